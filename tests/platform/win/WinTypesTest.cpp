@@ -1,0 +1,31 @@
+#include "platform/win/WinTypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(WinTypes, WordAndByteMacrosKeepTheirWindowsValues) {
+  EXPECT_EQ(MAKELONG(0x1234, 0xABCD), static_cast<LONG>(0xABCD1234u));
+  EXPECT_EQ(LOWORD(0xABCD1234u), 0x1234);
+  EXPECT_EQ(HIWORD(0xABCD1234u), 0xABCD);
+  EXPECT_EQ(GET_X_LPARAM(MAKELPARAM(-5, 7)), -5);
+  EXPECT_EQ(GET_Y_LPARAM(MAKELPARAM(3, -9)), -9);
+  EXPECT_EQ(MAKEWORD(0x12, 0x34), 0x3412);
+}
+
+TEST(WinTypes, ColorRefIsBlueGreenRed) {
+  COLORREF c = RGB(0x11, 0x22, 0x33);
+  EXPECT_EQ(c, 0x00332211u);
+  EXPECT_EQ(GetRValue(c), 0x11);
+  EXPECT_EQ(GetGValue(c), 0x22);
+  EXPECT_EQ(GetBValue(c), 0x33);
+}
+
+TEST(WinTypes, ResultCodes) {
+  EXPECT_TRUE(SUCCEEDED(S_OK));
+  EXPECT_TRUE(SUCCEEDED(S_FALSE));
+  EXPECT_TRUE(FAILED(E_FAIL));
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), static_cast<HRESULT>(0x80070002u));
+  EXPECT_EQ(HRESULT_FROM_WIN32(0), S_OK);
+  EXPECT_EQ(mmioFOURCC('R', 'I', 'F', 'F'), 0x46464952u);
+  EXPECT_EQ(sizeof(RECT), 16u);
+  EXPECT_EQ(sizeof(SYSTEMTIME), 16u);
+}

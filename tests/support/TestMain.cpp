@@ -1,0 +1,37 @@
+// main() of every test binary: each test runs with its own empty JXSTUDIO_HOME.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class FreshHomeListener : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jxtest-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) {
+      home_ = made;
+      setenv("JXSTUDIO_HOME", made, 1);
+    }
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    if (!home_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(home_, ec);
+      home_.clear();
+    }
+  }
+
+ private:
+  std::string home_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeListener);
+  return RUN_ALL_TESTS();
+}
