@@ -1,2 +1,0 @@
-// Keeps the platform library non-empty before its first functions land.
-#include "platform/win/WinTypes.h"
