@@ -65,7 +65,8 @@ void MmTimerLoop() {
     }
     const auto now = MmClock::now();
     if (next->second.due > now) {
-      s.changed.wait_until(lock, next->second.due);
+      const MmClock::time_point due = next->second.due;  // the entry may go while we sleep
+      s.changed.wait_until(lock, due);
       continue;
     }
     const UINT id = next->first;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <condition_variable>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -95,7 +96,69 @@ void* ThrMain(void* raw) {
   return nullptr;
 }
 
+// The process's priority class as last set; guarded by the wait lock.
+DWORD gThrPriorityClass = NORMAL_PRIORITY_CLASS;
+
+bool ThrIsPriorityClass(DWORD priorityClass) {
+  switch (priorityClass) {
+    case NORMAL_PRIORITY_CLASS:
+    case IDLE_PRIORITY_CLASS:
+    case HIGH_PRIORITY_CLASS:
+    case REALTIME_PRIORITY_CLASS:
+    case BELOW_NORMAL_PRIORITY_CLASS:
+    case ABOVE_NORMAL_PRIORITY_CLASS: return true;
+    default: return false;
+  }
+}
+
+int ThrNiceForClass(DWORD priorityClass) {
+  switch (priorityClass) {
+    case IDLE_PRIORITY_CLASS: return 19;
+    case BELOW_NORMAL_PRIORITY_CLASS: return 5;
+    case ABOVE_NORMAL_PRIORITY_CLASS: return -5;
+    case HIGH_PRIORITY_CLASS: return -10;
+    case REALTIME_PRIORITY_CLASS: return -20;
+    default: return 0;
+  }
+}
+
+bool ThrRunsRealTime() {
+  const int policy = sched_getscheduler(0);
+  return policy == SCHED_FIFO || policy == SCHED_RR;
+}
+
 }  // namespace
+
+HANDLE GetCurrentProcess() { return INVALID_HANDLE_VALUE; }
+
+DWORD GetPriorityClass(HANDLE process) {
+  if (process != GetCurrentProcess()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (ThrRunsRealTime()) return REALTIME_PRIORITY_CLASS;
+  std::lock_guard<std::mutex> guard(JxWaitLock());
+  return gThrPriorityClass;
+}
+
+BOOL SetPriorityClass(HANDLE process, DWORD priorityClass) {
+  if (process != GetCurrentProcess()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!ThrIsPriorityClass(priorityClass)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (priorityClass != REALTIME_PRIORITY_CLASS && ThrRunsRealTime()) {
+    sched_param normal = {};
+    sched_setscheduler(0, SCHED_OTHER, &normal);
+  }
+  setpriority(PRIO_PROCESS, 0, ThrNiceForClass(priorityClass));  // best effort, see above
+  std::lock_guard<std::mutex> guard(JxWaitLock());
+  gThrPriorityClass = priorityClass;
+  return TRUE;
+}
 
 bool JxThread::IsSignalled(DWORD) { return ended_; }
 bool JxThread::Consume(DWORD) { return false; }

@@ -15,6 +15,7 @@
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 constexpr DWORD CREATE_SUSPENDED = 0x00000004;
+constexpr DWORD STILL_ACTIVE = 259;  // the exit code of a thread that still runs
 
 constexpr int THREAD_PRIORITY_IDLE = -15;
 constexpr int THREAD_PRIORITY_LOWEST = -2;
@@ -44,6 +45,23 @@ DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 // A pseudo handle that always means the calling thread; needs no closing.
 HANDLE GetCurrentThread();
+
+// Priority classes of the process. The class is remembered and applied to
+// the process as far as it may be; a process that the system runs under a
+// real-time policy reports REALTIME_PRIORITY_CLASS until set to another class.
+constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
+constexpr DWORD IDLE_PRIORITY_CLASS = 0x00000040;
+constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
+constexpr DWORD REALTIME_PRIORITY_CLASS = 0x00000100;
+constexpr DWORD BELOW_NORMAL_PRIORITY_CLASS = 0x00004000;
+constexpr DWORD ABOVE_NORMAL_PRIORITY_CLASS = 0x00008000;
+
+// A pseudo handle that always means this process (the value -1).
+HANDLE GetCurrentProcess();
+// Only this process can be asked or changed; other handles fail with
+// ERROR_INVALID_HANDLE (0 from GetPriorityClass).
+DWORD GetPriorityClass(HANDLE process);
+BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
 
 class JxThread;
 // The calling thread's own object (made on first use for threads that did not

@@ -1,5 +1,6 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Threads.h"
+#include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
 
