@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,17 @@ TEST_F(NamedMutexTest, SameNameInOneProcessIsOneMutex) {
   // The lock file is left behind, but no mutex lives on.
   EXPECT_EQ(OpenMutex(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(NamedMutexTest, ThreadEndingWhileOwningAbandonsIt) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, UniqueName("Abandoned").c_str());
+  ASSERT_NE(mutex, nullptr);
+  std::thread([&] { EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0); }).join();
+  EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
 }
 
 TEST_F(NamedMutexTest, ForkedChildSeesTheMutexOwnershipAndAbandonment) {
