@@ -982,3 +982,23 @@ BOOL GetDiskFreeSpace(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWOR
   if (lpTotalNumberOfClusters) *lpTotalNumberOfClusters = clamp(vfs.f_blocks);
   return TRUE;
 }
+
+int _access(const char* path, int mode) {
+  if (mode & ~6) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string native = JxToNativePath(path);
+  struct stat st;
+  if (native.empty() || ::stat(native.c_str(), &st) != 0) {
+    if (native.empty()) errno = ENOENT;
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode)) return 0;  // for folders only existence is tested
+  if ((mode & 2) && IsReadOnlyMode(st.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  if ((mode & 4) && ::access(native.c_str(), R_OK) != 0) return -1;
+  return 0;
+}

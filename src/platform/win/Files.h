@@ -243,3 +243,38 @@ DWORD JxFileAttributesFromStat(const struct stat& st, const std::string& name, b
 // was there before. The descriptor is close-on-exec; the caller closes it.
 int JxOpenFileDescriptor(const std::string& nativePath, DWORD desiredAccess, DWORD creationDisposition,
                          DWORD flagsAndAttributes, DWORD* error, bool* existed);
+
+// The C library's access test with the original's modes: 0 exists, 2 write,
+// 4 read, 6 both. Write access follows FILE_ATTRIBUTE_READONLY; for a folder
+// only existence is tested. 0, or -1 with errno (ENOENT, EACCES, EINVAL).
+int _access(const char* path, int mode);
+
+// The ANSI names the Parts also use.
+inline HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                          DWORD flags, HANDLE templ) {
+  return CreateFile(name, access, share, sa, disposition, flags, templ);
+}
+inline DWORD GetFileAttributesA(LPCSTR name) { return GetFileAttributes(name); }
+inline BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+  return GetFileAttributesEx(name, level, info);
+}
+inline BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) { return SetFileAttributes(name, attributes); }
+inline BOOL DeleteFileA(LPCSTR name) { return DeleteFile(name); }
+inline BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFile(from, to); }
+inline BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) { return MoveFileEx(from, to, flags); }
+inline BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) { return CopyFile(from, to, failIfExists); }
+inline BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES sa) { return CreateDirectory(name, sa); }
+inline BOOL RemoveDirectoryA(LPCSTR name) { return RemoveDirectory(name); }
+inline DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
+  return GetFullPathName(name, size, buffer, filePart);
+}
+inline DWORD GetTempPathA(DWORD size, LPSTR buffer) { return GetTempPath(size, buffer); }
+inline UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR out) {
+  return GetTempFileName(path, prefix, unique, out);
+}
+inline BOOL GetDiskFreeSpaceExA(LPCSTR dir, PULARGE_INTEGER avail, PULARGE_INTEGER total, PULARGE_INTEGER free) {
+  return GetDiskFreeSpaceEx(dir, avail, total, free);
+}
+inline BOOL GetDiskFreeSpaceA(LPCSTR root, LPDWORD spc, LPDWORD bps, LPDWORD freeClusters, LPDWORD clusters) {
+  return GetDiskFreeSpace(root, spc, bps, freeClusters, clusters);
+}

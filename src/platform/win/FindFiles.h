@@ -46,3 +46,6 @@ BOOL FindClose(HANDLE hFindFile);
 
 // The wildcard rule above, on UTF-8 names.
 bool JxWildcardMatch(const char* pattern, const char* name);
+
+inline HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATA data) { return FindFirstFile(name, data); }
+inline BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATA data) { return FindNextFile(search, data); }

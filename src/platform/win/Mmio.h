@@ -156,3 +156,6 @@ MMRESULT mmioCreateChunk(HMMIO hmmio, LPMMCKINFO lpck, UINT wFlags);
 
 // The first four characters, padded with blanks; MMIO_TOUPPER upper-cases.
 FOURCC mmioStringToFOURCC(LPCSTR sz, UINT uFlags);
+
+inline HMMIO mmioOpenA(LPCSTR name, LPMMIOINFO info, DWORD flags) { return mmioOpen(name, info, flags); }
+inline FOURCC mmioStringToFOURCCA(LPCSTR sz, UINT flags) { return mmioStringToFOURCC(sz, flags); }

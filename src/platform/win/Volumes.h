@@ -57,3 +57,10 @@ struct JxSimulatedVolume {
 };
 void JxAddSimulatedVolume(const JxSimulatedVolume& volume);
 void JxRemoveSimulatedVolume(const std::string& root);
+
+inline UINT GetDriveTypeA(LPCSTR root) { return GetDriveType(root); }
+inline BOOL GetVolumeInformationA(LPCSTR root, LPSTR name, DWORD nameSize, LPDWORD serial, LPDWORD maxName,
+                                  LPDWORD flags, LPSTR fsName, DWORD fsNameSize) {
+  return GetVolumeInformation(root, name, nameSize, serial, maxName, flags, fsName, fsNameSize);
+}
+inline DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer) { return GetLogicalDriveStrings(size, buffer); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
@@ -192,8 +193,13 @@ TEST(Files, ReadOnlyAttributeIsTheOwnerWriteBitAndIsEnforced) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(jxtest::ReadFileText(file), "keep");
 
+  EXPECT_EQ(_access(file.c_str(), 4), 0);
+  EXPECT_EQ(_access(file.c_str(), 2), -1);
+  EXPECT_EQ(errno, EACCES);
+
   ASSERT_TRUE(SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributes(file.c_str()), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(_access(file.c_str(), 6), 0);
   EXPECT_TRUE(DeleteFile(file.c_str()));
 
   // Created read-only: the creating handle writes, later openers may not.
@@ -214,6 +220,8 @@ TEST(Files, AttributesOfFoldersDotNamesAndMissingNames) {
   EXPECT_EQ(GetFileAttributes(P(dir / ".hidden").c_str()), FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(GetFileAttributes(P(dir / "none").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(_access(P(dir / "none").c_str(), 0), -1);
+  EXPECT_EQ(_access(P(dir).c_str(), 2), 0);
   EXPECT_EQ(GetFileAttributes(P(dir / "none" / "x").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
