@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -251,6 +252,45 @@ bool UnlockRange(const std::shared_ptr<FileObject>& file, uint64_t start, uint64
   return true;
 }
 
+// UTF-8 to UTF-16 code units; bytes that are not valid UTF-8 pass as U+FFFD.
+std::u16string Utf16Of(const std::string& text) {
+  std::u16string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
+  while (*s) {
+    char32_t c = *s;
+    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    bool valid = c < 0x80 || extra > 0;
+    for (int i = 1; i <= extra && valid; ++i) valid = (s[i] & 0xC0) == 0x80;
+    if (!valid) {
+      out.push_back(u'\uFFFD');
+      ++s;
+      continue;
+    }
+    if (extra > 0) {
+      c &= (0x3F >> extra);
+      for (int i = 1; i <= extra; ++i) c = (c << 6) | (s[i] & 0x3F);
+    }
+    s += extra + 1;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+void PutLE(std::vector<unsigned char>* out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+void PutName(std::vector<unsigned char>* out, const std::u16string& name) {
+  for (char16_t c : name) PutLE(out, c, 2);
+  PutLE(out, 0, 2);
+}
+
 DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer) {
   if (buffer == nullptr || bufferLength < text.size() + 1) return static_cast<DWORD>(text.size() + 1);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
@@ -383,6 +423,21 @@ int JxOpenFileDescriptor(const std::string& path, DWORD desiredAccess, DWORD dis
   if (disposition == TRUNCATE_EXISTING && !wantWrite) {
     *error = ERROR_INVALID_PARAMETER;
     return -1;
+  }
+
+  if (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) {
+    struct stat own;
+    if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+      if (disposition != OPEN_EXISTING && disposition != OPEN_ALWAYS) {
+        *error = disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+        return -1;
+      }
+      // The link itself, good for its reparse data and attributes only.
+      int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) *error = JxWin32ErrorFromErrno(errno, path);
+      *existed = fd >= 0;
+      return fd;
+    }
   }
 
   struct stat before;
@@ -1001,4 +1056,49 @@ int _access(const char* path, int mode) {
   }
   if ((mode & 4) && ::access(native.c_str(), R_OK) != 0) return -1;
   return 0;
+}
+
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID, DWORD, LPVOID lpOutBuffer, DWORD nOutBufferSize,
+                     LPDWORD lpBytesReturned, LPOVERLAPPED) {
+  if (lpBytesReturned) *lpBytesReturned = 0;
+  auto file = LookUpFile(hDevice);
+  if (!file) return FALSE;
+  if (dwIoControlCode != FSCTL_GET_REPARSE_POINT) return Fail(ERROR_INVALID_FUNCTION);
+  std::vector<char> link(PATH_MAX + 1);
+  ssize_t n = ::readlinkat(file->fd(), "", link.data(), link.size() - 1);
+  if (n < 0) return Fail(ERROR_NOT_A_REPARSE_POINT);
+  std::string target(link.data(), static_cast<size_t>(n));
+  bool relative = target.empty() || target[0] != '/';
+  std::string absolute = target;
+  if (relative) {
+    std::string joined = ParentOf(file->path()) + "/" + target;
+    std::vector<char> full(PATH_MAX + 1);
+    DWORD len = GetFullPathName(joined.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (len == 0 || len >= full.size()) return Fail(ERROR_FILENAME_EXCED_RANGE);
+    absolute.assign(full.data(), len);
+  }
+  struct stat st;
+  bool folder = ::stat(absolute.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+
+  std::u16string print = Utf16Of(target);
+  std::u16string substitute = Utf16Of(folder || !relative ? "\\??\\" + absolute : target);
+  size_t subBytes = substitute.size() * 2, printBytes = print.size() * 2;
+  if (subBytes + printBytes + 4 > 0xFFF0) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  std::vector<unsigned char> record;
+  PutLE(&record, folder ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK, 4);
+  size_t dataLength = 8 + (folder ? 0 : 4) + subBytes + 2 + printBytes + 2;
+  PutLE(&record, static_cast<uint32_t>(dataLength), 2);
+  PutLE(&record, 0, 2);
+  PutLE(&record, 0, 2);                                        // substitute name offset
+  PutLE(&record, static_cast<uint32_t>(subBytes), 2);          // its length in bytes
+  PutLE(&record, static_cast<uint32_t>(subBytes + 2), 2);      // print name offset
+  PutLE(&record, static_cast<uint32_t>(printBytes), 2);        // its length
+  if (!folder) PutLE(&record, relative ? 1u : 0u, 4);          // flags of the symbolic-link layout
+  PutName(&record, substitute);
+  PutName(&record, print);
+  if (lpOutBuffer == nullptr || nOutBufferSize < record.size())
+    return Fail(nOutBufferSize < 8 ? ERROR_INSUFFICIENT_BUFFER : ERROR_MORE_DATA);
+  std::memcpy(lpOutBuffer, record.data(), record.size());
+  if (lpBytesReturned) *lpBytesReturned = static_cast<DWORD>(record.size());
+  return TRUE;
 }

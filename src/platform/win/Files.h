@@ -219,6 +219,25 @@ BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvail
 BOOL GetDiskFreeSpace(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWORD lpBytesPerSector,
                       LPDWORD lpNumberOfFreeClusters, LPDWORD lpTotalNumberOfClusters);
 
+// Reparse data of a symbolic link, read through a handle opened with
+// FILE_FLAG_OPEN_REPARSE_POINT (which opens the link itself). A link to a
+// folder answers as a junction: IO_REPARSE_TAG_MOUNT_POINT in the mount-point
+// layout, substitute name "\\??\\" + the absolute target (with "/"
+// separators) at the start of the path buffer, then the print name (the
+// target). A link to anything else answers IO_REPARSE_TAG_SYMLINK in the
+// symbolic-link layout (flags 1 when the target is relative). Names are
+// UTF-16, little-endian, each followed by a zero character. Other codes fail
+// with ERROR_INVALID_FUNCTION; a handle that is no link with
+// ERROR_NOT_A_REPARSE_POINT; a record that does not fit with ERROR_MORE_DATA
+// (nothing written).
+constexpr DWORD FSCTL_GET_REPARSE_POINT = 0x000900A8u;
+constexpr DWORD IO_REPARSE_TAG_MOUNT_POINT = 0xA0000003u;
+constexpr DWORD IO_REPARSE_TAG_SYMLINK = 0xA000000Cu;
+constexpr DWORD MAXIMUM_REPARSE_DATA_BUFFER_SIZE = 16 * 1024;
+constexpr DWORD ERROR_NOT_A_REPARSE_POINT = 4390;
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
+                     LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
+
 // --- Helpers of the layer, shared with the rest of the platform ---
 
 // The path with every "\" turned into "/"; null gives "".

@@ -112,7 +112,7 @@ bool Describe(const std::string& folder, const std::string& name, WIN32_FIND_DAT
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
-  if (isLink) data->dwReserved0 = IO_REPARSE_TAG_SYMLINK;
+  if (isLink) data->dwReserved0 = S_ISDIR(st.st_mode) ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK;
   size_t length = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
   std::memcpy(data->cFileName, name.data(), length);
   return true;

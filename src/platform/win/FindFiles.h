@@ -20,7 +20,7 @@ struct WIN32_FIND_DATA {
   FILETIME ftLastWriteTime;
   DWORD nFileSizeHigh;
   DWORD nFileSizeLow;
-  DWORD dwReserved0;  // the reparse tag when FILE_ATTRIBUTE_REPARSE_POINT is set
+  DWORD dwReserved0;  // the reparse tag (as DeviceIoControl gives it) when FILE_ATTRIBUTE_REPARSE_POINT is set
   DWORD dwReserved1;
   CHAR cFileName[MAX_PATH];
   CHAR cAlternateFileName[14];  // always empty: there are no short names
@@ -32,8 +32,6 @@ typedef WIN32_FIND_DATA* PWIN32_FIND_DATA;
 // Callers copy the record whole and keep it in tables by this size.
 constexpr size_t kWin32FindDataSize = 320;
 static_assert(sizeof(WIN32_FIND_DATA) == kWin32FindDataSize, "WIN32_FIND_DATA keeps its 320 bytes");
-
-constexpr DWORD IO_REPARSE_TAG_SYMLINK = 0xA000000Cu;
 
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches, or
 // ERROR_PATH_NOT_FOUND when the folder is missing. The handle is a kernel

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -421,4 +422,48 @@ TEST(Files, ErrnoMapping) {
   auto dir = jxtest::ScratchDir();
   EXPECT_EQ(JxWin32ErrorFromErrno(ENOENT, P(dir / "x")), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(JxWin32ErrorFromErrno(ENOENT, P(dir / "x" / "y")), ERROR_PATH_NOT_FOUND);
+}
+
+namespace {
+
+// The substitute name of a mount-point record, as the folder browser reads it.
+std::string SubstituteName(const unsigned char* record) {
+  size_t bytes = record[10] | (record[11] << 8);
+  std::string out;
+  for (size_t i = 0; i < bytes; i += 2) out += static_cast<char>(record[16 + i]);  // ASCII test paths
+  return out;
+}
+
+}  // namespace
+
+TEST(Files, LinksAnswerAsReparsePoints) {
+  auto dir = jxtest::ScratchDir();
+  std::filesystem::create_directory(dir / "target");
+  std::filesystem::create_directory_symlink(dir / "target", dir / "junction");
+  jxtest::WriteFileText(dir / "plain", "x");
+  std::string junction = P(dir / "junction");
+  EXPECT_EQ(GetFileAttributes(junction.c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+
+  HANDLE h = CreateFile(junction.c_str(), 0, 0, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::vector<unsigned char> record(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD got = 0;
+  ASSERT_TRUE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(),
+                              static_cast<DWORD>(record.size()), &got, nullptr));
+  uint32_t tag = record[0] | (record[1] << 8) | (record[2] << 16) | (static_cast<uint32_t>(record[3]) << 24);
+  EXPECT_EQ(tag, IO_REPARSE_TAG_MOUNT_POINT);
+  EXPECT_EQ(SubstituteName(record.data()), "\\??\\" + P(dir / "target"));
+  EXPECT_FALSE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(), 20, &got, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
+  EXPECT_FALSE(DeviceIoControl(h, 0x12345, nullptr, 0, record.data(), 100, &got, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
+  CloseHandle(h);
+
+  h = CreateFile(P(dir / "plain").c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(),
+                               static_cast<DWORD>(record.size()), &got, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_A_REPARSE_POINT);
+  CloseHandle(h);
 }
