@@ -1,5 +1,10 @@
 #include "platform/win/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,11 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace jxfiles {
 constexpr DWORD kGenericAll = 0x10000000u;
 constexpr DWORD kReadRights = GENERIC_READ | kGenericAll | 0x0001u;              // + FILE_READ_DATA
 constexpr DWORD kWriteRights = GENERIC_WRITE | kGenericAll | 0x0002u | 0x0004u;  // + WRITE/APPEND_DATA
-constexpr LONGLONG kFileTimeUnixEpoch = 116444736000000000LL;                   // 1970 in 100 ns since 1601
+constexpr LONGLONG kFileTimeUnixEpoch = 116444736000000000LL;                    // 1970 in 100 ns since 1601
 
 struct LockedRange {
   uint64_t start;
@@ -198,8 +199,7 @@ bool StatForAttributes(const std::string& path, struct stat* st, DWORD* attribut
   return true;
 }
 
-bool LockRange(const std::shared_ptr<FileObject>& file, uint64_t start, uint64_t length, bool exclusive,
-               bool wait) {
+bool LockRange(const std::shared_ptr<FileObject>& file, uint64_t start, uint64_t length, bool exclusive, bool wait) {
   if (length == 0) return true;
   if (start > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_INVALID_PARAMETER);
   uint64_t room = static_cast<uint64_t>(INT64_MAX) - start;
@@ -300,8 +300,6 @@ DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer) {
 }  // namespace jxfiles
 }  // namespace
 
-using namespace jxfiles;
-
 // ---------------------------------------------------------------- helpers
 
 std::string JxToNativePath(LPCSTR path) {
@@ -318,7 +316,7 @@ DWORD JxWin32ErrorFromErrno(int error, const std::string& path) {
     case ENOENT: {
       if (path.empty()) return ERROR_PATH_NOT_FOUND;
       struct stat st;
-      std::string parent = ParentOf(path);
+      std::string parent = jxfiles::ParentOf(path);
       if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
       return ERROR_PATH_NOT_FOUND;
     }
@@ -367,7 +365,7 @@ DWORD JxWin32ErrorFromErrno(int error, const std::string& path) {
 }
 
 FILETIME JxFileTimeFromTimespec(const struct timespec& time) {
-  __int128 ticks = static_cast<__int128>(time.tv_sec) * 10000000 + time.tv_nsec / 100 + kFileTimeUnixEpoch;
+  __int128 ticks = static_cast<__int128>(time.tv_sec) * 10000000 + time.tv_nsec / 100 + jxfiles::kFileTimeUnixEpoch;
   if (ticks < 0) ticks = 0;
   if (ticks > static_cast<__int128>(UINT64_MAX)) ticks = static_cast<__int128>(UINT64_MAX);
   uint64_t v = static_cast<uint64_t>(ticks);
@@ -379,8 +377,9 @@ FILETIME JxFileTimeFromTimespec(const struct timespec& time) {
 
 struct timespec JxTimespecFromFileTime(const FILETIME& time) {
   uint64_t v = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  int64_t since = static_cast<int64_t>(v - static_cast<uint64_t>(kFileTimeUnixEpoch));
-  if (v < static_cast<uint64_t>(kFileTimeUnixEpoch)) since = -static_cast<int64_t>(kFileTimeUnixEpoch - v);
+  int64_t since = static_cast<int64_t>(v - static_cast<uint64_t>(jxfiles::kFileTimeUnixEpoch));
+  if (v < static_cast<uint64_t>(jxfiles::kFileTimeUnixEpoch))
+    since = -static_cast<int64_t>(jxfiles::kFileTimeUnixEpoch - v);
   struct timespec ts;
   ts.tv_sec = since / 10000000;
   int64_t rest = since % 10000000;
@@ -395,7 +394,7 @@ struct timespec JxTimespecFromFileTime(const FILETIME& time) {
 DWORD JxFileAttributesFromStat(const struct stat& st, const std::string& name, bool isLink) {
   DWORD a = 0;
   if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
-  if (IsReadOnlyMode(st.st_mode)) a |= FILE_ATTRIBUTE_READONLY;
+  if (jxfiles::IsReadOnlyMode(st.st_mode)) a |= FILE_ATTRIBUTE_READONLY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
   if (isLink) a |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
@@ -418,8 +417,8 @@ int JxOpenFileDescriptor(const std::string& path, DWORD desiredAccess, DWORD dis
     *error = ERROR_INVALID_PARAMETER;
     return -1;
   }
-  bool wantRead = (desiredAccess & kReadRights) != 0;
-  bool wantWrite = (desiredAccess & kWriteRights) != 0;
+  bool wantRead = (desiredAccess & jxfiles::kReadRights) != 0;
+  bool wantWrite = (desiredAccess & jxfiles::kWriteRights) != 0;
   if (disposition == TRUNCATE_EXISTING && !wantWrite) {
     *error = ERROR_INVALID_PARAMETER;
     return -1;
@@ -460,7 +459,7 @@ int JxOpenFileDescriptor(const std::string& path, DWORD desiredAccess, DWORD dis
     *existed = true;
     return fd;
   }
-  if (present && disposition != CREATE_NEW && IsReadOnlyMode(before.st_mode) &&
+  if (present && disposition != CREATE_NEW && jxfiles::IsReadOnlyMode(before.st_mode) &&
       (wantWrite || disposition == CREATE_ALWAYS)) {
     *error = ERROR_ACCESS_DENIED;
     return -1;
@@ -536,13 +535,12 @@ HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, L
   std::string path = JxToNativePath(lpFileName);
   DWORD error = ERROR_SUCCESS;
   bool existed = false;
-  int fd = JxOpenFileDescriptor(path, dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes, &error,
-                                &existed);
+  int fd = JxOpenFileDescriptor(path, dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes, &error, &existed);
   if (fd < 0) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
-  HANDLE h = JxRegisterHandle(std::make_shared<FileObject>(fd, dwDesiredAccess, dwShareMode, path));
+  HANDLE h = JxRegisterHandle(std::make_shared<jxfiles::FileObject>(fd, dwDesiredAccess, dwShareMode, path));
   bool reportsExisting = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
   SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
@@ -551,22 +549,22 @@ HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, L
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (lpBuffer == nullptr && nNumberOfBytesToRead > 0) return Fail(ERROR_INVALID_PARAMETER);
-  if (!file->CanRead()) return Fail(ERROR_ACCESS_DENIED);
+  if (lpBuffer == nullptr && nNumberOfBytesToRead > 0) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
+  if (!file->CanRead()) return jxfiles::Fail(ERROR_ACCESS_DENIED);
   int64_t offset = -1;
-  if (lpOverlapped) offset = static_cast<int64_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
-                                                  lpOverlapped->Offset);
+  if (lpOverlapped)
+    offset = static_cast<int64_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
   size_t done = 0;
-  bool ok = ReadAll(file->fd(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, offset, &done);
+  bool ok = jxfiles::ReadAll(file->fd(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, offset, &done);
   int err = errno;
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
   if (lpOverlapped) {
     lpOverlapped->InternalHigh = done;
     ::lseek(file->fd(), offset + static_cast<int64_t>(done), SEEK_SET);
   }
-  if (!ok) return Fail(HandleError(err));
+  if (!ok) return jxfiles::Fail(jxfiles::HandleError(err));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
@@ -574,28 +572,28 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0) return Fail(ERROR_INVALID_PARAMETER);
-  if (!file->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
+  if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
+  if (!file->CanWrite()) return jxfiles::Fail(ERROR_ACCESS_DENIED);
   int64_t offset = -1;
-  if (lpOverlapped) offset = static_cast<int64_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) |
-                                                  lpOverlapped->Offset);
+  if (lpOverlapped)
+    offset = static_cast<int64_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
   size_t done = 0;
-  bool ok = WriteAll(file->fd(), static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, offset, &done);
+  bool ok = jxfiles::WriteAll(file->fd(), static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, offset, &done);
   int err = errno;
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
   if (lpOverlapped) {
     lpOverlapped->InternalHigh = done;
     ::lseek(file->fd(), offset + static_cast<int64_t>(done), SEEK_SET);
   }
-  if (!ok) return Fail(HandleError(err));
+  if (!ok) return jxfiles::Fail(jxfiles::HandleError(err));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveHigh, DWORD dwMoveMethod) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return INVALID_SET_FILE_POINTER;
   int64_t distance = lDistanceToMove;
   if (lpDistanceToMoveHigh) {
@@ -603,13 +601,13 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveH
                                     static_cast<DWORD>(lDistanceToMove));
   }
   int64_t target = 0;
-  if (!ResolveMove(file->fd(), distance, dwMoveMethod, &target)) return INVALID_SET_FILE_POINTER;
+  if (!jxfiles::ResolveMove(file->fd(), distance, dwMoveMethod, &target)) return INVALID_SET_FILE_POINTER;
   if (!lpDistanceToMoveHigh && target >= static_cast<int64_t>(INVALID_SET_FILE_POINTER)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
   if (::lseek(file->fd(), target, SEEK_SET) < 0) {
-    SetLastError(HandleError(errno));
+    SetLastError(jxfiles::HandleError(errno));
     return INVALID_SET_FILE_POINTER;
   }
   if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
@@ -619,22 +617,22 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveH
 
 BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
                       DWORD dwMoveMethod) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
   int64_t target = 0;
-  if (!ResolveMove(file->fd(), liDistanceToMove.QuadPart, dwMoveMethod, &target)) return FALSE;
-  if (::lseek(file->fd(), target, SEEK_SET) < 0) return Fail(HandleError(errno));
+  if (!jxfiles::ResolveMove(file->fd(), liDistanceToMove.QuadPart, dwMoveMethod, &target)) return FALSE;
+  if (::lseek(file->fd(), target, SEEK_SET) < 0) return jxfiles::Fail(jxfiles::HandleError(errno));
   if (lpNewFilePointer) lpNewFilePointer->QuadPart = target;
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return INVALID_FILE_SIZE;
   struct stat st;
   if (::fstat(file->fd(), &st) != 0) {
-    SetLastError(HandleError(errno));
+    SetLastError(jxfiles::HandleError(errno));
     return INVALID_FILE_SIZE;
   }
   uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -649,93 +647,93 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (!lpFileSize) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpFileSize) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
   struct stat st;
-  if (::fstat(file->fd(), &st) != 0) return Fail(HandleError(errno));
+  if (::fstat(file->fd(), &st) != 0) return jxfiles::Fail(jxfiles::HandleError(errno));
   lpFileSize->QuadPart = st.st_size;
   return TRUE;
 }
 
 BOOL SetEndOfFile(HANDLE hFile) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (!file->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
-  int64_t pos = CurrentPosition(file->fd());
-  if (pos < 0 || ::ftruncate(file->fd(), pos) != 0) return Fail(HandleError(errno));
+  if (!file->CanWrite()) return jxfiles::Fail(ERROR_ACCESS_DENIED);
+  int64_t pos = jxfiles::CurrentPosition(file->fd());
+  if (pos < 0 || ::ftruncate(file->fd(), pos) != 0) return jxfiles::Fail(jxfiles::HandleError(errno));
   return TRUE;
 }
 
 BOOL FlushFileBuffers(HANDLE hFile) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (!file->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
-  if (::fsync(file->fd()) != 0 && errno != EINVAL) return Fail(HandleError(errno));
+  if (!file->CanWrite()) return jxfiles::Fail(ERROR_ACCESS_DENIED);
+  if (::fsync(file->fd()) != 0 && errno != EINVAL) return jxfiles::Fail(jxfiles::HandleError(errno));
   return TRUE;
 }
 
 BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime, LPFILETIME lpLastWriteTime) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
   struct stat st;
-  if (::fstat(file->fd(), &st) != 0) return Fail(HandleError(errno));
-  if (lpCreationTime) *lpCreationTime = CreationTimeOf(file->fd(), st);
+  if (::fstat(file->fd(), &st) != 0) return jxfiles::Fail(jxfiles::HandleError(errno));
+  if (lpCreationTime) *lpCreationTime = jxfiles::CreationTimeOf(file->fd(), st);
   if (lpLastAccessTime) *lpLastAccessTime = JxFileTimeFromTimespec(st.st_atim);
   if (lpLastWriteTime) *lpLastWriteTime = JxFileTimeFromTimespec(st.st_mtim);
   return TRUE;
 }
 
 BOOL SetFileTime(HANDLE hFile, LPCFILETIME, LPCFILETIME lpLastAccessTime, LPCFILETIME lpLastWriteTime) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1] = times[0];
-  if (!IsUnsetFileTime(lpLastAccessTime)) times[0] = JxTimespecFromFileTime(*lpLastAccessTime);
-  if (!IsUnsetFileTime(lpLastWriteTime)) times[1] = JxTimespecFromFileTime(*lpLastWriteTime);
-  if (::futimens(file->fd(), times) != 0) return Fail(HandleError(errno));
+  if (!jxfiles::IsUnsetFileTime(lpLastAccessTime)) times[0] = JxTimespecFromFileTime(*lpLastAccessTime);
+  if (!jxfiles::IsUnsetFileTime(lpLastWriteTime)) times[1] = JxTimespecFromFileTime(*lpLastWriteTime);
+  if (::futimens(file->fd(), times) != 0) return jxfiles::Fail(jxfiles::HandleError(errno));
   return TRUE;
 }
 
 BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
               DWORD nNumberOfBytesToLockHigh) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
   uint64_t start = (static_cast<uint64_t>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
   uint64_t length = (static_cast<uint64_t>(nNumberOfBytesToLockHigh) << 32) | nNumberOfBytesToLockLow;
-  return LockRange(file, start, length, true, false);
+  return jxfiles::LockRange(file, start, length, true, false);
 }
 
 BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToUnlockLow,
                 DWORD nNumberOfBytesToUnlockHigh) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
   uint64_t start = (static_cast<uint64_t>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
   uint64_t length = (static_cast<uint64_t>(nNumberOfBytesToUnlockHigh) << 32) | nNumberOfBytesToUnlockLow;
-  return UnlockRange(file, start, length);
+  return jxfiles::UnlockRange(file, start, length);
 }
 
 BOOL LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD, DWORD nNumberOfBytesToLockLow, DWORD nNumberOfBytesToLockHigh,
                 LPOVERLAPPED lpOverlapped) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (!lpOverlapped) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpOverlapped) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
   uint64_t start = (static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset;
   uint64_t length = (static_cast<uint64_t>(nNumberOfBytesToLockHigh) << 32) | nNumberOfBytesToLockLow;
-  return LockRange(file, start, length, (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) != 0,
-                   (dwFlags & LOCKFILE_FAIL_IMMEDIATELY) == 0);
+  return jxfiles::LockRange(file, start, length, (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) != 0,
+                            (dwFlags & LOCKFILE_FAIL_IMMEDIATELY) == 0);
 }
 
 BOOL UnlockFileEx(HANDLE hFile, DWORD, DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh,
                   LPOVERLAPPED lpOverlapped) {
-  auto file = LookUpFile(hFile);
+  auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (!lpOverlapped) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpOverlapped) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
   uint64_t start = (static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset;
   uint64_t length = (static_cast<uint64_t>(nNumberOfBytesToUnlockHigh) << 32) | nNumberOfBytesToUnlockLow;
-  return UnlockRange(file, start, length);
+  return jxfiles::UnlockRange(file, start, length);
 }
 
 // ---------------------------------------------------------------- by name
@@ -748,20 +746,21 @@ DWORD GetFileAttributes(LPCSTR lpFileName) {
   }
   struct stat st;
   DWORD attributes = 0;
-  if (!StatForAttributes(path, &st, &attributes)) return INVALID_FILE_ATTRIBUTES;
+  if (!jxfiles::StatForAttributes(path, &st, &attributes)) return INVALID_FILE_ATTRIBUTES;
   return attributes;
 }
 
 BOOL GetFileAttributesEx(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation) {
-  if (fInfoLevelId != GetFileExInfoStandard || lpFileInformation == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (fInfoLevelId != GetFileExInfoStandard || lpFileInformation == nullptr)
+    return jxfiles::Fail(ERROR_INVALID_PARAMETER);
   std::string path = JxToNativePath(lpFileName);
-  if (path.empty()) return Fail(ERROR_FILE_NOT_FOUND);
+  if (path.empty()) return jxfiles::Fail(ERROR_FILE_NOT_FOUND);
   struct stat st;
   DWORD attributes = 0;
-  if (!StatForAttributes(path, &st, &attributes)) return FALSE;
+  if (!jxfiles::StatForAttributes(path, &st, &attributes)) return FALSE;
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
   data->dwFileAttributes = attributes;
-  data->ftCreationTime = CreationTimeOfPath(path, st);
+  data->ftCreationTime = jxfiles::CreationTimeOfPath(path, st);
   data->ftLastAccessTime = JxFileTimeFromTimespec(st.st_atim);
   data->ftLastWriteTime = JxFileTimeFromTimespec(st.st_mtim);
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
@@ -772,9 +771,9 @@ BOOL GetFileAttributesEx(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
 
 BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes) {
   std::string path = JxToNativePath(lpFileName);
-  if (path.empty()) return Fail(ERROR_FILE_NOT_FOUND);
+  if (path.empty()) return jxfiles::Fail(ERROR_FILE_NOT_FOUND);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return Fail(JxWin32ErrorFromErrno(errno, path));
+  if (::stat(path.c_str(), &st) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, path));
   mode_t mode = st.st_mode & 07777;
   if (dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
@@ -782,36 +781,36 @@ BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes) {
     mode |= S_IWUSR;
   }
   if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0)
-    return Fail(JxWin32ErrorFromErrno(errno, path));
+    return jxfiles::Fail(JxWin32ErrorFromErrno(errno, path));
   return TRUE;
 }
 
 BOOL DeleteFile(LPCSTR lpFileName) {
   std::string path = JxToNativePath(lpFileName);
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (path.empty()) return jxfiles::Fail(ERROR_PATH_NOT_FOUND);
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return Fail(JxWin32ErrorFromErrno(errno, path));
-  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (!S_ISLNK(st.st_mode) && IsReadOnlyMode(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (::unlink(path.c_str()) != 0) return Fail(JxWin32ErrorFromErrno(errno, path));
+  if (::lstat(path.c_str(), &st) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, path));
+  if (S_ISDIR(st.st_mode)) return jxfiles::Fail(ERROR_ACCESS_DENIED);
+  if (!S_ISLNK(st.st_mode) && jxfiles::IsReadOnlyMode(st.st_mode)) return jxfiles::Fail(ERROR_ACCESS_DENIED);
+  if (::unlink(path.c_str()) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, path));
   return TRUE;
 }
 
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
   std::string from = JxToNativePath(lpExistingFileName);
   std::string to = JxToNativePath(lpNewFileName);
-  if (lpNewFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);  // delayed deletes are not offered
-  if (from.empty() || to.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (lpNewFileName == nullptr) return jxfiles::Fail(ERROR_INVALID_PARAMETER);  // delayed deletes are not offered
+  if (from.empty() || to.empty()) return jxfiles::Fail(ERROR_PATH_NOT_FOUND);
   struct stat src;
-  if (::lstat(from.c_str(), &src) != 0) return Fail(JxWin32ErrorFromErrno(errno, from));
+  if (::lstat(from.c_str(), &src) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, from));
   struct stat dst;
   bool targetPresent = ::lstat(to.c_str(), &dst) == 0;
   bool sameFile = targetPresent && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino;
   bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
   if (targetPresent && !sameFile) {
-    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
-    if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-    if (!S_ISLNK(dst.st_mode) && IsReadOnlyMode(dst.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (!replace) return jxfiles::Fail(ERROR_ALREADY_EXISTS);
+    if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode)) return jxfiles::Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISLNK(dst.st_mode) && jxfiles::IsReadOnlyMode(dst.st_mode)) return jxfiles::Fail(ERROR_ACCESS_DENIED);
   }
   int r;
   if (replace || sameFile) {
@@ -826,15 +825,15 @@ BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) 
   }
   if (r == 0) return TRUE;
   int err = errno;
-  if (err == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-  if (err != EXDEV) return Fail(JxWin32ErrorFromErrno(err, to));
-  if (!(dwFlags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(src.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
+  if (err == EEXIST) return jxfiles::Fail(ERROR_ALREADY_EXISTS);
+  if (err != EXDEV) return jxfiles::Fail(JxWin32ErrorFromErrno(err, to));
+  if (!(dwFlags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(src.st_mode)) return jxfiles::Fail(ERROR_NOT_SAME_DEVICE);
   if (!CopyFile(from.c_str(), to.c_str(), replace ? FALSE : TRUE)) return FALSE;
   if (::unlink(from.c_str()) != 0) {
     // Leave things as they were rather than with two copies.
     DWORD error = JxWin32ErrorFromErrno(errno, from);
     ::unlink(to.c_str());
-    return Fail(error);
+    return jxfiles::Fail(error);
   }
   return TRUE;
 }
@@ -846,13 +845,13 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
   std::string from = JxToNativePath(lpExistingFileName);
   std::string to = JxToNativePath(lpNewFileName);
-  if (from.empty() || to.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (from.empty() || to.empty()) return jxfiles::Fail(ERROR_PATH_NOT_FOUND);
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(JxWin32ErrorFromErrno(errno, from));
+  if (in < 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, from));
   struct stat src;
   if (::fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
     ::close(in);
-    return Fail(ERROR_ACCESS_DENIED);
+    return jxfiles::Fail(ERROR_ACCESS_DENIED);
   }
   struct stat dst;
   if (::stat(to.c_str(), &dst) == 0) {
@@ -861,12 +860,12 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
       refusal = ERROR_FILE_EXISTS;
     } else if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
       refusal = ERROR_SHARING_VIOLATION;  // copying onto itself would empty it
-    } else if (S_ISDIR(dst.st_mode) || IsReadOnlyMode(dst.st_mode)) {
+    } else if (S_ISDIR(dst.st_mode) || jxfiles::IsReadOnlyMode(dst.st_mode)) {
       refusal = ERROR_ACCESS_DENIED;
     }
     if (refusal != ERROR_SUCCESS) {
       ::close(in);
-      return Fail(refusal);
+      return jxfiles::Fail(refusal);
     }
   }
   int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (bFailIfExists ? O_EXCL : 0);
@@ -874,9 +873,9 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
   if (out < 0) {
     int err = errno;
     ::close(in);
-    return Fail(err == EEXIST ? ERROR_FILE_EXISTS : JxWin32ErrorFromErrno(err, to));
+    return jxfiles::Fail(err == EEXIST ? ERROR_FILE_EXISTS : JxWin32ErrorFromErrno(err, to));
   }
-  bool ok = CopyData(in, out);
+  bool ok = jxfiles::CopyData(in, out);
   int err = errno;
   if (ok) {
     struct timespec times[2] = {src.st_atim, src.st_mtim};
@@ -890,29 +889,29 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
   }
   if (!ok) {
     ::unlink(to.c_str());
-    return Fail(JxWin32ErrorFromErrno(err, to));
+    return jxfiles::Fail(JxWin32ErrorFromErrno(err, to));
   }
   return TRUE;
 }
 
 BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
   std::string path = JxToNativePath(lpPathName);
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (path.empty()) return jxfiles::Fail(ERROR_PATH_NOT_FOUND);
   if (::mkdir(path.c_str(), 0777) != 0) {
     int err = errno;
-    return Fail(err == ENOENT ? ERROR_PATH_NOT_FOUND : JxWin32ErrorFromErrno(err, path));
+    return jxfiles::Fail(err == ENOENT ? ERROR_PATH_NOT_FOUND : JxWin32ErrorFromErrno(err, path));
   }
   return TRUE;
 }
 
 BOOL RemoveDirectory(LPCSTR lpPathName) {
   std::string path = JxToNativePath(lpPathName);
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (path.empty()) return jxfiles::Fail(ERROR_PATH_NOT_FOUND);
   if (::rmdir(path.c_str()) != 0) {
     int err = errno;
-    if (err == ENOTDIR) return Fail(ERROR_DIRECTORY);
-    if (err == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
-    return Fail(JxWin32ErrorFromErrno(err, path));
+    if (err == ENOTDIR) return jxfiles::Fail(ERROR_DIRECTORY);
+    if (err == EEXIST) return jxfiles::Fail(ERROR_DIR_NOT_EMPTY);
+    return jxfiles::Fail(JxWin32ErrorFromErrno(err, path));
   }
   return TRUE;
 }
@@ -950,7 +949,7 @@ DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LP
   std::string full;
   for (const std::string& part : parts) full += "/" + part;
   if (full.empty() || trailing) full += "/";
-  DWORD r = CopyOut(full, nBufferLength, lpBuffer);
+  DWORD r = jxfiles::CopyOut(full, nBufferLength, lpBuffer);
   if (r < full.size() + 1 && lpFilePart) {
     size_t slash = full.rfind('/');
     *lpFilePart = slash + 1 < full.size() ? lpBuffer + slash + 1 : nullptr;
@@ -962,7 +961,7 @@ DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
   const char* env = std::getenv("TMPDIR");
   std::string dir = (env && *env) ? env : "/tmp";
   if (dir.back() != '/') dir += '/';
-  return CopyOut(dir, nBufferLength, lpBuffer);
+  return jxfiles::CopyOut(dir, nBufferLength, lpBuffer);
 }
 
 UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
@@ -1015,7 +1014,7 @@ BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvail
   std::string path = lpDirectoryName ? JxToNativePath(lpDirectoryName) : std::string(".");
   if (path.empty()) path = ".";
   struct statvfs vfs;
-  if (::statvfs(path.c_str(), &vfs) != 0) return Fail(JxWin32ErrorFromErrno(errno, path));
+  if (::statvfs(path.c_str(), &vfs) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, path));
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
   if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = unit * vfs.f_bavail;
   if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = unit * vfs.f_blocks;
@@ -1028,7 +1027,7 @@ BOOL GetDiskFreeSpace(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWOR
   std::string path = lpRootPathName ? JxToNativePath(lpRootPathName) : std::string(".");
   if (path.empty()) path = ".";
   struct statvfs vfs;
-  if (::statvfs(path.c_str(), &vfs) != 0) return Fail(JxWin32ErrorFromErrno(errno, path));
+  if (::statvfs(path.c_str(), &vfs) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, path));
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
   auto clamp = [](uint64_t v) { return static_cast<DWORD>(std::min<uint64_t>(v, 0xFFFFFFFFu)); };
   if (lpSectorsPerCluster) *lpSectorsPerCluster = clamp(std::max<uint64_t>(1, unit / 512));
@@ -1050,7 +1049,7 @@ int _access(const char* path, int mode) {
     return -1;
   }
   if (S_ISDIR(st.st_mode)) return 0;  // for folders only existence is tested
-  if ((mode & 2) && IsReadOnlyMode(st.st_mode)) {
+  if ((mode & 2) && jxfiles::IsReadOnlyMode(st.st_mode)) {
     errno = EACCES;
     return -1;
   }
@@ -1061,43 +1060,43 @@ int _access(const char* path, int mode) {
 BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID, DWORD, LPVOID lpOutBuffer, DWORD nOutBufferSize,
                      LPDWORD lpBytesReturned, LPOVERLAPPED) {
   if (lpBytesReturned) *lpBytesReturned = 0;
-  auto file = LookUpFile(hDevice);
+  auto file = jxfiles::LookUpFile(hDevice);
   if (!file) return FALSE;
-  if (dwIoControlCode != FSCTL_GET_REPARSE_POINT) return Fail(ERROR_INVALID_FUNCTION);
+  if (dwIoControlCode != FSCTL_GET_REPARSE_POINT) return jxfiles::Fail(ERROR_INVALID_FUNCTION);
   std::vector<char> link(PATH_MAX + 1);
   ssize_t n = ::readlinkat(file->fd(), "", link.data(), link.size() - 1);
-  if (n < 0) return Fail(ERROR_NOT_A_REPARSE_POINT);
+  if (n < 0) return jxfiles::Fail(ERROR_NOT_A_REPARSE_POINT);
   std::string target(link.data(), static_cast<size_t>(n));
   bool relative = target.empty() || target[0] != '/';
   std::string absolute = target;
   if (relative) {
-    std::string joined = ParentOf(file->path()) + "/" + target;
+    std::string joined = jxfiles::ParentOf(file->path()) + "/" + target;
     std::vector<char> full(PATH_MAX + 1);
     DWORD len = GetFullPathName(joined.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (len == 0 || len >= full.size()) return Fail(ERROR_FILENAME_EXCED_RANGE);
+    if (len == 0 || len >= full.size()) return jxfiles::Fail(ERROR_FILENAME_EXCED_RANGE);
     absolute.assign(full.data(), len);
   }
   struct stat st;
   bool folder = ::stat(absolute.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 
-  std::u16string print = Utf16Of(target);
-  std::u16string substitute = Utf16Of(folder || !relative ? "\\??\\" + absolute : target);
+  std::u16string print = jxfiles::Utf16Of(target);
+  std::u16string substitute = jxfiles::Utf16Of(folder || !relative ? "\\??\\" + absolute : target);
   size_t subBytes = substitute.size() * 2, printBytes = print.size() * 2;
-  if (subBytes + printBytes + 4 > 0xFFF0) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (subBytes + printBytes + 4 > 0xFFF0) return jxfiles::Fail(ERROR_FILENAME_EXCED_RANGE);
   std::vector<unsigned char> record;
-  PutLE(&record, folder ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK, 4);
+  jxfiles::PutLE(&record, folder ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK, 4);
   size_t dataLength = 8 + (folder ? 0 : 4) + subBytes + 2 + printBytes + 2;
-  PutLE(&record, static_cast<uint32_t>(dataLength), 2);
-  PutLE(&record, 0, 2);
-  PutLE(&record, 0, 2);                                        // substitute name offset
-  PutLE(&record, static_cast<uint32_t>(subBytes), 2);          // its length in bytes
-  PutLE(&record, static_cast<uint32_t>(subBytes + 2), 2);      // print name offset
-  PutLE(&record, static_cast<uint32_t>(printBytes), 2);        // its length
-  if (!folder) PutLE(&record, relative ? 1u : 0u, 4);          // flags of the symbolic-link layout
-  PutName(&record, substitute);
-  PutName(&record, print);
+  jxfiles::PutLE(&record, static_cast<uint32_t>(dataLength), 2);
+  jxfiles::PutLE(&record, 0, 2);
+  jxfiles::PutLE(&record, 0, 2);                                    // substitute name offset
+  jxfiles::PutLE(&record, static_cast<uint32_t>(subBytes), 2);      // its length in bytes
+  jxfiles::PutLE(&record, static_cast<uint32_t>(subBytes + 2), 2);  // print name offset
+  jxfiles::PutLE(&record, static_cast<uint32_t>(printBytes), 2);    // its length
+  if (!folder) jxfiles::PutLE(&record, relative ? 1u : 0u, 4);      // flags of the symbolic-link layout
+  jxfiles::PutName(&record, substitute);
+  jxfiles::PutName(&record, print);
   if (lpOutBuffer == nullptr || nOutBufferSize < record.size())
-    return Fail(nOutBufferSize < 8 ? ERROR_INSUFFICIENT_BUFFER : ERROR_MORE_DATA);
+    return jxfiles::Fail(nOutBufferSize < 8 ? ERROR_INSUFFICIENT_BUFFER : ERROR_MORE_DATA);
   std::memcpy(lpOutBuffer, record.data(), record.size());
   if (lpBytesReturned) *lpBytesReturned = static_cast<DWORD>(record.size());
   return TRUE;

@@ -14,10 +14,10 @@
 // attributes of its target.
 #pragma once
 
+#include <string>
+
 #include "platform/win/Handles.h"
 #include "platform/win/WinTypes.h"
-
-#include <string>
 
 struct stat;
 struct timespec;
@@ -67,7 +67,7 @@ constexpr DWORD FILE_ATTRIBUTE_NOT_CONTENT_INDEXED = 0x2000;
 constexpr DWORD FILE_ATTRIBUTE_ENCRYPTED = 0x4000;
 
 // Flags: accepted; they change nothing on this system except where noted.
-constexpr DWORD FILE_FLAG_WRITE_THROUGH = 0x80000000u;   // opens with O_DSYNC
+constexpr DWORD FILE_FLAG_WRITE_THROUGH = 0x80000000u;  // opens with O_DSYNC
 constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000u;
 constexpr DWORD FILE_FLAG_NO_BUFFERING = 0x20000000u;
 constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
@@ -117,8 +117,8 @@ typedef WIN32_FILE_ATTRIBUTE_DATA* LPWIN32_FILE_ATTRIBUTE_DATA;
 // ERROR_FILE_EXISTS. Creating with FILE_ATTRIBUTE_READONLY makes a read-only
 // file; the creating handle may still write.
 HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                  LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                  DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+                  LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                  HANDLE hTemplateFile);
 
 // Reading and writing. With an OVERLAPPED the transfer starts at its offset and
 // the file pointer ends behind the bytes moved (the handles are synchronous).
@@ -149,8 +149,7 @@ BOOL FlushFileBuffers(HANDLE hFile);
 // The creation time is the birth time where the file system keeps one, else
 // the last write time; it cannot be set.
 BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime, LPFILETIME lpLastWriteTime);
-BOOL SetFileTime(HANDLE hFile, LPCFILETIME lpCreationTime, LPCFILETIME lpLastAccessTime,
-                 LPCFILETIME lpLastWriteTime);
+BOOL SetFileTime(HANDLE hFile, LPCFILETIME lpCreationTime, LPCFILETIME lpLastAccessTime, LPCFILETIME lpLastWriteTime);
 
 // Byte-range locks (fcntl record locks of the open file description, so two
 // handles of one process exclude each other as they do on the original).
@@ -162,8 +161,8 @@ BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWO
                 DWORD nNumberOfBytesToUnlockHigh);
 BOOL LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
                 DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped);
-BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
-                  DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped);
+BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh,
+                  LPOVERLAPPED lpOverlapped);
 
 // Attributes. INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND for a missing name. SetFileAttributes honours only
@@ -235,8 +234,8 @@ constexpr DWORD IO_REPARSE_TAG_MOUNT_POINT = 0xA0000003u;
 constexpr DWORD IO_REPARSE_TAG_SYMLINK = 0xA000000Cu;
 constexpr DWORD MAXIMUM_REPARSE_DATA_BUFFER_SIZE = 16 * 1024;
 constexpr DWORD ERROR_NOT_A_REPARSE_POINT = 4390;
-BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
-                     LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize, LPVOID lpOutBuffer,
+                     DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped);
 
 // --- Helpers of the layer, shared with the rest of the platform ---
 

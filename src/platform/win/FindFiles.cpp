@@ -1,13 +1,14 @@
 #include "platform/win/FindFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -131,21 +132,19 @@ bool NextEntry(FindSearch& search, WIN32_FIND_DATA* data) {
 }  // namespace jxfind
 }  // namespace
 
-using namespace jxfind;
-
 bool JxWildcardMatch(const char* pattern, const char* name) {
   if (pattern == nullptr || name == nullptr) return false;
   std::string pat(pattern);
   if (pat == "*" || pat == "*.*") return true;
-  std::u32string n = Folded(name);
-  if (Glob(Folded(pattern), n)) return true;
+  std::u32string n = jxfind::Folded(name);
+  if (jxfind::Glob(jxfind::Folded(pattern), n)) return true;
   if (pat.size() > 2 && pat.compare(pat.size() - 2, 2, ".*") == 0 &&
-      Glob(Folded(pat.substr(0, pat.size() - 2).c_str()), n))
+      jxfind::Glob(jxfind::Folded(pat.substr(0, pat.size() - 2).c_str()), n))
     return true;
   if (pat.size() > 1 && pat.back() == '.' && std::strchr(name, '.') == nullptr) {
     std::string stem = pat;
     while (!stem.empty() && stem.back() == '.') stem.pop_back();
-    if (!stem.empty() && Glob(Folded(stem.c_str()), n)) return true;
+    if (!stem.empty() && jxfind::Glob(jxfind::Folded(stem.c_str()), n)) return true;
   }
   return false;
 }
@@ -164,9 +163,9 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     return INVALID_HANDLE_VALUE;
   }
 
-  auto search = std::make_shared<FindSearch>();
+  auto search = std::make_shared<jxfind::FindSearch>();
   search->folder = folder;
-  if (!HasWildcard(pattern)) {
+  if (!jxfind::HasWildcard(pattern)) {
     struct stat st;
     std::string whole = folder + pattern;
     if (::lstat(whole.c_str(), &st) != 0) {
@@ -188,7 +187,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
       if (JxWildcardMatch(pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    std::sort(names.begin(), names.end(), jxfind::LessIgnoringCase);
     struct stat here, root;
     bool isRoot = ::stat(listed.c_str(), &here) == 0 && ::stat("/", &root) == 0 && here.st_dev == root.st_dev &&
                   here.st_ino == root.st_ino;
@@ -198,7 +197,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     }
     search->names.insert(search->names.end(), names.begin(), names.end());
   }
-  if (!NextEntry(*search, lpFindFileData)) {
+  if (!jxfind::NextEntry(*search, lpFindFileData)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
@@ -208,13 +207,13 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
 }
 
 BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
-  auto search = JxLookupHandleAs<FindSearch>(hFindFile);
+  auto search = JxLookupHandleAs<jxfind::FindSearch>(hFindFile);
   if (!search) return FALSE;
   if (lpFindFileData == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!NextEntry(*search, lpFindFileData)) {
+  if (!jxfind::NextEntry(*search, lpFindFileData)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
   }
@@ -222,6 +221,6 @@ BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
 }
 
 BOOL FindClose(HANDLE hFindFile) {
-  if (!JxLookupHandleAs<FindSearch>(hFindFile)) return FALSE;
+  if (!JxLookupHandleAs<jxfind::FindSearch>(hFindFile)) return FALSE;
   return CloseHandle(hFindFile);
 }

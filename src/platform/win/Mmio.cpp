@@ -1,5 +1,8 @@
 #include "platform/win/Mmio.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,8 +10,6 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 namespace jxmmio {
@@ -150,11 +151,9 @@ bool SeekTarget(MmioFile& f, int64_t offset, int origin, int64_t* target) {
 }  // namespace jxmmio
 }  // namespace
 
-using namespace jxmmio;
-
 HMMIO mmioOpen(LPCSTR pszFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags) {
   if (lpmmioinfo && (lpmmioinfo->fccIOProc != 0 || lpmmioinfo->pIOProc != nullptr))
-    return OpenFailed(lpmmioinfo, MMSYSERR_NOTSUPPORTED, ERROR_NOT_SUPPORTED);
+    return jxmmio::OpenFailed(lpmmioinfo, MMSYSERR_NOTSUPPORTED, ERROR_NOT_SUPPORTED);
   std::string path = JxToNativePath(pszFileName);
 
   if (dwOpenFlags & MMIO_EXIST) {
@@ -166,28 +165,28 @@ HMMIO mmioOpen(LPCSTR pszFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags) {
       } else if (S_ISDIR(st.st_mode)) {
         error = ERROR_FILE_NOT_FOUND;  // a folder is not a file
       } else {
-        return Answered(lpmmioinfo);
+        return jxmmio::Answered(lpmmioinfo);
       }
     }
-    return OpenFailed(lpmmioinfo, MmioErrorFor(error), error);
+    return jxmmio::OpenFailed(lpmmioinfo, jxmmio::MmioErrorFor(error), error);
   }
   if (dwOpenFlags & MMIO_DELETE) {
-    if (DeleteFile(path.c_str())) return Answered(lpmmioinfo);
+    if (DeleteFile(path.c_str())) return jxmmio::Answered(lpmmioinfo);
     DWORD error = GetLastError();
-    return OpenFailed(lpmmioinfo, MmioErrorFor(error), error);
+    return jxmmio::OpenFailed(lpmmioinfo, jxmmio::MmioErrorFor(error), error);
   }
 
   DWORD mode = dwOpenFlags & MMIO_RWMODE;
-  if (mode == MMIO_RWMODE) return OpenFailed(lpmmioinfo, MMSYSERR_INVALFLAG, ERROR_INVALID_PARAMETER);
+  if (mode == MMIO_RWMODE) return jxmmio::OpenFailed(lpmmioinfo, MMSYSERR_INVALFLAG, ERROR_INVALID_PARAMETER);
   bool readable = mode == MMIO_READ || mode == MMIO_READWRITE;
   bool writable = mode == MMIO_WRITE || mode == MMIO_READWRITE;
   DWORD access = (readable ? GENERIC_READ : 0) | (writable ? GENERIC_WRITE : 0);
   DWORD disposition = (dwOpenFlags & MMIO_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING;
   DWORD error = ERROR_SUCCESS;
   int fd = JxOpenFileDescriptor(path, access, disposition, 0, &error, nullptr);
-  if (fd < 0) return OpenFailed(lpmmioinfo, MmioErrorFor(error), error);
+  if (fd < 0) return jxmmio::OpenFailed(lpmmioinfo, jxmmio::MmioErrorFor(error), error);
 
-  HMMIO h = reinterpret_cast<HMMIO>(JxRegisterHandle(std::make_shared<MmioFile>(fd, readable, writable)));
+  HMMIO h = reinterpret_cast<HMMIO>(JxRegisterHandle(std::make_shared<jxmmio::MmioFile>(fd, readable, writable)));
   if (lpmmioinfo) {
     lpmmioinfo->dwFlags = dwOpenFlags;
     lpmmioinfo->wErrorRet = MMSYSERR_NOERROR;
@@ -198,58 +197,59 @@ HMMIO mmioOpen(LPCSTR pszFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags) {
 }
 
 MMRESULT mmioClose(HMMIO hmmio, UINT) {
-  if (!LookUp(hmmio)) return MMSYSERR_INVALHANDLE;
+  if (!jxmmio::LookUp(hmmio)) return MMSYSERR_INVALHANDLE;
   return CloseHandle(reinterpret_cast<HANDLE>(hmmio)) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 LONG mmioRead(HMMIO hmmio, HPSTR pch, LONG cch) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f || cch < 0 || (pch == nullptr && cch > 0)) return -1;
   std::lock_guard<std::mutex> guard(f->lock);
   if (!f->readable) return -1;
   size_t got = 0;
-  bool ok = ReadAt(f->fd, f->pos, pch, static_cast<size_t>(cch), &got);
+  bool ok = jxmmio::ReadAt(f->fd, f->pos, pch, static_cast<size_t>(cch), &got);
   f->pos += got;
   if (!ok && got == 0) return -1;
   return static_cast<LONG>(got);
 }
 
 LONG mmioWrite(HMMIO hmmio, const char* pch, LONG cch) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f || cch < 0 || (pch == nullptr && cch > 0)) return -1;
   std::lock_guard<std::mutex> guard(f->lock);
   if (!f->writable) return -1;
   size_t put = 0;
-  bool ok = WriteAt(f->fd, f->pos, pch, static_cast<size_t>(cch), &put);
+  bool ok = jxmmio::WriteAt(f->fd, f->pos, pch, static_cast<size_t>(cch), &put);
   f->pos += put;
   if (!ok && put == 0 && cch > 0) return -1;
   return static_cast<LONG>(put);
 }
 
 LONGLONG mmioSeek64(HMMIO hmmio, LONGLONG llOffset, int iOrigin) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f) return -1;
   std::lock_guard<std::mutex> guard(f->lock);
   int64_t target = 0;
-  if (!SeekTarget(*f, llOffset, iOrigin, &target)) return -1;
+  if (!jxmmio::SeekTarget(*f, llOffset, iOrigin, &target)) return -1;
   f->pos = static_cast<uint64_t>(target);
   return target;
 }
 
 LONG mmioSeek(HMMIO hmmio, LONG lOffset, int iOrigin) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f) return -1;
   std::lock_guard<std::mutex> guard(f->lock);
   int64_t target = 0;
-  if (!SeekTarget(*f, lOffset, iOrigin, &target) || target > INT32_MAX) return -1;  // LONG is 32-bit here, unlike long
+  if (!jxmmio::SeekTarget(*f, lOffset, iOrigin, &target) || target > INT32_MAX)
+    return -1;  // LONG is 32-bit here, unlike long
   f->pos = static_cast<uint64_t>(target);
   return static_cast<LONG>(target);
 }
 
-MMRESULT mmioFlush(HMMIO hmmio, UINT) { return LookUp(hmmio) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE; }
+MMRESULT mmioFlush(HMMIO hmmio, UINT) { return jxmmio::LookUp(hmmio) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE; }
 
 MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT wFlags) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f) return MMSYSERR_INVALHANDLE;
   if (lpck == nullptr) return MMSYSERR_INVALPARAM;
   std::lock_guard<std::mutex> guard(f->lock);
@@ -258,7 +258,7 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
   uint64_t limit = static_cast<uint64_t>(st.st_size);
   uint64_t floor = 0;
   if (lpckParent) {
-    floor = DataOffsetOf(*lpckParent);
+    floor = jxmmio::DataOffsetOf(*lpckParent);
     limit = std::min(limit, floor + lpckParent->cksize);
   }
   const uint64_t start = f->pos;
@@ -268,17 +268,17 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
   // the walk ends on any input.
   while (at + 8 <= limit) {
     unsigned char header[12];
-    if (!ReadExactly(f->fd, at, header, 8)) break;
-    FOURCC id = GetLE32(header);
-    DWORD size = GetLE32(header + 4);
+    if (!jxmmio::ReadExactly(f->fd, at, header, 8)) break;
+    FOURCC id = jxmmio::GetLE32(header);
+    DWORD size = jxmmio::GetLE32(header + 4);
     uint64_t dataOffset = at + 8;
     uint64_t dataEnd = dataOffset + size;
     if (dataEnd > limit) break;  // reaches past its parent or the file
     bool isForm = id == FOURCC_RIFF || id == FOURCC_LIST;
     FOURCC form = 0;
     if (isForm) {
-      if (size < 4 || !ReadExactly(f->fd, dataOffset, header + 8, 4)) break;
-      form = GetLE32(header + 8);
+      if (size < 4 || !jxmmio::ReadExactly(f->fd, dataOffset, header + 8, 4)) break;
+      form = jxmmio::GetLE32(header + 8);
     }
     bool match;
     if (wFlags & MMIO_FINDCHUNK) {
@@ -295,7 +295,7 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
       lpck->cksize = size;
       lpck->fccType = form;
       lpck->dwFlags = 0;
-      SetDataOffset(lpck, dataOffset);
+      jxmmio::SetDataOffset(lpck, dataOffset);
       f->pos = dataOffset + (isForm ? 4 : 0);
       return MMSYSERR_NOERROR;
     }
@@ -307,11 +307,11 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
 }
 
 MMRESULT mmioAscend(HMMIO hmmio, LPMMCKINFO lpck, UINT) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f) return MMSYSERR_INVALHANDLE;
   if (lpck == nullptr) return MMSYSERR_INVALPARAM;
   std::lock_guard<std::mutex> guard(f->lock);
-  uint64_t dataOffset = DataOffsetOf(*lpck);
+  uint64_t dataOffset = jxmmio::DataOffsetOf(*lpck);
   uint64_t end;
   if (lpck->dwFlags & MMIO_DIRTY) {
     if (f->pos < dataOffset || dataOffset < 4) return MMIOERR_CANNOTSEEK;
@@ -319,14 +319,14 @@ MMRESULT mmioAscend(HMMIO hmmio, LPMMCKINFO lpck, UINT) {
     if (size > 0xFFFFFFFFu) return MMIOERR_CANNOTEXPAND;  // a chunk size has 32 bits
     if (size != lpck->cksize) {
       unsigned char field[4];
-      PutLE32(field, static_cast<DWORD>(size));
-      if (!WriteExactly(f->fd, dataOffset - 4, field, 4)) return MMIOERR_CANNOTWRITE;
+      jxmmio::PutLE32(field, static_cast<DWORD>(size));
+      if (!jxmmio::WriteExactly(f->fd, dataOffset - 4, field, 4)) return MMIOERR_CANNOTWRITE;
       lpck->cksize = static_cast<DWORD>(size);
     }
     end = dataOffset + lpck->cksize;
     if (lpck->cksize & 1) {
       const unsigned char pad = 0;
-      if (!WriteExactly(f->fd, end, &pad, 1)) return MMIOERR_CANNOTWRITE;
+      if (!jxmmio::WriteExactly(f->fd, end, &pad, 1)) return MMIOERR_CANNOTWRITE;
       ++end;
     }
     lpck->dwFlags &= ~MMIO_DIRTY;
@@ -338,7 +338,7 @@ MMRESULT mmioAscend(HMMIO hmmio, LPMMCKINFO lpck, UINT) {
 }
 
 MMRESULT mmioCreateChunk(HMMIO hmmio, LPMMCKINFO lpck, UINT wFlags) {
-  auto f = LookUp(hmmio);
+  auto f = jxmmio::LookUp(hmmio);
   if (!f) return MMSYSERR_INVALHANDLE;
   if (lpck == nullptr) return MMSYSERR_INVALPARAM;
   std::lock_guard<std::mutex> guard(f->lock);
@@ -347,12 +347,12 @@ MMRESULT mmioCreateChunk(HMMIO hmmio, LPMMCKINFO lpck, UINT wFlags) {
   if (wFlags & MMIO_CREATELIST) lpck->ckid = FOURCC_LIST;
   bool isForm = (wFlags & (MMIO_CREATERIFF | MMIO_CREATELIST)) != 0;
   unsigned char header[12];
-  PutLE32(header, lpck->ckid);
-  PutLE32(header + 4, lpck->cksize);
-  PutLE32(header + 8, lpck->fccType);
+  jxmmio::PutLE32(header, lpck->ckid);
+  jxmmio::PutLE32(header + 4, lpck->cksize);
+  jxmmio::PutLE32(header + 8, lpck->fccType);
   size_t length = isForm ? 12 : 8;
-  if (!WriteExactly(f->fd, f->pos, header, length)) return MMIOERR_CANNOTWRITE;
-  SetDataOffset(lpck, f->pos + 8);
+  if (!jxmmio::WriteExactly(f->fd, f->pos, header, length)) return MMIOERR_CANNOTWRITE;
+  jxmmio::SetDataOffset(lpck, f->pos + 8);
   lpck->dwFlags = MMIO_DIRTY;
   f->pos += length;
   return MMSYSERR_NOERROR;

@@ -1,15 +1,16 @@
 #include "platform/win/Volumes.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -81,8 +82,8 @@ std::vector<MountEntry> ReadMounts() {
 
 bool IsUnder(const std::string& path, const std::string& root) {
   if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
+  return path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 std::string Canonical(const std::string& path) {
@@ -109,8 +110,8 @@ bool IsRemovableDevice(const std::string& device) {
 }
 
 UINT KindOf(const MountEntry& m) {
-  static const char* const kRemote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p",
-                                        "afs", "ceph", "glusterfs", "davfs", "fuse.davfs"};
+  static const char* const kRemote[] = {"nfs", "nfs4", "cifs", "smb3",      "smbfs", "fuse.sshfs",
+                                        "9p",  "afs",  "ceph", "glusterfs", "davfs", "fuse.davfs"};
   if (m.fsType == "iso9660" || m.fsType == "udf") return DRIVE_CDROM;
   for (const char* r : kRemote)
     if (m.fsType == r) return DRIVE_REMOTE;
@@ -189,24 +190,22 @@ bool PutText(const std::string& text, LPSTR buffer, DWORD size) {
 }  // namespace jxvolumes
 }  // namespace
 
-using namespace jxvolumes;
-
 UINT GetDriveType(LPCSTR lpRootPathName) {
-  VolumeView view;
-  if (!Describe(lpRootPathName, &view)) return DRIVE_NO_ROOT_DIR;
+  jxvolumes::VolumeView view;
+  if (!jxvolumes::Describe(lpRootPathName, &view)) return DRIVE_NO_ROOT_DIR;
   return view.type;
 }
 
 BOOL GetVolumeInformation(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWORD nVolumeNameSize,
-                          LPDWORD lpVolumeSerialNumber, LPDWORD lpMaximumComponentLength,
-                          LPDWORD lpFileSystemFlags, LPSTR lpFileSystemNameBuffer, DWORD nFileSystemNameSize) {
-  VolumeView view;
-  if (!Describe(lpRootPathName, &view)) {
+                          LPDWORD lpVolumeSerialNumber, LPDWORD lpMaximumComponentLength, LPDWORD lpFileSystemFlags,
+                          LPSTR lpFileSystemNameBuffer, DWORD nFileSystemNameSize) {
+  jxvolumes::VolumeView view;
+  if (!jxvolumes::Describe(lpRootPathName, &view)) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  if (!PutText(view.label, lpVolumeNameBuffer, nVolumeNameSize) ||
-      !PutText(view.fileSystem, lpFileSystemNameBuffer, nFileSystemNameSize)) {
+  if (!jxvolumes::PutText(view.label, lpVolumeNameBuffer, nVolumeNameSize) ||
+      !jxvolumes::PutText(view.fileSystem, lpFileSystemNameBuffer, nFileSystemNameSize)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
@@ -223,16 +222,16 @@ DWORD GetLogicalDrives() { return 0; }
 
 DWORD GetLogicalDriveStrings(DWORD nBufferLength, LPSTR lpBuffer) {
   std::vector<std::string> roots{"/"};
-  for (const MountEntry& m : ReadMounts()) {
-    UINT kind = KindOf(m);
+  for (const jxvolumes::MountEntry& m : jxvolumes::ReadMounts()) {
+    UINT kind = jxvolumes::KindOf(m);
     if (kind == DRIVE_CDROM || kind == DRIVE_REMOVABLE || kind == DRIVE_REMOTE) {
       std::string r = m.mountPoint == "/" ? m.mountPoint : m.mountPoint + "/";
       if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
     }
   }
   {
-    std::lock_guard<std::mutex> guard(gSimulatedLock);
-    for (const JxSimulatedVolume& v : Simulated()) {
+    std::lock_guard<std::mutex> guard(jxvolumes::gSimulatedLock);
+    for (const JxSimulatedVolume& v : jxvolumes::Simulated()) {
       std::string r = v.root == "/" ? v.root : v.root + "/";
       if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
     }
@@ -250,22 +249,22 @@ DWORD GetLogicalDriveStrings(DWORD nBufferLength, LPSTR lpBuffer) {
 
 void JxAddSimulatedVolume(const JxSimulatedVolume& volume) {
   JxSimulatedVolume v = volume;
-  std::string canonical = Canonical(JxToNativePath(volume.root.c_str()));
+  std::string canonical = jxvolumes::Canonical(JxToNativePath(volume.root.c_str()));
   if (!canonical.empty()) v.root = canonical;
   while (v.root.size() > 1 && v.root.back() == '/') v.root.pop_back();
-  std::lock_guard<std::mutex> guard(gSimulatedLock);
-  auto& all = Simulated();
+  std::lock_guard<std::mutex> guard(jxvolumes::gSimulatedLock);
+  auto& all = jxvolumes::Simulated();
   all.erase(std::remove_if(all.begin(), all.end(), [&](const JxSimulatedVolume& o) { return o.root == v.root; }),
             all.end());
   all.push_back(std::move(v));
 }
 
 void JxRemoveSimulatedVolume(const std::string& root) {
-  std::string canonical = Canonical(JxToNativePath(root.c_str()));
+  std::string canonical = jxvolumes::Canonical(JxToNativePath(root.c_str()));
   std::string key = canonical.empty() ? root : canonical;
   while (key.size() > 1 && key.back() == '/') key.pop_back();
-  std::lock_guard<std::mutex> guard(gSimulatedLock);
-  auto& all = Simulated();
+  std::lock_guard<std::mutex> guard(jxvolumes::gSimulatedLock);
+  auto& all = jxvolumes::Simulated();
   all.erase(std::remove_if(all.begin(), all.end(), [&](const JxSimulatedVolume& o) { return o.root == key; }),
             all.end());
 }

@@ -11,9 +11,9 @@
 // mount table for their folder and everything below it.
 #pragma once
 
-#include "platform/win/Files.h"
-
 #include <string>
+
+#include "platform/win/Files.h"
 
 constexpr UINT DRIVE_UNKNOWN = 0;
 constexpr UINT DRIVE_NO_ROOT_DIR = 1;
@@ -36,8 +36,8 @@ UINT GetDriveType(LPCSTR lpRootPathName);
 // "ISO9660"). Texts that do not fit their buffers fail the call with
 // ERROR_INSUFFICIENT_BUFFER; any output may be null.
 BOOL GetVolumeInformation(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWORD nVolumeNameSize,
-                          LPDWORD lpVolumeSerialNumber, LPDWORD lpMaximumComponentLength,
-                          LPDWORD lpFileSystemFlags, LPSTR lpFileSystemNameBuffer, DWORD nFileSystemNameSize);
+                          LPDWORD lpVolumeSerialNumber, LPDWORD lpMaximumComponentLength, LPDWORD lpFileSystemFlags,
+                          LPSTR lpFileSystemNameBuffer, DWORD nFileSystemNameSize);
 
 // The letter mask: always 0, there are no lettered drives.
 DWORD GetLogicalDrives();

@@ -1,16 +1,15 @@
-#include "platform/win/Files.h"
-
-#include "support/TestSupport.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/win/Files.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -414,9 +413,10 @@ TEST(Files, ByteRangeLocksExcludeOtherHandles) {
 
 TEST(Files, ErrnoMapping) {
   const std::pair<int, DWORD> cases[] = {
-      {EACCES, ERROR_ACCESS_DENIED},  {EEXIST, ERROR_ALREADY_EXISTS},       {ENOSPC, ERROR_DISK_FULL},
-      {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE}, {ENOTEMPTY, ERROR_DIR_NOT_EMPTY}, {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
-      {EXDEV, ERROR_NOT_SAME_DEVICE}, {ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {EACCES, ERROR_ACCESS_DENIED},    {EEXIST, ERROR_ALREADY_EXISTS},
+      {ENOSPC, ERROR_DISK_FULL},        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+      {ENOTEMPTY, ERROR_DIR_NOT_EMPTY}, {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+      {EXDEV, ERROR_NOT_SAME_DEVICE},   {ENOTDIR, ERROR_PATH_NOT_FOUND},
   };
   for (auto [err, win] : cases) EXPECT_EQ(JxWin32ErrorFromErrno(err), win) << err;
   auto dir = jxtest::ScratchDir();
@@ -449,8 +449,8 @@ TEST(Files, LinksAnswerAsReparsePoints) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   std::vector<unsigned char> record(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
   DWORD got = 0;
-  ASSERT_TRUE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(),
-                              static_cast<DWORD>(record.size()), &got, nullptr));
+  ASSERT_TRUE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(), static_cast<DWORD>(record.size()),
+                              &got, nullptr));
   uint32_t tag = record[0] | (record[1] << 8) | (record[2] << 16) | (static_cast<uint32_t>(record[3]) << 24);
   EXPECT_EQ(tag, IO_REPARSE_TAG_MOUNT_POINT);
   EXPECT_EQ(SubstituteName(record.data()), "\\??\\" + P(dir / "target"));
@@ -462,8 +462,8 @@ TEST(Files, LinksAnswerAsReparsePoints) {
 
   h = CreateFile(P(dir / "plain").c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(),
-                               static_cast<DWORD>(record.size()), &got, nullptr));
+  EXPECT_FALSE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(), static_cast<DWORD>(record.size()),
+                               &got, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_NOT_A_REPARSE_POINT);
   CloseHandle(h);
 }

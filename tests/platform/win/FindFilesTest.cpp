@@ -1,11 +1,10 @@
-#include "platform/win/FindFiles.h"
-
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/win/FindFiles.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -39,7 +38,10 @@ TEST(FindFiles, WildcardRules) {
       {"*.TXT", "a.txt", true},
       {"a?c", "abc", true},
       {"a?c", "ac", false},
-      {"a?c", "a\xC3\xA9" "c", true},  // "?" is one character, not one byte
+      {"a?c",
+       "a\xC3\xA9"
+       "c",
+       true},                                    // "?" is one character, not one byte
       {"\xC3\xA9*", "\xC3\x89T\xC3\x89", true},  // é matches É
       {"name.*", "name", true},
       {"name.*", "name.wav", true},

@@ -1,12 +1,11 @@
-#include "platform/win/Mmio.h"
-
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/win/Mmio.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -228,7 +227,7 @@ TEST(Mmio, ChunksPastFourGibibytes) {
   ASSERT_NE(h, nullptr);
   const LONGLONG at = 5LL << 30;
   EXPECT_EQ(mmioSeek64(h, at, SEEK_SET), at);
-  EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), -1);  // does not fit a LONG: refused
+  EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), -1);    // does not fit a LONG: refused
   EXPECT_EQ(mmioSeek64(h, 0, SEEK_CUR), at);  // and nothing moved
   MMCKINFO ck{};
   ck.ckid = mmioFOURCC('b', 'i', 'g', ' ');

@@ -1,13 +1,12 @@
-#include "platform/win/Volumes.h"
-
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/win/Volumes.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -53,8 +52,8 @@ TEST(Volumes, ASimulatedDiscAnswersForItsFolderAndBelow) {
   EXPECT_NE(GetDriveType(jxtest::HomeDir().string().c_str()), DRIVE_CDROM);
   char label[32], fs[32];
   DWORD serial = 0, flags = 0;
-  ASSERT_TRUE(GetVolumeInformation((disc / "VIDEO_TS").string().c_str(), label, sizeof label, &serial, nullptr,
-                                   &flags, fs, sizeof fs));
+  ASSERT_TRUE(GetVolumeInformation((disc / "VIDEO_TS").string().c_str(), label, sizeof label, &serial, nullptr, &flags,
+                                   fs, sizeof fs));
   EXPECT_STREQ(label, "HOLIDAY");
   EXPECT_EQ(serial, 0x1234ABCDu);
   EXPECT_STREQ(fs, "CDFS");
