@@ -13,23 +13,23 @@
 
 namespace {
 
-std::string P(const std::filesystem::path& p) { return p.string(); }
+std::string FsPath(const std::filesystem::path& p) { return p.string(); }
 
 // Opens, checks and closes; answers the last error seen right after the open.
-struct OpenOutcome {
+struct CreateOutcome {
   bool opened;
   DWORD error;
 };
 
-OpenOutcome TryOpen(const std::string& path, DWORD access, DWORD disposition, DWORD attributes = 0) {
+CreateOutcome TryCreateFile(const std::string& path, DWORD access, DWORD disposition, DWORD attributes = 0) {
   SetLastError(12345);
   HANDLE h = CreateFile(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, attributes, nullptr);
-  OpenOutcome o{h != INVALID_HANDLE_VALUE, GetLastError()};
+  CreateOutcome o{h != INVALID_HANDLE_VALUE, GetLastError()};
   if (o.opened) CloseHandle(h);
   return o;
 }
 
-std::string ReadAllOf(const std::string& path) { return jxtest::ReadFileText(path); }
+std::string FileTextOf(const std::string& path) { return jxtest::ReadFileText(path); }
 
 }  // namespace
 
@@ -56,14 +56,14 @@ TEST(Files, CreationDispositionsAgainstExistingAndMissingFiles) {
   auto dir = jxtest::ScratchDir();
   int n = 0;
   for (const Case& c : cases) {
-    std::string path = P(dir / ("f" + std::to_string(n++)));
+    std::string path = FsPath(dir / ("f" + std::to_string(n++)));
     if (c.exists) jxtest::WriteFileText(path, "old");
-    OpenOutcome o = TryOpen(path, GENERIC_READ | GENERIC_WRITE, c.disposition);
+    CreateOutcome o = TryCreateFile(path, GENERIC_READ | GENERIC_WRITE, c.disposition);
     SCOPED_TRACE("disposition " + std::to_string(c.disposition) + (c.exists ? " existing" : " missing"));
     EXPECT_EQ(o.opened, c.opens);
     EXPECT_EQ(o.error, c.error);
     if (c.contentAfter) {
-      EXPECT_EQ(ReadAllOf(path), c.contentAfter);
+      EXPECT_EQ(FileTextOf(path), c.contentAfter);
     } else {
       EXPECT_FALSE(std::filesystem::exists(path));
     }
@@ -72,19 +72,19 @@ TEST(Files, CreationDispositionsAgainstExistingAndMissingFiles) {
 
 TEST(Files, OpenRefusals) {
   auto dir = jxtest::ScratchDir();
-  EXPECT_EQ(TryOpen(P(dir / "no" / "such.txt"), GENERIC_READ, OPEN_EXISTING).error, ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(TryOpen(P(dir / "no" / "such.txt"), GENERIC_WRITE, CREATE_ALWAYS).error, ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(TryOpen(P(dir), GENERIC_READ, OPEN_EXISTING).error, ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(TryOpen(P(dir), 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS).opened);
-  EXPECT_EQ(TryOpen(P(dir / "x"), GENERIC_READ, TRUNCATE_EXISTING).error, ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(TryOpen(P(dir / "x"), GENERIC_READ, 9).error, ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(TryOpen("", GENERIC_READ, OPEN_EXISTING).error, ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(TryCreateFile(FsPath(dir / "no" / "such.txt"), GENERIC_READ, OPEN_EXISTING).error, ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(TryCreateFile(FsPath(dir / "no" / "such.txt"), GENERIC_WRITE, CREATE_ALWAYS).error, ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(TryCreateFile(FsPath(dir), GENERIC_READ, OPEN_EXISTING).error, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(TryCreateFile(FsPath(dir), 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS).opened);
+  EXPECT_EQ(TryCreateFile(FsPath(dir / "x"), GENERIC_READ, TRUNCATE_EXISTING).error, ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(TryCreateFile(FsPath(dir / "x"), GENERIC_READ, 9).error, ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(TryCreateFile("", GENERIC_READ, OPEN_EXISTING).error, ERROR_PATH_NOT_FOUND);
 }
 
 TEST(Files, ReadWriteThroughBackslashPathsAndAccessRights) {
   auto dir = jxtest::ScratchDir();
   std::filesystem::create_directory(dir / "sub");
-  std::string winPath = P(dir) + "\\sub\\a.bin";
+  std::string winPath = FsPath(dir) + "\\sub\\a.bin";
   size_t handles = JxOpenHandleCount();
   HANDLE h = CreateFile(winPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -121,7 +121,7 @@ TEST(Files, ReadWriteThroughBackslashPathsAndAccessRights) {
 }
 
 TEST(Files, SixtyFourBitOffsetsOnASparseFile) {
-  std::string path = P(jxtest::ScratchDir() / "big.bin");
+  std::string path = FsPath(jxtest::ScratchDir() / "big.bin");
   HANDLE h = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const LONGLONG fiveGiB = 5LL << 30;
@@ -171,7 +171,7 @@ TEST(Files, SixtyFourBitOffsetsOnASparseFile) {
 
 TEST(Files, ReadOnlyAttributeIsTheOwnerWriteBitAndIsEnforced) {
   auto dir = jxtest::ScratchDir();
-  std::string file = P(dir / "ro.txt");
+  std::string file = FsPath(dir / "ro.txt");
   jxtest::WriteFileText(file, "keep");
   EXPECT_EQ(GetFileAttributes(file.c_str()), FILE_ATTRIBUTE_NORMAL);
   ASSERT_TRUE(SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -180,12 +180,12 @@ TEST(Files, ReadOnlyAttributeIsTheOwnerWriteBitAndIsEnforced) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0222, 0u);
 
-  EXPECT_EQ(TryOpen(file, GENERIC_WRITE, OPEN_EXISTING).error, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(TryOpen(file, GENERIC_READ, CREATE_ALWAYS).error, ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(TryOpen(file, GENERIC_READ, OPEN_EXISTING).opened);
+  EXPECT_EQ(TryCreateFile(file, GENERIC_WRITE, OPEN_EXISTING).error, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(TryCreateFile(file, GENERIC_READ, CREATE_ALWAYS).error, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(TryCreateFile(file, GENERIC_READ, OPEN_EXISTING).opened);
   EXPECT_FALSE(DeleteFile(file.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  std::string other = P(dir / "other.txt");
+  std::string other = FsPath(dir / "other.txt");
   jxtest::WriteFileText(other, "new");
   EXPECT_FALSE(CopyFile(other.c_str(), file.c_str(), FALSE));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
@@ -203,7 +203,7 @@ TEST(Files, ReadOnlyAttributeIsTheOwnerWriteBitAndIsEnforced) {
   EXPECT_TRUE(DeleteFile(file.c_str()));
 
   // Created read-only: the creating handle writes, later openers may not.
-  std::string made = P(dir / "made.txt");
+  std::string made = FsPath(dir / "made.txt");
   HANDLE h = CreateFile(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD done = 0;
@@ -216,25 +216,25 @@ TEST(Files, ReadOnlyAttributeIsTheOwnerWriteBitAndIsEnforced) {
 TEST(Files, AttributesOfFoldersDotNamesAndMissingNames) {
   auto dir = jxtest::ScratchDir();
   jxtest::WriteFileText(dir / ".hidden", "");
-  EXPECT_EQ(GetFileAttributes(P(dir).c_str()), FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(GetFileAttributes(P(dir / ".hidden").c_str()), FILE_ATTRIBUTE_HIDDEN);
-  EXPECT_EQ(GetFileAttributes(P(dir / "none").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributes(FsPath(dir).c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes(FsPath(dir / ".hidden").c_str()), FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(GetFileAttributes(FsPath(dir / "none").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(_access(P(dir / "none").c_str(), 0), -1);
-  EXPECT_EQ(_access(P(dir).c_str(), 2), 0);
-  EXPECT_EQ(GetFileAttributes(P(dir / "none" / "x").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(_access(FsPath(dir / "none").c_str(), 0), -1);
+  EXPECT_EQ(_access(FsPath(dir).c_str(), 2), 0);
+  EXPECT_EQ(GetFileAttributes(FsPath(dir / "none" / "x").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
   jxtest::WriteFileText(dir / "five", "12345");
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  ASSERT_TRUE(GetFileAttributesEx(P(dir / "five").c_str(), GetFileExInfoStandard, &data));
+  ASSERT_TRUE(GetFileAttributesEx(FsPath(dir / "five").c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(data.nFileSizeLow, 5u);
   EXPECT_EQ(data.nFileSizeHigh, 0u);
 }
 
 TEST(Files, FileTimesRoundTrip) {
-  std::string path = P(jxtest::ScratchDir() / "t.txt");
+  std::string path = FsPath(jxtest::ScratchDir() / "t.txt");
   jxtest::WriteFileText(path, "x");
   HANDLE h = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -258,7 +258,7 @@ TEST(Files, FileTimesRoundTrip) {
 
 TEST(Files, MoveAndCopy) {
   auto dir = jxtest::ScratchDir();
-  std::string a = P(dir / "a"), b = P(dir / "b"), c = P(dir / "c");
+  std::string a = FsPath(dir / "a"), b = FsPath(dir / "b"), c = FsPath(dir / "c");
   jxtest::WriteFileText(a, "A");
   jxtest::WriteFileText(b, "B");
 
@@ -266,7 +266,7 @@ TEST(Files, MoveAndCopy) {
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(jxtest::ReadFileText(a), "A");
   EXPECT_EQ(jxtest::ReadFileText(b), "B");
-  EXPECT_FALSE(MoveFile(P(dir / "none").c_str(), c.c_str()));
+  EXPECT_FALSE(MoveFile(FsPath(dir / "none").c_str(), c.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 
   EXPECT_TRUE(MoveFile(a.c_str(), c.c_str()));
@@ -287,31 +287,31 @@ TEST(Files, MoveAndCopy) {
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 
   // Onto itself: refused, nothing lost.
-  EXPECT_FALSE(CopyFile(b.c_str(), (P(dir) + "/./b").c_str(), FALSE));
+  EXPECT_FALSE(CopyFile(b.c_str(), (FsPath(dir) + "/./b").c_str(), FALSE));
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
   EXPECT_EQ(jxtest::ReadFileText(b), "C");
-  EXPECT_FALSE(CopyFile(P(dir / "none").c_str(), c.c_str(), FALSE));
+  EXPECT_FALSE(CopyFile(FsPath(dir / "none").c_str(), c.c_str(), FALSE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST(Files, Directories) {
   auto dir = jxtest::ScratchDir();
-  std::string sub = P(dir / "sub");
+  std::string sub = FsPath(dir / "sub");
   EXPECT_TRUE(CreateDirectory(sub.c_str(), nullptr));
   EXPECT_FALSE(CreateDirectory(sub.c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  EXPECT_FALSE(CreateDirectory(P(dir / "x" / "y").c_str(), nullptr));  // last level only
+  EXPECT_FALSE(CreateDirectory(FsPath(dir / "x" / "y").c_str(), nullptr));  // last level only
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
   jxtest::WriteFileText(dir / "sub" / "f", "");
   EXPECT_FALSE(RemoveDirectory(sub.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
-  EXPECT_FALSE(RemoveDirectory(P(dir / "sub" / "f").c_str()));
+  EXPECT_FALSE(RemoveDirectory(FsPath(dir / "sub" / "f").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
   EXPECT_FALSE(DeleteFile(sub.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(DeleteFile(P(dir / "sub" / "f").c_str()));
-  EXPECT_FALSE(DeleteFile(P(dir / "sub" / "f").c_str()));
+  EXPECT_TRUE(DeleteFile(FsPath(dir / "sub" / "f").c_str()));
+  EXPECT_FALSE(DeleteFile(FsPath(dir / "sub" / "f").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(RemoveDirectory(sub.c_str()));
 }
@@ -358,7 +358,7 @@ TEST(Files, TempNamesAndFreeSpace) {
   ASSERT_GT(n, 0u);
   EXPECT_EQ(tempDir[n - 1], '/');
 
-  std::string dir = P(jxtest::ScratchDir());
+  std::string dir = FsPath(jxtest::ScratchDir());
   char first[MAX_PATH], second[MAX_PATH];
   UINT u1 = GetTempFileName(dir.c_str(), "jxtemp", 0, first);
   UINT u2 = GetTempFileName(dir.c_str(), "jxtemp", 0, second);
@@ -392,7 +392,7 @@ TEST(Files, TempNamesAndFreeSpace) {
 }
 
 TEST(Files, ByteRangeLocksExcludeOtherHandles) {
-  std::string path = P(jxtest::ScratchDir() / "lock.bin");
+  std::string path = FsPath(jxtest::ScratchDir() / "lock.bin");
   HANDLE a = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 3, nullptr, CREATE_ALWAYS, 0, nullptr);
   HANDLE b = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 3, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(a, INVALID_HANDLE_VALUE);
@@ -420,14 +420,14 @@ TEST(Files, ErrnoMapping) {
   };
   for (auto [err, win] : cases) EXPECT_EQ(JxWin32ErrorFromErrno(err), win) << err;
   auto dir = jxtest::ScratchDir();
-  EXPECT_EQ(JxWin32ErrorFromErrno(ENOENT, P(dir / "x")), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(JxWin32ErrorFromErrno(ENOENT, P(dir / "x" / "y")), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(JxWin32ErrorFromErrno(ENOENT, FsPath(dir / "x")), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(JxWin32ErrorFromErrno(ENOENT, FsPath(dir / "x" / "y")), ERROR_PATH_NOT_FOUND);
 }
 
 namespace {
 
 // The substitute name of a mount-point record, as the folder browser reads it.
-std::string SubstituteName(const unsigned char* record) {
+std::string ReparseSubstituteName(const unsigned char* record) {
   size_t bytes = record[10] | (record[11] << 8);
   std::string out;
   for (size_t i = 0; i < bytes; i += 2) out += static_cast<char>(record[16 + i]);  // ASCII test paths
@@ -441,7 +441,7 @@ TEST(Files, LinksAnswerAsReparsePoints) {
   std::filesystem::create_directory(dir / "target");
   std::filesystem::create_directory_symlink(dir / "target", dir / "junction");
   jxtest::WriteFileText(dir / "plain", "x");
-  std::string junction = P(dir / "junction");
+  std::string junction = FsPath(dir / "junction");
   EXPECT_EQ(GetFileAttributes(junction.c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
 
   HANDLE h = CreateFile(junction.c_str(), 0, 0, nullptr, OPEN_EXISTING,
@@ -453,14 +453,14 @@ TEST(Files, LinksAnswerAsReparsePoints) {
                               &got, nullptr));
   uint32_t tag = record[0] | (record[1] << 8) | (record[2] << 16) | (static_cast<uint32_t>(record[3]) << 24);
   EXPECT_EQ(tag, IO_REPARSE_TAG_MOUNT_POINT);
-  EXPECT_EQ(SubstituteName(record.data()), "\\??\\" + P(dir / "target"));
+  EXPECT_EQ(ReparseSubstituteName(record.data()), "\\??\\" + FsPath(dir / "target"));
   EXPECT_FALSE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(), 20, &got, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_MORE_DATA);
   EXPECT_FALSE(DeviceIoControl(h, 0x12345, nullptr, 0, record.data(), 100, &got, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
   CloseHandle(h);
 
-  h = CreateFile(P(dir / "plain").c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  h = CreateFile(FsPath(dir / "plain").c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, record.data(), static_cast<DWORD>(record.size()),
                                &got, nullptr));

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<std::string> Listing(const std::string& pattern) {
+std::vector<std::string> FindListing(const std::string& pattern) {
   std::vector<std::string> names;
   WIN32_FIND_DATA data;
   HANDLE h = FindFirstFile(pattern.c_str(), &data);
@@ -64,9 +64,9 @@ TEST(FindFiles, ListsAFolderWithDotEntriesFirstAndFillsTheRecord) {
   size_t handles = JxOpenHandleCount();
 
   std::string base = dir.string();
-  EXPECT_EQ(Listing(base + "/*"), (std::vector<std::string>{".", "..", "a.txt", "b.TXT", "C.wav", "sub.txt"}));
-  EXPECT_EQ(Listing(base + "/*.*").size(), 6u);
-  EXPECT_EQ(Listing(base + "\\*.txt"), (std::vector<std::string>{"a.txt", "b.TXT", "sub.txt"}));
+  EXPECT_EQ(FindListing(base + "/*"), (std::vector<std::string>{".", "..", "a.txt", "b.TXT", "C.wav", "sub.txt"}));
+  EXPECT_EQ(FindListing(base + "/*.*").size(), 6u);
+  EXPECT_EQ(FindListing(base + "\\*.txt"), (std::vector<std::string>{"a.txt", "b.TXT", "sub.txt"}));
   EXPECT_EQ(JxOpenHandleCount(), handles);
 
   WIN32_FIND_DATA data;

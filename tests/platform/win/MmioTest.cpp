@@ -9,36 +9,36 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<const char*> parts) {
+std::vector<uint8_t> RiffBytes(std::initializer_list<const char*> parts) {
   std::vector<uint8_t> out;
   for (const char* p : parts)
     for (; *p; ++p) out.push_back(static_cast<uint8_t>(*p));
   return out;
 }
 
-void AddLE32(std::vector<uint8_t>* v, uint32_t x) {
+void AddRiffLE32(std::vector<uint8_t>* v, uint32_t x) {
   for (int i = 0; i < 4; ++i) v->push_back(static_cast<uint8_t>(x >> (8 * i)));
 }
 
-void AddChunk(std::vector<uint8_t>* v, const char* id, uint32_t size, const std::string& data) {
+void AddRiffChunk(std::vector<uint8_t>* v, const char* id, uint32_t size, const std::string& data) {
   v->insert(v->end(), id, id + 4);
-  AddLE32(v, size);
+  AddRiffLE32(v, size);
   v->insert(v->end(), data.begin(), data.end());
 }
 
 // RIFF "TEST" { LIST "INFO" { "abcd" 3 bytes + pad }, "data" 4 bytes }, as written by hand.
-std::vector<uint8_t> ExpectedRiff() {
+std::vector<uint8_t> ExpectedTestRiff() {
   std::vector<uint8_t> list;
-  AddChunk(&list, "abcd", 3, std::string("xyz\0", 4));
+  AddRiffChunk(&list, "abcd", 3, std::string("xyz\0", 4));
   std::vector<uint8_t> v;
-  AddChunk(&v, "RIFF", 4 + 12 + 12 + 12, "TEST");
-  AddChunk(&v, "LIST", 4 + 12, "INFO");
+  AddRiffChunk(&v, "RIFF", 4 + 12 + 12 + 12, "TEST");
+  AddRiffChunk(&v, "LIST", 4 + 12, "INFO");
   v.insert(v.end(), list.begin(), list.end());
-  AddChunk(&v, "data", 4, "1234");
+  AddRiffChunk(&v, "data", 4, "1234");
   return v;
 }
 
-HMMIO OpenForReading(const std::string& path) {
+HMMIO MmioOpenForReading(const std::string& path) {
   MMIOINFO info{};
   HMMIO h = mmioOpen(path.c_str(), &info, MMIO_READ | MMIO_DENYNONE);
   EXPECT_NE(h, nullptr) << info.wErrorRet;
@@ -73,7 +73,7 @@ TEST(Mmio, OpenModesAndTheirErrors) {
   EXPECT_EQ(JxOpenHandleCount(), handles);
   EXPECT_EQ(mmioOpen(dir.string().c_str(), nullptr, MMIO_EXIST), nullptr);
 
-  HMMIO r = OpenForReading(file);
+  HMMIO r = MmioOpenForReading(file);
   EXPECT_EQ(mmioWrite(r, "z", 1), -1);  // read-only
   EXPECT_EQ(mmioRead(r, buf, 8), 3);
   EXPECT_EQ(mmioRead(r, buf, 8), 0);
@@ -119,9 +119,9 @@ TEST(Mmio, RiffRoundTripWithNestedListAndPadByte) {
   ASSERT_EQ(mmioAscend(h, &data, 0), MMSYSERR_NOERROR);
   ASSERT_EQ(mmioAscend(h, &riff, 0), MMSYSERR_NOERROR);
   ASSERT_EQ(mmioClose(h, 0), MMSYSERR_NOERROR);
-  EXPECT_EQ(jxtest::ReadFileBytes(path), ExpectedRiff());
+  EXPECT_EQ(jxtest::ReadFileBytes(path), ExpectedTestRiff());
 
-  h = OpenForReading(path);
+  h = MmioOpenForReading(path);
   MMCKINFO r{}, l{}, c{};
   r.fccType = mmioFOURCC('T', 'E', 'S', 'T');
   ASSERT_EQ(mmioDescend(h, &r, nullptr, MMIO_FINDRIFF), MMSYSERR_NOERROR);
@@ -162,7 +162,7 @@ TEST(Mmio, RiffRoundTripWithNestedListAndPadByte) {
 
 TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
   auto dir = jxtest::ScratchDir();
-  std::vector<uint8_t> good = ExpectedRiff();
+  std::vector<uint8_t> good = ExpectedTestRiff();
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -177,11 +177,11 @@ TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
   std::vector<uint8_t> hugeChild = good;
   for (int i = 40; i < 44; ++i) hugeChild[i] = 0xFF;  // "data" size 0xFFFFFFFF
   std::vector<uint8_t> tinyForm;
-  AddChunk(&tinyForm, "RIFF", 2, "TE");
-  std::vector<uint8_t> missingPad = Bytes({"RIFF"});
-  AddLE32(&missingPad, 4 + 8 + 3);
+  AddRiffChunk(&tinyForm, "RIFF", 2, "TE");
+  std::vector<uint8_t> missingPad = RiffBytes({"RIFF"});
+  AddRiffLE32(&missingPad, 4 + 8 + 3);
   missingPad.insert(missingPad.end(), {'T', 'E', 'S', 'T'});
-  AddChunk(&missingPad, "data", 3, "abc");  // odd last chunk without its pad byte
+  AddRiffChunk(&missingPad, "data", 3, "abc");  // odd last chunk without its pad byte
 
   const Case cases[] = {
       {"intact", good, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMSYSERR_NOERROR},
@@ -198,7 +198,7 @@ TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
     SCOPED_TRACE(c.what);
     std::string path = (dir / ("d" + std::to_string(n++))).string();
     jxtest::WriteFileBytes(path, c.bytes);
-    HMMIO h = OpenForReading(path);
+    HMMIO h = MmioOpenForReading(path);
     ASSERT_NE(h, nullptr);
     MMCKINFO riff{}, data{};
     riff.fccType = mmioFOURCC('T', 'E', 'S', 'T');
@@ -214,7 +214,7 @@ TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
   // Reading past the end of a cut file comes back short.
   std::string path = (dir / "cut").string();
   jxtest::WriteFileBytes(path, truncated);
-  HMMIO h = OpenForReading(path);
+  HMMIO h = MmioOpenForReading(path);
   char buf[64];
   EXPECT_EQ(mmioSeek(h, 20, SEEK_SET), 20);
   EXPECT_EQ(mmioRead(h, buf, 64), 10);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> DriveStrings() {
+std::vector<std::string> LogicalDriveStringList() {
   DWORD need = GetLogicalDriveStrings(0, nullptr);
   std::vector<char> buf(need);
   DWORD n = GetLogicalDriveStrings(need, buf.data());
@@ -35,7 +35,7 @@ TEST(Volumes, LettersNameNothingAndRealFoldersHaveAKind) {
   EXPECT_GT(maxName, 0u);
   EXPECT_NE(fs[0], 0);
   EXPECT_FALSE(GetVolumeInformation("C:\\", nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0));
-  EXPECT_EQ(DriveStrings().front(), "/");
+  EXPECT_EQ(LogicalDriveStringList().front(), "/");
 }
 
 TEST(Volumes, ASimulatedDiscAnswersForItsFolderAndBelow) {
@@ -62,7 +62,7 @@ TEST(Volumes, ASimulatedDiscAnswersForItsFolderAndBelow) {
   EXPECT_FALSE(GetVolumeInformation(disc.string().c_str(), tiny, sizeof tiny, nullptr, nullptr, nullptr, nullptr, 0));
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 
-  auto roots = DriveStrings();
+  auto roots = LogicalDriveStringList();
   std::string canonical = std::filesystem::canonical(disc).string() + "/";
   EXPECT_NE(std::find(roots.begin(), roots.end(), canonical), roots.end());
 
