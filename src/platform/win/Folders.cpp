@@ -17,22 +17,22 @@
 
 namespace {
 
-std::string StripTrailingSlashes(std::string path) {
+std::string FoldersStripSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
 
 // mkdir -p with the given mode for the folders it makes.
-void MakeFolders(const std::string& path, mode_t mode) {
+void FoldersMakePath(const std::string& path, mode_t mode) {
   if (path.empty()) return;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) return;
   size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash), mode);
+  if (slash != std::string::npos && slash > 0) FoldersMakePath(path.substr(0, slash), mode);
   if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return;
 }
 
-std::string ExecutablePath() {
+std::string FoldersExecutablePath() {
   std::string buffer(4096, '\0');
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -45,7 +45,7 @@ std::string ExecutablePath() {
   }
 }
 
-bool IsFolder(const std::string& path) {
+bool FoldersIsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -71,23 +71,23 @@ std::string JxHomeDir() {
       home = userHome + "/.config/jxstudio";
     }
   }
-  home = StripTrailingSlashes(home);
-  MakeFolders(home, 0700);
+  home = FoldersStripSlashes(home);
+  FoldersMakePath(home, 0700);
   return home;
 }
 
 std::string JxProgramDir() {
-  std::string exe = ExecutablePath();
+  std::string exe = FoldersExecutablePath();
   size_t slash = exe.find_last_of('/');
   if (slash != std::string::npos) {
     std::string installed = exe.substr(0, slash) + "/../share/jxstudio";
-    if (IsFolder(installed)) {
+    if (FoldersIsFolder(installed)) {
       char resolved[PATH_MAX];
       if (realpath(installed.c_str(), resolved)) return resolved;
       return installed;
     }
   }
-  return StripTrailingSlashes(JX_BUILD_PROGRAM_DIR);
+  return FoldersStripSlashes(JX_BUILD_PROGRAM_DIR);
 }
 
 HINSTANCE JxProgramInstance() {
@@ -105,7 +105,7 @@ DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::string exe = ExecutablePath();
+  std::string exe = FoldersExecutablePath();
   if (exe.empty()) {
     fileName[0] = '\0';
     SetLastError(ERROR_FILE_NOT_FOUND);

@@ -46,7 +46,7 @@ std::optional<std::string> JxReadWholeFile(const std::string& path) {
 
 namespace {
 
-bool WriteAllBytes(int fd, const std::string& content) {
+bool StoreWriteAll(int fd, const std::string& content) {
   size_t done = 0;
   while (done < content.size()) {
     ssize_t n = write(fd, content.data() + done, content.size() - done);
@@ -59,7 +59,7 @@ bool WriteAllBytes(int fd, const std::string& content) {
   return true;
 }
 
-void SyncFolderOf(const std::string& path) {
+void StoreSyncFolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,7 +80,7 @@ bool JxReplaceFile(const std::string& path, const std::string& content, int newM
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
   // An existing file keeps its mode exactly, whatever the umask says.
-  bool ok = (!existed || fchmod(fd, mode) == 0) && WriteAllBytes(fd, content) && fsync(fd) == 0;
+  bool ok = (!existed || fchmod(fd, mode) == 0) && StoreWriteAll(fd, content) && fsync(fd) == 0;
   int saved = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -95,7 +95,7 @@ bool JxReplaceFile(const std::string& path, const std::string& content, int newM
     errno = saved;
     return false;
   }
-  SyncFolderOf(path);
+  StoreSyncFolderOf(path);
   return true;
 }
 

@@ -19,13 +19,13 @@ struct StringTableState {
   std::map<UINT, std::string> table;
 };
 
-StringTableState& Strings() {
+StringTableState& StrTabState() {
   static StringTableState* state = new StringTableState;  // used by static destructors too
   return *state;
 }
 
 // Every "*.txt" below <folder>, in name order, merged.
-void LoadStringTableFiles(StringTableState& s) {
+void StrTabLoadFiles(StringTableState& s) {
   std::string folder = s.folder.empty() ? JxProgramDir() + "/strings" : s.folder;
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
@@ -44,10 +44,10 @@ void LoadStringTableFiles(StringTableState& s) {
   s.loaded = true;
 }
 
-bool LookUpString(UINT id, std::string& out) {
-  StringTableState& s = Strings();
+bool StrTabLookUp(UINT id, std::string& out) {
+  StringTableState& s = StrTabState();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (!s.loaded) LoadStringTableFiles(s);
+  if (!s.loaded) StrTabLoadFiles(s);
   auto it = s.table.find(id);
   if (it == s.table.end()) {
     out.clear();
@@ -113,7 +113,7 @@ bool JxParseStringTable(const std::string& text, std::map<UINT, std::string>& ta
 }
 
 bool JxLoadString(UINT id, std::string& out) {
-  return LookUpString(id, out);
+  return StrTabLookUp(id, out);
 }
 
 int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
@@ -122,7 +122,7 @@ int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
     return 0;
   }
   std::string text;
-  if (!LookUpString(id, text)) {
+  if (!StrTabLookUp(id, text)) {
     buffer[0] = '\0';
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
@@ -135,7 +135,7 @@ int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
 }
 
 void JxSetStringTableFolder(const std::string& folder) {
-  StringTableState& s = Strings();
+  StringTableState& s = StrTabState();
   std::lock_guard<std::mutex> guard(s.lock);
   s.folder = folder;
   s.loaded = false;

@@ -17,14 +17,14 @@
 
 namespace {
 
-struct VersionText {
+struct VerText {
   const char* name;
   const char* value;
 };
 
 // The product texts the program shows; the registry key is
 // "Software\<CompanyName>\<InternalName>".
-const VersionText kVersionTexts[] = {
+const VerText kVersionTexts[] = {
     {"CompanyName", "Korva"},
     {"FileVersion", JX_VERSION_TEXT},
     {"InternalName", "Reelcraft"},
@@ -35,49 +35,49 @@ const VersionText kVersionTexts[] = {
 
 const uint32_t kVersionMagic = 0x4956584Au;  // "JXVI"
 
-void PutU16(std::vector<BYTE>& out, uint16_t v) {
+void VerPutU16(std::vector<BYTE>& out, uint16_t v) {
   out.push_back(static_cast<BYTE>(v & 0xFF));
   out.push_back(static_cast<BYTE>(v >> 8));
 }
-void PutU32(std::vector<BYTE>& out, uint32_t v) {
+void VerPutU32(std::vector<BYTE>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>((v >> (8 * i)) & 0xFF));
 }
-void PadTo4(std::vector<BYTE>& out) {
+void VerPadTo4(std::vector<BYTE>& out) {
   while (out.size() % 4) out.push_back(0);
 }
-uint16_t GetU16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t GetU32(const BYTE* p) {
+uint16_t VerGetU16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t VerGetU32(const BYTE* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void PutEntry(std::vector<BYTE>& out, const std::string& path, uint16_t kind, const std::vector<BYTE>& value) {
-  PutU16(out, static_cast<uint16_t>(path.size() + 1));
-  PutU16(out, kind);
-  PutU32(out, static_cast<uint32_t>(value.size()));
+void VerPutEntry(std::vector<BYTE>& out, const std::string& path, uint16_t kind, const std::vector<BYTE>& value) {
+  VerPutU16(out, static_cast<uint16_t>(path.size() + 1));
+  VerPutU16(out, kind);
+  VerPutU32(out, static_cast<uint32_t>(value.size()));
   out.insert(out.end(), path.begin(), path.end());
   out.push_back(0);
-  PadTo4(out);
+  VerPadTo4(out);
   out.insert(out.end(), value.begin(), value.end());
-  PadTo4(out);
+  VerPadTo4(out);
 }
 
-const std::vector<BYTE>& VersionBlock() {
+const std::vector<BYTE>& VerOwnBlock() {
   static const std::vector<BYTE> block = [] {
     std::vector<BYTE> out;
-    PutU32(out, 0);  // total length, filled in below
-    PutU32(out, kVersionMagic);
+    VerPutU32(out, 0);  // total length, filled in below
+    VerPutU32(out, kVersionMagic);
     size_t count = sizeof kVersionTexts / sizeof kVersionTexts[0] + 1;
-    PutU32(out, static_cast<uint32_t>(count));
+    VerPutU32(out, static_cast<uint32_t>(count));
     std::vector<BYTE> translation;
-    PutU16(translation, kJxVersionLanguage);
-    PutU16(translation, kJxVersionCodePage);
-    PutEntry(out, "\\VarFileInfo\\Translation", 0, translation);
+    VerPutU16(translation, kJxVersionLanguage);
+    VerPutU16(translation, kJxVersionCodePage);
+    VerPutEntry(out, "\\VarFileInfo\\Translation", 0, translation);
     char table[32];
     std::snprintf(table, sizeof table, "\\StringFileInfo\\%04x%04x\\", kJxVersionLanguage, kJxVersionCodePage);
-    for (const VersionText& text : kVersionTexts) {
+    for (const VerText& text : kVersionTexts) {
       std::vector<BYTE> value(text.value, text.value + std::strlen(text.value) + 1);
-      PutEntry(out, std::string(table) + text.name, 1, value);
+      VerPutEntry(out, std::string(table) + text.name, 1, value);
     }
     uint32_t total = static_cast<uint32_t>(out.size());
     for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<BYTE>((total >> (8 * i)) & 0xFF);
@@ -86,7 +86,7 @@ const std::vector<BYTE>& VersionBlock() {
   return block;
 }
 
-bool SameTextNoCase(const char* a, const char* b, size_t n) {
+bool VerSameTextNoCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
@@ -98,7 +98,7 @@ bool SameTextNoCase(const char* a, const char* b, size_t n) {
 
 // Whether `fileName` names the program's own executable. Sets the last error
 // when it does not.
-bool IsOwnModule(LPCSTR fileName) {
+bool VerIsOwnModule(LPCSTR fileName) {
   if (!fileName || !*fileName) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
@@ -123,9 +123,9 @@ bool IsOwnModule(LPCSTR fileName) {
 
 DWORD GetFileVersionInfoSize(LPCSTR fileName, LPDWORD handle) {
   if (handle) *handle = 0;
-  if (!IsOwnModule(fileName)) return 0;
+  if (!VerIsOwnModule(fileName)) return 0;
   SetLastError(ERROR_SUCCESS);
-  return static_cast<DWORD>(VersionBlock().size());
+  return static_cast<DWORD>(VerOwnBlock().size());
 }
 
 BOOL GetFileVersionInfo(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
@@ -133,8 +133,8 @@ BOOL GetFileVersionInfo(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!IsOwnModule(fileName)) return FALSE;
-  const std::vector<BYTE>& block = VersionBlock();
+  if (!VerIsOwnModule(fileName)) return FALSE;
+  const std::vector<BYTE>& block = VerOwnBlock();
   if (size < block.size()) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
@@ -147,21 +147,21 @@ BOOL GetFileVersionInfo(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
 BOOL VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length) {
   if (!block || !subBlock || !buffer) return FALSE;
   const BYTE* base = static_cast<const BYTE*>(block);
-  if (GetU32(base + 4) != kVersionMagic) return FALSE;
-  size_t total = GetU32(base);
-  size_t count = GetU32(base + 8);
+  if (VerGetU32(base + 4) != kVersionMagic) return FALSE;
+  size_t total = VerGetU32(base);
+  size_t count = VerGetU32(base + 8);
   size_t wanted = std::strlen(subBlock);
   size_t pos = 12;
   for (size_t i = 0; i < count; ++i) {
     if (pos + 8 > total) return FALSE;
-    size_t pathLength = GetU16(base + pos);
-    size_t valueLength = GetU32(base + pos + 4);
+    size_t pathLength = VerGetU16(base + pos);
+    size_t valueLength = VerGetU32(base + pos + 4);
     size_t pathAt = pos + 8;
     size_t valueAt = (pathAt + pathLength + 3) & ~size_t{3};
     size_t next = (valueAt + valueLength + 3) & ~size_t{3};
     if (pathLength == 0 || valueAt > total || valueLength > total - valueAt) return FALSE;
     const char* path = reinterpret_cast<const char*>(base + pathAt);
-    if (pathLength - 1 == wanted && SameTextNoCase(path, subBlock, wanted)) {
+    if (pathLength - 1 == wanted && VerSameTextNoCase(path, subBlock, wanted)) {
       *buffer = const_cast<BYTE*>(base + valueAt);
       if (length) *length = static_cast<UINT>(valueLength);  // texts: characters with the zero
       return TRUE;
