@@ -215,20 +215,25 @@ std::unique_ptr<RegNode> RegParse(const std::string& text) {
 
 // ---- roots, stores and open keys ----
 
+// Constant-initialised, so that static objects of other files may use the
+// registry before this file's dynamic initialisation has run.
 struct RegRootInfo {
-  HKEY key;
+  intptr_t key;          // the predefined handle's value
   const char* fileName;  // null: a root this machine does not have
 };
 
-const RegRootInfo kRegRoots[] = {
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},   {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}, {HKEY_USERS, "HKEY_USERS"},
-    {HKEY_PERFORMANCE_DATA, nullptr},           {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
-    {HKEY_DYN_DATA, nullptr},
+constexpr intptr_t RegPredefined(uint32_t value) { return static_cast<intptr_t>(static_cast<LONG>(value)); }
+
+constexpr RegRootInfo kRegRoots[] = {
+    {RegPredefined(0x80000000u), "HKEY_CLASSES_ROOT"},  {RegPredefined(0x80000001u), "HKEY_CURRENT_USER"},
+    {RegPredefined(0x80000002u), "HKEY_LOCAL_MACHINE"}, {RegPredefined(0x80000003u), "HKEY_USERS"},
+    {RegPredefined(0x80000004u), nullptr},              {RegPredefined(0x80000005u), "HKEY_CURRENT_CONFIG"},
+    {RegPredefined(0x80000006u), nullptr},
 };
 
 struct RegStore {
   JxFileStamp stamp;
+  long long loadedAtNs = 0;
   bool loaded = false;
   std::unique_ptr<RegNode> tree;
 };
@@ -255,7 +260,7 @@ std::string RegFolder() { return JxHomeDir() + "/registry"; }
 
 int RegRootIndex(HKEY key) {
   for (int i = 0; i < static_cast<int>(sizeof kRegRoots / sizeof kRegRoots[0]); ++i) {
-    if (kRegRoots[i].key == key) return i;
+    if (kRegRoots[i].key == reinterpret_cast<intptr_t>(key)) return i;
   }
   return -1;
 }
@@ -313,7 +318,12 @@ RegNode& RegLoad(int root) {
   std::string file = RegStoreFile(root);
   RegStore& store = Reg().stores[file];
   JxFileStamp stamp = JxStampOf(file);
-  if (!store.loaded || !(stamp == store.stamp)) {
+  // File times are coarse: a file changed within a few milliseconds of our
+  // last load may look unchanged, so such a recent file is read again.
+  long long mtimeNs = stamp.mtimeSec * 1000000000LL + stamp.mtimeNsec;
+  bool settled = mtimeNs < store.loadedAtNs - 100000000LL;
+  if (!store.loaded || !(stamp == store.stamp) || !settled) {
+    store.loadedAtNs = RegNowNs();
     std::optional<std::string> text = stamp.exists ? JxReadWholeFile(file) : std::nullopt;
     store.tree = text ? RegParse(*text) : std::make_unique<RegNode>();
     store.stamp = stamp;

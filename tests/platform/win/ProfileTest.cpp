@@ -236,6 +236,12 @@ TEST(Profile, WriteCreatesTheFileInTheHomeFolder) {
   std::string windowsStyle = (jxtest::HomeDir() / "Bitmaps").string() + "\\surface.ini";
   ASSERT_TRUE(WritePrivateProfileString("TT_DEFAULT_STYLE", "Font", "Arial", windowsStyle.c_str()));
   EXPECT_TRUE(std::filesystem::exists(sub / "surface.ini"));
+  EXPECT_EQ(Read(windowsStyle, "tt_default_style", "font"), "Arial");
+  // A folder that does not exist is not made.
+  std::string nowhere = (jxtest::HomeDir() / "no" / "such" / "x.ini").string();
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", nowhere.c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST(Profile, UserProfileIsWinIniInTheHomeFolder) {
