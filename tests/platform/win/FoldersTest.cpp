@@ -15,14 +15,14 @@
 namespace {
 
 // Sets or clears an environment variable for one test and puts it back.
-class ScopedEnv {
+class FoldersTestEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
+  FoldersTestEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) setenv(name, value, 1);
     else unsetenv(name);
   }
-  ~ScopedEnv() {
+  ~FoldersTestEnv() {
     if (old_) setenv(name_, old_->c_str(), 1);
     else unsetenv(name_);
   }
@@ -32,7 +32,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-mode_t ModeOf(const std::string& path) {
+mode_t FoldersTestModeOf(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
@@ -43,20 +43,20 @@ TEST(Folders, HomeFolderFollowsTheEnvironment) {
   EXPECT_EQ(JxHomeDir(), jxtest::HomeDir().string());
   std::string scratch = jxtest::ScratchDir().string();
   {
-    ScopedEnv home("JXSTUDIO_HOME", (scratch + "/own/").c_str());
+    FoldersTestEnv home("JXSTUDIO_HOME", (scratch + "/own/").c_str());
     EXPECT_EQ(JxHomeDir(), scratch + "/own");
-    EXPECT_EQ(ModeOf(scratch + "/own"), 0700u);
+    EXPECT_EQ(FoldersTestModeOf(scratch + "/own"), 0700u);
   }
   {
-    ScopedEnv home("JXSTUDIO_HOME", nullptr);
-    ScopedEnv config("XDG_CONFIG_HOME", (scratch + "/config").c_str());
+    FoldersTestEnv home("JXSTUDIO_HOME", nullptr);
+    FoldersTestEnv config("XDG_CONFIG_HOME", (scratch + "/config").c_str());
     EXPECT_EQ(JxHomeDir(), scratch + "/config/jxstudio");
-    EXPECT_EQ(ModeOf(scratch + "/config/jxstudio"), 0700u);
+    EXPECT_EQ(FoldersTestModeOf(scratch + "/config/jxstudio"), 0700u);
   }
   {
-    ScopedEnv home("JXSTUDIO_HOME", "");
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    ScopedEnv user("HOME", (scratch + "/user").c_str());
+    FoldersTestEnv home("JXSTUDIO_HOME", "");
+    FoldersTestEnv config("XDG_CONFIG_HOME", nullptr);
+    FoldersTestEnv user("HOME", (scratch + "/user").c_str());
     EXPECT_EQ(JxHomeDir(), scratch + "/user/.config/jxstudio");
   }
   EXPECT_EQ(JxHomeDir(), jxtest::HomeDir().string());

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kSample[] =
+const char kIniTestSample[] =
     "; settings of the test\n"
     "[Main]\n"
     "Name = Value with spaces  \n"
@@ -38,13 +38,13 @@ const char kSample[] =
     "[Other Section]\n"
     "Key=1\n";
 
-std::string SampleFile() {
+std::string IniTestSampleFile() {
   auto path = jxtest::HomeDir() / "sample.ini";
-  jxtest::WriteFileText(path, kSample);
+  jxtest::WriteFileText(path, kIniTestSample);
   return path.string();
 }
 
-std::string Read(const std::string& file, const char* section, const char* key, const char* def = "<none>") {
+std::string IniTestRead(const std::string& file, const char* section, const char* key, const char* def = "<none>") {
   char buffer[256];
   DWORD n = GetPrivateProfileString(section, key, def, buffer, sizeof buffer, file.c_str());
   EXPECT_EQ(n, std::strlen(buffer));
@@ -52,7 +52,7 @@ std::string Read(const std::string& file, const char* section, const char* key, 
 }
 
 // A zero-separated list as a vector.
-std::vector<std::string> SplitList(const char* buffer) {
+std::vector<std::string> IniTestSplitList(const char* buffer) {
   std::vector<std::string> items;
   for (const char* p = buffer; *p; p += std::strlen(p) + 1) items.emplace_back(p);
   return items;
@@ -61,7 +61,7 @@ std::vector<std::string> SplitList(const char* buffer) {
 }  // namespace
 
 TEST(Profile, ValuesAreTrimmedAndUnquoted) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   struct Case {
     const char* section;
     const char* key;
@@ -84,12 +84,12 @@ TEST(Profile, ValuesAreTrimmedAndUnquoted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-    EXPECT_EQ(Read(file, c.section, c.key, c.def), c.expected);
+    EXPECT_EQ(IniTestRead(file, c.section, c.key, c.def), c.expected);
   }
 }
 
 TEST(Profile, IntegersFollowTheProfileParseRules) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   struct Case {
     const char* key;
     UINT expected;
@@ -108,21 +108,21 @@ TEST(Profile, IntegersFollowTheProfileParseRules) {
 }
 
 TEST(Profile, ListsOfSectionsKeysAndLines) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   char buffer[512];
   DWORD n = GetPrivateProfileSectionNames(buffer, sizeof buffer, file.c_str());
-  EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"Main", "Other Section"}));
+  EXPECT_EQ(IniTestSplitList(buffer), (std::vector<std::string>{"Main", "Other Section"}));
   EXPECT_EQ(n, std::strlen("Main") + 1 + std::strlen("Other Section") + 1);
   EXPECT_EQ(buffer[n], '\0');
 
   n = GetPrivateProfileString("main", nullptr, "ignored", buffer, sizeof buffer, file.c_str());
-  EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"Name", "Quoted", "Single", "Mixed", "Empty", "Number", "Neg",
+  EXPECT_EQ(IniTestSplitList(buffer), (std::vector<std::string>{"Name", "Quoted", "Single", "Mixed", "Empty", "Number", "Neg",
                                                          "Plus", "Hex", "Junk", "Text", "Spaced", "QuotedNumber"}));
   n = GetPrivateProfileSection("Other Section", buffer, sizeof buffer, file.c_str());
   EXPECT_EQ(n, 6u);
   EXPECT_EQ(std::string(buffer, 7), std::string("Key=1\0", 7));
   GetPrivateProfileSection("Main", buffer, sizeof buffer, file.c_str());
-  std::vector<std::string> lines = SplitList(buffer);
+  std::vector<std::string> lines = IniTestSplitList(buffer);
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[0], "Name=Value with spaces");
   EXPECT_EQ(lines[1], "Quoted=\"  padded  \"");  // the raw value: quotes kept
@@ -138,7 +138,7 @@ TEST(Profile, ListsOfSectionsKeysAndLines) {
 }
 
 TEST(Profile, TruncationFollowsTheOriginalRules) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   char buffer[16];
   // A single value: cut to size − 1, result size − 1.
   std::memset(buffer, 'x', sizeof buffer);
@@ -166,7 +166,7 @@ TEST(Profile, TruncationFollowsTheOriginalRules) {
 }
 
 TEST(Profile, MissingEntriesReportFileNotFound) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   char buffer[32];
   SetLastError(0);
   GetPrivateProfileString("Main", "Missing", "", buffer, sizeof buffer, file.c_str());
@@ -179,7 +179,7 @@ TEST(Profile, MissingEntriesReportFileNotFound) {
 }
 
 TEST(Profile, WritesKeepEverythingElseInPlace) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   ASSERT_TRUE(WritePrivateProfileString("MAIN", "number", "43", file.c_str()));        // replaced in place
   ASSERT_TRUE(WritePrivateProfileString("Main", "Added", "new value", file.c_str()));  // after the last key line
   ASSERT_TRUE(WritePrivateProfileString("Main", "Quoted", nullptr, file.c_str()));     // deleted
@@ -211,11 +211,11 @@ TEST(Profile, WritesKeepEverythingElseInPlace) {
       "[Fresh]\n"
       "K=v\n";
   EXPECT_EQ(jxtest::ReadFileText(file), expected);
-  EXPECT_EQ(Read(file, "main", "added"), "new value");
+  EXPECT_EQ(IniTestRead(file, "main", "added"), "new value");
 }
 
 TEST(Profile, DeletingASectionRemovesEveryCopyWithItsLines) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   ASSERT_TRUE(WritePrivateProfileString("main", nullptr, nullptr, file.c_str()));
   EXPECT_EQ(jxtest::ReadFileText(file), "; settings of the test\n[Other Section]\nKey=1\n");
   ASSERT_TRUE(WritePrivateProfileString("Other Section", "Key", nullptr, file.c_str()));
@@ -236,7 +236,7 @@ TEST(Profile, WriteCreatesTheFileInTheHomeFolder) {
   std::string windowsStyle = (jxtest::HomeDir() / "Bitmaps").string() + "\\surface.ini";
   ASSERT_TRUE(WritePrivateProfileString("TT_DEFAULT_STYLE", "Font", "Arial", windowsStyle.c_str()));
   EXPECT_TRUE(std::filesystem::exists(sub / "surface.ini"));
-  EXPECT_EQ(Read(windowsStyle, "tt_default_style", "font"), "Arial");
+  EXPECT_EQ(IniTestRead(windowsStyle, "tt_default_style", "font"), "Arial");
   // A folder that does not exist is not made.
   std::string nowhere = (jxtest::HomeDir() / "no" / "such" / "x.ini").string();
   SetLastError(0);
@@ -256,13 +256,13 @@ TEST(Profile, UserProfileIsWinIniInTheHomeFolder) {
 TEST(Profile, WindowsLineEndingsStayWindowsLineEndings) {
   auto path = jxtest::HomeDir() / "crlf.ini";
   jxtest::WriteFileText(path, "[A]\r\nx=1\r\n");
-  EXPECT_EQ(Read(path.string(), "A", "x"), "1");
+  EXPECT_EQ(IniTestRead(path.string(), "A", "x"), "1");
   ASSERT_TRUE(WritePrivateProfileString("A", "y", "2", path.c_str()));
   EXPECT_EQ(jxtest::ReadFileText(path), "[A]\r\nx=1\r\ny=2\r\n");
 }
 
 TEST(Profile, UnsafeNamesAndValuesAreRefused) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   struct Case {
     const char* section;
     const char* key;
@@ -281,17 +281,17 @@ TEST(Profile, UnsafeNamesAndValuesAreRefused) {
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   }
-  EXPECT_EQ(jxtest::ReadFileText(file), kSample);
+  EXPECT_EQ(jxtest::ReadFileText(file), kIniTestSample);
   EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));  // a cache flush
 }
 
 TEST(Profile, ALeftoverTemporaryFileIsIgnored) {
-  std::string file = SampleFile();
+  std::string file = IniTestSampleFile();
   jxtest::WriteFileText(file + ".tmp-99999", "[Main]\nName=half writ");
-  EXPECT_EQ(Read(file, "Main", "Name"), "Value with spaces");
+  EXPECT_EQ(IniTestRead(file, "Main", "Name"), "Value with spaces");
   ASSERT_TRUE(WritePrivateProfileString("Main", "Text", "def", file.c_str()));
-  EXPECT_EQ(Read(file, "Main", "Name"), "Value with spaces");
-  EXPECT_EQ(Read(file, "Main", "Text"), "def");
+  EXPECT_EQ(IniTestRead(file, "Main", "Name"), "Value with spaces");
+  EXPECT_EQ(IniTestRead(file, "Main", "Text"), "def");
 }
 
 TEST(Profile, TwoProcessesWritingAtOnceLoseNothing) {

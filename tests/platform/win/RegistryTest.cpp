@@ -13,28 +13,28 @@
 
 namespace {
 
-const char kAppKey[] = "Software\\Korva\\Reelcraft";
+const char kRegTestAppKey[] = "Software\\Korva\\Reelcraft";
 
-HKEY CreateKey(HKEY root, const char* path) {
+HKEY RegTestCreateKey(HKEY root, const char* path) {
   HKEY key = nullptr;
   EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             static_cast<LONG>(ERROR_SUCCESS));
   return key;
 }
 
-void SetDword(HKEY key, const char* name, DWORD value) {
+void RegTestSetDword(HKEY key, const char* name, DWORD value) {
   ASSERT_EQ(RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
             static_cast<LONG>(ERROR_SUCCESS));
 }
 
-void SetText(HKEY key, const char* name, const char* text) {
+void RegTestSetText(HKEY key, const char* name, const char* text) {
   ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(std::strlen(text) + 1)),
             static_cast<LONG>(ERROR_SUCCESS));
 }
 
 // Reads a DWORD through a fresh key handle; -1 when anything fails.
-long long ReadDword(HKEY root, const char* path, const char* name) {
+long long RegTestReadDword(HKEY root, const char* path, const char* name) {
   HKEY key;
   if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
   DWORD value = 0, size = sizeof value, type = 0;
@@ -43,7 +43,7 @@ long long ReadDword(HKEY root, const char* path, const char* name) {
   return rc == ERROR_SUCCESS && type == REG_DWORD && size == 4 ? static_cast<long long>(value) : -1;
 }
 
-std::vector<std::string> SubKeyNames(HKEY key) {
+std::vector<std::string> RegTestSubKeyNames(HKEY key) {
   std::vector<std::string> names;
   char name[256];
   for (DWORD i = 0;; ++i) {
@@ -57,17 +57,17 @@ std::vector<std::string> SubKeyNames(HKEY key) {
 }  // namespace
 
 TEST(Registry, ValuesRoundTripWithTheirTypes) {
-  HKEY key = CreateKey(HKEY_CURRENT_USER, kAppKey);
-  SetDword(key, "Level", 3);
-  SetText(key, "Path", "C:/movies/ä");
+  HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+  RegTestSetDword(key, "Level", 3);
+  RegTestSetText(key, "Path", "C:/movies/ä");
   const BYTE blob[] = {0, 1, 2, 0xFF, 0};
   ASSERT_EQ(RegSetValueEx(key, "Blob", 0, REG_BINARY, blob, sizeof blob), static_cast<LONG>(ERROR_SUCCESS));
-  SetDword(key, nullptr, 5);  // the default value
+  RegTestSetDword(key, nullptr, 5);  // the default value
   RegCloseKey(key);
 
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, "SOFTWARE\\korva\\REELCRAFT", "level"), 3);
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, ""), 5);
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key), static_cast<LONG>(ERROR_SUCCESS));
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, "SOFTWARE\\korva\\REELCRAFT", "level"), 3);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, ""), 5);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kRegTestAppKey, 0, KEY_READ, &key), static_cast<LONG>(ERROR_SUCCESS));
   char text[64];
   DWORD size = sizeof text, type = 0;
   ASSERT_EQ(RegQueryValueEx(key, "PATH", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
@@ -83,12 +83,12 @@ TEST(Registry, ValuesRoundTripWithTheirTypes) {
   EXPECT_EQ(std::memcmp(read, blob, sizeof blob), 0);
   RegCloseKey(key);
   // The roots are separate stores.
-  EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kAppKey, "Level"), -1);
+  EXPECT_EQ(RegTestReadDword(HKEY_LOCAL_MACHINE, kRegTestAppKey, "Level"), -1);
 }
 
 TEST(Registry, SizeQueriesAndShortBuffers) {
-  HKEY key = CreateKey(HKEY_CURRENT_USER, kAppKey);
-  SetText(key, "Name", "abcdef");
+  HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+  RegTestSetText(key, "Name", "abcdef");
   DWORD size = 0, type = 0;
   EXPECT_EQ(RegQueryValueEx(key, "Name", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_SUCCESS));
   EXPECT_EQ(size, 7u);
@@ -139,9 +139,9 @@ TEST(Registry, PathsAndOverlongInputAreCheckedNotCut) {
   size_t before = JxOpenRegistryKeyCount();
   HKEY key = nullptr;
   // A trailing "\" is accepted, as the Parts write "SOFTWARE\Korva\Common\ThumbnailCache\".
-  key = CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korva\\Common\\ThumbnailCache\\");
+  key = RegTestCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korva\\Common\\ThumbnailCache\\");
   RegCloseKey(key);
-  EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, "Software\\Korva\\Common\\ThumbnailCache", "x"), -1);
+  EXPECT_EQ(RegTestReadDword(HKEY_LOCAL_MACHINE, "Software\\Korva\\Common\\ThumbnailCache", "x"), -1);
   EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korva\\Common\\ThumbnailCache", 0, KEY_READ, &key),
             static_cast<LONG>(ERROR_SUCCESS));
   RegCloseKey(key);
@@ -165,21 +165,21 @@ TEST(Registry, PathsAndOverlongInputAreCheckedNotCut) {
 }
 
 TEST(Registry, EnumerationAndKeyInformation) {
-  HKEY app = CreateKey(HKEY_CURRENT_USER, "Software\\Korva");
-  for (const char* name : {"zeta", "Alpha", "dravik5", "Dravik45", "_under"}) RegCloseKey(CreateKey(app, name));
+  HKEY app = RegTestCreateKey(HKEY_CURRENT_USER, "Software\\Korva");
+  for (const char* name : {"zeta", "Alpha", "dravik5", "Dravik45", "_under"}) RegCloseKey(RegTestCreateKey(app, name));
   // Sub-keys come in name order without case, as the original sorts them
   // (upper-case order puts "_" after the letters); spelling is kept.
-  EXPECT_EQ(SubKeyNames(app), (std::vector<std::string>{"Alpha", "Dravik45", "dravik5", "zeta", "_under"}));
+  EXPECT_EQ(RegTestSubKeyNames(app), (std::vector<std::string>{"Alpha", "Dravik45", "dravik5", "zeta", "_under"}));
   char name[8];
   EXPECT_EQ(RegEnumKey(app, 2, name, 7), static_cast<LONG>(ERROR_MORE_DATA));  // "dravik5" needs 8
   EXPECT_EQ(RegEnumKey(app, 2, name, 8), static_cast<LONG>(ERROR_SUCCESS));
   EXPECT_STREQ(name, "dravik5");
   EXPECT_EQ(RegEnumKey(app, 5, name, 8), static_cast<LONG>(ERROR_NO_MORE_ITEMS));
 
-  SetDword(app, "second", 2);
-  SetDword(app, "First", 1);
-  SetText(app, "longest", "0123456789");
-  SetDword(app, "SECOND", 22);  // replaces, keeps its place and first spelling
+  RegTestSetDword(app, "second", 2);
+  RegTestSetDword(app, "First", 1);
+  RegTestSetText(app, "longest", "0123456789");
+  RegTestSetDword(app, "SECOND", 22);  // replaces, keeps its place and first spelling
   std::vector<std::pair<std::string, DWORD>> seen;
   for (DWORD i = 0;; ++i) {
     char valueName[32];
@@ -218,13 +218,13 @@ TEST(Registry, EnumerationAndKeyInformation) {
 }
 
 TEST(Registry, DeletingKeysValuesAndTrees) {
-  HKEY app = CreateKey(HKEY_CURRENT_USER, kAppKey);
-  RegCloseKey(CreateKey(app, "Logging\\GlobalLogger"));
-  SetDword(app, "keep", 1);
-  SetDword(app, "drop", 2);
+  HKEY app = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+  RegCloseKey(RegTestCreateKey(app, "Logging\\GlobalLogger"));
+  RegTestSetDword(app, "keep", 1);
+  RegTestSetDword(app, "drop", 2);
   EXPECT_EQ(RegDeleteValue(app, "DROP"), static_cast<LONG>(ERROR_SUCCESS));
   EXPECT_EQ(RegDeleteValue(app, "drop"), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, "keep"), 1);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "keep"), 1);
 
   // A key with sub-keys is not deleted by RegDeleteKey.
   EXPECT_EQ(RegDeleteKey(app, "Logging"), static_cast<LONG>(ERROR_ACCESS_DENIED));
@@ -233,12 +233,12 @@ TEST(Registry, DeletingKeysValuesAndTrees) {
   EXPECT_EQ(RegDeleteKey(app, "Logging"), static_cast<LONG>(ERROR_SUCCESS));
   EXPECT_EQ(RegDeleteKey(app, nullptr), static_cast<LONG>(ERROR_INVALID_PARAMETER));
 
-  RegCloseKey(CreateKey(app, "ExportConfigurator\\a\\b"));
+  RegCloseKey(RegTestCreateKey(app, "ExportConfigurator\\a\\b"));
   EXPECT_EQ(SHDeleteKey(app, "exportconfigurator"), ERROR_SUCCESS);
-  EXPECT_TRUE(SubKeyNames(app).empty());
+  EXPECT_TRUE(RegTestSubKeyNames(app).empty());
 
-  RegCloseKey(CreateKey(app, "x\\y"));
-  HKEY inner = CreateKey(app, "x");
+  RegCloseKey(RegTestCreateKey(app, "x\\y"));
+  HKEY inner = RegTestCreateKey(app, "x");
   EXPECT_EQ(RegDeleteTree(app, "X"), static_cast<LONG>(ERROR_SUCCESS));
   // A handle to a deleted key refuses further use.
   EXPECT_EQ(RegSetValueEx(inner, "v", 0, REG_BINARY, reinterpret_cast<const BYTE*>("a"), 1),
@@ -246,7 +246,7 @@ TEST(Registry, DeletingKeysValuesAndTrees) {
   RegCloseKey(inner);
 
   // Without a sub-key only the contents go; the key stays.
-  RegCloseKey(CreateKey(app, "child"));
+  RegCloseKey(RegTestCreateKey(app, "child"));
   EXPECT_EQ(RegDeleteTree(app, nullptr), static_cast<LONG>(ERROR_SUCCESS));
   DWORD subKeys = 9, values = 9;
   ASSERT_EQ(RegQueryInfoKey(app, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
@@ -259,9 +259,9 @@ TEST(Registry, DeletingKeysValuesAndTrees) {
 }
 
 TEST(Registry, ReadOnlyKeysRefuseChanges) {
-  RegCloseKey(CreateKey(HKEY_CURRENT_USER, kAppKey));
+  RegCloseKey(RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey));
   HKEY key;
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key), static_cast<LONG>(ERROR_SUCCESS));
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kRegTestAppKey, 0, KEY_READ, &key), static_cast<LONG>(ERROR_SUCCESS));
   DWORD one = 1;
   EXPECT_EQ(RegSetValueEx(key, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
             static_cast<LONG>(ERROR_ACCESS_DENIED));
@@ -271,7 +271,7 @@ TEST(Registry, ReadOnlyKeysRefuseChanges) {
 TEST(Registry, CreateReportsItsDisposition) {
   HKEY key;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kRegTestAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
             static_cast<LONG>(ERROR_SUCCESS));
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   RegCloseKey(key);
@@ -283,7 +283,7 @@ TEST(Registry, CreateReportsItsDisposition) {
 }
 
 TEST(Registry, StoreFilesAreOwnerOnly) {
-  RegCloseKey(CreateKey(HKEY_CURRENT_USER, kAppKey));
+  RegCloseKey(RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey));
   struct stat st;
   ASSERT_EQ(stat((jxtest::HomeDir() / "registry").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -292,9 +292,9 @@ TEST(Registry, StoreFilesAreOwnerOnly) {
 }
 
 TEST(Registry, ChangesOfAnotherProcessAreSeen) {
-  HKEY key = CreateKey(HKEY_CURRENT_USER, kAppKey);
-  SetDword(key, "Level", 1);
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, "Level"), 1);
+  HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+  RegTestSetDword(key, "Level", 1);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Level"), 1);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -305,12 +305,12 @@ TEST(Registry, ChangesOfAnotherProcessAreSeen) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, "Level"), 4);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Level"), 4);
   RegCloseKey(key);
 }
 
 TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
-  RegCloseKey(CreateKey(HKEY_CURRENT_USER, kAppKey));
+  RegCloseKey(RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey));
   const int kPerProcess = 40;
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);
@@ -323,7 +323,7 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
       char go;
       if (read(gate[0], &go, 1) != 0) _exit(2);  // both start when the gate closes
       HKEY key;
-      if (RegOpenKeyEx(HKEY_CURRENT_USER, kAppKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) _exit(1);
+      if (RegOpenKeyEx(HKEY_CURRENT_USER, kRegTestAppKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) _exit(1);
       for (int i = 0; i < kPerProcess; ++i) {
         std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
         DWORD value = static_cast<DWORD>(p * 1000 + i);
@@ -344,39 +344,39 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   for (int p = 0; p < 2; ++p) {
     for (int i = 0; i < kPerProcess; ++i) {
       std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
-      EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, name.c_str()), p * 1000 + i) << name;
+      EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, name.c_str()), p * 1000 + i) << name;
     }
   }
 }
 
 TEST(Registry, AnInterruptedWriteLeavesTheOldContent) {
-  HKEY key = CreateKey(HKEY_CURRENT_USER, kAppKey);
-  SetDword(key, "Level", 2);
+  HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+  RegTestSetDword(key, "Level", 2);
   RegCloseKey(key);
   // What a crash between writing the temporary file and renaming it leaves.
   auto store = jxtest::HomeDir() / "registry" / "HKEY_CURRENT_USER";
   std::string before = jxtest::ReadFileText(store);
   jxtest::WriteFileText(store.string() + ".tmp-99999", "jxregistry 1\nkey Software\\Korva\\Reelcraft 0\nvalue Le");
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, "Level"), 2);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Level"), 2);
   EXPECT_EQ(jxtest::ReadFileText(store), before);
   // The next write goes through as usual.
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kAppKey, 0, KEY_ALL_ACCESS, &key), static_cast<LONG>(ERROR_SUCCESS));
-  SetDword(key, "Level", 3);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kRegTestAppKey, 0, KEY_ALL_ACCESS, &key), static_cast<LONG>(ERROR_SUCCESS));
+  RegTestSetDword(key, "Level", 3);
   RegCloseKey(key);
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kAppKey, "Level"), 3);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Level"), 3);
 }
 
 TEST(Registry, NamesWithAnyBytesSurviveTheFile) {
-  HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\odd name %41 @ x");
-  SetDword(key, "Collation %i", 7);
-  SetDword(key, "with\nnewline", 8);
+  HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, "Software\\odd name %41 @ x");
+  RegTestSetDword(key, "Collation %i", 7);
+  RegTestSetDword(key, "with\nnewline", 8);
   RegCloseKey(key);
   // Read back through a fresh load of the file.
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    bool ok = ReadDword(HKEY_CURRENT_USER, "Software\\odd name %41 @ x", "Collation %i") == 7 &&
-              ReadDword(HKEY_CURRENT_USER, "Software\\odd name %41 @ x", "with\nnewline") == 8;
+    bool ok = RegTestReadDword(HKEY_CURRENT_USER, "Software\\odd name %41 @ x", "Collation %i") == 7 &&
+              RegTestReadDword(HKEY_CURRENT_USER, "Software\\odd name %41 @ x", "with\nnewline") == 8;
     _exit(ok ? 0 : 1);
   }
   int status = 0;

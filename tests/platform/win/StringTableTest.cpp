@@ -11,8 +11,6 @@
 #include <map>
 #include <string>
 
-namespace {
-
 // Points the table at a folder of the test's own and back afterwards.
 class StringTableFolder : public testing::Test {
  protected:
@@ -23,8 +21,6 @@ class StringTableFolder : public testing::Test {
     JxSetStringTableFolder(folder.string());
   }
 };
-
-}  // namespace
 
 TEST(StringTable, ParserReadsEscapesAndRefusesBadLines) {
   struct Case {

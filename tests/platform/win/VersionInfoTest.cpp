@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<BYTE> OwnBlock() {
+std::vector<BYTE> VerTestOwnBlock() {
   char exe[MAX_PATH];
   EXPECT_GT(GetModuleFileName(nullptr, exe, MAX_PATH), 0u);
   DWORD handle = 7;
@@ -27,7 +27,7 @@ std::vector<BYTE> OwnBlock() {
 
 // The lookup of the version string as the program does it: first translation
 // entry, then the string table it names.
-std::string VersionString(const std::vector<BYTE>& block, const char* name) {
+std::string VerTestString(const std::vector<BYTE>& block, const char* name) {
   WORD* translation = nullptr;
   UINT length = 0;
   if (!VerQueryValue(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation), &length) ||
@@ -44,7 +44,7 @@ std::string VersionString(const std::vector<BYTE>& block, const char* name) {
 }  // namespace
 
 TEST(VersionInfo, OwnModuleCarriesTheRegistryNamesAndVersions) {
-  std::vector<BYTE> block = OwnBlock();
+  std::vector<BYTE> block = VerTestOwnBlock();
   WORD* translation = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValue(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation),
@@ -52,13 +52,13 @@ TEST(VersionInfo, OwnModuleCarriesTheRegistryNamesAndVersions) {
   EXPECT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0409);
   EXPECT_EQ(translation[1], 0x04B0);
-  EXPECT_EQ(VersionString(block, "CompanyName"), "Korva");
-  EXPECT_EQ(VersionString(block, "InternalName"), "Reelcraft");
-  EXPECT_EQ(VersionString(block, "ProductName"), "KORVA Reelcraft");
-  EXPECT_EQ(VersionString(block, "OriginalFilename"), "jxstudio");
-  EXPECT_EQ(VersionString(block, "productversion"), VersionString(block, "FileVersion"));
-  EXPECT_NE(VersionString(block, "ProductVersion").find('.'), std::string::npos);
-  EXPECT_EQ(VersionString(block, "LegalTrademarks"), "<missing>");
+  EXPECT_EQ(VerTestString(block, "CompanyName"), "Korva");
+  EXPECT_EQ(VerTestString(block, "InternalName"), "Reelcraft");
+  EXPECT_EQ(VerTestString(block, "ProductName"), "KORVA Reelcraft");
+  EXPECT_EQ(VerTestString(block, "OriginalFilename"), "jxstudio");
+  EXPECT_EQ(VerTestString(block, "productversion"), VerTestString(block, "FileVersion"));
+  EXPECT_NE(VerTestString(block, "ProductVersion").find('.'), std::string::npos);
+  EXPECT_EQ(VerTestString(block, "LegalTrademarks"), "<missing>");
   // The pointer handed out lies inside the caller's copy.
   char* text = nullptr;
   ASSERT_TRUE(VerQueryValue(block.data(), "\\StringFileInfo\\040904b0\\CompanyName", reinterpret_cast<LPVOID*>(&text),
@@ -89,7 +89,7 @@ TEST(VersionInfo, OtherFilesAndShortBuffersFail) {
 }
 
 TEST(VersionInfo, QueriesOnForeignOrBrokenBlocksFail) {
-  std::vector<BYTE> block = OwnBlock();
+  std::vector<BYTE> block = VerTestOwnBlock();
   LPVOID value = nullptr;
   UINT length = 0;
   EXPECT_FALSE(VerQueryValue(block.data(), nullptr, &value, &length));
