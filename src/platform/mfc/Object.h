@@ -85,16 +85,16 @@ class CObject {
 
 // Checked casts along the run-time class chain.
 template <class T>
-T* JxDynamicDownCast(CObject* object) {
-  return object && object->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<T*>(object) : nullptr;
+T* JxDynamicDownCast(const CRuntimeClass* pClass, CObject* object) {
+  return object && object->IsKindOf(pClass) ? static_cast<T*>(object) : nullptr;
 }
 template <class T>
-const T* JxDynamicDownCast(const CObject* object) {
-  return object && object->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<const T*>(object) : nullptr;
+const T* JxDynamicDownCast(const CRuntimeClass* pClass, const CObject* object) {
+  return object && object->IsKindOf(pClass) ? static_cast<const T*>(object) : nullptr;
 }
 
 // Null when the object is not of the class.
-#define DYNAMIC_DOWNCAST(class_name, object) JxDynamicDownCast<class_name>(object)
+#define DYNAMIC_DOWNCAST(class_name, object) JxDynamicDownCast<class_name>(RUNTIME_CLASS(class_name), object)
 // For casts the caller knows to be right; a wrong one still gives null
 // rather than a pointer to the wrong class.
-#define STATIC_DOWNCAST(class_name, object) JxDynamicDownCast<class_name>(object)
+#define STATIC_DOWNCAST(class_name, object) JxDynamicDownCast<class_name>(RUNTIME_CLASS(class_name), object)
