@@ -30,7 +30,21 @@ struct Tracked {
 };
 int Tracked::live = 0;
 
+// A key type with its own hash, as callers give one: the index of the
+// lowest set bit.
+struct MaskKey {
+  ULONGLONG bits;
+  bool operator==(const MaskKey& o) const { return bits == o.bits; }
+};
+
 }  // namespace collections_test
+
+template <>
+inline UINT HashKey<const collections_test::MaskKey&>(const collections_test::MaskKey& key) {
+  for (UINT i = 0; i < 64; ++i)
+    if (key.bits & (1ull << i)) return i;
+  return 0;
+}
 
 using namespace collections_test;
 
@@ -284,4 +298,24 @@ TEST(CMapTemplate, NamedAndTypedMaps) {
   CMapWordToPtr words;
   words[7] = &x;
   EXPECT_TRUE(words.Lookup(7, found));
+}
+
+TEST(CMapTemplate, CallerHashAndReferenceKeys) {
+  CMap<MaskKey, const MaskKey&, int, int> masks;
+  masks.InitHashTable(47);
+  for (int bit = 0; bit < 64; ++bit) masks[MaskKey{1ull << bit}] = bit;
+  masks[MaskKey{0}] = -1;
+  int v = 0;
+  EXPECT_TRUE(masks.Lookup(MaskKey{1ull << 50}, v));
+  EXPECT_EQ(v, 50);
+  EXPECT_TRUE(masks.Lookup(MaskKey{0}, v));
+  EXPECT_EQ(v, -1);
+  EXPECT_FALSE(masks.Lookup(MaskKey{3}, v));  // same bucket as bit 0, different key
+  EXPECT_EQ(masks.GetCount(), 65);
+
+  CMap<long, long&, int, int> byLong;
+  long key = 0x1234;
+  byLong[key] = 9;
+  EXPECT_TRUE(byLong.Lookup(key, v));
+  EXPECT_EQ(v, 9);
 }
