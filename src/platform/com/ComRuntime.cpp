@@ -7,12 +7,6 @@
 
 namespace jx_com_runtime_impl {
 
-struct ThreadState {
-  int count = 0;
-  DWORD model = COINIT_APARTMENTTHREADED;
-};
-thread_local ThreadState tComThread;
-
 struct GuidLess {
   bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
 };
@@ -27,6 +21,19 @@ ClassTable& Classes() {
   static ClassTable* table = new ClassTable;  // outlives static destructors that may still release objects
   return *table;
 }
+
+struct ThreadState {
+  int count = 0;
+  DWORD model = COINIT_APARTMENTTHREADED;
+  // A thread that ends without uninitialising leaves the multithreaded model.
+  ~ThreadState() {
+    if (count > 0 && model == COINIT_MULTITHREADED) {
+      std::lock_guard<std::mutex> guard(Classes().lock);
+      --Classes().multithreadedThreads;
+    }
+  }
+};
+thread_local ThreadState tComThread;
 
 }  // namespace jx_com_runtime_impl
 

@@ -138,6 +138,12 @@ TEST(ComRuntime, MultithreadedModelServesUninitialisedThreads) {
   worker.join();
   EXPECT_EQ(fromOtherThread, S_OK);
   CoUninitialize();
+
+  // A thread that ends while in the model takes its share with it.
+  std::thread leaver([] { CoInitializeEx(nullptr, COINIT_MULTITHREADED); });
+  leaver.join();
+  void* out = nullptr;
+  EXPECT_EQ(CoCreateInstance(CLSID_CounterProbe, nullptr, CLSCTX_ALL, IID_IUnknown, &out), CO_E_NOTINITIALIZED);
   JxUnregisterComClass(CLSID_CounterProbe);
 }
 

@@ -102,6 +102,7 @@ TEST(CRectClass, MembersAndOperators) {
   EXPECT_FALSE(a.PtInRect(CPoint(10, 5)));
   LPRECT raw = a;
   EXPECT_EQ(raw->right, 10);
+  EXPECT_TRUE(PtInRect(a, CPoint(9, 9)));  // passes as a plain rectangle
 
   CPoint p(3, 4);
   EXPECT_EQ(p - CPoint(1, 1), CSize(2, 3));
