@@ -10,24 +10,24 @@ namespace jx_format_impl {
 
 constexpr int kLimit = 100000;
 
-void AppendPrintf(std::string& out, const char* spec, ...) {
+void AppendPrintf(std::string& out, const char* pattern, ...) {
   va_list args;
-  va_start(args, spec);
+  va_start(args, pattern);
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, spec, args);
+  int n = std::vsnprintf(nullptr, 0, pattern, args);
   va_end(args);
   if (n > 0) {
     size_t at = out.size();
     out.resize(at + static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, spec, again);
+    std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, pattern, again);
     out.resize(at + static_cast<size_t>(n));
   }
   va_end(again);
 }
 
 // One conversion as read from the format.
-struct Spec {
+struct Conversion {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -64,7 +64,7 @@ double AsReal(const JxFormatArg& a) {
   }
 }
 
-std::string Prefix(const Spec& s) {
+std::string Prefix(const Conversion& s) {
   std::string p = "%" + s.flags;
   if (s.width >= 0) p += std::to_string(s.width);
   if (s.precision >= 0) p += "." + std::to_string(s.precision);
@@ -72,7 +72,7 @@ std::string Prefix(const Spec& s) {
 }
 
 // Pads text to the width, on the right with "-".
-void AppendPadded(std::string& out, const std::string& text, const Spec& s) {
+void AppendPadded(std::string& out, const std::string& text, const Conversion& s) {
   size_t width = s.width > 0 ? static_cast<size_t>(s.width) : 0;
   bool left = s.flags.find('-') != std::string::npos;
   if (!left && text.size() < width) out.append(width - text.size(), ' ');
@@ -89,31 +89,31 @@ std::string CutText(const char* text, int precision) {
   return std::string(text, cut);
 }
 
-void ConvertInteger(std::string& out, const Spec& s, const JxFormatArg& a) {
+void ConvertInteger(std::string& out, const Conversion& s, const JxFormatArg& a) {
   unsigned long long bits = AsBits(a);
   bool isSigned = s.conversion == 'd' || s.conversion == 'i';
-  std::string spec = Prefix(s) + "ll" + s.conversion;
+  std::string pattern = Prefix(s) + "ll" + s.conversion;
   switch (s.bits) {
     case 8:
-      if (isSigned) AppendPrintf(out, spec.c_str(), static_cast<long long>(static_cast<int8_t>(bits)));
-      else AppendPrintf(out, spec.c_str(), static_cast<unsigned long long>(static_cast<uint8_t>(bits)));
+      if (isSigned) AppendPrintf(out, pattern.c_str(), static_cast<long long>(static_cast<int8_t>(bits)));
+      else AppendPrintf(out, pattern.c_str(), static_cast<unsigned long long>(static_cast<uint8_t>(bits)));
       break;
     case 16:
-      if (isSigned) AppendPrintf(out, spec.c_str(), static_cast<long long>(static_cast<int16_t>(bits)));
-      else AppendPrintf(out, spec.c_str(), static_cast<unsigned long long>(static_cast<uint16_t>(bits)));
+      if (isSigned) AppendPrintf(out, pattern.c_str(), static_cast<long long>(static_cast<int16_t>(bits)));
+      else AppendPrintf(out, pattern.c_str(), static_cast<unsigned long long>(static_cast<uint16_t>(bits)));
       break;
     case 32:
-      if (isSigned) AppendPrintf(out, spec.c_str(), static_cast<long long>(static_cast<int32_t>(bits)));
-      else AppendPrintf(out, spec.c_str(), static_cast<unsigned long long>(static_cast<uint32_t>(bits)));
+      if (isSigned) AppendPrintf(out, pattern.c_str(), static_cast<long long>(static_cast<int32_t>(bits)));
+      else AppendPrintf(out, pattern.c_str(), static_cast<unsigned long long>(static_cast<uint32_t>(bits)));
       break;
     default:
-      if (isSigned) AppendPrintf(out, spec.c_str(), static_cast<long long>(bits));
-      else AppendPrintf(out, spec.c_str(), bits);
+      if (isSigned) AppendPrintf(out, pattern.c_str(), static_cast<long long>(bits));
+      else AppendPrintf(out, pattern.c_str(), bits);
       break;
   }
 }
 
-void ConvertText(std::string& out, const Spec& s, const JxFormatArg& a) {
+void ConvertText(std::string& out, const Conversion& s, const JxFormatArg& a) {
   std::string text;
   if (a.kind == JxFormatArg::kWideText) {
     text = a.wide ? JxUtf8FromWide(a.wide) : std::string("(null)");
@@ -131,7 +131,7 @@ void ConvertText(std::string& out, const Spec& s, const JxFormatArg& a) {
   AppendPadded(out, CutText(text.c_str(), s.precision), s);
 }
 
-void ConvertChar(std::string& out, const Spec& s, const JxFormatArg& a) {
+void ConvertChar(std::string& out, const Conversion& s, const JxFormatArg& a) {
   unsigned long long code = AsBits(a);
   std::string text;
   if (s.wide) {
@@ -144,7 +144,7 @@ void ConvertChar(std::string& out, const Spec& s, const JxFormatArg& a) {
   AppendPadded(out, text, s);
 }
 
-void ConvertPointer(std::string& out, const Spec& s, const JxFormatArg& a) {
+void ConvertPointer(std::string& out, const Conversion& s, const JxFormatArg& a) {
   std::string text;
   AppendPrintf(text, "%016llX", AsBits(a));
   AppendPadded(out, text, s);
@@ -152,7 +152,7 @@ void ConvertPointer(std::string& out, const Spec& s, const JxFormatArg& a) {
 
 // Reads a conversion after '%'; returns false when it is not one (the text
 // is then copied as it stands).
-bool ParseSpec(const char*& p, Spec& s, ArgReader& reader) {
+bool ParseConversion(const char*& p, Conversion& s, ArgReader& reader) {
   while (*p && std::strchr("-+ #0", *p)) s.flags += *p++;
   // A width from the arguments that is negative means "-"; a negative
   // precision counts as none.
@@ -243,8 +243,8 @@ void JxFormatAppend(std::string& out, const char* format, const JxFormatArg* arg
       ++p;
       continue;
     }
-    Spec s;
-    if (!ParseSpec(p, s, reader)) {
+    Conversion s;
+    if (!ParseConversion(p, s, reader)) {
       out.append(start, static_cast<size_t>(p - start));
       continue;
     }
