@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace {
+namespace logger_registry_test {
 
 void SetCategoryValue(const char* name, DWORD* value) {
   HKEY k;
@@ -31,7 +31,9 @@ struct PresenterScope {
   ~PresenterScope() { SetLoggingConsolePresenter(before); }
 };
 
-}  // namespace
+}  // namespace logger_registry_test
+
+using namespace logger_registry_test;
 
 TEST(LogCategory, LevelAtConstruction) {
   {

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-namespace {
+namespace logger_test {
 
 // A logger of its own writing into the test's home folder.
 struct LocalLog {
@@ -25,7 +25,9 @@ struct LocalLog {
   }
 };
 
-}  // namespace
+}  // namespace logger_test
+
+using namespace logger_test;
 
 TEST(Logger, LevelAgainstThreshold) {
   struct Case {
