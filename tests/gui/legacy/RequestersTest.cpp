@@ -1,0 +1,122 @@
+#include "gui/legacy/Requesters.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+#include "core/memory/DiagnosticOutput.h"
+#include "core/text/ResString.h"
+
+namespace {
+
+bool RequesterTestStrings(int id, std::string& out) {
+  static const std::map<int, std::string> table = {
+      {1499, "Cannot open new project"}, {300, "Yes"}, {301, "No"}, {302, "Cancel"}};
+  auto it = table.find(id);
+  if (it == table.end()) return false;
+  out = it->second;
+  return true;
+}
+
+std::vector<std::string>& CapturedRequesterLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void CaptureRequesterLine(int, int, const char* text) { CapturedRequesterLines().push_back(text); }
+
+}  // namespace
+
+class RequestersTest : public testing::Test {
+ protected:
+  void SetUp() override { previousSource_ = SetResStringSource(&RequesterTestStrings); }
+  void TearDown() override { SetResStringSource(previousSource_); }
+  ResStringSource previousSource_ = nullptr;
+};
+
+TEST_F(RequestersTest, MessageByIdShowsTableTextOrErrorNumber) {
+  ScriptedRequesters script;
+  script.QueueAnswer(IDOK);
+  EXPECT_EQ(IDOK, ShowMessageById(1499, MB_OK));
+  EXPECT_EQ(IDNO, ShowMessageById(1522, MB_YESNO | MB_DEFBUTTON2));
+  ASSERT_EQ(2u, script.Shown().size());
+  EXPECT_EQ("Cannot open new project", script.Shown()[0].text);
+  EXPECT_EQ(RequesterKind::MessageById, script.Shown()[0].kind);
+  EXPECT_EQ("Error #1522", script.Shown()[1].text);
+  EXPECT_EQ(MB_YESNO | MB_DEFBUTTON2, script.Shown()[1].type);
+}
+
+TEST_F(RequestersTest, InternalErrorTextNamesMessageFileLineAndTime) {
+  ScriptedRequesters script;
+  ShowInternalError("List error in AllocElement", "TypedMemory.cpp", 42);
+  ASSERT_EQ(1u, script.Shown().size());
+  const RequesterRequest& shown = script.Shown()[0];
+  EXPECT_EQ(RequesterKind::InternalError, shown.kind);
+  EXPECT_EQ(MB_OK | MB_ICONERROR, shown.type);
+  // "%A, %d.%B %Y; %H:%M:%S" in the C locale.
+  std::regex expected(
+      "Sorry, Internal Error!\n List error in AllocElement\nFile: TypedMemory.cpp\nLine: 42\n"
+      "Time: [A-Z][a-z]+day, [0-9]{2}\\.[A-Z][a-z]+ [0-9]{4}; [0-9]{2}:[0-9]{2}:[0-9]{2}");
+  EXPECT_TRUE(std::regex_match(shown.text, expected)) << shown.text;
+}
+
+TEST_F(RequestersTest, ChoicesCarryButtonTextsAndMapTheThirdToFive) {
+  ScriptedRequesters script;
+  script.QueueAnswer(2);
+  script.QueueAnswer(3);
+  EXPECT_EQ(2, AskTwoChoices("Go on?", 300, 301));
+  EXPECT_EQ(5, AskThreeChoices("Overwrite?", 300, 301, 302, 0x30));
+  EXPECT_EQ(1, AskThreeChoices("Again?", 300, 301, 302, 0x30));  // default: first button
+  ASSERT_EQ(3u, script.Shown().size());
+  EXPECT_EQ((std::vector<std::string>{"Yes", "No"}), script.Shown()[0].buttons);
+  EXPECT_EQ((std::vector<std::string>{"Yes", "No", "Cancel"}), script.Shown()[1].buttons);
+  EXPECT_EQ(0x30u, script.Shown()[1].type);
+}
+
+TEST_F(RequestersTest, WithoutPresenterTextGoesToLogAndDefaultIsAnswered) {
+  DiagnosticOutput capture;
+  capture.log = &CaptureRequesterLine;
+  DiagnosticOutput previous = SetDiagnosticOutput(capture);
+  CapturedRequesterLines().clear();
+
+  EXPECT_EQ(0, ShowMessageTyped("Disk full", MB_OK));
+  EXPECT_EQ(0, ShowMessage("Saved"));
+  EXPECT_EQ(1, AskTwoChoices("Go on?", 300, 301));
+  SetDiagnosticOutput(previous);
+
+  ASSERT_EQ(3u, CapturedRequesterLines().size());
+  EXPECT_NE(std::string::npos, CapturedRequesterLines()[0].find("Disk full"));
+  EXPECT_EQ("Saved", CapturedRequesterLines()[1]);
+  EXPECT_EQ("Go on?", CapturedRequesterLines()[2]);
+}
+
+TEST_F(RequestersTest, DefaultAnswerFollowsTypeAndDefaultButton) {
+  struct Case {
+    UINT type;
+    int answer;
+  } cases[] = {{MB_OK, IDOK},
+               {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+               {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+               {MB_YESNO | MB_ICONQUESTION, IDYES},
+               {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+               {MB_RETRYCANCEL, IDRETRY}};
+  for (const Case& c : cases) {
+    RequesterRequest request;
+    request.kind = RequesterKind::MessageTyped;
+    request.type = c.type;
+    EXPECT_EQ(c.answer, DefaultRequesterAnswer(request)) << std::hex << c.type;
+  }
+}
+
+TEST_F(RequestersTest, ScriptRestoresThePresenterBefore) {
+  ScriptedRequesters outer;
+  {
+    ScriptedRequesters inner;
+    ShowMessage("inner");
+    EXPECT_EQ(1u, inner.Shown().size());
+  }
+  ShowMessage("outer");
+  ASSERT_EQ(1u, outer.Shown().size());
+  EXPECT_EQ("outer", outer.Shown()[0].text);
+}
