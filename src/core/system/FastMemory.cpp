@@ -16,7 +16,7 @@ constexpr size_t kPageBytes = 4096;
 constexpr size_t kLineBytes = 32;
 
 // 4-byte words, then the last 0 to 3 bytes.
-void CopyWordsThenBytes(unsigned char* d, const unsigned char* s, size_t length) {
+void CopyWordsThenBytes(unsigned char* __restrict d, const unsigned char* __restrict s, size_t length) {
   size_t words = length / 4;
   for (size_t i = 0; i < words; ++i) std::memcpy(d + i * 4, s + i * 4, 4);
   for (size_t i = words * 4; i < length; ++i) d[i] = s[i];
