@@ -64,7 +64,7 @@ constexpr int kNoTimeStamp = 0x01;
 // The loud report of a failed allocation or release: the message box, then
 // the block in the log with the usage report and the call stack.
 void ReportTypedMemoryFailure(bool allocation, int32_t code, int32_t size, int32_t type) {
-  ShowMessageById(allocation ? 3822 : 3824, MB_OK);
+  ShowMessageById(allocation ? 3822 : 3824, RequesterBox::kOk);
   DiagnosticLog(5, 0, "%s", allocation ? "****** ALLOCATION FAILURE ******\r\n" : "****** DEALLOCATION FAILURE ******");
   DiagnosticLog(5, kNoTimeStamp, "Len:\t\t%d\r\nType:\t\t%d(%s)", size, type, GetMemTypeLabel(type));
   DiagnosticLog(5, kNoTimeStamp, "%s", AllocationErrorLine(code));

@@ -7,6 +7,8 @@
 #include "core/memory/DiagnosticOutput.h"
 #include "core/text/ResString.h"
 
+using namespace RequesterBox;
+
 namespace {
 
 std::mutex& PresenterLock() {
@@ -87,12 +89,12 @@ RequesterPresenter SetRequesterPresenter(RequesterPresenter presenter) {
 int DefaultRequesterAnswer(const RequesterRequest& request) {
   if (request.kind == RequesterKind::TwoChoices || request.kind == RequesterKind::ThreeChoices) return 1;
   static const int kButtonsOfType[][3] = {
-      {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+      {kIdOk, kIdOk, kIdOk},          {kIdOk, kIdCancel, kIdCancel}, {kIdAbort, kIdRetry, kIdIgnore},
+      {kIdYes, kIdNo, kIdCancel},     {kIdYes, kIdNo, kIdNo},        {kIdRetry, kIdCancel, kIdCancel},
   };
-  UINT group = request.type & MB_TYPEMASK;
+  UINT group = request.type & kTypeMask;
   if (group > 5) group = 0;
-  UINT button = (request.type & MB_DEFMASK) >> 8;
+  UINT button = (request.type & kDefaultButtonMask) >> 8;
   if (button > 2) button = 0;
   return kButtonsOfType[group][button];
 }
@@ -108,11 +110,11 @@ void ShowInternalError(const char* message, const char* sourceFile, long line) {
   int length = std::snprintf(nullptr, 0, format, messageText, fileText, line, timeText);
   std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
   std::snprintf(text.data(), text.size() + 1, format, messageText, fileText, line, timeText);
-  ShowMessageBoxRequest(RequesterKind::InternalError, text, MB_OK | MB_ICONERROR, "");
+  ShowMessageBoxRequest(RequesterKind::InternalError, text, kOk | kIconError, "");
 }
 
 int ShowMessage(const char* text) {
-  return ShowMessageBoxRequest(RequesterKind::Message, text ? text : "", MB_OK, "");
+  return ShowMessageBoxRequest(RequesterKind::Message, text ? text : "", kOk, "");
 }
 
 int ShowMessageById(long id, UINT type) {

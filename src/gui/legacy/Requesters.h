@@ -11,38 +11,32 @@
 
 #include "platform/win/WinTypes.h"
 
-// Message-box type bits and results, with the platform's values. Guarded so
-// that the window layer may define the same macros.
-#ifndef MB_OK
-#define MB_OK 0x00000000u
-#define MB_OKCANCEL 0x00000001u
-#define MB_ABORTRETRYIGNORE 0x00000002u
-#define MB_YESNOCANCEL 0x00000003u
-#define MB_YESNO 0x00000004u
-#define MB_RETRYCANCEL 0x00000005u
-#define MB_ICONHAND 0x00000010u
-#define MB_ICONERROR 0x00000010u
-#define MB_ICONQUESTION 0x00000020u
-#define MB_ICONEXCLAMATION 0x00000030u
-#define MB_ICONWARNING 0x00000030u
-#define MB_ICONASTERISK 0x00000040u
-#define MB_ICONINFORMATION 0x00000040u
-#define MB_DEFBUTTON1 0x00000000u
-#define MB_DEFBUTTON2 0x00000100u
-#define MB_DEFBUTTON3 0x00000200u
-#define MB_TYPEMASK 0x0000000Fu
-#define MB_ICONMASK 0x000000F0u
-#define MB_DEFMASK 0x00000F00u
-#endif
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#endif
+// The message-box type bits and button results the requesters work with.
+// They are the platform's values, the same numbers as the window layer's
+// MB_ and ID constants, which callers may pass as well.
+namespace RequesterBox {
+constexpr UINT kOk = 0x00000000u;
+constexpr UINT kOkCancel = 0x00000001u;
+constexpr UINT kAbortRetryIgnore = 0x00000002u;
+constexpr UINT kYesNoCancel = 0x00000003u;
+constexpr UINT kYesNo = 0x00000004u;
+constexpr UINT kRetryCancel = 0x00000005u;
+constexpr UINT kIconError = 0x00000010u;
+constexpr UINT kIconQuestion = 0x00000020u;
+constexpr UINT kIconWarning = 0x00000030u;
+constexpr UINT kIconInformation = 0x00000040u;
+constexpr UINT kDefaultButton2 = 0x00000100u;
+constexpr UINT kDefaultButton3 = 0x00000200u;
+constexpr UINT kTypeMask = 0x0000000Fu;
+constexpr UINT kDefaultButtonMask = 0x00000F00u;
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdAbort = 3;
+constexpr int kIdRetry = 4;
+constexpr int kIdIgnore = 5;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+}  // namespace RequesterBox
 
 // Broken precondition: "Sorry, Internal Error!" with message, source file,
 // line and the current time, in a modal box with the error icon.
@@ -68,7 +62,7 @@ struct RequesterRequest {
   RequesterKind kind = RequesterKind::Message;
   std::string text;
   // Message-box type bits; the flags of AskThreeChoices.
-  UINT type = MB_OK;
+  UINT type = RequesterBox::kOk;
   // Button labels of the choice requesters, in order.
   std::vector<std::string> buttons;
 };

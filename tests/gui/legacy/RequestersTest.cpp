@@ -8,6 +8,8 @@
 #include "core/memory/DiagnosticOutput.h"
 #include "core/text/ResString.h"
 
+using namespace RequesterBox;
+
 namespace {
 
 bool RequesterTestStrings(int id, std::string& out) {
@@ -37,14 +39,14 @@ class RequestersTest : public testing::Test {
 
 TEST_F(RequestersTest, MessageByIdShowsTableTextOrErrorNumber) {
   ScriptedRequesters script;
-  script.QueueAnswer(IDOK);
-  EXPECT_EQ(IDOK, ShowMessageById(1499, MB_OK));
-  EXPECT_EQ(IDNO, ShowMessageById(1522, MB_YESNO | MB_DEFBUTTON2));
+  script.QueueAnswer(kIdOk);
+  EXPECT_EQ(kIdOk, ShowMessageById(1499, kOk));
+  EXPECT_EQ(kIdNo, ShowMessageById(1522, kYesNo | kDefaultButton2));
   ASSERT_EQ(2u, script.Shown().size());
   EXPECT_EQ("Cannot open new project", script.Shown()[0].text);
   EXPECT_EQ(RequesterKind::MessageById, script.Shown()[0].kind);
   EXPECT_EQ("Error #1522", script.Shown()[1].text);
-  EXPECT_EQ(MB_YESNO | MB_DEFBUTTON2, script.Shown()[1].type);
+  EXPECT_EQ(kYesNo | kDefaultButton2, script.Shown()[1].type);
 }
 
 TEST_F(RequestersTest, InternalErrorTextNamesMessageFileLineAndTime) {
@@ -53,7 +55,7 @@ TEST_F(RequestersTest, InternalErrorTextNamesMessageFileLineAndTime) {
   ASSERT_EQ(1u, script.Shown().size());
   const RequesterRequest& shown = script.Shown()[0];
   EXPECT_EQ(RequesterKind::InternalError, shown.kind);
-  EXPECT_EQ(MB_OK | MB_ICONERROR, shown.type);
+  EXPECT_EQ(kOk | kIconError, shown.type);
   // "%A, %d.%B %Y; %H:%M:%S" in the C locale.
   std::regex expected(
       "Sorry, Internal Error!\n List error in AllocElement\nFile: TypedMemory.cpp\nLine: 42\n"
@@ -80,7 +82,7 @@ TEST_F(RequestersTest, WithoutPresenterTextGoesToLogAndDefaultIsAnswered) {
   DiagnosticOutput previous = SetDiagnosticOutput(capture);
   CapturedRequesterLines().clear();
 
-  EXPECT_EQ(0, ShowMessageTyped("Disk full", MB_OK));
+  EXPECT_EQ(0, ShowMessageTyped("Disk full", kOk));
   EXPECT_EQ(0, ShowMessage("Saved"));
   EXPECT_EQ(1, AskTwoChoices("Go on?", 300, 301));
   SetDiagnosticOutput(previous);
@@ -95,12 +97,12 @@ TEST_F(RequestersTest, DefaultAnswerFollowsTypeAndDefaultButton) {
   struct Case {
     UINT type;
     int answer;
-  } cases[] = {{MB_OK, IDOK},
-               {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-               {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-               {MB_YESNO | MB_ICONQUESTION, IDYES},
-               {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-               {MB_RETRYCANCEL, IDRETRY}};
+  } cases[] = {{kOk, kIdOk},
+               {kOkCancel | kDefaultButton2, kIdCancel},
+               {kYesNoCancel | kDefaultButton3, kIdCancel},
+               {kYesNo | kIconQuestion, kIdYes},
+               {kAbortRetryIgnore | kDefaultButton2, kIdRetry},
+               {kRetryCancel, kIdRetry}};
   for (const Case& c : cases) {
     RequesterRequest request;
     request.kind = RequesterKind::MessageTyped;
