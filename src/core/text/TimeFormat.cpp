@@ -181,6 +181,15 @@ double ProjectSamplesToMs(const ProjectTimeInfo* project, double samples) {
   return project ? SamplesToMs(project->periods, samples) : 0;
 }
 
+double RecordMsToSamples(const ProjectTimeInfo* project, double ms) {
+  return project ? project->periods * ms * 0.001 : 0;
+}
+
+// Callers pass a project; a missing one gives 0 instead of a crash.
+double SamplesToMsForObject(const ProjectTimeInfo* project, double samples) {
+  return project ? SamplesToMs(project->periods, samples) : 0;
+}
+
 double ScaleByRatio(double a, double b, double c) { return a * c / b; }
 
 double ScaleByInverseRatio(double a, double b, double c) { return c / a * b; }

@@ -70,6 +70,10 @@ double MsToSamples(double rate, double ms);
 double ProjectMsToSamples(const ProjectTimeInfo* project, double ms);
 double SamplesToMs(double rate, double samples);
 double ProjectSamplesToMs(const ProjectTimeInfo* project, double samples);
+// As above, but 0 without project (milliseconds to samples).
+double RecordMsToSamples(const ProjectTimeInfo* project, double ms);
+// Samples to milliseconds at the project's rate; 0 without project or rate.
+double SamplesToMsForObject(const ProjectTimeInfo* project, double samples);
 double ScaleByRatio(double a, double b, double c);
 double ScaleByInverseRatio(double a, double b, double c);
 double FramesToSamples(const ProjectTimeInfo* project, double frames);

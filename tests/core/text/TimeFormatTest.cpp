@@ -68,6 +68,10 @@ TEST(TimeFormatTest, ConversionsAndTheirNeutralResults) {
   EXPECT_DOUBLE_EQ(1.0, ProjectMsToSamples(nullptr, 1000));
   EXPECT_DOUBLE_EQ(0.0, SamplesToMs(0, 1000));
   EXPECT_DOUBLE_EQ(500.0, ProjectSamplesToMs(&project, 24000));
+  EXPECT_DOUBLE_EQ(0.0, RecordMsToSamples(nullptr, 1000));
+  EXPECT_DOUBLE_EQ(480.0, RecordMsToSamples(&project, 10));
+  EXPECT_DOUBLE_EQ(500.0, SamplesToMsForObject(&project, 24000));
+  EXPECT_DOUBLE_EQ(0.0, SamplesToMsForObject(nullptr, 24000));
   EXPECT_DOUBLE_EQ(1920.0, FramesToSamples(&project, 1));
   EXPECT_DOUBLE_EQ(2.5, SamplesToFrames(&project, 4800));
   EXPECT_EQ(2, SamplesToFramesRounded(&project, 4800));
