@@ -1,17 +1,9 @@
 #include "core/text/ResString.h"
 
-#include <atomic>
-
 #include "gui/legacy/Requesters.h"
+#include "platform/win/StringTable.h"
 
 namespace {
-
-bool NoStringTable(int, std::string&) { return false; }
-
-std::atomic<ResStringSource>& InstalledResStringSource() {
-  static std::atomic<ResStringSource> source{&NoStringTable};
-  return source;
-}
 
 // One buffer per thread: a worker's look-up never overwrites the text the
 // user-interface thread is still reading.
@@ -22,13 +14,8 @@ std::string& ResStringBuffer() {
 
 }  // namespace
 
-ResStringSource SetResStringSource(ResStringSource source) {
-  return InstalledResStringSource().exchange(source ? source : &NoStringTable);
-}
-
 bool LoadResString(int id, std::string& out) {
-  out.clear();
-  if (!InstalledResStringSource().load()(id, out)) {
+  if (id < 0 || !JxLoadString(static_cast<UINT>(id), out)) {
     out.clear();
     return false;
   }

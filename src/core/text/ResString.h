@@ -18,8 +18,3 @@ int ShowCannotOpenNewProjekt();
 int ShowEmptyClipboard();
 int ShowNothingToPaste();
 int ShowTooManyTracks();
-
-// Where the entries come from: the program's string table unless a source is
-// installed (tests install their own). Returns the previous source.
-using ResStringSource = bool (*)(int id, std::string& out);
-ResStringSource SetResStringSource(ResStringSource source);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/memory/DiagnosticOutput.h"
 #include "core/text/ResString.h"
+#include "platform/win/StringTable.h"
+#include "support/TestSupport.h"
 #include "gui/legacy/Requesters.h"
 
 namespace {
@@ -23,14 +25,6 @@ std::vector<std::string>& ExceptionTraceLines() {
 }
 void CaptureExceptionTrace(const char* text) { ExceptionTraceLines().push_back(text); }
 
-bool ExceptionTestStrings(int id, std::string& out) {
-  static const std::map<int, std::string> table = {{5000, "Cannot render the movie"}, {5001, "XML load failed"}};
-  auto it = table.find(id);
-  if (it == table.end()) return false;
-  out = it->second;
-  return true;
-}
-
 }  // namespace
 
 class ExceptionsTest : public testing::Test {
@@ -42,14 +36,15 @@ class ExceptionsTest : public testing::Test {
     capture.log = &CaptureExceptionLog;
     capture.trace = &CaptureExceptionTrace;
     previousOutput_ = SetDiagnosticOutput(capture);
-    previousStrings_ = SetResStringSource(&ExceptionTestStrings);
+    std::filesystem::path folder = jxtest::ScratchDir("strings");
+    jxtest::WriteFileText(folder / "strings.txt", "5000\tCannot render the movie\n5001\tXML load failed\n");
+    JxSetStringTableFolder(folder.string());
   }
   void TearDown() override {
     SetDiagnosticOutput(previousOutput_);
-    SetResStringSource(previousStrings_);
+    JxSetStringTableFolder("");
   }
   DiagnosticOutput previousOutput_;
-  ResStringSource previousStrings_ = nullptr;
 };
 
 TEST_F(ExceptionsTest, ErrorResultIsTheFailureOrEFail) {

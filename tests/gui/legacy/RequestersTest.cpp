@@ -2,24 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <filesystem>
 #include <regex>
 
 #include "core/memory/DiagnosticOutput.h"
 #include "core/text/ResString.h"
+#include "platform/win/StringTable.h"
+#include "support/TestSupport.h"
 
 using namespace RequesterBox;
 
 namespace {
 
-bool RequesterTestStrings(int id, std::string& out) {
-  static const std::map<int, std::string> table = {
-      {1499, "Cannot open new project"}, {300, "Yes"}, {301, "No"}, {302, "Cancel"}};
-  auto it = table.find(id);
-  if (it == table.end()) return false;
-  out = it->second;
-  return true;
-}
 
 std::vector<std::string>& CapturedRequesterLines() {
   static std::vector<std::string> lines;
@@ -32,9 +26,12 @@ void CaptureRequesterLine(int, int, const char* text) { CapturedRequesterLines()
 
 class RequestersTest : public testing::Test {
  protected:
-  void SetUp() override { previousSource_ = SetResStringSource(&RequesterTestStrings); }
-  void TearDown() override { SetResStringSource(previousSource_); }
-  ResStringSource previousSource_ = nullptr;
+  void SetUp() override {
+    std::filesystem::path folder = jxtest::ScratchDir("strings");
+    jxtest::WriteFileText(folder / "strings.txt", "1499\tCannot open new project\n300\tYes\n301\tNo\n302\tCancel\n");
+    JxSetStringTableFolder(folder.string());
+  }
+  void TearDown() override { JxSetStringTableFolder(""); }
 };
 
 TEST_F(RequestersTest, MessageByIdShowsTableTextOrErrorNumber) {
