@@ -96,6 +96,12 @@ void TraceInfoExceptionThrown(const char* sourceFile, long line, HRESULT result)
 
 // ---- CWinApiErrException
 
+IMPLEMENT_DYNCREATE(CWinApiErrException, CObject)
+IMPLEMENT_DYNCREATE(CIndexOutOfRangeException, CObject)
+IMPLEMENT_DYNCREATE(CUnknownException, CObject)
+
+CWinApiErrException::CWinApiErrException() = default;
+
 CWinApiErrException::CWinApiErrException(DWORD code, const char* message, const char* sourcePath, long line) {
   // A "message" below 0x10000 is a string id passed through the text argument.
   if (reinterpret_cast<uintptr_t>(message) < 0x10000 && message) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/mfc/Object.h"
 #include "platform/win/WinTypes.h"
 
 // A result code with an optional text.
@@ -46,12 +47,17 @@ void FormatInfoExceptionResult(const CInfoException& exception, int level);
 void TraceInfoExceptionThrown(const char* sourceFile, long line, HRESULT result);
 
 // A Windows API error or HRESULT with a message and the source position.
-class CWinApiErrException {
+// The class library here has no exception base class; the platform's object
+// base gives the run-time class the catchers test.
+class CWinApiErrException : public CObject {
+  DECLARE_DYNCREATE(CWinApiErrException)
+
  public:
+  CWinApiErrException();
   // The message is a text, or a string-table id when below 0x10000.
   CWinApiErrException(DWORD code, const char* message, const char* sourcePath, long line);
   CWinApiErrException(DWORD code, UINT messageId, const char* sourcePath, long line);
-  virtual ~CWinApiErrException() = default;
+  ~CWinApiErrException() override = default;
 
   virtual BOOL GetErrorMessage(char* buffer, UINT size, UINT* helpContext = nullptr);
   virtual int ReportError(UINT type = 0, UINT helpId = 0);
@@ -98,13 +104,13 @@ class CJXTextException {
 };
 
 // Two exceptions of the same family that nothing raises.
-class CIndexOutOfRangeException {
+class CIndexOutOfRangeException : public CObject {
+  DECLARE_DYNCREATE(CIndexOutOfRangeException)
+
  public:
-  virtual ~CIndexOutOfRangeException() = default;
   const char* GetText() const { return "Index out of range"; }
 };
 
-class CUnknownException {
- public:
-  virtual ~CUnknownException() = default;
+class CUnknownException : public CObject {
+  DECLARE_DYNCREATE(CUnknownException)
 };

@@ -101,6 +101,10 @@ TEST_F(ExceptionsTest, WinApiErrorKeepsDetailsOfTheLastOne) {
     EXPECT_EQ(text, requesters.Shown()[0].text);
     delete e;
   }
+  CObject* created = RUNTIME_CLASS(CWinApiErrException)->CreateObject();
+  ASSERT_NE(nullptr, created);
+  EXPECT_TRUE(created->IsKindOf(RUNTIME_CLASS(CWinApiErrException)));
+  delete created;
   CWinApiErrException byId(5, 5001u, "web.cpp", 9);
   EXPECT_STREQ("XML load failed", byId.GetMessage());
   CWinApiErrException missingId(5, 4999u, "web.cpp", 9);
