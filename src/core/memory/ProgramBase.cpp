@@ -1,7 +1,6 @@
 #include "core/memory/ProgramBase.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -10,6 +9,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
+#include "platform/win/Folders.h"
 
 ProgramBase* SampleBase = nullptr;
 InitialProgramSettings InitialSettings;
@@ -33,14 +33,7 @@ ProgramBaseServices CurrentServices() {
 
 // What Windows kept beside the executable lives in the home folder.
 std::string DefaultProgramFolder() {
-  std::string folder;
-  if (const char* home = std::getenv("JXSTUDIO_HOME"); home && *home) {
-    folder = home;
-  } else if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-    folder = std::string(config) + "/jxstudio";
-  } else if (const char* user = std::getenv("HOME")) {
-    folder = std::string(user) + "/.config/jxstudio";
-  }
+  std::string folder = JxHomeDir();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
