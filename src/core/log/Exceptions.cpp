@@ -23,7 +23,7 @@ char* DuplicateExceptionText(const char* text) {
   return copy;
 }
 
-void CopyCut(char* target, size_t size, const char* text) {
+void CopyExceptionText(char* target, size_t size, const char* text) {
   std::snprintf(target, size, "%s", text ? text : "");
 }
 
@@ -122,11 +122,11 @@ CWinApiErrException::CWinApiErrException(DWORD code, UINT messageId, const char*
 void CWinApiErrException::Init(DWORD code, const char* message, const char* sourcePath, long line) {
   m_Code = code;
   m_Line = line;
-  CopyCut(m_Message, sizeof m_Message, message);
+  CopyExceptionText(m_Message, sizeof m_Message, message);
   const char* name = sourcePath ? sourcePath : "";
   for (const char* p = name; *p; ++p)
     if (*p == '/' || *p == '\\') name = p + 1;
-  CopyCut(m_Source, sizeof m_Source, name);
+  CopyExceptionText(m_Source, sizeof m_Source, name);
   for (char* p = m_Source; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   std::snprintf(lastWinApiErrorDetails, sizeof lastWinApiErrorDetails, "\t0x%08lx, %s, %ld\r\n",
                 static_cast<unsigned long>(m_Code), m_Source, m_Line);

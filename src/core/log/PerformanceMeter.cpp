@@ -11,11 +11,11 @@
 namespace {
 
 // Made with the first meter and deleted with the last.
-struct MeterRegistry {
+struct PerformanceMeterRegistry {
   std::mutex lock;
   std::vector<CAsynchPerformanceMeter*> meters;
 };
-MeterRegistry* meterRegistry = nullptr;
+PerformanceMeterRegistry* performanceMeterRegistry = nullptr;
 std::mutex meterRegistryLifetime;
 
 int64_t meterFrequency = 0;
@@ -73,24 +73,24 @@ float CPerformanceMeter::Stop() {
 CAsynchPerformanceMeter::CAsynchPerformanceMeter(const char* name, int32_t windowLength, const char* groupName)
     : CPerformanceMeter(windowLength), m_Name(name ? name : ""), m_GroupName(groupName ? groupName : "") {
   std::lock_guard<std::mutex> life(meterRegistryLifetime);
-  if (!meterRegistry) meterRegistry = new MeterRegistry;
-  std::lock_guard<std::mutex> guard(meterRegistry->lock);
-  meterRegistry->meters.push_back(this);
+  if (!performanceMeterRegistry) performanceMeterRegistry = new PerformanceMeterRegistry;
+  std::lock_guard<std::mutex> guard(performanceMeterRegistry->lock);
+  performanceMeterRegistry->meters.push_back(this);
 }
 
 CAsynchPerformanceMeter::~CAsynchPerformanceMeter() {
   std::lock_guard<std::mutex> life(meterRegistryLifetime);
-  if (!meterRegistry) return;
+  if (!performanceMeterRegistry) return;
   bool last;
   {
-    std::lock_guard<std::mutex> guard(meterRegistry->lock);
-    auto& meters = meterRegistry->meters;
+    std::lock_guard<std::mutex> guard(performanceMeterRegistry->lock);
+    auto& meters = performanceMeterRegistry->meters;
     meters.erase(std::remove(meters.begin(), meters.end(), this), meters.end());
     last = meters.empty();
   }
   if (last) {
-    delete meterRegistry;
-    meterRegistry = nullptr;
+    delete performanceMeterRegistry;
+    performanceMeterRegistry = nullptr;
   }
 }
 
@@ -102,16 +102,16 @@ void CAsynchPerformanceMeter::Start() {
 
 int32_t GetAsynchPerformanceMeterCount() {
   std::lock_guard<std::mutex> life(meterRegistryLifetime);
-  if (!meterRegistry) return 0;
-  std::lock_guard<std::mutex> guard(meterRegistry->lock);
-  return static_cast<int32_t>(meterRegistry->meters.size());
+  if (!performanceMeterRegistry) return 0;
+  std::lock_guard<std::mutex> guard(performanceMeterRegistry->lock);
+  return static_cast<int32_t>(performanceMeterRegistry->meters.size());
 }
 
 CAsynchPerformanceMeter* FindAsynchPerformanceMeter(const char* name) {
   std::lock_guard<std::mutex> life(meterRegistryLifetime);
-  if (!meterRegistry || !name) return nullptr;
-  std::lock_guard<std::mutex> guard(meterRegistry->lock);
-  for (CAsynchPerformanceMeter* meter : meterRegistry->meters)
+  if (!performanceMeterRegistry || !name) return nullptr;
+  std::lock_guard<std::mutex> guard(performanceMeterRegistry->lock);
+  for (CAsynchPerformanceMeter* meter : performanceMeterRegistry->meters)
     if (meter->GetName() == name) return meter;
   return nullptr;
 }

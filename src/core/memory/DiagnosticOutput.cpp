@@ -8,12 +8,12 @@
 
 namespace {
 
-std::mutex& OutputLock() {
+std::mutex& DiagnosticOutputLock() {
   static std::mutex lock;
   return lock;
 }
 
-DiagnosticOutput& InstalledOutput() {
+DiagnosticOutput& InstalledDiagnosticOutput() {
   static DiagnosticOutput output;
   return output;
 }
@@ -36,15 +36,15 @@ std::string FormatDiagnosticV(const char* format, va_list args) {
 }  // namespace
 
 DiagnosticOutput SetDiagnosticOutput(const DiagnosticOutput& output) {
-  std::lock_guard<std::mutex> guard(OutputLock());
-  DiagnosticOutput previous = InstalledOutput();
-  InstalledOutput() = output;
+  std::lock_guard<std::mutex> guard(DiagnosticOutputLock());
+  DiagnosticOutput previous = InstalledDiagnosticOutput();
+  InstalledDiagnosticOutput() = output;
   return previous;
 }
 
 DiagnosticOutput GetDiagnosticOutput() {
-  std::lock_guard<std::mutex> guard(OutputLock());
-  return InstalledOutput();
+  std::lock_guard<std::mutex> guard(DiagnosticOutputLock());
+  return InstalledDiagnosticOutput();
 }
 
 void DiagnosticLogV(int level, int flags, const char* format, va_list args) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-CommonPoolSet& PoolSet() {
+CommonPoolSet& CommonPoolSetInstance() {
   static CommonPoolSet set;
   return set;
 }
@@ -44,7 +44,7 @@ CommonPoolSet::~CommonPoolSet() = default;
 bool CreatePool(int32_t poolNumber, int32_t size) {
   if (!IsPoolNumber(poolNumber) || size <= 0) return false;
   CListAccess access;
-  CommonPoolSet::Pool& pool = PoolSet().pools[poolNumber];
+  CommonPoolSet::Pool& pool = CommonPoolSetInstance().pools[poolNumber];
   int32_t elementSize = pool.elementSize ? pool.elementSize : PoolElementSize(size);
   if (size > elementSize) return false;
   int64_t blockBytes = static_cast<int64_t>(elementSize) * kPoolElementsPerChunk;
@@ -69,7 +69,7 @@ bool CreatePool(int32_t poolNumber, int32_t size) {
 
 void* AllocElement(int32_t poolNumber, int32_t size, const char* sourceFile, long line) {
   CListAccess access;
-  CommonPoolSet::Pool* pool = IsPoolNumber(poolNumber) ? &PoolSet().pools[poolNumber] : nullptr;
+  CommonPoolSet::Pool* pool = IsPoolNumber(poolNumber) ? &CommonPoolSetInstance().pools[poolNumber] : nullptr;
   // A request larger than the pool's elements would be filled past its
   // element: refused like a pool that cannot be made.
   bool fits = pool && size > 0 && (!pool->elementSize || size <= pool->elementSize);
@@ -88,19 +88,19 @@ void* AllocElement(int32_t poolNumber, int32_t size, const char* sourceFile, lon
 
 void FreeElement(void* element, int32_t poolNumber) {
   if (!element || !IsPoolNumber(poolNumber)) return;
-  CommonPoolSet::Pool& pool = PoolSet().pools[poolNumber];
+  CommonPoolSet::Pool& pool = CommonPoolSetInstance().pools[poolNumber];
   AddHead(&pool.freeElements, static_cast<MinNode*>(element), &pool.freeCount);
 }
 
 void TrimPools() {
   CListAccess access;
-  for (CommonPoolSet::Pool& pool : PoolSet().pools)
+  for (CommonPoolSet::Pool& pool : CommonPoolSetInstance().pools)
     if (pool.chunkCount > 0 && pool.freeCount == pool.chunkCount * kPoolElementsPerChunk) ReleasePoolChunks(pool);
 }
 
 void FreeAllPools() {
   CListAccess access;
-  for (CommonPoolSet::Pool& pool : PoolSet().pools) ReleasePoolChunks(pool);
+  for (CommonPoolSet::Pool& pool : CommonPoolSetInstance().pools) ReleasePoolChunks(pool);
 }
 
 void* AllocCommonElement(const char* sourceFile, long line) {
@@ -109,5 +109,5 @@ void* AllocCommonElement(const char* sourceFile, long line) {
 
 void FreeCommonElement(void* element) { FreeElement(element, kCommonPool); }
 
-int32_t GetPoolChunkCount(int32_t pool) { return IsPoolNumber(pool) ? PoolSet().pools[pool].chunkCount : 0; }
-int32_t GetPoolFreeCount(int32_t pool) { return IsPoolNumber(pool) ? PoolSet().pools[pool].freeCount : 0; }
+int32_t GetPoolChunkCount(int32_t pool) { return IsPoolNumber(pool) ? CommonPoolSetInstance().pools[pool].chunkCount : 0; }
+int32_t GetPoolFreeCount(int32_t pool) { return IsPoolNumber(pool) ? CommonPoolSetInstance().pools[pool].freeCount : 0; }

@@ -6,12 +6,12 @@ namespace {
 
 // Made on the first list change and kept to the very end of the process, so
 // that list changes in exit handlers still find it.
-std::recursive_mutex& ListLock() {
+std::recursive_mutex& MinListLock() {
   static std::recursive_mutex* lock = new std::recursive_mutex;
   return *lock;
 }
 
-void LinkAfter(MinNode* pred, MinNode* node) {
+void MinListLinkAfter(MinNode* pred, MinNode* node) {
   MinNode* succ = pred->mln_Succ;
   node->mln_Succ = succ;
   node->mln_Pred = pred;
@@ -19,14 +19,14 @@ void LinkAfter(MinNode* pred, MinNode* node) {
   pred->mln_Succ = node;
 }
 
-void CountUp(int32_t* counter) {
+void MinListCountUp(int32_t* counter) {
   if (counter) ++*counter;
 }
 
 }  // namespace
 
-CListAccess::CListAccess() { ListLock().lock(); }
-CListAccess::~CListAccess() { ListLock().unlock(); }
+CListAccess::CListAccess() { MinListLock().lock(); }
+CListAccess::~CListAccess() { MinListLock().unlock(); }
 
 void InitList(MinList* list, int32_t* counter) {
   list->mlh_Head = ListTailSentinel(list);
@@ -41,8 +41,8 @@ void NewList(MinList* list, int32_t* counter) {
 }
 
 void AddHeadUnlocked(MinList* list, MinNode* node, int32_t* counter) {
-  LinkAfter(ListHeadSentinel(list), node);
-  CountUp(counter);
+  MinListLinkAfter(ListHeadSentinel(list), node);
+  MinListCountUp(counter);
 }
 
 void AddHead(MinList* list, MinNode* node, int32_t* counter) {
@@ -52,8 +52,8 @@ void AddHead(MinList* list, MinNode* node, int32_t* counter) {
 
 void AddTail(MinList* list, MinNode* node, int32_t* counter) {
   CListAccess access;
-  LinkAfter(list->mlh_TailPred, node);
-  CountUp(counter);
+  MinListLinkAfter(list->mlh_TailPred, node);
+  MinListCountUp(counter);
 }
 
 void InsertNode(MinList* list, MinNode* node, MinNode* after, int32_t* counter) {
@@ -63,8 +63,8 @@ void InsertNode(MinList* list, MinNode* node, MinNode* after, int32_t* counter) 
     return;
   }
   if (!after->mln_Succ) after = after->mln_Pred;  // the successor sentinel: append
-  LinkAfter(after, node);
-  CountUp(counter);
+  MinListLinkAfter(after, node);
+  MinListCountUp(counter);
 }
 
 void RemoveNodeUnlocked(MinNode* node, int32_t* counter) {

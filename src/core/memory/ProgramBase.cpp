@@ -16,37 +16,37 @@ InitialProgramSettings InitialSettings;
 
 namespace {
 
-std::mutex& ServicesLock() {
+std::mutex& ProgramBaseServicesLock() {
   static std::mutex lock;
   return lock;
 }
 
-ProgramBaseServices& InstalledServices() {
+ProgramBaseServices& InstalledProgramBaseServices() {
   static ProgramBaseServices services;
   return services;
 }
 
-ProgramBaseServices CurrentServices() {
-  std::lock_guard<std::mutex> guard(ServicesLock());
-  return InstalledServices();
+ProgramBaseServices CurrentProgramBaseServices() {
+  std::lock_guard<std::mutex> guard(ProgramBaseServicesLock());
+  return InstalledProgramBaseServices();
 }
 
 // What Windows kept beside the executable lives in the home folder.
-std::string DefaultProgramFolder() {
+std::string ProgramBaseDefaultFolder() {
   std::string folder = JxHomeDir();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
 
 // Copies a path only when it fits whole; a cut path would name another folder.
-void SetProgramPath(char (&target)[kProgramPathSize], const std::string& path) {
+void SetProgramBasePath(char (&target)[kProgramPathSize], const std::string& path) {
   if (path.size() < kProgramPathSize)
     std::memcpy(target, path.c_str(), path.size() + 1);
   else
     target[0] = '\0';
 }
 
-void MonitorStep(const ProgramBaseServices& services, const char* text, long line) {
+void ProgramBaseMonitorStep(const ProgramBaseServices& services, const char* text, long line) {
   if (services.processMonitorMessage) services.processMonitorMessage(text, "PRIM", line);
 }
 
@@ -107,14 +107,14 @@ void SetInitialProgramSettings(const ProgramBase& base, const ProgramBaseService
 }  // namespace
 
 ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services) {
-  std::lock_guard<std::mutex> guard(ServicesLock());
-  ProgramBaseServices previous = InstalledServices();
-  InstalledServices() = services;
+  std::lock_guard<std::mutex> guard(ProgramBaseServicesLock());
+  ProgramBaseServices previous = InstalledProgramBaseServices();
+  InstalledProgramBaseServices() = services;
   return previous;
 }
 
 int32_t InitProgramBase() {
-  ProgramBaseServices services = CurrentServices();
+  ProgramBaseServices services = CurrentProgramBaseServices();
   SampleBase = nullptr;
   auto* base = static_cast<ProgramBase*>(AllocTypedMemory(sizeof(ProgramBase), MEMTYPE_BASE));
   if (!base) return 0;
@@ -141,18 +141,18 @@ int32_t InitProgramBase() {
   base->sb_ResourceCheckInterval = 1000;
   InitList(&base->sb_WizardList, &base->sb_WizardCount);
 
-  MonitorStep(services, "Initializing Korva fonts...", 3475);
+  ProgramBaseMonitorStep(services, "Initializing Korva fonts...", 3475);
   if (services.initProgramFontName) services.initProgramFontName(base);
-  MonitorStep(services, "RunningOnWindows_dot_NET_Server", 3488);
+  ProgramBaseMonitorStep(services, "RunningOnWindows_dot_NET_Server", 3488);
   ReadOsVersion(&base->sb_OsVersion);
 
   SampleBase = base;
 
-  std::string programFolder = services.programFolder ? services.programFolder() : DefaultProgramFolder();
+  std::string programFolder = services.programFolder ? services.programFolder() : ProgramBaseDefaultFolder();
   std::string mediaFolder = programFolder + "My Audio Video/";
-  SetProgramPath(base->sb_MediaDirectory, mediaFolder);
-  SetProgramPath(base->sb_TempDirectory, mediaFolder + "AudioTemp/");
-  SetProgramPath(base->sb_PlaySessionFile, programFolder + "HDP/PlaySession.wav");
+  SetProgramBasePath(base->sb_MediaDirectory, mediaFolder);
+  SetProgramBasePath(base->sb_TempDirectory, mediaFolder + "AudioTemp/");
+  SetProgramBasePath(base->sb_PlaySessionFile, programFolder + "HDP/PlaySession.wav");
 
   int32_t storyboardHeight = services.storyboardWindowHeight ? services.storyboardWindowHeight() : -1;
   base->sb_VideoCacheWidth = static_cast<int32_t>(0x80000000u);
@@ -166,13 +166,13 @@ int32_t InitProgramBase() {
   BuildDitherTable();
   base->sb_DatabaseHandler = services.createDatabaseHandler ? services.createDatabaseHandler() : nullptr;
 
-  MonitorStep(services, "Initializing vip templates...", 3784);
+  ProgramBaseMonitorStep(services, "Initializing vip templates...", 3784);
   if (services.initLayoutTrackCounts) services.initLayoutTrackCounts();
   return 1;
 }
 
 void FreeProgramBase() {
-  ProgramBaseServices services = CurrentServices();
+  ProgramBaseServices services = CurrentProgramBaseServices();
   if (SampleBase && SampleBase->sb_DatabaseHandler) {
     if (services.deleteDatabaseHandler) services.deleteDatabaseHandler(SampleBase->sb_DatabaseHandler);
     SampleBase->sb_DatabaseHandler = nullptr;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr size_t kPageBytes = 4096;
-constexpr size_t kLineBytes = 32;
+constexpr size_t kFastMemoryPageBytes = 4096;
+constexpr size_t kFastMemoryLineBytes = 32;
 
 // 4-byte words, then the last 0 to 3 bytes.
 void CopyWordsThenBytes(unsigned char* __restrict d, const unsigned char* __restrict s, size_t length) {
@@ -32,59 +32,59 @@ void ZeroWordsThenBytes(unsigned char* d, size_t length) {
 #ifdef JX_FAST_MEMORY_SSE2
 // One 32-byte line: two unaligned loads, two non-temporal stores to the
 // 16-byte aligned destination.
-inline void StreamLine(unsigned char* d, const unsigned char* s) {
+inline void StreamFastMemoryLine(unsigned char* d, const unsigned char* s) {
   __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
   _mm_stream_si128(reinterpret_cast<__m128i*>(d), a);
   _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16), b);
 }
 
-void CopyStreaming(unsigned char* d, const unsigned char* s, size_t length) {
+void CopyMemoryStreaming(unsigned char* d, const unsigned char* s, size_t length) {
   while ((reinterpret_cast<uintptr_t>(d) & 15) && length) {
     *d++ = *s++;
     --length;
   }
-  while (length >= kPageBytes) {
+  while (length >= kFastMemoryPageBytes) {
     // Touch the page (and the next) so its address translation is ready,
     // then prefetch its lines without polluting the caches.
     volatile unsigned char touch = s[0];
-    if (length >= 2 * kPageBytes) touch = s[kPageBytes];
+    if (length >= 2 * kFastMemoryPageBytes) touch = s[kFastMemoryPageBytes];
     (void)touch;
-    for (size_t i = 0; i < kPageBytes; i += kLineBytes)
+    for (size_t i = 0; i < kFastMemoryPageBytes; i += kFastMemoryLineBytes)
       _mm_prefetch(reinterpret_cast<const char*>(s + i), _MM_HINT_NTA);
-    for (size_t i = 0; i < kPageBytes; i += kLineBytes) StreamLine(d + i, s + i);
-    d += kPageBytes;
-    s += kPageBytes;
-    length -= kPageBytes;
+    for (size_t i = 0; i < kFastMemoryPageBytes; i += kFastMemoryLineBytes) StreamFastMemoryLine(d + i, s + i);
+    d += kFastMemoryPageBytes;
+    s += kFastMemoryPageBytes;
+    length -= kFastMemoryPageBytes;
   }
-  size_t lines = length / kLineBytes;
-  for (size_t i = 0; i < lines; ++i) _mm_prefetch(reinterpret_cast<const char*>(s + i * kLineBytes), _MM_HINT_NTA);
-  for (size_t i = 0; i < lines; ++i) StreamLine(d + i * kLineBytes, s + i * kLineBytes);
-  d += lines * kLineBytes;
-  s += lines * kLineBytes;
-  length -= lines * kLineBytes;
+  size_t lines = length / kFastMemoryLineBytes;
+  for (size_t i = 0; i < lines; ++i) _mm_prefetch(reinterpret_cast<const char*>(s + i * kFastMemoryLineBytes), _MM_HINT_NTA);
+  for (size_t i = 0; i < lines; ++i) StreamFastMemoryLine(d + i * kFastMemoryLineBytes, s + i * kFastMemoryLineBytes);
+  d += lines * kFastMemoryLineBytes;
+  s += lines * kFastMemoryLineBytes;
+  length -= lines * kFastMemoryLineBytes;
   while (length--) *d++ = *s++;
   _mm_sfence();
 }
 
-void ZeroStreaming(unsigned char* d, size_t length) {
+void ZeroMemoryStreaming(unsigned char* d, size_t length) {
   while ((reinterpret_cast<uintptr_t>(d) & 15) && length) {
     *d++ = 0;
     --length;
   }
   const __m128i zero = _mm_setzero_si128();
-  size_t lines = length / kLineBytes;
+  size_t lines = length / kFastMemoryLineBytes;
   for (size_t i = 0; i < lines; ++i) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i * kLineBytes), zero);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i * kLineBytes + 16), zero);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i * kFastMemoryLineBytes), zero);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i * kFastMemoryLineBytes + 16), zero);
   }
-  d += lines * kLineBytes;
-  length -= lines * kLineBytes;
+  d += lines * kFastMemoryLineBytes;
+  length -= lines * kFastMemoryLineBytes;
   while (length--) *d++ = 0;
   _mm_sfence();
 }
 
-inline void Stream8(unsigned char* d, const unsigned char* s) {
+inline void StreamFastMemory8(unsigned char* d, const unsigned char* s) {
   long long v;
   std::memcpy(&v, s, 8);
 #ifdef __x86_64__
@@ -102,7 +102,7 @@ void CopyMemoryFast(void* destination, const void* source, size_t length) {
   auto* s = static_cast<const unsigned char*>(source);
 #ifdef JX_FAST_MEMORY_SSE2
   if (CanUseSSEStreaming() && length >= kFastMemoryStreamingThreshold) {
-    CopyStreaming(d, s, length);
+    CopyMemoryStreaming(d, s, length);
     return;
   }
 #endif
@@ -117,7 +117,7 @@ void ZeroMemoryFast(void* buffer, size_t length) {
     if (!d) return;
 #ifdef JX_FAST_MEMORY_SSE2
     if (length >= kFastMemoryStreamingThreshold) {
-      ZeroStreaming(d, length);
+      ZeroMemoryStreaming(d, length);
       return;
     }
 #endif
@@ -152,12 +152,12 @@ void CopyBlocksAMD(void* destination, const void* source, size_t length) {
             volatile unsigned char touch = s[(i - 1) * 64];
             (void)touch;
           }
-          for (size_t i = 0; i < 128 * 64; i += 8) Stream8(d + i, s + i);
+          for (size_t i = 0; i < 128 * 64; i += 8) StreamFastMemory8(d + i, s + i);
         }
       }
       for (; blocks; --blocks, d += 64, s += 64) {
         _mm_prefetch(reinterpret_cast<const char*>(s + 568), _MM_HINT_NTA);
-        for (size_t i = 0; i < 64; i += 8) Stream8(d + i, s + i);
+        for (size_t i = 0; i < 64; i += 8) StreamFastMemory8(d + i, s + i);
       }
       _mm_sfence();
     }
@@ -179,8 +179,8 @@ void CopyBlocksMMXWith(void* destination, const void* source, size_t length, boo
 #ifdef JX_FAST_MEMORY_SSE2
   for (size_t i = 0; i < blocks; ++i, d += 16, s += 16) {
     if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(s + 768), _MM_HINT_NTA);
-    Stream8(d, s);
-    Stream8(d + 8, s + 8);
+    StreamFastMemory8(d, s);
+    StreamFastMemory8(d + 8, s + 8);
   }
   _mm_sfence();
 #else
@@ -203,7 +203,7 @@ void CopyBlocksSSE(void* destination, const void* source, size_t length) {
   auto* d = static_cast<unsigned char*>(destination);
   auto* s = static_cast<const unsigned char*>(source);
 #ifdef JX_FAST_MEMORY_SSE2
-  for (size_t i = 0; i < 320 && i < length; i += kLineBytes)
+  for (size_t i = 0; i < 320 && i < length; i += kFastMemoryLineBytes)
     _mm_prefetch(reinterpret_cast<const char*>(s + i), _MM_HINT_NTA);
   if (length >= 64) {
     size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;

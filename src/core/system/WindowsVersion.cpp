@@ -23,7 +23,7 @@ std::atomic<OsVersionReader>& InstalledVersionReader() {
 
 // The version in the program base's record, freshly read; null without a
 // program base.
-const OsVersionRecord* ReadBaseVersion() {
+const OsVersionRecord* ReadProgramBaseVersion() {
   if (!SampleBase) return nullptr;
   if (!ReadOsVersion(&SampleBase->sb_OsVersion)) return nullptr;
   return &SampleBase->sb_OsVersion;
@@ -38,7 +38,7 @@ void StoreServicePackDigit(const OsVersionRecord& version, uint16_t* servicePack
   *servicePack = last >= '0' && last <= '9' ? static_cast<uint16_t>(last - '0') : 0;
 }
 
-bool IsVersion(const OsVersionRecord* v, uint32_t major, uint32_t minor) {
+bool IsOsVersion(const OsVersionRecord* v, uint32_t major, uint32_t minor) {
   return v && v->majorVersion == major && v->minorVersion == minor;
 }
 
@@ -52,21 +52,21 @@ bool ReadOsVersion(OsVersionRecord* record) { return record && InstalledVersionR
 
 bool IsWindowsVista(uint16_t* servicePack) {
   OsVersionRecord own;
-  const OsVersionRecord* v = SampleBase ? ReadBaseVersion() : (ReadOsVersion(&own) ? &own : nullptr);
+  const OsVersionRecord* v = SampleBase ? ReadProgramBaseVersion() : (ReadOsVersion(&own) ? &own : nullptr);
   if (servicePack) *servicePack = 0;
   return v && v->majorVersion == 6;
 }
 
 bool IsWindowsDotNetServer(uint16_t* servicePack) {
-  const OsVersionRecord* v = ReadBaseVersion();
-  if (!IsVersion(v, 5, 1) || v->buildNumber == 2600) return false;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  if (!IsOsVersion(v, 5, 1) || v->buildNumber == 2600) return false;
   StoreServicePackDigit(*v, servicePack);
   return true;
 }
 
 bool IsWindowsXP(uint16_t* servicePack) {
-  const OsVersionRecord* v = ReadBaseVersion();
-  if (!IsVersion(v, 5, 1) || v->buildNumber != 2600) return false;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  if (!IsOsVersion(v, 5, 1) || v->buildNumber != 2600) return false;
   StoreServicePackDigit(*v, servicePack);
   return true;
 }
@@ -79,44 +79,44 @@ bool IsWindows2000UpdatedOrLater() {
 }
 
 bool IsWindows2000(uint16_t* servicePack) {
-  const OsVersionRecord* v = ReadBaseVersion();
-  if (!IsVersion(v, 5, 0)) return false;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  if (!IsOsVersion(v, 5, 0)) return false;
   StoreServicePackDigit(*v, servicePack);
   return true;
 }
 
 bool IsWindowsNT4(uint16_t* servicePack) {
-  const OsVersionRecord* v = ReadBaseVersion();
-  if (!IsVersion(v, 4, 0) || v->platformId != VER_PLATFORM_WIN32_NT) return false;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  if (!IsOsVersion(v, 4, 0) || v->platformId != VER_PLATFORM_WIN32_NT) return false;
   StoreServicePackDigit(*v, servicePack);
   return true;
 }
 
 bool IsWindowsNT351(uint16_t* servicePack) {
-  const OsVersionRecord* v = ReadBaseVersion();
-  if (!IsVersion(v, 3, 51)) return false;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  if (!IsOsVersion(v, 3, 51)) return false;
   StoreServicePackDigit(*v, servicePack);
   return true;
 }
 
 bool IsWindowsME() {
-  const OsVersionRecord* v = ReadBaseVersion();
-  return IsVersion(v, 4, 90) && v->platformId == VER_PLATFORM_WIN32_WINDOWS;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  return IsOsVersion(v, 4, 90) && v->platformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
 bool IsWindows98SE() {
-  const OsVersionRecord* v = ReadBaseVersion();
-  return IsVersion(v, 4, 10) && (v->buildNumber & 0xFFFF) == 2222 && v->platformId == VER_PLATFORM_WIN32_WINDOWS;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  return IsOsVersion(v, 4, 10) && (v->buildNumber & 0xFFFF) == 2222 && v->platformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
 bool IsWindows98() {
-  const OsVersionRecord* v = ReadBaseVersion();
-  return IsVersion(v, 4, 10) && (v->buildNumber & 0xFFFF) == 1998 && v->platformId == VER_PLATFORM_WIN32_WINDOWS;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  return IsOsVersion(v, 4, 10) && (v->buildNumber & 0xFFFF) == 1998 && v->platformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
 bool IsWindows95(char* serviceLetter) {
-  const OsVersionRecord* v = ReadBaseVersion();
-  if (!IsVersion(v, 4, 0) || v->platformId != VER_PLATFORM_WIN32_WINDOWS) return false;
+  const OsVersionRecord* v = ReadProgramBaseVersion();
+  if (!IsOsVersion(v, 4, 0) || v->platformId != VER_PLATFORM_WIN32_WINDOWS) return false;
   size_t length = std::strlen(v->servicePack);
   if (serviceLetter && length) *serviceLetter = v->servicePack[length - 1];
   return true;

@@ -17,7 +17,7 @@ namespace {
 CurrentRateFunction currentFrameRateSource = nullptr;
 CurrentRateFunction currentSampleRateSource = nullptr;
 
-double ProjectRate(const ProjectTimeInfo* project) { return project ? project->periods : 0; }
+double TimeFormatProjectRate(const ProjectTimeInfo* project) { return project ? project->periods : 0; }
 
 // The frame rate of a project: its own, else that of its video.
 double ProjectFrameRateOf(const ProjectTimeInfo* project) {
@@ -54,7 +54,7 @@ std::vector<long> TimeTextFieldsFromRight(const char* text, const char* separato
   return fields;
 }
 
-long TimeField(const std::vector<long>& fields, size_t index) { return index < fields.size() ? fields[index] : 0; }
+long TimeTextField(const std::vector<long>& fields, size_t index) { return index < fields.size() ? fields[index] : 0; }
 
 int32_t BeatsPerBarOf(const ProjectTimeInfo* project) {
   return project && project->barMeasures[0] > 0 ? project->barMeasures[0] : 4;
@@ -401,7 +401,7 @@ int FormatCdTime(double rate, int32_t samples, char* out) {
 
 int FormatFeetFrames(const ProjectTimeInfo* project, int32_t samples, char* out, bool sixteenPerFoot) {
   if (!out) return 0;
-  double rate = ProjectRate(project);
+  double rate = TimeFormatProjectRate(project);
   int k = sixteenPerFoot ? 16 : 40;
   int n = rate == 0 ? 0 : static_cast<int>(samples * 1000.0 / rate * 0.015 + 0.5);
   int feet = n / k, frames = n % k;
@@ -508,8 +508,8 @@ int32_t ParseSmpte(const ProjectTimeInfo* project, const char* text, int32_t fla
   if (flags & 0x2) code = TIMEFORMAT_HMS;
   std::vector<long> fields = TimeTextFieldsFromRight(text, ":");
   size_t i = 0;
-  long frames = code == TIMEFORMAT_HMS ? 0 : TimeField(fields, i++);
-  long seconds = TimeField(fields, i++), minutes = TimeField(fields, i++), hours = TimeField(fields, i++);
+  long frames = code == TIMEFORMAT_HMS ? 0 : TimeTextField(fields, i++);
+  long seconds = TimeTextField(fields, i++), minutes = TimeTextField(fields, i++), hours = TimeTextField(fields, i++);
   double f = FramesPerSecondForType(project, code);
   double ms = (f > 0 ? frames * 1000.0 / f : 0) + seconds * 1000.0 + minutes * 60000.0 + hours * 3600000.0;
   if (code == TIMEFORMAT_SMPTE30DF || code == TIMEFORMAT_SMPTE2997) ms *= 1.001001;
@@ -523,7 +523,7 @@ int32_t ParseBarsBeatsTicks(const ProjectTimeInfo* project, const char* text, bo
   double ticksPerBeat = TicksPerBeatOf(project);
   double beatsPerBar = BeatsPerBarOf(project), unit = BeatUnitOf(project);
   std::vector<long> fields = TimeTextFieldsFromRight(text, ":");
-  long ticks = TimeField(fields, 0), beat = TimeField(fields, 1), bar = TimeField(fields, 2);
+  long ticks = TimeTextField(fields, 0), beat = TimeTextField(fields, 1), bar = TimeTextField(fields, 2);
   double ms = ticks * 60000.0 / ticksPerBeat / bpm;
   ms += (zeroBased ? beat : beat - 1) * 60000.0 / bpm * 4.0 / unit;
   ms += beatsPerBar * (zeroBased ? bar : bar - 1) * 60000.0 / bpm * 4.0 / unit;
@@ -534,8 +534,8 @@ int32_t ParseBarsBeatsTicks(const ProjectTimeInfo* project, const char* text, bo
 int32_t ParseCdTime(const ProjectTimeInfo* project, const char* text) {
   if (!project || !text) return 0;
   std::vector<long> fields = TimeTextFieldsFromRight(text, ":");
-  double ms = TimeField(fields, 0) * 1000.0 / 75.0 + TimeField(fields, 1) * 1000.0 + TimeField(fields, 2) * 60000.0 +
-              TimeField(fields, 3) * 3600000.0;
+  double ms = TimeTextField(fields, 0) * 1000.0 / 75.0 + TimeTextField(fields, 1) * 1000.0 + TimeTextField(fields, 2) * 60000.0 +
+              TimeTextField(fields, 3) * 3600000.0;
   return static_cast<int32_t>(project->periods * ms * 0.001 + 0.5);
 }
 
@@ -543,8 +543,8 @@ int32_t ParseFeetFrames(const ProjectTimeInfo* project, const char* text, bool s
   if (!project || !text) return 0;
   int k = sixteenPerFoot ? 16 : 40;
   std::vector<long> fields = TimeTextFieldsFromRight(text, "+.");
-  double feet = TimeField(fields, 1) + TimeField(fields, 2) * 1000.0;
-  double ms = (TimeField(fields, 0) + k * feet) * 66.66666666666667;
+  double feet = TimeTextField(fields, 1) + TimeTextField(fields, 2) * 1000.0;
+  double ms = (TimeTextField(fields, 0) + k * feet) * 66.66666666666667;
   return static_cast<int32_t>(ProjectMsToSamples(project, ms));
 }
 
@@ -552,8 +552,8 @@ int32_t ParseSyncTime(double rate, const char* text, int32_t flags) {
   if (!text) return 0;
   std::vector<long> fields = TimeTextFieldsFromRight(text, ":");
   double f = GetCurrentFrameRate();
-  double ms = (f > 0 ? TimeField(fields, 0) * 1000.0 / f : 0) + TimeField(fields, 1) * 1000.0 +
-              TimeField(fields, 2) * 60000.0 + TimeField(fields, 3) * 3600000.0;
+  double ms = (f > 0 ? TimeTextField(fields, 0) * 1000.0 / f : 0) + TimeTextField(fields, 1) * 1000.0 +
+              TimeTextField(fields, 2) * 60000.0 + TimeTextField(fields, 3) * 3600000.0;
   if (!(flags & 0x2)) ms -= SyncTimeOffset;
   if (SyncSMPTEType == 6) ms *= 1.001001;
   return static_cast<int32_t>(rate * ms * 0.001);

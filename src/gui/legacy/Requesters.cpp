@@ -11,12 +11,12 @@ using namespace RequesterBox;
 
 namespace {
 
-std::mutex& PresenterLock() {
+std::mutex& RequesterPresenterLock() {
   static std::mutex lock;
   return lock;
 }
 
-RequesterPresenter& InstalledPresenter() {
+RequesterPresenter& InstalledRequesterPresenter() {
   static RequesterPresenter presenter;
   return presenter;
 }
@@ -25,8 +25,8 @@ RequesterPresenter& InstalledPresenter() {
 int PresentRequest(const RequesterRequest& request) {
   RequesterPresenter presenter;
   {
-    std::lock_guard<std::mutex> guard(PresenterLock());
-    presenter = InstalledPresenter();
+    std::lock_guard<std::mutex> guard(RequesterPresenterLock());
+    presenter = InstalledRequesterPresenter();
   }
   if (!presenter) return kRequesterNotShown;
   return presenter(request);
@@ -80,9 +80,9 @@ int AskChoicesRequest(RequesterKind kind, const char* text, std::vector<std::str
 }  // namespace
 
 RequesterPresenter SetRequesterPresenter(RequesterPresenter presenter) {
-  std::lock_guard<std::mutex> guard(PresenterLock());
-  RequesterPresenter previous = std::move(InstalledPresenter());
-  InstalledPresenter() = std::move(presenter);
+  std::lock_guard<std::mutex> guard(RequesterPresenterLock());
+  RequesterPresenter previous = std::move(InstalledRequesterPresenter());
+  InstalledRequesterPresenter() = std::move(presenter);
   return previous;
 }
 

@@ -8,10 +8,10 @@ namespace {
 
 // A counter at the system's frequency (the meters read it once per process)
 // that the test moves by hand.
-int64_t fakeCounterNow = 0;
-int64_t fakeCounterFrequency = 0;
-int64_t ReadFakeCounter() { return fakeCounterNow; }
-void AdvanceMs(double ms) { fakeCounterNow += static_cast<int64_t>(ms * static_cast<double>(fakeCounterFrequency) / 1000.0); }
+int64_t timersFakeCounterNow = 0;
+int64_t timersFakeCounterFrequency = 0;
+int64_t ReadTimersFakeCounter() { return timersFakeCounterNow; }
+void AdvanceFakeCounterMs(double ms) { timersFakeCounterNow += static_cast<int64_t>(ms * static_cast<double>(timersFakeCounterFrequency) / 1000.0); }
 
 }  // namespace
 
@@ -19,9 +19,9 @@ class TimersTest : public testing::Test {
  protected:
   void SetUp() override {
     SetPerfCounterReader(nullptr, 0);
-    fakeCounterFrequency = ReadPerfFrequency();
-    fakeCounterNow = 5 * fakeCounterFrequency;
-    SetPerfCounterReader(&ReadFakeCounter, fakeCounterFrequency);
+    timersFakeCounterFrequency = ReadPerfFrequency();
+    timersFakeCounterNow = 5 * timersFakeCounterFrequency;
+    SetPerfCounterReader(&ReadTimersFakeCounter, timersFakeCounterFrequency);
   }
   void TearDown() override { SetPerfCounterReader(nullptr, 0); }
 };
@@ -40,7 +40,7 @@ TEST_F(TimersTest, StopwatchKeepsLastMinMaxAverage) {
   CStopWatch watch("paint");
   for (double ms : {3.0, 1.0, 8.0}) {
     watch.Start();
-    AdvanceMs(ms);
+    AdvanceFakeCounterMs(ms);
     EXPECT_DOUBLE_EQ(ms, watch.Stop());
   }
   EXPECT_EQ(-1.0, watch.Stop());  // a second stop adds nothing
@@ -50,7 +50,7 @@ TEST_F(TimersTest, StopwatchKeepsLastMinMaxAverage) {
   EXPECT_DOUBLE_EQ(8.0, watch.GetMaxMs());
   EXPECT_DOUBLE_EQ(4.0, watch.GetAverageMs());
   watch.Start();
-  AdvanceMs(2);
+  AdvanceFakeCounterMs(2);
   EXPECT_DOUBLE_EQ(2.0, watch.GetElapsedMs());
   watch.Reset();  // stops first, then clears
   EXPECT_EQ(0, watch.GetSampleCount());
@@ -65,11 +65,11 @@ TEST_F(TimersTest, AccumulatedPairsMakeOneSample) {
   CStopWatch watch;
   watch.BeginAccumulate();
   watch.Start();
-  AdvanceMs(3);
+  AdvanceFakeCounterMs(3);
   watch.Stop();
-  AdvanceMs(50);  // between the pairs: not counted
+  AdvanceFakeCounterMs(50);  // between the pairs: not counted
   watch.Start();
-  AdvanceMs(4);
+  AdvanceFakeCounterMs(4);
   watch.Stop();
   EXPECT_EQ(0, watch.GetSampleCount());
   watch.EndAccumulate();
@@ -81,7 +81,7 @@ TEST_F(TimersTest, MeterPublishesWindowsAndCountsRate) {
   CPerformanceMeter single(1);
   EXPECT_EQ(-1.0f, single.Stop());
   single.Start();
-  AdvanceMs(5);
+  AdvanceFakeCounterMs(5);
   EXPECT_FLOAT_EQ(5.0f, single.Stop());
   EXPECT_TRUE(single.IsWindowComplete());
   EXPECT_FLOAT_EQ(5.0f, single.GetWindowAverage());
@@ -89,9 +89,9 @@ TEST_F(TimersTest, MeterPublishesWindowsAndCountsRate) {
   CPerformanceMeter meter(3);
   for (double ms : {2.0, 4.0, 9.0}) {
     meter.Start();
-    AdvanceMs(ms);
+    AdvanceFakeCounterMs(ms);
     meter.Stop();
-    AdvanceMs(100 - ms);
+    AdvanceFakeCounterMs(100 - ms);
   }
   EXPECT_TRUE(meter.IsWindowComplete());
   EXPECT_FLOAT_EQ(5.0f, meter.GetWindowAverage());
@@ -100,9 +100,9 @@ TEST_F(TimersTest, MeterPublishesWindowsAndCountsRate) {
   // Starts every 100 ms: after more than a second the rate is about 10 per second.
   for (int i = 0; i < 12; ++i) {
     meter.Start();
-    AdvanceMs(1);
+    AdvanceFakeCounterMs(1);
     meter.Stop();
-    AdvanceMs(99);
+    AdvanceFakeCounterMs(99);
   }
   EXPECT_NEAR(10.0f, meter.GetRate(), 1.0f);
 }

@@ -32,7 +32,7 @@ void ForEachCpuVariant(Body body) {
   OverrideCpuFeatures(detected);
 }
 
-using CopyRoutine = void (*)(void*, const void*, size_t);
+using FastMemoryCopyRoutine = void (*)(void*, const void*, size_t);
 
 }  // namespace
 
@@ -97,7 +97,7 @@ TEST(FastMemoryTest, UseKatmaiZeroSwitchesStreamingOff) {
 TEST(FastMemoryTest, BlockCopiesCopyTheirLengths) {
   struct Case {
     const char* name;
-    CopyRoutine copy;
+    FastMemoryCopyRoutine copy;
     bool wholeBlocksOnly;  // copies length / 16 blocks of 16 bytes
   } routines[] = {{"AMD", &CopyBlocksAMD, false},
                   {"MMX", &CopyBlocksMMX, true},

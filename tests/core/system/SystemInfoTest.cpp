@@ -15,7 +15,7 @@ bool ReadVersionUnderTest(OsVersionRecord* record) {
   return true;
 }
 
-OsVersionRecord MakeVersion(uint32_t major, uint32_t minor, uint32_t build, uint32_t platform,
+OsVersionRecord MakeTestOsVersion(uint32_t major, uint32_t minor, uint32_t build, uint32_t platform,
                             const char* service = "") {
   OsVersionRecord v;
   v.majorVersion = major;
@@ -51,17 +51,17 @@ TEST(WindowsVersionTest, EachTestNamesItsVersion) {
     OsVersionRecord version;
     const char* expected;
   } cases[] = {
-      {MakeVersion(6, 0, 6000, VER_PLATFORM_WIN32_NT), "Vista 2000+"},
-      {MakeVersion(5, 1, 2600, VER_PLATFORM_WIN32_NT, "Service Pack 2"), "XP 2000+"},
-      {MakeVersion(5, 1, 3790, VER_PLATFORM_WIN32_NT), ".NET 2000+"},
-      {MakeVersion(5, 0, 2195, VER_PLATFORM_WIN32_NT, "Service Pack 4"), "2000"},
-      {MakeVersion(5, 0, 2196, VER_PLATFORM_WIN32_NT), "2000 2000+"},
-      {MakeVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT), "NT4"},
-      {MakeVersion(3, 51, 1057, VER_PLATFORM_WIN32_NT), "NT351"},
-      {MakeVersion(4, 90, 3000, VER_PLATFORM_WIN32_WINDOWS), "ME"},
-      {MakeVersion(4, 10, 0x040A08AE, VER_PLATFORM_WIN32_WINDOWS), "98SE"},
-      {MakeVersion(4, 10, 1998, VER_PLATFORM_WIN32_WINDOWS), "98"},
-      {MakeVersion(4, 0, 950, VER_PLATFORM_WIN32_WINDOWS, " C"), "95"},
+      {MakeTestOsVersion(6, 0, 6000, VER_PLATFORM_WIN32_NT), "Vista 2000+"},
+      {MakeTestOsVersion(5, 1, 2600, VER_PLATFORM_WIN32_NT, "Service Pack 2"), "XP 2000+"},
+      {MakeTestOsVersion(5, 1, 3790, VER_PLATFORM_WIN32_NT), ".NET 2000+"},
+      {MakeTestOsVersion(5, 0, 2195, VER_PLATFORM_WIN32_NT, "Service Pack 4"), "2000"},
+      {MakeTestOsVersion(5, 0, 2196, VER_PLATFORM_WIN32_NT), "2000 2000+"},
+      {MakeTestOsVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT), "NT4"},
+      {MakeTestOsVersion(3, 51, 1057, VER_PLATFORM_WIN32_NT), "NT351"},
+      {MakeTestOsVersion(4, 90, 3000, VER_PLATFORM_WIN32_WINDOWS), "ME"},
+      {MakeTestOsVersion(4, 10, 0x040A08AE, VER_PLATFORM_WIN32_WINDOWS), "98SE"},
+      {MakeTestOsVersion(4, 10, 1998, VER_PLATFORM_WIN32_WINDOWS), "98"},
+      {MakeTestOsVersion(4, 0, 950, VER_PLATFORM_WIN32_WINDOWS, " C"), "95"},
   };
   for (const Case& c : cases) {
     versionUnderTest = c.version;
@@ -82,19 +82,19 @@ TEST(WindowsVersionTest, EachTestNamesItsVersion) {
     add(IsWindows95(nullptr), "95");
     EXPECT_EQ(c.expected, found) << c.version.majorVersion << "." << c.version.minorVersion;
   }
-  versionUnderTest = MakeVersion(5, 1, 2600, VER_PLATFORM_WIN32_NT, "Service Pack 3");
+  versionUnderTest = MakeTestOsVersion(5, 1, 2600, VER_PLATFORM_WIN32_NT, "Service Pack 3");
   uint16_t pack = 99;
   EXPECT_TRUE(IsWindowsXP(&pack));
   EXPECT_EQ(3, pack);
   EXPECT_TRUE(IsWindowsNT());
-  versionUnderTest = MakeVersion(4, 0, 950, VER_PLATFORM_WIN32_WINDOWS, " C");
+  versionUnderTest = MakeTestOsVersion(4, 0, 950, VER_PLATFORM_WIN32_WINDOWS, " C");
   char letter = 0;
   EXPECT_TRUE(IsWindows95(&letter));
   EXPECT_EQ('C', letter);
   EXPECT_FALSE(IsWindowsNT());
   FreeProgramBase();
   EXPECT_FALSE(IsWindowsXP(nullptr));  // no program base
-  versionUnderTest = MakeVersion(6, 1, 7601, VER_PLATFORM_WIN32_NT);
+  versionUnderTest = MakeTestOsVersion(6, 1, 7601, VER_PLATFORM_WIN32_NT);
   EXPECT_TRUE(IsWindowsVista(&pack));  // reads into its own record
   EXPECT_EQ(0, pack);
   SetProgramBaseServices(services);

@@ -15,13 +15,13 @@ ProjectTimeInfo TimeTestProject(int32_t rate = 48000, double fps = 25.0) {
   return project;
 }
 
-std::string Grouped(int32_t value) {
+std::string TimeTestGrouped(int32_t value) {
   char text[kTimeTextSize];
   FormatNumberGrouped(value, text);
   return text;
 }
 
-std::string ByType(int32_t code, const ProjectTimeInfo& project, int32_t samples, int32_t flags = 0,
+std::string TimeTestByType(int32_t code, const ProjectTimeInfo& project, int32_t samples, int32_t flags = 0,
                    bool suffix = false) {
   char text[kTimeTextSize] = "unchanged";
   FormatPositionByType(code, &project, samples, text, flags, suffix, 0);
@@ -31,11 +31,11 @@ std::string ByType(int32_t code, const ProjectTimeInfo& project, int32_t samples
 }  // namespace
 
 TEST(TimeFormatTest, NumbersAreGroupedByThousands) {
-  EXPECT_EQ("999", Grouped(999));
-  EXPECT_EQ("1.000", Grouped(1000));
-  EXPECT_EQ("1.000.000", Grouped(1000000));
-  EXPECT_EQ("1.234.567", Grouped(1234567));
-  EXPECT_EQ("2.147.483.647", Grouped(INT32_MAX));
+  EXPECT_EQ("999", TimeTestGrouped(999));
+  EXPECT_EQ("1.000", TimeTestGrouped(1000));
+  EXPECT_EQ("1.000.000", TimeTestGrouped(1000000));
+  EXPECT_EQ("1.234.567", TimeTestGrouped(1234567));
+  EXPECT_EQ("2.147.483.647", TimeTestGrouped(INT32_MAX));
   char text[kTimeTextSize];
   FormatNumberGrouped64(1234567890123LL, text);
   EXPECT_STREQ("1.234.567.890.123", text);
@@ -115,12 +115,12 @@ TEST(TimeFormatTest, TimeCodeTextsFollowHoursAndFlags) {
   for (const Case& c : cases) {
     ProjectTimeInfo call = project;
     if (c.code == 7) call.periods = 44100;
-    EXPECT_EQ(c.text, ByType(c.code, call, c.samples, c.flags)) << "code " << c.code << " samples " << c.samples;
+    EXPECT_EQ(c.text, TimeTestByType(c.code, call, c.samples, c.flags)) << "code " << c.code << " samples " << c.samples;
   }
-  EXPECT_EQ("12.345 ms", ByType(2, project, 48000 * 12 + 16560, 0, true));
+  EXPECT_EQ("12.345 ms", TimeTestByType(2, project, 48000 * 12 + 16560, 0, true));
   ProjectTimeInfo noRate = project;
   noRate.periods = 0;
-  EXPECT_EQ("00:00:00:00", ByType(3, noRate, 1000));
+  EXPECT_EQ("00:00:00:00", TimeTestByType(3, noRate, 1000));
   char text[kTimeTextSize] = "x";
   EXPECT_EQ(0, FormatPositionByType(3, nullptr, 0, text, 0, false, 0));
   EXPECT_STREQ("x", text);
@@ -147,10 +147,10 @@ TEST(TimeFormatTest, DropFrameFieldsSkipTheFirstFramesOfEachMinute) {
 
 TEST(TimeFormatTest, BarsBeatsTicksStartAtOneUnlessZeroBased) {
   ProjectTimeInfo project = TimeTestProject();
-  EXPECT_EQ("001:01:000", ByType(6, project, 0));
-  EXPECT_EQ("000:00:000", ByType(6, project, 0, 0x1));
+  EXPECT_EQ("001:01:000", TimeTestByType(6, project, 0));
+  EXPECT_EQ("000:00:000", TimeTestByType(6, project, 0, 0x1));
   // One 4/4 bar at 120 BPM is 2 s; a beat 0.5 s; a tick 1/96 of it.
-  EXPECT_EQ("002:02:048", ByType(6, project, 48000 * 2 + 24000 + 12000));
+  EXPECT_EQ("002:02:048", TimeTestByType(6, project, 48000 * 2 + 24000 + 12000));
   char text[kTimeTextSize];
   FormatBarsBeatsTicks(&project, -(48000 * 2), text, 0, 0);
   EXPECT_STREQ("-002:01:000", text);
@@ -168,17 +168,17 @@ TEST(TimeFormatTest, BarsBeatsTicksRoundTripInEveryMeasure) {
     project.barMeasures[1] = m[1];
     for (int32_t position : positions) {
       for (int32_t flags : {0, 1}) {
-        std::string text = ByType(6, project, position, flags);
+        std::string text = TimeTestByType(6, project, position, flags);
         int32_t back = ParsePositionByType(6, &project, text.c_str(), flags, 0);
         // A tick at 120 BPM and 96 ticks a quarter is 250 samples at 48 kHz.
         EXPECT_NEAR(position, back, 125) << m[0] << "/" << m[1] << " " << text;
-        EXPECT_EQ(text, ByType(6, project, back, flags)) << m[0] << "/" << m[1];
+        EXPECT_EQ(text, TimeTestByType(6, project, back, flags)) << m[0] << "/" << m[1];
       }
     }
   }
   ProjectTimeInfo waltz = TimeTestProject();
   waltz.barMeasures[0] = 3;
-  EXPECT_EQ("002:01:000", ByType(6, waltz, 48000 * 3 / 2));
+  EXPECT_EQ("002:01:000", TimeTestByType(6, waltz, 48000 * 3 / 2));
 }
 
 TEST(TimeFormatTest, ParsersReadWhatTheFormattersWrite) {
@@ -190,7 +190,7 @@ TEST(TimeFormatTest, ParsersReadWhatTheFormattersWrite) {
                {18, 48000 * 3723}, {7, 48000 * 150 + 640 * 74}, {11, 48000 * 10}, {10, 48000 * 100},
                {19, 48000 * 5 + 480 * 7}};
   for (const Case& c : cases) {
-    std::string text = ByType(c.code, project, c.samples);
+    std::string text = TimeTestByType(c.code, project, c.samples);
     int32_t back = ParsePositionByType(c.code, &project, text.c_str(), 0, 0);
     EXPECT_NEAR(c.samples, back, c.code == 10 || c.code == 11 ? 1600 : 1) << "code " << c.code << " " << text;
   }
