@@ -48,10 +48,18 @@ std::vector<long> TimeTextFieldsFromRight(const char* text, const char* separato
   while (end > 0) {
     size_t sep = all.find_last_of(separators, end - 1);
     if (sep == std::string::npos) break;
-    fields.push_back(std::atol(all.c_str() + sep + 1));
+    fields.push_back(std::strtol(all.c_str() + sep + 1, nullptr, 10));
     end = sep;
   }
   return fields;
+}
+
+// Typed texts may name any number: positions saturate at the 32-bit range.
+int32_t SaturatedPosition(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }
 
 long TimeTextField(const std::vector<long>& fields, size_t index) { return index < fields.size() ? fields[index] : 0; }
@@ -254,7 +262,7 @@ int32_t SnapToFrameGridWithRate(int32_t sampleRate, int32_t position, double fra
 
 int FormatMilliseconds(double rate, int32_t samples, char* out, bool suffix) {
   double ms = rate == 0 ? 0 : std::trunc(samples * 1000.0 / rate + 0.5);
-  int n = FormatNumberGrouped(static_cast<int32_t>(ms), out);
+  int n = FormatNumberGrouped(SaturatedPosition(ms), out);
   if (suffix) {
     std::strcat(out, " ms");
     n += 3;
@@ -513,7 +521,7 @@ int32_t ParseSmpte(const ProjectTimeInfo* project, const char* text, int32_t fla
   double f = FramesPerSecondForType(project, code);
   double ms = (f > 0 ? frames * 1000.0 / f : 0) + seconds * 1000.0 + minutes * 60000.0 + hours * 3600000.0;
   if (code == TIMEFORMAT_SMPTE30DF || code == TIMEFORMAT_SMPTE2997) ms *= 1.001001;
-  return static_cast<int32_t>(project->periods * ms * 0.001 + 0.5);
+  return SaturatedPosition(project->periods * ms * 0.001 + 0.5);
 }
 
 int32_t ParseBarsBeatsTicks(const ProjectTimeInfo* project, const char* text, bool zeroBased, int32_t sampleRate) {
@@ -536,7 +544,7 @@ int32_t ParseCdTime(const ProjectTimeInfo* project, const char* text) {
   std::vector<long> fields = TimeTextFieldsFromRight(text, ":");
   double ms = TimeTextField(fields, 0) * 1000.0 / 75.0 + TimeTextField(fields, 1) * 1000.0 + TimeTextField(fields, 2) * 60000.0 +
               TimeTextField(fields, 3) * 3600000.0;
-  return static_cast<int32_t>(project->periods * ms * 0.001 + 0.5);
+  return SaturatedPosition(project->periods * ms * 0.001 + 0.5);
 }
 
 int32_t ParseFeetFrames(const ProjectTimeInfo* project, const char* text, bool sixteenPerFoot) {
@@ -545,7 +553,7 @@ int32_t ParseFeetFrames(const ProjectTimeInfo* project, const char* text, bool s
   std::vector<long> fields = TimeTextFieldsFromRight(text, "+.");
   double feet = TimeTextField(fields, 1) + TimeTextField(fields, 2) * 1000.0;
   double ms = (TimeTextField(fields, 0) + k * feet) * 66.66666666666667;
-  return static_cast<int32_t>(ProjectMsToSamples(project, ms));
+  return SaturatedPosition(ProjectMsToSamples(project, ms));
 }
 
 int32_t ParseSyncTime(double rate, const char* text, int32_t flags) {
@@ -556,7 +564,7 @@ int32_t ParseSyncTime(double rate, const char* text, int32_t flags) {
               TimeTextField(fields, 2) * 60000.0 + TimeTextField(fields, 3) * 3600000.0;
   if (!(flags & 0x2)) ms -= SyncTimeOffset;
   if (SyncSMPTEType == 6) ms *= 1.001001;
-  return static_cast<int32_t>(rate * ms * 0.001);
+  return SaturatedPosition(rate * ms * 0.001);
 }
 
 int32_t ParseSampleCount(const char* text) {
@@ -568,7 +576,7 @@ int32_t ParseSampleCount(const char* text) {
 }
 
 int32_t ParseMilliseconds(double rate, const char* text) {
-  return static_cast<int32_t>(ParseSampleCount(text) * rate * 0.001);
+  return SaturatedPosition(ParseSampleCount(text) * rate * 0.001);
 }
 
 int32_t ParseProjectMilliseconds(const ProjectTimeInfo* project, const char* text) {

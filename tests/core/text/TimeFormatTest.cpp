@@ -197,6 +197,11 @@ TEST(TimeFormatTest, ParsersReadWhatTheFormattersWrite) {
   EXPECT_EQ(0, ParsePositionByType(20, &project, "1.234", 0, 0));
   EXPECT_EQ(0, ParsePositionByType(17, &project, "12", 0, 0));
   EXPECT_EQ(1234567, ParseSampleCount("1.234.567"));
+  // Typed texts of any size saturate instead of wrapping.
+  EXPECT_EQ(INT32_MAX, ParsePositionByType(3, &project, "99999999999999999999:00:00:00", 0, 0));
+  EXPECT_EQ(INT32_MAX, ParsePositionByType(2, &project, "99999999999999", 0, 0));
+  EXPECT_EQ(INT32_MAX, ParsePositionByType(10, &project, "999999999.999+99", 0, 0));
+  EXPECT_EQ(INT32_MIN, ParsePositionByType(7, &project, "-99999999:00:00", 0, 0));
   EXPECT_EQ(480, ParseMilliseconds(48000, "10 ms"));
   EXPECT_EQ(0, ParseBarsBeatsTicks(&project, "000:00:000", false, 0));  // before bar 1: 0
   EXPECT_EQ(96000, ParseBarsBeatsTicks(&project, "002:01:000", false, 0));
