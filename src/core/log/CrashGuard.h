@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // Exception codes.
 constexpr DWORD EXCEPTION_GUARD_PAGE = 0x80000001;
@@ -134,6 +135,9 @@ bool GetLogicalAddress(uintptr_t address, char* path, size_t size, DWORD* sectio
 // "Microsoft Windows NT %d.%d (Build %d)" … from a version record's fields.
 void FormatWindowsVersionText(char* buffer, size_t size, uint32_t platformId, uint32_t major, uint32_t minor,
                               uint32_t build);
+
+// The calling thread's call stack, one "address  symbol+offset" line per frame.
+std::string FormatCurrentCallStack();
 
 // The crash folder and log of the home folder at the time of installing.
 const char* GetCrashFolder();

@@ -23,7 +23,6 @@ struct CrashGuardState {
   char processorVendor[16] = {};
   bool hasMmx = false;
   bool hasSse = false;
-  char systemText[160] = {};
   // The crash being reported.
   DWORD currentCode = 0;
   const JxExceptionInfo* currentInfo = nullptr;
@@ -39,5 +38,7 @@ bool ReadMainThreadContext(JxThreadContext* context);
 // those facts live.
 size_t CrashMemoryReport(char* buffer, size_t size);
 void CrashDescribeSystem(CrashGuardState* state);
+// The system version text of the program base's version record; empty without one.
+void CrashSystemVersionText(char* buffer, size_t size);
 
 pid_t CrashCurrentThreadId();

@@ -358,9 +358,11 @@ void WriteCrashReport(DWORD code, const JxExceptionInfo* info) {
     if (sysinfo(&system) == 0)
       freeMegabytes = static_cast<long>((static_cast<unsigned long long>(system.freeram) + system.freeswap) *
                                         system.mem_unit / 1048576ull);
-    out.Printf("\r\n%s (%s)  %s%s\r\n%s\r%cFree Virtual Memory: %ld MB\r\n", g_crashGuard.processorName, g_crashGuard.processorVendor,
-               g_crashGuard.hasMmx ? "MMX " : "", g_crashGuard.hasSse ? "SIMD" : "", g_crashGuard.systemText, '\n',
-               freeMegabytes);
+    char version[160];
+    CrashSystemVersionText(version, sizeof version);
+    out.Printf("\r\n%s (%s)  %s%s\r\n%s\r%cFree Virtual Memory: %ld MB\r\n", g_crashGuard.processorName,
+               g_crashGuard.processorVendor, g_crashGuard.hasMmx ? "MMX " : "", g_crashGuard.hasSse ? "SIMD" : "",
+               version, '\n', freeMegabytes);
     ::close(fd);
   }
   g_crashGuard.currentCode = previousCode;
@@ -421,4 +423,29 @@ void WriteCrashStackTrace(const JxExceptionInfo* info) {
     }
   }
   ::close(fd);
+}
+
+std::string FormatCurrentCallStack() {
+  std::string text;
+  unw_context_t context;
+  unw_cursor_t cursor;
+  if (unw_getcontext(&context) != 0 || unw_init_local(&cursor, &context) != 0) return text;
+  // The first frame is this function itself.
+  if (unw_step(&cursor) <= 0) return text;
+  for (int depth = 0; depth < 128; ++depth) {
+    unw_word_t pc = 0;
+    unw_get_reg(&cursor, UNW_REG_IP, &pc);
+    if (pc == 0) break;
+    char line[700];
+    char symbol[512];
+    unw_word_t displacement = 0;
+    if (unw_get_proc_name(&cursor, symbol, sizeof symbol, &displacement) == 0)
+      std::snprintf(line, sizeof line, "%016llX  %s+%llX\r\n", static_cast<unsigned long long>(pc), symbol,
+                    static_cast<unsigned long long>(displacement));
+    else
+      std::snprintf(line, sizeof line, "%016llX\r\n", static_cast<unsigned long long>(pc));
+    text += line;
+    if (unw_step(&cursor) <= 0) break;
+  }
+  return text;
 }

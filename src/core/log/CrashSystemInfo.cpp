@@ -2,13 +2,36 @@
 // usage report, the processor and the system's version.
 #include "core/log/CrashGuardState.h"
 
+#include "core/memory/ProgramBase.h"
+#include "core/system/CpuFeatures.h"
+#include "core/system/MemoryReport.h"
+
+#include <cstdio>
+#include <cstring>
+
 size_t CrashMemoryReport(char* buffer, size_t size) {
-  if (buffer && size) buffer[0] = '\0';
-  return 0;
+  if (!buffer || size == 0) return 0;
+  buffer[0] = '\0';
+  int32_t capacity = static_cast<int32_t>(size);
+  FormatMemoryReport(buffer, &capacity, kMemoryReportLabels | kMemoryReportValues);
+  return std::strlen(buffer);
 }
 
 void CrashDescribeSystem(CrashGuardState* state) {
-  state->processorName[0] = '\0';
-  state->processorVendor[0] = '\0';
-  state->systemText[0] = '\0';
+  CpuDescription cpu;
+  DetectCpu(nullptr, &cpu);
+  std::snprintf(state->processorName, sizeof state->processorName, "%s", cpu.name);
+  std::snprintf(state->processorVendor, sizeof state->processorVendor, "%s", cpu.vendor);
+  state->hasMmx = cpu.mmx != 0;
+  state->hasSse = cpu.sse != 0;
+  // Made ready here, so that the report does not build the table in a crash.
+  GetMemoryReportRows();
+}
+
+void CrashSystemVersionText(char* buffer, size_t size) {
+  if (!buffer || size == 0) return;
+  buffer[0] = '\0';
+  if (!SampleBase) return;
+  const OsVersionRecord& v = SampleBase->sb_OsVersion;
+  FormatWindowsVersionText(buffer, size, v.platformId, v.majorVersion, v.minorVersion, v.buildNumber);
 }

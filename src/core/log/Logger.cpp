@@ -1,6 +1,9 @@
 #include "core/log/Logger.h"
 
+#include "core/log/CrashGuard.h"
 #include "core/log/LoggerRegistry.h"
+#include "core/memory/DiagnosticOutput.h"
+#include "core/system/MemoryReport.h"
 #include "core/system/ProgramVersion.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
@@ -467,6 +470,19 @@ struct GlobalLoggerCloser {
   ~GlobalLoggerCloser() { logger->Close(); }
 };
 
+void DiagnosticLineToLogger(int level, int flags, const char* text) { LogPrintfFlags(level, flags, "%s", text); }
+
+void DiagnosticTraceToLogger(const char* text) { TraceLog("%s", text); }
+
+std::string DiagnosticMemoryReportText() {
+  int32_t size = 0;
+  FormatMemoryReport(nullptr, &size, kMemoryReportLabels | kMemoryReportValues);
+  std::string text(static_cast<size_t>(size), '\0');
+  FormatMemoryReport(text.data(), &size, kMemoryReportLabels | kMemoryReportValues);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
 }  // namespace
 
 CLogger* GetGlobalLogger() {
@@ -474,6 +490,13 @@ CLogger* GetGlobalLogger() {
     CLogger* made = new CLogger();
     const std::string& key = GetGlobalLoggerKey();
     if (!key.empty()) made->LoadLevelFromRegistry(key.c_str());
+    // The memory, string and requester code below the logger write through here.
+    DiagnosticOutput output;
+    output.log = &DiagnosticLineToLogger;
+    output.trace = &DiagnosticTraceToLogger;
+    output.memoryUsageReport = &DiagnosticMemoryReportText;
+    output.stackDump = &FormatCurrentCallStack;
+    SetDiagnosticOutput(output);
     return made;
   }();
   static GlobalLoggerCloser closer{logger};

@@ -1,5 +1,6 @@
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
+#include "core/memory/DiagnosticOutput.h"
 #include "platform/win/Registry.h"
 #include "support/TestSupport.h"
 
@@ -230,4 +231,21 @@ TEST(GlobalLogger, PrintfFamilyGoesToTheGlobalLogger) {
   EXPECT_TRUE(std::regex_match(text, std::regex("flags 2\r\n" R"(\S+ \S+ current\r\n\S+ \S+ Unit\.cpp\(12\) trace)"
                                                 "\r\n")))
       << text;
+}
+
+TEST(GlobalLogger, CoreDiagnosticsWriteThroughIt) {
+  std::string file = (jxtest::HomeDir() / "diag.log").string();
+  CLogger* logger = GetGlobalLogger();
+  logger->SetFileName(file.c_str());
+  int before = GetLogLevel();
+  SetLogLevel(5);
+  DiagnosticLog(5, LOG_FLAG_NO_TIMESTAMP, "from %s", "memory");
+  std::string report = DiagnosticMemoryUsageReport();
+  SetLogLevel(0);
+  std::string text = jxtest::ReadFileText(file);
+  SetLogLevel(before);
+  logger->SetFileName(GetDefaultLogFileName().c_str());
+  EXPECT_EQ(text, "from memory\r\n");
+  EXPECT_EQ(report.rfind("Base:\t\t", 0), 0u);
+  EXPECT_NE(DiagnosticStackDump().find("CoreDiagnosticsWriteThroughIt"), std::string::npos);
 }

@@ -118,7 +118,8 @@ TEST(CrashGuard, GuardedFaultWritesTheReportWithItsStackAndTheProgramGoesOn) {
                                                 "  [0-9a-f]{16}   ([0-9a-f?]{2} ){8}\r\n\r\n")))
       << log;
   EXPECT_TRUE(std::regex_search(log, std::regex("jx_core_tests\t\\d{2}\\.\\d{2}\\.\\d{4}  \\d{2}:\\d{2}  \t[0-9a-f]{8}\r\n")));
-  EXPECT_NE(log.find("\r\nMemory Allocation\r\n"), std::string::npos);
+  EXPECT_NE(log.find("\r\nMemory Allocation\r\nBase:\t\t"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(log, std::regex("\r\nSum:\t\t[0-9.]+\r\n\r\n.*\r\n.*\r\nFree Virtual Memory: \\d+ MB\r\n")));
   EXPECT_NE(log.find("Free Virtual Memory: "), std::string::npos);
   // The stack names the faulting function and its caller, innermost first.
   size_t stack = log.find("\r\n Call stack:\r\nAddress   Frame\r\n");
@@ -225,6 +226,11 @@ TEST(CrashGuard, WorkWithoutFaultRunsThrough) {
   EXPECT_TRUE(RunCrashGuarded([&] { ran = 1; }));
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(FormatCrashSummary(nullptr, 0, nullptr), 0u);  // no current crash
+}
+
+TEST(CrashGuard, CallStackOfTheCallingThread) {
+  std::string stack = FormatCurrentCallStack();
+  EXPECT_NE(stack.find("CrashGuard_CallStackOfTheCallingThread_Test"), std::string::npos) << stack;
 }
 
 TEST(CrashGuard, ExceptionNames) {
