@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +42,25 @@ std::string GetDefaultLogFileName() {
 
 // ---------------------------------------------------------------- CLoggerImpl
 
+namespace {
+
+// This process's id, kept current across fork() without a system call per line.
+std::atomic<pid_t> g_loggerProcess{0};
+
+void RefreshLoggerProcessId() { g_loggerProcess.store(getpid()); }
+
+pid_t LoggerProcessId() {
+  static const bool hooked = [] {
+    RefreshLoggerProcessId();
+    pthread_atfork(nullptr, nullptr, &RefreshLoggerProcessId);
+    return true;
+  }();
+  (void)hooked;
+  return g_loggerProcess.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
 CLoggerImpl::CLoggerImpl() {
   std::memset(formatBuffer_, 0, sizeof formatBuffer_);
   fileName_ = GetDefaultLogFileName();
@@ -56,7 +76,7 @@ int CLoggerImpl::Close() {
     std::lock_guard<std::mutex> queue(queueLock_);
     stopping_ = true;
   }
-  if (writerRunning_ && writerProcess_ != getpid()) writerRunning_ = false;
+  if (writerRunning_ && writerProcess_ != LoggerProcessId()) writerRunning_ = false;
   if (writerRunning_) StopWriter();
   {
     // What the writer could not write (no file) is given up here.
@@ -142,7 +162,7 @@ bool CLoggerImpl::IsWriterRunning() {
 int CLoggerImpl::EnableWriter(bool on) {
   std::lock_guard<std::mutex> control(writerControlLock_);
   // A writer inherited through fork() does not run in this process.
-  if (writerRunning_ && writerProcess_ != getpid()) writerRunning_ = false;
+  if (writerRunning_ && writerProcess_ != LoggerProcessId()) writerRunning_ = false;
   if (on) {
     if (writerRunning_ || closed_) return 0;
     {
@@ -163,7 +183,7 @@ int CLoggerImpl::StartWriter() {
   }
   if (pthread_create(&writer_, nullptr, &CLoggerImpl::WriterEntry, this) != 0) return kLogFailed;
   writerRunning_ = true;
-  writerProcess_ = getpid();
+  writerProcess_ = LoggerProcessId();
   return 0;
 }
 
@@ -212,19 +232,6 @@ void CLoggerImpl::WriterLoop() {
   }
 }
 
-bool CLoggerImpl::TakeLine(std::string& line) {
-  std::lock_guard<std::mutex> queue(queueLock_);
-  if (queue_.empty()) return false;
-  line = std::move(queue_.front());
-  queue_.pop_front();
-  return true;
-}
-
-void CLoggerImpl::PutBackLine(std::string&& line) {
-  std::lock_guard<std::mutex> queue(queueLock_);
-  queue_.push_front(std::move(line));
-}
-
 bool CLoggerImpl::WriteCycle() {
   for (;;) {
     std::string name;
@@ -253,37 +260,53 @@ bool CLoggerImpl::WriteCycle() {
     // The log is private to the user.
     int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool emptied = false;
+    // All waiting lines are taken at once, so that callers meet the queue
+    // lock only briefly; what this file cannot take goes back to the front.
+    std::deque<std::string> batch;
+    {
+      std::lock_guard<std::mutex> queue(queueLock_);
+      batch.swap(queue_);
+    }
+    std::string chunk;
+    int64_t written = 0;
     bool failed = false;
-    while (!limited || size <= maxSize) {
-      std::string line;
-      if (!TakeLine(line)) {
-        emptied = true;
-        break;
-      }
-      const char* p = line.data();
-      size_t left = line.size();
-      while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+    auto flush = [&]() {
+      size_t done = 0;
+      while (done < chunk.size()) {
+        ssize_t n = ::write(fd, chunk.data() + done, chunk.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
       }
-      if (left > 0) {
-        // A failing disk keeps the rest of the line for the next cycle.
-        line.erase(0, line.size() - left);
-        PutBackLine(std::move(line));
+      written += static_cast<int64_t>(done);
+      if (done < chunk.size()) {
+        // A failing disk keeps the unwritten rest for a later cycle.
+        batch.push_front(chunk.substr(done));
         failed = true;
-        break;
       }
-      {
-        std::lock_guard<std::mutex> queue(queueLock_);
-        pendingBytes_ -= static_cast<int64_t>(line.size());
+      chunk.clear();
+    };
+    while (!batch.empty() && (!limited || size <= maxSize)) {
+      size += static_cast<int64_t>(batch.front().size());
+      chunk += batch.front();
+      batch.pop_front();
+      if (chunk.size() >= 65536) {
+        flush();
+        if (failed) break;
       }
-      size += static_cast<int64_t>(line.size());
     }
+    if (!failed && !chunk.empty()) flush();
     ::close(fd);
+    bool emptied;
+    {
+      std::lock_guard<std::mutex> queue(queueLock_);
+      pendingBytes_ -= written;
+      while (!batch.empty()) {
+        queue_.push_front(std::move(batch.back()));
+        batch.pop_back();
+      }
+      emptied = queue_.empty();
+    }
     if (failed) return false;
     if (emptied) return true;
   }
@@ -321,15 +344,18 @@ int CLoggerImpl::Log(int32_t level, int32_t flags, const char* text) {
     size_t length = line.size();
     {
       std::lock_guard<std::mutex> queue(queueLock_);
-      if (!writerRunning_ || stopping_ || stopRequested_ || writerProcess_ != getpid()) return kLogWriterStopped;
+      if (!writerRunning_ || stopping_ || stopRequested_ || writerProcess_ != LoggerProcessId()) return kLogWriterStopped;
       queue_.push_back(std::move(line));
       pendingBytes_ += static_cast<int64_t>(length);
     }
+    // Only the first line after a cycle wakes the writer; later ones join it.
+    bool wake = false;
     {
       std::lock_guard<std::mutex> signal(signalLock_);
+      wake = !linesSignal_;
       linesSignal_ = true;
     }
-    signal_.notify_one();
+    if (wake) signal_.notify_one();
     return 0;
   } catch (...) {
     return kLogFailed;

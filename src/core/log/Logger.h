@@ -76,8 +76,6 @@ class CLoggerImpl {
   // One open-append-close pass and the rotations it needs; false when the
   // file could not be opened or written, with the lines left queued.
   bool WriteCycle();
-  bool TakeLine(std::string& line);
-  void PutBackLine(std::string&& line);
 
   bool closed_ = false;
   int32_t maxFileSize_ = kLogDefaultMaxFileSize;
