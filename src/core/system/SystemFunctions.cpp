@@ -1,11 +1,13 @@
 #include "core/system/SystemFunctions.h"
 
+#include "core/system/WindowsVersion.h"
 #include "platform/win/Folders.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 int32_t QueryFreeSystemResources(void* library, int32_t* userResources, int32_t* gdiResources) {
   if (!library) return 0;
@@ -37,4 +39,36 @@ std::string GetProgramExeFolder() {
   std::string folder(path);
   size_t slash = folder.rfind('/');
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+bool IsOldNtVersion() {
+  OsVersionRecord version;
+  if (!ReadOsVersion(&version) || version.platformId != VER_PLATFORM_WIN32_NT) return false;
+  return version.majorVersion <= 4 || version.minorVersion == 0;
+}
+
+namespace system_functions_detail {
+
+std::mutex g_previewServicesLock;
+PreviewAndProjectServices g_previewServices;
+
+}  // namespace system_functions_detail
+
+PreviewAndProjectServices SetPreviewAndProjectServices(const PreviewAndProjectServices& services) {
+  std::lock_guard<std::mutex> hold(system_functions_detail::g_previewServicesLock);
+  PreviewAndProjectServices before = system_functions_detail::g_previewServices;
+  system_functions_detail::g_previewServices = services;
+  return before;
+}
+
+void EndPreviewsAndCloseAllProjekts() {
+  PreviewAndProjectServices services;
+  {
+    std::lock_guard<std::mutex> hold(system_functions_detail::g_previewServicesLock);
+    services = system_functions_detail::g_previewServices;
+  }
+  if (services.endFilePreview) services.endFilePreview();
+  if (services.clearPreviewProject) services.clearPreviewProject();
+  if (services.stopPreviewPlayback) services.stopPreviewPlayback();
+  if (services.closeAllProjekts) services.closeAllProjekts();
 }

@@ -23,3 +23,19 @@ ThreeIntRecord* CopyThreeInts(ThreeIntRecord* destination, const ThreeIntRecord*
 
 // The folder of the program's own file, with its trailing "/".
 std::string GetProgramExeFolder();
+
+// True on the NT platform with major version 4 or lower, or minor version 0.
+bool IsOldNtVersion();
+
+// Ends every preview and closes all projects, as before burning a disc: the
+// file preview and its project (video output), the preview playback (audio),
+// then every project (application shell). Those subsystems register their
+// steps at start-up; a step not registered has nothing to end.
+struct PreviewAndProjectServices {
+  void (*endFilePreview)() = nullptr;
+  void (*clearPreviewProject)() = nullptr;
+  void (*stopPreviewPlayback)() = nullptr;
+  void (*closeAllProjekts)() = nullptr;
+};
+PreviewAndProjectServices SetPreviewAndProjectServices(const PreviewAndProjectServices& services);
+void EndPreviewsAndCloseAllProjekts();

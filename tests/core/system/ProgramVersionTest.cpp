@@ -1,5 +1,8 @@
 #include "core/system/ProgramVersion.h"
 #include "core/system/SystemFunctions.h"
+#include "core/system/WindowsVersion.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +43,51 @@ TEST(SystemFunctions, ThreeIntsAndFreeResources) {
   EXPECT_EQ(user, -5);
   dlclose(self);
   EXPECT_EQ(GetProgramExeFolder().back(), '/');
+}
+
+namespace program_version_test {
+
+std::string g_steps;
+void StepEndFilePreview() { g_steps += "preview,"; }
+void StepClearPreviewProject() { g_steps += "clear,"; }
+void StepStopPreviewPlayback() { g_steps += "playback,"; }
+void StepCloseAllProjekts() { g_steps += "close"; }
+
+OsVersionRecord g_version;
+bool FixedVersion(OsVersionRecord* record) {
+  *record = g_version;
+  return true;
+}
+
+}  // namespace program_version_test
+
+TEST(SystemFunctions, EndPreviewsThenCloseProjectsInOrder) {
+  using namespace program_version_test;
+  EndPreviewsAndCloseAllProjekts();  // nothing registered: nothing to end
+  PreviewAndProjectServices services;
+  services.endFilePreview = &StepEndFilePreview;
+  services.clearPreviewProject = &StepClearPreviewProject;
+  services.stopPreviewPlayback = &StepStopPreviewPlayback;
+  services.closeAllProjekts = &StepCloseAllProjekts;
+  PreviewAndProjectServices before = SetPreviewAndProjectServices(services);
+  EndPreviewsAndCloseAllProjekts();
+  SetPreviewAndProjectServices(before);
+  EXPECT_EQ(g_steps, "preview,clear,playback,close");
+}
+
+TEST(SystemFunctions, OldNtVersion) {
+  using namespace program_version_test;
+  OsVersionReader before = SetOsVersionReader(&FixedVersion);
+  struct Case {
+    uint32_t platform, major, minor;
+    bool old;
+  } cases[] = {{2, 4, 0, true}, {2, 5, 0, true}, {2, 5, 1, false}, {2, 6, 1, false}, {1, 4, 0, false}};
+  for (const Case& c : cases) {
+    g_version = OsVersionRecord{};
+    g_version.platformId = c.platform;
+    g_version.majorVersion = c.major;
+    g_version.minorVersion = c.minor;
+    EXPECT_EQ(IsOldNtVersion(), c.old) << c.platform << " " << c.major << "." << c.minor;
+  }
+  SetOsVersionReader(before);
 }
