@@ -19,6 +19,12 @@ volatile int g_crashTestSink = 0;
 
 __attribute__((noinline)) void CrashTestWriteThroughNull() { *g_crashTestNull = 1; }
 __attribute__((noinline)) void CrashTestDivideByZero() { g_crashTestSink = 100 / g_crashTestZero; }
+__attribute__((noinline)) int CrashTestRecurse(int depth) {
+  volatile char pad[512];
+  pad[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;
+  return CrashTestRecurse(depth + 1) + pad[0];
+}
 __attribute__((noinline)) void CrashTestCaller() {
   CrashTestWriteThroughNull();
   g_crashTestSink = 1;
@@ -135,6 +141,20 @@ TEST(CrashGuard, GuardedFaultWritesTheReportWithItsStackAndTheProgramGoesOn) {
   for (const auto& entry : std::filesystem::directory_iterator(jxtest::HomeDir() / "crash"))
     copied |= std::regex_match(entry.path().filename().string(), std::regex(R"(Crash_\d{8}_\d{6}\.duz)"));
   EXPECT_TRUE(copied);
+}
+
+TEST(CrashGuard, StackOverflowIsCaughtOnTheSignalStack) {
+  ChildResult child = RunGuardedChild([] {
+    bool finished = RunCrashGuarded([] { g_crashTestSink = CrashTestRecurse(0); });
+    // The thread goes on with its stack back in order.
+    bool again = RunCrashGuarded([] { g_crashTestSink = 2; });
+    return !finished && again ? 0 : 1;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.code, 0);
+  std::string log = CrashLogText();
+  EXPECT_NE(log.find("Exception 0xc00000fd \"STACK_OVERFLOW\""), std::string::npos);
+  EXPECT_NE(log.find("  CrashTestRecurse"), std::string::npos);
 }
 
 TEST(CrashGuard, DivisionByZeroIsNamed) {
