@@ -238,18 +238,25 @@ void RemoveCrashGuard() {
 
 bool IsCrashGuardInstalled() { return g_crashGuard.installed; }
 
+namespace crash_guard_signals {
+
+// Puts the outer frame back however the unit ends, an exception included.
+struct GuardFrameScope {
+  GuardFrame* outer;
+  ~GuardFrameScope() { t_guardTop = outer; }
+};
+
+}  // namespace crash_guard_signals
+
 bool RunCrashGuarded(const std::function<void()>& work) {
   EnsureCrashSignalStack();
   GuardFrame frame;
   frame.outer = t_guardTop;
   frame.quiet = false;
-  if (sigsetjmp(frame.jump, 1) != 0) {
-    t_guardTop = frame.outer;
-    return false;
-  }
+  GuardFrameScope scope{frame.outer};
+  if (sigsetjmp(frame.jump, 1) != 0) return false;
   t_guardTop = &frame;
   work();
-  t_guardTop = frame.outer;
   return true;
 }
 

@@ -253,6 +253,21 @@ TEST(CrashGuard, CallStackOfTheCallingThread) {
   EXPECT_NE(stack.find("CrashGuard_CallStackOfTheCallingThread_Test"), std::string::npos) << stack;
 }
 
+TEST(CrashGuard, UnitLeftByAnExceptionUnwindsItsGuard) {
+  ChildResult child = RunGuardedChild([] {
+    try {
+      RunCrashGuarded([] { throw 5; });
+    } catch (int) {
+    }
+    // A fault outside every unit takes the unhandled path, not the dead unit's.
+    CrashTestWriteThroughNull();
+    return 0;
+  });
+  EXPECT_FALSE(child.exited);
+  EXPECT_EQ(child.signal, SIGSEGV);
+  EXPECT_EQ(CrashLogText().find("Call stack"), std::string::npos);
+}
+
 TEST(CrashGuard, ExceptionNames) {
   EXPECT_STREQ(GetExceptionName(EXCEPTION_ACCESS_VIOLATION), "ACCESS_VIOLATION");
   EXPECT_STREQ(GetExceptionName(EXCEPTION_STACK_OVERFLOW), "STACK_OVERFLOW");
