@@ -2,57 +2,28 @@
 // folder, is it read-only, on which kind of volume does it lie, how much room
 // is left there; and the creation of working folders.
 //
-// There are no drive letters here. A "drive" is a mounted volume: its root is
-// the mount point, its kind comes from the file system type (iso9660 and udf
-// are CD-ROMs, network file systems are remote). Drive indices (0 = A) name
-// volumes as the drive provider lists them; the default provider gives index
-// 2 ("C") to "/" and the following indices to the other mounted volumes.
-// Tests install a provider of their own (a folder that plays a CD with a
-// chosen serial and label).
+// There are no drive letters here. A "drive" is a mounted volume (or a
+// simulated one, as tests make): its root is the mount point, its kind the
+// platform's drive type (iso9660 and udf are CD-ROMs). Drive indices (0 = A)
+// name the platform's logical drive roots in their order from index 2 ("C"),
+// which is "/".
 #pragma once
 
 #include "platform/win/WinTypes.h"
 
 #include <string>
 
-// Drive types, with the platform's values.
-constexpr UINT kDriveUnknown = 0;
-constexpr UINT kDriveNoRootDir = 1;
-constexpr UINT kDriveRemovable = 2;
-constexpr UINT kDriveFixed = 3;
-constexpr UINT kDriveRemote = 4;
-constexpr UINT kDriveCdrom = 5;
-constexpr UINT kDriveRamdisk = 6;
-
 // File attribute bits as the Parts test them.
 constexpr DWORD kAttributeReadOnly = 0x1;
-constexpr DWORD kAttributeHidden = 0x2;
 constexpr DWORD kAttributeDirectory = 0x10;
-constexpr DWORD kAttributeNormal = 0x80;
 constexpr DWORD kAttributeCompressed = 0x800;
 constexpr DWORD kAttributeEncrypted = 0x4000;
 
-struct JxVolumeInfo {
-  std::string root;  // mount point, without a trailing "/" except for "/"
-  UINT driveType = kDriveNoRootDir;
-  DWORD serial = 0;
-  std::string label;
-};
-
-class IJxDriveProvider {
- public:
-  virtual ~IJxDriveProvider() = default;
-  // The volume that holds the path (the nearest existing folder above a path
-  // that does not exist); false when there is none.
-  virtual bool GetVolumeOfPath(const char* path, JxVolumeInfo* info) = 0;
-  // The root of the volume listed as drive `index` (0 = A); false when none.
-  virtual bool GetDriveRoot(int index, std::string* root) = 0;
-};
-
-// The provider in use: the mount table unless a test set another (null
-// restores the mount table).
-IJxDriveProvider* JxGetDriveProvider();
-void JxSetDriveProvider(IJxDriveProvider* provider);
+// The root ("/"-terminated) of the volume that holds the path: the longest
+// logical drive root above it; "" when there is none.
+std::string GetVolumeRootOfPath(const char* path);
+// The root of drive `index` (0 = A); false when there is no such drive.
+bool GetDriveRootOfIndex(int index, std::string* root);
 
 // The attributes of a path's directory entry; 0 when it does not exist.
 DWORD GetPathAttributes(const char* path);

@@ -2,6 +2,7 @@
 
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
+#include "platform/win/Volumes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -314,15 +315,15 @@ void CFileRelatedCacheObject::GetCacheFileNames(const char* mediaPath, const DWO
     char folder[MAX_PATH], base[MAX_PATH], ext[MAX_PATH];
     SplitPath(mediaPath, nullptr, folder, base, ext);
     if (IsCDROMPath(mediaPath)) {
-      JxVolumeInfo volume;
-      JxGetDriveProvider()->GetVolumeOfPath(mediaPath, &volume);
-      DWORD serial = volumeSerial ? *volumeSerial : volume.serial;
+      std::string root = GetVolumeRootOfPath(mediaPath);
+      DWORD serial = 0;
+      if (volumeSerial) serial = *volumeSerial;
+      else GetVolumeInformation(root.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0);
       char discName[32];
       snprintf(discName, sizeof discName, "CD-%u", serial);
       // The key is the place on the disc, wherever the disc is mounted.
       std::string onDisc = folder;
-      if (volume.root != "/" && onDisc.compare(0, volume.root.size(), volume.root) == 0)
-        onDisc = onDisc.substr(volume.root.size());
+      if (!root.empty() && onDisc.compare(0, root.size(), root) == 0) onDisc = onDisc.substr(root.size() - 1);
       if (MakeCDCacheFileName(&file, discName)) name = LowerCase(onDisc + base + ext);
       else file.clear();
     } else if (strlen(kCacheExtension) + strlen(kCacheFileName) + strlen(folder) <= MAX_PATH - 1) {

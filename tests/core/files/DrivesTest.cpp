@@ -1,55 +1,43 @@
 #include "core/files/Drives.h"
 
+#include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
-// Folders that play volumes of a chosen kind; everything else is one fixed disk.
-class FakeDriveProvider : public IJxDriveProvider {
- public:
-  std::map<std::string, JxVolumeInfo> volumes;  // by root
-  std::map<int, std::string> drives;
-
-  void Add(const fs::path& root, UINT type, DWORD serial, int driveIndex = -1) {
-    JxVolumeInfo info;
-    info.root = root.string();
-    info.driveType = type;
-    info.serial = serial;
-    info.label = "DISC";
-    volumes[info.root] = info;
-    if (driveIndex >= 0) drives[driveIndex] = info.root;
-  }
-  bool GetVolumeOfPath(const char* path, JxVolumeInfo* info) override {
-    std::string p = path;
-    for (const auto& [root, volume] : volumes)
-      if (p == root || p.rfind(root + "/", 0) == 0) {
-        *info = volume;
-        return true;
-      }
-    info->root = "/";
-    info->driveType = kDriveFixed;
-    return true;
-  }
-  bool GetDriveRoot(int index, std::string* root) override {
-    auto it = drives.find(index);
-    if (it == drives.end()) return false;
-    *root = it->second;
-    return true;
-  }
-};
-
 class DrivesTest : public ::testing::Test {
  protected:
-  FakeDriveProvider fake;
   fs::path dir = jxtest::ScratchDir("drives");
-  void SetUp() override { JxSetDriveProvider(&fake); }
-  void TearDown() override { JxSetDriveProvider(nullptr); }
+  std::vector<std::string> simulated;
+
+  fs::path Volume(const char* name, UINT type, DWORD serial) {
+    fs::path root = dir / name;
+    fs::create_directories(root);
+    JxSimulatedVolume volume;
+    volume.root = root.string();
+    volume.driveType = type;
+    volume.serial = serial;
+    volume.label = "DISC";
+    JxAddSimulatedVolume(volume);
+    simulated.push_back(volume.root);
+    return root;
+  }
+  void TearDown() override {
+    for (const std::string& root : simulated) JxRemoveSimulatedVolume(root);
+  }
+  int IndexOf(const fs::path& root) {
+    for (int i = 2; i < 40; ++i) {
+      std::string r;
+      if (GetDriveRootOfIndex(i, &r) && fs::path(r) == fs::path(root.string() + "/")) return i;
+    }
+    return -1;
+  }
 };
 
 TEST_F(DrivesTest, Attributes) {
@@ -69,33 +57,35 @@ TEST_F(DrivesTest, Attributes) {
   EXPECT_EQ(SetFileAttributesChecked((dir / "missing").c_str(), 0), -1);
   EXPECT_FALSE(IsCompressedFile(file.c_str()));
   EXPECT_FALSE(IsEncryptedFile(file.c_str()));
+  EXPECT_EQ(GetPathAttributes((dir / "missing").c_str()), 0u);
 }
 
 TEST_F(DrivesTest, CDVolumesAndDriveIndices) {
-  fs::path cd = dir / "cd", cd2 = dir / "cd2", usb = dir / "usb";
-  fs::create_directories(cd);
-  fs::create_directories(cd2);
-  fs::create_directories(usb);
-  fake.Add(cd, kDriveCdrom, 0x1234, 3);  // D
-  fake.Add(cd2, kDriveCdrom, 0x5678, 4);  // E
-  fake.Add(usb, kDriveRemovable, 1);
+  fs::path cd = Volume("cd", DRIVE_CDROM, 0x1234);
+  fs::path cd2 = Volume("cd2", DRIVE_CDROM, 0x5678);
+  fs::path usb = Volume("usb", DRIVE_REMOVABLE, 1);
   EXPECT_TRUE(IsCDROMPath((cd / "video.avi").c_str()));
   EXPECT_FALSE(IsCDROMPath("ftp://host/x"));
   EXPECT_FALSE(IsCDROMPath((dir / "x").c_str()));
   EXPECT_TRUE(IsRemovablePath((usb / "x").c_str()));
-  EXPECT_TRUE(IsCDROMDrive(3));    // counted from 0 = A
-  EXPECT_FALSE(IsCDROMDrive(5));
-  EXPECT_GE(GetDiskFreeSpaceOfDrive(4), 0);  // counted from 1 = A
-  EXPECT_EQ(GetDiskFreeSpaceOfDrive(6), -1);
+  EXPECT_EQ(GetVolumeRootOfPath((cd / "a" / "b.avi").c_str()), cd.string() + "/");
+  int index = IndexOf(cd);
+  ASSERT_GE(index, 2);
+  EXPECT_TRUE(IsCDROMDrive(index));  // counted from 0 = A
+  EXPECT_FALSE(IsCDROMDrive(2));     // "/"
+  EXPECT_FALSE(IsCDROMDrive(1));
+  EXPECT_GE(GetDiskFreeSpaceOfDrive(index + 1), 0);  // counted from 1 = A
+  EXPECT_EQ(GetDiskFreeSpaceOfDrive(2), -1);        // there is no B
+  EXPECT_EQ(GetDiskFreeSpaceOfDrive(99), -1);
+  EXPECT_TRUE(IsDriveRootPath((cd.string() + "/").c_str()));
+  EXPECT_FALSE(IsDriveRootPath((cd / "x").c_str()));
   EXPECT_TRUE(IsSameFileAllowingCDDrive((cd / "x.avi").c_str(), (cd2 / "X.AVI").c_str()));
   EXPECT_FALSE(IsSameFileAllowingCDDrive((cd / "x.avi").c_str(), (usb / "x.avi").c_str()));
   EXPECT_TRUE(IsSameFileAllowingCDDrive("/a/B", "/A/b"));
 }
 
 TEST_F(DrivesTest, NetworkFilesKeepTheirReadOnlyBit) {
-  fs::path net = dir / "net";
-  fs::create_directories(net);
-  fake.Add(net, kDriveRemote, 7);
+  fs::path net = Volume("net", DRIVE_REMOTE, 7);
   jxtest::WriteFileText(net / "a.wav", "x");
   std::string file = (net / "a.wav").string();
   ASSERT_EQ(SetFileAttributesChecked(file.c_str(), kAttributeReadOnly), 0);
@@ -104,6 +94,7 @@ TEST_F(DrivesTest, NetworkFilesKeepTheirReadOnlyBit) {
   EXPECT_FALSE(ClearReadOnlyOnNetworkFile((net / "missing.wav").c_str()));
   jxtest::WriteFileText(dir / "local.wav", "x");
   EXPECT_FALSE(ClearReadOnlyOnNetworkFile((dir / "local.wav").c_str()));
+  EXPECT_FALSE(ClearReadOnlyOnNetworkFile("ftp://host/a.wav"));
 }
 
 TEST_F(DrivesTest, FolderCreationMakesTheLastLevelOnly) {
@@ -133,14 +124,14 @@ TEST_F(DrivesTest, FolderCreationMakesTheLastLevelOnly) {
 }
 
 TEST(DrivesMountTable, RootAndFreeSpace) {
-  JxSetDriveProvider(nullptr);
   EXPECT_TRUE(IsDriveRootPath("/"));
   EXPECT_FALSE(IsDriveRootPath((jxtest::HomeDir() / "x").c_str()));
   EXPECT_FALSE(IsDriveRootPath(nullptr));
-  EXPECT_TRUE(IsOnSystemDrive("/"));
   EXPECT_GT(GetFreeDiskSpaceOfPath((jxtest::HomeDir() / "file.avi").c_str()), 0);
   EXPECT_GT(GetFreeDiskSpaceOfPath((jxtest::HomeDir() / "no" / "such" / "file.avi").c_str()), 0);
   EXPECT_GE(GetDiskFreeSpaceOfDrive(3), 0);  // C is "/"
   EXPECT_EQ(GetDiskFreeSpaceOfDrive(1), -1);
-  EXPECT_FALSE(IsCDROMDrive(2));
+  std::string c;
+  ASSERT_TRUE(GetDriveRootOfIndex(2, &c));
+  EXPECT_EQ(c, "/");
 }

@@ -1,6 +1,6 @@
 #include "core/files/FileRelatedCache.h"
 
-#include "core/files/Drives.h"
+#include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,27 +198,13 @@ TEST_F(FileRelatedCacheTest, NoCacheForOverlongFolders) {
   EXPECT_FALSE(cache.Select((folder + "a.avi").c_str(), nullptr));
 }
 
-namespace {
-class OneCDProvider : public IJxDriveProvider {
- public:
-  std::string root;
-  bool GetVolumeOfPath(const char* path, JxVolumeInfo* info) override {
-    bool onCd = std::string(path).rfind(root, 0) == 0;
-    info->root = onCd ? root : "/";
-    info->driveType = onCd ? kDriveCdrom : kDriveFixed;
-    info->serial = 0xABCD;
-    return true;
-  }
-  bool GetDriveRoot(int, std::string*) override { return false; }
-};
-}  // namespace
-
 TEST_F(FileRelatedCacheTest, CDMediaUseThePrivateCDCache) {
-  OneCDProvider provider;
-  provider.root = (dir / "cd").string();
   fs::create_directories(dir / "cd" / "Movies");
   jxtest::WriteFileText(dir / "cd" / "Movies" / "Clip.avi", "m");
-  JxSetDriveProvider(&provider);
+  JxSimulatedVolume disc;
+  disc.root = (dir / "cd").string();
+  disc.serial = 0xABCD;
+  JxAddSimulatedVolume(disc);
   std::string media = (dir / "cd" / "Movies" / "Clip.avi").string();
   CFileRelatedCacheObject plain(nullptr);
   EXPECT_FALSE(plain.Select(media.c_str(), nullptr));  // CD media are not cached here
@@ -235,5 +221,5 @@ TEST_F(FileRelatedCacheTest, CDMediaUseThePrivateCDCache) {
   DWORD other = 7;
   cd.GetCacheFileNames(media.c_str(), &other, &file, &key);
   EXPECT_EQ(fs::path(file).filename(), "CD-7.JXC2");
-  JxSetDriveProvider(nullptr);
+  JxRemoveSimulatedVolume(disc.root);
 }
