@@ -4,15 +4,14 @@
 // that falls more than a period behind skips the missed ticks.
 #pragma once
 
+#include "platform/win/MmSystem.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinTypes.h"
 
-typedef UINT MMRESULT;
 typedef void (*LPTIMECALLBACK)(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1,
                                DWORD_PTR reserved2);
 
 constexpr MMRESULT TIMERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT TIMERR_NOCANDO = 97;
 
 constexpr UINT TIME_ONESHOT = 0x0000;

@@ -20,17 +20,11 @@
 #pragma once
 
 #include "platform/win/Files.h"
+#include "platform/win/MmSystem.h"
 
-typedef UINT MMRESULT;
 typedef char* HPSTR;
 typedef LRESULT (*LPMMIOPROC)(LPSTR lpmmioinfo, UINT uMsg, LPARAM lParam1, LPARAM lParam2);
 
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_ERROR = 1;
-constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
-constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
-constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 
 constexpr MMRESULT MMIOERR_BASE = 256;
 constexpr MMRESULT MMIOERR_FILENOTFOUND = 257;
