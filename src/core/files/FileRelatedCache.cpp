@@ -2,6 +2,8 @@
 
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Registry.h"
 #include "platform/win/Volumes.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@ namespace {
 
 const char kCacheFileName[] = "JXFileRelatedCache";
 const char kCacheExtension[] = "JXC2";
+const char kCDCacheKey[] = "SOFTWARE\\Korva\\Common\\ThumbnailCache\\";
 
 void PutLE32(BYTE* p, int32_t value) {
   uint32_t v = static_cast<uint32_t>(value);
@@ -663,26 +666,38 @@ bool CFileRelatedCacheObjectForCDMedia::MakeCDCacheFileName(std::string* output,
 }
 
 bool GetCDCacheFolder(std::string* folder) {
-  // Per user and private: below the program's home folder, never a folder
-  // shared with other users.
-  const char* home = getenv("JXSTUDIO_HOME");
-  std::string base;
-  if (home && home[0]) {
-    base = home;
-  } else if (const char* config = getenv("XDG_CONFIG_HOME"); config && config[0]) {
-    base = std::string(config) + "/jxstudio";
-  } else if (const char* user = getenv("HOME"); user && user[0]) {
-    base = std::string(user) + "/.config/jxstudio";
-  } else {
+  // The switch and the folder are the user's own settings, and the folder is
+  // private to the user: a cache shows which media the user has.
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, kCDCacheKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                     KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return false;
+  DWORD enabled = 0, type = 0, size = sizeof enabled;
+  if (RegQueryValueEx(key, "CD-Cache-enabled", nullptr, &type, reinterpret_cast<BYTE*>(&enabled), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD) {
+    enabled = 1;
+    RegSetValueEx(key, "CD-Cache-enabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enabled), sizeof enabled);
   }
-  std::string path = base + "/CD-Cache/";
-  mkdir(base.c_str(), 0700);
-  mkdir(path.c_str(), 0700);
-  struct stat st {};
-  if (lstat(path.substr(0, path.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-    return false;
-  chmod(path.c_str(), 0700);
+  char stored[MAX_PATH] = {};
+  size = sizeof stored - 1;
+  bool haveStored = RegQueryValueEx(key, "CD-Cache", nullptr, &type, reinterpret_cast<BYTE*>(stored), &size) ==
+                        ERROR_SUCCESS &&
+                    type == REG_SZ && stored[0];
+  std::string path = haveStored ? std::string(stored) : JxHomeDir() + "/CD-Cache/";
+  if (path.back() != '/') path += '/';
+  bool ok = enabled != 0 && path.size() < MAX_PATH;
+  if (ok) {
+    std::string bare = path.substr(0, path.size() - 1);
+    mkdir(bare.c_str(), 0700);
+    struct stat st {};
+    ok = lstat(bare.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    if (ok && !haveStored)
+      RegSetValueEx(key, "CD-Cache", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                    static_cast<DWORD>(path.size()));
+  }
+  RegCloseKey(key);
+  if (!ok) return false;
   if (folder) *folder = path;
   return true;
 }

@@ -187,6 +187,8 @@ class CFileRelatedCacheObjectForCDMedia : public CFileRelatedCacheObject {
   bool MakeCDCacheFileName(std::string* output, const char* name) override;
 };
 
-// The CD cache folder of the user ("" when the CD cache is off). Created
-// private (0700) on first use.
+// The user's CD cache folder, "/"-terminated; false when the CD cache is off
+// ("CD-Cache-enabled" 0 under the user's key
+// "SOFTWARE\Korva\Common\ThumbnailCache\"). The folder ("CD-Cache" there,
+// by default "CD-Cache/" in the home folder) is created private (0700).
 bool GetCDCacheFolder(std::string* folder);

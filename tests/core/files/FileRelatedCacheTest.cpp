@@ -1,5 +1,6 @@
 #include "core/files/FileRelatedCache.h"
 
+#include "platform/win/Registry.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
@@ -221,5 +222,22 @@ TEST_F(FileRelatedCacheTest, CDMediaUseThePrivateCDCache) {
   DWORD other = 7;
   cd.GetCacheFileNames(media.c_str(), &other, &file, &key);
   EXPECT_EQ(fs::path(file).filename(), "CD-7.JXC2");
+  JxRemoveSimulatedVolume(disc.root);
+}
+
+TEST_F(FileRelatedCacheTest, CDCacheSwitchedOffCachesNothing) {
+  fs::create_directories(dir / "cd");
+  jxtest::WriteFileText(dir / "cd" / "a.avi", "m");
+  JxSimulatedVolume disc;
+  disc.root = (dir / "cd").string();
+  JxAddSimulatedVolume(disc);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "SOFTWARE\\Korva\\Common\\ThumbnailCache\\", &key), ERROR_SUCCESS);
+  DWORD off = 0;
+  RegSetValueEx(key, "CD-Cache-enabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+  RegCloseKey(key);
+  CFileRelatedCacheObjectForCDMedia cd(nullptr);
+  EXPECT_FALSE(cd.Select((dir / "cd" / "a.avi").c_str(), nullptr));
+  EXPECT_FALSE(GetCDCacheFolder(nullptr));
   JxRemoveSimulatedVolume(disc.root);
 }
