@@ -3,7 +3,17 @@
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
 
+#include "platform/win/Folders.h"
+#include "platform/win/Registry.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/VersionInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +47,83 @@ int StoreFolderText(char* folder, const char* path) {
 
 void TellExplorer(int kind, const char* folder) {
   if (g_explorerButtonHook) g_explorerButtonHook(kind, folder);
+}
+
+std::string HomeFolderOfUser() {
+  const char* home = getenv("HOME");
+  return home && home[0] ? home : std::string();
+}
+
+// A folder named in the user's "user-dirs.dirs" (XDG_DOCUMENTS_DIR …), with
+// "$HOME" expanded; "" when it is not named there.
+std::string XdgUserFolder(const char* key) {
+  std::string config;
+  if (const char* c = getenv("XDG_CONFIG_HOME"); c && c[0]) config = c;
+  else if (!HomeFolderOfUser().empty()) config = HomeFolderOfUser() + "/.config";
+  else return std::string();
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line, wanted = std::string(key) + "=";
+  while (std::getline(in, line)) {
+    if (line.compare(0, wanted.size(), wanted) != 0) continue;
+    std::string value = line.substr(wanted.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.compare(0, 5, "$HOME") == 0) value = HomeFolderOfUser() + value.substr(5);
+    if (value.empty() || value[0] != '/') return std::string();
+    return value;
+  }
+  return std::string();
+}
+
+// The user's documents folder: the named one, else the home folder.
+std::string DocumentsFolder() {
+  std::string folder = XdgUserFolder("XDG_DOCUMENTS_DIR");
+  return folder.empty() ? HomeFolderOfUser() : folder;
+}
+
+void SpecialFolderTrace(const char*) {}
+
+// A fallback folder name from the string table; a missing entry is empty.
+std::string SpecialFolderFallbackName(int id) {
+  std::string name;
+  if (!JxLoadString(static_cast<UINT>(id), name)) name.clear();
+  return name;
+}
+
+// A text of the program's own version block ("" when it has none).
+std::string OwnVersionText(const char* name) {
+  char module[MAX_PATH];
+  if (!GetModuleFileName(nullptr, module, sizeof module)) return std::string();
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSize(module, &handle);
+  if (size == 0) return std::string();
+  std::vector<BYTE> block(size);
+  if (!GetFileVersionInfo(module, handle, size, block.data())) return std::string();
+  void* translation = nullptr;
+  UINT length = 0;
+  if (!VerQueryValue(block.data(), "\\VarFileInfo\\Translation", &translation, &length) || length < 4)
+    return std::string();
+  const auto* t = static_cast<const WORD*>(translation);
+  char query[96];
+  snprintf(query, sizeof query, "\\StringFileInfo\\%04x%04x\\%s", t[0], t[1], name);
+  void* text = nullptr;
+  if (!VerQueryValue(block.data(), query, &text, &length) || !text) return std::string();
+  return static_cast<const char*>(text);
+}
+
+// The key of the last export file; false when the version block lacks a name.
+bool OpenExportConfiguratorKey(HKEY* key) {
+  std::string company = OwnVersionText("CompanyName"), internal = OwnVersionText("InternalName");
+  if (company.empty() || internal.empty()) return false;
+  std::string path = "Software\\" + company + "\\" + internal + "\\ExportConfigurator";
+  return RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key, nullptr) == ERROR_SUCCESS;
+}
+
+bool PutSpecialFolder(char* buffer, const std::string& folder, bool create) {
+  if (folder.empty() || folder.size() + 1 > MAX_PATH) return false;
+  if (create) mkdir(folder.c_str(), 0700);
+  memcpy(buffer, folder.c_str(), folder.size() + 1);
+  return true;
 }
 
 }  // namespace
@@ -168,4 +255,76 @@ void GetFxPresetPath(char* folderBuffer, const char* relativeName) {
     path += relativeName;
   }
   SafeStrCopy(folderBuffer, path.c_str(), MAX_PATH);
+}
+
+int GetBrowserDownloadFolder(char* buffer) {
+  if (!buffer) return 1;
+  buffer[0] = 0;
+  std::string folder = XdgUserFolder("XDG_DOWNLOAD_DIR");
+  if (folder.size() + 1 <= MAX_PATH) memcpy(buffer, folder.c_str(), folder.size() + 1);
+  return 1;
+}
+
+int GetSpecialWindowsFolder(char* buffer, int type) {
+  if (!buffer) return 1;
+  if (type == 6) return GetBrowserDownloadFolder(buffer);
+  bool create = (type & kSpecialFolderCreate) != 0;
+  int kind = type & 0x7FFF;
+  std::string folder;
+  int fallbackName = 0;
+  switch (kind) {
+    case 1: folder = DocumentsFolder(); break;
+    case 2: folder = XdgUserFolder("XDG_PICTURES_DIR"); fallbackName = 2608; break;
+    case 3: folder = XdgUserFolder("XDG_MUSIC_DIR"); fallbackName = 2609; break;
+    case 4: folder = XdgUserFolder("XDG_VIDEOS_DIR"); fallbackName = 2610; break;
+    case 5: fallbackName = 5041; break;  // there is no "Send To" folder here
+    case 7:
+    case 8: break;                       // no common program menu or files folder
+    default: {
+      SpecialFolderTrace("unknown foldertype specified in call to GetSpecialWindowsFolder\n");
+      folder = XdgUserFolder("XDG_DESKTOP_DIR");
+      if (folder.empty() && !HomeFolderOfUser().empty()) folder = HomeFolderOfUser() + "/Desktop";
+      break;
+    }
+  }
+  if (PutSpecialFolder(buffer, folder, create)) return 1;
+  if (fallbackName == 0) return 1;
+  std::string documents = DocumentsFolder();
+  if (documents.empty()) return 1;
+  mkdir(documents.c_str(), 0700);
+  std::string path = documents + "/" + SpecialFolderFallbackName(fallbackName) + "/";
+  if (path.size() + 1 > MAX_PATH) return 1;
+  memcpy(buffer, path.c_str(), path.size() + 1);
+  if (create) CreateFolderOfPath(buffer);
+  return 1;
+}
+
+int GetPathInProgramFolder(char* buffer, const char* relativeName, int size) {
+  if (!buffer) return 0;
+  std::string path = JxProgramDir() + "/" + (relativeName ? relativeName : "");
+  if (size <= 0 || static_cast<size_t>(size) <= path.size()) return size;
+  memcpy(buffer, path.c_str(), path.size() + 1);
+  return static_cast<int>(path.size() + 1);
+}
+
+void GetLastExportFile(char* buffer) {
+  if (!buffer) return;
+  buffer[0] = 0;
+  HKEY key = nullptr;
+  if (!OpenExportConfiguratorKey(&key)) return;
+  DWORD type = 0, size = MAX_PATH - 1;
+  LONG result = RegQueryValueEx(key, "LastFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || type != REG_SZ) buffer[0] = 0;
+  buffer[MAX_PATH - 1] = 0;
+  if (buffer[0]) return;
+  BuildPath(buffer, g_programFolders[kFolderExport - 1], "export.wav");
+}
+
+void SetLastExportFile(const char* path) {
+  if (!path) return;
+  HKEY key = nullptr;
+  if (!OpenExportConfiguratorKey(&key)) return;
+  RegSetValueEx(key, "LastFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), static_cast<DWORD>(strlen(path) + 1));
+  RegCloseKey(key);
 }

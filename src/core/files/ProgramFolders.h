@@ -83,6 +83,12 @@ int GetBrowserDownloadFolder(char* buffer);
 int GetPathInProgramFolder(char* buffer, const char* relativeName, int size);
 void MakeTempReplayPath(char* output, const char* suffix);
 
+// The file the last export went to, remembered per user ("LastFile" under
+// "Software\<CompanyName>\<InternalName>\ExportConfigurator"); when none is
+// remembered, "export.wav" in the export folder. The buffer holds MAX_PATH.
+void GetLastExportFile(char* buffer);
+void SetLastExportFile(const char* path);
+
 // "fx-preset/" below the folder in the buffer (MAX_PATH bytes), then the
 // relative name without a leading separator.
 void GetFxPresetPath(char* folderBuffer, const char* relativeName);

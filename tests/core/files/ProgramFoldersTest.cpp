@@ -94,3 +94,78 @@ TEST(ProgramFolders, PresetAndReplayPaths) {
   MakeTempReplayPath(replay, ".wav");
   EXPECT_STREQ(replay, "/data/hd/TempReplay.wav");
 }
+
+// A user with a home folder and user-dirs.dirs of the test's own.
+class SpecialFoldersTest : public ::testing::Test {
+ protected:
+  fs::path home = jxtest::ScratchDir("user");
+  std::string oldHome, oldConfig;
+  void SetUp() override {
+    oldHome = getenv("HOME") ? getenv("HOME") : "";
+    oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    fs::create_directories(home / ".config");
+    jxtest::WriteFileText(home / ".config" / "user-dirs.dirs",
+                          "# written by the test\n"
+                          "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
+                          "XDG_VIDEOS_DIR=\"$HOME/Clips\"\n"
+                          "XDG_DOWNLOAD_DIR=\"/srv/downloads\"\n");
+  }
+  void TearDown() override {
+    setenv("HOME", oldHome.c_str(), 1);
+    if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  }
+};
+
+TEST_F(SpecialFoldersTest, XdgFoldersAndFallbacks) {
+  char buffer[MAX_PATH];
+  EXPECT_EQ(GetSpecialWindowsFolder(buffer, 4), 1);
+  EXPECT_EQ(std::string(buffer), (home / "Clips").string());
+  EXPECT_FALSE(fs::exists(home / "Clips"));
+  GetSpecialWindowsFolder(buffer, 4 | kSpecialFolderCreate);
+  EXPECT_TRUE(fs::is_directory(home / "Clips"));
+  GetSpecialWindowsFolder(buffer, 1);
+  EXPECT_EQ(std::string(buffer), (home / "Docs").string());
+  // No pictures folder named: the documents folder with the table's name.
+  GetSpecialWindowsFolder(buffer, 2 | kSpecialFolderCreate);
+  std::string pictures = buffer;
+  EXPECT_EQ(pictures.rfind((home / "Docs").string() + "/", 0), 0u) << pictures;
+  EXPECT_EQ(pictures.back(), '/');
+  EXPECT_TRUE(fs::is_directory(pictures));
+  GetSpecialWindowsFolder(buffer, 6);
+  EXPECT_STREQ(buffer, "/srv/downloads");
+  // 6 with the creation bit is no download folder: the desktop.
+  GetSpecialWindowsFolder(buffer, 6 | kSpecialFolderCreate);
+  EXPECT_EQ(std::string(buffer), (home / "Desktop").string());
+  strcpy(buffer, "unchanged");
+  GetSpecialWindowsFolder(buffer, 8);
+  EXPECT_STREQ(buffer, "unchanged");
+  GetBrowserDownloadFolder(buffer);
+  EXPECT_STREQ(buffer, "/srv/downloads");
+}
+
+TEST(ProgramFolders, PathsInTheProgramFolder) {
+  char buffer[MAX_PATH];
+  int n = GetPathInProgramFolder(buffer, "Bitmaps/x.bmp", sizeof buffer);
+  EXPECT_EQ(n, static_cast<int>(strlen(buffer)) + 1);
+  EXPECT_EQ(std::string(buffer).substr(std::string(buffer).size() - 14), "/Bitmaps/x.bmp");
+  char small[4] = "abc";
+  EXPECT_EQ(GetPathInProgramFolder(small, "x", sizeof small), 4);
+  EXPECT_STREQ(small, "abc");
+  EXPECT_EQ(GetPathInProgramFolder(nullptr, "x", 10), 0);
+}
+
+TEST(ProgramFolders, LastExportFileIsRemembered) {
+  ASSERT_EQ(SetProgramFolder(kFolderExport, nullptr, "/exports/"), S_OK);
+  char buffer[MAX_PATH];
+  GetLastExportFile(buffer);
+  EXPECT_STREQ(buffer, "/exports/export.wav");
+  SetLastExportFile("/videos/last.mpg");
+  GetLastExportFile(buffer);
+  EXPECT_STREQ(buffer, "/videos/last.mpg");
+  SetLastExportFile(nullptr);
+  GetLastExportFile(buffer);
+  EXPECT_STREQ(buffer, "/videos/last.mpg");
+}
