@@ -42,7 +42,7 @@ void ChangeFileExtension(char* path, const char* extension, bool force) {
   MakePath(path, drive, folder, name, newExtension);
 }
 
-std::string ChangeFileExtensionString(const char* path, const char* extension) {
+CString ChangeFileExtensionString(const char* path, const char* extension) {
   char work[MAX_PATH];
   CopyIntoPath(work, path ? path : "");
   ChangeFileExtension(work, extension, true);
@@ -62,7 +62,7 @@ bool HasFileExtension(const char* path, const char* extension) {
   return strcasecmp(ext, extension ? extension : "") == 0;
 }
 
-std::string MakeLRFExtensionString() { return ".LRF"; }
+CString MakeLRFExtensionString() { return CString(".LRF"); }
 
 HRESULT ApplyExportFileExtension(char* path, int bufferSize, const char* extension) {
   if (!path || !path[0] || !extension || !extension[0] || strlen(extension) > 256) return E_FAIL;

@@ -3,6 +3,7 @@
 // file's name asks for.
 #pragma once
 
+#include "platform/mfc/String.h"
 #include "platform/win/WinTypes.h"
 
 #include <string>
@@ -17,10 +18,10 @@ constexpr DWORD GRAPHIC_WHITE_KEYING = 0x4000;
 // --- Extensions -------------------------------------------------------------
 // The path buffers are MAX_PATH bytes.
 void ChangeFileExtension(char* path, const char* extension, bool force);
-std::string ChangeFileExtensionString(const char* path, const char* extension);
+CString ChangeFileExtensionString(const char* path, const char* extension);
 void RemoveFileExtension(char* output, const char* path);
 bool HasFileExtension(const char* path, const char* extension);
-std::string MakeLRFExtensionString();
+CString MakeLRFExtensionString();
 HRESULT ApplyExportFileExtension(char* path, int bufferSize, const char* extension);
 void MergeNumericExtension(char* path);
 

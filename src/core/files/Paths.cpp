@@ -70,12 +70,13 @@ void AppendBackslash(char* text) {
   text[length + 1] = 0;
 }
 
-void AppendPathSeparator(std::string& path) {
-  if (IsFtpPath(path.c_str())) {
-    if (path.back() != '/') path += '/';
+void AppendPathSeparator(CString& path) {
+  int length = path.GetLength();
+  if (IsFtpPath(path)) {
+    if (path[length - 1] != '/') path += '/';
     return;
   }
-  if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;
+  if (length > 0 && path[length - 1] != kPathSeparator) path += kPathSeparator;
 }
 
 // --- Splitting ---------------------------------------------------------------
@@ -135,8 +136,8 @@ void SplitFolderAndFile(const char* path, char* folderOut, char* nameOut) {
 
 void GetFolderOfPath(const char* path, char* buffer) { SplitFolderAndFileName(path, buffer, nullptr); }
 
-std::string GetFolderOfPathString(const char* path) {
-  if (!path) return std::string();
+CString GetFolderOfPathString(const char* path) {
+  if (!path) return CString();
   char folder[MAX_PATH];
   SplitFolderAndFileName(path, folder, nullptr);
   return folder;
@@ -144,14 +145,14 @@ std::string GetFolderOfPathString(const char* path) {
 
 void GetFileNameOfPath(const char* path, char* buffer) { SplitFolderAndFileName(path, nullptr, buffer); }
 
-std::string GetFileNameOfPathString(const char* path) {
+CString GetFileNameOfPathString(const char* path) {
   char name[MAX_PATH];
   SplitFolderAndFileName(path, nullptr, name);
   return name;
 }
 
-std::string GetFileNameString(const char* path) {
-  if (!path || !path[0]) return std::string();
+CString GetFileNameString(const char* path) {
+  if (!path || !path[0]) return CString();
   return GetFileNameOfPathString(path);
 }
 
@@ -170,11 +171,11 @@ void BuildPath(char* output, const char* folder, const char* name) {
 
 void MakeFullPath(const char* folder, const char* name, char* output) { BuildPath(output, folder, name); }
 
-std::string CombinePathString(const char* folder, const char* name) {
-  if (!folder || !name) return std::string();
+CString CombinePathString(const char* folder, const char* name) {
+  if (!folder || !name) return CString();
   std::string text = folder;
   if (text.empty() || text.back() != kPathSeparator) text += kPathSeparator;
-  return text + name;
+  return CString((text + name).c_str());
 }
 
 bool MakeNameWithExtensionOf(char* output, const char* path) {
@@ -183,7 +184,7 @@ bool MakeNameWithExtensionOf(char* output, const char* path) {
   return true;
 }
 
-std::string AppendToFileName(const char* path, const char* insert, const char* newExtension) {
+CString AppendToFileName(const char* path, const char* insert, const char* newExtension) {
   char drive[MAX_PATH], folder[MAX_PATH], name[MAX_PATH], ext[MAX_PATH];
   SplitPath(path, drive, folder, name, ext);
   std::string newName = std::string(name) + (insert ? insert : "");
@@ -322,12 +323,13 @@ std::string ShortenPathMiddle(const std::string& path, const std::function<bool(
   return result;
 }
 
-std::string AbbreviatePath(const char* path, int maximumLength, bool cut) {
+CString AbbreviatePath(const char* path, int maximumLength, bool cut) {
   std::string text = path ? path : "";
   if (!text.empty() && IsAnyPathSeparator(text.back())) text.pop_back();
-  if (static_cast<int>(text.size()) <= maximumLength) return text;
-  if (cut) return text.substr(0, maximumLength > 3 ? maximumLength - 3 : 0) + "...";
-  return ShortenPathMiddle(
-      text, [maximumLength](const std::string& c) { return static_cast<int>(c.size()) <= maximumLength; },
-      IsAnyPathSeparator);
+  if (static_cast<int>(text.size()) <= maximumLength) return CString(text.c_str());
+  if (cut) return CString((text.substr(0, maximumLength > 3 ? maximumLength - 3 : 0) + "...").c_str());
+  return CString(ShortenPathMiddle(
+                     text, [maximumLength](const std::string& c) { return static_cast<int>(c.size()) <= maximumLength; },
+                     IsAnyPathSeparator)
+                     .c_str());
 }

@@ -7,6 +7,7 @@
 // are no drive letters: the drive part of a split is always empty.
 #pragma once
 
+#include "platform/mfc/String.h"
 #include "platform/win/WinTypes.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ bool EnsureTrailingBackslash(char* text, int bufferSize);
 void AppendBackslash(char* text);
 // "ftp://" paths get "/" (they are URLs); other non-empty paths get the
 // separator. Both are "/" here, the distinction is kept for the reader.
-void AppendPathSeparator(std::string& path);
+void AppendPathSeparator(CString& path);
 
 // --- Splitting --------------------------------------------------------------
 // Each output is optional (null) and at least MAX_PATH bytes. The folder keeps
@@ -42,10 +43,10 @@ void SplitPathAsFolder(const char* path, char* drive, char* folder, char* name, 
 char* SplitFolderAndFileName(const char* path, char* folderOut, char* nameOut);
 void SplitFolderAndFile(const char* path, char* folderOut, char* nameOut);
 void GetFolderOfPath(const char* path, char* buffer);
-std::string GetFolderOfPathString(const char* path);
+CString GetFolderOfPathString(const char* path);
 void GetFileNameOfPath(const char* path, char* buffer);
-std::string GetFileNameOfPathString(const char* path);
-std::string GetFileNameString(const char* path);
+CString GetFileNameOfPathString(const char* path);
+CString GetFileNameString(const char* path);
 // Joins split parts again: a separator between folder and name when the folder
 // lacks one, a dot before an extension that lacks it.
 void MakePath(char* output, const char* drive, const char* folder, const char* name, const char* extension);
@@ -53,10 +54,10 @@ void MakePath(char* output, const char* drive, const char* folder, const char* n
 // --- Building ---------------------------------------------------------------
 void BuildPath(char* output, const char* folder, const char* name);
 void MakeFullPath(const char* folder, const char* name, char* output);
-// Null when either is null ("" then). Only "/" is looked at.
-std::string CombinePathString(const char* folder, const char* name);
+// Empty when either is null. Only "/" is looked at.
+CString CombinePathString(const char* folder, const char* name);
 bool MakeNameWithExtensionOf(char* output, const char* path);
-std::string AppendToFileName(const char* path, const char* insert, const char* newExtension);
+CString AppendToFileName(const char* path, const char* insert, const char* newExtension);
 
 // --- Folder names and parents (either separator) ----------------------------
 bool GetFolderNameAtDepth(const char* path, char* output, int depth);
@@ -75,7 +76,7 @@ int CompareFolders(char* folderA, char* folderB);
 int ComparePaths(const char* nameA, const char* folderA, const char* nameB, const char* folderB);
 
 // --- Shortening for display -------------------------------------------------
-std::string AbbreviatePath(const char* path, int maximumLength, bool cut);
+CString AbbreviatePath(const char* path, int maximumLength, bool cut);
 // The shortening walk shared with the window-width variant: builds candidates
 // with "..." in the middle until `fits` accepts one; returns the last built.
 // `separators` tells which characters split the path.

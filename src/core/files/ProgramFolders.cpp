@@ -139,7 +139,7 @@ HRESULT GetProgramFolder(int type, void* /*project*/, char* buffer, int size, DW
   return S_OK;
 }
 
-HRESULT GetProgramFolderString(int type, void* project, std::string* output, DWORD flags) {
+HRESULT GetProgramFolderString(int type, void* project, CString* output, DWORD flags) {
   if (!output) return E_INVALIDARG;
   char buffer[MAX_PATH];
   HRESULT result = GetProgramFolder(type, project, buffer, sizeof buffer, flags & ~kProgramFolderNoZeroFill);

@@ -7,6 +7,7 @@
 // refused and the folder stays as it was.
 #pragma once
 
+#include "platform/mfc/String.h"
 #include "platform/win/WinTypes.h"
 
 #include <string>
@@ -24,7 +25,7 @@ constexpr int kFolderExport = 7;
 constexpr DWORD kProgramFolderNoZeroFill = 2;
 
 HRESULT GetProgramFolder(int type, void* project, char* buffer, int size, DWORD flags);
-HRESULT GetProgramFolderString(int type, void* project, std::string* output, DWORD flags);
+HRESULT GetProgramFolderString(int type, void* project, CString* output, DWORD flags);
 HRESULT SetProgramFolder(int type, void* project, const char* path);
 HRESULT SetProgramFolderPath(int type, void* project, const char* path, void* unused);
 

@@ -407,12 +407,12 @@ bool CJXIniFileReader::WriteSection(const char* section, const char* entries) {
   return true;
 }
 
-bool CJXIniFileReader::GetFirstKey(const char* section, std::string& key, std::string& value) {
+bool CJXIniFileReader::GetFirstKey(const char* section, CString& key, CString& value) {
   m_iEnumIndex = 0;
   return GetNextKey(section, key, value);
 }
 
-bool CJXIniFileReader::GetNextKey(const char* section, std::string& key, std::string& value) {
+bool CJXIniFileReader::GetNextKey(const char* section, CString& key, CString& value) {
   if (!section) return false;
   for (const Section& s : m_Data.sections) {
     if (s.name != section) continue;
@@ -420,8 +420,8 @@ bool CJXIniFileReader::GetNextKey(const char* section, std::string& key, std::st
       if (m_iEnumIndex > 0) --m_iEnumIndex;
       return false;
     }
-    key = s.keys[m_iEnumIndex].name;
-    value = s.keys[m_iEnumIndex].value;
+    key = s.keys[m_iEnumIndex].name.c_str();
+    value = s.keys[m_iEnumIndex].value.c_str();
     ++m_iEnumIndex;
     return true;
   }

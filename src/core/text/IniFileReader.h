@@ -8,6 +8,7 @@
 // at most five deep. Values quoted at both ends are returned without quotes.
 #pragma once
 
+#include "platform/mfc/String.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstdio>
@@ -39,8 +40,8 @@ class CJXIniFileReader {
   virtual int GetSection(const char* section, char* buffer, int size);
   virtual bool WriteSection(const char* section, const char* entries);
 
-  bool GetFirstKey(const char* section, std::string& key, std::string& value);
-  bool GetNextKey(const char* section, std::string& key, std::string& value);
+  bool GetFirstKey(const char* section, CString& key, CString& value);
+  bool GetNextKey(const char* section, CString& key, CString& value);
   bool HasSection(const char* section);
   size_t GetDataSizeEstimate();
 

@@ -32,7 +32,7 @@ TEST(Paths, TrailingSeparators) {
   EXPECT_STREQ(a, "/a/");
   AppendBackslash(a);
   EXPECT_STREQ(a, "/a/");
-  std::string ftp = "FTP://host/dir", local = "", dir = "/m";
+  CString ftp = "FTP://host/dir", local = "", dir = "/m";
   AppendPathSeparator(ftp);
   AppendPathSeparator(local);
   AppendPathSeparator(dir);

@@ -25,7 +25,7 @@ TEST(ProgramFolders, TableBoundsAndZeroFill) {
   EXPECT_STREQ(buffer, "/media/exports/abcd/");
   EXPECT_EQ(GetProgramFolder(kFolderExport, nullptr, nullptr, 21, 0), E_INVALIDARG);
   EXPECT_EQ(GetProgramFolder(kFolderExport, nullptr, buffer, -1, 0), E_INVALIDARG);
-  std::string text;
+  CString text;
   EXPECT_EQ(GetProgramFolderString(kFolderExport, nullptr, &text, 0), S_OK);
   EXPECT_EQ(text, "/media/exports/abcd/");
   EXPECT_EQ(GetProgramFolderString(kFolderExport, nullptr, nullptr, 0), E_INVALIDARG);
@@ -39,9 +39,9 @@ TEST(ProgramFolders, OverlongSettingsAreRefused) {
   EXPECT_EQ(SetProgramFolderPath(kFolderTemp, nullptr, atLimit.c_str(), nullptr), S_OK);
   std::string over(260, 'c');
   EXPECT_EQ(SetProgramFolder(kFolderTemp, nullptr, over.c_str()), E_INVALIDARG);
-  std::string text;
+  CString text;
   GetProgramFolderString(kFolderTemp, nullptr, &text, 0);
-  EXPECT_EQ(text, atLimit);
+  EXPECT_EQ(text, atLimit.c_str());
   EXPECT_EQ(SetProgramFolder(kFolderTemp, nullptr, nullptr), E_INVALIDARG);
 
   EXPECT_EQ(SetMyVideoFolder("/v/"), 4);
@@ -71,11 +71,11 @@ TEST(ProgramFolders, SettersTellTheExplorer) {
   JxSetExplorerButtonFolderHook(nullptr);
   EXPECT_TRUE(fs::is_directory(root / "My Record" / "MyTV"));
   EXPECT_TRUE(fs::is_directory(root / "AV" / "DiskTemp"));
-  std::string text;
+  CString text;
   GetProgramFolderString(kFolderMyTV, nullptr, &text, 0);
-  EXPECT_EQ(text, chosen + "MyTV/");
+  EXPECT_EQ(text, (chosen + "MyTV/").c_str());
   GetProgramFolderString(kFolderTemp, nullptr, &text, 0);
-  EXPECT_EQ(text, root.string() + "/AV/DiskTemp/");
+  EXPECT_EQ(text, (root.string() + "/AV/DiskTemp/").c_str());
   ASSERT_EQ(g_told.size(), 3u);
   EXPECT_EQ(g_told[0], std::make_pair(1, chosen));
   EXPECT_EQ(g_told[1].first, 13);

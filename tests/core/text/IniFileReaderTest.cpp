@@ -151,12 +151,12 @@ TEST_F(IniFileReaderTest, GetSectionAndEnumeration) {
   EXPECT_EQ(std::string(buffer, 8), std::string("a=1\0b=2\0", 8));
   EXPECT_EQ(ini.GetSection("S", buffer, 10), 8);
   EXPECT_EQ(ini.GetSection("none", buffer, 10), 0);
-  std::string k, v;
+  CString k, v;
   EXPECT_FALSE(ini.GetFirstKey("s", k, v));  // exact name only
   ASSERT_TRUE(ini.GetFirstKey("S", k, v));
-  EXPECT_EQ(k + v, "a1");
+  EXPECT_EQ(k + v, CString("a1"));
   ASSERT_TRUE(ini.GetNextKey("S", k, v));
-  EXPECT_EQ(k + v, "b\"2\"");
+  EXPECT_EQ(k + v, CString("b\"2\""));
   EXPECT_FALSE(ini.GetNextKey("S", k, v));
   EXPECT_GT(ini.GetDataSizeEstimate(), 32u);
 }
