@@ -19,6 +19,10 @@ INT Base64Decode(const char* text, BYTE* out, INT capacity);
 INT Base64DecodedLength(const char* text);
 
 BOOL MD5OfString(const char* text, BYTE digest[kDigestSize]);
+// The fingerprint of an open media file: MD5 over its 64-bit length (little-
+// endian), its first up to 1024 bytes and its last up to 1024 bytes behind
+// those. The file position is restored. S_OK or E_FAIL.
+HRESULT ComputeFileFingerprint(HMMIO file, BYTE digest[kDigestSize]);
 BOOL DigestsEqual(const BYTE a[kDigestSize], const BYTE b[kDigestSize]);
 // Lower-case hex; capacity counts the characters besides the terminator.
 BOOL FormatDigestHex(const BYTE digest[kDigestSize], char* out, INT capacity);

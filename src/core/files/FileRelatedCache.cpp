@@ -2,6 +2,7 @@
 
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
+#include "core/memory/DiagnosticOutput.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Volumes.h"
@@ -160,7 +161,7 @@ CFileRelatedCacheObject::~CFileRelatedCacheObject() {
 
 void CFileRelatedCacheObject::LogError(const std::string& message) {
   // The cache is a cache: callers recompute what they cannot read.
-  (void)message.substr(0, 1024);
+  DiagnosticTrace("ERR CFileRelatedCacheObject: %s\n", message.substr(0, 1024).c_str());
 }
 
 bool CFileRelatedCacheObject::IsOpen() { return m_pFile && m_pFactory->IsFileOpen(m_pFile); }

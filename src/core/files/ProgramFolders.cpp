@@ -2,6 +2,7 @@
 
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
+#include "core/memory/DiagnosticOutput.h"
 
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
@@ -80,7 +81,6 @@ std::string DocumentsFolder() {
   return folder.empty() ? HomeFolderOfUser() : folder;
 }
 
-void SpecialFolderTrace(const char*) {}
 
 // A fallback folder name from the string table; a missing entry is empty.
 std::string SpecialFolderFallbackName(int id) {
@@ -281,7 +281,7 @@ int GetSpecialWindowsFolder(char* buffer, int type) {
     case 7:
     case 8: break;                       // no common program menu or files folder
     default: {
-      SpecialFolderTrace("unknown foldertype specified in call to GetSpecialWindowsFolder\n");
+      DiagnosticTrace("unknown foldertype specified in call to GetSpecialWindowsFolder\n");
       folder = XdgUserFolder("XDG_DESKTOP_DIR");
       if (folder.empty() && !HomeFolderOfUser().empty()) folder = HomeFolderOfUser() + "/Desktop";
       break;
