@@ -30,9 +30,10 @@ UINT DriveTypeOfPath(const char* path) {
   for (;;) {
     DWORD attributes = GetFileAttributes(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) break;
+    if (folder == ".") return DRIVE_NO_ROOT_DIR;
     size_t slash = folder.find_last_of('/', folder.size() > 1 ? folder.size() - 2 : 0);
-    if (slash == std::string::npos) return DRIVE_NO_ROOT_DIR;
-    folder = slash == 0 ? "/" : folder.substr(0, slash);
+    if (slash == std::string::npos) folder = ".";
+    else folder = slash == 0 ? "/" : folder.substr(0, slash);
   }
   return GetDriveType(folder.c_str());
 }

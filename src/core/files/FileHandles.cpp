@@ -41,7 +41,8 @@ HMMIO OpenFileHandle(const char* name, DWORD flags, BOOL report) {
   if (!name) return nullptr;
   HMMIO handle = mmioOpen(name, nullptr, flags | kOpenDenyNone);
   if (handle) {
-    if (!(flags & kOpenExist)) ++g_openFileHandles;
+    // Exist tests and deletes open nothing that would be closed.
+    if (!(flags & (kOpenExist | kOpenDelete))) ++g_openFileHandles;
     return handle;
   }
   if (report) ShowMessage(FormatFileMessage(1485, name).c_str());

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -347,6 +349,10 @@ bool CFileRelatedCacheObject::MakeCDCacheFileName(std::string* output, const cha
 bool CFileRelatedCacheObject::Select(const char* mediaPath, const DWORD* volumeSerial) {
   std::string file, key;
   GetCacheFileNames(mediaPath, volumeSerial, &file, &key);
+  // A failed selection leaves no media file selected, so that no write can
+  // land on the entry of the one selected before.
+  m_CurrentKey.clear();
+  m_bNewEntry = false;
   if (file.empty() || key.empty()) return false;
   try {
     OpenCacheFile(file);
@@ -372,6 +378,7 @@ CFileRelatedCacheObject::_TChainInfo* CFileRelatedCacheObject::AppendEntry(const
   _TChainInfo entry;
   entry.key = key;
   entry.offset = m_pFile->GetLength();
+  if (entry.offset > INT32_MAX - kCacheEntrySize) ThrowCacheError("cache file too large");
   auto last = m_LastEntryName.empty() ? m_Index.end() : m_Index.find(m_LastEntryName);
   if (last != m_Index.end()) {
     last->second.next = RelativeOffset(entry.offset, last->second.offset + kCacheEntrySize);
@@ -433,7 +440,7 @@ bool CFileRelatedCacheObject::FindBlock(DWORD typeId, _TChainInfo** chain, _TObj
 
 bool CFileRelatedCacheObject::WriteData(DWORD typeId, const void* data, DWORD length, DWORD offsetInBlock,
                                         DWORD blockSize) {
-  if (!IsOpen()) return false;
+  if (!IsOpen() || m_CurrentKey.empty()) return false;
   try {
     CacheLock lock(m_pFactory, m_pFile, true);
     LoadIndex();
@@ -566,16 +573,20 @@ void CFileRelatedCacheObject::Compact(bool existenceCheck, const std::string& fo
   std::vector<_TChainInfo*> chains;
   for (auto& [name, chain] : m_Index) chains.push_back(&chain);
   std::sort(chains.begin(), chains.end(), [](const _TChainInfo* a, const _TChainInfo* b) { return a->offset < b->offset; });
+  // Keys are lower-cased names; the folder's names are compared the same way.
+  std::set<std::string> present;
+  if (existenceCheck) {
+    if (DIR* listing = opendir(folder.c_str())) {
+      while (dirent* item = readdir(listing)) present.insert(LowerCase(item->d_name));
+      closedir(listing);
+    }
+  }
   std::vector<Collected> collected;
   bool rewrite = !existenceCheck;
   for (_TChainInfo* chain : chains) {
-    if (existenceCheck) {
-      std::string media = folder + chain->key;
-      struct stat st {};
-      if (stat(media.c_str(), &st) != 0) {
-        rewrite = true;
-        continue;
-      }
+    if (existenceCheck && !present.count(chain->key)) {
+      rewrite = true;
+      continue;
     }
     for (const _TObjInfo& block : WalkBlocks(chain))
       collected.push_back(Collected{chain->key, block.typeId, block.size, block.offset, {}});

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,7 +100,8 @@ bool CJXIniFileReader::LoadFile(const char* path) {
   if (m_bLoaded) Clear();
   if (!path) return false;
   m_Data.path = path;
-  FILE* file = fopen(path, "rt");
+  struct stat st {};
+  FILE* file = stat(path, &st) == 0 && !S_ISDIR(st.st_mode) ? fopen(path, "rt") : nullptr;
   if (!file) {
     m_Data.path.clear();
     return false;

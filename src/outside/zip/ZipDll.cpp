@@ -116,7 +116,14 @@ bool ZipExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name
   }
   bool ok = false;
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  int out = entry ? openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
+  // A fresh file: an existing name (a link, or a file linked elsewhere) is
+  // replaced, never written through.
+  if (entry && unlinkat(folderFd, leaf.c_str(), 0) != 0 && errno != ENOENT) {
+    zip_fclose(entry);
+    close(folderFd);
+    return false;
+  }
+  int out = entry ? openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
   if (out >= 0) {
     ok = true;
     char buffer[65536];

@@ -138,14 +138,14 @@ TEST_F(FileRelatedCacheTest, WasteAboveAQuarterCompacts) {
 
 TEST_F(FileRelatedCacheTest, PurgeDropsEntriesOfMissingFiles) {
   CFileRelatedCacheObject cache(nullptr);
-  for (const char* name : {"keep.avi", "gone.avi"}) {
+  for (const char* name : {"Keep.AVI", "gone.avi"}) {
     ASSERT_TRUE(cache.Select(Media(name).c_str(), nullptr));
     ASSERT_TRUE(cache.WriteData(2, "abc", 3, 0, 3));
   }
   fs::remove(dir / "gone.avi");
   cache.PurgeFolder(dir.c_str());
   CFileRelatedCacheObject reader(nullptr);
-  ASSERT_TRUE(reader.Select((dir / "keep.avi").c_str(), nullptr));
+  ASSERT_TRUE(reader.Select((dir / "Keep.AVI").c_str(), nullptr));
   EXPECT_EQ(reader.GetDataSize(2), 3u);
   ASSERT_TRUE(reader.Select((dir / "gone.avi").c_str(), nullptr));
   EXPECT_TRUE(reader.IsNewEntry());
@@ -240,4 +240,17 @@ TEST_F(FileRelatedCacheTest, CDCacheSwitchedOffCachesNothing) {
   EXPECT_FALSE(cd.Select((dir / "cd" / "a.avi").c_str(), nullptr));
   EXPECT_FALSE(GetCDCacheFolder(nullptr));
   JxRemoveSimulatedVolume(disc.root);
+}
+
+TEST_F(FileRelatedCacheTest, AFailedSelectionSelectsNothing) {
+  CFileRelatedCacheObject cache(nullptr);
+  ASSERT_TRUE(cache.Select(Media("a.avi").c_str(), nullptr));
+  ASSERT_TRUE(cache.WriteData(1, "a", 1, 0, 1));
+  std::string tooLong = "/" + std::string(250, 'f') + "/b.avi";
+  EXPECT_FALSE(cache.Select(tooLong.c_str(), nullptr));
+  EXPECT_FALSE(cache.WriteData(1, "b", 1, 0, 1));
+  ASSERT_TRUE(cache.Select((dir / "a.avi").c_str(), nullptr));
+  char c = 0;
+  ASSERT_TRUE(cache.ReadData(1, &c, 1, 0));
+  EXPECT_EQ(c, 'a');
 }

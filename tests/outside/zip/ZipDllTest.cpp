@@ -137,3 +137,18 @@ TEST(ZipDll, BadArchivesAndLoading) {
   EXPECT_EQ(ZipDllGetProcAddress(zipDll, "UnzDllExec"), nullptr);
   EXPECT_EQ(ZipDllLoadLibrary("other.dll"), nullptr);
 }
+
+TEST(ZipDll, ReplacesFilesInsteadOfWritingThroughLinks) {
+  fs::path dir = jxtest::ScratchDir("zip");
+  fs::path outside = jxtest::ScratchDir("outside");
+  fs::path target = jxtest::ScratchDir("target");
+  jxtest::WriteFileText(outside / "victim.txt", "safe");
+  fs::create_hard_link(outside / "victim.txt", target / "a.txt");
+  fs::create_symlink(outside / "victim.txt", target / "b.txt");
+  MakeArchive(dir / "h.zip", {{"a.txt", "new a"}, {"b.txt", "new b"}});
+  Seen seen;
+  EXPECT_EQ(Unzip(dir / "h.zip", target, "*.*", seen), 2);
+  EXPECT_EQ(jxtest::ReadFileText(outside / "victim.txt"), "safe");
+  EXPECT_EQ(jxtest::ReadFileText(target / "a.txt"), "new a");
+  EXPECT_FALSE(fs::is_symlink(target / "b.txt"));
+}
