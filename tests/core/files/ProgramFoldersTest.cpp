@@ -1,5 +1,6 @@
 #include "core/files/ProgramFolders.h"
 
+#include "core/memory/DiagnosticOutput.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,9 +137,17 @@ TEST_F(SpecialFoldersTest, XdgFoldersAndFallbacks) {
   EXPECT_TRUE(fs::is_directory(pictures));
   GetSpecialWindowsFolder(buffer, 6);
   EXPECT_STREQ(buffer, "/srv/downloads");
-  // 6 with the creation bit is no download folder: the desktop.
+  // 6 with the creation bit is no download folder: the desktop, with a trace.
+  static std::vector<std::string> traced;
+  traced.clear();
+  DiagnosticOutput output;
+  output.trace = [](const char* text) { traced.emplace_back(text); };
+  DiagnosticOutput before = SetDiagnosticOutput(output);
   GetSpecialWindowsFolder(buffer, 6 | kSpecialFolderCreate);
+  SetDiagnosticOutput(before);
   EXPECT_EQ(std::string(buffer), (home / "Desktop").string());
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0], "unknown foldertype specified in call to GetSpecialWindowsFolder\n");
   strcpy(buffer, "unchanged");
   GetSpecialWindowsFolder(buffer, 8);
   EXPECT_STREQ(buffer, "unchanged");

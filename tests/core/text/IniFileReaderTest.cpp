@@ -194,3 +194,18 @@ TEST_F(IniFileReaderTest, CopyFromAndWriteSection) {
   EXPECT_EQ(Get(b, "T", "q"), "2");
   EXPECT_FALSE(b.WriteSection("T", "noequals\0"));
 }
+
+TEST_F(IniFileReaderTest, OverlongLinesContinueAsTheNextLine) {
+  // 10239 characters are one line; the rest of a longer line is a line of its own.
+  std::string first = "k=" + std::string(CJXIniFileReader::kMaxLineLength - 2, 'v');
+  CJXIniFileReader ini;
+  ASSERT_TRUE(ini.LoadFile(Write("wide.ini", "[S]\n" + first + "tail=1\n").c_str()));
+  char buffer[16];
+  EXPECT_EQ(ini.GetString("S", "k", "", buffer, sizeof buffer), 15);
+  EXPECT_EQ(Get(ini, "S", "tail"), "1");
+  // An "=" at position 10238 or later does not make a key.
+  std::string late = std::string(CJXIniFileReader::kMaxLineLength - 1, 'x') + "=1\n";
+  ASSERT_TRUE(ini.LoadFile(Write("late.ini", "[S]\n" + late).c_str()));
+  char section[64];
+  EXPECT_EQ(ini.GetSection("S", section, sizeof section), 2 + 2);  // only the continuation "1"
+}
