@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::string> LogicalDriveRoots() {
+std::vector<std::string> DrivesLogicalDriveRoots() {
   std::vector<std::string> roots;
   DWORD needed = GetLogicalDriveStrings(0, nullptr);
   std::vector<char> buffer(needed + 2);
@@ -23,7 +23,7 @@ std::vector<std::string> LogicalDriveRoots() {
   return roots;
 }
 
-UINT DriveTypeOfPath(const char* path) {
+UINT DrivesDriveTypeOfPath(const char* path) {
   if (!path || !path[0]) return DRIVE_NO_ROOT_DIR;
   // The platform answers for existing folders: ask for the nearest one.
   std::string folder = path;
@@ -38,7 +38,7 @@ UINT DriveTypeOfPath(const char* path) {
   return GetDriveType(folder.c_str());
 }
 
-std::string WithoutTrailingSeparator(std::string text) {
+std::string DrivesWithoutTrailingSeparator(std::string text) {
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
 }
@@ -47,10 +47,10 @@ std::string WithoutTrailingSeparator(std::string text) {
 
 std::string GetVolumeRootOfPath(const char* path) {
   if (!path || path[0] != '/') return std::string();
-  std::string p = WithoutTrailingSeparator(path);
+  std::string p = DrivesWithoutTrailingSeparator(path);
   std::string best;
-  for (const std::string& root : LogicalDriveRoots()) {
-    std::string r = WithoutTrailingSeparator(root);
+  for (const std::string& root : DrivesLogicalDriveRoots()) {
+    std::string r = DrivesWithoutTrailingSeparator(root);
     bool inside = r == "/" || p == r || (p.compare(0, r.size(), r) == 0 && p[r.size()] == '/');
     if (inside && r.size() + 1 > best.size()) best = r == "/" ? "/" : r + "/";
   }
@@ -58,7 +58,7 @@ std::string GetVolumeRootOfPath(const char* path) {
 }
 
 bool GetDriveRootOfIndex(int index, std::string* root) {
-  std::vector<std::string> roots = LogicalDriveRoots();
+  std::vector<std::string> roots = DrivesLogicalDriveRoots();
   if (index < 2 || static_cast<size_t>(index - 2) >= roots.size()) return false;
   if (root) *root = roots[index - 2];
   return true;
@@ -66,7 +66,7 @@ bool GetDriveRootOfIndex(int index, std::string* root) {
 
 DWORD GetPathAttributes(const char* path) {
   if (!path || !path[0]) return 0;
-  std::string p = WithoutTrailingSeparator(path);
+  std::string p = DrivesWithoutTrailingSeparator(path);
   DWORD attributes = GetFileAttributes(p.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
   // The platform does not report these two; the file system may.
@@ -104,20 +104,20 @@ bool IsCDROMDrive(int driveIndex) {
 
 bool IsCDROMPath(const char* path) {
   if (!path || IsFtpPath(path)) return false;
-  return DriveTypeOfPath(path) == DRIVE_CDROM;
+  return DrivesDriveTypeOfPath(path) == DRIVE_CDROM;
 }
 
 bool IsRemovablePath(const char* path) {
   if (!path || IsFtpPath(path)) return false;
-  return DriveTypeOfPath(path) == DRIVE_REMOVABLE;
+  return DrivesDriveTypeOfPath(path) == DRIVE_REMOVABLE;
 }
 
 bool IsDriveRootPath(const char* text) {
   if (!text || !text[0] || IsFtpPath(text)) return false;
-  std::string t = WithoutTrailingSeparator(text);
+  std::string t = DrivesWithoutTrailingSeparator(text);
   bool isRoot = false;
-  for (const std::string& root : LogicalDriveRoots())
-    if (WithoutTrailingSeparator(root) == t) isRoot = true;
+  for (const std::string& root : DrivesLogicalDriveRoots())
+    if (DrivesWithoutTrailingSeparator(root) == t) isRoot = true;
   if (!isRoot) return false;
   UINT type = GetDriveType(t.c_str());
   return type == DRIVE_REMOVABLE || type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_CDROM ||
@@ -141,7 +141,7 @@ bool IsSameFileAllowingCDDrive(const char* pathA, const char* pathB) {
 
 bool ClearReadOnlyOnNetworkFile(const char* path) {
   if (!path || IsFtpPath(path)) return false;
-  if (DriveTypeOfPath(path) != DRIVE_REMOTE) return false;
+  if (DrivesDriveTypeOfPath(path) != DRIVE_REMOTE) return false;
   DWORD attributes = 0;
   if (GetFileAttributesChecked(path, &attributes) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   return true;
@@ -174,7 +174,7 @@ void CreateFolderOfPath(char* path) {
   SplitPathAsFolder(path, nullptr, folder, nullptr, nullptr);
   strcpy(path, folder);
   if (IsDirectory(folder)) return;
-  CreateDirectory(WithoutTrailingSeparator(folder).c_str(), nullptr);
+  CreateDirectory(DrivesWithoutTrailingSeparator(folder).c_str(), nullptr);
 }
 
 void CreateFolderForPath(const char* source, char* output) {

@@ -20,7 +20,7 @@ bool g_transferReportShowing = false;
 
 // A string-table message with its arguments filled in.
 template <typename... Args>
-std::string FormatFileMessage(int id, Args... args) {
+std::string FileHandlesFormatFileMessage(int id, Args... args) {
   std::string format;
   if (!LoadResString(id, format)) format = "Error #" + std::to_string(id);
   int n = snprintf(nullptr, 0, format.c_str(), args...);
@@ -31,7 +31,7 @@ std::string FormatFileMessage(int id, Args... args) {
   return text;
 }
 
-bool FileExists(const char* name) { return mmioOpen(name, nullptr, MMIO_EXIST) != nullptr; }
+bool FileHandlesFileExists(const char* name) { return mmioOpen(name, nullptr, MMIO_EXIST) != nullptr; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ HMMIO OpenFileHandle(const char* name, DWORD flags, BOOL report) {
     if (!(flags & (kOpenExist | kOpenDelete))) ++g_openFileHandles;
     return handle;
   }
-  if (report) ShowMessage(FormatFileMessage(1485, name).c_str());
+  if (report) ShowMessage(FileHandlesFormatFileMessage(1485, name).c_str());
   return nullptr;
 }
 
@@ -75,7 +75,7 @@ LONG ReadFileHandle(HMMIO handle, void* buffer, LONG count, const char* name, BO
   if (g_transferReportShowing) return -1;
   if (got < 0) got = 0;
   g_transferReportShowing = true;
-  std::string text = FormatFileMessage(1487, name ? name : "", static_cast<long>(count), static_cast<long>(got));
+  std::string text = FileHandlesFormatFileMessage(1487, name ? name : "", static_cast<long>(count), static_cast<long>(got));
   if (report) ShowMessage(text.c_str());
   g_transferReportShowing = false;
   return got;
@@ -89,7 +89,7 @@ LONG WriteFileHandle(HMMIO handle, const void* data, LONG count, const char* nam
   if (!report) return -1;
   if (put < 0) put = 0;
   g_transferReportShowing = true;
-  ShowMessage(FormatFileMessage(1486, name ? name : "", static_cast<long>(count), static_cast<long>(put)).c_str());
+  ShowMessage(FileHandlesFormatFileMessage(1486, name ? name : "", static_cast<long>(count), static_cast<long>(put)).c_str());
   g_transferReportShowing = false;
   return put;
 }
@@ -97,20 +97,20 @@ LONG WriteFileHandle(HMMIO handle, const void* data, LONG count, const char* nam
 int DeleteFileChecked(const char* name, BOOL report) {
   if (name && mmioOpen(name, nullptr, MMIO_DELETE)) return 1;
   if (!report) return 1;
-  ShowMessage(FormatFileMessage(1514, name ? name : "").c_str());
+  ShowMessage(FileHandlesFormatFileMessage(1514, name ? name : "").c_str());
   return 0;
 }
 
 int RenameFileChecked(const char* oldName, const char* newName) {
   if (!oldName || !newName) return 0;
   if (strcasecmp(oldName, newName) == 0) return -1;
-  if (FileExists(newName)) {
-    ShowMessage(FormatFileMessage(1599, oldName, newName, newName).c_str());
+  if (FileHandlesFileExists(newName)) {
+    ShowMessage(FileHandlesFormatFileMessage(1599, oldName, newName, newName).c_str());
     return 0;
   }
   // Never replaces a file that appeared meanwhile.
   if (renameat2(AT_FDCWD, oldName, AT_FDCWD, newName, RENAME_NOREPLACE) != 0) {
-    ShowMessage(FormatFileMessage(1484, oldName, newName).c_str());
+    ShowMessage(FileHandlesFormatFileMessage(1484, oldName, newName).c_str());
     return 0;
   }
   return -1;
@@ -119,12 +119,12 @@ int RenameFileChecked(const char* oldName, const char* newName) {
 bool DeleteFileAndCompanions(const char* path) {
   if (!path) return false;
   bool result = false;
-  if (FileExists(path)) result = mmioOpen(path, nullptr, MMIO_DELETE) != nullptr;
+  if (FileHandlesFileExists(path)) result = mmioOpen(path, nullptr, MMIO_DELETE) != nullptr;
   for (const char* extension : {".WAV", ".AVD", ".HDP", ".H0"}) {
     char companion[MAX_PATH];
     snprintf(companion, sizeof companion, "%s", path);
     ChangeFileExtension(companion, extension, true);
-    if (FileExists(companion)) mmioOpen(companion, nullptr, MMIO_DELETE);
+    if (FileHandlesFileExists(companion)) mmioOpen(companion, nullptr, MMIO_DELETE);
   }
   return result;
 }
@@ -151,7 +151,7 @@ LONGLONG ReopenFileHandle(ProjektSampleFile* file, LONGLONG length, const char* 
   file->psf_Handle = nullptr;
   int fd = open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
-    ShowMessage(FormatFileMessage(1485, path).c_str());
+    ShowMessage(FileHandlesFormatFileMessage(1485, path).c_str());
     return 0;
   }
   bool lengthFailed = ftruncate(fd, length) != 0;
@@ -163,7 +163,7 @@ LONGLONG ReopenFileHandle(ProjektSampleFile* file, LONGLONG length, const char* 
   }
   LONGLONG end = mmioSeek64(file->psf_Handle, 0, SEEK_END);
   if (end == length && !lengthFailed) return length;
-  ShowMessage(FormatFileMessage(1613, path, static_cast<long>(length), static_cast<long>(end)).c_str());
+  ShowMessage(FileHandlesFormatFileMessage(1613, path, static_cast<long>(length), static_cast<long>(end)).c_str());
   return -1;
 }
 

@@ -23,7 +23,7 @@ const char kCacheFileName[] = "JXFileRelatedCache";
 const char kCacheExtension[] = "JXC2";
 const char kCDCacheKey[] = "SOFTWARE\\Korva\\Common\\ThumbnailCache\\";
 
-void PutLE32(BYTE* p, int32_t value) {
+void CachePutLE32(BYTE* p, int32_t value) {
   uint32_t v = static_cast<uint32_t>(value);
   p[0] = static_cast<BYTE>(v);
   p[1] = static_cast<BYTE>(v >> 8);
@@ -31,22 +31,22 @@ void PutLE32(BYTE* p, int32_t value) {
   p[3] = static_cast<BYTE>(v >> 24);
 }
 
-int32_t GetLE32(const BYTE* p) {
+int32_t CacheGetLE32(const BYTE* p) {
   return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24));
 }
 
-std::string LowerCase(std::string text) {
+std::string CacheLowerCase(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 
-[[noreturn]] void ThrowCacheError(const std::string& what) { throw CFileRelatedCacheError{what}; }
+[[noreturn]] void CacheThrowCacheError(const std::string& what) { throw CFileRelatedCacheError{what}; }
 
 // The relative field that leads from `from` (the end of a record) to `to`.
-int32_t RelativeOffset(int64_t to, int64_t from) {
+int32_t CacheRelativeOffset(int64_t to, int64_t from) {
   int64_t delta = to - from;
-  if (delta < INT32_MIN || delta > INT32_MAX || delta == -1) ThrowCacheError("offset out of range");
+  if (delta < INT32_MIN || delta > INT32_MAX || delta == -1) CacheThrowCacheError("offset out of range");
   return static_cast<int32_t>(delta);
 }
 
@@ -95,21 +95,21 @@ void CFileRelatedCacheFile::Close() {
 
 int64_t CFileRelatedCacheFile::GetLength() {
   struct stat st {};
-  if (m_fd < 0 || fstat(m_fd, &st) != 0) ThrowCacheError("cannot read the file length");
+  if (m_fd < 0 || fstat(m_fd, &st) != 0) CacheThrowCacheError("cannot read the file length");
   return st.st_size;
 }
 
 void CFileRelatedCacheFile::SetLength(int64_t length) {
-  if (m_fd < 0 || ftruncate(m_fd, length) != 0) ThrowCacheError("cannot set the file length");
+  if (m_fd < 0 || ftruncate(m_fd, length) != 0) CacheThrowCacheError("cannot set the file length");
 }
 
 void CFileRelatedCacheFile::ReadAt(int64_t offset, void* buffer, int64_t count) {
-  if (m_fd < 0 || offset < 0) ThrowCacheError("read outside the file");
+  if (m_fd < 0 || offset < 0) CacheThrowCacheError("read outside the file");
   auto* p = static_cast<char*>(buffer);
   while (count > 0) {
     ssize_t got = pread(m_fd, p, static_cast<size_t>(count), offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) ThrowCacheError("short read");
+    if (got <= 0) CacheThrowCacheError("short read");
     p += got;
     offset += got;
     count -= got;
@@ -117,12 +117,12 @@ void CFileRelatedCacheFile::ReadAt(int64_t offset, void* buffer, int64_t count) 
 }
 
 void CFileRelatedCacheFile::WriteAt(int64_t offset, const void* data, int64_t count) {
-  if (m_fd < 0 || offset < 0) ThrowCacheError("write outside the file");
+  if (m_fd < 0 || offset < 0) CacheThrowCacheError("write outside the file");
   const auto* p = static_cast<const char*>(data);
   while (count > 0) {
     ssize_t put = pwrite(m_fd, p, static_cast<size_t>(count), offset);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) ThrowCacheError("write failed");
+    if (put <= 0) CacheThrowCacheError("write failed");
     p += put;
     offset += put;
     count -= put;
@@ -186,19 +186,19 @@ CFileRelatedCacheObject::Header CFileRelatedCacheObject::ReadHeader() {
   BYTE raw[kCacheHeaderSize];
   m_pFile->ReadAt(0, raw, sizeof raw);
   Header header;
-  header.size = GetLE32(raw);
-  header.version = GetLE32(raw + 4);
-  header.wasted = GetLE32(raw + 8);
-  header.first = GetLE32(raw + 12);
+  header.size = CacheGetLE32(raw);
+  header.version = CacheGetLE32(raw + 4);
+  header.wasted = CacheGetLE32(raw + 8);
+  header.first = CacheGetLE32(raw + 12);
   return header;
 }
 
 void CFileRelatedCacheObject::WriteHeader(const Header& header) {
   BYTE raw[kCacheHeaderSize];
-  PutLE32(raw, header.size);
-  PutLE32(raw + 4, header.version);
-  PutLE32(raw + 8, header.wasted);
-  PutLE32(raw + 12, header.first);
+  CachePutLE32(raw, header.size);
+  CachePutLE32(raw + 4, header.version);
+  CachePutLE32(raw + 8, header.wasted);
+  CachePutLE32(raw + 12, header.first);
   m_pFile->WriteAt(0, raw, sizeof raw);
 }
 
@@ -211,21 +211,21 @@ void CFileRelatedCacheObject::Reset() {
 
 CFileRelatedCacheObject::_TChainInfo CFileRelatedCacheObject::ReadEntry(int64_t offset) {
   if (offset < kCacheHeaderSize || offset + kCacheEntrySize > m_pFile->GetLength())
-    ThrowCacheError("entry outside the file");
+    CacheThrowCacheError("entry outside the file");
   BYTE raw[kCacheEntrySize];
   m_pFile->ReadAt(offset, raw, sizeof raw);
   _TChainInfo entry;
   entry.offset = offset;
-  entry.next = GetLE32(raw);
-  entry.firstBlock = GetLE32(raw + 4);
+  entry.next = CacheGetLE32(raw);
+  entry.firstBlock = CacheGetLE32(raw + 4);
   entry.key.assign(reinterpret_cast<const char*>(raw + 8), strnlen(reinterpret_cast<const char*>(raw + 8), kCacheKeySize - 1));
   return entry;
 }
 
 void CFileRelatedCacheObject::WriteEntry(const _TChainInfo& entry) {
   BYTE raw[kCacheEntrySize] = {};
-  PutLE32(raw, entry.next);
-  PutLE32(raw + 4, entry.firstBlock);
+  CachePutLE32(raw, entry.next);
+  CachePutLE32(raw + 4, entry.firstBlock);
   memcpy(raw + 8, entry.key.data(), std::min<size_t>(entry.key.size(), kCacheKeySize - 1));
   m_pFile->WriteAt(entry.offset, raw, sizeof raw);
 }
@@ -233,25 +233,25 @@ void CFileRelatedCacheObject::WriteEntry(const _TChainInfo& entry) {
 CFileRelatedCacheObject::_TObjInfo CFileRelatedCacheObject::ReadBlockHead(int64_t offset, _TChainInfo* chain,
                                                                           int64_t previous) {
   int64_t length = m_pFile->GetLength();
-  if (offset < kCacheHeaderSize || offset + kCacheBlockHeadSize > length) ThrowCacheError("block outside the file");
+  if (offset < kCacheHeaderSize || offset + kCacheBlockHeadSize > length) CacheThrowCacheError("block outside the file");
   BYTE raw[kCacheBlockHeadSize];
   m_pFile->ReadAt(offset, raw, sizeof raw);
   _TObjInfo block;
   block.offset = offset;
   block.previousOffset = previous;
   block.chain = chain;
-  block.next = GetLE32(raw);
-  block.typeId = static_cast<DWORD>(GetLE32(raw + 4));
-  block.size = static_cast<DWORD>(GetLE32(raw + 8));
-  if (offset + kCacheBlockHeadSize + int64_t{block.size} > length) ThrowCacheError("block payload outside the file");
+  block.next = CacheGetLE32(raw);
+  block.typeId = static_cast<DWORD>(CacheGetLE32(raw + 4));
+  block.size = static_cast<DWORD>(CacheGetLE32(raw + 8));
+  if (offset + kCacheBlockHeadSize + int64_t{block.size} > length) CacheThrowCacheError("block payload outside the file");
   return block;
 }
 
 void CFileRelatedCacheObject::WriteBlockHead(const _TObjInfo& block) {
   BYTE raw[kCacheBlockHeadSize];
-  PutLE32(raw, block.next);
-  PutLE32(raw + 4, static_cast<int32_t>(block.typeId));
-  PutLE32(raw + 8, static_cast<int32_t>(block.size));
+  CachePutLE32(raw, block.next);
+  CachePutLE32(raw + 4, static_cast<int32_t>(block.typeId));
+  CachePutLE32(raw + 8, static_cast<int32_t>(block.size));
   m_pFile->WriteAt(block.offset, raw, sizeof raw);
 }
 
@@ -262,7 +262,7 @@ std::vector<CFileRelatedCacheObject::_TObjInfo> CFileRelatedCacheObject::WalkBlo
   int64_t offset = chain->offset + kCacheEntrySize + chain->firstBlock;
   int64_t previous = -1;
   for (;;) {
-    if (!seen.insert(offset).second) ThrowCacheError("circular block chain");
+    if (!seen.insert(offset).second) CacheThrowCacheError("circular block chain");
     _TObjInfo block = ReadBlockHead(offset, chain, previous);
     blocks.push_back(block);
     if (block.next == -1) break;
@@ -284,7 +284,7 @@ void CFileRelatedCacheObject::LoadIndex() {
   int64_t previous = -1;
   while (offset != -1) {
     // A chain that returns to an entry it passed would never end.
-    if (!seen.insert(offset).second) ThrowCacheError("circular entry chain");
+    if (!seen.insert(offset).second) CacheThrowCacheError("circular entry chain");
     _TChainInfo entry = ReadEntry(offset);
     entry.previousOffset = previous;
     m_LastEntryName = entry.key;
@@ -296,13 +296,13 @@ void CFileRelatedCacheObject::LoadIndex() {
 }
 
 void CFileRelatedCacheObject::OpenCacheFile(const std::string& path) {
-  std::string lower = LowerCase(path);
+  std::string lower = CacheLowerCase(path);
   if (IsOpen() && lower == m_CachePath) return;
   Close();
   if (!m_pFile) m_pFile = m_pFactory->CreateFileObject();
   bool missing = false;
   if (!m_pFile->Open(path, &missing)) {
-    if (!missing || !m_pFile->Create(path)) ThrowCacheError("cannot open " + path);
+    if (!missing || !m_pFile->Create(path)) CacheThrowCacheError("cannot open " + path);
     Reset();
   }
   try {
@@ -330,11 +330,11 @@ void CFileRelatedCacheObject::GetCacheFileNames(const char* mediaPath, const DWO
       // The key is the place on the disc, wherever the disc is mounted.
       std::string onDisc = folder;
       if (!root.empty() && onDisc.compare(0, root.size(), root) == 0) onDisc = onDisc.substr(root.size() - 1);
-      if (MakeCDCacheFileName(&file, discName)) name = LowerCase(onDisc + base + ext);
+      if (MakeCDCacheFileName(&file, discName)) name = CacheLowerCase(onDisc + base + ext);
       else file.clear();
     } else if (strlen(kCacheExtension) + strlen(kCacheFileName) + strlen(folder) <= MAX_PATH - 1) {
       file = std::string(folder) + kCacheFileName + "." + kCacheExtension;
-      name = LowerCase(std::string(base) + ext);
+      name = CacheLowerCase(std::string(base) + ext);
     }
   }
   if (cacheFile) *cacheFile = file;
@@ -378,10 +378,10 @@ CFileRelatedCacheObject::_TChainInfo* CFileRelatedCacheObject::AppendEntry(const
   _TChainInfo entry;
   entry.key = key;
   entry.offset = m_pFile->GetLength();
-  if (entry.offset > INT32_MAX - kCacheEntrySize) ThrowCacheError("cache file too large");
+  if (entry.offset > INT32_MAX - kCacheEntrySize) CacheThrowCacheError("cache file too large");
   auto last = m_LastEntryName.empty() ? m_Index.end() : m_Index.find(m_LastEntryName);
   if (last != m_Index.end()) {
-    last->second.next = RelativeOffset(entry.offset, last->second.offset + kCacheEntrySize);
+    last->second.next = CacheRelativeOffset(entry.offset, last->second.offset + kCacheEntrySize);
     WriteEntry(last->second);
     entry.previousOffset = last->second.offset;
   } else {
@@ -408,15 +408,15 @@ void CFileRelatedCacheObject::WriteBlock(_TChainInfo* chain, DWORD newSize, _TOb
       if (block.size) m_pFile->WriteAt(newOffset + kCacheBlockHeadSize, old.data(), block.size);
       if (block.next != -1) {
         int64_t following = block.offset + kCacheBlockHeadSize + block.next;
-        block.next = RelativeOffset(following, newOffset + kCacheBlockHeadSize);
+        block.next = CacheRelativeOffset(following, newOffset + kCacheBlockHeadSize);
       }
     }
     if (block.previousOffset < 0) {
-      chain->firstBlock = RelativeOffset(newOffset, chain->offset + kCacheEntrySize);
+      chain->firstBlock = CacheRelativeOffset(newOffset, chain->offset + kCacheEntrySize);
       WriteEntry(*chain);
     } else {
       _TObjInfo previous = ReadBlockHead(block.previousOffset, chain, -1);
-      previous.next = RelativeOffset(newOffset, previous.offset + kCacheBlockHeadSize);
+      previous.next = CacheRelativeOffset(newOffset, previous.offset + kCacheBlockHeadSize);
       WriteBlockHead(previous);
     }
     block.offset = newOffset;
@@ -518,7 +518,7 @@ DWORD CFileRelatedCacheObject::GetDataSize(DWORD typeId) {
 
 void CFileRelatedCacheObject::DeleteEntry(const std::string& key) {
   auto it = m_Index.find(key);
-  if (it == m_Index.end()) ThrowCacheError("entry missing from the index");
+  if (it == m_Index.end()) CacheThrowCacheError("entry missing from the index");
   _TChainInfo entry = it->second;
   int64_t wasted = kCacheEntrySize;
   for (const _TObjInfo& block : WalkBlocks(&it->second)) wasted += int64_t{block.size} + kCacheBlockHeadSize;
@@ -532,7 +532,7 @@ void CFileRelatedCacheObject::DeleteEntry(const std::string& key) {
   } else {
     for (auto& [name, other] : m_Index) {
       if (other.offset != entry.previousOffset) continue;
-      other.next = successor == -1 ? -1 : RelativeOffset(successor, other.offset + kCacheEntrySize);
+      other.next = successor == -1 ? -1 : CacheRelativeOffset(successor, other.offset + kCacheEntrySize);
       WriteEntry(other);
       previousKey = name;
       break;
@@ -577,7 +577,7 @@ void CFileRelatedCacheObject::Compact(bool existenceCheck, const std::string& fo
   std::set<std::string> present;
   if (existenceCheck) {
     if (DIR* listing = opendir(folder.c_str())) {
-      while (dirent* item = readdir(listing)) present.insert(LowerCase(item->d_name));
+      while (dirent* item = readdir(listing)) present.insert(CacheLowerCase(item->d_name));
       closedir(listing);
     }
   }

@@ -7,7 +7,7 @@
 namespace {
 
 // A zero-filled name buffer of the record's size holding the text (cut to fit).
-char* MakeZipNameCopy(const char* text) {
+char* InfoZipMakeZipNameCopy(const char* text) {
   char* copy = static_cast<char*>(calloc(1, kZipNameSize));
   if (copy && text) strncpy(copy, text, kZipNameSize - 1);
   return copy;
@@ -105,7 +105,7 @@ BOOL CInfoZip::AddFilesToArchive(const char* archiveName, const char* const* fil
   record->nameCount = static_cast<DWORD>(count);
   record->archiveName = strdup(archiveName);
   record->field128 = 7;
-  for (int i = 0; i < count; ++i) record->names[i] = MakeZipNameCopy(fileNames[i]);
+  for (int i = 0; i < count; ++i) record->names[i] = InfoZipMakeZipNameCopy(fileNames[i]);
   m_bZipError = FALSE;
   LONG result = m_pZipDllExec(record.get());
   for (int i = 0; i < count; ++i) free(record->names[i]);
@@ -124,7 +124,7 @@ void CInfoZip::FillUnzipRecord(UnzipCommandRecord& record, const char* archiveNa
   record.specCount = static_cast<DWORD>(count);
   record.archiveName = strdup(archiveName);
   record.field72 = 7;
-  for (int i = 0; i < count; ++i) record.specs[i] = MakeZipNameCopy(specs[i]);
+  for (int i = 0; i < count; ++i) record.specs[i] = InfoZipMakeZipNameCopy(specs[i]);
 }
 
 BOOL CInfoZip::RunUnzip(const char* archiveName, const char* spec, const char* targetFolder, LONG* result) {

@@ -11,20 +11,20 @@
 
 namespace {
 
-void CopyIntoPath(char* out, const std::string& text) {
+void NameRulesCopyIntoPath(char* out, const std::string& text) {
   size_t n = text.size() < MAX_PATH - 1 ? text.size() : MAX_PATH - 1;
   memcpy(out, text.data(), n);
   out[n] = 0;
 }
 
-bool EndsWith(const std::string& text, const char* tail) {
+bool NameRulesEndsWith(const std::string& text, const char* tail) {
   size_t n = strlen(tail);
   return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
 // Clips of the program's content collection that are shot before a green
 // screen and carry no keying hint in their names.
-const char* const kGreenScreenClipNames[] = {
+const char* const kNameRulesGreenScreenClipNames[] = {
     "breaker1.avi", "breaker2.avi", "breaker3.avi", "breaker4.avi",  "breaker5.avi",  "breaker6.avi",
     "breaker7.avi", "breaker8.avi", "breaker9.avi", "breaker10.avi", "breaker11.avi", "breaker_12.avi",
 };
@@ -44,14 +44,14 @@ void ChangeFileExtension(char* path, const char* extension, bool force) {
 
 CString ChangeFileExtensionString(const char* path, const char* extension) {
   char work[MAX_PATH];
-  CopyIntoPath(work, path ? path : "");
+  NameRulesCopyIntoPath(work, path ? path : "");
   ChangeFileExtension(work, extension, true);
   return work;
 }
 
 void RemoveFileExtension(char* output, const char* path) {
   if (!output) return;
-  if (path) CopyIntoPath(output, path);
+  if (path) NameRulesCopyIntoPath(output, path);
   ChangeFileExtension(output, "", true);
 }
 
@@ -87,7 +87,7 @@ void MergeNumericExtension(char* path) {
   if (n < 2) return;
   for (size_t i = 1; i < n; ++i)
     if (!isdigit(static_cast<unsigned char>(ext[i]))) return;
-  CopyIntoPath(path, std::string(name) + (ext + 1));
+  NameRulesCopyIntoPath(path, std::string(name) + (ext + 1));
 }
 
 void SetExtensionHDP(char* path, bool force) { ChangeFileExtension(path, ".HDP", force); }
@@ -205,18 +205,18 @@ void MakeFileStampSuffix(char* output, const char* filePath) {
 DWORD GetKeyModeFromFileName(const char* path) {
   if (!path) return 0;
   char work[MAX_PATH];
-  CopyIntoPath(work, path);
+  NameRulesCopyIntoPath(work, path);
   MakeLowerAscii(work);
   char name[MAX_PATH], ext[MAX_PATH];
   SplitPath(work, nullptr, nullptr, name, ext);
   std::string base = name;
-  if (EndsWith(base, "alpha")) return GRAPHIC_ALPHA_KEYING;
-  if (EndsWith(base, "_green") || EndsWith(base, "_gb")) return GRAPHIC_GREEN_BOX;
-  if (EndsWith(base, "_blue") || EndsWith(base, "_bb")) return GRAPHIC_BLUE_BOX;
-  if (EndsWith(base, "_black")) return GRAPHIC_BLACK_KEYING;
-  if (EndsWith(base, "_white")) return GRAPHIC_WHITE_KEYING;
+  if (NameRulesEndsWith(base, "alpha")) return GRAPHIC_ALPHA_KEYING;
+  if (NameRulesEndsWith(base, "_green") || NameRulesEndsWith(base, "_gb")) return GRAPHIC_GREEN_BOX;
+  if (NameRulesEndsWith(base, "_blue") || NameRulesEndsWith(base, "_bb")) return GRAPHIC_BLUE_BOX;
+  if (NameRulesEndsWith(base, "_black")) return GRAPHIC_BLACK_KEYING;
+  if (NameRulesEndsWith(base, "_white")) return GRAPHIC_WHITE_KEYING;
   std::string full = base + ext;
-  for (const char* clip : kGreenScreenClipNames)
+  for (const char* clip : kNameRulesGreenScreenClipNames)
     if (strcasecmp(full.c_str(), clip) == 0) return GRAPHIC_GREEN_BOX;
   if (strcmp(ext, ".vis") == 0) return GRAPHIC_BLACK_KEYING;
   return 0;

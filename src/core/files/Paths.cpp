@@ -6,18 +6,18 @@
 
 namespace {
 
-bool IsSlashOnly(char c) { return c == kPathSeparator; }
+bool PathsIsSlashOnly(char c) { return c == kPathSeparator; }
 
 // Copies at most size-1 bytes and always terminates; the working buffers of
 // this file never take more than their documented size.
-void CopyBounded(char* out, const char* in, size_t size) {
+void PathsCopyBounded(char* out, const char* in, size_t size) {
   size_t n = strnlen(in, size - 1);
   memcpy(out, in, n);
   out[n] = 0;
 }
 
-void PutOutput(char* out, const std::string& text) {
-  if (out) CopyBounded(out, text.c_str(), MAX_PATH);
+void PathsPutOutput(char* out, const std::string& text) {
+  if (out) PathsCopyBounded(out, text.c_str(), MAX_PATH);
 }
 
 }  // namespace
@@ -88,9 +88,9 @@ void SplitPath(const char* path, char* drive, char* folder, char* name, char* ex
   size_t dot = text.rfind('.');
   if (dot == std::string::npos || dot < nameStart) dot = text.size();
   if (drive) drive[0] = 0;
-  PutOutput(folder, text.substr(0, nameStart));
-  PutOutput(name, text.substr(nameStart, dot - nameStart));
-  PutOutput(extension, text.substr(dot));
+  PathsPutOutput(folder, text.substr(0, nameStart));
+  PathsPutOutput(name, text.substr(nameStart, dot - nameStart));
+  PathsPutOutput(extension, text.substr(dot));
 }
 
 void MakePath(char* output, const char* drive, const char* folder, const char* name, const char* extension) {
@@ -98,19 +98,19 @@ void MakePath(char* output, const char* drive, const char* folder, const char* n
   if (drive) text += drive;
   if (folder && folder[0]) {
     text += folder;
-    if (!IsSlashOnly(text.back())) text += kPathSeparator;
+    if (!PathsIsSlashOnly(text.back())) text += kPathSeparator;
   }
   if (name) text += name;
   if (extension && extension[0]) {
     if (extension[0] != '.') text += '.';
     text += extension;
   }
-  PutOutput(output, text);
+  PathsPutOutput(output, text);
 }
 
 void SplitPathAsFolder(const char* path, char* drive, char* folder, char* name, char* extension) {
   char work[kPathWorkSize + 1];
-  CopyBounded(work, path ? path : "", kPathWorkSize);
+  PathsCopyBounded(work, path ? path : "", kPathWorkSize);
   size_t length = strlen(work);
   if (length == 0 || work[length - 1] != kPathSeparator) {
     if (length + 1 < sizeof work) {
@@ -124,8 +124,8 @@ void SplitPathAsFolder(const char* path, char* drive, char* folder, char* name, 
 char* SplitFolderAndFileName(const char* path, char* folderOut, char* nameOut) {
   char drive[MAX_PATH], folder[MAX_PATH], name[MAX_PATH], ext[MAX_PATH];
   SplitPath(path, drive, folder, name, ext);
-  if (folderOut) PutOutput(folderOut, std::string(drive) + folder);
-  if (nameOut) PutOutput(nameOut, std::string(name) + ext);
+  if (folderOut) PathsPutOutput(folderOut, std::string(drive) + folder);
+  if (nameOut) PathsPutOutput(nameOut, std::string(name) + ext);
   return nameOut;
 }
 
@@ -166,7 +166,7 @@ void BuildPath(char* output, const char* folder, const char* name) {
     text += kPathSeparator;
   }
   if (name) text += name;
-  PutOutput(output, text);
+  PathsPutOutput(output, text);
 }
 
 void MakeFullPath(const char* folder, const char* name, char* output) { BuildPath(output, folder, name); }
@@ -198,7 +198,7 @@ CString AppendToFileName(const char* path, const char* insert, const char* newEx
 bool GetFolderNameAtDepth(const char* path, char* output, int depth) {
   if (!path) return false;
   char work[kFolderNameWorkSize];
-  CopyBounded(work, path, sizeof work);
+  PathsCopyBounded(work, path, sizeof work);
   if (!work[0]) return false;
   for (;;) {
     size_t length = strlen(work);
@@ -239,7 +239,7 @@ bool GetFileFolderNameOrMidi(const char* filePath, char* output) {
 bool GetParentFolder(const char* folderPath, char* output, int levels) {
   if (levels < 1 || !folderPath) return false;
   char work[kPathWorkSize];
-  CopyBounded(work, folderPath, sizeof work);
+  PathsCopyBounded(work, folderPath, sizeof work);
   if (!work[0]) return false;
   for (;;) {
     size_t length = strlen(work);
@@ -280,21 +280,21 @@ char* GetLastPathComponent(char* path) {
 // --- Comparisons -------------------------------------------------------------
 
 namespace {
-void RemoveOneTrailingSeparator(char* text) {
+void PathsRemoveOneTrailingSeparator(char* text) {
   size_t length = strlen(text);
   if (length > 0 && text[length - 1] == kPathSeparator) text[length - 1] = 0;
 }
 }  // namespace
 
 int CompareFoldersNoCase(char* folderA, char* folderB) {
-  RemoveOneTrailingSeparator(folderA);
-  RemoveOneTrailingSeparator(folderB);
+  PathsRemoveOneTrailingSeparator(folderA);
+  PathsRemoveOneTrailingSeparator(folderB);
   return strcasecmp(folderA, folderB);
 }
 
 int CompareFolders(char* folderA, char* folderB) {
-  RemoveOneTrailingSeparator(folderA);
-  RemoveOneTrailingSeparator(folderB);
+  PathsRemoveOneTrailingSeparator(folderA);
+  PathsRemoveOneTrailingSeparator(folderB);
   int r = strcmp(folderA, folderB);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

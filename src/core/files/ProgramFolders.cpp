@@ -35,10 +35,10 @@ char g_oclLastDownloadFolder[MAX_PATH];
 
 JxExplorerButtonFolderHook g_explorerButtonHook = nullptr;
 
-bool IsFolderType(int type) { return type >= kFolderMovie && type <= kFolderExport; }
+bool FoldersIsFolderType(int type) { return type >= kFolderMovie && type <= kFolderExport; }
 
 // Copies a folder text whole or not at all: a cut path would name another folder.
-int StoreFolderText(char* folder, const char* path) {
+int FoldersStoreFolderText(char* folder, const char* path) {
   if (!path) return 0;
   size_t length = strlen(path);
   if (length + 1 > MAX_PATH) return 0;
@@ -46,21 +46,21 @@ int StoreFolderText(char* folder, const char* path) {
   return static_cast<int>(length + 1);
 }
 
-void TellExplorer(int kind, const char* folder) {
+void FoldersTellExplorer(int kind, const char* folder) {
   if (g_explorerButtonHook) g_explorerButtonHook(kind, folder);
 }
 
-std::string HomeFolderOfUser() {
+std::string FoldersHomeFolderOfUser() {
   const char* home = getenv("HOME");
   return home && home[0] ? home : std::string();
 }
 
 // A folder named in the user's "user-dirs.dirs" (XDG_DOCUMENTS_DIR …), with
 // "$HOME" expanded; "" when it is not named there.
-std::string XdgUserFolder(const char* key) {
+std::string FoldersXdgUserFolder(const char* key) {
   std::string config;
   if (const char* c = getenv("XDG_CONFIG_HOME"); c && c[0]) config = c;
-  else if (!HomeFolderOfUser().empty()) config = HomeFolderOfUser() + "/.config";
+  else if (!FoldersHomeFolderOfUser().empty()) config = FoldersHomeFolderOfUser() + "/.config";
   else return std::string();
   std::ifstream in(config + "/user-dirs.dirs");
   std::string line, wanted = std::string(key) + "=";
@@ -68,7 +68,7 @@ std::string XdgUserFolder(const char* key) {
     if (line.compare(0, wanted.size(), wanted) != 0) continue;
     std::string value = line.substr(wanted.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.compare(0, 5, "$HOME") == 0) value = HomeFolderOfUser() + value.substr(5);
+    if (value.compare(0, 5, "$HOME") == 0) value = FoldersHomeFolderOfUser() + value.substr(5);
     if (value.empty() || value[0] != '/') return std::string();
     return value;
   }
@@ -76,21 +76,21 @@ std::string XdgUserFolder(const char* key) {
 }
 
 // The user's documents folder: the named one, else the home folder.
-std::string DocumentsFolder() {
-  std::string folder = XdgUserFolder("XDG_DOCUMENTS_DIR");
-  return folder.empty() ? HomeFolderOfUser() : folder;
+std::string FoldersDocumentsFolder() {
+  std::string folder = FoldersXdgUserFolder("XDG_DOCUMENTS_DIR");
+  return folder.empty() ? FoldersHomeFolderOfUser() : folder;
 }
 
 
 // A fallback folder name from the string table; a missing entry is empty.
-std::string SpecialFolderFallbackName(int id) {
+std::string FoldersSpecialFolderFallbackName(int id) {
   std::string name;
   if (!JxLoadString(static_cast<UINT>(id), name)) name.clear();
   return name;
 }
 
 // A text of the program's own version block ("" when it has none).
-std::string OwnVersionText(const char* name) {
+std::string FoldersOwnVersionText(const char* name) {
   char module[MAX_PATH];
   if (!GetModuleFileName(nullptr, module, sizeof module)) return std::string();
   DWORD handle = 0;
@@ -111,15 +111,15 @@ std::string OwnVersionText(const char* name) {
 }
 
 // The key of the last export file; false when the version block lacks a name.
-bool OpenExportConfiguratorKey(HKEY* key) {
-  std::string company = OwnVersionText("CompanyName"), internal = OwnVersionText("InternalName");
+bool FoldersOpenExportConfiguratorKey(HKEY* key) {
+  std::string company = FoldersOwnVersionText("CompanyName"), internal = FoldersOwnVersionText("InternalName");
   if (company.empty() || internal.empty()) return false;
   std::string path = "Software\\" + company + "\\" + internal + "\\ExportConfigurator";
   return RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key, nullptr) == ERROR_SUCCESS;
 }
 
-bool PutSpecialFolder(char* buffer, const std::string& folder, bool create) {
+bool FoldersPutSpecialFolder(char* buffer, const std::string& folder, bool create) {
   if (folder.empty() || folder.size() + 1 > MAX_PATH) return false;
   if (create) mkdir(folder.c_str(), 0700);
   memcpy(buffer, folder.c_str(), folder.size() + 1);
@@ -131,7 +131,7 @@ bool PutSpecialFolder(char* buffer, const std::string& folder, bool create) {
 HRESULT GetProgramFolder(int type, void* /*project*/, char* buffer, int size, DWORD flags) {
   if (!buffer || size < 0) return E_INVALIDARG;
   if (!(flags & kProgramFolderNoZeroFill)) memset(buffer, 0, size);
-  if (!IsFolderType(type)) return E_INVALIDARG;
+  if (!FoldersIsFolderType(type)) return E_INVALIDARG;
   const char* folder = g_programFolders[type - 1];
   size_t length = strlen(folder);
   if (static_cast<size_t>(size) <= length) return E_INVALIDARG;
@@ -148,7 +148,7 @@ HRESULT GetProgramFolderString(int type, void* project, CString* output, DWORD f
 }
 
 HRESULT SetProgramFolder(int type, void* /*project*/, const char* path) {
-  if (!path || !IsFolderType(type)) return E_INVALIDARG;
+  if (!path || !FoldersIsFolderType(type)) return E_INVALIDARG;
   if (strlen(path) > MAX_PATH - 1) return E_INVALIDARG;  // refused, never cut
   char* folder = g_programFolders[type - 1];
   memset(folder, 0, MAX_PATH);
@@ -163,17 +163,17 @@ HRESULT SetProgramFolderPath(int type, void* project, const char* path, void* /*
 void JxSetExplorerButtonFolderHook(JxExplorerButtonFolderHook hook) { g_explorerButtonHook = hook; }
 
 void SetCaptureFolder(const char* path) {
-  TellExplorer(1, path);
+  FoldersTellExplorer(1, path);
   SetProgramFolder(kFolderCapture, nullptr, path);
 }
 
 void SetMyTVFolder(const char* path) {
-  TellExplorer(13, path);
+  FoldersTellExplorer(13, path);
   SetProgramFolder(kFolderMyTV, nullptr, path);
 }
 
 void SetMovieFolder(const char* path) {
-  TellExplorer(2, path);
+  FoldersTellExplorer(2, path);
   SetProgramFolder(kFolderMovie, nullptr, path);
 }
 
@@ -203,27 +203,27 @@ void OnTempMediaFolderChosen(const char* folder) {
   SetTempFolder(work);
 }
 
-int SetMyVideoFolder(const char* path) { return StoreFolderText(g_myVideoFolder, path); }
+int SetMyVideoFolder(const char* path) { return FoldersStoreFolderText(g_myVideoFolder, path); }
 char* GetMyVideoFolder() { return g_myVideoFolder; }
-int SetMyAudioFolder(const char* path) { return StoreFolderText(g_myAudioFolder, path); }
+int SetMyAudioFolder(const char* path) { return FoldersStoreFolderText(g_myAudioFolder, path); }
 char* GetMyAudioFolder() { return g_myAudioFolder; }
-int SetMyPictureFolder(const char* path) { return StoreFolderText(g_myPictureFolder, path); }
+int SetMyPictureFolder(const char* path) { return FoldersStoreFolderText(g_myPictureFolder, path); }
 char* GetMyPictureFolder() { return g_myPictureFolder; }
-int SetImageFxFolder(const char* path) { return StoreFolderText(g_imageFxFolder, path); }
+int SetImageFxFolder(const char* path) { return FoldersStoreFolderText(g_imageFxFolder, path); }
 char* GetImageFxFolder() { return g_imageFxFolder; }
-int SetMorvellFxFolder(const char* path) { return StoreFolderText(g_morvellFxFolder, path); }
+int SetMorvellFxFolder(const char* path) { return FoldersStoreFolderText(g_morvellFxFolder, path); }
 char* GetMorvellFxFolder() { return g_morvellFxFolder; }
-int SetBorderFolder(const char* path) { return StoreFolderText(g_borderFolder, path); }
+int SetBorderFolder(const char* path) { return FoldersStoreFolderText(g_borderFolder, path); }
 char* GetBorderFolder() { return g_borderFolder; }
-int SetVisualsFolder(const char* path) { return StoreFolderText(g_visualsFolder, path); }
+int SetVisualsFolder(const char* path) { return FoldersStoreFolderText(g_visualsFolder, path); }
 char* GetVisualsFolder() { return g_visualsFolder; }
-int SetSlideFolder(const char* path) { return StoreFolderText(g_slideFolder, path); }
+int SetSlideFolder(const char* path) { return FoldersStoreFolderText(g_slideFolder, path); }
 char* GetSlideFolder() { return g_slideFolder; }
-int SetAlternateHDFolder(const char* path) { return StoreFolderText(g_alternateHDFolder, path); }
+int SetAlternateHDFolder(const char* path) { return FoldersStoreFolderText(g_alternateHDFolder, path); }
 char* GetAlternateHDFolder() { return g_alternateHDFolder; }
-int SetAlternateImportFolder(const char* path) { return StoreFolderText(g_alternateImportFolder, path); }
+int SetAlternateImportFolder(const char* path) { return FoldersStoreFolderText(g_alternateImportFolder, path); }
 char* GetAlternateImportFolder() { return g_alternateImportFolder; }
-int SetDownloadFolder(const char* path) { return StoreFolderText(g_downloadFolder, path); }
+int SetDownloadFolder(const char* path) { return FoldersStoreFolderText(g_downloadFolder, path); }
 char* GetDownloadFolder() { return g_downloadFolder; }
 
 void SetOclLastDownloadFolder(const char* path) {
@@ -260,7 +260,7 @@ void GetFxPresetPath(char* folderBuffer, const char* relativeName) {
 int GetBrowserDownloadFolder(char* buffer) {
   if (!buffer) return 1;
   buffer[0] = 0;
-  std::string folder = XdgUserFolder("XDG_DOWNLOAD_DIR");
+  std::string folder = FoldersXdgUserFolder("XDG_DOWNLOAD_DIR");
   if (folder.size() + 1 <= MAX_PATH) memcpy(buffer, folder.c_str(), folder.size() + 1);
   return 1;
 }
@@ -273,26 +273,26 @@ int GetSpecialWindowsFolder(char* buffer, int type) {
   std::string folder;
   int fallbackName = 0;
   switch (kind) {
-    case 1: folder = DocumentsFolder(); break;
-    case 2: folder = XdgUserFolder("XDG_PICTURES_DIR"); fallbackName = 2608; break;
-    case 3: folder = XdgUserFolder("XDG_MUSIC_DIR"); fallbackName = 2609; break;
-    case 4: folder = XdgUserFolder("XDG_VIDEOS_DIR"); fallbackName = 2610; break;
+    case 1: folder = FoldersDocumentsFolder(); break;
+    case 2: folder = FoldersXdgUserFolder("XDG_PICTURES_DIR"); fallbackName = 2608; break;
+    case 3: folder = FoldersXdgUserFolder("XDG_MUSIC_DIR"); fallbackName = 2609; break;
+    case 4: folder = FoldersXdgUserFolder("XDG_VIDEOS_DIR"); fallbackName = 2610; break;
     case 5: fallbackName = 5041; break;  // there is no "Send To" folder here
     case 7:
     case 8: break;                       // no common program menu or files folder
     default: {
       DiagnosticTrace("unknown foldertype specified in call to GetSpecialWindowsFolder\n");
-      folder = XdgUserFolder("XDG_DESKTOP_DIR");
-      if (folder.empty() && !HomeFolderOfUser().empty()) folder = HomeFolderOfUser() + "/Desktop";
+      folder = FoldersXdgUserFolder("XDG_DESKTOP_DIR");
+      if (folder.empty() && !FoldersHomeFolderOfUser().empty()) folder = FoldersHomeFolderOfUser() + "/Desktop";
       break;
     }
   }
-  if (PutSpecialFolder(buffer, folder, create)) return 1;
+  if (FoldersPutSpecialFolder(buffer, folder, create)) return 1;
   if (fallbackName == 0) return 1;
-  std::string documents = DocumentsFolder();
+  std::string documents = FoldersDocumentsFolder();
   if (documents.empty()) return 1;
   mkdir(documents.c_str(), 0700);
-  std::string path = documents + "/" + SpecialFolderFallbackName(fallbackName) + "/";
+  std::string path = documents + "/" + FoldersSpecialFolderFallbackName(fallbackName) + "/";
   if (path.size() + 1 > MAX_PATH) return 1;
   memcpy(buffer, path.c_str(), path.size() + 1);
   if (create) CreateFolderOfPath(buffer);
@@ -311,7 +311,7 @@ void GetLastExportFile(char* buffer) {
   if (!buffer) return;
   buffer[0] = 0;
   HKEY key = nullptr;
-  if (!OpenExportConfiguratorKey(&key)) return;
+  if (!FoldersOpenExportConfiguratorKey(&key)) return;
   DWORD type = 0, size = MAX_PATH - 1;
   LONG result = RegQueryValueEx(key, "LastFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
@@ -324,7 +324,7 @@ void GetLastExportFile(char* buffer) {
 void SetLastExportFile(const char* path) {
   if (!path) return;
   HKEY key = nullptr;
-  if (!OpenExportConfiguratorKey(&key)) return;
+  if (!FoldersOpenExportConfiguratorKey(&key)) return;
   RegSetValueEx(key, "LastFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), static_cast<DWORD>(strlen(path) + 1));
   RegCloseKey(key);
 }

@@ -9,9 +9,9 @@ IMPLEMENT_DYNAMIC(CObjectString, CObject)
 
 namespace {
 
-int CompareNoCase(const CString& a, const CString& b) { return strcasecmp(a, b); }
+int SortArrayCompareNoCase(const CString& a, const CString& b) { return strcasecmp(a, b); }
 
-CString ExtensionOf(const CString& name) {
+CString SortArrayExtensionOf(const CString& name) {
   int dot = name.ReverseFind('.');
   return dot < 0 ? CString() : name.Mid(dot);
 }
@@ -21,7 +21,7 @@ CString ExtensionOf(const CString& name) {
 INT_PTR CSortStringArray::InsertSorted(const CString& text) {
   INT_PTR index = 0;
   INT_PTR size = GetSize();
-  while (index < size && CompareNoCase(GetAt(index), text) <= 0) ++index;
+  while (index < size && SortArrayCompareNoCase(GetAt(index), text) <= 0) ++index;
   InsertAt(index, text);
   return index;
 }
@@ -40,7 +40,7 @@ void CSortStringArray::Swap(INT_PTR first, INT_PTR second) {
 }
 
 BOOL CSortStringArray::CompareAndSwap(INT_PTR index) {
-  if (CompareNoCase(GetAt(index), GetAt(index + 1)) <= 0) return FALSE;
+  if (SortArrayCompareNoCase(GetAt(index), GetAt(index + 1)) <= 0) return FALSE;
   Swap(index, index + 1);
   return TRUE;
 }
@@ -94,7 +94,7 @@ void CSortStringArray::SortByFileTypeTooWithWFD(CStringArray* /*extensions*/, CP
   CSortStringArray list;
   for (INT_PTR i = 0; i < count; ++i) {
     if (isFolder(i)) continue;
-    CString extension = ExtensionOf(GetAt(i));
+    CString extension = SortArrayExtensionOf(GetAt(i));
     if (extension.IsEmpty() || list.FindInArray(extension, 0, TRUE) >= 0) continue;
     list.InsertSorted(extension);
   }
@@ -107,7 +107,7 @@ void CSortStringArray::SortByFileTypeTooWithWFD(CStringArray* /*extensions*/, CP
       types.push_back(static_cast<DWORD>(-1));
       continue;
     }
-    CString extension = ExtensionOf(GetAt(i));
+    CString extension = SortArrayExtensionOf(GetAt(i));
     types.push_back(extension.IsEmpty() ? 0 : static_cast<DWORD>(list.FindInArray(extension, 1, TRUE)));
   }
   // 6. Descending by type, as unsigned numbers: folders (-1) first.
