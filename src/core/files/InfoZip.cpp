@@ -113,7 +113,7 @@ BOOL CInfoZip::AddFilesToArchive(const char* archiveName, const char* const* fil
   return !m_bZipError && result >= 0;
 }
 
-void CInfoZip::FillUnzipRecord(UnzipCommandRecord& record, const char* archiveName, const char* const* specs,
+void CInfoZip::FillUnzipRecord(UnzipCommandRecord& record, const char* archiveName, const char* const* patterns,
                                int count, const char* targetFolder) {
   record.wrapper = this;
   record.version = GetUnzipVersion();
@@ -121,21 +121,21 @@ void CInfoZip::FillUnzipRecord(UnzipCommandRecord& record, const char* archiveNa
   record.targetFolder = targetFolder;
   record.field56 = 1;
   record.field60 = 1;
-  record.specCount = static_cast<DWORD>(count);
+  record.patternCount = static_cast<DWORD>(count);
   record.archiveName = strdup(archiveName);
   record.field72 = 7;
-  for (int i = 0; i < count; ++i) record.specs[i] = InfoZipMakeZipNameCopy(specs[i]);
+  for (int i = 0; i < count; ++i) record.patterns[i] = InfoZipMakeZipNameCopy(patterns[i]);
 }
 
-BOOL CInfoZip::RunUnzip(const char* archiveName, const char* spec, const char* targetFolder, LONG* result) {
+BOOL CInfoZip::RunUnzip(const char* archiveName, const char* pattern, const char* targetFolder, LONG* result) {
   *result = -1;
-  if (!archiveName || !spec || !targetFolder) return FALSE;
+  if (!archiveName || !pattern || !targetFolder) return FALSE;
   if (!LoadUnzipDll()) return FALSE;
   auto record = std::make_unique<UnzipCommandRecord>();
-  FillUnzipRecord(*record, archiveName, &spec, 1, targetFolder);
+  FillUnzipRecord(*record, archiveName, &pattern, 1, targetFolder);
   m_bZipError = FALSE;
   *result = m_pUnzDllExec(record.get());
-  for (DWORD i = 0; i < record->specCount; ++i) free(record->specs[i]);
+  for (DWORD i = 0; i < record->patternCount; ++i) free(record->patterns[i]);
   free(record->archiveName);
   return !m_bZipError && *result >= 0;
 }

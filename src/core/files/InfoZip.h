@@ -38,15 +38,15 @@ class CInfoZip {
   static LONG ZipCallback(ZipCallbackRecord* record);
 
  protected:
-  // Fills the unzip record: the archive name, the specifications and the
+  // Fills the unzip record: the archive name, the file patterns and the
   // target folder. The copies are freed by the caller after the call.
-  virtual void FillUnzipRecord(UnzipCommandRecord& record, const char* archiveName, const char* const* specs,
+  virtual void FillUnzipRecord(UnzipCommandRecord& record, const char* archiveName, const char* const* patterns,
                                int count, const char* targetFolder);
 
  private:
   DWORD GetZipVersion();
   DWORD GetUnzipVersion();
-  BOOL RunUnzip(const char* archiveName, const char* spec, const char* targetFolder, LONG* result);
+  BOOL RunUnzip(const char* archiveName, const char* pattern, const char* targetFolder, LONG* result);
   void AddReportedName(const char* text);
   void FreeReportedNames();
 

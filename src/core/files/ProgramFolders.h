@@ -80,7 +80,9 @@ constexpr int kSpecialFolderCreate = 0x8000;
 int GetSpecialWindowsFolder(char* buffer, int type);
 int GetBrowserDownloadFolder(char* buffer);
 
-// The program folder followed by the relative name; see the Part for counts.
+// The program folder followed by the relative name, copied only when it fits
+// (then its length + 1); otherwise the buffer stays and `size` is returned;
+// 0 for a null buffer.
 int GetPathInProgramFolder(char* buffer, const char* relativeName, int size);
 void MakeTempReplayPath(char* output, const char* suffix);
 

@@ -47,9 +47,9 @@ bool ZipWildcardMatch(const char* pattern, const char* text) {
   return ZipWildcardMatch(pattern + 1, text + 1);
 }
 
-bool ZipSpecMatches(const char* spec, const char* entryName) {
-  if (strcmp(spec, "*.*") == 0 || strcmp(spec, "*") == 0) return true;
-  return ZipWildcardMatch(spec, entryName);
+bool ZipPatternMatches(const char* pattern, const char* entryName) {
+  if (strcmp(pattern, "*.*") == 0 || strcmp(pattern, "*") == 0) return true;
+  return ZipWildcardMatch(pattern, entryName);
 }
 
 // An entry name that stays below the target folder: relative, no "..", no
@@ -204,7 +204,7 @@ DWORD GetZipDllVersion() { return kZipVersion; }
 LONG UnzDllExec(UnzipCommandRecord* record) {
   if (!record) return -1;
   ZipCallbackProc callback = record->callback;
-  if (!record->archiveName || !record->targetFolder || record->specCount > static_cast<DWORD>(kZipMaxNames)) {
+  if (!record->archiveName || !record->targetFolder || record->patternCount > static_cast<DWORD>(kZipMaxNames)) {
     ReportZip(callback, record->wrapper, 0, 1, "invalid command record");
     return -1;
   }
@@ -221,8 +221,8 @@ LONG UnzDllExec(UnzipCommandRecord* record) {
     const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
     if (!name) continue;
     bool wanted = false;
-    for (DWORD s = 0; s < record->specCount && !wanted; ++s)
-      wanted = record->specs[s] && ZipSpecMatches(record->specs[s], name);
+    for (DWORD s = 0; s < record->patternCount && !wanted; ++s)
+      wanted = record->patterns[s] && ZipPatternMatches(record->patterns[s], name);
     if (!wanted) continue;
     if (!ZipEntryNameIsSafe(name)) {
       ReportZip(callback, record->wrapper, 0, 1, name);

@@ -63,10 +63,10 @@ struct UnzipCommandRecord {
   DWORD zeros20to52[9] = {};
   DWORD field56 = 0;
   DWORD field60 = 0;
-  DWORD specCount = 0;
+  DWORD patternCount = 0;
   char* archiveName = nullptr;
   DWORD field72 = 0;
-  char* specs[kZipMaxNames] = {};
+  char* patterns[kZipMaxNames] = {};
 };
 
 // Adds the named files (stored under their names without folders) to the
@@ -75,7 +75,7 @@ struct UnzipCommandRecord {
 LONG ZipDllExec(ZipCommandRecord* record);
 DWORD GetZipDllVersion();
 
-// Extracts the entries that match any specification ("*" and "?", any letter
+// Extracts the entries that match any file pattern ("*" and "?", any letter
 // case; "*.*" is everything) into the target folder, keeping their sub-folders.
 // Returns the number of files extracted, or -1 after reporting an error; an
 // archive with an unsafe entry name extracts nothing.

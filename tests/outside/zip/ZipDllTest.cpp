@@ -42,15 +42,15 @@ void MakeArchive(const fs::path& file, const std::vector<std::pair<std::string, 
   ASSERT_EQ(zip_close(archive), 0);
 }
 
-LONG Unzip(const fs::path& archive, const fs::path& target, const char* spec, Seen& seen) {
+LONG Unzip(const fs::path& archive, const fs::path& target, const char* pattern, Seen& seen) {
   auto record = std::make_unique<UnzipCommandRecord>();
-  std::string archiveName = archive.string(), specText = spec, targetText = target.string();
+  std::string archiveName = archive.string(), patternText = pattern, targetText = target.string();
   record->wrapper = &seen;
   record->callback = &Collect;
   record->archiveName = archiveName.data();
   record->targetFolder = targetText.c_str();
-  record->specCount = 1;
-  record->specs[0] = specText.data();
+  record->patternCount = 1;
+  record->patterns[0] = patternText.data();
   return UnzDllExec(record.get());
 }
 
