@@ -114,7 +114,7 @@ struct WaveFormatRecord {
   uint16_t nBlockAlign;
   uint16_t wBitsPerSample;
 };
-struct FileSampleInfo {
+struct FileSampleRecord {
   char fsi_Name[kSampleNameSize];
   HMMIO fsi_File;
   int64_t fsi_Position;     // current position
@@ -180,7 +180,7 @@ struct SampleInfo {
   void* si_TempBitmap[kViewsPerProjekt];
   void* si_TempDC;
   uint32_t si_Flags2;
-  FileSampleInfo* si_Extension;
+  FileSampleRecord* si_Extension;
   MinList si_PlayListEntryList;
   int32_t si_PlayListEntries;
   MinList si_TempPlayListEntryList;
