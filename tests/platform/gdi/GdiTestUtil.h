@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiSurface.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
