@@ -113,10 +113,20 @@ void FontObject::Build() {
       (antialias ? QFont::NoSubpixelAntialias : QFont::NoAntialias) | QFont::PreferMatch));
   // Negative heights give the character (em) height, positive ones the cell.
   int pixels;
-  if (lf.lfHeight < 0) pixels = -lf.lfHeight;
-  else {
+  if (lf.lfHeight < 0) {
+    pixels = -lf.lfHeight;
+  } else {
+    // The largest size whose hinted cell does not exceed the height asked for.
     int cell = lf.lfHeight == 0 ? 16 : lf.lfHeight;
-    pixels = static_cast<int>(std::lround(cell / textdetail::CellRatio(f)));
+    pixels = std::max(static_cast<int>(std::lround(cell / textdetail::CellRatio(f))), 1);
+    auto cellAt = [&](int px) {
+      QFont probe(f);
+      probe.setPixelSize(px);
+      QFontMetrics m(probe);
+      return m.ascent() + m.descent();
+    };
+    while (pixels > 1 && cellAt(pixels) > cell) --pixels;
+    while (cellAt(pixels + 1) <= cell) ++pixels;
   }
   f.setPixelSize(std::max(pixels, 1));
   if (lf.lfWidth > 0) {

@@ -9,7 +9,7 @@ using gditest::GdiTest;
 using gditest::MemDc;
 using gditest::Surface;
 
-namespace {
+namespace gdi_blit_test {
 
 // A 4 × 1 source with distinct pixels 0..3.
 const COLORREF kRamp[4] = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0)};
@@ -301,4 +301,4 @@ TEST_F(GdiTest, BitmapBitsOfMonochromeBitmapsArePaddedToWords) {
   DeleteObject(b);
 }
 
-}  // namespace
+}  // namespace gdi_blit_test

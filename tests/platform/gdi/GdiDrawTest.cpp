@@ -8,7 +8,7 @@ using gditest::GdiTest;
 using gditest::MemDc;
 using gditest::Surface;
 
-namespace {
+namespace gdi_draw_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -218,4 +218,4 @@ TEST_F(GdiTest, DrawStateDisabledEmbossesTheInk) {
   DeleteObject(bmp);
 }
 
-}  // namespace
+}  // namespace gdi_draw_test

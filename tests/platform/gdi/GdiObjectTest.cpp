@@ -6,7 +6,7 @@ using gditest::GdiTest;
 using gditest::MemDc;
 using gditest::Surface;
 
-namespace {
+namespace gdi_object_test {
 
 TEST_F(GdiTest, LiveObjectCountFollowsCreationAndDeletion) {
   size_t base = JxGdiLiveObjectCount();
@@ -270,4 +270,4 @@ TEST_F(GdiTest, DeviceCapsReportNinetySixDotsPerInch) {
   DeleteDC(info);
 }
 
-}  // namespace
+}  // namespace gdi_object_test

@@ -8,7 +8,7 @@ using gditest::GdiTest;
 using gditest::MemDc;
 using gditest::Surface;
 
-namespace {
+namespace gdi_rop_test {
 
 struct RopCase {
   const char* name;
@@ -165,4 +165,4 @@ TEST_F(GdiTest, SystemColourBrushValuesFillWithTheirColour) {
   FillRect(s.dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
-}  // namespace
+}  // namespace gdi_rop_test
