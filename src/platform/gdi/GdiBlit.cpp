@@ -8,6 +8,15 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Pixel loops are this file's whole work: vectorized, they run several times
+// faster. (Kept to this file; a unity build resumes the usual options after it.)
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+
 namespace jxgdi {
 
 namespace blitdetail {
@@ -31,15 +40,111 @@ inline uint32_t ScalePixel(uint32_t px, uint32_t a) {
   return rb | (ag << 8);
 }
 
-inline uint32_t AddSat(uint32_t a, uint32_t b) {
-  uint32_t out = 0;
-  for (int s = 0; s < 32; s += 8) {
-    uint32_t v = ((a >> s) & 0xFF) + ((b >> s) & 0xFF);
-    out |= (v > 255 ? 255 : v) << s;
-  }
-  return out;
+// Source over destination for a premultiplied source pixel: s + d × (255 − a) / 255,
+// each channel saturated (a source that is not truly premultiplied could overflow).
+inline uint32_t OverPremultiplied(uint32_t s, uint32_t d) {
+  uint32_t inv = 255 - (s >> 24);
+  uint32_t rb = (s & 0x00FF00FFu) + Div255Lanes((d & 0x00FF00FFu) * inv);
+  uint32_t ag = ((s >> 8) & 0x00FF00FFu) + Div255Lanes(((d >> 8) & 0x00FF00FFu) * inv);
+  uint32_t satRb = rb & 0x01000100u, satAg = ag & 0x01000100u;
+  rb = (rb | (satRb - (satRb >> 8))) & 0x00FF00FFu;
+  ag = (ag | (satAg - (satAg >> 8))) & 0x00FF00FFu;
+  return rb | (ag << 8);
 }
 
+// s × a / 255 + d × (255 − a) / 255 with one rounding.
+inline uint32_t MixConstant(uint32_t s, uint32_t d, uint32_t a) {
+  uint32_t inv = 255 - a;
+  uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * inv);
+  uint32_t ag = Div255Lanes(((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * inv);
+  return rb | (ag << 8);
+}
+
+// The per-row kernels of the blends and the keyed copy, without branches so
+// that the compiler vectorizes them.
+// Rounded x / 255 for x up to 255 × 255.
+inline uint8_t Div255(uint32_t x) {
+  x += 128;
+  return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit channels: rounded x / 255.
+inline __m128i Div255x8(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's alpha in all four of its 16-bit channels.
+inline __m128i AlphaX8(__m128i px16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+#endif
+
+void BlendRowPremultiplied(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca,
+                           uint32_t alphaOr) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), k = _mm_set1_epi16(static_cast<short>(sca));
+  const __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+    __m128i s0 = _mm_unpacklo_epi8(sv, zero), s1 = _mm_unpackhi_epi8(sv, zero);
+    if (sca != 255) {
+      s0 = Div255x8(_mm_mullo_epi16(s0, k));
+      s1 = Div255x8(_mm_mullo_epi16(s1, k));
+    }
+    __m128i d0 = _mm_unpacklo_epi8(dv, zero), d1 = _mm_unpackhi_epi8(dv, zero);
+    d0 = Div255x8(_mm_mullo_epi16(d0, _mm_sub_epi16(c255, AlphaX8(s0))));
+    d1 = Div255x8(_mm_mullo_epi16(d1, _mm_sub_epi16(c255, AlphaX8(s1))));
+    // Packing saturates a channel that overflows 255.
+    __m128i r = _mm_packus_epi16(_mm_add_epi16(s0, d0), _mm_add_epi16(s1, d1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_or_si128(r, orv));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t sp = s[i], dp = o[i], out = 0;
+    uint32_t a = sca == 255 ? sp >> 24 : Div255((sp >> 24) * sca);
+    for (int sh = 0; sh < 32; sh += 8) {
+      uint32_t sc = (sp >> sh) & 0xFF;
+      if (sca != 255) sc = Div255(sc * sca);
+      uint32_t v = sc + Div255(((dp >> sh) & 0xFF) * (255 - a));
+      out |= (v > 255 ? 255 : v) << sh;
+    }
+    o[i] = out | alphaOr;
+  }
+}
+
+void BlendRowConstant(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca, uint32_t alphaOr) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(sca)),
+                inv = _mm_set1_epi16(static_cast<short>(255 - sca));
+  const __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), k),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), k),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv));
+    __m128i r = _mm_packus_epi16(Div255x8(lo), Div255x8(hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_or_si128(r, orv));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t sp = s[i], dp = o[i], out = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+      out |= uint32_t(Div255(((sp >> sh) & 0xFF) * sca + ((dp >> sh) & 0xFF) * (255 - sca))) << sh;
+    o[i] = out | alphaOr;
+  }
+}
+void KeyedRow(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t key, uint32_t alphaOr) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = s[i];
+    o[i] = ((v & 0xFFFFFFu) != key) ? (v | alphaOr) : o[i];
+  }
+}
 }  // namespace blitdetail
 
 void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int n, uint32_t alphaOr) {
@@ -407,7 +512,10 @@ BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC sr
     for (int y = c.top(); y <= c.bottom(); ++y) {
       const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
       uint32_t* o = t.view.Row(y);
-      if (same) {
+      if (same && conv.kind == blitdetail::Converter::None) {
+        const uint32_t* rs = r + (sr.left() - dv.left());
+        blitdetail::KeyedRow(o + c.left(), rs + c.left(), c.width(), key, t.alphaOr);
+      } else if (same) {
         const uint32_t* rs = r + (sr.left() - dv.left());
         for (int x = c.left(); x <= c.right(); ++x) {
           uint32_t v = rs[x];
@@ -470,22 +578,8 @@ BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
         sp = srow.data();
       }
       uint32_t* o = t.view.Row(y) + c.left();
-      if (perPixel) {
-        // Premultiplied source over the destination.
-        for (int i = 0; i < n; ++i) {
-          uint32_t sp2 = sca == 255 ? sp[i] : ScalePixel(sp[i], sca);
-          uint32_t a = sp2 >> 24;
-          if (a == 255) {
-            o[i] = sp2 | t.alphaOr;
-          } else if (a == 0 && sp2 == 0) {
-            o[i] |= t.alphaOr;
-          } else {
-            o[i] = AddSat(sp2, ScalePixel(o[i], 255 - a)) | t.alphaOr;
-          }
-        }
-      } else {
-        for (int i = 0; i < n; ++i) o[i] = (ScalePixel(sp[i], sca) + ScalePixel(o[i], 255 - sca)) | t.alphaOr;
-      }
+      if (perPixel) BlendRowPremultiplied(o, sp, n, sca, t.alphaOr);  // premultiplied source over the destination
+      else BlendRowConstant(o, sp, n, sca, t.alphaOr);
     }
   }
   return TRUE;
@@ -516,3 +610,5 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
   return SetPixel(dc, x, y, color) != static_cast<COLORREF>(-1) ? TRUE : FALSE;
 }
+
+#pragma GCC pop_options
