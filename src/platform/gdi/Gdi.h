@@ -219,6 +219,16 @@ constexpr int STRETCH_HALFTONE = HALFTONE;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
+// Mapping modes.
+constexpr int MM_TEXT = 1;
+constexpr int MM_LOMETRIC = 2;
+constexpr int MM_HIMETRIC = 3;
+constexpr int MM_LOENGLISH = 4;
+constexpr int MM_HIENGLISH = 5;
+constexpr int MM_TWIPS = 6;
+constexpr int MM_ISOTROPIC = 7;
+constexpr int MM_ANISOTROPIC = 8;
+
 // Polygon fill modes.
 constexpr int ALTERNATE = 1;
 constexpr int WINDING = 2;
@@ -588,6 +598,23 @@ UINT GetTextAlign(HDC dc);
 COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 COLORREF SetDCPenColor(HDC dc, COLORREF color);
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT pt);
+
+// Coordinate mapping: logical → device is (p − window origin) × viewport
+// extent / window extent + viewport origin; MM_TEXT keeps the scale at 1.
+int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous);
+BOOL GetWindowOrgEx(HDC dc, LPPOINT org);
+BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous);
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
+BOOL GetViewportOrgEx(HDC dc, LPPOINT org);
+BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous);
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous);
+BOOL GetWindowExtEx(HDC dc, LPSIZE ext);
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous);
+BOOL GetViewportExtEx(HDC dc, LPSIZE ext);
+BOOL LPtoDP(HDC dc, LPPOINT points, int count);
+BOOL DPtoLP(HDC dc, LPPOINT points, int count);
 BOOL GdiFlush();
 
 DWORD GetSysColor(int index);

@@ -413,12 +413,13 @@ BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
   DcPtr d = LookupDc(dest);
   if (!d) return FALSE;
   uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
-  QRect dr = blitdetail::Norm(xDest, yDest, wDest, hDest);
+  QRect dr = d->ToDevice(blitdetail::Norm(xDest, yDest, wDest, hDest));
   QRect sr = blitdetail::Norm(xSrc, ySrc, wSrc, hSrc);
   bool mx = (wDest < 0) != (wSrc < 0), my = (hDest < 0) != (hSrc < 0);
   if (!RopUsesSource(ri)) return BlitCore(*d, dr, false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE : FALSE;
   blitdetail::DcSource s;
   if (!s.Open(src)) return FALSE;
+  sr = s.dc->ToDevice(sr);
   if (sr.isEmpty()) return TRUE;
   return BlitCore(*d, dr, mx, my, &s.src, sr.translated(s.Offset()), rop, d->st.stretchMode) ? TRUE : FALSE;
 }
@@ -432,7 +433,7 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
   if (!d) return FALSE;
   uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
   if (RopUsesSource(ri)) return FALSE;
-  return BlitCore(*d, blitdetail::Norm(x, y, w, h), false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE
+  return BlitCore(*d, d->ToDevice(blitdetail::Norm(x, y, w, h)), false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE
                                                                                                              : FALSE;
 }
 
@@ -448,7 +449,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   QRect sr = blitdetail::Norm(xSrc, ySrc, srcWidth, srcHeight);
   // A bottom-up DIB counts its source rows from the bottom.
   if (f.bottomUp) sr.moveTop(f.height - sr.top() - sr.height());
-  QRect dr = blitdetail::Norm(xDest, yDest, destWidth, destHeight);
+  QRect dr = d->ToDevice(blitdetail::Norm(xDest, yDest, destWidth, destHeight));
   bool mx = (destWidth < 0) != (srcWidth < 0), my = (destHeight < 0) != (srcHeight < 0);
   if (!BlitCore(*d, dr, mx, my, &s, sr, rop, d->st.stretchMode)) return 0;
   return srcHeight < 0 ? -srcHeight : srcHeight;
@@ -472,7 +473,8 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
   BlitSource s;
   s.view = blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
   QRect sr(xSrc, top - bandTop, static_cast<int>(w), bottom - top);
-  QRect dr(xDest, yDest + (top - srcTop), static_cast<int>(w), bottom - top);
+  QPoint at = d->ToDevice(xDest, yDest);
+  QRect dr(at.x(), at.y() + (top - srcTop), static_cast<int>(w), bottom - top);
   if (!BlitCore(*d, dr, false, false, &s, sr, SRCCOPY, COLORONCOLOR)) return 0;
   return band;
 }
@@ -486,19 +488,20 @@ BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC sr
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  QRect sr = QRect(xSrc, ySrc, wSrc, hSrc).translated(s.Offset());
+  QRect sr = s.dc->ToDevice(QRect(xSrc, ySrc, wSrc, hSrc)).translated(s.Offset());
   if (!QRect(0, 0, s.src.view.width, s.src.view.height).contains(sr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   Target t(*d);
   if (!t.Ok()) return FALSE;
-  QRect dv = QRect(xDest, yDest, wDest, hDest).translated(t.offset);
+  QRect dv = d->ToDevice(QRect(xDest, yDest, wDest, hDest)).translated(t.offset);
+  if (dv.isEmpty() || sr.isEmpty()) return TRUE;
   QRegion area = t.clip.intersected(dv);
   if (area.isEmpty()) return TRUE;
   t.MarkWritten();
-  std::vector<int> xmap = blitdetail::NearestMap(wDest, sr.left(), wSrc, false);
-  std::vector<int> ymap = blitdetail::NearestMap(hDest, sr.top(), hSrc, false);
+  std::vector<int> xmap = blitdetail::NearestMap(dv.width(), sr.left(), sr.width(), false);
+  std::vector<int> ymap = blitdetail::NearestMap(dv.height(), sr.top(), sr.height(), false);
   uint32_t key = PixelOf(transparent) & 0xFFFFFF;
   PixelView sv = s.src.view;
   QImage copy;
@@ -507,7 +510,7 @@ BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC sr
     sv = PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
   }
   blitdetail::Converter conv = blitdetail::MakeConverter(s.src, *d, t.mono);
-  bool same = wDest == wSrc && hDest == hSrc;
+  bool same = dv.size() == sr.size();
   for (const QRect& c : area) {
     for (int y = c.top(); y <= c.bottom(); ++y) {
       const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
@@ -542,19 +545,20 @@ BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  QRect sr = QRect(xSrc, ySrc, wSrc, hSrc).translated(s.Offset());
+  QRect sr = s.dc->ToDevice(QRect(xSrc, ySrc, wSrc, hSrc)).translated(s.Offset());
   if (!QRect(0, 0, s.src.view.width, s.src.view.height).contains(sr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   Target t(*d);
   if (!t.Ok()) return FALSE;
-  QRect dv = QRect(xDest, yDest, wDest, hDest).translated(t.offset);
+  QRect dv = d->ToDevice(QRect(xDest, yDest, wDest, hDest)).translated(t.offset);
+  if (dv.isEmpty() || sr.isEmpty()) return TRUE;
   QRegion area = t.clip.intersected(dv);
   if (area.isEmpty()) return TRUE;
   t.MarkWritten();
-  std::vector<int> xmap = NearestMap(wDest, sr.left(), wSrc, false);
-  std::vector<int> ymap = NearestMap(hDest, sr.top(), hSrc, false);
+  std::vector<int> xmap = NearestMap(dv.width(), sr.left(), sr.width(), false);
+  std::vector<int> ymap = NearestMap(dv.height(), sr.top(), sr.height(), false);
   PixelView sv = s.src.view;
   QImage copy;
   if (sv.row0 == t.view.row0) {
@@ -563,7 +567,7 @@ BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
   }
   const uint32_t sca = blend.SourceConstantAlpha;
   const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-  const bool same = wDest == wSrc && hDest == hSrc;
+  const bool same = dv.size() == sr.size();
   std::vector<uint32_t> srow;
   for (const QRect& c : area) {
     int n = c.width();
@@ -589,7 +593,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   DcPtr d = LookupDc(dc);
   if (!d) return CLR_INVALID;
   Target t(*d);
-  QPoint p = QPoint(x, y) + t.offset;
+  QPoint p = d->ToDevice(x, y) + t.offset;
   if (!t.Ok() || !t.clip.contains(p)) return CLR_INVALID;
   return ColorOf(t.view.Row(p.y())[p.x()]);
 }
@@ -598,7 +602,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   DcPtr d = LookupDc(dc);
   if (!d) return static_cast<COLORREF>(-1);
   Target t(*d);
-  QPoint p = QPoint(x, y) + t.offset;
+  QPoint p = d->ToDevice(x, y) + t.offset;
   if (!t.Ok() || !t.clip.contains(p)) return static_cast<COLORREF>(-1);
   uint32_t v = PixelOf(color);
   if (t.mono) v = MonoOf(v);

@@ -9,6 +9,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -97,6 +99,53 @@ const QRegion& DcObject::EffectiveClip() {
 }
 
 DcPtr LookupDc(HDC dc) { return LookupAs<DcObject>(dc, ObjKind::Dc); }
+
+bool DcObject::Scaled() const {
+  return st.mapMode != MM_TEXT &&
+         (st.windowExt.cx != st.viewportExt.cx || st.windowExt.cy != st.viewportExt.cy);
+}
+
+QPoint DcObject::ToDevice(int x, int y) const {
+  if (!Scaled()) return QPoint(x - st.windowOrg.x + st.viewportOrg.x, y - st.windowOrg.y + st.viewportOrg.y);
+  return QPoint(MulDiv(x - st.windowOrg.x, st.viewportExt.cx, st.windowExt.cx) + st.viewportOrg.x,
+                MulDiv(y - st.windowOrg.y, st.viewportExt.cy, st.windowExt.cy) + st.viewportOrg.y);
+}
+
+QRect DcObject::ToDevice(const QRect& r) const {
+  QPoint a = ToDevice(r.left(), r.top()), b = ToDevice(r.left() + r.width(), r.top() + r.height());
+  return QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+}
+
+QPoint DcObject::ToLogical(QPoint p) const {
+  if (!Scaled())
+    return QPoint(p.x() - st.viewportOrg.x + st.windowOrg.x, p.y() - st.viewportOrg.y + st.windowOrg.y);
+  return QPoint(MulDiv(p.x() - st.viewportOrg.x, st.windowExt.cx, st.viewportExt.cx) + st.windowOrg.x,
+                MulDiv(p.y() - st.viewportOrg.y, st.windowExt.cy, st.viewportExt.cy) + st.windowOrg.y);
+}
+
+QRect DcObject::ToLogical(const QRect& r) const {
+  QPoint a = ToLogical(r.topLeft()), b = ToLogical(QPoint(r.left() + r.width(), r.top() + r.height()));
+  return QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+}
+
+QRegion DcObject::ToDevice(const QRegion& r) const {
+  if (!Scaled()) return r.translated(st.viewportOrg.x - st.windowOrg.x, st.viewportOrg.y - st.windowOrg.y);
+  QRegion out;
+  for (const QRect& rc : r) out += ToDevice(rc);
+  return out;
+}
+
+QTransform DcObject::Xform() const {
+  double sx = 1, sy = 1;
+  if (Scaled()) {
+    sx = double(st.viewportExt.cx) / st.windowExt.cx;
+    sy = double(st.viewportExt.cy) / st.windowExt.cy;
+  }
+  return QTransform(sx, 0, 0, sy, st.viewportOrg.x - st.windowOrg.x * sx, st.viewportOrg.y - st.windowOrg.y * sy);
+}
+
+int DcObject::ScaleX(int v) const { return Scaled() ? std::abs(MulDiv(v, st.viewportExt.cx, st.windowExt.cx)) : v; }
+int DcObject::ScaleY(int v) const { return Scaled() ? std::abs(MulDiv(v, st.viewportExt.cy, st.windowExt.cy)) : v; }
 
 Target::Target(DcObject& dc) {
   if (dc.type == DcObject::Type::Surface && dc.surface && !dc.surface->isNull()) {
@@ -433,6 +482,11 @@ BOOL RestoreDC(HDC hdc, int level) {
   st.dcBrushColor = s.dcBrushColor;
   st.dcPenColor = s.dcPenColor;
   st.clip = s.clip;
+  st.mapMode = s.mapMode;
+  st.windowOrg = s.windowOrg;
+  st.viewportOrg = s.viewportOrg;
+  st.windowExt = s.windowExt;
+  st.viewportExt = s.viewportExt;
   dc->clipDirty = true;
   return TRUE;
 }
@@ -529,5 +583,167 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt) {
   DcPtr dc = LookupDc(hdc);
   if (!dc || !pt) return FALSE;
   *pt = dc->st.cur;
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- mapping
+
+namespace dcmap {
+
+// The fixed modes' extents: logical units per inch against 96 pixels, y up.
+bool FixedExtents(int mode, SIZE& win, SIZE& vp) {
+  int units;
+  switch (mode) {
+    case MM_LOMETRIC: units = 254; break;
+    case MM_HIMETRIC: units = 2540; break;
+    case MM_LOENGLISH: units = 100; break;
+    case MM_HIENGLISH: units = 1000; break;
+    case MM_TWIPS: units = 1440; break;
+    default: return false;
+  }
+  win = SIZE{units, units};
+  vp = SIZE{96, -96};
+  return true;
+}
+
+// Isotropic mode keeps one scale for both axes: the viewport extent shrinks
+// on the axis that would scale more.
+void Isotropic(DcState& s) {
+  if (s.mapMode != MM_ISOTROPIC || !s.windowExt.cx || !s.windowExt.cy) return;
+  double sx = std::abs(double(s.viewportExt.cx) / s.windowExt.cx);
+  double sy = std::abs(double(s.viewportExt.cy) / s.windowExt.cy);
+  if (sx > sy) {
+    int v = static_cast<int>(std::lround(std::abs(double(s.windowExt.cx)) * sy));
+    s.viewportExt.cx = s.viewportExt.cx < 0 ? -v : v;
+  } else if (sy > sx) {
+    int v = static_cast<int>(std::lround(std::abs(double(s.windowExt.cy)) * sx));
+    s.viewportExt.cy = s.viewportExt.cy < 0 ? -v : v;
+  }
+}
+
+template <class F>
+BOOL Edit(HDC hdc, F f) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  return f(dc->st) ? TRUE : FALSE;
+}
+
+}  // namespace dcmap
+
+int SetMapMode(HDC hdc, int mode) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  int old = dc->st.mapMode;
+  dc->st.mapMode = mode;
+  SIZE win, vp;
+  if (mode == MM_TEXT) {
+    dc->st.windowExt = dc->st.viewportExt = SIZE{1, 1};
+  } else if (dcmap::FixedExtents(mode, win, vp)) {
+    dc->st.windowExt = win;
+    dc->st.viewportExt = vp;
+  } else if (old == MM_TEXT || old < MM_ISOTROPIC) {
+    dc->st.windowExt = dc->st.viewportExt = SIZE{1, 1};
+  }
+  dcmap::Isotropic(dc->st);
+  return old;
+}
+
+int GetMapMode(HDC hdc) {
+  DcPtr dc = LookupDc(hdc);
+  return dc ? dc->st.mapMode : 0;
+}
+
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (previous) *previous = s.windowOrg;
+    s.windowOrg = POINT{x, y};
+    return true;
+  });
+}
+BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (org) *org = s.windowOrg;
+    return org != nullptr;
+  });
+}
+BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (previous) *previous = s.windowOrg;
+    s.windowOrg.x += dx;
+    s.windowOrg.y += dy;
+    return true;
+  });
+}
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (previous) *previous = s.viewportOrg;
+    s.viewportOrg = POINT{x, y};
+    return true;
+  });
+}
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT org) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (org) *org = s.viewportOrg;
+    return org != nullptr;
+  });
+}
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (previous) *previous = s.viewportOrg;
+    s.viewportOrg.x += dx;
+    s.viewportOrg.y += dy;
+    return true;
+  });
+}
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (previous) *previous = s.windowExt;
+    if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC) return true;  // fixed modes ignore it
+    if (x == 0 || y == 0) return false;
+    s.windowExt = SIZE{x, y};
+    dcmap::Isotropic(s);
+    return true;
+  });
+}
+BOOL GetWindowExtEx(HDC hdc, LPSIZE ext) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (ext) *ext = s.windowExt;
+    return ext != nullptr;
+  });
+}
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (previous) *previous = s.viewportExt;
+    if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC) return true;
+    if (x == 0 || y == 0) return false;
+    s.viewportExt = SIZE{x, y};
+    dcmap::Isotropic(s);
+    return true;
+  });
+}
+BOOL GetViewportExtEx(HDC hdc, LPSIZE ext) {
+  return dcmap::Edit(hdc, [&](DcState& s) {
+    if (ext) *ext = s.viewportExt;
+    return ext != nullptr;
+  });
+}
+
+BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc || (!points && count > 0)) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    QPoint p = dc->ToDevice(points[i].x, points[i].y);
+    points[i] = POINT{p.x(), p.y()};
+  }
+  return TRUE;
+}
+
+BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc || (!points && count > 0)) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    QPoint p = dc->ToLogical(QPoint(points[i].x, points[i].y));
+    points[i] = POINT{p.x(), p.y()};
+  }
   return TRUE;
 }

@@ -159,7 +159,7 @@ BOOL PaintShape(HDC hdc, QRect bounds, Draw draw) {
   QPen qpen = pen ? QtPen(*pen, *dc) : QPen(Qt::NoPen);
   QBrush qbrush = brush ? QtBrush(*brush, *dc) : QBrush(Qt::NoBrush);
   if (brush && brush->style == BS_HATCHED) qbrush.setTransform(QTransform());
-  PaintWithQt(*dc, t, bounds.adjusted(-w, -w, w + 1, w + 1), true, [&](QPainter& p) {
+  PaintWithQt(*dc, t, dc->ToDevice(bounds).adjusted(-w, -w, w + 1, w + 1), true, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(qpen);
     p.setBrush(qbrush);
@@ -186,9 +186,11 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 namespace {
 namespace linedetail {
 
-void DrawSegments(DcObject& dc, const std::vector<QPoint>& pts) {
+void DrawSegments(DcObject& dc, const std::vector<QPoint>& logical) {
   const PenObject* pen = dc.st.pen.get();
-  if (!pen || pen->style == PS_NULL || pts.size() < 2) return;
+  if (!pen || pen->style == PS_NULL || logical.size() < 2) return;
+  std::vector<QPoint> pts;
+  for (const QPoint& p : logical) pts.push_back(dc.ToDevice(p));
   Target t(dc);
   if (!t.Ok()) return;
   if (pen->width <= 1) {
@@ -231,7 +233,9 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
   return PaintShape(hdc, poly.boundingRect(), [&](QPainter& p, DcObject& dc) {
-    p.drawPolygon(poly, dc.st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    QPolygon mapped;
+    for (const QPoint& pt : poly) mapped << dc.ToDevice(pt);
+    p.drawPolygon(mapped, dc.st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   });
 }
 
@@ -239,7 +243,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DcPtr dc = LookupDc(hdc);
   if (!dc) return FALSE;
   if (dc->type == DcObject::Type::Info) return TRUE;
-  QRect r = NormRect(left, top, right, bottom);
+  QRect r = dc->ToDevice(NormRect(left, top, right, bottom));
   Target t(*dc);
   if (!t.Ok()) return FALSE;
   const PenObject* pen = dc->st.pen.get();
@@ -280,16 +284,19 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   QRect r = NormRect(left, top, right, bottom);
-  return PaintShape(hdc, r, [&](QPainter& p, DcObject&) {
+  return PaintShape(hdc, r, [&](QPainter& p, DcObject& dc) {
     // The figure spans left … right − 1 and top … bottom − 1.
-    p.drawEllipse(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    QRect d = dc.ToDevice(r);
+    p.drawEllipse(QRect(d.left(), d.top(), d.width() - 1, d.height() - 1));
   });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   QRect r = NormRect(left, top, right, bottom);
-  return PaintShape(hdc, r, [&](QPainter& p, DcObject&) {
-    p.drawRoundedRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), width / 2.0, height / 2.0);
+  return PaintShape(hdc, r, [&](QPainter& p, DcObject& dc) {
+    QRect d = dc.ToDevice(r);
+    p.drawRoundedRect(QRect(d.left(), d.top(), d.width() - 1, d.height() - 1), dc.ScaleX(width) / 2.0,
+                      dc.ScaleY(height) / 2.0);
   });
 }
 
@@ -301,8 +308,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Target t(*dc);
   if (!t.Ok()) return 0;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-  FillDeviceRect(*dc, t, QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), *b,
-                 R2_COPYPEN);
+  FillDeviceRect(*dc, t, dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)),
+                 *b, R2_COPYPEN);
   return 1;
 }
 
@@ -313,7 +320,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 0;
   Target t(*dc);
   if (!t.Ok()) return 0;
-  QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  QRect r = dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
   FillDeviceRect(*dc, t, QRect(r.left(), r.top(), r.width(), 1), *b, R2_COPYPEN);
   if (r.height() > 1) FillDeviceRect(*dc, t, QRect(r.left(), r.bottom(), r.width(), 1), *b, R2_COPYPEN);
   if (r.height() > 2) {
@@ -327,7 +334,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
   DcPtr dc = LookupDc(hdc);
   if (!dc || !rect) return FALSE;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
-  return BlitCore(*dc, QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), false, false,
+  return BlitCore(*dc, dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)),
+                  false, false,
                   nullptr, QRect(), DSTINVERT, COLORONCOLOR)
              ? TRUE
              : FALSE;
@@ -350,7 +358,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     uint32_t* d = t.view.Row(vy) + vx;
     *d = ((*d ^ 0x00FFFFFFu) & 0x00FFFFFFu) | 0xFF000000u;
   };
-  int l = rect->left, tp = rect->top, r = rect->right - 1, b = rect->bottom - 1;
+  QRect dr = dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+  int l = dr.left(), tp = dr.top(), r = dr.left() + dr.width() - 1, b = dr.top() + dr.height() - 1;
   for (int x = l; x <= r; ++x) {
     flip(x, tp);
     if (b != tp) flip(x, b);
@@ -367,7 +376,9 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
   if (!dc || !rect) return FALSE;
   Target t(*dc);
   bool canDraw = t.Ok();
-  RECT r = *rect;
+  // Drawn in device coordinates; BF_ADJUST hands the rectangle back in logical ones.
+  QRect dr = dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+  RECT r{dr.left(), dr.top(), dr.left() + dr.width(), dr.top() + dr.height()};
   UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
   bool soft = flags & BF_SOFT;
   struct Layer {
@@ -410,7 +421,10 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     SolidBrush mid(PixelOf(SysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE)));
     FillDeviceRect(*dc, t, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), mid, R2_COPYPEN);
   }
-  if (flags & BF_ADJUST) *rect = r;
+  if (flags & BF_ADJUST) {
+    QRect back = dc->ToLogical(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    *rect = RECT{back.left(), back.top(), back.left() + back.width(), back.top() + back.height()};
+  }
   return TRUE;
 }
 
@@ -620,7 +634,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH 
     DeleteDC(mem);
     return TRUE;
   }
-  icondetail::Draw(*dc, *ic, QRect(x, y, cx, cy), flags);
+  icondetail::Draw(*dc, *ic, QRect(dc->ToDevice(x, y), QSize(cx, cy)), flags);
   return TRUE;
 }
 
@@ -705,6 +719,7 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
     auto m = LookupAs<BitmapObject>(bmp, ObjKind::Bitmap);
     if (t.Ok() && m) {
       ClipTest clip(t.clip);
+      QPoint at = dc->ToDevice(x, y);
       PixelView mv = m->View();
       BrushPtr b = ResolveBrush(brush);
       uint32_t monoColor = b ? BrushSolidPixel(*b, *dc) : PixelOf(dc->st.textColor);
@@ -716,7 +731,7 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
             unsigned lum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
             if (lum >= 3 * 192) continue;
             if (checker && ((xx + yy) & 1)) continue;
-            int vx = x + xx + dx + t.offset.x(), vy = y + yy + dy + t.offset.y();
+            int vx = at.x() + xx + dx + t.offset.x(), vy = at.y() + yy + dy + t.offset.y();
             if (!clip.Contains(vx, vy)) continue;
             uint32_t v = t.mono ? MonoOf(color) : color;
             t.view.Row(vy)[vx] = v | t.alphaOr;

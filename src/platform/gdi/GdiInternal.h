@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRegion>
+#include <QTransform>
 
 #include <atomic>
 #include <cstdlib>
@@ -181,6 +182,11 @@ struct DcState {
   COLORREF dcBrushColor = 0xFFFFFF;
   COLORREF dcPenColor = 0;
   std::optional<QRegion> clip;  // application clip, DC device coordinates
+  int mapMode = 1;              // MM_TEXT
+  POINT windowOrg{0, 0};
+  POINT viewportOrg{0, 0};
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
 };
 
 struct DcObject : GdiObject {
@@ -202,6 +208,18 @@ struct DcObject : GdiObject {
   bool Select(BitmapPtr b);
   void ReleaseAll();
   const QRegion& EffectiveClip();
+
+  // Logical coordinates (what callers pass) to DC device coordinates and back.
+  bool Scaled() const;
+  QPoint ToDevice(int x, int y) const;
+  QPoint ToDevice(QPoint p) const { return ToDevice(p.x(), p.y()); }
+  QRect ToDevice(const QRect& r) const;  // normalized
+  QPoint ToLogical(QPoint p) const;
+  QRect ToLogical(const QRect& r) const;
+  QRegion ToDevice(const QRegion& r) const;
+  QTransform Xform() const;  // logical → device, for QPainter
+  int ScaleX(int v) const;  // a logical length in device pixels
+  int ScaleY(int v) const;
 };
 using DcPtr = std::shared_ptr<DcObject>;
 DcPtr LookupDc(HDC dc);

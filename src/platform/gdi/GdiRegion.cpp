@@ -199,7 +199,7 @@ BOOL FillWith(HDC hdc, const QRegion& shape, const BrushObject* brushOrNull, int
   if (!brush) return FALSE;
   Target t(*dc);
   if (!t.Ok()) return dc->type == DcObject::Type::Info;
-  for (const QRect& r : shape) FillDeviceRect(*dc, t, r, *brush, rop2);
+  for (const QRect& r : dc->ToDevice(shape)) FillDeviceRect(*dc, t, r, *brush, rop2);
   return TRUE;
 }
 }  // namespace rgnfill
@@ -233,7 +233,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
   RegionPtr r = rgndetail::Get(rgn);
   DcPtr dc = LookupDc(hdc);
   if (!r || !dc) return FALSE;
-  for (const QRect& rc : r->rgn) BlitCore(*dc, rc, false, false, nullptr, QRect(), DSTINVERT, COLORONCOLOR);
+  for (const QRect& rc : dc->ToDevice(r->rgn)) BlitCore(*dc, rc, false, false, nullptr, QRect(), DSTINVERT, COLORONCOLOR);
   return TRUE;
 }
 
@@ -267,7 +267,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DcPtr dc = LookupDc(hdc);
   if (!dc) return ERROR;
   QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
-  dc->st.clip = current.subtracted(QRegion(rgndetail::RectOf(left, top, right, bottom)));
+  dc->st.clip = current.subtracted(QRegion(dc->ToDevice(rgndetail::RectOf(left, top, right, bottom))));
   return rgndetail::ClipResult(*dc);
 }
 
@@ -275,7 +275,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DcPtr dc = LookupDc(hdc);
   if (!dc) return ERROR;
   QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
-  dc->st.clip = current.intersected(QRegion(rgndetail::RectOf(left, top, right, bottom)));
+  dc->st.clip = current.intersected(QRegion(dc->ToDevice(rgndetail::RectOf(left, top, right, bottom))));
   return rgndetail::ClipResult(*dc);
 }
 
@@ -294,7 +294,7 @@ int GetClipBox(HDC hdc, LPRECT rect) {
     *rect = RECT{0, 0, 0, 0};
     return NULLREGION;
   }
-  QRect b = clip.boundingRect().translated(-rgndetail::ViewOffset(*dc));
+  QRect b = dc->ToLogical(clip.boundingRect().translated(-rgndetail::ViewOffset(*dc)));
   *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
   return RegionKind(clip);
 }
@@ -311,12 +311,13 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 BOOL PtVisible(HDC hdc, int x, int y) {
   DcPtr dc = LookupDc(hdc);
   if (!dc) return FALSE;
-  return dc->EffectiveClip().contains(QPoint(x, y) + rgndetail::ViewOffset(*dc)) ? TRUE : FALSE;
+  return dc->EffectiveClip().contains(dc->ToDevice(x, y) + rgndetail::ViewOffset(*dc)) ? TRUE : FALSE;
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rect) {
   DcPtr dc = LookupDc(hdc);
   if (!dc || !rect) return FALSE;
-  QRect r = rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom).translated(rgndetail::ViewOffset(*dc));
+  QRect r = dc->ToDevice(rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom))
+                .translated(rgndetail::ViewOffset(*dc));
   return dc->EffectiveClip().intersects(r) ? TRUE : FALSE;
 }

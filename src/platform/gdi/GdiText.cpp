@@ -190,7 +190,9 @@ void PaintText(DcObject& dc, Target& t, const FontObject& f, QPoint at, int base
   if (bounds.isEmpty()) return;
   QColor color = QColor::fromRgb(PixelOf(dc.st.textColor));
   double angle = f.lf.lfEscapement / 10.0;
-  PaintWithQt(dc, t, angle != 0 ? bounds.adjusted(-width, -width, width, width) : bounds, false, [&](QPainter& p) {
+  QRect logicalBounds = angle != 0 ? bounds.adjusted(-width, -width, width, width) : bounds;
+  PaintWithQt(dc, t, dc.ToDevice(logicalBounds).adjusted(-1, -1, 1, 1), false, [&](QPainter& p) {
+    p.setWorldTransform(dc.Xform(), true);
     if (clip) p.setClipRect(*clip, Qt::IntersectClip);
     p.setFont(f.qfont);
     p.setPen(color);
@@ -220,7 +222,7 @@ void PaintText(DcObject& dc, Target& t, const FontObject& f, QPoint at, int base
 void FillBk(DcObject& dc, Target& t, QRect r) {
   BrushObject bk;
   bk.color = dc.st.bkColor;
-  FillDeviceRect(dc, t, r, bk, R2_COPYPEN);
+  FillDeviceRect(dc, t, dc.ToDevice(r), bk, R2_COPYPEN);
 }
 
 }  // namespace textapi
@@ -668,7 +670,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
       for (qsizetype k : l.marks) {
         int x0 = x + m(l.text.left(k)), x1 = x + m(l.text.left(k + 1));
         QRect u(x0, baseline + f->underlinePos, x1 - x0, f->lineWidth);
-        FillDeviceRect(*dc, t, clip ? u & *clip : u, ink, R2_COPYPEN);
+        FillDeviceRect(*dc, t, dc->ToDevice(clip ? u & *clip : u), ink, R2_COPYPEN);
       }
     }
     y += lineH;
