@@ -26,6 +26,7 @@ struct JxFfmpegAudioState {
   LONGLONG pendingStart = 0;
   bool flushed = false;  // the decoder was drained at the end of the file
   bool positionKnown = true;
+  bool exactSeek = false;  // uncompressed: a seek lands on the very sample
 };
 
 DWORD JxAudioTypeForCodec(int codecId) {
@@ -92,6 +93,10 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   s.pendingStart = 0;
   s.flushed = false;
   s.positionKnown = true;
+  // Compressed sound decodes differently after a seek (bit reservoir, overlap)
+  // and its seeks are estimates: reads before the decoder's position go back
+  // to the start so every position gives the same samples.
+  s.exactSeek = s.codec->codec_id >= AV_CODEC_ID_PCM_S16LE && s.codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
   return S_OK;
 }
 
@@ -178,9 +183,10 @@ LONGLONG CFfmpegAudioReader::ReadFrames(LONGLONG position, BYTE* destination, LO
   JxFfmpegAudioState& s = *m_state;
   const size_t block = m_info.dwBlockAlign;
   const LONGLONG pendingFrames = static_cast<LONGLONG>(s.pending.size() / block);
-  const bool inReach = position >= s.pendingStart && position <= s.pendingStart + pendingFrames + 4 * 1152;
+  const bool inReach = position >= s.pendingStart &&
+                       (!s.exactSeek || position <= s.pendingStart + pendingFrames + 4 * 1152);
   if (!inReach || !s.positionKnown) {
-    if (!SeekTo(position)) return -1;
+    if (!SeekTo(s.exactSeek ? position : 0)) return -1;
   }
   LONGLONG done = 0;
   for (int retried = 0; done < frames;) {
