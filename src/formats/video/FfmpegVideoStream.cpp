@@ -459,13 +459,17 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   if (!s.codec) return VFW_E_WRONG_STATE;
   if (position < 0) return E_INVALIDARG;
   int64_t target;
-  if (seekMode == JX_SEEK_MS) target = s.start + av_rescale_q(position, {1, 1000}, s.timeBase);
+  if (seekMode == JX_SEEK_MS)
+    target = s.start + av_rescale_q_rnd(position, {1, 1000}, s.timeBase, AV_ROUND_DOWN);
   else if (seekMode == JX_SEEK_FRAME) target = s.start + position * s.frameTicks;
   else return E_INVALIDARG;
-  // A request a millisecond short of a picture's time still means that picture.
-  const int64_t slack = std::min<int64_t>(s.frameTicks / 2, std::max<int64_t>(1, av_rescale_q(1, {1, 1000}, s.timeBase)));
-  const int64_t limit = target + slack;
-
+  // A request a millisecond short of a picture's time still means that picture
+  // (times in whole milliseconds fall just before pictures at 29.97 or 23.976
+  // per second).
+  int64_t limit = target;
+  if (seekMode == JX_SEEK_MS)
+    limit = std::min(s.start + av_rescale_q_rnd(position + 1, {1, 1000}, s.timeBase, AV_ROUND_DOWN),
+                     target + (s.frameTicks + 1) / 2);
   const int64_t forwardReach = av_rescale_q(2, {1, 1}, s.timeBase);  // decode on rather than seek within 2 s
   bool sought = false;
   if (!s.haveCurrent || limit < s.current->pts || target - s.current->pts > forwardReach) {

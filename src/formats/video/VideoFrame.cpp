@@ -12,7 +12,8 @@ CVideoFrame* CVideoFrame::Create(LONG width, LONG height, DWORD compression, LON
   const size_t image = static_cast<size_t>(stride) * static_cast<size_t>(height);
   CVideoFrame* frame = new (std::nothrow) CVideoFrame();
   if (!frame) return nullptr;
-  frame->m_data.reset(new (std::nothrow) BYTE[sizeof(BITMAPINFOHEADER) + image]);
+  // Converters write whole vector blocks: room past the last row keeps them inside.
+  frame->m_data.reset(new (std::nothrow) BYTE[sizeof(BITMAPINFOHEADER) + image + 64]);
   if (!frame->m_data) {
     delete frame;
     return nullptr;

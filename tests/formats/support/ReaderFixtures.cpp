@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 #include <vorbis/vorbisenc.h>
 
@@ -345,8 +346,10 @@ bool WriteVideo(const std::string& path, const VideoSpec& s) {
     av_frame_make_writable(frame);
     const int luma = 16 + 8 * (n % 28);
     for (int y = 0; y < s.height; ++y) std::memset(frame->data[0] + y * frame->linesize[0], luma, s.width);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(v.ctx->pix_fmt);
+    const int chromaRows = AV_CEIL_RSHIFT(s.height, desc->log2_chroma_h);
     for (int p = 1; p < 3; ++p)
-      for (int y = 0; y < s.height; ++y)
+      for (int y = 0; y < chromaRows; ++y)
         if (frame->data[p]) std::memset(frame->data[p] + y * frame->linesize[p], 128, frame->linesize[p]);
     frame->pts = n;
     ok = FixtureDrain(oc, v, frame);
