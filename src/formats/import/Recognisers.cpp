@@ -91,8 +91,14 @@ bool IsMp3File(const char* path) {
   if (!path || !RecogniserExtIs(path, kMp3)) return false;
   IJXVovorAudioReader* reader = nullptr;
   if (!OpenMP3ReaderForFile(path, &reader, nullptr, nullptr, 0)) return false;
+  // The decoder opens any sound; an MP3 file holds MPEG audio.
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  const bool mpeg = reader->GetAudioInfo(&info) == S_OK &&
+                    (info.dwAudioType == JX_AUDIOTYPE_MP3 || info.dwAudioType == JX_AUDIOTYPE_MPEG1 ||
+                     info.dwAudioType == JX_AUDIOTYPE_MPEG2);
   reader->Release();
-  return true;
+  return mpeg;
 }
 
 bool HasAudioTrack(const char* path) {
