@@ -8,6 +8,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "formats/audio/MediaInput.h"
 #include "platform/win/Files.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   JxFfmpegAudioState& s = *m_state;
   const std::string native = JxToNativePath(path);
   if (::access(native.c_str(), R_OK) != 0) return JX_E_FILE_NOT_FOUND;
-  if (avformat_open_input(&s.format, native.c_str(), nullptr, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  if (JxOpenMediaInput(&s.format, path) < 0) return VFW_E_INVALID_FILE_FORMAT;
   if (avformat_find_stream_info(s.format, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
   const AVCodec* decoder = nullptr;
   s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);

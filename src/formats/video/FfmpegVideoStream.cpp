@@ -1,6 +1,7 @@
 #include "formats/video/FfmpegVideoStream.h"
 
 #include "formats/audio/AudioReaders.h"
+#include "formats/audio/MediaInput.h"
 #include "formats/video/VideoFrame.h"
 #include "platform/win/Files.h"
 
@@ -115,8 +116,7 @@ struct CFfmpegVideoStream::SamplePart : IJXAviSampleReader {
     VideoLockScope scope(m_owner->m_lock);
     avformat_close_input(&m_format);
     if (m_owner->m_state->path.empty()) return VFW_E_WRONG_STATE;
-    const std::string native = JxToNativePath(m_owner->m_state->path.c_str());
-    if (avformat_open_input(&m_format, native.c_str(), nullptr, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+    if (JxOpenMediaInput(&m_format, m_owner->m_state->path.c_str()) < 0) return VFW_E_INVALID_FILE_FORMAT;
     if (avformat_find_stream_info(m_format, nullptr) < 0 || streamIndex >= m_format->nb_streams) {
       avformat_close_input(&m_format);
       return E_INVALIDARG;
@@ -260,7 +260,7 @@ HRESULT CFfmpegVideoStream::Open(LPCSTR path, const GUID* subtype, DWORD) {
   s.subtype = subtype ? *subtype : MEDIASUBTYPE_RGB24;
   const std::string native = JxToNativePath(path);
   if (::access(native.c_str(), R_OK) != 0) return JX_E_FILE_NOT_FOUND;
-  if (avformat_open_input(&s.format, native.c_str(), nullptr, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  if (JxOpenMediaInput(&s.format, path) < 0) return VFW_E_INVALID_FILE_FORMAT;
   if (avformat_find_stream_info(s.format, nullptr) < 0) {
     CloseAll();
     return VFW_E_INVALID_FILE_FORMAT;

@@ -86,8 +86,9 @@ TEST_F(ImportControllerTest, ModulesByIndexAndFlagsById) {
       sawAvi = true;
       EXPECT_NE(std::string(info.szExtensions).find("avi|mpg"), std::string::npos);
     }
-    if (info.lTypeCode == JX_TYPE_M3D || info.lTypeCode == JX_TYPE_T3D || info.lTypeCode == JX_TYPE_VFX)
+    if (info.lTypeCode == JX_TYPE_M3D || info.lTypeCode == JX_TYPE_T3D || info.lTypeCode == JX_TYPE_VFX) {
       EXPECT_TRUE(info.dwFlags & JX_MODULE_HIDDEN);
+    }
   }
   EXPECT_TRUE(sawAvi);
   IJXVideoImportPlugIn* none = nullptr;

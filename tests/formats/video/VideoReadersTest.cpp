@@ -199,6 +199,9 @@ TEST(VideoStream, RefusesWhatItCannotRead) {
   EXPECT_EQ(s->Open((dir / "junk.avi").string().c_str(), nullptr, 0), VFW_E_INVALID_FILE_FORMAT);
   ASSERT_TRUE(readerfix::WriteMp3((dir / "a.mp3").string(), 1, 22050, 4000));
   EXPECT_EQ(s->Open((dir / "a.mp3").string().c_str(), nullptr, 0), VFW_E_UNSUPPORTED_VIDEO);
+  // A play list inside a file reaches no network address.
+  jxtest::WriteFileText(dir / "list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n");
+  EXPECT_NE(s->Open((dir / "list.m3u8").string().c_str(), nullptr, 0), S_OK);
   IJXVideoFrame* frame = reinterpret_cast<IJXVideoFrame*>(1);
   EXPECT_EQ(s->GetFrame(JX_SEEK_MS, 0, nullptr, 0, &frame), VFW_E_WRONG_STATE);
   EXPECT_EQ(GetObjectVideoFrame(nullptr, 0, &frame, 0, __FILE__, __LINE__), E_INVALIDARG);
