@@ -47,3 +47,15 @@ const char* GetFormatName(WORD formatTag);
 // value / divisor as whole seconds written as "%dhr:%dmin:%dsec"; nothing for
 // a null text, a capacity of 16 or less, or a divisor of 0. Returns 0.
 int FormatDurationHMS(int64_t value, int64_t divisor, char* text, int capacity);
+
+// Writes everything the reader delivers into a new PCM WAV file (RIFF
+// "WAVE", "fmt " and "data" through mmio), at most `maxBytes` of sample data.
+// S_OK; E_FAIL when the file cannot be written (a partial file is deleted).
+HRESULT JxWriteReaderToWavFile(IJXVovorAudioReader* reader, const char* wavPath, LONGLONG maxBytes);
+
+// Decodes a ".mp3" file (any case) into the WAV file `wavPath` with the
+// decoding reader prepared with `options`; `info` gets the import file
+// information (length, and its sample rate, 48000 when the file gives none).
+// S_OK; VFW_E_INVALID_FILE_FORMAT for another extension or a file without
+// samples; the reader's or the writer's failure otherwise.
+HRESULT JxDecodeAudioFileToWav(const char* path, const char* wavPath, DWORD options, JxImportFileInfo* info);

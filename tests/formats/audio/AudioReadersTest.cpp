@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +43,8 @@ struct WavCase {
   const char* name;
   WavSpec spec;
 };
+
+void PrintTo(const WavCase& c, std::ostream* out) { *out << c.name; }
 
 class WaveReaderCases : public ::testing::TestWithParam<WavCase> {};
 
@@ -172,6 +176,8 @@ struct AiffCase {
   int wavBits;
   uint16_t wavTag;
 };
+
+void PrintTo(const AiffCase& c, std::ostream* out) { *out << c.name; }
 
 class AiffReaderCases : public ::testing::TestWithParam<AiffCase> {};
 
@@ -361,6 +367,36 @@ TEST(AudioHelpers, FormatNamesAndDurations) {
   EXPECT_STREQ(text, "unchanged");
   FormatDurationHMS(5, 0, text, sizeof text);
   EXPECT_STREQ(text, "unchanged");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WavDecoding, Mp3DecodedIntoAWaveFileReadsBackTheSameSamples) {
+  const auto dir = jxtest::ScratchDir();
+  const auto mp3 = (dir / "song.MP3").string(), wav = (dir / "song.wav").string();
+  ASSERT_TRUE(readerfix::WriteMp3(mp3, 2, 32000, 20000));
+  JxImportFileInfo info;
+  ASSERT_EQ(JxDecodeAudioFileToWav(mp3.c_str(), wav.c_str(), 0, &info), S_OK);
+  EXPECT_EQ(info.sampleRate, 32000u);
+  AudioReaderHolder decoded(JxCreateDecodingReader());
+  ASSERT_EQ(decoded->Open(mp3.c_str(), 0, 0, nullptr), S_OK);
+  AudioReaderHolder written(JxCreateWaveReader());
+  ASSERT_EQ(written->Open(wav.c_str(), 0, 0, nullptr), S_OK);
+  const JXAudioInfo wi = AudioInfoOf(written.reader);
+  EXPECT_EQ(wi.dwSampleRate, 32000u);
+  EXPECT_EQ(wi.dwChannels, 2u);
+  const std::vector<uint8_t> fromWav = ReadAllBytes(written.reader, wi);
+  std::vector<uint8_t> fromMp3(fromWav.size());
+  decoded->GetAudioBuffer(0, fromMp3.data(), static_cast<DWORD>(fromMp3.size()), nullptr);
+  EXPECT_EQ(fromWav, fromMp3);
+
+  EXPECT_EQ(JxDecodeAudioFileToWav(wav.c_str(), (dir / "x.wav").string().c_str(), 0, nullptr),
+            VFW_E_INVALID_FILE_FORMAT);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.wav"));
+  // An unwritable target leaves nothing behind and says so.
+  EXPECT_TRUE(FAILED(JxDecodeAudioFileToWav(mp3.c_str(), (dir / "no" / "x.wav").string().c_str(), 0, nullptr)));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "formats/import/FormatMasks.h"
 #include "formats/import/ImportController.h"
 #include "formats/import/ImportFilters.h"
 #include "formats/import/Recognisers.h"
@@ -165,6 +166,32 @@ TEST(RecentFolderList, KeepsSixteenFoldersNewestFirst) {
   EXPECT_EQ(RecentFolders().size(), JX_RECENT_FOLDERS_MAX);
   EXPECT_EQ(RecentFolders().front(), "/f19");
   RecentFolders().clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioFormatTable, DefaultMaskAndSelectedFormats) {
+  DWORD expected = 0;
+  for (int n = 0; n < JX_AUDIO_FORMAT_COUNT; ++n)
+    if (GetAudioFormatEntry(n).flags & JX_AUDIO_FORMAT_NO_OVERVIEW) expected |= 1u << n;
+  EXPECT_EQ(GetDefaultNoSubsampleMask(), expected);
+  EXPECT_EQ(GetNoSubsampleMask(), expected);
+  EXPECT_EQ(MatchesSelectedFormat(JX_TYPE_DECODED_AUDIO), 1);
+  EXPECT_EQ(MatchesSelectedFormat(JX_TYPE_WAVE), 0);
+  EXPECT_EQ(MatchesSelectedFormat(12345), 0);
+  SetNoSubsampleMask(1);  // only the first entry
+  EXPECT_EQ(MatchesSelectedFormat(GetAudioFormatEntry(0).typeCode), 1);
+  EXPECT_EQ(MatchesSelectedFormat(JX_TYPE_DECODED_AUDIO), 0);
+  SetNoSubsampleMask(GetDefaultNoSubsampleMask());
+  EXPECT_EQ(&GetAudioFormatEntry(7), &GetAudioFormatEntry(0));
+}
+
+TEST(FileTypeResult, RecordsTheLastTest) {
+  InitIFIFormat(JX_TYPE_M3D, 44100);
+  EXPECT_EQ(JxGetIFIFormat().typeCode, JX_TYPE_M3D);
+  EXPECT_EQ(JxGetIFIFormat().sampleRate, 44100u);
 }
 
 }  // namespace
