@@ -116,7 +116,7 @@ bool HasAudioTrack(const char* path) {
 DWORD GetSourceMediaKind(IJXVideoStream* reader) {
   if (!reader) return 0;
   VideoStreamInfo info{};
-  info.cbSize = JX_VIDEOSTREAMINFO_SIZE;
-  info.dwMask = VIDS_MASK_KIND;
-  return reader->GetStreamInfo(&info) == S_OK ? info.dwKind : 0;
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  info.vsi_Mask = VSI_KIND;
+  return reader->GetStreamInfo(&info) == S_OK ? info.vsi_Kind : 0;
 }

@@ -1,11 +1,14 @@
 // The 40-byte bitmap header of packed DIBs. The GDI layer owns the record;
-// until it is part of the build the same layout is declared here.
+// where it is not part of the build, the picture layer's declaration (or,
+// failing that, the same layout here) stands in.
 #pragma once
 
 #include "platform/win/WinTypes.h"
 
 #if __has_include("platform/gdi/Gdi.h")
 #include "platform/gdi/Gdi.h"
+#elif __has_include("formats/pictures/DibRecords.h")
+#include "formats/pictures/DibRecords.h"
 #else
 struct BITMAPINFOHEADER {
   DWORD biSize;

@@ -331,7 +331,7 @@ HRESULT CFfmpegVideoStream::EndFrameRead() {
 HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
   VideoLockScope scope(m_lock);
   if (!info) return E_POINTER;
-  if (info->cbSize != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
+  if (info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
   JxVideoDecodeState& s = *m_state;
   if (!s.codec) return VFW_E_WRONG_STATE;
   AVStream* st = s.format->streams[s.stream];
@@ -339,8 +339,8 @@ HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
   std::memset(reinterpret_cast<BYTE*>(info) + 4, 0, sizeof *info - 4);
   DWORD kind = VIDS_KIND_OTHER;
   switch (par->codec_id) {
-    case AV_CODEC_ID_MPEG1VIDEO: kind = VIDS_KIND_MPEG; info->bMpegSubKind = 1; break;
-    case AV_CODEC_ID_MPEG2VIDEO: kind = VIDS_KIND_MPEG | VIDS_KIND_MPEG2; info->bMpegSubKind = 2; break;
+    case AV_CODEC_ID_MPEG1VIDEO: kind = VIDS_KIND_MPEG; break;
+    case AV_CODEC_ID_MPEG2VIDEO: kind = VIDS_KIND_MPEG | VIDS_KIND_MPEG2; break;
     case AV_CODEC_ID_DVVIDEO: kind = VIDS_KIND_DV; break;
     case AV_CODEC_ID_MJPEG: kind = VIDS_KIND_MJPEG; break;
     case AV_CODEC_ID_WMV1: case AV_CODEC_ID_WMV2: case AV_CODEC_ID_WMV3: case AV_CODEC_ID_VC1:
@@ -348,43 +348,42 @@ HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
     default: break;
   }
   if (std::strcmp(s.format->iformat->name, "asf") == 0) kind |= VIDS_KIND_WINDOWSMEDIA;
-  info->dwKind = kind;
-  info->rcFrame = RECT{0, 0, par->width, par->height};
-  const int w = s.codec->width, h = s.codec->height;  // as decoded (smaller at a DV display resolution)
-  info->rcSecond = RECT{0, 0, w, h};
-  info->dFrameRate = s.frameRate;
+  info->vsi_Kind = kind;
+  info->vsi_Frame = RECT{0, 0, par->width, par->height};
+  // As decoded: smaller at a reduced DV display resolution.
+  info->vsi_Frame2 = RECT{0, 0, s.codec->width, s.codec->height};
+  info->vsi_FrameRate = s.frameRate;
   AVRational sar = av_guess_sample_aspect_ratio(s.format, st, nullptr);
   if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
-  info->dAspectRatio = par->height > 0 ? static_cast<double>(par->width) * av_q2d(sar) / par->height : 0.0;
-  DWORD mask = VIDS_MASK_KIND | VIDS_MASK_FRAMERECT | VIDS_MASK_SECONDRECT | VIDS_MASK_FRAMERATE | VIDS_MASK_ASPECT;
-  switch (par->field_order) {
-    case AV_FIELD_PROGRESSIVE: info->dwFieldOrder = VIDS_FIELDS_PROGRESSIVE; mask |= VIDS_MASK_FIELDORDER; break;
-    case AV_FIELD_TT: case AV_FIELD_TB: info->dwFieldOrder = VIDS_FIELDS_TOP_FIRST; mask |= VIDS_MASK_FIELDORDER; break;
-    case AV_FIELD_BB: case AV_FIELD_BT: info->dwFieldOrder = VIDS_FIELDS_BOTTOM_FIRST; mask |= VIDS_MASK_FIELDORDER; break;
+  info->vsi_AspectRatio = par->height > 0 ? static_cast<double>(par->width) * av_q2d(sar) / par->height : 0.0;
+  DWORD mask = VSI_KIND | VSI_FLAGS | VSI_FRAME | VSI_FRAME2 | VSI_FRAMERATE | VSI_ASPECT | VSI_NAME | VSI_EXTENSION;
+  AVFieldOrder fields = par->field_order != AV_FIELD_UNKNOWN ? par->field_order : s.codec->field_order;
+  // DV pictures are interlaced with the bottom field first, PAL and NTSC alike.
+  if (fields == AV_FIELD_UNKNOWN && par->codec_id == AV_CODEC_ID_DVVIDEO) fields = AV_FIELD_BB;
+  switch (fields) {
+    case AV_FIELD_PROGRESSIVE: info->vsi_FieldOrder = VIDS_FIELDS_PROGRESSIVE; mask |= VSI_FIELDORDER; break;
+    case AV_FIELD_TT: case AV_FIELD_TB: info->vsi_FieldOrder = VIDS_FIELDS_TOP_FIRST; mask |= VSI_FIELDORDER; break;
+    case AV_FIELD_BB: case AV_FIELD_BT: info->vsi_FieldOrder = VIDS_FIELDS_BOTTOM_FIRST; mask |= VSI_FIELDORDER; break;
     default: break;
   }
   const int audio = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (audio >= 0) {
-    info->dwAudioChannels = static_cast<DWORD>(s.format->streams[audio]->codecpar->ch_layout.nb_channels);
-    info->dwAudioSampleRate = static_cast<DWORD>(s.format->streams[audio]->codecpar->sample_rate);
+    const AVCodecParameters* a = s.format->streams[audio]->codecpar;
+    info->vsi_AudioFormatTag = static_cast<WORD>(a->codec_tag <= 0xFFFF ? a->codec_tag : 0);
+    info->vsi_AudioChannels = static_cast<WORD>(a->ch_layout.nb_channels);
+    info->vsi_AudioSampleRate = static_cast<DWORD>(a->sample_rate);
+    info->vsi_AudioBytesPerSec = static_cast<DWORD>(a->bit_rate / 8);
+    info->vsi_AudioBlockAlign = static_cast<WORD>(a->block_align);
+    info->vsi_AudioBits = static_cast<WORD>(a->bits_per_coded_sample);
+    mask |= VSI_AUDIO;
   }
-  LONGLONG durationMs = 0;
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) durationMs = av_rescale_q(st->duration, s.timeBase, {1, 1000});
-  else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0) durationMs = s.format->duration / 1000;
-  info->llDurationMs = durationMs;
-  info->llFrameCount = st->nb_frames > 0 ? st->nb_frames : static_cast<LONGLONG>(durationMs * s.frameRate / 1000.0 + 0.5);
-  const bool yuy2 = s.subtype == MEDIASUBTYPE_YUY2;
-  BITMAPINFOHEADER& b = info->bmiFrame;
-  b.biSize = sizeof(BITMAPINFOHEADER);
-  b.biWidth = yuy2 ? (w > 1 ? w & ~1 : w) : w;
-  b.biHeight = h;
-  b.biPlanes = 1;
-  b.biBitCount = yuy2 ? 16 : 24;
-  b.biCompression = yuy2 ? JX_FOURCC_YUY2 : BI_RGB;
-  b.biSizeImage = static_cast<DWORD>((yuy2 ? b.biWidth * 2 : (w * 3 + 3) & ~3) * h);
-  info->dwCodecFourCC = par->codec_tag;
-  std::snprintf(info->szCodecName, sizeof info->szCodecName, "%s", s.codec->codec->name);
-  info->dwMask = mask;
+  std::snprintf(info->vsi_Name, sizeof info->vsi_Name, "%s", s.codec->codec->long_name ? s.codec->codec->long_name
+                                                                                      : s.codec->codec->name);
+  const size_t dot = s.path.find_last_of('.');
+  const size_t sep = s.path.find_last_of("/\\");
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep))
+    std::snprintf(info->vsi_Extension, sizeof info->vsi_Extension, "%s", s.path.c_str() + dot + 1);
+  info->vsi_Mask = mask;
   return S_OK;
 }
 

@@ -27,56 +27,64 @@ constexpr DWORD JX_FOURCC_YUY2 = MAKEFOURCC('Y', 'U', 'Y', '2');
 
 constexpr DWORD JX_VIDEOSTREAMINFO_SIZE = 608;
 
-// Request mask / valid bits (dwMask).
-constexpr DWORD VIDS_MASK_KIND = 0x1;
-constexpr DWORD VIDS_MASK_FRAMERECT = 0x4;
-constexpr DWORD VIDS_MASK_FRAMERATE = 0x8;
-constexpr DWORD VIDS_MASK_FIELDORDER = 0x10;
-constexpr DWORD VIDS_MASK_ASPECT = 0x200;
-constexpr DWORD VIDS_MASK_SECONDRECT = 0x400;
-constexpr DWORD VIDS_MASK_ALL = 0xFFFFFFFF;
-// Format kinds (dwKind).
+// The stream information record (608 bytes) is shared with the export
+// modules, whose interface header declares it; the same record is declared
+// here when that header is not part of the build. The caller sets vsi_Size
+// (608) and, when it wants only some members, vsi_Mask; the reader sets in
+// vsi_Mask what it filled.
+#if __has_include("formats/jxv/ExportModuleInterfaces.h")
+#include "formats/jxv/ExportModuleInterfaces.h"
+#else
+struct VideoStreamInfo {
+  DWORD vsi_Size;            // 0: 608
+  DWORD vsi_Mask;            // 4: VSI_* fields wanted / filled
+  DWORD vsi_Kind;            // 8: format kind
+  DWORD vsi_Flags;           // 12
+  RECT vsi_Frame;            // 16
+  RECT vsi_Frame2;           // 32
+  double vsi_FrameRate;      // 48
+  double vsi_AspectRatio;    // 56
+  LONG vsi_FieldOrder;       // 64
+  char vsi_Name[512];        // 68
+  char vsi_Extension[6];     // 580
+  WORD vsi_AudioFormatTag;   // 586
+  WORD vsi_AudioChannels;    // 588
+  WORD vsi_Reserved1;        // 590
+  DWORD vsi_AudioSampleRate; // 592
+  DWORD vsi_AudioBytesPerSec;// 596
+  WORD vsi_AudioBlockAlign;  // 600
+  WORD vsi_AudioBits;        // 602
+  DWORD vsi_Reserved2;       // 604
+};
+constexpr DWORD VSI_KIND = 0x1;
+constexpr DWORD VSI_FLAGS = 0x2;
+constexpr DWORD VSI_FRAME = 0x4;
+constexpr DWORD VSI_FRAMERATE = 0x8;
+constexpr DWORD VSI_FIELDORDER = 0x10;
+constexpr DWORD VSI_AUDIO = 0x40;
+constexpr DWORD VSI_NAME = 0x80;
+constexpr DWORD VSI_EXTENSION = 0x100;
+constexpr DWORD VSI_ASPECT = 0x200;
+#endif
+static_assert(sizeof(VideoStreamInfo) == JX_VIDEOSTREAMINFO_SIZE, "the stream information record is 608 bytes");
+static_assert(offsetof(VideoStreamInfo, vsi_Kind) == 8 && offsetof(VideoStreamInfo, vsi_Frame) == 16);
+static_assert(offsetof(VideoStreamInfo, vsi_AspectRatio) == 56 && offsetof(VideoStreamInfo, vsi_FieldOrder) == 64);
+
+// The second rectangle (vsi_Frame2: the picture as decoded) is valid.
+constexpr DWORD VSI_FRAME2 = 0x400;
+// Format kinds (vsi_Kind).
 constexpr DWORD VIDS_KIND_OTHER = 0x1;
 constexpr DWORD VIDS_KIND_MPEG = 0x4;
 constexpr DWORD VIDS_KIND_DV = 0x8;
 constexpr DWORD VIDS_KIND_WINDOWSMEDIA = 0x2000;
 constexpr DWORD VIDS_KIND_MJPEG = 0x10000;
 constexpr DWORD VIDS_KIND_MPEG2 = 0x2000000;
-// Flags (dwFlags).
+// Flags (vsi_Flags).
 constexpr DWORD VIDS_FLAGS_SUPPRESS_SMART = 0x10000;
-// Field order.
-constexpr DWORD VIDS_FIELDS_PROGRESSIVE = 0;
-constexpr DWORD VIDS_FIELDS_TOP_FIRST = 1;
-constexpr DWORD VIDS_FIELDS_BOTTOM_FIRST = 2;
-
-// The stream information record. The caller sets cbSize (608) and, when it
-// wants only some members, dwMask; the reader sets in dwMask what it filled.
-#pragma pack(push, 4)
-struct VideoStreamInfo {
-  DWORD cbSize;            // 0
-  DWORD dwMask;            // 4
-  DWORD dwKind;            // 8
-  DWORD dwFlags;           // 12
-  RECT rcFrame;            // 16: the picture
-  RECT rcSecond;           // 32: the picture as displayed
-  double dFrameRate;       // 48
-  double dAspectRatio;     // 56: picture width divided by height
-  BYTE bMpegSubKind;       // 64: 1 MPEG-1, 2 MPEG-2
-  BYTE bReserved[3];
-  DWORD dwFieldOrder;      // 68
-  DWORD dwAudioChannels;   // 72
-  DWORD dwAudioSampleRate; // 76
-  LONGLONG llDurationMs;   // 80
-  LONGLONG llFrameCount;   // 88
-  BITMAPINFOHEADER bmiFrame;  // 96: the delivered frames
-  DWORD dwCodecFourCC;     // 136
-  char szCodecName[64];    // 140
-  BYTE bReserved2[404];    // up to 608
-};
-#pragma pack(pop)
-static_assert(sizeof(VideoStreamInfo) == JX_VIDEOSTREAMINFO_SIZE, "the stream information record is 608 bytes");
-static_assert(offsetof(VideoStreamInfo, dwKind) == 8 && offsetof(VideoStreamInfo, rcFrame) == 16);
-static_assert(offsetof(VideoStreamInfo, dAspectRatio) == 56 && offsetof(VideoStreamInfo, bMpegSubKind) == 64);
+// Field order (vsi_FieldOrder).
+constexpr LONG VIDS_FIELDS_PROGRESSIVE = 0;
+constexpr LONG VIDS_FIELDS_TOP_FIRST = 1;
+constexpr LONG VIDS_FIELDS_BOTTOM_FIRST = 2;
 
 // Time kinds and units of GetTimeInfo.
 constexpr DWORD JX_TIME_START = 1;     // earliest time that can be read

@@ -318,6 +318,28 @@ TEST(ACMReader, ChoosesTheReaderForTheFile) {
   EXPECT_EQ(reader->Open((dir / "none.wav").string().c_str(), 0, 0, nullptr), JX_E_FILE_NOT_FOUND);
 }
 
+TEST(ACMReader, CompressedWaveDataIsDeliveredDecoded) {
+  const auto dir = jxtest::ScratchDir();
+  const struct {
+    const char* codec;
+    WORD tag;
+  } cases[] = {{"adpcm_ima_wav", WAVE_FORMAT_DVI_ADPCM}, {"adpcm_ms", WAVE_FORMAT_ADPCM}, {"pcm_alaw", WAVE_FORMAT_ALAW},
+               {"pcm_mulaw", WAVE_FORMAT_MULAW}};
+  for (const auto& c : cases) {
+    const auto path = (dir / (std::string(c.codec) + ".wav")).string();
+    ASSERT_TRUE(readerfix::WriteEncodedAudio(path, "wav", c.codec, 1, 22050, 22050)) << c.codec;
+    AudioReaderHolder own(JxCreateWaveReader());
+    EXPECT_EQ(own->Open(path.c_str(), 0, 0, nullptr), VFW_E_UNSUPPORTED_AUDIO) << c.codec;
+    AudioReaderHolder reader(CreateACMReader());
+    ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK) << c.codec;
+    const JXAudioInfo info = AudioInfoOf(reader.reader);
+    EXPECT_EQ(info.dwSourceFormatTag, c.tag) << c.codec;
+    EXPECT_EQ(info.dwBitsPerSample, 16u);
+    EXPECT_NEAR(static_cast<double>(info.llLength), 22050, 1100) << c.codec;
+    ExpectSeekedReadsMatch(reader.reader, info, false);
+  }
+}
+
 TEST(CDAudio, TracksOfASimulatedDiscReadThroughTrackFiles) {
   const auto dir = jxtest::ScratchDir();
   WavSpec one = WavOf(16, 2), two = WavOf(16, 2);

@@ -299,10 +299,15 @@ bool FixtureAudioFrames(AVFormatContext* oc, FixtureEncoder& e, int64_t frames) 
 }  // namespace
 
 bool WriteMp3(const std::string& path, int channels, int rate, int64_t frames) {
+  return WriteEncodedAudio(path, "mp3", "libmp3lame", channels, rate, frames);
+}
+
+bool WriteEncodedAudio(const std::string& path, const char* container, const char* codec, int channels, int rate,
+                       int64_t frames) {
   AVFormatContext* oc = nullptr;
-  if (avformat_alloc_output_context2(&oc, nullptr, "mp3", path.c_str()) < 0) return false;
+  if (avformat_alloc_output_context2(&oc, nullptr, container, path.c_str()) < 0) return false;
   FixtureEncoder a;
-  bool ok = FixtureOpenAudio(oc, a, "libmp3lame", channels, rate) && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+  bool ok = FixtureOpenAudio(oc, a, codec, channels, rate) && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
             avformat_write_header(oc, nullptr) >= 0 && FixtureAudioFrames(oc, a, frames) &&
             FixtureDrain(oc, a, nullptr) && av_write_trailer(oc) >= 0;
   avcodec_free_context(&a.ctx);
@@ -324,7 +329,7 @@ bool WriteVideo(const std::string& path, const VideoSpec& s) {
   v.ctx->time_base = AVRational{s.fpsDen, s.fpsNum};
   v.ctx->framerate = AVRational{s.fpsNum, s.fpsDen};
   v.ctx->gop_size = s.gop;
-  v.ctx->max_b_frames = 0;
+  v.ctx->max_b_frames = s.bFrames;
   v.ctx->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
   if (s.codec == "dvvideo") v.ctx->pix_fmt = s.height == 576 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
   if (s.codec == "mpeg4" || s.codec == "mpeg2video") v.ctx->bit_rate = 0, v.ctx->global_quality = 2 * FF_QP2LAMBDA,

@@ -38,6 +38,9 @@ std::vector<uint8_t> MakeAiff(const AiffSpec& spec);
 // A sine tone of `frames` frames.
 bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t frames);
 bool WriteMp3(const std::string& path, int channels, int rate, int64_t frames);
+// Sound in any container and coding FFmpeg writes ("wav" with "adpcm_ima_wav" …).
+bool WriteEncodedAudio(const std::string& path, const char* container, const char* codec, int channels, int rate,
+                       int64_t frames);
 
 // A video whose frame n is a flat grey of luma 16 + 8 * (n % 28); with sound
 // when audioCodec is not empty ("mp2", "pcm_s16le").
@@ -51,6 +54,7 @@ struct VideoSpec {
   int frames = 25;
   std::string audioCodec;
   int gop = 12;
+  int bFrames = 0;
 };
 bool WriteVideo(const std::string& path, const VideoSpec& spec);
 // The frame index whose grey a decoded RGB pixel (B, G, R) shows.

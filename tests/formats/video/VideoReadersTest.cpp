@@ -48,17 +48,19 @@ TEST(VideoStream, OpensAndDescribesAnAviClip) {
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
   VideoStreamInfo info{};
-  info.cbSize = 600;
+  info.vsi_Size = 600;
   EXPECT_EQ(s->GetStreamInfo(&info), E_INVALIDARG);
-  info.cbSize = JX_VIDEOSTREAMINFO_SIZE;
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
   ASSERT_EQ(s->GetStreamInfo(&info), S_OK);
-  EXPECT_EQ(info.rcFrame.right, 64);
-  EXPECT_EQ(info.rcFrame.bottom, 48);
-  EXPECT_DOUBLE_EQ(info.dFrameRate, 25.0);
-  EXPECT_TRUE(info.dwMask & VIDS_MASK_ASPECT);
-  EXPECT_NEAR(info.dAspectRatio, 64.0 / 48.0, 1e-9);
-  EXPECT_EQ(info.dwAudioChannels, 2u);
-  EXPECT_EQ(info.bmiFrame.biBitCount, 24);
+  EXPECT_EQ(info.vsi_Frame.right, 64);
+  EXPECT_EQ(info.vsi_Frame.bottom, 48);
+  EXPECT_DOUBLE_EQ(info.vsi_FrameRate, 25.0);
+  EXPECT_TRUE(info.vsi_Mask & VSI_ASPECT);
+  EXPECT_NEAR(info.vsi_AspectRatio, 64.0 / 48.0, 1e-9);
+  EXPECT_TRUE(info.vsi_Mask & VSI_AUDIO);
+  EXPECT_EQ(info.vsi_AudioChannels, 2);
+  EXPECT_EQ(info.vsi_AudioSampleRate, 44100u);
+  EXPECT_STREQ(info.vsi_Extension, "avi");
   LONGLONG value = -1;
   ASSERT_EQ(s->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &value), S_OK);
   EXPECT_EQ(value, 1000);
@@ -123,9 +125,10 @@ TEST(VideoStream, DvClipAtReducedDisplayResolutions) {
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), nullptr, 0), S_OK);
   VideoStreamInfo info{};
-  info.cbSize = JX_VIDEOSTREAMINFO_SIZE;
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
   ASSERT_EQ(s->GetStreamInfo(&info), S_OK);
-  EXPECT_EQ(info.dwKind, VIDS_KIND_DV);
+  EXPECT_EQ(info.vsi_Kind, VIDS_KIND_DV);
+  EXPECT_EQ(info.vsi_FieldOrder, VIDS_FIELDS_BOTTOM_FIRST);
   const struct {
     int kind;
     LONG width;
@@ -143,22 +146,22 @@ TEST(VideoStream, Mpeg2AnswersItsFrameOffset) {
   readerfix::VideoSpec spec;
   spec.container = "mpeg";
   spec.codec = "mpeg2video";
-  spec.frames = 10;
+  spec.frames = 40;
+  spec.bFrames = 2;  // pictures stored out of their display order
   const std::string path = MakeClip(spec, "clip.mpg");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), nullptr, 0), S_OK);
   VideoStreamInfo info{};
-  info.cbSize = JX_VIDEOSTREAMINFO_SIZE;
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
   ASSERT_EQ(s->GetStreamInfo(&info), S_OK);
-  EXPECT_EQ(info.dwKind, VIDS_KIND_MPEG | VIDS_KIND_MPEG2);
-  EXPECT_EQ(info.bMpegSubKind, 2);
+  EXPECT_EQ(info.vsi_Kind, VIDS_KIND_MPEG | VIDS_KIND_MPEG2);
   IJXVideoStreamMainConceptOffset* offset = nullptr;
   ASSERT_EQ(s->QueryInterface(IID_IJXVideoStreamMainConceptOffset, reinterpret_cast<void**>(&offset)), S_OK);
   LONG value = -1;
   EXPECT_EQ(offset->GetFrameOffset(&value), S_OK);
   EXPECT_GE(value, 0);
   offset->Release();
-  EXPECT_EQ(FrameIndexAt(s.stream, 160), 4);
+  for (int frame : {4, 30, 7, 8, 9, 3, 39}) EXPECT_EQ(FrameIndexAt(s.stream, frame * 40), frame % 28) << frame;
 }
 
 TEST(VideoStream, SoundAndRawSamplesThroughTheModuleObject) {
