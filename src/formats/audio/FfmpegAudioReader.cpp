@@ -27,7 +27,21 @@ struct JxFfmpegAudioState {
   LONGLONG pendingStart = 0;
   bool flushed = false;  // the decoder was drained at the end of the file
   bool positionKnown = true;
-  bool exactSeek = false;  // uncompressed: a seek lands on the very sample
+  // Time stamp of the first sample the decoder delivers from the start (after
+  // the encoder's delay is dropped): sample frame 0.
+  int64_t originPts = AV_NOPTS_VALUE;
+  // With a fixed frame size every frame after the first starts at
+  // firstFrameSamples + n × frameSize; containers that stamp in coarse units
+  // (milliseconds) are put right by that.
+  LONGLONG firstFrameSamples = 0;
+  int frameSize = 0;
+  // How a read away from the decoder's position gets there: uncompressed
+  // sound seeks to the very sample; compressed sound in a container with time
+  // stamps seeks a while earlier and decodes into the position (the decoder's
+  // state is whole again after a few packets); compressed sound without
+  // container (raw MP3 …) has only estimated seek points and decodes from
+  // the start, so every position gives the same samples.
+  enum class Reach { Exact, Preroll, FromStart } reach = Reach::FromStart;
 };
 
 DWORD JxAudioTypeForCodec(int codecId) {
@@ -93,11 +107,18 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   s.pending.clear();
   s.pendingStart = 0;
   s.flushed = false;
-  s.positionKnown = true;
-  // Compressed sound decodes differently after a seek (bit reservoir, overlap)
-  // and its seeks are estimates: reads before the decoder's position go back
-  // to the start so every position gives the same samples.
-  s.exactSeek = s.codec->codec_id >= AV_CODEC_ID_PCM_S16LE && s.codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+  s.originPts = AV_NOPTS_VALUE;
+  s.positionKnown = false;
+  if (!DecodeMore()) return VFW_E_INVALID_FILE_FORMAT;  // no sound at all
+  s.firstFrameSamples = static_cast<LONGLONG>(s.pending.size() / m_info.dwBlockAlign);
+  s.frameSize = s.codec->frame_size;
+  static const char* const kRawAudioFormats[] = {"mp3", "aac", "ac3", "eac3", "dts"};
+  bool raw = false;
+  for (const char* name : kRawAudioFormats) raw = raw || std::strcmp(s.format->iformat->name, name) == 0;
+  if (s.codec->codec_id >= AV_CODEC_ID_PCM_S16LE && s.codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT)
+    s.reach = JxFfmpegAudioState::Reach::Exact;
+  else
+    s.reach = raw ? JxFfmpegAudioState::Reach::FromStart : JxFfmpegAudioState::Reach::Preroll;
   return S_OK;
 }
 
@@ -121,14 +142,22 @@ bool CFfmpegAudioReader::DecodeMore() {
       if (!s.positionKnown) {
         // After a seek the first frame tells where the decoder stands.
         const int64_t pts = s.frame->best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE) {
+        if (s.originPts == AV_NOPTS_VALUE) {
+          // The first frame of the sound: whatever its stamp, it is frame 0.
+          s.originPts = pts == AV_NOPTS_VALUE ? 0 : pts;
+          s.pendingStart = 0;
+        } else if (pts == AV_NOPTS_VALUE) {
           av_frame_unref(s.frame);
           return false;
+        } else {
+          AVStream* st = s.format->streams[s.stream];
+          LONGLONG at = av_rescale_q(pts - s.originPts, st->time_base, AVRational{1, s.codec->sample_rate});
+          if (s.frameSize > 0 && at > s.firstFrameSamples) {
+            const LONGLONG n = (at - s.firstFrameSamples + s.frameSize / 2) / s.frameSize;
+            at = s.firstFrameSamples + n * s.frameSize;
+          }
+          s.pendingStart = std::max<LONGLONG>(0, at);
         }
-        AVStream* st = s.format->streams[s.stream];
-        int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        s.pendingStart = av_rescale_q(pts - start, st->time_base, AVRational{1, s.codec->sample_rate});
-        s.pendingStart = std::max<LONGLONG>(0, s.pendingStart);
         s.positionKnown = true;
       }
       const int outMax = swr_get_out_samples(s.resampler, s.frame->nb_samples);
@@ -184,10 +213,16 @@ LONGLONG CFfmpegAudioReader::ReadFrames(LONGLONG position, BYTE* destination, LO
   JxFfmpegAudioState& s = *m_state;
   const size_t block = m_info.dwBlockAlign;
   const LONGLONG pendingFrames = static_cast<LONGLONG>(s.pending.size() / block);
+  using Reach = JxFfmpegAudioState::Reach;
+  const LONGLONG rate = m_info.dwSampleRate;
+  // Decoding on is cheaper than a seek within about two seconds.
   const bool inReach = position >= s.pendingStart &&
-                       (!s.exactSeek || position <= s.pendingStart + pendingFrames + 4 * 1152);
+                       (s.reach == Reach::FromStart || position <= s.pendingStart + pendingFrames + 2 * rate);
   if (!inReach || !s.positionKnown) {
-    if (!SeekTo(s.exactSeek ? position : 0)) return -1;
+    const LONGLONG to = s.reach == Reach::Exact     ? position
+                        : s.reach == Reach::Preroll ? std::max<LONGLONG>(0, position - rate / 2)
+                                                    : 0;
+    if (!SeekTo(to)) return -1;
   }
   LONGLONG done = 0;
   for (int retried = 0; done < frames;) {

@@ -291,6 +291,22 @@ TEST(DecodingReader, OpensMp3ForImportAndSeeksConsistently) {
   EXPECT_EQ(none, nullptr);
 }
 
+TEST(DecodingReader, CompressedSoundOfAVideoSeeksToTheSameSamples) {
+  const auto dir = jxtest::ScratchDir();
+  for (const char* container : {"avi", "matroska"}) {
+    readerfix::VideoSpec spec;
+    spec.container = container;
+    spec.audioCodec = "libmp3lame";
+    spec.frames = 100;  // four seconds: reads within it seek instead of decoding on
+    const auto path = (dir / (std::string("clip.") + container)).string();
+    ASSERT_TRUE(readerfix::WriteVideo(path, spec)) << container;
+    AudioReaderHolder reader(JxCreateDecodingReader());
+    ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK) << container;
+    const JXAudioInfo info = AudioInfoOf(reader.reader);
+    ExpectSeekedReadsMatch(reader.reader, info, false);
+  }
+}
+
 TEST(ACMReader, ChoosesTheReaderForTheFile) {
   const auto dir = jxtest::ScratchDir();
   const auto wav = (dir / "a.wav").string(), aif = (dir / "a.aif").string(), mp3 = (dir / "a.mp3").string();
