@@ -20,7 +20,7 @@ extern "C" {
 #include <string>
 
 const char* const kJxVideoExtensions = "avi|mpg|mpeg|mpe|m1v|m2v|vob|mod|ts|m2t|mts|m2ts|dv|dif|wmv|asf|mp4|m4v|mov|"
-                                       "3gp|mkv|flv|jxv";
+                                       "3gp|mkv|flv";
 
 namespace {
 struct VideoLockScope {
