@@ -9,15 +9,21 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 const char* const kJxVideoExtensions = "avi|mpg|mpeg|mpe|m1v|m2v|vob|mod|ts|m2t|mts|m2ts|dv|dif|wmv|asf|mp4|m4v|mov|"
                                        "3gp|mkv|flv";
@@ -30,11 +36,72 @@ struct VideoLockScope {
 };
 }  // namespace
 
+namespace {
+
+// Worker threads that convert the horizontal bands of one picture at once,
+// as many as the machine has (up to 8). One picture at a time; the caller
+// works on bands too. Made once and kept to the end of the process, so no
+// stream outlives it.
+class VideoBandPool {
+ public:
+  static VideoBandPool& Instance() {
+    static VideoBandPool* pool = new VideoBandPool();
+    return *pool;
+  }
+  int Size() const { return static_cast<int>(m_threads.size()) + 1; }
+
+  // Runs job(0) … job(count - 1) and returns when all have ended.
+  void Run(int count, const std::function<void(int)>& job) {
+    std::lock_guard<std::mutex> one(m_runLock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_job = &job;
+    m_next = 0;
+    m_count = count;
+    m_finished = 0;
+    m_wake.notify_all();
+    while (m_next < m_count) TakeBand(lock);
+    m_done.wait(lock, [&] { return m_finished == m_count; });
+    m_job = nullptr;
+  }
+
+ private:
+  VideoBandPool() {
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned i = 1; i < cores; ++i) m_threads.emplace_back([this] { Work(); });
+    for (std::thread& t : m_threads) t.detach();
+  }
+  void TakeBand(std::unique_lock<std::mutex>& lock) {
+    const int band = m_next++;
+    const std::function<void(int)>* job = m_job;
+    lock.unlock();
+    (*job)(band);
+    lock.lock();
+    if (++m_finished == m_count) m_done.notify_all();
+  }
+  void Work() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_job && m_next < m_count; });
+      TakeBand(lock);
+    }
+  }
+
+  std::mutex m_runLock;
+  std::mutex m_lock;
+  std::condition_variable m_wake, m_done;
+  std::vector<std::thread> m_threads;
+  const std::function<void(int)>* m_job = nullptr;
+  int m_next = 0, m_count = 0, m_finished = 0;
+};
+
+}  // namespace
+
 struct JxVideoDecodeState {
   std::string path;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
+  std::vector<SwsContext*> bandScalers;  // one a band of a picture converted in bands
   AVPacket* packet = nullptr;
   AVFrame* current = nullptr;  // the last picture at or before the last request
   AVFrame* next = nullptr;     // a decoded picture after it, not yet shown
@@ -243,6 +310,8 @@ void CFfmpegVideoStream::CloseAll() {
   av_packet_free(&s.packet);
   sws_freeContext(s.scaler);
   s.scaler = nullptr;
+  for (SwsContext*& band : s.bandScalers) sws_freeContext(band);
+  s.bandScalers.clear();
   avcodec_free_context(&s.codec);
   avformat_close_input(&s.format);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
@@ -505,19 +574,60 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFra
   CVideoFrame* frame = CVideoFrame::Create(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, std::max<LONGLONG>(0, ms));
   if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
   const AVPixelFormat dst = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
-  s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h, dst,
-                                  SWS_BICUBIC, nullptr, nullptr, nullptr);
+  const AVPixelFormat src = static_cast<AVPixelFormat>(f->format);
+  // Destination row `y` (shown order) and the step to the next one: DIB rows
+  // of RGB run bottom-up, YUY2 rows top-down.
+  auto destinationRow = [&](int y) {
+    return yuy2 ? frame->Bits() + static_cast<size_t>(frame->Stride()) * y
+                : frame->Bits() + static_cast<size_t>(frame->Stride()) * (h - 1 - y);
+  };
+  const int destinationStep = yuy2 ? frame->Stride() : -frame->Stride();
+
+  // Large pictures converted as is (no scaling) go in bands on several cores;
+  // each row of the result depends only on its own source rows there.
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(src);
+  const int bandAlign = desc ? 1 << desc->log2_chroma_h : 1;
+  const bool banded = desc && w == f->width && h >= 256 && VideoBandPool::Instance().Size() > 1 &&
+                      !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
+  if (banded) {
+    const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
+    const int bandRows = ((h + bands - 1) / bands + bandAlign - 1) / bandAlign * bandAlign;
+    if (static_cast<int>(s.bandScalers.size()) < bands) s.bandScalers.resize(bands, nullptr);
+    bool ok = true;
+    for (int b = 0; b < bands && ok; ++b) {
+      const int rows = std::min(bandRows, h - b * bandRows);
+      if (rows <= 0) break;
+      s.bandScalers[b] = sws_getCachedContext(s.bandScalers[b], w, rows, src, w, rows, dst, SWS_BICUBIC, nullptr,
+                                              nullptr, nullptr);
+      ok = s.bandScalers[b] != nullptr;
+    }
+    if (ok) {
+      VideoBandPool::Instance().Run(bands, [&](int b) {
+        const int y0 = b * bandRows;
+        const int rows = std::min(bandRows, h - y0);
+        if (rows <= 0) return;
+        const uint8_t* in[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          in[p] = f->data[p] + static_cast<ptrdiff_t>(y0 >> shift) * f->linesize[p];
+        }
+        uint8_t* outPlanes[4] = {destinationRow(y0), nullptr, nullptr, nullptr};
+        int outStrides[4] = {destinationStep, 0, 0, 0};
+        sws_scale(s.bandScalers[b], in, f->linesize, 0, rows, outPlanes, outStrides);
+      });
+      *out = frame;
+      return S_OK;
+    }
+  }
+
+  s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, src, w, h, dst, SWS_BICUBIC, nullptr, nullptr,
+                                  nullptr);
   if (!s.scaler) {
     frame->Release();
     return E_FAIL;
   }
-  uint8_t* planes[4] = {frame->Bits(), nullptr, nullptr, nullptr};
-  int strides[4] = {frame->Stride(), 0, 0, 0};
-  if (!yuy2) {
-    // DIB rows run bottom-up: write from the last row with a negative step.
-    planes[0] = frame->Bits() + static_cast<size_t>(frame->Stride()) * (h - 1);
-    strides[0] = -frame->Stride();
-  }
+  uint8_t* planes[4] = {destinationRow(0), nullptr, nullptr, nullptr};
+  int strides[4] = {destinationStep, 0, 0, 0};
   sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
   *out = frame;
   return S_OK;

@@ -350,7 +350,8 @@ bool WriteVideo(const std::string& path, const VideoSpec& s) {
     av_frame_get_buffer(frame, 0);
     av_frame_make_writable(frame);
     const int luma = 16 + 8 * (n % 28);
-    for (int y = 0; y < s.height; ++y) std::memset(frame->data[0] + y * frame->linesize[0], luma, s.width);
+    for (int y = 0; y < s.height; ++y)
+      std::memset(frame->data[0] + y * frame->linesize[0], s.rowRamp ? 16 + y % 200 : luma, s.width);
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(v.ctx->pix_fmt);
     const int chromaRows = AV_CEIL_RSHIFT(s.height, desc->log2_chroma_h);
     for (int p = 1; p < 3; ++p)

@@ -55,6 +55,7 @@ struct VideoSpec {
   std::string audioCodec;
   int gop = 12;
   int bFrames = 0;
+  bool rowRamp = false;  // luma 16 + (row % 200) instead of the flat grey
 };
 bool WriteVideo(const std::string& path, const VideoSpec& spec);
 // The frame index whose grey a decoded RGB pixel (B, G, R) shows.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -112,6 +113,38 @@ TEST(VideoStream, FramesInYuy2WithAPitchAndByFrameNumber) {
   EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24), S_OK);
   colour->Release();
   EXPECT_EQ(FrameIndexAt(s.stream, 200), 5);
+}
+
+TEST(VideoStream, LargePicturesKeepEveryRowInPlace) {
+  readerfix::VideoSpec spec;
+  spec.codec = "rawvideo";
+  spec.width = 720;
+  spec.height = 576;
+  spec.frames = 2;
+  spec.rowRamp = true;
+  const std::string path = MakeClip(spec, "ramp.avi");
+  for (const GUID* subtype : {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_YUY2}) {
+    StreamHolder s;
+    ASSERT_EQ(s->Open(path.c_str(), subtype, 0), S_OK);
+    IJXVideoFrame* frame = nullptr;
+    ASSERT_EQ(ReaderGetVideoFrame(s.stream, 40, &frame, 0, __FILE__, __LINE__), S_OK);
+    LPBITMAPINFOHEADER dib = frame->GetColorDib();
+    const BYTE* bits = reinterpret_cast<const BYTE*>(dib + 1);
+    const bool yuy2 = subtype == &MEDIASUBTYPE_YUY2;
+    const size_t stride = yuy2 ? 720 * 2 : 720 * 3;
+    int wrong = 0;
+    for (int shown = 0; shown < 576; ++shown) {
+      const int luma = 16 + shown % 200;
+      if (yuy2) {
+        wrong += std::abs(bits[stride * shown + 360 * 2] - luma) > 1;
+      } else {
+        const BYTE* px = bits + stride * (575 - shown) + 360 * 3;  // bottom-up rows
+        wrong += std::abs(px[1] - (luma - 16) * 255 / 219) > 2;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (yuy2 ? "YUY2" : "RGB24");
+    frame->Release();
+  }
 }
 
 TEST(VideoStream, DvClipAtReducedDisplayResolutions) {
