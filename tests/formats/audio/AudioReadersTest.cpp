@@ -12,7 +12,7 @@
 
 namespace {
 
-using readerfix::WavSpec;
+using readerfix::WavRecipe;
 
 struct AudioReaderHolder {
   explicit AudioReaderHolder(IJXVovorAudioReader* r) : reader(r) {}
@@ -41,7 +41,7 @@ std::vector<uint8_t> ReadAllBytes(IJXVovorAudioReader* reader, const JXAudioInfo
 
 struct WavCase {
   const char* name;
-  WavSpec spec;
+  WavRecipe recipe;
 };
 
 void PrintTo(const WavCase& c, std::ostream* out) { *out << c.name; }
@@ -49,18 +49,18 @@ void PrintTo(const WavCase& c, std::ostream* out) { *out << c.name; }
 class WaveReaderCases : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WaveReaderCases, DeliversTheStoredSamplesAtAnyPosition) {
-  const WavSpec& spec = GetParam().spec;
+  const WavRecipe& recipe = GetParam().recipe;
   const std::string path = (jxtest::ScratchDir() / "t.wav").string();
-  readerfix::WriteWav(path, spec);
+  readerfix::WriteWav(path, recipe);
   AudioReaderHolder reader(JxCreateWaveReader());
   ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
   const JXAudioInfo info = AudioInfoOf(reader.reader);
-  EXPECT_EQ(info.llLength, spec.frames);
-  EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(spec.rate));
-  EXPECT_EQ(info.wfx.Format.nChannels, spec.channels);
-  EXPECT_EQ(info.wfx.Format.wBitsPerSample, spec.bits);
-  EXPECT_EQ(info.dwAudioType, static_cast<DWORD>(spec.tag == 3 ? JX_AUDIOTYPE_FLOAT : JX_AUDIOTYPE_PCM));
-  const std::vector<uint8_t> pcm = readerfix::MakePcm(spec);
+  EXPECT_EQ(info.llLength, recipe.frames);
+  EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(recipe.rate));
+  EXPECT_EQ(info.wfx.Format.nChannels, recipe.channels);
+  EXPECT_EQ(info.wfx.Format.wBitsPerSample, recipe.bits);
+  EXPECT_EQ(info.dwAudioType, static_cast<DWORD>(recipe.tag == 3 ? JX_AUDIOTYPE_FLOAT : JX_AUDIOTYPE_PCM));
+  const std::vector<uint8_t> pcm = readerfix::MakePcm(recipe);
   EXPECT_EQ(ReadAllBytes(reader.reader, info), pcm);
   // A read from the middle, then one running past the end.
   const DWORD block = info.dwBlockAlign;
@@ -68,13 +68,13 @@ TEST_P(WaveReaderCases, DeliversTheStoredSamplesAtAnyPosition) {
   ASSERT_EQ(reader->GetAudioBuffer(500, part.data(), static_cast<DWORD>(part.size()), nullptr), S_OK);
   EXPECT_EQ(0, std::memcmp(part.data(), pcm.data() + 500 * block, part.size()));
   DWORD got = 0;
-  EXPECT_EQ(reader->GetAudioBuffer(spec.frames - 4, part.data(), static_cast<DWORD>(part.size()), &got), S_FALSE);
+  EXPECT_EQ(reader->GetAudioBuffer(recipe.frames - 4, part.data(), static_cast<DWORD>(part.size()), &got), S_FALSE);
   EXPECT_EQ(got, 4 * block);
-  EXPECT_EQ(part[4 * block], spec.bits == 8 ? 0x80 : 0);
+  EXPECT_EQ(part[4 * block], recipe.bits == 8 ? 0x80 : 0);
 }
 
-WavSpec WavOf(int bits, int channels, uint16_t tag = 1, bool extensible = false) {
-  WavSpec s;
+WavRecipe WavOf(int bits, int channels, uint16_t tag = 1, bool extensible = false) {
+  WavRecipe s;
   s.bits = bits;
   s.channels = channels;
   s.tag = tag;
@@ -90,12 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WavCase{"ext16_six", WavOf(16, 6, 1, true)}, WavCase{"ext24_five", WavOf(24, 5, 1, true)},
                       WavCase{"extfloat_three", WavOf(32, 3, 3, true)},
                       WavCase{"odd_chunk", [] {
-                                WavSpec s = WavOf(16, 2);
+                                WavRecipe s = WavOf(16, 2);
                                 s.oddChunkBeforeData = true;
                                 return s;
                               }()},
                       WavCase{"data_first", [] {
-                                WavSpec s = WavOf(8, 1);
+                                WavRecipe s = WavOf(8, 1);
                                 s.dataBeforeFmt = true;
                                 s.frames = 999;  // odd data size with its pad byte
                                 return s;
@@ -125,7 +125,7 @@ TEST(WaveReader, RefusesDamagedFilesWithTheirResults) {
   std::vector<uint8_t> adpcm = good;
   adpcm[20] = 2;
   cases.push_back({"adpcm_tag", adpcm, VFW_E_UNSUPPORTED_AUDIO});
-  WavSpec empty = WavOf(16, 2);
+  WavRecipe empty = WavOf(16, 2);
   empty.frames = 0;
   cases.push_back({"no_samples", readerfix::MakeWav(empty), VFW_E_INVALID_FILE_FORMAT});
   // The data chunk claims more than the file holds.
@@ -145,10 +145,10 @@ TEST(WaveReader, RefusesDamagedFilesWithTheirResults) {
 
 TEST(WaveReader, EveryPrefixOfAFileIsRefusedOrReadSafely) {
   const auto path = (jxtest::ScratchDir() / "p.wav").string();
-  WavSpec spec = WavOf(24, 3, 1, true);
-  spec.frames = 20;
-  spec.oddChunkBeforeData = true;
-  const std::vector<uint8_t> good = readerfix::MakeWav(spec);
+  WavRecipe recipe = WavOf(24, 3, 1, true);
+  recipe.frames = 20;
+  recipe.oddChunkBeforeData = true;
+  const std::vector<uint8_t> good = readerfix::MakeWav(recipe);
   for (size_t n = 0; n <= good.size(); n += 3) {
     jxtest::WriteFileBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + n));
     AudioReaderHolder reader(JxCreateWaveReader());
@@ -172,7 +172,7 @@ TEST(AudioReader, InformationRecordMustCarryItsSize) {
 
 struct AiffCase {
   const char* name;
-  readerfix::AiffSpec spec;
+  readerfix::AiffRecipe recipe;
   int wavBits;
   uint16_t wavTag;
 };
@@ -184,14 +184,14 @@ class AiffReaderCases : public ::testing::TestWithParam<AiffCase> {};
 TEST_P(AiffReaderCases, DeliversSamplesAsAWaveFileHoldsThem) {
   const AiffCase& c = GetParam();
   const auto path = (jxtest::ScratchDir() / "t.aif").string();
-  jxtest::WriteFileBytes(path, readerfix::MakeAiff(c.spec));
+  jxtest::WriteFileBytes(path, readerfix::MakeAiff(c.recipe));
   AudioReaderHolder reader(JxCreateAiffReader());
   ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
   const JXAudioInfo info = AudioInfoOf(reader.reader);
-  EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(c.spec.rate));
-  EXPECT_EQ(info.llLength, c.spec.frames);
-  WavSpec same = WavOf(c.wavBits, c.spec.channels, c.wavTag);
-  same.frames = c.spec.frames;
+  EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(c.recipe.rate));
+  EXPECT_EQ(info.llLength, c.recipe.frames);
+  WavRecipe same = WavOf(c.wavBits, c.recipe.channels, c.wavTag);
+  same.frames = c.recipe.frames;
   const std::vector<uint8_t> expected = readerfix::MakePcm(same);
   const std::vector<uint8_t> got = ReadAllBytes(reader.reader, info);
   if (c.wavBits == 24) {
@@ -203,8 +203,8 @@ TEST_P(AiffReaderCases, DeliversSamplesAsAWaveFileHoldsThem) {
   }
 }
 
-readerfix::AiffSpec AiffOf(int bits, int channels, const char* compression = "") {
-  readerfix::AiffSpec s;
+readerfix::AiffRecipe AiffOf(int bits, int channels, const char* compression = "") {
+  readerfix::AiffRecipe s;
   s.bits = bits;
   s.channels = channels;
   s.compression = compression;
@@ -294,12 +294,12 @@ TEST(DecodingReader, OpensMp3ForImportAndSeeksConsistently) {
 TEST(DecodingReader, CompressedSoundOfAVideoSeeksToTheSameSamples) {
   const auto dir = jxtest::ScratchDir();
   for (const char* container : {"avi", "matroska"}) {
-    readerfix::VideoSpec spec;
-    spec.container = container;
-    spec.audioCodec = "libmp3lame";
-    spec.frames = 100;  // four seconds: reads within it seek instead of decoding on
+    readerfix::VideoRecipe recipe;
+    recipe.container = container;
+    recipe.audioCodec = "libmp3lame";
+    recipe.frames = 100;  // four seconds: reads within it seek instead of decoding on
     const auto path = (dir / (std::string("clip.") + container)).string();
-    ASSERT_TRUE(readerfix::WriteVideo(path, spec)) << container;
+    ASSERT_TRUE(readerfix::WriteVideo(path, recipe)) << container;
     AudioReaderHolder reader(JxCreateDecodingReader());
     ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK) << container;
     const JXAudioInfo info = AudioInfoOf(reader.reader);
@@ -358,7 +358,7 @@ TEST(ACMReader, CompressedWaveDataIsDeliveredDecoded) {
 
 TEST(CDAudio, TracksOfASimulatedDiscReadThroughTrackFiles) {
   const auto dir = jxtest::ScratchDir();
-  WavSpec one = WavOf(16, 2), two = WavOf(16, 2);
+  WavRecipe one = WavOf(16, 2), two = WavOf(16, 2);
   one.frames = 588 * 3 + 100;  // a part sector at the end
   two.frames = 588 * 2;
   readerfix::WriteWav((dir / "one.wav").string(), one);

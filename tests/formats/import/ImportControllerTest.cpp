@@ -22,13 +22,13 @@ class ImportControllerTest : public ::testing::Test {
 
 TEST_F(ImportControllerTest, FindsTheModuleForEachKindOfFile) {
   const auto dir = jxtest::ScratchDir();
-  readerfix::WriteWav((dir / "a.wav").string(), readerfix::WavSpec{});
-  jxtest::WriteFileBytes(dir / "a.aif", readerfix::MakeAiff(readerfix::AiffSpec{}));
+  readerfix::WriteWav((dir / "a.wav").string(), readerfix::WavRecipe{});
+  jxtest::WriteFileBytes(dir / "a.aif", readerfix::MakeAiff(readerfix::AiffRecipe{}));
   ASSERT_TRUE(readerfix::WriteOggVorbis((dir / "a.ogg").string(), 1, 22050, 3000));
   ASSERT_TRUE(readerfix::WriteMp3((dir / "a.mp3").string(), 1, 22050, 3000));
   jxtest::WriteFileBytes(dir / "a.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96});
   ASSERT_TRUE(JxWriteCDTrackFile((dir / "Track01.cda").string(), JxCDTrackFile{1, 1, 7, 150, 300}));
-  ASSERT_TRUE(readerfix::WriteVideo((dir / "a.avi").string(), readerfix::VideoSpec{}));
+  ASSERT_TRUE(readerfix::WriteVideo((dir / "a.avi").string(), readerfix::VideoRecipe{}));
   jxtest::WriteFileText(dir / "a.vfx", "plug-in");
   jxtest::WriteFileText(dir / "bad.wav", "this is no wave file at all");
   jxtest::WriteFileText(dir / "a.xyz", "nothing known");
@@ -136,7 +136,7 @@ TEST(Recognisers, HeadsAndExtensions) {
   EXPECT_FALSE(IsVisFile("/x.vis/y"));
   EXPECT_TRUE(IsVideoPluginFile("a.vfx"));
   const auto dir = jxtest::ScratchDir();
-  readerfix::VideoSpec wm;
+  readerfix::VideoRecipe wm;
   wm.container = "asf";
   wm.codec = "wmv2";
   wm.audioCodec = "wmav2";
@@ -145,10 +145,10 @@ TEST(Recognisers, HeadsAndExtensions) {
   EXPECT_TRUE(HasAudioTrack((dir / "a.wmv").string().c_str()));
   std::filesystem::copy_file(dir / "a.wmv", dir / "a.avi");
   EXPECT_FALSE(IsWindowsMediaFile((dir / "a.avi").string().c_str()));
-  readerfix::WriteWav((dir / "a.wav").string(), readerfix::WavSpec{});
+  readerfix::WriteWav((dir / "a.wav").string(), readerfix::WavRecipe{});
   std::filesystem::copy_file(dir / "a.wav", dir / "w.wmv");
   EXPECT_FALSE(IsWindowsMediaFile((dir / "w.wmv").string().c_str()));
-  ASSERT_TRUE(readerfix::WriteVideo((dir / "silent.avi").string(), readerfix::VideoSpec{}));
+  ASSERT_TRUE(readerfix::WriteVideo((dir / "silent.avi").string(), readerfix::VideoRecipe{}));
   EXPECT_FALSE(HasAudioTrack((dir / "silent.avi").string().c_str()));
   ASSERT_TRUE(readerfix::WriteMp3((dir / "a.mp3").string(), 2, 44100, 3000));
   EXPECT_TRUE(IsMp3File((dir / "a.mp3").string().c_str()));

@@ -36,7 +36,7 @@ int16_t SampleAt(int64_t frame, int channel) {
   return static_cast<int16_t>(((frame * 37 + channel * 1001) % 60000) - 30000);
 }
 
-std::vector<uint8_t> MakePcm(const WavSpec& s) {
+std::vector<uint8_t> MakePcm(const WavRecipe& s) {
   std::vector<uint8_t> out;
   for (int64_t f = 0; f < s.frames; ++f)
     for (int c = 0; c < s.channels; ++c) {
@@ -64,7 +64,7 @@ std::vector<uint8_t> MakePcm(const WavSpec& s) {
   return out;
 }
 
-std::vector<uint8_t> MakeWav(const WavSpec& s) {
+std::vector<uint8_t> MakeWav(const WavRecipe& s) {
   const std::vector<uint8_t> pcm = MakePcm(s);
   std::vector<uint8_t> fmt;
   const int block = s.channels * s.bits / 8;
@@ -103,9 +103,9 @@ std::vector<uint8_t> MakeWav(const WavSpec& s) {
   return out;
 }
 
-void WriteWav(const std::string& path, const WavSpec& spec) { WriteBytes(path, MakeWav(spec)); }
+void WriteWav(const std::string& path, const WavRecipe& recipe) { WriteBytes(path, MakeWav(recipe)); }
 
-std::vector<uint8_t> MakeAiff(const AiffSpec& s) {
+std::vector<uint8_t> MakeAiff(const AiffRecipe& s) {
   const bool aifc = !s.compression.empty();
   const bool isFloat = s.compression == "fl32";
   const bool little = s.compression == "sowt";
@@ -316,7 +316,7 @@ bool WriteEncodedAudio(const std::string& path, const char* container, const cha
   return ok;
 }
 
-bool WriteVideo(const std::string& path, const VideoSpec& s) {
+bool WriteVideo(const std::string& path, const VideoRecipe& s) {
   AVFormatContext* oc = nullptr;
   if (avformat_alloc_output_context2(&oc, nullptr, s.container.c_str(), path.c_str()) < 0) return false;
   const AVCodec* codec = avcodec_find_encoder_by_name(s.codec.c_str());

@@ -11,7 +11,7 @@ namespace readerfix {
 // The sample value a fixture holds at a frame and channel (16-bit range).
 int16_t SampleAt(int64_t frame, int channel);
 
-struct WavSpec {
+struct WavRecipe {
   uint16_t tag = 1;  // PCM
   int channels = 2;
   int rate = 44100;
@@ -22,18 +22,18 @@ struct WavSpec {
   bool dataBeforeFmt = false;
 };
 // The PCM bytes as the file holds them.
-std::vector<uint8_t> MakePcm(const WavSpec& spec);
-std::vector<uint8_t> MakeWav(const WavSpec& spec);
-void WriteWav(const std::string& path, const WavSpec& spec);
+std::vector<uint8_t> MakePcm(const WavRecipe& recipe);
+std::vector<uint8_t> MakeWav(const WavRecipe& recipe);
+void WriteWav(const std::string& path, const WavRecipe& recipe);
 
-struct AiffSpec {
+struct AiffRecipe {
   int channels = 2;
   int rate = 44100;
   int bits = 16;
   int64_t frames = 1000;
   std::string compression;  // empty: AIFF; else AIFC with this type ("NONE", "sowt", "fl32")
 };
-std::vector<uint8_t> MakeAiff(const AiffSpec& spec);
+std::vector<uint8_t> MakeAiff(const AiffRecipe& recipe);
 
 // A sine tone of `frames` frames.
 bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t frames);
@@ -44,7 +44,7 @@ bool WriteEncodedAudio(const std::string& path, const char* container, const cha
 
 // A video whose frame n is a flat grey of luma 16 + 8 * (n % 28); with sound
 // when audioCodec is not empty ("mp2", "pcm_s16le").
-struct VideoSpec {
+struct VideoRecipe {
   std::string container = "avi";
   std::string codec = "mpeg4";
   int width = 64;
@@ -57,7 +57,7 @@ struct VideoSpec {
   int bFrames = 0;
   bool rowRamp = false;  // luma 16 + (row % 200) instead of the flat grey
 };
-bool WriteVideo(const std::string& path, const VideoSpec& spec);
+bool WriteVideo(const std::string& path, const VideoRecipe& recipe);
 // The frame index whose grey a decoded RGB pixel (B, G, R) shows.
 int FrameIndexOfGrey(int blue, int green, int red);
 

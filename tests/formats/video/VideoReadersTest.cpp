@@ -36,16 +36,16 @@ int FrameIndexAt(IJXVideoStream* stream, LONGLONG ms) {
   return index;
 }
 
-std::string MakeClip(const readerfix::VideoSpec& spec, const char* name) {
+std::string MakeClip(const readerfix::VideoRecipe& recipe, const char* name) {
   const std::string path = (jxtest::ScratchDir(name) / name).string();
-  EXPECT_TRUE(readerfix::WriteVideo(path, spec)) << name;
+  EXPECT_TRUE(readerfix::WriteVideo(path, recipe)) << name;
   return path;
 }
 
 TEST(VideoStream, OpensAndDescribesAnAviClip) {
-  readerfix::VideoSpec spec;
-  spec.audioCodec = "mp2";
-  const std::string path = MakeClip(spec, "clip.avi");
+  readerfix::VideoRecipe recipe;
+  recipe.audioCodec = "mp2";
+  const std::string path = MakeClip(recipe, "clip.avi");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
   VideoStreamInfo info{};
@@ -73,10 +73,10 @@ TEST(VideoStream, OpensAndDescribesAnAviClip) {
 }
 
 TEST(VideoStream, DeliversTheFrameShownAtEachTimeInAnyOrder) {
-  readerfix::VideoSpec spec;
-  spec.frames = 75;
-  spec.gop = 10;
-  const std::string path = MakeClip(spec, "seek.avi");
+  readerfix::VideoRecipe recipe;
+  recipe.frames = 75;
+  recipe.gop = 10;
+  const std::string path = MakeClip(recipe, "seek.avi");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), nullptr, 0), S_OK);
   ASSERT_EQ(s->BeginFrameRead(2, 0, 0), S_OK);
@@ -91,7 +91,7 @@ TEST(VideoStream, DeliversTheFrameShownAtEachTimeInAnyOrder) {
 }
 
 TEST(VideoStream, FramesInYuy2WithAPitchAndByFrameNumber) {
-  const std::string path = MakeClip(readerfix::VideoSpec{}, "yuy2.avi");
+  const std::string path = MakeClip(readerfix::VideoRecipe{}, "yuy2.avi");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), &MEDIASUBTYPE_YUY2, 0), S_OK);
   IJXVideoFrame* frame = nullptr;
@@ -116,13 +116,13 @@ TEST(VideoStream, FramesInYuy2WithAPitchAndByFrameNumber) {
 }
 
 TEST(VideoStream, LargePicturesKeepEveryRowInPlace) {
-  readerfix::VideoSpec spec;
-  spec.codec = "rawvideo";
-  spec.width = 720;
-  spec.height = 576;
-  spec.frames = 2;
-  spec.rowRamp = true;
-  const std::string path = MakeClip(spec, "ramp.avi");
+  readerfix::VideoRecipe recipe;
+  recipe.codec = "rawvideo";
+  recipe.width = 720;
+  recipe.height = 576;
+  recipe.frames = 2;
+  recipe.rowRamp = true;
+  const std::string path = MakeClip(recipe, "ramp.avi");
   for (const GUID* subtype : {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_YUY2}) {
     StreamHolder s;
     ASSERT_EQ(s->Open(path.c_str(), subtype, 0), S_OK);
@@ -148,13 +148,13 @@ TEST(VideoStream, LargePicturesKeepEveryRowInPlace) {
 }
 
 TEST(VideoStream, DvClipAtReducedDisplayResolutions) {
-  readerfix::VideoSpec spec;
-  spec.container = "dv";
-  spec.codec = "dvvideo";
-  spec.width = 720;
-  spec.height = 576;
-  spec.frames = 5;
-  const std::string path = MakeClip(spec, "clip.dv");
+  readerfix::VideoRecipe recipe;
+  recipe.container = "dv";
+  recipe.codec = "dvvideo";
+  recipe.width = 720;
+  recipe.height = 576;
+  recipe.frames = 5;
+  const std::string path = MakeClip(recipe, "clip.dv");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), nullptr, 0), S_OK);
   VideoStreamInfo info{};
@@ -176,12 +176,12 @@ TEST(VideoStream, DvClipAtReducedDisplayResolutions) {
 }
 
 TEST(VideoStream, Mpeg2AnswersItsFrameOffset) {
-  readerfix::VideoSpec spec;
-  spec.container = "mpeg";
-  spec.codec = "mpeg2video";
-  spec.frames = 40;
-  spec.bFrames = 2;  // pictures stored out of their display order
-  const std::string path = MakeClip(spec, "clip.mpg");
+  readerfix::VideoRecipe recipe;
+  recipe.container = "mpeg";
+  recipe.codec = "mpeg2video";
+  recipe.frames = 40;
+  recipe.bFrames = 2;  // pictures stored out of their display order
+  const std::string path = MakeClip(recipe, "clip.mpg");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), nullptr, 0), S_OK);
   VideoStreamInfo info{};
@@ -198,9 +198,9 @@ TEST(VideoStream, Mpeg2AnswersItsFrameOffset) {
 }
 
 TEST(VideoStream, SoundAndRawSamplesThroughTheModuleObject) {
-  readerfix::VideoSpec spec;
-  spec.audioCodec = "pcm_s16le";
-  const std::string path = MakeClip(spec, "sound.avi");
+  readerfix::VideoRecipe recipe;
+  recipe.audioCodec = "pcm_s16le";
+  const std::string path = MakeClip(recipe, "sound.avi");
   StreamHolder s;
   ASSERT_EQ(s->Open(path.c_str(), nullptr, 0), S_OK);
   IJXVovorAudioReader* audio = nullptr;
@@ -243,9 +243,9 @@ TEST(VideoStream, RefusesWhatItCannotRead) {
   EXPECT_EQ(GetObjectVideoFrame(nullptr, 0, &frame, 0, __FILE__, __LINE__), E_INVALIDARG);
   EXPECT_EQ(frame, nullptr);
   // A clip cut in the middle opens or is refused, and reads never crash.
-  readerfix::VideoSpec spec;
-  spec.frames = 30;
-  const std::string whole = MakeClip(spec, "whole.avi");
+  readerfix::VideoRecipe recipe;
+  recipe.frames = 30;
+  const std::string whole = MakeClip(recipe, "whole.avi");
   std::vector<uint8_t> bytes = jxtest::ReadFileBytes(whole);
   for (size_t keep : {bytes.size() / 3, bytes.size() / 2, bytes.size() - 50}) {
     jxtest::WriteFileBytes(dir / "cut.avi", std::vector<uint8_t>(bytes.begin(), bytes.begin() + keep));
