@@ -57,6 +57,9 @@ bool DibFormat::Parse(const BITMAPINFO* info, UINT usage, const PaletteObject* p
   bpp = h.biBitCount;
   compression = h.biCompression;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  // Headers come from files: sizes beyond any real picture are refused before
+  // they reach an allocation or an offset.
+  if (width > 65535 || height > 65535 || static_cast<uint64_t>(width) * height > (uint64_t(1) << 28)) return false;
   if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return false;
   stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
   const uint8_t* after = reinterpret_cast<const uint8_t*>(info) + size;
@@ -536,7 +539,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBI
   int copied = 0;
   std::vector<uint32_t> row(static_cast<size_t>(f.width), 0xFF000000u);
   int n = std::min(f.width, b->width);
-  for (UINT k = start; k < start + lines && k < static_cast<UINT>(f.height); ++k) {
+  const uint64_t end = std::min<uint64_t>(uint64_t(start) + lines, static_cast<uint64_t>(f.height));
+  for (UINT k = start; k < end; ++k) {
     // Scan line k counts from the bottom of a bottom-up DIB.
     int visual = f.bottomUp ? b->height - 1 - static_cast<int>(k) : static_cast<int>(k);
     if (visual < 0 || visual >= b->height) continue;
@@ -561,7 +565,8 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
   int n = std::min(f.width, b->width);
   std::vector<uint32_t> row(static_cast<size_t>(f.width));
   int done = 0;
-  for (UINT k = start; k < start + lines && k < static_cast<UINT>(f.height); ++k) {
+  const uint64_t end = std::min<uint64_t>(uint64_t(start) + lines, static_cast<uint64_t>(f.height));
+  for (UINT k = start; k < end; ++k) {
     int visual = f.bottomUp ? b->height - 1 - static_cast<int>(k) : static_cast<int>(k);
     if (visual < 0 || visual >= b->height) continue;
     f.RowTo32(in + f.stride * (k - start), row.data(), 0, f.width);

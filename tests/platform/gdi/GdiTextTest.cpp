@@ -172,6 +172,8 @@ TEST_F(GdiTest, TextOnBottomUpDibMatchesTextOnASurface) {
   for (HDC dc : {s.dc, mem}) {
     Font f(dc, -14, "Arial");
     TextOut(dc, 3, 2, "Agy&7", 5);
+    RECT clip{40, 0, 60, 20};  // clipped inside the layer as well
+    DrawText(dc, "WWWWWW", -1, &clip, DT_SINGLELINE);
   }
   Surface copy(80, 20, RGB(9, 9, 9));
   BitBlt(copy.dc, 0, 0, 80, 20, mem, 0, 0, SRCCOPY);
