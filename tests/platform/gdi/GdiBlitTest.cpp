@@ -1,9 +1,9 @@
 // Stretching, mirroring, clipping, DIB layouts, alpha blending and
 // colour-keyed copies.
-#include "GdiTestUtil.h"
-
 #include <cstring>
 #include <vector>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;

@@ -1,9 +1,9 @@
 // Fonts from LOGFONT, metrics, extents, text output and DrawText formatting.
-#include "GdiTestUtil.h"
-
 #include <cstring>
 #include <set>
 #include <string>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;
@@ -114,8 +114,10 @@ TEST_F(GdiTest, TextIsDrawnWithoutAntialiasingUnlessAsked) {
     std::set<QRgb> colours;
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 120; ++x) colours.insert(s.image.pixel(x, y));
-    if (quality == DEFAULT_QUALITY) EXPECT_EQ(colours.size(), 2u);
-    else EXPECT_GT(colours.size(), 2u);
+    if (quality == DEFAULT_QUALITY)
+      EXPECT_EQ(colours.size(), 2u);
+    else
+      EXPECT_GT(colours.size(), 2u);
   }
 }
 
@@ -218,8 +220,7 @@ TEST_F(GdiTest, DrawTextWordBreakWrapsBetweenWords) {
   RECT narrow{0, 0, 20, 0};
   EXPECT_EQ(DrawText(s.dc, "extraordinarily", -1, &narrow, DT_CALCRECT | DT_WORDBREAK), tm.tmHeight);
   RECT edit{0, 0, 20, 0};
-  EXPECT_GT(DrawText(s.dc, "extraordinarily", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL),
-            2 * tm.tmHeight);
+  EXPECT_GT(DrawText(s.dc, "extraordinarily", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 2 * tm.tmHeight);
   EXPECT_LE(edit.right, 20);
 }
 
