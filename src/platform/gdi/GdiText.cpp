@@ -36,7 +36,6 @@ const FaceEntry kFaces[] = {
     {"Arial Black", "Liberation Sans"},
     {"Tahoma", "Liberation Sans"},
     {"MS Sans Serif", "Liberation Sans"},
-    {"Microsoft Sans Serif", "Liberation Sans"},
     {"MS Shell Dlg", "Liberation Sans"},
     {"MS Shell Dlg 2", "Liberation Sans"},
     {"Segoe UI", "Liberation Sans"},
