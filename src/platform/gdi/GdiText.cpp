@@ -163,8 +163,13 @@ QString Decode(LPCSTR text, int count) {
   return QString::fromUtf8(text, n);
 }
 
+// Qt's font objects share engine caches that are not safe to use from two
+// threads at once; text work from any thread goes through this lock.
+std::recursive_mutex gTextLock;
+
 int Advance(const jxgdi::FontObject& f, const QString& s, int extra) {
   if (s.isEmpty()) return 0;
+  std::lock_guard<std::recursive_mutex> g(gTextLock);
   QFontMetrics fm(f.qfont);
   return fm.horizontalAdvance(s) + extra * static_cast<int>(s.size());
 }
@@ -174,6 +179,7 @@ int Advance(const jxgdi::FontObject& f, const QString& s, int extra) {
 void PaintText(jxgdi::DcObject& dc, jxgdi::Target& t, const jxgdi::FontObject& f, QPoint at, int baseline,
                const QString& s, const QRect* clip, const std::vector<int>* dx, int extra) {
   if (s.isEmpty()) return;
+  std::lock_guard<std::recursive_mutex> g(gTextLock);
   int width = Advance(f, s, extra);
   QRect bounds(at.x() - f.qfont.pixelSize(), baseline - f.ascent - 2, width + 2 * f.qfont.pixelSize() + 4,
                f.ascent + f.descent + 4);
@@ -279,7 +285,11 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
   tm->tmItalic = f->lf.lfItalic ? 0xFF : 0;
   tm->tmUnderlined = f->lf.lfUnderline ? 0xFF : 0;
   tm->tmStruckOut = f->lf.lfStrikeOut ? 0xFF : 0;
-  bool fixed = QFontInfo(f->qfont).fixedPitch();
+  bool fixed;
+  {
+    std::lock_guard<std::recursive_mutex> g(textapi::gTextLock);
+    fixed = QFontInfo(f->qfont).fixedPitch();
+  }
   BYTE family = f->lf.lfPitchAndFamily & 0xF0;
   if (family == FF_DONTCARE) family = fixed ? FF_MODERN : FF_SWISS;
   tm->tmPitchAndFamily = static_cast<BYTE>(family | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
