@@ -2,6 +2,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "GdiTestUtil.h"
 
@@ -316,6 +317,27 @@ TEST_F(GdiTest, DrawTextClipsToItsRectangleUnlessNoClip) {
   EXPECT_LE(Ink(s.image, kBlack).right(), 9);
   DrawText(s.dc, "WWWWWW", -1, &r, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(Ink(s.image, kBlack).right(), 20);
+}
+
+TEST_F(GdiTest, TextFromSeveralThreadsMatchesTextFromOne) {
+  auto render = [](QImage& img) {
+    img = QImage(120, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    HDC dc = GdiCreateSurfaceDC(&img, POINT{0, 0}, nullptr);
+    for (int i = 0; i < 20; ++i) {
+      Font f(dc, -13, "Arial");
+      RECT r{0, 0, 120, 20};
+      DrawText(dc, "Threads & text", -1, &r, DT_SINGLELINE | DT_CENTER);
+    }
+    GdiDeleteSurfaceDC(dc);
+  };
+  QImage reference, a, b;
+  render(reference);
+  std::thread ta([&] { render(a); }), tb([&] { render(b); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(jxtest::CompareImages(reference, a), "");
+  EXPECT_EQ(jxtest::CompareImages(reference, b), "");
 }
 
 }  // namespace gdi_text_test
