@@ -93,7 +93,7 @@ bool ValidSize(LONG width, LONG height) {
 
 using namespace jxvexport_detail;
 
-CJpegVideoExport::CJpegVideoExport() : m_encoder(std::make_unique<CJpegEncoder>()) {
+CJpegVideoExport::CJpegVideoExport() : m_encoder(std::make_unique<CJpegParallelEncoder>()) {
   InitJxvSettingsRecord(&m_settings);
 }
 

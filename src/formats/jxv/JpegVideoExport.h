@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class CJpegEncoder;
+class CJpegParallelEncoder;
 
 // The media subtype of JXV recordings.
 JX_DEFINE_GUID(MEDIASUBTYPE_JXV, 0xAFA28FD6, 0x006B, 0x49B9, 0xB6, 0x75, 0xE7, 0xE4, 0xAB, 0x39, 0xCB, 0xF9);
@@ -132,7 +132,7 @@ class CJpegVideoExport : public IJXVideoExport, public IJXStatus, public IJXExpo
   DWORD m_frameCompression = 0;  // BI_RGB or JXV_BI_YUY2
   WORD m_frameBits = 0;
 
-  std::unique_ptr<CJpegEncoder> m_encoder;
+  std::unique_ptr<CJpegParallelEncoder> m_encoder;
   std::vector<BYTE> m_jpeg;
 
   // Frame timing.

@@ -1,6 +1,9 @@
 #include "formats/pictures/JpegCodec.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +121,16 @@ void SplitYuy2Band(const BYTE* rows, ptrdiff_t stride, int width, int height, in
 
 bool CJpegEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
                           int quality, std::vector<BYTE>& out) {
+  return EncodePicture(rows, stride, width, height, layout, quality, false, out);
+}
+
+bool CJpegEncoder::EncodeWithRowRestarts(const BYTE* rows, ptrdiff_t stride, int width, int height,
+                                         JpegPixelLayout layout, int quality, std::vector<BYTE>& out) {
+  return EncodePicture(rows, stride, width, height, layout, quality, true, out);
+}
+
+bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
+                                 int quality, bool rowRestarts, std::vector<BYTE>& out) {
   out.clear();
   if (!rows || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) return false;
   if (layout == JpegPixelLayout::Yuy2 && (width % 2) != 0) return false;
@@ -165,6 +178,7 @@ bool CJpegEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width, int hei
     cinfo.comp_info[2].h_samp_factor = 1;
     cinfo.comp_info[2].v_samp_factor = 1;
   }
+  if (rowRestarts) cinfo.restart_in_rows = 1;
   jpeg_start_compress(&cinfo, TRUE);
   if (layout == JpegPixelLayout::Yuy2) {
     JSAMPROW yRows[DCTSIZE], uRows[DCTSIZE], vRows[DCTSIZE];
@@ -261,4 +275,199 @@ bool CJpegDecoder::DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdif
   }
   jpeg_finish_decompress(&cinfo);
   return true;
+}
+
+// --- Coding bands on several threads ---
+
+namespace jxjpeg_detail {
+
+uint16_t Be16At(const std::vector<BYTE>& j, size_t at) { return static_cast<uint16_t>((j[at] << 8) | j[at + 1]); }
+
+// Finds where the entropy-coded data of a single-scan stream begins (after
+// the SOS segment) and where the frame header's height field is.
+bool FindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField) {
+  if (j.size() < 4 || j[0] != 0xFF || j[1] != 0xD8) return false;
+  size_t pos = 2;
+  *heightField = 0;
+  while (pos + 4 <= j.size()) {
+    if (j[pos] != 0xFF) return false;
+    BYTE marker = j[pos + 1];
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    size_t length = Be16At(j, pos + 2);
+    if (length < 2 || pos + 2 + length > j.size()) return false;
+    if (marker == 0xC0 || marker == 0xC1) *heightField = pos + 5;
+    if (marker == 0xDA) {
+      *scanStart = pos + 2 + length;
+      return *heightField != 0;
+    }
+    pos += 2 + length;
+  }
+  return false;
+}
+
+// Appends entropy-coded data, numbering its restart markers on from `next`.
+void AppendRenumbered(const BYTE* p, size_t size, std::vector<BYTE>& out, unsigned& next) {
+  size_t start = out.size();
+  out.resize(start + size);
+  BYTE* dst = out.data() + start;
+  std::memcpy(dst, p, size);
+  BYTE* end = dst + size;
+  BYTE* at = dst;
+  while (at + 1 < end) {
+    BYTE* ff = static_cast<BYTE*>(std::memchr(at, 0xFF, static_cast<size_t>(end - at - 1)));
+    if (!ff) break;
+    if (ff[1] >= 0xD0 && ff[1] <= 0xD7) ff[1] = static_cast<BYTE>(0xD0 + (next++ & 7));
+    at = ff + 2;
+  }
+}
+
+}  // namespace jxjpeg_detail
+
+bool JoinJpegBands(const std::vector<std::vector<BYTE>>& bands, int fullHeight, std::vector<BYTE>& out) {
+  out.clear();
+  if (bands.empty() || fullHeight <= 0 || fullHeight > 0xFFFF) return false;
+  size_t total = 0;
+  for (const auto& b : bands) total += b.size();
+  out.reserve(total + bands.size() * 2);
+  unsigned next = 0;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const std::vector<BYTE>& band = bands[i];
+    size_t scanStart = 0, heightField = 0;
+    if (!FindScan(band, &scanStart, &heightField) || band.size() < scanStart + 2 || band[band.size() - 2] != 0xFF ||
+        band[band.size() - 1] != 0xD9)
+      return false;
+    if (i == 0) {
+      out.insert(out.end(), band.begin(), band.begin() + static_cast<ptrdiff_t>(scanStart));
+      out[heightField] = static_cast<BYTE>(fullHeight >> 8);
+      out[heightField + 1] = static_cast<BYTE>(fullHeight);
+    } else {
+      out.push_back(0xFF);
+      out.push_back(static_cast<BYTE>(0xD0 + (next++ & 7)));
+    }
+    AppendRenumbered(band.data() + scanStart, band.size() - scanStart - 2, out, next);
+  }
+  out.push_back(0xFF);
+  out.push_back(0xD9);
+  return true;
+}
+
+struct CJpegParallelEncoder::Pool {
+  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<CJpegEncoder>> encoders;  // one per band
+  std::vector<std::vector<BYTE>> bandOut;
+  std::vector<char> bandOk;
+  std::mutex lock;
+  std::condition_variable work;
+  std::condition_variable done;
+  bool stop = false;
+  uint64_t generation = 0;
+  // The job of the current generation.
+  const BYTE* rows = nullptr;
+  ptrdiff_t stride = 0;
+  int width = 0;
+  int quality = 0;
+  JpegPixelLayout layout = JpegPixelLayout::Bgr24;
+  std::vector<int> bandFirstRow;  // bands + 1 entries
+  int bands = 0;
+  int nextBand = 0;
+  int bandsDone = 0;
+
+  // Takes and codes bands of the generation until none is left.
+  void RunBands(uint64_t gen) {
+    for (;;) {
+      int b;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        if (gen != generation || nextBand >= bands) return;
+        b = nextBand++;
+      }
+      int first = bandFirstRow[b];
+      int count = bandFirstRow[b + 1] - first;
+      bool ok = encoders[b]->EncodeWithRowRestarts(rows + stride * first, stride, width, count, layout, quality,
+                                                   bandOut[b]);
+      std::lock_guard<std::mutex> hold(lock);
+      bandOk[b] = ok;
+      if (++bandsDone == bands) done.notify_all();
+    }
+  }
+
+  void Worker() {
+    uint64_t seen = 0;
+    for (;;) {
+      uint64_t gen;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        work.wait(hold, [&] { return stop || generation != seen; });
+        if (stop) return;
+        gen = seen = generation;
+      }
+      RunBands(gen);
+    }
+  }
+};
+
+CJpegParallelEncoder::CJpegParallelEncoder(int threads) : m_pool(std::make_unique<Pool>()) {
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  for (int i = 0; i < threads; ++i) m_pool->encoders.push_back(std::make_unique<CJpegEncoder>());
+  m_pool->bandOut.resize(static_cast<size_t>(threads));
+  m_pool->bandOk.resize(static_cast<size_t>(threads));
+  // The calling thread codes bands too.
+  for (int i = 1; i < threads; ++i) m_pool->threads.emplace_back([p = m_pool.get()] { p->Worker(); });
+}
+
+CJpegParallelEncoder::~CJpegParallelEncoder() {
+  {
+    std::lock_guard<std::mutex> hold(m_pool->lock);
+    m_pool->stop = true;
+  }
+  m_pool->work.notify_all();
+  for (std::thread& t : m_pool->threads) t.join();
+}
+
+bool CJpegParallelEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
+                                  int quality, std::vector<BYTE>& out) {
+  Pool& p = *m_pool;
+  const int mcuHeight = layout == JpegPixelLayout::Yuy2 ? 8 : 16;
+  const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
+  // Bands of at least 4 MCU rows; below that the joining is not worth it.
+  int bands = std::min<int>(static_cast<int>(p.encoders.size()), mcuRows / 4);
+  if (bands <= 1 || !rows || width <= 0 || height <= 0)
+    return p.encoders[0]->Encode(rows, stride, width, height, layout, quality, out);
+  uint64_t gen;
+  {
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.rows = rows;
+    p.stride = stride;
+    p.width = width;
+    p.quality = quality;
+    p.layout = layout;
+    p.bands = bands;
+    p.bandFirstRow.resize(static_cast<size_t>(bands) + 1);
+    for (int b = 0; b <= bands; ++b) p.bandFirstRow[b] = std::min(height, (mcuRows * b / bands) * mcuHeight);
+    p.nextBand = 0;
+    p.bandsDone = 0;
+    gen = ++p.generation;
+  }
+  p.work.notify_all();
+  p.RunBands(gen);
+  {
+    std::unique_lock<std::mutex> hold(p.lock);
+    p.done.wait(hold, [&] { return p.bandsDone == p.bands; });
+  }
+  std::vector<std::vector<BYTE>> parts;
+  for (int b = 0; b < bands; ++b) {
+    if (!p.bandOk[b]) {
+      out.clear();
+      return false;
+    }
+  }
+  // Move the band outputs out and back so their buffers are kept for reuse.
+  parts.resize(static_cast<size_t>(bands));
+  for (int b = 0; b < bands; ++b) parts[b].swap(p.bandOut[b]);
+  bool ok = JoinJpegBands(parts, height, out);
+  for (int b = 0; b < bands; ++b) parts[b].swap(p.bandOut[b]);
+  return ok;
 }

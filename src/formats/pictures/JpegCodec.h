@@ -33,10 +33,44 @@ class CJpegEncoder {
   bool Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
               std::vector<BYTE>& out);
 
+  // The same with a restart marker after every row of MCUs, which makes each
+  // such row decodable on its own (used to code bands of a picture apart).
+  bool EncodeWithRowRestarts(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
+                             int quality, std::vector<BYTE>& out);
+
  private:
+  bool EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
+                     bool rowRestarts, std::vector<BYTE>& out);
+
   struct State;
   std::unique_ptr<State> m_state;
 };
+
+// Codes large pictures on several threads: the picture is cut into bands of
+// whole MCU rows, each band is coded with restart markers, and the bands are
+// joined into one baseline JPEG stream whose restart markers run on. Small
+// pictures are coded on the calling thread.
+class CJpegParallelEncoder {
+ public:
+  // threads 0: one per processor, at most 8.
+  explicit CJpegParallelEncoder(int threads = 0);
+  ~CJpegParallelEncoder();
+  CJpegParallelEncoder(const CJpegParallelEncoder&) = delete;
+  CJpegParallelEncoder& operator=(const CJpegParallelEncoder&) = delete;
+
+  // As CJpegEncoder::Encode.
+  bool Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
+              std::vector<BYTE>& out);
+
+ private:
+  struct Pool;
+  std::unique_ptr<Pool> m_pool;
+};
+
+// Joins JPEG streams of bands (coded with row restarts, same width, quality
+// and layout, top band first) into one stream of the full height. False when
+// a band is not such a stream.
+bool JoinJpegBands(const std::vector<std::vector<BYTE>>& bands, int fullHeight, std::vector<BYTE>& out);
 
 class CJpegDecoder {
  public:

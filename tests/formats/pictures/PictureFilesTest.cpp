@@ -191,3 +191,36 @@ TEST(JpegCodecTest, Yuy2PicturesAreCodedWithoutColourConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JpegCodecTest, BandsCodedOnThreadsDecodeToTheSamePicture) {
+  struct Case {
+    int width, height;
+    JpegPixelLayout layout;
+  } cases[] = {{320, 200, JpegPixelLayout::Bgr24}, {256, 135, JpegPixelLayout::Bgrx32}, {160, 96, JpegPixelLayout::Yuy2},
+               {64, 40, JpegPixelLayout::Bgr24}};
+  CJpegEncoder single;
+  CJpegParallelEncoder parallel(4);
+  CJpegDecoder decoder;
+  for (const Case& c : cases) {
+    int bpp = c.layout == JpegPixelLayout::Bgr24 ? 3 : c.layout == JpegPixelLayout::Bgrx32 ? 4 : 2;
+    std::vector<BYTE> px(static_cast<size_t>(c.width) * bpp * c.height);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<BYTE>((i * 31 + i / 97) & 0xFF);
+    // Bottom-up rows, as DIBs come.
+    ptrdiff_t stride = -static_cast<ptrdiff_t>(c.width * bpp);
+    const BYTE* top = px.data() + static_cast<size_t>(c.width) * bpp * (c.height - 1);
+    std::vector<BYTE> a, b;
+    ASSERT_TRUE(single.Encode(top, stride, c.width, c.height, c.layout, 80, a));
+    ASSERT_TRUE(parallel.Encode(top, stride, c.width, c.height, c.layout, 80, b));
+    std::vector<BYTE> da(static_cast<size_t>(c.width) * 3 * c.height), db(da.size());
+    ASSERT_TRUE(decoder.DecodeBgr24(a.data(), a.size(), da.data(), c.width * 3, c.width, c.height));
+    ASSERT_TRUE(decoder.DecodeBgr24(b.data(), b.size(), db.data(), c.width * 3, c.width, c.height));
+    EXPECT_EQ(da, db) << c.width << "x" << c.height;
+  }
+  std::vector<std::vector<BYTE>> notJpeg = {{1, 2, 3}};
+  std::vector<BYTE> out;
+  EXPECT_FALSE(JoinJpegBands(notJpeg, 10, out));
+}
+
+}  // namespace
