@@ -4,11 +4,12 @@ CJXVFileInfo::CJXVFileInfo() { InitJxvSettingsRecord(&m_settings); }
 
 ULONGLONG CJXVFileInfo::FrameTableSize() const {
   if (!m_hasFrameTable) return 0;
-  return jxv::kChunkHeaderBytes + 8 + kJxvFrameEntryBytes * static_cast<ULONGLONG>(m_frames.size());
+  return jxv::kChunkHeaderBytes + 8 + kJxvFrameEntryBytes * static_cast<ULONGLONG>(m_frameCount.load());
 }
 
 void CJXVFileInfo::AddFrame(const JxvFrameEntry& entry) {
   m_frames.push_back(entry);
+  ++m_frameCount;
   if (entry.fe_Kind == JXV_FRAME_VIDEO)
     ++m_videoCount;
   else if (entry.fe_Kind == JXV_FRAME_AUDIO)
@@ -18,6 +19,7 @@ void CJXVFileInfo::AddFrame(const JxvFrameEntry& entry) {
 void CJXVFileInfo::Reset() {
   InitJxvSettingsRecord(&m_settings);
   m_frames.clear();
+  m_frameCount = 0;
   m_videoCount = 0;
   m_audioCount = 0;
   m_hasFrameTable = false;

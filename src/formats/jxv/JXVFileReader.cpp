@@ -14,13 +14,15 @@ class CJXVFileReader::Source {
   virtual uint64_t Size() const = 0;
   // True when all `bytes` were read.
   virtual bool ReadAt(uint64_t offset, void* buffer, size_t bytes) = 0;
+  // Takes the current size of a file that may have grown.
+  virtual void UpdateSize() {}
 };
 
 namespace jxvreader_detail {
 
-class MemorySource : public CJXVFileReader::Source {
+class JxvMemorySource : public CJXVFileReader::Source {
  public:
-  MemorySource(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+  JxvMemorySource(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
   uint64_t Size() const override { return m_size; }
   bool ReadAt(uint64_t offset, void* buffer, size_t bytes) override {
     if (offset > m_size || bytes > m_size - offset) return false;
@@ -33,11 +35,15 @@ class MemorySource : public CJXVFileReader::Source {
   size_t m_size;
 };
 
-class FileSource : public CJXVFileReader::Source {
+class JxvFileSource : public CJXVFileReader::Source {
  public:
-  FileSource(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
-  ~FileSource() override { ::close(m_fd); }
+  JxvFileSource(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
+  ~JxvFileSource() override { ::close(m_fd); }
   uint64_t Size() const override { return m_size; }
+  void UpdateSize() override {
+    off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end >= 0) m_size = static_cast<uint64_t>(end);
+  }
   bool ReadAt(uint64_t offset, void* buffer, size_t bytes) override {
     if (offset > m_size || bytes > m_size - offset) return false;
     BYTE* p = static_cast<BYTE*>(buffer);
@@ -57,7 +63,7 @@ class FileSource : public CJXVFileReader::Source {
   uint64_t m_size;
 };
 
-bool IdIs(const BYTE* p, const char* id) { return std::memcmp(p, id, jxv::kIdBytes) == 0; }
+bool JxvIdIs(const BYTE* p, const char* id) { return std::memcmp(p, id, jxv::kIdBytes) == 0; }
 
 }  // namespace jxvreader_detail
 
@@ -73,6 +79,9 @@ void CJXVFileReader::Close() {
   m_audio.clear();
   m_audioStart.clear();
   m_audioSamples = 0;
+  m_openEnded = false;
+  m_scanOffset = 0;
+  m_indexedFrames = 0;
 }
 
 HRESULT CJXVFileReader::Open(LPCSTR path) {
@@ -87,13 +96,13 @@ HRESULT CJXVFileReader::Open(LPCSTR path) {
     ::close(fd);
     return E_FAIL;
   }
-  return OpenSource(std::make_unique<FileSource>(fd, static_cast<uint64_t>(end)));
+  return OpenSource(std::make_unique<JxvFileSource>(fd, static_cast<uint64_t>(end)));
 }
 
 HRESULT CJXVFileReader::OpenMemory(const BYTE* data, size_t size) {
   if (!data) return E_POINTER;
   Close();
-  return OpenSource(std::make_unique<MemorySource>(data, size));
+  return OpenSource(std::make_unique<JxvMemorySource>(data, size));
 }
 
 HRESULT CJXVFileReader::OpenSource(std::unique_ptr<Source> source) {
@@ -101,9 +110,9 @@ HRESULT CJXVFileReader::OpenSource(std::unique_ptr<Source> source) {
   const uint64_t fileSize = source->Size();
   BYTE head[kFirstFrameOffset];
   if (fileSize < kFirstFrameOffset || !source->ReadAt(0, head, sizeof head)) return E_FAIL;
-  if (!IdIs(head, kFormId) || !IdIs(head + 16, kFormType) || !IdIs(head + 24, kHeaderId) ||
-      GetLe64(head + 32) != kJxvSettingsRecordSize || !IdIs(head + kMovieListOffset, kListId) ||
-      !IdIs(head + kMovieListOffset + kChunkHeaderBytes, kMovieListType))
+  if (!JxvIdIs(head, kFormId) || !JxvIdIs(head + 16, kFormType) || !JxvIdIs(head + 24, kHeaderId) ||
+      JxvGetLe64(head + 32) != kJxvSettingsRecordSize || !JxvIdIs(head + kMovieListOffset, kListId) ||
+      !JxvIdIs(head + kMovieListOffset + kChunkHeaderBytes, kMovieListType))
     return E_FAIL;
   JxvSettingsRecord settings;
   if (!LoadJxvSettingsRecord(head + kHeaderDataOffset, kJxvSettingsRecordSize, &settings)) return E_FAIL;
@@ -116,8 +125,8 @@ HRESULT CJXVFileReader::OpenSource(std::unique_ptr<Source> source) {
 
   // A form or list size of 0, or one running past the end of the file, means
   // the writing never ended: the frames are found by walking the chunks.
-  uint64_t formSize = GetLe64(head + kFormSizeOffset);
-  uint64_t listSize = GetLe64(head + kMovieListSizeOffset);
+  uint64_t formSize = JxvGetLe64(head + kFormSizeOffset);
+  uint64_t listSize = JxvGetLe64(head + kMovieListSizeOffset);
   bool closed = formSize != 0 && formSize <= fileSize - 16 && listSize >= kIdBytes &&
                 listSize <= fileSize - kMovieListOffset - kChunkHeaderBytes;
   uint64_t movieEnd = closed ? kMovieListOffset + kChunkHeaderBytes + listSize : fileSize;
@@ -126,9 +135,11 @@ HRESULT CJXVFileReader::OpenSource(std::unique_ptr<Source> source) {
     uint64_t indexOffset = kMovieListOffset + kChunkHeaderBytes + Padded(listSize);
     BYTE chunk[kChunkHeaderBytes];
     if (indexOffset <= fileSize - kChunkHeaderBytes && m_source->ReadAt(indexOffset, chunk, sizeof chunk) &&
-        IdIs(chunk, kIndexId))
-      haveTable = ReadFrameTable(indexOffset + kChunkHeaderBytes, GetLe64(chunk + 8), movieEnd);
+        JxvIdIs(chunk, kIndexId))
+      haveTable = ReadFrameTable(indexOffset + kChunkHeaderBytes, JxvGetLe64(chunk + 8), movieEnd);
   }
+  m_scanOffset = kFirstFrameOffset;
+  m_openEnded = !closed;
   if (!haveTable) ScanMovie(movieEnd, !closed);
   m_info.SetHasFrameTable(haveTable);
   IndexFrames();
@@ -139,7 +150,7 @@ bool CJXVFileReader::ReadFrameTable(uint64_t offset, uint64_t size, uint64_t mov
   using namespace jxv;
   BYTE countBytes[8];
   if (size < 8 || !m_source->ReadAt(offset, countBytes, 8)) return false;
-  uint64_t count = GetLe64(countBytes);
+  uint64_t count = JxvGetLe64(countBytes);
   if (count > (size - 8) / kJxvFrameEntryBytes || 8 + count * kJxvFrameEntryBytes != size) return false;
   std::vector<BYTE> table(static_cast<size_t>(count * kJxvFrameEntryBytes));
   if (!table.empty() && !m_source->ReadAt(offset + 8, table.data(), table.size())) return false;
@@ -147,7 +158,7 @@ bool CJXVFileReader::ReadFrameTable(uint64_t offset, uint64_t size, uint64_t mov
   entries.reserve(static_cast<size_t>(count));
   for (uint64_t i = 0; i < count; ++i) {
     const BYTE* e = table.data() + i * kJxvFrameEntryBytes;
-    JxvFrameEntry entry{GetLe64(e), GetLe32(e + 8), GetLe32(e + 12)};
+    JxvFrameEntry entry{JxvGetLe64(e), JxvGetLe32(e + 8), JxvGetLe32(e + 12)};
     if (entry.fe_Kind != JXV_FRAME_VIDEO && entry.fe_Kind != JXV_FRAME_AUDIO) return false;
     if (entry.fe_Offset < kFirstFrameOffset || entry.fe_Offset > movieEnd ||
         movieEnd - entry.fe_Offset < kChunkHeaderBytes + uint64_t{entry.fe_Size})
@@ -160,22 +171,35 @@ bool CJXVFileReader::ReadFrameTable(uint64_t offset, uint64_t size, uint64_t mov
 
 void CJXVFileReader::ScanMovie(uint64_t movieEnd, bool openEnded) {
   using namespace jxv;
-  uint64_t offset = kFirstFrameOffset;
+  uint64_t offset = m_scanOffset;
   BYTE chunk[kChunkHeaderBytes];
   while (offset <= movieEnd && movieEnd - offset >= kChunkHeaderBytes && m_source->ReadAt(offset, chunk, sizeof chunk)) {
-    uint64_t size = GetLe64(chunk + 8);
+    uint64_t size = JxvGetLe64(chunk + 8);
     if (size > movieEnd - offset - kChunkHeaderBytes || size > 0xFFFFFFFFu) break;  // cut short
-    DWORD kind = IdIs(chunk, kVideoFrameId) ? JXV_FRAME_VIDEO : IdIs(chunk, kAudioFrameId) ? JXV_FRAME_AUDIO : 0;
+    DWORD kind = JxvIdIs(chunk, kVideoFrameId) ? JXV_FRAME_VIDEO : JxvIdIs(chunk, kAudioFrameId) ? JXV_FRAME_AUDIO : 0;
     if (kind == 0 && openEnded) break;  // past the frames, or damaged
     if (kind != 0) m_info.AddFrame(JxvFrameEntry{offset, static_cast<DWORD>(size), kind});
     offset += kChunkHeaderBytes + Padded(size);
   }
+  m_scanOffset = offset;
+}
+
+HRESULT CJXVFileReader::Refresh() {
+  if (!m_source) return E_FAIL;
+  if (!m_openEnded) return S_FALSE;
+  size_t before = m_info.GetFrames().size();
+  m_source->UpdateSize();
+  ScanMovie(m_source->Size(), true);
+  IndexFrames();
+  return m_info.GetFrames().size() > before ? S_OK : S_FALSE;
 }
 
 void CJXVFileReader::IndexFrames() {
   const JxvSettingsRecord& s = m_info.GetSettings();
-  LONGLONG samples = 0;
-  for (const JxvFrameEntry& e : m_info.GetFrames()) {
+  LONGLONG samples = m_audioSamples;
+  const std::vector<JxvFrameEntry>& frames = m_info.GetFrames();
+  for (; m_indexedFrames < frames.size(); ++m_indexedFrames) {
+    const JxvFrameEntry& e = frames[m_indexedFrames];
     if (e.fe_Kind == JXV_FRAME_VIDEO) {
       m_video.push_back(e);
     } else if (e.fe_Kind == JXV_FRAME_AUDIO && s.js_AudioBlockAlign != 0) {
@@ -191,7 +215,7 @@ bool CJXVFileReader::ReadChunkData(const JxvFrameEntry& entry, const char* id, s
   using namespace jxv;
   BYTE chunk[kChunkHeaderBytes];
   if (!m_source || !m_source->ReadAt(entry.fe_Offset, chunk, sizeof chunk)) return false;
-  if (!IdIs(chunk, id) || GetLe64(chunk + 8) != entry.fe_Size) return false;
+  if (!JxvIdIs(chunk, id) || JxvGetLe64(chunk + 8) != entry.fe_Size) return false;
   data.resize(entry.fe_Size);
   return m_source->ReadAt(entry.fe_Offset + kChunkHeaderBytes, data.data(), data.size());
 }

@@ -26,6 +26,11 @@ class CJXVFileReader {
   void Close();
   bool IsOpen() const { return m_source != nullptr; }
 
+  // For a file whose writing has not ended (one being recorded): looks for
+  // frames added since the last look. 0 when frames were added, 1 when none,
+  // E_FAIL when no file is open.
+  HRESULT Refresh();
+
   // The file's settings and frame table (NumVideoFrames is -1 when the file
   // has no frame table).
   const CJXVFileInfo& GetFileInfo() const { return m_info; }
@@ -55,6 +60,9 @@ class CJXVFileReader {
   bool ReadFrameTable(uint64_t offset, uint64_t size, uint64_t movieEnd);
   void ScanMovie(uint64_t movieEnd, bool openEnded);
   void IndexFrames();
+  bool m_openEnded = false;
+  uint64_t m_scanOffset = 0;  // where walking the chunks goes on
+  size_t m_indexedFrames = 0;
   bool ReadChunkData(const JxvFrameEntry& entry, const char* id, std::vector<BYTE>& data);
 
   std::unique_ptr<Source> m_source;

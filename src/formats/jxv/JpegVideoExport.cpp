@@ -15,9 +15,9 @@
 
 namespace jxvexport_detail {
 
-HRESULT ErrnoResult(int error) { return error == ENOSPC ? VID_E_EXP_DISK_FULL : E_FAIL; }
+HRESULT JxvErrnoResult(int error) { return error == ENOSPC ? VID_E_EXP_DISK_FULL : E_FAIL; }
 
-bool PWriteAll(int fd, const BYTE* data, size_t size, uint64_t offset) {
+bool JxvPWriteAll(int fd, const BYTE* data, size_t size, uint64_t offset) {
   while (size > 0) {
     ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -32,7 +32,7 @@ bool PWriteAll(int fd, const BYTE* data, size_t size, uint64_t offset) {
 // Writes the pieces at the end of the file in one call where the system
 // allows, so that a frame reaches the file whole or not at all as far as we
 // can help it.
-bool WriteVectorAll(int fd, iovec* parts, int count) {
+bool JxvWriteVectorAll(int fd, iovec* parts, int count) {
   while (count > 0) {
     ssize_t n = ::writev(fd, parts, count);
     if (n < 0 && errno == EINTR) continue;
@@ -51,7 +51,7 @@ bool WriteVectorAll(int fd, iovec* parts, int count) {
   return true;
 }
 
-bool FileExists(const std::string& path) {
+bool JxvFileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
@@ -59,7 +59,7 @@ bool FileExists(const std::string& path) {
 // The next name of a split target: "clip.jxv" continues in "clip_001.jxv",
 // "clip_001.jxv" in "clip_002.jxv". An existing file is removed to make room;
 // false when no number up to 1000 can be used.
-bool NextSplitFileName(std::string& path) {
+bool JxvNextSplitFileName(std::string& path) {
   size_t slash = path.find_last_of('/');
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.find_last_of('.');
@@ -78,14 +78,14 @@ bool NextSplitFileName(std::string& path) {
     char number[16];
     std::snprintf(number, sizeof number, "_%.3d", n);
     path = folder + name + number + ext;
-    if (!FileExists(path) || ::unlink(path.c_str()) == 0) return true;
+    if (!JxvFileExists(path) || ::unlink(path.c_str()) == 0) return true;
   }
   return false;
 }
 
-bool ValidFrameRate(double rate) { return rate >= 0.00001 && rate <= 100.0; }
-bool ValidAspect(double aspect) { return aspect >= 0.1 && aspect <= 10.0; }
-bool ValidSize(LONG width, LONG height) {
+bool JxvValidFrameRate(double rate) { return rate >= 0.00001 && rate <= 100.0; }
+bool JxvValidAspect(double aspect) { return aspect >= 0.1 && aspect <= 10.0; }
+bool JxvValidSize(LONG width, LONG height) {
   return width > 0 && height > 0 && width <= kJpegMaxSide && height <= kJpegMaxSide && (width % 2) == 0;
 }
 
@@ -210,7 +210,7 @@ HRESULT CJpegVideoExport::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER* pi
   LONG height = picture->biHeight < 0 ? -picture->biHeight : picture->biHeight;
   bool rgb = picture->biCompression == BI_RGB && (picture->biBitCount == 24 || picture->biBitCount == 32);
   bool yuy2 = picture->biCompression == JXV_BI_YUY2 && picture->biBitCount == 16;
-  if (picture->biSize < sizeof(BITMAPINFOHEADER) || (!rgb && !yuy2) || !ValidSize(picture->biWidth, height))
+  if (picture->biSize < sizeof(BITMAPINFOHEADER) || (!rgb && !yuy2) || !JxvValidSize(picture->biWidth, height))
     return E_INVALIDARG;
   if (audioFormat) {
     HRESULT hr = SetAudioFormat(audioFormat, 0);
@@ -245,12 +245,12 @@ HRESULT CJpegVideoExport::OpenFile(const std::string& path) {
   std::memcpy(head, kFormId, kIdBytes);
   std::memcpy(head + 16, kFormType, kIdBytes);
   std::memcpy(head + 24, kHeaderId, kIdBytes);
-  PutLe64(head + 32, kJxvSettingsRecordSize);
+  JxvPutLe64(head + 32, kJxvSettingsRecordSize);
   StoreJxvSettingsRecord(m_settings, head + kHeaderDataOffset);
   std::memcpy(head + kMovieListOffset, kListId, kIdBytes);
   std::memcpy(head + kMovieListOffset + kChunkHeaderBytes, kMovieListType, kIdBytes);
-  if (!PWriteAll(fd, head, sizeof head, 0)) {
-    HRESULT hr = ErrnoResult(errno);
+  if (!JxvPWriteAll(fd, head, sizeof head, 0)) {
+    HRESULT hr = JxvErrnoResult(errno);
     ::close(fd);
     ::unlink(path.c_str());
     return hr;
@@ -273,29 +273,29 @@ HRESULT CJpegVideoExport::CloseFile() {
   uint64_t tableBytes = 8 + kJxvFrameEntryBytes * frames.size();
   std::vector<BYTE> table(kChunkHeaderBytes + tableBytes);
   std::memcpy(table.data(), kIndexId, kIdBytes);
-  PutLe64(table.data() + 8, tableBytes);
-  PutLe64(table.data() + 16, frames.size());
+  JxvPutLe64(table.data() + 8, tableBytes);
+  JxvPutLe64(table.data() + 16, frames.size());
   BYTE* e = table.data() + 24;
   for (const JxvFrameEntry& f : frames) {
-    PutLe64(e, f.fe_Offset);
-    PutLe32(e + 8, f.fe_Size);
-    PutLe32(e + 12, f.fe_Kind);
+    JxvPutLe64(e, f.fe_Offset);
+    JxvPutLe32(e + 8, f.fe_Size);
+    JxvPutLe32(e + 12, f.fe_Kind);
     e += kJxvFrameEntryBytes;
   }
   // The table first, then the sizes that make a reader trust it.
   uint64_t listSize = m_fileSize - kMovieListOffset - kChunkHeaderBytes;
   uint64_t end = m_fileSize + table.size();
   BYTE size[8];
-  bool ok = PWriteAll(m_fd, table.data(), table.size(), m_fileSize);
-  PutLe64(size, listSize);
-  ok = ok && PWriteAll(m_fd, size, 8, kMovieListSizeOffset);
-  PutLe64(size, end - 16);
-  ok = ok && PWriteAll(m_fd, size, 8, kFormSizeOffset);
+  bool ok = JxvPWriteAll(m_fd, table.data(), table.size(), m_fileSize);
+  JxvPutLe64(size, listSize);
+  ok = ok && JxvPWriteAll(m_fd, size, 8, kMovieListSizeOffset);
+  JxvPutLe64(size, end - 16);
+  ok = ok && JxvPWriteAll(m_fd, size, 8, kFormSizeOffset);
   int error = errno;
   ok = (::close(m_fd) == 0) && ok;
   m_fd = -1;
   m_fileSize = 0;
-  return ok ? S_OK : ErrnoResult(error);
+  return ok ? S_OK : JxvErrnoResult(error);
 }
 
 HRESULT CJpegVideoExport::EndWriting() {
@@ -313,12 +313,12 @@ HRESULT CJpegVideoExport::WriteChunk(const char* id, DWORD kind, const BYTE* dat
   if (size > 0xFFFFFFFFu) return E_INVALIDARG;
   BYTE header[kChunkHeaderBytes];
   std::memcpy(header, id, kIdBytes);
-  PutLe64(header + 8, size);
+  JxvPutLe64(header + 8, size);
   static const BYTE kPad[8] = {};
   size_t pad = static_cast<size_t>(Padded(size) - size);
   iovec parts[3] = {{header, sizeof header}, {const_cast<BYTE*>(data), size}, {const_cast<BYTE*>(kPad), pad}};
-  if (!WriteVectorAll(m_fd, parts, pad ? 3 : 2)) {
-    HRESULT hr = ErrnoResult(errno);
+  if (!JxvWriteVectorAll(m_fd, parts, pad ? 3 : 2)) {
+    HRESULT hr = JxvErrnoResult(errno);
     // Cut off a partial chunk so that the frames before it stay readable.
     if (::ftruncate(m_fd, static_cast<off_t>(m_fileSize)) == 0) ::lseek(m_fd, static_cast<off_t>(m_fileSize), SEEK_SET);
     return hr;
@@ -346,7 +346,7 @@ HRESULT CJpegVideoExport::SplitFileLocked() {
   std::string next = m_path;
   HRESULT hr = CloseFile();
   if (FAILED(hr)) return hr;
-  if (!NextSplitFileName(next)) return E_FAIL;
+  if (!JxvNextSplitFileName(next)) return E_FAIL;
   return OpenFile(next);
 }
 
@@ -477,8 +477,8 @@ HRESULT CJpegVideoExport::SetStatusData(const void* data, DWORD sizeLow, DWORD s
   if (sizeHigh != 0 || sizeLow != kJxvSettingsRecordSize) return E_INVALIDARG;
   JxvSettingsRecord record;
   if (!LoadJxvSettingsRecord(static_cast<const BYTE*>(data), sizeLow, &record)) return E_INVALIDARG;
-  if (!ValidSize(record.js_Width, record.js_Height) || !ValidFrameRate(record.js_FrameRate) ||
-      !ValidAspect(record.js_AspectRatio) || record.js_Quality < 1 || record.js_Quality > 100)
+  if (!JxvValidSize(record.js_Width, record.js_Height) || !JxvValidFrameRate(record.js_FrameRate) ||
+      !JxvValidAspect(record.js_AspectRatio) || record.js_Quality < 1 || record.js_Quality > 100)
     return E_INVALIDARG;
   m_settings = record;
   return S_OK;
@@ -512,7 +512,7 @@ HRESULT CJpegVideoExport::DoWithSettings(ExportSettingsRecord* r, DWORD code) {
     } else if (op & ESO_CORRECT) {
       r->esr_Width = std::clamp<LONG>(r->esr_Width & ~1, 2, kJpegMaxSide);
       r->esr_Height = std::clamp<LONG>(r->esr_Height, 1, kJpegMaxSide);
-    } else if (!ValidSize(r->esr_Width, r->esr_Height)) {
+    } else if (!JxvValidSize(r->esr_Width, r->esr_Height)) {
       unsupported = true;
     } else if (op & ESO_SET) {
       m_settings.js_Width = r->esr_Width;
@@ -525,7 +525,7 @@ HRESULT CJpegVideoExport::DoWithSettings(ExportSettingsRecord* r, DWORD code) {
       r->esr_FrameRate = m_settings.js_FrameRate;
     else if (op & ESO_CORRECT)
       r->esr_FrameRate = std::clamp(r->esr_FrameRate, 0.00001, 100.0);
-    else if (!ValidFrameRate(r->esr_FrameRate))
+    else if (!JxvValidFrameRate(r->esr_FrameRate))
       unsupported = true;
     else if (op & ESO_SET)
       m_settings.js_FrameRate = r->esr_FrameRate;
@@ -536,7 +536,7 @@ HRESULT CJpegVideoExport::DoWithSettings(ExportSettingsRecord* r, DWORD code) {
       r->esr_AspectRatio = m_settings.js_AspectRatio;
     else if (op & ESO_CORRECT)
       r->esr_AspectRatio = std::clamp(r->esr_AspectRatio, 0.1, 10.0);
-    else if (!ValidAspect(r->esr_AspectRatio))
+    else if (!JxvValidAspect(r->esr_AspectRatio))
       unsupported = true;
     else if (op & ESO_SET)
       m_settings.js_AspectRatio = r->esr_AspectRatio;
@@ -574,9 +574,9 @@ void CJpegVideoExport::SetAndRewriteSampleRate(int rate) {
   fileSettings.js_AudioBytesPerSec = static_cast<DWORD>(rate) * fileSettings.js_AudioBlockAlign;
   m_fileInfo.SetSettings(fileSettings);
   BYTE fields[8];
-  jxv::PutLe32(fields, fileSettings.js_AudioSampleRate);
-  jxv::PutLe32(fields + 4, fileSettings.js_AudioBytesPerSec);
-  PWriteAll(m_fd, fields, sizeof fields, jxv::kHeaderDataOffset + jxv::kSampleRateFieldOffset);
+  jxv::JxvPutLe32(fields, fileSettings.js_AudioSampleRate);
+  jxv::JxvPutLe32(fields + 4, fileSettings.js_AudioBytesPerSec);
+  JxvPWriteAll(m_fd, fields, sizeof fields, jxv::kHeaderDataOffset + jxv::kSampleRateFieldOffset);
 }
 
 void CJpegVideoExport::SetFrameTiming(DWORD flags, double framesPerSecond) {

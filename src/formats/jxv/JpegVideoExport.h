@@ -125,7 +125,7 @@ class CJpegVideoExport : public IJXVideoExport, public IJXStatus, public IJXExpo
   bool m_analysisPass = false;
 
   // The open file.
-  int m_fd = -1;
+  std::atomic<int> m_fd{-1};
   std::string m_path;
   uint64_t m_fileSize = 0;
   CJXVFileInfo m_fileInfo;

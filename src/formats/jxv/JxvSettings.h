@@ -85,19 +85,19 @@ constexpr uint64_t kSampleRateFieldOffset = 48;
 // Chunk data is padded with zeros to a multiple of 8 bytes.
 inline uint64_t Padded(uint64_t size) { return (size + 7) & ~uint64_t{7}; }
 
-inline void PutLe16(BYTE* p, uint16_t v) {
+inline void JxvPutLe16(BYTE* p, uint16_t v) {
   p[0] = static_cast<BYTE>(v);
   p[1] = static_cast<BYTE>(v >> 8);
 }
-inline void PutLe32(BYTE* p, uint32_t v) {
+inline void JxvPutLe32(BYTE* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
-inline void PutLe64(BYTE* p, uint64_t v) {
+inline void JxvPutLe64(BYTE* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
-inline uint16_t GetLe16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t GetLe32(const BYTE* p) {
+inline uint16_t JxvGetLe16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t JxvGetLe32(const BYTE* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
-inline uint64_t GetLe64(const BYTE* p) { return uint64_t{GetLe32(p)} | (uint64_t{GetLe32(p + 4)} << 32); }
+inline uint64_t JxvGetLe64(const BYTE* p) { return uint64_t{JxvGetLe32(p)} | (uint64_t{JxvGetLe32(p + 4)} << 32); }
 }  // namespace jxv

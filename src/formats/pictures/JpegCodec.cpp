@@ -14,44 +14,44 @@ namespace jxjpeg_detail {
 
 // libjpeg reports fatal errors through error_exit, which must not return; we
 // jump back to the call that started the work.
-struct ErrorManager {
+struct JpgErrorManager {
   jpeg_error_mgr pub;
   jmp_buf jump;
 };
 
-void OnErrorExit(j_common_ptr cinfo) {
-  ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+void JpgOnErrorExit(j_common_ptr cinfo) {
+  JpgErrorManager* err = reinterpret_cast<JpgErrorManager*>(cinfo->err);
   longjmp(err->jump, 1);
 }
 
-void OnOutputMessage(j_common_ptr) {}
+void JpgOnOutputMessage(j_common_ptr) {}
 
-void OnEmitMessage(j_common_ptr, int) {}
+void JpgOnEmitMessage(j_common_ptr, int) {}
 
-void InstallErrorManager(ErrorManager& err) {
+void JpgInstallErrorManager(JpgErrorManager& err) {
   jpeg_std_error(&err.pub);
-  err.pub.error_exit = OnErrorExit;
-  err.pub.output_message = OnOutputMessage;
-  err.pub.emit_message = OnEmitMessage;
+  err.pub.error_exit = JpgOnErrorExit;
+  err.pub.output_message = JpgOnOutputMessage;
+  err.pub.emit_message = JpgOnEmitMessage;
 }
 
 // Destination that grows a std::vector, reused from picture to picture.
-struct VectorDestination {
+struct JpgVectorDestination {
   jpeg_destination_mgr pub;
   std::vector<BYTE>* out;
 };
 
-constexpr size_t kDestinationStep = 256 * 1024;
+constexpr size_t kJpgDestinationStep = 256 * 1024;
 
-void DestInit(j_compress_ptr cinfo) {
-  VectorDestination* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
-  if (d->out->size() < kDestinationStep) d->out->resize(kDestinationStep);
+void JpgDestInit(j_compress_ptr cinfo) {
+  JpgVectorDestination* d = reinterpret_cast<JpgVectorDestination*>(cinfo->dest);
+  if (d->out->size() < kJpgDestinationStep) d->out->resize(kJpgDestinationStep);
   d->pub.next_output_byte = d->out->data();
   d->pub.free_in_buffer = d->out->size();
 }
 
-boolean DestEmpty(j_compress_ptr cinfo) {
-  VectorDestination* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+boolean JpgDestEmpty(j_compress_ptr cinfo) {
+  JpgVectorDestination* d = reinterpret_cast<JpgVectorDestination*>(cinfo->dest);
   size_t used = d->out->size();
   d->out->resize(used * 2);
   d->pub.next_output_byte = d->out->data() + used;
@@ -59,8 +59,8 @@ boolean DestEmpty(j_compress_ptr cinfo) {
   return TRUE;
 }
 
-void DestTerm(j_compress_ptr cinfo) {
-  VectorDestination* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+void JpgDestTerm(j_compress_ptr cinfo) {
+  JpgVectorDestination* d = reinterpret_cast<JpgVectorDestination*>(cinfo->dest);
   d->out->resize(d->out->size() - d->pub.free_in_buffer);
 }
 
@@ -70,8 +70,8 @@ using namespace jxjpeg_detail;
 
 struct CJpegEncoder::State {
   jpeg_compress_struct cinfo;
-  ErrorManager err;
-  VectorDestination dest;
+  JpgErrorManager err;
+  JpgVectorDestination dest;
   bool created = false;
   // Planes of one band of 8 rows for raw 4:2:2 input.
   std::vector<BYTE> planes;
@@ -87,7 +87,7 @@ namespace jxjpeg_detail {
 
 // Separate 8 rows of YUY2 into the Y, U and V planes libjpeg takes as raw
 // 4:2:2 data. Rows past the picture repeat the last one.
-void SplitYuy2Band(const BYTE* rows, ptrdiff_t stride, int width, int height, int firstRow, BYTE* planes,
+void JpgSplitYuy2Band(const BYTE* rows, ptrdiff_t stride, int width, int height, int firstRow, BYTE* planes,
                    JSAMPROW* yRows, JSAMPROW* uRows, JSAMPROW* vRows, int paddedWidth) {
   int half = paddedWidth / 2;
   BYTE* yPlane = planes;
@@ -138,17 +138,17 @@ bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, 
   jpeg_compress_struct& cinfo = st.cinfo;
   if (!st.created) {
     cinfo.err = &st.err.pub;
-    InstallErrorManager(st.err);
+    JpgInstallErrorManager(st.err);
     if (setjmp(st.err.jump)) return false;
     jpeg_create_compress(&cinfo);
     st.created = true;
-    st.dest.pub.init_destination = DestInit;
-    st.dest.pub.empty_output_buffer = DestEmpty;
-    st.dest.pub.term_destination = DestTerm;
+    st.dest.pub.init_destination = JpgDestInit;
+    st.dest.pub.empty_output_buffer = JpgDestEmpty;
+    st.dest.pub.term_destination = JpgDestTerm;
     cinfo.dest = &st.dest.pub;
   }
   st.dest.out = &out;
-  out.resize(std::max<size_t>(kDestinationStep, static_cast<size_t>(width) * height / 4));
+  out.resize(std::max<size_t>(kJpgDestinationStep, static_cast<size_t>(width) * height / 4));
 
   int paddedWidth = (width + 15) & ~15;
   if (layout == JpegPixelLayout::Yuy2) st.planes.resize(static_cast<size_t>(paddedWidth) * DCTSIZE * 2);
@@ -184,7 +184,7 @@ bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, 
     JSAMPROW yRows[DCTSIZE], uRows[DCTSIZE], vRows[DCTSIZE];
     JSAMPARRAY planes[3] = {yRows, uRows, vRows};
     while (cinfo.next_scanline < cinfo.image_height) {
-      SplitYuy2Band(rows, stride, width, height, static_cast<int>(cinfo.next_scanline), st.planes.data(), yRows,
+      JpgSplitYuy2Band(rows, stride, width, height, static_cast<int>(cinfo.next_scanline), st.planes.data(), yRows,
                     uRows, vRows, paddedWidth);
       jpeg_write_raw_data(&cinfo, planes, DCTSIZE);
     }
@@ -203,7 +203,7 @@ bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, 
 
 struct CJpegDecoder::State {
   jpeg_decompress_struct cinfo;
-  ErrorManager err;
+  JpgErrorManager err;
   bool created = false;
 };
 
@@ -215,17 +215,17 @@ CJpegDecoder::~CJpegDecoder() {
 
 namespace jxjpeg_detail {
 
-bool PrepareDecoder(jpeg_decompress_struct& cinfo, ErrorManager& err, bool& created) {
+bool JpgPrepareDecoder(jpeg_decompress_struct& cinfo, JpgErrorManager& err, bool& created) {
   if (created) return true;
   cinfo.err = &err.pub;
-  InstallErrorManager(err);
+  JpgInstallErrorManager(err);
   if (setjmp(err.jump)) return false;
   jpeg_create_decompress(&cinfo);
   created = true;
   return true;
 }
 
-bool SizeAcceptable(JDIMENSION w, JDIMENSION h) {
+bool JpgSizeAcceptable(JDIMENSION w, JDIMENSION h) {
   return w > 0 && h > 0 && w <= static_cast<JDIMENSION>(kJpegMaxSide) && h <= static_cast<JDIMENSION>(kJpegMaxSide) &&
          static_cast<int64_t>(w) * h <= kJpegMaxPixels;
 }
@@ -234,7 +234,7 @@ bool SizeAcceptable(JDIMENSION w, JDIMENSION h) {
 
 bool CJpegDecoder::ReadSize(const BYTE* data, size_t size, int* width, int* height) {
   State& st = *m_state;
-  if (!data || size == 0 || size > 0xFFFFFFFFu || !PrepareDecoder(st.cinfo, st.err, st.created)) return false;
+  if (!data || size == 0 || size > 0xFFFFFFFFu || !JpgPrepareDecoder(st.cinfo, st.err, st.created)) return false;
   jpeg_decompress_struct& cinfo = st.cinfo;
   if (setjmp(st.err.jump)) {
     jpeg_abort_decompress(&cinfo);
@@ -242,7 +242,7 @@ bool CJpegDecoder::ReadSize(const BYTE* data, size_t size, int* width, int* heig
   }
   jpeg_mem_src(&cinfo, const_cast<BYTE*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  bool ok = SizeAcceptable(cinfo.image_width, cinfo.image_height);
+  bool ok = JpgSizeAcceptable(cinfo.image_width, cinfo.image_height);
   if (ok) {
     if (width) *width = static_cast<int>(cinfo.image_width);
     if (height) *height = static_cast<int>(cinfo.image_height);
@@ -253,7 +253,7 @@ bool CJpegDecoder::ReadSize(const BYTE* data, size_t size, int* width, int* heig
 
 bool CJpegDecoder::DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height) {
   State& st = *m_state;
-  if (!data || !rows || size == 0 || size > 0xFFFFFFFFu || !PrepareDecoder(st.cinfo, st.err, st.created))
+  if (!data || !rows || size == 0 || size > 0xFFFFFFFFu || !JpgPrepareDecoder(st.cinfo, st.err, st.created))
     return false;
   jpeg_decompress_struct& cinfo = st.cinfo;
   if (setjmp(st.err.jump)) {
@@ -262,7 +262,7 @@ bool CJpegDecoder::DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdif
   }
   jpeg_mem_src(&cinfo, const_cast<BYTE*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!SizeAcceptable(cinfo.image_width, cinfo.image_height) || cinfo.image_width != static_cast<JDIMENSION>(width) ||
+  if (!JpgSizeAcceptable(cinfo.image_width, cinfo.image_height) || cinfo.image_width != static_cast<JDIMENSION>(width) ||
       cinfo.image_height != static_cast<JDIMENSION>(height)) {
     jpeg_abort_decompress(&cinfo);
     return false;
@@ -281,11 +281,11 @@ bool CJpegDecoder::DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdif
 
 namespace jxjpeg_detail {
 
-uint16_t Be16At(const std::vector<BYTE>& j, size_t at) { return static_cast<uint16_t>((j[at] << 8) | j[at + 1]); }
+uint16_t JpgBe16At(const std::vector<BYTE>& j, size_t at) { return static_cast<uint16_t>((j[at] << 8) | j[at + 1]); }
 
 // Finds where the entropy-coded data of a single-scan stream begins (after
 // the SOS segment) and where the frame header's height field is.
-bool FindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField) {
+bool JpgFindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField) {
   if (j.size() < 4 || j[0] != 0xFF || j[1] != 0xD8) return false;
   size_t pos = 2;
   *heightField = 0;
@@ -296,7 +296,7 @@ bool FindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField
       ++pos;
       continue;
     }
-    size_t length = Be16At(j, pos + 2);
+    size_t length = JpgBe16At(j, pos + 2);
     if (length < 2 || pos + 2 + length > j.size()) return false;
     if (marker == 0xC0 || marker == 0xC1) *heightField = pos + 5;
     if (marker == 0xDA) {
@@ -309,7 +309,7 @@ bool FindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField
 }
 
 // Appends entropy-coded data, numbering its restart markers on from `next`.
-void AppendRenumbered(const BYTE* p, size_t size, std::vector<BYTE>& out, unsigned& next) {
+void JpgAppendRenumbered(const BYTE* p, size_t size, std::vector<BYTE>& out, unsigned& next) {
   size_t start = out.size();
   out.resize(start + size);
   BYTE* dst = out.data() + start;
@@ -336,7 +336,7 @@ bool JoinJpegBands(const std::vector<std::vector<BYTE>>& bands, int fullHeight, 
   for (size_t i = 0; i < bands.size(); ++i) {
     const std::vector<BYTE>& band = bands[i];
     size_t scanStart = 0, heightField = 0;
-    if (!FindScan(band, &scanStart, &heightField) || band.size() < scanStart + 2 || band[band.size() - 2] != 0xFF ||
+    if (!JpgFindScan(band, &scanStart, &heightField) || band.size() < scanStart + 2 || band[band.size() - 2] != 0xFF ||
         band[band.size() - 1] != 0xD9)
       return false;
     if (i == 0) {
@@ -347,7 +347,7 @@ bool JoinJpegBands(const std::vector<std::vector<BYTE>>& bands, int fullHeight, 
       out.push_back(0xFF);
       out.push_back(static_cast<BYTE>(0xD0 + (next++ & 7)));
     }
-    AppendRenumbered(band.data() + scanStart, band.size() - scanStart - 2, out, next);
+    JpgAppendRenumbered(band.data() + scanStart, band.size() - scanStart - 2, out, next);
   }
   out.push_back(0xFF);
   out.push_back(0xD9);

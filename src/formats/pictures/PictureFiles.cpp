@@ -13,16 +13,16 @@
 
 namespace jxpicture_detail {
 
-void BmpPutLe16(BYTE* p, uint16_t v) {
+void PicBmpPutLe16(BYTE* p, uint16_t v) {
   p[0] = static_cast<BYTE>(v);
   p[1] = static_cast<BYTE>(v >> 8);
 }
 
-void BmpPutLe32(BYTE* p, uint32_t v) {
+void PicBmpPutLe32(BYTE* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-bool WriteAll(int fd, const BYTE* data, size_t size) {
+bool PicWriteAll(int fd, const BYTE* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -37,20 +37,20 @@ bool WriteAll(int fd, const BYTE* data, size_t size) {
 
 // Writes the parts one after another into a new file; a failed write removes
 // the half-written file again.
-bool WriteFileParts(LPCSTR fileName, std::initializer_list<std::pair<const BYTE*, size_t>> parts) {
+bool PicWriteFileParts(LPCSTR fileName, std::initializer_list<std::pair<const BYTE*, size_t>> parts) {
   std::string path = JxToNativePath(fileName);
   DWORD error = 0;
   bool existed = false;
   int fd = JxOpenFileDescriptor(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, &error, &existed);
   if (fd < 0) return false;
   bool ok = true;
-  for (const auto& part : parts) ok = ok && WriteAll(fd, part.first, part.second);
+  for (const auto& part : parts) ok = ok && PicWriteAll(fd, part.first, part.second);
   ok = (::close(fd) == 0) && ok;
   if (!ok) ::unlink(path.c_str());
   return ok;
 }
 
-bool ReadWholeFile(LPCSTR fileName, std::vector<BYTE>& out) {
+bool PicReadWholeFile(LPCSTR fileName, std::vector<BYTE>& out) {
   std::string path = JxToNativePath(fileName);
   DWORD error = 0;
   bool existed = false;
@@ -83,11 +83,11 @@ BOOL SaveDibAsBmpFile(LPCSTR fileName, const BITMAPINFOHEADER* dib) {
   BYTE fileHeader[14];
   fileHeader[0] = 'B';
   fileHeader[1] = 'M';
-  BmpPutLe32(fileHeader + 2, static_cast<uint32_t>(fileSize));
-  BmpPutLe16(fileHeader + 6, 0);
-  BmpPutLe16(fileHeader + 8, 0);
-  BmpPutLe32(fileHeader + 10, static_cast<uint32_t>(14 + headerBytes));
-  return WriteFileParts(fileName, {{fileHeader, sizeof fileHeader}, {start, static_cast<size_t>(headerBytes + pixelBytes)}})
+  PicBmpPutLe32(fileHeader + 2, static_cast<uint32_t>(fileSize));
+  PicBmpPutLe16(fileHeader + 6, 0);
+  PicBmpPutLe16(fileHeader + 8, 0);
+  PicBmpPutLe32(fileHeader + 10, static_cast<uint32_t>(14 + headerBytes));
+  return PicWriteFileParts(fileName, {{fileHeader, sizeof fileHeader}, {start, static_cast<size_t>(headerBytes + pixelBytes)}})
              ? TRUE
              : FALSE;
 }
@@ -107,7 +107,7 @@ int SaveDibAsJpegFile(const BITMAPINFOHEADER* dib, LPCSTR fileName, int quality)
   std::vector<BYTE> jpeg;
   JpegPixelLayout layout = dib->biBitCount == 24 ? JpegPixelLayout::Bgr24 : JpegPixelLayout::Bgrx32;
   if (!encoder.Encode(top, stride, dib->biWidth, height, layout, quality, jpeg)) return 0;
-  return WriteFileParts(fileName, {{jpeg.data(), jpeg.size()}}) ? 1 : 0;
+  return PicWriteFileParts(fileName, {{jpeg.data(), jpeg.size()}}) ? 1 : 0;
 }
 
 // The decoded picture, kept as top-down BGR rows of 4-byte padded stride.
@@ -127,7 +127,7 @@ HRESULT CImageImport::Open(LPCSTR path) {
   if (!path) return E_POINTER;
   m_picture.reset();
   auto picture = std::make_unique<Picture>();
-  if (!ReadWholeFile(path, picture->fileBytes)) return E_FAIL;
+  if (!PicReadWholeFile(path, picture->fileBytes)) return E_FAIL;
   const std::vector<BYTE>& bytes = picture->fileBytes;
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
     CJpegDecoder decoder;

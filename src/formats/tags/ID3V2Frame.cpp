@@ -10,7 +10,7 @@ namespace jxid3frame_detail {
 // Length of a string of the encoding up to its terminator (which is not
 // counted); `terminatorBytes` receives the terminator's size, 0 when the
 // string runs to the end.
-size_t EncodedStringLength(const BYTE* p, size_t size, BYTE encoding, size_t* terminatorBytes) {
+size_t Id3EncodedStringLength(const BYTE* p, size_t size, BYTE encoding, size_t* terminatorBytes) {
   *terminatorBytes = 0;
   if (encoding == 1 || encoding == 2) {
     for (size_t i = 0; i + 1 < size; i += 2)
@@ -26,7 +26,7 @@ size_t EncodedStringLength(const BYTE* p, size_t size, BYTE encoding, size_t* te
   return static_cast<size_t>(static_cast<const BYTE*>(z) - p);
 }
 
-std::string DecodeString(const BYTE* p, size_t size, BYTE encoding) {
+std::string Id3DecodeString(const BYTE* p, size_t size, BYTE encoding) {
   switch (encoding) {
     case 0:
       return jxtagtext::Latin1ToUtf8(p, size);
@@ -91,14 +91,14 @@ std::string ID3V2Frame::GetText() const {
     if (size < 3) return std::string();
     p += 3;  // language
     size -= 3;
-    size_t descLength = EncodedStringLength(p, size, encoding, &term);
+    size_t descLength = Id3EncodedStringLength(p, size, encoding, &term);
     p += descLength + term;
     size -= descLength + term;
   } else if (m_id[0] != 'T' || std::strcmp(m_id, "TXXX") == 0) {
     return std::string();
   }
-  size_t length = EncodedStringLength(p, size, encoding, &term);
-  return DecodeString(p, length, encoding);
+  size_t length = Id3EncodedStringLength(p, size, encoding, &term);
+  return Id3DecodeString(p, length, encoding);
 }
 
 CommentFrame::CommentFrame(BYTE* frameData, ID3V2Tag* tag, BOOL* ok) : ID3V2Frame(frameData, tag, ok) {}

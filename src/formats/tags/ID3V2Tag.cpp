@@ -9,18 +9,18 @@
 
 namespace jxid3tag_detail {
 
-bool SyncSafe(const BYTE* p) { return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0; }
+bool Id3SyncSafe(const BYTE* p) { return ((p[0] | p[1] | p[2] | p[3]) & 0x80) == 0; }
 
-uint32_t SyncSafe32(const BYTE* p) {
+uint32_t Id3SyncSafe32(const BYTE* p) {
   return (uint32_t{p[0]} << 21) | (uint32_t{p[1]} << 14) | (uint32_t{p[2]} << 7) | p[3];
 }
 
-uint32_t Be32(const BYTE* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t Id3Be32(const BYTE* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
 
-uint32_t Be24(const BYTE* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; }
+uint32_t Id3Be24(const BYTE* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; }
 
 // Undoes unsynchronisation: every 0xFF 0x00 becomes 0xFF.
-std::vector<BYTE> Resynchronise(const BYTE* p, size_t size) {
+std::vector<BYTE> Id3Resynchronise(const BYTE* p, size_t size) {
   std::vector<BYTE> out;
   out.reserve(size);
   for (size_t i = 0; i < size; ++i) {
@@ -30,14 +30,14 @@ std::vector<BYTE> Resynchronise(const BYTE* p, size_t size) {
   return out;
 }
 
-bool ValidIdChar(BYTE c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool Id3ValidIdChar(BYTE c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Version 2.2 ids of the frames the program reads, in their later names.
-struct Id22Map {
+struct Id3Id22Map {
   const char* from;
   const char* to;
 };
-constexpr Id22Map kId22Map[] = {{"TAL", "TALB"}, {"TT2", "TIT2"}, {"TP1", "TPE1"}, {"COM", "COMM"},
+constexpr Id3Id22Map kId3Id22Map[] = {{"TAL", "TALB"}, {"TT2", "TIT2"}, {"TP1", "TPE1"}, {"COM", "COMM"},
                                 {"TP2", "TPE2"}, {"TYE", "TYER"}, {"TCO", "TCON"}, {"TRK", "TRCK"}};
 
 }  // namespace jxid3tag_detail
@@ -54,8 +54,8 @@ void ID3V2Tag::Clear() {
 
 size_t ID3V2Tag::TagSize(const BYTE* h, size_t size) {
   if (!h || size < 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
-  if (h[3] < 2 || h[3] > 4 || h[4] == 0xFF || !SyncSafe(h + 6)) return 0;
-  size_t total = 10 + SyncSafe32(h + 6);
+  if (h[3] < 2 || h[3] > 4 || h[4] == 0xFF || !Id3SyncSafe(h + 6)) return 0;
+  size_t total = 10 + Id3SyncSafe32(h + 6);
   if (h[3] == 4 && (h[5] & 0x10)) total += 10;  // footer
   return total;
 }
@@ -81,13 +81,13 @@ bool ID3V2Tag::Parse(const BYTE* data, size_t size) {
   const int major = data[3];
   const BYTE tagFlags = data[5];
   m_majorVersion = major;
-  size_t bodySize = SyncSafe32(data + 6);
+  size_t bodySize = Id3SyncSafe32(data + 6);
   if (bodySize > size - 10) bodySize = size - 10;  // cut short: keep what is whole
 
   std::vector<BYTE> resynced;
   const BYTE* body = data + 10;
   if ((tagFlags & 0x80) && major <= 3) {
-    resynced = Resynchronise(body, bodySize);
+    resynced = Id3Resynchronise(body, bodySize);
     body = resynced.data();
     bodySize = resynced.size();
   }
@@ -95,7 +95,7 @@ bool ID3V2Tag::Parse(const BYTE* data, size_t size) {
   if (major == 2 && (tagFlags & 0x40)) return true;  // compressed 2.2 tags have no defined form
   if (tagFlags & 0x40) {
     if (bodySize < 4) return true;
-    size_t extSize = major == 3 ? size_t{Be32(body)} + 4 : size_t{SyncSafe32(body)};
+    size_t extSize = major == 3 ? size_t{Id3Be32(body)} + 4 : size_t{Id3SyncSafe32(body)};
     if (extSize > bodySize) return true;
     pos = extSize;
   }
@@ -109,18 +109,18 @@ bool ID3V2Tag::Parse(const BYTE* data, size_t size) {
     WORD flags = 0;
     if (major == 2) {
       for (int i = 0; i < 3; ++i)
-        if (!ValidIdChar(h[i])) return true;
+        if (!Id3ValidIdChar(h[i])) return true;
       std::memcpy(id, h, 3);
-      for (const Id22Map& m : kId22Map)
+      for (const Id3Id22Map& m : kId3Id22Map)
         if (std::memcmp(h, m.from, 3) == 0) std::memcpy(id, m.to, 4);
-      frameSize = Be24(h + 3);
+      frameSize = Id3Be24(h + 3);
     } else {
       for (int i = 0; i < 4; ++i)
-        if (!ValidIdChar(h[i])) return true;
+        if (!Id3ValidIdChar(h[i])) return true;
       std::memcpy(id, h, 4);
       // Some writers put plain sizes into 2.4 frames; a size that is not
       // sync-safe can only be plain.
-      frameSize = (major == 4 && SyncSafe(h + 4)) ? SyncSafe32(h + 4) : Be32(h + 4);
+      frameSize = (major == 4 && Id3SyncSafe(h + 4)) ? Id3SyncSafe32(h + 4) : Id3Be32(h + 4);
       flags = static_cast<WORD>((h[8] << 8) | h[9]);
     }
     pos += headerSize;
@@ -148,7 +148,7 @@ bool ID3V2Tag::Parse(const BYTE* data, size_t size) {
         else { frameBody += 4; frameBodySize -= 4; }
       }
       if (!skip && ((flags & 0x0002) || (tagFlags & 0x80))) {
-        frameResynced = Resynchronise(frameBody, frameBodySize);
+        frameResynced = Id3Resynchronise(frameBody, frameBodySize);
         frameBody = frameResynced.data();
         frameBodySize = frameResynced.size();
       }
@@ -201,7 +201,7 @@ bool HasId3v2Tag(LPCSTR path) {
 
 namespace jxid3tag_detail {
 
-char* FrameTextOfFile(LPCSTR path, const char* id) {
+char* Id3FrameTextOfFile(LPCSTR path, const char* id) {
   ID3V2Tag tag;
   if (!tag.ReadFile(path)) return nullptr;
   const ID3V2Frame* frame = tag.FindFrame(id);
@@ -210,6 +210,6 @@ char* FrameTextOfFile(LPCSTR path, const char* id) {
 
 }  // namespace jxid3tag_detail
 
-char* GetId3Album(LPCSTR path) { return FrameTextOfFile(path, "TALB"); }
-char* GetId3Title(LPCSTR path) { return FrameTextOfFile(path, "TIT2"); }
-char* GetId3Artist(LPCSTR path) { return FrameTextOfFile(path, "TPE1"); }
+char* GetId3Album(LPCSTR path) { return Id3FrameTextOfFile(path, "TALB"); }
+char* GetId3Title(LPCSTR path) { return Id3FrameTextOfFile(path, "TIT2"); }
+char* GetId3Artist(LPCSTR path) { return Id3FrameTextOfFile(path, "TPE1"); }

@@ -10,19 +10,19 @@
 namespace jxvorbis_detail {
 
 // Bounds on what a damaged or hostile file can make the reader collect.
-constexpr size_t kMaxCommentPacket = 64u << 20;
-constexpr int kMaxPages = 100000;
+constexpr size_t kVorbisMaxCommentPacket = 64u << 20;
+constexpr int kVorbisMaxPages = 100000;
 
-uint32_t Le32(const BYTE* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
+uint32_t VorbisLe32(const BYTE* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
 
-bool ParseCommentPacket(const std::vector<BYTE>& packet, VorbisCommentList& comments) {
+bool VorbisParseCommentPacket(const std::vector<BYTE>& packet, VorbisCommentList& comments) {
   const BYTE* p = packet.data();
   size_t size = packet.size();
   if (size < 7 || p[0] != 3 || std::memcmp(p + 1, "vorbis", 6) != 0) return false;
   size_t pos = 7;
   auto take32 = [&](uint32_t& v) {
     if (size - pos < 4) return false;
-    v = Le32(p + pos);
+    v = VorbisLe32(p + pos);
     pos += 4;
     return true;
   };
@@ -57,10 +57,10 @@ bool ReadVorbisComments(const std::function<size_t(uint64_t, void*, size_t)>& re
   std::vector<BYTE> packet;
   BYTE segmentTable[255];
   std::vector<BYTE> body;
-  for (int page = 0; page < kMaxPages; ++page) {
+  for (int page = 0; page < kVorbisMaxPages; ++page) {
     BYTE h[27];
     if (read(offset, h, 27) != 27 || std::memcmp(h, "OggS", 4) != 0 || h[4] != 0) return false;
-    uint32_t pageSerial = Le32(h + 14);
+    uint32_t pageSerial = VorbisLe32(h + 14);
     int segments = h[26];
     if (read(offset + 27, segmentTable, static_cast<size_t>(segments)) != static_cast<size_t>(segments)) return false;
     size_t bodySize = 0;
@@ -79,7 +79,7 @@ bool ReadVorbisComments(const std::function<size_t(uint64_t, void*, size_t)>& re
     size_t at = 0;
     for (int i = 0; i < segments; ++i) {
       size_t lace = segmentTable[i];
-      if (packet.size() + lace > kMaxCommentPacket) return false;
+      if (packet.size() + lace > kVorbisMaxCommentPacket) return false;
       packet.insert(packet.end(), body.begin() + static_cast<ptrdiff_t>(at),
                     body.begin() + static_cast<ptrdiff_t>(at + lace));
       at += lace;
@@ -87,7 +87,7 @@ bool ReadVorbisComments(const std::function<size_t(uint64_t, void*, size_t)>& re
       if (packetIndex == 0) {
         if (packet.size() < 7 || packet[0] != 1 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) return false;
       } else {
-        return ParseCommentPacket(packet, comments);
+        return VorbisParseCommentPacket(packet, comments);
       }
       ++packetIndex;
       packet.clear();
@@ -132,7 +132,7 @@ const std::string* FindLastVorbisComment(const VorbisCommentList& comments, cons
 
 namespace jxvorbis_detail {
 
-char* VorbisFieldOfFile(LPCSTR path, const char* field) {
+char* VorbisVorbisFieldOfFile(LPCSTR path, const char* field) {
   VorbisCommentList comments;
   if (!ReadVorbisCommentsFromFile(path, comments)) return nullptr;
   const std::string* value = FindLastVorbisComment(comments, field);
@@ -141,6 +141,6 @@ char* VorbisFieldOfFile(LPCSTR path, const char* field) {
 
 }  // namespace jxvorbis_detail
 
-char* GetVorbisAlbum(LPCSTR path) { return VorbisFieldOfFile(path, "ALBUM"); }
-char* GetVorbisTitle(LPCSTR path) { return VorbisFieldOfFile(path, "TITLE"); }
-char* GetVorbisArtist(LPCSTR path) { return VorbisFieldOfFile(path, "ARTIST"); }
+char* GetVorbisAlbum(LPCSTR path) { return VorbisVorbisFieldOfFile(path, "ALBUM"); }
+char* GetVorbisTitle(LPCSTR path) { return VorbisVorbisFieldOfFile(path, "TITLE"); }
+char* GetVorbisArtist(LPCSTR path) { return VorbisVorbisFieldOfFile(path, "ARTIST"); }

@@ -7,7 +7,7 @@
 
 using namespace jxvtest;
 
-namespace {
+namespace jpeg_video_export_test {
 
 const int kW = 32, kH = 16;
 
@@ -220,4 +220,4 @@ TEST(ExportFileSplitterTest, KeepsTheListOfWrittenFiles) {
   EXPECT_EQ(0, count);
 }
 
-}  // namespace
+}  // namespace jpeg_video_export_test

@@ -11,7 +11,7 @@
 
 using namespace jxvtest;
 
-namespace {
+namespace jxv_write_read_test {
 
 const int kClipW = 64, kClipH = 48;
 
@@ -144,12 +144,19 @@ TEST(JxvFileTest, TheFileBeingWrittenIsReadableWhileItGrows) {
   EXPECT_EQ(-1, r.GetFileInfo().NumVideoFrames());
   EXPECT_EQ(3, r.GetVideoFrameCount());
   EXPECT_EQ(0, r.GetAudioSampleCount());
+  EXPECT_EQ(S_FALSE, r.Refresh());
+  for (int i = 3; i < 5; ++i) ASSERT_EQ(S_OK, w->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, Header(f), nullptr, 0));
+  EXPECT_EQ(S_OK, r.Refresh());
+  EXPECT_EQ(5, r.GetVideoFrameCount());
+  std::vector<BYTE> jpeg;
+  EXPECT_EQ(S_OK, r.ReadVideoFrameData(4, jpeg));
 
   ASSERT_EQ(S_OK, w->EndWriting());
   EXPECT_FALSE(w->IsFileOpen());
   EXPECT_EQ(nullptr, w->GetFileInfo());
   ASSERT_EQ(S_OK, r.Open(path.c_str()));
-  EXPECT_EQ(3, r.GetFileInfo().NumVideoFrames());
+  EXPECT_EQ(5, r.GetFileInfo().NumVideoFrames());
+  EXPECT_EQ(S_FALSE, r.Refresh());
 }
 
 TEST(JxvFileTest, DamagedHeadersAndTablesAreRefusedOrPassedOver) {
@@ -253,4 +260,4 @@ TEST(JxvFileTest, Yuy2FramesAreCodedAsTheyCome) {
   for (size_t i = 0; i < bits.size(); i += 97) EXPECT_NEAR(128, bits[i], 2);
 }
 
-}  // namespace
+}  // namespace jxv_write_read_test

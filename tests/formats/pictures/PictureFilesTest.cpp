@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace picture_files_test {
 
 // A packed DIB: header, palette (for 8 bits) and pixels. Pixel (x, y), y
 // counted from the top, is (r, g, b) = (x * 8, y * 8, 128) in 24 and 32 bits.
@@ -190,9 +190,9 @@ TEST(JpegCodecTest, Yuy2PicturesAreCodedWithoutColourConversion) {
   for (size_t cut = 0; cut < jpeg.size(); cut += 7) decoder.DecodeBgr24(jpeg.data(), cut, bgr.data(), w * 3, w, h);
 }
 
-}  // namespace
+}  // namespace picture_files_test
 
-namespace {
+namespace picture_files_test {
 
 TEST(JpegCodecTest, BandsCodedOnThreadsDecodeToTheSamePicture) {
   struct Case {
@@ -223,4 +223,4 @@ TEST(JpegCodecTest, BandsCodedOnThreadsDecodeToTheSamePicture) {
   EXPECT_FALSE(JoinJpegBands(notJpeg, 10, out));
 }
 
-}  // namespace
+}  // namespace picture_files_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace id3_tag_test {
 
 typedef std::vector<BYTE> Bytes;
 
@@ -221,4 +221,4 @@ TEST(Id3v1TagTest, ReadsTheLast128BytesWithThirtyCharacterFields) {
   EXPECT_FALSE(ReadId3v1Tag((dir / "missing.mp3").string().c_str(), &texts));
 }
 
-}  // namespace
+}  // namespace id3_tag_test

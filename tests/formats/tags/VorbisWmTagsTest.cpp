@@ -13,7 +13,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-namespace {
+namespace vorbis_wm_test {
 
 typedef std::vector<BYTE> Bytes;
 
@@ -179,4 +179,4 @@ TEST(WmAttributesTest, ReadsAlbumTitleAndAuthorOfAsfFiles) {
   EXPECT_EQ(nullptr, GetWmTitle((dir / "missing.wma").string().c_str()));
 }
 
-}  // namespace
+}  // namespace vorbis_wm_test
