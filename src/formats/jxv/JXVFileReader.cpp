@@ -251,6 +251,21 @@ HRESULT CJXVFileReader::ReadVideoFrame(LONGLONG index, BITMAPINFOHEADER* header,
   return S_OK;
 }
 
+HRESULT CJXVFileReader::ReadVideoFrameYuy2(LONGLONG index, BYTE* bits, DWORD bufferSize) {
+  if (!bits) return E_POINTER;
+  if (!m_source) return E_FAIL;
+  if (index < 0 || index >= GetVideoFrameCount()) return E_INVALIDARG;
+  const JxvSettingsRecord& s = m_info.GetSettings();
+  uint64_t stride = static_cast<uint64_t>(s.js_Width) * 2;
+  if (stride * static_cast<uint64_t>(s.js_Height) > bufferSize) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+  HRESULT hr = ReadVideoFrameData(index, m_scratch);
+  if (FAILED(hr)) return hr;
+  return m_decoder->DecodeYuy2(m_scratch.data(), m_scratch.size(), bits, static_cast<ptrdiff_t>(stride), s.js_Width,
+                               s.js_Height)
+             ? S_OK
+             : E_FAIL;
+}
+
 HRESULT CJXVFileReader::ReadAudio(LONGLONG firstSample, void* buffer, DWORD sampleFrames, DWORD* delivered) {
   if (!buffer || !delivered) return E_POINTER;
   *delivered = 0;

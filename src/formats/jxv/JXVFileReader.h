@@ -48,6 +48,10 @@ class CJXVFileReader {
   // the buffer is smaller than the picture; E_FAIL for undecodable data.
   HRESULT ReadVideoFrame(LONGLONG index, BITMAPINFOHEADER* header, BYTE* bits, DWORD bufferSize);
 
+  // Decodes a frame into top-down YUY2 rows of width * 2 bytes; the same
+  // results, and E_FAIL as well for a picture of odd width.
+  HRESULT ReadVideoFrameYuy2(LONGLONG index, BYTE* bits, DWORD bufferSize);
+
   // Copies up to `sampleFrames` sample frames from `firstSample` on;
   // *delivered receives how many were copied (fewer at the end of the sound).
   // E_INVALIDARG for a start outside the sound or a file without sound.

@@ -277,6 +277,44 @@ bool CJpegDecoder::DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdif
   return true;
 }
 
+bool CJpegDecoder::DecodeYuy2(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height) {
+  State& st = *m_state;
+  if (!data || !rows || size == 0 || size > 0xFFFFFFFFu || (width % 2) != 0 ||
+      !JpgPrepareDecoder(st.cinfo, st.err, st.created))
+    return false;
+  jpeg_decompress_struct& cinfo = st.cinfo;
+  std::vector<BYTE> line(static_cast<size_t>(width) * 3);
+  if (setjmp(st.err.jump)) {
+    jpeg_abort_decompress(&cinfo);
+    return false;
+  }
+  jpeg_mem_src(&cinfo, const_cast<BYTE*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  if (!JpgSizeAcceptable(cinfo.image_width, cinfo.image_height) ||
+      cinfo.image_width != static_cast<JDIMENSION>(width) || cinfo.image_height != static_cast<JDIMENSION>(height) ||
+      cinfo.jpeg_color_space != JCS_YCbCr) {
+    jpeg_abort_decompress(&cinfo);
+    return false;
+  }
+  cinfo.out_color_space = JCS_YCbCr;
+  cinfo.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&cinfo);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    BYTE* out = rows + stride * static_cast<ptrdiff_t>(cinfo.output_scanline);
+    JSAMPROW row = line.data();
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    const BYTE* in = line.data();
+    for (int x = 0; x < width; x += 2, in += 6, out += 4) {
+      out[0] = in[0];
+      out[1] = static_cast<BYTE>((in[1] + in[4] + 1) >> 1);
+      out[2] = in[3];
+      out[3] = static_cast<BYTE>((in[2] + in[5] + 1) >> 1);
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
 // --- Coding bands on several threads ---
 
 namespace jxjpeg_detail {

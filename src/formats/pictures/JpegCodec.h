@@ -89,6 +89,11 @@ class CJpegDecoder {
   // is missing); false when the data cannot be decoded at all.
   bool DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height);
 
+  // Decodes into packed YUY2 rows (Y0 U Y1 V) the same way; the width must be
+  // even. Chroma is taken without smoothing, so a picture coded from YUY2
+  // comes back with its own chroma samples.
+  bool DecodeYuy2(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height);
+
  private:
   struct State;
   std::unique_ptr<State> m_state;

@@ -237,7 +237,15 @@ TEST(JxvFileTest, SplittingContinuesInNumberedFilesThatEachRead) {
 TEST(JxvFileTest, Yuy2FramesAreCodedAsTheyCome) {
   auto dir = jxtest::ScratchDir();
   Held<CJpegVideoExport> w(new CJpegVideoExport);
+  // Luma and chroma ramps, so that a mix-up of the samples shows.
   std::vector<BYTE> frame(sizeof(BITMAPINFOHEADER) + kClipW * 2 * kClipH, 128);
+  for (int y = 0; y < kClipH; ++y)
+    for (int x = 0; x < kClipW / 2; ++x) {
+      BYTE* p = frame.data() + sizeof(BITMAPINFOHEADER) + y * kClipW * 2 + x * 4;
+      p[0] = p[2] = static_cast<BYTE>(60 + y * 2);
+      p[1] = static_cast<BYTE>(100 + x);
+      p[3] = static_cast<BYTE>(150 - x);
+    }
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
   std::memset(h, 0, sizeof *h);
   h->biSize = sizeof *h;
@@ -254,10 +262,12 @@ TEST(JxvFileTest, Yuy2FramesAreCodedAsTheyCome) {
   CJXVFileReader r;
   ASSERT_EQ(S_OK, r.Open(path.c_str()));
   EXPECT_EQ(JXV_SOURCE_YUY2, r.GetFileInfo().GetSettings().js_SourceFormat);
+  std::vector<BYTE> yuy2(kClipW * 2 * kClipH);
+  ASSERT_EQ(S_OK, r.ReadVideoFrameYuy2(0, yuy2.data(), static_cast<DWORD>(yuy2.size())));
+  for (size_t i = 0; i < yuy2.size(); ++i) ASSERT_NEAR(frame[sizeof(BITMAPINFOHEADER) + i], yuy2[i], 3) << i;
   std::vector<BYTE> bits(jxdib::RowStride(kClipW, 24) * kClipH);
   BITMAPINFOHEADER out;
-  ASSERT_EQ(S_OK, r.ReadVideoFrame(0, &out, bits.data(), static_cast<DWORD>(bits.size())));
-  for (size_t i = 0; i < bits.size(); i += 97) EXPECT_NEAR(128, bits[i], 2);
+  EXPECT_EQ(S_OK, r.ReadVideoFrame(0, &out, bits.data(), static_cast<DWORD>(bits.size())));
 }
 
 }  // namespace jxv_write_read_test
