@@ -405,8 +405,12 @@ HRESULT CJpegVideoExport::WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADE
       copies += extra;
     }
   }
+  // Inserted frames shift the video against the sound; they are not counted
+  // by the timing, which would otherwise leave the next frames out again.
+  LONGLONG inserted = 0;
   if (m_fileInfo.NumVideoFrames() == 0 && m_nFramesToInsert > 0) {
-    copies += m_nFramesToInsert;
+    inserted = m_nFramesToInsert;
+    copies += inserted;
     m_nFramesToInsert = 0;
   }
 
@@ -418,8 +422,8 @@ HRESULT CJpegVideoExport::WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADE
     if (SUCCEEDED(hr)) hr = WriteChunk(jxv::kVideoFrameId, JXV_FRAME_VIDEO, m_jpeg.data(), m_jpeg.size());
     if (FAILED(hr)) return hr;
     bytes += jxv::kChunkHeaderBytes + jxv::Padded(m_jpeg.size());
-    if (m_timingActive) ++m_timedFrames;
   }
+  if (m_timingActive) m_timedFrames += copies - inserted;
   if (written) *written = static_cast<DWORD>(std::min<uint64_t>(bytes, 0xFFFFFFFFu));
 
   // Disk use: the time this frame took against the time it lasts.

@@ -62,6 +62,14 @@ TEST(JpegVideoExportTest, FramesToInsertGoBeforeTheFirstFrame) {
   EXPECT_EQ(5, t.At(0));
   EXPECT_EQ(0, t.w->m_nFramesToInsert);
   EXPECT_EQ(6, t.At(0));
+
+  // With timing, inserted frames do not make the next ones look early.
+  TimedWriter u(jxtest::ScratchDir("timed"));
+  u.w->SetFrameTiming(0, 10.0);
+  u.w->m_nFramesToInsert = 3;
+  EXPECT_EQ(4, u.At(0.0));
+  EXPECT_EQ(5, u.At(0.1));
+  EXPECT_EQ(0, u.w->m_llFramesLeftOut);
 }
 
 TEST(JpegVideoExportTest, DiskUseAndEventCountResetByReading) {
