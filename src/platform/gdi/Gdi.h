@@ -4,6 +4,7 @@
 // keeps the value the original platform gave it.
 #pragma once
 
+#include "platform/win/Rect.h"
 #include "platform/win/WinTypes.h"
 
 // ---------------------------------------------------------------- handles
@@ -544,17 +545,6 @@ constexpr int COLOR_MENUBAR = 30;
 // ---------------------------------------------------------------- helpers
 int MulDiv(int number, int numerator, int denominator);
 
-BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
-BOOL SetRectEmpty(LPRECT rect);
-BOOL CopyRect(LPRECT dest, const RECT* src);
-BOOL IsRectEmpty(const RECT* rect);
-BOOL PtInRect(const RECT* rect, POINT pt);
-BOOL OffsetRect(LPRECT rect, int dx, int dy);
-BOOL InflateRect(LPRECT rect, int dx, int dy);
-BOOL IntersectRect(LPRECT dest, const RECT* a, const RECT* b);
-BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b);
-BOOL SubtractRect(LPRECT dest, const RECT* a, const RECT* b);
-BOOL EqualRect(const RECT* a, const RECT* b);
 
 // ---------------------------------------------------------------- objects
 HGDIOBJ GetStockObject(int index);
