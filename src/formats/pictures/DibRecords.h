@@ -1,40 +1,11 @@
-// The device-independent bitmap records that picture files and packed DIBs
-// carry. When the GDI layer is present its declarations are used, so both
-// describe one and the same record.
+// Helpers for packed device-independent bitmaps (header, masks, palette,
+// pixels) as picture files and video frames carry them; the records are the
+// GDI layer's.
 #pragma once
 
 #include "platform/win/WinTypes.h"
 
-#if __has_include("platform/gdi/Gdi.h")
 #include "platform/gdi/Gdi.h"
-#else
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes in files");
-typedef BITMAPINFOHEADER* LPBITMAPINFOHEADER;
-
-struct RGBQUAD {
-  BYTE rgbBlue;
-  BYTE rgbGreen;
-  BYTE rgbRed;
-  BYTE rgbReserved;
-};
-static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
-
-constexpr DWORD BI_RGB = 0;
-constexpr DWORD BI_BITFIELDS = 3;
-#endif
 
 namespace jxdib {
 
