@@ -93,7 +93,7 @@ bool JxvValidSize(LONG width, LONG height) {
 
 using namespace jxvexport_detail;
 
-CJpegVideoExport::CJpegVideoExport() : m_encoder(std::make_unique<CJpegParallelEncoder>()) {
+CJpegVideoExport::CJpegVideoExport() {
   InitJxvSettingsRecord(&m_settings);
 }
 
@@ -256,6 +256,9 @@ HRESULT CJpegVideoExport::OpenFile(const std::string& path) {
     return hr;
   }
   ::lseek(fd, static_cast<off_t>(sizeof head), SEEK_SET);
+  // The coding threads start with the first file, not for a writer that is
+  // only asked about its settings.
+  if (!m_encoder) m_encoder = std::make_unique<CJpegParallelEncoder>();
   m_fd = fd;
   m_path = path;
   m_fileSize = sizeof head;
