@@ -149,7 +149,10 @@ HRESULT CJXVFileReader::OpenSource(std::unique_ptr<Source> source) {
 bool CJXVFileReader::ReadFrameTable(uint64_t offset, uint64_t size, uint64_t movieEnd) {
   using namespace jxv;
   BYTE countBytes[8];
-  if (size < 8 || !m_source->ReadAt(offset, countBytes, 8)) return false;
+  // The size is checked against the file before anything is allocated for it.
+  if (size < 8 || offset > m_source->Size() || size > m_source->Size() - offset ||
+      !m_source->ReadAt(offset, countBytes, 8))
+    return false;
   uint64_t count = JxvGetLe64(countBytes);
   if (count > (size - 8) / kJxvFrameEntryBytes || 8 + count * kJxvFrameEntryBytes != size) return false;
   std::vector<BYTE> table(static_cast<size_t>(count * kJxvFrameEntryBytes));

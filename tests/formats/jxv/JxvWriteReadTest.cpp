@@ -188,6 +188,21 @@ TEST(JxvFileTest, DamagedHeadersAndTablesAreRefusedOrPassedOver) {
       EXPECT_EQ(2, r.GetVideoFrameCount()) << c.name;
     }
   }
+  // A frame table that claims far more entries than the file holds is
+  // passed over without allocating for it.
+  {
+    std::vector<uint8_t> bytes = whole;
+    size_t table = whole.size() - (16 + 8 + 4 * 16);
+    uint64_t entries = uint64_t{1} << 36;
+    for (int i = 0; i < 8; ++i) {
+      bytes[table + 8 + i] = static_cast<uint8_t>((8 + entries * 16) >> (8 * i));
+      bytes[table + 16 + i] = static_cast<uint8_t>(entries >> (8 * i));
+    }
+    CJXVFileReader r;
+    ASSERT_EQ(S_OK, r.OpenMemory(bytes.data(), bytes.size()));
+    EXPECT_EQ(-1, r.GetFileInfo().NumVideoFrames());
+    EXPECT_EQ(2, r.GetVideoFrameCount());
+  }
   // A frame chunk whose id was damaged after the table was read is an error
   // of that frame only.
   std::vector<uint8_t> bytes = whole;
