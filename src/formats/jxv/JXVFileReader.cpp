@@ -26,7 +26,7 @@ class JxvMemorySource : public CJXVFileReader::Source {
   uint64_t Size() const override { return m_size; }
   bool ReadAt(uint64_t offset, void* buffer, size_t bytes) override {
     if (offset > m_size || bytes > m_size - offset) return false;
-    std::memcpy(buffer, m_data + offset, bytes);
+    if (bytes > 0) std::memcpy(buffer, m_data + offset, bytes);
     return true;
   }
 

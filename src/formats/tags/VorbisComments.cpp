@@ -102,7 +102,7 @@ bool ReadVorbisCommentsFromMemory(const BYTE* data, size_t size, VorbisCommentLi
       [data, size](uint64_t offset, void* buffer, size_t bytes) -> size_t {
         if (offset >= size) return 0;
         size_t n = std::min<uint64_t>(bytes, size - offset);
-        std::memcpy(buffer, data + offset, n);
+        if (n > 0) std::memcpy(buffer, data + offset, n);
         return n;
       },
       comments);
