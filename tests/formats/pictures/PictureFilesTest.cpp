@@ -121,9 +121,11 @@ TEST(ImageImportTest, OpensJpegAndOtherPicturesAndReadsRectangles) {
   ASSERT_EQ(1, SaveDibAsJpegFile(reinterpret_cast<BITMAPINFOHEADER*>(dib.data()), jpg.c_str(), 100));
   std::string png = (dir / "a.png").string();
   ASSERT_TRUE(ExpectedPicture(30, 20).save(QString::fromStdString(png)));
+  std::string bmp = (dir / "a.bmp").string();
+  ASSERT_TRUE(SaveDibAsBmpFile(bmp.c_str(), reinterpret_cast<BITMAPINFOHEADER*>(dib.data())));
 
-  for (const std::string& path : {jpg, png}) {
-    bool exact = path == png;
+  for (const std::string& path : {jpg, png, bmp}) {
+    bool exact = path != jpg;
     CImageImport import;
     ASSERT_EQ(S_OK, import.Open(path.c_str()));
     ImageImportInfo info{sizeof(ImageImportInfo), 0, 0};
