@@ -226,15 +226,14 @@ HWND ParentOfChild(HWND hwnd) {
 }  // namespace
 }  // namespace jxui
 
-using namespace jxui;
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
-        auto lock = LockState();
-        if (Window* w = Find(hwnd)) w->text = cs->lpszName;
+        auto lock = jxui::LockState();
+        if (jxui::Window* w = jxui::Find(hwnd)) w->text = cs->lpszName;
       }
       return TRUE;
     }
@@ -243,8 +242,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
       DWORD style, ex;
       {
-        auto lock = LockState();
-        Window* w = Find(hwnd);
+        auto lock = jxui::LockState();
+        jxui::Window* w = jxui::Find(hwnd);
         if (!w) return 0;
         style = w->style;
         ex = w->exStyle;
@@ -254,7 +253,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         r->bottom = r->top;
         return 0;
       }
-      RECT in = NcInsets(style, ex, false, true);
+      RECT in = jxui::NcInsets(style, ex, false, true);
       r->left += in.left;
       r->top += in.top;
       r->right -= in.right;
@@ -263,41 +262,41 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (r->bottom < r->top) r->bottom = r->top;
       return 0;
     }
-    case WM_NCHITTEST: return NcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT: PaintFrame(hwnd); return 0;
+    case WM_NCHITTEST: return jxui::NcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT: jxui::PaintFrame(hwnd); return 0;
     case WM_NCACTIVATE: {
       bool caption;
       {
-        auto lock = LockState();
-        Window* w = Find(hwnd);
-        caption = w && HasCaption(w->style) && (w->style & WS_VISIBLE);
+        auto lock = jxui::LockState();
+        jxui::Window* w = jxui::Find(hwnd);
+        caption = w && jxui::HasCaption(w->style) && (w->style & WS_VISIBLE);
       }
-      if (caption && lParam != -1) PaintFrame(hwnd);
+      if (caption && lParam != -1) jxui::PaintFrame(hwnd);
       return TRUE;
     }
     case WM_NCDESTROY: return 0;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
-    case WM_SETTEXT: return DefTextMessage(hwnd, msg, wParam, lParam);
+    case WM_SETTEXT: return jxui::DefTextMessage(hwnd, msg, wParam, lParam);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd);
       return 0;
     case WM_MOUSEACTIVATE: {
-      if (HWND parent = ParentOfChild(hwnd)) {
+      if (HWND parent = jxui::ParentOfChild(hwnd)) {
         LRESULT r = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam);
         if (r) return r;
       }
       return (LOWORD(lParam) == HTCAPTION && HIWORD(lParam) == WM_LBUTTONDOWN) ? MA_ACTIVATE : MA_ACTIVATE;
     }
     case WM_SETCURSOR: {
-      if (HWND parent = ParentOfChild(hwnd))
+      if (HWND parent = jxui::ParentOfChild(hwnd))
         if (SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       if (LOWORD(lParam) == HTCLIENT) {
         HCURSOR c;
         {
-          auto lock = LockState();
-          Window* w = Find(hwnd);
+          auto lock = jxui::LockState();
+          jxui::Window* w = jxui::Find(hwnd);
           c = w ? w->cls->cursor : nullptr;
         }
         if (c) {
@@ -311,7 +310,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:
     case WM_APPCOMMAND:
-      if (HWND parent = ParentOfChild(hwnd)) return SendMessage(parent, msg, wParam, lParam);
+      if (HWND parent = jxui::ParentOfChild(hwnd)) return SendMessage(parent, msg, wParam, lParam);
       return 0;
     case WM_NCLBUTTONDOWN:
       switch (wParam) {
@@ -320,7 +319,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
         case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-          SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + SizingEdgeFor(static_cast<LRESULT>(wParam)), lParam);
+          SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + jxui::SizingEdgeFor(static_cast<LRESULT>(wParam)), lParam);
           return 0;
       }
       return 0;
@@ -340,7 +339,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) || IsIconic(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       }
       return 0;
-    case WM_SYSCOMMAND: return SysCommand(hwnd, wParam, lParam);
+    case WM_SYSCOMMAND: return jxui::SysCommand(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) {
         HWND top = GetAncestor(hwnd, GA_ROOT);
@@ -353,11 +352,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DWORD style;
       bool top;
       {
-        auto lock = LockState();
-        Window* w = Find(hwnd);
+        auto lock = jxui::LockState();
+        jxui::Window* w = jxui::Find(hwnd);
         if (!w) return 0;
         style = w->style;
-        top = IsTopLevel(w);
+        top = jxui::IsTopLevel(w);
       }
       if (top && (style & (WS_THICKFRAME | WS_CAPTION)) && !(style & WS_MINIMIZE)) {
         MINMAXINFO mmi{};
@@ -382,8 +381,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       POINT origin;
       DWORD style;
       {
-        auto lock = LockState();
-        Window* w = Find(hwnd);
+        auto lock = jxui::LockState();
+        jxui::Window* w = jxui::Find(hwnd);
         if (!w) return 0;
         client = w->client;
         origin = POINT{w->rect.left + w->client.left, w->rect.top + w->client.top};
@@ -399,16 +398,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETREDRAW: {
       // Redraw off: the window counts as hidden for painting, without messages.
-      auto lock = LockState();
-      if (Window* w = Find(hwnd)) {
+      auto lock = jxui::LockState();
+      if (jxui::Window* w = jxui::Find(hwnd)) {
         if (wParam) w->style |= WS_VISIBLE;
         else w->style &= ~WS_VISIBLE;
       }
       return 0;
     }
     case WM_SETICON: {
-      auto lock = LockState();
-      Window* w = Find(hwnd);
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
       if (!w) return 0;
       HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
       HICON old = slot;
@@ -416,8 +415,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {
-      auto lock = LockState();
-      Window* w = Find(hwnd);
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
       if (!w) return 0;
       return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     }
@@ -433,14 +432,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       HBRUSH brush;
       {
-        auto lock = LockState();
-        Window* w = Find(hwnd);
+        auto lock = jxui::LockState();
+        jxui::Window* w = jxui::Find(hwnd);
         brush = w ? w->cls->background : nullptr;
       }
       if (!brush || !wParam) return 0;
       RECT rc;
       GetClientRect(hwnd, &rc);
-      FillWithBrush(reinterpret_cast<HDC>(wParam), rc, brush);
+      jxui::FillWithBrush(reinterpret_cast<HDC>(wParam), rc, brush);
       return 1;
     }
     case WM_CTLCOLORMSGBOX:
@@ -451,7 +450,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<LRESULT>(
-          BrushForSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? 5 /* COLOR_WINDOW */
+          jxui::BrushForSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? 5 /* COLOR_WINDOW */
                                                                                : 15 /* COLOR_BTNFACE */));
     case WM_QUERYENDSESSION: return TRUE;
     case WM_GETMINMAXINFO:

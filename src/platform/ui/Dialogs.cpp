@@ -122,7 +122,6 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
 }  // namespace
 }  // namespace jxui
 
-using namespace jxui;
 
 int MessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type) {
   JxMessageBoxShown shown;
@@ -131,11 +130,11 @@ int MessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type) {
   shown.type = type;
   bool scripted;
   {
-    std::lock_guard<std::mutex> g(g_dialogMu);
-    scripted = !g_boxAnswers.empty();
-    shown.answer = scripted ? g_boxAnswers.front() : DefaultAnswer(type);
-    if (scripted) g_boxAnswers.pop_front();
-    g_boxLog.push_back(shown);
+    std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+    scripted = !jxui::g_boxAnswers.empty();
+    shown.answer = scripted ? jxui::g_boxAnswers.front() : jxui::DefaultAnswer(type);
+    if (scripted) jxui::g_boxAnswers.pop_front();
+    jxui::g_boxLog.push_back(shown);
   }
   if (!scripted) std::fprintf(stderr, "jxstudio: [%s] %s\n", shown.caption.c_str(), shown.text.c_str());
   return shown.answer;
@@ -143,38 +142,38 @@ int MessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type) {
 
 BOOL MessageBeep(UINT) { return TRUE; }
 
-BOOL GetOpenFileName(LPOPENFILENAME ofn) { return RunFileDialog(ofn, false); }
-BOOL GetSaveFileName(LPOPENFILENAME ofn) { return RunFileDialog(ofn, true); }
-DWORD CommDlgExtendedError() { return t_commDlgError; }
+BOOL GetOpenFileName(LPOPENFILENAME ofn) { return jxui::RunFileDialog(ofn, false); }
+BOOL GetSaveFileName(LPOPENFILENAME ofn) { return jxui::RunFileDialog(ofn, true); }
+DWORD CommDlgExtendedError() { return jxui::t_commDlgError; }
 
 void JxScriptMessageBoxAnswers(const std::vector<int>& answers) {
-  std::lock_guard<std::mutex> g(g_dialogMu);
-  g_boxAnswers.assign(answers.begin(), answers.end());
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  jxui::g_boxAnswers.assign(answers.begin(), answers.end());
 }
 
 std::vector<JxMessageBoxShown> JxMessageBoxLog() {
-  std::lock_guard<std::mutex> g(g_dialogMu);
-  return g_boxLog;
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  return jxui::g_boxLog;
 }
 
 void JxClearMessageBoxLog() {
-  std::lock_guard<std::mutex> g(g_dialogMu);
-  g_boxLog.clear();
-  g_boxAnswers.clear();
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  jxui::g_boxLog.clear();
+  jxui::g_boxAnswers.clear();
 }
 
 void JxScriptFileDialogAnswers(const std::vector<JxFileDialogAnswer>& answers) {
-  std::lock_guard<std::mutex> g(g_dialogMu);
-  g_fileAnswers.assign(answers.begin(), answers.end());
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  jxui::g_fileAnswers.assign(answers.begin(), answers.end());
 }
 
 std::vector<JxFileDialogShown> JxFileDialogLog() {
-  std::lock_guard<std::mutex> g(g_dialogMu);
-  return g_fileLog;
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  return jxui::g_fileLog;
 }
 
 void JxClearFileDialogLog() {
-  std::lock_guard<std::mutex> g(g_dialogMu);
-  g_fileLog.clear();
-  g_fileAnswers.clear();
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  jxui::g_fileLog.clear();
+  jxui::g_fileAnswers.clear();
 }

@@ -279,9 +279,8 @@ HWND HitTestWindow(POINT screen, LRESULT* hit) {
 
 }  // namespace jxui
 
-using namespace jxui;
 
-void JxInputMouseMove(POINT screen) { RouteMouse(screen, WM_MOUSEMOVE, 0); }
+void JxInputMouseMove(POINT screen) { jxui::RouteMouse(screen, WM_MOUSEMOVE, 0); }
 
 void JxInputMouseButton(POINT screen, int button, bool down) {
   UINT msg;
@@ -291,24 +290,24 @@ void JxInputMouseButton(POINT screen, int button, bool down) {
     default: button = VK_LBUTTON; msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
   }
   {
-    auto lock = LockState();
-    SetAsync(button, down);
+    auto lock = jxui::LockState();
+    jxui::SetAsync(button, down);
   }
-  RouteMouse(screen, msg, 0);
+  jxui::RouteMouse(screen, msg, 0);
 }
 
 void JxInputMouseWheel(POINT screen, int delta) {
   HWND target;
   WPARAM keys;
   {
-    auto lock = LockState();
-    S().cursorPos = screen;
-    target = S().focus ? S().focus : S().active;
-    keys = MouseKeyFlags();
+    auto lock = jxui::LockState();
+    jxui::S().cursorPos = screen;
+    target = jxui::S().focus ? jxui::S().focus : jxui::S().active;
+    keys = jxui::MouseKeyFlags();
   }
   if (!target) return;
-  QueueInput(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
-             PointParam(screen.x, screen.y), screen);
+  jxui::QueueInput(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+             jxui::PointParam(screen.x, screen.y), screen);
 }
 
 void JxInputKey(int vk, bool down, uint32_t ch) {
@@ -317,22 +316,22 @@ void JxInputKey(int vk, bool down, uint32_t ch) {
   bool wasDown, alt, sys;
   POINT pos;
   {
-    auto lock = LockState();
-    auto& k = S().asyncKeys;
+    auto lock = jxui::LockState();
+    auto& k = jxui::S().asyncKeys;
     wasDown = (k[vk] & 0x80) != 0;
-    SetAsync(vk, down);
-    if (vk == VK_SHIFT) SetAsync(VK_LSHIFT, down);
-    if (vk == VK_CONTROL) SetAsync(VK_LCONTROL, down);
-    if (vk == VK_MENU) SetAsync(VK_LMENU, down);
+    jxui::SetAsync(vk, down);
+    if (vk == VK_SHIFT) jxui::SetAsync(VK_LSHIFT, down);
+    if (vk == VK_CONTROL) jxui::SetAsync(VK_LCONTROL, down);
+    if (vk == VK_MENU) jxui::SetAsync(VK_LMENU, down);
     alt = (k[VK_MENU] & 0x80) != 0;
-    target = S().focus;
+    target = jxui::S().focus;
     sys = alt && !(k[VK_CONTROL] & 0x80);
     if (!target) {
-      target = S().active;
+      target = jxui::S().active;
       sys = true;
     }
-    pos = S().cursorPos;
-    if (down) g_pendingChars[vk] = ch;
+    pos = jxui::S().cursorPos;
+    if (down) jxui::g_pendingChars[vk] = ch;
   }
   if (!target) return;
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys || vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
@@ -344,7 +343,7 @@ void JxInputKey(int vk, bool down, uint32_t ch) {
   } else {
     lp |= static_cast<LPARAM>(3u) << 30;
   }
-  QueueInput(target, msg, static_cast<WPARAM>(vk), lp, pos);
+  jxui::QueueInput(target, msg, static_cast<WPARAM>(vk), lp, pos);
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -355,15 +354,15 @@ BOOL TranslateMessage(const MSG* msg) {
   int vk = static_cast<int>(msg->wParam & 0xFF);
   uint32_t ch;
   {
-    auto lock = LockState();
-    ch = g_pendingChars[vk];
-    g_pendingChars[vk] = 0;
+    auto lock = jxui::LockState();
+    ch = jxui::g_pendingChars[vk];
+    jxui::g_pendingChars[vk] = 0;
   }
   if (!ch) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-    ch = CharForKey(vk, shift, caps, ctrl);
+    ch = jxui::CharForKey(vk, shift, caps, ctrl);
   }
   if (ch) PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, msg->lParam);
   return TRUE;
@@ -374,34 +373,34 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  auto lock = LockState();
+  auto lock = jxui::LockState();
   if (track->dwFlags & TME_QUERY) {
-    track->hwndTrack = g_leaveTracked;
-    track->dwFlags = g_leaveTracked ? TME_LEAVE : 0;
+    track->hwndTrack = jxui::g_leaveTracked;
+    track->dwFlags = jxui::g_leaveTracked ? TME_LEAVE : 0;
     return TRUE;
   }
-  Window* w = Find(track->hwndTrack);
+  jxui::Window* w = jxui::Find(track->hwndTrack);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (track->dwFlags & TME_CANCEL) {
-    if ((track->dwFlags & TME_LEAVE) && g_leaveTracked == track->hwndTrack) g_leaveTracked = nullptr;
+    if ((track->dwFlags & TME_LEAVE) && jxui::g_leaveTracked == track->hwndTrack) jxui::g_leaveTracked = nullptr;
     return TRUE;
   }
   if (track->dwFlags & TME_LEAVE) {
     // A window the pointer is not over at once gets its WM_MOUSELEAVE.
-    POINT pos = S().cursorPos;
+    POINT pos = jxui::S().cursorPos;
     std::set<HWND> none;
-    HWND under = DeepestAt(pos, none);
+    HWND under = jxui::DeepestAt(pos, none);
     if (under != track->hwndTrack) {
-      std::shared_ptr<ThreadQueue> q = w->queue;
-      MSG m{track->hwndTrack, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(NowMs()), pos};
+      std::shared_ptr<jxui::ThreadQueue> q = w->queue;
+      MSG m{track->hwndTrack, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(jxui::NowMs()), pos};
       lock.unlock();
-      if (q) PostToQueue(*q, m, true);
+      if (q) jxui::PostToQueue(*q, m, true);
       return TRUE;
     }
-    g_leaveTracked = track->hwndTrack;
+    jxui::g_leaveTracked = track->hwndTrack;
     w->trackLeave = true;
   }
   if (track->dwFlags & TME_HOVER) {
@@ -458,7 +457,7 @@ void JxTypeText(const std::string& utf8) {
     if (ch == '\n') ch = '\r';
     int vk;
     bool shift;
-    if (KeyForChar(ch, &vk, &shift)) {
+    if (jxui::KeyForChar(ch, &vk, &shift)) {
       if (shift) {
         JxInputKey(VK_SHIFT, true);
         JxPumpMessages();

@@ -465,38 +465,37 @@ LRESULT SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT smt
 
 }  // namespace jxui
 
-using namespace jxui;
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> tops;
     {
-      auto lock = LockState();
-      if (Window* d = Find(S().desktop))
+      auto lock = jxui::LockState();
+      if (jxui::Window* d = jxui::Find(jxui::S().desktop))
         for (HWND h : d->children)
-          if (Window* w = Find(h); w && !w->messageOnly) tops.push_back(h);
+          if (jxui::Window* w = jxui::Find(h); w && !w->messageOnly) tops.push_back(h);
     }
     for (HWND h : tops)
       if (IsWindow(h)) SendMessage(h, msg, wParam, lParam);
     return 0;
   }
   bool ok;
-  return SendInternal(hwnd, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &ok);
+  return jxui::SendInternal(hwnd, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &ok);
 }
 
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                            DWORD_PTR* result) {
   bool ok;
-  LRESULT r = SendInternal(hwnd, msg, wParam, lParam, flags, timeout, &ok);
+  LRESULT r = jxui::SendInternal(hwnd, msg, wParam, lParam, flags, timeout, &ok);
   if (result) *result = ok ? static_cast<DWORD_PTR>(r) : 0;
   return ok ? 1 : 0;
 }
 
 BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<ThreadQueue> target;
+  std::shared_ptr<jxui::ThreadQueue> target;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
@@ -504,10 +503,10 @@ BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     target = w->queue;
   }
   if (!target || target->thread == std::this_thread::get_id()) {
-    Deliver(hwnd, msg, wParam, lParam);
+    jxui::Deliver(hwnd, msg, wParam, lParam);
     return TRUE;
   }
-  auto sm = std::make_shared<SentMessage>();
+  auto sm = std::make_shared<jxui::SentMessage>();
   sm->hwnd = hwnd;
   sm->msg = msg;
   sm->wParam = wParam;
@@ -517,7 +516,7 @@ BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!target->alive) return FALSE;
     target->incoming.push_back(sm);
   }
-  WakeQueue(*target);
+  jxui::WakeQueue(*target);
   return TRUE;
 }
 
@@ -530,38 +529,38 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> tops;
     {
-      auto lock = LockState();
-      if (Window* d = Find(S().desktop))
+      auto lock = jxui::LockState();
+      if (jxui::Window* d = jxui::Find(jxui::S().desktop))
         for (HWND h : d->children)
-          if (Window* w = Find(h); w && !w->messageOnly) tops.push_back(h);
+          if (jxui::Window* w = jxui::Find(h); w && !w->messageOnly) tops.push_back(h);
     }
     for (HWND h : tops) PostMessage(h, msg, wParam, lParam);
     return TRUE;
   }
-  std::shared_ptr<ThreadQueue> target;
+  std::shared_ptr<jxui::ThreadQueue> target;
   if (!hwnd) {
-    target = CurrentQueue();
+    target = jxui::CurrentQueue();
   } else {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
     target = w->queue;
   }
-  FillMessageStamp(*target, m);
-  return PostToQueue(*target, m) ? TRUE : FALSE;
+  jxui::FillMessageStamp(*target, m);
+  return jxui::PostToQueue(*target, m) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   {
     std::lock_guard<std::mutex> g(q->m);
     q->quit = true;
     q->quitCode = exitCode;
   }
-  WakeQueue(*q);
+  jxui::WakeQueue(*q);
 }
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -570,22 +569,22 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return -1;
   }
-  Retrieve(msg, hwnd, filterMin, filterMax, PM_REMOVE, true);
+  jxui::Retrieve(msg, hwnd, filterMin, filterMax, PM_REMOVE, true);
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
   MSG local;
   if (!msg) msg = &local;
-  return Retrieve(msg, hwnd, filterMin, filterMax, remove, false) ? TRUE : FALSE;
+  return jxui::Retrieve(msg, hwnd, filterMin, filterMax, remove, false) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   MSG m;
   // Returns once something is there to be taken, without taking it.
   for (;;) {
-    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false)) return TRUE;
+    if (jxui::Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false)) return TRUE;
     uint64_t seen;
     {
       std::lock_guard<std::mutex> g(q->m);
@@ -606,7 +605,7 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (msg->message == WM_TIMER && msg->lParam) {
     // Only timers made by this thread's SetTimer carry a callback here.
     bool known = false;
-    auto q = CurrentQueue();
+    auto q = jxui::CurrentQueue();
     {
       std::lock_guard<std::mutex> g(q->m);
       for (auto& t : q->timers)
@@ -621,8 +620,8 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (!msg->hwnd) return 0;
   WNDPROC proc;
   {
-    auto lock = LockState();
-    Window* w = Find(msg->hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(msg->hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
@@ -633,31 +632,31 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 DWORD GetQueueStatus(UINT flags) {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   UINT bits = 0;
   {
     std::lock_guard<std::mutex> g(q->m);
-    for (auto& m : q->posted) bits |= QueueBitsFor(m.message);
-    for (auto& m : q->input) bits |= QueueBitsFor(m.message);
+    for (auto& m : q->posted) bits |= jxui::QueueBitsFor(m.message);
+    for (auto& m : q->input) bits |= jxui::QueueBitsFor(m.message);
     if (!q->incoming.empty()) bits |= QS_SENDMESSAGE;
-    uint64_t now = NowMs();
+    uint64_t now = jxui::NowMs();
     for (auto& t : q->timers)
       if (t.due <= now) bits |= QS_TIMER;
   }
-  if (FindWindowToPaint(std::this_thread::get_id(), nullptr)) bits |= QS_PAINT;
+  if (jxui::FindWindowToPaint(std::this_thread::get_id(), nullptr)) bits |= QS_PAINT;
   bits &= flags;
   return (static_cast<DWORD>(bits) << 16) | bits;
 }
 
 BOOL InSendMessage() {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   std::lock_guard<std::mutex> g(q->m);
   return q->receiving.empty() ? FALSE : TRUE;
 }
 
 BOOL ReplyMessage(LRESULT result) {
-  auto q = CurrentQueue();
-  std::shared_ptr<SentMessage> sm;
+  auto q = jxui::CurrentQueue();
+  std::shared_ptr<jxui::SentMessage> sm;
   {
     std::lock_guard<std::mutex> g(q->m);
     if (q->receiving.empty()) return FALSE;
@@ -673,13 +672,13 @@ BOOL ReplyMessage(LRESULT result) {
 }
 
 DWORD GetMessagePos() {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   std::lock_guard<std::mutex> g(q->m);
   return static_cast<DWORD>(MAKELONG(q->lastPos.x, q->lastPos.y));
 }
 
 LONG GetMessageTime() {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   std::lock_guard<std::mutex> g(q->m);
   return static_cast<LONG>(q->lastTime);
 }
@@ -689,9 +688,9 @@ UINT RegisterWindowMessage(LPCTSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto lock = LockState();
-  auto& s = S();
-  std::string key = Lower(name);
+  auto lock = jxui::LockState();
+  auto& s = jxui::S();
+  std::string key = jxui::Lower(name);
   auto it = s.registered.find(key);
   if (it != s.registered.end()) return it->second;
   if (s.nextRegistered > 0xFFFF) return 0;
@@ -701,17 +700,17 @@ UINT RegisterWindowMessage(LPCTSTR name) {
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  std::shared_ptr<ThreadQueue> q;
+  std::shared_ptr<jxui::ThreadQueue> q;
   if (hwnd) {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }
     q = w->queue;
   } else {
-    q = CurrentQueue();
+    q = jxui::CurrentQueue();
   }
   elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   UINT_PTR result;
@@ -725,32 +724,32 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
       if (!reuse) id = nextThreadTimer++;
     }
     auto it = std::find_if(q->timers.begin(), q->timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    Timer t{hwnd, id, elapse, proc, NowMs() + elapse};
+                           [&](const jxui::Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    jxui::Timer t{hwnd, id, elapse, proc, jxui::NowMs() + elapse};
     if (it != q->timers.end()) *it = t;  // the same id replaces the timer
     else q->timers.push_back(t);
     result = hwnd ? (id ? id : 1) : id;
   }
-  WakeQueue(*q);
+  jxui::WakeQueue(*q);
   return result;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  std::shared_ptr<ThreadQueue> q;
+  std::shared_ptr<jxui::ThreadQueue> q;
   if (hwnd) {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
     q = w->queue;
   } else {
-    q = CurrentQueue();
+    q = jxui::CurrentQueue();
   }
   std::lock_guard<std::mutex> g(q->m);
   auto it = std::find_if(q->timers.begin(), q->timers.end(),
-                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+                         [&](const jxui::Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == q->timers.end()) return FALSE;
   q->timers.erase(it);
   q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(),
@@ -769,22 +768,22 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
   }
   HHOOK h;
   {
-    auto lock = LockState();
-    h = reinterpret_cast<HHOOK>(S().nextHook);
-    S().nextHook += 4;
+    auto lock = jxui::LockState();
+    h = reinterpret_cast<HHOOK>(jxui::S().nextHook);
+    jxui::S().nextHook += 4;
   }
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   std::lock_guard<std::mutex> g(q->m);
-  q->hooks.push_back(Hook{h, idHook, proc});
+  q->hooks.push_back(jxui::Hook{h, idHook, proc});
   return h;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
-  std::lock_guard<std::mutex> g(g_queuesMu);
-  for (auto& weak : AllQueues())
+  std::lock_guard<std::mutex> g(jxui::g_queuesMu);
+  for (auto& weak : jxui::AllQueues())
     if (auto q = weak.lock()) {
       std::lock_guard<std::mutex> g2(q->m);
-      auto it = std::find_if(q->hooks.begin(), q->hooks.end(), [&](const Hook& h) { return h.handle == hook; });
+      auto it = std::find_if(q->hooks.begin(), q->hooks.end(), [&](const jxui::Hook& h) { return h.handle == hook; });
       if (it != q->hooks.end()) {
         q->hooks.erase(it);
         return TRUE;
@@ -799,39 +798,39 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 LRESULT CallNextHookEx(HHOOK, int, WPARAM, LPARAM) { return 0; }
 
 SHORT GetKeyState(int vk) {
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   std::lock_guard<std::mutex> g(q->m);
   BYTE k = q->keys[vk & 0xFF];
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 
 SHORT GetAsyncKeyState(int vk) {
-  auto lock = LockState();
-  return static_cast<SHORT>((S().asyncKeys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
+  auto lock = jxui::LockState();
+  return static_cast<SHORT>((jxui::S().asyncKeys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetKeyboardState(BYTE* state) {
   if (!state) return FALSE;
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   std::lock_guard<std::mutex> g(q->m);
   std::copy_n(q->keys, 256, state);
   return TRUE;
 }
 
 void JxUseManualClock(bool manual) {
-  if (manual) g_manualNow = RealNowMs();
-  g_manualClock = manual;
+  if (manual) jxui::g_manualNow = jxui::RealNowMs();
+  jxui::g_manualClock = manual;
 }
 
 void JxAdvanceClock(uint32_t ms) {
-  g_manualNow += ms;
-  std::vector<std::shared_ptr<ThreadQueue>> qs;
+  jxui::g_manualNow += ms;
+  std::vector<std::shared_ptr<jxui::ThreadQueue>> qs;
   {
-    std::lock_guard<std::mutex> g(g_queuesMu);
-    for (auto& weak : AllQueues())
+    std::lock_guard<std::mutex> g(jxui::g_queuesMu);
+    for (auto& weak : jxui::AllQueues())
       if (auto q = weak.lock()) qs.push_back(q);
   }
-  for (auto& q : qs) WakeQueue(*q);
+  for (auto& q : qs) jxui::WakeQueue(*q);
 }
 
-uint64_t JxClockNow() { return NowMs(); }
+uint64_t JxClockNow() { return jxui::NowMs(); }

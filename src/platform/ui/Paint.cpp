@@ -206,40 +206,39 @@ void SurfaceChanged(HWND top) { NotifyPresenter(top, kPresImage); }
 
 }  // namespace jxui
 
-using namespace jxui;
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
   if (!hwnd) hwnd = GetDesktopWindow();
   QRegion area;
   bool haveArea = false;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
-    if (IsDesktop(hwnd)) {
+    if (jxui::IsDesktop(hwnd)) {
       std::vector<HWND> tops = w->children;
       lock.unlock();
       for (HWND t : tops) RedrawWindow(t, nullptr, nullptr, flags | RDW_FRAME);
       return TRUE;
     }
     if (rect) {
-      area = RectRgn(*rect).translated(w->client.left, w->client.top);
+      area = jxui::RectRgn(*rect).translated(w->client.left, w->client.top);
       haveArea = true;
     }
   }
   if (rgn && !rect) {
     QRegion shape;
-    if (RegionFromHandle(rgn, shape)) {
-      auto lock = LockState();
-      if (Window* w = Find(hwnd)) area = shape.translated(w->client.left, w->client.top);
+    if (jxui::RegionFromHandle(rgn, shape)) {
+      auto lock = jxui::LockState();
+      if (jxui::Window* w = jxui::Find(hwnd)) area = shape.translated(w->client.left, w->client.top);
       haveArea = true;
     }
   }
-  if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) InvalidateInternal(hwnd, haveArea ? &area : nullptr, flags);
-  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateNow(hwnd, flags);
+  if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) jxui::InvalidateInternal(hwnd, haveArea ? &area : nullptr, flags);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) jxui::UpdateNow(hwnd, flags);
   return TRUE;
 }
 
@@ -259,7 +258,7 @@ BOOL ValidateRgn(HWND hwnd, HRGN rgn) { return RedrawWindow(hwnd, nullptr, rgn, 
 
 BOOL UpdateWindow(HWND hwnd) {
   if (!IsWindow(hwnd)) return FALSE;
-  UpdateNow(hwnd, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  jxui::UpdateNow(hwnd, RDW_UPDATENOW | RDW_ALLCHILDREN);
   return TRUE;
 }
 
@@ -267,15 +266,15 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   QRegion client;
   bool doErase;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return FALSE;
-    client = (w->update & RectRgn(w->client)).translated(-w->client.left, -w->client.top);
+    client = (w->update & jxui::RectRgn(w->client)).translated(-w->client.left, -w->client.top);
     doErase = erase && w->erasePending && !client.isEmpty();
   }
-  if (doErase) UpdateNow(hwnd, RDW_ERASENOW | RDW_NOCHILDREN);
+  if (doErase) jxui::UpdateNow(hwnd, RDW_ERASENOW | RDW_NOCHILDREN);
   RECT box;
-  bool any = RegionBox(client, &box);
+  bool any = jxui::RegionBox(client, &box);
   if (rect) *rect = box;
   return any ? TRUE : FALSE;
 }
@@ -283,14 +282,14 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
   QRegion client;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return 0;
-    client = (w->update & RectRgn(w->client)).translated(-w->client.left, -w->client.top);
+    client = (w->update & jxui::RectRgn(w->client)).translated(-w->client.left, -w->client.top);
   }
   if (erase) GetUpdateRect(hwnd, nullptr, TRUE);
-  if (!rgn || !SetRegionInto(rgn, client)) return 0;
-  return RegionKind(client);
+  if (!rgn || !jxui::SetRegionInto(rgn, client)) return 0;
+  return jxui::RegionKind(client);
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
@@ -298,8 +297,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   *paint = PAINTSTRUCT{};
   bool nc;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
@@ -311,18 +310,18 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   QRegion upd;
   bool erase;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return nullptr;
-    upd = w->update & RectRgn(w->client);
+    upd = w->update & jxui::RectRgn(w->client);
     erase = w->erasePending;
     w->update = QRegion();
     w->erasePending = false;
     w->internalPaint = false;
     QRegion inClient = upd.translated(-w->client.left, -w->client.top);
-    RegionBox(inClient, &paint->rcPaint);
+    jxui::RegionBox(inClient, &paint->rcPaint);
   }
-  HDC dc = AcquireWindowDC(hwnd, true, &upd);
+  HDC dc = jxui::AcquireWindowDC(hwnd, true, &upd);
   paint->hdc = dc;
   paint->fErase = TRUE;
   if (erase && !upd.isEmpty()) {
@@ -335,31 +334,31 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
-  if (paint && paint->hdc) ReleaseWindowDC(hwnd, paint->hdc);
+  if (paint && paint->hdc) jxui::ReleaseWindowDC(hwnd, paint->hdc);
   return TRUE;
 }
 
 HDC GetDC(HWND hwnd) {
-  if (!hwnd) return AcquireWindowDC(nullptr, true, nullptr);
-  return AcquireWindowDC(hwnd, true, nullptr);
+  if (!hwnd) return jxui::AcquireWindowDC(nullptr, true, nullptr);
+  return jxui::AcquireWindowDC(hwnd, true, nullptr);
 }
 
-HDC GetWindowDC(HWND hwnd) { return AcquireWindowDC(hwnd, false, nullptr); }
+HDC GetWindowDC(HWND hwnd) { return jxui::AcquireWindowDC(hwnd, false, nullptr); }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
   if (!dc) return 0;
-  ReleaseWindowDC(hwnd, dc);
+  jxui::ReleaseWindowDC(hwnd, dc);
   return 1;
 }
 
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
   QRegion shape;
-  bool has = rgn && RegionFromHandle(rgn, shape);
+  bool has = rgn && jxui::RegionFromHandle(rgn, shape);
   HRGN old;
   bool top;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
@@ -368,9 +367,9 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     w->hasRgn = has;
     w->rgn = shape;
     w->rgnHandle = rgn;
-    top = IsTopLevel(w);
+    top = jxui::IsTopLevel(w);
   }
-  if (old && old != rgn) DeleteRegionHandle(old);
+  if (old && old != rgn) jxui::DeleteRegionHandle(old);
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
   if (redraw) {
@@ -383,26 +382,26 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
-  if (top) NotifyPresenter(hwnd, kPresLayered);
+  if (top) jxui::NotifyPresenter(hwnd, jxui::kPresLayered);
   return 1;
 }
 
 int GetWindowRgn(HWND hwnd, HRGN rgn) {
   QRegion shape;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w || !w->hasRgn) return 0;
     shape = w->rgn;
   }
-  if (!rgn || !SetRegionInto(rgn, shape)) return 0;
-  return RegionKind(shape);
+  if (!rgn || !jxui::SetRegionInto(rgn, shape)) return 0;
+  return jxui::RegionKind(shape);
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w || !(w->exStyle & WS_EX_LAYERED)) {
       SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
@@ -411,13 +410,13 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     w->layeredAlpha = alpha;
     w->layeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
   }
-  NotifyPresenter(hwnd, kPresLayered);
+  jxui::NotifyPresenter(hwnd, jxui::kPresLayered);
   return TRUE;
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
   if (key) *key = w->layeredKey;
   if (alpha) *alpha = w->layeredAlpha;
@@ -430,17 +429,17 @@ QImage JxReadWindowPixels(HWND hwnd, bool clientOnly) {
   if (!top) return QImage();
   bool mine;
   {
-    auto lock = LockState();
-    Window* t = Find(top);
+    auto lock = jxui::LockState();
+    jxui::Window* t = jxui::Find(top);
     mine = t && t->queue && t->queue->thread == std::this_thread::get_id();
   }
   if (mine) UpdateWindow(top);
-  auto lock = LockState();
-  Window* w = Find(hwnd);
-  Window* t = Find(top);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
+  jxui::Window* t = jxui::Find(top);
   if (!w || !t) return QImage();
-  EnsureSurface(t);
-  POINT o = WindowOriginInTop(w);
-  RECT r = clientOnly ? w->client : WholeWindow(w);
+  jxui::EnsureSurface(t);
+  POINT o = jxui::WindowOriginInTop(w);
+  RECT r = clientOnly ? w->client : jxui::WholeWindow(w);
   return t->surface.copy(o.x + r.left, o.y + r.top, r.right - r.left, r.bottom - r.top);
 }

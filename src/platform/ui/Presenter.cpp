@@ -289,19 +289,18 @@ bool HasDisplay() {
 }  // namespace
 }  // namespace jxui
 
-using namespace jxui;
 
 JxPresenter* JxUsePresenter(JxPresenterKind kind) {
-  if (kind == JxPresenterKind::Auto) kind = HasDisplay() ? JxPresenterKind::Qt : JxPresenterKind::Null;
+  if (kind == JxPresenterKind::Auto) kind = jxui::HasDisplay() ? JxPresenterKind::Qt : JxPresenterKind::Null;
   if (kind == JxPresenterKind::Null) {
-    g_current = &g_null;
-    return &g_null;
+    jxui::g_current = &jxui::g_null;
+    return &jxui::g_null;
   }
-  if (!EnsureApplication()) {
-    g_current = &g_null;
-    return &g_null;
+  if (!jxui::EnsureApplication()) {
+    jxui::g_current = &jxui::g_null;
+    return &jxui::g_null;
   }
-  if (!g_qt) g_qt = new QtPresenter;
+  if (!jxui::g_qt) jxui::g_qt = new jxui::QtPresenter;
   // Screens as Qt sees them, the primary first.
   std::vector<RECT> monitors, work;
   QScreen* primary = QGuiApplication::primaryScreen();
@@ -313,20 +312,20 @@ JxPresenter* JxUsePresenter(JxPresenterKind kind) {
     work.push_back(RECT{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
   }
   if (!monitors.empty()) JxSetScreens(monitors, work);
-  g_current = g_qt;
+  jxui::g_current = jxui::g_qt;
   // Windows already visible appear now.
   std::vector<HWND> tops;
   {
-    auto lock = LockState();
-    if (Window* d = Find(S().desktop)) tops = d->children;
+    auto lock = jxui::LockState();
+    if (jxui::Window* d = jxui::Find(jxui::S().desktop)) tops = d->children;
   }
-  for (HWND h : tops) g_qt->WindowChanged(h, kPresShow);
-  return g_qt;
+  for (HWND h : tops) jxui::g_qt->WindowChanged(h, jxui::kPresShow);
+  return jxui::g_qt;
 }
 
-JxPresenter* JxCurrentPresenter() { return g_current.load(); }
+JxPresenter* JxCurrentPresenter() { return jxui::g_current.load(); }
 
 QImage JxPresentedPixels(HWND top) {
-  if (g_current.load() != g_qt || !g_qt) return QImage();
-  return g_qt->Presented(top);
+  if (jxui::g_current.load() != jxui::g_qt || !jxui::g_qt) return QImage();
+  return jxui::g_qt->Presented(top);
 }

@@ -50,19 +50,18 @@ RECT VirtualScreen() {
 }  // namespace
 }  // namespace jxui
 
-using namespace jxui;
 
 void JxSetScreens(const std::vector<RECT>& monitors, const std::vector<RECT>& workAreas) {
   if (monitors.empty()) return;
   HWND desktop;
   {
-    auto lock = LockState();
-    auto& list = Monitors();
+    auto lock = jxui::LockState();
+    auto& list = jxui::Monitors();
     list.clear();
     for (size_t i = 0; i < monitors.size(); ++i)
-      list.push_back(Monitor{monitors[i], i < workAreas.size() ? workAreas[i] : monitors[i]});
-    desktop = S().desktop;
-    if (Window* d = Find(desktop)) {
+      list.push_back(jxui::Monitor{monitors[i], i < workAreas.size() ? workAreas[i] : monitors[i]});
+    desktop = jxui::S().desktop;
+    if (jxui::Window* d = jxui::Find(desktop)) {
       d->rect = list.front().rect;
       d->client = RECT{0, 0, d->rect.right - d->rect.left, d->rect.bottom - d->rect.top};
     }
@@ -70,9 +69,9 @@ void JxSetScreens(const std::vector<RECT>& monitors, const std::vector<RECT>& wo
 }
 
 int GetSystemMetrics(int index) {
-  auto lock = LockState();
-  const RECT& primary = Monitors().front().rect;
-  const RECT& work = Monitors().front().work;
+  auto lock = jxui::LockState();
+  const RECT& primary = jxui::Monitors().front().rect;
+  const RECT& work = jxui::Monitors().front().work;
   int cx = primary.right - primary.left, cy = primary.bottom - primary.top;
   switch (index) {
     case SM_CXSCREEN: return cx;
@@ -123,11 +122,11 @@ int GetSystemMetrics(int index) {
     case SM_CXMINIMIZED: return 160;
     case SM_CYMINIMIZED: return 24;
     case SM_CXMAXTRACK: {
-      RECT v = VirtualScreen();
+      RECT v = jxui::VirtualScreen();
       return v.right - v.left + 12;
     }
     case SM_CYMAXTRACK: {
-      RECT v = VirtualScreen();
+      RECT v = jxui::VirtualScreen();
       return v.bottom - v.top + 12;
     }
     case SM_CXMAXIMIZED: return work.right - work.left + 8;
@@ -137,17 +136,17 @@ int GetSystemMetrics(int index) {
     case SM_CXMENUCHECK: return 13;
     case SM_CYMENUCHECK: return 13;
     case SM_MOUSEWHEELPRESENT: return 1;
-    case SM_XVIRTUALSCREEN: return VirtualScreen().left;
-    case SM_YVIRTUALSCREEN: return VirtualScreen().top;
+    case SM_XVIRTUALSCREEN: return jxui::VirtualScreen().left;
+    case SM_YVIRTUALSCREEN: return jxui::VirtualScreen().top;
     case SM_CXVIRTUALSCREEN: {
-      RECT v = VirtualScreen();
+      RECT v = jxui::VirtualScreen();
       return v.right - v.left;
     }
     case SM_CYVIRTUALSCREEN: {
-      RECT v = VirtualScreen();
+      RECT v = jxui::VirtualScreen();
       return v.bottom - v.top;
     }
-    case SM_CMONITORS: return static_cast<int>(Monitors().size());
+    case SM_CMONITORS: return static_cast<int>(jxui::Monitors().size());
     case SM_SAMEDISPLAYFORMAT: return 1;
     case SM_CXFOCUSBORDER: return 1;
     case SM_CYFOCUSBORDER: return 1;
@@ -157,18 +156,18 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID data, UINT) {
-  auto lock = LockState();
+  auto lock = jxui::LockState();
   switch (action) {
     case SPI_GETWORKAREA:
       if (!data) return FALSE;
-      *static_cast<RECT*>(data) = Monitors().front().work;
+      *static_cast<RECT*>(data) = jxui::Monitors().front().work;
       return TRUE;
     case SPI_GETSCREENSAVEACTIVE:
       if (!data) return FALSE;
-      *static_cast<BOOL*>(data) = g_screenSaverActive ? TRUE : FALSE;
+      *static_cast<BOOL*>(data) = jxui::g_screenSaverActive ? TRUE : FALSE;
       return TRUE;
     case SPI_SETSCREENSAVEACTIVE:
-      g_screenSaverActive = param != 0;
+      jxui::g_screenSaverActive = param != 0;
       return TRUE;
     case SPI_GETWHEELSCROLLLINES:
       if (!data) return FALSE;
@@ -181,30 +180,30 @@ BOOL SystemParametersInfo(UINT action, UINT param, LPVOID data, UINT) {
 
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
   if (!rect) return nullptr;
-  auto lock = LockState();
-  auto& list = Monitors();
+  auto lock = jxui::LockState();
+  auto& list = jxui::Monitors();
   long best = 0;
   size_t bestIndex = SIZE_MAX;
   for (size_t i = 0; i < list.size(); ++i) {
-    long o = Overlap(*rect, list[i].rect);
+    long o = jxui::Overlap(*rect, list[i].rect);
     if (o > best) {
       best = o;
       bestIndex = i;
     }
   }
-  if (bestIndex != SIZE_MAX) return MonitorHandle(bestIndex);
-  if (flags == MONITOR_DEFAULTTOPRIMARY) return MonitorHandle(0);
+  if (bestIndex != SIZE_MAX) return jxui::MonitorHandle(bestIndex);
+  if (flags == MONITOR_DEFAULTTOPRIMARY) return jxui::MonitorHandle(0);
   if (flags == MONITOR_DEFAULTTONEAREST) {
     POINT c{(rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2};
     long bestD = LONG_MAX;
     for (size_t i = 0; i < list.size(); ++i) {
-      long d = DistanceSq(list[i].rect, c);
+      long d = jxui::DistanceSq(list[i].rect, c);
       if (d < bestD) {
         bestD = d;
         bestIndex = i;
       }
     }
-    return MonitorHandle(bestIndex);
+    return jxui::MonitorHandle(bestIndex);
   }
   return nullptr;
 }
@@ -216,11 +215,11 @@ HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
 
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
   RECT r;
-  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : MonitorHandle(0);
+  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : jxui::MonitorHandle(0);
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
-    Window* t = w ? TopLevelOf(w) : nullptr;
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    jxui::Window* t = w ? jxui::TopLevelOf(w) : nullptr;
     // A minimised window belongs where it will come back.
     if (t && (t->style & WS_MINIMIZE)) r = t->normalRect;
   }
@@ -234,13 +233,13 @@ BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  auto lock = LockState();
+  auto lock = jxui::LockState();
   uintptr_t v = reinterpret_cast<uintptr_t>(monitor);
-  if (v < 0x10000 || v - 0x10000 >= Monitors().size()) {
+  if (v < 0x10000 || v - 0x10000 >= jxui::Monitors().size()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const Monitor& m = Monitors()[v - 0x10000];
+  const jxui::Monitor& m = jxui::Monitors()[v - 0x10000];
   info->rcMonitor = m.rect;
   info->rcWork = m.work;
   info->dwFlags = v == 0x10000 ? MONITORINFOF_PRIMARY : 0;
@@ -249,25 +248,25 @@ BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
 
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
-  auto lock = LockState();
-  *point = S().cursorPos;
+  auto lock = jxui::LockState();
+  *point = jxui::S().cursorPos;
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  auto lock = LockState();
-  S().cursorPos = POINT{x, y};
+  auto lock = jxui::LockState();
+  jxui::S().cursorPos = POINT{x, y};
   return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  auto lock = LockState();
-  HCURSOR old = S().cursor;
-  S().cursor = cursor;
+  auto lock = jxui::LockState();
+  HCURSOR old = jxui::S().cursor;
+  jxui::S().cursor = cursor;
   return old;
 }
 
 HCURSOR GetCursor() {
-  auto lock = LockState();
-  return S().cursor;
+  auto lock = jxui::LockState();
+  return jxui::S().cursor;
 }

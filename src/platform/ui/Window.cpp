@@ -197,7 +197,6 @@ RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars) {
 
 }  // namespace jxui
 
-using namespace jxui;
 
 HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
@@ -205,41 +204,41 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   CREATESTRUCT cs{};
   bool top;
   {
-    auto lock = LockState();
-    auto& s = S();
-    EnsureDesktop();
-    auto cls = FindClass(className);
+    auto lock = jxui::LockState();
+    auto& s = jxui::S();
+    jxui::EnsureDesktop();
+    auto cls = jxui::FindClass(className);
     if (!cls) {
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
     }
     bool messageOnly = parent == HWND_MESSAGE;
     if (messageOnly) parent = nullptr;
-    Window* parentWin = nullptr;
+    jxui::Window* parentWin = nullptr;
     HWND owner = nullptr;
     if (style & WS_CHILD) {
-      parentWin = Find(parent);
+      parentWin = jxui::Find(parent);
       if (!parentWin) {
         SetLastError(parent ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
         return nullptr;
       }
     } else {
       if (parent) {
-        Window* p = Find(parent);
+        jxui::Window* p = jxui::Find(parent);
         if (!p) {
           SetLastError(ERROR_INVALID_WINDOW_HANDLE);
           return nullptr;
         }
-        Window* root = TopLevelOf(p);
+        jxui::Window* root = jxui::TopLevelOf(p);
         owner = root ? root->hwnd : nullptr;
       }
-      parentWin = Find(s.desktop);
+      parentWin = jxui::Find(s.desktop);
     }
-    auto w = std::make_shared<Window>();
+    auto w = std::make_shared<jxui::Window>();
     w->hwnd = reinterpret_cast<HWND>(s.nextHandle);
     s.nextHandle += 2;  // handle values are never given out twice
     w->cls = cls;
-    w->queue = CurrentQueue();
+    w->queue = jxui::CurrentQueue();
     w->parent = parentWin->hwnd;
     w->owner = owner;
     w->messageOnly = messageOnly;
@@ -273,7 +272,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     hwnd = w->hwnd;
     cls->windowCount++;
     s.windows[reinterpret_cast<uintptr_t>(hwnd)] = w;
-    LinkNewWindow(parentWin, w.get());
+    jxui::LinkNewWindow(parentWin, w.get());
     cs.lpCreateParams = param;
     cs.hInstance = instance;
     cs.hMenu = menu;
@@ -292,8 +291,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    auto lock = LockState();
-    if (Window* w = Find(hwnd)) {
+    auto lock = jxui::LockState();
+    if (jxui::Window* w = jxui::Find(hwnd)) {
       int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
       cx = std::min<int>(cx, mmi.ptMaxTrackSize.x);
       cy = std::min<int>(cy, mmi.ptMaxTrackSize.y);
@@ -302,8 +301,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     }
   }
   {
-    auto lock = LockState();
-    if (Window* w = Find(hwnd)) {
+    auto lock = jxui::LockState();
+    if (jxui::Window* w = jxui::Find(hwnd)) {
       cs.x = w->rect.left;
       cs.y = w->rect.top;
       cs.cx = w->rect.right - w->rect.left;
@@ -311,26 +310,26 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     }
   }
   if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    FreeWindow(hwnd);
+    jxui::FreeWindow(hwnd);
     return nullptr;
   }
   RECT r;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return nullptr;
     w->created = true;
     r = w->rect;
   }
   SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return nullptr;
     w->client = RECT{r.left - w->rect.left, r.top - w->rect.top, r.right - w->rect.left, r.bottom - w->rect.top};
     if (w->client.right < w->client.left) w->client.right = w->client.left;
     if (w->client.bottom < w->client.top) w->client.bottom = w->client.top;
-    if (IsTopLevel(w)) w->surface = QImage();
+    if (jxui::IsTopLevel(w)) w->surface = QImage();
   }
   if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
@@ -341,14 +340,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   GetClientRect(hwnd, &client);
   POINT origin{0, 0};
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return nullptr;
     origin = POINT{w->rect.left + w->client.left, w->rect.top + w->client.top};
   }
   SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
   SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-  SendParentNotify(hwnd, WM_CREATE);
+  jxui::SendParentNotify(hwnd, WM_CREATE);
   if (!IsWindow(hwnd)) return nullptr;
   if (style & WS_VISIBLE) {
     int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW;
@@ -360,9 +359,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 BOOL DestroyWindow(HWND hwnd) {
   bool child;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
-    if (!w || IsDesktop(hwnd)) {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w || jxui::IsDesktop(hwnd)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
@@ -373,7 +372,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;
     child = (w->style & WS_CHILD) != 0;
   }
-  if (child) SendParentNotify(hwnd, WM_DESTROY);
+  if (child) jxui::SendParentNotify(hwnd, WM_DESTROY);
   if (!IsWindow(hwnd)) return TRUE;
   if (IsWindowVisible(hwnd))
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
@@ -382,8 +381,8 @@ BOOL DestroyWindow(HWND hwnd) {
   // Owned windows go first.
   std::vector<HWND> owned;
   {
-    auto lock = LockState();
-    for (auto& [key, other] : S().windows)
+    auto lock = jxui::LockState();
+    for (auto& [key, other] : jxui::S().windows)
       if (other->owner == hwnd && !other->destroying) owned.push_back(other->hwnd);
   }
   for (HWND o : owned)
@@ -392,53 +391,53 @@ BOOL DestroyWindow(HWND hwnd) {
   HWND focusTo = nullptr;
   bool moveFocus;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return TRUE;
     w->destroying = true;
-    wasActive = S().active == hwnd;
-    moveFocus = S().focus && InSubtree(hwnd, S().focus);
+    wasActive = jxui::S().active == hwnd;
+    moveFocus = jxui::S().focus && jxui::InSubtree(hwnd, jxui::S().focus);
     if (child) focusTo = w->parent;
   }
-  if (wasActive) ActivateOtherThan(hwnd);
+  if (wasActive) jxui::ActivateOtherThan(hwnd);
   if (moveFocus) {
-    auto lock = LockState();
-    moveFocus = S().focus && InSubtree(hwnd, S().focus);
+    auto lock = jxui::LockState();
+    moveFocus = jxui::S().focus && jxui::InSubtree(hwnd, jxui::S().focus);
   }
   if (moveFocus) SetFocus(focusTo);
-  SendDestroyMessages(hwnd);
-  FreeWindow(hwnd);
+  jxui::SendDestroyMessages(hwnd);
+  jxui::FreeWindow(hwnd);
   return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) {
-  auto lock = LockState();
-  return Find(hwnd) != nullptr;
+  auto lock = jxui::LockState();
+  return jxui::Find(hwnd) != nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   while (w && (w->style & WS_CHILD)) {
     if (w->parent == parent) return TRUE;
-    w = Find(w->parent);
+    w = jxui::Find(w->parent);
   }
   return FALSE;
 }
 
 HWND GetDesktopWindow() {
-  auto lock = LockState();
-  return EnsureDesktop();
+  auto lock = jxui::LockState();
+  return jxui::EnsureDesktop();
 }
 
 HWND GetParent(HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  if (w->style & WS_CHILD) return IsDesktop(w->parent) ? nullptr : w->parent;
+  if (w->style & WS_CHILD) return jxui::IsDesktop(w->parent) ? nullptr : w->parent;
   if (w->style & WS_POPUP) return w->owner;
   return nullptr;
 }
@@ -447,25 +446,25 @@ HWND SetParent(HWND hwnd, HWND newParent) {
   HWND old;
   bool wasTop, nowTop, visible;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
-    if (!w || IsDesktop(hwnd)) {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w || jxui::IsDesktop(hwnd)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
-    if (!newParent) newParent = EnsureDesktop();
-    Window* np = Find(newParent);
-    if (!np || newParent == hwnd || InSubtree(hwnd, newParent)) {
+    if (!newParent) newParent = jxui::EnsureDesktop();
+    jxui::Window* np = jxui::Find(newParent);
+    if (!np || newParent == hwnd || jxui::InSubtree(hwnd, newParent)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
     old = w->parent;
-    wasTop = IsTopLevel(w);
+    wasTop = jxui::IsTopLevel(w);
     visible = (w->style & WS_VISIBLE) != 0;
-    Unlink(w);
+    jxui::Unlink(w);
     w->parent = newParent;
-    LinkNewWindow(np, w);
-    if (IsDesktop(newParent)) {
+    jxui::LinkNewWindow(np, w);
+    if (jxui::IsDesktop(newParent)) {
       auto& list = np->children;
       list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
       list.insert(list.begin(), hwnd);
@@ -474,32 +473,32 @@ HWND SetParent(HWND hwnd, HWND newParent) {
       list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
       list.insert(list.begin(), hwnd);
     }
-    nowTop = IsTopLevel(w);
+    nowTop = jxui::IsTopLevel(w);
     if (!nowTop) w->surface = QImage();
   }
-  if (wasTop && !nowTop) NotifyPresenter(hwnd, kPresDestroy);
+  if (wasTop && !nowTop) jxui::NotifyPresenter(hwnd, jxui::kPresDestroy);
   if (visible) {
     if (!wasTop) InvalidateRect(old, nullptr, TRUE);
-    if (nowTop) NotifyPresenter(hwnd, kPresShow);
+    if (nowTop) jxui::NotifyPresenter(hwnd, jxui::kPresShow);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
-  auto lock = LockState();
-  return IsDesktop(old) ? GetDesktopWindow() : old;
+  auto lock = jxui::LockState();
+  return jxui::IsDesktop(old) ? GetDesktopWindow() : old;
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
-  if (!w || IsDesktop(hwnd)) return nullptr;
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
+  if (!w || jxui::IsDesktop(hwnd)) return nullptr;
   switch (flags) {
     case GA_PARENT: return w->parent;
     case GA_ROOT: {
-      Window* t = TopLevelOf(w);
+      jxui::Window* t = jxui::TopLevelOf(w);
       return t ? t->hwnd : nullptr;
     }
     case GA_ROOTOWNER: {
-      Window* t = TopLevelOf(w);
-      while (t && t->owner && Find(t->owner)) t = Find(t->owner);
+      jxui::Window* t = jxui::TopLevelOf(w);
+      while (t && t->owner && jxui::Find(t->owner)) t = jxui::Find(t->owner);
       return t ? t->hwnd : nullptr;
     }
   }
@@ -507,8 +506,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
@@ -516,13 +515,13 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (cmd == GW_OWNER) return w->owner;
   if (cmd == GW_ENABLEDPOPUP) {
-    for (HWND h : Find(S().desktop)->children) {
-      Window* o = Find(h);
+    for (HWND h : jxui::Find(jxui::S().desktop)->children) {
+      jxui::Window* o = jxui::Find(h);
       if (o && o->owner == hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return h;
     }
     return nullptr;
   }
-  Window* parent = Find(w->parent);
+  jxui::Window* parent = jxui::Find(w->parent);
   if (!parent) return nullptr;
   const auto& list = parent->children;
   auto it = std::find(list.begin(), list.end(), hwnd);
@@ -543,8 +542,8 @@ HWND GetTopWindow(HWND hwnd) {
 }
 
 HWND GetLastActivePopup(HWND hwnd) {
-  auto lock = LockState();
-  Window* a = Find(S().active);
+  auto lock = jxui::LockState();
+  jxui::Window* a = jxui::Find(jxui::S().active);
   if (a && a->owner == hwnd) return a->hwnd;
   return hwnd;
 }
@@ -552,9 +551,9 @@ HWND GetLastActivePopup(HWND hwnd) {
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   std::vector<HWND> list;
   {
-    auto lock = LockState();
-    for (HWND h : Find(EnsureDesktop())->children)
-      if (Window* w = Find(h); w && !w->messageOnly) list.push_back(h);
+    auto lock = jxui::LockState();
+    for (HWND h : jxui::Find(jxui::EnsureDesktop())->children)
+      if (jxui::Window* w = jxui::Find(h); w && !w->messageOnly) list.push_back(h);
   }
   for (HWND h : list)
     if (IsWindow(h) && !proc(h, param)) return FALSE;
@@ -564,8 +563,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
   std::vector<HWND> list;
   {
-    auto lock = LockState();
-    Window* p = Find(parent ? parent : EnsureDesktop());
+    auto lock = jxui::LockState();
+    jxui::Window* p = jxui::Find(parent ? parent : jxui::EnsureDesktop());
     if (!p) return FALSE;
     // Depth first, each window before its own children.
     std::vector<HWND> stack(p->children.rbegin(), p->children.rend());
@@ -573,7 +572,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
       HWND h = stack.back();
       stack.pop_back();
       list.push_back(h);
-      if (Window* w = Find(h)) stack.insert(stack.end(), w->children.rbegin(), w->children.rend());
+      if (jxui::Window* w = jxui::Find(h)) stack.insert(stack.end(), w->children.rbegin(), w->children.rend());
     }
   }
   for (HWND h : list)
@@ -582,14 +581,14 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
 }
 
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName) {
-  auto lock = LockState();
-  std::shared_ptr<WndClass> cls;
+  auto lock = jxui::LockState();
+  std::shared_ptr<jxui::WndClass> cls;
   if (className) {
-    cls = FindClass(className);
+    cls = jxui::FindClass(className);
     if (!cls) return nullptr;
   }
-  for (HWND h : Find(EnsureDesktop())->children) {
-    Window* w = Find(h);
+  for (HWND h : jxui::Find(jxui::EnsureDesktop())->children) {
+    jxui::Window* w = jxui::Find(h);
     if (!w || w->messageOnly) continue;
     if (cls && w->cls != cls) continue;
     if (windowName && w->text != windowName) continue;
@@ -599,20 +598,20 @@ HWND FindWindow(LPCTSTR className, LPCTSTR windowName) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
-  auto lock = LockState();
-  Window* d = Find(dialog);
+  auto lock = jxui::LockState();
+  jxui::Window* d = jxui::Find(dialog);
   if (!d) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
   for (HWND h : d->children)
-    if (Window* c = Find(h); c && c->id == static_cast<UINT_PTR>(static_cast<UINT>(id))) return h;
+    if (jxui::Window* c = jxui::Find(h); c && c->id == static_cast<UINT_PTR>(static_cast<UINT>(id))) return h;
   return nullptr;
 }
 
 int GetDlgCtrlID(HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -621,8 +620,8 @@ int GetDlgCtrlID(HWND hwnd) {
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -654,8 +653,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
   if (index == GWL_STYLE || index == GWL_EXSTYLE) {
     STYLESTRUCT ss{};
     {
-      auto lock = LockState();
-      Window* w = Find(hwnd);
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
       if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -668,10 +667,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     bool layeredOff = false, top = false;
     {
-      auto lock = LockState();
-      Window* w = Find(hwnd);
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
       if (!w) return 0;
-      top = IsTopLevel(w);
+      top = jxui::IsTopLevel(w);
       if (index == GWL_STYLE) {
         w->style = ss.styleNew;
       } else {
@@ -684,11 +683,11 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       }
     }
     SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
-    if (top && index == GWL_EXSTYLE) NotifyPresenter(hwnd, kPresLayered);
+    if (top && index == GWL_EXSTYLE) jxui::NotifyPresenter(hwnd, jxui::kPresLayered);
     return static_cast<LONG_PTR>(static_cast<LONG>(ss.styleOld));
   }
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -723,8 +722,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 
 LONG GetWindowLong(HWND hwnd, int index) {
   if (index >= 0) {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
       SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
       return 0;
@@ -738,8 +737,8 @@ LONG GetWindowLong(HWND hwnd, int index) {
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
   if (index >= 0) {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
       SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
       return 0;
@@ -780,15 +779,15 @@ namespace jxui {
 LRESULT DefTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   bool caption = false, top = false;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return 0;
     switch (msg) {
       case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
       case WM_GETTEXT: {
         char* out = reinterpret_cast<char*>(lParam);
         if (!out || wParam == 0) return 0;
-        size_t n = Utf8Fit(w->text, static_cast<size_t>(wParam) - 1);
+        size_t n = jxui::Utf8Fit(w->text, static_cast<size_t>(wParam) - 1);
         std::memcpy(out, w->text.data(), n);
         out[n] = 0;
         return static_cast<LRESULT>(n);
@@ -796,12 +795,12 @@ LRESULT DefTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         caption = (w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_VISIBLE);
-        top = IsTopLevel(w);
+        top = jxui::IsTopLevel(w);
         break;
       default: return 0;
     }
   }
-  if (top) NotifyPresenter(hwnd, kPresText);
+  if (top) jxui::NotifyPresenter(hwnd, jxui::kPresText);
   if (caption) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
   return TRUE;
 }
@@ -814,20 +813,20 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !rect) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  POINT o = WindowOriginOnScreen(w);
+  POINT o = jxui::WindowOriginOnScreen(w);
   *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
   return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !rect) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -837,9 +836,9 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 namespace jxui {
-POINT ClientOriginOnScreen(const Window* w) {
-  POINT o = WindowOriginOnScreen(w);
-  if (!IsDesktop(w->hwnd)) {
+POINT ClientOriginOnScreen(const jxui::Window* w) {
+  POINT o = jxui::WindowOriginOnScreen(w);
+  if (!jxui::IsDesktop(w->hwnd)) {
     o.x += w->client.left;
     o.y += w->client.top;
   }
@@ -848,8 +847,8 @@ POINT ClientOriginOnScreen(const Window* w) {
 }  // namespace jxui
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !point) return FALSE;
   POINT o = ClientOriginOnScreen(w);
   point->x += o.x;
@@ -858,8 +857,8 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !point) return FALSE;
   POINT o = ClientOriginOnScreen(w);
   point->x -= o.x;
@@ -868,15 +867,15 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-  auto lock = LockState();
+  auto lock = jxui::LockState();
   POINT a{0, 0}, b{0, 0};
   if (from) {
-    Window* w = Find(from);
+    jxui::Window* w = jxui::Find(from);
     if (!w) return 0;
     a = ClientOriginOnScreen(w);
   }
   if (to) {
-    Window* w = Find(to);
+    jxui::Window* w = jxui::Find(to);
     if (!w) return 0;
     b = ClientOriginOnScreen(w);
   }
@@ -890,7 +889,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   if (!rect) return FALSE;
-  RECT in = NcInsets(style, exStyle, menu != FALSE, false);
+  RECT in = jxui::NcInsets(style, exStyle, menu != FALSE, false);
   rect->left -= in.left;
   rect->top -= in.top;
   rect->right += in.right;
@@ -903,15 +902,15 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindow
 void JxDestroyThreadWindows() {
   std::vector<HWND> tops;
   {
-    auto lock = LockState();
-    EnsureDesktop();
+    auto lock = jxui::LockState();
+    jxui::EnsureDesktop();
     auto me = std::this_thread::get_id();
-    for (HWND h : Find(S().desktop)->children)
-      if (Window* w = Find(h); w && w->queue && w->queue->thread == me) tops.push_back(h);
+    for (HWND h : jxui::Find(jxui::S().desktop)->children)
+      if (jxui::Window* w = jxui::Find(h); w && w->queue && w->queue->thread == me) tops.push_back(h);
   }
   for (HWND h : tops)
     if (IsWindow(h)) DestroyWindow(h);
-  auto q = CurrentQueue();
+  auto q = jxui::CurrentQueue();
   {
     std::lock_guard<std::mutex> g(q->m);
     q->posted.clear();
@@ -920,7 +919,7 @@ void JxDestroyThreadWindows() {
     q->quit = false;
     std::fill(std::begin(q->keys), std::end(q->keys), 0);
   }
-  auto lock = LockState();
-  std::fill(std::begin(S().asyncKeys), std::end(S().asyncKeys), 0);
-  if (!Find(S().capture)) S().capture = nullptr;
+  auto lock = jxui::LockState();
+  std::fill(std::begin(jxui::S().asyncKeys), std::end(jxui::S().asyncKeys), 0);
+  if (!jxui::Find(jxui::S().capture)) jxui::S().capture = nullptr;
 }

@@ -98,20 +98,19 @@ std::shared_ptr<WndClass> FindClass(LPCTSTR name) {
 
 }  // namespace jxui
 
-using namespace jxui;
 
 ATOM RegisterClassEx(const WNDCLASSEX* wc) {
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbClsExtra < 0 || wc->cbWndExtra < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto lock = LockState();
-  if (FindClass(wc->lpszClassName)) {
+  auto lock = jxui::LockState();
+  if (jxui::FindClass(wc->lpszClassName)) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  auto cls = std::make_shared<WndClass>();
-  auto& s = S();
+  auto cls = std::make_shared<jxui::WndClass>();
+  auto& s = jxui::S();
   cls->atom = s.nextAtom++;
   if (IS_INTRESOURCE(wc->lpszClassName))
     cls->name = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(wc->lpszClassName));
@@ -153,8 +152,8 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 }
 
 BOOL UnregisterClass(LPCTSTR className, HINSTANCE) {
-  auto lock = LockState();
-  auto cls = FindClass(className);
+  auto lock = jxui::LockState();
+  auto cls = jxui::FindClass(className);
   if (!cls) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
@@ -163,14 +162,14 @@ BOOL UnregisterClass(LPCTSTR className, HINSTANCE) {
     SetLastError(ERROR_CLASS_HAS_WINDOWS);
     return FALSE;
   }
-  auto& v = S().classes;
+  auto& v = jxui::S().classes;
   v.erase(std::remove(v.begin(), v.end(), cls), v.end());
   return TRUE;
 }
 
 BOOL GetClassInfoEx(HINSTANCE, LPCTSTR className, LPWNDCLASSEX out) {
-  auto lock = LockState();
-  auto cls = FindClass(className);
+  auto lock = jxui::LockState();
+  auto cls = jxui::FindClass(className);
   if (!cls || !out) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
@@ -206,8 +205,8 @@ BOOL GetClassInfo(HINSTANCE instance, LPCTSTR className, LPWNDCLASS out) {
 }
 
 int GetClassName(HWND hwnd, LPTSTR buffer, int size) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !buffer || size <= 0) {
     SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -219,13 +218,13 @@ int GetClassName(HWND hwnd, LPTSTR buffer, int size) {
 }
 
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  WndClass& c = *w->cls;
+  jxui::WndClass& c = *w->cls;
   if (index >= 0) {
     if (static_cast<size_t>(index) + sizeof(LONG_PTR) > c.extra.size()) {
       SetLastError(ERROR_INVALID_INDEX);
@@ -253,14 +252,14 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
 }
 
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   ULONG_PTR old = GetClassLongPtr(hwnd, index);
-  WndClass& c = *w->cls;
+  jxui::WndClass& c = *w->cls;
   if (index >= 0) {
     if (static_cast<size_t>(index) + sizeof(LONG_PTR) > c.extra.size()) return 0;
     std::memcpy(c.extra.data() + index, &value, sizeof value);

@@ -174,14 +174,13 @@ void ActivateOtherThan(HWND leaving) {
 
 }  // namespace jxui
 
-using namespace jxui;
 
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
   RECT oldRect, oldClient;
   bool top, wasVisible;
   UINT clsStyle;
-  auto fixFlags = [&](Window* w) {
+  auto fixFlags = [&](jxui::Window* w) {
     int ow = w->rect.right - w->rect.left, oh = w->rect.bottom - w->rect.top;
     if (wp.flags & SWP_NOSIZE) {
       wp.cx = ow;
@@ -197,13 +196,13 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (wp.x == w->rect.left && wp.y == w->rect.top) wp.flags |= SWP_NOMOVE;
     if (w->style & WS_VISIBLE) wp.flags &= ~SWP_SHOWWINDOW;
     else wp.flags &= ~SWP_HIDEWINDOW;
-    if (!IsTopLevel(w) || S().active == hwnd) wp.flags |= SWP_NOACTIVATE;
+    if (!jxui::IsTopLevel(w) || jxui::S().active == hwnd) wp.flags |= SWP_NOACTIVATE;
     if (wp.hwndInsertAfter == hwnd) wp.flags |= SWP_NOZORDER;
   };
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
-    if (!w || IsDesktop(hwnd)) {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w || jxui::IsDesktop(hwnd)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
@@ -211,22 +210,22 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   if (!(wp.flags & SWP_NOSENDCHANGING)) {
     SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return FALSE;
     fixFlags(w);
   }
   bool zMoved = false;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return FALSE;
-    top = IsTopLevel(w);
+    top = jxui::IsTopLevel(w);
     wasVisible = (w->style & WS_VISIBLE) != 0;
     oldRect = w->rect;
     oldClient = w->client;
     clsStyle = w->cls->style;
-    if (!(wp.flags & SWP_NOZORDER)) zMoved = Reorder(w, wp.hwndInsertAfter, !(wp.flags & SWP_NOOWNERZORDER));
+    if (!(wp.flags & SWP_NOZORDER)) zMoved = jxui::Reorder(w, wp.hwndInsertAfter, !(wp.flags & SWP_NOOWNERZORDER));
   }
   RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
   RECT newClientInParent{oldRect.left + oldClient.left, oldRect.top + oldClient.top,
@@ -250,8 +249,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   bool hidden = false, shown = false, sized = false;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return FALSE;
     w->rect = newRect;
     RECT c{newClientInParent.left - newRect.left, newClientInParent.top - newRect.top,
@@ -289,26 +288,26 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
       // Child windows are part of their parent's picture: what they leave and
       // what they cover is drawn again.
       QRegion area;
-      if (wasVisible && (hidden || moved || sized || zMoved)) area += RectRegion(oldRect);
-      if (!hidden && (wasVisible || shown) && (shown || moved || sized || zMoved)) area += RectRegion(newRect);
+      if (wasVisible && (hidden || moved || sized || zMoved)) area += jxui::RectRegion(oldRect);
+      if (!hidden && (wasVisible || shown) && (shown || moved || sized || zMoved)) area += jxui::RectRegion(newRect);
       HWND parent;
       QRegion inParentWindow;
       {
-        auto lock = LockState();
-        Window* w = Find(hwnd);
-        Window* pw = w ? Find(w->parent) : nullptr;
+        auto lock = jxui::LockState();
+        jxui::Window* w = jxui::Find(hwnd);
+        jxui::Window* pw = w ? jxui::Find(w->parent) : nullptr;
         parent = pw ? pw->hwnd : nullptr;
         if (pw) inParentWindow = area.translated(pw->client.left, pw->client.top);
       }
       if (parent && !area.isEmpty())
-        InvalidateInternal(parent, &inParentWindow, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        jxui::InvalidateInternal(parent, &inParentWindow, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       if (!hidden && (shown || moved || sized || (wp.flags & SWP_FRAMECHANGED) || zMoved))
-        InvalidateInternal(hwnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        jxui::InvalidateInternal(hwnd, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     } else if (shown || sized || (wp.flags & SWP_FRAMECHANGED)) {
       UINT rdw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
       if (!shown && !(wp.flags & SWP_FRAMECHANGED) && !(clsStyle & (CS_HREDRAW | CS_VREDRAW)))
         rdw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;  // our surface keeps no old bits worth saving
-      InvalidateInternal(hwnd, nullptr, rdw);
+      jxui::InvalidateInternal(hwnd, nullptr, rdw);
     }
   }
 
@@ -316,40 +315,40 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     HWND focusTo = nullptr;
     bool moveFocus, wasActive, hadCapture;
     {
-      auto lock = LockState();
-      Window* w = Find(hwnd);
-      moveFocus = S().focus && InSubtreeOf(hwnd, S().focus);
-      wasActive = S().active == hwnd;
-      hadCapture = S().capture && InSubtreeOf(hwnd, S().capture);
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
+      moveFocus = jxui::S().focus && jxui::InSubtreeOf(hwnd, jxui::S().focus);
+      wasActive = jxui::S().active == hwnd;
+      hadCapture = jxui::S().capture && jxui::InSubtreeOf(hwnd, jxui::S().capture);
       if (w && !top) focusTo = w->parent;
     }
     if (hadCapture) ReleaseCapture();
-    if (wasActive) ActivateOtherThan(hwnd);
+    if (wasActive) jxui::ActivateOtherThan(hwnd);
     if (moveFocus) {
       bool still;
       {
-        auto lock = LockState();
-        still = S().focus && InSubtreeOf(hwnd, S().focus);
+        auto lock = jxui::LockState();
+        still = jxui::S().focus && jxui::InSubtreeOf(hwnd, jxui::S().focus);
       }
       if (still) SetFocus(focusTo);
     }
   }
   if (top) {
-    if (shown) NotifyPresenter(hwnd, kPresShow);
-    else if (hidden) NotifyPresenter(hwnd, kPresHide);
-    if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE) || zMoved) NotifyPresenter(hwnd, kPresGeometry);
+    if (shown) jxui::NotifyPresenter(hwnd, jxui::kPresShow);
+    else if (hidden) jxui::NotifyPresenter(hwnd, jxui::kPresHide);
+    if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE) || zMoved) jxui::NotifyPresenter(hwnd, jxui::kPresGeometry);
   }
   bool visibleNow = IsWindowVisible(hwnd);
   if (top && !(wp.flags & SWP_NOACTIVATE) && visibleNow) {
     bool disabled;
     {
-      auto lock = LockState();
-      Window* w = Find(hwnd);
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
       disabled = !w || (w->style & WS_DISABLED) || (w->exStyle & WS_EX_NOACTIVATE);
     }
-    if (!disabled) ActivateWindow(hwnd, WA_ACTIVE);
+    if (!disabled) jxui::ActivateWindow(hwnd, WA_ACTIVE);
   }
-  if (shown && !(wp.flags & SWP_NOREDRAW) && visibleNow) UpdateNow(hwnd, RDW_ERASENOW | RDW_ALLCHILDREN);
+  if (shown && !(wp.flags & SWP_NOREDRAW) && visibleNow) jxui::UpdateNow(hwnd, RDW_ERASENOW | RDW_ALLCHILDREN);
   if (IsWindow(hwnd)) SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   return TRUE;
 }
@@ -362,18 +361,19 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
+namespace jxui {
 namespace {
 
 RECT MaximizedRect(HWND hwnd) {
   DWORD style, ex;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) return RECT{};
     style = w->style;
     ex = w->exStyle;
   }
-  RECT frame = NcInsets(style & ~WS_CAPTION, ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false, false);
+  RECT frame = jxui::NcInsets(style & ~WS_CAPTION, ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false, false);
   MONITORINFO mi{};
   mi.cbSize = sizeof(mi);
   GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
@@ -390,21 +390,22 @@ RECT MaximizedRect(HWND hwnd) {
 }
 
 }  // namespace
+}  // namespace jxui
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
   bool wasVisible, child, parentVisible;
   DWORD style;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
-    if (!w || IsDesktop(hwnd)) {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w || jxui::IsDesktop(hwnd)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
     wasVisible = (w->style & WS_VISIBLE) != 0;
-    child = !IsTopLevel(w);
-    Window* p = Find(w->parent);
-    parentVisible = p && IsVisibleChain(p);
+    child = !jxui::IsTopLevel(w);
+    jxui::Window* p = jxui::Find(w->parent);
+    parentVisible = p && jxui::IsVisibleChain(p);
     style = w->style;
   }
   UINT swp = 0;
@@ -413,8 +414,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   bool setRect = false;
   DWORD setStyle = 0, clearStyle = 0;
   auto saveNormal = [&]() {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (w && !(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
   };
   switch (cmd) {
@@ -476,8 +477,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if ((style & WS_MINIMIZE) && cmd == SW_RESTORE) {
           // A window minimised from maximised comes back maximised.
         }
-        auto lock = LockState();
-        target = Find(hwnd)->normalRect;
+        auto lock = jxui::LockState();
+        target = jxui::Find(hwnd)->normalRect;
         setRect = true;
         swp |= SWP_FRAMECHANGED | SWP_STATECHANGED;
       } else {
@@ -491,14 +492,14 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!IsWindow(hwnd)) return wasVisible;
   }
   if (setStyle || clearStyle) {
-    auto lock = LockState();
-    if (Window* w = Find(hwnd)) w->style = (w->style & ~clearStyle) | setStyle;
+    auto lock = jxui::LockState();
+    if (jxui::Window* w = jxui::Find(hwnd)) w->style = (w->style & ~clearStyle) | setStyle;
   }
-  if (setStyle == WS_MAXIMIZE) target = MaximizedRect(hwnd);
+  if (setStyle == WS_MAXIMIZE) target = jxui::MaximizedRect(hwnd);
   if (child && !parentVisible) {
     // A hidden parent: only the flag changes, nothing is drawn.
-    auto lock = LockState();
-    if (Window* w = Find(hwnd)) {
+    auto lock = jxui::LockState();
+    if (jxui::Window* w = jxui::Find(hwnd)) {
       if (showFlag) w->style |= WS_VISIBLE;
       else w->style &= ~WS_VISIBLE;
       if (setRect) w->rect = target;
@@ -507,31 +508,31 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top,
                  swp);
   }
-  if (setStyle == WS_MINIMIZE && GetActiveWindow() == hwnd) ActivateOtherThan(hwnd);
+  if (setStyle == WS_MINIMIZE && GetActiveWindow() == hwnd) jxui::ActivateOtherThan(hwnd);
   return wasVisible ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
-  return w && IsVisibleChain(w) ? TRUE : FALSE;
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
+  return w && jxui::IsVisibleChain(w) ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   if (!w || !placement) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -556,8 +557,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
   const RECT& r = placement->rcNormalPosition;
   bool normal;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     normal = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
     w->normalRect = r;
   }
@@ -570,8 +571,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   bool wasDisabled;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
@@ -580,18 +581,18 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   }
   if (enable && wasDisabled) {
     {
-      auto lock = LockState();
-      if (Window* w = Find(hwnd)) w->style &= ~WS_DISABLED;
+      auto lock = jxui::LockState();
+      if (jxui::Window* w = jxui::Find(hwnd)) w->style &= ~WS_DISABLED;
     }
     SendMessage(hwnd, WM_ENABLE, TRUE, 0);
   } else if (!enable && !wasDisabled) {
     SendMessage(hwnd, WM_CANCELMODE, 0, 0);
     bool focusInside, captureInside;
     {
-      auto lock = LockState();
-      if (Window* w = Find(hwnd)) w->style |= WS_DISABLED;
-      focusInside = S().focus && InSubtreeOf(hwnd, S().focus);
-      captureInside = S().capture && InSubtreeOf(hwnd, S().capture);
+      auto lock = jxui::LockState();
+      if (jxui::Window* w = jxui::Find(hwnd)) w->style |= WS_DISABLED;
+      focusInside = jxui::S().focus && jxui::InSubtreeOf(hwnd, jxui::S().focus);
+      captureInside = jxui::S().capture && jxui::InSubtreeOf(hwnd, jxui::S().capture);
     }
     if (focusInside) SetFocus(nullptr);
     if (captureInside) ReleaseCapture();
@@ -601,19 +602,19 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-  auto lock = LockState();
-  Window* w = Find(hwnd);
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
   return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 BOOL LockWindowUpdate(HWND hwnd) {
   HWND old;
   {
-    auto lock = LockState();
-    if (hwnd && S().lockedUpdate && S().lockedUpdate != hwnd) return FALSE;
-    if (hwnd && !Find(hwnd)) return FALSE;
-    old = S().lockedUpdate;
-    S().lockedUpdate = hwnd;
+    auto lock = jxui::LockState();
+    if (hwnd && jxui::S().lockedUpdate && jxui::S().lockedUpdate != hwnd) return FALSE;
+    if (hwnd && !jxui::Find(hwnd)) return FALSE;
+    old = jxui::S().lockedUpdate;
+    jxui::S().lockedUpdate = hwnd;
   }
   if (!hwnd && old && IsWindow(old))
     RedrawWindow(old, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -623,29 +624,29 @@ BOOL LockWindowUpdate(HWND hwnd) {
 HWND SetActiveWindow(HWND hwnd) {
   HWND old;
   {
-    auto lock = LockState();
-    old = S().active;
-    Window* w = Find(hwnd);
-    if (hwnd && (!w || !IsTopLevel(w) || (w->style & WS_DISABLED))) return nullptr;
+    auto lock = jxui::LockState();
+    old = jxui::S().active;
+    jxui::Window* w = jxui::Find(hwnd);
+    if (hwnd && (!w || !jxui::IsTopLevel(w) || (w->style & WS_DISABLED))) return nullptr;
   }
   if (!hwnd) {
-    if (old) ActivateOtherThan(old);
+    if (old) jxui::ActivateOtherThan(old);
     return old;
   }
-  ActivateWindow(hwnd, WA_ACTIVE);
+  jxui::ActivateWindow(hwnd, WA_ACTIVE);
   return old;
 }
 
 HWND GetActiveWindow() {
-  auto lock = LockState();
-  return S().active;
+  auto lock = jxui::LockState();
+  return jxui::S().active;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
   HWND top = GetAncestor(hwnd, GA_ROOT);
   if (!top) return FALSE;
-  ActivateWindow(top, WA_ACTIVE);
-  NotifyPresenter(top, kPresActivate);
+  jxui::ActivateWindow(top, WA_ACTIVE);
+  jxui::NotifyPresenter(top, jxui::kPresActivate);
   return TRUE;
 }
 
@@ -655,61 +656,61 @@ HWND SetFocus(HWND hwnd) {
   HWND old;
   if (!hwnd) {
     {
-      auto lock = LockState();
-      old = S().focus;
-      S().focus = nullptr;
+      auto lock = jxui::LockState();
+      old = jxui::S().focus;
+      jxui::S().focus = nullptr;
     }
     if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, 0, 0);
     return old;
   }
   HWND top;
   {
-    auto lock = LockState();
-    Window* w = Find(hwnd);
-    if (!w || IsDesktop(hwnd)) {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w || jxui::IsDesktop(hwnd)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
-    for (Window* a = w; a && !IsDesktop(a->hwnd); a = Find(a->parent))
+    for (jxui::Window* a = w; a && !jxui::IsDesktop(a->hwnd); a = jxui::Find(a->parent))
       if (a->style & (WS_MINIMIZE | WS_DISABLED)) return nullptr;
-    Window* t = TopLevelOf(w);
+    jxui::Window* t = jxui::TopLevelOf(w);
     top = t ? t->hwnd : nullptr;
-    old = S().focus;
+    old = jxui::S().focus;
     if (old == hwnd) return old;
   }
   if (top && GetActiveWindow() != top) {
-    ActivateWindow(top, WA_ACTIVE);
-    auto lock = LockState();
-    if (S().focus == hwnd) return old;
+    jxui::ActivateWindow(top, WA_ACTIVE);
+    auto lock = jxui::LockState();
+    if (jxui::S().focus == hwnd) return old;
   }
   {
-    auto lock = LockState();
-    if (!Find(hwnd)) return nullptr;
-    old = S().focus;
-    S().focus = hwnd;
+    auto lock = jxui::LockState();
+    if (!jxui::Find(hwnd)) return nullptr;
+    old = jxui::S().focus;
+    jxui::S().focus = hwnd;
   }
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   bool still;
   {
-    auto lock = LockState();
-    still = S().focus == hwnd;
+    auto lock = jxui::LockState();
+    still = jxui::S().focus == hwnd;
   }
   if (still) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
 HWND GetFocus() {
-  auto lock = LockState();
-  return S().focus;
+  auto lock = jxui::LockState();
+  return jxui::S().focus;
 }
 
 HWND SetCapture(HWND hwnd) {
   HWND old;
   {
-    auto lock = LockState();
-    if (hwnd && !Find(hwnd)) return nullptr;
-    old = S().capture;
-    S().capture = hwnd;
+    auto lock = jxui::LockState();
+    if (hwnd && !jxui::Find(hwnd)) return nullptr;
+    old = jxui::S().capture;
+    jxui::S().capture = hwnd;
   }
   if (old && old != hwnd && IsWindow(old))
     SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
@@ -719,15 +720,15 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
   HWND old;
   {
-    auto lock = LockState();
-    old = S().capture;
-    S().capture = nullptr;
+    auto lock = jxui::LockState();
+    old = jxui::S().capture;
+    jxui::S().capture = nullptr;
   }
   if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
 HWND GetCapture() {
-  auto lock = LockState();
-  return S().capture;
+  auto lock = jxui::LockState();
+  return jxui::S().capture;
 }

@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-using namespace uitest;
-
+namespace uitest {
 namespace {
 
 class UiDialogs : public UiTest {};
@@ -138,3 +137,4 @@ TEST_F(UiScreens, MaximisedPopUpFillsItsMonitorsWorkArea) {
 }
 
 }  // namespace
+}  // namespace uitest

@@ -5,8 +5,7 @@
 
 #include <thread>
 
-using namespace uitest;
-
+namespace uitest {
 namespace {
 
 class UiInput : public UiTest {};
@@ -263,3 +262,4 @@ TEST_F(UiInput, LeaveTrackingReportsWhenThePointerGoes) {
 }
 
 }  // namespace
+}  // namespace uitest

@@ -5,8 +5,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace uitest;
-
+namespace uitest {
 namespace {
 
 class UiMessageOrder : public UiTest {};
@@ -246,3 +245,4 @@ TEST_F(UiMessageOrder, NestedModalLoopServesMessagesInOrder) {
 }
 
 }  // namespace
+}  // namespace uitest

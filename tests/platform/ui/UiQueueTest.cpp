@@ -5,8 +5,7 @@
 #include <future>
 #include <thread>
 
-using namespace uitest;
-
+namespace uitest {
 namespace {
 
 class UiQueue : public UiTest {};
@@ -226,3 +225,4 @@ TEST_F(UiQueue, CallWndProcHooksSeeSentMessagesOnly) {
 }
 
 }  // namespace
+}  // namespace uitest

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-using namespace uitest;
-
+namespace uitest {
 namespace {
 
 class UiWindowTree : public UiTest {};
@@ -251,3 +250,4 @@ TEST_F(UiWindowTree, EnableAndFocusFollowTheirRules) {
 }
 
 }  // namespace
+}  // namespace uitest
