@@ -302,6 +302,9 @@ bool Retrieve(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool wait) {
   bool remove = (flags & PM_REMOVE) != 0;
   UINT kinds = flags >> 16;
   if (kinds == 0) kinds = QS_ALLINPUT;
+  // A peek also takes in what the presenter has waiting (input, resizes).
+  if (!wait)
+    if (JxPresenter* p = JxCurrentPresenter(); p && p->OwnsThread(me)) p->WaitForEvents(0);
   for (;;) {
     ProcessIncomingSent(*q);
     WindowFilter allowed(hwnd);

@@ -155,7 +155,7 @@ class QtPresenter : public JxPresenter {
   void WaitForEvents(int timeoutMs) override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     if (!d) return;
-    if (woken_.exchange(false)) {
+    if (timeoutMs == 0 || woken_.exchange(false)) {
       d->processEvents(QEventLoop::AllEvents);
       return;
     }
@@ -179,6 +179,53 @@ class QtPresenter : public JxPresenter {
     QMetaObject::invokeMethod(qApp, [this, top, what] { Sync(top, what); }, Qt::QueuedConnection);
     Wake();
   }
+  // Leaves the screen: every Qt window goes (the windows themselves stay).
+  void DropAll() {
+    for (auto& [h, win] : windows_) delete win;
+    windows_.clear();
+  }
+  QWindow* QtWindowOf(HWND top) {
+    auto it = windows_.find(top);
+    return it == windows_.end() ? nullptr : it->second;
+  }
+  // Follows the screens: a change of displays reaches every top-level
+  // window as WM_DISPLAYCHANGE, as a change of display settings would.
+  void WatchScreens() {
+    if (watching_) return;
+    watching_ = true;
+    auto changed = [] { ReadScreensAndAnnounce(true); };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [changed](QScreen* sc) {
+      QObject::connect(sc, &QScreen::geometryChanged, qApp, changed);
+      QObject::connect(sc, &QScreen::availableGeometryChanged, qApp, changed);
+      changed();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, changed);
+    for (QScreen* sc : QGuiApplication::screens()) {
+      QObject::connect(sc, &QScreen::geometryChanged, qApp, changed);
+      QObject::connect(sc, &QScreen::availableGeometryChanged, qApp, changed);
+    }
+  }
+  static void ReadScreensAndAnnounce(bool announce) {
+    std::vector<RECT> monitors, work;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (primary) {
+      screens.removeAll(primary);
+      screens.prepend(primary);
+    }
+    for (QScreen* sc : screens) {
+      QRect g = sc->geometry(), a = sc->availableGeometry();
+      monitors.push_back(RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+      work.push_back(RECT{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+    }
+    if (monitors.empty()) return;
+    JxSetScreens(monitors, work);
+    if (announce)
+      SendMessage(HWND_BROADCAST, WM_DISPLAYCHANGE, 32,
+                  MAKELPARAM(monitors[0].right - monitors[0].left, monitors[0].bottom - monitors[0].top));
+  }
+
   QImage Presented(HWND top) {
     auto it = windows_.find(top);
     if (it == windows_.end() || !it->second->isVisible()) return QImage();
@@ -261,6 +308,7 @@ class QtPresenter : public JxPresenter {
   std::thread::id thread_;
   std::atomic<bool> woken_{false};
   std::map<HWND, TopWindow*> windows_;
+  bool watching_ = false;
 };
 
 NullPresenter g_null;
@@ -293,6 +341,7 @@ bool HasDisplay() {
 JxPresenter* JxUsePresenter(JxPresenterKind kind) {
   if (kind == JxPresenterKind::Auto) kind = jxui::HasDisplay() ? JxPresenterKind::Qt : JxPresenterKind::Null;
   if (kind == JxPresenterKind::Null) {
+    if (jxui::g_qt && jxui::g_current.load() == jxui::g_qt) jxui::g_qt->DropAll();
     jxui::g_current = &jxui::g_null;
     return &jxui::g_null;
   }
@@ -301,17 +350,8 @@ JxPresenter* JxUsePresenter(JxPresenterKind kind) {
     return &jxui::g_null;
   }
   if (!jxui::g_qt) jxui::g_qt = new jxui::QtPresenter;
-  // Screens as Qt sees them, the primary first.
-  std::vector<RECT> monitors, work;
-  QScreen* primary = QGuiApplication::primaryScreen();
-  QList<QScreen*> screens = QGuiApplication::screens();
-  if (primary) screens.removeAll(primary), screens.prepend(primary);
-  for (QScreen* s : screens) {
-    QRect g = s->geometry(), a = s->availableGeometry();
-    monitors.push_back(RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
-    work.push_back(RECT{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
-  }
-  if (!monitors.empty()) JxSetScreens(monitors, work);
+  jxui::QtPresenter::ReadScreensAndAnnounce(false);
+  jxui::g_qt->WatchScreens();
   jxui::g_current = jxui::g_qt;
   // Windows already visible appear now.
   std::vector<HWND> tops;
@@ -328,4 +368,9 @@ JxPresenter* JxCurrentPresenter() { return jxui::g_current.load(); }
 QImage JxPresentedPixels(HWND top) {
   if (jxui::g_current.load() != jxui::g_qt || !jxui::g_qt) return QImage();
   return jxui::g_qt->Presented(top);
+}
+
+QWindow* JxPresenterWindow(HWND top) {
+  if (jxui::g_current.load() != jxui::g_qt || !jxui::g_qt) return nullptr;
+  return jxui::g_qt->QtWindowOf(top);
 }

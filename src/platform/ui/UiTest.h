@@ -38,6 +38,10 @@ QImage JxReadWindowPixels(HWND hwnd, bool clientOnly = false);
 // What the presenter shows for a top-level window (Qt presenter: read back from
 // the Qt window); a null image with the null presenter.
 QImage JxPresentedPixels(HWND top);
+// The Qt window showing a top-level window (Qt presenter only), to hand it
+// Qt's own events in tests.
+class QWindow;
+QWindow* JxPresenterWindow(HWND top);
 
 struct JxMessageBoxShown {
   std::string text;
