@@ -127,6 +127,16 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra) {
     }
   }
   if (target && clientMsg == WM_MOUSEMOVE) {
+    std::vector<std::pair<HWND, DWORD>> hovering;
+    {
+      auto lock = LockState();
+      for (auto& [key, w] : S().windows)
+        if (w->trackHover) hovering.emplace_back(w->hwnd, w->hoverTime);
+    }
+    for (auto& [h, ms] : hovering) {
+      if (h == target && hit == HTCLIENT) ArmHover(h, ms);  // the rest starts again
+      else CancelHover(h);
+    }
     HWND tracked;
     {
       auto lock = LockState();
@@ -386,6 +396,11 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
   }
   if (track->dwFlags & TME_CANCEL) {
     if ((track->dwFlags & TME_LEAVE) && jxui::g_leaveTracked == track->hwndTrack) jxui::g_leaveTracked = nullptr;
+    if (track->dwFlags & TME_HOVER) {
+      HWND h = track->hwndTrack;
+      lock.unlock();
+      jxui::CancelHover(h);
+    }
     return TRUE;
   }
   if (track->dwFlags & TME_LEAVE) {
@@ -404,8 +419,10 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     w->trackLeave = true;
   }
   if (track->dwFlags & TME_HOVER) {
-    w->trackHover = true;
-    w->hoverTime = track->dwHoverTime;
+    HWND h = track->hwndTrack;
+    DWORD ms = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+    lock.unlock();
+    jxui::ArmHover(h, ms);
   }
   return TRUE;
 }

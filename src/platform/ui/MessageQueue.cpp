@@ -358,6 +358,38 @@ bool Retrieve(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool wait) {
       }
       for (auto& t : due) {
         if (!MatchesWindow(t.hwnd, hwnd)) continue;
+        if (t.hover) {
+          // The pointer rested long enough: one WM_MOUSEHOVER, then tracking ends.
+          if (!InRange(WM_MOUSEHOVER, lo, hi) && !(lo == 0 && hi == 0)) continue;
+          POINT pos;
+          WPARAM keys = 0;
+          {
+            auto lock = LockState();
+            pos = S().cursorPos;
+            auto& k = S().asyncKeys;
+            if (k[VK_LBUTTON] & 0x80) keys |= MK_LBUTTON;
+            if (k[VK_RBUTTON] & 0x80) keys |= MK_RBUTTON;
+            if (k[VK_MBUTTON] & 0x80) keys |= MK_MBUTTON;
+            if (k[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
+            if (k[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
+            if (Window* w = Find(t.hwnd)) w->trackHover = false;
+          }
+          POINT c = pos;
+          ScreenToClient(t.hwnd, &c);
+          *out = MSG{};
+          out->hwnd = t.hwnd;
+          out->message = WM_MOUSEHOVER;
+          out->wParam = keys;
+          out->lParam = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(c.x)), static_cast<WORD>(static_cast<SHORT>(c.y)));
+          FillMessageStamp(*q, *out);
+          if (remove) {
+            std::lock_guard<std::mutex> g(q->m);
+            q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
+                                           [&](const Timer& x) { return x.hover && x.hwnd == t.hwnd; }),
+                            q->timers.end());
+          }
+          return true;
+        }
         *out = MSG{};
         out->hwnd = t.hwnd;
         out->message = WM_TIMER;
@@ -367,7 +399,7 @@ bool Retrieve(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool wait) {
         if (remove) {
           std::lock_guard<std::mutex> g(q->m);
           for (auto& live : q->timers)
-            if (live.hwnd == t.hwnd && live.id == t.id) live.due = now + live.interval;
+            if (!live.hover && live.hwnd == t.hwnd && live.id == t.id) live.due = now + live.interval;
         }
         return true;
       }
@@ -722,7 +754,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (!hwnd) {
       bool reuse = false;
       for (auto& t : q->timers)
-        if (!t.hwnd && t.id == id && id) reuse = true;
+        if (!t.hwnd && !t.hover && t.id == id && id) reuse = true;
       static std::atomic<UINT_PTR> nextThreadTimer{0x7FF0};
       if (!reuse) id = nextThreadTimer++;
     }
@@ -837,3 +869,42 @@ void JxAdvanceClock(uint32_t ms) {
 }
 
 uint64_t JxClockNow() { return jxui::NowMs(); }
+
+namespace jxui {
+
+void ArmHover(HWND hwnd, DWORD ms) {
+  std::shared_ptr<ThreadQueue> q;
+  {
+    auto lock = LockState();
+    Window* w = Find(hwnd);
+    if (!w || !w->queue) return;
+    w->trackHover = true;
+    w->hoverTime = ms;
+    q = w->queue;
+  }
+  {
+    std::lock_guard<std::mutex> g(q->m);
+    q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
+                                   [&](const Timer& t) { return t.hover && t.hwnd == hwnd; }),
+                    q->timers.end());
+    q->timers.push_back(Timer{hwnd, 0, ms, nullptr, NowMs() + ms, true});
+  }
+  WakeQueue(*q);
+}
+
+void CancelHover(HWND hwnd) {
+  std::shared_ptr<ThreadQueue> q;
+  {
+    auto lock = LockState();
+    Window* w = Find(hwnd);
+    if (!w || !w->queue) return;
+    w->trackHover = false;
+    q = w->queue;
+  }
+  std::lock_guard<std::mutex> g(q->m);
+  q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
+                                 [&](const Timer& t) { return t.hover && t.hwnd == hwnd; }),
+                  q->timers.end());
+}
+
+}  // namespace jxui

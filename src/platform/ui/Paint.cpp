@@ -102,6 +102,9 @@ bool WindowDrawingArea(HWND hwnd, bool clientOnly, const QRegion* clipInWindow, 
   POINT o = WindowOriginInTop(w);
   QRegion c = VisibleRegionInTop(w, clientOnly);
   if (clipInWindow) c &= clipInWindow->translated(o.x, o.y);
+  // A window locked against updates (and all inside it) draws nothing.
+  for (Window* a = w; a && !IsDesktop(a->hwnd); a = Find(a->parent))
+    if (a->hwnd == S().lockedUpdate) c = QRegion();
   if (clientOnly) {
     o.x += w->client.left;
     o.y += w->client.top;

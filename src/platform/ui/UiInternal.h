@@ -98,6 +98,7 @@ struct Timer {
   UINT interval = 0;
   TIMERPROC proc = nullptr;
   uint64_t due = 0;
+  bool hover = false;             // the pointer-rest timer of TrackMouseEvent, not a caller's
 };
 
 struct Hook {
@@ -201,6 +202,8 @@ void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush);
 LRESULT DefTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 POINT ClientOriginOnScreen(const Window* w);
 void SetPendingChar(int vk, uint32_t ch);
+void ArmHover(HWND hwnd, DWORD ms);
+void CancelHover(HWND hwnd);
 
 // Presenter notifications
 enum PresenterEvent { kPresShow = 1, kPresHide, kPresGeometry, kPresText, kPresImage, kPresDestroy, kPresLayered,

@@ -261,5 +261,32 @@ TEST_F(UiInput, LeaveTrackingReportsWhenThePointerGoes) {
   EXPECT_EQ(Recorder::Get().Ids(a, {WM_MOUSELEAVE}).size(), 1u);  // once per request
 }
 
+TEST_F(UiInput, HoverComesOnceThePointerRests) {
+  JxUseManualClock(true);
+  HWND top = MakeTop(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100});
+  JxMoveMouse(POINT{20, 30});
+  TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, top, 50};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  Recorder::Get().Clear();
+  auto hovers = [&] {
+    JxPumpMessages();
+    return Recorder::Get().Ids(top, {WM_MOUSEHOVER}).size();
+  };
+  JxAdvanceClock(40);
+  EXPECT_EQ(hovers(), 0u);
+  JxMoveMouse(POINT{25, 30});  // moving starts the rest again
+  JxAdvanceClock(40);
+  EXPECT_EQ(hovers(), 0u);
+  JxAdvanceClock(10);
+  EXPECT_EQ(hovers(), 1u);
+  JxAdvanceClock(500);
+  EXPECT_EQ(hovers(), 1u);  // once per request
+  for (auto& s : Recorder::Get().All()) {
+    if (s.msg == WM_MOUSEHOVER) {
+      EXPECT_EQ(s.lParam, MAKELPARAM(25, 30));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace uitest
