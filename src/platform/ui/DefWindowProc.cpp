@@ -269,6 +269,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       {
         auto lock = jxui::LockState();
         jxui::Window* w = jxui::Find(hwnd);
+        if (w) w->ncActive = wParam != FALSE;
         caption = w && jxui::HasCaption(w->style) && (w->style & WS_VISIBLE);
       }
       if (caption && lParam != -1) jxui::PaintFrame(hwnd);

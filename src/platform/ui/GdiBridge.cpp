@@ -13,5 +13,6 @@ void DeleteRegionHandle(HRGN) {}
 HBRUSH BrushForSysColor(int) { return nullptr; }
 void FillWithBrush(HDC, const RECT&, HBRUSH) {}
 void PaintFrame(HWND) {}
+void ReleaseOwnDC(Window* w) { w->ownDC = nullptr; }
 
 }  // namespace jxui

@@ -72,6 +72,9 @@ struct Window {
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
   QImage surface;                 // top-level windows: the whole window's picture
+  HDC ownDC = nullptr;            // CS_OWNDC / CS_CLASSDC: the window's private DC
+  const QImage* ownDCSurface = nullptr;
+  bool ncActive = false;          // the frame shows the active look
   // Life
   bool created = false;
   bool messageOnly = false;
@@ -197,6 +200,7 @@ bool WindowDrawingArea(HWND hwnd, bool clientOnly, const QRegion* clipInWindow, 
                        QRegion* clip);
 HRGN HandleFromRegion(const QRegion& shape);
 void DeleteRegionHandle(HRGN rgn);
+void ReleaseOwnDC(Window* w);
 HBRUSH BrushForSysColor(int index);
 void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush);
 LRESULT DefTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

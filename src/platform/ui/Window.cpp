@@ -106,6 +106,9 @@ void FreeWindow(HWND hwnd) {
     keep = FindShared(hwnd);
     if (!keep) return;
     top = IsTopLevel(keep.get());
+    ReleaseOwnDC(keep.get());
+    if (keep->rgnHandle) DeleteRegionHandle(keep->rgnHandle);
+    keep->rgnHandle = nullptr;
     Unlink(keep.get());
     keep->cls->windowCount--;
     s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
