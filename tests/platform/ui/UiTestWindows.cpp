@@ -67,6 +67,8 @@ LRESULT RecorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+WNDPROC RecorderProcedure() { return RecorderProc; }
+
 const char* RecorderClass() {
   static bool registered = [] {
     WNDCLASS wc{};

@@ -52,6 +52,8 @@ class Recorder {
 
 // The recorder class: "UiRecorder", CS_DBLCLKS, no brush.
 const char* RecorderClass();
+// The recorder's window procedure, for recording classes of other looks.
+WNDPROC RecorderProcedure();
 
 class UiTest : public ::testing::Test {
  protected:
