@@ -450,9 +450,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<LRESULT>(
-          jxui::BrushForSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? 5 /* COLOR_WINDOW */
-                                                                               : 15 /* COLOR_BTNFACE */));
+      // Edit fields and lists on the window colour, everything else on the face colour.
+      return reinterpret_cast<LRESULT>(jxui::DefCtlColor(
+          reinterpret_cast<HDC>(wParam), msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? 5 : 15));
     case WM_QUERYENDSESSION: return TRUE;
     case WM_GETMINMAXINFO:
     case WM_SHOWWINDOW:

@@ -11,6 +11,7 @@ bool SetRegionInto(HRGN, const QRegion&) { return false; }
 HRGN HandleFromRegion(const QRegion&) { return nullptr; }
 void DeleteRegionHandle(HRGN) {}
 HBRUSH BrushForSysColor(int) { return nullptr; }
+HBRUSH DefCtlColor(HDC, int) { return nullptr; }
 void FillWithBrush(HDC, const RECT&, HBRUSH) {}
 void PaintFrame(HWND) {}
 void ReleaseOwnDC(Window* w) { w->ownDC = nullptr; }

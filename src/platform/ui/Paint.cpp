@@ -27,12 +27,6 @@ QRegion WindowShapeIn(const Window* w, POINT at) {
 
 bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->ncPending || w->internalPaint; }
 
-void WakeOwner(Window* w) {
-  if (w->queue) {
-    auto q = w->queue;
-    WakeQueue(*q);
-  }
-}
 
 bool RegionBox(const QRegion& r, RECT* out) {
   QRect b = r.boundingRect();
@@ -117,10 +111,12 @@ bool WindowDrawingArea(HWND hwnd, bool clientOnly, const QRegion* clipInWindow, 
 
 void InvalidateInternal(HWND hwnd, const QRegion* windowArea, UINT flags) {
   std::vector<std::pair<HWND, QRegion>> kids;
+  std::shared_ptr<ThreadQueue> owner;
   {
     auto lock = LockState();
     Window* w = Find(hwnd);
     if (!w || !IsVisibleChain(w)) return;
+    owner = w->queue;
     QRegion whole = RectRgn(WholeWindow(w));
     QRegion client = RectRgn(w->client);
     QRegion area = windowArea ? (*windowArea & whole) : ((flags & RDW_FRAME) ? whole : client);
@@ -152,8 +148,9 @@ void InvalidateInternal(HWND hwnd, const QRegion* windowArea, UINT flags) {
         if (!inKid.isEmpty()) kids.emplace_back(h, inKid);
       }
     }
-    WakeOwner(w);
   }
+  // Woken outside the table lock: a wake may reach waits that look at the table.
+  if (owner) WakeQueue(*owner);
   for (auto& [h, r] : kids) InvalidateInternal(h, &r, flags | RDW_FRAME);
 }
 

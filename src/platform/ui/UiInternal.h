@@ -202,6 +202,8 @@ HRGN HandleFromRegion(const QRegion& shape);
 void DeleteRegionHandle(HRGN rgn);
 void ReleaseOwnDC(Window* w);
 HBRUSH BrushForSysColor(int index);
+// WM_CTLCOLOR* by default: the DC's colours set, the system colour's brush returned.
+HBRUSH DefCtlColor(HDC dc, int colorIndex);
 void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush);
 LRESULT DefTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 POINT ClientOriginOnScreen(const Window* w);
