@@ -263,6 +263,17 @@ class QtPresenter : public JxPresenter {
       }
     }
     auto it = windows_.find(top);
+    if (alive && what == kPresCapture) {
+      bool grab;
+      {
+        auto lock = LockState();
+        Window* c = Find(S().capture);
+        Window* ct = c ? TopLevelOf(c) : nullptr;
+        grab = ct && ct->hwnd == top;
+      }
+      if (it != windows_.end() && it->second->isVisible()) it->second->setMouseGrabEnabled(grab);
+      return;
+    }
     if (!alive) {
       if (it != windows_.end()) {
         delete it->second;

@@ -213,6 +213,6 @@ void CancelHover(HWND hwnd);
 
 // Presenter notifications
 enum PresenterEvent { kPresShow = 1, kPresHide, kPresGeometry, kPresText, kPresImage, kPresDestroy, kPresLayered,
-                      kPresActivate };
+                      kPresActivate, kPresCapture };
 
 }  // namespace jxui

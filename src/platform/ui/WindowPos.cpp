@@ -714,6 +714,10 @@ HWND SetCapture(HWND hwnd) {
   }
   if (old && old != hwnd && IsWindow(old))
     SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  // The presenter keeps the pointer with the capturing window, even outside it.
+  if (HWND top = GetAncestor(hwnd, GA_ROOT)) jxui::NotifyPresenter(top, jxui::kPresCapture);
+  if (old && old != hwnd)
+    if (HWND top = GetAncestor(old, GA_ROOT)) jxui::NotifyPresenter(top, jxui::kPresCapture);
   return old;
 }
 
@@ -725,6 +729,8 @@ BOOL ReleaseCapture() {
     jxui::S().capture = nullptr;
   }
   if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  if (old)
+    if (HWND top = GetAncestor(old, GA_ROOT)) jxui::NotifyPresenter(top, jxui::kPresCapture);
   return TRUE;
 }
 
