@@ -28,6 +28,7 @@ std::vector<std::weak_ptr<ThreadQueue>>& AllQueues() {
 }
 
 // Ends a thread's queue: anyone still waiting on a message it was sent gets 0.
+void DropThreadWindows(ThreadQueue* q);
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> q;
   ~QueueHolder() {
@@ -44,6 +45,7 @@ struct QueueHolder {
       sm->done = true;
       sm->sender->cv.notify_all();
     }
+    DropThreadWindows(q.get());
   }
 };
 
@@ -907,4 +909,46 @@ void CancelHover(HWND hwnd) {
                   q->timers.end());
 }
 
+}  // namespace jxui
+
+namespace jxui {
+namespace {
+
+// A thread that ends takes its windows with it; no message can reach them any
+// more, so they go without any.
+void DropThreadWindows(ThreadQueue* q) {
+  std::vector<HWND> tops;
+  {
+    auto lock = LockState();
+    auto& s = S();
+    std::vector<HWND> gone;
+    for (auto& [key, w] : s.windows)
+      if (w->queue.get() == q) gone.push_back(w->hwnd);
+    for (HWND h : gone) {
+      Window* w = Find(h);
+      if (!w) continue;
+      if (IsTopLevel(w)) tops.push_back(h);
+      if (Window* parent = Find(w->parent)) {
+        auto& list = parent->children;
+        list.erase(std::remove(list.begin(), list.end(), h), list.end());
+      }
+    }
+    for (HWND h : gone) {
+      Window* w = Find(h);
+      if (!w) continue;
+      w->cls->windowCount--;
+      if (s.active == h) s.active = nullptr;
+      if (s.focus == h) s.focus = nullptr;
+      if (s.capture == h) s.capture = nullptr;
+      s.windows.erase(reinterpret_cast<uintptr_t>(h));
+    }
+    for (auto& [key, other] : s.windows)
+      if (std::find(gone.begin(), gone.end(), other->owner) != gone.end()) other->owner = nullptr;
+  }
+  JxPresenter* p = JxCurrentPresenter();
+  if (p && !p->OwnsThread(std::this_thread::get_id()))
+    for (HWND h : tops) NotifyPresenter(h, kPresDestroy);
+}
+
+}  // namespace
 }  // namespace jxui

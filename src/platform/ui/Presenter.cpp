@@ -176,6 +176,7 @@ class QtPresenter : public JxPresenter {
       Sync(top, what);
       return;
     }
+    if (!QCoreApplication::instance()) return;
     QMetaObject::invokeMethod(qApp, [this, top, what] { Sync(top, what); }, Qt::QueuedConnection);
     Wake();
   }

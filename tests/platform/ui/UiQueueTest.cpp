@@ -110,6 +110,17 @@ TEST_F(UiQueue, MessagesToAGoneWindowFail) {
   EXPECT_FALSE(IsWindow(h));
 }
 
+TEST_F(UiQueue, AThreadThatEndsTakesItsWindowsWithIt) {
+  HWND left = nullptr;
+  std::thread t([&left] {
+    left = CreateWindowEx(0, RecorderClass(), "orphan", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  });
+  t.join();
+  ASSERT_NE(left, nullptr);
+  EXPECT_FALSE(IsWindow(left));
+  EXPECT_EQ(SendMessage(left, WM_USER, 0, 0), 0);
+}
+
 TEST_F(UiQueue, TimersAreClampedAndReplacedById) {
   JxUseManualClock(true);
   HWND h = MakeTop(WS_POPUP);
