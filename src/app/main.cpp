@@ -1,5 +1,44 @@
 // jxstudio's entry point. The application shell's start-up sequence takes over
-// here once it exists; until then the program prepares what is built and ends.
+// here once it exists; until then the program prepares what is built (its two
+// folders, the registry store and the string table), says so and ends.
+#include "platform/win/Folders.h"
+#include "platform/win/Registry.h"
+#include "platform/win/StringTable.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "jxstudio: %s%s\n", what, detail.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int, char**) {
+  const std::string program = JxProgramDir();
+  if (!IsFolder(program)) return Fail("the program folder is missing: ", program);
+  const std::string home = JxHomeDir();
+  if (!IsFolder(home)) return Fail("cannot create the home folder: ", home);
+
+  HKEY software = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &software, nullptr) !=
+      ERROR_SUCCESS)
+    return Fail("cannot open the registry store in ", home);
+  RegCloseKey(software);
+
+  // String 1499 is one the core always needs; its absence means a broken install.
+  std::string probe;
+  if (!JxLoadString(1499, probe)) return Fail("the string table is missing in ", program + "/strings");
+
+  std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
   return 0;
 }

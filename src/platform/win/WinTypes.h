@@ -136,6 +136,11 @@ constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
 constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
 constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
+constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
+constexpr HRESULT OLE_E_NOCACHE = static_cast<HRESULT>(0x80040006u);
+constexpr HRESULT SELFREG_E_CLASS = static_cast<HRESULT>(0x80040201u);
+constexpr HRESULT CO_E_SCM_ERROR = static_cast<HRESULT>(0x80080002u);
+constexpr HRESULT TYPE_E_BUFFERTOOSMALL = static_cast<HRESULT>(0x80028016u);
 
 // Win32 error codes (GetLastError).
 constexpr DWORD ERROR_SUCCESS = 0;

@@ -1,0 +1,103 @@
+// Project and object look-ups: which movie and track hold an object, which
+// object lies under a picture, whether a pointer is a loaded project, which
+// media project belongs to a file. They walk the lists by count, never lock
+// and change nothing except where said.
+#pragma once
+
+#include <cstdint>
+
+#include "model/records/PlayListEntry.h"
+#include "model/records/Projekt.h"
+
+using ProjektFilter = bool (*)(ProjektInfo* projekt);
+
+// Projects.
+bool IsLoadedProjekt(const void* pointer);
+bool IsSubProjekt(const ProjektInfo* movie, const void* pointer);
+bool IsMediaOrSubProjekt(const void* pointer);
+bool IsKnownProjekt(const void* pointer);
+bool IsDiscMakerProjekt(const ProjektInfo* projekt);
+bool AnyDiscMakerProjekt();
+bool IsProjektOpenInView(const ProjektInfo* projekt);
+bool IsPreviewProjekt(const ProjektInfo* projekt);
+bool IsTakProjekt(const ProjektInfo* projekt);
+bool IsAfxProjekt(const ProjektInfo* projekt);
+bool IsVideoMediaProjekt(ProjektInfo* projekt);
+bool IsWaveMediaProjekt(ProjektInfo* projekt);
+bool IsDerivedWaveMediaProjekt(ProjektInfo* projekt);
+ProjektInfo* FindLoadedProjekt(const char* name, const char* folder, int32_t listMask, ProjektFilter filter);
+ProjektInfo* FindMediaProjektBySourcePath(const char* path, ProjektFilter filter);
+ProjektInfo* FindNumberedMediaProjekt(const char* path, ProjektFilter filter, int32_t parts, int32_t mode);
+ProjektInfo* FindProjektByName(const char* path, const char* name, const char* folder, int32_t cdFlag,
+                               ProjektFilter filter, int32_t parts, int32_t mode);
+ProjektInfo* FindProjektByPath(const char* path);
+ProjektInfo* FindProjektUsingMediaProjekt(const ProjektInfo* media);
+PlayListEntry* FindObjectUsingMediaProjekt(const ProjektInfo* media);
+bool GetProjektSourcePath(const ProjektInfo* projekt, char* buffer, int32_t size);
+SampleInfo* GetMasterTrack(ProjektInfo* projekt);
+PlayListEntry* GetFirstMasterObject(ProjektInfo* projekt);
+SampleInfo* GetTrackAtIndex(ProjektInfo* projekt, int32_t index);
+ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath);
+
+// Objects and tracks.
+ProjektInfo* GetProjektOfObject(const PlayListEntry* object);
+ProjektInfo* GetProjektAndTrackOfObject(const PlayListEntry* object, SampleInfo** track);
+ProjektInfo* FindProjektOfObjectInclTemp(const PlayListEntry* object);
+ProjektInfo* GetProjektOfTrack(const SampleInfo* track);
+SampleInfo* GetTrackOfObjectAnyProjekt(const PlayListEntry* object);
+SampleInfo* GetTrackOfObject(ProjektInfo* movie, const PlayListEntry* object);
+PlayListEntry* GetFirstObject(ProjektInfo* projekt, SampleInfo** track);
+int32_t GetFirstObjectStartTime(ProjektInfo* projekt);
+int32_t GetEndOfLastObject(ProjektInfo* projekt, bool sizeFlag);
+PlayListEntry* FindObjectAtTime(ProjektInfo* movie, int32_t time, uint32_t kindMask);
+PlayListEntry* FindObjectNearTime(SampleInfo* track, int32_t time, bool skipHidden, int32_t kindMask);
+PlayListEntry* FindObjectOverlapping(ProjektInfo* movie, SampleInfo* track, int32_t from, int32_t to);
+PlayListEntry* FindObjectWithLargestOverlap(SampleInfo* track, int32_t from, int32_t to, uint32_t kindMask);
+PlayListEntry* GetFirstSelectedObjectOfTrack(SampleInfo* track);
+PlayListEntry* GetFirstSelectedObject(ProjektInfo* projekt, SampleInfo** track);
+PlayListEntry* GetFirstSelectedObjectOfActiveProjekt();
+PlayListEntry* GetNeighbourObjectOfKind(PlayListEntry* object, uint32_t kindMask, bool backwards);
+PlayListEntry* FindFirstAudioObject(ProjektInfo* projekt);
+PlayListEntry* FindFirstVideoObject(ProjektInfo* projekt);
+PlayListEntry* FindFirstPictureOrVideoObject(ProjektInfo* projekt);
+PlayListEntry* FindFirstVisualObject(ProjektInfo* projekt);
+PlayListEntry* FindAudioObjectInSpan(ProjektInfo* projekt, int32_t from, int32_t to);
+PlayListEntry* FindSelectedProjectSourceObject(ProjektInfo* projekt);
+PlayListEntry* FindAudioObjectBeforeSelected(ProjektInfo* projekt);
+PlayListEntry* GetSelectedVisualObject(ProjektInfo* projekt);
+PlayListEntry* FindFirstTitleObject(ProjektInfo* movie);
+PlayListEntry* FindTitleObjectByGroup(ProjektInfo* projekt, int32_t groupId);
+PlayListEntry* GetAudioOfCurrentObject(ProjektInfo* movie);
+
+// Partners on neighbouring tracks. Options: 0x1 same group, 0x2 overlap,
+// 0x4 visual object only, 0x8 position.
+PlayListEntry* FindPartnerObjectOnNextTrack(PlayListEntry* object, SampleInfo* track, uint32_t options, int32_t position);
+PlayListEntry* FindPartnerObjectOnPrevTrack(PlayListEntry* object, SampleInfo* track, uint32_t options, int32_t position);
+PlayListEntry* GetLinkedObjectBelow(ProjektInfo* projekt, PlayListEntry* object);
+PlayListEntry* GetLinkedObjectAbove(ProjektInfo* projekt, PlayListEntry* object);
+PlayListEntry* GetLinkedObjectBelowOnTrack(PlayListEntry* object, SampleInfo* track);
+PlayListEntry* GetAlignedObjectBelow(PlayListEntry* object, SampleInfo* track);
+PlayListEntry* GetAlignedObjectAbove(PlayListEntry* object, SampleInfo* track);
+PlayListEntry* GetOverlappingObjectBelow(PlayListEntry* object, SampleInfo* track);
+PlayListEntry* GetOverlappingObjectAbove(PlayListEntry* object, SampleInfo* track);
+PlayListEntry* FindObjectUnderVisualObject(PlayListEntry* object, SampleInfo* track, uint32_t kinds, uint32_t flags);
+PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* track);
+
+// The object's kind: the sample kind of its source track (0 without one).
+inline uint32_t ObjectKind(const PlayListEntry* object) {
+  return object && object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
+}
+
+// What FindOrOpenHDPProjekt needs of other Parts: the media flags of a
+// project, opening a sample or wave file as a media project, alternative
+// names, the file dialog, the test whether a file exists.
+struct LookupServices {
+  uint32_t (*physicalMediaFlags)(ProjektInfo* projekt) = nullptr;
+  ProjektInfo* (*openSampleFileByType)(const char* path, int32_t expectedKind) = nullptr;
+  bool (*makeAlternativeFileName)(const char* path, int32_t n, char* out) = nullptr;
+  bool (*showFileDialog)(const char* title, const char* filter, char* inOutPath) = nullptr;
+  bool (*isSameFileAllowingCDDrive)(const char* a, const char* b) = nullptr;
+  bool (*isCDROMPath)(const char* path) = nullptr;
+  PlayListEntry* (*objectDisplaySpan)(PlayListEntry* object, int32_t* start, int32_t* end) = nullptr;
+};
+LookupServices SetLookupServices(const LookupServices& services);

@@ -1,0 +1,349 @@
+#include "model/records/SampleFiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/memory/DiagnosticOutput.h"
+#include "core/memory/TypedMemory.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/Requesters.h"
+#include "model/records/ModelServices.h"
+#include "model/records/Projekt.h"
+#include "model/records/Samples.h"
+#include "model/services/ObjectHelpers.h"
+
+namespace {
+
+constexpr char kSampleFileUnit[] = "Intern_SI";
+constexpr FOURCC kWaveForm = mmioFOURCC('W', 'A', 'V', 'E');
+constexpr FOURCC kFmtChunk = mmioFOURCC('f', 'm', 't', ' ');
+constexpr FOURCC kDataChunk = mmioFOURCC('d', 'a', 't', 'a');
+
+
+// Opens a sample file; a file that cannot be opened is reported with
+// message 1485 when asked.
+HMMIO OpenSampleFileHandle(const char* name, DWORD flags, bool report) {
+  HMMIO handle = mmioOpen(name, nullptr, flags | MMIO_DENYNONE);
+  if (!handle && report) {
+    const char* format = GetResStringOrDefault(1485, "Cannot open file %s");
+    char text[600];
+    std::snprintf(text, sizeof(text), format, name);
+    ShowMessage(text);
+  }
+  return handle;
+}
+
+void ReportSampleFileError(MMRESULT result) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "File error %u", static_cast<unsigned>(result));
+  ShowMessage(text);
+}
+
+FileSampleRecord* NewFileRecord(const char* name, const char* noRecordText, long line) {
+  auto* record = static_cast<FileSampleRecord*>(AllocTypedMemory(sizeof(FileSampleRecord), MEMTYPE_FSI));
+  if (!record) {
+    ShowInternalError(noRecordText, kSampleFileUnit, line);
+    return nullptr;
+  }
+  std::memset(static_cast<void*>(record), 0, sizeof(FileSampleRecord));
+  if (name) {
+    std::strncpy(record->fsi_Name, name, kSampleNameSize - 1);
+    record->fsi_Name[kSampleNameSize - 1] = 0;
+  }
+  return record;
+}
+
+void DropFileRecord(SampleInfo* sample) {
+  if (sample->si_Extension) {
+    if (sample->si_Extension->fsi_File) mmioClose(sample->si_Extension->fsi_File, 0);
+    FreeTypedMemory(sample->si_Extension, sizeof(FileSampleRecord), MEMTYPE_FSI);
+  }
+  sample->si_Extension = nullptr;
+}
+
+// Block entries for the elements, with no data in memory yet.
+bool AllocSampleFileBlocks(SampleInfo* sample, int64_t elements) {
+  int32_t width = sample->si_BytesPerElement > 0 ? sample->si_BytesPerElement : 1;
+  int64_t remaining = elements * width;
+  int64_t position = 0, physical = 0;
+  while (remaining > 0) {
+    BlockEntry* block = CreateBlockEntry();
+    if (!block) return false;
+    int32_t bytes = static_cast<int32_t>(remaining < MemBlockSize ? remaining : MemBlockSize);
+    block->be_Length = bytes;
+    block->be_Flags = BE_NOT_IN_FILE;
+    block->be_Start = static_cast<uint32_t>(position);
+    position += bytes / width;
+    block->be_End = static_cast<uint32_t>(position);
+    block->be_PhysStart = physical;
+    physical += bytes;
+    block->be_PhysEnd = physical;
+    AddTail(&sample->si_BlockEntryList, &block->be_Node, &sample->si_Blocks);
+    remaining -= bytes;
+  }
+  sample->si_Length = position;
+  return true;
+}
+
+void FillWaveFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord* format) {
+  int32_t bytes = sample->si_FileBytesPerElement;
+  format->wFormatTag = sample->si_Bits == 32 ? 3 : 1;
+  format->nChannels = static_cast<uint16_t>(channels);
+  format->nSamplesPerSec = static_cast<uint32_t>(sample->si_SampleRate);
+  format->nAvgBytesPerSec = static_cast<uint32_t>(channels * sample->si_SampleRate * bytes);
+  format->nBlockAlign = static_cast<uint16_t>(channels * bytes);
+  format->wBitsPerSample = static_cast<uint16_t>(sample->si_Bits);
+}
+
+bool WriteFormatFields(HMMIO file, const WaveFormatRecord& format) {
+  uint8_t bytes[16];
+  auto put16 = [&](int at, uint16_t v) { bytes[at] = v & 0xFF; bytes[at + 1] = v >> 8; };
+  auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) bytes[at + i] = (v >> (8 * i)) & 0xFF; };
+  put16(0, format.wFormatTag);
+  put16(2, format.nChannels);
+  put32(4, format.nSamplesPerSec);
+  put32(8, format.nAvgBytesPerSec);
+  put16(12, format.nBlockAlign);
+  put16(14, format.wBitsPerSample);
+  return mmioWrite(file, reinterpret_cast<const char*>(bytes), 16) == 16;
+}
+
+void ReadFormatFields(const uint8_t* bytes, WaveFormatRecord* format) {
+  auto get16 = [&](int at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto get32 = [&](int at) {
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+  };
+  format->wFormatTag = get16(0);
+  format->nChannels = get16(2);
+  format->nSamplesPerSec = get32(4);
+  format->nAvgBytesPerSec = get32(8);
+  format->nBlockAlign = get16(12);
+  format->wBitsPerSample = get16(14);
+}
+
+int64_t ChunkDataOffset(const MMCKINFO& chunk) {
+  return static_cast<int64_t>(chunk.dwDataOffset) | (static_cast<int64_t>(chunk.dwDataOffsetHigh) << 32);
+}
+
+uint64_t SampleFileWriteTime(const char* name) {
+  struct stat st {};
+  if (stat(name, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull + st.st_mtim.tv_nsec / 100;
+}
+
+int64_t SampleFileTargetLength(const SampleInfo* sample, int64_t elements) {
+  return sample->si_Extension->fsi_DataOffset + elements * sample->si_FileBytesPerElement;
+}
+
+// Sets the file's length and opens it again for reading and writing.
+bool SetSampleFileLength(SampleInfo* sample, int64_t length) {
+  FileSampleRecord* record = sample->si_Extension;
+  if (record->fsi_File) mmioClose(record->fsi_File, 0);
+  record->fsi_File = nullptr;
+  int fd = open(record->fsi_Name, O_RDWR | O_CLOEXEC);
+  bool truncated = fd >= 0 && ftruncate(fd, length) == 0;
+  if (fd >= 0) close(fd);
+  record->fsi_File = mmioOpen(record->fsi_Name, nullptr, MMIO_READWRITE | MMIO_DENYNONE);
+  if (!record->fsi_File) return false;
+  return truncated && mmioSeek64(record->fsi_File, 0, SEEK_END) == length;
+}
+
+// Common start of both file modes: the record, the file, the blocks.
+bool PrepareSampleFile(SampleInfo* sample, const char* name, uint32_t flags, const SampleParams* params, DWORD openFlags,
+                       bool report, const char* noRecordText, long line, bool* hasFileData) {
+  FileSampleRecord* record = NewFileRecord(name, noRecordText, line);
+  if (!record) return false;
+  sample->si_Extension = record;
+  *hasFileData = !(flags & SF_DECODED);
+  if (!*hasFileData) {
+    sample->si_TrackFlags |= TRACK_NO_FILE_DATA;
+    if (params && params->sp_Reference1) {
+      record->fsi_ReaderState = params->sp_Reference1;
+      record->fsi_ReaderValue = params->sp_Reference2;
+    }
+  } else {
+    record->fsi_File = OpenSampleFileHandle(record->fsi_Name, openFlags, report);
+    if (!record->fsi_File) {
+      DropFileRecord(sample);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void TraceSampleNote(const char* text) {
+  DiagnosticOutput output = GetDiagnosticOutput();
+  if (output.trace) output.trace(text);
+}
+
+bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, int32_t bits, const char* name,
+                    uint32_t flags, const SampleParams* params) {
+  bool existingWave = (flags & SF_WAVE_EXISTS) && (flags & SF_WAVE);
+  DWORD openFlags = existingWave ? MMIO_READWRITE : (MMIO_READWRITE | MMIO_CREATE);
+  bool hasFileData = false;
+  if (!PrepareSampleFile(sample, name, flags, params, openFlags, false, "Error in FileSampleInfo", 457, &hasFileData))
+    return false;
+  FileSampleRecord* record = sample->si_Extension;
+  if (existingWave) record->fsi_LastWriteTime = SampleFileWriteTime(record->fsi_Name);
+  sample->si_Kind = flags & ~SF_EXISTING;
+  sample->si_Channels = (flags & SF_STEREO) ? 2 : 1;
+  sample->si_BytesPerElement = BytesPerSampleForBits(bits);
+  if (sample->si_BytesPerElement < 1) sample->si_BytesPerElement = 1;
+  if (!AllocSampleFileBlocks(sample, elements)) {
+    FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
+    DropFileRecord(sample);
+    return false;
+  }
+  SetSampleFormat(sample, bits, BytesPerSampleForBits(bits));
+  record->fsi_DataOffset = 0;
+  record->fsi_Position = 0;
+  if (projekt) sample->si_SampleRate = projekt->pi_Periods;
+  if ((flags & SF_WAVE) && hasFileData) {
+    int32_t channels = (flags & SF_STEREO) ? 2 : ((flags & SF_MONO) ? 1 : 0);
+    FillWaveFormat(sample, channels, &record->fsi_Format);
+    record->fsi_Format.wFormatTag = 1;
+    record->fsi_RiffChunk.fccType = kWaveForm;
+    MMRESULT result = mmioCreateChunk(record->fsi_File, &record->fsi_RiffChunk, MMIO_CREATERIFF);
+    if (result == MMSYSERR_NOERROR) {
+      record->fsi_FmtChunk.ckid = kFmtChunk;
+      record->fsi_FmtChunk.cksize = 16;
+      result = mmioCreateChunk(record->fsi_File, &record->fsi_FmtChunk, 0);
+    }
+    if (result == MMSYSERR_NOERROR && !WriteFormatFields(record->fsi_File, record->fsi_Format)) result = MMIOERR_CANNOTWRITE;
+    if (result == MMSYSERR_NOERROR) result = mmioAscend(record->fsi_File, &record->fsi_FmtChunk, 0);
+    if (result == MMSYSERR_NOERROR) {
+      record->fsi_DataChunk.ckid = kDataChunk;
+      result = mmioCreateChunk(record->fsi_File, &record->fsi_DataChunk, 0);
+    }
+    if (result == MMSYSERR_NOERROR) record->fsi_DataOffset = ChunkDataOffset(record->fsi_DataChunk);
+    else ReportSampleFileError(result);
+  }
+  if (hasFileData && !SetSampleFileLength(sample, SampleFileTargetLength(sample, elements))) {
+    FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
+    DropFileRecord(sample);
+    return false;
+  }
+  return true;
+}
+
+bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const char* name, uint32_t flags, bool report,
+                    const SampleParams* params) {
+  bool hasFileData = false;
+  if (!PrepareSampleFile(sample, name, flags, params, MMIO_READWRITE, report, "No SI->si_Extension", 551, &hasFileData))
+    return false;
+  FileSampleRecord* record = sample->si_Extension;
+  sample->si_Kind = flags & ~SF_EXISTING;
+  sample->si_Channels = (flags & SF_STEREO) ? 2 : 1;
+  sample->si_BytesPerElement = BytesPerSampleForBits(bits);
+  if (sample->si_BytesPerElement < 1) sample->si_BytesPerElement = 1;
+  auto fail = [&]() {
+    FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
+    DropFileRecord(sample);
+    return false;
+  };
+  if (!AllocSampleFileBlocks(sample, elements)) return fail();
+  SetSampleFormat(sample, bits, BytesPerSampleForBits(bits));
+  record->fsi_Position = 0;
+  if (!(flags & SF_WAVE) || !hasFileData) return true;
+  HMMIO file = record->fsi_File;
+  mmioSeek(file, 0, SEEK_SET);
+  record->fsi_RiffChunk.fccType = kWaveForm;
+  MMRESULT result = mmioDescend(file, &record->fsi_RiffChunk, nullptr, MMIO_FINDRIFF);
+  if (result != MMSYSERR_NOERROR) {
+    ReportSampleFileError(result);
+    return fail();
+  }
+  record->fsi_FmtChunk.ckid = kFmtChunk;
+  if (mmioDescend(file, &record->fsi_FmtChunk, &record->fsi_RiffChunk, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
+    ShowMessageById(1493, 0);
+    return fail();
+  }
+  uint8_t bytes[16] = {};
+  LONG want = record->fsi_FmtChunk.cksize < 16 ? static_cast<LONG>(record->fsi_FmtChunk.cksize) : 16;
+  if (mmioRead(file, reinterpret_cast<HPSTR>(bytes), want) != want) {
+    ShowMessageById(1602, 0);
+    return fail();
+  }
+  ReadFormatFields(bytes, &record->fsi_Format);
+  if (record->fsi_Format.wFormatTag != 1 && record->fsi_Format.wFormatTag != 3) {
+    ShowMessageById(1552, 0);
+    return fail();
+  }
+  mmioAscend(file, &record->fsi_FmtChunk, 0);
+  record->fsi_DataChunk.ckid = kDataChunk;
+  if (mmioDescend(file, &record->fsi_DataChunk, &record->fsi_RiffChunk, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
+    ShowMessageById(1601, 0);
+    return fail();
+  }
+  record->fsi_DataOffset = ChunkDataOffset(record->fsi_DataChunk);
+  if (record->fsi_DataChunk.cksize == 0) {
+    ShowMessageById(1553, 0);
+    return fail();
+  }
+  return true;
+}
+
+int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
+  if (!sample) return 1;
+  FileSampleRecord* record = sample->si_Extension;
+  if ((projekt && (projekt->pi_StateFlags & PS_NO_WAVE_HEADER)) || !(sample->si_Kind & SF_WAVE) ||
+      (sample->si_TrackFlags & TRACK_NO_FILE_DATA) || !record || !record->fsi_File)
+    return 1;
+  HMMIO file = record->fsi_File;
+  int64_t end = record->fsi_DataOffset + sample->si_Length * sample->si_FileBytesPerElement;
+  if (mmioSeek64(file, end, SEEK_SET) != end) ShowMessage("Seek error");
+  MMRESULT result = mmioAscend(file, &record->fsi_DataChunk, 0);
+  if (result != MMSYSERR_NOERROR) {
+    ReportSampleFileError(result);
+    return 0;
+  }
+  const ModelServices& services = GetModelServices();
+  if (projekt && services.writeWaveInfoChunks && !services.writeWaveInfoChunks(projekt, file)) return 0;
+  if (record->fsi_ExtraChunks && record->fsi_ExtraChunksSize > 0 &&
+      mmioWrite(file, reinterpret_cast<const char*>(record->fsi_ExtraChunks), record->fsi_ExtraChunksSize) !=
+          record->fsi_ExtraChunksSize)
+    return 0;
+  result = mmioAscend(file, &record->fsi_RiffChunk, 0);
+  if (result != MMSYSERR_NOERROR) {
+    ReportSampleFileError(result);
+    return 0;
+  }
+  // The format as the data really are: float for 32 bits, packed 24 bits.
+  WaveFormatRecord format{};
+  FillWaveFormat(sample, sample->si_Channels, &format);
+  int64_t fmtData = ChunkDataOffset(record->fsi_FmtChunk);
+  if (fmtData <= 0 || mmioSeek64(file, fmtData, SEEK_SET) != fmtData || !WriteFormatFields(file, format)) return 0;
+  record->fsi_Format = format;
+  mmioFlush(file, 0);
+  return 1;
+}
+
+void CloseSampleFile(SampleInfo* sample) {
+  if (!sample || !sample->si_Extension || !sample->si_Extension->fsi_File) return;
+  mmioClose(sample->si_Extension->fsi_File, 0);
+  sample->si_Extension->fsi_File = nullptr;
+}
+
+bool ResizeSampleFile(SampleInfo* sample, int64_t length) {
+  if (!sample || !sample->si_Extension || (sample->si_TrackFlags & TRACK_NO_FILE_DATA)) return true;
+  return SetSampleFileLength(sample, SampleFileTargetLength(sample, length));
+}
+
+bool CheckOverviewFileLength(SampleInfo* sample, const char* name, uint32_t flags) {
+  if (!sample || !name) return false;
+  HMMIO file = mmioOpen(name, nullptr, MMIO_READ | MMIO_DENYNONE);
+  if (!file) return false;
+  int64_t size = mmioSeek64(file, 0, SEEK_END);
+  mmioClose(file, 0);
+  if (flags & 0x1) return true;
+  int32_t bytes = sample->si_FileBytesPerElement > 0 ? sample->si_FileBytesPerElement : 1;
+  int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;
+  return size / bytes / channels == sample->si_Length / channels / 128;
+}

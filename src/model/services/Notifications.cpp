@@ -1,0 +1,126 @@
+#include "model/services/Notifications.h"
+
+#include <cstring>
+
+#include "core/memory/ProgramBase.h"
+#include "model/records/Lookups.h"
+#include "model/records/ModelServices.h"
+#include "model/records/Projekt.h"
+#include "model/records/Samples.h"
+
+int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int32_t type) {
+  (void)projekt;
+  const ModelServices& services = GetModelServices();
+  if (type == 18 && marker && services.selectCursorInDebugList) services.selectCursorInDebugList(marker);
+  return 0;
+}
+
+int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type) {
+  const ModelServices& services = GetModelServices();
+  switch (type) {
+    case 1:
+      if (services.closeDynamicEffectsDialog) services.closeDynamicEffectsDialog(projekt, object);
+      if (object && services.forgetRecordingObject) services.forgetRecordingObject(object);
+      if (object && services.dropObjectFrames) services.dropObjectFrames(object);
+      return 0;
+    case 10: {
+      if (!object || !object->ple_SourceSample || object->ple_SourceSample->si_Kind != SF_MIDI) return 0;
+      ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+      ProjektInfo* copy = services.duplicateMidiProject ? services.duplicateMidiProject(object->ple_SourceProjekt, active) : nullptr;
+      if (copy) {
+        object->ple_SourceProjekt = copy;
+        object->ple_SourceSample =
+            copy && copy->pi_SampleInfos > 0 ? reinterpret_cast<SampleInfo*>(GetHead(&copy->pi_SampleInfoList)) : nullptr;
+        LockSample(object->ple_SourceSample);
+      }
+      if (services.createUndoProjekt) services.createUndoProjekt(active);
+      return 0;
+    }
+    case 19:
+      if (object && services.showObjectInDynamicEffectsDialog) services.showObjectInDynamicEffectsDialog(object);
+      if (object && services.selectObjectInDebugList) services.selectObjectInDebugList(object);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+// Gives every MIDI object of the project whose source is one of the other
+// project's MIDI projects a MIDI source project of its own in the project.
+void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
+  if (!other) return;
+  const ModelServices& services = GetModelServices();
+  MinNode* t = GetHead(&projekt->pi_SampleInfoList);
+  for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    MinNode* o = GetHead(&track->si_PlayListEntryList);
+    for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) {
+      auto* object = reinterpret_cast<PlayListEntry*>(o);
+      if (!object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_MIDI)) continue;
+      if (!IsSubProjekt(other, object->ple_SourceProjekt)) continue;
+      ProjektInfo* source = object->ple_SourceProjekt;
+      ProjektInfo* own = nullptr;
+      MinNode* m = GetHead(&projekt->pi_MidiProjectList);
+      for (int32_t k = 0; m && k < projekt->pi_MidiProjects; ++k, m = GetSucc(m)) {
+        auto* candidate = reinterpret_cast<ProjektInfo*>(m);
+        if (std::strcmp(candidate->pi_FileName, source->pi_FileName) == 0) {
+          own = candidate;
+          break;
+        }
+      }
+      if (!own && services.duplicateMidiProject) own = services.duplicateMidiProject(source, projekt);
+      if (!own) continue;
+      UnLockSample(object->ple_SourceSample);
+      object->ple_SourceProjekt = own;
+      object->ple_SourceSample =
+          own->pi_SampleInfos > 0 ? reinterpret_cast<SampleInfo*>(GetHead(&own->pi_SampleInfoList)) : nullptr;
+      LockSample(object->ple_SourceSample);
+    }
+  }
+}
+
+}  // namespace
+
+int NotifyObjectChanged(ProjektInfo* projekt, ProjektInfo* other, int32_t type, int32_t kind) {
+  if (!projekt || !(IsLoadedProjekt(projekt) || IsMediaOrSubProjekt(projekt))) return 0;
+  if (other && !IsLoadedProjekt(other)) return 0;
+  const ModelServices& services = GetModelServices();
+  switch (type) {
+    case 20:
+    case 21:
+    case 22:
+      NotifyOwnMidiSources(projekt, other);
+      return 0;
+    case 23:
+      if (services.redrawFrameAtPlayCursor) services.redrawFrameAtPlayCursor(projekt);
+      return 0;
+    case 25:
+      if (SampleBase) SampleBase->sb_FullRedraw = 1;
+      [[fallthrough]];
+    case 24:
+      if (services.updateProjektWindows) services.updateProjektWindows(projekt, 0);
+      return 0;
+    case 29:
+      if (services.masterVolumeChanged) services.masterVolumeChanged(projekt, kind);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void NotifySelectedObjectsCopied(ProjektInfo* projekt) {
+  if (!projekt) return;
+  MinNode* t = GetHead(&projekt->pi_SampleInfoList);
+  for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    MinNode* o = GetHead(&track->si_PlayListEntryList);
+    while (o) {
+      MinNode* next = GetSucc(o);
+      auto* object = reinterpret_cast<PlayListEntry*>(o);
+      if (object->ple_Flags & PLE_SELECTED) NotifyObjectEvent(projekt, object, 10);
+      o = next;
+    }
+  }
+}

@@ -1,0 +1,226 @@
+#include "platform/win/FindFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+namespace jxfind {
+
+// One running search: the names taken when it began, handed out in order.
+class FindSearch : public KernelObject {
+ public:
+  std::mutex lock;
+  std::string folder;  // ends with "/"
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+// Upper case of the letters the original compares without case: ASCII,
+// Latin-1, Greek and Cyrillic.
+char32_t FoldCase(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 0x20;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  return c;
+}
+
+// UTF-8 to folded code points; a byte that is not valid UTF-8 stands for itself.
+std::u32string Folded(const char* text) {
+  std::u32string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  while (*s) {
+    char32_t c = *s;
+    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c >= 0x80 && c < 0xC0) extra = 0;
+    bool valid = extra > 0;
+    for (int i = 1; i <= extra && valid; ++i) valid = (s[i] & 0xC0) == 0x80;
+    if (valid) {
+      c &= (0x3F >> extra);
+      for (int i = 1; i <= extra; ++i) c = (c << 6) | (s[i] & 0x3F);
+      s += extra + 1;
+    } else {
+      ++s;
+    }
+    out.push_back(FoldCase(c));
+  }
+  return out;
+}
+
+// "*" and "?" over folded text; linear backtracking to the last star, so no
+// pattern can make it slow.
+bool Glob(const std::u32string& p, const std::u32string& n) {
+  size_t pi = 0, ni = 0, star = std::u32string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == U'?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == U'*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::u32string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == U'*') ++pi;
+  return pi == p.size();
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  std::u32string fa = Folded(a.c_str()), fb = Folded(b.c_str());
+  if (fa != fb) return fa < fb;
+  return a < b;
+}
+
+FILETIME BirthTime(const std::string& path, const struct stat& st) {
+  struct statx sx;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+    struct timespec ts;
+    ts.tv_sec = sx.stx_btime.tv_sec;
+    ts.tv_nsec = sx.stx_btime.tv_nsec;
+    return JxFileTimeFromTimespec(ts);
+  }
+  return JxFileTimeFromTimespec(st.st_mtim);
+}
+
+// Fills the record for one entry; false when it is gone.
+bool Describe(const std::string& folder, const std::string& name, WIN32_FIND_DATA* data) {
+  std::string path = folder + name;
+  struct stat own;
+  if (::lstat(path.c_str(), &own) != 0) return false;
+  bool isLink = S_ISLNK(own.st_mode);
+  struct stat st;
+  if (!isLink || ::stat(path.c_str(), &st) != 0) st = own;
+  std::memset(data, 0, sizeof *data);
+  data->dwFileAttributes = JxFileAttributesFromStat(st, name, isLink);
+  data->ftCreationTime = BirthTime(path, st);
+  data->ftLastAccessTime = JxFileTimeFromTimespec(st.st_atim);
+  data->ftLastWriteTime = JxFileTimeFromTimespec(st.st_mtim);
+  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+  if (isLink) data->dwReserved0 = S_ISDIR(st.st_mode) ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK;
+  size_t length = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
+  std::memcpy(data->cFileName, name.data(), length);
+  return true;
+}
+
+// Hands out the next entry that still exists.
+bool NextEntry(FindSearch& search, WIN32_FIND_DATA* data) {
+  std::lock_guard<std::mutex> guard(search.lock);
+  while (search.next < search.names.size()) {
+    const std::string& name = search.names[search.next++];
+    if (Describe(search.folder, name, data)) return true;
+  }
+  return false;
+}
+
+}  // namespace jxfind
+}  // namespace
+
+bool JxWildcardMatch(const char* pattern, const char* name) {
+  if (pattern == nullptr || name == nullptr) return false;
+  std::string pat(pattern);
+  if (pat == "*" || pat == "*.*") return true;
+  std::u32string n = jxfind::Folded(name);
+  if (jxfind::Glob(jxfind::Folded(pattern), n)) return true;
+  if (pat.size() > 2 && pat.compare(pat.size() - 2, 2, ".*") == 0 &&
+      jxfind::Glob(jxfind::Folded(pat.substr(0, pat.size() - 2).c_str()), n))
+    return true;
+  if (pat.size() > 1 && pat.back() == '.' && std::strchr(name, '.') == nullptr) {
+    std::string stem = pat;
+    while (!stem.empty() && stem.back() == '.') stem.pop_back();
+    if (!stem.empty() && jxfind::Glob(jxfind::Folded(stem.c_str()), n)) return true;
+  }
+  return false;
+}
+
+HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
+  if (lpFindFileData == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string path = JxToNativePath(lpFileName);
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (pattern.empty()) {
+    SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+
+  auto search = std::make_shared<jxfind::FindSearch>();
+  search->folder = folder;
+  if (!jxfind::HasWildcard(pattern)) {
+    struct stat st;
+    std::string whole = folder + pattern;
+    if (::lstat(whole.c_str(), &st) != 0) {
+      SetLastError(JxWin32ErrorFromErrno(errno, whole));
+      return INVALID_HANDLE_VALUE;
+    }
+    search->names.push_back(pattern);
+  } else {
+    std::string listed = folder.empty() ? std::string(".") : folder;
+    DIR* dir = ::opendir(listed.c_str());
+    if (dir == nullptr) {
+      int err = errno;
+      SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : JxWin32ErrorFromErrno(err, listed));
+      return INVALID_HANDLE_VALUE;
+    }
+    std::vector<std::string> names;
+    while (struct dirent* entry = ::readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      if (JxWildcardMatch(pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), jxfind::LessIgnoringCase);
+    struct stat here, root;
+    bool isRoot = ::stat(listed.c_str(), &here) == 0 && ::stat("/", &root) == 0 && here.st_dev == root.st_dev &&
+                  here.st_ino == root.st_ino;
+    if (!isRoot) {
+      for (const char* dots : {".", ".."})
+        if (JxWildcardMatch(pattern.c_str(), dots)) search->names.emplace_back(dots);
+    }
+    search->names.insert(search->names.end(), names.begin(), names.end());
+  }
+  if (!jxfind::NextEntry(*search, lpFindFileData)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE h = JxRegisterHandle(search);
+  SetLastError(ERROR_SUCCESS);
+  return h;
+}
+
+BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
+  auto search = JxLookupHandleAs<jxfind::FindSearch>(hFindFile);
+  if (!search) return FALSE;
+  if (lpFindFileData == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!jxfind::NextEntry(*search, lpFindFileData)) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE hFindFile) {
+  if (!JxLookupHandleAs<jxfind::FindSearch>(hFindFile)) return FALSE;
+  return CloseHandle(hFindFile);
+}

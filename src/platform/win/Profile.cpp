@@ -1,0 +1,391 @@
+#include "platform/win/Profile.h"
+
+#include "platform/win/Folders.h"
+#include "platform/win/Handles.h"
+#include "platform/win/StoreFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+enum class IniLineKind { kOther, kBlank, kComment, kSection, kKey };
+
+struct IniLine {
+  std::string raw;
+  IniLineKind kind = IniLineKind::kOther;
+  std::string name;   // section or key, trimmed
+  std::string value;  // trimmed, quotes kept
+};
+
+struct IniFile {
+  std::vector<IniLine> lines;
+  bool crlf = false;
+  bool bom = false;
+};
+
+const char kIniBlanks[] = " \t\r\v\f";
+
+std::string IniTrim(const std::string& text) {
+  size_t first = text.find_first_not_of(kIniBlanks);
+  if (first == std::string::npos) return std::string();
+  size_t last = text.find_last_not_of(kIniBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+bool IniSameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+IniLine IniClassify(const std::string& raw) {
+  IniLine line;
+  line.raw = raw;
+  std::string text = IniTrim(raw);
+  if (text.empty()) {
+    line.kind = IniLineKind::kBlank;
+  } else if (text[0] == ';') {
+    line.kind = IniLineKind::kComment;
+  } else if (text[0] == '[') {
+    line.kind = IniLineKind::kSection;
+    size_t close = text.find(']');
+    line.name = IniTrim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  } else if (size_t eq = text.find('='); eq != std::string::npos) {
+    line.kind = IniLineKind::kKey;
+    line.name = IniTrim(text.substr(0, eq));
+    line.value = IniTrim(text.substr(eq + 1));
+  }
+  return line;
+}
+
+IniFile IniParse(const std::string& text) {
+  IniFile file;
+  size_t pos = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    file.bom = true;
+    pos = 3;
+  }
+  size_t firstBreak = text.find('\n', pos);
+  file.crlf = firstBreak != std::string::npos && firstBreak > pos && text[firstBreak - 1] == '\r';
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string raw = text.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    file.lines.push_back(IniClassify(raw));
+    pos = end + 1;
+  }
+  return file;
+}
+
+std::string IniSerialize(const IniFile& file) {
+  std::string out = file.bom ? "\xEF\xBB\xBF" : "";
+  for (const IniLine& line : file.lines) {
+    out += line.raw;
+    out += file.crlf ? "\r\n" : "\n";
+  }
+  return out;
+}
+
+// The file as it is now; nullopt (last error set) when it cannot be read.
+std::optional<IniFile> IniLoad(const std::string& path) {
+  std::optional<std::string> text = JxReadWholeFile(path);
+  if (!text) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  return IniParse(*text);
+}
+
+// Index range [begin, end) of the body of the first section named `section`.
+bool IniFindSection(const IniFile& file, const std::string& section, size_t& begin, size_t& end) {
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    if (file.lines[i].kind == IniLineKind::kSection && IniSameName(file.lines[i].name, section)) {
+      begin = i + 1;
+      end = begin;
+      while (end < file.lines.size() && file.lines[end].kind != IniLineKind::kSection) ++end;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IniStripQuotes(const std::string& value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+DWORD IniCopyText(const std::string& text, LPSTR buffer, DWORD size) {
+  size_t n = text.size() < size ? text.size() : size - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+DWORD IniCopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) {
+  size_t total = 1;
+  for (const std::string& item : items) total += item.size() + 1;
+  if (items.empty()) total = 2;
+  if (total <= size) {
+    char* out = buffer;
+    for (const std::string& item : items) {
+      std::memcpy(out, item.c_str(), item.size() + 1);
+      out += item.size() + 1;
+    }
+    *out = '\0';
+    if (items.empty()) buffer[1] = '\0';
+    return items.empty() ? 0 : static_cast<DWORD>(total - 1);
+  }
+  // Too small: as much as fits, the last text cut, then two zeros.
+  if (size < 2) {
+    if (size == 1) buffer[0] = '\0';
+    return 0;
+  }
+  DWORD room = size - 2, written = 0;
+  for (const std::string& item : items) {
+    for (size_t i = 0; i <= item.size() && written < room; ++i) buffer[written++] = i < item.size() ? item[i] : '\0';
+    if (written >= room) break;
+  }
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+std::string IniDefault(LPCSTR defaultValue) {
+  std::string text = defaultValue ? defaultValue : "";
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+// Looks a key up; nullopt when the file, section or key is missing.
+std::optional<std::string> IniLookup(const std::string& path, const std::string& section, const std::string& key) {
+  std::optional<IniFile> file = IniLoad(path);
+  if (!file) return std::nullopt;
+  size_t begin, end;
+  if (!IniFindSection(*file, section, begin, end)) return std::nullopt;
+  for (size_t i = begin; i < end; ++i) {
+    const IniLine& line = file->lines[i];
+    if (line.kind == IniLineKind::kKey && IniSameName(line.name, key)) return IniStripQuotes(line.value);
+  }
+  return std::nullopt;
+}
+
+bool IniHasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
+}  // namespace
+
+std::string JxProfilePath(LPCSTR fileName) {
+  std::string name = fileName && *fileName ? fileName : "win.ini";
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (name.find('/') == std::string::npos) return JxHomeDir() + "/" + name;
+  return name;
+}
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR fileName) {
+  if (!buffer || size == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string path = JxProfilePath(fileName);
+  if (!section || !key) {
+    std::vector<std::string> items;
+    std::optional<IniFile> file = IniLoad(path);
+    if (file && !section) {
+      for (const IniLine& line : file->lines) {
+        if (line.kind != IniLineKind::kSection) continue;
+        bool seen = false;
+        for (const std::string& item : items) seen = seen || IniSameName(item, line.name);
+        if (!seen) items.push_back(line.name);
+      }
+    } else if (file) {
+      size_t begin, end;
+      if (IniFindSection(*file, section, begin, end)) {
+        for (size_t i = begin; i < end; ++i) {
+          if (file->lines[i].kind == IniLineKind::kKey) items.push_back(file->lines[i].name);
+        }
+      }
+    }
+    if (file) SetLastError(ERROR_SUCCESS);
+    return IniCopyList(items, buffer, size);
+  }
+  std::optional<std::string> value = IniLookup(path, section, key);
+  if (!value) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return IniCopyText(IniDefault(defaultValue), buffer, size);
+  }
+  SetLastError(value->size() >= size ? ERROR_MORE_DATA : ERROR_SUCCESS);
+  return IniCopyText(*value, buffer, size);
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+  if (!section || !key) return static_cast<UINT>(defaultValue);
+  std::optional<std::string> value = IniLookup(JxProfilePath(fileName), section, key);
+  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
+  const std::string& text = *value;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  unsigned base = 10;
+  if (i + 1 < text.size() && text[i] == '0') {
+    char mark = static_cast<char>(text[i + 1] | 0x20);
+    if (mark == 'x') base = 16;
+    if (mark == 'o') base = 8;
+    if (mark == 'b') base = 2;
+    if (base != 10) i += 2;
+  }
+  uint32_t result = 0;  // wraps like the original on overflow
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    else break;
+    if (digit >= base) break;
+    result = result * base + digit;
+  }
+  return negative ? 0u - result : result;
+}
+
+namespace {
+
+// Applies `change` to the file under the folder lock and writes it back when
+// it changed. The change answers false to refuse (last error set).
+template <class Change>
+BOOL IniModify(const std::string& path, Change change) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  JxFileLock folderLock(folder, 0, true);
+  if (!folderLock.Held()) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  IniFile file;
+  std::optional<std::string> text = JxReadWholeFile(path);
+  if (text) {
+    file = IniParse(*text);
+  } else if (errno != ENOENT) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  std::string before = text ? IniSerialize(file) : std::string();
+  if (!change(file)) return FALSE;
+  std::string after = IniSerialize(file);
+  if (text && after == before && *text == before) {
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
+  if (!text && file.lines.empty()) {
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;  // nothing to delete in a file that does not exist
+  }
+  if (!JxReplaceFile(path, after, 0666)) {
+    SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  if (!section && !key && !value) return TRUE;  // a cache flush: nothing is cached
+  if (!section || IniHasLineBreak(section) || IniHasLineBreak(key) || IniHasLineBreak(value) ||
+      std::strchr(section, ']') || (key && std::strchr(key, '=')) ||
+      (key && (IniTrim(key).starts_with('[') || IniTrim(key).starts_with(';')))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string sectionName = IniTrim(section);
+  std::string path = JxProfilePath(fileName);
+  return IniModify(path, [&](IniFile& file) -> bool {
+    if (!key) {
+      // Every section of that name goes, with all its lines.
+      std::vector<IniLine> kept;
+      bool dropping = false;
+      for (IniLine& line : file.lines) {
+        if (line.kind == IniLineKind::kSection) dropping = IniSameName(line.name, sectionName);
+        if (!dropping) kept.push_back(std::move(line));
+      }
+      file.lines = std::move(kept);
+      return true;
+    }
+    std::string keyName = IniTrim(key);
+    if (!value) {
+      std::vector<IniLine> kept;
+      bool inSection = false;
+      for (IniLine& line : file.lines) {
+        if (line.kind == IniLineKind::kSection) inSection = IniSameName(line.name, sectionName);
+        if (inSection && line.kind == IniLineKind::kKey && IniSameName(line.name, keyName)) continue;
+        kept.push_back(std::move(line));
+      }
+      file.lines = std::move(kept);
+      return true;
+    }
+    size_t begin, end;
+    if (!IniFindSection(file, sectionName, begin, end)) {
+      file.lines.push_back(IniClassify("[" + sectionName + "]"));
+      file.lines.push_back(IniClassify(keyName + "=" + value));
+      return true;
+    }
+    size_t insertAt = begin;
+    for (size_t i = begin; i < end; ++i) {
+      IniLine& line = file.lines[i];
+      if (line.kind == IniLineKind::kKey && IniSameName(line.name, keyName)) {
+        line = IniClassify(line.name + "=" + value);
+        return true;
+      }
+      if (line.kind != IniLineKind::kBlank) insertAt = i + 1;
+    }
+    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), IniClassify(keyName + "=" + value));
+    return true;
+  });
+}
+
+DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+  if (!buffer || size == 0 || !section) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::vector<std::string> items;
+  std::optional<IniFile> file = IniLoad(JxProfilePath(fileName));
+  size_t begin, end;
+  if (file && IniFindSection(*file, section, begin, end)) {
+    for (size_t i = begin; i < end; ++i) {
+      const IniLine& line = file->lines[i];
+      if (line.kind == IniLineKind::kKey) items.push_back(line.name + "=" + line.value);
+      else if (line.kind == IniLineKind::kOther) items.push_back(IniTrim(line.raw));
+    }
+  }
+  if (file) SetLastError(ERROR_SUCCESS);
+  return IniCopyList(items, buffer, size);
+}
+
+DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName) {
+  return GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, size, fileName);
+}
+
+DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
+  return GetPrivateProfileString(section, key, defaultValue, buffer, size, "win.ini");
+}
+
+UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
+  return GetPrivateProfileInt(section, key, defaultValue, "win.ini");
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+  return WritePrivateProfileString(section, key, value, "win.ini");
+}

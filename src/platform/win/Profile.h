@@ -1,0 +1,53 @@
+// INI profile functions with the original platform's rules: section and key
+// names without case; values trimmed of blanks and stripped of one pair of
+// enclosing quotes; a null value deletes a key, a null key a whole section;
+// lists are zero-separated and end with a second zero. A file name without a
+// folder lies in the home folder; a null file name is the user's "win.ini"
+// there. "\" counts as a folder separator.
+//
+// Writes keep comments, blank lines and the order of untouched lines, and are
+// crash-safe: the new text goes to a temporary file that is renamed over the
+// old one, under an flock() of the file's folder so that two writers do not
+// lose each other's change. Lines starting with ";" are comments.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <string>
+
+// Value of a key into `buffer`: the number of bytes copied without the final
+// zero; a value that does not fit is cut to size − 1. Null section: the
+// section names; null key: the key names of the section; a list that does
+// not fit ends with two zeros and the result is size − 2. A missing key
+// gives the default (trailing blanks removed; null is the empty text) and the
+// last error ERROR_FILE_NOT_FOUND.
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR fileName);
+// The value as a number: leading blanks, an optional sign, then digits up to
+// the first other character ("0x" hexadecimal, "0o" octal, "0b" binary).
+// Text without digits is 0; a missing or empty value gives the default.
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+// Sets, or with a null value deletes, a key; a null key deletes the section.
+// Names and values holding a line break (and keys holding "=", sections "]")
+// are refused with ERROR_INVALID_PARAMETER: they would change other entries.
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+// The section's "key=value" lines (and lines without "="), list rules as above.
+DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
+DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName);
+
+// The same on the user's "win.ini".
+DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
+UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+// The file a profile name stands for.
+std::string JxProfilePath(LPCSTR fileName);
+
+#define GetPrivateProfileStringA GetPrivateProfileString
+#define GetPrivateProfileIntA GetPrivateProfileInt
+#define WritePrivateProfileStringA WritePrivateProfileString
+#define GetPrivateProfileSectionA GetPrivateProfileSection
+#define GetPrivateProfileSectionNamesA GetPrivateProfileSectionNames
+#define GetProfileStringA GetProfileString
+#define GetProfileIntA GetProfileInt
+#define WriteProfileStringA WriteProfileString

@@ -1,0 +1,41 @@
+// Crash-safe rewriting of the small files the layer keeps (registry store, INI
+// profiles): a change is read-modify-write under an exclusive flock(), the new
+// content goes to a temporary file beside the old one, is fsync'ed and then
+// renamed over it. A crash at any moment leaves either the old or the new file;
+// a temporary file left behind is never read and is replaced by the next write.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Holds an exclusive flock() on `lockPath` (created with `mode` when missing)
+// for its lifetime. `Held()` is false when the lock could not be had.
+class JxFileLock {
+ public:
+  JxFileLock(const std::string& lockPath, int mode, bool directory = false);
+  ~JxFileLock();
+  JxFileLock(const JxFileLock&) = delete;
+  JxFileLock& operator=(const JxFileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The whole content of `path`; nullopt when it cannot be read (errno kept).
+std::optional<std::string> JxReadWholeFile(const std::string& path);
+
+// Writes `content` to "<path>.tmp-<pid>", fsyncs it, renames it over `path` and
+// fsyncs the folder. A new file gets `newMode`; an existing one keeps its mode.
+// False (errno set, old file untouched) on any failure.
+bool JxReplaceFile(const std::string& path, const std::string& content, int newMode);
+
+// Identity of a file's current version, to notice a rename by another process.
+struct JxFileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long mtimeSec = 0, mtimeNsec = 0;
+  bool operator==(const JxFileStamp&) const = default;
+};
+JxFileStamp JxStampOf(const std::string& path);

@@ -1,0 +1,56 @@
+// Clocks, calendar times and file times. Tick counts come from CLOCK_MONOTONIC
+// (time since boot, like the original tick counts); calendar times from
+// CLOCK_REALTIME. FILETIME counts 100 ns units since 1601-01-01 UTC.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <ctime>
+
+typedef FILETIME* LPFILETIME;
+typedef const FILETIME* LPCFILETIME;
+
+// Milliseconds since boot; the 32-bit forms wrap after 49.7 days, so callers
+// compare differences, never absolute values.
+DWORD GetTickCount();
+ULONGLONG GetTickCount64();
+DWORD timeGetTime();
+
+// The counter runs at a fixed 10 MHz so that products like count * 1000 stay
+// far from 64-bit overflow for years of uptime.
+BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
+// Sleep(0) gives up the rest of the time slice; INFINITE never returns.
+void Sleep(DWORD milliseconds);
+
+void GetSystemTime(LPSYSTEMTIME time);  // UTC
+void GetLocalTime(LPSYSTEMTIME time);
+void GetSystemTimeAsFileTime(LPFILETIME time);
+
+// FILETIME values at or above 0x8000000000000000 and SYSTEMTIME fields out of
+// range (year 1601..30827, real calendar days) fail with ERROR_INVALID_PARAMETER.
+// wDayOfWeek is ignored on input and filled on output (0 = Sunday).
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime);
+
+// Local file times use the time zone offset in force at the given instant
+// (summer and winter times each convert with their own offset).
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime);
+BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime);
+
+// -1, 0 or 1.
+LONG CompareFileTime(const FILETIME* first, const FILETIME* second);
+
+// Between FILETIME and the POSIX clock, for file stamps (stat, utimensat).
+// Times before 1601 become 0.
+FILETIME JxFileTimeFromUnix(int64_t seconds, uint32_t nanoseconds);
+struct timespec JxUnixFromFileTime(const FILETIME& fileTime);
+
+// The 64-bit value of a FILETIME and back.
+inline ULONGLONG JxFileTimeValue(const FILETIME& fileTime) {
+  return (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+}
+inline FILETIME JxMakeFileTime(ULONGLONG value) {
+  return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
+}

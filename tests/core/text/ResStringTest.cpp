@@ -1,0 +1,49 @@
+#include "core/text/ResString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "gui/legacy/Requesters.h"
+
+TEST(ResStringTest, MissingEntryIsTheEmptyTextNeverNull) {
+  const char* text = GetResString(999999);
+  ASSERT_NE(nullptr, text);
+  EXPECT_STREQ("", text);
+  EXPECT_STREQ("", GetResStringOrDefault(999999, nullptr));
+  EXPECT_STREQ("fallback", GetResStringOrDefault(999999, "fallback"));
+  EXPECT_STREQ("", GetResString(-4));
+}
+
+TEST(ResStringTest, TableTextWinsOverTheDefault) {
+  EXPECT_STREQ("Cannot open new project", GetResString(1499));
+  EXPECT_STREQ("-- No active disc project --", GetResStringOrDefault(166, "-- NO DISC PROJECT --"));
+}
+
+TEST(ResStringTest, OneBufferSoTheNextLookUpReplacesTheText) {
+  const char* first = GetResString(1499);
+  std::string kept = first;
+  const char* second = GetResString(1521);
+  EXPECT_EQ(first, second);
+  EXPECT_STREQ("Empty clip-board!", second);
+  EXPECT_EQ("Cannot open new project", kept);
+  // Another thread's look-up leaves this thread's text alone.
+  std::thread other([] { GetResString(1629); });
+  other.join();
+  EXPECT_STREQ("Empty clip-board!", second);
+}
+
+TEST(ResStringTest, MessageShortcutsShowTheirNumbers) {
+  ScriptedRequesters requesters;
+  ShowCannotOpenNewProjekt();
+  ShowEmptyClipboard();
+  ShowNothingToPaste();
+  ShowTooManyTracks();
+  ASSERT_EQ(4u, requesters.Shown().size());
+  EXPECT_EQ("Cannot open new project", requesters.Shown()[0].text);
+  EXPECT_EQ("Empty clip-board!", requesters.Shown()[1].text);
+  EXPECT_EQ("Error #1522", requesters.Shown()[2].text);
+  EXPECT_EQ("KORVA Reelcraft supports a maximum of 16 tracks.", requesters.Shown()[3].text);
+  for (const RequesterRequest& shown : requesters.Shown()) EXPECT_EQ(0u, shown.type);
+}

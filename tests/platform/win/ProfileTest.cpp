@@ -1,0 +1,330 @@
+#include "platform/win/Profile.h"
+
+#include "platform/win/Handles.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kIniTestSample[] =
+    "; settings of the test\n"
+    "[Main]\n"
+    "Name = Value with spaces  \n"
+    "Quoted=\"  padded  \"\n"
+    "Single='x'\n"
+    "Mixed=\"abc'\n"
+    "Empty=\n"
+    "Number=  42\n"
+    "Neg=-17\n"
+    "Plus=+8\n"
+    "Hex=0x1F\n"
+    "Junk=12abc\n"
+    "Text=abc\n"
+    "Spaced=  - 3\n"
+    "QuotedNumber=\"77\"\n"
+    "NoEqualsLine\n"
+    "; a comment=not a key\n"
+    "\n"
+    "[main]\n"
+    "Name=second section of the same name\n"
+    "Late=only here\n"
+    "[Other Section]\n"
+    "Key=1\n";
+
+std::string IniTestSampleFile() {
+  auto path = jxtest::HomeDir() / "sample.ini";
+  jxtest::WriteFileText(path, kIniTestSample);
+  return path.string();
+}
+
+std::string IniTestRead(const std::string& file, const char* section, const char* key, const char* def = "<none>") {
+  char buffer[256];
+  DWORD n = GetPrivateProfileString(section, key, def, buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(n, std::strlen(buffer));
+  return buffer;
+}
+
+// A zero-separated list as a vector.
+std::vector<std::string> IniTestSplitList(const char* buffer) {
+  std::vector<std::string> items;
+  for (const char* p = buffer; *p; p += std::strlen(p) + 1) items.emplace_back(p);
+  return items;
+}
+
+}  // namespace
+
+TEST(Profile, ValuesAreTrimmedAndUnquoted) {
+  std::string file = IniTestSampleFile();
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    const char* expected;
+  } cases[] = {
+      {"Main", "Name", "d", "Value with spaces"},
+      {"MAIN", "name", "d", "Value with spaces"},     // names without case; the first section wins
+      {"Main", "Quoted", "d", "  padded  "},          // one pair of quotes goes, the blanks inside stay
+      {"Main", "Single", "d", "x"},
+      {"Main", "Mixed", "d", "\"abc'"},               // unmatched quotes stay
+      {"Main", "Empty", "d", ""},                     // present but empty: not the default
+      {"Main", "Missing", "fallback  ", "fallback"},  // trailing blanks of the default go
+      {"Main", "Missing", nullptr, ""},
+      {"Main", "NoEqualsLine", "d", "d"},
+      {"Main", "; a comment", "d", "d"},
+      {"Main", "Late", "d", "d"},                     // only in the second [main]
+      {"Nowhere", "Name", "d", "d"},
+      {"Other Section", "KEY", "d", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(IniTestRead(file, c.section, c.key, c.def), c.expected);
+  }
+}
+
+TEST(Profile, IntegersFollowTheProfileParseRules) {
+  std::string file = IniTestSampleFile();
+  struct Case {
+    const char* key;
+    UINT expected;
+  } cases[] = {
+      {"Number", 42},   {"Neg", static_cast<UINT>(-17)}, {"Plus", 8},       {"Hex", 31}, {"Junk", 12},
+      {"Text", 0},      {"Spaced", 0},                   {"Empty", 99},     {"Missing", 99},
+      {"QuotedNumber", 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(GetPrivateProfileInt("Main", c.key, 99, file.c_str()), c.expected);
+  }
+  EXPECT_EQ(GetPrivateProfileInt("Main", "Number", -1, (jxtest::HomeDir() / "none.ini").c_str()),
+            static_cast<UINT>(-1));
+  EXPECT_EQ(GetPrivateProfileInt(nullptr, "Number", 5, file.c_str()), 5u);
+}
+
+TEST(Profile, ListsOfSectionsKeysAndLines) {
+  std::string file = IniTestSampleFile();
+  char buffer[512];
+  DWORD n = GetPrivateProfileSectionNames(buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(IniTestSplitList(buffer), (std::vector<std::string>{"Main", "Other Section"}));
+  EXPECT_EQ(n, std::strlen("Main") + 1 + std::strlen("Other Section") + 1);
+  EXPECT_EQ(buffer[n], '\0');
+
+  n = GetPrivateProfileString("main", nullptr, "ignored", buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(IniTestSplitList(buffer), (std::vector<std::string>{"Name", "Quoted", "Single", "Mixed", "Empty", "Number", "Neg",
+                                                         "Plus", "Hex", "Junk", "Text", "Spaced", "QuotedNumber"}));
+  n = GetPrivateProfileSection("Other Section", buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(n, 6u);
+  EXPECT_EQ(std::string(buffer, 7), std::string("Key=1\0", 7));
+  GetPrivateProfileSection("Main", buffer, sizeof buffer, file.c_str());
+  std::vector<std::string> lines = IniTestSplitList(buffer);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "Name=Value with spaces");
+  EXPECT_EQ(lines[1], "Quoted=\"  padded  \"");  // the raw value: quotes kept
+  EXPECT_EQ(lines[13], "NoEqualsLine");
+
+  // Missing section or file: an empty list.
+  std::memset(buffer, 'x', 4);
+  EXPECT_EQ(GetPrivateProfileSection("Nowhere", buffer, sizeof buffer, file.c_str()), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], '\0');
+  EXPECT_EQ(GetPrivateProfileSectionNames(buffer, sizeof buffer, (jxtest::HomeDir() / "none.ini").c_str()), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+}
+
+TEST(Profile, TruncationFollowsTheOriginalRules) {
+  std::string file = IniTestSampleFile();
+  char buffer[16];
+  // A single value: cut to size − 1, result size − 1.
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", buffer, 6, file.c_str()), 5u);
+  EXPECT_STREQ(buffer, "Value");
+  EXPECT_EQ(buffer[6], 'x');
+  // The default is cut the same way.
+  EXPECT_EQ(GetPrivateProfileString("Main", "Missing", "defaultvalue", buffer, 4, file.c_str()), 3u);
+  EXPECT_STREQ(buffer, "def");
+  // A list: the last text cut and two zeros; result size − 2.
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(GetPrivateProfileSectionNames(buffer, 8, file.c_str()), 6u);
+  EXPECT_EQ(std::string(buffer, 8), std::string("Main\0O\0\0", 8));
+  EXPECT_EQ(buffer[8], 'x');
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(GetPrivateProfileString("Main", nullptr, "", buffer, 2, file.c_str()), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[1], '\0');
+  EXPECT_EQ(buffer[2], 'x');
+  EXPECT_EQ(GetPrivateProfileString("Main", nullptr, "", buffer, 1, file.c_str()), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+  // No buffer at all.
+  EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", nullptr, 10, file.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", buffer, 0, file.c_str()), 0u);
+}
+
+TEST(Profile, MissingEntriesReportFileNotFound) {
+  std::string file = IniTestSampleFile();
+  char buffer[32];
+  SetLastError(0);
+  GetPrivateProfileString("Main", "Missing", "", buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  GetPrivateProfileString("Main", "Name", "", buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  GetPrivateProfileString("Main", "Name", "dflt", buffer, sizeof buffer, (jxtest::HomeDir() / "none.ini").c_str());
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_STREQ(buffer, "dflt");
+}
+
+TEST(Profile, WritesKeepEverythingElseInPlace) {
+  std::string file = IniTestSampleFile();
+  ASSERT_TRUE(WritePrivateProfileString("MAIN", "number", "43", file.c_str()));        // replaced in place
+  ASSERT_TRUE(WritePrivateProfileString("Main", "Added", "new value", file.c_str()));  // after the last key line
+  ASSERT_TRUE(WritePrivateProfileString("Main", "Quoted", nullptr, file.c_str()));     // deleted
+  ASSERT_TRUE(WritePrivateProfileString("Fresh", "K", "v", file.c_str()));             // new section at the end
+  ASSERT_TRUE(WritePrivateProfileString("Other Section", nullptr, nullptr, file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("Main", "Nothing", nullptr, file.c_str()));  // nothing to delete
+  const char expected[] =
+      "; settings of the test\n"
+      "[Main]\n"
+      "Name = Value with spaces  \n"
+      "Single='x'\n"
+      "Mixed=\"abc'\n"
+      "Empty=\n"
+      "Number=43\n"
+      "Neg=-17\n"
+      "Plus=+8\n"
+      "Hex=0x1F\n"
+      "Junk=12abc\n"
+      "Text=abc\n"
+      "Spaced=  - 3\n"
+      "QuotedNumber=\"77\"\n"
+      "NoEqualsLine\n"
+      "; a comment=not a key\n"
+      "Added=new value\n"
+      "\n"
+      "[main]\n"
+      "Name=second section of the same name\n"
+      "Late=only here\n"
+      "[Fresh]\n"
+      "K=v\n";
+  EXPECT_EQ(jxtest::ReadFileText(file), expected);
+  EXPECT_EQ(IniTestRead(file, "main", "added"), "new value");
+}
+
+TEST(Profile, DeletingASectionRemovesEveryCopyWithItsLines) {
+  std::string file = IniTestSampleFile();
+  ASSERT_TRUE(WritePrivateProfileString("main", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(file), "; settings of the test\n[Other Section]\nKey=1\n");
+  ASSERT_TRUE(WritePrivateProfileString("Other Section", "Key", nullptr, file.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(file), "; settings of the test\n[Other Section]\n");
+}
+
+TEST(Profile, WriteCreatesTheFileInTheHomeFolder) {
+  ASSERT_TRUE(WritePrivateProfileString("ENCODERSETTINGS", "LastSetting", "8", "jxstudio.ini"));
+  auto path = jxtest::HomeDir() / "jxstudio.ini";
+  EXPECT_EQ(jxtest::ReadFileText(path), "[ENCODERSETTINGS]\nLastSetting=8\n");
+  EXPECT_EQ(GetPrivateProfileInt("encodersettings", "lastsetting", 0, "jxstudio.ini"), 8u);
+  EXPECT_EQ(JxProfilePath("jxstudio.ini"), path.string());
+  // Deleting from a file that does not exist creates nothing.
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", nullptr, "other.ini"));
+  EXPECT_FALSE(std::filesystem::exists(jxtest::HomeDir() / "other.ini"));
+  // "\" separates folders as "/" does.
+  auto sub = jxtest::ScratchDir("Bitmaps");
+  std::string windowsStyle = (jxtest::HomeDir() / "Bitmaps").string() + "\\surface.ini";
+  ASSERT_TRUE(WritePrivateProfileString("TT_DEFAULT_STYLE", "Font", "Arial", windowsStyle.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(sub / "surface.ini"));
+  EXPECT_EQ(IniTestRead(windowsStyle, "tt_default_style", "font"), "Arial");
+  // A folder that does not exist is not made.
+  std::string nowhere = (jxtest::HomeDir() / "no" / "such" / "x.ini").string();
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", nowhere.c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(Profile, UserProfileIsWinIniInTheHomeFolder) {
+  ASSERT_TRUE(WriteProfileString("VideoOptiMode", "Mode", "2"));
+  EXPECT_TRUE(std::filesystem::exists(jxtest::HomeDir() / "win.ini"));
+  char buffer[8];
+  EXPECT_EQ(GetProfileString("videooptimode", "MODE", "", buffer, sizeof buffer), 1u);
+  EXPECT_STREQ(buffer, "2");
+  EXPECT_EQ(GetProfileInt("VideoOptiMode", "Mode", 0), 2u);
+}
+
+TEST(Profile, WindowsLineEndingsStayWindowsLineEndings) {
+  auto path = jxtest::HomeDir() / "crlf.ini";
+  jxtest::WriteFileText(path, "[A]\r\nx=1\r\n");
+  EXPECT_EQ(IniTestRead(path.string(), "A", "x"), "1");
+  ASSERT_TRUE(WritePrivateProfileString("A", "y", "2", path.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(path), "[A]\r\nx=1\r\ny=2\r\n");
+}
+
+TEST(Profile, UnsafeNamesAndValuesAreRefused) {
+  std::string file = IniTestSampleFile();
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Main", "Name", "one\n[Injected]\nKey=2"},
+      {"Main", "Name\nKey", "v"},
+      {"Main\n", "Name", "v"},
+      {"Ma]in", "Name", "v"},
+      {"Main", "A=B", "v"},
+      {"Main", "[Section", "v"},
+      {nullptr, "Name", "v"},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(jxtest::ReadFileText(file), kIniTestSample);
+  EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));  // a cache flush
+}
+
+TEST(Profile, ALeftoverTemporaryFileIsIgnored) {
+  std::string file = IniTestSampleFile();
+  jxtest::WriteFileText(file + ".tmp-99999", "[Main]\nName=half writ");
+  EXPECT_EQ(IniTestRead(file, "Main", "Name"), "Value with spaces");
+  ASSERT_TRUE(WritePrivateProfileString("Main", "Text", "def", file.c_str()));
+  EXPECT_EQ(IniTestRead(file, "Main", "Name"), "Value with spaces");
+  EXPECT_EQ(IniTestRead(file, "Main", "Text"), "def");
+}
+
+TEST(Profile, TwoProcessesWritingAtOnceLoseNothing) {
+  const int kPerProcess = 30;
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(gate[1]);
+      char go;
+      if (read(gate[0], &go, 1) != 0) _exit(2);
+      for (int i = 0; i < kPerProcess; ++i) {
+        std::string key = "k" + std::to_string(p) + "_" + std::to_string(i);
+        if (!WritePrivateProfileString("Shared", key.c_str(), std::to_string(i).c_str(), "shared.ini")) _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int p = 0; p < 2; ++p) {
+    for (int i = 0; i < kPerProcess; ++i) {
+      std::string key = "k" + std::to_string(p) + "_" + std::to_string(i);
+      EXPECT_EQ(GetPrivateProfileInt("Shared", key.c_str(), -1, "shared.ini"), static_cast<UINT>(i)) << key;
+    }
+  }
+}
