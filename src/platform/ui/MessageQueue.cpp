@@ -162,6 +162,7 @@ void WakeQueue(ThreadQueue& q) {
     q.wakeCount++;
   }
   q.cv.notify_all();
+  NotifyQueueWaiters(q);
   if (JxPresenter* p = JxCurrentPresenter(); p && p->OwnsThread(q.thread)) p->Wake();
 }
 
@@ -178,6 +179,7 @@ bool PostToQueue(ThreadQueue& q, const MSG& msg, bool input) {
       return false;
     }
     list.push_back(msg);
+    q.postSerial++;
   }
   WakeQueue(q);
   return true;
@@ -315,6 +317,7 @@ bool Retrieve(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool wait) {
       std::lock_guard<std::mutex> g(q->m);
       wakeSeen = q->wakeCount;
       q->lastRetrieve = RealNowMs();
+      q->seenSerial = q->postSerial;
       for (auto* list : {&q->posted, &q->input}) {
         for (auto it = list->begin(); it != list->end(); ++it) {
           if (!(QueueBitsFor(it->message) & kinds) && !(kinds & QS_ALLPOSTMESSAGE)) continue;

@@ -48,8 +48,8 @@ void EnsureSurface(Window* top) {
 }
 
 int RegionKind(const QRegion& r) {
-  if (r.isEmpty()) return 1;  // NULLREGION
-  return r.rectCount() == 1 ? 2 : 3;  // SIMPLEREGION : COMPLEXREGION
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/User.h"
+#include "platform/win/Waitable.h"
 
 #include <QImage>
 #include <QRegion>
@@ -129,6 +130,10 @@ struct ThreadQueue {
   BYTE keys[256] = {};
   DWORD lastTime = 0;
   POINT lastPos{};
+  // Messages that arrived since the thread last looked (for message waits).
+  uint64_t postSerial = 0;
+  uint64_t seenSerial = 0;
+  std::weak_ptr<Waitable> messageWait;
 };
 
 struct State {
@@ -171,6 +176,7 @@ RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars);
 // Queues
 std::shared_ptr<ThreadQueue> CurrentQueue();
 void WakeQueue(ThreadQueue& q);
+void NotifyQueueWaiters(ThreadQueue& q);
 uint64_t NowMs();
 bool PostToQueue(ThreadQueue& q, const MSG& msg, bool input = false);
 LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // on this thread, with hooks

@@ -4,18 +4,13 @@
 // Text is UTF-8; WM_CHAR carries a Unicode code point.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 typedef struct HWND__* HWND;
 typedef struct HMENU__* HMENU;
 typedef struct HMONITOR__* HMONITOR;
 typedef struct HHOOK__* HHOOK;
-// Drawing handles: the objects behind them belong to the drawing layer.
-typedef struct HDC__* HDC;
-typedef struct HBRUSH__* HBRUSH;
-typedef struct HRGN__* HRGN;
-typedef struct HICON__* HICON;
-typedef HICON HCURSOR;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
@@ -934,6 +929,17 @@ BOOL ReplyMessage(LRESULT result);
 DWORD GetMessagePos();
 LONG GetMessageTime();
 UINT RegisterWindowMessage(LPCTSTR name);
+
+// Waits for kernel objects and for messages of the kinds in `wakeMask` (QS_*)
+// that arrived since the thread last looked at its queue; WAIT_OBJECT_0 +
+// count means messages.
+constexpr DWORD MWMO_WAITALL = 0x0001;
+constexpr DWORD MWMO_ALERTABLE = 0x0002;
+constexpr DWORD MWMO_INPUTAVAILABLE = 0x0004;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
+                                  DWORD flags);
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);

@@ -102,5 +102,40 @@ TEST_F(UiQtPresenter, PostsFromOtherThreadsWakeTheWaitingLoop) {
   poster.join();
 }
 
+TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "UiQtGreen", &wc)) {
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = CreateSolidBrush(RGB(0, 200, 0));
+    wc.lpszClassName = "UiQtGreen";
+    RegisterClass(&wc);
+  }
+  HWND h = CreateWindowEx(0, "UiQtGreen", "shown", WS_POPUP | WS_VISIBLE, 40, 30, 120, 80, nullptr, nullptr, nullptr,
+                          nullptr);
+  if (!GetClassInfo(nullptr, "UiQtRed", &wc)) {
+    wc.hbrBackground = CreateSolidBrush(RGB(200, 0, 0));
+    wc.lpszClassName = "UiQtRed";
+    RegisterClass(&wc);
+  }
+  CreateWindowEx(0, "UiQtRed", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, h, nullptr, nullptr, nullptr);
+  // Qt paints when its own events run; the pump lets them run.
+  QImage shown;
+  auto done = [&] {
+    return !shown.isNull() && shown.pixel(60, 60) == qRgb(0, 200, 0) && shown.pixel(15, 15) == qRgb(200, 0, 0);
+  };
+  for (int i = 0; i < 200 && !done(); ++i) {
+    JxPumpMessages();
+    shown = JxPresentedPixels(h);
+  }
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), QSize(120, 80));
+  EXPECT_EQ(shown.pixel(60, 60), qRgb(0, 200, 0));
+  EXPECT_EQ(shown.pixel(15, 15), qRgb(200, 0, 0));
+  // A layered window's opacity reaches the Qt window.
+  SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
+  EXPECT_NEAR(JxPresenterWindow(h)->opacity(), 128 / 255.0, 0.01);
+}
+
 }  // namespace
 }  // namespace uitest
