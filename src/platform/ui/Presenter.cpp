@@ -7,7 +7,6 @@
 #include "platform/ui/UiTest.h"
 
 #include <QAbstractEventDispatcher>
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +24,25 @@
 
 namespace jxui {
 namespace {
+
+// Where an image is not the key colour, as runs of pixels row by row.
+QRegion KeyedShape(const QImage& image, QRgb key) {
+  std::vector<QRect> runs;
+  const QRgb k = key | 0xFF000000u;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int x = 0;
+    while (x < image.width()) {
+      while (x < image.width() && (row[x] | 0xFF000000u) == k) ++x;
+      int start = x;
+      while (x < image.width() && (row[x] | 0xFF000000u) != k) ++x;
+      if (x > start) runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion shape;
+  shape.setRects(runs.data(), static_cast<int>(runs.size()));
+  return shape;
+}
 
 class NullPresenter : public JxPresenter {
  public:
@@ -306,8 +324,7 @@ class QtPresenter : public JxPresenter {
       masked = true;
     }
     if ((layeredFlags & LWA_COLORKEY) && !keyed.isNull()) {
-      QColor c(GetRValue(key), GetGValue(key), GetBValue(key));
-      QRegion visibleArea(QBitmap::fromImage(keyed.createMaskFromColor(c.rgb(), Qt::MaskOutColor)));
+      QRegion visibleArea = KeyedShape(keyed, qRgb(GetRValue(key), GetGValue(key), GetBValue(key)));
       mask = masked ? (mask & visibleArea) : visibleArea;
       masked = true;
     }

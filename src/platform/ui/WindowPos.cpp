@@ -287,9 +287,11 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (!top) {
       // Child windows are part of their parent's picture: what they leave and
       // what they cover is drawn again.
+      // The parent shows again where the window was and no longer is; where
+      // the window is now, the window itself paints.
       QRegion area;
-      if (wasVisible && (hidden || moved || sized || zMoved)) area += jxui::RectRegion(oldRect);
-      if (!hidden && (wasVisible || shown) && (shown || moved || sized || zMoved)) area += jxui::RectRegion(newRect);
+      if (wasVisible && (hidden || moved || sized)) area += jxui::RectRegion(oldRect);
+      if (!hidden && (wasVisible || shown)) area -= jxui::RectRegion(newRect);
       HWND parent;
       QRegion inParentWindow;
       {

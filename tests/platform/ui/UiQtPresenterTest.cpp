@@ -135,6 +135,16 @@ TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
   SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_LAYERED);
   ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
   EXPECT_NEAR(JxPresenterWindow(h)->opacity(), 128 / 255.0, 0.01);
+  // A colour key cuts that colour out of what is shown; a window region shapes it too.
+  ASSERT_TRUE(SetLayeredWindowAttributes(h, RGB(0, 200, 0), 255, LWA_COLORKEY));
+  QRegion mask = JxPresenterWindow(h)->mask();
+  EXPECT_FALSE(mask.contains(QPoint(60, 60)));
+  EXPECT_TRUE(mask.contains(QPoint(15, 15)));
+  SetLayeredWindowAttributes(h, 0, 255, 0);
+  SetWindowRgn(h, CreateRectRgn(0, 0, 50, 50), TRUE);
+  mask = JxPresenterWindow(h)->mask();
+  EXPECT_TRUE(mask.contains(QPoint(49, 49)));
+  EXPECT_FALSE(mask.contains(QPoint(60, 60)));
 }
 
 }  // namespace
