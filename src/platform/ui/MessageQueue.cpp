@@ -54,7 +54,7 @@ thread_local QueueHolder t_queue;
 bool InRange(UINT msg, UINT lo, UINT hi) {
   if (lo == 0 && hi == 0) return true;
   if (lo <= hi) return msg >= lo && msg <= hi;
-  return msg >= lo || msg <= hi;  // Windows accepts a wrapped range
+  return msg >= lo || msg <= hi;  // a range that wraps around counts too
 }
 
 bool MatchesWindow(HWND msgHwnd, HWND filter) {
