@@ -141,6 +141,36 @@ TEST_F(UiMessageOrder, SizingSendsChangingCalcSizeChangedThenSize) {
   }
 }
 
+TEST_F(UiMessageOrder, SetWindowPosFlagsKeepWhatTheySay) {
+  HWND a = MakeTop(WS_POPUP | WS_VISIBLE);
+  HWND b = MakeTop(WS_POPUP);
+  // Shown without activation, yet on top.
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(IsWindowVisible(b));
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetTopWindow(nullptr), b);
+  // No changing message asked for, none sent; the changed one still comes.
+  Recorder::Get().Clear();
+  SetWindowPos(b, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOSENDCHANGING);
+  EXPECT_EQ(Recorder::Get().Ids(b, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}),
+            (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_MOVE}));
+  // A child moved without redrawing leaves nothing to paint behind.
+  HWND child = MakeChild(a, RECT{0, 0, 20, 20});
+  JxPumpMessages();
+  SetWindowPos(child, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(a, &r, FALSE));
+  SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_TRUE(GetUpdateRect(a, &r, FALSE));  // where it was, the parent shows again
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right, 70);
+  // Hiding through SetWindowPos sends no WM_SHOWWINDOW.
+  Recorder::Get().Clear();
+  SetWindowPos(b, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_FALSE(IsWindowVisible(b));
+  EXPECT_TRUE(Recorder::Get().Ids(b, {WM_SHOWWINDOW}).empty());
+}
+
 TEST_F(UiMessageOrder, WindowPosChangingMayChangeThePlace) {
   HWND top = MakeTop(WS_POPUP | WS_VISIBLE);
   Recorder::Get().React(top, [](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT*) {
