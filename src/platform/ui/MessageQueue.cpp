@@ -333,7 +333,7 @@ bool Retrieve(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool wait) {
           return true;
         }
       }
-      if (q->quit) {
+      if (q->quit && (kinds & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE))) {
         *out = MSG{};
         out->message = WM_QUIT;
         out->wParam = static_cast<WPARAM>(q->quitCode);
