@@ -288,7 +288,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         LRESULT r = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam);
         if (r) return r;
       }
-      return (LOWORD(lParam) == HTCAPTION && HIWORD(lParam) == WM_LBUTTONDOWN) ? MA_ACTIVATE : MA_ACTIVATE;
+      return MA_ACTIVATE;
     }
     case WM_SETCURSOR: {
       if (HWND parent = jxui::ParentOfChild(hwnd))

@@ -165,7 +165,12 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra) {
     noActivate = t && (t->exStyle & WS_EX_NOACTIVATE);
     clsStyle = w->cls->style;
   }
-  if (topDisabled && !capture) return;
+  if (topDisabled && !capture) {
+    // A window disabled behind a modal one: a press brings the modal one forward.
+    if (down)
+      if (HWND popup = GetWindow(top, GW_ENABLEDPOPUP)) ActivateWindow(popup, WA_CLICKACTIVE);
+    return;
+  }
   bool eat = false;
   if (down && !capture && top && !topActive && !noActivate) {
     LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, clientMsg));

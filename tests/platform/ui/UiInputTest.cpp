@@ -97,6 +97,18 @@ TEST_F(UiInput, ClickOnAnInactiveWindowActivatesItFirst) {
   EXPECT_TRUE(Recorder::Get().Ids(b, {WM_LBUTTONDOWN}).empty());
 }
 
+TEST_F(UiInput, PressOnADisabledOwnerBringsItsModalWindowForward) {
+  HWND owner = MakeTop(WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 300});
+  HWND modal = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 50, 150, 150}, 0, owner);
+  EnableWindow(owner, FALSE);
+  HWND other = MakeTop(WS_POPUP | WS_VISIBLE, RECT{400, 0, 500, 100});
+  ASSERT_EQ(GetActiveWindow(), other);
+  Recorder::Get().Clear();
+  JxClickAt(POINT{250, 250});
+  EXPECT_EQ(GetActiveWindow(), modal);
+  EXPECT_TRUE(Recorder::Get().Ids(owner, {WM_LBUTTONDOWN, WM_MOUSEACTIVATE}).empty());
+}
+
 TEST_F(UiInput, CaptureKeepsTheMouseUntilReleased) {
   HWND top = MakeTop(WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100});
   HWND left = MakeChild(top, RECT{0, 0, 100, 100});
