@@ -328,7 +328,9 @@ void DeleteProjekt(ProjektInfo* projekt) {
   FreeDspMarkerList(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers);
   if (services.freeUndoList) services.freeUndoList(projekt);
 
-  if (SampleBase) {
+  // A project that never went into a list (created unlisted) is not unlinked.
+  bool linked = projekt->pi_MinNode.mln_Succ != nullptr;
+  if (SampleBase && linked) {
     if (media && !kept) RemoveNode(&projekt->pi_MinNode, &SampleBase->sb_ProjektCount);
     else if (movie) RemoveNode(&projekt->pi_MinNode, &SampleBase->sb_PLProjektCount);
   }
