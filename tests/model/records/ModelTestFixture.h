@@ -65,7 +65,7 @@ class ModelTest : public testing::Test {
   SampleInfo* NewSource(uint32_t kind) {
     SampleParams params;
     InitSampleParams(&params);
-    params.sp_Flags = kind;
+    params.sp_Flags = SF_MOVIE_TRACK;  // no data of its own
     params.sp_Length = 1000;
     SampleInfo* sample = CreateSample(nullptr, &params, nullptr, false);
     if (sample) sample->si_Kind = kind;
