@@ -229,7 +229,11 @@ PlayListEntry* DuplicateObject(PlayListEntry* object) {
   if (!object) return nullptr;
   PlayListEntry* copy = CreatePlayListEntry("intern", __LINE__, false);
   if (!copy) return nullptr;
+  // The copy keeps the fresh id of its new entry: object ids stay unique
+  // among the loaded movies, and storyboard partners are found by id.
+  int32_t freshId = copy->ple_ObjectId;
   CopyPlayListEntry(copy, object, 0x45);
+  copy->ple_ObjectId = freshId;
   LockSample(copy->ple_SourceSample);
   std::memcpy(copy->ple_SourceFileName, object->ple_SourceFileName, kObjectPathSize);
   copy->ple_Flags |= PLE_CHANGED;
