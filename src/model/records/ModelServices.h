@@ -113,7 +113,27 @@ struct ModelServices {
   void (*insertObjectSorted)(SampleInfo* track, PlayListEntry* object, int32_t mode) = nullptr;
   int32_t (*moveObjectBy)(ProjektInfo* movie, int32_t delta, int32_t trackDelta, PlayListEntry* object, int32_t flags) = nullptr;
   void (*adaptObjectToProjektBPM)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
-  void (*adjustProjektSize)(ProjektInfo* projekt) = nullptr;
+  void (*adjustProjektSize)(ProjektInfo* projekt, int32_t a, int32_t b, int32_t c) = nullptr;
+  // Block operations and groups.
+  void (*markObjectOrGroup)(ProjektInfo* movie, PlayListEntry* object, uint32_t bits) = nullptr;
+  void (*setObjectFlagsWhere)(ProjektInfo* movie, uint32_t having, uint32_t set) = nullptr;
+  // The drag engine: its edit mode switches (1 trim start, 2 trim end,
+  // 3 slip start), the preparation, the drag itself and its end.
+  void (*clearEditPositionModes)() = nullptr;
+  void (*setEditPositionMode)(int32_t mode) = nullptr;
+  void (*prepareObjectDrag)(ProjektInfo* movie, PlayListEntry* object, int32_t start, int32_t trackIndex, int32_t value,
+                            int32_t extra, bool flag) = nullptr;
+  void (*computeDraggedTrackRange)(ProjektInfo* movie) = nullptr;
+  void (*applyObjectDrag)(ProjektInfo* movie, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                          PlayListEntry* object, int32_t extra, uint32_t engineFlags) = nullptr;
+  void (*endIntelligentDrag)(ProjektInfo* movie, bool redraw) = nullptr;
+  void (*zoomToWholeProjekt)(ProjektInfo* movie, int32_t value) = nullptr;
+  PlayListEntry* (*findStoryboardSoundPartner)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
+  // Track object lists: how far a source edge may move, and the shift itself.
+  void (*clampStartDeltaSource)(PlayListEntry* object, int32_t* delta, int32_t value) = nullptr;
+  void (*clampEndDeltaSource)(PlayListEntry* object, int32_t* delta, int32_t value) = nullptr;
+  void (*shiftSourceForStart)(PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t value) = nullptr;
+  void (*shiftSourceForEnd)(PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t value) = nullptr;
   bool (*checkDiskSpaceForNewProjekt)(ProjektInfo* projekt, const NewProjektParams* params) = nullptr;
   void* (*layoutTrackCountEntry)(int32_t layout) = nullptr;
   void (*deleteHDProjectFiles)(const char* path, bool withSampleFiles, const char* keptName) = nullptr;
