@@ -167,6 +167,15 @@ struct ModelServices {
   double (*snapToFrameGrid)(ProjektInfo* projekt, double position, double rounding) = nullptr;
   int32_t (*getFreeGroupId)() = nullptr;
   bool (*autoScroll)() = nullptr;  // bit 0 of the program flags word
+  // One snapping unit of the active view: the position snapped up.
+  double (*snapPosition)(ProjektInfo* projekt, double position, double rounding) = nullptr;
+  double (*samplesPerFrame)(ProjektInfo* projekt) = nullptr;
+  // The ruler's main step and sub-step in samples (0 when none).
+  bool (*rulerTickSteps)(ProjektInfo* projekt, double* main, double* sub) = nullptr;
+  // The marker name dialog: false when cancelled.
+  bool (*askMarkerName)(char* name, int32_t size) = nullptr;
+  bool (*isKeyDown)(int32_t virtualKey) = nullptr;  // 0x10 Shift, 0x11 Ctrl
+  bool (*readSkinEntry)(const char* section, const char* key, int32_t values[4]) = nullptr;
 
   // Debug list of the model objects (selection on notifications).
   void (*selectObjectInDebugList)(PlayListEntry* object) = nullptr;

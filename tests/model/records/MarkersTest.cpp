@@ -241,3 +241,68 @@ TEST_F(MarkersTest, CopiedMarkersKeepTheirTextsAndMoveByTheRangeStart) {
 }
 
 }  // namespace
+
+namespace {
+
+bool markersKeyShift = false;
+bool MarkersTestKeyDown(int32_t key) { return key == 0x10 && markersKeyShift; }
+bool MarkersTestRuler(ProjektInfo*, double* main, double* sub) {
+  *main = 48000;
+  *sub = 10000;
+  return true;
+}
+bool MarkersTestCancelName(char*, int32_t) { return false; }
+
+class MarkerKeysTest : public MarkersTest {
+ protected:
+  void SetUp() override {
+    MarkersTest::SetUp();
+    ResetMarkerKeyState();
+    markersKeyShift = true;
+    ModelServices services = GetModelServices();
+    services.isKeyDown = MarkersTestKeyDown;
+    services.rulerTickSteps = MarkersTestRuler;
+    services.askMarkerName = MarkersTestCancelName;
+    SetModelServices(services);
+    int view = 0;
+    movie->pi_BexView = &view;  // only tested for being set
+    movie->pi_FrameRate = 25.0;
+  }
+  void TearDown() override {
+    movie->pi_BexView = nullptr;
+    MarkersTest::TearDown();
+  }
+};
+
+TEST_F(MarkerKeysTest, ShiftRepeatAcceleratesInHundredthsOfTheRulerSubStep) {
+  MarkerListEntry* start = Add(MARKER_START, 0);
+  OnCursorKey(movie, 0x27, 30, 0x4000, -1);  // repeat sum 30: 50 steps of 100 samples
+  EXPECT_EQ(5000, start->mle_StartSample);
+  ResetMarkerKeyState();
+  OnCursorKey(movie, 0x27, 27, 0x4000, -1);  // sum 27: 40 steps
+  EXPECT_EQ(9000, start->mle_StartSample);
+  OnCursorKey(movie, 0x25, 1, 0, -1);  // no repeat: one frame back on the frame grid
+  EXPECT_EQ(4 * 1920, start->mle_StartSample);
+  markersKeyShift = false;
+  OnCursorKey(movie, 0x41, 1, 0, -1);  // other keys are not handled
+  EXPECT_EQ(4 * 1920, start->mle_StartSample);
+}
+
+TEST_F(MarkerKeysTest, NamedPositionMarkerWithACancelledDialogHasAnEmptyName) {
+  movie->pi_RangeInfo.ri_Left = 700;
+  SetPositionMarker(movie, 11, false);
+  MarkerListEntry* marker = FindCursorEntry(movie, MARKER_POSITION, "");
+  ASSERT_NE(nullptr, marker);
+  EXPECT_EQ(700, marker->mle_StartSample);
+  EXPECT_EQ(1, markersTestUndoSteps);
+  EXPECT_EQ(1, movie->pi_ChangeCount);
+  movie->pi_RangeInfo.ri_Left = 900;
+  SetPositionMarker(movie, 3, false);
+  SetPositionMarker(movie, 3, false);
+  EXPECT_EQ(900, FindCursorEntry(movie, MARKER_POSITION, "3")->mle_StartSample);
+  EXPECT_EQ(2, movie->pi_Cursors);
+}
+
+TEST_F(MarkerKeysTest, CursorColourIsRedWithoutASkinEntry) { EXPECT_EQ(RGB(255, 0, 0), GetArrangerCursorColor()); }
+
+}  // namespace
