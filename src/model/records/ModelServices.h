@@ -177,9 +177,6 @@ struct ModelServices {
   bool (*isKeyDown)(int32_t virtualKey) = nullptr;  // 0x10 Shift, 0x11 Ctrl
   bool (*readSkinEntry)(const char* section, const char* key, int32_t values[4]) = nullptr;
 
-  // Debug list of the model objects (selection on notifications).
-  void (*selectObjectInDebugList)(PlayListEntry* object) = nullptr;
-  void (*selectCursorInDebugList)(MarkerListEntry* marker) = nullptr;
 };
 
 // The registered services; callers read members and test them for null.

@@ -500,3 +500,17 @@ bool MouseClickSave::Restore(ProjektInfo* projekt) {
   }
   return false;
 }
+
+ProjectTimeInfo GetProjektTimeInfo(const ProjektInfo* projekt) {
+  ProjectTimeInfo info;
+  if (!projekt) return info;
+  info.periods = projekt->pi_Periods;
+  info.frameRate = projekt->pi_FrameRate;
+  info.bpm = projekt->pi_BPM;
+  info.ticksPerBeat = projekt->pi_TicksPerBeat;
+  info.barMeasures[0] = projekt->pi_BarMeasures[0];
+  info.barMeasures[1] = projekt->pi_BarMeasures[1];
+  info.timeFormat = projekt->pi_TimeFormat;
+  info.kind = projekt->pi_Type;
+  return info;
+}

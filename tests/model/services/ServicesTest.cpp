@@ -6,6 +6,8 @@
 #include "core/memory/TypedMemory.h"
 #include "model/records/Envelope.h"
 #include "model/records/ModelTestFixture.h"
+#include "model/records/Markers.h"
+#include "model/services/ModelDebugList.h"
 #include "model/services/Notifications.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
@@ -23,8 +25,6 @@ std::vector<int32_t> servicesTestVolumeKinds;
 void ServicesTestVolume(ProjektInfo*, int32_t kind) { servicesTestVolumeKinds.push_back(kind); }
 int servicesTestWindowUpdates = 0;
 void ServicesTestWindows(ProjektInfo*, int32_t) { ++servicesTestWindowUpdates; }
-int servicesTestCursorSelections = 0;
-void ServicesTestSelectCursor(MarkerListEntry*) { ++servicesTestCursorSelections; }
 int servicesTestFreedPages = 0;
 void ServicesTestFreePage(MinNode* node) {
   ++servicesTestFreedPages;
@@ -39,7 +39,6 @@ class ServicesTest : public ModelTest {
     servicesTestDuplicate = nullptr;
     servicesTestVolumeKinds.clear();
     servicesTestWindowUpdates = 0;
-    servicesTestCursorSelections = 0;
     servicesTestFreedPages = 0;
     ModelServices services;
     services.createUndoProjekt = ServicesTestUndo;
@@ -98,14 +97,16 @@ TEST_F(ServicesTest, MasterVolumeKindsAndMarkerSelection) {
   NotifyObjectChanged(movie, nullptr, 29, 2);
   NotifyObjectChanged(movie, nullptr, 29, 3);
   EXPECT_EQ((std::vector<int32_t>{2, 3}), servicesTestVolumeKinds);
-  MarkerListEntry marker{};
-  NotifyCursorEntryChanged(movie, &marker, 18);  // no debug list: nothing
-  ModelServices services = GetModelServices();
-  services.selectCursorInDebugList = ServicesTestSelectCursor;
-  SetModelServices(services);
-  NotifyCursorEntryChanged(movie, &marker, 17);
-  NotifyCursorEntryChanged(movie, &marker, 18);
-  EXPECT_EQ(1, servicesTestCursorSelections);
+  CursorPosition at{100, "m"};
+  MarkerListEntry* marker = NewCursorEntry(movie, MARKER_GENERAL, &at, nullptr);
+  NotifyCursorEntryChanged(movie, marker, 18);  // no debug list: nothing
+  ShowVIPObjectsListDialog(movie);
+  NotifyCursorEntryChanged(movie, marker, 17);
+  EXPECT_EQ(nullptr, GetVIPObjectsListDialog()->Selected());
+  NotifyCursorEntryChanged(movie, marker, 18);
+  ASSERT_NE(nullptr, GetVIPObjectsListDialog()->Selected());
+  EXPECT_EQ(0u, GetVIPObjectsListDialog()->Selected()->text.find("Cursor 0x"));
+  CloseVIPObjectsListDialog();
 }
 
 TEST_F(ServicesTest, ViewRecordsAndTrackIndices) {
