@@ -9,7 +9,9 @@
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/Requesters.h"
-#include "platform/win/Mmio.h"
+#include "core/files/FileHandles.h"
+#include "core/files/NameRules.h"
+#include "core/files/Paths.h"
 #include <algorithm>
 #include <cstdlib>
 #include "model/records/ModelServices.h"
@@ -84,12 +86,9 @@ PlayListEntry* LookupFirstObject(ProjektInfo* projekt, F f, SampleInfo** trackOu
 bool LookupHidden(const PlayListEntry* object) { return (object->ple_Flags2 & PLE2_TRANSITION) != 0; }
 bool LookupKindMatches(const PlayListEntry* object, uint32_t mask) { return (ObjectKind(object) & mask) != 0; }
 
-bool LookupHasExtension(const char* name, const char* extension) {
-  const char* dot = std::strrchr(name, '.');
-  const char* slash = std::strrchr(name, '/');
-  if (!dot || (slash && dot < slash)) return false;
-  return strcasecmp(dot, extension) == 0;
-}
+bool LookupHasExtension(const char* name, const char* extension) { return HasFileExtension(name, extension); }
+
+bool LookupFileExists(const std::string& path) { return OpenFileHandle(path.c_str(), kOpenExist, FALSE) != nullptr; }
 
 std::string LookupJoin(const char* folder, const char* name) {
   std::string path = folder ? folder : "";
@@ -186,9 +185,8 @@ bool IsWaveMediaProjekt(ProjektInfo* projekt) { return LookupMediaFlagsHave(proj
 bool IsDerivedWaveMediaProjekt(ProjektInfo* projekt) { return LookupMediaFlagsHave(projekt, 0x20000022, true); }
 
 ProjektInfo* FindLoadedProjekt(const char* name, const char* folder, int32_t listMask, ProjektFilter filter) {
-  std::string wanted = LookupJoin(folder, name);
   auto matches = [&](ProjektInfo* p) {
-    return strcasecmp(LookupJoin(p->pi_DirName, p->pi_FileName).c_str(), wanted.c_str()) == 0 && (!filter || filter(p));
+    return ComparePaths(p->pi_FileName, p->pi_DirName, name, folder) == 0 && (!filter || filter(p));
   };
   if (listMask & 1)
     if (ProjektInfo* p = LookupEachMedia(matches)) return p;
@@ -708,9 +706,9 @@ ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath)
       if (sameSource(loaded) && sizeFits(loaded)) return loaded;
       taken = true;
     } else {
-      if (!mmioOpen(candidate.c_str(), nullptr, MMIO_EXIST)) return nullptr;  // a free name
+      if (!LookupFileExists(candidate)) return nullptr;  // a free name
       ProjektInfo* opened = nullptr;
-      if (mmioOpen(hdp.c_str(), nullptr, MMIO_EXIST)) {
+      if (LookupFileExists(hdp)) {
         opened = services.openSampleFileByType ? services.openSampleFileByType(hdp.c_str(), 2) : nullptr;
         if (opened) {
           opened->pi_Flags |= PF_FILES_NOT_OWN;

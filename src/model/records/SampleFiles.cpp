@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
@@ -24,17 +23,10 @@ constexpr FOURCC kFmtChunk = mmioFOURCC('f', 'm', 't', ' ');
 constexpr FOURCC kDataChunk = mmioFOURCC('d', 'a', 't', 'a');
 
 
-// Opens a sample file; a file that cannot be opened is reported with
-// message 1485 when asked.
+// Opens a sample file through the file layer, which reports a file that
+// cannot be opened (message 1485) when asked.
 HMMIO OpenSampleFileHandle(const char* name, DWORD flags, bool report) {
-  HMMIO handle = mmioOpen(name, nullptr, flags | MMIO_DENYNONE);
-  if (!handle && report) {
-    const char* format = GetResStringOrDefault(1485, "Cannot open file %s");
-    char text[600];
-    std::snprintf(text, sizeof(text), format, name);
-    ShowMessage(text);
-  }
-  return handle;
+  return OpenFileHandle(name, flags, report ? TRUE : FALSE);
 }
 
 void ReportSampleFileError(MMRESULT result) {
@@ -59,7 +51,7 @@ FileSampleRecord* NewFileRecord(const char* name, const char* noRecordText, long
 
 void DropFileRecord(SampleInfo* sample) {
   if (sample->si_Extension) {
-    if (sample->si_Extension->fsi_File) mmioClose(sample->si_Extension->fsi_File, 0);
+    if (sample->si_Extension->fsi_File) CloseFileHandle(sample->si_Extension->fsi_File);
     FreeTypedMemory(sample->si_Extension, sizeof(FileSampleRecord), MEMTYPE_FSI);
   }
   sample->si_Extension = nullptr;
@@ -143,14 +135,12 @@ int64_t SampleFileTargetLength(const SampleInfo* sample, int64_t elements) {
 // Sets the file's length and opens it again for reading and writing.
 bool SetSampleFileLength(SampleInfo* sample, int64_t length) {
   FileSampleRecord* record = sample->si_Extension;
-  if (record->fsi_File) mmioClose(record->fsi_File, 0);
-  record->fsi_File = nullptr;
-  int fd = open(record->fsi_Name, O_RDWR | O_CLOEXEC);
-  bool truncated = fd >= 0 && ftruncate(fd, length) == 0;
-  if (fd >= 0) close(fd);
-  record->fsi_File = mmioOpen(record->fsi_Name, nullptr, MMIO_READWRITE | MMIO_DENYNONE);
-  if (!record->fsi_File) return false;
-  return truncated && mmioSeek64(record->fsi_File, 0, SEEK_END) == length;
+  ProjektSampleFile file;
+  std::strncpy(file.psf_Name, record->fsi_Name, sizeof(file.psf_Name) - 1);
+  file.psf_Handle = record->fsi_File;
+  LONGLONG reached = ReopenFileHandle(&file, length, record->fsi_Name);
+  record->fsi_File = file.psf_Handle;
+  return reached == length && record->fsi_File;
 }
 
 // Common start of both file modes: the record, the file, the blocks.
@@ -253,7 +243,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
   record->fsi_Position = 0;
   if (!(flags & SF_WAVE) || !hasFileData) return true;
   HMMIO file = record->fsi_File;
-  mmioSeek(file, 0, SEEK_SET);
+  SeekFileHandle(file, 0, kSeekFromStart);
   record->fsi_RiffChunk.fccType = kWaveForm;
   MMRESULT result = mmioDescend(file, &record->fsi_RiffChunk, nullptr, MMIO_FINDRIFF);
   if (result != MMSYSERR_NOERROR) {
@@ -298,7 +288,7 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
     return 1;
   HMMIO file = record->fsi_File;
   int64_t end = record->fsi_DataOffset + sample->si_Length * sample->si_FileBytesPerElement;
-  if (mmioSeek64(file, end, SEEK_SET) != end) ShowMessage("Seek error");
+  if (SeekFileHandle(file, end, kSeekFromStart) != end) ShowMessage("Seek error");
   MMRESULT result = mmioAscend(file, &record->fsi_DataChunk, 0);
   if (result != MMSYSERR_NOERROR) {
     ReportSampleFileError(result);
@@ -319,7 +309,8 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
   WaveFormatRecord format{};
   FillWaveFormat(sample, sample->si_Channels, &format);
   int64_t fmtData = ChunkDataOffset(record->fsi_FmtChunk);
-  if (fmtData <= 0 || mmioSeek64(file, fmtData, SEEK_SET) != fmtData || !WriteFormatFields(file, format)) return 0;
+  if (fmtData <= 0 || SeekFileHandle(file, fmtData, kSeekFromStart) != fmtData || !WriteFormatFields(file, format))
+    return 0;
   record->fsi_Format = format;
   mmioFlush(file, 0);
   return 1;
@@ -327,7 +318,7 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
 
 void CloseSampleFile(SampleInfo* sample) {
   if (!sample || !sample->si_Extension || !sample->si_Extension->fsi_File) return;
-  mmioClose(sample->si_Extension->fsi_File, 0);
+  CloseFileHandle(sample->si_Extension->fsi_File);
   sample->si_Extension->fsi_File = nullptr;
 }
 
@@ -338,10 +329,10 @@ bool ResizeSampleFile(SampleInfo* sample, int64_t length) {
 
 bool CheckOverviewFileLength(SampleInfo* sample, const char* name, uint32_t flags) {
   if (!sample || !name) return false;
-  HMMIO file = mmioOpen(name, nullptr, MMIO_READ | MMIO_DENYNONE);
+  HMMIO file = OpenFileHandle(name, kOpenRead, FALSE);
   if (!file) return false;
-  int64_t size = mmioSeek64(file, 0, SEEK_END);
-  mmioClose(file, 0);
+  int64_t size = SeekFileHandle(file, 0, kSeekFromEnd);
+  CloseFileHandle(file);
   if (flags & 0x1) return true;
   int32_t bytes = sample->si_FileBytesPerElement > 0 ? sample->si_FileBytesPerElement : 1;
   int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;
