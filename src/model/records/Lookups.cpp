@@ -12,6 +12,7 @@
 #include "core/files/FileHandles.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
 #include <algorithm>
 #include <cstdlib>
 #include "model/records/ModelServices.h"
@@ -87,6 +88,14 @@ bool LookupHidden(const PlayListEntry* object) { return (object->ple_Flags2 & PL
 bool LookupKindMatches(const PlayListEntry* object, uint32_t mask) { return (ObjectKind(object) & mask) != 0; }
 
 bool LookupHasExtension(const char* name, const char* extension) { return HasFileExtension(name, extension); }
+
+// The program folder of a type for the active project.
+std::string LookupProgramFolder(int type) {
+  const ModelServices& services = GetModelServices();
+  char buffer[kProjektPathSize] = {};
+  GetProgramFolder(type, services.getActiveProjekt ? services.getActiveProjekt() : nullptr, buffer, sizeof(buffer), 0);
+  return buffer;
+}
 
 bool LookupFileExists(const std::string& path) { return OpenFileHandle(path.c_str(), kOpenExist, FALSE) != nullptr; }
 
@@ -204,7 +213,8 @@ ProjektInfo* FindMediaProjektBySourcePath(const char* path, ProjektFilter filter
 ProjektInfo* FindNumberedMediaProjekt(const char* path, ProjektFilter filter, int32_t parts, int32_t mode) {
   if (!path) return nullptr;
   const ModelServices& services = GetModelServices();
-  const char* folder6 = services.programFolder ? services.programFolder(6) : "";
+  std::string folder6Text = LookupProgramFolder(kFolderSampleData);
+  const char* folder6 = folder6Text.c_str();
   auto baseOf = [](const std::string& text) {
     std::string name = text.substr(text.find_last_of("/\\") == std::string::npos ? 0 : text.find_last_of("/\\") + 1);
     size_t dot = name.find_last_of('.');
@@ -247,7 +257,7 @@ ProjektInfo* FindProjektByName(const char* path, const char* name, const char* f
   if (cdFlag == -1) cdFlag = services.isCDROMPath && path && services.isCDROMPath(path) ? 1 : 0;
   if (cdFlag == 0) return nullptr;
   const ModelServices& model = GetModelServices();
-  std::string joined = LookupJoin(model.programFolder ? model.programFolder(6) : "", name);
+  std::string joined = LookupJoin(LookupProgramFolder(kFolderSampleData).c_str(), name);
   return FindMediaProjektBySourcePath(joined.c_str(), filter);
 }
 
@@ -682,7 +692,7 @@ ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath)
   if (!path || !outPath) return nullptr;
   const ModelServices& model = GetModelServices();
   const LookupServices& services = InstalledLookupServices();
-  std::string folder = model.programFolder ? model.programFolder(6) : "";
+  std::string folder = LookupProgramFolder(kFolderSampleData);
   std::string text = path;
   std::string fileName = text.substr(text.find_last_of("/\\") == std::string::npos ? 0 : text.find_last_of("/\\") + 1);
   size_t dot = fileName.find_last_of('.');

@@ -33,7 +33,6 @@ struct ModelServices {
   int32_t (*playLoopSetting)() = nullptr;
 
   int32_t (*defaultSampleRate)() = nullptr;  // 48000 without the shell
-  const char* (*programFolder)(int32_t type) = nullptr;  // program folder of a type (1..7)
   void (*frameSettings)(int32_t res[2], double* aspect, double* frameRate, int32_t antiCropping[4]) = nullptr;
 
   // Views (arranger).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/files/ProgramFolders.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
@@ -270,7 +271,9 @@ ProjektInfo* CreateProjektLikeActive(const char* fileName) {
   char name[kProjektPathSize] = {};
   CopyProjektText(name, fileName, sizeof(name));
   params.npp_FileName = name;
-  params.npp_DirName = services.programFolder ? services.programFolder(1) : "";
+  char folder[kProjektPathSize] = {};
+  GetProgramFolder(kFolderMovie, active, folder, sizeof(folder), 4);
+  params.npp_DirName = folder;
   params.npp_TrackCount = active->pi_SampleInfos;
   params.npp_Type = active->pi_Type;
   params.npp_SampleRate = active->pi_Periods;

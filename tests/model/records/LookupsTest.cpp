@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "core/files/ProgramFolders.h"
 #include "model/records/ModelTestFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 std::string lookupsTestFolder;
-const char* LookupsTestProgramFolder(int32_t) { return lookupsTestFolder.c_str(); }
 int lookupsTestOpenCalls = 0;
 ProjektInfo* LookupsTestOpenFails(const char*, int32_t) {
   ++lookupsTestOpenCalls;
@@ -129,9 +129,7 @@ TEST_F(LookupsTest, FirstTitleObjectUnderAPictureAtZero) {
 
 TEST_F(LookupsTest, NumberedMediaProjectBehindAPreview) {
   lookupsTestFolder = "/media/";
-  ModelServices services;
-  services.programFolder = LookupsTestProgramFolder;
-  SetModelServices(services);
+  ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, lookupsTestFolder.c_str()));
   ProjektInfo* preview = NewMedia(SF_MEMORY, 10, "Song.PRV");
   std::strcpy(preview->pi_DirName, "/media/");
   std::strcpy(preview->pi_SourceFileName, "/cd/Song.mpg");
@@ -146,9 +144,7 @@ TEST_F(LookupsTest, NumberedMediaProjectBehindAPreview) {
 TEST_F(LookupsTest, HardDiskProjectFileThatCannotBeOpenedIsKept) {
   auto dir = jxtest::ScratchDir();
   lookupsTestFolder = dir.string() + "/";
-  ModelServices services;
-  services.programFolder = LookupsTestProgramFolder;
-  SetModelServices(services);
+  ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, lookupsTestFolder.c_str()));
   LookupServices lookups;
   lookups.openSampleFileByType = LookupsTestOpenFails;
   lookups.makeAlternativeFileName = LookupsTestAlternative;
@@ -168,9 +164,7 @@ TEST_F(LookupsTest, HardDiskProjectFileThatCannotBeOpenedIsKept) {
 TEST_F(LookupsTest, TakenNameWithoutWaveGoesToTheFirstAlternative) {
   auto dir = jxtest::ScratchDir();
   lookupsTestFolder = dir.string() + "/";
-  ModelServices services;
-  services.programFolder = LookupsTestProgramFolder;
-  SetModelServices(services);
+  ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, lookupsTestFolder.c_str()));
   LookupServices lookups;
   lookups.makeAlternativeFileName = LookupsTestAlternative;
   SetLookupServices(lookups);
