@@ -190,3 +190,33 @@ TEST_F(LookupsTest, SourcePathOfProjects) {
 }
 
 }  // namespace
+
+namespace {
+
+class AudioForVideoTest : public LookupsTest {};
+
+TEST_F(AudioForVideoTest, ExtractedAudioBesideTheVideoIsFound) {
+  ProjektInfo* audio = NewMedia(SF_MEMORY, 10, "trip.HDP");
+  std::strcpy(audio->pi_DirName, "/videos");
+  std::strcpy(audio->pi_ParentVideoFilePath, "/videos/trip.mpg");
+  EXPECT_EQ(nullptr, FindAudioProjektForVideo("/videos/trip.mpg", nullptr, nullptr, false));  // not marked extracted
+  audio->pi_Flags |= PF_EXTRACTED_AUDIO;
+  EXPECT_EQ(audio, FindAudioProjektForVideo("/videos/trip.mpg", nullptr, nullptr, false));
+  char out[kProjektPathSize] = "stale";
+  EXPECT_EQ(nullptr, FindAudioProjektForVideo("/videos/other.mpg", nullptr, out, false));
+  EXPECT_STREQ("", out);
+  EXPECT_EQ(nullptr, FindAudioProjektForVideo(nullptr, nullptr, out, false));
+}
+
+TEST_F(AudioForVideoTest, VisibleObjectAtPositionOnTheFirstTrack) {
+  ProjektInfo* movie = NewMovie(1);
+  AddObject(Track(movie, 0), 0, 100);
+  AddObject(Track(movie, 0), 100, 200)->ple_Flags2 |= PLE2_TRANSITION;
+  PlayListEntry* second = AddObject(Track(movie, 0), 200, 300);
+  int32_t index = -1;
+  EXPECT_EQ(second, FindVisibleObjectAtPosition(movie, 250, &index));
+  EXPECT_EQ(1, index);
+  EXPECT_EQ(nullptr, FindVisibleObjectAtPosition(movie, 300, &index));
+}
+
+}  // namespace
