@@ -76,7 +76,16 @@ struct ModelServices {
   ProjektInfo* (*duplicateMidiProject)(ProjektInfo* midi, ProjektInfo* into) = nullptr;
 
   // Video engine, effects, titles.
-  void (*freeProjektVideo)(ProjektInfo* projekt) = nullptr;  // caches, picture, reader, video block
+  // Video caches, picture buffer and object, drawing handles, media reader,
+  // video block and the effect host's library module of a project.
+  void (*freeProjektVideo)(ProjektInfo* projekt) = nullptr;
+  void (*destroyToolTip)(void* toolTip) = nullptr;
+  void (*freeExifData)(void* data) = nullptr;  // capture settings record
+  void (*releaseSoundtrackForProjekt)(ProjektInfo* movie) = nullptr;
+  void (*initFrameAnalysisInfo)(ProjektInfo* projekt) = nullptr;
+  void (*freeFrameAnalysisInfo)(ProjektInfo* projekt) = nullptr;
+  void (*freeProjektEpgInfo)(ProjektInfo* projekt) = nullptr;
+  void (*freeMPEGRenderInfo)(void* blocks[6]) = nullptr;
   void (*releaseObjectVideoEffect)(PlayListEntry* object) = nullptr;
   void (*copyVideoEffectData)(PlayListEntry* copy, const PlayListEntry* object) = nullptr;
   void (*freeObjectTitleData)(PlayListEntry* object) = nullptr;

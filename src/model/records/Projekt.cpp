@@ -204,6 +204,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
   }
 
   if (projekt->pi_Type == PROJEKT_MEDIA) {
+    if (services.initFrameAnalysisInfo) services.initFrameAnalysisInfo(projekt);
     projekt->pi_Size = sample.sp_Length;
     if ((projekt->pi_CreateFlags & PCF_VIDEO_DESCRIPTION) && services.loadVideoDescriptionFile)
       services.loadVideoDescriptionFile(projekt);
@@ -295,6 +296,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
     return;
   }
   const ModelServices& services = GetModelServices();
+  if (projekt->pi_ToolTip && services.destroyToolTip) services.destroyToolTip(projekt->pi_ToolTip);
   projekt->pi_ToolTip = nullptr;
   bool kept = IsProjektKept(projekt);
   bool media = projekt->pi_Type == PROJEKT_MEDIA;
@@ -306,6 +308,9 @@ void DeleteProjekt(ProjektInfo* projekt) {
   if (services.freeProjektAudioEngineData) services.freeProjektAudioEngineData(projekt);
   if (movie && services.freeProjektMixBuffers) services.freeProjektMixBuffers(projekt);
   if (services.freeProjektVideo) services.freeProjektVideo(projekt);
+  if (projekt->pi_ExifData && services.freeExifData) services.freeExifData(projekt->pi_ExifData);
+  projekt->pi_ExifData = nullptr;
+  if (movie && services.releaseSoundtrackForProjekt) services.releaseSoundtrackForProjekt(projekt);
 
   auto* firstTrack = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
   bool deleteSampleFiles = projekt->pi_SampleInfos > 0 && firstTrack && firstTrack->si_Extension;
@@ -326,6 +331,9 @@ void DeleteProjekt(ProjektInfo* projekt) {
   projekt->pi_SampleInfos = 0;
   if (projekt->pi_MidiArray) FreeTypedMemory(projekt->pi_MidiArray, projekt->pi_MidiArraySize, MEMTYPE_PROJECT_DATA);
   projekt->pi_MidiArray = nullptr;
+  if (projekt->pi_MixerLinkGroups)
+    FreeTypedMemory(projekt->pi_MixerLinkGroups, projekt->pi_MixerLinkGroupsSize, MEMTYPE_PI);
+  projekt->pi_MixerLinkGroups = nullptr;
   FreeObjectList(&projekt->pi_RangeList, &projekt->pi_Ranges);
   FreeCursorList(&projekt->pi_CursorList, &projekt->pi_Cursors);
   FreeDspMarkerList(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers);
@@ -346,8 +354,11 @@ void DeleteProjekt(ProjektInfo* projekt) {
       auto* sub = reinterpret_cast<ProjektInfo*>(node);
       if (sub != projekt) DeleteProjekt(sub);
     }
-    if (services.updateVipSelectors) services.updateVipSelectors(nullptr);
   }
+  if (services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo(projekt);
+  if (services.freeProjektEpgInfo) services.freeProjektEpgInfo(projekt);
+  if (services.freeMPEGRenderInfo) services.freeMPEGRenderInfo(projekt->pi_MPEGRenderInfo);
+  if (movie && services.updateVipSelectors) services.updateVipSelectors(nullptr);
   FreeTypedMemory(projekt, sizeof(ProjektInfo), MEMTYPE_PI);
   if (!kept) TrimPoolsWhenIdle();
 }
