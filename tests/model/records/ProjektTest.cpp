@@ -7,6 +7,7 @@
 #include "core/memory/ElementPool.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelTestFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -210,6 +211,42 @@ TEST_F(ProjektTest, CopyViewRangesCopiesSpansOfCommonTracks) {
   EXPECT_EQ(1, CopyViewRanges(a, b));
   EXPECT_EQ(500, Track(b, 1)->si_View[0].siv_StartSample);
   EXPECT_EQ(900, Track(b, 1)->si_View[0].siv_EndSample);
+}
+
+}  // namespace
+
+namespace {
+
+class ProjektFilesTest : public ModelTest {};
+
+TEST_F(ProjektFilesTest, DiskMediaProjectWritesOneWavePerTrackAndOverviews) {
+  auto dir = jxtest::ScratchDir();
+  std::string folder = dir.string() + "/";
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "take.vip";
+  params.npp_DirName = folder.c_str();
+  params.npp_Sample.sp_Flags = SF_FILE | SF_WAVE | SF_STEREO;
+  params.npp_Sample.sp_Length = 25600;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_PROGRESS);
+  ASSERT_NE(nullptr, media);
+  EXPECT_EQ(PCF_FILES | SF_WAVE | SF_STEREO, media->pi_CreateFlags);
+  EXPECT_EQ(25600, media->pi_Size);
+  SampleInfo* first = Track(media, 0);
+  ASSERT_NE(nullptr, first->si_Extension);
+  EXPECT_EQ(folder + "take.WA0", std::string(first->si_Extension->fsi_Name));
+  EXPECT_EQ(folder + "take.WA1", std::string(Track(media, 1)->si_Extension->fsi_Name));
+  ASSERT_NE(nullptr, first->si_Overview);
+  EXPECT_EQ(400, first->si_Overview->si_Length);
+  EXPECT_EQ(2, first->si_Overview->si_Overview->si_Length);  // one stereo frame
+  EXPECT_TRUE(std::filesystem::exists(dir / "take.H0"));
+  EXPECT_EQ(44u + 25600u * 4u, std::filesystem::file_size(dir / "take.WA1"));
+  DeleteProjekt(media);
+  std::vector<uint8_t> header = jxtest::ReadFileBytes(dir / "take.WA0");
+  ASSERT_GE(header.size(), 44u);
+  EXPECT_EQ(25600u * 4u, static_cast<uint32_t>(header[40] | header[41] << 8 | header[42] << 16 | header[43] << 24));
 }
 
 }  // namespace
