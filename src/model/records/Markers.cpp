@@ -78,9 +78,8 @@ void MakeUndoStep(ProjektInfo* projekt) {
 void NormaliseStartEndMarkers(ProjektInfo* projekt) {
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   MarkerListEntry* end = FindCursorEntry(projekt, MARKER_END, nullptr);
-  if (!start || !end) return;
   const ModelServices& services = GetModelServices();
-  if (start->mle_StartSample >= end->mle_StartSample) {
+  if (start && end && start->mle_StartSample >= end->mle_StartSample) {
     if (services.isTempoFinderOpen && services.isTempoFinderOpen()) {
       int32_t s = start->mle_StartSample;
       start->mle_StartSample = end->mle_StartSample;
@@ -92,11 +91,12 @@ void NormaliseStartEndMarkers(ProjektInfo* projekt) {
       ResortCursorEntry(projekt, end);
     }
   }
+  // The range follows the markers there are.
   bool scrubbing = services.isScrubbing && services.isScrubbing();
   int32_t shuttle = services.shuttleMode ? services.shuttleMode() : 0;
   if (!scrubbing && shuttle != 8) {
-    projekt->pi_RangeInfo.ri_Left = start->mle_StartSample;
-    projekt->pi_RangeInfo.ri_Right = end->mle_StartSample;
+    if (start) projekt->pi_RangeInfo.ri_Left = start->mle_StartSample;
+    if (end) projekt->pi_RangeInfo.ri_Right = end->mle_StartSample;
   }
 }
 
