@@ -68,7 +68,7 @@ void RedrawMarkers(ProjektInfo* projekt) {
   if (services.drawMarkerInAllViews) services.drawMarkerInAllViews(projekt);
 }
 
-void MakeUndoStep(ProjektInfo* projekt) {
+void MarkerUndoStep(ProjektInfo* projekt) {
   const ModelServices& services = GetModelServices();
   if (services.createUndoProjekt) services.createUndoProjekt(projekt);
 }
@@ -400,7 +400,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
     if (ms != marker->mle_PositionMs[0]) {
       marker->mle_PositionMs[0] = marker->mle_PositionMs[1] = ms;
       IncProjektChangeCount(projekt);
-      MakeUndoStep(projekt);
+      MarkerUndoStep(projekt);
     }
     if (services.drawCursorInAllViews) services.drawCursorInAllViews(projekt, oldPos, projekt->pi_RangeInfo.ri_Left);
   }
@@ -550,7 +550,7 @@ void DeletePositionMarkers(ProjektInfo* projekt) {
     while (MarkerListEntry* m = FindCursorEntry(projekt, MARKER_POSITION, name)) DeleteCursorEntry(projekt, m);
   }
   IncProjektChangeCount(projekt);
-  MakeUndoStep(projekt);
+  MarkerUndoStep(projekt);
   RedrawMarkers(projekt);
 }
 
@@ -572,7 +572,7 @@ void DistributePositionMarkers(ProjektInfo* projekt) {
     }
   }
   IncProjektChangeCount(projekt);
-  MakeUndoStep(projekt);
+  MarkerUndoStep(projekt);
   RedrawMarkers(projekt);
 }
 
@@ -717,7 +717,7 @@ void SetPositionMarker(ProjektInfo* projekt, int32_t number, bool fromPlayPositi
   RedrawMarkers(projekt);
   if (!atPlay) {
     IncProjektChangeCount(projekt);
-    MakeUndoStep(projekt);
+    MarkerUndoStep(projekt);
   }
 }
 

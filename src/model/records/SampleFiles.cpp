@@ -35,7 +35,7 @@ void ReportSampleFileError(MMRESULT result) {
   ShowMessage(text);
 }
 
-FileSampleRecord* NewFileRecord(const char* name, const char* noRecordText, long line) {
+FileSampleRecord* SampleFileNewRecord(const char* name, const char* noRecordText, long line) {
   auto* record = static_cast<FileSampleRecord*>(AllocTypedMemory(sizeof(FileSampleRecord), MEMTYPE_FSI));
   if (!record) {
     ShowInternalError(noRecordText, kSampleFileUnit, line);
@@ -49,7 +49,7 @@ FileSampleRecord* NewFileRecord(const char* name, const char* noRecordText, long
   return record;
 }
 
-void DropFileRecord(SampleInfo* sample) {
+void SampleFileDropRecord(SampleInfo* sample) {
   if (sample->si_Extension) {
     if (sample->si_Extension->fsi_File) CloseFileHandle(sample->si_Extension->fsi_File);
     FreeTypedMemory(sample->si_Extension, sizeof(FileSampleRecord), MEMTYPE_FSI);
@@ -81,7 +81,7 @@ bool AllocSampleFileBlocks(SampleInfo* sample, int64_t elements) {
   return true;
 }
 
-void FillWaveFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord* format) {
+void SampleFileFillFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord* format) {
   int32_t bytes = sample->si_FileBytesPerElement;
   format->wFormatTag = sample->si_Bits == 32 ? 3 : 1;
   format->nChannels = static_cast<uint16_t>(channels);
@@ -91,7 +91,7 @@ void FillWaveFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord
   format->wBitsPerSample = static_cast<uint16_t>(sample->si_Bits);
 }
 
-bool WriteFormatFields(HMMIO file, const WaveFormatRecord& format) {
+bool SampleFileWriteFormat(HMMIO file, const WaveFormatRecord& format) {
   uint8_t bytes[16];
   auto put16 = [&](int at, uint16_t v) { bytes[at] = v & 0xFF; bytes[at + 1] = v >> 8; };
   auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) bytes[at + i] = (v >> (8 * i)) & 0xFF; };
@@ -104,7 +104,7 @@ bool WriteFormatFields(HMMIO file, const WaveFormatRecord& format) {
   return mmioWrite(file, reinterpret_cast<const char*>(bytes), 16) == 16;
 }
 
-void ReadFormatFields(const uint8_t* bytes, WaveFormatRecord* format) {
+void SampleFileReadFormat(const uint8_t* bytes, WaveFormatRecord* format) {
   auto get16 = [&](int at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
   auto get32 = [&](int at) {
     return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
@@ -118,7 +118,7 @@ void ReadFormatFields(const uint8_t* bytes, WaveFormatRecord* format) {
   format->wBitsPerSample = get16(14);
 }
 
-int64_t ChunkDataOffset(const MMCKINFO& chunk) {
+int64_t SampleFileChunkOffset(const MMCKINFO& chunk) {
   return static_cast<int64_t>(chunk.dwDataOffset) | (static_cast<int64_t>(chunk.dwDataOffsetHigh) << 32);
 }
 
@@ -133,7 +133,7 @@ int64_t SampleFileTargetLength(const SampleInfo* sample, int64_t elements) {
 }
 
 // Sets the file's length and opens it again for reading and writing.
-bool SetSampleFileLength(SampleInfo* sample, int64_t length) {
+bool SampleFileSetLength(SampleInfo* sample, int64_t length) {
   FileSampleRecord* record = sample->si_Extension;
   ProjektSampleFile file;
   std::strncpy(file.psf_Name, record->fsi_Name, sizeof(file.psf_Name) - 1);
@@ -144,9 +144,9 @@ bool SetSampleFileLength(SampleInfo* sample, int64_t length) {
 }
 
 // Common start of both file modes: the record, the file, the blocks.
-bool PrepareSampleFile(SampleInfo* sample, const char* name, uint32_t flags, const SampleParams* params, DWORD openFlags,
+bool SampleFilePrepare(SampleInfo* sample, const char* name, uint32_t flags, const SampleParams* params, DWORD openFlags,
                        bool report, const char* noRecordText, long line, bool* hasFileData) {
-  FileSampleRecord* record = NewFileRecord(name, noRecordText, line);
+  FileSampleRecord* record = SampleFileNewRecord(name, noRecordText, line);
   if (!record) return false;
   sample->si_Extension = record;
   *hasFileData = !(flags & SF_DECODED);
@@ -159,7 +159,7 @@ bool PrepareSampleFile(SampleInfo* sample, const char* name, uint32_t flags, con
   } else {
     record->fsi_File = OpenSampleFileHandle(record->fsi_Name, openFlags, report);
     if (!record->fsi_File) {
-      DropFileRecord(sample);
+      SampleFileDropRecord(sample);
       return false;
     }
   }
@@ -178,7 +178,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
   bool existingWave = (flags & SF_WAVE_EXISTS) && (flags & SF_WAVE);
   DWORD openFlags = existingWave ? MMIO_READWRITE : (MMIO_READWRITE | MMIO_CREATE);
   bool hasFileData = false;
-  if (!PrepareSampleFile(sample, name, flags, params, openFlags, false, "Error in FileSampleInfo", 457, &hasFileData))
+  if (!SampleFilePrepare(sample, name, flags, params, openFlags, false, "Error in FileSampleInfo", 457, &hasFileData))
     return false;
   FileSampleRecord* record = sample->si_Extension;
   if (existingWave) record->fsi_LastWriteTime = SampleFileWriteTime(record->fsi_Name);
@@ -188,7 +188,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
   if (sample->si_BytesPerElement < 1) sample->si_BytesPerElement = 1;
   if (!AllocSampleFileBlocks(sample, elements)) {
     FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
-    DropFileRecord(sample);
+    SampleFileDropRecord(sample);
     return false;
   }
   SetSampleFormat(sample, bits, BytesPerSampleForBits(bits));
@@ -197,7 +197,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
   if (projekt) sample->si_SampleRate = projekt->pi_Periods;
   if ((flags & SF_WAVE) && hasFileData) {
     int32_t channels = (flags & SF_STEREO) ? 2 : ((flags & SF_MONO) ? 1 : 0);
-    FillWaveFormat(sample, channels, &record->fsi_Format);
+    SampleFileFillFormat(sample, channels, &record->fsi_Format);
     record->fsi_Format.wFormatTag = 1;
     record->fsi_RiffChunk.fccType = kWaveForm;
     MMRESULT result = mmioCreateChunk(record->fsi_File, &record->fsi_RiffChunk, MMIO_CREATERIFF);
@@ -206,18 +206,18 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
       record->fsi_FmtChunk.cksize = 16;
       result = mmioCreateChunk(record->fsi_File, &record->fsi_FmtChunk, 0);
     }
-    if (result == MMSYSERR_NOERROR && !WriteFormatFields(record->fsi_File, record->fsi_Format)) result = MMIOERR_CANNOTWRITE;
+    if (result == MMSYSERR_NOERROR && !SampleFileWriteFormat(record->fsi_File, record->fsi_Format)) result = MMIOERR_CANNOTWRITE;
     if (result == MMSYSERR_NOERROR) result = mmioAscend(record->fsi_File, &record->fsi_FmtChunk, 0);
     if (result == MMSYSERR_NOERROR) {
       record->fsi_DataChunk.ckid = kDataChunk;
       result = mmioCreateChunk(record->fsi_File, &record->fsi_DataChunk, 0);
     }
-    if (result == MMSYSERR_NOERROR) record->fsi_DataOffset = ChunkDataOffset(record->fsi_DataChunk);
+    if (result == MMSYSERR_NOERROR) record->fsi_DataOffset = SampleFileChunkOffset(record->fsi_DataChunk);
     else ReportSampleFileError(result);
   }
-  if (hasFileData && !SetSampleFileLength(sample, SampleFileTargetLength(sample, elements))) {
+  if (hasFileData && !SampleFileSetLength(sample, SampleFileTargetLength(sample, elements))) {
     FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
-    DropFileRecord(sample);
+    SampleFileDropRecord(sample);
     return false;
   }
   return true;
@@ -226,7 +226,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
 bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const char* name, uint32_t flags, bool report,
                     const SampleParams* params) {
   bool hasFileData = false;
-  if (!PrepareSampleFile(sample, name, flags, params, MMIO_READWRITE, report, "No SI->si_Extension", 551, &hasFileData))
+  if (!SampleFilePrepare(sample, name, flags, params, MMIO_READWRITE, report, "No SI->si_Extension", 551, &hasFileData))
     return false;
   FileSampleRecord* record = sample->si_Extension;
   sample->si_Kind = flags & ~SF_EXISTING;
@@ -235,7 +235,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
   if (sample->si_BytesPerElement < 1) sample->si_BytesPerElement = 1;
   auto fail = [&]() {
     FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
-    DropFileRecord(sample);
+    SampleFileDropRecord(sample);
     return false;
   };
   if (!AllocSampleFileBlocks(sample, elements)) return fail();
@@ -261,7 +261,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
     ShowMessageById(1602, 0);
     return fail();
   }
-  ReadFormatFields(bytes, &record->fsi_Format);
+  SampleFileReadFormat(bytes, &record->fsi_Format);
   if (record->fsi_Format.wFormatTag != 1 && record->fsi_Format.wFormatTag != 3) {
     ShowMessageById(1552, 0);
     return fail();
@@ -272,7 +272,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
     ShowMessageById(1601, 0);
     return fail();
   }
-  record->fsi_DataOffset = ChunkDataOffset(record->fsi_DataChunk);
+  record->fsi_DataOffset = SampleFileChunkOffset(record->fsi_DataChunk);
   if (record->fsi_DataChunk.cksize == 0) {
     ShowMessageById(1553, 0);
     return fail();
@@ -307,9 +307,9 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
   }
   // The format as the data really are: float for 32 bits, packed 24 bits.
   WaveFormatRecord format{};
-  FillWaveFormat(sample, sample->si_Channels, &format);
-  int64_t fmtData = ChunkDataOffset(record->fsi_FmtChunk);
-  if (fmtData <= 0 || SeekFileHandle(file, fmtData, kSeekFromStart) != fmtData || !WriteFormatFields(file, format))
+  SampleFileFillFormat(sample, sample->si_Channels, &format);
+  int64_t fmtData = SampleFileChunkOffset(record->fsi_FmtChunk);
+  if (fmtData <= 0 || SeekFileHandle(file, fmtData, kSeekFromStart) != fmtData || !SampleFileWriteFormat(file, format))
     return 0;
   record->fsi_Format = format;
   mmioFlush(file, 0);
@@ -324,7 +324,7 @@ void CloseSampleFile(SampleInfo* sample) {
 
 bool ResizeSampleFile(SampleInfo* sample, int64_t length) {
   if (!sample || !sample->si_Extension || (sample->si_TrackFlags & TRACK_NO_FILE_DATA)) return true;
-  return SetSampleFileLength(sample, SampleFileTargetLength(sample, length));
+  return SampleFileSetLength(sample, SampleFileTargetLength(sample, length));
 }
 
 bool CheckOverviewFileLength(SampleInfo* sample, const char* name, uint32_t flags) {

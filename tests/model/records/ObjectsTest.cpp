@@ -222,3 +222,34 @@ TEST_F(ObjectsTest, FreeingNothingReportsAnInternalError) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* ObjectsTestProgramFolder() { return "/opt/JX/"; }
+
+TEST_F(ObjectsTest, EffectPathIsTheSourceNameBehindTheProgramFolder) {
+  SetEffectPathProgramFolder(ObjectsTestProgramFolder);
+  ProjektInfo* media = NewMedia(SF_MEMORY, 10);
+  std::strcpy(media->pi_SourceFileName, "/OPT/jx/Effects/fire.vfx");
+  PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+  void* effectData[1] = {nullptr};
+  EXPECT_FALSE(CreateObjectEffectPath(object));  // no source, no effect data
+  object->ple_SourceProjekt = media;
+  object->ple_pEffectData = effectData;
+  ASSERT_TRUE(CreateObjectEffectPath(object));
+  auto* record = static_cast<uint8_t*>(effectData[0]);
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(296u, static_cast<uint32_t>(record[0] | record[1] << 8));
+  EXPECT_EQ(2, record[4]);
+  EXPECT_STREQ("Effects/fire.vfx", reinterpret_cast<const char*>(record + 5));
+  FreeTypedMemory(record, 296, MEMTYPE_VFX);
+  std::strcpy(media->pi_SourceFileName, "/elsewhere/fire.vfx");
+  EXPECT_FALSE(CreateObjectEffectPath(object));
+  FreeTypedMemory(effectData[0], 296, MEMTYPE_VFX);
+  object->ple_pEffectData = nullptr;
+  object->ple_SourceProjekt = nullptr;
+  FreePlayListEntry(object);
+  SetEffectPathProgramFolder(nullptr);
+}
+
+}  // namespace
