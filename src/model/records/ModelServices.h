@@ -119,7 +119,6 @@ struct ModelServices {
   PlayListEntry* (*getCurrentFlaggedObject)(ProjektInfo* projekt) = nullptr;
   void (*setCurrentObject)(ProjektInfo* projekt, PlayListEntry* object, int32_t flags) = nullptr;
   void (*insertObjectSorted)(SampleInfo* track, PlayListEntry* object, int32_t mode) = nullptr;
-  int32_t (*moveObjectBy)(ProjektInfo* movie, int32_t delta, int32_t trackDelta, PlayListEntry* object, int32_t flags) = nullptr;
   void (*adaptObjectToProjektBPM)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
   void (*adjustProjektSize)(ProjektInfo* projekt, int32_t a, int32_t b, int32_t c) = nullptr;
   // Block operations and groups.

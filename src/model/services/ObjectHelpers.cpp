@@ -7,6 +7,7 @@
 #include "gui/legacy/Requesters.h"
 #include "model/records/Envelope.h"
 #include "model/records/ModelServices.h"
+#include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/Projekt.h"
 #include "model/records/Samples.h"
@@ -254,7 +255,7 @@ PlayListEntry* DuplicateObjectOnTrack(ProjektInfo* projekt, SampleInfo* track, i
   if (position > 0) {
     double snapped = services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, position, 1.0, 6) : position;
     int32_t delta = static_cast<int32_t>(snapped) - copy->ple_StartZeit;
-    if (services.moveObjectBy) services.moveObjectBy(projekt, delta, 0, copy, 20);
+    MoveObjectBy(projekt, delta, 0, copy, 20);
   }
   if (services.adaptObjectToProjektBPM) services.adaptObjectToProjektBPM(projekt, copy);
   return copy;
