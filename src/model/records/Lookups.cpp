@@ -213,7 +213,6 @@ ProjektInfo* FindMediaProjektBySourcePath(const char* path, ProjektFilter filter
 
 ProjektInfo* FindNumberedMediaProjekt(const char* path, ProjektFilter filter, int32_t parts, int32_t mode) {
   if (!path) return nullptr;
-  const ModelServices& services = GetModelServices();
   std::string folder6Text = LookupProgramFolder(kFolderSampleData);
   const char* folder6 = folder6Text.c_str();
   auto baseOf = [](const std::string& text) {
@@ -256,7 +255,6 @@ ProjektInfo* FindProjektByName(const char* path, const char* name, const char* f
   if (ProjektInfo* p = FindNumberedMediaProjekt(path, filter, parts, mode)) return p;
   if (cdFlag == -1) cdFlag = path && IsCDROMPath(path) ? 1 : 0;
   if (cdFlag == 0) return nullptr;
-  const ModelServices& model = GetModelServices();
   std::string joined = LookupJoin(LookupProgramFolder(kFolderSampleData).c_str(), name);
   return FindMediaProjektBySourcePath(joined.c_str(), filter);
 }
@@ -690,7 +688,6 @@ PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* trac
 
 ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath) {
   if (!path || !outPath) return nullptr;
-  const ModelServices& model = GetModelServices();
   const LookupServices& services = InstalledLookupServices();
   std::string folder = LookupProgramFolder(kFolderSampleData);
   std::string text = path;

@@ -4,7 +4,9 @@
 // and tempo, track object lists, envelopes, drag engine, sample pages and
 // overviews, media projects). Each owner fills its members at start-up; an
 // empty member does what the program does when that part is absent: no
-// window to redraw, no mixer to update, nothing to release.
+// window to redraw, no mixer to update, nothing to release. Owners take the
+// current set, fill their own members and set it back, so that one owner
+// does not clear another's.
 #pragma once
 
 #include <cstdint>

@@ -136,7 +136,7 @@ int64_t SampleFileTargetLength(const SampleInfo* sample, int64_t elements) {
 bool SampleFileSetLength(SampleInfo* sample, int64_t length) {
   FileSampleRecord* record = sample->si_Extension;
   ProjektSampleFile file;
-  std::strncpy(file.psf_Name, record->fsi_Name, sizeof(file.psf_Name) - 1);
+  std::snprintf(file.psf_Name, sizeof(file.psf_Name), "%s", record->fsi_Name);
   file.psf_Handle = record->fsi_File;
   LONGLONG reached = ReopenFileHandle(&file, length, record->fsi_Name);
   record->fsi_File = file.psf_Handle;
