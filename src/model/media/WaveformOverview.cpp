@@ -57,7 +57,11 @@ void PageOverviewOf(SampleInfo* sample, int32_t overviewAddress, int32_t count, 
   if (!overview || overview->si_Length <= 0 || !data) return;
   VPointer* writer = CreateOverviewWriter<T>(overview, overviewAddress);
   if (!writer) return;
+  // The overview holds whole groups only: a partial group at the sample's
+  // end would overwrite the last value.
+  const int64_t room = overview->si_Length - overviewAddress;
   if (!stereo) {
+    if (int64_t{count} > room * kOverviewFactor) count = static_cast<int32_t>(room * kOverviewFactor);
     for (int32_t remaining = count; remaining > 0;) {
       int32_t group = std::min(kOverviewFactor, remaining);
       StoreOverviewValue<T>(writer, static_cast<T>(OverviewGroupPeak(data, group, 1, limit, limited)));
@@ -65,6 +69,7 @@ void PageOverviewOf(SampleInfo* sample, int32_t overviewAddress, int32_t count, 
       remaining -= group;
     }
   } else {
+    if (int64_t{count} > room * kOverviewFactor) count = static_cast<int32_t>(room * kOverviewFactor);
     for (int32_t remaining = count / 2; remaining > 0;) {
       int32_t frames = std::min(kOverviewFactor, remaining);
       StoreOverviewValue<T>(writer, static_cast<T>(OverviewGroupPeak(data, frames, 2, limit, limited)));
