@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/samples/SamplePages.h"
+#include "core/text/ResString.h"
 #include "model/records/Sample.h"
 
 namespace {
@@ -114,8 +115,8 @@ void ConvertRateOf(SampleInfo* source, SampleInfo* destination, int32_t trackInd
   if (!out.Valid()) return;
   RateSourceCursor<T> in(source, TrackChannels(source));
   if (!in.Valid()) return;
-  StartProgressOnBar(&in.Pointer()->vp_Progress, 0, static_cast<int32_t>(source->si_Length), kRateProgressText,
-                     trackIndex, trackCount, 2);
+  InitProgressDisplay(&in.Pointer()->vp_Progress, 0, static_cast<int32_t>(source->si_Length),
+                      GetResStringOrDefault(kRateProgressText, "Resampling..."), trackIndex, trackCount, 2);
   const int32_t channels = TrackChannels(source);
   const int64_t step = static_cast<int64_t>(static_cast<double>(kRateOne) / factor);
   int32_t previous[2] = {0, 0};
@@ -187,8 +188,8 @@ void StretchOf(SampleInfo* source, SampleInfo* destination, int32_t trackIndex, 
   if (!first.Valid()) return;
   RateSourceCursor<T> second(source, channels);
   if (!second.Valid()) return;
-  StartProgressOnBar(&first.Pointer()->vp_Progress, 0, static_cast<int32_t>(source->si_Length),
-                     kStretchProgressText, trackIndex, trackCount, 2);
+  InitProgressDisplay(&first.Pointer()->vp_Progress, 0, static_cast<int32_t>(source->si_Length),
+                      GetResStringOrDefault(kStretchProgressText, "Time stretching..."), trackIndex, trackCount, 2);
 
   const int64_t sourceLength = source->si_Length;
   int64_t outputLength = static_cast<int64_t>(std::floor(factor * static_cast<double>(sourceLength)));

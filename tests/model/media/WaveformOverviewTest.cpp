@@ -132,13 +132,13 @@ TEST_F(WaveformOverviewTest, FloatAndByteTracksKeepTheirOwnElementType) {
     float expected;
   };
   for (const Case& c : {Case{8, -128.0f, 127.0f}, Case{32, -0.75f, 0.75f}, Case{16, -32768.0f, 32767.0f}}) {
-    ProjektInfo* projekt = MakeMediaProjekt(1, 1024, c.bits, SF_FILE, "m" + std::to_string(c.bits) + ".HDP", true);
+    ProjektInfo* projekt = MakeMediaProjekt(1, 16384, c.bits, SF_FILE, "m" + std::to_string(c.bits) + ".HDP", true);
     ASSERT_NE(projekt, nullptr);
     SampleInfo* track = Track(projekt);
-    FillTrack(track, std::vector<float>(1024, c.value), VP_WRITE | VP_OVERVIEW);
-    EXPECT_EQ(ReadTrack(track->si_Overview), std::vector<float>(8, c.expected)) << c.bits;
+    FillTrack(track, std::vector<float>(16384, c.value), VP_WRITE | VP_OVERVIEW);
+    EXPECT_EQ(ReadTrack(track->si_Overview), std::vector<float>(128, c.expected)) << c.bits;
     EXPECT_EQ(UpdateProjektOverview(projekt, 0), 1);
-    EXPECT_EQ(ReadTrack(track->si_Overview->si_Overview, 1)[0], c.expected) << c.bits;
+    EXPECT_EQ(ReadTrack(track->si_Overview->si_Overview), std::vector<float>(1, c.expected)) << c.bits;
   }
 }
 
