@@ -80,6 +80,10 @@ struct BenchTrack {
     params.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
     projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
     if (projekt) track = reinterpret_cast<SampleInfo*>(projekt->pi_SampleInfoList.mlh_Head);
+    // Every block of an opened wave file has its data in the file.
+    if (track)
+      for (MinNode* node = track->si_BlockEntryList.mlh_Head; node->mln_Succ; node = node->mln_Succ)
+        reinterpret_cast<BlockEntry*>(node)->be_Flags &= ~BE_NOT_IN_FILE;
   }
 };
 

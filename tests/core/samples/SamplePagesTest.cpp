@@ -258,3 +258,58 @@ TEST_F(SamplePagesTest, FilePositionsBeyondFourGigabytes) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_decoderOpens = 0;
+int64_t g_lastFrame = -1;
+
+class SampleDecoderTest : public samplestest::SampleEngineTest {
+ protected:
+  void TearDown() override {
+    SetSampleDecoderServices({});
+    SampleEngineTest::TearDown();
+  }
+};
+
+// A sample without file data of its own reads through the decoding reader,
+// opened on first use, at frame positions.
+TEST_F(SampleDecoderTest, DecodedSampleReadsThroughTheReader) {
+  SampleDecoderServices services;
+  static int reader = 0;
+  services.openSampleDecoder = [](ProjektInfo*, SampleInfo* sample, const char*, void*) -> int32_t {
+    ++g_decoderOpens;
+    sample->si_Extension->fsi_ReaderState = &reader;
+    return 1;
+  };
+  services.readSampleDecoder = [](void* state, void* buffer, int64_t frame, uint32_t bytes) -> int32_t {
+    if (state != &reader) return 0;
+    g_lastFrame = frame;
+    auto* values = static_cast<int16_t*>(buffer);
+    for (uint32_t i = 0; i < bytes / 2; ++i) values[i] = static_cast<int16_t>((frame * 2 + i) % 1000);
+    return 1;
+  };
+  SetSampleDecoderServices(services);
+  g_decoderOpens = 0;
+  ProjektInfo* projekt = MakeMediaProjekt(1, 20000, 16, SF_FILE | SF_STEREO | SF_DECODED, "decoded.HDP");
+  ASSERT_NE(projekt, nullptr);
+  SampleInfo* track = Track(projekt);
+  // The reader holds data for every block.
+  for (MinNode* n = track->si_BlockEntryList.mlh_Head; n->mln_Succ; n = n->mln_Succ)
+    reinterpret_cast<BlockEntry*>(n)->be_Flags &= ~BE_NOT_IN_FILE;
+  VPointer* pointer = CreateShortPointer(track, 16384, VP_READ, __FILE__, __LINE__);
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(g_decoderOpens, 1);
+  EXPECT_EQ(g_lastFrame, 8192);
+  EXPECT_EQ(ReadVPointerSampleAsShort(pointer), 16384 % 1000);
+  FreeVPointer(pointer, __FILE__, __LINE__);
+  // Without a reader nothing is read, and the failure is marked once.
+  SetSampleDecoderServices({});
+  track->si_Extension->fsi_ReaderState = nullptr;
+  ASSERT_EQ(FreeAllPagesForSI(track), 1);
+  uint8_t buffer[8];
+  EXPECT_EQ(MovePosition(track, buffer, 8, 0, 1), 0);
+  EXPECT_TRUE(track->si_Flags2 & SI2_IO_ERROR);
+}
+
+}  // namespace
