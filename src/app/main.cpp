@@ -1,6 +1,8 @@
 // jxstudio's entry point. The application shell's start-up sequence takes over
 // here once it exists; until then the program prepares what is built (its two
 // folders, the registry store and the string table), says so and ends.
+#include "core/log/Logger.h"
+#include "core/system/ProgramVersion.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
@@ -28,6 +30,8 @@ int main(int, char**) {
   if (!IsFolder(program)) return Fail("the program folder is missing: ", program);
   const std::string home = JxHomeDir();
   if (!IsFolder(home)) return Fail("cannot create the home folder: ", home);
+  GetGlobalLogger();
+  LogPrintfAtCurrentLevel("%s (V%s) started", GetProductName().c_str(), GetProductVersion().c_str());
 
   HKEY software = nullptr;
   if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &software, nullptr) !=
@@ -40,5 +44,6 @@ int main(int, char**) {
   if (!JxLoadString(1499, probe)) return Fail("the string table is missing in ", program + "/strings");
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
+  CloseGlobalLogger();
   return 0;
 }

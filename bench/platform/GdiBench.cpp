@@ -1,0 +1,166 @@
+// GDI blits at 1920 × 1080 beside a plain memcpy of the same bytes, the limit
+// any copy can reach; and a full window repaint, which must stay far below the
+// 40 ms of one frame at 25 fps.
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+constexpr size_t kBytes = size_t(kW) * kH * 4;
+
+// A memory DC with a 32-bit DIB section, filled with a pattern.
+struct Picture {
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* bits = nullptr;
+  Picture(int w, int h, bool premultipliedAlpha = false) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t a = premultipliedAlpha ? static_cast<uint32_t>((x + y) & 0xFF) : 0xFF;
+        uint32_t c = (x * 7 + y * 3) & 0xFF;
+        // Every eighth pixel is the magenta key for the keyed blit.
+        uint32_t px = (x % 8 == 0) ? 0xFFFF00FFu : (0xFF000000u | (c << 16) | ((255 - c) << 8) | (c / 2));
+        if (premultipliedAlpha) {
+          auto ch = [&](int s) { return ((((px >> s) & 0xFF) * a) / 255) << s; };
+          px = (a << 24) | ch(16) | ch(8) | ch(0);
+        }
+        bits[size_t(y) * w + x] = px;
+      }
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, bmp);
+  }
+  ~Picture() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+};
+
+// The window's image, as the window system hands it over.
+struct Window {
+  QImage image{kW, kH, QImage::Format_RGB32};
+  HDC dc;
+  Window() {
+    image.fill(Qt::white);
+    dc = GdiCreateSurfaceDC(&image, POINT{0, 0}, nullptr);
+  }
+  ~Window() { GdiDeleteSurfaceDC(dc); }
+};
+
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<uint8_t> a(kBytes, 1), b(kBytes, 2);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), kBytes);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+void BM_BitBltSrcCopy(benchmark::State& state) {
+  Picture src(kW, kH);
+  Window win;
+  for (auto _ : state) BitBlt(win.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCCOPY);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_BitBltSrcCopy)->Unit(benchmark::kMillisecond);
+
+void BM_StretchBltHalftone(benchmark::State& state) {
+  Picture src(1280, 720);
+  Window win;
+  SetStretchBltMode(win.dc, HALFTONE);
+  for (auto _ : state) StretchBlt(win.dc, 0, 0, kW, kH, src.dc, 0, 0, 1280, 720, SRCCOPY);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_StretchBltHalftone)->Unit(benchmark::kMillisecond);
+
+void BM_StretchBltColorOnColor(benchmark::State& state) {
+  Picture src(1280, 720);
+  Window win;
+  SetStretchBltMode(win.dc, COLORONCOLOR);
+  for (auto _ : state) StretchBlt(win.dc, 0, 0, kW, kH, src.dc, 0, 0, 1280, 720, SRCCOPY);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_StretchBltColorOnColor)->Unit(benchmark::kMillisecond);
+
+void BM_AlphaBlendPerPixel(benchmark::State& state) {
+  Picture src(kW, kH, true);
+  Window win;
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  for (auto _ : state) AlphaBlend(win.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, bf);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_AlphaBlendPerPixel)->Unit(benchmark::kMillisecond);
+
+void BM_AlphaBlendConstant(benchmark::State& state) {
+  Picture src(kW, kH);
+  Window win;
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+  for (auto _ : state) AlphaBlend(win.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, bf);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_AlphaBlendConstant)->Unit(benchmark::kMillisecond);
+
+void BM_TransparentBlt(benchmark::State& state) {
+  Picture src(kW, kH);
+  Window win;
+  for (auto _ : state) TransparentBlt(win.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, RGB(255, 0, 255));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_TransparentBlt)->Unit(benchmark::kMillisecond);
+
+// What a window's paint does: a back buffer cleared, a picture and a few
+// dozen controls' frames and captions drawn into it, the buffer copied out.
+void BM_FullWindowRepaint(benchmark::State& state) {
+  GdiEnsureGuiApplication();
+  Picture video(1280, 720);
+  Window win;
+  HDC back = CreateCompatibleDC(win.dc);
+  HBITMAP backBmp = CreateCompatibleBitmap(win.dc, kW, kH);
+  HGDIOBJ oldBack = SelectObject(back, backBmp);
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ oldFont = SelectObject(back, font);
+  SetBkMode(back, TRANSPARENT);
+  SetStretchBltMode(back, HALFTONE);
+  for (auto _ : state) {
+    RECT all{0, 0, kW, kH};
+    FillRect(back, &all, GetSysColorBrush(COLOR_BTNFACE));
+    StretchBlt(back, 320, 60, 1280, 720, video.dc, 0, 0, 1280, 720, SRCCOPY);
+    for (int i = 0; i < 40; ++i) {
+      RECT r{10 + (i % 10) * 190, 820 + (i / 10) * 60, 190 + (i % 10) * 190, 870 + (i / 10) * 60};
+      DrawEdge(back, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+      DrawText(back, "&Button caption", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
+    BitBlt(win.dc, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
+  }
+  SelectObject(back, oldFont);
+  DeleteObject(font);
+  SelectObject(back, oldBack);
+  DeleteObject(backBmp);
+  DeleteDC(back);
+}
+BENCHMARK(BM_FullWindowRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,618 @@
+// Blits: ternary raster operations on 32-bit pixels, stretching (nearest or
+// smooth), monochrome conversions through the DCs' colours, DIB transfers,
+// colour-keyed and alpha-blended copies, single pixels.
+#include "platform/gdi/GdiDib.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/win/Handles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Pixel loops are this file's whole work: vectorized, they run several times
+// faster. (Kept to this file; a unity build resumes the usual options after it.)
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+
+namespace jxgdi {
+
+namespace blitdetail {
+
+template <class F>
+inline void RowOp(uint32_t* d, const uint32_t* s, const uint32_t* p, int n, F f) {
+  for (int i = 0; i < n; ++i) d[i] = f(p[i], s[i], d[i]) | 0xFF000000u;
+}
+
+// Rounded x / 255 in each 16-bit lane of a word holding two 8-bit channels
+// scaled by up to 255.
+inline uint32_t Div255Lanes(uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Scales all four channels of a pixel by a / 255.
+inline uint32_t ScalePixel(uint32_t px, uint32_t a) {
+  uint32_t rb = Div255Lanes((px & 0x00FF00FFu) * a);
+  uint32_t ag = Div255Lanes(((px >> 8) & 0x00FF00FFu) * a);
+  return rb | (ag << 8);
+}
+
+// Source over destination for a premultiplied source pixel: s + d × (255 − a) / 255,
+// each channel saturated (a source that is not truly premultiplied could overflow).
+inline uint32_t OverPremultiplied(uint32_t s, uint32_t d) {
+  uint32_t inv = 255 - (s >> 24);
+  uint32_t rb = (s & 0x00FF00FFu) + Div255Lanes((d & 0x00FF00FFu) * inv);
+  uint32_t ag = ((s >> 8) & 0x00FF00FFu) + Div255Lanes(((d >> 8) & 0x00FF00FFu) * inv);
+  uint32_t satRb = rb & 0x01000100u, satAg = ag & 0x01000100u;
+  rb = (rb | (satRb - (satRb >> 8))) & 0x00FF00FFu;
+  ag = (ag | (satAg - (satAg >> 8))) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
+// s × a / 255 + d × (255 − a) / 255 with one rounding.
+inline uint32_t MixConstant(uint32_t s, uint32_t d, uint32_t a) {
+  uint32_t inv = 255 - a;
+  uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * inv);
+  uint32_t ag = Div255Lanes(((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * inv);
+  return rb | (ag << 8);
+}
+
+// The per-row kernels of the blends and the keyed copy, without branches so
+// that the compiler vectorizes them.
+// Rounded x / 255 for x up to 255 × 255.
+inline uint8_t Div255(uint32_t x) {
+  x += 128;
+  return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit channels: rounded x / 255.
+inline __m128i Div255x8(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's alpha in all four of its 16-bit channels.
+inline __m128i AlphaX8(__m128i px16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+#endif
+
+void BlendRowPremultiplied(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca,
+                           uint32_t alphaOr) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), k = _mm_set1_epi16(static_cast<short>(sca));
+  const __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+    __m128i s0 = _mm_unpacklo_epi8(sv, zero), s1 = _mm_unpackhi_epi8(sv, zero);
+    if (sca != 255) {
+      s0 = Div255x8(_mm_mullo_epi16(s0, k));
+      s1 = Div255x8(_mm_mullo_epi16(s1, k));
+    }
+    __m128i d0 = _mm_unpacklo_epi8(dv, zero), d1 = _mm_unpackhi_epi8(dv, zero);
+    d0 = Div255x8(_mm_mullo_epi16(d0, _mm_sub_epi16(c255, AlphaX8(s0))));
+    d1 = Div255x8(_mm_mullo_epi16(d1, _mm_sub_epi16(c255, AlphaX8(s1))));
+    // Packing saturates a channel that overflows 255.
+    __m128i r = _mm_packus_epi16(_mm_add_epi16(s0, d0), _mm_add_epi16(s1, d1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_or_si128(r, orv));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t sp = s[i], dp = o[i], out = 0;
+    uint32_t a = sca == 255 ? sp >> 24 : Div255((sp >> 24) * sca);
+    for (int sh = 0; sh < 32; sh += 8) {
+      uint32_t sc = (sp >> sh) & 0xFF;
+      if (sca != 255) sc = Div255(sc * sca);
+      uint32_t v = sc + Div255(((dp >> sh) & 0xFF) * (255 - a));
+      out |= (v > 255 ? 255 : v) << sh;
+    }
+    o[i] = out | alphaOr;
+  }
+}
+
+void BlendRowConstant(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca, uint32_t alphaOr) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(sca)),
+                inv = _mm_set1_epi16(static_cast<short>(255 - sca));
+  const __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), k),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), k),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv));
+    __m128i r = _mm_packus_epi16(Div255x8(lo), Div255x8(hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_or_si128(r, orv));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t sp = s[i], dp = o[i], out = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+      out |= uint32_t(Div255(((sp >> sh) & 0xFF) * sca + ((dp >> sh) & 0xFF) * (255 - sca))) << sh;
+    o[i] = out | alphaOr;
+  }
+}
+void KeyedRow(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t key, uint32_t alphaOr) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = s[i];
+    o[i] = ((v & 0xFFFFFFu) != key) ? (v | alphaOr) : o[i];
+  }
+}
+}  // namespace blitdetail
+
+void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int n, uint32_t alphaOr) {
+  using blitdetail::RowOp;
+  switch (rop) {
+    case 0xCC:  // SRCCOPY keeps the source's four bytes
+      if (alphaOr) {
+        for (int i = 0; i < n; ++i) d[i] = s[i] | alphaOr;
+      } else if (d != s) {
+        std::memmove(d, s, static_cast<size_t>(n) * 4);
+      }
+      return;
+    case 0xEE: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S | D; }); return;
+    case 0x88: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S & D; }); return;
+    case 0x66: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S ^ D; }); return;
+    case 0x44: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S & ~D; }); return;
+    case 0x33: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t) { return ~S; }); return;
+    case 0x11: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~(S | D); }); return;
+    case 0xC0: RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t) { return P & S; }); return;
+    case 0xBB: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~S | D; }); return;
+    case 0xF0: RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t) { return P; }); return;
+    case 0xFB: RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t D) { return P | ~S | D; }); return;
+    case 0x5A: RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t D) { return P ^ D; }); return;
+    case 0x55: RowOp(d, d, d, n, [](uint32_t, uint32_t, uint32_t D) { return ~D; }); return;
+    case 0x00: std::fill_n(d, n, 0xFF000000u); return;
+    case 0xFF: std::fill_n(d, n, 0xFFFFFFFFu); return;
+    case 0xAA: return;  // the destination itself
+    default: {
+      // Any other operation from its truth table: bit i is the result for
+      // pattern bit P, source bit S and destination bit D with i = 4P + 2S + D.
+      const uint32_t zero = 0;
+      for (int i = 0; i < n; ++i) {
+        uint32_t P = p ? p[i] : zero, S = s ? s[i] : zero, D = d[i], r = 0;
+        for (int k = 0; k < 8; ++k) {
+          if (!((rop >> k) & 1)) continue;
+          r |= ((k & 4) ? P : ~P) & ((k & 2) ? S : ~S) & ((k & 1) ? D : ~D);
+        }
+        d[i] = r | 0xFF000000u;
+      }
+    }
+  }
+}
+
+namespace blitdetail {
+
+// Source pixels as the destination sees them.
+struct Converter {
+  enum Kind { None, MonoToColor, ColorToMono } kind = None;
+  uint32_t fg = 0, bg = 0, key = 0;
+  uint32_t operator()(uint32_t v) const {
+    switch (kind) {
+      case MonoToColor: return (v & 0xFFFFFF) ? bg : fg;
+      case ColorToMono: return ((v & 0xFFFFFF) == key) ? 0xFFFFFFFFu : 0xFF000000u;
+      default: return v;
+    }
+  }
+};
+
+Converter MakeConverter(const BlitSource& src, const DcObject& dst, bool dstMono) {
+  Converter c;
+  if (src.mono && !dstMono) {
+    c.kind = Converter::MonoToColor;
+    c.fg = PixelOf(dst.st.textColor);
+    c.bg = PixelOf(dst.st.bkColor);
+  } else if (!src.mono && dstMono) {
+    c.kind = Converter::ColorToMono;
+    c.key = PixelOf(src.bkColor) & 0xFFFFFF;
+  }
+  return c;
+}
+
+// The contiguous run of destination indexes [0, n) whose mapped source index
+// lies in [0, limit).
+void ValidRun(const std::vector<int>& map, int limit, int& first, int& last) {
+  first = 0;
+  last = static_cast<int>(map.size()) - 1;
+  while (first <= last && (map[first] < 0 || map[first] >= limit)) ++first;
+  while (last >= first && (map[last] < 0 || map[last] >= limit)) --last;
+}
+
+std::vector<int> NearestMap(int dstLen, int srcStart, int srcLen, bool mirror) {
+  std::vector<int> m(static_cast<size_t>(dstLen));
+  for (int i = 0; i < dstLen; ++i) {
+    int64_t si = ((2 * int64_t(i) + 1) * srcLen) / (2 * int64_t(dstLen));
+    if (mirror) si = srcLen - 1 - si;
+    m[static_cast<size_t>(i)] = srcStart + static_cast<int>(si);
+  }
+  return m;
+}
+
+}  // namespace blitdetail
+
+bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect,
+              DWORD rop, int stretchMode) {
+  using namespace blitdetail;
+  uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
+  bool useS = RopUsesSource(ri), useP = RopUsesPattern(ri);
+  if (useS && (!src || !src->view.Valid())) return false;
+  if (dst.type == DcObject::Type::Info) return true;
+  Target t(dst);
+  if (!t.Ok()) return false;
+  if (dstRect.isEmpty()) return true;
+  QRect dv = dstRect.translated(t.offset);
+  QRegion area = t.clip.intersected(dv);
+  if (area.isEmpty()) return true;
+
+  const BrushObject* brush = dst.st.brush.get();
+  std::vector<uint32_t> prow, srow;
+
+  // Prepare the source as a same-size, unmirrored view where possible.
+  PixelView sv;
+  QPoint sOff;  // view coordinates of the source pixel for destination view pixel (0, 0) in the direct case
+  std::vector<int> xmap, ymap;
+  QImage scaled;
+  AlignedBytes copy;
+  Converter conv;
+  if (useS) {
+    conv = MakeConverter(*src, dst, t.mono);
+    sv = src->view;
+    bool same = dstRect.size() == srcRect.size() && !mirrorX && !mirrorY;
+    if (!same && stretchMode == HALFTONE && !src->mono && !t.mono) {
+      // Smooth resampling: the source rectangle scaled to the destination size.
+      QRect sr = srcRect & QRect(0, 0, sv.width, sv.height);
+      if (sr.isEmpty()) return true;
+      QImage part = ViewToImage(sv, sr);
+      scaled = part.scaled(dstRect.width(), dstRect.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      if (mirrorX || mirrorY) scaled = scaled.mirrored(mirrorX, mirrorY);
+      scaled = scaled.convertToFormat(QImage::Format_RGB32);
+      sv = PixelView{scaled.bits(), scaled.bytesPerLine(), scaled.width(), scaled.height()};
+      srcRect = QRect(0, 0, scaled.width(), scaled.height());
+      same = true;
+    }
+    if (same) {
+      sOff = srcRect.topLeft() - dv.topLeft();
+      area &= QRect(0, 0, sv.width, sv.height).translated(-sOff);
+      if (area.isEmpty()) return true;
+      // Overlapping copies within one surface read from a copy of the source.
+      if (sv.row0 == t.view.row0 && sv.stride == t.view.stride) {
+        QRect need = area.boundingRect().translated(sOff);
+        copy = AllocPixels(static_cast<size_t>(need.width()) * 4 * need.height());
+        if (!copy) return false;
+        PixelView cv{copy.get(), static_cast<ptrdiff_t>(need.width()) * 4, need.width(), need.height()};
+        for (int y = 0; y < need.height(); ++y)
+          std::memcpy(cv.Row(y), sv.Row(need.top() + y) + need.left(), static_cast<size_t>(need.width()) * 4);
+        sv = cv;
+        sOff -= need.topLeft();
+      }
+    } else {
+      xmap = NearestMap(dv.width(), srcRect.left(), srcRect.width(), mirrorX);
+      ymap = NearestMap(dv.height(), srcRect.top(), srcRect.height(), mirrorY);
+      int x0, x1, y0, y1;
+      ValidRun(xmap, sv.width, x0, x1);
+      ValidRun(ymap, sv.height, y0, y1);
+      if (x0 > x1 || y0 > y1) return true;
+      area &= QRect(dv.left() + x0, dv.top() + y0, x1 - x0 + 1, y1 - y0 + 1);
+      if (area.isEmpty()) return true;
+      if (sv.row0 == t.view.row0 && sv.stride == t.view.stride) {
+        QImage tmp = ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
+        scaled = tmp;
+        sv = PixelView{scaled.bits(), scaled.bytesPerLine(), scaled.width(), scaled.height()};
+      }
+    }
+  }
+
+  t.MarkWritten();
+  bool direct = useS && xmap.empty() && conv.kind == Converter::None;
+  for (const QRect& c : area) {
+    int n = c.width();
+    if (useP) prow.resize(static_cast<size_t>(n));
+    if (useS && !direct) srow.resize(static_cast<size_t>(n));
+    uint32_t solid = 0;
+    bool solidP = useP && brush && brush->style == BS_SOLID;
+    if (solidP) {
+      solid = BrushSolidPixel(*brush, dst);
+      if (t.mono) solid = MonoOf(solid);
+      std::fill(prow.begin(), prow.end(), solid);
+    }
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+      uint32_t* d = t.view.Row(y) + c.left();
+      if (useP && !solidP) {
+        if (brush) BrushRow(*brush, dst, c.left() - t.offset.x(), y - t.offset.y(), n, prow.data(), nullptr);
+        else std::fill(prow.begin(), prow.end(), 0xFF000000u);
+        if (t.mono)
+          for (auto& v : prow) v = MonoOf(v);
+      }
+      const uint32_t* s = nullptr;
+      if (useS) {
+        if (direct) {
+          s = sv.Row(y + sOff.y()) + c.left() + sOff.x();
+        } else if (xmap.empty()) {
+          const uint32_t* r = sv.Row(y + sOff.y()) + c.left() + sOff.x();
+          for (int i = 0; i < n; ++i) srow[static_cast<size_t>(i)] = conv(r[i]);
+          s = srow.data();
+        } else {
+          const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
+          const int* xm = &xmap[static_cast<size_t>(c.left() - dv.left())];
+          for (int i = 0; i < n; ++i) srow[static_cast<size_t>(i)] = conv(r[xm[i]]);
+          s = srow.data();
+        }
+      }
+      RopRow(ri, d, s, useP ? prow.data() : nullptr, n, t.alphaOr);
+    }
+  }
+  return true;
+}
+
+namespace blitdetail {
+
+// Normalizes a rectangle given by origin and signed extent: a negative extent
+// reaches back from the origin.
+QRect Norm(int x, int y, int w, int h) {
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  return QRect(x, y, w, h);
+}
+
+struct DcSource {
+  DcPtr dc;
+  std::unique_ptr<Target> t;
+  BlitSource src;
+  bool Open(HDC h) {
+    dc = LookupDc(h);
+    if (!dc) return false;
+    t = std::make_unique<Target>(*dc);
+    if (!t->Ok()) return false;
+    src.view = t->view;
+    src.mono = t->mono;
+    src.bkColor = dc->st.bkColor;
+    return true;
+  }
+  QPoint Offset() const { return t ? t->offset : QPoint(); }
+};
+
+// A DIB's rows as a 32-bit visual view: the caller's memory itself for plain
+// 32-bit pixels, else a converted copy.
+PixelView DibView(const DibFormat& f, const uint8_t* bits, int rows, std::vector<uint32_t>& tmp) {
+  if (f.plain32) {
+    uint8_t* base = const_cast<uint8_t*>(bits);
+    if (f.bottomUp)
+      return PixelView{base + f.stride * static_cast<size_t>(rows - 1), -static_cast<ptrdiff_t>(f.stride), f.width, rows};
+    return PixelView{base, static_cast<ptrdiff_t>(f.stride), f.width, rows};
+  }
+  tmp.assign(static_cast<size_t>(f.width) * rows, 0);
+  PixelView v{reinterpret_cast<uint8_t*>(tmp.data()), static_cast<ptrdiff_t>(f.width) * 4, f.width, rows};
+  for (int y = 0; y < rows; ++y) {
+    int mem = f.bottomUp ? rows - 1 - y : y;
+    f.RowTo32(bits + f.stride * static_cast<size_t>(mem), v.Row(y), 0, f.width);
+  }
+  return v;
+}
+
+}  // namespace blitdetail
+
+}  // namespace jxgdi
+
+using namespace jxgdi;
+
+BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                DWORD rop) {
+  DcPtr d = LookupDc(dest);
+  if (!d) return FALSE;
+  uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
+  QRect dr = d->ToDevice(blitdetail::Norm(xDest, yDest, wDest, hDest));
+  QRect sr = blitdetail::Norm(xSrc, ySrc, wSrc, hSrc);
+  bool mx = (wDest < 0) != (wSrc < 0), my = (hDest < 0) != (hSrc < 0);
+  if (!RopUsesSource(ri)) return BlitCore(*d, dr, false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE : FALSE;
+  blitdetail::DcSource s;
+  if (!s.Open(src)) return FALSE;
+  sr = s.dc->ToDevice(sr);
+  if (sr.isEmpty()) return TRUE;
+  return BlitCore(*d, dr, mx, my, &s.src, sr.translated(s.Offset()), rop, d->st.stretchMode) ? TRUE : FALSE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
+  return StretchBlt(dest, x, y, cx, cy, src, x1, y1, cx, cy, rop);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+  DcPtr d = LookupDc(dc);
+  if (!d) return FALSE;
+  uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
+  if (RopUsesSource(ri)) return FALSE;
+  return BlitCore(*d, d->ToDevice(blitdetail::Norm(x, y, w, h)), false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE
+                                                                                                             : FALSE;
+}
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+  DcPtr d = LookupDc(dc);
+  if (!d || !bits || !info) return 0;
+  DibFormat f;
+  if (!f.Parse(info, usage, d->st.palette.get())) return 0;
+  std::vector<uint32_t> tmp;
+  BlitSource s;
+  s.view = blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
+  QRect sr = blitdetail::Norm(xSrc, ySrc, srcWidth, srcHeight);
+  // A bottom-up DIB counts its source rows from the bottom.
+  if (f.bottomUp) sr.moveTop(f.height - sr.top() - sr.height());
+  QRect dr = d->ToDevice(blitdetail::Norm(xDest, yDest, destWidth, destHeight));
+  bool mx = (destWidth < 0) != (srcWidth < 0), my = (destHeight < 0) != (srcHeight < 0);
+  if (!BlitCore(*d, dr, mx, my, &s, sr, rop, d->st.stretchMode)) return 0;
+  return srcHeight < 0 ? -srcHeight : srcHeight;
+}
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
+  DcPtr d = LookupDc(dc);
+  if (!d || !bits || !info || lines == 0) return 0;
+  DibFormat f;
+  if (!f.Parse(info, usage, d->st.palette.get())) return 0;
+  int H = f.height;
+  int band = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(H)));
+  // The band's visual rows and the source rectangle's, in whole-DIB terms.
+  int bandTop = f.bottomUp ? H - static_cast<int>(startScan) - band : static_cast<int>(startScan);
+  int srcTop = f.bottomUp ? H - ySrc - static_cast<int>(h) : ySrc;
+  int top = std::max(bandTop, srcTop), bottom = std::min(bandTop + band, srcTop + static_cast<int>(h));
+  if (bottom <= top) return static_cast<int>(band);
+  std::vector<uint32_t> tmp;
+  DibFormat bf = f;
+  BlitSource s;
+  s.view = blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
+  QRect sr(xSrc, top - bandTop, static_cast<int>(w), bottom - top);
+  QPoint at = d->ToDevice(xDest, yDest);
+  QRect dr(at.x(), at.y() + (top - srcTop), static_cast<int>(w), bottom - top);
+  if (!BlitCore(*d, dr, false, false, &s, sr, SRCCOPY, COLORONCOLOR)) return 0;
+  return band;
+}
+
+BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc,
+                    int hSrc, UINT transparent) {
+  DcPtr d = LookupDc(dest);
+  blitdetail::DcSource s;
+  if (!d || !s.Open(src)) return FALSE;
+  if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  QRect sr = s.dc->ToDevice(QRect(xSrc, ySrc, wSrc, hSrc)).translated(s.Offset());
+  if (!QRect(0, 0, s.src.view.width, s.src.view.height).contains(sr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Target t(*d);
+  if (!t.Ok()) return FALSE;
+  QRect dv = d->ToDevice(QRect(xDest, yDest, wDest, hDest)).translated(t.offset);
+  if (dv.isEmpty() || sr.isEmpty()) return TRUE;
+  QRegion area = t.clip.intersected(dv);
+  if (area.isEmpty()) return TRUE;
+  t.MarkWritten();
+  std::vector<int> xmap = blitdetail::NearestMap(dv.width(), sr.left(), sr.width(), false);
+  std::vector<int> ymap = blitdetail::NearestMap(dv.height(), sr.top(), sr.height(), false);
+  uint32_t key = PixelOf(transparent) & 0xFFFFFF;
+  PixelView sv = s.src.view;
+  QImage copy;
+  if (sv.row0 == t.view.row0) {
+    copy = ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
+    sv = PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
+  }
+  blitdetail::Converter conv = blitdetail::MakeConverter(s.src, *d, t.mono);
+  bool same = dv.size() == sr.size();
+  for (const QRect& c : area) {
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+      const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
+      uint32_t* o = t.view.Row(y);
+      if (same && conv.kind == blitdetail::Converter::None) {
+        const uint32_t* rs = r + (sr.left() - dv.left());
+        blitdetail::KeyedRow(o + c.left(), rs + c.left(), c.width(), key, t.alphaOr);
+      } else if (same) {
+        const uint32_t* rs = r + (sr.left() - dv.left());
+        for (int x = c.left(); x <= c.right(); ++x) {
+          uint32_t v = rs[x];
+          if ((v & 0xFFFFFF) != key) o[x] = conv(v) | t.alphaOr;
+        }
+      } else {
+        for (int x = c.left(); x <= c.right(); ++x) {
+          uint32_t v = r[xmap[static_cast<size_t>(x - dv.left())]];
+          if ((v & 0xFFFFFF) != key) o[x] = conv(v) | t.alphaOr;
+        }
+      }
+    }
+  }
+  return TRUE;
+}
+
+BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                BLENDFUNCTION blend) {
+  using namespace blitdetail;
+  DcPtr d = LookupDc(dest);
+  DcSource s;
+  if (!d || !s.Open(src)) return FALSE;
+  if (blend.BlendOp != AC_SRC_OVER || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  QRect sr = s.dc->ToDevice(QRect(xSrc, ySrc, wSrc, hSrc)).translated(s.Offset());
+  if (!QRect(0, 0, s.src.view.width, s.src.view.height).contains(sr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Target t(*d);
+  if (!t.Ok()) return FALSE;
+  QRect dv = d->ToDevice(QRect(xDest, yDest, wDest, hDest)).translated(t.offset);
+  if (dv.isEmpty() || sr.isEmpty()) return TRUE;
+  QRegion area = t.clip.intersected(dv);
+  if (area.isEmpty()) return TRUE;
+  t.MarkWritten();
+  std::vector<int> xmap = NearestMap(dv.width(), sr.left(), sr.width(), false);
+  std::vector<int> ymap = NearestMap(dv.height(), sr.top(), sr.height(), false);
+  PixelView sv = s.src.view;
+  QImage copy;
+  if (sv.row0 == t.view.row0) {
+    copy = ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
+    sv = PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
+  }
+  const uint32_t sca = blend.SourceConstantAlpha;
+  const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+  const bool same = dv.size() == sr.size();
+  std::vector<uint32_t> srow;
+  for (const QRect& c : area) {
+    int n = c.width();
+    srow.resize(static_cast<size_t>(n));
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+      const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
+      const uint32_t* sp;
+      if (same) {
+        sp = r + (sr.left() - dv.left()) + c.left();
+      } else {
+        for (int i = 0; i < n; ++i) srow[static_cast<size_t>(i)] = r[xmap[static_cast<size_t>(c.left() - dv.left() + i)]];
+        sp = srow.data();
+      }
+      uint32_t* o = t.view.Row(y) + c.left();
+      if (perPixel) BlendRowPremultiplied(o, sp, n, sca, t.alphaOr);  // premultiplied source over the destination
+      else BlendRowConstant(o, sp, n, sca, t.alphaOr);
+    }
+  }
+  return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  DcPtr d = LookupDc(dc);
+  if (!d) return CLR_INVALID;
+  Target t(*d);
+  QPoint p = d->ToDevice(x, y) + t.offset;
+  if (!t.Ok() || !t.clip.contains(p)) return CLR_INVALID;
+  return ColorOf(t.view.Row(p.y())[p.x()]);
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  DcPtr d = LookupDc(dc);
+  if (!d) return static_cast<COLORREF>(-1);
+  Target t(*d);
+  QPoint p = d->ToDevice(x, y) + t.offset;
+  if (!t.Ok() || !t.clip.contains(p)) return static_cast<COLORREF>(-1);
+  uint32_t v = PixelOf(color);
+  if (t.mono) v = MonoOf(v);
+  t.view.Row(p.y())[p.x()] = v | t.alphaOr;
+  t.MarkWritten();
+  return ColorOf(v);
+}
+
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
+  return SetPixel(dc, x, y, color) != static_cast<COLORREF>(-1) ? TRUE : FALSE;
+}
+
+#pragma GCC pop_options

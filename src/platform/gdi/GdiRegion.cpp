@@ -1,0 +1,323 @@
+// Regions (rectangles, round rectangles, ellipses, polygons and their
+// combinations), region painting and the DC's clip region.
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiSurface.h"
+
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace jxgdi {
+
+int RegionKind(const QRegion& r) {
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+namespace rgndetail {
+
+RegionPtr Get(HRGN h) { return LookupAs<RegionObject>(h, ObjKind::Region); }
+
+HRGN Make(const QRegion& r) {
+  auto o = std::make_shared<RegionObject>();
+  o->rgn = r;
+  return static_cast<HRGN>(RegisterObject(o));
+}
+
+QRect RectOf(int l, int t, int r, int b) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  return QRect(l, t, r - l, b - t);
+}
+
+// A rectangle with elliptic corners of w × h, built row by row; w and h as
+// large as the rectangle give an ellipse.
+QRegion RoundRegion(QRect box, int w, int h) {
+  if (box.isEmpty()) return QRegion();
+  double rx = std::min(std::abs(w), box.width()) / 2.0, ry = std::min(std::abs(h), box.height()) / 2.0;
+  if (rx < 0.5 || ry < 0.5) return QRegion(box);
+  std::vector<QRect> rows;
+  double top = box.top(), bottom = box.top() + box.height();
+  for (int y = box.top(); y < box.top() + box.height(); ++y) {
+    double cy = y + 0.5, dy = 0;
+    if (cy < top + ry) dy = top + ry - cy;
+    else if (cy > bottom - ry) dy = cy - (bottom - ry);
+    int inset = 0;
+    if (dy > 0) {
+      double f = 1.0 - (dy / ry) * (dy / ry);
+      double dx = rx * std::sqrt(std::max(0.0, f));
+      inset = static_cast<int>(std::lround(rx - dx));
+    }
+    int l = box.left() + inset, r = box.left() + box.width() - inset;
+    if (r <= l) continue;
+    if (!rows.empty() && rows.back().left() == l && rows.back().right() == r - 1 && rows.back().bottom() == y - 1)
+      rows.back().setBottom(y);
+    else
+      rows.push_back(QRect(l, y, r - l, 1));
+  }
+  QRegion out;
+  out.setRects(rows.data(), static_cast<int>(rows.size()));
+  return out;
+}
+
+QRegion WholeDc(DcObject& dc) {
+  if (dc.type == DcObject::Type::Surface && dc.surface)
+    return QRegion(dc.surface->rect().translated(-dc.origin.x, -dc.origin.y));
+  if (dc.type == DcObject::Type::Memory && dc.st.bitmap) return QRegion(0, 0, dc.st.bitmap->width, dc.st.bitmap->height);
+  return QRegion();
+}
+
+QPoint ViewOffset(DcObject& dc) {
+  return dc.type == DcObject::Type::Surface ? QPoint(dc.origin.x, dc.origin.y) : QPoint();
+}
+
+int ClipResult(DcObject& dc) {
+  dc.clipDirty = true;
+  return RegionKind(dc.EffectiveClip());
+}
+
+}  // namespace rgndetail
+
+}  // namespace jxgdi
+
+using namespace jxgdi;
+
+// ---------------------------------------------------------------- contract
+
+bool GdiGetRegionData(HRGN rgn, QRegion& out) {
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!r) return false;
+  out = r->rgn;
+  return true;
+}
+
+HRGN GdiCreateRegionFrom(const QRegion& shape) { return rgndetail::Make(shape); }
+
+bool GdiSetRegionData(HRGN rgn, const QRegion& shape) {
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!r) return false;
+  r->rgn = shape;
+  return true;
+}
+
+// ---------------------------------------------------------------- regions
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  return rgndetail::Make(QRegion(rgndetail::RectOf(left, top, right, bottom)));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* r) {
+  return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) {
+  return rgndetail::Make(rgndetail::RoundRegion(rgndetail::RectOf(left, top, right, bottom), w, h));
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+  QRect box = rgndetail::RectOf(left, top, right, bottom);
+  return rgndetail::Make(rgndetail::RoundRegion(box, box.width(), box.height()));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* r) {
+  return r ? CreateEllipticRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+  if (!points || count < 0) return nullptr;
+  if (count < 3) return rgndetail::Make(QRegion());
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+  return rgndetail::Make(QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+}
+
+BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom) {
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!r) return FALSE;
+  r->rgn = QRegion(rgndetail::RectOf(left, top, right, bottom));
+  return TRUE;
+}
+
+int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
+  RegionPtr d = rgndetail::Get(dest), a = rgndetail::Get(src1);
+  if (!d || !a) return ERROR;
+  if (mode == RGN_COPY) {
+    d->rgn = a->rgn;
+    return RegionKind(d->rgn);
+  }
+  RegionPtr b = rgndetail::Get(src2);
+  if (!b) return ERROR;
+  switch (mode) {
+    case RGN_AND: d->rgn = a->rgn.intersected(b->rgn); break;
+    case RGN_OR: d->rgn = a->rgn.united(b->rgn); break;
+    case RGN_XOR: d->rgn = a->rgn.xored(b->rgn); break;
+    case RGN_DIFF: d->rgn = a->rgn.subtracted(b->rgn); break;
+    default: return ERROR;
+  }
+  return RegionKind(d->rgn);
+}
+
+int OffsetRgn(HRGN rgn, int dx, int dy) {
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!r) return ERROR;
+  r->rgn.translate(dx, dy);
+  return RegionKind(r->rgn);
+}
+
+int GetRgnBox(HRGN rgn, LPRECT rect) {
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!r || !rect) return ERROR;
+  QRect b = r->rgn.boundingRect();
+  if (r->rgn.isEmpty()) *rect = RECT{0, 0, 0, 0};
+  else *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return RegionKind(r->rgn);
+}
+
+BOOL PtInRegion(HRGN rgn, int x, int y) {
+  RegionPtr r = rgndetail::Get(rgn);
+  return r && r->rgn.contains(QPoint(x, y)) ? TRUE : FALSE;
+}
+
+BOOL RectInRegion(HRGN rgn, const RECT* rect) {
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!r || !rect) return FALSE;
+  return r->rgn.intersects(rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom)) ? TRUE : FALSE;
+}
+
+BOOL EqualRgn(HRGN a, HRGN b) {
+  RegionPtr ra = rgndetail::Get(a), rb = rgndetail::Get(b);
+  if (!ra || !rb) return FALSE;
+  return ra->rgn == rb->rgn ? TRUE : FALSE;
+}
+
+namespace rgnfill {
+BOOL FillWith(HDC hdc, const QRegion& shape, const BrushObject* brushOrNull, int rop2) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  const BrushObject* brush = brushOrNull ? brushOrNull : dc->st.brush.get();
+  if (!brush) return FALSE;
+  Target t(*dc);
+  if (!t.Ok()) return dc->type == DcObject::Type::Info;
+  for (const QRect& r : dc->ToDevice(shape)) FillDeviceRect(*dc, t, r, *brush, rop2);
+  return TRUE;
+}
+}  // namespace rgnfill
+
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+  RegionPtr r = rgndetail::Get(rgn);
+  BrushPtr b = ResolveBrush(brush);
+  if (!r || !b) return FALSE;
+  return rgnfill::FillWith(dc, r->rgn, b.get(), R2_COPYPEN);
+}
+
+BOOL PaintRgn(HDC hdc, HRGN rgn) {
+  RegionPtr r = rgndetail::Get(rgn);
+  DcPtr dc = LookupDc(hdc);
+  if (!r || !dc) return FALSE;
+  return rgnfill::FillWith(hdc, r->rgn, nullptr, dc->st.rop2);
+}
+
+BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
+  RegionPtr r = rgndetail::Get(rgn);
+  BrushPtr b = ResolveBrush(brush);
+  if (!r || !b || width <= 0 || height <= 0) return FALSE;
+  // The frame is what the region loses when eroded by width × height.
+  QRegion inner = r->rgn;
+  for (int k = 1; k <= width; ++k) inner &= r->rgn.translated(k, 0) & r->rgn.translated(-k, 0);
+  for (int k = 1; k <= height; ++k) inner &= r->rgn.translated(0, k) & r->rgn.translated(0, -k);
+  return rgnfill::FillWith(dc, r->rgn.subtracted(inner), b.get(), R2_COPYPEN);
+}
+
+BOOL InvertRgn(HDC hdc, HRGN rgn) {
+  RegionPtr r = rgndetail::Get(rgn);
+  DcPtr dc = LookupDc(hdc);
+  if (!r || !dc) return FALSE;
+  for (const QRect& rc : dc->ToDevice(r->rgn)) BlitCore(*dc, rc, false, false, nullptr, QRect(), DSTINVERT, COLORONCOLOR);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- clipping
+
+int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
+
+int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return ERROR;
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!rgn) {
+    if (mode != RGN_COPY) return ERROR;
+    dc->st.clip.reset();
+    return rgndetail::ClipResult(*dc);
+  }
+  if (!r) return ERROR;
+  QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
+  switch (mode) {
+    case RGN_COPY: dc->st.clip = r->rgn; break;
+    case RGN_AND: dc->st.clip = current.intersected(r->rgn); break;
+    case RGN_OR: dc->st.clip = current.united(r->rgn); break;
+    case RGN_XOR: dc->st.clip = current.xored(r->rgn); break;
+    case RGN_DIFF: dc->st.clip = current.subtracted(r->rgn); break;
+    default: return ERROR;
+  }
+  return rgndetail::ClipResult(*dc);
+}
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return ERROR;
+  QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
+  dc->st.clip = current.subtracted(QRegion(dc->ToDevice(rgndetail::RectOf(left, top, right, bottom))));
+  return rgndetail::ClipResult(*dc);
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return ERROR;
+  QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
+  dc->st.clip = current.intersected(QRegion(dc->ToDevice(rgndetail::RectOf(left, top, right, bottom))));
+  return rgndetail::ClipResult(*dc);
+}
+
+int OffsetClipRgn(HDC hdc, int dx, int dy) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return ERROR;
+  if (dc->st.clip) dc->st.clip->translate(dx, dy);
+  return rgndetail::ClipResult(*dc);
+}
+
+int GetClipBox(HDC hdc, LPRECT rect) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc || !rect) return ERROR;
+  const QRegion& clip = dc->EffectiveClip();
+  if (clip.isEmpty()) {
+    *rect = RECT{0, 0, 0, 0};
+    return NULLREGION;
+  }
+  QRect b = dc->ToLogical(clip.boundingRect().translated(-rgndetail::ViewOffset(*dc)));
+  *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return RegionKind(clip);
+}
+
+int GetClipRgn(HDC hdc, HRGN rgn) {
+  DcPtr dc = LookupDc(hdc);
+  RegionPtr r = rgndetail::Get(rgn);
+  if (!dc || !r) return -1;
+  if (!dc->st.clip) return 0;
+  r->rgn = *dc->st.clip;
+  return 1;
+}
+
+BOOL PtVisible(HDC hdc, int x, int y) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  return dc->EffectiveClip().contains(dc->ToDevice(x, y) + rgndetail::ViewOffset(*dc)) ? TRUE : FALSE;
+}
+
+BOOL RectVisible(HDC hdc, const RECT* rect) {
+  DcPtr dc = LookupDc(hdc);
+  if (!dc || !rect) return FALSE;
+  QRect r = dc->ToDevice(rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom))
+                .translated(rgndetail::ViewOffset(*dc));
+  return dc->EffectiveClip().intersects(r) ? TRUE : FALSE;
+}

@@ -1,0 +1,45 @@
+// The program's start-up makes the logger, whose first line lands in the log
+// file of the home folder.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace startup_log_test {
+
+int RunProgramIn(const std::filesystem::path& home) {
+  std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "jxstudio").string();
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("JXSTUDIO_HOME", home.c_str(), 1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace startup_log_test
+
+TEST(StartupLog, FirstLineInTheHomeFolder) {
+  auto home = jxtest::HomeDir() / "run";
+  ASSERT_EQ(startup_log_test::RunProgramIn(home), 0);
+  std::string log = jxtest::ReadFileText(home / "jxstudio.log");
+  EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: KORVA Reelcraft \(V[0-9.]+\) started)"
+                                               "\r\n")))
+      << log;
+  struct stat st;
+  ASSERT_EQ(stat((home / "jxstudio.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

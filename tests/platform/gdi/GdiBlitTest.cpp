@@ -1,0 +1,304 @@
+// Stretching, mirroring, clipping, DIB layouts, alpha blending and
+// colour-keyed copies.
+#include "GdiTestUtil.h"
+
+#include <cstring>
+#include <vector>
+
+using gditest::GdiTest;
+using gditest::MemDc;
+using gditest::Surface;
+
+namespace gdi_blit_test {
+
+// A 4 × 1 source with distinct pixels 0..3.
+const COLORREF kRamp[4] = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0)};
+
+void FillRamp(HDC dc) {
+  for (int x = 0; x < 4; ++x) SetPixel(dc, x, 0, kRamp[x]);
+}
+
+struct StretchCase {
+  const char* name;
+  int xd, wd, xs, ws;
+  std::vector<COLORREF> row;  // destination pixels 0..7 afterwards (0 = untouched)
+};
+
+TEST_F(GdiTest, StretchBltMirrorsWhenSignsDifferAndNormalizesNegativeRects) {
+  const COLORREF n = RGB(255, 255, 255);
+  const StretchCase cases[] = {
+      {"copy", 0, 4, 0, 4, {kRamp[0], kRamp[1], kRamp[2], kRamp[3], n, n, n, n}},
+      {"mirrored destination", 4, -4, 0, 4, {kRamp[3], kRamp[2], kRamp[1], kRamp[0], n, n, n, n}},
+      {"mirrored source", 0, 4, 4, -4, {kRamp[3], kRamp[2], kRamp[1], kRamp[0], n, n, n, n}},
+      {"both negative: no mirror", 4, -4, 4, -4, {kRamp[0], kRamp[1], kRamp[2], kRamp[3], n, n, n, n}},
+      {"doubled", 0, 8, 0, 4, {kRamp[0], kRamp[0], kRamp[1], kRamp[1], kRamp[2], kRamp[2], kRamp[3], kRamp[3]}},
+      {"halved: each pixel from the middle of its span", 0, 2, 0, 4, {kRamp[1], kRamp[3], n, n, n, n, n, n}},
+      {"source beyond the bitmap", 0, 4, 2, 4, {kRamp[2], kRamp[3], n, n, n, n, n, n}},
+  };
+  MemDc src(4, 1);
+  FillRamp(src.dc);
+  for (const StretchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface dst(8, 1);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(dst.dc, c.xd, 0, c.wd, 1, src.dc, c.xs, 0, c.ws, 1, SRCCOPY));
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dst(x, 0), c.row[x]) << "x = " << x;
+  }
+}
+
+TEST_F(GdiTest, HalftoneAveragesWhenShrinking) {
+  MemDc src(2, 2);
+  SetPixel(src.dc, 0, 0, RGB(0, 0, 0));
+  SetPixel(src.dc, 1, 0, RGB(200, 200, 200));
+  SetPixel(src.dc, 0, 1, RGB(200, 200, 200));
+  SetPixel(src.dc, 1, 1, RGB(0, 0, 0));
+  Surface dst(1, 1);
+  SetStretchBltMode(dst.dc, HALFTONE);
+  ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_NEAR(GetRValue(dst(0, 0)), 100, 2);
+  SetStretchBltMode(dst.dc, COLORONCOLOR);
+  ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 2, SRCCOPY));
+  int r = GetRValue(dst(0, 0));
+  EXPECT_TRUE(r == 0 || r == 200) << r;  // one source pixel, not a mix
+}
+
+TEST_F(GdiTest, BlitsStayInsideTheClipAndTheSurface) {
+  MemDc src(10, 10, RGB(0, 0, 0));
+  Surface dst(10, 10);
+  HRGN clip = CreateRectRgn(2, 2, 5, 5);
+  SelectClipRgn(dst.dc, clip);
+  DeleteObject(clip);  // the DC keeps its own copy
+  ASSERT_TRUE(BitBlt(dst.dc, -5, -5, 20, 20, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(dst(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(dst(4, 4), RGB(0, 0, 0));
+  EXPECT_EQ(dst(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(dst(1, 3), RGB(255, 255, 255));
+  SelectClipRgn(dst.dc, nullptr);
+  ASSERT_TRUE(BitBlt(dst.dc, 8, 8, 5, 5, src.dc, 0, 0, SRCCOPY));  // runs off the surface
+  EXPECT_EQ(dst(9, 9), RGB(0, 0, 0));
+}
+
+TEST_F(GdiTest, OverlappingBlitWithinOneBitmapScrolls) {
+  MemDc m(6, 1);
+  for (int x = 0; x < 6; ++x) SetPixel(m.dc, x, 0, RGB(x * 10, 0, 0));
+  ASSERT_TRUE(BitBlt(m.dc, 1, 0, 5, 1, m.dc, 0, 0, SRCCOPY));
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(m(x, 0), RGB((x - 1) * 10, 0, 0));
+}
+
+TEST_F(GdiTest, DibSectionBitsAreBottomUpUnlessHeightIsNegative) {
+  for (bool topDown : {false, true}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 3;
+    bi.bmiHeader.biHeight = topDown ? -2 : 2;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(bits)[0], 0);  // starts zeroed
+    // The first row in memory: blue, green, red bytes.
+    uint8_t* p = static_cast<uint8_t*>(bits);
+    p[0] = 0x30;
+    p[1] = 0x20;
+    p[2] = 0x10;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    int firstRowY = topDown ? 0 : 1;
+    EXPECT_EQ(GetPixel(dc, 0, firstRowY), RGB(0x10, 0x20, 0x30));
+    // Drawing lands in the same bytes.
+    SetPixel(dc, 2, 1 - firstRowY, RGB(1, 2, 3));
+    uint8_t* second = p + 12;
+    EXPECT_EQ(second[8], 3);
+    EXPECT_EQ(second[9], 2);
+    EXPECT_EQ(second[10], 1);
+    DIBSECTION ds{};
+    EXPECT_EQ(GetObject(dib, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBm.bmWidthBytes, 12);
+    EXPECT_EQ(ds.dsBmih.biHeight, topDown ? -2 : 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+}
+
+TEST_F(GdiTest, TwentyFourBitDibSectionKeepsItsPaddedLayout) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 3;  // 9 bytes a row, padded to 12
+  bi.bmiHeader.biHeight = 2;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  MemDc src(3, 2, RGB(0x11, 0x22, 0x33));
+  SetPixel(src.dc, 2, 0, RGB(0xAA, 0xBB, 0xCC));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
+  const uint8_t* p = static_cast<const uint8_t*>(bits);
+  // Memory row 0 is the bottom row; row 1 (offset 12) the top one.
+  const uint8_t bottom[12] = {0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0, 0, 0};
+  const uint8_t top[12] = {0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0xCC, 0xBB, 0xAA, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(p, bottom, 12), 0);
+  EXPECT_EQ(std::memcmp(p + 12, top, 12), 0);
+  // Bytes written directly are seen by the next call.
+  uint8_t* w = static_cast<uint8_t*>(bits);
+  w[0] = 0x01;
+  w[1] = 0x02;
+  w[2] = 0x03;
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(3, 2, 1));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
+TEST_F(GdiTest, GetDIBitsGivesTheLayoutAskedFor) {
+  MemDc m(3, 2, RGB(1, 2, 3));
+  SetPixel(m.dc, 0, 0, RGB(200, 100, 50));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  // Without bits and bit count: the bitmap's description.
+  ASSERT_EQ(GetDIBits(m.dc, m.bmp, 0, 0, nullptr, &bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(bi.bmiHeader.biWidth, 3);
+  EXPECT_EQ(bi.bmiHeader.biHeight, 2);
+  EXPECT_EQ(bi.bmiHeader.biBitCount, 32);
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint8_t> px(24, 0xEE);
+  // A selected bitmap is read as it stands.
+  ASSERT_EQ(GetDIBits(m.dc, m.bmp, 0, 2, px.data(), &bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(bi.bmiHeader.biSizeImage, 24u);
+  // Bottom-up: the first row in memory is the bitmap's bottom row.
+  const uint8_t expect[24] = {3, 2, 1, 3, 2, 1, 3, 2, 1, 0, 0, 0, 50, 100, 200, 3, 2, 1, 3, 2, 1, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(px.data(), expect, 24), 0);
+
+  // And back, through SetDIBits, into another bitmap; then StretchDIBits.
+  HBITMAP copy = CreateCompatibleBitmap(nullptr, 3, 2);
+  EXPECT_EQ(SetDIBits(m.dc, copy, 0, 2, px.data(), &bi, DIB_RGB_COLORS), 2);
+  HDC cdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(cdc, copy);
+  EXPECT_EQ(GetPixel(cdc, 0, 0), RGB(200, 100, 50));
+  EXPECT_EQ(GetPixel(cdc, 2, 1), RGB(1, 2, 3));
+  SelectObject(cdc, old);
+  DeleteDC(cdc);
+  DeleteObject(copy);
+}
+
+TEST_F(GdiTest, DibTransfersCountSourceRowsFromTheBottom) {
+  // A 1 × 4 bottom-up 8-bit DIB: memory rows 0..3 take palette entries 0..3.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[4];
+  } info{};
+  info.h.biSize = sizeof(BITMAPINFOHEADER);
+  info.h.biWidth = 1;
+  info.h.biHeight = 4;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 8;
+  info.h.biClrUsed = 4;
+  for (int i = 0; i < 4; ++i) info.colors[i] = RGBQUAD{0, 0, static_cast<BYTE>(10 * (i + 1)), 0};
+  const uint8_t rows[16] = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  const BITMAPINFO* bi = reinterpret_cast<const BITMAPINFO*>(&info);
+  Surface s(1, 4);
+  // Source rows 1..2 counted from the bottom are memory rows 1 and 2.
+  EXPECT_EQ(StretchDIBits(s.dc, 0, 0, 1, 2, 0, 1, 1, 2, rows, bi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(s(0, 0), RGB(30, 0, 0));
+  EXPECT_EQ(s(0, 1), RGB(20, 0, 0));
+  // A band of two scan lines starting at scan line 2 (the upper half).
+  Surface t(1, 4);
+  EXPECT_EQ(SetDIBitsToDevice(t.dc, 0, 0, 1, 4, 0, 0, 2, 2, rows + 8, bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(t(0, 0), RGB(40, 0, 0));  // scan line 3: the band's second memory row
+  EXPECT_EQ(t(0, 1), RGB(30, 0, 0));
+  EXPECT_EQ(t(0, 2), RGB(255, 255, 255));  // outside the band: untouched
+}
+
+TEST_F(GdiTest, AlphaBlendWithConstantAndPerPixelAlpha) {
+  Surface dst(2, 1, RGB(0, 0, 200));
+  MemDc src(2, 1, RGB(200, 0, 0));
+  BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+  ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 1, half));
+  EXPECT_EQ(dst(0, 0), RGB(100, 0, 100));
+  EXPECT_EQ(dst(1, 0), RGB(0, 0, 200));
+
+  // Per-pixel: a premultiplied pixel at alpha 64 over blue.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 2;
+  bi.bmiHeader.biHeight = -1;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  uint32_t* p = static_cast<uint32_t*>(bits);
+  p[0] = 0x40400000u;  // red 64 premultiplied, alpha 64
+  p[1] = 0x00000000u;  // fully transparent
+  HDC sdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(sdc, dib);
+  Surface d2(2, 1, RGB(0, 0, 200));
+  BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(AlphaBlend(d2.dc, 0, 0, 2, 1, sdc, 0, 0, 2, 1, perPixel));
+  EXPECT_EQ(d2(0, 0), RGB(64, 0, 150));  // 200 × (255 − 64) / 255 = 149.8
+  EXPECT_EQ(d2(1, 0), RGB(0, 0, 200));
+  // Both: the constant scales the premultiplied pixel first.
+  Surface d3(1, 1, RGB(0, 0, 200));
+  BLENDFUNCTION both{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
+  ASSERT_TRUE(AlphaBlend(d3.dc, 0, 0, 1, 1, sdc, 0, 0, 1, 1, both));
+  EXPECT_EQ(d3(0, 0), RGB(32, 0, 175));
+  // A source rectangle outside the bitmap or a negative size fails.
+  EXPECT_FALSE(AlphaBlend(d3.dc, 0, 0, 1, 1, sdc, 1, 0, 2, 1, perPixel));
+  EXPECT_FALSE(AlphaBlend(d3.dc, 0, 0, -1, 1, sdc, 0, 0, 1, 1, perPixel));
+  SelectObject(sdc, old);
+  DeleteDC(sdc);
+  DeleteObject(dib);
+}
+
+TEST_F(GdiTest, TransparentBltLeavesTheKeyColourOutAndStretches) {
+  const COLORREF key = RGB(255, 0, 255);
+  MemDc src(2, 1, key);
+  SetPixel(src.dc, 1, 0, RGB(0, 100, 0));
+  Surface dst(4, 1, RGB(9, 9, 9));
+  ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, 2, 1, key));
+  EXPECT_EQ(dst(0, 0), RGB(9, 9, 9));
+  EXPECT_EQ(dst(1, 0), RGB(9, 9, 9));
+  EXPECT_EQ(dst(2, 0), RGB(0, 100, 0));
+  EXPECT_EQ(dst(3, 0), RGB(0, 100, 0));
+  EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, -4, 1, src.dc, 0, 0, 2, 1, key));
+  EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, 4, 1, src.dc, 1, 0, 2, 1, key));
+}
+
+TEST_F(GdiTest, BitmapBitsOfMonochromeBitmapsArePaddedToWords) {
+  // 3 × 2 monochrome, rows of one word: 101, 010.
+  const BYTE bits[4] = {0xA0, 0x00, 0x40, 0x00};
+  HBITMAP b = CreateBitmap(3, 2, 1, 1, bits);
+  BYTE back[4] = {};
+  EXPECT_EQ(GetBitmapBits(b, 4, back), 4);
+  EXPECT_EQ(std::memcmp(bits, back, 4), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 1);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  // A colour bitmap's bits are 32-bit rows, top row first.
+  MemDc m(2, 2, RGB(1, 2, 3));
+  SetPixel(m.dc, 0, 0, RGB(7, 8, 9));
+  uint8_t px[16] = {};
+  EXPECT_EQ(GetBitmapBits(m.bmp, 16, px), 16);
+  EXPECT_EQ(px[0], 9);
+  EXPECT_EQ(px[1], 8);
+  EXPECT_EQ(px[2], 7);
+  EXPECT_EQ(px[4], 3);
+  px[12] = 0x55;
+  EXPECT_EQ(SetBitmapBits(m.bmp, 16, px), 16);
+  EXPECT_EQ(GetBValue(m(1, 1)), 0x55);
+  DeleteObject(b);
+}
+
+}  // namespace gdi_blit_test

@@ -1,0 +1,318 @@
+// Fonts from LOGFONT, metrics, extents, text output and DrawText formatting.
+#include "GdiTestUtil.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+using gditest::GdiTest;
+using gditest::MemDc;
+using gditest::Surface;
+
+namespace gdi_text_test {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A font selected into a DC for the life of the object.
+class Font {
+ public:
+  Font(HDC dc, LONG height, const char* face, LONG weight = FW_NORMAL, BYTE quality = DEFAULT_QUALITY) : dc_(dc) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfQuality = quality;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    font_ = CreateFontIndirect(&lf);
+    old_ = SelectObject(dc, font_);
+  }
+  ~Font() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+// The bounding box of pixels of colour `ink`, or an empty rect.
+QRect Ink(const QImage& img, COLORREF ink) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (gditest::At(img, x, y) == ink) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+SIZE Extent(HDC dc, const char* s) {
+  SIZE sz{};
+  GetTextExtentPoint32(dc, s, static_cast<int>(std::strlen(s)), &sz);
+  return sz;
+}
+
+TEST_F(GdiTest, LogfontHeightRules) {
+  Surface s(1, 1);
+  TEXTMETRIC tm{};
+  {
+    Font f(s.dc, -12, "Arial");  // negative: the character height
+    GetTextMetrics(s.dc, &tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  }
+  {
+    Font f(s.dc, 16, "Arial");  // positive: the cell height
+    GetTextMetrics(s.dc, &tm);
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_GT(tm.tmInternalLeading, 0);
+  }
+  {
+    Font f(s.dc, 13, "Courier New");  // never taller than asked
+    GetTextMetrics(s.dc, &tm);
+    EXPECT_LE(tm.tmHeight, 13);
+    EXPECT_GE(tm.tmHeight, 11);
+  }
+}
+
+TEST_F(GdiTest, FaceNamesMapToMetricCompatibleFonts) {
+  Surface s(1, 1);
+  auto measure = [&](const char* face, LONG weight = FW_NORMAL) {
+    Font f(s.dc, -13, face, weight);
+    return Extent(s.dc, "The quick brown fox").cx;
+  };
+  int arial = measure("Arial");
+  EXPECT_EQ(measure("Helvetica"), arial);
+  EXPECT_EQ(measure("Tahoma"), arial);
+  EXPECT_EQ(measure("MS Sans Serif"), arial);
+  EXPECT_NE(measure("Times New Roman"), arial);
+  EXPECT_GT(measure("Arial", FW_BOLD), arial);
+  {
+    Font f(s.dc, -13, "Courier New");
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc, &tm);
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // the bit is clear for fixed pitch
+    EXPECT_EQ(Extent(s.dc, "iiii").cx, Extent(s.dc, "MMMM").cx);
+    char face[LF_FACESIZE] = {};
+    GetTextFace(s.dc, LF_FACESIZE, face);
+    EXPECT_STREQ(face, "Courier New");
+  }
+  {
+    Font f(s.dc, -13, "Arial");
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc, &tm);
+    EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+    EXPECT_LT(Extent(s.dc, "iiii").cx, Extent(s.dc, "MMMM").cx);
+  }
+}
+
+TEST_F(GdiTest, TextIsDrawnWithoutAntialiasingUnlessAsked) {
+  for (BYTE quality : {DEFAULT_QUALITY, ANTIALIASED_QUALITY}) {
+    Surface s(120, 30);
+    Font f(s.dc, -16, "Arial", FW_NORMAL, quality);
+    SetBkMode(s.dc, TRANSPARENT);
+    TextOut(s.dc, 2, 2, "Sample text", 11);
+    std::set<QRgb> colours;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 120; ++x) colours.insert(s.image.pixel(x, y));
+    if (quality == DEFAULT_QUALITY) EXPECT_EQ(colours.size(), 2u);
+    else EXPECT_GT(colours.size(), 2u);
+  }
+}
+
+TEST_F(GdiTest, TextOutAlignsAndFillsTheCellWhenOpaque) {
+  Surface s(200, 40);
+  Font f(s.dc, -16, "Arial");
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  SIZE sz = Extent(s.dc, "Wide");
+  SetBkColor(s.dc, RGB(0, 0, 255));
+  TextOut(s.dc, 10, 5, "Wide", 4);
+  QRect cell = Ink(s.image, RGB(0, 0, 255)) | Ink(s.image, kBlack);
+  EXPECT_EQ(cell, QRect(10, 5, sz.cx, tm.tmHeight));
+  // Right-aligned on the baseline, transparent.
+  Surface t(200, 40);
+  Font g(t.dc, -16, "Arial");
+  SetTextAlign(t.dc, TA_RIGHT | TA_BASELINE);
+  SetBkMode(t.dc, TRANSPARENT);
+  TextOut(t.dc, 100, 30, "Wide", 4);
+  QRect ink = Ink(t.image, kBlack);
+  EXPECT_LE(ink.right(), 100);
+  EXPECT_GE(ink.left(), 100 - sz.cx - 1);
+  EXPECT_EQ(ink.bottom(), 29);  // the letters sit on the baseline
+  EXPECT_TRUE(Ink(t.image, RGB(0, 0, 255)).isEmpty());
+}
+
+TEST_F(GdiTest, ExtTextOutOpaqueAndClippedRectangle) {
+  Surface s(100, 30);
+  Font f(s.dc, -16, "Arial");
+  SetBkColor(s.dc, RGB(0, 255, 0));
+  SetBkMode(s.dc, TRANSPARENT);
+  RECT r{5, 5, 25, 25};
+  ExtTextOut(s.dc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWW", 8, nullptr);
+  EXPECT_EQ(s(24, 24), RGB(0, 255, 0));
+  EXPECT_EQ(s(4, 4), RGB(255, 255, 255));
+  QRect ink = Ink(s.image, kBlack);
+  EXPECT_FALSE(ink.isEmpty());
+  EXPECT_LE(ink.right(), 24);
+}
+
+TEST_F(GdiTest, TextOnBottomUpDibMatchesTextOnASurface) {
+  Surface s(80, 20);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 80;
+  bi.bmiHeader.biHeight = 20;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, dib);
+  PatBlt(mem, 0, 0, 80, 20, WHITENESS);
+  for (HDC dc : {s.dc, mem}) {
+    Font f(dc, -14, "Arial");
+    TextOut(dc, 3, 2, "Agy&7", 5);
+  }
+  Surface copy(80, 20, RGB(9, 9, 9));
+  BitBlt(copy.dc, 0, 0, 80, 20, mem, 0, 0, SRCCOPY);
+  EXPECT_EQ(jxtest::CompareImages(s.image, copy.image), "");
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+}
+
+TEST_F(GdiTest, DrawTextCalcRectMeasuresLines) {
+  Surface s(10, 10);
+  Font f(s.dc, -13, "Arial");
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  SIZE one = Extent(s.dc, "Hello world");
+  RECT r{5, 5, 6, 6};
+  EXPECT_EQ(DrawText(s.dc, "Hello world", -1, &r, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.right, 5 + one.cx);
+  EXPECT_EQ(r.bottom, 5 + tm.tmHeight);
+  RECT two{0, 0, 1, 1};
+  EXPECT_EQ(DrawText(s.dc, "Hello\nworld, longer", -1, &two, DT_CALCRECT), 2 * tm.tmHeight);
+  EXPECT_EQ(two.right, Extent(s.dc, "world, longer").cx);
+  RECT empty{0, 0, 50, 50};
+  EXPECT_EQ(DrawText(s.dc, "", -1, &empty, DT_CALCRECT), 0);
+  // Tabs expand to stops of eight average characters.
+  RECT tab{0, 0, 1, 1};
+  DrawText(s.dc, "a\tb", -1, &tab, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(tab.right, 8 * tm.tmAveCharWidth + Extent(s.dc, "b").cx);
+}
+
+TEST_F(GdiTest, DrawTextWordBreakWrapsBetweenWords) {
+  Surface s(10, 10);
+  Font f(s.dc, -13, "Arial");
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  int twoWords = Extent(s.dc, "alpha beta").cx;
+  RECT r{0, 0, twoWords + 2, 0};
+  EXPECT_EQ(DrawText(s.dc, "alpha beta alpha beta", -1, &r, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
+  EXPECT_LE(r.right, twoWords + 2);
+  // A word longer than the line stays whole, unless in edit-control manner.
+  RECT narrow{0, 0, 20, 0};
+  EXPECT_EQ(DrawText(s.dc, "extraordinarily", -1, &narrow, DT_CALCRECT | DT_WORDBREAK), tm.tmHeight);
+  RECT edit{0, 0, 20, 0};
+  EXPECT_GT(DrawText(s.dc, "extraordinarily", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL),
+            2 * tm.tmHeight);
+  EXPECT_LE(edit.right, 20);
+}
+
+TEST_F(GdiTest, DrawTextEllipsesShortenToFit) {
+  Surface s(200, 20);
+  Font f(s.dc, -13, "Arial");
+  char text[64] = "A rather long caption for a small box";
+  int width = Extent(s.dc, "A rather long").cx;
+  RECT r{0, 0, width, 20};
+  DrawText(s.dc, text, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+  std::string shown = text;
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_LE(Extent(s.dc, text).cx, width);
+  EXPECT_EQ(shown.compare(0, 6, "A rath"), 0);
+  EXPECT_LE(Ink(s.image, kBlack).right(), width - 1);
+
+  char path[64] = "/home/user/videos/holiday/summer/beach.avi";
+  int pw = Extent(s.dc, "/home/.../beach.avi").cx + 1;
+  RECT p{0, 0, pw, 20};
+  DrawText(s.dc, path, -1, &p, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
+  std::string ps = path;
+  EXPECT_NE(ps.find("..."), std::string::npos);
+  EXPECT_EQ(ps.substr(ps.size() - 10), "/beach.avi");
+  EXPECT_LE(Extent(s.dc, path).cx, pw);
+  // Text that fits is left alone.
+  char fits[16] = "Short";
+  RECT big{0, 0, 190, 20};
+  DrawText(s.dc, fits, -1, &big, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+  EXPECT_STREQ(fits, "Short");
+}
+
+TEST_F(GdiTest, DrawTextPrefixUnderlinesAndNoPrefixShowsTheAmpersand) {
+  Surface s(100, 20);
+  Font f(s.dc, -13, "Arial");
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  RECT r{0, 0, 100, 20};
+  SetBkMode(s.dc, TRANSPARENT);
+  DrawText(s.dc, "&File", -1, &r, DT_SINGLELINE);
+  // The underline runs under "F" only, below the baseline.
+  int fw = Extent(s.dc, "F").cx;
+  int underlineRow = -1;
+  for (int y = tm.tmAscent; y < tm.tmHeight; ++y) {
+    int run = 0;
+    for (int x = 0; x < fw; ++x) run += s(x, y) == kBlack;
+    if (run == fw) underlineRow = y;
+  }
+  EXPECT_GT(underlineRow, tm.tmAscent - 1);
+  EXPECT_EQ(s(fw + 1, underlineRow), RGB(255, 255, 255));
+  RECT calc{0, 0, 1, 1};
+  DrawText(s.dc, "&File", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc.right, Extent(s.dc, "File").cx);
+  DrawText(s.dc, "&File", -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(calc.right, Extent(s.dc, "&File").cx);
+  DrawText(s.dc, "a&&b", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc.right, Extent(s.dc, "a&b").cx);
+  // Hidden prefixes draw no underline.
+  Surface h(100, 20);
+  Font g(h.dc, -13, "Arial");
+  DrawText(h.dc, "&File", -1, &r, DT_SINGLELINE | DT_HIDEPREFIX);
+  int run = 0;
+  for (int x = 0; x < fw; ++x) run += h(x, underlineRow) == kBlack;
+  EXPECT_LT(run, fw);
+}
+
+TEST_F(GdiTest, DrawTextSingleLineCentredBothWays) {
+  Surface s(100, 40);
+  Font f(s.dc, -13, "Arial");
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  SIZE sz = Extent(s.dc, "Mid");
+  RECT r{0, 0, 100, 40};
+  SetBkColor(s.dc, RGB(255, 0, 0));
+  int top = (40 - tm.tmHeight) / 2;
+  EXPECT_EQ(DrawText(s.dc, "Mid", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER), top + tm.tmHeight);
+  QRect cell = Ink(s.image, RGB(255, 0, 0)) | Ink(s.image, kBlack);
+  EXPECT_EQ(cell, QRect((100 - sz.cx) / 2, top, sz.cx, tm.tmHeight));
+  // Bottom and right.
+  Surface b(100, 40);
+  Font g(b.dc, -13, "Arial");
+  SetBkColor(b.dc, RGB(255, 0, 0));
+  DrawText(b.dc, "Mid", -1, &r, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+  QRect cb = Ink(b.image, RGB(255, 0, 0)) | Ink(b.image, kBlack);
+  EXPECT_EQ(cb, QRect(100 - sz.cx, 40 - tm.tmHeight, sz.cx, tm.tmHeight));
+}
+
+TEST_F(GdiTest, DrawTextClipsToItsRectangleUnlessNoClip) {
+  Surface s(100, 20);
+  Font f(s.dc, -13, "Arial");
+  RECT r{0, 0, 10, 20};
+  DrawText(s.dc, "WWWWWW", -1, &r, DT_SINGLELINE);
+  EXPECT_LE(Ink(s.image, kBlack).right(), 9);
+  DrawText(s.dc, "WWWWWW", -1, &r, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(Ink(s.image, kBlack).right(), 20);
+}
+
+}  // namespace gdi_text_test
