@@ -1,5 +1,6 @@
 #include "core/samples/SamplePages.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "core/files/FileHandles.h"
@@ -69,6 +70,11 @@ void UpdateSampleFileHeader(ProjektInfo* projekt, SampleInfo* sample) {
   record->fsi_RiffChunk.cksize = riffField;
 }
 
+double SamplePagesNowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool CreatePageForBase(ProgramBase*) { return CreatePageEntry(0) != nullptr; }
 void FreePageForBase(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEntry*>(entry)); }
 
@@ -108,9 +114,10 @@ int32_t ReadSampleFileData(SampleInfo* sample, void* buffer, int64_t position, i
     int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;
     int64_t frame = position / width / channels;
     if (!g_decoderServices.readSampleDecoder) return 0;
+    const double startMs = SamplePagesNowMs();
     int32_t ok =
         g_decoderServices.readSampleDecoder(record->fsi_ReaderState, buffer, frame, static_cast<uint32_t>(length));
-    if (g_decoderServices.plotCacheTiming) g_decoderServices.plotCacheTiming(0xFF00FF, 0.0, 0.0);
+    if (g_decoderServices.plotCacheTiming) g_decoderServices.plotCacheTiming(0xFF00FF, startMs, SamplePagesNowMs());
     return ok ? length : 0;
   }
   if (length == 0) return 0;

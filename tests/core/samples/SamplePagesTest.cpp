@@ -313,3 +313,27 @@ TEST_F(SampleDecoderTest, DecodedSampleReadsThroughTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+class SampleWaveHeaderTest : public samplestest::SampleEngineTest {};
+
+// Flushing a new wave sample brings its header up to the written length, so
+// the file is a readable wave at any time.
+TEST_F(SampleWaveHeaderTest, FlushedWaveSampleNamesItsDataSize) {
+  ProjektInfo* projekt = MakeMediaProjekt(1, 30000, 16, SF_FILE | SF_WAVE | SF_STEREO, "wave.HDP");
+  ASSERT_NE(projekt, nullptr);
+  SampleInfo* track = Track(projekt);
+  ASSERT_GE(track->si_Extension->fsi_DataOffset, 44);
+  FillTrack(track, samplestest::Ramp(60000, 500));
+  ASSERT_EQ(WriteAllPagesForSI(projekt, track), 1);
+  std::vector<uint8_t> bytes = jxtest::ReadFileBytes(track->si_Extension->fsi_Name);
+  const size_t offset = static_cast<size_t>(track->si_Extension->fsi_DataOffset);
+  ASSERT_EQ(bytes.size(), offset + 120000);
+  auto le32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+  EXPECT_EQ(std::string(bytes.begin() + offset - 8, bytes.begin() + offset - 4), "data");
+  EXPECT_EQ(le32(offset - 4), 120000u);
+  EXPECT_GE(le32(4), offset + 120000 - 8);
+}
+
+}  // namespace
