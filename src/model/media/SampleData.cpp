@@ -237,6 +237,7 @@ int32_t LoadTracksSplit(const std::vector<SampleInfo*>& tracks, HMMIO file, cons
         // Disk tracks keep 8-bit data unsigned in their files.
         if (memoryBytes == 1) ToggleSign8(part.get(), block->be_Length);
         if (!WriteSamplesConverted(track, part.get(), block->be_Length, block->be_PhysStart, 1)) return 0;
+        block->be_Flags &= ~BE_NOT_IN_FILE;
       }
     }
     SetProgress(-1, 1);
@@ -272,9 +273,12 @@ int32_t LoadInt32SampleData(SampleInfo* track, HMMIO file, const char* path) {
       float scaled = static_cast<float>(value) * (1.0f / 2147483648.0f);
       std::memcpy(target + 4 * i, &scaled, 4);
     }
-    if (!ram && !WriteSamplesConverted(track, target, block->be_Length, block->be_PhysStart, 0)) {
-      result = 0;
-      return false;
+    if (!ram) {
+      if (!WriteSamplesConverted(track, target, block->be_Length, block->be_PhysStart, 0)) {
+        result = 0;
+        return false;
+      }
+      block->be_Flags &= ~BE_NOT_IN_FILE;
     }
     SetProgress(-1, 0);
     return true;
@@ -388,7 +392,8 @@ int32_t LoadSampleData(SampleInfo* track, HMMIO file, const char* path, int32_t 
     } else {
       ReadFileHandle(file, buffer.get(), block->be_Length, path, TRUE);
       if (conversion == kSampleConvertSwap16) SwapBytes16(buffer.get(), block->be_Length);
-      WriteSamplesConverted(track, buffer.get(), block->be_Length, block->be_PhysStart, 0);
+      if (WriteSamplesConverted(track, buffer.get(), block->be_Length, block->be_PhysStart, 0))
+        block->be_Flags &= ~BE_NOT_IN_FILE;  // the file holds the block's data now
     }
     SetProgress(-1, 0);
     return true;
@@ -417,9 +422,12 @@ int32_t Import24BitSampleData(SampleInfo* track, HMMIO file, const char* path, i
     auto* target = reinterpret_cast<float*>(ram ? block->be_Data : floats.get());
     Unpack24BitSamples(target, packed.get(), want, littleEndian);
     if (bits == 20) ScaleFloatsBy16(target, block->be_Length / 4);
-    if (!ram && !WriteSamplesConverted(track, target, block->be_Length, block->be_PhysStart, 1)) {
-      result = 0;
-      return false;
+    if (!ram) {
+      if (!WriteSamplesConverted(track, target, block->be_Length, block->be_PhysStart, 1)) {
+        result = 0;
+        return false;
+      }
+      block->be_Flags &= ~BE_NOT_IN_FILE;
     }
     SetProgress(-1, 0);
     return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -329,6 +330,16 @@ TEST_F(WaveFilesTest, EveryLayoutRoundTripsThroughTracks) {
         ASSERT_NE(projekt, nullptr);
         ASSERT_EQ(LoadSampleFileByType(projekt, file, WaveCode(channels, layout.bits), in.c_str()), 1);
         CloseFileHandle(file);
+        // The first element reads back through a pointer in memory form.
+        float expected = 0;
+        switch (layout.bits) {
+          case 8: expected = float(int8_t(data[0] - 128)); break;
+          case 16: expected = float(int16_t(data[0] | data[1] << 8)); break;
+          case 24: expected = float(int32_t(uint32_t(data[0] << 8 | data[1] << 16 | data[2] << 24)) >> 8) *
+                              std::ldexp(1.0f, -23); break;
+          default: std::memcpy(&expected, data.data(), 4); break;
+        }
+        EXPECT_NEAR(ReadTrack(Track(projekt), 1)[0], expected, std::fabs(expected) * 1e-6) << n;
         std::string out = (jxtest::ScratchDir("out" + std::to_string(n)) / "out.wav").string();
         ASSERT_EQ(SaveMediaProjektFile(out.c_str(), projekt), 1);
         ParsedWave wave = ParseWave(jxtest::ReadFileBytes(out));
@@ -420,6 +431,62 @@ TEST_F(WaveFilesTest, SavingOverATracksOwnFileIsRefused) {
   EXPECT_EQ(SaveMediaProjektFile(track->si_Extension->fsi_Name, projekt), 0);
   EXPECT_EQ(jxtest::ReadFileBytes(track->si_Extension->fsi_Name), before);
   EXPECT_EQ(SaveMediaProjektFile("/tmp/x.wav", nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RawLayoutsTest : public samplestest::SampleEngineTest {};
+
+// The raw layouts read into RAM tracks and written back byte for byte.
+TEST_F(RawLayoutsTest, ReadAndWrittenByTheirCodes) {
+  struct Case {
+    int32_t code;
+    int32_t tracks;
+    int32_t bits;
+    std::vector<uint8_t> file;
+    std::vector<std::vector<float>> values;  // per track
+  };
+  const Case cases[] = {
+      {FT_16_BIG, 1, 16, {0x01, 0x02, 0xFF, 0xFE}, {{258, -2}}},
+      {FT_16_BIG_STEREO, 2, 16, {0x00, 0x01, 0xFF, 0xFE, 0x00, 0x03, 0x00, 0x04}, {{1, 3}, {-2, 4}}},
+      {FT_8_SIGNED_STEREO, 2, 8, {5, 0xFA, 7, 8}, {{5, 7}, {-6, 8}}},
+      {FT_TWO_TRACKS, 2, 16, {1, 0, 2, 0, 3, 0, 4, 0}, {{1, 2}, {3, 4}}},
+      {FT_WAVE_8_MONO, 1, 8, {0x80, 0x00, 0xFF}, {{0, -128, 127}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string in = (jxtest::ScratchDir("raw" + std::to_string(n)) / "in.raw").string();
+    jxtest::WriteFileBytes(in, c.file);
+    const int32_t frames = static_cast<int32_t>(c.values[0].size());
+    ProjektInfo* projekt = MakeMediaProjekt(c.tracks, frames, c.bits, SF_MEMORY, "raw" + std::to_string(n) + ".HDP");
+    ASSERT_NE(projekt, nullptr);
+    HMMIO file = OpenFileHandle(in.c_str(), kOpenRead, FALSE);
+    ASSERT_EQ(LoadSampleFileByType(projekt, file, c.code, in.c_str()), 1) << c.code;
+    CloseFileHandle(file);
+    for (int32_t t = 0; t < c.tracks; ++t) EXPECT_EQ(ReadTrack(Track(projekt, t)), c.values[size_t(t)]) << c.code;
+    std::string out = (jxtest::ScratchDir("rawout" + std::to_string(n)) / "out.raw").string();
+    file = OpenFileHandle(out.c_str(), kOpenReadWrite | MMIO_CREATE, FALSE);
+    ASSERT_EQ(SaveProjektAudioByType(projekt, file, c.code, out.c_str()), 1) << c.code;
+    CloseFileHandle(file);
+    EXPECT_EQ(jxtest::ReadFileBytes(out), c.file) << c.code;
+    ++n;
+  }
+}
+
+TEST_F(RawLayoutsTest, TwentyBitValuesAreScaledToFullRange) {
+  std::string in = (jxtest::ScratchDir("raw20") / "in.raw").string();
+  jxtest::WriteFileBytes(in, {0x00, 0x00, 0x08, 0x00, 0x00, 0xF8});  // 2^19 and -2^19
+  ProjektInfo* projekt = MakeMediaProjekt(1, 2, 24, SF_FILE, "raw20.HDP");
+  ASSERT_NE(projekt, nullptr);
+  HMMIO file = OpenFileHandle(in.c_str(), kOpenRead, FALSE);
+  ASSERT_EQ(LoadSampleFileByType(projekt, file, FT_WAVE_20_MONO, in.c_str()), 1);
+  CloseFileHandle(file);
+  std::vector<float> values = ReadTrack(Track(projekt));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_NEAR(values[0], 1.0f, 1e-4);  // packed at the converter's ceiling
+  EXPECT_NEAR(values[1], -1.0f, 1e-6);
 }
 
 }  // namespace
