@@ -26,6 +26,8 @@ class SampleEngineTest : public testing::Test {
  protected:
   void SetUp() override {
     savedServices_ = GetModelServices();
+    savedBaseServices_ = SetProgramBaseServices({});
+    SetProgramBaseServices(savedBaseServices_);
     InstallSampleEngineServices();
     ASSERT_EQ(InitProgramBase(), 1);
     savedDither_ = DitherType;
@@ -37,6 +39,7 @@ class SampleEngineTest : public testing::Test {
     FreeProgramBase();
     DitherType = savedDither_;
     SetModelServices(savedServices_);
+    SetProgramBaseServices(savedBaseServices_);
   }
 
   // A media project of `tracks` tracks of `frames` frames each. flags:
@@ -70,6 +73,7 @@ class SampleEngineTest : public testing::Test {
  private:
   std::vector<ProjektInfo*> projekts_;
   ModelServices savedServices_;
+  ProgramBaseServices savedBaseServices_;
   int32_t savedDither_ = 3;
 };
 
