@@ -1,15 +1,14 @@
 // GDI blits at 1920 × 1080 beside a plain memcpy of the same bytes, the limit
 // any copy can reach; and a full window repaint, which must stay far below the
 // 40 ms of one frame at 25 fps.
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiSurface.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-
 #include <cstring>
 #include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiSurface.h"
 
 namespace {
 

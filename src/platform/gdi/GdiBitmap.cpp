@@ -1,13 +1,13 @@
 // Bitmaps: device bitmaps (32-bit colour or monochrome), DIB sections in any
 // of the usual bit counts with their pixels at the caller's hand, and the
 // conversions between DIB layouts and 32-bit pixels.
-#include "platform/gdi/GdiDib.h"
-#include "platform/gdi/GdiInternal.h"
-#include "platform/win/Handles.h"
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/gdi/GdiDib.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/win/Handles.h"
 
 namespace jxgdi {
 
@@ -57,6 +57,9 @@ bool DibFormat::Parse(const BITMAPINFO* info, UINT usage, const PaletteObject* p
   bpp = h.biBitCount;
   compression = h.biCompression;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  // Headers come from files: sizes beyond any real picture are refused before
+  // they reach an allocation or an offset.
+  if (width > 65535 || height > 65535 || static_cast<uint64_t>(width) * height > (uint64_t(1) << 28)) return false;
   if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return false;
   stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
   const uint8_t* after = reinterpret_cast<const uint8_t*>(info) + size;
@@ -107,8 +110,8 @@ void DibFormat::RowTo32(const uint8_t* in, uint32_t* out, int x0, int n) const {
       } else {
         const uint32_t* p = reinterpret_cast<const uint32_t*>(in) + x0;
         for (int i = 0; i < n; ++i)
-          out[i] = 0xFF000000u | (bmpdetail::Expand(p[i], masks[0]) << 16) |
-                   (bmpdetail::Expand(p[i], masks[1]) << 8) | bmpdetail::Expand(p[i], masks[2]);
+          out[i] = 0xFF000000u | (bmpdetail::Expand(p[i], masks[0]) << 16) | (bmpdetail::Expand(p[i], masks[1]) << 8) |
+                   bmpdetail::Expand(p[i], masks[2]);
       }
       return;
     case 24: {
@@ -146,8 +149,8 @@ void DibFormat::RowFrom32(const uint32_t* in, uint8_t* out, int n) const {
       } else {
         uint32_t* p = reinterpret_cast<uint32_t*>(out);
         for (int i = 0; i < n; ++i)
-          p[i] = bmpdetail::Compress((in[i] >> 16) & 0xFF, masks[0]) | bmpdetail::Compress((in[i] >> 8) & 0xFF, masks[1]) |
-                 bmpdetail::Compress(in[i] & 0xFF, masks[2]);
+          p[i] = bmpdetail::Compress((in[i] >> 16) & 0xFF, masks[0]) |
+                 bmpdetail::Compress((in[i] >> 8) & 0xFF, masks[1]) | bmpdetail::Compress(in[i] & 0xFF, masks[2]);
       }
       return;
     case 24:
@@ -226,8 +229,8 @@ std::vector<uint32_t> DefaultTable(int bpp, bool monoBitmap) {
 PixelView BitmapObject::View() {
   if (shadow) return PixelView{shadow.get(), static_cast<ptrdiff_t>(width) * 4, width, height};
   if (bottomUp)
-    return PixelView{store.get() + nativeStride * static_cast<size_t>(height - 1), -static_cast<ptrdiff_t>(nativeStride),
-                     width, height};
+    return PixelView{store.get() + nativeStride * static_cast<size_t>(height - 1),
+                     -static_cast<ptrdiff_t>(nativeStride), width, height};
   return PixelView{store.get(), static_cast<ptrdiff_t>(nativeStride), width, height};
 }
 
@@ -301,13 +304,11 @@ QImage ViewToImage(const PixelView& v, QRect r) {
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-
 namespace {
 namespace bmpapi {
 
 // Bits of a device bitmap row as CreateBitmap / Get/SetBitmapBits see them.
-size_t DeviceStride(const BitmapObject& b) {
+size_t DeviceStride(const jxgdi::BitmapObject& b) {
   if (b.dib && b.bpp != 32) return b.nativeStride;
   return ((static_cast<size_t>(b.width) * b.bpp + 15) / 16) * 2;
 }
@@ -323,64 +324,66 @@ void MonoRowOut(const uint32_t* in, uint8_t* out, size_t bytes, int n) {
 }
 
 bool CompatibleIsMono(HDC hdc) {
-  DcPtr dc = LookupDc(hdc);
-  return dc && dc->type == DcObject::Type::Memory && dc->st.bitmap && dc->st.bitmap->mono;
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  return dc && dc->type == jxgdi::DcObject::Type::Memory && dc->st.bitmap && dc->st.bitmap->mono;
 }
 
 }  // namespace bmpapi
 }  // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-  if (hdc && !LookupDc(hdc)) return nullptr;
+  if (hdc && !jxgdi::LookupDc(hdc)) return nullptr;
   if (width == 0 || height == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
   if (width < 0 || height < 0) return nullptr;
   // As on the original platform: a memory DC still holding its 1 × 1 default
   // bitmap is monochrome, and so are the bitmaps made compatible with it.
-  BitmapPtr b = MakeBitmap(width, height, bmpapi::CompatibleIsMono(hdc));
+  jxgdi::BitmapPtr b = jxgdi::MakeBitmap(width, height, bmpapi::CompatibleIsMono(hdc));
   if (!b) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  return static_cast<HBITMAP>(RegisterObject(b));
+  return static_cast<HBITMAP>(jxgdi::RegisterObject(b));
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   if (width <= 0 || height <= 0 || planes != 1) return nullptr;
   bool mono = bitsPerPixel == 1;
   if (!mono && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
-  BitmapPtr b = MakeBitmap(width, height, mono);
+  jxgdi::BitmapPtr b = jxgdi::MakeBitmap(width, height, mono);
   if (!b) return nullptr;
   if (bits) {
     const uint8_t* in = static_cast<const uint8_t*>(bits);
     size_t inStride = ((static_cast<size_t>(width) * bitsPerPixel + 15) / 16) * 2;
-    PixelView v = b->View();
-    DibFormat f;
+    jxgdi::PixelView v = b->View();
+    jxgdi::DibFormat f;
     f.width = width;
     f.bpp = static_cast<int>(bitsPerPixel);
     f.plain32 = true;
     f.masks[0] = 0x7C00;
     f.masks[1] = 0x03E0;
     f.masks[2] = 0x1F;
-    if (bitsPerPixel == 8) f.palette32 = DefaultTable(8, false);
+    if (bitsPerPixel == 8) f.palette32 = jxgdi::DefaultTable(8, false);
     for (int y = 0; y < height; ++y) {
-      if (mono) bmpapi::MonoRowIn(in + inStride * static_cast<size_t>(y), v.Row(y), width);
-      else f.RowTo32(in + inStride * static_cast<size_t>(y), v.Row(y), 0, width);
+      if (mono)
+        bmpapi::MonoRowIn(in + inStride * static_cast<size_t>(y), v.Row(y), width);
+      else
+        f.RowTo32(in + inStride * static_cast<size_t>(y), v.Row(y), 0, width);
     }
   }
-  return static_cast<HBITMAP>(RegisterObject(b));
+  return static_cast<HBITMAP>(jxgdi::RegisterObject(b));
 }
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
   if (bits) *bits = nullptr;
   if (section) return nullptr;  // file-mapping sections are not offered
-  DcPtr dc = hdc ? LookupDc(hdc) : nullptr;
-  DibFormat f;
+  jxgdi::DcPtr dc = hdc ? jxgdi::LookupDc(hdc) : nullptr;
+  jxgdi::DibFormat f;
   if (!f.Parse(info, usage, dc && dc->st.palette ? dc->st.palette.get() : nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (f.width > 65535 || f.height > 65535) return nullptr;
-  auto b = std::make_shared<BitmapObject>();
+  auto b = std::make_shared<jxgdi::BitmapObject>();
   b->width = f.width;
   b->height = f.height;
   b->bpp = f.bpp;
@@ -394,7 +397,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
   b->header.biSizeImage = static_cast<DWORD>(f.stride * static_cast<size_t>(f.height));
   for (uint32_t c : f.palette32)
     b->colors.push_back(RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0});
-  b->store = AllocPixels(f.stride * static_cast<size_t>(f.height));
+  b->store = jxgdi::AllocPixels(f.stride * static_cast<size_t>(f.height));
   if (!b->store) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -402,28 +405,28 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
   if (f.plain32) {
     b->image = QImage(b->store.get(), f.width, f.height, static_cast<qsizetype>(f.stride), QImage::Format_RGB32);
   } else {
-    b->shadow = AllocPixels(static_cast<size_t>(f.width) * 4 * static_cast<size_t>(f.height));
+    b->shadow = jxgdi::AllocPixels(static_cast<size_t>(f.width) * 4 * static_cast<size_t>(f.height));
     if (!b->shadow) return nullptr;
     b->image = QImage(b->shadow.get(), f.width, f.height, static_cast<qsizetype>(f.width) * 4, QImage::Format_RGB32);
     b->Pull();
   }
   if (bits) *bits = b->store.get();
-  return static_cast<HBITMAP>(RegisterObject(b));
+  return static_cast<HBITMAP>(jxgdi::RegisterObject(b));
 }
 
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        UINT usage) {
   if (!header || header->biWidth <= 0 || header->biHeight == 0) return nullptr;
   int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-  BitmapPtr b = MakeBitmap(header->biWidth, h, bmpapi::CompatibleIsMono(hdc));
+  jxgdi::BitmapPtr b = jxgdi::MakeBitmap(header->biWidth, h, bmpapi::CompatibleIsMono(hdc));
   if (!b) return nullptr;
-  HBITMAP handle = static_cast<HBITMAP>(RegisterObject(b));
+  HBITMAP handle = static_cast<HBITMAP>(jxgdi::RegisterObject(b));
   if ((init & CBM_INIT) && bits && info) SetDIBits(hdc, handle, 0, static_cast<UINT>(h), bits, info, usage);
   return handle;
 }
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, LPVOID bits) {
-  auto b = LookupAs<BitmapObject>(bitmap, ObjKind::Bitmap);
+  auto b = jxgdi::LookupAs<jxgdi::BitmapObject>(bitmap, jxgdi::ObjKind::Bitmap);
   if (!b) return 0;
   size_t stride = bmpapi::DeviceStride(*b);
   size_t total = stride * static_cast<size_t>(b->height);
@@ -431,15 +434,18 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, LPVOID bits) {
   if (bytes <= 0) return 0;
   size_t want = std::min(total, static_cast<size_t>(bytes));
   if (b->HasShadow()) b->Pull();
-  PixelView v = b->View();
+  jxgdi::PixelView v = b->View();
   uint8_t* out = static_cast<uint8_t*>(bits);
   std::vector<uint8_t> row(stride);
-  DibFormat f = bmpdetail::FormatOf(*b);
+  jxgdi::DibFormat f = jxgdi::bmpdetail::FormatOf(*b);
   size_t done = 0;
   for (int y = 0; y < b->height && done < want; ++y) {
-    if (b->mono && !b->dib) bmpapi::MonoRowOut(v.Row(y), row.data(), stride, b->width);
-    else if (b->bpp == 32) std::memcpy(row.data(), v.Row(y), static_cast<size_t>(b->width) * 4);
-    else f.RowFrom32(v.Row(y), row.data(), b->width);
+    if (b->mono && !b->dib)
+      bmpapi::MonoRowOut(v.Row(y), row.data(), stride, b->width);
+    else if (b->bpp == 32)
+      std::memcpy(row.data(), v.Row(y), static_cast<size_t>(b->width) * 4);
+    else
+      f.RowFrom32(v.Row(y), row.data(), b->width);
     size_t n = std::min(stride, want - done);
     std::memcpy(out + done, row.data(), n);
     done += n;
@@ -448,15 +454,15 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, LPVOID bits) {
 }
 
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
-  auto b = LookupAs<BitmapObject>(bitmap, ObjKind::Bitmap);
+  auto b = jxgdi::LookupAs<jxgdi::BitmapObject>(bitmap, jxgdi::ObjKind::Bitmap);
   if (!b || !bits || b->stock) return 0;
   size_t stride = bmpapi::DeviceStride(*b);
   size_t total = stride * static_cast<size_t>(b->height);
   size_t have = std::min<size_t>(total, bytes);
   const uint8_t* in = static_cast<const uint8_t*>(bits);
   if (b->HasShadow()) b->Pull();
-  PixelView v = b->View();
-  DibFormat f = bmpdetail::FormatOf(*b);
+  jxgdi::PixelView v = b->View();
+  jxgdi::DibFormat f = jxgdi::bmpdetail::FormatOf(*b);
   std::vector<uint8_t> row(stride);
   size_t done = 0;
   for (int y = 0; y < b->height && done < have; ++y) {
@@ -465,8 +471,10 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
     int pixels = b->width;
     if (n < stride) pixels = static_cast<int>(n * 8 / static_cast<size_t>(b->bpp));
     std::memcpy(row.data(), in + done, n);
-    if (b->mono && !b->dib) bmpapi::MonoRowIn(row.data(), v.Row(y), pixels);
-    else if (b->bpp == 32) std::memcpy(v.Row(y), row.data(), static_cast<size_t>(pixels) * 4);
+    if (b->mono && !b->dib)
+      bmpapi::MonoRowIn(row.data(), v.Row(y), pixels);
+    else if (b->bpp == 32)
+      std::memcpy(v.Row(y), row.data(), static_cast<size_t>(pixels) * 4);
     else {
       std::vector<uint32_t> px(static_cast<size_t>(b->width));
       f.RowTo32(row.data(), px.data(), 0, pixels);
@@ -479,8 +487,8 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
 }
 
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
-  auto b = LookupAs<BitmapObject>(bitmap, ObjKind::Bitmap);
-  DcPtr dc = LookupDc(hdc);
+  auto b = jxgdi::LookupAs<jxgdi::BitmapObject>(bitmap, jxgdi::ObjKind::Bitmap);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!b || !dc || !info) return 0;
   BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < 40) return 0;
@@ -508,12 +516,13 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBI
       for (const RGBQUAD& q : b->colors)
         table.push_back(0xFF000000u | (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue);
     } else {
-      table = DefaultTable(h.biBitCount, b->mono);
+      table = jxgdi::DefaultTable(h.biBitCount, b->mono);
     }
     RGBQUAD* q = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(info) + h.biSize);
     if (usage == DIB_RGB_COLORS)
       for (size_t i = 0; i < table.size(); ++i)
-        q[i] = RGBQUAD{static_cast<BYTE>(table[i]), static_cast<BYTE>(table[i] >> 8), static_cast<BYTE>(table[i] >> 16), 0};
+        q[i] = RGBQUAD{static_cast<BYTE>(table[i]), static_cast<BYTE>(table[i] >> 8), static_cast<BYTE>(table[i] >> 16),
+                       0};
   } else if (h.biCompression == BI_BITFIELDS && h.biSize == 40) {
     DWORD* m = reinterpret_cast<DWORD*>(reinterpret_cast<uint8_t*>(info) + 40);
     if (h.biBitCount == 32) {
@@ -526,17 +535,18 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBI
       m[2] = 0x001F;
     }
   }
-  DibFormat f;
+  jxgdi::DibFormat f;
   if (!f.Parse(info, DIB_RGB_COLORS, nullptr)) return 0;
   h.biSizeImage = static_cast<DWORD>(f.stride * static_cast<size_t>(f.height));
   if (!bits) return static_cast<int>(f.height);
   if (b->HasShadow()) b->Pull();
-  PixelView v = b->View();
+  jxgdi::PixelView v = b->View();
   uint8_t* out = static_cast<uint8_t*>(bits);
   int copied = 0;
   std::vector<uint32_t> row(static_cast<size_t>(f.width), 0xFF000000u);
   int n = std::min(f.width, b->width);
-  for (UINT k = start; k < start + lines && k < static_cast<UINT>(f.height); ++k) {
+  const uint64_t end = std::min<uint64_t>(uint64_t(start) + lines, static_cast<uint64_t>(f.height));
+  for (UINT k = start; k < end; ++k) {
     // Scan line k counts from the bottom of a bottom-up DIB.
     int visual = f.bottomUp ? b->height - 1 - static_cast<int>(k) : static_cast<int>(k);
     if (visual < 0 || visual >= b->height) continue;
@@ -550,24 +560,25 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBI
 }
 
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
-  auto b = LookupAs<BitmapObject>(bitmap, ObjKind::Bitmap);
+  auto b = jxgdi::LookupAs<jxgdi::BitmapObject>(bitmap, jxgdi::ObjKind::Bitmap);
   if (!b || !bits || !info || b->stock) return 0;
-  DcPtr dc = LookupDc(hdc);
-  DibFormat f;
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  jxgdi::DibFormat f;
   if (!f.Parse(info, usage, dc && dc->st.palette ? dc->st.palette.get() : nullptr)) return 0;
   if (b->HasShadow()) b->Pull();
-  PixelView v = b->View();
+  jxgdi::PixelView v = b->View();
   const uint8_t* in = static_cast<const uint8_t*>(bits);
   int n = std::min(f.width, b->width);
   std::vector<uint32_t> row(static_cast<size_t>(f.width));
   int done = 0;
-  for (UINT k = start; k < start + lines && k < static_cast<UINT>(f.height); ++k) {
+  const uint64_t end = std::min<uint64_t>(uint64_t(start) + lines, static_cast<uint64_t>(f.height));
+  for (UINT k = start; k < end; ++k) {
     int visual = f.bottomUp ? b->height - 1 - static_cast<int>(k) : static_cast<int>(k);
     if (visual < 0 || visual >= b->height) continue;
     f.RowTo32(in + f.stride * (k - start), row.data(), 0, f.width);
     uint32_t* d = v.Row(visual);
     if (b->mono && !b->dib)
-      for (int i = 0; i < n; ++i) d[i] = MonoOf(row[static_cast<size_t>(i)]);
+      for (int i = 0; i < n; ++i) d[i] = jxgdi::MonoOf(row[static_cast<size_t>(i)]);
     else
       std::memcpy(d, row.data(), static_cast<size_t>(n) * 4);
     ++done;

@@ -1,12 +1,12 @@
 // Blits: ternary raster operations on 32-bit pixels, stretching (nearest or
 // smooth), monochrome conversions through the DCs' colours, DIB transfers,
 // colour-keyed and alpha-blended copies, single pixels.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gdi/GdiDib.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/win/Handles.h"
-
-#include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,9 +75,7 @@ inline __m128i Div255x8(__m128i x) {
   return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
 }
 // Each pixel's alpha in all four of its 16-bit channels.
-inline __m128i AlphaX8(__m128i px16) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-}
+inline __m128i AlphaX8(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
 #endif
 
 void BlendRowPremultiplied(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca,
@@ -157,21 +155,50 @@ void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int 
         std::memmove(d, s, static_cast<size_t>(n) * 4);
       }
       return;
-    case 0xEE: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S | D; }); return;
-    case 0x88: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S & D; }); return;
-    case 0x66: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S ^ D; }); return;
-    case 0x44: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S & ~D; }); return;
-    case 0x33: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t) { return ~S; }); return;
-    case 0x11: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~(S | D); }); return;
-    case 0xC0: RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t) { return P & S; }); return;
-    case 0xBB: RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~S | D; }); return;
-    case 0xF0: RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t) { return P; }); return;
-    case 0xFB: RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t D) { return P | ~S | D; }); return;
-    case 0x5A: RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t D) { return P ^ D; }); return;
-    case 0x55: RowOp(d, d, d, n, [](uint32_t, uint32_t, uint32_t D) { return ~D; }); return;
-    case 0x00: std::fill_n(d, n, 0xFF000000u); return;
-    case 0xFF: std::fill_n(d, n, 0xFFFFFFFFu); return;
-    case 0xAA: return;  // the destination itself
+    case 0xEE:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S | D; });
+      return;
+    case 0x88:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S & D; });
+      return;
+    case 0x66:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S ^ D; });
+      return;
+    case 0x44:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S & ~D; });
+      return;
+    case 0x33:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t) { return ~S; });
+      return;
+    case 0x11:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~(S | D); });
+      return;
+    case 0xC0:
+      RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t) { return P & S; });
+      return;
+    case 0xBB:
+      RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~S | D; });
+      return;
+    case 0xF0:
+      RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t) { return P; });
+      return;
+    case 0xFB:
+      RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t D) { return P | ~S | D; });
+      return;
+    case 0x5A:
+      RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t D) { return P ^ D; });
+      return;
+    case 0x55:
+      RowOp(d, d, d, n, [](uint32_t, uint32_t, uint32_t D) { return ~D; });
+      return;
+    case 0x00:
+      std::fill_n(d, n, 0xFF000000u);
+      return;
+    case 0xFF:
+      std::fill_n(d, n, 0xFFFFFFFFu);
+      return;
+    case 0xAA:
+      return;  // the destination itself
     default: {
       // Any other operation from its truth table: bit i is the result for
       // pattern bit P, source bit S and destination bit D with i = 4P + 2S + D.
@@ -196,9 +223,12 @@ struct Converter {
   uint32_t fg = 0, bg = 0, key = 0;
   uint32_t operator()(uint32_t v) const {
     switch (kind) {
-      case MonoToColor: return (v & 0xFFFFFF) ? bg : fg;
-      case ColorToMono: return ((v & 0xFFFFFF) == key) ? 0xFFFFFFFFu : 0xFF000000u;
-      default: return v;
+      case MonoToColor:
+        return (v & 0xFFFFFF) ? bg : fg;
+      case ColorToMono:
+        return ((v & 0xFFFFFF) == key) ? 0xFFFFFFFFu : 0xFF000000u;
+      default:
+        return v;
     }
   }
 };
@@ -237,9 +267,9 @@ std::vector<int> NearestMap(int dstLen, int srcStart, int srcLen, bool mirror) {
 
 }  // namespace blitdetail
 
-bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect,
-              DWORD rop, int stretchMode) {
-  using namespace blitdetail;
+bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect, DWORD rop,
+              int stretchMode) {
+  using namespace jxgdi::blitdetail;
   uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
   bool useS = RopUsesSource(ri), useP = RopUsesPattern(ri);
   if (useS && (!src || !src->view.Valid())) return false;
@@ -325,8 +355,10 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
     for (int y = c.top(); y <= c.bottom(); ++y) {
       uint32_t* d = t.view.Row(y) + c.left();
       if (useP && !solidP) {
-        if (brush) BrushRow(*brush, dst, c.left() - t.offset.x(), y - t.offset.y(), n, prow.data(), nullptr);
-        else std::fill(prow.begin(), prow.end(), 0xFF000000u);
+        if (brush)
+          BrushRow(*brush, dst, c.left() - t.offset.x(), y - t.offset.y(), n, prow.data(), nullptr);
+        else
+          std::fill(prow.begin(), prow.end(), 0xFF000000u);
         if (t.mono)
           for (auto& v : prow) v = MonoOf(v);
       }
@@ -390,7 +422,8 @@ PixelView DibView(const DibFormat& f, const uint8_t* bits, int rows, std::vector
   if (f.plain32) {
     uint8_t* base = const_cast<uint8_t*>(bits);
     if (f.bottomUp)
-      return PixelView{base + f.stride * static_cast<size_t>(rows - 1), -static_cast<ptrdiff_t>(f.stride), f.width, rows};
+      return PixelView{base + f.stride * static_cast<size_t>(rows - 1), -static_cast<ptrdiff_t>(f.stride), f.width,
+                       rows};
     return PixelView{base, static_cast<ptrdiff_t>(f.stride), f.width, rows};
   }
   tmp.assign(static_cast<size_t>(f.width) * rows, 0);
@@ -406,22 +439,21 @@ PixelView DibView(const DibFormat& f, const uint8_t* bits, int rows, std::vector
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-
 BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop) {
-  DcPtr d = LookupDc(dest);
+  jxgdi::DcPtr d = jxgdi::LookupDc(dest);
   if (!d) return FALSE;
   uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
-  QRect dr = d->ToDevice(blitdetail::Norm(xDest, yDest, wDest, hDest));
-  QRect sr = blitdetail::Norm(xSrc, ySrc, wSrc, hSrc);
+  QRect dr = d->ToDevice(jxgdi::blitdetail::Norm(xDest, yDest, wDest, hDest));
+  QRect sr = jxgdi::blitdetail::Norm(xSrc, ySrc, wSrc, hSrc);
   bool mx = (wDest < 0) != (wSrc < 0), my = (hDest < 0) != (hSrc < 0);
-  if (!RopUsesSource(ri)) return BlitCore(*d, dr, false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE : FALSE;
-  blitdetail::DcSource s;
+  if (!jxgdi::RopUsesSource(ri))
+    return jxgdi::BlitCore(*d, dr, false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE : FALSE;
+  jxgdi::blitdetail::DcSource s;
   if (!s.Open(src)) return FALSE;
   sr = s.dc->ToDevice(sr);
   if (sr.isEmpty()) return TRUE;
-  return BlitCore(*d, dr, mx, my, &s.src, sr.translated(s.Offset()), rop, d->st.stretchMode) ? TRUE : FALSE;
+  return jxgdi::BlitCore(*d, dr, mx, my, &s.src, sr.translated(s.Offset()), rop, d->st.stretchMode) ? TRUE : FALSE;
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
@@ -429,37 +461,39 @@ BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWO
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
-  DcPtr d = LookupDc(dc);
+  jxgdi::DcPtr d = jxgdi::LookupDc(dc);
   if (!d) return FALSE;
   uint8_t ri = static_cast<uint8_t>((rop >> 16) & 0xFF);
-  if (RopUsesSource(ri)) return FALSE;
-  return BlitCore(*d, d->ToDevice(blitdetail::Norm(x, y, w, h)), false, false, nullptr, QRect(), rop, d->st.stretchMode) ? TRUE
-                                                                                                             : FALSE;
+  if (jxgdi::RopUsesSource(ri)) return FALSE;
+  return jxgdi::BlitCore(*d, d->ToDevice(jxgdi::blitdetail::Norm(x, y, w, h)), false, false, nullptr, QRect(), rop,
+                         d->st.stretchMode)
+             ? TRUE
+             : FALSE;
 }
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                   int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-  DcPtr d = LookupDc(dc);
+  jxgdi::DcPtr d = jxgdi::LookupDc(dc);
   if (!d || !bits || !info) return 0;
-  DibFormat f;
+  jxgdi::DibFormat f;
   if (!f.Parse(info, usage, d->st.palette.get())) return 0;
   std::vector<uint32_t> tmp;
-  BlitSource s;
-  s.view = blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
-  QRect sr = blitdetail::Norm(xSrc, ySrc, srcWidth, srcHeight);
+  jxgdi::BlitSource s;
+  s.view = jxgdi::blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
+  QRect sr = jxgdi::blitdetail::Norm(xSrc, ySrc, srcWidth, srcHeight);
   // A bottom-up DIB counts its source rows from the bottom.
   if (f.bottomUp) sr.moveTop(f.height - sr.top() - sr.height());
-  QRect dr = d->ToDevice(blitdetail::Norm(xDest, yDest, destWidth, destHeight));
+  QRect dr = d->ToDevice(jxgdi::blitdetail::Norm(xDest, yDest, destWidth, destHeight));
   bool mx = (destWidth < 0) != (srcWidth < 0), my = (destHeight < 0) != (srcHeight < 0);
-  if (!BlitCore(*d, dr, mx, my, &s, sr, rop, d->st.stretchMode)) return 0;
+  if (!jxgdi::BlitCore(*d, dr, mx, my, &s, sr, rop, d->st.stretchMode)) return 0;
   return srcHeight < 0 ? -srcHeight : srcHeight;
 }
 
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT lines,
                       const void* bits, const BITMAPINFO* info, UINT usage) {
-  DcPtr d = LookupDc(dc);
+  jxgdi::DcPtr d = jxgdi::LookupDc(dc);
   if (!d || !bits || !info || lines == 0) return 0;
-  DibFormat f;
+  jxgdi::DibFormat f;
   if (!f.Parse(info, usage, d->st.palette.get())) return 0;
   int H = f.height;
   int band = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(H)));
@@ -469,20 +503,20 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
   int top = std::max(bandTop, srcTop), bottom = std::min(bandTop + band, srcTop + static_cast<int>(h));
   if (bottom <= top) return static_cast<int>(band);
   std::vector<uint32_t> tmp;
-  DibFormat bf = f;
-  BlitSource s;
-  s.view = blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
+  jxgdi::DibFormat bf = f;
+  jxgdi::BlitSource s;
+  s.view = jxgdi::blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
   QRect sr(xSrc, top - bandTop, static_cast<int>(w), bottom - top);
   QPoint at = d->ToDevice(xDest, yDest);
   QRect dr(at.x(), at.y() + (top - srcTop), static_cast<int>(w), bottom - top);
-  if (!BlitCore(*d, dr, false, false, &s, sr, SRCCOPY, COLORONCOLOR)) return 0;
+  if (!jxgdi::BlitCore(*d, dr, false, false, &s, sr, SRCCOPY, COLORONCOLOR)) return 0;
   return band;
 }
 
 BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc,
                     int hSrc, UINT transparent) {
-  DcPtr d = LookupDc(dest);
-  blitdetail::DcSource s;
+  jxgdi::DcPtr d = jxgdi::LookupDc(dest);
+  jxgdi::blitdetail::DcSource s;
   if (!d || !s.Open(src)) return FALSE;
   if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -493,31 +527,31 @@ BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC sr
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Target t(*d);
+  jxgdi::Target t(*d);
   if (!t.Ok()) return FALSE;
   QRect dv = d->ToDevice(QRect(xDest, yDest, wDest, hDest)).translated(t.offset);
   if (dv.isEmpty() || sr.isEmpty()) return TRUE;
   QRegion area = t.clip.intersected(dv);
   if (area.isEmpty()) return TRUE;
   t.MarkWritten();
-  std::vector<int> xmap = blitdetail::NearestMap(dv.width(), sr.left(), sr.width(), false);
-  std::vector<int> ymap = blitdetail::NearestMap(dv.height(), sr.top(), sr.height(), false);
-  uint32_t key = PixelOf(transparent) & 0xFFFFFF;
-  PixelView sv = s.src.view;
+  std::vector<int> xmap = jxgdi::blitdetail::NearestMap(dv.width(), sr.left(), sr.width(), false);
+  std::vector<int> ymap = jxgdi::blitdetail::NearestMap(dv.height(), sr.top(), sr.height(), false);
+  uint32_t key = jxgdi::PixelOf(transparent) & 0xFFFFFF;
+  jxgdi::PixelView sv = s.src.view;
   QImage copy;
   if (sv.row0 == t.view.row0) {
-    copy = ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
-    sv = PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
+    copy = jxgdi::ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
+    sv = jxgdi::PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
   }
-  blitdetail::Converter conv = blitdetail::MakeConverter(s.src, *d, t.mono);
+  jxgdi::blitdetail::Converter conv = jxgdi::blitdetail::MakeConverter(s.src, *d, t.mono);
   bool same = dv.size() == sr.size();
   for (const QRect& c : area) {
     for (int y = c.top(); y <= c.bottom(); ++y) {
       const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
       uint32_t* o = t.view.Row(y);
-      if (same && conv.kind == blitdetail::Converter::None) {
+      if (same && conv.kind == jxgdi::blitdetail::Converter::None) {
         const uint32_t* rs = r + (sr.left() - dv.left());
-        blitdetail::KeyedRow(o + c.left(), rs + c.left(), c.width(), key, t.alphaOr);
+        jxgdi::blitdetail::KeyedRow(o + c.left(), rs + c.left(), c.width(), key, t.alphaOr);
       } else if (same) {
         const uint32_t* rs = r + (sr.left() - dv.left());
         for (int x = c.left(); x <= c.right(); ++x) {
@@ -537,9 +571,9 @@ BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC sr
 
 BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 BLENDFUNCTION blend) {
-  using namespace blitdetail;
-  DcPtr d = LookupDc(dest);
-  DcSource s;
+  using namespace jxgdi::blitdetail;
+  jxgdi::DcPtr d = jxgdi::LookupDc(dest);
+  jxgdi::blitdetail::DcSource s;
   if (!d || !s.Open(src)) return FALSE;
   if (blend.BlendOp != AC_SRC_OVER || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -550,20 +584,20 @@ BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Target t(*d);
+  jxgdi::Target t(*d);
   if (!t.Ok()) return FALSE;
   QRect dv = d->ToDevice(QRect(xDest, yDest, wDest, hDest)).translated(t.offset);
   if (dv.isEmpty() || sr.isEmpty()) return TRUE;
   QRegion area = t.clip.intersected(dv);
   if (area.isEmpty()) return TRUE;
   t.MarkWritten();
-  std::vector<int> xmap = NearestMap(dv.width(), sr.left(), sr.width(), false);
-  std::vector<int> ymap = NearestMap(dv.height(), sr.top(), sr.height(), false);
-  PixelView sv = s.src.view;
+  std::vector<int> xmap = jxgdi::blitdetail::NearestMap(dv.width(), sr.left(), sr.width(), false);
+  std::vector<int> ymap = jxgdi::blitdetail::NearestMap(dv.height(), sr.top(), sr.height(), false);
+  jxgdi::PixelView sv = s.src.view;
   QImage copy;
   if (sv.row0 == t.view.row0) {
-    copy = ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
-    sv = PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
+    copy = jxgdi::ViewToImage(sv, QRect(0, 0, sv.width, sv.height));
+    sv = jxgdi::PixelView{copy.bits(), copy.bytesPerLine(), copy.width(), copy.height()};
   }
   const uint32_t sca = blend.SourceConstantAlpha;
   const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
@@ -578,37 +612,41 @@ BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
       if (same) {
         sp = r + (sr.left() - dv.left()) + c.left();
       } else {
-        for (int i = 0; i < n; ++i) srow[static_cast<size_t>(i)] = r[xmap[static_cast<size_t>(c.left() - dv.left() + i)]];
+        for (int i = 0; i < n; ++i)
+          srow[static_cast<size_t>(i)] = r[xmap[static_cast<size_t>(c.left() - dv.left() + i)]];
         sp = srow.data();
       }
       uint32_t* o = t.view.Row(y) + c.left();
-      if (perPixel) BlendRowPremultiplied(o, sp, n, sca, t.alphaOr);  // premultiplied source over the destination
-      else BlendRowConstant(o, sp, n, sca, t.alphaOr);
+      if (perPixel)
+        jxgdi::blitdetail::BlendRowPremultiplied(o, sp, n, sca,
+                                                 t.alphaOr);  // premultiplied source over the destination
+      else
+        jxgdi::blitdetail::BlendRowConstant(o, sp, n, sca, t.alphaOr);
     }
   }
   return TRUE;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-  DcPtr d = LookupDc(dc);
+  jxgdi::DcPtr d = jxgdi::LookupDc(dc);
   if (!d) return CLR_INVALID;
-  Target t(*d);
+  jxgdi::Target t(*d);
   QPoint p = d->ToDevice(x, y) + t.offset;
   if (!t.Ok() || !t.clip.contains(p)) return CLR_INVALID;
-  return ColorOf(t.view.Row(p.y())[p.x()]);
+  return jxgdi::ColorOf(t.view.Row(p.y())[p.x()]);
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-  DcPtr d = LookupDc(dc);
+  jxgdi::DcPtr d = jxgdi::LookupDc(dc);
   if (!d) return static_cast<COLORREF>(-1);
-  Target t(*d);
+  jxgdi::Target t(*d);
   QPoint p = d->ToDevice(x, y) + t.offset;
   if (!t.Ok() || !t.clip.contains(p)) return static_cast<COLORREF>(-1);
-  uint32_t v = PixelOf(color);
-  if (t.mono) v = MonoOf(v);
+  uint32_t v = jxgdi::PixelOf(color);
+  if (t.mono) v = jxgdi::MonoOf(v);
   t.view.Row(p.y())[p.x()] = v | t.alphaOr;
   t.MarkWritten();
-  return ColorOf(v);
+  return jxgdi::ColorOf(v);
 }
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {

@@ -1,18 +1,17 @@
 // Device contexts: creation over surfaces, bitmaps and the screen, the state
 // they carry, and the resolution of a DC into pixels for one drawing call.
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/GdiSurface.h"
-#include "platform/win/Handles.h"
-
-#include <QPainter>
-
 #include <strings.h>
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiSurface.h"
+#include "platform/win/Handles.h"
 
 namespace jxgdi {
 
@@ -101,8 +100,7 @@ const QRegion& DcObject::EffectiveClip() {
 DcPtr LookupDc(HDC dc) { return LookupAs<DcObject>(dc, ObjKind::Dc); }
 
 bool DcObject::Scaled() const {
-  return st.mapMode != MM_TEXT &&
-         (st.windowExt.cx != st.viewportExt.cx || st.windowExt.cy != st.viewportExt.cy);
+  return st.mapMode != MM_TEXT && (st.windowExt.cx != st.viewportExt.cx || st.windowExt.cy != st.viewportExt.cy);
 }
 
 QPoint DcObject::ToDevice(int x, int y) const {
@@ -117,8 +115,7 @@ QRect DcObject::ToDevice(const QRect& r) const {
 }
 
 QPoint DcObject::ToLogical(QPoint p) const {
-  if (!Scaled())
-    return QPoint(p.x() - st.viewportOrg.x + st.windowOrg.x, p.y() - st.viewportOrg.y + st.windowOrg.y);
+  if (!Scaled()) return QPoint(p.x() - st.viewportOrg.x + st.windowOrg.x, p.y() - st.viewportOrg.y + st.windowOrg.y);
   return QPoint(MulDiv(p.x() - st.viewportOrg.x, st.windowExt.cx, st.viewportExt.cx) + st.windowOrg.x,
                 MulDiv(p.y() - st.viewportOrg.y, st.windowExt.cy, st.viewportExt.cy) + st.windowOrg.y);
 }
@@ -217,7 +214,8 @@ void BrushRow(const BrushObject& brush, const DcObject& dc, int x, int y, int n,
     }
     case BS_PATTERN: {
       if (brush.pw <= 0 || brush.ph <= 0) break;
-      const uint32_t* src = &brush.pattern[static_cast<size_t>(dcdetail::Mod(y - dc.st.brushOrg.y, brush.ph)) * brush.pw];
+      const uint32_t* src =
+          &brush.pattern[static_cast<size_t>(dcdetail::Mod(y - dc.st.brushOrg.y, brush.ph)) * brush.pw];
       uint32_t fg = PixelOf(dc.st.textColor), bg = PixelOf(dc.st.bkColor);
       int px = dcdetail::Mod(x - dc.st.brushOrg.x, brush.pw);
       for (int i = 0; i < n; ++i) {
@@ -327,14 +325,12 @@ void PaintWithQt(DcObject& dc, Target& t, QRect bounds, bool useRop2, const std:
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-
 // ---------------------------------------------------------------- contract
 
 HDC GdiCreateSurfaceDC(QImage* surface, POINT origin, const QRegion* clip) {
   if (!surface) return nullptr;
-  HDC h = dcdetail::NewDc(DcObject::Type::Surface);
-  DcPtr dc = LookupDc(h);
+  HDC h = jxgdi::dcdetail::NewDc(jxgdi::DcObject::Type::Surface);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(h);
   dc->surface = surface;
   dc->origin = origin;
   if (clip) dc->systemClip = *clip;
@@ -343,8 +339,8 @@ HDC GdiCreateSurfaceDC(QImage* surface, POINT origin, const QRegion* clip) {
 }
 
 void GdiResetSurfaceDC(HDC hdc, POINT origin, const QRegion* clip) {
-  DcPtr dc = LookupDc(hdc);
-  if (!dc || dc->type != DcObject::Type::Surface) return;
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  if (!dc || dc->type != jxgdi::DcObject::Type::Surface) return;
   dc->origin = origin;
   dc->systemClip.reset();
   if (clip) dc->systemClip = *clip;
@@ -354,39 +350,40 @@ void GdiResetSurfaceDC(HDC hdc, POINT origin, const QRegion* clip) {
 void GdiDeleteSurfaceDC(HDC dc) { DeleteDC(dc); }
 
 QImage* GdiSurfaceOf(HDC hdc) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return nullptr;
-  if (dc->type == DcObject::Type::Surface) return dc->surface;
-  if (dc->type == DcObject::Type::Memory && dc->st.bitmap) return &dc->st.bitmap->image;
+  if (dc->type == jxgdi::DcObject::Type::Surface) return dc->surface;
+  if (dc->type == jxgdi::DcObject::Type::Memory && dc->st.bitmap) return &dc->st.bitmap->image;
   return nullptr;
 }
 
 void GdiSetScreenSize(int width, int height) {
-  std::lock_guard<std::mutex> g(dcdetail::gScreenLock);
+  std::lock_guard<std::mutex> g(jxgdi::dcdetail::gScreenLock);
   if (width <= 0 || height <= 0) return;
-  dcdetail::gScreenWidth = width;
-  dcdetail::gScreenHeight = height;
-  if (dcdetail::gScreen && dcdetail::gScreen->size() != QSize(width, height)) {
+  jxgdi::dcdetail::gScreenWidth = width;
+  jxgdi::dcdetail::gScreenHeight = height;
+  if (jxgdi::dcdetail::gScreen && jxgdi::dcdetail::gScreen->size() != QSize(width, height)) {
     QImage next(width, height, QImage::Format_RGB32);
     next.fill(0xFF000000u);
-    *dcdetail::gScreen = next;
+    *jxgdi::dcdetail::gScreen = next;
   }
 }
 
 QImage* GdiScreenSurface() {
-  std::lock_guard<std::mutex> g(dcdetail::gScreenLock);
-  if (!dcdetail::gScreen) {
-    dcdetail::gScreen = new QImage(dcdetail::gScreenWidth, dcdetail::gScreenHeight, QImage::Format_RGB32);
-    dcdetail::gScreen->fill(0xFF000000u);
+  std::lock_guard<std::mutex> g(jxgdi::dcdetail::gScreenLock);
+  if (!jxgdi::dcdetail::gScreen) {
+    jxgdi::dcdetail::gScreen =
+        new QImage(jxgdi::dcdetail::gScreenWidth, jxgdi::dcdetail::gScreenHeight, QImage::Format_RGB32);
+    jxgdi::dcdetail::gScreen->fill(0xFF000000u);
   }
-  return dcdetail::gScreen;
+  return jxgdi::dcdetail::gScreen;
 }
 
 // ---------------------------------------------------------------- creation
 
 HDC CreateCompatibleDC(HDC dc) {
-  if (dc && !LookupDc(dc)) return nullptr;
-  return dcdetail::NewDc(DcObject::Type::Memory);
+  if (dc && !jxgdi::LookupDc(dc)) return nullptr;
+  return jxgdi::dcdetail::NewDc(jxgdi::DcObject::Type::Memory);
 }
 
 HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
@@ -396,79 +393,98 @@ HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
 
 HDC CreateIC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
   if (!driver || strcasecmp(driver, "DISPLAY") != 0) return nullptr;
-  return dcdetail::NewDc(DcObject::Type::Info);
+  return jxgdi::dcdetail::NewDc(jxgdi::DcObject::Type::Info);
 }
 
 BOOL DeleteDC(HDC hdc) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   dc->ReleaseAll();
-  return UnregisterObject(hdc) ? TRUE : FALSE;
+  return jxgdi::UnregisterObject(hdc) ? TRUE : FALSE;
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return 0;
-  bool monoDc = dc->type == DcObject::Type::Memory && dc->st.bitmap && dc->st.bitmap->mono;
+  bool monoDc = dc->type == jxgdi::DcObject::Type::Memory && dc->st.bitmap && dc->st.bitmap->mono;
   int sw, sh;
   {
-    std::lock_guard<std::mutex> g(dcdetail::gScreenLock);
-    sw = dcdetail::gScreenWidth;
-    sh = dcdetail::gScreenHeight;
+    std::lock_guard<std::mutex> g(jxgdi::dcdetail::gScreenLock);
+    sw = jxgdi::dcdetail::gScreenWidth;
+    sh = jxgdi::dcdetail::gScreenHeight;
   }
   switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return MulDiv(sw, 254, 960);  // millimetres at 96 dots per inch
-    case VERTSIZE: return MulDiv(sh, 254, 960);
+    case DRIVERVERSION:
+      return 0x4000;
+    case TECHNOLOGY:
+      return DT_RASDISPLAY;
+    case HORZSIZE:
+      return MulDiv(sw, 254, 960);  // millimetres at 96 dots per inch
+    case VERTSIZE:
+      return MulDiv(sh, 254, 960);
     case HORZRES:
-    case DESKTOPHORZRES: return sw;
+    case DESKTOPHORZRES:
+      return sw;
     case VERTRES:
-    case DESKTOPVERTRES: return sh;
-    case BITSPIXEL: return monoDc ? 1 : 32;
-    case PLANES: return 1;
+    case DESKTOPVERTRES:
+      return sh;
+    case BITSPIXEL:
+      return monoDc ? 1 : 32;
+    case PLANES:
+      return 1;
     case NUMBRUSHES:
     case NUMPENS:
-    case NUMCOLORS: return monoDc ? 2 : -1;
-    case NUMFONTS: return 0;
+    case NUMCOLORS:
+      return monoDc ? 2 : -1;
+    case NUMFONTS:
+      return 0;
     case RASTERCAPS:
       return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
+    case ASPECTY:
+      return 36;
+    case ASPECTXY:
+      return 51;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSY:
+      return 96;
     case SIZEPALETTE:
-    case NUMRESERVED: return 0;
-    case COLORRES: return 24;
-    case VREFRESH: return 60;
-    case BLTALIGNMENT: return 0;
-    case SHADEBLENDCAPS: return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
-    default: return 0;
+    case NUMRESERVED:
+      return 0;
+    case COLORRES:
+      return 24;
+    case VREFRESH:
+      return 60;
+    case BLTALIGNMENT:
+      return 0;
+    case SHADEBLENDCAPS:
+      return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
+    default:
+      return 0;
   }
 }
 
 int SaveDC(HDC hdc) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return 0;
   dc->saved.push_back(dc->st);
   return static_cast<int>(dc->saved.size());
 }
 
 BOOL RestoreDC(HDC hdc, int level) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   int n = static_cast<int>(dc->saved.size());
   if (level < 0) level = n + 1 + level;  // -1: the most recent
   if (level < 1 || level > n) return FALSE;
-  DcState s = dc->saved[static_cast<size_t>(level - 1)];
+  jxgdi::DcState s = dc->saved[static_cast<size_t>(level - 1)];
   dc->saved.resize(static_cast<size_t>(level - 1));
   if (s.bitmap && !dc->Select(s.bitmap)) return FALSE;
   dc->Select(s.pen);
   dc->Select(s.brush);
   dc->Select(s.font);
   dc->Select(s.palette);
-  DcState& st = dc->st;
+  jxgdi::DcState& st = dc->st;
   st.textColor = s.textColor;
   st.bkColor = s.bkColor;
   st.bkMode = s.bkMode;
@@ -496,7 +512,7 @@ BOOL RestoreDC(HDC hdc, int level) {
 namespace dcfield {
 template <class T, class F>
 T Exchange(HDC hdc, T failed, F field, T value) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return failed;
   T& slot = field(dc->st);
   T old = slot;
@@ -505,67 +521,82 @@ T Exchange(HDC hdc, T failed, F field, T value) {
 }
 template <class T, class F>
 T Read(HDC hdc, T failed, F field) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   return dc ? field(dc->st) : failed;
 }
 }  // namespace dcfield
 
 COLORREF SetTextColor(HDC dc, COLORREF c) {
-  return dcfield::Exchange<COLORREF>(dc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; },
-                                      c & 0xFFFFFFu);
+  return dcfield::Exchange<COLORREF>(
+      dc, CLR_INVALID, [](jxgdi::DcState& s) -> COLORREF& { return s.textColor; }, c & 0xFFFFFFu);
 }
 COLORREF GetTextColor(HDC dc) {
-  return dcfield::Read<COLORREF>(dc, CLR_INVALID, [](DcState& s) { return s.textColor; });
+  return dcfield::Read<COLORREF>(dc, CLR_INVALID, [](jxgdi::DcState& s) { return s.textColor; });
 }
 COLORREF SetBkColor(HDC dc, COLORREF c) {
-  return dcfield::Exchange<COLORREF>(dc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; },
-                                      c & 0xFFFFFFu);
+  return dcfield::Exchange<COLORREF>(
+      dc, CLR_INVALID, [](jxgdi::DcState& s) -> COLORREF& { return s.bkColor; }, c & 0xFFFFFFu);
 }
 COLORREF GetBkColor(HDC dc) {
-  return dcfield::Read<COLORREF>(dc, CLR_INVALID, [](DcState& s) { return s.bkColor; });
+  return dcfield::Read<COLORREF>(dc, CLR_INVALID, [](jxgdi::DcState& s) { return s.bkColor; });
 }
 int SetBkMode(HDC dc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-  return dcfield::Exchange<int>(dc, 0, [](DcState& s) -> int& { return s.bkMode; }, mode);
+  return dcfield::Exchange<int>(
+      dc, 0, [](jxgdi::DcState& s) -> int& { return s.bkMode; }, mode);
 }
-int GetBkMode(HDC dc) { return dcfield::Read<int>(dc, 0, [](DcState& s) { return s.bkMode; }); }
+int GetBkMode(HDC dc) {
+  return dcfield::Read<int>(dc, 0, [](jxgdi::DcState& s) { return s.bkMode; });
+}
 int SetROP2(HDC dc, int rop2) {
   if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-  return dcfield::Exchange<int>(dc, 0, [](DcState& s) -> int& { return s.rop2; }, rop2);
+  return dcfield::Exchange<int>(
+      dc, 0, [](jxgdi::DcState& s) -> int& { return s.rop2; }, rop2);
 }
-int GetROP2(HDC dc) { return dcfield::Read<int>(dc, 0, [](DcState& s) { return s.rop2; }); }
+int GetROP2(HDC dc) {
+  return dcfield::Read<int>(dc, 0, [](jxgdi::DcState& s) { return s.rop2; });
+}
 int SetStretchBltMode(HDC dc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  return dcfield::Exchange<int>(dc, 0, [](DcState& s) -> int& { return s.stretchMode; }, mode);
+  return dcfield::Exchange<int>(
+      dc, 0, [](jxgdi::DcState& s) -> int& { return s.stretchMode; }, mode);
 }
-int GetStretchBltMode(HDC dc) { return dcfield::Read<int>(dc, 0, [](DcState& s) { return s.stretchMode; }); }
+int GetStretchBltMode(HDC dc) {
+  return dcfield::Read<int>(dc, 0, [](jxgdi::DcState& s) { return s.stretchMode; });
+}
 int SetPolyFillMode(HDC dc, int mode) {
   if (mode != ALTERNATE && mode != WINDING) return 0;
-  return dcfield::Exchange<int>(dc, 0, [](DcState& s) -> int& { return s.polyFillMode; }, mode);
+  return dcfield::Exchange<int>(
+      dc, 0, [](jxgdi::DcState& s) -> int& { return s.polyFillMode; }, mode);
 }
-int GetPolyFillMode(HDC dc) { return dcfield::Read<int>(dc, 0, [](DcState& s) { return s.polyFillMode; }); }
+int GetPolyFillMode(HDC dc) {
+  return dcfield::Read<int>(dc, 0, [](jxgdi::DcState& s) { return s.polyFillMode; });
+}
 UINT SetTextAlign(HDC dc, UINT align) {
-  return dcfield::Exchange<UINT>(dc, GDI_ERROR, [](DcState& s) -> UINT& { return s.textAlign; }, align);
+  return dcfield::Exchange<UINT>(
+      dc, GDI_ERROR, [](jxgdi::DcState& s) -> UINT& { return s.textAlign; }, align);
 }
-UINT GetTextAlign(HDC dc) { return dcfield::Read<UINT>(dc, GDI_ERROR, [](DcState& s) { return s.textAlign; }); }
+UINT GetTextAlign(HDC dc) {
+  return dcfield::Read<UINT>(dc, GDI_ERROR, [](jxgdi::DcState& s) { return s.textAlign; });
+}
 COLORREF SetDCBrushColor(HDC dc, COLORREF c) {
-  return dcfield::Exchange<COLORREF>(dc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.dcBrushColor; },
-                                      c & 0xFFFFFFu);
+  return dcfield::Exchange<COLORREF>(
+      dc, CLR_INVALID, [](jxgdi::DcState& s) -> COLORREF& { return s.dcBrushColor; }, c & 0xFFFFFFu);
 }
 COLORREF SetDCPenColor(HDC dc, COLORREF c) {
-  return dcfield::Exchange<COLORREF>(dc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.dcPenColor; },
-                                      c & 0xFFFFFFu);
+  return dcfield::Exchange<COLORREF>(
+      dc, CLR_INVALID, [](jxgdi::DcState& s) -> COLORREF& { return s.dcPenColor; }, c & 0xFFFFFFu);
 }
 int SetTextCharacterExtra(HDC dc, int extra) {
-  return dcfield::Exchange<int>(dc, static_cast<int>(0x80000000u), [](DcState& s) -> int& { return s.charExtra; },
-                                 extra);
+  return dcfield::Exchange<int>(
+      dc, static_cast<int>(0x80000000u), [](jxgdi::DcState& s) -> int& { return s.charExtra; }, extra);
 }
 int GetTextCharacterExtra(HDC dc) {
-  return dcfield::Read<int>(dc, static_cast<int>(0x80000000u), [](DcState& s) { return s.charExtra; });
+  return dcfield::Read<int>(dc, static_cast<int>(0x80000000u), [](jxgdi::DcState& s) { return s.charExtra; });
 }
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (previous) *previous = dc->st.brushOrg;
   dc->st.brushOrg = POINT{x, y};
@@ -573,14 +604,14 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
 }
 
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT org) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !org) return FALSE;
   *org = dc->st.brushOrg;
   return TRUE;
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !pt) return FALSE;
   *pt = dc->st.cur;
   return TRUE;
@@ -594,12 +625,23 @@ namespace dcmap {
 bool FixedExtents(int mode, SIZE& win, SIZE& vp) {
   int units;
   switch (mode) {
-    case MM_LOMETRIC: units = 254; break;
-    case MM_HIMETRIC: units = 2540; break;
-    case MM_LOENGLISH: units = 100; break;
-    case MM_HIENGLISH: units = 1000; break;
-    case MM_TWIPS: units = 1440; break;
-    default: return false;
+    case MM_LOMETRIC:
+      units = 254;
+      break;
+    case MM_HIMETRIC:
+      units = 2540;
+      break;
+    case MM_LOENGLISH:
+      units = 100;
+      break;
+    case MM_HIENGLISH:
+      units = 1000;
+      break;
+    case MM_TWIPS:
+      units = 1440;
+      break;
+    default:
+      return false;
   }
   win = SIZE{units, units};
   vp = SIZE{96, -96};
@@ -608,7 +650,7 @@ bool FixedExtents(int mode, SIZE& win, SIZE& vp) {
 
 // Isotropic mode keeps one scale for both axes: the viewport extent shrinks
 // on the axis that would scale more.
-void Isotropic(DcState& s) {
+void Isotropic(jxgdi::DcState& s) {
   if (s.mapMode != MM_ISOTROPIC || !s.windowExt.cx || !s.windowExt.cy) return;
   double sx = std::abs(double(s.viewportExt.cx) / s.windowExt.cx);
   double sy = std::abs(double(s.viewportExt.cy) / s.windowExt.cy);
@@ -623,7 +665,7 @@ void Isotropic(DcState& s) {
 
 template <class F>
 BOOL Edit(HDC hdc, F f) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   return f(dc->st) ? TRUE : FALSE;
 }
@@ -631,7 +673,7 @@ BOOL Edit(HDC hdc, F f) {
 }  // namespace dcmap
 
 int SetMapMode(HDC hdc, int mode) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   int old = dc->st.mapMode;
   dc->st.mapMode = mode;
@@ -649,25 +691,25 @@ int SetMapMode(HDC hdc, int mode) {
 }
 
 int GetMapMode(HDC hdc) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   return dc ? dc->st.mapMode : 0;
 }
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (previous) *previous = s.windowOrg;
     s.windowOrg = POINT{x, y};
     return true;
   });
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (org) *org = s.windowOrg;
     return org != nullptr;
   });
 }
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (previous) *previous = s.windowOrg;
     s.windowOrg.x += dx;
     s.windowOrg.y += dy;
@@ -675,20 +717,20 @@ BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
   });
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (previous) *previous = s.viewportOrg;
     s.viewportOrg = POINT{x, y};
     return true;
   });
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT org) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (org) *org = s.viewportOrg;
     return org != nullptr;
   });
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (previous) *previous = s.viewportOrg;
     s.viewportOrg.x += dx;
     s.viewportOrg.y += dy;
@@ -696,7 +738,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
   });
 }
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (previous) *previous = s.windowExt;
     if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC) return true;  // fixed modes ignore it
     if (x == 0 || y == 0) return false;
@@ -706,13 +748,13 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous) {
   });
 }
 BOOL GetWindowExtEx(HDC hdc, LPSIZE ext) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (ext) *ext = s.windowExt;
     return ext != nullptr;
   });
 }
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (previous) *previous = s.viewportExt;
     if (s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC) return true;
     if (x == 0 || y == 0) return false;
@@ -722,14 +764,14 @@ BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous) {
   });
 }
 BOOL GetViewportExtEx(HDC hdc, LPSIZE ext) {
-  return dcmap::Edit(hdc, [&](DcState& s) {
+  return dcmap::Edit(hdc, [&](jxgdi::DcState& s) {
     if (ext) *ext = s.viewportExt;
     return ext != nullptr;
   });
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || (!points && count > 0)) return FALSE;
   for (int i = 0; i < count; ++i) {
     QPoint p = dc->ToDevice(points[i].x, points[i].y);
@@ -739,7 +781,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
 }
 
 BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || (!points && count > 0)) return FALSE;
   for (int i = 0; i < count; ++i) {
     QPoint p = dc->ToLogical(QPoint(points[i].x, points[i].y));

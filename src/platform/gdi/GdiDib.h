@@ -2,9 +2,9 @@
 // writing 32-bit pixels back, used by DIB sections and the DIB transfer calls.
 #pragma once
 
-#include "platform/gdi/GdiInternal.h"
-
 #include <vector>
+
+#include "platform/gdi/GdiInternal.h"
 
 namespace jxgdi {
 
@@ -15,9 +15,9 @@ struct DibFormat {
   int bpp = 32;
   DWORD compression = BI_RGB;
   DWORD masks[3] = {0xFF0000, 0xFF00, 0xFF};
-  bool plain32 = true;             // 32-bit with the standard masks: copied as is, fourth byte included
-  size_t stride = 0;               // bytes a row, padded to 4
-  std::vector<uint32_t> palette32; // colour table as pixels
+  bool plain32 = true;              // 32-bit with the standard masks: copied as is, fourth byte included
+  size_t stride = 0;                // bytes a row, padded to 4
+  std::vector<uint32_t> palette32;  // colour table as pixels
 
   // From a BITMAPINFO (header, masks, colour table); false for layouts not offered.
   bool Parse(const BITMAPINFO* info, UINT usage, const PaletteObject* palette);

@@ -1,15 +1,14 @@
 // Lines, rectangles, ellipses, polygons, edges, focus rectangles, icons and
 // DrawState. One-pixel lines and all rectangles are set pixel by pixel so that
 // the end-point and edge rules are exact; curves go through QPainter, aliased.
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/GdiSurface.h"
-
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiSurface.h"
 
 namespace jxgdi {
 
@@ -30,14 +29,18 @@ struct ClipTest {
 
 // Dash patterns of one-pixel styled pens, in pixels: on, off, on, off …
 const std::vector<int>& StylePattern(int style) {
-  static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3},
-      kSolid{};
+  static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3}, kSolid{};
   switch (style) {
-    case PS_DASH: return kDash;
-    case PS_DOT: return kDot;
-    case PS_DASHDOT: return kDashDot;
-    case PS_DASHDOTDOT: return kDashDotDot;
-    default: return kSolid;
+    case PS_DASH:
+      return kDash;
+    case PS_DOT:
+      return kDot;
+    case PS_DASHDOT:
+      return kDashDot;
+    case PS_DASHDOTDOT:
+      return kDashDotDot;
+    default:
+      return kSolid;
   }
 }
 
@@ -130,7 +133,8 @@ QBrush QtBrush(const BrushObject& brush, const DcObject& dc) {
   for (int y = 0; y < h; ++y) {
     BrushRow(brush, dc, 0, y, w, row.data(), keep.data());
     uint32_t* out = reinterpret_cast<uint32_t*>(tile.scanLine(y));
-    for (int x = 0; x < w; ++x) out[x] = keep[static_cast<size_t>(x)] ? 0u : (row[static_cast<size_t>(x)] | 0xFF000000u);
+    for (int x = 0; x < w; ++x)
+      out[x] = keep[static_cast<size_t>(x)] ? 0u : (row[static_cast<size_t>(x)] | 0xFF000000u);
   }
   return QBrush(tile);
 }
@@ -172,11 +176,8 @@ BOOL PaintShape(HDC hdc, QRect bounds, Draw draw) {
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-using namespace jxgdi::drawdetail;
-
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   if (previous) *previous = dc->st.cur;
   dc->st.cur = POINT{x, y};
@@ -186,21 +187,21 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 namespace {
 namespace linedetail {
 
-void DrawSegments(DcObject& dc, const std::vector<QPoint>& logical) {
-  const PenObject* pen = dc.st.pen.get();
+void DrawSegments(jxgdi::DcObject& dc, const std::vector<QPoint>& logical) {
+  const jxgdi::PenObject* pen = dc.st.pen.get();
   if (!pen || pen->style == PS_NULL || logical.size() < 2) return;
   std::vector<QPoint> pts;
   for (const QPoint& p : logical) pts.push_back(dc.ToDevice(p));
-  Target t(dc);
+  jxgdi::Target t(dc);
   if (!t.Ok()) return;
   if (pen->width <= 1) {
     int step = 0;
-    for (size_t i = 1; i < pts.size(); ++i) PlotLine(dc, t, pts[i - 1], pts[i], *pen, step);
+    for (size_t i = 1; i < pts.size(); ++i) jxgdi::drawdetail::PlotLine(dc, t, pts[i - 1], pts[i], *pen, step);
     return;
   }
   QRect bounds = QPolygon(QVector<QPoint>(pts.begin(), pts.end())).boundingRect();
   int w = pen->width;
-  QPen qpen = QtPen(*pen, dc);
+  QPen qpen = jxgdi::drawdetail::QtPen(*pen, dc);
   PaintWithQt(dc, t, bounds.adjusted(-w, -w, w + 1, w + 1), true, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(qpen);
@@ -212,7 +213,7 @@ void DrawSegments(DcObject& dc, const std::vector<QPoint>& logical) {
 }  // namespace
 
 BOOL LineTo(HDC hdc, int x, int y) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   linedetail::DrawSegments(*dc, {QPoint(dc->st.cur.x, dc->st.cur.y), QPoint(x, y)});
   dc->st.cur = POINT{x, y};
@@ -220,7 +221,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !points || count < 2) return FALSE;
   std::vector<QPoint> pts;
   for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
@@ -232,7 +233,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
-  return PaintShape(hdc, poly.boundingRect(), [&](QPainter& p, DcObject& dc) {
+  return jxgdi::drawdetail::PaintShape(hdc, poly.boundingRect(), [&](QPainter& p, jxgdi::DcObject& dc) {
     QPolygon mapped;
     for (const QPoint& pt : poly) mapped << dc.ToDevice(pt);
     p.drawPolygon(mapped, dc.st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
@@ -240,18 +241,18 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
-  if (dc->type == DcObject::Type::Info) return TRUE;
-  QRect r = dc->ToDevice(NormRect(left, top, right, bottom));
-  Target t(*dc);
+  if (dc->type == jxgdi::DcObject::Type::Info) return TRUE;
+  QRect r = dc->ToDevice(jxgdi::drawdetail::NormRect(left, top, right, bottom));
+  jxgdi::Target t(*dc);
   if (!t.Ok()) return FALSE;
-  const PenObject* pen = dc->st.pen.get();
-  const BrushObject* brush = dc->st.brush.get();
+  const jxgdi::PenObject* pen = dc->st.pen.get();
+  const jxgdi::BrushObject* brush = dc->st.brush.get();
   int rop2 = dc->st.rop2;
   if (!pen || pen->style == PS_NULL) {
     // Without an outline the filled area ends one pixel short on the right and bottom.
-    if (brush) FillDeviceRect(*dc, t, QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), *brush, rop2);
+    if (brush) jxgdi::FillDeviceRect(*dc, t, QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), *brush, rop2);
     return TRUE;
   }
   int w = std::max(pen->width, 1);
@@ -259,32 +260,34 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
                     ? r
                     : QRect(r.left() - w / 2, r.top() - w / 2, r.width() - 1 + w, r.height() - 1 + w);
   QRect inner = outer.adjusted(w, w, -w, -w);
-  if (brush && inner.width() > 0 && inner.height() > 0) FillDeviceRect(*dc, t, inner, *brush, rop2);
+  if (brush && inner.width() > 0 && inner.height() > 0) jxgdi::FillDeviceRect(*dc, t, inner, *brush, rop2);
   if (pen->width <= 1 && pen->style != PS_SOLID && pen->style != PS_INSIDEFRAME) {
     int step = 0;
     QPoint tl(r.left(), r.top()), tr(r.right(), r.top()), br(r.right(), r.bottom()), bl(r.left(), r.bottom());
-    PlotLine(*dc, t, tl, tr, *pen, step);
-    PlotLine(*dc, t, tr, br, *pen, step);
-    PlotLine(*dc, t, br, bl, *pen, step);
-    PlotLine(*dc, t, bl, tl, *pen, step);
+    jxgdi::drawdetail::PlotLine(*dc, t, tl, tr, *pen, step);
+    jxgdi::drawdetail::PlotLine(*dc, t, tr, br, *pen, step);
+    jxgdi::drawdetail::PlotLine(*dc, t, br, bl, *pen, step);
+    jxgdi::drawdetail::PlotLine(*dc, t, bl, tl, *pen, step);
     return TRUE;
   }
-  SolidBrush pb(PenPixel(*pen, *dc));
+  jxgdi::drawdetail::SolidBrush pb(PenPixel(*pen, *dc));
   int ow = outer.width(), oh = outer.height();
   int tw = std::min(w, oh), sw = std::min(w, ow);
-  FillDeviceRect(*dc, t, QRect(outer.left(), outer.top(), ow, tw), pb, rop2);
-  if (oh > tw) FillDeviceRect(*dc, t, QRect(outer.left(), outer.top() + std::max(oh - w, tw), ow, std::min(w, oh - tw)), pb, rop2);
+  jxgdi::FillDeviceRect(*dc, t, QRect(outer.left(), outer.top(), ow, tw), pb, rop2);
+  if (oh > tw)
+    FillDeviceRect(*dc, t, QRect(outer.left(), outer.top() + std::max(oh - w, tw), ow, std::min(w, oh - tw)), pb, rop2);
   int midTop = outer.top() + tw, midH = oh - 2 * tw;
   if (midH > 0) {
     FillDeviceRect(*dc, t, QRect(outer.left(), midTop, sw, midH), pb, rop2);
-    if (ow > sw) FillDeviceRect(*dc, t, QRect(outer.left() + std::max(ow - w, sw), midTop, std::min(w, ow - sw), midH), pb, rop2);
+    if (ow > sw)
+      FillDeviceRect(*dc, t, QRect(outer.left() + std::max(ow - w, sw), midTop, std::min(w, ow - sw), midH), pb, rop2);
   }
   return TRUE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-  QRect r = NormRect(left, top, right, bottom);
-  return PaintShape(hdc, r, [&](QPainter& p, DcObject& dc) {
+  QRect r = jxgdi::drawdetail::NormRect(left, top, right, bottom);
+  return jxgdi::drawdetail::PaintShape(hdc, r, [&](QPainter& p, jxgdi::DcObject& dc) {
     // The figure spans left … right − 1 and top … bottom − 1.
     QRect d = dc.ToDevice(r);
     p.drawEllipse(QRect(d.left(), d.top(), d.width() - 1, d.height() - 1));
@@ -292,8 +295,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-  QRect r = NormRect(left, top, right, bottom);
-  return PaintShape(hdc, r, [&](QPainter& p, DcObject& dc) {
+  QRect r = jxgdi::drawdetail::NormRect(left, top, right, bottom);
+  return jxgdi::drawdetail::PaintShape(hdc, r, [&](QPainter& p, jxgdi::DcObject& dc) {
     QRect d = dc.ToDevice(r);
     p.drawRoundedRect(QRect(d.left(), d.top(), d.width() - 1, d.height() - 1), dc.ScaleX(width) / 2.0,
                       dc.ScaleY(height) / 2.0);
@@ -301,27 +304,28 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-  DcPtr dc = LookupDc(hdc);
-  BrushPtr b = ResolveBrush(brush);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  jxgdi::BrushPtr b = jxgdi::ResolveBrush(brush);
   if (!dc || !rect || !b) return 0;
-  if (dc->type == DcObject::Type::Info) return 1;
-  Target t(*dc);
+  if (dc->type == jxgdi::DcObject::Type::Info) return 1;
+  jxgdi::Target t(*dc);
   if (!t.Ok()) return 0;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-  FillDeviceRect(*dc, t, dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)),
-                 *b, R2_COPYPEN);
+  jxgdi::FillDeviceRect(*dc, t,
+                        dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)),
+                        *b, R2_COPYPEN);
   return 1;
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-  DcPtr dc = LookupDc(hdc);
-  BrushPtr b = ResolveBrush(brush);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  jxgdi::BrushPtr b = jxgdi::ResolveBrush(brush);
   if (!dc || !rect || !b) return 0;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 0;
-  Target t(*dc);
+  jxgdi::Target t(*dc);
   if (!t.Ok()) return 0;
   QRect r = dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
-  FillDeviceRect(*dc, t, QRect(r.left(), r.top(), r.width(), 1), *b, R2_COPYPEN);
+  jxgdi::FillDeviceRect(*dc, t, QRect(r.left(), r.top(), r.width(), 1), *b, R2_COPYPEN);
   if (r.height() > 1) FillDeviceRect(*dc, t, QRect(r.left(), r.bottom(), r.width(), 1), *b, R2_COPYPEN);
   if (r.height() > 2) {
     FillDeviceRect(*dc, t, QRect(r.left(), r.top() + 1, 1, r.height() - 2), *b, R2_COPYPEN);
@@ -331,23 +335,23 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !rect) return FALSE;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
-  return BlitCore(*dc, dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)),
-                  false, false,
-                  nullptr, QRect(), DSTINVERT, COLORONCOLOR)
+  return jxgdi::BlitCore(*dc,
+                         dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)),
+                         false, false, nullptr, QRect(), DSTINVERT, COLORONCOLOR)
              ? TRUE
              : FALSE;
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !rect) return FALSE;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
-  Target t(*dc);
-  if (!t.Ok()) return dc->type == DcObject::Type::Info;
-  ClipTest clip(t.clip);
+  jxgdi::Target t(*dc);
+  if (!t.Ok()) return dc->type == jxgdi::DcObject::Type::Info;
+  jxgdi::drawdetail::ClipTest clip(t.clip);
   t.MarkWritten();
   // Every other pixel of the one-pixel frame is inverted, so drawing it twice
   // restores the picture.
@@ -372,9 +376,9 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 }
 
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !rect) return FALSE;
-  Target t(*dc);
+  jxgdi::Target t(*dc);
   bool canDraw = t.Ok();
   // Drawn in device coordinates; BF_ADJUST hands the rectangle back in logical ones.
   QRect dr = dc->ToDevice(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
@@ -386,31 +390,36 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
   };
   std::vector<Layer> layers;
   if (outer) {
-    if (flags & BF_MONO) layers.push_back({SysColor(COLOR_WINDOWFRAME), SysColor(COLOR_WINDOWFRAME)});
-    else if (flags & BF_FLAT) layers.push_back({SysColor(COLOR_BTNSHADOW), SysColor(COLOR_BTNSHADOW)});
+    if (flags & BF_MONO)
+      layers.push_back({jxgdi::SysColor(COLOR_WINDOWFRAME), jxgdi::SysColor(COLOR_WINDOWFRAME)});
+    else if (flags & BF_FLAT)
+      layers.push_back({jxgdi::SysColor(COLOR_BTNSHADOW), jxgdi::SysColor(COLOR_BTNSHADOW)});
     else if (outer & BDR_RAISEDOUTER)
-      layers.push_back({SysColor(soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), SysColor(COLOR_3DDKSHADOW)});
+      layers.push_back({jxgdi::SysColor(soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT), jxgdi::SysColor(COLOR_3DDKSHADOW)});
     else
-      layers.push_back({SysColor(soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW), SysColor(COLOR_BTNHIGHLIGHT)});
+      layers.push_back(
+          {jxgdi::SysColor(soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW), jxgdi::SysColor(COLOR_BTNHIGHLIGHT)});
   }
   if (inner) {
-    if (flags & BF_MONO) layers.push_back({SysColor(COLOR_WINDOW), SysColor(COLOR_WINDOW)});
-    else if (flags & BF_FLAT) layers.push_back({SysColor(COLOR_BTNFACE), SysColor(COLOR_BTNFACE)});
+    if (flags & BF_MONO)
+      layers.push_back({jxgdi::SysColor(COLOR_WINDOW), jxgdi::SysColor(COLOR_WINDOW)});
+    else if (flags & BF_FLAT)
+      layers.push_back({jxgdi::SysColor(COLOR_BTNFACE), jxgdi::SysColor(COLOR_BTNFACE)});
     else if (inner & BDR_RAISEDINNER)
-      layers.push_back({SysColor(soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT), SysColor(COLOR_BTNSHADOW)});
+      layers.push_back({jxgdi::SysColor(soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT), jxgdi::SysColor(COLOR_BTNSHADOW)});
     else
-      layers.push_back({SysColor(soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), SysColor(COLOR_3DLIGHT)});
+      layers.push_back({jxgdi::SysColor(soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW), jxgdi::SysColor(COLOR_3DLIGHT)});
   }
   for (const Layer& layer : layers) {
     int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) break;
     if (canDraw) {
-      SolidBrush lt(PixelOf(layer.lt)), rb(PixelOf(layer.rb));
+      jxgdi::drawdetail::SolidBrush lt(jxgdi::PixelOf(layer.lt)), rb(jxgdi::PixelOf(layer.rb));
       // Top and left end one pixel short; right and bottom take the corners.
-      if (flags & BF_TOP) FillDeviceRect(*dc, t, QRect(r.left, r.top, w - 1, 1), lt, R2_COPYPEN);
-      if (flags & BF_LEFT) FillDeviceRect(*dc, t, QRect(r.left, r.top, 1, h - 1), lt, R2_COPYPEN);
-      if (flags & BF_RIGHT) FillDeviceRect(*dc, t, QRect(r.right - 1, r.top, 1, h), rb, R2_COPYPEN);
-      if (flags & BF_BOTTOM) FillDeviceRect(*dc, t, QRect(r.left, r.bottom - 1, w, 1), rb, R2_COPYPEN);
+      if (flags & BF_TOP) jxgdi::FillDeviceRect(*dc, t, QRect(r.left, r.top, w - 1, 1), lt, R2_COPYPEN);
+      if (flags & BF_LEFT) jxgdi::FillDeviceRect(*dc, t, QRect(r.left, r.top, 1, h - 1), lt, R2_COPYPEN);
+      if (flags & BF_RIGHT) jxgdi::FillDeviceRect(*dc, t, QRect(r.right - 1, r.top, 1, h), rb, R2_COPYPEN);
+      if (flags & BF_BOTTOM) jxgdi::FillDeviceRect(*dc, t, QRect(r.left, r.bottom - 1, w, 1), rb, R2_COPYPEN);
     }
     if (flags & BF_LEFT) ++r.left;
     if (flags & BF_TOP) ++r.top;
@@ -418,8 +427,9 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     if (flags & BF_BOTTOM) --r.bottom;
   }
   if ((flags & BF_MIDDLE) && canDraw && r.right > r.left && r.bottom > r.top) {
-    SolidBrush mid(PixelOf(SysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE)));
-    FillDeviceRect(*dc, t, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), mid, R2_COPYPEN);
+    jxgdi::drawdetail::SolidBrush mid(
+        jxgdi::PixelOf(jxgdi::SysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE)));
+    jxgdi::FillDeviceRect(*dc, t, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), mid, R2_COPYPEN);
   }
   if (flags & BF_ADJUST) {
     QRect back = dc->ToLogical(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
@@ -433,28 +443,28 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
 namespace {
 namespace icondetail {
 
-IconPtr Get(HICON h) { return LookupAs<IconObject>(h, ObjKind::Icon); }
+jxgdi::IconPtr Get(HICON h) { return jxgdi::LookupAs<jxgdi::IconObject>(h, jxgdi::ObjKind::Icon); }
 
 QImage BitmapImage(HBITMAP h) {
-  auto b = LookupAs<BitmapObject>(h, ObjKind::Bitmap);
+  auto b = jxgdi::LookupAs<jxgdi::BitmapObject>(h, jxgdi::ObjKind::Bitmap);
   if (!b) return QImage();
   if (b->HasShadow()) b->Pull();
-  return ViewToImage(b->View(), QRect(0, 0, b->width, b->height));
+  return jxgdi::ViewToImage(b->View(), QRect(0, 0, b->width, b->height));
 }
 
 HICON Register(QImage image, QImage mask, bool alpha, bool isIcon, POINT hot) {
-  auto ic = std::make_shared<IconObject>();
+  auto ic = std::make_shared<jxgdi::IconObject>();
   ic->image = std::move(image);
   ic->mask = std::move(mask);
   ic->alpha = alpha;
   ic->isIcon = isIcon;
   ic->hotspot = hot;
-  return static_cast<HICON>(RegisterObject(ic));
+  return static_cast<HICON>(jxgdi::RegisterObject(ic));
 }
 
 // Draws an icon's image, mask or both at device rect `r`.
-void Draw(DcObject& dc, const IconObject& ic, QRect r, UINT flags) {
-  Target t(dc);
+void Draw(jxgdi::DcObject& dc, const jxgdi::IconObject& ic, QRect r, UINT flags) {
+  jxgdi::Target t(dc);
   if (!t.Ok() || r.isEmpty()) return;
   QImage img = ic.image, mask = ic.mask;
   if (img.size() != r.size()) {
@@ -476,7 +486,8 @@ void Draw(DcObject& dc, const IconObject& ic, QRect r, UINT flags) {
         if (ic.alpha) {
           unsigned a = sp >> 24;
           if (useImage && useMask) {
-            if (a == 255) v = sp;
+            if (a == 255)
+              v = sp;
             else if (a != 0) {
               uint32_t out = 0xFF000000u;
               for (int sh = 0; sh < 24; sh += 8) {
@@ -495,7 +506,7 @@ void Draw(DcObject& dc, const IconObject& ic, QRect r, UINT flags) {
           if (useImage) v = useMask ? (v ^ (sp & 0xFFFFFF)) : sp;
         }
         v |= 0xFF000000u;
-        d[x] = (t.mono ? MonoOf(v) : v) | t.alphaOr;
+        d[x] = (t.mono ? jxgdi::MonoOf(v) : v) | t.alphaOr;
       }
     }
   }
@@ -523,7 +534,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     if (info->fIcon) hot = POINT{mask.width() / 2, h / 2};
     return icondetail::Register(xorImage, andMask, false, info->fIcon != 0, hot);
   }
-  auto cb = LookupAs<BitmapObject>(info->hbmColor, ObjKind::Bitmap);
+  auto cb = jxgdi::LookupAs<jxgdi::BitmapObject>(info->hbmColor, jxgdi::ObjKind::Bitmap);
   QImage color = icondetail::BitmapImage(info->hbmColor);
   if (color.isNull()) return nullptr;
   if (info->fIcon) hot = POINT{color.width() / 2, color.height() / 2};
@@ -576,18 +587,18 @@ HICON CreateIcon(HINSTANCE, int width, int height, BYTE planes, BYTE bitsPixel, 
 }
 
 HICON CopyIcon(HICON icon) {
-  IconPtr ic = icondetail::Get(icon);
+  jxgdi::IconPtr ic = icondetail::Get(icon);
   if (!ic) return nullptr;
   return icondetail::Register(ic->image, ic->mask, ic->alpha, ic->isIcon, ic->hotspot);
 }
 
 BOOL DestroyIcon(HICON icon) {
   if (!icondetail::Get(icon)) return FALSE;
-  return UnregisterObject(icon) ? TRUE : FALSE;
+  return jxgdi::UnregisterObject(icon) ? TRUE : FALSE;
 }
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info) {
-  IconPtr ic = icondetail::Get(icon);
+  jxgdi::IconPtr ic = icondetail::Get(icon);
   if (!ic || !info) return FALSE;
   int w = ic->image.width(), h = ic->image.height();
   info->fIcon = ic->isIcon ? TRUE : FALSE;
@@ -595,8 +606,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   info->yHotspot = static_cast<DWORD>(ic->hotspot.y);
   info->hbmMask = CreateBitmap(w, h, 1, 1, nullptr);
   info->hbmColor = CreateBitmap(w, h, 1, 32, nullptr);
-  auto mb = LookupAs<BitmapObject>(info->hbmMask, ObjKind::Bitmap);
-  auto cb = LookupAs<BitmapObject>(info->hbmColor, ObjKind::Bitmap);
+  auto mb = jxgdi::LookupAs<jxgdi::BitmapObject>(info->hbmMask, jxgdi::ObjKind::Bitmap);
+  auto cb = jxgdi::LookupAs<jxgdi::BitmapObject>(info->hbmColor, jxgdi::ObjKind::Bitmap);
   if (!mb || !cb) return FALSE;
   QImage straight = ic->alpha ? ic->image.convertToFormat(QImage::Format_ARGB32) : ic->image;
   for (int y = 0; y < h; ++y) {
@@ -605,16 +616,18 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
     uint32_t* m = mb->View().Row(y);
     for (int x = 0; x < w; ++x) {
       c[x] = s[x];
-      if (ic->alpha) m[x] = (s[x] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
-      else m[x] = reinterpret_cast<const uint32_t*>(ic->mask.constScanLine(y))[x] & 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u;
+      if (ic->alpha)
+        m[x] = (s[x] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+      else
+        m[x] = reinterpret_cast<const uint32_t*>(ic->mask.constScanLine(y))[x] & 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u;
     }
   }
   return TRUE;
 }
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH flicker, UINT flags) {
-  DcPtr dc = LookupDc(hdc);
-  IconPtr ic = icondetail::Get(icon);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  jxgdi::IconPtr ic = icondetail::Get(icon);
   if (!dc || !ic) return FALSE;
   if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? 32 : ic->image.width();
   if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? 32 : ic->image.height();
@@ -626,7 +639,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH 
     HGDIOBJ old = SelectObject(mem, bmp);
     RECT all{0, 0, cx, cy};
     FillRect(mem, &all, flicker);
-    DcPtr m = LookupDc(mem);
+    jxgdi::DcPtr m = jxgdi::LookupDc(mem);
     icondetail::Draw(*m, *ic, QRect(0, 0, cx, cy), flags);
     BitBlt(hdc, x, y, cx, cy, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
@@ -644,14 +657,14 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, ic
 
 BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wdata, int x, int y, int cx, int cy,
                UINT flags) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
   UINT type = flags & 0x000F;
   UINT state = flags & 0x0FF0;
   // The natural size when none is given.
   if (cx == 0 || cy == 0) {
     if (type == DST_ICON) {
-      IconPtr ic = icondetail::Get(reinterpret_cast<HICON>(data));
+      jxgdi::IconPtr ic = icondetail::Get(reinterpret_cast<HICON>(data));
       if (!ic) return FALSE;
       if (!cx) cx = ic->image.width();
       if (!cy) cy = ic->image.height();
@@ -683,7 +696,9 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
   SetBkMode(mem, TRANSPARENT);
   bool ok = true;
   switch (type) {
-    case DST_ICON: DrawIconEx(mem, 0, 0, reinterpret_cast<HICON>(data), cx, cy, 0, nullptr, DI_NORMAL); break;
+    case DST_ICON:
+      DrawIconEx(mem, 0, 0, reinterpret_cast<HICON>(data), cx, cy, 0, nullptr, DI_NORMAL);
+      break;
     case DST_BITMAP: {
       HDC src = CreateCompatibleDC(hdc);
       HGDIOBJ o = SelectObject(src, reinterpret_cast<HBITMAP>(data));
@@ -703,11 +718,14 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
     case DST_COMPLEX:
       ok = proc && proc(mem, data, wdata, cx, cy);
       break;
-    default: ok = false;
+    default:
+      ok = false;
   }
   if (ok && normal && type != DST_TEXT && type != DST_PREFIXTEXT) {
-    if (type == DST_ICON) DrawIconEx(hdc, x, y, reinterpret_cast<HICON>(data), cx, cy, 0, nullptr, DI_NORMAL);
-    else BitBlt(hdc, x, y, cx, cy, mem, 0, 0, SRCCOPY);
+    if (type == DST_ICON)
+      DrawIconEx(hdc, x, y, reinterpret_cast<HICON>(data), cx, cy, 0, nullptr, DI_NORMAL);
+    else
+      BitBlt(hdc, x, y, cx, cy, mem, 0, 0, SRCCOPY);
   } else if (ok && normal) {
     UINT fmt = DT_SINGLELINE | DT_NOCLIP | (type == DST_TEXT ? DT_NOPREFIX : 0);
     RECT at{x, y, x + cx, y + cy};
@@ -715,14 +733,14 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
     DrawText(hdc, reinterpret_cast<const char*>(data), wdata ? static_cast<int>(wdata) : -1, &at, fmt);
     SetBkMode(hdc, oldMode);
   } else if (ok) {
-    Target t(*dc);
-    auto m = LookupAs<BitmapObject>(bmp, ObjKind::Bitmap);
+    jxgdi::Target t(*dc);
+    auto m = jxgdi::LookupAs<jxgdi::BitmapObject>(bmp, jxgdi::ObjKind::Bitmap);
     if (t.Ok() && m) {
-      ClipTest clip(t.clip);
+      jxgdi::drawdetail::ClipTest clip(t.clip);
       QPoint at = dc->ToDevice(x, y);
-      PixelView mv = m->View();
-      BrushPtr b = ResolveBrush(brush);
-      uint32_t monoColor = b ? BrushSolidPixel(*b, *dc) : PixelOf(dc->st.textColor);
+      jxgdi::PixelView mv = m->View();
+      jxgdi::BrushPtr b = jxgdi::ResolveBrush(brush);
+      uint32_t monoColor = b ? jxgdi::BrushSolidPixel(*b, *dc) : jxgdi::PixelOf(dc->st.textColor);
       auto paint = [&](int dx, int dy, uint32_t color, bool checker) {
         for (int yy = 0; yy < cy; ++yy) {
           const uint32_t* row = mv.Row(yy);
@@ -733,19 +751,19 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
             if (checker && ((xx + yy) & 1)) continue;
             int vx = at.x() + xx + dx + t.offset.x(), vy = at.y() + yy + dy + t.offset.y();
             if (!clip.Contains(vx, vy)) continue;
-            uint32_t v = t.mono ? MonoOf(color) : color;
+            uint32_t v = t.mono ? jxgdi::MonoOf(color) : color;
             t.view.Row(vy)[vx] = v | t.alphaOr;
           }
         }
       };
       t.MarkWritten();
       if (state & DSS_DISABLED) {
-        paint(1, 1, PixelOf(SysColor(COLOR_3DHILIGHT)), false);
-        paint(0, 0, PixelOf(SysColor(COLOR_3DSHADOW)), false);
+        paint(1, 1, jxgdi::PixelOf(jxgdi::SysColor(COLOR_3DHILIGHT)), false);
+        paint(0, 0, jxgdi::PixelOf(jxgdi::SysColor(COLOR_3DSHADOW)), false);
       } else if (state & DSS_MONO) {
         paint(0, 0, monoColor, false);
       } else {
-        paint(0, 0, PixelOf(SysColor(COLOR_HIGHLIGHT)), true);
+        paint(0, 0, jxgdi::PixelOf(jxgdi::SysColor(COLOR_HIGHLIGHT)), true);
       }
     }
   }

@@ -2,19 +2,18 @@
 // pixel targets that every drawing call resolves a DC into.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-
 #include <QFont>
 #include <QImage>
 #include <QRegion>
 #include <QTransform>
-
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/gdi/Gdi.h"
 
 class QPainter;
 
@@ -45,12 +44,8 @@ std::shared_ptr<T> LookupAs(HGDIOBJ handle, ObjKind kind) {
 
 // ---------------------------------------------------------------- colours
 // Pixels are 0xAARRGGBB words (bytes B, G, R, A in memory, as in a 32-bit DIB).
-inline uint32_t PixelOf(COLORREF c) {
-  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline COLORREF ColorOf(uint32_t px) {
-  return ((px >> 16) & 0xFFu) | (px & 0xFF00u) | ((px & 0xFFu) << 16);
-}
+inline uint32_t PixelOf(COLORREF c) { return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+inline COLORREF ColorOf(uint32_t px) { return ((px >> 16) & 0xFFu) | (px & 0xFF00u) | ((px & 0xFFu) << 16); }
 // The nearer of black and white, as a 1-bpp surface stores a colour.
 inline uint32_t MonoOf(uint32_t px) {
   unsigned sum = ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF);
@@ -82,23 +77,23 @@ struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjKind::Bitmap) {}
   int width = 0;
   int height = 0;
-  int bpp = 32;        // as reported: 32 for colour device bitmaps, 1 for mono, the DIB's count for DIB sections
-  bool mono = false;   // 1 bit per pixel: blits convert through the DCs' text and background colours
+  int bpp = 32;       // as reported: 32 for colour device bitmaps, 1 for mono, the DIB's count for DIB sections
+  bool mono = false;  // 1 bit per pixel: blits convert through the DCs' text and background colours
   bool dib = false;
   bool bottomUp = false;
   AlignedBytes store;  // native pixels (DIB layout for DIB sections)
   size_t nativeStride = 0;
-  BITMAPINFOHEADER header{};  // DIB sections
+  BITMAPINFOHEADER header{};    // DIB sections
   std::vector<RGBQUAD> colors;  // DIB colour table
   DWORD masks[3] = {0, 0, 0};
-  AlignedBytes shadow;   // 32-bit top-down copy when the native layout is not 32-bit
-  QImage image;          // wraps the 32-bit pixels in memory order
+  AlignedBytes shadow;  // 32-bit top-down copy when the native layout is not 32-bit
+  QImage image;         // wraps the 32-bit pixels in memory order
   HDC selectedIn = nullptr;
 
   bool HasShadow() const { return shadow != nullptr; }
-  PixelView View();      // 32-bit visual view (the shadow for non-32-bit DIBs)
-  void Pull();           // native → shadow
-  void Push();           // shadow → native
+  PixelView View();  // 32-bit visual view (the shadow for non-32-bit DIBs)
+  void Pull();       // native → shadow
+  void Push();       // shadow → native
 };
 using BitmapPtr = std::shared_ptr<BitmapObject>;
 BitmapPtr MakeBitmap(int width, int height, bool mono);  // device bitmap, zeroed (black)
@@ -108,10 +103,10 @@ struct BrushObject : GdiObject {
   UINT style = BS_SOLID;
   COLORREF color = 0;
   int hatch = 0;
-  bool dcBrush = false;            // DC_BRUSH: the DC's brush colour
-  std::vector<uint32_t> pattern;   // BS_PATTERN pixels, pw × ph, top-down
+  bool dcBrush = false;           // DC_BRUSH: the DC's brush colour
+  std::vector<uint32_t> pattern;  // BS_PATTERN pixels, pw × ph, top-down
   int pw = 0, ph = 0;
-  bool patternMono = false;        // mono pattern bitmap: 0 → text colour, 1 → background colour
+  bool patternMono = false;  // mono pattern bitmap: 0 → text colour, 1 → background colour
   ULONG_PTR logHatch = 0;
 };
 using BrushPtr = std::shared_ptr<BrushObject>;
@@ -152,8 +147,8 @@ using RegionPtr = std::shared_ptr<RegionObject>;
 
 struct IconObject : GdiObject {
   IconObject() : GdiObject(ObjKind::Icon) {}
-  QImage image;       // ARGB32_Premultiplied when it has alpha, else RGB32 colour
-  QImage mask;        // Format_RGB32 black (draw) / white (keep); null for alpha icons
+  QImage image;  // ARGB32_Premultiplied when it has alpha, else RGB32 colour
+  QImage mask;   // Format_RGB32 black (draw) / white (keep); null for alpha icons
   bool alpha = false;
   bool isIcon = true;
   POINT hotspot{0, 0};
@@ -218,7 +213,7 @@ struct DcObject : GdiObject {
   QRect ToLogical(const QRect& r) const;
   QRegion ToDevice(const QRegion& r) const;
   QTransform Xform() const;  // logical → device, for QPainter
-  int ScaleX(int v) const;  // a logical length in device pixels
+  int ScaleX(int v) const;   // a logical length in device pixels
   int ScaleY(int v) const;
 };
 using DcPtr = std::shared_ptr<DcObject>;
@@ -237,12 +232,12 @@ class Target {
   bool Ok() const { return view.Valid(); }
   void MarkWritten() { written_ = true; }
 
-  PixelView view;             // visual order
-  QImage* direct = nullptr;   // an image whose memory order is the visual order and that QPainter may draw on
-  QPoint offset;              // DC device → view coordinates
-  QRegion clip;               // view coordinates, inside the view
+  PixelView view;            // visual order
+  QImage* direct = nullptr;  // an image whose memory order is the visual order and that QPainter may draw on
+  QPoint offset;             // DC device → view coordinates
+  QRegion clip;              // view coordinates, inside the view
   bool mono = false;
-  uint32_t alphaOr = 0;       // 0xFF000000 for opaque surfaces: their fourth byte must stay 0xFF
+  uint32_t alphaOr = 0;  // 0xFF000000 for opaque surfaces: their fourth byte must stay 0xFF
   BitmapObject* bitmap = nullptr;
 
  private:
@@ -274,14 +269,14 @@ inline bool RopUsesPattern(uint8_t r) { return ((r >> 4) & 0x0F) != (r & 0x0F); 
 // A 32-bit source for the blit engine (a DC's pixels or a converted DIB).
 struct BlitSource {
   PixelView view;
-  bool mono = false;        // 1-bpp source: 0 → dest text colour, 1 → dest background colour
-  COLORREF bkColor = 0;     // for colour → mono: pixels of this colour become white
+  bool mono = false;     // 1-bpp source: 0 → dest text colour, 1 → dest background colour
+  COLORREF bkColor = 0;  // for colour → mono: pixels of this colour become white
 };
 
 // The blit engine: normalized rects (logical = device coordinates), mirrored
 // when asked, stretched by the DC's mode, raster operation `rop`.
-bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect,
-              DWORD rop, int stretchMode);
+bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect, DWORD rop,
+              int stretchMode);
 
 void EnsureGuiApp();
 QImage ViewToImage(const PixelView& v, QRect r);  // a top-down RGB32 copy of part of a view

@@ -1,15 +1,14 @@
 // The GDI object table, stock objects, selection and deletion, pens, brushes,
 // palettes, system colours and the small rectangle helpers.
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/GdiSurface.h"
-#include "platform/win/Handles.h"
-
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiSurface.h"
+#include "platform/win/Handles.h"
 
 namespace jxgdi {
 
@@ -90,11 +89,11 @@ void MakeStockObjects(Table& t) {
   {
     auto p = std::make_shared<PaletteObject>();
     // The 20 static colours of the default palette.
-    static const BYTE kStatic[20][3] = {
-        {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-        {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-        {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    static const BYTE kStatic[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                                        {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                                        {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                                        {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                                        {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     for (auto& c : kStatic) p->entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
     t.stockObjects[DEFAULT_PALETTE] = Add(t, p, true);
   }
@@ -160,11 +159,20 @@ AlignedBytes AllocPixels(size_t bytes) {
 uint32_t Rop2Apply(int rop2, uint32_t pen, uint32_t dst) {
   uint32_t r;
   switch (rop2) {
-    case R2_COPYPEN: r = pen; break;
-    case R2_NOT: r = ~dst; break;
-    case R2_XORPEN: r = pen ^ dst; break;
-    case R2_NOTXORPEN: r = ~(pen ^ dst); break;
-    case R2_NOP: return dst;
+    case R2_COPYPEN:
+      r = pen;
+      break;
+    case R2_NOT:
+      r = ~dst;
+      break;
+    case R2_XORPEN:
+      r = pen ^ dst;
+      break;
+    case R2_NOTXORPEN:
+      r = ~(pen ^ dst);
+      break;
+    case R2_NOP:
+      return dst;
     default: {
       // Bit i of (rop2 - 1) is the result for pen bit P and destination bit D, i = 2P + D.
       unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;
@@ -236,26 +244,24 @@ void EnsureGuiApp() {
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-
-void GdiEnsureGuiApplication() { EnsureGuiApp(); }
+void GdiEnsureGuiApplication() { jxgdi::EnsureGuiApp(); }
 
 size_t JxGdiLiveObjectCount() {
-  auto& t = objtable::Ready();
+  auto& t = jxgdi::objtable::Ready();
   std::lock_guard<std::mutex> g(t.lock);
   return t.live;
 }
 
 HGDIOBJ GetStockObject(int index) {
   if (index < 0 || index >= 20) return nullptr;
-  return objtable::Ready().stockObjects[index];
+  return jxgdi::objtable::Ready().stockObjects[index];
 }
 
-DWORD GetSysColor(int index) { return SysColor(index); }
+DWORD GetSysColor(int index) { return jxgdi::SysColor(index); }
 
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= 31) return nullptr;
-  return objtable::Ready().sysBrushes[index];
+  return jxgdi::objtable::Ready().sysBrushes[index];
 }
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -273,37 +279,37 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-  DcPtr dc = LookupDc(hdc);
-  ObjPtr o = LookupObject(object);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  jxgdi::ObjPtr o = jxgdi::LookupObject(object);
   if (!dc || !o) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   switch (o->kind) {
-    case ObjKind::Pen: {
+    case jxgdi::ObjKind::Pen: {
       HGDIOBJ old = dc->st.pen ? dc->st.pen->handle : nullptr;
-      dc->Select(std::static_pointer_cast<PenObject>(o));
+      dc->Select(std::static_pointer_cast<jxgdi::PenObject>(o));
       return old;
     }
-    case ObjKind::Brush: {
+    case jxgdi::ObjKind::Brush: {
       HGDIOBJ old = dc->st.brush ? dc->st.brush->handle : nullptr;
-      dc->Select(std::static_pointer_cast<BrushObject>(o));
+      dc->Select(std::static_pointer_cast<jxgdi::BrushObject>(o));
       return old;
     }
-    case ObjKind::Font: {
+    case jxgdi::ObjKind::Font: {
       HGDIOBJ old = dc->st.font ? dc->st.font->handle : nullptr;
-      dc->Select(std::static_pointer_cast<FontObject>(o));
+      dc->Select(std::static_pointer_cast<jxgdi::FontObject>(o));
       return old;
     }
-    case ObjKind::Bitmap: {
-      if (dc->type != DcObject::Type::Memory) return nullptr;
+    case jxgdi::ObjKind::Bitmap: {
+      if (dc->type != jxgdi::DcObject::Type::Memory) return nullptr;
       HGDIOBJ old = dc->st.bitmap ? dc->st.bitmap->handle : nullptr;
-      if (!dc->Select(std::static_pointer_cast<BitmapObject>(o))) return nullptr;
+      if (!dc->Select(std::static_pointer_cast<jxgdi::BitmapObject>(o))) return nullptr;
       return old;
     }
-    case ObjKind::Region:
+    case jxgdi::ObjKind::Region:
       return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(object))));
-    case ObjKind::Palette:
+    case jxgdi::ObjKind::Palette:
       return SelectPalette(hdc, static_cast<HPALETTE>(object), FALSE);
     default:
       return nullptr;
@@ -311,46 +317,59 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  ObjPtr o = LookupObject(object);
-  if (!o || o->kind == ObjKind::Dc || o->kind == ObjKind::Icon) return FALSE;
+  jxgdi::ObjPtr o = jxgdi::LookupObject(object);
+  if (!o || o->kind == jxgdi::ObjKind::Dc || o->kind == jxgdi::ObjKind::Icon) return FALSE;
   if (o->stock) return TRUE;
   if (o->selected.load() > 0) return FALSE;  // still selected into a DC
-  return UnregisterObject(object) ? TRUE : FALSE;
+  return jxgdi::UnregisterObject(object) ? TRUE : FALSE;
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
-  ObjPtr o = LookupObject(object);
+  jxgdi::ObjPtr o = jxgdi::LookupObject(object);
   if (!o) return 0;
   switch (o->kind) {
-    case ObjKind::Pen: return OBJ_PEN;
-    case ObjKind::Brush: return OBJ_BRUSH;
-    case ObjKind::Dc:
-      return static_cast<DcObject&>(*o).type == DcObject::Type::Memory ? OBJ_MEMDC : OBJ_DC;
-    case ObjKind::Palette: return OBJ_PAL;
-    case ObjKind::Font: return OBJ_FONT;
-    case ObjKind::Bitmap: return OBJ_BITMAP;
-    case ObjKind::Region: return OBJ_REGION;
-    case ObjKind::Icon: return 0;
+    case jxgdi::ObjKind::Pen:
+      return OBJ_PEN;
+    case jxgdi::ObjKind::Brush:
+      return OBJ_BRUSH;
+    case jxgdi::ObjKind::Dc:
+      return static_cast<jxgdi::DcObject&>(*o).type == jxgdi::DcObject::Type::Memory ? OBJ_MEMDC : OBJ_DC;
+    case jxgdi::ObjKind::Palette:
+      return OBJ_PAL;
+    case jxgdi::ObjKind::Font:
+      return OBJ_FONT;
+    case jxgdi::ObjKind::Bitmap:
+      return OBJ_BITMAP;
+    case jxgdi::ObjKind::Region:
+      return OBJ_REGION;
+    case jxgdi::ObjKind::Icon:
+      return 0;
   }
   return 0;
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return nullptr;
   auto h = [](const auto& p) -> HGDIOBJ { return p ? p->handle : nullptr; };
   switch (type) {
-    case OBJ_PEN: return h(dc->st.pen);
-    case OBJ_BRUSH: return h(dc->st.brush);
-    case OBJ_FONT: return h(dc->st.font);
-    case OBJ_PAL: return h(dc->st.palette);
-    case OBJ_BITMAP: return h(dc->st.bitmap);
-    default: return nullptr;
+    case OBJ_PEN:
+      return h(dc->st.pen);
+    case OBJ_BRUSH:
+      return h(dc->st.brush);
+    case OBJ_FONT:
+      return h(dc->st.font);
+    case OBJ_PAL:
+      return h(dc->st.palette);
+    case OBJ_BITMAP:
+      return h(dc->st.bitmap);
+    default:
+      return nullptr;
   }
 }
 
 int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
-  ObjPtr o = LookupObject(object);
+  jxgdi::ObjPtr o = jxgdi::LookupObject(object);
   if (!o) return 0;
   auto put = [&](const void* data, int bytes) -> int {
     if (!buffer) return bytes;
@@ -360,8 +379,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
     return n;
   };
   switch (o->kind) {
-    case ObjKind::Bitmap: {
-      auto& b = static_cast<BitmapObject&>(*o);
+    case jxgdi::ObjKind::Bitmap: {
+      auto& b = static_cast<jxgdi::BitmapObject&>(*o);
       DIBSECTION ds{};
       ds.dsBm.bmType = 0;
       ds.dsBm.bmWidth = b.width;
@@ -380,22 +399,22 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
       }
       return put(&ds.dsBm, sizeof(BITMAP));
     }
-    case ObjKind::Pen: {
-      auto& p = static_cast<PenObject&>(*o);
+    case jxgdi::ObjKind::Pen: {
+      auto& p = static_cast<jxgdi::PenObject&>(*o);
       LOGPEN lp{static_cast<UINT>(p.style), POINT{p.width, 0}, p.color};
       return put(&lp, sizeof lp);
     }
-    case ObjKind::Brush: {
-      auto& b = static_cast<BrushObject&>(*o);
+    case jxgdi::ObjKind::Brush: {
+      auto& b = static_cast<jxgdi::BrushObject&>(*o);
       LOGBRUSH lb{b.style, b.color, b.style == BS_HATCHED ? static_cast<ULONG_PTR>(b.hatch) : b.logHatch};
       return put(&lb, sizeof lb);
     }
-    case ObjKind::Font: {
-      auto& f = static_cast<FontObject&>(*o);
+    case jxgdi::ObjKind::Font: {
+      auto& f = static_cast<jxgdi::FontObject&>(*o);
       return put(&f.lf, sizeof f.lf);
     }
-    case ObjKind::Palette: {
-      WORD n = static_cast<WORD>(static_cast<PaletteObject&>(*o).entries.size());
+    case jxgdi::ObjKind::Palette: {
+      WORD n = static_cast<WORD>(static_cast<jxgdi::PaletteObject&>(*o).entries.size());
       return put(&n, sizeof n);
     }
     default:
@@ -406,14 +425,14 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
 // ---------------------------------------------------------------- pens and brushes
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  auto p = std::make_shared<PenObject>();
+  auto p = std::make_shared<jxgdi::PenObject>();
   p->style = style & PS_STYLE_MASK;
   if (p->style > PS_INSIDEFRAME) p->style = PS_SOLID;
   p->width = std::max(width, 0);
   // Styled pens are one pixel wide; wider requests draw solid.
   if (p->width > 1 && p->style >= PS_DASH && p->style <= PS_DASHDOTDOT) p->style = PS_SOLID;
   p->color = color & 0x00FFFFFFu;
-  return static_cast<HPEN>(RegisterObject(p));
+  return static_cast<HPEN>(jxgdi::RegisterObject(p));
 }
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {
@@ -422,63 +441,67 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  auto b = std::make_shared<BrushObject>();
+  auto b = std::make_shared<jxgdi::BrushObject>();
   b->color = color & 0x00FFFFFFu;
-  return static_cast<HBRUSH>(RegisterObject(b));
+  return static_cast<HBRUSH>(jxgdi::RegisterObject(b));
 }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
-  auto b = std::make_shared<BrushObject>();
+  auto b = std::make_shared<jxgdi::BrushObject>();
   b->style = BS_HATCHED;
   b->hatch = hatch;
   b->color = color & 0x00FFFFFFu;
-  return static_cast<HBRUSH>(RegisterObject(b));
+  return static_cast<HBRUSH>(jxgdi::RegisterObject(b));
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
-  auto bmp = LookupAs<BitmapObject>(bitmap, ObjKind::Bitmap);
+  auto bmp = jxgdi::LookupAs<jxgdi::BitmapObject>(bitmap, jxgdi::ObjKind::Bitmap);
   if (!bmp) return nullptr;
-  auto b = std::make_shared<BrushObject>();
+  auto b = std::make_shared<jxgdi::BrushObject>();
   b->style = BS_PATTERN;
   b->logHatch = reinterpret_cast<ULONG_PTR>(bitmap);
   // The brush keeps its own copy: the bitmap may be deleted afterwards.
   if (bmp->HasShadow()) bmp->Pull();
-  PixelView v = bmp->View();
+  jxgdi::PixelView v = bmp->View();
   b->pw = v.width;
   b->ph = v.height;
   b->patternMono = bmp->mono;
   b->pattern.resize(static_cast<size_t>(v.width) * v.height);
   for (int y = 0; y < v.height; ++y)
     std::memcpy(&b->pattern[static_cast<size_t>(y) * v.width], v.Row(y), static_cast<size_t>(v.width) * 4);
-  return static_cast<HBRUSH>(RegisterObject(b));
+  return static_cast<HBRUSH>(jxgdi::RegisterObject(b));
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   if (!lb) return nullptr;
   switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    case BS_SOLID:
+      return CreateSolidBrush(lb->lbColor);
+    case BS_HATCHED:
+      return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
+    case BS_PATTERN:
+      return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
     case BS_NULL: {
-      auto b = std::make_shared<BrushObject>();
+      auto b = std::make_shared<jxgdi::BrushObject>();
       b->style = BS_NULL;
-      return static_cast<HBRUSH>(RegisterObject(b));
+      return static_cast<HBRUSH>(jxgdi::RegisterObject(b));
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
   if (!palette || palette->palNumEntries == 0) return nullptr;
-  auto p = std::make_shared<PaletteObject>();
+  auto p = std::make_shared<jxgdi::PaletteObject>();
   p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
-  return static_cast<HPALETTE>(RegisterObject(p));
+  return static_cast<HPALETTE>(jxgdi::RegisterObject(p));
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
-  DcPtr dc = LookupDc(hdc);
-  auto p = LookupAs<PaletteObject>(palette, ObjKind::Palette);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  auto p = jxgdi::LookupAs<jxgdi::PaletteObject>(palette, jxgdi::ObjKind::Palette);
   if (!dc || !p) return nullptr;
   HGDIOBJ old = dc->st.palette ? dc->st.palette->handle : nullptr;
   dc->Select(p);
@@ -486,7 +509,7 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
 }
 
 // The display has true colour: nothing to realise.
-UINT RealizePalette(HDC hdc) { return LookupDc(hdc) ? 0 : GDI_ERROR; }
+UINT RealizePalette(HDC hdc) { return jxgdi::LookupDc(hdc) ? 0 : GDI_ERROR; }
 
 BOOL GdiFlush() { return TRUE; }
 

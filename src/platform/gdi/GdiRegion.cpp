@@ -1,12 +1,11 @@
 // Regions (rectangles, round rectangles, ellipses, polygons and their
 // combinations), region painting and the DC's clip region.
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/GdiSurface.h"
-
 #include <QPolygon>
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiSurface.h"
 
 namespace jxgdi {
 
@@ -41,8 +40,10 @@ QRegion RoundRegion(QRect box, int w, int h) {
   double top = box.top(), bottom = box.top() + box.height();
   for (int y = box.top(); y < box.top() + box.height(); ++y) {
     double cy = y + 0.5, dy = 0;
-    if (cy < top + ry) dy = top + ry - cy;
-    else if (cy > bottom - ry) dy = cy - (bottom - ry);
+    if (cy < top + ry)
+      dy = top + ry - cy;
+    else if (cy > bottom - ry)
+      dy = cy - (bottom - ry);
     int inset = 0;
     if (dy > 0) {
       double f = 1.0 - (dy / ry) * (dy / ry);
@@ -64,7 +65,8 @@ QRegion RoundRegion(QRect box, int w, int h) {
 QRegion WholeDc(DcObject& dc) {
   if (dc.type == DcObject::Type::Surface && dc.surface)
     return QRegion(dc.surface->rect().translated(-dc.origin.x, -dc.origin.y));
-  if (dc.type == DcObject::Type::Memory && dc.st.bitmap) return QRegion(0, 0, dc.st.bitmap->width, dc.st.bitmap->height);
+  if (dc.type == DcObject::Type::Memory && dc.st.bitmap)
+    return QRegion(0, 0, dc.st.bitmap->width, dc.st.bitmap->height);
   return QRegion();
 }
 
@@ -81,21 +83,19 @@ int ClipResult(DcObject& dc) {
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-
 // ---------------------------------------------------------------- contract
 
 bool GdiGetRegionData(HRGN rgn, QRegion& out) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!r) return false;
   out = r->rgn;
   return true;
 }
 
-HRGN GdiCreateRegionFrom(const QRegion& shape) { return rgndetail::Make(shape); }
+HRGN GdiCreateRegionFrom(const QRegion& shape) { return jxgdi::rgndetail::Make(shape); }
 
 bool GdiSetRegionData(HRGN rgn, const QRegion& shape) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!r) return false;
   r->rgn = shape;
   return true;
@@ -104,20 +104,19 @@ bool GdiSetRegionData(HRGN rgn, const QRegion& shape) {
 // ---------------------------------------------------------------- regions
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-  return rgndetail::Make(QRegion(rgndetail::RectOf(left, top, right, bottom)));
+  return jxgdi::rgndetail::Make(QRegion(jxgdi::rgndetail::RectOf(left, top, right, bottom)));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* r) {
-  return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
-}
+HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) {
-  return rgndetail::Make(rgndetail::RoundRegion(rgndetail::RectOf(left, top, right, bottom), w, h));
+  return jxgdi::rgndetail::Make(
+      jxgdi::rgndetail::RoundRegion(jxgdi::rgndetail::RectOf(left, top, right, bottom), w, h));
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-  QRect box = rgndetail::RectOf(left, top, right, bottom);
-  return rgndetail::Make(rgndetail::RoundRegion(box, box.width(), box.height()));
+  QRect box = jxgdi::rgndetail::RectOf(left, top, right, bottom);
+  return jxgdi::rgndetail::Make(jxgdi::rgndetail::RoundRegion(box, box.width(), box.height()));
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* r) {
@@ -126,101 +125,112 @@ HRGN CreateEllipticRgnIndirect(const RECT* r) {
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
   if (!points || count < 0) return nullptr;
-  if (count < 3) return rgndetail::Make(QRegion());
+  if (count < 3) return jxgdi::rgndetail::Make(QRegion());
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
-  return rgndetail::Make(QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+  return jxgdi::rgndetail::Make(QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
 }
 
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!r) return FALSE;
-  r->rgn = QRegion(rgndetail::RectOf(left, top, right, bottom));
+  r->rgn = QRegion(jxgdi::rgndetail::RectOf(left, top, right, bottom));
   return TRUE;
 }
 
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
-  RegionPtr d = rgndetail::Get(dest), a = rgndetail::Get(src1);
+  jxgdi::RegionPtr d = jxgdi::rgndetail::Get(dest), a = jxgdi::rgndetail::Get(src1);
   if (!d || !a) return ERROR;
   if (mode == RGN_COPY) {
     d->rgn = a->rgn;
-    return RegionKind(d->rgn);
+    return jxgdi::RegionKind(d->rgn);
   }
-  RegionPtr b = rgndetail::Get(src2);
+  jxgdi::RegionPtr b = jxgdi::rgndetail::Get(src2);
   if (!b) return ERROR;
   switch (mode) {
-    case RGN_AND: d->rgn = a->rgn.intersected(b->rgn); break;
-    case RGN_OR: d->rgn = a->rgn.united(b->rgn); break;
-    case RGN_XOR: d->rgn = a->rgn.xored(b->rgn); break;
-    case RGN_DIFF: d->rgn = a->rgn.subtracted(b->rgn); break;
-    default: return ERROR;
+    case RGN_AND:
+      d->rgn = a->rgn.intersected(b->rgn);
+      break;
+    case RGN_OR:
+      d->rgn = a->rgn.united(b->rgn);
+      break;
+    case RGN_XOR:
+      d->rgn = a->rgn.xored(b->rgn);
+      break;
+    case RGN_DIFF:
+      d->rgn = a->rgn.subtracted(b->rgn);
+      break;
+    default:
+      return ERROR;
   }
-  return RegionKind(d->rgn);
+  return jxgdi::RegionKind(d->rgn);
 }
 
 int OffsetRgn(HRGN rgn, int dx, int dy) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!r) return ERROR;
   r->rgn.translate(dx, dy);
-  return RegionKind(r->rgn);
+  return jxgdi::RegionKind(r->rgn);
 }
 
 int GetRgnBox(HRGN rgn, LPRECT rect) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!r || !rect) return ERROR;
   QRect b = r->rgn.boundingRect();
-  if (r->rgn.isEmpty()) *rect = RECT{0, 0, 0, 0};
-  else *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
-  return RegionKind(r->rgn);
+  if (r->rgn.isEmpty())
+    *rect = RECT{0, 0, 0, 0};
+  else
+    *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return jxgdi::RegionKind(r->rgn);
 }
 
 BOOL PtInRegion(HRGN rgn, int x, int y) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   return r && r->rgn.contains(QPoint(x, y)) ? TRUE : FALSE;
 }
 
 BOOL RectInRegion(HRGN rgn, const RECT* rect) {
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!r || !rect) return FALSE;
-  return r->rgn.intersects(rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom)) ? TRUE : FALSE;
+  return r->rgn.intersects(jxgdi::rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom)) ? TRUE : FALSE;
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {
-  RegionPtr ra = rgndetail::Get(a), rb = rgndetail::Get(b);
+  jxgdi::RegionPtr ra = jxgdi::rgndetail::Get(a), rb = jxgdi::rgndetail::Get(b);
   if (!ra || !rb) return FALSE;
   return ra->rgn == rb->rgn ? TRUE : FALSE;
 }
 
 namespace rgnfill {
-BOOL FillWith(HDC hdc, const QRegion& shape, const BrushObject* brushOrNull, int rop2) {
-  DcPtr dc = LookupDc(hdc);
+BOOL FillWith(HDC hdc, const QRegion& shape, const jxgdi::BrushObject* brushOrNull, int rop2) {
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
-  const BrushObject* brush = brushOrNull ? brushOrNull : dc->st.brush.get();
+  const jxgdi::BrushObject* brush = brushOrNull ? brushOrNull : dc->st.brush.get();
   if (!brush) return FALSE;
-  Target t(*dc);
-  if (!t.Ok()) return dc->type == DcObject::Type::Info;
-  for (const QRect& r : dc->ToDevice(shape)) FillDeviceRect(*dc, t, r, *brush, rop2);
+  jxgdi::Target t(*dc);
+  if (!t.Ok()) return dc->type == jxgdi::DcObject::Type::Info;
+  for (const QRect& r : dc->ToDevice(shape)) jxgdi::FillDeviceRect(*dc, t, r, *brush, rop2);
   return TRUE;
 }
 }  // namespace rgnfill
 
 BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
-  RegionPtr r = rgndetail::Get(rgn);
-  BrushPtr b = ResolveBrush(brush);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
+  jxgdi::BrushPtr b = jxgdi::ResolveBrush(brush);
   if (!r || !b) return FALSE;
   return rgnfill::FillWith(dc, r->rgn, b.get(), R2_COPYPEN);
 }
 
 BOOL PaintRgn(HDC hdc, HRGN rgn) {
-  RegionPtr r = rgndetail::Get(rgn);
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!r || !dc) return FALSE;
   return rgnfill::FillWith(hdc, r->rgn, nullptr, dc->st.rop2);
 }
 
 BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
-  RegionPtr r = rgndetail::Get(rgn);
-  BrushPtr b = ResolveBrush(brush);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
+  jxgdi::BrushPtr b = jxgdi::ResolveBrush(brush);
   if (!r || !b || width <= 0 || height <= 0) return FALSE;
   // The frame is what the region loses when eroded by width × height.
   QRegion inner = r->rgn;
@@ -230,10 +240,11 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
 }
 
 BOOL InvertRgn(HDC hdc, HRGN rgn) {
-  RegionPtr r = rgndetail::Get(rgn);
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!r || !dc) return FALSE;
-  for (const QRect& rc : dc->ToDevice(r->rgn)) BlitCore(*dc, rc, false, false, nullptr, QRect(), DSTINVERT, COLORONCOLOR);
+  for (const QRect& rc : dc->ToDevice(r->rgn))
+    jxgdi::BlitCore(*dc, rc, false, false, nullptr, QRect(), DSTINVERT, COLORONCOLOR);
   return TRUE;
 }
 
@@ -242,66 +253,77 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return ERROR;
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!rgn) {
     if (mode != RGN_COPY) return ERROR;
     dc->st.clip.reset();
-    return rgndetail::ClipResult(*dc);
+    return jxgdi::rgndetail::ClipResult(*dc);
   }
   if (!r) return ERROR;
-  QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
+  QRegion current = dc->st.clip ? *dc->st.clip : jxgdi::rgndetail::WholeDc(*dc);
   switch (mode) {
-    case RGN_COPY: dc->st.clip = r->rgn; break;
-    case RGN_AND: dc->st.clip = current.intersected(r->rgn); break;
-    case RGN_OR: dc->st.clip = current.united(r->rgn); break;
-    case RGN_XOR: dc->st.clip = current.xored(r->rgn); break;
-    case RGN_DIFF: dc->st.clip = current.subtracted(r->rgn); break;
-    default: return ERROR;
+    case RGN_COPY:
+      dc->st.clip = r->rgn;
+      break;
+    case RGN_AND:
+      dc->st.clip = current.intersected(r->rgn);
+      break;
+    case RGN_OR:
+      dc->st.clip = current.united(r->rgn);
+      break;
+    case RGN_XOR:
+      dc->st.clip = current.xored(r->rgn);
+      break;
+    case RGN_DIFF:
+      dc->st.clip = current.subtracted(r->rgn);
+      break;
+    default:
+      return ERROR;
   }
-  return rgndetail::ClipResult(*dc);
+  return jxgdi::rgndetail::ClipResult(*dc);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return ERROR;
-  QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
-  dc->st.clip = current.subtracted(QRegion(dc->ToDevice(rgndetail::RectOf(left, top, right, bottom))));
-  return rgndetail::ClipResult(*dc);
+  QRegion current = dc->st.clip ? *dc->st.clip : jxgdi::rgndetail::WholeDc(*dc);
+  dc->st.clip = current.subtracted(QRegion(dc->ToDevice(jxgdi::rgndetail::RectOf(left, top, right, bottom))));
+  return jxgdi::rgndetail::ClipResult(*dc);
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return ERROR;
-  QRegion current = dc->st.clip ? *dc->st.clip : rgndetail::WholeDc(*dc);
-  dc->st.clip = current.intersected(QRegion(dc->ToDevice(rgndetail::RectOf(left, top, right, bottom))));
-  return rgndetail::ClipResult(*dc);
+  QRegion current = dc->st.clip ? *dc->st.clip : jxgdi::rgndetail::WholeDc(*dc);
+  dc->st.clip = current.intersected(QRegion(dc->ToDevice(jxgdi::rgndetail::RectOf(left, top, right, bottom))));
+  return jxgdi::rgndetail::ClipResult(*dc);
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return ERROR;
   if (dc->st.clip) dc->st.clip->translate(dx, dy);
-  return rgndetail::ClipResult(*dc);
+  return jxgdi::rgndetail::ClipResult(*dc);
 }
 
 int GetClipBox(HDC hdc, LPRECT rect) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !rect) return ERROR;
   const QRegion& clip = dc->EffectiveClip();
   if (clip.isEmpty()) {
     *rect = RECT{0, 0, 0, 0};
     return NULLREGION;
   }
-  QRect b = dc->ToLogical(clip.boundingRect().translated(-rgndetail::ViewOffset(*dc)));
+  QRect b = dc->ToLogical(clip.boundingRect().translated(-jxgdi::rgndetail::ViewOffset(*dc)));
   *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
-  return RegionKind(clip);
+  return jxgdi::RegionKind(clip);
 }
 
 int GetClipRgn(HDC hdc, HRGN rgn) {
-  DcPtr dc = LookupDc(hdc);
-  RegionPtr r = rgndetail::Get(rgn);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
+  jxgdi::RegionPtr r = jxgdi::rgndetail::Get(rgn);
   if (!dc || !r) return -1;
   if (!dc->st.clip) return 0;
   r->rgn = *dc->st.clip;
@@ -309,15 +331,15 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
-  return dc->EffectiveClip().contains(dc->ToDevice(x, y) + rgndetail::ViewOffset(*dc)) ? TRUE : FALSE;
+  return dc->EffectiveClip().contains(dc->ToDevice(x, y) + jxgdi::rgndetail::ViewOffset(*dc)) ? TRUE : FALSE;
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rect) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !rect) return FALSE;
-  QRect r = dc->ToDevice(rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom))
-                .translated(rgndetail::ViewOffset(*dc));
+  QRect r = dc->ToDevice(jxgdi::rgndetail::RectOf(rect->left, rect->top, rect->right, rect->bottom))
+                .translated(jxgdi::rgndetail::ViewOffset(*dc));
   return dc->EffectiveClip().intersects(r) ? TRUE : FALSE;
 }

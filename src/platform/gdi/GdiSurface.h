@@ -19,10 +19,13 @@ void GdiDeleteSurfaceDC(HDC dc);  // what ReleaseDC / EndPaint call
 // paints) to a new origin and clip without losing its selected objects.
 void GdiResetSurfaceDC(HDC dc, POINT origin, const QRegion* clip);
 
-bool GdiGetRegionData(HRGN rgn, QRegion& out);   // a region's shape, for SetWindowRgn and hit tests
-HRGN GdiCreateRegionFrom(const QRegion& shape);  // e.g. GetUpdateRgn / GetWindowRgn
+bool GdiGetRegionData(HRGN rgn, QRegion& out);          // a region's shape, for SetWindowRgn and hit tests
+HRGN GdiCreateRegionFrom(const QRegion& shape);         // e.g. GetUpdateRgn / GetWindowRgn
 bool GdiSetRegionData(HRGN rgn, const QRegion& shape);  // fills an existing region (GetUpdateRgn into caller's)
-QImage* GdiSurfaceOf(HDC dc);  // the image a DC draws into (a memory DC: its selected bitmap's image)
+// The image a DC draws into; for a memory DC its selected bitmap's pixels in
+// memory order (so a bottom-up DIB section's image is upside down: read
+// pixels with GetPixel there).
+QImage* GdiSurfaceOf(HDC dc);
 
 // The screen: its size answers HORZRES/VERTRES; CreateDC("DISPLAY") draws into
 // this image (made on first use, Format_RGB32).

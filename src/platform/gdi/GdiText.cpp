@@ -1,21 +1,20 @@
 // Fonts from LOGFONT on free fonts, text metrics and extents, TextOut,
 // ExtTextOut and DrawText with its formatting flags.
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/GdiSurface.h"
+#include <strings.h>
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
-
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <tuple>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiSurface.h"
 
 namespace jxgdi {
 
@@ -37,7 +36,6 @@ const FaceEntry kFaces[] = {
     {"Arial Black", "Liberation Sans"},
     {"Tahoma", "Liberation Sans"},
     {"MS Sans Serif", "Liberation Sans"},
-    {"Microsoft Sans Serif", "Liberation Sans"},
     {"MS Shell Dlg", "Liberation Sans"},
     {"MS Shell Dlg 2", "Liberation Sans"},
     {"Segoe UI", "Liberation Sans"},
@@ -109,8 +107,8 @@ void FontObject::Build() {
   f.setHintingPreference(QFont::PreferFullHinting);
   antialias = lf.lfQuality == ANTIALIASED_QUALITY || lf.lfQuality == CLEARTYPE_QUALITY ||
               lf.lfQuality == CLEARTYPE_NATURAL_QUALITY;
-  f.setStyleStrategy(static_cast<QFont::StyleStrategy>(
-      (antialias ? QFont::NoSubpixelAntialias : QFont::NoAntialias) | QFont::PreferMatch));
+  f.setStyleStrategy(static_cast<QFont::StyleStrategy>((antialias ? QFont::NoSubpixelAntialias : QFont::NoAntialias) |
+                                                       QFont::PreferMatch));
   // Negative heights give the character (em) height, positive ones the cell.
   int pixels;
   if (lf.lfHeight < 0) {
@@ -149,14 +147,12 @@ void FontObject::Build() {
 
 }  // namespace jxgdi
 
-using namespace jxgdi;
-
 namespace {
 namespace textapi {
 
-FontPtr FontOf(DcObject& dc) {
-  FontPtr f = dc.st.font;
-  if (!f) f = LookupAs<FontObject>(GetStockObject(SYSTEM_FONT), ObjKind::Font);
+jxgdi::FontPtr FontOf(jxgdi::DcObject& dc) {
+  jxgdi::FontPtr f = dc.st.font;
+  if (!f) f = jxgdi::LookupAs<jxgdi::FontObject>(GetStockObject(SYSTEM_FONT), jxgdi::ObjKind::Font);
   if (f && !f->built) f->Build();
   return f;
 }
@@ -167,17 +163,23 @@ QString Decode(LPCSTR text, int count) {
   return QString::fromUtf8(text, n);
 }
 
-int Advance(const FontObject& f, const QString& s, int extra) {
+// Qt's font objects share engine caches that are not safe to use from two
+// threads at once; text work from any thread goes through this lock.
+std::recursive_mutex gTextLock;
+
+int Advance(const jxgdi::FontObject& f, const QString& s, int extra) {
   if (s.isEmpty()) return 0;
+  std::lock_guard<std::recursive_mutex> g(gTextLock);
   QFontMetrics fm(f.qfont);
   return fm.horizontalAdvance(s) + extra * static_cast<int>(s.size());
 }
 
 // Text in the DC's colour with its baseline at `baseline`, clipped to `clip`
 // (device coordinates) when given; the opaque background is the caller's.
-void PaintText(DcObject& dc, Target& t, const FontObject& f, QPoint at, int baseline, const QString& s,
-               const QRect* clip, const std::vector<int>* dx, int extra) {
+void PaintText(jxgdi::DcObject& dc, jxgdi::Target& t, const jxgdi::FontObject& f, QPoint at, int baseline,
+               const QString& s, const QRect* clip, const std::vector<int>* dx, int extra) {
   if (s.isEmpty()) return;
+  std::lock_guard<std::recursive_mutex> g(gTextLock);
   int width = Advance(f, s, extra);
   QRect bounds(at.x() - f.qfont.pixelSize(), baseline - f.ascent - 2, width + 2 * f.qfont.pixelSize() + 4,
                f.ascent + f.descent + 4);
@@ -188,7 +190,7 @@ void PaintText(DcObject& dc, Target& t, const FontObject& f, QPoint at, int base
   }
   if (clip) bounds &= *clip;
   if (bounds.isEmpty()) return;
-  QColor color = QColor::fromRgb(PixelOf(dc.st.textColor));
+  QColor color = QColor::fromRgb(jxgdi::PixelOf(dc.st.textColor));
   double angle = f.lf.lfEscapement / 10.0;
   QRect logicalBounds = angle != 0 ? bounds.adjusted(-width, -width, width, width) : bounds;
   PaintWithQt(dc, t, dc.ToDevice(logicalBounds).adjusted(-1, -1, 1, 1), false, [&](QPainter& p) {
@@ -213,14 +215,16 @@ void PaintText(DcObject& dc, Target& t, const FontObject& f, QPoint at, int base
       QString ch = s.mid(i, 1);
       if (s[i].isHighSurrogate() && i + 1 < s.size()) ch = s.mid(i++, 2);
       p.drawText(QPoint(x, baseline), ch);
-      if (dx && static_cast<size_t>(i) < dx->size()) x += (*dx)[static_cast<size_t>(i)];
-      else x += Advance(f, ch, 0) + extra;
+      if (dx && static_cast<size_t>(i) < dx->size())
+        x += (*dx)[static_cast<size_t>(i)];
+      else
+        x += Advance(f, ch, 0) + extra;
     }
   });
 }
 
-void FillBk(DcObject& dc, Target& t, QRect r) {
-  BrushObject bk;
+void FillBk(jxgdi::DcObject& dc, jxgdi::Target& t, QRect r) {
+  jxgdi::BrushObject bk;
   bk.color = dc.st.bkColor;
   FillDeviceRect(dc, t, dc.ToDevice(r), bk, R2_COPYPEN);
 }
@@ -230,10 +234,10 @@ void FillBk(DcObject& dc, Target& t, QRect r) {
 
 HFONT CreateFontIndirect(const LOGFONT* font) {
   if (!font) return nullptr;
-  auto f = std::make_shared<FontObject>();
+  auto f = std::make_shared<jxgdi::FontObject>();
   f->lf = *font;
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
-  return static_cast<HFONT>(RegisterObject(f));
+  return static_cast<HFONT>(jxgdi::RegisterObject(f));
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
@@ -258,9 +262,9 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 }
 
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !tm) return FALSE;
-  FontPtr f = textapi::FontOf(*dc);
+  jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return FALSE;
   *tm = TEXTMETRIC{};
   tm->tmHeight = f->ascent + f->descent;
@@ -281,7 +285,11 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
   tm->tmItalic = f->lf.lfItalic ? 0xFF : 0;
   tm->tmUnderlined = f->lf.lfUnderline ? 0xFF : 0;
   tm->tmStruckOut = f->lf.lfStrikeOut ? 0xFF : 0;
-  bool fixed = QFontInfo(f->qfont).fixedPitch();
+  bool fixed;
+  {
+    std::lock_guard<std::recursive_mutex> g(textapi::gTextLock);
+    fixed = QFontInfo(f->qfont).fixedPitch();
+  }
   BYTE family = f->lf.lfPitchAndFamily & 0xF0;
   if (family == FF_DONTCARE) family = fixed ? FF_MODERN : FF_SWISS;
   tm->tmPitchAndFamily = static_cast<BYTE>(family | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
@@ -290,9 +298,9 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
 }
 
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !size || (!text && count > 0) || count < 0) return FALSE;
-  FontPtr f = textapi::FontOf(*dc);
+  jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return FALSE;
   QString s = textapi::Decode(text, count);
   size->cx = textapi::Advance(*f, s, dc->st.charExtra);
@@ -305,9 +313,9 @@ BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size) {
 }
 
 BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || count < 0 || (!text && count > 0)) return FALSE;
-  FontPtr f = textapi::FontOf(*dc);
+  jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return FALSE;
   // Per byte: every byte of a multi-byte character gets that character's end.
   int total = 0, fitted = 0;
@@ -315,16 +323,21 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT 
   for (int i = 0; i < count;) {
     int len = 1;
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     len = std::min(len, count - i);
     total += textapi::Advance(*f, QString::fromUtf8(text + i, len), dc->st.charExtra);
     for (int k = 0; k < len; ++k) {
       if (dx) dx[i + k] = total;
     }
-    if (stillFits && (maxExtent < 0 || total <= maxExtent)) fitted = i + len;
-    else stillFits = false;
+    if (stillFits && (maxExtent < 0 || total <= maxExtent))
+      fitted = i + len;
+    else
+      stillFits = false;
     i += len;
   }
   if (fit) *fit = fitted;
@@ -333,9 +346,9 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT 
 }
 
 int GetTextFace(HDC hdc, int count, LPSTR face) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return 0;
-  FontPtr f = textapi::FontOf(*dc);
+  jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return 0;
   int n = static_cast<int>(strnlen(f->lf.lfFaceName, LF_FACESIZE));
   if (!face) return n + 1;
@@ -347,12 +360,12 @@ int GetTextFace(HDC hdc, int count, LPSTR face) {
 }
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc) return FALSE;
-  if (dc->type == DcObject::Type::Info) return TRUE;
-  FontPtr f = textapi::FontOf(*dc);
+  if (dc->type == jxgdi::DcObject::Type::Info) return TRUE;
+  jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return FALSE;
-  Target t(*dc);
+  jxgdi::Target t(*dc);
   if (!t.Ok()) return FALSE;
   QString s = textapi::Decode(text, text ? static_cast<int>(count) : 0);
   QRect clipRect;
@@ -385,19 +398,32 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   }
   int left = x;
   switch (align & TA_CENTER) {
-    case TA_RIGHT: left = x - width; break;
-    case TA_CENTER: left = x - width / 2; break;
-    default: break;
+    case TA_RIGHT:
+      left = x - width;
+      break;
+    case TA_CENTER:
+      left = x - width / 2;
+      break;
+    default:
+      break;
   }
   int baseline;
   switch (align & TA_BASELINE) {
-    case TA_BOTTOM: baseline = y - f->descent; break;
-    case TA_BASELINE: baseline = y; break;
-    default: baseline = y + f->ascent; break;
+    case TA_BOTTOM:
+      baseline = y - f->descent;
+      break;
+    case TA_BASELINE:
+      baseline = y;
+      break;
+    default:
+      baseline = y + f->ascent;
+      break;
   }
   if (align & TA_UPDATECP) {
-    if ((align & TA_CENTER) == TA_RIGHT) dc->st.cur.x = left;
-    else if ((align & TA_CENTER) == TA_LEFT) dc->st.cur.x = left + width;
+    if ((align & TA_CENTER) == TA_RIGHT)
+      dc->st.cur.x = left;
+    else if ((align & TA_CENTER) == TA_LEFT)
+      dc->st.cur.x = left + width;
   }
   QRect cell(left, baseline - f->ascent, width, f->ascent + f->descent);
   bool clipped = (options & ETO_CLIPPED) && rect;
@@ -418,8 +444,8 @@ namespace {
 namespace drawtext {
 
 struct Line {
-  QString text;                 // as displayed
-  std::vector<qsizetype> marks; // indexes of characters underlined by a prefix
+  QString text;                  // as displayed
+  std::vector<qsizetype> marks;  // indexes of characters underlined by a prefix
   int width = 0;
 };
 
@@ -443,7 +469,7 @@ Line StripPrefix(const QString& in, bool process) {
 }
 
 struct Measure {
-  const FontObject& f;
+  const jxgdi::FontObject& f;
   int extra;
   int tabWidth;
   bool expandTabs;
@@ -530,9 +556,9 @@ std::vector<QString> WrapParagraph(const QString& para, int maxW, bool breakWord
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   using namespace drawtext;
-  DcPtr dc = LookupDc(hdc);
+  jxgdi::DcPtr dc = jxgdi::LookupDc(hdc);
   if (!dc || !rect || (!text && count != 0)) return 0;
-  FontPtr f = textapi::FontOf(*dc);
+  jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return 0;
   int byteCount = text ? (count < 0 ? static_cast<int>(std::strlen(text)) : count) : 0;
   QString all = textapi::Decode(text, byteCount);
@@ -617,8 +643,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   int widest = 0;
   for (const Line& l : lines) widest = std::max(widest, l.width);
   int top = rect->top;
-  if (single && (format & DT_VCENTER)) top = rect->top + (rect->bottom - rect->top - lineH) / 2;
-  else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineH;
+  if (single && (format & DT_VCENTER))
+    top = rect->top + (rect->bottom - rect->top - lineH) / 2;
+  else if (single && (format & DT_BOTTOM))
+    top = rect->bottom - lineH;
   int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect->top + textH : textH;
 
   if (format & DT_CALCRECT) {
@@ -633,8 +661,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     rect->bottom = rect->top + textH;
     return textH;
   }
-  if (dc->type == DcObject::Type::Info) return result;
-  Target t(*dc);
+  if (dc->type == jxgdi::DcObject::Type::Info) return result;
+  jxgdi::Target t(*dc);
   if (!t.Ok()) return 0;
   QRect box(rect->left, rect->top, maxW, rect->bottom - rect->top);
   const QRect* clip = (format & DT_NOCLIP) ? nullptr : &box;
@@ -644,8 +672,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   int y = top;
   for (const Line& l : lines) {
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (maxW - l.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - l.width;
+    if (format & DT_CENTER)
+      x = rect->left + (maxW - l.width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - l.width;
     int baseline = y + f->ascent;
     if (textToo && !l.text.isEmpty()) {
       if (dc->st.bkMode == OPAQUE) {
@@ -665,12 +695,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
       }
     }
     if (underlines) {
-      BrushObject ink;
+      jxgdi::BrushObject ink;
       ink.color = dc->st.textColor;
       for (qsizetype k : l.marks) {
         int x0 = x + m(l.text.left(k)), x1 = x + m(l.text.left(k + 1));
         QRect u(x0, baseline + f->underlinePos, x1 - x0, f->lineWidth);
-        FillDeviceRect(*dc, t, dc->ToDevice(clip ? u & *clip : u), ink, R2_COPYPEN);
+        jxgdi::FillDeviceRect(*dc, t, dc->ToDevice(clip ? u & *clip : u), ink, R2_COPYPEN);
       }
     }
     y += lineH;

@@ -1,9 +1,9 @@
 // Stretching, mirroring, clipping, DIB layouts, alpha blending and
 // colour-keyed copies.
-#include "GdiTestUtil.h"
-
 #include <cstring>
 #include <vector>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;
@@ -299,6 +299,67 @@ TEST_F(GdiTest, BitmapBitsOfMonochromeBitmapsArePaddedToWords) {
   EXPECT_EQ(SetBitmapBits(m.bmp, 16, px), 16);
   EXPECT_EQ(GetBValue(m(1, 1)), 0x55);
   DeleteObject(b);
+}
+
+}  // namespace gdi_blit_test
+
+namespace gdi_blit_test {
+
+struct DibCase {
+  const char* name;
+  WORD bits;
+  DWORD compression;
+  DWORD masks[3];
+  std::vector<uint8_t> red;  // the bytes of pixel 0 set to pure red (for low bit counts: the first byte)
+};
+
+TEST_F(GdiTest, DibSectionsOfEveryBitCountStoreTheirOwnEncoding) {
+  // Colour table for the indexed layouts: black, white, red, then black.
+  const DibCase cases[] = {
+      {"1 bit", 1, BI_RGB, {0, 0, 0}, {0x00}},  // red is nearer black than white: index 0
+      {"4 bits", 4, BI_RGB, {0, 0, 0}, {0x20}},
+      {"8 bits", 8, BI_RGB, {0, 0, 0}, {0x02}},
+      {"16 bits 5-5-5", 16, BI_RGB, {0, 0, 0}, {0x00, 0x7C}},
+      {"16 bits 5-6-5", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, {0x00, 0xF8}},
+      {"24 bits", 24, BI_RGB, {0, 0, 0}, {0x00, 0x00, 0xFF}},
+      {"32 bits", 32, BI_RGB, {0, 0, 0}, {0x00, 0x00, 0xFF, 0xFF}},
+  };
+  for (const DibCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct {
+      BITMAPINFOHEADER h;
+      DWORD extra[256];
+    } info{};
+    info.h.biSize = sizeof(BITMAPINFOHEADER);
+    info.h.biWidth = 4;
+    info.h.biHeight = -1;
+    info.h.biPlanes = 1;
+    info.h.biBitCount = c.bits;
+    info.h.biCompression = c.compression;
+    if (c.compression == BI_BITFIELDS) {
+      std::memcpy(info.extra, c.masks, sizeof c.masks);
+    } else if (c.bits <= 8) {
+      RGBQUAD* q = reinterpret_cast<RGBQUAD*>(info.extra);
+      q[1] = RGBQUAD{255, 255, 255, 0};
+      q[2] = RGBQUAD{0, 0, 255, 0};
+      info.h.biClrUsed = c.bits == 1 ? 2 : 3;
+    }
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));
+    const uint8_t* p = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < c.red.size(); ++i) EXPECT_EQ(p[i], c.red[i]) << "byte " << i;
+    if (c.bits > 1) {
+      EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    }
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));  // untouched pixels keep index or value 0
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
 }
 
 }  // namespace gdi_blit_test

@@ -1,8 +1,8 @@
 // Lines, rectangles, ellipses, polygons, edges, focus rectangles and icons.
-#include "GdiTestUtil.h"
-
 #include <string>
 #include <vector>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;
@@ -27,21 +27,16 @@ std::vector<std::string> Picture(const Surface& s, COLORREF ink) {
 TEST_F(GdiTest, LinesLeaveOutTheirEndPoint) {
   Surface s(6, 6);
   MoveToEx(s.dc, 0, 0, nullptr);
-  LineTo(s.dc, 5, 0);   // horizontal: 0..4
-  LineTo(s.dc, 5, 5);   // vertical from the previous end: 5,0..5,4
+  LineTo(s.dc, 5, 0);  // horizontal: 0..4
+  LineTo(s.dc, 5, 5);  // vertical from the previous end: 5,0..5,4
   MoveToEx(s.dc, 0, 1, nullptr);
-  LineTo(s.dc, 4, 5);   // diagonal: (0,1)..(3,4)
+  LineTo(s.dc, 4, 5);  // diagonal: (0,1)..(3,4)
   POINT cur{};
   GetCurrentPositionEx(s.dc, &cur);
   EXPECT_EQ(cur.x, 4);
   EXPECT_EQ(cur.y, 5);
   const std::vector<std::string> expect = {
-      "######",
-      "#....#",
-      ".#...#",
-      "..#..#",
-      "...#.#",
-      "......",
+      "######", "#....#", ".#...#", "..#..#", "...#.#", "......",
   };
   EXPECT_EQ(Picture(s, kBlack), expect);
 }
@@ -148,12 +143,12 @@ TEST_F(GdiTest, DrawEdgeUsesTheSystemColoursAndAdjusts) {
   EXPECT_EQ(r.top, 2);
   EXPECT_EQ(r.right, 4);
   EXPECT_EQ(r.bottom, 4);
-  EXPECT_EQ(s(0, 0), GetSysColor(COLOR_BTNSHADOW));      // outer top-left
-  EXPECT_EQ(s(5, 5), GetSysColor(COLOR_BTNHIGHLIGHT));   // outer bottom-right
-  EXPECT_EQ(s(5, 0), GetSysColor(COLOR_BTNHIGHLIGHT));   // the right edge takes the corner
-  EXPECT_EQ(s(1, 1), GetSysColor(COLOR_3DDKSHADOW));     // inner top-left
-  EXPECT_EQ(s(4, 4), GetSysColor(COLOR_3DLIGHT));        // inner bottom-right
-  EXPECT_EQ(s(2, 2), GetSysColor(COLOR_BTNFACE));        // middle
+  EXPECT_EQ(s(0, 0), GetSysColor(COLOR_BTNSHADOW));     // outer top-left
+  EXPECT_EQ(s(5, 5), GetSysColor(COLOR_BTNHIGHLIGHT));  // outer bottom-right
+  EXPECT_EQ(s(5, 0), GetSysColor(COLOR_BTNHIGHLIGHT));  // the right edge takes the corner
+  EXPECT_EQ(s(1, 1), GetSysColor(COLOR_3DDKSHADOW));    // inner top-left
+  EXPECT_EQ(s(4, 4), GetSysColor(COLOR_3DLIGHT));       // inner bottom-right
+  EXPECT_EQ(s(2, 2), GetSysColor(COLOR_BTNFACE));       // middle
 }
 
 TEST_F(GdiTest, DrawFocusRectTwiceRestores) {
@@ -171,7 +166,7 @@ TEST_F(GdiTest, DrawFocusRectTwiceRestores) {
 
 TEST_F(GdiTest, DrawIconWithMaskAndWithAlpha) {
   // A 2 × 1 mask icon: left pixel drawn red, right pixel transparent.
-  const BYTE andBits[2] = {0x40, 0x00};           // 0 1
+  const BYTE andBits[2] = {0x40, 0x00};                // 0 1
   const BYTE xorBits[8] = {0, 0, 255, 0, 0, 0, 0, 0};  // red, black
   HICON icon = CreateIcon(nullptr, 2, 1, 1, 32, andBits, xorBits);
   ASSERT_NE(icon, nullptr);
@@ -208,8 +203,8 @@ TEST_F(GdiTest, DrawStateDisabledEmbossesTheInk) {
     DeleteDC(dc);
   }
   Surface s(4, 4, RGB(9, 9, 9));
-  EXPECT_TRUE(DrawState(s.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(bmp), 0, 0, 0, 0, 0,
-                        DST_BITMAP | DSS_DISABLED));
+  EXPECT_TRUE(
+      DrawState(s.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(bmp), 0, 0, 0, 0, 0, DST_BITMAP | DSS_DISABLED));
   EXPECT_EQ(s(0, 0), GetSysColor(COLOR_3DSHADOW));
   EXPECT_EQ(s(1, 1), GetSysColor(COLOR_3DHILIGHT));
   EXPECT_EQ(s(2, 2), RGB(9, 9, 9));

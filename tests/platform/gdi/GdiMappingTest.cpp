@@ -1,8 +1,8 @@
 // Window and viewport origins and extents between logical and device
 // coordinates.
-#include "GdiTestUtil.h"
-
 #include <cstring>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;

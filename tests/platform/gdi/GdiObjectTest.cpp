@@ -114,10 +114,8 @@ struct CombineCase {
 TEST_F(GdiTest, CombineRgnTable) {
   // Two overlapping squares: A = (0,0)-(4,4), B = (2,2)-(6,6).
   const CombineCase cases[] = {
-      {"and", RGN_AND, SIMPLEREGION, {2, 2, 4, 4}},
-      {"or", RGN_OR, COMPLEXREGION, {0, 0, 6, 6}},
-      {"xor", RGN_XOR, COMPLEXREGION, {0, 0, 6, 6}},
-      {"diff", RGN_DIFF, COMPLEXREGION, {0, 0, 4, 4}},
+      {"and", RGN_AND, SIMPLEREGION, {2, 2, 4, 4}},   {"or", RGN_OR, COMPLEXREGION, {0, 0, 6, 6}},
+      {"xor", RGN_XOR, COMPLEXREGION, {0, 0, 6, 6}},  {"diff", RGN_DIFF, COMPLEXREGION, {0, 0, 4, 4}},
       {"copy", RGN_COPY, SIMPLEREGION, {0, 0, 4, 4}},
   };
   HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);

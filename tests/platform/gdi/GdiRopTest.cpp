@@ -1,8 +1,8 @@
 // Raster operations on known pixels, monochrome conversions and the classic
 // mask-based transparent blit.
-#include "GdiTestUtil.h"
-
 #include <functional>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;

@@ -2,14 +2,14 @@
 // down with a check that no GDI object leaked.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiSurface.h"
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRegion>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiSurface.h"
+#include "support/TestSupport.h"
 
 namespace gditest {
 

@@ -1,9 +1,10 @@
 // Fonts from LOGFONT, metrics, extents, text output and DrawText formatting.
-#include "GdiTestUtil.h"
-
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
+
+#include "GdiTestUtil.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;
@@ -114,8 +115,10 @@ TEST_F(GdiTest, TextIsDrawnWithoutAntialiasingUnlessAsked) {
     std::set<QRgb> colours;
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 120; ++x) colours.insert(s.image.pixel(x, y));
-    if (quality == DEFAULT_QUALITY) EXPECT_EQ(colours.size(), 2u);
-    else EXPECT_GT(colours.size(), 2u);
+    if (quality == DEFAULT_QUALITY)
+      EXPECT_EQ(colours.size(), 2u);
+    else
+      EXPECT_GT(colours.size(), 2u);
   }
 }
 
@@ -172,6 +175,8 @@ TEST_F(GdiTest, TextOnBottomUpDibMatchesTextOnASurface) {
   for (HDC dc : {s.dc, mem}) {
     Font f(dc, -14, "Arial");
     TextOut(dc, 3, 2, "Agy&7", 5);
+    RECT clip{40, 0, 60, 20};  // clipped inside the layer as well
+    DrawText(dc, "WWWWWW", -1, &clip, DT_SINGLELINE);
   }
   Surface copy(80, 20, RGB(9, 9, 9));
   BitBlt(copy.dc, 0, 0, 80, 20, mem, 0, 0, SRCCOPY);
@@ -216,8 +221,7 @@ TEST_F(GdiTest, DrawTextWordBreakWrapsBetweenWords) {
   RECT narrow{0, 0, 20, 0};
   EXPECT_EQ(DrawText(s.dc, "extraordinarily", -1, &narrow, DT_CALCRECT | DT_WORDBREAK), tm.tmHeight);
   RECT edit{0, 0, 20, 0};
-  EXPECT_GT(DrawText(s.dc, "extraordinarily", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL),
-            2 * tm.tmHeight);
+  EXPECT_GT(DrawText(s.dc, "extraordinarily", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 2 * tm.tmHeight);
   EXPECT_LE(edit.right, 20);
 }
 
@@ -313,6 +317,27 @@ TEST_F(GdiTest, DrawTextClipsToItsRectangleUnlessNoClip) {
   EXPECT_LE(Ink(s.image, kBlack).right(), 9);
   DrawText(s.dc, "WWWWWW", -1, &r, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(Ink(s.image, kBlack).right(), 20);
+}
+
+TEST_F(GdiTest, TextFromSeveralThreadsMatchesTextFromOne) {
+  auto render = [](QImage& img) {
+    img = QImage(120, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    HDC dc = GdiCreateSurfaceDC(&img, POINT{0, 0}, nullptr);
+    for (int i = 0; i < 20; ++i) {
+      Font f(dc, -13, "Arial");
+      RECT r{0, 0, 120, 20};
+      DrawText(dc, "Threads & text", -1, &r, DT_SINGLELINE | DT_CENTER);
+    }
+    GdiDeleteSurfaceDC(dc);
+  };
+  QImage reference, a, b;
+  render(reference);
+  std::thread ta([&] { render(a); }), tb([&] { render(b); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(jxtest::CompareImages(reference, a), "");
+  EXPECT_EQ(jxtest::CompareImages(reference, b), "");
 }
 
 }  // namespace gdi_text_test

@@ -1,0 +1,174 @@
+// Decoding speed of the video reader: a generated 1080p H.264 clip and a 576i
+// MPEG-2 clip, every frame to 24-bit RGB. The clips are made once with
+// FFmpeg's encoders into a temporary folder (kept for comparison runs; the
+// folder is printed).
+#include "formats/video/FfmpegVideoStream.h"
+#include "formats/video/FrameAccess.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBenchFrames = 100;
+
+// Only errors from FFmpeg while measuring.
+const int kBenchQuiet = (av_log_set_level(AV_LOG_ERROR), 0);
+
+struct BenchClip {
+  const char* file;
+  const char* container;
+  const char* codec;
+  int width, height;
+  bool interlaced;
+};
+
+// A picture with detail and motion, so the encoder has work to keep.
+void BenchPaint(AVFrame* f, int n) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+  for (int y = 0; y < f->height; ++y) {
+    uint8_t* row = f->data[0] + y * f->linesize[0];
+    for (int x = 0; x < f->width; ++x)
+      row[x] = static_cast<uint8_t>(((x + 3 * n) ^ (y - 2 * n)) + ((x * y + n * 977) % 13) * 3);
+  }
+  const int ch = AV_CEIL_RSHIFT(f->height, d->log2_chroma_h), cw = AV_CEIL_RSHIFT(f->width, d->log2_chroma_w);
+  for (int p = 1; p < 3; ++p)
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x)
+        f->data[p][y * f->linesize[p] + x] = static_cast<uint8_t>(128 + ((x + y * p + n) % 64) - 32);
+}
+
+bool BenchMakeClip(const std::string& path, const BenchClip& c) {
+  AVFormatContext* oc = nullptr;
+  if (avformat_alloc_output_context2(&oc, nullptr, c.container, path.c_str()) < 0) return false;
+  const AVCodec* codec = avcodec_find_encoder_by_name(c.codec);
+  if (!codec) return false;
+  AVStream* st = avformat_new_stream(oc, nullptr);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  ctx->width = c.width;
+  ctx->height = c.height;
+  ctx->time_base = AVRational{1, 25};
+  ctx->framerate = AVRational{25, 1};
+  ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+  ctx->gop_size = 12;
+  ctx->bit_rate = c.height >= 1080 ? 12000000 : 6000000;
+  if (c.interlaced) ctx->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+  if (std::strcmp(c.codec, "libx264") == 0) av_opt_set(ctx->priv_data, "preset", "veryfast", 0);
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  bool ok = avcodec_open2(ctx, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, ctx) >= 0;
+  st->time_base = ctx->time_base;
+  ok = ok && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(oc, nullptr) >= 0;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* pkt = av_packet_alloc();
+  for (int n = 0; ok && n <= kBenchFrames; ++n) {
+    AVFrame* send = nullptr;
+    if (n < kBenchFrames) {
+      frame->format = ctx->pix_fmt;
+      frame->width = c.width;
+      frame->height = c.height;
+      av_frame_get_buffer(frame, 0);
+      BenchPaint(frame, n);
+      frame->pts = n;
+      if (c.interlaced) frame->interlaced_frame = 1, frame->top_field_first = 1;
+      send = frame;
+    }
+    ok = avcodec_send_frame(ctx, send) >= 0;
+    while (ok && avcodec_receive_packet(ctx, pkt) == 0) {
+      av_packet_rescale_ts(pkt, ctx->time_base, st->time_base);
+      pkt->stream_index = st->index;
+      av_interleaved_write_frame(oc, pkt);
+    }
+    av_frame_unref(frame);
+  }
+  ok = ok && av_write_trailer(oc) >= 0;
+  av_packet_free(&pkt);
+  av_frame_free(&frame);
+  avcodec_free_context(&ctx);
+  avio_closep(&oc->pb);
+  avformat_free_context(oc);
+  return ok;
+}
+
+std::string BenchClipPath(const BenchClip& c) {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "jxstudio-decode-bench";
+    std::filesystem::create_directories(d);
+    std::fprintf(stderr, "clips in %s\n", d.c_str());
+    return d;
+  }();
+  const std::string path = (dir / c.file).string();
+  if (!std::filesystem::exists(path) && !BenchMakeClip(path, c)) return std::string();
+  return path;
+}
+
+const BenchClip kBench1080p{"clip1080p.mp4", "mp4", "libx264", 1920, 1080, false};
+const BenchClip kBench576i{"clip576i.mpg", "dvd", "mpeg2video", 720, 576, true};
+
+void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& subtype) {
+  const std::string path = BenchClipPath(clip);
+  if (path.empty()) {
+    state.SkipWithError("the clip could not be made");
+    return;
+  }
+  int64_t frames = 0;
+  for (auto _ : state) {
+    IJXVideoImportPlugIn* module = CreateDllAviReader();
+    IJXVideoStream* stream = nullptr;
+    module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream));
+    module->Release();
+    if (stream->Open(path.c_str(), &subtype, 0) != S_OK) {
+      state.SkipWithError("the clip does not open");
+      stream->Release();
+      return;
+    }
+    stream->BeginFrameRead(JX_SEEK_MS, 0, 0);
+    for (int n = 0; n < kBenchFrames; ++n) {
+      IJXVideoFrame* frame = nullptr;
+      if (VideoReader_GetFrame(stream, JX_SEEK_FRAME, n, nullptr, &frame, 0, 0, &subtype, 0, __FILE__, __LINE__) !=
+          S_OK)
+        break;
+      benchmark::DoNotOptimize(frame->GetColorDib());
+      frame->Release();
+      ++frames;
+    }
+    stream->EndFrameRead();
+    stream->Close();
+    stream->Release();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_Decode1080pRgb24(benchmark::State& state) { BenchDecode(state, kBench1080p, MEDIASUBTYPE_RGB24); }
+void BM_Decode576iRgb24(benchmark::State& state) { BenchDecode(state, kBench576i, MEDIASUBTYPE_RGB24); }
+void BM_Decode576iYuy2(benchmark::State& state) { BenchDecode(state, kBench576i, MEDIASUBTYPE_YUY2); }
+
+void BM_Yuy2ToRgb24(benchmark::State& state) {
+  const int pairs = 360, rows = 576;
+  std::vector<BYTE> src(static_cast<size_t>(pairs) * 4 * rows, 90), dst(static_cast<size_t>(pairs) * 6 * rows);
+  const bool tables = state.range(0) != 0;
+  for (auto _ : state) {
+    if (tables) Yuy2ToRgb24Mmx(dst.data(), src.data(), pairs, rows, pairs * 6);
+    else Yuy2ToRgb24(dst.data(), src.data(), pairs, rows, pairs * 6);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Decode1080pRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode576iRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Yuy2ToRgb24)->Arg(0)->Arg(1);

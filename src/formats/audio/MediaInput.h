@@ -1,0 +1,10 @@
+// Opening a media file through libavformat the one way the readers do it: a
+// local file only, so a name never reaches a network or pipe protocol, and
+// only the container kinds the import reads, so a play list or script inside
+// a file (live play lists wait and retry) is refused instead of followed.
+#pragma once
+
+struct AVFormatContext;
+
+// 0 on success, else the libavformat error; *context null on failure.
+int JxOpenMediaInput(AVFormatContext** context, const char* path);

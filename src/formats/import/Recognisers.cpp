@@ -1,0 +1,122 @@
+#include "formats/import/Recognisers.h"
+
+#include "formats/audio/AudioReaders.h"
+#include "formats/video/FfmpegVideoStream.h"
+#include "platform/win/Files.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool RecogniserReadHead(const char* path, BYTE* head, size_t size, size_t* got) {
+  FILE* f = std::fopen(JxToNativePath(path).c_str(), "rbe");
+  if (!f) return false;
+  *got = std::fread(head, 1, size, f);
+  std::fclose(f);
+  return true;
+}
+
+bool RecogniserExtIs(const char* path, const char* const* list) {
+  char ext[16];
+  JxFileExtension(path, ext, sizeof ext);
+  for (; *list; ++list)
+    if (std::strcmp(ext, *list) == 0) return true;
+  return false;
+}
+
+const BYTE kAsfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+
+}  // namespace
+
+const char* JxFileExtension(const char* path, char* buffer, size_t size) {
+  if (!buffer || size == 0) return "";
+  buffer[0] = 0;
+  if (!path) return buffer;
+  const char* dot = std::strrchr(path, '.');
+  const char* slash = std::strrchr(path, '/');
+  const char* back = std::strrchr(path, '\\');
+  if (!dot || (slash && slash > dot) || (back && back > dot)) return buffer;
+  size_t i = 0;
+  for (const char* p = dot + 1; *p && i + 1 < size; ++p)
+    buffer[i++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  buffer[i] = 0;
+  return buffer;
+}
+
+bool IsMidiFileHeader(const BYTE* head, size_t length) {
+  if (!head || length < 4) return false;
+  if (std::memcmp(head, "MThd", 4) == 0) return true;
+  return length >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0;
+}
+
+bool IsMidiFile(const char* path) {
+  BYTE head[12];
+  size_t got = 0;
+  return path && RecogniserReadHead(path, head, sizeof head, &got) && IsMidiFileHeader(head, got);
+}
+
+bool IsVisFile(const char* path) {
+  static const char* const kVis[] = {"vis", nullptr};
+  return path && RecogniserExtIs(path, kVis);
+}
+
+bool IsVideoPluginFile(const char* path) {
+  static const char* const kVfx[] = {"vfx", nullptr};
+  return path && RecogniserExtIs(path, kVfx);
+}
+
+bool IsWindowsMediaFile(const char* path) {
+  static const char* const kWm[] = {"wmv", "wma", "asf", nullptr};
+  if (!path || !RecogniserExtIs(path, kWm)) return false;
+  BYTE head[16];
+  size_t got = 0;
+  if (!RecogniserReadHead(path, head, sizeof head, &got) || got < 16 || std::memcmp(head, kAsfHeaderGuid, 16) != 0)
+    return false;
+  IJXVideoImportPlugIn* module = CreateDllAviReader();
+  IJXVideoStream* stream = nullptr;
+  bool opened = false;
+  if (module && module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)) == S_OK) {
+    opened = stream->Open(path, nullptr, 0) == S_OK;
+    stream->Release();
+  }
+  if (module) module->Release();
+  return opened || HasAudioTrack(path);  // a sound-only file has no picture stream
+}
+
+bool IsMp3File(const char* path) {
+  static const char* const kMp3[] = {"mp3", nullptr};
+  if (!path || !RecogniserExtIs(path, kMp3)) return false;
+  IJXVovorAudioReader* reader = nullptr;
+  if (!OpenMP3ReaderForFile(path, &reader, nullptr, nullptr, 0)) return false;
+  // The decoder opens any sound; an MP3 file holds MPEG audio.
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  const bool mpeg = reader->GetAudioInfo(&info) == S_OK &&
+                    (info.dwAudioType == JX_AUDIOTYPE_MP3 || info.dwAudioType == JX_AUDIOTYPE_MPEG1 ||
+                     info.dwAudioType == JX_AUDIOTYPE_MPEG2);
+  reader->Release();
+  return mpeg;
+}
+
+bool HasAudioTrack(const char* path) {
+  if (!path) return false;
+  IJXVovorAudioReader* reader = JxCreateDecodingReader();
+  if (!reader) return false;
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  const bool ok = reader->Open(path, 0, 0, nullptr) == S_OK && reader->GetAudioInfo(&info) == S_OK &&
+                  info.dwChannels >= 1;
+  reader->Release();
+  return ok;
+}
+
+DWORD GetSourceMediaKind(IJXVideoStream* reader) {
+  if (!reader) return 0;
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  info.vsi_Mask = VSI_KIND;
+  return reader->GetStreamInfo(&info) == S_OK ? info.vsi_Kind : 0;
+}

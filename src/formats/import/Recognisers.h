@@ -1,0 +1,24 @@
+// File recognisers of the import modules.
+#pragma once
+
+#include "formats/video/VideoStream.h"
+
+#include <cstddef>
+
+// The head of a MIDI file: "MThd", or a RIFF file of form "RMID".
+bool IsMidiFileHeader(const BYTE* head, size_t length);
+bool IsMidiFile(const char* path);
+// Extension tests.
+bool IsVisFile(const char* path);
+bool IsVideoPluginFile(const char* path);  // ".vfx"; nothing is loaded to tell
+// ".wmv", ".wma" or ".asf" that holds a Windows Media (ASF) stream the reader opens.
+bool IsWindowsMediaFile(const char* path);
+// ".mp3" that the decoding reader opens.
+bool IsMp3File(const char* path);
+// The media reader opens the file and finds a sound stream of at least one channel.
+bool HasAudioTrack(const char* path);
+// The media kind (VIDS_KIND_*) of a reader's stream; 0 without reader or on failure.
+DWORD GetSourceMediaKind(IJXVideoStream* reader);
+
+// Lower-case extension without the dot ("" when none).
+const char* JxFileExtension(const char* path, char* buffer, size_t size);

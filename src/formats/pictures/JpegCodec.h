@@ -1,0 +1,105 @@
+// In-memory JPEG coding. An encoder or decoder object keeps its codec state
+// between pictures, so that video frames are coded without setting up the
+// library again for each one.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// Layouts of the pixels handed to the encoder.
+enum class JpegPixelLayout {
+  Bgr24,   // 3 bytes a pixel, blue first (the DIB order)
+  Bgrx32,  // 4 bytes a pixel, blue first, fourth byte ignored
+  Yuy2,    // packed 4:2:2, Y0 U Y1 V; coded as 4:2:2 without a colour conversion
+};
+
+// Quality 1 (smallest) to 100 (best); values outside are clamped.
+constexpr int kJpegDefaultQuality = 85;
+
+class CJpegEncoder {
+ public:
+  CJpegEncoder();
+  ~CJpegEncoder();
+  CJpegEncoder(const CJpegEncoder&) = delete;
+  CJpegEncoder& operator=(const CJpegEncoder&) = delete;
+
+  // Codes one picture into `out` (replacing its content). `rows` points to the
+  // top row; `stride` is the byte step from one row to the one below it, so a
+  // bottom-up DIB passes its last row and a negative stride. False when the
+  // arguments are unusable or the library fails; `out` is then empty.
+  bool Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
+              std::vector<BYTE>& out);
+
+  // The same with a restart marker after every row of MCUs, which makes each
+  // such row decodable on its own (used to code bands of a picture apart).
+  bool EncodeWithRowRestarts(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
+                             int quality, std::vector<BYTE>& out);
+
+ private:
+  bool EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
+                     bool rowRestarts, std::vector<BYTE>& out);
+
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// Codes large pictures on several threads: the picture is cut into bands of
+// whole MCU rows, each band is coded with restart markers, and the bands are
+// joined into one baseline JPEG stream whose restart markers run on. Small
+// pictures are coded on the calling thread.
+class CJpegParallelEncoder {
+ public:
+  // threads 0: one per processor, at most 8.
+  explicit CJpegParallelEncoder(int threads = 0);
+  ~CJpegParallelEncoder();
+  CJpegParallelEncoder(const CJpegParallelEncoder&) = delete;
+  CJpegParallelEncoder& operator=(const CJpegParallelEncoder&) = delete;
+
+  // As CJpegEncoder::Encode.
+  bool Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
+              std::vector<BYTE>& out);
+
+ private:
+  struct Pool;
+  std::unique_ptr<Pool> m_pool;
+};
+
+// Joins JPEG streams of bands (coded with row restarts, same width, quality
+// and layout, top band first) into one stream of the full height. False when
+// a band is not such a stream.
+bool JoinJpegBands(const std::vector<std::vector<BYTE>>& bands, int fullHeight, std::vector<BYTE>& out);
+
+class CJpegDecoder {
+ public:
+  CJpegDecoder();
+  ~CJpegDecoder();
+  CJpegDecoder(const CJpegDecoder&) = delete;
+  CJpegDecoder& operator=(const CJpegDecoder&) = delete;
+
+  // Reads the picture size from the JPEG header. False for data that is not
+  // a readable JPEG picture or is larger than the decoder accepts.
+  bool ReadSize(const BYTE* data, size_t size, int* width, int* height);
+
+  // Decodes into 24-bit BGR rows (top row at `rows`, `stride` bytes to the
+  // next row below; negative for bottom-up). The picture must have exactly
+  // the given size. Damaged data still fills every row (the library pads what
+  // is missing); false when the data cannot be decoded at all.
+  bool DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height);
+
+  // Decodes into packed YUY2 rows (Y0 U Y1 V) the same way; the width must be
+  // even. Chroma is taken without smoothing, so a picture coded from YUY2
+  // comes back with its own chroma samples.
+  bool DecodeYuy2(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// The largest picture side and area the decoder accepts: bounds on what a
+// hostile header can make us allocate.
+constexpr int kJpegMaxSide = 16384;
+constexpr int64_t kJpegMaxPixels = int64_t{1} << 27;

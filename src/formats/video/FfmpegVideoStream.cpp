@@ -1,0 +1,692 @@
+#include "formats/video/FfmpegVideoStream.h"
+
+#include "formats/audio/AudioReaders.h"
+#include "formats/audio/MediaInput.h"
+#include "formats/video/VideoFrame.h"
+#include "platform/win/Files.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+const char* const kJxVideoExtensions = "avi|mpg|mpeg|mpe|m1v|m2v|vob|mod|ts|m2t|mts|m2ts|dv|dif|wmv|asf|mp4|m4v|mov|"
+                                       "3gp|mkv|flv";
+
+namespace {
+struct VideoLockScope {
+  explicit VideoLockScope(CRITICAL_SECTION& lock) : m_lock(lock) { EnterCriticalSection(&m_lock); }
+  ~VideoLockScope() { LeaveCriticalSection(&m_lock); }
+  CRITICAL_SECTION& m_lock;
+};
+}  // namespace
+
+namespace {
+
+// Worker threads that convert the horizontal bands of one picture at once,
+// as many as the machine has (up to 8). One picture at a time; the caller
+// works on bands too. Made once and kept to the end of the process, so no
+// stream outlives it.
+class VideoBandPool {
+ public:
+  static VideoBandPool& Instance() {
+    static VideoBandPool* pool = new VideoBandPool();
+    return *pool;
+  }
+  int Size() const { return static_cast<int>(m_threads.size()) + 1; }
+
+  // Runs job(0) … job(count - 1) and returns when all have ended.
+  void Run(int count, const std::function<void(int)>& job) {
+    std::lock_guard<std::mutex> one(m_runLock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_job = &job;
+    m_next = 0;
+    m_count = count;
+    m_finished = 0;
+    m_wake.notify_all();
+    while (m_next < m_count) TakeBand(lock);
+    m_done.wait(lock, [&] { return m_finished == m_count; });
+    m_job = nullptr;
+  }
+
+ private:
+  VideoBandPool() {
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned i = 1; i < cores; ++i) m_threads.emplace_back([this] { Work(); });
+    for (std::thread& t : m_threads) t.detach();
+  }
+  void TakeBand(std::unique_lock<std::mutex>& lock) {
+    const int band = m_next++;
+    const std::function<void(int)>* job = m_job;
+    lock.unlock();
+    (*job)(band);
+    lock.lock();
+    if (++m_finished == m_count) m_done.notify_all();
+  }
+  void Work() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_job && m_next < m_count; });
+      TakeBand(lock);
+    }
+  }
+
+  std::mutex m_runLock;
+  std::mutex m_lock;
+  std::condition_variable m_wake, m_done;
+  std::vector<std::thread> m_threads;
+  const std::function<void(int)>* m_job = nullptr;
+  int m_next = 0, m_count = 0, m_finished = 0;
+};
+
+}  // namespace
+
+struct JxVideoDecodeState {
+  std::string path;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwsContext* scaler = nullptr;
+  std::vector<SwsContext*> bandScalers;  // one a band of a picture converted in bands
+  AVPacket* packet = nullptr;
+  AVFrame* current = nullptr;  // the last picture at or before the last request
+  AVFrame* next = nullptr;     // a decoded picture after it, not yet shown
+  bool haveCurrent = false;
+  bool haveNext = false;
+  bool draining = false;
+  bool ended = false;
+  int stream = -1;
+  int lowres = 0;
+  GUID subtype = MEDIASUBTYPE_RGB24;
+  AVRational timeBase{1, 1};
+  int64_t start = 0;         // first time stamp of the stream
+  int64_t frameTicks = 1;    // one frame in time-base ticks
+  double frameRate = 25.0;
+  int64_t lastPts = AV_NOPTS_VALUE;
+  bool reading = false;
+};
+
+struct CFfmpegVideoStream::AudioPart : IJXVovorAudioReader {
+  explicit AudioPart(CFfmpegVideoStream* owner) : m_owner(owner) {}
+  ~AudioPart() {
+    if (m_reader) m_reader->Release();
+  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_owner->QueryInterface(riid, ppv); }
+  ULONG AddRef() override { return m_owner->AddRef(); }
+  ULONG Release() override { return m_owner->Release(); }
+  HRESULT SetReaderOptions(DWORD options) override {
+    m_options = options;
+    return S_OK;
+  }
+  // The sound of the video file (or of the file given).
+  HRESULT Open(LPCSTR path, DWORD flags, DWORD reserved, void* reserved2) override {
+    VideoLockScope scope(m_owner->m_lock);
+    CloseReader();
+    m_reader = JxCreateDecodingReader();
+    if (!m_reader) return E_OUTOFMEMORY;
+    m_reader->SetReaderOptions(m_options);
+    const char* file = path && *path ? path : m_owner->m_state->path.c_str();
+    HRESULT hr = m_reader->Open(file, flags, reserved, reserved2);
+    if (hr != S_OK) CloseReader();
+    return hr;
+  }
+  HRESULT Close() override {
+    VideoLockScope scope(m_owner->m_lock);
+    CloseReader();
+    return S_OK;
+  }
+  HRESULT GetAudioInfo(JXAudioInfo* info) override {
+    VideoLockScope scope(m_owner->m_lock);
+    if (!info) return E_POINTER;
+    if (info->cbSize != JX_AUDIOINFO_SIZE) return E_INVALIDARG;
+    return m_reader ? m_reader->GetAudioInfo(info) : VFW_E_WRONG_STATE;
+  }
+  HRESULT BeginAudioRead(DWORD, DWORD) override { return S_OK; }
+  HRESULT EndAudioRead() override { return S_OK; }
+  HRESULT GetAudioBuffer(LONGLONG position, void* destination, DWORD byteCount, DWORD* bytesRead) override {
+    VideoLockScope scope(m_owner->m_lock);
+    if (bytesRead) *bytesRead = 0;
+    return m_reader ? m_reader->GetAudioBuffer(position, destination, byteCount, bytesRead) : VFW_E_WRONG_STATE;
+  }
+  void CloseReader() {
+    if (m_reader) m_reader->Release();
+    m_reader = nullptr;
+  }
+  CFfmpegVideoStream* m_owner;
+  IJXVovorAudioReader* m_reader = nullptr;
+  DWORD m_options = 0;
+};
+
+// Raw compressed samples of one stream, read through a second demuxer so the
+// decoder's position is left alone.
+struct CFfmpegVideoStream::SamplePart : IJXAviSampleReader {
+  explicit SamplePart(CFfmpegVideoStream* owner) : m_owner(owner) {}
+  ~SamplePart() { avformat_close_input(&m_format); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_owner->QueryInterface(riid, ppv); }
+  ULONG AddRef() override { return m_owner->AddRef(); }
+  ULONG Release() override { return m_owner->Release(); }
+  HRESULT OpenSampleStream(DWORD streamIndex) override {
+    VideoLockScope scope(m_owner->m_lock);
+    avformat_close_input(&m_format);
+    if (m_owner->m_state->path.empty()) return VFW_E_WRONG_STATE;
+    if (JxOpenMediaInput(&m_format, m_owner->m_state->path.c_str()) < 0) return VFW_E_INVALID_FILE_FORMAT;
+    if (avformat_find_stream_info(m_format, nullptr) < 0 || streamIndex >= m_format->nb_streams) {
+      avformat_close_input(&m_format);
+      return E_INVALIDARG;
+    }
+    m_stream = static_cast<int>(streamIndex);
+    m_nextSample = -1;
+    return S_OK;
+  }
+  HRESULT GetStreamFormat(void* format, LONG* size) override {
+    VideoLockScope scope(m_owner->m_lock);
+    if (!size) return E_POINTER;
+    if (!m_format) return VFW_E_WRONG_STATE;
+    const AVCodecParameters* par = m_format->streams[m_stream]->codecpar;
+    const LONG need = static_cast<LONG>(sizeof(BITMAPINFOHEADER)) + par->extradata_size;
+    if (!format || *size < need) {
+      *size = need;
+      return format ? E_OUTOFMEMORY : S_FALSE;
+    }
+    BITMAPINFOHEADER h{};
+    h.biSize = static_cast<DWORD>(need);
+    h.biWidth = par->width;
+    h.biHeight = par->height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(par->bits_per_coded_sample);
+    h.biCompression = par->codec_tag;
+    std::memcpy(format, &h, sizeof h);
+    if (par->extradata_size > 0)
+      std::memcpy(static_cast<BYTE*>(format) + sizeof h, par->extradata, static_cast<size_t>(par->extradata_size));
+    *size = need;
+    return S_OK;
+  }
+  HRESULT ReadSample(LONG sample, void* buffer, LONG bufferSize, LONG* bytesRead) override {
+    VideoLockScope scope(m_owner->m_lock);
+    if (bytesRead) *bytesRead = 0;
+    if (!m_format) return VFW_E_WRONG_STATE;
+    if (sample < 0) return E_INVALIDARG;
+    AVStream* st = m_format->streams[m_stream];
+    if (sample != m_nextSample) {
+      // Samples are counted from the start: go there and step forward.
+      if (av_seek_frame(m_format, m_stream, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0,
+                        AVSEEK_FLAG_BACKWARD) < 0 &&
+          avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
+        return E_FAIL;
+      m_nextSample = 0;
+    }
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) return E_OUTOFMEMORY;
+    HRESULT hr = VFW_E_NOT_FOUND;
+    while (av_read_frame(m_format, packet) >= 0) {
+      if (packet->stream_index != m_stream) {
+        av_packet_unref(packet);
+        continue;
+      }
+      if (m_nextSample++ < sample) {
+        av_packet_unref(packet);
+        continue;
+      }
+      if (!buffer || bufferSize < packet->size) {
+        if (bytesRead) *bytesRead = packet->size;
+        hr = E_OUTOFMEMORY;
+        m_nextSample = -1;
+      } else {
+        std::memcpy(buffer, packet->data, static_cast<size_t>(packet->size));
+        if (bytesRead) *bytesRead = packet->size;
+        hr = S_OK;
+      }
+      av_packet_unref(packet);
+      break;
+    }
+    av_packet_free(&packet);
+    return hr;
+  }
+  CFfmpegVideoStream* m_owner;
+  AVFormatContext* m_format = nullptr;
+  int m_stream = 0;
+  LONG m_nextSample = -1;
+};
+
+CFfmpegVideoStream::CFfmpegVideoStream()
+    : m_state(std::make_unique<JxVideoDecodeState>()),
+      m_audio(std::make_unique<AudioPart>(this)),
+      m_samples(std::make_unique<SamplePart>(this)) {
+  InitializeCriticalSection(&m_lock);
+}
+
+CFfmpegVideoStream::~CFfmpegVideoStream() {
+  CloseAll();
+  m_audio.reset();
+  m_samples.reset();
+  DeleteCriticalSection(&m_lock);
+}
+
+HRESULT CFfmpegVideoStream::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IJXVideoStream) *ppv = static_cast<IJXVideoStream*>(this);
+  else if (riid == IID_IJXColorFormatSupport) *ppv = static_cast<IJXColorFormatSupport*>(this);
+  else if (riid == IID_IIPDVDec) *ppv = static_cast<IIPDVDec*>(this);
+  else if (riid == IID_IJXVideoImportPlugIn) *ppv = static_cast<IJXVideoImportPlugIn*>(this);
+  else if (riid == IID_IJXVovorAudioReader) *ppv = static_cast<IJXVovorAudioReader*>(m_audio.get());
+  else if (riid == IID_IJXAviSampleReader) *ppv = static_cast<IJXAviSampleReader*>(m_samples.get());
+  else if (riid == IID_IJXVideoStreamMainConceptOffset) {
+    VideoLockScope scope(m_lock);
+    if (m_state->codec && m_state->codec->codec_id == AV_CODEC_ID_MPEG2VIDEO)
+      *ppv = static_cast<IJXVideoStreamMainConceptOffset*>(this);
+  }
+  if (!*ppv) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+ULONG CFfmpegVideoStream::AddRef() { return ++m_refs; }
+
+ULONG CFfmpegVideoStream::Release() {
+  ULONG left = --m_refs;
+  if (left == 0) delete this;
+  return left;
+}
+
+void CFfmpegVideoStream::CloseAll() {
+  JxVideoDecodeState& s = *m_state;
+  av_frame_free(&s.current);
+  av_frame_free(&s.next);
+  av_packet_free(&s.packet);
+  sws_freeContext(s.scaler);
+  s.scaler = nullptr;
+  for (SwsContext*& band : s.bandScalers) sws_freeContext(band);
+  s.bandScalers.clear();
+  avcodec_free_context(&s.codec);
+  avformat_close_input(&s.format);
+  s.haveCurrent = s.haveNext = s.draining = s.ended = false;
+  s.stream = -1;
+  s.reading = false;
+}
+
+HRESULT CFfmpegVideoStream::Open(LPCSTR path, const GUID* subtype, DWORD) {
+  VideoLockScope scope(m_lock);
+  CloseAll();
+  JxVideoDecodeState& s = *m_state;
+  s.path.clear();
+  if (!path || !*path) return E_INVALIDARG;
+  if (subtype && *subtype != MEDIASUBTYPE_RGB24 && *subtype != MEDIASUBTYPE_YUY2) return E_INVALIDARG;
+  s.subtype = subtype ? *subtype : MEDIASUBTYPE_RGB24;
+  const std::string native = JxToNativePath(path);
+  if (::access(native.c_str(), R_OK) != 0) return JX_E_FILE_NOT_FOUND;
+  if (JxOpenMediaInput(&s.format, path) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  if (avformat_find_stream_info(s.format, nullptr) < 0) {
+    CloseAll();
+    return VFW_E_INVALID_FILE_FORMAT;
+  }
+  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (s.stream < 0 || (s.format->streams[s.stream]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+    CloseAll();
+    return VFW_E_UNSUPPORTED_VIDEO;
+  }
+  s.path = path;
+  HRESULT hr = OpenDecoder();
+  if (hr != S_OK) {
+    CloseAll();
+    s.path.clear();
+  }
+  return hr;
+}
+
+HRESULT CFfmpegVideoStream::OpenDecoder() {
+  JxVideoDecodeState& s = *m_state;
+  AVStream* st = s.format->streams[s.stream];
+  const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!decoder) return VFW_E_UNSUPPORTED_VIDEO;
+  avcodec_free_context(&s.codec);
+  s.codec = avcodec_alloc_context3(decoder);
+  if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return E_OUTOFMEMORY;
+  s.codec->pkt_timebase = st->time_base;
+  s.codec->thread_count = 0;  // as many as the machine has
+  s.codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  s.codec->lowres = std::min<int>(s.lowres, decoder->max_lowres);
+  if (avcodec_open2(s.codec, decoder, nullptr) < 0) return VFW_E_UNSUPPORTED_VIDEO;
+  if (s.codec->width <= 0 || s.codec->height <= 0) return VFW_E_INVALID_FILE_FORMAT;
+  if (!s.packet) s.packet = av_packet_alloc();
+  if (!s.current) s.current = av_frame_alloc();
+  if (!s.next) s.next = av_frame_alloc();
+  if (!s.packet || !s.current || !s.next) return E_OUTOFMEMORY;
+  s.timeBase = st->time_base;
+  s.start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+  AVRational rate = av_guess_frame_rate(s.format, st, nullptr);
+  if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
+  s.frameRate = av_q2d(rate);
+  s.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), s.timeBase));
+  s.haveCurrent = s.haveNext = s.draining = s.ended = false;
+  s.lastPts = AV_NOPTS_VALUE;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::Close() {
+  VideoLockScope scope(m_lock);
+  CloseAll();
+  m_audio->CloseReader();
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::BeginFrameRead(DWORD, DWORD, DWORD) {
+  VideoLockScope scope(m_lock);
+  if (!m_state->codec) return VFW_E_WRONG_STATE;
+  m_state->reading = true;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::EndFrameRead() {
+  VideoLockScope scope(m_lock);
+  m_state->reading = false;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
+  VideoLockScope scope(m_lock);
+  if (!info) return E_POINTER;
+  if (info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
+  JxVideoDecodeState& s = *m_state;
+  if (!s.codec) return VFW_E_WRONG_STATE;
+  AVStream* st = s.format->streams[s.stream];
+  const AVCodecParameters* par = st->codecpar;
+  std::memset(reinterpret_cast<BYTE*>(info) + 4, 0, sizeof *info - 4);
+  DWORD kind = VIDS_KIND_OTHER;
+  switch (par->codec_id) {
+    case AV_CODEC_ID_MPEG1VIDEO: kind = VIDS_KIND_MPEG; break;
+    case AV_CODEC_ID_MPEG2VIDEO: kind = VIDS_KIND_MPEG | VIDS_KIND_MPEG2; break;
+    case AV_CODEC_ID_DVVIDEO: kind = VIDS_KIND_DV; break;
+    case AV_CODEC_ID_MJPEG: kind = VIDS_KIND_MJPEG; break;
+    case AV_CODEC_ID_WMV1: case AV_CODEC_ID_WMV2: case AV_CODEC_ID_WMV3: case AV_CODEC_ID_VC1:
+      kind = VIDS_KIND_WINDOWSMEDIA; break;
+    default: break;
+  }
+  if (std::strcmp(s.format->iformat->name, "asf") == 0) kind |= VIDS_KIND_WINDOWSMEDIA;
+  info->vsi_Kind = kind;
+  info->vsi_Frame = RECT{0, 0, par->width, par->height};
+  // As decoded: smaller at a reduced DV display resolution.
+  info->vsi_Frame2 = RECT{0, 0, s.codec->width, s.codec->height};
+  info->vsi_FrameRate = s.frameRate;
+  AVRational sar = av_guess_sample_aspect_ratio(s.format, st, nullptr);
+  if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
+  info->vsi_AspectRatio = par->height > 0 ? static_cast<double>(par->width) * av_q2d(sar) / par->height : 0.0;
+  DWORD mask = VSI_KIND | VSI_FLAGS | VSI_FRAME | VSI_FRAME2 | VSI_FRAMERATE | VSI_ASPECT | VSI_NAME | VSI_EXTENSION;
+  AVFieldOrder fields = par->field_order != AV_FIELD_UNKNOWN ? par->field_order : s.codec->field_order;
+  // DV pictures are interlaced with the bottom field first, PAL and NTSC alike.
+  if (fields == AV_FIELD_UNKNOWN && par->codec_id == AV_CODEC_ID_DVVIDEO) fields = AV_FIELD_BB;
+  switch (fields) {
+    case AV_FIELD_PROGRESSIVE: info->vsi_FieldOrder = VIDS_FIELDS_PROGRESSIVE; mask |= VSI_FIELDORDER; break;
+    case AV_FIELD_TT: case AV_FIELD_TB: info->vsi_FieldOrder = VIDS_FIELDS_TOP_FIRST; mask |= VSI_FIELDORDER; break;
+    case AV_FIELD_BB: case AV_FIELD_BT: info->vsi_FieldOrder = VIDS_FIELDS_BOTTOM_FIRST; mask |= VSI_FIELDORDER; break;
+    default: break;
+  }
+  const int audio = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (audio >= 0) {
+    const AVCodecParameters* a = s.format->streams[audio]->codecpar;
+    info->vsi_AudioFormatTag = static_cast<WORD>(a->codec_tag <= 0xFFFF ? a->codec_tag : 0);
+    info->vsi_AudioChannels = static_cast<WORD>(a->ch_layout.nb_channels);
+    info->vsi_AudioSampleRate = static_cast<DWORD>(a->sample_rate);
+    info->vsi_AudioBytesPerSec = static_cast<DWORD>(a->bit_rate / 8);
+    info->vsi_AudioBlockAlign = static_cast<WORD>(a->block_align);
+    info->vsi_AudioBits = static_cast<WORD>(a->bits_per_coded_sample);
+    mask |= VSI_AUDIO;
+  }
+  std::snprintf(info->vsi_Name, sizeof info->vsi_Name, "%s", s.codec->codec->long_name ? s.codec->codec->long_name
+                                                                                      : s.codec->codec->name);
+  const size_t dot = s.path.find_last_of('.');
+  const size_t sep = s.path.find_last_of("/\\");
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep))
+    std::snprintf(info->vsi_Extension, sizeof info->vsi_Extension, "%s", s.path.c_str() + dot + 1);
+  info->vsi_Mask = mask;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) {
+  VideoLockScope scope(m_lock);
+  if (!value) return E_POINTER;
+  *value = 0;
+  JxVideoDecodeState& s = *m_state;
+  if (!s.codec) return VFW_E_WRONG_STATE;
+  AVStream* st = s.format->streams[s.stream];
+  int64_t ticks = 0;  // in the stream's time base, from its start
+  if (kind == JX_TIME_START) ticks = 0;
+  else if (kind == JX_TIME_DURATION) {
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) ticks = st->duration;
+    else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
+      ticks = av_rescale_q(s.format->duration, AV_TIME_BASE_Q, s.timeBase);
+  } else {
+    return E_INVALIDARG;
+  }
+  switch (unit) {
+    case JX_UNIT_MS: *value = av_rescale_q(ticks, s.timeBase, {1, 1000}); return S_OK;
+    case JX_UNIT_100NS: *value = av_rescale_q(ticks, s.timeBase, {1, 10000000}); return S_OK;
+    case JX_UNIT_FRAMES: *value = (ticks + s.frameTicks / 2) / s.frameTicks; return S_OK;
+    default: return E_INVALIDARG;
+  }
+}
+
+bool CFfmpegVideoStream::DecodeNext() {
+  JxVideoDecodeState& s = *m_state;
+  for (;;) {
+    int rc = avcodec_receive_frame(s.codec, s.next);
+    if (rc == 0) {
+      int64_t pts = s.next->best_effort_timestamp;
+      // Pictures without time stamps follow the one before.
+      if (pts == AV_NOPTS_VALUE) pts = s.lastPts == AV_NOPTS_VALUE ? s.start : s.lastPts + s.frameTicks;
+      s.next->pts = pts;
+      s.lastPts = pts;
+      s.haveNext = true;
+      return true;
+    }
+    if (rc != AVERROR(EAGAIN) || s.draining) {
+      s.ended = true;
+      return false;
+    }
+    rc = av_read_frame(s.format, s.packet);
+    if (rc < 0) {
+      avcodec_send_packet(s.codec, nullptr);
+      s.draining = true;
+      continue;
+    }
+    if (s.packet->stream_index == s.stream) avcodec_send_packet(s.codec, s.packet);  // damaged packets are skipped
+    av_packet_unref(s.packet);
+  }
+}
+
+bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
+  JxVideoDecodeState& s = *m_state;
+  avcodec_flush_buffers(s.codec);
+  s.haveCurrent = s.haveNext = s.draining = s.ended = false;
+  s.lastPts = AV_NOPTS_VALUE;
+  if (av_seek_frame(s.format, s.stream, ts, AVSEEK_FLAG_BACKWARD) >= 0) return true;
+  return av_seek_frame(s.format, s.stream, s.start, AVSEEK_FLAG_BACKWARD) >= 0 ||
+         avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
+                                     IJXVideoFrame** frame) {
+  VideoLockScope scope(m_lock);
+  if (!frame) return E_POINTER;
+  *frame = nullptr;
+  JxVideoDecodeState& s = *m_state;
+  if (!s.codec) return VFW_E_WRONG_STATE;
+  if (position < 0) return E_INVALIDARG;
+  int64_t target;
+  if (seekMode == JX_SEEK_MS)
+    target = s.start + av_rescale_q_rnd(position, {1, 1000}, s.timeBase, AV_ROUND_DOWN);
+  else if (seekMode == JX_SEEK_FRAME) target = s.start + position * s.frameTicks;
+  else return E_INVALIDARG;
+  // A request a millisecond short of a picture's time still means that picture
+  // (times in whole milliseconds fall just before pictures at 29.97 or 23.976
+  // per second).
+  int64_t limit = target;
+  if (seekMode == JX_SEEK_MS)
+    limit = std::min(s.start + av_rescale_q_rnd(position + 1, {1, 1000}, s.timeBase, AV_ROUND_DOWN),
+                     target + (s.frameTicks + 1) / 2);
+  const int64_t forwardReach = av_rescale_q(2, {1, 1}, s.timeBase);  // decode on rather than seek within 2 s
+  bool sought = false;
+  if (!s.haveCurrent || limit < s.current->pts || target - s.current->pts > forwardReach) {
+    if (!SeekBefore(target)) return E_FAIL;
+    sought = true;
+  }
+  for (int attempt = 0;; ++attempt) {
+    while (true) {
+      if (!s.haveNext && !s.ended && !DecodeNext()) break;
+      if (!s.haveNext) break;
+      if (s.next->pts > limit && s.haveCurrent) break;
+      // Take the look-ahead picture as the current one.
+      std::swap(s.current, s.next);
+      av_frame_unref(s.next);
+      s.haveCurrent = true;
+      s.haveNext = false;
+      if (s.current->pts > limit) break;  // the first picture after a seek lies beyond: show it
+    }
+    if (s.haveCurrent) break;
+    // Nothing decoded after the seek: once more from the file's start.
+    if (attempt > 0 || !sought || !SeekBefore(s.start)) return VFW_E_NOT_FOUND;
+  }
+  return Convert(subtype ? *subtype : s.subtype, pitch, frame);
+}
+
+HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out) {
+  JxVideoDecodeState& s = *m_state;
+  AVFrame* f = s.current;
+  const bool yuy2 = subtype == MEDIASUBTYPE_YUY2;
+  if (!yuy2 && subtype != MEDIASUBTYPE_RGB24) return E_INVALIDARG;
+  int w = f->width, h = f->height;
+  if (yuy2 && w > 1) w &= ~1;
+  const LONGLONG ms = av_rescale_q(f->pts - s.start, s.timeBase, {1, 1000});
+  CVideoFrame* frame = CVideoFrame::Create(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, std::max<LONGLONG>(0, ms));
+  if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
+  const AVPixelFormat dst = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
+  const AVPixelFormat src = static_cast<AVPixelFormat>(f->format);
+  // Destination row `y` (shown order) and the step to the next one: DIB rows
+  // of RGB run bottom-up, YUY2 rows top-down.
+  auto destinationRow = [&](int y) {
+    return yuy2 ? frame->Bits() + static_cast<size_t>(frame->Stride()) * y
+                : frame->Bits() + static_cast<size_t>(frame->Stride()) * (h - 1 - y);
+  };
+  const int destinationStep = yuy2 ? frame->Stride() : -frame->Stride();
+
+  // Large pictures converted as is (no scaling) go in bands on several cores;
+  // each row of the result depends only on its own source rows there.
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(src);
+  const int bandAlign = desc ? 1 << desc->log2_chroma_h : 1;
+  const bool banded = desc && w == f->width && h >= 256 && VideoBandPool::Instance().Size() > 1 &&
+                      !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
+  if (banded) {
+    const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
+    const int bandRows = ((h + bands - 1) / bands + bandAlign - 1) / bandAlign * bandAlign;
+    if (static_cast<int>(s.bandScalers.size()) < bands) s.bandScalers.resize(bands, nullptr);
+    bool ok = true;
+    for (int b = 0; b < bands && ok; ++b) {
+      const int rows = std::min(bandRows, h - b * bandRows);
+      if (rows <= 0) break;
+      s.bandScalers[b] = sws_getCachedContext(s.bandScalers[b], w, rows, src, w, rows, dst, SWS_BICUBIC, nullptr,
+                                              nullptr, nullptr);
+      ok = s.bandScalers[b] != nullptr;
+    }
+    if (ok) {
+      VideoBandPool::Instance().Run(bands, [&](int b) {
+        const int y0 = b * bandRows;
+        const int rows = std::min(bandRows, h - y0);
+        if (rows <= 0) return;
+        const uint8_t* in[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          in[p] = f->data[p] + static_cast<ptrdiff_t>(y0 >> shift) * f->linesize[p];
+        }
+        uint8_t* outPlanes[4] = {destinationRow(y0), nullptr, nullptr, nullptr};
+        int outStrides[4] = {destinationStep, 0, 0, 0};
+        sws_scale(s.bandScalers[b], in, f->linesize, 0, rows, outPlanes, outStrides);
+      });
+      *out = frame;
+      return S_OK;
+    }
+  }
+
+  s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, src, w, h, dst, SWS_BICUBIC, nullptr, nullptr,
+                                  nullptr);
+  if (!s.scaler) {
+    frame->Release();
+    return E_FAIL;
+  }
+  uint8_t* planes[4] = {destinationRow(0), nullptr, nullptr, nullptr};
+  int strides[4] = {destinationStep, 0, 0, 0};
+  sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+  *out = frame;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::SetColorFormat(REFGUID subtype) {
+  VideoLockScope scope(m_lock);
+  if (subtype != MEDIASUBTYPE_RGB24 && subtype != MEDIASUBTYPE_YUY2) return E_INVALIDARG;
+  m_state->subtype = subtype;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::get_IPDisplay(int* displayPix) {
+  VideoLockScope scope(m_lock);
+  if (!displayPix) return E_POINTER;
+  *displayPix = DVRESOLUTION_FULL + m_state->lowres;
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::put_IPDisplay(int displayPix) {
+  VideoLockScope scope(m_lock);
+  if (displayPix < DVRESOLUTION_FULL || displayPix > DVRESOLUTION_DC) return E_INVALIDARG;
+  JxVideoDecodeState& s = *m_state;
+  const int lowres = displayPix - DVRESOLUTION_FULL;
+  if (lowres == s.lowres) return S_OK;
+  s.lowres = lowres;
+  if (!s.codec) return S_OK;
+  // The decoder takes the resolution when it opens: open it again.
+  HRESULT hr = OpenDecoder();
+  if (hr == S_OK) SeekBefore(s.start);
+  return hr;
+}
+
+HRESULT CFfmpegVideoStream::GetPlugInInfo(JXPlugInInfo* info) {
+  if (!info) return E_POINTER;
+  std::memset(info, 0, sizeof *info);
+  info->lTypeCode = JX_FILETYPE_VIDEO;
+  info->clsid = CLSID_JXAviReader;
+  std::snprintf(info->szExtensions, sizeof info->szExtensions, "%s", kJxVideoExtensions);
+  std::snprintf(info->szName, sizeof info->szName, "%s", "Video Reader");
+  return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::GetFrameOffset(LONG* offset) {
+  VideoLockScope scope(m_lock);
+  if (!offset) return E_POINTER;
+  *offset = 0;
+  JxVideoDecodeState& s = *m_state;
+  if (!s.codec) return VFW_E_WRONG_STATE;
+  const int64_t first = s.format->start_time != AV_NOPTS_VALUE ? s.format->start_time : 0;
+  *offset = static_cast<LONG>(av_rescale_q(first, AV_TIME_BASE_Q, {1, 1000}) * s.frameRate / 1000.0 + 0.5);
+  return S_OK;
+}
+
+IJXVideoImportPlugIn* CreateDllAviReader() {
+  CFfmpegVideoStream* reader = new (std::nothrow) CFfmpegVideoStream();
+  if (!reader) return nullptr;
+  IJXVideoImportPlugIn* plugIn = nullptr;
+  reader->QueryInterface(IID_IJXVideoImportPlugIn, reinterpret_cast<void**>(&plugIn));
+  reader->Release();
+  return plugIn;
+}

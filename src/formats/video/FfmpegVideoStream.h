@@ -1,0 +1,71 @@
+// The video reader over FFmpeg: AVI, MPEG-1/2, DV, Windows Media, MP4/MOV and
+// what else libavformat reads. It is the AVI reader module's object as well:
+// it answers the stream, colour-format, DV-resolution, plug-in information,
+// MPEG-2 offset, raw-sample and audio-reader interfaces. Every call runs
+// inside the reader's one critical section.
+#pragma once
+
+#include "formats/audio/AudioReader.h"
+#include "formats/video/VideoStream.h"
+#include "platform/win/CriticalSection.h"
+
+#include <atomic>
+#include <memory>
+
+struct JxVideoDecodeState;
+class CVideoFrame;
+
+constexpr LONG JX_FILETYPE_VIDEO = 45;
+// Extensions the reader is offered for, "|" between them.
+extern const char* const kJxVideoExtensions;
+
+class CFfmpegVideoStream : public IJXVideoStream,
+                           public IJXColorFormatSupport,
+                           public IIPDVDec,
+                           public IJXVideoImportPlugIn,
+                           public IJXVideoStreamMainConceptOffset {
+ public:
+  CFfmpegVideoStream();
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  HRESULT Open(LPCSTR path, const GUID* subtype, DWORD flags) override;
+  HRESULT Close() override;
+  HRESULT BeginFrameRead(DWORD mode, DWORD reserved, DWORD reserved2) override;
+  HRESULT EndFrameRead() override;
+  HRESULT GetStreamInfo(VideoStreamInfo* info) override;
+  HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) override;
+  HRESULT GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
+                   IJXVideoFrame** frame) override;
+
+  HRESULT SetColorFormat(REFGUID subtype) override;
+  HRESULT get_IPDisplay(int* displayPix) override;
+  HRESULT put_IPDisplay(int displayPix) override;
+  HRESULT GetPlugInInfo(JXPlugInInfo* info) override;
+  HRESULT GetFrameOffset(LONG* offset) override;
+
+ private:
+  ~CFfmpegVideoStream() override;
+  struct AudioPart;
+  struct SamplePart;
+  friend struct AudioPart;
+  friend struct SamplePart;
+
+  HRESULT OpenDecoder();
+  void CloseAll();
+  bool DecodeNext();            // one more picture into the look-ahead slot
+  bool SeekBefore(int64_t ts);  // to the key picture at or before ts
+  HRESULT Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out);
+
+  std::atomic<ULONG> m_refs{1};
+  CRITICAL_SECTION m_lock;
+  std::unique_ptr<JxVideoDecodeState> m_state;
+  std::unique_ptr<AudioPart> m_audio;
+  std::unique_ptr<SamplePart> m_samples;
+};
+
+// A new AVI reader module object, asked for IJXVideoImportPlugIn: one reference,
+// or null.
+IJXVideoImportPlugIn* CreateDllAviReader();

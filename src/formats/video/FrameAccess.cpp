@@ -1,0 +1,142 @@
+#include "formats/video/FrameAccess.h"
+
+#include "platform/win/Files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+inline BYTE FrameClamp(int v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Fixed point (16 bits) BT.601 studio range.
+constexpr int kYScale = 76309;    // 1.164
+constexpr int kRFromV = 104597;   // 1.596
+constexpr int kGFromU = 25674;    // 0.392
+constexpr int kGFromV = 53278;    // 0.813
+constexpr int kBFromU = 132201;   // 2.017
+
+inline void FramePixel(BYTE* out, int y, int u, int v) {
+  const int c = (y - 16) * kYScale + 32768;
+  out[0] = FrameClamp((c + kBFromU * (u - 128)) >> 16);
+  out[1] = FrameClamp((c - kGFromU * (u - 128) - kGFromV * (v - 128)) >> 16);
+  out[2] = FrameClamp((c + kRFromV * (v - 128)) >> 16);
+}
+
+struct FrameTables {
+  std::array<int, 256> y, rv, gu, gv, bu;
+  FrameTables() {
+    for (int i = 0; i < 256; ++i) {
+      y[i] = (i - 16) * kYScale + 32768;
+      rv[i] = kRFromV * (i - 128);
+      gu[i] = kGFromU * (i - 128);
+      gv[i] = kGFromV * (i - 128);
+      bu[i] = kBFromU * (i - 128);
+    }
+  }
+};
+
+const FrameTables& FrameTableSet() {
+  static const FrameTables tables;
+  return tables;
+}
+
+}  // namespace
+
+HRESULT VideoReader_GetFrame(IJXVideoStream* reader, DWORD seekMode, LONGLONG position, void*, IJXVideoFrame** frame,
+                             DWORD, DWORD, const GUID* subtype, LONG pitch, const char*, int) {
+  if (frame) *frame = nullptr;
+  if (!reader || !frame) return E_POINTER;
+  return reader->GetFrame(seekMode, position, subtype, pitch, frame);
+}
+
+HRESULT ReaderGetVideoFrame(IJXVideoStream* reader, LONGLONG positionMs, IJXVideoFrame** frame, DWORD,
+                            const char* file, int line) {
+  return VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, 0, 0, nullptr, 0, file, line);
+}
+
+HRESULT GetObjectVideoFrame(IJXVideoStream* reader, LONGLONG positionMs, IJXVideoFrame** frame, DWORD flags,
+                            const char* file, int line) {
+  if (!frame) return E_POINTER;
+  *frame = nullptr;
+  if (!reader) return E_INVALIDARG;
+  return ReaderGetVideoFrame(reader, positionMs, frame, flags, file, line);
+}
+
+void Yuy2ToRgb24(BYTE* destination, const BYTE* source, int pairsPerRow, int rows, int destinationStep) {
+  if (!destination || !source || pairsPerRow <= 0 || rows <= 0) return;
+  for (int r = 0; r < rows; ++r) {
+    const BYTE* in = source + static_cast<ptrdiff_t>(r) * pairsPerRow * 4;
+    BYTE* out = destination + static_cast<ptrdiff_t>(r) * destinationStep;
+    for (int p = 0; p < pairsPerRow; ++p, in += 4, out += 6) {
+      FramePixel(out, in[0], in[1], in[3]);
+      FramePixel(out + 3, in[2], in[1], in[3]);
+    }
+  }
+}
+
+void Yuy2ToRgb24Mmx(BYTE* destination, const BYTE* source, int pairsPerRow, int rows, int destinationStep) {
+  if (!destination || !source || pairsPerRow <= 0 || rows <= 0) return;
+  const FrameTables& t = FrameTableSet();
+  for (int r = 0; r < rows; ++r) {
+    const BYTE* in = source + static_cast<ptrdiff_t>(r) * pairsPerRow * 4;
+    BYTE* out = destination + static_cast<ptrdiff_t>(r) * destinationStep;
+    for (int p = 0; p < pairsPerRow; ++p, in += 4, out += 6) {
+      const int b = t.bu[in[1]], g = -t.gu[in[1]] - t.gv[in[3]], red = t.rv[in[3]];
+      const int y0 = t.y[in[0]], y1 = t.y[in[2]];
+      out[0] = FrameClamp((y0 + b) >> 16);
+      out[1] = FrameClamp((y0 + g) >> 16);
+      out[2] = FrameClamp((y0 + red) >> 16);
+      out[3] = FrameClamp((y1 + b) >> 16);
+      out[4] = FrameClamp((y1 + g) >> 16);
+      out[5] = FrameClamp((y1 + red) >> 16);
+    }
+  }
+}
+
+void DoubleFieldLines(LPBITMAPINFOHEADER dib, int field) {
+  if (!dib || dib->biWidth <= 0 || dib->biHeight == 0 || (field != 0 && field != 1)) return;
+  const bool yuy2 = dib->biCompression == JX_FOURCC_YUY2;
+  if (!yuy2 && (dib->biCompression != BI_RGB || (dib->biBitCount != 24 && dib->biBitCount != 32))) return;
+  const LONG height = dib->biHeight < 0 ? -dib->biHeight : dib->biHeight;
+  const size_t stride = yuy2 ? static_cast<size_t>(dib->biWidth) * 2
+                             : ((static_cast<size_t>(dib->biWidth) * dib->biBitCount + 31) / 32) * 4;
+  BYTE* bits = reinterpret_cast<BYTE*>(dib) + dib->biSize + dib->biClrUsed * 4;
+  // Bottom-up RGB: the first line shown is the last in memory.
+  const bool bottomUp = !yuy2 && dib->biHeight > 0;
+  auto lineAt = [&](LONG shown) { return bits + stride * static_cast<size_t>(bottomUp ? height - 1 - shown : shown); };
+  for (LONG from = field; from < height; from += 2) {
+    const LONG to = field == 0 ? from + 1 : from - 1;
+    if (to >= 0 && to < height) std::memcpy(lineAt(to), lineAt(from), stride);
+  }
+}
+
+LONGLONG QueryFileSize64(const char* path) {
+  if (!path) return -1;
+  FILE* f = std::fopen(JxToNativePath(path).c_str(), "rbe");
+  if (!f) return -1;
+  struct stat st {};
+  const LONGLONG size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  std::fclose(f);
+  return size;
+}
+
+HRESULT SetDVDecoderResolution(IUnknown* filter, int kind) {
+  if (!filter) return E_POINTER;
+  IIPDVDec* dv = nullptr;
+  HRESULT hr = filter->QueryInterface(IID_IIPDVDec, reinterpret_cast<void**>(&dv));
+  if (FAILED(hr) || !dv) return FAILED(hr) ? hr : E_NOINTERFACE;
+  const int display = kind == 2 ? DVRESOLUTION_HALF
+                      : kind == 4 ? DVRESOLUTION_QUARTER
+                      : kind == 8 ? DVRESOLUTION_DC
+                                  : DVRESOLUTION_FULL;
+  hr = dv->put_IPDisplay(display);
+  dv->Release();
+  return hr;
+}
+
+HRESULT SetDVDecoderDisplay(IUnknown* filter, int code) { return SetDVDecoderResolution(filter, code); }

@@ -1,0 +1,169 @@
+// The video reader interfaces of the import layer: the stream a media
+// project reads its pictures through, the decoded frame, the 608-byte stream
+// information record, and the side interfaces a reader may answer.
+#pragma once
+
+#include "formats/video/DibHeader.h"
+#include "platform/com/Unknown.h"
+#include "platform/win/Rect.h"
+
+#include <cstddef>
+
+JX_DEFINE_GUID(IID_IJXVideoStream, 0xC128C7C3, 0xFFD2, 0x4E82, 0x98, 0x37, 0x5E, 0x8E, 0x6C, 0x4F, 0x67, 0xC2);
+JX_DEFINE_GUID(IID_IJXVideoImportPlugIn, 0xABE74954, 0x06A8, 0x4516, 0xB2, 0x7F, 0x2C, 0x94, 0x2A, 0x0D, 0xCE, 0x1E);
+JX_DEFINE_GUID(IID_IJXAviSampleReader, 0x0ECE4FE1, 0x5D76, 0x4D23, 0xB7, 0xB0, 0xFD, 0x8D, 0x68, 0xB0, 0x83, 0x6D);
+JX_DEFINE_GUID(IID_IJXVideoFrame, 0x6A1D52E0, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86, 0x11);
+JX_DEFINE_GUID(IID_IJXColorFormatSupport, 0x6A1D52E1, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86, 0x11);
+JX_DEFINE_GUID(IID_IJXVideoStreamMainConceptOffset, 0x6A1D52E2, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B,
+               0x86, 0x11);
+JX_DEFINE_GUID(IID_IIPDVDec, 0xB8E8BD60, 0x0BFE, 0x11D0, 0xAF, 0x91, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
+// The AVI reader module's class.
+JX_DEFINE_GUID(CLSID_JXAviReader, 0xB9C7DA5C, 0x0ADE, 0x459A, 0x87, 0xFB, 0x61, 0x43, 0x8A, 0x8F, 0x67, 0x26);
+
+// Media subtypes a reader can deliver frames in.
+JX_DEFINE_GUID(MEDIASUBTYPE_RGB24, 0xE436EB7D, 0x524F, 0x11CE, 0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
+JX_DEFINE_GUID(MEDIASUBTYPE_YUY2, 0x32595559, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71);
+constexpr DWORD JX_FOURCC_YUY2 = MAKEFOURCC('Y', 'U', 'Y', '2');
+
+constexpr DWORD JX_VIDEOSTREAMINFO_SIZE = 608;
+
+// The stream information record (608 bytes) is shared with the export
+// modules, whose interface header declares it; the same record is declared
+// here when that header is not part of the build. The caller sets vsi_Size
+// (608) and, when it wants only some members, vsi_Mask; the reader sets in
+// vsi_Mask what it filled.
+#if __has_include("formats/jxv/ExportModuleInterfaces.h")
+#include "formats/jxv/ExportModuleInterfaces.h"
+#else
+struct VideoStreamInfo {
+  DWORD vsi_Size;            // 0: 608
+  DWORD vsi_Mask;            // 4: VSI_* fields wanted / filled
+  DWORD vsi_Kind;            // 8: format kind
+  DWORD vsi_Flags;           // 12
+  RECT vsi_Frame;            // 16
+  RECT vsi_Frame2;           // 32
+  double vsi_FrameRate;      // 48
+  double vsi_AspectRatio;    // 56
+  LONG vsi_FieldOrder;       // 64
+  char vsi_Name[512];        // 68
+  char vsi_Extension[6];     // 580
+  WORD vsi_AudioFormatTag;   // 586
+  WORD vsi_AudioChannels;    // 588
+  WORD vsi_Reserved1;        // 590
+  DWORD vsi_AudioSampleRate; // 592
+  DWORD vsi_AudioBytesPerSec;// 596
+  WORD vsi_AudioBlockAlign;  // 600
+  WORD vsi_AudioBits;        // 602
+  DWORD vsi_Reserved2;       // 604
+};
+constexpr DWORD VSI_KIND = 0x1;
+constexpr DWORD VSI_FLAGS = 0x2;
+constexpr DWORD VSI_FRAME = 0x4;
+constexpr DWORD VSI_FRAMERATE = 0x8;
+constexpr DWORD VSI_FIELDORDER = 0x10;
+constexpr DWORD VSI_AUDIO = 0x40;
+constexpr DWORD VSI_NAME = 0x80;
+constexpr DWORD VSI_EXTENSION = 0x100;
+constexpr DWORD VSI_ASPECT = 0x200;
+#endif
+static_assert(sizeof(VideoStreamInfo) == JX_VIDEOSTREAMINFO_SIZE, "the stream information record is 608 bytes");
+static_assert(offsetof(VideoStreamInfo, vsi_Kind) == 8 && offsetof(VideoStreamInfo, vsi_Frame) == 16);
+static_assert(offsetof(VideoStreamInfo, vsi_AspectRatio) == 56 && offsetof(VideoStreamInfo, vsi_FieldOrder) == 64);
+
+// The second rectangle (vsi_Frame2: the picture as decoded) is valid.
+constexpr DWORD VSI_FRAME2 = 0x400;
+// Format kinds (vsi_Kind).
+constexpr DWORD VIDS_KIND_OTHER = 0x1;
+constexpr DWORD VIDS_KIND_MPEG = 0x4;
+constexpr DWORD VIDS_KIND_DV = 0x8;
+constexpr DWORD VIDS_KIND_WINDOWSMEDIA = 0x2000;
+constexpr DWORD VIDS_KIND_MJPEG = 0x10000;
+constexpr DWORD VIDS_KIND_MPEG2 = 0x2000000;
+// Flags (vsi_Flags).
+constexpr DWORD VIDS_FLAGS_SUPPRESS_SMART = 0x10000;
+// Field order (vsi_FieldOrder).
+constexpr LONG VIDS_FIELDS_PROGRESSIVE = 0;
+constexpr LONG VIDS_FIELDS_TOP_FIRST = 1;
+constexpr LONG VIDS_FIELDS_BOTTOM_FIRST = 2;
+
+// Time kinds and units of GetTimeInfo.
+constexpr DWORD JX_TIME_START = 1;     // earliest time that can be read
+constexpr DWORD JX_TIME_DURATION = 2;
+constexpr DWORD JX_UNIT_FRAMES = 1;
+constexpr DWORD JX_UNIT_MS = 2;
+constexpr DWORD JX_UNIT_100NS = 3;
+
+// Seek modes of GetFrame.
+constexpr DWORD JX_SEEK_FRAME = 1;  // position is a frame number
+constexpr DWORD JX_SEEK_MS = 2;     // position is a time in milliseconds
+
+// A decoded picture: a packed DIB (header, then the rows), reference counted.
+struct IJXVideoFrame : IUnknown {
+  // The frame's packed DIB; null when it has none. Lives as long as the frame.
+  virtual LPBITMAPINFOHEADER GetColorDib() = 0;
+  // The frame's own time in milliseconds.
+  virtual LONGLONG GetFrameTime() = 0;
+};
+
+struct IJXVideoStream : IUnknown {
+  // Opens the file for frames in `subtype` (RGB24 or YUY2; null: RGB24).
+  virtual HRESULT Open(LPCSTR path, const GUID* subtype, DWORD flags) = 0;
+  virtual HRESULT Close() = 0;
+  // Bracket a run of frame reads (mode 2: by time).
+  virtual HRESULT BeginFrameRead(DWORD mode, DWORD reserved, DWORD reserved2) = 0;
+  virtual HRESULT EndFrameRead() = 0;
+  virtual HRESULT GetStreamInfo(VideoStreamInfo* info) = 0;
+  // kind JX_TIME_START or JX_TIME_DURATION, unit JX_UNIT_*.
+  virtual HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) = 0;
+  // The frame shown at `position` (seekMode JX_SEEK_MS or JX_SEEK_FRAME), in
+  // `subtype` (null: the stream's) with rows `pitch` bytes apart (0: packed
+  // DIB rows). S_OK with one reference in *frame.
+  virtual HRESULT GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
+                           IJXVideoFrame** frame) = 0;
+};
+
+// Switches a reader's frames to another colour format (YUY2 for the engine).
+struct IJXColorFormatSupport : IUnknown {
+  virtual HRESULT SetColorFormat(REFGUID subtype) = 0;
+};
+
+// MPEG-2 readers: the frame number of the file's first picture.
+struct IJXVideoStreamMainConceptOffset : IUnknown {
+  virtual HRESULT GetFrameOffset(LONG* offset) = 0;
+};
+
+// The display resolution of a DV decoder.
+constexpr int DVRESOLUTION_FULL = 1000;
+constexpr int DVRESOLUTION_HALF = 1001;
+constexpr int DVRESOLUTION_QUARTER = 1002;
+constexpr int DVRESOLUTION_DC = 1003;
+struct IIPDVDec : IUnknown {
+  virtual HRESULT get_IPDisplay(int* displayPix) = 0;
+  virtual HRESULT put_IPDisplay(int displayPix) = 0;
+};
+
+// Raw samples (compressed frames) of a stream.
+struct IJXAviSampleReader : IUnknown {
+  virtual HRESULT OpenSampleStream(DWORD streamIndex) = 0;
+  // Copies the stream's format block; *size in: capacity, out: bytes needed.
+  virtual HRESULT GetStreamFormat(void* format, LONG* size) = 0;
+  virtual HRESULT ReadSample(LONG sample, void* buffer, LONG bufferSize, LONG* bytesRead) = 0;
+};
+
+// Information of an import module or reader. The first word is the module's
+// type code, bytes 4 to 19 its class id.
+constexpr DWORD JX_PLUGININFO_EXTENSIONS = 260;
+#pragma pack(push, 4)
+struct JXPlugInInfo {
+  LONG lTypeCode;
+  GUID clsid;
+  DWORD dwFlags;
+  char szExtensions[JX_PLUGININFO_EXTENSIONS];  // "avi|mpg|…"
+  char szName[64];
+};
+#pragma pack(pop)
+static_assert(offsetof(JXPlugInInfo, clsid) == 4 && offsetof(JXPlugInInfo, dwFlags) == 20);
+
+struct IJXVideoImportPlugIn : IUnknown {
+  virtual HRESULT GetPlugInInfo(JXPlugInInfo* info) = 0;
+};

@@ -1,0 +1,214 @@
+// The window system's side of the drawing layer: DCs on a window's part of
+// its top-level window's image, region shapes, system brushes, and the plain
+// frame and caption of the default non-client painting.
+#include "platform/ui/UiInternal.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiSurface.h"
+
+#include <algorithm>
+
+namespace jxui {
+
+namespace {
+
+HWND TopOf(HWND hwnd) {
+  auto lock = LockState();
+  Window* w = Find(hwnd);
+  Window* t = w ? TopLevelOf(w) : nullptr;
+  return t ? t->hwnd : nullptr;
+}
+
+// One of the frame's caption boxes: a raised button with a simple glyph.
+void DrawCaptionBox(HDC dc, RECT r, LRESULT kind) {
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ old = SelectObject(dc, pen);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  if (kind == HTCLOSE) {
+    for (int d = 0; d < 2; ++d) {
+      MoveToEx(dc, cx - 4 + d, cy - 4, nullptr);
+      LineTo(dc, cx + 4 + d, cy + 4);
+      MoveToEx(dc, cx + 3 + d, cy - 4, nullptr);
+      LineTo(dc, cx - 5 + d, cy + 4);
+    }
+  } else if (kind == HTMAXBUTTON) {
+    RECT box{cx - 4, cy - 4, cx + 5, cy + 4};
+    FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNTEXT));
+    MoveToEx(dc, box.left, box.top + 1, nullptr);
+    LineTo(dc, box.right, box.top + 1);
+  } else {
+    MoveToEx(dc, cx - 4, cy + 3, nullptr);
+    LineTo(dc, cx + 3, cy + 3);
+    MoveToEx(dc, cx - 4, cy + 2, nullptr);
+    LineTo(dc, cx + 3, cy + 2);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+}  // namespace
+
+HDC AcquireWindowDC(HWND hwnd, bool clientOnly, const QRegion* clip) {
+  if (!hwnd) return GdiCreateSurfaceDC(GdiScreenSurface(), POINT{0, 0}, nullptr);
+  QImage* surface;
+  POINT origin;
+  QRegion c;
+  if (!WindowDrawingArea(hwnd, clientOnly, clip, &surface, &origin, &c)) return nullptr;
+  auto lock = LockState();
+  Window* w = Find(hwnd);
+  if (w && (w->cls->style & (CS_OWNDC | CS_CLASSDC)) && clientOnly) {
+    // A private DC keeps what was selected into it from one paint to the next.
+    if (w->ownDC && w->ownDCSurface == surface) {
+      GdiResetSurfaceDC(w->ownDC, origin, &c);
+      return w->ownDC;
+    }
+    if (w->ownDC) GdiDeleteSurfaceDC(w->ownDC);
+    w->ownDC = GdiCreateSurfaceDC(surface, origin, &c);
+    w->ownDCSurface = surface;
+    return w->ownDC;
+  }
+  return GdiCreateSurfaceDC(surface, origin, &c);
+}
+
+void ReleaseWindowDC(HWND hwnd, HDC dc) {
+  if (!dc) return;
+  bool own = false;
+  {
+    auto lock = LockState();
+    Window* w = Find(hwnd);
+    own = w && w->ownDC == dc;
+  }
+  if (!own) GdiDeleteSurfaceDC(dc);
+  if (HWND top = TopOf(hwnd)) SurfaceChanged(top);
+}
+
+void ReleaseOwnDC(Window* w) {
+  if (w->ownDC) GdiDeleteSurfaceDC(w->ownDC);
+  w->ownDC = nullptr;
+  w->ownDCSurface = nullptr;
+}
+
+bool RegionFromHandle(HRGN rgn, QRegion& out) { return rgn && GdiGetRegionData(rgn, out); }
+bool SetRegionInto(HRGN rgn, const QRegion& shape) { return rgn && GdiSetRegionData(rgn, shape); }
+HRGN HandleFromRegion(const QRegion& shape) { return GdiCreateRegionFrom(shape); }
+void DeleteRegionHandle(HRGN rgn) {
+  if (rgn) DeleteObject(rgn);
+}
+HBRUSH BrushForSysColor(int index) { return GetSysColorBrush(index); }
+
+HBRUSH DefCtlColor(HDC dc, int colorIndex) {
+  if (dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(colorIndex));
+  }
+  return GetSysColorBrush(colorIndex);
+}
+void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush) { FillRect(dc, &r, brush); }
+
+void PaintFrame(HWND hwnd) {
+  DWORD style, ex;
+  RECT whole, client;
+  bool active;
+  std::string text;
+  QImage* surface;
+  POINT origin;
+  QRegion clip;
+  if (!WindowDrawingArea(hwnd, false, nullptr, &surface, &origin, &clip)) return;
+  {
+    auto lock = LockState();
+    Window* w = Find(hwnd);
+    if (!w) return;
+    style = w->style;
+    ex = w->exStyle;
+    whole = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    client = w->client;
+    active = w->ncActive;
+    text = w->text;
+  }
+  // The frame only: the client area is the window's own to paint.
+  clip -= QRegion(origin.x + client.left, origin.y + client.top, client.right - client.left,
+                  client.bottom - client.top);
+  if (clip.isEmpty()) return;
+  HDC dc = GdiCreateSurfaceDC(surface, origin, &clip);
+  if (!dc) return;
+  RECT r = whole;
+  bool thick = (style & WS_THICKFRAME) && (style & (WS_DLGFRAME | WS_BORDER)) != WS_DLGFRAME;
+  bool dlg = (ex & WS_EX_DLGMODALFRAME) || ((style & WS_DLGFRAME) && !(style & WS_BORDER));
+  bool thin = (style & WS_BORDER) || !(style & (WS_CHILD | WS_POPUP));
+  if (!(style & WS_MINIMIZE)) {
+    if (thick || dlg) {
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+      int rest = (thick ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME)) - 2;
+      for (int i = 0; i < rest; ++i) {
+        FrameRect(dc, &r, GetSysColorBrush(thick ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                                 : COLOR_BTNFACE));
+        InflateRect(&r, -1, -1);
+      }
+    } else if (thin) {
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+      InflateRect(&r, -1, -1);
+    } else if ((ex & (WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) == WS_EX_STATICEDGE) {
+      DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+      bool tool = (ex & WS_EX_TOOLWINDOW) != 0;
+      int height = tool ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+      RECT bar{r.left, r.top, r.right, r.top + height - 1};
+      FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+      RECT line{r.left, r.top + height - 1, r.right, r.top + height};
+      FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+      RECT textRect = bar;
+      textRect.left += 4;
+      if (style & WS_SYSMENU) {
+        int bw = tool ? GetSystemMetrics(SM_CXSMSIZE) : GetSystemMetrics(SM_CXSIZE);
+        RECT box{bar.right - bw - 2, bar.top + 2, bar.right - 2, bar.bottom - 2};
+        DrawCaptionBox(dc, box, HTCLOSE);
+        textRect.right = box.left;
+        if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
+          RECT max{box.left - bw - 2, box.top, box.left - 2, box.bottom};
+          RECT min{max.left - bw, box.top, max.left, box.bottom};
+          DrawCaptionBox(dc, max, HTMAXBUTTON);
+          DrawCaptionBox(dc, min, HTMINBUTTON);
+          textRect.right = min.left;
+        }
+      }
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      DrawText(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+      SelectObject(dc, oldFont);
+      r.top += height;
+    }
+  }
+  if (ex & WS_EX_CLIENTEDGE) {
+    RECT edge{client.left - GetSystemMetrics(SM_CXEDGE), client.top - GetSystemMetrics(SM_CYEDGE),
+              client.right + GetSystemMetrics(SM_CXEDGE), client.bottom + GetSystemMetrics(SM_CYEDGE)};
+    if (style & WS_VSCROLL) {
+      if (ex & WS_EX_LEFTSCROLLBAR) edge.left -= GetSystemMetrics(SM_CXVSCROLL);
+      else edge.right += GetSystemMetrics(SM_CXVSCROLL);
+    }
+    if (style & WS_HSCROLL) edge.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  }
+  // Scroll bar areas stay plain until a scroll bar draws itself there.
+  if (style & WS_VSCROLL) {
+    int sb = GetSystemMetrics(SM_CXVSCROLL);
+    RECT v = (ex & WS_EX_LEFTSCROLLBAR) ? RECT{client.left - sb, client.top, client.left, client.bottom}
+                                        : RECT{client.right, client.top, client.right + sb, client.bottom};
+    FillRect(dc, &v, GetSysColorBrush(COLOR_SCROLLBAR));
+  }
+  if (style & WS_HSCROLL) {
+    RECT h{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    FillRect(dc, &h, GetSysColorBrush(COLOR_SCROLLBAR));
+    if (style & WS_VSCROLL) {
+      RECT corner{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL), h.bottom};
+      FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+    }
+  }
+  GdiDeleteSurfaceDC(dc);
+  if (HWND top = TopOf(hwnd)) SurfaceChanged(top);
+}
+
+}  // namespace jxui

@@ -1,0 +1,16 @@
+// Input as a person gives it: presenters and tests feed mouse and keyboard
+// events here; the window system hit-tests, activates, tracks capture and the
+// key state, and queues the messages on the target window's thread.
+#pragma once
+
+#include "platform/ui/User.h"
+
+#include <cstdint>
+
+void JxInputMouseMove(POINT screen);
+// `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
+void JxInputMouseButton(POINT screen, int button, bool down);
+void JxInputMouseWheel(POINT screen, int delta);
+// `ch` is the character the key gives (0: derived from the key and shift
+// state when the message is translated).
+void JxInputKey(int vk, bool down, uint32_t ch = 0);

@@ -1,0 +1,405 @@
+// The null presenter and the Qt presenter: one Qt window per visible
+// top-level window, showing its image; Qt's input comes back as messages.
+#include "platform/ui/Presenter.h"
+
+#include "platform/ui/Input.h"
+#include "platform/ui/UiInternal.h"
+#include "platform/ui/UiTest.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace jxui {
+namespace {
+
+// Where an image is not the key colour, as runs of pixels row by row.
+QRegion KeyedShape(const QImage& image, QRgb key) {
+  std::vector<QRect> runs;
+  const QRgb k = key | 0xFF000000u;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int x = 0;
+    while (x < image.width()) {
+      while (x < image.width() && (row[x] | 0xFF000000u) == k) ++x;
+      int start = x;
+      while (x < image.width() && (row[x] | 0xFF000000u) != k) ++x;
+      if (x > start) runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion shape;
+  shape.setRects(runs.data(), static_cast<int>(runs.size()));
+  return shape;
+}
+
+class NullPresenter : public JxPresenter {
+ public:
+  const char* Name() const override { return "null"; }
+  bool OwnsThread(std::thread::id) const override { return false; }
+  void WaitForEvents(int) override {}
+  void Wake() override {}
+  void WindowChanged(HWND, int) override {}
+};
+
+int VkFromQtKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  static const std::map<int, int> table = {
+      {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
+      {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
+      {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Pause, VK_PAUSE},
+      {Qt::Key_Print, VK_SNAPSHOT}, {Qt::Key_Home, VK_HOME}, {Qt::Key_End, VK_END},
+      {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP}, {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN},
+      {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Shift, VK_SHIFT},
+      {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_CapsLock, VK_CAPITAL},
+      {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Space, VK_SPACE},
+      {Qt::Key_Menu, VK_APPS}, {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_Colon, VK_OEM_1},
+      {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
+      {Qt::Key_Less, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_Underscore, VK_OEM_MINUS},
+      {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
+      {Qt::Key_Question, VK_OEM_2}, {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4},
+      {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
+      {Qt::Key_VolumeMute, VK_VOLUME_MUTE}, {Qt::Key_VolumeDown, VK_VOLUME_DOWN},
+      {Qt::Key_VolumeUp, VK_VOLUME_UP}, {Qt::Key_MediaNext, VK_MEDIA_NEXT_TRACK},
+      {Qt::Key_MediaPrevious, VK_MEDIA_PREV_TRACK}, {Qt::Key_MediaStop, VK_MEDIA_STOP},
+      {Qt::Key_MediaPlay, VK_MEDIA_PLAY_PAUSE}, {Qt::Key_MediaTogglePlayPause, VK_MEDIA_PLAY_PAUSE}};
+  auto it = table.find(key);
+  return it == table.end() ? 0 : it->second;
+}
+
+int VkFromQtButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return VK_LBUTTON;
+  }
+}
+
+// One top-level window on screen.
+class TopWindow : public QRasterWindow {
+ public:
+  explicit TopWindow(HWND hwnd) : hwnd_(hwnd) { setFlags(Qt::Window | Qt::FramelessWindowHint); }
+  HWND hwnd() const { return hwnd_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QImage copy;
+    {
+      auto lock = LockState();
+      jxui::Window* w = Find(hwnd_);
+      if (w && !w->surface.isNull()) copy = w->surface.copy();
+    }
+    QPainter p(this);
+    if (copy.isNull()) p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+    else p.drawImage(0, 0, copy);
+  }
+  POINT ScreenPoint(const QPointF& local) {
+    auto lock = LockState();
+    jxui::Window* w = Find(hwnd_);
+    POINT o = w ? POINT{w->rect.left, w->rect.top} : POINT{0, 0};
+    return POINT{o.x + static_cast<LONG>(local.x()), o.y + static_cast<LONG>(local.y())};
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), true);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), false);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    // The window system makes its own double clicks from two presses.
+    JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), true);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { JxInputMouseMove(ScreenPoint(e->position())); }
+  void wheelEvent(QWheelEvent* e) override {
+    int delta = e->angleDelta().y();
+    if (delta) JxInputMouseWheel(ScreenPoint(e->position()), delta);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    int vk = VkFromQtKey(e->key());
+    if (!vk) return;
+    uint32_t ch = 0;
+    QList<uint> ucs = e->text().toUcs4();
+    if (ucs.size() == 1 && ucs[0] >= 0x20 && ucs[0] != 0x7F) ch = ucs[0];
+    JxInputKey(vk, true, ch);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (e->isAutoRepeat()) return;
+    if (int vk = VkFromQtKey(e->key())) JxInputKey(vk, false);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QRasterWindow::resizeEvent(e);
+    RECT r;
+    if (!GetWindowRect(hwnd_, &r)) return;
+    if (r.right - r.left == width() && r.bottom - r.top == height()) return;
+    if (OwnedHere()) SetWindowPos(hwnd_, nullptr, 0, 0, width(), height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate && OwnedHere() && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_))
+      ActivateWindow(hwnd_, WA_ACTIVE);
+    return QRasterWindow::event(e);
+  }
+
+ private:
+  bool OwnedHere() {
+    auto lock = LockState();
+    jxui::Window* w = Find(hwnd_);
+    return w && w->queue && w->queue->thread == std::this_thread::get_id();
+  }
+  HWND hwnd_;
+};
+
+class QtPresenter : public JxPresenter {
+ public:
+  QtPresenter() : thread_(std::this_thread::get_id()) {}
+  const char* Name() const override { return "qt"; }
+  bool OwnsThread(std::thread::id thread) const override { return thread == thread_; }
+  void WaitForEvents(int timeoutMs) override {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d) return;
+    if (timeoutMs == 0 || woken_.exchange(false)) {
+      d->processEvents(QEventLoop::AllEvents);
+      return;
+    }
+    QTimer timer;
+    if (timeoutMs >= 0) {
+      timer.setSingleShot(true);
+      timer.start(timeoutMs);
+    }
+    d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    woken_ = false;
+  }
+  void Wake() override {
+    woken_ = true;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(qApp ? qApp->thread() : nullptr)) d->wakeUp();
+  }
+  void WindowChanged(HWND top, int what) override {
+    if (std::this_thread::get_id() == thread_) {
+      Sync(top, what);
+      return;
+    }
+    if (!QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(qApp, [this, top, what] { Sync(top, what); }, Qt::QueuedConnection);
+    Wake();
+  }
+  // Leaves the screen: every Qt window goes (the windows themselves stay).
+  void DropAll() {
+    for (auto& [h, win] : windows_) delete win;
+    windows_.clear();
+  }
+  QWindow* QtWindowOf(HWND top) {
+    auto it = windows_.find(top);
+    return it == windows_.end() ? nullptr : it->second;
+  }
+  // Follows the screens: a change of displays reaches every top-level
+  // window as WM_DISPLAYCHANGE, as a change of display settings would.
+  void WatchScreens() {
+    if (watching_) return;
+    watching_ = true;
+    auto changed = [] { ReadScreensAndAnnounce(true); };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [changed](QScreen* sc) {
+      QObject::connect(sc, &QScreen::geometryChanged, qApp, changed);
+      QObject::connect(sc, &QScreen::availableGeometryChanged, qApp, changed);
+      changed();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, changed);
+    for (QScreen* sc : QGuiApplication::screens()) {
+      QObject::connect(sc, &QScreen::geometryChanged, qApp, changed);
+      QObject::connect(sc, &QScreen::availableGeometryChanged, qApp, changed);
+    }
+  }
+  static void ReadScreensAndAnnounce(bool announce) {
+    std::vector<RECT> monitors, work;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (primary) {
+      screens.removeAll(primary);
+      screens.prepend(primary);
+    }
+    for (QScreen* sc : screens) {
+      QRect g = sc->geometry(), a = sc->availableGeometry();
+      monitors.push_back(RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+      work.push_back(RECT{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+    }
+    if (monitors.empty()) return;
+    JxSetScreens(monitors, work);
+    if (announce)
+      SendMessage(HWND_BROADCAST, WM_DISPLAYCHANGE, 32,
+                  MAKELPARAM(monitors[0].right - monitors[0].left, monitors[0].bottom - monitors[0].top));
+  }
+
+  QImage Presented(HWND top) {
+    auto it = windows_.find(top);
+    if (it == windows_.end() || !it->second->isVisible()) return QImage();
+    QScreen* screen = it->second->screen();
+    if (!screen) return QImage();
+    return screen->grabWindow(it->second->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+ private:
+  void Sync(HWND top, int what) {
+    bool alive, visible = false;
+    RECT rect{};
+    std::string title;
+    DWORD layeredFlags = 0, ex = 0;
+    BYTE alpha = 255;
+    COLORREF key = 0;
+    QRegion shape;
+    bool hasShape = false;
+    QImage keyed;
+    {
+      auto lock = LockState();
+      jxui::Window* w = Find(top);
+      alive = w && IsTopLevel(w) && !w->messageOnly && what != kPresDestroy;
+      if (alive) {
+        visible = (w->style & WS_VISIBLE) != 0;
+        rect = w->rect;
+        title = w->text;
+        ex = w->exStyle;
+        layeredFlags = (ex & WS_EX_LAYERED) ? w->layeredFlags : 0;
+        alpha = w->layeredAlpha;
+        key = w->layeredKey;
+        hasShape = w->hasRgn;
+        shape = w->rgn;
+        if (layeredFlags & LWA_COLORKEY) keyed = w->surface.copy();
+      }
+    }
+    auto it = windows_.find(top);
+    if (alive && what == kPresCapture) {
+      bool grab;
+      {
+        auto lock = LockState();
+        Window* c = Find(S().capture);
+        Window* ct = c ? TopLevelOf(c) : nullptr;
+        grab = ct && ct->hwnd == top;
+      }
+      if (it != windows_.end() && it->second->isVisible()) it->second->setMouseGrabEnabled(grab);
+      return;
+    }
+    if (!alive) {
+      if (it != windows_.end()) {
+        delete it->second;
+        windows_.erase(it);
+      }
+      return;
+    }
+    if (!visible) {
+      if (it != windows_.end()) it->second->hide();
+      return;
+    }
+    TopWindow* win;
+    if (it == windows_.end()) {
+      win = new TopWindow(top);
+      if (ex & WS_EX_TOPMOST) win->setFlag(Qt::WindowStaysOnTopHint, true);
+      if (ex & WS_EX_TOOLWINDOW) win->setFlag(Qt::Tool, true);
+      windows_[top] = win;
+    } else {
+      win = it->second;
+    }
+    win->setTitle(QString::fromUtf8(title.c_str()));
+    QRect g(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
+    if (win->geometry() != g) win->setGeometry(g);
+    win->setOpacity((layeredFlags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
+    QRegion mask;
+    bool masked = false;
+    if (hasShape) {
+      mask = shape;
+      masked = true;
+    }
+    if ((layeredFlags & LWA_COLORKEY) && !keyed.isNull()) {
+      QRegion visibleArea = KeyedShape(keyed, qRgb(GetRValue(key), GetGValue(key), GetBValue(key)));
+      mask = masked ? (mask & visibleArea) : visibleArea;
+      masked = true;
+    }
+    win->setMask(masked ? mask : QRegion());
+    if (!win->isVisible()) win->show();
+    if (what == kPresActivate) win->requestActivate();
+    win->update();
+  }
+
+  std::thread::id thread_;
+  std::atomic<bool> woken_{false};
+  std::map<HWND, TopWindow*> windows_;
+  bool watching_ = false;
+};
+
+NullPresenter g_null;
+std::atomic<JxPresenter*> g_current{&g_null};
+QtPresenter* g_qt = nullptr;
+
+bool EnsureApplication() {
+  if (QGuiApplication::instance()) return true;
+  static int argc = 1;
+  static char name[] = "jxstudio";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+  return QGuiApplication::instance() != nullptr;
+}
+
+bool HasDisplay() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QString p = QGuiApplication::platformName();
+    return p != "offscreen" && p != "minimal";
+  }
+  const char* forced = std::getenv("QT_QPA_PLATFORM");
+  if (forced && (std::strncmp(forced, "offscreen", 9) == 0 || std::strncmp(forced, "minimal", 7) == 0)) return false;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+}  // namespace jxui
+
+
+JxPresenter* JxUsePresenter(JxPresenterKind kind) {
+  if (kind == JxPresenterKind::Auto) kind = jxui::HasDisplay() ? JxPresenterKind::Qt : JxPresenterKind::Null;
+  if (kind == JxPresenterKind::Null) {
+    if (jxui::g_qt && jxui::g_current.load() == jxui::g_qt) jxui::g_qt->DropAll();
+    jxui::g_current = &jxui::g_null;
+    return &jxui::g_null;
+  }
+  if (!jxui::EnsureApplication()) {
+    jxui::g_current = &jxui::g_null;
+    return &jxui::g_null;
+  }
+  if (!jxui::g_qt) jxui::g_qt = new jxui::QtPresenter;
+  jxui::QtPresenter::ReadScreensAndAnnounce(false);
+  jxui::g_qt->WatchScreens();
+  jxui::g_current = jxui::g_qt;
+  // Windows already visible appear now.
+  std::vector<HWND> tops;
+  {
+    auto lock = jxui::LockState();
+    if (jxui::Window* d = jxui::Find(jxui::S().desktop)) tops = d->children;
+  }
+  for (HWND h : tops) jxui::g_qt->WindowChanged(h, jxui::kPresShow);
+  return jxui::g_qt;
+}
+
+JxPresenter* JxCurrentPresenter() { return jxui::g_current.load(); }
+
+QImage JxPresentedPixels(HWND top) {
+  if (jxui::g_current.load() != jxui::g_qt || !jxui::g_qt) return QImage();
+  return jxui::g_qt->Presented(top);
+}
+
+QWindow* JxPresenterWindow(HWND top) {
+  if (jxui::g_current.load() != jxui::g_qt || !jxui::g_qt) return nullptr;
+  return jxui::g_qt->QtWindowOf(top);
+}

@@ -1,0 +1,76 @@
+// Hooks for tests: a clock to step timers without sleeping, screens, message
+// pumping, input as a person gives it, scripted answers for message boxes and
+// file dialogs, and the pixels of any window.
+#pragma once
+
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Time as the window system sees it (timers, message times, double clicks).
+void JxUseManualClock(bool manual);
+void JxAdvanceClock(uint32_t ms);
+uint64_t JxClockNow();
+
+// The monitors (the first is primary); empty work areas mean the whole screen.
+void JxSetScreens(const std::vector<RECT>& monitors, const std::vector<RECT>& workAreas = {});
+
+// Takes and dispatches (with TranslateMessage) every message of the calling
+// thread that is ready now, WM_PAINT and due timers included; returns how many.
+int JxPumpMessages(int limit = 100000);
+
+// Input helpers: each one pumps the calling thread's messages after every step,
+// so a handler's reaction (capture, focus) is in place before the next step.
+void JxMoveMouse(POINT screen);
+void JxClickAt(POINT screen, int button = VK_LBUTTON);
+void JxClickClient(HWND hwnd, POINT client, int button = VK_LBUTTON);
+void JxPressKey(int vk);
+void JxTypeText(const std::string& utf8);
+
+// The picture of a window as composited into its top-level window (whole
+// window or client area), after pending painting.
+QImage JxReadWindowPixels(HWND hwnd, bool clientOnly = false);
+// What the presenter shows for a top-level window (Qt presenter: read back from
+// the Qt window); a null image with the null presenter.
+QImage JxPresentedPixels(HWND top);
+// The Qt window showing a top-level window (Qt presenter only), to hand it
+// Qt's own events in tests.
+class QWindow;
+QWindow* JxPresenterWindow(HWND top);
+
+struct JxMessageBoxShown {
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+  int answer = 0;
+};
+// Answers for the next message boxes, taken in order; with none left, a box
+// answers with its default button.
+void JxScriptMessageBoxAnswers(const std::vector<int>& answers);
+std::vector<JxMessageBoxShown> JxMessageBoxLog();
+void JxClearMessageBoxLog();
+
+struct JxFileDialogAnswer {
+  bool ok = true;
+  std::vector<std::string> paths;  // one path, or several for a multiple selection
+  DWORD filterIndex = 0;           // 0 keeps the caller's
+};
+struct JxFileDialogShown {
+  bool save = false;
+  std::string title;
+  std::string initialDir;
+  std::string file;
+  DWORD flags = 0;
+};
+void JxScriptFileDialogAnswers(const std::vector<JxFileDialogAnswer>& answers);
+std::vector<JxFileDialogShown> JxFileDialogLog();
+void JxClearFileDialogLog();
+
+// Destroys every window of the calling thread and empties its queue (posted
+// and input messages, timers, the quit flag): a clean slate between tests.
+void JxDestroyThreadWindows();

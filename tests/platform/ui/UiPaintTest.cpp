@@ -1,0 +1,169 @@
+// Painting into the top-level window's image: update regions, background
+// erase with the class brush, clipping of children and siblings, window
+// regions for painting and hit-testing, DCs outside WM_PAINT, the frame.
+#include "UiTestWindows.h"
+
+#include "platform/gdi/Gdi.h"
+
+namespace uitest {
+namespace {
+
+class UiPaint : public UiTest {};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+// A class whose background brush is one colour, painting nothing else.
+const char* BrushClass(const char* name, COLORREF color, UINT style = 0, WNDPROC proc = DefWindowProc) {
+  WNDCLASS wc{};
+  if (GetClassInfo(nullptr, name, &wc)) return name;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = CreateSolidBrush(color);
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+  return name;
+}
+
+HWND Make(const char* cls, DWORD style, RECT r, HWND parent = nullptr, DWORD ex = 0) {
+  return CreateWindowEx(ex, cls, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
+                        nullptr, nullptr);
+}
+
+COLORREF At(const QImage& img, int x, int y) {
+  QRgb p = img.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+TEST_F(UiPaint, BackgroundsComeFromClassBrushesAndChildrenDrawOverParents) {
+  HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 80});
+  HWND child = Make(BrushClass("UiBlueBg", kBlue), WS_CHILD | WS_VISIBLE, RECT{10, 10, 40, 30}, top);
+  ASSERT_NE(child, nullptr);
+  JxPumpMessages();
+  QImage img = JxReadWindowPixels(top);
+  ASSERT_EQ(img.size(), QSize(100, 80));
+  EXPECT_EQ(At(img, 5, 5), kRed);
+  EXPECT_EQ(At(img, 10, 10), kBlue);
+  EXPECT_EQ(At(img, 39, 29), kBlue);
+  EXPECT_EQ(At(img, 40, 30), kRed);
+  QImage childImg = JxReadWindowPixels(child);
+  EXPECT_EQ(childImg.size(), QSize(30, 20));
+  EXPECT_EQ(At(childImg, 0, 0), kBlue);
+}
+
+TEST_F(UiPaint, UpdateRegionClipsPaintingAndBeginPaintValidates) {
+  HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 80});
+  JxPumpMessages();
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+  RECT part{20, 20, 30, 25};
+  InvalidateRect(top, &part, FALSE);
+  ASSERT_TRUE(GetUpdateRect(top, &r, FALSE));
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.bottom, 25);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(top, &ps);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(ps.rcPaint.left, 20);
+  EXPECT_EQ(ps.rcPaint.right, 30);
+  RECT all{0, 0, 100, 80};
+  FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(top, &ps);
+  EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+  QImage img = JxReadWindowPixels(top);
+  EXPECT_EQ(At(img, 25, 22), RGB(0, 0, 0));  // inside the update region
+  EXPECT_EQ(At(img, 50, 50), kRed);          // outside it nothing changed
+}
+
+TEST_F(UiPaint, ClipSiblingsKeepsAnOverlappedSiblingIntact) {
+  HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100});
+  HWND upper = Make(BrushClass("UiBlueBg", kBlue), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 50, 50}, top);
+  HWND lower = Make(BrushClass("UiGreenBg", kGreen), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{25, 25, 75, 75}, top);
+  (void)lower;
+  JxPumpMessages();
+  // The first child is on top; the second one, repainted, stays below it.
+  InvalidateRect(lower, nullptr, TRUE);
+  JxPumpMessages();
+  QImage img = JxReadWindowPixels(top);
+  EXPECT_EQ(At(img, 30, 30), kBlue);
+  EXPECT_EQ(At(img, 60, 60), kGreen);
+  EXPECT_EQ(At(img, 90, 90), kRed);
+  (void)upper;
+}
+
+TEST_F(UiPaint, WindowRegionShapesPaintingAndHitTesting) {
+  HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100});
+  HWND round = Make(BrushClass("UiBlueRecorder", kBlue, 0, RecorderProcedure()), WS_CHILD | WS_VISIBLE,
+                    RECT{0, 0, 100, 100}, top);
+  HRGN ellipse = CreateEllipticRgn(0, 0, 100, 100);
+  size_t before = JxGdiLiveObjectCount();
+  ASSERT_TRUE(SetWindowRgn(round, ellipse, TRUE));
+  EXPECT_EQ(JxGdiLiveObjectCount(), before);  // the window keeps the region
+  JxPumpMessages();
+  QImage img = JxReadWindowPixels(top);
+  EXPECT_EQ(At(img, 50, 50), kBlue);
+  EXPECT_EQ(At(img, 2, 2), kRed);  // the corner lies outside the ellipse
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(round, copy), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(copy, 50, 50));
+  EXPECT_FALSE(PtInRegion(copy, 2, 2));
+  DeleteObject(copy);
+  Recorder::Get().Clear();
+  JxClickAt(POINT{2, 2});
+  JxClickAt(POINT{50, 50});
+  EXPECT_EQ(Recorder::Get().Ids(round, {WM_LBUTTONDOWN}).size(), 1u);
+  SetWindowRgn(round, nullptr, TRUE);
+  EXPECT_EQ(JxGdiLiveObjectCount(), before - 1);  // the old region went with it
+}
+
+TEST_F(UiPaint, GetDcDrawsAtOnceAndPrivateDcsKeepTheirSelection) {
+  HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+  JxPumpMessages();
+  HDC dc = GetDC(top);
+  ASSERT_NE(dc, nullptr);
+  SetPixel(dc, 3, 4, kGreen);
+  ReleaseDC(top, dc);
+  EXPECT_EQ(At(JxReadWindowPixels(top), 3, 4), kGreen);
+  HWND own = Make(BrushClass("UiOwnDc", kRed, CS_OWNDC), WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20});
+  HDC a = GetDC(own);
+  SetTextColor(a, kBlue);
+  ReleaseDC(own, a);
+  HDC b = GetDC(own);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(GetTextColor(b), kBlue);
+  ReleaseDC(own, b);
+}
+
+TEST_F(UiPaint, FrameShowsTheActiveAndInactiveCaption) {
+  HWND a = Make(BrushClass("UiRedBg", kRed), WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100});
+  JxPumpMessages();
+  POINT inCaption{60, 10};
+  EXPECT_EQ(At(JxReadWindowPixels(a), inCaption.x, inCaption.y), GetSysColor(COLOR_ACTIVECAPTION));
+  HWND b = Make(BrushClass("UiRedBg", kRed), WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{300, 0, 500, 100});
+  JxPumpMessages();
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(At(JxReadWindowPixels(a), inCaption.x, inCaption.y), GetSysColor(COLOR_INACTIVECAPTION));
+  RECT c;
+  GetClientRect(a, &c);
+  POINT o{0, 0};
+  ClientToScreen(a, &o);
+  EXPECT_EQ(At(JxReadWindowPixels(a), o.x + 1, o.y + 1), kRed);
+}
+
+TEST_F(UiPaint, PaintingLeavesNoDrawingObjectsBehind) {
+  const char* red = BrushClass("UiRedBg", kRed);
+  const char* blue = BrushClass("UiBlueBg", kBlue);
+  size_t before = JxGdiLiveObjectCount();
+  HWND top = Make(red, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 200, 150});
+  HWND child = Make(blue, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, RECT{10, 10, 90, 60}, top);
+  JxPumpMessages();
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = GetWindowDC(child);
+  ReleaseDC(child, dc);
+  DestroyWindow(top);
+  EXPECT_EQ(JxGdiLiveObjectCount(), before);
+}
+
+}  // namespace
+}  // namespace uitest

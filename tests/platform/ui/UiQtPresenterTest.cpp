@@ -1,0 +1,151 @@
+// The Qt presenter on Qt's offscreen platform: one Qt window per visible
+// top-level window, following it; Qt's input comes back as messages.
+#include "UiTestWindows.h"
+
+#include "platform/ui/Presenter.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace uitest {
+namespace {
+
+class UiQtPresenter : public UiTest {
+ protected:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UiTest::SetUp();
+    presenter_ = JxUsePresenter(JxPresenterKind::Qt);
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    JxUsePresenter(JxPresenterKind::Null);
+  }
+  JxPresenter* presenter_ = nullptr;
+};
+
+TEST_F(UiQtPresenter, ChoosingAutomaticallyWithoutADisplayGivesNull) {
+  // The offscreen platform is no display.
+  EXPECT_STREQ(JxUsePresenter(JxPresenterKind::Auto)->Name(), "null");
+  EXPECT_STREQ(JxUsePresenter(JxPresenterKind::Qt)->Name(), "qt");
+  EXPECT_STREQ(JxCurrentPresenter()->Name(), "qt");
+}
+
+TEST_F(UiQtPresenter, TopLevelWindowsGetAQtWindowThatFollowsThem) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  HWND hidden = MakeTop(WS_POPUP, RECT{0, 0, 10, 10});
+  HWND child = MakeChild(h, RECT{0, 0, 20, 20});
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  EXPECT_TRUE(qw->isVisible());
+  EXPECT_EQ(qw->geometry(), QRect(50, 60, 200, 100));
+  EXPECT_EQ(JxPresenterWindow(hidden), nullptr);
+  EXPECT_EQ(JxPresenterWindow(child), nullptr);  // children are drawn inside their top-level window
+  SetWindowText(h, "Mixer");
+  SetWindowPos(h, nullptr, 70, 80, 300, 120, SWP_NOZORDER);
+  EXPECT_EQ(qw->title(), "Mixer");
+  EXPECT_EQ(qw->geometry(), QRect(70, 80, 300, 120));
+  ShowWindow(h, SW_HIDE);
+  EXPECT_FALSE(qw->isVisible());
+  DestroyWindow(h);
+  EXPECT_EQ(JxPresenterWindow(h), nullptr);
+}
+
+TEST_F(UiQtPresenter, QtInputArrivesAsMessages) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  Recorder::Get().Clear();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(60, 80), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QGuiApplication::sendEvent(qw, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 20), QPointF(60, 80), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QGuiApplication::sendEvent(qw, &release);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+  QGuiApplication::sendEvent(qw, &key);
+  QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, "z");
+  QGuiApplication::sendEvent(qw, &keyUp);
+  JxPumpMessages();
+  std::vector<std::pair<UINT, LPARAM>> got;
+  for (auto& s : Recorder::Get().All())
+    if (s.hwnd == h && (s.msg == WM_LBUTTONDOWN || s.msg == WM_LBUTTONUP)) got.emplace_back(s.msg, s.lParam);
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, LPARAM>>{{WM_LBUTTONDOWN, MAKELPARAM(10, 20)},
+                                                        {WM_LBUTTONUP, MAKELPARAM(10, 20)}}));
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (auto& s : Recorder::Get().All())
+    if (s.hwnd == h && (s.msg == WM_KEYDOWN || s.msg == WM_CHAR || s.msg == WM_KEYUP)) keys.emplace_back(s.msg, s.wParam);
+  EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'Z'}, {WM_CHAR, 'z'}, {WM_KEYUP, 'Z'}}));
+  // Closing the Qt window asks the window to close, as the close box would.
+  qw->close();
+  JxPumpMessages();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(Recorder::Get().Ids(nullptr, {WM_SYSCOMMAND, WM_CLOSE}), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
+}
+
+TEST_F(UiQtPresenter, PostsFromOtherThreadsWakeTheWaitingLoop) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+  std::thread poster([h] { PostMessage(h, WM_USER + 7, 0, 0); });
+  MSG m;
+  do {
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    DispatchMessage(&m);
+  } while (m.message != WM_USER + 7);
+  poster.join();
+}
+
+TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "UiQtGreen", &wc)) {
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = CreateSolidBrush(RGB(0, 200, 0));
+    wc.lpszClassName = "UiQtGreen";
+    RegisterClass(&wc);
+  }
+  HWND h = CreateWindowEx(0, "UiQtGreen", "shown", WS_POPUP | WS_VISIBLE, 40, 30, 120, 80, nullptr, nullptr, nullptr,
+                          nullptr);
+  if (!GetClassInfo(nullptr, "UiQtRed", &wc)) {
+    wc.hbrBackground = CreateSolidBrush(RGB(200, 0, 0));
+    wc.lpszClassName = "UiQtRed";
+    RegisterClass(&wc);
+  }
+  CreateWindowEx(0, "UiQtRed", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, h, nullptr, nullptr, nullptr);
+  // Qt paints when its own events run; the pump lets them run.
+  QImage shown;
+  auto done = [&] {
+    return !shown.isNull() && shown.pixel(60, 60) == qRgb(0, 200, 0) && shown.pixel(15, 15) == qRgb(200, 0, 0);
+  };
+  for (int i = 0; i < 200 && !done(); ++i) {
+    JxPumpMessages();
+    shown = JxPresentedPixels(h);
+  }
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), QSize(120, 80));
+  EXPECT_EQ(shown.pixel(60, 60), qRgb(0, 200, 0));
+  EXPECT_EQ(shown.pixel(15, 15), qRgb(200, 0, 0));
+  // A layered window's opacity reaches the Qt window.
+  SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
+  EXPECT_NEAR(JxPresenterWindow(h)->opacity(), 128 / 255.0, 0.01);
+  // A colour key cuts that colour out of what is shown; a window region shapes it too.
+  ASSERT_TRUE(SetLayeredWindowAttributes(h, RGB(0, 200, 0), 255, LWA_COLORKEY));
+  QRegion mask = JxPresenterWindow(h)->mask();
+  EXPECT_FALSE(mask.contains(QPoint(60, 60)));
+  EXPECT_TRUE(mask.contains(QPoint(15, 15)));
+  SetLayeredWindowAttributes(h, 0, 255, 0);
+  SetWindowRgn(h, CreateRectRgn(0, 0, 50, 50), TRUE);
+  mask = JxPresenterWindow(h)->mask();
+  EXPECT_TRUE(mask.contains(QPoint(49, 49)));
+  EXPECT_FALSE(mask.contains(QPoint(60, 60)));
+}
+
+}  // namespace
+}  // namespace uitest
