@@ -1,8 +1,10 @@
 #include "model/objects/TrackObjectLists.h"
 
 #include "model/objects/ArrangementFixture.h"
+#include "model/objects/ArrangementRegistration.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TimeGroups.h"
+#include "model/services/ObjectHelpers.h"
 
 namespace {
 
@@ -298,6 +300,22 @@ TEST_F(TrackObjectListsTest, MediaRangeFollowsTheObjectFoldedIntoItsLoop) {
   EXPECT_EQ(250, media->pi_RangeInfo.ri_Right);
   EXPECT_EQ(object->ple_LowerLimit, media->pi_RangeInfo.ri_Top);
   EXPECT_EQ(media, SampleBase->sb_CurrentMediaProjekt);
+}
+
+TEST_F(TrackObjectListsTest, DuplicatesReachTheSortedInsertThroughTheServices) {
+  ModelServices services = GetModelServices();
+  FillArrangementModelServices(&services);
+  SetModelServices(services);
+  ProjektInfo* movie = NewMovie(1);
+  SampleInfo* track = Track(movie, 0);
+  SampleInfo* source = NewSource(kSoundKind);
+  PlayListEntry* a = AddObject(track, 100, 200, source);
+  AddObject(track, 300, 400, source);
+  PlayListEntry* copy = DuplicateObjectOnTrack(movie, track, 0, a);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(copy, ObjectAt(track, 1));
+  SetCurrentObject(movie, copy, false);
+  EXPECT_EQ(copy, GetModelServices().getCurrentFlaggedObject(movie));
 }
 
 }  // namespace
