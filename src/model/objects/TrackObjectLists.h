@@ -22,6 +22,7 @@ constexpr uint32_t PLE_SAMPLE_BOUND = 0x1000000;
 // ple_Flags3.
 constexpr uint32_t PLE3_END_OFFSET_FROM_OVERLAP = 0x1;
 constexpr uint32_t PLE3_START_OFFSET_FROM_OVERLAP = 0x2;
+constexpr uint32_t PLE3_MEDIA_END = 0x2000000;  // the object ends at the end of its media
 constexpr uint32_t PLE3_MEDIA_END_ON_GRID = 0x4000000;
 // ple_StateFlags: follows the dragged object's end (0x40) or start (0x80).
 constexpr uint32_t PLES_FOLLOWS_END = 0x40;

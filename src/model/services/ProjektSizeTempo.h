@@ -16,8 +16,6 @@ constexpr double kMinBPM = 2.0;
 constexpr double kMaxBPM = 480.0;
 // Options flag of the program: objects do not follow the movie tempo.
 constexpr uint32_t OPTIONS_NO_TEMPO_ADAPTION = 0x800000;
-// Object flag (ple_Flags3): the object ends at the end of its media.
-constexpr uint32_t PLE3_MEDIA_END = 0x2000000;
 
 // Rounding of doubles to 32 bits: clamps to the 32-bit range; mode 0
 // truncates after adding 1e-6, mode 1 rounds up, any other mode rounds half

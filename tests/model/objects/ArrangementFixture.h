@@ -32,7 +32,9 @@ class ArrangementTest : public testing::Test {
     model.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) { factors_[object] = factor; };
     savedModel_ = SetModelServices(model);
     ArrangementServices arrangement;
-    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t, ProjektInfo*) -> float {
+    // One stretch factor an object; no sample-rate adaption.
+    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t flags, ProjektInfo*) -> float {
+      if (flags & TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION) return 1.0f;
       auto it = factors_.find(object);
       return it == factors_.end() ? 1.0f : static_cast<float>(it->second);
     };

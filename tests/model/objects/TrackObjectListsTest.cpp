@@ -164,6 +164,39 @@ TEST_F(TrackObjectListsTest, TrimmingTheStartMovesTheSourceStartAndItsOriginal) 
   EXPECT_EQ(700, object->ple_StartSample);
 }
 
+TEST_F(TrackObjectListsTest, TrimmingASampleBoundObjectStretchesIt) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 1000, NewSource(kSoundKind, 100000), 0);
+  object->ple_Flags |= PLE_SAMPLE_BOUND;
+  object->ple_LoopEnd = object->ple_OrigLoopEnd = 0;
+  ASSERT_TRUE(IsObjectSampleBound(object));
+  // The stretch ratio stays within 0.5 .. 2: the end may grow to twice the length.
+  int32_t delta = 1500;
+  ClampEndDelta(object, &delta);
+  EXPECT_EQ(1000, delta);
+  MoveObjectEnd(object, 500, movie);
+  EXPECT_NEAR(1000.0 / 1500.0, factors_[object], 1e-6);
+  EXPECT_EQ(1500, object->ple_EndSample);
+  EXPECT_EQ(1500, object->ple_EndZeit);
+  EXPECT_EQ(1000, object->ple_OrigEndSample);
+}
+
+TEST_F(TrackObjectListsTest, MediaEndIsMarkedForTheObjectAndItsSelectedTwins) {
+  ProjektInfo* movie = NewMovie(2);
+  SampleInfo* source = NewSource(kSoundKind, 1000);
+  PlayListEntry* object = AddObject(Track(movie, 0), 500, 1500, source, 0);
+  PlayListEntry* twin = AddObject(Track(movie, 1), 500, 1500, source, 0);
+  twin->ple_Flags |= PLE_SELECTED;
+  EXPECT_EQ(1500, GetPhysicalEndZeit(object));
+  MarkMediaEnd(object, movie);
+  EXPECT_TRUE(object->ple_Flags3 & PLE3_MEDIA_END);
+  EXPECT_TRUE(twin->ple_Flags3 & PLE3_MEDIA_END);
+  twin->ple_StateFlags |= PLES_FOLLOWS_END;
+  ClearMediaEndMarks(movie);
+  EXPECT_FALSE(object->ple_Flags3 & PLE3_MEDIA_END);
+  EXPECT_FALSE(twin->ple_StateFlags & PLES_FOLLOWS_END);
+}
+
 TEST_F(TrackObjectListsTest, TrackMovesSkipStoryboardTracksAndStayOnExistingTracks) {
   ProjektInfo* movie = NewMovie(5);
   PlayListEntry* sound = LooseObject(0, 100, 0, NewSource(kSoundKind));

@@ -174,6 +174,20 @@ TEST_F(UndoTest, GluedEndMarkerMovesToTheRestoredMovieEnd) {
   EXPECT_EQ(2500, movie_->pi_RangeInfo.ri_Right);
 }
 
+TEST_F(UndoTest, RestoreForgetsTheActiveMarkerOfTheFreedList) {
+  AddRangeMarkers(movie_, 0, 900);
+  EditTo(0);
+  EditTo(100);
+  movie_->pi_ActiveCursor = FindCursorEntry(movie_, MARKER_END, nullptr);
+  UndoProjekt(movie_);
+  // Null, or one of the markers the project holds now.
+  bool held = movie_->pi_ActiveCursor == nullptr;
+  for (MinNode* node = GetHead(&movie_->pi_CursorList); node; node = GetSucc(node))
+    if (reinterpret_cast<MarkerListEntry*>(node) == movie_->pi_ActiveCursor) held = true;
+  EXPECT_TRUE(held);
+  EXPECT_NE(nullptr, FindCursorEntry(movie_, MARKER_END, nullptr));
+}
+
 TEST_F(UndoTest, DeletingAllStepsEmptiesTheList) {
   for (int32_t k = 0; k < 3; ++k) EditTo(k);
   UndoProjekt(movie_);
