@@ -97,6 +97,15 @@ TEST_F(TrackObjectListsTest, StretchRatioStaysBetweenHalfAndDouble) {
   }
 }
 
+TEST_F(TrackObjectListsTest, StretchedEndNeverPassesTheLargestPosition) {
+  int64_t length = 10000000;
+  EXPECT_TRUE(CheckDeltaStretchEndSample(1000, &length, 2000000000));
+  EXPECT_EQ(1073, length);
+  length = 1000;
+  EXPECT_FALSE(CheckDeltaStretchEndSample(1000, &length, 2000000000));
+  EXPECT_EQ(1000, length);
+}
+
 TEST_F(TrackObjectListsTest, StartTrimStopsWhereTheFadesMeet) {
   PlayListEntry* object = LooseObject(0, 5 * 48000, 0, NewSource(kSoundKind, 10 * 48000));
   object->ple_StartOffset = 2 * 48000;
@@ -294,6 +303,45 @@ TEST_F(TrackObjectListsTest, TransitionIsFittedIntoTheOverlap) {
   EXPECT_EQ(60, t->ple_StartZeit);
   EXPECT_EQ(100, t->ple_EndZeit);
   EXPECT_EQ(40, t->ple_EndSample - t->ple_StartSample);
+}
+
+TEST_F(TrackObjectListsTest, TransitionDraggedBehindItsObjectComesBeforeItAgain) {
+  ProjektInfo* movie = NewMovie(1);
+  SampleInfo* track = Track(movie, 0);
+  SampleInfo* video = NewSource(SF_VIDEO, 100000);
+  PlayListEntry* q = AddObject(track, 0, 100, video);
+  PlayListEntry* s = AddObject(track, 0, 50, video);
+  s->ple_Flags2 |= PLE2_TRANSITION;
+  PlayListEntry* after = AddObject(track, 200, 300, video);
+  ReorderTransitionObjects(movie);
+  EXPECT_EQ(s, ObjectAt(track, 0));
+  EXPECT_EQ(q, ObjectAt(track, 1));
+  EXPECT_EQ(after, ObjectAt(track, 2));
+}
+
+TEST_F(TrackObjectListsTest, OverlapGeometryBecomesTheFades) {
+  ProjektInfo* movie = NewMovie(1);
+  SampleInfo* track = Track(movie, 0);
+  SampleInfo* sound = NewSource(kSoundKind, 100000);
+  PlayListEntry* a = AddObject(track, 0, 100, sound);
+  PlayListEntry* b = AddObject(track, 80, 200, sound);
+  UpdateObjectOverlaps(movie, false);
+  UpdateOverlapAutoOffsets(movie);
+  EXPECT_TRUE(a->ple_Flags3 & PLE3_END_OFFSET_FROM_OVERLAP);
+  EXPECT_TRUE(b->ple_Flags3 & PLE3_START_OFFSET_FROM_OVERLAP);
+  // The views computed the geometry of the drag.
+  a->ple_EndOverlapLength = 20;
+  a->ple_TempEndZeit = 100;
+  b->ple_StartOverlapLength = 20;
+  ApplyOverlapRanges(movie);
+  EXPECT_EQ(20, a->ple_EndOffset);
+  EXPECT_EQ(20, b->ple_StartOffset);
+  EXPECT_FALSE(a->ple_Flags3 & PLE3_END_OFFSET_FROM_OVERLAP);
+  // Moved apart before the next drag: the overlap marks go.
+  b->ple_StartZeit = 150;
+  UpdateOverlapAutoOffsets(movie);
+  EXPECT_FALSE(a->ple_Flags & PLE_OVERLAP_END);
+  EXPECT_FALSE(b->ple_Flags & PLE_OVERLAP_START);
 }
 
 TEST_F(TrackObjectListsTest, StartGroupIsRealignedToItsLatestStart) {
