@@ -9,7 +9,11 @@
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/Requesters.h"
-#include "platform/win/Mmio.h"
+#include "core/files/FileHandles.h"
+#include "core/files/Drives.h"
+#include "core/files/NameRules.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
 #include <algorithm>
 #include <cstdlib>
 #include "model/records/ModelServices.h"
@@ -84,12 +88,17 @@ PlayListEntry* LookupFirstObject(ProjektInfo* projekt, F f, SampleInfo** trackOu
 bool LookupHidden(const PlayListEntry* object) { return (object->ple_Flags2 & PLE2_TRANSITION) != 0; }
 bool LookupKindMatches(const PlayListEntry* object, uint32_t mask) { return (ObjectKind(object) & mask) != 0; }
 
-bool LookupHasExtension(const char* name, const char* extension) {
-  const char* dot = std::strrchr(name, '.');
-  const char* slash = std::strrchr(name, '/');
-  if (!dot || (slash && dot < slash)) return false;
-  return strcasecmp(dot, extension) == 0;
+bool LookupHasExtension(const char* name, const char* extension) { return HasFileExtension(name, extension); }
+
+// The program folder of a type for the active project.
+std::string LookupProgramFolder(int type) {
+  const ModelServices& services = GetModelServices();
+  char buffer[kProjektPathSize] = {};
+  GetProgramFolder(type, services.getActiveProjekt ? services.getActiveProjekt() : nullptr, buffer, sizeof(buffer), 0);
+  return buffer;
 }
+
+bool LookupFileExists(const std::string& path) { return OpenFileHandle(path.c_str(), kOpenExist, FALSE) != nullptr; }
 
 std::string LookupJoin(const char* folder, const char* name) {
   std::string path = folder ? folder : "";
@@ -186,9 +195,8 @@ bool IsWaveMediaProjekt(ProjektInfo* projekt) { return LookupMediaFlagsHave(proj
 bool IsDerivedWaveMediaProjekt(ProjektInfo* projekt) { return LookupMediaFlagsHave(projekt, 0x20000022, true); }
 
 ProjektInfo* FindLoadedProjekt(const char* name, const char* folder, int32_t listMask, ProjektFilter filter) {
-  std::string wanted = LookupJoin(folder, name);
   auto matches = [&](ProjektInfo* p) {
-    return strcasecmp(LookupJoin(p->pi_DirName, p->pi_FileName).c_str(), wanted.c_str()) == 0 && (!filter || filter(p));
+    return ComparePaths(p->pi_FileName, p->pi_DirName, name, folder) == 0 && (!filter || filter(p));
   };
   if (listMask & 1)
     if (ProjektInfo* p = LookupEachMedia(matches)) return p;
@@ -205,8 +213,8 @@ ProjektInfo* FindMediaProjektBySourcePath(const char* path, ProjektFilter filter
 
 ProjektInfo* FindNumberedMediaProjekt(const char* path, ProjektFilter filter, int32_t parts, int32_t mode) {
   if (!path) return nullptr;
-  const ModelServices& services = GetModelServices();
-  const char* folder6 = services.programFolder ? services.programFolder(6) : "";
+  std::string folder6Text = LookupProgramFolder(kFolderSampleData);
+  const char* folder6 = folder6Text.c_str();
   auto baseOf = [](const std::string& text) {
     std::string name = text.substr(text.find_last_of("/\\") == std::string::npos ? 0 : text.find_last_of("/\\") + 1);
     size_t dot = name.find_last_of('.');
@@ -245,11 +253,9 @@ ProjektInfo* FindProjektByName(const char* path, const char* name, const char* f
   if (ProjektInfo* p = FindLoadedProjekt(name, folder, 3, filter)) return p;
   if (ProjektInfo* p = FindMediaProjektBySourcePath(path, filter)) return p;
   if (ProjektInfo* p = FindNumberedMediaProjekt(path, filter, parts, mode)) return p;
-  const LookupServices& services = InstalledLookupServices();
-  if (cdFlag == -1) cdFlag = services.isCDROMPath && path && services.isCDROMPath(path) ? 1 : 0;
+  if (cdFlag == -1) cdFlag = path && IsCDROMPath(path) ? 1 : 0;
   if (cdFlag == 0) return nullptr;
-  const ModelServices& model = GetModelServices();
-  std::string joined = LookupJoin(model.programFolder ? model.programFolder(6) : "", name);
+  std::string joined = LookupJoin(LookupProgramFolder(kFolderSampleData).c_str(), name);
   return FindMediaProjektBySourcePath(joined.c_str(), filter);
 }
 
@@ -682,17 +688,15 @@ PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* trac
 
 ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath) {
   if (!path || !outPath) return nullptr;
-  const ModelServices& model = GetModelServices();
   const LookupServices& services = InstalledLookupServices();
-  std::string folder = model.programFolder ? model.programFolder(6) : "";
+  std::string folder = LookupProgramFolder(kFolderSampleData);
   std::string text = path;
   std::string fileName = text.substr(text.find_last_of("/\\") == std::string::npos ? 0 : text.find_last_of("/\\") + 1);
   size_t dot = fileName.find_last_of('.');
   std::string base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
   std::string first = LookupJoin(folder.c_str(), (base + ".WAV").c_str());
   auto sameSource = [&](ProjektInfo* p) {
-    if (services.isSameFileAllowingCDDrive) return services.isSameFileAllowingCDDrive(p->pi_SourceFileName, path);
-    return strcasecmp(p->pi_SourceFileName, path) == 0;
+    return strcasecmp(p->pi_SourceFileName, path) == 0 || IsSameFileAllowingCDDrive(p->pi_SourceFileName, path);
   };
   auto sizeFits = [&](ProjektInfo* p) { return size == -1 || p->pi_Size == size; };
   std::string candidate = first;
@@ -708,9 +712,9 @@ ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath)
       if (sameSource(loaded) && sizeFits(loaded)) return loaded;
       taken = true;
     } else {
-      if (!mmioOpen(candidate.c_str(), nullptr, MMIO_EXIST)) return nullptr;  // a free name
+      if (!LookupFileExists(candidate)) return nullptr;  // a free name
       ProjektInfo* opened = nullptr;
-      if (mmioOpen(hdp.c_str(), nullptr, MMIO_EXIST)) {
+      if (LookupFileExists(hdp)) {
         opened = services.openSampleFileByType ? services.openSampleFileByType(hdp.c_str(), 2) : nullptr;
         if (opened) {
           opened->pi_Flags |= PF_FILES_NOT_OWN;
@@ -745,4 +749,156 @@ ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath)
     }
     candidate = alternative;
   }
+}
+
+namespace {
+
+std::string LookupFileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LookupWithExtension(const std::string& path, void (*setter)(char*, bool)) {
+  char buffer[kProjektPathSize] = {};
+  std::strncpy(buffer, path.c_str(), sizeof(buffer) - 1);
+  setter(buffer, true);
+  return buffer;
+}
+
+std::string LookupOriginalAudioName(const std::string& base, bool ask, bool force) {
+  const LookupServices& services = InstalledLookupServices();
+  char out[kProjektPathSize] = {};
+  if (!services.chooseOriginalAudioFileName || !services.chooseOriginalAudioFileName(base.c_str(), ask, force, out))
+    return std::string();
+  return out;
+}
+
+}  // namespace
+
+ProjektInfo* FindAudioProjektForVideo(const char* path, const char* name, char* outPath, bool disc) {
+  if (outPath) outPath[0] = 0;
+  if (!path) return nullptr;
+  const LookupServices& services = InstalledLookupServices();
+  const ModelServices& model = GetModelServices();
+  std::string text = path;
+  std::string fileName = LookupFileNameOf(text);
+  std::string folder6 = LookupProgramFolder(kFolderSampleData);
+  auto baseOf = [](const std::string& file) {
+    size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+  };
+  auto giveBack = [&](const std::string& value) {
+    if (!outPath) return;
+    std::strncpy(outPath, value.c_str(), kProjektPathSize - 1);
+    outPath[kProjektPathSize - 1] = 0;
+  };
+  for (int candidateNumber = 1; candidateNumber <= 7; ++candidateNumber) {
+    std::string candidate;
+    switch (candidateNumber) {
+      case 1: candidate = LookupWithExtension(text, SetExtensionHDP); break;
+      case 2: candidate = LookupWithExtension(LookupJoin(folder6.c_str(), fileName.c_str()), SetExtensionHDP); break;
+      case 3: {
+        std::string original = LookupOriginalAudioName(baseOf(fileName), false, true);
+        if (!original.empty()) candidate = LookupWithExtension(original, SetExtensionHDP);
+        break;
+      }
+      case 4:
+        if (text.size() > 5) candidate = LookupWithExtension(text.substr(0, text.size() - 5), SetExtensionHDP);
+        break;
+      case 5: {
+        std::string shortened = text;
+        size_t dot = shortened.find_last_of('.');
+        size_t slash = shortened.find_last_of("/\\");
+        size_t baseEnd = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? shortened.size() : dot;
+        size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+        if (baseEnd > baseStart && services.makeHDPOrWAVSideName) {
+          shortened.erase(baseEnd - 1, 1);
+          char side[kProjektPathSize] = {};
+          services.makeHDPOrWAVSideName(shortened.c_str(), side);
+          candidate = side;
+        }
+        break;
+      }
+      case 6: {
+        candidate = LookupWithExtension(text, SetExtensionHDP);
+        if (IsCDROMPath(candidate.c_str()) && LookupFileExists(candidate) && services.loadProjectFile) {
+          std::string wave = LookupWithExtension(candidate, SetExtensionWAV);
+          if (ProjektInfo* loaded = services.loadProjectFile(wave.c_str(), 5, 120.0)) return loaded;
+        }
+        break;
+      }
+      case 7: {
+        if (!disc || !HasFileExtension(path, ".VOB")) break;
+        bool ask = services.allowUserNamesForExtractedAudio && services.allowUserNamesForExtractedAudio();
+        std::string original = LookupOriginalAudioName(baseOf(name ? std::string(name) : fileName), ask, false);
+        if (original.empty()) break;
+        candidate = LookupWithExtension(original, SetExtensionHDP);
+        giveBack(candidate);
+        break;
+      }
+    }
+    if (candidate.empty()) continue;
+    ProjektInfo* found = FindProjektByPath(LookupWithExtension(candidate, SetExtensionWAV).c_str());
+    if (!found) found = FindProjektByPath(LookupWithExtension(candidate, SetExtensionHDP).c_str());
+    bool openedHere = false;
+    if (!found) {
+      if (IsCDROMPath(candidate.c_str())) continue;
+      found = services.openSampleFileByType ? services.openSampleFileByType(candidate.c_str(), 2) : nullptr;
+      if (!found) continue;
+      found->pi_Flags |= PF_FILES_NOT_OWN;
+      openedHere = true;
+    }
+    auto drop = [&]() {
+      if (openedHere && model.closeProjekt) model.closeProjekt(found);
+    };
+    bool otherVersion = false;
+    if (found->pi_ParentVideoFilePath[0])
+      otherVersion = strcasecmp(found->pi_ParentVideoFilePath, path) != 0;
+    else if (found->pi_SourceFileName[0])
+      otherVersion = services.isOtherVersionOfSource && services.isOtherVersionOfSource(path, found);
+    if (otherVersion) {
+      std::string proposed = LookupOriginalAudioName(baseOf(LookupFileNameOf(candidate)), false, true);
+      if (!proposed.empty() && strcasecmp(proposed.c_str(), candidate.c_str()) != 0) {
+        drop();
+        giveBack(proposed);
+        continue;
+      }
+    }
+    if (candidateNumber == 7 && SampleBase && SampleBase->sb_CurrentMediaProjekt) {
+      auto* current = static_cast<ProjektInfo*>(SampleBase->sb_CurrentMediaProjekt);
+      current->pi_Flags |= PF_SPLIT_PART;
+      std::strncpy(current->pi_RecordedAudioFilePath, candidate.c_str(), kProjektPathSize - 1);
+      if (services.saveVideoDescriptionFile) services.saveVideoDescriptionFile(current);
+    }
+    if ((found->pi_Flags & PF_EXTRACTED_AUDIO) &&
+        strcasecmp(LookupFileNameOf(found->pi_ParentVideoFilePath).c_str(), fileName.c_str()) == 0)
+      return found;
+    drop();
+  }
+  return nullptr;
+}
+
+ProjektInfo* FindAudioProjektForProjekt(ProjektInfo* projekt) {
+  if (!projekt) return nullptr;
+  char path[kProjektPathSize] = {};
+  BuildPath(path, projekt->pi_DirName, projekt->pi_FileName);
+  return FindAudioProjektForVideo(path, nullptr, nullptr, false);
+}
+
+PlayListEntry* FindVisibleObjectAtPosition(ProjektInfo* movie, int32_t position, int32_t* index) {
+  if (!movie || movie->pi_SampleInfos <= 0) return nullptr;
+  const LookupServices& services = InstalledLookupServices();
+  auto* track = LookupTrackAt(GetHead(&movie->pi_SampleInfoList));
+  PlayListEntry* found = nullptr;
+  int32_t i = 0;
+  for (PlayListEntry* o = GetFirstVisibleObject(track); o; o = GetNextVisibleObject(o), ++i) {
+    int32_t start = o->ple_StartZeit, end = o->ple_EndZeit;
+    if (services.objectDisplaySpan) services.objectDisplaySpan(o, &start, &end);
+    if (start > position) break;
+    if (position >= start && position < end) {
+      found = o;
+      if (index) *index = i;
+    }
+  }
+  return found;
 }

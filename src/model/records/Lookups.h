@@ -38,6 +38,9 @@ SampleInfo* GetMasterTrack(ProjektInfo* projekt);
 PlayListEntry* GetFirstMasterObject(ProjektInfo* projekt);
 SampleInfo* GetTrackAtIndex(ProjektInfo* projekt, int32_t index);
 ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath);
+ProjektInfo* FindAudioProjektForVideo(const char* path, const char* name, char* outPath, bool disc);
+ProjektInfo* FindAudioProjektForProjekt(ProjektInfo* projekt);
+PlayListEntry* FindVisibleObjectAtPosition(ProjektInfo* movie, int32_t position, int32_t* index);
 
 // Objects and tracks.
 ProjektInfo* GetProjektOfObject(const PlayListEntry* object);
@@ -96,8 +99,16 @@ struct LookupServices {
   ProjektInfo* (*openSampleFileByType)(const char* path, int32_t expectedKind) = nullptr;
   bool (*makeAlternativeFileName)(const char* path, int32_t n, char* out) = nullptr;
   bool (*showFileDialog)(const char* title, const char* filter, char* inOutPath) = nullptr;
-  bool (*isSameFileAllowingCDDrive)(const char* a, const char* b) = nullptr;
-  bool (*isCDROMPath)(const char* path) = nullptr;
-  PlayListEntry* (*objectDisplaySpan)(PlayListEntry* object, int32_t* start, int32_t* end) = nullptr;
+  // The views' displayed span of an object; without the views its arrangement span.
+  void (*objectDisplaySpan)(PlayListEntry* object, int32_t* start, int32_t* end) = nullptr;
+  // Copy-name rules: the original-audio name for a base name (false: none).
+  bool (*chooseOriginalAudioFileName)(const char* baseName, bool ask, bool force, char* out) = nullptr;
+  // The ".HDP" or ".WAV" side name of a path.
+  void (*makeHDPOrWAVSideName)(const char* path, char* out) = nullptr;
+  // Project files: load a file as a project (mode, tempo).
+  ProjektInfo* (*loadProjectFile)(const char* path, int32_t mode, double bpm) = nullptr;
+  bool (*isOtherVersionOfSource)(const char* path, ProjektInfo* projekt) = nullptr;
+  void (*saveVideoDescriptionFile)(ProjektInfo* projekt) = nullptr;
+  bool (*allowUserNamesForExtractedAudio)() = nullptr;
 };
 LookupServices SetLookupServices(const LookupServices& services);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/memory/ElementPool.h"
+#include "core/text/ResString.h"
 #include "gui/legacy/Requesters.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
@@ -67,7 +68,7 @@ void RedrawMarkers(ProjektInfo* projekt) {
   if (services.drawMarkerInAllViews) services.drawMarkerInAllViews(projekt);
 }
 
-void MakeUndoStep(ProjektInfo* projekt) {
+void MarkerUndoStep(ProjektInfo* projekt) {
   const ModelServices& services = GetModelServices();
   if (services.createUndoProjekt) services.createUndoProjekt(projekt);
 }
@@ -77,9 +78,8 @@ void MakeUndoStep(ProjektInfo* projekt) {
 void NormaliseStartEndMarkers(ProjektInfo* projekt) {
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   MarkerListEntry* end = FindCursorEntry(projekt, MARKER_END, nullptr);
-  if (!start || !end) return;
   const ModelServices& services = GetModelServices();
-  if (start->mle_StartSample >= end->mle_StartSample) {
+  if (start && end && start->mle_StartSample >= end->mle_StartSample) {
     if (services.isTempoFinderOpen && services.isTempoFinderOpen()) {
       int32_t s = start->mle_StartSample;
       start->mle_StartSample = end->mle_StartSample;
@@ -91,11 +91,12 @@ void NormaliseStartEndMarkers(ProjektInfo* projekt) {
       ResortCursorEntry(projekt, end);
     }
   }
+  // The range follows the markers there are.
   bool scrubbing = services.isScrubbing && services.isScrubbing();
   int32_t shuttle = services.shuttleMode ? services.shuttleMode() : 0;
   if (!scrubbing && shuttle != 8) {
-    projekt->pi_RangeInfo.ri_Left = start->mle_StartSample;
-    projekt->pi_RangeInfo.ri_Right = end->mle_StartSample;
+    if (start) projekt->pi_RangeInfo.ri_Left = start->mle_StartSample;
+    if (end) projekt->pi_RangeInfo.ri_Right = end->mle_StartSample;
   }
 }
 
@@ -399,7 +400,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
     if (ms != marker->mle_PositionMs[0]) {
       marker->mle_PositionMs[0] = marker->mle_PositionMs[1] = ms;
       IncProjektChangeCount(projekt);
-      MakeUndoStep(projekt);
+      MarkerUndoStep(projekt);
     }
     if (services.drawCursorInAllViews) services.drawCursorInAllViews(projekt, oldPos, projekt->pi_RangeInfo.ri_Left);
   }
@@ -549,7 +550,7 @@ void DeletePositionMarkers(ProjektInfo* projekt) {
     while (MarkerListEntry* m = FindCursorEntry(projekt, MARKER_POSITION, name)) DeleteCursorEntry(projekt, m);
   }
   IncProjektChangeCount(projekt);
-  MakeUndoStep(projekt);
+  MarkerUndoStep(projekt);
   RedrawMarkers(projekt);
 }
 
@@ -571,7 +572,7 @@ void DistributePositionMarkers(ProjektInfo* projekt) {
     }
   }
   IncProjektChangeCount(projekt);
-  MakeUndoStep(projekt);
+  MarkerUndoStep(projekt);
   RedrawMarkers(projekt);
 }
 
@@ -607,3 +608,157 @@ void NudgeStartMarker(ProjektInfo* projekt, int direction) {
 
 void NudgeStartMarkerLeft(ProjektInfo* projekt) { NudgeStartMarker(projekt, -1); }
 void NudgeStartMarkerRight(ProjektInfo* projekt) { NudgeStartMarker(projekt, 1); }
+
+namespace {
+int32_t MarkerKeyRepeatSum = 0;
+bool MarkerCursorColourRead = false;
+COLORREF MarkerCursorColour = RGB(255, 0, 0);
+
+const int32_t kMarkerKeyAcceleration[46] = {5,  6,  7,  8,  9,  10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                            22, 23, 24, 25, 26, 27, 29, 30, 35, 40, 45, 50, 50, 50, 50, 50,
+                                            50, 65, 70, 75, 75, 75, 75, 75, 85, 90, 90, 90, 95, 100};
+
+double MarkerSnapUp(ProjektInfo* projekt, double position) {
+  const ModelServices& services = GetModelServices();
+  return services.snapPosition ? services.snapPosition(projekt, position, 1.0) : position;
+}
+}  // namespace
+
+void ResetMarkerKeyState() {
+  MarkerKeyRepeatSum = 0;
+  MarkerCursorColourRead = false;
+  MarkerCursorColour = RGB(255, 0, 0);
+}
+
+double GetSnapUnit(ProjektInfo* projekt) { return MarkerSnapUp(projekt, 1.0); }
+
+double GetStepSize(ProjektInfo* projekt, int32_t unit) {
+  if (!projekt) return 0;
+  const ModelServices& services = GetModelServices();
+  if (unit == 2) {
+    if (services.samplesPerFrame) return services.samplesPerFrame(projekt);
+    return projekt->pi_FrameRate > 0 ? projekt->pi_Periods / projekt->pi_FrameRate : GetSnapUnit(projekt);
+  }
+  double main = 0, sub = 0;
+  if (projekt->pi_BexView && projekt->pi_SampleInfos > 0 && services.rulerTickSteps &&
+      services.rulerTickSteps(projekt, &main, &sub) && main > 0) {
+    double five = sub > 0 ? sub : main;
+    if (unit == 6) return main;
+    if (unit == 5) return five;
+    if (unit == 4) return five / 100.0;
+  }
+  return GetSnapUnit(projekt);
+}
+
+int32_t StepPosition(ProjektInfo* projekt, MarkerListEntry* marker, int32_t steps, double step) {
+  if (!projekt || !marker || step <= 0) return marker ? marker->mle_StartSample : 0;
+  const ModelServices& services = GetModelServices();
+  double position = marker->mle_StartSample;
+  double k = std::round(position / step);
+  double p = std::ceil((k + steps) * step);
+  double unit = services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, 100, 1.0, 6) : 1.0;
+  auto snap = [&](double value, double rounding) {
+    return services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, value, rounding, 6) : value;
+  };
+  if (std::fabs(p - position) < unit && steps != 0) p = snap(p, p > position ? 1.0 : 0.0);
+  else p = snap(p, 0.5);
+  if (p < 0) p = 0;
+  if (p > INT_MAX - 1) p = INT_MAX - 1;
+  return static_cast<int32_t>(p);
+}
+
+void StepMarker(ProjektInfo* projekt, MarkerListEntry* marker, int32_t steps, double step, int32_t margin, uint32_t flags) {
+  if (!projekt || !marker) return;
+  MoveCursorEntry(projekt, marker, StepPosition(projekt, marker, steps, step), margin, flags, nullptr);
+}
+
+void StepStartMarkerByFrames(ProjektInfo* projekt, int32_t steps, int32_t margin) {
+  StepMarker(projekt, FindCursorEntry(projekt, MARKER_START, nullptr), steps, GetStepSize(projekt, 2), margin, 0);
+}
+
+void StepStartMarkerByRuler(ProjektInfo* projekt, int32_t steps, int32_t margin) {
+  StepMarker(projekt, FindCursorEntry(projekt, MARKER_START, nullptr), steps, GetStepSize(projekt, 6), margin, 0);
+}
+
+bool IsStartMarkerVisible(ProjektInfo* projekt) {
+  if (!projekt || projekt->pi_SampleInfos <= 0) return false;
+  int32_t view = projekt->pi_ActiveView > 0 ? projekt->pi_ActiveView % kViewsPerProjekt : 0;
+  int32_t first = projekt->pi_VisibleStartChannels[view];
+  if (first < 0 || first >= projekt->pi_SampleInfos) return false;
+  auto* track = reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, first));
+  const SampleInfoView& zoom = track->si_View[view];
+  int32_t left = projekt->pi_RangeInfo.ri_Left;
+  return zoom.siv_StartSample <= left && left < zoom.siv_EndSample;
+}
+
+void SetPositionMarker(ProjektInfo* projekt, int32_t number, bool fromPlayPosition) {
+  if (!projekt) return;
+  const ModelServices& services = GetModelServices();
+  char name[kMarkerNameSize] = {};
+  if (number > 10) {
+    std::snprintf(name, sizeof(name), "%s", GetResStringOrDefault(1558, "Cursor"));
+    if (!services.askMarkerName || !services.askMarkerName(name, sizeof(name))) name[0] = 0;
+  } else {
+    std::snprintf(name, sizeof(name), "%ld", static_cast<long>(number));
+  }
+  bool playing = services.isPlaying && services.isPlaying(projekt);
+  bool atPlay = playing || fromPlayPosition;
+  int32_t position = atPlay && services.getPlayPosition ? services.getPlayPosition() : projekt->pi_RangeInfo.ri_Left;
+  if (MarkerListEntry* marker = FindCursorEntry(projekt, MARKER_POSITION, name)) {
+    marker->mle_StartSample = position;
+    marker->mle_SetPosition = position;
+    projekt->pi_ActiveCursor = marker;
+    ResortCursorEntry(projekt, marker);
+    NotifyCursorEntryChanged(projekt, marker, 3);
+  } else {
+    CursorPosition at{position, name};
+    NotifyCursorEntryChanged(projekt, NewCursorEntry(projekt, MARKER_POSITION, &at, nullptr), 0);
+  }
+  RedrawMarkers(projekt);
+  if (!atPlay) {
+    IncProjektChangeCount(projekt);
+    MarkerUndoStep(projekt);
+  }
+}
+
+void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t keyFlags, int32_t margin) {
+  if (!projekt || (key != 0x25 && key != 0x27)) return;
+  const ModelServices& services = GetModelServices();
+  bool shift = services.isKeyDown && services.isKeyDown(0x10);
+  bool ctrl = services.isKeyDown && services.isKeyDown(0x11);
+  int32_t steps = 1;
+  double step;
+  if (!shift) {
+    MarkerKeyRepeatSum = 0;
+    step = GetNudgeStep(projekt, ctrl);
+  } else if (keyFlags & 0x4000) {
+    MarkerKeyRepeatSum += repeat;
+    if (MarkerKeyRepeatSum < 2) {
+      step = GetStepSize(projekt, 2);
+    } else if (MarkerKeyRepeatSum < 48) {
+      steps = kMarkerKeyAcceleration[MarkerKeyRepeatSum - 2];
+      step = GetStepSize(projekt, 4);
+    } else {
+      step = GetStepSize(projekt, 5);
+    }
+  } else {
+    MarkerKeyRepeatSum = 0;
+    step = GetStepSize(projekt, 2);
+  }
+  MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
+  if (!start) return;
+  StepMarker(projekt, start, key == 0x25 ? -steps : steps, step, margin, 0x01);
+  if (!IsStartMarkerVisible(projekt) && services.scrollActiveView) services.scrollActiveView(projekt, start->mle_StartSample);
+  NotifyCursorEntryChanged(projekt, start, 3);
+}
+
+COLORREF GetArrangerCursorColor() {
+  if (!MarkerCursorColourRead) {
+    MarkerCursorColourRead = true;
+    const ModelServices& services = GetModelServices();
+    int32_t values[4] = {};
+    if (services.readSkinEntry && services.readSkinEntry("ARRANGER", "CURSOR_COLOR", values))
+      MarkerCursorColour = RGB(values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF);
+  }
+  return MarkerCursorColour;
+}

@@ -6,6 +6,7 @@
 
 #include "model/records/Marker.h"
 #include "model/records/Projekt.h"
+#include "platform/win/WinTypes.h"
 
 // MoveCursorEntry flags.
 constexpr uint32_t MCE_NO_MARK_IN_RANGE = 0x01;
@@ -73,4 +74,17 @@ void DeletePositionMarkers(ProjektInfo* projekt);
 void DistributePositionMarkers(ProjektInfo* projekt);
 double GetNudgeStep(ProjektInfo* projekt, bool big);
 void NudgeStartMarkerLeft(ProjektInfo* projekt);
+double GetSnapUnit(ProjektInfo* projekt);
+double GetStepSize(ProjektInfo* projekt, int32_t unit);
+int32_t StepPosition(ProjektInfo* projekt, MarkerListEntry* marker, int32_t steps, double step);
+void StepMarker(ProjektInfo* projekt, MarkerListEntry* marker, int32_t steps, double step, int32_t margin, uint32_t flags);
+void StepStartMarkerByFrames(ProjektInfo* projekt, int32_t steps, int32_t margin);
+void StepStartMarkerByRuler(ProjektInfo* projekt, int32_t steps, int32_t margin);
+bool IsStartMarkerVisible(ProjektInfo* projekt);
+void SetPositionMarker(ProjektInfo* projekt, int32_t number, bool fromPlayPosition);
+// Key flag bit 0x4000: the key was already down (auto-repeat).
+void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t keyFlags, int32_t margin);
+COLORREF GetArrangerCursorColor();
+// Test hook: the cursor colour is read again on next use, the repeat sum starts at 0.
+void ResetMarkerKeyState();
 void NudgeStartMarkerRight(ProjektInfo* projekt);

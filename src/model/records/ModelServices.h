@@ -4,7 +4,9 @@
 // and tempo, track object lists, envelopes, drag engine, sample pages and
 // overviews, media projects). Each owner fills its members at start-up; an
 // empty member does what the program does when that part is absent: no
-// window to redraw, no mixer to update, nothing to release.
+// window to redraw, no mixer to update, nothing to release. Owners take the
+// current set, fill their own members and set it back, so that one owner
+// does not clear another's.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,6 @@ struct ModelServices {
   int32_t (*playLoopSetting)() = nullptr;
 
   int32_t (*defaultSampleRate)() = nullptr;  // 48000 without the shell
-  const char* (*programFolder)(int32_t type) = nullptr;  // program folder of a type (1..7)
   void (*frameSettings)(int32_t res[2], double* aspect, double* frameRate, int32_t antiCropping[4]) = nullptr;
 
   // Views (arranger).
@@ -77,7 +78,16 @@ struct ModelServices {
   ProjektInfo* (*duplicateMidiProject)(ProjektInfo* midi, ProjektInfo* into) = nullptr;
 
   // Video engine, effects, titles.
-  void (*freeProjektVideo)(ProjektInfo* projekt) = nullptr;  // caches, picture, reader, video block
+  // Video caches, picture buffer and object, drawing handles, media reader,
+  // video block and the effect host's library module of a project.
+  void (*freeProjektVideo)(ProjektInfo* projekt) = nullptr;
+  void (*destroyToolTip)(void* toolTip) = nullptr;
+  void (*freeExifData)(void* data) = nullptr;  // capture settings record
+  void (*releaseSoundtrackForProjekt)(ProjektInfo* movie) = nullptr;
+  void (*initFrameAnalysisInfo)(ProjektInfo* projekt) = nullptr;
+  void (*freeFrameAnalysisInfo)(ProjektInfo* projekt) = nullptr;
+  void (*freeProjektEpgInfo)(ProjektInfo* projekt) = nullptr;
+  void (*freeMPEGRenderInfo)(void* blocks[6]) = nullptr;
   void (*releaseObjectVideoEffect)(PlayListEntry* object) = nullptr;
   void (*copyVideoEffectData)(PlayListEntry* copy, const PlayListEntry* object) = nullptr;
   void (*freeObjectTitleData)(PlayListEntry* object) = nullptr;
@@ -111,9 +121,28 @@ struct ModelServices {
   PlayListEntry* (*getCurrentFlaggedObject)(ProjektInfo* projekt) = nullptr;
   void (*setCurrentObject)(ProjektInfo* projekt, PlayListEntry* object, int32_t flags) = nullptr;
   void (*insertObjectSorted)(SampleInfo* track, PlayListEntry* object, int32_t mode) = nullptr;
-  int32_t (*moveObjectBy)(ProjektInfo* movie, int32_t delta, int32_t trackDelta, PlayListEntry* object, int32_t flags) = nullptr;
   void (*adaptObjectToProjektBPM)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
-  void (*adjustProjektSize)(ProjektInfo* projekt) = nullptr;
+  void (*adjustProjektSize)(ProjektInfo* projekt, int32_t a, int32_t b, int32_t c) = nullptr;
+  // Block operations and groups.
+  void (*markObjectOrGroup)(ProjektInfo* movie, PlayListEntry* object, uint32_t bits) = nullptr;
+  void (*setObjectFlagsWhere)(ProjektInfo* movie, uint32_t having, uint32_t set) = nullptr;
+  // The drag engine: its edit mode switches (1 trim start, 2 trim end,
+  // 3 slip start), the preparation, the drag itself and its end.
+  void (*clearEditPositionModes)() = nullptr;
+  void (*setEditPositionMode)(int32_t mode) = nullptr;
+  void (*prepareObjectDrag)(ProjektInfo* movie, PlayListEntry* object, int32_t start, int32_t trackIndex, int32_t value,
+                            int32_t extra, bool flag) = nullptr;
+  void (*computeDraggedTrackRange)(ProjektInfo* movie) = nullptr;
+  void (*applyObjectDrag)(ProjektInfo* movie, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                          PlayListEntry* object, int32_t extra, uint32_t engineFlags) = nullptr;
+  void (*endIntelligentDrag)(ProjektInfo* movie, bool redraw) = nullptr;
+  void (*zoomToWholeProjekt)(ProjektInfo* movie, int32_t value) = nullptr;
+  PlayListEntry* (*findStoryboardSoundPartner)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
+  // Track object lists: how far a source edge may move, and the shift itself.
+  void (*clampStartDeltaSource)(PlayListEntry* object, int32_t* delta, int32_t value) = nullptr;
+  void (*clampEndDeltaSource)(PlayListEntry* object, int32_t* delta, int32_t value) = nullptr;
+  void (*shiftSourceForStart)(PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t value) = nullptr;
+  void (*shiftSourceForEnd)(PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t value) = nullptr;
   bool (*checkDiskSpaceForNewProjekt)(ProjektInfo* projekt, const NewProjektParams* params) = nullptr;
   void* (*layoutTrackCountEntry)(int32_t layout) = nullptr;
   void (*deleteHDProjectFiles)(const char* path, bool withSampleFiles, const char* keptName) = nullptr;
@@ -147,10 +176,16 @@ struct ModelServices {
   double (*snapToFrameGrid)(ProjektInfo* projekt, double position, double rounding) = nullptr;
   int32_t (*getFreeGroupId)() = nullptr;
   bool (*autoScroll)() = nullptr;  // bit 0 of the program flags word
+  // One snapping unit of the active view: the position snapped up.
+  double (*snapPosition)(ProjektInfo* projekt, double position, double rounding) = nullptr;
+  double (*samplesPerFrame)(ProjektInfo* projekt) = nullptr;
+  // The ruler's main step and sub-step in samples (0 when none).
+  bool (*rulerTickSteps)(ProjektInfo* projekt, double* main, double* sub) = nullptr;
+  // The marker name dialog: false when cancelled.
+  bool (*askMarkerName)(char* name, int32_t size) = nullptr;
+  bool (*isKeyDown)(int32_t virtualKey) = nullptr;  // 0x10 Shift, 0x11 Ctrl
+  bool (*readSkinEntry)(const char* section, const char* key, int32_t values[4]) = nullptr;
 
-  // Debug list of the model objects (selection on notifications).
-  void (*selectObjectInDebugList)(PlayListEntry* object) = nullptr;
-  void (*selectCursorInDebugList)(MarkerListEntry* marker) = nullptr;
 };
 
 // The registered services; callers read members and test them for null.

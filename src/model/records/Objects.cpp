@@ -33,7 +33,7 @@ char* DuplicateObjectText(const char* text) {
   return copy;
 }
 
-bool ObjectIdInUse(int32_t id) {
+bool ObjectsIdInUse(int32_t id) {
   if (!SampleBase) return false;
   MinList* movies = &SampleBase->sb_PLProjektList;
   int32_t projekts = SampleBase->sb_PLProjektCount;
@@ -62,20 +62,20 @@ bool IsObjectHiddenFromWalk(const PlayListEntry* object) {
          object->ple_StartZeit == object->ple_EndZeit;
 }
 
-PlayListEntry* NodeObject(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
+PlayListEntry* ObjectsNodeAt(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
 
 // From a candidate: when it does not count, its neighbour; when that does
 // not count either, the neighbour after it, untested.
-PlayListEntry* VisibleFrom(MinNode* candidate, bool forward) {
+PlayListEntry* ObjectsVisibleFrom(MinNode* candidate, bool forward) {
   if (!candidate) return nullptr;
-  PlayListEntry* object = NodeObject(candidate);
+  PlayListEntry* object = ObjectsNodeAt(candidate);
   if (!IsObjectHiddenFromWalk(object)) return object;
   MinNode* next = forward ? GetSucc(candidate) : GetPred(candidate);
   if (!next) return nullptr;
-  PlayListEntry* second = NodeObject(next);
+  PlayListEntry* second = ObjectsNodeAt(next);
   if (!IsObjectHiddenFromWalk(second)) return second;
   MinNode* third = forward ? GetSucc(next) : GetPred(next);
-  return third ? NodeObject(third) : nullptr;
+  return third ? ObjectsNodeAt(third) : nullptr;
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ int32_t GetNextObjectId() {
   for (;;) {
     if (ObjectIdCursor == INT_MAX) ObjectIdCursor = 1;
     int32_t id = ObjectIdCursor++;
-    if (!ObjectIdInUse(id)) return id;
+    if (!ObjectsIdInUse(id)) return id;
   }
 }
 
@@ -163,7 +163,7 @@ void ReleaseDisplayCachesExcept(ProjektInfo* movie) {
     for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
       auto* track = reinterpret_cast<SampleInfo*>(t);
       MinNode* o = GetHead(&track->si_PlayListEntryList);
-      for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) ReleaseObjectDisplayCache(NodeObject(o));
+      for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) ReleaseObjectDisplayCache(ObjectsNodeAt(o));
     }
   }
 }
@@ -375,24 +375,24 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
 
 PlayListEntry* GetFirstVisibleObject(SampleInfo* track) {
   if (!track || track->si_PlayListEntries <= 0) return nullptr;
-  return VisibleFrom(GetHead(&track->si_PlayListEntryList), true);
+  return ObjectsVisibleFrom(GetHead(&track->si_PlayListEntryList), true);
 }
 
 PlayListEntry* GetLastVisibleObject(SampleInfo* track) {
   if (!track || track->si_PlayListEntries <= 0) return nullptr;
   MinNode* tail = track->si_PlayListEntryList.mlh_TailPred;
   if (!tail || tail == ListHeadSentinel(&track->si_PlayListEntryList)) return nullptr;
-  return VisibleFrom(tail, false);
+  return ObjectsVisibleFrom(tail, false);
 }
 
 PlayListEntry* GetNextVisibleObject(PlayListEntry* object) {
   if (!object) return nullptr;
-  return VisibleFrom(GetSucc(&object->ple_MinNode), true);
+  return ObjectsVisibleFrom(GetSucc(&object->ple_MinNode), true);
 }
 
 PlayListEntry* GetPrevVisibleObject(PlayListEntry* object) {
   if (!object) return nullptr;
-  return VisibleFrom(GetPred(&object->ple_MinNode), false);
+  return ObjectsVisibleFrom(GetPred(&object->ple_MinNode), false);
 }
 
 PlayListEntry* GetVisibleObjectAt(SampleInfo* track, int32_t* index) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/files/ProgramFolders.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
@@ -203,6 +204,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
   }
 
   if (projekt->pi_Type == PROJEKT_MEDIA) {
+    if (services.initFrameAnalysisInfo) services.initFrameAnalysisInfo(projekt);
     projekt->pi_Size = sample.sp_Length;
     if ((projekt->pi_CreateFlags & PCF_VIDEO_DESCRIPTION) && services.loadVideoDescriptionFile)
       services.loadVideoDescriptionFile(projekt);
@@ -270,7 +272,9 @@ ProjektInfo* CreateProjektLikeActive(const char* fileName) {
   char name[kProjektPathSize] = {};
   CopyProjektText(name, fileName, sizeof(name));
   params.npp_FileName = name;
-  params.npp_DirName = services.programFolder ? services.programFolder(1) : "";
+  char folder[kProjektPathSize] = {};
+  GetProgramFolder(kFolderMovie, active, folder, sizeof(folder), 4);
+  params.npp_DirName = folder;
   params.npp_TrackCount = active->pi_SampleInfos;
   params.npp_Type = active->pi_Type;
   params.npp_SampleRate = active->pi_Periods;
@@ -292,6 +296,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
     return;
   }
   const ModelServices& services = GetModelServices();
+  if (projekt->pi_ToolTip && services.destroyToolTip) services.destroyToolTip(projekt->pi_ToolTip);
   projekt->pi_ToolTip = nullptr;
   bool kept = IsProjektKept(projekt);
   bool media = projekt->pi_Type == PROJEKT_MEDIA;
@@ -303,6 +308,9 @@ void DeleteProjekt(ProjektInfo* projekt) {
   if (services.freeProjektAudioEngineData) services.freeProjektAudioEngineData(projekt);
   if (movie && services.freeProjektMixBuffers) services.freeProjektMixBuffers(projekt);
   if (services.freeProjektVideo) services.freeProjektVideo(projekt);
+  if (projekt->pi_ExifData && services.freeExifData) services.freeExifData(projekt->pi_ExifData);
+  projekt->pi_ExifData = nullptr;
+  if (movie && services.releaseSoundtrackForProjekt) services.releaseSoundtrackForProjekt(projekt);
 
   auto* firstTrack = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
   bool deleteSampleFiles = projekt->pi_SampleInfos > 0 && firstTrack && firstTrack->si_Extension;
@@ -323,12 +331,17 @@ void DeleteProjekt(ProjektInfo* projekt) {
   projekt->pi_SampleInfos = 0;
   if (projekt->pi_MidiArray) FreeTypedMemory(projekt->pi_MidiArray, projekt->pi_MidiArraySize, MEMTYPE_PROJECT_DATA);
   projekt->pi_MidiArray = nullptr;
+  if (projekt->pi_MixerLinkGroups)
+    FreeTypedMemory(projekt->pi_MixerLinkGroups, projekt->pi_MixerLinkGroupsSize, MEMTYPE_PI);
+  projekt->pi_MixerLinkGroups = nullptr;
   FreeObjectList(&projekt->pi_RangeList, &projekt->pi_Ranges);
   FreeCursorList(&projekt->pi_CursorList, &projekt->pi_Cursors);
   FreeDspMarkerList(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers);
   if (services.freeUndoList) services.freeUndoList(projekt);
 
-  if (SampleBase) {
+  // A project that never went into a list (created unlisted) is not unlinked.
+  bool linked = projekt->pi_MinNode.mln_Succ != nullptr;
+  if (SampleBase && linked) {
     if (media && !kept) RemoveNode(&projekt->pi_MinNode, &SampleBase->sb_ProjektCount);
     else if (movie) RemoveNode(&projekt->pi_MinNode, &SampleBase->sb_PLProjektCount);
   }
@@ -341,8 +354,11 @@ void DeleteProjekt(ProjektInfo* projekt) {
       auto* sub = reinterpret_cast<ProjektInfo*>(node);
       if (sub != projekt) DeleteProjekt(sub);
     }
-    if (services.updateVipSelectors) services.updateVipSelectors(nullptr);
   }
+  if (services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo(projekt);
+  if (services.freeProjektEpgInfo) services.freeProjektEpgInfo(projekt);
+  if (services.freeMPEGRenderInfo) services.freeMPEGRenderInfo(projekt->pi_MPEGRenderInfo);
+  if (movie && services.updateVipSelectors) services.updateVipSelectors(nullptr);
   FreeTypedMemory(projekt, sizeof(ProjektInfo), MEMTYPE_PI);
   if (!kept) TrimPoolsWhenIdle();
 }
@@ -497,4 +513,18 @@ bool MouseClickSave::Restore(ProjektInfo* projekt) {
     }
   }
   return false;
+}
+
+ProjectTimeInfo GetProjektTimeInfo(const ProjektInfo* projekt) {
+  ProjectTimeInfo info;
+  if (!projekt) return info;
+  info.periods = projekt->pi_Periods;
+  info.frameRate = projekt->pi_FrameRate;
+  info.bpm = projekt->pi_BPM;
+  info.ticksPerBeat = projekt->pi_TicksPerBeat;
+  info.barMeasures[0] = projekt->pi_BarMeasures[0];
+  info.barMeasures[1] = projekt->pi_BarMeasures[1];
+  info.timeFormat = projekt->pi_TimeFormat;
+  info.kind = projekt->pi_Type;
+  return info;
 }

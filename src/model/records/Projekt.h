@@ -208,6 +208,7 @@ struct ProjektInfo {
   void* pi_MixerSnapShot;
   void* pi_MixerSnapShotUndo;
   void* pi_MixerLinkGroups;  // memory type 7
+  int32_t pi_MixerLinkGroupsSize;  // bytes, kept by the mixer beside its block
   char pi_LastMixerSetupName[kProjektTitleSize];
   int32_t pi_FormatValue;  // 15 at creation
   char pi_ParentVideoFilePath[kProjektPathSize];

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/text/TimeFormat.h"
 #include "model/records/Projekt.h"
 
 // Create flags of CreateProjekt (handed on to the overview creation).
@@ -40,3 +41,6 @@ bool IsProjektKept(ProjektInfo* projekt);
 void SetHasProjektFile(ProjektInfo* projekt, bool has);
 bool HasProjektFile(const ProjektInfo* projekt);
 
+
+// The fields of a project that the time conversions read.
+ProjectTimeInfo GetProjektTimeInfo(const ProjektInfo* projekt);

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
@@ -24,17 +23,10 @@ constexpr FOURCC kFmtChunk = mmioFOURCC('f', 'm', 't', ' ');
 constexpr FOURCC kDataChunk = mmioFOURCC('d', 'a', 't', 'a');
 
 
-// Opens a sample file; a file that cannot be opened is reported with
-// message 1485 when asked.
+// Opens a sample file through the file layer, which reports a file that
+// cannot be opened (message 1485) when asked.
 HMMIO OpenSampleFileHandle(const char* name, DWORD flags, bool report) {
-  HMMIO handle = mmioOpen(name, nullptr, flags | MMIO_DENYNONE);
-  if (!handle && report) {
-    const char* format = GetResStringOrDefault(1485, "Cannot open file %s");
-    char text[600];
-    std::snprintf(text, sizeof(text), format, name);
-    ShowMessage(text);
-  }
-  return handle;
+  return OpenFileHandle(name, flags, report ? TRUE : FALSE);
 }
 
 void ReportSampleFileError(MMRESULT result) {
@@ -43,7 +35,7 @@ void ReportSampleFileError(MMRESULT result) {
   ShowMessage(text);
 }
 
-FileSampleRecord* NewFileRecord(const char* name, const char* noRecordText, long line) {
+FileSampleRecord* SampleFileNewRecord(const char* name, const char* noRecordText, long line) {
   auto* record = static_cast<FileSampleRecord*>(AllocTypedMemory(sizeof(FileSampleRecord), MEMTYPE_FSI));
   if (!record) {
     ShowInternalError(noRecordText, kSampleFileUnit, line);
@@ -57,9 +49,9 @@ FileSampleRecord* NewFileRecord(const char* name, const char* noRecordText, long
   return record;
 }
 
-void DropFileRecord(SampleInfo* sample) {
+void SampleFileDropRecord(SampleInfo* sample) {
   if (sample->si_Extension) {
-    if (sample->si_Extension->fsi_File) mmioClose(sample->si_Extension->fsi_File, 0);
+    if (sample->si_Extension->fsi_File) CloseFileHandle(sample->si_Extension->fsi_File);
     FreeTypedMemory(sample->si_Extension, sizeof(FileSampleRecord), MEMTYPE_FSI);
   }
   sample->si_Extension = nullptr;
@@ -89,7 +81,7 @@ bool AllocSampleFileBlocks(SampleInfo* sample, int64_t elements) {
   return true;
 }
 
-void FillWaveFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord* format) {
+void SampleFileFillFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord* format) {
   int32_t bytes = sample->si_FileBytesPerElement;
   format->wFormatTag = sample->si_Bits == 32 ? 3 : 1;
   format->nChannels = static_cast<uint16_t>(channels);
@@ -99,7 +91,7 @@ void FillWaveFormat(const SampleInfo* sample, int32_t channels, WaveFormatRecord
   format->wBitsPerSample = static_cast<uint16_t>(sample->si_Bits);
 }
 
-bool WriteFormatFields(HMMIO file, const WaveFormatRecord& format) {
+bool SampleFileWriteFormat(HMMIO file, const WaveFormatRecord& format) {
   uint8_t bytes[16];
   auto put16 = [&](int at, uint16_t v) { bytes[at] = v & 0xFF; bytes[at + 1] = v >> 8; };
   auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) bytes[at + i] = (v >> (8 * i)) & 0xFF; };
@@ -112,7 +104,7 @@ bool WriteFormatFields(HMMIO file, const WaveFormatRecord& format) {
   return mmioWrite(file, reinterpret_cast<const char*>(bytes), 16) == 16;
 }
 
-void ReadFormatFields(const uint8_t* bytes, WaveFormatRecord* format) {
+void SampleFileReadFormat(const uint8_t* bytes, WaveFormatRecord* format) {
   auto get16 = [&](int at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
   auto get32 = [&](int at) {
     return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
@@ -126,7 +118,7 @@ void ReadFormatFields(const uint8_t* bytes, WaveFormatRecord* format) {
   format->wBitsPerSample = get16(14);
 }
 
-int64_t ChunkDataOffset(const MMCKINFO& chunk) {
+int64_t SampleFileChunkOffset(const MMCKINFO& chunk) {
   return static_cast<int64_t>(chunk.dwDataOffset) | (static_cast<int64_t>(chunk.dwDataOffsetHigh) << 32);
 }
 
@@ -141,22 +133,20 @@ int64_t SampleFileTargetLength(const SampleInfo* sample, int64_t elements) {
 }
 
 // Sets the file's length and opens it again for reading and writing.
-bool SetSampleFileLength(SampleInfo* sample, int64_t length) {
+bool SampleFileSetLength(SampleInfo* sample, int64_t length) {
   FileSampleRecord* record = sample->si_Extension;
-  if (record->fsi_File) mmioClose(record->fsi_File, 0);
-  record->fsi_File = nullptr;
-  int fd = open(record->fsi_Name, O_RDWR | O_CLOEXEC);
-  bool truncated = fd >= 0 && ftruncate(fd, length) == 0;
-  if (fd >= 0) close(fd);
-  record->fsi_File = mmioOpen(record->fsi_Name, nullptr, MMIO_READWRITE | MMIO_DENYNONE);
-  if (!record->fsi_File) return false;
-  return truncated && mmioSeek64(record->fsi_File, 0, SEEK_END) == length;
+  ProjektSampleFile file;
+  std::snprintf(file.psf_Name, sizeof(file.psf_Name), "%s", record->fsi_Name);
+  file.psf_Handle = record->fsi_File;
+  LONGLONG reached = ReopenFileHandle(&file, length, record->fsi_Name);
+  record->fsi_File = file.psf_Handle;
+  return reached == length && record->fsi_File;
 }
 
 // Common start of both file modes: the record, the file, the blocks.
-bool PrepareSampleFile(SampleInfo* sample, const char* name, uint32_t flags, const SampleParams* params, DWORD openFlags,
+bool SampleFilePrepare(SampleInfo* sample, const char* name, uint32_t flags, const SampleParams* params, DWORD openFlags,
                        bool report, const char* noRecordText, long line, bool* hasFileData) {
-  FileSampleRecord* record = NewFileRecord(name, noRecordText, line);
+  FileSampleRecord* record = SampleFileNewRecord(name, noRecordText, line);
   if (!record) return false;
   sample->si_Extension = record;
   *hasFileData = !(flags & SF_DECODED);
@@ -169,7 +159,7 @@ bool PrepareSampleFile(SampleInfo* sample, const char* name, uint32_t flags, con
   } else {
     record->fsi_File = OpenSampleFileHandle(record->fsi_Name, openFlags, report);
     if (!record->fsi_File) {
-      DropFileRecord(sample);
+      SampleFileDropRecord(sample);
       return false;
     }
   }
@@ -188,7 +178,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
   bool existingWave = (flags & SF_WAVE_EXISTS) && (flags & SF_WAVE);
   DWORD openFlags = existingWave ? MMIO_READWRITE : (MMIO_READWRITE | MMIO_CREATE);
   bool hasFileData = false;
-  if (!PrepareSampleFile(sample, name, flags, params, openFlags, false, "Error in FileSampleInfo", 457, &hasFileData))
+  if (!SampleFilePrepare(sample, name, flags, params, openFlags, false, "Error in FileSampleInfo", 457, &hasFileData))
     return false;
   FileSampleRecord* record = sample->si_Extension;
   if (existingWave) record->fsi_LastWriteTime = SampleFileWriteTime(record->fsi_Name);
@@ -198,7 +188,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
   if (sample->si_BytesPerElement < 1) sample->si_BytesPerElement = 1;
   if (!AllocSampleFileBlocks(sample, elements)) {
     FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
-    DropFileRecord(sample);
+    SampleFileDropRecord(sample);
     return false;
   }
   SetSampleFormat(sample, bits, BytesPerSampleForBits(bits));
@@ -207,7 +197,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
   if (projekt) sample->si_SampleRate = projekt->pi_Periods;
   if ((flags & SF_WAVE) && hasFileData) {
     int32_t channels = (flags & SF_STEREO) ? 2 : ((flags & SF_MONO) ? 1 : 0);
-    FillWaveFormat(sample, channels, &record->fsi_Format);
+    SampleFileFillFormat(sample, channels, &record->fsi_Format);
     record->fsi_Format.wFormatTag = 1;
     record->fsi_RiffChunk.fccType = kWaveForm;
     MMRESULT result = mmioCreateChunk(record->fsi_File, &record->fsi_RiffChunk, MMIO_CREATERIFF);
@@ -216,18 +206,18 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
       record->fsi_FmtChunk.cksize = 16;
       result = mmioCreateChunk(record->fsi_File, &record->fsi_FmtChunk, 0);
     }
-    if (result == MMSYSERR_NOERROR && !WriteFormatFields(record->fsi_File, record->fsi_Format)) result = MMIOERR_CANNOTWRITE;
+    if (result == MMSYSERR_NOERROR && !SampleFileWriteFormat(record->fsi_File, record->fsi_Format)) result = MMIOERR_CANNOTWRITE;
     if (result == MMSYSERR_NOERROR) result = mmioAscend(record->fsi_File, &record->fsi_FmtChunk, 0);
     if (result == MMSYSERR_NOERROR) {
       record->fsi_DataChunk.ckid = kDataChunk;
       result = mmioCreateChunk(record->fsi_File, &record->fsi_DataChunk, 0);
     }
-    if (result == MMSYSERR_NOERROR) record->fsi_DataOffset = ChunkDataOffset(record->fsi_DataChunk);
+    if (result == MMSYSERR_NOERROR) record->fsi_DataOffset = SampleFileChunkOffset(record->fsi_DataChunk);
     else ReportSampleFileError(result);
   }
-  if (hasFileData && !SetSampleFileLength(sample, SampleFileTargetLength(sample, elements))) {
+  if (hasFileData && !SampleFileSetLength(sample, SampleFileTargetLength(sample, elements))) {
     FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
-    DropFileRecord(sample);
+    SampleFileDropRecord(sample);
     return false;
   }
   return true;
@@ -236,7 +226,7 @@ bool FileSampleInfo(ProjektInfo* projekt, SampleInfo* sample, int64_t elements, 
 bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const char* name, uint32_t flags, bool report,
                     const SampleParams* params) {
   bool hasFileData = false;
-  if (!PrepareSampleFile(sample, name, flags, params, MMIO_READWRITE, report, "No SI->si_Extension", 551, &hasFileData))
+  if (!SampleFilePrepare(sample, name, flags, params, MMIO_READWRITE, report, "No SI->si_Extension", 551, &hasFileData))
     return false;
   FileSampleRecord* record = sample->si_Extension;
   sample->si_Kind = flags & ~SF_EXISTING;
@@ -245,7 +235,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
   if (sample->si_BytesPerElement < 1) sample->si_BytesPerElement = 1;
   auto fail = [&]() {
     FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
-    DropFileRecord(sample);
+    SampleFileDropRecord(sample);
     return false;
   };
   if (!AllocSampleFileBlocks(sample, elements)) return fail();
@@ -253,7 +243,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
   record->fsi_Position = 0;
   if (!(flags & SF_WAVE) || !hasFileData) return true;
   HMMIO file = record->fsi_File;
-  mmioSeek(file, 0, SEEK_SET);
+  SeekFileHandle(file, 0, kSeekFromStart);
   record->fsi_RiffChunk.fccType = kWaveForm;
   MMRESULT result = mmioDescend(file, &record->fsi_RiffChunk, nullptr, MMIO_FINDRIFF);
   if (result != MMSYSERR_NOERROR) {
@@ -271,7 +261,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
     ShowMessageById(1602, 0);
     return fail();
   }
-  ReadFormatFields(bytes, &record->fsi_Format);
+  SampleFileReadFormat(bytes, &record->fsi_Format);
   if (record->fsi_Format.wFormatTag != 1 && record->fsi_Format.wFormatTag != 3) {
     ShowMessageById(1552, 0);
     return fail();
@@ -282,7 +272,7 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
     ShowMessageById(1601, 0);
     return fail();
   }
-  record->fsi_DataOffset = ChunkDataOffset(record->fsi_DataChunk);
+  record->fsi_DataOffset = SampleFileChunkOffset(record->fsi_DataChunk);
   if (record->fsi_DataChunk.cksize == 0) {
     ShowMessageById(1553, 0);
     return fail();
@@ -298,7 +288,7 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
     return 1;
   HMMIO file = record->fsi_File;
   int64_t end = record->fsi_DataOffset + sample->si_Length * sample->si_FileBytesPerElement;
-  if (mmioSeek64(file, end, SEEK_SET) != end) ShowMessage("Seek error");
+  if (SeekFileHandle(file, end, kSeekFromStart) != end) ShowMessage("Seek error");
   MMRESULT result = mmioAscend(file, &record->fsi_DataChunk, 0);
   if (result != MMSYSERR_NOERROR) {
     ReportSampleFileError(result);
@@ -317,9 +307,10 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
   }
   // The format as the data really are: float for 32 bits, packed 24 bits.
   WaveFormatRecord format{};
-  FillWaveFormat(sample, sample->si_Channels, &format);
-  int64_t fmtData = ChunkDataOffset(record->fsi_FmtChunk);
-  if (fmtData <= 0 || mmioSeek64(file, fmtData, SEEK_SET) != fmtData || !WriteFormatFields(file, format)) return 0;
+  SampleFileFillFormat(sample, sample->si_Channels, &format);
+  int64_t fmtData = SampleFileChunkOffset(record->fsi_FmtChunk);
+  if (fmtData <= 0 || SeekFileHandle(file, fmtData, kSeekFromStart) != fmtData || !SampleFileWriteFormat(file, format))
+    return 0;
   record->fsi_Format = format;
   mmioFlush(file, 0);
   return 1;
@@ -327,21 +318,21 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
 
 void CloseSampleFile(SampleInfo* sample) {
   if (!sample || !sample->si_Extension || !sample->si_Extension->fsi_File) return;
-  mmioClose(sample->si_Extension->fsi_File, 0);
+  CloseFileHandle(sample->si_Extension->fsi_File);
   sample->si_Extension->fsi_File = nullptr;
 }
 
 bool ResizeSampleFile(SampleInfo* sample, int64_t length) {
   if (!sample || !sample->si_Extension || (sample->si_TrackFlags & TRACK_NO_FILE_DATA)) return true;
-  return SetSampleFileLength(sample, SampleFileTargetLength(sample, length));
+  return SampleFileSetLength(sample, SampleFileTargetLength(sample, length));
 }
 
 bool CheckOverviewFileLength(SampleInfo* sample, const char* name, uint32_t flags) {
   if (!sample || !name) return false;
-  HMMIO file = mmioOpen(name, nullptr, MMIO_READ | MMIO_DENYNONE);
+  HMMIO file = OpenFileHandle(name, kOpenRead, FALSE);
   if (!file) return false;
-  int64_t size = mmioSeek64(file, 0, SEEK_END);
-  mmioClose(file, 0);
+  int64_t size = SeekFileHandle(file, 0, kSeekFromEnd);
+  CloseFileHandle(file);
   if (flags & 0x1) return true;
   int32_t bytes = sample->si_FileBytesPerElement > 0 ? sample->si_FileBytesPerElement : 1;
   int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;

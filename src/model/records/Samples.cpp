@@ -45,7 +45,7 @@ BlockEntry* SampleLastBlock(SampleInfo* sample) {
   return SampleBlockAt(tail);
 }
 
-bool IsMemorySample(const SampleInfo* sample) { return (sample->si_Kind & SF_MEMORY) != 0; }
+bool SampleIsMemory(const SampleInfo* sample) { return (sample->si_Kind & SF_MEMORY) != 0; }
 
 // Appends blocks of at most MemBlockSize bytes for `elements` more elements
 // from the sample's present end; memory blocks get their data.
@@ -191,7 +191,7 @@ SampleInfo* CreateSample(ProjektInfo* projekt, SampleParams* params, const char*
 
 void FreeSampleData(ProjektInfo* projekt, SampleInfo* sample) {
   if (!sample) return;
-  if (IsMemorySample(sample)) {
+  if (SampleIsMemory(sample)) {
     MinNode* node = GetHead(&sample->si_BlockEntryList);
     for (int32_t i = 0; node && i < sample->si_Blocks; ++i, node = GetSucc(node)) {
       BlockEntry* block = SampleBlockAt(node);
@@ -216,7 +216,7 @@ void DeleteSample(ProjektInfo* projekt, SampleInfo* sample) {
     return;
   }
   const ModelServices& services = GetModelServices();
-  if (!IsMemorySample(sample) && sample->si_Extension) {
+  if (!SampleIsMemory(sample) && sample->si_Extension) {
     if (!(sample->si_TrackFlags & TRACK_NO_FILE_DATA) && services.writeAllPagesForSI) services.writeAllPagesForSI(sample);
     if (services.freeAllPagesForSI) services.freeAllPagesForSI(sample);
   }
@@ -287,7 +287,7 @@ bool SetSampleSizeSub(SampleInfo* sample, int64_t length) {
       node = next;
     }
   }
-  if (!IsMemorySample(sample) && !ResizeSampleFile(sample, length)) return false;
+  if (!SampleIsMemory(sample) && !ResizeSampleFile(sample, length)) return false;
   sample->si_Length = length;
   return true;
 }
@@ -297,7 +297,7 @@ bool SetSampleSizeAdd(ProjektInfo* projekt, SampleInfo* sample, int64_t length) 
   if (!sample) return false;
   int32_t width = sample->si_BytesPerElement > 0 ? sample->si_BytesPerElement : 1;
   int64_t toAdd = (length - sample->si_Length) * width;
-  bool memory = IsMemorySample(sample);
+  bool memory = SampleIsMemory(sample);
   BlockEntry* last = SampleLastBlock(sample);
   if (last) {
     if (last->be_Length >= MemBlockSize) {

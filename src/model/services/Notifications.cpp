@@ -7,11 +7,11 @@
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
 #include "model/records/Samples.h"
+#include "model/services/ModelDebugList.h"
 
 int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int32_t type) {
   (void)projekt;
-  const ModelServices& services = GetModelServices();
-  if (type == 18 && marker && services.selectCursorInDebugList) services.selectCursorInDebugList(marker);
+  if (type == 18 && marker && IsVIPObjectsListDialogOpen()) SelectCursorInVIPObjectsList(marker);
   return 0;
 }
 
@@ -38,7 +38,7 @@ int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type)
     }
     case 19:
       if (object && services.showObjectInDynamicEffectsDialog) services.showObjectInDynamicEffectsDialog(object);
-      if (object && services.selectObjectInDebugList) services.selectObjectInDebugList(object);
+      if (object && IsVIPObjectsListDialogOpen()) SelectObjectInVIPObjectsList(object);
       return 0;
     default:
       return 0;

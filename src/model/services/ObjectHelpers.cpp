@@ -7,6 +7,7 @@
 #include "gui/legacy/Requesters.h"
 #include "model/records/Envelope.h"
 #include "model/records/ModelServices.h"
+#include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/Projekt.h"
 #include "model/records/Samples.h"
@@ -229,7 +230,11 @@ PlayListEntry* DuplicateObject(PlayListEntry* object) {
   if (!object) return nullptr;
   PlayListEntry* copy = CreatePlayListEntry("intern", __LINE__, false);
   if (!copy) return nullptr;
+  // The copy keeps the fresh id of its new entry: object ids stay unique
+  // among the loaded movies, and storyboard partners are found by id.
+  int32_t freshId = copy->ple_ObjectId;
   CopyPlayListEntry(copy, object, 0x45);
+  copy->ple_ObjectId = freshId;
   LockSample(copy->ple_SourceSample);
   std::memcpy(copy->ple_SourceFileName, object->ple_SourceFileName, kObjectPathSize);
   copy->ple_Flags |= PLE_CHANGED;
@@ -250,7 +255,7 @@ PlayListEntry* DuplicateObjectOnTrack(ProjektInfo* projekt, SampleInfo* track, i
   if (position > 0) {
     double snapped = services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, position, 1.0, 6) : position;
     int32_t delta = static_cast<int32_t>(snapped) - copy->ple_StartZeit;
-    if (services.moveObjectBy) services.moveObjectBy(projekt, delta, 0, copy, 20);
+    MoveObjectBy(projekt, delta, 0, copy, 20);
   }
   if (services.adaptObjectToProjektBPM) services.adaptObjectToProjektBPM(projekt, copy);
   return copy;
