@@ -20,4 +20,19 @@ void FillArrangementModelServices(ModelServices* services) {
   services->adaptObjectToProjektBPM = [](ProjektInfo* movie, PlayListEntry* object) {
     AdaptObjectToProjektBPM(movie, object, true);
   };
+  services->adjustProjektSize = [](ProjektInfo* projekt, int32_t force, int32_t markersFollow, int32_t useMinimum) {
+    AdjustProjektSize(projekt, force, markersFollow, useMinimum);
+  };
+  services->clampStartDeltaSource = [](PlayListEntry* object, int32_t* delta, int32_t bound) {
+    ClampStartDeltaSource(object, delta, bound != 0);
+  };
+  services->clampEndDeltaSource = [](PlayListEntry* object, int32_t* delta, int32_t bound) {
+    ClampEndDeltaSource(object, delta, bound != 0);
+  };
+  services->shiftSourceForStart = [](PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t bound) {
+    ShiftSourceForStart(object, shift, movie, bound != 0);
+  };
+  services->shiftSourceForEnd = [](PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t bound) {
+    ShiftSourceForEnd(object, shift, movie, bound != 0);
+  };
 }
