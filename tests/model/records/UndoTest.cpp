@@ -122,6 +122,18 @@ TEST_F(UndoTest, ConfirmedDialogLeavesTheCheckpointAndOneStep) {
   EXPECT_EQ(0, Start());
 }
 
+TEST_F(UndoTest, ClosingAnUnknownCheckpointStillKeepsTheDialogsResult) {
+  EditTo(0);
+  ProjektInfo* stranger = CreateUndoProjekt(NewMovie(1));
+  ASSERT_NE(nullptr, stranger);
+  EditTo(500);
+  CloseUndoCheckpoint(movie_, stranger, true);
+  EXPECT_EQ(3, movie_->pi_UndoProjekts);
+  EXPECT_EQ(500, Start());
+  CloseUndoCheckpoint(movie_, nullptr, false);
+  EXPECT_EQ(3, movie_->pi_UndoProjekts);
+}
+
 TEST_F(UndoTest, HeldOldestStepSurvivesTheDepthLimit) {
   EditTo(0);
   ProjektInfo* held = OpenUndoCheckpoint(movie_);

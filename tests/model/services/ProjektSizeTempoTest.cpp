@@ -173,4 +173,27 @@ TEST_F(ProjektSizeTempoTest, GluedEndMarkerFollowsTheLastObject) {
   EXPECT_EQ(70000, movie->pi_RangeInfo.ri_Right);
 }
 
+TEST_F(ProjektSizeTempoTest, MarkersThatDoNotFollowAreMovedBackAfterTheViewBookkeeping) {
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Size = 1000;
+  AddObject(Track(movie, 0), 0, 70000, NewSource(SF_WAVE, 1000000));
+  AddRangeMarkers(movie, 100, 900);
+  static int32_t insertedFrom = -1;
+  static int32_t insertedTo = -1;
+  ArrangementServices services = GetArrangementServices();
+  // The views shift what lies after an insertion point, the END marker among it.
+  services.updateViewsAfterEdit = [](ProjektInfo* projekt, int32_t, int32_t from, int32_t to, int32_t type, int32_t) {
+    insertedFrom = from;
+    insertedTo = to;
+    if (type == 2) FindCursorEntry(projekt, MARKER_END, nullptr)->mle_StartSample += to - from;
+  };
+  SetArrangementServices(services);
+  AdjustProjektSize(movie, 0, 0, 0);
+  EXPECT_EQ(70000, movie->pi_Size);
+  EXPECT_EQ(1000, insertedFrom);
+  EXPECT_EQ(70000, insertedTo);
+  EXPECT_EQ(900, FindCursorEntry(movie, MARKER_END, nullptr)->mle_StartSample);
+  EXPECT_EQ(100, FindCursorEntry(movie, MARKER_START, nullptr)->mle_StartSample);
+}
+
 }  // namespace
