@@ -24,15 +24,19 @@ PlayListEntry* CopyObjectClipped(SampleInfo* srcTrack, SampleInfo* dstTrack, Pla
   if (newStart < 0) {
     const int64_t cut = -newStart;
     newStart = 0;
-    if (reversed) copy->ple_EndSample = static_cast<int32_t>(copy->ple_EndSample - cut);
-    else copy->ple_StartSample = static_cast<int32_t>(copy->ple_StartSample + cut);
+    if (reversed)
+      copy->ple_EndSample = static_cast<int32_t>(copy->ple_EndSample - cut);
+    else
+      copy->ple_StartSample = static_cast<int32_t>(copy->ple_StartSample + cut);
   }
   const int64_t spanLength = static_cast<int64_t>(end) - start;
   if (newEnd > spanLength) {
     const int64_t cut = newEnd - spanLength;
     newEnd = spanLength;
-    if (reversed) copy->ple_StartSample = static_cast<int32_t>(copy->ple_StartSample + cut);
-    else copy->ple_EndSample = static_cast<int32_t>(copy->ple_EndSample - cut);
+    if (reversed)
+      copy->ple_StartSample = static_cast<int32_t>(copy->ple_StartSample + cut);
+    else
+      copy->ple_EndSample = static_cast<int32_t>(copy->ple_EndSample - cut);
   }
   // The drawn end moves with the copy until the views compute it again.
   const int64_t drawnEnd = static_cast<int64_t>(copy->ple_TempEndZeit) - start;

@@ -38,8 +38,10 @@ void DropTransition(PlayListEntry* transition, PlayListEntry* previous) {
     services.removeObjectFromTrack(track, transition);
     return;
   }
-  if (track) RemoveNode(&transition->ple_MinNode, &track->si_PlayListEntries);
-  else RemoveNode(&transition->ple_MinNode, nullptr);
+  if (track)
+    RemoveNode(&transition->ple_MinNode, &track->si_PlayListEntries);
+  else
+    RemoveNode(&transition->ple_MinNode, nullptr);
   FreePlayListEntry(transition);
 }
 
@@ -61,8 +63,10 @@ int32_t UpdateObjectOverlaps(ProjektInfo* projekt, bool force) {
         continue;
       }
       if (first) {
-        if (transition) SetObjectOverlap(nullptr, object, transition, force);
-        else ClearObjectOverlap(nullptr, object, nullptr);
+        if (transition)
+          SetObjectOverlap(nullptr, object, transition, force);
+        else
+          ClearObjectOverlap(nullptr, object, nullptr);
         first = false;
       } else if (object->ple_StartZeit < previous->ple_EndZeit) {
         SetObjectOverlap(previous, object, transition, force);
@@ -73,8 +77,10 @@ int32_t UpdateObjectOverlaps(ProjektInfo* projekt, bool force) {
       transition = nullptr;
     }
     if (previous) {
-      if (transition) SetObjectOverlap(previous, nullptr, transition, force);
-      else ClearObjectOverlap(previous, nullptr, nullptr);
+      if (transition)
+        SetObjectOverlap(previous, nullptr, transition, force);
+      else
+        ClearObjectOverlap(previous, nullptr, nullptr);
     }
   });
   return projekt->pi_SampleInfos;
@@ -88,7 +94,8 @@ void SetObjectOverlap(PlayListEntry* previous, PlayListEntry* next, PlayListEntr
       return;
     }
   }
-  bool fresh = (previous && !(previous->ple_Flags & PLE_OVERLAP_END)) || (next && !(next->ple_Flags & PLE_OVERLAP_START));
+  bool fresh =
+      (previous && !(previous->ple_Flags & PLE_OVERLAP_END)) || (next && !(next->ple_Flags & PLE_OVERLAP_START));
   if (fresh) {
     if (previous) previous->ple_Flags |= PLE_OVERLAP_END;
     if (next) next->ple_Flags |= PLE_OVERLAP_START;
@@ -105,7 +112,8 @@ void SetObjectOverlap(PlayListEntry* previous, PlayListEntry* next, PlayListEntr
 }
 
 void ClearObjectOverlap(PlayListEntry* previous, PlayListEntry* next, PlayListEntry* transition) {
-  if (!(previous && (previous->ple_Flags & PLE_OVERLAP_END)) && !(next && (next->ple_Flags & PLE_OVERLAP_START))) return;
+  if (!(previous && (previous->ple_Flags & PLE_OVERLAP_END)) && !(next && (next->ple_Flags & PLE_OVERLAP_START)))
+    return;
   if (previous) {
     previous->ple_Flags = (previous->ple_Flags & ~PLE_OVERLAP_END) | PLE_CHANGED;
     if (previous->ple_Flags3 & PLE3_END_OFFSET_FROM_OVERLAP) previous->ple_EndOffset = 0;
@@ -173,7 +181,8 @@ void ReorderTransitionObjects(ProjektInfo* projekt) {
       const bool candidate = IsTransitionObject(s) || (ObjectKind(s) & SF_VFX) ||
                              ((ObjectKind(s) & KIND_VISUAL) && HasStyleTransitionMark(s));
       bool move = false;
-      if (candidate && s->ple_StartZeit == q->ple_StartZeit && s->ple_EndZeit < q->ple_EndZeit) move = true;
+      if (candidate && s->ple_StartZeit == q->ple_StartZeit && s->ple_EndZeit < q->ple_EndZeit)
+        move = true;
       else if (IsTransitionObject(s) && r && s->ple_StartZeit >= q->ple_StartZeit && s->ple_EndZeit <= r->ple_EndZeit)
         move = true;
       if (!move) {
@@ -230,12 +239,16 @@ void UpdateOverlapAutoOffsets(ProjektInfo* projekt) {
       PlayListEntry* next = NextInList(object);
       if (next && IsTransitionObject(next)) next = NextInList(next);
       if (object->ple_Flags & PLE_OVERLAP_START) {
-        if (previous && object->ple_StartZeit < previous->ple_EndZeit) object->ple_Flags3 |= PLE3_START_OFFSET_FROM_OVERLAP;
-        else object->ple_Flags &= ~PLE_OVERLAP_START;
+        if (previous && object->ple_StartZeit < previous->ple_EndZeit)
+          object->ple_Flags3 |= PLE3_START_OFFSET_FROM_OVERLAP;
+        else
+          object->ple_Flags &= ~PLE_OVERLAP_START;
       }
       if (object->ple_Flags & PLE_OVERLAP_END) {
-        if (next && next->ple_StartZeit < object->ple_EndZeit) object->ple_Flags3 |= PLE3_END_OFFSET_FROM_OVERLAP;
-        else object->ple_Flags &= ~PLE_OVERLAP_END;
+        if (next && next->ple_StartZeit < object->ple_EndZeit)
+          object->ple_Flags3 |= PLE3_END_OFFSET_FROM_OVERLAP;
+        else
+          object->ple_Flags &= ~PLE_OVERLAP_END;
       }
       previous = object;
     }

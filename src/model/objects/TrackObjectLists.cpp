@@ -187,8 +187,8 @@ void CorrectStartAndEndSample(ProjektInfo* projekt, PlayListEntry* object) {
   const uint32_t kind = ListObjectKind(object);
   if ((!(kind & SF_VIDEO) || ListFactorIsOne(factor)) && object->ple_StartSample != 0) {
     if (!reversed)
-      object->ple_StartSample = object->ple_StartZeit -
-                                SnapToFrameGridRounded(projekt, object->ple_StartZeit - object->ple_StartSample, 0.5);
+      object->ple_StartSample =
+          object->ple_StartZeit - SnapToFrameGridRounded(projekt, object->ple_StartZeit - object->ple_StartSample, 0.5);
     else
       object->ple_StartSample =
           SnapToFrameGridRounded(projekt, object->ple_EndZeit + object->ple_StartSample, 0.5) - object->ple_EndZeit;
@@ -206,11 +206,11 @@ void CorrectStartAndEndSample(ProjektInfo* projekt, PlayListEntry* object) {
   }
   object->ple_EndSample = ClampPosition(end);
   if (!reversed)
-    object->ple_EndZeit = ClampPosition(static_cast<int64_t>(object->ple_StartZeit) - object->ple_StartSample +
-                                        object->ple_EndSample);
+    object->ple_EndZeit =
+        ClampPosition(static_cast<int64_t>(object->ple_StartZeit) - object->ple_StartSample + object->ple_EndSample);
   else
-    object->ple_StartZeit = ClampPosition(static_cast<int64_t>(object->ple_EndZeit) - object->ple_EndSample +
-                                          object->ple_StartSample);
+    object->ple_StartZeit =
+        ClampPosition(static_cast<int64_t>(object->ple_EndZeit) - object->ple_EndSample + object->ple_StartSample);
   if (std::llabs(static_cast<int64_t>(object->ple_EndSample) - oldEnd) > 1)
     TraceLog("%s(%ld) CorrectStartAndEndSample: We have done more than just correct EndSample\n", kPlaylUnit, 454L);
 }
@@ -450,13 +450,17 @@ void ShiftSourceEnd(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, 
 }
 
 void ShiftSourceForStart(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, bool bound) {
-  if (IsObjectReversed(object)) ShiftSourceEnd(object, -delta, projekt, bound);
-  else ShiftSourceStart(object, delta, projekt, bound);
+  if (IsObjectReversed(object))
+    ShiftSourceEnd(object, -delta, projekt, bound);
+  else
+    ShiftSourceStart(object, delta, projekt, bound);
 }
 
 void ShiftSourceForEnd(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, bool bound) {
-  if (IsObjectReversed(object)) ShiftSourceStart(object, -delta, projekt, bound);
-  else ShiftSourceEnd(object, delta, projekt, bound);
+  if (IsObjectReversed(object))
+    ShiftSourceStart(object, -delta, projekt, bound);
+  else
+    ShiftSourceEnd(object, delta, projekt, bound);
 }
 
 void UpdateObjectSourceAfterEdit(PlayListEntry* object, ProjektInfo* projekt, uint32_t which) {

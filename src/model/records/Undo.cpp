@@ -78,7 +78,8 @@ void AdjustRangeMarkers(ProjektInfo* projekt, ProjektInfo* step) {
   const int32_t projektEnd = GetEndOfLastObject(projekt, false);
   const int32_t stepEnd = GetEndOfLastObject(step, false);
   const bool glued = (end->mle_Flags & MLE_GLUED_TO_END) != 0;
-  bool adjust = glued || (start->mle_StartSample == 0 && static_cast<int64_t>(end->mle_StartSample) >= projektEnd - 10LL);
+  bool adjust =
+      glued || (start->mle_StartSample == 0 && static_cast<int64_t>(end->mle_StartSample) >= projektEnd - 10LL);
   if (end->mle_Group != 0 && end->mle_Group == start->mle_Group) adjust = false;
   if (adjust) {
     if (glued || end->mle_StartSample == projektEnd || end->mle_StartSample < stepEnd) end->mle_StartSample = stepEnd;

@@ -51,9 +51,12 @@ int32_t SnapToFrameGridRounded(ProjektInfo* projekt, int32_t position, double ro
   const double frame = projekt->pi_Periods / projekt->pi_FrameRate;
   const double frames = position / frame;
   double snapped;
-  if (rounding >= 1.0) snapped = std::ceil(frames - 1e-9);
-  else if (rounding <= 0.0) snapped = std::floor(frames + 1e-9);
-  else snapped = std::floor(frames + rounding);
+  if (rounding >= 1.0)
+    snapped = std::ceil(frames - 1e-9);
+  else if (rounding <= 0.0)
+    snapped = std::floor(frames + 1e-9);
+  else
+    snapped = std::floor(frames + rounding);
   return TempoRound(snapped * frame);
 }
 
@@ -74,15 +77,15 @@ int32_t AdjustProjektSize(ProjektInfo* projekt, int32_t force, int32_t markersFo
   const int32_t endBefore = end ? end->mle_StartSample : 0;
   const int32_t lastEnd = GetEndOfLastObject(projekt, false);
   const int32_t oldSize = projekt->pi_Size;
-  const int32_t minimum =
-      static_cast<int32_t>(projekt->pi_RasterDivision * projekt->pi_RasterLength * 4.0);
+  const int32_t minimum = static_cast<int32_t>(projekt->pi_RasterDivision * projekt->pi_RasterLength * 4.0);
   int32_t newSize = lastEnd;
   if (useMinimum) newSize = lastEnd > minimum ? lastEnd : minimum;
   if (newSize > oldSize || force) projekt->pi_Size = newSize;
 
   const ArrangementServices& arrangement = GetArrangementServices();
   if (arrangement.updateViewsAfterEdit) {
-    if (projekt->pi_Size > oldSize) arrangement.updateViewsAfterEdit(projekt, oldSize, oldSize, projekt->pi_Size, 2, 0);
+    if (projekt->pi_Size > oldSize)
+      arrangement.updateViewsAfterEdit(projekt, oldSize, oldSize, projekt->pi_Size, 2, 0);
     else if (projekt->pi_Size < oldSize)
       arrangement.updateViewsAfterEdit(projekt, oldSize, projekt->pi_Size, oldSize, 1, 0);
   }
@@ -192,12 +195,14 @@ void GetOriginalBounds(PlayListEntry* object, float factor, int32_t* low, int32_
   if (!object || !low || !high) return;
   int32_t lo = 0;
   int32_t hi = ClampToInt32(GetSourceFrameCount(object));
-  if (object->ple_Flags & PLE_LOOPED) hi = kPositionNone;
+  if (object->ple_Flags & PLE_LOOPED)
+    hi = kPositionNone;
   else if (object->ple_OrigLoopEnd - static_cast<int64_t>(object->ple_OrigLoopStart) > 0) {
     lo = object->ple_OrigLoopStart;
     hi = object->ple_OrigLoopEnd;
   }
-  if (IsOriginalConsistent(object->ple_OrigStartSample, object->ple_StartSample, factor)) lo = object->ple_OrigStartSample;
+  if (IsOriginalConsistent(object->ple_OrigStartSample, object->ple_StartSample, factor))
+    lo = object->ple_OrigStartSample;
   if (IsOriginalConsistent(object->ple_OrigEndSample, object->ple_EndSample, factor)) hi = object->ple_OrigEndSample;
   *low = lo;
   *high = hi;
@@ -206,7 +211,8 @@ void GetOriginalBounds(PlayListEntry* object, float factor, int32_t* low, int32_
 void RecalcOrigLoopStart(PlayListEntry* object, float factor, ProjektInfo* projekt) {
   if (!object) return;
   int32_t limit = ClampToInt32(GetSourceFrameCount(object));
-  object->ple_OrigLoopStart = StretchedToOriginalForObject(object->ple_LoopStart, factor, 0, limit, object, projekt, false);
+  object->ple_OrigLoopStart =
+      StretchedToOriginalForObject(object->ple_LoopStart, factor, 0, limit, object, projekt, false);
 }
 
 void RecalcOrigLoopEnd(PlayListEntry* object, float factor, ProjektInfo* projekt) {
@@ -229,14 +235,16 @@ void RecalcOrigEndSample(PlayListEntry* object, float factor, ProjektInfo* proje
   int32_t low = 0, high = 0;
   GetOriginalBounds(object, factor, &low, &high);
   if (object->ple_EndSample > object->ple_StartSample) ++low;
-  object->ple_OrigEndSample = StretchedToOriginalForObject(object->ple_EndSample, factor, low, high, object, projekt, true);
+  object->ple_OrigEndSample =
+      StretchedToOriginalForObject(object->ple_EndSample, factor, low, high, object, projekt, true);
 }
 
 bool SyncOriginalPositions(ProjektInfo* projekt, PlayListEntry* object, float factor) {
   if (!object) return false;
   if (!IsOriginalConsistent(object->ple_OrigLoopStart, object->ple_LoopStart, factor))
     RecalcOrigLoopStart(object, factor, projekt);
-  if (object->ple_LoopEnd == kPositionNone) object->ple_OrigLoopEnd = kPositionNone;
+  if (object->ple_LoopEnd == kPositionNone)
+    object->ple_OrigLoopEnd = kPositionNone;
   else if (!IsOriginalConsistent(object->ple_OrigLoopEnd, object->ple_LoopEnd, factor))
     RecalcOrigLoopEnd(object, factor, projekt);
   if (!IsOriginalConsistent(object->ple_OrigStartSample, object->ple_StartSample, factor))
@@ -285,19 +293,26 @@ bool CheckOriginalPositions(PlayListEntry* object, float factor, const char* sou
   const int64_t stretchedLength = static_cast<int64_t>(object->ple_EndSample) - object->ple_StartSample;
   const int64_t originalLength = static_cast<int64_t>(object->ple_OrigEndSample) - object->ple_OrigStartSample;
   if (plainFactor)
-    TraceLog("\t\tEndZeit - StartZeit = %ld, EndSample - StartSample = %ld, (OriginalEndSample - OriginalStartSample) / "
-             "TimeFactor = %ld",
-             static_cast<long>(timeLength), static_cast<long>(stretchedLength), static_cast<long>(originalLength));
+    TraceLog(
+        "\t\tEndZeit - StartZeit = %ld, EndSample - StartSample = %ld, (OriginalEndSample - OriginalStartSample) / "
+        "TimeFactor = %ld",
+        static_cast<long>(timeLength), static_cast<long>(stretchedLength), static_cast<long>(originalLength));
   else
-    TraceLog("\t\tEndZeit - StartZeit = %ld, EndSample - StartSample = %ld, (OriginalEndSample - OriginalStartSample) / "
-             "TimeFactor = %g",
-             static_cast<long>(timeLength), static_cast<long>(stretchedLength), originalLength / static_cast<double>(factor));
+    TraceLog(
+        "\t\tEndZeit - StartZeit = %ld, EndSample - StartSample = %ld, (OriginalEndSample - OriginalStartSample) / "
+        "TimeFactor = %g",
+        static_cast<long>(timeLength), static_cast<long>(stretchedLength),
+        originalLength / static_cast<double>(factor));
   const bool same = timeLength == stretchedLength;
   const bool fits = IsOriginalConsistent(ClampToInt32(originalLength), ClampToInt32(timeLength), factor);
-  if (same && fits) TraceLog(" -> originals offset from stretched variables\n");
-  else if (same) TraceLog(" -> originals not set correctly\n");
-  else if (fits) TraceLog(" -> stretched variables not set correctly\n");
-  else TraceLog(" -> totally inconsistent\n");
+  if (same && fits)
+    TraceLog(" -> originals offset from stretched variables\n");
+  else if (same)
+    TraceLog(" -> originals not set correctly\n");
+  else if (fits)
+    TraceLog(" -> stretched variables not set correctly\n");
+  else
+    TraceLog(" -> totally inconsistent\n");
   return false;
 }
 
@@ -338,8 +353,8 @@ int32_t StretchObjectToTempo(ProjektInfo* projekt, PlayListEntry* object, float 
       object->ple_LoopEnd =
           object->ple_OrigLoopEnd == kPositionNone ? kPositionNone : TempoRound(object->ple_OrigLoopEnd / f);
     }
-    object->ple_EndZeit = ClampToInt32(static_cast<int64_t>(object->ple_StartZeit) + object->ple_EndSample -
-                                       object->ple_StartSample);
+    object->ple_EndZeit =
+        ClampToInt32(static_cast<int64_t>(object->ple_StartZeit) + object->ple_EndSample - object->ple_StartSample);
     result = object->ple_EndZeit;
     if (projekt && !timeCode) {
       scaleOffsets();
@@ -353,7 +368,8 @@ int32_t StretchObjectToTempo(ProjektInfo* projekt, PlayListEntry* object, float 
     if (!(object->ple_Flags & PLE_LOOPED) && object->ple_OrigEndSample == GetSourceFrameCount(object))
       object->ple_Flags3 |= PLE3_MEDIA_END;
     int32_t snapped = SnapToFrameGridRounded(projekt, object->ple_EndZeit, 0.5);
-    if (snapped - static_cast<int64_t>(object->ple_EndZeit) == 1 || object->ple_EndZeit - static_cast<int64_t>(snapped) == 1)
+    if (snapped - static_cast<int64_t>(object->ple_EndZeit) == 1 ||
+        object->ple_EndZeit - static_cast<int64_t>(snapped) == 1)
       object->ple_EndZeit = snapped;
     CorrectStartAndEndSample(projekt, object);
     object->ple_Flags3 &= ~PLE3_MEDIA_END;
@@ -372,9 +388,11 @@ int32_t AdaptObjectToProjektTempo(ProjektInfo* projekt, PlayListEntry* object, i
 int32_t ApplyTempoFactorToPosition(PlayListEntry* object, int32_t position, uint32_t flags) {
   if (!object) return position;
   if (flags & 0x200)
-    position = StretchPosition(position, GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, nullptr));
+    position =
+        StretchPosition(position, GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, nullptr));
   if (flags & 0x400)
-    position = StretchPosition(position, GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr));
+    position =
+        StretchPosition(position, GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr));
   return position;
 }
 
@@ -419,8 +437,7 @@ double GetObjectBPM(PlayListEntry* object) {
   return -1;
 }
 
-bool FitTempoFactor(float minFactor, float maxFactor, double objectBpm, double targetBpm, double current,
-                    double* out) {
+bool FitTempoFactor(float minFactor, float maxFactor, double objectBpm, double targetBpm, double current, double* out) {
   if (!out) return false;
   *out = 0;
   if (minFactor < maxFactor && objectBpm >= 2 && targetBpm >= 2) {
@@ -489,10 +506,14 @@ double ComposeFixedValue(int32_t integer, int32_t fraction) {
 double GetProjectBPM(const PiRvRecord* tempo, int32_t selector) {
   if (!tempo) return 0;
   switch (selector) {
-    case 0: return ComposeFixedValue(tempo->pirv_BPM_Integer, tempo->pirv_BPM_Fraction);
-    case 1: return ComposeFixedValue(tempo->pirv_BPM_Int_Patch_Krv, tempo->pirv_BPM_Frc_Patch_Krv);
-    case 2: return ComposeFixedValue(tempo->pirv_BPM_Int_Patch_Auto, tempo->pirv_BPM_Frc_Patch_Auto);
-    default: return 0;
+    case 0:
+      return ComposeFixedValue(tempo->pirv_BPM_Integer, tempo->pirv_BPM_Fraction);
+    case 1:
+      return ComposeFixedValue(tempo->pirv_BPM_Int_Patch_Krv, tempo->pirv_BPM_Frc_Patch_Krv);
+    case 2:
+      return ComposeFixedValue(tempo->pirv_BPM_Int_Patch_Auto, tempo->pirv_BPM_Frc_Patch_Auto);
+    default:
+      return 0;
   }
 }
 

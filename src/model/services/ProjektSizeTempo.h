@@ -44,8 +44,7 @@ void RecalcOrigLoopEnd(PlayListEntry* object, float factor, ProjektInfo* projekt
 void RecalcOrigStartSample(PlayListEntry* object, float factor, ProjektInfo* projekt);
 void RecalcOrigEndSample(PlayListEntry* object, float factor, ProjektInfo* projekt);
 bool SyncOriginalPositions(ProjektInfo* projekt, PlayListEntry* object, float factor);
-bool CheckOriginalPositions(PlayListEntry* object, float factor, const char* sourceFile, long line,
-                            const char* caller);
+bool CheckOriginalPositions(PlayListEntry* object, float factor, const char* sourceFile, long line, const char* caller);
 int32_t StretchObjectToTempo(ProjektInfo* projekt, PlayListEntry* object, float factor, int32_t keepFrames);
 int32_t AdaptObjectToProjektTempo(ProjektInfo* projekt, PlayListEntry* object, int32_t keepFrames);
 void ScaleObjectOffsets(PlayListEntry* object, double ratio);
@@ -57,8 +56,7 @@ int32_t GetAdjustedOrigLength(PlayListEntry* object, uint32_t flags);
 // Tempo.
 float GetTempoFromFolderName(ProjektInfo* media, float defaultTempo);
 double GetObjectBPM(PlayListEntry* object);
-bool FitTempoFactor(float minFactor, float maxFactor, double objectBpm, double targetBpm, double current,
-                    double* out);
+bool FitTempoFactor(float minFactor, float maxFactor, double objectBpm, double targetBpm, double current, double* out);
 int32_t AdaptObjectTempoToBPM(PlayListEntry* object, double targetBpm, ProjektInfo* projekt, bool restretch);
 bool AdaptObjectToProjektBPM(ProjektInfo* projekt, PlayListEntry* object, bool restretch);
 double ComposeFixedValue(int32_t integer, int32_t fraction);

@@ -12,10 +12,10 @@
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Markers.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 

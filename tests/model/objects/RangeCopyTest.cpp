@@ -1,5 +1,4 @@
 #include "model/edit/RangeCopy.h"
-
 #include "model/objects/ArrangementFixture.h"
 
 namespace {

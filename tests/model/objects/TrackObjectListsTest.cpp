@@ -1,9 +1,8 @@
-#include "model/objects/TrackObjectLists.h"
-
 #include "model/objects/ArrangementFixture.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TimeGroups.h"
+#include "model/objects/TrackObjectLists.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {

@@ -1,10 +1,9 @@
-#include "model/records/Undo.h"
-
 #include <string>
 
 #include "gui/legacy/Requesters.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Markers.h"
+#include "model/records/Undo.h"
 
 namespace {
 
@@ -172,8 +171,8 @@ TEST_F(UndoTest, RestoreBringsBackTheTrackCount) {
 TEST_F(UndoTest, GluedEndMarkerMovesToTheRestoredMovieEnd) {
   AddRangeMarkers(movie_, 0, 2500);
   FindCursorEntry(movie_, MARKER_END, nullptr)->mle_Flags |= MLE_GLUED_TO_END;
-  EditTo(0);        // ends at 2500 (the other track)
-  EditTo(5000);     // ends at 6000
+  EditTo(0);     // ends at 2500 (the other track)
+  EditTo(5000);  // ends at 6000
   FindCursorEntry(movie_, MARKER_END, nullptr)->mle_StartSample = 6000;
   FindCursorEntry(movie_, MARKER_START, nullptr)->mle_StartSample = 700;
   UndoProjekt(movie_);

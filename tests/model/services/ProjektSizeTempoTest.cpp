@@ -1,10 +1,9 @@
-#include "model/services/ProjektSizeTempo.h"
-
 #include <cmath>
 #include <cstring>
 
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Markers.h"
+#include "model/services/ProjektSizeTempo.h"
 
 namespace {
 
@@ -118,8 +117,8 @@ TEST_F(ProjektSizeTempoTest, TempoFromTheFolderName) {
     const char* folder;
     float expected;
   };
-  for (const Case& c : {Case{"/loops/Loops 120 BPM", 120}, Case{"/loops/Loops 95 BPM", 99}, Case{"/a/100/b/090", 90},
-                        Case{"12", 99}}) {
+  for (const Case& c :
+       {Case{"/loops/Loops 120 BPM", 120}, Case{"/loops/Loops 95 BPM", 99}, Case{"/a/100/b/090", 90}, Case{"12", 99}}) {
     std::strncpy(media->pi_DirName, c.folder, sizeof(media->pi_DirName) - 1);
     EXPECT_EQ(c.expected, GetTempoFromFolderName(media, 99)) << c.folder;
   }
