@@ -57,7 +57,8 @@ void SampleFileDropRecord(SampleInfo* sample) {
   sample->si_Extension = nullptr;
 }
 
-// Block entries for the elements, with no data in memory yet.
+// Block entries for the elements, with no data in memory yet: the file holds
+// their data (a new file's length is set to cover them), so pages read it.
 bool AllocSampleFileBlocks(SampleInfo* sample, int64_t elements) {
   int32_t width = sample->si_BytesPerElement > 0 ? sample->si_BytesPerElement : 1;
   int64_t remaining = elements * width;
@@ -67,7 +68,7 @@ bool AllocSampleFileBlocks(SampleInfo* sample, int64_t elements) {
     if (!block) return false;
     int32_t bytes = static_cast<int32_t>(remaining < MemBlockSize ? remaining : MemBlockSize);
     block->be_Length = bytes;
-    block->be_Flags = BE_NOT_IN_FILE;
+    block->be_Flags = 0;
     block->be_Start = static_cast<uint32_t>(position);
     position += bytes / width;
     block->be_End = static_cast<uint32_t>(position);

@@ -151,9 +151,6 @@ TEST_F(SamplePagesTest, TwentyFourBitPagesHoldFloats) {
   HMMIO handle = track->si_Extension->fsi_File;
   ASSERT_EQ(SeekFileHandle(handle, 0, kSeekFromStart), 0);
   ASSERT_EQ(WriteFileHandle(handle, file.data(), static_cast<LONG>(file.size()), "", FALSE), LONG(file.size()));
-  // The file now holds data for every block.
-  for (MinNode* n = track->si_BlockEntryList.mlh_Head; n->mln_Succ; n = n->mln_Succ)
-    reinterpret_cast<BlockEntry*>(n)->be_Flags &= ~BE_NOT_IN_FILE;
   VPointer* pointer = CreateFloatPointer(track, 0, VP_READ, __FILE__, __LINE__);
   ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(pointer->vp_PageEnd - pointer->vp_PageStart, 32768);
@@ -294,9 +291,6 @@ TEST_F(SampleDecoderTest, DecodedSampleReadsThroughTheReader) {
   ProjektInfo* projekt = MakeMediaProjekt(1, 20000, 16, SF_FILE | SF_STEREO | SF_DECODED, "decoded.HDP");
   ASSERT_NE(projekt, nullptr);
   SampleInfo* track = Track(projekt);
-  // The reader holds data for every block.
-  for (MinNode* n = track->si_BlockEntryList.mlh_Head; n->mln_Succ; n = n->mln_Succ)
-    reinterpret_cast<BlockEntry*>(n)->be_Flags &= ~BE_NOT_IN_FILE;
   VPointer* pointer = CreateShortPointer(track, 16384, VP_READ, __FILE__, __LINE__);
   ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(g_decoderOpens, 1);
