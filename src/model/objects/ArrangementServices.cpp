@@ -1,0 +1,42 @@
+#include "model/objects/ArrangementServices.h"
+
+#include "model/records/ModelServices.h"
+
+namespace {
+ArrangementServices& ArrangementServicesStore() {
+  static ArrangementServices services;
+  return services;
+}
+}  // namespace
+
+const ArrangementServices& GetArrangementServices() { return ArrangementServicesStore(); }
+
+ArrangementServices SetArrangementServices(const ArrangementServices& services) {
+  ArrangementServices before = ArrangementServicesStore();
+  ArrangementServicesStore() = services;
+  return before;
+}
+
+float GetPlayListEntryTempoFactor(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {
+  const ArrangementServices& services = GetArrangementServices();
+  if (!object || !services.getTempoFactor) return 1.0f;
+  return services.getTempoFactor(object, flags, projekt);
+}
+
+bool SetPlayListEntryTSPSResParams(PlayListEntry* object, float factor, float pitch, uint32_t flags,
+                                   ProjektInfo* /*projekt*/) {
+  const ModelServices& services = GetModelServices();
+  if (!object || !services.setTSPSResParams) return false;
+  services.setTSPSResParams(object, factor, pitch, static_cast<int32_t>(flags));
+  return true;
+}
+
+bool IsObjectReversed(PlayListEntry* object) {
+  const ArrangementServices& services = GetArrangementServices();
+  return object && services.isStaticEffectActive && services.isStaticEffectActive(object, FX_REVERSE);
+}
+
+bool HasStyleTransitionMark(PlayListEntry* object) {
+  const ArrangementServices& services = GetArrangementServices();
+  return object && services.hasStyleTransitionMark && services.hasStyleTransitionMark(object);
+}

@@ -1,0 +1,74 @@
+// What the track object lists, the tempo helpers and undo ask of other
+// subsystems: the audio effect chains (tempo factors, reverse play), the
+// views (edit bookkeeping, range copies, selection), the mixer, the video
+// readers, the removal of objects and the playback lock. Each owner fills its
+// members at start-up; an empty member behaves as the program does without
+// that part: no effect chain means factor 1 and no reverse play, no view
+// means nothing to redraw, no mixer means no channels to detach.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/CriticalSection.h"
+
+struct ProjektInfo;
+struct SampleInfo;
+struct PlayListEntry;
+
+// Tempo factor selectors of the effect chain.
+constexpr uint32_t TSPS_RES_FLAG_TOTAL_FACTORS = 0x100;
+constexpr uint32_t TSPS_RES_FLAG_USER_DEFINED_EFFECT = 0x200;
+constexpr uint32_t TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION = 0x400;
+// Static effect id of reverse play.
+constexpr int32_t FX_REVERSE = 58;
+
+struct ArrangementServices {
+  // Audio effect framework.
+  float (*getTempoFactor)(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) = nullptr;
+  bool (*prepareObjectEffectChain)(PlayListEntry* object) = nullptr;
+  void (*setupTempoPitchBeatMode)(PlayListEntry* object) = nullptr;
+  // Video effects: a static effect switched on for the object.
+  bool (*isStaticEffectActive)(PlayListEntry* object, int32_t id) = nullptr;
+  // Objects and wizards: the style-transition mark and its reset.
+  bool (*hasStyleTransitionMark)(PlayListEntry* object) = nullptr;
+  void (*resetStyleTransition)(PlayListEntry* object) = nullptr;
+  // Envelopes follow a changed object.
+  void (*scaleRubberBandsToObject)(PlayListEntry* object, PlayListEntry* other, int32_t mode) = nullptr;
+  // The removal primitive of the edits; without it the object is unlinked and freed.
+  void (*removeObjectFromTrack)(SampleInfo* track, PlayListEntry* object) = nullptr;
+  // Mixer: the MIDI object's tempo; channels of a movie's tracks.
+  bool (*setMidiObjectTempo)(PlayListEntry* object, double bpm) = nullptr;
+  void (*dropStaleSubProjekts)(ProjektInfo* movie) = nullptr;
+  void (*detachMixerTracks)(ProjektInfo* movie) = nullptr;
+  void (*attachMixerTracks)(ProjektInfo* movie) = nullptr;
+  void (*freeTrackMixBuffers)(SampleInfo* track) = nullptr;
+  void (*initTrackMixSettings)(SampleInfo* track) = nullptr;
+  // The shared audio playback lock; without a sound output nobody reads concurrently.
+  LPCRITICAL_SECTION audioPlaybackLock = nullptr;
+  // Views: edit bookkeeping (edit type 1 deletion, 2 insertion), range entries,
+  // the selection rule of some view modes.
+  void (*updateViewsAfterEdit)(ProjektInfo* projekt, int32_t oldSize, int32_t from, int32_t to, int32_t type,
+                               int32_t value) = nullptr;
+  void (*copyRangesInSpan)(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) = nullptr;
+  void (*keepFirstSelectedObjectOnly)(ProjektInfo* movie) = nullptr;
+  // Tracks: a new track made like the movie's first.
+  SampleInfo* (*createTrackLike)(ProjektInfo* movie) = nullptr;
+  // Media explorer: marks the files the movie uses.
+  void (*explorerMarkFilesUsedInProject)(ProjektInfo* movie) = nullptr;
+  // Video readers: the frame rate of a video media project.
+  bool (*mediaFrameRate)(ProjektInfo* media, double* frameRate) = nullptr;
+  // Application shell: the program's options flags word.
+  uint32_t (*programOptions)() = nullptr;
+};
+
+const ArrangementServices& GetArrangementServices();
+// Registers the services and returns the ones before.
+ArrangementServices SetArrangementServices(const ArrangementServices& services);
+
+// Thin wrappers with the defaults above; the factor is set through the
+// model services' tempo member.
+float GetPlayListEntryTempoFactor(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt);
+bool SetPlayListEntryTSPSResParams(PlayListEntry* object, float factor, float pitch, uint32_t flags,
+                                   ProjektInfo* projekt);
+bool IsObjectReversed(PlayListEntry* object);
+bool HasStyleTransitionMark(PlayListEntry* object);
