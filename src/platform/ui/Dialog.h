@@ -15,8 +15,7 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 // The class of dialog windows ("#32770"); a template may name another class
 // whose procedure calls DefDlgProc.
-#define WC_DIALOG MAKEINTATOM(0x8002)
-constexpr const char* JX_DIALOG_CLASS_NAME = "#32770";
+#define WC_DIALOG "#32770"
 
 // Window extra bytes of a dialog: message result, dialog procedure, user value
 // (each a pointer wide), then the manager's own.

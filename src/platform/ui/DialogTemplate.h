@@ -42,8 +42,8 @@ typedef const DLGITEMTEMPLATE* LPCDLGITEMTEMPLATE;
 // (with the line number) in *error.
 bool JxParseDialogTemplate(const std::string& text, DLGTEMPLATE* out, std::string* error);
 // Loads "<folder>/<id>.dlg"; the folder defaults to the program folder's
-// "dialogs". Failures (missing file, bad line) return false, say why in *error
-// and go to the log.
+// "dialogs". Failures (missing file, bad line) return false and say why in
+// *error, naming the file and line.
 bool JxLoadDialogTemplate(UINT id, DLGTEMPLATE* out, std::string* error, const std::string& folder = {});
 // Where templates are looked up by id (the program folder's "dialogs" when empty).
 void JxSetDialogTemplateFolder(const std::string& folder);
