@@ -14,9 +14,11 @@ std::vector<HWND> DialogItems(HWND dialog) {
   return items;
 }
 
-bool Reachable(HWND item) { return IsWindowVisible(item) && IsWindowEnabled(item); }
-
 DWORD ItemStyle(HWND item) { return static_cast<DWORD>(GetWindowLong(item, GWL_STYLE)); }
+
+// The item's own state: a dialog still hidden (during WM_INITDIALOG) has
+// reachable items too.
+bool Reachable(HWND item) { return (ItemStyle(item) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // The direct child of `dialog` that holds `control` (or null).
 HWND ItemOf(HWND dialog, HWND control) {
