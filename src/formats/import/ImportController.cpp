@@ -4,6 +4,7 @@
 #include "formats/audio/CDAudio.h"
 #include "formats/audio/WaveReader.h"
 #include "formats/import/Recognisers.h"
+#include "formats/jxv/JpegVideoStream.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "platform/win/Files.h"
 
@@ -84,6 +85,9 @@ ImportRecognition TestVideo(const ImportHead& h, bool ext) {
   if (module) module->Release();
   return ImportVerdict(opened, ext);
 }
+ImportRecognition TestJxv(const ImportHead& h, bool ext) {
+  return ImportVerdict(ImportHeadIs(h, 0, "JXRIFF64") && ImportHeadIs(h, 16, "JXVVIDEO"), ext);
+}
 // Plug-in files are taken by their extension: recognising one never loads it.
 ImportRecognition TestByExtension(const ImportHead&, bool ext) { return ext ? IMPORT_ACCEPT : IMPORT_NOT_MINE; }
 
@@ -92,6 +96,7 @@ IUnknown* CreateOggReader() { return JxCreateOggVorbisReader(); }
 IUnknown* CreateDecoder() { return JxCreateDecodingReader(); }
 IUnknown* CreateCdReader() { return JxCreateCDTrackReader(); }
 IUnknown* CreateVideoReader() { return CreateDllAviReader(); }
+IUnknown* CreateJxvReader() { return JxCreateJpegVideoStream(); }
 
 // The module table, searched in this order.
 const ImportModuleEntry kImportModules[] = {
@@ -110,6 +115,10 @@ const ImportModuleEntry kImportModules[] = {
     {"Internal Windows Media Audio Import",
      {0x4A580401, 0x0007, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x07}}, JX_TYPE_WINDOWS_MEDIA_AUDIO,
      "wma", JX_MODULE_AUDIO, TestWindowsMediaAudio, CreateDecoder},
+    // The program's own video files, before the general video module that
+    // would refuse them.
+    {"JXV Import", CLSID_JpegVideoStream, JX_TYPE_VIDEO, "jxv", JX_MODULE_VIDEO | JX_MODULE_AUDIO, TestJxv,
+     CreateJxvReader},
     {"AVI Import", JX_MODULE_ID_AVI, JX_TYPE_VIDEO, kJxVideoExtensions, JX_MODULE_VIDEO | JX_MODULE_AUDIO, TestVideo,
      CreateVideoReader},
     {"Internal VFX Import", {0x4A580401, 0x0008, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x08}},
@@ -186,7 +195,6 @@ class CImportModule : public IJXVideoImportPlugIn {
 
 std::mutex g_importLock;
 CFileImportController* g_importController = nullptr;
-JxFileTypeResult g_ifiFormat;
 
 }  // namespace
 
@@ -273,21 +281,27 @@ HRESULT CFileImportController::CreateReaderForFile(LPCSTR path, LONG typeCode, R
   if (!reader) return E_POINTER;
   *reader = nullptr;
   if (!path) return E_INVALIDARG;
+  // Several modules share a type code (video files): the one that accepts
+  // the file reads it; a type asked for explicitly falls back to its first.
+  GUID found{};
+  const LONG foundType = FindModuleForFile(path, &found, 0);
   if (typeCode == 0) {
-    typeCode = FindModuleForFile(path, nullptr, 0);
-    if (typeCode == JX_FIND_CANNOT_OPEN) return JX_E_FILE_NOT_FOUND;
-    if (typeCode <= 0) return VFW_E_INVALID_FILE_FORMAT;
+    if (foundType == JX_FIND_CANNOT_OPEN) return JX_E_FILE_NOT_FOUND;
+    if (foundType <= 0) return VFW_E_INVALID_FILE_FORMAT;
+    typeCode = foundType;
   }
-  for (const auto& e : kImportModules) {
-    if (e.type != typeCode) continue;
-    if (!e.create) return E_NOTIMPL;  // recognised, but played or opened elsewhere
-    IUnknown* object = e.create();
-    if (!object) return E_OUTOFMEMORY;
-    HRESULT hr = object->QueryInterface(riid, reader);
-    object->Release();
-    return hr;
-  }
-  return E_INVALIDARG;
+  int chosen = -1;
+  if (foundType == typeCode) chosen = FindModuleIndex(found);
+  for (int i = 0; chosen < 0 && i < kImportModuleCount; ++i)
+    if (kImportModules[i].type == typeCode) chosen = i;
+  if (chosen < 0) return E_INVALIDARG;
+  const ImportModuleEntry& e = kImportModules[chosen];
+  if (!e.create) return E_NOTIMPL;  // recognised, but played or opened elsewhere
+  IUnknown* object = e.create();
+  if (!object) return E_OUTOFMEMORY;
+  HRESULT hr = object->QueryInterface(riid, reader);
+  object->Release();
+  return hr;
 }
 
 DWORD CFileImportController::GetFileTypeFlags(LPCSTR path) {
@@ -334,12 +348,3 @@ void DestroyImportController() {
   g_importController = nullptr;
 }
 
-void InitIFIFormat(LONG typeCode, DWORD sampleRate) {
-  std::lock_guard<std::mutex> lock(g_importLock);
-  g_ifiFormat = JxFileTypeResult{typeCode, sampleRate};
-}
-
-JxFileTypeResult JxGetIFIFormat() {
-  std::lock_guard<std::mutex> lock(g_importLock);
-  return g_ifiFormat;
-}

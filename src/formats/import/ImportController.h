@@ -81,10 +81,6 @@ iFileImportController* JxGetImportController();
 iFileImportController* CreateImportController();
 void DestroyImportController();
 
-// Records the result of a file-type test: the type code and sample rate.
-struct JxFileTypeResult {
-  LONG typeCode = 0;
-  DWORD sampleRate = 0;
-};
-void InitIFIFormat(LONG typeCode, DWORD sampleRate);
-JxFileTypeResult JxGetIFIFormat();
+// The result of a file-type test (type code and the length reset with it)
+// goes into the import file information of the model: InitIFIFormat of
+// model/media/ImportFileInfo.h is the one function of that name.

@@ -42,7 +42,13 @@ struct VideoStreamInfo {
   RECT vsi_Frame2;           // 32
   double vsi_FrameRate;      // 48
   double vsi_AspectRatio;    // 56
-  LONG vsi_FieldOrder;       // 64
+  // 64: one word read by the stream kind: the MPEG sub-kind for the MPEG
+  // reader's kind 0x2000 (VIDS_KIND_WINDOWSMEDIA), the field order for every
+  // other stream and for export modules.
+  union {
+    LONG vsi_FieldOrder;
+    LONG vsi_SubKind;
+  };
   char vsi_Name[512];        // 68
   char vsi_Extension[6];     // 580
   WORD vsi_AudioFormatTag;   // 586

@@ -429,6 +429,9 @@ HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
   AVFieldOrder fields = par->field_order != AV_FIELD_UNKNOWN ? par->field_order : s.codec->field_order;
   // DV pictures are interlaced with the bottom field first, PAL and NTSC alike.
   if (fields == AV_FIELD_UNKNOWN && par->codec_id == AV_CODEC_ID_DVVIDEO) fields = AV_FIELD_BB;
+  // Byte 64 of a kind-0x2000 stream is its MPEG sub-kind; these streams have
+  // none of the MPEG reader's sub-kinds (0), so the field order is not given.
+  if (kind & VIDS_KIND_WINDOWSMEDIA) fields = AV_FIELD_UNKNOWN;
   switch (fields) {
     case AV_FIELD_PROGRESSIVE: info->vsi_FieldOrder = VIDS_FIELDS_PROGRESSIVE; mask |= VSI_FIELDORDER; break;
     case AV_FIELD_TT: case AV_FIELD_TB: info->vsi_FieldOrder = VIDS_FIELDS_TOP_FIRST; mask |= VSI_FIELDORDER; break;

@@ -1,3 +1,4 @@
+#include "model/media/ImportFileInfo.h"
 #include "formats/import/FormatMasks.h"
 #include "formats/import/ImportController.h"
 #include "formats/import/ImportFilters.h"
@@ -188,10 +189,13 @@ TEST(AudioFormatTable, DefaultMaskAndSelectedFormats) {
   EXPECT_EQ(&GetAudioFormatEntry(7), &GetAudioFormatEntry(0));
 }
 
+// The file-type tests record their result in the model's import file
+// information: the type code and the length the loader resets to 44100.
 TEST(FileTypeResult, RecordsTheLastTest) {
   InitIFIFormat(JX_TYPE_M3D, 44100);
-  EXPECT_EQ(JxGetIFIFormat().typeCode, JX_TYPE_M3D);
-  EXPECT_EQ(JxGetIFIFormat().sampleRate, 44100u);
+  EXPECT_EQ(IFIRecord.ifi_Type, JX_TYPE_M3D);
+  EXPECT_EQ(IFIRecord.ifi_Length, 44100);
+  EXPECT_EQ(IFIRecord.ifi_SampleRate, 44100);
 }
 
 }  // namespace

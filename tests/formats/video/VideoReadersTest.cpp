@@ -69,7 +69,7 @@ TEST(VideoStream, OpensAndDescribesAnAviClip) {
   EXPECT_EQ(value, 0);
   EXPECT_EQ(s->GetTimeInfo(JX_TIME_DURATION, 9, &value), E_INVALIDARG);
   EXPECT_EQ(GetSourceMediaKind(s.stream), static_cast<DWORD>(VIDS_KIND_OTHER));
-  EXPECT_EQ(GetSourceMediaKind(nullptr), 0u);
+  EXPECT_EQ(GetSourceMediaKind(static_cast<IJXVideoStream*>(nullptr)), 0u);
 }
 
 TEST(VideoStream, DeliversTheFrameShownAtEachTimeInAnyOrder) {
@@ -240,7 +240,7 @@ TEST(VideoStream, RefusesWhatItCannotRead) {
   EXPECT_NE(s->Open((dir / "list.m3u8").string().c_str(), nullptr, 0), S_OK);
   IJXVideoFrame* frame = reinterpret_cast<IJXVideoFrame*>(1);
   EXPECT_EQ(s->GetFrame(JX_SEEK_MS, 0, nullptr, 0, &frame), VFW_E_WRONG_STATE);
-  EXPECT_EQ(GetObjectVideoFrame(nullptr, 0, &frame, 0, __FILE__, __LINE__), E_INVALIDARG);
+  EXPECT_EQ(GetObjectVideoFrame(static_cast<IJXVideoStream*>(nullptr), 0, &frame, 0, __FILE__, __LINE__), E_INVALIDARG);
   EXPECT_EQ(frame, nullptr);
   // A clip cut in the middle opens or is refused, and reads never crash.
   readerfix::VideoRecipe recipe;

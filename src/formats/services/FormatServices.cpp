@@ -1,0 +1,181 @@
+#include "formats/services/FormatServices.h"
+
+#include "core/samples/SamplePages.h"
+#include "formats/audio/AudioReaders.h"
+#include "formats/import/ImportController.h"
+#include "formats/import/Recognisers.h"
+#include "formats/video/FrameAccess.h"
+#include "formats/tags/Id3v1Tag.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/records/ModelServices.h"
+#include "model/records/PlayListEntry.h"
+#include "model/records/Projekt.h"
+#include "model/records/Sample.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+IJXVideoStream* FormatsProjectReader(ProjektInfo* projekt) {
+  return projekt ? static_cast<IJXVideoStream*>(projekt->pi_MediaReader) : nullptr;
+}
+
+IJXVideoStream* FormatsObjectReader(PlayListEntry* object) {
+  return object ? FormatsProjectReader(object->ple_SourceProjekt) : nullptr;
+}
+
+// A heap copy of at most `limit` bytes, as the object's texts are freed.
+char* FormatsCopyText(const char* text, size_t limit) {
+  const size_t n = strnlen(text, limit);
+  char* copy = static_cast<char*>(std::malloc(n + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+void FormatsReplaceText(char** member, const char* text) {
+  std::free(*member);
+  *member = FormatsCopyText(text, sizeof(Id3v1Texts{}.t1_Title) - 1);
+}
+
+// The model's import controller services over the program's controller.
+int32_t FormatsFindModuleForFile(const char* path, uint8_t module[16], uint32_t mode) {
+  iFileImportController* controller = JxGetImportController();
+  if (!controller) return 0;
+  GUID id{};
+  if (module) std::memcpy(&id, module, sizeof id);
+  const LONG type = controller->FindModuleForFile(path, &id, mode);
+  if (module && type > 0) std::memcpy(module, &id, sizeof id);
+  return type;
+}
+
+int32_t FormatsGetModuleFlags(const uint8_t module[16], uint32_t* firstWord, uint32_t* flags) {
+  iFileImportController* controller = JxGetImportController();
+  if (!controller || !module) return E_FAIL;
+  GUID id{};
+  std::memcpy(&id, module, sizeof id);
+  DWORD first = 0, moduleFlags = 0;
+  const HRESULT hr = controller->GetModuleFlags(&id, &first, &moduleFlags);
+  if (hr == S_OK) {
+    if (firstWord) *firstWord = first;
+    if (flags) *flags = moduleFlags;
+  }
+  return hr;
+}
+
+// The model hands the reader as it keeps it in the track's file record.
+int32_t FormatsReadSampleDecoder(void* reader, void* buffer, int64_t framePosition, uint32_t byteCount) {
+  if (!buffer || framePosition < 0) return 0;
+  return ReadSampleDecoder(static_cast<IJXVovorAudioReader*>(reader), buffer, framePosition, byteCount);
+}
+
+}  // namespace
+
+HRESULT GetObjectVideoFrame(ProjektInfo* projekt, int64_t timeMs, IJXVideoFrame** frame, int32_t flags, const char* file,
+                            long line) {
+  if (!frame) return E_POINTER;
+  *frame = nullptr;
+  if (!projekt) return E_POINTER;
+  IJXVideoStream* reader = FormatsProjectReader(projekt);
+  if (!reader) return E_INVALIDARG;
+  return GetObjectVideoFrame(reader, timeMs < 0 ? 0 : timeMs, frame, static_cast<DWORD>(flags), file,
+                             static_cast<int>(line));
+}
+
+HRESULT GetObjectVideoFrame(PlayListEntry* object, int64_t timeMs, IJXVideoFrame** frame, int32_t flags,
+                            const char* file, long line) {
+  if (!object) {
+    if (frame) *frame = nullptr;
+    return E_POINTER;
+  }
+  return GetObjectVideoFrame(object->ple_SourceProjekt, timeMs, frame, flags, file, line);
+}
+
+int32_t GetSourceMediaKind(ProjektInfo* projekt) {
+  IJXVideoStream* reader = FormatsProjectReader(projekt);
+  return reader ? static_cast<int32_t>(GetSourceMediaKind(reader)) : 0;
+}
+
+int32_t GetVideoSoundMode(ProjektInfo* projekt, int32_t) {
+  IJXVideoStream* reader = FormatsProjectReader(projekt);
+  if (!reader) return 0;
+  IJXVovorAudioReader* audio = nullptr;
+  if (reader->QueryInterface(IID_IJXVovorAudioReader, reinterpret_cast<void**>(&audio)) != S_OK || !audio) return -1;
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  const bool usable = audio->GetAudioInfo(&info) == S_OK && info.dwChannels > 0 && info.dwSampleRate > 0;
+  audio->Release();
+  return usable ? 1 : -1;
+}
+
+void ResetObjectPlaybackState(PlayListEntry* object) {
+  if (IJXVideoStream* reader = FormatsObjectReader(object)) reader->EndFrameRead();
+}
+
+void EndSourceRead(PlayListEntry* object) {
+  if (IJXVideoStream* reader = FormatsObjectReader(object)) reader->EndFrameRead();
+}
+
+void ReleaseFileReaderState(SampleInfo* track) {
+  if (!track || !track->si_Extension) return;
+  FileSampleRecord* record = track->si_Extension;
+  if (auto* reader = static_cast<IJXVovorAudioReader*>(record->fsi_ReaderState)) {
+    reader->Close();
+    reader->Release();
+  }
+  record->fsi_ReaderState = nullptr;
+}
+
+int32_t OpenSampleDecoder(ProjektInfo* projekt, SampleInfo* sample, const char* name, void*) {
+  if (!sample || !sample->si_Extension || !name || !*name) return 0;
+  ReleaseFileReaderState(sample);
+  IJXVovorAudioReader* reader = nullptr;
+  if (!OpenMP3ReaderForFile(name, &reader, nullptr, nullptr, 0) || !reader) return 0;
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  if (reader->GetAudioInfo(&info) != S_OK) {
+    reader->Release();
+    return 0;
+  }
+  // The file decides how long the track is: a project made from an older
+  // reading of the file follows it.
+  const int64_t channels = sample->si_Channels > 0 ? sample->si_Channels : static_cast<int64_t>(info.dwChannels);
+  const int64_t elements = info.llLength * channels;
+  if (projekt && elements > 0 && elements != sample->si_Length) sample->si_Length = elements;
+  reader->BeginAudioRead(0, 0);
+  sample->si_Extension->fsi_ReaderState = reader;
+  return 1;
+}
+
+
+void ReadId3v1TagIntoObject(const char* path, PlayListEntry* object) {
+  if (!path || !object) return;
+  Id3v1Texts texts{};
+  if (!ReadId3v1Tag(path, &texts)) return;
+  FormatsReplaceText(&object->ple_InfoFileName, texts.t1_Title);
+  FormatsReplaceText(&object->ple_InfoArtist, texts.t1_Artist);
+  FormatsReplaceText(&object->ple_InfoTitle, texts.t1_Album);
+}
+
+void InstallFormatServices() {
+  CreateImportController();
+
+  ImportControllerServices import;
+  import.findModuleForFile = FormatsFindModuleForFile;
+  import.getModuleFlags = FormatsGetModuleFlags;
+  // The object description length of project files belongs to the project
+  // files, which fill it themselves.
+  import.readObjectFileLength = SetImportControllerServices(ImportControllerServices{}).readObjectFileLength;
+  SetImportControllerServices(import);
+
+  SampleDecoderServices decoder = SetSampleDecoderServices(SampleDecoderServices{});
+  decoder.openSampleDecoder = OpenSampleDecoder;
+  decoder.readSampleDecoder = FormatsReadSampleDecoder;
+  SetSampleDecoderServices(decoder);
+
+  ModelServices model = GetModelServices();
+  model.releaseFileReaderState = ReleaseFileReaderState;
+  SetModelServices(model);
+}

@@ -1,0 +1,175 @@
+#include "formats/services/FormatServices.h"
+
+#include "core/samples/SamplePages.h"
+#include "formats/audio/AudioReaders.h"
+#include "formats/import/ImportController.h"
+#include "formats/jxv/JpegVideoStream.h"
+#include "formats/jxv/JxvTestFrames.h"
+#include "formats/support/ReaderFixtures.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/records/ModelServices.h"
+#include "model/records/PlayListEntry.h"
+#include "model/records/Projekt.h"
+#include "model/records/Sample.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+using namespace jxvtest;
+
+namespace format_services_test {
+
+std::string WriteThreeFrameJxv(const std::filesystem::path& dir) {
+  Held<CJpegVideoExport> w(new CJpegVideoExport);
+  const std::string path = (dir / "three.jxv").string();
+  auto first = MakeFrame(32, 16, 0);
+  EXPECT_EQ(S_OK, w->InitWriter(path.c_str(), Header(first), 3, nullptr, 0));
+  for (int i = 0; i < 3; ++i) {
+    auto f = MakeFrame(32, 16, i);
+    DWORD written = 0;
+    EXPECT_EQ(S_OK, w->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, Header(f), &written, 0));
+  }
+  EXPECT_EQ(S_OK, w->EndWriting());
+  return path;
+}
+
+IJXVideoStream* OpenJxvStream(const std::string& path) {
+  IUnknown* object = JxCreateJpegVideoStream();
+  IJXVideoStream* stream = nullptr;
+  EXPECT_EQ(S_OK, object->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)));
+  object->Release();
+  EXPECT_EQ(S_OK, stream->Open(path.c_str(), nullptr, 0));
+  return stream;
+}
+
+TEST(FormatServicesTest, FramesAndKindComeThroughTheProjectsReader) {
+  auto projekt = std::make_unique<ProjektInfo>();
+  auto object = std::make_unique<PlayListEntry>();
+  IJXVideoFrame* frame = reinterpret_cast<IJXVideoFrame*>(1);
+
+  // Without project, then without reader.
+  EXPECT_EQ(E_POINTER, GetObjectVideoFrame(static_cast<ProjektInfo*>(nullptr), 0, &frame, 0, __FILE__, __LINE__));
+  EXPECT_EQ(nullptr, frame);
+  EXPECT_EQ(E_INVALIDARG, GetObjectVideoFrame(projekt.get(), 0, &frame, 0, "EasyFxDialog", __LINE__));
+  EXPECT_EQ(0, GetSourceMediaKind(projekt.get()));
+  EXPECT_EQ(0, GetSourceMediaKind(static_cast<ProjektInfo*>(nullptr)));
+  EXPECT_EQ(0, GetVideoSoundMode(projekt.get(), 1));
+  ResetObjectPlaybackState(object.get());  // nothing to tell
+  EndSourceRead(nullptr);
+
+  IJXVideoStream* stream = OpenJxvStream(WriteThreeFrameJxv(jxtest::ScratchDir()));
+  projekt->pi_MediaReader = stream;
+  object->ple_SourceProjekt = projekt.get();
+  EXPECT_EQ(static_cast<int32_t>(VIDS_KIND_JXV), GetSourceMediaKind(projekt.get()));
+  EXPECT_EQ(-1, GetVideoSoundMode(projekt.get(), 1));  // this clip has no sound
+  ASSERT_EQ(S_OK, stream->BeginFrameRead(2, 0, 0));
+  ASSERT_EQ(S_OK, GetObjectVideoFrame(object.get(), 90, &frame, 0, __FILE__, __LINE__));
+  EXPECT_EQ(80, frame->GetFrameTime());
+  EXPECT_EQ(32, frame->GetColorDib()->biWidth);
+  frame->Release();
+  EXPECT_EQ(VFW_E_NOT_FOUND, GetObjectVideoFrame(projekt.get(), 120, &frame, 0, __FILE__, __LINE__));
+  ResetObjectPlaybackState(object.get());
+  EndSourceRead(object.get());
+  stream->Release();
+}
+
+TEST(FormatServicesTest, DecodedTracksReadThroughTheDecodingReader) {
+  const auto dir = jxtest::ScratchDir();
+  const std::string path = (dir / "tone.mp3").string();
+  ASSERT_TRUE(readerfix::WriteMp3(path, 2, 44100, 44100));
+
+  auto record = std::make_unique<FileSampleRecord>();
+  auto sample = std::make_unique<SampleInfo>();
+  auto projekt = std::make_unique<ProjektInfo>();
+  sample->si_Extension = record.get();
+  sample->si_Channels = 2;
+  sample->si_Length = 10;  // an older reading of the file
+  EXPECT_EQ(0, OpenSampleDecoder(projekt.get(), sample.get(), (dir / "none.mp3").string().c_str(),
+                                 nullptr));
+  EXPECT_EQ(nullptr, record->fsi_ReaderState);
+
+  ASSERT_EQ(1, OpenSampleDecoder(projekt.get(), sample.get(), path.c_str(), nullptr));
+  ASSERT_NE(nullptr, record->fsi_ReaderState);
+  EXPECT_GE(sample->si_Length, 2 * 44100);  // the file's frames times two channels
+
+  // The model reads through the registered reader.
+  const SampleDecoderServices old = SetSampleDecoderServices(SampleDecoderServices{});
+  InstallFormatServices();
+  const SampleDecoderServices now = SetSampleDecoderServices(old);
+  std::vector<uint8_t> got(400, 0xAA);
+  ASSERT_NE(0, now.readSampleDecoder(record->fsi_ReaderState, got.data(), 10000, 400));
+  EXPECT_EQ(0, now.readSampleDecoder(nullptr, got.data(), 0, 4));
+
+  // Opening again replaces the reader; releasing clears the record.
+  ASSERT_EQ(1, OpenSampleDecoder(nullptr, sample.get(), path.c_str(), nullptr));
+  ReleaseFileReaderState(sample.get());
+  EXPECT_EQ(nullptr, record->fsi_ReaderState);
+  ReleaseFileReaderState(sample.get());
+  ReleaseFileReaderState(nullptr);
+  DestroyImportController();
+}
+
+void WriteWithTag(const std::string& path, bool tag) {
+  std::ofstream out(path, std::ios::binary);
+  out << std::string(300, '\x55');
+  if (!tag) return;
+  char t[128] = {};
+  std::memcpy(t, "TAG", 3);
+  std::memcpy(t + 3, "Song title", 10);
+  std::memcpy(t + 33, "The artist", 10);
+  std::memcpy(t + 63, "An album name that fills thirty", 30);
+  out.write(t, sizeof t);
+}
+
+TEST(FormatServicesTest, Id3v1TagReplacesTheObjectsFileInfo) {
+  const auto dir = jxtest::ScratchDir();
+  auto object = std::make_unique<PlayListEntry>();
+  object->ple_InfoTitle = strdup("old title");
+  object->ple_InfoFileName = strdup("old name");
+
+  WriteWithTag((dir / "plain.mp3").string(), false);
+  ReadId3v1TagIntoObject((dir / "plain.mp3").string().c_str(), object.get());
+  ReadId3v1TagIntoObject((dir / "missing.mp3").string().c_str(), object.get());
+  EXPECT_STREQ("old title", object->ple_InfoTitle);
+  EXPECT_EQ(nullptr, object->ple_InfoArtist);
+
+  WriteWithTag((dir / "tagged.mp3").string(), true);
+  ReadId3v1TagIntoObject((dir / "tagged.mp3").string().c_str(), object.get());
+  EXPECT_STREQ("Song title", object->ple_InfoFileName);
+  EXPECT_STREQ("The artist", object->ple_InfoArtist);
+  EXPECT_STREQ("An album name that fills thirt", object->ple_InfoTitle);
+  std::free(object->ple_InfoTitle);
+  std::free(object->ple_InfoArtist);
+  std::free(object->ple_InfoFileName);
+}
+
+// After start-up the model recognises files through the import controller.
+TEST(FormatServicesTest, InstallFillsTheModelsRegistrationPoints) {
+  const ImportControllerServices oldImport = SetImportControllerServices(ImportControllerServices{});
+  const SampleDecoderServices oldDecoder = SetSampleDecoderServices(SampleDecoderServices{});
+  const ModelServices oldModel = GetModelServices();
+
+  InstallFormatServices();
+  const std::string path = WriteThreeFrameJxv(jxtest::ScratchDir());
+  ForgetFileTypeCache();
+  uint8_t module[16] = {};
+  EXPECT_EQ(JX_TYPE_VIDEO, GetFileTypeAndInfo(path.c_str(), module));
+  EXPECT_EQ(0, std::memcmp(module, &CLSID_JpegVideoStream, 16));
+  EXPECT_EQ(1, QueryImportModuleFlag(module));  // JXV files carry sound
+  EXPECT_EQ(&ReleaseFileReaderState, GetModelServices().releaseFileReaderState);
+  const SampleDecoderServices now = SetSampleDecoderServices(oldDecoder);
+  EXPECT_EQ(&OpenSampleDecoder, now.openSampleDecoder);
+  ASSERT_NE(nullptr, now.readSampleDecoder);
+
+  SetImportControllerServices(oldImport);
+  SetModelServices(oldModel);
+  ForgetFileTypeCache();
+  DestroyImportController();
+}
+
+}  // namespace format_services_test
