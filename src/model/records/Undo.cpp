@@ -9,6 +9,7 @@
 #include "core/memory/TypedMemory.h"
 #include "gui/legacy/Requesters.h"
 #include "model/edit/RangeCopy.h"
+#include "model/edit/Tracks.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -109,18 +110,15 @@ void MatchTrackCount(ProjektInfo* projekt, int32_t wanted) {
     DeleteOneSample(projekt, track);
   }
   while (projekt->pi_SampleInfos < wanted) {
-    SampleInfo* track = nullptr;
-    if (services.createTrackLike) {
-      track = services.createTrackLike(projekt);
-    } else {
-      // Without the track edits: an empty movie track with the first track's views.
-      track = CreateEmptyMovieTrack(projekt);
-      SampleInfo* first = UndoTrackAt(projekt, 0);
-      if (track && first) std::memcpy(track->si_View, first->si_View, sizeof(track->si_View));
+    SampleInfo* first = UndoTrackAt(projekt, 0);
+    SampleInfo* track = first ? CreateTrackLike(projekt, first, projekt->pi_SampleInfos) : CreateEmptyMovieTrack(projekt);
+    if (track && first) {
+      track->si_TrackName[0] = 0;
+      std::memcpy(track->si_View, first->si_View, sizeof(track->si_View));
     }
     if (!track) break;
     AddTail(&projekt->pi_SampleInfoList, &track->si_MinNode, &projekt->pi_SampleInfos);
-    if (services.initTrackMixSettings) services.initTrackMixSettings(track);
+    if (!first && services.initTrackMixSettings) services.initTrackMixSettings(track);
   }
   if (services.attachMixerTracks) services.attachMixerTracks(projekt);
 }
