@@ -17,7 +17,7 @@ void AddLe(std::vector<uint8_t>& bytes, uint32_t value, int width) {
 std::vector<uint8_t> WaveHead(uint16_t channels, uint32_t junkSize = 3) {
   std::vector<uint8_t> bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'};
   AddLe(bytes, junkSize, 4);
-  bytes.insert(bytes.end(), junkSize + (junkSize & 1), 0);
+  bytes.insert(bytes.end(), junkSize < 64 ? junkSize + (junkSize & 1) : 0, 0);  // a huge size: no data
   bytes.insert(bytes.end(), {'f', 'm', 't', ' '});
   AddLe(bytes, 16, 4);
   AddLe(bytes, 1, 2);
