@@ -51,6 +51,8 @@ struct ArrangementServices {
                                int32_t value) = nullptr;
   void (*copyRangesInSpan)(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) = nullptr;
   void (*keepFirstSelectedObjectOnly)(ProjektInfo* movie) = nullptr;
+  // Storyboard: removes the selected objects its own way (scene commands).
+  void (*removeSelectedStoryboardObjects)(ProjektInfo* movie) = nullptr;
   // Tracks: a new track made like the movie's first.
   SampleInfo* (*createTrackLike)(ProjektInfo* movie) = nullptr;
   // Media explorer: marks the files the movie uses.
