@@ -34,8 +34,6 @@ struct ArrangementServices {
   void (*resetStyleTransition)(PlayListEntry* object) = nullptr;
   // Envelopes follow a changed object.
   void (*scaleRubberBandsToObject)(PlayListEntry* object, PlayListEntry* other, int32_t mode) = nullptr;
-  // The removal primitive of the edits; without it the object is unlinked and freed.
-  void (*removeObjectFromTrack)(SampleInfo* track, PlayListEntry* object) = nullptr;
   // Mixer: the MIDI object's tempo; channels of a movie's tracks.
   bool (*setMidiObjectTempo)(PlayListEntry* object, double bpm) = nullptr;
   void (*dropStaleSubProjekts)(ProjektInfo* movie) = nullptr;
