@@ -34,8 +34,6 @@ struct ArrangementServices {
   void (*resetStyleTransition)(PlayListEntry* object) = nullptr;
   // Envelopes follow a changed object.
   void (*scaleRubberBandsToObject)(PlayListEntry* object, PlayListEntry* other, int32_t mode) = nullptr;
-  // The removal primitive of the edits; without it the object is unlinked and freed.
-  void (*removeObjectFromTrack)(SampleInfo* track, PlayListEntry* object) = nullptr;
   // Mixer: the MIDI object's tempo; channels of a movie's tracks.
   bool (*setMidiObjectTempo)(PlayListEntry* object, double bpm) = nullptr;
   void (*dropStaleSubProjekts)(ProjektInfo* movie) = nullptr;
@@ -51,6 +49,8 @@ struct ArrangementServices {
                                int32_t value) = nullptr;
   void (*copyRangesInSpan)(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) = nullptr;
   void (*keepFirstSelectedObjectOnly)(ProjektInfo* movie) = nullptr;
+  // Storyboard: removes the selected objects its own way (scene commands).
+  void (*removeSelectedStoryboardObjects)(ProjektInfo* movie) = nullptr;
   // Tracks: a new track made like the movie's first.
   SampleInfo* (*createTrackLike)(ProjektInfo* movie) = nullptr;
   // Media explorer: marks the files the movie uses.

@@ -1,5 +1,7 @@
 #include "model/objects/ObjectOverlaps.h"
 
+#include "model/edit/SplitDelete.h"
+
 #include "core/memory/MinList.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/TrackObjectLists.h"
@@ -34,15 +36,7 @@ void DropTransition(PlayListEntry* transition, PlayListEntry* previous) {
   const ArrangementServices& services = GetArrangementServices();
   if (previous && services.resetStyleTransition) services.resetStyleTransition(previous);
   SampleInfo* track = GetTrackOfObjectAnyProjekt(transition);
-  if (services.removeObjectFromTrack) {
-    services.removeObjectFromTrack(track, transition);
-    return;
-  }
-  if (track)
-    RemoveNode(&transition->ple_MinNode, &track->si_PlayListEntries);
-  else
-    RemoveNode(&transition->ple_MinNode, nullptr);
-  FreePlayListEntry(transition);
+  RemoveObjectFromTrack(track, transition);
 }
 
 }  // namespace

@@ -123,9 +123,6 @@ struct ModelServices {
   void (*insertObjectSorted)(SampleInfo* track, PlayListEntry* object, int32_t mode) = nullptr;
   void (*adaptObjectToProjektBPM)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
   void (*adjustProjektSize)(ProjektInfo* projekt, int32_t a, int32_t b, int32_t c) = nullptr;
-  // Block operations and groups.
-  void (*markObjectOrGroup)(ProjektInfo* movie, PlayListEntry* object, uint32_t bits) = nullptr;
-  void (*setObjectFlagsWhere)(ProjektInfo* movie, uint32_t having, uint32_t set) = nullptr;
   // The drag engine: its edit mode switches (1 trim start, 2 trim end,
   // 3 slip start), the preparation, the drag itself and its end.
   void (*clearEditPositionModes)() = nullptr;

@@ -1,5 +1,7 @@
 #include "model/records/ObjectPosition.h"
 
+#include "model/edit/BlockOperations.h"
+
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/EditModes.h"
 #include "model/records/Lookups.h"
@@ -115,7 +117,7 @@ int32_t EditObjectPosition(ProjektInfo* movie, int32_t* timeDelta, int32_t* trac
   object->ple_Flags |= PLE_SELECTED;
   uint32_t savedMouseMode = CurrentMouseMode;
   if (flags & EOP_SINGLE_OBJECT_MODE) CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_OBJECT);
-  if (!(flags & EOP_NO_GROUP) && services.markObjectOrGroup) services.markObjectOrGroup(movie, object, PLE_SELECTED);
+  if (!(flags & EOP_NO_GROUP)) MarkObjectOrGroup(movie, object, PLE_SELECTED);
   int32_t editMode = movie ? movie->pi_EditMode : kNoProjectEditMode;
   bool intelligent = IsEditMode(ID_MOUSEMODE_INTELLI, editMode);
   if (intelligent && services.prepareObjectDrag)
@@ -218,7 +220,7 @@ bool RepositionObjectWithArgs(ProjektInfo* movie, PlayListEntry* object, int32_t
   CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_INTELLI);
   uint32_t savedFlags = object->ple_Flags;
   SaveObjectSelection(movie);
-  if (services.markObjectOrGroup) services.markObjectOrGroup(movie, object, PLE_SELECTED);
+  MarkObjectOrGroup(movie, object, PLE_SELECTED);
   ClearEditPositionModes();
   int32_t trackIndex = GetTrackIndexOfObject(movie, object);
   if (services.prepareObjectDrag) services.prepareObjectDrag(movie, object, object->ple_StartZeit, trackIndex, 0, 0, false);
@@ -230,7 +232,7 @@ bool RepositionObjectWithArgs(ProjektInfo* movie, PlayListEntry* object, int32_t
   if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(movie);
   int32_t time = timeDelta, tracks = 0;
   if (services.applyObjectDrag) services.applyObjectDrag(movie, movie, &time, &tracks, object, 0, 0x1);
-  if (services.setObjectFlagsWhere) services.setObjectFlagsWhere(movie, PLE_SELECTED, PLE_CHANGED);
+  SetObjectFlagsWhere(movie, PLE_SELECTED, PLE_CHANGED);
   if (services.endIntelligentDrag) services.endIntelligentDrag(movie, false);
   RestoreObjectSelection(movie);
   object->ple_Flags = savedFlags | PLE_CHANGED;
