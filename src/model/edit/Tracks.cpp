@@ -1,5 +1,7 @@
 #include "model/edit/Tracks.h"
 
+#include "model/edit/SplitDelete.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,16 +55,7 @@ void DropTrack(ProjektInfo* projekt, SampleInfo* track) {
   DeleteOneSample(projekt, track);
 }
 
-void RemoveTrackObject(SampleInfo* track, PlayListEntry* object) {
-  const ArrangementServices& services = GetArrangementServices();
-  if (services.removeObjectFromTrack) {
-    services.removeObjectFromTrack(track, object);
-    return;
-  }
-  RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
-  UnLockSample(object->ple_SourceSample);
-  FreePlayListEntry(object);
-}
+void RemoveTrackObject(SampleInfo* track, PlayListEntry* object) { RemoveObjectFromTrack(track, object); }
 
 void DeleteSpanOfTrack(SampleInfo* track, int32_t start, int32_t end, bool close) {
   if (gTrackRangeDeleter) {
