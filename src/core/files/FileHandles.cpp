@@ -170,6 +170,8 @@ LONGLONG ReopenFileHandle(ProjektSampleFile* file, LONGLONG length, const char* 
 LONG WriteSampleFileData(ProjektSampleFile* file, const void* data, LONGLONG offset, LONG count, BOOL report) {
   if (!file || !file->psf_Handle) return 0;
   if (file->psf_ReadOnly) return count;
-  SeekFileHandle(file->psf_Handle, offset + file->psf_HeaderLength, kSeekFromStart);
+  // A write at the wrong place would damage the data in front of it.
+  LONGLONG target = offset + file->psf_HeaderLength;
+  if (SeekFileHandle(file->psf_Handle, target, kSeekFromStart) != target) return -1;
   return WriteFileHandle(file->psf_Handle, data, count, file->psf_Name, report);
 }

@@ -44,9 +44,16 @@ LONGLONG GetFileLengthByName(const char* name);
 LONGLONG GetFileSizeByName(const char* name);
 bool IsEmptyFile(const char* name);
 LONGLONG ReopenFileHandle(ProjektSampleFile* file, LONGLONG length, const char* path);
-// The body of WriteProjectSampleData for the project's open sample file:
-// read-only files pretend success; otherwise writes at offset + header length.
+// Writes into an open sample file behind its header: read-only files
+// pretend success; otherwise writes at offset + header length.
 LONG WriteSampleFileData(ProjektSampleFile* file, const void* data, LONGLONG offset, LONG count, BOOL report);
+// The same for a track's open sample file (the file record of its
+// extension), read-only when the track's project holds its data read-only.
+// 0 without a track or file record; -1 when the position cannot be reached.
+// The fourth argument is not used.
+struct SampleInfo;
+LONG WriteProjectSampleData(SampleInfo* track, const void* data, LONGLONG offset, LONG unused, LONG count,
+                            BOOL report);
 
 // Handles opened through OpenFileHandle and not yet closed.
 LONG GetOpenFileHandleCount();

@@ -13,6 +13,9 @@
 #include <functional>
 #include <string>
 
+typedef struct HWND__* HWND;
+struct ProjektInfo;
+
 // Working buffer sizes of the folder-name queries and of everything else.
 constexpr int kFolderNameWorkSize = 256;
 constexpr int kPathWorkSize = MAX_PATH;
@@ -56,6 +59,8 @@ void BuildPath(char* output, const char* folder, const char* name);
 void MakeFullPath(const char* folder, const char* name, char* output);
 // Empty when either is null. Only "/" is looked at.
 CString CombinePathString(const char* folder, const char* name);
+// The project's folder and file name joined; empty for no project.
+CString GetProjectFilePathString(const ProjektInfo* project);
 bool MakeNameWithExtensionOf(char* output, const char* path);
 CString AppendToFileName(const char* path, const char* insert, const char* newExtension);
 
@@ -82,3 +87,11 @@ CString AbbreviatePath(const char* path, int maximumLength, bool cut);
 // `separators` tells which characters split the path.
 std::string ShortenPathMiddle(const std::string& path, const std::function<bool(const std::string&)>& fits,
                               bool (*isSeparator)(char));
+// Shortens the path in place until its width in the window's font, plus the
+// margin, fits the window's client width; only "/" splits it. Nothing
+// happens for a null window.
+void FitPathToWindow(HWND window, CString& path, int margin);
+// The same on a character buffer of bufferSize bytes. A shortened path can be
+// longer than the text it replaces, so the copy back is bounded by the
+// buffer's size.
+void FitPathToWindowString(HWND window, char* path, int margin, int bufferSize = MAX_PATH);

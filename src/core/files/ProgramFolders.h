@@ -95,3 +95,11 @@ void SetLastExportFile(const char* path);
 // "fx-preset/" below the folder in the buffer (MAX_PATH bytes), then the
 // relative name without a leading separator.
 void GetFxPresetPath(char* folderBuffer, const char* relativeName);
+
+// Shows the open-file dialog for an effect preset, starting in `folder` with
+// the proposed `fileName`; the filter is in "text|pattern|...||" form. On
+// confirmation the outputs get the full path, its folder and its name (each a
+// MAX_PATH buffer) and the chosen filter is kept for the next call.
+typedef struct HWND__* HWND;
+bool ChooseFxPresetFile(char* outputPath, HWND owner, const char* title, char* folder, char* fileName,
+                        const char* filter);

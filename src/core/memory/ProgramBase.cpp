@@ -1,4 +1,5 @@
 #include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,6 +107,14 @@ void SetInitialProgramSettings(const ProgramBase& base, const ProgramBaseService
 
 }  // namespace
 
+namespace {
+
+// The program base's own page entries, unless a test puts others in place.
+bool ProgramBaseCreatePage(ProgramBase*) { return CreatePageEntry(0) != nullptr; }
+void ProgramBaseFreePage(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEntry*>(entry)); }
+
+}  // namespace
+
 ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services) {
   std::lock_guard<std::mutex> guard(ProgramBaseServicesLock());
   ProgramBaseServices previous = InstalledProgramBaseServices();
@@ -158,9 +167,9 @@ int32_t InitProgramBase() {
   base->sb_VideoCacheWidth = static_cast<int32_t>(0x80000000u);
   base->sb_VideoCacheHeight = storyboardHeight >= 0 ? storyboardHeight : 72;
 
-  if (services.createPageEntry)
-    for (int i = 0; i < 2; ++i)
-      if (!services.createPageEntry(base)) return 0;
+  auto createPage = services.createPageEntry ? services.createPageEntry : &ProgramBaseCreatePage;
+  for (int i = 0; i < 2; ++i)
+    if (!createPage(base)) return 0;
 
   SetInitialProgramSettings(*base, services);
   BuildDitherTable();
@@ -180,7 +189,7 @@ void FreeProgramBase() {
   if (services.trimModelPools) services.trimModelPools();
   if (!SampleBase) return;
   while (MinNode* entry = RemHead(&SampleBase->sb_PageList, &SampleBase->sb_PageCount))
-    if (services.freePageEntry) services.freePageEntry(entry);
+    (services.freePageEntry ? services.freePageEntry : &ProgramBaseFreePage)(entry);
   FreeTypedMemory(SampleBase, sizeof(ProgramBase), MEMTYPE_BASE);
   SampleBase = nullptr;
 }

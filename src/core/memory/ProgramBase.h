@@ -125,7 +125,8 @@ extern InitialProgramSettings InitialSettings;
 // program does without that subsystem.
 struct ProgramBaseServices {
   // Sample pages: appends one page entry to the page list; false when it
-  // cannot be made. Frees one entry taken off the list.
+  // cannot be made. Frees one entry taken off the list. Empty members mean
+  // the sample pages' own entries.
   bool (*createPageEntry)(ProgramBase* base) = nullptr;
   void (*freePageEntry)(MinNode* entry) = nullptr;
   // Application shell: the program font name from the font library.

@@ -152,16 +152,7 @@ int32_t MovePosition(SampleInfo* sample, void* buffer, int32_t length, int64_t p
   if (type == 1) {
     moved = ReadSampleFileData(sample, buffer, position, length, report);
   } else {
-    ProjektInfo* projekt = FindProjektOfSampleInfo(sample);
-    if (projekt && (projekt->pi_Flags & PF_READ_ONLY_DATA)) {
-      moved = length;  // a read-only file pretends success
-    } else if (!record->fsi_File ||
-               SeekFileHandle(record->fsi_File, record->fsi_DataOffset + position, kSeekFromStart) !=
-                   record->fsi_DataOffset + position) {
-      moved = -1;
-    } else {
-      moved = WriteFileHandle(record->fsi_File, buffer, length, record->fsi_Name, report);
-    }
+    moved = WriteProjectSampleData(sample, buffer, position, 0, length, report);
     // The file now differs from the one that was opened.
     record->fsi_LastWriteTime &= 0xFFFFFFFFull;
   }

@@ -166,6 +166,19 @@ struct MONITORINFO {
 };
 typedef MONITORINFO* LPMONITORINFO;
 
+// A scroll bar's range, page, position and tracking position.
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+
 // ---------------------------------------------------------------- messages
 
 constexpr UINT WM_NULL = 0x0000;

@@ -1,6 +1,8 @@
 #include "core/files/ProgramFolders.h"
 
 #include "core/memory/DiagnosticOutput.h"
+#include "platform/ui/CommDlg.h"
+#include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +179,34 @@ TEST(ProgramFolders, LastExportFileIsRemembered) {
   SetLastExportFile(nullptr);
   GetLastExportFile(buffer);
   EXPECT_STREQ(buffer, "/videos/last.mpg");
+}
+
+TEST(FxPresetFileTest, ConfirmedDialogFillsPathFolderAndName) {
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {"/prog/fx-preset/Vocoder/Robot.frf"}, 2}});
+  char output[MAX_PATH] = "old";
+  char folder[MAX_PATH] = "/prog/fx-preset/";
+  char name[MAX_PATH] = "Preset.frf";
+  ASSERT_TRUE(ChooseFxPresetFile(output, nullptr, "Setup file name", folder, name, "(*.frf)|*.frf|(*.*)|*.*||"));
+  EXPECT_STREQ("/prog/fx-preset/Vocoder/Robot.frf", output);
+  EXPECT_STREQ("/prog/fx-preset/Vocoder/", folder);
+  EXPECT_STREQ("Robot.frf", name);
+  std::vector<JxFileDialogShown> shown = JxFileDialogLog();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_FALSE(shown[0].save);
+  EXPECT_EQ("Setup file name", shown[0].title);
+  EXPECT_EQ("/prog/fx-preset", shown[0].initialDir);
+  EXPECT_EQ("Preset.frf", shown[0].file);
+  EXPECT_EQ(OFN_HIDEREADONLY, shown[0].flags & OFN_HIDEREADONLY);
+}
+
+TEST(FxPresetFileTest, CancelLeavesAnEmptyPath) {
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  char output[MAX_PATH] = "old";
+  char folder[MAX_PATH] = "/prog/";
+  char name[MAX_PATH] = "Preset.nrd";
+  EXPECT_FALSE(ChooseFxPresetFile(output, nullptr, "t", folder, name, "(*.nrd)|*.nrd||"));
+  EXPECT_STREQ("", output);
+  EXPECT_STREQ("/prog/", folder);
+  EXPECT_STREQ("Preset.nrd", name);
 }

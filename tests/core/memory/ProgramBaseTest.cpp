@@ -9,6 +9,7 @@
 #include "core/memory/DitherTable.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/TypedMemory.h"
+#include "core/samples/SamplePages.h"
 #include "core/text/TimeFormat.h"
 #include "support/TestSupport.h"
 
@@ -161,4 +162,15 @@ TEST(AskUserChoiceTest, FalseWithoutApplicationElseTheDialogsAnswer) {
   EXPECT_FALSE(AskUserChoice("Title", "Go on?", "Yes", "No"));
   EXPECT_EQ(559, programBaseAskedKey);
   SetAskOnceSkinnedFunction(previous);
+}
+
+TEST(ProgramBaseStartTest, WithoutServicesTheBaseStartsWithTheSamplePages) {
+  ProgramBaseServices saved = SetProgramBaseServices({});
+  int32_t pageBytes = Memory[MEMTYPE_PAGES].load();
+  ASSERT_EQ(1, InitProgramBase());
+  EXPECT_EQ(2, SampleBase->sb_PageCount);
+  EXPECT_EQ(pageBytes + 2 * MemBlockSize, Memory[MEMTYPE_PAGES].load());
+  FreeProgramBase();
+  EXPECT_EQ(pageBytes, Memory[MEMTYPE_PAGES].load());
+  SetProgramBaseServices(saved);
 }

@@ -331,3 +331,35 @@ TEST_F(SampleWaveHeaderTest, FlushedWaveSampleNamesItsDataSize) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProjectSampleDataTest : public samplestest::SampleEngineTest {};
+
+TEST_F(ProjectSampleDataTest, WritesBehindTheHeaderUnlessTheDataAreReadOnly) {
+  ProjektInfo* projekt = MakeMediaProjekt(1, 100, 16, SF_FILE);
+  ASSERT_NE(projekt, nullptr);
+  SampleInfo* track = Track(projekt);
+  FileSampleRecord* record = track->si_Extension;
+  ASSERT_NE(record, nullptr);
+  const size_t at = static_cast<size_t>(record->fsi_DataOffset) + 8;
+
+  EXPECT_EQ(WriteProjectSampleData(track, "abcd", 8, 0, 4, TRUE), 4);
+  std::vector<uint8_t> bytes = jxtest::ReadFileBytes(record->fsi_Name);
+  ASSERT_GE(bytes.size(), at + 4);
+  EXPECT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + 4), "abcd");
+
+  projekt->pi_Flags |= PF_READ_ONLY_DATA;
+  EXPECT_EQ(WriteProjectSampleData(track, "wxyz", 8, 0, 4, TRUE), 4);  // pretends
+  bytes = jxtest::ReadFileBytes(record->fsi_Name);
+  EXPECT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + 4), "abcd");
+  projekt->pi_Flags &= ~PF_READ_ONLY_DATA;
+
+  EXPECT_EQ(WriteProjectSampleData(nullptr, "abcd", 0, 0, 4, TRUE), 0);
+  HMMIO handle = record->fsi_File;
+  record->fsi_File = nullptr;
+  EXPECT_EQ(WriteProjectSampleData(track, "abcd", 0, 0, 4, TRUE), 0);
+  record->fsi_File = handle;
+}
+
+}  // namespace
