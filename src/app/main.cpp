@@ -1,8 +1,14 @@
 // jxstudio's entry point. The application shell's start-up sequence takes over
 // here once it exists; until then the program prepares what is built (its two
-// folders, the registry store and the string table), says so and ends.
+// folders, the registry store, the string table, the logger, the presenter and
+// the services the subsystems lend each other), says so and ends.
 #include "core/log/Logger.h"
 #include "core/system/ProgramVersion.h"
+#include "formats/services/FormatServices.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/objects/ArrangementRegistration.h"
+#include "model/records/ModelServices.h"
+#include "platform/ui/Presenter.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
@@ -42,6 +48,15 @@ int main(int, char**) {
   // String 1499 is one the core always needs; its absence means a broken install.
   std::string probe;
   if (!JxLoadString(1499, probe)) return Fail("the string table is missing in ", program + "/strings");
+
+  // A desktop gets Qt windows; without a display everything runs unseen.
+  LogPrintfAtCurrentLevel("Presenter: %s", JxUsePresenter(JxPresenterKind::Auto)->Name());
+
+  InstallSampleEngineServices();
+  ModelServices services = GetModelServices();
+  FillArrangementModelServices(&services);
+  SetModelServices(services);
+  InstallFormatServices();
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
   CloseGlobalLogger();

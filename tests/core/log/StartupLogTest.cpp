@@ -36,7 +36,11 @@ TEST(StartupLog, FirstLineInTheHomeFolder) {
   auto home = jxtest::HomeDir() / "run";
   ASSERT_EQ(startup_log_test::RunProgramIn(home), 0);
   std::string log = jxtest::ReadFileText(home / "jxstudio.log");
+  // The first line names the program; the presenter it chose follows (none
+  // here: ctest runs on the offscreen platform).
   EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: KORVA Reelcraft \(V[0-9.]+\) started)"
+                                               "\r\n"
+                                               R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: Presenter: null)"
                                                "\r\n")))
       << log;
   struct stat st;
