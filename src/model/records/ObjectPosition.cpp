@@ -12,10 +12,10 @@
 namespace {
 
 template <typename F>
-void PositionEachObject(ProjektInfo* movie, F f) {
-  if (!movie) return;
-  MinNode* t = GetHead(&movie->pi_SampleInfoList);
-  for (int32_t i = 0; t && i < movie->pi_SampleInfos; ++i, t = GetSucc(t)) {
+void PositionEachObject(ProjektInfo* projekt, F f) {
+  if (!projekt) return;
+  MinNode* t = GetHead(&projekt->pi_SampleInfoList);
+  for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
     auto* track = reinterpret_cast<SampleInfo*>(t);
     MinNode* o = GetHead(&track->si_PlayListEntryList);
     for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) f(reinterpret_cast<PlayListEntry*>(o));
@@ -30,11 +30,11 @@ void PositionSetBits(PlayListEntry* object, uint32_t bits, bool set) {
 
 // The objects that share an attachment id, or the object alone when there
 // are none.
-void PositionMarkAttachmentGroup(ProjektInfo* movie, PlayListEntry* object, uint32_t bits, bool set) {
+void PositionMarkAttachmentGroup(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool set) {
   if (!object) return;
   int32_t count = 0;
   PlayListEntry** group =
-      object->ple_AttachmentId ? CollectObjectsWithAttachmentId(&count, object->ple_AttachmentId, movie, nullptr) : nullptr;
+      object->ple_AttachmentId ? CollectObjectsWithAttachmentId(&count, object->ple_AttachmentId, projekt, nullptr) : nullptr;
   if (!group) {
     PositionSetBits(object, bits, set);
     return;
@@ -43,62 +43,62 @@ void PositionMarkAttachmentGroup(ProjektInfo* movie, PlayListEntry* object, uint
   delete[] group;
 }
 
-void PositionMarkPartners(ProjektInfo* movie, PlayListEntry* object, uint32_t bits, bool skipTitle, bool set) {
-  if (!movie || !object) return;
+void PositionMarkPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool skipTitle, bool set) {
+  if (!projekt || !object) return;
   const ModelServices& services = GetModelServices();
   PositionSetBits(object, bits, set);
-  SampleInfo* track = GetTrackOfObject(movie, object);
+  SampleInfo* track = GetTrackOfObject(projekt, object);
   PositionSetBits(GetOverlappingObjectBelow(object, track), bits, set);
   PositionSetBits(FindOverlaidPictureObject(object, track), bits, set);
   PositionSetBits(FindObjectUnderVisualObject(object, track, KIND_SOUND, 0), bits, set);
-  PlayListEntry* partner = services.findStoryboardSoundPartner ? services.findStoryboardSoundPartner(movie, object) : nullptr;
+  PlayListEntry* partner = services.findStoryboardSoundPartner ? services.findStoryboardSoundPartner(projekt, object) : nullptr;
   if (!partner && !skipTitle) partner = FindObjectUnderVisualObject(object, track, SF_TITLE, 0);
-  PositionMarkAttachmentGroup(movie, partner, bits, set);
+  PositionMarkAttachmentGroup(projekt, partner, bits, set);
   if (!set) return;
   if (object->ple_AttachmentId) {
     int32_t count = 0;
-    PlayListEntry** group = CollectObjectsWithAttachmentId(&count, object->ple_AttachmentId, movie, nullptr);
+    PlayListEntry** group = CollectObjectsWithAttachmentId(&count, object->ple_AttachmentId, projekt, nullptr);
     for (int32_t i = 0; group && i < count; ++i) PositionSetBits(group[i], bits, true);
     delete[] group;
   }
   if (object->ple_GroupId) {
     int64_t from = static_cast<int64_t>(object->ple_StartZeit) - 10;
     int64_t to = static_cast<int64_t>(object->ple_EndZeit) + 10;
-    PositionEachObject(movie, [&](PlayListEntry* o) {
+    PositionEachObject(projekt, [&](PlayListEntry* o) {
       if (o != object && o->ple_GroupId == object->ple_GroupId && o->ple_StartZeit >= from && o->ple_EndZeit <= to)
         o->ple_Flags |= bits;
     });
   }
 }
 
-double PositionSnap(ProjektInfo* movie, double position, double rounding) {
+double PositionSnap(ProjektInfo* projekt, double position, double rounding) {
   const ModelServices& services = GetModelServices();
-  return services.snapPositionInActiveView ? services.snapPositionInActiveView(movie, position, rounding, 6) : position;
+  return services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, position, rounding, 6) : position;
 }
 
 }  // namespace
 
-void SaveObjectSelection(ProjektInfo* movie) {
+void SaveObjectSelection(ProjektInfo* projekt) {
   DiagnosticOutput output = GetDiagnosticOutput();
-  PositionEachObject(movie, [&](PlayListEntry* o) {
+  PositionEachObject(projekt, [&](PlayListEntry* o) {
     if ((o->ple_Flags & PLE_WAS_SELECTED) && output.trace) output.trace("Hey! PLE_WAS_SELECTED is already selected\n");
     if (o->ple_Flags & PLE_SELECTED) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_WAS_SELECTED;
   });
 }
 
-void RestoreObjectSelection(ProjektInfo* movie) {
-  PositionEachObject(movie, [](PlayListEntry* o) {
+void RestoreObjectSelection(ProjektInfo* projekt) {
+  PositionEachObject(projekt, [](PlayListEntry* o) {
     o->ple_Flags &= ~PLE_SELECTED;
     if (o->ple_Flags & PLE_WAS_SELECTED) o->ple_Flags = (o->ple_Flags & ~PLE_WAS_SELECTED) | PLE_SELECTED;
   });
 }
 
-void MarkObjectAndPartners(ProjektInfo* movie, PlayListEntry* object, uint32_t bits, bool skipTitle) {
-  PositionMarkPartners(movie, object, bits, skipTitle, true);
+void MarkObjectAndPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool skipTitle) {
+  PositionMarkPartners(projekt, object, bits, skipTitle, true);
 }
 
-void UnmarkObjectAndPartners(ProjektInfo* movie, PlayListEntry* object, uint32_t bits, bool skipTitle) {
-  PositionMarkPartners(movie, object, bits, skipTitle, false);
+void UnmarkObjectAndPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool skipTitle) {
+  PositionMarkPartners(projekt, object, bits, skipTitle, false);
 }
 
 void ClearEditPositionModes() {
@@ -106,39 +106,39 @@ void ClearEditPositionModes() {
   if (services.clearEditPositionModes) services.clearEditPositionModes();
 }
 
-int32_t EditObjectPosition(ProjektInfo* movie, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* object,
+int32_t EditObjectPosition(ProjektInfo* projekt, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* object,
                            int32_t extra, uint32_t flags) {
   if (!object) return 0;
   const ModelServices& services = GetModelServices();
   int32_t time = timeDelta ? *timeDelta : 0;
   int32_t tracks = trackDelta ? *trackDelta : 0;
   uint32_t savedFlags = object->ple_Flags;
-  SaveObjectSelection(movie);
+  SaveObjectSelection(projekt);
   object->ple_Flags |= PLE_SELECTED;
   uint32_t savedMouseMode = CurrentMouseMode;
   if (flags & EOP_SINGLE_OBJECT_MODE) CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_OBJECT);
-  if (!(flags & EOP_NO_GROUP)) MarkObjectOrGroup(movie, object, PLE_SELECTED);
-  int32_t editMode = movie ? movie->pi_EditMode : kNoProjectEditMode;
+  if (!(flags & EOP_NO_GROUP)) MarkObjectOrGroup(projekt, object, PLE_SELECTED);
+  int32_t editMode = projekt ? projekt->pi_EditMode : kNoProjectEditMode;
   bool intelligent = IsEditMode(ID_MOUSEMODE_INTELLI, editMode);
   if (intelligent && services.prepareObjectDrag)
-    services.prepareObjectDrag(movie, object, object->ple_StartZeit, GetTrackIndexOfObject(movie, object), 0, extra,
+    services.prepareObjectDrag(projekt, object, object->ple_StartZeit, GetTrackIndexOfObject(projekt, object), 0, extra,
                                (flags & EOP_PREPARE_FLAG) != 0);
-  if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(movie);
+  if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
   uint32_t engineFlags = 0;
   if (!(flags & EOP_RESPECT_LOCKS)) engineFlags |= 0x1;
   if (flags & EOP_LIMIT_ONLY) engineFlags |= 0x2;
-  if (services.applyObjectDrag) services.applyObjectDrag(movie, movie, &time, &tracks, object, extra, engineFlags);
-  if (intelligent && services.endIntelligentDrag) services.endIntelligentDrag(movie, (flags & EOP_REDRAW) != 0);
-  RestoreObjectSelection(movie);
+  if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, extra, engineFlags);
+  if (intelligent && services.endIntelligentDrag) services.endIntelligentDrag(projekt, (flags & EOP_REDRAW) != 0);
+  RestoreObjectSelection(projekt);
   uint32_t overlap = PLE_OVERLAP_END | PLE_OVERLAP_START;
   object->ple_Flags = (savedFlags & ~overlap) | (object->ple_Flags & overlap);
   CurrentMouseMode = savedMouseMode;
   if (flags & EOP_REDRAW) {
-    if (services.adjustProjektSize) services.adjustProjektSize(movie, 0, 1, 1);
+    if (services.adjustProjektSize) services.adjustProjektSize(projekt, 0, 1, 1);
     if (time > 0) {
-      if (services.zoomToWholeProjekt) services.zoomToWholeProjekt(movie, 1);
+      if (services.zoomToWholeProjekt) services.zoomToWholeProjekt(projekt, 1);
     } else if (services.redrawProjektViews) {
-      services.redrawProjektViews(movie, 0);
+      services.redrawProjektViews(projekt, 0);
     }
   }
   if (timeDelta) *timeDelta = time;
@@ -147,40 +147,40 @@ int32_t EditObjectPosition(ProjektInfo* movie, int32_t* timeDelta, int32_t* trac
 }
 
 namespace {
-int32_t PositionEditWithMode(ProjektInfo* movie, int32_t mode, int32_t timeDelta, int32_t trackDelta,
+int32_t PositionEditWithMode(ProjektInfo* projekt, int32_t mode, int32_t timeDelta, int32_t trackDelta,
                              PlayListEntry* object, int32_t extra, uint32_t flags) {
   ClearEditPositionModes();
   const ModelServices& services = GetModelServices();
   if (mode && services.setEditPositionMode) services.setEditPositionMode(mode);
-  return EditObjectPosition(movie, &timeDelta, &trackDelta, object, extra, flags);
+  return EditObjectPosition(projekt, &timeDelta, &trackDelta, object, extra, flags);
 }
 }  // namespace
 
-int32_t MoveObjectByEx(ProjektInfo* movie, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, int32_t extra,
+int32_t MoveObjectByEx(ProjektInfo* projekt, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, int32_t extra,
                        uint32_t flags) {
-  return PositionEditWithMode(movie, 0, timeDelta, trackDelta, object, extra, flags);
+  return PositionEditWithMode(projekt, 0, timeDelta, trackDelta, object, extra, flags);
 }
-int32_t MoveObjectBy(ProjektInfo* movie, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, uint32_t flags) {
-  return PositionEditWithMode(movie, 0, timeDelta, trackDelta, object, 0, flags);
+int32_t MoveObjectBy(ProjektInfo* projekt, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, uint32_t flags) {
+  return PositionEditWithMode(projekt, 0, timeDelta, trackDelta, object, 0, flags);
 }
-int32_t TrimObjectStart(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags) {
-  return PositionEditWithMode(movie, EDIT_POSITION_TRIM_START, timeDelta, 0, object, extra, flags);
+int32_t TrimObjectStart(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags) {
+  return PositionEditWithMode(projekt, EDIT_POSITION_TRIM_START, timeDelta, 0, object, extra, flags);
 }
-int32_t TrimObjectStartBy(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, uint32_t flags) {
-  return PositionEditWithMode(movie, EDIT_POSITION_TRIM_START, timeDelta, 0, object, 0, flags);
+int32_t TrimObjectStartBy(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, uint32_t flags) {
+  return PositionEditWithMode(projekt, EDIT_POSITION_TRIM_START, timeDelta, 0, object, 0, flags);
 }
-int32_t TrimObjectEnd(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags) {
-  return PositionEditWithMode(movie, EDIT_POSITION_TRIM_END, timeDelta, 0, object, extra, flags);
+int32_t TrimObjectEnd(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags) {
+  return PositionEditWithMode(projekt, EDIT_POSITION_TRIM_END, timeDelta, 0, object, extra, flags);
 }
-int32_t TrimObjectEndBy(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, uint32_t flags) {
-  return PositionEditWithMode(movie, EDIT_POSITION_TRIM_END, timeDelta, 0, object, 0, flags);
+int32_t TrimObjectEndBy(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, uint32_t flags) {
+  return PositionEditWithMode(projekt, EDIT_POSITION_TRIM_END, timeDelta, 0, object, 0, flags);
 }
-int32_t ShiftObjectSampleStart(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags) {
-  return PositionEditWithMode(movie, EDIT_POSITION_SLIP_START, timeDelta, 0, object, extra, flags);
+int32_t ShiftObjectSampleStart(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags) {
+  return PositionEditWithMode(projekt, EDIT_POSITION_SLIP_START, timeDelta, 0, object, extra, flags);
 }
 
-void SlideObjectSource(ProjektInfo* movie, int32_t shift, PlayListEntry* object) {
-  if (!movie || !object) return;
+void SlideObjectSource(ProjektInfo* projekt, int32_t shift, PlayListEntry* object) {
+  if (!projekt || !object) return;
   const ModelServices& services = GetModelServices();
   auto startLimited = [&]() {
     int32_t d = -shift;
@@ -193,53 +193,53 @@ void SlideObjectSource(ProjektInfo* movie, int32_t shift, PlayListEntry* object)
     return d != -shift;
   };
   if (startLimited()) {
-    double target = PositionSnap(movie, static_cast<double>(object->ple_StartZeit) + shift, 0.5);
+    double target = PositionSnap(projekt, static_cast<double>(object->ple_StartZeit) + shift, 0.5);
     int32_t amount = shift;
     if (target - object->ple_StartZeit < shift)
-      amount = static_cast<int32_t>(PositionSnap(movie, target + 3, 1.0)) - object->ple_StartZeit;
-    TrimObjectStart(movie, amount, object, 0, 0);
+      amount = static_cast<int32_t>(PositionSnap(projekt, target + 3, 1.0)) - object->ple_StartZeit;
+    TrimObjectStart(projekt, amount, object, 0, 0);
     if (startLimited()) return;
   }
   if (endLimited()) {
-    double target = PositionSnap(movie, static_cast<double>(object->ple_EndZeit) + shift, 0.5);
+    double target = PositionSnap(projekt, static_cast<double>(object->ple_EndZeit) + shift, 0.5);
     int32_t amount = shift;
     if (target - object->ple_EndZeit > shift)
-      amount = static_cast<int32_t>(PositionSnap(movie, target - 3, 0.0)) - object->ple_EndZeit;
-    TrimObjectEnd(movie, amount, object, 0, 0);
+      amount = static_cast<int32_t>(PositionSnap(projekt, target - 3, 0.0)) - object->ple_EndZeit;
+    TrimObjectEnd(projekt, amount, object, 0, 0);
     if (endLimited()) return;
   }
-  if (services.shiftSourceForStart) services.shiftSourceForStart(object, -shift, movie, 0);
-  if (services.shiftSourceForEnd) services.shiftSourceForEnd(object, -shift, movie, 0);
+  if (services.shiftSourceForStart) services.shiftSourceForStart(object, -shift, projekt, 0);
+  if (services.shiftSourceForEnd) services.shiftSourceForEnd(object, -shift, projekt, 0);
 }
 
-bool RepositionObjectWithArgs(ProjektInfo* movie, PlayListEntry* object, int32_t timeDelta) {
-  if (!movie || !object) return false;
+bool RepositionObjectWithArgs(ProjektInfo* projekt, PlayListEntry* object, int32_t timeDelta) {
+  if (!projekt || !object) return false;
   if (timeDelta == 0) return true;
   const ModelServices& services = GetModelServices();
   uint32_t savedMouseMode = CurrentMouseMode;
   CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_INTELLI);
   uint32_t savedFlags = object->ple_Flags;
-  SaveObjectSelection(movie);
-  MarkObjectOrGroup(movie, object, PLE_SELECTED);
+  SaveObjectSelection(projekt);
+  MarkObjectOrGroup(projekt, object, PLE_SELECTED);
   ClearEditPositionModes();
-  int32_t trackIndex = GetTrackIndexOfObject(movie, object);
-  if (services.prepareObjectDrag) services.prepareObjectDrag(movie, object, object->ple_StartZeit, trackIndex, 0, 0, false);
+  int32_t trackIndex = GetTrackIndexOfObject(projekt, object);
+  if (services.prepareObjectDrag) services.prepareObjectDrag(projekt, object, object->ple_StartZeit, trackIndex, 0, 0, false);
   for (PlayListEntry* o = GetPrevVisibleObject(object); o; o = GetPrevVisibleObject(o))
-    if (o->ple_Flags & PLE_SELECTED) UnmarkObjectAndPartners(movie, o, PLE_SELECTED, true);
+    if (o->ple_Flags & PLE_SELECTED) UnmarkObjectAndPartners(projekt, o, PLE_SELECTED, true);
   if (trackIndex == 0)
     for (MinNode* n = &object->ple_MinNode; n; n = GetSucc(n))
-      MarkObjectAndPartners(movie, reinterpret_cast<PlayListEntry*>(n), PLE_SELECTED, true);
-  if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(movie);
+      MarkObjectAndPartners(projekt, reinterpret_cast<PlayListEntry*>(n), PLE_SELECTED, true);
+  if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
   int32_t time = timeDelta, tracks = 0;
-  if (services.applyObjectDrag) services.applyObjectDrag(movie, movie, &time, &tracks, object, 0, 0x1);
-  SetObjectFlagsWhere(movie, PLE_SELECTED, PLE_CHANGED);
-  if (services.endIntelligentDrag) services.endIntelligentDrag(movie, false);
-  RestoreObjectSelection(movie);
+  if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, 0, 0x1);
+  SetObjectFlagsWhere(projekt, PLE_SELECTED, PLE_CHANGED);
+  if (services.endIntelligentDrag) services.endIntelligentDrag(projekt, false);
+  RestoreObjectSelection(projekt);
   object->ple_Flags = savedFlags | PLE_CHANGED;
   CurrentMouseMode = savedMouseMode;
   return true;
 }
 
-bool RepositionObject(ProjektInfo* movie, PlayListEntry* object, int32_t timeDelta) {
-  return RepositionObjectWithArgs(movie, object, timeDelta);
+bool RepositionObject(ProjektInfo* projekt, PlayListEntry* object, int32_t timeDelta) {
+  return RepositionObjectWithArgs(projekt, object, timeDelta);
 }

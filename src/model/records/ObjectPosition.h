@@ -20,22 +20,22 @@ constexpr int32_t EDIT_POSITION_TRIM_START = 1;
 constexpr int32_t EDIT_POSITION_TRIM_END = 2;
 constexpr int32_t EDIT_POSITION_SLIP_START = 3;
 
-int32_t EditObjectPosition(ProjektInfo* movie, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* object,
+int32_t EditObjectPosition(ProjektInfo* projekt, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* object,
                            int32_t extra, uint32_t flags);
 void ClearEditPositionModes();
-int32_t MoveObjectByEx(ProjektInfo* movie, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, int32_t extra,
+int32_t MoveObjectByEx(ProjektInfo* projekt, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, int32_t extra,
                        uint32_t flags);
-int32_t MoveObjectBy(ProjektInfo* movie, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, uint32_t flags);
-int32_t TrimObjectStart(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags);
-int32_t TrimObjectStartBy(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, uint32_t flags);
-int32_t TrimObjectEnd(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags);
-int32_t TrimObjectEndBy(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, uint32_t flags);
-int32_t ShiftObjectSampleStart(ProjektInfo* movie, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags);
-void SlideObjectSource(ProjektInfo* movie, int32_t shift, PlayListEntry* object);
-bool RepositionObjectWithArgs(ProjektInfo* movie, PlayListEntry* object, int32_t timeDelta);
-bool RepositionObject(ProjektInfo* movie, PlayListEntry* object, int32_t timeDelta);
+int32_t MoveObjectBy(ProjektInfo* projekt, int32_t timeDelta, int32_t trackDelta, PlayListEntry* object, uint32_t flags);
+int32_t TrimObjectStart(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags);
+int32_t TrimObjectStartBy(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, uint32_t flags);
+int32_t TrimObjectEnd(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags);
+int32_t TrimObjectEndBy(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, uint32_t flags);
+int32_t ShiftObjectSampleStart(ProjektInfo* projekt, int32_t timeDelta, PlayListEntry* object, int32_t extra, uint32_t flags);
+void SlideObjectSource(ProjektInfo* projekt, int32_t shift, PlayListEntry* object);
+bool RepositionObjectWithArgs(ProjektInfo* projekt, PlayListEntry* object, int32_t timeDelta);
+bool RepositionObject(ProjektInfo* projekt, PlayListEntry* object, int32_t timeDelta);
 
-void SaveObjectSelection(ProjektInfo* movie);
-void RestoreObjectSelection(ProjektInfo* movie);
-void MarkObjectAndPartners(ProjektInfo* movie, PlayListEntry* object, uint32_t bits, bool skipTitle);
-void UnmarkObjectAndPartners(ProjektInfo* movie, PlayListEntry* object, uint32_t bits, bool skipTitle);
+void SaveObjectSelection(ProjektInfo* projekt);
+void RestoreObjectSelection(ProjektInfo* projekt);
+void MarkObjectAndPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool skipTitle);
+void UnmarkObjectAndPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool skipTitle);
