@@ -7,23 +7,7 @@
 #include "formats/pictures/DibRecords.h"
 #include "platform/com/Unknown.h"
 
-#if __has_include("formats/audio/WaveFormat.h")
 #include "formats/audio/WaveFormat.h"
-#else
-#pragma pack(push, 1)
-struct WAVEFORMATEX {
-  WORD wFormatTag;
-  WORD nChannels;
-  DWORD nSamplesPerSec;
-  DWORD nAvgBytesPerSec;
-  WORD nBlockAlign;
-  WORD wBitsPerSample;
-  WORD cbSize;
-};
-#pragma pack(pop)
-static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is 18 bytes in files");
-constexpr WORD WAVE_FORMAT_PCM = 0x0001;
-#endif
 
 typedef struct HWND__* HWND;
 

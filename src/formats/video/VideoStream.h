@@ -28,50 +28,10 @@ constexpr DWORD JX_FOURCC_YUY2 = MAKEFOURCC('Y', 'U', 'Y', '2');
 constexpr DWORD JX_VIDEOSTREAMINFO_SIZE = 608;
 
 // The stream information record (608 bytes) is shared with the export
-// modules, whose interface header declares it; the same record is declared
-// here when that header is not part of the build. The caller sets vsi_Size
+// modules, whose interface header declares it. The caller sets vsi_Size
 // (608) and, when it wants only some members, vsi_Mask; the reader sets in
 // vsi_Mask what it filled.
-#if __has_include("formats/jxv/ExportModuleInterfaces.h")
 #include "formats/jxv/ExportModuleInterfaces.h"
-#else
-struct VideoStreamInfo {
-  DWORD vsi_Size;            // 0: 608
-  DWORD vsi_Mask;            // 4: VSI_* fields wanted / filled
-  DWORD vsi_Kind;            // 8: format kind
-  DWORD vsi_Flags;           // 12
-  RECT vsi_Frame;            // 16
-  RECT vsi_Frame2;           // 32
-  double vsi_FrameRate;      // 48
-  double vsi_AspectRatio;    // 56
-  // 64: one word read by the stream kind: the MPEG sub-kind for the MPEG
-  // reader's kind 0x2000 (VIDS_KIND_WINDOWSMEDIA), the field order for every
-  // other stream and for export modules.
-  union {
-    LONG vsi_FieldOrder;
-    LONG vsi_SubKind;
-  };
-  char vsi_Name[512];        // 68
-  char vsi_Extension[6];     // 580
-  WORD vsi_AudioFormatTag;   // 586
-  WORD vsi_AudioChannels;    // 588
-  WORD vsi_Reserved1;        // 590
-  DWORD vsi_AudioSampleRate; // 592
-  DWORD vsi_AudioBytesPerSec;// 596
-  WORD vsi_AudioBlockAlign;  // 600
-  WORD vsi_AudioBits;        // 602
-  DWORD vsi_Reserved2;       // 604
-};
-constexpr DWORD VSI_KIND = 0x1;
-constexpr DWORD VSI_FLAGS = 0x2;
-constexpr DWORD VSI_FRAME = 0x4;
-constexpr DWORD VSI_FRAMERATE = 0x8;
-constexpr DWORD VSI_FIELDORDER = 0x10;
-constexpr DWORD VSI_AUDIO = 0x40;
-constexpr DWORD VSI_NAME = 0x80;
-constexpr DWORD VSI_EXTENSION = 0x100;
-constexpr DWORD VSI_ASPECT = 0x200;
-#endif
 static_assert(sizeof(VideoStreamInfo) == JX_VIDEOSTREAMINFO_SIZE, "the stream information record is 608 bytes");
 static_assert(offsetof(VideoStreamInfo, vsi_Kind) == 8 && offsetof(VideoStreamInfo, vsi_Frame) == 16);
 static_assert(offsetof(VideoStreamInfo, vsi_AspectRatio) == 56 && offsetof(VideoStreamInfo, vsi_FieldOrder) == 64);
