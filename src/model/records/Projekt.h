@@ -17,6 +17,9 @@ constexpr int32_t kProjektPathSize = 260;
 constexpr int32_t kProjektTitleSize = 100;
 constexpr int32_t kVideoCacheCount = 20;
 constexpr int32_t kZoomGadgetRecords = 8;
+// Most tracks a movie may have. New movies clamp their track count to it and the
+// loader refuses files with more, so every movie the program makes stays loadable.
+constexpr int32_t JX_MAX_MOVIE_TRACKS = 16;
 
 enum ProjektType : int32_t {
   PROJEKT_MEDIA = 1,
