@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct ProjektInfo;
+class CFileType;
 struct SampleInfo;
 struct PlayListEntry;
 struct MarkerListEntry;
@@ -112,6 +113,14 @@ struct ModelServices {
   uint32_t (*copyMarkerChapterData)(uint32_t data) = nullptr;
   void (*setDiscProjektChanged)() = nullptr;
   void (*loadVideoDescriptionFile)(ProjektInfo* projekt) = nullptr;
+  // The project loader and saver; media files reach the model's opener
+  // through openMediaFileAsProjekt.
+  ProjektInfo* (*loadProjectFile)(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options,
+                                  uint32_t highOptions, int32_t streamOption, float bpm,
+                                  const CFileType* type) = nullptr;
+  bool (*saveVirtualProject)(ProjektInfo* movie, int32_t flags) = nullptr;
+  ProjektInfo* (*openMediaFileAsProjekt)(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
+                                         int32_t option2, uint32_t flags, int32_t last) = nullptr;
 
   // Model Parts built beside the records.
   ProjektInfo* (*createUndoProjekt)(ProjektInfo* projekt) = nullptr;
