@@ -1,10 +1,12 @@
 // A media project's video description side file (".AVD"): what the project
 // holds of it in memory, and its reading and writing.
 //
-// In memory: pi_ExifData points at a StreamSettingsBlock (the stream
-// settings record and its private block), pi_FrameAnalysisInfo at a
-// FrameAnalysisInfo and pi_EPGInfo at an EpgProgrammeInfo (all three made
-// with new and released with the Free* functions below); the scene and
+// In memory: pi_ExifData points at the stream settings record
+// (kStreamSettingsRecordSize bytes, malloc family) as the file holds it,
+// except that the 8-byte word at 1464 holds the address of its private
+// block (malloc family; its size in the word at 1456). pi_FrameAnalysisInfo
+// points at a FrameAnalysisInfo and pi_EPGInfo at an EpgProgrammeInfo (made
+// with new). The Free* functions below release them. The scene and
 // commercial markers are the project's markers of those types, their
 // scene-cut info (kSceneCutInfoSize bytes, malloc family) at
 // mle_SceneCutInfo.
@@ -12,16 +14,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "project/avd/VideoDescription.h"
 
 struct ProjektInfo;
-
-struct StreamSettingsBlock {
-  std::vector<uint8_t> ssb_Record;   // kStreamSettingsRecordSize bytes
-  std::vector<uint8_t> ssb_Private;  // its private block
-};
 
 // The media file's description file into the project: the stream settings
 // (when the project has none yet), the scene and commercial markers (those
