@@ -155,6 +155,10 @@ void ReadAdtlList(CRiffReader& r, const MMCKINFO& list, std::vector<AdtlEntry>* 
   while (r.NextChunk(&list, &ck)) {
     if (ck.ckid == kLablId && ck.cksize >= 4) {
       std::vector<uint8_t> data = r.ReadData(ck, 4 + kMarkerNameSize);
+      if (data.size() < 4) {
+        r.Leave(ck);
+        continue;
+      }
       CChunkReader c(data);
       AdtlEntry e{};
       e.id = c.GetU32();
