@@ -61,7 +61,8 @@ uint8_t* SettingsPrivatePointer(const uint8_t* record) {
 uint8_t* MakeStreamSettingsBlock(const VideoDescription& d) {
   auto* record = static_cast<uint8_t*>(std::calloc(1, kStreamSettingsRecordSize));
   if (!record) return nullptr;
-  std::memcpy(record, d.StreamSettings.data(), std::min(d.StreamSettings.size(), kStreamSettingsRecordSize));
+  if (!d.StreamSettings.empty())
+    std::memcpy(record, d.StreamSettings.data(), std::min(d.StreamSettings.size(), kStreamSettingsRecordSize));
   uint8_t* block = nullptr;
   if (!d.PrivateData.empty()) {
     block = static_cast<uint8_t*>(std::malloc(d.PrivateData.size()));

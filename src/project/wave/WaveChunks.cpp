@@ -257,7 +257,7 @@ bool HarvestWaveChunks(HMMIO file, WaveChunkHarvest* h) {
     } else if (ck.ckid == kPirvId) {
       std::vector<uint8_t> data = r.ReadData(ck, kWaveInfoRecordSize);
       std::memset(h->pirv, 0, sizeof(h->pirv));
-      std::memcpy(h->pirv, data.data(), data.size());
+      if (!data.empty()) std::memcpy(h->pirv, data.data(), data.size());
       h->hasPirv = true;
     } else if (ck.ckid == kSmplId) {
       std::vector<uint8_t> data = r.ReadData(ck, kSmplHeaderSize + kSmplLoopSize);
@@ -327,6 +327,7 @@ void SetRangeFromLoop(ProjektInfo* projekt, int32_t left, int32_t right) {
 
 void ApplyWaveChunkHarvest(ProjektInfo* projekt, const WaveChunkHarvest& h, const char* path) {
   if (h.hasCue) {
+    MarkerListEntry* active = projekt->pi_ActiveCursor;
     for (const WaveCuePoint& cue : h.cues) {
       int32_t type = cue.hasType && IsAcceptedCueType(cue.type) ? cue.type : MARKER_GENERAL;
       CursorPosition at{cue.position, cue.label};
@@ -338,6 +339,7 @@ void ApplyWaveChunkHarvest(ProjektInfo* projekt, const WaveChunkHarvest& h, cons
         marker->mle_Flags = cue.flags;
       }
     }
+    projekt->pi_ActiveCursor = active;
   }
   if (h.hasInfo) {
     for (int32_t i = 0; i < kRiffInfoTextCount; ++i)
@@ -644,7 +646,7 @@ int32_t ReadWaveFileInfo(WaveFileInfoTexts* info, HMMIO file, const char* /*path
     } else if (ck.ckid == kPirvId) {
       uint8_t record[kWaveInfoRecordSize] = {};
       std::vector<uint8_t> data = r.ReadData(ck, kWaveInfoRecordSize);
-      std::memcpy(record, data.data(), data.size());
+      if (!data.empty()) std::memcpy(record, data.data(), data.size());
       info->wfi_Key.assign(reinterpret_cast<const char*>(record + kWaveInfoText1),
                            strnlen(reinterpret_cast<const char*>(record + kWaveInfoText1), kWaveInfoTextSize));
       for (int32_t offset : {kWaveInfoTempo1, kWaveInfoTempo2}) {
