@@ -14,11 +14,11 @@
 namespace {
 
 // The recording's video file name inside the stream settings record.
-constexpr size_t kSettingsFileNameOffset = 848;
-constexpr size_t kSettingsFileNameSize = 260;
-constexpr size_t kSettingsPrivatePointerOffset = 1464;
+constexpr size_t kDescribedFileNameOffset = 848;
+constexpr size_t kDescribedFileNameSize = 260;
+constexpr size_t kDescribedPrivatePointerOffset = 1464;
 
-std::string ProjektMediaPath(const ProjektInfo* projekt) {
+std::string DescribedMediaPath(const ProjektInfo* projekt) {
   if (projekt->pi_SourceFileName[0]) return projekt->pi_SourceFileName;
   if (!projekt->pi_FileName[0]) return {};
   std::string dir = projekt->pi_DirName;
@@ -36,9 +36,9 @@ const char* DescriptionBaseName(const char* path) {
 // A description written for another media file (its record names a file
 // of another name) does not belong to this project.
 bool DescriptionNamesOtherFile(const VideoDescription& d, const std::string& mediaPath) {
-  if (!d.HasStreamSettings || d.StreamSettings.size() < kSettingsFileNameOffset + kSettingsFileNameSize) return false;
-  char stored[kSettingsFileNameSize + 1] = {};
-  std::memcpy(stored, d.StreamSettings.data() + kSettingsFileNameOffset, kSettingsFileNameSize);
+  if (!d.HasStreamSettings || d.StreamSettings.size() < kDescribedFileNameOffset + kDescribedFileNameSize) return false;
+  char stored[kDescribedFileNameSize + 1] = {};
+  std::memcpy(stored, d.StreamSettings.data() + kDescribedFileNameOffset, kDescribedFileNameSize);
   if (!stored[0]) return false;
   return strcasecmp(DescriptionBaseName(stored), DescriptionBaseName(mediaPath.c_str())) != 0;
 }
@@ -52,7 +52,7 @@ uint64_t SettingsPrivateSize(const uint8_t* record) {
 
 uint8_t* SettingsPrivatePointer(const uint8_t* record) {
   uint8_t* pointer = nullptr;
-  std::memcpy(&pointer, record + kSettingsPrivatePointerOffset, sizeof(pointer));
+  std::memcpy(&pointer, record + kDescribedPrivatePointerOffset, sizeof(pointer));
   return pointer;
 }
 
@@ -74,7 +74,7 @@ uint8_t* MakeStreamSettingsBlock(const VideoDescription& d) {
   }
   uint64_t size = block ? d.PrivateData.size() : 0;
   for (int i = 0; i < 8; ++i) record[kStreamSettingsPrivateSizeOffset + i] = static_cast<uint8_t>(size >> (8 * i));
-  std::memcpy(record + kSettingsPrivatePointerOffset, &block, sizeof(block));
+  std::memcpy(record + kDescribedPrivatePointerOffset, &block, sizeof(block));
   return record;
 }
 
@@ -152,7 +152,7 @@ VideoDescription DescriptionOfProjekt(ProjektInfo* projekt) {
 
 std::string GetProjektDescriptionPath(const ProjektInfo* projekt) {
   if (!projekt) return {};
-  std::string media = ProjektMediaPath(projekt);
+  std::string media = DescribedMediaPath(projekt);
   if (media.empty()) return {};
   char path[MAX_PATH] = {};
   if (!GetAVDFileName(path, media.c_str(), 1)) return {};
@@ -165,7 +165,7 @@ void LoadVideoDescriptionFile(ProjektInfo* projekt, void* /*file*/, void* /*sett
   if (path.empty()) return;
   VideoDescription d;
   if (!ReadVideoDescriptionFile(path.c_str(), &d)) return;
-  if (DescriptionNamesOtherFile(d, ProjektMediaPath(projekt))) return;
+  if (DescriptionNamesOtherFile(d, DescribedMediaPath(projekt))) return;
   if (d.HasStreamSettings && !projekt->pi_ExifData) projekt->pi_ExifData = MakeStreamSettingsBlock(d);
   ReplaceDescriptionMarkers(projekt, d.Markers);
   if (d.HasFrameAnalysis) {

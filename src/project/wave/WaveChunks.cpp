@@ -31,29 +31,29 @@ constexpr FOURCC kWaveInfoIds[kRiffInfoTextCount] = {
     RiffId("INAM"), RiffId("IART"), RiffId("IPRD"), RiffId("ICMT"), RiffId("ICOP"),
     RiffId("ISFT"), RiffId("ICRD"), RiffId("IGNR"), RiffId("ISBJ"),
 };
-constexpr FOURCC kCueId = RiffId("cue ");
-constexpr FOURCC kSmplId = RiffId("smpl");
-constexpr FOURCC kPirvId = RiffId("pirv");
-constexpr FOURCC kDspmId = RiffId("dspm");
-constexpr FOURCC kPlstId = RiffId("plst");
-constexpr FOURCC kAdtlList = RiffId("adtl");
-constexpr FOURCC kInfoList = RiffId("INFO");
-constexpr FOURCC kLablId = RiffId("labl");
-constexpr FOURCC kMtypId = RiffId("mtyp");
-constexpr FOURCC kDataId = RiffId("data");
-constexpr FOURCC kFmtId = RiffId("fmt ");
+constexpr FOURCC kWaveCueId = RiffId("cue ");
+constexpr FOURCC kWaveSmplId = RiffId("smpl");
+constexpr FOURCC kWavePirvId = RiffId("pirv");
+constexpr FOURCC kWaveDspmId = RiffId("dspm");
+constexpr FOURCC kWavePlstId = RiffId("plst");
+constexpr FOURCC kWaveAdtlList = RiffId("adtl");
+constexpr FOURCC kWaveInfoList = RiffId("INFO");
+constexpr FOURCC kWaveLablId = RiffId("labl");
+constexpr FOURCC kWaveMtypId = RiffId("mtyp");
+constexpr FOURCC kWaveDataId = RiffId("data");
+constexpr FOURCC kWaveFmtId = RiffId("fmt ");
 
-constexpr size_t kCuePointSize = 24;
-constexpr size_t kSmplHeaderSize = 36;
-constexpr size_t kSmplLoopSize = 24;
-constexpr size_t kDspmEntrySize = 8;
-constexpr size_t kPlstSegmentSize = 12;
-constexpr size_t kMtypSize = 16;
+constexpr size_t kWaveCuePointSize = 24;
+constexpr size_t kWaveSmplHeaderSize = 36;
+constexpr size_t kWaveSmplLoopSize = 24;
+constexpr size_t kWaveDspmEntrySize = 8;
+constexpr size_t kWavePlstSegmentSize = 12;
+constexpr size_t kWaveMtypSize = 16;
 // Most entries of one chunk; a count above it is refused, not trusted.
-constexpr uint32_t kWaveEntryLimit = 65536;
+constexpr uint32_t kWaveEntryLimit = kWaveChunkEntryLimit;
 // The file properties dialog shows at most this much of an information text.
-constexpr size_t kPropertiesTextLimit = 400;
-constexpr int32_t kMidiUnityNote = 60;
+constexpr size_t kWavePropertiesTextLimit = 400;
+constexpr int32_t kWaveMidiUnityNote = 60;
 
 // Reports a failed chunk operation the way the model does for its wave
 // files (into the trace log); the result is always 0.
@@ -86,7 +86,7 @@ struct WaveCuePoint {
   uint32_t flags = 0;
 };
 
-struct DspMarkerValue {
+struct WaveDspMarkerValue {
   uint32_t flags;
   uint32_t position;
 };
@@ -105,23 +105,23 @@ struct WaveChunkHarvest {
   int32_t loopLeft = 0;
   int32_t loopRight = 0;
   bool hasDsp = false;
-  std::vector<DspMarkerValue> dsp;
+  std::vector<WaveDspMarkerValue> dsp;
   bool hasPlst = false;
   std::string plst;
 };
 
-WaveCuePoint* CueById(std::vector<WaveCuePoint>& cues, uint32_t id) {
+WaveCuePoint* WaveCueById(std::vector<WaveCuePoint>& cues, uint32_t id) {
   for (WaveCuePoint& cue : cues)
     if (cue.id == id) return &cue;
   return nullptr;
 }
 
-bool ParseCueChunk(const std::vector<uint8_t>& data, size_t declared, std::vector<WaveCuePoint>* out) {
+bool ParseWaveCueChunk(const std::vector<uint8_t>& data, size_t declared, std::vector<WaveCuePoint>* out) {
   CChunkReader r(data);
   if (data.size() < 4) return false;
   uint32_t count = r.GetU32();
-  if (count > kWaveEntryLimit || 4 + static_cast<uint64_t>(count) * kCuePointSize > declared ||
-      4 + static_cast<uint64_t>(count) * kCuePointSize > data.size())
+  if (count > kWaveEntryLimit || 4 + static_cast<uint64_t>(count) * kWaveCuePointSize > declared ||
+      4 + static_cast<uint64_t>(count) * kWaveCuePointSize > data.size())
     return false;
   std::vector<WaveCuePoint> cues;
   for (uint32_t i = 0; i < count; ++i) {
@@ -142,7 +142,7 @@ bool ParseCueChunk(const std::vector<uint8_t>& data, size_t declared, std::vecto
 
 // "labl" and "mtyp" of a LIST "adtl": into the cue points read so far or
 // kept aside for cue points that come later.
-struct AdtlEntry {
+struct WaveAdtlEntry {
   uint32_t id;
   bool isType;
   char label[kMarkerNameSize];
@@ -150,26 +150,26 @@ struct AdtlEntry {
   uint32_t flags;
 };
 
-void ReadAdtlList(CRiffReader& r, const MMCKINFO& list, std::vector<AdtlEntry>* entries) {
+void ReadWaveAdtlList(CRiffReader& r, const MMCKINFO& list, std::vector<WaveAdtlEntry>* entries) {
   MMCKINFO ck{};
   while (r.NextChunk(&list, &ck)) {
-    if (ck.ckid == kLablId && ck.cksize >= 4) {
+    if (ck.ckid == kWaveLablId && ck.cksize >= 4) {
       std::vector<uint8_t> data = r.ReadData(ck, 4 + kMarkerNameSize);
       if (data.size() < 4) {
         r.Leave(ck);
         continue;
       }
       CChunkReader c(data);
-      AdtlEntry e{};
+      WaveAdtlEntry e{};
       e.id = c.GetU32();
       size_t n = std::min<size_t>(data.size() - 4, kMarkerNameSize - 1);
       std::memcpy(e.label, data.data() + 4, n);
       e.label[strnlen(e.label, n)] = 0;
       entries->push_back(e);
-    } else if (ck.ckid == kMtypId && ck.cksize >= kMtypSize) {
-      std::vector<uint8_t> data = r.ReadData(ck, kMtypSize);
+    } else if (ck.ckid == kWaveMtypId && ck.cksize >= kWaveMtypSize) {
+      std::vector<uint8_t> data = r.ReadData(ck, kWaveMtypSize);
       CChunkReader c(data);
-      AdtlEntry e{};
+      WaveAdtlEntry e{};
       e.isType = true;
       e.id = c.GetU32();
       e.type = c.GetI32();
@@ -181,7 +181,7 @@ void ReadAdtlList(CRiffReader& r, const MMCKINFO& list, std::vector<AdtlEntry>* 
   }
 }
 
-void ReadInfoList(CRiffReader& r, const MMCKINFO& list, WaveChunkHarvest* h) {
+void ReadWaveInfoList(CRiffReader& r, const MMCKINFO& list, WaveChunkHarvest* h) {
   MMCKINFO ck{};
   while (r.NextChunk(&list, &ck)) {
     for (int32_t i = 0; i < kRiffInfoTextCount; ++i) {
@@ -194,8 +194,8 @@ void ReadInfoList(CRiffReader& r, const MMCKINFO& list, WaveChunkHarvest* h) {
   }
 }
 
-bool ParseSmplChunk(const std::vector<uint8_t>& data, int32_t* left, int32_t* right) {
-  if (data.size() < kSmplHeaderSize + kSmplLoopSize) return false;
+bool ParseWaveSmplChunk(const std::vector<uint8_t>& data, int32_t* left, int32_t* right) {
+  if (data.size() < kWaveSmplHeaderSize + kWaveSmplLoopSize) return false;
   CChunkReader r(data);
   for (int i = 0; i < 7; ++i) r.GetU32();
   uint32_t loops = r.GetU32();
@@ -211,14 +211,14 @@ bool ParseSmplChunk(const std::vector<uint8_t>& data, int32_t* left, int32_t* ri
   return true;
 }
 
-bool ParseDspmChunk(const std::vector<uint8_t>& data, size_t declared, std::vector<DspMarkerValue>* out) {
+bool ParseWaveDspmChunk(const std::vector<uint8_t>& data, size_t declared, std::vector<WaveDspMarkerValue>* out) {
   if (data.size() < 4) return false;
   CChunkReader r(data);
   uint32_t count = r.GetU32();
-  uint64_t need = 4 + static_cast<uint64_t>(count) * kDspmEntrySize;
+  uint64_t need = 4 + static_cast<uint64_t>(count) * kWaveDspmEntrySize;
   if (count > kWaveEntryLimit || need > declared || need > data.size()) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    DspMarkerValue v;
+    WaveDspMarkerValue v;
     v.flags = r.GetU32();
     v.position = r.GetU32();
     out->push_back(v);
@@ -226,11 +226,11 @@ bool ParseDspmChunk(const std::vector<uint8_t>& data, size_t declared, std::vect
   return true;
 }
 
-bool IsValidPlstChunk(const std::vector<uint8_t>& data, size_t declared) {
+bool IsValidWavePlstChunk(const std::vector<uint8_t>& data, size_t declared) {
   if (data.size() < 4) return false;
   CChunkReader r(data);
   uint32_t count = r.GetU32();
-  uint64_t need = 4 + static_cast<uint64_t>(count) * kPlstSegmentSize;
+  uint64_t need = 4 + static_cast<uint64_t>(count) * kWavePlstSegmentSize;
   return count <= kWaveEntryLimit && need == declared && need == data.size();
 }
 
@@ -240,46 +240,46 @@ bool HarvestWaveChunks(HMMIO file, WaveChunkHarvest* h) {
   r.Attach(file);
   MMCKINFO form{};
   if (!r.EnterForm(FORM_WAVE, &form) && !r.EnterForm(FORM_ZYLO, &form)) return false;
-  std::vector<AdtlEntry> adtl;
+  std::vector<WaveAdtlEntry> adtl;
   MMCKINFO ck{};
   while (r.NextChunk(&form, &ck)) {
-    if (ck.ckid == kCueId) {
-      std::vector<uint8_t> data = r.ReadData(ck, 4 + kWaveEntryLimit * kCuePointSize);
+    if (ck.ckid == kWaveCueId) {
+      std::vector<uint8_t> data = r.ReadData(ck, 4 + kWaveEntryLimit * kWaveCuePointSize);
       std::vector<WaveCuePoint> cues;
-      if (ParseCueChunk(data, ck.cksize, &cues)) {
+      if (ParseWaveCueChunk(data, ck.cksize, &cues)) {
         h->cues = std::move(cues);
         h->hasCue = true;
       }
-    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kAdtlList) {
-      ReadAdtlList(r, ck, &adtl);
-    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kInfoList) {
-      ReadInfoList(r, ck, h);
-    } else if (ck.ckid == kPirvId) {
+    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kWaveAdtlList) {
+      ReadWaveAdtlList(r, ck, &adtl);
+    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kWaveInfoList) {
+      ReadWaveInfoList(r, ck, h);
+    } else if (ck.ckid == kWavePirvId) {
       std::vector<uint8_t> data = r.ReadData(ck, kWaveInfoRecordSize);
       std::memset(h->pirv, 0, sizeof(h->pirv));
       if (!data.empty()) std::memcpy(h->pirv, data.data(), data.size());
       h->hasPirv = true;
-    } else if (ck.ckid == kSmplId) {
-      std::vector<uint8_t> data = r.ReadData(ck, kSmplHeaderSize + kSmplLoopSize);
-      if (ParseSmplChunk(data, &h->loopLeft, &h->loopRight)) h->hasLoop = true;
-    } else if (ck.ckid == kDspmId) {
-      std::vector<uint8_t> data = r.ReadData(ck, 4 + kWaveEntryLimit * kDspmEntrySize);
-      std::vector<DspMarkerValue> dsp;
-      if (ParseDspmChunk(data, ck.cksize, &dsp)) {
+    } else if (ck.ckid == kWaveSmplId) {
+      std::vector<uint8_t> data = r.ReadData(ck, kWaveSmplHeaderSize + kWaveSmplLoopSize);
+      if (ParseWaveSmplChunk(data, &h->loopLeft, &h->loopRight)) h->hasLoop = true;
+    } else if (ck.ckid == kWaveDspmId) {
+      std::vector<uint8_t> data = r.ReadData(ck, 4 + kWaveEntryLimit * kWaveDspmEntrySize);
+      std::vector<WaveDspMarkerValue> dsp;
+      if (ParseWaveDspmChunk(data, ck.cksize, &dsp)) {
         h->dsp.insert(h->dsp.end(), dsp.begin(), dsp.end());
         h->hasDsp = true;
       }
-    } else if (ck.ckid == kPlstId) {
-      std::vector<uint8_t> data = r.ReadData(ck, 4 + kWaveEntryLimit * kPlstSegmentSize);
-      if (IsValidPlstChunk(data, ck.cksize)) {
+    } else if (ck.ckid == kWavePlstId) {
+      std::vector<uint8_t> data = r.ReadData(ck, 4 + kWaveEntryLimit * kWavePlstSegmentSize);
+      if (IsValidWavePlstChunk(data, ck.cksize)) {
         h->plst.assign(data.begin(), data.end());
         h->hasPlst = true;
       }
     }
     r.Leave(ck);
   }
-  for (const AdtlEntry& e : adtl) {
-    WaveCuePoint* cue = CueById(h->cues, e.id);
+  for (const WaveAdtlEntry& e : adtl) {
+    WaveCuePoint* cue = WaveCueById(h->cues, e.id);
     if (!cue) continue;
     if (e.isType) {
       cue->hasType = true;
@@ -296,14 +296,14 @@ bool HarvestWaveChunks(HMMIO file, WaveChunkHarvest* h) {
 
 // A type the cue points may carry back: one the program makes, other than
 // the range bounds and the description file's own.
-bool IsAcceptedCueType(int32_t type) {
+bool IsAcceptedWaveCueType(int32_t type) {
   return type >= MARKER_GENERAL && type <= MARKER_EMOTION && type != MARKER_START && type != MARKER_END &&
          !IsVideoDescriptionMarkerType(type);
 }
 
-void ReplaceDspMarkers(ProjektInfo* projekt, const std::vector<DspMarkerValue>& values) {
+void ReplaceWaveDspMarkers(ProjektInfo* projekt, const std::vector<WaveDspMarkerValue>& values) {
   FreeDspMarkerList(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers);
-  for (const DspMarkerValue& v : values) {
+  for (const WaveDspMarkerValue& v : values) {
     DspMarkerEntry* entry = CreateDspMarkerEntry(__FILE__, __LINE__);
     if (!entry) break;
     entry->dme_Flags = v.flags;
@@ -312,7 +312,7 @@ void ReplaceDspMarkers(ProjektInfo* projekt, const std::vector<DspMarkerValue>& 
   }
 }
 
-void SetRangeFromLoop(ProjektInfo* projekt, int32_t left, int32_t right) {
+void SetWaveRangeFromLoop(ProjektInfo* projekt, int32_t left, int32_t right) {
   projekt->pi_RangeInfo.ri_Left = left;
   projekt->pi_RangeInfo.ri_Right = right;
   if (MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr)) {
@@ -329,7 +329,7 @@ void ApplyWaveChunkHarvest(ProjektInfo* projekt, const WaveChunkHarvest& h, cons
   if (h.hasCue) {
     MarkerListEntry* active = projekt->pi_ActiveCursor;
     for (const WaveCuePoint& cue : h.cues) {
-      int32_t type = cue.hasType && IsAcceptedCueType(cue.type) ? cue.type : MARKER_GENERAL;
+      int32_t type = cue.hasType && IsAcceptedWaveCueType(cue.type) ? cue.type : MARKER_GENERAL;
       CursorPosition at{cue.position, cue.label};
       MarkerListEntry* marker = NewCursorEntry(projekt, type, &at, nullptr);
       if (!marker) break;
@@ -346,8 +346,8 @@ void ApplyWaveChunkHarvest(ProjektInfo* projekt, const WaveChunkHarvest& h, cons
       if (h.hasTexts[i]) SetProjektInfoText(projekt, i, h.texts[i].c_str());
   }
   if (h.hasPirv) CopyInfoRecordIntoProject(projekt, h.pirv, path);
-  if (h.hasLoop) SetRangeFromLoop(projekt, h.loopLeft, h.loopRight);
-  if (h.hasDsp) ReplaceDspMarkers(projekt, h.dsp);
+  if (h.hasLoop) SetWaveRangeFromLoop(projekt, h.loopLeft, h.loopRight);
+  if (h.hasDsp) ReplaceWaveDspMarkers(projekt, h.dsp);
   if (h.hasPlst) {
     if (RiffSampleInfo* info = GetRiffSampleInfo(projekt, true)) info->rsi_PlayList = h.plst;
   }
@@ -373,7 +373,7 @@ MMRESULT BeginWaveList(HMMIO file, FOURCC type, MMCKINFO* ck) {
   return mmioCreateChunk(file, ck, MMIO_CREATELIST);
 }
 
-std::vector<const MarkerListEntry*> CollectCueMarkers(ProjektInfo* projekt) {
+std::vector<const MarkerListEntry*> CollectWaveCueMarkers(ProjektInfo* projekt) {
   std::vector<const MarkerListEntry*> out;
   for (MinNode* n = GetHead(&projekt->pi_CursorList); n; n = GetSucc(n)) {
     auto* marker = reinterpret_cast<const MarkerListEntry*>(n);
@@ -382,7 +382,7 @@ std::vector<const MarkerListEntry*> CollectCueMarkers(ProjektInfo* projekt) {
   return out;
 }
 
-MMRESULT WriteMarkerChunks(ProjektInfo* projekt, HMMIO file) {
+MMRESULT WriteWaveMarkerChunks(ProjektInfo* projekt, HMMIO file) {
   const RangeInfo& range = projekt->pi_RangeInfo;
   if (range.ri_Left >= 0 && range.ri_Right > range.ri_Left) {
     CChunkWriter smpl;
@@ -390,7 +390,7 @@ MMRESULT WriteMarkerChunks(ProjektInfo* projekt, HMMIO file) {
     smpl.PutU32(0);  // product
     int32_t rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 0;
     smpl.PutU32(rate ? static_cast<uint32_t>(std::llround(1e9 / rate)) : 0);  // sample period, ns
-    smpl.PutU32(kMidiUnityNote);
+    smpl.PutU32(kWaveMidiUnityNote);
     smpl.PutU32(0);  // pitch fraction
     smpl.PutU32(0);  // SMPTE format
     smpl.PutU32(0);  // SMPTE offset
@@ -402,9 +402,9 @@ MMRESULT WriteMarkerChunks(ProjektInfo* projekt, HMMIO file) {
     smpl.PutU32(static_cast<uint32_t>(range.ri_Right - 1));
     smpl.PutU32(0);  // fraction
     smpl.PutU32(0);  // endless
-    if (MMRESULT e = PutWaveChunk(file, kSmplId, smpl)) return e;
+    if (MMRESULT e = PutWaveChunk(file, kWaveSmplId, smpl)) return e;
   }
-  std::vector<const MarkerListEntry*> markers = CollectCueMarkers(projekt);
+  std::vector<const MarkerListEntry*> markers = CollectWaveCueMarkers(projekt);
   if (markers.empty()) return MMSYSERR_NOERROR;
   CChunkWriter cue;
   cue.PutU32(static_cast<uint32_t>(markers.size()));
@@ -412,32 +412,32 @@ MMRESULT WriteMarkerChunks(ProjektInfo* projekt, HMMIO file) {
     uint32_t position = static_cast<uint32_t>(markers[i]->mle_StartSample);
     cue.PutU32(static_cast<uint32_t>(i + 1));
     cue.PutU32(position);
-    cue.PutU32(kDataId);
+    cue.PutU32(kWaveDataId);
     cue.PutU32(0);
     cue.PutU32(0);
     cue.PutU32(position);
   }
-  if (MMRESULT e = PutWaveChunk(file, kCueId, cue)) return e;
+  if (MMRESULT e = PutWaveChunk(file, kWaveCueId, cue)) return e;
   MMCKINFO list{};
-  if (MMRESULT e = BeginWaveList(file, kAdtlList, &list)) return e;
+  if (MMRESULT e = BeginWaveList(file, kWaveAdtlList, &list)) return e;
   for (size_t i = 0; i < markers.size(); ++i) {
     CChunkWriter labl;
     labl.PutU32(static_cast<uint32_t>(i + 1));
     const char* name = markers[i]->mle_Name;
     labl.PutBytes(name, strnlen(name, kMarkerNameSize - 1));
     labl.PutU8(0);
-    if (MMRESULT e = PutWaveChunk(file, kLablId, labl)) return e;
+    if (MMRESULT e = PutWaveChunk(file, kWaveLablId, labl)) return e;
     CChunkWriter mtyp;
     mtyp.PutU32(static_cast<uint32_t>(i + 1));
     mtyp.PutI32(markers[i]->mle_Type);
     mtyp.PutI32(markers[i]->mle_Group);
     mtyp.PutU32(markers[i]->mle_Flags);
-    if (MMRESULT e = PutWaveChunk(file, kMtypId, mtyp)) return e;
+    if (MMRESULT e = PutWaveChunk(file, kWaveMtypId, mtyp)) return e;
   }
   return mmioAscend(file, &list, 0);
 }
 
-void PutPirvRecord(CChunkWriter& w, const PiRvRecord& p) {
+void PutWavePirvRecord(CChunkWriter& w, const PiRvRecord& p) {
   w.PutI32(p.pirv_Version);
   w.PutI32(p.pirv_BarMeasures[0]);
   w.PutI32(p.pirv_BarMeasures[1]);
@@ -455,14 +455,14 @@ void PutPirvRecord(CChunkWriter& w, const PiRvRecord& p) {
   w.PutBytes(p.pirv_Reserved, sizeof(p.pirv_Reserved));
 }
 
-MMRESULT WriteOwnChunks(ProjektInfo* projekt, HMMIO file) {
+MMRESULT WriteWaveOwnChunks(ProjektInfo* projekt, HMMIO file) {
   const RiffSampleInfo* info = GetRiffSampleInfo(projekt, false);
   if (info) {
     bool any = false;
     for (const std::string& t : info->rsi_Texts) any = any || !t.empty();
     if (any) {
       MMCKINFO list{};
-      if (MMRESULT e = BeginWaveList(file, kInfoList, &list)) return e;
+      if (MMRESULT e = BeginWaveList(file, kWaveInfoList, &list)) return e;
       for (int32_t i = 0; i < kRiffInfoTextCount; ++i) {
         const std::string& t = info->rsi_Texts[i];
         if (t.empty()) continue;
@@ -472,8 +472,8 @@ MMRESULT WriteOwnChunks(ProjektInfo* projekt, HMMIO file) {
     }
   }
   CChunkWriter pirv;
-  PutPirvRecord(pirv, projekt->pi_PiRv);
-  if (MMRESULT e = PutWaveChunk(file, kPirvId, pirv)) return e;
+  PutWavePirvRecord(pirv, projekt->pi_PiRv);
+  if (MMRESULT e = PutWaveChunk(file, kWavePirvId, pirv)) return e;
   if (projekt->pi_DspMarkers > 0) {
     CChunkWriter dspm;
     std::vector<const DspMarkerEntry*> entries;
@@ -484,19 +484,19 @@ MMRESULT WriteOwnChunks(ProjektInfo* projekt, HMMIO file) {
       dspm.PutU32(entry->dme_Flags);
       dspm.PutU32(entry->dme_Position);
     }
-    if (MMRESULT e = PutWaveChunk(file, kDspmId, dspm)) return e;
+    if (MMRESULT e = PutWaveChunk(file, kWaveDspmId, dspm)) return e;
   }
   if (info && !info->rsi_PlayList.empty())
-    if (MMRESULT e = PutWaveChunk(file, kPlstId, info->rsi_PlayList.data(), info->rsi_PlayList.size())) return e;
+    if (MMRESULT e = PutWaveChunk(file, kWavePlstId, info->rsi_PlayList.data(), info->rsi_PlayList.size())) return e;
   return MMSYSERR_NOERROR;
 }
 
-bool HasExtension(const char* name, const char* extension) {
+bool HasWaveSideExtension(const char* name, const char* extension) {
   size_t n = std::strlen(name), e = std::strlen(extension);
   return n >= e && strcasecmp(name + n - e, extension) == 0;
 }
 
-std::string JoinProjektPath(const ProjektInfo* projekt) {
+std::string WaveProjektFilePath(const ProjektInfo* projekt) {
   std::string dir = projekt->pi_DirName;
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir + projekt->pi_FileName;
@@ -565,8 +565,8 @@ int32_t WriteWaveInfoChunks(ProjektInfo* projekt, HMMIO file, const char* /*path
   if (!projekt) return 1;
   if (!file) return ReportWaveChunkMmioError(MMSYSERR_INVALHANDLE);
   if (flag == 1)
-    if (MMRESULT e = WriteMarkerChunks(projekt, file)) return ReportWaveChunkMmioError(e);
-  if (MMRESULT e = WriteOwnChunks(projekt, file)) return ReportWaveChunkMmioError(e);
+    if (MMRESULT e = WriteWaveMarkerChunks(projekt, file)) return ReportWaveChunkMmioError(e);
+  if (MMRESULT e = WriteWaveOwnChunks(projekt, file)) return ReportWaveChunkMmioError(e);
   return 1;
 }
 
@@ -587,8 +587,8 @@ void SetWaveInfoStrings(ProjektInfo* projekt, bool hasTempoObjects) {
 }
 
 int32_t ReadDspMarkerChunks(ProjektInfo* projekt, int32_t report) {
-  if (!projekt || !HasExtension(projekt->pi_FileName, ".hdp")) return 0;
-  std::string path = JoinProjektPath(projekt);
+  if (!projekt || !HasWaveSideExtension(projekt->pi_FileName, ".hdp")) return 0;
+  std::string path = WaveProjektFilePath(projekt);
   MMIOINFO info{};
   HMMIO file = mmioOpen(path.c_str(), &info, MMIO_READ);
   if (!file) {
@@ -599,7 +599,7 @@ int32_t ReadDspMarkerChunks(ProjektInfo* projekt, int32_t report) {
   bool walked = HarvestWaveChunks(file, &harvest);
   mmioClose(file, 0);
   if (!walked || !harvest.hasDsp) return 0;
-  ReplaceDspMarkers(projekt, harvest.dsp);
+  ReplaceWaveDspMarkers(projekt, harvest.dsp);
   return 1;
 }
 
@@ -620,7 +620,7 @@ int32_t ReadWaveFileInfo(WaveFileInfoTexts* info, HMMIO file, const char* /*path
   int64_t dataSize = -1;
   MMCKINFO ck{};
   while (r.NextChunk(&form, &ck)) {
-    if (ck.ckid == kFmtId) {
+    if (ck.ckid == kWaveFmtId) {
       std::vector<uint8_t> data = r.ReadData(ck, 16);
       CChunkReader c(data);
       c.GetU16();  // format tag
@@ -630,9 +630,9 @@ int32_t ReadWaveFileInfo(WaveFileInfoTexts* info, HMMIO file, const char* /*path
       c.GetU16();  // block align
       bits = c.GetU16();
       hasFormat = true;
-    } else if (ck.ckid == kDataId) {
+    } else if (ck.ckid == kWaveDataId) {
       dataSize = ck.cksize;
-    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kInfoList) {
+    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kWaveInfoList) {
       MMCKINFO item{};
       while (r.NextChunk(&ck, &item)) {
         std::string* target = nullptr;
@@ -640,10 +640,10 @@ int32_t ReadWaveFileInfo(WaveFileInfoTexts* info, HMMIO file, const char* /*path
         if (item.ckid == RiffId("ICOP")) target = &info->wfi_Copyright;
         if (item.ckid == RiffId("ISFT")) target = &info->wfi_Software;
         if (item.ckid == RiffId("ICMT")) target = &info->wfi_Comment;
-        if (target) *target = r.ReadText(item, kPropertiesTextLimit);
+        if (target) *target = r.ReadText(item, kWavePropertiesTextLimit);
         r.Leave(item);
       }
-    } else if (ck.ckid == kPirvId) {
+    } else if (ck.ckid == kWavePirvId) {
       uint8_t record[kWaveInfoRecordSize] = {};
       std::vector<uint8_t> data = r.ReadData(ck, kWaveInfoRecordSize);
       if (!data.empty()) std::memcpy(record, data.data(), data.size());

@@ -20,7 +20,7 @@ constexpr int32_t kRiffInfoTextCount = 9;
 // Longest information text kept (characters, without the terminator).
 constexpr int32_t kRiffInfoTextLimit = 4095;
 // Most entries a "cue ", "dspm" or "plst" chunk may carry; more is refused.
-constexpr uint32_t kWaveChunkEntryLimit = 1u << 20;
+constexpr uint32_t kWaveChunkEntryLimit = 65536;
 
 enum RiffInfoText : int32_t {
   RIT_NAME = 0,       // "INAM"
