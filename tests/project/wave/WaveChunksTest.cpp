@@ -488,3 +488,18 @@ TEST_F(WaveChunksTest, ServiceWritesTheChunksWithMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaveChunksTest, FailedWriteAnswersZero) {
+  ProjektInfo* p = NewMedia();
+  std::string path = Path("readonly.wav");
+  WriteFileBytes(path, BuildRiff("WAVE", {{"fmt ", FmtPayload(1, 48000, 16)}}));
+  HMMIO file = mmioOpen(path.c_str(), nullptr, MMIO_READ);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(0, WriteWaveInfoChunks(p, file, path.c_str(), 1));
+  mmioClose(file, 0);
+  EXPECT_EQ(0, WriteWaveInfoChunks(p, nullptr, path.c_str(), 0));
+}
+
+}  // namespace
