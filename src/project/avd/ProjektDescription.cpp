@@ -89,8 +89,6 @@ void ReplaceDescriptionMarkers(ProjektInfo* projekt, const std::vector<VideoDesc
   while (node) {
     MinNode* next = GetSucc(node);
     auto* marker = reinterpret_cast<MarkerListEntry*>(node);
-    // The scene-cut block may be shared with undo copies of the marker, so
-    // it is not freed here.
     if (IsVideoDescriptionMarkerType(marker->mle_Type)) DeleteCursorEntry(projekt, marker);
     node = next;
   }

@@ -698,5 +698,6 @@ void InstallWaveChunkServices() {
   services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
     return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
   };
+  services.freeRiffSampleInfo = FreeRiffSampleInfo;
   SetModelServices(services);
 }
