@@ -1,0 +1,10 @@
+// Lends the envelopes and the drag engine to the model records (copies and
+// releases of objects, programmatic position edits) and to the track object
+// lists (envelopes that follow a changed object).
+#pragma once
+
+struct ModelServices;
+
+// Fills the model services' envelope and drag members; also registers the
+// envelope rescaling with the arrangement services.
+void FillObjectEditModelServices(ModelServices* services);
