@@ -94,6 +94,14 @@ void DrawFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object
   if (services.drawObjectDragOutline) services.drawObjectDragOutline(projekt, track, object, style, 0, 0);
 }
 
+// The lock switch of the drag's operation.
+uint32_t OperationLock(const EditModeSwitches& s) {
+  if (s.volume) return LOCK_VOLUME;
+  if (s.startFade || s.endFade) return LOCK_FADES;
+  if (s.trimStart || s.trimEnd || s.slipStart || s.slideSource) return LOCK_TRIMS;
+  return LOCK_MOVES;
+}
+
 int32_t FeedbackStyle(const EditModeSwitches& s) {
   if (s.trimStart || s.slipStart || s.slideSource) return DRAG_OUTLINE_TRIM_START;
   if (s.trimEnd) return DRAG_OUTLINE_TRIM_END;
@@ -467,7 +475,9 @@ int32_t ApplyObjectDrag(ProjektInfo* projekt, ProjektInfo* target, int32_t* time
     for (PlayListEntry* o : ObjectsOf(tracks[ti])) {
       if ((o->ple_Flags & PLE_SELECTED) || (o->ple_ViewFlags & PLEV_SHOWN_SELECTED)) {
         if (frameFormat) MarkMediaEnd(o, projekt);
-        if (!limitOnly && !IsDragTransition(o))
+        // A held-back object stays out of the groups: realigning it would
+        // move the edge its lock keeps.
+        if (!limitOnly && !IsDragTransition(o) && !IsHeldBack(drag, o, OperationLock(switches)))
           AddToTimeGroups(&startGroups, &startGroupCount, &endGroups, &endGroupCount, o);
       }
       DragSwitches = switches;
