@@ -66,7 +66,7 @@ bool IsMarkedForDrag(const DragContext& drag, const PlayListEntry* object) {
   return drag.intelligent ? (object->ple_Flags & PLE_DRAG_MARK) != 0 : (object->ple_Flags & PLE_SELECTED) != 0;
 }
 bool IsHeldBack(const DragContext& drag, const PlayListEntry* object, uint32_t lock) {
-  return (drag.locks & lock) && (object->ple_Flags & PLE_LOCKABLE);
+  return (drag.locks & lock) && (object->ple_Flags & PLE_HOLD);
 }
 bool TakesPart(const DragContext& drag, const PlayListEntry* object, uint32_t lock) {
   return IsMarkedForDrag(drag, object) && !IsHeldBack(drag, object, lock);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "model/edit/BlockOperations.h"
+
 struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
@@ -37,13 +39,12 @@ void ClearEditModeSwitches();
 void SetEditModeSwitch(int32_t which);
 bool AnyEditModeSwitch();
 
-// Lock switches of the program's options word; an object with ple_Flags 0x4
-// is held back from the locked operation.
+// Lock switches of the program's options word; an object with PLE_HOLD
+// (ple_Flags 0x4) is held back from the locked operation.
 constexpr uint32_t LOCK_MOVES = 0x8000;
 constexpr uint32_t LOCK_VOLUME = 0x10000;
 constexpr uint32_t LOCK_FADES = 0x20000;
 constexpr uint32_t LOCK_TRIMS = 0x40000;
-constexpr uint32_t PLE_LOCKABLE = 0x4;
 // ple_Flags2: an element the slide show maker added.
 constexpr uint32_t PLE2_SLIDESHOW_ELEMENT = 0x80000;
 // Source kinds the engine tells apart.

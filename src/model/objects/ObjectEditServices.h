@@ -30,6 +30,20 @@ struct ObjectHandleRects {
   RECT ohr_Body;
 };
 
+// Commands of objectCommand.
+enum ObjectGestureCommand : int32_t {
+  OGC_ROTATE_QUARTER = 1,
+  OGC_EDIT_TITLE,
+  OGC_LENGTH_DIALOG,
+  OGC_TOGGLE_REVERSE,
+  OGC_SOUND_EDITOR,
+  OGC_TITLE_EDITOR,
+  OGC_EFFECT_EDITOR,
+  OGC_EFFECTS_DIALOG,
+  OGC_RESTORE_SOURCE_WINDOW,
+  OGC_START_TEMPO_ADAPTION,
+};
+
 struct ObjectEditServices {
   // Views: pixel <-> arrangement time in the active view, the track under a
   // point (-1 outside every track), a track's rectangle, the visible time
@@ -67,10 +81,17 @@ struct ObjectEditServices {
   void (*stopPlayback)(ProjektInfo* projekt) = nullptr;
   void (*showVideoFrameAt)(ProjektInfo* projekt, int32_t position) = nullptr;
   void (*previewObjects)(ProjektInfo* projekt, PlayListEntry* object, PlayListEntry* partner) = nullptr;
-  // Editors a gesture opens.
-  void (*openObjectEditor)(ProjektInfo* projekt, PlayListEntry* object, int32_t kind) = nullptr;
+  // Editors, dialogs and object commands a gesture hands on (OGC_*), and
+  // the storyboard's commands by id.
+  void (*objectCommand)(ProjektInfo* projekt, PlayListEntry* object, int32_t command) = nullptr;
   void (*runViewCommand)(ProjektInfo* projekt, int32_t command) = nullptr;
   void (*setStatusText)(const char* text) = nullptr;
+  // The x pixels of the view's grid lines from its start; their count.
+  int32_t (*gridLines)(ProjektInfo* projekt, int32_t* xs, int32_t max) = nullptr;
+  // Scrolls the active view so that it starts at the time.
+  void (*scrollViewTo)(ProjektInfo* projekt, int32_t leftTime) = nullptr;
+  // Audio effect framework: the object's tempo algorithm (1 without one).
+  int32_t (*objectTempoAlgorithm)(PlayListEntry* object) = nullptr;
   // Media explorer: a drop point over the explorer, and its trash folder.
   bool (*isClientPointOverExplorer)(ProjektInfo* projekt, int32_t x, int32_t y) = nullptr;
   void (*showExplorerFolder)(int32_t folder) = nullptr;

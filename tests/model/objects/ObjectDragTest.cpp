@@ -198,7 +198,7 @@ TEST_F(ObjectDragTest, LockedObjectsAreHeldBackUnlessTheCallerIgnoresLocks) {
   ProjektInfo* movie = NewMovie(2);
   PlayListEntry* free = Selected(Track(movie, 0), 1000, 2000);
   PlayListEntry* locked = Selected(Track(movie, 1), 1000, 2000);
-  locked->ple_Flags |= PLE_LOCKABLE;
+  locked->ple_Flags |= PLE_HOLD;
   gOptions = LOCK_MOVES;
   Drag(movie, free, 0, 500);
   EXPECT_EQ(1500, free->ple_StartZeit);
