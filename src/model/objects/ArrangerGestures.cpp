@@ -704,8 +704,9 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     const int32_t trackIndex = GetTrackIndexOfObject(projekt, object);
     const int32_t position = XToSourcePosition(projekt, object, x);
     const int32_t value = YToValue(projekt, trackIndex, object, y);
+    // The points the pointer passed over since the last one go; the last one stays.
     if (FindObjectAt(projekt, x, y) == object)
-      DeletePointsInRange(object, object->ple_ShownRubberBand, g.envelopePosition, position);
+      DeletePointsInRange(object, object->ple_ShownRubberBand, position, g.envelopePosition);
     AddRubberPoint(object, object->ple_ShownRubberBand, position, value, 0, true);
     g.envelopePosition = position;
     g.envelopeValue = value;
