@@ -365,6 +365,8 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
   ApplyObjectDrag(g.dragProjekt ? g.dragProjekt : projekt, g.pointerProjekt ? g.pointerProjekt : projekt, &timeDelta,
                   &trackDelta, grabbed, 0, 0);
   g.grabbedTrack += trackDelta;
+  // A slip step is measured from the press; what was applied counts as done.
+  if (g.slipping) g.snappedPressPosition += timeDelta;
   g.moved = true;
   g.lastPointerPosition = pointer;
   RedrawChangedTracks(projekt, 0, 2);

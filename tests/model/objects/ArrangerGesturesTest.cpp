@@ -34,6 +34,8 @@ struct ViewLog {
   std::map<PlayListEntry*, double> pitches;
 };
 ViewLog* gView = nullptr;
+int32_t gSnap = 0;
+bool gAlt = false;
 ProjektInfo* gMovie = nullptr;
 
 class ArrangerGesturesTest : public ArrangementTest {
@@ -43,6 +45,7 @@ class ArrangerGesturesTest : public ArrangementTest {
     gView = &view_;
     ModelServices model = GetModelServices();
     FillObjectEditModelServices(&model);
+    model.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
     model.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t) {
       factors_[object] = factor;
       gView->pitches[object] = pitch;
@@ -51,6 +54,9 @@ class ArrangerGesturesTest : public ArrangementTest {
     ObjectEditServices s;
     s.viewXToSample = [](ProjektInfo*, int32_t x) { return x * kSamplesPerPixel; };
     s.viewSampleToX = [](ProjektInfo*, int32_t t) { return t / kSamplesPerPixel; };
+    s.snapPositionRounded = [](ProjektInfo*, int32_t position, double, int32_t) {
+      return gSnap ? (position + gSnap / 2) / gSnap * gSnap : position;
+    };
     s.trackIndexAtPoint = [](ProjektInfo* p, int32_t, int32_t y) {
       return y >= 0 && y < p->pi_SampleInfos * kTrackHeight ? y / kTrackHeight : -1;
     };
@@ -90,6 +96,8 @@ class ArrangerGesturesTest : public ArrangementTest {
     savedEdit_ = SetObjectEditServices(s);
     ClearEditModeSwitches();
     ResetGestureState();
+    gSnap = 0;
+    gAlt = false;
     movie_ = NewMovie(3);
     movie_->pi_Size = 1000000;
     gMovie = movie_;
@@ -134,6 +142,41 @@ TEST_F(ArrangerGesturesTest, BodyDragMovesTheObjectAcrossTracksWithOneUndoStep) 
   EXPECT_EQ(lowest, ObjectAt(Track(movie_, 2), 0));
   EXPECT_EQ(11500, object->ple_StartZeit);
   EXPECT_EQ(51000, lowest->ple_StartZeit);
+}
+
+TEST_F(ArrangerGesturesTest, BodyDragsSnapToTheGridAndStopAtZero) {
+  struct Case {
+    int32_t snapUnit;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    int32_t start;
+  };
+  const Case cases[] = {
+      {1000, {{1570, 50}}, 11000},             // 10700 snaps to 11000
+      {1000, {{1540, 50}, {1549, 50}}, 10000},  // 10490 snaps back to 10000
+      {0, {{1400, 50}, {100, 50}}, 0},          // far left: stops at 0
+  };
+  for (const Case& c : cases) {
+    gSnap = c.snapUnit;
+    PlayListEntry* object = Object(0, 10000, 20000);
+    Gesture(1500, 50, c.moves);
+    EXPECT_EQ(c.start, object->ple_StartZeit) << c.moves.back().first;
+    EXPECT_EQ(c.start + 10000, object->ple_EndZeit);
+    ClearObjectFlagsInProjekt(movie_, PLE_SELECTED);
+    RemoveNode(&object->ple_MinNode, &Track(movie_, 0)->si_PlayListEntries);
+    AddTail(&Track(movie_, 2)->si_PlayListEntryList, &object->ple_MinNode, &Track(movie_, 2)->si_PlayListEntries);
+  }
+}
+
+TEST_F(ArrangerGesturesTest, AltDragSlipsTheContentStepByStep) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  gAlt = true;
+  Gesture(1500, 50, {{1550, 150}, {1600, 150}});
+  EXPECT_EQ(9000, object->ple_StartSample);  // slipped by 1000 in two steps
+  EXPECT_EQ(10000, object->ple_StartZeit);
+  EXPECT_EQ(21000, object->ple_EndZeit);
+  EXPECT_EQ(object, ObjectAt(Track(movie_, 0), 0));  // no track change while slipping
+  EXPECT_EQ(0, DragSwitches.slipStart);
+  gAlt = false;
 }
 
 TEST_F(ArrangerGesturesTest, TheRightEdgeTrimsWideObjectsAndMovesNarrowOnes) {

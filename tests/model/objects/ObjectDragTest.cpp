@@ -4,6 +4,11 @@
 #include "model/objects/ObjectDrag.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/TrackObjectLists.h"
+#include "core/memory/TypedMemory.h"
+#include "model/objects/ArrangementRegistration.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/RubberBands.h"
+#include "model/records/ObjectPosition.h"
 
 namespace object_drag_test {
 
@@ -346,6 +351,39 @@ TEST_F(ObjectDragTest, VisualTrimsDrawTheirFeedbackOnce) {
   EXPECT_EQ((std::vector<int32_t>{DRAG_OUTLINE_TRIM_END}), gOutlines);
   Drag(movie, a, 0, 100);  // moves draw none
   EXPECT_EQ(1u, gOutlines.size());
+}
+
+}  // namespace object_drag_test
+
+namespace object_drag_test {
+
+// The records reach the engine and the envelopes only through the model services.
+TEST_F(ObjectDragTest, ProgrammaticEditsAndCopiesGoThroughTheModelServices) {
+  ModelServices model = GetModelServices();
+  FillArrangementModelServices(&model);
+  SetModelServices(model);
+  ProjektInfo* movie = NewMovie(2);
+  PlayListEntry* object = AddObject(Track(movie, 0), 1000, 5000, Source(), 10000);
+  EXPECT_EQ(-500, TrimObjectEndBy(movie, -500, object, 0));
+  EXPECT_EQ(4500, object->ple_EndZeit);
+  EXPECT_EQ(-1000, TrimObjectStartBy(movie, -2000, object, 0));  // stops at position 0
+  EXPECT_EQ(0, object->ple_StartZeit);
+  MoveObjectBy(movie, 100, 1, object, 0);
+  EXPECT_EQ(object, ObjectAt(Track(movie, 1), 0));
+  EXPECT_EQ(100, object->ple_StartZeit);
+  EXPECT_FALSE(object->ple_Flags & PLE_SELECTED);  // the caller's selection comes back
+
+  const int32_t before = Memory[MEMTYPE_RUBBER_BAND];
+  AddRubberPoint(object, RFX_VOLUME, 10500, 5, 0, true);
+  RFXSetActive(object, RFX_VOLUME);
+  PlayListEntry* copy = CreatePlayListEntry(__FILE__, __LINE__, false);
+  CopyPlayListEntry(copy, object, 0);
+  EXPECT_EQ(1, copy->ple_RubberBands);
+  EXPECT_EQ(5, GetFirstPointValue(copy, RFX_VOLUME));
+  EXPECT_TRUE(RFXIsActive(copy, RFX_VOLUME));
+  FreePlayListEntry(copy);
+  FreeRubberBandList(object);
+  EXPECT_EQ(before, Memory[MEMTYPE_RUBBER_BAND]);
 }
 
 }  // namespace object_drag_test
