@@ -49,21 +49,21 @@ constexpr uint32_t kPreviewPlaySwitches = 136;
 constexpr uint32_t kPitchFlags = 515;
 constexpr uint32_t kResetPitchFlags = 514;
 
-const ObjectEditServices& Views() { return GetObjectEditServices(); }
+const ObjectEditServices& GestureViews() { return GetObjectEditServices(); }
 
 PlayListEntry* GestureObjectOf(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
 
 bool IsStoryboardView(ProjektInfo* projekt) { return (GetDrawModeFlags(projekt) & DRAWMODE_STORYBOARD) != 0; }
 
-int32_t PixelToTime(ProjektInfo* projekt, int32_t x) { return Views().viewXToSample ? Views().viewXToSample(projekt, x) : x; }
-int32_t TimeToPixel(ProjektInfo* projekt, int32_t t) { return Views().viewSampleToX ? Views().viewSampleToX(projekt, t) : t; }
+int32_t PixelToTime(ProjektInfo* projekt, int32_t x) { return GestureViews().viewXToSample ? GestureViews().viewXToSample(projekt, x) : x; }
+int32_t TimeToPixel(ProjektInfo* projekt, int32_t t) { return GestureViews().viewSampleToX ? GestureViews().viewSampleToX(projekt, t) : t; }
 int32_t TrackIndexAt(ProjektInfo* projekt, int32_t x, int32_t y) {
-  return Views().trackIndexAtPoint ? Views().trackIndexAtPoint(projekt, x, y) : -1;
+  return GestureViews().trackIndexAtPoint ? GestureViews().trackIndexAtPoint(projekt, x, y) : -1;
 }
 bool TrackRectOf(ProjektInfo* projekt, int32_t index, RECT* rect) {
-  return Views().trackRect && Views().trackRect(projekt, index, rect);
+  return GestureViews().trackRect && GestureViews().trackRect(projekt, index, rect);
 }
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmptyHandleRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 template <typename Visit>
 void ForEachGestureObject(ProjektInfo* projekt, Visit visit) {
@@ -79,7 +79,7 @@ void ForEachGestureObject(ProjektInfo* projekt, Visit visit) {
   }
 }
 
-void DeselectAll(ProjektInfo* projekt) {
+void GestureDeselectAll(ProjektInfo* projekt) {
   ForEachGestureObject(projekt, [](SampleInfo*, int32_t, PlayListEntry* o) {
     if (o->ple_Flags & PLE_SELECTED) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_SELECTION_CHANGED;
   });
@@ -91,11 +91,11 @@ void SelectWithGroup(ProjektInfo* projekt, PlayListEntry* object) {
 }
 
 void RedrawSelections(ProjektInfo* projekt) {
-  if (Views().redrawChangedSelections) Views().redrawChangedSelections(projekt);
+  if (GestureViews().redrawChangedSelections) GestureViews().redrawChangedSelections(projekt);
 }
 
 void RunObjectCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t command) {
-  if (Views().objectCommand) Views().objectCommand(projekt, object, command);
+  if (GestureViews().objectCommand) GestureViews().objectCommand(projekt, object, command);
 }
 
 bool IsAltDown() {
@@ -105,7 +105,7 @@ bool IsAltDown() {
 
 bool IsPitchMode(PlayListEntry* object) {
   if (!IsEditModeActive(EDITMODE_DRAW) || (ObjectKind(object) & kNoPitchKinds)) return false;
-  const int32_t algorithm = Views().objectTempoAlgorithm ? Views().objectTempoAlgorithm(object) : 1;
+  const int32_t algorithm = GestureViews().objectTempoAlgorithm ? GestureViews().objectTempoAlgorithm(object) : 1;
   return algorithm != 1;
 }
 
@@ -211,7 +211,7 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
   const bool ctrl = (keys & MK_CONTROL) != 0;
   const bool shift = (keys & MK_SHIFT) != 0;
   g.wasSelected = (object->ple_Flags & PLE_SELECTED) != 0;
-  if (!ctrl && !shift && !(object->ple_Flags & PLE_SELECTED)) DeselectAll(projekt);
+  if (!ctrl && !shift && !(object->ple_Flags & PLE_SELECTED)) GestureDeselectAll(projekt);
   if (shift && !ctrl) SelectObjectsInSpan(projekt, object, trackIndex);
   SetMediaRangeFromObject(object->ple_SourceProjekt, object);
   SelectWithGroup(projekt, object);
@@ -222,8 +222,11 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
   }
   UpdateOverlapAutoOffsets(projekt);
   RedrawSelections(projekt);
-  if (g.handle == GESTURE_TRIM_END && IsEditMode(ID_MOUSEMODE_STRETCH))
+  if (g.handle == GESTURE_TRIM_END && IsEditMode(ID_MOUSEMODE_STRETCH)) {
     RunObjectCommand(projekt, object, OGC_START_TEMPO_ADAPTION);
+    g.drawUndoDue = true;
+  }
+  g.latestEndBefore = GetEndOfLastObject(projekt, false);
 
   // Anywhere else on the object the press moves it.
   if (g.handle == GESTURE_NONE) g.handle = GESTURE_MOVE;
@@ -246,17 +249,17 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
     g.armed = false;
   } else if (IsEditModeActive(EDITMODE_PREVIEW)) {
     g.armed = false;
-    if ((ObjectKind(object) & kSoundKinds) && Views().previewObjects) {
+    if ((ObjectKind(object) & kSoundKinds) && GestureViews().previewObjects) {
       g.previewing = true;
       projekt->pi_SavedPlaySwitches = static_cast<int32_t>(projekt->pi_PlaySwitches);
       projekt->pi_PlaySwitches = kPreviewPlaySwitches;
-      Views().previewObjects(projekt, object, FindLinkedPartnerObject(projekt, object));
+      GestureViews().previewObjects(projekt, object, FindLinkedPartnerObject(projekt, object));
     }
   }
 
   if (g.handle == GESTURE_COMMAND) {
     if (g.pendingCommand > 0) {
-      if (Views().runViewCommand) Views().runViewCommand(projekt, g.pendingCommand);
+      if (GestureViews().runViewCommand) GestureViews().runViewCommand(projekt, g.pendingCommand);
     } else {
       RunObjectCommand(projekt, object, -g.pendingCommand);
     }
@@ -267,9 +270,9 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
 }
 
 bool PressOnGridLine(ProjektInfo* projekt, int32_t x) {
-  if (!Views().gridLines) return false;
+  if (!GestureViews().gridLines) return false;
   int32_t xs[kGridLinesChecked];
-  const int32_t count = Views().gridLines(projekt, xs, kGridLinesChecked);
+  const int32_t count = GestureViews().gridLines(projekt, xs, kGridLinesChecked);
   for (int32_t i = 0; i < count && i < kGridLinesChecked; ++i) {
     if (std::abs(xs[i] - x) <= kGridLineSlop) {
       GestureState.gridLineX = x;
@@ -390,7 +393,7 @@ void ResetGestureState() {
 // ---------------------------------------------------------------- geometry and hits
 
 bool PtInRectInclusive(const RECT* rect, int32_t x, int32_t y) {
-  if (!rect || IsEmptyRect(*rect)) return false;
+  if (!rect || IsEmptyHandleRect(*rect)) return false;
   return x >= rect->left && x <= rect->right && y >= rect->top && y <= rect->bottom;
 }
 
@@ -445,13 +448,13 @@ PlayListEntry* FindObjectAtInTrack(ProjektInfo* projekt, int32_t x, int32_t y, S
 }
 
 int32_t SnapDragPosition(ProjektInfo* projekt, int32_t position) {
-  if (!Views().snapPositionRounded) return position;
-  if (GestureState.slipping) return Views().snapPositionRounded(projekt, position, 0.0, 6);
-  return Views().snapPositionRounded(projekt, position, 0.5, 0);
+  if (!GestureViews().snapPositionRounded) return position;
+  if (GestureState.slipping) return GestureViews().snapPositionRounded(projekt, position, 0.0, 6);
+  return GestureViews().snapPositionRounded(projekt, position, 0.5, 0);
 }
 
 void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t a, int32_t b) {
-  if (!projekt || !object || !Views().drawObjectDragOutline) return;
+  if (!projekt || !object || !GestureViews().drawObjectDragOutline) return;
   if (SampleBase && SampleBase->sb_nVideoRecorderState) return;
   int32_t style = DRAG_OUTLINE_MOVE;
   if (DragSwitches.volume)
@@ -464,14 +467,14 @@ void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* ob
     style = DRAG_OUTLINE_START_FADE;
   else if (DragSwitches.endFade)
     style = DRAG_OUTLINE_END_FADE;
-  Views().drawObjectDragOutline(projekt, track, object, style, a, b);
+  GestureViews().drawObjectDragOutline(projekt, track, object, style, a, b);
 }
 
 void DrawLasso(ProjektInfo* projekt) {
   const ArrangerGestureState& g = GestureState;
   RECT rect{g.lassoAnchorX < g.lassoX ? g.lassoAnchorX : g.lassoX, g.lassoAnchorY < g.lassoY ? g.lassoAnchorY : g.lassoY,
             g.lassoAnchorX < g.lassoX ? g.lassoX : g.lassoAnchorX, g.lassoAnchorY < g.lassoY ? g.lassoY : g.lassoAnchorY};
-  if (!Views().drawLassoRect || !Views().drawLassoRect(projekt, &rect)) TraceLog("Kein pDc in DrawLasso\n");
+  if (!GestureViews().drawLassoRect || !GestureViews().drawLassoRect(projekt, &rect)) TraceLog("Kein pDc in DrawLasso\n");
 }
 
 void SelectObjectsInLasso(ProjektInfo* projekt) {
@@ -519,13 +522,34 @@ void ResetTrackTempData(ProjektInfo* projekt) {
   }
 }
 
-void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t /*cursor*/) {
-  if (!projekt || !Views().redrawTrack) return;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
-    if (track->si_TrackTempDataStruct.si_ObjectsChanged || track->si_TrackTempDataStruct.si_ObjectsMoved)
-      Views().redrawTrack(projekt, track);
+void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t cursor) {
+  if (!projekt) return;
+  if (GestureViews().redrawTrack) {
+    for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
+      auto* track = reinterpret_cast<SampleInfo*>(t);
+      if (track->si_TrackTempDataStruct.si_ObjectsChanged || track->si_TrackTempDataStruct.si_ObjectsMoved)
+        GestureViews().redrawTrack(projekt, track);
+    }
   }
+  const ModelServices& model = GetModelServices();
+  if (cursor <= 1 && model.drawCursorInAllViews)
+    model.drawCursorInAllViews(projekt, projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Left);
+}
+
+void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second) {
+  if (!projekt || !GestureViews().redrawTrack) return;
+  int32_t index = 0;
+  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t), ++index)
+    if (index == first || index == second) GestureViews().redrawTrack(projekt, reinterpret_cast<SampleInfo*>(t));
+}
+
+bool GetObjectViewPosition(ProjektInfo* projekt, PlayListEntry* object, SampleInfo* track, int32_t* x,
+                           int32_t* yBottom) {
+  RECT rect;
+  if (!projekt || !object || !TrackRectOf(projekt, GetTrackIndex(projekt, track), &rect)) return false;
+  if (x) *x = TimeToPixel(projekt, object->ple_StartZeit);
+  if (yBottom) *yBottom = rect.bottom;
+  return true;
 }
 
 // ---------------------------------------------------------------- scrubbing
@@ -543,7 +567,7 @@ PlayListEntry* FindFirstSoundObject(ProjektInfo* projekt) {
 bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position) {
   ArrangerGestureState& g = GestureState;
   if (!projekt || g.scrubbing) return false;
-  if (Views().showVideoFrameAt) Views().showVideoFrameAt(projekt, position);
+  if (GestureViews().showVideoFrameAt) GestureViews().showVideoFrameAt(projekt, position);
   g.scrubbing = true;
   g.scrubLength = length;
   g.scrubPosition = position;
@@ -552,7 +576,7 @@ bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position) {
   if (FindFirstSoundObject(projekt)) {
     g.savedPlaySwitches = projekt->pi_PlaySwitches;
     projekt->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
-    if (Views().startPlayback) Views().startPlayback(projekt, position, position + length);
+    if (GestureViews().startPlayback) GestureViews().startPlayback(projekt, position, position + length);
   }
   return true;
 }
@@ -563,13 +587,13 @@ void MoveScrubPosition(ProjektInfo* projekt, int32_t position) {
   g.scrubPosition = position;
   projekt->pi_RangeInfo.ri_Left = position;
   projekt->pi_RangeInfo.ri_Right = position + g.scrubLength;
-  if (Views().showVideoFrameAt) Views().showVideoFrameAt(projekt, position);
+  if (GestureViews().showVideoFrameAt) GestureViews().showVideoFrameAt(projekt, position);
 }
 
 bool StopScrubbing(ProjektInfo* projekt) {
   ArrangerGestureState& g = GestureState;
   if (!projekt || !g.scrubbing) return false;
-  if (Views().isPlaying && Views().isPlaying(projekt) && Views().stopPlayback) Views().stopPlayback(projekt);
+  if (GestureViews().isPlaying && GestureViews().isPlaying(projekt) && GestureViews().stopPlayback) GestureViews().stopPlayback(projekt);
   if (FindFirstSoundObject(projekt)) projekt->pi_PlaySwitches = g.savedPlaySwitches;
   g.scrubbing = false;
   const ModelServices& model = GetModelServices();
@@ -583,15 +607,15 @@ void ResetObjectPitch(PlayListEntry* object, bool redraw) {
   object->ple_Flags |= PLE_CHANGED;
   ProjektInfo* projekt = GetProjektOfObject(object);
   if (projekt) CreateUndoProjekt(projekt);
-  if (redraw && projekt && Views().redrawVisibleTracks) Views().redrawVisibleTracks(projekt);
+  if (redraw && projekt && GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
 }
 
 bool IsClientPointOverExplorer(ProjektInfo* projekt, int32_t x, int32_t y) {
-  return projekt && Views().isClientPointOverExplorer && Views().isClientPointOverExplorer(projekt, x, y);
+  return projekt && GestureViews().isClientPointOverExplorer && GestureViews().isClientPointOverExplorer(projekt, x, y);
 }
 
 void ShowExplorerTrash() {
-  if (Views().showExplorerFolder) Views().showExplorerFolder(kExplorerTrashFolder);
+  if (GestureViews().showExplorerFolder) GestureViews().showExplorerFolder(kExplorerTrashFolder);
 }
 
 // ---------------------------------------------------------------- the gesture
@@ -618,7 +642,7 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   const int32_t time = PixelToTime(projekt, x);
 
   if (IsEditModeActive(EDITMODE_SCRUB)) {
-    const bool playing = Views().isPlaying && Views().isPlaying(projekt);
+    const bool playing = GestureViews().isPlaying && GestureViews().isPlaying(projekt);
     if (!playing && !(keys & MK_SHIFT)) StartScrubbing(projekt, kScrubRangeLength, time);
     return;
   }
@@ -651,7 +675,7 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
       for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
         PlayListEntry* object = GestureObjectOf(n);
         ObjectHandleRects handles{};
-        if (Views().computeObjectHandleRects) Views().computeObjectHandleRects(projekt, track, object, &handles);
+        if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, object, &handles);
         if (!HitTestObject(object, projekt, trackIndex, x, y, &handles, true)) continue;
         PressOnObject(projekt, trackIndex, object, handles, x, y, keys);
         return;
@@ -660,10 +684,10 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   }
 
   if (!IsStoryboardView(projekt) && PressOnGridLine(projekt, x)) {
-    if (!(keys & MK_SHIFT)) DeselectAll(projekt);
+    if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
     return;
   }
-  if (!(keys & MK_SHIFT)) DeselectAll(projekt);
+  if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
   StartLasso(projekt, x, y, trackIndex);
 }
 
@@ -672,11 +696,11 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   ArrangerGestureState& g = GestureState;
   if (g.gridLineX >= 0) {
     int32_t start = 0, end = 0;
-    if (Views().visibleTimeRange && Views().visibleTimeRange(projekt, &start, &end)) {
+    if (GestureViews().visibleTimeRange && GestureViews().visibleTimeRange(projekt, &start, &end)) {
       int64_t left = static_cast<int64_t>(start) - (PixelToTime(projekt, x) - PixelToTime(projekt, g.gridLineX));
       if (left > projekt->pi_Size) left = projekt->pi_Size;
       if (left < 0) left = 0;
-      if (Views().scrollViewTo) Views().scrollViewTo(projekt, static_cast<int32_t>(left));
+      if (GestureViews().scrollViewTo) GestureViews().scrollViewTo(projekt, static_cast<int32_t>(left));
     }
     g.gridLineX = x;
     return;
@@ -731,10 +755,10 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     point->rp_Value = YToValue(projekt, g.grabbedTrack, object, y);
     object->ple_Flags |= PLE_CHANGED;
     g.envelopeUndoDue = true;
-    if (Views().setStatusText) {
+    if (GestureViews().setStatusText) {
       char text[40];
       std::snprintf(text, sizeof(text), "%8ld %8ld", static_cast<long>(stored), static_cast<long>(point->rp_Value));
-      Views().setStatusText(text);
+      GestureViews().setStatusText(text);
     }
     return;
   }
@@ -755,14 +779,16 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     return;
   }
   if (!projekt) return;
+  bool undoMade = false;
   if (g.drawUndoDue) {
     RedrawChangedTracks(projekt, 0, 2);
     ResetTrackTempData(projekt);
     CreateUndoProjekt(projekt);
     g.drawUndoDue = false;
+    undoMade = true;
   }
   if (g.envelopeArmed || g.pointDragArmed) {
-    if (g.envelopeArmed && Views().redrawVisibleTracks) Views().redrawVisibleTracks(projekt);
+    if (g.envelopeArmed && GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
     if (g.envelopeUndoDue) CreateUndoProjekt(projekt);
     g.envelopeArmed = g.pointDragArmed = g.envelopeUndoDue = false;
     g.envelopeObject = nullptr;
@@ -786,13 +812,13 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     if (under && (under->ple_Flags & PLE_SELECTED)) {
       SplitSelectedObjectsAt(projekt, SnapDragPosition(projekt, PixelToTime(projekt, x)));
       RenewGroupIdsOfMarkedObjects(projekt);
-      DeselectAll(projekt);
+      GestureDeselectAll(projekt);
       RedrawSelections(projekt);
       CreateUndoProjekt(projekt);
     }
   }
   if (g.previewing) {
-    if (Views().stopPlayback) Views().stopPlayback(projekt);
+    if (GestureViews().stopPlayback) GestureViews().stopPlayback(projekt);
     if (projekt->pi_SavedPlaySwitches != -1) projekt->pi_PlaySwitches = static_cast<uint32_t>(projekt->pi_SavedPlaySwitches);
     projekt->pi_SavedPlaySwitches = -1;
     g.previewing = false;
@@ -805,12 +831,15 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     if (plainMove && IsClientPointOverExplorer(projekt, x, y)) ShowExplorerTrash();
     ApplyOverlapRanges(projekt);
     AdjustProjektSize(projekt, 0, 1, 1);
-    RedrawChangedTracks(projekt, 0, 2);
+    const ModelServices& model = GetModelServices();
+    if (GetEndOfLastObject(projekt, false) > g.latestEndBefore && model.redrawProjektViews)
+      model.redrawProjektViews(projekt, 1);
+    else
+      RedrawChangedTracks(projekt, 0, 2);
     ++projekt->pi_ChangeCount;
-    CreateUndoProjekt(projekt);
+    if (!undoMade) CreateUndoProjekt(projekt);
     ProjektInfo* other = g.pointerProjekt;
     if (other && other != g.dragProjekt && g.dragProjekt) {
-      const ModelServices& model = GetModelServices();
       if (model.redrawProjektViews) model.redrawProjektViews(g.dragProjekt, 1);
     }
   } else if (!(keys & MK_SHIFT)) {
@@ -823,7 +852,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
         o->ple_Flags = (select ? o->ple_Flags | PLE_SELECTED : o->ple_Flags & ~PLE_SELECTED) | PLE_SELECTION_CHANGED;
       });
     } else {
-      DeselectAll(projekt);
+      GestureDeselectAll(projekt);
       SelectWithGroup(projekt, grabbed);
     }
     RedrawSelections(projekt);
@@ -843,7 +872,7 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
   for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
     PlayListEntry* candidate = GestureObjectOf(n);
     ObjectHandleRects h{};
-    if (Views().computeObjectHandleRects) Views().computeObjectHandleRects(projekt, track, candidate, &h);
+    if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, candidate, &h);
     if (HitTestObject(candidate, projekt, trackIndex, x, y, &h, false)) {
       object = candidate;
       handles = h;
@@ -855,7 +884,7 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
   const uint32_t kind = ObjectKind(object);
   if (object->ple_ShownRubberBand != -1 && HitRubberLine(projekt, trackIndex, object, x, y)) {
     ClickRubberBand(projekt, trackIndex, object, x, y, object->ple_ShownRubberBand);
-    if (Views().redrawVisibleTracks) Views().redrawVisibleTracks(projekt);
+    if (GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
   } else if (PtInRectInclusive(&handles.ohr_Volume, x, y)) {
     if (IsPitchMode(object)) {
       ResetObjectPitch(object, true);

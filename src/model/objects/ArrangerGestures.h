@@ -55,6 +55,7 @@ struct ArrangerGestureState {
   int32_t gridLineX;  // -1 when the press was not on a grid line
   int32_t pendingCommand;
   RECT volumeRect;
+  int32_t latestEndBefore;
   // Lasso.
   int32_t lassoState;  // 2 while active
   int32_t lassoAnchorX, lassoAnchorY, lassoX, lassoY;
@@ -112,6 +113,8 @@ void SelectObjectsInSpan(ProjektInfo* projekt, PlayListEntry* object, int32_t tr
 void MarkTracksWithSelection(ProjektInfo* projekt);
 void ResetTrackTempData(ProjektInfo* projekt);
 void RedrawChangedTracks(ProjektInfo* projekt, uint32_t flags, int32_t cursor);
+void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second);
+bool GetObjectViewPosition(ProjektInfo* projekt, PlayListEntry* object, SampleInfo* track, int32_t* x, int32_t* yBottom);
 
 bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position);
 void MoveScrubPosition(ProjektInfo* projekt, int32_t position);

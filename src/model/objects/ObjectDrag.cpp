@@ -37,14 +37,14 @@ SampleInfo* DragTrackOf(MinNode* node) { return reinterpret_cast<SampleInfo*>(no
 bool IsDragTransition(const PlayListEntry* object) { return object && (object->ple_Flags2 & PLE2_TRANSITION); }
 bool IsEffectKind(const PlayListEntry* object) { return (ObjectKind(object) & KIND_EFFECT_OBJECT) != 0; }
 
-std::vector<SampleInfo*> TracksOf(ProjektInfo* projekt) {
+std::vector<SampleInfo*> DragTracksOf(ProjektInfo* projekt) {
   std::vector<SampleInfo*> tracks;
   if (!projekt) return tracks;
   for (MinNode* n = GetHead(&projekt->pi_SampleInfoList); n; n = GetSucc(n)) tracks.push_back(DragTrackOf(n));
   return tracks;
 }
 
-std::vector<PlayListEntry*> ObjectsOf(SampleInfo* track) {
+std::vector<PlayListEntry*> DragObjectsOf(SampleInfo* track) {
   std::vector<PlayListEntry*> objects;
   for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) objects.push_back(DragObjectOf(n));
   return objects;
@@ -470,9 +470,9 @@ int32_t ApplyObjectDrag(ProjektInfo* projekt, ProjektInfo* target, int32_t* time
   InitList(&startGroups, &startGroupCount);
   InitList(&endGroups, &endGroupCount);
 
-  const std::vector<SampleInfo*> tracks = TracksOf(projekt);
+  const std::vector<SampleInfo*> tracks = DragTracksOf(projekt);
   for (size_t ti = 0; ti < tracks.size(); ++ti) {
-    for (PlayListEntry* o : ObjectsOf(tracks[ti])) {
+    for (PlayListEntry* o : DragObjectsOf(tracks[ti])) {
       if ((o->ple_Flags & PLE_SELECTED) || (o->ple_ViewFlags & PLEV_SHOWN_SELECTED)) {
         if (frameFormat) MarkMediaEnd(o, projekt);
         // A held-back object stays out of the groups: realigning it would
@@ -502,7 +502,7 @@ int32_t ApplyObjectDrag(ProjektInfo* projekt, ProjektInfo* target, int32_t* time
     NewList(&track->si_TempPlayListEntryList, &track->si_TempPlayListEntries);
     ApplyPass pass(projekt, drag, track, dt);
     pass.feedbackDrawn = feedbackDrawn;
-    for (PlayListEntry* o : ObjectsOf(track)) {
+    for (PlayListEntry* o : DragObjectsOf(track)) {
       if (pass.IsTaken(o)) continue;
       DragSwitches = switches;
       bool moveNextStart, movePrevEnd, plainMove;
@@ -514,7 +514,7 @@ int32_t ApplyObjectDrag(ProjektInfo* projekt, ProjektInfo* target, int32_t* time
   }
   DragSwitches = switches;
 
-  const std::vector<SampleInfo*> targetTracks = TracksOf(target);
+  const std::vector<SampleInfo*> targetTracks = DragTracksOf(target);
   for (size_t ti = 0; ti < tracks.size(); ++ti) {
     SampleInfo* track = tracks[ti];
     int64_t index = static_cast<int64_t>(ti) + dtrack;
@@ -562,7 +562,7 @@ void MarkTouchingObjects(ProjektInfo* projekt, PlayListEntry* object, int32_t tr
   if (!projekt || !object) return;
   const ProjectTimeInfo time = GetProjektTimeInfo(projekt);
   const int64_t frame = FramesToSamplesRounded(&time, 1.0);
-  const std::vector<SampleInfo*> tracks = TracksOf(projekt);
+  const std::vector<SampleInfo*> tracks = DragTracksOf(projekt);
   struct Pending {
     PlayListEntry* object;
     int32_t track;
@@ -574,7 +574,7 @@ void MarkTouchingObjects(ProjektInfo* projekt, PlayListEntry* object, int32_t tr
     const int32_t extra = (at.track == 0 && (ObjectKind(at.object) & KIND_VISUAL)) ? 1 : 0;
     for (int32_t j = at.track - 1; j <= at.track + 1 + extra; ++j) {
       if (j < 0 || j >= static_cast<int32_t>(tracks.size())) continue;
-      for (PlayListEntry* q : ObjectsOf(tracks[static_cast<size_t>(j)])) {
+      for (PlayListEntry* q : DragObjectsOf(tracks[static_cast<size_t>(j)])) {
         if (q->ple_Flags3 & PLE3_TOUCHING) continue;
         if (at.object->ple_EndZeit + frame >= q->ple_StartZeit && q->ple_EndZeit >= at.object->ple_StartZeit) {
           q->ple_Flags3 |= PLE3_TOUCHING;
@@ -588,8 +588,8 @@ void MarkTouchingObjects(ProjektInfo* projekt, PlayListEntry* object, int32_t tr
 int32_t SelectAttachedFollowers(ProjektInfo* projekt, int32_t fromTime) {
   int32_t latestEnd = 0;
   const bool storyboard = (GetDrawModeFlags(projekt) & kStoryboardViewMode) != 0;
-  for (SampleInfo* track : TracksOf(projekt)) {
-    for (PlayListEntry* o : ObjectsOf(track)) {
+  for (SampleInfo* track : DragTracksOf(projekt)) {
+    for (PlayListEntry* o : DragObjectsOf(track)) {
       if (!(o->ple_Flags3 & PLE3_TOUCHING) || o->ple_StartZeit < fromTime || (o->ple_ViewFlags & PLEV_SHOWN_SELECTED))
         continue;
       o->ple_Flags |= PLE_SELECTED | PLE_DRAG_MARK;
@@ -603,8 +603,8 @@ int32_t SelectAttachedFollowers(ProjektInfo* projekt, int32_t fromTime) {
 void PrepareObjectDrag(ProjektInfo* projekt, PlayListEntry* grabbed, int32_t position, int32_t trackIndex) {
   if (!projekt) return;
   const EditModeSwitches& s = DragSwitches;
-  for (SampleInfo* track : TracksOf(projekt)) {
-    for (PlayListEntry* o : ObjectsOf(track)) {
+  for (SampleInfo* track : DragTracksOf(projekt)) {
+    for (PlayListEntry* o : DragObjectsOf(track)) {
       o->ple_Flags3 &= ~PLE3_TOUCHING;
       if (!(o->ple_Flags & PLE_SELECTED) || IsDragTransition(o)) continue;
       o->ple_Flags |= PLE_DRAG_MARK;
@@ -615,8 +615,8 @@ void PrepareObjectDrag(ProjektInfo* projekt, PlayListEntry* grabbed, int32_t pos
     }
   }
   // Selected transition objects keep their own mark as well.
-  for (SampleInfo* track : TracksOf(projekt))
-    for (PlayListEntry* o : ObjectsOf(track))
+  for (SampleInfo* track : DragTracksOf(projekt))
+    for (PlayListEntry* o : DragObjectsOf(track))
       if (o->ple_Flags & PLE_SELECTED) o->ple_Flags |= PLE_DRAG_MARK;
   if (grabbed && IsIntelligentDrag(projekt) && !s.volume && !s.trimStart && !s.startFade && !s.endFade &&
       !s.trimEnd && !IsObjectExemptFromAttach(grabbed)) {
@@ -627,10 +627,15 @@ void PrepareObjectDrag(ProjektInfo* projekt, PlayListEntry* grabbed, int32_t pos
   DragState.grabbedPosition = position;
 }
 
+void PrepareObjectDragAt(void* /*dc*/, ProjektInfo* projekt, PlayListEntry* grabbed, int32_t position,
+                         int32_t trackIndex, uint32_t /*flags*/) {
+  PrepareObjectDrag(projekt, grabbed, position, trackIndex);
+}
+
 void EndIntelligentDrag(ProjektInfo* projekt, bool redraw) {
   if (!projekt) return;
-  for (SampleInfo* track : TracksOf(projekt)) {
-    for (PlayListEntry* o : ObjectsOf(track)) {
+  for (SampleInfo* track : DragTracksOf(projekt)) {
+    for (PlayListEntry* o : DragObjectsOf(track)) {
       if (o->ple_Flags & PLE_DRAG_MARK)
         o->ple_Flags &= ~PLE_DRAG_MARK;
       else
@@ -647,10 +652,10 @@ void ComputeDraggedTrackRange(ProjektInfo* projekt) {
   if (!projekt) return;
   const ModelServices& model = GetModelServices();
   const bool intelligent = IsIntelligentDrag(projekt);
-  const std::vector<SampleInfo*> tracks = TracksOf(projekt);
+  const std::vector<SampleInfo*> tracks = DragTracksOf(projekt);
   for (size_t ti = 0; ti < tracks.size(); ++ti) {
     if (model.updateObjectOverlapRanges) model.updateObjectOverlapRanges(projekt, tracks[ti]);
-    for (PlayListEntry* o : ObjectsOf(tracks[ti])) {
+    for (PlayListEntry* o : DragObjectsOf(tracks[ti])) {
       const bool takes = intelligent ? (o->ple_Flags & PLE_DRAG_MARK) != 0 : (o->ple_Flags & PLE_SELECTED) != 0;
       if (!takes) continue;
       if (DragState.firstTrack < 0) DragState.firstTrack = static_cast<int32_t>(ti);

@@ -83,6 +83,9 @@ int32_t GetStartFadeEnd(PlayListEntry* object);
 int32_t GetEndFadeStart(PlayListEntry* object);
 void SnapDragDelta(ProjektInfo* projekt, PlayListEntry* object, int32_t* delta);
 void PrepareObjectDrag(ProjektInfo* projekt, PlayListEntry* grabbed, int32_t position, int32_t trackIndex);
+// The same for a press in a view; the device context and flags are the view's.
+void PrepareObjectDragAt(void* dc, ProjektInfo* projekt, PlayListEntry* grabbed, int32_t position, int32_t trackIndex,
+                         uint32_t flags);
 void EndIntelligentDrag(ProjektInfo* projekt, bool redraw);
 void MarkTouchingObjects(ProjektInfo* projekt, PlayListEntry* object, int32_t trackIndex);
 int32_t SelectAttachedFollowers(ProjektInfo* projekt, int32_t fromTime);

@@ -1,6 +1,7 @@
 #include "model/objects/ObjectEditRegistration.h"
 
 #include "model/objects/ArrangementServices.h"
+#include "model/objects/ArrangerGestures.h"
 #include "model/objects/ObjectDrag.h"
 #include "model/objects/RubberBands.h"
 #include "model/records/ModelServices.h"
@@ -30,6 +31,8 @@ void FillObjectEditModelServices(ModelServices* services) {
     ApplyObjectDrag(movie, target, timeDelta, trackDelta, object, extra, flags);
   };
   services->endIntelligentDrag = EndIntelligentDrag;
+  services->isScrubbing = IsScrubbing;
+  services->moveScrubPosition = MoveScrubPosition;
 
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.scaleRubberBandsToObject = ScaleRubberBandsToObject;

@@ -1,6 +1,7 @@
-// Lends the envelopes and the drag engine to the model records (copies and
-// releases of objects, programmatic position edits) and to the track object
-// lists (envelopes that follow a changed object).
+// Lends the envelopes, the drag engine and scrubbing to the model records
+// (copies and releases of objects, programmatic position edits, marker moves
+// while scrubbing) and to the track object lists (envelopes that follow a
+// changed object).
 #pragma once
 
 struct ModelServices;

@@ -23,14 +23,14 @@ RubberBand* ShownBand(PlayListEntry* object) {
   return FindRubberBand(object, object->ple_ShownRubberBand, false);
 }
 
-void PointSize(ProjektInfo* projekt, int32_t* width, int32_t* height) {
+void EnvelopePointSize(ProjektInfo* projekt, int32_t* width, int32_t* height) {
   *width = kDefaultPointWidth;
   *height = kDefaultPointHeight;
   const ObjectEditServices& services = GetObjectEditServices();
   if (services.rubberPointSize) services.rubberPointSize(projekt, width, height);
 }
 
-int32_t TimeToX(ProjektInfo* projekt, int64_t time) {
+int32_t EnvelopeTimeToX(ProjektInfo* projekt, int64_t time) {
   const ObjectEditServices& services = GetObjectEditServices();
   return services.viewSampleToX ? services.viewSampleToX(projekt, static_cast<int32_t>(time)) : 0;
 }
@@ -49,15 +49,15 @@ int64_t PointTime(PlayListEntry* object, const RubberPoint* point) {
          object->ple_StartZeit;
 }
 
-struct ScreenPoint {
+struct EnvelopeScreenPoint {
   RubberPoint* point;
   int32_t x;
   int32_t y;
 };
 
 // The points of the shown envelope inside the visible range, in pixels.
-std::vector<ScreenPoint> VisiblePoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object) {
-  std::vector<ScreenPoint> points;
+std::vector<EnvelopeScreenPoint> VisiblePoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object) {
+  std::vector<EnvelopeScreenPoint> points;
   RubberBand* band = ShownBand(object);
   if (!band) return points;
   int64_t from, to;
@@ -66,7 +66,7 @@ std::vector<ScreenPoint> VisiblePoints(ProjektInfo* projekt, int32_t trackIndex,
     RubberPoint* p = ViewPointOf(n);
     const int64_t time = PointTime(object, p);
     if (time < from || time > to) continue;
-    points.push_back({p, TimeToX(projekt, time), ValueToY(projekt, trackIndex, object, p->rp_Value)});
+    points.push_back({p, EnvelopeTimeToX(projekt, time), ValueToY(projekt, trackIndex, object, p->rp_Value)});
   }
   return points;
 }
@@ -92,7 +92,7 @@ void DrawClippedSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2
   };
   const int64_t a = t1 < from ? from : t1;
   const int64_t b = t2 > to ? to : t2;
-  const int32_t xa = TimeToX(projekt, a), xb = TimeToX(projekt, b);
+  const int32_t xa = EnvelopeTimeToX(projekt, a), xb = EnvelopeTimeToX(projekt, b);
   const int32_t ya = yAt(a), yb = yAt(b);
   // Two pixels thick: the line again one pixel lower.
   services.drawEnvelopeLine(projekt, xa, ya, xb, yb, kRubberBandColour);
@@ -103,9 +103,9 @@ void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object,
   RECT area;
   if (!GetObjectViewArea(projekt, trackIndex, object, &area)) return;
   int32_t width, height;
-  PointSize(projekt, &width, &height);
+  EnvelopePointSize(projekt, &width, &height);
   const ObjectEditServices& services = GetObjectEditServices();
-  for (const ScreenPoint& sp : VisiblePoints(projekt, trackIndex, object)) {
+  for (const EnvelopeScreenPoint& sp : VisiblePoints(projekt, trackIndex, object)) {
     RECT mark{sp.x - width / 2, sp.y - height / 2, sp.x - width / 2 + width, sp.y - height / 2 + height};
     if (mark.left < area.left) mark.left = area.left;
     if (mark.top < area.top) mark.top = area.top;
@@ -129,8 +129,8 @@ void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object,
 bool GetObjectViewArea(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, RECT* area) {
   const ObjectEditServices& services = GetObjectEditServices();
   if (!object || !area || !services.trackRect || !services.trackRect(projekt, trackIndex, area)) return false;
-  area->left = TimeToX(projekt, object->ple_StartZeit);
-  area->right = TimeToX(projekt, object->ple_EndZeit);
+  area->left = EnvelopeTimeToX(projekt, object->ple_StartZeit);
+  area->right = EnvelopeTimeToX(projekt, object->ple_EndZeit);
   return true;
 }
 
@@ -160,7 +160,7 @@ int32_t XToSourcePosition(ProjektInfo* projekt, PlayListEntry* object, int32_t x
 }
 
 int32_t RubberPointToX(ProjektInfo* projekt, PlayListEntry* object, const RubberPoint* point) {
-  return TimeToX(projekt, PointTime(object, point));
+  return EnvelopeTimeToX(projekt, PointTime(object, point));
 }
 
 void DrawRubberBands(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object) {
@@ -194,7 +194,7 @@ void RefreshRubberPointMarks(ProjektInfo* projekt, int32_t trackIndex, PlayListE
 RubberPoint* HitRubberPoint(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, int32_t x, int32_t y) {
   RubberPoint* best = nullptr;
   double bestDistance = 0.0;
-  for (const ScreenPoint& sp : VisiblePoints(projekt, trackIndex, object)) {
+  for (const EnvelopeScreenPoint& sp : VisiblePoints(projekt, trackIndex, object)) {
     const double distance = std::hypot(static_cast<double>(sp.x - x), static_cast<double>(sp.y - y));
     if (!best || distance < bestDistance) {
       best = sp.point;
@@ -203,7 +203,7 @@ RubberPoint* HitRubberPoint(ProjektInfo* projekt, int32_t trackIndex, PlayListEn
   }
   if (!best) return nullptr;
   int32_t width, height;
-  PointSize(projekt, &width, &height);
+  EnvelopePointSize(projekt, &width, &height);
   const int32_t reach = (width > height ? width : height) + kRubberPointSlop;
   return std::lround(bestDistance) <= reach ? best : nullptr;
 }
@@ -218,12 +218,12 @@ RubberPoint* SelectRubberPointAt(ProjektInfo* projekt, int32_t trackIndex, PlayL
 
 bool HitRubberLine(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, int32_t x, int32_t y) {
   if (HitRubberPoint(projekt, trackIndex, object, x, y)) return true;
-  const std::vector<ScreenPoint> points = VisiblePoints(projekt, trackIndex, object);
+  const std::vector<EnvelopeScreenPoint> points = VisiblePoints(projekt, trackIndex, object);
   for (size_t i = 0; i + 1 < points.size(); ++i)
     if (NearSegment(x, y, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, kRubberLineSlop)) return true;
   if (points.empty()) return false;
-  const ScreenPoint& last = points.back();
-  return NearSegment(x, y, last.x, last.y, TimeToX(projekt, object->ple_EndZeit), last.y, kRubberLineSlop);
+  const EnvelopeScreenPoint& last = points.back();
+  return NearSegment(x, y, last.x, last.y, EnvelopeTimeToX(projekt, object->ple_EndZeit), last.y, kRubberLineSlop);
 }
 
 void ClickRubberBand(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, int32_t x, int32_t y, int32_t id) {

@@ -72,7 +72,7 @@ RubberPoint* NewPoint(int32_t storedPosition, int32_t value, uint32_t flags, dou
   return point;
 }
 
-bool IsSoundSource(const PlayListEntry* object) { return (ObjectKind(object) & KIND_SOUND) != 0; }
+bool IsEnvelopeSoundSource(const PlayListEntry* object) { return (ObjectKind(object) & KIND_SOUND) != 0; }
 bool IsPictureKindSource(const PlayListEntry* object) { return (ObjectKind(object) & KIND_PICTURE_LIKE) != 0; }
 
 // The effects that change a picture's geometry or its colours drop different
@@ -97,7 +97,7 @@ void FlushPicturesForEffect(PlayListEntry* object, int32_t id) {
 
 bool IsSurroundEffect(int32_t id) { return id >= FX_3D_XPOSITION && id <= FX_3D_ZPOSITION; }
 
-int32_t SourceLength(const PlayListEntry* object) { return object->ple_EndSample - object->ple_StartSample; }
+int32_t EnvelopeSourceLength(const PlayListEntry* object) { return object->ple_EndSample - object->ple_StartSample; }
 
 // The length of a transition object that stands right before the object.
 int32_t PrecedingTransitionLength(PlayListEntry* object) {
@@ -143,8 +143,8 @@ int32_t RubberSourceToStored(PlayListEntry* object, int32_t source) {
 }
 
 double GetRubberPointRelative(PlayListEntry* object, int32_t sourcePosition) {
-  if (!object || SourceLength(object) <= 0) return -1.0;
-  return static_cast<double>(sourcePosition - object->ple_StartSample) / SourceLength(object);
+  if (!object || EnvelopeSourceLength(object) <= 0) return -1.0;
+  return static_cast<double>(sourcePosition - object->ple_StartSample) / EnvelopeSourceLength(object);
 }
 
 // ---------------------------------------------------------------- envelopes
@@ -489,7 +489,7 @@ void RFXSetActive(PlayListEntry* object, int32_t id) {
     for (int32_t corner = FX_3D_VIDEO_LEFT; corner <= FX_3D_VIDEO_BOT; ++corner) RFXSetPassive(object, corner);
   FlushPicturesForEffect(object, id);
   const ObjectEditServices& services = GetObjectEditServices();
-  if (IsSoundSource(object) && IsSurroundEffect(id) && services.setObjectAudioEffectEnabled)
+  if (IsEnvelopeSoundSource(object) && IsSurroundEffect(id) && services.setObjectAudioEffectEnabled)
     services.setObjectAudioEffectEnabled(object, kSurroundEffectType, true);
   object->ple_RFXActive.Set(id);
   FindRubberBand(object, id, true);
@@ -499,7 +499,7 @@ void RFXSetPassive(PlayListEntry* object, int32_t id) {
   if (!object || !object->ple_RFXActive.Test(id)) return;
   object->ple_RFXActive.Clear(id);
   const ObjectEditServices& services = GetObjectEditServices();
-  if (IsSoundSource(object) && IsSurroundEffect(id) && services.setObjectAudioEffectEnabled &&
+  if (IsEnvelopeSoundSource(object) && IsSurroundEffect(id) && services.setObjectAudioEffectEnabled &&
       !object->ple_RFXActive.Test(FX_3D_XPOSITION) && !object->ple_RFXActive.Test(FX_3D_YPOSITION) &&
       !object->ple_RFXActive.Test(FX_3D_ZPOSITION))
     services.setObjectAudioEffectEnabled(object, kSurroundEffectType, false);
@@ -529,7 +529,7 @@ void MarkObjectEnvelopeChanged(PlayListEntry* object, ProjektInfo* projekt) {
 
 void ToggleVolumeRubberBand(ProjektInfo* projekt) {
   PlayListEntry* object = GetCurrentFlaggedObject(projekt, nullptr);
-  if (!object || !(object->ple_Flags & PLE_SELECTED) || !IsSoundSource(object)) return;
+  if (!object || !(object->ple_Flags & PLE_SELECTED) || !IsEnvelopeSoundSource(object)) return;
   if (!RFXIsActive(object, RFX_VOLUME)) {
     object->ple_ShownRubberBand = RFX_VOLUME;
     RFXSetActive(object, RFX_VOLUME);
@@ -545,8 +545,8 @@ void ToggleVolumeRubberBand(ProjektInfo* projekt) {
 // ---------------------------------------------------------------- keeping in step
 
 void ScaleRubberBandsToObject(PlayListEntry* object, PlayListEntry* reference, int32_t mode) {
-  if (!object || mode == 0 || SourceLength(object) <= 0) return;
-  const int32_t half = reference ? SourceLength(reference) / 2 : 0;
+  if (!object || mode == 0 || EnvelopeSourceLength(object) <= 0) return;
+  const int32_t half = reference ? EnvelopeSourceLength(reference) / 2 : 0;
   const int32_t transition = mode == RB_SCALE_TRANSITION ? PrecedingTransitionLength(object) : 0;
   const double factor = EnvelopeTempoFactor(object);
   const double referenceFactor = reference ? EnvelopeTempoFactor(reference) : factor;
@@ -576,7 +576,7 @@ void ScaleRubberBandsToObject(PlayListEntry* object, PlayListEntry* reference, i
       } else if (mode & RB_SCALE_RELATIVE) {
         // A point whose relative place was never known stays where it is.
         if (!keepsRelative || p->rp_RelativePosition < 0.0) continue;
-        position = RoundHalfAway(SourceLength(object) * p->rp_RelativePosition) + static_cast<int64_t>(object->ple_StartSample);
+        position = RoundHalfAway(EnvelopeSourceLength(object) * p->rp_RelativePosition) + static_cast<int64_t>(object->ple_StartSample);
       } else if (mode & RB_SCALE_START) {
         if (!reference) continue;
         position = m + h - reference->ple_StartSample;

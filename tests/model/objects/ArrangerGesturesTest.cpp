@@ -322,6 +322,28 @@ TEST_F(ArrangerGesturesTest, ScrubbingPlaysARangeAtThePointer) {
   EXPECT_FALSE(IsScrubbing());
 }
 
+TEST_F(ArrangerGesturesTest, APressOnAGridLineScrollsTheViewInsteadOfALasso) {
+  static int32_t scrolledTo = -1;
+  ObjectEditServices s = GetObjectEditServices();
+  s.gridLines = [](ProjektInfo*, int32_t* xs, int32_t max) {
+    if (max > 0) xs[0] = 1000;
+    return 1;
+  };
+  s.visibleTimeRange = [](ProjektInfo*, int32_t* start, int32_t* end) {
+    *start = 20000;
+    *end = 120000;
+    return true;
+  };
+  s.scrollViewTo = [](ProjektInfo*, int32_t left) { scrolledTo = left; };
+  SetObjectEditServices(s);
+  Gesture(1005, 50, {{1055, 50}});
+  EXPECT_EQ(19500, scrolledTo);  // dragged 500 samples right: the view starts 500 earlier
+  EXPECT_TRUE(view_.lassos.empty());
+  EXPECT_EQ(-1, GestureState.gridLineX);
+  Gesture(1006, 50, {{1106, 50}});  // 6 pixels off the line: a lasso
+  EXPECT_FALSE(view_.lassos.empty());
+}
+
 TEST_F(ArrangerGesturesTest, CtrlClickTogglesAndAPlainClickSelectsAlone) {
   PlayListEntry* a = Object(0, 10000, 20000);
   PlayListEntry* b = Object(1, 10000, 20000);
