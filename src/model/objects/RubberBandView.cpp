@@ -83,7 +83,9 @@ bool NearSegment(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32
   return std::fabs(y - lineY) <= slop;
 }
 
-void DrawClippedSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2, int32_t y2, int64_t from, int64_t to) {
+}  // namespace
+
+void DrawRubberSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2, int32_t y2, int64_t from, int64_t to) {
   const ObjectEditServices& services = GetObjectEditServices();
   if (!services.drawEnvelopeLine || t2 < from || t1 > to) return;
   auto yAt = [&](int64_t t) {
@@ -98,6 +100,13 @@ void DrawClippedSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2
   services.drawEnvelopeLine(projekt, xa, ya, xb, yb, kRubberBandColour);
   services.drawEnvelopeLine(projekt, xa, ya + 1, xb, yb + 1, kRubberBandColour);
 }
+
+void DrawRubberPointFrame(ProjektInfo* projekt, const RECT* mark) {
+  const ObjectEditServices& services = GetObjectEditServices();
+  if (services.drawEnvelopeMark && mark) services.drawEnvelopeMark(projekt, mark, true);
+}
+
+namespace {
 
 void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, bool draw) {
   RECT area;
@@ -120,7 +129,9 @@ void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object,
       sp.point->rp_Flags |= RP_DRAWN_SELECTED;
     else
       sp.point->rp_Flags &= ~RP_DRAWN_SELECTED;
-    if (draw && services.drawEnvelopeMark) services.drawEnvelopeMark(projekt, &mark, selected);
+    if (!draw) continue;
+    if (services.drawEnvelopeMark) services.drawEnvelopeMark(projekt, &mark, false);
+    if (selected) DrawRubberPointFrame(projekt, &mark);
   }
 }
 
@@ -179,11 +190,11 @@ void DrawRubberBands(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* ob
     RubberPoint* p = ViewPointOf(n);
     const int64_t time = PointTime(object, p);
     const int32_t y = ValueToY(projekt, trackIndex, object, p->rp_Value);
-    DrawClippedSegment(projekt, lastTime, lastY, time, y, from, to);
+    DrawRubberSegment(projekt, lastTime, lastY, time, y, from, to);
     lastTime = time;
     lastY = y;
   }
-  DrawClippedSegment(projekt, lastTime, lastY, object->ple_EndZeit, lastY, from, to);
+  DrawRubberSegment(projekt, lastTime, lastY, object->ple_EndZeit, lastY, from, to);
   MarkPoints(projekt, trackIndex, object, true);
 }
 

@@ -27,6 +27,10 @@ int32_t XToSourcePosition(ProjektInfo* projekt, PlayListEntry* object, int32_t x
 int32_t RubberPointToX(ProjektInfo* projekt, PlayListEntry* object, const RubberPoint* point);
 
 void DrawRubberBands(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object);
+// One segment between two arrangement times, clipped to [from, to], two pixels thick.
+void DrawRubberSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2, int32_t y2, int64_t from, int64_t to);
+// The inverted frame of a selected point's mark.
+void DrawRubberPointFrame(ProjektInfo* projekt, const RECT* mark);
 void RefreshRubberPointMarks(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object);
 RubberPoint* HitRubberPoint(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, int32_t x, int32_t y);
 RubberPoint* SelectRubberPointAt(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, int32_t x, int32_t y);
