@@ -1,4 +1,5 @@
 #include <map>
+#include <string>
 #include <vector>
 
 #include "model/objects/ArrangementFixture.h"
@@ -29,6 +30,8 @@ struct ViewLog {
   std::vector<std::pair<int32_t, int32_t>> lines;
   int32_t tempoAlgorithm = 1;
   int32_t volumeHandleHeight = 80;
+  int32_t bodyTop = 0;  // pixels below the track's top where the body starts
+  std::string status;
   bool playing = false;
   int32_t playFrom = -1, playTo = -1;
   std::map<PlayListEntry*, double> pitches;
@@ -74,7 +77,7 @@ class ArrangerGesturesTest : public ArrangementTest {
       h->ohr_LeftEdge = RECT{x0, top + 10, x0 + 3, top + 99};
       h->ohr_RightEdge[0] = RECT{x1 - 3, top + 10, x1, top + 99};
       h->ohr_Volume = RECT{x0 + 10, top + 10, x0 + 12, top + 10 + gView->volumeHandleHeight};
-      h->ohr_Body = RECT{x0, top, x1, top + 99};
+      h->ohr_Body = RECT{x0, top + gView->bodyTop, x1, top + 99};
       return true;
     };
     s.drawLassoRect = [](ProjektInfo*, const RECT* r) {
@@ -90,6 +93,7 @@ class ArrangerGesturesTest : public ArrangementTest {
       gView->playTo = to;
     };
     s.stopPlayback = [](ProjektInfo*) { gView->playing = false; };
+    s.setStatusText = [](const char* text) { gView->status = text; };
     s.drawEnvelopeLine = [](ProjektInfo*, int32_t x1, int32_t y1, int32_t, int32_t, COLORREF) {
       gView->lines.push_back({x1, y1});
     };
@@ -357,6 +361,29 @@ TEST_F(ArrangerGesturesTest, CtrlClickTogglesAndAPlainClickSelectsAlone) {
   EXPECT_FALSE(a->ple_Flags & PLE_SELECTED);
   EXPECT_TRUE(b->ple_Flags & PLE_SELECTED);
   EXPECT_EQ(0, movie_->pi_UndoProjekts);  // clicks change no object
+}
+
+TEST_F(ArrangerGesturesTest, ASelectedPointIsDraggedBetweenItsNeighbours) {
+  view_.bodyTop = 60;  // above the body the shown envelope takes the press
+  PlayListEntry* object = Object(0, 10000, 20000);
+  object->ple_ShownRubberBand = RFX_VOLUME;
+  AddRubberPoint(object, RFX_VOLUME, 11000, 0, 0, true);
+  RubberPoint* point = AddRubberPoint(object, RFX_VOLUME, 12000, kRubberValueMax, 0, true);  // pixel 1200, y 0
+  AddRubberPoint(object, RFX_VOLUME, 14000, 0, 0, true);
+  ArrangerMouseDown(movie_, 1201, 2, 0);
+  EXPECT_TRUE(point->rp_Flags & RP_SELECTED);
+  ArrangerMouseMove(movie_, 1250, 50, 0);
+  EXPECT_EQ(12500, point->rp_Position);
+  EXPECT_EQ(YToValue(movie_, 0, object, 50), point->rp_Value);
+  EXPECT_DOUBLE_EQ(0.25, point->rp_RelativePosition);
+  EXPECT_EQ("   12500     -332", view_.status);
+  ArrangerMouseMove(movie_, 1500, 50, 0);  // not past the next point
+  EXPECT_EQ(14000, point->rp_Position);
+  ArrangerMouseMove(movie_, 1000, 50, 0);  // nor before the previous one
+  EXPECT_EQ(11000, point->rp_Position);
+  ArrangerMouseUp(movie_, 1000, 50, 0);
+  EXPECT_EQ(1, movie_->pi_UndoProjekts);
+  EXPECT_EQ(10000, object->ple_StartZeit);  // the object itself stays
 }
 
 TEST_F(ArrangerGesturesTest, EnvelopePointsAreHitAndClickedInPixels) {
