@@ -459,7 +459,7 @@ void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* ob
   int32_t style = DRAG_OUTLINE_MOVE;
   if (DragSwitches.volume)
     style = DRAG_OUTLINE_VOLUME;
-  else if (DragSwitches.trimStart || DragSwitches.slipStart)
+  else if (DragSwitches.trimStart || DragSwitches.slipStart || DragSwitches.slideSource)
     style = DRAG_OUTLINE_TRIM_START;
   else if (DragSwitches.trimEnd)
     style = DRAG_OUTLINE_TRIM_END;

@@ -8,6 +8,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/objects/ArrangerGestures.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TimeGroups.h"
@@ -89,25 +90,12 @@ void LimitBetween(int32_t* dt, int64_t position, int64_t low, int64_t high) {
   if (position + *dt > high) *dt = static_cast<int32_t>(high - position);
 }
 
-void DrawFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style) {
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (services.drawObjectDragOutline) services.drawObjectDragOutline(projekt, track, object, style, 0, 0);
-}
-
 // The lock switch of the drag's operation.
 uint32_t OperationLock(const EditModeSwitches& s) {
   if (s.volume) return LOCK_VOLUME;
   if (s.startFade || s.endFade) return LOCK_FADES;
   if (s.trimStart || s.trimEnd || s.slipStart || s.slideSource) return LOCK_TRIMS;
   return LOCK_MOVES;
-}
-
-int32_t FeedbackStyle(const EditModeSwitches& s) {
-  if (s.trimStart || s.slipStart || s.slideSource) return DRAG_OUTLINE_TRIM_START;
-  if (s.trimEnd) return DRAG_OUTLINE_TRIM_END;
-  if (s.startFade) return DRAG_OUTLINE_START_FADE;
-  if (s.endFade) return DRAG_OUTLINE_END_FADE;
-  return -1;
 }
 
 // The limiting pass for one object, after its decision.
@@ -304,8 +292,7 @@ class ApplyPass {
       }
     }
     if (visualEdit && !feedbackDrawn && (ObjectKind(o) & KIND_VISUAL_TITLE)) {
-      const int32_t style = FeedbackStyle(s);
-      if (style >= 0) DrawFeedback(projekt_, track_, o, style);
+      DrawDragFeedback(projekt_, track_, o, 0, 0);
       feedbackDrawn = true;
     }
   }
