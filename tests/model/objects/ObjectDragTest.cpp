@@ -387,3 +387,63 @@ TEST_F(ObjectDragTest, ProgrammaticEditsAndCopiesGoThroughTheModelServices) {
 }
 
 }  // namespace object_drag_test
+
+namespace object_drag_test {
+
+TEST_F(ObjectDragTest, ATransitionBeforeTheTrimmedStartMovesAsAWhole) {
+  ProjektInfo* movie = NewMovie(1);
+  SampleInfo* track = Track(movie, 0);
+  AddObject(track, 0, 5000, Source());
+  PlayListEntry* transition = AddObject(track, 4000, 5000, Source(), 10000);
+  transition->ple_Flags2 |= PLE2_TRANSITION;
+  PlayListEntry* next = Selected(track, 4000, 9000);
+  transition->ple_Flags |= PLE_SELECTED;
+  EXPECT_EQ(-200, Drag(movie, next, DRAG_SWITCH_TRIM_START, -200).time);
+  EXPECT_EQ(3800, next->ple_StartZeit);
+  EXPECT_EQ(3800, transition->ple_StartZeit);
+  EXPECT_EQ(transition, ObjectAt(track, 1));  // still right before its object
+}
+
+TEST_F(ObjectDragTest, SnappingLeavesSumsPastTheLargestPositionAlone) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* object = Selected(Track(movie, 0), 1000, 2000);
+  gSnapUnit = 1000;
+  struct Case {
+    int32_t delta, snapped;
+  };
+  const Case cases[] = {{1300, 1000}, {1600, 2000}, {0x7FFFFFFF - 1000, 0x7FFFFFFF - 1000}, {-1000, -1000}};
+  for (const Case& c : cases) {
+    int32_t delta = c.delta;
+    SnapDragDelta(movie, object, &delta);
+    EXPECT_EQ(c.snapped, delta) << c.delta;
+  }
+}
+
+TEST_F(ObjectDragTest, TouchingReachesOneTrackFurtherBelowVisualObjectsOfTheFirstTrack) {
+  struct Case {
+    uint32_t kind;
+    bool reaches;
+  };
+  const Case cases[] = {{SF_VIDEO, true}, {kDragSoundKind, false}};
+  for (const Case& c : cases) {
+    ProjektInfo* movie = NewMovie(3);
+    movie->pi_Periods = 48000;
+    movie->pi_FrameRate = 25.0;
+    PlayListEntry* grabbed = AddObject(Track(movie, 0), 1000, 2000, NewSource(c.kind, 100000));
+    PlayListEntry* far = AddObject(Track(movie, 2), 1500, 2500, Source());
+    PlayListEntry* within = AddObject(Track(movie, 0), 2000 + 1920, 5000, Source());  // one frame later
+    PlayListEntry* beyond = AddObject(Track(movie, 1), 2000 + 1921 + 10000, 20000, Source());
+    MarkTouchingObjects(movie, grabbed, 0);
+    EXPECT_EQ(c.reaches, (far->ple_Flags3 & PLE3_TOUCHING) != 0) << c.kind;
+    EXPECT_TRUE(within->ple_Flags3 & PLE3_TOUCHING);
+    EXPECT_FALSE(beyond->ple_Flags3 & PLE3_TOUCHING);
+    EXPECT_FALSE(IsObjectExemptFromAttach(grabbed));
+  }
+  PlayListEntry* pinned = LooseObject(0, 10, 0, Source());
+  pinned->ple_ViewFlags |= PLEV_NO_PULL;
+  EXPECT_TRUE(IsObjectExemptFromAttach(pinned));
+  EXPECT_TRUE(IsObjectExemptFromAttach(LooseObject(0, 10, 0, NewSource(KIND_EFFECT_OBJECT, 100))));
+  EXPECT_FALSE(IsObjectExemptFromAttach(LooseObject(0, 10, 0, Source())));
+}
+
+}  // namespace object_drag_test
