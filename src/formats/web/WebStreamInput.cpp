@@ -121,6 +121,9 @@ HRESULT JxOpenWebStreamInput(AVFormatContext** context, const char* url, const J
   // for trailing chunks would otherwise wait for the whole stream first.
   av_dict_set_int(&dict, "seekable", 0, 0);
   av_dict_set_int(&dict, "icy", 0, 0);
+  // No codec guessing from the first packets: it holds back the sound until
+  // dozens of packets have arrived, which a live stream may take long for.
+  av_dict_set_int(&dict, "max_probe_packets", 0, 0);
 
   guard->Reset();
   guard->Arm(options.connectTimeoutMs);
