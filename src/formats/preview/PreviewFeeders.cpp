@@ -1,6 +1,7 @@
 #include "formats/preview/PreviewFeeders.h"
 
 #include "formats/audio/AudioReaders.h"
+#include "formats/web/StreamPlayList.h"
 #include "formats/web/WebStreamReader.h"
 
 #include <cstring>
@@ -147,6 +148,12 @@ int FeedWebStreamBlock(PlayUnit* unit) {
 
 bool StartDirectShowPreview(const char* path, DWORD) {
   if (!path || !*path) return false;
+  // A streamed address stands behind its play list: the stream's sound plays.
+  std::string url;
+  if (JxReadStreamPlayList(path, url)) {
+    StopImportSoundPreview();
+    return SUCCEEDED(JxStartWebStreamPreview(url.c_str()));
+  }
   {
     ImportPreview& preview = TheImportPreview();
     std::lock_guard<std::mutex> lock(preview.lock);
@@ -197,7 +204,10 @@ void StopImportSoundPreview() {
   preview.path.clear();
 }
 
-void StopDirectShowPreview() { StopImportSoundPreview(); }
+void StopDirectShowPreview() {
+  StopImportSoundPreview();
+  JxStopWebStreamPreview();
+}
 
 void TickImportSoundPreview() {
   ImportPreview& preview = TheImportPreview();

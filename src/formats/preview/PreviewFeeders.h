@@ -49,11 +49,13 @@ int FeedWebStreamBlock(PlayUnit* unit);
 int FeedDecoderBlock(PlayUnit* unit);
 
 // The import's preview of a media file: ends a running preview of another
-// file, opens the file's sound and plays it in mode 9. A file that does not
+// file, opens the file's sound and plays it in mode 9; the play list of a
+// streamed address (ResolveStreamedMediaPath) plays that web stream instead. A file that does not
 // open, or has no sound, starts nothing; the same file again keeps playing.
 // True while the file's preview runs.
 bool StartDirectShowPreview(const char* path, DWORD options);
-// Stops the preview playback and deletes the preview, when one exists.
+// Stops the preview playback and deletes the preview (a web stream's too),
+// when one exists.
 void StopDirectShowPreview();
 // The same: ends the import's sound preview and frees it.
 void StopImportSoundPreview();

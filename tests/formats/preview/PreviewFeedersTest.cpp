@@ -4,6 +4,7 @@
 #include "formats/preview/PreviewFeeders.h"
 #include "formats/support/LocalHttpServer.h"
 #include "formats/support/ReaderFixtures.h"
+#include "formats/web/StreamPlayList.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,26 @@ TEST_F(PreviewFeeders, WebStreamPreviewFeedsTheStreamAndStopEndsAWaitingFeed) {
   feeder.join();
   EXPECT_TRUE(stalling->stopped);
   EXPECT_EQ(FeedWebStreamBlock(stalling->AsUnit()), 0);
+}
+
+TEST_F(PreviewFeeders, ThePlayListOfAStreamedAddressPreviewsTheStream) {
+  readerfix::WavRecipe recipe;
+  recipe.frames = 2000;
+  const std::vector<uint8_t> wave = readerfix::MakeWav(recipe);
+  webfix::LocalHttpServer server([&](const std::string&) {
+    webfix::HttpAnswer answer;
+    answer.body.assign(wave.begin(), wave.end());
+    return answer;
+  });
+  char path[MAX_PATH];
+  std::snprintf(path, sizeof path, "%s", server.Url("/live.wma").c_str());
+  ASSERT_TRUE(ResolveStreamedMediaPath(path));
+  ASSERT_TRUE(StartDirectShowPreview(path, 0));
+  TestUnit* unit = LastUnit();
+  EXPECT_EQ(unit->mode, JX_PLAYMODE_WEB_STREAM);
+  EXPECT_EQ(FeedAll(unit, &FeedWebStreamBlock), PaddedPcm(recipe));
+  StopDirectShowPreview();
+  EXPECT_TRUE(unit->stopped);
 }
 
 TEST_F(PreviewFeeders, CDTracksPlayThroughTheMediaControlFormAndOnAUnit) {
