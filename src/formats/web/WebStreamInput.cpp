@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -108,14 +109,15 @@ HRESULT JxOpenWebStreamInput(AVFormatContext** context, const char* url, const J
   ctx->probesize = 256 * 1024;
   ctx->max_analyze_duration = AV_TIME_BASE;
 
-  const int64_t readTimeoutUs = static_cast<int64_t>(options.readTimeoutMs > 0 ? options.readTimeoutMs : 1) * 1000;
-  const int64_t connectTimeoutUs =
-      static_cast<int64_t>(options.connectTimeoutMs > 0 ? options.connectTimeoutMs : 1) * 1000;
+  // The socket's own limit is the longer of the two; the interrupt callback
+  // keeps each phase to its own.
+  const int64_t socketTimeoutUs =
+      static_cast<int64_t>(std::max(std::max(options.connectTimeoutMs, options.readTimeoutMs), 1)) * 1000;
   AVDictionary* dict = nullptr;
   av_dict_set(&dict, "protocol_whitelist", "http,https,tcp,tls", 0);
   av_dict_set(&dict, "format_whitelist", JxMediaFormatWhitelist(), 0);
-  av_dict_set_int(&dict, "rw_timeout", readTimeoutUs, 0);
-  av_dict_set_int(&dict, "timeout", connectTimeoutUs, 0);
+  av_dict_set_int(&dict, "rw_timeout", socketTimeoutUs, 0);
+  av_dict_set_int(&dict, "timeout", socketTimeoutUs, 0);
   av_dict_set_int(&dict, "reconnect", 0, 0);
   // Read in order, never by range: a demuxer that would look past the sound
   // for trailing chunks would otherwise wait for the whole stream first.
