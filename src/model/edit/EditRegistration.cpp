@@ -1,7 +1,9 @@
 #include "model/edit/EditRegistration.h"
 
 #include "model/edit/ViewsAfterEdit.h"
+#include "model/edit/ProjektCopy.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/records/ModelServices.h"
 
 void FillEditArrangementServices(ArrangementServices* services) {
   if (!services) return;
@@ -14,4 +16,14 @@ void InstallEditServices() {
   ArrangementServices services = GetArrangementServices();
   FillEditArrangementServices(&services);
   SetArrangementServices(services);
+  ModelServices model = GetModelServices();
+  FillEditModelServices(&model);
+  SetModelServices(model);
+}
+
+void FillEditModelServices(ModelServices* services) {
+  if (!services) return;
+  services->checkDiskSpaceForNewProjekt = [](ProjektInfo* projekt, const NewProjektParams* params) {
+    return CheckDiskSpaceForNewProjekt(projekt, params) != 0;
+  };
 }

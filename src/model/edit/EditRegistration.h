@@ -5,7 +5,10 @@
 #pragma once
 
 struct ArrangementServices;
+struct ModelServices;
 
 void FillEditArrangementServices(ArrangementServices* services);
-// Takes the current arrangement services, fills them and sets them back.
+// The disk-space check of new projects.
+void FillEditModelServices(ModelServices* services);
+// Takes the current arrangement and model services, fills them and sets them back.
 void InstallEditServices();
