@@ -14,6 +14,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/edit/EditSnapshot.h"
 #include "model/edit/TrackRanges.h"
 #include "model/edit/ViewsAfterEdit.h"
 
@@ -56,10 +57,6 @@ void DropTrack(ProjektInfo* projekt, SampleInfo* track) {
   DeleteOneSample(projekt, track);
 }
 
-
-void DeleteSpanOfTrack(SampleInfo* track, int32_t start, int32_t end, bool close) {
-  DeleteTrackRange(track, start, end, close);
-}
 
 int32_t SnappedMarker(ProjektInfo* projekt, int32_t position) {
   const ModelServices& services = GetModelServices();
@@ -263,8 +260,17 @@ int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool 
       projekt->pi_VisibleEndChannels[v] = projekt->pi_SampleInfos;
     }
   } else if (right > left) {
-    for (int32_t i = firstMarked; i <= lastMarked; ++i) {
-      if (SampleInfo* track = TrackAtIndex(projekt, i)) DeleteSpanOfTrack(track, left, right, closeGap);
+    // A track that cannot lose the span puts the others back as they were.
+    EditSnapshot before(projekt);
+    bool failed = !before.IsValid();
+    for (int32_t i = firstMarked; !failed && i <= lastMarked; ++i) {
+      if (SampleInfo* track = TrackAtIndex(projekt, i); track && !DeleteTrackRange(track, left, right, closeGap))
+        failed = true;
+    }
+    if (failed) {
+      before.Restore();
+      if (services.attachMixerTracks) services.attachMixerTracks(projekt);
+      return 0;
     }
   }
 
