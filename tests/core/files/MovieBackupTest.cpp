@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
@@ -192,6 +193,28 @@ TEST_F(MovieBackupTest, AnEarlierMediaProjektStandsForTheSameFile) {
   EXPECT_FALSE(IsFileOfEarlierMediaProjekt(movie_, twin, 4));  // index past the list
   EXPECT_FALSE(IsFileOfEarlierMediaProjekt(movie_, movie_, 2));
   EXPECT_FALSE(IsFileOfEarlierMediaProjekt(movie_, nullptr, 2));
+}
+
+TEST_F(MovieBackupTest, TheInteractiveBackupAsksForTheFolderAndCountsTheUse) {
+  EXPECT_EQ(E_FAIL, BackupMovieInteractive(movie_));  // no folder chooser: nothing chosen
+  EXPECT_EQ(0, saves);
+  static std::string chosenFolder;
+  static std::vector<std::string> counted;
+  chosenFolder = target_.string();
+  counted.clear();
+  CopyNameServices services;
+  services.chooseFolder = [](int titleId, int labelId, const char*, char* chosen) {
+    EXPECT_EQ(2706, titleId);
+    EXPECT_EQ(1626, labelId);
+    std::snprintf(chosen, MAX_PATH, "%s", chosenFolder.c_str());
+    return true;
+  };
+  services.countModuleUse = [](const char* name) { counted.emplace_back(name); };
+  CopyNameServices saved = SetCopyNameServices(services);
+  EXPECT_EQ(S_OK, BackupMovieInteractive(movie_));
+  SetCopyNameServices(saved);
+  EXPECT_EQ((std::vector<std::string>{"FilmBackupInVerzeichnis"}), counted);
+  EXPECT_TRUE(fs::exists(target_ / "film.vip"));
 }
 
 }  // namespace

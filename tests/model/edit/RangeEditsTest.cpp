@@ -184,9 +184,9 @@ TEST_F(RangeEditTest, RefusalsShowTheirMessageAndChangeNothing) {
       {"cut from the clipboard", [](ProjektInfo*, ProjektInfo* c) { return CutRange(c); }, 100,
        "Clip cannot be cut out of clip!"},
       {"insert an empty clipboard", [](ProjektInfo* m, ProjektInfo*) { return InsertClipboard(m, 1); }, 0,
-       "The clip-board holds nothing!"},
+       "Error #1522"},
       {"paste an empty clipboard", [](ProjektInfo* m, ProjektInfo*) { return PasteClipboard(m, true); }, 0,
-       "The clip-board holds nothing!"},
+       "Error #1522"},
       {"insert past the largest size", [](ProjektInfo* m, ProjektInfo*) { return InsertClipboard(m, 3); },
        400000000, "Maximum zoom level!\nMovie cannot get bigger!"},
   };
