@@ -5,6 +5,8 @@
 #include "model/edit/TrackRanges.h"
 #include "model/records/Markers.h"
 
+#include <algorithm>
+
 namespace {
 
 using S = RangeEditTest::Span;
@@ -383,6 +385,42 @@ TEST_F(RangeEditTest, TrackFormatMismatchRefusesTheInsert) {
   ASSERT_EQ(1u, requesters.Shown().size());
   EXPECT_EQ("The tracks of the clip and of the project have different formats!", requesters.Shown()[0].text);
   EXPECT_EQ(1000, movie->pi_Size);
+}
+
+TEST_F(RangeEditTest, DeletesAtTheLimitsOfPositionsAndTracks) {
+  constexpr int32_t kLast = 0x7FFFFFFE;
+  struct Case {
+    const char* name;
+    int32_t left, right;
+    std::vector<S> before;  // on the last of three tracks; the others stay empty
+    std::vector<S> after;
+  };
+  const Case cases[] = {
+      {"up to the largest position", kLast - 100, kLast, {{kLast - 300, kLast}}, {{kLast - 300, kLast - 100}}},
+      {"overlapping objects", 100, 200, {{0, 300}, {150, 250}, {250, 400}}, {{0, 100}, {100, 200}, {100, 150}, {150, 300}}},
+      {"nothing in the range", 100, 200, {{300, 400}}, {{200, 300}}},
+      {"an empty track", 100, 200, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(3);
+    SampleInfo* source = NewSource(SF_WAVE, 100000);
+    movie->pi_Size = kLast;
+    for (const S& span : c.before) AddObject(Track(movie, 2), span.start, span.end, source);
+    SetRange(movie, c.left, c.right);
+    ASSERT_EQ(1, DeleteRange(movie, kDeleteRangeText));
+    std::vector<S> spans = Spans(Track(movie, 2));
+    std::sort(spans.begin(), spans.end(), [](const S& a, const S& b) {
+      return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    std::vector<S> expected = c.after;
+    std::sort(expected.begin(), expected.end(), [](const S& a, const S& b) {
+      return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    EXPECT_EQ(expected, spans);
+    EXPECT_TRUE(Spans(Track(movie, 0)).empty());
+    EXPECT_EQ(kLast - (c.right - c.left), movie->pi_Size);
+  }
 }
 
 }  // namespace
