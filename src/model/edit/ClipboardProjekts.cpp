@@ -28,7 +28,11 @@ ProjektInfo* FindInProjektList(MinList* list, int32_t count, const char* fileNam
 
 }  // namespace
 
-ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists) {
+// The media projects' module defines these four as well; where it is linked
+// in, its definitions are the ones used.
+#define JX_MEDIA_FALLBACK __attribute__((weak))
+
+JX_MEDIA_FALLBACK ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists) {
   if (!fileName || !SampleBase) return nullptr;
   if (lists & 0x1) {
     if (ProjektInfo* found = FindInProjektList(&SampleBase->sb_ProjektList, SampleBase->sb_ProjektCount, fileName))
@@ -39,13 +43,13 @@ ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists) {
   return nullptr;
 }
 
-ProjektInfo* GetClipboardProjekt(int32_t kind) {
+JX_MEDIA_FALLBACK ProjektInfo* GetClipboardProjekt(int32_t kind) {
   if (kind == PROJEKT_MEDIA) return FindProjektByFileName(kMediaClipName, 0x1);
   if (kind == PROJEKT_MOVIE) return FindProjektByFileName(kMovieClipName, 0x2);
   return nullptr;
 }
 
-ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
+JX_MEDIA_FALLBACK ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   if (!projekt || projekt->pi_SampleInfos <= 0) return nullptr;
   auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
   if (!first) return nullptr;
@@ -103,7 +107,7 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   return clip;
 }
 
-int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, ProjektInfo* media) {
+JX_MEDIA_FALLBACK int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* media) {
   if (!projekt || !media) return 0;
   MinNode* trackNode = GetHead(&projekt->pi_SampleInfoList);
   for (int32_t t = 0; trackNode && t < projekt->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {

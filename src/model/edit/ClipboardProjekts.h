@@ -13,4 +13,4 @@ ProjektInfo* GetClipboardProjekt(int32_t kind);
 // Throws the previous clipboard of the project's kind away and makes a new
 // one with the project's track count and format and the given length.
 ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length);
-int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, ProjektInfo* media);
+int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* media);
