@@ -5,6 +5,7 @@
 #include "core/log/Logger.h"
 #include "core/system/ProgramVersion.h"
 #include "formats/services/FormatServices.h"
+#include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/ModelServices.h"
@@ -56,6 +57,7 @@ int main(int, char**) {
   ModelServices services = GetModelServices();
   FillArrangementModelServices(&services);
   SetModelServices(services);
+  InstallEditServices();
   InstallFormatServices();
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
