@@ -3,6 +3,8 @@
 // the same header: three name fields, then the sample description that the
 // media project is made again from.
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/memory/ElementPool.h"
@@ -134,12 +136,39 @@ bool StageMediaProject(CRiffReader& reader, const MMCKINFO& form, StagedMediaPro
   });
 }
 
-bool CheckStagedMediaProject(const StagedMediaProject& staged) {
+// The bytes of one track's sample data: in memory for a memory project, in
+// its file for an HD project.
+uint64_t TrackDataBytes(const MediaHeader& h, bool inMemory) {
+  uint64_t channels = (h.sampleFlags & SF_STEREO) ? 2 : 1;
+  uint64_t bytes = inMemory ? static_cast<uint64_t>(BytesPerSampleForBits(h.bits)) : static_cast<uint64_t>(h.bits / 8);
+  return static_cast<uint64_t>(h.frames) * channels * bytes;
+}
+
+// The header must describe data that are there: a memory project's data
+// chunks hold exactly the tracks' bytes, an HD project's sample files hold at
+// least them. So a hostile header cannot make the loader reserve memory or
+// blocks for data that do not exist.
+bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path, std::string* missingFile) {
   const MediaHeader& h = staged.header;
   if (h.trackCount < 1 || h.trackCount > JX_MAX_MOVIE_TRACKS || h.frames < 0 || h.sampleRate <= 0) return false;
   if (h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return false;
   if (staged.fields.size() < RecordLayoutSize(ProjektFieldLayout()) || staged.dsp.size() % 8 != 0) return false;
-  if (h.ram && staged.data.size() != static_cast<size_t>(h.trackCount)) return false;
+  if (h.ram) {
+    if (staged.data.size() != static_cast<size_t>(h.trackCount)) return false;
+    for (const std::vector<uint8_t>& data : staged.data)
+      if (data.size() != TrackDataBytes(h, true)) return false;
+    return true;
+  }
+  std::string folder = ProjectPathFolder(path);
+  std::string name = ProjectPathName(path);
+  for (int32_t i = 0; i < h.trackCount; ++i) {
+    char file[kSampleNameSize] = {};
+    BuildSampleFileName(folder.c_str(), name.c_str(), i, file, h.sampleFlags, h.trackCount, nullptr, nullptr);
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) *missingFile = file;
+    if (ec || size < TrackDataBytes(h, false)) return false;
+  }
   return true;
 }
 
@@ -170,8 +199,10 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
     ShowProjectFileMessage(kMsgNotHDProject, path);
     return nullptr;
   }
-  if (!ok || !CheckStagedMediaProject(staged)) {
-    ShowProjectFileMessage(kMsgUnreadableFormat, path);
+  std::string missingFile;
+  if (!ok || !CheckStagedMediaProject(staged, path, &missingFile)) {
+    if (!missingFile.empty()) ShowProjectFileMessage(kMsgCannotOpenFile, missingFile.c_str());
+    else ShowProjectFileMessage(kMsgUnreadableFormat, path);
     return nullptr;
   }
   // The markers are read before anything is made.

@@ -77,6 +77,19 @@ TEST_F(MediaProjectFileTest, HDProjectLoadsBackOverItsWaveFile) {
   ASSERT_NE(nullptr, track->si_Extension);
   EXPECT_EQ(Path("voice.WAV"), track->si_Extension->fsi_Name);
   ExpectDressed(loaded);
+  DeleteProjekt(loaded);
+
+  // Without its wave file (or with a shorter one) the project is refused.
+  std::filesystem::resize_file(dir_ / "voice.WAV", 1000);
+  Messages().clear();
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(hdp.c_str(), nullptr));
+  EXPECT_TRUE(ShownMessageContaining("cannot be read"));
+  std::filesystem::remove(dir_ / "voice.WAV");
+  Messages().clear();
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(hdp.c_str(), nullptr));
+  EXPECT_TRUE(ShownMessageContaining("Cannot open file")) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(ShownMessageContaining("voice.WAV"));
+  EXPECT_EQ(0, SampleBase->sb_ProjektCount);
 }
 
 TEST_F(MediaProjectFileTest, MemoryProjectKeepsItsSampleData) {
