@@ -192,9 +192,18 @@ void FreeObjectEnvelopes(PlayListEntry* object) {
   }
 }
 
-void FreeUnattachedObject(PlayListEntry* object) {
+void FreeObjectSideLists(PlayListEntry* object) {
   if (!object) return;
   FreeObjectEnvelopes(object);
+  if (object->ple_StyleInfo) FreeTypedMemory(object->ple_StyleInfo, sizeof(StyleInfo), MEMTYPE_PLE);
+  object->ple_StyleInfo = nullptr;
+  FreeObjectAudioTrackInfos(&object->ple_AudioTrackInfo, &object->ple_AudioTrackInfos);
+}
+
+void FreeUnattachedObject(PlayListEntry* object) {
+  if (!object) return;
+  // The object release leaves these records to their owners.
+  FreeObjectSideLists(object);
   FreePlayListEntry(object);
 }
 

@@ -292,7 +292,7 @@ TEST_F(MovieFileTest, SavedMovieLoadsBackWithEveryField) {
 TEST_F(MovieFileTest, MediaThatIsNotLoadedGoesToTheOpener) {
   ProjektInfo* movie = RichMovie("Trip.LRF");
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieOriginalFiles));
-  DeleteProjekt(movie);
+  DeleteMovie(movie);
   while (SampleBase->sb_ProjektCount > 0)
     DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
   OpenedPaths().clear();
@@ -327,7 +327,9 @@ TEST_F(MovieFileTest, SavingAgainKeepsThePreviousFileAsBackup) {
 
 TEST_F(MovieFileTest, CDROMFolderIsRefused) {
   std::filesystem::path cd = jxtest::ScratchDir("disc");
-  JxAddSimulatedVolume(JxSimulatedVolume{cd.string()});
+  JxSimulatedVolume volume;
+  volume.root = cd.string();
+  JxAddSimulatedVolume(volume);
   NewProjektParams params;
   InitNewProjektParams(&params);
   std::string folder = cd.string() + "/";
