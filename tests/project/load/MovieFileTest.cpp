@@ -129,9 +129,13 @@ void ExpectSameObject(const PlayListEntry* saved, const PlayListEntry* loaded) {
       EXPECT_EQ("", DifferingField(RubberPointFieldLayout(), pa, pb));
   }
   ASSERT_EQ(saved->ple_ChannelMap != nullptr, loaded->ple_ChannelMap != nullptr);
-  if (saved->ple_ChannelMap) EXPECT_EQ(0, std::memcmp(saved->ple_ChannelMap, loaded->ple_ChannelMap, sizeof(ChannelMap)));
+  if (saved->ple_ChannelMap) {
+    EXPECT_EQ(0, std::memcmp(saved->ple_ChannelMap, loaded->ple_ChannelMap, sizeof(ChannelMap)));
+  }
   ASSERT_EQ(saved->ple_StyleInfo != nullptr, loaded->ple_StyleInfo != nullptr);
-  if (saved->ple_StyleInfo) EXPECT_EQ(0, std::memcmp(saved->ple_StyleInfo, loaded->ple_StyleInfo, sizeof(StyleInfo)));
+  if (saved->ple_StyleInfo) {
+    EXPECT_EQ(0, std::memcmp(saved->ple_StyleInfo, loaded->ple_StyleInfo, sizeof(StyleInfo)));
+  }
   ASSERT_EQ(saved->ple_AudioTrackInfos, loaded->ple_AudioTrackInfos);
   MinNode* ia = GetHead(&saved->ple_AudioTrackInfo);
   MinNode* ib = GetHead(&loaded->ple_AudioTrackInfo);
@@ -139,9 +143,13 @@ void ExpectSameObject(const PlayListEntry* saved, const PlayListEntry* loaded) {
     EXPECT_EQ(0, std::memcmp(reinterpret_cast<AudioTrackInfo*>(ia)->ati_Values,
                              reinterpret_cast<AudioTrackInfo*>(ib)->ati_Values, 20));
   ASSERT_EQ(saved->ple_EffectState != nullptr, loaded->ple_EffectState != nullptr);
-  if (saved->ple_EffectState) EXPECT_EQ(0, std::memcmp(saved->ple_EffectState, loaded->ple_EffectState, 768));
+  if (saved->ple_EffectState) {
+    EXPECT_EQ(0, std::memcmp(saved->ple_EffectState, loaded->ple_EffectState, 768));
+  }
   ASSERT_EQ(saved->ple_ExtraBlock != nullptr, loaded->ple_ExtraBlock != nullptr);
-  if (saved->ple_ExtraBlock) EXPECT_EQ(0, std::memcmp(saved->ple_ExtraBlock, loaded->ple_ExtraBlock, 48));
+  if (saved->ple_ExtraBlock) {
+    EXPECT_EQ(0, std::memcmp(saved->ple_ExtraBlock, loaded->ple_ExtraBlock, 48));
+  }
   auto text = [](const char* t) { return std::string(t ? t : "(none)"); };
   EXPECT_EQ(text(saved->ple_InfoTitle), text(loaded->ple_InfoTitle));
   EXPECT_EQ(text(saved->ple_InfoArtist), text(loaded->ple_InfoArtist));
