@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/files/SortStringArray.h"
 #include "core/memory/ElementPool.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
@@ -191,6 +192,7 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
               !ReadWholeChunk(reader, file, kMediaReferenceSize, &read))
             return false;
           std::memcpy(record.data(), read.data(), read.size());
+          NormalizeMediaReference(record.data());
           movie->media.push_back(std::move(record));
           return true;
         });
@@ -495,6 +497,62 @@ ProjektInfo* ReadMovieFile(const char* path, uint32_t options) {
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) DeleteProjekt(*it);
   }
   return movie;
+}
+
+void NormalizeMediaReference(uint8_t* record) {
+  if (!record) return;
+  struct ShortField {
+    size_t from, width, to;
+  };
+  const ShortField fields[] = {{kRefShortFolder, 130, kRefMediaFolder},
+                               {kRefShortName, 98, kRefMediaName},
+                               {kRefShortTitle, 30, kRefTitle}};
+  for (const ShortField& f : fields) {
+    if (record[f.to] || !record[f.from]) continue;
+    size_t length = strnlen(reinterpret_cast<const char*>(record + f.from), f.width - 1);
+    std::memcpy(record + f.to, record + f.from, length);
+    record[f.to + length] = 0;
+  }
+  // Paths of older files may use "\".
+  for (size_t at : {kRefProjectFolder, kRefProjectName, kRefFurtherPath, kRefMediaFolder, kRefMediaName})
+    for (size_t i = at; i < at + 256 && record[i]; ++i)
+      if (record[i] == '\\') record[i] = '/';
+}
+
+int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArray* paths) {
+  CRiffReader reader;
+  if (file) reader.Attach(file);
+  else if (reader.Open(moviePath) != MMSYSERR_NOERROR) return 0;
+  MMCKINFO form, list;
+  if (!reader.EnterForm(FORM_ZYLO, &form)) return 0;
+  while (reader.FindList(&form, kListMedia, &list)) {
+    MMCKINFO ck;
+    while (reader.FindChunk(&list, kChunkMediaFile, &ck)) {
+      std::vector<uint8_t> record(kMediaReferenceSize + 1, 0);
+      size_t want = ck.cksize < kMediaReferenceSize ? ck.cksize : kMediaReferenceSize;
+      std::vector<uint8_t> read = reader.ReadData(ck, want);
+      if (read.size() != want) return 0;
+      std::memcpy(record.data(), read.data(), read.size());
+      NormalizeMediaReference(record.data());
+      std::string name = GetRefText(record.data(), kRefMediaName, 256);
+      if (!name.empty() && paths)
+        paths->InsertSortedText(ProjectFullPath(GetRefText(record.data(), kRefMediaFolder, 260).c_str(), name.c_str()).c_str());
+      reader.Leave(ck);
+    }
+    reader.Leave(list);
+  }
+  return 1;
+}
+
+void SetPreviewExtension(ProjektInfo* projekt) {
+  if (!projekt) return;
+  for (char* name : {projekt->pi_FileName, projekt->pi_OriginalFileNameForHDP}) {
+    std::string text = name;
+    size_t slash = text.find_last_of("/\\");
+    size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) text.resize(dot);
+    CopyProjectText(name, text + ".PRV", kProjektPathSize);
+  }
 }
 
 bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {

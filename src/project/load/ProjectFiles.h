@@ -64,5 +64,16 @@ int32_t SaveProjectFile(ProjektInfo* projekt, const char* path, int32_t a, int32
 // depends on; false on any failure (a CD-ROM folder with message 1645).
 bool SaveVirtualProject(ProjektInfo* movie, int32_t mode);
 
+// A movie's media reference record (kMediaReferenceSize bytes): the short
+// fields of older files copied into the long ones where those are empty.
+void NormalizeMediaReference(uint8_t* record);
+// Adds the media file path of every "file" record in the movie's "phys"
+// lists to the array, sorted without case; 0 when a record cannot be read
+// (what was read stays), else 1. The open file may be null.
+class CSortStringArray;
+int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArray* paths);
+// A preview's names: pi_FileName and pi_OriginalFileNameForHDP get ".PRV".
+void SetPreviewExtension(ProjektInfo* projekt);
+
 // Fills the model's registration points for the project files.
 void InstallProjectFileServices();

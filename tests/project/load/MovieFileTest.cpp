@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/files/SortStringArray.h"
 #include "core/memory/ElementPool.h"
 #include "core/memory/TypedMemory.h"
 #include "model/records/Envelope.h"
@@ -316,6 +317,28 @@ TEST_F(MovieFileTest, MediaThatIsNotLoadedGoesToTheOpener) {
   EXPECT_EQ(Track(first->ple_SourceProjekt, 1), first->ple_SourceSample);
   EXPECT_EQ(1, first->ple_SourceSample->si_Users);
   EXPECT_NE(0u, loaded->pi_StateFlags & PS_BACKUP_RESTORE);
+}
+
+TEST_F(MovieFileTest, MediaFilesOfAMovieAreListedSorted) {
+  ProjektInfo* movie = RichMovie("Trip.LRF");
+  ASSERT_TRUE(SaveVirtualProject(movie, 0));
+  CSortStringArray paths;
+  paths.InsertSortedText("/a/first.wav");
+  EXPECT_EQ(1, ReadProjectMediaFiles(Path("Trip.LRF").c_str(), nullptr, &paths));
+  ASSERT_EQ(3, paths.GetSize());
+  EXPECT_STREQ("/a/first.wav", paths[0]);
+  EXPECT_STREQ(Path("clip.avi").c_str(), paths[1]);
+  EXPECT_STREQ(Path("song.mp3").c_str(), paths[2]);
+  EXPECT_EQ(0, ReadProjectMediaFiles(Path("none.LRF").c_str(), nullptr, &paths));
+}
+
+TEST_F(MovieFileTest, PreviewExtension) {
+  ProjektInfo* movie = NewMovie(1, "Trip.LRF");
+  std::strcpy(movie->pi_OriginalFileNameForHDP, "/m.v/clip");
+  SetPreviewExtension(movie);
+  EXPECT_STREQ("Trip.PRV", movie->pi_FileName);
+  EXPECT_STREQ("/m.v/clip.PRV", movie->pi_OriginalFileNameForHDP);
+  SetPreviewExtension(nullptr);
 }
 
 TEST_F(MovieFileTest, SavingAgainKeepsThePreviousFileAsBackup) {

@@ -2,6 +2,7 @@
 // movies and media projects already loaded stay as they were.
 #include <cstring>
 
+#include "core/files/SortStringArray.h"
 #include "model/records/Envelope.h"
 #include "project/load/ProjectLoadFixture.h"
 
@@ -19,6 +20,8 @@ struct MovieFault {
   uint32_t textCount = 0;   // 0: a proper marker text
   bool movieNamesItself = false;
   bool junkFirst = false;
+  bool shortFields = false;  // an older record: the media path in the short fields, with "\\"
+  size_t recordSize = kMediaReferenceSize;
   const char* expected = nullptr;  // part of the message
 };
 
@@ -49,11 +52,18 @@ class MovieRefusalTest : public ProjectLoadTest {
     writer.BeginList(RiffId("phys"));
     std::vector<uint8_t> record(kMediaReferenceSize, 0);
     std::string folder = dir_.string() + "/";
-    std::memcpy(record.data() + 1520, folder.c_str(), folder.size());
     const char* media = fault.movieNamesItself ? "made.LRF" : "clip.avi";
-    std::memcpy(record.data() + 1780, media, std::strlen(media));
+    if (fault.shortFields) {
+      for (char& c : folder)
+        if (c == '/') c = '\\';
+      std::memcpy(record.data() + 0, folder.c_str(), folder.size());
+      std::memcpy(record.data() + 130, media, std::strlen(media));
+    } else {
+      std::memcpy(record.data() + 1520, folder.c_str(), folder.size());
+      std::memcpy(record.data() + 1780, media, std::strlen(media));
+    }
     record[782] = 1;
-    writer.WriteChunk(RiffId("file"), record.data(), record.size());
+    writer.WriteChunk(RiffId("file"), record.data(), fault.recordSize);
     writer.End();
 
     SampleInfo track;
@@ -140,6 +150,20 @@ TEST_F(MovieRefusalTest, HandMadeMovieLoads) {
   EXPECT_EQ(2, reinterpret_cast<RubberBand*>(GetHead(&object->ple_RubberBandList))->rb_Points);
   EXPECT_EQ(Path("clip.avi"), OpenedPaths().at(0));
   EXPECT_STREQ("Chapter", reinterpret_cast<MarkerListEntry*>(GetHead(&movie->pi_CursorList))->mle_ChapterTitle);
+}
+
+TEST_F(MovieRefusalTest, OlderShortMediaReferencesLoad) {
+  MovieFault older{"older"};
+  older.shortFields = true;
+  older.recordSize = 300;
+  std::vector<uint8_t> bytes = MovieBytes(older);
+  CSortStringArray paths;
+  EXPECT_EQ(1, ReadProjectMediaFiles(Path("made.LRF").c_str(), nullptr, &paths));
+  ASSERT_EQ(1, paths.GetSize());
+  EXPECT_STREQ(Path("clip.avi").c_str(), paths[0]);
+  ProjektInfo* movie = LoadBytes(bytes);
+  ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_STREQ("clip.avi", Object(Track(movie, 0), 0)->ple_SourceProjekt->pi_FileName);
 }
 
 TEST_F(MovieRefusalTest, DamagedContentIsRefusedWithItsMessage) {
