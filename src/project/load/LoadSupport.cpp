@@ -7,6 +7,8 @@
 
 #include "core/text/ResString.h"
 #include "gui/legacy/Requesters.h"
+#include "model/records/Projekt.h"
+#include "project/names/ProjectFileName.h"
 
 namespace {
 
@@ -84,6 +86,13 @@ std::string ProjectFullPath(const char* folder, const char* name) {
   std::string path = folder ? folder : "";
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path + (name ? name : "");
+}
+
+std::string MediaProjectFilePathOf(const ProjektInfo* projekt) {
+  std::string path = ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName);
+  CProjectFileName name(path.c_str());
+  if (name.IsHDProject() || name.HasExtension(".rap")) return path;
+  return name.GetFolderPart() + name.GetTitle() + ".HDP";
 }
 
 void CopyProjectText(char* target, const std::string& text, size_t size) {

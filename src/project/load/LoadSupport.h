@@ -36,6 +36,10 @@ bool ReadWholeChunk(CRiffReader& reader, const MMCKINFO& ck, size_t limit, std::
 std::string ProjectPathFolder(const char* path);
 std::string ProjectPathName(const char* path);
 std::string ProjectFullPath(const char* folder, const char* name);
+// Where a media project's own file goes: its name, with ".HDP" for anything
+// that is not already a project file name, so that a media file is never
+// written over.
+std::string MediaProjectFilePathOf(const ProjektInfo* projekt);
 // Copies a text into a fixed field, cut to size - 1 characters.
 void CopyProjectText(char* target, const std::string& text, size_t size);
 

@@ -176,6 +176,7 @@ bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path,
 
 ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_t options) {
   (void)parent;
+  (void)options;
   CProjectLoadGuard guard(path);
   if (guard.Refused()) {
     ShowProjectFileMessage(kMsgUnreadableFormat, path);
@@ -242,7 +243,6 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
   } else {
     params.npp_Sample.sp_Flags = (h.sampleFlags & ~SF_MEMORY) | SF_FILE | SF_EXISTING;
   }
-  if (options & kLoadOptionNoList) params.npp_Flags |= NPP_NOT_LISTED;
   ProjektInfo* projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_KEEP_FLAGS2);
   if (!projekt) {
     freeMarkers();

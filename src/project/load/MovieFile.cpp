@@ -95,8 +95,11 @@ std::string MediaFileOfProjekt(const ProjektInfo* media) {
 void BuildMediaReference(const ProjektInfo* media, int32_t mode, uint8_t* record) {
   std::memset(record, 0, kMediaReferenceSize);
   std::string mediaPath = MediaFileOfProjekt(media);
-  PutRefText(record, kRefProjectFolder, 260, media->pi_DirName);
-  PutRefText(record, kRefProjectName, 260, media->pi_FileName);
+  // An HD project is named by the project file its save writes.
+  std::string projectPath = (media->pi_CreateFlags & PCF_FILES) ? MediaProjectFilePathOf(media)
+                                                                 : ProjectFullPath(media->pi_DirName, media->pi_FileName);
+  PutRefText(record, kRefProjectFolder, 260, ProjectPathFolder(projectPath.c_str()));
+  PutRefText(record, kRefProjectName, 260, ProjectPathName(projectPath.c_str()));
   record[kRefKind] = mode == kSaveMovieOriginalFiles ? 1 : 0;
   PutRefU32(record, kRefType, static_cast<uint32_t>(media->pi_Type));
   PutRefU32(record, kRefCreateFlags, media->pi_CreateFlags);

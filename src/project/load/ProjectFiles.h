@@ -22,9 +22,7 @@ constexpr int32_t kLoadModeMedia = 1;    // a media file as a media project
 constexpr int32_t kLoadModeMixdown = 2;  // a media project made by a mixdown
 constexpr int32_t kLoadModeSound = 3;    // a sound file
 constexpr int32_t kLoadModeDefault = 5;  // whatever the file is
-// Option bits of LoadProjectFile.
-constexpr uint32_t kLoadOptionNoOverviews = 0x2;
-constexpr uint32_t kLoadOptionNoList = 0x8;
+// The option words of LoadProjectFile are handed on to the media opener.
 // LoadMovieFile: the movie comes from an editing content list of a disc.
 constexpr uint32_t kLoadMovieFromDiscContent = 0x10;
 

@@ -30,16 +30,6 @@ ProjectFileKind ProjectFileKindOf(const char* path) {
   return ProjectFileKind::None;
 }
 
-// Where a media project's own file goes: its name, with ".HDP" for anything
-// that is not already a project file name, so that a media file is never
-// written over.
-std::string MediaProjectFilePath(const ProjektInfo* projekt) {
-  std::string path = ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName);
-  CProjectFileName name(path.c_str());
-  if (name.IsHDProject() || name.HasExtension(".rap")) return path;
-  return name.GetFolderPart() + name.GetTitle() + ".HDP";
-}
-
 bool IsKnownProjectTarget(const char* path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
@@ -50,7 +40,7 @@ int32_t SaveProjektService(ProjektInfo* projekt) {
   if (!projekt) return 0;
   if (projekt->pi_Type == PROJEKT_MOVIE) return SaveVirtualProject(projekt, kSaveMovieProjectReferences) ? 1 : 0;
   if (projekt->pi_Type != PROJEKT_MEDIA || !projekt->pi_FileName[0]) return 0;
-  std::string path = MediaProjectFilePath(projekt);
+  std::string path = MediaProjectFilePathOf(projekt);
   return SaveProjectFile(projekt, path.c_str(), 0, 0);
 }
 

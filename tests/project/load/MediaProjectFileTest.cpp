@@ -193,3 +193,27 @@ TEST_F(MediaProjectFileTest, MediaFilesAreNeverWrittenOver) {
   EXPECT_EQ("RIFF of somebody else", jxtest::ReadFileText(dir_ / "voice.WAV"));
   EXPECT_EQ(44100, ReadProjectFileSampleRate(Path("voice.HDP").c_str()));
 }
+
+TEST_F(MediaProjectFileTest, MovieSavesAndReloadsTheHDProjectsItUses) {
+  ProjektInfo* media = NewMediaProject("voice.HDP", SF_FILE | SF_WAVE | SF_STEREO, 500, 1);
+  ASSERT_NE(nullptr, media);
+  FinishWaveFile(media, Track(media, 0));
+  Dress(media);
+  ProjektInfo* movie = NewMovie(1, "Talk.LRF");
+  SampleInfo* track = Track(movie, 0);
+  AddObject(&track->si_PlayListEntryList, &track->si_PlayListEntries, 0, 400, media, 0);
+  std::filesystem::remove(dir_ / "voice.HDP");
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "voice.HDP")) << "the movie's HD project is saved with it";
+  DeleteMovie(movie);
+  DeleteProjekt(media);
+
+  ProjektInfo* loaded = LoadMovieFile(Path("Talk.LRF").c_str(), 1, 0, nullptr, 0);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(OpenedPaths().empty());
+  PlayListEntry* object = Object(Track(loaded, 0), 0);
+  ASSERT_NE(nullptr, object->ple_SourceProjekt);
+  EXPECT_STREQ("voice.HDP", object->ple_SourceProjekt->pi_FileName);
+  EXPECT_EQ(Track(object->ple_SourceProjekt, 0), object->ple_SourceSample);
+  ExpectDressed(object->ple_SourceProjekt);
+}
