@@ -16,6 +16,7 @@
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
+#include "project/wave/WaveChunks.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr FOURCC kChunkHDProject = RiffId("SHDP");
 constexpr FOURCC kChunkRamProject = RiffId("SRAP");
 constexpr FOURCC kChunkFields = RiffId("pinf");
 constexpr FOURCC kChunkPiRvRecord = RiffId("pirv");
-constexpr FOURCC kChunkDsp = RiffId("dspl");
 constexpr FOURCC kChunkSampleData = RiffId("data");
 constexpr FOURCC kChunkCursor = RiffId("mark");
 constexpr FOURCC kListCursors = RiffId("curl");
@@ -93,7 +93,6 @@ struct StagedMediaProject {
   MediaHeader header;
   std::vector<uint8_t> fields;
   std::vector<uint8_t> piRv;
-  std::vector<uint8_t> dsp;
   std::vector<std::vector<uint8_t>> data;
   std::vector<std::vector<uint8_t>> markers;
 };
@@ -130,7 +129,6 @@ bool StageMediaProject(CRiffReader& reader, const MMCKINFO& form, StagedMediaPro
     std::vector<uint8_t>* target = nullptr;
     if (ck.ckid == kChunkFields) target = &staged->fields;
     else if (ck.ckid == kChunkPiRvRecord) target = &staged->piRv;
-    else if (ck.ckid == kChunkDsp) target = &staged->dsp;
     else return true;
     return target->empty() && ReadWholeChunk(reader, ck, kMediaChunkLimit, target);
   });
@@ -152,7 +150,7 @@ bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path,
   const MediaHeader& h = staged.header;
   if (h.trackCount < 1 || h.trackCount > JX_MAX_MOVIE_TRACKS || h.frames < 0 || h.sampleRate <= 0) return false;
   if (h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return false;
-  if (staged.fields.size() < RecordLayoutSize(ProjektFieldLayout()) || staged.dsp.size() % 8 != 0) return false;
+  if (staged.fields.size() < RecordLayoutSize(ProjektFieldLayout())) return false;
   if (h.ram) {
     if (staged.data.size() != static_cast<size_t>(h.trackCount)) return false;
     for (const std::vector<uint8_t>& data : staged.data)
@@ -276,6 +274,10 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
   // The fields that the making set from the header stay as made.
   uint32_t createFlags = projekt->pi_CreateFlags;
   int32_t size = projekt->pi_Size;
+  // The chunks that wave files share first; then the fields, which are exact.
+  CRiffReader extra;
+  if (extra.Open(path) == MMSYSERR_NOERROR) ReadWaveExtraChunks(projekt, extra.Handle(), path);
+  extra.Close();
   CChunkReader fields(staged.fields);
   ReadRecordFields(fields, ProjektFieldLayout(), projekt);
   projekt->pi_Type = PROJEKT_MEDIA;
@@ -287,14 +289,6 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
   if (!staged.piRv.empty()) {
     CChunkReader piRv(staged.piRv);
     ReadRecordFields(piRv, PiRvFieldLayout(), &projekt->pi_PiRv);
-  }
-  CChunkReader dsp(staged.dsp);
-  while (dsp.Remaining() >= 8) {
-    DspMarkerEntry* entry = CreateDspMarkerEntry(__FILE__, __LINE__);
-    if (!entry) break;
-    entry->dme_Flags = dsp.GetU32();
-    entry->dme_Position = dsp.GetU32();
-    AddTail(&projekt->pi_DspMarkerList, &entry->dme_Node, &projekt->pi_DspMarkers);
   }
   for (MarkerListEntry* marker : markers) AddTail(&projekt->pi_CursorList, &marker->mle_MinNode, &projekt->pi_Cursors);
   markers.clear();
@@ -313,18 +307,9 @@ bool WriteMediaProjectFile(ProjektInfo* projekt, const char* path) {
   CChunkWriter fields;
   WriteRecordFields(fields, ProjektFieldLayout(), projekt);
   writer.WriteChunk(kChunkFields, fields);
-  CChunkWriter piRv;
-  WriteRecordFields(piRv, PiRvFieldLayout(), &projekt->pi_PiRv);
-  writer.WriteChunk(kChunkPiRvRecord, piRv);
-  if (projekt->pi_DspMarkers > 0) {
-    CChunkWriter dsp;
-    MinNode* node = GetHead(&projekt->pi_DspMarkerList);
-    for (int32_t i = 0; node && i < projekt->pi_DspMarkers; ++i, node = GetSucc(node)) {
-      dsp.PutU32(reinterpret_cast<DspMarkerEntry*>(node)->dme_Flags);
-      dsp.PutU32(reinterpret_cast<DspMarkerEntry*>(node)->dme_Position);
-    }
-    writer.WriteChunk(kChunkDsp, dsp);
-  }
+  // The information texts, the tempo record and the DSP markers, as wave
+  // files carry them.
+  if (WriteWaveInfoChunks(projekt, writer.Handle(), path, 0) != 1) return false;
   if (ram) {
     MinNode* node = GetHead(&projekt->pi_SampleInfoList);
     for (int32_t i = 0; node && i < projekt->pi_SampleInfos; ++i, node = GetSucc(node)) {

@@ -24,13 +24,13 @@
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
 #include "project/names/ProjectFileName.h"
+#include "project/wave/WaveChunks.h"
 
 namespace {
 
 constexpr FOURCC kChunkMovie = RiffId("SVIP");
 constexpr FOURCC kChunkProjektFields = RiffId("pinf");
 constexpr FOURCC kChunkPiRv = RiffId("pirv");
-constexpr FOURCC kChunkDspMarkers = RiffId("dspl");
 constexpr FOURCC kChunkMidiData = RiffId("midi");
 constexpr FOURCC kChunkMixerLinks = RiffId("mxlg");
 constexpr FOURCC kChunkTrackHeader = RiffId("trhd");
@@ -128,7 +128,6 @@ struct StagedMovie {
   uint32_t trackCount = 0;
   std::vector<uint8_t> fields;
   std::vector<uint8_t> piRv;
-  std::vector<uint8_t> dspMarkers;
   std::vector<uint8_t> midiData;
   std::vector<uint8_t> mixerLinks;
   std::vector<std::vector<uint8_t>> media;
@@ -247,7 +246,6 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
     size_t limit = kMovieChunkLimit;
     if (ck.ckid == kChunkProjektFields) target = &movie->fields;
     else if (ck.ckid == kChunkPiRv) target = &movie->piRv;
-    else if (ck.ckid == kChunkDspMarkers) target = &movie->dspMarkers, limit = kMovieBlockLimit;
     else if (ck.ckid == kChunkMidiData) target = &movie->midiData, limit = kMovieBlockLimit;
     else if (ck.ckid == kChunkMixerLinks) target = &movie->mixerLinks, limit = kMovieBlockLimit;
     else return ck.ckid != kChunkMovie;
@@ -256,7 +254,7 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
   });
   if (tooMany) return StageResult::TooManyTracks;
   if (!ok || !haveHeader || movie->fields.size() < RecordLayoutSize(ProjektFieldLayout()) ||
-      movie->tracks.size() != movie->trackCount || movie->dspMarkers.size() % 8 != 0)
+      movie->tracks.size() != movie->trackCount)
     return StageResult::Damaged;
   for (const StagedTrack& track : movie->tracks)
     if (track.header.size() < RecordLayoutSize(TrackFieldLayout())) return StageResult::Damaged;
@@ -391,6 +389,10 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
   ProjektInfo* movie = CreateProjekt(&params, CPF_KEEP_FLAGS2 | CPF_NO_OVERVIEWS);
   if (!movie) return nullptr;
 
+  // The chunks that wave files share first; then the fields, which are exact.
+  CRiffReader extra;
+  if (extra.Open(path) == MMSYSERR_NOERROR) ReadWaveExtraChunks(movie, extra.Handle(), path);
+  extra.Close();
   CChunkReader in(staged.fields);
   ReadRecordFields(in, ProjektFieldLayout(), movie);
   movie->pi_Type = PROJEKT_MOVIE;
@@ -399,14 +401,6 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
   if (!staged.piRv.empty()) {
     CChunkReader piRv(staged.piRv);
     ReadRecordFields(piRv, PiRvFieldLayout(), &movie->pi_PiRv);
-  }
-  CChunkReader dsp(staged.dspMarkers);
-  while (dsp.Remaining() >= 8) {
-    DspMarkerEntry* entry = CreateDspMarkerEntry(__FILE__, __LINE__);
-    if (!entry) break;
-    entry->dme_Flags = dsp.GetU32();
-    entry->dme_Position = dsp.GetU32();
-    AddTail(&movie->pi_DspMarkerList, &entry->dme_Node, &movie->pi_DspMarkers);
   }
   if (!staged.midiData.empty()) {
     movie->pi_MidiArray = static_cast<uint8_t*>(
@@ -600,18 +594,9 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
   CChunkWriter fields;
   WriteRecordFields(fields, ProjektFieldLayout(), movie);
   writer.WriteChunk(kChunkProjektFields, fields);
-  CChunkWriter piRv;
-  WriteRecordFields(piRv, PiRvFieldLayout(), &movie->pi_PiRv);
-  writer.WriteChunk(kChunkPiRv, piRv);
-  if (movie->pi_DspMarkers > 0) {
-    CChunkWriter dsp;
-    MinNode* node = GetHead(&movie->pi_DspMarkerList);
-    for (int32_t i = 0; node && i < movie->pi_DspMarkers; ++i, node = GetSucc(node)) {
-      dsp.PutU32(NodeAs<DspMarkerEntry>(node)->dme_Flags);
-      dsp.PutU32(NodeAs<DspMarkerEntry>(node)->dme_Position);
-    }
-    writer.WriteChunk(kChunkDspMarkers, dsp);
-  }
+  // The information texts, the tempo record ("pirv", in the tempo record's
+  // field order) and the DSP markers, as wave files carry them.
+  if (WriteWaveInfoChunks(movie, writer.Handle(), path, 0) != 1) return false;
   if (movie->pi_MidiArray && movie->pi_MidiArraySize > 0)
     writer.WriteChunk(kChunkMidiData, movie->pi_MidiArray, static_cast<size_t>(movie->pi_MidiArraySize));
   if (movie->pi_MixerLinkGroups && movie->pi_MixerLinkGroupsSize > 0)

@@ -291,6 +291,15 @@ void WriteMarkerRecord(CChunkWriter& out, const MarkerListEntry* marker) {
   PutCountedText(out, marker->mle_ChapterTitle);
   PutCountedText(out, marker->mle_ChapterArtist);
   PutCountedText(out, marker->mle_ChapterFileName);
+  // The scene-cut record, when the marker has one: 12 words.
+  if (marker->mle_SceneCutInfo) {
+    const auto* words = static_cast<const uint8_t*>(marker->mle_SceneCutInfo);
+    for (size_t i = 0; i < kMarkerSceneCutInfoSize; i += 4) {
+      uint32_t v;
+      std::memcpy(&v, words + i, 4);
+      out.PutU32(v);
+    }
+  }
 }
 
 MarkerListEntry* ReadMarkerRecord(const std::vector<uint8_t>& payload) {
@@ -303,10 +312,21 @@ MarkerListEntry* ReadMarkerRecord(const std::vector<uint8_t>& payload) {
   std::string texts[3];
   for (std::string& text : texts)
     if (!GetCountedText(in, &text)) return nullptr;
-  if (in.Remaining() != 0) return nullptr;
+  bool sceneCut = in.Remaining() == kMarkerSceneCutInfoSize;
+  if (in.Remaining() != 0 && !sceneCut) return nullptr;
   auto* marker = static_cast<MarkerListEntry*>(AllocCommonElement(__FILE__, __LINE__));
   if (!marker) return nullptr;
   *marker = scratch;
+  if (sceneCut) {
+    marker->mle_SceneCutInfo = std::malloc(kMarkerSceneCutInfoSize);
+    if (marker->mle_SceneCutInfo) {
+      auto* words = static_cast<uint8_t*>(marker->mle_SceneCutInfo);
+      for (size_t i = 0; i < kMarkerSceneCutInfoSize; i += 4) {
+        uint32_t v = in.GetU32();
+        std::memcpy(words + i, &v, 4);
+      }
+    }
+  }
   char** targets[3] = {&marker->mle_ChapterTitle, &marker->mle_ChapterArtist, &marker->mle_ChapterFileName};
   for (int i = 0; i < 3; ++i) {
     if (texts[i].empty()) continue;
@@ -315,6 +335,7 @@ MarkerListEntry* ReadMarkerRecord(const std::vector<uint8_t>& payload) {
       std::free(marker->mle_ChapterTitle);
       std::free(marker->mle_ChapterArtist);
       std::free(marker->mle_ChapterFileName);
+      std::free(marker->mle_SceneCutInfo);
       FreeCommonElement(marker);
       return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/names/ProjectFileName.h"
+#include "project/wave/WaveChunks.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
 }
 
 void InstallProjectFileServices() {
+  InstallWaveChunkServices();
   ModelServices services = GetModelServices();
   services.loadProjectFile = LoadProjectFile;
   services.saveVirtualProject = SaveVirtualProject;

@@ -2,6 +2,7 @@
 
 #include "model/records/Markers.h"
 #include "model/services/ObjectHelpers.h"
+#include "project/wave/WaveChunks.h"
 #include "project/load/ProjectLoadFixture.h"
 
 class MediaProjectFileTest : public ProjectLoadTest {
@@ -35,6 +36,7 @@ class MediaProjectFileTest : public ProjectLoadTest {
     dsp->dme_Flags = 0x10;
     dsp->dme_Position = 123;
     AddTail(&projekt->pi_DspMarkerList, &dsp->dme_Node, &projekt->pi_DspMarkers);
+    SetProjektInfoText(projekt, RIT_ARTIST, "Narrator");
   }
 
   static void ExpectDressed(const ProjektInfo* projekt) {
@@ -48,6 +50,7 @@ class MediaProjectFileTest : public ProjectLoadTest {
     EXPECT_EQ(250, reinterpret_cast<MarkerListEntry*>(GetHead(&projekt->pi_CursorList))->mle_StartSample);
     ASSERT_EQ(1, projekt->pi_DspMarkers);
     EXPECT_EQ(123u, reinterpret_cast<DspMarkerEntry*>(GetHead(&projekt->pi_DspMarkerList))->dme_Position);
+    EXPECT_STREQ("Narrator", GetProjektInfoText(projekt, RIT_ARTIST));
   }
 };
 
@@ -62,6 +65,13 @@ TEST_F(MediaProjectFileTest, HDProjectLoadsBackOverItsWaveFile) {
   EXPECT_EQ(static_cast<int32_t>(SF_FILE | SF_WAVE | SF_STEREO), ReadHDProjectField(hdp.c_str(), nullptr, 2, nullptr));
   EXPECT_EQ(44100, ReadProjectFileSampleRate(hdp.c_str()));
   DeleteProjekt(media);
+  {
+    // The wave-chunk reader finds the DSP markers in the HD project file.
+    ProjektInfo* probe = NewMediaProject("voice.HDP", SF_MEMORY, 10, 1);
+    EXPECT_EQ(1, ReadDspMarkerChunks(probe, 0));
+    EXPECT_EQ(1, probe->pi_DspMarkers);
+    DeleteProjekt(probe);
+  }
 
   ProjektInfo* loaded = LoadProjectFile(hdp.c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
   ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);

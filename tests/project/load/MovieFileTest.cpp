@@ -7,6 +7,7 @@
 #include "model/records/Envelope.h"
 #include "model/records/Markers.h"
 #include "model/services/ObjectHelpers.h"
+#include "project/wave/WaveChunks.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "platform/win/Volumes.h"
@@ -215,6 +216,11 @@ class MovieFileTest : public ProjectLoadTest {
       FillKeptFields(MarkerFieldLayout(), marker, 60 + i);
       marker->mle_Type = types[i];
     }
+    MarkerListEntry* scene = reinterpret_cast<MarkerListEntry*>(GetNthNode(&movie->pi_CursorList, 4, 2));
+    scene->mle_SceneCutInfo = std::malloc(kMarkerSceneCutInfoSize);
+    for (size_t i = 0; i < kMarkerSceneCutInfoSize; ++i) static_cast<uint8_t*>(scene->mle_SceneCutInfo)[i] = uint8_t(i + 1);
+    SetProjektInfoText(movie, RIT_COPYRIGHT, "(c) the family");
+    SetProjektInfoText(movie, RIT_SUBJECT, "Summer trip");
     MarkerListEntry* chapter = reinterpret_cast<MarkerListEntry*>(GetNthNode(&movie->pi_CursorList, 4, 1));
     chapter->mle_ChapterTitle = strdup("Chapter one");
     chapter->mle_ChapterFileName = strdup("clip.avi");
@@ -286,7 +292,14 @@ TEST_F(MovieFileTest, SavedMovieLoadsBackWithEveryField) {
     EXPECT_STREQ(x->mle_ChapterFileName ? x->mle_ChapterFileName : "-",
                  y->mle_ChapterFileName ? y->mle_ChapterFileName : "-");
     EXPECT_EQ(nullptr, y->mle_ChapterArtist);
+    ASSERT_EQ(x->mle_SceneCutInfo != nullptr, y->mle_SceneCutInfo != nullptr) << "marker " << i;
+    if (x->mle_SceneCutInfo) {
+      EXPECT_EQ(0, std::memcmp(x->mle_SceneCutInfo, y->mle_SceneCutInfo, kMarkerSceneCutInfoSize));
+    }
   }
+  for (int32_t i = 0; i < kRiffInfoTextCount; ++i)
+    EXPECT_STREQ(GetProjektInfoText(movie, i), GetProjektInfoText(loaded, i)) << "info text " << i;
+  EXPECT_STREQ("Summer trip", GetProjektInfoText(loaded, RIT_SUBJECT));
   ASSERT_EQ(3, loaded->pi_DspMarkers);
   auto* dsp = reinterpret_cast<DspMarkerEntry*>(GetNthNode(&loaded->pi_DspMarkerList, 3, 2));
   EXPECT_EQ(0x20u, dsp->dme_Flags);
