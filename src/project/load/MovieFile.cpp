@@ -193,7 +193,7 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
           if (file.ckid != kChunkMediaFile || file.cksize > kMediaReferenceSize ||
               !ReadWholeChunk(reader, file, kMediaReferenceSize, &read))
             return false;
-          std::memcpy(record.data(), read.data(), read.size());
+          if (!read.empty()) std::memcpy(record.data(), read.data(), read.size());
           NormalizeMediaReference(record.data());
           movie->media.push_back(std::move(record));
           return true;
@@ -529,7 +529,7 @@ int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArra
       size_t want = ck.cksize < kMediaReferenceSize ? ck.cksize : kMediaReferenceSize;
       std::vector<uint8_t> read = reader.ReadData(ck, want);
       if (read.size() != want) return 0;
-      std::memcpy(record.data(), read.data(), read.size());
+      if (!read.empty()) std::memcpy(record.data(), read.data(), read.size());
       NormalizeMediaReference(record.data());
       std::string name = GetRefText(record.data(), kRefMediaName, 256);
       if (!name.empty() && paths)

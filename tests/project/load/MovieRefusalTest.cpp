@@ -240,6 +240,7 @@ TEST_F(MovieRefusalTest, ChunkSizesThatDoNotFitAreRefused) {
       {"rubb", 1},
       {"trhd", 0},
       {"file", 4000},         // a media record longer than the record
+      {"file", 0},            // an empty media record
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(std::string(c.chunk) + " " + std::to_string(c.size));
