@@ -194,7 +194,7 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
               !ReadWholeChunk(reader, file, kMediaReferenceSize, &read))
             return false;
           if (!read.empty()) std::memcpy(record.data(), read.data(), read.size());
-          NormalizeMediaReference(record.data());
+          ConvertPhysicalFileEntry(record.data());
           movie->media.push_back(std::move(record));
           return true;
         });
@@ -516,6 +516,12 @@ void NormalizeMediaReference(uint8_t* record) {
       if (record[i] == '\\') record[i] = '/';
 }
 
+void ConvertPhysicalFileEntry(uint8_t* record) {
+  if (!record) return;
+  NormalizeMediaReference(record);
+  record[kRefMark] = record[kRefMark + 1] = 0;
+}
+
 int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArray* paths) {
   CRiffReader reader;
   if (file) reader.Attach(file);
@@ -530,7 +536,7 @@ int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArra
       std::vector<uint8_t> read = reader.ReadData(ck, want);
       if (read.size() != want) return 0;
       if (!read.empty()) std::memcpy(record.data(), read.data(), read.size());
-      NormalizeMediaReference(record.data());
+      ConvertPhysicalFileEntry(record.data());
       std::string name = GetRefText(record.data(), kRefMediaName, 256);
       if (!name.empty() && paths)
         paths->InsertSortedText(ProjectFullPath(GetRefText(record.data(), kRefMediaFolder, 260).c_str(), name.c_str()).c_str());

@@ -65,6 +65,9 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode);
 // A movie's media reference record (kMediaReferenceSize bytes): the short
 // fields of older files copied into the long ones where those are empty.
 void NormalizeMediaReference(uint8_t* record);
+// A record as read from a file: normalised, and its run-time mark (16 bits at
+// byte 780) cleared.
+void ConvertPhysicalFileEntry(uint8_t* record);
 // Adds the media file path of every "file" record in the movie's "phys"
 // lists to the array, sorted without case; 0 when a record cannot be read
 // (what was read stays), else 1. The open file may be null.

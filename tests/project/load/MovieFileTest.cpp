@@ -397,3 +397,31 @@ TEST_F(MovieFileTest, InstalledServicesLoadAndSave) {
   EXPECT_EQ(2, loaded->pi_SampleInfos);
   EXPECT_TRUE(services.saveVirtualProject(loaded, 0));
 }
+
+TEST(MediaReferenceTest, ShortFieldsFillEmptyLongOnesAndTheMarkIsCleared) {
+  struct Case {
+    const char* shortText;
+    size_t shortAt;
+    const char* longText;  // already in the long field, or null
+    size_t longAt;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"C:\\clips\\", 0, nullptr, 1520, "C:/clips/"},
+      {"clip.avi", 130, nullptr, 1780, "clip.avi"},
+      {"Holiday", 228, nullptr, 2036, "Holiday"},
+      {"old.avi", 130, "new.avi", 1780, "new.avi"},
+      {"", 0, nullptr, 1520, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::vector<uint8_t> record(kMediaReferenceSize, 0);
+    std::memcpy(record.data() + c.shortAt, c.shortText, std::strlen(c.shortText));
+    if (c.longText) std::memcpy(record.data() + c.longAt, c.longText, std::strlen(c.longText));
+    record[780] = 0x5A;
+    record[781] = 0xA5;
+    ConvertPhysicalFileEntry(record.data());
+    EXPECT_STREQ(c.expected, reinterpret_cast<const char*>(record.data() + c.longAt));
+    EXPECT_EQ(0, record[780] | record[781]);
+  }
+}

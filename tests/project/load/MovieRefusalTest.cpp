@@ -20,6 +20,7 @@ struct MovieFault {
   uint32_t textCount = 0;   // 0: a proper marker text
   bool movieNamesItself = false;
   bool junkFirst = false;
+  const char* mediaName = nullptr;  // instead of "clip.avi"
   bool shortFields = false;  // an older record: the media path in the short fields, with "\\"
   size_t recordSize = kMediaReferenceSize;
   const char* expected = nullptr;  // part of the message
@@ -52,7 +53,7 @@ class MovieRefusalTest : public ProjectLoadTest {
     writer.BeginList(RiffId("phys"));
     std::vector<uint8_t> record(kMediaReferenceSize, 0);
     std::string folder = dir_.string() + "/";
-    const char* media = fault.movieNamesItself ? "made.LRF" : "clip.avi";
+    const char* media = fault.mediaName ? fault.mediaName : fault.movieNamesItself ? "made.LRF" : "clip.avi";
     if (fault.shortFields) {
       for (char& c : folder)
         if (c == '/') c = '\\';
@@ -195,6 +196,19 @@ TEST_F(MovieRefusalTest, DamagedContentIsRefusedWithItsMessage) {
     EXPECT_TRUE(ShownMessageContaining(fault.expected)) << (Messages().empty() ? "no message" : Messages()[0]);
     ExpectNothingChanged(movies, media);
   }
+}
+
+TEST_F(MovieRefusalTest, MoviesThatNameEachOtherAsMediaAreRefused) {
+  MovieFault a{"a"};
+  a.mediaName = "B.HDP";
+  jxtest::WriteFileBytes(dir_ / "A.HDP", MovieBytes(a));
+  MovieFault b{"b"};
+  b.mediaName = "A.HDP";
+  jxtest::WriteFileBytes(dir_ / "B.HDP", MovieBytes(b));
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(Path("A.HDP").c_str(), nullptr));
+  EXPECT_FALSE(Messages().empty());
+  ExpectNothingChanged(1, 0);
+  EXPECT_TRUE(OpenedPaths().empty());
 }
 
 TEST_F(MovieRefusalTest, MissingAndForeignFilesAreRefused) {
