@@ -29,8 +29,9 @@ constexpr size_t kObjectExtraBlockSize = 48;
 constexpr size_t kChannelMapSize = 120;
 constexpr size_t kStyleInfoSize = 64;
 constexpr size_t kAudioTrackInfoSize = 20;
-// The largest object side chunk: three texts at their limit.
-constexpr size_t kObjectChunkLimit = 3 * (kProjectFileTextLimit + 4);
+// The largest object side chunk (a long envelope); a chunk must lie inside
+// the file as well, so this bounds only what a file really holds.
+constexpr size_t kObjectChunkLimit = 64u << 20;
 
 void PutChannelMap(CChunkWriter& out, const ChannelMap& map) {
   for (int8_t v : map.cm_Transpose) out.PutU8(static_cast<uint8_t>(v));

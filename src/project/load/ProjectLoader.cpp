@@ -149,7 +149,9 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
   std::vector<ProjektInfo*> saved;
   ForEachMovieObject(movie, [&](PlayListEntry* object) {
     ProjektInfo* media = object->ple_SourceProjekt;
-    if (!ok || !media || media->pi_Type != PROJEKT_MEDIA || !(media->pi_CreateFlags & PCF_FILES)) return;
+    if (!ok || !media || media->pi_Type != PROJEKT_MEDIA) return;
+    // HD projects, and media projects that were loaded from a project file.
+    if (!(media->pi_CreateFlags & PCF_FILES) && !HasProjektFile(media)) return;
     for (ProjektInfo* done : saved)
       if (done == media) return;
     saved.push_back(media);

@@ -92,7 +92,7 @@ RubberBand* AddEnvelope(PlayListEntry* object, int32_t effectId, int32_t points)
 // An object with every side record the files keep.
 void DressObject(PlayListEntry* object, int seed) {
   FillKeptFields(ObjectFieldLayout(), object, seed);
-  AddEnvelope(object, 0, 3);
+  AddEnvelope(object, 0, 4000);  // longer than any text chunk
   AddEnvelope(object, 106, 1);
   AddEnvelope(object, -1, 0);
   ChannelMap* map = GetObjectChannelMap(object, true);
