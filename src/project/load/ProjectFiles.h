@@ -31,7 +31,7 @@ constexpr int32_t kSaveMovieProjectReferences = 0;
 constexpr int32_t kSaveMovieOriginalFiles = 1;  // media referenced by their original files
 constexpr int32_t kSaveMovieCommand8 = 8;       // saved like mode 0
 
-// The largest movie, project and media reference chunk the loader reads.
+// The size of a movie's media reference record ("file" chunk).
 constexpr size_t kMediaReferenceSize = 2296;
 
 // A project file, a movie or a media file as a project; null on failure.
