@@ -13,6 +13,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
+#include "project/load/ProjectFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -59,6 +60,7 @@ int main(int, char**) {
   SetModelServices(services);
   InstallEditServices();
   InstallFormatServices();
+  InstallProjectFileServices();
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
   CloseGlobalLogger();

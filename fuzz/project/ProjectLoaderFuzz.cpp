@@ -1,0 +1,73 @@
+// Feeds arbitrary bytes to the project loader as a movie, an HD or memory
+// project file, and to the header readers; whatever loads is released again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "core/memory/ProgramBase.h"
+#include "gui/legacy/Requesters.h"
+#include "model/records/ModelServices.h"
+#include "model/records/PlayListEntry.h"
+#include "model/records/ProjektFunctions.h"
+#include "project/load/ProjectFiles.h"
+#include "project/load/ProjectRecords.h"
+
+namespace {
+
+// Releasing an object does not yet free its style and audio track records;
+// they are freed here so that leak checking sees the loader's own leaks only.
+void ReleaseObjectSideLists(ProjektInfo* movie) {
+  MinNode* track = GetHead(&movie->pi_SampleInfoList);
+  for (int32_t t = 0; track && t < movie->pi_SampleInfos; ++t, track = GetSucc(track)) {
+    auto* sample = reinterpret_cast<SampleInfo*>(track);
+    MinNode* node = GetHead(&sample->si_PlayListEntryList);
+    for (int32_t i = 0; node && i < sample->si_PlayListEntries; ++i, node = GetSucc(node))
+      FreeObjectSideLists(reinterpret_cast<PlayListEntry*>(node));
+  }
+  MinNode* node = GetHead(&movie->pi_RangeList);
+  for (int32_t i = 0; node && i < movie->pi_Ranges; ++i, node = GetSucc(node))
+    FreeObjectSideLists(reinterpret_cast<PlayListEntry*>(node));
+}
+
+void ReleaseLoadedProjects() {
+  MinNode* movie = GetHead(&SampleBase->sb_PLProjektList);
+  for (int32_t i = 0; movie && i < SampleBase->sb_PLProjektCount; ++i, movie = GetSucc(movie))
+    ReleaseObjectSideLists(reinterpret_cast<ProjektInfo*>(movie));
+  while (SampleBase->sb_PLProjektCount > 0)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+  while (SampleBase->sb_ProjektCount > 0)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+}
+
+bool PrepareLoader() {
+  if (InitProgramBase() != 1) return false;
+  SetRequesterPresenter([](const RequesterRequest&) { return 1; });
+  InstallProjectFileServices();
+  ModelServices services = GetModelServices();
+  services.freeRubberBandList = FreeObjectEnvelopes;
+  // Loads must not write: a media project released here is not saved.
+  services.saveProjekt = nullptr;
+  SetModelServices(services);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = PrepareLoader();
+  if (!ready) return 0;
+  static const std::string path = "/tmp/jx_fuzz_project_" + std::to_string(static_cast<long>(getpid())) + ".LRF";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  LoadMovieFile(path.c_str(), 1, 0, nullptr, 0);
+  ReleaseLoadedProjects();
+  LoadProjectFromFile(path.c_str(), nullptr, 0, nullptr, 0, 0, 1, 0, nullptr);
+  ReleaseLoadedProjects();
+  ReadHDProjectField(path.c_str(), nullptr, 1, nullptr);
+  ReadProjectFileSampleRate(path.c_str());
+  return 0;
+}

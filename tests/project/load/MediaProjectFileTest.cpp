@@ -1,0 +1,229 @@
+#include <cstring>
+
+#include "model/records/Markers.h"
+#include "model/services/ObjectHelpers.h"
+#include "project/wave/WaveChunks.h"
+#include "project/load/ProjectLoadFixture.h"
+
+class MediaProjectFileTest : public ProjectLoadTest {
+ protected:
+  ProjektInfo* NewMediaProject(const char* name, uint32_t flags, int32_t frames, int32_t tracks) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = tracks;
+    std::string folder = dir_.string() + "/";
+    params.npp_FileName = name;
+    params.npp_DirName = folder.c_str();
+    params.npp_SampleRate = 44100;
+    params.npp_Sample.sp_Flags = flags;
+    params.npp_Sample.sp_Length = frames;
+    return CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  }
+
+  // Fields that a media project keeps in its file.
+  static void Dress(ProjektInfo* projekt) {
+    std::strcpy(projekt->pi_Title, "Voice over");
+    std::strcpy(projekt->pi_SourceFileName, "/media/voice.mp3");
+    std::strcpy(projekt->pi_OriginalFileNameForHDP, "/media/voice.WAV");
+    projekt->pi_BPM = 97.5;
+    projekt->pi_KeyLetter = 3;
+    projekt->pi_PiRv.pirv_BPM_Integer = 97;
+    projekt->pi_PiRv.pirv_BPM_Fraction = 50000000;
+    CursorPosition position{250, "cue"};
+    NewCursorEntry(projekt, MARKER_GENERAL, &position, nullptr);
+    DspMarkerEntry* dsp = CreateDspMarkerEntry(__FILE__, __LINE__);
+    dsp->dme_Flags = 0x10;
+    dsp->dme_Position = 123;
+    AddTail(&projekt->pi_DspMarkerList, &dsp->dme_Node, &projekt->pi_DspMarkers);
+    SetProjektInfoText(projekt, RIT_ARTIST, "Narrator");
+  }
+
+  static void ExpectDressed(const ProjektInfo* projekt) {
+    EXPECT_STREQ("Voice over", projekt->pi_Title);
+    EXPECT_STREQ("/media/voice.mp3", projekt->pi_SourceFileName);
+    EXPECT_STREQ("/media/voice.WAV", projekt->pi_OriginalFileNameForHDP);
+    EXPECT_EQ(97.5, projekt->pi_BPM);
+    EXPECT_EQ(3, projekt->pi_KeyLetter);
+    EXPECT_EQ(50000000, projekt->pi_PiRv.pirv_BPM_Fraction);
+    ASSERT_EQ(1, projekt->pi_Cursors);
+    EXPECT_EQ(250, reinterpret_cast<MarkerListEntry*>(GetHead(&projekt->pi_CursorList))->mle_StartSample);
+    ASSERT_EQ(1, projekt->pi_DspMarkers);
+    EXPECT_EQ(123u, reinterpret_cast<DspMarkerEntry*>(GetHead(&projekt->pi_DspMarkerList))->dme_Position);
+    EXPECT_STREQ("Narrator", GetProjektInfoText(projekt, RIT_ARTIST));
+  }
+};
+
+TEST_F(MediaProjectFileTest, HDProjectLoadsBackOverItsWaveFile) {
+  ProjektInfo* media = NewMediaProject("voice.HDP", SF_FILE | SF_WAVE | SF_STEREO, 500, 1);
+  ASSERT_NE(nullptr, media);
+  FinishWaveFile(media, Track(media, 0));
+  Dress(media);
+  std::string hdp = Path("voice.HDP");
+  ASSERT_EQ(1, SaveProjectFile(media, hdp.c_str(), 0, 0));
+  EXPECT_EQ(1, ReadHDProjectField(hdp.c_str(), nullptr, 1, nullptr));
+  EXPECT_EQ(static_cast<int32_t>(SF_FILE | SF_WAVE | SF_STEREO), ReadHDProjectField(hdp.c_str(), nullptr, 2, nullptr));
+  EXPECT_EQ(44100, ReadProjectFileSampleRate(hdp.c_str()));
+  DeleteProjekt(media);
+  {
+    // The wave-chunk reader finds the DSP markers in the HD project file.
+    ProjektInfo* probe = NewMediaProject("voice.HDP", SF_MEMORY, 10, 1);
+    EXPECT_EQ(1, ReadDspMarkerChunks(probe, 0));
+    EXPECT_EQ(1, probe->pi_DspMarkers);
+    DeleteProjekt(probe);
+  }
+
+  ProjektInfo* loaded = LoadProjectFile(hdp.c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(OpenedPaths().empty()) << "a project file does not go to the media opener";
+  EXPECT_EQ(PROJEKT_MEDIA, loaded->pi_Type);
+  EXPECT_STREQ("voice.HDP", loaded->pi_FileName);
+  EXPECT_EQ(500, loaded->pi_Size);
+  EXPECT_EQ(44100, loaded->pi_Periods);
+  ASSERT_EQ(1, loaded->pi_SampleInfos);
+  SampleInfo* track = Track(loaded, 0);
+  EXPECT_EQ(1000, track->si_Length);
+  EXPECT_EQ(2, track->si_Channels);
+  ASSERT_NE(nullptr, track->si_Extension);
+  EXPECT_EQ(Path("voice.WAV"), track->si_Extension->fsi_Name);
+  ExpectDressed(loaded);
+  DeleteProjekt(loaded);
+
+  // Without its wave file (or with a shorter one) the project is refused.
+  std::filesystem::resize_file(dir_ / "voice.WAV", 1000);
+  Messages().clear();
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(hdp.c_str(), nullptr));
+  EXPECT_TRUE(ShownMessageContaining("cannot be read"));
+  std::filesystem::remove(dir_ / "voice.WAV");
+  Messages().clear();
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(hdp.c_str(), nullptr));
+  EXPECT_TRUE(ShownMessageContaining("Cannot open file")) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(ShownMessageContaining("voice.WAV"));
+  EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+}
+
+TEST_F(MediaProjectFileTest, MemoryProjectKeepsItsSampleData) {
+  ProjektInfo* media = NewMediaProject("tape.rap", SF_MEMORY | SF_STEREO, 20000, 2);
+  ASSERT_NE(nullptr, media);
+  Dress(media);
+  for (int32_t t = 0; t < 2; ++t) {
+    SampleInfo* track = Track(media, t);
+    ASSERT_GT(track->si_Blocks, 1);
+    uint32_t n = 0;
+    for (MinNode* node = GetHead(&track->si_BlockEntryList); node && n < 100000; node = GetSucc(node)) {
+      auto* block = reinterpret_cast<BlockEntry*>(node);
+      if (node == ListTailSentinel(&track->si_BlockEntryList) || !block->be_Data) break;
+      for (int32_t i = 0; i < block->be_Length; ++i) block->be_Data[i] = static_cast<uint8_t>(n++ * 31 + t);
+    }
+  }
+  std::string path = Path("tape.rap");
+  ASSERT_EQ(1, SaveProjectFile(media, path.c_str(), 0, 0));
+  EXPECT_EQ(0, ReadHDProjectField(path.c_str(), nullptr, 1, nullptr)) << "no HD project";
+  std::vector<std::vector<uint8_t>> data(2);
+  for (int32_t t = 0; t < 2; ++t) {
+    SampleInfo* track = Track(media, t);
+    MinNode* node = GetHead(&track->si_BlockEntryList);
+    for (int32_t b = 0; b < track->si_Blocks; ++b, node = GetSucc(node)) {
+      auto* block = reinterpret_cast<BlockEntry*>(node);
+      data[t].insert(data[t].end(), block->be_Data, block->be_Data + block->be_Length);
+    }
+  }
+  DeleteProjekt(media);
+
+  ProjektInfo* loaded = LoadProjectFileDefault(path.c_str(), nullptr);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  ASSERT_EQ(2, loaded->pi_SampleInfos);
+  for (int32_t t = 0; t < 2; ++t) {
+    SampleInfo* track = Track(loaded, t);
+    EXPECT_EQ(40000, track->si_Length);
+    std::vector<uint8_t> got;
+    MinNode* node = GetHead(&track->si_BlockEntryList);
+    for (int32_t b = 0; b < track->si_Blocks; ++b, node = GetSucc(node)) {
+      auto* block = reinterpret_cast<BlockEntry*>(node);
+      got.insert(got.end(), block->be_Data, block->be_Data + block->be_Length);
+    }
+    EXPECT_EQ(data[t], got) << "track " << t;
+  }
+  ExpectDressed(loaded);
+}
+
+TEST_F(MediaProjectFileTest, DamagedProjectFilesAreRefused) {
+  ProjektInfo* media = NewMediaProject("tape.rap", SF_MEMORY, 100, 1);
+  std::string path = Path("tape.rap");
+  ASSERT_EQ(1, SaveProjectFile(media, path.c_str(), 0, 0));
+  DeleteProjekt(media);
+  std::vector<uint8_t> whole = jxtest::ReadFileBytes(path);
+  auto at = [&](const char* id) {
+    for (size_t i = 12; i + 4 <= whole.size(); ++i)
+      if (std::memcmp(whole.data() + i, id, 4) == 0) return i;
+    return size_t{0};
+  };
+  struct Damage {
+    const char* name;
+    size_t offset;
+    uint32_t value;
+    const char* expected;
+  };
+  size_t header = at("SRAP") + 8;
+  const Damage damages[] = {
+      {"track count 0", header + 784, 0, "cannot be read"},
+      {"track count past the limit", header + 784, 17, "cannot be read"},
+      {"data of another length", header + 800, 101, "cannot be read"},
+      {"negative length", header + 800, 0xFFFFFFFFu, "cannot be read"},
+      {"odd bit depth", header + 796, 12, "cannot be read"},
+      {"not a project", at("SRAP"), 0x4B4E554A, "Not a HD-Project"},  // "JUNK"
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::vector<uint8_t> bytes = whole;
+    std::memcpy(bytes.data() + d.offset, &d.value, 4);
+    jxtest::WriteFileBytes(dir_ / "bad.rap", bytes);
+    Messages().clear();
+    EXPECT_EQ(nullptr, LoadProjectFromFile(Path("bad.rap").c_str(), nullptr, 0, nullptr, 0, 0, 1, 0, nullptr));
+    EXPECT_TRUE(ShownMessageContaining(d.expected)) << (Messages().empty() ? "no message" : Messages()[0]);
+    EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+  }
+  for (size_t cut = 0; cut < whole.size(); cut += 29) {
+    SCOPED_TRACE(cut);
+    jxtest::WriteFileBytes(dir_ / "cut.rap", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    EXPECT_EQ(nullptr, LoadProjectFromFile(Path("cut.rap").c_str(), nullptr, 0, nullptr, 0, 0, 1, 0, nullptr));
+    EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+  }
+  EXPECT_EQ(-1, ReadProjectFileSampleRate(Path("cut.rap").c_str()));
+}
+
+TEST_F(MediaProjectFileTest, MediaFilesAreNeverWrittenOver) {
+  jxtest::WriteFileText(dir_ / "voice.WAV", "RIFF of somebody else");
+  ProjektInfo* media = NewMediaProject("voice.WAV", SF_MEMORY, 100, 1);
+  EXPECT_EQ(0, SaveProjectFile(media, Path("voice.WAV").c_str(), 0, 0));
+  EXPECT_TRUE(ShownMessageContaining("Cannot save file"));
+  EXPECT_EQ("RIFF of somebody else", jxtest::ReadFileText(dir_ / "voice.WAV"));
+  // The model's save of a media project goes to its project file name.
+  EXPECT_EQ(1, GetModelServices().saveProjekt(media));
+  EXPECT_EQ("RIFF of somebody else", jxtest::ReadFileText(dir_ / "voice.WAV"));
+  EXPECT_EQ(44100, ReadProjectFileSampleRate(Path("voice.HDP").c_str()));
+}
+
+TEST_F(MediaProjectFileTest, MovieSavesAndReloadsTheHDProjectsItUses) {
+  ProjektInfo* media = NewMediaProject("voice.HDP", SF_FILE | SF_WAVE | SF_STEREO, 500, 1);
+  ASSERT_NE(nullptr, media);
+  FinishWaveFile(media, Track(media, 0));
+  Dress(media);
+  ProjektInfo* movie = NewMovie(1, "Talk.LRF");
+  SampleInfo* track = Track(movie, 0);
+  AddObject(&track->si_PlayListEntryList, &track->si_PlayListEntries, 0, 400, media, 0);
+  std::filesystem::remove(dir_ / "voice.HDP");
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "voice.HDP")) << "the movie's HD project is saved with it";
+  DeleteMovie(movie);
+  DeleteProjekt(media);
+
+  ProjektInfo* loaded = LoadMovieFile(Path("Talk.LRF").c_str(), 1, 0, nullptr, 0);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(OpenedPaths().empty());
+  PlayListEntry* object = Object(Track(loaded, 0), 0);
+  ASSERT_NE(nullptr, object->ple_SourceProjekt);
+  EXPECT_STREQ("voice.HDP", object->ple_SourceProjekt->pi_FileName);
+  EXPECT_EQ(Track(object->ple_SourceProjekt, 0), object->ple_SourceSample);
+  ExpectDressed(object->ple_SourceProjekt);
+}

@@ -1,0 +1,271 @@
+// Damaged, cut and hostile movie files are refused with a message, and the
+// movies and media projects already loaded stay as they were.
+#include <cstring>
+
+#include "core/files/SortStringArray.h"
+#include "model/records/Envelope.h"
+#include "project/load/ProjectLoadFixture.h"
+
+namespace {
+
+// What a hand-made movie file gets wrong.
+struct MovieFault {
+  const char* name;
+  uint32_t version = 1;
+  uint32_t declaredTracks = 1;
+  uint32_t writtenTracks = 1;
+  int32_t mediaIndex = 0;
+  int32_t mediaTrack = 1;
+  uint32_t pointCount = 2;  // points stated in the envelope
+  uint32_t textCount = 0;   // 0: a proper marker text
+  bool movieNamesItself = false;
+  bool junkFirst = false;
+  const char* mediaName = nullptr;  // instead of "clip.avi"
+  bool shortFields = false;  // an older record: the media path in the short fields, with "\\"
+  size_t recordSize = kMediaReferenceSize;
+  const char* expected = nullptr;  // part of the message
+};
+
+}  // namespace
+
+class MovieRefusalTest : public ProjectLoadTest {
+ protected:
+  std::vector<uint8_t> MovieBytes(const MovieFault& fault) {
+    std::string path = Path("made.LRF");
+    CRiffWriter writer;
+    EXPECT_TRUE(writer.Begin(path.c_str(), FORM_ZYLO));
+    if (fault.junkFirst) writer.WriteTextChunk(RiffId("ISBJ"), "not a movie header");
+    CChunkWriter header;
+    header.PutU32(fault.version);
+    header.PutU32(fault.declaredTracks);
+    header.PutU32(1);
+    header.PutU32(1);
+    header.PutU32(0);
+    writer.WriteChunk(RiffId("SVIP"), header);
+    ProjektInfo fields;
+    std::memset(static_cast<void*>(&fields), 0, sizeof(fields));
+    fields.pi_Periods = 48000;
+    fields.pi_Size = 1000;
+    CChunkWriter pinf;
+    WriteRecordFields(pinf, ProjektFieldLayout(), &fields);
+    writer.WriteChunk(RiffId("pinf"), pinf);
+
+    writer.BeginList(RiffId("phys"));
+    std::vector<uint8_t> record(kMediaReferenceSize, 0);
+    std::string folder = dir_.string() + "/";
+    const char* media = fault.mediaName ? fault.mediaName : fault.movieNamesItself ? "made.LRF" : "clip.avi";
+    if (fault.shortFields) {
+      for (char& c : folder)
+        if (c == '/') c = '\\';
+      std::memcpy(record.data() + 0, folder.c_str(), folder.size());
+      std::memcpy(record.data() + 130, media, std::strlen(media));
+    } else {
+      std::memcpy(record.data() + 1520, folder.c_str(), folder.size());
+      std::memcpy(record.data() + 1780, media, std::strlen(media));
+    }
+    record[782] = 1;
+    writer.WriteChunk(RiffId("file"), record.data(), fault.recordSize);
+    writer.End();
+
+    SampleInfo track;
+    std::memset(static_cast<void*>(&track), 0, sizeof(track));
+    for (uint32_t t = 0; t < fault.writtenTracks; ++t) {
+      writer.BeginList(RiffId("trak"));
+      CChunkWriter trhd;
+      WriteRecordFields(trhd, TrackFieldLayout(), &track);
+      writer.WriteChunk(RiffId("trhd"), trhd);
+      writer.BeginList(RiffId("plen"));
+      PlayListEntry object;
+      std::memset(static_cast<void*>(&object), 0, sizeof(object));
+      object.ple_EndZeit = 100;
+      CChunkWriter plhd;
+      plhd.PutI32(fault.mediaIndex);
+      plhd.PutI32(fault.mediaTrack);
+      WriteRecordFields(plhd, ObjectFieldLayout(), &object);
+      writer.WriteChunk(RiffId("plhd"), plhd);
+      CChunkWriter rubb;
+      rubb.PutI32(5);
+      rubb.PutU32(0);
+      rubb.PutU32(0);
+      rubb.PutU32(fault.pointCount);
+      RubberPoint point;
+      std::memset(static_cast<void*>(&point), 0, sizeof(point));
+      for (int i = 0; i < 2; ++i) WriteRecordFields(rubb, RubberPointFieldLayout(), &point);
+      writer.WriteChunk(RiffId("rubb"), rubb);
+      writer.End();
+      writer.End();
+    }
+    writer.BeginList(RiffId("curl"));
+    MarkerListEntry marker;
+    std::memset(static_cast<void*>(&marker), 0, sizeof(marker));
+    marker.mle_Type = MARKER_CHAPTER;
+    CChunkWriter mark;
+    WriteRecordFields(mark, MarkerFieldLayout(), &marker);
+    if (fault.textCount) {
+      mark.PutU32(fault.textCount);
+      mark.PutBytes("abc", 3);
+    } else {
+      PutCountedText(mark, "Chapter");
+    }
+    PutCountedText(mark, nullptr);
+    PutCountedText(mark, nullptr);
+    writer.WriteChunk(RiffId("mark"), mark);
+    writer.End();
+    EXPECT_TRUE(writer.Commit());
+    return jxtest::ReadFileBytes(path);
+  }
+
+  // Loads the bytes as a movie: the result, with the count of loaded
+  // projects checked against the ones before.
+  ProjektInfo* LoadBytes(const std::vector<uint8_t>& bytes) {
+    std::string path = Path("load.LRF");
+    jxtest::WriteFileBytes(path, bytes);
+    return LoadMovieFile(path.c_str(), 1, 0, nullptr, 0);
+  }
+
+  void SetUp() override {
+    ProjectLoadTest::SetUp();
+    jxtest::WriteFileText(dir_ / "clip.avi", "media");
+    // A movie that is loaded already and must stay as it is.
+    kept_ = NewMovie(2, "Kept.LRF");
+    SampleInfo* track = Track(kept_, 1);
+    AddObject(&track->si_PlayListEntryList, &track->si_PlayListEntries, 0, 10, nullptr, -1);
+  }
+
+  void ExpectNothingChanged(int32_t movies, int32_t media) {
+    EXPECT_EQ(movies, SampleBase->sb_PLProjektCount);
+    EXPECT_EQ(media, SampleBase->sb_ProjektCount);
+    EXPECT_EQ(kept_, reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+    EXPECT_EQ(2, kept_->pi_SampleInfos);
+    EXPECT_EQ(1, Track(kept_, 1)->si_PlayListEntries);
+  }
+
+  ProjektInfo* kept_ = nullptr;
+};
+
+TEST_F(MovieRefusalTest, HandMadeMovieLoads) {
+  ProjektInfo* movie = LoadBytes(MovieBytes(MovieFault{"sound"}));
+  ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+  PlayListEntry* object = Object(Track(movie, 0), 0);
+  ASSERT_EQ(1, object->ple_RubberBands);
+  EXPECT_EQ(2, reinterpret_cast<RubberBand*>(GetHead(&object->ple_RubberBandList))->rb_Points);
+  EXPECT_EQ(Path("clip.avi"), OpenedPaths().at(0));
+  EXPECT_STREQ("Chapter", reinterpret_cast<MarkerListEntry*>(GetHead(&movie->pi_CursorList))->mle_ChapterTitle);
+}
+
+TEST_F(MovieRefusalTest, OlderShortMediaReferencesLoad) {
+  MovieFault older{"older"};
+  older.shortFields = true;
+  older.recordSize = 300;
+  std::vector<uint8_t> bytes = MovieBytes(older);
+  CSortStringArray paths;
+  EXPECT_EQ(1, ReadProjectMediaFiles(Path("made.LRF").c_str(), nullptr, &paths));
+  ASSERT_EQ(1, paths.GetSize());
+  EXPECT_STREQ(Path("clip.avi").c_str(), paths[0]);
+  ProjektInfo* movie = LoadBytes(bytes);
+  ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_STREQ("clip.avi", Object(Track(movie, 0), 0)->ple_SourceProjekt->pi_FileName);
+}
+
+TEST_F(MovieRefusalTest, DamagedContentIsRefusedWithItsMessage) {
+  MovieFault faults[] = {
+      {.name = "later version", .version = 2, .expected = "cannot be read"},
+      {.name = "17 tracks declared", .declaredTracks = 17, .writtenTracks = 0, .expected = "maximum of 16 tracks"},
+      {.name = "more tracks than declared past the limit", .declaredTracks = 16, .writtenTracks = 17,
+       .expected = "maximum of 16 tracks"},
+      {.name = "more tracks than declared", .declaredTracks = 1, .writtenTracks = 2, .expected = "cannot be read"},
+      {.name = "fewer tracks than declared", .declaredTracks = 3, .writtenTracks = 2, .expected = "cannot be read"},
+      {.name = "media index out of the list", .mediaIndex = 1, .expected = "cannot be read"},
+      {.name = "media track missing", .mediaTrack = 2, .expected = "cannot be read"},
+      {.name = "negative media index", .mediaIndex = -7, .expected = "cannot be read"},
+      {.name = "huge point count", .pointCount = 0x7FFFFFFF, .expected = "cannot be read"},
+      {.name = "point count too small", .pointCount = 1, .expected = "cannot be read"},
+      {.name = "over-long text", .textCount = 0x7FFFFFF0, .expected = "cannot be read"},
+      {.name = "text past its chunk", .textCount = 200, .expected = "cannot be read"},
+      {.name = "movie names itself as media", .movieNamesItself = true, .expected = "Cannot open file"},
+      {.name = "no movie header first", .junkFirst = true, .expected = "cannot be read"},
+  };
+  for (const MovieFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    std::vector<uint8_t> bytes = MovieBytes(fault);
+    Messages().clear();
+    OpenedPaths().clear();
+    int32_t movies = SampleBase->sb_PLProjektCount;
+    int32_t media = SampleBase->sb_ProjektCount;
+    EXPECT_EQ(nullptr, LoadBytes(bytes));
+    EXPECT_TRUE(ShownMessageContaining(fault.expected)) << (Messages().empty() ? "no message" : Messages()[0]);
+    ExpectNothingChanged(movies, media);
+  }
+}
+
+TEST_F(MovieRefusalTest, MoviesThatNameEachOtherAsMediaAreRefused) {
+  MovieFault a{"a"};
+  a.mediaName = "B.HDP";
+  jxtest::WriteFileBytes(dir_ / "A.HDP", MovieBytes(a));
+  MovieFault b{"b"};
+  b.mediaName = "A.HDP";
+  jxtest::WriteFileBytes(dir_ / "B.HDP", MovieBytes(b));
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(Path("A.HDP").c_str(), nullptr));
+  EXPECT_FALSE(Messages().empty());
+  ExpectNothingChanged(1, 0);
+  EXPECT_TRUE(OpenedPaths().empty());
+}
+
+TEST_F(MovieRefusalTest, MissingAndForeignFilesAreRefused) {
+  EXPECT_EQ(nullptr, LoadMovieFile(Path("none.LRF").c_str(), 1, 0, nullptr, 0));
+  EXPECT_TRUE(ShownMessageContaining("Cannot open file"));
+  Messages().clear();
+  jxtest::WriteFileText(dir_ / "text.LRF", "just some text, no chunks at all");
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(Path("text.LRF").c_str(), nullptr));
+  EXPECT_TRUE(ShownMessageContaining("cannot be recognized"));
+  ExpectNothingChanged(1, 0);
+}
+
+TEST_F(MovieRefusalTest, EveryCutOfAMovieIsRefusedAndChangesNothing) {
+  std::vector<uint8_t> whole = MovieBytes(MovieFault{"whole"});
+  ASSERT_NE(nullptr, LoadBytes(whole));
+  int32_t movies = SampleBase->sb_PLProjektCount;
+  int32_t media = SampleBase->sb_ProjektCount;
+  for (size_t cut = 0; cut < whole.size(); cut += (cut < 64 ? 1 : 37)) {
+    SCOPED_TRACE(cut);
+    std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<long>(cut));
+    Messages().clear();
+    EXPECT_EQ(nullptr, LoadBytes(bytes));
+    EXPECT_EQ(1u, Messages().size());
+    EXPECT_EQ(movies, SampleBase->sb_PLProjektCount);
+    EXPECT_EQ(media, SampleBase->sb_ProjektCount);
+  }
+}
+
+TEST_F(MovieRefusalTest, ChunkSizesThatDoNotFitAreRefused) {
+  std::vector<uint8_t> whole = MovieBytes(MovieFault{"whole"});
+  auto find = [&](const char* id) {
+    for (size_t i = 12; i + 4 <= whole.size(); ++i)
+      if (std::memcmp(whole.data() + i, id, 4) == 0) return i;
+    return size_t{0};
+  };
+  struct SizeCase {
+    const char* chunk;
+    uint32_t size;
+  };
+  const SizeCase cases[] = {
+      {"plhd", 0xFFFFFFF0u},  // far past its parent
+      {"plhd", 3},            // odd and short: the rest reads as a chunk header
+      {"rubb", 1},
+      {"trhd", 0},
+      {"file", 4000},         // a media record longer than the record
+      {"file", 0},            // an empty media record
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.chunk) + " " + std::to_string(c.size));
+    std::vector<uint8_t> bytes = whole;
+    size_t at = find(c.chunk);
+    ASSERT_NE(0u, at);
+    std::memcpy(bytes.data() + at + 4, &c.size, 4);
+    Messages().clear();
+    int32_t movies = SampleBase->sb_PLProjektCount;
+    EXPECT_EQ(nullptr, LoadBytes(bytes));
+    EXPECT_FALSE(Messages().empty());
+    EXPECT_EQ(movies, SampleBase->sb_PLProjektCount);
+  }
+}
