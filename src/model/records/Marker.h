@@ -3,6 +3,7 @@
 // by position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/memory/MinList.h"
@@ -37,6 +38,9 @@ enum MarkerType : int32_t {
 // mle_Flags.
 constexpr uint32_t MLE_GLUED_TO_END = 0x200;
 
+// Size of the scene-cut block a scene marker may carry.
+constexpr size_t kMarkerSceneCutInfoSize = 48;
+
 struct MarkerListEntry {
   MinNode mle_MinNode;
   int32_t mle_StartSample;
@@ -53,7 +57,7 @@ struct MarkerListEntry {
   int32_t mle_PositionMs[2];
   int32_t mle_SetPosition;
   void* mle_SourceRef;
-  void* mle_SceneCutInfo;
+  void* mle_SceneCutInfo;  // kMarkerSceneCutInfoSize bytes, malloc family, owned by the marker
 };
 
 // The position record of NewCursorEntry: a position and a name used when the

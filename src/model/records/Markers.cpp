@@ -60,6 +60,7 @@ void ReleaseMarker(MarkerListEntry* marker) {
   std::free(marker->mle_ChapterTitle);
   std::free(marker->mle_ChapterArtist);
   std::free(marker->mle_ChapterFileName);
+  std::free(marker->mle_SceneCutInfo);
   FreeCommonElement(marker);
 }
 
@@ -171,6 +172,11 @@ void CopyMarkerEntry(MarkerListEntry* target, const MarkerListEntry* source) {
   target->mle_ChapterTitle = DuplicateMarkerText(source->mle_ChapterTitle);
   target->mle_ChapterArtist = DuplicateMarkerText(source->mle_ChapterArtist);
   target->mle_ChapterFileName = DuplicateMarkerText(source->mle_ChapterFileName);
+  target->mle_SceneCutInfo = nullptr;
+  if (source->mle_SceneCutInfo) {
+    target->mle_SceneCutInfo = std::malloc(kMarkerSceneCutInfoSize);
+    if (target->mle_SceneCutInfo) std::memcpy(target->mle_SceneCutInfo, source->mle_SceneCutInfo, kMarkerSceneCutInfoSize);
+  }
 }
 
 MarkerListEntry* NewCursorEntry(ProjektInfo* projekt, int32_t type, const CursorPosition* position,

@@ -113,6 +113,7 @@ struct ModelServices {
   uint32_t (*copyMarkerChapterData)(uint32_t data) = nullptr;
   void (*setDiscProjektChanged)() = nullptr;
   void (*loadVideoDescriptionFile)(ProjektInfo* projekt) = nullptr;
+  void (*freeRiffSampleInfo)(ProjektInfo* projekt) = nullptr;  // the texts and chunks kept from a wave file
   // The project loader and saver; media files reach the model's opener
   // through openMediaFileAsProjekt.
   ProjektInfo* (*loadProjectFile)(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options,

@@ -309,6 +309,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
   if (movie && services.freeProjektMixBuffers) services.freeProjektMixBuffers(projekt);
   if (services.freeProjektVideo) services.freeProjektVideo(projekt);
   if (projekt->pi_ExifData && services.freeExifData) services.freeExifData(projekt->pi_ExifData);
+  if (projekt->pi_RiffSample && services.freeRiffSampleInfo) services.freeRiffSampleInfo(projekt);
   projekt->pi_ExifData = nullptr;
   if (movie && services.releaseSoundtrackForProjekt) services.releaseSoundtrackForProjekt(projekt);
 

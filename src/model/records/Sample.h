@@ -216,6 +216,7 @@ struct SampleInfo {
   GraphicFlagSet si_RFXActive;
   TrackTempData si_TrackTempDataStruct;
   int32_t si_Value;
+  int32_t si_Key;  // the 32-bit key a track is found by (FindTrackByKey)
   void* si_OwnedBlock;
 };
 

@@ -211,6 +211,35 @@ void CWnd::BindCreating(HWND hWnd) {
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+struct WndCreateFrame {
+  CWnd* init;
+  HHOOK hook;
+};
+// Creations nest (a window made while another is being made).
+thread_local std::vector<WndCreateFrame> wndCreateStack;
+}  // namespace
+
+void AfxHookWindowCreate(CWnd* pWnd) {
+  wndCreateStack.push_back({wndInit, wndInitHook});
+  wndInit = pWnd;
+  wndInitHook = SetWindowsHookEx(WH_CALLWNDPROC, &WndCreateHook, nullptr, 0);
+}
+
+BOOL AfxUnhookWindowCreate() {
+  BOOL bound = wndInit == nullptr;
+  UnhookWindowsHookEx(wndInitHook);
+  if (wndCreateStack.empty()) {
+    wndInit = nullptr;
+    wndInitHook = nullptr;
+  } else {
+    wndInit = wndCreateStack.back().init;
+    wndInitHook = wndCreateStack.back().hook;
+    wndCreateStack.pop_back();
+  }
+  return bound;
+}
+
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
   static std::mutex m;
   static std::map<std::string, std::unique_ptr<std::string>> names;
@@ -275,15 +304,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     PostNcDestroy();
     return FALSE;
   }
-  CWnd* savedInit = wndInit;
-  HHOOK savedHook = wndInitHook;
-  wndInit = this;
-  wndInitHook = SetWindowsHookEx(WH_CALLWNDPROC, &WndCreateHook, nullptr, 0);
+  AfxHookWindowCreate(this);
   HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  UnhookWindowsHookEx(wndInitHook);
-  wndInit = savedInit;
-  wndInitHook = savedHook;
+  AfxUnhookWindowCreate();
   if (!hWnd) {
     // WM_NCDESTROY has already detached us when the window came and went.
     if (m_hWnd) Detach();

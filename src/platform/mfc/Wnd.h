@@ -100,6 +100,18 @@ class CWnd : public CCmdTarget {
   // Window state
   CWnd* GetParent() const;
   CWnd* GetDlgItem(int nID) const;
+  // Items of a dialog-like window, by id (as the dialog manager's functions).
+  void SetDlgItemText(int nID, LPCTSTR lpszString);
+  int GetDlgItemText(int nID, CString& rString) const;
+  int GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const;
+  void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+  UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void CheckDlgButton(int nIDButton, UINT nCheck);
+  UINT IsDlgButtonChecked(int nIDButton) const;
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+  int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+  CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
   int GetDlgCtrlID() const;
   DWORD GetStyle() const;
   DWORD GetExStyle() const;
@@ -217,6 +229,10 @@ class CWnd : public CCmdTarget {
   friend class CDialog;
 };
 
+// Binds pWnd to the next window made on this thread (its first message);
+// calls nest. Unhook answers whether the binding happened.
+void AfxHookWindowCreate(CWnd* pWnd);
+BOOL AfxUnhookWindowCreate();
 // The window procedure of every window with a CWnd.
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

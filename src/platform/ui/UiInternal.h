@@ -37,6 +37,7 @@ struct WndClass {
   LPCTSTR menuName = nullptr;
   std::vector<BYTE> extra;
   int windowCount = 0;
+  bool system = false;  // a control class of the window system; a program's class of the same name wins
 };
 
 struct ThreadQueue;

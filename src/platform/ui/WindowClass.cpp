@@ -1,6 +1,7 @@
 // Window classes: registration by name or atom, class longs, and the window
 // table's shared lookups.
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/Controls.h"
 
 #include "platform/win/Handles.h"
 
@@ -84,6 +85,13 @@ std::string Lower(const std::string& s) {
 std::shared_ptr<WndClass> FindClass(LPCTSTR name) {
   if (!name) return nullptr;
   auto& s = S();
+  // The control classes come into being with the first look-up of any class
+  // (callers hold the state lock, so one thread does it).
+  static bool controlsRegistered = false;
+  if (!controlsRegistered) {
+    controlsRegistered = true;
+    JxRegisterControlClasses();
+  }
   if (IS_INTRESOURCE(name)) {
     ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
     for (auto& c : s.classes)
@@ -91,9 +99,13 @@ std::shared_ptr<WndClass> FindClass(LPCTSTR name) {
     return nullptr;
   }
   std::string key = Lower(name);
-  for (auto& c : s.classes)
-    if (Lower(c->name) == key) return c;
-  return nullptr;
+  std::shared_ptr<WndClass> systemMatch;
+  for (auto& c : s.classes) {
+    if (Lower(c->name) != key) continue;
+    if (!c->system) return c;
+    if (!systemMatch) systemMatch = c;
+  }
+  return systemMatch;
 }
 
 }  // namespace jxui
@@ -105,7 +117,7 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
     return 0;
   }
   auto lock = jxui::LockState();
-  if (jxui::FindClass(wc->lpszClassName)) {
+  if (auto existing = jxui::FindClass(wc->lpszClassName); existing && !existing->system) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
@@ -154,7 +166,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 BOOL UnregisterClass(LPCTSTR className, HINSTANCE) {
   auto lock = jxui::LockState();
   auto cls = jxui::FindClass(className);
-  if (!cls) {
+  if (!cls || cls->system) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }

@@ -546,22 +546,27 @@ HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, L
   return h;
 }
 
-BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-              LPOVERLAPPED lpOverlapped) {
-  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+namespace {
+
+// One read or write of ReadFile/WriteFile: at the file position, or at the
+// overlapped record's offset (the file position then follows the transfer).
+BOOL TransferFileBytes(HANDLE hFile, char* buffer, DWORD count, LPDWORD transferred, LPOVERLAPPED overlapped,
+                       bool write) {
+  if (transferred) *transferred = 0;
   auto file = jxfiles::LookUpFile(hFile);
   if (!file) return FALSE;
-  if (lpBuffer == nullptr && nNumberOfBytesToRead > 0) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
-  if (!file->CanRead()) return jxfiles::Fail(ERROR_ACCESS_DENIED);
+  if (buffer == nullptr && count > 0) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
+  if (!(write ? file->CanWrite() : file->CanRead())) return jxfiles::Fail(ERROR_ACCESS_DENIED);
   int64_t offset = -1;
-  if (lpOverlapped)
-    offset = static_cast<int64_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
+  if (overlapped)
+    offset = static_cast<int64_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
   size_t done = 0;
-  bool ok = jxfiles::ReadAll(file->fd(), static_cast<char*>(lpBuffer), nNumberOfBytesToRead, offset, &done);
+  bool ok = write ? jxfiles::WriteAll(file->fd(), buffer, count, offset, &done)
+                  : jxfiles::ReadAll(file->fd(), buffer, count, offset, &done);
   int err = errno;
-  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(done);
-  if (lpOverlapped) {
-    lpOverlapped->InternalHigh = done;
+  if (transferred) *transferred = static_cast<DWORD>(done);
+  if (overlapped) {
+    overlapped->InternalHigh = done;
     ::lseek(file->fd(), offset + static_cast<int64_t>(done), SEEK_SET);
   }
   if (!ok) return jxfiles::Fail(jxfiles::HandleError(err));
@@ -569,27 +574,19 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
   return TRUE;
 }
 
+}  // namespace
+
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped) {
+  return TransferFileBytes(hFile, static_cast<char*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead,
+                           lpOverlapped, false);
+}
+
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped) {
-  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  auto file = jxfiles::LookUpFile(hFile);
-  if (!file) return FALSE;
-  if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0) return jxfiles::Fail(ERROR_INVALID_PARAMETER);
-  if (!file->CanWrite()) return jxfiles::Fail(ERROR_ACCESS_DENIED);
-  int64_t offset = -1;
-  if (lpOverlapped)
-    offset = static_cast<int64_t>((static_cast<uint64_t>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
-  size_t done = 0;
-  bool ok = jxfiles::WriteAll(file->fd(), static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, offset, &done);
-  int err = errno;
-  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = static_cast<DWORD>(done);
-  if (lpOverlapped) {
-    lpOverlapped->InternalHigh = done;
-    ::lseek(file->fd(), offset + static_cast<int64_t>(done), SEEK_SET);
-  }
-  if (!ok) return jxfiles::Fail(jxfiles::HandleError(err));
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
+  // WriteAll only reads from the buffer.
+  return TransferFileBytes(hFile, const_cast<char*>(static_cast<const char*>(lpBuffer)), nNumberOfBytesToWrite,
+                           lpNumberOfBytesWritten, lpOverlapped, true);
 }
 
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveHigh, DWORD dwMoveMethod) {

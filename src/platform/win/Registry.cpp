@@ -399,20 +399,29 @@ HKEY RegNewHandle(const RegKeyRef& open) {
 
 bool RegIsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
+// The common start of creating and opening: the parent key, the sub-key's
+// parts and the reference the new handle will hold.
+LONG RegPrepareSubKey(HKEY key, LPCSTR subKey, REGSAM desired, RegKeyRef& parent, std::vector<std::string>& parts,
+                      RegKeyRef& opened) {
+  LONG rc = RegResolve(key, parent);
+  if (rc != ERROR_SUCCESS) return rc;
+  if ((rc = RegSplitPath(subKey, parts)) != ERROR_SUCCESS) return rc;
+  opened = parent;
+  opened.path.insert(opened.path.end(), parts.begin(), parts.end());
+  opened.access = RegEffectiveAccess(desired);
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
                     PHKEY result, LPDWORD disposition) {
   if (!result) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
-  RegKeyRef parent;
-  LONG rc = RegResolve(key, parent);
-  if (rc != ERROR_SUCCESS) return rc;
+  RegKeyRef parent, opened;
   std::vector<std::string> parts;
-  if ((rc = RegSplitPath(subKey, parts)) != ERROR_SUCCESS) return rc;
-  RegKeyRef opened = parent;
-  opened.path.insert(opened.path.end(), parts.begin(), parts.end());
-  opened.access = RegEffectiveAccess(desired);
+  LONG rc = RegPrepareSubKey(key, subKey, desired, parent, parts, opened);
+  if (rc != ERROR_SUCCESS) return rc;
   bool created = false;
   RegNode* existing = RegFind(RegLoad(parent.root), opened.path);
   if (!existing) {
@@ -447,14 +456,10 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
   if (!result) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
-  RegKeyRef parent;
-  LONG rc = RegResolve(key, parent);
-  if (rc != ERROR_SUCCESS) return rc;
+  RegKeyRef parent, opened;
   std::vector<std::string> parts;
-  if ((rc = RegSplitPath(subKey, parts)) != ERROR_SUCCESS) return rc;
-  RegKeyRef opened = parent;
-  opened.path.insert(opened.path.end(), parts.begin(), parts.end());
-  opened.access = RegEffectiveAccess(desired);
+  LONG rc = RegPrepareSubKey(key, subKey, desired, parent, parts, opened);
+  if (rc != ERROR_SUCCESS) return rc;
   RegNode& tree = RegLoad(parent.root);
   if (!RegFind(tree, parent.path)) return static_cast<LONG>(ERROR_KEY_DELETED);
   if (!RegFind(tree, opened.path)) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);

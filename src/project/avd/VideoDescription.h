@@ -16,7 +16,7 @@
 constexpr size_t kStreamSettingsRecordSize = 1472;
 // Where the record keeps its private block size (unsigned 64-bit).
 constexpr size_t kStreamSettingsPrivateSizeOffset = 1456;
-constexpr size_t kSceneCutInfoSize = 48;
+constexpr size_t kSceneCutInfoSize = kMarkerSceneCutInfoSize;
 // The texts of the programme information: title first, channel last.
 constexpr int32_t kEpgTextCount = 11;
 constexpr size_t kEpgTextLimit = 4000;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,8 @@ TEST_F(MarkersTest, CopiedMarkersKeepTheirTextsAndMoveByTheRangeStart) {
   ProjektInfo* target = NewMovie(1, "target.vip");
   MarkerListEntry* chapter = Add(MARKER_CHAPTER, 1500, "Chapter");
   chapter->mle_ChapterTitle = strdup("Holiday");
+  chapter->mle_SceneCutInfo = std::calloc(1, kMarkerSceneCutInfoSize);
+  static_cast<uint8_t*>(chapter->mle_SceneCutInfo)[47] = 0x5A;
   Add(MARKER_GENERAL, 500, "early");
   Add(MARKER_START, 1200);
   CopyMarkersOfRange(movie, target, 1000, 2000);
@@ -231,6 +234,10 @@ TEST_F(MarkersTest, CopiedMarkersKeepTheirTextsAndMoveByTheRangeStart) {
   EXPECT_EQ(500, copy->mle_StartSample);
   EXPECT_STREQ("Holiday", copy->mle_ChapterTitle);
   EXPECT_NE(chapter->mle_ChapterTitle, copy->mle_ChapterTitle);
+  // The scene-cut block is the copy's own, so either marker can be released.
+  ASSERT_NE(nullptr, copy->mle_SceneCutInfo);
+  EXPECT_NE(chapter->mle_SceneCutInfo, copy->mle_SceneCutInfo);
+  EXPECT_EQ(0x5A, static_cast<uint8_t*>(copy->mle_SceneCutInfo)[47]);
   ProjektInfo* shifted = NewMovie(1, "shifted.vip");
   CopyMarkersWithOffset(movie, shifted, 100, 10);
   EXPECT_EQ(2, shifted->pi_Cursors);

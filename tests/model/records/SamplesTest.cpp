@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,55 @@ TEST_F(SamplesTest, TrackTempDataHandsOutTheEmbeddedRecord) {
   EXPECT_EQ(data, track->si_TrackTempDataStruct.ttd_Link);
   EXPECT_EQ(-1, track->si_TrackTempDataStruct.ttd_Value);
   EXPECT_EQ(4, track->si_TrackTempDataStruct.ttd_Value2);
+}
+
+TEST_F(SamplesTest, MissingOverviewsAreMadeOnlyForShownMoviesAndFileSources) {
+  ProjektInfo* movie = NewMovie(1);
+  ASSERT_NE(nullptr, movie);
+  // A media project whose sound lies in a file, made without overviews.
+  std::string folder = jxtest::ScratchDir().string() + "/";
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "tone.vip";
+  params.npp_DirName = folder.c_str();
+  params.npp_Sample.sp_Flags = SF_FILE;
+  params.npp_Sample.sp_Length = 40000;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_NE(nullptr, media);
+  projekts_.push_back(media);
+  SampleInfo* sound = Track(media, 0);
+  ASSERT_EQ(nullptr, sound->si_Overview);
+  ProjektInfo* memoryMedia = NewMedia(SF_MEMORY, 40000, "memory.wav");
+  SampleInfo* memorySound = Track(memoryMedia, 0);
+  SampleInfo* midi = NewSource(0x8);
+  AddObject(Track(movie, 0), 0, 1000, sound, media);
+  AddObject(Track(movie, 0), 1000, 2000, memorySound, memoryMedia);
+  AddObject(Track(movie, 0), 2000, 3000, midi);
+
+  // Not shown in a view: nothing is made.
+  EXPECT_FALSE(CreateMissingOverviews(movie));
+  EXPECT_EQ(nullptr, sound->si_Overview);
+  EXPECT_FALSE(CreateMissingOverviews(nullptr));
+
+  int viewToken = 0;
+  movie->pi_BexView = &viewToken;
+  EXPECT_TRUE(CreateMissingOverviews(movie));
+  ASSERT_NE(nullptr, sound->si_Overview);
+  EXPECT_EQ(40000 / 128, sound->si_Overview->si_Length);
+  ASSERT_NE(nullptr, sound->si_Overview->si_Overview);
+  // Memory sounds (mode 5) and MIDI get none.
+  EXPECT_EQ(nullptr, memorySound->si_Overview);
+  EXPECT_EQ(nullptr, midi->si_Overview);
+  SampleInfo* first = sound->si_Overview;
+  // A second run leaves the existing overview alone.
+  EXPECT_TRUE(CreateMissingOverviews(movie));
+  EXPECT_EQ(first, sound->si_Overview);
+
+  // The virtual clip is never shown in a view.
+  std::strcpy(movie->pi_FileName, "VirtClip");
+  EXPECT_FALSE(CreateMissingOverviews(movie));
+  movie->pi_BexView = nullptr;
 }
 
 }  // namespace

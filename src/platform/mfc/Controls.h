@@ -1,0 +1,135 @@
+// Class-library wrappers of the standard controls: each member sends the
+// control's message. Owner-drawn buttons get their WM_DRAWITEM back in
+// DrawItem (reflected by the parent).
+#pragma once
+
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+
+class CBitmap;
+
+// Message-map entries for the controls' notifications.
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
+#define ON_BN_SETFOCUS(id, memberFxn) ON_CONTROL(BN_SETFOCUS, id, memberFxn)
+#define ON_BN_KILLFOCUS(id, memberFxn) ON_CONTROL(BN_KILLFOCUS, id, memberFxn)
+#define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_STN_DBLCLK(id, memberFxn) ON_CONTROL(STN_DBLCLK, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
+#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_EN_MAXTEXT(id, memberFxn) ON_CONTROL(EN_MAXTEXT, id, memberFxn)
+#define ON_EN_VSCROLL(id, memberFxn) ON_CONTROL(EN_VSCROLL, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_LBN_SELCANCEL(id, memberFxn) ON_CONTROL(LBN_SELCANCEL, id, memberFxn)
+#define ON_LBN_SETFOCUS(id, memberFxn) ON_CONTROL(LBN_SETFOCUS, id, memberFxn)
+#define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
+
+class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+ public:
+  CButton() = default;
+  BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  UINT GetState() const;
+  void SetState(BOOL bHighlight);
+  int GetCheck() const;
+  void SetCheck(int nCheck);
+  UINT GetButtonStyle() const;
+  void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
+  HBITMAP SetBitmap(HBITMAP hBitmap);
+  HBITMAP GetBitmap() const;
+  HICON SetIcon(HICON hIcon);
+  HICON GetIcon() const;
+
+  // Called for WM_DRAWITEM of a BS_OWNERDRAW button.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+class CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
+ public:
+  CStatic() = default;
+  BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
+
+  HICON SetIcon(HICON hIcon);
+  HICON GetIcon() const;
+  HBITMAP SetBitmap(HBITMAP hBitmap);
+  HBITMAP GetBitmap() const;
+};
+
+class CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+ public:
+  CEdit() = default;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  DWORD GetSel() const;
+  void GetSel(int& nStartChar, int& nEndChar) const;
+  void SetSel(DWORD dwSelection, BOOL bNoScroll = FALSE);
+  void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+  void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
+  void LimitText(int nChars = 0);
+  void SetLimitText(UINT nMax);
+  UINT GetLimitText() const;
+  BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+  int GetLineCount() const;
+  int LineIndex(int nLine = -1) const;
+  int LineLength(int nLine = -1) const;
+  int LineFromChar(int nIndex = -1) const;
+  // Copies line nIndex (no terminating zero); returns its length.
+  int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
+  BOOL GetModify() const;
+  void SetModify(BOOL bModified = TRUE);
+  int GetFirstVisibleLine() const;
+  void SetPasswordChar(TCHAR ch);
+  TCHAR GetPasswordChar() const;
+  void GetRect(LPRECT lpRect) const;
+};
+
+class CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+ public:
+  CListBox() = default;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  int GetCount() const;
+  int AddString(LPCTSTR lpszItem);
+  int InsertString(int nIndex, LPCTSTR lpszItem);
+  int DeleteString(UINT nIndex);
+  void ResetContent();
+  int GetText(int nIndex, LPTSTR lpszBuffer) const;
+  void GetText(int nIndex, CString& rString) const;
+  int GetTextLen(int nIndex) const;
+  int FindString(int nStartAfter, LPCTSTR lpszItem) const;
+  int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+  int SelectString(int nStartAfter, LPCTSTR lpszItem);
+
+  int GetCurSel() const;
+  int SetCurSel(int nSelect);
+  int GetSel(int nIndex) const;
+  int SetSel(int nIndex, BOOL bSelect = TRUE);
+  int GetSelCount() const;
+  int GetSelItems(int nMaxItems, LPINT rgIndex) const;
+  int SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem);
+  int GetCaretIndex() const;
+  int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
+  int GetAnchorIndex() const;
+  void SetAnchorIndex(int nIndex);
+
+  DWORD_PTR GetItemData(int nIndex) const;
+  int SetItemData(int nIndex, DWORD_PTR dwItemData);
+  void* GetItemDataPtr(int nIndex) const;
+  int SetItemDataPtr(int nIndex, void* pData);
+
+  int GetTopIndex() const;
+  int SetTopIndex(int nIndex);
+  int GetItemHeight(int nIndex) const;
+  int SetItemHeight(int nIndex, UINT cyItemHeight);
+  int GetItemRect(int nIndex, LPRECT lpRect) const;
+  // The item nearest the point; bOutside when the point is on no item.
+  UINT ItemFromPoint(CPoint pt, BOOL& bOutside) const;
+};

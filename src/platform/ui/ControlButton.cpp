@@ -1,0 +1,420 @@
+// The "Button" class: push buttons (default or not), check boxes (two and
+// three states, automatic or not), radio buttons and group boxes. A click is
+// a left press and release inside, or Space pressed and released; it reaches
+// the parent as WM_COMMAND BN_CLICKED.
+#include "platform/ui/ControlsInternal.h"
+
+namespace jxctl {
+namespace btn {
+
+struct ButtonState {
+  UINT check = BST_UNCHECKED;
+  bool pushed = false;      // drawn pressed
+  bool focused = false;
+  bool mouseDown = false;   // the left button went down on us and we hold the capture
+  bool spaceDown = false;
+  HFONT font = nullptr;
+  HANDLE image = nullptr;   // BM_SETIMAGE
+};
+
+constexpr int kCheckBoxSize = 13;
+constexpr int kCheckGap = 4;
+
+DWORD ButtonType(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)) & BS_TYPEMASK; }
+
+bool IsCheckType(DWORD t) {
+  return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+}
+bool IsRadioType(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+
+void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+
+void SetPushed(HWND h, ButtonState* st, bool pushed) {
+  if (st->pushed == pushed) return;
+  st->pushed = pushed;
+  Redraw(h);
+  if (GetWindowLongPtr(h, GWL_STYLE) & BS_NOTIFY) NotifyParent(h, pushed ? BN_HILITE : BN_UNHILITE);
+}
+
+void SetCheckState(HWND h, ButtonState* st, UINT check) {
+  DWORD t = ButtonType(h);
+  if (!IsCheckType(t) && !IsRadioType(t)) return;
+  if (t == BS_3STATE || t == BS_AUTO3STATE)
+    check = check > BST_INDETERMINATE ? BST_INDETERMINATE : check;
+  else
+    check = check ? BST_CHECKED : BST_UNCHECKED;
+  if (IsRadioType(t)) {
+    // The checked radio button of a group is the one Tab reaches.
+    LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+    LONG_PTR want = check ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    if (want != style) SetWindowLongPtr(h, GWL_STYLE, want);
+  }
+  if (st->check != check) {
+    st->check = check;
+    Redraw(h);
+  }
+}
+
+// An automatic radio button checks itself and unchecks the other automatic
+// radio buttons of its group.
+void CheckInGroup(HWND h) {
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  HWND first = h;
+  while (!(GetWindowLongPtr(first, GWL_STYLE) & WS_GROUP)) {
+    HWND prev = GetWindow(first, GW_HWNDPREV);
+    if (!prev) break;
+    first = prev;
+  }
+  for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c != first && (GetWindowLongPtr(c, GWL_STYLE) & WS_GROUP)) break;
+    if (c == h) continue;
+    if (GetClassLongPtr(c, GCW_ATOM) == GetClassLongPtr(h, GCW_ATOM) && ButtonType(c) == BS_AUTORADIOBUTTON)
+      SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+  SendMessage(h, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+// What a click does before the parent hears of it.
+void Click(HWND h, ButtonState* st) {
+  DWORD t = ButtonType(h);
+  if (t == BS_AUTOCHECKBOX) {
+    SendMessage(h, BM_SETCHECK, st->check ? BST_UNCHECKED : BST_CHECKED, 0);
+  } else if (t == BS_AUTO3STATE) {
+    SendMessage(h, BM_SETCHECK, (st->check + 1) % 3, 0);
+  } else if (t == BS_AUTORADIOBUTTON) {
+    CheckInGroup(h);
+  }
+  if (IsWindow(h)) NotifyParent(h, BN_CLICKED);
+}
+
+bool Inside(HWND h, LPARAM lParam) {
+  RECT r;
+  GetClientRect(h, &r);
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  return PtInRect(&r, p) != FALSE;
+}
+
+// ---------------------------------------------------------------- drawing
+
+UINT TextFormat(DWORD style, UINT defaultH) {
+  UINT f = DT_NOCLIP;
+  DWORD h = style & BS_CENTER;
+  if (h == BS_LEFT) f |= DT_LEFT;
+  else if (h == BS_RIGHT) f |= DT_RIGHT;
+  else if (h == BS_CENTER) f |= DT_CENTER;
+  else f |= defaultH;
+  DWORD v = style & BS_VCENTER;
+  if (style & BS_MULTILINE) {
+    f |= DT_WORDBREAK;
+  } else {
+    f |= DT_SINGLELINE;
+    if (v == BS_TOP) f |= DT_TOP;
+    else if (v == BS_BOTTOM) f |= DT_BOTTOM;
+    else f |= DT_VCENTER;
+  }
+  return f;
+}
+
+void DrawCaption(HDC dc, HWND h, RECT r, UINT format, bool enabled) {
+  std::string text = TextOf(h);
+  if (text.empty()) return;
+  SetBkMode(dc, TRANSPARENT);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+}
+
+void PaintPush(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
+  RECT r;
+  GetClientRect(h, &r);
+  AskCtlColor(h, dc, WM_CTLCOLORBTN);  // asked as usual; push buttons keep the face colour
+  bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (isDefault) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  if (st->pushed) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  } else {
+    RECT e = r;
+    DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+  }
+  RECT text = r;
+  InflateRect(&text, -2, -2);
+  if (st->pushed) OffsetRect(&text, 1, 1);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  DrawCaption(dc, h, text, TextFormat(style, DT_CENTER), enabled);
+  if (st->focused) {
+    RECT f = r;
+    InflateRect(&f, -3, -3);
+    DrawFocusRect(dc, &f);
+  }
+}
+
+void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
+  RECT r;
+  GetClientRect(h, &r);
+  HBRUSH bg = AskCtlColor(h, dc, WM_CTLCOLORSTATIC);
+  FillRect(dc, &r, bg);
+  DWORD t = style & BS_TYPEMASK;
+  bool right = (style & BS_LEFTTEXT) != 0;
+  int top = (r.top + r.bottom - kCheckBoxSize) / 2;
+  RECT box{right ? r.right - kCheckBoxSize : r.left, top, 0, 0};
+  box.right = box.left + kCheckBoxSize;
+  box.bottom = box.top + kCheckBoxSize;
+  COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  HBRUSH fill = GetSysColorBrush(st->pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
+  if (IsRadioType(t)) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, fill);
+    Ellipse(dc, box.left, box.top, box.right - 1, box.bottom - 1);
+    if (st->check) {
+      HBRUSH dot = CreateSolidBrush(mark);
+      HPEN dotPen = CreatePen(PS_SOLID, 1, mark);
+      SelectObject(dc, dot);
+      SelectObject(dc, dotPen);
+      Ellipse(dc, box.left + 4, box.top + 4, box.right - 5, box.bottom - 5);
+      SelectObject(dc, pen);
+      DeleteObject(dotPen);
+      DeleteObject(dot);
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+  } else {
+    FillRect(dc, &box, fill);
+    RECT e = box;
+    DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+    if (st->check == BST_INDETERMINATE) mark = GetSysColor(COLOR_BTNSHADOW);
+    if (st->check) {
+      // A tick three pixels thick.
+      HPEN pen = CreatePen(PS_SOLID, 1, mark);
+      HGDIOBJ old = SelectObject(dc, pen);
+      for (int i = 0; i < 3; ++i) {
+        MoveToEx(dc, box.left + 3, box.top + 5 + i, nullptr);
+        LineTo(dc, box.left + 5, box.top + 7 + i);
+        LineTo(dc, box.left + 10, box.top + 2 + i);
+      }
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    }
+  }
+  RECT text = r;
+  if (right)
+    text.right = box.left - kCheckGap;
+  else
+    text.left = box.right + kCheckGap;
+  DrawCaption(dc, h, text, TextFormat(style, DT_LEFT), enabled);
+  if (st->focused) {
+    std::string s = TextOf(h);
+    RECT f = text;
+    DrawText(dc, s.c_str(), static_cast<int>(s.size()), &f, TextFormat(style, DT_LEFT) | DT_CALCRECT);
+    f.top = (text.top + text.bottom - (f.bottom - f.top)) / 2 - 1;
+    f.bottom = f.top + LineHeightOf(dc) + 2;
+    f.left -= 1;
+    f.right += 1;
+    DrawFocusRect(dc, &f);
+  }
+}
+
+void PaintGroup(HWND h, HDC dc, DWORD style, bool enabled) {
+  RECT r;
+  GetClientRect(h, &r);
+  HBRUSH bg = AskCtlColor(h, dc, WM_CTLCOLORSTATIC);
+  std::string text = TextOf(h);
+  int lh = LineHeightOf(dc);
+  RECT frame = r;
+  frame.top += lh / 2;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  if (!text.empty()) {
+    SIZE sz{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
+    RECT t{r.left + 8, r.top, r.left + 8 + sz.cx + 4, r.top + lh};
+    if ((style & BS_CENTER) == BS_RIGHT) OffsetRect(&t, (r.right - 8) - t.right, 0);
+    if ((style & BS_CENTER) == BS_CENTER) OffsetRect(&t, ((r.left + r.right) - (t.left + t.right)) / 2, 0);
+    FillRect(dc, &t, bg);
+    t.left += 2;
+    DrawCaption(dc, h, t, DT_LEFT | DT_SINGLELINE | DT_TOP | DT_NOCLIP, enabled);
+  }
+}
+
+void Paint(HWND h, ButtonState* st) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  DWORD t = style & BS_TYPEMASK;
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  if (t == BS_OWNERDRAW) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (st->pushed ? ODS_SELECTED : 0u) | (st->focused ? ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    GetClientRect(h, &dis.rcItem);
+    SendMessage(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  } else if (t == BS_GROUPBOX) {
+    PaintGroup(h, dc, style, enabled);
+  } else if (IsCheckType(t) || IsRadioType(t)) {
+    if (style & BS_PUSHLIKE) {
+      ButtonState look = *st;
+      look.pushed = st->pushed || st->check != BST_UNCHECKED;
+      PaintPush(h, dc, &look, style & ~BS_TYPEMASK, enabled);
+    } else {
+      PaintCheck(h, dc, st, style, enabled);
+    }
+  } else {
+    PaintPush(h, dc, st, style, enabled);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(h, &ps);
+}
+
+}  // namespace btn
+
+LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  using namespace btn;
+  ButtonState* st = StateOf<ButtonState>(h);
+  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetStateOf(h, new ButtonState);
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_NCDESTROY:
+      SetStateOf(h, nullptr);
+      delete st;
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_GETDLGCODE: {
+      DWORD t = ButtonType(h);
+      if (t == BS_GROUPBOX) return DLGC_STATIC;
+      if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (IsRadioType(t)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (t == BS_PUSHBUTTON || t == BS_PUSHBOX || t == BS_OWNERDRAW || t == BS_USERBUTTON)
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      return DLGC_BUTTON;
+    }
+    case WM_NCHITTEST:
+      // A group box is only a frame: clicks go to what lies beneath.
+      if (ButtonType(h) == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_PAINT:
+      Paint(h, st);
+      return 0;
+    case WM_SETFONT:
+      st->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) Redraw(h);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(st->font);
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+      Redraw(h);
+      return r;
+    }
+    case WM_ENABLE:
+      Redraw(h);
+      return 0;
+    case BM_GETCHECK:
+      return st->check;
+    case BM_SETCHECK:
+      SetCheckState(h, st, static_cast<UINT>(wParam));
+      return 0;
+    case BM_GETSTATE:
+      return st->check | (st->pushed ? BST_PUSHED : 0) | (st->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      SetPushed(h, st, wParam != 0);
+      return 0;
+    case BM_SETSTYLE: {
+      LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+      LONG_PTR want = (style & ~static_cast<LONG_PTR>(0xFFFF)) | static_cast<LONG_PTR>(LOWORD(wParam));
+      if (want != style) SetWindowLongPtr(h, GWL_STYLE, want);
+      if (LOWORD(lParam)) Redraw(h);
+      return 0;
+    }
+    case BM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(st->image);
+    case BM_SETIMAGE: {
+      HANDLE old = st->image;
+      st->image = reinterpret_cast<HANDLE>(lParam);
+      Redraw(h);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_CLICK:
+      // As a person would: press and release inside.
+      if (!IsWindowEnabled(h) || ButtonType(h) == BS_GROUPBOX) return 0;
+      SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      if (IsWindow(h)) SendMessage(h, WM_LBUTTONUP, 0, 0);
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      DWORD t = ButtonType(h);
+      if (IsRadioType(t) || t == BS_OWNERDRAW || (GetWindowLongPtr(h, GWL_STYLE) & BS_NOTIFY)) {
+        if (!NotifyParent(h, BN_DOUBLECLICKED)) return 0;
+      }
+      [[fallthrough]];
+    }
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != h) SetFocus(h);
+      if (!IsWindow(h)) return 0;
+      SetCapture(h);
+      st->mouseDown = true;
+      SetPushed(h, st, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (st->mouseDown && GetCapture() == h) SetPushed(h, st, Inside(h, lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!st->mouseDown) return 0;
+      st->mouseDown = false;
+      bool clicked = st->pushed && Inside(h, lParam);
+      SetPushed(h, st, false);
+      if (GetCapture() == h) ReleaseCapture();
+      if (clicked && IsWindow(h)) Click(h, StateOf<ButtonState>(h));
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (st->mouseDown && reinterpret_cast<HWND>(lParam) != h) {
+        st->mouseDown = false;
+        SetPushed(h, st, false);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE && !(lParam & (1 << 30))) {
+        st->spaceDown = true;
+        SetPushed(h, st, true);
+      }
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && st->spaceDown) {
+        st->spaceDown = false;
+        bool clicked = st->pushed;
+        SetPushed(h, st, false);
+        if (clicked) Click(h, st);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      st->focused = true;
+      Redraw(h);
+      if (GetWindowLongPtr(h, GWL_STYLE) & BS_NOTIFY) NotifyParent(h, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      st->focused = false;
+      if (st->spaceDown) {
+        st->spaceDown = false;
+        SetPushed(h, st, false);
+      }
+      Redraw(h);
+      if (GetWindowLongPtr(h, GWL_STYLE) & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);
+      return 0;
+    default:
+      return DefWindowProc(h, msg, wParam, lParam);
+  }
+}
+
+}  // namespace jxctl

@@ -1,0 +1,99 @@
+// Registration of the control classes and the helpers they share.
+#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/UiInternal.h"
+
+#include <vector>
+
+namespace jxctl {
+
+void SetStateOf(HWND h, void* state) { SetWindowLongPtr(h, kStateSlot, reinterpret_cast<LONG_PTR>(state)); }
+
+bool NotifyParent(HWND ctl, WORD code) {
+  HWND parent = GetParent(ctl);
+  if (parent)
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(ctl)), code),
+                reinterpret_cast<LPARAM>(ctl));
+  return IsWindow(ctl) != FALSE;
+}
+
+HBRUSH AskCtlColor(HWND ctl, HDC dc, UINT ctlColorMsg) {
+  HWND parent = GetParent(ctl);
+  HBRUSH b = nullptr;
+  if (parent)
+    b = reinterpret_cast<HBRUSH>(
+        SendMessage(parent, ctlColorMsg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(ctl)));
+  if (!b)
+    b = reinterpret_cast<HBRUSH>(
+        DefWindowProc(ctl, ctlColorMsg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(ctl)));
+  return b;
+}
+
+HFONT ControlFont(HFONT own) { return own ? own : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+
+std::string TextOf(HWND h) {
+  int n = GetWindowTextLength(h);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  int got = GetWindowText(h, s.data(), n + 1);
+  s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  return s;
+}
+
+int LineHeightOf(HDC dc) {
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  return tm.tmHeight > 0 ? tm.tmHeight : 13;
+}
+
+int TextWidth(HDC dc, const std::string& s, size_t from, size_t to) {
+  if (to <= from) return 0;
+  SIZE sz{};
+  GetTextExtentPoint32(dc, s.data() + from, static_cast<int>(to - from), &sz);
+  return sz.cx;
+}
+
+size_t NextCharPos(const std::string& s, size_t pos) {
+  if (pos >= s.size()) return s.size();
+  ++pos;
+  while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
+  return pos;
+}
+
+size_t PrevCharPos(const std::string& s, size_t pos) {
+  if (pos == 0) return 0;
+  if (pos > s.size()) pos = s.size();
+  --pos;
+  while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
+  return pos;
+}
+
+size_t CharBoundary(const std::string& s, size_t pos) {
+  if (pos >= s.size()) return s.size();
+  while (pos > 0 && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
+  return pos;
+}
+
+}  // namespace jxctl
+
+void JxRegisterControlClasses() {
+  struct ClassDef {
+    const char* name;
+    WNDPROC proc;
+    UINT style;
+  };
+  const ClassDef defs[] = {
+      {WC_BUTTON, jxctl::ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
+      {WC_STATIC, jxctl::StaticProc, CS_DBLCLKS | CS_PARENTDC},
+      {WC_EDIT, jxctl::EditProc, CS_DBLCLKS | CS_PARENTDC},
+      {WC_LISTBOX, jxctl::ListBoxProc, CS_DBLCLKS | CS_PARENTDC},
+  };
+  auto lock = jxui::LockState();
+  for (const ClassDef& d : defs) {
+    WNDCLASS wc{};
+    wc.style = d.style;
+    wc.lpfnWndProc = d.proc;
+    wc.cbWndExtra = jxctl::kControlExtra;
+    wc.lpszClassName = d.name;
+    if (RegisterClass(&wc))
+      if (auto cls = jxui::FindClass(d.name)) cls->system = true;
+  }
+}

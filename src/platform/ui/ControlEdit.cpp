@@ -1,0 +1,724 @@
+// The "Edit" class: single-line and multi-line text fields. Text is UTF-8 and
+// positions are byte offsets that never split a character. Multi-line text
+// breaks at "\r\n" (a bare "\n" breaks too) and, without ES_AUTOHSCROLL,
+// wraps at words. What the user types is announced with EN_UPDATE and
+// EN_CHANGE; so is WM_SETTEXT on a single-line field (not on a multi-line
+// one), and EM_REPLACESEL on both.
+#include "platform/ui/ControlsInternal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace jxctl {
+namespace edt {
+
+constexpr int kEditMargin = 2;
+constexpr UINT kDefaultLimit = 32767;
+
+struct EditState {
+  std::string text;
+  size_t anchor = 0;  // the fixed end of the selection
+  size_t caret = 0;   // the moving end, where the caret is
+  UINT limit = kDefaultLimit;
+  bool modified = false;
+  bool focused = false;
+  bool mouseDown = false;
+  bool created = false;
+  char passwordChar = '*';
+  HFONT font = nullptr;
+  int scrollX = 0;    // pixels scrolled to the left (single-line)
+  int firstLine = 0;  // first visible line (multi-line)
+};
+
+struct Line {
+  size_t start;
+  size_t end;  // excluding the line break
+};
+
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
+
+// A DC with the control's font, for measuring.
+class MeasureDC {
+ public:
+  MeasureDC(HWND h, EditState* st) : h_(h), dc_(GetDC(h)) { old_ = SelectObject(dc_, ControlFont(st->font)); }
+  ~MeasureDC() {
+    SelectObject(dc_, old_);
+    ReleaseDC(h_, dc_);
+  }
+  HDC get() const { return dc_; }
+
+ private:
+  HWND h_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+RECT FormatRect(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  r.left += kEditMargin;
+  r.right -= kEditMargin;
+  r.top += 1;
+  if (r.right < r.left) r.right = r.left;
+  return r;
+}
+
+bool IsPassword(HWND h) { return !Multi(h) && (StyleOf(h) & ES_PASSWORD); }
+
+int Width(HDC dc, HWND h, EditState* st, const std::string& s, size_t from, size_t to) {
+  if (IsPassword(h)) {
+    size_t n = 0;
+    for (size_t p = from; p < to; p = NextCharPos(s, p)) ++n;
+    std::string stars(n, st->passwordChar);
+    return TextWidth(dc, stars, 0, stars.size());
+  }
+  return TextWidth(dc, s, from, to);
+}
+
+std::vector<Line> Layout(HDC dc, HWND h, EditState* st, const std::string& text) {
+  std::vector<Line> lines;
+  if (!Multi(h)) {
+    lines.push_back({0, text.size()});
+    return lines;
+  }
+  RECT fr = FormatRect(h);
+  int width = fr.right - fr.left;
+  bool wrap = !(StyleOf(h) & ES_AUTOHSCROLL);
+  size_t pos = 0;
+  for (;;) {
+    size_t brk = text.find('\n', pos);
+    size_t pend = brk == std::string::npos ? text.size() : brk;
+    if (pend > pos && text[pend - 1] == '\r' && brk != std::string::npos) --pend;
+    size_t p = pos;
+    while (wrap && p < pend && Width(dc, h, st, text, p, pend) > width) {
+      // The longest run that fits, broken after the last space in it.
+      size_t fit = p;
+      for (size_t q = NextCharPos(text, p); q <= pend; q = NextCharPos(text, q)) {
+        if (Width(dc, h, st, text, p, q) > width) break;
+        fit = q;
+        if (q == pend) break;
+      }
+      if (fit == p) fit = NextCharPos(text, p);
+      size_t cut = fit;
+      for (size_t s = fit; s > p; --s)
+        if (text[s - 1] == ' ') {
+          cut = s;
+          break;
+        }
+      lines.push_back({p, cut});
+      p = cut;
+    }
+    lines.push_back({p, pend});
+    if (brk == std::string::npos) break;
+    pos = brk + 1;
+  }
+  return lines;
+}
+
+size_t LineOf(const std::vector<Line>& lines, size_t pos) {
+  for (size_t i = lines.size(); i-- > 0;)
+    if (lines[i].start <= pos) return i;
+  return 0;
+}
+
+int LineHeight(HWND h, EditState* st) {
+  MeasureDC dc(h, st);
+  return LineHeightOf(dc.get());
+}
+
+int VisibleLines(HWND h, EditState* st) {
+  RECT fr = FormatRect(h);
+  int lh = LineHeight(h, st);
+  int n = (fr.bottom - fr.top) / lh;
+  return n < 1 ? 1 : n;
+}
+
+int AlignOffset(HDC dc, HWND h, EditState* st, const Line& line) {
+  DWORD align = StyleOf(h) & (ES_CENTER | ES_RIGHT);
+  if (align == ES_LEFT) return 0;
+  RECT fr = FormatRect(h);
+  int free = (fr.right - fr.left) - Width(dc, h, st, st->text, line.start, line.end);
+  if (free <= 0) return 0;
+  return align == ES_CENTER ? free / 2 : free;
+}
+
+// Keeps the caret in view: sideways for a single line, by lines for several.
+void ScrollToCaret(HWND h, EditState* st) {
+  MeasureDC mdc(h, st);
+  HDC dc = mdc.get();
+  RECT fr = FormatRect(h);
+  if (!Multi(h)) {
+    int x = Width(dc, h, st, st->text, 0, st->caret);
+    int width = fr.right - fr.left;
+    if (x - st->scrollX > width) st->scrollX = x - width + width / 4;
+    if (x < st->scrollX) st->scrollX = std::max(0, x - width / 4);
+    if (st->scrollX > 0 && Width(dc, h, st, st->text, 0, st->text.size()) - st->scrollX < width)
+      st->scrollX = std::max(0, Width(dc, h, st, st->text, 0, st->text.size()) - width);
+    return;
+  }
+  auto lines = Layout(dc, h, st, st->text);
+  int line = static_cast<int>(LineOf(lines, st->caret));
+  int visible = std::max(1, static_cast<int>((fr.bottom - fr.top) / LineHeightOf(dc)));
+  if (line < st->firstLine) st->firstLine = line;
+  if (line >= st->firstLine + visible) st->firstLine = line - visible + 1;
+  int maxFirst = std::max(0, static_cast<int>(lines.size()) - visible);
+  st->firstLine = std::clamp(st->firstLine, 0, maxFirst);
+}
+
+void SyncWindowText(HWND h, EditState* st) { DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(st->text.c_str())); }
+
+void Changed(HWND h, EditState* st, bool notify) {
+  ScrollToCaret(h, st);
+  if (notify && !NotifyParent(h, EN_UPDATE)) return;
+  InvalidateRect(h, nullptr, TRUE);
+  if (notify) NotifyParent(h, EN_CHANGE);
+}
+
+std::string Utf8Of(uint32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// Replaces the selection. `applyLimit` keeps the text within the limit and,
+// without automatic scrolling, within the field; what does not fit is cut and
+// EN_MAXTEXT says so. Returns whether anything changed.
+bool ReplaceSelection(HWND h, EditState* st, std::string ins, bool applyLimit) {
+  DWORD style = StyleOf(h);
+  if (!(style & ES_MULTILINE)) {
+    size_t brk = ins.find_first_of("\r\n");
+    if (brk != std::string::npos) ins.resize(brk);
+  }
+  if (style & (ES_UPPERCASE | ES_LOWERCASE))
+    for (char& c : ins)
+      c = static_cast<char>((style & ES_UPPERCASE) ? std::toupper(static_cast<unsigned char>(c))
+                                                   : std::tolower(static_cast<unsigned char>(c)));
+  size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
+  bool maxed = false;
+  if (applyLimit) {
+    size_t rest = st->text.size() - (b - a);
+    size_t room = st->limit > rest ? st->limit - rest : 0;
+    if (ins.size() > room) {
+      ins.resize(CharBoundary(ins, room));
+      maxed = true;
+    }
+    auto fits = [&](const std::string& candidate) {
+      MeasureDC mdc(h, st);
+      RECT fr = FormatRect(h);
+      if (!(style & ES_MULTILINE))
+        return (style & ES_AUTOHSCROLL) || Width(mdc.get(), h, st, candidate, 0, candidate.size()) <= fr.right - fr.left;
+      if (style & ES_AUTOVSCROLL) return true;
+      int visible = std::max(1, static_cast<int>((fr.bottom - fr.top) / LineHeightOf(mdc.get())));
+      return static_cast<int>(Layout(mdc.get(), h, st, candidate).size()) <= visible;
+    };
+    while (!ins.empty() && !fits(st->text.substr(0, a) + ins + st->text.substr(b))) {
+      ins.resize(PrevCharPos(ins, ins.size()));
+      maxed = true;
+    }
+  }
+  if (ins.empty() && a == b) {
+    if (maxed) NotifyParent(h, EN_MAXTEXT);
+    return false;
+  }
+  st->text = st->text.substr(0, a) + ins + st->text.substr(b);
+  st->anchor = st->caret = a + ins.size();
+  st->modified = true;
+  SyncWindowText(h, st);
+  Changed(h, st, true);
+  if (maxed && IsWindow(h)) NotifyParent(h, EN_MAXTEXT);
+  return true;
+}
+
+void SetSelection(HWND h, EditState* st, size_t anchor, size_t caret) {
+  st->anchor = CharBoundary(st->text, std::min(anchor, st->text.size()));
+  st->caret = CharBoundary(st->text, std::min(caret, st->text.size()));
+  ScrollToCaret(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+size_t PosFromPoint(HWND h, EditState* st, POINT p) {
+  MeasureDC mdc(h, st);
+  HDC dc = mdc.get();
+  RECT fr = FormatRect(h);
+  auto lines = Layout(dc, h, st, st->text);
+  int lh = LineHeightOf(dc);
+  int row = Multi(h) ? st->firstLine + (p.y - fr.top) / lh : 0;
+  if (p.y < fr.top && Multi(h)) row = st->firstLine - 1;
+  row = std::clamp(row, 0, static_cast<int>(lines.size()) - 1);
+  const Line& line = lines[static_cast<size_t>(row)];
+  int x = p.x - fr.left + (Multi(h) ? 0 : st->scrollX) - AlignOffset(dc, h, st, line);
+  size_t best = line.start;
+  for (size_t q = line.start; q < line.end;) {
+    size_t next = NextCharPos(st->text, q);
+    int left = Width(dc, h, st, st->text, line.start, q);
+    int right = Width(dc, h, st, st->text, line.start, next);
+    if (x < (left + right) / 2) return q;
+    best = next;
+    q = next;
+  }
+  return best;
+}
+
+// The position one line up or down at the caret's x.
+size_t VerticalMove(HWND h, EditState* st, int delta) {
+  MeasureDC mdc(h, st);
+  HDC dc = mdc.get();
+  auto lines = Layout(dc, h, st, st->text);
+  size_t li = LineOf(lines, st->caret);
+  int target = static_cast<int>(li) + delta;
+  if (target < 0) return lines.front().start;
+  if (target >= static_cast<int>(lines.size())) return lines.back().end;
+  int x = Width(dc, h, st, st->text, lines[li].start, st->caret);
+  const Line& to = lines[static_cast<size_t>(target)];
+  size_t best = to.start;
+  for (size_t q = to.start; q < to.end;) {
+    size_t next = NextCharPos(st->text, q);
+    int left = Width(dc, h, st, st->text, to.start, q);
+    int right = Width(dc, h, st, st->text, to.start, next);
+    if (x < (left + right) / 2) return q;
+    best = next;
+    q = next;
+  }
+  return best;
+}
+
+size_t LineStartOf(HWND h, EditState* st, size_t pos, bool end) {
+  MeasureDC mdc(h, st);
+  auto lines = Layout(mdc.get(), h, st, st->text);
+  const Line& l = lines[LineOf(lines, pos)];
+  return end ? l.end : l.start;
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) || c == '_'; }
+
+size_t WordMove(const std::string& s, size_t pos, bool forward) {
+  if (forward) {
+    while (pos < s.size() && IsWordChar(s[pos])) ++pos;
+    while (pos < s.size() && !IsWordChar(s[pos])) ++pos;
+  } else {
+    while (pos > 0 && !IsWordChar(s[pos - 1])) --pos;
+    while (pos > 0 && IsWordChar(s[pos - 1])) --pos;
+  }
+  return CharBoundary(s, pos);
+}
+
+// One character before or after pos; a line break counts as one.
+size_t StepBack(const std::string& s, size_t pos) {
+  if (pos >= 2 && s[pos - 1] == '\n' && s[pos - 2] == '\r') return pos - 2;
+  return PrevCharPos(s, pos);
+}
+size_t StepForward(const std::string& s, size_t pos) {
+  if (pos + 1 < s.size() && s[pos] == '\r' && s[pos + 1] == '\n') return pos + 2;
+  return NextCharPos(s, pos);
+}
+
+void KeyDown(HWND h, EditState* st, WPARAM vk) {
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  bool multi = Multi(h);
+  size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
+  size_t to = st->caret;
+  switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      bool back = vk == VK_LEFT || vk == VK_UP;
+      if (multi && (vk == VK_UP || vk == VK_DOWN)) {
+        to = VerticalMove(h, st, back ? -1 : 1);
+      } else if (!shift && a != b) {
+        to = back ? a : b;
+      } else if (ctrl) {
+        to = WordMove(st->text, st->caret, !back);
+      } else {
+        to = back ? StepBack(st->text, st->caret) : StepForward(st->text, st->caret);
+      }
+      break;
+    }
+    case VK_HOME:
+      to = ctrl ? 0 : LineStartOf(h, st, st->caret, false);
+      break;
+    case VK_END:
+      to = ctrl ? st->text.size() : LineStartOf(h, st, st->caret, true);
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (!multi) return;
+      to = VerticalMove(h, st, (vk == VK_PRIOR ? -1 : 1) * VisibleLines(h, st));
+      break;
+    case VK_DELETE:
+      if (StyleOf(h) & ES_READONLY) return;
+      if (a == b) {
+        if (a >= st->text.size()) return;
+        st->anchor = a;
+        st->caret = StepForward(st->text, a);
+      }
+      ReplaceSelection(h, st, std::string(), false);
+      return;
+    default:
+      return;
+  }
+  SetSelection(h, st, shift ? st->anchor : to, to);
+}
+
+void Char(HWND h, EditState* st, WPARAM ch) {
+  DWORD style = StyleOf(h);
+  bool multi = (style & ES_MULTILINE) != 0;
+  bool readOnly = (style & ES_READONLY) != 0;
+  size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
+  if (ch == 0x08) {
+    if (readOnly) {
+      MessageBeep(0);
+      return;
+    }
+    if (a == b) {
+      if (a == 0) return;
+      st->anchor = StepBack(st->text, a);
+      st->caret = a;
+    }
+    ReplaceSelection(h, st, std::string(), false);
+    return;
+  }
+  std::string ins;
+  if (ch == '\r' || ch == '\n') {
+    if (!multi) return;
+    ins = "\r\n";
+  } else if (ch == '\t') {
+    if (!multi) return;
+    ins = "\t";
+  } else if (ch < 0x20 || ch == 0x7F) {
+    return;
+  } else {
+    if ((style & ES_NUMBER) && (ch < '0' || ch > '9')) {
+      // Only digits go into a number field.
+      MessageBeep(0);
+      return;
+    }
+    ins = Utf8Of(static_cast<uint32_t>(ch));
+  }
+  if (readOnly) {
+    MessageBeep(0);
+    return;
+  }
+  ReplaceSelection(h, st, ins, true);
+}
+
+void PaintEdit(HWND h, EditState* st) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  DWORD style = StyleOf(h);
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  HBRUSH bg = AskCtlColor(h, dc, (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  RECT client;
+  GetClientRect(h, &client);
+  FillRect(dc, &client, bg);
+  COLORREF textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  RECT fr = FormatRect(h);
+  HRGN clip = CreateRectRgn(fr.left, fr.top, fr.right, client.bottom);
+  SelectClipRgn(dc, clip);
+  SetBkMode(dc, TRANSPARENT);
+  int lh = LineHeightOf(dc);
+  auto lines = Layout(dc, h, st, st->text);
+  bool multi = (style & ES_MULTILINE) != 0;
+  std::string shown = st->text;
+  if (IsPassword(h)) {
+    // Every character shows as the password character; positions map by count.
+    shown.clear();
+    for (size_t p = 0; p < st->text.size(); p = NextCharPos(st->text, p)) shown += st->passwordChar;
+  }
+  auto shownPos = [&](size_t pos) {
+    if (!IsPassword(h)) return pos;
+    size_t n = 0;
+    for (size_t p = 0; p < pos; p = NextCharPos(st->text, p)) ++n;
+    return n;
+  };
+  size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
+  bool showSel = a != b && (st->focused || (style & ES_NOHIDESEL));
+  int first = multi ? st->firstLine : 0;
+  for (int i = first; i < static_cast<int>(lines.size()); ++i) {
+    int y = fr.top + (i - first) * lh;
+    if (y >= client.bottom) break;
+    const Line& l = lines[static_cast<size_t>(i)];
+    int x0 = fr.left - (multi ? 0 : st->scrollX) + AlignOffset(dc, h, st, l);
+    size_t s0 = shownPos(l.start), s1 = shownPos(l.end);
+    SetTextColor(dc, textColor);
+    TextOut(dc, x0, y, shown.data() + s0, static_cast<int>(s1 - s0));
+    if (showSel && b > l.start && a < l.end + (multi && i + 1 < static_cast<int>(lines.size()) ? 1 : 0)) {
+      size_t sa = std::max(a, l.start), sb = std::min(b, l.end);
+      size_t ha = shownPos(sa), hb = shownPos(sb);
+      int xa = x0 + TextWidth(dc, shown, s0, ha);
+      int xb = x0 + TextWidth(dc, shown, s0, hb);
+      RECT sel{xa, y, xb, y + lh};
+      FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      TextOut(dc, xa, y, shown.data() + ha, static_cast<int>(hb - ha));
+    }
+    if (st->focused) {
+      size_t ci = LineOf(lines, st->caret);
+      if (static_cast<int>(ci) == i) {
+        int cx = x0 + TextWidth(dc, shown, s0, shownPos(st->caret));
+        if (cx >= fr.right) cx = fr.right - 1;
+        PatBlt(dc, cx, y, 1, lh, DSTINVERT);
+      }
+    }
+  }
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+  SelectObject(dc, oldFont);
+  EndPaint(h, &ps);
+}
+
+}  // namespace edt
+
+LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  using namespace edt;
+  EditState* st = StateOf<EditState>(h);
+  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetStateOf(h, new EditState);
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_CREATE:
+      st->text = TextOf(h);
+      st->created = true;
+      return 0;
+    case WM_NCDESTROY:
+      SetStateOf(h, nullptr);
+      delete st;
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      // A multi-line field with ES_WANTRETURN keeps Enter for itself.
+      if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
+          (StyleOf(h) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+      st->text = TextOf(h);
+      st->anchor = st->caret = 0;
+      st->scrollX = 0;
+      st->firstLine = 0;
+      st->modified = false;
+      Changed(h, st, st->created && !Multi(h));
+      return r ? r : TRUE;
+    }
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_PAINT:
+      PaintEdit(h, st);
+      return 0;
+    case WM_SETFONT:
+      st->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(st->font);
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_SIZE:
+      ScrollToCaret(h, st);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      st->focused = true;
+      InvalidateRect(h, nullptr, TRUE);
+      NotifyParent(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      st->focused = false;
+      st->mouseDown = false;
+      InvalidateRect(h, nullptr, TRUE);
+      NotifyParent(h, EN_KILLFOCUS);
+      return 0;
+    case WM_KEYDOWN:
+      KeyDown(h, st, wParam);
+      return 0;
+    case WM_CHAR:
+      Char(h, st, wParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != h) SetFocus(h);
+      if (!IsWindow(h)) return 0;
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      size_t pos = PosFromPoint(h, st, p);
+      SetSelection(h, st, (wParam & MK_SHIFT) ? st->anchor : pos, pos);
+      st->mouseDown = true;
+      SetCapture(h);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (st->mouseDown && GetCapture() == h) {
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        SetSelection(h, st, st->anchor, PosFromPoint(h, st, p));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (st->mouseDown) {
+        st->mouseDown = false;
+        if (GetCapture() == h) ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      st->mouseDown = false;
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (Multi(h)) {
+        int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+        SendMessage(h, WM_VSCROLL, lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+        for (int i = 1; i < std::abs(lines); ++i) SendMessage(h, WM_VSCROLL, lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      }
+      return 0;
+    case WM_VSCROLL: {
+      if (!Multi(h)) return 0;
+      int visible = VisibleLines(h, st);
+      int count = static_cast<int>(SendMessage(h, EM_GETLINECOUNT, 0, 0));
+      int maxFirst = std::max(0, count - visible);
+      int first = st->firstLine;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --first; break;
+        case SB_LINEDOWN: ++first; break;
+        case SB_PAGEUP: first -= visible; break;
+        case SB_PAGEDOWN: first += visible; break;
+        case SB_TOP: first = 0; break;
+        case SB_BOTTOM: first = maxFirst; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: first = static_cast<short>(HIWORD(wParam)); break;
+        default: break;
+      }
+      first = std::clamp(first, 0, maxFirst);
+      if (first != st->firstLine) {
+        st->firstLine = first;
+        InvalidateRect(h, nullptr, TRUE);
+        NotifyParent(h, EN_VSCROLL);
+      }
+      return 0;
+    }
+    case EM_GETSEL: {
+      DWORD a = static_cast<DWORD>(std::min(st->anchor, st->caret));
+      DWORD b = static_cast<DWORD>(std::max(st->anchor, st->caret));
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = a;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = b;
+      return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+    }
+    case EM_SETSEL: {
+      long long s = static_cast<int>(wParam), e = static_cast<int>(lParam);
+      if (s < 0) {
+        // -1 removes the selection and leaves the caret where it is.
+        SetSelection(h, st, st->caret, st->caret);
+        return 0;
+      }
+      size_t len = st->text.size();
+      size_t from = static_cast<size_t>(std::min<long long>(s, static_cast<long long>(len)));
+      size_t to = e < 0 ? len : static_cast<size_t>(std::min<long long>(e, static_cast<long long>(len)));
+      SetSelection(h, st, from, to);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      ReplaceSelection(h, st, lParam ? reinterpret_cast<const char*>(lParam) : "", true);
+      return 0;
+    case EM_LIMITTEXT:
+      st->limit = wParam ? static_cast<UINT>(wParam) : (Multi(h) ? 0xFFFFFFFFu : 0x7FFFFFFEu);
+      return 0;
+    case EM_GETLIMITTEXT:
+      return st->limit;
+    case EM_SETREADONLY: {
+      LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+      SetWindowLongPtr(h, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY)));
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case EM_GETMODIFY:
+      return st->modified;
+    case EM_SETMODIFY:
+      st->modified = wParam != 0;
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      st->passwordChar = static_cast<char>(wParam);
+      if (wParam) {
+        SetWindowLongPtr(h, GWL_STYLE, GetWindowLongPtr(h, GWL_STYLE) | ES_PASSWORD);
+      } else {
+        SetWindowLongPtr(h, GWL_STYLE, GetWindowLongPtr(h, GWL_STYLE) & ~static_cast<LONG_PTR>(ES_PASSWORD));
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return (StyleOf(h) & ES_PASSWORD) ? static_cast<unsigned char>(st->passwordChar) : 0;
+    case EM_SCROLLCARET:
+      ScrollToCaret(h, st);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case EM_GETFIRSTVISIBLELINE:
+      return Multi(h) ? st->firstLine : 0;
+    case EM_GETRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(h);
+      return 0;
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_GETLINE: {
+      MeasureDC mdc(h, st);
+      auto lines = Layout(mdc.get(), h, st, st->text);
+      int count = static_cast<int>(lines.size());
+      int caretLine = static_cast<int>(LineOf(lines, st->caret));
+      if (msg == EM_GETLINECOUNT) return count;
+      if (msg == EM_LINEFROMCHAR) {
+        int i = static_cast<int>(wParam);
+        return i < 0 ? caretLine : static_cast<int>(LineOf(lines, std::min<size_t>(static_cast<size_t>(i), st->text.size())));
+      }
+      if (msg == EM_LINEINDEX) {
+        int i = static_cast<int>(wParam);
+        if (i < 0) i = caretLine;
+        return i < count ? static_cast<LRESULT>(lines[static_cast<size_t>(i)].start) : -1;
+      }
+      if (msg == EM_LINELENGTH) {
+        int i = static_cast<int>(wParam);
+        if (i < 0) {
+          size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
+          const Line& la = lines[LineOf(lines, a)];
+          const Line& lb = lines[LineOf(lines, b)];
+          return static_cast<LRESULT>((a - la.start) + (lb.end - std::min(b, lb.end)));
+        }
+        const Line& l = lines[LineOf(lines, std::min<size_t>(static_cast<size_t>(i), st->text.size()))];
+        return static_cast<LRESULT>(l.end - l.start);
+      }
+      // EM_GETLINE: the buffer's first WORD holds its size; no terminating zero.
+      int i = static_cast<int>(wParam);
+      if (!lParam || i < 0 || i >= count) return 0;
+      WORD size;
+      std::memcpy(&size, reinterpret_cast<void*>(lParam), sizeof size);
+      const Line& l = lines[static_cast<size_t>(i)];
+      size_t n = std::min<size_t>(size, l.end - l.start);
+      std::memcpy(reinterpret_cast<char*>(lParam), st->text.data() + l.start, n);
+      return static_cast<LRESULT>(n);
+    }
+    default:
+      return DefWindowProc(h, msg, wParam, lParam);
+  }
+}
+
+}  // namespace jxctl

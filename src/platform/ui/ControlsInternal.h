@@ -1,0 +1,43 @@
+// Shared pieces of the control classes: their state behind the window's
+// extra bytes, notifications to the parent, colours and fonts, UTF-8 steps.
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/Controls.h"
+
+#include <string>
+
+namespace jxctl {
+
+// Every control class keeps one pointer to its state in its extra bytes.
+constexpr int kStateSlot = 0;
+constexpr int kControlExtra = static_cast<int>(sizeof(LONG_PTR));
+
+template <class T>
+T* StateOf(HWND h) {
+  return reinterpret_cast<T*>(GetWindowLongPtr(h, kStateSlot));
+}
+void SetStateOf(HWND h, void* state);
+
+// WM_COMMAND (id, code) to the parent; false when the control is gone after it.
+bool NotifyParent(HWND ctl, WORD code);
+// The brush for the background from the parent's WM_CTLCOLOR* answer (which
+// also sets the DC's colours); the system default when the parent gives none.
+HBRUSH AskCtlColor(HWND ctl, HDC dc, UINT ctlColorMsg);
+// The font a control draws with: its own, else the system font.
+HFONT ControlFont(HFONT own);
+std::string TextOf(HWND h);
+int LineHeightOf(HDC dc);
+int TextWidth(HDC dc, const std::string& s, size_t from, size_t to);
+
+size_t NextCharPos(const std::string& s, size_t pos);
+size_t PrevCharPos(const std::string& s, size_t pos);
+// Moves pos back to the start of the UTF-8 sequence it falls in.
+size_t CharBoundary(const std::string& s, size_t pos);
+
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+}  // namespace jxctl

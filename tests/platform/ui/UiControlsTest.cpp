@@ -1,0 +1,676 @@
+// The standard controls, driven by their messages and by input as a person
+// gives it, checked by the notifications their parent gets and by what they
+// draw.
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "UiTestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+using Note = std::pair<int, int>;  // control id, notification code
+
+class UiControls : public UiTest {
+ public:
+  HWND parent = nullptr;
+
+  void SetUp() override {
+    UiTest::SetUp();
+    JxUseManualClock(true);  // separate clicks never make a double click
+    parent = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 600, 500});
+    JxPumpMessages();
+  }
+
+  HWND Make(const char* cls, DWORD style, const char* text, RECT r, int id) {
+    HWND h = CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
+                            nullptr);
+    EXPECT_NE(h, nullptr) << cls;
+    JxPumpMessages();
+    Recorder::Get().Clear();
+    return h;
+  }
+
+  // WM_COMMAND notifications the parent got, in order.
+  std::vector<Note> Notes() {
+    std::vector<Note> out;
+    for (const Seen& s : Recorder::Get().All())
+      if (s.hwnd == parent && s.msg == WM_COMMAND) out.push_back({LOWORD(s.wParam), HIWORD(s.wParam)});
+    return out;
+  }
+  std::vector<int> Codes(int id) {
+    std::vector<int> out;
+    for (const Note& n : Notes())
+      if (n.first == id) out.push_back(n.second);
+    return out;
+  }
+
+  void Click(HWND h, POINT p) {
+    JxAdvanceClock(1000);
+    JxClickClient(h, p);
+  }
+  void ClickMiddle(HWND h) {
+    RECT r;
+    GetClientRect(h, &r);
+    Click(h, POINT{r.right / 2, r.bottom / 2});
+  }
+  static void Press(int vk, bool shift = false) {
+    if (shift) JxInputKey(VK_SHIFT, true);
+    JxPressKey(vk);
+    if (shift) JxInputKey(VK_SHIFT, false);
+    JxPumpMessages();
+  }
+  static std::string Text(HWND h) {
+    char buf[512] = {};
+    GetWindowText(h, buf, sizeof buf);
+    return buf;
+  }
+  static std::pair<DWORD, DWORD> Sel(HWND h) {
+    DWORD a = 0, b = 0;
+    SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {a, b};
+  }
+  // Pixels of `color` in the client area of h, within `area` when given.
+  static int CountColor(HWND h, COLORREF color, RECT area = RECT{0, 0, 0, 0}) {
+    QImage img = JxReadWindowPixels(h, true);
+    if (area.right == 0) area = RECT{0, 0, img.width(), img.height()};
+    int n = 0;
+    for (int y = area.top; y < area.bottom && y < img.height(); ++y)
+      for (int x = area.left; x < area.right && x < img.width(); ++x) {
+        QRgb p = img.pixel(x, y);
+        if (qRed(p) == GetRValue(color) && qGreen(p) == GetGValue(color) && qBlue(p) == GetBValue(color)) ++n;
+      }
+    return n;
+  }
+  // The horizontal span [first, last] of dark (text) pixels; {-1, -1} for none.
+  static std::pair<int, int> InkSpan(HWND h) {
+    QImage img = JxReadWindowPixels(h, true);
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+      for (int y = 0; y < img.height(); ++y)
+        if (qGray(img.pixel(x, y)) < 80) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return {first, last};
+  }
+};
+
+// ---------------------------------------------------------------- classes
+
+TEST_F(UiControls, ClassesAreThereWithoutRegistrationAndNamesIgnoreCase) {
+  for (const char* name : {"button", "STATIC", "Edit", "listBox"}) {
+    WNDCLASS wc{};
+    EXPECT_TRUE(GetClassInfo(nullptr, name, &wc)) << name;
+    HWND h = Make(name, 0, "", RECT{0, 0, 50, 20}, 5);
+    EXPECT_TRUE(IsWindow(h)) << name;
+    EXPECT_FALSE(UnregisterClass(name, nullptr)) << name;
+  }
+  // A program's own class of the same name comes first.
+  WNDCLASS own{};
+  own.lpfnWndProc = RecorderProcedure();
+  own.lpszClassName = "Button";
+  ASSERT_TRUE(RegisterClass(&own));
+  HWND mine = Make("BUTTON", 0, "", RECT{0, 0, 50, 20}, 6);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(mine, GWLP_WNDPROC)), RecorderProcedure());
+  DestroyWindow(mine);
+  EXPECT_TRUE(UnregisterClass("Button", nullptr));
+  WNDCLASS back{};
+  ASSERT_TRUE(GetClassInfo(nullptr, "Button", &back));
+  EXPECT_NE(back.lpfnWndProc, RecorderProcedure());
+}
+
+TEST_F(UiControls, DialogCodes) {
+  struct Case {
+    const char* cls;
+    DWORD style;
+    LRESULT code;
+  };
+  const Case cases[] = {
+      {WC_BUTTON, BS_PUSHBUTTON, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+      {WC_BUTTON, BS_DEFPUSHBUTTON, DLGC_BUTTON | DLGC_DEFPUSHBUTTON},
+      {WC_BUTTON, BS_AUTOCHECKBOX, DLGC_BUTTON},
+      {WC_BUTTON, BS_AUTORADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
+      {WC_BUTTON, BS_GROUPBOX, DLGC_STATIC},
+      {WC_STATIC, SS_LEFT, DLGC_STATIC},
+      {WC_EDIT, 0, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
+      {WC_EDIT, ES_MULTILINE, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
+      {WC_LISTBOX, 0, DLGC_WANTARROWS | DLGC_WANTCHARS},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    HWND h = Make(c.cls, c.style, "x", RECT{0, 0, 60, 20}, id++);
+    EXPECT_EQ(SendMessage(h, WM_GETDLGCODE, 0, 0), c.code) << c.cls << " " << c.style;
+  }
+  // Enter stays in a multi-line field only with ES_WANTRETURN.
+  HWND plain = Make(WC_EDIT, ES_MULTILINE, "", RECT{0, 0, 60, 40}, 30);
+  HWND wants = Make(WC_EDIT, ES_MULTILINE | ES_WANTRETURN, "", RECT{0, 0, 60, 40}, 31);
+  MSG enter{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_FALSE(SendMessage(plain, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE);
+  EXPECT_TRUE(SendMessage(wants, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE);
+}
+
+// ---------------------------------------------------------------- Button
+
+TEST_F(UiControls, PushButtonClicks) {
+  struct Case {
+    const char* name;
+    std::function<void(UiControls&, HWND)> act;
+    std::vector<int> codes;
+  };
+  const std::vector<Case> cases = {
+      {"press and release inside", [](UiControls& t, HWND b) { t.ClickMiddle(b); }, {BN_CLICKED}},
+      {"release outside",
+       [](UiControls&, HWND b) {
+         RECT r;
+         GetWindowRect(b, &r);
+         JxInputMouseMove(POINT{r.left + 5, r.top + 5});
+         JxInputMouseButton(POINT{r.left + 5, r.top + 5}, VK_LBUTTON, true);
+         JxPumpMessages();
+         EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+         JxMoveMouse(POINT{r.right + 20, r.bottom + 20});
+         EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0u);
+         JxInputMouseButton(POINT{r.right + 20, r.bottom + 20}, VK_LBUTTON, false);
+         JxPumpMessages();
+       },
+       {}},
+      {"Space", [](UiControls&, HWND b) {
+         SetFocus(b);
+         Press(VK_SPACE);
+       },
+       {BN_CLICKED}},
+      {"BM_CLICK", [](UiControls&, HWND b) { SendMessage(b, BM_CLICK, 0, 0); }, {BN_CLICKED}},
+      {"disabled", [](UiControls& t, HWND b) {
+         EnableWindow(b, FALSE);
+         t.ClickMiddle(b);
+         SendMessage(b, BM_CLICK, 0, 0);
+       },
+       {}},
+  };
+  int id = 40;
+  for (const Case& c : cases) {
+    HWND b = Make(WC_BUTTON, BS_PUSHBUTTON, "Go", RECT{10, 10, 90, 40}, id);
+    c.act(*this, b);
+    EXPECT_EQ(Codes(id), c.codes) << c.name;
+    EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0u) << c.name;
+    DestroyWindow(b);
+    ++id;
+  }
+}
+
+TEST_F(UiControls, CheckBoxesAndRadioButtons) {
+  struct Case {
+    DWORD style;
+    std::vector<UINT> afterClicks;  // check state after each of three clicks
+  };
+  const Case cases[] = {
+      {BS_CHECKBOX, {0, 0, 0}},
+      {BS_AUTOCHECKBOX, {1, 0, 1}},
+      {BS_AUTO3STATE, {1, 2, 0}},
+      {BS_AUTORADIOBUTTON, {1, 1, 1}},
+  };
+  int id = 60;
+  for (const Case& c : cases) {
+    HWND b = Make(WC_BUTTON, c.style, "Option", RECT{10, 10, 150, 30}, id);
+    std::vector<UINT> seen;
+    for (int i = 0; i < 3; ++i) {
+      ClickMiddle(b);
+      seen.push_back(static_cast<UINT>(SendMessage(b, BM_GETCHECK, 0, 0)));
+    }
+    EXPECT_EQ(seen, c.afterClicks) << c.style;
+    EXPECT_EQ(Codes(id), (std::vector<int>{BN_CLICKED, BN_CLICKED, BN_CLICKED})) << c.style;
+    DestroyWindow(b);
+    ++id;
+  }
+  // A two-state box takes any non-zero check as checked; a three-state one keeps 2.
+  HWND two = Make(WC_BUTTON, BS_CHECKBOX, "", RECT{0, 0, 50, 20}, 70);
+  HWND three = Make(WC_BUTTON, BS_3STATE, "", RECT{0, 0, 50, 20}, 71);
+  SendMessage(two, BM_SETCHECK, BST_INDETERMINATE, 0);
+  SendMessage(three, BM_SETCHECK, BST_INDETERMINATE, 0);
+  EXPECT_EQ(SendMessage(two, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessage(three, BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+  // A push button has no check.
+  HWND push = Make(WC_BUTTON, BS_PUSHBUTTON, "", RECT{0, 0, 50, 20}, 72);
+  SendMessage(push, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(SendMessage(push, BM_GETCHECK, 0, 0), 0);
+}
+
+TEST_F(UiControls, AutoRadioButtonsCheckOnlyOneInTheirGroup) {
+  HWND a = Make(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, "a", RECT{10, 10, 100, 30}, 80);
+  HWND b = Make(WC_BUTTON, BS_AUTORADIOBUTTON, "b", RECT{10, 30, 100, 50}, 81);
+  HWND c = Make(WC_BUTTON, BS_AUTORADIOBUTTON, "c", RECT{10, 50, 100, 70}, 82);
+  HWND other = Make(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, "other", RECT{10, 70, 100, 90}, 83);
+  SendMessage(other, BM_SETCHECK, BST_CHECKED, 0);
+  ClickMiddle(a);
+  ClickMiddle(c);
+  EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), BST_CHECKED);
+  // The checked one is the group's tab stop.
+  EXPECT_FALSE(GetWindowLongPtr(a, GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST_F(UiControls, ButtonPixels) {
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+  HWND push = Make(WC_BUTTON, BS_PUSHBUTTON, "", RECT{10, 10, 90, 40}, 90);
+  HWND def = Make(WC_BUTTON, BS_DEFPUSHBUTTON, "", RECT{100, 10, 180, 40}, 91);
+  QImage p = JxReadWindowPixels(push, true);
+  QImage d = JxReadWindowPixels(def, true);
+  ASSERT_EQ(p.width(), 80);
+  EXPECT_EQ(p.pixel(40, 15) & 0xFFFFFF, static_cast<QRgb>(qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFF));
+  // The default button wears a frame all around.
+  EXPECT_EQ(CountColor(def, frame, RECT{0, 0, 80, 1}), 80);
+  EXPECT_LT(CountColor(push, frame, RECT{0, 0, 80, 1}), 80);
+  // BM_SETSTYLE moves the look.
+  SendMessage(def, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  SendMessage(push, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  EXPECT_EQ(SendMessage(push, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+  EXPECT_EQ(CountColor(push, frame, RECT{0, 0, 80, 1}), 80);
+  EXPECT_LT(CountColor(def, frame, RECT{0, 0, 80, 1}), 80);
+
+  // A check box shows its tick only when checked.
+  HWND box = Make(WC_BUTTON, BS_AUTOCHECKBOX, "", RECT{10, 60, 100, 80}, 92);
+  RECT boxArea{0, 3, 13, 17};
+  int darkUnchecked = CountColor(box, GetSysColor(COLOR_WINDOWTEXT), boxArea);
+  SendMessage(box, BM_SETCHECK, BST_CHECKED, 0);
+  int darkChecked = CountColor(box, GetSysColor(COLOR_WINDOWTEXT), boxArea);
+  EXPECT_GT(darkChecked, darkUnchecked + 10);
+
+  // The caption is drawn, centred on a push button.
+  HWND text = Make(WC_BUTTON, BS_PUSHBUTTON, "OK", RECT{10, 100, 110, 130}, 93);
+  auto span = InkSpan(text);
+  ASSERT_GE(span.first, 0);
+  EXPECT_NEAR((span.first + span.second) / 2, 50, 3);
+}
+
+// ---------------------------------------------------------------- Static
+
+TEST_F(UiControls, StaticTextAlignsAndRedrawsOnSetText) {
+  struct Case {
+    DWORD style;
+    int expectMid;  // where the ink's middle lies, -1 for "near the left"
+  };
+  const Case cases[] = {{SS_LEFT, -1}, {SS_CENTER, 100}, {SS_RIGHT, -2}};
+  int id = 100;
+  for (const Case& c : cases) {
+    HWND s = Make(WC_STATIC, c.style, "Label", RECT{10, 10, 210, 30}, id++);
+    auto span = InkSpan(s);
+    ASSERT_GE(span.first, 0) << c.style;
+    if (c.expectMid == -1) EXPECT_LE(span.first, 2) << "left";
+    if (c.expectMid == -2) EXPECT_GE(span.second, 196) << "right";
+    if (c.expectMid > 0) EXPECT_NEAR((span.first + span.second) / 2, c.expectMid, 3) << "centre";
+  }
+  HWND s = Make(WC_STATIC, SS_LEFT, "", RECT{10, 40, 210, 60}, 110);
+  EXPECT_EQ(InkSpan(s).first, -1);
+  SetWindowText(s, "Now there is text");
+  EXPECT_GE(InkSpan(s).first, 0);
+  // Without SS_NOTIFY a static is transparent to the mouse; with it, clicks notify.
+  EXPECT_EQ(SendMessage(s, WM_NCHITTEST, 0, MAKELPARAM(20, 50)), HTTRANSPARENT);
+  HWND n = Make(WC_STATIC, SS_NOTIFY, "Click", RECT{10, 70, 210, 90}, 111);
+  ClickMiddle(n);
+  EXPECT_EQ(Codes(111), std::vector<int>{STN_CLICKED});
+}
+
+TEST_F(UiControls, StaticTakesThePartnersColours) {
+  // The parent's WM_CTLCOLORSTATIC answer paints the background.
+  HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+  HWND s = Make(WC_STATIC, SS_LEFT, "", RECT{10, 10, 60, 30}, 120);
+  Recorder::Get().React(parent, [&](HWND, UINT msg, WPARAM, LPARAM l, LRESULT* r) {
+    if (msg != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(l) != s) return false;
+    *r = reinterpret_cast<LRESULT>(red);
+    return true;
+  });
+  InvalidateRect(s, nullptr, TRUE);
+  EXPECT_EQ(CountColor(s, RGB(200, 0, 0)), 50 * 20);
+  Recorder::Get().React(parent, nullptr);
+  DestroyWindow(s);
+  DeleteObject(red);
+}
+
+// ---------------------------------------------------------------- Edit
+
+TEST_F(UiControls, EditTypingAndKeys) {
+  HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "", RECT{10, 10, 210, 32}, 130);
+  SetFocus(e);
+  JxPumpMessages();
+  Recorder::Get().Clear();
+  JxTypeText("abc");
+  EXPECT_EQ(Text(e), "abc");
+  EXPECT_EQ(Codes(130), (std::vector<int>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+  EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{3, 3}));
+  EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
+
+  struct Step {
+    std::function<void()> act;
+    std::string text;
+    DWORD selA, selB;
+  };
+  const std::vector<Step> steps = {
+      {[] { Press(VK_LEFT); }, "abc", 2, 2},
+      {[] { Press(VK_BACK); }, "ac", 1, 1},
+      {[] { Press(VK_HOME); }, "ac", 0, 0},
+      {[] { Press(VK_DELETE); }, "c", 0, 0},
+      {[] { JxTypeText("xy"); }, "xyc", 2, 2},
+      {[] { Press(VK_END); }, "xyc", 3, 3},
+      {[] { Press(VK_LEFT, true); }, "xyc", 2, 3},
+      {[] { Press(VK_LEFT, true); }, "xyc", 1, 3},
+      {[] { JxTypeText("Z"); }, "xZ", 2, 2},
+      {[] { Press(VK_RIGHT); }, "xZ", 2, 2},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].act();
+    EXPECT_EQ(Text(e), steps[i].text) << "step " << i;
+    EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{steps[i].selA, steps[i].selB})) << "step " << i;
+  }
+}
+
+TEST_F(UiControls, EditRefusals) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::function<void(HWND)> prepare;
+    const char* typed;
+    std::string text;
+    bool maxText;
+  };
+  const std::vector<Case> cases = {
+      {"digits only", ES_NUMBER | ES_AUTOHSCROLL, nullptr, "1a2-3", "123", false},
+      {"read-only", ES_READONLY | ES_AUTOHSCROLL, nullptr, "abc", "", false},
+      {"limit", ES_AUTOHSCROLL, [](HWND e) { SendMessage(e, EM_LIMITTEXT, 4, 0); }, "abcdef", "abcd", true},
+      {"no room without ES_AUTOHSCROLL", 0, nullptr, "WWWWWWWWWWWWWWWWWWWW", "", true},
+  };
+  int id = 140;
+  for (const Case& c : cases) {
+    HWND e = Make(WC_EDIT, c.style, "", RECT{10, 10, 70, 32}, id);
+    if (c.prepare) c.prepare(e);
+    SetFocus(e);
+    JxPumpMessages();
+    Recorder::Get().Clear();
+    JxTypeText(c.typed);
+    std::string text = Text(e);
+    if (std::string(c.name) == "no room without ES_AUTOHSCROLL") {
+      // Some W's fit, the rest are refused.
+      EXPECT_FALSE(text.empty());
+      EXPECT_LT(text.size(), 20u);
+    } else {
+      EXPECT_EQ(text, c.text) << c.name;
+    }
+    auto codes = Codes(id);
+    bool maxed = std::find(codes.begin(), codes.end(), EN_MAXTEXT) != codes.end();
+    EXPECT_EQ(maxed, c.maxText) << c.name;
+    DestroyWindow(e);
+    ++id;
+  }
+}
+
+TEST_F(UiControls, EditMessages) {
+  HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "", RECT{10, 10, 210, 32}, 150);
+  // WM_SETTEXT on a single line announces the change.
+  SetWindowText(e, "hello world");
+  EXPECT_EQ(Codes(150), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_EQ(SendMessage(e, WM_GETTEXTLENGTH, 0, 0), 11);
+  EXPECT_FALSE(SendMessage(e, EM_GETMODIFY, 0, 0));
+
+  struct SelCase {
+    int start, end;
+    DWORD a, b;
+  };
+  for (const SelCase& c : {SelCase{0, 5, 0, 5}, SelCase{6, -1, 6, 11}, SelCase{8, 2, 2, 8}, SelCase{3, 99, 3, 11}}) {
+    SendMessage(e, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{c.a, c.b})) << c.start << "," << c.end;
+  }
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELRESULT(3, 11));
+  SendMessage(e, EM_SETSEL, 6, 11);
+  Recorder::Get().Clear();
+  SendMessage(e, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("there"));
+  EXPECT_EQ(Text(e), "hello there");
+  EXPECT_EQ(Codes(150), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 1);
+
+  // EM_SETREADONLY flips the style; EM_REPLACESEL still works on a read-only field.
+  EXPECT_TRUE(SendMessage(e, EM_SETREADONLY, TRUE, 0));
+  EXPECT_TRUE(GetWindowLongPtr(e, GWL_STYLE) & ES_READONLY);
+  SendMessage(e, EM_SETSEL, 0, 0);
+  SendMessage(e, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(">"));
+  EXPECT_EQ(Text(e), ">hello there");
+  SendMessage(e, EM_SETREADONLY, FALSE, 0);
+  EXPECT_FALSE(GetWindowLongPtr(e, GWL_STYLE) & ES_READONLY);
+
+  // A multi-line field: lines, WM_SETTEXT without EN_CHANGE.
+  HWND m = Make(WC_EDIT, ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN, "",
+                RECT{10, 40, 210, 140}, 151);
+  SetWindowText(m, "one\r\ntwo\r\n\r\nfour");
+  EXPECT_TRUE(Codes(151).empty());
+  EXPECT_EQ(SendMessage(m, EM_GETLINECOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessage(m, EM_LINEINDEX, 1, 0), 5);
+  EXPECT_EQ(SendMessage(m, EM_LINELENGTH, 5, 0), 3);
+  EXPECT_EQ(SendMessage(m, EM_LINEFROMCHAR, 12, 0), 3);
+  EXPECT_EQ(SendMessage(m, EM_LINEINDEX, 9, 0), -1);
+  char line[16] = {};
+  *reinterpret_cast<WORD*>(line) = sizeof line;
+  EXPECT_EQ(SendMessage(m, EM_GETLINE, 3, reinterpret_cast<LPARAM>(line)), 4);
+  EXPECT_EQ(std::string(line, 4), "four");
+  // Enter and Backspace across a line break.
+  SetFocus(m);
+  SendMessage(m, EM_SETSEL, 3, 3);
+  Press(VK_RETURN);
+  EXPECT_EQ(Text(m), "one\r\n\r\ntwo\r\n\r\nfour");
+  Press(VK_BACK);
+  EXPECT_EQ(Text(m), "one\r\ntwo\r\n\r\nfour");
+  Press(VK_DOWN);
+  EXPECT_EQ(Sel(m), (std::pair<DWORD, DWORD>{8, 8}));  // end of "two"
+}
+
+TEST_F(UiControls, MultiLineEditWrapsWordsWithoutAutoHScroll) {
+  HWND m = Make(WC_EDIT, ES_MULTILINE | ES_AUTOVSCROLL, "", RECT{10, 10, 110, 200}, 160);
+  std::string words = "alpha beta gamma delta epsilon zeta eta theta";
+  SetWindowText(m, words.c_str());
+  LRESULT lines = SendMessage(m, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 2);
+  // Every line after the first starts at a word.
+  for (LRESULT i = 1; i < lines; ++i) {
+    LRESULT at = SendMessage(m, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(words[static_cast<size_t>(at) - 1], ' ') << "line " << i;
+  }
+}
+
+TEST_F(UiControls, EditPixels) {
+  HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "", RECT{10, 10, 210, 32}, 170);
+  COLORREF window = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(CountColor(e, window), 200 * 22);
+  SetWindowText(e, "Some text");
+  auto span = InkSpan(e);
+  EXPECT_GE(span.first, 1);
+  EXPECT_LE(span.first, 4);
+  // The selection shows in the highlight colour while the field has the focus.
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 0, -1);
+  EXPECT_GT(CountColor(e, GetSysColor(COLOR_HIGHLIGHT)), 50);
+  SetFocus(parent);
+  EXPECT_EQ(CountColor(e, GetSysColor(COLOR_HIGHLIGHT)), 0);
+  // A read-only field is painted as a static.
+  SendMessage(e, EM_SETREADONLY, TRUE, 0);
+  EXPECT_GT(CountColor(e, GetSysColor(COLOR_BTNFACE)), 1000);
+}
+
+// ---------------------------------------------------------------- ListBox
+
+TEST_F(UiControls, ListBoxContents) {
+  HWND l = Make(WC_LISTBOX, LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, "", RECT{10, 10, 160, 110}, 180);
+  for (const char* s : {"pear", "Apple", "banana", "apple"})
+    SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  auto items = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < SendMessage(l, LB_GETCOUNT, 0, 0); ++i) {
+      char buf[64];
+      LRESULT n = SendMessage(l, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      EXPECT_EQ(n, SendMessage(l, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+      out.push_back(buf);
+    }
+    return out;
+  };
+  EXPECT_EQ(items(), (std::vector<std::string>{"Apple", "apple", "banana", "pear"}));
+  EXPECT_EQ(SendMessage(l, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("zz")), 1);
+  EXPECT_EQ(SendMessage(l, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("end")), 5);
+  EXPECT_EQ(SendMessage(l, LB_INSERTSTRING, 99, reinterpret_cast<LPARAM>("x")), LB_ERR);
+  EXPECT_EQ(items(), (std::vector<std::string>{"Apple", "zz", "apple", "banana", "pear", "end"}));
+  EXPECT_EQ(SendMessage(l, LB_DELETESTRING, 1, 0), 5);
+  EXPECT_EQ(SendMessage(l, LB_DELETESTRING, 7, 0), LB_ERR);
+  EXPECT_EQ(SendMessage(l, LB_GETTEXT, 9, 0), LB_ERR);
+
+  SendMessage(l, LB_SETITEMDATA, 2, static_cast<LPARAM>(0x1234567890LL));
+  EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, 2, 0), static_cast<LRESULT>(0x1234567890LL));
+
+  struct FindCase {
+    UINT msg;
+    int start;
+    const char* key;
+    LRESULT index;
+  };
+  const FindCase finds[] = {
+      {LB_FINDSTRING, -1, "APP", 0},  {LB_FINDSTRING, 0, "app", 1},      {LB_FINDSTRING, 1, "app", 0},
+      {LB_FINDSTRING, -1, "ban", 2},  {LB_FINDSTRINGEXACT, -1, "PEAR", 3}, {LB_FINDSTRINGEXACT, -1, "pea", LB_ERR},
+      {LB_FINDSTRING, -1, "kiwi", LB_ERR},
+  };
+  for (const FindCase& f : finds)
+    EXPECT_EQ(SendMessage(l, f.msg, static_cast<WPARAM>(f.start), reinterpret_cast<LPARAM>(f.key)), f.index)
+        << f.key << " after " << f.start;
+
+  // Selection by message: no notification; multi-selection messages refused.
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessage(l, LB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessage(l, LB_GETSEL, 2, 0), 1);
+  EXPECT_EQ(SendMessage(l, LB_SETSEL, TRUE, 1), LB_ERR);
+  EXPECT_EQ(SendMessage(l, LB_GETSELCOUNT, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessage(l, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_TRUE(Codes(180).empty());
+  SendMessage(l, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(UiControls, ListBoxMouseKeysAndNotifications) {
+  HWND l = Make(WC_LISTBOX, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, "", RECT{10, 10, 160, 110}, 190);
+  HWND quiet = Make(WC_LISTBOX, LBS_NOINTEGRALHEIGHT, "", RECT{200, 10, 350, 110}, 191);
+  for (int i = 0; i < 30; ++i) {
+    std::string s = "item " + std::to_string(i);
+    SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    SendMessage(quiet, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  int ih = static_cast<int>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(ih, 5);
+  Click(l, POINT{20, ih * 2 + ih / 2});
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(GetFocus(), l);
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 4);
+  // The same item again changes nothing and says nothing.
+  Click(l, POINT{20, ih * 4 + ih / 2});
+  EXPECT_EQ(Codes(190), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+  // A double click.
+  Recorder::Get().Clear();
+  JxClickClient(l, POINT{20, ih * 4 + ih / 2});
+  EXPECT_EQ(Codes(190), std::vector<int>{LBN_DBLCLK});
+  // End scrolls the last item into view.
+  Press(VK_END);
+  int visible = 100 / ih;
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 29);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 30 - visible);
+  // The wheel scrolls three items a notch.
+  RECT r;
+  GetWindowRect(l, &r);
+  SendMessage(l, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(r.left + 5, r.top + 5));
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 30 - visible - 3);
+  EXPECT_EQ(SendMessage(l, LB_SETTOPINDEX, 0, 0), LB_OKAY);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 0);
+  // Without LBS_NOTIFY the parent hears nothing of the choice.
+  Recorder::Get().Clear();
+  Click(quiet, POINT{20, ih / 2});
+  EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(Codes(191).empty());
+}
+
+TEST_F(UiControls, ListBoxMultipleAndExtendedSelection) {
+  HWND multi = Make(WC_LISTBOX, LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT, "", RECT{10, 10, 160, 200}, 200);
+  HWND ext = Make(WC_LISTBOX, LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT, "", RECT{200, 10, 350, 200}, 201);
+  for (int i = 0; i < 6; ++i) {
+    std::string s = "row " + std::to_string(i);
+    SendMessage(multi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    SendMessage(ext, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  int ih = static_cast<int>(SendMessage(multi, LB_GETITEMHEIGHT, 0, 0));
+  auto selected = [](HWND h) {
+    int items[16];
+    int n = static_cast<int>(SendMessage(h, LB_GETSELITEMS, 16, reinterpret_cast<LPARAM>(items)));
+    EXPECT_EQ(n, SendMessage(h, LB_GETSELCOUNT, 0, 0));
+    return std::vector<int>(items, items + n);
+  };
+  // Clicks toggle in a multiple-selection list.
+  Click(multi, POINT{10, ih * 1 + 2});
+  Click(multi, POINT{10, ih * 3 + 2});
+  Click(multi, POINT{10, ih * 1 + 2});
+  EXPECT_EQ(selected(multi), std::vector<int>{3});
+  EXPECT_EQ(SendMessage(multi, LB_SETSEL, TRUE, static_cast<LPARAM>(-1)), LB_OKAY);
+  EXPECT_EQ(selected(multi).size(), 6u);
+  EXPECT_EQ(SendMessage(multi, LB_SETCURSEL, 1, 0), LB_ERR);
+
+  // Extended: a click chooses one, Shift a range, Ctrl adds.
+  Click(ext, POINT{10, ih * 1 + 2});
+  EXPECT_EQ(selected(ext), std::vector<int>{1});
+  JxInputKey(VK_SHIFT, true);
+  Click(ext, POINT{10, ih * 3 + 2});
+  JxInputKey(VK_SHIFT, false);
+  JxPumpMessages();
+  EXPECT_EQ(selected(ext), (std::vector<int>{1, 2, 3}));
+  JxInputKey(VK_CONTROL, true);
+  Click(ext, POINT{10, ih * 5 + 2});
+  JxInputKey(VK_CONTROL, false);
+  JxPumpMessages();
+  EXPECT_EQ(selected(ext), (std::vector<int>{1, 2, 3, 5}));
+  Click(ext, POINT{10, 2});
+  EXPECT_EQ(selected(ext), std::vector<int>{0});
+}
+
+TEST_F(UiControls, ListBoxHeightAndPixels) {
+  // Without LBS_NOINTEGRALHEIGHT the list shrinks to whole items.
+  HWND l = Make(WC_LISTBOX, 0, "", RECT{10, 10, 160, 107}, 210);
+  int ih = static_cast<int>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+  RECT c;
+  GetClientRect(l, &c);
+  EXPECT_EQ(c.bottom % ih, 0);
+  EXPECT_LE(c.bottom, 97);
+  SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first"));
+  SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+  EXPECT_EQ(CountColor(l, GetSysColor(COLOR_HIGHLIGHT)), 0);
+  SendMessage(l, LB_SETCURSEL, 1, 0);
+  EXPECT_GE(CountColor(l, GetSysColor(COLOR_HIGHLIGHT), RECT{0, ih, 150, 2 * ih}), 150 * ih / 2);
+  EXPECT_EQ(CountColor(l, GetSysColor(COLOR_HIGHLIGHT), RECT{0, 0, 150, ih}), 0);
+  RECT item{};
+  EXPECT_EQ(SendMessage(l, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)), 1);
+  EXPECT_EQ(item.top, ih);
+  EXPECT_EQ(item.bottom, 2 * ih);
+  LRESULT hit = SendMessage(l, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, ih + 1));
+  EXPECT_EQ(LOWORD(hit), 1);
+  EXPECT_EQ(HIWORD(hit), 0);
+  hit = SendMessage(l, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, ih * 5));
+  EXPECT_EQ(HIWORD(hit), 1);
+}
+
+}  // namespace
+}  // namespace uitest
