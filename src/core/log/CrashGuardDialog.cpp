@@ -13,20 +13,13 @@
 #include "model/records/Sample.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace crash_dialog_detail {
-
-// List box messages the dialog sends.
-constexpr UINT kLbAddString = 0x0180;
-constexpr UINT kLbResetContent = 0x0184;
-constexpr UINT kLbGetSelCount = 0x0190;
-constexpr UINT kLbGetSelItems = 0x0191;
-constexpr UINT kLbGetItemData = 0x0199;
-constexpr UINT kLbSetItemData = 0x019A;
 
 bool MovieUsesMedia(ProjektInfo* movie, ProjektInfo* media) {
   for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t)) {
@@ -136,34 +129,34 @@ std::vector<CrashProjectItem> CollectCrashProjects() {
 
 void FillCrashProjectList(HWND dialog) {
   using namespace crash_dialog_detail;
-  SendDlgItemMessage(dialog, kCrashProjectListId, kLbResetContent, 0, 0);
+  SendDlgItemMessage(dialog, kCrashProjectListId, LB_RESETCONTENT, 0, 0);
   std::vector<CrashProjectItem> items;
   // The movies may be what broke: a fault while walking them leaves the list
   // empty and the saving off.
   if (!RunCrashGuarded([&] { items = CollectCrashProjects(); })) {
-    SendDlgItemMessage(dialog, kCrashProjectListId, kLbResetContent, 0, 0);
+    SendDlgItemMessage(dialog, kCrashProjectListId, LB_RESETCONTENT, 0, 0);
     EnableCrashSaving(dialog, false);
     return;
   }
   for (const CrashProjectItem& item : items) {
     LRESULT index =
-        SendDlgItemMessage(dialog, kCrashProjectListId, kLbAddString, 0, reinterpret_cast<LPARAM>(item.text.c_str()));
+        SendDlgItemMessage(dialog, kCrashProjectListId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str()));
     if (index >= 0)
-      SendDlgItemMessage(dialog, kCrashProjectListId, kLbSetItemData, static_cast<WPARAM>(index),
+      SendDlgItemMessage(dialog, kCrashProjectListId, LB_SETITEMDATA, static_cast<WPARAM>(index),
                          reinterpret_cast<LPARAM>(item.projekt));
   }
 }
 
 void SaveCrashProjects(HWND dialog, bool complete) {
   using namespace crash_dialog_detail;
-  LRESULT count = SendDlgItemMessage(dialog, kCrashProjectListId, kLbGetSelCount, 0, 0);
+  LRESULT count = SendDlgItemMessage(dialog, kCrashProjectListId, LB_GETSELCOUNT, 0, 0);
   std::vector<ProjektInfo*> selected;
   if (count > 0) {
     std::vector<int> indexes(static_cast<size_t>(count));
-    count = SendDlgItemMessage(dialog, kCrashProjectListId, kLbGetSelItems, static_cast<WPARAM>(count),
+    count = SendDlgItemMessage(dialog, kCrashProjectListId, LB_GETSELITEMS, static_cast<WPARAM>(count),
                                reinterpret_cast<LPARAM>(indexes.data()));
     for (LRESULT i = 0; i < count; ++i) {
-      LRESULT data = SendDlgItemMessage(dialog, kCrashProjectListId, kLbGetItemData,
+      LRESULT data = SendDlgItemMessage(dialog, kCrashProjectListId, LB_GETITEMDATA,
                                         static_cast<WPARAM>(indexes[static_cast<size_t>(i)]), 0);
       if (data != 0 && data != -1) selected.push_back(reinterpret_cast<ProjektInfo*>(data));
     }
