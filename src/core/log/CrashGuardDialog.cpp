@@ -166,9 +166,12 @@ void SaveCrashProjects(HWND dialog, bool complete) {
     return;
   }
   for (ProjektInfo* projekt : selected) {
+    // The name it was listed under: a save that faults may have renamed it.
+    char name[sizeof projekt->pi_FileName] = {};
+    RunCrashGuarded([&] { std::snprintf(name, sizeof name, "%s", projekt->pi_FileName); });
     if (!RunCrashGuarded([&] { SaveOneCrashProject(dialog, projekt, complete); })) {
-      char text[MAX_PATH + 64];
-      std::snprintf(text, sizeof text, "The project '%s' is damaged and cannot be saved !", projekt->pi_FileName);
+      char text[sizeof name + 64];
+      std::snprintf(text, sizeof text, "The project '%s' is damaged and cannot be saved !", name);
       MessageBox(dialog, text, "Crash Guard", MB_OK);
     }
     FillCrashProjectList(dialog);

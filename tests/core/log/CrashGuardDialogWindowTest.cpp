@@ -7,6 +7,11 @@
 #include "platform/ui/Controls.h"
 #include "support/TestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" void CrashTestWriteThroughNull();
+
 namespace {
 
 using dialogtest::Click;
@@ -144,6 +149,45 @@ TEST_F(CrashGuardWindowTest, SaveButtonsSaveTheSelectedMovieWhereTheUserSays) {
     EXPECT_EQ(0, GetProjektChangeCount(movie));
     movie->pi_BexView = nullptr;
   }
+}
+
+TEST_F(CrashGuardWindowTest, FaultWhileSavingIsReportedAndTheListFilledAgain) {
+  ShownMovie("movie.vip", true);
+  ModelServices services;
+  services.saveProjekt = [](ProjektInfo*) -> int32_t {
+    CrashTestWriteThroughNull();
+    return 1;
+  };
+  SetModelServices(services);
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    // In a child with the guard installed: a fault in a guarded unit opens the
+    // dialog, whose save of the movie faults again.
+    InstallCrashGuard();
+    CrashGuardServices crash;
+    crash.runDialog = &RunCrashGuardDialog;
+    SetCrashGuardServices(crash);
+    int result = 0;
+    ModalScript script([&](HWND dialog) {
+      SendDlgItemMessage(dialog, kCrashProjectListId, LB_SETSEL, TRUE, 0);
+      JxScriptFileDialogAnswers({{true, {"/rescue/other.vip"}, 0}});
+      Click(dialog, kCrashSaveAsId);
+      std::vector<JxMessageBoxShown> shown = JxMessageBoxLog();
+      if (shown.size() == 1 && shown[0].text == "The project 'movie.vip' is damaged and cannot be saved !" &&
+          shown[0].caption == "Crash Guard")
+        result |= 1;
+      if (SendDlgItemMessage(dialog, kCrashProjectListId, LB_GETCOUNT, 0, 0) == 1) result |= 2;
+      Click(dialog, kCrashContinueId);
+    });
+    bool finished = RunCrashGuarded([] { CrashTestWriteThroughNull(); });
+    if (!finished && script.Ran()) result |= 4;
+    _exit(result);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(7, WEXITSTATUS(status));
 }
 
 }  // namespace
