@@ -103,7 +103,11 @@ TEST_F(LoggerControlDialogTest, ModuleLevelOutsideTheRangeIsClampedAndSaved) {
     JxClearMessageBoxLog();
     ModalScript script([&](HWND dialog) {
       SelectModule(dialog, "Clamp console");
-      SetDlgItemText(dialog, kLogModuleLevelEditId, c.typed);
+      // Typed over the selected old value, as a person would.
+      HWND edit = GetDlgItem(dialog, kLogModuleLevelEditId);
+      SetFocus(edit);
+      SendMessage(edit, EM_SETSEL, 0, -1);
+      JxTypeText(c.typed);
       EXPECT_EQ(std::to_string(c.level), ItemText(dialog, kLogModuleLevelEditId)) << c.typed;
       Click(dialog, IDOK);
     });
