@@ -1,5 +1,6 @@
 #include "model/objects/ArrangementRegistration.h"
 
+#include "model/objects/ObjectEditRegistration.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Undo.h"
@@ -35,4 +36,5 @@ void FillArrangementModelServices(ModelServices* services) {
   services->shiftSourceForEnd = [](PlayListEntry* object, int32_t shift, ProjektInfo* movie, int32_t bound) {
     ShiftSourceForEnd(object, shift, movie, bound != 0);
   };
+  FillObjectEditModelServices(services);
 }

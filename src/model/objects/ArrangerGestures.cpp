@@ -1,0 +1,910 @@
+#include "model/objects/ArrangerGestures.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/log/Logger.h"
+#include "core/memory/EditModes.h"
+#include "core/memory/ProgramBase.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/SplitDelete.h"
+#include "model/edit/TempoVolume.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/ObjectDrag.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/objects/ObjectOverlaps.h"
+#include "model/objects/RubberBandView.h"
+#include "model/objects/RubberBands.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
+#include "model/records/ModelServices.h"
+#include "model/records/Objects.h"
+#include "model/records/Undo.h"
+#include "model/services/Notifications.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "model/services/Traversal.h"
+#include "platform/ui/User.h"
+
+ArrangerGestureState GestureState;
+
+namespace {
+
+// Source kinds the gestures tell apart.
+constexpr uint32_t kSoundKinds = 0x3;
+constexpr uint32_t kEnvelopeSoundKinds = KIND_AUDIO;   // 0x23
+constexpr uint32_t kScrubSoundKinds = 0xB;
+constexpr uint32_t kNoPitchKinds = 0x16010;
+// The explorer folder that takes objects dropped from the arranger.
+constexpr int32_t kExplorerTrashFolder = 14;
+// Storyboard commands of the thumbnail corners (the first item has its own).
+constexpr int32_t kThumbnailCommands[2] = {1009, 1010};
+constexpr int32_t kFirstThumbnailCommands[2] = {987, 4397};
+// The mouse mode in which double clicks are ignored.
+constexpr int32_t kNoDoubleClickMode = 491;
+// Play switch of the audio preview and the one scrubbing clears.
+constexpr uint32_t kPreviewPlaySwitches = 136;
+// Pitch flags of the tempo parameters.
+constexpr uint32_t kPitchFlags = 515;
+constexpr uint32_t kResetPitchFlags = 514;
+
+const ObjectEditServices& GestureViews() { return GetObjectEditServices(); }
+
+PlayListEntry* GestureObjectOf(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
+
+bool IsStoryboardView(ProjektInfo* projekt) { return (GetDrawModeFlags(projekt) & DRAWMODE_STORYBOARD) != 0; }
+
+int32_t PixelToTime(ProjektInfo* projekt, int32_t x) { return GestureViews().viewXToSample ? GestureViews().viewXToSample(projekt, x) : x; }
+int32_t TimeToPixel(ProjektInfo* projekt, int32_t t) { return GestureViews().viewSampleToX ? GestureViews().viewSampleToX(projekt, t) : t; }
+int32_t TrackIndexAt(ProjektInfo* projekt, int32_t x, int32_t y) {
+  return GestureViews().trackIndexAtPoint ? GestureViews().trackIndexAtPoint(projekt, x, y) : -1;
+}
+bool TrackRectOf(ProjektInfo* projekt, int32_t index, RECT* rect) {
+  return GestureViews().trackRect && GestureViews().trackRect(projekt, index, rect);
+}
+bool IsEmptyHandleRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+template <typename Visit>
+void ForEachGestureObject(ProjektInfo* projekt, Visit visit) {
+  if (!projekt) return;
+  int32_t index = 0;
+  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t), ++index) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n;) {
+      MinNode* next = GetSucc(n);
+      visit(track, index, GestureObjectOf(n));
+      n = next;
+    }
+  }
+}
+
+void GestureDeselectAll(ProjektInfo* projekt) {
+  ForEachGestureObject(projekt, [](SampleInfo*, int32_t, PlayListEntry* o) {
+    if (o->ple_Flags & PLE_SELECTED) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_SELECTION_CHANGED;
+  });
+}
+
+void SelectWithGroup(ProjektInfo* projekt, PlayListEntry* object) {
+  object->ple_Flags |= PLE_SELECTED | PLE_CHANGED | PLE_SELECTION_CHANGED;
+  if (object->ple_GroupId) SelectObjectGroup(projekt, object->ple_GroupId);
+}
+
+void RedrawSelections(ProjektInfo* projekt) {
+  if (GestureViews().redrawChangedSelections) GestureViews().redrawChangedSelections(projekt);
+}
+
+void RunObjectCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t command) {
+  if (GestureViews().objectCommand) GestureViews().objectCommand(projekt, object, command);
+}
+
+bool IsAltDown() {
+  const ModelServices& model = GetModelServices();
+  return model.isKeyDown && model.isKeyDown(VK_MENU);
+}
+
+bool IsPitchMode(PlayListEntry* object) {
+  if (!IsEditModeActive(EDITMODE_DRAW) || (ObjectKind(object) & kNoPitchKinds)) return false;
+  const int32_t algorithm = GestureViews().objectTempoAlgorithm ? GestureViews().objectTempoAlgorithm(object) : 1;
+  return algorithm != 1;
+}
+
+// The value of a y pixel inside a handle rectangle: its top is the largest.
+int64_t HandleFraction(const RECT& rect, int32_t y, int64_t span) {
+  const int64_t height = rect.bottom - rect.top;
+  if (height <= 0) return 0;
+  int64_t value = (static_cast<int64_t>(rect.bottom) - y) * span / height;
+  if (value < 0) value = 0;
+  if (value > span) value = span;
+  return value;
+}
+
+int32_t NotificationFor(GestureHandle handle) {
+  switch (handle) {
+    case GESTURE_MOVE: return kEventObjectMoved;
+    case GESTURE_TRIM_START: return kEventStartTrimmed;
+    case GESTURE_TRIM_END: return kEventEndTrimmed;
+    default: return kEventObjectChanged;
+  }
+}
+
+// The handle under the pointer, first match wins.
+GestureHandle ChooseHandle(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, const ObjectHandleRects& h,
+                           int32_t x, int32_t y, bool firstItem) {
+  ArrangerGestureState& g = GestureState;
+  const uint32_t kind = ObjectKind(object);
+  const bool effectKind = (kind & KIND_EFFECT_OBJECT) != 0;
+  for (int i = 0; i < 2; ++i) {
+    if (PtInRectInclusive(&h.ohr_Thumbnail[i], x, y)) {
+      g.pendingCommand = firstItem ? kFirstThumbnailCommands[i] : kThumbnailCommands[i];
+      return GESTURE_COMMAND;
+    }
+  }
+  if ((kind & SF_PICTURE) && PtInRectInclusive(&h.ohr_Rotate, x, y)) {
+    RunObjectCommand(projekt, object, OGC_ROTATE_QUARTER);
+    return GESTURE_NONE;
+  }
+  if (PtInRectInclusive(&h.ohr_Title, x, y)) {
+    g.pendingCommand = -OGC_EDIT_TITLE;
+    return GESTURE_COMMAND;
+  }
+  if (PtInRectInclusive(&h.ohr_Length, x, y)) {
+    g.pendingCommand = -OGC_LENGTH_DIALOG;
+    return GESTURE_COMMAND;
+  }
+  if (PtInRectInclusive(&h.ohr_Reverse, x, y) && (effectKind || HasStyleTransitionMark(object))) {
+    RunObjectCommand(projekt, object, OGC_TOGGLE_REVERSE);
+    return GESTURE_NONE;
+  }
+  if (!effectKind && PtInRectInclusive(&h.ohr_StartFade, x, y)) return GESTURE_START_FADE;
+  if (!effectKind && PtInRectInclusive(&h.ohr_EndFade, x, y)) return GESTURE_END_FADE;
+  if (PtInRectInclusive(&h.ohr_LeftEdge, x, y)) return GESTURE_TRIM_START;
+  if (PtInRectInclusive(&h.ohr_RightEdge[0], x, y) || PtInRectInclusive(&h.ohr_RightEdge[1], x, y))
+    return GESTURE_TRIM_END;
+  if (!effectKind && PtInRectInclusive(&h.ohr_Volume, x, y)) {
+    g.volumeRect = h.ohr_Volume;
+    return GESTURE_VOLUME;
+  }
+  if (PtInRectInclusive(&h.ohr_Body, x, y)) return GESTURE_MOVE;
+  if (object->ple_ShownRubberBand != -1 && SelectRubberPointAt(projekt, trackIndex, object, x, y))
+    return GESTURE_POINT_DRAG;
+  return GESTURE_NONE;
+}
+
+void SetSwitchesFor(GestureHandle handle) {
+  ClearEditModeSwitches();
+  switch (handle) {
+    case GESTURE_TRIM_START: SetEditModeSwitch(DRAG_SWITCH_TRIM_START); break;
+    case GESTURE_TRIM_END: SetEditModeSwitch(DRAG_SWITCH_TRIM_END); break;
+    case GESTURE_START_FADE: SetEditModeSwitch(DRAG_SWITCH_START_FADE); break;
+    case GESTURE_END_FADE: SetEditModeSwitch(DRAG_SWITCH_END_FADE); break;
+    case GESTURE_VOLUME: SetEditModeSwitch(DRAG_SWITCH_VOLUME); break;
+    default: break;
+  }
+}
+
+void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, const ObjectHandleRects& handles,
+                   int32_t x, int32_t y, uint32_t keys) {
+  ArrangerGestureState& g = GestureState;
+  g.grabbed = object;
+  g.dragProjekt = projekt;
+  g.pointerProjekt = projekt;
+  g.grabbedTrack = trackIndex;
+  g.pressX = x;
+  g.pressY = y;
+  g.pressTime = PixelToTime(projekt, x);
+  g.lastPointerPosition = g.pressTime;
+  SetCurrentObject(projekt, object, false);
+  NotifyObjectEvent(projekt, object, kEventObjectSelected);
+
+  SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
+  const bool firstItem = track && GetHead(&track->si_PlayListEntryList) == &object->ple_MinNode;
+  ClearEditModeSwitches();
+  g.handle = ChooseHandle(projekt, trackIndex, object, handles, x, y, firstItem);
+  // Narrow objects can only be moved.
+  if (TimeToPixel(projekt, object->ple_TempEndZeit) - TimeToPixel(projekt, object->ple_StartZeit) < kNarrowObjectPixels &&
+      g.handle != GESTURE_COMMAND && g.handle != GESTURE_NONE && g.handle != GESTURE_POINT_DRAG)
+    g.handle = GESTURE_MOVE;
+  SetSwitchesFor(g.handle);
+  if (g.handle == GESTURE_POINT_DRAG) g.pointDragArmed = true;
+
+  const bool ctrl = (keys & MK_CONTROL) != 0;
+  const bool shift = (keys & MK_SHIFT) != 0;
+  g.wasSelected = (object->ple_Flags & PLE_SELECTED) != 0;
+  if (!ctrl && !shift && !(object->ple_Flags & PLE_SELECTED)) GestureDeselectAll(projekt);
+  if (shift && !ctrl) SelectObjectsInSpan(projekt, object, trackIndex);
+  SetMediaRangeFromObject(object->ple_SourceProjekt, object);
+  SelectWithGroup(projekt, object);
+
+  if (!IsStoryboardView(projekt)) {
+    PrepareObjectDrag(projekt, object, g.pressTime, trackIndex);
+    ComputeDraggedTrackRange(projekt);
+  }
+  UpdateOverlapAutoOffsets(projekt);
+  RedrawSelections(projekt);
+  if (g.handle == GESTURE_TRIM_END && IsEditMode(ID_MOUSEMODE_STRETCH)) {
+    RunObjectCommand(projekt, object, OGC_START_TEMPO_ADAPTION);
+    g.drawUndoDue = true;
+  }
+  g.latestEndBefore = GetEndOfLastObject(projekt, false);
+
+  // Anywhere else on the object the press moves it.
+  if (g.handle == GESTURE_NONE) g.handle = GESTURE_MOVE;
+  g.armed = g.handle != GESTURE_COMMAND && g.handle != GESTURE_POINT_DRAG;
+  switch (g.handle) {
+    case GESTURE_START_FADE: g.referencePosition = GetStartFadeEnd(object); break;
+    case GESTURE_END_FADE: g.referencePosition = GetEndFadeStart(object); break;
+    case GESTURE_TRIM_END: g.referencePosition = object->ple_EndZeit; break;
+    default: g.referencePosition = object->ple_StartZeit; break;
+  }
+  g.snappedPressPosition = SnapDragPosition(projekt, g.pressTime);
+  MarkTracksWithSelection(projekt);
+
+  if (IsEditModeActive(EDITMODE_DELETE_AT_ONCE)) {
+    g.armed = false;
+    DeleteSelectedObjects(projekt, 1);
+    AdjustProjektSize(projekt, 0, 1, 1);
+    g.grabbed = nullptr;
+  } else if (IsEditModeActive(EDITMODE_CUT_AT_POINTER)) {
+    g.armed = false;
+  } else if (IsEditModeActive(EDITMODE_PREVIEW)) {
+    g.armed = false;
+    if ((ObjectKind(object) & kSoundKinds) && GestureViews().previewObjects) {
+      g.previewing = true;
+      projekt->pi_SavedPlaySwitches = static_cast<int32_t>(projekt->pi_PlaySwitches);
+      projekt->pi_PlaySwitches = kPreviewPlaySwitches;
+      GestureViews().previewObjects(projekt, object, FindLinkedPartnerObject(projekt, object));
+    }
+  }
+
+  if (g.handle == GESTURE_COMMAND) {
+    if (g.pendingCommand > 0) {
+      if (GestureViews().runViewCommand) GestureViews().runViewCommand(projekt, g.pendingCommand);
+    } else {
+      RunObjectCommand(projekt, object, -g.pendingCommand);
+    }
+    g.pendingCommand = 0;
+    g.armed = false;
+    g.handle = GESTURE_NONE;
+  }
+}
+
+bool PressOnGridLine(ProjektInfo* projekt, int32_t x) {
+  if (!GestureViews().gridLines) return false;
+  int32_t xs[kGridLinesChecked];
+  const int32_t count = GestureViews().gridLines(projekt, xs, kGridLinesChecked);
+  for (int32_t i = 0; i < count && i < kGridLinesChecked; ++i) {
+    if (std::abs(xs[i] - x) <= kGridLineSlop) {
+      GestureState.gridLineX = x;
+      return true;
+    }
+  }
+  return false;
+}
+
+void StartLasso(ProjektInfo* projekt, int32_t x, int32_t y, int32_t trackIndex) {
+  ArrangerGestureState& g = GestureState;
+  g.lassoState = 2;
+  g.lassoAnchorX = g.lassoX = x;
+  g.lassoAnchorY = g.lassoY = y;
+  g.lassoAnchorTime = g.lassoTime = PixelToTime(projekt, x);
+  g.lassoAnchorTrack = g.lassoTrack = trackIndex;
+  g.lassoProjekt = projekt;
+  DrawLasso(projekt);
+}
+
+// The track delta of a plain move: the dragged tracks stay inside the project.
+int32_t ClampedTrackDelta(ProjektInfo* projekt, int32_t trackIndex) {
+  ArrangerGestureState& g = GestureState;
+  if (IsStoryboardView(projekt) || AnyEditModeSwitch() || IsEditModeActive(EDITMODE_KEEP_TRACK) || trackIndex < 0)
+    return 0;
+  int32_t delta = trackIndex - g.grabbedTrack;
+  const int32_t first = DragState.firstTrack < 0 ? g.grabbedTrack : DragState.firstTrack;
+  const int32_t last = DragState.lastTrack < 0 ? g.grabbedTrack : DragState.lastTrack;
+  ProjektInfo* target = g.pointerProjekt ? g.pointerProjekt : projekt;
+  if (first + delta < 0) delta = -first;
+  if (last + delta > target->pi_SampleInfos - 1) delta = target->pi_SampleInfos - 1 - last;
+  return delta;
+}
+
+void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  ArrangerGestureState& g = GestureState;
+  PlayListEntry* grabbed = g.grabbed;
+  if (!grabbed) return;
+  const bool ctrl = (keys & MK_CONTROL) != 0;
+  const bool plainMove = !AnyEditModeSwitch();
+  if (ctrl && !g.copied) {
+    if (!plainMove) return;
+    if (std::abs(x - g.pressX) <= kCopyDragPixels && std::abs(y - g.pressY) <= kCopyDragPixels) return;
+    if (grabbed->ple_Flags & PLE_SELECTED) {
+      // In the intelligent mode the drag marks name the objects to copy.
+      const bool intelligent = IsIntelligentDrag(projekt);
+      ApplyBlockOperationInRange(projekt, intelligent ? BLOCK_DUPLICATE_MARKED : BLOCK_DUPLICATE, false);
+      // The copy lies right after its original and carries the selection on.
+      if (PlayListEntry* copy = GestureObjectOf(GetSucc(&grabbed->ple_MinNode))) g.grabbed = grabbed = copy;
+      g.copied = true;
+    } else {
+      SelectWithGroup(projekt, grabbed);
+    }
+  }
+  const bool alt = IsAltDown();
+  if (alt && !IsStoryboardView(projekt) && plainMove) {
+    SetEditModeSwitch(DRAG_SWITCH_SLIP_START);
+    g.slipping = true;
+  }
+  int32_t trackDelta = g.slipping ? 0 : ClampedTrackDelta(projekt, TrackIndexAt(projekt, x, y));
+  const int32_t pointer = PixelToTime(projekt, x);
+  const int32_t reference = g.referencePosition + (pointer - g.pressTime);
+  const int32_t snapped = SnapDragPosition(projekt, reference);
+  int32_t timeDelta;
+  if (DragSwitches.startFade)
+    timeDelta = snapped - GetStartFadeEnd(grabbed);
+  else if (DragSwitches.endFade)
+    timeDelta = snapped - GetEndFadeStart(grabbed);
+  else if (DragSwitches.trimEnd)
+    timeDelta = snapped - grabbed->ple_EndZeit;
+  else if (g.slipping)
+    timeDelta = SnapDragPosition(projekt, pointer) - g.snappedPressPosition;
+  else
+    timeDelta = snapped - grabbed->ple_StartZeit;
+  if (DragSwitches.volume) {
+    timeDelta = 0;
+    if (IsPitchMode(grabbed)) {
+      const int64_t value = HandleFraction(g.volumeRect, y, 65535) - 32768;
+      double pitch = static_cast<double>(value) * kMaxPitch / 32768.0;
+      if (pitch > kMaxPitch) pitch = kMaxPitch;
+      if (pitch < -kMaxPitch) pitch = -kMaxPitch;
+      if (std::fabs(pitch) < kPitchDeadZone) pitch = 0.0;
+      const float factor = GetPlayListEntryTempoFactor(grabbed, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
+      SetPlayListEntryTSPSResParams(grabbed, factor, static_cast<float>(pitch), kPitchFlags, projekt);
+    } else {
+      SetObjectVolume(grabbed, static_cast<int32_t>(HandleFraction(g.volumeRect, y, kVolumeUnity)), false, false, false);
+    }
+    grabbed->ple_Flags |= PLE_CHANGED;
+    PlayListEntry* next = GetNextVisibleObject(grabbed);
+    if (next && next->ple_StartZeit < grabbed->ple_EndZeit) next->ple_Flags |= PLE_CHANGED;
+  }
+  if (keys & MK_SHIFT) timeDelta = 0;
+  ApplyObjectDrag(g.dragProjekt ? g.dragProjekt : projekt, g.pointerProjekt ? g.pointerProjekt : projekt, &timeDelta,
+                  &trackDelta, grabbed, 0, 0);
+  g.grabbedTrack += trackDelta;
+  // A slip step is measured from the press; what was applied counts as done.
+  if (g.slipping) g.snappedPressPosition += timeDelta;
+  g.moved = true;
+  g.lastPointerPosition = pointer;
+  RedrawChangedTracks(projekt, 0, 2);
+  if (g.slipping) {
+    DragSwitches.slipStart = 0;
+    g.slipping = false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- state
+
+void ResetGestureState() {
+  GestureState = ArrangerGestureState{};
+  GestureState.gridLineX = -1;
+  GestureState.grabbedTrack = -1;
+  GestureState.lassoAnchorTrack = GestureState.lassoTrack = -1;
+}
+
+// ---------------------------------------------------------------- geometry and hits
+
+bool PtInRectInclusive(const RECT* rect, int32_t x, int32_t y) {
+  if (!rect || IsEmptyHandleRect(*rect)) return false;
+  return x >= rect->left && x <= rect->right && y >= rect->top && y <= rect->bottom;
+}
+
+bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackIndex, int32_t x, int32_t y,
+                   ObjectHandleRects* handles, bool /*checkPrevious*/) {
+  if (!object) return false;
+  const bool storyboard = IsStoryboardView(projekt);
+  if (storyboard && (object->ple_Flags2 & PLE2_TRANSITION)) return false;
+  if (handles && (PtInRectInclusive(&handles->ohr_Thumbnail[0], x, y) || PtInRectInclusive(&handles->ohr_Thumbnail[1], x, y)))
+    return true;
+  RECT track;
+  if (!TrackRectOf(projekt, trackIndex, &track) || y < track.top || y > track.bottom) return false;
+  const int32_t left = TimeToPixel(projekt, object->ple_StartZeit);
+  const int32_t right = TimeToPixel(projekt, object->ple_EndZeit);
+  if (x >= left && x <= right) return true;
+  // In the storyboard the area left of the first object belongs to it.
+  if (storyboard) {
+    SampleInfo* owner = GetTrackAtIndex(projekt, trackIndex);
+    if (owner && GestureObjectOf(GetHead(&owner->si_PlayListEntryList)) == object && x < left) return true;
+  }
+  return false;
+}
+
+SampleInfo* FindTrackAtViewPoint(ProjektInfo* projekt, int32_t x, int32_t y) {
+  const int32_t index = TrackIndexAt(projekt, x, y);
+  return index < 0 ? nullptr : GetTrackAtIndex(projekt, index);
+}
+
+PlayListEntry* FindObjectAt(ProjektInfo* projekt, int32_t x, int32_t y) {
+  const int32_t index = TrackIndexAt(projekt, x, y);
+  SampleInfo* track = index < 0 ? nullptr : GetTrackAtIndex(projekt, index);
+  RECT rect;
+  if (!track || !TrackRectOf(projekt, index, &rect) || y < rect.top || y > rect.bottom) return nullptr;
+  const int32_t time = PixelToTime(projekt, x);
+  for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
+    PlayListEntry* o = GestureObjectOf(n);
+    if (time > o->ple_StartZeit && time < o->ple_EndZeit) return o;
+  }
+  return nullptr;
+}
+
+PlayListEntry* FindObjectAtInTrack(ProjektInfo* projekt, int32_t x, int32_t y, SampleInfo* track) {
+  if (!track || FindTrackAtViewPoint(projekt, x, y) != track) return nullptr;
+  const int32_t index = TrackIndexAt(projekt, x, y);
+  RECT rect;
+  if (!TrackRectOf(projekt, index, &rect) || y < rect.top || y > rect.bottom) return nullptr;
+  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
+    PlayListEntry* o = GestureObjectOf(n);
+    if (x > TimeToPixel(projekt, o->ple_StartZeit) && x < TimeToPixel(projekt, o->ple_TempEndZeit)) return o;
+  }
+  return nullptr;
+}
+
+int32_t SnapDragPosition(ProjektInfo* projekt, int32_t position) {
+  if (!GestureViews().snapPositionRounded) return position;
+  if (GestureState.slipping) return GestureViews().snapPositionRounded(projekt, position, 0.0, 6);
+  return GestureViews().snapPositionRounded(projekt, position, 0.5, 0);
+}
+
+void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t a, int32_t b) {
+  if (!projekt || !object || !GestureViews().drawObjectDragOutline) return;
+  if (SampleBase && SampleBase->sb_nVideoRecorderState) return;
+  int32_t style = DRAG_OUTLINE_MOVE;
+  if (DragSwitches.volume)
+    style = DRAG_OUTLINE_VOLUME;
+  else if (DragSwitches.trimStart || DragSwitches.slipStart || DragSwitches.slideSource)
+    style = DRAG_OUTLINE_TRIM_START;
+  else if (DragSwitches.trimEnd)
+    style = DRAG_OUTLINE_TRIM_END;
+  else if (DragSwitches.startFade)
+    style = DRAG_OUTLINE_START_FADE;
+  else if (DragSwitches.endFade)
+    style = DRAG_OUTLINE_END_FADE;
+  GestureViews().drawObjectDragOutline(projekt, track, object, style, a, b);
+}
+
+void DrawLasso(ProjektInfo* projekt) {
+  const ArrangerGestureState& g = GestureState;
+  RECT rect{g.lassoAnchorX < g.lassoX ? g.lassoAnchorX : g.lassoX, g.lassoAnchorY < g.lassoY ? g.lassoAnchorY : g.lassoY,
+            g.lassoAnchorX < g.lassoX ? g.lassoX : g.lassoAnchorX, g.lassoAnchorY < g.lassoY ? g.lassoY : g.lassoAnchorY};
+  if (!GestureViews().drawLassoRect || !GestureViews().drawLassoRect(projekt, &rect)) TraceLog("Kein pDc in DrawLasso\n");
+}
+
+void SelectObjectsInLasso(ProjektInfo* projekt) {
+  ArrangerGestureState& g = GestureState;
+  const int32_t firstTrack = g.lassoAnchorTrack < g.lassoTrack ? g.lassoAnchorTrack : g.lassoTrack;
+  const int32_t lastTrack = g.lassoAnchorTrack < g.lassoTrack ? g.lassoTrack : g.lassoAnchorTrack;
+  const int32_t left = g.lassoAnchorTime < g.lassoTime ? g.lassoAnchorTime : g.lassoTime;
+  const int32_t right = g.lassoAnchorTime < g.lassoTime ? g.lassoTime : g.lassoAnchorTime;
+  ForEachGestureObject(projekt, [&](SampleInfo*, int32_t index, PlayListEntry* o) {
+    if (index < firstTrack || index > lastTrack) return;
+    if (o->ple_StartZeit < right && left < o->ple_EndZeit) SelectWithGroup(projekt, o);
+  });
+  g.lassoAnchorTime = g.lassoTime = 0;
+}
+
+void SelectObjectsInSpan(ProjektInfo* projekt, PlayListEntry* object, int32_t trackIndex) {
+  if (!projekt || !object) return;
+  int64_t from = object->ple_StartZeit, to = object->ple_EndZeit;
+  int32_t firstTrack = trackIndex, lastTrack = trackIndex;
+  ForEachGestureObject(projekt, [&](SampleInfo*, int32_t index, PlayListEntry* o) {
+    if (!(o->ple_Flags & PLE_SELECTED)) return;
+    if (o->ple_StartZeit < from) from = o->ple_StartZeit;
+    if (o->ple_EndZeit > to) to = o->ple_EndZeit;
+    if (index < firstTrack) firstTrack = index;
+    if (index > lastTrack) lastTrack = index;
+  });
+  ForEachGestureObject(projekt, [&](SampleInfo*, int32_t index, PlayListEntry* o) {
+    if (index >= firstTrack && index <= lastTrack && o->ple_StartZeit >= from && o->ple_EndZeit <= to)
+      SelectWithGroup(projekt, o);
+  });
+}
+
+void MarkTracksWithSelection(ProjektInfo* projekt) {
+  ForEachGestureObject(projekt, [](SampleInfo* track, int32_t, PlayListEntry* o) {
+    if (o->ple_Flags & PLE_SELECTED) track->si_TrackTempDataStruct.si_ObjectsChanged = 1;
+  });
+}
+
+void ResetTrackTempData(ProjektInfo* projekt) {
+  if (!projekt) return;
+  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    track->si_TrackTempDataStruct.si_ObjectsChanged = 0;
+    track->si_TrackTempDataStruct.si_ObjectsMoved = 0;
+  }
+}
+
+void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t cursor) {
+  if (!projekt) return;
+  if (GestureViews().redrawTrack) {
+    for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
+      auto* track = reinterpret_cast<SampleInfo*>(t);
+      if (track->si_TrackTempDataStruct.si_ObjectsChanged || track->si_TrackTempDataStruct.si_ObjectsMoved)
+        GestureViews().redrawTrack(projekt, track);
+    }
+  }
+  const ModelServices& model = GetModelServices();
+  if (cursor <= 1 && model.drawCursorInAllViews)
+    model.drawCursorInAllViews(projekt, projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Left);
+}
+
+void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second) {
+  if (!projekt || !GestureViews().redrawTrack) return;
+  int32_t index = 0;
+  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t), ++index)
+    if (index == first || index == second) GestureViews().redrawTrack(projekt, reinterpret_cast<SampleInfo*>(t));
+}
+
+bool GetObjectViewPosition(ProjektInfo* projekt, PlayListEntry* object, SampleInfo* track, int32_t* x,
+                           int32_t* yBottom) {
+  RECT rect;
+  if (!projekt || !object || !TrackRectOf(projekt, GetTrackIndex(projekt, track), &rect)) return false;
+  if (x) *x = TimeToPixel(projekt, object->ple_StartZeit);
+  if (yBottom) *yBottom = rect.bottom;
+  return true;
+}
+
+// ---------------------------------------------------------------- scrubbing
+
+bool IsScrubbing() { return GestureState.scrubbing; }
+
+PlayListEntry* FindFirstSoundObject(ProjektInfo* projekt) {
+  PlayListEntry* found = nullptr;
+  ForEachGestureObject(projekt, [&](SampleInfo*, int32_t, PlayListEntry* o) {
+    if (!found && (ObjectKind(o) & kScrubSoundKinds)) found = o;
+  });
+  return found;
+}
+
+bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position) {
+  ArrangerGestureState& g = GestureState;
+  if (!projekt || g.scrubbing) return false;
+  if (GestureViews().showVideoFrameAt) GestureViews().showVideoFrameAt(projekt, position);
+  g.scrubbing = true;
+  g.scrubLength = length;
+  g.scrubPosition = position;
+  projekt->pi_RangeInfo.ri_Left = position;
+  projekt->pi_RangeInfo.ri_Right = position + length;
+  if (FindFirstSoundObject(projekt)) {
+    g.savedPlaySwitches = projekt->pi_PlaySwitches;
+    projekt->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
+    if (GestureViews().startPlayback) GestureViews().startPlayback(projekt, position, position + length);
+  }
+  return true;
+}
+
+void MoveScrubPosition(ProjektInfo* projekt, int32_t position) {
+  ArrangerGestureState& g = GestureState;
+  if (!projekt || !g.scrubbing || position == g.scrubPosition) return;
+  g.scrubPosition = position;
+  projekt->pi_RangeInfo.ri_Left = position;
+  projekt->pi_RangeInfo.ri_Right = position + g.scrubLength;
+  if (GestureViews().showVideoFrameAt) GestureViews().showVideoFrameAt(projekt, position);
+}
+
+bool StopScrubbing(ProjektInfo* projekt) {
+  ArrangerGestureState& g = GestureState;
+  if (!projekt || !g.scrubbing) return false;
+  if (GestureViews().isPlaying && GestureViews().isPlaying(projekt) && GestureViews().stopPlayback) GestureViews().stopPlayback(projekt);
+  if (FindFirstSoundObject(projekt)) projekt->pi_PlaySwitches = g.savedPlaySwitches;
+  g.scrubbing = false;
+  const ModelServices& model = GetModelServices();
+  if (model.stopPlaybackAndSetCursor) model.stopPlaybackAndSetCursor(projekt, true);
+  return true;
+}
+
+void ResetObjectPitch(PlayListEntry* object, bool redraw) {
+  if (!object) return;
+  SetPlayListEntryTSPSResParams(object, 1.0f, 0.0f, kResetPitchFlags, nullptr);
+  object->ple_Flags |= PLE_CHANGED;
+  ProjektInfo* projekt = GetProjektOfObject(object);
+  if (projekt) CreateUndoProjekt(projekt);
+  if (redraw && projekt && GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
+}
+
+bool IsClientPointOverExplorer(ProjektInfo* projekt, int32_t x, int32_t y) {
+  return projekt && GestureViews().isClientPointOverExplorer && GestureViews().isClientPointOverExplorer(projekt, x, y);
+}
+
+void ShowExplorerTrash() {
+  if (GestureViews().showExplorerFolder) GestureViews().showExplorerFolder(kExplorerTrashFolder);
+}
+
+// ---------------------------------------------------------------- the gesture
+
+void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool /*noBody*/) {
+  const bool scrubbing = GestureState.scrubbing;
+  const int32_t scrubLength = GestureState.scrubLength, scrubPosition = GestureState.scrubPosition;
+  const uint32_t savedSwitches = GestureState.savedPlaySwitches;
+  PlayListEntry* lastNotified = GestureState.lastNotifiedObject;
+  ResetGestureState();
+  ArrangerGestureState& g = GestureState;
+  g.scrubbing = scrubbing;
+  g.scrubLength = scrubLength;
+  g.scrubPosition = scrubPosition;
+  g.savedPlaySwitches = savedSwitches;
+  g.lastNotifiedObject = lastNotified;
+  if (!projekt) return;
+  ResetTrackTempData(projekt);
+  const int32_t trackIndex = TrackIndexAt(projekt, x, y);
+  if (trackIndex < 0) {
+    RedrawSelections(projekt);
+    return;
+  }
+  const int32_t time = PixelToTime(projekt, x);
+
+  if (IsEditModeActive(EDITMODE_SCRUB)) {
+    const bool playing = GestureViews().isPlaying && GestureViews().isPlaying(projekt);
+    if (!playing && !(keys & MK_SHIFT)) StartScrubbing(projekt, kScrubRangeLength, time);
+    return;
+  }
+
+  if (IsEditMode(ID_MOUSEMODE_RUBBER)) {
+    PlayListEntry* object = FindObjectAt(projekt, x, y);
+    if (object && object->ple_ShownRubberBand == -1 && (ObjectKind(object) & kEnvelopeSoundKinds)) {
+      RFXSetActive(object, RFX_VOLUME);
+      object->ple_ShownRubberBand = RFX_VOLUME;
+    }
+    if (object && object->ple_ShownRubberBand != -1) {
+      g.envelopeArmed = true;
+      g.envelopeObject = object;
+      g.envelopePosition = XToSourcePosition(projekt, object, x);
+      g.envelopeValue = YToValue(projekt, trackIndex, object, y);
+      if (object != g.lastNotifiedObject) {
+        NotifyObjectEvent(projekt, object, kEventObjectSelected);
+        g.lastNotifiedObject = object;
+      }
+      return;
+    }
+    SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
+    const bool effectTrack = object && (ObjectKind(object) & KIND_EFFECT_OBJECT) && GetTrackOfObject(projekt, object) == track;
+    if (!effectTrack) CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_OBJECT);
+  }
+
+  if ((CurrentMouseMode == 0 || (CurrentMouseMode & EDITMODE_SINGLE)) && g.lassoState != 2) {
+    SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
+    if (track) {
+      for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
+        PlayListEntry* object = GestureObjectOf(n);
+        ObjectHandleRects handles{};
+        if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, object, &handles);
+        if (!HitTestObject(object, projekt, trackIndex, x, y, &handles, true)) continue;
+        PressOnObject(projekt, trackIndex, object, handles, x, y, keys);
+        return;
+      }
+    }
+  }
+
+  if (!IsStoryboardView(projekt) && PressOnGridLine(projekt, x)) {
+    if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
+    return;
+  }
+  if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
+  StartLasso(projekt, x, y, trackIndex);
+}
+
+void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool /*dragging*/) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  ArrangerGestureState& g = GestureState;
+  if (g.gridLineX >= 0) {
+    int32_t start = 0, end = 0;
+    if (GestureViews().visibleTimeRange && GestureViews().visibleTimeRange(projekt, &start, &end)) {
+      int64_t left = static_cast<int64_t>(start) - (PixelToTime(projekt, x) - PixelToTime(projekt, g.gridLineX));
+      if (left > projekt->pi_Size) left = projekt->pi_Size;
+      if (left < 0) left = 0;
+      if (GestureViews().scrollViewTo) GestureViews().scrollViewTo(projekt, static_cast<int32_t>(left));
+    }
+    g.gridLineX = x;
+    return;
+  }
+  if (g.scrubbing) {
+    MoveScrubPosition(projekt, PixelToTime(projekt, x));
+    return;
+  }
+  if (g.lassoState == 2) {
+    DrawLasso(projekt);
+    const int32_t trackIndex = TrackIndexAt(projekt, x, y);
+    RECT rect;
+    if (trackIndex >= 0 && TrackRectOf(projekt, trackIndex, &rect)) {
+      g.lassoX = x < rect.left ? rect.left : (x > rect.right ? rect.right : x);
+      g.lassoY = y < rect.top ? rect.top : (y > rect.bottom ? rect.bottom : y);
+      g.lassoTrack = trackIndex;
+    } else {
+      g.lassoX = x;
+      g.lassoY = y;
+    }
+    g.lassoTime = PixelToTime(projekt, g.lassoX);
+    DrawLasso(projekt);
+    return;
+  }
+  if (g.envelopeArmed && g.envelopeObject) {
+    PlayListEntry* object = g.envelopeObject;
+    const int32_t trackIndex = GetTrackIndexOfObject(projekt, object);
+    const int32_t position = XToSourcePosition(projekt, object, x);
+    const int32_t value = YToValue(projekt, trackIndex, object, y);
+    // The points the pointer passed over since the last one go; the last one stays.
+    if (FindObjectAt(projekt, x, y) == object)
+      DeletePointsInRange(object, object->ple_ShownRubberBand, position, g.envelopePosition);
+    AddRubberPoint(object, object->ple_ShownRubberBand, position, value, 0, true);
+    g.envelopePosition = position;
+    g.envelopeValue = value;
+    g.envelopeUndoDue = true;
+    object->ple_Flags |= PLE_CHANGED;
+    return;
+  }
+  if (g.pointDragArmed && g.grabbed) {
+    PlayListEntry* object = g.grabbed;
+    RubberBand* band = FindRubberBand(object, object->ple_ShownRubberBand, false);
+    RubberPoint* point = GetFirstSelectedPoint(object, object->ple_ShownRubberBand);
+    if (!band || !point) return;
+    int32_t stored = RubberSourceToStored(object, XToSourcePosition(projekt, object, x));
+    auto* previous = reinterpret_cast<RubberPoint*>(GetPred(&point->rp_Node));
+    auto* next = reinterpret_cast<RubberPoint*>(GetSucc(&point->rp_Node));
+    if (previous && stored < previous->rp_Position) stored = previous->rp_Position;
+    if (next && stored > next->rp_Position) stored = next->rp_Position;
+    point->rp_Position = stored;
+    point->rp_RelativePosition = GetRubberPointRelative(object, RubberStoredToSource(object, stored));
+    point->rp_Value = YToValue(projekt, g.grabbedTrack, object, y);
+    object->ple_Flags |= PLE_CHANGED;
+    g.envelopeUndoDue = true;
+    if (GestureViews().setStatusText) {
+      char text[40];
+      std::snprintf(text, sizeof(text), "%8ld %8ld", static_cast<long>(stored), static_cast<long>(point->rp_Value));
+      GestureViews().setStatusText(text);
+    }
+    return;
+  }
+  if (g.armed) {
+    g.pointerProjekt = projekt;
+    MoveArmedDrag(projekt, x, y, keys);
+  }
+}
+
+void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  ArrangerGestureState& g = GestureState;
+  if (g.gridLineX >= 0) {
+    g.gridLineX = -1;
+    return;
+  }
+  if (g.scrubbing) {
+    StopScrubbing(projekt);
+    return;
+  }
+  if (!projekt) return;
+  bool undoMade = false;
+  if (g.drawUndoDue) {
+    RedrawChangedTracks(projekt, 0, 2);
+    ResetTrackTempData(projekt);
+    CreateUndoProjekt(projekt);
+    g.drawUndoDue = false;
+    undoMade = true;
+  }
+  if (g.envelopeArmed || g.pointDragArmed) {
+    if (g.envelopeArmed && GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
+    if (g.envelopeUndoDue) CreateUndoProjekt(projekt);
+    g.envelopeArmed = g.pointDragArmed = g.envelopeUndoDue = false;
+    g.envelopeObject = nullptr;
+    return;
+  }
+  if (g.lassoState == 2) {
+    DrawLasso(projekt);
+    g.lassoState = 0;
+    if (!(keys & MK_CONTROL)) SelectObjectsInLasso(projekt);
+    RedrawSelections(projekt);
+    PlayListEntry* current = GetCurrentFlaggedObject(projekt, nullptr);
+    if (!current || !(current->ple_Flags & PLE_SELECTED)) {
+      PlayListEntry* under = FindObjectAt(projekt, x, y);
+      if (!under) under = GetFirstSelectedObject(projekt, nullptr);
+      if (under) SetCurrentObject(projekt, under, false);
+    }
+    return;
+  }
+  if (IsEditModeActive(EDITMODE_CUT_AT_POINTER)) {
+    PlayListEntry* under = FindObjectAt(projekt, x, y);
+    if (under && (under->ple_Flags & PLE_SELECTED)) {
+      SplitSelectedObjectsAt(projekt, SnapDragPosition(projekt, PixelToTime(projekt, x)));
+      RenewGroupIdsOfMarkedObjects(projekt);
+      GestureDeselectAll(projekt);
+      RedrawSelections(projekt);
+      CreateUndoProjekt(projekt);
+    }
+  }
+  if (g.previewing) {
+    if (GestureViews().stopPlayback) GestureViews().stopPlayback(projekt);
+    if (projekt->pi_SavedPlaySwitches != -1) projekt->pi_PlaySwitches = static_cast<uint32_t>(projekt->pi_SavedPlaySwitches);
+    projekt->pi_SavedPlaySwitches = -1;
+    g.previewing = false;
+  }
+  PlayListEntry* grabbed = g.grabbed;
+  if (!grabbed) return;
+  if (!IsStoryboardView(projekt)) EndIntelligentDrag(projekt, true);
+  if (g.moved) {
+    const bool plainMove = g.handle == GESTURE_MOVE;
+    if (plainMove && IsClientPointOverExplorer(projekt, x, y)) ShowExplorerTrash();
+    ApplyOverlapRanges(projekt);
+    AdjustProjektSize(projekt, 0, 1, 1);
+    const ModelServices& model = GetModelServices();
+    if (GetEndOfLastObject(projekt, false) > g.latestEndBefore && model.redrawProjektViews)
+      model.redrawProjektViews(projekt, 1);
+    else
+      RedrawChangedTracks(projekt, 0, 2);
+    ++projekt->pi_ChangeCount;
+    if (!undoMade) CreateUndoProjekt(projekt);
+    ProjektInfo* other = g.pointerProjekt;
+    if (other && other != g.dragProjekt && g.dragProjekt) {
+      if (model.redrawProjektViews) model.redrawProjektViews(g.dragProjekt, 1);
+    }
+  } else if (!(keys & MK_SHIFT)) {
+    if (keys & MK_CONTROL) {
+      // A Ctrl click toggles the object (and its group) against its state before the press.
+      const bool select = !g.wasSelected;
+      const int32_t group = grabbed->ple_GroupId;
+      ForEachGestureObject(projekt, [&](SampleInfo*, int32_t, PlayListEntry* o) {
+        if (o != grabbed && (group == 0 || o->ple_GroupId != group)) return;
+        o->ple_Flags = (select ? o->ple_Flags | PLE_SELECTED : o->ple_Flags & ~PLE_SELECTED) | PLE_SELECTION_CHANGED;
+      });
+    } else {
+      GestureDeselectAll(projekt);
+      SelectWithGroup(projekt, grabbed);
+    }
+    RedrawSelections(projekt);
+  }
+  NotifyObjectEvent(projekt, grabbed, g.moved ? NotificationFor(g.handle) : kEventObjectChanged);
+  ClearEditModeSwitches();
+  g.armed = false;
+}
+
+void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*keys*/) {
+  if (!projekt || IsEditMode(kNoDoubleClickMode)) return;
+  const int32_t trackIndex = TrackIndexAt(projekt, x, y);
+  SampleInfo* track = trackIndex < 0 ? nullptr : GetTrackAtIndex(projekt, trackIndex);
+  if (!track) return;
+  PlayListEntry* object = nullptr;
+  ObjectHandleRects handles{};
+  for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
+    PlayListEntry* candidate = GestureObjectOf(n);
+    ObjectHandleRects h{};
+    if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, candidate, &h);
+    if (HitTestObject(candidate, projekt, trackIndex, x, y, &h, false)) {
+      object = candidate;
+      handles = h;
+      break;
+    }
+  }
+  if (!object) return;
+  ClearEditModeSwitches();
+  const uint32_t kind = ObjectKind(object);
+  if (object->ple_ShownRubberBand != -1 && HitRubberLine(projekt, trackIndex, object, x, y)) {
+    ClickRubberBand(projekt, trackIndex, object, x, y, object->ple_ShownRubberBand);
+    if (GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
+  } else if (PtInRectInclusive(&handles.ohr_Volume, x, y)) {
+    if (IsPitchMode(object)) {
+      ResetObjectPitch(object, true);
+    } else {
+      SetObjectVolume(object, kVolumeUnity, false, false, false);
+      SetEditModeSwitch(DRAG_SWITCH_VOLUME);
+      DrawDragFeedback(projekt, track, object, 0, 0);
+      ClearEditModeSwitches();
+    }
+  } else if (kind & kSoundKinds) {
+    RunObjectCommand(projekt, object, OGC_SOUND_EDITOR);
+  } else if (kind & SF_TITLE) {
+    RunObjectCommand(projekt, object, OGC_TITLE_EDITOR);
+  } else if (kind & KIND_EFFECT_OBJECT) {
+    RunObjectCommand(projekt, object, OGC_EFFECT_EDITOR);
+  } else if (kind & KIND_VISUAL) {
+    if ((kind & SF_PICTURE) && PtInRectInclusive(&handles.ohr_Rotate, x, y))
+      RunObjectCommand(projekt, object, OGC_ROTATE_QUARTER);
+    else
+      RunObjectCommand(projekt, object, OGC_EFFECTS_DIALOG);
+  }
+  RunObjectCommand(projekt, object, OGC_RESTORE_SOURCE_WINDOW);
+}

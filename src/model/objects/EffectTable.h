@@ -1,0 +1,57 @@
+// The effect description table: the effects that can follow an envelope, in
+// the order the effect dialogs list them, under a small tree of headings,
+// with the text and the neutral value of each.
+#pragma once
+
+#include <cstdint>
+
+// Effect ids (0..106) that the model itself names; they are shared with the
+// static effects of objects.
+constexpr int32_t RFX_VOLUME = 0;
+constexpr int32_t RFX_FILTER_SOFT = 1;
+constexpr int32_t RFX_FILTER_HARD = 2;
+constexpr int32_t RFX_DISTORTION = 3;
+constexpr int32_t RFX_X_POSITION = 6;
+constexpr int32_t RFX_ROTATION_Z = 11;
+constexpr int32_t RFX_LENSE = 18;
+constexpr int32_t FX_DIGITIZE1 = 30;  // shown as "Panorama"
+constexpr int32_t FX_3D_XPOSITION = 69;
+constexpr int32_t FX_3D_YPOSITION = 70;
+constexpr int32_t FX_3D_ZPOSITION = 71;
+constexpr int32_t FX_3D_VIDEO_LEFT = 101;
+constexpr int32_t FX_3D_VIDEO_TOP = 102;
+constexpr int32_t FX_3D_VIDEO_RIGHT = 103;
+constexpr int32_t FX_3D_VIDEO_BOT = 104;
+constexpr int32_t FX_ROTATION_X = 105;
+constexpr int32_t FX_ROTATION_Y = 106;
+constexpr int32_t kLastEffectId = 106;
+
+// Heading ids of the table.
+constexpr int32_t kEffectHeadingSizePosition = 200;
+constexpr int32_t kEffectHeadingColour = 201;
+constexpr int32_t kEffectHeading2D = 202;
+constexpr int32_t kEffectHeadingBlend = 203;
+constexpr int32_t kEffectHeadingAudio = 209;
+constexpr int32_t kEffectHeadingVideo = 210;
+
+struct EffectTableRow {
+  int32_t parentId;      // -1 for the two top headings
+  int32_t id;            // heading id or effect id
+  int32_t textId;        // string table
+  int32_t colour;        // unused by the program
+  int32_t defaultValue;  // value of an envelope without points
+};
+
+constexpr int32_t kEffectTableRows = 43;
+extern const EffectTableRow rfxInfo[kEffectTableRows];
+
+int GetEffectTableSize();
+// The first row with this id; 0 (the "Audio" heading) when none has it.
+int FindEffectTableRow(int id);
+// The id column of a row; callers pass rows below GetEffectTableSize().
+int GetEffectTableRowId(int row);
+// The default column of the first row with this id; 0 when none has it.
+int GetEffectDefaultValue(int id);
+// Whether the effect dialogs list a row for an object: sound sources see
+// the rows outside the "Video" tree, all others those outside "Audio".
+bool IsEffectTableRowShown(int row, bool soundSource);

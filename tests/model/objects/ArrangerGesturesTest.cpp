@@ -1,0 +1,421 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/objects/ArrangementFixture.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/ObjectDrag.h"
+#include "model/objects/ObjectEditRegistration.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/objects/RubberBandView.h"
+#include "model/objects/RubberBands.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/edit/BlockOperations.h"
+#include "model/services/Traversal.h"
+#include "platform/ui/User.h"
+
+namespace arranger_gestures_test {
+
+// The fake view: 10 samples a pixel, tracks 100 pixels high, handles at the
+// object's edges: fades in the top 10 pixels, edges 3 pixels wide below
+// them, the volume handle 10 pixels right of the start, the body elsewhere.
+constexpr int32_t kSamplesPerPixel = 10;
+constexpr int32_t kTrackHeight = 100;
+constexpr uint32_t kGestureSoundKind = SF_FILE | SF_WAVE;
+
+struct ViewLog {
+  std::vector<int32_t> commands;
+  std::vector<RECT> lassos;
+  std::vector<std::pair<int32_t, int32_t>> lines;
+  int32_t tempoAlgorithm = 1;
+  int32_t volumeHandleHeight = 80;
+  int32_t bodyTop = 0;  // pixels below the track's top where the body starts
+  std::string status;
+  bool playing = false;
+  int32_t playFrom = -1, playTo = -1;
+  std::map<PlayListEntry*, double> pitches;
+};
+ViewLog* gView = nullptr;
+int32_t gSnap = 0;
+bool gAlt = false;
+ProjektInfo* gMovie = nullptr;
+
+class ArrangerGesturesTest : public ArrangementTest {
+ protected:
+  void SetUp() override {
+    ArrangementTest::SetUp();
+    gView = &view_;
+    ModelServices model = GetModelServices();
+    FillObjectEditModelServices(&model);
+    model.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
+    model.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t) {
+      factors_[object] = factor;
+      gView->pitches[object] = pitch;
+    };
+    SetModelServices(model);
+    ObjectEditServices s;
+    s.viewXToSample = [](ProjektInfo*, int32_t x) { return x * kSamplesPerPixel; };
+    s.viewSampleToX = [](ProjektInfo*, int32_t t) { return t / kSamplesPerPixel; };
+    s.snapPositionRounded = [](ProjektInfo*, int32_t position, double, int32_t) {
+      return gSnap ? (position + gSnap / 2) / gSnap * gSnap : position;
+    };
+    s.trackIndexAtPoint = [](ProjektInfo* p, int32_t, int32_t y) {
+      return y >= 0 && y < p->pi_SampleInfos * kTrackHeight ? y / kTrackHeight : -1;
+    };
+    s.trackRect = [](ProjektInfo* p, int32_t i, RECT* r) {
+      if (i < 0 || i >= p->pi_SampleInfos) return false;
+      *r = RECT{0, i * kTrackHeight, 100000, i * kTrackHeight + kTrackHeight - 1};
+      return true;
+    };
+    s.computeObjectHandleRects = [](ProjektInfo* p, SampleInfo*, PlayListEntry* o, ObjectHandleRects* h) {
+      const int32_t top = GetTrackIndexOfObject(p, o) * kTrackHeight;
+      const int32_t x0 = o->ple_StartZeit / kSamplesPerPixel, x1 = o->ple_EndZeit / kSamplesPerPixel;
+      *h = ObjectHandleRects{};
+      h->ohr_StartFade = RECT{x0, top, x0 + 5, top + 9};
+      h->ohr_EndFade = RECT{x1 - 5, top, x1, top + 9};
+      h->ohr_LeftEdge = RECT{x0, top + 10, x0 + 3, top + 99};
+      h->ohr_RightEdge[0] = RECT{x1 - 3, top + 10, x1, top + 99};
+      h->ohr_Volume = RECT{x0 + 10, top + 10, x0 + 12, top + 10 + gView->volumeHandleHeight};
+      h->ohr_Body = RECT{x0, top + gView->bodyTop, x1, top + 99};
+      return true;
+    };
+    s.drawLassoRect = [](ProjektInfo*, const RECT* r) {
+      gView->lassos.push_back(*r);
+      return true;
+    };
+    s.objectCommand = [](ProjektInfo*, PlayListEntry*, int32_t command) { gView->commands.push_back(command); };
+    s.objectTempoAlgorithm = [](PlayListEntry*) { return gView->tempoAlgorithm; };
+    s.isPlaying = [](ProjektInfo*) { return gView->playing; };
+    s.startPlayback = [](ProjektInfo*, int32_t from, int32_t to) {
+      gView->playing = true;
+      gView->playFrom = from;
+      gView->playTo = to;
+    };
+    s.stopPlayback = [](ProjektInfo*) { gView->playing = false; };
+    s.setStatusText = [](const char* text) { gView->status = text; };
+    s.drawEnvelopeLine = [](ProjektInfo*, int32_t x1, int32_t y1, int32_t, int32_t, COLORREF) {
+      gView->lines.push_back({x1, y1});
+    };
+    savedEdit_ = SetObjectEditServices(s);
+    ClearEditModeSwitches();
+    ResetGestureState();
+    gSnap = 0;
+    gAlt = false;
+    movie_ = NewMovie(3);
+    movie_->pi_Size = 1000000;
+    gMovie = movie_;
+  }
+  void TearDown() override {
+    ClearEditModeSwitches();
+    ResetGestureState();
+    SetObjectEditServices(savedEdit_);
+    gView = nullptr;
+    ArrangementTest::TearDown();
+  }
+
+  PlayListEntry* Object(int32_t track, int32_t start, int32_t end, uint32_t kind = kGestureSoundKind) {
+    return AddObject(Track(movie_, track), start, end, NewSource(kind, 1000000), 10000);
+  }
+
+  // A press, moves to each point and a release.
+  void Gesture(int32_t x, int32_t y, std::vector<std::pair<int32_t, int32_t>> moves, uint32_t keys = 0) {
+    ArrangerMouseDown(movie_, x, y, keys);
+    for (const auto& [mx, my] : moves) ArrangerMouseMove(movie_, mx, my, keys);
+    const auto& last = moves.empty() ? std::pair<int32_t, int32_t>{x, y} : moves.back();
+    ArrangerMouseUp(movie_, last.first, last.second, keys);
+  }
+
+  ProjektInfo* movie_ = nullptr;
+  ViewLog view_;
+  ObjectEditServices savedEdit_;
+};
+
+TEST_F(ArrangerGesturesTest, BodyDragMovesTheObjectAcrossTracksWithOneUndoStep) {
+  PlayListEntry* object = Object(0, 10000, 20000);  // pixels 1000 .. 2000
+  Gesture(1500, 50, {{1520, 60}, {1550, 150}});
+  EXPECT_EQ(10500, object->ple_StartZeit);
+  EXPECT_EQ(object, ObjectAt(Track(movie_, 1), 0));
+  EXPECT_EQ(1, movie_->pi_UndoProjekts);
+  EXPECT_TRUE(object->ple_Flags & PLE_SELECTED);
+  // With a selected object on the last track, neither may leave the tracks.
+  PlayListEntry* lowest = Object(2, 50000, 60000);
+  lowest->ple_Flags |= PLE_SELECTED;
+  Gesture(1550, 150, {{1650, 250}});
+  EXPECT_EQ(object, ObjectAt(Track(movie_, 1), 0));
+  EXPECT_EQ(lowest, ObjectAt(Track(movie_, 2), 0));
+  EXPECT_EQ(11500, object->ple_StartZeit);
+  EXPECT_EQ(51000, lowest->ple_StartZeit);
+}
+
+TEST_F(ArrangerGesturesTest, BodyDragsSnapToTheGridAndStopAtZero) {
+  struct Case {
+    int32_t snapUnit;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    int32_t start;
+  };
+  const Case cases[] = {
+      {1000, {{1570, 50}}, 11000},             // 10700 snaps to 11000
+      {1000, {{1540, 50}, {1549, 50}}, 10000},  // 10490 snaps back to 10000
+      {0, {{1400, 50}, {100, 50}}, 0},          // far left: stops at 0
+  };
+  for (const Case& c : cases) {
+    gSnap = c.snapUnit;
+    PlayListEntry* object = Object(0, 10000, 20000);
+    Gesture(1500, 50, c.moves);
+    EXPECT_EQ(c.start, object->ple_StartZeit) << c.moves.back().first;
+    EXPECT_EQ(c.start + 10000, object->ple_EndZeit);
+    ClearObjectFlagsInProjekt(movie_, PLE_SELECTED);
+    RemoveNode(&object->ple_MinNode, &Track(movie_, 0)->si_PlayListEntries);
+    AddTail(&Track(movie_, 2)->si_PlayListEntryList, &object->ple_MinNode, &Track(movie_, 2)->si_PlayListEntries);
+  }
+}
+
+TEST_F(ArrangerGesturesTest, AltDragSlipsTheContentStepByStep) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  gAlt = true;
+  Gesture(1500, 50, {{1550, 150}, {1600, 150}});
+  EXPECT_EQ(9000, object->ple_StartSample);  // slipped by 1000 in two steps
+  EXPECT_EQ(10000, object->ple_StartZeit);
+  EXPECT_EQ(21000, object->ple_EndZeit);
+  EXPECT_EQ(object, ObjectAt(Track(movie_, 0), 0));  // no track change while slipping
+  EXPECT_EQ(0, DragSwitches.slipStart);
+  gAlt = false;
+}
+
+TEST_F(ArrangerGesturesTest, TheRightEdgeTrimsWideObjectsAndMovesNarrowOnes) {
+  struct Case {
+    int32_t endPixel;
+    int32_t expectedStart, expectedEnd;
+  };
+  const Case cases[] = {
+      {2000, 10000, 20500},  // 1000 pixels wide: trimmed
+      {1010, 10500, 10600},  // 10 pixels wide: moved
+  };
+  int32_t track = 0;
+  for (const Case& c : cases) {
+    PlayListEntry* object = Object(track, 10000, c.endPixel * kSamplesPerPixel);
+    const int32_t y = track * kTrackHeight + 50;
+    Gesture(c.endPixel - 1, y, {{c.endPixel + 49, y}});
+    EXPECT_EQ(c.expectedStart, object->ple_StartZeit) << c.endPixel;
+    EXPECT_EQ(c.expectedEnd, object->ple_EndZeit) << c.endPixel;
+    ++track;
+  }
+}
+
+TEST_F(ArrangerGesturesTest, FadeHandlesDragTheFadesAndTheLeftEdgeTrimsTheStart) {
+  PlayListEntry* object = Object(0, 10000, 30000);
+  object->ple_StartOffset = 1000;
+  object->ple_EndOffset = 1000;
+  Gesture(1002, 5, {{1052, 5}});  // start fade handle
+  EXPECT_EQ(1500, object->ple_StartOffset);
+  Gesture(2998, 5, {{2948, 5}});  // end fade handle
+  EXPECT_EQ(1500, object->ple_EndOffset);
+  Gesture(1001, 50, {{1101, 50}});  // left edge
+  EXPECT_EQ(11000, object->ple_StartZeit);
+  EXPECT_EQ(11000, object->ple_StartSample);
+  EXPECT_EQ(30000, object->ple_EndZeit);
+}
+
+TEST_F(ArrangerGesturesTest, CtrlDragCopiesOnlyPastFivePixels) {
+  struct Case {
+    int32_t distance;
+    int32_t objects;
+  };
+  const Case cases[] = {{3, 1}, {6, 2}};
+  int32_t track = 0;
+  for (const Case& c : cases) {
+    ClearObjectFlagsInProjekt(movie_, PLE_SELECTED);
+    PlayListEntry* object = Object(track, 10000, 20000);
+    const int32_t y = track * kTrackHeight + 50;
+    Gesture(1500, y, {{1500 + c.distance, y}}, MK_CONTROL);
+    EXPECT_EQ(c.objects, Track(movie_, track)->si_PlayListEntries) << c.distance;
+    EXPECT_EQ(10000, object->ple_StartZeit);  // the original stays
+    if (c.objects == 2) {
+      PlayListEntry* copy = ObjectAt(Track(movie_, track), 1);
+      EXPECT_EQ(10060, copy->ple_StartZeit);
+      EXPECT_TRUE(copy->ple_Flags & PLE_SELECTED);
+      EXPECT_FALSE(object->ple_Flags & PLE_SELECTED);
+    }
+    ++track;
+  }
+}
+
+TEST_F(ArrangerGesturesTest, LassoSelectsObjectsOverlappingItsSpanOnItsTracks) {
+  PlayListEntry* inside = Object(0, 10000, 20000);
+  PlayListEntry* touching = Object(1, 29000, 40000);
+  PlayListEntry* after = Object(1, 50000, 60000);
+  PlayListEntry* otherTrack = Object(2, 10000, 20000);
+  PlayListEntry* before = Object(0, 0, 5000);  // ends before the lasso starts
+  Gesture(600, 90, {{2000, 120}, {3000, 150}});
+  EXPECT_TRUE(inside->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(touching->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(after->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(otherTrack->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(before->ple_Flags & PLE_SELECTED);
+  EXPECT_EQ(0, GestureState.lassoState);
+  // Drawn at the press, erased and drawn at each move, erased at the release.
+  EXPECT_EQ(6u, view_.lassos.size());
+  EXPECT_EQ(3000, view_.lassos[4].right);
+}
+
+TEST_F(ArrangerGesturesTest, DoubleClickOnTheVolumeHandleRestoresFullVolume) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  object->ple_Volume = 1000;
+  ArrangerDoubleClick(movie_, 1011, 50, 0);
+  EXPECT_EQ(kVolumeUnity, object->ple_Volume);
+  ArrangerDoubleClick(movie_, 1500, 50, 0);  // elsewhere on a sound object: its editor
+  EXPECT_EQ((std::vector<int32_t>{OGC_RESTORE_SOURCE_WINDOW, OGC_SOUND_EDITOR, OGC_RESTORE_SOURCE_WINDOW}),
+            view_.commands);
+}
+
+TEST_F(ArrangerGesturesTest, VolumeDragFollowsThePointerAndPitchHasADeadZone) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  Gesture(1011, 50, {{1011, 10}});  // the handle's top: full volume
+  EXPECT_EQ(kVolumeUnity, object->ple_Volume);
+  Gesture(1011, 50, {{1011, 50}});  // its middle
+  EXPECT_EQ(kVolumeUnity / 2, object->ple_Volume);
+
+  CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_STRETCH);
+  view_.tempoAlgorithm = 2;
+  view_.volumeHandleHeight = 1000;  // 65.5 values a pixel: 0.014 semitones
+  struct Case {
+    int32_t pixelsAbove;
+    bool zero;
+  };
+  const Case cases[] = {{3, true}, {4, false}, {-3, true}, {-4, false}};
+  for (const Case& c : cases) {
+    Gesture(1011, 50, {{1011, 10 + 500 - c.pixelsAbove}});
+    const double pitch = view_.pitches[object];
+    EXPECT_EQ(c.zero, pitch == 0.0) << c.pixelsAbove << " " << pitch;
+  }
+  Gesture(1011, 50, {{1011, -5000}});
+  EXPECT_NEAR(7.0, view_.pitches[object], 0.001);
+}
+
+TEST_F(ArrangerGesturesTest, EnvelopeModeSwitchesTheVolumeEnvelopeOnAndDrawsPoints) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_RUBBER);
+  Gesture(1100, 0, {{1200, 99}, {1300, 0}});
+  EXPECT_TRUE(RFXIsActive(object, RFX_VOLUME));
+  EXPECT_EQ(RFX_VOLUME, object->ple_ShownRubberBand);
+  // Source positions 11000 .. 13000 (the source starts at 10000): top is the largest value.
+  EXPECT_EQ(kRubberValueMax, GetRubberBandValueAt(object, 13000, RFX_VOLUME));
+  EXPECT_EQ(kRubberValueMin, GetRubberBandValueAt(object, 12000, RFX_VOLUME));
+  EXPECT_EQ(0, GetRubberBandValueAt(object, 12500, RFX_VOLUME) / 100);
+  EXPECT_EQ(1, movie_->pi_UndoProjekts);
+  // A second pass over the same span replaces its points.
+  Gesture(1100, 50, {{1300, 50}});
+  EXPECT_EQ(YToValue(movie_, 0, object, 50), GetRubberBandValueAt(object, 12000, RFX_VOLUME));
+}
+
+TEST_F(ArrangerGesturesTest, ScrubbingPlaysARangeAtThePointer) {
+  Object(0, 10000, 20000);
+  CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_SCRUBB);
+  ArrangerMouseDown(movie_, 1200, 50, 0);
+  EXPECT_TRUE(IsScrubbing());
+  EXPECT_EQ(12000, view_.playFrom);
+  EXPECT_EQ(12000 + kScrubRangeLength, view_.playTo);
+  ArrangerMouseMove(movie_, 1300, 50, 0);
+  EXPECT_EQ(13000, movie_->pi_RangeInfo.ri_Left);
+  ArrangerMouseUp(movie_, 1300, 50, 0);
+  EXPECT_FALSE(IsScrubbing());
+  EXPECT_FALSE(view_.playing);
+  // With Shift nothing starts.
+  ArrangerMouseDown(movie_, 1200, 50, MK_SHIFT);
+  EXPECT_FALSE(IsScrubbing());
+}
+
+TEST_F(ArrangerGesturesTest, APressOnAGridLineScrollsTheViewInsteadOfALasso) {
+  static int32_t scrolledTo = -1;
+  ObjectEditServices s = GetObjectEditServices();
+  s.gridLines = [](ProjektInfo*, int32_t* xs, int32_t max) {
+    if (max > 0) xs[0] = 1000;
+    return 1;
+  };
+  s.visibleTimeRange = [](ProjektInfo*, int32_t* start, int32_t* end) {
+    *start = 20000;
+    *end = 120000;
+    return true;
+  };
+  s.scrollViewTo = [](ProjektInfo*, int32_t left) { scrolledTo = left; };
+  SetObjectEditServices(s);
+  Gesture(1005, 50, {{1055, 50}});
+  EXPECT_EQ(19500, scrolledTo);  // dragged 500 samples right: the view starts 500 earlier
+  EXPECT_TRUE(view_.lassos.empty());
+  EXPECT_EQ(-1, GestureState.gridLineX);
+  Gesture(1006, 50, {{1106, 50}});  // 6 pixels off the line: a lasso
+  EXPECT_FALSE(view_.lassos.empty());
+}
+
+TEST_F(ArrangerGesturesTest, CtrlClickTogglesAndAPlainClickSelectsAlone) {
+  PlayListEntry* a = Object(0, 10000, 20000);
+  PlayListEntry* b = Object(1, 10000, 20000);
+  Gesture(1500, 50, {});
+  Gesture(1500, 150, {}, MK_CONTROL);
+  EXPECT_TRUE(a->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(b->ple_Flags & PLE_SELECTED);
+  Gesture(1500, 150, {}, MK_CONTROL);
+  EXPECT_FALSE(b->ple_Flags & PLE_SELECTED);
+  Gesture(1500, 150, {});
+  EXPECT_FALSE(a->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(b->ple_Flags & PLE_SELECTED);
+  EXPECT_EQ(0, movie_->pi_UndoProjekts);  // clicks change no object
+}
+
+TEST_F(ArrangerGesturesTest, ASelectedPointIsDraggedBetweenItsNeighbours) {
+  view_.bodyTop = 60;  // above the body the shown envelope takes the press
+  PlayListEntry* object = Object(0, 10000, 20000);
+  object->ple_ShownRubberBand = RFX_VOLUME;
+  AddRubberPoint(object, RFX_VOLUME, 11000, 0, 0, true);
+  RubberPoint* point = AddRubberPoint(object, RFX_VOLUME, 12000, kRubberValueMax, 0, true);  // pixel 1200, y 0
+  AddRubberPoint(object, RFX_VOLUME, 14000, 0, 0, true);
+  ArrangerMouseDown(movie_, 1201, 2, 0);
+  EXPECT_TRUE(point->rp_Flags & RP_SELECTED);
+  ArrangerMouseMove(movie_, 1250, 50, 0);
+  EXPECT_EQ(12500, point->rp_Position);
+  EXPECT_EQ(YToValue(movie_, 0, object, 50), point->rp_Value);
+  EXPECT_DOUBLE_EQ(0.25, point->rp_RelativePosition);
+  EXPECT_EQ("   12500     -332", view_.status);
+  ArrangerMouseMove(movie_, 1500, 50, 0);  // not past the next point
+  EXPECT_EQ(14000, point->rp_Position);
+  ArrangerMouseMove(movie_, 1000, 50, 0);  // nor before the previous one
+  EXPECT_EQ(11000, point->rp_Position);
+  ArrangerMouseUp(movie_, 1000, 50, 0);
+  EXPECT_EQ(1, movie_->pi_UndoProjekts);
+  EXPECT_EQ(10000, object->ple_StartZeit);  // the object itself stays
+}
+
+TEST_F(ArrangerGesturesTest, EnvelopePointsAreHitAndClickedInPixels) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  object->ple_ShownRubberBand = RFX_VOLUME;
+  AddRubberPoint(object, RFX_VOLUME, 12000, 0, 0, true);      // pixel 1200, y 50
+  AddRubberPoint(object, RFX_VOLUME, 14000, 32767, 0, true);  // pixel 1400, y 0
+  EXPECT_EQ(0, ValueToY(movie_, 0, object, kRubberValueMax));
+  EXPECT_EQ(99, ValueToY(movie_, 0, object, kRubberValueMin));
+  EXPECT_EQ(kRubberValueMin, YToValue(movie_, 0, object, 500));
+  EXPECT_EQ(kRubberValueMax, YToValue(movie_, 0, object, -500));
+  // Points reach 6 + 3 pixels.
+  EXPECT_NE(nullptr, HitRubberPoint(movie_, 0, object, 1209, 49));
+  EXPECT_EQ(nullptr, HitRubberPoint(movie_, 0, object, 1210, 49));
+  // Lines: 4 pixels on either side, to the object's end as well.
+  EXPECT_TRUE(HitRubberLine(movie_, 0, object, 1300, 29));
+  EXPECT_FALSE(HitRubberLine(movie_, 0, object, 1300, 35));
+  EXPECT_TRUE(HitRubberLine(movie_, 0, object, 1900, 4));
+  EXPECT_FALSE(HitRubberLine(movie_, 0, object, 1900, 5));
+  // A click near a point deletes it; elsewhere it adds one.
+  ClickRubberBand(movie_, 0, object, 1203, 47, RFX_VOLUME);
+  EXPECT_EQ(1, FindRubberBand(object, RFX_VOLUME, false)->rb_Points);
+  ClickRubberBand(movie_, 0, object, 1600, 99, RFX_VOLUME);
+  EXPECT_EQ(2, FindRubberBand(object, RFX_VOLUME, false)->rb_Points);
+  EXPECT_EQ(kRubberValueMin, GetLastPointValue(object, RFX_VOLUME));
+  EXPECT_EQ(2, movie_->pi_UndoProjekts);
+  // Drawn from the object's start through both points to its end, each line twice.
+  view_.lines.clear();
+  DrawRubberBands(movie_, 0, object);
+  EXPECT_EQ(6u, view_.lines.size());
+  EXPECT_EQ((std::pair<int32_t, int32_t>{1000, 0}), view_.lines[0]);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{1000, 1}), view_.lines[1]);
+}
+
+}  // namespace arranger_gestures_test
