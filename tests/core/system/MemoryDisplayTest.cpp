@@ -16,7 +16,7 @@ using dialogtest::Click;
 using dialogtest::ItemText;
 using dialogtest::ModalScript;
 
-std::string Caption(HWND window) {
+std::string WindowCaption(HWND window) {
   char text[128] = {};
   GetWindowText(window, text, sizeof text);
   return text;
@@ -61,7 +61,7 @@ TEST_F(MemoryDisplayTest, TimerRefreshesReportAndTitle) {
   void* block = AllocTypedMemory(123456, MEMTYPE_GRAPHICS);
   JxAdvanceClock(kMemoryDisplayPeriod);
   JxPumpMessages();
-  EXPECT_EQ("MH " + std::to_string(MemoryBlockCount.load()), Caption(window));
+  EXPECT_EQ("MH " + std::to_string(MemoryBlockCount.load()), WindowCaption(window));
   EXPECT_NE(std::string::npos, ItemText(window, kMemoryReportEditId).find("123.456"));
   // No system resources here: the switch is off from now on.
   EXPECT_EQ(0, SampleBase->sb_QueryResources);
@@ -94,7 +94,7 @@ TEST_F(MemoryDisplayTest, CloseButtonAndCloseMessageCloseEscapeDoesNot) {
 TEST_F(MemoryDisplayTest, SystemInformationShowsMemoryTimeAndDrives) {
   void* block = AllocTypedMemory(64 * 1024, MEMTYPE_GRAPHICS);
   ModalScript script([&](HWND dialog) {
-    EXPECT_EQ("System information", Caption(dialog));
+    EXPECT_EQ("System information", WindowCaption(dialog));
     EXPECT_FALSE(ItemText(dialog, kSysInfoProgramMemoryId).empty());
     EXPECT_FALSE(ItemText(dialog, kSysInfoAvailableMemoryId).empty());
     std::string when = ItemText(dialog, kSysInfoDateTimeId);
