@@ -52,6 +52,9 @@ int FormatDurationHMS(int64_t value, int64_t divisor, char* text, int capacity);
 // "WAVE", "fmt " and "data" through mmio), at most `maxBytes` of sample data.
 // S_OK; E_FAIL when the file cannot be written (a partial file is deleted).
 HRESULT JxWriteReaderToWavFile(IJXVovorAudioReader* reader, const char* wavPath, LONGLONG maxBytes);
+// The same from the sample frame `firstFrame` on.
+HRESULT JxWriteReaderRangeToWavFile(IJXVovorAudioReader* reader, const char* wavPath, LONGLONG firstFrame,
+                                    LONGLONG maxBytes);
 
 // Decodes a ".mp3" file (any case) into the WAV file `wavPath` with the
 // decoding reader prepared with `options`; `info` gets the import file

@@ -9,6 +9,11 @@ extern "C" {
 
 #include <string>
 
+const char* JxMediaFormatWhitelist() {
+  return "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,dv,asf,mov,matroska,flv,mp3,wav,w64,aiff,ogg,flac,aac,ac3,"
+         "eac3,dts,mjpeg";
+}
+
 int JxOpenMediaInput(AVFormatContext** context, const char* path) {
   *context = nullptr;
   if (!path || !*path) return AVERROR(EINVAL);
@@ -16,10 +21,7 @@ int JxOpenMediaInput(AVFormatContext** context, const char* path) {
   const std::string url = "file:" + JxToNativePath(path);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist",
-              "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,dv,asf,mov,matroska,flv,mp3,wav,w64,aiff,ogg,flac,aac,ac3,"
-              "eac3,dts,mjpeg",
-              0);
+  av_dict_set(&options, "format_whitelist", JxMediaFormatWhitelist(), 0);
   const int rc = avformat_open_input(context, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (rc < 0) *context = nullptr;

@@ -8,3 +8,8 @@ struct AVFormatContext;
 
 // 0 on success, else the libavformat error; *context null on failure.
 int JxOpenMediaInput(AVFormatContext** context, const char* path);
+
+// The container kinds the import reads, as a libavformat format list: no
+// play list, concatenation or image-sequence formats, which open further
+// names by themselves.
+const char* JxMediaFormatWhitelist();

@@ -26,7 +26,13 @@ bool WavWriteAll(HMMIO f, const void* data, LONG size) {
 }  // namespace
 
 HRESULT JxWriteReaderToWavFile(IJXVovorAudioReader* reader, const char* wavPath, LONGLONG maxBytes) {
+  return JxWriteReaderRangeToWavFile(reader, wavPath, 0, maxBytes);
+}
+
+HRESULT JxWriteReaderRangeToWavFile(IJXVovorAudioReader* reader, const char* wavPath, LONGLONG firstFrame,
+                                    LONGLONG maxBytes) {
   if (!reader || !wavPath) return E_POINTER;
+  if (firstFrame < 0) return E_INVALIDARG;
   JXAudioInfo info{};
   info.cbSize = JX_AUDIOINFO_SIZE;
   HRESULT hr = reader->GetAudioInfo(&info);
@@ -34,7 +40,8 @@ HRESULT JxWriteReaderToWavFile(IJXVovorAudioReader* reader, const char* wavPath,
   if (info.dwBlockAlign == 0 || info.dwChannels == 0) return VFW_E_INVALID_FILE_FORMAT;
   // A RIFF file holds at most 4 GiB; the caller's limit may be lower.
   const LONGLONG limit = std::min<LONGLONG>(maxBytes, 0xFFFFFFFFLL - 64) / info.dwBlockAlign * info.dwBlockAlign;
-  const LONGLONG frames = std::min<LONGLONG>(info.llLength, limit / info.dwBlockAlign);
+  const LONGLONG frames =
+      std::min<LONGLONG>(std::max<LONGLONG>(info.llLength - firstFrame, 0), limit / info.dwBlockAlign);
 
   HMMIO f = mmioOpen(wavPath, nullptr, MMIO_CREATE | MMIO_WRITE);
   if (!f) return E_FAIL;
@@ -60,7 +67,7 @@ HRESULT JxWriteReaderToWavFile(IJXVovorAudioReader* reader, const char* wavPath,
   for (LONGLONG at = 0; ok && at < frames; at += step) {
     const LONGLONG n = std::min(step, frames - at);
     DWORD got = 0;
-    hr = reader->GetAudioBuffer(at, buffer.data(), static_cast<DWORD>(n * info.dwBlockAlign), &got);
+    hr = reader->GetAudioBuffer(firstFrame + at, buffer.data(), static_cast<DWORD>(n * info.dwBlockAlign), &got);
     if (FAILED(hr)) break;
     ok = got == 0 || WavWriteAll(f, buffer.data(), static_cast<LONG>(got));
     if (hr == S_FALSE) break;  // the sound ended before its announced length

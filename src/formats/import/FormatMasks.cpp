@@ -38,7 +38,7 @@ DWORD GetDefaultNoSubsampleMask() { return AudioFormatDefaultMask(); }
 DWORD GetNoSubsampleMask() { return g_noSubsampleMask; }
 void SetNoSubsampleMask(DWORD mask) { g_noSubsampleMask = mask; }
 
-int MatchesSelectedFormat(LONG typeCode) {
+int MatchesSelectedFormatType(LONG typeCode) {
   const DWORD mask = g_noSubsampleMask;
   for (int n = 0; n < JX_AUDIO_FORMAT_COUNT; ++n)
     if (kAudioFormats[n].typeCode == typeCode && (mask & (1u << (n % 32)))) return 1;

@@ -24,6 +24,7 @@ DWORD GetNoSubsampleMask();
 void SetNoSubsampleMask(DWORD mask);
 
 // 1 when the file kind matches an entry of the table whose bit is set in the
-// selected-format mask, else 0. (The project form reads the project's type
-// code and passes it here.)
-int MatchesSelectedFormat(LONG typeCode);
+// selected-format mask, else 0. The project form, MatchesSelectedFormat of
+// formats/services/FormatServices.h, finds its project's type code and asks
+// this.
+int MatchesSelectedFormatType(LONG typeCode);

@@ -2,6 +2,7 @@
 
 #include "core/samples/SamplePages.h"
 #include "formats/audio/AudioReaders.h"
+#include "formats/import/FormatMasks.h"
 #include "formats/import/ImportController.h"
 #include "formats/import/Recognisers.h"
 #include "formats/video/FrameAccess.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -178,4 +180,21 @@ void InstallFormatServices() {
   ModelServices model = GetModelServices();
   model.releaseFileReaderState = ReleaseFileReaderState;
   SetModelServices(model);
+}
+
+int MatchesSelectedFormat(const ProjektInfo* projekt) {
+  if (!projekt) return 0;
+  std::string path;
+  if (projekt->pi_SourceFileName[0]) path.assign(projekt->pi_SourceFileName, strnlen(projekt->pi_SourceFileName, kProjektPathSize));
+  else if (projekt->pi_OriginalFileName[0])
+    path.assign(projekt->pi_OriginalFileName, strnlen(projekt->pi_OriginalFileName, kProjektPathSize));
+  else if (projekt->pi_FileName[0]) {
+    path.assign(projekt->pi_DirName, strnlen(projekt->pi_DirName, kProjektPathSize));
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path.append(projekt->pi_FileName, strnlen(projekt->pi_FileName, kProjektPathSize));
+  }
+  iFileImportController* controller = JxGetImportController();
+  if (path.empty() || !controller) return 0;
+  const LONG typeCode = controller->FindModuleForFile(path.c_str(), nullptr, 0);
+  return typeCode > 0 ? MatchesSelectedFormatType(typeCode) : 0;
 }

@@ -57,6 +57,13 @@ void ReleaseFileReaderState(SampleInfo* track);
 // (title text). Nothing when the file cannot be read or has no such tag.
 void ReadId3v1TagIntoObject(const char* path, PlayListEntry* object);
 
+// 1 when the project's media file is of a kind of the audio format table
+// whose bit is set in the selected-format mask, else 0 (also for a null
+// project, one without a file name, or without the import controller). The
+// media file is the project's source file, else its original file, else its
+// own file.
+int MatchesSelectedFormat(const ProjektInfo* projekt);
+
 // Start-up: makes the import controller and fills the model's registration
 // points (import controller services, sample decoder, reader release).
 void InstallFormatServices();

@@ -14,6 +14,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/edit/EditSnapshot.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
@@ -209,6 +210,8 @@ int32_t DuplicateObjectInPlace(SampleInfo* track, PlayListEntry* object) {
 
 int32_t DuplicateObjectShifted(SampleInfo* track, PlayListEntry* object, int32_t shift) {
   if (!track || !object) return 0;
+  // A copy past the last position an edit may produce is refused.
+  if (static_cast<int64_t>(object->ple_EndZeit) + shift > kLargestEditPosition) return 0;
   PlayListEntry* copy = CreatePlayListEntry(__FILE__, __LINE__, false);
   if (!copy) return 0;
   CopyPlayListEntry(copy, object, 0x200045);
@@ -307,6 +310,9 @@ intptr_t DeleteSelectedObjects(ProjektInfo* projekt, int32_t mode) {
 int32_t DuplicateSelectedObjects(ProjektInfo* projekt) {
   if (!FindFirstSelectedObject(projekt)) return 0;
   const int32_t shift = GetLongestSelectedObjectLength(projekt) / 5;
+  // A failure on a later track must not leave the copies of the earlier ones.
+  EditSnapshot before(projekt);
+  if (!before.IsValid()) return 0;
   bool failed = false;
   ForEachBlockTrack(projekt, false, [&](SampleInfo* track) {
     if (failed) return;
@@ -325,7 +331,10 @@ int32_t DuplicateSelectedObjects(ProjektInfo* projekt) {
       node = next;
     }
   });
-  if (failed) return 0;
+  if (failed) {
+    before.Restore();
+    return 0;
+  }
   SetObjectFlagsWhere(projekt, PLE_GROUP_RENEW, PLE_SELECTED);
   IncProjektChangeCount(projekt);
   RenewGroupIdsOfMarkedObjects(projekt);

@@ -46,6 +46,8 @@ constexpr uint64_t DRAWMODE_FULL_REDRAW_ON_DELETE = 0x2000;
 constexpr uint64_t DRAWMODE_NO_SELECT_ALL = 0x400000000ull;
 
 constexpr int32_t kMaxGroupId = 59999;
+// The last position an edit may produce.
+constexpr int64_t kLargestEditPosition = 0x7FFFFFFE;
 
 bool IsArrangement(const ProjektInfo* projekt);
 uint64_t GetDrawModeFlags(const ProjektInfo* projekt);

@@ -14,10 +14,12 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/edit/EditSnapshot.h"
+#include "model/edit/TrackRanges.h"
+#include "model/edit/ViewsAfterEdit.h"
 
 namespace {
 
-TrackRangeDeleter gTrackRangeDeleter = nullptr;
 
 SampleInfo* TrackAtIndex(ProjektInfo* projekt, int32_t index) {
   return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
@@ -55,28 +57,6 @@ void DropTrack(ProjektInfo* projekt, SampleInfo* track) {
   DeleteOneSample(projekt, track);
 }
 
-void RemoveTrackObject(SampleInfo* track, PlayListEntry* object) { RemoveObjectFromTrack(track, object); }
-
-void DeleteSpanOfTrack(SampleInfo* track, int32_t start, int32_t end, bool close) {
-  if (gTrackRangeDeleter) {
-    gTrackRangeDeleter(track, start, end, close);
-    return;
-  }
-  const int32_t span = end - start;
-  MinNode* node = GetHead(&track->si_PlayListEntryList);
-  for (int32_t i = 0, n = track->si_PlayListEntries; node && i < n; ++i) {
-    MinNode* next = GetSucc(node);
-    auto* object = reinterpret_cast<PlayListEntry*>(node);
-    if (object->ple_StartZeit >= start && object->ple_EndZeit <= end) {
-      RemoveTrackObject(track, object);
-    } else if (close && object->ple_StartZeit >= end) {
-      object->ple_StartZeit -= span;
-      object->ple_EndZeit -= span;
-      object->ple_TempEndZeit -= span;
-    }
-    node = next;
-  }
-}
 
 int32_t SnappedMarker(ProjektInfo* projekt, int32_t position) {
   const ModelServices& services = GetModelServices();
@@ -96,12 +76,6 @@ void AfterTrackListChange(ProjektInfo* projekt) {
 }
 
 }  // namespace
-
-TrackRangeDeleter SetTrackRangeDeleter(TrackRangeDeleter deleter) {
-  TrackRangeDeleter before = gTrackRangeDeleter;
-  gTrackRangeDeleter = deleter;
-  return before;
-}
 
 void SetMarkedTrackRange(ProjektInfo* projekt, int32_t first, int32_t last) {
   if (!projekt) return;
@@ -286,8 +260,17 @@ int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool 
       projekt->pi_VisibleEndChannels[v] = projekt->pi_SampleInfos;
     }
   } else if (right > left) {
-    for (int32_t i = firstMarked; i <= lastMarked; ++i) {
-      if (SampleInfo* track = TrackAtIndex(projekt, i)) DeleteSpanOfTrack(track, left, right, closeGap);
+    // A track that cannot lose the span puts the others back as they were.
+    EditSnapshot before(projekt);
+    bool failed = !before.IsValid();
+    for (int32_t i = firstMarked; !failed && i <= lastMarked; ++i) {
+      if (SampleInfo* track = TrackAtIndex(projekt, i); track && !DeleteTrackRange(track, left, right, closeGap))
+        failed = true;
+    }
+    if (failed) {
+      before.Restore();
+      if (services.attachMixerTracks) services.attachMixerTracks(projekt);
+      return 0;
     }
   }
 
@@ -298,7 +281,7 @@ int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool 
     projekt->pi_RangeInfo.ri_Right = projekt->pi_RangeInfo.ri_Left;
     if (allTracks && right > left) {
       projekt->pi_Size = std::max(0, oldSize - (right - left));
-      if (services.updateViewsAfterEdit) services.updateViewsAfterEdit(projekt, oldSize, left, right, 1, 0);
+      UpdateViewsAfterEdit(projekt, oldSize, left, right, VIEW_EDIT_DELETE, 0);
     }
   }
   SetMarkedTrackRange(projekt, 0, 0);

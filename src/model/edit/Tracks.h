@@ -31,11 +31,3 @@ SampleInfo* CreateTrackLike(ProjektInfo* projekt, SampleInfo* templ, int32_t ind
 void UpdateTrackPairsAndSolo(ProjektInfo* projekt);
 SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count);
 int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool closeGap, bool makeUndo);
-
-// The range deletion of one track (split at both ends, remove what starts
-// inside, close the gap) belongs to the range edits; they register it here.
-// Without it objects lying wholly inside the span are removed and, with
-// close, later objects move left by the span.
-using TrackRangeDeleter = void (*)(SampleInfo* track, int32_t start, int32_t end, bool close);
-TrackRangeDeleter SetTrackRangeDeleter(TrackRangeDeleter deleter);
-

@@ -179,12 +179,12 @@ TEST(AudioFormatTable, DefaultMaskAndSelectedFormats) {
     if (GetAudioFormatEntry(n).flags & JX_AUDIO_FORMAT_NO_OVERVIEW) expected |= 1u << n;
   EXPECT_EQ(GetDefaultNoSubsampleMask(), expected);
   EXPECT_EQ(GetNoSubsampleMask(), expected);
-  EXPECT_EQ(MatchesSelectedFormat(JX_TYPE_DECODED_AUDIO), 1);
-  EXPECT_EQ(MatchesSelectedFormat(JX_TYPE_WAVE), 0);
-  EXPECT_EQ(MatchesSelectedFormat(12345), 0);
+  EXPECT_EQ(MatchesSelectedFormatType(JX_TYPE_DECODED_AUDIO), 1);
+  EXPECT_EQ(MatchesSelectedFormatType(JX_TYPE_WAVE), 0);
+  EXPECT_EQ(MatchesSelectedFormatType(12345), 0);
   SetNoSubsampleMask(1);  // only the first entry
-  EXPECT_EQ(MatchesSelectedFormat(GetAudioFormatEntry(0).typeCode), 1);
-  EXPECT_EQ(MatchesSelectedFormat(JX_TYPE_DECODED_AUDIO), 0);
+  EXPECT_EQ(MatchesSelectedFormatType(GetAudioFormatEntry(0).typeCode), 1);
+  EXPECT_EQ(MatchesSelectedFormatType(JX_TYPE_DECODED_AUDIO), 0);
   SetNoSubsampleMask(GetDefaultNoSubsampleMask());
   EXPECT_EQ(&GetAudioFormatEntry(7), &GetAudioFormatEntry(0));
 }

@@ -173,3 +173,45 @@ TEST(FormatServicesTest, InstallFillsTheModelsRegistrationPoints) {
 }
 
 }  // namespace format_services_test
+
+namespace format_services_test {
+
+TEST(FormatServicesTest, SelectedFormatOfAProjectFollowsItsMediaFileAndTheMask) {
+  const std::filesystem::path dir = jxtest::ScratchDir();
+  const std::string mp3 = (dir / "song.mp3").string();
+  ASSERT_TRUE(readerfix::WriteMp3(mp3, 1, 22050, 4000));
+  readerfix::WriteWav((dir / "take.wav").string(), readerfix::WavRecipe{});
+
+  auto fromSource = std::make_unique<ProjektInfo>();
+  std::snprintf(fromSource->pi_SourceFileName, kProjektPathSize, "%s", mp3.c_str());
+  auto fromOwnFile = std::make_unique<ProjektInfo>();
+  std::snprintf(fromOwnFile->pi_DirName, kProjektPathSize, "%s", dir.string().c_str());
+  std::snprintf(fromOwnFile->pi_FileName, kProjektPathSize, "take.wav");
+  auto missing = std::make_unique<ProjektInfo>();
+  std::snprintf(missing->pi_OriginalFileName, kProjektPathSize, "%s", (dir / "gone.mp3").string().c_str());
+  auto unnamed = std::make_unique<ProjektInfo>();
+
+  EXPECT_EQ(0, MatchesSelectedFormat(fromSource.get()));  // no import controller yet
+  CreateImportController();
+  struct Case {
+    DWORD mask;
+    const ProjektInfo* projekt;
+    int expected;
+  } cases[] = {
+      {GetDefaultNoSubsampleMask(), fromSource.get(), 1},  // decoded sound: no overview by default
+      {GetDefaultNoSubsampleMask(), fromOwnFile.get(), 0},
+      {1, fromSource.get(), 0},  // only the first entry, wave files
+      {1, fromOwnFile.get(), 1},
+      {0xFFFFFFFF, missing.get(), 0},
+      {0xFFFFFFFF, unnamed.get(), 0},
+      {0xFFFFFFFF, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SetNoSubsampleMask(c.mask);
+    EXPECT_EQ(c.expected, MatchesSelectedFormat(c.projekt)) << std::hex << c.mask << " " << c.projekt;
+  }
+  SetNoSubsampleMask(GetDefaultNoSubsampleMask());
+  DestroyImportController();
+}
+
+}  // namespace format_services_test

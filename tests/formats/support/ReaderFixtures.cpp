@@ -165,7 +165,8 @@ std::vector<uint8_t> MakeAiff(const AiffRecipe& s) {
   return out;
 }
 
-bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t frames) {
+bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t frames,
+                    const std::vector<std::string>& comments) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   vorbis_info vi;
@@ -173,6 +174,7 @@ bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t fra
   if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) return false;
   vorbis_comment vc;
   vorbis_comment_init(&vc);
+  for (const std::string& comment : comments) vorbis_comment_add(&vc, comment.c_str());
   vorbis_dsp_state vd;
   vorbis_block vb;
   vorbis_analysis_init(&vd, &vi);

@@ -36,7 +36,9 @@ struct AiffRecipe {
 std::vector<uint8_t> MakeAiff(const AiffRecipe& recipe);
 
 // A sine tone of `frames` frames.
-bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t frames);
+// `comments` are "NAME=value" texts for the comment header.
+bool WriteOggVorbis(const std::string& path, int channels, int rate, int64_t frames,
+                    const std::vector<std::string>& comments = {});
 bool WriteMp3(const std::string& path, int channels, int rate, int64_t frames);
 // Sound in any container and coding FFmpeg writes ("wav" with "adpcm_ima_wav" …).
 bool WriteEncodedAudio(const std::string& path, const char* container, const char* codec, int channels, int rate,

@@ -137,7 +137,8 @@ TEST_F(TracksTest, ClosingTheSpanShrinksTheMovieOnlyOverAllTracks) {
   struct Case {
     int32_t first, last;
     int32_t size;
-  } cases[] = {{0, 0, 48000}, {0, 1, 48000 - 1000}, {0, 9, 48000 - 1000}};
+    int32_t right;  // the edit bookkeeping puts the end marker back on the deleted span's end
+  } cases[] = {{0, 0, 48000, 1000}, {0, 1, 48000 - 1000, 2000}, {0, 9, 48000 - 1000, 2000}};
   for (const Case& c : cases) {
     ProjektInfo* movie = NamedMovie(2);
     movie->pi_Size = 48000;
@@ -153,7 +154,7 @@ TEST_F(TracksTest, ClosingTheSpanShrinksTheMovieOnlyOverAllTracks) {
     ASSERT_EQ(1, Track(movie, 0)->si_PlayListEntries);
     EXPECT_EQ(2000, ObjectAt(Track(movie, 0), 0)->ple_StartZeit);
     EXPECT_EQ(3000, ObjectAt(Track(movie, 0), 0)->ple_EndZeit);
-    EXPECT_EQ(1000, movie->pi_RangeInfo.ri_Right);
+    EXPECT_EQ(c.right, movie->pi_RangeInfo.ri_Right);
   }
 }
 
