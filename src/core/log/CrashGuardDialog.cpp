@@ -1,10 +1,12 @@
 #include "core/log/CrashGuardDialog.h"
 
+#include "core/files/CopyNames.h"
 #include "core/files/Paths.h"
 #include "core/log/CrashGuard.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "gui/legacy/Requesters.h"
+#include "model/edit/ClipboardProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"
@@ -21,15 +23,6 @@
 
 namespace crash_dialog_detail {
 
-bool MovieUsesMedia(ProjektInfo* movie, ProjektInfo* media) {
-  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t)) {
-    SampleInfo* track = reinterpret_cast<SampleInfo*>(t);
-    for (MinNode* o = GetHead(&track->si_PlayListEntryList); o; o = GetSucc(o))
-      if (reinterpret_cast<PlayListEntry*>(o)->ple_SourceProjekt == media) return true;
-  }
-  return false;
-}
-
 bool SaveIfModified(ProjektInfo* projekt) {
   const ModelServices& services = GetModelServices();
   if (!(projekt->pi_StateFlags & PS_MODIFIED) || !services.saveProjekt) return true;
@@ -40,7 +33,7 @@ bool SaveIfModified(ProjektInfo* projekt) {
 }
 
 // Asks where to save the movie; its folder (with the separator) and name.
-bool AskSaveTarget(HWND owner, ProjektInfo* movie, const char* title, std::string* folder, std::string* name) {
+bool AskSaveTarget(HWND owner, ProjektInfo* movie, std::string* folder, std::string* name) {
   char file[MAX_PATH] = {};
   BuildPath(file, movie->pi_DirName, movie->pi_FileName);
   OPENFILENAME ofn{};
@@ -48,7 +41,7 @@ bool AskSaveTarget(HWND owner, ProjektInfo* movie, const char* title, std::strin
   ofn.hwndOwner = owner;
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
-  ofn.lpstrTitle = title;
+  ofn.lpstrTitle = "Save selected Project as...";
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
   if (!GetSaveFileName(&ofn)) return false;
   std::string path(file);
@@ -65,31 +58,21 @@ void SaveMovieAs(HWND owner, ProjektInfo* movie) {
   if (SampleBase) {
     for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
       ProjektInfo* media = reinterpret_cast<ProjektInfo*>(n);
-      if ((media->pi_StateFlags & PS_MODIFIED) && MovieUsesMedia(movie, media)) SaveIfModified(media);
+      if ((media->pi_StateFlags & PS_MODIFIED) && IsMediaProjektUsedInProjekt(movie, media)) SaveIfModified(media);
     }
   }
   std::string folder, name;
-  if (!AskSaveTarget(owner, movie, "Save selected Project as...", &folder, &name)) return;
+  if (!AskSaveTarget(owner, movie, &folder, &name)) return;
   std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", folder.c_str());
   SetProjektFileName(movie, name.c_str());
   const ModelServices& services = GetModelServices();
   if (services.saveProjekt && services.saveProjekt(movie)) SetProjektChangeCount(movie, 0);
 }
 
-// The movie with what it depends on into a folder the user chooses; the
-// movie then lives there.
-void SaveMovieComplete(HWND owner, ProjektInfo* movie) {
-  std::string folder, name;
-  if (!AskSaveTarget(owner, movie, "Save selected VIP complete to...", &folder, &name)) return;
-  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", folder.c_str());
-  const ModelServices& services = GetModelServices();
-  if (services.saveVirtualProject && services.saveVirtualProject(movie, 0)) SetProjektChangeCount(movie, 0);
-}
-
 void SaveOneCrashProject(HWND owner, ProjektInfo* projekt, bool complete) {
   if (complete) {
     if (IsLoadedProjekt(projekt) && projekt->pi_Type == PROJEKT_MOVIE)
-      SaveMovieComplete(owner, projekt);
+      BackupMovieInteractive(projekt);
     else if (IsMediaOrSubProjekt(projekt) && projekt->pi_Type == PROJEKT_MEDIA)
       SaveIfModified(projekt);
     return;

@@ -1,3 +1,4 @@
+#include "core/files/CopyNames.h"
 #include "core/log/CrashGuard.h"
 #include "core/log/CrashGuardDialog.h"
 
@@ -112,22 +113,30 @@ TEST_F(CrashGuardWindowTest, ExitProgramEndsWithExit) {
 }
 
 TEST_F(CrashGuardWindowTest, SaveButtonsSaveTheSelectedMovieWhereTheUserSays) {
+  // "As" asks for a file, "complete" for a folder (the backup's chooser).
+  CopyNameServices copyNames;
+  copyNames.chooseFolder = [](int, int, const char*, char* chosen) {
+    std::snprintf(chosen, MAX_PATH, "/complete");
+    return true;
+  };
+  CopyNameServices beforeCopyNames = SetCopyNameServices(copyNames);
   struct Case {
     int button;
-    const char* chosen;
+    const char* listed;
     const char* folder;
     const char* name;
     int32_t flags;
   };
   const Case cases[] = {
-      {kCrashSaveAsId, "/rescue/renamed.vip", "/rescue/", "renamed.vip", -1},
-      {kCrashSaveCompleteId, "/complete/movie.vip", "/complete/", "movie.vip", 0},
+      {kCrashSaveAsId, "   /rescue/renamed.vip", "/rescue/", "renamed.vip", -1},
+      {kCrashSaveCompleteId, "   /complete/movie.vip", "/complete", "movie.vip", 0},
   };
   for (const Case& c : cases) {
     ProjektInfo* movie = ShownMovie("movie.vip", true);
     g_saved = nullptr;
+    g_savedFlags = -1;
     ScriptedRequesters requesters;
-    JxScriptFileDialogAnswers({{true, {c.chosen}, 0}});
+    if (c.button == kCrashSaveAsId) JxScriptFileDialogAnswers({{true, {"/rescue/renamed.vip"}, 0}});
     ModalScript script([&](HWND dialog) {
       // Nothing selected: the user is told.
       Click(dialog, c.button);
@@ -137,9 +146,9 @@ TEST_F(CrashGuardWindowTest, SaveButtonsSaveTheSelectedMovieWhereTheUserSays) {
       SendDlgItemMessage(dialog, kCrashProjectListId, LB_SETSEL, TRUE, 0);
       Click(dialog, c.button);
       EXPECT_EQ(movie, g_saved);
-      // The list is filled again: the movie is saved under its new name.
+      // The list is filled again: the movie is saved where it now lives.
       std::vector<std::string> items = Items(dialog);
-      EXPECT_NE(items.end(), std::find(items.begin(), items.end(), std::string("   ") + c.chosen));
+      EXPECT_NE(items.end(), std::find(items.begin(), items.end(), std::string(c.listed))) << c.listed;
       Click(dialog, kCrashContinueId);
     });
     EXPECT_EQ(kCrashGuardContinueProgram, RunCrashGuardDialog(""));
@@ -149,6 +158,7 @@ TEST_F(CrashGuardWindowTest, SaveButtonsSaveTheSelectedMovieWhereTheUserSays) {
     EXPECT_EQ(0, GetProjektChangeCount(movie));
     movie->pi_BexView = nullptr;
   }
+  SetCopyNameServices(beforeCopyNames);
 }
 
 TEST_F(CrashGuardWindowTest, FaultWhileSavingIsReportedAndTheListFilledAgain) {
