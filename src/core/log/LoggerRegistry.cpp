@@ -1,6 +1,7 @@
 #include "core/log/LoggerRegistry.h"
 
 #include "core/log/Logger.h"
+#include "core/log/LoggerControlDialog.h"
 #include "core/system/ProgramVersion.h"
 #include "platform/win/Registry.h"
 
@@ -138,7 +139,13 @@ int CLoggerRegistryImpl::RunConsole() {
     std::lock_guard<std::mutex> hold(ConsolePresenterLock());
     presenter = ConsolePresenter();
   }
-  int answer = presenter ? presenter(record) : kLoggingConsoleCancel;
+  int answer = kLoggingConsoleCancel;
+  if (presenter) {
+    answer = presenter(record);
+  } else {
+    CLoggerControlDialog dialog(&record);
+    answer = dialog.DoModal() == IDOK ? kLoggingConsoleOk : kLoggingConsoleCancel;
+  }
   if (answer != kLoggingConsoleOk) return -2;
   {
     std::lock_guard<std::mutex> hold(lock_);

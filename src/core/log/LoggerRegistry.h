@@ -57,10 +57,9 @@ struct LoggingConsoleRecord {
 constexpr int kLoggingConsoleOk = 1;
 constexpr int kLoggingConsoleCancel = 2;
 
-// The logging console's window is the dialog layer's; it registers a
-// presenter that runs the dialog modally on the record and answers
-// kLoggingConsoleOk or kLoggingConsoleCancel. Without one, the console
-// counts as cancelled. Returns the presenter before.
+// The console runs CLoggerControlDialog modally on the record. A presenter,
+// when registered, runs instead and answers kLoggingConsoleOk or
+// kLoggingConsoleCancel. Returns the presenter before.
 using LoggingConsolePresenter = std::function<int(LoggingConsoleRecord& record)>;
 LoggingConsolePresenter SetLoggingConsolePresenter(LoggingConsolePresenter presenter);
 

@@ -128,10 +128,9 @@ TEST(LoggingConsole, ConfirmAppliesAndSavesLevels) {
   SetLogLevel(before);
 }
 
-TEST(LoggingConsole, CancelOrNoWindowChangesNothing) {
+TEST(LoggingConsole, CancelChangesNothing) {
   int before = GetLogLevel();
   CLoggerRegistryItem a("Console B", 2);
-  EXPECT_EQ(ShowLoggingConsole(), -2);  // no dialog layer registered
   {
     PresenterScope scope([](LoggingConsoleRecord& record) {
       for (auto& entry : record.entries) entry.level = 5;

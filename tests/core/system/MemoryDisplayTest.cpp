@@ -1,0 +1,111 @@
+#include "core/system/MemoryDisplay.h"
+
+#include "core/DialogScript.h"
+#include "core/memory/ProgramBase.h"
+#include "core/memory/TypedMemory.h"
+#include "core/system/SysInfo.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dialogtest::Click;
+using dialogtest::ItemText;
+using dialogtest::ModalScript;
+
+std::string WindowCaption(HWND window) {
+  char text[128] = {};
+  GetWindowText(window, text, sizeof text);
+  return text;
+}
+
+class MemoryDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(1, InitProgramBase()); }
+  void TearDown() override {
+    if (CMemoryDisplay* open = GetOpenMemoryDisplay()) open->DestroyWindow();
+    JxDestroyThreadWindows();
+    JxUseManualClock(false);
+    FreeProgramBase();
+  }
+};
+
+TEST_F(MemoryDisplayTest, OpensOnceWithReportFilesAndDrives) {
+  ShowMemoryDisplay();
+  CMemoryDisplay* display = GetOpenMemoryDisplay();
+  ASSERT_NE(nullptr, display);
+  HWND window = display->m_hWnd;
+  ASSERT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(0u, ItemText(window, kMemoryReportEditId).find("Base:"));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kMemoryTasksId)));
+  EXPECT_FALSE(ItemText(window, kMemoryOpenFilesId).empty());
+  EXPECT_EQ("", ItemText(window, kMemorySystemMemoryId));
+  EXPECT_GE(SendDlgItemMessage(window, kMemoryDriveListId, LB_GETCOUNT, 0, 0), 1);
+
+  // A second call makes no second window and leaves the focus where it is.
+  HWND focus = GetFocus();
+  ShowMemoryDisplay();
+  EXPECT_EQ(display, GetOpenMemoryDisplay());
+  EXPECT_EQ(focus, GetFocus());
+}
+
+TEST_F(MemoryDisplayTest, TimerRefreshesReportAndTitle) {
+  JxUseManualClock(true);
+  ShowMemoryDisplay();
+  CMemoryDisplay* display = GetOpenMemoryDisplay();
+  ASSERT_NE(nullptr, display);
+  HWND window = display->m_hWnd;
+  void* block = AllocTypedMemory(123456, MEMTYPE_GRAPHICS);
+  JxAdvanceClock(kMemoryDisplayPeriod);
+  JxPumpMessages();
+  EXPECT_EQ("MH " + std::to_string(MemoryBlockCount.load()), WindowCaption(window));
+  EXPECT_NE(std::string::npos, ItemText(window, kMemoryReportEditId).find("123.456"));
+  // No system resources here: the switch is off from now on.
+  EXPECT_EQ(0, SampleBase->sb_QueryResources);
+  FreeTypedMemory(block, 123456, MEMTYPE_GRAPHICS);
+}
+
+TEST_F(MemoryDisplayTest, CloseButtonAndCloseMessageCloseEscapeDoesNot) {
+  enum class How { CloseButton, CloseMessage };
+  for (How how : {How::CloseButton, How::CloseMessage}) {
+    ShowMemoryDisplay();
+    HWND window = GetOpenMemoryDisplay()->m_hWnd;
+    SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    if (how == How::CloseButton)
+      Click(window, IDOK);
+    else
+      SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(nullptr, GetOpenMemoryDisplay());
+    EXPECT_TRUE(IsDebugDialogClosed(kMemoryDisplayTemplate, kDebugDialogIniName));
+  }
+  // A display still open when it goes is recorded as open.
+  ShowMemoryDisplay();
+  GetOpenMemoryDisplay()->DestroyWindow();
+  EXPECT_EQ(nullptr, GetOpenMemoryDisplay());
+  EXPECT_FALSE(IsDebugDialogClosed(kMemoryDisplayTemplate, kDebugDialogIniName));
+}
+
+TEST_F(MemoryDisplayTest, SystemInformationShowsMemoryTimeAndDrives) {
+  void* block = AllocTypedMemory(64 * 1024, MEMTYPE_GRAPHICS);
+  ModalScript script([&](HWND dialog) {
+    EXPECT_EQ("System information", WindowCaption(dialog));
+    EXPECT_FALSE(ItemText(dialog, kSysInfoProgramMemoryId).empty());
+    EXPECT_FALSE(ItemText(dialog, kSysInfoAvailableMemoryId).empty());
+    std::string when = ItemText(dialog, kSysInfoDateTimeId);
+    EXPECT_EQ(25u, when.size()) << when;  // "Thu Dec 17 09:41:06 2026\n"
+    EXPECT_GE(SendDlgItemMessage(dialog, kSysInfoDriveListId, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kSysInfoFrameId)));
+    Click(dialog, IDOK);
+  });
+  ShowSystemInfo();
+  EXPECT_TRUE(script.Ran());
+  FreeTypedMemory(block, 64 * 1024, MEMTYPE_GRAPHICS);
+}
+
+}  // namespace
