@@ -2,6 +2,8 @@
 // here once it exists; until then the program prepares what is built (its two
 // folders, the registry store, the string table, the logger, the presenter and
 // the services the subsystems lend each other), says so and ends.
+#include "core/log/CrashGuard.h"
+#include "core/log/CrashGuardDialog.h"
 #include "core/log/Logger.h"
 #include "core/system/ProgramVersion.h"
 #include "formats/services/FormatServices.h"
@@ -61,6 +63,10 @@ int main(int, char**) {
   InstallEditServices();
   InstallFormatServices();
   InstallProjectFileServices();
+  // A fault shows the crash guard dialog, where the user can save the movies.
+  CrashGuardServices crashGuard = SetCrashGuardServices(CrashGuardServices{});
+  crashGuard.runDialog = RunCrashGuardDialog;
+  SetCrashGuardServices(crashGuard);
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
   CloseGlobalLogger();
