@@ -6,6 +6,7 @@
 #include "core/system/ProgramVersion.h"
 #include "formats/services/FormatServices.h"
 #include "model/media/SampleEngineServices.h"
+#include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/ModelServices.h"
 #include "platform/ui/Presenter.h"
@@ -55,6 +56,7 @@ int main(int, char**) {
   InstallSampleEngineServices();
   ModelServices services = GetModelServices();
   FillArrangementModelServices(&services);
+  FillModelImportServices(&services);
   SetModelServices(services);
   InstallFormatServices();
 

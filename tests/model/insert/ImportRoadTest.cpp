@@ -1,0 +1,174 @@
+// The whole road of a file into a movie, for each kind of media file: the
+// file is recognised, opened as a media project and placed as objects.
+#include <climits>
+#include <cstring>
+
+#include "core/samples/SamplePages.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/ImportFixture.h"
+#include "model/insert/ImportMedia.h"
+#include "model/records/Lookups.h"
+#include "model/records/Samples.h"
+#include "model/services/NewMovies.h"
+
+namespace importtest {
+namespace {
+
+std::vector<int32_t> FirstElements(SampleInfo* track, int count) {
+  std::vector<int32_t> values;
+  VPointer* pointer = CreateSampleVPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  if (!pointer) return values;
+  for (int i = 0; i < count; ++i) values.push_back(static_cast<int32_t>(ReadVPointerSampleAsFloat(pointer)));
+  FreeVPointer(pointer, __FILE__, __LINE__);
+  return values;
+}
+
+PlayListEntry* AddFile(const std::string& path, int32_t track, ProjektInfo* movie, int32_t position = INT_MAX) {
+  return AddFileToArrangement(path.c_str(), path.c_str(), track, position, movie, 2,
+                              IsInsertableFileType(GetInsertFileType(path.c_str())), 0, 0, -1);
+}
+
+TEST_F(ImportTest, SoundFileIsAppendedBehindTheLastObjectOfItsTrack) {
+  ProjektInfo* movie = NewMovie(4);
+  std::string wave = WriteWave("drums.wav", 2, 24000);
+  PlayListEntry* first = AddFile(wave, 1, movie);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, ObjectAt(movie, 1, 0));
+  EXPECT_EQ(0, first->ple_StartZeit);
+  EXPECT_EQ(24000, first->ple_EndZeit);
+  EXPECT_EQ(0, first->ple_StartSample);
+  EXPECT_EQ(24000, first->ple_EndSample);
+  EXPECT_EQ(0, first->ple_GroupId);
+  EXPECT_EQ(0u, first->ple_Flags & PLE_NEW_OBJECT);
+  EXPECT_NE(0u, KindOf(first) & KIND_SOUND);
+  EXPECT_STREQ(wave.c_str(), first->ple_SourceFileName);
+  // The wave is read where it lies, its samples as the file holds them.
+  EXPECT_EQ((std::vector<int32_t>{1000, 2000, 1001, 2001}), FirstElements(first->ple_SourceSample, 4));
+
+  PlayListEntry* second = AddFile(wave, 1, movie);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(24000, second->ple_StartZeit);
+  EXPECT_EQ(48000, second->ple_EndZeit);
+  EXPECT_EQ(first->ple_SourceProjekt, second->ple_SourceProjekt) << "the loaded media project is reused";
+  EXPECT_EQ(2, first->ple_SourceSample->si_Users);
+}
+
+TEST_F(ImportTest, StillMediaBecomeLoopingObjectsOfTheirKind) {
+  struct Case {
+    const char* name;
+    int32_t type;
+    uint32_t kind;
+  };
+  for (const Case& c : {Case{"holiday.bmp", FK_PICTURE, SF_PICTURE}, Case{"song.mid", FK_MIDI, SF_MIDI},
+                        Case{"opening.ttl", FK_TITLE, SF_TITLE}}) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(4);
+    std::string path = c.type == FK_PICTURE ? WritePicture(c.name) : c.type == FK_MIDI ? WriteMidi(c.name)
+                                                                                          : WriteTitle(c.name);
+    EXPECT_EQ(c.type, GetInsertFileType(path.c_str()));
+    EXPECT_FALSE(IsInsertableFileType(c.type));
+    PlayListEntry* object = AddFile(path, 2, movie, 96000);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(c.kind, KindOf(object));
+    EXPECT_EQ(object, ObjectAt(movie, 2, 0));
+    EXPECT_EQ(96000, object->ple_StartZeit);
+    EXPECT_EQ(96000 + 5 * 48000, object->ple_EndZeit) << "a still lasts five seconds";
+    if (c.kind != SF_MIDI) {
+      EXPECT_NE(0u, object->ple_Flags & PLE_LOOPED);
+      EXPECT_EQ(INT_MAX, object->ple_LoopEnd);
+    }
+    EXPECT_EQ(c.kind == SF_PICTURE, object->ple_GraphicFlags3.Test(84) && object->ple_GraphicFlags3.Test(77));
+    EXPECT_EQ(c.kind == SF_TITLE, (object->ple_Flags3 & 0x80000000u) != 0);
+  }
+}
+
+TEST_F(ImportTest, VideoComesWithItsSoundOnTheNextTrackLinkedAndEquallyLong) {
+  ProjektInfo* movie = NewMovie(4, 44100);
+  std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  PlayListEntry* picture = AddFile(video, 0, movie, 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SF_VIDEO, KindOf(picture));
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* sound = ObjectAt(movie, 1, 0);
+  EXPECT_NE(0u, KindOf(sound) & KIND_SOUND);
+  EXPECT_EQ(picture->ple_StartZeit, sound->ple_StartZeit);
+  EXPECT_EQ(picture->ple_EndZeit, sound->ple_EndZeit);
+  EXPECT_NEAR(44100, picture->ple_EndZeit - picture->ple_StartZeit, 441) << "one second of video";
+  EXPECT_NE(0, picture->ple_GroupId);
+  EXPECT_EQ(picture->ple_GroupId, sound->ple_GroupId);
+  EXPECT_NE(0u, picture->ple_Flags & PLE_LINKED);
+  EXPECT_NE(0u, sound->ple_Flags & PLE_LINKED);
+  EXPECT_NE(picture->ple_SourceProjekt, sound->ple_SourceProjekt);
+  EXPECT_NE(nullptr, picture->ple_SourceProjekt->pi_MediaReader);
+}
+
+TEST_F(ImportTest, VideoOnTheLastTrackComesWithoutItsSound) {
+  ProjektInfo* movie = NewMovie(2, 44100);
+  std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  PlayListEntry* picture = AddFile(video, 1, movie, 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SF_VIDEO, KindOf(picture));
+  EXPECT_EQ(0, ObjectCount(movie, 0));
+  EXPECT_EQ(1, ObjectCount(movie, 1));
+}
+
+TEST_F(ImportTest, MultichannelWaveKeepsEveryChannelOnConsecutiveTracksInOneGroup) {
+  struct Case {
+    int channels;
+    std::vector<int> pairChannels;
+  };
+  for (const Case& c : {Case{6, {2, 2, 2}}, Case{5, {2, 2, 1}}}) {
+    SCOPED_TRACE(c.channels);
+    ProjektInfo* movie = NewMovie(4);
+    std::string wave = WriteWave("surround" + std::to_string(c.channels) + ".wav", c.channels, 1000);
+    PlayListEntry* first = AddFile(wave, 0, movie, 0);
+    ASSERT_NE(first, nullptr);
+    for (size_t i = 0; i < c.pairChannels.size(); ++i) {
+      SCOPED_TRACE(i);
+      PlayListEntry* object = ObjectAt(movie, static_cast<int32_t>(i), 0);
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(0, object->ple_StartZeit);
+      EXPECT_EQ(1000, object->ple_EndZeit);
+      EXPECT_NE(0, object->ple_GroupId);
+      EXPECT_EQ(first->ple_GroupId, object->ple_GroupId);
+      EXPECT_EQ(c.pairChannels[i], object->ple_SourceSample->si_Channels);
+      int channel = static_cast<int>(2 * i);
+      std::vector<int32_t> expected = {WaveValue(0, channel)};
+      if (c.pairChannels[i] == 2) expected.push_back(WaveValue(0, channel + 1));
+      expected.push_back(WaveValue(1, channel));
+      EXPECT_EQ(expected, FirstElements(object->ple_SourceSample, static_cast<int>(expected.size())));
+    }
+    EXPECT_EQ(0, ObjectCount(movie, 3));
+  }
+}
+
+TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
+  ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  ASSERT_NE(movie, nullptr);
+  active_ = movie;
+  ASSERT_GE(movie->pi_SampleInfos, 3);
+  std::string wave = WriteWave("voice.wav", 2, 48000);
+  std::string picture = WritePicture("beach.bmp");
+  std::string midi = WriteMidi("tune.mid");
+  PlayListEntry* sound = AddFile(wave, 1, nullptr);
+  PlayListEntry* still = AddFile(picture, 0, nullptr);
+  PlayListEntry* music = AddFile(midi, 2, nullptr, 48000);
+  ASSERT_TRUE(sound && still && music);
+  EXPECT_EQ(sound, ObjectAt(movie, 1, 0));
+  EXPECT_EQ(still, ObjectAt(movie, 0, 0));
+  EXPECT_EQ(music, ObjectAt(movie, 2, 0));
+  EXPECT_EQ(0, sound->ple_StartZeit);
+  EXPECT_EQ(48000, sound->ple_EndZeit);
+  EXPECT_EQ(0, still->ple_StartZeit);
+  EXPECT_EQ(5 * 48000, still->ple_EndZeit);
+  EXPECT_EQ(48000, music->ple_StartZeit);
+  EXPECT_GE(movie->pi_Size, 6 * 48000) << "the movie grows to hold its objects";
+  EXPECT_GT(movie->pi_ChangeCount, 0);
+  for (int32_t track = 0; track < 3; ++track) EXPECT_EQ(1, ObjectCount(movie, track)) << track;
+}
+
+}  // namespace
+}  // namespace importtest
