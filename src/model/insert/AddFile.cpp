@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "core/files/FileHandles.h"
+#include "core/text/ResString.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"

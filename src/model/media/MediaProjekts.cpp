@@ -23,6 +23,8 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 

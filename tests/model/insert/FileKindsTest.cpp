@@ -99,8 +99,7 @@ TEST_F(FileKindsTest, TimelineFilesOfOneFolderShareATrack) {
   ASSERT_NE(nullptr, Place(movie, 2, kick, 0));
   EXPECT_EQ(2, GetTargetTrackForFile(movie, snare.c_str())) << "the track that holds Drums";
   EXPECT_EQ(0, GetTargetTrackForFile(movie, line.c_str())) << "the first empty track";
-  for (int32_t t = 0; t < 4; ++t)
-    if (t != 2) ASSERT_NE(nullptr, Place(movie, t, kick, 0));
+  for (int32_t t : {0, 1, 3}) ASSERT_NE(nullptr, Place(movie, t, kick, 0));
   EXPECT_EQ(0, GetTargetTrackForFile(movie, line.c_str())) << "no folder and no empty track: track 0";
 }
 
