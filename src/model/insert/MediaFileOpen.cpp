@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -183,6 +184,10 @@ int32_t SplitMultichannelWave(ProjektInfo** first, int32_t* count, ProjektInfo* 
   char name[kProjektPathSize] = {};
   SplitFolderAndFileName(wavePath, folder, name);
   std::string outDir = outputFolder && *outputFolder ? outputFolder : folder;
+  // A folder that is gone is made again; one that cannot be made gives way to the wave's own.
+  std::error_code folderError;
+  std::filesystem::create_directories(outDir, folderError);
+  if (!std::filesystem::is_directory(outDir)) outDir = folder;
   if (!outDir.empty() && outDir.back() != '/') outDir += '/';
   std::string base = name;
   size_t dot = base.find_last_of('.');

@@ -108,6 +108,7 @@ void ImportTest::SetUp() {
   savedArrangement_ = SetArrangementServices(ArrangementServices{});
   active_ = nullptr;
   for (auto& flags : viewModeFlags_) flags = 0;
+  SetProgramFolder(kFolderSampleData, nullptr, folder_.c_str());
   SetSlideFolder("");
   SetBorderFolder("");
   ForgetFileTypeCache();
