@@ -430,7 +430,7 @@ class CAddFileToArrangementReplace : public CAddFileToArrangementBase {
       for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
         char own[kProjektPathSize] = {};
         GetMediaProjektPath(StrategyObject(n)->ple_SourceProjekt, own, sizeof(own));
-        if (path == own && (StrategyObject(n)->ple_Flags & PLE_SELECTED)) return StrategyObject(n);
+        if (path == own) return StrategyObject(n);
       }
     return nullptr;
   }
