@@ -19,6 +19,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/media/SampleData.h"
+#include "model/media/WaveformOverview.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -539,4 +540,127 @@ ProjektInfo* AdaptLoadedMediaToMovie(ProjektInfo* media, ProjektInfo* movie, flo
   }
   if (result) std::memset(result->pi_PiRv.pirv_FG, 0xFF, sizeof(result->pi_PiRv.pirv_FG));
   return result;
+}
+
+ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool throughDecoder, PlayListEntry* object) {
+  if (!path) return nullptr;
+  if (lookForLoaded && SampleBase)
+    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
+      auto* loaded = reinterpret_cast<ProjektInfo*>(n);
+      if (strcasecmp(loaded->pi_SourceFileName, path) == 0 && IsWaveMediaProjekt(loaded)) return loaded;
+    }
+  if (!throughDecoder && GetFileType(path) != FT_WAVE) return nullptr;
+  HMMIO file = OpenFileHandle(path, kOpenRead, FALSE);
+  if (!file) return nullptr;
+  ProjektInfo* media =
+      LoadSampleProjektFromFile(file, 0, throughDecoder ? 0x20000020u : 32u, path, object, throughDecoder ? 1 : 0);
+  CloseFileHandle(file);
+  if (!media) return nullptr;
+  media->pi_Flags |= 0x1030;
+  for (MinNode* t = GetHead(&media->pi_SampleInfoList); t; t = GetSucc(t))
+    reinterpret_cast<SampleInfo*>(t)->si_TrackFlags |= TRACK_NO_FILE_DATA;
+  ChangeFileExtension(media->pi_FileName, ".PRV", true);
+  ChangeFileExtension(media->pi_OriginalFileNameForHDP, ".PRV", true);
+  return media;
+}
+
+ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool readChunks) {
+  (void)ignored;
+  (void)readChunks;  // the further chunks are the wave chunk reader's, read by the loader
+  return OpenWaveAsMediaProjekt(path, true, false, nullptr);
+}
+
+ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
+  if (!projekt || projekt->pi_SampleInfos <= 0) return nullptr;
+  const ModelServices& services = GetModelServices();
+  if (ProjektInfo* old = GetClipboardProjekt(projekt->pi_Type)) {
+    if (services.closeProjekt) services.closeProjekt(old);
+    else DeleteProjekt(old);
+    if (GetClipboardProjekt(projekt->pi_Type)) {
+      ShowMessageById(1606, RequesterBox::kOk);
+      return nullptr;
+    }
+  }
+  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Sample.sp_Length = length;
+  params.npp_TrackCount = projekt->pi_SampleInfos;
+  params.npp_Type = projekt->pi_Type;
+  params.npp_SampleRate = projekt->pi_Periods;
+  params.npp_Switch = 0;
+  params.npp_Sample.sp_Bits = first->si_Bits;
+  char folder[kProjektPathSize] = {};
+  if (projekt->pi_Type == PROJEKT_MEDIA) {
+    params.npp_FileName = "Clip";
+    SafeStrCopy(folder, projekt->pi_DirName, sizeof(folder));
+    params.npp_Sample.sp_Flags = first->si_Kind & ~SF_DECODED;
+  } else {
+    params.npp_FileName = "VirtClip";
+    GetProgramFolder(kFolderMovie, nullptr, folder, sizeof(folder), 0);
+    params.npp_Layout = projekt->pi_Layout;
+    params.npp_Sample.sp_Flags = SF_MOVIE;
+  }
+  params.npp_DirName = folder;
+  ProjektInfo* clip = CreateProjekt(&params, CPF_KEEP_FLAGS2);
+  if (!clip && params.npp_Sample.sp_Flags == SF_MEMORY) {
+    // A clip that does not fit in memory goes into a file in the sample data folder.
+    params.npp_Sample.sp_Flags = SF_FILE;
+    GetProgramFolder(kFolderSampleData, nullptr, folder, sizeof(folder), 0);
+    clip = CreateProjekt(&params, CPF_KEEP_FLAGS2);
+  }
+  if (!clip) return nullptr;
+  clip->pi_ViewCount = 1;
+  clip->pi_ActiveView = 0;
+  clip->pi_GridSwitch = projekt->pi_GridSwitch;
+  clip->pi_DrawMode = projekt->pi_DrawMode;
+  if (services.setFlags2Bit)
+    services.setFlags2Bit(0x1000000, clip->pi_DrawMode >= 0 && clip->pi_DrawMode <= 3 && services.viewModeFlags &&
+                                         (services.viewModeFlags(clip->pi_DrawMode) & 0x100));
+  clip->pi_Periods = projekt->pi_Periods;
+  if (services.initProjektViewGeometry) services.initProjektViewGeometry(clip);
+  return clip;
+}
+
+int32_t SaveMediaProjektToProjectFile(ProjektInfo* media) {
+  if (!media) return 0;
+  const ModelServices& services = GetModelServices();
+  return services.saveProjekt ? services.saveProjekt(media) : 0;
+}
+
+int32_t ExportMediaProjektAsWave(ProjektInfo* media, char* pathBuffer, int32_t ignored, const char* path) {
+  (void)ignored;
+  if (!media || media->pi_SampleInfos <= 0) return 0;
+  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  if (first->si_Bits != 8 && first->si_Bits != 16) {
+    ShowMessageById(1483, RequesterBox::kOk);
+    return 0;
+  }
+  char target[kProjektPathSize] = {};
+  if (path) {
+    SafeStrCopy(target, path, sizeof(target));
+  } else {
+    char folder[kProjektPathSize] = {};
+    GetProgramFolder(kFolderExport, nullptr, folder, sizeof(folder), 0);
+    char name[kProjektPathSize] = {};
+    SafeStrCopy(name, media->pi_FileName, sizeof(name));
+    SetExtensionWAV(name, true);
+    BuildPath(target, folder, name);
+    // Without a file dialog to ask, the proposed name in the export folder is used.
+    if (pathBuffer) SafeStrCopy(pathBuffer, target, kProjektPathSize);
+  }
+  SetExtensionWAV(target, true);
+  SaveMediaProjektFile(target, media);
+  return 1;
+}
+
+ProjektInfo* AdaptMediaRateToMovie(ProjektInfo* media, ProjektInfo* movie, const char* marker) {
+  if (!media || !movie || !marker) return media;
+  if (media->pi_Periods != movie->pi_Periods && media->pi_Periods > 0) {
+    ProjektInfo* resampled = MediaProcess(movie, media, kCommandResample,
+                                          static_cast<float>(movie->pi_Periods) / media->pi_Periods, media->pi_Periods);
+    return resampled ? resampled : media;
+  }
+  UpdateProjektOverviewRange(media, 0, media->pi_Size);
+  return media;
 }

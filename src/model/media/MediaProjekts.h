@@ -51,5 +51,15 @@ ProjektInfo* LoadSampleFileAsProjekt(const NewProjektParams* params, HMMIO file,
 // null when the kind needs a reader and none opens the file.
 ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektInfo* movie);
 
+ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool throughDecoder, PlayListEntry* object);
+ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool readChunks);
+// The clipboard project of the project's kind, made anew; null when the old
+// one stays open (message 1606) or the project has no tracks.
+ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length);
+int32_t SaveMediaProjektToProjectFile(ProjektInfo* media);
+// 0 or 1; only 8- and 16-bit media are written (else message 1483 and 0).
+int32_t ExportMediaProjektAsWave(ProjektInfo* media, char* pathBuffer, int32_t ignored, const char* path);
+ProjektInfo* AdaptMediaRateToMovie(ProjektInfo* media, ProjektInfo* movie, const char* marker);
+
 ProjektInfo* AdaptMediaProjektToMovie(ProjektInfo* movie, ProjektInfo* media, float targetTempo);
 ProjektInfo* AdaptLoadedMediaToMovie(ProjektInfo* media, ProjektInfo* movie, float targetTempo);

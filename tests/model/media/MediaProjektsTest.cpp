@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
+#include "gui/legacy/Requesters.h"
+#include "support/TestSupport.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/ModelServices.h"
@@ -153,6 +157,54 @@ TEST_F(AdaptionTest, FifteenSecondsIsStillALoopAndLongerMaterialIsStretched) {
   calls_.clear();
   EXPECT_EQ(longer, AdaptMediaProjektToMovie(movie, longer, 120.0f)) << "without the long-sample switch";
   EXPECT_TRUE(calls_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdaptionTest, OneClipboardProjektPerKindIsKept) {
+  ProjektInfo* media = Made(1000);
+  ProjektInfo* clip = CreateClipboardProjekt(media, 500);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_STREQ("Clip", clip->pi_FileName);
+  EXPECT_EQ(500, clip->pi_Size);
+  EXPECT_EQ(clip, GetClipboardProjekt(1));
+  ProjektInfo* again = CreateClipboardProjekt(media, 700);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again, GetClipboardProjekt(1));
+  int32_t clips = 0;
+  for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n))
+    if (std::string(reinterpret_cast<ProjektInfo*>(n)->pi_FileName) == "Clip") ++clips;
+  EXPECT_EQ(1, clips) << "the old clipboard was closed";
+  EXPECT_EQ(nullptr, GetClipboardProjekt(3));
+  EXPECT_EQ(nullptr, CreateClipboardProjekt(nullptr, 10));
+}
+
+TEST_F(AdaptionTest, OnlyEightAndSixteenBitMediaAreExportedAsWave) {
+  ProjektInfo* media = Made(100);
+  std::string path = (jxtest::ScratchDir("export") / "out.wav").string();
+  EXPECT_EQ(1, ExportMediaProjektAsWave(media, nullptr, 0, path.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path).replace_extension(".WAV")));
+  auto* track = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  track->si_Bits = 24;
+  ScriptedRequesters script;
+  EXPECT_EQ(0, ExportMediaProjektAsWave(media, nullptr, 0, path.c_str()));
+  ASSERT_EQ(1u, script.Shown().size());
+  EXPECT_EQ("Error #1483", script.Shown()[0].text);
+  track->si_Bits = 16;
+}
+
+TEST_F(AdaptionTest, MediaAtAnotherRateIsResampledToTheMovieRate) {
+  ProjektInfo* movie = Movie(-1, 0);
+  ProjektInfo* media = Made(100);
+  media->pi_Periods = 44100;
+  ProjektInfo* result = AdaptMediaRateToMovie(media, movie, "marker");
+  ASSERT_EQ(1u, calls_.size());
+  EXPECT_EQ(33150, calls_[0].command);
+  EXPECT_NEAR(48000.0 / 44100.0, calls_[0].factor, 1e-6);
+  EXPECT_NE(media, result);
+  EXPECT_EQ(media, AdaptMediaRateToMovie(media, movie, nullptr));
 }
 
 }  // namespace
