@@ -11,6 +11,7 @@
 #include "core/files/ProgramFolders.h"
 #include "gui/legacy/Requesters.h"
 #include "model/edit/BlockOperations.h"
+#include "model/edit/Tracks.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
@@ -464,4 +465,30 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   UpdateObjectOverlaps(movie, false);
   if (!(flags & IMPORT_NO_REDRAW)) ImportRedraw(movie);
   return object;
+}
+
+PlayListEntry* InsertMediaProjektAtTrack(ProjektInfo* movie, int32_t position, int32_t track, COLORREF colour2,
+                                         COLORREF colour1, uint32_t objectFlags, const char* mediaPath,
+                                         bool keepRange) {
+  ProjektInfo* media = GetImportSource();
+  if (!movie || !media) return nullptr;
+  if (track < 0) track = 0;
+  if (track < movie->pi_SampleInfos) {
+    int32_t low = std::min(media->pi_RangeInfo.ri_Left, media->pi_RangeInfo.ri_Right);
+    int32_t high = std::max(media->pi_RangeInfo.ri_Left, media->pi_RangeInfo.ri_Right);
+    int32_t length = keepRange ? high - low : movie->pi_Size;
+    int32_t start = position == INT_MAX ? 0 : position;
+    if (!IsTrackRangeFree(movie, track, start, length)) {
+      if (track == 0) {
+        InsertTracks(movie, 36, 1);
+      } else {
+        SetMarkedTrackRange(movie, track - 1, track - 1);
+        InsertTracks(movie, 32, 1);
+      }
+    }
+  } else {
+    while (movie->pi_SampleInfos <= track)
+      if (!InsertTracks(movie, 34, 1)) break;
+  }
+  return InsertMediaProjektAsObjects(movie, position, track, colour2, colour1, objectFlags, 0, nullptr, mediaPath, -1);
 }

@@ -47,6 +47,11 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
 PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position, int32_t track, COLORREF colour2,
                                            COLORREF colour1, uint32_t objectFlags, uint32_t objectStateFlags,
                                            const char* name, const char* mediaPath, int32_t insertOptions);
+// The import source onto a track, new tracks made where the span is taken
+// or the track does not exist (the split of a stereo object into two).
+PlayListEntry* InsertMediaProjektAtTrack(ProjektInfo* movie, int32_t position, int32_t track, COLORREF colour2,
+                                         COLORREF colour1, uint32_t objectFlags, const char* mediaPath,
+                                         bool keepRange);
 bool IsTrackRangeFree(ProjektInfo* movie, int32_t track, int32_t start, int32_t length);
 void EnsureTrackVisible(ProjektInfo* movie, int32_t track);
 bool IsLoopingMedia(const ProjektInfo* media);

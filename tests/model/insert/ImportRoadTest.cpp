@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/samples/SamplePages.h"
+#include "gui/legacy/Requesters.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
@@ -168,6 +169,47 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_GE(movie->pi_Size, 6 * 48000) << "the movie grows to hold its objects";
   EXPECT_GT(movie->pi_ChangeCount, 0);
   for (int32_t track = 0; track < 3; ++track) EXPECT_EQ(1, ObjectCount(movie, track)) << track;
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(ImportTest, InsertingAtATakenTrackMakesANewTrackForTheObject) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string wave = WriteWave("half.wav", 1, 1000);
+  PlayListEntry* old = AddFile(wave, 1, movie, 0);
+  ASSERT_NE(old, nullptr);
+  SetImportSource(old->ple_SourceProjekt);
+  PlayListEntry* fresh = InsertMediaProjektAtTrack(movie, 0, 1, 0, 0, 0, wave.c_str(), true);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(3, movie->pi_SampleInfos);
+  EXPECT_EQ(fresh, ObjectAt(movie, 1, 0));
+  EXPECT_EQ(old, ObjectAt(movie, 2, 0));
+  PlayListEntry* far = InsertMediaProjektAtTrack(movie, 0, 5, 0, 0, 0, wave.c_str(), true);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(6, movie->pi_SampleInfos);
+  EXPECT_EQ(far, ObjectAt(movie, 5, 0));
+  SetImportSource(nullptr);
+}
+
+TEST_F(ImportTest, ImportRefusalsAreShown) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string wave = WriteWave("r.wav", 1, 100);
+  PlayListEntry* object = AddFile(wave, 0, movie, 0);
+  ASSERT_NE(object, nullptr);
+  ScriptedRequesters script;
+  SetImportSource(object->ple_SourceProjekt);
+  EXPECT_EQ(nullptr, InsertMediaProjektAsObjects(movie, 0, 1, 0, 0, 0, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(nullptr, InsertMediaProjektAsObjects(object->ple_SourceProjekt, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0));
+  SetImportSource(nullptr);
+  EXPECT_EQ(nullptr, InsertMediaProjektAsObjects(movie, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0));
+  ASSERT_EQ(3u, script.Shown().size());
+  EXPECT_NE(std::string::npos, script.Shown()[0].text.find("no space left"));
+  EXPECT_NE(std::string::npos, script.Shown()[1].text.find("virtual projects"));
+  EXPECT_EQ("No active film available.", script.Shown()[2].text);
 }
 
 }  // namespace
