@@ -6,6 +6,8 @@
 #include "core/samples/SamplePages.h"
 #include "gui/legacy/Requesters.h"
 #include "model/insert/AddFile.h"
+#include "model/insert/DroppedFiles.h"
+#include "core/memory/ProgramBase.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/ImportMedia.h"
@@ -147,28 +149,51 @@ TEST_F(ImportTest, MultichannelWaveKeepsEveryChannelOnConsecutiveTracksInOneGrou
 }
 
 TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
+  // The movie at the rate of the video's sound, so that no resampling is asked for.
+  const int32_t savedRate = InitialSettings.sampleRate;
+  InitialSettings.sampleRate = 44100;
   ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  InitialSettings.sampleRate = savedRate;
   ASSERT_NE(movie, nullptr);
   active_ = movie;
-  ASSERT_GE(movie->pi_SampleInfos, 3);
-  std::string wave = WriteWave("voice.wav", 2, 48000);
+  ASSERT_GE(movie->pi_SampleInfos, 4);
+  std::string wave = WriteWave("voice.wav", 2, 44100, 16, 44100);
   std::string picture = WritePicture("beach.bmp");
-  std::string midi = WriteMidi("tune.mid");
-  PlayListEntry* sound = AddFile(wave, 1, nullptr);
-  PlayListEntry* still = AddFile(picture, 0, nullptr);
-  PlayListEntry* music = AddFile(midi, 2, nullptr, 48000);
-  ASSERT_TRUE(sound && still && music);
-  EXPECT_EQ(sound, ObjectAt(movie, 1, 0));
-  EXPECT_EQ(still, ObjectAt(movie, 0, 0));
-  EXPECT_EQ(music, ObjectAt(movie, 2, 0));
+  std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  // The drop: collected, cleaned up, each file onto its target track behind what is there.
+  DropPaths paths;
+  DropTypes types;
+  DropCounts counts{};
+  ASSERT_EQ(S_OK, CollectDroppedFiles(&paths, &types, &counts, {video, wave, picture}, nullptr));
+  ASSERT_EQ(S_OK, ClassifyDroppedFiles(&counts, &paths, &types));
+  ASSERT_EQ(S_OK, RemoveUnusableFiles(&paths));
+  ASSERT_EQ(3u, paths.size());
+  const int32_t tracks[] = {0, 2, 3};
+  std::vector<PlayListEntry*> objects;
+  for (size_t i = 0; i < paths.size(); ++i)
+    objects.push_back(AddFileToArrangement(paths[i].c_str(), paths[i].c_str(), tracks[i], INT_MAX, nullptr, 2,
+                                           IsInsertableFileType(types[i]), 0, 0, -1));
+  ASSERT_TRUE(objects[0] && objects[1] && objects[2]);
+  PlayListEntry* film = objects[0];
+  PlayListEntry* sound = objects[1];
+  PlayListEntry* still = objects[2];
+  EXPECT_EQ(SF_VIDEO, KindOf(film));
+  EXPECT_EQ(film, ObjectAt(movie, 0, 0));
+  ASSERT_EQ(1, ObjectCount(movie, 1)) << "the video's own sound";
+  PlayListEntry* filmSound = ObjectAt(movie, 1, 0);
+  EXPECT_EQ(film->ple_GroupId, filmSound->ple_GroupId);
+  EXPECT_EQ(film->ple_EndZeit, filmSound->ple_EndZeit);
+  EXPECT_EQ(sound, ObjectAt(movie, 2, 0));
   EXPECT_EQ(0, sound->ple_StartZeit);
-  EXPECT_EQ(48000, sound->ple_EndZeit);
+  EXPECT_EQ(44100, sound->ple_EndZeit);
+  EXPECT_EQ(still, ObjectAt(movie, 3, 0));
+  EXPECT_EQ(SF_PICTURE, KindOf(still));
   EXPECT_EQ(0, still->ple_StartZeit);
-  EXPECT_EQ(5 * 48000, still->ple_EndZeit);
-  EXPECT_EQ(48000, music->ple_StartZeit);
-  EXPECT_GE(movie->pi_Size, 6 * 48000) << "the movie grows to hold its objects";
+  EXPECT_EQ(5 * 44100, still->ple_EndZeit - still->ple_StartZeit);
+  EXPECT_NEAR(44100, film->ple_EndZeit - film->ple_StartZeit, 441);
+  EXPECT_GE(movie->pi_Size, 5 * 44100) << "the movie grows to hold its objects";
   EXPECT_GT(movie->pi_ChangeCount, 0);
-  for (int32_t track = 0; track < 3; ++track) EXPECT_EQ(1, ObjectCount(movie, track)) << track;
 }
 
 }  // namespace
