@@ -319,6 +319,43 @@ bool GetAppendPositionAcrossTracks(ProjektInfo* projekt, SampleInfo* firstTrack,
   return true;
 }
 
+bool FitObjectFileRegion(ProjektInfo* projekt, const ObjectFileRegion* region, int32_t* firstTrack, int32_t* position) {
+  if (!projekt || !region || !firstTrack || !position) return false;
+  const int32_t oldTrack = *firstTrack;
+  const int32_t oldPosition = *position;
+  int32_t count = region->ofr_TrackCount > 0 ? region->ofr_TrackCount : 1;
+  int32_t first = *firstTrack;
+  if (first + count > projekt->pi_SampleInfos) first = projekt->pi_SampleInfos - count;
+  if (first < 0) first = 0;
+  int32_t at = *position;
+  if (at == INT_MAX) {
+    at = 0;
+    for (int32_t t = first; t < first + count; ++t)
+      for (PlayListEntry* o = FileKindsFirstObject(FileKindsTrack(projekt, t)); o; o = FileKindsNext(o))
+        if (o->ple_EndZeit > at) at = o->ple_EndZeit;
+  } else {
+    const int64_t length = int64_t{region->ofr_End} - region->ofr_Start;
+    bool moved = true;
+    for (int guard = 0; moved && guard < 100000; ++guard) {
+      moved = false;
+      const int64_t end = at + length;
+      for (int32_t t = first; t < first + count && !moved; ++t)
+        for (PlayListEntry* o = FileKindsFirstObject(FileKindsTrack(projekt, t)); o; o = FileKindsNext(o)) {
+          bool startsInside = o->ple_StartZeit >= at && o->ple_StartZeit < end;
+          bool endsInside = o->ple_EndZeit > at && o->ple_EndZeit <= end;
+          if ((startsInside || endsInside) && o->ple_EndZeit > at) {
+            at = o->ple_EndZeit;
+            moved = true;
+            break;
+          }
+        }
+    }
+  }
+  *firstTrack = first;
+  *position = at;
+  return first != oldTrack || at != oldPosition;
+}
+
 PlayListEntry* FindObjectAtPosition(SampleInfo* track, int32_t position) {
   for (PlayListEntry* o = FileKindsFirstObject(track); o; o = FileKindsNext(o))
     if (!FileKindsHidden(o) && o->ple_StartZeit <= position && position < o->ple_EndZeit) return o;

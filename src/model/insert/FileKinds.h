@@ -63,6 +63,14 @@ bool GetAppendPositionAcrossTracks(ProjektInfo* projekt, SampleInfo* firstTrack,
                                    int32_t* trackIndex, int32_t trackCount, int32_t* length, PlayListEntry* skip,
                                    uint32_t options);
 
+// The span of an object file's objects: how many tracks, its own start and end.
+struct ObjectFileRegion {
+  int32_t ofr_TrackCount;
+  int32_t ofr_Start;
+  int32_t ofr_End;
+};
+bool FitObjectFileRegion(ProjektInfo* projekt, const ObjectFileRegion* region, int32_t* firstTrack, int32_t* position);
+
 // The object of a track that covers the position (start <= position < end).
 PlayListEntry* FindObjectAtPosition(SampleInfo* track, int32_t position);
 PlayListEntry* GetObjectAtDropPosition(ProjektInfo* projekt, int32_t position, int32_t trackIndex, bool* atEnd,

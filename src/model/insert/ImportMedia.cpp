@@ -409,6 +409,8 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   }
   EnsureTrackVisible(movie, track);
   bool firstVideo = kind == SF_VIDEO && !FindFirstVideoObject(movie);
+  PlayListEntry* lastBefore = ImportLastObject(GetTrackAtIndex(movie, track));
+  const int32_t endBefore = lastBefore ? lastBefore->ple_EndZeit : 0;
 
   PlayListEntry* object =
       InsertMediaProjektAsObjects(movie, position, track, colour2, colour1,
@@ -417,8 +419,7 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   if (object) {
     SampleInfo* objectTrack = GetTrackAtIndex(movie, track);
     if (storyboard) {
-      PlayListEntry* last = ImportLastObject(objectTrack);
-      int32_t oldEnd = last ? last->ple_EndZeit : 0;
+      const int32_t oldEnd = endBefore;
       MarkerListEntry* endMarker = FindCursorEntry(movie, MARKER_END, nullptr);
       const InsertServices& services = GetInsertServices();
       if (services.moveObjectsToStoryboardIndex) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -663,4 +664,64 @@ ProjektInfo* AdaptMediaRateToMovie(ProjektInfo* media, ProjektInfo* movie, const
   }
   UpdateProjektOverviewRange(media, 0, media->pi_Size);
   return media;
+}
+
+void ReleaseNoiseSampleProjekt(ProjektInfo* projekt) {
+  if (!projekt) return;
+  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  if (first && first->si_Users > 0) UnLockSample(first);
+  const ModelServices& services = GetModelServices();
+  if (services.closeProjekt) services.closeProjekt(projekt);
+  else DeleteProjekt(projekt);
+}
+
+ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length) {
+  if (!source || source->pi_SampleInfos <= 0) return nullptr;
+  if (ProjektInfo* old = FindNoiseSampleProjekt()) {
+    ReleaseNoiseSampleProjekt(old);
+    if (FindNoiseSampleProjekt()) {
+      ShowMessageById(1606, RequesterBox::kOk);
+      return nullptr;
+    }
+  }
+  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&source->pi_SampleInfoList));
+  std::string folder = JxHomeDir() + "/NoisePrintSamples";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder)) {
+    ShowMessage("Couldn't create necessary directory.");
+    return nullptr;
+  }
+  folder += "/";
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Sample.sp_Length = length;
+  params.npp_TrackCount = source->pi_SampleInfos;
+  params.npp_Type = source->pi_Type;
+  params.npp_SampleRate = source->pi_Periods;
+  params.npp_Switch = 0;
+  if (source->pi_Type == PROJEKT_MEDIA) params.npp_FileName = GetNoiseSampleName();
+  // A new wave file: the source's layout without its memory or decoder bits.
+  params.npp_Sample.sp_Flags = (first->si_Kind & ~(SF_MEMORY | SF_EXISTING | SF_DECODED)) | SF_FILE | SF_WAVE;
+  params.npp_Sample.sp_Bits = first->si_Bits;
+  params.npp_BPM = source->pi_BPM;
+  params.npp_Value = source->pi_TicksPerBeat;
+  params.npp_DirName = folder.c_str();
+  ProjektInfo* sample = CreateProjekt(&params, 0);
+  if (!sample) return nullptr;
+  SetExtensionHDP(sample->pi_FileName, true);
+  char wave[kProjektPathSize] = {};
+  SafeStrCopy(wave, (folder + sample->pi_FileName).c_str(), sizeof(wave));
+  SetExtensionWAV(wave, true);
+  SafeStrCopy(sample->pi_OriginalFileNameForHDP, wave, kProjektPathSize);
+  SafeStrCopy(sample->pi_SourceFileName, wave, kProjektPathSize);
+  sample->pi_ViewCount = 1;
+  sample->pi_ActiveView = 0;
+  sample->pi_GridSwitch = source->pi_GridSwitch;
+  sample->pi_DrawMode = source->pi_DrawMode;
+  sample->pi_Periods = source->pi_Periods;
+  const ModelServices& services = GetModelServices();
+  if (services.initProjektViewGeometry) services.initProjektViewGeometry(sample);
+  if (auto* track = reinterpret_cast<SampleInfo*>(GetHead(&sample->pi_SampleInfoList))) LockSample(track);
+  return sample;
 }

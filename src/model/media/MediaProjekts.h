@@ -40,6 +40,10 @@ PlayListEntry* FindSourceObjectAtTime(ProjektInfo* movie, int32_t time);
 ProjektInfo* GetClipboardProjekt(int32_t kind);
 const char* GetNoiseSampleName();
 ProjektInfo* FindNoiseSampleProjekt();
+void ReleaseNoiseSampleProjekt(ProjektInfo* projekt);
+// A new noise print sample like the source (its first track counts one use),
+// in the folder "NoisePrintSamples" of the program's home folder.
+ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length);
 
 ProjektInfo* LoadSampleProjektFromFile(HMMIO file, int32_t switchValue, uint32_t options, const char* path,
                                        PlayListEntry* object, uint32_t objectOptions);

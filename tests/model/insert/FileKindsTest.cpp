@@ -180,3 +180,29 @@ TEST_F(FileKindsTest, EffectPresetWithoutTargetTellsTheUser) {
 
 }  // namespace
 }  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(FileKindsTest, ObjectFileRegionMovesBehindWhatItWouldOverlap) {
+  ProjektInfo* movie = NewMovie(3);
+  std::string wave = WriteWave("r.wav", 1, 1000);
+  ASSERT_NE(nullptr, Place(movie, 1, wave, 2000));  // [2000, 3000)
+  ASSERT_NE(nullptr, Place(movie, 2, wave, 3500));  // [3500, 4500)
+  struct Case {
+    int32_t track, position;
+    int32_t expectTrack, expectPosition;
+    bool changed;
+  };
+  ObjectFileRegion region{2, 0, 1000};
+  for (const Case& c : {Case{2, 0, 1, 0, true}, Case{1, 1500, 1, 4500, true}, Case{1, 500, 1, 500, false},
+                        Case{0, INT_MAX, 0, 3000, true}, Case{1, 5000, 1, 5000, false}}) {
+    int32_t track = c.track, position = c.position;
+    EXPECT_EQ(c.changed, FitObjectFileRegion(movie, &region, &track, &position)) << c.track << " " << c.position;
+    EXPECT_EQ(c.expectTrack, track);
+    EXPECT_EQ(c.expectPosition, position);
+  }
+}
+
+}  // namespace
+}  // namespace importtest

@@ -11,7 +11,9 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/ImportMedia.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/Samples.h"
 #include "model/services/NewMovies.h"
 
@@ -235,6 +237,47 @@ TEST_F(ImportTest, ImportRefusalsAreShown) {
   EXPECT_NE(std::string::npos, script.Shown()[0].text.find("no space left"));
   EXPECT_NE(std::string::npos, script.Shown()[1].text.find("virtual projects"));
   EXPECT_EQ("No active film available.", script.Shown()[2].text);
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// The storyboard's re-order: the object goes to the index and the track is laid end to end.
+void StoryboardReorder(PlayListEntry* object, PlayListEntry*, ProjektInfo*, SampleInfo* track, int32_t index, uint32_t) {
+  RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
+  InsertNodeAt(&track->si_PlayListEntryList, &track->si_PlayListEntries, &object->ple_MinNode, index);
+  int32_t at = 0;
+  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
+    auto* o = reinterpret_cast<PlayListEntry*>(n);
+    int32_t length = o->ple_EndZeit - o->ple_StartZeit;
+    o->ple_StartZeit = at;
+    o->ple_EndZeit = o->ple_TempEndZeit = at + length;
+    at += length;
+  }
+}
+
+TEST_F(ImportTest, PictureIntoTheStoryboardGoesToItsIndexAndTheEndMarkerFollows) {
+  ProjektInfo* movie = NewMovie(2);
+  viewModeFlags_[0] = 0x100;
+  InsertServices insert = GetInsertServices();
+  insert.moveObjectsToStoryboardIndex = StoryboardReorder;
+  SetInsertServices(insert);
+  std::string a = WritePicture("a.bmp");
+  std::string b = WritePicture("b.bmp");
+  std::string c = WritePicture("c.bmp");
+  ASSERT_NE(nullptr, AddFile(a, 0, movie, 0));
+  ASSERT_NE(nullptr, AddFile(b, 0, movie, 1));
+  CursorPosition end{ObjectAt(movie, 0, 1)->ple_EndZeit, nullptr};
+  NewCursorEntry(movie, MARKER_END, &end, nullptr);
+  PlayListEntry* inserted = AddFile(c, 0, movie, 1);
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted, ObjectAt(movie, 0, 1));
+  EXPECT_EQ(5 * 48000, inserted->ple_StartZeit);
+  EXPECT_TRUE(inserted->ple_GraphicFlags3.Test(84) && inserted->ple_GraphicFlags3.Test(77));
+  EXPECT_EQ(15 * 48000, GetEndMarkerPos(movie)) << "the END marker stood at the end and follows it";
 }
 
 }  // namespace

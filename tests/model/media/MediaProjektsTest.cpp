@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -205,6 +206,28 @@ TEST_F(AdaptionTest, MediaAtAnotherRateIsResampledToTheMovieRate) {
   EXPECT_NEAR(48000.0 / 44100.0, calls_[0].factor, 1e-6);
   EXPECT_NE(media, result);
   EXPECT_EQ(media, AdaptMediaRateToMovie(media, movie, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdaptionTest, ANewNoisePrintSampleReplacesTheOldOneAndHoldsAUse) {
+  ProjektInfo* source = Made(48000);
+  ProjektInfo* noise = CreateNoisePrintSample(source, 4800);
+  ASSERT_NE(noise, nullptr);
+  EXPECT_STREQ("NoiseSample.HDP", noise->pi_FileName);
+  EXPECT_EQ(noise, FindNoiseSampleProjekt());
+  EXPECT_EQ(4800, noise->pi_Size);
+  auto* track = reinterpret_cast<SampleInfo*>(GetHead(&noise->pi_SampleInfoList));
+  EXPECT_EQ(1, track->si_Users);
+  EXPECT_NE(nullptr, std::strstr(noise->pi_SourceFileName, "NoisePrintSamples/NoiseSample.WAV"));
+  ProjektInfo* again = CreateNoisePrintSample(source, 9600);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again, FindNoiseSampleProjekt());
+  EXPECT_EQ(9600, again->pi_Size);
+  ReleaseNoiseSampleProjekt(again);
+  EXPECT_EQ(nullptr, FindNoiseSampleProjekt());
 }
 
 }  // namespace
