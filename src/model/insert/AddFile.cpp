@@ -1,6 +1,9 @@
 #include "model/insert/AddFile.h"
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <vector>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -28,6 +31,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
+#include "platform/win/Folders.h"
 
 namespace {
 
@@ -66,6 +70,24 @@ bool AddFileCanOpen(const char* path) {
   return true;
 }
 
+// A plug-in library is only ever taken from the program's plug-in folders:
+// the slide folder or "Plugins" in the program folder, after resolving links
+// and "..", so that a dropped file from elsewhere never runs.
+bool AddFileInProgramPluginFolder(const char* path) {
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+  if (error) return false;
+  std::vector<std::string> roots = {JxProgramDir() + "/Plugins"};
+  if (const char* slides = GetSlideFolder(); slides && *slides) roots.push_back(slides);
+  for (const std::string& root : roots) {
+    std::filesystem::path base = std::filesystem::weakly_canonical(root, error);
+    if (error || base.empty()) continue;
+    auto mismatch = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (mismatch.first == base.end()) return true;
+  }
+  return false;
+}
+
 // Video effect plug-ins, transitions and 3D series: onto the object before the drop.
 PlayListEntry* AddFileEffectBranch(const char* path, int32_t type, ProjektInfo* projekt, int32_t track,
                                    int32_t position, int32_t effective) {
@@ -98,6 +120,7 @@ PlayListEntry* AddFileEffectBranch(const char* path, int32_t type, ProjektInfo* 
     if (type == FK_3D_SERIES) ShowMessageById(6575, RequesterBox::kOk);
     return nullptr;
   }
+  if ((type == FK_VFX_PLUGIN || type == FK_MEDIA) && !AddFileInProgramPluginFolder(path)) return nullptr;
   if (atStart) target->ple_Flags2 |= kMarkForOperation;
   bool applied = services.applyTransitionFileToObject && services.applyTransitionFileToObject(projekt, target, path);
   if (applied) {

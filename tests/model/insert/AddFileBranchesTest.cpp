@@ -160,3 +160,33 @@ TEST_F(AddFileBranchTest, WantedHarmonyBeyondAnOctaveIsNotAdapted) {
 
 }  // namespace
 }  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(AddFileBranchTest, APlugInIsOnlyAppliedFromTheProgramsPlugInFolders) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* left = Put(movie, 0, picture, 0);
+  PlayListEntry* right = Put(movie, 0, picture, left->ple_EndZeit);
+  ASSERT_TRUE(left && right);
+  std::filesystem::create_directories(folder_ + "/Downloads");
+  std::filesystem::create_directories(folder_ + "/Slides");
+  SetSlideFolder((folder_ + "/Slides/").c_str());
+  struct Case {
+    std::string path;
+    bool applied;
+  };
+  for (const Case& c : {Case{Path("Downloads/glow.vfx"), false}, Case{Path("Slides/../Downloads/glow.vfx"), false},
+                        Case{Path("Slides/glow.vfx"), true}}) {
+    SCOPED_TRACE(c.path);
+    jxtest::WriteFileText(c.path, "a library");
+    applied_.clear();
+    EXPECT_EQ(nullptr, AddFileToArrangement(c.path.c_str(), c.path.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0,
+                                            0, -1));
+    EXPECT_EQ(c.applied ? 1u : 0u, applied_.size());
+  }
+}
+
+}  // namespace
+}  // namespace importtest
