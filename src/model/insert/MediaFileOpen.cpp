@@ -54,11 +54,11 @@ ProjektInfo* FindLoadedMediaOfFile(const char* path, bool sound) {
   return nullptr;
 }
 
-void PutLe16(FILE* f, uint16_t v) {
+void SplitPutLe16(FILE* f, uint16_t v) {
   uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
   fwrite(b, 1, 2, f);
 }
-void PutLe32(FILE* f, uint32_t v) {
+void SplitPutLe32(FILE* f, uint32_t v) {
   uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                   static_cast<uint8_t>(v >> 24)};
   fwrite(b, 1, 4, f);
@@ -68,17 +68,17 @@ void PutLe32(FILE* f, uint32_t v) {
 void WriteSplitHeader(FILE* f, uint16_t tag, int32_t channels, uint32_t rate, int32_t bits, uint32_t dataBytes) {
   const uint32_t align = static_cast<uint32_t>(channels * bits / 8);
   fwrite("RIFF", 1, 4, f);
-  PutLe32(f, 4 + 24 + 8 + dataBytes + (dataBytes & 1));
+  SplitPutLe32(f, 4 + 24 + 8 + dataBytes + (dataBytes & 1));
   fwrite("WAVEfmt ", 1, 8, f);
-  PutLe32(f, 16);
-  PutLe16(f, tag);
-  PutLe16(f, static_cast<uint16_t>(channels));
-  PutLe32(f, rate);
-  PutLe32(f, rate * align);
-  PutLe16(f, static_cast<uint16_t>(align));
-  PutLe16(f, static_cast<uint16_t>(bits));
+  SplitPutLe32(f, 16);
+  SplitPutLe16(f, tag);
+  SplitPutLe16(f, static_cast<uint16_t>(channels));
+  SplitPutLe32(f, rate);
+  SplitPutLe32(f, rate * align);
+  SplitPutLe16(f, static_cast<uint16_t>(align));
+  SplitPutLe16(f, static_cast<uint16_t>(bits));
   fwrite("data", 1, 4, f);
-  PutLe32(f, dataBytes);
+  SplitPutLe32(f, dataBytes);
 }
 
 ProjektInfo* OpenSoundThroughDecoder(const char* path, int32_t switchValue) {
