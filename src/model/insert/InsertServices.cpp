@@ -1,5 +1,6 @@
 #include "model/insert/InsertServices.h"
 
+#include "core/memory/ProgramBase.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/records/ModelServices.h"
 #include "model/services/NewMovies.h"
@@ -20,4 +21,8 @@ void FillModelImportServices(ModelServices* services) {
   if (!services) return;
   services->openMediaFileAsProjekt = OpenMediaFileAsProjekt;
   services->layoutTrackCountEntry = [](int32_t layout) -> void* { return GetLayoutTrackCountEntry(layout); };
+  if (!services->getDefaultViewMode) services->getDefaultViewMode = GetDefaultViewMode;
+  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
+  base.initLayoutTrackCounts = InitLayoutTrackCounts;
+  SetProgramBaseServices(base);
 }

@@ -86,5 +86,5 @@ InsertServices SetInsertServices(const InsertServices& services);
 
 // Start-up: the model's media opener and new-movie helpers into the model
 // services (openMediaFileAsProjekt, layoutTrackCountEntry, getDefaultViewMode
-// when empty).
+// when empty) and the layout track counts into the program base's services.
 void FillModelImportServices(ModelServices* services);

@@ -6,6 +6,7 @@
 #include "model/insert/AddFile.h"
 #include "model/insert/AddFileStrategies.h"
 #include "model/insert/ExplorerAdd.h"
+#include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/InsertServices.h"
 #include "support/TestSupport.h"
@@ -48,8 +49,8 @@ TEST_F(ExplorerTest, MoviesOpenAndPlugInsAndSlidesAreIgnored) {
   EXPECT_EQ(1, AddExplorerFileToArrangement(plugin.c_str(), 0, 0));
   std::filesystem::create_directories(folder_ + "/Slides");
   SetSlideFolder((folder_ + "/Slides/").c_str());
-  std::string slide = Path("Slides/show.avi");
-  jxtest::WriteFileText(slide, "not a video");
+  std::string slide = WriteVideoWithSound("Slides/show.avi");
+  ASSERT_EQ(45, GetInsertFileType(slide.c_str()));
   EXPECT_EQ(0, AddExplorerFileToArrangement(slide.c_str(), 0, 0));
   EXPECT_EQ(0, ObjectCount(movie, 0) + ObjectCount(movie, 1)) << "nothing inserted";
   EXPECT_EQ(0, movie->pi_UndoProjekts);

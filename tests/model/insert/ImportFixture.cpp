@@ -142,6 +142,7 @@ ProjektInfo* ImportTest::NewMovie(int32_t tracks, int32_t rate) {
   params.npp_SampleRate = rate;
   params.npp_Sample.sp_Length = 8 * rate;
   ProjektInfo* movie = CreateProjekt(&params, 0);
+  if (movie) movie->pi_DrawMode = 0;  // the view mode the tests' view-mode table describes
   active_ = movie;
   return movie;
 }
