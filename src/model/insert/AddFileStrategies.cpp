@@ -329,13 +329,11 @@ class CAddFileToArrangementReplace : public CAddFileToArrangementBase {
       }
       if (next) {
         PlayListEntry* after = GetNextVisibleObject(next);
-        int32_t end = next->ple_EndZeit;
         if (ReplaceObject(next, movie, flags | ADDF_NO_UNDO) == S_OK) ++done;
         StrategyLog(kLogInfo, __LINE__, "CAddFileToArrangementReplace::Add:  INFO replaced PLE with file %s\n",
                     path.c_str());
         next = after;
         if (!next) position = TrackEndSkippingHidden(GetTrackAtIndex(movie, track));
-        (void)end;
       } else {
         int32_t length = clip_.Length();
         if (clip_.PasteAt(movie, position, track) == S_OK) ++done;

@@ -295,8 +295,6 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
   if (!path || !*path) return nullptr;
   const InsertServices& services = GetInsertServices();
   if (services.stopPreview) services.stopPreview();
-  bool onCd = !(flags & MEDIA_OPEN_NO_CD_RULE) && IsCDROMPath(path);
-  (void)onCd;
   ForgetFileTypeCache();
   int32_t type = GetInsertFileType(path);
   if (flags & MEDIA_OPEN_INSERTABLE_BY_TYPE) insertable = IsInsertableFileType(type);
