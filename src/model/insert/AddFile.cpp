@@ -304,12 +304,24 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
       bool behind = false;
       PlayListEntry* target = GetObjectAtDropPosition(projekt, effective, track, &behind, flags);
       if (target && HasFileExtension(path, ".TFX") && ObjectKind(target) != SF_TITLE) target = nullptr;
+      // On a storyboard picture the template goes to the title that lies under it.
+      if (target && IsStoryboardDrawMode(projekt, track) && !(flags & ADD_NO_TITLE_REDIRECT) &&
+          !HasFileExtension(path, ".CFX"))
+        target = FindObjectUnderVisualObject(target, AddFileTrack(projekt, 0), SF_TITLE, 1);
       int32_t answer = services.applyTitleTemplateToObject ? services.applyTitleTemplateToObject(target, path) : 0;
       if (answer == 1) {
         IncProjektChangeCount(projekt);
         return nullptr;
       }
-      if (answer == 2) return AddFileObjectBranch(path, projekt, track, position, insertOptions, objectStateFlags, flags);
+      if (answer == 2) {
+        PlayListEntry* title =
+            AddFileObjectBranch(path, projekt, track, position, insertOptions, objectStateFlags, flags);
+        // A template inserted as a new title opens in the title editor; an emptied title is gone.
+        if (title && !(flags & ADD_NO_TITLE_EDITOR) && ObjectKind(title) == SF_TITLE && services.editNewTitle &&
+            !services.editNewTitle(projekt, title))
+          return nullptr;
+        return title;
+      }
       break;
     }
     default:

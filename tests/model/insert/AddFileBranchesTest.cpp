@@ -131,9 +131,8 @@ TEST_F(AddFileBranchTest, PictureWithASoundOfItsNameLastsAsLongAsTheSound) {
 }
 
 TEST_F(AddFileBranchTest, WantedHarmonyBeyondAnOctaveIsNotAdapted) {
-  static float lastPitch = 0;
   ModelServices model = GetModelServices();
-  model.setTSPSResParams = [](PlayListEntry*, double, double pitch, int32_t) { lastPitch = static_cast<float>(pitch); };
+  model.setTSPSResParams = [](PlayListEntry*, double, double, int32_t) {};
   SetModelServices(model);
   struct Case {
     double shift;
@@ -153,7 +152,9 @@ TEST_F(AddFileBranchTest, WantedHarmonyBeyondAnOctaveIsNotAdapted) {
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(c.transpose, object->ple_Transpose);
     EXPECT_EQ(c.message, !script.Shown().empty());
-    if (c.message) EXPECT_EQ("Harmony was not adapted.", script.Shown()[0].text);
+    if (c.message) {
+      EXPECT_EQ("Harmony was not adapted.", script.Shown()[0].text);
+    }
     EXPECT_EQ(0.0, object->ple_SourceProjekt->pi_WantedHarmonyShift) << "taken over once";
   }
 }
@@ -185,6 +186,50 @@ TEST_F(AddFileBranchTest, APlugInIsOnlyAppliedFromTheProgramsPlugInFolders) {
     EXPECT_EQ(nullptr, AddFileToArrangement(c.path.c_str(), c.path.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0,
                                             0, -1));
     EXPECT_EQ(c.applied ? 1u : 0u, applied_.size());
+  }
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(AddFileBranchTest, TitleTemplateIsAppliedOrInsertedAsANewTitleForTheEditor) {
+  static int32_t answer = 0;
+  static PlayListEntry* readTitle = nullptr;
+  static int32_t edited = 0;
+  InsertServices insert = GetInsertServices();
+  insert.applyTitleTemplateToObject = [](PlayListEntry*, const char*) { return answer; };
+  insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo*, int32_t, int32_t) { return readTitle; };
+  insert.editNewTitle = [](ProjektInfo*, PlayListEntry*) {
+    ++edited;
+    return true;
+  };
+  SetInsertServices(insert);
+  ProjektInfo* movie = NewMovie(3);
+  readTitle = Put(movie, 2, WriteTitle("t.ttl"), 0);
+  ASSERT_NE(readTitle, nullptr);
+  std::string templ = Path("fancy.tfx");
+  jxtest::WriteFileText(templ, "template");
+  struct Case {
+    int32_t answer;
+    uint32_t flags;
+    bool object;
+    int32_t edits;
+    int32_t changes;
+  };
+  for (const Case& c : {Case{1, 0, false, 0, 1}, Case{2, 0, true, 1, 1}, Case{2, 0x100, true, 0, 1},
+                        Case{0, 0, false, 0, 1}}) {
+    SCOPED_TRACE(c.answer);
+    answer = c.answer;
+    edited = 0;
+    int32_t before = movie->pi_ChangeCount;
+    PlayListEntry* result =
+        AddFileToArrangement(templ.c_str(), templ.c_str(), 2, 0, movie, 2, false, 0, c.flags, -1);
+    EXPECT_EQ(c.object, result == readTitle);
+    EXPECT_EQ(c.edits, edited);
+    EXPECT_EQ(c.changes, movie->pi_ChangeCount - before);
   }
 }
 
