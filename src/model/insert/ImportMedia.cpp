@@ -4,11 +4,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
+#include "core/text/ResString.h"
+#include "model/services/NewMovies.h"
 #include "gui/legacy/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/Tracks.h"
@@ -202,6 +205,44 @@ int32_t CountStoryboardVideoObjects(ProjektInfo* movie) {
       ++count;
   }
   return count;
+}
+
+bool AskAdjustMovieResolution(int32_t movieWidth, int32_t movieHeight, double movieAspect, int32_t mediaWidth,
+                              int32_t mediaHeight, double mediaAspect, const char* mediaPath, bool hiddenDialog) {
+  (void)hiddenDialog;
+  char movieSize[64], mediaSize[64];
+  std::snprintf(movieSize, sizeof(movieSize), "%dx%d (%.3g)", movieWidth, movieHeight, movieAspect);
+  std::snprintf(mediaSize, sizeof(mediaSize), "%dx%d (%.3g)", mediaWidth, mediaHeight, mediaAspect);
+  std::string format;
+  char text[1024];
+  if (LoadResString(3937, format)) {
+    std::snprintf(text, sizeof(text), format.c_str(), mediaPath ? mediaPath : "", mediaSize, movieSize);
+  } else {
+    std::snprintf(text, sizeof(text), "Error #%ld", 3937L);
+  }
+  return AskTwoChoices(text, 3938, 3939) == 1;
+}
+
+bool AdaptMovieToHDMedia(ProjektInfo* movie, ProjektInfo* media, bool firstVideo, bool hiddenDialog) {
+  (void)firstVideo;
+  if (!movie || !media || MediaKindOf(media) != SF_VIDEO || !IsProjektOpenInView(movie)) return false;
+  int32_t width = media->pi_Res[0];
+  int32_t height = media->pi_Res[1];
+  double aspect = media->pi_AspectRatio > 0 ? media->pi_AspectRatio
+                                            : (height > 0 ? static_cast<double>(width) / height : 0);
+  if (width <= 0 || height <= 0 || aspect < 0.1 || aspect > 10) return false;
+  if (!IsHDVideoSize(width, height)) return false;
+  bool movieSmaller = movie->pi_Res[0] < width || movie->pi_Res[1] < height;
+  if (IsHDVideoSize(movie->pi_Res[0], movie->pi_Res[1]) && !movieSmaller) return false;
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(media, path, sizeof(path));
+  if (!AskAdjustMovieResolution(movie->pi_Res[0], movie->pi_Res[1], movie->pi_AspectRatio, width, height, aspect,
+                                path, hiddenDialog))
+    return false;
+  movie->pi_Res[0] = width;
+  movie->pi_Res[1] = height;
+  movie->pi_AspectRatio = 16.0 / 9.0;
+  return true;
 }
 
 void SetRecordedAudioLink(ProjektInfo* videoMedia, const PlayListEntry* sound, const char* path, bool mark) {
@@ -409,6 +450,7 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   }
   EnsureTrackVisible(movie, track);
   bool firstVideo = kind == SF_VIDEO && !FindFirstVideoObject(movie);
+  AdaptMovieToHDMedia(movie, media, firstVideo, (flags & 0x2000) != 0);
   PlayListEntry* lastBefore = ImportLastObject(GetTrackAtIndex(movie, track));
   const int32_t endBefore = lastBefore ? lastBefore->ple_EndZeit : 0;
 

@@ -60,6 +60,9 @@ bool IsSlideOrPluginFile(const char* path);
 bool IsProjektInSlideDirectory(const ProjektInfo* media);
 int32_t CountUngroupedVideoObjects(ProjektInfo* movie);
 int32_t CountStoryboardVideoObjects(ProjektInfo* movie);
+bool AskAdjustMovieResolution(int32_t movieWidth, int32_t movieHeight, double movieAspect, int32_t mediaWidth,
+                              int32_t mediaHeight, double mediaAspect, const char* mediaPath, bool hiddenDialog);
+bool AdaptMovieToHDMedia(ProjektInfo* movie, ProjektInfo* media, bool firstVideo, bool hiddenDialog);
 void SetRecordedAudioLink(ProjektInfo* videoMedia, const PlayListEntry* sound, const char* path, bool mark);
 bool SplitLinkedObjectsAtLength(ProjektInfo* movie, PlayListEntry** videos, int32_t count, PlayListEntry* sound,
                                 int32_t* end, bool trim);

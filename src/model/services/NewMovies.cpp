@@ -54,6 +54,16 @@ uint64_t NewMovieViewModeFlags(int32_t mode) {
 }  // namespace
 
 const VideoFormatRow* InitVideoFormatTable() { return kVideoFormats; }
+
+bool IsHDVideoSize(int32_t width, int32_t height) {
+  int32_t minWidth = 0, minHeight = 0;
+  for (const VideoFormatRow& row : kVideoFormats)
+    if (row.vf_Flags & 1) {
+      if (!minWidth || row.vf_Width < minWidth) minWidth = row.vf_Width;
+      if (!minHeight || row.vf_Height < minHeight) minHeight = row.vf_Height;
+    }
+  return width >= minWidth && height >= minHeight;
+}
 const VideoFormatRow* GetVideoFormatTable() { return kVideoFormats; }
 
 void InitLayoutTrackCounts() {
@@ -181,7 +191,7 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
   char folder[kProjektPathSize] = {};
   GetProgramFolder(kFolderMovie, unused, folder, sizeof(folder), 1);
   char name[kProjektPathSize] = {};
-  std::snprintf(name, sizeof(name), "%s%02ld", InitialSettings.name, static_cast<long>(GetNextProjektNumber() + 1));
+  std::snprintf(name, sizeof(name), "%.240s%02ld", InitialSettings.name, static_cast<long>((GetNextProjektNumber() + 1) % 1000));
   SetExtensionLRF(name, true);
   int32_t rate = InitialSettings.sampleRate > 0 ? InitialSettings.sampleRate : 48000;
   int32_t layout = GetNewProjektLayout();

@@ -20,6 +20,10 @@ struct VideoFormatRow {
 constexpr int32_t kVideoFormatCount = 10;
 constexpr int32_t kLayoutCount = 16;
 
+// A frame size of high definition: at least the smallest high-definition
+// row of the format table in both directions.
+bool IsHDVideoSize(int32_t width, int32_t height);
+
 // CreateNewProjekt / FinishNewProjekt flags.
 constexpr uint32_t NEW_MOVIE_NO_MARKERS = 0x1;
 constexpr uint32_t NEW_MOVIE_UPDATE_DISC = 0x4;

@@ -15,6 +15,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Samples.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
 
 namespace importtest {
@@ -278,6 +279,55 @@ TEST_F(ImportTest, PictureIntoTheStoryboardGoesToItsIndexAndTheEndMarkerFollows)
   EXPECT_EQ(5 * 48000, inserted->ple_StartZeit);
   EXPECT_TRUE(inserted->ple_GraphicFlags3.Test(84) && inserted->ple_GraphicFlags3.Test(77));
   EXPECT_EQ(15 * 48000, GetEndMarkerPos(movie)) << "the END marker stood at the end and follows it";
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+ProjektInfo* VideoMedia(int32_t width, int32_t height) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "hd.mts";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Flags = SF_VIDEO;
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  media->pi_Res[0] = width;
+  media->pi_Res[1] = height;
+  media->pi_AspectRatio = 16.0 / 9.0;
+  return media;
+}
+
+TEST_F(ImportTest, AMovieShownInAViewAsksToTakeTheResolutionOfHighDefinitionVideo) {
+  struct Case {
+    int32_t width, height;
+    bool shown;
+    int answer;
+    bool asked, adapted;
+  };
+  for (const Case& c : {Case{1920, 1080, true, 1, true, true}, Case{1920, 1080, true, 2, true, false},
+                        Case{720, 576, true, 1, false, false}, Case{1920, 1080, false, 1, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.shown ? " shown" : " hidden"));
+    ProjektInfo* movie = NewMovie(2);
+    movie->pi_Res[0] = 720;
+    movie->pi_Res[1] = 576;
+    int view = 0;
+    movie->pi_BexView = c.shown ? &view : nullptr;
+    ProjektInfo* media = VideoMedia(c.width, c.height);
+    ScriptedRequesters script;
+    script.QueueAnswer(c.answer);
+    EXPECT_EQ(c.adapted, AdaptMovieToHDMedia(movie, media, true, false));
+    movie->pi_BexView = nullptr;
+    EXPECT_EQ(c.asked, !script.Shown().empty());
+    EXPECT_EQ(c.adapted ? c.width : 720, movie->pi_Res[0]);
+    EXPECT_EQ(c.adapted ? c.height : 576, movie->pi_Res[1]);
+  }
+  EXPECT_TRUE(IsHDVideoSize(1280, 720));
+  EXPECT_FALSE(IsHDVideoSize(1280, 576));
 }
 
 }  // namespace
