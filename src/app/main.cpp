@@ -9,6 +9,7 @@
 #include "formats/services/FormatServices.h"
 #include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"
+#include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/ModelServices.h"
 #include "platform/ui/Presenter.h"
@@ -59,6 +60,7 @@ int main(int, char**) {
   InstallSampleEngineServices();
   ModelServices services = GetModelServices();
   FillArrangementModelServices(&services);
+  FillModelImportServices(&services);
   SetModelServices(services);
   InstallEditServices();
   InstallFormatServices();

@@ -1,0 +1,537 @@
+#include "model/insert/ImportMedia.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "core/files/NameRules.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "core/text/ResString.h"
+#include "model/services/NewMovies.h"
+#include "gui/legacy/Requesters.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/Tracks.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/InsertServices.h"
+#include "model/insert/MediaFileOpen.h"
+#include "model/objects/ObjectOverlaps.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ModelServices.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "model/services/ObjectHelpers.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "model/services/Traversal.h"
+
+namespace {
+
+ProjektInfo* g_importSource = nullptr;
+
+constexpr uint32_t kStillKinds = 0x16000;
+constexpr int32_t kObjectNameChars = kObjectNameSize - 1;
+constexpr int32_t FX_PICTURE_A = 84;
+constexpr int32_t FX_PICTURE_B = 77;
+
+ProjektInfo* ImportActiveProjekt() {
+  const ModelServices& services = GetModelServices();
+  return services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+}
+
+SampleInfo* ImportMediaTrack(ProjektInfo* media, int32_t index) { return GetTrackAtIndex(media, index); }
+
+void ImportRedraw(ProjektInfo* movie) {
+  const ModelServices& services = GetModelServices();
+  if (services.redrawProjektViews) services.redrawProjektViews(movie, 1);
+}
+
+// The tempo of a media project: its arrangement tempo, else its main tempo value.
+double ImportMediaTempo(const ProjektInfo* media) {
+  if (!media) return 0;
+  if (media->pi_Type == PROJEKT_MOVIE) return media->pi_BPM;
+  return GetProjectBPM(&media->pi_PiRv, 0);
+}
+
+PlayListEntry* ImportLastObject(SampleInfo* track) {
+  if (!track || track->si_PlayListEntries <= 0) return nullptr;
+  return reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_TailPred);
+}
+
+// The sound of a plain video: its own sound read through the decoding
+// reader, inserted on the next track and linked with the video.
+void AddVideoSound(ProjektInfo* movie, PlayListEntry* video, int32_t track, uint32_t flags, bool firstVideo) {
+  ProjektInfo* media = video->ple_SourceProjekt;
+  if (!media || track + 1 >= movie->pi_SampleInfos) return;
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(media, path, sizeof(path));
+  uint32_t options = (flags & IMPORT_SOUND_LOADER_200) ? 0x240 : 0x40;
+  const ModelServices& services = GetModelServices();
+  ProjektInfo* sound = services.loadProjectFile
+                           ? services.loadProjectFile(path, 1, movie, options, 0, -1, 120.0f, nullptr)
+                           : OpenMediaFileAsProjekt(path, static_cast<int32_t>(options), movie, true, 0, 0, -1);
+  if (!sound || sound == media || !(MediaKindOf(sound) & KIND_SOUND)) return;
+  SetHasProjektFile(sound, true);
+  sound->pi_Flags |= 0x1000 | 0x4000;
+  SafeStrCopy(sound->pi_ParentVideoFilePath, path, kProjektPathSize);
+  ProjektInfo* saved = GetImportSource();
+  SetImportSource(sound);
+  sound->pi_RangeInfo.ri_Left = 0;
+  sound->pi_RangeInfo.ri_Right = sound->pi_Size;
+  EnsureTrackVisible(movie, track + 1);
+  PlayListEntry* object = InsertMediaProjektAsObjects(movie, video->ple_StartZeit, track + 1, 0, 0,
+                                                      video->ple_Flags & PLE_LOOPED, 0, video->ple_Name, path, 0);
+  SetImportSource(saved);
+  if (!object) return;
+  int32_t group = GetFreeGroupId();
+  video->ple_SavedGroupId = video->ple_GroupId;
+  video->ple_GroupId = group;
+  object->ple_GroupId = group;
+  video->ple_Flags |= PLE_LINKED;
+  object->ple_Flags |= PLE_LINKED | (video->ple_Flags & PLE_SELECTED);
+  int32_t end = 0;
+  SplitLinkedObjectsAtLength(movie, &video, 1, object, &end, true);
+  if (!firstVideo) ImportRedraw(movie);
+}
+
+}  // namespace
+
+ProjektInfo* GetImportSource() { return g_importSource; }
+void SetImportSource(ProjektInfo* media) { g_importSource = media; }
+
+uint32_t MediaKindOf(const ProjektInfo* media) {
+  if (!media || media->pi_SampleInfos <= 0) return 0;
+  auto* first = reinterpret_cast<const SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+  return first ? first->si_Kind : 0;
+}
+
+void GetMediaProjektPath(const ProjektInfo* media, char* path, int32_t size) {
+  if (!path || size <= 0) return;
+  path[0] = 0;
+  if (!media) return;
+  if (media->pi_SourceFileName[0]) {
+    SafeStrCopy(path, media->pi_SourceFileName, size);
+    return;
+  }
+  char full[2 * kProjektPathSize] = {};
+  BuildPath(full, media->pi_DirName, media->pi_FileName);
+  SafeStrCopy(path, full, size);
+}
+
+bool IsLoopingMedia(const ProjektInfo* media) {
+  uint32_t kind = MediaKindOf(media);
+  if (kind & kStillKinds) return true;
+  if (!(kind & SF_VIDEO) && !(kind & KIND_SOUND)) return true;
+  return (kind & KIND_SOUND) && media && (media->pi_Flags & 0x800000);
+}
+
+bool IsBorderObject(const PlayListEntry* object) {
+  if (!object) return false;
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(object->ple_SourceProjekt, path, sizeof(path));
+  return strcasestr(path, "/borders/") || strcasestr(path, "\\borders\\");
+}
+
+bool IsSlideOrPluginFile(const char* path) {
+  if (!path) return false;
+  const char* slides = GetSlideFolder();
+  size_t slideLength = slides ? std::strlen(slides) : 0;
+  if (slideLength > 1 && slideLength < kProjektPathSize && strncasecmp(path, slides, slideLength - 1) == 0) return true;
+  size_t length = std::strlen(path);
+  if (length >= 2 && length <= 259 && (strcasestr(path, "/Plugins") || strcasestr(path, "\\Plugins"))) {
+    char folder[kProjektPathSize] = {};
+    if (GetFolderNameOfFile(path, folder, 0) && strcasecmp(folder, "Plugins") == 0) return true;
+  }
+  return false;
+}
+
+bool IsProjektInSlideDirectory(const ProjektInfo* media) {
+  const char* slides = GetSlideFolder();
+  return media && slides && *slides && strcasestr(media->pi_DirName, slides);
+}
+
+bool IsTrackRangeFree(ProjektInfo* movie, int32_t track, int32_t start, int32_t length) {
+  SampleInfo* t = GetTrackAtIndex(movie, track);
+  if (!t) return false;
+  int64_t end = int64_t{start} + length;
+  for (MinNode* n = GetHead(&t->si_PlayListEntryList); n; n = GetSucc(n)) {
+    auto* o = reinterpret_cast<PlayListEntry*>(n);
+    if (o->ple_StartZeit < end && o->ple_EndZeit > start) return false;
+  }
+  return true;
+}
+
+void EnsureTrackVisible(ProjektInfo* movie, int32_t track) {
+  if (!movie || track < 0) return;
+  int32_t view = movie->pi_ActiveView >= 0 && movie->pi_ActiveView < kViewsPerProjekt ? movie->pi_ActiveView : 0;
+  int32_t& first = movie->pi_VisibleStartChannels[view];
+  int32_t& end = movie->pi_VisibleEndChannels[view];
+  if (track < end) return;
+  int32_t height = end - first;
+  end = track + 1 > movie->pi_SampleInfos ? movie->pi_SampleInfos : track + 1;
+  first = end - height < 0 ? 0 : end - height;
+  const ModelServices& services = GetModelServices();
+  if (services.initProjektViewGeometry) services.initProjektViewGeometry(movie);
+}
+
+int32_t CountUngroupedVideoObjects(ProjektInfo* movie) {
+  int32_t count = 0;
+  if (!movie) return 0;
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
+    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
+      auto* o = reinterpret_cast<PlayListEntry*>(n);
+      if (ObjectKind(o) == SF_VIDEO && !(o->ple_Flags2 & PLE2_TRANSITION) && !(o->ple_Flags3 & 0x40000000) &&
+          o->ple_AttachmentId == 0)
+        ++count;
+    }
+  return count;
+}
+
+int32_t CountStoryboardVideoObjects(ProjektInfo* movie) {
+  if (!movie || !movie->pi_BexView) return 0;
+  int32_t count = 0;
+  SampleInfo* first = GetTrackAtIndex(movie, 0);
+  if (!first) return 0;
+  for (MinNode* n = GetHead(&first->si_PlayListEntryList); n; n = GetSucc(n)) {
+    auto* o = reinterpret_cast<PlayListEntry*>(n);
+    uint32_t kind = ObjectKind(o);
+    if ((kind & 0x2010) && !(o->ple_Flags2 & PLE2_TRANSITION) && !(kind & SF_VFX) && !(o->ple_Flags3 & 0x40000000) &&
+        !IsBorderObject(o))
+      ++count;
+  }
+  return count;
+}
+
+bool AskAdjustMovieResolution(int32_t movieWidth, int32_t movieHeight, double movieAspect, int32_t mediaWidth,
+                              int32_t mediaHeight, double mediaAspect, const char* mediaPath, bool hiddenDialog) {
+  (void)hiddenDialog;
+  char movieSize[64], mediaSize[64];
+  std::snprintf(movieSize, sizeof(movieSize), "%dx%d (%.3g)", movieWidth, movieHeight, movieAspect);
+  std::snprintf(mediaSize, sizeof(mediaSize), "%dx%d (%.3g)", mediaWidth, mediaHeight, mediaAspect);
+  std::string format;
+  char text[1024];
+  if (LoadResString(3937, format)) {
+    std::snprintf(text, sizeof(text), format.c_str(), mediaPath ? mediaPath : "", mediaSize, movieSize);
+  } else {
+    std::snprintf(text, sizeof(text), "Error #%ld", 3937L);
+  }
+  return AskTwoChoices(text, 3938, 3939) == 1;
+}
+
+bool AdaptMovieToHDMedia(ProjektInfo* movie, ProjektInfo* media, bool firstVideo, bool hiddenDialog) {
+  (void)firstVideo;
+  if (!movie || !media || MediaKindOf(media) != SF_VIDEO || !IsProjektOpenInView(movie)) return false;
+  int32_t width = media->pi_Res[0];
+  int32_t height = media->pi_Res[1];
+  double aspect = media->pi_AspectRatio > 0 ? media->pi_AspectRatio
+                                            : (height > 0 ? static_cast<double>(width) / height : 0);
+  if (width <= 0 || height <= 0 || aspect < 0.1 || aspect > 10) return false;
+  if (!IsHDVideoSize(width, height)) return false;
+  bool movieSmaller = movie->pi_Res[0] < width || movie->pi_Res[1] < height;
+  if (IsHDVideoSize(movie->pi_Res[0], movie->pi_Res[1]) && !movieSmaller) return false;
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(media, path, sizeof(path));
+  if (!AskAdjustMovieResolution(movie->pi_Res[0], movie->pi_Res[1], movie->pi_AspectRatio, width, height, aspect,
+                                path, hiddenDialog))
+    return false;
+  movie->pi_Res[0] = width;
+  movie->pi_Res[1] = height;
+  movie->pi_AspectRatio = 16.0 / 9.0;
+  return true;
+}
+
+void SetRecordedAudioLink(ProjektInfo* videoMedia, const PlayListEntry* sound, const char* path, bool mark) {
+  if (!videoMedia) return;
+  SafeStrCopy(videoMedia->pi_RecordedAudioFilePath, path ? path : "", kProjektPathSize);
+  if (sound) {
+    videoMedia->pi_RangeInfo.ri_Top = sound->ple_StartSample;
+    videoMedia->pi_RangeInfo.ri_Bottom = sound->ple_EndSample;
+  }
+  if (mark) videoMedia->pi_Flags |= PF_SPLIT_PART;
+}
+
+bool SplitLinkedObjectsAtLength(ProjektInfo* movie, PlayListEntry** videos, int32_t count, PlayListEntry* sound,
+                                int32_t* end, bool trim) {
+  if (!videos || count <= 0 || !videos[0] || !sound || sound->ple_EndSample <= sound->ple_StartSample) return false;
+  int64_t videoLength = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (videos[i]) videoLength += int64_t{videos[i]->ple_EndZeit} - videos[i]->ple_StartZeit;
+  int64_t soundLength = int64_t{sound->ple_EndZeit} - sound->ple_StartZeit;
+  int64_t common = videoLength < soundLength ? videoLength : soundLength;
+  int64_t commonEnd = int64_t{videos[0]->ple_StartZeit} + common;
+  for (int32_t i = 0; i < count; ++i) {
+    PlayListEntry* v = videos[i];
+    if (!v || v->ple_EndZeit <= commonEnd) continue;
+    v->ple_Flags |= PLE_LINKED;
+    if (trim) {
+      if (v->ple_StartZeit >= commonEnd) {
+        SampleInfo* track = GetTrackOfObject(movie, v);
+        if (track) RemoveNode(&v->ple_MinNode, &track->si_PlayListEntries);
+        UnLockSample(v->ple_SourceSample);
+        FreePlayListEntry(v);
+        videos[i] = nullptr;
+        continue;
+      }
+      int32_t cut = static_cast<int32_t>(v->ple_EndZeit - commonEnd);
+      v->ple_EndZeit -= cut;
+      v->ple_TempEndZeit = v->ple_EndZeit;
+      v->ple_EndSample -= cut;
+      v->ple_OrigEndSample = v->ple_EndSample;
+      if (v->ple_Flags & PLE_LOOPED) {
+        v->ple_LoopStart = v->ple_OrigLoopStart = v->ple_StartSample;
+        v->ple_LoopEnd = v->ple_OrigLoopEnd = v->ple_EndSample;
+      }
+    }
+  }
+  if (trim && soundLength > common) {
+    int32_t cut = static_cast<int32_t>(soundLength - common);
+    sound->ple_Flags |= PLE_LINKED;
+    sound->ple_EndZeit -= cut;
+    sound->ple_TempEndZeit = sound->ple_EndZeit;
+    double ratio = 1.0;
+    if (movie && sound->ple_SourceProjekt && movie->pi_Periods > 0)
+      ratio = static_cast<double>(sound->ple_SourceProjekt->pi_Periods) / movie->pi_Periods;
+    sound->ple_EndSample = sound->ple_StartSample + RoundDoubleToLong(common * ratio, 0.5);
+    sound->ple_OrigEndSample = sound->ple_EndSample;
+  }
+  if (movie) {
+    if (videos[0] && videos[0]->ple_GroupId == 0 && sound->ple_GroupId == 0)
+      videos[0]->ple_GroupId = sound->ple_GroupId = GetFreeGroupId();
+    if (videos[0] && sound->ple_SourceProjekt) {
+      char path[kProjektPathSize] = {};
+      GetMediaProjektPath(sound->ple_SourceProjekt, path, sizeof(path));
+      if (!HasFileExtension(path, ".WAV")) path[0] = 0;
+      SetRecordedAudioLink(videos[0]->ple_SourceProjekt, sound, path, false);
+    }
+  }
+  if (end) *end = static_cast<int32_t>(commonEnd);
+  return true;
+}
+
+PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position, int32_t track, COLORREF colour2,
+                                           COLORREF colour1, uint32_t objectFlags, uint32_t objectStateFlags,
+                                           const char* name, const char* mediaPath, int32_t insertOptions) {
+  if (!movie || track >= movie->pi_SampleInfos) {
+    ShowMessageById(1730, RequesterBox::kOk);
+    return nullptr;
+  }
+  if (movie->pi_Type != PROJEKT_MOVIE) {
+    ShowMessageById(1600, RequesterBox::kOk);
+    return nullptr;
+  }
+  ProjektInfo* media = GetImportSource();
+  if (!media) {
+    ShowMessageById(1496, RequesterBox::kOk);
+    return nullptr;
+  }
+  int32_t group = media->pi_SampleInfos > 1 ? GetFreeGroupId() : 0;
+  if (colour1 == 0 && colour2 == 0) GetProjektObjectColours(media, &colour1, &colour2);
+  int32_t low = media->pi_RangeInfo.ri_Left < media->pi_RangeInfo.ri_Right ? media->pi_RangeInfo.ri_Left
+                                                                            : media->pi_RangeInfo.ri_Right;
+  int32_t high = media->pi_RangeInfo.ri_Left < media->pi_RangeInfo.ri_Right ? media->pi_RangeInfo.ri_Right
+                                                                             : media->pi_RangeInfo.ri_Left;
+  if (high <= low) {
+    low = 0;
+    high = media->pi_Size;
+  }
+  if (position == INT_MAX) position = 0;
+  PlayListEntry* last = nullptr;
+  bool beyondSize = false;
+  for (int32_t i = 0; i < media->pi_SampleInfos; ++i) {
+    SampleInfo* target = track == -1 ? (i == 0 ? GetMasterTrack(movie) : nullptr) : GetTrackAtIndex(movie, track + i);
+    SampleInfo* source = ImportMediaTrack(media, i);
+    if (!target || !source) break;
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    if (!object) break;
+    object->ple_SourceSample = source;
+    object->ple_SourceProjekt = media;
+    object->ple_StartSample = object->ple_OrigStartSample = low;
+    object->ple_EndSample = object->ple_OrigEndSample = high;
+    object->ple_StartZeit = position;
+    object->ple_EndZeit = object->ple_TempEndZeit =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{position} + (high - low), kMaxPosition));
+    if ((source->si_Kind & kStillKinds) || (objectFlags & PLE_LOOPED)) {
+      object->ple_Flags |= PLE_LOOPED;
+      object->ple_LoopStart = object->ple_OrigLoopStart = low;
+      object->ple_LoopEnd = object->ple_OrigLoopEnd = (source->si_Kind & kStillKinds) ? INT_MAX : high;
+    }
+    SafeStrCopy(object->ple_Name, name && *name ? name : media->pi_FileName, kObjectNameChars + 1);
+    object->ple_Color = colour1;
+    object->ple_FrameColor = colour2;
+    object->ple_Flags |= objectFlags;
+    object->ple_Flags2 |= objectStateFlags;
+    object->ple_GroupId = group;
+    object->ple_BPM = static_cast<float>(movie->pi_BPM);
+    if (mediaPath) SetObjectSourceFileName(object, mediaPath);
+    InsertObjectSorted(object, target, false);
+    LockSample(source);
+    if (source->si_Kind & KIND_SOUND) AdaptObjectToProjektBPM(movie, object, true);
+    if (source->si_Kind == SF_TITLE) object->ple_Flags3 |= 0x80000000u;
+    if (object->ple_EndZeit > movie->pi_Size) beyondSize = true;
+    if (insertOptions & INSERT_ADJUST_SIZE) AdjustProjektSize(movie, 1, 1, 1);
+    last = object;
+  }
+  if (!last) return nullptr;
+  if (MediaKindOf(media) == SF_PICTURE) {
+    last->ple_GraphicFlags3.Set(FX_PICTURE_A);
+    last->ple_GraphicFlags3.Set(FX_PICTURE_B);
+  }
+  if (beyondSize && !(insertOptions & INSERT_ADJUST_SIZE)) AdjustProjektSize(movie, 1, 1, 1);
+  if ((insertOptions & INSERT_REDRAW) && movie->pi_BexView) ImportRedraw(movie);
+  IncProjektChangeCount(movie);
+  return last;
+}
+
+PlayListEntry* ImportMediaFile(ProjektInfo* media, int32_t track, int32_t position, ProjektInfo* movie,
+                               int32_t insertOptions, uint32_t objectStateFlags, uint32_t flags) {
+  SetImportSource(media);
+  return ImportMediaFileAsObjects(track, position, movie, insertOptions, objectStateFlags, flags);
+}
+
+PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, ProjektInfo* movie, int32_t insertOptions,
+                                        uint32_t objectStateFlags, uint32_t flags) {
+  ProjektInfo* media = GetImportSource();
+  if (!media) return nullptr;
+  if (!movie) movie = ImportActiveProjekt();
+  if (!movie) return nullptr;
+  uint32_t kind = MediaKindOf(media);
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(media, path, sizeof(path));
+
+  if (track > movie->pi_SampleInfos - 1) track = movie->pi_SampleInfos - 1;
+  if (track < 0) track = 0;
+  if (!(flags & IMPORT_TRACK_AS_GIVEN)) {
+    AdjustTrackForKind(movie, &track, kind, false);
+    GetTrackForFileType(movie, &track, GetFileTrackKind(path, true));
+  }
+  bool storyboard =
+      !(flags & IMPORT_TRACK_AS_GIVEN) && (IsStoryboardDrawMode(movie, track) || (flags & IMPORT_STORYBOARD_ORDER));
+  int32_t index = position;
+  if (storyboard) {
+    position = INT_MAX;
+  } else if (position != INT_MAX) {
+    double tempo = ImportMediaTempo(media);
+    if ((kind & KIND_SOUND) && movie->pi_BPM > 1 && tempo > 1 && tempo <= 500 && movie->pi_BPM != tempo &&
+        CountTempoObjects(movie) == 0)
+      position = RoundDoubleToLong(movie->pi_BPM / tempo * position, 0.5);
+    const InsertServices& services = GetInsertServices();
+    if (services.snapPositionRounded)
+      position = static_cast<int32_t>(
+          services.snapPositionRounded(movie, position, 0.5, (flags & IMPORT_NO_RANGE_START) ? 2 : 0));
+  }
+  // A movie without tempo objects follows the tempo of the sound it receives.
+  if ((kind & KIND_SOUND) && CountTempoObjects(movie) == 0) {
+    double tempo = GetProjectBPM(&media->pi_PiRv, 0);
+    if (IsValidBPM(tempo)) {
+      SetProjektBPM(movie, tempo, false, false);
+      movie->pi_BarMeasures[0] = media->pi_BarMeasures[0];
+      movie->pi_BarMeasures[1] = media->pi_BarMeasures[1];
+      movie->pi_RasterOn = 1;
+      movie->pi_RasterKind = 2;
+      if (media->pi_KeyLetter != -1) {
+        movie->pi_KeyLetter = media->pi_KeyLetter;
+        movie->pi_KeyVariant = media->pi_KeyVariant;
+      }
+    }
+  }
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = media->pi_Size;
+  COLORREF colour1 = 0, colour2 = 0;
+  GetProjektObjectColours(media, &colour1, &colour2);
+  if (position == INT_MAX || !(flags & IMPORT_POSITION_GIVEN)) {
+    int32_t t = track;
+    GetAppendPositionAcrossTracks(movie, GetTrackAtIndex(movie, track), &position, &t, media->pi_SampleInfos, nullptr,
+                                  nullptr, flags & IMPORT_NO_RANGE_START);
+  }
+  EnsureTrackVisible(movie, track);
+  bool firstVideo = kind == SF_VIDEO && !FindFirstVideoObject(movie);
+  AdaptMovieToHDMedia(movie, media, firstVideo, (flags & 0x2000) != 0);
+  PlayListEntry* lastBefore = ImportLastObject(GetTrackAtIndex(movie, track));
+  const int32_t endBefore = lastBefore ? lastBefore->ple_EndZeit : 0;
+
+  PlayListEntry* object =
+      InsertMediaProjektAsObjects(movie, position, track, colour2, colour1,
+                                  IsLoopingMedia(media) ? (PLE_LOOPED | PLE_NEW_OBJECT) : PLE_NEW_OBJECT,
+                                  objectStateFlags, nullptr, path, insertOptions);
+  if (object) {
+    SampleInfo* objectTrack = GetTrackAtIndex(movie, track);
+    if (storyboard) {
+      const int32_t oldEnd = endBefore;
+      MarkerListEntry* endMarker = FindCursorEntry(movie, MARKER_END, nullptr);
+      const InsertServices& services = GetInsertServices();
+      if (services.moveObjectsToStoryboardIndex) {
+        if (flags & IMPORT_STORYBOARD_TIME_INDEX) {
+          int32_t count = 0;
+          PlayListEntry* at = FindObjectAtPosition(objectTrack, index);
+          for (MinNode* n = GetHead(&objectTrack->si_PlayListEntryList); n && at; n = GetSucc(n), ++count)
+            if (reinterpret_cast<PlayListEntry*>(n) == at) break;
+          index = at ? count : objectTrack->si_PlayListEntries;
+        }
+        services.moveObjectsToStoryboardIndex(object, nullptr, movie, objectTrack, index, flags | 1);
+      }
+      PlayListEntry* newLast = ImportLastObject(objectTrack);
+      if (endMarker && endMarker->mle_StartSample == oldEnd && newLast)
+        MoveCursorEntry(movie, endMarker, newLast->ple_EndZeit, 0, 20, nullptr);
+    }
+    object->ple_BPM = static_cast<float>(movie->pi_BPM);
+    if (kind == SF_PICTURE) {
+      object->ple_Flags3 = (object->ple_Flags3 & 0x9DFF83FFu) | 0x400;
+    } else if (kind == SF_VIDEO) {
+      if (IsSlideOrPluginFile(path)) {
+        object->ple_Flags3 = (object->ple_Flags3 & 0x9DFF83FFu) | 0x40000000u;
+        object->ple_Flags |= 0x1000000;
+      } else {
+        object->ple_Flags3 |= 0x400;
+      }
+    }
+    const ModelServices& model = GetModelServices();
+    if (!(insertOptions & INSERT_NO_SCROLL) && model.scrollActiveView && movie->pi_BexView)
+      model.scrollActiveView(movie, object->ple_StartZeit);
+    if (!(flags & IMPORT_NO_REDRAW)) ImportRedraw(movie);
+    bool emptied = false;
+    if (kind == SF_TITLE) {
+      const InsertServices& services = GetInsertServices();
+      if (services.editNewTitle && !services.editNewTitle(movie, object)) emptied = true;
+    }
+    if (emptied) {
+      object = nullptr;
+    } else {
+      if (kind == SF_VIDEO && !(flags & IMPORT_NO_VIDEO_SOUND)) AddVideoSound(movie, object, track, flags, firstVideo);
+      object->ple_Flags &= ~PLE_NEW_OBJECT;
+    }
+  }
+  UpdateObjectOverlaps(movie, false);
+  if (!(flags & IMPORT_NO_REDRAW)) ImportRedraw(movie);
+  return object;
+}
+
+PlayListEntry* InsertMediaProjektAtTrack(ProjektInfo* movie, int32_t position, int32_t track, COLORREF colour2,
+                                         COLORREF colour1, uint32_t objectFlags, const char* mediaPath,
+                                         bool keepRange) {
+  ProjektInfo* media = GetImportSource();
+  if (!movie || !media) return nullptr;
+  if (track < 0) track = 0;
+  if (track < movie->pi_SampleInfos) {
+    int32_t low = std::min(media->pi_RangeInfo.ri_Left, media->pi_RangeInfo.ri_Right);
+    int32_t high = std::max(media->pi_RangeInfo.ri_Left, media->pi_RangeInfo.ri_Right);
+    int32_t length = keepRange ? high - low : movie->pi_Size;
+    int32_t start = position == INT_MAX ? 0 : position;
+    if (!IsTrackRangeFree(movie, track, start, length)) {
+      if (track == 0) {
+        InsertTracks(movie, 36, 1);
+      } else {
+        SetMarkedTrackRange(movie, track - 1, track - 1);
+        InsertTracks(movie, 32, 1);
+      }
+    }
+  } else {
+    while (movie->pi_SampleInfos <= track)
+      if (!InsertTracks(movie, 34, 1)) break;
+  }
+  return InsertMediaProjektAsObjects(movie, position, track, colour2, colour1, objectFlags, 0, nullptr, mediaPath, -1);
+}

@@ -1,0 +1,90 @@
+// What the road of a file into a movie asks of later subsystems: the
+// arranger's storyboard, the effect and title editors, the video readers,
+// offline processing, the project files' object and preset readers, the
+// media explorer and the shell's program lists. Each owner fills its members
+// at start-up; an empty member does what the program does without that part:
+// no storyboard to re-order, no editor to open, no preset to apply, no reader
+// for pictures in motion (the file is then read for its sound only).
+#pragma once
+
+#include <cstdint>
+
+struct ProjektInfo;
+struct SampleInfo;
+struct PlayListEntry;
+struct ModelServices;
+struct NewProjektParams;
+
+// A picture stream of a media file as its reader reports it.
+struct MediaStreamInfo {
+  uint32_t msi_Kind = 0;        // sample kind of the track: 0x10 video, 0x2000 picture, 0x8 MIDI, 0x10000 title
+  int64_t msi_DurationMs = 0;   // 0: a still, which lasts as long as the object that shows it
+  int32_t msi_Width = 0;
+  int32_t msi_Height = 0;
+  double msi_FrameRate = 0;
+  void* msi_Reader = nullptr;   // one reference, kept in the media project's pi_MediaReader
+};
+
+struct InsertServices {
+  // Video readers: opens the picture stream of a file (false: none).
+  bool (*openMediaStream)(const char* path, int32_t typeCode, MediaStreamInfo* info) = nullptr;
+  // Decoding sound reader (the sound of videos, compressed audio): fills the
+  // import file information (type 53, channels, bits, rate, decoded length)
+  // and hands out the reader state and value for the track's file record.
+  bool (*openDecodingReader)(const char* path, void** readerState, intptr_t* readerValue) = nullptr;
+  // Arranger: the storyboard re-order of an inserted object (and its partner).
+  void (*moveObjectsToStoryboardIndex)(PlayListEntry* object, PlayListEntry* partner, ProjektInfo* movie,
+                                       SampleInfo* track, int32_t index, uint32_t flags) = nullptr;
+  // Arranger: a position snapped to the raster of the active view.
+  double (*snapPositionRounded)(ProjektInfo* movie, double position, double factor, int32_t mode) = nullptr;
+  // Video effects: the two objects that meet at a position (within a tolerance).
+  bool (*findNeighbourObjectsAt)(ProjektInfo* movie, int32_t track, int32_t position, int32_t tolerance,
+                                 PlayListEntry** left, PlayListEntry** right) = nullptr;
+  // Project files: a transition file onto an object; effect presets into an
+  // object; the objects of an object file at a position (the last one read).
+  bool (*applyTransitionFileToObject)(ProjektInfo* movie, PlayListEntry* object, const char* path) = nullptr;
+  bool (*loadObjectEffects)(const char* path, PlayListEntry* object) = nullptr;
+  PlayListEntry* (*readObjectFileIntoProjekt)(const char* path, ProjektInfo* movie, SampleInfo* track,
+                                              int32_t position, int32_t insertOptions) = nullptr;
+  // Titles: 1 applied (or no target shown), 0 treat as media, 2 insert as a new title.
+  int32_t (*applyTitleTemplateToObject)(PlayListEntry* object, const char* path) = nullptr;
+  // Titles: loads the title file into the object and runs the editor;
+  // false when the user emptied the title.
+  bool (*editNewTitle)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
+  // Wizards: user effect files, video style effect files and style companions.
+  bool (*isStyleOrUserEffectFile)(const char* path) = nullptr;
+  // Offline processing: a new media project made from the source with one
+  // of the commands 33150 resample, 33151 time stretch, 33152 pitch shift.
+  ProjektInfo* (*processMediaProjekt)(ProjektInfo* movie, ProjektInfo* source, int32_t command, float factor,
+                                      int32_t sampleRate) = nullptr;
+  // Video effects: the object's effects rendered into a frame's pixels.
+  void (*renderObjectEffects)(PlayListEntry* object, const void* bitmapHeader, void* pixels, int32_t option) = nullptr;
+  // Video engine and playback.
+  void (*stopPreview)() = nullptr;
+  void (*stopPlayback)() = nullptr;
+  // Arranger: opens a movie file in a view (replace: instead of the open one).
+  bool (*openProjekt)(const char* path, bool replace) = nullptr;
+  // Shell: a name added to the program's file lists with its extension.
+  void (*addToProgramFileLists)(const char* name, const char* extension) = nullptr;
+  // Tags of a file by its kind: album, title, artist (each may stay empty);
+  // false when the file has no tags.
+  bool (*readFileTags)(const char* path, int32_t typeCode, char album[64], char title[64], char artist[64]) = nullptr;
+  // Keyboard modifiers: 0x1 Shift, 0x2 Ctrl, 0x4 Alt.
+  uint32_t (*keyModifiers)() = nullptr;
+  // Shell: the new-window command, whose document makes the movie from the
+  // parameters (without it the movie is made directly).
+  ProjektInfo* (*createProjektInNewWindow)(NewProjektParams* params) = nullptr;
+  // Disc maker: the movie is updated in the open disc project.
+  void (*updateMovieInDiscProjekt)(ProjektInfo* movie) = nullptr;
+  // The media explorer's smart preview takes the file (true: handled).
+  bool (*offerToSmartPreview)(const char* path) = nullptr;
+};
+
+const InsertServices& GetInsertServices();
+// Registers the services and returns the ones before.
+InsertServices SetInsertServices(const InsertServices& services);
+
+// Start-up: the model's media opener and new-movie helpers into the model
+// services (openMediaFileAsProjekt, layoutTrackCountEntry, getDefaultViewMode
+// when empty) and the layout track counts into the program base's services.
+void FillModelImportServices(ModelServices* services);

@@ -1,0 +1,92 @@
+#include "model/insert/MasterPlaceholder.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "model/insert/ImportMedia.h"
+#include "model/insert/InsertServices.h"
+#include "model/insert/MediaFileOpen.h"
+#include "model/media/MediaProjekts.h"
+#include "model/records/Lookups.h"
+#include "model/records/ModelServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/win/Folders.h"
+
+namespace {
+
+constexpr uint32_t kBitFields = 3;  // compression of bit-field bitmaps
+
+GraphicFlagSet MakeMasterEffectFlagSet() {
+  GraphicFlagSet set{};
+  for (int id : {12, 13, 15, 19, 26, 65, 66, 67, 74, 75, 76, 78, 79, 85}) set.Set(id);
+  return set;
+}
+
+uint32_t PlaceholderLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+bool IsMasterPlaceholderProjekt(const ProjektInfo* projekt) {
+  return projekt && strcasecmp(projekt->pi_FileName, kMasterPlaceholderFileName) == 0;
+}
+
+ProjektInfo* LoadMasterPlaceholderProjekt() {
+  ProjektInfo* media = FindProjektByFileName(kMasterPlaceholderFileName, 0x1);
+  if (!media) {
+    std::string path = JxProgramDir() + "/Bitmaps/" + kMasterPlaceholderFileName;
+    const ModelServices& services = GetModelServices();
+    media = services.loadProjectFile
+                ? services.loadProjectFile(path.c_str(), 5, nullptr, 0x1000000, 0, -1, 120.0f, nullptr)
+                : OpenMediaFileAsProjekt(path.c_str(), 0, nullptr, true, 0, 0, -1);
+  }
+  if (media) media->pi_GridValue = 0x7FFFFFFF;
+  return media;
+}
+
+PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* placeholder) {
+  if (!movie || !placeholder) return nullptr;
+  SetImportSource(placeholder);
+  int32_t options = movie->pi_EditMode != 0 ? -3 : -1;
+  PlayListEntry* object = InsertMediaProjektAsObjects(movie, 0, -1, 0, 0, 0, 0, nullptr, nullptr, options);
+  if (!object) return nullptr;
+  object->ple_GraphicFlags3 = GetMasterEffectFlagSet();
+  object->ple_RFXActive.Reset();
+  return object;
+}
+
+PlayListEntry* AddMasterPlaceholderObject(ProjektInfo* movie) {
+  if (!movie) return nullptr;
+  PlayListEntry* object = InsertMasterPlaceholderObject(movie, LoadMasterPlaceholderProjekt());
+  IncProjektChangeCount(movie);
+  return object;
+}
+
+const GraphicFlagSet& GetMasterEffectFlagSet() {
+  static const GraphicFlagSet set = MakeMasterEffectFlagSet();
+  return set;
+}
+
+bool HasMasterEffectFlags(const PlayListEntry* object) {
+  if (!object) return false;
+  const GraphicFlagSet& master = GetMasterEffectFlagSet();
+  for (int i = 0; i < 4; ++i)
+    if (object->ple_GraphicFlags3.gfs_Words[i] & master.gfs_Words[i]) return true;
+  return false;
+}
+
+void RenderMasterEffects(ProjektInfo* movie, const void* bitmapHeader, void* frame, int32_t option) {
+  PlayListEntry* object = GetFirstMasterObject(movie);
+  if (!object || !HasMasterEffectFlags(object) || !bitmapHeader || !frame) return;
+  const auto* header = static_cast<const uint8_t*>(bitmapHeader);
+  uint32_t size = PlaceholderLe32(header);
+  if (size == 0) size = 40;
+  uint32_t compression = PlaceholderLe32(header + 16);
+  uint32_t colours = PlaceholderLe32(header + 32);
+  uint32_t table = compression == kBitFields ? 12 : 4 * colours;
+  const InsertServices& services = GetInsertServices();
+  if (services.renderObjectEffects)
+    services.renderObjectEffects(object, bitmapHeader, static_cast<uint8_t*>(frame) + size + table, option);
+}

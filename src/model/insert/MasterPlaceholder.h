@@ -1,0 +1,20 @@
+// The master placeholder object: a hidden object on a movie's first master
+// track whose video effect switches hold the movie-wide colour corrections.
+#pragma once
+
+#include "model/records/GraphicFlagSet.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+// The fixed picture file of the program ("Bitmaps" folder) the object shows.
+constexpr const char* kMasterPlaceholderFileName = "Z14EA941-A4B1.bmp";
+
+bool IsMasterPlaceholderProjekt(const ProjektInfo* projekt);
+ProjektInfo* LoadMasterPlaceholderProjekt();
+PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* placeholder);
+PlayListEntry* AddMasterPlaceholderObject(ProjektInfo* movie);
+const GraphicFlagSet& GetMasterEffectFlagSet();
+bool HasMasterEffectFlags(const PlayListEntry* object);
+// The frame's pixels start after the bitmap header and its colour table.
+void RenderMasterEffects(ProjektInfo* movie, const void* bitmapHeader, void* frame, int32_t option);

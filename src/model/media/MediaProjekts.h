@@ -1,0 +1,69 @@
+// Media projects from sound files and the other media a movie uses: loading
+// a wave into a memory or hard-disk media project, opening a wave or decoded
+// file in place, opening by expected kind, picture, title, MIDI and video
+// media projects, adapting a new media project to the movie it is meant for,
+// and the look-ups by file name.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/Mmio.h"
+
+struct ProjektInfo;
+struct NewProjektParams;
+struct PlayListEntry;
+
+// Expected kinds of OpenSampleFileByType.
+constexpr int32_t SAMPLE_KIND_MEDIA = 32;
+constexpr int32_t SAMPLE_KIND_HD_PROJECT = 2;
+constexpr int32_t SAMPLE_KIND_RAM_PROJECT = 1;
+// Options.
+constexpr uint32_t SAMPLE_OPEN_PREVIEW = 0x1;
+constexpr uint32_t SAMPLE_OPEN_QUIET = 0x20;
+constexpr uint32_t SAMPLE_OPEN_DECODED = 0x20000000;
+constexpr uint32_t LOAD_SAMPLE_QUIET = 0x20000;
+// Process commands of the adaption.
+constexpr int32_t kCommandResample = 33150;
+constexpr int32_t kCommandTimestretch = 33151;
+constexpr int32_t kCommandPitchshift = 33152;
+
+// The program settings the adaption reads ("Factors" "Flags4"; default 0xEA0).
+uint32_t GetMediaFlags4();
+void SetMediaFlags4(uint32_t flags);
+
+int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* media);
+void RefreshProjektsUsingMediaProjekt(ProjektInfo* media, bool markChanged);
+// lists: 0x1 the media projects, 0x2 the movies.
+ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists);
+ProjektInfo* FindMediaProjektByPath(const char* fileName, const char* folder);
+PlayListEntry* FindSourceObjectAtTime(ProjektInfo* movie, int32_t time);
+ProjektInfo* GetClipboardProjekt(int32_t kind);
+const char* GetNoiseSampleName();
+ProjektInfo* FindNoiseSampleProjekt();
+void ReleaseNoiseSampleProjekt(ProjektInfo* projekt);
+// A new noise print sample like the source (its first track counts one use),
+// in the folder "NoisePrintSamples" of the program's home folder.
+ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length);
+
+ProjektInfo* LoadSampleProjektFromFile(HMMIO file, int32_t switchValue, uint32_t options, const char* path,
+                                       PlayListEntry* object, uint32_t objectOptions);
+ProjektInfo* OpenSampleFileByType(const char* path, int32_t switchValue, int32_t expectedKind, uint32_t options);
+ProjektInfo* LoadSampleFile(const char* path, uint32_t options, ProjektInfo* movie, float targetTempo);
+ProjektInfo* LoadSampleFileAsProjekt(const NewProjektParams* params, HMMIO file, const char* path, ProjektInfo* movie,
+                                     float targetTempo, const char* name, const char* folder);
+// A media project of one picture, title, MIDI or video track for the file;
+// null when the kind needs a reader and none opens the file.
+ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektInfo* movie);
+
+ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool throughDecoder, PlayListEntry* object);
+ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool readChunks);
+// The clipboard project of the project's kind, made anew; null when the old
+// one stays open (message 1606) or the project has no tracks.
+ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length);
+int32_t SaveMediaProjektToProjectFile(ProjektInfo* media);
+// 0 or 1; only 8- and 16-bit media are written (else message 1483 and 0).
+int32_t ExportMediaProjektAsWave(ProjektInfo* media, char* pathBuffer, int32_t ignored, const char* path);
+ProjektInfo* AdaptMediaRateToMovie(ProjektInfo* media, ProjektInfo* movie, const char* marker);
+
+ProjektInfo* AdaptMediaProjektToMovie(ProjektInfo* movie, ProjektInfo* media, float targetTempo);
+ProjektInfo* AdaptLoadedMediaToMovie(ProjektInfo* media, ProjektInfo* movie, float targetTempo);

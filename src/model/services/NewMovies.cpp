@@ -1,0 +1,236 @@
+#include "model/services/NewMovies.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/files/NameRules.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/InsertServices.h"
+#include "model/insert/MasterPlaceholder.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ModelServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/services/Notifications.h"
+
+namespace {
+
+const VideoFormatRow kVideoFormats[kVideoFormatCount] = {
+    {3869, "PAL   4:3 (720x576; 25fps)", 720, 576, 4.0 / 3.0, 25.0, 0, 0},
+    {3870, "PAL  16:9 (720x576; 25fps)", 720, 576, 16.0 / 9.0, 25.0, 0, 0},
+    {3867, "NTSC  4:3 (720x480; 29.97fps)", 720, 480, 4.0 / 3.0, 30000.0 / 1001.0, 0, 0},
+    {3868, "NTSC 16:9 (720x480; 29.97fps)", 720, 480, 16.0 / 9.0, 30000.0 / 1001.0, 0, 0},
+    {6539, "PAL HDV1 720p 16:9 (1280x720; 25fps)", 1280, 720, 16.0 / 9.0, 25.0, 1, 0},
+    {6541, "PAL HDV2 1080i 16:9 (1440x1080; 25fps)", 1440, 1080, 16.0 / 9.0, 25.0, 1, 0},
+    {6536, "PAL HDTV 1080i 16:9 (1920x1080; 25fps)", 1920, 1080, 16.0 / 9.0, 25.0, 1, 0},
+    {6540, "NTSC HDV1 720p 16:9 (1280x720; 29,97fps)", 1280, 720, 16.0 / 9.0, 30000.0 / 1001.0, 1, 0},
+    {6535, "NTSC HDV2 1080i 16:9 (1440x1280; 29,97fps)", 1440, 1080, 16.0 / 9.0, 30000.0 / 1001.0, 1, 0},
+    {6537, "NTSC HDTV 1080i 16:9 (1920x1080; 29,97fps)", 1920, 1080, 16.0 / 9.0, 30000.0 / 1001.0, 1, 0},
+};
+
+int32_t g_layoutTrackCounts[kLayoutCount] = {};
+bool g_layoutCountsFilled = false;
+int32_t g_rememberedViewMode = 1;
+uint32_t g_newProjektDefaultFlags = 0;
+
+constexpr uint32_t kViewModeStoryboard = 0x100;
+constexpr uint32_t kViewModeDefault = 0x10000;
+constexpr uint32_t kTrackLayoutMark = 0x100;
+constexpr uint32_t kMarkerGlued = 0x200;
+
+bool IsProgramStoryboardMode() {
+  return SampleBase && (SampleBase->sb_EditMode == 2 || SampleBase->sb_EditMode == 4);
+}
+
+uint64_t NewMovieViewModeFlags(int32_t mode) {
+  const ModelServices& services = GetModelServices();
+  return services.viewModeFlags ? services.viewModeFlags(mode) : 0;
+}
+
+}  // namespace
+
+const VideoFormatRow* InitVideoFormatTable() { return kVideoFormats; }
+
+bool IsHDVideoSize(int32_t width, int32_t height) {
+  int32_t minWidth = 0, minHeight = 0;
+  for (const VideoFormatRow& row : kVideoFormats)
+    if (row.vf_Flags & 1) {
+      if (!minWidth || row.vf_Width < minWidth) minWidth = row.vf_Width;
+      if (!minHeight || row.vf_Height < minHeight) minHeight = row.vf_Height;
+    }
+  return width >= minWidth && height >= minHeight;
+}
+const VideoFormatRow* GetVideoFormatTable() { return kVideoFormats; }
+
+void InitLayoutTrackCounts() {
+  static const int32_t kCounts[kLayoutCount] = {1, 2, 8, 8, 1, 2, 4, 8, 16, 4, 4, 6, 32, 0, 0, 0};
+  std::memcpy(g_layoutTrackCounts, kCounts, sizeof(kCounts));
+  g_layoutCountsFilled = true;
+}
+
+int32_t* GetLayoutTrackCountEntry(int32_t layout) {
+  if (!g_layoutCountsFilled) InitLayoutTrackCounts();
+  return layout >= 0 && layout < kLayoutCount ? &g_layoutTrackCounts[layout] : nullptr;
+}
+
+int32_t GetNewProjektLayout() {
+  if (SampleBase && (SampleBase->sb_EditMode == 2 || SampleBase->sb_EditMode == 3)) return 3;
+  static const int32_t kLayouts[] = {2, 3, 8, 12, 14, 13, 15};
+  int32_t setting = InitialSettings.trackNumber;
+  return setting >= 0 && setting <= 6 ? kLayouts[setting] : 3;
+}
+
+int32_t GetTrackCountForLayout(int32_t layout) {
+  if (IsProgramStoryboardMode()) return 8;
+  int32_t* entry = GetLayoutTrackCountEntry(layout);
+  int32_t count = entry ? *entry : 0;
+  // Every movie the program makes stays within what the loader accepts.
+  return count > JX_MAX_MOVIE_TRACKS ? JX_MAX_MOVIE_TRACKS : count;
+}
+
+int32_t GetTrackCountOfLayout(int32_t layout) { return GetTrackCountForLayout(layout); }
+
+int32_t GetDefaultViewMode() {
+  int32_t lastPlain = -1;
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    uint64_t flags = NewMovieViewModeFlags(mode);
+    if (flags & kViewModeStoryboard) continue;
+    if (flags & kViewModeDefault) return mode;
+    lastPlain = mode;
+  }
+  return lastPlain >= 0 && lastPlain <= 3 ? lastPlain : 0;
+}
+
+int32_t GetNextProjektNumber() {
+  if (!SampleBase) return 0;
+  int32_t highest = 0;
+  for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n)) {
+    auto* movie = reinterpret_cast<ProjektInfo*>(n);
+    char drive[8] = {}, folder[kProjektPathSize] = {}, name[kProjektPathSize] = {}, ext[kProjektPathSize] = {};
+    SplitPath(movie->pi_FileName, drive, folder, name, ext);
+    size_t length = std::strlen(name);
+    if (length <= 2) continue;
+    const char* tail = name + length - 2;
+    if (!std::isdigit(static_cast<unsigned char>(tail[0])) || !std::isdigit(static_cast<unsigned char>(tail[1])))
+      continue;
+    int32_t number = (tail[0] - '0') * 10 + (tail[1] - '0');
+    if (number > highest) highest = number;
+  }
+  return highest;
+}
+
+int32_t GetRememberedViewMode() { return g_rememberedViewMode; }
+
+void MarkLayoutTracks(ProjektInfo* projekt) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  bool all = false;
+  switch (projekt->pi_Layout) {
+    case 1: case 2: case 3: case 8: case 12: case 13:
+      all = true;
+      break;
+    default:
+      break;
+  }
+  int32_t index = 0;
+  for (MinNode* n = GetHead(&projekt->pi_SampleInfoList); n; n = GetSucc(n), ++index)
+    if (index == 0 || all) reinterpret_cast<SampleInfo*>(n)->si_TrackFlags |= kTrackLayoutMark;
+}
+
+void SetNewProjektDefaultFlags(uint32_t flags) { g_newProjektDefaultFlags = flags; }
+
+void ApplyNewProjektDefaults(ProjektInfo* projekt) {
+  if (!projekt) return;
+  const uint32_t bits = g_newProjektDefaultFlags;
+  if (bits & 0x40) projekt->pi_GridSwitch = 1;
+  if (bits & 0x200) projekt->pi_Flags |= PF_DEFAULT_40;
+  projekt->pi_RangeSwitch = (bits & 0x80) ? 1 : 0;
+  if (bits & 0x100) {
+    projekt->pi_RasterOn = 1;
+    projekt->pi_RasterKind = 1;
+  } else {
+    projekt->pi_RasterOn = 0;
+  }
+  if (bits & 0x400) projekt->pi_Flags |= PF_DEFAULT_80;
+  projekt->pi_TimeFormat = (bits & 0x2) ? 2 : (bits & 0x4) ? 12 : (bits & 0x8) ? 13 : (bits & 0x10) ? 16
+                           : (bits & 0x20) ? 6 : 1;
+}
+
+void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags) {
+  if (!projekt) return;
+  if (!(flags & NEW_MOVIE_NO_MARKERS)) {
+    CursorPosition start{0, nullptr};
+    CursorPosition end{projekt->pi_Size, nullptr};
+    if (MarkerListEntry* m = NewCursorEntry(projekt, MARKER_START, &start, nullptr)) m->mle_Flags |= kMarkerGlued;
+    if (MarkerListEntry* m = NewCursorEntry(projekt, MARKER_END, &end, nullptr)) m->mle_Flags |= kMarkerGlued;
+    projekt->pi_RangeInfo.ri_Left = 0;
+    projekt->pi_RangeInfo.ri_Right = projekt->pi_Size;
+  }
+  NotifyObjectChanged(projekt, nullptr, 25, 0);
+  int32_t shown = 0;
+  if (SampleBase)
+    for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n))
+      if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(n))) ++shown;
+  if (shown == 0) return;
+  const ModelServices& services = GetModelServices();
+  if (services.updateProjektWindows && projekt->pi_BexView) services.updateProjektWindows(projekt, 0);
+  const InsertServices& insert = GetInsertServices();
+  if ((flags & NEW_MOVIE_UPDATE_DISC) && insert.updateMovieInDiscProjekt) insert.updateMovieInDiscProjekt(projekt);
+  CreateUndoProjekt(projekt);
+  AddMasterPlaceholderObject(projekt);
+}
+
+ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
+  const ModelServices& services = GetModelServices();
+  ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  char folder[kProjektPathSize] = {};
+  GetProgramFolder(kFolderMovie, unused, folder, sizeof(folder), 1);
+  char name[kProjektPathSize] = {};
+  std::snprintf(name, sizeof(name), "%.240s%02ld", InitialSettings.name, static_cast<long>((GetNextProjektNumber() + 1) % 1000));
+  SetExtensionLRF(name, true);
+  int32_t rate = InitialSettings.sampleRate > 0 ? InitialSettings.sampleRate : 48000;
+  int32_t layout = GetNewProjektLayout();
+  params.npp_Type = PROJEKT_MOVIE;
+  params.npp_Sample.sp_Length = rate * 8;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MOVIE;
+  params.npp_SampleRate = rate;
+  params.npp_Layout = layout;
+  params.npp_TrackCount = GetTrackCountForLayout(layout);
+  params.npp_FileName = name;
+  params.npp_DirName = folder;
+
+  g_rememberedViewMode = 1;
+  const InsertServices& insert = GetInsertServices();
+  ProjektInfo* projekt =
+      insert.createProjektInNewWindow ? insert.createProjektInNewWindow(&params) : CreateProjekt(&params, 0);
+  if (projekt) {
+    if (InitialSettings.autoSaveActive) {
+      projekt->pi_Flags |= PF_AUTOSAVE;
+      projekt->pi_Flags |= InitialSettings.autoSaveOverwrite ? PF_AUTOSAVE_OVERWRITE : PF_AUTOSAVE_NEW_FILE;
+    }
+    if (active) g_rememberedViewMode = active->pi_DrawMode;
+    projekt->pi_DrawMode = g_rememberedViewMode;
+    if (services.setFlags2Bit)
+      services.setFlags2Bit(0x1000000, projekt->pi_DrawMode >= 0 && projekt->pi_DrawMode <= 3 &&
+                                           (NewMovieViewModeFlags(projekt->pi_DrawMode) & kViewModeStoryboard));
+    projekt->pi_ViewCount = 1;
+    projekt->pi_ActiveView = 0;
+    projekt->pi_GridSwitch = 1;
+    SetHasProjektFile(projekt, false);
+    projekt->pi_RasterLength = projekt->pi_Size / 16;
+    projekt->pi_RasterOn = 1;
+    projekt->pi_RasterKind = 2;
+    projekt->pi_ShiftBits = 0;
+    MarkLayoutTracks(projekt);
+    if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
+    FinishNewProjekt(projekt, flags);
+    UpdateBpmAndRasterTexts(projekt);
+  }
+  return projekt;
+}

@@ -1,0 +1,237 @@
+// The branches of adding a file besides plain media: transitions onto
+// objects, borders on storyboard objects, pictures with their sound, and the
+// tempo and harmony a media project was opened for.
+#include <climits>
+#include <filesystem>
+
+#include "core/files/ProgramFolders.h"
+#include "gui/legacy/Requesters.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/ImportFixture.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/Markers.h"
+#include "model/records/ModelServices.h"
+#include "support/TestSupport.h"
+
+namespace importtest {
+namespace {
+
+class AddFileBranchTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    applied_.clear();
+    InsertServices insert = GetInsertServices();
+    insert.applyTransitionFileToObject = [](ProjektInfo*, PlayListEntry* object, const char*) {
+      applied_.push_back(object);
+      return true;
+    };
+    insert.findNeighbourObjectsAt = [](ProjektInfo* movie, int32_t track, int32_t position, int32_t,
+                                       PlayListEntry** left, PlayListEntry** right) {
+      *left = *right = nullptr;
+      for (int32_t i = 0; i < ObjectCount(movie, track); ++i) {
+        PlayListEntry* o = ObjectAt(movie, track, i);
+        if (o->ple_EndZeit == position) *left = o;
+        if (o->ple_StartZeit == position) *right = o;
+      }
+      return true;
+    };
+    SetInsertServices(insert);
+  }
+  PlayListEntry* Put(ProjektInfo* movie, int32_t track, const std::string& path, int32_t start) {
+    return AddFileToArrangement(path.c_str(), path.c_str(), track, start, movie, 2, true, 0, 0x100000, -1);
+  }
+  std::string Transition() {
+    std::string path = Path("wipe.trn");
+    jxtest::WriteFileBytes(path, {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'Z', 'Y', 'L', 'O', 't', 'r', 'n', 's', 0, 0, 0, 0});
+    return path;
+  }
+  static inline std::vector<PlayListEntry*> applied_;
+};
+
+TEST_F(AddFileBranchTest, TransitionOnTheFirstStoryboardObjectMovesTheStartMarkerToZero) {
+  ProjektInfo* movie = NewMovie(2);
+  viewModeFlags_[0] = 0x100;
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* first = Put(movie, 0, picture, 0);
+  PlayListEntry* second = Put(movie, 0, picture, 240000);
+  ASSERT_TRUE(first && second);
+  CursorPosition start{100000, nullptr};
+  NewCursorEntry(movie, MARKER_START, &start, nullptr);
+  std::string wipe = Transition();
+  ASSERT_EQ(FK_TRANSITION, GetInsertFileType(wipe.c_str()));
+  EXPECT_EQ(nullptr, AddFileToArrangement(wipe.c_str(), wipe.c_str(), 0, 0, movie, 2, true, 0, 0, -1));
+  ASSERT_EQ(1u, applied_.size());
+  EXPECT_EQ(first, applied_[0]);
+  EXPECT_EQ(0, GetStartMarkerPos(movie));
+  EXPECT_EQ(0u, first->ple_Flags2 & 0x80000000u) << "the temporary mark is cleared";
+  // Behind the last object: onto the last one, the marker one second before its end.
+  applied_.clear();
+  AddFileToArrangement(wipe.c_str(), wipe.c_str(), 0, 9, movie, 2, true, 0, 0, -1);
+  ASSERT_EQ(1u, applied_.size());
+  EXPECT_EQ(second, applied_[0]);
+  EXPECT_EQ(second->ple_EndZeit - 48000, GetStartMarkerPos(movie));
+}
+
+TEST_F(AddFileBranchTest, TransitionInTheTimelineNeedsTwoObjectsMeeting) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* left = Put(movie, 0, picture, 0);
+  ASSERT_NE(left, nullptr);
+  std::string wipe = Transition();
+  ScriptedRequesters script;
+  int32_t changes = movie->pi_ChangeCount;
+  EXPECT_EQ(nullptr, AddFileToArrangement(wipe.c_str(), wipe.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1));
+  EXPECT_TRUE(applied_.empty());
+  EXPECT_TRUE(script.Shown().empty());
+  EXPECT_EQ(changes, movie->pi_ChangeCount);
+  PlayListEntry* right = Put(movie, 0, picture, left->ple_EndZeit);
+  ASSERT_NE(right, nullptr);
+  AddFileToArrangement(wipe.c_str(), wipe.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1);
+  ASSERT_EQ(1u, applied_.size());
+  EXPECT_EQ(left, applied_[0]);
+}
+
+TEST_F(AddFileBranchTest, BorderSpansExactlyTheStoryboardObjectItIsDroppedOn) {
+  ProjektInfo* movie = NewMovie(3);
+  viewModeFlags_[0] = 0x100;
+  std::string picture = WritePicture("p.bmp");
+  for (int32_t i = 0; i < 3; ++i) ASSERT_NE(nullptr, Put(movie, 0, picture, i * 300000));
+  std::filesystem::create_directories(folder_ + "/Borders");
+  SetBorderFolder((folder_ + "/Borders/").c_str());
+  std::string border = WritePicture("Borders/frame.bmp");
+  PlayListEntry* object =
+      AddFileToArrangement(border.c_str(), border.c_str(), 1, 2, movie, 2, false, 0, 0x100000, -1);
+  ASSERT_NE(object, nullptr);
+  PlayListEntry* third = ObjectAt(movie, 0, 2);
+  EXPECT_EQ(third->ple_StartZeit, object->ple_StartZeit);
+  EXPECT_EQ(third->ple_EndZeit, object->ple_EndZeit);
+}
+
+TEST_F(AddFileBranchTest, PictureWithASoundOfItsNameLastsAsLongAsTheSound) {
+  struct Case {
+    int64_t frames;
+    int32_t length;
+  };
+  for (const Case& c : {Case{7 * 48000, 7 * 48000}, Case{2 * 48000, 5 * 48000}}) {
+    SCOPED_TRACE(c.frames);
+    ProjektInfo* movie = NewMovie(3);
+    std::string picture = WritePicture("slide" + std::to_string(c.frames) + ".bmp");
+    WriteWave("slide" + std::to_string(c.frames) + ".WAV", 2, c.frames);
+    PlayListEntry* still =
+        AddFileToArrangement(picture.c_str(), picture.c_str(), 0, 1000, movie, 2, false, 0, 0, -1);
+    ASSERT_NE(still, nullptr);
+    ASSERT_EQ(1, ObjectCount(movie, 1));
+    PlayListEntry* sound = ObjectAt(movie, 1, 0);
+    EXPECT_EQ(1000, sound->ple_StartZeit);
+    EXPECT_EQ(1000, still->ple_StartZeit);
+    EXPECT_EQ(c.length, still->ple_EndZeit - still->ple_StartZeit);
+  }
+}
+
+TEST_F(AddFileBranchTest, WantedHarmonyBeyondAnOctaveIsNotAdapted) {
+  ModelServices model = GetModelServices();
+  model.setTSPSResParams = [](PlayListEntry*, double, double, int32_t) {};
+  SetModelServices(model);
+  struct Case {
+    double shift;
+    int32_t transpose;
+    bool message;
+  };
+  for (const Case& c : {Case{13, 0, true}, Case{-12, -12, false}}) {
+    SCOPED_TRACE(c.shift);
+    ProjektInfo* movie = NewMovie(1);
+    std::string wave = WriteWave("key" + std::to_string(static_cast<int>(c.shift)) + ".wav", 1, 100);
+    // The file's media project carries a wanted shift, as an opening for this movie leaves it.
+    PlayListEntry* first = Put(movie, 0, wave, 0);
+    ASSERT_NE(first, nullptr);
+    first->ple_SourceProjekt->pi_WantedHarmonyShift = c.shift;
+    ScriptedRequesters script;
+    PlayListEntry* object = Put(movie, 0, wave, 1000);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(c.transpose, object->ple_Transpose);
+    EXPECT_EQ(c.message, !script.Shown().empty());
+    if (c.message) {
+      EXPECT_EQ("Harmony was not adapted.", script.Shown()[0].text);
+    }
+    EXPECT_EQ(0.0, object->ple_SourceProjekt->pi_WantedHarmonyShift) << "taken over once";
+  }
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(AddFileBranchTest, APlugInIsOnlyAppliedFromTheProgramsPlugInFolders) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* left = Put(movie, 0, picture, 0);
+  PlayListEntry* right = Put(movie, 0, picture, left->ple_EndZeit);
+  ASSERT_TRUE(left && right);
+  std::filesystem::create_directories(folder_ + "/Downloads");
+  std::filesystem::create_directories(folder_ + "/Slides");
+  SetSlideFolder((folder_ + "/Slides/").c_str());
+  struct Case {
+    std::string path;
+    bool applied;
+  };
+  for (const Case& c : {Case{Path("Downloads/glow.vfx"), false}, Case{Path("Slides/../Downloads/glow.vfx"), false},
+                        Case{Path("Slides/glow.vfx"), true}}) {
+    SCOPED_TRACE(c.path);
+    jxtest::WriteFileText(c.path, "a library");
+    applied_.clear();
+    EXPECT_EQ(nullptr, AddFileToArrangement(c.path.c_str(), c.path.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0,
+                                            0, -1));
+    EXPECT_EQ(c.applied ? 1u : 0u, applied_.size());
+  }
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(AddFileBranchTest, TitleTemplateIsAppliedOrInsertedAsANewTitleForTheEditor) {
+  static int32_t answer = 0;
+  static PlayListEntry* readTitle = nullptr;
+  static int32_t edited = 0;
+  InsertServices insert = GetInsertServices();
+  insert.applyTitleTemplateToObject = [](PlayListEntry*, const char*) { return answer; };
+  insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo*, int32_t, int32_t) { return readTitle; };
+  insert.editNewTitle = [](ProjektInfo*, PlayListEntry*) {
+    ++edited;
+    return true;
+  };
+  SetInsertServices(insert);
+  ProjektInfo* movie = NewMovie(3);
+  readTitle = Put(movie, 2, WriteTitle("t.ttl"), 0);
+  ASSERT_NE(readTitle, nullptr);
+  std::string templ = Path("fancy.tfx");
+  jxtest::WriteFileText(templ, "template");
+  struct Case {
+    int32_t answer;
+    uint32_t flags;
+    bool object;
+    int32_t edits;
+    int32_t changes;
+  };
+  for (const Case& c : {Case{1, 0, false, 0, 1}, Case{2, 0, true, 1, 1}, Case{2, 0x100, true, 0, 1},
+                        Case{0, 0, false, 0, 1}}) {
+    SCOPED_TRACE(c.answer);
+    answer = c.answer;
+    edited = 0;
+    int32_t before = movie->pi_ChangeCount;
+    PlayListEntry* result =
+        AddFileToArrangement(templ.c_str(), templ.c_str(), 2, 0, movie, 2, false, 0, c.flags, -1);
+    EXPECT_EQ(c.object, result == readTitle);
+    EXPECT_EQ(c.edits, edited);
+    EXPECT_EQ(c.changes, movie->pi_ChangeCount - before);
+  }
+}
+
+}  // namespace
+}  // namespace importtest

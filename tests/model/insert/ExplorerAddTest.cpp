@@ -1,0 +1,95 @@
+// Double-clicks in the media explorer: what each kind of file does.
+#include <cstring>
+
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/AddFileStrategies.h"
+#include "model/insert/ExplorerAdd.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/ImportFixture.h"
+#include "model/insert/InsertServices.h"
+#include "support/TestSupport.h"
+
+namespace importtest {
+namespace {
+
+class ExplorerTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    opened_.clear();
+    modifiers_ = 0;
+    InsertServices insert = GetInsertServices();
+    insert.openProjekt = [](const char* path, bool) {
+      opened_.push_back(path);
+      return true;
+    };
+    insert.keyModifiers = []() { return modifiers_; };
+    SetInsertServices(insert);
+    ReleaseInsertMode();
+    SetInsertModeSetting(0);
+  }
+  void TearDown() override {
+    ReleaseInsertMode();
+    ImportTest::TearDown();
+  }
+  static inline std::vector<std::string> opened_;
+  static inline uint32_t modifiers_ = 0;
+};
+
+TEST_F(ExplorerTest, MoviesOpenAndPlugInsAndSlidesAreIgnored) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string film = Path("film.LRF");
+  jxtest::WriteFileText(film, "RIFF");
+  EXPECT_EQ(1, AddExplorerFileToArrangement(film.c_str(), 0, 0));
+  ASSERT_EQ(1u, opened_.size());
+  EXPECT_EQ(film, opened_[0]);
+  std::string plugin = Path("Plugins/glow.vfx");
+  EXPECT_EQ(1, AddExplorerFileToArrangement(plugin.c_str(), 0, 0));
+  std::filesystem::create_directories(folder_ + "/Slides");
+  SetSlideFolder((folder_ + "/Slides/").c_str());
+  std::string slide = WriteVideoWithSound("Slides/show.avi");
+  ASSERT_EQ(45, GetInsertFileType(slide.c_str()));
+  EXPECT_EQ(0, AddExplorerFileToArrangement(slide.c_str(), 0, 0));
+  EXPECT_EQ(0, ObjectCount(movie, 0) + ObjectCount(movie, 1)) << "nothing inserted";
+  EXPECT_EQ(0, movie->pi_UndoProjekts);
+}
+
+TEST_F(ExplorerTest, InAppendModeTheFileGoesBehindTheLastObjectWithItsInfo) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string wave = WriteWave("loop.wav", 1, 1000);
+  ASSERT_EQ(1, AddExplorerFileToArrangement(wave.c_str(), 1, 0));
+  ASSERT_EQ(1, AddExplorerFileToArrangement(wave.c_str(), 1, 0));
+  ASSERT_EQ(2, ObjectCount(movie, 1));
+  EXPECT_EQ(1000, ObjectAt(movie, 1, 1)->ple_StartZeit);
+  EXPECT_STREQ("unknown", ObjectAt(movie, 1, 0)->ple_InfoTitle);
+  EXPECT_STREQ("loop.wav", ObjectAt(movie, 1, 0)->ple_InfoFileName);
+  EXPECT_EQ(2, movie->pi_UndoProjekts);
+  EXPECT_EQ(1, SampleBase->sb_ExplorerInsert);
+}
+
+TEST_F(ExplorerTest, ReplaceModeWithCtrlReplacesEveryObjectOfTheSameFile) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string old = WriteWave("old.wav", 1, 1000);
+  std::string other = WriteWave("other.wav", 1, 1000);
+  std::string fresh = WriteWave("fresh.wav", 1, 1000);
+  PlayListEntry* a = AddFileToArrangement(old.c_str(), old.c_str(), 0, 0, movie, 2, true, 0, 0x100000, -1);
+  AddFileToArrangement(other.c_str(), other.c_str(), 0, 2000, movie, 2, true, 0, 0x100000, -1);
+  AddFileToArrangement(old.c_str(), old.c_str(), 1, 5000, movie, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(a, nullptr);
+  a->ple_Flags |= PLE_SELECTED;
+  ASSERT_EQ(S_OK, SetInsertMode(5));
+  modifiers_ = 0x2;
+  EXPECT_EQ(1, AddExplorerFileToArrangement(fresh.c_str(), 0, 0));
+  auto source = [&](int32_t track, int32_t i) { return std::string(ObjectAt(movie, track, i)->ple_SourceFileName); };
+  ASSERT_EQ(2, ObjectCount(movie, 0));
+  EXPECT_NE(std::string::npos, source(0, 0).find("fresh.wav"));
+  EXPECT_NE(std::string::npos, source(0, 1).find("other.wav"));
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  EXPECT_NE(std::string::npos, source(1, 0).find("fresh.wav"));
+  EXPECT_EQ(5000, ObjectAt(movie, 1, 0)->ple_StartZeit);
+}
+
+}  // namespace
+}  // namespace importtest

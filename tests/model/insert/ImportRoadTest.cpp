@@ -1,0 +1,334 @@
+// The whole road of a file into a movie, for each kind of media file: the
+// file is recognised, opened as a media project and placed as objects.
+#include <climits>
+#include <cstring>
+
+#include "core/samples/SamplePages.h"
+#include "gui/legacy/Requesters.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/DroppedFiles.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/ImportFixture.h"
+#include "model/insert/ImportMedia.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/Samples.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/NewMovies.h"
+
+namespace importtest {
+namespace {
+
+std::vector<int32_t> FirstElements(SampleInfo* track, int count) {
+  std::vector<int32_t> values;
+  VPointer* pointer = CreateSampleVPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  if (!pointer) return values;
+  for (int i = 0; i < count; ++i) values.push_back(static_cast<int32_t>(ReadVPointerSampleAsFloat(pointer)));
+  FreeVPointer(pointer, __FILE__, __LINE__);
+  return values;
+}
+
+PlayListEntry* AddFile(const std::string& path, int32_t track, ProjektInfo* movie, int32_t position = INT_MAX) {
+  return AddFileToArrangement(path.c_str(), path.c_str(), track, position, movie, 2,
+                              IsInsertableFileType(GetInsertFileType(path.c_str())), 0, 0, -1);
+}
+
+TEST_F(ImportTest, SoundFileIsAppendedBehindTheLastObjectOfItsTrack) {
+  ProjektInfo* movie = NewMovie(4);
+  std::string wave = WriteWave("drums.wav", 2, 24000);
+  PlayListEntry* first = AddFile(wave, 1, movie);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, ObjectAt(movie, 1, 0));
+  EXPECT_EQ(0, first->ple_StartZeit);
+  EXPECT_EQ(24000, first->ple_EndZeit);
+  EXPECT_EQ(0, first->ple_StartSample);
+  EXPECT_EQ(24000, first->ple_EndSample);
+  EXPECT_EQ(0, first->ple_GroupId);
+  EXPECT_EQ(0u, first->ple_Flags & PLE_NEW_OBJECT);
+  EXPECT_NE(0u, KindOf(first) & KIND_SOUND);
+  EXPECT_STREQ(wave.c_str(), first->ple_SourceFileName);
+  // The wave is read where it lies, its samples as the file holds them.
+  EXPECT_EQ((std::vector<int32_t>{1000, 2000, 1001, 2001}), FirstElements(first->ple_SourceSample, 4));
+
+  PlayListEntry* second = AddFile(wave, 1, movie);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(24000, second->ple_StartZeit);
+  EXPECT_EQ(48000, second->ple_EndZeit);
+  EXPECT_EQ(first->ple_SourceProjekt, second->ple_SourceProjekt) << "the loaded media project is reused";
+  EXPECT_EQ(2, first->ple_SourceSample->si_Users);
+}
+
+TEST_F(ImportTest, StillMediaBecomeLoopingObjectsOfTheirKind) {
+  struct Case {
+    const char* name;
+    int32_t type;
+    uint32_t kind;
+  };
+  for (const Case& c : {Case{"holiday.bmp", FK_PICTURE, SF_PICTURE}, Case{"song.mid", FK_MIDI, SF_MIDI},
+                        Case{"opening.ttl", FK_TITLE, SF_TITLE}}) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(4);
+    std::string path = c.type == FK_PICTURE ? WritePicture(c.name) : c.type == FK_MIDI ? WriteMidi(c.name)
+                                                                                          : WriteTitle(c.name);
+    EXPECT_EQ(c.type, GetInsertFileType(path.c_str()));
+    EXPECT_FALSE(IsInsertableFileType(c.type));
+    PlayListEntry* object = AddFile(path, 2, movie, 96000);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(c.kind, KindOf(object));
+    EXPECT_EQ(object, ObjectAt(movie, 2, 0));
+    EXPECT_EQ(96000, object->ple_StartZeit);
+    EXPECT_EQ(96000 + 5 * 48000, object->ple_EndZeit) << "a still lasts five seconds";
+    if (c.kind != SF_MIDI) {
+      EXPECT_NE(0u, object->ple_Flags & PLE_LOOPED);
+      EXPECT_EQ(INT_MAX, object->ple_LoopEnd);
+    }
+    EXPECT_EQ(c.kind == SF_PICTURE, object->ple_GraphicFlags3.Test(84) && object->ple_GraphicFlags3.Test(77));
+    EXPECT_EQ(c.kind == SF_TITLE, (object->ple_Flags3 & 0x80000000u) != 0);
+  }
+}
+
+TEST_F(ImportTest, VideoComesWithItsSoundOnTheNextTrackLinkedAndEquallyLong) {
+  ProjektInfo* movie = NewMovie(4, 44100);
+  std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  PlayListEntry* picture = AddFile(video, 0, movie, 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SF_VIDEO, KindOf(picture));
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* sound = ObjectAt(movie, 1, 0);
+  EXPECT_NE(0u, KindOf(sound) & KIND_SOUND);
+  EXPECT_EQ(picture->ple_StartZeit, sound->ple_StartZeit);
+  EXPECT_EQ(picture->ple_EndZeit, sound->ple_EndZeit);
+  EXPECT_NEAR(44100, picture->ple_EndZeit - picture->ple_StartZeit, 441) << "one second of video";
+  EXPECT_NE(0, picture->ple_GroupId);
+  EXPECT_EQ(picture->ple_GroupId, sound->ple_GroupId);
+  EXPECT_NE(0u, picture->ple_Flags & PLE_LINKED);
+  EXPECT_NE(0u, sound->ple_Flags & PLE_LINKED);
+  EXPECT_NE(picture->ple_SourceProjekt, sound->ple_SourceProjekt);
+  EXPECT_NE(nullptr, picture->ple_SourceProjekt->pi_MediaReader);
+}
+
+TEST_F(ImportTest, VideoOnTheLastTrackComesWithoutItsSound) {
+  ProjektInfo* movie = NewMovie(2, 44100);
+  std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  PlayListEntry* picture = AddFile(video, 1, movie, 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SF_VIDEO, KindOf(picture));
+  EXPECT_EQ(0, ObjectCount(movie, 0));
+  EXPECT_EQ(1, ObjectCount(movie, 1));
+}
+
+TEST_F(ImportTest, MultichannelWaveKeepsEveryChannelOnConsecutiveTracksInOneGroup) {
+  struct Case {
+    int channels;
+    std::vector<int> pairChannels;
+  };
+  for (const Case& c : {Case{6, {2, 2, 2}}, Case{5, {2, 2, 1}}}) {
+    SCOPED_TRACE(c.channels);
+    ProjektInfo* movie = NewMovie(4);
+    std::string wave = WriteWave("surround" + std::to_string(c.channels) + ".wav", c.channels, 1000);
+    PlayListEntry* first = AddFile(wave, 0, movie, 0);
+    ASSERT_NE(first, nullptr);
+    for (size_t i = 0; i < c.pairChannels.size(); ++i) {
+      SCOPED_TRACE(i);
+      PlayListEntry* object = ObjectAt(movie, static_cast<int32_t>(i), 0);
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(0, object->ple_StartZeit);
+      EXPECT_EQ(1000, object->ple_EndZeit);
+      EXPECT_NE(0, object->ple_GroupId);
+      EXPECT_EQ(first->ple_GroupId, object->ple_GroupId);
+      EXPECT_EQ(c.pairChannels[i], object->ple_SourceSample->si_Channels);
+      int channel = static_cast<int>(2 * i);
+      std::vector<int32_t> expected = {WaveValue(0, channel)};
+      if (c.pairChannels[i] == 2) expected.push_back(WaveValue(0, channel + 1));
+      expected.push_back(WaveValue(1, channel));
+      EXPECT_EQ(expected, FirstElements(object->ple_SourceSample, static_cast<int>(expected.size())));
+    }
+    EXPECT_EQ(0, ObjectCount(movie, 3));
+  }
+}
+
+TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
+  // The movie at the rate of the video's sound, so that no resampling is asked for.
+  const int32_t savedRate = InitialSettings.sampleRate;
+  InitialSettings.sampleRate = 44100;
+  ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  InitialSettings.sampleRate = savedRate;
+  ASSERT_NE(movie, nullptr);
+  active_ = movie;
+  ASSERT_GE(movie->pi_SampleInfos, 4);
+  std::string wave = WriteWave("voice.wav", 2, 44100, 16, 44100);
+  std::string picture = WritePicture("beach.bmp");
+  std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  // The drop: collected, cleaned up, each file onto its target track behind what is there.
+  DropPaths paths;
+  DropTypes types;
+  DropCounts counts{};
+  ASSERT_EQ(S_OK, CollectDroppedFiles(&paths, &types, &counts, {video, wave, picture}, nullptr));
+  ASSERT_EQ(S_OK, ClassifyDroppedFiles(&counts, &paths, &types));
+  ASSERT_EQ(S_OK, RemoveUnusableFiles(&paths));
+  ASSERT_EQ(3u, paths.size());
+  const int32_t tracks[] = {0, 2, 3};
+  std::vector<PlayListEntry*> objects;
+  for (size_t i = 0; i < paths.size(); ++i)
+    objects.push_back(AddFileToArrangement(paths[i].c_str(), paths[i].c_str(), tracks[i], INT_MAX, nullptr, 2,
+                                           IsInsertableFileType(types[i]), 0, 0, -1));
+  ASSERT_TRUE(objects[0] && objects[1] && objects[2]);
+  PlayListEntry* film = objects[0];
+  PlayListEntry* sound = objects[1];
+  PlayListEntry* still = objects[2];
+  EXPECT_EQ(SF_VIDEO, KindOf(film));
+  EXPECT_EQ(film, ObjectAt(movie, 0, 0));
+  ASSERT_EQ(1, ObjectCount(movie, 1)) << "the video's own sound";
+  PlayListEntry* filmSound = ObjectAt(movie, 1, 0);
+  EXPECT_EQ(film->ple_GroupId, filmSound->ple_GroupId);
+  EXPECT_EQ(film->ple_EndZeit, filmSound->ple_EndZeit);
+  EXPECT_EQ(sound, ObjectAt(movie, 2, 0));
+  EXPECT_EQ(0, sound->ple_StartZeit);
+  EXPECT_EQ(44100, sound->ple_EndZeit);
+  EXPECT_EQ(still, ObjectAt(movie, 3, 0));
+  EXPECT_EQ(SF_PICTURE, KindOf(still));
+  EXPECT_EQ(0, still->ple_StartZeit);
+  EXPECT_EQ(5 * 44100, still->ple_EndZeit - still->ple_StartZeit);
+  EXPECT_NEAR(44100, film->ple_EndZeit - film->ple_StartZeit, 441);
+  EXPECT_GE(movie->pi_Size, 5 * 44100) << "the movie grows to hold its objects";
+  EXPECT_GT(movie->pi_ChangeCount, 0);
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+TEST_F(ImportTest, InsertingAtATakenTrackMakesANewTrackForTheObject) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string wave = WriteWave("half.wav", 1, 1000);
+  PlayListEntry* old = AddFile(wave, 1, movie, 0);
+  ASSERT_NE(old, nullptr);
+  SetImportSource(old->ple_SourceProjekt);
+  PlayListEntry* fresh = InsertMediaProjektAtTrack(movie, 0, 1, 0, 0, 0, wave.c_str(), true);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(3, movie->pi_SampleInfos);
+  EXPECT_EQ(fresh, ObjectAt(movie, 1, 0));
+  EXPECT_EQ(old, ObjectAt(movie, 2, 0));
+  PlayListEntry* far = InsertMediaProjektAtTrack(movie, 0, 5, 0, 0, 0, wave.c_str(), true);
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(6, movie->pi_SampleInfos);
+  EXPECT_EQ(far, ObjectAt(movie, 5, 0));
+  SetImportSource(nullptr);
+}
+
+TEST_F(ImportTest, ImportRefusalsAreShown) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string wave = WriteWave("r.wav", 1, 100);
+  PlayListEntry* object = AddFile(wave, 0, movie, 0);
+  ASSERT_NE(object, nullptr);
+  ScriptedRequesters script;
+  SetImportSource(object->ple_SourceProjekt);
+  EXPECT_EQ(nullptr, InsertMediaProjektAsObjects(movie, 0, 1, 0, 0, 0, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(nullptr, InsertMediaProjektAsObjects(object->ple_SourceProjekt, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0));
+  SetImportSource(nullptr);
+  EXPECT_EQ(nullptr, InsertMediaProjektAsObjects(movie, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0));
+  ASSERT_EQ(3u, script.Shown().size());
+  EXPECT_NE(std::string::npos, script.Shown()[0].text.find("no space left"));
+  EXPECT_NE(std::string::npos, script.Shown()[1].text.find("virtual projects"));
+  EXPECT_EQ("No active film available.", script.Shown()[2].text);
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// The storyboard's re-order: the object goes to the index and the track is laid end to end.
+void StoryboardReorder(PlayListEntry* object, PlayListEntry*, ProjektInfo*, SampleInfo* track, int32_t index, uint32_t) {
+  RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
+  InsertNodeAt(&track->si_PlayListEntryList, &track->si_PlayListEntries, &object->ple_MinNode, index);
+  int32_t at = 0;
+  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
+    auto* o = reinterpret_cast<PlayListEntry*>(n);
+    int32_t length = o->ple_EndZeit - o->ple_StartZeit;
+    o->ple_StartZeit = at;
+    o->ple_EndZeit = o->ple_TempEndZeit = at + length;
+    at += length;
+  }
+}
+
+TEST_F(ImportTest, PictureIntoTheStoryboardGoesToItsIndexAndTheEndMarkerFollows) {
+  ProjektInfo* movie = NewMovie(2);
+  viewModeFlags_[0] = 0x100;
+  InsertServices insert = GetInsertServices();
+  insert.moveObjectsToStoryboardIndex = StoryboardReorder;
+  SetInsertServices(insert);
+  std::string a = WritePicture("a.bmp");
+  std::string b = WritePicture("b.bmp");
+  std::string c = WritePicture("c.bmp");
+  ASSERT_NE(nullptr, AddFile(a, 0, movie, 0));
+  ASSERT_NE(nullptr, AddFile(b, 0, movie, 1));
+  CursorPosition end{ObjectAt(movie, 0, 1)->ple_EndZeit, nullptr};
+  NewCursorEntry(movie, MARKER_END, &end, nullptr);
+  PlayListEntry* inserted = AddFile(c, 0, movie, 1);
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted, ObjectAt(movie, 0, 1));
+  EXPECT_EQ(5 * 48000, inserted->ple_StartZeit);
+  EXPECT_TRUE(inserted->ple_GraphicFlags3.Test(84) && inserted->ple_GraphicFlags3.Test(77));
+  EXPECT_EQ(15 * 48000, GetEndMarkerPos(movie)) << "the END marker stood at the end and follows it";
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+ProjektInfo* VideoMedia(int32_t width, int32_t height) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "hd.mts";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Flags = SF_VIDEO;
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  media->pi_Res[0] = width;
+  media->pi_Res[1] = height;
+  media->pi_AspectRatio = 16.0 / 9.0;
+  return media;
+}
+
+TEST_F(ImportTest, AMovieShownInAViewAsksToTakeTheResolutionOfHighDefinitionVideo) {
+  struct Case {
+    int32_t width, height;
+    bool shown;
+    int answer;
+    bool asked, adapted;
+  };
+  for (const Case& c : {Case{1920, 1080, true, 1, true, true}, Case{1920, 1080, true, 2, true, false},
+                        Case{720, 576, true, 1, false, false}, Case{1920, 1080, false, 1, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.shown ? " shown" : " hidden"));
+    ProjektInfo* movie = NewMovie(2);
+    movie->pi_Res[0] = 720;
+    movie->pi_Res[1] = 576;
+    int view = 0;
+    movie->pi_BexView = c.shown ? &view : nullptr;
+    ProjektInfo* media = VideoMedia(c.width, c.height);
+    ScriptedRequesters script;
+    script.QueueAnswer(c.answer);
+    EXPECT_EQ(c.adapted, AdaptMovieToHDMedia(movie, media, true, false));
+    movie->pi_BexView = nullptr;
+    EXPECT_EQ(c.asked, !script.Shown().empty());
+    EXPECT_EQ(c.adapted ? c.width : 720, movie->pi_Res[0]);
+    EXPECT_EQ(c.adapted ? c.height : 576, movie->pi_Res[1]);
+  }
+  EXPECT_TRUE(IsHDVideoSize(1280, 720));
+  EXPECT_FALSE(IsHDVideoSize(1280, 576));
+}
+
+}  // namespace
+}  // namespace importtest
