@@ -15,7 +15,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/Requesters.h"
-#include "model/edit/ClipboardProjekts.h"
+#include "model/media/MediaProjekts.h"
 #include "model/edit/ProjektCopy.h"
 #include "model/media/SampleData.h"
 #include "model/records/ModelServices.h"

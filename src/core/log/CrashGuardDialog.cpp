@@ -6,7 +6,7 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "gui/legacy/Requesters.h"
-#include "model/edit/ClipboardProjekts.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"

@@ -7,7 +7,7 @@
 #include "core/text/ResString.h"
 #include "gui/legacy/Requesters.h"
 #include "model/edit/BlockOperations.h"
-#include "model/edit/ClipboardProjekts.h"
+#include "model/media/MediaProjekts.h"
 #include "model/edit/EditSnapshot.h"
 #include "model/edit/RangeCopy.h"
 #include "model/edit/SampleMemCopy.h"

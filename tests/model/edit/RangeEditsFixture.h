@@ -9,7 +9,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "gui/legacy/Requesters.h"
-#include "model/edit/ClipboardProjekts.h"
+#include "model/media/MediaProjekts.h"
 #include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementFixture.h"
