@@ -342,6 +342,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
     INT_PTR handled = proc(hwnd, msg, wParam, lParam);
     if (!IsWindow(hwnd)) return handled;
+    // FALSE from WM_INITDIALOG means "I chose the focus", not "not handled".
+    if (msg == WM_INITDIALOG) return handled;
     if (handled) {
       if (jxui::AnswersDirectly(msg)) return handled;
       return GetWindowLongPtr(hwnd, DWLP_MSGRESULT);
