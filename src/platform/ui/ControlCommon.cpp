@@ -93,6 +93,7 @@ void JxRegisterControlClasses() {
     wc.lpfnWndProc = d.proc;
     wc.cbWndExtra = jxctl::kControlExtra;
     wc.lpszClassName = d.name;
+    wc.hCursor = LoadCursor(nullptr, d.proc == jxctl::EditProc ? IDC_IBEAM : IDC_ARROW);
     if (RegisterClass(&wc))
       if (auto cls = jxui::FindClass(d.name)) cls->system = true;
   }

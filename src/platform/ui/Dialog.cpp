@@ -49,6 +49,7 @@ void EnsureDialogClass() {
   wc.style = CS_DBLCLKS | CS_SAVEBITS;
   wc.lpfnWndProc = DefDlgProc;
   wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   wc.lpszClassName = WC_DIALOG;
   RegisterClass(&wc);

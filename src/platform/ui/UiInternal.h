@@ -220,6 +220,10 @@ void CancelHover(HWND hwnd);
 
 // Presenter notifications
 enum PresenterEvent { kPresShow = 1, kPresHide, kPresGeometry, kPresText, kPresImage, kPresDestroy, kPresLayered,
-                      kPresActivate, kPresCapture };
+                      kPresActivate, kPresCapture, kPresCursor };
+// The system cursor id (32512 …) of a cursor handle, 0 for another cursor.
+int SystemCursorId(HCURSOR cursor);
+// The display count of ShowCursor.
+int CursorDisplayCount();
 
 }  // namespace jxui
