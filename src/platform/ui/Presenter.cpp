@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -104,8 +105,13 @@ class TopWindow : public QRasterWindow {
       if (w && !w->surface.isNull()) copy = w->surface.copy();
     }
     QPainter p(this);
-    if (copy.isNull()) p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    else p.drawImage(0, 0, copy);
+    if (copy.isNull()) {
+      p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+    } else {
+      // A picture with its own alpha replaces what is there (the window is see-through).
+      if (copy.hasAlphaChannel()) p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, copy);
+    }
   }
   POINT ScreenPoint(const QPointF& local) {
     auto lock = LockState();
@@ -298,6 +304,7 @@ class QtPresenter : public JxPresenter {
     QRegion shape;
     bool hasShape = false;
     QImage keyed;
+    bool perPixel = false;
     {
       auto lock = LockState();
       jxui::Window* w = Find(top);
@@ -313,6 +320,7 @@ class QtPresenter : public JxPresenter {
         hasShape = w->hasRgn;
         shape = w->rgn;
         if (layeredFlags & LWA_COLORKEY) keyed = w->surface.copy();
+        perPixel = (ex & WS_EX_LAYERED) && w->perPixelAlpha;
       }
     }
     auto it = windows_.find(top);
@@ -342,6 +350,11 @@ class QtPresenter : public JxPresenter {
     if (it == windows_.end()) {
       win = new TopWindow(top);
       win->setCursor(QCursor(cursorShape_));
+      if (perPixel) {
+        QSurfaceFormat format = win->format();
+        format.setAlphaBufferSize(8);
+        win->setFormat(format);
+      }
       if (ex & WS_EX_TOPMOST) win->setFlag(Qt::WindowStaysOnTopHint, true);
       if (ex & WS_EX_TOOLWINDOW) win->setFlag(Qt::Tool, true);
       windows_[top] = win;

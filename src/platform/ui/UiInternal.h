@@ -73,6 +73,7 @@ struct Window {
   COLORREF layeredKey = 0;
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
+  bool perPixelAlpha = false;     // UpdateLayeredWindow with AC_SRC_ALPHA: the surface carries alpha
   QImage surface;                 // top-level windows: the whole window's picture
   HDC ownDC = nullptr;            // CS_OWNDC / CS_CLASSDC: the window's private DC
   const QImage* ownDCSurface = nullptr;

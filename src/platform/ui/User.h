@@ -921,6 +921,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+// A layered top-level window's position, size and whole picture at once: the
+// picture is copied from `src` at `srcPoint` (window-sized), kept and shown as
+// it is; the window gets no WM_PAINT for it. ULW_ALPHA takes the blend's
+// constant alpha and, with AC_SRC_ALPHA, the picture's premultiplied alpha;
+// ULW_COLORKEY makes `key` transparent.
+constexpr DWORD ULW_COLORKEY = 0x00000001;
+constexpr DWORD ULW_ALPHA = 0x00000002;
+constexpr DWORD ULW_OPAQUE = 0x00000004;
+struct BLENDFUNCTION;
+BOOL UpdateLayeredWindow(HWND hwnd, HDC dst, POINT* dstPoint, SIZE* size, HDC src, POINT* srcPoint, COLORREF key,
+                         BLENDFUNCTION* blend, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 
 // ---------------------------------------------------------------- messages and queues

@@ -2,6 +2,7 @@
 // top-level window, following it; Qt's input comes back as messages.
 #include "UiTestWindows.h"
 
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Presenter.h"
 
 #include <QCursor>
@@ -94,6 +95,33 @@ TEST_F(UiQtPresenter, ClassCursorsFollowThePointer) {
   EXPECT_EQ(JxPresenterWindow(h)->cursor().shape(), Qt::ArrowCursor);
   DestroyWindow(edit);
   DestroyWindow(button);
+}
+
+TEST_F(UiQtPresenter, UpdateLayeredWindowMovesAndFadesTheQtWindow) {
+  HWND h = CreateWindowEx(WS_EX_LAYERED, RecorderClass(), "layered", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                          nullptr, nullptr, nullptr);
+  JxPumpMessages();
+  HDC screen = GetDC(nullptr);
+  HDC src = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 64, 48);
+  HGDIOBJ old = SelectObject(src, bmp);
+  RECT all{0, 0, 64, 48};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(src, &all, blue);
+  POINT at{120, 90}, from{0, 0};
+  SIZE size{64, 48};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, 0};
+  ASSERT_TRUE(UpdateLayeredWindow(h, screen, &at, &size, src, &from, 0, &blend, ULW_ALPHA));
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  EXPECT_EQ(qw->geometry(), QRect(120, 90, 64, 48));
+  EXPECT_NEAR(qw->opacity(), 128 / 255.0, 0.01);
+  SelectObject(src, old);
+  DeleteObject(bmp);
+  DeleteObject(blue);
+  DeleteDC(src);
+  ReleaseDC(nullptr, screen);
 }
 
 TEST_F(UiQtPresenter, TopLevelWindowsGetAQtWindowThatFollowsThem) {
