@@ -7,6 +7,8 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 namespace {
 int SendInt(const CWnd* w, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -183,3 +185,177 @@ UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
   bOutside = HIWORD(r) != 0;
   return LOWORD(r);
 }
+
+// ---------------------------------------------------------------- CListCtrl
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_LISTVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
+  LVCOLUMN c{};
+  c.mask = LVCF_FMT | LVCF_TEXT | (nWidth >= 0 ? LVCF_WIDTH : 0) | (nSubItem >= 0 ? LVCF_SUBITEM : 0);
+  c.fmt = nFormat;
+  c.cx = nWidth;
+  c.pszText = const_cast<LPSTR>(lpszColumnHeading);
+  c.iSubItem = nSubItem;
+  return SendInt(this, LVM_INSERTCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(&c));
+}
+BOOL CListCtrl::DeleteColumn(int nCol) { return SendInt(this, LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)); }
+int CListCtrl::GetColumnWidth(int nCol) const { return SendInt(this, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol)); }
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
+  return SendInt(this, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(cx, 0));
+}
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+  LVITEM it{};
+  it.mask = LVIF_TEXT;
+  it.iItem = nItem;
+  it.pszText = const_cast<LPSTR>(lpszItem);
+  return InsertItem(&it);
+}
+int CListCtrl::InsertItem(const LVITEM* pItem) { return SendInt(this, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(pItem)); }
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
+  LVITEM it{};
+  it.iSubItem = nSubItem;
+  it.pszText = const_cast<LPSTR>(lpszText);
+  return SendInt(this, LVM_SETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it));
+}
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+  std::vector<char> buf(1024, '\0');
+  LVITEM it{};
+  it.iSubItem = nSubItem;
+  it.pszText = buf.data();
+  it.cchTextMax = static_cast<int>(buf.size());
+  ::SendMessage(m_hWnd, LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it));
+  return CString(buf.data());
+}
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
+  LVITEM it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = nItem;
+  it.lParam = static_cast<LPARAM>(dwData);
+  return SendInt(this, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+}
+DWORD_PTR CListCtrl::GetItemData(int nItem) const {
+  LVITEM it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = nItem;
+  ::SendMessage(m_hWnd, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  return static_cast<DWORD_PTR>(it.lParam);
+}
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+  LVITEM it{};
+  it.state = nState;
+  it.stateMask = nMask;
+  return SendInt(this, LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it));
+}
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+  return static_cast<UINT>(::SendMessage(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), nMask));
+}
+BOOL CListCtrl::DeleteItem(int nItem) { return SendInt(this, LVM_DELETEITEM, static_cast<WPARAM>(nItem)); }
+BOOL CListCtrl::DeleteAllItems() { return SendInt(this, LVM_DELETEALLITEMS); }
+int CListCtrl::GetItemCount() const { return SendInt(this, LVM_GETITEMCOUNT); }
+int CListCtrl::GetNextItem(int nItem, int nFlags) const {
+  return SendInt(this, LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0));
+}
+UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendInt(this, LVM_GETSELECTEDCOUNT)); }
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
+  return SendInt(this, LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK);
+}
+int CListCtrl::GetTopIndex() const { return SendInt(this, LVM_GETTOPINDEX); }
+int CListCtrl::GetCountPerPage() const { return SendInt(this, LVM_GETCOUNTPERPAGE); }
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+  return static_cast<DWORD>(::SendMessage(m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+}
+DWORD CListCtrl::GetExtendedStyle() const {
+  return static_cast<DWORD>(::SendMessage(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+}
+
+// ---------------------------------------------------------------- CTreeCtrl
+
+namespace {
+HTREEITEM SendTree(const CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return reinterpret_cast<HTREEITEM>(::SendMessage(w->m_hWnd, msg, wParam, lParam));
+}
+}  // namespace
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_TREEVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+  TVINSERTSTRUCT ins{};
+  ins.hParent = hParent;
+  ins.hInsertAfter = hInsertAfter;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPSTR>(lpszItem);
+  return InsertItem(&ins);
+}
+HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* lpInsertStruct) {
+  return SendTree(this, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(lpInsertStruct));
+}
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) { return SendInt(this, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(hItem)); }
+BOOL CTreeCtrl::DeleteAllItems() { return DeleteItem(TVI_ROOT); }
+BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
+  return SendInt(this, TVM_EXPAND, nCode, reinterpret_cast<LPARAM>(hItem));
+}
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
+  return SendTree(this, TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem));
+}
+HTREEITEM CTreeCtrl::GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) {
+  return SendInt(this, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hItem));
+}
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
+  return SendInt(this, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem));
+}
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const {
+  std::vector<char> buf(1024, '\0');
+  TVITEM it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = hItem;
+  it.pszText = buf.data();
+  it.cchTextMax = static_cast<int>(buf.size());
+  ::SendMessage(m_hWnd, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  return CString(buf.data());
+}
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem) {
+  TVITEM it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = hItem;
+  it.pszText = const_cast<LPSTR>(lpszItem);
+  return SendInt(this, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+}
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const {
+  TVITEM it{};
+  it.mask = TVIF_PARAM;
+  it.hItem = hItem;
+  ::SendMessage(m_hWnd, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  return static_cast<DWORD_PTR>(it.lParam);
+}
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData) {
+  TVITEM it{};
+  it.mask = TVIF_PARAM;
+  it.hItem = hItem;
+  it.lParam = static_cast<LPARAM>(dwData);
+  return SendInt(this, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+}
+UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const {
+  TVITEM it{};
+  it.mask = TVIF_STATE;
+  it.hItem = hItem;
+  it.stateMask = nStateMask;
+  ::SendMessage(m_hWnd, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  return it.state & nStateMask;
+}
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
+  TVITEM it{};
+  it.mask = TVIF_CHILDREN;
+  it.hItem = hItem;
+  ::SendMessage(m_hWnd, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  return it.cChildren != 0;
+}
+UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(SendInt(this, TVM_GETCOUNT)); }

@@ -1,4 +1,5 @@
 // Registration of the control classes and the helpers they share.
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/ControlsInternal.h"
 #include "platform/ui/UiInternal.h"
 
@@ -85,6 +86,8 @@ void JxRegisterControlClasses() {
       {WC_STATIC, jxctl::StaticProc, CS_DBLCLKS | CS_PARENTDC},
       {WC_EDIT, jxctl::EditProc, CS_DBLCLKS | CS_PARENTDC},
       {WC_LISTBOX, jxctl::ListBoxProc, CS_DBLCLKS | CS_PARENTDC},
+      {WC_LISTVIEW, jxctl::ListViewProc, CS_DBLCLKS},
+      {WC_TREEVIEW, jxctl::TreeViewProc, CS_DBLCLKS},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {
@@ -93,6 +96,7 @@ void JxRegisterControlClasses() {
     wc.lpfnWndProc = d.proc;
     wc.cbWndExtra = jxctl::kControlExtra;
     wc.lpszClassName = d.name;
+    wc.hCursor = LoadCursor(nullptr, d.proc == jxctl::EditProc ? IDC_IBEAM : IDC_ARROW);
     if (RegisterClass(&wc))
       if (auto cls = jxui::FindClass(d.name)) cls->system = true;
   }

@@ -49,6 +49,7 @@ void EnsureDialogClass() {
   wc.style = CS_DBLCLKS | CS_SAVEBITS;
   wc.lpfnWndProc = DefDlgProc;
   wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   wc.lpszClassName = WC_DIALOG;
   RegisterClass(&wc);
@@ -342,6 +343,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
     INT_PTR handled = proc(hwnd, msg, wParam, lParam);
     if (!IsWindow(hwnd)) return handled;
+    // FALSE from WM_INITDIALOG means "I chose the focus", not "not handled".
+    if (msg == WM_INITDIALOG) return handled;
     if (handled) {
       if (jxui::AnswersDirectly(msg)) return handled;
       return GetWindowLongPtr(hwnd, DWLP_MSGRESULT);

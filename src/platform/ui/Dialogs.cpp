@@ -1,16 +1,22 @@
-// Message boxes and the file dialogs: scripted answers and a log for tests;
-// without a script a message box answers with its default button (the text
-// goes to stderr) and a file dialog counts as cancelled.
+// Message boxes and the file dialogs: scripted answers and a log for tests.
+// Without a script a message box shows its window when a display presenter
+// serves the calling thread (or tests ask for the window); otherwise it
+// answers with its default button (the text goes to stderr). A file dialog
+// without a script counts as cancelled.
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/MessageBoxWindow.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiTest.h"
 
 #include "platform/win/Handles.h"
 
 #include <cstdio>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace jxui {
 namespace {
@@ -21,6 +27,14 @@ std::vector<JxMessageBoxShown> g_boxLog;
 std::deque<JxFileDialogAnswer> g_fileAnswers;
 std::vector<JxFileDialogShown> g_fileLog;
 thread_local DWORD t_commDlgError = 0;
+std::atomic<bool> g_forceBoxWindows{false};
+
+// Whether a message box on this thread can be seen (and so shows a window).
+bool BoxWindowShown() {
+  if (g_forceBoxWindows.load()) return true;
+  JxPresenter* p = JxCurrentPresenter();
+  return p && std::strcmp(p->Name(), "null") != 0 && p->OwnsThread(std::this_thread::get_id());
+}
 
 int DefaultAnswer(UINT type) {
   static const int buttons[][3] = {
@@ -123,7 +137,7 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
 }  // namespace jxui
 
 
-int MessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type) {
+int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   JxMessageBoxShown shown;
   shown.text = text ? text : "";
   shown.caption = caption ? caption : "Error";
@@ -134,11 +148,22 @@ int MessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type) {
     scripted = !jxui::g_boxAnswers.empty();
     shown.answer = scripted ? jxui::g_boxAnswers.front() : jxui::DefaultAnswer(type);
     if (scripted) jxui::g_boxAnswers.pop_front();
+  }
+  if (!scripted && jxui::BoxWindowShown()) {
+    if (owner && !IsWindow(owner)) owner = nullptr;
+    int answer = jxui::RunMessageBoxWindow(owner, shown.text, shown.caption, type);
+    if (answer) shown.answer = answer;
+  } else if (!scripted) {
+    std::fprintf(stderr, "jxstudio: [%s] %s\n", shown.caption.c_str(), shown.text.c_str());
+  }
+  {
+    std::lock_guard<std::mutex> g(jxui::g_dialogMu);
     jxui::g_boxLog.push_back(shown);
   }
-  if (!scripted) std::fprintf(stderr, "jxstudio: [%s] %s\n", shown.caption.c_str(), shown.text.c_str());
   return shown.answer;
 }
+
+void JxUseMessageBoxWindows(bool always) { jxui::g_forceBoxWindows = always; }
 
 BOOL MessageBeep(UINT) { return TRUE; }
 

@@ -414,6 +414,71 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
   return TRUE;
 }
 
+BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPoint, SIZE* size, HDC src, POINT* srcPoint, COLORREF key,
+                         BLENDFUNCTION* blend, DWORD flags) {
+  RECT now{};
+  {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED) || !jxui::IsTopLevel(w) || ((flags & ULW_ALPHA) && !blend) ||
+        (size && (size->cx <= 0 || size->cy <= 0))) {
+      SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    now = w->rect;
+  }
+  int cx = size ? size->cx : now.right - now.left, cy = size ? size->cy : now.bottom - now.top;
+  if (dstPoint || size) {
+    UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | (dstPoint ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE);
+    SetWindowPos(hwnd, nullptr, dstPoint ? dstPoint->x : 0, dstPoint ? dstPoint->y : 0, cx, cy, swp);
+  }
+  bool perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
+  QImage picture;
+  if (src && cx > 0 && cy > 0) {
+    // The source's pixels through a top-down copy, whatever the source's layout.
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BOOL copied = BitBlt(mem, 0, 0, cx, cy, src, srcPoint ? srcPoint->x : 0, srcPoint ? srcPoint->y : 0, SRCCOPY);
+    if (copied && bits) {
+      picture = QImage(cx, cy, perPixel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+      for (int y = 0; y < cy; ++y) {
+        const uint32_t* from = static_cast<const uint32_t*>(bits) + static_cast<size_t>(y) * static_cast<size_t>(cx);
+        uint32_t* to = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < cx; ++x) to[x] = perPixel ? from[x] : (from[x] | 0xFF000000u);
+      }
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    if (!copied) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  {
+    auto lock = jxui::LockState();
+    jxui::Window* w = jxui::Find(hwnd);
+    if (!w) return FALSE;
+    if (!picture.isNull()) w->surface = picture;
+    w->perPixelAlpha = perPixel;
+    w->layeredKey = key;
+    w->layeredAlpha = (flags & ULW_ALPHA) && blend ? blend->SourceConstantAlpha : 255;
+    w->layeredFlags = ((flags & ULW_COLORKEY) ? LWA_COLORKEY : 0) | ((flags & ULW_ALPHA) ? LWA_ALPHA : 0);
+  }
+  // The picture is the window's: nothing paints over it.
+  if (!picture.isNull()) RedrawWindow(hwnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_ALLCHILDREN);
+  jxui::NotifyPresenter(hwnd, jxui::kPresLayered);
+  return TRUE;
+}
+
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
   auto lock = jxui::LockState();
   jxui::Window* w = jxui::Find(hwnd);

@@ -7,6 +7,7 @@
 #include "platform/ui/UiTest.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -103,8 +105,13 @@ class TopWindow : public QRasterWindow {
       if (w && !w->surface.isNull()) copy = w->surface.copy();
     }
     QPainter p(this);
-    if (copy.isNull()) p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    else p.drawImage(0, 0, copy);
+    if (copy.isNull()) {
+      p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+    } else {
+      // A picture with its own alpha replaces what is there (the window is see-through).
+      if (copy.hasAlphaChannel()) p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, copy);
+    }
   }
   POINT ScreenPoint(const QPointF& local) {
     auto lock = LockState();
@@ -254,7 +261,40 @@ class QtPresenter : public JxPresenter {
   }
 
  private:
+  // The current cursor on every Qt window (it shows over whichever the pointer is on).
+  void ApplyCursor() {
+    HCURSOR c = GetCursor();
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (!c || CursorDisplayCount() < 0) {
+      shape = Qt::BlankCursor;
+    } else {
+      switch (SystemCursorId(c)) {
+        case 32513: shape = Qt::IBeamCursor; break;
+        case 32514: shape = Qt::WaitCursor; break;
+        case 32515: shape = Qt::CrossCursor; break;
+        case 32516: shape = Qt::UpArrowCursor; break;
+        case 32640:
+        case 32646: shape = Qt::SizeAllCursor; break;
+        case 32642: shape = Qt::SizeFDiagCursor; break;
+        case 32643: shape = Qt::SizeBDiagCursor; break;
+        case 32644: shape = Qt::SizeHorCursor; break;
+        case 32645: shape = Qt::SizeVerCursor; break;
+        case 32648: shape = Qt::ForbiddenCursor; break;
+        case 32649: shape = Qt::PointingHandCursor; break;
+        case 32650: shape = Qt::BusyCursor; break;
+        case 32651: shape = Qt::WhatsThisCursor; break;
+        default: shape = Qt::ArrowCursor; break;
+      }
+    }
+    cursorShape_ = shape;
+    for (auto& [h, win] : windows_) win->setCursor(QCursor(shape));
+  }
+
   void Sync(HWND top, int what) {
+    if (what == kPresCursor) {
+      ApplyCursor();
+      return;
+    }
     bool alive, visible = false;
     RECT rect{};
     std::string title;
@@ -264,6 +304,7 @@ class QtPresenter : public JxPresenter {
     QRegion shape;
     bool hasShape = false;
     QImage keyed;
+    bool perPixel = false;
     {
       auto lock = LockState();
       jxui::Window* w = Find(top);
@@ -279,6 +320,7 @@ class QtPresenter : public JxPresenter {
         hasShape = w->hasRgn;
         shape = w->rgn;
         if (layeredFlags & LWA_COLORKEY) keyed = w->surface.copy();
+        perPixel = (ex & WS_EX_LAYERED) && w->perPixelAlpha;
       }
     }
     auto it = windows_.find(top);
@@ -307,6 +349,12 @@ class QtPresenter : public JxPresenter {
     TopWindow* win;
     if (it == windows_.end()) {
       win = new TopWindow(top);
+      win->setCursor(QCursor(cursorShape_));
+      if (perPixel) {
+        QSurfaceFormat format = win->format();
+        format.setAlphaBufferSize(8);
+        win->setFormat(format);
+      }
       if (ex & WS_EX_TOPMOST) win->setFlag(Qt::WindowStaysOnTopHint, true);
       if (ex & WS_EX_TOOLWINDOW) win->setFlag(Qt::Tool, true);
       windows_[top] = win;
@@ -338,6 +386,7 @@ class QtPresenter : public JxPresenter {
   std::atomic<bool> woken_{false};
   std::map<HWND, TopWindow*> windows_;
   bool watching_ = false;
+  Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
 };
 
 NullPresenter g_null;

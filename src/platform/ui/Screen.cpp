@@ -1,4 +1,5 @@
 // Screens, work areas and the fixed system metrics (classic look at 96 DPI).
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiTest.h"
 
@@ -260,9 +261,14 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  auto lock = jxui::LockState();
-  HCURSOR old = jxui::S().cursor;
-  jxui::S().cursor = cursor;
+  HCURSOR old;
+  {
+    auto lock = jxui::LockState();
+    old = jxui::S().cursor;
+    jxui::S().cursor = cursor;
+  }
+  // The shape goes to the screen only when it changes (WM_SETCURSOR sets it on every move).
+  if (old != cursor) JxCurrentPresenter()->WindowChanged(nullptr, jxui::kPresCursor);
   return old;
 }
 

@@ -73,6 +73,7 @@ struct Window {
   COLORREF layeredKey = 0;
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
+  bool perPixelAlpha = false;     // UpdateLayeredWindow with AC_SRC_ALPHA: the surface carries alpha
   QImage surface;                 // top-level windows: the whole window's picture
   HDC ownDC = nullptr;            // CS_OWNDC / CS_CLASSDC: the window's private DC
   const QImage* ownDCSurface = nullptr;
@@ -220,6 +221,10 @@ void CancelHover(HWND hwnd);
 
 // Presenter notifications
 enum PresenterEvent { kPresShow = 1, kPresHide, kPresGeometry, kPresText, kPresImage, kPresDestroy, kPresLayered,
-                      kPresActivate, kPresCapture };
+                      kPresActivate, kPresCapture, kPresCursor };
+// The system cursor id (32512 …) of a cursor handle, 0 for another cursor.
+int SystemCursorId(HCURSOR cursor);
+// The display count of ShowCursor.
+int CursorDisplayCount();
 
 }  // namespace jxui

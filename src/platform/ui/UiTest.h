@@ -50,7 +50,11 @@ struct JxMessageBoxShown {
   int answer = 0;
 };
 // Answers for the next message boxes, taken in order; with none left, a box
-// answers with its default button.
+// shows its window when a display presenter serves the thread, else answers
+// with its default button.
+// With `always`, boxes without a scripted answer show their window on any
+// presenter (tests drive it with input).
+void JxUseMessageBoxWindows(bool always);
 void JxScriptMessageBoxAnswers(const std::vector<int>& answers);
 std::vector<JxMessageBoxShown> JxMessageBoxLog();
 void JxClearMessageBoxLog();

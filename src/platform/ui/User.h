@@ -921,6 +921,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+// A layered top-level window's position, size and whole picture at once: the
+// picture is copied from `src` at `srcPoint` (window-sized), kept and shown as
+// it is; the window gets no WM_PAINT for it. ULW_ALPHA takes the blend's
+// constant alpha and, with AC_SRC_ALPHA, the picture's premultiplied alpha;
+// ULW_COLORKEY makes `key` transparent.
+constexpr DWORD ULW_COLORKEY = 0x00000001;
+constexpr DWORD ULW_ALPHA = 0x00000002;
+constexpr DWORD ULW_OPAQUE = 0x00000004;
+struct BLENDFUNCTION;
+BOOL UpdateLayeredWindow(HWND hwnd, HDC dst, POINT* dstPoint, SIZE* size, HDC src, POINT* srcPoint, COLORREF key,
+                         BLENDFUNCTION* blend, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 
 // ---------------------------------------------------------------- messages and queues
@@ -973,6 +984,36 @@ BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+
+// System cursors (LoadCursor with no instance). The Qt presenter shows them as
+// Qt's own shapes.
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#endif
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZE MAKEINTRESOURCE(32640)
+#define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+#define IDC_HELP MAKEINTRESOURCE(32651)
+// A system cursor's handle (the same on every call), or null with
+// ERROR_RESOURCE_NAME_NOT_FOUND: the program's own cursor resources are not
+// available yet.
+HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);
+// Destroying a system cursor does nothing.
+BOOL DestroyCursor(HCURSOR cursor);
+// The display count: the cursor shows while it is 0 or more.
+int ShowCursor(BOOL show);
 
 // ---------------------------------------------------------------- screens and metrics
 

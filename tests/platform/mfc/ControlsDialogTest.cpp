@@ -231,6 +231,37 @@ TEST_F(MfcControlsDialog, WrappersCreateTheirControls) {
   BOOL outside = TRUE;
   EXPECT_EQ(list.ItemFromPoint(CPoint(3, list.GetItemHeight(0) + 1), outside), 1u);
   EXPECT_FALSE(outside);
+
+  CListCtrl table;
+  ASSERT_TRUE(table.Create(WS_VISIBLE | LVS_REPORT, CRect(5, 130, 200, 290), &parent, 14));
+  EXPECT_EQ(table.InsertColumn(0, "Name", LVCFMT_LEFT, 100), 0);
+  EXPECT_EQ(table.InsertColumn(1, "Size", LVCFMT_RIGHT, 60), 1);
+  EXPECT_EQ(table.InsertItem(0, "clip.avi"), 0);
+  EXPECT_TRUE(table.SetItemText(0, 1, "12 MB"));
+  EXPECT_TRUE(table.SetItemData(0, 77));
+  EXPECT_EQ(std::string(table.GetItemText(0, 1)), "12 MB");
+  EXPECT_EQ(table.GetItemData(0), 77u);
+  EXPECT_TRUE(table.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED));
+  EXPECT_EQ(table.GetNextItem(-1, LVNI_SELECTED), 0);
+  EXPECT_EQ(table.GetSelectedCount(), 1u);
+  EXPECT_EQ(table.GetColumnWidth(1), 60);
+
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS, CRect(210, 210, 390, 290), &parent, 15));
+  HTREEITEM root = tree.InsertItem("Movies");
+  HTREEITEM child = tree.InsertItem("Holiday", root);
+  EXPECT_TRUE(tree.SetItemData(child, 5));
+  EXPECT_EQ(tree.GetRootItem(), root);
+  EXPECT_EQ(tree.GetChildItem(root), child);
+  EXPECT_EQ(tree.GetParentItem(child), root);
+  EXPECT_TRUE(tree.ItemHasChildren(root));
+  EXPECT_TRUE(tree.SelectItem(child));
+  EXPECT_EQ(tree.GetSelectedItem(), child);
+  EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), TVIS_EXPANDED);
+  EXPECT_EQ(std::string(tree.GetItemText(child)), "Holiday");
+  EXPECT_EQ(tree.GetItemData(child), 5u);
+  EXPECT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(tree.GetCount(), 0u);
   parent.Detach();
   DestroyWindow(top);
 }

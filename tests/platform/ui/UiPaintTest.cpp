@@ -167,3 +167,80 @@ TEST_F(UiPaint, PaintingLeavesNoDrawingObjectsBehind) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+class UiLayered : public UiTest {};
+
+// A 40x30 premultiplied picture: left half opaque red, right half half-transparent green.
+HBITMAP LayeredPicture(HDC* dcOut, void** bitsOut) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 40;
+  bi.bmiHeader.biHeight = 30;  // bottom-up, as pictures usually are
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* px = static_cast<uint32_t*>(bits);
+  for (int row = 0; row < 30; ++row)
+    for (int x = 0; x < 40; ++x) px[row * 40 + x] = x < 20 ? 0xFFFF0000u : 0x80008000u;
+  px[0] = 0xFF0000FFu;  // bottom-left pixel: opaque blue
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bmp);
+  *dcOut = dc;
+  *bitsOut = bits;
+  return bmp;
+}
+
+TEST_F(UiLayered, UpdateLayeredWindowShowsThePictureAsItIs) {
+  HWND h = CreateWindowEx(WS_EX_LAYERED, RecorderClass(), "layered", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                          nullptr, nullptr, nullptr);
+  JxPumpMessages();
+  HDC src;
+  void* bits;
+  HBITMAP bmp = LayeredPicture(&src, &bits);
+  POINT at{200, 150}, from{0, 0};
+  SIZE size{40, 30};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
+  Recorder::Get().Clear();
+  ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, &at, &size, src, &from, 0, &blend, ULW_ALPHA));
+  JxPumpMessages();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 150);
+  EXPECT_EQ(r.right - r.left, 40);
+  EXPECT_EQ(r.bottom - r.top, 30);
+  QImage img = JxReadWindowPixels(h);
+  ASSERT_EQ(img.width(), 40);
+  EXPECT_EQ(img.pixel(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(img.pixel(30, 5), 0x80008000u);  // premultiplied, kept as given
+  EXPECT_EQ(img.pixel(0, 29), 0xFF0000FFu);  // the bottom-up source's first row is the bottom
+  // Nothing paints over the picture.
+  EXPECT_TRUE(Recorder::Get().Ids(h, {WM_PAINT, WM_ERASEBKGND}).empty());
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(h, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 200);
+  EXPECT_EQ(flags, LWA_ALPHA);
+
+  // Refused: not layered, or ULW_ALPHA without a blend.
+  HWND plain = CreateWindowEx(0, RecorderClass(), "plain", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, &at, &size, src, &from, 0, &blend, ULW_ALPHA));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(UpdateLayeredWindow(h, nullptr, &at, &size, src, &from, 0, nullptr, ULW_ALPHA));
+  // Without per-pixel alpha the picture is opaque.
+  ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, nullptr, src, &from, RGB(255, 0, 0), nullptr, ULW_COLORKEY));
+  img = JxReadWindowPixels(h);
+  EXPECT_EQ(img.pixel(30, 5), 0xFF008000u);
+  ASSERT_TRUE(GetLayeredWindowAttributes(h, nullptr, nullptr, &flags));
+  EXPECT_EQ(flags, LWA_COLORKEY);
+  DeleteDC(src);
+  DeleteObject(bmp);
+}
+
+}  // namespace
+}  // namespace uitest

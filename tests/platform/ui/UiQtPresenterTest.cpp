@@ -2,8 +2,10 @@
 // top-level window, following it; Qt's input comes back as messages.
 #include "UiTestWindows.h"
 
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Presenter.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,6 +37,91 @@ TEST_F(UiQtPresenter, ChoosingAutomaticallyWithoutADisplayGivesNull) {
   EXPECT_STREQ(JxUsePresenter(JxPresenterKind::Auto)->Name(), "null");
   EXPECT_STREQ(JxUsePresenter(JxPresenterKind::Qt)->Name(), "qt");
   EXPECT_STREQ(JxCurrentPresenter()->Name(), "qt");
+}
+
+TEST_F(UiQtPresenter, CursorShapesReachTheQtWindows) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  struct Case {
+    LPCTSTR id;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {IDC_IBEAM, Qt::IBeamCursor},      {IDC_WAIT, Qt::WaitCursor},           {IDC_CROSS, Qt::CrossCursor},
+      {IDC_SIZEWE, Qt::SizeHorCursor},   {IDC_SIZENS, Qt::SizeVerCursor},     {IDC_SIZENWSE, Qt::SizeFDiagCursor},
+      {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEALL, Qt::SizeAllCursor},  {IDC_HAND, Qt::PointingHandCursor},
+      {IDC_NO, Qt::ForbiddenCursor},     {IDC_APPSTARTING, Qt::BusyCursor},   {IDC_ARROW, Qt::ArrowCursor},
+  };
+  for (const Case& c : cases) {
+    HCURSOR cur = LoadCursor(nullptr, c.id);
+    ASSERT_NE(cur, nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, c.id), cur);  // one handle per shape
+    SetCursor(cur);
+    EXPECT_EQ(GetCursor(), cur);
+    EXPECT_EQ(qw->cursor().shape(), c.shape) << reinterpret_cast<uintptr_t>(c.id);
+  }
+  // A window shown later starts with the current shape.
+  SetCursor(LoadCursor(nullptr, IDC_HAND));
+  HWND later = MakeTop(WS_POPUP | WS_VISIBLE, RECT{300, 60, 400, 160});
+  JxPumpMessages();
+  ASSERT_NE(JxPresenterWindow(later), nullptr);
+  EXPECT_EQ(JxPresenterWindow(later)->cursor().shape(), Qt::PointingHandCursor);
+  // No cursor, or a hidden one, shows nothing.
+  SetCursor(nullptr);
+  EXPECT_EQ(qw->cursor().shape(), Qt::BlankCursor);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(qw->cursor().shape(), Qt::BlankCursor);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_EQ(qw->cursor().shape(), Qt::ArrowCursor);
+  // The program's own cursor resources are not there: no handle.
+  EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(534)), nullptr);
+  EXPECT_EQ(LoadCursor(reinterpret_cast<HINSTANCE>(0x400000), IDC_ARROW), nullptr);
+}
+
+TEST_F(UiQtPresenter, ClassCursorsFollowThePointer) {
+  // WM_SETCURSOR's default sets the class cursor: the I-beam over an edit field.
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, h, nullptr, nullptr, nullptr);
+  HWND button = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE, 10, 40, 100, 20, h, nullptr, nullptr, nullptr);
+  JxPumpMessages();
+  JxMoveMouse(POINT{50 + 20, 60 + 15});
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+  EXPECT_EQ(JxPresenterWindow(h)->cursor().shape(), Qt::IBeamCursor);
+  JxMoveMouse(POINT{50 + 20, 60 + 45});
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(JxPresenterWindow(h)->cursor().shape(), Qt::ArrowCursor);
+  DestroyWindow(edit);
+  DestroyWindow(button);
+}
+
+TEST_F(UiQtPresenter, UpdateLayeredWindowMovesAndFadesTheQtWindow) {
+  HWND h = CreateWindowEx(WS_EX_LAYERED, RecorderClass(), "layered", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                          nullptr, nullptr, nullptr);
+  JxPumpMessages();
+  HDC screen = GetDC(nullptr);
+  HDC src = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 64, 48);
+  HGDIOBJ old = SelectObject(src, bmp);
+  RECT all{0, 0, 64, 48};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(src, &all, blue);
+  POINT at{120, 90}, from{0, 0};
+  SIZE size{64, 48};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, 0};
+  ASSERT_TRUE(UpdateLayeredWindow(h, screen, &at, &size, src, &from, 0, &blend, ULW_ALPHA));
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  EXPECT_EQ(qw->geometry(), QRect(120, 90, 64, 48));
+  EXPECT_NEAR(qw->opacity(), 128 / 255.0, 0.01);
+  SelectObject(src, old);
+  DeleteObject(bmp);
+  DeleteObject(blue);
+  DeleteDC(src);
+  ReleaseDC(nullptr, screen);
 }
 
 TEST_F(UiQtPresenter, TopLevelWindowsGetAQtWindowThatFollowsThem) {

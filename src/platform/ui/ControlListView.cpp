@@ -1,0 +1,532 @@
+// The list view ("SysListView32") in report mode: columns drawn as a header
+// row inside the control, rows of texts with sub-item texts, selection and
+// focus states, and the WM_NOTIFY notifications of item changes. Other view
+// modes show the same rows without sub-items.
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/ControlsInternal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace jxctl {
+namespace lvw {
+
+struct Column {
+  int fmt = LVCFMT_LEFT;
+  int cx = 50;
+  std::string text;
+};
+
+struct Row {
+  std::vector<std::string> texts;  // [0] the item, then sub-items
+  UINT state = 0;
+  LPARAM param = 0;
+  int image = 0;
+};
+
+struct ListViewState {
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+  int top = 0;
+  bool focused = false;
+  DWORD exStyle = 0;
+  HFONT font = nullptr;
+};
+
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+bool Report(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
+int Count(ListViewState* st) { return static_cast<int>(st->rows.size()); }
+
+int RowHeight(HWND h, ListViewState* st) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+  int lh = LineHeightOf(dc);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return lh + 2;
+}
+
+int HeaderHeight(HWND h, ListViewState* st) {
+  if (!Report(h) || (StyleOf(h) & LVS_NOCOLUMNHEADER)) return 0;
+  return RowHeight(h, st) + 4;
+}
+
+int PerPage(HWND h, ListViewState* st) {
+  RECT r;
+  GetClientRect(h, &r);
+  int n = (r.bottom - HeaderHeight(h, st)) / RowHeight(h, st);
+  return n < 1 ? 1 : n;
+}
+
+void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+
+LRESULT Notify(HWND h, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed, LPARAM param,
+               POINT at = POINT{0, 0}) {
+  NMLISTVIEW nm{};
+  nm.hdr.hwndFrom = h;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
+  nm.hdr.code = code;
+  nm.iItem = item;
+  nm.iSubItem = sub;
+  nm.uNewState = newState;
+  nm.uOldState = oldState;
+  nm.uChanged = changed;
+  nm.ptAction = at;
+  nm.lParam = param;
+  HWND parent = GetParent(h);
+  return parent ? SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
+}
+
+// Changes one row's state under the mask, with LVN_ITEMCHANGING (TRUE refuses) and LVN_ITEMCHANGED.
+bool SetRowState(HWND h, ListViewState* st, int i, UINT state, UINT mask) {
+  if (i < 0 || i >= Count(st)) return false;
+  UINT old = st->rows[static_cast<size_t>(i)].state;
+  UINT now = (old & ~mask) | (state & mask);
+  if (now == old) return true;
+  LPARAM param = st->rows[static_cast<size_t>(i)].param;
+  if (Notify(h, LVN_ITEMCHANGING, i, 0, now, old, LVIF_STATE, param)) return false;
+  if (!IsWindow(h) || i >= Count(st)) return false;
+  st->rows[static_cast<size_t>(i)].state = now;
+  Redraw(h);
+  Notify(h, LVN_ITEMCHANGED, i, 0, now, old, LVIF_STATE, param);
+  return true;
+}
+
+// Setting the focus or (with LVS_SINGLESEL) the selection on one row takes it from the others.
+void SetState(HWND h, ListViewState* st, int i, UINT state, UINT mask) {
+  if (i < 0) {
+    for (int k = 0; k < Count(st); ++k) SetRowState(h, st, k, state, mask);
+    return;
+  }
+  UINT exclusive = LVIS_FOCUSED | ((StyleOf(h) & LVS_SINGLESEL) ? LVIS_SELECTED : 0);
+  UINT taking = state & mask & exclusive;
+  if (taking)
+    for (int k = 0; k < Count(st); ++k)
+      if (k != i) SetRowState(h, st, k, 0, taking);
+  SetRowState(h, st, i, state, mask);
+}
+
+void EnsureVisible(HWND h, ListViewState* st, int i) {
+  if (i < 0 || i >= Count(st)) return;
+  int per = PerPage(h, st);
+  if (i < st->top) st->top = i;
+  else if (i >= st->top + per) st->top = i - per + 1;
+  Redraw(h);
+}
+
+int RowAt(HWND h, ListViewState* st, POINT p) {
+  int hh = HeaderHeight(h, st);
+  if (p.y < hh) return -1;
+  int i = st->top + (p.y - hh) / RowHeight(h, st);
+  return i < Count(st) ? i : -1;
+}
+
+int CompareText(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+void CopyOut(const std::string& s, LPSTR buf, int max) {
+  if (!buf || max <= 0) return;
+  size_t n = std::min<size_t>(s.size(), static_cast<size_t>(max - 1));
+  std::memcpy(buf, s.data(), n);
+  buf[n] = 0;
+}
+
+void Paint(HWND h, ListViewState* st) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  RECT client;
+  GetClientRect(h, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  SetBkMode(dc, TRANSPARENT);
+  bool report = Report(h);
+  int hh = HeaderHeight(h, st), rh = RowHeight(h, st);
+  std::vector<std::pair<int, int>> spans;  // column x ranges
+  int x = 0;
+  for (const Column& c : st->columns) {
+    spans.push_back({x, x + c.cx});
+    x += c.cx;
+  }
+  if (!report || spans.empty()) spans = {{0, client.right}};
+  if (hh > 0) {
+    for (size_t i = 0; i < st->columns.size(); ++i) {
+      RECT cell{spans[i].first, 0, spans[i].second, hh};
+      FillRect(dc, &cell, GetSysColorBrush(COLOR_BTNFACE));
+      RECT edge = cell;
+      DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+      RECT t{cell.left + 6, 0, cell.right - 6, hh};
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      int fmt = st->columns[i].fmt & 3;
+      DrawText(dc, st->columns[i].text.c_str(), -1, &t,
+               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
+                   (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+    }
+    RECT rest{x, 0, client.right, hh};
+    if (rest.left < rest.right) FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  bool showSel = st->focused || (StyleOf(h) & LVS_SHOWSELALWAYS);
+  for (int i = st->top; i < Count(st); ++i) {
+    int y = hh + (i - st->top) * rh;
+    if (y >= client.bottom) break;
+    const Row& row = st->rows[static_cast<size_t>(i)];
+    bool sel = (row.state & LVIS_SELECTED) && showSel;
+    int rowRight = report ? spans.back().second : client.right;
+    if (sel) {
+      RECT r{0, y, rowRight, y + rh};
+      FillRect(dc, &r, GetSysColorBrush(st->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    }
+    SetTextColor(dc, GetSysColor(sel && st->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    for (size_t c = 0; c < spans.size(); ++c) {
+      if (c >= row.texts.size()) break;
+      int fmt = report && c < st->columns.size() ? st->columns[c].fmt & 3 : LVCFMT_LEFT;
+      RECT t{spans[c].first + (c == 0 ? 2 : 6), y, spans[c].second - 6, y + rh};
+      DrawText(dc, row.texts[c].c_str(), -1, &t,
+               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
+                   (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+    }
+    if (st->focused && (row.state & LVIS_FOCUSED)) {
+      RECT f{0, y, rowRight, y + rh};
+      DrawFocusRect(dc, &f);
+    }
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(h, &ps);
+}
+
+void UserPick(HWND h, ListViewState* st, int i, bool ctrl, bool shift) {
+  if (i < 0) {
+    SetState(h, st, -1, 0, LVIS_SELECTED);
+    return;
+  }
+  bool single = (StyleOf(h) & LVS_SINGLESEL) != 0;
+  if (ctrl && !single) {
+    UINT now = st->rows[static_cast<size_t>(i)].state & LVIS_SELECTED;
+    SetState(h, st, i, (now ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  } else if (shift && !single) {
+    int anchor = static_cast<int>(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (anchor < 0) anchor = i;
+    for (int k = 0; k < Count(st); ++k)
+      SetRowState(h, st, k, (k >= std::min(anchor, i) && k <= std::max(anchor, i)) ? LVIS_SELECTED : 0,
+                  LVIS_SELECTED);
+    SetState(h, st, i, LVIS_FOCUSED, LVIS_FOCUSED);
+  } else {
+    for (int k = 0; k < Count(st); ++k)
+      if (k != i) SetRowState(h, st, k, 0, LVIS_SELECTED);
+    SetState(h, st, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  EnsureVisible(h, st, i);
+}
+
+}  // namespace lvw
+
+LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  using namespace lvw;
+  ListViewState* st = StateOf<ListViewState>(h);
+  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetStateOf(h, new ListViewState);
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_NCDESTROY:
+      SetStateOf(h, nullptr);
+      delete st;
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_DESTROY:
+      SendMessage(h, LVM_DELETEALLITEMS, 0, 0);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_PAINT:
+      Paint(h, st);
+      return 0;
+    case WM_SETFONT:
+      st->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) Redraw(h);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(st->font);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      st->focused = msg == WM_SETFOCUS;
+      Redraw(h);
+      NMHDR nm{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS};
+      if (HWND parent = GetParent(h)) SendMessage(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != h) SetFocus(h);
+      if (!IsWindow(h)) return 0;
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (p.y < HeaderHeight(h, st)) {
+        // A click on a column header.
+        int x = 0;
+        for (size_t c = 0; c < st->columns.size(); ++c) {
+          if (p.x >= x && p.x < x + st->columns[c].cx) {
+            if (!(StyleOf(h) & LVS_NOSORTHEADER) && msg == WM_LBUTTONDOWN)
+              Notify(h, LVN_COLUMNCLICK, -1, static_cast<int>(c), 0, 0, 0, 0, p);
+            break;
+          }
+          x += st->columns[c].cx;
+        }
+        return 0;
+      }
+      int i = RowAt(h, st, p);
+      if (msg == WM_LBUTTONDOWN) UserPick(h, st, i, (wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0);
+      if (IsWindow(h)) Notify(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, i, 0, 0, 0, 0, 0, p);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      int n = Count(st);
+      if (n == 0) return 0;
+      int cur = static_cast<int>(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+      int to = cur;
+      switch (wParam) {
+        case VK_UP: to = cur - 1; break;
+        case VK_DOWN: to = cur + 1; break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = n - 1; break;
+        case VK_PRIOR: to = cur - PerPage(h, st); break;
+        case VK_NEXT: to = cur + PerPage(h, st); break;
+        default: return 0;
+      }
+      if (cur < 0 && (wParam == VK_UP || wParam == VK_DOWN)) to = 0;
+      UserPick(h, st, std::clamp(to, 0, n - 1), false, GetKeyState(VK_SHIFT) < 0);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+      st->top = std::clamp(st->top + lines, 0, std::max(0, Count(st) - PerPage(h, st)));
+      Redraw(h);
+      return 0;
+    }
+
+    // ------------------------------------------------------------ columns
+    case LVM_INSERTCOLUMN: {
+      auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
+      if (!c) return -1;
+      Column col;
+      if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+      if (c->mask & LVCF_WIDTH) col.cx = c->cx;
+      if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+      int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(st->columns.size()));
+      st->columns.insert(st->columns.begin() + at, col);
+      // Sub-item texts shift with a column put in front of them.
+      if (at > 0)
+        for (Row& r : st->rows)
+          if (static_cast<int>(r.texts.size()) > at) r.texts.insert(r.texts.begin() + at, std::string());
+      Redraw(h);
+      return at;
+    }
+    case LVM_SETCOLUMN:
+    case LVM_GETCOLUMN: {
+      int i = static_cast<int>(wParam);
+      auto* c = reinterpret_cast<LVCOLUMN*>(lParam);
+      if (!c || i < 0 || i >= static_cast<int>(st->columns.size())) return FALSE;
+      Column& col = st->columns[static_cast<size_t>(i)];
+      if (msg == LVM_SETCOLUMN) {
+        if (c->mask & LVCF_FMT) col.fmt = c->fmt;
+        if (c->mask & LVCF_WIDTH) col.cx = c->cx;
+        if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+        Redraw(h);
+      } else {
+        if (c->mask & LVCF_FMT) c->fmt = col.fmt;
+        if (c->mask & LVCF_WIDTH) c->cx = col.cx;
+        if (c->mask & LVCF_TEXT) CopyOut(col.text, c->pszText, c->cchTextMax);
+        if (c->mask & LVCF_SUBITEM) c->iSubItem = i;
+      }
+      return TRUE;
+    }
+    case LVM_DELETECOLUMN: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= static_cast<int>(st->columns.size())) return FALSE;
+      st->columns.erase(st->columns.begin() + i);
+      if (i > 0)
+        for (Row& r : st->rows)
+          if (static_cast<int>(r.texts.size()) > i) r.texts.erase(r.texts.begin() + i);
+      Redraw(h);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH: {
+      int i = static_cast<int>(wParam);
+      return i >= 0 && i < static_cast<int>(st->columns.size()) ? st->columns[static_cast<size_t>(i)].cx : 0;
+    }
+    case LVM_SETCOLUMNWIDTH: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= static_cast<int>(st->columns.size())) return FALSE;
+      st->columns[static_cast<size_t>(i)].cx = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+      Redraw(h);
+      return TRUE;
+    }
+
+    // ------------------------------------------------------------ items
+    case LVM_GETITEMCOUNT:
+      return Count(st);
+    case LVM_INSERTITEM: {
+      auto* it = reinterpret_cast<const LVITEM*>(lParam);
+      if (!it || it->iSubItem != 0) return -1;
+      Row row;
+      row.texts.push_back((it->mask & LVIF_TEXT) && it->pszText ? it->pszText : "");
+      if (it->mask & LVIF_PARAM) row.param = it->lParam;
+      if (it->mask & LVIF_IMAGE) row.image = it->iImage;
+      if (it->mask & LVIF_STATE) row.state = it->state & it->stateMask;
+      int at = std::clamp(it->iItem, 0, Count(st));
+      DWORD style = StyleOf(h);
+      if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+        bool up = (style & LVS_SORTASCENDING) != 0;
+        at = 0;
+        while (at < Count(st)) {
+          int c = CompareText(st->rows[static_cast<size_t>(at)].texts[0], row.texts[0]);
+          if (up ? c > 0 : c < 0) break;
+          ++at;
+        }
+      }
+      st->rows.insert(st->rows.begin() + at, row);
+      Redraw(h);
+      Notify(h, LVN_INSERTITEM, at, 0, 0, 0, 0, row.param);
+      return at;
+    }
+    case LVM_SETITEM:
+    case LVM_SETITEMTEXT: {
+      auto* it = reinterpret_cast<const LVITEM*>(lParam);
+      int i = msg == LVM_SETITEM ? (it ? it->iItem : -1) : static_cast<int>(wParam);
+      if (!it || i < 0 || i >= Count(st) || it->iSubItem < 0) return FALSE;
+      Row& row = st->rows[static_cast<size_t>(i)];
+      if (msg == LVM_SETITEMTEXT || (it->mask & LVIF_TEXT)) {
+        size_t sub = static_cast<size_t>(it->iSubItem);
+        if (row.texts.size() <= sub) row.texts.resize(sub + 1);
+        row.texts[sub] = it->pszText ? it->pszText : "";
+        Redraw(h);
+      }
+      if (msg == LVM_SETITEM && it->iSubItem == 0) {
+        if (it->mask & LVIF_PARAM) row.param = it->lParam;
+        if (it->mask & LVIF_IMAGE) row.image = it->iImage;
+        if (it->mask & LVIF_STATE) SetState(h, st, i, it->state, it->stateMask);
+      }
+      return TRUE;
+    }
+    case LVM_GETITEM:
+    case LVM_GETITEMTEXT: {
+      auto* it = reinterpret_cast<LVITEM*>(lParam);
+      int i = msg == LVM_GETITEM ? (it ? it->iItem : -1) : static_cast<int>(wParam);
+      if (!it || i < 0 || i >= Count(st) || it->iSubItem < 0) return msg == LVM_GETITEM ? FALSE : 0;
+      const Row& row = st->rows[static_cast<size_t>(i)];
+      size_t sub = static_cast<size_t>(it->iSubItem);
+      std::string text = sub < row.texts.size() ? row.texts[sub] : std::string();
+      if (msg == LVM_GETITEMTEXT || (it->mask & LVIF_TEXT)) CopyOut(text, it->pszText, it->cchTextMax);
+      if (msg == LVM_GETITEMTEXT)
+        return it->pszText && it->cchTextMax > 0 ? static_cast<LRESULT>(std::strlen(it->pszText)) : 0;
+      if (it->mask & LVIF_PARAM) it->lParam = row.param;
+      if (it->mask & LVIF_IMAGE) it->iImage = row.image;
+      if (it->mask & LVIF_STATE) it->state = row.state & it->stateMask;
+      return TRUE;
+    }
+    case LVM_DELETEITEM: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= Count(st)) return FALSE;
+      Notify(h, LVN_DELETEITEM, i, 0, 0, 0, 0, st->rows[static_cast<size_t>(i)].param);
+      if (!IsWindow(h) || i >= Count(st)) return FALSE;
+      st->rows.erase(st->rows.begin() + i);
+      st->top = std::clamp(st->top, 0, std::max(0, Count(st) - 1));
+      Redraw(h);
+      return TRUE;
+    }
+    case LVM_DELETEALLITEMS: {
+      if (st->rows.empty()) return TRUE;
+      // A TRUE answer spares the parent one LVN_DELETEITEM per item.
+      if (!Notify(h, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0))
+        for (int i = 0; i < Count(st); ++i) Notify(h, LVN_DELETEITEM, i, 0, 0, 0, 0, st->rows[static_cast<size_t>(i)].param);
+      if (!IsWindow(h)) return TRUE;
+      st->rows.clear();
+      st->top = 0;
+      Redraw(h);
+      return TRUE;
+    }
+    case LVM_SETITEMSTATE: {
+      auto* it = reinterpret_cast<const LVITEM*>(lParam);
+      int i = static_cast<int>(wParam);
+      if (!it || i >= Count(st) || i < -1) return FALSE;
+      SetState(h, st, i, it->state, it->stateMask);
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= Count(st)) return 0;
+      return st->rows[static_cast<size_t>(i)].state & static_cast<UINT>(lParam);
+    }
+    case LVM_GETNEXTITEM: {
+      UINT flags = LOWORD(lParam);
+      for (int i = static_cast<int>(wParam) + 1; i < Count(st); ++i) {
+        UINT s = st->rows[static_cast<size_t>(i)].state;
+        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+        return i;
+      }
+      return -1;
+    }
+    case LVM_GETSELECTEDCOUNT:
+      return std::count_if(st->rows.begin(), st->rows.end(), [](const Row& r) { return r.state & LVIS_SELECTED; });
+    case LVM_ENSUREVISIBLE:
+      if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= Count(st)) return FALSE;
+      EnsureVisible(h, st, static_cast<int>(wParam));
+      return TRUE;
+    case LVM_GETTOPINDEX:
+      return st->top;
+    case LVM_GETCOUNTPERPAGE:
+      return PerPage(h, st);
+    case LVM_SCROLL: {
+      int rows = static_cast<int>(lParam) / RowHeight(h, st);
+      st->top = std::clamp(st->top + rows, 0, std::max(0, Count(st) - PerPage(h, st)));
+      Redraw(h);
+      return TRUE;
+    }
+    case LVM_GETITEMRECT: {
+      int i = static_cast<int>(wParam);
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || i < 0 || i >= Count(st)) return FALSE;
+      RECT client;
+      GetClientRect(h, &client);
+      int right = client.right;
+      if (Report(h) && !st->columns.empty()) {
+        right = 0;
+        for (const Column& c : st->columns) right += c.cx;
+      }
+      int y = HeaderHeight(h, st) + (i - st->top) * RowHeight(h, st);
+      *r = RECT{0, y, right, y + RowHeight(h, st)};
+      return TRUE;
+    }
+    case LVM_HITTEST: {
+      auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+      if (!info) return -1;
+      int i = RowAt(h, st, info->pt);
+      info->iItem = i;
+      info->iSubItem = 0;
+      info->flags = i < 0 ? LVHT_NOWHERE : LVHT_ONITEMLABEL;
+      return i;
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = st->exStyle;
+      DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+      st->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      Redraw(h);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return st->exStyle;
+    default:
+      return DefWindowProc(h, msg, wParam, lParam);
+  }
+}
+
+}  // namespace jxctl
