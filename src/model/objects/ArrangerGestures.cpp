@@ -6,6 +6,7 @@
 
 #include "core/log/Logger.h"
 #include "core/memory/EditModes.h"
+#include "core/memory/EmptyObjects.h"
 #include "core/memory/ProgramBase.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
@@ -825,6 +826,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
   }
   PlayListEntry* grabbed = g.grabbed;
   if (!grabbed) return;
+  bool grabbedRemoved = false;
   if (!IsStoryboardView(projekt)) EndIntelligentDrag(projekt, true);
   if (g.moved) {
     const bool plainMove = g.handle == GESTURE_MOVE;
@@ -837,6 +839,9 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     else
       RedrawChangedTracks(projekt, 0, 2);
     ++projekt->pi_ChangeCount;
+    // An object trimmed to nothing goes now; the grabbed one may be among them.
+    if (grabbed->ple_StartSample == grabbed->ple_EndSample && !grabbed->ple_emo) grabbedRemoved = true;
+    RemoveEmptyVirtualObjects(projekt);
     if (!undoMade) CreateUndoProjekt(projekt);
     ProjektInfo* other = g.pointerProjekt;
     if (other && other != g.dragProjekt && g.dragProjekt) {
@@ -857,7 +862,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     }
     RedrawSelections(projekt);
   }
-  NotifyObjectEvent(projekt, grabbed, g.moved ? NotificationFor(g.handle) : kEventObjectChanged);
+  if (!grabbedRemoved) NotifyObjectEvent(projekt, grabbed, g.moved ? NotificationFor(g.handle) : kEventObjectChanged);
   ClearEditModeSwitches();
   g.armed = false;
 }

@@ -148,6 +148,21 @@ TEST_F(ArrangerGesturesTest, BodyDragMovesTheObjectAcrossTracksWithOneUndoStep) 
   EXPECT_EQ(51000, lowest->ple_StartZeit);
 }
 
+TEST_F(ArrangerGesturesTest, ADragRemovesEmptyObjectsButKeepsPlaceholders) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  PlayListEntry* empty = Object(2, 30000, 40000);
+  empty->ple_EndSample = empty->ple_StartSample;
+  PlayListEntry* placeholder = Object(2, 50000, 60000);
+  placeholder->ple_EndSample = placeholder->ple_StartSample;
+  PlaceholderRecord record{};
+  placeholder->ple_emo = &record;
+  Gesture(1500, 50, {{1520, 50}});
+  EXPECT_EQ(10200, object->ple_StartZeit);
+  EXPECT_EQ(1, Track(movie_, 2)->si_PlayListEntries);
+  EXPECT_EQ(placeholder, ObjectAt(Track(movie_, 2), 0));
+  placeholder->ple_emo = nullptr;
+}
+
 TEST_F(ArrangerGesturesTest, BodyDragsSnapToTheGridAndStopAtZero) {
   struct Case {
     int32_t snapUnit;
