@@ -9,6 +9,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/ProjektFunctions.h"
 
 namespace {
@@ -55,23 +56,26 @@ void DebugObjectNode(DebugTreeItem* parent, ProjektInfo* projekt, PlayListEntry*
   node->Add(DebugPositionLine(projekt, "ple_StartZeit         0x%08lx\t%09ld %s", o->ple_StartZeit));
   node->Add(DebugPositionLine(projekt, "ple_EndZeit           0x%08lx %09ld %s", o->ple_EndZeit));
   node->Add(DebugPositionLine(projekt, "ple_TempEndZeit       0x%08lx %09ld %s", o->ple_TempEndZeit));
-  const char* wide = "%s       0x%012lx %012ld %s";
+  // The wide lines pad the member name to 22 columns, as the others do.
   auto wideLine = [&](const char* name, int32_t v) {
-    node->Add(DebugFormat(wide, name, DebugHex(v), static_cast<long>(v), DebugPositionText(projekt, v).c_str()));
+    node->Add(DebugFormat("%-22s0x%012lx %012ld %s", name, DebugHex(v), static_cast<long>(v),
+                          DebugPositionText(projekt, v).c_str()));
   };
   wideLine("ple_StartSample", o->ple_StartSample);
-  wideLine("ple_EndSample  ", o->ple_EndSample);
+  wideLine("ple_EndSample", o->ple_EndSample);
   wideLine("ple_OrigStartSample", o->ple_OrigStartSample);
   wideLine("ple_OrigEndSample", o->ple_OrigEndSample);
   wideLine("ple_StartOffset", o->ple_StartOffset);
-  wideLine("ple_EndOffset  ", o->ple_EndOffset);
+  wideLine("ple_EndOffset", o->ple_EndOffset);
   unsigned long firstWord = o->ple_pEffectData ? static_cast<unsigned long>(*static_cast<uint32_t*>(o->ple_pEffectData)) : 0;
   node->Add(DebugFormat("ple_pEffectData       0x%012lx %012lX", DebugAddress(o->ple_pEffectData), firstWord));
   node->Add(DebugFormat("ple_Loop              %ld", static_cast<long>(o->ple_Loop)));
-  wideLine("ple_LoopStart  ", o->ple_LoopStart);
-  wideLine("ple_LoopEnd    ", o->ple_LoopEnd);
+  wideLine("ple_LoopStart", o->ple_LoopStart);
+  wideLine("ple_LoopEnd", o->ple_LoopEnd);
   wideLine("ple_OrigLoopStart", o->ple_OrigLoopStart);
   wideLine("ple_OrigLoopEnd", o->ple_OrigLoopEnd);
+  if (ObjectKind(o) & 0x2)
+    node->Add(DebugFormat("ResaFacto             %f", static_cast<double>(GetPlayListEntryTempoFactor(o, 0, projekt))));
 }
 
 void DebugTrackNode(DebugTreeItem* parent, ProjektInfo* projekt, SampleInfo* track) {

@@ -171,6 +171,38 @@ TEST_F(ModelDebugListTest, UndoStepIsACompleteProjectNode) {
   EXPECT_NE(nullptr, DebugListChild(step, "pi_CursorList"));
 }
 
+TEST_F(ModelDebugListTest, ObjectLinesAndTheResampleFactorOfKind2Sources) {
+  ProjektInfo* movie = NewMovie(1);
+  for (uint32_t kind : {0x1u, 0x2u}) {
+    SCOPED_TRACE(kind);
+    SampleInfo* source = NewSource(kind);
+    PlayListEntry* object = AddObject(Track(movie, 0), 0, 10, source, nullptr, "Obj");
+    object->ple_OrigStartSample = 0x1234;
+    DebugTreeItem root;
+    BuildVIPObjectsListTree(&root);
+    const DebugTreeItem* movieNode = root.children.at(0)->children.at(1)->children.at(0).get();
+    const DebugTreeItem* track = DebugListChild(movieNode, "pi_SampleInfoList")->children.at(0).get();
+    const DebugTreeItem* objects = DebugListChild(track, "si_PlayListEntryList");
+    ASSERT_NE(nullptr, objects);
+    const DebugTreeItem* node = objects->children.back().get();
+    const std::vector<std::string> names = {
+        "ple_SourceFileName", "ple_BPM", "ple_Volume", "ple_Transpose", "ple_StartZeit", "ple_EndZeit",
+        "ple_TempEndZeit", "ple_StartSample", "ple_EndSample", "ple_OrigStartSample", "ple_OrigEndSample",
+        "ple_StartOffset", "ple_EndOffset", "ple_pEffectData", "ple_Loop", "ple_LoopStart", "ple_LoopEnd",
+        "ple_OrigLoopStart", "ple_OrigLoopEnd", "ResaFacto"};
+    ASSERT_EQ(kind == 0x2 ? 20u : 19u, node->children.size());
+    for (size_t i = 0; i < node->children.size(); ++i) {
+      const std::string& line = node->children[i]->text;
+      EXPECT_EQ(0u, line.find(names[i])) << line;
+      // Every value starts in column 22.
+      EXPECT_NE(' ', line.at(22)) << line;
+      EXPECT_EQ(' ', line.at(21)) << line;
+    }
+    EXPECT_EQ(0u, node->children[9]->text.find("ple_OrigStartSample   0x000000001234 000000004660 "));
+    if (kind == 0x2) EXPECT_EQ("ResaFacto             1.000000", node->children[19]->text);
+  }
+}
+
 TEST_F(ModelDebugListTest, DspMarkerLettersOfAMediaProject) {
   ProjektInfo* media = NewMedia(SF_MEMORY, 10, "dsp.wav");
   DspMarkerEntry* entry = CreateDspMarkerEntry(__FILE__, __LINE__);
