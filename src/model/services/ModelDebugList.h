@@ -1,69 +1,24 @@
-// The debug list of the model objects: a list of the objects of one movie
-// and a tree of every loaded project with its properties, tracks, objects,
-// markers, undo steps, MIDI projects and DSP markers, each line naming the
-// record member and its value. The window that shows it registers a
-// presenter; the content and the selection are built here.
+// The debug list of the model objects: a developer window listing the objects
+// of one movie and every loaded project as a tree. The change notifications
+// select the changed object or marker in it while it is open.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+
+#include "model/services/ModelDebugListDialog.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
 struct MarkerListEntry;
 
-struct DebugTreeItem {
-  std::string text;
-  std::vector<std::unique_ptr<DebugTreeItem>> children;
-  bool expanded = false;
-  bool selected = false;
-
-  DebugTreeItem* Add(const std::string& line);
-};
-
-struct DebugListRow {
-  std::string name, start, end, track;
-};
-
-class CVIPObjectsListDialog {
- public:
-  explicit CVIPObjectsListDialog(ProjektInfo* projekt);
-  // Command 197: rebuilds list and tree from the active project.
-  void Refresh();
-  void Close();
-  bool SelectObject(const PlayListEntry* object);
-  bool SelectCursor(const MarkerListEntry* marker);
-
-  ProjektInfo* Projekt() const { return projekt_; }
-  const std::vector<DebugListRow>& Rows() const { return rows_; }
-  const DebugTreeItem& Tree() const { return root_; }
-  const DebugTreeItem* Selected() const { return selected_; }
-
- private:
-  void BuildRows();
-  void BuildTree();
-  ProjektInfo* projekt_;
-  std::vector<DebugListRow> rows_;
-  DebugTreeItem root_;  // holds the single root "SB"
-  const DebugTreeItem* selected_ = nullptr;
-};
-
-// The window of the dialog: shown, refreshed and closed with the dialog.
-struct DebugListPresenter {
-  void (*show)(CVIPObjectsListDialog* dialog) = nullptr;
-  void (*update)(CVIPObjectsListDialog* dialog) = nullptr;
-  void (*destroy)(CVIPObjectsListDialog* dialog) = nullptr;
-};
-void SetDebugListPresenter(const DebugListPresenter& presenter);
-
+// Opens the window for the project (the active project when null) unless one
+// is open, which is then left as it is.
 void ShowVIPObjectsListDialog(ProjektInfo* projekt);
 int32_t IsVIPObjectsListDialogOpen();
+// The open window; null while none is open.
 CVIPObjectsListDialog* GetVIPObjectsListDialog();
+// Closes the open window as the user would.
 void CloseVIPObjectsListDialog();
+// Select the object's (marker's) node in the open window; nothing without one.
 void SelectObjectInVIPObjectsList(PlayListEntry* object);
 void SelectCursorInVIPObjectsList(MarkerListEntry* marker);
-
-// The project node of a project, as the tree shows it.
-void AppendProjektDebugNode(DebugTreeItem* parent, ProjektInfo* projekt);

@@ -1,4 +1,4 @@
-#include "model/services/ModelDebugList.h"
+#include "model/services/ModelDebugListTree.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,12 +9,10 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/ProjektFunctions.h"
 
 namespace {
-
-CVIPObjectsListDialog* OpenDebugList = nullptr;
-DebugListPresenter InstalledDebugListPresenter;
 
 std::string DebugFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string DebugFormat(const char* format, ...) {
@@ -58,23 +56,26 @@ void DebugObjectNode(DebugTreeItem* parent, ProjektInfo* projekt, PlayListEntry*
   node->Add(DebugPositionLine(projekt, "ple_StartZeit         0x%08lx\t%09ld %s", o->ple_StartZeit));
   node->Add(DebugPositionLine(projekt, "ple_EndZeit           0x%08lx %09ld %s", o->ple_EndZeit));
   node->Add(DebugPositionLine(projekt, "ple_TempEndZeit       0x%08lx %09ld %s", o->ple_TempEndZeit));
-  const char* wide = "%s       0x%012lx %012ld %s";
+  // The wide lines pad the member name to 22 columns, as the others do.
   auto wideLine = [&](const char* name, int32_t v) {
-    node->Add(DebugFormat(wide, name, DebugHex(v), static_cast<long>(v), DebugPositionText(projekt, v).c_str()));
+    node->Add(DebugFormat("%-22s0x%012lx %012ld %s", name, DebugHex(v), static_cast<long>(v),
+                          DebugPositionText(projekt, v).c_str()));
   };
   wideLine("ple_StartSample", o->ple_StartSample);
-  wideLine("ple_EndSample  ", o->ple_EndSample);
+  wideLine("ple_EndSample", o->ple_EndSample);
   wideLine("ple_OrigStartSample", o->ple_OrigStartSample);
   wideLine("ple_OrigEndSample", o->ple_OrigEndSample);
   wideLine("ple_StartOffset", o->ple_StartOffset);
-  wideLine("ple_EndOffset  ", o->ple_EndOffset);
+  wideLine("ple_EndOffset", o->ple_EndOffset);
   unsigned long firstWord = o->ple_pEffectData ? static_cast<unsigned long>(*static_cast<uint32_t*>(o->ple_pEffectData)) : 0;
   node->Add(DebugFormat("ple_pEffectData       0x%012lx %012lX", DebugAddress(o->ple_pEffectData), firstWord));
   node->Add(DebugFormat("ple_Loop              %ld", static_cast<long>(o->ple_Loop)));
-  wideLine("ple_LoopStart  ", o->ple_LoopStart);
-  wideLine("ple_LoopEnd    ", o->ple_LoopEnd);
+  wideLine("ple_LoopStart", o->ple_LoopStart);
+  wideLine("ple_LoopEnd", o->ple_LoopEnd);
   wideLine("ple_OrigLoopStart", o->ple_OrigLoopStart);
   wideLine("ple_OrigLoopEnd", o->ple_OrigLoopEnd);
+  if (ObjectKind(o) & 0x2)
+    node->Add(DebugFormat("ResaFacto             %f", static_cast<double>(GetPlayListEntryTempoFactor(o, 0, projekt))));
 }
 
 void DebugTrackNode(DebugTreeItem* parent, ProjektInfo* projekt, SampleInfo* track) {
@@ -147,21 +148,6 @@ void DebugPropertyLines(DebugTreeItem* properties, ProjektInfo* p) {
   }
 }
 
-const DebugTreeItem* DebugFindChild(const DebugTreeItem* parent, const std::string& prefix) {
-  if (!parent) return nullptr;
-  for (const auto& child : parent->children)
-    if (child->text.compare(0, prefix.size(), prefix) == 0) return child.get();
-  return nullptr;
-}
-
-// Among the children, the one reading exactly `text` or `text` and a blank.
-const DebugTreeItem* DebugFindNode(const DebugTreeItem* parent, const std::string& text) {
-  if (!parent) return nullptr;
-  for (const auto& child : parent->children)
-    if (child->text == text || child->text.compare(0, text.size() + 1, text + " ") == 0) return child.get();
-  return nullptr;
-}
-
 }  // namespace
 
 DebugTreeItem* DebugTreeItem::Add(const std::string& line) {
@@ -195,29 +181,24 @@ void AppendProjektDebugNode(DebugTreeItem* parent, ProjektInfo* p) {
   }
 }
 
-CVIPObjectsListDialog::CVIPObjectsListDialog(ProjektInfo* projekt) : projekt_(projekt) {
-  BuildRows();
-  BuildTree();
-}
-
-void CVIPObjectsListDialog::BuildRows() {
-  rows_.clear();
-  if (!projekt_) return;
+std::vector<DebugListRow> BuildVIPObjectsListRows(ProjektInfo* projekt) {
+  std::vector<DebugListRow> rows;
+  if (!projekt) return rows;
   int32_t index = 0;
-  DebugEach<SampleInfo>(&projekt_->pi_SampleInfoList, projekt_->pi_SampleInfos, [&](SampleInfo* t) {
+  DebugEach<SampleInfo>(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, [&](SampleInfo* t) {
     DebugEach<PlayListEntry>(&t->si_PlayListEntryList, t->si_PlayListEntries, [&](PlayListEntry* o) {
-      rows_.push_back({DebugFormat("%s", o->ple_Name), DebugFormat("%d", o->ple_StartZeit),
-                       DebugFormat("%d", o->ple_EndZeit), DebugFormat("%d", index)});
+      rows.push_back({DebugFormat("%s", o->ple_Name), DebugFormat("%d", o->ple_StartZeit),
+                      DebugFormat("%d", o->ple_EndZeit), DebugFormat("%d", index)});
     });
     ++index;
   });
+  return rows;
 }
 
-void CVIPObjectsListDialog::BuildTree() {
-  root_.children.clear();
-  selected_ = nullptr;
-  if (!projekt_ || !SampleBase) return;
-  DebugTreeItem* sb = root_.Add("SB");
+void BuildVIPObjectsListTree(DebugTreeItem* root) {
+  root->children.clear();
+  if (!SampleBase) return;
+  DebugTreeItem* sb = root->Add("SB");
   DebugTreeItem* media = sb->Add(DebugFormat("sb_ProjektList ( %ld )", static_cast<long>(SampleBase->sb_ProjektCount)));
   DebugEach<ProjektInfo>(&SampleBase->sb_ProjektList, SampleBase->sb_ProjektCount,
                          [&](ProjektInfo* p) { AppendProjektDebugNode(media, p); });
@@ -227,79 +208,11 @@ void CVIPObjectsListDialog::BuildTree() {
                          [&](ProjektInfo* p) { AppendProjektDebugNode(movies, p); });
 }
 
-void CVIPObjectsListDialog::Refresh() {
-  const ModelServices& services = GetModelServices();
-  projekt_ = services.getActiveProjekt ? services.getActiveProjekt() : projekt_;
-  BuildRows();
-  BuildTree();
-  if (InstalledDebugListPresenter.update) InstalledDebugListPresenter.update(this);
-}
-
-void CVIPObjectsListDialog::Close() {
-  projekt_ = nullptr;
-  if (OpenDebugList == this) OpenDebugList = nullptr;
-  if (InstalledDebugListPresenter.destroy) InstalledDebugListPresenter.destroy(this);
-}
-
-bool CVIPObjectsListDialog::SelectObject(const PlayListEntry* object) {
-  if (!object || root_.children.empty()) return false;
-  const DebugTreeItem* sb = root_.children[0].get();
-  const DebugTreeItem* movies = DebugFindChild(sb, "sb_PLProjektList");
-  const DebugTreeItem* movie = DebugFindNode(movies, DebugFormat("PI 0x%08lx", DebugAddress(GetProjektOfObject(object))));
-  const DebugTreeItem* tracks = DebugFindChild(movie, "pi_SampleInfoList");
-  const DebugTreeItem* track = DebugFindNode(tracks, DebugFormat("SI 0x%08lx", DebugAddress(GetTrackOfObjectAnyProjekt(object))));
-  const DebugTreeItem* objects = DebugFindChild(track, "si_PlayListEntryList");
-  const DebugTreeItem* found = DebugFindNode(objects, DebugFormat("PLE 0x%08lx", DebugAddress(object)));
-  if (!found) return false;
-  auto* item = const_cast<DebugTreeItem*>(found);
-  item->expanded = item->selected = true;
-  selected_ = item;
-  if (InstalledDebugListPresenter.update) InstalledDebugListPresenter.update(this);
-  return true;
-}
-
-bool CVIPObjectsListDialog::SelectCursor(const MarkerListEntry* marker) {
-  if (!marker || root_.children.empty()) return false;
-  const ModelServices& services = GetModelServices();
-  ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : projekt_;
-  const DebugTreeItem* sb = root_.children[0].get();
-  const DebugTreeItem* movie = nullptr;
-  for (const char* list : {"sb_PLProjektList", "sb_ProjektList"})
-    if (!movie) movie = DebugFindNode(DebugFindChild(sb, list), DebugFormat("PI 0x%08lx", DebugAddress(active)));
-  const DebugTreeItem* cursors = DebugFindChild(movie, "pi_CursorList");
-  const DebugTreeItem* found = DebugFindNode(cursors, DebugFormat("Cursor 0x%08lx", DebugAddress(marker)));
-  if (!found) return false;
-  auto* item = const_cast<DebugTreeItem*>(found);
-  item->expanded = item->selected = true;
-  selected_ = item;
-  if (InstalledDebugListPresenter.update) InstalledDebugListPresenter.update(this);
-  return true;
-}
-
-void SetDebugListPresenter(const DebugListPresenter& presenter) { InstalledDebugListPresenter = presenter; }
-
-void ShowVIPObjectsListDialog(ProjektInfo* projekt) {
-  if (OpenDebugList) return;
-  const ModelServices& services = GetModelServices();
-  if (!projekt && services.getActiveProjekt) projekt = services.getActiveProjekt();
-  OpenDebugList = new CVIPObjectsListDialog(projekt);
-  if (InstalledDebugListPresenter.show) InstalledDebugListPresenter.show(OpenDebugList);
-}
-
-int32_t IsVIPObjectsListDialogOpen() { return OpenDebugList ? 1 : 0; }
-CVIPObjectsListDialog* GetVIPObjectsListDialog() { return OpenDebugList; }
-
-void CloseVIPObjectsListDialog() {
-  CVIPObjectsListDialog* dialog = OpenDebugList;
-  if (!dialog) return;
-  dialog->Close();
-  delete dialog;
-}
-
-void SelectObjectInVIPObjectsList(PlayListEntry* object) {
-  if (OpenDebugList) OpenDebugList->SelectObject(object);
-}
-
-void SelectCursorInVIPObjectsList(MarkerListEntry* marker) {
-  if (OpenDebugList) OpenDebugList->SelectCursor(marker);
+bool IsProjektLoadedForDebugList(const ProjektInfo* projekt) {
+  if (!projekt || !SampleBase) return false;
+  bool found = false;
+  auto look = [&](ProjektInfo* p) { found = found || p == projekt; };
+  DebugEach<ProjektInfo>(&SampleBase->sb_ProjektList, SampleBase->sb_ProjektCount, look);
+  DebugEach<ProjektInfo>(&SampleBase->sb_PLProjektList, SampleBase->sb_PLProjektCount, look);
+  return found;
 }
