@@ -199,7 +199,9 @@ TEST_F(ModelDebugListTest, ObjectLinesAndTheResampleFactorOfKind2Sources) {
       EXPECT_EQ(' ', line.at(21)) << line;
     }
     EXPECT_EQ(0u, node->children[9]->text.find("ple_OrigStartSample   0x000000001234 000000004660 "));
-    if (kind == 0x2) EXPECT_EQ("ResaFacto             1.000000", node->children[19]->text);
+    if (kind == 0x2) {
+      EXPECT_EQ("ResaFacto             1.000000", node->children[19]->text);
+    }
   }
 }
 
