@@ -31,6 +31,8 @@ struct ListState {
   bool focused = false;
   bool mouseDown = false;
   bool integralDone = false;
+  bool wantsScroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool syncingScroll = false;
   HFONT font = nullptr;
 };
 
@@ -84,8 +86,27 @@ int CompareNoCase(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+void SyncScrollBar(HWND h);
+
 void Redraw(HWND h) {
   if (!(StyleOf(h) & LBS_NOREDRAW)) InvalidateRect(h, nullptr, TRUE);
+  SyncScrollBar(h);
+}
+
+// The vertical bar tells the top item, the items that fit and how many there are.
+void SyncScrollBar(HWND h) {
+  ListState* st = StateOf<ListState>(h);
+  if (!st || !st->wantsScroll || st->syncingScroll) return;
+  st->syncingScroll = true;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((StyleOf(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+  si.nMin = 0;
+  si.nMax = std::max(0, Count(st) - 1);
+  si.nPage = static_cast<UINT>(VisibleCount(h, st));
+  si.nPos = st->top;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  st->syncingScroll = false;
 }
 
 void SetTop(HWND h, ListState* st, int top) {
@@ -344,6 +365,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (mi.itemHeight > 0 && mi.itemHeight < 256) st->itemHeight = static_cast<int>(mi.itemHeight);
       }
       FitIntegralHeight(h, st);
+      st->wantsScroll = (StyleOf(h) & WS_VSCROLL) != 0;
+      SyncScrollBar(h);
       return 0;
     case WM_DESTROY:
       for (int i = 0; i < Count(st); ++i) TellDeleted(h, i, st->items[static_cast<size_t>(i)].data);
