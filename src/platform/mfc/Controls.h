@@ -133,6 +133,14 @@ class CListBox : public CWnd {
   int GetItemRect(int nIndex, LPRECT lpRect) const;
   // The item nearest the point; bOutside when the point is on no item.
   UINT ItemFromPoint(CPoint pt, BOOL& bOutside) const;
+
+  // Owner-drawn lists: the parent's WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM
+  // and WM_DELETEITEM come back here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
+  virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CListCtrl : public CWnd {

@@ -414,6 +414,27 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   } else if (message == WM_MEASUREITEM) {
     CWnd::OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
     r = TRUE;
+  } else if ((message == WM_COMPAREITEM || message == WM_DELETEITEM) && lParam) {
+    // Offered to the control that asks, as its CompareItem / DeleteItem.
+    struct CompareView {
+      UINT CtlType, CtlID;
+      HWND hwndItem;
+    };
+    struct DeleteView {
+      UINT CtlType, CtlID, itemID;
+      HWND hwndItem;
+    };
+    HWND child;
+    if (message == WM_COMPAREITEM) {
+      CompareView v{};
+      std::memcpy(&v, reinterpret_cast<const void*>(lParam), sizeof v);
+      child = v.hwndItem;
+    } else {
+      DeleteView v{};
+      std::memcpy(&v, reinterpret_cast<const void*>(lParam), sizeof v);
+      child = v.hwndItem;
+    }
+    if (!child || !ReflectLastMsg(child, &r)) return FALSE;
   } else {
     return FALSE;
   }

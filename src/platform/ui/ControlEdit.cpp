@@ -30,7 +30,11 @@ struct EditState {
   HFONT font = nullptr;
   int scrollX = 0;    // pixels scrolled to the left (single-line)
   int firstLine = 0;  // first visible line (multi-line)
+  bool wantsScroll = false;  // made with WS_VSCROLL
+  bool syncingScroll = false;
 };
+
+void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible);
 
 struct Line {
   size_t start;
@@ -166,6 +170,22 @@ void ScrollToCaret(HWND h, EditState* st) {
   if (line >= st->firstLine + visible) st->firstLine = line - visible + 1;
   int maxFirst = std::max(0, static_cast<int>(lines.size()) - visible);
   st->firstLine = std::clamp(st->firstLine, 0, maxFirst);
+  SyncEditScroll(h, st, static_cast<int>(lines.size()), visible);
+}
+
+// A multi-line field's vertical bar tells the first visible line of all lines.
+void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible) {
+  if (!Multi(h) || !st->wantsScroll || st->syncingScroll) return;
+  st->syncingScroll = true;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(0, lineCount - 1);
+  si.nPage = static_cast<UINT>(visible);
+  si.nPos = st->firstLine;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  st->syncingScroll = false;
 }
 
 void SyncWindowText(HWND h, EditState* st) { DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(st->text.c_str())); }
@@ -500,6 +520,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       st->text = TextOf(h);
       st->created = true;
+      st->wantsScroll = (StyleOf(h) & WS_VSCROLL) != 0;
+      ScrollToCaret(h, st);
       return 0;
     case WM_NCDESTROY:
       SetStateOf(h, nullptr);
@@ -613,6 +635,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (first != st->firstLine) {
         st->firstLine = first;
         InvalidateRect(h, nullptr, TRUE);
+        SyncEditScroll(h, st, count, visible);
         NotifyParent(h, EN_VSCROLL);
       }
       return 0;

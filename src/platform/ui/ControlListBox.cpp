@@ -31,12 +31,32 @@ struct ListState {
   bool focused = false;
   bool mouseDown = false;
   bool integralDone = false;
+  bool wantsScroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool syncingScroll = false;
   HFONT font = nullptr;
 };
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 bool MultiSel(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool Notifies(HWND h) { return (StyleOf(h) & LBS_NOTIFY) != 0; }
+bool OwnerDraw(HWND h) { return (StyleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+// Owner-drawn lists without LBS_HASSTRINGS keep only the caller's value per item.
+bool HasStrings(HWND h) { return !OwnerDraw(h) || (StyleOf(h) & LBS_HASSTRINGS); }
+
+// The parent hears of every removed item that carries a value (WM_DELETEITEM).
+void TellDeleted(HWND h, int index, LPARAM data) {
+  if (!data) return;
+  DELETEITEMSTRUCT d{};
+  d.CtlType = ODT_LISTBOX;
+  d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  d.itemID = static_cast<UINT>(index);
+  d.hwndItem = h;
+  d.itemData = static_cast<ULONG_PTR>(data);
+  if (HWND parent = GetParent(h)) SendMessage(parent, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+}
+
+// Where a new item goes in a sorted list: after the items that are not greater.
+int SortedPlace(HWND h, const std::vector<ListItem>& items, const std::string& text, LPARAM data);
 
 int ItemHeight(HWND h, ListState* st) {
   if (st->itemHeight > 0) return st->itemHeight;
@@ -66,8 +86,27 @@ int CompareNoCase(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+void SyncScrollBar(HWND h);
+
 void Redraw(HWND h) {
   if (!(StyleOf(h) & LBS_NOREDRAW)) InvalidateRect(h, nullptr, TRUE);
+  SyncScrollBar(h);
+}
+
+// The vertical bar tells the top item, the items that fit and how many there are.
+void SyncScrollBar(HWND h) {
+  ListState* st = StateOf<ListState>(h);
+  if (!st || !st->wantsScroll || st->syncingScroll) return;
+  st->syncingScroll = true;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((StyleOf(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+  si.nMin = 0;
+  si.nMax = std::max(0, Count(st) - 1);
+  si.nPage = static_cast<UINT>(VisibleCount(h, st));
+  si.nPos = st->top;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  st->syncingScroll = false;
 }
 
 void SetTop(HWND h, ListState* st, int top) {
@@ -158,9 +197,12 @@ void UserSelect(HWND h, ListState* st, int index, bool shift, bool ctrl, bool to
   Redraw(h);
 }
 
-LRESULT InsertAt(HWND h, ListState* st, int index, const char* text) {
+LRESULT InsertAt(HWND h, ListState* st, int index, LPARAM lParam) {
   ListItem it;
-  it.text = text ? text : "";
+  if (HasStrings(h))
+    it.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+  else
+    it.data = lParam;
   if (index < 0 || index > Count(st)) index = Count(st);
   st->items.insert(st->items.begin() + index, it);
   if (st->curSel >= index) ++st->curSel;
@@ -202,6 +244,21 @@ void PaintList(HWND h, ListState* st) {
     if (y >= client.bottom) break;
     const ListItem& it = st->items[static_cast<size_t>(i)];
     RECT row{client.left, y, client.right, y + ih};
+    if (OwnerDraw(h)) {
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_LISTBOX;
+      dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+      dis.itemID = static_cast<UINT>(i);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (it.selected ? ODS_SELECTED : 0u) | (st->focused && i == st->caret ? ODS_FOCUS : 0u) |
+                      (IsWindowEnabled(h) ? 0u : ODS_DISABLED);
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = row;
+      dis.itemData = static_cast<ULONG_PTR>(it.data);
+      SendMessage(GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      continue;
+    }
     if (it.selected) {
       FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -213,6 +270,33 @@ void PaintList(HWND h, ListState* st) {
   }
   SelectObject(dc, oldFont);
   EndPaint(h, &ps);
+}
+
+int SortedPlace(HWND h, const std::vector<ListItem>& items, const std::string& text, LPARAM data) {
+  int index = 0;
+  int n = static_cast<int>(items.size());
+  while (index < n) {
+    const ListItem& it = items[static_cast<size_t>(index)];
+    int c;
+    if (HasStrings(h)) {
+      c = CompareNoCase(it.text, text);
+    } else {
+      // The parent compares values it alone understands.
+      COMPAREITEMSTRUCT ci{};
+      ci.CtlType = ODT_LISTBOX;
+      ci.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+      ci.hwndItem = h;
+      ci.itemID1 = static_cast<UINT>(index);
+      ci.itemData1 = static_cast<ULONG_PTR>(it.data);
+      ci.itemID2 = static_cast<UINT>(-1);
+      ci.itemData2 = static_cast<ULONG_PTR>(data);
+      HWND parent = GetParent(h);
+      c = parent ? static_cast<int>(SendMessage(parent, WM_COMPAREITEM, ci.CtlID, reinterpret_cast<LPARAM>(&ci))) : 0;
+    }
+    if (c > 0) break;
+    ++index;
+  }
+  return index;
 }
 
 void KeyDown(HWND h, ListState* st, WPARAM vk) {
@@ -268,7 +352,25 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetStateOf(h, new ListState);
       return DefWindowProc(h, msg, wParam, lParam);
     case WM_CREATE:
+      if (OwnerDraw(h)) {
+        // The owner tells the item height once (variable heights are not kept apart yet).
+        MEASUREITEMSTRUCT mi{};
+        mi.CtlType = ODT_LISTBOX;
+        mi.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+        RECT c;
+        GetClientRect(h, &c);
+        mi.itemWidth = static_cast<UINT>(c.right);
+        mi.itemHeight = static_cast<UINT>(ItemHeight(h, st));
+        if (HWND parent = GetParent(h)) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+        if (mi.itemHeight > 0 && mi.itemHeight < 256) st->itemHeight = static_cast<int>(mi.itemHeight);
+      }
       FitIntegralHeight(h, st);
+      st->wantsScroll = (StyleOf(h) & WS_VSCROLL) != 0;
+      SyncScrollBar(h);
+      return 0;
+    case WM_DESTROY:
+      for (int i = 0; i < Count(st); ++i) TellDeleted(h, i, st->items[static_cast<size_t>(i)].data);
+      st->items.clear();
       return 0;
     case WM_NCDESTROY:
       SetStateOf(h, nullptr);
@@ -386,23 +488,24 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
     // ------------------------------------------------------------ contents
     case LB_ADDSTRING: {
-      const char* text = reinterpret_cast<const char*>(lParam);
       int index = Count(st);
       if (StyleOf(h) & LBS_SORT) {
-        std::string t = text ? text : "";
-        index = 0;
-        while (index < Count(st) && CompareNoCase(st->items[static_cast<size_t>(index)].text, t) <= 0) ++index;
+        const char* text = HasStrings(h) ? reinterpret_cast<const char*>(lParam) : nullptr;
+        index = SortedPlace(h, st->items, text ? text : "", lParam);
+        if (!IsWindow(h)) return LB_ERR;
       }
-      return InsertAt(h, st, index, text);
+      return InsertAt(h, st, index, lParam);
     }
     case LB_INSERTSTRING: {
       int index = static_cast<int>(wParam);
       if (index > Count(st)) return LB_ERR;
-      return InsertAt(h, st, index, reinterpret_cast<const char*>(lParam));
+      return InsertAt(h, st, index, lParam);
     }
     case LB_DELETESTRING: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(st)) return LB_ERR;
+      TellDeleted(h, index, st->items[static_cast<size_t>(index)].data);
+      if (!IsWindow(h) || index >= Count(st)) return LB_ERR;
       st->items.erase(st->items.begin() + index);
       auto shift = [&](int& v) {
         if (v == index) v = -1;
@@ -416,6 +519,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return Count(st);
     }
     case LB_RESETCONTENT:
+      for (int i = 0; i < Count(st); ++i) TellDeleted(h, i, st->items[static_cast<size_t>(i)].data);
+      if (!IsWindow(h)) return TRUE;
       st->items.clear();
       st->curSel = st->caret = st->anchor = -1;
       st->top = 0;
@@ -426,6 +531,12 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXT: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(st) || !lParam) return LB_ERR;
+      if (!HasStrings(h)) {
+        // Without texts the "text" is the item's value.
+        LPARAM v = st->items[static_cast<size_t>(index)].data;
+        std::memcpy(reinterpret_cast<void*>(lParam), &v, sizeof v);
+        return static_cast<LRESULT>(sizeof v);
+      }
       const std::string& t = st->items[static_cast<size_t>(index)].text;
       std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
       return static_cast<LRESULT>(t.size());
@@ -433,6 +544,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXTLEN: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(st)) return LB_ERR;
+      if (!HasStrings(h)) return static_cast<LRESULT>(sizeof(LPARAM));
       return static_cast<LRESULT>(st->items[static_cast<size_t>(index)].text.size());
     }
     case LB_SETITEMDATA: {

@@ -322,6 +322,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
           SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + jxui::SizingEdgeFor(static_cast<LRESULT>(wParam)), lParam);
           return 0;
+        case HTVSCROLL:
+        case HTHSCROLL:
+          jxui::TrackScrollBar(hwnd, static_cast<LRESULT>(wParam),
+                               POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+          return 0;
       }
       return 0;
     case WM_NCLBUTTONUP:

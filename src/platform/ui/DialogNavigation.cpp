@@ -39,6 +39,57 @@ void ClickCommand(HWND dialog, int id) {
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+// The character after a single "&" in an item's text, lower-cased (0 for none).
+int MnemonicOf(HWND item) {
+  char text[256] = {};
+  GetWindowText(item, text, sizeof text);
+  for (const char* p = text; *p; ++p) {
+    if (*p != '&') continue;
+    if (p[1] == '&') {
+      ++p;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(p[1]);
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+  }
+  return 0;
+}
+
+// A key naming an item by its "&" letter: a button is pressed (a check box or
+// radio button also takes the focus), a label hands the focus to the item after
+// it. Searching starts after the focused item. False when no item has the letter.
+bool RunMnemonic(HWND dialog, HWND focusItem, unsigned ch) {
+  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
+  std::vector<HWND> items = DialogItems(dialog);
+  size_t n = items.size(), start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (items[i] == focusItem) start = i + 1;
+  for (size_t k = 0; k < n; ++k) {
+    HWND item = items[(start + k) % n];
+    if (!Reachable(item) || MnemonicOf(item) != static_cast<int>(ch)) continue;
+    LRESULT code = CodeOf(item, nullptr);
+    if (code & DLGC_STATIC) {
+      // A label: the next item that takes the focus.
+      for (size_t j = 1; j < n; ++j) {
+        HWND next = items[(start + k + j) % n];
+        if (Reachable(next) && !(CodeOf(next, nullptr) & DLGC_STATIC)) {
+          SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), 1);
+          break;
+        }
+      }
+    } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+      SendMessage(item, BM_CLICK, 0, 0);
+    } else if (code & DLGC_BUTTON) {
+      SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), 1);
+      SendMessage(item, BM_CLICK, 0, 0);
+    } else {
+      SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), 1);
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace jxui
 
@@ -131,12 +182,21 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
       }
     }
   } else if (msg->message == WM_CHAR) {
-    // The characters of keys handled above are not passed on.
+    // The characters of keys handled above are not passed on; a letter an
+    // item does not want may name another item.
     LRESULT code = jxui::CodeOf(msg->hwnd, msg);
     if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS))) {
       if ((msg->wParam == '\t' && !(code & DLGC_WANTTAB)) || msg->wParam == '\r' || msg->wParam == 0x1B)
         return TRUE;
+      if (msg->wParam > ' ' && msg->wParam < 0x7F &&
+          jxui::RunMnemonic(dialog, jxui::ItemOf(dialog, msg->hwnd), static_cast<unsigned>(msg->wParam)))
+        return TRUE;
     }
+  } else if (msg->message == WM_SYSCHAR) {
+    // Alt with a letter names an item whatever has the focus.
+    if (msg->wParam > ' ' && msg->wParam < 0x7F &&
+        jxui::RunMnemonic(dialog, jxui::ItemOf(dialog, msg->hwnd), static_cast<unsigned>(msg->wParam)))
+      return TRUE;
   }
   TranslateMessage(msg);
   DispatchMessage(msg);

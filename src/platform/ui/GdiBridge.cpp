@@ -192,21 +192,7 @@ void PaintFrame(HWND hwnd) {
     if (style & WS_HSCROLL) edge.bottom += GetSystemMetrics(SM_CYHSCROLL);
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
   }
-  // Scroll bar areas stay plain until a scroll bar draws itself there.
-  if (style & WS_VSCROLL) {
-    int sb = GetSystemMetrics(SM_CXVSCROLL);
-    RECT v = (ex & WS_EX_LEFTSCROLLBAR) ? RECT{client.left - sb, client.top, client.left, client.bottom}
-                                        : RECT{client.right, client.top, client.right + sb, client.bottom};
-    FillRect(dc, &v, GetSysColorBrush(COLOR_SCROLLBAR));
-  }
-  if (style & WS_HSCROLL) {
-    RECT h{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-    FillRect(dc, &h, GetSysColorBrush(COLOR_SCROLLBAR));
-    if (style & WS_VSCROLL) {
-      RECT corner{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL), h.bottom};
-      FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-    }
-  }
+  DrawScrollBars(hwnd, dc, client, style, ex);
   GdiDeleteSurfaceDC(dc);
   if (HWND top = TopOf(hwnd)) SurfaceChanged(top);
 }

@@ -42,6 +42,17 @@ struct WndClass {
 
 struct ThreadQueue;
 
+// One standard scroll bar of a window.
+struct ScrollBarState {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+  UINT disabledArrows = 0;  // ESB_DISABLE_*
+  bool disabledNoScroll = false;  // shown disabled because nothing can scroll
+};
+
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WndClass> cls;
@@ -73,7 +84,8 @@ struct Window {
   COLORREF layeredKey = 0;
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
-  bool perPixelAlpha = false;     // UpdateLayeredWindow with AC_SRC_ALPHA: the surface carries alpha
+  bool perPixelAlpha = false;
+  ScrollBarState scroll[2];       // SB_HORZ, SB_VERT     // UpdateLayeredWindow with AC_SRC_ALPHA: the surface carries alpha
   QImage surface;                 // top-level windows: the whole window's picture
   HDC ownDC = nullptr;            // CS_OWNDC / CS_CLASSDC: the window's private DC
   const QImage* ownDCSurface = nullptr;
@@ -222,6 +234,10 @@ void CancelHover(HWND hwnd);
 // Presenter notifications
 enum PresenterEvent { kPresShow = 1, kPresHide, kPresGeometry, kPresText, kPresImage, kPresDestroy, kPresLayered,
                       kPresActivate, kPresCapture, kPresCursor };
+// Draws a window's standard scroll bars into its frame (dc in window coordinates).
+void DrawScrollBars(HWND hwnd, HDC dc, const RECT& client, DWORD style, DWORD ex);
+// A press on a standard scroll bar (hit HTHSCROLL or HTVSCROLL) at a screen point.
+void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 // The system cursor id (32512 …) of a cursor handle, 0 for another cursor.
 int SystemCursorId(HCURSOR cursor);
 // The display count of ShowCursor.

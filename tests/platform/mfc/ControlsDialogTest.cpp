@@ -267,3 +267,57 @@ TEST_F(MfcControlsDialog, WrappersCreateTheirControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner-drawn list of values: it measures, compares, draws and lets go of
+// its items itself, through the parent's reflection.
+class ValueList : public CListBox {
+ public:
+  std::vector<int> drawn;
+  std::vector<int> deleted;
+  int measured = 0;
+  void MeasureItem(LPMEASUREITEMSTRUCT mi) override {
+    ++measured;
+    mi->itemHeight = 20;
+  }
+  int CompareItem(LPCOMPAREITEMSTRUCT ci) override {
+    int a = static_cast<int>(ci->itemData1), b = static_cast<int>(ci->itemData2);
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT di) override {
+    drawn.push_back(static_cast<int>(di->itemData));
+    HBRUSH b = CreateSolidBrush((di->itemState & ODS_SELECTED) ? RGB(0, 160, 0) : RGB(0, 0, 160));
+    FillRect(di->hDC, &di->rcItem, b);
+    DeleteObject(b);
+  }
+  void DeleteItem(LPDELETEITEMSTRUCT di) override { deleted.push_back(static_cast<int>(di->itemData)); }
+};
+
+TEST_F(MfcControlsDialog, OwnerDrawnListBoxGoesThroughItsClass) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300,
+                              nullptr, nullptr));
+  ValueList list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT | LBS_NOINTEGRALHEIGHT, CRect(10, 10, 110, 110),
+                          &parent, 40));
+  EXPECT_EQ(list.measured, 1);
+  EXPECT_EQ(list.GetItemHeight(0), 20);
+  for (int v : {30, 10, 20}) list.AddString(reinterpret_cast<LPCTSTR>(static_cast<intptr_t>(v)));
+  // Without LBS_HASSTRINGS the values are the items, sorted by the class's comparison.
+  EXPECT_EQ(list.GetItemData(0), 10u);
+  EXPECT_EQ(list.GetItemData(2), 30u);
+  EXPECT_EQ(list.GetTextLen(0), static_cast<int>(sizeof(LPARAM)));
+  list.SetCurSel(1);
+  QImage img = JxReadWindowPixels(list.m_hWnd, true);
+  EXPECT_EQ(list.drawn, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(img.pixel(50, 30) & 0xFFFFFF, 0x00A000u);  // the selected second row
+  EXPECT_EQ(img.pixel(50, 10) & 0xFFFFFF, 0x0000A0u);
+  list.DeleteString(0);
+  EXPECT_EQ(list.deleted, std::vector<int>{10});
+  list.ResetContent();
+  EXPECT_EQ(list.deleted, (std::vector<int>{10, 20, 30}));
+  parent.DestroyWindow();
+}
+
+}  // namespace

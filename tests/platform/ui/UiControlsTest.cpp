@@ -159,6 +159,58 @@ TEST_F(UiControls, DialogCodes) {
   EXPECT_TRUE(SendMessage(wants, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE);
 }
 
+TEST_F(UiControls, LettersNameDialogItems) {
+  DLGTEMPLATE t;
+  t.style = WS_POPUP | WS_VISIBLE;
+  t.cx = 200;
+  t.cy = 100;
+  auto item = [](const char* cls, int id, DWORD style, const char* text, short y) {
+    DLGITEMTEMPLATE it;
+    it.className = cls;
+    it.id = id;
+    it.style = WS_VISIBLE | style;
+    it.text = text;
+    it.x = 5;
+    it.y = y;
+    it.cx = 80;
+    it.cy = 12;
+    return it;
+  };
+  t.items = {item(WC_STATIC, -1, SS_LEFT, "&Name:", 5), item(WC_EDIT, 10, WS_TABSTOP, "", 20),
+             item(WC_BUTTON, 11, WS_TABSTOP | BS_AUTOCHECKBOX, "&Loud", 35),
+             item(WC_BUTTON, 12, WS_TABSTOP | BS_PUSHBUTTON, "Save && &go", 50)};
+  HWND dlg = CreateDialogIndirectParam(nullptr, &t, parent, nullptr, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND edit = GetDlgItem(dlg, 10), loud = GetDlgItem(dlg, 11);
+  SetFocus(edit);
+  Recorder::Get().Clear();
+  struct Step {
+    HWND from;
+    UINT msg;
+    WPARAM ch;
+    HWND focus;
+    UINT loudCheck;
+  };
+  const Step steps[] = {
+      {edit, WM_SYSCHAR, 'l', loud, BST_CHECKED},   // Alt+L from the edit: the box takes the focus and toggles
+      {loud, WM_CHAR, 'N', edit, BST_CHECKED},      // the label's letter: the edit after it
+      {edit, WM_CHAR, 'n', edit, BST_CHECKED},      // an edit keeps its letters
+      {edit, WM_SYSCHAR, 'q', edit, BST_CHECKED},   // nobody's letter
+  };
+  for (const Step& s : steps) {
+    MSG m{s.from, s.msg, s.ch, 0, 0, {}};
+    IsDialogMessage(dlg, &m);
+    JxPumpMessages();
+    EXPECT_EQ(GetFocus(), s.focus) << static_cast<char>(s.ch);
+    EXPECT_EQ(SendMessage(loud, BM_GETCHECK, 0, 0), s.loudCheck) << static_cast<char>(s.ch);
+  }
+  // "&&" is a plain "&": the button's letter is g, and it is pressed.
+  MSG go{loud, WM_CHAR, 'g', 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessage(dlg, &go));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 12));
+  DestroyWindow(dlg);
+}
+
 // ---------------------------------------------------------------- Button
 
 TEST_F(UiControls, PushButtonClicks) {

@@ -81,6 +81,7 @@ TEST_F(UiMessageBox, KeysAndClicksChooseTheAnswer) {
       {"Escape is Cancel", MB_YESNOCANCEL, {[](HWND) { Key(VK_ESCAPE); }}, IDCANCEL},
       {"the second default", MB_YESNOCANCEL | MB_DEFBUTTON2, {[](HWND) { Key(VK_RETURN); }}, IDNO},
       {"a click", MB_RETRYCANCEL, {[](HWND b) { ClickButton(b, IDRETRY); }}, IDRETRY},
+      {"the letter of a button", MB_YESNOCANCEL, {[](HWND) { Key('N'); }}, IDNO},
       {"Escape without Cancel does nothing, Tab then Enter",
        MB_YESNO,
        {[](HWND) { Key(VK_ESCAPE); }, [](HWND) { Key(VK_TAB); }, [](HWND) { Key(VK_RETURN); }},
