@@ -360,9 +360,13 @@ TEST_F(UiControls, StaticTextAlignsAndRedrawsOnSetText) {
     HWND s = Make(WC_STATIC, c.style, "Label", RECT{10, 10, 210, 30}, id++);
     auto span = InkSpan(s);
     ASSERT_GE(span.first, 0) << c.style;
-    if (c.expectMid == -1) EXPECT_LE(span.first, 2) << "left";
-    if (c.expectMid == -2) EXPECT_GE(span.second, 196) << "right";
-    if (c.expectMid > 0) EXPECT_NEAR((span.first + span.second) / 2, c.expectMid, 3) << "centre";
+    if (c.expectMid == -1) {
+      EXPECT_LE(span.first, 2) << "left";
+    } else if (c.expectMid == -2) {
+      EXPECT_GE(span.second, 196) << "right";
+    } else {
+      EXPECT_NEAR((span.first + span.second) / 2, c.expectMid, 3) << "centre";
+    }
   }
   HWND s = Make(WC_STATIC, SS_LEFT, "", RECT{10, 40, 210, 60}, 110);
   EXPECT_EQ(InkSpan(s).first, -1);

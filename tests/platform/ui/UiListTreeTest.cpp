@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -325,7 +327,7 @@ TEST_F(UiListTree, TreeViewExpandSelectAndInput) {
   // Input: a click on the row selects by mouse, a click on the button opens, arrows walk.
   int rh = static_cast<int>(SendMessage(tv, TVM_GETITEMHEIGHT, 0, 0));
   RECT label{};
-  *reinterpret_cast<HTREEITEM*>(&label) = v;
+  std::memcpy(&label, &v, sizeof(v));  // the item goes in, its rectangle comes out
   ASSERT_TRUE(SendMessage(tv, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
   heard.clear();
   JxAdvanceClock(1000);
@@ -353,7 +355,7 @@ TEST_F(UiListTree, TreeViewExpandSelectAndInput) {
   EXPECT_EQ(Next(tv, TVGN_CARET, nullptr), a1);
   // The selected label is drawn in the highlight colour.
   RECT sel{};
-  *reinterpret_cast<HTREEITEM*>(&sel) = a1;
+  std::memcpy(&sel, &a1, sizeof(a1));
   ASSERT_TRUE(SendMessage(tv, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&sel)));
   QImage img = JxReadWindowPixels(tv, true);
   COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
