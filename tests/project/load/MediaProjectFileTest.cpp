@@ -215,7 +215,7 @@ TEST_F(MediaProjectFileTest, MovieSavesAndReloadsTheHDProjectsItUses) {
   std::filesystem::remove(dir_ / "voice.HDP");
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "voice.HDP")) << "the movie's HD project is saved with it";
-  DeleteMovie(movie);
+  DeleteProjekt(movie);
   DeleteProjekt(media);
 
   ProjektInfo* loaded = LoadMovieFile(Path("Talk.LRF").c_str(), 1, 0, nullptr, 0);
