@@ -24,6 +24,7 @@
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
+#include "project/names/FileType.h"
 #include "project/names/ProjectFileName.h"
 #include "project/names/ProjectFinder.h"
 #include "project/wave/WaveChunks.h"
@@ -88,8 +89,18 @@ void PutRefU32(uint8_t* record, size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// The media file of a media project: the file it was made from, else its own.
+// A stereo part split from a wave of more than two channels: its source is
+// that wave, its own wave file is one channel pair of it.
+bool IsSplitWavePart(const ProjektInfo* media) {
+  return media->pi_SourceFileName[0] && media->pi_OriginalFileNameForHDP[0] &&
+         strcasecmp(media->pi_SourceFileName, media->pi_OriginalFileNameForHDP) != 0 &&
+         ReadWaveChannelCount(media->pi_SourceFileName) > 2;
+}
+
+// The media file of a media project: the file it was made from, else its
+// own; for a split part its own wave, since the source names every part.
 std::string MediaFileOfProjekt(const ProjektInfo* media) {
+  if (IsSplitWavePart(media)) return media->pi_OriginalFileNameForHDP;
   if (media->pi_SourceFileName[0]) return media->pi_SourceFileName;
   return ProjectFullPath(media->pi_DirName, media->pi_FileName);
 }
@@ -285,8 +296,9 @@ ProjektInfo* FindLoadedMediaByPath(const std::string& path) {
   MinNode* node = GetHead(&SampleBase->sb_ProjektList);
   for (int32_t i = 0; node && i < SampleBase->sb_ProjektCount; ++i, node = GetSucc(node)) {
     auto* projekt = NodeAs<ProjektInfo>(node);
-    if (SameProjectPath(ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName), path) ||
-        SameProjectPath(projekt->pi_SourceFileName, path))
+    if (SameProjectPath(ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName), path)) return projekt;
+    bool split = IsSplitWavePart(projekt);
+    if (SameProjectPath(split ? projekt->pi_OriginalFileNameForHDP : projekt->pi_SourceFileName, path))
       return projekt;
   }
   return nullptr;
