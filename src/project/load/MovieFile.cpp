@@ -338,7 +338,10 @@ ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const 
     ProjektInfo* projekt = MediaProjectForFile(found, loaded);
     if (projekt && projekt->pi_Type == PROJEKT_MEDIA) return projekt;
   }
-  const std::string& missing = candidates.front().empty() ? candidates.back() : candidates.front();
+  // The user is asked for the media file itself, which they know.
+  const std::string& missing = !mediaPath.empty() ? mediaPath
+                               : candidates.front().empty() ? candidates.back()
+                                                            : candidates.front();
   // The loader's own words for the file it cannot open head the dialog.
   char title[MAX_PATH + 200] = {};
   std::snprintf(title, sizeof(title), GetResStringOrDefault(kMsgCannotOpenFile, "Cannot open file\n %s\n"),
