@@ -424,7 +424,7 @@ SampleInfo* NthTrack(ProjektInfo* projekt, int32_t index) {
 // are left out of the movie, and so are those of a file found in its place
 // that lacks their track; a track missing from the file the reference names
 // is damage (false).
-bool AttachSources(std::vector<StagedObject>* objects, const std::vector<ResolvedMedia>& media, bool* dropped) {
+bool AttachSources(std::vector<StagedObject>* objects, const std::vector<ResolvedMedia>& media) {
   std::vector<StagedObject> kept;
   bool ok = true;
   for (StagedObject& staged : *objects) {
@@ -436,7 +436,6 @@ bool AttachSources(std::vector<StagedObject>* objects, const std::vector<Resolve
     SampleInfo* track = NthTrack(source.projekt, staged.ref.trackIndex);
     if (!track && (!source.projekt || source.replaced)) {
       FreeUnattachedObject(staged.object);
-      *dropped = true;
       continue;
     }
     if (!track) ok = false;
@@ -582,10 +581,9 @@ ProjektInfo* ReadMovieFile(const char* path, uint32_t options) {
   std::vector<ResolvedMedia> media;
   std::vector<ProjektInfo*> loaded;
   bool ok = ResolveMedia(staged, path, &media, &loaded);
-  bool dropped = false;
   if (ok) {
-    for (StagedTrack& track : staged.tracks) ok = AttachSources(&track.objects, media, &dropped) && ok;
-    ok = AttachSources(&staged.ranges, media, &dropped) && ok;
+    for (StagedTrack& track : staged.tracks) ok = AttachSources(&track.objects, media) && ok;
+    ok = AttachSources(&staged.ranges, media) && ok;
     if (!ok) ShowProjectFileMessage(kMsgUnreadableFormat, path);
   }
   ProjektInfo* movie = nullptr;
