@@ -16,25 +16,7 @@
 
 namespace {
 
-// Releasing an object does not yet free its style and audio track records;
-// they are freed here so that leak checking sees the loader's own leaks only.
-void ReleaseObjectSideLists(ProjektInfo* movie) {
-  MinNode* track = GetHead(&movie->pi_SampleInfoList);
-  for (int32_t t = 0; track && t < movie->pi_SampleInfos; ++t, track = GetSucc(track)) {
-    auto* sample = reinterpret_cast<SampleInfo*>(track);
-    MinNode* node = GetHead(&sample->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < sample->si_PlayListEntries; ++i, node = GetSucc(node))
-      FreeObjectSideLists(reinterpret_cast<PlayListEntry*>(node));
-  }
-  MinNode* node = GetHead(&movie->pi_RangeList);
-  for (int32_t i = 0; node && i < movie->pi_Ranges; ++i, node = GetSucc(node))
-    FreeObjectSideLists(reinterpret_cast<PlayListEntry*>(node));
-}
-
 void ReleaseLoadedProjects() {
-  MinNode* movie = GetHead(&SampleBase->sb_PLProjektList);
-  for (int32_t i = 0; movie && i < SampleBase->sb_PLProjektCount; ++i, movie = GetSucc(movie))
-    ReleaseObjectSideLists(reinterpret_cast<ProjektInfo*>(movie));
   while (SampleBase->sb_PLProjektCount > 0)
     DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
   while (SampleBase->sb_ProjektCount > 0)

@@ -198,6 +198,12 @@ void FreePlayListEntry(PlayListEntry* object) {
     services.freeObjectFileRecord(object, 0);
     services.freeObjectFileRecord(object, 1);
   }
+  // The style record and the audio track records belong to the object alone
+  // (a copy gets its own), so they go with it.
+  if (object->ple_StyleInfo) FreeTypedMemory(object->ple_StyleInfo, sizeof(StyleInfo), MEMTYPE_PLE);
+  object->ple_StyleInfo = nullptr;
+  // A template object (zero-filled) has no list made; the count tells.
+  if (object->ple_AudioTrackInfos > 0) FreeObjectAudioTrackInfos(&object->ple_AudioTrackInfo, &object->ple_AudioTrackInfos);
   ReleasePlaceholderRecord(object->ple_emo);
   object->ple_emo = nullptr;
   NotifyObjectEvent(GetProjektOfObject(object), object, 1);
@@ -309,6 +315,13 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
     copy->ple_SourceSample = reinterpret_cast<SampleInfo*>(GetHead(&source->pi_SampleInfoList));
     if (services.scaleMidiEventTimes) services.scaleMidiEventTimes(source, source->pi_BPM, object->ple_BPM);
     source->pi_BPM = object->ple_BPM;
+  }
+  // The style record is copied too rather than shared: it is freed with
+  // its object, and a shared one would be freed twice.
+  copy->ple_StyleInfo = nullptr;
+  if (object->ple_StyleInfo) {
+    StyleInfo* style = GetObjectStyleInfo(copy, true);
+    if (style) *style = *object->ple_StyleInfo;
   }
   copy->ple_ChannelMap = nullptr;
   if (object->ple_ChannelMap) {

@@ -142,6 +142,17 @@ uint64_t TrackDataBytes(const MediaHeader& h, bool inMemory) {
   return static_cast<uint64_t>(h.frames) * channels * bytes;
 }
 
+// The wave file that a one-track HD project names in its first name field,
+// when it is there; empty otherwise (the file beside the project is used).
+std::string StoredWavePath(const MediaHeader& h) {
+  if (h.ram || h.trackCount != 1 || !h.names[0][0]) return "";
+  std::string path = h.names[0];
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) ? path : "";
+}
+
 // The header must describe data that are there: a memory project's data
 // chunks hold exactly the tracks' bytes, an HD project's sample files hold at
 // least them. So a hostile header cannot make the loader reserve memory or
@@ -159,9 +170,11 @@ bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path,
   }
   std::string folder = ProjectPathFolder(path);
   std::string name = ProjectPathName(path);
+  std::string stored = StoredWavePath(h);
   for (int32_t i = 0; i < h.trackCount; ++i) {
     char file[kSampleNameSize] = {};
-    BuildSampleFileName(folder.c_str(), name.c_str(), i, file, h.sampleFlags, h.trackCount, nullptr, nullptr);
+    BuildSampleFileName(folder.c_str(), name.c_str(), i, file, h.sampleFlags, h.trackCount, nullptr,
+                        stored.empty() ? nullptr : stored.c_str());
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec) *missingFile = file;
@@ -241,10 +254,27 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
   } else {
     params.npp_Sample.sp_Flags = (h.sampleFlags & ~SF_MEMORY) | SF_FILE | SF_EXISTING;
   }
+  // A project over a wave file it names reopens that file, wherever it is and
+  // however its name is written; else its sample files are found beside it.
+  std::string stored = StoredWavePath(h);
+  if (!stored.empty()) params.npp_TrackCount = 0;
   ProjektInfo* projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_KEEP_FLAGS2);
   if (!projekt) {
     freeMarkers();
     return nullptr;
+  }
+  if (!stored.empty()) {
+    SampleInfo* track = CreateSample(projekt, &params.npp_Sample, stored.c_str(), true);
+    if (!track) {
+      freeMarkers();
+      projekt->pi_Flags |= PF_FILES_NOT_OWN;
+      DeleteProjekt(projekt);
+      return nullptr;
+    }
+    AddTail(&projekt->pi_SampleInfoList, &track->si_MinNode, &projekt->pi_SampleInfos);
+    track->si_SampleRate = projekt->pi_Periods;
+    SetTrackIndex(track, 0, false);
+    for (int v = 0; v < kViewsPerProjekt; ++v) projekt->pi_VisibleEndChannels[v] = 1;
   }
   if (h.ram) {
     // The stored data must fill the made tracks exactly.

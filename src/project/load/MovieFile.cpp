@@ -15,6 +15,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
+#include "platform/ui/CommDlg.h"
 #include "model/records/Marker.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -23,7 +24,9 @@
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
+#include "project/names/FileType.h"
 #include "project/names/ProjectFileName.h"
+#include "project/names/ProjectFinder.h"
 #include "project/wave/WaveChunks.h"
 
 namespace {
@@ -86,8 +89,18 @@ void PutRefU32(uint8_t* record, size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// The media file of a media project: the file it was made from, else its own.
+// A stereo part split from a wave of more than two channels: its source is
+// that wave, its own wave file is one channel pair of it.
+bool IsSplitWavePart(const ProjektInfo* media) {
+  return media->pi_SourceFileName[0] && media->pi_OriginalFileNameForHDP[0] &&
+         strcasecmp(media->pi_SourceFileName, media->pi_OriginalFileNameForHDP) != 0 &&
+         ReadWaveChannelCount(media->pi_SourceFileName) > 2;
+}
+
+// The media file of a media project: the file it was made from, else its
+// own; for a split part its own wave, since the source names every part.
 std::string MediaFileOfProjekt(const ProjektInfo* media) {
+  if (IsSplitWavePart(media)) return media->pi_OriginalFileNameForHDP;
   if (media->pi_SourceFileName[0]) return media->pi_SourceFileName;
   return ProjectFullPath(media->pi_DirName, media->pi_FileName);
 }
@@ -283,17 +296,90 @@ ProjektInfo* FindLoadedMediaByPath(const std::string& path) {
   MinNode* node = GetHead(&SampleBase->sb_ProjektList);
   for (int32_t i = 0; node && i < SampleBase->sb_ProjektCount; ++i, node = GetSucc(node)) {
     auto* projekt = NodeAs<ProjektInfo>(node);
-    if (SameProjectPath(ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName), path) ||
-        SameProjectPath(projekt->pi_SourceFileName, path))
+    if (SameProjectPath(ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName), path)) return projekt;
+    bool split = IsSplitWavePart(projekt);
+    if (SameProjectPath(split ? projekt->pi_OriginalFileNameForHDP : projekt->pi_SourceFileName, path))
       return projekt;
   }
   return nullptr;
 }
 
+// What became of one media reference of a movie.
+struct ResolvedMedia {
+  ProjektInfo* projekt = nullptr;  // null: the user skipped the missing file
+  bool replaced = false;           // found elsewhere than the reference says
+};
+
+bool MediaFileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// A media project for an existing file: a loaded one, else loaded now (and
+// listed in `loaded`). Movies are no media of another movie.
+ProjektInfo* MediaProjectForFile(const std::string& path, std::vector<ProjektInfo*>* loaded) {
+  if (ProjektInfo* found = FindLoadedMediaByPath(path)) return found;
+  if (!MediaFileExists(path) || CProjectFileName(path.c_str()).IsMovieFile(0)) return nullptr;
+  ProjektInfo* projekt = LoadProjectFile(path.c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
+  if (projekt) loaded->push_back(projekt);
+  return projekt;
+}
+
+// A media file that is nowhere the reference says: the missing-file search
+// of the project files, then the user, who may pick the file or skip it.
+ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const std::string& mediaPath,
+                              const std::string& furtherPath, const char* moviePath,
+                              std::vector<ProjektInfo*>* loaded) {
+  for (const std::string& path : candidates) {
+    if (path.empty()) continue;
+    CProjectFinder finder(path.c_str(), moviePath, mediaPath.c_str(), furtherPath.c_str(), nullptr);
+    char found[MAX_PATH] = {};
+    if (finder.FindMissingFile(found, nullptr, nullptr) != S_OK) continue;
+    ProjektInfo* projekt = MediaProjectForFile(found, loaded);
+    if (projekt && projekt->pi_Type == PROJEKT_MEDIA) return projekt;
+  }
+  // The user is asked for the media file itself, which they know.
+  const std::string& missing = !mediaPath.empty() ? mediaPath
+                               : candidates.front().empty() ? candidates.back()
+                                                            : candidates.front();
+  // The loader's own words for the file it cannot open head the dialog.
+  char title[MAX_PATH + 200] = {};
+  std::snprintf(title, sizeof(title), GetResStringOrDefault(kMsgCannotOpenFile, "Cannot open file\n %s\n"),
+                missing.c_str());
+  std::string caption = title;
+  for (char& c : caption)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+  std::string folder = ProjectPathFolder(moviePath);
+  char file[MAX_PATH] = {};
+  CopyProjectText(file, ProjectPathName(missing.c_str()), sizeof(file));
+  for (;;) {
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof(file);
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = caption.c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileName(&ofn) || !file[0]) return nullptr;
+    std::string picked = file;
+    if (CProjectFileName(picked.c_str()).IsMovieFile(0)) {
+      ShowProjectFileMessage(kMsgCannotOpenFile, picked.c_str());
+      continue;
+    }
+    ProjektInfo* projekt = MediaProjectForFile(picked, loaded);
+    if (projekt && projekt->pi_Type == PROJEKT_MEDIA) return projekt;
+    if (!projekt) continue;  // the opener said why
+    return nullptr;
+  }
+}
+
 // The media projects of the references, found among the loaded ones or
-// loaded; those loaded here are listed in `loaded`. False when one cannot be
-// had (its message shown).
-bool ResolveMedia(const StagedMovie& movie, std::vector<ProjektInfo*>* media, std::vector<ProjektInfo*>* loaded) {
+// loaded; those loaded here are listed in `loaded`. A file that is missing
+// goes through the missing-file search. False when a file that is there
+// cannot be had as media (its message shown).
+bool ResolveMedia(const StagedMovie& movie, const char* moviePath, std::vector<ResolvedMedia>* media,
+                  std::vector<ProjektInfo*>* loaded) {
   for (const std::vector<uint8_t>& record : movie.media) {
     std::string projectPath = ProjectFullPath(GetRefText(record.data(), kRefProjectFolder, 260).c_str(),
                                               GetRefText(record.data(), kRefProjectName, 260).c_str());
@@ -304,23 +390,27 @@ bool ResolveMedia(const StagedMovie& movie, std::vector<ProjektInfo*>* media, st
     std::vector<std::string> candidates;
     if (record[kRefKind] == 1) candidates = {mediaPath, projectPath};
     else candidates = {projectPath, mediaPath};
-    ProjektInfo* found = nullptr;
+    ResolvedMedia resolved;
     for (const std::string& path : candidates)
-      if (!found) found = FindLoadedMediaByPath(path);
+      if (!resolved.projekt) resolved.projekt = FindLoadedMediaByPath(path);
+    bool anyThere = false;
     for (const std::string& path : candidates) {
-      if (found || path.empty()) continue;
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(path, ec)) continue;
-      // A movie is no media of another movie.
-      if (CProjectFileName(path.c_str()).IsMovieFile(0)) continue;
-      found = LoadProjectFile(path.c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
-      if (found) loaded->push_back(found);
+      anyThere = anyThere || MediaFileExists(path);
+      if (!resolved.projekt && MediaFileExists(path)) resolved.projekt = MediaProjectForFile(path, loaded);
     }
-    if (!found || found->pi_Type != PROJEKT_MEDIA) {
-      if (!found) ShowProjectFileMessage(kMsgCannotOpenFile, (mediaPath.empty() ? projectPath : mediaPath).c_str());
+    if (!resolved.projekt && !anyThere && (!candidates[0].empty() || !candidates[1].empty())) {
+      resolved.projekt = FindMissingMedia(candidates, mediaPath, GetRefText(record.data(), kRefFurtherPath, 260),
+                                          moviePath, loaded);
+      resolved.replaced = resolved.projekt != nullptr;
+      media->push_back(resolved);
+      continue;
+    }
+    if (!resolved.projekt || resolved.projekt->pi_Type != PROJEKT_MEDIA) {
+      if (!resolved.projekt)
+        ShowProjectFileMessage(kMsgCannotOpenFile, (mediaPath.empty() ? projectPath : mediaPath).c_str());
       return false;
     }
-    media->push_back(found);
+    media->push_back(resolved);
   }
   return true;
 }
@@ -330,15 +420,31 @@ SampleInfo* NthTrack(ProjektInfo* projekt, int32_t index) {
   return NodeAs<SampleInfo>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
 }
 
-// Points the staged object at its source; false when the track is missing.
-bool AttachSource(StagedObject& staged, const std::vector<ProjektInfo*>& media) {
-  if (staged.ref.mediaIndex < 0) return true;
-  ProjektInfo* source = media[static_cast<size_t>(staged.ref.mediaIndex)];
-  SampleInfo* track = NthTrack(source, staged.ref.trackIndex);
-  if (!track) return false;
-  staged.object->ple_SourceProjekt = source;
-  staged.object->ple_SourceSample = track;
-  return true;
+// Points the staged objects at their sources. Objects of a skipped media file
+// are left out of the movie, and so are those of a file found in its place
+// that lacks their track; a track missing from the file the reference names
+// is damage (false).
+bool AttachSources(std::vector<StagedObject>* objects, const std::vector<ResolvedMedia>& media) {
+  std::vector<StagedObject> kept;
+  bool ok = true;
+  for (StagedObject& staged : *objects) {
+    if (staged.ref.mediaIndex < 0) {
+      kept.push_back(staged);
+      continue;
+    }
+    const ResolvedMedia& source = media[static_cast<size_t>(staged.ref.mediaIndex)];
+    SampleInfo* track = NthTrack(source.projekt, staged.ref.trackIndex);
+    if (!track && (!source.projekt || source.replaced)) {
+      FreeUnattachedObject(staged.object);
+      continue;
+    }
+    if (!track) ok = false;
+    staged.object->ple_SourceProjekt = source.projekt;
+    staged.object->ple_SourceSample = track;
+    kept.push_back(staged);
+  }
+  *objects = std::move(kept);
+  return ok;
 }
 
 // Objects that shared one placeholder record share it again.
@@ -472,19 +578,23 @@ ProjektInfo* ReadMovieFile(const char* path, uint32_t options) {
     ShowProjectFileMessage(kMsgUnreadableFormat, path);
     return nullptr;
   }
-  std::vector<ProjektInfo*> media;
+  std::vector<ResolvedMedia> media;
   std::vector<ProjektInfo*> loaded;
-  bool ok = ResolveMedia(staged, &media, &loaded);
+  bool ok = ResolveMedia(staged, path, &media, &loaded);
   if (ok) {
-    for (StagedTrack& track : staged.tracks)
-      for (StagedObject& object : track.objects) ok = ok && AttachSource(object, media);
-    for (StagedObject& object : staged.ranges) ok = ok && AttachSource(object, media);
+    for (StagedTrack& track : staged.tracks) ok = AttachSources(&track.objects, media) && ok;
+    ok = AttachSources(&staged.ranges, media) && ok;
     if (!ok) ShowProjectFileMessage(kMsgUnreadableFormat, path);
   }
   ProjektInfo* movie = nullptr;
   if (ok) {
     ShareLoadedPlaceholders(staged);
     movie = BuildMovie(staged, path);
+    // A reference that now names another file is a change to save; left-out
+    // objects are not, so that closing the movie keeps its file as it was.
+    bool replaced = false;
+    for (const ResolvedMedia& m : media) replaced = replaced || m.replaced;
+    if (movie && replaced) movie->pi_ChangeCount = 1;
   }
   if (!movie) {
     // Sources go before the media projects that hold them.

@@ -193,18 +193,11 @@ void FreeObjectEnvelopes(PlayListEntry* object) {
   }
 }
 
-void FreeObjectSideLists(PlayListEntry* object) {
-  if (!object) return;
-  FreeObjectEnvelopes(object);
-  if (object->ple_StyleInfo) FreeTypedMemory(object->ple_StyleInfo, sizeof(StyleInfo), MEMTYPE_PLE);
-  object->ple_StyleInfo = nullptr;
-  FreeObjectAudioTrackInfos(&object->ple_AudioTrackInfo, &object->ple_AudioTrackInfos);
-}
-
 void FreeUnattachedObject(PlayListEntry* object) {
   if (!object) return;
-  // The object release leaves these records to their owners.
-  FreeObjectSideLists(object);
+  // The envelopes go through the model's release only where the envelope
+  // services are installed; freed here they are gone in any case.
+  FreeObjectEnvelopes(object);
   FreePlayListEntry(object);
 }
 

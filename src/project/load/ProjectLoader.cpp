@@ -8,10 +8,13 @@
 #include <string>
 
 #include "core/files/Drives.h"
+#include "core/files/ProgramFolders.h"
+#include "model/insert/MediaFileOpen.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
+#include "project/names/FileType.h"
 #include "project/names/ProjectFileName.h"
 #include "project/wave/WaveChunks.h"
 
@@ -62,7 +65,6 @@ ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent
                              uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type) {
   (void)streamOption;
   (void)bpm;
-  (void)type;
   if (!path || !*path) return nullptr;
   switch (ProjectFileKindOf(path)) {
     case ProjectFileKind::Movie: return LoadMovieFile(path, 1, 0, nullptr, 0);
@@ -75,6 +77,23 @@ ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent
     std::error_code ec;
     ShowProjectFileMessage(std::filesystem::exists(path, ec) ? kMsgUnknownFormat : kMsgCannotOpenFile, path);
     return nullptr;
+  }
+  // A wave of more than two channels becomes stereo media projects, one per
+  // channel pair, made once: a second load finds the first pair again.
+  CFileType ownType;
+  if (!type) {
+    ownType.SetFromPath(path);
+    type = &ownType;
+  }
+  if (type->IsMultiChannelWave()) {
+    std::vector<ProjektInfo*> split = CollectSplitProjekts(path);
+    if (!split.empty()) return split.front();
+    char folder[MAX_PATH] = {};
+    GetProgramFolder(kFolderSampleData, nullptr, folder, sizeof(folder), 0);
+    ProjektInfo* first = nullptr;
+    int32_t count = 0;
+    SplitMultichannelWave(&first, &count, parent, path, folder);
+    return first;
   }
   const ModelServices& services = GetModelServices();
   if (!services.openMediaFileAsProjekt) {

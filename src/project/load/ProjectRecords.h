@@ -81,9 +81,6 @@ struct ObjectSourceRef {
 class CRiffWriter;
 bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const ObjectSourceRef& ref);
 PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectSourceRef* ref);
-// Frees the side records of an object that the object release leaves alone:
-// envelopes, the style record and the audio track records.
-void FreeObjectSideLists(PlayListEntry* object);
 // Frees an object that ReadObjectList built and that no track holds.
 void FreeUnattachedObject(PlayListEntry* object);
 void WriteMarkerRecord(CChunkWriter& out, const MarkerListEntry* marker);

@@ -49,8 +49,11 @@ void CFileType::SetFromPath(const char* path) {
   m_multiChannel = false;
   if (!path || !*path) return;
   m_type = GetFileType(path);
-  if (IsWaveLayoutCode(m_type)) {
+  // A RIFF "WAVE" file is a wave file whether or not an import module
+  // answers for it (none may be installed).
+  if (m_type == 0 || IsWaveLayoutCode(m_type)) {
     m_channels = ReadWaveChannelCount(path);
+    if (m_type == 0 && m_channels > 0) m_type = FT_WAVE;
     m_multiChannel = m_channels > 2;
   }
 }

@@ -93,9 +93,6 @@ TEST_F(ObjectsTest, SideRecordGettersMakeRecordsOnlyWhenAsked) {
   ASSERT_NE(nullptr, style);
   EXPECT_EQ(-1, style->sti_StyleIndex);
   EXPECT_EQ(nullptr, GetObjectChannelMap(nullptr, true));
-  // Copies share the style record, so freeing an object leaves it.
-  FreeTypedMemory(object->ple_StyleInfo, sizeof(StyleInfo), MEMTYPE_PLE);
-  object->ple_StyleInfo = nullptr;
   FreePlayListEntry(object);
 }
 
@@ -207,9 +204,6 @@ TEST_F(ObjectsTest, AudioTrackRecordsAreCopiedWithTheObject) {
   auto* last = reinterpret_cast<AudioTrackInfo*>(copy->ple_AudioTrackInfo.mlh_TailPred);
   EXPECT_EQ(8, last->ati_Reference1);
   EXPECT_EQ(14, last->ati_Values[4]);
-  FreeObjectAudioTrackInfos(&object->ple_AudioTrackInfo, &object->ple_AudioTrackInfos);
-  FreeObjectAudioTrackInfos(&copy->ple_AudioTrackInfo, &copy->ple_AudioTrackInfos);
-  EXPECT_EQ(0, copy->ple_AudioTrackInfos);
   FreePlayListEntry(object);
   FreePlayListEntry(copy);
 }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 
 #include "model/records/Markers.h"
 #include "model/services/ObjectHelpers.h"
@@ -215,7 +216,7 @@ TEST_F(MediaProjectFileTest, MovieSavesAndReloadsTheHDProjectsItUses) {
   std::filesystem::remove(dir_ / "voice.HDP");
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "voice.HDP")) << "the movie's HD project is saved with it";
-  DeleteMovie(movie);
+  DeleteProjekt(movie);
   DeleteProjekt(media);
 
   ProjektInfo* loaded = LoadMovieFile(Path("Talk.LRF").c_str(), 1, 0, nullptr, 0);
@@ -226,4 +227,37 @@ TEST_F(MediaProjectFileTest, MovieSavesAndReloadsTheHDProjectsItUses) {
   EXPECT_STREQ("voice.HDP", object->ple_SourceProjekt->pi_FileName);
   EXPECT_EQ(Track(object->ple_SourceProjekt, 0), object->ple_SourceSample);
   ExpectDressed(object->ple_SourceProjekt);
+}
+
+TEST_F(MediaProjectFileTest, HDProjectReopensTheWaveFileItNames) {
+  ProjektInfo* media = NewMediaProject("voice.HDP", SF_FILE | SF_WAVE | SF_STEREO, 500, 1);
+  ASSERT_NE(nullptr, media);
+  FinishWaveFile(media, Track(media, 0));
+  // The wave lives elsewhere, its name written differently from the project's.
+  std::filesystem::create_directories(dir_ / "waves");
+  std::string wave = (dir_ / "waves" / "Voice take.wav").string();
+  std::strcpy(media->pi_OriginalFileNameForHDP, wave.c_str());
+  std::string hdp = Path("voice.HDP");
+  ASSERT_EQ(1, SaveProjectFile(media, hdp.c_str(), 0, 0));
+  DeleteProjekt(media);
+  std::filesystem::rename(dir_ / "voice.WAV", wave);
+
+  ProjektInfo* loaded = LoadProjectFileDefault(hdp.c_str(), nullptr);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_STREQ("voice.HDP", loaded->pi_FileName);
+  ASSERT_EQ(1, loaded->pi_SampleInfos);
+  SampleInfo* track = Track(loaded, 0);
+  ASSERT_NE(nullptr, track->si_Extension);
+  EXPECT_EQ(wave, track->si_Extension->fsi_Name);
+  EXPECT_EQ(1000, track->si_Length);
+  EXPECT_EQ(500, loaded->pi_Size);
+  EXPECT_EQ(wave, loaded->pi_OriginalFileNameForHDP);
+  DeleteProjekt(loaded);
+
+  // A named wave too short for the project is refused like one beside it.
+  std::filesystem::resize_file(wave, 100);
+  Messages().clear();
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(hdp.c_str(), nullptr));
+  EXPECT_TRUE(ShownMessageContaining("cannot be read"));
+  EXPECT_EQ(0, SampleBase->sb_ProjektCount);
 }

@@ -314,7 +314,7 @@ TEST_F(MovieFileTest, SavedMovieLoadsBackWithEveryField) {
 TEST_F(MovieFileTest, MediaThatIsNotLoadedGoesToTheOpener) {
   ProjektInfo* movie = RichMovie("Trip.LRF");
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieOriginalFiles));
-  DeleteMovie(movie);
+  DeleteProjekt(movie);
   while (SampleBase->sb_ProjektCount > 0)
     DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
   OpenedPaths().clear();

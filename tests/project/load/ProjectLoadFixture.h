@@ -40,21 +40,9 @@ class ProjectLoadTest : public testing::Test {
     dir_ = jxtest::ScratchDir("projects");
   }
 
-  // The object release leaves the style and audio track records alone.
-  static void DeleteMovie(ProjektInfo* projekt) {
-    for (int32_t t = 0; t < projekt->pi_SampleInfos; ++t) {
-      SampleInfo* track = Track(projekt, t);
-      for (int32_t i = 0; i < track->si_PlayListEntries; ++i) FreeObjectSideLists(Object(track, i));
-    }
-    MinNode* node = GetHead(&projekt->pi_RangeList);
-    for (int32_t i = 0; node && i < projekt->pi_Ranges; ++i, node = GetSucc(node))
-      FreeObjectSideLists(reinterpret_cast<PlayListEntry*>(node));
-    DeleteProjekt(projekt);
-  }
-
   void TearDown() override {
     while (SampleBase && SampleBase->sb_PLProjektCount > 0)
-      DeleteMovie(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
     while (SampleBase && SampleBase->sb_ProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     SetRequesterPresenter(savedPresenter_);

@@ -1,0 +1,147 @@
+// A movie whose media files are no longer where it says: the missing-file
+// search finds them, else the user picks each one or skips it. A skipped
+// file's objects are left out; the rest of the movie loads.
+#include <filesystem>
+
+#include "core/files/SortStringArray.h"
+#include "platform/ui/UiTest.h"
+#include "project/load/ProjectLoadFixture.h"
+
+namespace {
+
+class MissingMediaTest : public ProjectLoadTest {
+ protected:
+  void SetUp() override {
+    ProjectLoadTest::SetUp();
+    JxClearFileDialogLog();
+    std::filesystem::create_directories(dir_ / "old");
+    ProjektInfo* clip = OldMedia("clip.avi");
+    ProjektInfo* song = OldMedia("song.mp3");
+    ProjektInfo* movie = NewMovie(2, "Trip.LRF");
+    SampleInfo* t0 = Track(movie, 0);
+    SampleInfo* t1 = Track(movie, 1);
+    AddObject(&t0->si_PlayListEntryList, &t0->si_PlayListEntries, 0, 100, clip, 1);
+    AddObject(&t0->si_PlayListEntryList, &t0->si_PlayListEntries, 100, 200, nullptr, -1);  // no source
+    AddObject(&t1->si_PlayListEntryList, &t1->si_PlayListEntries, 0, 50, song, 0);
+    AddObject(&t1->si_PlayListEntryList, &t1->si_PlayListEntries, 60, 90, song, 1);
+    EXPECT_TRUE(SaveVirtualProject(movie, kSaveMovieOriginalFiles));
+    DeleteProjekt(movie);
+    while (SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+    OpenedPaths().clear();
+    Messages().clear();
+  }
+  void TearDown() override {
+    JxScriptFileDialogAnswers({});
+    ProjectLoadTest::TearDown();
+  }
+
+  ProjektInfo* OldMedia(const char* name) {
+    std::filesystem::path file = dir_ / "old" / name;
+    jxtest::WriteFileText(file, "media");
+    return OpenMedia(file.c_str(), 0, nullptr, true, 0, 0, -1);
+  }
+  ProjektInfo* Load() { return LoadMovieFile(Path("Trip.LRF").c_str(), 1, 0, nullptr, 0); }
+  static std::string SourcePath(PlayListEntry* object) {
+    return ProjectFullPath(object->ple_SourceProjekt->pi_DirName, object->ple_SourceProjekt->pi_FileName);
+  }
+};
+
+TEST_F(MissingMediaTest, FileBesideTheMovieIsFoundWithoutAsking) {
+  std::filesystem::rename(dir_ / "old" / "clip.avi", dir_ / "clip.avi");
+  ProjektInfo* movie = Load();
+  ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  EXPECT_TRUE(Messages().empty());
+  PlayListEntry* object = Object(Track(movie, 0), 0);
+  EXPECT_EQ(Path("clip.avi"), SourcePath(object));
+  EXPECT_EQ(Track(object->ple_SourceProjekt, 1), object->ple_SourceSample);
+  EXPECT_EQ(2, Track(movie, 1)->si_PlayListEntries) << "the file still in place loads as before";
+  EXPECT_EQ(1, movie->pi_ChangeCount) << "the new place is a change to save";
+
+  // Saved, the movie names the new place.
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieOriginalFiles));
+  CSortStringArray paths;
+  ASSERT_EQ(1, ReadProjectMediaFiles(Path("Trip.LRF").c_str(), nullptr, &paths));
+  ASSERT_EQ(2, paths.GetSize());
+  EXPECT_STREQ(Path("clip.avi").c_str(), paths[0]);
+}
+
+TEST_F(MissingMediaTest, UserPicksOrSkipsAFileTheSearchDoesNotFind) {
+  std::filesystem::path far = jxtest::ScratchDir("far away");
+  std::filesystem::rename(dir_ / "old" / "song.mp3", far / "tune.mp3");
+  jxtest::WriteFileText(dir_ / "Other.LRF", "not media");
+  struct Case {
+    const char* name;
+    std::vector<JxFileDialogAnswer> answers;
+    size_t dialogs;
+    int32_t songObjects;
+    int32_t changeCount;
+  };
+  const Case cases[] = {
+      {"picked", {{true, {(far / "tune.mp3").string()}}}, 1, 2, 1},
+      {"skipped", {{false, {}}}, 1, 0, 0},
+      // A movie is no media: the user is told and asked again.
+      {"movie picked, then skipped", {{true, {Path("Other.LRF")}}, {false, {}}}, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JxClearFileDialogLog();
+    JxScriptFileDialogAnswers(c.answers);
+    Messages().clear();
+    ProjektInfo* movie = Load();
+    ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+    std::vector<JxFileDialogShown> shown = JxFileDialogLog();
+    ASSERT_EQ(c.dialogs, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].title.find("Cannot open file"));
+    EXPECT_NE(std::string::npos, shown[0].title.find("song.mp3"));
+    EXPECT_EQ(std::string::npos, shown[0].title.find('\n'));
+    EXPECT_EQ("song.mp3", shown[0].file);
+    EXPECT_EQ(dir_.string() + "/", shown[0].initialDir);
+    EXPECT_EQ(c.dialogs > 1, ShownMessageContaining("Other.LRF"));
+
+    SampleInfo* songTrack = Track(movie, 1);
+    ASSERT_EQ(c.songObjects, songTrack->si_PlayListEntries);
+    if (c.songObjects > 0) {
+      EXPECT_EQ((far / "tune.mp3").string(), SourcePath(Object(songTrack, 0)));
+      EXPECT_EQ(Track(Object(songTrack, 0)->ple_SourceProjekt, 1), Object(songTrack, 1)->ple_SourceSample);
+    }
+    // The clip and the object without a source load whatever became of the song.
+    ASSERT_EQ(2, Track(movie, 0)->si_PlayListEntries);
+    EXPECT_EQ(Path("old/clip.avi"), SourcePath(Object(Track(movie, 0), 0)));
+    EXPECT_EQ(c.changeCount, movie->pi_ChangeCount);
+    DeleteProjekt(movie);
+    while (SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+  }
+}
+
+TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
+  // The clip found in place of the missing one has a single track; the
+  // object that used its second track is left out, not the movie.
+  std::filesystem::rename(dir_ / "old" / "clip.avi", dir_ / "clip.avi");
+  ModelServices services = GetModelServices();
+  services.openMediaFileAsProjekt = [](const char* path, int32_t, ProjektInfo*, bool, int32_t, uint32_t,
+                                       int32_t) -> ProjektInfo* {
+    OpenedPaths().push_back(path);
+    std::string folder = ProjectPathFolder(path);
+    std::string name = ProjectPathName(path);
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = name == "clip.avi" ? 1 : 2;
+    params.npp_FileName = name.c_str();
+    params.npp_DirName = folder.c_str();
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    params.npp_Sample.sp_Length = 1000;
+    return CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  };
+  SetModelServices(services);
+  ProjektInfo* movie = Load();
+  ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+  ASSERT_EQ(1, Track(movie, 0)->si_PlayListEntries);
+  EXPECT_EQ(nullptr, Object(Track(movie, 0), 0)->ple_SourceProjekt);
+  EXPECT_EQ(2, Track(movie, 1)->si_PlayListEntries);
+}
+
+}  // namespace
