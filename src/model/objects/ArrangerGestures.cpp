@@ -378,6 +378,8 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
   g.moved = true;
   g.lastPointerPosition = pointer;
   RedrawChangedTracks(projekt, 0, 2);
+  // The outline follows each step, in the style of the drag (slip included).
+  DrawDragFeedback(projekt, GetTrackOfObjectAnyProjekt(grabbed), grabbed, 0, 0);
   if (g.slipping) {
     DragSwitches.slipStart = 0;
     g.slipping = false;

@@ -624,6 +624,23 @@ TEST_F(GestureHandOffTest, ADragEndingInASecondMovieRedrawsTheFirstThenActivates
   }
 }
 
+TEST_F(GestureHandOffTest, EachDragStepDrawsTheOutlineInTheStyleOfTheDrag) {
+  static std::vector<std::pair<PlayListEntry*, int32_t>> outlines;
+  outlines.clear();
+  ObjectEditServices s = GetObjectEditServices();
+  s.drawObjectDragOutline = [](ProjektInfo*, SampleInfo*, PlayListEntry* o, int32_t style, int32_t, int32_t) {
+    outlines.push_back({o, style});
+  };
+  SetObjectEditServices(s);
+  PlayListEntry* object = Object(0, 10000, 20000);
+  Gesture(1998, 50, {{2008, 50}, {2018, 50}});  // the right edge
+  EXPECT_EQ((std::vector<std::pair<PlayListEntry*, int32_t>>{{object, DRAG_OUTLINE_TRIM_END}, {object, DRAG_OUTLINE_TRIM_END}}),
+            outlines);
+  outlines.clear();
+  Gesture(1500, 50, {{1510, 50}});  // the body
+  EXPECT_EQ((std::vector<std::pair<PlayListEntry*, int32_t>>{{object, DRAG_OUTLINE_MOVE}}), outlines);
+}
+
 TEST_F(GestureHandOffTest, DoubleClicksAreIgnoredInTheDeleteMouseMode) {
   Object(0, 10000, 20000);
   CurrentMouseMode = EDITMODE_SINGLE | EDITMODE_DELETE_AT_ONCE;
