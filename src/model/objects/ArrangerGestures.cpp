@@ -42,8 +42,6 @@ constexpr int32_t kExplorerTrashFolder = 14;
 // Storyboard commands of the thumbnail corners (the first item has its own).
 constexpr int32_t kThumbnailCommands[2] = {1009, 1010};
 constexpr int32_t kFirstThumbnailCommands[2] = {987, 4397};
-// The mouse mode in which double clicks are ignored.
-constexpr int32_t kNoDoubleClickMode = 491;
 // Play switch of the audio preview and the one scrubbing clears.
 constexpr uint32_t kPreviewPlaySwitches = 136;
 // Pitch flags of the tempo parameters.
@@ -166,7 +164,13 @@ GestureHandle ChooseHandle(ProjektInfo* projekt, int32_t trackIndex, PlayListEnt
     g.volumeRect = h.ohr_Volume;
     return GESTURE_VOLUME;
   }
-  if (PtInRectInclusive(&h.ohr_Body, x, y)) return GESTURE_MOVE;
+  if (PtInRectInclusive(&h.ohr_Body, x, y)) {
+    // A view with a click command runs it (chosen by the object's kind) instead of moving.
+    const int32_t click = GestureViews().viewClickCommand ? GestureViews().viewClickCommand(projekt, object) : 0;
+    if (click == 0) return GESTURE_MOVE;
+    g.pendingCommand = HasStyleTransitionMark(object) ? kStyleTransitionClickCommand : click;
+    return GESTURE_COMMAND;
+  }
   if (object->ple_ShownRubberBand != -1 && SelectRubberPointAt(projekt, trackIndex, object, x, y))
     return GESTURE_POINT_DRAG;
   return GESTURE_NONE;
@@ -374,6 +378,8 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
   g.moved = true;
   g.lastPointerPosition = pointer;
   RedrawChangedTracks(projekt, 0, 2);
+  // The outline follows each step, in the style of the drag (slip included).
+  DrawDragFeedback(projekt, GetTrackOfObjectAnyProjekt(grabbed), grabbed, 0, 0);
   if (g.slipping) {
     DragSwitches.slipStart = 0;
     g.slipping = false;
@@ -626,6 +632,9 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   const int32_t scrubLength = GestureState.scrubLength, scrubPosition = GestureState.scrubPosition;
   const uint32_t savedSwitches = GestureState.savedPlaySwitches;
   PlayListEntry* lastNotified = GestureState.lastNotifiedObject;
+  // The storyboard's handler of the last gesture goes before a new one starts.
+  if (GestureState.storyboardHandler && GestureViews().releaseStoryboardMouseHandler)
+    GestureViews().releaseStoryboardMouseHandler(GestureState.storyboardHandler);
   ResetGestureState();
   ArrangerGestureState& g = GestureState;
   g.scrubbing = scrubbing;
@@ -667,7 +676,10 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     }
     SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
     const bool effectTrack = object && (ObjectKind(object) & KIND_EFFECT_OBJECT) && GetTrackOfObject(projekt, object) == track;
-    if (!effectTrack) CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_OBJECT);
+    if (!effectTrack) {
+      CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_OBJECT);
+      if (GestureViews().effectDialogMouseModeChanged) GestureViews().effectDialogMouseModeChanged(ID_MOUSEMODE_OBJECT);
+    }
   }
 
   if ((CurrentMouseMode == 0 || (CurrentMouseMode & EDITMODE_SINGLE)) && g.lassoState != 2) {
@@ -684,6 +696,13 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     }
   }
 
+  // No object hit: the storyboard's handler (storyboard view modes only) may take the press.
+  if (GestureViews().createStoryboardMouseHandler) {
+    g.storyboardHandler = GestureViews().createStoryboardMouseHandler(projekt);
+    if (g.storyboardHandler && GestureViews().storyboardMouseDown &&
+        GestureViews().storyboardMouseDown(g.storyboardHandler, projekt, x, y, keys))
+      return;
+  }
   if (!IsStoryboardView(projekt) && PressOnGridLine(projekt, x)) {
     if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
     return;
@@ -763,6 +782,9 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     }
     return;
   }
+  if (g.storyboardHandler && GestureViews().storyboardMouseMove &&
+      GestureViews().storyboardMouseMove(g.storyboardHandler, projekt, x, y, keys))
+    return;
   if (g.armed) {
     g.pointerProjekt = projekt;
     MoveArmedDrag(projekt, x, y, keys);
@@ -846,6 +868,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     ProjektInfo* other = g.pointerProjekt;
     if (other && other != g.dragProjekt && g.dragProjekt) {
       if (model.redrawProjektViews) model.redrawProjektViews(g.dragProjekt, 1);
+      if (GestureViews().activateProjekt) GestureViews().activateProjekt(other);
     }
   } else if (!(keys & MK_SHIFT)) {
     if (keys & MK_CONTROL) {
@@ -868,7 +891,10 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
 }
 
 void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*keys*/) {
-  if (!projekt || IsEditMode(kNoDoubleClickMode)) return;
+  // The delete mouse mode ignores double clicks. It is known by its bit: its
+  // command (491) is not among the mode commands, so a test of the command
+  // would never hold.
+  if (!projekt || IsEditModeActive(EDITMODE_DELETE_AT_ONCE)) return;
   const int32_t trackIndex = TrackIndexAt(projekt, x, y);
   SampleInfo* track = trackIndex < 0 ? nullptr : GetTrackAtIndex(projekt, trackIndex);
   if (!track) return;

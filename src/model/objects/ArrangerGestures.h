@@ -15,6 +15,7 @@ struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
 struct ObjectHandleRects;
+struct StoryboardMouseHandler;
 
 // Which handle a press chose (what the drag does or which command follows).
 enum GestureHandle : int32_t {
@@ -72,6 +73,8 @@ struct ArrangerGestureState {
   int32_t envelopePosition;
   int32_t envelopeValue;
   PlayListEntry* lastNotifiedObject;
+  // The storyboard's mouse handler of the gesture, released at the next press.
+  StoryboardMouseHandler* storyboardHandler;
 };
 extern ArrangerGestureState GestureState;
 void ResetGestureState();
@@ -86,7 +89,10 @@ constexpr double kMaxPitch = 7.0;
 // Edit mode bits of the mouse mode.
 constexpr uint32_t EDITMODE_KEEP_TRACK = 0x200;
 constexpr uint32_t EDITMODE_CUT_AT_POINTER = 0x800;
-constexpr uint32_t EDITMODE_DELETE_AT_ONCE = 0x1000;
+constexpr uint32_t EDITMODE_DELETE_AT_ONCE = 0x1000;  // the delete mouse mode
+// The command a body press runs on an object marked as a style transition
+// when the view has a click command.
+constexpr int32_t kStyleTransitionClickCommand = 920;
 // Notification events.
 constexpr int32_t kEventObjectMoved = 3;
 constexpr int32_t kEventStartTrimmed = 12;

@@ -5,16 +5,45 @@
 
 #include <cstdint>
 
-// Effect ids (0..106) that the model itself names; they are shared with the
-// static effects of objects.
+// Effect ids (0..106) of the effects the table lists, under the names of the
+// effect name list; they are shared with the static effects of objects.
 constexpr int32_t RFX_VOLUME = 0;
 constexpr int32_t RFX_FILTER_SOFT = 1;
 constexpr int32_t RFX_FILTER_HARD = 2;
 constexpr int32_t RFX_DISTORTION = 3;
+constexpr int32_t RFX_AUX1 = 4;
+constexpr int32_t RFX_AUX2 = 5;
 constexpr int32_t RFX_X_POSITION = 6;
+constexpr int32_t RFX_Y_POSITION = 7;
+constexpr int32_t RFX_Z_POSITION = 8;
+constexpr int32_t RFX_WIDTH = 9;
+constexpr int32_t RFX_HEIGHT = 10;
 constexpr int32_t RFX_ROTATION_Z = 11;
+constexpr int32_t RFX_BRIGHTNESS = 12;
+constexpr int32_t RFX_SATURATION = 13;
+constexpr int32_t RFX_COLOR_ANGLE = 14;
+constexpr int32_t RFX_CONTRAST = 15;
+constexpr int32_t RFX_WHIRLPOOL = 16;
+constexpr int32_t RFX_FISHEYE = 17;
 constexpr int32_t RFX_LENSE = 18;
+constexpr int32_t RFX_BLUR = 19;
+constexpr int32_t RFX_SAND = 20;
+constexpr int32_t RFX_ERODE = 21;
+constexpr int32_t RFX_DILATE = 22;
+constexpr int32_t RFX_EMBOSS = 23;
+constexpr int32_t RFX_MOSAIK = 24;
+constexpr int32_t RFX_SOLARIZE = 25;
+constexpr int32_t RFX_SHARPEN = 26;
+constexpr int32_t RFX_POSTERIZE = 27;
+constexpr int32_t RFX_BLEND = 28;
+constexpr int32_t RFX_VIDEO_LEVEL = 47;
+constexpr int32_t RFX_RED = 65;
+constexpr int32_t RFX_GREEN = 66;
+constexpr int32_t RFX_BLUE = 67;
+constexpr int32_t RFX_CLRCORR_ANGLE = 78;
+constexpr int32_t RFX_CLRCORR_LEVEL = 79;
 constexpr int32_t FX_DIGITIZE1 = 30;  // shown as "Panorama"
+constexpr int32_t FX_BRIGHT_GAMMA = 76;
 constexpr int32_t FX_3D_XPOSITION = 69;
 constexpr int32_t FX_3D_YPOSITION = 70;
 constexpr int32_t FX_3D_ZPOSITION = 71;

@@ -14,6 +14,8 @@
 struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
+// The storyboard's mouse handler of one gesture, owned by the views.
+struct StoryboardMouseHandler;
 
 // The handle rectangles of an object in a view (empty rectangles for none).
 struct ObjectHandleRects {
@@ -95,6 +97,23 @@ struct ObjectEditServices {
   // Media explorer: a drop point over the explorer, and its trash folder.
   bool (*isClientPointOverExplorer)(ProjektInfo* projekt, int32_t x, int32_t y) = nullptr;
   void (*showExplorerFolder)(int32_t folder) = nullptr;
+  // Views: the storyboard's mouse handler. Create gives one (with its
+  // reference) only in a storyboard view mode; the press and the moves that
+  // no object takes are offered to it (true: taken); it is released before
+  // the next gesture starts.
+  StoryboardMouseHandler* (*createStoryboardMouseHandler)(ProjektInfo* projekt) = nullptr;
+  bool (*storyboardMouseDown)(StoryboardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y,
+                              uint32_t keys) = nullptr;
+  bool (*storyboardMouseMove)(StoryboardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y,
+                              uint32_t keys) = nullptr;
+  void (*releaseStoryboardMouseHandler)(StoryboardMouseHandler* handler) = nullptr;
+  // Views: the command a press on an object's body runs instead of moving
+  // it, chosen by the object's kind; 0 when the view has no click command.
+  int32_t (*viewClickCommand)(ProjektInfo* projekt, PlayListEntry* object) = nullptr;
+  // Effects dialog: the mouse mode changed (to the mode of the command).
+  void (*effectDialogMouseModeChanged)(int32_t command) = nullptr;
+  // Shell: makes the movie the active one (its window to the front).
+  void (*activateProjekt)(ProjektInfo* projekt) = nullptr;
 };
 
 const ObjectEditServices& GetObjectEditServices();

@@ -547,9 +547,12 @@ void ToggleVolumeRubberBand(ProjektInfo* projekt) {
 void ScaleRubberBandsToObject(PlayListEntry* object, PlayListEntry* reference, int32_t mode) {
   if (!object || mode == 0 || EnvelopeSourceLength(object) <= 0) return;
   const int32_t half = reference ? EnvelopeSourceLength(reference) / 2 : 0;
+  // Without the object as it was before, the edges are measured against the
+  // object itself: the points follow only the moved envelope range.
+  if (!reference) reference = object;
   const int32_t transition = mode == RB_SCALE_TRANSITION ? PrecedingTransitionLength(object) : 0;
   const double factor = EnvelopeTempoFactor(object);
-  const double referenceFactor = reference ? EnvelopeTempoFactor(reference) : factor;
+  const double referenceFactor = EnvelopeTempoFactor(reference);
   int64_t h = object->ple_StartSample;
   if (object->ple_EnvelopeStartZeit >= 0) h += object->ple_EnvelopeStartZeit - object->ple_StartZeit;
   int64_t e = object->ple_EndSample;
@@ -563,8 +566,6 @@ void ScaleRubberBandsToObject(PlayListEntry* object, PlayListEntry* reference, i
       const int64_t m = ReadStored(p->rp_Position, referenceFactor);
       int64_t position;
       if (mode & RB_SCALE_EDGES) {
-        // The edge distances need the object as it was before the edit.
-        if (!reference) continue;
         // The half is measured from the source start: a point in the second
         // half of the old range keeps its distance to the end.
         if (m - reference->ple_StartSample > half) {
@@ -578,7 +579,6 @@ void ScaleRubberBandsToObject(PlayListEntry* object, PlayListEntry* reference, i
         if (!keepsRelative || p->rp_RelativePosition < 0.0) continue;
         position = RoundHalfAway(EnvelopeSourceLength(object) * p->rp_RelativePosition) + static_cast<int64_t>(object->ple_StartSample);
       } else if (mode & RB_SCALE_START) {
-        if (!reference) continue;
         position = m + h - reference->ple_StartSample;
       } else if (mode & RB_SCALE_TRANSITION) {
         if (!followsTransition || transition <= 0 || p->rp_RelativePosition < 0.0) continue;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -431,6 +432,223 @@ TEST_F(ArrangerGesturesTest, EnvelopePointsAreHitAndClickedInPixels) {
   EXPECT_EQ(6u, view_.lines.size());
   EXPECT_EQ((std::pair<int32_t, int32_t>{1000, 0}), view_.lines[0]);
   EXPECT_EQ((std::pair<int32_t, int32_t>{1000, 1}), view_.lines[1]);
+}
+
+}  // namespace arranger_gestures_test
+
+namespace arranger_gestures_test {
+
+// What the gestures hand on to the views, the effects dialog and the shell,
+// in the order it happens.
+struct HandOffLog {
+  std::vector<std::string> calls;
+  bool handlerTakesPress = true;
+  bool handlerTakesMove = true;
+  int32_t clickCommand = 0;
+  bool styleTransition = false;
+  std::vector<int32_t> viewCommands;
+};
+HandOffLog* gHandOff = nullptr;
+int gHandlerToken = 0;
+StoryboardMouseHandler* const kHandler = reinterpret_cast<StoryboardMouseHandler*>(&gHandlerToken);
+
+std::string NameOf(ProjektInfo* projekt) { return projekt == gMovie ? "first" : "second"; }
+
+class GestureHandOffTest : public ArrangerGesturesTest {
+ protected:
+  void SetUp() override {
+    ArrangerGesturesTest::SetUp();
+    gHandOff = &log_;
+    ObjectEditServices s = GetObjectEditServices();
+    s.createStoryboardMouseHandler = [](ProjektInfo*) {
+      gHandOff->calls.push_back("create");
+      return kHandler;
+    };
+    s.storyboardMouseDown = [](StoryboardMouseHandler* h, ProjektInfo*, int32_t x, int32_t y, uint32_t) {
+      gHandOff->calls.push_back("down " + std::to_string(x) + "," + std::to_string(y) + (h == kHandler ? "" : " ?"));
+      return gHandOff->handlerTakesPress;
+    };
+    s.storyboardMouseMove = [](StoryboardMouseHandler* h, ProjektInfo*, int32_t x, int32_t y, uint32_t) {
+      gHandOff->calls.push_back("move " + std::to_string(x) + "," + std::to_string(y) + (h == kHandler ? "" : " ?"));
+      return gHandOff->handlerTakesMove;
+    };
+    s.releaseStoryboardMouseHandler = [](StoryboardMouseHandler* h) {
+      gHandOff->calls.push_back(h == kHandler ? "release" : "release ?");
+    };
+    s.viewClickCommand = [](ProjektInfo*, PlayListEntry*) { return gHandOff->clickCommand; };
+    s.runViewCommand = [](ProjektInfo*, int32_t command) { gHandOff->viewCommands.push_back(command); };
+    s.effectDialogMouseModeChanged = [](int32_t command) {
+      gHandOff->calls.push_back("effect dialog " + std::to_string(command));
+    };
+    s.activateProjekt = [](ProjektInfo* p) { gHandOff->calls.push_back("activate " + NameOf(p)); };
+    full_ = s;
+    SetObjectEditServices(s);
+    ModelServices model = GetModelServices();
+    model.redrawProjektViews = [](ProjektInfo* p, int32_t) { gHandOff->calls.push_back("redraw " + NameOf(p)); };
+    SetModelServices(model);
+    ArrangementServices arrangement = GetArrangementServices();
+    arrangement.hasStyleTransitionMark = [](PlayListEntry*) { return gHandOff->styleTransition; };
+    SetArrangementServices(arrangement);
+  }
+  void TearDown() override {
+    gHandOff = nullptr;
+    ArrangerGesturesTest::TearDown();
+  }
+
+  // The same services without the members under test.
+  void EmptyHandOffs() {
+    ObjectEditServices s = full_;
+    s.createStoryboardMouseHandler = nullptr;
+    s.storyboardMouseDown = s.storyboardMouseMove = nullptr;
+    s.releaseStoryboardMouseHandler = nullptr;
+    s.viewClickCommand = nullptr;
+    s.effectDialogMouseModeChanged = nullptr;
+    s.activateProjekt = nullptr;
+    SetObjectEditServices(s);
+  }
+
+  HandOffLog log_;
+  ObjectEditServices full_;
+};
+
+TEST_F(GestureHandOffTest, AStoryboardHandlerTakesPressesAndMovesNoObjectTakes) {
+  PlayListEntry* object = Object(0, 10000, 20000);  // pixels 1000 .. 2000
+  // A press on the object never reaches the handler.
+  Gesture(1500, 50, {{1510, 50}});
+  EXPECT_TRUE(log_.calls.empty());
+  EXPECT_EQ(10100, object->ple_StartZeit);
+
+  // Beside it the handler takes the press and the moves: no lasso.
+  ArrangerMouseDown(movie_, 3000, 50, 0);
+  ArrangerMouseMove(movie_, 3100, 60, 0);
+  ArrangerMouseUp(movie_, 3100, 60, 0);
+  EXPECT_EQ((std::vector<std::string>{"create", "down 3000,50", "move 3100,60"}), log_.calls);
+  EXPECT_TRUE(view_.lassos.empty());
+
+  // It is released when the next gesture starts; a declined press goes on as usual.
+  log_.calls.clear();
+  log_.handlerTakesPress = log_.handlerTakesMove = false;
+  ArrangerMouseDown(movie_, 3000, 50, 0);
+  ArrangerMouseMove(movie_, 3100, 60, 0);
+  ArrangerMouseUp(movie_, 3100, 60, 0);
+  // A running lasso takes the moves before the handler is asked.
+  EXPECT_EQ((std::vector<std::string>{"release", "create", "down 3000,50"}), log_.calls);
+  EXPECT_EQ(4u, view_.lassos.size());  // drawn, erased and redrawn by the move, erased by the release
+
+  // Without the views' handler the press starts the lasso.
+  EmptyHandOffs();
+  view_.lassos.clear();
+  ArrangerMouseDown(movie_, 3000, 50, 0);
+  ArrangerMouseUp(movie_, 3000, 50, 0);
+  EXPECT_EQ(2u, view_.lassos.size());
+}
+
+TEST_F(GestureHandOffTest, ABodyPressRunsTheViewsClickCommandInsteadOfMoving) {
+  PlayListEntry* object = Object(0, 10000, 20000);
+  struct Case {
+    int32_t clickCommand;
+    bool styleTransition;
+    std::vector<int32_t> expected;
+    int32_t startAfter;
+  };
+  const Case cases[] = {
+      {0, false, {}, 10100},  // no click command: the press moves
+      {1013, false, {1013}, 10100},
+      {1013, true, {kStyleTransitionClickCommand}, 10100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clickCommand);
+    object->ple_StartZeit = 10000, object->ple_EndZeit = object->ple_TempEndZeit = 20000;
+    object->ple_EndSample = object->ple_StartSample + 10000;
+    log_.viewCommands.clear();
+    log_.clickCommand = c.clickCommand;
+    log_.styleTransition = c.styleTransition;
+    Gesture(1500, 50, {{1510, 50}});
+    EXPECT_EQ(c.expected, log_.viewCommands);
+    EXPECT_EQ(c.expected.empty() ? 10100 : 10000, object->ple_StartZeit);
+  }
+  // The edges keep their handles whatever the view's click command.
+  log_.viewCommands.clear();
+  object->ple_StartZeit = 10000;
+  Gesture(1998, 50, {{2008, 50}});
+  EXPECT_TRUE(log_.viewCommands.empty());
+  EXPECT_EQ(20100, object->ple_EndZeit);
+}
+
+TEST_F(GestureHandOffTest, TheEffectDialogHearsWhenEnvelopeModeFallsBackToSingleObjects) {
+  Object(0, 10000, 20000, SF_VIDEO);  // no envelope is shown and none is switched on for video
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty);
+    if (empty) EmptyHandOffs();
+    log_.calls.clear();
+    CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_RUBBER);
+    ArrangerMouseDown(movie_, 1500, 50, 0);
+    ArrangerMouseUp(movie_, 1500, 50, 0);
+    EXPECT_EQ(EditModeFromCommand(ID_MOUSEMODE_OBJECT), CurrentMouseMode);
+    EXPECT_EQ(empty ? std::vector<std::string>{} : std::vector<std::string>{"effect dialog 483"}, log_.calls);
+  }
+  // A sound object gets its volume envelope and the mode stays.
+  log_.calls.clear();
+  Object(1, 10000, 20000);
+  CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_RUBBER);
+  ArrangerMouseDown(movie_, 1500, 150, 0);
+  ArrangerMouseUp(movie_, 1500, 150, 0);
+  EXPECT_EQ(EditModeFromCommand(ID_MOUSEMODE_RUBBER), CurrentMouseMode);
+  EXPECT_TRUE(log_.calls.empty());
+}
+
+TEST_F(GestureHandOffTest, ADragEndingInASecondMovieRedrawsTheFirstThenActivatesTheSecond) {
+  ProjektInfo* second = NewMovie(3);
+  second->pi_Size = 1000000;
+  // Within one movie nothing is activated.
+  PlayListEntry* stays = Object(2, 50000, 60000);
+  Gesture(5500, 250, {{5600, 250}});
+  EXPECT_EQ(51000, stays->ple_StartZeit);
+  EXPECT_TRUE(std::none_of(log_.calls.begin(), log_.calls.end(),
+                           [](const std::string& call) { return call.rfind("activate", 0) == 0; }));
+
+  for (int32_t round : {0, 1}) {
+    SCOPED_TRACE(round);
+    if (round == 1) EmptyHandOffs();
+    log_.calls.clear();
+    PlayListEntry* object = Object(0, 10000 + 20000 * round, 20000 + 20000 * round);
+    const int32_t x = object->ple_StartZeit / kSamplesPerPixel + 50;
+    ArrangerMouseDown(movie_, x, 50, 0);
+    ArrangerMouseMove(second, x + 10, 150, 0);
+    ArrangerMouseUp(movie_, x + 10, 150, 0);
+    EXPECT_EQ(Track(second, 1), GetTrackOfObject(second, object));
+    const std::vector<std::string> expected =
+        round == 0 ? std::vector<std::string>{"redraw first", "activate second"} : std::vector<std::string>{"redraw first"};
+    ASSERT_GE(log_.calls.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(log_.calls.end() - expected.size(), log_.calls.end()));
+  }
+}
+
+TEST_F(GestureHandOffTest, EachDragStepDrawsTheOutlineInTheStyleOfTheDrag) {
+  static std::vector<std::pair<PlayListEntry*, int32_t>> outlines;
+  outlines.clear();
+  ObjectEditServices s = GetObjectEditServices();
+  s.drawObjectDragOutline = [](ProjektInfo*, SampleInfo*, PlayListEntry* o, int32_t style, int32_t, int32_t) {
+    outlines.push_back({o, style});
+  };
+  SetObjectEditServices(s);
+  PlayListEntry* object = Object(0, 10000, 20000);
+  Gesture(1998, 50, {{2008, 50}, {2018, 50}});  // the right edge
+  EXPECT_EQ((std::vector<std::pair<PlayListEntry*, int32_t>>{{object, DRAG_OUTLINE_TRIM_END}, {object, DRAG_OUTLINE_TRIM_END}}),
+            outlines);
+  outlines.clear();
+  Gesture(1500, 50, {{1510, 50}});  // the body
+  EXPECT_EQ((std::vector<std::pair<PlayListEntry*, int32_t>>{{object, DRAG_OUTLINE_MOVE}}), outlines);
+}
+
+TEST_F(GestureHandOffTest, DoubleClicksAreIgnoredInTheDeleteMouseMode) {
+  Object(0, 10000, 20000);
+  CurrentMouseMode = EDITMODE_SINGLE | EDITMODE_DELETE_AT_ONCE;
+  ArrangerDoubleClick(movie_, 1500, 50, 0);
+  EXPECT_TRUE(view_.commands.empty());
+  CurrentMouseMode = EDITMODE_SINGLE;
+  ArrangerDoubleClick(movie_, 1500, 50, 0);
+  EXPECT_EQ((std::vector<int32_t>{OGC_SOUND_EDITOR, OGC_RESTORE_SOURCE_WINDOW}), view_.commands);
 }
 
 }  // namespace arranger_gestures_test

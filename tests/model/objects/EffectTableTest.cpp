@@ -16,8 +16,8 @@ TEST(EffectTableTest, LooksUpRowsAndDefaultsById) {
   };
   const Case cases[] = {
       {RFX_VOLUME, 6, 32767},      {RFX_DISTORTION, 7, -32768}, {RFX_FILTER_SOFT, 10, 32767},
-      {FX_DIGITIZE1, 12, 0},       {RFX_LENSE, 32, -32768},     {47, 27, 32767},
-      {28, 42, 0},                 {101, 0, 0},                 {kEffectHeadingAudio, 0, 0},
+      {FX_DIGITIZE1, 12, 0},       {RFX_LENSE, 32, -32768},     {RFX_VIDEO_LEVEL, 27, 32767},
+      {RFX_BLEND, 42, 0},          {101, 0, 0},                 {kEffectHeadingAudio, 0, 0},
       {kEffectHeadingVideo, 1, 0}, {-1, 0, 0},                  {107, 0, 0},
   };
   for (const Case& c : cases) {
@@ -26,6 +26,21 @@ TEST(EffectTableTest, LooksUpRowsAndDefaultsById) {
   }
   EXPECT_EQ(30, GetEffectTableRowId(12));
   EXPECT_EQ(26, GetEffectTableRowId(38));
+}
+
+TEST(EffectTableTest, NamedEffectIdsAreTheIdsOfTheirRows) {
+  // Rows 6 .. 42 in order; row 12 is FX_DIGITIZE1.
+  const int named[] = {RFX_VOLUME,        RFX_DISTORTION,    RFX_AUX1,        RFX_AUX2,       RFX_FILTER_SOFT,
+                       RFX_FILTER_HARD,   FX_DIGITIZE1,      RFX_X_POSITION,  RFX_Y_POSITION, RFX_Z_POSITION,
+                       RFX_WIDTH,         RFX_HEIGHT,        RFX_ROTATION_Z,  RFX_BRIGHTNESS, RFX_SATURATION,
+                       RFX_COLOR_ANGLE,   RFX_CONTRAST,      FX_BRIGHT_GAMMA, RFX_RED,        RFX_GREEN,
+                       RFX_BLUE,          RFX_VIDEO_LEVEL,   RFX_CLRCORR_ANGLE, RFX_CLRCORR_LEVEL, RFX_WHIRLPOOL,
+                       RFX_FISHEYE,       RFX_LENSE,         RFX_BLUR,        RFX_SAND,       RFX_ERODE,
+                       RFX_DILATE,        RFX_MOSAIK,        RFX_SHARPEN,     RFX_EMBOSS,     RFX_SOLARIZE,
+                       RFX_POSTERIZE,     RFX_BLEND};
+  int row = 6;
+  for (int id : named) EXPECT_EQ(id, GetEffectTableRowId(row++)) << "row " << row - 1;
+  EXPECT_EQ(GetEffectTableSize(), row);
 }
 
 TEST(EffectTableTest, EveryRowHangsUnderAnEarlierHeadingAndHasItsText) {

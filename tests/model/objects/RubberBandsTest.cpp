@@ -301,6 +301,37 @@ TEST_F(RubberBandsTest, PointsFollowTheObjectWhenItsSourceRangeChanges) {
   EXPECT_EQ(2000, Points(object, RFX_VOLUME)[0].first);
 }
 
+TEST_F(RubberBandsTest, WithoutAReferenceEdgeAndStartModesFollowTheEnvelopeRange) {
+  // Object times [0, 3000] over source [500, 3500]; the object stands as its
+  // own reference (half 0), so only a moved envelope range moves points.
+  struct Case {
+    int32_t mode, envelopeStart, envelopeEnd;
+    std::vector<int32_t> expected;
+  };
+  const Case cases[] = {
+      {RB_SCALE_EDGES, -1, -1, {500, 1000, 3000}},
+      {RB_SCALE_EDGES, 200, 2800, {700, 800, 2800}},  // the start point to the start, the others to the end
+      {RB_SCALE_START, -1, -1, {500, 1000, 3000}},
+      {RB_SCALE_START, 200, 2800, {700, 1200, 3200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " range " << c.envelopeStart);
+    PlayListEntry* object = LooseObject(0, 3000, 500, NewSource(kSoundKind, 100000));
+    object->ple_EnvelopeStartZeit = c.envelopeStart;
+    object->ple_EnvelopeEndZeit = c.envelopeEnd;
+    for (int32_t position : {500, 1000, 3000}) AddRubberPoint(object, RFX_VOLUME, position, 0, 0, true);
+    ScaleRubberBandsToObject(object, nullptr, c.mode);
+    std::vector<int32_t> positions;
+    for (const auto& point : Points(object, RFX_VOLUME)) positions.push_back(point.first);
+    EXPECT_EQ(c.expected, positions);
+    if (c.mode == RB_SCALE_EDGES && c.envelopeStart >= 0) {
+      // A point kept at the end gets its relative place in the envelope range [700, 3300].
+      auto* second = reinterpret_cast<RubberPoint*>(GetSucc(GetHead(&FindRubberBand(object, RFX_VOLUME, false)->rb_PointList)));
+      EXPECT_DOUBLE_EQ(100.0 / 2600.0, second->rp_RelativePosition);
+    }
+  }
+}
+
 TEST_F(RubberBandsTest, LengthRescaleAndShiftKeepDistancesToTheEdges) {
   PlayListEntry* object = SoundObject();
   for (int32_t position : {1100, 1400, 1600, 1900}) AddRubberPoint(object, RFX_VOLUME, position, 0, 0, true);
