@@ -112,3 +112,20 @@ CProjectLoadGuard::~CProjectLoadGuard() {
   std::lock_guard<std::mutex> lock(LoadGuardMutex());
   FilesBeingLoaded().erase(m_Key);
 }
+
+bool OpenProjectFileForm(const char* path, const CProjectLoadGuard& guard, CRiffReader& reader, MMCKINFO* form,
+                         int wrongFormMessage) {
+  if (guard.Refused()) {
+    ShowProjectFileMessage(kMsgUnreadableFormat, path);
+    return false;
+  }
+  if (reader.Open(path) != MMSYSERR_NOERROR) {
+    ShowProjectFileMessage(kMsgCannotOpenFile, path);
+    return false;
+  }
+  if (!reader.EnterForm(FORM_ZYLO, form)) {
+    ShowProjectFileMessage(wrongFormMessage, path);
+    return false;
+  }
+  return true;
+}

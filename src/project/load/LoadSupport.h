@@ -59,6 +59,12 @@ class CProjectLoadGuard {
   bool m_Entered = false;
 };
 
+// The common start of reading a project file: refused while the same file is
+// being loaded, opened, and its "ZYLO" form entered; each failure is told to
+// the user, a wrong form with `wrongFormMessage`.
+bool OpenProjectFileForm(const char* path, const CProjectLoadGuard& guard, CRiffReader& reader, MMCKINFO* form,
+                         int wrongFormMessage);
+
 // Movie files.
 ProjektInfo* ReadMovieFile(const char* path, uint32_t options);
 bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode);

@@ -189,20 +189,9 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
   (void)parent;
   (void)options;
   CProjectLoadGuard guard(path);
-  if (guard.Refused()) {
-    ShowProjectFileMessage(kMsgUnreadableFormat, path);
-    return nullptr;
-  }
   CRiffReader reader;
-  if (reader.Open(path) != MMSYSERR_NOERROR) {
-    ShowProjectFileMessage(kMsgCannotOpenFile, path);
-    return nullptr;
-  }
   MMCKINFO form;
-  if (!reader.EnterForm(FORM_ZYLO, &form)) {
-    ShowProjectFileMessage(kMsgNotHDProject, path);
-    return nullptr;
-  }
+  if (!OpenProjectFileForm(path, guard, reader, &form, kMsgNotHDProject)) return nullptr;
   StagedMediaProject staged;
   bool notProject = false;
   bool ok = StageMediaProject(reader, form, &staged, &notProject);

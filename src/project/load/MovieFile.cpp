@@ -553,20 +553,9 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
 ProjektInfo* ReadMovieFile(const char* path, uint32_t options) {
   (void)options;
   CProjectLoadGuard guard(path);
-  if (guard.Refused()) {
-    ShowProjectFileMessage(kMsgUnreadableFormat, path);
-    return nullptr;
-  }
   CRiffReader reader;
-  if (reader.Open(path) != MMSYSERR_NOERROR) {
-    ShowProjectFileMessage(kMsgCannotOpenFile, path);
-    return nullptr;
-  }
   MMCKINFO form;
-  if (!reader.EnterForm(FORM_ZYLO, &form)) {
-    ShowProjectFileMessage(kMsgUnknownFormat, path);
-    return nullptr;
-  }
+  if (!OpenProjectFileForm(path, guard, reader, &form, kMsgUnknownFormat)) return nullptr;
   StagedMovie staged;
   StageResult result = StageMovie(reader, form, &staged);
   reader.Close();
