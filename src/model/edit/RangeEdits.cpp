@@ -424,22 +424,32 @@ int32_t OverwriteWithClipboard(ProjektInfo* projekt) {
   return 1;
 }
 
+// The span of the movie's selected objects and a new clipboard of its length:
+// -1 without a selection, 0 when the clipboard cannot be made (the user is
+// told), 1 with the clipboard.
+static int32_t RgSelectionClipboard(ProjektInfo* projekt, int32_t* start, int32_t* end, ProjektInfo** clipboard) {
+  *start = projekt->pi_Size;
+  *end = 0;
+  int32_t selected = 0;
+  RgForEachTrack(projekt, [&](SampleInfo* track) { selected += GetTrackSelectionExtent(track, start, end); });
+  if (selected == 0 || *end <= *start) return -1;
+  *clipboard = CreateClipboardProjekt(projekt, *end - *start);
+  if (!*clipboard) {
+    ShowMessageById(1521, RequesterBox::kOk);
+    return 0;
+  }
+  return 1;
+}
+
 int32_t CopySelectedObjectsToClipboard(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return 0;
   if (RgIsOwnClipboard(projekt)) {
     ShowMessageById(1502, RequesterBox::kOk);
     return 0;
   }
-  int32_t start = projekt->pi_Size;
-  int32_t end = 0;
-  int32_t selected = 0;
-  RgForEachTrack(projekt, [&](SampleInfo* track) { selected += GetTrackSelectionExtent(track, &start, &end); });
-  if (selected == 0 || end <= start) return 0;
-  ProjektInfo* clipboard = CreateClipboardProjekt(projekt, end - start);
-  if (!clipboard) {
-    ShowMessageById(1521, RequesterBox::kOk);
-    return 0;
-  }
+  int32_t start = 0, end = 0;
+  ProjektInfo* clipboard = nullptr;
+  if (int32_t made = RgSelectionClipboard(projekt, &start, &end, &clipboard); made <= 0) return made < 0 ? 0 : 0;
   RgForEachTrackPair(projekt, clipboard, [&](SampleInfo* track, SampleInfo* clipTrack) {
     return CopySelectedTrackObjectsInRange(track, clipTrack, start, end) != 0;
   });
@@ -458,16 +468,9 @@ int32_t CutSelectedObjectsToClipboard(ProjektInfo* projekt) {
     ShowMessageById(1503, RequesterBox::kOk);
     return 0;
   }
-  int32_t start = projekt->pi_Size;
-  int32_t end = 0;
-  int32_t selected = 0;
-  RgForEachTrack(projekt, [&](SampleInfo* track) { selected += GetTrackSelectionExtent(track, &start, &end); });
-  if (selected == 0 || end <= start) return 1;
-  ProjektInfo* clipboard = CreateClipboardProjekt(projekt, end - start);
-  if (!clipboard) {
-    ShowMessageById(1521, RequesterBox::kOk);
-    return 0;
-  }
+  int32_t start = 0, end = 0;
+  ProjektInfo* clipboard = nullptr;
+  if (int32_t made = RgSelectionClipboard(projekt, &start, &end, &clipboard); made <= 0) return made < 0 ? 1 : 0;
   RgForEachTrackPair(projekt, clipboard, [&](SampleInfo* track, SampleInfo* clipTrack) {
     MoveSelectedObjectsToTrack(track, clipTrack, start);
     return true;
