@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 
-typedef struct HWND__* HWND;
 struct ProjektInfo;
 
 // Working buffer sizes of the folder-name queries and of everything else.

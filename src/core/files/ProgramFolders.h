@@ -100,6 +100,5 @@ void GetFxPresetPath(char* folderBuffer, const char* relativeName);
 // the proposed `fileName`; the filter is in "text|pattern|...||" form. On
 // confirmation the outputs get the full path, its folder and its name (each a
 // MAX_PATH buffer) and the chosen filter is kept for the next call.
-typedef struct HWND__* HWND;
 bool ChooseFxPresetFile(char* outputPath, HWND owner, const char* title, char* folder, char* fileName,
                         const char* filter);

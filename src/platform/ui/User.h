@@ -7,7 +7,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
-typedef struct HWND__* HWND;
 typedef struct HMENU__* HMENU;
 typedef struct HMONITOR__* HMONITOR;
 typedef struct HHOOK__* HHOOK;

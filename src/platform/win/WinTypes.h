@@ -64,6 +64,7 @@ typedef HANDLE* LPHANDLE;
 typedef struct HKEY__* HKEY;
 typedef HKEY* PHKEY;
 typedef struct HINSTANCE__* HINSTANCE;
+typedef struct HWND__* HWND;  // a window of the window system
 typedef HINSTANCE HMODULE;
 typedef struct HMMIO__* HMMIO;
 
