@@ -17,6 +17,7 @@
 #include "model/records/Samples.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
+#include "project/load/ProjectFiles.h"
 
 namespace importtest {
 namespace {
@@ -151,6 +152,42 @@ TEST_F(ImportTest, MultichannelWaveKeepsEveryChannelOnConsecutiveTracksInOneGrou
   }
 }
 
+// What an object of a movie is, told by value: where it lies, what it shows
+// and from which media file.
+struct ObjectPrint {
+  int32_t track, start, end, startSample, endSample, groupId, sourceTrack;
+  uint32_t kind, flags;
+  std::string media;
+  bool operator==(const ObjectPrint&) const = default;
+};
+
+std::string MediaFileOf(const ProjektInfo* media) {
+  if (!media) return "-";
+  if (media->pi_SourceFileName[0]) return media->pi_SourceFileName;
+  return std::string(media->pi_DirName) + "|" + media->pi_FileName;
+}
+
+std::vector<ObjectPrint> Arrangement(ProjektInfo* movie) {
+  std::vector<ObjectPrint> prints;
+  for (int32_t t = 0; t < movie->pi_SampleInfos; ++t)
+    for (int32_t i = 0; i < GetTrackAtIndex(movie, t)->si_PlayListEntries; ++i) {
+      SampleInfo* track = GetTrackAtIndex(movie, t);
+      auto* o = reinterpret_cast<PlayListEntry*>(GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, i));
+      int32_t sourceTrack = -1;
+      for (int32_t s = 0; o->ple_SourceProjekt && s < o->ple_SourceProjekt->pi_SampleInfos; ++s)
+        if (GetTrackAtIndex(o->ple_SourceProjekt, s) == o->ple_SourceSample) sourceTrack = s;
+      prints.push_back({t, o->ple_StartZeit, o->ple_EndZeit, o->ple_StartSample, o->ple_EndSample, o->ple_GroupId,
+                        sourceTrack, ObjectKind(o), o->ple_Flags, MediaFileOf(o->ple_SourceProjekt)});
+    }
+  return prints;
+}
+
+void PrintTo(const ObjectPrint& p, std::ostream* out) {
+  *out << "{track " << p.track << " " << p.start << ".." << p.end << " samples " << p.startSample << ".."
+       << p.endSample << " group " << p.groupId << " kind 0x" << std::hex << p.kind << " flags 0x" << p.flags
+       << std::dec << " " << p.media << ":" << p.sourceTrack << "}";
+}
+
 TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   // The movie at the rate of the video's sound, so that no resampling is asked for.
   const int32_t savedRate = InitialSettings.sampleRate;
@@ -197,6 +234,24 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_NEAR(44100, film->ple_EndZeit - film->ple_StartZeit, 441);
   EXPECT_GE(movie->pi_Size, 5 * 44100) << "the movie grows to hold its objects";
   EXPECT_GT(movie->pi_ChangeCount, 0);
+
+  // Saved and loaded back: the same arrangement, over the same media files.
+  InstallProjectFileServices();
+  std::snprintf(movie->pi_DirName, kProjektPathSize, "%s/", folder_.c_str());
+  std::snprintf(movie->pi_FileName, kProjektPathSize, "holiday.LRF");
+  const std::vector<ObjectPrint> dropped = Arrangement(movie);
+  ASSERT_EQ(4u, dropped.size());
+  const int32_t trackCount = movie->pi_SampleInfos;
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  ProjektInfo* again = LoadProjectFile(Path("holiday.LRF").c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f,
+                                       nullptr);
+  ASSERT_NE(nullptr, again);
+  ASSERT_NE(movie, again);
+  EXPECT_EQ(trackCount, again->pi_SampleInfos);
+  EXPECT_EQ(dropped, Arrangement(again));
+  EXPECT_EQ(ObjectAt(movie, 2, 0)->ple_SourceProjekt, ObjectAt(again, 2, 0)->ple_SourceProjekt)
+      << "media projects still open are used again";
+
 }
 
 }  // namespace
