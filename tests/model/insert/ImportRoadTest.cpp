@@ -11,6 +11,7 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/ImportMedia.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -383,6 +384,31 @@ TEST_F(ImportTest, AMovieShownInAViewAsksToTakeTheResolutionOfHighDefinitionVide
   }
   EXPECT_TRUE(IsHDVideoSize(1280, 720));
   EXPECT_FALSE(IsHDVideoSize(1280, 576));
+}
+
+// The program's own placeholder picture carries the movie-wide effects on
+// the first master track; a second movie shares its media project.
+TEST_F(ImportTest, TheMasterPlaceholderPictureIsPartOfTheProgram) {
+  ProjektInfo* movie = NewMovie(2);
+  PlayListEntry* object = AddMasterPlaceholderObject(movie);
+  ASSERT_NE(nullptr, object);
+  ProjektInfo* picture = object->ple_SourceProjekt;
+  ASSERT_NE(nullptr, picture);
+  EXPECT_TRUE(IsMasterPlaceholderProjekt(picture));
+  EXPECT_EQ(SF_PICTURE, KindOf(object));
+  EXPECT_EQ(INT_MAX, picture->pi_GridValue);
+  EXPECT_EQ(0, object->ple_StartZeit);
+  EXPECT_TRUE(HasMasterEffectFlags(object));
+  auto* master = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_MasterSampleInfoList));
+  ASSERT_NE(nullptr, master);
+  ASSERT_EQ(1, master->si_PlayListEntries);
+  EXPECT_EQ(object, reinterpret_cast<PlayListEntry*>(GetHead(&master->si_PlayListEntryList)));
+  for (int32_t t = 0; t < movie->pi_SampleInfos; ++t) EXPECT_EQ(0, ObjectCount(movie, t));
+
+  ProjektInfo* second = NewMovie(1);
+  PlayListEntry* again = AddMasterPlaceholderObject(second);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(picture, again->ple_SourceProjekt);
 }
 
 }  // namespace
