@@ -1,4 +1,5 @@
 #include "formats/services/FormatServices.h"
+#include "formats/services/VideoSoundImport.h"
 
 #include "core/samples/SamplePages.h"
 #include "formats/audio/AudioReaders.h"
@@ -254,6 +255,10 @@ void InstallFormatServices() {
   InsertServices insert = GetInsertServices();
   insert.openMediaStream = FormatsOpenMediaStream;
   insert.openDecodingReader = FormatsOpenDecodingReader;
+  insert.importVideoSoundToHDP = [](const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
+                                    ProjektInfo** soundProjekt, const char* folder) {
+    return ImportVideoSoundToHDP(videoPath, 0, 0, movie, videoProjekt, soundProjekt, 0, folder, nullptr);
+  };
   SetInsertServices(insert);
 }
 

@@ -2,6 +2,8 @@
 // file is recognised, opened as a media project and placed as objects.
 #include <climits>
 #include <cstring>
+#include <strings.h>
+#include <filesystem>
 
 #include "core/samples/SamplePages.h"
 #include "gui/legacy/Requesters.h"
@@ -409,6 +411,66 @@ TEST_F(ImportTest, TheMasterPlaceholderPictureIsPartOfTheProgram) {
   PlayListEntry* again = AddMasterPlaceholderObject(second);
   ASSERT_NE(nullptr, again);
   EXPECT_EQ(picture, again->ple_SourceProjekt);
+}
+
+// Videos whose sound the loader cannot read (the decoding reader takes no
+// videos here): the sound comes from a hard-disk sound project instead.
+class VideoSoundProjectTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    InstallProjectFileServices();
+    InsertServices insert = GetInsertServices();
+    decoder_ = insert.openDecodingReader;
+    insert.openDecodingReader = [](const char* path, void** state, intptr_t* value) {
+      const char* dot = std::strrchr(path, '.');
+      return !(dot && strcasecmp(dot, ".avi") == 0) && decoder_(path, state, value);
+    };
+    SetInsertServices(insert);
+  }
+  static inline bool (*decoder_)(const char*, void**, intptr_t*) = nullptr;
+};
+
+TEST_F(VideoSoundProjectTest, TheSoundIsImportedIntoAHardDiskProject) {
+  ProjektInfo* movie = NewMovie(2, 44100);
+  const std::string video = WriteVideoWithSound("trip.avi");
+  PlayListEntry* film = AddFile(video, 0, movie);
+  ASSERT_NE(nullptr, film);
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* sound = ObjectAt(movie, 1, 0);
+  ProjektInfo* media = sound->ple_SourceProjekt;
+  EXPECT_STREQ("trip_avi.HDP", media->pi_FileName);
+  EXPECT_STREQ(video.c_str(), media->pi_ParentVideoFilePath);
+  EXPECT_TRUE(media->pi_Flags & PF_EXTRACTED_AUDIO);
+  EXPECT_TRUE(std::filesystem::exists(Path("trip_avi.WAV")));
+  EXPECT_NE(0, film->ple_GroupId);
+  EXPECT_EQ(film->ple_GroupId, sound->ple_GroupId);
+  // Dropped again, the video finds its sound project loaded.
+  PlayListEntry* again = AddFile(video, 0, movie);
+  ASSERT_NE(nullptr, again);
+  ASSERT_EQ(2, ObjectCount(movie, 1));
+  EXPECT_EQ(media, ObjectAt(movie, 1, 1)->ple_SourceProjekt);
+}
+
+TEST_F(VideoSoundProjectTest, ASplitPartTakesItsPartOfTheParentsSound) {
+  ProjektInfo* movie = NewMovie(2, 48000);
+  const std::string video = WriteVideoWithSound("part.avi");
+  const std::string parent = WriteWave("parent.wav", 2, 48000);
+  ProjektInfo* part = GetModelServices().openMediaFileAsProjekt(video.c_str(), 0, movie, true, 0, 0, -1);
+  ASSERT_NE(nullptr, part);
+  part->pi_Flags |= PF_SPLIT_PART;
+  std::snprintf(part->pi_RecordedAudioFilePath, kProjektPathSize, "%s", parent.c_str());
+  part->pi_RangeInfo.ri_Top = 12000;
+  part->pi_RangeInfo.ri_Bottom = 36000;
+  PlayListEntry* film = AddFile(video, 0, movie);
+  ASSERT_NE(nullptr, film);
+  EXPECT_EQ(part, film->ple_SourceProjekt);
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* sound = ObjectAt(movie, 1, 0);
+  EXPECT_STREQ(parent.c_str(), sound->ple_SourceProjekt->pi_SourceFileName);
+  EXPECT_EQ(12000, sound->ple_StartSample);
+  EXPECT_LE(sound->ple_EndSample, 36000);
+  EXPECT_EQ(film->ple_GroupId, sound->ple_GroupId);
 }
 
 }  // namespace
