@@ -1,4 +1,5 @@
 #include "formats/services/FormatServices.h"
+#include "formats/services/VideoSoundImport.h"
 
 #include "core/samples/SamplePages.h"
 #include "formats/audio/AudioReaders.h"
@@ -7,6 +8,7 @@
 #include "formats/import/Recognisers.h"
 #include "formats/video/FrameAccess.h"
 #include "formats/tags/Id3v1Tag.h"
+#include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"
@@ -71,6 +73,72 @@ int32_t FormatsGetModuleFlags(const uint8_t module[16], uint32_t* firstWord, uin
 int32_t FormatsReadSampleDecoder(void* reader, void* buffer, int64_t framePosition, uint32_t byteCount) {
   if (!buffer || framePosition < 0) return 0;
   return ReadSampleDecoder(static_cast<IJXVovorAudioReader*>(reader), buffer, framePosition, byteCount);
+}
+
+// The picture stream of a video file: the reader stays open, one reference
+// handed to the media project. Only video files qualify; a file whose reader
+// finds no pictures is left to the decoding reader for its sound.
+bool FormatsOpenMediaStream(const char* path, int32_t typeCode, MediaStreamInfo* info) {
+  iFileImportController* controller = JxGetImportController();
+  if (!controller || !path || !info || typeCode != JX_TYPE_VIDEO) return false;
+  IJXVideoStream* stream = nullptr;
+  if (controller->CreateReaderForFile(path, typeCode, IID_IJXVideoStream, reinterpret_cast<void**>(&stream)) != S_OK ||
+      !stream)
+    return false;
+  VideoStreamInfo streamInfo{};
+  streamInfo.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  LONGLONG duration = 0;
+  if (stream->Open(path, nullptr, 0) != S_OK || stream->GetStreamInfo(&streamInfo) != S_OK) {
+    stream->Release();
+    return false;
+  }
+  const int32_t width = streamInfo.vsi_Frame.right - streamInfo.vsi_Frame.left;
+  const int32_t height = streamInfo.vsi_Frame.bottom - streamInfo.vsi_Frame.top;
+  if (width <= 0 || height <= 0) {
+    stream->Release();
+    return false;
+  }
+  if (stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &duration) != S_OK || duration < 0) duration = 0;
+  info->msi_Kind = SF_VIDEO;
+  info->msi_DurationMs = duration;
+  info->msi_Width = width;
+  info->msi_Height = height;
+  info->msi_FrameRate = streamInfo.vsi_FrameRate;
+  info->msi_Reader = stream;
+  return true;
+}
+
+// The decoding reader of a file's sound: its format into the import file
+// information, the reader (one reference) for the track's file record.
+bool FormatsOpenDecodingReader(const char* path, void** readerState, intptr_t* readerValue) {
+  if (!path || !readerState || !readerValue) return false;
+  IJXVovorAudioReader* reader = nullptr;
+  JxImportFileInfo info;
+  if (!OpenMP3ReaderForFile(path, &reader, &info, nullptr, 0) || !reader) return false;
+  if (info.channels == 0 || info.sampleRate == 0) {
+    reader->Release();
+    return false;
+  }
+  InitIFIFormat(info.typeCode, info.lengthBytes);
+  IFIRecord.ifi_Channels = static_cast<int32_t>(info.channels);
+  IFIRecord.ifi_Bits = static_cast<int32_t>(info.bitsPerSample);
+  IFIRecord.ifi_SampleRate = static_cast<int32_t>(info.sampleRate);
+  IFIRecord.ifi_BytesPerSample = static_cast<int32_t>(info.bytesPerSample);
+  IFIRecord.ifi_Flags = info.flags;
+  *readerState = reader;
+  *readerValue = 0;
+  return true;
+}
+
+void FormatsReleaseMediaInterface(void* unknown) {
+  if (unknown) static_cast<IUnknown*>(unknown)->Release();
+}
+
+// Without the video engine a project's video holds only its reader.
+void FormatsFreeProjektReader(ProjektInfo* projekt) {
+  if (!projekt) return;
+  FormatsReleaseMediaInterface(projekt->pi_MediaReader);
+  projekt->pi_MediaReader = nullptr;
 }
 
 }  // namespace
@@ -179,7 +247,19 @@ void InstallFormatServices() {
 
   ModelServices model = GetModelServices();
   model.releaseFileReaderState = ReleaseFileReaderState;
+  // The video engine, when there, frees more than the reader and keeps its own.
+  if (!model.releaseMediaInterface) model.releaseMediaInterface = FormatsReleaseMediaInterface;
+  if (!model.freeProjektVideo) model.freeProjektVideo = FormatsFreeProjektReader;
   SetModelServices(model);
+
+  InsertServices insert = GetInsertServices();
+  insert.openMediaStream = FormatsOpenMediaStream;
+  insert.openDecodingReader = FormatsOpenDecodingReader;
+  insert.importVideoSoundToHDP = [](const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
+                                    ProjektInfo** soundProjekt, const char* folder) {
+    return ImportVideoSoundToHDP(videoPath, 0, 0, movie, videoProjekt, soundProjekt, 0, folder, nullptr);
+  };
+  SetInsertServices(insert);
 }
 
 int MatchesSelectedFormat(const ProjektInfo* projekt) {

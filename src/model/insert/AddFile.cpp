@@ -1,4 +1,5 @@
 #include "model/insert/AddFile.h"
+#include "model/objects/RubberBands.h"
 
 #include <algorithm>
 #include <climits>
@@ -145,6 +146,9 @@ PlayListEntry* AddFilePresetBranch(const char* path, int32_t type, ProjektInfo* 
       ShowMessageById(32786, RequesterBox::kOk);
       return nullptr;
     }
+    // These presets bring their own envelopes for the effects they set.
+    if (type == FK_S3FX_PRESET)
+      for (int32_t id : {69, 70, 71}) RemoveRubberBand(target, id);
     if (services.loadObjectEffects && services.loadObjectEffects(path, target)) IncProjektChangeCount(projekt);
     return nullptr;
   }

@@ -16,6 +16,7 @@
 #include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
+#include "model/objects/ObjectDrag.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -769,13 +770,27 @@ HRESULT ShiftObjectsRight(ProjektInfo* movie, int32_t position, int32_t length, 
       if (!o->ple_GroupId || std::find(groups.begin(), groups.end(), o->ple_GroupId) == groups.end()) continue;
       if (std::find(moving.begin(), moving.end(), o) == moving.end()) moving.push_back(o);
     }
+  if (moving.empty()) return S_OK;
   for (PlayListEntry* o : moving)
     if (int64_t{o->ple_EndZeit} + length > kMaxPosition) return E_FAIL;
-  for (PlayListEntry* o : moving) {
-    o->ple_StartZeit += length;
-    o->ple_EndZeit += length;
-    o->ple_TempEndZeit = o->ple_EndZeit;
-  }
+  // The drag engine moves them, as a plain move of the selection, so that
+  // its limits and locks hold; the selection is the user's again afterwards.
+  std::vector<std::pair<PlayListEntry*, uint32_t>> selection;
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
+    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
+      PlayListEntry* o = StrategyObject(n);
+      selection.emplace_back(o, o->ple_Flags & PLE_SELECTED);
+      o->ple_Flags &= ~PLE_SELECTED;
+    }
+  for (PlayListEntry* o : moving) o->ple_Flags |= PLE_SELECTED;
+  const int32_t editMode = movie->pi_EditMode;
+  movie->pi_EditMode = 0;
+  ClearEditModeSwitches();
+  int32_t timeDelta = length;
+  int32_t trackDelta = 0;
+  ApplyObjectDrag(movie, movie, &timeDelta, &trackDelta, moving.front(), 0, 0);
+  movie->pi_EditMode = editMode;
+  for (auto& [o, selected] : selection) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | selected;
   UpdateObjectOverlaps(movie, false);
   return S_OK;
 }

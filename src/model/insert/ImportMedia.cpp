@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <filesystem>
 
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
@@ -29,6 +30,9 @@
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
+#include "core/memory/ProgramBase.h"
+#include "model/media/MediaProjekts.h"
+#include "project/names/SideFileNames.h"
 
 namespace {
 
@@ -63,6 +67,61 @@ PlayListEntry* ImportLastObject(SampleInfo* track) {
   return reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_TailPred);
 }
 
+// The sound project of a video that the loader could not read: a split
+// part's parent sound with the part's range, else the video's hard-disk sound
+// project (loaded, from the recorded sound, or imported now).
+ProjektInfo* FindVideoSoundProjekt(ProjektInfo* movie, ProjektInfo* media, const char* path) {
+  const ModelServices& services = GetModelServices();
+  auto load = [&](const char* file) -> ProjektInfo* {
+    std::error_code ec;
+    if (!file || !*file || !std::filesystem::is_regular_file(file, ec)) return nullptr;
+    return services.loadProjectFile ? services.loadProjectFile(file, 1, movie, 0, 0, -1, 120.0f, nullptr)
+                                    : OpenMediaFileAsProjekt(file, 0, movie, true, 0, 0, -1);
+  };
+  auto loaded = [](const char* file) -> ProjektInfo* {
+    char folder[kProjektPathSize] = {};
+    char name[kProjektPathSize] = {};
+    SplitFolderAndFileName(file, folder, name);
+    return name[0] ? FindMediaProjektByPath(name, folder) : nullptr;
+  };
+  if (media->pi_Flags & PF_SPLIT_PART) {
+    const char* recorded = media->pi_RecordedAudioFilePath;
+    if (!recorded[0]) return nullptr;
+    ProjektInfo* sound = loaded(recorded);
+    if (!sound) sound = load(recorded);
+    if (!sound) return nullptr;
+    int64_t left = media->pi_RangeInfo.ri_Top;
+    int64_t right = media->pi_RangeInfo.ri_Bottom;
+    if ((InitialSettings.flags3 & 0x800) && movie->pi_Periods > 0 && sound->pi_Periods > 0) {
+      left = left * sound->pi_Periods / movie->pi_Periods;
+      right = right * sound->pi_Periods / movie->pi_Periods;
+    }
+    SetImportSource(sound);
+    sound->pi_RangeInfo.ri_Left = static_cast<int32_t>(left);
+    sound->pi_RangeInfo.ri_Right = static_cast<int32_t>(std::min<int64_t>(right, sound->pi_Size));
+    return sound;
+  }
+  char hdp[kProjektPathSize] = {};
+  ProjektInfo* sound = MakeBackupFileName(hdp, path, 0, 0) ? loaded(hdp) : nullptr;
+  // A project of that name made from another video of the same title does not fit.
+  if (sound && sound->pi_ParentVideoFilePath[0] && strcasecmp(sound->pi_ParentVideoFilePath, path) != 0)
+    sound = nullptr;
+  if (!sound) sound = load(media->pi_RecordedAudioFilePath);
+  if (!sound) {
+    const InsertServices& insert = GetInsertServices();
+    if (!insert.importVideoSoundToHDP || insert.importVideoSoundToHDP(path, movie, media, &sound, nullptr) != 1)
+      return nullptr;
+  }
+  if (!sound) return nullptr;
+  SafeStrCopy(sound->pi_ParentVideoFilePath, path, kProjektPathSize);
+  sound->pi_Flags |= PF_EXTRACTED_AUDIO | 0x4000;
+  SetHasProjektFile(sound, true);
+  SetImportSource(sound);
+  sound->pi_RangeInfo.ri_Left = 0;
+  sound->pi_RangeInfo.ri_Right = sound->pi_Size;
+  return sound;
+}
+
 // The sound of a plain video: its own sound read through the decoding
 // reader, inserted on the next track and linked with the video.
 void AddVideoSound(ProjektInfo* movie, PlayListEntry* video, int32_t track, uint32_t flags, bool firstVideo) {
@@ -75,14 +134,21 @@ void AddVideoSound(ProjektInfo* movie, PlayListEntry* video, int32_t track, uint
   ProjektInfo* sound = services.loadProjectFile
                            ? services.loadProjectFile(path, 1, movie, options, 0, -1, 120.0f, nullptr)
                            : OpenMediaFileAsProjekt(path, static_cast<int32_t>(options), movie, true, 0, 0, -1);
-  if (!sound || sound == media || !(MediaKindOf(sound) & KIND_SOUND)) return;
-  SetHasProjektFile(sound, true);
-  sound->pi_Flags |= 0x1000 | 0x4000;
-  SafeStrCopy(sound->pi_ParentVideoFilePath, path, kProjektPathSize);
   ProjektInfo* saved = GetImportSource();
-  SetImportSource(sound);
-  sound->pi_RangeInfo.ri_Left = 0;
-  sound->pi_RangeInfo.ri_Right = sound->pi_Size;
+  if (sound && sound != media && (MediaKindOf(sound) & KIND_SOUND)) {
+    SetHasProjektFile(sound, true);
+    sound->pi_Flags |= 0x1000 | 0x4000;
+    SafeStrCopy(sound->pi_ParentVideoFilePath, path, kProjektPathSize);
+    SetImportSource(sound);
+    sound->pi_RangeInfo.ri_Left = 0;
+    sound->pi_RangeInfo.ri_Right = sound->pi_Size;
+  } else {
+    sound = FindVideoSoundProjekt(movie, media, path);
+    if (!sound || sound == media || !(MediaKindOf(sound) & KIND_SOUND)) {
+      SetImportSource(saved);
+      return;
+    }
+  }
   EnsureTrackVisible(movie, track + 1);
   PlayListEntry* object = InsertMediaProjektAsObjects(movie, video->ple_StartZeit, track + 1, 0, 0,
                                                       video->ple_Flags & PLE_LOOPED, 0, video->ple_Name, path, 0);

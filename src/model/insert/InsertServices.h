@@ -32,6 +32,11 @@ struct InsertServices {
   // import file information (type 53, channels, bits, rate, decoded length)
   // and hands out the reader state and value for the track's file record.
   bool (*openDecodingReader)(const char* path, void** readerState, intptr_t* readerValue) = nullptr;
+  // Media formats: the sound of a video decoded into a hard-disk sound
+  // project ("<title>_<ext>.HDP" in `folder`, null: the sample data folder);
+  // 1 with the project, 3 when it took several parts (no project), -1 failed.
+  int32_t (*importVideoSoundToHDP)(const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
+                                   ProjektInfo** soundProjekt, const char* folder) = nullptr;
   // Arranger: the storyboard re-order of an inserted object (and its partner).
   void (*moveObjectsToStoryboardIndex)(PlayListEntry* object, PlayListEntry* partner, ProjektInfo* movie,
                                        SampleInfo* track, int32_t index, uint32_t flags) = nullptr;

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "core/files/CopyNames.h"
 #include "core/files/Drives.h"
+#include "core/files/FileCopy.h"
 #include "core/files/FileHandles.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
@@ -288,6 +290,38 @@ int32_t SplitMultichannelWave(ProjektInfo** first, int32_t* count, ProjektInfo* 
   return 0;
 }
 
+namespace {
+
+// A file counts as on CD on a CD-ROM volume, and as a wave on the network.
+bool MediaOpenOnCD(const char* path) {
+  if (IsCDROMPath(path)) return true;
+  const char* dot = std::strrchr(path, '.');
+  return dot && strcasecmp(dot, ".WAV") == 0 && ClearReadOnlyOnNetworkFile(path);
+}
+
+// A video on CD is read from a copy in the program's copy folder, so the
+// disc can leave the drive; the project still names the disc's file.
+ProjektInfo* OpenVideoCopyFromCD(const char* path, int32_t type, ProjektInfo* movie) {
+  char copy[kProjektPathSize] = {};
+  char folder[kProjektPathSize] = {};
+  char name[kProjektPathSize] = {};
+  GetProgramFolder(7, nullptr, folder, sizeof(folder), 0);
+  char discFolder[kProjektPathSize] = {};
+  SplitFolderAndFileName(path, discFolder, name);
+  std::snprintf(copy, sizeof(copy), "%s%s%s", folder, folder[0] && folder[std::strlen(folder) - 1] != '/' ? "/" : "",
+                name);
+  if (!ChooseVobCopyFileName(copy, path)) return nullptr;
+  if (ProjektInfo* loaded = FindLoadedMediaOfFile(copy, false)) return loaded;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
+  if (!CopyFileWithProgress(copy, path, COPY_SEQUENTIAL_SCAN | COPY_ESCAPE_ABORTS, 0)) return nullptr;
+  ProjektInfo* media = OpenStreamMediaProjekt(copy, type, movie);
+  if (media) SafeStrCopy(media->pi_SourceFileName, path, kProjektPathSize);
+  return media;
+}
+
+}  // namespace
+
 ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
                                     int32_t option2, uint32_t flags, int32_t last) {
   (void)option2;
@@ -300,6 +334,7 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
   if (flags & MEDIA_OPEN_INSERTABLE_BY_TYPE) insertable = IsInsertableFileType(type);
   const bool sound = (option & MEDIA_OPEN_SOUND) != 0;
   const bool wave = type == FT_WAVE;
+  const bool onCD = !(flags & MEDIA_OPEN_NO_CD_RULE) && MediaOpenOnCD(path);
   if (insertable || sound) {
     ProjektInfo* loaded = FindLoadedMediaOfFile(path, sound || wave || (type != FK_MEDIA && type != FK_PICTURE &&
                                                                         type != FK_TITLE && type != FK_MIDI));
@@ -315,6 +350,7 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
       case FK_MIDI:
         return OpenStreamMediaProjekt(path, type, movie);
       case FK_MEDIA:
+        if (onCD) return OpenVideoCopyFromCD(path, type, movie);
         media = OpenStreamMediaProjekt(path, type, movie);
         if (media) return media;
         break;  // no reader for its pictures: the file is read for its sound
@@ -362,6 +398,16 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
     SplitFolderAndFileName(path, folder, name);
     SetExtensionHDP(name, true);
     if (ProjektInfo* loaded = FindMediaProjektByPath(name, folder)) return loaded;
+  }
+  if (onCD) {
+    // Read into a project of its own: nothing keeps reading the disc.
+    media = LoadSampleFile(path, (flags & 0x20000) ? LOAD_SAMPLE_QUIET : 0, flags & MEDIA_OPEN_NO_ADAPTION ? nullptr : movie,
+                           MovieTempo(movie));
+    if (media) {
+      SafeStrCopy(media->pi_SourceFileName, path, kProjektPathSize);
+      SafeStrCopy(media->pi_OriginalFileNameForHDP, path, kProjektPathSize);
+    }
+    return media;
   }
   uint32_t options = 0;
   if (flags & 0x20000) options |= 0x20;

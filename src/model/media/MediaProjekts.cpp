@@ -29,6 +29,9 @@
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
+#include "project/load/ProjectFiles.h"
+#include "project/names/SideFileNames.h"
+#include "project/wave/WaveChunks.h"
 
 namespace {
 
@@ -195,9 +198,12 @@ ProjektInfo* FindNoiseSampleProjekt() {
   return found ? found : FindProjektByFileName("NoiseSample.HDP", 0x1);
 }
 
-ProjektInfo* LoadSampleProjektFromFile(HMMIO file, int32_t switchValue, uint32_t options, const char* path,
-                                       PlayListEntry* object, uint32_t objectOptions) {
-  (void)object;
+namespace {
+
+// The load of a sound file into a media project; `projectName`: a decoded
+// file's project takes the name of its project file (else the file's own).
+ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t options, const char* path,
+                                       uint32_t objectOptions, bool projectName) {
   if (!path) return nullptr;
   NewProjektParams params;
   InitNewProjektParams(&params);
@@ -219,6 +225,13 @@ ProjektInfo* LoadSampleProjektFromFile(HMMIO file, int32_t switchValue, uint32_t
   char folder[kProjektPathSize] = {};
   char name[kProjektPathSize] = {};
   MediaSplit(path, folder, name);
+  if (decoded && projectName) {
+    // A decoded file's project is named after the whole file name (song.mp3
+    // gives song_mp3.HDP), in the sample data folder: it never takes the name
+    // of another project of a file with the same title.
+    char project[kProjektPathSize] = {};
+    if (MakeBackupFileName(project, path, 0, 0) && project[0]) MediaSplit(project, folder, name);
+  }
   params.npp_Type = PROJEKT_MEDIA;
   params.npp_Sample.sp_Bits = IFIRecord.ifi_Bits;
   params.npp_SampleRate = IFIRecord.ifi_SampleRate;
@@ -259,7 +272,16 @@ ProjektInfo* LoadSampleProjektFromFile(HMMIO file, int32_t switchValue, uint32_t
   }
   SetHasProjektFile(projekt, true);
   MediaSetOrigin(projekt, path);
+  ReadDspMarkerChunks(projekt, 0);
   return projekt;
+}
+
+}  // namespace
+
+ProjektInfo* LoadSampleProjektFromFile(HMMIO file, int32_t switchValue, uint32_t options, const char* path,
+                                       PlayListEntry* object, uint32_t objectOptions) {
+  (void)object;
+  return LoadSoundIntoMediaProjekt(file, switchValue, options, path, objectOptions, true);
 }
 
 ProjektInfo* OpenSampleFileByType(const char* path, int32_t switchValue, int32_t expectedKind, uint32_t options) {
@@ -271,6 +293,18 @@ ProjektInfo* OpenSampleFileByType(const char* path, int32_t switchValue, int32_t
   if ((code == FT_WAVE || code == FT_DECODED || code == 105 || code == 124) && expectedKind == SAMPLE_KIND_MEDIA) {
     result = LoadSampleProjektFromFile(file, switchValue, code == FT_DECODED ? 0x20000020 : 32, path, nullptr,
                                        options);
+    if (result) ReadWaveExtraChunks(result, file, path);
+    CloseFileHandle(file);
+    if (result && (options & SAMPLE_OPEN_PREVIEW)) {
+      ChangeFileExtension(result->pi_FileName, ".PRV", true);
+      ChangeFileExtension(result->pi_OriginalFileNameForHDP, ".PRV", true);
+    }
+    return result;
+  }
+  if ((code == FT_PROJECT_SHDP && expectedKind == SAMPLE_KIND_HD_PROJECT) ||
+      (code == FT_PROJECT_SRAP && expectedKind == SAMPLE_KIND_RAM_PROJECT)) {
+    result = LoadProjectFromFile(path, file, switchValue, nullptr, 0, 0, 1, options, nullptr);
+    if (result) ReadWaveExtraChunks(result, file, path);
     CloseFileHandle(file);
     if (result && (options & SAMPLE_OPEN_PREVIEW)) {
       ChangeFileExtension(result->pi_FileName, ".PRV", true);
@@ -333,6 +367,7 @@ ProjektInfo* LoadSampleFileAsProjekt(const NewProjektParams* given, HMMIO file, 
   ProjektInfo* projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS);
   if (projekt) {
     if (LoadSampleFileByType(projekt, file, IFIRecord.ifi_Type, path) > 0) {
+      ReadWaveExtraChunks(projekt, file, path);
       SafeStrCopy(projekt->pi_OriginalFileNameForHDP, path, kProjektPathSize);
       SafeStrCopy(projekt->pi_OriginalFileName, projekt->pi_FileName, kProjektPathSize);
       MediaSetViews(projekt, 0);
@@ -553,8 +588,10 @@ ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool t
   if (!throughDecoder && GetFileType(path) != FT_WAVE) return nullptr;
   HMMIO file = OpenFileHandle(path, kOpenRead, FALSE);
   if (!file) return nullptr;
-  ProjektInfo* media =
-      LoadSampleProjektFromFile(file, 0, throughDecoder ? 0x20000020u : 32u, path, object, throughDecoder ? 1 : 0);
+  (void)object;
+  // Opened in place, the project keeps the file's own folder and title.
+  ProjektInfo* media = LoadSoundIntoMediaProjekt(file, 0, throughDecoder ? 0x20000020u : 32u, path,
+                                                 throughDecoder ? 1 : 0, false);
   CloseFileHandle(file);
   if (!media) return nullptr;
   media->pi_Flags |= 0x1030;
@@ -567,8 +604,60 @@ ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool t
 
 ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool readChunks) {
   (void)ignored;
-  (void)readChunks;  // the further chunks are the wave chunk reader's, read by the loader
-  return OpenWaveAsMediaProjekt(path, true, false, nullptr);
+  ProjektInfo* media = OpenWaveAsMediaProjekt(path, true, false, nullptr);
+  if (!media || !readChunks || !(media->pi_CreateFlags & (SF_MEMORY | SF_FILE | SF_WAVE))) return media;
+  // Only a project that has no tempo of its own yet takes the file's chunks.
+  const int32_t bpm = media->pi_PiRv.pirv_BPM_Integer;
+  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  if ((bpm == 0 || bpm == -1) && first && first->si_Extension && first->si_Extension->fsi_File)
+    ReadWaveExtraChunks(media, first->si_Extension->fsi_File, path);
+  return media;
+}
+
+int32_t DeleteHDProjectFiles(const char* path, bool deleteSampleFiles, const char* sampleFileName) {
+  if (!path || !*path) return 0;
+  HMMIO file = OpenFileHandle(path, kOpenRead, FALSE);
+  if (!file) return 0;
+  if (RecognizeProjectFile(file, path) != FT_PROJECT_SHDP) {
+    CloseFileHandle(file);
+    ShowMessageById(1513, RequesterBox::kOk);
+    return 1;
+  }
+  const int32_t tracks = ReadHDProjectField(path, file, 1, nullptr);
+  const uint32_t flags = static_cast<uint32_t>(ReadHDProjectField(path, file, 2, nullptr));
+  CloseFileHandle(file);
+  for (int32_t i = 0; i < tracks; ++i) {
+    if (deleteSampleFiles) {
+      char sample[kProjektPathSize] = {};
+      if (sampleFileName) SafeStrCopy(sample, sampleFileName, sizeof(sample));
+      else BuildSampleFileNameFromPath(path, i, sample, flags, tracks);
+      if (!DeleteFileChecked(sample, TRUE)) return 0;
+    }
+    // An overview that was never drawn is no failure; one that stays is.
+    for (bool alternative : {false, true}) {
+      char overview[kProjektPathSize] = {};
+      SetSampleHFileExtension(path, i, overview, alternative);
+      std::error_code ec;
+      if (overview[0] && std::filesystem::exists(overview, ec) && !std::filesystem::remove(overview, ec)) return 0;
+    }
+  }
+  std::error_code ec;
+  return std::filesystem::remove(path, ec) ? 1 : 0;
+}
+
+int32_t CloseAndDeleteMediaProjekt(ProjektInfo* projekt) {
+  if (!projekt) return 0;
+  char path[kProjektPathSize * 2] = {};
+  MakeFullPath(projekt->pi_DirName, projekt->pi_FileName, path);
+  const bool hdProject = projekt->pi_Type == PROJEKT_MEDIA && (projekt->pi_CreateFlags & SF_FILE);
+  // The sound files of a project that reads another program's file where it
+  // lies are that file: they stay.
+  const bool ownFiles = !(projekt->pi_Flags & (PF_FILES_NOT_OWN | PF_DATA_NOT_WRITTEN));
+  const ModelServices& services = GetModelServices();
+  if (services.closeProjekt) services.closeProjekt(projekt);
+  else DeleteProjekt(projekt);
+  if (!hdProject) return 1;
+  return DeleteHDProjectFiles(path, ownFiles, nullptr);
 }
 
 ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {

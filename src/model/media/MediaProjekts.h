@@ -63,6 +63,15 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length);
 int32_t SaveMediaProjektToProjectFile(ProjektInfo* media);
 // 0 or 1; only 8- and 16-bit media are written (else message 1483 and 0).
 int32_t ExportMediaProjektAsWave(ProjektInfo* media, char* pathBuffer, int32_t ignored, const char* path);
+// Deletes a hard-disk project's file, its overview files and (when asked)
+// its sample files: the given one, else each track's by name. Message 1513
+// and 1 for a file that is no hard-disk project; 0 when a file that exists
+// cannot be deleted or the project file cannot be opened, else 1.
+int32_t DeleteHDProjectFiles(const char* path, bool deleteSampleFiles, const char* sampleFileName);
+// Closes the project; a hard-disk media project then loses its files (not
+// the media file it reads in place). 0 for null, else the deletion's result
+// (1 for any other project).
+int32_t CloseAndDeleteMediaProjekt(ProjektInfo* projekt);
 ProjektInfo* AdaptMediaRateToMovie(ProjektInfo* media, ProjektInfo* movie, const char* marker);
 
 ProjektInfo* AdaptMediaProjektToMovie(ProjektInfo* movie, ProjektInfo* media, float targetTempo);

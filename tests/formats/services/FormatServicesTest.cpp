@@ -6,6 +6,7 @@
 #include "formats/jxv/JpegVideoStream.h"
 #include "formats/jxv/JxvTestFrames.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"
@@ -211,6 +212,105 @@ TEST(FormatServicesTest, SelectedFormatOfAProjectFollowsItsMediaFileAndTheMask) 
     EXPECT_EQ(c.expected, MatchesSelectedFormat(c.projekt)) << std::hex << c.mask << " " << c.projekt;
   }
   SetNoSubsampleMask(GetDefaultNoSubsampleMask());
+  DestroyImportController();
+}
+
+}  // namespace format_services_test
+
+namespace format_services_test {
+
+// The program's own readers behind the model's insert services: a video's
+// picture stream (its reader handed on) and the decoded sound of a file.
+TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
+  const ImportControllerServices oldImport = SetImportControllerServices(ImportControllerServices{});
+  const SampleDecoderServices oldDecoder = SetSampleDecoderServices(SampleDecoderServices{});
+  const ModelServices oldModel = SetModelServices(ModelServices{});
+  const InsertServices oldInsert = SetInsertServices(InsertServices{});
+  InstallFormatServices();
+  const InsertServices services = GetInsertServices();
+  ASSERT_NE(nullptr, services.openMediaStream);
+  ASSERT_NE(nullptr, services.openDecodingReader);
+  ASSERT_NE(nullptr, GetModelServices().releaseMediaInterface);
+  ASSERT_NE(nullptr, GetModelServices().freeProjektVideo);
+
+  const std::filesystem::path dir = jxtest::ScratchDir();
+  const std::string withSound = (dir / "trip.avi").string();
+  const std::string silent = (dir / "silent.avi").string();
+  const std::string wave = (dir / "take.wav").string();
+  readerfix::VideoRecipe recipe;
+  recipe.audioCodec = "pcm_s16le";
+  ASSERT_TRUE(readerfix::WriteVideo(withSound, recipe));
+  recipe.audioCodec.clear();
+  recipe.width = 32;
+  recipe.height = 16;
+  ASSERT_TRUE(readerfix::WriteVideo(silent, recipe));
+  readerfix::WavRecipe waveRecipe;
+  waveRecipe.channels = 1;
+  waveRecipe.rate = 22050;
+  readerfix::WriteWav(wave, waveRecipe);
+
+  struct Case {
+    std::string path;
+    int32_t typeCode;
+    bool stream;
+    int32_t width, height;
+    bool sound;
+    int32_t channels, rate;
+  } cases[] = {
+      {withSound, JX_TYPE_VIDEO, true, 64, 48, true, 2, 44100},
+      {silent, JX_TYPE_VIDEO, true, 32, 16, false, 0, 0},
+      {withSound, 51, false, 0, 0, true, 2, 44100},  // asked for as a picture: no moving pictures
+      {wave, JX_TYPE_WAVE, false, 0, 0, true, 1, 22050},
+      {(dir / "gone.avi").string(), JX_TYPE_VIDEO, false, 0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.typeCode));
+    MediaStreamInfo info;
+    ASSERT_EQ(c.stream, services.openMediaStream(c.path.c_str(), c.typeCode, &info));
+    if (c.stream) {
+      EXPECT_EQ(SF_VIDEO, info.msi_Kind);
+      EXPECT_EQ(c.width, info.msi_Width);
+      EXPECT_EQ(c.height, info.msi_Height);
+      EXPECT_NEAR(25.0, info.msi_FrameRate, 0.01);
+      EXPECT_NEAR(1000, info.msi_DurationMs, 40);
+      // The reader is the media project's: its frames come through it.
+      auto projekt = std::make_unique<ProjektInfo>();
+      projekt->pi_MediaReader = info.msi_Reader;
+      auto* stream = static_cast<IJXVideoStream*>(info.msi_Reader);
+      ASSERT_EQ(S_OK, stream->BeginFrameRead(0, 0, 0));
+      IJXVideoFrame* frame = nullptr;
+      ASSERT_EQ(S_OK, GetObjectVideoFrame(projekt.get(), 0, &frame, 0, __FILE__, __LINE__));
+      EXPECT_EQ(c.width, frame->GetColorDib()->biWidth);
+      frame->Release();
+      GetModelServices().freeProjektVideo(projekt.get());
+      EXPECT_EQ(nullptr, projekt->pi_MediaReader);
+    } else {
+      EXPECT_EQ(nullptr, info.msi_Reader);
+    }
+    void* state = nullptr;
+    intptr_t value = -1;
+    ASSERT_EQ(c.sound, services.openDecodingReader(c.path.c_str(), &state, &value));
+    if (c.sound) {
+      EXPECT_EQ(0, value);
+      EXPECT_EQ(c.channels, IFIRecord.ifi_Channels);
+      EXPECT_EQ(c.rate, IFIRecord.ifi_SampleRate);
+      EXPECT_EQ(16, IFIRecord.ifi_Bits);
+      EXPECT_GT(IFIRecord.ifi_Length, 0);
+      // The model reads the sound through the reader it holds.
+      auto* reader = static_cast<IJXVovorAudioReader*>(state);
+      std::vector<uint8_t> bytes(64, 0xAA);
+      EXPECT_NE(0, ReadSampleDecoder(reader, bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+      GetModelServices().releaseMediaInterface(reader);
+    } else {
+      EXPECT_EQ(nullptr, state);
+    }
+  }
+
+  SetInsertServices(oldInsert);
+  SetImportControllerServices(oldImport);
+  SetSampleDecoderServices(oldDecoder);
+  SetModelServices(oldModel);
+  ForgetFileTypeCache();
   DestroyImportController();
 }
 

@@ -10,6 +10,8 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/InsertServices.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/objects/RubberBands.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "support/TestSupport.h"
@@ -230,6 +232,48 @@ TEST_F(AddFileBranchTest, TitleTemplateIsAppliedOrInsertedAsANewTitleForTheEdito
     EXPECT_EQ(c.object, result == readTitle);
     EXPECT_EQ(c.edits, edited);
     EXPECT_EQ(c.changes, movie->pi_ChangeCount - before);
+  }
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// An audio effect preset dropped on a sound object; the kind that carries
+// its own envelopes first clears the envelopes of those effects.
+TEST_F(AddFileBranchTest, AudioPresetsLoadIntoTheSoundObjectUnderTheDrop) {
+  static PlayListEntry* loadedInto = nullptr;
+  InsertServices insert = GetInsertServices();
+  insert.loadObjectEffects = [](const char*, PlayListEntry* object) {
+    loadedInto = object;
+    return true;
+  };
+  SetInsertServices(insert);
+  struct Case {
+    const char* chunk;
+    bool envelopesCleared;
+  } cases[] = {{"SAFX", false}, {"MAFX", false}, {"S3FX", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    ProjektInfo* movie = NewMovie(2);
+    PlayListEntry* sound = Put(movie, 0, WriteWave("tone.wav", 1, 4800), 0);
+    ASSERT_NE(nullptr, sound);
+    for (int32_t id : {0, 69, 70, 71}) ASSERT_NE(nullptr, CreateRubberBand(sound, id));
+    std::string preset = Path(std::string(c.chunk) + ".fx");
+    jxtest::WriteFileBytes(preset, {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'Z', 'Y', 'L', 'O', uint8_t(c.chunk[0]),
+                                    uint8_t(c.chunk[1]), uint8_t(c.chunk[2]), uint8_t(c.chunk[3]), 0, 0, 0, 0});
+    ForgetFileTypeCache();
+    loadedInto = nullptr;
+    const int32_t changes = movie->pi_ChangeCount;
+    EXPECT_EQ(nullptr, Put(movie, 0, preset, 100));
+    EXPECT_EQ(sound, loadedInto);
+    EXPECT_GT(movie->pi_ChangeCount, changes);
+    EXPECT_NE(nullptr, FindRubberBand(sound, 0, false)) << "other envelopes stay";
+    for (int32_t id : {69, 70, 71})
+      EXPECT_EQ(c.envelopesCleared, FindRubberBand(sound, id, false) == nullptr) << id;
+    EXPECT_EQ(1, ObjectCount(movie, 0)) << "nothing is inserted";
   }
 }
 

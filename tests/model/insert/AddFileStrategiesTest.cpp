@@ -1,5 +1,6 @@
 // Add-file strategies: the mode table, the current insert mode, and what each
 // strategy does to a movie through the virtual clip.
+#include <climits>
 #include <cstring>
 #include <strings.h>
 
@@ -162,6 +163,42 @@ TEST_F(StrategyTest, ReplaceWithMoreFilesThanObjectsAppendsTheRest) {
     EXPECT_NE(nullptr, std::strstr(ObjectAt(movie, 0, i)->ple_SourceFileName, ("n" + std::to_string(i + 1)).c_str()))
         << i;
   replace->Release();
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// Making room: the objects from the position on the given tracks move right
+// with their groups, through the drag engine; the selection stays the user's.
+TEST_F(StrategyTest, ShiftingRightMovesTheLaterObjectsAndTheirGroups) {
+  ProjektInfo* movie = NewMovie(3);
+  std::string wave = WriteWave("s.wav", 1, 1000);
+  PlayListEntry* early = Put(movie, 0, wave, 0);
+  PlayListEntry* late = Put(movie, 0, wave, 2000);
+  PlayListEntry* other = Put(movie, 1, wave, 2000);
+  PlayListEntry* partner = Put(movie, 2, wave, 2000);
+  ASSERT_TRUE(early && late && other && partner);
+  late->ple_GroupId = partner->ple_GroupId = 9;
+  for (PlayListEntry* o : {early, late, other, partner}) o->ple_Flags &= ~PLE_SELECTED;
+  early->ple_Flags |= PLE_SELECTED;
+
+  ASSERT_EQ(S_OK, ShiftObjectsRight(movie, 1500, 700, false, 0, 0));
+  EXPECT_EQ((Spans_t{{0, 1000}, {2700, 3700}}), Spans(movie, 0));
+  EXPECT_EQ((Spans_t{{2000, 3000}}), Spans(movie, 1)) << "outside the tracks and no group";
+  EXPECT_EQ((Spans_t{{2700, 3700}}), Spans(movie, 2)) << "the group moves along";
+  EXPECT_TRUE(early->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(late->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(partner->ple_Flags & PLE_SELECTED);
+
+  // Nothing behind the position, no length, or beyond the longest movie.
+  EXPECT_EQ(S_OK, ShiftObjectsRight(movie, 5000, 700, false, 0, 2));
+  EXPECT_EQ(S_OK, ShiftObjectsRight(movie, 0, 0, false, 0, 2));
+  EXPECT_EQ(E_FAIL, ShiftObjectsRight(movie, 0, INT_MAX - 100, false, 0, 2));
+  EXPECT_EQ((Spans_t{{0, 1000}, {2700, 3700}}), Spans(movie, 0));
+  EXPECT_EQ(E_INVALIDARG, ShiftObjectsRight(nullptr, 0, 10, false, 0, 0));
 }
 
 }  // namespace

@@ -34,51 +34,6 @@ void SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The picture stream of a video through the import controller's reader.
-bool FixtureOpenMediaStream(const char* path, int32_t typeCode, MediaStreamInfo* info) {
-  iFileImportController* controller = JxGetImportController();
-  if (!controller || typeCode != JX_TYPE_VIDEO) return false;
-  IJXVideoStream* stream = nullptr;
-  if (controller->CreateReaderForFile(path, typeCode, IID_IJXVideoStream, reinterpret_cast<void**>(&stream)) != S_OK)
-    return false;
-  if (stream->Open(path, nullptr, 0) != S_OK) {
-    stream->Release();
-    return false;
-  }
-  VideoStreamInfo stream_info{};
-  stream_info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
-  LONGLONG duration = 0;
-  stream->GetStreamInfo(&stream_info);
-  stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &duration);
-  info->msi_Kind = SF_VIDEO;
-  info->msi_DurationMs = duration;
-  info->msi_Width = stream_info.vsi_Frame.right - stream_info.vsi_Frame.left;
-  info->msi_Height = stream_info.vsi_Frame.bottom - stream_info.vsi_Frame.top;
-  info->msi_FrameRate = stream_info.vsi_FrameRate;
-  info->msi_Reader = stream;
-  return true;
-}
-
-// The decoding reader of the media formats, its stream in the import file information.
-bool FixtureOpenDecodingReader(const char* path, void** state, intptr_t* value) {
-  IJXVovorAudioReader* reader = nullptr;
-  JxImportFileInfo info;
-  if (!OpenMP3ReaderForFile(path, &reader, &info, nullptr, 0) || !reader) return false;
-  InitIFIFormat(info.typeCode, info.lengthBytes);
-  IFIRecord.ifi_Channels = static_cast<int32_t>(info.channels);
-  IFIRecord.ifi_Bits = static_cast<int32_t>(info.bitsPerSample);
-  IFIRecord.ifi_SampleRate = static_cast<int32_t>(info.sampleRate);
-  IFIRecord.ifi_BytesPerSample = static_cast<int32_t>(info.bytesPerSample);
-  IFIRecord.ifi_Flags = info.flags;
-  *state = reader;
-  *value = 0;
-  return true;
-}
-
-void ReleaseStreamReader(void* unknown) {
-  if (unknown) static_cast<IUnknown*>(unknown)->Release();
-}
-
 }  // namespace
 
 void ImportTest::SetUp() {
@@ -89,22 +44,16 @@ void ImportTest::SetUp() {
   InstallSampleEngineServices();
   ASSERT_EQ(1, InitProgramBase());
   SampleBase->sb_EditMode = 0;
+  // The program's own readers: the model's insert services as the media
+  // formats fill them.
+  savedInsert_ = SetInsertServices(InsertServices{});
   InstallFormatServices();
   ModelServices model = GetModelServices();
   FillArrangementModelServices(&model);
   FillModelImportServices(&model);
   model.getActiveProjekt = []() { return active_; };
   model.viewModeFlags = [](int32_t mode) -> uint64_t { return mode >= 0 && mode < 4 ? viewModeFlags_[mode] : 0; };
-  model.releaseMediaInterface = ReleaseStreamReader;
-  model.freeProjektVideo = [](ProjektInfo* projekt) {
-    ReleaseStreamReader(projekt->pi_MediaReader);
-    projekt->pi_MediaReader = nullptr;
-  };
   SetModelServices(model);
-  InsertServices insert;
-  insert.openMediaStream = FixtureOpenMediaStream;
-  insert.openDecodingReader = FixtureOpenDecodingReader;
-  savedInsert_ = SetInsertServices(insert);
   savedArrangement_ = SetArrangementServices(ArrangementServices{});
   active_ = nullptr;
   for (auto& flags : viewModeFlags_) flags = 0;

@@ -2,6 +2,8 @@
 // file is recognised, opened as a media project and placed as objects.
 #include <climits>
 #include <cstring>
+#include <strings.h>
+#include <filesystem>
 
 #include "core/samples/SamplePages.h"
 #include "gui/legacy/Requesters.h"
@@ -11,12 +13,14 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/ImportMedia.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Samples.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
+#include "project/load/ProjectFiles.h"
 
 namespace importtest {
 namespace {
@@ -151,6 +155,42 @@ TEST_F(ImportTest, MultichannelWaveKeepsEveryChannelOnConsecutiveTracksInOneGrou
   }
 }
 
+// What an object of a movie is, told by value: where it lies, what it shows
+// and from which media file.
+struct ObjectPrint {
+  int32_t track, start, end, startSample, endSample, groupId, sourceTrack;
+  uint32_t kind, flags;
+  std::string media;
+  bool operator==(const ObjectPrint&) const = default;
+};
+
+std::string MediaFileOf(const ProjektInfo* media) {
+  if (!media) return "-";
+  if (media->pi_SourceFileName[0]) return media->pi_SourceFileName;
+  return std::string(media->pi_DirName) + "|" + media->pi_FileName;
+}
+
+std::vector<ObjectPrint> Arrangement(ProjektInfo* movie) {
+  std::vector<ObjectPrint> prints;
+  for (int32_t t = 0; t < movie->pi_SampleInfos; ++t)
+    for (int32_t i = 0; i < GetTrackAtIndex(movie, t)->si_PlayListEntries; ++i) {
+      SampleInfo* track = GetTrackAtIndex(movie, t);
+      auto* o = reinterpret_cast<PlayListEntry*>(GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, i));
+      int32_t sourceTrack = -1;
+      for (int32_t s = 0; o->ple_SourceProjekt && s < o->ple_SourceProjekt->pi_SampleInfos; ++s)
+        if (GetTrackAtIndex(o->ple_SourceProjekt, s) == o->ple_SourceSample) sourceTrack = s;
+      prints.push_back({t, o->ple_StartZeit, o->ple_EndZeit, o->ple_StartSample, o->ple_EndSample, o->ple_GroupId,
+                        sourceTrack, ObjectKind(o), o->ple_Flags, MediaFileOf(o->ple_SourceProjekt)});
+    }
+  return prints;
+}
+
+void PrintTo(const ObjectPrint& p, std::ostream* out) {
+  *out << "{track " << p.track << " " << p.start << ".." << p.end << " samples " << p.startSample << ".."
+       << p.endSample << " group " << p.groupId << " kind 0x" << std::hex << p.kind << " flags 0x" << p.flags
+       << std::dec << " " << p.media << ":" << p.sourceTrack << "}";
+}
+
 TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   // The movie at the rate of the video's sound, so that no resampling is asked for.
   const int32_t savedRate = InitialSettings.sampleRate;
@@ -197,6 +237,24 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_NEAR(44100, film->ple_EndZeit - film->ple_StartZeit, 441);
   EXPECT_GE(movie->pi_Size, 5 * 44100) << "the movie grows to hold its objects";
   EXPECT_GT(movie->pi_ChangeCount, 0);
+
+  // Saved and loaded back: the same arrangement, over the same media files.
+  InstallProjectFileServices();
+  std::snprintf(movie->pi_DirName, kProjektPathSize, "%s/", folder_.c_str());
+  std::snprintf(movie->pi_FileName, kProjektPathSize, "holiday.LRF");
+  const std::vector<ObjectPrint> dropped = Arrangement(movie);
+  ASSERT_EQ(4u, dropped.size());
+  const int32_t trackCount = movie->pi_SampleInfos;
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  ProjektInfo* again = LoadProjectFile(Path("holiday.LRF").c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f,
+                                       nullptr);
+  ASSERT_NE(nullptr, again);
+  ASSERT_NE(movie, again);
+  EXPECT_EQ(trackCount, again->pi_SampleInfos);
+  EXPECT_EQ(dropped, Arrangement(again));
+  EXPECT_EQ(ObjectAt(movie, 2, 0)->ple_SourceProjekt, ObjectAt(again, 2, 0)->ple_SourceProjekt)
+      << "media projects still open are used again";
+
 }
 
 }  // namespace
@@ -328,6 +386,91 @@ TEST_F(ImportTest, AMovieShownInAViewAsksToTakeTheResolutionOfHighDefinitionVide
   }
   EXPECT_TRUE(IsHDVideoSize(1280, 720));
   EXPECT_FALSE(IsHDVideoSize(1280, 576));
+}
+
+// The program's own placeholder picture carries the movie-wide effects on
+// the first master track; a second movie shares its media project.
+TEST_F(ImportTest, TheMasterPlaceholderPictureIsPartOfTheProgram) {
+  ProjektInfo* movie = NewMovie(2);
+  PlayListEntry* object = AddMasterPlaceholderObject(movie);
+  ASSERT_NE(nullptr, object);
+  ProjektInfo* picture = object->ple_SourceProjekt;
+  ASSERT_NE(nullptr, picture);
+  EXPECT_TRUE(IsMasterPlaceholderProjekt(picture));
+  EXPECT_EQ(SF_PICTURE, KindOf(object));
+  EXPECT_EQ(INT_MAX, picture->pi_GridValue);
+  EXPECT_EQ(0, object->ple_StartZeit);
+  EXPECT_TRUE(HasMasterEffectFlags(object));
+  auto* master = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_MasterSampleInfoList));
+  ASSERT_NE(nullptr, master);
+  ASSERT_EQ(1, master->si_PlayListEntries);
+  EXPECT_EQ(object, reinterpret_cast<PlayListEntry*>(GetHead(&master->si_PlayListEntryList)));
+  for (int32_t t = 0; t < movie->pi_SampleInfos; ++t) EXPECT_EQ(0, ObjectCount(movie, t));
+
+  ProjektInfo* second = NewMovie(1);
+  PlayListEntry* again = AddMasterPlaceholderObject(second);
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(picture, again->ple_SourceProjekt);
+}
+
+// Videos whose sound the loader cannot read (the decoding reader takes no
+// videos here): the sound comes from a hard-disk sound project instead.
+class VideoSoundProjectTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    InstallProjectFileServices();
+    InsertServices insert = GetInsertServices();
+    decoder_ = insert.openDecodingReader;
+    insert.openDecodingReader = [](const char* path, void** state, intptr_t* value) {
+      const char* dot = std::strrchr(path, '.');
+      return !(dot && strcasecmp(dot, ".avi") == 0) && decoder_(path, state, value);
+    };
+    SetInsertServices(insert);
+  }
+  static inline bool (*decoder_)(const char*, void**, intptr_t*) = nullptr;
+};
+
+TEST_F(VideoSoundProjectTest, TheSoundIsImportedIntoAHardDiskProject) {
+  ProjektInfo* movie = NewMovie(2, 44100);
+  const std::string video = WriteVideoWithSound("trip.avi");
+  PlayListEntry* film = AddFile(video, 0, movie);
+  ASSERT_NE(nullptr, film);
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* sound = ObjectAt(movie, 1, 0);
+  ProjektInfo* media = sound->ple_SourceProjekt;
+  EXPECT_STREQ("trip_avi.HDP", media->pi_FileName);
+  EXPECT_STREQ(video.c_str(), media->pi_ParentVideoFilePath);
+  EXPECT_TRUE(media->pi_Flags & PF_EXTRACTED_AUDIO);
+  EXPECT_TRUE(std::filesystem::exists(Path("trip_avi.WAV")));
+  EXPECT_NE(0, film->ple_GroupId);
+  EXPECT_EQ(film->ple_GroupId, sound->ple_GroupId);
+  // Dropped again, the video finds its sound project loaded.
+  PlayListEntry* again = AddFile(video, 0, movie);
+  ASSERT_NE(nullptr, again);
+  ASSERT_EQ(2, ObjectCount(movie, 1));
+  EXPECT_EQ(media, ObjectAt(movie, 1, 1)->ple_SourceProjekt);
+}
+
+TEST_F(VideoSoundProjectTest, ASplitPartTakesItsPartOfTheParentsSound) {
+  ProjektInfo* movie = NewMovie(2, 48000);
+  const std::string video = WriteVideoWithSound("part.avi");
+  const std::string parent = WriteWave("parent.wav", 2, 48000);
+  ProjektInfo* part = GetModelServices().openMediaFileAsProjekt(video.c_str(), 0, movie, true, 0, 0, -1);
+  ASSERT_NE(nullptr, part);
+  part->pi_Flags |= PF_SPLIT_PART;
+  std::snprintf(part->pi_RecordedAudioFilePath, kProjektPathSize, "%s", parent.c_str());
+  part->pi_RangeInfo.ri_Top = 12000;
+  part->pi_RangeInfo.ri_Bottom = 36000;
+  PlayListEntry* film = AddFile(video, 0, movie);
+  ASSERT_NE(nullptr, film);
+  EXPECT_EQ(part, film->ple_SourceProjekt);
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* sound = ObjectAt(movie, 1, 0);
+  EXPECT_STREQ(parent.c_str(), sound->ple_SourceProjekt->pi_SourceFileName);
+  EXPECT_EQ(12000, sound->ple_StartSample);
+  EXPECT_LE(sound->ple_EndSample, 36000);
+  EXPECT_EQ(film->ple_GroupId, sound->ple_GroupId);
 }
 
 }  // namespace
