@@ -38,7 +38,7 @@ bool VideoSoundProjectName(std::string& hdp, const char* videoPath, const char* 
 std::string VideoSoundPartName(const std::string& hdp, int part) {
   std::string base = hdp.substr(0, hdp.size() - 4);  // without ".HDP"
   if (part > 0) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "_%03d", part);
     base += number;
   }

@@ -67,7 +67,9 @@ TEST(StreamPlayList, OnlyOurOwnFormWithAWebAddressIsRead) {
     jxtest::WriteFileText(path, c.text);
     std::string url = "x";
     EXPECT_EQ(JxReadStreamPlayList(path.c_str(), url), c.ok) << c.text.substr(0, 120);
-    if (!c.ok) EXPECT_EQ(url, "");
+    if (!c.ok) {
+      EXPECT_EQ(url, "");
+    }
   }
   std::string url;
   EXPECT_FALSE(JxReadStreamPlayList((dir / "gone.xml").string().c_str(), url));
