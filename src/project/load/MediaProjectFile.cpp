@@ -142,15 +142,22 @@ uint64_t TrackDataBytes(const MediaHeader& h, bool inMemory) {
   return static_cast<uint64_t>(h.frames) * channels * bytes;
 }
 
-// The wave file that a one-track HD project names in its first name field,
-// when it is there; empty otherwise (the file beside the project is used).
-std::string StoredWavePath(const MediaHeader& h) {
+// The wave file that a one-track HD project names in its first name field;
+// empty when it names none.
+std::string NamedWavePath(const MediaHeader& h) {
   if (h.ram || h.trackCount != 1 || !h.names[0][0]) return "";
   std::string path = h.names[0];
   for (char& c : path)
     if (c == '\\') c = '/';
+  return path;
+}
+
+// The named wave when it is there; empty otherwise (the file beside the
+// project is used).
+std::string StoredWavePath(const MediaHeader& h) {
+  std::string path = NamedWavePath(h);
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec) ? path : "";
+  return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : "";
 }
 
 // The header must describe data that are there: a memory project's data
@@ -177,7 +184,9 @@ bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path,
                         stored.empty() ? nullptr : stored.c_str());
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) *missingFile = file;
+    // A project over a wave it names misses that wave, not a file named
+    // after the project.
+    if (ec) *missingFile = stored.empty() && !NamedWavePath(h).empty() ? NamedWavePath(h) : std::string(file);
     if (ec || size < TrackDataBytes(h, false)) return false;
   }
   return true;

@@ -89,6 +89,12 @@ void PutRefU32(uint8_t* record, size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+uint32_t ReadRefU32(const uint8_t* record, size_t offset) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(record[offset + i]) << (8 * i);
+  return v;
+}
+
 // A stereo part split from a wave of more than two channels: its source is
 // that wave, its own wave file is one channel pair of it.
 bool IsSplitWavePart(const ProjektInfo* media) {
@@ -291,17 +297,30 @@ bool SameProjectPath(const std::string& a, const std::string& b) {
   return !a.empty() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-ProjektInfo* FindLoadedMediaByPath(const std::string& path) {
+// A loaded media project by its own path, else by its media file. Several
+// projects may share a media file (a video and its sound): the one made as
+// the reference says (its creation flags) is taken before the others.
+constexpr uint32_t kAnyCreateFlags = ~0u;
+ProjektInfo* FindLoadedMediaByPath(const std::string& path, uint32_t createFlags = kAnyCreateFlags) {
   if (!SampleBase || path.empty()) return nullptr;
-  MinNode* node = GetHead(&SampleBase->sb_ProjektList);
-  for (int32_t i = 0; node && i < SampleBase->sb_ProjektCount; ++i, node = GetSucc(node)) {
-    auto* projekt = NodeAs<ProjektInfo>(node);
-    if (SameProjectPath(ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName), path)) return projekt;
+  auto find = [&](const auto& matches) -> ProjektInfo* {
+    MinNode* node = GetHead(&SampleBase->sb_ProjektList);
+    for (int32_t i = 0; node && i < SampleBase->sb_ProjektCount; ++i, node = GetSucc(node))
+      if (matches(NodeAs<ProjektInfo>(node))) return NodeAs<ProjektInfo>(node);
+    return nullptr;
+  };
+  auto ownPath = [&](const ProjektInfo* projekt) {
+    return SameProjectPath(ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName), path) ||
+           ((projekt->pi_CreateFlags & PCF_FILES) && SameProjectPath(MediaProjectFilePathOf(projekt), path));
+  };
+  auto mediaPath = [&](const ProjektInfo* projekt) {
     bool split = IsSplitWavePart(projekt);
-    if (SameProjectPath(split ? projekt->pi_OriginalFileNameForHDP : projekt->pi_SourceFileName, path))
-      return projekt;
-  }
-  return nullptr;
+    return SameProjectPath(split ? projekt->pi_OriginalFileNameForHDP : projekt->pi_SourceFileName, path);
+  };
+  if (ProjektInfo* found = find(ownPath)) return found;
+  if (ProjektInfo* found = find([&](const ProjektInfo* p) { return mediaPath(p) && p->pi_CreateFlags == createFlags; }))
+    return found;
+  return find(mediaPath);
 }
 
 // What became of one media reference of a movie.
@@ -390,13 +409,17 @@ bool ResolveMedia(const StagedMovie& movie, const char* moviePath, std::vector<R
     std::vector<std::string> candidates;
     if (record[kRefKind] == 1) candidates = {mediaPath, projectPath};
     else candidates = {projectPath, mediaPath};
+    // The first name of the reference that is open or there decides: a
+    // video's sound project and the video itself share their media file, so
+    // a later name must not bind to another project while the first is there.
     ResolvedMedia resolved;
-    for (const std::string& path : candidates)
-      if (!resolved.projekt) resolved.projekt = FindLoadedMediaByPath(path);
     bool anyThere = false;
     for (const std::string& path : candidates) {
-      anyThere = anyThere || MediaFileExists(path);
-      if (!resolved.projekt && MediaFileExists(path)) resolved.projekt = MediaProjectForFile(path, loaded);
+      if (path.empty()) continue;
+      resolved.projekt = FindLoadedMediaByPath(path, ReadRefU32(record.data(), kRefCreateFlags));
+      anyThere = resolved.projekt || MediaFileExists(path);
+      if (!resolved.projekt && anyThere) resolved.projekt = MediaProjectForFile(path, loaded);
+      if (anyThere) break;
     }
     if (!resolved.projekt && !anyThere && (!candidates[0].empty() || !candidates[1].empty())) {
       resolved.projekt = FindMissingMedia(candidates, mediaPath, GetRefText(record.data(), kRefFurtherPath, 260),

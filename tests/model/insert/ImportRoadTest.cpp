@@ -255,6 +255,23 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_EQ(ObjectAt(movie, 2, 0)->ple_SourceProjekt, ObjectAt(again, 2, 0)->ple_SourceProjekt)
       << "media projects still open are used again";
 
+  // Loaded with nothing open: each reference binds to the project it names,
+  // the video's sound to its sound project and the wave to the wave it reads.
+  active_ = nullptr;
+  for (int guard = 0; guard < 100 && GetHead(&SampleBase->sb_PLProjektList); ++guard)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+  for (int guard = 0; guard < 100 && GetHead(&SampleBase->sb_ProjektList); ++guard)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+  ASSERT_EQ(0, SampleBase->sb_ProjektCount);
+  ScriptedRequesters script;
+  ProjektInfo* fresh = LoadProjectFile(Path("holiday.LRF").c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f,
+                                       nullptr);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_TRUE(script.Shown().empty()) << script.Shown().front().text;
+  EXPECT_EQ(trackCount, fresh->pi_SampleInfos);
+  EXPECT_EQ(dropped, Arrangement(fresh));
+  EXPECT_EQ(4, SampleBase->sb_ProjektCount) << "the video, its sound, the wave and the picture";
+  EXPECT_EQ((std::vector<int32_t>{1000, 2000, 1001, 2001}), FirstElements(ObjectAt(fresh, 2, 0)->ple_SourceSample, 4));
 }
 
 }  // namespace

@@ -261,3 +261,66 @@ TEST_F(MediaProjectFileTest, HDProjectReopensTheWaveFileItNames) {
   EXPECT_TRUE(ShownMessageContaining("cannot be read"));
   EXPECT_EQ(0, SampleBase->sb_ProjektCount);
 }
+
+TEST_F(MediaProjectFileTest, HDProjectMissingItsNamedWaveNamesThatWave) {
+  ProjektInfo* media = NewMediaProject("voice.HDP", SF_FILE | SF_WAVE | SF_STEREO, 500, 1);
+  ASSERT_NE(nullptr, media);
+  FinishWaveFile(media, Track(media, 0));
+  std::string wave = Path("voice.wav");
+  std::strcpy(media->pi_OriginalFileNameForHDP, wave.c_str());
+  std::strcpy(media->pi_SourceFileName, wave.c_str());
+  std::string hdp = Path("voice.HDP");
+  ASSERT_EQ(1, SaveProjectFile(media, hdp.c_str(), 0, 0));
+  DeleteProjekt(media);
+  std::filesystem::remove(dir_ / "voice.WAV");
+
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(hdp.c_str(), nullptr));
+  ASSERT_EQ(1u, Messages().size());
+  EXPECT_NE(std::string::npos, Messages()[0].find(wave)) << Messages()[0];
+  EXPECT_EQ(std::string::npos, Messages()[0].find("voice.WAV")) << "no file named after the project";
+  EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+}
+
+// A video and its sound project share their media file; a movie using both
+// must find each again by the project its reference names, whether they are
+// open or not.
+TEST_F(MediaProjectFileTest, MovieReferencesBindToTheProjectsTheyName) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "projects open" : "nothing open");
+    ProjektInfo* video = Media("trip.avi");
+    std::string avi = Path("trip.avi");
+    std::strcpy(video->pi_SourceFileName, avi.c_str());
+    ProjektInfo* sound = NewMediaProject("trip_avi.HDP", SF_FILE | SF_WAVE | SF_STEREO, 500, 1);
+    ASSERT_NE(nullptr, sound);
+    FinishWaveFile(sound, Track(sound, 0));
+    std::strcpy(sound->pi_SourceFileName, avi.c_str());
+    ProjektInfo* movie = NewMovie(2, "Trip.LRF");
+    AddObject(&Track(movie, 0)->si_PlayListEntryList, &Track(movie, 0)->si_PlayListEntries, 0, 400, video, 1);
+    AddObject(&Track(movie, 1)->si_PlayListEntryList, &Track(movie, 1)->si_PlayListEntries, 0, 400, sound, 0);
+    ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+    DeleteProjekt(movie);
+    if (!open) {
+      DeleteProjekt(sound);
+      DeleteProjekt(video);
+    }
+    Messages().clear();
+
+    ProjektInfo* loaded = LoadMovieFile(Path("Trip.LRF").c_str(), 1, 0, nullptr, 0);
+    ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+    EXPECT_TRUE(Messages().empty());
+    PlayListEntry* film = Object(Track(loaded, 0), 0);
+    PlayListEntry* voice = Object(Track(loaded, 1), 0);
+    ASSERT_TRUE(film->ple_SourceProjekt && voice->ple_SourceProjekt);
+    EXPECT_STREQ("trip.avi", film->ple_SourceProjekt->pi_FileName);
+    EXPECT_EQ(Track(film->ple_SourceProjekt, 1), film->ple_SourceSample);
+    EXPECT_STREQ("trip_avi.HDP", voice->ple_SourceProjekt->pi_FileName);
+    EXPECT_EQ(Track(voice->ple_SourceProjekt, 0), voice->ple_SourceSample);
+    if (open) {
+      EXPECT_EQ(video, film->ple_SourceProjekt);
+      EXPECT_EQ(sound, voice->ple_SourceProjekt);
+    }
+    DeleteProjekt(loaded);
+    while (SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+  }
+}
