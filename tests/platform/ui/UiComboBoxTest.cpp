@@ -1,13 +1,17 @@
 // The "ComboBox" control: its messages, the dropped list a person clicks,
 // the arrow keys, the notifications its parent gets and what it draws.
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/Controls.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/UiTest.h"
 #include "UiTestWindows.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +242,49 @@ TEST_F(UiCombo, DrawsTextButtonAndFocus) {
     for (int x = 3; x < img.width() / 2; ++x)
       if (qGray(img.pixel(x, y)) < 80) ++blankInk;
   EXPECT_EQ(blankInk, 0);
+}
+
+INT_PTR ComboDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+TEST_F(UiCombo, TemplateItemAndWrapper) {
+  auto dir = jxtest::ScratchDir("dialogs");
+  std::ofstream(dir / "410.dlg") << "dialog 0 0 160 80 WS_POPUP|WS_CAPTION\n"
+                                    "item \"COMBOBOX\" 77 5 5 100 60 WS_TABSTOP|CBS_DROPDOWNLIST|CBS_SORT \"\"\n";
+  DLGTEMPLATE t;
+  std::string why;
+  ASSERT_TRUE(JxLoadDialogTemplate(410, &t, &why, dir.string())) << why;
+  ASSERT_EQ(t.items.size(), 1u);
+  EXPECT_EQ(t.items[0].style & 0xFFFF, CBS_DROPDOWNLIST | CBS_SORT);
+  HWND dlg = CreateDialogIndirectParam(nullptr, &t, parent, ComboDlgProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND item = GetDlgItem(dlg, 77);
+  ASSERT_NE(item, nullptr);
+  char cls[32] = {};
+  GetClassName(item, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ComboBox");
+
+  CComboBox box;
+  ASSERT_TRUE(box.Attach(item));
+  EXPECT_EQ(box.AddString("beta"), 0);
+  EXPECT_EQ(box.AddString("Alpha"), 0);
+  int value = 5;
+  EXPECT_EQ(box.SetItemDataPtr(1, &value), TRUE);
+  EXPECT_EQ(box.GetItemDataPtr(1), &value);
+  EXPECT_EQ(box.FindStringExact(-1, "BETA"), 1);
+  EXPECT_EQ(box.SetCurSel(1), 1);
+  CString text;
+  box.GetLBText(box.GetCurSel(), text);
+  EXPECT_STREQ(static_cast<LPCTSTR>(text), "beta");
+  box.GetLBText(7, text);
+  EXPECT_TRUE(text.IsEmpty());
+  box.ShowDropDown(TRUE);
+  EXPECT_TRUE(box.GetDroppedState());
+  box.ShowDropDown(FALSE);
+  EXPECT_FALSE(box.GetDroppedState());
+  box.ResetContent();
+  EXPECT_EQ(box.GetCount(), 0);
+  box.Detach();
+  DestroyWindow(dlg);
 }
 
 }  // namespace
