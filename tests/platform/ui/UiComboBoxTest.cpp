@@ -232,6 +232,19 @@ TEST_F(UiCombo, DrawsTextButtonAndFocus) {
   SetFocus(c);
   JxPumpMessages();
   EXPECT_GT(CountColor(c, GetSysColor(COLOR_HIGHLIGHT)), 100);
+  // The dropped list is its own popup below the field, the chosen row highlighted.
+  Send(c, CB_SHOWDROPDOWN, TRUE);
+  JxPumpMessages();
+  HWND list = FindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  RECT lr, field;
+  GetWindowRect(list, &lr);
+  GetWindowRect(c, &field);
+  EXPECT_EQ(lr.top, field.bottom);
+  EXPECT_EQ(lr.left, field.left);
+  EXPECT_GT(CountColor(list, GetSysColor(COLOR_HIGHLIGHT)), 100);
+  Send(c, CB_SHOWDROPDOWN, FALSE);
+  EXPECT_FALSE(IsWindow(list));
   // Without a selection the field is blank.
   Send(c, CB_SETCURSEL, static_cast<WPARAM>(-1));
   SetFocus(parent);
