@@ -1,4 +1,4 @@
-// The standard control classes: "Button", "Static", "Edit" and "ListBox"
+// The standard control classes: "Button", "Static", "Edit", "ListBox" and "ComboBox"
 // (names compare without case). They are registered by the window system
 // itself, drawn with our GDI and answer their messages with the usual numbers.
 // Each keeps its state behind its window's extra bytes, so a program may
