@@ -6,6 +6,7 @@
 #include "formats/import/Recognisers.h"
 #include "formats/jxv/JpegVideoStream.h"
 #include "formats/video/FfmpegVideoStream.h"
+#include "formats/web/StreamPlayList.h"
 #include "platform/win/Files.h"
 
 #include <atomic>
@@ -70,6 +71,12 @@ ImportRecognition TestMp3(const ImportHead& h, bool ext) {
   return ImportVerdict((ImportHeadIs(h, 0, "ID3") || sync) && IsMp3File(h.path), ext);
 }
 ImportRecognition TestWindowsMediaAudio(const ImportHead& h, bool ext) {
+  // The play list written for a streamed address stands for that stream, so
+  // the preview opens it as Windows Media; any other XML file is not ours.
+  if (std::strcmp(h.ext, "xml") == 0 && ImportHeadIs(h, 0, "<?xml")) {
+    std::string url;
+    return JxReadStreamPlayList(h.path, url) ? IMPORT_ACCEPT : IMPORT_NOT_MINE;
+  }
   if (!ext) return IMPORT_NOT_MINE;
   return ImportVerdict(IsWindowsMediaFile(h.path) && HasAudioTrack(h.path), ext);
 }

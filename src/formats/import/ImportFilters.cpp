@@ -1,6 +1,7 @@
 #include "formats/import/ImportFilters.h"
 
 #include "formats/import/ImportController.h"
+#include "platform/ui/Controls.h"
 #include "platform/win/StringTable.h"
 
 #include <algorithm>
@@ -54,4 +55,21 @@ void AddRecentFolder(const char* location) {
   if (same != list.end()) list.erase(same);
   list.insert(list.begin(), entry);
   if (list.size() > JX_RECENT_FOLDERS_MAX) list.resize(JX_RECENT_FOLDERS_MAX);
+}
+
+void FillRecentFolderCombo(HWND window, int comboId) {
+  if (!window || !IsWindow(window)) return;
+  HWND combo = GetDlgItem(window, comboId);
+  if (!combo) return;
+  // A copy: the combo box's parent may act on the notifications of its items.
+  std::vector<std::string> folders;
+  {
+    std::lock_guard<std::mutex> lock(g_recentLock);
+    folders = RecentFolders();
+  }
+  for (size_t i = 0; i < folders.size(); ++i) {
+    if (folders[i].empty()) continue;
+    LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folders[i].c_str()));
+    if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
+  }
 }

@@ -1,6 +1,7 @@
 // Open-dialog filters built from the import modules, and the recent folders.
 #pragma once
 
+#include "platform/ui/User.h"
 #include "platform/win/WinTypes.h"
 
 #include <string>
@@ -20,3 +21,7 @@ std::vector<std::string>& RecentFolders();
 // entry (case-insensitive) moves to the front, else the folder is inserted
 // there; the list keeps 16 entries.
 void AddRecentFolder(const char* location);
+// Appends every non-empty recent folder to the combo box `comboId` of
+// `window` (CB_ADDSTRING), the entry's index in the list as the item's value.
+// Nothing when the window or the combo box is missing.
+void FillRecentFolderCombo(HWND window, int comboId);

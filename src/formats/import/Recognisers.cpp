@@ -3,10 +3,13 @@
 #include "formats/audio/AudioReaders.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "platform/win/Files.h"
+#include "platform/win/Folders.h"
+#include "platform/win/VersionInfo.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -119,4 +122,79 @@ DWORD GetSourceMediaKind(IJXVideoStream* reader) {
   info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
   info.vsi_Mask = VSI_KIND;
   return reader->GetStreamInfo(&info) == S_OK ? info.vsi_Kind : 0;
+}
+
+// ---------------------------------------------------------------- program version
+
+namespace {
+
+// "1.2.3.4" (or "1, 2, 3, 4") as the two version words; missing parts are 0.
+bool ParseFixedVersion(const char* text, DWORD* ms, DWORD* ls) {
+  DWORD part[4] = {0, 0, 0, 0};
+  int n = 0;
+  const char* p = text;
+  while (*p && n < 4) {
+    while (*p == ' ') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) break;
+    unsigned long v = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+      v = v * 10 + static_cast<unsigned long>(*p - '0');
+      if (v > 0xFFFF) return false;
+      ++p;
+    }
+    part[n++] = static_cast<DWORD>(v);
+    while (*p == ' ') ++p;
+    if (*p == '.' || *p == ',') ++p;
+  }
+  if (n == 0) return false;
+  *ms = (part[0] << 16) | part[1];
+  *ls = (part[2] << 16) | part[3];
+  return true;
+}
+
+bool QueryVersionText(const std::vector<BYTE>& block, const char* name, const char** text) {
+  char path[96];
+  std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\%s", kJxVersionLanguage, kJxVersionCodePage, name);
+  LPVOID value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValue(block.data(), path, &value, &length) || !value || length == 0) return false;
+  *text = static_cast<const char*>(value);
+  return true;
+}
+
+}  // namespace
+
+bool GetProgramFixedFileInfo(VS_FIXEDFILEINFO* out) {
+  if (!out) return false;
+  char self[MAX_PATH] = {};
+  if (GetModuleFileName(nullptr, self, sizeof self) == 0) return false;
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSize(self, &handle);
+  if (size == 0) return false;
+  std::vector<BYTE> block(size);
+  if (!GetFileVersionInfo(self, handle, size, block.data())) return false;
+  LPVOID fixed = nullptr;
+  UINT length = 0;
+  if (VerQueryValue(block.data(), "\\", &fixed, &length) && fixed && length >= sizeof(VS_FIXEDFILEINFO)) {
+    std::memcpy(out, fixed, sizeof(VS_FIXEDFILEINFO));
+    return true;
+  }
+  // Our block keeps the versions as texts: the record is made from them.
+  const char* fileVersion = nullptr;
+  const char* productVersion = nullptr;
+  if (!QueryVersionText(block, "FileVersion", &fileVersion)) return false;
+  if (!QueryVersionText(block, "ProductVersion", &productVersion)) productVersion = fileVersion;
+  VS_FIXEDFILEINFO info{};
+  info.dwSignature = 0xFEEF04BD;
+  info.dwStrucVersion = 0x00010000;
+  if (!ParseFixedVersion(fileVersion, &info.dwFileVersionMS, &info.dwFileVersionLS)) return false;
+  if (!ParseFixedVersion(productVersion, &info.dwProductVersionMS, &info.dwProductVersionLS)) {
+    info.dwProductVersionMS = info.dwFileVersionMS;
+    info.dwProductVersionLS = info.dwFileVersionLS;
+  }
+  info.dwFileFlagsMask = 0x3F;
+  info.dwFileOS = 0x00040004;  // 32-bit Windows on NT, as programs of this kind state
+  info.dwFileType = 1;         // an application
+  *out = info;
+  return true;
 }

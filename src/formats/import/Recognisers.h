@@ -22,3 +22,25 @@ DWORD GetSourceMediaKind(IJXVideoStream* reader);
 
 // Lower-case extension without the dot ("" when none).
 const char* JxFileExtension(const char* path, char* buffer, size_t size);
+
+// The program file's fixed version record (52 bytes, the usual layout).
+struct VS_FIXEDFILEINFO {
+  DWORD dwSignature;  // 0xFEEF04BD
+  DWORD dwStrucVersion;
+  DWORD dwFileVersionMS;
+  DWORD dwFileVersionLS;
+  DWORD dwProductVersionMS;
+  DWORD dwProductVersionLS;
+  DWORD dwFileFlagsMask;
+  DWORD dwFileFlags;
+  DWORD dwFileOS;
+  DWORD dwFileType;
+  DWORD dwFileSubtype;
+  DWORD dwFileDateMS;
+  DWORD dwFileDateLS;
+};
+static_assert(sizeof(VS_FIXEDFILEINFO) == 52, "the fixed version record is 52 bytes");
+
+// Copies the program file's fixed version record; false (out untouched)
+// when the program file carries no version block.
+bool GetProgramFixedFileInfo(VS_FIXEDFILEINFO* out);

@@ -7,6 +7,7 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
@@ -376,3 +377,58 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
   return it.cChildren != 0;
 }
 UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(SendInt(this, TVM_GETCOUNT)); }
+
+// ---------------------------------------------------------------- CComboBox
+
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_COMBOBOX, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+int CComboBox::GetCount() const { return SendInt(this, CB_GETCOUNT); }
+int CComboBox::AddString(LPCTSTR lpszString) {
+  return SendInt(this, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString));
+}
+int CComboBox::InsertString(int nIndex, LPCTSTR lpszString) {
+  return SendInt(this, CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszString));
+}
+int CComboBox::DeleteString(UINT nIndex) { return SendInt(this, CB_DELETESTRING, nIndex); }
+void CComboBox::ResetContent() { ::SendMessage(m_hWnd, CB_RESETCONTENT, 0, 0); }
+int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const {
+  return SendInt(this, CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText));
+}
+void CComboBox::GetLBText(int nIndex, CString& rString) const {
+  int n = GetLBTextLen(nIndex);
+  if (n < 0) {
+    rString.Empty();
+    return;
+  }
+  std::vector<char> buf(static_cast<size_t>(n) + 1, '\0');
+  GetLBText(nIndex, buf.data());
+  rString = buf.data();
+}
+int CComboBox::GetLBTextLen(int nIndex) const { return SendInt(this, CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex)); }
+int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const {
+  return SendInt(this, CB_FINDSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(lpszString));
+}
+int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const {
+  return SendInt(this, CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), reinterpret_cast<LPARAM>(lpszFind));
+}
+int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString) {
+  return SendInt(this, CB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(lpszString));
+}
+int CComboBox::GetCurSel() const { return SendInt(this, CB_GETCURSEL); }
+int CComboBox::SetCurSel(int nSelect) { return SendInt(this, CB_SETCURSEL, static_cast<WPARAM>(nSelect)); }
+DWORD_PTR CComboBox::GetItemData(int nIndex) const {
+  return static_cast<DWORD_PTR>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(nIndex), 0));
+}
+int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
+  return SendInt(this, CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData));
+}
+void* CComboBox::GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
+int CComboBox::SetItemDataPtr(int nIndex, void* pData) {
+  return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
+}
+void CComboBox::ShowDropDown(BOOL bShowIt) { ::SendMessage(m_hWnd, CB_SHOWDROPDOWN, bShowIt, 0); }
+BOOL CComboBox::GetDroppedState() const { return SendInt(this, CB_GETDROPPEDSTATE); }
+void CComboBox::GetDroppedControlRect(LPRECT lprect) const {
+  ::SendMessage(m_hWnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(lprect));
+}

@@ -86,6 +86,8 @@ void JxRegisterControlClasses() {
       {WC_STATIC, jxctl::StaticProc, CS_DBLCLKS | CS_PARENTDC},
       {WC_EDIT, jxctl::EditProc, CS_DBLCLKS | CS_PARENTDC},
       {WC_LISTBOX, jxctl::ListBoxProc, CS_DBLCLKS | CS_PARENTDC},
+      {WC_COMBOBOX, jxctl::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
+      {"ComboLBox", jxctl::ComboListProc, CS_DBLCLKS | CS_SAVEBITS},
       {WC_LISTVIEW, jxctl::ListViewProc, CS_DBLCLKS},
       {WC_TREEVIEW, jxctl::TreeViewProc, CS_DBLCLKS},
   };

@@ -1,0 +1,304 @@
+// The "ComboBox" control: its messages, the dropped list a person clicks,
+// the arrow keys, the notifications its parent gets and what it draws.
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/Controls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/UiTest.h"
+#include "UiTestWindows.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+class UiCombo : public UiTest {
+ public:
+  HWND parent = nullptr;
+
+  void SetUp() override {
+    UiTest::SetUp();
+    JxUseManualClock(true);
+    parent = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 600, 500});
+    JxPumpMessages();
+  }
+
+  HWND Make(DWORD style, std::vector<const char*> items = {}, int id = 300) {
+    // Each box in its own place: the later ones lie below the first.
+    int y = 20 + (id - 300) * 40;
+    HWND h = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 20, y, 160, 150, parent,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+    EXPECT_NE(h, nullptr);
+    for (const char* s : items) SendMessage(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    JxPumpMessages();
+    Recorder::Get().Clear();
+    return h;
+  }
+
+  std::vector<int> Codes(int id = 300) {
+    std::vector<int> out;
+    for (const Seen& s : Recorder::Get().All())
+      if (s.hwnd == parent && s.msg == WM_COMMAND && LOWORD(s.wParam) == id) out.push_back(HIWORD(s.wParam));
+    return out;
+  }
+  static std::string Text(HWND h) {
+    char buf[256] = {};
+    GetWindowText(h, buf, sizeof buf);
+    return buf;
+  }
+  static std::string Item(HWND h, int i) {
+    char buf[256] = {};
+    SendMessage(h, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    return buf;
+  }
+  static LRESULT Send(HWND h, UINT msg, WPARAM w = 0, const char* text = nullptr) {
+    return SendMessage(h, msg, w, reinterpret_cast<LPARAM>(text));
+  }
+  // The screen point in the middle of row `row` of the dropped list.
+  static POINT RowPoint(HWND h, int row) {
+    RECT field, dropped;
+    GetWindowRect(h, &field);
+    SendMessage(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    int rows = std::clamp(static_cast<int>(SendMessage(h, CB_GETCOUNT, 0, 0)), 1, 8);
+    int ih = (dropped.bottom - field.bottom - 2) / rows;
+    return POINT{(field.left + field.right) / 2 - 10, field.bottom + 1 + row * ih + ih / 2};
+  }
+  static int CountColor(HWND h, COLORREF color) {
+    QImage img = JxReadWindowPixels(h, true);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        QRgb p = img.pixel(x, y);
+        if (qRed(p) == GetRValue(color) && qGreen(p) == GetGValue(color) && qBlue(p) == GetBValue(color)) ++n;
+      }
+    return n;
+  }
+};
+
+TEST_F(UiCombo, MessagesKeepItemsDataAndSelection) {
+  HWND c = Make(CBS_DROPDOWNLIST | CBS_SORT, {"pear", "Apple", "banana"});
+  // The field keeps one line; the height asked for is the dropped list's.
+  RECT r;
+  GetWindowRect(c, &r);
+  EXPECT_LT(r.bottom - r.top, 40);
+  EXPECT_EQ(Send(c, CB_GETCOUNT), 3);
+  EXPECT_EQ(Item(c, 0), "Apple");
+  EXPECT_EQ(Item(c, 2), "pear");
+  EXPECT_EQ(Send(c, CB_GETLBTEXTLEN, 1), 6);
+  EXPECT_EQ(Send(c, CB_INSERTSTRING, 1, "zz"), 1);
+  EXPECT_EQ(Send(c, CB_INSERTSTRING, static_cast<WPARAM>(-1), "end"), 4);
+  EXPECT_EQ(Send(c, CB_INSERTSTRING, 99, "x"), CB_ERR);
+  EXPECT_EQ(Send(c, CB_SETITEMDATA, 2, reinterpret_cast<const char*>(0x1234567890LL)), TRUE);
+  EXPECT_EQ(Send(c, CB_GETITEMDATA, 2), static_cast<LRESULT>(0x1234567890LL));
+
+  struct Case {
+    UINT msg;
+    int start;
+    const char* text;
+    LRESULT want;
+  } cases[] = {
+      {CB_FINDSTRINGEXACT, -1, "APPLE", 0}, {CB_FINDSTRINGEXACT, -1, "app", CB_ERR}, {CB_FINDSTRING, -1, "ban", 2},
+      {CB_FINDSTRINGEXACT, 0, "apple", 0},  {CB_FINDSTRINGEXACT, -1, "kiwi", CB_ERR},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(Send(c, k.msg, static_cast<WPARAM>(k.start), k.text), k.want) << k.text;
+
+  // Selection by message: the field follows, the parent hears nothing.
+  EXPECT_EQ(Send(c, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(Send(c, CB_SETCURSEL, 3), 3);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 3);
+  EXPECT_EQ(Text(c), "pear");
+  EXPECT_EQ(Send(c, CB_SETCURSEL, 9), CB_ERR);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(Text(c), "");
+  // A drop-down list takes only texts of its items.
+  EXPECT_EQ(SendMessage(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("BANANA")), TRUE);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 2);
+  EXPECT_EQ(SendMessage(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("kiwi")), CB_ERR);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 2);
+
+  // Deleting moves the selection with its item; deleting it clears it.
+  EXPECT_EQ(Send(c, CB_DELETESTRING, 0), 4);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 1);
+  EXPECT_EQ(Send(c, CB_DELETESTRING, 1), 3);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(Send(c, CB_DELETESTRING, 7), CB_ERR);
+  EXPECT_EQ(Send(c, CB_GETLBTEXT, 9, nullptr), CB_ERR);
+  EXPECT_EQ(Send(c, CB_GETITEMDATA, 9), CB_ERR);
+  EXPECT_EQ(Send(c, CB_RESETCONTENT), CB_OKAY);
+  EXPECT_EQ(Send(c, CB_GETCOUNT), 0);
+  EXPECT_TRUE(Codes().empty());
+
+  // A drop-down keeps any text set on it.
+  HWND d = Make(CBS_DROPDOWN, {"one"}, 301);
+  SetWindowText(d, "typed");
+  EXPECT_EQ(Text(d), "typed");
+  EXPECT_EQ(Send(d, CB_GETCURSEL), CB_ERR);
+}
+
+TEST_F(UiCombo, ClickOpensListAndPicksItem) {
+  HWND c = Make(CBS_DROPDOWNLIST, {"red", "green", "blue"});
+  RECT r;
+  GetClientRect(c, &r);
+  JxAdvanceClock(1000);
+  JxClickClient(c, POINT{r.right - 5, r.bottom / 2});
+  EXPECT_EQ(Send(c, CB_GETDROPPEDSTATE), TRUE);
+  EXPECT_EQ(GetFocus(), c);
+  EXPECT_EQ(Codes(), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+
+  Recorder::Get().Clear();
+  JxAdvanceClock(1000);
+  JxClickAt(RowPoint(c, 2));
+  EXPECT_EQ(Send(c, CB_GETDROPPEDSTATE), FALSE);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 2);
+  EXPECT_EQ(Text(c), "blue");
+  EXPECT_EQ(Codes(), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+
+  // A click outside the list closes it and keeps the choice.
+  Send(c, CB_SHOWDROPDOWN, TRUE);
+  Recorder::Get().Clear();
+  JxAdvanceClock(1000);
+  JxClickAt(POINT{550, 450});
+  EXPECT_EQ(Send(c, CB_GETDROPPEDSTATE), FALSE);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 2);
+  EXPECT_EQ(Codes(), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+
+  // Escape puts back the selection the list opened with.
+  SetFocus(c);
+  Send(c, CB_SHOWDROPDOWN, TRUE);
+  JxPressKey(VK_UP);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 1);
+  JxPressKey(VK_ESCAPE);
+  EXPECT_EQ(Send(c, CB_GETDROPPEDSTATE), FALSE);
+  EXPECT_EQ(Send(c, CB_GETCURSEL), 2);
+
+  // An empty combo box still drops (an empty list) and closes.
+  HWND e = Make(CBS_DROPDOWNLIST, {}, 302);
+  JxAdvanceClock(1000);
+  JxClickClient(e, POINT{5, 5});
+  EXPECT_EQ(Send(e, CB_GETDROPPEDSTATE), TRUE);
+  JxAdvanceClock(1000);
+  JxClickAt(RowPoint(e, 0));
+  EXPECT_EQ(Send(e, CB_GETDROPPEDSTATE), FALSE);
+  EXPECT_EQ(Send(e, CB_GETCURSEL), CB_ERR);
+}
+
+TEST_F(UiCombo, ArrowKeysChangeSelectionAndNotify) {
+  HWND c = Make(CBS_DROPDOWNLIST, {"a1", "b2", "c3", "d4"});
+  SetFocus(c);
+  JxPumpMessages();
+  Recorder::Get().Clear();
+  struct Step {
+    int vk;
+    int want;
+  } steps[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_END, 3}, {VK_DOWN, 3}, {VK_UP, 2}, {VK_HOME, 0}, {VK_UP, 0}};
+  int changes = 0, last = -1;
+  for (const Step& s : steps) {
+    JxPressKey(s.vk);
+    EXPECT_EQ(Send(c, CB_GETCURSEL), s.want) << s.vk;
+    if (s.want != last) ++changes;
+    last = s.want;
+  }
+  EXPECT_EQ(Codes(), std::vector<int>(static_cast<size_t>(changes), CBN_SELCHANGE));
+  EXPECT_EQ(Text(c), "a1");
+  // F4 drops and closes the list.
+  Recorder::Get().Clear();
+  JxPressKey(VK_F4);
+  EXPECT_EQ(Send(c, CB_GETDROPPEDSTATE), TRUE);
+  JxPressKey(VK_F4);
+  EXPECT_EQ(Send(c, CB_GETDROPPEDSTATE), FALSE);
+  EXPECT_EQ(Codes(), (std::vector<int>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
+TEST_F(UiCombo, DrawsTextButtonAndFocus) {
+  HWND c = Make(CBS_DROPDOWNLIST, {"Picture folder"});
+  Send(c, CB_SETCURSEL, 0);
+  QImage img = JxReadWindowPixels(c, true);
+  ASSERT_FALSE(img.isNull());
+  // Dark text in the field, the button face at the right, no highlight unfocused.
+  int ink = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width() / 2; ++x)
+      if (qGray(img.pixel(x, y)) < 80) ++ink;
+  EXPECT_GT(ink, 10);
+  EXPECT_GT(CountColor(c, GetSysColor(COLOR_BTNFACE)), 50);
+  EXPECT_EQ(CountColor(c, GetSysColor(COLOR_HIGHLIGHT)), 0);
+  SetFocus(c);
+  JxPumpMessages();
+  EXPECT_GT(CountColor(c, GetSysColor(COLOR_HIGHLIGHT)), 100);
+  // The dropped list is its own popup below the field, the chosen row highlighted.
+  Send(c, CB_SHOWDROPDOWN, TRUE);
+  JxPumpMessages();
+  HWND list = FindWindow("ComboLBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  RECT lr, field;
+  GetWindowRect(list, &lr);
+  GetWindowRect(c, &field);
+  EXPECT_EQ(lr.top, field.bottom);
+  EXPECT_EQ(lr.left, field.left);
+  EXPECT_GT(CountColor(list, GetSysColor(COLOR_HIGHLIGHT)), 100);
+  Send(c, CB_SHOWDROPDOWN, FALSE);
+  EXPECT_FALSE(IsWindow(list));
+  // Without a selection the field is blank.
+  Send(c, CB_SETCURSEL, static_cast<WPARAM>(-1));
+  SetFocus(parent);
+  JxPumpMessages();
+  img = JxReadWindowPixels(c, true);
+  int blankInk = 0;
+  for (int y = 3; y < img.height() - 3; ++y)
+    for (int x = 3; x < img.width() / 2; ++x)
+      if (qGray(img.pixel(x, y)) < 80) ++blankInk;
+  EXPECT_EQ(blankInk, 0);
+}
+
+INT_PTR ComboDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+TEST_F(UiCombo, TemplateItemAndWrapper) {
+  auto dir = jxtest::ScratchDir("dialogs");
+  std::ofstream(dir / "410.dlg") << "dialog 0 0 160 80 WS_POPUP|WS_CAPTION\n"
+                                    "item \"COMBOBOX\" 77 5 5 100 60 WS_TABSTOP|CBS_DROPDOWNLIST|CBS_SORT \"\"\n";
+  DLGTEMPLATE t;
+  std::string why;
+  ASSERT_TRUE(JxLoadDialogTemplate(410, &t, &why, dir.string())) << why;
+  ASSERT_EQ(t.items.size(), 1u);
+  EXPECT_EQ(t.items[0].style & 0xFFFF, CBS_DROPDOWNLIST | CBS_SORT);
+  HWND dlg = CreateDialogIndirectParam(nullptr, &t, parent, ComboDlgProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND item = GetDlgItem(dlg, 77);
+  ASSERT_NE(item, nullptr);
+  char cls[32] = {};
+  GetClassName(item, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ComboBox");
+
+  CComboBox box;
+  ASSERT_TRUE(box.Attach(item));
+  EXPECT_EQ(box.AddString("beta"), 0);
+  EXPECT_EQ(box.AddString("Alpha"), 0);
+  int value = 5;
+  EXPECT_EQ(box.SetItemDataPtr(1, &value), TRUE);
+  EXPECT_EQ(box.GetItemDataPtr(1), &value);
+  EXPECT_EQ(box.FindStringExact(-1, "BETA"), 1);
+  EXPECT_EQ(box.SetCurSel(1), 1);
+  CString text;
+  box.GetLBText(box.GetCurSel(), text);
+  EXPECT_STREQ(static_cast<LPCTSTR>(text), "beta");
+  box.GetLBText(7, text);
+  EXPECT_TRUE(text.IsEmpty());
+  box.ShowDropDown(TRUE);
+  EXPECT_TRUE(box.GetDroppedState());
+  box.ShowDropDown(FALSE);
+  EXPECT_FALSE(box.GetDroppedState());
+  box.ResetContent();
+  EXPECT_EQ(box.GetCount(), 0);
+  box.Detach();
+  DestroyWindow(dlg);
+}
+
+}  // namespace
+}  // namespace uitest
