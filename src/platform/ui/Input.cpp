@@ -117,14 +117,7 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra) {
   if (capture && IsWindow(capture)) {
     target = capture;
   } else {
-    std::set<HWND> excluded;
-    for (int guard = 0; guard < 64; ++guard) {
-      target = DeepestAt(screen, excluded);
-      if (!target) break;
-      hit = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen.x, screen.y));
-      if (hit != HTTRANSPARENT) break;
-      excluded.insert(target);
-    }
+    target = HitTestWindow(screen, &hit);
   }
   if (target && clientMsg == WM_MOUSEMOVE) {
     std::vector<std::pair<HWND, DWORD>> hovering;
@@ -500,4 +493,19 @@ void JxTypeText(const std::string& utf8) {
       JxPumpMessages();
     }
   }
+}
+
+HWND WindowFromPoint(POINT point) { return jxui::HitTestWindow(point, nullptr); }
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+  RECT client;
+  if (!GetClientRect(parent, &client) || !PtInRect(&client, point)) return nullptr;
+  POINT screen = point;
+  ClientToScreen(parent, &screen);
+  // Hidden and disabled children count too; the first in z-order wins.
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    if (GetWindowRect(child, &r) && PtInRect(&r, screen)) return child;
+  }
+  return parent;
 }

@@ -173,6 +173,28 @@ TEST_F(UiInput, TransparentAndDisabledChildrenLetClicksThrough) {
   EXPECT_EQ(Recorder::Get().Ids(top, {WM_LBUTTONDOWN}).size(), 1u);
 }
 
+TEST_F(UiInput, WindowAndChildFromPointFollowHitTesting) {
+  HWND top = MakeTop(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+  HWND below = MakeChild(top, RECT{0, 0, 100, 100});
+  HWND glass = MakeChild(top, RECT{0, 0, 100, 100});
+  SetWindowPos(glass, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Recorder::Get().React(glass, [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+    if (msg != WM_NCHITTEST) return false;
+    *r = HTTRANSPARENT;
+    return true;
+  });
+  HWND off = MakeChild(top, RECT{120, 120, 180, 180}, WS_CHILD | WS_VISIBLE | WS_DISABLED);
+  // The window a click would reach: through the transparent one and the disabled one.
+  EXPECT_EQ(below, WindowFromPoint(POINT{50, 50}));
+  EXPECT_EQ(top, WindowFromPoint(POINT{150, 150}));
+  EXPECT_EQ(nullptr, WindowFromPoint(POINT{900, 900}));
+  // The child under a client point, whatever its state; the parent between children.
+  EXPECT_EQ(glass, ChildWindowFromPoint(top, POINT{50, 50}));
+  EXPECT_EQ(off, ChildWindowFromPoint(top, POINT{150, 150}));
+  EXPECT_EQ(top, ChildWindowFromPoint(top, POINT{110, 110}));
+  EXPECT_EQ(nullptr, ChildWindowFromPoint(top, POINT{250, 10}));
+}
+
 TEST_F(UiInput, DraggingTheCaptionMovesAndTheBorderSizes) {
   HWND h = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
   Recorder::Get().Clear();
