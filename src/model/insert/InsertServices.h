@@ -83,6 +83,9 @@ struct InsertServices {
   void (*updateMovieInDiscProjekt)(ProjektInfo* movie) = nullptr;
   // The media explorer's smart preview takes the file (true: handled).
   bool (*offerToSmartPreview)(const char* path) = nullptr;
+  // Video engine: the smart preview's objects are taken out of its target
+  // (true when any was removed).
+  bool (*removeSmartPreviewObjects)() = nullptr;
 };
 
 const InsertServices& GetInsertServices();
