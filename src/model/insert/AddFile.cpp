@@ -122,6 +122,20 @@ PlayListEntry* AddFileEffectBranch(const char* path, int32_t type, ProjektInfo* 
     return nullptr;
   }
   if ((type == FK_VFX_PLUGIN || type == FK_MEDIA) && !AddFileInProgramPluginFolder(path)) return nullptr;
+  // A 3D series goes between the target and the next object at the lengths
+  // its description gives; nothing else changes here.
+  if (type != FK_TRANSITION && services.get3DSeriesName) {
+    char series[256] = {};
+    if (services.get3DSeriesName(path, series, static_cast<int32_t>(sizeof(series)))) {
+      if (services.apply3DSeriesToObject) {
+        int32_t defaultLength =
+            services.readTransitionDefaultLength ? services.readTransitionDefaultLength(path) : 3000;
+        int32_t staticLength = services.readTransitionStaticLength ? services.readTransitionStaticLength(path) : 2000;
+        services.apply3DSeriesToObject(target, nullptr, 1, series, defaultLength, staticLength, 1);
+      }
+      return nullptr;
+    }
+  }
   if (atStart) target->ple_Flags2 |= kMarkForOperation;
   bool applied = services.applyTransitionFileToObject && services.applyTransitionFileToObject(projekt, target, path);
   if (applied) {
@@ -298,6 +312,14 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
     case FK_3D_SERIES:
     case FK_3D_TRANSITION:
       return AddFileEffectBranch(path, type, projekt, track, position, effective);
+    case FK_CD_TRACK:
+      // With the option set an audio CD track opens the record window instead.
+      if (services.programFlags2 && (services.programFlags2() & 0x10)) {
+        if (SampleBase) SampleBase->sb_RequestFlags |= 0x1;
+        if (services.sendCommandToProjektView) services.sendCommandToProjektView(projekt, 33192);
+        return nullptr;
+      }
+      break;
     case FK_AUDIO_PRESET:
     case FK_S3FX_PRESET:
     case FK_VIDEO_PRESET:

@@ -86,6 +86,19 @@ struct InsertServices {
   // Video engine: the smart preview's objects are taken out of its target
   // (true when any was removed).
   bool (*removeSmartPreviewObjects)() = nullptr;
+  // Effects: a 3D series file's series name (false: not a series), the
+  // lengths its description gives (milliseconds), and the series put between
+  // an object and the next (second null) as often as `count`; non-zero done.
+  bool (*get3DSeriesName)(const char* path, char* name, int32_t size) = nullptr;
+  int32_t (*readTransitionDefaultLength)(const char* path) = nullptr;
+  int32_t (*readTransitionStaticLength)(const char* path) = nullptr;
+  int32_t (*apply3DSeriesToObject)(PlayListEntry* object, PlayListEntry* second, int32_t count, const char* name,
+                                   int32_t defaultLength, int32_t staticLength, int32_t option) = nullptr;
+  // Settings: the second program options word ("Flags2"; bit 0x10 sends
+  // audio CD tracks to the record window). Empty: 0.
+  uint32_t (*programFlags2)() = nullptr;
+  // Shell: a command sent to the movie's view window.
+  void (*sendCommandToProjektView)(ProjektInfo* movie, uint32_t command) = nullptr;
 };
 
 const InsertServices& GetInsertServices();

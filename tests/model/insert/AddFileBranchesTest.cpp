@@ -2,6 +2,10 @@
 // objects, borders on storyboard objects, pictures with their sound, and the
 // tempo and harmony a media project was opened for.
 #include <climits>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 #include <filesystem>
 
 #include "core/files/ProgramFolders.h"
@@ -14,6 +18,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
+#include "core/memory/ProgramBase.h"
 #include "support/TestSupport.h"
 
 namespace importtest {
@@ -93,6 +98,110 @@ TEST_F(AddFileBranchTest, TransitionInTheTimelineNeedsTwoObjectsMeeting) {
   AddFileToArrangement(wipe.c_str(), wipe.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1);
   ASSERT_EQ(1u, applied_.size());
   EXPECT_EQ(left, applied_[0]);
+}
+
+// A 3D series goes between the two objects that meet at the drop with the
+// lengths its description gives; nothing else changes. Without a series
+// reader the file is applied as a transition.
+TEST_F(AddFileBranchTest, ThreeDSeriesIsPutBetweenTheObjectsThatMeet) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* left = Put(movie, 0, picture, 0);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(nullptr, Put(movie, 0, picture, left->ple_EndZeit));
+  std::string series = Path("cube.s3d");
+  jxtest::WriteFileBytes(series, {'D', 'e', 'f', 'a', 'u', 'l', 't', 'L', 'e', 'n', 'g', 't', 'h', '=', '1'});
+  ASSERT_EQ(FK_3D_SERIES, GetInsertFileType(series.c_str()));
+
+  struct Call {
+    PlayListEntry* object;
+    PlayListEntry* second;
+    int32_t count;
+    std::string name;
+    int32_t defaultLength, staticLength, option;
+  };
+  static std::vector<Call> calls;
+  calls.clear();
+  InsertServices insert = GetInsertServices();
+  insert.get3DSeriesName = [](const char* path, char* name, int32_t size) {
+    EXPECT_EQ(256, size);
+    std::snprintf(name, size, "%s", std::filesystem::path(path).stem().c_str());
+    return true;
+  };
+  insert.readTransitionDefaultLength = [](const char*) { return 1500; };
+  insert.readTransitionStaticLength = [](const char*) { return 700; };
+  insert.apply3DSeriesToObject = [](PlayListEntry* object, PlayListEntry* second, int32_t count, const char* name,
+                                    int32_t defaultLength, int32_t staticLength, int32_t option) {
+    calls.push_back({object, second, count, name, defaultLength, staticLength, option});
+    return 1;
+  };
+  SetInsertServices(insert);
+  CursorPosition start{100000, nullptr};
+  NewCursorEntry(movie, MARKER_START, &start, nullptr);
+  int32_t changes = movie->pi_ChangeCount;
+  EXPECT_EQ(nullptr,
+            AddFileToArrangement(series.c_str(), series.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1));
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ(left, calls[0].object);
+  EXPECT_EQ(nullptr, calls[0].second);
+  EXPECT_EQ(1, calls[0].count);
+  EXPECT_EQ("cube", calls[0].name);
+  EXPECT_EQ(1500, calls[0].defaultLength);
+  EXPECT_EQ(700, calls[0].staticLength);
+  EXPECT_EQ(1, calls[0].option);
+  EXPECT_TRUE(applied_.empty());
+  EXPECT_EQ(changes, movie->pi_ChangeCount) << "no change count";
+  EXPECT_EQ(100000, GetStartMarkerPos(movie)) << "no marker move";
+
+  // No series reader: the file is treated as a transition file.
+  insert.get3DSeriesName = nullptr;
+  SetInsertServices(insert);
+  calls.clear();
+  AddFileToArrangement(series.c_str(), series.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1);
+  EXPECT_TRUE(calls.empty());
+  ASSERT_EQ(1u, applied_.size());
+  EXPECT_EQ(left, applied_[0]);
+}
+
+// An audio CD track opens the record window when the option asks for it,
+// and is otherwise read like any media file.
+TEST_F(AddFileBranchTest, AudioCDTrackGoesToTheRecordWindowWhenTheOptionIsSet) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string track = Path("Track01.cda");
+  std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'C', 'D', 'D', 'A', 'f', 'm', 't', ' ', 24, 0, 0, 0,
+                                1,   0,   1,   0,   0,  0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  0, 0, 0,
+                                0,   0,   0,   0};
+  jxtest::WriteFileBytes(track, bytes);
+  ASSERT_EQ(FK_CD_TRACK, GetInsertFileType(track.c_str()));
+  struct Case {
+    uint32_t flags2;
+    bool recordWindow;
+  };
+  static std::vector<std::pair<ProjektInfo*, uint32_t>> commands;
+  static uint32_t flags2;
+  for (const Case& c : {Case{0x10, true}, Case{0xFFFFFFEF, false}}) {
+    SCOPED_TRACE(c.flags2);
+    commands.clear();
+    flags2 = c.flags2;
+    SampleBase->sb_RequestFlags = 0;
+    InsertServices insert = GetInsertServices();
+    insert.programFlags2 = [] { return flags2; };
+    insert.sendCommandToProjektView = [](ProjektInfo* m, uint32_t command) { commands.emplace_back(m, command); };
+    SetInsertServices(insert);
+    ScriptedRequesters script;
+    PlayListEntry* object = AddFileToArrangement(track.c_str(), track.c_str(), 0, 0, movie, 2, false, 0, 0, -1);
+    if (c.recordWindow) {
+      EXPECT_EQ(nullptr, object);
+      EXPECT_EQ(0x1u, SampleBase->sb_RequestFlags & 0x1);
+      ASSERT_EQ(1u, commands.size());
+      EXPECT_EQ(movie, commands[0].first);
+      EXPECT_EQ(33192u, commands[0].second);
+      EXPECT_EQ(0, ObjectCount(movie, 0));
+    } else {
+      EXPECT_TRUE(commands.empty());
+      EXPECT_EQ(0u, SampleBase->sb_RequestFlags);
+    }
+  }
 }
 
 TEST_F(AddFileBranchTest, BorderSpansExactlyTheStoryboardObjectItIsDroppedOn) {
