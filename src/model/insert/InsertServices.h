@@ -37,7 +37,9 @@ struct InsertServices {
   // 1 with the project, 3 when it took several parts (no project), -1 failed.
   int32_t (*importVideoSoundToHDP)(const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
                                    ProjektInfo** soundProjekt, const char* folder) = nullptr;
-  // Arranger: the storyboard re-order of an inserted object (and its partner).
+  // Arranger: the storyboard re-order of an inserted object (and its partner):
+  // they are still in their track list and are taken out there and put at
+  // the index, so that an empty member leaves them where they are.
   void (*moveObjectsToStoryboardIndex)(PlayListEntry* object, PlayListEntry* partner, ProjektInfo* movie,
                                        SampleInfo* track, int32_t index, uint32_t flags) = nullptr;
   // Arranger: a position snapped to the raster of the active view.
@@ -99,6 +101,12 @@ struct InsertServices {
   uint32_t (*programFlags2)() = nullptr;
   // Shell: a command sent to the movie's view window.
   void (*sendCommandToProjektView)(ProjektInfo* movie, uint32_t command) = nullptr;
+  // Settings: "defsettings" of section "system" (bit 0: new titles in high
+  // resolution). Empty: 1.
+  int32_t (*defaultTitleSettings)() = nullptr;
+  // Titles: bit 11 of the object's title record set or cleared; false when
+  // the object has no title record.
+  bool (*setTitleHighResolution)(PlayListEntry* title, bool on) = nullptr;
 };
 
 const InsertServices& GetInsertServices();

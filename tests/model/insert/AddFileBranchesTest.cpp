@@ -13,6 +13,7 @@
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
+#include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/objects/RubberBands.h"
@@ -383,6 +384,132 @@ TEST_F(AddFileBranchTest, AudioPresetsLoadIntoTheSoundObjectUnderTheDrop) {
     for (int32_t id : {69, 70, 71})
       EXPECT_EQ(c.envelopesCleared, FindRubberBand(sound, id, false) == nullptr) << id;
     EXPECT_EQ(1, ObjectCount(movie, 0)) << "nothing is inserted";
+  }
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// Objects read from an object file in storyboard order: a picture with the
+// sound below it, or a sound with the picture above it, go to the index as a
+// pair, the picture first; without an arranger they stay where they were read.
+TEST_F(AddFileBranchTest, ObjectFileObjectsTakeTheirStoryboardIndexAsAPair) {
+  ProjektInfo* movie = NewMovie(3);
+  std::string picture = WritePicture("p.bmp");
+  std::string sound = WriteWave("s.wav", 2, 48000);
+  ASSERT_NE(nullptr, Put(movie, 0, picture, 0));
+  static PlayListEntry* pic = nullptr;
+  static PlayListEntry* snd = nullptr;
+  static PlayListEntry* read = nullptr;
+  pic = Put(movie, 0, picture, 300000);
+  snd = Put(movie, 1, sound, 300000);
+  ASSERT_TRUE(pic && snd);
+  std::string objects = Path("pair.obj");
+  jxtest::WriteFileBytes(objects, {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'Z', 'Y', 'L', 'O', 'S', 'O', 'B', 'J', 0, 0, 0, 0});
+  ASSERT_EQ(FK_OBJECT_FILE, GetInsertFileType(objects.c_str()));
+  struct Call {
+    PlayListEntry *object, *partner;
+    ProjektInfo* movie;
+    SampleInfo* track;
+    int32_t index;
+    uint32_t flags;
+  };
+  static std::vector<Call> calls;
+  InsertServices insert = GetInsertServices();
+  insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo*, int32_t, int32_t) { return read; };
+  insert.moveObjectsToStoryboardIndex = [](PlayListEntry* o, PlayListEntry* p, ProjektInfo* m, SampleInfo* t,
+                                           int32_t index, uint32_t flags) {
+    calls.push_back({o, p, m, t, index, flags});
+  };
+  SetInsertServices(insert);
+  struct Case {
+    const char* name;
+    PlayListEntry** read;
+    int32_t position;
+    uint32_t flags;
+    int32_t index;
+  };
+  const uint32_t byTime = IMPORT_STORYBOARD_ORDER | IMPORT_STORYBOARD_TIME_INDEX;
+  for (const Case& c : {Case{"picture", &pic, 1, IMPORT_STORYBOARD_ORDER, 1}, Case{"sound", &snd, 0, IMPORT_STORYBOARD_ORDER, 0},
+                        Case{"time", &pic, 300000, byTime, 1}, Case{"time past the end", &pic, 9000000, byTime, 2}}) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    read = *c.read;
+    EXPECT_EQ(read, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, c.position, movie, 2, true, 0, c.flags, -1));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(pic, calls[0].object);
+    EXPECT_EQ(snd, calls[0].partner);
+    EXPECT_EQ(movie, calls[0].movie);
+    EXPECT_EQ(Track(movie, 0), calls[0].track);
+    EXPECT_EQ(c.index, calls[0].index);
+    EXPECT_EQ(c.flags, calls[0].flags);
+  }
+  // A sound with no picture above it is only moved, never re-ordered.
+  calls.clear();
+  read = Put(movie, 1, sound, 2000000);
+  ASSERT_NE(nullptr, read);
+  AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 0, movie, 2, true, 0, IMPORT_STORYBOARD_ORDER, -1);
+  EXPECT_TRUE(calls.empty());
+  // Timeline order: no re-ordering.
+  calls.clear();
+  read = pic;
+  AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 1, movie, 2, true, 0, 0, -1);
+  EXPECT_TRUE(calls.empty());
+  // No arranger: the objects stay in their tracks.
+  insert.moveObjectsToStoryboardIndex = nullptr;
+  SetInsertServices(insert);
+  EXPECT_EQ(pic, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 1, movie, 2, true, 0,
+                                      IMPORT_STORYBOARD_ORDER, -1));
+  EXPECT_EQ(2, ObjectCount(movie, 0));
+  EXPECT_EQ(2, ObjectCount(movie, 1));
+}
+
+// The title of the read object's group takes its resolution from the
+// program's title setting; an object without a group title changes nothing.
+TEST_F(AddFileBranchTest, ObjectFileGroupTitleFollowsTheTitleResolutionSetting) {
+  ProjektInfo* movie = NewMovie(3);
+  static PlayListEntry* read = nullptr;
+  read = Put(movie, 0, WritePicture("p.bmp"), 0);
+  PlayListEntry* title = Put(movie, 2, WriteTitle("t.ttl"), 0);
+  ASSERT_TRUE(read && title);
+  title->ple_AttachmentId = 7;
+  title->ple_IsAttachmentOwner = 1;
+  std::string objects = Path("one.obj");
+  jxtest::WriteFileBytes(objects, {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'Z', 'Y', 'L', 'O', 'S', 'O', 'B', 'J', 0, 0, 0, 0});
+  static std::vector<std::pair<PlayListEntry*, bool>> set;
+  static int32_t setting = 0;
+  InsertServices insert = GetInsertServices();
+  insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo*, int32_t, int32_t) { return read; };
+  insert.setTitleHighResolution = [](PlayListEntry* t, bool on) {
+    set.emplace_back(t, on);
+    return true;
+  };
+  struct Case {
+    int32_t attachment;
+    bool withSetting;
+    int32_t setting;
+    bool called;
+    bool on;
+  };
+  for (const Case& c : {Case{7, false, 0, true, true}, Case{7, true, 0, true, false}, Case{7, true, 3, true, true},
+                        Case{0, true, 1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.attachment << " " << c.setting);
+    set.clear();
+    setting = c.setting;
+    insert.defaultTitleSettings = c.withSetting ? +[]() { return setting; } : nullptr;
+    SetInsertServices(insert);
+    read->ple_AttachmentId = c.attachment;
+    EXPECT_EQ(read, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 0, movie, 2, true, 0, 0, -1));
+    if (c.called) {
+      ASSERT_EQ(1u, set.size());
+      EXPECT_EQ(title, set[0].first);
+      EXPECT_EQ(c.on, set[0].second);
+    } else {
+      EXPECT_TRUE(set.empty());
+    }
   }
 }
 
