@@ -107,6 +107,14 @@ struct InsertServices {
   // Titles: bit 11 of the object's title record set or cleared; false when
   // the object has no title record.
   bool (*setTitleHighResolution)(PlayListEntry* title, bool on) = nullptr;
+  // Media explorer's online manager: true when it is active and the path is
+  // one of its items (with whether the item has a local file yet and how
+  // many tracks it needs); then the item's local path for the movie, given
+  // the append position its material would take (INT_MAX when the item has
+  // its file already). Empty: no online items.
+  bool (*findOnlineItem)(const char* path, bool* hasLocalFile, int32_t* trackCount) = nullptr;
+  bool (*resolveOnlineItem)(const char* path, ProjektInfo* movie, int32_t position, char* localPath,
+                            int32_t size) = nullptr;
 };
 
 const InsertServices& GetInsertServices();
