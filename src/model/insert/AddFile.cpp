@@ -28,6 +28,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
+#include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -122,6 +123,20 @@ PlayListEntry* AddFileEffectBranch(const char* path, int32_t type, ProjektInfo* 
     return nullptr;
   }
   if ((type == FK_VFX_PLUGIN || type == FK_MEDIA) && !AddFileInProgramPluginFolder(path)) return nullptr;
+  // A 3D series goes between the target and the next object at the lengths
+  // its description gives; nothing else changes here.
+  if (type != FK_TRANSITION && services.get3DSeriesName) {
+    char series[256] = {};
+    if (services.get3DSeriesName(path, series, static_cast<int32_t>(sizeof(series)))) {
+      if (services.apply3DSeriesToObject) {
+        int32_t defaultLength =
+            services.readTransitionDefaultLength ? services.readTransitionDefaultLength(path) : 3000;
+        int32_t staticLength = services.readTransitionStaticLength ? services.readTransitionStaticLength(path) : 2000;
+        services.apply3DSeriesToObject(target, nullptr, 1, series, defaultLength, staticLength, 1);
+      }
+      return nullptr;
+    }
+  }
   if (atStart) target->ple_Flags2 |= kMarkForOperation;
   bool applied = services.applyTransitionFileToObject && services.applyTransitionFileToObject(projekt, target, path);
   if (applied) {
@@ -163,11 +178,62 @@ PlayListEntry* AddFilePresetBranch(const char* path, int32_t type, ProjektInfo* 
   return nullptr;
 }
 
+constexpr uint32_t kAddFileSoundKinds = 0x2B;
+
+int32_t AddFileIndexOf(SampleInfo* track, const PlayListEntry* object) {
+  int32_t index = 0;
+  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n), ++index)
+    if (reinterpret_cast<PlayListEntry*>(n) == object) return index;
+  return -1;
+}
+
+// An object read from an object file takes its place in the storyboard
+// order: a picture or video with the sound below it; a sound with the
+// picture above it, or, alone, moved under the storyboard object at the index.
+void AddFileObjectToStoryboard(ProjektInfo* projekt, PlayListEntry* object, int32_t position, uint32_t flags) {
+  SampleInfo* track = GetTrackOfObject(projekt, object);
+  if (!track) return;
+  const int32_t trackIndex = GetTrackIndexOfObject(projekt, object);
+  const uint32_t kind = ObjectKind(object);
+  PlayListEntry* first = object;
+  PlayListEntry* partner = nullptr;
+  SampleInfo* firstTrack = track;
+  if (kind & (SF_VIDEO | SF_PICTURE)) {
+    partner = GetOverlappingObjectBelow(object, track);
+  } else if ((kind & kAddFileSoundKinds) && !(kind & SF_TITLE)) {
+    PlayListEntry* above = GetOverlappingObjectAbove(object, track);
+    SampleInfo* aboveTrack = above ? GetTrackOfObject(projekt, above) : nullptr;
+    if (!above) {
+      int32_t adjusted = trackIndex;
+      AdjustTrackForKind(projekt, &adjusted, kind, false);
+      if (position >= 0 && position < track->si_PlayListEntries) {
+        auto* at = reinterpret_cast<PlayListEntry*>(
+            GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, position));
+        MoveObjectBy(projekt, at->ple_StartZeit - object->ple_StartZeit, adjusted - trackIndex, object, 0);
+      }
+      return;
+    }
+    first = above;
+    partner = object;
+    firstTrack = aboveTrack;
+  }
+  const InsertServices& services = GetInsertServices();
+  if (!services.moveObjectsToStoryboardIndex) return;
+  int32_t index = position;
+  if (flags & IMPORT_STORYBOARD_TIME_INDEX) {
+    PlayListEntry* at = FindObjectAtPosition(firstTrack, position);
+    index = at ? AddFileIndexOf(firstTrack, at) : firstTrack->si_PlayListEntries;
+  }
+  services.moveObjectsToStoryboardIndex(first, partner, projekt, firstTrack, index, flags);
+}
+
 PlayListEntry* AddFileObjectBranch(const char* path, ProjektInfo* projekt, int32_t track, int32_t position,
-                                   int32_t insertOptions, uint32_t objectStateFlags, uint32_t flags) {
+                                   int32_t insertOptions, uint32_t objectStateFlags, uint32_t flags,
+                                   PlayListEntry** groupTitle = nullptr) {
   const InsertServices& services = GetInsertServices();
   int32_t effective = position;
-  if (IsStoryboardDrawMode(projekt, track) || (flags & IMPORT_STORYBOARD_ORDER)) effective = INT_MAX;
+  const bool storyboardOrder = IsStoryboardDrawMode(projekt, track) || (flags & IMPORT_STORYBOARD_ORDER);
+  if (storyboardOrder) effective = INT_MAX;
   else if (!(flags & ADD_NO_REDRAW)) insertOptions |= INSERT_REDRAW;
   if (!AddFileCanOpen(path) || !services.readObjectFileIntoProjekt) return nullptr;
   if (services.stopPreview) services.stopPreview();
@@ -186,6 +252,14 @@ PlayListEntry* AddFileObjectBranch(const char* path, ProjektInfo* projekt, int32
   SafeStrCopy(projekt->pi_DirName, savedFolder, kProjektPathSize);
   if (!object) return nullptr;
   object->ple_Flags2 |= objectStateFlags;
+  if (storyboardOrder) AddFileObjectToStoryboard(projekt, object, position, flags);
+  // The title of the object's group follows the program's title resolution.
+  PlayListEntry* title = FindGroupTitleObject(projekt, object->ple_AttachmentId, SF_TITLE);
+  if (title && services.setTitleHighResolution) {
+    int32_t settings = services.defaultTitleSettings ? services.defaultTitleSettings() : 1;
+    services.setTitleHighResolution(title, (settings & 1) != 0);
+  }
+  if (groupTitle) *groupTitle = title ? title : object;
   IncProjektChangeCount(projekt);
   return object;
 }
@@ -298,6 +372,14 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
     case FK_3D_SERIES:
     case FK_3D_TRANSITION:
       return AddFileEffectBranch(path, type, projekt, track, position, effective);
+    case FK_CD_TRACK:
+      // With the option set an audio CD track opens the record window instead.
+      if (services.programFlags2 && (services.programFlags2() & 0x10)) {
+        if (SampleBase) SampleBase->sb_RequestFlags |= 0x1;
+        if (services.sendCommandToProjektView) services.sendCommandToProjektView(projekt, 33192);
+        return nullptr;
+      }
+      break;
     case FK_AUDIO_PRESET:
     case FK_S3FX_PRESET:
     case FK_VIDEO_PRESET:
@@ -318,11 +400,13 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
         return nullptr;
       }
       if (answer == 2) {
+        PlayListEntry* edited = nullptr;
         PlayListEntry* title =
-            AddFileObjectBranch(path, projekt, track, position, insertOptions, objectStateFlags, flags);
-        // A template inserted as a new title opens in the title editor; an emptied title is gone.
-        if (title && !(flags & ADD_NO_TITLE_EDITOR) && ObjectKind(title) == SF_TITLE && services.editNewTitle &&
-            !services.editNewTitle(projekt, title))
+            AddFileObjectBranch(path, projekt, track, position, insertOptions, objectStateFlags, flags, &edited);
+        // A template inserted as a new title opens in the title editor (the
+        // title of the object's group when it has one); an emptied title is gone.
+        if (title && edited && !(flags & ADD_NO_TITLE_EDITOR) && ObjectKind(edited) == SF_TITLE &&
+            services.editNewTitle && !services.editNewTitle(projekt, edited))
           return nullptr;
         return title;
       }

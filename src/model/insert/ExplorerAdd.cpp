@@ -16,6 +16,8 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/records/Lookups.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"
@@ -98,6 +100,25 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
     return SUCCEEDED(strategy->AddFile(&record, modifiers)) ? 1 : 0;
   }
   if (track < 0 || track >= movie->pi_SampleInfos) track = GetTargetTrackForFile(movie, local);
+  // An online item becomes the local file its manager fetches for this movie.
+  bool hasLocalFile = false;
+  int32_t itemTracks = 1;
+  if (services.findOnlineItem && services.resolveOnlineItem &&
+      services.findOnlineItem(local, &hasLocalFile, &itemTracks)) {
+    int32_t position = INT_MAX;
+    if (!hasLocalFile) {
+      int32_t first = track;
+      int32_t length = static_cast<int32_t>(GetIFILengthByType());
+      GetAppendPositionAcrossTracks(movie, GetTrackAtIndex(movie, track), &position, &first,
+                                    itemTracks > 0 ? itemTracks : 1, &length, nullptr, 0);
+    }
+    char resolved[kProjektPathSize] = {};
+    if (services.resolveOnlineItem(local, movie, position, resolved, static_cast<int32_t>(sizeof(resolved))) &&
+        resolved[0] && std::strcmp(resolved, local) != 0) {
+      SafeStrCopy(local, resolved, sizeof(local));
+      if (!ExplorerIsRemote(local)) type = GetInsertFileType(local);
+    }
+  }
   PlayListEntry* object = nullptr;
   bool previewed = !remote && services.offerToSmartPreview &&
                    (type == FK_WAVE || type == 124 || HasFileExtension(local, ".TAK") ||

@@ -37,7 +37,9 @@ struct InsertServices {
   // 1 with the project, 3 when it took several parts (no project), -1 failed.
   int32_t (*importVideoSoundToHDP)(const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
                                    ProjektInfo** soundProjekt, const char* folder) = nullptr;
-  // Arranger: the storyboard re-order of an inserted object (and its partner).
+  // Arranger: the storyboard re-order of an inserted object (and its partner):
+  // they are still in their track list and are taken out there and put at
+  // the index, so that an empty member leaves them where they are.
   void (*moveObjectsToStoryboardIndex)(PlayListEntry* object, PlayListEntry* partner, ProjektInfo* movie,
                                        SampleInfo* track, int32_t index, uint32_t flags) = nullptr;
   // Arranger: a position snapped to the raster of the active view.
@@ -83,6 +85,36 @@ struct InsertServices {
   void (*updateMovieInDiscProjekt)(ProjektInfo* movie) = nullptr;
   // The media explorer's smart preview takes the file (true: handled).
   bool (*offerToSmartPreview)(const char* path) = nullptr;
+  // Video engine: the smart preview's objects are taken out of its target
+  // (true when any was removed).
+  bool (*removeSmartPreviewObjects)() = nullptr;
+  // Effects: a 3D series file's series name (false: not a series), the
+  // lengths its description gives (milliseconds), and the series put between
+  // an object and the next (second null) as often as `count`; non-zero done.
+  bool (*get3DSeriesName)(const char* path, char* name, int32_t size) = nullptr;
+  int32_t (*readTransitionDefaultLength)(const char* path) = nullptr;
+  int32_t (*readTransitionStaticLength)(const char* path) = nullptr;
+  int32_t (*apply3DSeriesToObject)(PlayListEntry* object, PlayListEntry* second, int32_t count, const char* name,
+                                   int32_t defaultLength, int32_t staticLength, int32_t option) = nullptr;
+  // Settings: the second program options word ("Flags2"; bit 0x10 sends
+  // audio CD tracks to the record window). Empty: 0.
+  uint32_t (*programFlags2)() = nullptr;
+  // Shell: a command sent to the movie's view window.
+  void (*sendCommandToProjektView)(ProjektInfo* movie, uint32_t command) = nullptr;
+  // Settings: "defsettings" of section "system" (bit 0: new titles in high
+  // resolution). Empty: 1.
+  int32_t (*defaultTitleSettings)() = nullptr;
+  // Titles: bit 11 of the object's title record set or cleared; false when
+  // the object has no title record.
+  bool (*setTitleHighResolution)(PlayListEntry* title, bool on) = nullptr;
+  // Media explorer's online manager: true when it is active and the path is
+  // one of its items (with whether the item has a local file yet and how
+  // many tracks it needs); then the item's local path for the movie, given
+  // the append position its material would take (INT_MAX when the item has
+  // its file already). Empty: no online items.
+  bool (*findOnlineItem)(const char* path, bool* hasLocalFile, int32_t* trackCount) = nullptr;
+  bool (*resolveOnlineItem)(const char* path, ProjektInfo* movie, int32_t position, char* localPath,
+                            int32_t size) = nullptr;
 };
 
 const InsertServices& GetInsertServices();

@@ -334,7 +334,16 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
   if (flags & MEDIA_OPEN_INSERTABLE_BY_TYPE) insertable = IsInsertableFileType(type);
   const bool sound = (option & MEDIA_OPEN_SOUND) != 0;
   const bool wave = type == FT_WAVE;
-  const bool onCD = !(flags & MEDIA_OPEN_NO_CD_RULE) && MediaOpenOnCD(path);
+  const bool discFile = MediaOpenOnCD(path);
+  const bool onCD = !(flags & MEDIA_OPEN_NO_CD_RULE) && discFile;
+  if (type == FK_MEDIA && discFile) {
+    // Nothing may keep the disc open while the video is read or copied: the
+    // smart preview lets go of its objects and every project but the playing
+    // one is closed.
+    if (services.removeSmartPreviewObjects) services.removeSmartPreviewObjects();
+    const ModelServices& model = GetModelServices();
+    if (model.closeAllProjekts) model.closeAllProjekts();
+  }
   if (insertable || sound) {
     ProjektInfo* loaded = FindLoadedMediaOfFile(path, sound || wave || (type != FK_MEDIA && type != FK_PICTURE &&
                                                                         type != FK_TITLE && type != FK_MIDI));

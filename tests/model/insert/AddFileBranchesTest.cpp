@@ -2,6 +2,10 @@
 // objects, borders on storyboard objects, pictures with their sound, and the
 // tempo and harmony a media project was opened for.
 #include <climits>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 #include <filesystem>
 
 #include "core/files/ProgramFolders.h"
@@ -9,11 +13,13 @@
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
+#include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/objects/RubberBands.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
+#include "core/memory/ProgramBase.h"
 #include "support/TestSupport.h"
 
 namespace importtest {
@@ -93,6 +99,110 @@ TEST_F(AddFileBranchTest, TransitionInTheTimelineNeedsTwoObjectsMeeting) {
   AddFileToArrangement(wipe.c_str(), wipe.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1);
   ASSERT_EQ(1u, applied_.size());
   EXPECT_EQ(left, applied_[0]);
+}
+
+// A 3D series goes between the two objects that meet at the drop with the
+// lengths its description gives; nothing else changes. Without a series
+// reader the file is applied as a transition.
+TEST_F(AddFileBranchTest, ThreeDSeriesIsPutBetweenTheObjectsThatMeet) {
+  ProjektInfo* movie = NewMovie(1);
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* left = Put(movie, 0, picture, 0);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(nullptr, Put(movie, 0, picture, left->ple_EndZeit));
+  std::string series = Path("cube.s3d");
+  jxtest::WriteFileBytes(series, {'D', 'e', 'f', 'a', 'u', 'l', 't', 'L', 'e', 'n', 'g', 't', 'h', '=', '1'});
+  ASSERT_EQ(FK_3D_SERIES, GetInsertFileType(series.c_str()));
+
+  struct Call {
+    PlayListEntry* object;
+    PlayListEntry* second;
+    int32_t count;
+    std::string name;
+    int32_t defaultLength, staticLength, option;
+  };
+  static std::vector<Call> calls;
+  calls.clear();
+  InsertServices insert = GetInsertServices();
+  insert.get3DSeriesName = [](const char* path, char* name, int32_t size) {
+    EXPECT_EQ(256, size);
+    std::snprintf(name, size, "%s", std::filesystem::path(path).stem().c_str());
+    return true;
+  };
+  insert.readTransitionDefaultLength = [](const char*) { return 1500; };
+  insert.readTransitionStaticLength = [](const char*) { return 700; };
+  insert.apply3DSeriesToObject = [](PlayListEntry* object, PlayListEntry* second, int32_t count, const char* name,
+                                    int32_t defaultLength, int32_t staticLength, int32_t option) {
+    calls.push_back({object, second, count, name, defaultLength, staticLength, option});
+    return 1;
+  };
+  SetInsertServices(insert);
+  CursorPosition start{100000, nullptr};
+  NewCursorEntry(movie, MARKER_START, &start, nullptr);
+  int32_t changes = movie->pi_ChangeCount;
+  EXPECT_EQ(nullptr,
+            AddFileToArrangement(series.c_str(), series.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1));
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ(left, calls[0].object);
+  EXPECT_EQ(nullptr, calls[0].second);
+  EXPECT_EQ(1, calls[0].count);
+  EXPECT_EQ("cube", calls[0].name);
+  EXPECT_EQ(1500, calls[0].defaultLength);
+  EXPECT_EQ(700, calls[0].staticLength);
+  EXPECT_EQ(1, calls[0].option);
+  EXPECT_TRUE(applied_.empty());
+  EXPECT_EQ(changes, movie->pi_ChangeCount) << "no change count";
+  EXPECT_EQ(100000, GetStartMarkerPos(movie)) << "no marker move";
+
+  // No series reader: the file is treated as a transition file.
+  insert.get3DSeriesName = nullptr;
+  SetInsertServices(insert);
+  calls.clear();
+  AddFileToArrangement(series.c_str(), series.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1);
+  EXPECT_TRUE(calls.empty());
+  ASSERT_EQ(1u, applied_.size());
+  EXPECT_EQ(left, applied_[0]);
+}
+
+// An audio CD track opens the record window when the option asks for it,
+// and is otherwise read like any media file.
+TEST_F(AddFileBranchTest, AudioCDTrackGoesToTheRecordWindowWhenTheOptionIsSet) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string track = Path("Track01.cda");
+  std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'C', 'D', 'D', 'A', 'f', 'm', 't', ' ', 24, 0, 0, 0,
+                                1,   0,   1,   0,   0,  0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  0, 0, 0,
+                                0,   0,   0,   0};
+  jxtest::WriteFileBytes(track, bytes);
+  ASSERT_EQ(FK_CD_TRACK, GetInsertFileType(track.c_str()));
+  struct Case {
+    uint32_t flags2;
+    bool recordWindow;
+  };
+  static std::vector<std::pair<ProjektInfo*, uint32_t>> commands;
+  static uint32_t flags2;
+  for (const Case& c : {Case{0x10, true}, Case{0xFFFFFFEF, false}}) {
+    SCOPED_TRACE(c.flags2);
+    commands.clear();
+    flags2 = c.flags2;
+    SampleBase->sb_RequestFlags = 0;
+    InsertServices insert = GetInsertServices();
+    insert.programFlags2 = [] { return flags2; };
+    insert.sendCommandToProjektView = [](ProjektInfo* m, uint32_t command) { commands.emplace_back(m, command); };
+    SetInsertServices(insert);
+    ScriptedRequesters script;
+    PlayListEntry* object = AddFileToArrangement(track.c_str(), track.c_str(), 0, 0, movie, 2, false, 0, 0, -1);
+    if (c.recordWindow) {
+      EXPECT_EQ(nullptr, object);
+      EXPECT_EQ(0x1u, SampleBase->sb_RequestFlags & 0x1);
+      ASSERT_EQ(1u, commands.size());
+      EXPECT_EQ(movie, commands[0].first);
+      EXPECT_EQ(33192u, commands[0].second);
+      EXPECT_EQ(0, ObjectCount(movie, 0));
+    } else {
+      EXPECT_TRUE(commands.empty());
+      EXPECT_EQ(0u, SampleBase->sb_RequestFlags);
+    }
+  }
 }
 
 TEST_F(AddFileBranchTest, BorderSpansExactlyTheStoryboardObjectItIsDroppedOn) {
@@ -274,6 +384,132 @@ TEST_F(AddFileBranchTest, AudioPresetsLoadIntoTheSoundObjectUnderTheDrop) {
     for (int32_t id : {69, 70, 71})
       EXPECT_EQ(c.envelopesCleared, FindRubberBand(sound, id, false) == nullptr) << id;
     EXPECT_EQ(1, ObjectCount(movie, 0)) << "nothing is inserted";
+  }
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// Objects read from an object file in storyboard order: a picture with the
+// sound below it, or a sound with the picture above it, go to the index as a
+// pair, the picture first; without an arranger they stay where they were read.
+TEST_F(AddFileBranchTest, ObjectFileObjectsTakeTheirStoryboardIndexAsAPair) {
+  ProjektInfo* movie = NewMovie(3);
+  std::string picture = WritePicture("p.bmp");
+  std::string sound = WriteWave("s.wav", 2, 48000);
+  ASSERT_NE(nullptr, Put(movie, 0, picture, 0));
+  static PlayListEntry* pic = nullptr;
+  static PlayListEntry* snd = nullptr;
+  static PlayListEntry* read = nullptr;
+  pic = Put(movie, 0, picture, 300000);
+  snd = Put(movie, 1, sound, 300000);
+  ASSERT_TRUE(pic && snd);
+  std::string objects = Path("pair.obj");
+  jxtest::WriteFileBytes(objects, {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'Z', 'Y', 'L', 'O', 'S', 'O', 'B', 'J', 0, 0, 0, 0});
+  ASSERT_EQ(FK_OBJECT_FILE, GetInsertFileType(objects.c_str()));
+  struct Call {
+    PlayListEntry *object, *partner;
+    ProjektInfo* movie;
+    SampleInfo* track;
+    int32_t index;
+    uint32_t flags;
+  };
+  static std::vector<Call> calls;
+  InsertServices insert = GetInsertServices();
+  insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo*, int32_t, int32_t) { return read; };
+  insert.moveObjectsToStoryboardIndex = [](PlayListEntry* o, PlayListEntry* p, ProjektInfo* m, SampleInfo* t,
+                                           int32_t index, uint32_t flags) {
+    calls.push_back({o, p, m, t, index, flags});
+  };
+  SetInsertServices(insert);
+  struct Case {
+    const char* name;
+    PlayListEntry** read;
+    int32_t position;
+    uint32_t flags;
+    int32_t index;
+  };
+  const uint32_t byTime = IMPORT_STORYBOARD_ORDER | IMPORT_STORYBOARD_TIME_INDEX;
+  for (const Case& c : {Case{"picture", &pic, 1, IMPORT_STORYBOARD_ORDER, 1}, Case{"sound", &snd, 0, IMPORT_STORYBOARD_ORDER, 0},
+                        Case{"time", &pic, 300000, byTime, 1}, Case{"time past the end", &pic, 9000000, byTime, 2}}) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    read = *c.read;
+    EXPECT_EQ(read, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, c.position, movie, 2, true, 0, c.flags, -1));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(pic, calls[0].object);
+    EXPECT_EQ(snd, calls[0].partner);
+    EXPECT_EQ(movie, calls[0].movie);
+    EXPECT_EQ(Track(movie, 0), calls[0].track);
+    EXPECT_EQ(c.index, calls[0].index);
+    EXPECT_EQ(c.flags, calls[0].flags);
+  }
+  // A sound with no picture above it is only moved, never re-ordered.
+  calls.clear();
+  read = Put(movie, 1, sound, 2000000);
+  ASSERT_NE(nullptr, read);
+  AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 0, movie, 2, true, 0, IMPORT_STORYBOARD_ORDER, -1);
+  EXPECT_TRUE(calls.empty());
+  // Timeline order: no re-ordering.
+  calls.clear();
+  read = pic;
+  AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 1, movie, 2, true, 0, 0, -1);
+  EXPECT_TRUE(calls.empty());
+  // No arranger: the objects stay in their tracks.
+  insert.moveObjectsToStoryboardIndex = nullptr;
+  SetInsertServices(insert);
+  EXPECT_EQ(pic, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 1, movie, 2, true, 0,
+                                      IMPORT_STORYBOARD_ORDER, -1));
+  EXPECT_EQ(2, ObjectCount(movie, 0));
+  EXPECT_EQ(2, ObjectCount(movie, 1));
+}
+
+// The title of the read object's group takes its resolution from the
+// program's title setting; an object without a group title changes nothing.
+TEST_F(AddFileBranchTest, ObjectFileGroupTitleFollowsTheTitleResolutionSetting) {
+  ProjektInfo* movie = NewMovie(3);
+  static PlayListEntry* read = nullptr;
+  read = Put(movie, 0, WritePicture("p.bmp"), 0);
+  PlayListEntry* title = Put(movie, 2, WriteTitle("t.ttl"), 0);
+  ASSERT_TRUE(read && title);
+  title->ple_AttachmentId = 7;
+  title->ple_IsAttachmentOwner = 1;
+  std::string objects = Path("one.obj");
+  jxtest::WriteFileBytes(objects, {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'Z', 'Y', 'L', 'O', 'S', 'O', 'B', 'J', 0, 0, 0, 0});
+  static std::vector<std::pair<PlayListEntry*, bool>> set;
+  static int32_t setting = 0;
+  InsertServices insert = GetInsertServices();
+  insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo*, int32_t, int32_t) { return read; };
+  insert.setTitleHighResolution = [](PlayListEntry* t, bool on) {
+    set.emplace_back(t, on);
+    return true;
+  };
+  struct Case {
+    int32_t attachment;
+    bool withSetting;
+    int32_t setting;
+    bool called;
+    bool on;
+  };
+  for (const Case& c : {Case{7, false, 0, true, true}, Case{7, true, 0, true, false}, Case{7, true, 3, true, true},
+                        Case{0, true, 1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.attachment << " " << c.setting);
+    set.clear();
+    setting = c.setting;
+    insert.defaultTitleSettings = c.withSetting ? +[]() { return setting; } : nullptr;
+    SetInsertServices(insert);
+    read->ple_AttachmentId = c.attachment;
+    EXPECT_EQ(read, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 0, movie, 2, true, 0, 0, -1));
+    if (c.called) {
+      ASSERT_EQ(1u, set.size());
+      EXPECT_EQ(title, set[0].first);
+      EXPECT_EQ(c.on, set[0].second);
+    } else {
+      EXPECT_TRUE(set.empty());
+    }
   }
 }
 

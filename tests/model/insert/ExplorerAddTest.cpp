@@ -1,5 +1,9 @@
 // Double-clicks in the media explorer: what each kind of file does.
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
@@ -67,6 +71,59 @@ TEST_F(ExplorerTest, InAppendModeTheFileGoesBehindTheLastObjectWithItsInfo) {
   EXPECT_STREQ("loop.wav", ObjectAt(movie, 1, 0)->ple_InfoFileName);
   EXPECT_EQ(2, movie->pi_UndoProjekts);
   EXPECT_EQ(1, SampleBase->sb_ExplorerInsert);
+}
+
+// An online item is fetched by the explorer's manager, which is told where
+// the item's material would go when it has no file yet; the file it answers
+// is what goes into the movie.
+TEST_F(ExplorerTest, AnOnlineItemIsInsertedAsTheLocalFileItsManagerAnswers) {
+  ProjektInfo* movie = NewMovie(3);
+  std::string wave = WriteWave("first.wav", 1, 1000);
+  ASSERT_EQ(1, AddExplorerFileToArrangement(wave.c_str(), 0, 0));
+  static std::string fetched;
+  static bool hasFile = false;
+  struct Request {
+    std::string path;
+    ProjektInfo* movie;
+    int32_t position;
+  };
+  static std::vector<Request> requests;
+  fetched = WriteWave("fetched.wav", 1, 500);
+  InsertServices insert = GetInsertServices();
+  insert.findOnlineItem = [](const char* path, bool* local, int32_t* tracks) {
+    if (!std::strstr(path, "online:")) return false;
+    *local = hasFile;
+    *tracks = 2;
+    return true;
+  };
+  insert.resolveOnlineItem = [](const char* path, ProjektInfo* m, int32_t position, char* out, int32_t size) {
+    requests.push_back({path, m, position});
+    std::snprintf(out, size, "%s", fetched.c_str());
+    return true;
+  };
+  SetInsertServices(insert);
+  struct Case {
+    bool hasFile;
+    int32_t position;
+  };
+  for (const Case& c : {Case{false, 1000}, Case{true, INT_MAX}}) {
+    SCOPED_TRACE(c.hasFile);
+    requests.clear();
+    hasFile = c.hasFile;
+    const int32_t before = ObjectCount(movie, 0);
+    ASSERT_EQ(1, AddExplorerFileToArrangement("online:clip-17", 0, 0));
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("online:clip-17", requests[0].path);
+    EXPECT_EQ(movie, requests[0].movie);
+    EXPECT_EQ(c.position, requests[0].position);
+    ASSERT_EQ(before + 1, ObjectCount(movie, 0));
+    EXPECT_EQ(500, ObjectAt(movie, 0, before)->ple_EndZeit - ObjectAt(movie, 0, before)->ple_StartZeit)
+        << "the fetched file was inserted";
+  }
+  // A file that is no online item is not handed to the manager.
+  requests.clear();
+  ASSERT_EQ(1, AddExplorerFileToArrangement(wave.c_str(), 0, 0));
+  EXPECT_TRUE(requests.empty());
 }
 
 TEST_F(ExplorerTest, ReplaceModeWithCtrlReplacesEveryObjectOfTheSameFile) {

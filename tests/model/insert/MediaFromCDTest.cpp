@@ -1,10 +1,13 @@
 // Media on a CD are read from the hard disk: a video from a copy in the
 // program's copy folder, a wave into a project of its own.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "model/insert/ImportFixture.h"
+#include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
@@ -77,6 +80,53 @@ TEST_F(MediaFromCDTest, AWaveOnCDIsLoadedIntoAProjectOfItsOwn) {
   ASSERT_NE(nullptr, inPlace);
   EXPECT_TRUE(inPlace->pi_Flags & PF_FILES_NOT_OWN);
 }
+
+
+// Before a video on the disc is copied, the smart preview lets go of its
+// objects and the projects are closed, in that order; other files and other
+// places leave both alone.
+struct DiscReleaseCase {
+  const char* name;
+  bool video;
+  bool onDisc;
+  uint32_t flags;
+  bool released;
+};
+
+class DiscReleaseTest : public MediaFromCDTest, public testing::WithParamInterface<DiscReleaseCase> {
+ protected:
+  static inline std::vector<std::string> calls_;
+};
+
+TEST_P(DiscReleaseTest, TheDiscIsReleasedOnlyForAVideoOnIt) {
+  const DiscReleaseCase& c = GetParam();
+  calls_.clear();
+  static std::string copyPath;
+  copyPath = copies_ + "/trip.avi";
+  InsertServices insert = GetInsertServices();
+  insert.removeSmartPreviewObjects = [] {
+    calls_.push_back(fs::exists(copyPath) ? "smart-after-copy" : "smart");
+    return true;
+  };
+  SetInsertServices(insert);
+  ModelServices model = GetModelServices();
+  model.closeAllProjekts = [] { calls_.push_back(fs::exists(copyPath) ? "close-after-copy" : "close"); };
+  SetModelServices(model);
+
+  std::string path = c.video ? WriteVideoWithSound("trip.avi") : WriteWave("trip.wav", 2, 2000);
+  if (c.onDisc) path = OnDisc(path, c.video ? "trip.avi" : "trip.wav");
+  EXPECT_NE(nullptr, Open(path, c.flags));
+  const std::vector<std::string> expected =
+      c.released ? std::vector<std::string>{"smart", "close"} : std::vector<std::string>{};
+  EXPECT_EQ(expected, calls_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiscReleaseTest,
+                         testing::Values(DiscReleaseCase{"VideoOnDisc", true, true, 0, true},
+                                         DiscReleaseCase{"VideoOnDiscRuleOff", true, true, MEDIA_OPEN_NO_CD_RULE, true},
+                                         DiscReleaseCase{"VideoOnHardDisk", true, false, 0, false},
+                                         DiscReleaseCase{"WaveOnDisc", false, true, 0, false}),
+                         [](const testing::TestParamInfo<DiscReleaseCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace importtest
