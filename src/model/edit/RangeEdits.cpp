@@ -253,17 +253,25 @@ int32_t PasteTrackRepeated(ProjektInfo* projekt, ProjektInfo* clipboard, SampleI
   return 1;
 }
 
-int32_t InsertClipboard(ProjektInfo* projekt, int32_t times) {
-  if (!projekt || times <= 0) return 0;
+// The clipboard of the project's kind, when there is one to paste into the
+// project (the user is told otherwise).
+static ProjektInfo* RgClipboardToPaste(ProjektInfo* projekt) {
   ProjektInfo* clipboard = GetClipboardProjekt(projekt->pi_Type);
   if (!clipboard) {
     ShowMessageById(1521, RequesterBox::kOk);
-    return 0;
+    return nullptr;
   }
   if (clipboard == projekt) {
     ShowMessageById(1504, RequesterBox::kOk);
-    return 0;
+    return nullptr;
   }
+  return clipboard;
+}
+
+int32_t InsertClipboard(ProjektInfo* projekt, int32_t times) {
+  if (!projekt || times <= 0) return 0;
+  ProjektInfo* clipboard = RgClipboardToPaste(projekt);
+  if (!clipboard) return 0;
   const int32_t pos = RgSnap(projekt, projekt->pi_RangeInfo.ri_Left);
   const int32_t length = clipboard->pi_Size;
   if (length <= 0) {
@@ -526,15 +534,8 @@ int32_t PasteObjectsAt(ProjektInfo* projekt, int32_t pos, int32_t firstTrack, Pr
 
 int32_t PasteClipboard(ProjektInfo* projekt, bool makeUndo) {
   if (!projekt) return 0;
-  ProjektInfo* clipboard = GetClipboardProjekt(projekt->pi_Type);
-  if (!clipboard) {
-    ShowMessageById(1521, RequesterBox::kOk);
-    return 0;
-  }
-  if (clipboard == projekt) {
-    ShowMessageById(1504, RequesterBox::kOk);
-    return 0;
-  }
+  ProjektInfo* clipboard = RgClipboardToPaste(projekt);
+  if (!clipboard) return 0;
   const int32_t pos = RgSnap(projekt, projekt->pi_RangeInfo.ri_Left);
   if (clipboard->pi_Size <= 0) {
     ShowMessageById(1522, RequesterBox::kOk);
