@@ -1,7 +1,9 @@
 // What the skinned dialog asks of its neighbours: the designer it carries,
 // the GUI utilities' template loader and rescale, and the skinned controls
 // that draw into its layer.
+#include "gui/controls/button/IMemoryDCDrawer.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
+#include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/templates/CJXDialogSkinInfo.h"
 
 bool CJX_BeautyDialog::ApplyDialogSkin(const CJXDialogSkinInfo* pInfo) {
@@ -29,8 +31,30 @@ void CJX_BeautyDialog::FreeDialogTemplate() {
   m_bOwnsMemoryTemplate = false;
 }
 bool CJX_BeautyDialog::RescaleToDesignUnits() { return m_hWnd != nullptr; }
-void CJX_BeautyDialog::DrawChildIntoLayer(IMemoryDCDrawer*) {}
-void CJX_BeautyDialog::RedrawMemDCChildren() {}
+void CJX_BeautyDialog::DrawChildIntoLayer(IMemoryDCDrawer* pChild) {
+  if (!IsMemDCDrawingOn() || !pChild || !m_hWnd) return;
+  pChild->DrawToLayer();
+  auto* window = dynamic_cast<CWnd*>(pChild);
+  if (!window || !window->m_hWnd || !window->IsWindowVisible()) return;
+  CJXDCLayer* childLayer = pChild->GetLayer();
+  const RECT* area = childLayer ? childLayer->GetRect() : nullptr;
+  HDC dialogDC = m_pDialogLayer ? m_pDialogLayer->GetDC() : nullptr;
+  if (area && dialogDC && childLayer->GetDC()) {
+    RECT place;
+    window->GetWindowRect(&place);
+    ScreenToClient(&place);
+    ::BitBlt(dialogDC, place.left, place.top, area->right, area->bottom, childLayer->GetDC(), 0, 0, SRCCOPY);
+  }
+  window->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
+void CJX_BeautyDialog::RedrawMemDCChildren() {
+  for (const DesignerControlInfo& record : m_Controls) {
+    if (!record.control || !dynamic_cast<IMemoryDCDrawer*>(record.control)) continue;
+    if (record.control->m_hWnd && record.control->IsWindowVisible())
+      record.control->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  }
+}
 bool CJX_BeautyDialog::DesignerReleaseLayout() { return ReleaseLayout(); }
 
 bool CJX_BeautyDialog::DesignerResizeLayout(UINT type, int cx, int cy) { return ResizeLayout(type, cx, cy); }
