@@ -11,6 +11,7 @@
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJXAnimatedIconControl.h"
 #include "gui/controls/button/CJXMultipleTextFormat.h"
+#include "gui/controls/button/ChooseColorDialog.h"
 #include "gui/controls/button/CJX_UniButtonListenerAccu.h"
 #include "gui/controls/button/MemoryDCDrawer.h"
 #include "gui/controls/button/UniButtonFlags.h"
@@ -269,7 +270,3 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   size_t m_nAnimBufferSize = 0;
   UINT_PTR m_nAnimTimer = 0;
 };
-
-// Runs the colour dialog for a colour; true and the colour written when the
-// user chose one.
-bool ChooseColorDialog(CWnd* pParent, COLORREF* pColor, LPARAM lCustData);
