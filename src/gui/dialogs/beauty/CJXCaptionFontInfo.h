@@ -3,6 +3,7 @@
 // template carries one; a dialog copies the record it applies.
 #pragma once
 
+#include "gui/dialogs/layers/SkinBlitParams.h"
 #include "platform/win/WinTypes.h"
 
 class CJX_DIB;
@@ -19,4 +20,5 @@ struct CJXCaptionFontInfo {
   POINT ptText = {0, 0};              // text position without a caption control
   CJX_DIB* pBackgroundDib = nullptr;  // with JXBDLG_CFM_SETBACKGROUND: the picture behind the text
   RECT rcCaptionArea = {0, 0, 0, 0};
+  JXSkinBlitParams blitParams = {};   // how the background picture is drawn into the area
 };

@@ -6,21 +6,36 @@
 // overridable key handler.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "gui/dialogs/beauty/BeautyDialogFlags.h"
 #include "gui/dialogs/beauty/CJXAnchorItem.h"
 #include "gui/dialogs/beauty/CJXCaptionFontInfo.h"
 #include "gui/dialogs/beauty/IJX_BeautyDialogMemDCDrawingHelper.h"
+#include "gui/dialogs/beauty/JXRegionPoint.h"
+#include "gui/dialogs/layers/SkinBlitParams.h"
+#include "gui/controls/button/CJX_UniButtonListener.h"
+#include "gui/dialogs/base/CIJX_ControlIdentification.h"
+#include "gui/dialogs/base/CJXGUIAllocer.h"
+#include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
 #include "platform/mfc/DialogWnd.h"
+#include "platform/ui/DialogTemplate.h"
 
 class CJX_DIB;
 class CJXDCLayer;
 class CJX_UniButton;
 class CJXTexFontMapper;
 struct CJXDialogSkinInfo;
+struct tagJXFramePartLayers;
 
-class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelper {
+// The run-time designer mode, a sub-object of every skinned dialog in the
+// full library, is not part of this build; the dialog calls nothing of it.
+class CJX_BeautyDialog : public CJXGUIAllocer<CDialog, 1>,
+                         public CJX_UniButtonListener,
+                         public CIJX_ControlIdentification,
+                         public CJX_BeautyDialogDesigner,
+                         public IJX_BeautyDialogMemDCDrawingHelper {
   DECLARE_DYNAMIC(CJX_BeautyDialog)
  public:
   CJX_BeautyDialog();
@@ -36,7 +51,7 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
 
   // ---- skin application (called by the designer while it reads the skin)
   bool ApplyDialogSkin(const CJXDialogSkinInfo* pInfo);
-  bool ApplyDialogInit(DWORD skinFlags, COLORREF background, CJX_DIB* pBitmap = nullptr,
+  bool ApplyDialogInit(DWORD skinFlags, COLORREF background, const CJX_DIB* pBitmap = nullptr,
                        const RECT* pSourceRect = nullptr);
   DWORD ModifySkinFlags(DWORD mask, bool clear);
   DWORD GetSkinFlags() const { return m_dwSkinFlags; }
@@ -53,10 +68,11 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
   virtual bool OnControlKey(int controlId);
 
   // ---- background and memory-DC drawing
-  void SetGenericBlitParams(const void* pBlitParams);
+  void SetGenericBlitParams(const JXSkinBlitParams* pBlitParams);
+  const JXSkinBlitParams& GetGenericBlitParams() const { return m_GenericBlitParams; }
   COLORREF SetBackgroundColor(COLORREF colour);
   COLORREF GetBackgroundColor() const { return m_crBackground; }
-  void SetBackgroundDib(CJX_DIB* pBitmap, const RECT* pSourceRect);
+  void SetBackgroundDib(const CJX_DIB* pBitmap, const RECT* pSourceRect);
   bool PaintBackground(CDC* pDC, const RECT& rect);
   void EraseBackgroundRect(CDC* pDC, const RECT& rect, const RECT* pSourceRect, const POINT* pDestPoint,
                            bool drawCaption);
@@ -69,8 +85,9 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
   // ---- frame, shape and caption
   BOOL SetWindowPosByClient(const CWnd* pInsertAfter, int x, int y, int cx, int cy, UINT swpFlags);
   void GetClientScreenRect(LPRECT pRect) const;
-  bool SetRegionDib(CJX_DIB* pBitmap, const void* pBlitParams);
+  bool SetRegionDib(const CJX_DIB* pBitmap, const JXSkinBlitParams* pBlitParams);
   bool SetRegionCorners(SIZE size);
+  bool SetRegionPoints(const JXRegionPointList& points);
   void UpdateWindowShape();
   void UpdateNonClientRegion();
   void StripDialogFrame();
@@ -84,6 +101,8 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
   void LayoutCaptionButtons();
   void SetCaptionButtonOffset(const POINT* pOffset);
   bool GetCaptionButton(DWORD flag, CJX_UniButton** ppButton, UINT* pId) const;
+  // The dialog listens to its caption buttons (and to buttons that close it).
+  void OnButtonClicked(CJX_Sender* sender, UINT flags, CPoint point) override;
 
   // ---- clean-up
   void ReleaseSkinGdiObjects();
@@ -97,6 +116,19 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
  protected:
   void InitMembers(UINT templateId, CWnd* pParent, DWORD dialogFlags);
   bool UpdateSkinForSize(UINT type, int cx, int cy);
+  void RecreateDialogLayer(int cx, int cy);
+
+  // What the dialog asks of its designer and of the designer's listeners.
+  bool DesignerReleaseLayout();
+  bool DesignerResizeLayout(UINT type, int cx, int cy);
+  bool DesignerFireWindowMessage(LRESULT* pResult, UINT message, WPARAM wParam, LPARAM lParam);
+  void DesignerFireActivate(UINT state, CWnd* pOther, BOOL minimized);
+  void DesignerFireTextChanged();
+  // The GUI utilities' template loader and rescale.
+  bool RescaleToDesignUnits();
+  void DeleteCaptionFontMapper();
+  // Redraws every visible control of the designer that draws into the layer.
+  void RedrawMemDCChildren();
 
   void OnDestroy();
   HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
@@ -130,6 +162,9 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
   HBRUSH m_hBackgroundBrush = nullptr;
   CJX_DIB* m_pBackgroundDib = nullptr;
   RECT m_rcBackgroundSource = {0, 0, 0, 0};
+  JXSkinBlitParams m_GenericBlitParams = {};
+  tagJXFramePartLayers* m_pFrameParts = nullptr;  // the nine-part drawing set
+  bool m_bOwnsFrameParts = false;
   CJXDCLayer* m_pCachedBackground = nullptr;
   CJXDCLayer* m_pDialogLayer = nullptr;
 
@@ -143,16 +178,20 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
   bool m_bHasFrame = true;
   HRGN m_hShapeRegion = nullptr;
   CJX_DIB* m_pRegionDib = nullptr;
+  JXSkinBlitParams m_RegionBlitParams = {};
   SIZE m_RoundCorners = {0, 0};
+  JXRegionPointList m_RegionPoints;
   CJX_UniButton* m_pCloseButton = nullptr;
   CJX_UniButton* m_pMaximizeButton = nullptr;
   CJX_UniButton* m_pRestoreButton = nullptr;
   CJX_UniButton* m_pMinimizeButton = nullptr;
   POINT m_ptCaptionButtonOffset = {0, 0};
   CJXCaptionFontInfo m_CaptionFont;
+  std::string m_strCaptionFontPath;  // m_CaptionFont.pszFontPath points here
   CJXTexFontMapper* m_pFontMapper = nullptr;
 
   bool m_bOwnsMemoryTemplate = false;
+  DLGTEMPLATE* m_pMemoryTemplate = nullptr;
   bool m_bContextHelp = true;
 
   DECLARE_MESSAGE_MAP()
