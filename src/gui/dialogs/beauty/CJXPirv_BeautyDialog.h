@@ -5,6 +5,10 @@
 // template file may override.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 
 class CJXPirv_BeautyDialog : public CJX_BeautyDialog {
@@ -24,6 +28,16 @@ class CJXPirv_BeautyDialog : public CJX_BeautyDialog {
                         bool useDialogText = false);
   void ShowSkinMissingMessage(const char* folder, const char* fileName);
 
+  // Designer operations with the product's fall-backs.
+  void FireTemplatesLoaded(CJX_Sender* s, CJXIniFileReader* reader, CJXControlTemplateCacheEntry* controls,
+                           CJXControlTemplateCacheEntry* dialogControls) override;
+  // The designer's id, else the global resource symbol table's when the
+  // dialog has an item of that id; -1 otherwise.
+  int GetControlId(const char* name) override;
+  // The designer's name, else the global control name table's entry for this
+  // dialog's template.
+  const char* GetControlNameById(int id) override;
+
   COLORREF m_crDiagramFont = 0x000000;
   COLORREF m_crDiagramGridBackground = 0x321D15;
   COLORREF m_crDiagramGrid = 0x9B6033;
@@ -35,4 +49,18 @@ class CJXPirv_BeautyDialog : public CJX_BeautyDialog {
  protected:
   void InitProductColors();
 
+ private:
+  std::string m_strNameFromTable;  // keeps the text GetControlNameById returns
+
 };
+
+// The global resource symbol table: symbolic control names of the program's
+// dialogs and their ids; -1 for an unknown name.
+int LookUpResourceSymbol(const char* name);
+
+// The global control name table: for a dialog template id, its controls'
+// names and ids. Dialogs built without a skin file register theirs here.
+void RegisterControlNames(UINT templateId, const std::vector<std::pair<std::string, int>>& names);
+// The name of the first entry with the id in the template's list; false when
+// the template has no list or no such entry.
+bool LookUpControlName(UINT templateId, int id, std::string* name);

@@ -36,10 +36,10 @@ BEGIN_MESSAGE_MAP(CJX_BeautyDialog, CDialog)
   ON_MESSAGE(beauty_dialog_impl::kWmCommandHelp, OnCommandHelp)
 END_MESSAGE_MAP()
 
-CJX_BeautyDialog::CJX_BeautyDialog() : CDialog() { InitMembers(0, nullptr, 0); }
+CJX_BeautyDialog::CJX_BeautyDialog() : CJXGUIAllocer<CDialog, 1>() { InitMembers(0, nullptr, 0); }
 
 CJX_BeautyDialog::CJX_BeautyDialog(UINT templateId, CWnd* pParent, DWORD dialogFlags)
-    : CDialog(templateId, pParent) {
+    : CJXGUIAllocer<CDialog, 1>(templateId, pParent) {
   InitMembers(templateId, pParent, dialogFlags);
 }
 

@@ -15,6 +15,10 @@
 #include "gui/dialogs/beauty/IJX_BeautyDialogMemDCDrawingHelper.h"
 #include "gui/dialogs/beauty/JXRegionPoint.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
+#include "gui/controls/button/CJX_UniButtonListener.h"
+#include "gui/dialogs/base/CIJX_ControlIdentification.h"
+#include "gui/dialogs/base/CJXGUIAllocer.h"
+#include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
 #include "platform/mfc/DialogWnd.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -25,7 +29,13 @@ class CJXTexFontMapper;
 struct CJXDialogSkinInfo;
 struct tagJXFramePartLayers;
 
-class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelper {
+// The run-time designer mode, a sub-object of every skinned dialog in the
+// full library, is not part of this build; the dialog calls nothing of it.
+class CJX_BeautyDialog : public CJXGUIAllocer<CDialog, 1>,
+                         public CJX_UniButtonListener,
+                         public CIJX_ControlIdentification,
+                         public CJX_BeautyDialogDesigner,
+                         public IJX_BeautyDialogMemDCDrawingHelper {
   DECLARE_DYNAMIC(CJX_BeautyDialog)
  public:
   CJX_BeautyDialog();
@@ -91,6 +101,8 @@ class CJX_BeautyDialog : public CDialog, public IJX_BeautyDialogMemDCDrawingHelp
   void LayoutCaptionButtons();
   void SetCaptionButtonOffset(const POINT* pOffset);
   bool GetCaptionButton(DWORD flag, CJX_UniButton** ppButton, UINT* pId) const;
+  // The dialog listens to its caption buttons (and to buttons that close it).
+  void OnButtonClicked(CJX_Sender* sender, UINT flags, CPoint point) override;
 
   // ---- clean-up
   void ReleaseSkinGdiObjects();

@@ -2,6 +2,7 @@
 // and of the colour table ("CJX_FarbTafelCtrl").
 #pragma once
 
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/TemplateDefaults.h"
 #include "platform/gdi/Gdi.h"
 
@@ -39,10 +40,10 @@ struct CJXDateTimeTemplate {
   RECT rcWindow = {0, 0, 0, 0};
 
   DWORD dwFlags = 0;  // JXDTC_FLAG_*
-  // The drop-down calendar's template: a record of the class the named
-  // section holds, with that class's name.
+  // The drop-down calendar's template: the record of whatever class the
+  // named section holds, with that class's kind.
   const void* pDropDownTemplate = nullptr;
-  const char* pszDropDownClass = nullptr;
+  JXTemplateKind dropDownKind = JXTemplateKind::None;
   CJXSpinButtonTemplate* pSpinTemplate = nullptr;
   LOGFONT lfFont = {};
   CJX_DIB* pBackgroundDib = nullptr;
