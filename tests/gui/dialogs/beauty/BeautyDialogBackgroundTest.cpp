@@ -40,6 +40,9 @@ class OpenDialog : public CJX_BeautyDialog {
 }  // namespace beauty_background_test
 
 using beauty_test::BeautyDialogTest;
+using beauty_test::kItemA;
+using beauty_test::kItemB;
+using beauty_test::kTemplateId;
 
 TEST_F(BeautyDialogTest, SolidBackgroundFillsTheClientWithoutTheDefaultErase) {
   struct Case {

@@ -61,6 +61,9 @@ class Counted : public CObject {
 }  // namespace beauty_base_test
 
 using beauty_test::BeautyDialogTest;
+using beauty_test::kItemA;
+using beauty_test::kItemB;
+using beauty_test::kTemplateId;
 
 TEST_F(BeautyDialogTest, ModifySkinFlagsReturnsTheMaskBitsBefore) {
   CJX_BeautyDialog dialog;
