@@ -8,6 +8,7 @@
 
 #include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
+#include "gui/dialogs/templates/CJXDialogSkinInfo.h"
 
 namespace beauty_base_test {
 
@@ -237,4 +238,49 @@ TEST_F(BeautyDialogTest, DestroyDeletesTheCreatedControlsOnce) {
   EXPECT_TRUE(dialog.AddCreatedControl(one));  // already there: not added twice
   dialog.DestroyWindow();
   EXPECT_EQ(2, deaths);
+}
+
+TEST_F(BeautyDialogTest, DialogSkinRecordAppliesOnlyItsOptions) {
+  struct Case {
+    const char* name;
+    DWORD options;
+    DWORD skinFlags;
+    bool sized;
+    int captionBar;
+    bool shaped;
+  };
+  const Case cases[] = {
+      {"no options", JXBDLG_OPT_NONE, 0, false, 19, false},
+      {"init", JXBDLG_OPT_INIT, JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_HANDLE_FOCUS, false, 19, false},
+      {"move window and caption bar", JXBDLG_OPT_MOVEWINDOW | JXBDLG_OPT_CAPTIONBARHEIGHT, 0, true, 12, false},
+      {"round corners", JXBDLG_OPT_REGIONCORNERS, 0, false, 19, true},
+  };
+  CJXDialogSkinInfo info;
+  info.dwSkinFlags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_HANDLE_FOCUS;
+  info.crBackground = RGB(1, 2, 3);
+  info.rcWindow = RECT{0, 0, 250, 150};
+  info.nCaptionBarHeight = 12;
+  info.sizeRegionCorners = SIZE{20, 20};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CJX_BeautyDialog dialog(kTemplateId, nullptr);
+    ASSERT_TRUE(dialog.Create(kTemplateId));
+    RECT before;
+    dialog.GetWindowRect(&before);
+    info.dwOptions = c.options;
+    EXPECT_TRUE(dialog.ApplyDialogSkin(&info));
+    EXPECT_EQ(c.skinFlags, dialog.GetSkinFlags());
+    EXPECT_EQ(c.options & JXBDLG_OPT_INIT ? RGB(1, 2, 3) : static_cast<COLORREF>(-1), dialog.GetBackgroundColor());
+    RECT after;
+    dialog.GetWindowRect(&after);
+    EXPECT_EQ(c.sized ? 250 : before.right - before.left, after.right - after.left);
+    EXPECT_EQ(before.left, after.left);  // never moved
+    EXPECT_EQ(c.captionBar, dialog.GetCaptionBarHeight());
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(c.shaped, ::GetWindowRgn(dialog.m_hWnd, region) != ERROR);
+    ::DeleteObject(region);
+    dialog.DestroyWindow();
+  }
+  CJX_BeautyDialog dialog;
+  EXPECT_FALSE(dialog.ApplyDialogSkin(nullptr));
 }
