@@ -1,6 +1,7 @@
 // The skinned dialog's caption: text drawn with a bitmap font in active and
 // inactive colours, and up to four skinned caption buttons.
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/regions/WindowAlignment.h"
 
@@ -8,22 +9,13 @@ namespace beauty_dialog_caption_impl {
 
 // Visible child of the static class that notifies its parent.
 constexpr DWORD kCaptionButtonStyle = 0x50000100;
-constexpr int kFirstFreeId = 101;
-constexpr int kLastFreeId = 0xE000;
-
-// The first id from 101 up that no child of the parent uses.
-UINT FirstFreeChildId(HWND parent) {
-  for (int id = kFirstFreeId; id < kLastFreeId; ++id)
-    if (!::GetDlgItem(parent, id)) return static_cast<UINT>(id);
-  return kLastFreeId;
-}
 
 // A caption button at the placeholder rectangle (from the client's right and
 // top edges); null when its window cannot be made.
 CJX_UniButton* MakeCaptionButton(CJX_BeautyDialog* dialog, const RECT& client, int fromRight, int width) {
   auto* button = new CJX_UniButton();
   RECT r{client.right - fromRight, client.top + 5, client.right - fromRight + width, client.top + 15};
-  if (!button->Create("", kCaptionButtonStyle, r, dialog, FirstFreeChildId(dialog->GetSafeHwnd()))) {
+  if (!button->Create("", kCaptionButtonStyle, r, dialog, static_cast<UINT>(FindFreeControlId(dialog)))) {
     delete button;
     return nullptr;
   }
