@@ -1,5 +1,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 
+#include "core/log/Exceptions.h"
+#include "core/log/JXTimerObject.h"
 #include "core/text/IniFileReader.h"
 #include "platform/win/Time.h"
 
@@ -31,10 +33,18 @@ CJXGUIUtils::CJXGUIUtils() {
   if (getcwd(folder, sizeof(folder))) m_startFolder = folder;
   m_hasIniCache = true;
   m_iniLimit = kDefaultIniCacheLimit;
+  // Only one timer object may exist; without it the library runs untimed.
+  try {
+    m_pTimerObject = new CJXTimerObject();
+  } catch (const CJXTextException&) {
+    m_pTimerObject = nullptr;
+  }
 }
 
 CJXGUIUtils::~CJXGUIUtils() {
   FreeIniCache();
+  delete m_pTimerObject;
+  m_pTimerObject = nullptr;
   m_startFolder.clear();
 }
 
