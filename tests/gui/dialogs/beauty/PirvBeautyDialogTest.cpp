@@ -173,3 +173,19 @@ TEST_F(BeautyDialogTest, LookUpsFallBackToTheGlobalTables) {
   RegisterControlNames(kTemplateId, {});
   dialog.DestroyWindow();
 }
+
+TEST_F(BeautyDialogTest, MissingControlFontNamesTheFontsFolder) {
+  CJXPirv_BeautyDialog dialog(kTemplateId, nullptr);
+  dialog.AddControlEntry("IDC_TITLE_CAPTION", kItemA, nullptr, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  ScriptedRequesters script;
+  EXPECT_FALSE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "no_such_font", false, false));
+  ASSERT_EQ(1u, script.Shown().size());
+  EXPECT_NE(std::string::npos, script.Shown()[0].text.find("Bitmaps/jxgui.4.0/fonts/ is missing."))
+      << script.Shown()[0].text;
+  EXPECT_TRUE(dialog.IsWindowVisible());
+  // Asked to, a failure also ends the dialog.
+  EXPECT_FALSE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "no_such_font", true, true));
+  EXPECT_FALSE(dialog.IsWindowVisible());
+  dialog.DestroyWindow();
+}
