@@ -6,7 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include <cstdio>
+
 #include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
+#include "gui/dialogs/base/GuiDialogTemplates.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/templates/CJXDialogSkinInfo.h"
 
@@ -283,4 +286,35 @@ TEST_F(BeautyDialogTest, DialogSkinRecordAppliesOnlyItsOptions) {
   }
   CJX_BeautyDialog dialog;
   EXPECT_FALSE(dialog.ApplyDialogSkin(nullptr));
+}
+
+TEST_F(BeautyDialogTest, TemplateInMemoryCarriesTheTemplateFont) {
+  JXTemplateFontSettings saved = GetTemplateFontSettings();
+  struct Case {
+    const char* name;
+    int mode;
+    const char* face;
+  };
+  const Case cases[] = {
+      {"font mode never: the resource template", -1, nullptr},
+      {"font mode always: the template font", 1, "Verdana"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JXTemplateFontSettings settings = saved;
+    settings.mode = c.mode;
+    std::snprintf(settings.face, sizeof(settings.face), "%s", "Verdana");
+    SetTemplateFontSettings(settings);
+    CJX_BeautyDialog dialog(kTemplateId, nullptr, JXBDLG_DLGFLAG_TEMPLATE_IN_MEMORY | JXBDLG_DLGFLAG_RESCALE);
+    ASSERT_TRUE(dialog.Create(kTemplateId));
+    HFONT font = reinterpret_cast<HFONT>(::SendMessage(::GetDlgItem(dialog.m_hWnd, kItemB), WM_GETFONT, 0, 0));
+    LOGFONT lf{};
+    if (font) ::GetObject(font, sizeof(lf), &lf);
+    if (c.face)
+      EXPECT_STREQ(c.face, lf.lfFaceName);
+    else
+      EXPECT_STRNE("Verdana", lf.lfFaceName);
+    dialog.DestroyWindow();
+  }
+  SetTemplateFontSettings(saved);
 }
