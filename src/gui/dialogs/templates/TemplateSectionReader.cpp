@@ -7,7 +7,6 @@
 #include "core/text/IniFileReader.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/base/GuiTextParsers.h"
-#include "gui/layout/CJXStringAndIntTable.h"
 #include "outside/fontlib/KflFont.h"
 
 namespace template_section_reader_impl {
@@ -49,13 +48,10 @@ bool CJXTemplateSectionReader::ReadInt(const char* key, int& value) const {
 }
 
 bool CJXTemplateSectionReader::ReadFlags(const char* key, DWORD& value) const {
-  CJXStringAndIntTable* table = GetGuiStringAndIntTable();
-  if (!table) return false;
+  if (!HasNameTable()) return false;
   std::string text;
   if (!GetText(key, text)) return false;
-  DWORD flags = 0;
-  table->ParseFlagList(text.c_str(), &flags);
-  value = flags;
+  value = ParseFlagText(text.c_str(), 0);
   return true;
 }
 
