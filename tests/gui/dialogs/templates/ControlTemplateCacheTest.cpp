@@ -228,6 +228,18 @@ TEST_F(ControlTemplateCache, BasesLaterInTheFileAreResolvedByThePasses) {
   ExpectButton(entry, "Orphan", false, 0x090909);
 }
 
+TEST_F(ControlTemplateCache, BaseLoopsStayUnresolvedAndTheFileStillLoads) {
+  SkinFolder skin;
+  CJXControlTemplateCacheEntry* entry = skin.Load(
+      "[Ping]\ncontrolClass = CJX_UniButton\nbaseTemplate = Pong\n"
+      "[Pong]\ncontrolClass = CJX_UniButton\nbaseTemplate = Ping\n"
+      "[Self]\ncontrolClass = CJX_UniButton\nbaseTemplate = Self\noptions = JXB_OPT_TEXTCOLOR\ntextColor = 1 1 1\n");
+  ASSERT_NE(entry, nullptr);
+  ExpectButton(entry, "Ping", false, 0);
+  ExpectButton(entry, "Pong", false, 0);
+  ExpectButton(entry, "Self", false, 0x010101);
+}
+
 TEST_F(ControlTemplateCache, ClassInOtherLetterCaseIsReadButNotResolvedLater) {
   SkinFolder skin;
   CJXControlTemplateCacheEntry* entry = skin.Load(
