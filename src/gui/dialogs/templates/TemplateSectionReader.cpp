@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/text/IniFileReader.h"
+#include "gui/controls/button/CJXTextFormat.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/base/GuiTextParsers.h"
 #include "outside/fontlib/KflFont.h"
@@ -196,6 +197,18 @@ bool CJXTemplateSectionReader::ReadSkinBlitParams(const std::string& prefix, JXS
   present |= ReadColor(Key(prefix, ".transparency").c_str(), params.crKey);
   present |= ReadColor(Key(prefix, ".centerColor").c_str(), params.crCenter);
   return present;
+}
+
+void CJXTemplateSectionReader::ReadTextFormat(const std::string& prefix, CJXTextFormat& format) const {
+  using template_section_reader_impl::Key;
+  LOGFONT font{};
+  if (ReadFont(prefix + ".font", font)) format.SetFont(font);
+  COLORREF color = format.GetTextColor();
+  if (ReadColor(Key(prefix, ".color").c_str(), color)) format.SetTextColor(color);
+  RECT offset{};
+  if (ReadRect(Key(prefix, ".offset").c_str(), offset)) format.SetMargins(offset);
+  DWORD flags = format.GetFormatFlags();
+  if (ReadFlags(Key(prefix, ".format").c_str(), flags)) format.SetFormatFlags(flags);
 }
 
 void CJXTemplateSectionReader::ReadIconAnimation(JXIconAnimationValues& values) const {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/controls/button/CJXMultipleTextFormat.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -108,6 +109,32 @@ TEST_F(ControlTemplateKeys, ButtonOptionalGroups) {
   EXPECT_EQ(b->bpGeneric.dwFlags, JXDIB_IMG_FLAG_TRANSPARENT);
   EXPECT_EQ(b->bpGeneric.dwQuality, 3u);
   EXPECT_EQ(b->bpGeneric.dwRop, static_cast<DWORD>(SRCCOPY));
+}
+
+TEST_F(ControlTemplateKeys, MultiFormatsAreAddedUnderTheirIndexAndClonedByCopies) {
+  auto* b = Load<CJXUniButtonTemplate>(
+      "[B]\ncontrolClass = CJX_UniButton\noptions = JXB_OPT_MULTIPLETEXTFORMATCONTROL\n"
+      "multiFormat03.pressed.index = 4\nmultiFormat03.pressed.color = 1 2 3\n"
+      "multiFormat03.pressed.font.name = Arial\n"
+      "multiFormat01.default.index = 0\nmultiFormat01.default.color = 9 9 9\n"
+      "multiFormat08.default.index = 6\n"
+      "[D]\ncontrolClass = CJX_UniButton\nbaseTemplate = B\n"
+      "[Plain]\ncontrolClass = CJX_UniButton\n",
+      "B");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->pMultiFormat, nullptr);
+  // Index 0 adds nothing, and numbers run from 1 to 7 only.
+  EXPECT_EQ(b->pMultiFormat->GetCount(), 1u);
+  auto* derived = entry->FindTemplateRecord<CJXUniButtonTemplate>("D");
+  ASSERT_NE(derived->pMultiFormat, nullptr);
+  EXPECT_NE(derived->pMultiFormat, b->pMultiFormat);
+  EXPECT_EQ(derived->pMultiFormat->GetCount(), 1u);
+  EXPECT_EQ(entry->FindTemplateRecord<CJXUniButtonTemplate>("Plain")->pMultiFormat, nullptr);
+  CJXUniButtonTemplate copy(*b);
+  EXPECT_NE(copy.pMultiFormat, b->pMultiFormat);
+  copy = *derived;
+  EXPECT_NE(copy.pMultiFormat, derived->pMultiFormat);
+  EXPECT_EQ(copy.pMultiFormat->GetCount(), 1u);
 }
 
 TEST_F(ControlTemplateKeys, FontAlternativeIsOnlyTakenWithoutMainName) {
