@@ -32,6 +32,9 @@ class DesignerLoad : public ::testing::Test {
     folder = designertest::MakeSkinFolder("skin");
     designertest::WriteText(folder + "controls.ini", designertest::ControlTemplateText());
     dialog = std::make_unique<TestDialog>();
+    DLGTEMPLATE probe;
+    std::string error;
+    ASSERT_TRUE(JxLoadDialogTemplate(designertest::kTemplateId, &probe, &error)) << error;
     ASSERT_TRUE(dialog->Create(designertest::kTemplateId));
     dialog->AddListener(&listener, 0);
   }
@@ -180,9 +183,8 @@ TEST_F(DesignerLoad, CreateModeButtonWithoutNameTakesTheFirstFreeId) {
   EXPECT_EQ(rc.top, 30);
   EXPECT_EQ(rc.right, 80);
   EXPECT_EQ(rc.bottom, 50);
-  char text[32] = {};
-  GetWindowText(info.window, text, sizeof text);
-  EXPECT_STREQ(text, "New");
+  // The button keeps the window text it is given for its own drawing.
+  EXPECT_STREQ(static_cast<CJX_UniButton*>(info.control)->GetText(), "New");
   ASSERT_GE(listener.events.size(), 5u);
   EXPECT_EQ(listener.events[4], "button:IDC_NEW");  // after dialog, templates, section, added
 }

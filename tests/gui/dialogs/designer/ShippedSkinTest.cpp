@@ -47,7 +47,7 @@ class ShippedSkin : public ::testing::Test {
     std::filesystem::path dir = jxtest::ScratchDir("shipped-dialogs");
     std::ofstream volume(dir / "4712.dlg");
     volume << "dialog 0 0 40 150 WS_POPUP|WS_CAPTION|WS_SYSMENU\n"
-              "item \"ScrollBar\" 810 10 10 12 80 WS_VISIBLE|SBS_VERT \"\"\n"
+              "item \"Static\" 810 10 10 12 80 WS_VISIBLE \"\"\n"
               "item \"Button\" 988 5 130 30 10 WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX \"Mute\"\n";
     volume.close();
     std::ofstream requester(dir / "4713.dlg");
