@@ -142,30 +142,31 @@ TEST_F(DesignerLoad, RefusedFilesFailTheLoad) {
 TEST_F(DesignerLoad, DialogTemplateGivesClientSizeAndTextOnlyWhenApplied) {
   struct Case {
     const char* templateLine;
-    bool applied;
+    const char* position;
+    bool textSet;
+    bool sized;
   };
-  const Case cases[] = {{"template = Dlg\n", true}, {"template = Btn\n", false}, {"", false}};
+  const Case cases[] = {
+      {"template = Dlg\n", "0, 0, 300, 200", true, true},
+      {"template = Dlg\n", "0, 0, 0, 0", true, false},  // an empty rectangle keeps the size
+      {"template = Btn\n", "0, 0, 310, 210", false, false},  // not a dialog template
+      {"", "0, 0, 320, 220", false, false},  // the template stays the last one read
+  };
   int n = 0;
   for (const Case& c : cases) {
+    dialog->SetWindowText("Designer test");
     RECT before;
     dialog->GetClientRect(&before);
     std::string text = std::string("[dialog]\ncontrolTemplateFile = controls.ini\n") + c.templateLine +
-                       "text = Skinned\nposition = 0, 0, 300, 200\n";
+                       "text = Skinned\nposition = " + c.position + "\n";
     ASSERT_TRUE(Load(text, "dlg" + std::to_string(n++) + ".ini")) << c.templateLine;
     RECT client;
     dialog->GetClientRect(&client);
     CString caption;
     dialog->GetWindowText(caption);
-    if (c.applied) {
-      EXPECT_EQ(client.right, 300);
-      EXPECT_EQ(client.bottom, 200);
-      EXPECT_STREQ(caption.GetString(), "Skinned");
-    } else {
-      EXPECT_EQ(client.right, before.right) << c.templateLine;
-      EXPECT_EQ(client.bottom, before.bottom) << c.templateLine;
-      EXPECT_STREQ(caption.GetString(), "Designer test") << c.templateLine;
-    }
-    dialog->SetWindowText("Designer test");
+    EXPECT_STREQ(caption.GetString(), c.textSet ? "Skinned" : "Designer test") << n;
+    EXPECT_EQ(client.right, c.sized ? 300 : before.right) << n;
+    EXPECT_EQ(client.bottom, c.sized ? 200 : before.bottom) << n;
   }
 }
 
