@@ -46,12 +46,12 @@ TEST(GuiAlloc, ZeroSizeGivesNullAndNullIsIgnored) {
   EXPECT_EQ(GetGuiAllocationBalance(), 0);
 }
 
-// Writes an INI file of about `bytes` bytes under the test's scratch folder.
+// Writes an INI file of about `bytes` bytes under the test's home folder.
 std::string WriteIni(const std::string& name, size_t bytes) {
   std::string text = "[s]\n";
   int i = 0;
   while (text.size() < bytes) text += "key" + std::to_string(i++) + " = " + std::string(60, 'x') + "\n";
-  const auto path = jxtest::ScratchDir("ini") / name;
+  const auto path = jxtest::HomeDir() / name;
   jxtest::WriteFileText(path, text);
   return path.string();
 }
@@ -114,7 +114,9 @@ TEST_F(IniCache, TrimStopsAtTargetAndKeepsReadersInUse) {
   }
   EXPECT_EQ(utils->GetIniCacheCount(), 4);
   utils->SetIniReaderInUse(readers[0], true);
-  const int64_t target = 450 * 1024;
+  // Room for the slots and two readers.
+  const int64_t slotBytes = utils->GetIniCacheSize() - 4 * static_cast<int64_t>(readers[0]->GetDataSizeEstimate());
+  const int64_t target = slotBytes + 2 * static_cast<int64_t>(readers[0]->GetDataSizeEstimate()) + 1000;
   EXPECT_TRUE(utils->TrimIniCache(target));
   EXPECT_LE(utils->GetIniCacheSize(), target);
   // Oldest first, passing over the one in use: 1 and 2 went, 0 and 3 stayed.

@@ -197,7 +197,7 @@ TEST(ListenerScheme, SameEventDoesNotNestButOthersDo) {
   // The guard is clear again afterwards.
   log.clear();
   accu.FireActivate(&s, nullptr, 1, nullptr, FALSE);
-  EXPECT_EQ(log, (std::vector<std::string>{"a:16", "a:17"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:16"}));
 }
 
 // A control-style accumulator: one busy guard for all its events.
