@@ -5,7 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
-namespace {
+namespace string_and_int_table_test {
 
 const CJXStringAndIntTable& Table() {
   static CJXStringAndIntTable table;
@@ -153,4 +153,4 @@ TEST(CJXStringAndIntTable, ExtendedStyleWritesCombinedNamesWithTheirParts) {
   EXPECT_STREQ("WS_EX_TOOLWINDOW", cs.GetString());
 }
 
-}  // namespace
+}  // namespace string_and_int_table_test
