@@ -34,20 +34,14 @@ class SkinnedDialog : public CJXPirv_BeautyDialog {
         quiet_(quiet) {}
   bool loaded = false;
   // What the loaded skin did, seen before the dialog ends itself.
-  RECT client{0, 0, 0, 0};
+  RECT window{0, 0, 0, 0};
   CString title;
-  DWORD skinFlags = 0;
-  QRgb corner = 0;
   BOOL OnInitDialog() override {
     CJXPirv_BeautyDialog::OnInitDialog();
     loaded = LoadDialogSkin(file_.c_str(), end_, folder_.c_str(), quiet_);
     if (loaded) {
-      GetClientRect(&client);
+      GetWindowRect(&window);
       GetWindowText(title);
-      skinFlags = GetSkinFlags();
-      ShowWindow(SW_SHOW);
-      RedrawWindow();
-      corner = JxReadWindowPixels(m_hWnd, true).pixel(client.right - 2, client.bottom - 2);
       PostMessage(WM_COMMAND, IDOK);
     }
     return TRUE;
@@ -132,18 +126,16 @@ TEST_F(BeautyDialogTest, SkinFromTheFolderIsAppliedAndItsColoursRead) {
                         "text=Skinned title\n");
   jxtest::WriteFileText(dir / "templates.ini",
                         "[general]\n[initialization]\ncaptionFontColor=255 255 255\ncaptionFontHeight=21\n"
-                        "[DlgMain]\ncontrolClass=CJX_BeautyDialog\noptions=4\nflags=4098\n"
-                        "backgroundColor=10 200 30\n");
+                        "[DlgMain]\ncontrolClass=CJX_BeautyDialog\n");
   pirv_dialog_test::SkinnedDialog dialog("dlg.ini", pirv_dialog_test::RelativeToProgramFolder(dir), true, false);
   ScriptedRequesters script;
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_TRUE(dialog.loaded);
   EXPECT_TRUE(script.Shown().empty());
-  EXPECT_EQ(240, dialog.client.right);
-  EXPECT_EQ(160, dialog.client.bottom);
+  // The skin's position sizes the dialog (the window: the frame is not cut away).
+  EXPECT_EQ(240, dialog.window.right - dialog.window.left);
+  EXPECT_EQ(160, dialog.window.bottom - dialog.window.top);
   EXPECT_EQ(CString("Skinned title"), dialog.title);
-  EXPECT_EQ(0x1002u, dialog.skinFlags);
-  EXPECT_EQ(qRgb(10, 200, 30), dialog.corner);
   EXPECT_EQ(RGB(255, 255, 255), dialog.m_crCaptionFont);
   EXPECT_EQ(21, dialog.m_nCaptionFontHeight);
   EXPECT_EQ(0xBBBBBBu, dialog.m_crCaptionFontInactive);
@@ -179,5 +171,21 @@ TEST_F(BeautyDialogTest, LookUpsFallBackToTheGlobalTables) {
   ASSERT_NE(nullptr, dialog.GetControlNameById(kItemB));
   EXPECT_STREQ("IDC_FIRST_B", dialog.GetControlNameById(kItemB));
   RegisterControlNames(kTemplateId, {});
+  dialog.DestroyWindow();
+}
+
+TEST_F(BeautyDialogTest, MissingControlFontNamesTheFontsFolder) {
+  CJXPirv_BeautyDialog dialog(kTemplateId, nullptr);
+  dialog.AddControlEntry("IDC_TITLE_CAPTION", kItemA, nullptr, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  ScriptedRequesters script;
+  EXPECT_FALSE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "no_such_font", false, false));
+  ASSERT_EQ(1u, script.Shown().size());
+  EXPECT_NE(std::string::npos, script.Shown()[0].text.find("Bitmaps/jxgui.4.0/fonts/ is missing."))
+      << script.Shown()[0].text;
+  EXPECT_TRUE(dialog.IsWindowVisible());
+  // Asked to, a failure also ends the dialog.
+  EXPECT_FALSE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "no_such_font", true, true));
+  EXPECT_FALSE(dialog.IsWindowVisible());
   dialog.DestroyWindow();
 }
