@@ -133,7 +133,7 @@ TEST_F(ObjectVolumeDialogTest, OpensAtThePointAndAboveItNearTheScreenBottom) {
   EXPECT_EQ(window.Height(), height);
 }
 
-TEST_F(ObjectVolumeDialogTest, DISABLED_MovingTheFaderSetsTheVolumeWithoutAnUndoStep) {
+TEST_F(ObjectVolumeDialogTest, MovingTheFaderSetsTheVolumeWithoutAnUndoStep) {
   PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
   PlayListEntry* other = AddObject(Track(movie, 1), 0, 100, sound);
   object->ple_Volume = 65535;
@@ -149,7 +149,7 @@ TEST_F(ObjectVolumeDialogTest, DISABLED_MovingTheFaderSetsTheVolumeWithoutAnUndo
   EXPECT_EQ(movie->pi_UndoProjekts, undoSteps);
 }
 
-TEST_F(ObjectVolumeDialogTest, DISABLED_WithoutAnObjectEverySoundObjectFollowsAndTheMuteBoxMutesThem) {
+TEST_F(ObjectVolumeDialogTest, WithoutAnObjectEverySoundObjectFollowsAndTheMuteBoxMutesThem) {
   PlayListEntry* a = AddObject(Track(movie, 0), 0, 100, sound);
   PlayListEntry* b = AddObject(Track(movie, 1), 0, 100, sound);
   PlayListEntry* still = AddObject(Track(movie, 1), 200, 300, picture);
