@@ -9,7 +9,7 @@
 #include "gui/dialogs/regions/WindowAlignment.h"
 #include "platform/ui/UiTest.h"
 
-namespace {
+namespace layout_manager_test {
 
 // A skinned control stand-in: counts its redraws.
 class SkinnedWnd : public CWnd, public CIJX_ControlIdentification {
@@ -287,4 +287,4 @@ TEST_F(LayoutManagerTest, AlignmentTextNeedsASkinnedDialog) {
   EXPECT_EQ(nullptr, layout.GetCodeName(3));
 }
 
-}  // namespace
+}  // namespace layout_manager_test

@@ -3,7 +3,7 @@
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/dib/CJX_DIB.h"
 
-namespace {
+namespace resize_control_bitmap_test {
 
 // A 24-bit picture: left half red, right half blue.
 void MakeHalves(CJX_DIB& dib, int width, int height) {
@@ -57,4 +57,4 @@ TEST(ResizeControlBitmap, FirstForcedCallKeepsTheSkinPictureAndLaterCallsStartFr
   EXPECT_EQ(RGB(0, 0, 255), scaled.GetPixelColor(29, 3));
 }
 
-}  // namespace
+}  // namespace resize_control_bitmap_test

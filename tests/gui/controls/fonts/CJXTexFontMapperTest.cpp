@@ -9,7 +9,7 @@
 
 #include "support/TestSupport.h"
 
-namespace {
+namespace tex_font_mapper_test {
 
 // A 24-bit bottom-up BMP file whose pixel (x, y from the top) is color(x, y).
 void WriteBmp(const std::filesystem::path& file, int width, int height,
@@ -191,4 +191,4 @@ TEST_F(TexFontMapperTest, WithTheLayerOptionWhitePixelsShowTheCapturedBackground
   EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(dc, x + 11, y + 3));
 }
 
-}  // namespace
+}  // namespace tex_font_mapper_test
