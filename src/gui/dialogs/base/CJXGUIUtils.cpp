@@ -1,6 +1,11 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 
+#include "core/log/Exceptions.h"
+#include "core/log/JXTimerObject.h"
 #include "core/text/IniFileReader.h"
+#include "gui/controls/dib/CJX_DIBList.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/layout/CJXStringAndIntTable.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -31,10 +36,27 @@ CJXGUIUtils::CJXGUIUtils() {
   if (getcwd(folder, sizeof(folder))) m_startFolder = folder;
   m_hasIniCache = true;
   m_iniLimit = kDefaultIniCacheLimit;
+  m_pSymbolTable = new CJXStringAndIntTable();
+  m_pDIBList = new CJX_DIBList();
+  // Only one timer object may exist; without it the library runs untimed.
+  try {
+    m_pTimerObject = new CJXTimerObject();
+  } catch (const CJXTextException&) {
+    m_pTimerObject = nullptr;
+  }
 }
 
 CJXGUIUtils::~CJXGUIUtils() {
+  // The control templates hold bitmaps of the list and readers of the cache,
+  // so they go first.
+  if (gui_utils_impl::g_utils == this) FreeControlTemplateCache();
+  delete m_pDIBList;
+  m_pDIBList = nullptr;
+  delete m_pSymbolTable;
+  m_pSymbolTable = nullptr;
   FreeIniCache();
+  delete m_pTimerObject;
+  m_pTimerObject = nullptr;
   m_startFolder.clear();
 }
 
@@ -139,9 +161,10 @@ CJXGUIUtils* GetGuiUtils() {
 }
 
 void DeleteGuiUtils() {
-  CJXGUIUtils* utils = gui_utils_impl::g_utils;
+  // The object stays reachable while it is destroyed: what it frees (the
+  // control templates) gives its bitmaps and readers back to it.
+  delete gui_utils_impl::g_utils;
   gui_utils_impl::g_utils = nullptr;
-  delete utils;
 }
 
 CJXIniFileReader* GetIniReader(const char* fullPath, bool forceReload, bool noTrim) {

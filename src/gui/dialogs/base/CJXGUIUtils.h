@@ -89,7 +89,9 @@ class CJXGUIUtils : public CJXGUINoBcAllocer<JxGuiTag::kObject> {
 
 // The process-wide object (made on first use).
 CJXGUIUtils* GetGuiUtils();
-// Deletes it (at exit; a later GetGuiUtils makes a fresh one).
+// Deletes it with the control template cache, the bitmap list, the symbol
+// table, the INI readers and the timer object (at exit; a later GetGuiUtils
+// makes a fresh one).
 void DeleteGuiUtils();
 
 // The operations of the process-wide object under their own names.

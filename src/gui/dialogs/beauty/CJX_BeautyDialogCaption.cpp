@@ -1,0 +1,223 @@
+// The skinned dialog's caption: text drawn with a bitmap font in active and
+// inactive colours, and up to four skinned caption buttons.
+#include <string>
+
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
+#include "gui/dialogs/layers/CJXDCLayer.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
+#include "gui/dialogs/beauty/BeautyDialogInternal.h"
+#include "gui/dialogs/beauty/CJX_BeautyDialog.h"
+#include "gui/dialogs/regions/WindowAlignment.h"
+
+namespace beauty_dialog_caption_impl {
+
+// Visible child of the static class that notifies its parent.
+constexpr DWORD kCaptionButtonStyle = 0x50000100;
+// The longest caption text read from a window.
+constexpr int kCaptionTextMax = 127;
+
+std::string WindowTextOf(HWND window) {
+  char text[kCaptionTextMax + 1] = {};
+  ::GetWindowText(window, text, sizeof(text));
+  return text;
+}
+
+// A caption button at the placeholder rectangle (from the client's right and
+// top edges); null when its window cannot be made.
+CJX_UniButton* MakeCaptionButton(CJX_BeautyDialog* dialog, const RECT& client, int fromRight, int width) {
+  auto* button = new CJX_UniButton();
+  RECT r{client.right - fromRight, client.top + 5, client.right - fromRight + width, client.top + 15};
+  if (!button->Create("", kCaptionButtonStyle, r, dialog, static_cast<UINT>(FindFreeControlId(dialog)))) {
+    delete button;
+    return nullptr;
+  }
+  button->AddListener(static_cast<CJX_UniButtonListener*>(dialog), 0);
+  return button;
+}
+
+int ButtonId(const CJX_UniButton* button) { return button && button->m_hWnd ? button->GetDlgCtrlID() : 0; }
+
+// Places window directly left of reference, tops aligned.
+void PlaceLeftOf(CJX_UniButton* window, CJX_UniButton* reference) {
+  if (!window || !reference || !window->m_hWnd || !reference->m_hWnd) return;
+  AlignWindowTo(window->m_hWnd, reference->m_hWnd, JXGUI_LEFT | JXGUI_TOP, JXGUI_RIGHT | JXGUI_TOP, false, nullptr,
+                0);
+}
+
+}  // namespace beauty_dialog_caption_impl
+
+bool CJX_BeautyDialog::ApplyCaptionFont(const CJXCaptionFontInfo* pInfo) {
+  if (!pInfo) return false;
+  DeleteCaptionFontMapper();
+  m_pFontMapper = new CJXTexFontMapper();
+  const char* font = pInfo->pszFontPath ? pInfo->pszFontPath : pInfo->szFontName;
+  if (!m_pFontMapper->Load(font)) {
+    DeleteCaptionFontMapper();
+    return false;
+  }
+  m_pFontMapper->SetTextColor(pInfo->crActive);
+  m_pFontMapper->SetBackgroundColor(pInfo->crBackground);
+  // The record is kept; its path must outlive the caller's text.
+  m_CaptionFont = *pInfo;
+  if (pInfo->pszFontPath) {
+    m_strCaptionFontPath = pInfo->pszFontPath;
+    m_CaptionFont.pszFontPath = m_strCaptionFontPath.c_str();
+  }
+  if (!(pInfo->dwMode & JXBDLG_CFM_USEDIALOGTEXT)) {
+    HWND control = m_hWnd ? ::GetDlgItem(m_hWnd, pInfo->nCaptionCtrlId) : nullptr;
+    if (!control) return false;
+    SetWindowText(beauty_dialog_caption_impl::WindowTextOf(control).c_str());
+  }
+  if ((pInfo->dwMode & JXBDLG_CFM_SETBACKGROUND) && pInfo->pBackgroundDib && m_hWnd) {
+    const RECT& area = pInfo->rcCaptionArea;
+    HDC client = ::GetDC(m_hWnd);
+    CJXDCLayer picture(client, RECT{0, 0, area.right, area.bottom}, false);
+    ::ReleaseDC(m_hWnd, client);
+    if (picture.GetDC()) {
+      beauty_dialog_impl::AttachedDC layer(picture.GetDC());
+      pInfo->pBackgroundDib->DrawWithParams(&layer, &area, &pInfo->blitParams);
+      m_pFontMapper->SetBackgroundLayer(picture.GetDC(), area);
+      m_pFontMapper->SetDrawOptions(JXTFM_SCANBACKGROUND);
+    }
+  }
+  return true;
+}
+
+int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
+  if (!m_pFontMapper || !m_hWnd) return 0;
+  // Without a DC the caption goes straight onto the dialog's client area.
+  HDC own = pDC ? nullptr : ::GetDC(m_hWnd);
+  HDC dc = pDC ? pDC->GetSafeHdc() : own;
+  std::string text = beauty_dialog_caption_impl::WindowTextOf(m_hWnd);
+  POINT at = m_CaptionFont.ptText;
+  HWND control = m_CaptionFont.nCaptionCtrlId ? ::GetDlgItem(m_hWnd, m_CaptionFont.nCaptionCtrlId) : nullptr;
+  if (control) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    ::GetWindowPlacement(control, &placement);
+    const RECT& r = placement.rcNormalPosition;
+    if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND) {
+      HBRUSH erase = ::CreateSolidBrush(m_CaptionFont.crBackground);
+      ::FillRect(dc, &r, erase);
+      ::DeleteObject(erase);
+    }
+    at = POINT{r.left, r.top};
+    if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = beauty_dialog_caption_impl::WindowTextOf(control);
+  }
+  int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()),
+                                     m_CaptionFont.nFontHeight);
+  if (own) ::ReleaseDC(m_hWnd, own);
+  return drawn;
+}
+
+void CJX_BeautyDialog::DeleteCaptionFontMapper() {
+  delete m_pFontMapper;
+  m_pFontMapper = nullptr;
+}
+
+void CJX_BeautyDialog::CreateCaptionButtons() {
+  DeleteCaptionButtons();
+  if (!m_hWnd) return;
+  using beauty_dialog_caption_impl::MakeCaptionButton;
+  RECT client;
+  GetClientRect(&client);
+  if (m_dwSkinFlags & JXBDLG_FLG_CLOSE_BUTTON) m_pCloseButton = MakeCaptionButton(this, client, 30, 10);
+  if ((m_dwSkinFlags & JXBDLG_FLG_MAXIMIZE_BUTTON) && (m_dwSkinFlags & JXBDLG_FLG_RESTORE_BUTTON)) {
+    m_pMaximizeButton = MakeCaptionButton(this, client, 40, 10);
+    m_pRestoreButton = MakeCaptionButton(this, client, 40, 10);
+  }
+  if (m_dwSkinFlags & JXBDLG_FLG_MINIMIZE_BUTTON) m_pMinimizeButton = MakeCaptionButton(this, client, 50, 10);
+}
+
+void CJX_BeautyDialog::LayoutCaptionButtons() {
+  if (!m_pCloseButton || !m_pCloseButton->m_hWnd || !m_hWnd) return;
+  RECT client, button;
+  GetClientRect(&client);
+  m_pCloseButton->GetWindowRect(&button);
+  int x = client.right - m_ptCaptionButtonOffset.x - (button.right - button.left);
+  int y = client.top + m_ptCaptionButtonOffset.y;
+  m_pCloseButton->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  using beauty_dialog_caption_impl::PlaceLeftOf;
+  bool both = m_pMaximizeButton && m_pRestoreButton;
+  if (both) {
+    PlaceLeftOf(m_pMaximizeButton, m_pCloseButton);
+    PlaceLeftOf(m_pRestoreButton, m_pCloseButton);
+  }
+  if (m_pMinimizeButton) PlaceLeftOf(m_pMinimizeButton, both ? m_pRestoreButton : m_pCloseButton);
+}
+
+void CJX_BeautyDialog::SetCaptionButtonOffset(const POINT* pOffset) {
+  if (pOffset) m_ptCaptionButtonOffset = *pOffset;
+}
+
+bool CJX_BeautyDialog::GetCaptionButton(DWORD flag, CJX_UniButton** ppButton, UINT* pId) const {
+  CJX_UniButton* button = nullptr;
+  switch (flag) {
+    case JXBDLG_FLG_CLOSE_BUTTON:
+      button = m_pCloseButton;
+      break;
+    case JXBDLG_FLG_MAXIMIZE_BUTTON:
+      button = m_pMaximizeButton;
+      break;
+    case JXBDLG_FLG_RESTORE_BUTTON:
+      button = m_pRestoreButton;
+      break;
+    case JXBDLG_FLG_MINIMIZE_BUTTON:
+      button = m_pMinimizeButton;
+      break;
+    default:
+      return false;
+  }
+  if (!(m_dwSkinFlags & flag)) return false;
+  if (ppButton) *ppButton = button;
+  if (button && pId) *pId = static_cast<UINT>(beauty_dialog_caption_impl::ButtonId(button));
+  return true;
+}
+
+void CJX_BeautyDialog::DeleteCaptionButtons() {
+  CJX_UniButton** buttons[] = {&m_pCloseButton, &m_pMaximizeButton, &m_pRestoreButton, &m_pMinimizeButton};
+  for (CJX_UniButton** button : buttons) {
+    if (!*button) continue;
+    (*button)->RemoveListener(static_cast<CJX_UniButtonListener*>(this));
+    delete *button;
+    *button = nullptr;
+  }
+}
+
+void CJX_BeautyDialog::OnButtonClicked(CJX_Sender* sender, UINT, CPoint) {
+  if (!sender || !m_hWnd) return;
+  using beauty_dialog_caption_impl::ButtonId;
+  const int id = sender->GetControlId();
+  if (id != 0 && id == ButtonId(m_pCloseButton)) {
+    PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+  } else if (id != 0 && id == ButtonId(m_pMaximizeButton)) {
+    m_pMaximizeButton->ShowWindow(SW_HIDE);
+    SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    if (m_pRestoreButton) m_pRestoreButton->ShowWindow(SW_SHOW);
+    LayoutCaptionButtons();
+  } else if (id != 0 && id == ButtonId(m_pRestoreButton)) {
+    m_pRestoreButton->ShowWindow(SW_HIDE);
+    SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    if (m_pMaximizeButton) m_pMaximizeButton->ShowWindow(SW_SHOW);
+    LayoutCaptionButtons();
+  } else if (id != 0 && id == ButtonId(m_pMinimizeButton)) {
+    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  } else {
+    // Buttons marked as close buttons register this dialog as their listener.
+    HWND item = ::GetDlgItem(m_hWnd, id);
+    auto* button = dynamic_cast<CJX_UniButton*>(item ? CWnd::FromHandlePermanent(item) : nullptr);
+    if (button && (button->GetButtonExtStyle() & JXB_XFLG_CLOSEBUTTON)) PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+  }
+}
+
+void CJX_BeautyDialog::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CDialog::OnActivate(nState, pWndOther, bMinimized);
+  if (m_pFontMapper) {
+    m_pFontMapper->SetBackgroundColor(m_CaptionFont.crBackground);
+    bool active = nState == WA_ACTIVE || nState == WA_CLICKACTIVE;
+    m_pFontMapper->SetTextColor(active ? m_CaptionFont.crActive : m_CaptionFont.crInactive);
+    DrawCaptionText(nullptr);
+  }
+  DesignerFireActivate(nState, pWndOther, bMinimized);
+}

@@ -1,0 +1,53 @@
+// The control classes a dialog skin file may name in "type", as one table:
+// how the designer makes a control object of the class, which option bits of
+// the class's creation record mean create, subclass and move, and how the
+// class's window is made from the record. Classes this program does not
+// have are listed with empty operations: they get neither object nor window.
+#pragma once
+
+#include <memory>
+
+#include "platform/win/WinTypes.h"
+
+class CWnd;
+struct ControlTemplateEntry;
+
+// A view onto one class's creation record (a copy of its template record).
+struct DesignerCreationRecord {
+  std::shared_ptr<void> record;
+  DWORD* options = nullptr;
+  DWORD* style = nullptr;
+  RECT* rect = nullptr;
+  char* text = nullptr;  // null for classes without a text field
+  size_t textSize = 0;   // bytes of the text field, terminator included
+};
+
+struct DesignerControlClass {
+  const char* name;
+  // False for the classes that get an object but never a window.
+  bool makesWindow;
+  DWORD createOption;
+  DWORD subclassOption;
+  DWORD moveOption;
+  // The designer event fired before creation: 10 button, 11 static, 12 edit,
+  // 13 fader, 0 none.
+  int designerEvent;
+  // The skin's text becomes the window text (button, static, colour frame).
+  bool setsWindowText;
+  // The skin's extended style is applied to the window (all but list boxes).
+  bool appliesStyleEx;
+
+  // Operations; null where the class is not part of the program.
+  CWnd* (*newObject)();
+  bool (*isInstance)(CWnd* control);
+  // A copy of the template record, ready to be filled.
+  bool (*copyRecord)(const ControlTemplateEntry& entry, DesignerCreationRecord* out);
+  // What the designer sets beyond the common fields (fader: maximum and value).
+  void (*applyClassSettings)(DesignerCreationRecord* record);
+  // Creates, subclasses or moves the window.
+  bool (*create)(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record);
+};
+
+// The class of a type name, compared exactly or without letter case; null
+// for a name that is not in the table.
+const DesignerControlClass* FindDesignerControlClass(const char* type, bool ignoreCase);

@@ -1,0 +1,143 @@
+// Giving one control record of a dialog skin its window, by class name.
+#include <algorithm>
+#include <cstring>
+
+#include "core/text/IniFileReader.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
+#include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
+#include "gui/dialogs/designer/DesignerControlClasses.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/User.h"
+
+namespace designer_create_impl {
+
+bool IsRectEmptyValue(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+
+RECT WindowRectInParent(HWND window) {
+  RECT rc = {0, 0, 0, 0};
+  ::GetWindowRect(window, &rc);
+  HWND parent = ::GetParent(window);
+  if (parent && (::GetWindowLong(window, GWL_STYLE) & WS_CHILD)) {
+    POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+    ::ScreenToClient(parent, &corners[0]);
+    ::ScreenToClient(parent, &corners[1]);
+    rc = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  }
+  return rc;
+}
+
+// Replaces a window's style word: all current bits out, the new ones in.
+void ReplaceStyle(HWND window, int index, DWORD style) {
+  ::SetWindowLong(window, index, static_cast<LONG>(style));
+  ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace designer_create_impl
+
+bool CJX_BeautyDialogDesigner::CreateControl(int index) {
+  if (index < 0 || index >= GetControlCount()) return false;
+  DesignerControlInfo& info = m_Controls[static_cast<size_t>(index)];
+  CWnd* parent = GetControlValueByName(info.name.c_str());
+  if (!parent) parent = m_pDialog;
+  CJX_Sender sender(this, 0);
+
+  if (info.type == "unknown") {
+    int id = GetControlId(info.name.c_str());
+    if (id != -1 && parent && parent->GetSafeHwnd()) {
+      if (HWND child = ::GetDlgItem(parent->GetSafeHwnd(), id)) {
+        info.window = child;
+        if (!designer_create_impl::IsRectEmptyValue(info.rect))
+          ::MoveWindow(child, info.rect.left, info.rect.top, info.rect.right - info.rect.left,
+                       info.rect.bottom - info.rect.top, TRUE);
+        if (!info.text.empty()) ::SetWindowText(child, info.text.c_str());
+        if (info.style) designer_create_impl::ReplaceStyle(child, GWL_STYLE, info.style);
+        if (info.styleEx) designer_create_impl::ReplaceStyle(child, GWL_EXSTYLE, info.styleEx);
+        ApplyIniZOrder(child);
+      }
+    }
+    CJXControlTemplateCacheEntry* owner = nullptr;
+    if (!info.templateName.empty()) {
+      for (CJXControlTemplateCacheEntry* entry : {m_pControlTemplates, m_pDialogControlTemplates}) {
+        CJXIniFileReader* reader = entry ? entry->GetIniReader() : nullptr;
+        if (reader && reader->HasSection(info.templateName.c_str())) {
+          owner = entry;
+          break;
+        }
+      }
+    }
+    CWnd* object = nullptr;
+    FireCreateUnknownControl(&sender, info.name, info.templateName, info.rect, info.create, &object, &id, owner);
+    if (info.create && id != -1) AddControlEntry(info.name.c_str(), id, nullptr, nullptr);
+    return true;
+  }
+  if (!info.valid) return false;
+
+  int templateIndex = -1;
+  CJXControlTemplateCacheEntry* owner = nullptr;
+  if (!FindTemplate(info.templateName, &templateIndex, &owner)) return false;
+  ControlTemplateEntry found = owner->GetTemplateAt(templateIndex);
+
+  const DesignerControlClass* cls = FindDesignerControlClass(info.type.c_str(), false);
+  if (cls && cls->makesWindow) {
+    DesignerCreationRecord record;
+    if (!cls->copyRecord || !cls->copyRecord(found, &record)) return false;
+
+    int id = -1;
+    if (info.create) {
+      *record.options |= cls->createOption;
+      id = GetControlId(info.name.c_str());
+      if (id == -1) id = FindFreeControlId(parent);
+    } else {
+      *record.options |= cls->subclassOption;
+      id = GetControlId(info.name.c_str());
+      if (id == -1) return false;
+    }
+    if (info.style)
+      *record.style = info.style;
+    else if (info.create)
+      return false;
+    if (!designer_create_impl::IsRectEmptyValue(info.rect)) {
+      *record.rect = info.rect;
+      *record.options |= cls->moveOption;
+    } else if (info.create) {
+      return false;
+    }
+    if (cls->applyClassSettings) cls->applyClassSettings(&record);
+    if (record.text && !info.text.empty()) {
+      // The record's text field is fixed; a longer skin text is cut to it.
+      size_t length = std::min(info.text.size(), record.textSize - 1);
+      std::memcpy(record.text, info.text.data(), length);
+      record.text[length] = '\0';
+    }
+    if (!info.control || !cls->isInstance || !cls->isInstance(info.control)) return false;
+    if (info.control->GetSafeHwnd()) *record.options &= ~cls->subclassOption;
+
+    switch (cls->designerEvent) {
+      case 10: FireCreateUniButton(&sender, record.record.get(), &id, info.name); break;
+      case 11: FireCreateStatic(&sender, record.record.get(), &id, info.name); break;
+      case 12: FireCreateEdit(&sender, record.record.get(), &id, info.name); break;
+      case 13: FireCreateFader(&sender, record.record.get(), &id, info.name); break;
+      default: break;
+    }
+    cls->create(info.control, parent, id, &record);
+
+    HWND window = info.control->GetSafeHwnd();
+    if (window) info.rect = designer_create_impl::WindowRectInParent(window);
+    if (info.create)
+      AddControlEntry(info.name.c_str(), id, nullptr, nullptr);
+    else if (info.style && window)
+      designer_create_impl::ReplaceStyle(window, GWL_STYLE, info.style);
+    if (window && cls->setsWindowText && !info.text.empty()) ::SetWindowText(window, info.text.c_str());
+    if (window && cls->appliesStyleEx && info.styleEx)
+      designer_create_impl::ReplaceStyle(window, GWL_EXSTYLE, info.styleEx);
+  }
+
+  // Common end; also for the classes that never get a window and for names
+  // outside the table.
+  if (info.control) info.window = info.control->GetSafeHwnd();
+  ApplyIniZOrder(info.window);
+  return true;
+}

@@ -1,0 +1,31 @@
+// The template record of the level meter ("CJX_PeakMeterCtrl").
+#pragma once
+
+#include "gui/dialogs/templates/TemplateDefaults.h"
+#include "platform/gdi/Gdi.h"
+
+class CJX_DIB;
+
+constexpr DWORD JXPM_OPT_SUBCLASS = 0x1;
+constexpr DWORD JXPM_OPT_CREATE = 0x2;
+constexpr DWORD JXPM_OPT_MOVEWINDOW = 0x4;
+constexpr DWORD JXPM_OPT_PREGENERIC = 0x8;
+
+struct CJXPeakMeterTemplate {
+  DWORD dwOptions = 0;  // JXPM_OPT_*
+  // Filled by the dialog designer, never by a key.
+  DWORD dwStyle = 0;
+  RECT rcWindow = {0, 0, 0, 0};
+
+  DWORD dwFlags = 0;  // JXP_*
+  DWORD dwReserved = 0;
+  CJX_DIB* pBackgroundDib = nullptr;
+  CJX_DIB* pLedDib = nullptr;
+  RECT rcPlacement = {0, 0, 0, 0};
+  RECT rcGenericOffset = {0, 0, 0, 0};
+  DWORD dwGenericType = 0;
+  JXSkinBlitParams bpGeneric = DefaultSkinBlitParams();  // no key sets it
+  // No key sets these.
+  DWORD adwReserved[4] = {0, 0, 0, 0};
+  RECT rcReserved = {0, 0, 0, 0};
+};

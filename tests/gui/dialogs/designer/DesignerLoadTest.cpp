@@ -1,0 +1,519 @@
+// Loading dialog skins: the [dialog] section, control sections, creation of
+// controls by class name, alignment rules and the generated file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "DesignerTestSupport.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXFaderTemplate.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/layout/CJXLayoutManager.h"
+#include "gui/layout/CJXStringAndIntTable.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+using designertest::ChildRect;
+using designertest::RecordingListener;
+using designertest::TestDialog;
+
+class DesignerLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    designertest::PrepareDialogTemplate();
+    folder = designertest::MakeSkinFolder("skin");
+    designertest::WriteText(folder + "controls.ini", designertest::ControlTemplateText());
+    dialog = std::make_unique<TestDialog>();
+    DLGTEMPLATE probe;
+    std::string error;
+    ASSERT_TRUE(JxLoadDialogTemplate(designertest::kTemplateId, &probe, &error)) << error;
+    ASSERT_TRUE(dialog->Create(designertest::kTemplateId));
+    dialog->AddListener(&listener, 0);
+  }
+  void TearDown() override {
+    dialog->RemoveListener(&listener);
+    dialog->DestroyWindow();
+    dialog.reset();
+    JxSetDialogTemplateFolder("");
+    CWnd::DeleteTempMap();
+    JxDestroyThreadWindows();
+  }
+  bool Load(const std::string& text, const std::string& file = "dlg.ini") {
+    designertest::WriteText(folder + file, text);
+    return dialog->LoadFromIni(folder.c_str(), file.c_str(), dialog.get());
+  }
+  DesignerControlInfo Info(const char* name) {
+    DesignerControlInfo info;
+    EXPECT_GE(dialog->FindControlInfo(name, &info), 0) << name;
+    return info;
+  }
+
+  std::string folder;
+  std::unique_ptr<TestDialog> dialog;
+  RecordingListener listener;
+};
+
+TEST_F(DesignerLoad, ControlSectionsAreKeptInvalidWhenARequiredKeyIsMissing) {
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[A]\ncreate = Create\ntype = CJX_TabCtrl\ntemplate = Tab\n\n"
+                   "[B]\ncreate = create\ntype = CJX_TabCtrl\ntemplate = Tab\nposition = 1, 2, 30, 40\n\n"
+                   "[C]\ncreate = subclass\ntype = CJX_TabCtrl\ntemplate = Tab\n\n"
+                   "[D]\ncreate = create\ntype = CJX_TabCtrl\ntemplate = Tab\nposition = 1 2 30 40\n"
+                   "style = WS_CHILD | WS_VISIBLE\nstyleEx = WS_EX_TRANSPARENT\ntext = Hello\n\n"
+                   "[E]\ncreate = subclass\ntype = CJX_TabCtrl\n\n"
+                   "[F]\ncreate = create\ntype = CJX_TabCtrl\ntemplate = Tab\nstyle = WS_CHILD\n\n"
+                   "[ALIGNMENT0]\nx = y\n\n"
+                   "[ALIGNMENT3]\nx = y\n\n"
+                   "[Dialog]\nname = other\n"));
+  struct Case {
+    const char* name;
+    bool valid;
+    bool create;
+  };
+  const Case cases[] = {
+      {"A", false, false},           // "Create" is not "create"
+      {"B", false, true},            // create mode needs a style
+      {"C", true, false},            // subclass mode needs neither style nor position
+      {"D", true, true},             //
+      {"E", false, false},           // no template
+      {"F", false, true},            // create mode needs a position
+      {"ALIGNMENT0", false, false},  // not an alignment section: a control without keys
+  };
+  ASSERT_EQ(dialog->GetControlCount(), 7);
+  for (int i = 0; i < 7; ++i) {
+    DesignerControlInfo info;
+    ASSERT_TRUE(dialog->GetControlInfo(i, &info));
+    EXPECT_EQ(info.name, cases[i].name);
+    EXPECT_EQ(info.valid, cases[i].valid) << cases[i].name;
+    EXPECT_EQ(info.create, cases[i].create) << cases[i].name;
+  }
+  DesignerControlInfo d = Info("D");
+  EXPECT_EQ(d.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+  EXPECT_EQ(d.styleEx, static_cast<DWORD>(WS_EX_TRANSPARENT));
+  EXPECT_EQ(d.text, "Hello");
+  EXPECT_EQ(d.rect.right, 30);
+  EXPECT_EQ(d.rect.bottom, 40);
+  EXPECT_EQ(dialog->FindControlInfo("ALIGNMENT3", nullptr), -1);
+  EXPECT_EQ(dialog->FindControlInfo("Dialog", nullptr), -1);
+}
+
+TEST_F(DesignerLoad, EventsComeInLoadOrderAndARefusedSectionIsDropped) {
+  listener.acceptSection = [](const std::string& type) { return type != "CJX_Knob"; };
+  ASSERT_TRUE(Load("[dialog]\nname = Test\ncontrolTemplateFile = controls.ini\n\n"
+                   "[K]\ncreate = subclass\ntype = CJX_Knob\ntemplate = Tab\n\n"
+                   "[T]\ncreate = subclass\ntype = CJX_TabCtrl\ntemplate = Tab\n"));
+  std::vector<std::string> expected = {"dialog:Test", "templates:10", "section:CJX_Knob", "section:CJX_TabCtrl",
+                                       "added:T", "loaded"};
+  EXPECT_EQ(listener.events, expected);
+  EXPECT_EQ(dialog->GetControlCount(), 1);
+}
+
+TEST_F(DesignerLoad, RefusedFilesFailTheLoad) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"missing dialog file", "absent.ini", nullptr},
+      {"missing control template file", "dlg1.ini", "[dialog]\ncontrolTemplateFile = none.ini\n"},
+      {"missing dialog control template file", "dlg2.ini",
+       "[dialog]\ncontrolTemplateFile = controls.ini\ndialogControlTemplateFile = none.ini\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.text) designertest::WriteText(folder + c.file, c.text);
+    EXPECT_FALSE(dialog->LoadFromIni(folder.c_str(), c.file, dialog.get())) << c.what;
+  }
+  EXPECT_FALSE(dialog->LoadFromIni(folder.c_str(), "", dialog.get()));
+  designertest::WriteText(folder + "plain.ini", "[dialog]\n");
+  CWnd notADialog;
+  EXPECT_FALSE(dialog->LoadFromIni(folder.c_str(), "plain.ini", &notADialog));
+}
+
+TEST_F(DesignerLoad, DialogTemplateGivesClientSizeAndTextOnlyWhenApplied) {
+  struct Case {
+    const char* templateLine;
+    const char* position;
+    bool textSet;
+    bool sized;
+  };
+  const Case cases[] = {
+      {"template = Dlg\n", "0, 0, 300, 200", true, true},
+      {"template = Dlg\n", "0, 0, 0, 0", true, false},  // an empty rectangle keeps the size
+      {"template = Btn\n", "0, 0, 310, 210", false, false},  // not a dialog template
+      {"", "0, 0, 320, 220", false, false},  // the template stays the last one read
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    dialog->SetWindowText("Designer test");
+    RECT before;
+    dialog->GetClientRect(&before);
+    std::string text = std::string("[dialog]\ncontrolTemplateFile = controls.ini\n") + c.templateLine +
+                       "text = Skinned\nposition = " + c.position + "\n";
+    ASSERT_TRUE(Load(text, "dlg" + std::to_string(n++) + ".ini")) << c.templateLine;
+    RECT client;
+    dialog->GetClientRect(&client);
+    CString caption;
+    dialog->GetWindowText(caption);
+    EXPECT_STREQ(caption.GetString(), c.textSet ? "Skinned" : "Designer test") << n;
+    EXPECT_EQ(client.right, c.sized ? 300 : before.right) << n;
+    EXPECT_EQ(client.bottom, c.sized ? 200 : before.bottom) << n;
+  }
+}
+
+TEST_F(DesignerLoad, CreateModeButtonWithoutNameTakesTheFirstFreeId) {
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_NEW]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 20, 30, 80, 50\nstyle = WS_CHILD | WS_VISIBLE\ntext = New\n"));
+  EXPECT_EQ(dialog->GetControlId("IDC_NEW"), 101);
+  DesignerControlInfo info = Info("IDC_NEW");
+  ASSERT_NE(info.window, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(info.window), 101);
+  EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(info.control));
+  EXPECT_TRUE(info.owned);
+  RECT rc = ChildRect(info.window);
+  EXPECT_EQ(rc.left, 20);
+  EXPECT_EQ(rc.top, 30);
+  EXPECT_EQ(rc.right, 80);
+  EXPECT_EQ(rc.bottom, 50);
+  // The button keeps the window text it is given for its own drawing.
+  EXPECT_STREQ(static_cast<CJX_UniButton*>(info.control)->GetText(), "New");
+  ASSERT_GE(listener.events.size(), 5u);
+  EXPECT_EQ(listener.events[4], "button:IDC_NEW");  // after dialog, templates, section, added
+}
+
+TEST_F(DesignerLoad, SubclassModeNeedsARegisteredName) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\nposition = 5, 6, 65, 26\n\n"
+                   "[IDC_LOST]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\n"));
+  DesignerControlInfo push = Info("IDC_PUSH");
+  EXPECT_EQ(push.window, dialog->GetDlgItem(300)->GetSafeHwnd());
+  EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(push.control));
+  RECT rc = ChildRect(push.window);
+  EXPECT_EQ(rc.left, 5);
+  EXPECT_EQ(rc.bottom, 26);
+  DesignerControlInfo lost = Info("IDC_LOST");
+  EXPECT_EQ(lost.window, nullptr);
+  EXPECT_EQ(dialog->GetControlId("IDC_LOST"), -1);
+}
+
+TEST_F(DesignerLoad, ListenerMayChangeTheIdOfANewButton) {
+  listener.onCreateButton = [](void* record, int* id, const std::string&) {
+    ASSERT_TRUE(static_cast<CJXUniButtonTemplate*>(record)->dwOptions & JXB_OPT_CREATE);
+    *id = 555;
+  };
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_NEW]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 20, 30, 80, 50\nstyle = WS_CHILD | WS_VISIBLE\n"));
+  EXPECT_EQ(dialog->GetControlId("IDC_NEW"), 555);
+  ASSERT_NE(dialog->GetDlgItem(555), nullptr);
+  EXPECT_EQ(dialog->GetDlgItem(101), nullptr);
+}
+
+TEST_F(DesignerLoad, FaderStartsAtFiftyOfHundredWhateverItsTemplateSays) {
+  dialog->AddControlEntry("IDC_FADER", 302, nullptr, nullptr);
+  CJXFaderTemplate seen;
+  listener.onCreateFader = [&seen](void* record, int*, const std::string&) {
+    seen = *static_cast<CJXFaderTemplate*>(record);
+  };
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_FADER]\ncreate = subclass\ntype = CJX_Fader\ntemplate = Fader\nposition = 120, 10, 140, 130\n"));
+  EXPECT_EQ(seen.nMax, 100);
+  EXPECT_EQ(seen.nValue, 50);
+  EXPECT_EQ(seen.dwOptions, JXF_OPT_INIT | JXF_OPT_SUBCLASS | JXF_OPT_MOVEWINDOW);
+  DesignerControlInfo info = Info("IDC_FADER");
+  EXPECT_TRUE(dynamic_cast<CJX_Fader*>(info.control));
+  EXPECT_EQ(info.window, dialog->GetDlgItem(302)->GetSafeHwnd());
+  EXPECT_EQ(info.rect.top, 10);
+  EXPECT_EQ(info.rect.bottom, 130);
+}
+
+TEST_F(DesignerLoad, ClassesWithoutWindowAndWrongTemplatesGiveNoWindow) {
+  dialog->AddControlEntry("IDC_WRONG", 300, nullptr, nullptr);
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_TAB]\ncreate = create\ntype = CJX_TabCtrl\ntemplate = Tab\n"
+                   "position = 1, 1, 50, 50\nstyle = WS_CHILD\n\n"
+                   // a fader section naming a button template
+                   "[IDC_WRONG]\ncreate = subclass\ntype = CJX_Fader\ntemplate = Btn\n\n"
+                   "[IDC_NOTEMPLATE]\ncreate = create\ntype = CJX_UniButton\ntemplate = Missing\n"
+                   "position = 1, 1, 50, 50\nstyle = WS_CHILD\n"));
+  struct Case {
+    const char* name;
+    int index;
+    bool result;
+  };
+  const Case cases[] = {{"IDC_TAB", 0, true}, {"IDC_WRONG", 1, false}, {"IDC_NOTEMPLATE", 2, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dialog->CreateControl(c.index), c.result) << c.name;
+    EXPECT_EQ(Info(c.name).window, nullptr) << c.name;
+  }
+  EXPECT_EQ(dialog->GetDlgItem(101), nullptr);
+}
+
+TEST_F(DesignerLoad, UnknownControlsAreDialogItemsHandedToTheListeners) {
+  dialog->AddControlEntry("IDC_LABEL", 303, nullptr, nullptr);
+  listener.onCreateUnknown = [](const std::string& name, int* id) {
+    if (name == "IDC_MADE") *id = 777;
+  };
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_LABEL]\ntype = unknown\ncreate = subclass\ntemplate = Plain\n"
+                   "position = 10, 100, 90, 120\ntext = Moved\n\n"
+                   "[IDC_MADE]\ntype = unknown\ncreate = create\n"));
+  DesignerControlInfo label = Info("IDC_LABEL");
+  ASSERT_EQ(label.window, dialog->GetDlgItem(303)->GetSafeHwnd());
+  RECT rc = ChildRect(label.window);
+  EXPECT_EQ(rc.left, 10);
+  EXPECT_EQ(rc.top, 100);
+  char text[32] = {};
+  GetWindowText(label.window, text, sizeof text);
+  EXPECT_STREQ(text, "Moved");
+  EXPECT_EQ(dialog->GetControlId("IDC_MADE"), 777);
+  std::vector<std::string> unknown;
+  for (const std::string& e : listener.events)
+    if (e.rfind("unknown:", 0) == 0) unknown.push_back(e);
+  std::vector<std::string> expected = {"unknown:IDC_LABEL:Plain:subclass:owner", "unknown:IDC_MADE::create:none"};
+  EXPECT_EQ(unknown, expected);
+}
+
+TEST_F(DesignerLoad, LoadingAgainReleasesTheFirstLoadsControls) {
+  std::string text =
+      "[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+      "[IDC_NEW]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+      "position = 20, 30, 80, 50\nstyle = WS_CHILD | WS_VISIBLE\n\n"
+      "[IDC_LABEL]\ntype = unknown\n";
+  ASSERT_TRUE(Load(text));
+  ASSERT_TRUE(Load(text));
+  EXPECT_EQ(dialog->GetControlCount(), 2);
+  int released = 0;
+  for (const std::string& e : listener.events) released += e == "release:IDC_LABEL";
+  EXPECT_EQ(released, 1);
+}
+
+TEST_F(DesignerLoad, AlignmentSectionsStopAtTheFirstGap) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_CHECK", 301, nullptr, nullptr);
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[ALIGNMENT1]\n"
+                   "a = IDC_PUSH, 0, JXGUI_RIGHT, JXGUI_BOTTOM, 0, 0, 0, 10, 10, 0, 0\n"
+                   "bad = IDC_PUSH, 0, JXGUI_TOP, 0, 0, 0, 0\n"
+                   "short = IDC_PUSH, 0, JXGUI_LEFT, 0, 0, 0\n"
+                   "[ALIGNMENT2]\n"
+                   "b = IDC_CHECK, IDC_PUSH, JXGUI_LEFT, 0, 0, 0, JXGUI_SIZEX\n"
+                   "[ALIGNMENT4]\n"
+                   "c = IDC_CHECK, 0, JXGUI_LEFT, 0, 0, 0, 0\n"));
+  CJXLayoutManager* layout = dialog->GetLayoutManager();
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->GetSetCount(), 2u);
+  CJXAnchorEntry entry;
+  ASSERT_TRUE(layout->GetEntry(0, 0, &entry));
+  EXPECT_EQ(entry.pControl, dialog->GetDlgItem(300));
+  EXPECT_EQ(entry.pReference, nullptr);
+  EXPECT_EQ(entry.dwAnchors, CJXLayoutManager::PackAnchors(2, 8, 0, 0));
+  EXPECT_EQ(entry.nLeft, 10);
+  EXPECT_FALSE(layout->GetEntry(0, 2, &entry));  // one rule and its inverse only
+  ASSERT_TRUE(layout->GetEntry(1, 0, &entry));
+  EXPECT_EQ(entry.pReference, dialog->GetDlgItem(300));
+  EXPECT_EQ(entry.dwOptions, 128u);
+
+  std::vector<std::string> expected = {"[ALIGNMENT1]",
+                                       "a = IDC_PUSH, 0, JXGUI_RIGHT, JXGUI_BOTTOM, 0, 0, 0, 10, 10, 0, 0",
+                                       "bad = IDC_PUSH, 0, JXGUI_TOP, 0, 0, 0, 0",
+                                       "short = IDC_PUSH, 0, JXGUI_LEFT, 0, 0, 0",
+                                       "[ALIGNMENT2]",
+                                       "b = IDC_CHECK, IDC_PUSH, JXGUI_LEFT, 0, 0, 0, JXGUI_SIZEX",
+                                       "[ALIGNMENT4]",
+                                       "c = IDC_CHECK, 0, JXGUI_LEFT, 0, 0, 0, 0"};
+  EXPECT_EQ(dialog->GetAlignmentText(), expected);
+
+  // The rule of group 0 keeps the button 10 pixels inside the bottom-right
+  // corner when the dialog grows.
+  dialog->SetWindowPos(nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  dialog->ResizeLayout(0, 0, 0);
+  RECT client;
+  dialog->GetClientRect(&client);
+  RECT rc = ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd());
+  EXPECT_EQ(rc.left, client.right - 10);
+  EXPECT_EQ(rc.top, client.bottom - 10);
+}
+
+TEST_F(DesignerLoad, GeneratedFileKeepsTheOldSkinUnderABackupName) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  std::string original =
+      "[dialog]\nname = Gen\ntext = Generated\ncontrolTemplateFile = controls.ini\n"
+      "template = Dlg\nposition = 0, 0, 220, 160\ndialogIniFlags = JXBDD_FLAG_NONE\n\n"
+      "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\nposition = 5, 6, 65, 26\n"
+      "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP\n\n"
+      "[IDC_INVALID]\ntype = CJX_UniButton\n\n"
+      "[ALIGNMENT1]\na = IDC_PUSH, 0, JXGUI_LEFT, 0, 0, 0, 0\n";
+  ASSERT_TRUE(Load(original));
+  std::string written;
+  std::string backup;
+  ASSERT_TRUE(dialog->WriteGeneratedIni(&written, &backup));
+  EXPECT_EQ(written, folder + "dlg.ini");
+  EXPECT_EQ(backup.rfind(folder + "dlg.ini_", 0), 0u) << backup;
+  EXPECT_EQ(designertest::ReadText(backup), original);
+
+  // Styles are written back by name, the button class's own names included.
+  std::string style;
+  ASSERT_NE(GetGuiStringAndIntTable(), nullptr);
+  GetGuiStringAndIntTable()->FormatWindowStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP, &style,
+                                               dialog->GetDlgItem(300)->GetSafeHwnd());
+  EXPECT_EQ(style.rfind("WS_CHILD | WS_VISIBLE | WS_TABSTOP", 0), 0u) << style;
+  std::string expected =
+      "########################################################\n"
+      "# generated by CJX_BeautyDialogDesigner, do not modify #\n"
+      "########################################################\n\n"
+      "# dialog related information \n\n"
+      "[dialog]\n\n"
+      "name                 =            Gen\n"
+      "text                       =            Generated\n"
+      "template             =            Dlg\n"
+      "position             =            0, 0, 220, 160\n"
+      "controlTemplateFile        =            controls.ini\n"
+      "dialogControlTemplateFile  =            \n\n"
+      "generalControlsFile  =            \n\n"
+      "dialogIniFlags       =            JXBDD_FLAG_NONE\n\n"
+      "# control information \n"
+      "\n[IDC_PUSH]\n\n"
+      "type            =             CJX_UniButton\n"
+      "template        =             Btn\n"
+      "text            =             \n"
+      "style           =             " + style + "\n"
+      "styleEx         =             \n"
+      "position        =             5, 6, 65, 26\n"
+      "create          =             subclass\n"
+      "\n################################################\n"
+      "#\n"
+      "#                  Alignment infos\n"
+      "#\n"
+      "################################################\n"
+      "[ALIGNMENT1]\n"
+      "a = IDC_PUSH, 0, JXGUI_LEFT, 0, 0, 0, 0\n";
+  EXPECT_EQ(designertest::ReadText(written), expected);
+
+  // A second file in the same second must not write over the first backup.
+  std::string secondBackup;
+  ASSERT_TRUE(dialog->WriteGeneratedIni(nullptr, &secondBackup));
+  EXPECT_NE(secondBackup, backup);
+  EXPECT_EQ(designertest::ReadText(backup), original);
+  EXPECT_EQ(designertest::ReadText(secondBackup), expected);
+  EXPECT_EQ(designertest::ReadText(written), expected);
+}
+
+TEST_F(DesignerLoad, SkinStaysWhenTheGeneratedFileCannotBeWritten) {
+  ASSERT_TRUE(Load("[dialog]\nname = Gen\n"));
+  // The new text is written beside the skin first; a folder in its place
+  // makes that fail.
+  std::filesystem::create_directory(folder + "dlg.ini.generated");
+  std::string written = "untouched";
+  EXPECT_FALSE(dialog->WriteGeneratedIni(&written, nullptr));
+  EXPECT_EQ(written, "untouched");
+  EXPECT_EQ(designertest::ReadText(folder + "dlg.ini"), "[dialog]\nname = Gen\n");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2);  // controls.ini and dlg.ini: no backup was left behind
+}
+
+TEST_F(DesignerLoad, GeneralControlsComeFirstAndAreNeverWrittenBack) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_CHECK", 301, nullptr, nullptr);
+  designertest::WriteText(folder + "general.ini",
+                          "[dialog]\nname = ignored\n\n"
+                          "[IDC_CHECK]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\n\n"
+                          "[ALIGNMENT1]\ng = IDC_CHECK, 0, JXGUI_LEFT, 0, 0, 0, 0, -7, 0, 0, 0\n");
+  ASSERT_TRUE(Load("[dialog]\nname = Own\ncontrolTemplateFile = controls.ini\ngeneralControlsFile = general.ini\n\n"
+                   "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\n\n"
+                   "[ALIGNMENT1]\na = IDC_PUSH, 0, JXGUI_LEFT, 0, 0, 0, 0, -3, 0, 0, 0\n"));
+  DesignerControlInfo first;
+  ASSERT_TRUE(dialog->GetControlInfo(0, &first));
+  EXPECT_EQ(first.name, "IDC_CHECK");
+  EXPECT_TRUE(first.general);
+  EXPECT_EQ(Info("IDC_PUSH").general, false);
+  DesignerDialogInfo info;
+  ASSERT_TRUE(dialog->GetDialogInfo(&info));
+  EXPECT_EQ(info.name, "Own");
+  EXPECT_EQ(info.generalControlsFile, "general.ini");
+
+  // The general file's rule comes first in group 0; both were applied.
+  CJXAnchorEntry entry;
+  ASSERT_TRUE(dialog->GetLayoutManager()->GetEntry(0, 0, &entry));
+  EXPECT_EQ(entry.pControl, dialog->GetDlgItem(301));
+  EXPECT_EQ(ChildRect(dialog->GetDlgItem(301)->GetSafeHwnd()).left, 7);
+  EXPECT_EQ(ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd()).left, 3);
+
+  std::string written;
+  ASSERT_TRUE(dialog->WriteGeneratedIni(&written, nullptr));
+  std::string text = designertest::ReadText(written);
+  EXPECT_NE(text.find("[IDC_PUSH]"), std::string::npos);
+  EXPECT_EQ(text.find("[IDC_CHECK]"), std::string::npos);
+  // Only the dialog file's own rules are written back.
+  EXPECT_NE(text.find("a = IDC_PUSH"), std::string::npos);
+  EXPECT_EQ(text.find("g = IDC_CHECK"), std::string::npos);
+}
+
+TEST_F(DesignerLoad, DialogSpecificTemplatesAreSearchedSecondAndReleasedWithTheLayout) {
+  designertest::WriteText(folder + "own.ini",
+                          "[OwnBtn]\ncontrolClass = CJX_UniButton\n\n"
+                          "[Btn]\ncontrolClass = CJX_Static\n");
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\ndialogControlTemplateFile = own.ini\n\n"
+                   "[IDC_A]\ncreate = create\ntype = CJX_UniButton\ntemplate = OwnBtn\n"
+                   "position = 1, 1, 20, 20\nstyle = WS_CHILD\n\n"
+                   "[IDC_B]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 1, 30, 20, 50\nstyle = WS_CHILD\n"));
+  // "Btn" is found in the shared file first, so the button is made from it.
+  EXPECT_NE(Info("IDC_A").window, nullptr);
+  EXPECT_NE(Info("IDC_B").window, nullptr);
+  EXPECT_TRUE(dialog->TemplateExists("OwnBtn"));
+  EXPECT_TRUE(dialog->TemplateExists("Fader"));
+  EXPECT_FALSE(dialog->TemplateExists("Nothing"));
+
+  int cached = GetControlTemplateCacheCount();
+  EXPECT_TRUE(dialog->ReleaseLayout());
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached - 1);
+  EXPECT_EQ(dialog->GetLayoutManager(), nullptr);
+  EXPECT_FALSE(dialog->ResizeLayout(0, 10, 10));
+  EXPECT_FALSE(dialog->ReleaseLayout());
+}
+
+TEST_F(DesignerLoad, IniZOrderStacksNewWindowsInSectionOrder) {
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\ndialogIniFlags = JXBDD_FLAG_USE_INI_Z_ORDER\n\n"
+                   "[IDC_1]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 1, 1, 20, 20\nstyle = WS_CHILD\n\n"
+                   "[IDC_2]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 1, 30, 20, 50\nstyle = WS_CHILD\n"));
+  EXPECT_EQ(dialog->GetDialogIniFlags(), JXBDD_FLAG_USE_INI_Z_ORDER);
+  std::vector<int> order;
+  for (HWND child = GetWindow(dialog->GetSafeHwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    order.push_back(GetDlgCtrlID(child));
+  ASSERT_GE(order.size(), 2u);
+  std::vector<int> last(order.end() - 2, order.end());
+  EXPECT_EQ(last, (std::vector<int>{101, 102}));
+}
+
+TEST_F(DesignerLoad, CaptureRefreshesRectanglesAndAddsNamedItems) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_LABEL", 303, nullptr, nullptr);
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\nposition = 5, 6, 65, 26\n"));
+  dialog->GetDlgItem(300)->MoveWindow(40, 50, 30, 20);
+  EXPECT_EQ(dialog->CaptureLayoutFromWindows(), 2);
+  RECT moved = Info("IDC_PUSH").rect;
+  EXPECT_EQ(moved.left, 40);
+  EXPECT_EQ(moved.bottom, 70);
+  DesignerControlInfo label = Info("IDC_LABEL");
+  EXPECT_EQ(label.type, "unknown");
+  EXPECT_FALSE(label.valid);
+  EXPECT_FALSE(label.create);
+  EXPECT_EQ(label.window, dialog->GetDlgItem(303)->GetSafeHwnd());
+  EXPECT_TRUE(label.owned);  // no registered object
+}

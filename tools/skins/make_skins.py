@@ -1,0 +1,478 @@
+#!/usr/bin/env python3
+"""Writes the skin folder data/Bitmaps/jxgui.4.0/: the control template file,
+the dialog skin files and every bitmap they name.
+
+Run from anywhere:  python3 tools/skins/make_skins.py [output folder]
+The output is committed; run the script again after changing it.  It uses the
+Python standard library only and writes the same bytes on every run.
+
+Bitmaps are 24-bit, bottom-up BMP files.  Magenta (255, 0, 255) is the
+transparent colour of the skins.
+"""
+
+import os
+import struct
+import sys
+
+from glyphs5x7 import GLYPHS
+
+MAGENTA = (255, 0, 255)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+
+# The palette of the skin.
+FRAME_DARK = (24, 28, 36)
+FRAME_LIGHT = (104, 112, 128)
+FACE_TOP = (78, 84, 98)
+FACE_BOTTOM = (52, 56, 66)
+DIALOG_BACK = (40, 44, 54)
+CAPTION_BAND = (28, 32, 42)
+ACCENT = (232, 150, 40)
+TEXT = (224, 228, 236)
+DISABLED_FACE = (70, 72, 76)
+DISABLED_TEXT = (128, 130, 136)
+
+
+class Picture:
+    """A plain RGB picture, origin top left."""
+
+    def __init__(self, width, height, colour=MAGENTA):
+        self.width = width
+        self.height = height
+        self.rows = [[colour] * width for _ in range(height)]
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.rows[y][x] = colour
+
+    def fill(self, left, top, right, bottom, colour):
+        for y in range(max(top, 0), min(bottom, self.height)):
+            row = self.rows[y]
+            for x in range(max(left, 0), min(right, self.width)):
+                row[x] = colour
+
+    def gradient(self, left, top, right, bottom, upper, lower):
+        span = max(bottom - top - 1, 1)
+        for y in range(top, bottom):
+            t = (y - top) / span
+            colour = tuple(int(round(a + (b - a) * t)) for a, b in zip(upper, lower))
+            self.fill(left, y, right, y + 1, colour)
+
+    def frame(self, left, top, right, bottom, light, dark):
+        """A one-pixel bevel: light top and left, dark bottom and right."""
+        self.fill(left, top, right, top + 1, light)
+        self.fill(left, top, left + 1, bottom, light)
+        self.fill(left, bottom - 1, right, bottom, dark)
+        self.fill(right - 1, top, right, bottom, dark)
+
+    def round_corners(self):
+        """Cut the four corner pixels to the transparent colour."""
+        for x, y in ((0, 0), (self.width - 1, 0), (0, self.height - 1),
+                     (self.width - 1, self.height - 1)):
+            self.put(x, y, MAGENTA)
+
+    def blit(self, other, x, y):
+        for row in range(other.height):
+            for col in range(other.width):
+                self.put(x + col, y + row, other.rows[row][col])
+
+    def bmp_bytes(self):
+        stride = (self.width * 3 + 3) & ~3
+        pad = b"\0" * (stride - self.width * 3)
+        pixels = bytearray()
+        for row in reversed(self.rows):
+            for r, g, b in row:
+                pixels += bytes((b, g, r))
+            pixels += pad
+        header_size = 14 + 40
+        file_header = struct.pack("<2sIHHI", b"BM", header_size + len(pixels), 0, 0, header_size)
+        info_header = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0,
+                                  len(pixels), 2835, 2835, 0, 0)
+        return file_header + info_header + bytes(pixels)
+
+
+def write_file(folder, name, data):
+    path = os.path.join(folder, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if mode == "wb" else {"newline": "\n", "encoding": "utf-8"})) as out:
+        out.write(data)
+
+
+# ----------------------------------------------------------------- bitmaps --
+
+def button_face(state):
+    """The push-button face, drawn as a nine-part picture (borders 3)."""
+    pic = Picture(48, 22)
+    if state == "disabled":
+        pic.fill(0, 0, 48, 22, DISABLED_FACE)
+        pic.frame(0, 0, 48, 22, FRAME_LIGHT, FRAME_DARK)
+    elif state == "pressed":
+        pic.gradient(0, 0, 48, 22, FACE_BOTTOM, FACE_TOP)
+        pic.frame(0, 0, 48, 22, FRAME_DARK, FRAME_LIGHT)
+    else:
+        pic.gradient(0, 0, 48, 22, FACE_TOP, FACE_BOTTOM)
+        pic.frame(0, 0, 48, 22, FRAME_LIGHT, FRAME_DARK)
+        if state == "hilite":
+            pic.frame(1, 1, 47, 21, ACCENT, ACCENT)
+    pic.round_corners()
+    return pic
+
+
+def check_box(state):
+    """The check box: a 14 x 14 box; the pressed picture is the ticked one."""
+    pic = Picture(14, 14)
+    face = DISABLED_FACE if state == "disabled" else FACE_BOTTOM
+    pic.fill(0, 0, 14, 14, face)
+    edge = ACCENT if state == "hilite" else FRAME_LIGHT
+    pic.frame(0, 0, 14, 14, FRAME_DARK, edge)
+    if state == "pressed":
+        tick = [(3, 7), (4, 8), (5, 9), (6, 8), (7, 7), (8, 6), (9, 5), (10, 4)]
+        for x, y in tick:
+            pic.fill(x, y, x + 1, y + 2, ACCENT)
+    return pic
+
+
+def close_button(state):
+    """The caption close button: a cross on a round plate, 14 x 14."""
+    pic = Picture(14, 14)
+    plate = {"standard": FACE_TOP, "pressed": FACE_BOTTOM, "hilite": ACCENT,
+             "disabled": DISABLED_FACE}[state]
+    for y in range(14):
+        for x in range(14):
+            if (x - 6.5) ** 2 + (y - 6.5) ** 2 <= 6.6 ** 2:
+                pic.put(x, y, plate)
+    cross = DISABLED_TEXT if state == "disabled" else TEXT
+    for i in range(4, 10):
+        pic.put(i, i, cross)
+        pic.put(13 - i, i, cross)
+    return pic
+
+
+def dialog_background():
+    """The dialog background, a nine-part picture with 4-pixel borders."""
+    pic = Picture(32, 32, DIALOG_BACK)
+    pic.frame(0, 0, 32, 32, FRAME_LIGHT, FRAME_DARK)
+    pic.frame(1, 1, 31, 31, FRAME_DARK, FRAME_LIGHT)
+    pic.frame(3, 3, 29, 29, FRAME_DARK, FRAME_LIGHT)
+    return pic
+
+
+def requester_background():
+    """The requester background: the dialog picture with a caption band."""
+    pic = Picture(32, 48, DIALOG_BACK)
+    pic.fill(2, 2, 30, 20, CAPTION_BAND)
+    pic.frame(0, 0, 32, 48, FRAME_LIGHT, FRAME_DARK)
+    pic.frame(1, 1, 31, 47, FRAME_DARK, FRAME_LIGHT)
+    return pic
+
+
+def fader_track():
+    """The vertical fader track, 28 x 154: a groove with scale marks on the
+    dialog's ground (the fader stretches the track opaque)."""
+    pic = Picture(28, 154, DIALOG_BACK)
+    pic.fill(12, 6, 16, 148, FRAME_DARK)
+    pic.frame(11, 5, 17, 149, FRAME_DARK, FRAME_LIGHT)
+    for step in range(7):
+        y = 11 + step * 22
+        pic.fill(3, y, 9, y + 1, FRAME_LIGHT)
+        pic.fill(19, y, 25, y + 1, FRAME_LIGHT)
+    return pic
+
+
+def fader_mark():
+    """The mark the fader draws at its default value, 20 x 2."""
+    return Picture(20, 2, ACCENT)
+
+
+def fader_thumb(state):
+    """The fader thumb, 24 x 12; the default thumb carries an accent line."""
+    pic = Picture(24, 12)
+    if state == "disabled":
+        pic.fill(0, 0, 24, 12, DISABLED_FACE)
+        pic.frame(0, 0, 24, 12, FRAME_LIGHT, FRAME_DARK)
+    else:
+        pic.gradient(0, 0, 24, 12, FACE_TOP, FACE_BOTTOM)
+        pic.frame(0, 0, 24, 12, FRAME_LIGHT, FRAME_DARK)
+        pic.fill(3, 5, 21, 7, ACCENT if state == "default" else TEXT)
+    pic.round_corners()
+    return pic
+
+
+def caption_font():
+    """The caption glyph sheet (two pixels per dot, 16 pixels high) and its
+    description, in ascending character code."""
+    scale = 2
+    height = 8 * scale
+    codes = sorted(ord(c) for c in GLYPHS)
+    widths = {code: (5 + 1) * scale for code in codes}
+    widths[ord(' ')] = 3 * scale
+    sheet = Picture(sum(widths.values()), height, WHITE)
+    x0 = 0
+    for code in codes:
+        rows = GLYPHS[chr(code)].split("|")
+        for r, row in enumerate(rows):
+            for c, dot in enumerate(row):
+                if dot == "#" and c * scale < widths[code]:
+                    sheet.fill(x0 + c * scale, r * scale, x0 + (c + 1) * scale,
+                               (r + 1) * scale, BLACK)
+        x0 += widths[code]
+    lines = ["jxgui4_0_caption: caption lettering of the jxgui.4.0 skin",
+             "0 0 0 %d" % height]
+    for code in codes:
+        lines.append("glyph. %d: %d" % (code, widths[code]))
+    return sheet, "\n".join(lines) + "\n"
+
+
+# ---------------------------------------------------------------- INI files --
+
+CONTROL_TEMPLATES = """\
+; Control templates of the jxgui.4.0 skin.  Written by tools/skins/make_skins.py.
+
+[general]
+dibStandard = jxgui4_0_button_standard.bmp
+dibPressed = jxgui4_0_button_pressed.bmp
+dibHilite = jxgui4_0_button_hilite.bmp
+dibDisabled = jxgui4_0_button_disabled.bmp
+dib0 = jxgui4_0_dialog.bmp
+dib1 = jxgui4_0_requester.bmp
+dib2 = jxgui4_0_close_standard.bmp
+dib3 = jxgui4_0_close_pressed.bmp
+dib4 = jxgui4_0_close_hilite.bmp
+dib5 = jxgui4_0_close_disabled.bmp
+dib6 = jxgui4_0_check_standard.bmp
+dib7 = jxgui4_0_check_pressed.bmp
+dib8 = jxgui4_0_check_hilite.bmp
+dib9 = jxgui4_0_check_disabled.bmp
+dib10 = jxgui4_0_fader_track.bmp
+dib11 = jxgui4_0_fader_thumb.bmp
+dib12 = jxgui4_0_fader_thumb_default.bmp
+dib13 = jxgui4_0_fader_thumb_disabled.bmp
+dib14 = jxgui4_0_fader_mark.bmp
+
+; Dialogs ------------------------------------------------------------------
+
+[JXGUIDialog]
+controlClass = CJX_BeautyDialog
+backgroundDialogDib = dib0
+regionDialogDib = dib0
+options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC
+flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND
+backgroundColor = 40, 44, 54
+background.source = 0, 0, 32, 32
+background.borders = 4, 4, 4, 4
+background.center = JXDIB_IMG_STRETCH
+background.left = JXDIB_IMG_TILEY
+background.right = JXDIB_IMG_TILEY
+background.top = JXDIB_IMG_TILEX
+background.bottom = JXDIB_IMG_TILEX
+
+; A small tool window: no system frame, a close button in the corner.
+[JXGUIToolDialog]
+controlClass = CJX_BeautyDialog
+baseTemplate = JXGUIDialog
+flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME | JXBDLG_FLG_CLOSE_BUTTON
+closeButtonTemplate = JXGUICaptionClose
+
+; The message box: caption band drawn by the background, bitmap caption font.
+[JXGUIRequesterDialog]
+controlClass = CJX_BeautyDialog
+backgroundDialogDib = dib1
+regionDialogDib = dib1
+options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC | JXBDLG_OPT_CAPTIONFONT | JXBDLG_OPT_CAPTIONBARHEIGHT
+flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME
+backgroundColor = 40, 44, 54
+background.source = 0, 0, 32, 48
+background.borders = 3, 20, 3, 3
+background.center = JXDIB_IMG_STRETCH
+background.left = JXDIB_IMG_TILEY
+background.right = JXDIB_IMG_TILEY
+background.top = JXDIB_IMG_TILEX
+background.bottom = JXDIB_IMG_TILEX
+captionbar = 19
+caption.flags = JXBDLG_CFM_USEDIALOGTEXT
+caption.path = fonts/jxgui4_0_caption
+caption.fontcolor = 224, 228, 236
+caption.inactivecolor = 128, 130, 136
+caption.background = 28, 32, 42
+caption.ID = 5831
+caption.height = 12
+caption.position = 8, 4
+
+; Offsets of the message box layout.
+[JXGUIRequester]
+offsetBorder = 10
+offsetMargin = 12
+offsetTitle = 5
+offsetButton = 3
+offsetSubline = 5
+offsetInset = 1
+
+; Buttons --------------------------------------------------------------------
+
+[JXGUIButton]
+controlClass = CJX_UniButton
+options = JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT
+flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS
+textColor = 224, 228, 236
+pressedColor = 232, 150, 40
+mouseOverColor = 255, 255, 255
+hiliteColor = 232, 150, 40
+disabledColor = 128, 130, 136
+genericDrawing.source = 0, 0, 48, 22
+genericDrawing.borders = 3, 3, 3, 3
+genericDrawing.flags = JXDIB_IMG_FLAG_TRANSPARENT
+genericDrawing.center = JXDIB_IMG_STRETCH
+genericDrawing.left = JXDIB_IMG_STRETCH
+genericDrawing.right = JXDIB_IMG_STRETCH
+genericDrawing.top = JXDIB_IMG_STRETCH
+genericDrawing.bottom = JXDIB_IMG_STRETCH
+
+[JXGUICheckBox]
+controlClass = CJX_UniButton
+standardButtonDib = dib6
+pressedButtonDib = dib7
+hiliteButtonDib = dib8
+disabledButtonDib = dib9
+options = JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET
+flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT
+placement = 0, 0, 14, 14
+textColor = 224, 228, 236
+pressedColor = 224, 228, 236
+mouseOverColor = 255, 255, 255
+hiliteColor = 232, 150, 40
+disabledColor = 128, 130, 136
+textOffset = 18, 0, 0, 0
+
+[JXGUICaptionClose]
+controlClass = CJX_UniButton
+standardButtonDib = dib2
+pressedButtonDib = dib3
+hiliteButtonDib = dib4
+disabledButtonDib = dib5
+flags = JXB_NO_FOCUSFRAME
+extendedFlags = JXB_XFLG_NOTABSTOP
+placement = 0, 0, 14, 14
+
+; Faders ---------------------------------------------------------------------
+
+[JXGUIFaderVertical]
+controlClass = CJX_Fader
+backgroundFaderDib = dib10
+backgroundDefaultFaderDib = dib14
+thumbFaderDib = dib11
+thumbDefaultFaderDib = dib12
+thumbDisabledFaderDib = dib13
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_BKGDEF | JXF_OPT_THUMBDIB | JXF_OPT_THUMBDEF | JXF_OPT_THUMBDIS | JXF_OPT_THUMBMARGINS
+flags = JXF_TRANSPARENT_THUMB
+backgroundDIB.placement = 0, 0, 28, 154
+backgroundDefaultDIB.placement = 0, 0, 20, 2
+thumbDIB.placement = 0, 0, 24, 12
+thumbDIBDefault.placement = 0, 0, 24, 12
+thumbDIBDisabled.placement = 0, 0, 24, 12
+thumbMargins = 0, 5, 0, 5
+"""
+
+OBJECT_VOLUME_DIALOG = """\
+; Skin of the object volume dialog.  Written by tools/skins/make_skins.py.
+
+[dialog]
+name = CObjectVolumeDlg
+text = Volume
+template = JXGUIToolDialog
+position = 0, 0, 64, 212
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+[IDC_SCROLLBAR_VERTICAL]
+type = CJX_Fader
+create = subclass
+template = JXGUIFaderVertical
+position = 18, 22, 46, 176
+style = WS_CHILD | WS_VISIBLE | WS_TABSTOP
+
+[IDC_CHECK_MUTE]
+type = CJX_UniButton
+create = subclass
+template = JXGUICheckBox
+position = 8, 186, 58, 202
+style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX
+
+; The fader grows with the dialog's height; the mute box stays at the bottom.
+[ALIGNMENT1]
+fader = IDC_SCROLLBAR_VERTICAL, 0, 0, JXGUI_TOP, 0, JXGUI_BOTTOM, JXGUI_SIZEY, 0, -22, 0, 36
+mute = IDC_CHECK_MUTE, 0, JXGUI_LEFT, JXGUI_BOTTOM, 0, 0, 0, -8, 26, 0, 0
+"""
+
+REQUESTER_DIALOG = """\
+; Skin of the message box.  Written by tools/skins/make_skins.py.
+; The message box lays its controls out itself; the skin gives the look.
+
+[dialog]
+name = CReqJXGUI
+template = JXGUIRequesterDialog
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+[IDC_REQ_CLOSE]
+type = CJX_UniButton
+create = subclass
+template = JXGUICaptionClose
+
+[IDC_REQ_CHECK]
+type = CJX_UniButton
+create = subclass
+template = JXGUICheckBox
+
+[IDC_REQ_BUTTON1]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+
+[IDC_REQ_BUTTON2]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+
+[IDC_REQ_BUTTON3]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+
+[IDC_REQ_BUTTON4]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+"""
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.join(here, "..", "..", "data", "Bitmaps", "jxgui.4.0")
+    out = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default_out)
+
+    pictures = {}
+    for state in ("standard", "pressed", "hilite", "disabled"):
+        pictures["jxgui4_0_button_%s.bmp" % state] = button_face(state)
+        pictures["jxgui4_0_close_%s.bmp" % state] = close_button(state)
+        pictures["jxgui4_0_check_%s.bmp" % state] = check_box(state)
+    pictures["jxgui4_0_dialog.bmp"] = dialog_background()
+    pictures["jxgui4_0_requester.bmp"] = requester_background()
+    pictures["jxgui4_0_fader_track.bmp"] = fader_track()
+    pictures["jxgui4_0_fader_mark.bmp"] = fader_mark()
+    pictures["jxgui4_0_fader_thumb.bmp"] = fader_thumb("standard")
+    pictures["jxgui4_0_fader_thumb_default.bmp"] = fader_thumb("default")
+    pictures["jxgui4_0_fader_thumb_disabled.bmp"] = fader_thumb("disabled")
+    sheet, description = caption_font()
+    pictures["fonts/jxgui4_0_caption.bmp"] = sheet
+
+    for name, pic in sorted(pictures.items()):
+        write_file(out, name, pic.bmp_bytes())
+    write_file(out, "fonts/jxgui4_0_caption.bmp.description.txt", description)
+    write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES)
+    write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
+    write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
+
+
+if __name__ == "__main__":
+    main()
