@@ -96,6 +96,7 @@ ON_WM_TIMER()
 ON_WM_CAPTURECHANGED()
 ON_WM_ENABLE()
 ON_WM_DESTROY()
+ON_WM_NCHITTEST()
 ON_MESSAGE(JXF_MSG_FORWARDED_WHEEL, OnForwardedWheel)
 ON_MESSAGE(fader_impl::kTbmGetPos, OnTbGetPos)
 ON_MESSAGE(fader_impl::kTbmGetRangeMin, OnTbGetRangeMin)
@@ -1233,6 +1234,13 @@ void CJX_Fader::OnEnable(BOOL bEnable) {
 void CJX_Fader::OnDestroy() {
   m_bBackgroundCacheValid = false;
   CBaseCtrl::OnDestroy();
+}
+
+LRESULT CJX_Fader::OnNcHitTest(CPoint point) {
+  // The static window under the fader lets the mouse through to its parent;
+  // the fader takes it itself.
+  const LRESULT hit = CBaseCtrl::OnNcHitTest(point);
+  return hit == HTTRANSPARENT ? HTCLIENT : hit;
 }
 
 LRESULT CJX_Fader::OnForwardedWheel(WPARAM wParam, LPARAM) {

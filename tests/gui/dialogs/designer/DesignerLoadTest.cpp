@@ -8,6 +8,7 @@
 #include "DesignerTestSupport.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
@@ -32,6 +33,9 @@ class DesignerLoad : public ::testing::Test {
     folder = designertest::MakeSkinFolder("skin");
     designertest::WriteText(folder + "controls.ini", designertest::ControlTemplateText());
     dialog = std::make_unique<TestDialog>();
+    DLGTEMPLATE probe;
+    std::string error;
+    ASSERT_TRUE(JxLoadDialogTemplate(designertest::kTemplateId, &probe, &error)) << error;
     ASSERT_TRUE(dialog->Create(designertest::kTemplateId));
     dialog->AddListener(&listener, 0);
   }
@@ -138,30 +142,31 @@ TEST_F(DesignerLoad, RefusedFilesFailTheLoad) {
 TEST_F(DesignerLoad, DialogTemplateGivesClientSizeAndTextOnlyWhenApplied) {
   struct Case {
     const char* templateLine;
-    bool applied;
+    const char* position;
+    bool textSet;
+    bool sized;
   };
-  const Case cases[] = {{"template = Dlg\n", true}, {"template = Btn\n", false}, {"", false}};
+  const Case cases[] = {
+      {"template = Dlg\n", "0, 0, 300, 200", true, true},
+      {"template = Dlg\n", "0, 0, 0, 0", true, false},  // an empty rectangle keeps the size
+      {"template = Btn\n", "0, 0, 310, 210", false, false},  // not a dialog template
+      {"", "0, 0, 320, 220", false, false},  // the template stays the last one read
+  };
   int n = 0;
   for (const Case& c : cases) {
+    dialog->SetWindowText("Designer test");
     RECT before;
     dialog->GetClientRect(&before);
     std::string text = std::string("[dialog]\ncontrolTemplateFile = controls.ini\n") + c.templateLine +
-                       "text = Skinned\nposition = 0, 0, 300, 200\n";
+                       "text = Skinned\nposition = " + c.position + "\n";
     ASSERT_TRUE(Load(text, "dlg" + std::to_string(n++) + ".ini")) << c.templateLine;
     RECT client;
     dialog->GetClientRect(&client);
     CString caption;
     dialog->GetWindowText(caption);
-    if (c.applied) {
-      EXPECT_EQ(client.right, 300);
-      EXPECT_EQ(client.bottom, 200);
-      EXPECT_STREQ(caption.GetString(), "Skinned");
-    } else {
-      EXPECT_EQ(client.right, before.right) << c.templateLine;
-      EXPECT_EQ(client.bottom, before.bottom) << c.templateLine;
-      EXPECT_STREQ(caption.GetString(), "Designer test") << c.templateLine;
-    }
-    dialog->SetWindowText("Designer test");
+    EXPECT_STREQ(caption.GetString(), c.textSet ? "Skinned" : "Designer test") << n;
+    EXPECT_EQ(client.right, c.sized ? 300 : before.right) << n;
+    EXPECT_EQ(client.bottom, c.sized ? 200 : before.bottom) << n;
   }
 }
 
@@ -180,9 +185,8 @@ TEST_F(DesignerLoad, CreateModeButtonWithoutNameTakesTheFirstFreeId) {
   EXPECT_EQ(rc.top, 30);
   EXPECT_EQ(rc.right, 80);
   EXPECT_EQ(rc.bottom, 50);
-  char text[32] = {};
-  GetWindowText(info.window, text, sizeof text);
-  EXPECT_STREQ(text, "New");
+  // The button keeps the window text it is given for its own drawing.
+  EXPECT_STREQ(static_cast<CJX_UniButton*>(info.control)->GetText(), "New");
   ASSERT_GE(listener.events.size(), 5u);
   EXPECT_EQ(listener.events[4], "button:IDC_NEW");  // after dialog, templates, section, added
 }
@@ -418,4 +422,98 @@ TEST_F(DesignerLoad, SkinStaysWhenTheGeneratedFileCannotBeWritten) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
   EXPECT_EQ(files, 2);  // controls.ini and dlg.ini: no backup was left behind
+}
+
+TEST_F(DesignerLoad, GeneralControlsComeFirstAndAreNeverWrittenBack) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_CHECK", 301, nullptr, nullptr);
+  designertest::WriteText(folder + "general.ini",
+                          "[dialog]\nname = ignored\n\n"
+                          "[IDC_CHECK]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\n\n"
+                          "[ALIGNMENT1]\ng = IDC_CHECK, 0, JXGUI_LEFT, 0, 0, 0, 0, -7, 0, 0, 0\n");
+  ASSERT_TRUE(Load("[dialog]\nname = Own\ncontrolTemplateFile = controls.ini\ngeneralControlsFile = general.ini\n\n"
+                   "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\n\n"
+                   "[ALIGNMENT1]\na = IDC_PUSH, 0, JXGUI_LEFT, 0, 0, 0, 0, -3, 0, 0, 0\n"));
+  DesignerControlInfo first;
+  ASSERT_TRUE(dialog->GetControlInfo(0, &first));
+  EXPECT_EQ(first.name, "IDC_CHECK");
+  EXPECT_TRUE(first.general);
+  EXPECT_EQ(Info("IDC_PUSH").general, false);
+  DesignerDialogInfo info;
+  ASSERT_TRUE(dialog->GetDialogInfo(&info));
+  EXPECT_EQ(info.name, "Own");
+  EXPECT_EQ(info.generalControlsFile, "general.ini");
+
+  // The general file's rule comes first in group 0; both were applied.
+  CJXAnchorEntry entry;
+  ASSERT_TRUE(dialog->GetLayoutManager()->GetEntry(0, 0, &entry));
+  EXPECT_EQ(entry.pControl, dialog->GetDlgItem(301));
+  EXPECT_EQ(ChildRect(dialog->GetDlgItem(301)->GetSafeHwnd()).left, 7);
+  EXPECT_EQ(ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd()).left, 3);
+
+  std::string written;
+  ASSERT_TRUE(dialog->WriteGeneratedIni(&written, nullptr));
+  std::string text = designertest::ReadText(written);
+  EXPECT_NE(text.find("[IDC_PUSH]"), std::string::npos);
+  EXPECT_EQ(text.find("[IDC_CHECK]"), std::string::npos);
+  // Only the dialog file's own rules are written back.
+  EXPECT_NE(text.find("a = IDC_PUSH"), std::string::npos);
+  EXPECT_EQ(text.find("g = IDC_CHECK"), std::string::npos);
+}
+
+TEST_F(DesignerLoad, DialogSpecificTemplatesAreSearchedSecondAndReleasedWithTheLayout) {
+  designertest::WriteText(folder + "own.ini",
+                          "[OwnBtn]\ncontrolClass = CJX_UniButton\n\n"
+                          "[Btn]\ncontrolClass = CJX_Static\n");
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\ndialogControlTemplateFile = own.ini\n\n"
+                   "[IDC_A]\ncreate = create\ntype = CJX_UniButton\ntemplate = OwnBtn\n"
+                   "position = 1, 1, 20, 20\nstyle = WS_CHILD\n\n"
+                   "[IDC_B]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 1, 30, 20, 50\nstyle = WS_CHILD\n"));
+  // "Btn" is found in the shared file first, so the button is made from it.
+  EXPECT_NE(Info("IDC_A").window, nullptr);
+  EXPECT_NE(Info("IDC_B").window, nullptr);
+  EXPECT_TRUE(dialog->TemplateExists("OwnBtn"));
+  EXPECT_TRUE(dialog->TemplateExists("Fader"));
+  EXPECT_FALSE(dialog->TemplateExists("Nothing"));
+
+  int cached = GetControlTemplateCacheCount();
+  EXPECT_TRUE(dialog->ReleaseLayout());
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached - 1);
+  EXPECT_EQ(dialog->GetLayoutManager(), nullptr);
+  EXPECT_FALSE(dialog->ResizeLayout(0, 10, 10));
+  EXPECT_FALSE(dialog->ReleaseLayout());
+}
+
+TEST_F(DesignerLoad, IniZOrderStacksNewWindowsInSectionOrder) {
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\ndialogIniFlags = JXBDD_FLAG_USE_INI_Z_ORDER\n\n"
+                   "[IDC_1]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 1, 1, 20, 20\nstyle = WS_CHILD\n\n"
+                   "[IDC_2]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
+                   "position = 1, 30, 20, 50\nstyle = WS_CHILD\n"));
+  EXPECT_EQ(dialog->GetDialogIniFlags(), JXBDD_FLAG_USE_INI_Z_ORDER);
+  std::vector<int> order;
+  for (HWND child = GetWindow(dialog->GetSafeHwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    order.push_back(GetDlgCtrlID(child));
+  ASSERT_GE(order.size(), 2u);
+  std::vector<int> last(order.end() - 2, order.end());
+  EXPECT_EQ(last, (std::vector<int>{101, 102}));
+}
+
+TEST_F(DesignerLoad, CaptureRefreshesRectanglesAndAddsNamedItems) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_LABEL", 303, nullptr, nullptr);
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                   "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\nposition = 5, 6, 65, 26\n"));
+  dialog->GetDlgItem(300)->MoveWindow(40, 50, 30, 20);
+  EXPECT_EQ(dialog->CaptureLayoutFromWindows(), 2);
+  RECT moved = Info("IDC_PUSH").rect;
+  EXPECT_EQ(moved.left, 40);
+  EXPECT_EQ(moved.bottom, 70);
+  DesignerControlInfo label = Info("IDC_LABEL");
+  EXPECT_EQ(label.type, "unknown");
+  EXPECT_FALSE(label.valid);
+  EXPECT_FALSE(label.create);
+  EXPECT_EQ(label.window, dialog->GetDlgItem(303)->GetSafeHwnd());
+  EXPECT_TRUE(label.owned);  // no registered object
 }

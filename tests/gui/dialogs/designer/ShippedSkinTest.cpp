@@ -2,6 +2,7 @@
 // template file reads completely and its dialog skins build their controls.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <fstream>
 #include <memory>
 
@@ -47,7 +48,7 @@ class ShippedSkin : public ::testing::Test {
     std::filesystem::path dir = jxtest::ScratchDir("shipped-dialogs");
     std::ofstream volume(dir / "4712.dlg");
     volume << "dialog 0 0 40 150 WS_POPUP|WS_CAPTION|WS_SYSMENU\n"
-              "item \"ScrollBar\" 810 10 10 12 80 WS_VISIBLE|SBS_VERT \"\"\n"
+              "item \"Static\" 810 10 10 12 80 WS_VISIBLE \"\"\n"
               "item \"Button\" 988 5 130 30 10 WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX \"Mute\"\n";
     volume.close();
     std::ofstream requester(dir / "4713.dlg");
@@ -85,7 +86,7 @@ TEST_F(ShippedSkin, ControlTemplateFileReadsEveryTemplate) {
     EXPECT_NE(t.pRecord, nullptr) << name;
   }
   for (int state : {1, 2, 4, 8}) EXPECT_NE(entry->GetStateDib(state), nullptr) << state;
-  for (int n = 0; n <= 13; ++n)
+  for (int n = 0; n <= 14; ++n)
     EXPECT_NE(entry->GetDib(("dib" + std::to_string(n)).c_str()), nullptr) << "dib" << n;
 }
 
@@ -128,6 +129,35 @@ TEST_F(ShippedSkin, VolumeDialogGetsItsFaderAndMuteBoxAndKeepsThemAnchored) {
     EXPECT_EQ(m.top, c.height - 26) << c.height;
     EXPECT_EQ(m.bottom - m.top, 16) << c.height;
   }
+}
+
+TEST_F(ShippedSkin, VolumeDialogDrawsItsSkinWithoutTheKeyColour) {
+  dialog = std::make_unique<SkinDialog>(4712);
+  ASSERT_TRUE(dialog->Create(4712));
+  dialog->AddControlEntry("IDC_SCROLLBAR_VERTICAL", 810, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_CHECK_MUTE", 988, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(SkinFolder().c_str(), "CObjectVolumeDlg.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  dialog->UpdateWindow();
+  QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+  ASSERT_EQ(image.width(), 64);
+  ASSERT_EQ(image.height(), 212);
+  struct Case {
+    const char* what;
+    int x;
+    int y;
+    QRgb colour;
+  };
+  const Case cases[] = {
+      {"dialog ground left of the fader", 10, 100, qRgb(40, 44, 54)},
+      {"fader groove", 18 + 13, 22 + 20, qRgb(24, 28, 36)},
+      {"fader ground beside the groove", 18 + 5, 22 + 20, qRgb(40, 44, 54)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(image.pixel(c.x, c.y) & 0xFFFFFF, c.colour & 0xFFFFFF) << c.what;
+  int magenta = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) magenta += (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+  EXPECT_EQ(magenta, 0);
 }
 
 TEST_F(ShippedSkin, RequesterSkinSubclassesItsButtons) {
