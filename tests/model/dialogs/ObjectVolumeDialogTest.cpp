@@ -111,6 +111,16 @@ TEST_F(ObjectVolumeDialogTest, TheFaderStartsAtTheObjectsVolume) {
     EXPECT_EQ(dialog->m_Fader.GetMinimum(), 0);
     EXPECT_EQ(dialog->m_Fader.GetMaximum(), 600);
     EXPECT_EQ(dialog->m_Fader.GetValue(), c.position) << c.volume;
+    // The thumb is drawn where the value puts it (the default picture at 0 dB).
+    CJX_Fader& fader = dialog->m_Fader;
+    fader.RecalcGeometry();
+    const CJX_DIB* thumb = fader.GetPicture(c.position == 400 ? JXF_PIC_THUMB_DEFAULT : JXF_PIC_THUMB);
+    ASSERT_TRUE(thumb && !thumb->IsEmpty());
+    const QImage pixels = JxReadWindowPixels(fader.GetSafeHwnd(), true);
+    const CPoint centre = fader.GetThumbRect().CenterPoint();
+    const QRgb drawn = pixels.pixel(centre.x, centre.y);
+    EXPECT_EQ(RGB(qRed(drawn), qGreen(drawn), qBlue(drawn)),
+              thumb->GetPixelColor(centre.x - fader.GetThumbRect().left, centre.y - fader.GetThumbRect().top));
     dialog->DestroyWindow();
   }
 }
