@@ -5,7 +5,7 @@
 #include "gui/dialogs/layers/CJXDCLayer.h"
 
 namespace buttontest {
-namespace {
+namespace unibuttonmemorydctest_impl {
 
 // A parent that composes children: it keeps what it was asked.
 class ComposingParent : public CWnd, public IJX_BeautyDialogMemDCDrawingHelper {
@@ -102,5 +102,5 @@ TEST_F(MemoryDCTest, KeysOnKeyDownWithTheExtendedBit) {
   for (UINT code : ParentCodes()) EXPECT_NE(0x9003u, code) << "Space is not a handled key by default";
 }
 
-}  // namespace
+}  // namespace unibuttonmemorydctest_impl
 }  // namespace buttontest
