@@ -451,6 +451,35 @@ TEST_F(FaderTest, PicturesAreDrawnAsTrackAndThumbWithMagentaLeftOut) {
   EXPECT_EQ(PixelAt(image, 5, 10), RGB(0, 0, 200));
 }
 
+TEST_F(FaderTest, WithoutPicturesTheSystemGrooveOrTheParentsPixelsShow) {
+  CJX_Fader& groove = MakeFader(110, 20, JXF_HORIZONTAL | JXF_WINDOWSBKG, 50);
+  QImage image = JxReadWindowPixels(groove.GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 2, 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelAt(image, 30, 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelAt(image, 30, 11), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(image, 2, 10), GetSysColor(COLOR_BTNFACE));  // before the track's start
+
+  // The parent's picture under the fader, taken once.
+  CDC* parentDc = parent.GetDC();
+  parentDc->FillSolidRect(0, 0, 400, 300, RGB(200, 30, 30));
+  parent.ReleaseDC(parentDc);
+  CJX_Fader& scanned = MakeFader(110, 20, JXF_HORIZONTAL | JXF_SCAN_BACKGRND, 50);
+  image = JxReadWindowPixels(scanned.GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 20, 10), RGB(200, 30, 30));
+}
+
+TEST_F(FaderTest, LevelDisplayShowsTheThumbPictureBetweenDefaultAndValue) {
+  CJX_Fader& f = MakeFader(100, 10, JXF_HORIZONTAL | JXF_SMART_CONTROL | JXF_WINDOWSBKG, 75, 25);
+  auto level = SolidDib(100, 10, RGB(250, 200, 0));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB, level.get(), nullptr));
+  f.Invalidate();
+  const QImage image = JxReadWindowPixels(f.GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 20, 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelAt(image, 30, 2), RGB(250, 200, 0));
+  EXPECT_EQ(PixelAt(image, 70, 2), RGB(250, 200, 0));
+  EXPECT_EQ(PixelAt(image, 80, 2), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(FaderTest, APartRectangleOutsideItsSourceIsRefused) {
   CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL);
   auto source = SolidDib(20, 10, RGB(1, 2, 3));
