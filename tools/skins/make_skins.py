@@ -168,8 +168,9 @@ def requester_background():
 
 
 def fader_track():
-    """The vertical fader track: a groove on a transparent ground, 28 x 154."""
-    pic = Picture(28, 154)
+    """The vertical fader track, 28 x 154: a groove with scale marks on the
+    dialog's ground (the fader stretches the track opaque)."""
+    pic = Picture(28, 154, DIALOG_BACK)
     pic.fill(12, 6, 16, 148, FRAME_DARK)
     pic.frame(11, 5, 17, 149, FRAME_DARK, FRAME_LIGHT)
     for step in range(7):
@@ -177,6 +178,11 @@ def fader_track():
         pic.fill(3, y, 9, y + 1, FRAME_LIGHT)
         pic.fill(19, y, 25, y + 1, FRAME_LIGHT)
     return pic
+
+
+def fader_mark():
+    """The mark the fader draws at its default value, 20 x 2."""
+    return Picture(20, 2, ACCENT)
 
 
 def fader_thumb(state):
@@ -242,6 +248,7 @@ dib10 = jxgui4_0_fader_track.bmp
 dib11 = jxgui4_0_fader_thumb.bmp
 dib12 = jxgui4_0_fader_thumb_default.bmp
 dib13 = jxgui4_0_fader_thumb_disabled.bmp
+dib14 = jxgui4_0_fader_mark.bmp
 
 ; Dialogs ------------------------------------------------------------------
 
@@ -352,13 +359,14 @@ placement = 0, 0, 14, 14
 [JXGUIFaderVertical]
 controlClass = CJX_Fader
 backgroundFaderDib = dib10
-backgroundDefaultFaderDib = dib10
+backgroundDefaultFaderDib = dib14
 thumbFaderDib = dib11
 thumbDefaultFaderDib = dib12
 thumbDisabledFaderDib = dib13
 options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_BKGDEF | JXF_OPT_THUMBDIB | JXF_OPT_THUMBDEF | JXF_OPT_THUMBDIS | JXF_OPT_THUMBMARGINS
+flags = JXF_TRANSPARENT_THUMB
 backgroundDIB.placement = 0, 0, 28, 154
-backgroundDefaultDIB.placement = 0, 0, 28, 154
+backgroundDefaultDIB.placement = 0, 0, 20, 2
 thumbDIB.placement = 0, 0, 24, 12
 thumbDIBDefault.placement = 0, 0, 24, 12
 thumbDIBDisabled.placement = 0, 0, 24, 12
@@ -451,6 +459,7 @@ def main():
     pictures["jxgui4_0_dialog.bmp"] = dialog_background()
     pictures["jxgui4_0_requester.bmp"] = requester_background()
     pictures["jxgui4_0_fader_track.bmp"] = fader_track()
+    pictures["jxgui4_0_fader_mark.bmp"] = fader_mark()
     pictures["jxgui4_0_fader_thumb.bmp"] = fader_thumb("standard")
     pictures["jxgui4_0_fader_thumb_default.bmp"] = fader_thumb("default")
     pictures["jxgui4_0_fader_thumb_disabled.bmp"] = fader_thumb("disabled")
@@ -463,6 +472,9 @@ def main():
     write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES)
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
+    # The message box over the video recorder names its own file; it looks
+    # the same.
+    write_file(out, "vcr/CReqJXGUI_vcr.ini", REQUESTER_DIALOG)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
-namespace {
+namespace string_and_int_table_test {
 
 const CJXStringAndIntTable& Table() {
   static CJXStringAndIntTable table;
@@ -17,6 +19,8 @@ struct FlagCase {
   int start;
   int expected;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseFlagListTest : public ::testing::TestWithParam<FlagCase> {};
 
@@ -106,6 +110,10 @@ struct StyleCase {
   const char* expected;
 };
 
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << "0x" << std::hex << c.style << std::dec << " " << (c.className ? c.className : "(no window)");
+}
+
 class FormatWindowStyleTest : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(FormatWindowStyleTest, WritesWindowThenClassNames) {
@@ -153,4 +161,4 @@ TEST(CJXStringAndIntTable, ExtendedStyleWritesCombinedNamesWithTheirParts) {
   EXPECT_STREQ("WS_EX_TOOLWINDOW", cs.GetString());
 }
 
-}  // namespace
+}  // namespace string_and_int_table_test

@@ -7,7 +7,7 @@
 
 #include "platform/ui/UiTest.h"
 
-namespace {
+namespace layered_window_test {
 
 class LayeredWindowTest : public ::testing::Test {
  protected:
@@ -137,4 +137,4 @@ TEST_F(LayeredWindowTest, ARepaintAskedDuringThePaintEventIsNotNested) {
   wnd.RemoveListener(&listener);
 }
 
-}  // namespace
+}  // namespace layered_window_test

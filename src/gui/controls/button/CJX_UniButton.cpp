@@ -758,7 +758,19 @@ void CJX_UniButton::OnMouseMove(UINT nFlags, CPoint point) {
       if (focus) ::GetClassName(focus, className, sizeof(className));
       if (!focus || !unibutton_impl::EqualNoCase(className, "Edit")) ::SetFocus(m_hWnd);
     }
-    if (m_bAnimIdle) PauseAnimationOnHover(true);
+    if (m_bAnimIdle) {
+      const bool wasRunning = m_bAnimRunning;
+      PauseAnimationOnHover(true);
+      if (wasRunning && m_bAnimPaused) {
+        changed = true;
+        // Without a hilite look no hover check would run, and the paused
+        // idle animation would never start again when the mouse leaves.
+        if (!m_bHiliteLook && !m_bHoverTimer && m_hWnd) {
+          ::SetTimer(m_hWnd, JXB_TIMER_HOVER, 40, nullptr);
+          m_bHoverTimer = true;
+        }
+      }
+    }
     if ((m_nState & kTextSet) && m_bHiliteLook && m_crColors[4] != m_crCurrentText) {
       m_crCurrentText = m_crColors[4];
       changed = true;
@@ -803,6 +815,11 @@ void CJX_UniButton::HoverCheckTick() {
   }
   if (m_hWnd) ::KillTimer(m_hWnd, JXB_TIMER_HOVER);
   m_bHoverTimer = false;
+  if (!m_bHiliteLook) {
+    // Only watching for a paused idle animation: no hover look to undo.
+    if (m_bAnimIdle) PauseAnimationOnHover(false);
+    return;
+  }
   m_nState &= ~kMouseOver;
   m_crCurrentText = m_crColors[0];
   if (m_bAnimIdle) PauseAnimationOnHover(false);

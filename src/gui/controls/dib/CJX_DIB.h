@@ -10,6 +10,7 @@
 // memory rows (the convention of StretchDIBits).
 #pragma once
 
+#include "gui/dialogs/base/CJXGUIAllocer.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
@@ -45,7 +46,7 @@ struct JXImageHeader {
   int nWidthStep;         // stride
 };
 
-class CJX_DIB : public CObject {
+class CJX_DIB : public CJXGUIAllocer<CObject, JxGuiTag::kObject> {
   DECLARE_SERIAL(CJX_DIB)
 
  public:

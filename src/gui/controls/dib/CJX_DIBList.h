@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/base/CJXGUINoBcAllocer.h"
 
 struct CJX_DIBListEntry {
   char szFileName[JXDIB_MAX_PATH];  // the lookup key: exact, case-sensitive
@@ -14,7 +15,7 @@ struct CJX_DIBListEntry {
   int nUsers;
 };
 
-class CJX_DIBList {
+class CJX_DIBList : public CJXGUINoBcAllocer<JxGuiTag::kObject> {
  public:
   CJX_DIBList();
   virtual ~CJX_DIBList();

@@ -133,6 +133,7 @@ class CJX_Fader : public CJXGUIAllocer<CBaseCtrl, 18>,
   void OnCaptureChanged(CWnd* pWnd);
   void OnEnable(BOOL bEnable);
   void OnDestroy();
+  LRESULT OnNcHitTest(CPoint point);
   LRESULT OnForwardedWheel(WPARAM wParam, LPARAM lParam);
   LRESULT OnTbGetPos(WPARAM wParam, LPARAM lParam);
   LRESULT OnTbGetRangeMin(WPARAM wParam, LPARAM lParam);

@@ -27,7 +27,8 @@ void CJX_BeautyDialog::SetBackgroundDib(const CJX_DIB* pBitmap, const RECT* pSou
   if (!m_pBackgroundDib) m_pBackgroundDib = new CJX_DIB();
   const RECT& src = m_rcBackgroundSource;
   bool whole = src.left == 0 && src.top == 0 && src.right == 0 && src.bottom == 0;
-  if (!m_pBackgroundDib->CreateFromRect(pBitmap, whole ? nullptr : &src)) {
+  RECT wholePicture{0, 0, pBitmap->GetWidth(), pBitmap->GetHeight()};
+  if (!m_pBackgroundDib->CreateFromRect(pBitmap, whole ? &wholePicture : &src)) {
     delete m_pBackgroundDib;
     m_pBackgroundDib = nullptr;
   }

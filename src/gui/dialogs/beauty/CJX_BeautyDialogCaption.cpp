@@ -1,6 +1,12 @@
 // The skinned dialog's caption: text drawn with a bitmap font in active and
 // inactive colours, and up to four skinned caption buttons.
+#include <string>
+
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
+#include "gui/dialogs/layers/CJXDCLayer.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
+#include "gui/dialogs/beauty/BeautyDialogInternal.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/regions/WindowAlignment.h"
 
@@ -8,14 +14,13 @@ namespace beauty_dialog_caption_impl {
 
 // Visible child of the static class that notifies its parent.
 constexpr DWORD kCaptionButtonStyle = 0x50000100;
-constexpr int kFirstFreeId = 101;
-constexpr int kLastFreeId = 0xE000;
+// The longest caption text read from a window.
+constexpr int kCaptionTextMax = 127;
 
-// The first id from 101 up that no child of the parent uses.
-UINT FirstFreeChildId(HWND parent) {
-  for (int id = kFirstFreeId; id < kLastFreeId; ++id)
-    if (!::GetDlgItem(parent, id)) return static_cast<UINT>(id);
-  return kLastFreeId;
+std::string WindowTextOf(HWND window) {
+  char text[kCaptionTextMax + 1] = {};
+  ::GetWindowText(window, text, sizeof(text));
+  return text;
 }
 
 // A caption button at the placeholder rectangle (from the client's right and
@@ -23,7 +28,7 @@ UINT FirstFreeChildId(HWND parent) {
 CJX_UniButton* MakeCaptionButton(CJX_BeautyDialog* dialog, const RECT& client, int fromRight, int width) {
   auto* button = new CJX_UniButton();
   RECT r{client.right - fromRight, client.top + 5, client.right - fromRight + width, client.top + 15};
-  if (!button->Create("", kCaptionButtonStyle, r, dialog, FirstFreeChildId(dialog->GetSafeHwnd()))) {
+  if (!button->Create("", kCaptionButtonStyle, r, dialog, static_cast<UINT>(FindFreeControlId(dialog)))) {
     delete button;
     return nullptr;
   }
@@ -42,9 +47,74 @@ void PlaceLeftOf(CJX_UniButton* window, CJX_UniButton* reference) {
 
 }  // namespace beauty_dialog_caption_impl
 
-bool CJX_BeautyDialog::ApplyCaptionFont(const CJXCaptionFontInfo* pInfo) { return pInfo != nullptr && false; }
-int CJX_BeautyDialog::DrawCaptionText(CDC*) { return 0; }
-void CJX_BeautyDialog::DeleteCaptionFontMapper() { m_pFontMapper = nullptr; }
+bool CJX_BeautyDialog::ApplyCaptionFont(const CJXCaptionFontInfo* pInfo) {
+  if (!pInfo) return false;
+  DeleteCaptionFontMapper();
+  m_pFontMapper = new CJXTexFontMapper();
+  const char* font = pInfo->pszFontPath ? pInfo->pszFontPath : pInfo->szFontName;
+  if (!m_pFontMapper->Load(font)) {
+    DeleteCaptionFontMapper();
+    return false;
+  }
+  m_pFontMapper->SetTextColor(pInfo->crActive);
+  m_pFontMapper->SetBackgroundColor(pInfo->crBackground);
+  // The record is kept; its path must outlive the caller's text.
+  m_CaptionFont = *pInfo;
+  if (pInfo->pszFontPath) {
+    m_strCaptionFontPath = pInfo->pszFontPath;
+    m_CaptionFont.pszFontPath = m_strCaptionFontPath.c_str();
+  }
+  if (!(pInfo->dwMode & JXBDLG_CFM_USEDIALOGTEXT)) {
+    HWND control = m_hWnd ? ::GetDlgItem(m_hWnd, pInfo->nCaptionCtrlId) : nullptr;
+    if (!control) return false;
+    SetWindowText(beauty_dialog_caption_impl::WindowTextOf(control).c_str());
+  }
+  if ((pInfo->dwMode & JXBDLG_CFM_SETBACKGROUND) && pInfo->pBackgroundDib && m_hWnd) {
+    const RECT& area = pInfo->rcCaptionArea;
+    HDC client = ::GetDC(m_hWnd);
+    CJXDCLayer picture(client, RECT{0, 0, area.right, area.bottom}, false);
+    ::ReleaseDC(m_hWnd, client);
+    if (picture.GetDC()) {
+      beauty_dialog_impl::AttachedDC layer(picture.GetDC());
+      pInfo->pBackgroundDib->DrawWithParams(&layer, &area, &pInfo->blitParams);
+      m_pFontMapper->SetBackgroundLayer(picture.GetDC(), area);
+      m_pFontMapper->SetDrawOptions(JXTFM_SCANBACKGROUND);
+    }
+  }
+  return true;
+}
+
+int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
+  if (!m_pFontMapper || !m_hWnd) return 0;
+  // Without a DC the caption goes straight onto the dialog's client area.
+  HDC own = pDC ? nullptr : ::GetDC(m_hWnd);
+  HDC dc = pDC ? pDC->GetSafeHdc() : own;
+  std::string text = beauty_dialog_caption_impl::WindowTextOf(m_hWnd);
+  POINT at = m_CaptionFont.ptText;
+  HWND control = m_CaptionFont.nCaptionCtrlId ? ::GetDlgItem(m_hWnd, m_CaptionFont.nCaptionCtrlId) : nullptr;
+  if (control) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    ::GetWindowPlacement(control, &placement);
+    const RECT& r = placement.rcNormalPosition;
+    if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND) {
+      HBRUSH erase = ::CreateSolidBrush(m_CaptionFont.crBackground);
+      ::FillRect(dc, &r, erase);
+      ::DeleteObject(erase);
+    }
+    at = POINT{r.left, r.top};
+    if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = beauty_dialog_caption_impl::WindowTextOf(control);
+  }
+  int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()),
+                                     m_CaptionFont.nFontHeight);
+  if (own) ::ReleaseDC(m_hWnd, own);
+  return drawn;
+}
+
+void CJX_BeautyDialog::DeleteCaptionFontMapper() {
+  delete m_pFontMapper;
+  m_pFontMapper = nullptr;
+}
 
 void CJX_BeautyDialog::CreateCaptionButtons() {
   DeleteCaptionButtons();
@@ -143,5 +213,11 @@ void CJX_BeautyDialog::OnButtonClicked(CJX_Sender* sender, UINT, CPoint) {
 
 void CJX_BeautyDialog::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CDialog::OnActivate(nState, pWndOther, bMinimized);
+  if (m_pFontMapper) {
+    m_pFontMapper->SetBackgroundColor(m_CaptionFont.crBackground);
+    bool active = nState == WA_ACTIVE || nState == WA_CLICKACTIVE;
+    m_pFontMapper->SetTextColor(active ? m_CaptionFont.crActive : m_CaptionFont.crInactive);
+    DrawCaptionText(nullptr);
+  }
   DesignerFireActivate(nState, pWndOther, bMinimized);
 }

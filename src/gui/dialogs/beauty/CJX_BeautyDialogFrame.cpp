@@ -95,7 +95,8 @@ bool CJX_BeautyDialog::SetRegionDib(const CJX_DIB* pBitmap, const JXSkinBlitPara
     InitSkinBlitParams(&params);
   const RECT& src = params.rcSource;
   bool whole = src.left == 0 && src.top == 0 && src.right == 0 && src.bottom == 0;
-  if (!m_pRegionDib->CreateFromRect(pBitmap, whole ? nullptr : &src)) {
+  RECT wholePicture{0, 0, pBitmap->GetWidth(), pBitmap->GetHeight()};
+  if (!m_pRegionDib->CreateFromRect(pBitmap, whole ? &wholePicture : &src)) {
     delete m_pRegionDib;
     m_pRegionDib = nullptr;
     return false;

@@ -2,6 +2,7 @@
 // the GUI utilities' template loader and rescale, and the skinned controls
 // that draw into its layer.
 #include "gui/controls/button/IMemoryDCDrawer.h"
+#include "gui/dialogs/base/GuiDialogTemplates.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/templates/CJXDialogSkinInfo.h"
@@ -24,13 +25,23 @@ bool CJX_BeautyDialog::ApplyDialogSkin(const CJXDialogSkinInfo* pInfo) {
   if (options & JXBDLG_OPT_REGIONPOINTS) SetRegionPoints(pInfo->regionPoints);
   return true;
 }
-bool CJX_BeautyDialog::LoadTemplateIntoMemory() { return false; }
+bool CJX_BeautyDialog::LoadTemplateIntoMemory() {
+  FreeDialogTemplate();
+  auto* loaded = new DLGTEMPLATE();
+  if (!LoadDialogTemplateWithFont(m_nTemplateId, *loaded)) {
+    delete loaded;
+    return false;
+  }
+  m_pMemoryTemplate = loaded;
+  m_bOwnsMemoryTemplate = true;
+  return true;
+}
 void CJX_BeautyDialog::FreeDialogTemplate() {
   delete m_pMemoryTemplate;
   m_pMemoryTemplate = nullptr;
   m_bOwnsMemoryTemplate = false;
 }
-bool CJX_BeautyDialog::RescaleToDesignUnits() { return m_hWnd != nullptr; }
+bool CJX_BeautyDialog::RescaleToDesignUnits() { return RescaleDialogToDesignUnits(this); }
 void CJX_BeautyDialog::DrawChildIntoLayer(IMemoryDCDrawer* pChild) {
   if (!IsMemDCDrawingOn() || !pChild || !m_hWnd) return;
   pChild->DrawToLayer();

@@ -8,6 +8,7 @@
 #include "core/text/IniFileReader.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/dialogs/base/GuiTextParsers.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/designer/DesignerControlClasses.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -102,23 +103,6 @@ bool ParseInteger(const std::string& text, int* value) {
   long parsed = std::strtol(text.c_str(), &end, 10);
   if (end == text.c_str()) return false;
   *value = static_cast<int>(parsed);
-  return true;
-}
-
-// Four numbers left, top, right, bottom; commas count as blanks, missing
-// numbers as 0.
-bool ParseRectString(const char* text, RECT& out) {
-  long values[4] = {0, 0, 0, 0};
-  const char* p = text;
-  for (long& value : values) {
-    while (*p == ' ' || *p == ',' || *p == '\t') ++p;
-    char* end = nullptr;
-    value = std::strtol(p, &end, 10);
-    if (end == p) break;
-    p = end;
-  }
-  out = {static_cast<LONG>(values[0]), static_cast<LONG>(values[1]), static_cast<LONG>(values[2]),
-         static_cast<LONG>(values[3])};
   return true;
 }
 
@@ -243,7 +227,7 @@ bool CJX_BeautyDialogDesigner::ReadDialogSection(CJXIniFileReader* reader) {
   read("text", &m_Text);
   read("template", &m_TemplateName);
   std::string position = designer_impl::ReadValue(reader, "dialog", "position", kDialogValueLength);
-  if (!position.empty()) designer_impl::ParseRectString(position.c_str(), m_rcPosition);
+  if (!position.empty()) ParseRectString(position.c_str(), m_rcPosition);
   read("generalControlsFile", &m_GeneralControlsFile);
   std::string flags = designer_impl::ReadValue(reader, "dialog", "dialogIniFlags", kDialogValueLength);
   if (!flags.empty()) {
@@ -363,7 +347,7 @@ void CJX_BeautyDialogDesigner::ReadControlSections(CJXIniFileReader* reader, boo
       info.type = type;
     std::string position = value("position");
     if (!position.empty())
-      designer_impl::ParseRectString(position.c_str(), info.rect);
+      ParseRectString(position.c_str(), info.rect);
     else if (info.create)
       info.valid = false;
     info.templateName = value("template");

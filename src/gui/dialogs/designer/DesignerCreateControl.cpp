@@ -4,6 +4,7 @@
 
 #include "core/text/IniFileReader.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
 #include "gui/dialogs/designer/DesignerControlClasses.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -32,15 +33,6 @@ void ReplaceStyle(HWND window, int index, DWORD style) {
   ::SetWindowLong(window, index, static_cast<LONG>(style));
   ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-}
-
-// The first id from 101 upward that no child of the parent uses (0xE000 when
-// all are taken).
-int FindFreeControlId(CWnd* parent) {
-  if (!parent || !parent->GetSafeHwnd()) return 0;
-  int id = 101;
-  while (id < 0xE000 && ::GetDlgItem(parent->GetSafeHwnd(), id)) ++id;
-  return id;
 }
 
 }  // namespace designer_create_impl
@@ -97,7 +89,7 @@ bool CJX_BeautyDialogDesigner::CreateControl(int index) {
     if (info.create) {
       *record.options |= cls->createOption;
       id = GetControlId(info.name.c_str());
-      if (id == -1) id = designer_create_impl::FindFreeControlId(parent);
+      if (id == -1) id = FindFreeControlId(parent);
     } else {
       *record.options |= cls->subclassOption;
       id = GetControlId(info.name.c_str());

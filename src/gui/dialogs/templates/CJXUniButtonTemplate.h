@@ -60,7 +60,9 @@ struct JXButtonFocusFrame {
   COLORREF crColor = 0;
 };
 
-struct CJXUniButtonTemplate {
+// The fields of the button record; CJXUniButtonTemplate adds the ownership of
+// its multiple text formats.
+struct JXUniButtonTemplateFields {
   DWORD dwOptions = 0;  // JXB_OPT_*
   // Filled by the dialog designer, never by a key.
   DWORD dwStyle = 0;
@@ -116,9 +118,8 @@ struct CJXUniButtonTemplate {
   int anAnimationType[4] = {0, 0, 0, 0};
   DWORD dwHandledKeys = 0;  // JXB_HANDLE_*
 
-  // The per-state text formats of the "multiFormat" keys. The text format
-  // classes are not part of the library yet, so no template makes one and the
-  // pointer stays null; a copy must clone it once they exist.
+  // The per-state text formats of the "multiFormat" keys (owned; null until a
+  // template with JXB_OPT_MULTIPLETEXTFORMATCONTROL gives one).
   CJXMultipleTextFormat* pMultiFormat = nullptr;
 
   CJX_DIB* pIconDib = nullptr;
@@ -127,4 +128,13 @@ struct CJXUniButtonTemplate {
   int nIconIndex = 0;
   RECT rcIconOffset = {0, 0, 0, 0};
   JXIconAnimationValues iconAnimation;
+};
+
+struct CJXUniButtonTemplate : JXUniButtonTemplateFields {
+  CJXUniButtonTemplate() = default;
+  // A copy (a base template's record taken over, a designer's working copy)
+  // clones the multiple text formats: records never share them.
+  CJXUniButtonTemplate(const CJXUniButtonTemplate& other);
+  CJXUniButtonTemplate& operator=(const CJXUniButtonTemplate& other);
+  ~CJXUniButtonTemplate();
 };

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/text/IniFileReader.h"
+#include "gui/controls/button/CJXTextFormat.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/base/GuiTextParsers.h"
-#include "gui/layout/CJXStringAndIntTable.h"
 #include "outside/fontlib/KflFont.h"
 
 namespace template_section_reader_impl {
@@ -49,13 +49,10 @@ bool CJXTemplateSectionReader::ReadInt(const char* key, int& value) const {
 }
 
 bool CJXTemplateSectionReader::ReadFlags(const char* key, DWORD& value) const {
-  CJXStringAndIntTable* table = GetGuiStringAndIntTable();
-  if (!table) return false;
+  if (!HasNameTable()) return false;
   std::string text;
   if (!GetText(key, text)) return false;
-  DWORD flags = 0;
-  table->ParseFlagList(text.c_str(), &flags);
-  value = flags;
+  value = ParseFlagText(text.c_str(), 0);
   return true;
 }
 
@@ -200,6 +197,18 @@ bool CJXTemplateSectionReader::ReadSkinBlitParams(const std::string& prefix, JXS
   present |= ReadColor(Key(prefix, ".transparency").c_str(), params.crKey);
   present |= ReadColor(Key(prefix, ".centerColor").c_str(), params.crCenter);
   return present;
+}
+
+void CJXTemplateSectionReader::ReadTextFormat(const std::string& prefix, CJXTextFormat& format) const {
+  using template_section_reader_impl::Key;
+  LOGFONT font{};
+  if (ReadFont(prefix + ".font", font)) format.SetFont(font);
+  COLORREF color = format.GetTextColor();
+  if (ReadColor(Key(prefix, ".color").c_str(), color)) format.SetTextColor(color);
+  RECT offset{};
+  if (ReadRect(Key(prefix, ".offset").c_str(), offset)) format.SetMargins(offset);
+  DWORD flags = format.GetFormatFlags();
+  if (ReadFlags(Key(prefix, ".format").c_str(), flags)) format.SetFormatFlags(flags);
 }
 
 void CJXTemplateSectionReader::ReadIconAnimation(JXIconAnimationValues& values) const {

@@ -12,6 +12,8 @@
 #include "gui/dialogs/templates/JXIconAnimationValues.h"
 #include "platform/gdi/Gdi.h"
 
+class CJXTextFormat;
+
 class CJXTemplateSectionReader {
  public:
   // Longest value of most keys.
@@ -61,6 +63,11 @@ class CJXTemplateSectionReader {
   // The skin blit parameter group of a prefix; true when any key of it other
   // than "%s.quality" is present.
   bool ReadSkinBlitParams(const std::string& prefix, JXSkinBlitParams& params) const;
+
+  // The text format group of a prefix: "%s.font" (with "%s.font.alternative",
+  // read on top of an all-zero font and set only when one was found),
+  // "%s.color", "%s.offset" and "%s.format".
+  void ReadTextFormat(const std::string& prefix, CJXTextFormat& format) const;
 
   // "iconAnimation" and "iconAnimation.cycles".
   void ReadIconAnimation(JXIconAnimationValues& values) const;

@@ -1,6 +1,35 @@
+#include <cstdio>
+
+#include "gui/controls/button/CJXMultipleTextFormat.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
+
+namespace uni_button_template_reader_impl {
+
+// The "multiFormat" keys: per state, up to seven numbered text formats whose
+// values carry over from one number to the next; each one with a non-zero
+// ".index" is added under that index.
+void ReadMultiFormats(const CJXTemplateSectionReader& keys, CJXMultipleTextFormat& formats) {
+  const struct {
+    const char* name;
+    int state;  // 0 standard, 1 down, 2 mouse over, 3 disabled
+  } states[] = {{"default", 0}, {"highlighted", 2}, {"pressed", 1}, {"disabled", 3}};
+  for (const auto& state : states) {
+    CJXTextFormat working;
+    for (int n = 1; n <= 7; ++n) {
+      char prefix[64];
+      std::snprintf(prefix, sizeof prefix, "multiFormat%02d.%s", n, state.name);
+      int index = 0;
+      keys.ReadInt((std::string(prefix) + ".index").c_str(), index);
+      if (index == 0) continue;
+      keys.ReadTextFormat(prefix, working);
+      formats.SetFormat(static_cast<uint32_t>(index), state.state, working.Clone());
+    }
+  }
+}
+
+}  // namespace uni_button_template_reader_impl
 
 bool ReadUniButtonTemplate(CJXControlTemplateCacheEntry* entry, const char* name, CJXUniButtonTemplate* record) {
   CJXTemplateSectionReader keys(entry, name);
@@ -74,8 +103,10 @@ bool ReadUniButtonTemplate(CJXControlTemplateCacheEntry* entry, const char* name
     }
   }
   if (options & JXB_OPT_HANDLEKEYS) keys.ReadFlags("handledKeys", record->dwHandledKeys);
-  // JXB_OPT_MULTIPLETEXTFORMATCONTROL: the "multiFormat" groups need the text
-  // format classes, which the library does not have yet.
+  if (options & JXB_OPT_MULTIPLETEXTFORMATCONTROL) {
+    if (!record->pMultiFormat) record->pMultiFormat = new CJXMultipleTextFormat();
+    uni_button_template_reader_impl::ReadMultiFormats(keys, *record->pMultiFormat);
+  }
   if (options & JXB_OPT_SETICONDIB) {
     if (keys.ReadRect("iconPlacement", record->rcIconPlacement))
       record->pIconDib = keys.ReadDib("iconStaticDib", "dibStandard");

@@ -8,7 +8,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiTest.h"
 
-namespace {
+namespace base_ctrl_test {
 
 struct Seen {
   std::string who;
@@ -150,4 +150,4 @@ TEST(CBaseCtrlServices, AnimationSwitchReturnsThePreviousValue) {
   EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), CachedButtonFaceColor);
 }
 
-}  // namespace
+}  // namespace base_ctrl_test

@@ -93,7 +93,7 @@ TEST_F(BeautyDialogTest, BackgroundBitmapIsDrawnUnscaledOrInNineParts) {
     dialog.GetClientRect(&client);
     HWND h = dialog.m_hWnd;
     EXPECT_EQ(beauty_background_test::kGreen, PixelAt(h, 1, 20));
-    EXPECT_EQ(beauty_background_test::kBlue, PixelAt(h, 30, 25));
+    EXPECT_EQ(beauty_background_test::kBlue, PixelAt(h, 12, 12));
     if (c.stretched) {
       // The frame follows the client's edges; the inside is stretched blue.
       EXPECT_EQ(beauty_background_test::kGreen, PixelAt(h, client.right - 2, client.bottom - 2));
@@ -101,7 +101,7 @@ TEST_F(BeautyDialogTest, BackgroundBitmapIsDrawnUnscaledOrInNineParts) {
     } else {
       // Outside the picture the solid colour shows.
       EXPECT_EQ(beauty_background_test::kRed, PixelAt(h, client.right - 2, client.bottom - 2));
-      EXPECT_EQ(beauty_background_test::kGreen, PixelAt(h, 55, 35));
+      EXPECT_EQ(beauty_background_test::kGreen, PixelAt(h, 55, 5));
     }
     dialog.DestroyWindow();
   }
@@ -155,6 +155,7 @@ TEST_F(BeautyDialogTest, MemoryDrawingCopiesOnlyTheClipBoxFromTheLayer) {
   // The size change makes the layer and paints the background into it.
   dialog.SetWindowPos(nullptr, 0, 0, window.right - window.left + 2, window.bottom - window.top,
                       SWP_NOMOVE | SWP_NOZORDER);
+  dialog.UpdateWindow();
   RECT client;
   dialog.GetClientRect(&client);
   HDC dc = ::GetDC(dialog.m_hWnd);

@@ -6,8 +6,12 @@
 #include <functional>
 #include <vector>
 
+#include <cstdio>
+
 #include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
+#include "gui/dialogs/base/GuiDialogTemplates.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
+#include "gui/dialogs/templates/CJXDialogSkinInfo.h"
 
 namespace beauty_base_test {
 
@@ -145,9 +149,13 @@ TEST_F(BeautyDialogTest, SpaceGoesToTheKeyHandlerFirst) {
     ::SetFocus(::GetDlgItem(dialog.m_hWnd, kItemB));
     MSG msg{::GetDlgItem(dialog.m_hWnd, kItemB), WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
     BOOL consumed = dialog.PreTranslateMessage(&msg);
-    if (c.consumed) EXPECT_TRUE(consumed);
+    if (c.consumed) {
+      EXPECT_TRUE(consumed);
+    }
     ASSERT_EQ(c.asked, dialog.asked.size());
-    if (c.asked) EXPECT_EQ(kItemB, dialog.asked[0]);
+    if (c.asked) {
+      EXPECT_EQ(kItemB, dialog.asked[0]);
+    }
     // Other keys never reach the control key handler.
     MSG other{msg.hwnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
     dialog.PreTranslateMessage(&other);
@@ -237,4 +245,80 @@ TEST_F(BeautyDialogTest, DestroyDeletesTheCreatedControlsOnce) {
   EXPECT_TRUE(dialog.AddCreatedControl(one));  // already there: not added twice
   dialog.DestroyWindow();
   EXPECT_EQ(2, deaths);
+}
+
+TEST_F(BeautyDialogTest, DialogSkinRecordAppliesOnlyItsOptions) {
+  struct Case {
+    const char* name;
+    DWORD options;
+    DWORD skinFlags;
+    bool sized;
+    int captionBar;
+    bool shaped;
+  };
+  const Case cases[] = {
+      {"no options", JXBDLG_OPT_NONE, 0, false, 19, false},
+      {"init", JXBDLG_OPT_INIT, JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_HANDLE_FOCUS, false, 19, false},
+      {"move window and caption bar", JXBDLG_OPT_MOVEWINDOW | JXBDLG_OPT_CAPTIONBARHEIGHT, 0, true, 12, false},
+      {"round corners", JXBDLG_OPT_REGIONCORNERS, 0, false, 19, true},
+  };
+  CJXDialogSkinInfo info;
+  info.dwSkinFlags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_HANDLE_FOCUS;
+  info.crBackground = RGB(1, 2, 3);
+  info.rcWindow = RECT{0, 0, 250, 150};
+  info.nCaptionBarHeight = 12;
+  info.sizeRegionCorners = SIZE{20, 20};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CJX_BeautyDialog dialog(kTemplateId, nullptr);
+    ASSERT_TRUE(dialog.Create(kTemplateId));
+    RECT before;
+    dialog.GetWindowRect(&before);
+    info.dwOptions = c.options;
+    EXPECT_TRUE(dialog.ApplyDialogSkin(&info));
+    EXPECT_EQ(c.skinFlags, dialog.GetSkinFlags());
+    EXPECT_EQ(c.options & JXBDLG_OPT_INIT ? RGB(1, 2, 3) : static_cast<COLORREF>(-1), dialog.GetBackgroundColor());
+    RECT after;
+    dialog.GetWindowRect(&after);
+    EXPECT_EQ(c.sized ? 250 : before.right - before.left, after.right - after.left);
+    EXPECT_EQ(before.left, after.left);  // never moved
+    EXPECT_EQ(c.captionBar, dialog.GetCaptionBarHeight());
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(c.shaped, ::GetWindowRgn(dialog.m_hWnd, region) != ERROR);
+    ::DeleteObject(region);
+    dialog.DestroyWindow();
+  }
+  CJX_BeautyDialog dialog;
+  EXPECT_FALSE(dialog.ApplyDialogSkin(nullptr));
+}
+
+TEST_F(BeautyDialogTest, TemplateInMemoryCarriesTheTemplateFont) {
+  JXTemplateFontSettings saved = GetTemplateFontSettings();
+  struct Case {
+    const char* name;
+    int mode;
+    const char* face;
+  };
+  const Case cases[] = {
+      {"font mode never: the resource template", -1, nullptr},
+      {"font mode always: the template font", 1, "Verdana"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JXTemplateFontSettings settings = saved;
+    settings.mode = c.mode;
+    std::snprintf(settings.face, sizeof(settings.face), "%s", "Verdana");
+    SetTemplateFontSettings(settings);
+    CJX_BeautyDialog dialog(kTemplateId, nullptr, JXBDLG_DLGFLAG_TEMPLATE_IN_MEMORY | JXBDLG_DLGFLAG_RESCALE);
+    ASSERT_TRUE(dialog.Create(kTemplateId));
+    HFONT font = reinterpret_cast<HFONT>(::SendMessage(::GetDlgItem(dialog.m_hWnd, kItemB), WM_GETFONT, 0, 0));
+    LOGFONT lf{};
+    if (font) ::GetObject(font, sizeof(lf), &lf);
+    if (c.face)
+      EXPECT_STREQ(c.face, lf.lfFaceName);
+    else
+      EXPECT_STRNE("Verdana", lf.lfFaceName);
+    dialog.DestroyWindow();
+  }
+  SetTemplateFontSettings(saved);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 
@@ -220,5 +221,30 @@ TEST_F(BeautyDialogTest, ButtonMarkedAsCloseButtonClosesTheDialog) {
   dialog.OnButtonClicked(&fromCloser, 0, CPoint(0, 0));
   JxPumpMessages();
   EXPECT_EQ((std::vector<WPARAM>{SC_CLOSE}), dialog.commands);
+  dialog.DestroyWindow();
+}
+
+TEST_F(BeautyDialogTest, RegionBitmapShapesTheWindowByItsKeyColour) {
+  // 100 × 60: magenta (within the tolerance) at the top-left corner's 10 × 10.
+  CJX_DIB shape;
+  ASSERT_TRUE(shape.Create(100, 60, 24, 0));
+  for (int y = 0; y < 60; ++y) {
+    BYTE* row = shape.GetLine(y);
+    for (int x = 0; x < 100; ++x) {
+      bool key = x < 10 && y < 10;
+      row[3 * x] = key ? 0xF0 : 0x40;      // blue
+      row[3 * x + 1] = key ? 0x10 : 0x40;  // green
+      row[3 * x + 2] = key ? 0xF5 : 0x40;  // red
+    }
+  }
+  CJX_BeautyDialog dialog(kTemplateId, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  EXPECT_FALSE(dialog.SetRegionDib(nullptr, nullptr));
+  dialog.SetWindowPos(nullptr, 0, 0, 100, 60, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(dialog.SetRegionDib(&shape, nullptr));
+  EXPECT_FALSE(beauty_frame_test::RegionContains(dialog.m_hWnd, 2, 2));
+  EXPECT_TRUE(beauty_frame_test::RegionContains(dialog.m_hWnd, 12, 2));
+  EXPECT_TRUE(beauty_frame_test::RegionContains(dialog.m_hWnd, 50, 30));
+  EXPECT_TRUE(beauty_frame_test::RegionContains(dialog.m_hWnd, 99, 59));
   dialog.DestroyWindow();
 }

@@ -16,7 +16,7 @@ void PrepareDialogTemplate() {
        "caption \"Designer test\"\n"
        "item \"Button\" 300 10 10 50 14 WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON \"Push\"\n"
        "item \"Button\" 301 10 30 50 10 WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX \"Mute\"\n"
-       "item \"ScrollBar\" 302 80 10 10 80 WS_VISIBLE|SBS_VERT \"\"\n"
+       "item \"Static\" 302 80 10 10 80 WS_VISIBLE \"\"\n"
        "item \"Static\" 303 100 10 40 10 WS_VISIBLE \"Label\"\n";
   f.close();
   JxSetDialogTemplateFolder(dir.string());
@@ -43,7 +43,8 @@ std::string ControlTemplateText() {
   return "[Dlg]\n"
          "controlClass = CJX_BeautyDialog\n"
          "options = JXBDLG_OPT_INIT\n"
-         "flags = JXBDLG_FLG_CUSTOMBKGND\n"
+         // Without the system frame the skin's position is the client size.
+         "flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_NO_NONCLIENT\n"
          "backgroundColor = 10, 20, 30\n"
          "\n"
          "[Btn]\n"

@@ -31,8 +31,8 @@ std::string ReadText(const std::string& path);
 
 // A control template file with a dialog template "Dlg" (position and text
 // take effect), a button template "Btn", a fader template "Fader" (options
-// JXF_OPT_INIT, maximum set by the file is not possible: the designer's
-// values are checked) and a tab template "Tab" of a class without window.
+// JXF_OPT_INIT), a template "Tab" of a class that gets no window and an
+// "unknown" template "Plain".
 std::string ControlTemplateText();
 
 // The window rectangle of a window in its parent's client coordinates.

@@ -1,0 +1,146 @@
+// The caption text of the skinned dialog, drawn with a bitmap font at the
+// caption control's place in the active or inactive colour, and the designer
+// events of text changes and activation.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
+#include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
+#include "gui/dialogs/beauty/CJX_BeautyDialog.h"
+
+namespace beauty_caption_test {
+
+// A bitmap font of two glyphs, "A" and "B", each 4 pixels wide and all ink.
+std::string WriteSolidFont(const std::filesystem::path& folder) {
+  const int width = 8, height = 8, stride = 24;
+  std::vector<uint8_t> bytes;
+  auto put16 = [&](uint32_t v) {
+    bytes.push_back(v & 0xFF);
+    bytes.push_back((v >> 8) & 0xFF);
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  put16(0x4D42);
+  put32(54 + stride * height);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(width);
+  put32(height);
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(stride * height);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  bytes.insert(bytes.end(), static_cast<size_t>(stride) * height, 0);  // black: ink everywhere
+  std::string font = (folder / "solid").string();
+  jxtest::WriteFileBytes(font + ".bmp", bytes);
+  jxtest::WriteFileText(font + ".bmp.description.txt", "solid test font\n0 0 0 8\nchar. 65: 4\nchar. 66: 4\n");
+  return font;
+}
+
+int CountColour(const QImage& image, const RECT& r, QRgb colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (image.pixel(x, y) == colour) ++n;
+  return n;
+}
+
+class EventListener : public CJX_BeautyDialogDesignerListener {
+ public:
+  int textChanged = 0;
+  std::vector<UINT> activations;
+  void OnTextChanged(CJX_Sender*, CJX_BeautyDialog*) override { ++textChanged; }
+  void OnActivate(CJX_Sender*, CJX_BeautyDialog*, UINT state, CWnd*, BOOL) override {
+    activations.push_back(state);
+  }
+};
+
+}  // namespace beauty_caption_test
+
+using beauty_test::BeautyDialogTest;
+using beauty_test::kItemA;
+using beauty_test::kTemplateId;
+
+TEST_F(BeautyDialogTest, CaptionTextIsDrawnAtTheCaptionControlInTheActiveColour) {
+  std::string font = beauty_caption_test::WriteSolidFont(jxtest::ScratchDir("fonts"));
+  CJX_BeautyDialog dialog(kTemplateId, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  HWND label = ::GetDlgItem(dialog.m_hWnd, kItemA);
+  ::SetWindowText(label, "AB");
+  ::ShowWindow(label, SW_HIDE);
+  dialog.UpdateWindow();
+
+  const COLORREF red = RGB(220, 0, 0), blue = RGB(0, 0, 200), white = RGB(255, 255, 255);
+  CJXCaptionFontInfo info;
+  info.pszFontPath = font.c_str();
+  info.dwMode = JXBDLG_CFM_ERASECTRLBKGND;
+  info.crActive = red;
+  info.crInactive = blue;
+  info.crBackground = white;
+  info.nCaptionCtrlId = kItemA;
+  info.nFontHeight = 8;
+  ASSERT_TRUE(dialog.ApplyCaptionFont(&info));
+  // The caption control's text became the dialog's text.
+  CString title;
+  dialog.GetWindowText(title);
+  EXPECT_EQ(CString("AB"), title);
+
+  RECT place;
+  ::GetWindowRect(label, &place);
+  dialog.ScreenToClient(&place);
+  EXPECT_EQ(8, dialog.DrawCaptionText(nullptr));
+  QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
+  RECT text{place.left, place.top, place.left + 8, place.top + 8};
+  EXPECT_EQ(64, beauty_caption_test::CountColour(image, text, Rgb(red)));
+  RECT rest{place.left + 8, place.top, place.right, place.bottom};
+  EXPECT_EQ((rest.right - rest.left) * (rest.bottom - rest.top),
+            beauty_caption_test::CountColour(image, rest, Rgb(white)));
+
+  // Deactivated, the caption turns to the inactive colour.
+  dialog.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  image = JxReadWindowPixels(dialog.m_hWnd, true);
+  EXPECT_EQ(64, beauty_caption_test::CountColour(image, text, Rgb(blue)));
+  dialog.DestroyWindow();
+}
+
+TEST_F(BeautyDialogTest, CaptionFontFailures) {
+  std::string font = beauty_caption_test::WriteSolidFont(jxtest::ScratchDir("fonts"));
+  CJX_BeautyDialog dialog(kTemplateId, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  CJXCaptionFontInfo info;
+  EXPECT_FALSE(dialog.ApplyCaptionFont(nullptr));
+  std::string missing = font + "-missing";
+  info.pszFontPath = missing.c_str();
+  info.dwMode = JXBDLG_CFM_USEDIALOGTEXT;
+  EXPECT_FALSE(dialog.ApplyCaptionFont(&info));
+  EXPECT_EQ(0, dialog.DrawCaptionText(nullptr));  // no font: nothing drawn
+  // A caption control that does not exist fails after the font was loaded.
+  info.pszFontPath = font.c_str();
+  info.dwMode = JXBDLG_CFM_ERASECTRLBKGND;
+  info.nCaptionCtrlId = 999;
+  EXPECT_FALSE(dialog.ApplyCaptionFont(&info));
+  dialog.DestroyWindow();
+}
+
+TEST_F(BeautyDialogTest, TextChangesAndActivationReachTheDesignerListeners) {
+  CJX_BeautyDialog dialog(kTemplateId, nullptr);
+  beauty_caption_test::EventListener listener;
+  dialog.AddListener(&listener, JxDesignerEvent::kTextChanged | JxDesignerEvent::kActivate);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  listener.activations.clear();
+  dialog.SetWindowText("New title");
+  EXPECT_EQ(1, listener.textChanged);
+  dialog.SendMessage(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  dialog.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ((std::vector<UINT>{WA_CLICKACTIVE, WA_INACTIVE}), listener.activations);
+  dialog.DestroyWindow();
+  dialog.RemoveListener(&listener);
+}
