@@ -415,6 +415,36 @@ TEST_F(FaderTest, RangeSettersClampWhatTheyShouldAndRefuseBadArguments) {
   EXPECT_EQ(f.SetColor(0, static_cast<COLORREF>(-1)), 0x00800D0Du);
 }
 
+TEST_F(FaderTest, TheIdentificationValueIsStoredAsItComesAndReadThroughTheCurve) {
+  CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL, 50);
+  CIJX_ControlIdentification* identification = &f;
+  identification->SetValue(250.9f);
+  EXPECT_EQ(f.GetRawValue(), 250);  // neither clamped nor announced
+  JxPumpMessages();
+  EXPECT_TRUE(parent.scrolls.empty());
+  identification->SetValue(64.0f);
+  f.SetCurve(1, 0.5f);
+  EXPECT_DOUBLE_EQ(identification->GetNumericValue(), 80.0);
+}
+
+TEST_F(FaderTest, ABlinkingThumbAlternatesWithItsBlinkPicture) {
+  CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL, 50);
+  auto thumb = SolidDib(10, 10, RGB(0, 200, 0));
+  auto blink = SolidDib(10, 10, RGB(250, 250, 0));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB, thumb.get(), nullptr));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB_BLINK, blink.get(), nullptr));
+  f.SetBlink(true, 100);
+  std::vector<COLORREF> seen;
+  for (int i = 0; i < 3; ++i) {
+    seen.push_back(PixelAt(JxReadWindowPixels(f.GetSafeHwnd(), true), 55, 10));
+    JxAdvanceClock(100);
+    JxPumpMessages();
+  }
+  EXPECT_EQ(seen, (std::vector<COLORREF>{RGB(0, 200, 0), RGB(250, 250, 0), RGB(0, 200, 0)}));
+  f.SetBlink(false);
+  EXPECT_EQ(PixelAt(JxReadWindowPixels(f.GetSafeHwnd(), true), 55, 10), RGB(0, 200, 0));
+}
+
 TEST_F(FaderTest, BarDisplayFillsUpToTheValueInTheBarColours) {
   CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL | JXF_SMALLCONTROL, 50, 0);
   const QImage image = JxReadWindowPixels(f.GetSafeHwnd(), true);
