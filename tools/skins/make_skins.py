@@ -472,6 +472,9 @@ def main():
     write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES)
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
+    # The message box over the video recorder names its own file; it looks
+    # the same.
+    write_file(out, "vcr/CReqJXGUI_vcr.ini", REQUESTER_DIALOG)
 
 
 if __name__ == "__main__":

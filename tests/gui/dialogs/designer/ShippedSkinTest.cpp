@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "platform/ui/DialogTemplate.h"
@@ -177,6 +179,38 @@ TEST_F(ShippedSkin, RequesterSkinSubclassesItsButtons) {
     EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(info.control)) << c.name;
     EXPECT_EQ(info.window, dialog->GetDlgItem(c.id)->GetSafeHwnd()) << c.name;
   }
+}
+
+TEST_F(ShippedSkin, CaptionFontDrawsEveryPrintableLetter) {
+  CJXTexFontMapper font;
+  ASSERT_TRUE(font.Load((SkinFolder() + "fonts/jxgui4_0_caption").c_str()));
+  EXPECT_EQ(font.GetGlyphHeight(), 16);
+  EXPECT_EQ(font.GetFirstCode(), ' ');
+  EXPECT_EQ(font.GetLastCode(), 'z');
+
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 40);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  font.SetTextColor(RGB(200, 0, 0));
+  font.SetBackgroundColor(RGB(255, 255, 255));
+  struct Case {
+    const char* text;
+    int height;
+    int width;
+  };
+  // Letters are 12 pixels wide at their own height, the blank 6.
+  const Case cases[] = {{"Volume", 16, 72}, {"Mute it", 16, 78}, {"Volume", 8, 36}};
+  for (const Case& c : cases)
+    EXPECT_EQ(font.TextOut(dc, 0, 0, c.text, static_cast<int>(std::strlen(c.text)), c.height), c.width) << c.text;
+  // "I": a bar of three dots on top, so ink at (4, 0) and ground at (0, 0).
+  font.TextOut(dc, 0, 20, "I", 1, 16);
+  EXPECT_EQ(::GetPixel(dc, 4, 20), RGB(200, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, 0, 20), RGB(255, 255, 255));
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
 }
 
 }  // namespace shippedskin
