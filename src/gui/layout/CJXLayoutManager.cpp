@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/dialogs/base/CIJX_ControlIdentification.h"
+#include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/regions/WindowAlignment.h"
 
 namespace layout_manager_impl {
@@ -24,9 +25,17 @@ bool RedrawSkinned(CWnd* control) {
 // The designer's names of the control and of the reference ("0" for a window
 // it does not know or no window); false when the managed window is not a
 // skinned dialog.
-bool ResolveNames(CWnd* /*dialog*/, CWnd* /*control*/, CWnd* /*reference*/, std::string* /*controlName*/,
-                  std::string* /*referenceName*/) {
-  return false;
+bool ResolveNames(CWnd* dialog, CWnd* control, CWnd* reference, std::string* controlName,
+                  std::string* referenceName) {
+  auto* skinned = dynamic_cast<CJX_BeautyDialog*>(dialog);
+  if (!skinned) return false;
+  auto nameOf = [&](CWnd* wnd) {
+    std::string name = wnd ? skinned->FindControlName(wnd) : std::string();
+    return name.empty() ? std::string("0") : name;
+  };
+  *controlName = nameOf(control);
+  *referenceName = nameOf(reference);
+  return true;
 }
 
 }  // namespace layout_manager_impl

@@ -67,6 +67,11 @@ void RgSaveMediaIfModified(ProjektInfo* projekt) {
   if (services.saveProjekt && services.saveProjekt(projekt)) SetProjektChangeCount(projekt, 0);
 }
 
+void RgActivateWindow(ProjektInfo* projekt) {
+  const ModelServices& services = GetModelServices();
+  if (services.activateProjektWindow) services.activateProjektWindow(projekt);
+}
+
 void RgResetClipboardView(ProjektInfo* clipboard) {
   clipboard->pi_RangeInfo.ri_Left = 0;
   clipboard->pi_RangeInfo.ri_Right = 0;
@@ -179,6 +184,7 @@ int32_t CopyRange(ProjektInfo* projekt) {
   RgResetClipboardView(clipboard);
   NotifyObjectChanged(clipboard, projekt, 20, 0);
   RgSaveMediaIfModified(clipboard);
+  RgActivateWindow(projekt);
   return 1;
 }
 
@@ -227,7 +233,9 @@ int32_t CutRangeToClipboard(ProjektInfo* clipboard, ProjektInfo* projekt, int32_
   projekt->pi_SizeChanged = 1;
   NotifyObjectChanged(clipboard, projekt, 21, 0);
   RgSaveMediaIfModified(clipboard);
-  return DeleteRange(projekt, kCutRangeDeleteText);
+  const int32_t deleted = DeleteRange(projekt, kCutRangeDeleteText);
+  RgActivateWindow(projekt);
+  return deleted;
 }
 
 int32_t PasteTrackRepeated(ProjektInfo* projekt, ProjektInfo* clipboard, SampleInfo* projektTrack,

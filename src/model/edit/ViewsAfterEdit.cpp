@@ -192,6 +192,9 @@ void UpdateCursorEntriesAfterEdit(ProjektInfo* projekt, int32_t start, int32_t e
 void UpdateViewsAfterEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type,
                           double factor) {
   if (!projekt) return;
+  const ModelServices& handler = GetModelServices();
+  if (handler.drawModeWindowTakeEdit && handler.drawModeWindowTakeEdit(projekt, oldSize, start, end, type, factor) >= 0)
+    return;
   if (GetDrawModeFlags(projekt) & DRAWMODE_STORYBOARD) {
     RecalcViewScrollRanges(projekt, 1);
     return;

@@ -6,11 +6,16 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "core/log/Logger.h"
+#include "core/text/ResString.h"
+#include "core/memory/TypedMemory.h"
+#include "gui/legacy/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/edit/TrackRanges.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
@@ -26,6 +31,10 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Markers.h"
+#include "model/services/Notifications.h"
+#include "model/services/Traversal.h"
+#include "platform/win/Interlocked.h"
 #include "model/services/NewMovies.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -478,22 +487,86 @@ class CAddFileToArrangementReplace : public CAddFileToArrangementBase {
   CVirtClip clip_;
 };
 
-// Mode 7: template movies are filled through their placeholder chains, which
-// belong to the template editor; without it nothing is filled.
+// Mode 7: the material fills the placeholder chain of a template movie at
+// the chosen object.
 class CAddFileToTemplateArrangement : public CAddFileToArrangementBase {
  public:
   int32_t GetMode() override { return 7; }
-  HRESULT AddMediaItem(const AddMediaItemRecord*, uint32_t) override { return Refuse(); }
-  HRESULT AddFiles(const AddFilePaths&, uint32_t) override { return Refuse(); }
-  HRESULT AddFile(const AddFileRecord*, uint32_t) override { return Refuse(); }
-  HRESULT AddFilesAt(const AddFilePaths&, ProjektInfo*, int32_t, int32_t, uint32_t) override { return Refuse(); }
-  HRESULT AddFileAt(const AddFileRecord*, ProjektInfo*, int32_t, int32_t, uint32_t) override { return Refuse(); }
+  HRESULT AddFileAt(const AddFileRecord* file, ProjektInfo* movie, int32_t position, int32_t track,
+                    uint32_t flags) override {
+    if (!movie) return E_INVALIDARG;
+    if (!file) return E_POINTER;
+    HRESULT hr = clip_.AddFileRange(file, 0, 0);
+    if (hr == S_OK) hr = FillAt(movie, position, track, flags);
+    clip_.Release();
+    return hr;
+  }
+  HRESULT AddFilesAt(const AddFilePaths& paths, ProjektInfo* movie, int32_t position, int32_t track,
+                     uint32_t flags) override {
+    if (!movie) return E_INVALIDARG;
+    if (paths.size() == 1) {
+      AddFileRecord record;
+      record.afr_Path = paths[0];
+      return AddFileAt(&record, movie, position, track, flags);
+    }
+    HRESULT added = clip_.AddFiles(paths);
+    HRESULT hr = FAILED(added) ? added : FillAt(movie, position, track, flags);
+    clip_.Release();
+    return hr == S_OK ? added : hr;
+  }
+  HRESULT AddFile(const AddFileRecord* file, uint32_t flags) override {
+    if (!file) return E_POINTER;
+    ProjektInfo* movie = nullptr;
+    int32_t position = 0, track = 0;
+    if (!SelectedTarget(&movie, &position, &track)) return E_FAIL;
+    return AddFileAt(file, movie, position, track, flags);
+  }
+  HRESULT AddFiles(const AddFilePaths& paths, uint32_t flags) override {
+    if (paths.empty()) return S_FALSE;
+    ProjektInfo* movie = nullptr;
+    int32_t position = 0, track = 0;
+    if (!SelectedTarget(&movie, &position, &track)) return E_FAIL;
+    return AddFilesAt(paths, movie, position, track, flags);
+  }
+  HRESULT AddMediaItem(const AddMediaItemRecord* item, uint32_t flags) override {
+    if (!item || !item->ami_Media) return E_INVALIDARG;
+    ProjektInfo* movie = nullptr;
+    int32_t position = 0, track = 0;
+    if (!SelectedTarget(&movie, &position, &track)) return E_FAIL;
+    ProjektInfo* clip = clip_.Ensure();
+    HRESULT hr = clip && ImportMediaFile(item->ami_Media, 0, INT_MAX, clip, 2, 0, 0x8025 | IMPORT_TRACK_AS_GIVEN)
+                     ? FillAt(movie, position, track, flags)
+                     : E_FAIL;
+    clip_.Release();
+    return hr;
+  }
 
  private:
-  static HRESULT Refuse() {
-    StrategyLog(kLogError, __LINE__, "CAddFileToTemplateArrangement::Add:  ERROR finding PLE to replace\n");
-    return E_NOTIMPL;
+  // The first selected object of the active movie is the placeholder to fill.
+  static bool SelectedTarget(ProjektInfo** movie, int32_t* position, int32_t* track) {
+    *movie = StrategyActive();
+    if (!*movie) return false;
+    SampleInfo* owner = nullptr;
+    PlayListEntry* target = GetFirstSelectedObject(*movie, &owner);
+    if (!target || !owner) return false;
+    *position = target->ple_StartZeit;
+    *track = GetTrackIndex(*movie, owner);
+    return *track >= 0;
   }
+
+  HRESULT FillAt(ProjektInfo* movie, int32_t position, int32_t trackIndex, uint32_t flags) {
+    SampleInfo* track = GetTrackAtIndex(movie, trackIndex);
+    PlayListEntry* object = track ? FindObjectAtPosition(track, position) : nullptr;
+    if (!object) {
+      StrategyLog(kLogError, __LINE__, "CAddFileToTemplateArrangement::Add:  ERROR finding PLE to replace\n");
+      return E_FAIL;
+    }
+    HRESULT hr = FillTemplateChain(clip_, object, track, movie);
+    if (hr == S_OK) RefreshAfterInsert(movie, flags);
+    return hr;
+  }
+
+  CVirtClip clip_;
 };
 
 }  // namespace
@@ -811,4 +884,215 @@ HRESULT ClearTrackRange(ProjektInfo* movie, int32_t position, int32_t length, in
     }
   }
   return S_OK;
+}
+
+HRESULT CVirtClip::MoveObjectsInto(ProjektInfo* movie, int32_t position, int32_t firstTrack) {
+  int32_t first = 0, last = 0;
+  if (!movie || !UsedTracks(&first, &last)) return E_FAIL;
+  if (movie->pi_Type != PROJEKT_MOVIE) return E_INVALIDARG;
+  const int64_t offset = int64_t{position} - StartTime();
+  const int32_t size = movie->pi_Size;
+  int32_t targetIndex = firstTrack;
+  for (int32_t i = first; i <= last; ++i) {
+    SampleInfo* target = GetTrackAtIndex(movie, targetIndex);
+    while (target && (target->si_TrackFlags & TRACK_LOCKED)) target = GetTrackAtIndex(movie, ++targetIndex);
+    SampleInfo* source = GetTrackAtIndex(clip_, i);
+    if (!target || !source) break;
+    while (MinNode* n = GetHead(&source->si_PlayListEntryList)) {
+      PlayListEntry* o = StrategyObject(n);
+      RemoveNode(n, &source->si_PlayListEntries);
+      o->ple_StartZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_StartZeit + offset, 0, kMaxPosition));
+      o->ple_EndZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_EndZeit + offset, 0, kMaxPosition));
+      o->ple_TempEndZeit = o->ple_EndZeit;
+      InsertObjectSorted(o, target, false);
+    }
+    ++targetIndex;
+  }
+  movie->pi_Size = size;
+  NotifyObjectChanged(movie, nullptr, 22, 0);
+  return S_OK;
+}
+
+bool IsClipTooLongForPlaceholder(const CVirtClip& clip, int32_t length) {
+  ProjektInfo* projekt = clip.Projekt();
+  if (!projekt) return false;
+  bool tooLong = false;
+  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t && !tooLong; t = GetSucc(t))
+    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
+      PlayListEntry* o = StrategyObject(n);
+      if ((ObjectKind(o) & SF_VIDEO) && o->ple_EndZeit - o->ple_StartZeit > length) {
+        tooLong = true;
+        break;
+      }
+    }
+  if (!tooLong) return false;
+  return AskTwoChoices(GetResString(7333), 2719, 1633) == 1;
+}
+
+namespace {
+
+bool SameChain(const PlayListEntry* o, int32_t id) { return o && o->ple_emo && o->ple_emo->emo_Id == id; }
+
+PlayListEntry* PrevObject(PlayListEntry* o) {
+  MinNode* p = GetPred(&o->ple_MinNode);
+  return p ? StrategyObject(p) : nullptr;
+}
+
+PlayListEntry* NextObject(PlayListEntry* o) {
+  MinNode* n = GetSucc(&o->ple_MinNode);
+  return n ? StrategyObject(n) : nullptr;
+}
+
+// Takes the object out of its track together with the title parts (transition
+// objects) right before and after it; they go back in the same order.
+std::vector<PlayListEntry*> TakeWithTitleParts(SampleInfo* track, PlayListEntry* object) {
+  std::vector<PlayListEntry*> taken;
+  PlayListEntry* before = PrevObject(object);
+  PlayListEntry* after = NextObject(object);
+  if (before && (before->ple_Flags2 & PLE2_TRANSITION)) taken.push_back(before);
+  taken.push_back(object);
+  if (after && (after->ple_Flags2 & PLE2_TRANSITION)) taken.push_back(after);
+  for (PlayListEntry* o : taken) RemoveNode(&o->ple_MinNode, &track->si_PlayListEntries);
+  return taken;
+}
+
+void PlaceAt(PlayListEntry* o, int32_t start) {
+  const int32_t length = o->ple_EndZeit - o->ple_StartZeit;
+  o->ple_StartZeit = start;
+  o->ple_EndZeit = o->ple_TempEndZeit = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, kMaxPosition));
+}
+
+void TakeOverPlaceholder(PlayListEntry* o, PlaceholderRecord* record, const PlayListEntry* effectsFrom) {
+  if (o->ple_emo != record) {
+    ReleasePlaceholderRecord(o->ple_emo);
+    o->ple_emo = record;
+    if (record) InterlockedIncrement(&record->emo_RefCount);
+  }
+  if (!effectsFrom || !(ObjectKind(o) & KIND_VISUAL_TITLE)) return;
+  std::memcpy(o->ple_EffectValues, effectsFrom->ple_EffectValues, sizeof(o->ple_EffectValues));
+  if (effectsFrom->ple_EffectState) {
+    if (!o->ple_EffectState)
+      o->ple_EffectState = static_cast<uint8_t*>(AllocTypedMemory(kObjectEffectStateSize, MEMTYPE_EFFECT_STATE));
+    if (o->ple_EffectState) std::memcpy(o->ple_EffectState, effectsFrom->ple_EffectState, kObjectEffectStateSize);
+  }
+}
+
+}  // namespace
+
+HRESULT FillTemplateChain(CVirtClip& clip, PlayListEntry* object, SampleInfo* track, ProjektInfo* movie) {
+  if (!object || !object->ple_emo) return kNoPlaceholderRecord;
+  if (!track || !movie) return E_INVALIDARG;
+  ProjektInfo* clipProjekt = clip.Projekt();
+  int32_t clipFirst = 0, clipLast = 0;
+  if (!clipProjekt || !clip.UsedTracks(&clipFirst, &clipLast)) return E_FAIL;
+  PlaceholderRecord* record = object->ple_emo;
+  const int32_t id = record->emo_Id;
+
+  // The chain: the run of neighbours that carry the same placeholder id,
+  // title parts between them included.
+  PlayListEntry* first = object;
+  for (PlayListEntry* p = PrevObject(first); p; p = PrevObject(p)) {
+    if (SameChain(p, id)) first = p;
+    else if (!(p->ple_Flags2 & PLE2_TRANSITION)) break;
+  }
+  PlayListEntry* last = object;
+  for (PlayListEntry* n = NextObject(last); n; n = NextObject(n)) {
+    if (SameChain(n, id)) last = n;
+    else if (!(n->ple_Flags2 & PLE2_TRANSITION)) break;
+  }
+  const int32_t chainStart = first->ple_StartZeit;
+  const int32_t chainEnd = last->ple_EndZeit;
+  const int32_t chainLength = chainEnd - chainStart;
+  if (IsClipTooLongForPlaceholder(clip, chainLength)) return kClipTooLongRefused;
+
+  const int32_t trackIndex = GetTrackIndex(movie, track);
+  PlayListEntry* before = PrevObject(first);
+  while (before && (before->ple_Flags2 & PLE2_TRANSITION)) before = PrevObject(before);
+  PlayListEntry* following = NextObject(last);
+  while (following && (following->ple_Flags2 & PLE2_TRANSITION)) following = NextObject(following);
+  const int32_t nextStart = following ? following->ple_StartZeit : INT_MAX;
+
+  // Every clip object carries the chain's placeholder and the last object's video effects.
+  for (MinNode* t = GetHead(&clipProjekt->pi_SampleInfoList); t; t = GetSucc(t))
+    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n))
+      TakeOverPlaceholder(StrategyObject(n), record, last);
+
+  // A closing object of the chain stays and goes back behind the new material.
+  std::vector<PlayListEntry*> kept;
+  PlayListEntry* keptObject = nullptr;
+  int32_t keptFadeIn = 0;
+  if (last != first && !(last->ple_emo->emo_Flags & EMO_KEEPS_FILLING)) {
+    keptObject = last;
+    keptFadeIn = last->ple_StartOffset;
+    kept = TakeWithTitleParts(track, last);
+  }
+  // The rest of the chain leaves the movie; keep-filling placeholders wait behind the clip.
+  std::vector<PlayListEntry*> keepFilling;
+  std::vector<PlayListEntry*> chain;
+  for (PlayListEntry* o = first; o; o = NextObject(o)) {
+    chain.push_back(o);
+    if (o == last || o->ple_StartZeit >= chainEnd) break;
+  }
+  for (PlayListEntry* o : chain) {
+    if (o == keptObject) continue;
+    if (o->ple_emo && o->ple_emo->emo_Id == id && (o->ple_emo->emo_Flags & EMO_KEEPS_FILLING)) {
+      RemoveNode(&o->ple_MinNode, &track->si_PlayListEntries);
+      keepFilling.push_back(o);
+      continue;
+    }
+    PlayListEntry* partner = FindLinkedPartnerObject(movie, o);
+    if (partner && partner != o) {
+      SampleInfo* partnerTrack = GetTrackOfObject(movie, partner);
+      if (partnerTrack) RemoveObjectFromTrack(partnerTrack, partner);
+    }
+    RemoveObjectFromTrack(track, o);
+  }
+
+  // Fit the material to the placeholder, or the movie to the material.
+  const int32_t clipLength = clip.Length();
+  const int32_t clipStart = clip.StartTime();
+  bool cut = record->emo_FitMode == FIT_MATERIAL_TO_PLACE_HOLDER;
+  if (record->emo_FitMode == FIT_PLACE_HOLDER_TO_MATERIAL && clipLength > chainLength) {
+    const int32_t from = static_cast<int32_t>(std::min(chainEnd, nextStart) - GetSnapUnit(movie) / 2);
+    if (ShiftObjectsRight(movie, std::max(from, chainStart), clipLength - chainLength, false, 0,
+                          movie->pi_SampleInfos - 1) != S_OK)
+      cut = true;
+  }
+  if (cut && clipLength > chainLength)
+    for (MinNode* t = GetHead(&clipProjekt->pi_SampleInfoList); t; t = GetSucc(t))
+      DeleteTrackRange(reinterpret_cast<SampleInfo*>(t), clipStart + chainLength, kMaxPosition, true);
+  const int32_t materialLength = clip.Length();
+  PlayListEntry* newFirst = StrategyObject(GetHead(&GetTrackAtIndex(clipProjekt, clipFirst)->si_PlayListEntryList));
+  HRESULT hr = clip.MoveObjectsInto(movie, chainStart, trackIndex);
+  const int32_t materialEnd = chainStart + materialLength;
+
+  // Keep-filling placeholders follow the material, one behind the other.
+  int32_t at = materialEnd;
+  for (PlayListEntry* o : keepFilling) {
+    PlaceAt(o, at);
+    at = o->ple_EndZeit;
+    InsertObjectSorted(o, track, false);
+  }
+  if (keptObject) {
+    // Behind the last object carrying the chain's id, or behind the object before the chain.
+    PlayListEntry* anchor = nullptr;
+    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
+      if (SameChain(StrategyObject(n), id)) anchor = StrategyObject(n);
+    if (!anchor) anchor = before;
+    int32_t start = anchor ? anchor->ple_EndZeit : chainStart;
+    const int32_t keptLength = keptObject->ple_EndZeit - keptObject->ple_StartZeit;
+    for (PlayListEntry* o : kept) {
+      PlaceAt(o, start);
+      start = o->ple_EndZeit;
+      InsertObjectSorted(o, track, false);
+    }
+    if (keptObject->ple_EndZeit < materialEnd && keptLength > 0) {
+      keptObject->ple_EndZeit = keptObject->ple_TempEndZeit = materialEnd;
+    }
+    if (newFirst) newFirst->ple_StartOffset = keptFadeIn;
+    if (keptLength == 0 && anchor)
+      anchor->ple_EndOffset = std::min(anchor->ple_EndOffset, anchor->ple_EndZeit - anchor->ple_StartZeit);
+  }
+  UpdateObjectOverlaps(movie, false);
+  return hr;
 }

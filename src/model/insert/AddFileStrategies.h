@@ -15,6 +15,7 @@
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct SampleInfo;
 
 JX_DEFINE_GUID(IID_IAddFileToArrangement, 0x357D3E4C, 0x5385, 0x483A, 0x91, 0xC5, 0x2F, 0x02, 0xF3, 0xA1, 0xB7, 0x5F);
 JX_DEFINE_GUID(CLSID_AppendFileToArrangement, 0x1ED0414F, 0xC23F, 0x4522, 0x9D, 0x3E, 0xE3, 0x7E, 0x7C, 0x85, 0xAB,
@@ -93,6 +94,9 @@ class CVirtClip {
   HRESULT AddFiles(const AddFilePaths& paths);
   HRESULT PasteAt(ProjektInfo* movie, int32_t position, int32_t track);
   HRESULT PasteAtAppendPosition(ProjektInfo* movie, int32_t position, int32_t track);
+  // Moves (not copies) the clip's objects into the movie's unlocked tracks
+  // from the first track on, the clip's start landing on the position.
+  HRESULT MoveObjectsInto(ProjektInfo* movie, int32_t position, int32_t firstTrack);
   // End of the clip's last object minus start of its first; its used tracks.
   int32_t Length() const;
   bool UsedTracks(int32_t* first, int32_t* last) const;
@@ -113,5 +117,13 @@ HRESULT SplitObjectsAtPosition(ProjektInfo* movie, int32_t position, int32_t fir
 // Moves every object from the position on (with its group) right by the length.
 HRESULT ShiftObjectsRight(ProjektInfo* movie, int32_t position, int32_t length, bool keepSelection, int32_t firstTrack,
                           int32_t lastTrack);
+// The template mode's results.
+constexpr HRESULT kNoPlaceholderRecord = static_cast<HRESULT>(0x80041000);
+constexpr HRESULT kClipTooLongRefused = static_cast<HRESULT>(0x80042000);
+// True when the clip holds a video longer than the span and the user answers
+// "OK" (leave it) to the question whether it should go in anyway.
+bool IsClipTooLongForPlaceholder(const CVirtClip& clip, int32_t length);
+// Fills the placeholder chain that the object belongs to with the clip's material.
+HRESULT FillTemplateChain(CVirtClip& clip, PlayListEntry* object, SampleInfo* track, ProjektInfo* movie);
 // Clears the span [position, position + length) on the tracks.
 HRESULT ClearTrackRange(ProjektInfo* movie, int32_t position, int32_t length, int32_t firstTrack, int32_t lastTrack);

@@ -406,6 +406,11 @@ PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position,
     high = media->pi_Size;
   }
   if (position == INT_MAX) position = 0;
+  // Without the program's settings there are no default fades.
+  int32_t fadeMs = 0;
+  uint8_t curveIn = 0, curveOut = 0;
+  const InsertServices& insert = GetInsertServices();
+  const bool defaultFades = insert.defaultFades && insert.defaultFades(movie, &fadeMs, &curveIn, &curveOut);
   PlayListEntry* last = nullptr;
   bool beyondSize = false;
   for (int32_t i = 0; i < media->pi_SampleInfos; ++i) {
@@ -433,6 +438,13 @@ PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position,
     object->ple_Flags2 |= objectStateFlags;
     object->ple_GroupId = group;
     object->ple_BPM = static_cast<float>(movie->pi_BPM);
+    if (defaultFades) {
+      object->ple_StartOffset = object->ple_EndOffset =
+          static_cast<int32_t>(int64_t{fadeMs} * movie->pi_Periods / 1000);
+      object->ple_Switch1 = curveIn;
+      object->ple_Switch2 = curveOut;
+      object->ple_Flags |= 0x100;
+    }
     if (mediaPath) SetObjectSourceFileName(object, mediaPath);
     InsertObjectSorted(object, target, false);
     LockSample(source);

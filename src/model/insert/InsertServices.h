@@ -58,6 +58,9 @@ struct InsertServices {
   // Titles: loads the title file into the object and runs the editor;
   // false when the user emptied the title.
   bool (*editNewTitle)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
+  // Program settings: whether new objects of the movie get the default fades;
+  // when they do, the fade length in milliseconds and the two fade curve bytes.
+  bool (*defaultFades)(ProjektInfo* movie, int32_t* lengthMs, uint8_t* curveIn, uint8_t* curveOut) = nullptr;
   // Wizards: user effect files, video style effect files and style companions.
   bool (*isStyleOrUserEffectFile)(const char* path) = nullptr;
   // Offline processing: a new media project made from the source with one

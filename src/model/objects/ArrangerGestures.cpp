@@ -405,7 +405,7 @@ bool PtInRectInclusive(const RECT* rect, int32_t x, int32_t y) {
 }
 
 bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackIndex, int32_t x, int32_t y,
-                   ObjectHandleRects* handles, bool /*checkPrevious*/) {
+                   ObjectHandleRects* handles, bool checkPrevious) {
   if (!object) return false;
   const bool storyboard = IsStoryboardView(projekt);
   if (storyboard && (object->ple_Flags2 & PLE2_TRANSITION)) return false;
@@ -416,6 +416,15 @@ bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackInd
   const int32_t left = TimeToPixel(projekt, object->ple_StartZeit);
   const int32_t right = TimeToPixel(projekt, object->ple_EndZeit);
   if (x >= left && x <= right) return true;
+  // A transition object belongs to the object before it: a press on the
+  // transitions that follow the object counts for the object.
+  if (checkPrevious) {
+    for (MinNode* n = GetSucc(&object->ple_MinNode); n; n = GetSucc(n)) {
+      PlayListEntry* next = GestureObjectOf(n);
+      if (!(next->ple_Flags2 & PLE2_TRANSITION)) break;
+      if (x >= TimeToPixel(projekt, next->ple_StartZeit) && x <= TimeToPixel(projekt, next->ple_EndZeit)) return true;
+    }
+  }
   // In the storyboard the area left of the first object belongs to it.
   if (storyboard) {
     SampleInfo* owner = GetTrackAtIndex(projekt, trackIndex);

@@ -29,6 +29,8 @@ struct ModelServices {
   int32_t (*saveProjekt)(ProjektInfo* projekt) = nullptr;
   void (*closeAllProjekts)() = nullptr;
   void (*closeProjekt)(ProjektInfo* projekt) = nullptr;
+  // Brings the project's window to the front and makes it active.
+  void (*activateProjektWindow)(ProjektInfo* projekt) = nullptr;
   // Flags2 setting word of the program (bit 0x1000000 follows the view mode).
   void (*setFlags2Bit)(uint32_t bit, bool on) = nullptr;
   // Settings reads: "DrawModeOptions" "DrawModeArranger", "Project" "PlayLoop".
@@ -56,6 +58,11 @@ struct ModelServices {
   double (*snapPositionInActiveView)(ProjektInfo* projekt, double position, double rounding, int32_t mode) = nullptr;
   void (*scrollActiveView)(ProjektInfo* projekt, int32_t position) = nullptr;
   void (*updateProjektInfoText)(ProjektInfo* projekt, int32_t mode) = nullptr;
+  // The window handler of the project's current draw mode takes an edit's
+  // bookkeeping of views, ranges and markers; a negative answer (or no
+  // handler) leaves it to the model.
+  int32_t (*drawModeWindowTakeEdit)(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type,
+                                    double factor) = nullptr;
 
   // Mixer and audio.
   void (*setMixerRasterText)(const char* text) = nullptr;

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char kObjectsUnit[] = "Intern_PLE";
-constexpr int32_t kEffectStateSize = 768;
+constexpr int32_t kEffectStateSize = kObjectEffectStateSize;
 constexpr int32_t kExtraBlockSize = 48;
 constexpr int32_t kEffectPathRecordSize = 296;
 

@@ -66,6 +66,9 @@ struct AudioTrackInfo {
   int32_t ati_Values[5];
 };
 
+// Bytes of an object's effect state block.
+constexpr int32_t kObjectEffectStateSize = 768;
+
 // Placeholder record, shared between copies and reference counted.
 struct PlaceholderRecord {
   int32_t emo_RefCount;

@@ -414,12 +414,29 @@ bool ResolveMedia(const StagedMovie& movie, const char* moviePath, std::vector<R
     // a later name must not bind to another project while the first is there.
     ResolvedMedia resolved;
     bool anyThere = false;
-    for (const std::string& path : candidates) {
+    const uint32_t createFlags = ReadRefU32(record.data(), kRefCreateFlags);
+    ProjektInfo* otherMade = nullptr;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      const std::string& path = candidates[c];
       if (path.empty()) continue;
-      resolved.projekt = FindLoadedMediaByPath(path, ReadRefU32(record.data(), kRefCreateFlags));
+      resolved.projekt = FindLoadedMediaByPath(path, createFlags);
+      // A media file read by two projects (a video and its sound): the one
+      // made otherwise than this reference says is the partner's, so a
+      // later name of the reference decides when it is there.
+      const bool laterName = c + 1 < candidates.size() && !candidates[c + 1].empty() &&
+                             (FindLoadedMediaByPath(candidates[c + 1], createFlags) || MediaFileExists(candidates[c + 1]));
+      if (resolved.projekt && resolved.projekt->pi_CreateFlags != createFlags && laterName) {
+        otherMade = resolved.projekt;
+        resolved.projekt = nullptr;
+        continue;
+      }
       anyThere = resolved.projekt || MediaFileExists(path);
       if (!resolved.projekt && anyThere) resolved.projekt = MediaProjectForFile(path, loaded);
       if (anyThere) break;
+    }
+    if (!resolved.projekt && !anyThere && otherMade) {
+      resolved.projekt = otherMade;
+      anyThere = true;
     }
     if (!resolved.projekt && !anyThere && (!candidates[0].empty() || !candidates[1].empty())) {
       resolved.projekt = FindMissingMedia(candidates, mediaPath, GetRefText(record.data(), kRefFurtherPath, 260),

@@ -24,7 +24,7 @@ constexpr FOURCC kChunkEffectState = RiffId("efst");
 constexpr FOURCC kChunkExtraBlock = RiffId("exbl");
 constexpr FOURCC kChunkObjectTexts = RiffId("otxt");
 
-constexpr size_t kObjectEffectStateSize = 768;
+constexpr size_t kEffectStateBytes = static_cast<size_t>(kObjectEffectStateSize);
 constexpr size_t kObjectExtraBlockSize = 48;
 constexpr size_t kChannelMapSize = 120;
 constexpr size_t kStyleInfoSize = 64;
@@ -163,11 +163,11 @@ bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayLis
   }
   if (id == kChunkPlaceholder) return ReadPlaceholder(payload, object);
   if (id == kChunkEffectState) {
-    if (payload.size() != kObjectEffectStateSize || object->ple_EffectState) return false;
+    if (payload.size() != kEffectStateBytes || object->ple_EffectState) return false;
     object->ple_EffectState =
-        static_cast<uint8_t*>(AllocTypedMemory(static_cast<int32_t>(kObjectEffectStateSize), MEMTYPE_EFFECT_STATE));
+        static_cast<uint8_t*>(AllocTypedMemory(static_cast<int32_t>(kEffectStateBytes), MEMTYPE_EFFECT_STATE));
     if (!object->ple_EffectState) return false;
-    std::memcpy(object->ple_EffectState, payload.data(), kObjectEffectStateSize);
+    std::memcpy(object->ple_EffectState, payload.data(), kEffectStateBytes);
     return true;
   }
   if (id == kChunkExtraBlock) {
@@ -242,7 +242,7 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
     PutCountedText(record, emo->emo_Description);
     writer.WriteChunk(kChunkPlaceholder, record);
   }
-  if (object->ple_EffectState) writer.WriteChunk(kChunkEffectState, object->ple_EffectState, kObjectEffectStateSize);
+  if (object->ple_EffectState) writer.WriteChunk(kChunkEffectState, object->ple_EffectState, kEffectStateBytes);
   if (object->ple_ExtraBlock) writer.WriteChunk(kChunkExtraBlock, object->ple_ExtraBlock, kObjectExtraBlockSize);
   if (object->ple_InfoTitle || object->ple_InfoArtist || object->ple_InfoFileName) {
     CChunkWriter texts;

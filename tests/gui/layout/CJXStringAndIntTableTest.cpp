@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
@@ -17,6 +19,8 @@ struct FlagCase {
   int start;
   int expected;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseFlagListTest : public ::testing::TestWithParam<FlagCase> {};
 
@@ -105,6 +109,10 @@ struct StyleCase {
   const char* className;  // null: no window
   const char* expected;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << "0x" << std::hex << c.style << std::dec << " " << (c.className ? c.className : "(no window)");
+}
 
 class FormatWindowStyleTest : public ::testing::TestWithParam<StyleCase> {};
 

@@ -111,6 +111,16 @@ TEST_F(ObjectVolumeDialogTest, TheFaderStartsAtTheObjectsVolume) {
     EXPECT_EQ(dialog->m_Fader.GetMinimum(), 0);
     EXPECT_EQ(dialog->m_Fader.GetMaximum(), 600);
     EXPECT_EQ(dialog->m_Fader.GetValue(), c.position) << c.volume;
+    // The thumb is drawn where the value puts it (the default picture at 0 dB).
+    CJX_Fader& fader = dialog->m_Fader;
+    fader.RecalcGeometry();
+    const CJX_DIB* thumb = fader.GetPicture(c.position == 400 ? JXF_PIC_THUMB_DEFAULT : JXF_PIC_THUMB);
+    ASSERT_TRUE(thumb && !thumb->IsEmpty());
+    const QImage pixels = JxReadWindowPixels(fader.GetSafeHwnd(), true);
+    const CPoint centre = fader.GetThumbRect().CenterPoint();
+    const QRgb drawn = pixels.pixel(centre.x, centre.y);
+    EXPECT_EQ(RGB(qRed(drawn), qGreen(drawn), qBlue(drawn)),
+              thumb->GetPixelColor(centre.x - fader.GetThumbRect().left, centre.y - fader.GetThumbRect().top));
     dialog->DestroyWindow();
   }
 }
@@ -133,7 +143,44 @@ TEST_F(ObjectVolumeDialogTest, OpensAtThePointAndAboveItNearTheScreenBottom) {
   EXPECT_EQ(window.Height(), height);
 }
 
-TEST_F(ObjectVolumeDialogTest, DISABLED_MovingTheFaderSetsTheVolumeWithoutAnUndoStep) {
+TEST_F(ObjectVolumeDialogTest, WithoutAParentThePointIsInTheMoviesViewWindow) {
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
+  owner.SetWindowPos(nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  static HWND view;
+  view = owner.GetSafeHwnd();
+  const ProjektViewWindowLookup previous = SetProjektViewWindowLookup([](ProjektInfo*) { return view; });
+  EXPECT_EQ(1, ShowObjectVolumeDialog(movie, object, nullptr, 100, CObjectVolumeDlg::kNoPosition, 1));
+  SetProjektViewWindowLookup(previous);
+  JxPumpMessages();
+  std::vector<CObjectVolumeDlg*> open = OpenVolumeDialogs();
+  ASSERT_EQ(open.size(), 1u);
+  CRect window;
+  open.front()->GetWindowRect(&window);
+  EXPECT_EQ(window.left, 150);
+  // No top was asked for: the dialog stays centred vertically.
+  EXPECT_EQ(window.top, (984 - window.Height()) / 2);
+}
+
+// A modal volume dialog that cancels itself once it is up.
+class ModalProbeDlg : public CObjectVolumeDlg {
+ public:
+  ModalProbeDlg(ProjektInfo* projekt, PlayListEntry* object, CWnd* owner) : CObjectVolumeDlg(projekt, object, owner, 1) {}
+  BOOL OnInitDialog() override {
+    const BOOL result = CObjectVolumeDlg::OnInitDialog();
+    PostMessage(WM_COMMAND, IDCANCEL, 0);
+    return result;
+  }
+};
+
+TEST_F(ObjectVolumeDialogTest, AModalDialogEndsByItsLoopAndKeepsItsObject) {
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
+  ModalProbeDlg dialog(movie, object, &owner);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(dialog.m_bModal);
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(ObjectVolumeDialogTest, MovingTheFaderSetsTheVolumeWithoutAnUndoStep) {
   PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
   PlayListEntry* other = AddObject(Track(movie, 1), 0, 100, sound);
   object->ple_Volume = 65535;
@@ -149,7 +196,7 @@ TEST_F(ObjectVolumeDialogTest, DISABLED_MovingTheFaderSetsTheVolumeWithoutAnUndo
   EXPECT_EQ(movie->pi_UndoProjekts, undoSteps);
 }
 
-TEST_F(ObjectVolumeDialogTest, DISABLED_WithoutAnObjectEverySoundObjectFollowsAndTheMuteBoxMutesThem) {
+TEST_F(ObjectVolumeDialogTest, WithoutAnObjectEverySoundObjectFollowsAndTheMuteBoxMutesThem) {
   PlayListEntry* a = AddObject(Track(movie, 0), 0, 100, sound);
   PlayListEntry* b = AddObject(Track(movie, 1), 0, 100, sound);
   PlayListEntry* still = AddObject(Track(movie, 1), 200, 300, picture);

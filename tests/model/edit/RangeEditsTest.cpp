@@ -128,7 +128,12 @@ TEST_F(RangeEditTest, CutMovesTheRangeIntoTheClipboardWithOneUndoStep) {
   SetRange(movie, 100, 200);
   CreateUndoProjekt(movie);  // the step of the edit before
   const int32_t steps = movie->pi_UndoProjekts;
+  static ProjektInfo* activated = nullptr;
+  ModelServices services = GetModelServices();
+  services.activateProjektWindow = [](ProjektInfo* projekt) { activated = projekt; };
+  SetModelServices(services);
   ASSERT_EQ(1, CutRange(movie));
+  EXPECT_EQ(movie, activated) << "the movie's window is active again";
   ProjektInfo* clip = GetClipboardProjekt(PROJEKT_MOVIE);
   ASSERT_NE(nullptr, clip);
   EXPECT_EQ((std::vector<S>{{0, 100}}), Spans(Track(clip, 0)));

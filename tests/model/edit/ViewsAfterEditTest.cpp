@@ -115,6 +115,28 @@ TEST_F(ViewsAfterEditTest, InsertedSamplesWidenAViewThatShowedEverything) {
   }
 }
 
+TEST_F(ViewsAfterEditTest, TheDrawModeWindowMayTakeTheBookkeeping) {
+  static int32_t answer = 0;
+  static std::vector<int32_t> calls;
+  ProjektInfo* movie = NewMovie(1);
+  ModelServices services = GetModelServices();
+  services.drawModeWindowTakeEdit = [](ProjektInfo*, int32_t oldSize, int32_t start, int32_t end, int32_t type, double) {
+    calls.insert(calls.end(), {oldSize, start, end, type});
+    return answer;
+  };
+  SetModelServices(services);
+  AddMarker(movie, MARKER_POSITION, 600);
+  movie->pi_Size = 900;
+  for (int32_t a : {0, -1}) {
+    answer = a;
+    calls.clear();
+    UpdateViewsAfterEdit(movie, 1000, 100, 200, VIEW_EDIT_DELETE, 0);
+    EXPECT_EQ((std::vector<int32_t>{1000, 100, 200, VIEW_EDIT_DELETE}), calls);
+  }
+  EXPECT_EQ((std::vector<int32_t>{500}), MarkerPositions(movie, MARKER_POSITION))
+      << "moved once: by the model, after the handler declined";
+}
+
 TEST_F(ViewsAfterEditTest, StoryboardModesLayTheViewsOutFromThePixels) {
   ProjektInfo* movie = NewMovie(1);
   ModelServices services = GetModelServices();

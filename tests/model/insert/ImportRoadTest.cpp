@@ -272,6 +272,21 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_EQ(dropped, Arrangement(fresh));
   EXPECT_EQ(4, SampleBase->sb_ProjektCount) << "the video, its sound, the wave and the picture";
   EXPECT_EQ((std::vector<int32_t>{1000, 2000, 1001, 2001}), FirstElements(ObjectAt(fresh, 2, 0)->ple_SourceSample, 4));
+
+  // Saved with the original files as references and loaded with nothing
+  // open: the video's sound must not bind to the video's own project.
+  ASSERT_TRUE(SaveVirtualProject(fresh, kSaveMovieOriginalFiles));
+  for (int guard = 0; guard < 100 && GetHead(&SampleBase->sb_PLProjektList); ++guard)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+  for (int guard = 0; guard < 100 && GetHead(&SampleBase->sb_ProjektList); ++guard)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+  ProjektInfo* original = LoadProjectFile(Path("holiday.LRF").c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f,
+                                          nullptr);
+  ASSERT_NE(nullptr, original);
+  EXPECT_TRUE(script.Shown().empty()) << script.Shown().front().text;
+  EXPECT_EQ(dropped, Arrangement(original));
+  EXPECT_NE(ObjectAt(original, 0, 0)->ple_SourceProjekt, ObjectAt(original, 1, 0)->ple_SourceProjekt);
+  EXPECT_EQ(4, SampleBase->sb_ProjektCount);
 }
 
 }  // namespace
@@ -333,6 +348,29 @@ void StoryboardReorder(PlayListEntry* object, PlayListEntry*, ProjektInfo*, Samp
     o->ple_EndZeit = o->ple_TempEndZeit = at + length;
     at += length;
   }
+}
+
+TEST_F(ImportTest, DefaultFadesComeFromTheProgramSettingsWhenTheMovieUsesThem) {
+  ProjektInfo* movie = NewMovie(2);
+  std::string wave = WriteWave("fade.wav", 1, 48000);
+  PlayListEntry* plain = AddFile(wave, 0, movie, 0);
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(0, plain->ple_StartOffset) << "no settings, no default fades";
+
+  InsertServices insert = GetInsertServices();
+  insert.defaultFades = [](ProjektInfo*, int32_t* ms, uint8_t* in, uint8_t* out) {
+    *ms = 250;
+    *in = 2;
+    *out = 3;
+    return true;
+  };
+  SetInsertServices(insert);
+  PlayListEntry* faded = AddFile(wave, 1, movie, 0);
+  ASSERT_NE(nullptr, faded);
+  EXPECT_EQ(12000, faded->ple_StartOffset) << "250 ms at 48 kHz";
+  EXPECT_EQ(12000, faded->ple_EndOffset);
+  EXPECT_EQ(2, faded->ple_Switch1);
+  EXPECT_EQ(3, faded->ple_Switch2);
 }
 
 TEST_F(ImportTest, PictureIntoTheStoryboardGoesToItsIndexAndTheEndMarkerFollows) {

@@ -402,6 +402,36 @@ TEST_F(ArrangerGesturesTest, ASelectedPointIsDraggedBetweenItsNeighbours) {
   EXPECT_EQ(10000, object->ple_StartZeit);  // the object itself stays
 }
 
+TEST_F(ArrangerGesturesTest, HitTestingInTimelineAndStoryboard) {
+  PlayListEntry* a = Object(0, 10000, 20000);
+  PlayListEntry* transition = Object(0, 20000, 22000);
+  transition->ple_Flags2 |= PLE2_TRANSITION;
+  PlayListEntry* b = Object(0, 22000, 30000);
+  struct Case {
+    bool storyboard;
+    PlayListEntry* object;
+    int32_t x, y;
+    bool checkPrevious;
+    bool hit;
+  };
+  const Case cases[] = {
+      {false, a, 1500, 50, false, true},           {false, a, 1500, 150, false, false},  // other track
+      {false, transition, 2100, 50, false, true},  {false, b, 2100, 50, true, false},
+      {true, transition, 2100, 50, false, false},  // never hit in the storyboard
+      {true, a, 2100, 50, true, true},             // the transition belongs to the object before it
+      {true, a, 2100, 50, false, false},           {true, b, 2100, 50, true, false},
+      {true, a, 500, 50, false, true},             // left of the first object
+      {true, b, 500, 50, false, false},
+  };
+  for (const Case& c : cases) {
+    ModelServices model = GetModelServices();
+    model.viewModeFlags = c.storyboard ? [](int32_t) -> uint64_t { return 0x100; } : [](int32_t) -> uint64_t { return 0; };
+    SetModelServices(model);
+    EXPECT_EQ(c.hit, HitTestObject(c.object, movie_, 0, c.x, c.y, nullptr, c.checkPrevious))
+        << (c.storyboard ? "storyboard " : "timeline ") << c.x << "," << c.y << " previous " << c.checkPrevious;
+  }
+}
+
 TEST_F(ArrangerGesturesTest, EnvelopePointsAreHitAndClickedInPixels) {
   PlayListEntry* object = Object(0, 10000, 20000);
   object->ple_ShownRubberBand = RFX_VOLUME;

@@ -169,7 +169,12 @@ void CJX_UniButton::AnimationTick() {
 }
 
 void CJX_UniButton::HoverStartTick() {
-  if (m_bAnimIdle) return;
+  if (m_bAnimIdle) {
+    // Idle animations have no hover animation; the start timer has nothing to wait for.
+    if (m_hWnd) ::KillTimer(m_hWnd, JXB_TIMER_HOVERSTART);
+    m_bHoverStartTimer = false;
+    return;
+  }
   if (!CursorInside()) return;
   m_bHoverAnimActive = true;
   if (m_hWnd) {

@@ -827,16 +827,9 @@ void CJX_Fader::RescalePicturesToClient() {
   const int width = m_rcClient.Width();
   const int height = m_rcClient.Height();
   auto rescale = [&](int type) {
-    CJX_DIB* shown = m_pPictures[type].get();
-    if (!shown || shown->IsEmpty()) return;
+    if (!m_pPictures[type]) return;
     if (!m_pUnscaled[type]) m_pUnscaled[type] = std::make_unique<CJX_DIB>();
-    CJX_DIB* kept = m_pUnscaled[type].get();
-    if (kept->IsEmpty()) {
-      const RECT whole{0, 0, shown->GetWidth(), shown->GetHeight()};
-      if (!kept->CreateFromRect(shown, &whole)) return;
-    }
-    const RECT whole{0, 0, kept->GetWidth(), kept->GetHeight()};
-    shown->CreateScaled(kept, &whole, width, height, JXDIB_IMG_STRETCH, JXDIB_INTERPOLATE_LINEAR);
+    ResizeControlBitmap(m_pUnscaled[type].get(), m_pPictures[type].get(), width, height, 1);
   };
   rescale(JXF_PIC_BACKGROUND);
   rescale(JXF_PIC_BACKGROUND_DEFAULT);

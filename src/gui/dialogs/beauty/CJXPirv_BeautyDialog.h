@@ -22,6 +22,11 @@ class CJXPirv_BeautyDialog : public CJX_BeautyDialog {
   // "Bitmaps/jxgui.4.0/"); false when the skin could not be loaded.
   bool LoadDialogSkin(const char* iniFileName, bool endDialogOnFailure = false,
                       const char* folder = "Bitmaps/jxgui.4.0/", bool quiet = false);
+  // The model's form: the message for a missing file is shown, the dialog
+  // stays open.
+  bool LoadDialogSkin(const char* iniFileName, const char* folder) {
+    return LoadDialogSkin(iniFileName, false, folder, false);
+  }
   // The control named controlName becomes the caption control, drawn with
   // the bitmap font fontFileName from the skin's fonts folder.
   bool ApplyControlFont(const char* controlName, const char* fontFileName, bool endDialogOnFailure = false,

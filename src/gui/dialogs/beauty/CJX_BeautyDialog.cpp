@@ -103,7 +103,12 @@ BOOL CJX_BeautyDialog::Create(UINT templateId, CWnd* pParent) {
   m_nTemplateId = templateId;
   if (m_dwDialogFlags & JXBDLG_DLGFLAG_TEMPLATE_IN_MEMORY) {
     if (m_nIDHelp == 0) m_nIDHelp = templateId;
-    if (LoadTemplateIntoMemory() && m_pMemoryTemplate) return CreateIndirect(m_pMemoryTemplate, pParent);
+    if (LoadTemplateIntoMemory() && m_pMemoryTemplate) {
+      // OnInitDialog frees the memory template while the dialog manager may
+      // still read the template it was given: that one is a copy.
+      DLGTEMPLATE creating = *m_pMemoryTemplate;
+      return CreateIndirect(&creating, pParent);
+    }
   }
   return CDialog::Create(templateId, pParent);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/dialogs/base/GuiSystem.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"
 
@@ -10,10 +11,6 @@ namespace skinblits_impl {
 inline int Width(const RECT& r) { return r.right - r.left; }
 inline int Height(const RECT& r) { return r.bottom - r.top; }
 inline bool IsZero(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
-
-// The platform's own system is never one of the old versions that lacked a
-// reliable transparent blit, so the software method is not chosen here.
-constexpr bool kLegacySystem = false;
 
 }  // namespace skinblits_impl
 
@@ -142,7 +139,8 @@ bool BlitDibPart(HDC dest, const RECT& destRect, HDC source, const JXSkinBlitPar
 
 bool TransparentBlit(HDC dest, const RECT& d, HDC source, const RECT& s, COLORREF key) {
   if (dest == nullptr || source == nullptr) return false;
-  if (skinblits_impl::kLegacySystem) return SoftwareTransparentBlit(dest, d, source, s, key);
+  // Old systems' transparent blit was unreliable: they mask and combine.
+  if (IsLegacyWindows()) return SoftwareTransparentBlit(dest, d, source, s, key);
   JXTransparentBltProc transparentBlt = JXGetTransparentBlt();
   if (transparentBlt == nullptr) return false;
   return transparentBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, source, s.left, s.top,

@@ -16,7 +16,7 @@ std::vector<UINT> ParentCodes() {
   return codes;
 }
 
-namespace support_impl {
+namespace buttontestsupport_impl {
 
 LRESULT ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND || msg == 0x9029 || msg == 0x9000 || msg == 0x9001 || msg == WM_LBUTTONDOWN)
@@ -37,7 +37,7 @@ const char* ParentClass() {
   return "ButtonTestParent";
 }
 
-}  // namespace support_impl
+}  // namespace buttontestsupport_impl
 
 std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF color) {
   auto dib = std::make_unique<CJX_DIB>();
@@ -64,7 +64,7 @@ void ButtonTest::SetUp() {
   JxSetScreens({RECT{0, 0, 1920, 1080}});
   JxUseManualClock(true);
   ParentLog().clear();
-  m_parent = CreateWindowEx(0, support_impl::ParentClass(), "parent", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
+  m_parent = CreateWindowEx(0, buttontestsupport_impl::ParentClass(), "parent", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
                             nullptr, nullptr);
   ASSERT_NE(nullptr, m_parent);
 }

@@ -7,7 +7,7 @@
 #include "gui/controls/button/GUIAnimationKinds.h"
 
 namespace buttontest {
-namespace {
+namespace guianimationtest_impl {
 
 uint32_t g_animationNow = 0;
 uint32_t AnimationClock() { return g_animationNow; }
@@ -184,5 +184,43 @@ TEST_F(GUIAnimationTest, LoopingIdleAnimationRestartsAfterFadingBack) {
   EXPECT_TRUE(b->StopAnimation());
 }
 
-}  // namespace
+TEST_F(GUIAnimationTest, HoverAnimationRisesUnderTheMouseAndFadesBackWhenItLeaves) {
+  auto standard = SolidDib(40, 20, RGB(200, 0, 0));
+  auto pressed = SolidDib(40, 20, RGB(0, 0, 200));
+  CJX_UniButton* b = MakeButton(0, 0, RECT{10, 10, 50, 30}, 100, standard.get(), pressed.get());
+  b->SetAnimation(11, 100, 0, 0, false);
+  EnableUniButtonAnimations(TRUE);
+  auto step = [&](int ms) {
+    for (int t = 0; t < ms; t += 5) {
+      g_animationNow += 5;
+      JxAdvanceClock(5);
+      JxPumpMessages();
+    }
+  };
+  MoveTo(b, POINT{20, 10});
+  EXPECT_FALSE(b->IsAnimationRunning()) << "the start waits 40 ms";
+  step(40);
+  EXPECT_TRUE(b->IsAnimationRunning());
+  step(200);
+  const COLORREF full = PixelAt(b, 20, 10);
+  EXPECT_LT(GetRValue(full), 5);
+  EXPECT_GT(GetBValue(full), 195) << "the standard image has become the pressed one";
+
+  POINT outside{50, 250};
+  ClientToScreen(m_parent, &outside);
+  JxInputMouseMove(outside);
+  step(300);
+  EXPECT_FALSE(b->IsAnimationRunning()) << "faded back and ended";
+  EXPECT_EQ(RGB(200, 0, 0), PixelAt(b, 20, 10)) << "the unanimated pixels are back";
+
+  // A press ends a hover animation at once.
+  MoveTo(b, POINT{20, 10});
+  step(60);
+  ASSERT_TRUE(b->IsAnimationRunning());
+  Press(b, POINT{20, 10});
+  EXPECT_FALSE(b->IsAnimationRunning());
+  Release(b, POINT{20, 10});
+}
+
+}  // namespace guianimationtest_impl
 }  // namespace buttontest

@@ -2,7 +2,7 @@
 #include "ButtonTestSupport.h"
 
 namespace buttontest {
-namespace {
+namespace unibuttondrawtest_impl {
 
 using DrawTest = ButtonTest;
 
@@ -165,5 +165,5 @@ TEST_F(DrawTest, ImageIndexChoosesTheStandardImage) {
   EXPECT_EQ(kRed, PixelAt(b, 50, 20)) << "no valid index: slot 0";
 }
 
-}  // namespace
+}  // namespace unibuttondrawtest_impl
 }  // namespace buttontest

@@ -7,7 +7,7 @@
 #include "platform/ui/Input.h"
 
 namespace buttontest {
-namespace {
+namespace unibuttonstatetest_impl {
 
 using StateTest = ButtonTest;
 
@@ -207,8 +207,9 @@ TEST_F(StateTest, HandledKeysClickInPreTranslateMessage) {
     ParentLog().clear();
     MSG msg{b->m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(c.vk), 0, 0, {0, 0}};
     EXPECT_EQ(c.clicks, b->PreTranslateMessage(&msg) == TRUE) << c.vk;
-    if (c.clicks)
+    if (c.clicks) {
       EXPECT_EQ((std::vector<UINT>{kPressMsg, 0x9002, 0x9003, BN_CLICKED}), ParentCodes()) << c.vk;
+    }
   }
   b->SetHandledKeys(JXB_HANDLE_SPACE);
   MSG space{b->m_hWnd, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
@@ -294,5 +295,5 @@ TEST_F(StateTest, ColourButtonRunsTheDialogOnEveryRelease) {
   SetChooseColorHandler(nullptr);
 }
 
-}  // namespace
+}  // namespace unibuttonstatetest_impl
 }  // namespace buttontest

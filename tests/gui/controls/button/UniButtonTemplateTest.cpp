@@ -1,10 +1,10 @@
 // Applying button template records, the animated icon part and the
 // multi-format text part.
 #include "ButtonTestSupport.h"
-#include "gui/controls/button/CJXMultipleTextFormat.h"
+#include "gui/controls/button/CJXMultipleTextFormatControl.h"
 
 namespace buttontest {
-namespace {
+namespace unibuttontemplatetest_impl {
 
 using TemplateTest = ButtonTest;
 
@@ -135,5 +135,5 @@ TEST_F(TemplateTest, MultipleTextFormatsDrawInKeyOrderWithStateFallback) {
   EXPECT_TRUE(anyWhite) << "key 2 is drawn with its state-0 format";
 }
 
-}  // namespace
+}  // namespace unibuttontemplatetest_impl
 }  // namespace buttontest

@@ -521,3 +521,50 @@ TEST(CJX_DIB, RenderToBitmapCoversTheBitmapAtOneScale) {
   SelectObject(dc, old);
   DeleteDC(dc);
 }
+
+TEST(CJX_DIB, AttachedAndCopiedPicturesAndBitmapsOfTheDisplay) {
+  // Attached buffers stay the caller's.
+  BITMAPINFO header{};
+  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  header.bmiHeader.biWidth = 2;
+  header.bmiHeader.biHeight = -1;  // top-down
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 24;
+  BYTE pixels[8] = {1, 2, 3, 4, 5, 6, 0, 0};
+  CJX_DIB attached;
+  EXPECT_FALSE(attached.AttachBits(&header, nullptr, "only a name"));
+  EXPECT_STREQ("only a name", attached.GetFileName());
+  EXPECT_TRUE(attached.IsEmpty());
+  ASSERT_TRUE(attached.AttachBits(&header, pixels, nullptr));
+  EXPECT_FALSE(attached.OwnsBits());
+  EXPECT_EQ(RGB(3, 2, 1), attached.GetPixelColor(0, 0));
+  EXPECT_EQ(pixels, attached.GetLine(0));
+
+  CJX_DIB copy;
+  ASSERT_EQ(1, copy.CreateFromHeaderAndBits(2, 1, &header.bmiHeader, pixels));
+  EXPECT_TRUE(copy.OwnsBits());
+  EXPECT_NE(pixels, copy.GetBits());
+  EXPECT_EQ(RGB(6, 5, 4), copy.GetPixelColor(1, 0));
+  EXPECT_EQ(0, copy.CreateFromHeaderAndBits(2, 1, nullptr, pixels));
+
+  JXImageHeader image{};
+  EXPECT_EQ(0, copy.GetIplImage(&image));  // one row cannot be described
+  CJX_DIB grey;
+  ASSERT_TRUE(grey.Create(1, 1, 8, 0));
+  ASSERT_EQ(1, grey.GetIplImage(&image));
+  EXPECT_EQ(1, image.nChannels);
+  EXPECT_STREQ("GRAY", std::string(image.szChannelSeq, 4).c_str());
+
+  // A device bitmap read back in its own format.
+  dib_test::Canvas canvas(3, 2, RGB(10, 20, 30));
+  SetPixelV(canvas.dc(), 2, 1, RGB(200, 100, 50));
+  HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(canvas.dc(), OBJ_BITMAP));
+  CJX_DIB read;
+  ASSERT_TRUE(read.CreateFromBitmap(bitmap));
+  EXPECT_EQ(3, read.GetWidth());
+  EXPECT_EQ(2, read.GetHeight());
+  EXPECT_EQ(32, read.GetBitCount());
+  const BYTE* px = read.GetLine(1) + 2 * 4;
+  EXPECT_EQ(RGB(200, 100, 50), RGB(px[2], px[1], px[0]));
+  EXPECT_FALSE(read.CreateFromBitmap(nullptr));
+}

@@ -415,6 +415,36 @@ TEST_F(FaderTest, RangeSettersClampWhatTheyShouldAndRefuseBadArguments) {
   EXPECT_EQ(f.SetColor(0, static_cast<COLORREF>(-1)), 0x00800D0Du);
 }
 
+TEST_F(FaderTest, TheIdentificationValueIsStoredAsItComesAndReadThroughTheCurve) {
+  CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL, 50);
+  CIJX_ControlIdentification* identification = &f;
+  identification->SetValue(250.9f);
+  EXPECT_EQ(f.GetRawValue(), 250);  // neither clamped nor announced
+  JxPumpMessages();
+  EXPECT_TRUE(parent.scrolls.empty());
+  identification->SetValue(64.0f);
+  f.SetCurve(1, 0.5f);
+  EXPECT_DOUBLE_EQ(identification->GetNumericValue(), 80.0);
+}
+
+TEST_F(FaderTest, ABlinkingThumbAlternatesWithItsBlinkPicture) {
+  CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL, 50);
+  auto thumb = SolidDib(10, 10, RGB(0, 200, 0));
+  auto blink = SolidDib(10, 10, RGB(250, 250, 0));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB, thumb.get(), nullptr));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB_BLINK, blink.get(), nullptr));
+  f.SetBlink(true, 100);
+  std::vector<COLORREF> seen;
+  for (int i = 0; i < 3; ++i) {
+    seen.push_back(PixelAt(JxReadWindowPixels(f.GetSafeHwnd(), true), 55, 10));
+    JxAdvanceClock(100);
+    JxPumpMessages();
+  }
+  EXPECT_EQ(seen, (std::vector<COLORREF>{RGB(0, 200, 0), RGB(250, 250, 0), RGB(0, 200, 0)}));
+  f.SetBlink(false);
+  EXPECT_EQ(PixelAt(JxReadWindowPixels(f.GetSafeHwnd(), true), 55, 10), RGB(0, 200, 0));
+}
+
 TEST_F(FaderTest, BarDisplayFillsUpToTheValueInTheBarColours) {
   CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL | JXF_SMALLCONTROL, 50, 0);
   const QImage image = JxReadWindowPixels(f.GetSafeHwnd(), true);
@@ -449,6 +479,35 @@ TEST_F(FaderTest, PicturesAreDrawnAsTrackAndThumbWithMagentaLeftOut) {
   image = JxReadWindowPixels(f.GetSafeHwnd(), true);
   EXPECT_EQ(PixelAt(image, 55, 10), RGB(0, 200, 0));
   EXPECT_EQ(PixelAt(image, 5, 10), RGB(0, 0, 200));
+}
+
+TEST_F(FaderTest, WithoutPicturesTheSystemGrooveOrTheParentsPixelsShow) {
+  CJX_Fader& groove = MakeFader(110, 20, JXF_HORIZONTAL | JXF_WINDOWSBKG, 50);
+  QImage image = JxReadWindowPixels(groove.GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 2, 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelAt(image, 30, 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(PixelAt(image, 30, 11), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(PixelAt(image, 2, 10), GetSysColor(COLOR_BTNFACE));  // before the track's start
+
+  // The parent's picture under the fader, taken once.
+  CDC* parentDc = parent.GetDC();
+  parentDc->FillSolidRect(0, 0, 400, 300, RGB(200, 30, 30));
+  parent.ReleaseDC(parentDc);
+  CJX_Fader& scanned = MakeFader(110, 20, JXF_HORIZONTAL | JXF_SCAN_BACKGRND, 50);
+  image = JxReadWindowPixels(scanned.GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 20, 10), RGB(200, 30, 30));
+}
+
+TEST_F(FaderTest, LevelDisplayShowsTheThumbPictureBetweenDefaultAndValue) {
+  CJX_Fader& f = MakeFader(100, 10, JXF_HORIZONTAL | JXF_SMART_CONTROL | JXF_WINDOWSBKG, 75, 25);
+  auto level = SolidDib(100, 10, RGB(250, 200, 0));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB, level.get(), nullptr));
+  f.Invalidate();
+  const QImage image = JxReadWindowPixels(f.GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 20, 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelAt(image, 30, 2), RGB(250, 200, 0));
+  EXPECT_EQ(PixelAt(image, 70, 2), RGB(250, 200, 0));
+  EXPECT_EQ(PixelAt(image, 80, 2), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(FaderTest, APartRectangleOutsideItsSourceIsRefused) {
@@ -549,6 +608,92 @@ TEST_F(FaderTest, AJogFaderStretchesItsWindowFromAnEdgeAndStopsWhenTheMouseIsLos
   EXPECT_FALSE(f.IsJogging());
   EXPECT_FALSE(f.IsDragging());
   ReleaseCapture();
+}
+
+class SpringPainter : public CJX_FaderListener {
+ public:
+  bool paint = false;
+  int calls = 0;
+  bool OnFaderPaintThumb(CJX_Sender*, CDC* dc, const RECT* rect) override {
+    ++calls;
+    if (paint) dc->FillSolidRect(rect, RGB(0, 0, 255));
+    return paint;
+  }
+};
+
+TEST_F(FaderTest, TheJogWindowShowsTheCapAndASpringUnlessAListenerPaintsTheStretch) {
+  CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL | JXF_VAVEZE_FADER, 50);
+  auto thumb = SolidDib(20, 10, RGB(0, 200, 0));
+  FillColumns(*thumb, 15, 20, RGB(200, 0, 0));  // the right cap
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB, thumb.get(), nullptr));
+  ASSERT_TRUE(f.PrepareJog());
+  SpringPainter painter;
+  f.AddListener(&painter);
+  f.RecalcGeometry();
+  const CRect t = f.GetThumbRect();
+  Press(t.right - 1, 10);
+  MoveTo(t.right + 59, 10);  // a window of 5 + 60 pixels
+  CJX_LayeredWindow* jog = f.GetJogWindow();
+  ASSERT_TRUE(jog->IsWindowVisible());
+  QImage image = JxReadWindowPixels(jog->GetSafeHwnd(), true);
+  ASSERT_EQ(image.width(), 65);
+  ASSERT_EQ(image.height(), 10);
+  EXPECT_EQ(PixelAt(image, 62, 5), RGB(200, 0, 0));  // cap at the pulled end
+  EXPECT_EQ(PixelAt(image, 1, 5), RGB(0, 0, 0));     // the bar at the stretch's start
+  EXPECT_EQ(PixelAt(image, 58, 5), RGB(0, 0, 0));    // and at its end
+  EXPECT_EQ(PixelAt(image, 1, 0), RGB(255, 0, 255)); // see-through above the bars
+  EXPECT_GE(painter.calls, 1);
+
+  painter.paint = true;
+  jog->Invalidate();
+  image = JxReadWindowPixels(jog->GetSafeHwnd(), true);
+  EXPECT_EQ(PixelAt(image, 1, 5), RGB(0, 0, 255));
+  EXPECT_EQ(PixelAt(image, 62, 5), RGB(200, 0, 0));
+  Release(t.right + 59, 10);
+  f.RemoveListener(&painter);
+}
+
+TEST_F(FaderTest, VerticalGeneratedTracksStackCapsMiddleAndTheDefaultMark) {
+  // Source column 10 x 30: top cap rows 0..3 red, rows 6..7 green (the mark
+  // piece, at il = 6 with height ir = 2), middle blue, bottom cap rows 26..29 white.
+  auto source = SolidDib(10, 30, RGB(0, 0, 255));
+  auto paintRows = [&](int from, int to, COLORREF color) {
+    for (int y = from; y < to; ++y) {
+      BYTE* row = source->GetLine(y);
+      for (int x = 0; x < 10; ++x) {
+        row[3 * x] = GetBValue(color);
+        row[3 * x + 1] = GetGValue(color);
+        row[3 * x + 2] = GetRValue(color);
+      }
+    }
+  };
+  paintRows(0, 4, RGB(255, 0, 0));
+  paintRows(6, 8, RGB(0, 255, 0));
+  paintRows(26, 30, RGB(255, 255, 255));
+  struct Case {
+    int mode;
+    int markRow;  // -1: no mark
+  };
+  // Height 100, default 25 of 0..100: the mark's bottom at 100 - 25 * 98 / 100 = 76.
+  const Case cases[] = {{JXF_GENERIC_VERTICAL, -1}, {JXF_GENERIC_VDEFAULT, 75}};
+  for (const Case& c : cases) {
+    CJX_Fader& f = MakeFader(10, 100, JXF_GENERIC_GRAPHICS, 0, 25);
+    const RECT borders{6, 4, 2, 4};
+    f.SetTrackGeneric(&borders, c.mode);
+    ASSERT_TRUE(f.SetPicture(JXF_PIC_BACKGROUND, source.get(), nullptr));
+    const CJX_DIB* track = f.GetPicture(JXF_PIC_BACKGROUND);
+    ASSERT_EQ(track->GetWidth(), 10);
+    ASSERT_EQ(track->GetHeight(), 100);
+    EXPECT_EQ(track->GetPixelColor(5, 1), RGB(255, 0, 0)) << c.mode;
+    EXPECT_EQ(track->GetPixelColor(5, 50), RGB(0, 0, 255)) << c.mode;
+    EXPECT_EQ(track->GetPixelColor(5, 98), RGB(255, 255, 255)) << c.mode;
+    if (c.markRow >= 0) {
+      EXPECT_EQ(track->GetPixelColor(5, c.markRow), RGB(0, 255, 0));
+      EXPECT_EQ(track->GetPixelColor(5, c.markRow - 2), RGB(0, 0, 255));
+    } else {
+      EXPECT_EQ(track->GetPixelColor(5, 75), RGB(0, 0, 255));
+    }
+  }
 }
 
 TEST_F(FaderTest, ReleasingAfterInputWasSwitchedOffStillGivesTheMouseBack) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/ProgramFolders.h"
 #include "support/TestSupport.h"
 
 namespace tex_font_mapper_test {
@@ -189,6 +190,31 @@ TEST_F(TexFontMapperTest, WithTheLayerOptionWhitePixelsShowTheCapturedBackground
   EXPECT_EQ(RGB(x + 10, y + 3, 50), ::GetPixel(dc, x + 10, y + 3));
   EXPECT_EQ(RGB(x + 22, y + 9, 50), ::GetPixel(dc, x + 22, y + 9));
   EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(dc, x + 11, y + 3));
+}
+
+TEST_F(TexFontMapperTest, TheSkinsCaptionFontLoadsAndDrawsInkAndBackground) {
+  char path[1024] = {};
+  GetPathInProgramFolder(path, "Bitmaps/jxgui.4.0/fonts/jxgui4_0_caption", sizeof path);
+  CJXTexFontMapper font;
+  ASSERT_TRUE(font.Load(path));
+  const int h = font.GetGlyphHeight();
+  ASSERT_GT(h, 0);
+  int described = 0;
+  for (char c : std::string("Volume")) described += font.GetGlyphWidth(static_cast<unsigned char>(c));
+  ASSERT_GT(described, 0);
+  font.SetTextColor(RGB(255, 255, 0));
+  font.SetBackgroundColor(RGB(0, 0, 80));
+  EXPECT_EQ(described, font.TextOut(dc, 0, 0, "Volume", 6, h));
+  bool ink = false, background = false;
+  for (int x = 0; x < described; ++x) {
+    for (int y = 0; y < h; ++y) {
+      const COLORREF c = ::GetPixel(dc, x, y);
+      ink = ink || c == RGB(255, 255, 0);
+      background = background || c == RGB(0, 0, 80);
+    }
+  }
+  EXPECT_TRUE(ink);
+  EXPECT_TRUE(background);
 }
 
 }  // namespace tex_font_mapper_test

@@ -149,9 +149,13 @@ TEST_F(BeautyDialogTest, SpaceGoesToTheKeyHandlerFirst) {
     ::SetFocus(::GetDlgItem(dialog.m_hWnd, kItemB));
     MSG msg{::GetDlgItem(dialog.m_hWnd, kItemB), WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
     BOOL consumed = dialog.PreTranslateMessage(&msg);
-    if (c.consumed) EXPECT_TRUE(consumed);
+    if (c.consumed) {
+      EXPECT_TRUE(consumed);
+    }
     ASSERT_EQ(c.asked, dialog.asked.size());
-    if (c.asked) EXPECT_EQ(kItemB, dialog.asked[0]);
+    if (c.asked) {
+      EXPECT_EQ(kItemB, dialog.asked[0]);
+    }
     // Other keys never reach the control key handler.
     MSG other{msg.hwnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
     dialog.PreTranslateMessage(&other);

@@ -189,3 +189,15 @@ TEST_F(BeautyDialogTest, MissingControlFontNamesTheFontsFolder) {
   EXPECT_FALSE(dialog.IsWindowVisible());
   dialog.DestroyWindow();
 }
+
+TEST_F(BeautyDialogTest, TwoArgumentSkinLoadTellsAndKeepsTheDialogOpen) {
+  std::string folder = pirv_dialog_test::RelativeToProgramFolder(jxtest::ScratchDir("noskin2"));
+  CJXPirv_BeautyDialog dialog(kTemplateId, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  ScriptedRequesters script;
+  EXPECT_FALSE(dialog.LoadDialogSkin("gone.ini", folder.c_str()));
+  ASSERT_EQ(1u, script.Shown().size());
+  EXPECT_NE(std::string::npos, script.Shown()[0].text.find("noskin2/gone.ini")) << script.Shown()[0].text;
+  EXPECT_TRUE(dialog.IsWindowVisible());
+  dialog.DestroyWindow();
+}
