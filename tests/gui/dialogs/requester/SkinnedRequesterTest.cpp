@@ -224,6 +224,7 @@ TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
   };
   const DWORD result = RunSkinnedRequester({"question", "check", "one", "two"}, 0xAE, 32515);
   EXPECT_TRUE(result & JxReqOut::kButton1);
+  EXPECT_TRUE(result & JxReqOut::kSkinLoaded);
   const int W = client.right, H = client.bottom;
   // Frame fills the client area; the buttons stand at the right, 3 apart.
   EXPECT_EQ(frame.right, W);
