@@ -105,12 +105,15 @@ TEST_F(ObjectVolumeDialogTest, TheFaderStartsAtTheObjectsVolume) {
   for (const Case& c : cases) {
     PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
     object->ple_Volume = c.volume;
+    object->ple_Flags &= ~PLE_CHANGED;
     CObjectVolumeDlg* dialog = OpenAt(object, 100, 100);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->m_Fader.GetSafeHwnd(), nullptr);
     EXPECT_EQ(dialog->m_Fader.GetMinimum(), 0);
     EXPECT_EQ(dialog->m_Fader.GetMaximum(), 600);
     EXPECT_EQ(dialog->m_Fader.GetValue(), c.position) << c.volume;
+    EXPECT_EQ(object->ple_Volume, c.volume);  // opening changes nothing
+    EXPECT_EQ(object->ple_Flags & PLE_CHANGED, 0u);
     // The thumb is drawn where the value puts it (the default picture at 0 dB).
     CJX_Fader& fader = dialog->m_Fader;
     fader.RecalcGeometry();

@@ -35,7 +35,6 @@ CJX_UniButton::CJX_UniButton() {
   for (int i = 0; i < JXB_DIB_MARKER; ++i) m_pImages[i] = new CJX_DIB;
   InitSkinBlitParams(&m_generic);
   m_generic.wType = JXB_GENERIC_HORIZONTAL;
-  m_generic.rcSource = RECT{10, 0, 10, 0};
   m_generic.rcBorders = RECT{4, 2, 4, 2};
 }
 
@@ -59,7 +58,8 @@ BOOL CJX_UniButton::InitButton(UINT nID, const char* pszText, DWORD dwStyle, DWO
   m_nID = nID;
   m_nNotifyID = nID;
   m_hParent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-  if (m_hParent && !GetParentWnd()) SetParentWnd(CWnd::FromHandle(m_hParent));
+  // Only a permanent window object: a temporary one is freed at the next idle turn.
+  if (m_hParent && !GetParentWnd()) SetParentWnd(CWnd::FromHandlePermanent(m_hParent));
   m_dwStyle = dwStyle;
   m_dwExtStyle = dwExtStyle;
 
@@ -252,7 +252,7 @@ bool CJX_UniButton::SetAnimationBitmapIndexes(int16_t nAnimated, int16_t nTarget
 }
 
 void CJX_UniButton::SetGenericOffsets(int nLeft, int nTop, int nRight, int nBottom, uint16_t wType) {
-  m_generic.rcSource = RECT{nLeft, nTop, nRight, nBottom};
+  m_rcGenericOffset = RECT{nLeft, nTop, nRight, nBottom};
   if (wType != 0) m_generic.wType = wType;
 }
 

@@ -14,7 +14,6 @@ constexpr int kScrollThumbTrack = 5;     // SB_THUMBTRACK
 constexpr int kScrollTop = 6;            // SB_TOP
 constexpr int kScrollBottom = 7;         // SB_BOTTOM
 constexpr int kScrollThumbPosition = 4;  // SB_THUMBPOSITION
-constexpr int kScrollEnd = 8;            // SB_ENDSCROLL
 constexpr int kZigzagSegments = 50;
 // The trackbar messages a fader answers with JXF_ACCEPT_TBMESSAGES.
 constexpr UINT kTbmGetPos = 1024;

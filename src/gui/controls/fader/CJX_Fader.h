@@ -50,7 +50,8 @@ class CJX_Fader : public CJXGUIAllocer<CBaseCtrl, 18>,
   void SetRangeEx(int minimum, int maximum, int defaultValue, int rememberedValue);
   bool SetRangeOnly(int minimum, int maximum);
   bool SetDefaultValue(int value);
-  // respectDragging: ignored while the user drags; notify: Notify(SB_ENDSCROLL).
+  // respectDragging: ignored while the user drags; notify: the parent and the
+  // listeners hear of it (SB_THUMBPOSITION).
   void SetValue(int value, bool respectDragging, bool notify);
   void SetValueEx(int value, bool notify, bool force);
   int GetValue() const;

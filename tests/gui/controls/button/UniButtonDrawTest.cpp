@@ -165,5 +165,47 @@ TEST_F(DrawTest, ImageIndexChoosesTheStandardImage) {
   EXPECT_EQ(kRed, PixelAt(b, 50, 20)) << "no valid index: slot 0";
 }
 
+TEST_F(DrawTest, GenericGraphicsStretchImagesToTheButton) {
+  auto source = SolidDib(20, 10, kRed);
+  RECT all{0, 0, 20, 10};
+  struct Case {
+    uint16_t type;
+    int width, height;
+  };
+  for (const Case& c : {Case{JXB_GENERIC_HORIZONTAL, 100, 10}, Case{JXB_GENERIC_GENERATE, 100, 40}}) {
+    CJX_UniButton* b = MakeButton(JXB_GENERIC_GRAPHICS);  // 100 x 40
+    JXSkinBlitParams params = b->GetGenericDrawing();
+    params.wType = c.type;
+    params.wCenterMode = static_cast<WORD>(JXDIB_IMG_STRETCH);  // borders of 4, 2, 4, 2 stay unscaled
+    b->SetGenericDrawing(&params);
+    ASSERT_TRUE(b->SetStateBitmap(JXB_DIB_STANDARD, source.get(), &all));
+    CJX_DIB* image = b->GetStateBitmap(JXB_DIB_STANDARD);
+    EXPECT_EQ(c.width, image->GetWidth()) << c.type;
+    EXPECT_EQ(c.height, image->GetHeight()) << c.type;
+    b->Redraw(false);
+    EXPECT_EQ(kRed, PixelAt(b, 95, 5)) << c.type;
+    b->DestroyWindow();
+  }
+}
+
 }  // namespace unibuttondrawtest_impl
+}  // namespace buttontest
+
+namespace buttontest {
+namespace unibuttondrawtest_generic_impl {
+
+using GenericDrawTest = ButtonTest;
+
+TEST_F(GenericDrawTest, GenericDrawingKeepsTheWholePictureAsSource) {
+  auto standard = SolidDib(20, 10, RGB(200, 0, 0));
+  CJX_UniButton* b = MakeButton(0, JXB_XFLG_GENERICDRAWING, RECT{10, 10, 110, 50}, 100, standard.get());
+  EXPECT_EQ(10, b->GetGenericOffsets().left) << "starts with offsets 10, 0, 10, 0";
+  b->SetGenericOffsets(1, 2, 3, 4, 0);
+  EXPECT_EQ(4, b->GetGenericOffsets().bottom);
+  EXPECT_EQ(JXB_GENERIC_HORIZONTAL, b->GetGenericDrawing().wType) << "type 0 keeps the type";
+  b->Redraw(false);
+  EXPECT_EQ(RGB(200, 0, 0), PixelAt(b, 1, 1)) << "drawn through the record";
+}
+
+}  // namespace unibuttondrawtest_generic_impl
 }  // namespace buttontest

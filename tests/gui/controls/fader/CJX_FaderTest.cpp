@@ -510,6 +510,23 @@ TEST_F(FaderTest, LevelDisplayShowsTheThumbPictureBetweenDefaultAndValue) {
   EXPECT_EQ(PixelAt(image, 80, 2), GetSysColor(COLOR_BTNFACE));
 }
 
+TEST_F(FaderTest, AGadgetThumbIsDrawnFromBothEndsOfItsPicture) {
+  CJX_Fader& f = MakeFader(100, 20, JXF_HORIZONTAL | JXF_GADGETFADER | JXF_WINDOWSBKG, 0);
+  auto picture = SolidDib(100, 10, RGB(0, 200, 0));
+  FillColumns(*picture, 0, 10, RGB(200, 0, 0));
+  FillColumns(*picture, 90, 100, RGB(0, 0, 200));
+  ASSERT_TRUE(f.SetPicture(JXF_PIC_THUMB, picture.get(), nullptr));
+  f.SetThumbSizePercent(30.0f);  // 30 pixels long
+  f.Invalidate();
+  const QImage image = JxReadWindowPixels(f.GetSafeHwnd(), true);
+  EXPECT_EQ(f.GetThumbRect(), CRect(0, 5, 30, 15));
+  EXPECT_EQ(PixelAt(image, 2, 10), RGB(200, 0, 0));
+  EXPECT_EQ(PixelAt(image, 14, 10), RGB(0, 200, 0));
+  EXPECT_EQ(PixelAt(image, 16, 10), RGB(0, 200, 0));
+  EXPECT_EQ(PixelAt(image, 28, 10), RGB(0, 0, 200));
+  EXPECT_EQ(PixelAt(image, 40, 6), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(FaderTest, APartRectangleOutsideItsSourceIsRefused) {
   CJX_Fader& f = MakeFader(110, 20, JXF_HORIZONTAL);
   auto source = SolidDib(20, 10, RGB(1, 2, 3));
