@@ -7,6 +7,8 @@
 #include "core/log/Logger.h"
 #include "core/system/ProgramVersion.h"
 #include "formats/services/FormatServices.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/insert/InsertServices.h"
@@ -69,6 +71,10 @@ int main(int, char**) {
   CrashGuardServices crashGuard = SetCrashGuardServices(CrashGuardServices{});
   crashGuard.runDialog = RunCrashGuardDialog;
   SetCrashGuardServices(crashGuard);
+  // The skinned GUI library: questions and requesters of other threads go
+  // through its requester; the start-up option word is set before any window.
+  InstallSkinnedRequesters();
+  SetGuiOptions(2);
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
   CloseGlobalLogger();

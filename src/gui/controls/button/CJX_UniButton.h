@@ -10,7 +10,7 @@
 
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJXAnimatedIconControl.h"
-#include "gui/controls/button/CJXMultipleTextFormat.h"
+#include "gui/controls/button/CJXMultipleTextFormatControl.h"
 #include "gui/controls/button/ChooseColorDialog.h"
 #include "gui/controls/button/CJX_UniButtonListenerAccu.h"
 #include "gui/controls/button/MemoryDCDrawer.h"

@@ -1,7 +1,7 @@
 // Applying button template records, the animated icon part and the
 // multi-format text part.
 #include "ButtonTestSupport.h"
-#include "gui/controls/button/CJXMultipleTextFormat.h"
+#include "gui/controls/button/CJXMultipleTextFormatControl.h"
 
 namespace buttontest {
 namespace unibuttontemplatetest_impl {

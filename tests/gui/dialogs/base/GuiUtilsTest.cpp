@@ -5,6 +5,7 @@
 #include "gui/dialogs/base/CJXGUINoBcAllocer.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/base/GuiAlloc.h"
+#include "gui/dialogs/base/GuiDialogTemplates.h"
 #include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "gui/dialogs/base/GuiTextParsers.h"
@@ -325,6 +326,57 @@ TEST_F(DlgItems, OperationsActOnlyOnExistingItems) {
   EXPECT_FALSE(EnableWindowIfExists(&none, true));
   EXPECT_FALSE(SetFocusIfWindow(&none, true));
   EXPECT_FALSE(ModifyChildrenStyles(&none, 1, 0, 0, 0, 0, 0));
+}
+
+}  // namespace gui_utils_test
+
+namespace gui_utils_test {
+
+TEST(GuiIniValues, FlagsGoThroughTheSymbolTable) {
+  ASSERT_NE(GetGuiStringAndIntTable(), nullptr);
+  // An unknown name is passed over; the names after it still count.
+  EXPECT_EQ(ParseFlagText("WS_CHILD | WS_TYPO | WS_VISIBLE", 7), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+  CJXIniFileReader reader;
+  const std::string text =
+      "[s]\nset = WS_CHILD\nadd = WS_VISIBLE|WS_TABSTOP\nremove = WS_TABSTOP\nnumber = 0x10\n";
+  ASSERT_TRUE(reader.LoadFromMemory(text.c_str(), static_cast<int>(text.size())));
+  EXPECT_EQ(ReadFlagsFromIni(&reader, "s", "set", 1), static_cast<DWORD>(WS_CHILD));
+  EXPECT_EQ(ReadFlagsFromIni(&reader, "s", "none", 1), 1u);
+  EXPECT_EQ(ReadFlagsWithAddRemove(&reader, "s", "set", "add", "remove", 1), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+  EXPECT_EQ(ReadFlagsWithAddRemove(&reader, "s", "none", "add", "none", WS_DISABLED),
+            static_cast<DWORD>(WS_DISABLED | WS_VISIBLE | WS_TABSTOP));
+  EXPECT_EQ(ReadFlagsWithAddRemove(nullptr, "s", "set", "add", "remove", 5), 5u);
+}
+
+TEST(GuiDialogTemplates, TemplateFontOnlyWhereTheModeSaysSo) {
+  const JXTemplateFontSettings saved = GetTemplateFontSettings();
+  DLGTEMPLATE t;
+  // Mode 0 with the CJK mask: a system of language class 1 keeps its fonts.
+  ASSERT_EQ(GetLanguageClass(), 1);
+  EXPECT_FALSE(LoadDialogTemplateWithFont(168, t));
+  JXTemplateFontSettings always = saved;
+  always.mode = 1;
+  SetTemplateFontSettings(always);
+  ASSERT_TRUE(LoadDialogTemplateWithFont(168, t));
+  EXPECT_EQ(t.fontName, "Tahoma");
+  EXPECT_EQ(t.pointSize, 8);
+  EXPECT_EQ(t.items.size(), 13u);
+  EXPECT_FALSE(LoadDialogTemplateWithFont(0, t));
+  always.mode = -1;
+  SetTemplateFontSettings(always);
+  EXPECT_FALSE(LoadDialogTemplateWithFont(168, t));
+  SetTemplateFontSettings(saved);
+}
+
+TEST_F(DlgItems, DesignUnitsNeedNoRescaleHere) {
+  Child("Static", 300, {10, 10, 60, 30});
+  EXPECT_TRUE(RescaleDialogToDesignUnits(&wnd));
+  RECT r{};
+  EXPECT_TRUE(GetDlgItemClientRect(&wnd, 300, r));
+  EXPECT_EQ(r.right, 60);
+  CWnd none;
+  EXPECT_FALSE(RescaleDialogToDesignUnits(&none));
+  EXPECT_FALSE(RescaleDialogToDesignUnits(nullptr));
 }
 
 }  // namespace gui_utils_test

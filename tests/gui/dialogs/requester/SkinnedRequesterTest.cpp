@@ -1,0 +1,385 @@
+// The skinned requester driven as a person would: it opens modally, the test
+// reads what it shows and presses its buttons and keys through the window
+// system; the answers of the message box and of the don't-show-again
+// questions, stored answers in the settings INI, and requesters of a worker
+// thread shown by the main window.
+#include "gui/dialogs/requester/AppSettingsIni.h"
+#include "gui/dialogs/requester/CReqJXGUI.h"
+#include "gui/dialogs/requester/HiddenDialogs.h"
+#include "gui/dialogs/requester/SkinnedMessageBox.h"
+
+#include "core/files/Digests.h"
+#include "core/memory/AskUserChoice.h"
+#include "core/system/MemoryReport.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Threads.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace skinned_requester_test {
+
+// What a test does with an open requester: it records what it sees, then
+// queues its input, which the requester's own loop handles.
+struct Seen {
+  std::vector<int> shownButtons;  // 1..4
+  bool closeEnabled = false;
+  bool checkShown = false;
+  bool checkTicked = false;
+  int focusButton = 0;
+  std::string caption;
+  std::vector<std::string> buttonTexts;
+  std::string message;
+  DWORD threadId = 0;
+};
+
+const int kButtons[4] = {JxReqId::kButton1, JxReqId::kButton2, JxReqId::kButton3, JxReqId::kButton4};
+
+Seen Look(CReqJXGUI& box) {
+  Seen seen;
+  HWND dialog = box.GetSafeHwnd();
+  HWND focus = GetFocus();
+  for (int i = 0; i < 4; ++i) {
+    HWND button = GetDlgItem(dialog, kButtons[i]);
+    if (IsWindowVisible(button)) {
+      seen.shownButtons.push_back(i + 1);
+      char text[64] = {};
+      GetWindowText(button, text, sizeof(text));
+      seen.buttonTexts.push_back(text);
+    }
+    if (button == focus) seen.focusButton = i + 1;
+  }
+  seen.closeEnabled = IsWindowEnabled(GetDlgItem(dialog, JxReqId::kClose)) != FALSE;
+  HWND check = GetDlgItem(dialog, JxReqId::kCheck);
+  seen.checkShown = IsWindowVisible(check) != FALSE;
+  seen.checkTicked = SendMessage(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  char text[256] = {};
+  GetWindowText(dialog, text, sizeof(text));
+  seen.caption = text;
+  GetWindowText(GetDlgItem(dialog, JxReqId::kMessage), text, sizeof(text));
+  seen.message = text;
+  seen.threadId = GetCurrentThreadId();
+  return seen;
+}
+
+// Queues the user's tick of the check box.
+void QueueTick(CReqJXGUI& box) {
+  PostMessage(GetDlgItem(box.GetSafeHwnd(), JxReqId::kCheck), BM_SETCHECK, BST_CHECKED, 0);
+}
+
+// Queues a button's press as the button reports it to the box.
+void QueuePress(CReqJXGUI& box, int id) {
+  HWND item = GetDlgItem(box.GetSafeHwnd(), id);
+  PostMessage(box.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(item));
+}
+
+// Queues the dialog manager's command for Enter (IDOK) or Escape (IDCANCEL).
+// (Skinned buttons keep the keys they get, so the command is what counts.)
+void QueueCommand(CReqJXGUI& box, int id) {
+  PostMessage(box.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+class SkinnedRequester : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetRequesterOpenedHook([this](CReqJXGUI& box) {
+      ++opened;
+      seen.push_back(Look(box));
+      if (act) act(box);
+    });
+  }
+  void TearDown() override {
+    SetRequesterOpenedHook(nullptr);
+    SetRequesterUiThread(0);
+    JxDestroyThreadWindows();
+  }
+  int opened = 0;
+  std::vector<Seen> seen;
+  std::function<void(CReqJXGUI&)> act;
+};
+
+TEST_F(SkinnedRequester, ContentHandsOutStringsToShownSlots) {
+  CReqJXGUI box;
+  EXPECT_EQ(box.GetInputFlags(), 0x26u);
+  box.SetContent({"text", "first", "second"}, 0xA6, 0);
+  EXPECT_EQ(box.GetText(0), "text");
+  EXPECT_EQ(box.GetText(1), "first");  // hidden check box: a copy of the next string
+  EXPECT_EQ(box.GetText(2), "first");
+  EXPECT_EQ(box.GetText(3), "second");
+  EXPECT_EQ(box.GetText(6), "");
+  EXPECT_EQ(box.GetCheckState(), 0);
+  box.SetContent({"t", "check", "b1", "b2", "caption"}, 0x40AE | JxReqIn::kChecked, 32515);
+  EXPECT_EQ(box.GetText(1), "check");
+  EXPECT_EQ(box.GetText(6), "caption");
+  EXPECT_EQ(box.GetCheckState(), 1);
+  // Without a focus bit, button 1 gets the focus.
+  box.SetContent({"t"}, 0x26 & ~JxReqIn::kFocus1, 0);
+  EXPECT_TRUE(box.GetInputFlags() & JxReqIn::kFocus1);
+}
+
+struct BoxCase {
+  const char* what;
+  UINT type;
+  std::function<void(CReqJXGUI&)> act;
+  int expected;
+  std::vector<int> buttons;
+  bool closeEnabled;
+  int focus;
+};
+
+TEST_F(SkinnedRequester, MessageBoxAnswersByTypeAndAction) {
+  auto press = [](int n) { return [n](CReqJXGUI& b) { QueuePress(b, kButtons[n - 1]); }; };
+  auto command = [](int id) { return [id](CReqJXGUI& b) { QueueCommand(b, id); }; };
+  auto close = [](CReqJXGUI& b) { QueuePress(b, JxReqId::kClose); };
+  auto wmClose = [](CReqJXGUI& b) { PostMessage(b.GetSafeHwnd(), WM_CLOSE, 0, 0); };
+  // Escape, Enter, the close button and WM_CLOSE do nothing for Yes/No; then "No".
+  auto noEscapeThenNo = [](CReqJXGUI& b) {
+    QueueCommand(b, IDCANCEL);
+    QueueCommand(b, IDOK);
+    QueuePress(b, JxReqId::kClose);
+    PostMessage(b.GetSafeHwnd(), WM_CLOSE, 0, 0);
+    QueuePress(b, kButtons[1]);
+  };
+  const std::vector<BoxCase> cases = {
+      {"OK", MB_OK, press(1), IDOK, {1}, true, 1},
+      {"OK closed", MB_OK, close, IDOK, {1}, true, 1},
+      {"OK/Cancel first", MB_OKCANCEL, press(1), IDOK, {1, 2}, true, 1},
+      {"OK/Cancel escape", MB_OKCANCEL, command(IDCANCEL), IDCANCEL, {1, 2}, true, 1},
+      {"OK/Cancel close button", MB_OKCANCEL, close, IDCANCEL, {1, 2}, true, 1},
+      {"OK/Cancel WM_CLOSE", MB_OKCANCEL, wmClose, IDCANCEL, {1, 2}, true, 1},
+      {"Abort/Retry/Ignore retry", MB_ABORTRETRYIGNORE, press(2), IDRETRY, {1, 2, 3}, false, 1},
+      {"Abort/Retry/Ignore ignore", MB_ABORTRETRYIGNORE, press(3), IDIGNORE, {1, 2, 3}, false, 1},
+      {"Abort/Retry/Ignore abort", MB_ABORTRETRYIGNORE, press(1), IDABORT, {1, 2, 3}, false, 1},
+      {"Yes/No/Cancel no, default 2", MB_YESNOCANCEL | MB_DEFBUTTON2, press(2), IDNO, {1, 2, 3}, true, 2},
+      {"Yes/No/Cancel escape", MB_YESNOCANCEL, command(IDCANCEL), IDCANCEL, {1, 2, 3}, true, 1},
+      {"Yes/No/Cancel default 3", MB_YESNOCANCEL | MB_DEFBUTTON3, press(1), IDYES, {1, 2, 3}, true, 3},
+      {"Yes/No no escape", MB_YESNO, noEscapeThenNo, IDNO, {1, 2}, false, 1},
+      {"Yes/No yes, default 4 goes to 1", MB_YESNO | 0x300, press(1), IDYES, {1, 2}, false, 1},
+      {"type 6 is OK", 6, press(1), IDOK, {1}, true, 1},
+      {"Retry/Cancel", MB_RETRYCANCEL, press(1), IDRETRY, {1, 2}, true, 1},
+  };
+  for (const BoxCase& c : cases) {
+    seen.clear();
+    act = c.act;
+    EXPECT_EQ(ShowSkinnedMessageBox("Something happened.", c.type), c.expected) << c.what;
+    ASSERT_EQ(seen.size(), 1u) << c.what;
+    EXPECT_EQ(seen[0].shownButtons, c.buttons) << c.what;
+    EXPECT_EQ(seen[0].closeEnabled, c.closeEnabled) << c.what;
+    EXPECT_EQ(seen[0].focusButton, c.focus) << c.what;
+    EXPECT_FALSE(seen[0].checkShown) << c.what;
+    EXPECT_EQ(seen[0].message, "Something happened.") << c.what;
+    EXPECT_EQ(seen[0].caption, "KORVA Reelcraft") << c.what;
+  }
+  EXPECT_EQ(seen.back().buttonTexts, (std::vector<std::string>{"Repeat", "Cancel"}));
+}
+
+TEST_F(SkinnedRequester, IconIdsByType) {
+  struct IconCase {
+    UINT type;
+    int icon;
+  };
+  const IconCase cases[] = {{MB_ICONHAND, 32513},        {MB_ICONQUESTION, 32514}, {MB_ICONEXCLAMATION, 32515},
+                            {MB_ICONASTERISK, 32516},    {MB_OK, 32515},           {0x70, 32515}};
+  for (const IconCase& c : cases) {
+    int icon = -1;
+    act = [&](CReqJXGUI& b) {
+      icon = b.GetIconId();
+      QueuePress(b, kButtons[0]);
+    };
+    ShowSkinnedMessageBox("x", c.type);
+    EXPECT_EQ(icon, c.icon) << c.type;
+  }
+}
+
+TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
+  RECT client{}, message{}, check{}, separator{}, icon{}, frame{}, bar{};
+  std::vector<RECT> buttons(4);
+  QImage pixels;
+  act = [&](CReqJXGUI& b) {
+    HWND d = b.GetSafeHwnd();
+    GetClientRect(d, &client);
+    auto rectOf = [&](int id, RECT& r) {
+      GetWindowRect(GetDlgItem(d, id), &r);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+    };
+    rectOf(JxReqId::kMessage, message);
+    rectOf(JxReqId::kCheck, check);
+    rectOf(JxReqId::kSeparator, separator);
+    rectOf(JxReqId::kIconPlace, icon);
+    rectOf(JxReqId::kFrame, frame);
+    rectOf(JxReqId::kButtonBar, bar);
+    for (int i = 0; i < 4; ++i) rectOf(kButtons[i], buttons[static_cast<size_t>(i)]);
+    pixels = JxReadWindowPixels(d, true);
+    QueuePress(b, kButtons[0]);
+  };
+  const DWORD result = RunSkinnedRequester({"question", "check", "one", "two"}, 0xAE, 32515);
+  EXPECT_TRUE(result & JxReqOut::kButton1);
+  EXPECT_TRUE(result & JxReqOut::kSkinLoaded);
+  const int W = client.right, H = client.bottom;
+  // Frame fills the client area; the buttons stand at the right, 3 apart.
+  EXPECT_EQ(frame.right, W);
+  EXPECT_EQ(frame.bottom, H);
+  EXPECT_EQ(buttons[1].right, W - 5);
+  EXPECT_EQ(buttons[0].right, buttons[1].left - 3);
+  // Icon, then text beside it, then the check box under the text.
+  EXPECT_EQ(icon.left, 10);
+  EXPECT_EQ(icon.top, separator.bottom + 10);
+  EXPECT_EQ(icon.right - icon.left, 32);
+  EXPECT_EQ(message.left, 10 + 32 + 12);
+  EXPECT_EQ(message.top, icon.top);
+  EXPECT_EQ(check.left, message.left);
+  EXPECT_EQ(check.top, message.bottom + 12);
+  // Width from the text line, height from text, check box and button bar.
+  EXPECT_EQ(W, 2 * 10 + 32 + 12 + (message.right - message.left));
+  EXPECT_EQ(bar.bottom, H - 1);
+  EXPECT_EQ(bar.left, 1);
+  EXPECT_EQ(bar.right, W - 1);
+  EXPECT_EQ(H, std::max(icon.top + 32 + 12, check.bottom + 12) + (bar.bottom - bar.top));
+  // The exclamation icon is drawn at the icon place: yellow inside its triangle.
+  ASSERT_FALSE(pixels.isNull());
+  const QRgb inside = pixels.pixel(icon.left + 8, icon.top + 26);
+  const QRgb corner = pixels.pixel(icon.left + 1, icon.top + 1);
+  EXPECT_NE(corner, inside);
+  EXPECT_EQ(qRed(inside), 255);
+  EXPECT_EQ(qGreen(inside), 255);
+  EXPECT_EQ(qBlue(inside), 0);
+}
+
+std::string ExpectedKey(const std::string& first, const char* text, const std::string& prefix) {
+  BYTE digest[kDigestSize] = {};
+  MD5OfString((std::string("KORVA") + text).c_str(), digest);
+  char hex[33] = {};
+  FormatDigestHex(digest, hex, 32);
+  (void)first;
+  return prefix + "*" + std::string(hex, 8);
+}
+
+TEST_F(SkinnedRequester, RememberedNoAnswersLikeAFreshNo) {
+  const char* question = "Delete the unused media?";
+  act = [](CReqJXGUI& b) {
+    QueueTick(b);
+    QueuePress(b, kButtons[1]);
+  };
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, 188), 2);
+  ASSERT_EQ(opened, 1);
+  EXPECT_TRUE(seen[0].checkShown);
+  EXPECT_EQ(seen[0].buttonTexts, (std::vector<std::string>{"Yes", "No"}));
+  // Stored under the id, an asterisk and eight digest digits.
+  const std::string key = ExpectedKey("KORVA", question, "0x00bc");
+  EXPECT_EQ(ReadAppIniInt("Hidden Dialogs", key.c_str(), 0), 2);
+  // Asked again: the stored answer comes back without a box, the same value
+  // a fresh "No" gives, with and without the as-stored option.
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, 188), 2);
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember | JxAskOnce::kStoredAsIs, 188), 2);
+  EXPECT_EQ(opened, 1);
+  // A name key is stored under the name.
+  act = [](CReqJXGUI& b) {
+    QueueTick(b);
+    QueuePress(b, kButtons[0]);
+  };
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, "ConfirmDelete"), 1);
+  EXPECT_EQ(ReadAppIniInt("Hidden Dialogs", ExpectedKey("KORVA", question, "ConfirmDelete").c_str(), 0), 1);
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, "ConfirmDelete"), 1);
+  EXPECT_EQ(opened, 2);
+}
+
+TEST_F(SkinnedRequester, UntickedOrUnrememberedQuestionsAreAskedAgain) {
+  const char* question = "Overwrite?";
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[0]); };
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, 7), 1);
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, 7), 1);
+  EXPECT_EQ(opened, 2);
+  // Without the option there is no check box and nothing is stored.
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[1]); };
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", 0, 7), 2);
+  EXPECT_FALSE(seen.back().checkShown);
+  // A stored 0 is no answer; answerWithoutAsking gives 1 without a box.
+  WritePrivateProfileString("Hidden Dialogs", ExpectedKey("KORVA", question, "0x0007").c_str(), "0",
+                            kAppSettingsIni);
+  EXPECT_EQ(AskOnceSkinned(question, "Yes", "No", JxAskOnce::kRemember, 7, true), 1);
+  EXPECT_EQ(opened, 3);
+}
+
+TEST_F(SkinnedRequester, CoreQuestionsGoThroughTheCaptionedQuestion) {
+  InstallSkinnedRequesters();
+  act = [](CReqJXGUI& b) {
+    QueueTick(b);
+    QueuePress(b, kButtons[0]);
+  };
+  EXPECT_TRUE(AskUserChoice("Export", "Render the movie first?", "Render", "Skip"));
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(seen[0].caption, "Export");
+  EXPECT_EQ(seen[0].buttonTexts, (std::vector<std::string>{"Render", "Skip"}));
+  EXPECT_TRUE(seen[0].checkShown);
+  // Remembered: no second box.
+  EXPECT_TRUE(AskUserChoice("Export", "Render the movie first?", "Render", "Skip"));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(GetGuiMemoryBalance(), 0);
+  SetAskOnceSkinnedFunction(nullptr);
+}
+
+TEST(SkinnedRequesterUnseen, WithoutDisplayTheFocusedButtonAnswers) {
+  EXPECT_EQ(ShowSkinnedMessageBox("unseen", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(ShowSkinnedMessageBox("unseen", MB_YESNOCANCEL), IDYES);
+  EXPECT_EQ(ShowSkinnedMessageBox("unseen", MB_OK), IDOK);
+  EXPECT_EQ(AskOnceSkinned("unseen", "a", "b", JxAskOnce::kRemember, 9), 1);
+}
+
+// The program's main window: it shows the requesters of other threads.
+LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kRequesterFromOtherThreadMessage) return RunRequesterForOtherThread(wParam, lParam);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(SkinnedRequester, WorkerThreadRequesterIsShownByTheMainWindow) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.lpszClassName = "RequesterTestMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "RequesterTestMain", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  CWinApp app("RequesterTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  SetRequesterUiThread(GetCurrentThreadId());
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[1]); };
+
+  std::atomic<bool> done{false};
+  DWORD workerResult = 0;
+  std::thread worker([&] {
+    workerResult = RunSkinnedRequester({"From the worker", "A", "B"}, 0xA6, 0);
+    done = true;
+    PostMessage(main, WM_NULL, 0, 0);  // wakes the main loop
+  });
+  while (!done) {
+    MSG m;
+    if (GetMessage(&m, nullptr, 0, 0) <= 0) break;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  worker.join();
+  EXPECT_TRUE(workerResult & JxReqOut::kButton2);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].threadId, GetCurrentThreadId());
+  EXPECT_EQ(seen[0].message, "From the worker");
+  // Anything that is not a waiting requester is refused.
+  int stranger = 0;
+  EXPECT_EQ(RunRequesterForOtherThread(0, reinterpret_cast<LPARAM>(&stranger)), 2);
+  EXPECT_EQ(RunRequesterForOtherThread(0, 0), 2);
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+}
+
+}  // namespace skinned_requester_test
