@@ -288,19 +288,30 @@ CWnd* CJXLayoutManager::FindOutermostControl(int side) const {
     wp.length = sizeof(wp);
     if (!::GetWindowPlacement(e.pControl->GetSafeHwnd(), &wp)) continue;
     const RECT& r = wp.rcNormalPosition;
+    int value = 0;
+    bool better = false;
     switch (side) {
       case 1:
-        if (r.left < bestValue) bestValue = r.left, best = e.pControl;
+        value = r.left;
+        better = value < bestValue;
         break;
       case 2:
-        if (r.right > bestValue) bestValue = r.right, best = e.pControl;
+        value = r.right;
+        better = value > bestValue;
         break;
       case 4:
-        if (r.top < bestValue) bestValue = r.top, best = e.pControl;
+        value = r.top;
+        better = value < bestValue;
         break;
       default:
-        if (r.bottom > bestValue) bestValue = r.bottom, best = e.pControl;
+        value = r.bottom;
+        better = value > bestValue;
         break;
+    }
+    // Only a strictly better edge wins, so the first of equal ones stays.
+    if (better) {
+      bestValue = value;
+      best = e.pControl;
     }
   }
   return best ? best : entries.front().pControl;
