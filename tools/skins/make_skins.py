@@ -102,7 +102,8 @@ def write_file(folder, name, data):
 # ----------------------------------------------------------------- bitmaps --
 
 def button_face(state):
-    """The push-button face, drawn as a nine-part picture (borders 3)."""
+    """The push-button face, drawn as a nine-part picture (borders 3).  The
+    button covers its whole rectangle with it, so it has no key colour."""
     pic = Picture(48, 22)
     if state == "disabled":
         pic.fill(0, 0, 48, 22, DISABLED_FACE)
@@ -115,33 +116,34 @@ def button_face(state):
         pic.frame(0, 0, 48, 22, FRAME_LIGHT, FRAME_DARK)
         if state == "hilite":
             pic.frame(1, 1, 47, 21, ACCENT, ACCENT)
-    pic.round_corners()
     return pic
 
 
 def check_box(state):
-    """The check box: a 14 x 14 box; the pressed picture is the ticked one."""
-    pic = Picture(14, 14)
+    """The check box, 24 x 16: the box on the dialog's ground; the ground
+    right of the box is stretched under the label.  The pressed picture is
+    the ticked box."""
+    pic = Picture(24, 16, DIALOG_BACK)
     face = DISABLED_FACE if state == "disabled" else FACE_BOTTOM
-    pic.fill(0, 0, 14, 14, face)
+    pic.fill(0, 1, 14, 15, face)
     edge = ACCENT if state == "hilite" else FRAME_LIGHT
-    pic.frame(0, 0, 14, 14, FRAME_DARK, edge)
+    pic.frame(0, 1, 14, 15, FRAME_DARK, edge)
     if state == "pressed":
-        tick = [(3, 7), (4, 8), (5, 9), (6, 8), (7, 7), (8, 6), (9, 5), (10, 4)]
+        tick = [(3, 8), (4, 9), (5, 10), (6, 9), (7, 8), (8, 7), (9, 6), (10, 5)]
         for x, y in tick:
             pic.fill(x, y, x + 1, y + 2, ACCENT)
     return pic
 
 
 def close_button(state):
-    """The caption close button: a cross on a round plate, 14 x 14."""
-    pic = Picture(14, 14)
+    """The caption close button: a cross on a square plate, 14 x 14."""
     plate = {"standard": FACE_TOP, "pressed": FACE_BOTTOM, "hilite": ACCENT,
              "disabled": DISABLED_FACE}[state]
-    for y in range(14):
-        for x in range(14):
-            if (x - 6.5) ** 2 + (y - 6.5) ** 2 <= 6.6 ** 2:
-                pic.put(x, y, plate)
+    pic = Picture(14, 14, plate)
+    if state == "pressed":
+        pic.frame(0, 0, 14, 14, FRAME_DARK, FRAME_LIGHT)
+    else:
+        pic.frame(0, 0, 14, 14, FRAME_LIGHT, FRAME_DARK)
     cross = DISABLED_TEXT if state == "disabled" else TEXT
     for i in range(4, 10):
         pic.put(i, i, cross)
@@ -256,7 +258,8 @@ dib14 = jxgui4_0_fader_mark.bmp
 controlClass = CJX_BeautyDialog
 backgroundDialogDib = dib0
 regionDialogDib = dib0
-options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC
+options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC | JXBDLG_OPT_BACKGROUNDDIB
+backgroundplacement = 0, 0, 32, 32
 flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND
 backgroundColor = 40, 44, 54
 background.source = 0, 0, 32, 32
@@ -279,7 +282,8 @@ closeButtonTemplate = JXGUICaptionClose
 controlClass = CJX_BeautyDialog
 backgroundDialogDib = dib1
 regionDialogDib = dib1
-options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC | JXBDLG_OPT_CAPTIONFONT | JXBDLG_OPT_CAPTIONBARHEIGHT
+options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC | JXBDLG_OPT_BACKGROUNDDIB | JXBDLG_OPT_CAPTIONFONT | JXBDLG_OPT_CAPTIONBARHEIGHT
+backgroundplacement = 0, 0, 32, 48
 flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME
 backgroundColor = 40, 44, 54
 background.source = 0, 0, 32, 48
@@ -312,8 +316,9 @@ offsetInset = 1
 
 [JXGUIButton]
 controlClass = CJX_UniButton
-options = JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT
 flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS
+placement = 0, 0, 48, 22
 textColor = 224, 228, 236
 pressedColor = 232, 150, 40
 mouseOverColor = 255, 255, 255
@@ -321,7 +326,6 @@ hiliteColor = 232, 150, 40
 disabledColor = 128, 130, 136
 genericDrawing.source = 0, 0, 48, 22
 genericDrawing.borders = 3, 3, 3, 3
-genericDrawing.flags = JXDIB_IMG_FLAG_TRANSPARENT
 genericDrawing.center = JXDIB_IMG_STRETCH
 genericDrawing.left = JXDIB_IMG_STRETCH
 genericDrawing.right = JXDIB_IMG_STRETCH
@@ -334,9 +338,13 @@ standardButtonDib = dib6
 pressedButtonDib = dib7
 hiliteButtonDib = dib8
 disabledButtonDib = dib9
-options = JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT
 flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT
-placement = 0, 0, 14, 14
+extendedFlags = JXB_XFLG_GENERICDRAWING
+placement = 0, 0, 24, 16
+genericDrawing.source = 0, 0, 24, 16
+genericDrawing.borders = 16, 0, 0, 0
+genericDrawing.center = JXDIB_IMG_STRETCH
 textColor = 224, 228, 236
 pressedColor = 224, 228, 236
 mouseOverColor = 255, 255, 255
@@ -350,9 +358,13 @@ standardButtonDib = dib2
 pressedButtonDib = dib3
 hiliteButtonDib = dib4
 disabledButtonDib = dib5
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT
 flags = JXB_NO_FOCUSFRAME
-extendedFlags = JXB_XFLG_NOTABSTOP
+extendedFlags = JXB_XFLG_NOTABSTOP | JXB_XFLG_GENERICDRAWING
 placement = 0, 0, 14, 14
+genericDrawing.source = 0, 0, 14, 14
+genericDrawing.borders = 3, 3, 3, 3
+genericDrawing.center = JXDIB_IMG_STRETCH
 
 ; Faders ---------------------------------------------------------------------
 

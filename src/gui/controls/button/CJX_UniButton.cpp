@@ -59,7 +59,8 @@ BOOL CJX_UniButton::InitButton(UINT nID, const char* pszText, DWORD dwStyle, DWO
   m_nID = nID;
   m_nNotifyID = nID;
   m_hParent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-  if (m_hParent && !GetParentWnd()) SetParentWnd(CWnd::FromHandle(m_hParent));
+  // Only a permanent window object: a temporary one is freed at the next idle turn.
+  if (m_hParent && !GetParentWnd()) SetParentWnd(CWnd::FromHandlePermanent(m_hParent));
   m_dwStyle = dwStyle;
   m_dwExtStyle = dwExtStyle;
 

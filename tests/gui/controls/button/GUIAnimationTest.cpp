@@ -115,6 +115,37 @@ TEST_F(GUIAnimationTest, EffectPictures) {
   EXPECT_EQ(0, star[0]) << "outside the radius nothing changes";
 }
 
+TEST_F(GUIAnimationTest, ShapingCurves) {
+  struct Case {
+    JXGuiFunctionDesc desc;
+    float t;
+    float value;
+  };
+  const JXGuiFunctionDesc polyline{4, 6, {1.0f, 0.1f, 0.1f, 0.9f, 0.01f, 0.0f}};
+  const JXGuiFunctionDesc bezier{1, 6, {1.0f, 0.0f}};
+  const JXGuiFunctionDesc constant{5, 6, {0.25f}};
+  for (const Case& c : {Case{polyline, -1.0f, 1.0f}, Case{polyline, 0.05f, 0.55f}, Case{polyline, 0.5f, 0.055f},
+                        Case{polyline, 2.0f, 0.0f}, Case{bezier, 0.5f, 0.5f}, Case{bezier, 2.0f, 0.0f},
+                        Case{constant, 0.7f, 0.25f}}) {
+    CGuiFunction f;
+    EXPECT_EQ(c.desc.type == 1, f.SetFrom(&c.desc));
+    EXPECT_NEAR(c.value, f.Evaluate(c.t), 1e-4) << c.desc.type << " at " << c.t;
+  }
+  CGuiFunction fallback;
+  EXPECT_FALSE(fallback.SetFrom(nullptr));
+  EXPECT_EQ(3, fallback.type);
+  EXPECT_NEAR(1.0f, fallback.Evaluate(0.0f), 1e-3);
+  EXPECT_NEAR(0.0f, fallback.Evaluate(1.0f), 1e-3);
+}
+
+TEST_F(GUIAnimationTest, SparkleWithoutPicturesEndsAtItsFirstStep) {
+  std::vector<uint8_t> display(GuiRowSize24(40) * 40, 7), work(display.size()), base(display.size());
+  CSparkleAnimation sparkle(2);
+  sparkle.Start(display.data(), work.data(), base.data(), 40, 40, 500, 0, 0);
+  EXPECT_FALSE(sparkle.IsActive());
+  EXPECT_TRUE(sparkle.Tick());
+}
+
 TEST_F(GUIAnimationTest, ButtonAnimationNeedsTheSwitchAndKeepsItsFirstObject) {
   auto standard = SolidDib(100, 40, RGB(200, 0, 0));
   auto pressed = SolidDib(100, 40, RGB(0, 0, 200));

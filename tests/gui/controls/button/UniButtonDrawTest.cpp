@@ -165,5 +165,28 @@ TEST_F(DrawTest, ImageIndexChoosesTheStandardImage) {
   EXPECT_EQ(kRed, PixelAt(b, 50, 20)) << "no valid index: slot 0";
 }
 
+TEST_F(DrawTest, GenericGraphicsStretchImagesToTheButton) {
+  auto source = SolidDib(20, 10, kRed);
+  RECT all{0, 0, 20, 10};
+  struct Case {
+    uint16_t type;
+    int width, height;
+  };
+  for (const Case& c : {Case{JXB_GENERIC_HORIZONTAL, 100, 10}, Case{JXB_GENERIC_GENERATE, 100, 40}}) {
+    CJX_UniButton* b = MakeButton(JXB_GENERIC_GRAPHICS);  // 100 x 40
+    JXSkinBlitParams params = b->GetGenericDrawing();
+    params.wType = c.type;
+    params.wCenterMode = static_cast<WORD>(JXDIB_IMG_STRETCH);  // borders of 4, 2, 4, 2 stay unscaled
+    b->SetGenericDrawing(&params);
+    ASSERT_TRUE(b->SetStateBitmap(JXB_DIB_STANDARD, source.get(), &all));
+    CJX_DIB* image = b->GetStateBitmap(JXB_DIB_STANDARD);
+    EXPECT_EQ(c.width, image->GetWidth()) << c.type;
+    EXPECT_EQ(c.height, image->GetHeight()) << c.type;
+    b->Redraw(false);
+    EXPECT_EQ(kRed, PixelAt(b, 95, 5)) << c.type;
+    b->DestroyWindow();
+  }
+}
+
 }  // namespace unibuttondrawtest_impl
 }  // namespace buttontest

@@ -254,7 +254,6 @@ TEST_F(StateTest, FocusAndEnableFollowMessages) {
 TEST_F(StateTest, HoverShowsMouseOverUntilTheCursorLeaves) {
   auto hilite = SolidDib(100, 40, RGB(0, 255, 0));
   CJX_UniButton* b = MakeButton(0, 0, RECT{10, 10, 110, 50}, 100, nullptr, nullptr, "Hi");
-  ASSERT_TRUE(b->SetHiliteBitmap(hilite.get(), nullptr) || true);
   RECT all{0, 0, 100, 40};
   ASSERT_TRUE(b->SetHiliteBitmap(hilite.get(), &all));
   b->SetStateColors(RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), false);

@@ -54,6 +54,8 @@ TEST_F(BeautyDialogTest, SolidBackgroundFillsTheClientWithoutTheDefaultErase) {
       {"custom and solid erase: the colour", JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND,
        beauty_background_test::kRed},
       {"custom only: the platform's erase", JXBDLG_FLG_CUSTOMBKGND, ::GetSysColor(COLOR_BTNFACE)},
+      {"composed off screen first", JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_BACKBUFFERERASEBKGND,
+       beauty_background_test::kRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Memory-DC drawing of the skinned dialog: a skinned child draws its own
 // layer, which the dialog copies into its picture at the child's place; the
 // background behind a child can be painted again.
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/button/IMemoryDCDrawer.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
@@ -89,5 +90,32 @@ TEST_F(BeautyDialogTest, ChildLayersAreComposedIntoTheDialogPicture) {
   dialog.DrawChildIntoLayer(&child);
   EXPECT_EQ(2, child.drawn);
   child.DestroyWindow();
+  dialog.DestroyWindow();
+}
+
+TEST_F(BeautyDialogTest, SkinnedButtonInAMemoryDrawingDialogPaintsThroughTheLayer) {
+  using beauty_memdc_test::kRed;
+  CJX_BeautyDialog dialog(kTemplateId, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  dialog.ApplyDialogInit(JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_USE_CONTROL_BLITTING, kRed);
+  RECT window;
+  dialog.GetWindowRect(&window);
+  dialog.SetWindowPos(nullptr, 0, 0, window.right - window.left, window.bottom - window.top + 1,
+                      SWP_NOMOVE | SWP_NOZORDER);
+  CJX_UniButton button;
+  ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE, RECT{100, 60, 160, 84}, &dialog, 301));
+  button.InitButton(301, "Go", 0, 0);
+  dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  JxPumpMessages();
+  dialog.DrawChildIntoLayer(&button);
+  // The button's own picture now stands in the dialog's layer at its place.
+  QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
+  EXPECT_EQ(Rgb(kRed), image.pixel(20, 100));
+  bool buttonDrawn = false;
+  for (int y = 60; y < 84 && !buttonDrawn; ++y)
+    for (int x = 100; x < 160 && !buttonDrawn; ++x)
+      if (beauty_memdc_test::LayerPixel(dialog, x, y) != kRed) buttonDrawn = true;
+  EXPECT_TRUE(buttonDrawn);
+  button.DestroyWindow();
   dialog.DestroyWindow();
 }

@@ -201,3 +201,26 @@ TEST_F(BeautyDialogTest, TwoArgumentSkinLoadTellsAndKeepsTheDialogOpen) {
   EXPECT_TRUE(dialog.IsWindowVisible());
   dialog.DestroyWindow();
 }
+
+TEST_F(BeautyDialogTest, ControlFontMakesTheControlTheCaptionInProductColours) {
+  CJXPirv_BeautyDialog dialog(kTemplateId, nullptr);
+  dialog.AddControlEntry("IDC_TITLE_CAPTION", kItemA, nullptr, nullptr);
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  dialog.SetBackgroundColor(RGB(9, 8, 7));
+  ScriptedRequesters script;
+  ASSERT_TRUE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", true, true));
+  EXPECT_TRUE(script.Shown().empty());
+  const CJXCaptionFontInfo& info = dialog.GetCaptionFontInfo();
+  EXPECT_EQ(kItemA, info.nCaptionCtrlId);
+  EXPECT_EQ(JXBDLG_CFM_USEDIALOGTEXT | JXBDLG_CFM_ERASECTRLBKGND, info.dwMode);
+  EXPECT_EQ(0x75685Fu, info.crActive);
+  EXPECT_EQ(0xBBBBBBu, info.crInactive);
+  EXPECT_EQ(RGB(9, 8, 7), info.crBackground);
+  EXPECT_EQ(17, info.nFontHeight);
+  ASSERT_NE(nullptr, info.pszFontPath);
+  EXPECT_NE(std::string::npos, std::string(info.pszFontPath).find("Bitmaps/jxgui.4.0/fonts/jxgui4_0_caption"));
+  // With the dialog's text the title is the dialog's own.
+  dialog.SetWindowText("Ab");
+  EXPECT_GT(dialog.DrawCaptionText(nullptr), 0);
+  dialog.DestroyWindow();
+}

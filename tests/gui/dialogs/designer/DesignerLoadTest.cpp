@@ -19,9 +19,6 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 
-using designertest::ChildRect;
-using designertest::RecordingListener;
-using designertest::TestDialog;
 
 class DesignerLoad : public ::testing::Test {
  protected:
@@ -32,7 +29,7 @@ class DesignerLoad : public ::testing::Test {
     designertest::PrepareDialogTemplate();
     folder = designertest::MakeSkinFolder("skin");
     designertest::WriteText(folder + "controls.ini", designertest::ControlTemplateText());
-    dialog = std::make_unique<TestDialog>();
+    dialog = std::make_unique<designertest::TestDialog>();
     DLGTEMPLATE probe;
     std::string error;
     ASSERT_TRUE(JxLoadDialogTemplate(designertest::kTemplateId, &probe, &error)) << error;
@@ -58,8 +55,8 @@ class DesignerLoad : public ::testing::Test {
   }
 
   std::string folder;
-  std::unique_ptr<TestDialog> dialog;
-  RecordingListener listener;
+  std::unique_ptr<designertest::TestDialog> dialog;
+  designertest::RecordingListener listener;
 };
 
 TEST_F(DesignerLoad, ControlSectionsAreKeptInvalidWhenARequiredKeyIsMissing) {
@@ -180,7 +177,7 @@ TEST_F(DesignerLoad, CreateModeButtonWithoutNameTakesTheFirstFreeId) {
   EXPECT_EQ(GetDlgCtrlID(info.window), 101);
   EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(info.control));
   EXPECT_TRUE(info.owned);
-  RECT rc = ChildRect(info.window);
+  RECT rc = designertest::ChildRect(info.window);
   EXPECT_EQ(rc.left, 20);
   EXPECT_EQ(rc.top, 30);
   EXPECT_EQ(rc.right, 80);
@@ -199,7 +196,7 @@ TEST_F(DesignerLoad, SubclassModeNeedsARegisteredName) {
   DesignerControlInfo push = Info("IDC_PUSH");
   EXPECT_EQ(push.window, dialog->GetDlgItem(300)->GetSafeHwnd());
   EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(push.control));
-  RECT rc = ChildRect(push.window);
+  RECT rc = designertest::ChildRect(push.window);
   EXPECT_EQ(rc.left, 5);
   EXPECT_EQ(rc.bottom, 26);
   DesignerControlInfo lost = Info("IDC_LOST");
@@ -271,7 +268,7 @@ TEST_F(DesignerLoad, UnknownControlsAreDialogItemsHandedToTheListeners) {
                    "[IDC_MADE]\ntype = unknown\ncreate = create\n"));
   DesignerControlInfo label = Info("IDC_LABEL");
   ASSERT_EQ(label.window, dialog->GetDlgItem(303)->GetSafeHwnd());
-  RECT rc = ChildRect(label.window);
+  RECT rc = designertest::ChildRect(label.window);
   EXPECT_EQ(rc.left, 10);
   EXPECT_EQ(rc.top, 100);
   char text[32] = {};
@@ -286,14 +283,27 @@ TEST_F(DesignerLoad, UnknownControlsAreDialogItemsHandedToTheListeners) {
 }
 
 TEST_F(DesignerLoad, LoadingAgainReleasesTheFirstLoadsControls) {
+  dialog->AddControlEntry("IDC_PUSH", 300, nullptr, nullptr);
   std::string text =
       "[dialog]\ncontrolTemplateFile = controls.ini\n\n"
       "[IDC_NEW]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\n"
       "position = 20, 30, 80, 50\nstyle = WS_CHILD | WS_VISIBLE\n\n"
+      "[IDC_PUSH]\ncreate = subclass\ntype = CJX_UniButton\ntemplate = Btn\n\n"
       "[IDC_LABEL]\ntype = unknown\n";
   ASSERT_TRUE(Load(text));
+  HWND item = dialog->GetDlgItem(300)->GetSafeHwnd();
+  CWnd* first = CWnd::FromHandlePermanent(item);
+  ASSERT_NE(first, nullptr);
   ASSERT_TRUE(Load(text));
-  EXPECT_EQ(dialog->GetControlCount(), 2);
+  EXPECT_EQ(dialog->GetControlCount(), 3);
+  // The dialog item was handed back and taken over by the second load's
+  // button; the created button was made once more under its id.
+  DesignerControlInfo push = Info("IDC_PUSH");
+  EXPECT_EQ(push.window, item);
+  EXPECT_EQ(CWnd::FromHandlePermanent(item), push.control);
+  EXPECT_NE(Info("IDC_NEW").window, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(Info("IDC_NEW").window), 101);
+  EXPECT_EQ(dialog->GetDlgItem(102), nullptr);
   int released = 0;
   for (const std::string& e : listener.events) released += e == "release:IDC_LABEL";
   EXPECT_EQ(released, 1);
@@ -341,7 +351,7 @@ TEST_F(DesignerLoad, AlignmentSectionsStopAtTheFirstGap) {
   dialog->ResizeLayout(0, 0, 0);
   RECT client;
   dialog->GetClientRect(&client);
-  RECT rc = ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd());
+  RECT rc = designertest::ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd());
   EXPECT_EQ(rc.left, client.right - 10);
   EXPECT_EQ(rc.top, client.bottom - 10);
 }
@@ -448,8 +458,8 @@ TEST_F(DesignerLoad, GeneralControlsComeFirstAndAreNeverWrittenBack) {
   CJXAnchorEntry entry;
   ASSERT_TRUE(dialog->GetLayoutManager()->GetEntry(0, 0, &entry));
   EXPECT_EQ(entry.pControl, dialog->GetDlgItem(301));
-  EXPECT_EQ(ChildRect(dialog->GetDlgItem(301)->GetSafeHwnd()).left, 7);
-  EXPECT_EQ(ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd()).left, 3);
+  EXPECT_EQ(designertest::ChildRect(dialog->GetDlgItem(301)->GetSafeHwnd()).left, 7);
+  EXPECT_EQ(designertest::ChildRect(dialog->GetDlgItem(300)->GetSafeHwnd()).left, 3);
 
   std::string written;
   ASSERT_TRUE(dialog->WriteGeneratedIni(&written, nullptr));

@@ -1,4 +1,4 @@
-// Shared pieces of the dialog designer tests: a skinned test dialog made
+// Shared helpers of the dialog designer tests: a skinned test dialog made
 // from its own dialog template, a skin folder written by the test, and a
 // designer listener that records what it is told.
 #pragma once
