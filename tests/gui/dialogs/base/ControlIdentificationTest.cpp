@@ -3,6 +3,8 @@
 #include "gui/dialogs/base/CIJX_ControlIdentification.h"
 
 #include "core/text/IniFileReader.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,45 @@ TEST(ControlIdentificationLinks, NotifyReachesLinkedObjectsOnceWithoutReentry) {
   EXPECT_EQ(a.heard.size(), 1u);
   EXPECT_EQ(b.heard.back(), 5);
   EXPECT_EQ(owner.GetNumericValue(), 0.0);
+}
+
+}  // namespace control_identification_test
+
+namespace control_identification_test {
+
+int g_paints = 0;
+
+LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    ++g_paints;
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class IdentifiedWindow : public CWnd, public CIJX_ControlIdentification {};
+
+TEST(ControlIdentificationRedraw, AWindowRepaintsAtOnceOthersDoNothing) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.lpszClassName = "IdentRedrawTest";
+  RegisterClass(&wc);
+  HWND h = CreateWindowEx(0, "IdentRedrawTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                          nullptr);
+  ASSERT_NE(h, nullptr);
+  JxPumpMessages();
+  IdentifiedWindow window;
+  window.Attach(h);
+  g_paints = 0;
+  window.Redraw();  // no pumping: the paint happens inside the call
+  EXPECT_EQ(g_paints, 1);
+  window.Detach();
+  DestroyWindow(h);
+  CIJX_ControlIdentification plain;
+  plain.Redraw();
 }
 
 }  // namespace control_identification_test
