@@ -35,7 +35,6 @@ CJX_UniButton::CJX_UniButton() {
   for (int i = 0; i < JXB_DIB_MARKER; ++i) m_pImages[i] = new CJX_DIB;
   InitSkinBlitParams(&m_generic);
   m_generic.wType = JXB_GENERIC_HORIZONTAL;
-  m_generic.rcSource = RECT{10, 0, 10, 0};
   m_generic.rcBorders = RECT{4, 2, 4, 2};
 }
 
@@ -253,7 +252,7 @@ bool CJX_UniButton::SetAnimationBitmapIndexes(int16_t nAnimated, int16_t nTarget
 }
 
 void CJX_UniButton::SetGenericOffsets(int nLeft, int nTop, int nRight, int nBottom, uint16_t wType) {
-  m_generic.rcSource = RECT{nLeft, nTop, nRight, nBottom};
+  m_rcGenericOffset = RECT{nLeft, nTop, nRight, nBottom};
   if (wType != 0) m_generic.wType = wType;
 }
 

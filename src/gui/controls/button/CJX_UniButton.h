@@ -77,6 +77,7 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   void SetGenericOffsets(int nLeft, int nTop, int nRight, int nBottom, uint16_t wType);
   void SetGenericDrawing(const JXSkinBlitParams* pParams);
   const JXSkinBlitParams& GetGenericDrawing() const { return m_generic; }
+  const RECT& GetGenericOffsets() const { return m_rcGenericOffset; }
 
   // ---- text, fonts, colours
   void SetText(const char* pszText);
@@ -243,6 +244,9 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   RECT m_rcMarker{0, 0, 0, 0};
   uint32_t m_nMarkerStyle = JXB_MST_NONE;
   JXSkinBlitParams m_generic{};
+  // The skin blit record has no offset field; its source rectangle must stay
+  // the whole picture for drawing, so the offsets are kept beside it.
+  RECT m_rcGenericOffset{10, 0, 10, 0};
 
   uint32_t m_nHandledKeys = JXB_HANDLE_DEFAULT;
   bool m_bColorDialog = true;

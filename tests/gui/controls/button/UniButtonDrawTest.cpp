@@ -190,3 +190,22 @@ TEST_F(DrawTest, GenericGraphicsStretchImagesToTheButton) {
 
 }  // namespace unibuttondrawtest_impl
 }  // namespace buttontest
+
+namespace buttontest {
+namespace unibuttondrawtest_generic_impl {
+
+using GenericDrawTest = ButtonTest;
+
+TEST_F(GenericDrawTest, GenericDrawingKeepsTheWholePictureAsSource) {
+  auto standard = SolidDib(20, 10, RGB(200, 0, 0));
+  CJX_UniButton* b = MakeButton(0, JXB_XFLG_GENERICDRAWING, RECT{10, 10, 110, 50}, 100, standard.get());
+  EXPECT_EQ(10, b->GetGenericOffsets().left) << "starts with offsets 10, 0, 10, 0";
+  b->SetGenericOffsets(1, 2, 3, 4, 0);
+  EXPECT_EQ(4, b->GetGenericOffsets().bottom);
+  EXPECT_EQ(JXB_GENERIC_HORIZONTAL, b->GetGenericDrawing().wType) << "type 0 keeps the type";
+  b->Redraw(false);
+  EXPECT_EQ(RGB(200, 0, 0), PixelAt(b, 1, 1)) << "drawn through the record";
+}
+
+}  // namespace unibuttondrawtest_generic_impl
+}  // namespace buttontest

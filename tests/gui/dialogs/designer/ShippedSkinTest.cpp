@@ -115,6 +115,18 @@ TEST_F(ShippedSkin, VolumeDialogGetsItsFaderAndMuteBoxAndKeepsThemAnchored) {
   ASSERT_GE(dialog->FindControlInfo("IDC_CHECK_MUTE", &mute), 0);
   EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(mute.control));
 
+  // The tool dialog's close button wears the template its dialog template
+  // names, 3 pixels from the right and 4 from the top.
+  CJX_UniButton* close = nullptr;
+  UINT closeId = 0;
+  ASSERT_TRUE(dialog->GetCaptionButton(JXBDLG_FLG_CLOSE_BUTTON, &close, &closeId));
+  ASSERT_NE(close, nullptr);
+  RECT placement = {0, 0, 0, 0};
+  CJX_DIB* face = close->GetStateBitmap(JXB_DIB_STANDARD, &placement);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(placement.right, 14);
+  EXPECT_EQ(placement.bottom, 14);
+
   struct Case {
     int height;
   };
