@@ -201,6 +201,22 @@ TEST_F(SkinnedRequester, MessageBoxAnswersByTypeAndAction) {
   EXPECT_EQ(seen.back().buttonTexts, (std::vector<std::string>{"Repeat", "Cancel"}));
 }
 
+// Clicks on the skinned check box and button, as a person gives them.
+TEST_F(SkinnedRequester, ClickedSkinnedButtonsAnswer) {
+  act = [](CReqJXGUI& b) {
+    for (int id : {JxReqId::kCheck, kButtons[1]}) {
+      HWND item = GetDlgItem(b.GetSafeHwnd(), id);
+      RECT r{};
+      GetClientRect(item, &r);
+      const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+      PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      PostMessage(item, WM_LBUTTONUP, 0, at);
+    }
+  };
+  const DWORD result = RunSkinnedRequester({"text", "check", "one", "two"}, 0xAE, 0);
+  EXPECT_EQ(result & (JxReqOut::kCauses | JxReqOut::kChecked), JxReqOut::kButton2 | JxReqOut::kChecked);
+}
+
 TEST_F(SkinnedRequester, IconIdsByType) {
   struct IconCase {
     UINT type;
