@@ -9,6 +9,7 @@
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 
 #include "core/files/Digests.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "core/memory/AskUserChoice.h"
 #include "core/system/MemoryReport.h"
 #include "platform/mfc/WinApp.h"
@@ -125,6 +126,23 @@ TEST_F(SkinnedRequester, ContentHandsOutStringsToShownSlots) {
   // Without a focus bit, button 1 gets the focus.
   box.SetContent({"t"}, 0x26 & ~JxReqIn::kFocus1, 0);
   EXPECT_TRUE(box.GetInputFlags() & JxReqIn::kFocus1);
+}
+
+TEST_F(SkinnedRequester, OffsetsComeFromTheControlTemplates) {
+  const auto folder = jxtest::ScratchDir("skin");
+  jxtest::WriteFileText(folder / "controls.ini",
+                        "[general]\n[JXGUIRequester]\noffsetBorder = 20\noffsetInset = 3\n");
+  CJXControlTemplateCacheEntry* entry =
+      GetControlTemplateCacheEntry((folder.string() + "/").c_str(), "controls.ini");
+  ASSERT_NE(entry, nullptr);
+  CReqJXGUI box;
+  box.OnControlTemplatesLoaded(entry);
+  EXPECT_EQ(box.m_nOffsetBorder, 20);
+  EXPECT_EQ(box.m_nOffsetInset, 3);
+  EXPECT_EQ(box.m_nOffsetMargin, 12);  // absent keys keep their values
+  box.OnControlTemplatesLoaded(nullptr);
+  EXPECT_EQ(box.m_nOffsetBorder, 20);
+  ReleaseControlTemplateCacheEntry(entry);
 }
 
 struct BoxCase {
