@@ -66,6 +66,18 @@ TEST_F(DrawTest, DefaultFocusFrameIsSolidCornersOfOneSixth) {
   EXPECT_NE(white, PixelAt(b, 0, 0));
 }
 
+TEST_F(DrawTest, CompleteLineFrameDrawsTheWholeRectangle) {
+  CJX_UniButton* b = MakeButton(0);  // 100 x 40
+  b->SetFocusFrame(JXB_BST_LINES | JXB_BST_COMPLETE, 2, 2, 2, 2, 1, 6, 6, PS_SOLID, RGB(255, 255, 255));
+  b->ShowFocusFrame(true);
+  const COLORREF white = RGB(255, 255, 255);
+  // Inset by 2 and half a pen in: the lines run along x = 3 and x = 97, y = 3 and y = 37.
+  for (POINT p : {POINT{3, 20}, POINT{97, 20}, POINT{50, 3}, POINT{50, 37}})
+    EXPECT_EQ(white, PixelAt(b, p.x, p.y)) << p.x << "," << p.y;
+  EXPECT_NE(white, PixelAt(b, 50, 20));
+  EXPECT_NE(white, PixelAt(b, 1, 1));
+}
+
 TEST_F(DrawTest, MarkerIsPlacedFilledAndFramed) {
   CJX_UniButton* b = MakeButton(0);  // 100 x 40
   auto image = SolidDib(12, 8, RGB(0, 200, 0));

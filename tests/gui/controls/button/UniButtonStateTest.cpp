@@ -294,5 +294,26 @@ TEST_F(StateTest, ColourButtonRunsTheDialogOnEveryRelease) {
   SetChooseColorHandler(nullptr);
 }
 
+TEST_F(StateTest, FocusFollowsTheMouseOrThePress) {
+  auto hilite = SolidDib(100, 40, RGB(0, 255, 0));
+  RECT all{0, 0, 100, 40};
+  CJX_UniButton* follows = MakeButton(0, JXB_XFLG_MOUSEOVERFOCUS);
+  ASSERT_TRUE(follows->SetHiliteBitmap(hilite.get(), &all));
+  CJX_UniButton* pressFocus = MakeButton(JXB_FOCUSONLBUTTON, 0, RECT{10, 60, 110, 100}, 101);
+  SetFocus(m_parent);
+  MoveTo(follows, POINT{20, 10});
+  EXPECT_EQ(follows->m_hWnd, GetFocus());
+  POINT away{50, 250};
+  ClientToScreen(m_parent, &away);
+  JxInputMouseMove(away);
+  JxAdvanceClock(40);
+  JxPumpMessages();
+  EXPECT_EQ(RGB(0, 255, 0), PixelAt(follows, 50, 20)) << "a focused button of this kind shows its hilite image";
+
+  Press(pressFocus, POINT{20, 10});
+  EXPECT_EQ(pressFocus->m_hWnd, GetFocus());
+  Release(pressFocus, POINT{20, 10});
+}
+
 }  // namespace unibuttonstatetest_impl
 }  // namespace buttontest
