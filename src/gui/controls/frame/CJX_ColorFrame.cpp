@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "gui/dialogs/regions/WindowRegions.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "platform/mfc/Dc.h"
 
@@ -290,17 +291,8 @@ LRESULT CJX_ColorFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       RECT window;
       GetWindowRect(&window);
       const RECT rect{0, 0, window.right - window.left, window.bottom - window.top};
-      if (m_dwFlags & JXCOLF_FLG_CLIPPING) {
-        // Visible siblings lying inside the frame keep their own pixels.
-        for (HWND sibling = ::GetWindow(m_hWnd, GW_HWNDFIRST); sibling; sibling = ::GetWindow(sibling, GW_HWNDNEXT)) {
-          if (sibling == m_hWnd || !::IsWindowVisible(sibling)) continue;
-          RECT r;
-          ::GetWindowRect(sibling, &r);
-          if (r.left < window.left || r.top < window.top || r.right > window.right || r.bottom > window.bottom)
-            continue;
-          dc.ExcludeClipRect(r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top);
-        }
-      }
+      // Visible siblings lying inside the frame keep their own pixels.
+      if (m_dwFlags & JXCOLF_FLG_CLIPPING) ExcludeSiblingsClip(dc.GetSafeHdc(), m_hWnd);
       DrawFrame(&dc, rect, 0, false);
       return 0;
     }

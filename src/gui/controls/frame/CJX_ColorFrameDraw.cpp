@@ -26,6 +26,19 @@ constexpr int kNormal[8][5] = {
     {0, kRight - 2, kRight - 1, kRight - 2, 4}, {kRight - 2, 6, kRight - 2, kRight - 2, 4},
 };
 
+// A one-pixel 3-D rectangle: top and left in one colour, right and bottom in
+// the other (the right and bottom lines own the corners they share), drawn
+// with normalised strips.
+void Rect3d(CDC* dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  dc->FillSolidRect(r.left, r.top, w - 1, 1, topLeft);
+  dc->FillSolidRect(r.left, r.top, 1, h - 1, topLeft);
+  dc->FillSolidRect(r.right - 1, r.top, 1, h, bottomRight);
+  dc->FillSolidRect(r.left, r.bottom - 1, w, 1, bottomRight);
+}
+
 int X(int v, const RECT& r) { return v >= 1000 ? r.right + (v - kRight) : r.left + v; }
 int Y(int v, const RECT& r) { return v >= 1000 ? r.bottom + (v - kRight) : r.top + v; }
 
@@ -147,7 +160,7 @@ void CJX_ColorFrame::DrawEditEdges(CDC* dc, RECT r, DWORD s, bool grow) {
   for (int i = 0; i < n; ++i) {
     RECT ring = r;
     ::InflateRect(&ring, -i, -i);
-    dc->Draw3dRect(&ring, m_Colors[5], m_Colors[5]);
+    color_frame_draw_impl::Rect3d(dc, ring, m_Colors[5], m_Colors[5]);
   }
   // Colour pairs (top-left, bottom-right) from the innermost ring outwards.
   int pairs[5][2];
@@ -170,7 +183,7 @@ void CJX_ColorFrame::DrawEditEdges(CDC* dc, RECT r, DWORD s, bool grow) {
   for (int k = 0; k < count && k < n; ++k) {
     RECT ring = r;
     ::InflateRect(&ring, -(n - 1 - k), -(n - 1 - k));
-    dc->Draw3dRect(&ring, m_Colors[pairs[k][0]], m_Colors[pairs[k][1]]);
+    color_frame_draw_impl::Rect3d(dc, ring, m_Colors[pairs[k][0]], m_Colors[pairs[k][1]]);
   }
 }
 
