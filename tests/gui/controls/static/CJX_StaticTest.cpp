@@ -76,10 +76,17 @@ class RecordingListener : public CJX_StaticListener {
  public:
   std::vector<std::string> events;
   std::vector<std::string> texts;
+  struct Output {
+    UINT format;
+    POINT point;
+    bool textOut;
+  };
+  std::vector<Output> outputs;
   bool drawItself = false;
   void OnStaticPaint(CJX_Sender*, CDC*) override { events.push_back("paint"); }
-  bool OnStaticDrawText(CJX_Sender*, CDC*, const char* text, RECT*, UINT, POINT, bool) override {
+  bool OnStaticDrawText(CJX_Sender*, CDC*, const char* text, RECT*, UINT format, POINT point, bool textOut) override {
     texts.push_back(text);
+    outputs.push_back({format, point, textOut});
     return drawItself;
   }
   void OnStaticLButtonDown(CJX_Sender* s, UINT, CPoint p) override {
@@ -385,6 +392,86 @@ TEST_F(StaticTest, ListenersSeeTextPaintAndClicksAndMayDrawTheTextThemselves) {
   s.Invalidate(TRUE);
   EXPECT_GE(DarkColumns(Pixels(s)).first, 0);
   s.RemoveListener(&listener);
+}
+
+TEST_F(StaticTest, TextOutputFormatFollowsTheStyleBits) {
+  struct Case {
+    DWORD flags;
+    UINT ownType;  // the window's own static type (SS_CENTER, SS_RIGHT)
+    UINT format;   // DrawText format, or 0 for TextOut
+  };
+  const Case cases[] = {
+      {JXS_DRAW_PATH_TEXT, 0, 0x4025},
+      {JXS_DRAW_PATH_TEXT | JXS_TEXTALIGN_LEFT, 0, 0x4024},
+      {JXS_DRAW_PATH_TEXT | JXS_TEXTALIGN_RIGHT, 0, 0x4026},
+      {JXS_MULTILINE, 0, DT_WORDBREAK | DT_EXPANDTABS | DT_CENTER},
+      {JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_RIGHT, 0, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_RIGHT},
+      {JXS_MULTILINE | JXS_TEXTALIGN_LEFT, 0, DT_WORDBREAK | DT_EXPANDTABS},
+      {JXS_MULTILINE | JXS_GETTEXT, SS_RIGHT, DT_WORDBREAK | DT_EXPANDTABS | DT_RIGHT},
+      {JXS_MULTILINE | JXS_GETTEXT, 0, DT_WORDBREAK | DT_EXPANDTABS},
+      {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CJXStaticTemplate t = Record(c.flags, RECT{10, 10, 210, 40}, "Text");
+    t.dwStyle |= c.ownType;
+    CJX_Static& s = MakeFrom(t);
+    RecordingListener listener;
+    s.AddListener(&listener);
+    s.Invalidate(TRUE);
+    JxReadWindowPixels(s.GetSafeHwnd(), true);
+    ASSERT_EQ(listener.outputs.size(), 1u) << c.flags;
+    EXPECT_EQ(listener.outputs[0].textOut, c.format == 0) << c.flags;
+    if (c.format) EXPECT_EQ(listener.outputs[0].format, c.format) << c.flags;
+    s.RemoveListener(&listener);
+  }
+  // A format of its own replaces the built-in drawing.
+  CJX_Static& s = Make(JXS_MULTILINE, "Text");
+  EXPECT_EQ(s.SetTextFormat(DT_LEFT | DT_BOTTOM | DT_SINGLELINE, true), static_cast<UINT>(-1));
+  RecordingListener listener;
+  s.AddListener(&listener);
+  JxReadWindowPixels(s.GetSafeHwnd(), true);
+  ASSERT_EQ(listener.outputs.size(), 1u);
+  EXPECT_EQ(listener.outputs[0].format, static_cast<UINT>(DT_LEFT | DT_BOTTOM | DT_SINGLELINE));
+  s.RemoveListener(&listener);
+}
+
+TEST_F(StaticTest, ThreeDimensionalTextDrawsAWhiteShadowFirst) {
+  CJX_Static& s = Make(JXS_3DTEXT | JXS_TEXTALIGN_LEFT, "Wm");
+  RecordingListener listener;
+  s.AddListener(&listener);
+  s.Invalidate(TRUE);
+  JxReadWindowPixels(s.GetSafeHwnd(), true);
+  ASSERT_EQ(listener.outputs.size(), 2u);
+  EXPECT_EQ(listener.outputs[0].point.x, listener.outputs[1].point.x + 1);
+  EXPECT_EQ(listener.outputs[0].point.y, listener.outputs[1].point.y + 1);
+  EXPECT_EQ(listener.outputs[1].point.x, 0);
+  s.RemoveListener(&listener);
+  const QImage image = Pixels(s);
+  bool white = false;
+  for (int x = 0; x < 40 && !white; ++x)
+    for (int y = 0; y < 30; ++y)
+      if (PixelAt(image, x, y) == RGB(255, 255, 255)) white = true;
+  EXPECT_TRUE(white);
+}
+
+TEST_F(StaticTest, SizeToTextAppliesLimitsAndMarginsAndCentresOnTheOldRectangle) {
+  CJX_Static& s = Make(0, "W");
+  s.SetMinTextExtent(100, 20);
+  s.SetTextOffsets(RECT{2, 3, 4, 5}, nullptr);
+  SIZE size;
+  s.CalcTextSize(&size);
+  EXPECT_EQ(size.cx, 106);
+  EXPECT_EQ(size.cy, 28);
+  s.SizeToText(true);
+  CRect r;
+  s.GetWindowRect(&r);
+  parent.ScreenToClient(&r);
+  EXPECT_EQ(r, CRect(57, 11, 163, 39));
+  // The maximum cuts a long text's width before the minimum applies.
+  s.SetText("A long text that is much wider than one hundred and twenty pixels");
+  s.SetMaxTextExtent(120, 0);
+  s.CalcTextSize(&size);
+  EXPECT_EQ(size.cx, 126);
 }
 
 TEST_F(StaticTest, TemplateFailuresAndSubclassing) {
