@@ -63,7 +63,9 @@ BOOL CJX_Static::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXStaticTe
   if (o & JXS_OPT_PREGENERICSTRUCT) SetGenericDrawing(&t.bpGeneric);
   if (o & JXS_OPT_INIT) {
     if (!GetParentWnd()) SetParentWnd(pDialog);
-    InitStatic(nID, t.szText, t.nTextHeight, t.crText, t.dwFlags, t.pBackgroundDib, &t.rcPlacement);
+    // The record's text field need not end in a terminator.
+    const std::string text(t.szText, ::strnlen(t.szText, sizeof t.szText));
+    InitStatic(nID, text.c_str(), t.nTextHeight, t.crText, t.dwFlags, t.pBackgroundDib, &t.rcPlacement);
   }
   if (o & JXS_OPT_BKGCOLOR) SetBackgroundColor(t.crBackground);
   if (o & JXS_OPT_SETFONT) SetFonts(&t.lfFont, JXS_COLOR_NORMAL | JXS_COLOR_ACTIVE);
