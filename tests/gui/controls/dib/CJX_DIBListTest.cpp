@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/controls/dib/CVisibilityMask.h"
+#include "gui/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace diblist_test {
@@ -13,14 +14,7 @@ namespace diblist_test {
 // A 24-bit BMP file of w × h in one colour.
 std::string WriteBmp(const std::string& name, int w, int h, BYTE r, BYTE g, BYTE b) {
   CJX_DIB dib;
-  dib.Create(w, h, 24, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      BYTE* p = dib.GetLine(y) + 3 * x;
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-    }
+  gui_test::Make24(dib, w, h, [&](int, int) { return RGB(r, g, b); });
   const uint32_t pixels = static_cast<uint32_t>(dib.GetBytesPerLine() * h);
   std::vector<uint8_t> f;
   auto put = [&](uint32_t v, int n) {
@@ -40,20 +34,6 @@ std::string WriteBmp(const std::string& name, int w, int h, BYTE r, BYTE g, BYTE
   std::filesystem::path p = jxtest::HomeDir() / name;
   jxtest::WriteFileBytes(p, f);
   return p.string();
-}
-
-// A 24-bit picture whose pixel (x, y) comes from a function.
-template <class F>
-void Fill(CJX_DIB& dib, int w, int h, F colour) {
-  dib.Create(w, h, 24, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = colour(x, y);
-      BYTE* p = dib.GetLine(y) + 3 * x;
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
 }
 
 }  // namespace diblist_test
@@ -118,7 +98,7 @@ TEST(CVisibilityMask, BuildsBitsByColourDistance) {
   // 17 × 2: reference colour at (0, 0); pixel x differs by the table below.
   const COLORREF ref = RGB(100, 100, 100);
   CJX_DIB pic;
-  diblist_test::Fill(pic, 17, 2, [&](int x, int y) {
+  gui_test::Make24(pic, 17, 2, [&](int x, int y) {
     if (y == 1) return RGB(0, 0, 0);
     switch (x) {
       case 1: return RGB(116, 116, 116);  // distance² 768: visible
@@ -147,7 +127,7 @@ TEST(CVisibilityMask, BuildsBitsByColourDistance) {
 
 TEST(CVisibilityMask, ResizeScalesByNearestNeighbour) {
   CJX_DIB pic;
-  diblist_test::Fill(pic, 10, 10, [](int x, int y) { return (x + y) % 3 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+  gui_test::Make24(pic, 10, 10, [](int x, int y) { return (x + y) % 3 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
   CVisibilityMask mask;
   ASSERT_TRUE(mask.BuildFromDIB(&pic, POINT{0, 0}));
   mask.Resize(20, 20);  // without a bitmap nothing happens
