@@ -10,26 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/templates/TemplateRecordTypes.h"
 #include "platform/win/WinTypes.h"
 
 class CJX_DIB;
 class CJXIniFileReader;
-struct CJXUniButtonTemplate;
-struct CJXStaticTemplate;
-struct CJXColorFrameTemplate;
-struct CJXEditTemplate;
-struct CJXRichEditTemplate;
-struct CJXComboBoxTemplate;
-struct CJXMenuTemplate;
-struct CJXListBoxTemplate;
-struct CJXScrollBarTemplate;
-struct CJXFaderTemplate;
-struct CJXSpinButtonTemplate;
-struct CJXPeakMeterTemplate;
-struct CJXDateTimeTemplate;
-struct CJXFarbTafelTemplate;
-struct CJXKnobTemplate;
-struct CJXDialogSkinInfo;
 
 // The record kinds, one per "controlClass" the cache knows.
 enum class JXTemplateKind {

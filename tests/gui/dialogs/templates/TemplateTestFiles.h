@@ -1,6 +1,8 @@
 // Small template files and skin bitmaps written by the template tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -71,5 +73,31 @@ struct SkinFolder {
     return GetControlTemplateCacheEntry(folder.c_str(), file.c_str());
   }
 };
+
+// A test over one template file of a skin folder; the cache is emptied after
+// each test.
+class TemplateFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeControlTemplateCache(); }
+
+  // Writes and loads the file, then finds a record in it.
+  template <class Record>
+  Record* Load(const std::string& sections, const char* name) {
+    entry = skin.Load(sections);
+    return entry ? Find<Record>(name) : nullptr;
+  }
+  template <class Record>
+  Record* Find(const char* name) const {
+    return entry->FindTemplateRecord<Record>(name);
+  }
+  bool Resolved(const char* name) const { return entry->GetTemplateAt(entry->FindTemplateIndex(name)).bResolved; }
+
+  SkinFolder skin;
+  CJXControlTemplateCacheEntry* entry = nullptr;
+};
+
+inline bool SameRect(const RECT& r, LONG l, LONG t, LONG ri, LONG b) {
+  return r.left == l && r.top == t && r.right == ri && r.bottom == b;
+}
 
 }  // namespace template_test_files
