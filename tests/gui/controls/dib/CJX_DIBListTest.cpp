@@ -13,26 +13,8 @@ namespace diblist_test {
 
 // A 24-bit BMP file of w × h in one colour.
 std::string WriteBmp(const std::string& name, int w, int h, BYTE r, BYTE g, BYTE b) {
-  CJX_DIB dib;
-  gui_test::Make24(dib, w, h, [&](int, int) { return RGB(r, g, b); });
-  const uint32_t pixels = static_cast<uint32_t>(dib.GetBytesPerLine() * h);
-  std::vector<uint8_t> f;
-  auto put = [&](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(0x4D42, 2);
-  put(54 + pixels, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(w, 4);
-  put(h, 4);
-  put(1, 2);
-  put(24, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  f.insert(f.end(), dib.GetBits(), dib.GetBits() + pixels);
   std::filesystem::path p = jxtest::HomeDir() / name;
-  jxtest::WriteFileBytes(p, f);
+  gui_test::WriteBmp24(p, w, h, RGB(r, g, b));
   return p.string();
 }
 

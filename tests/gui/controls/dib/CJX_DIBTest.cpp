@@ -16,6 +16,7 @@ namespace dib_test {
 
 constexpr COLORREF kMagenta = 0xFF00FF;
 
+using gui_test::BlendFunctionsGuard;
 using gui_test::Canvas;
 using gui_test::Make24;
 
@@ -83,14 +84,6 @@ std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes
   jxtest::WriteFileBytes(p, bytes);
   return p.string();
 }
-
-class BlendFunctionsGuard {
- public:
-  BlendFunctionsGuard(bool transparentBlt, bool alphaBlend) {
-    JXSetBlendFunctionsAvailable(transparentBlt, alphaBlend);
-  }
-  ~BlendFunctionsGuard() { JXSetBlendFunctionsAvailable(true, true); }
-};
 
 }  // namespace dib_test
 

@@ -12,15 +12,8 @@ namespace layers_test {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
+using gui_test::BlendFunctionsGuard;
 using gui_test::Canvas;
-
-class BlendFunctionsGuard {
- public:
-  BlendFunctionsGuard(bool transparentBlt, bool alphaBlend) {
-    JXSetBlendFunctionsAvailable(transparentBlt, alphaBlend);
-  }
-  ~BlendFunctionsGuard() { JXSetBlendFunctionsAvailable(true, true); }
-};
 
 void FillLayer(CJXDCLayer& layer, COLORREF colour) {
   HBRUSH b = CreateSolidBrush(colour);

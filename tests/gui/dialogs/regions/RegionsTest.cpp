@@ -49,12 +49,7 @@ class Windows : public ::testing::Test {
   HWND top = nullptr;
 };
 
-void ExpectRect(const RECT& expected, const RECT& got) {
-  EXPECT_EQ(expected.left, got.left);
-  EXPECT_EQ(expected.top, got.top);
-  EXPECT_EQ(expected.right, got.right);
-  EXPECT_EQ(expected.bottom, got.bottom);
-}
+using gui_test::ExpectRect;
 
 }  // namespace regions_test
 

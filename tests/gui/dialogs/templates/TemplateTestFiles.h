@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "gui/GuiTestSupport.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "support/TestSupport.h"
 
@@ -15,33 +14,7 @@ namespace template_test_files {
 
 // A 24-bit bitmap file of one colour.
 inline void WriteBmp(const std::filesystem::path& file, int width, int height) {
-  const int stride = (width * 3 + 3) & ~3;
-  const uint32_t imageSize = static_cast<uint32_t>(stride * height);
-  std::vector<uint8_t> bytes(54 + imageSize, 0x40);
-  auto put16 = [&](size_t at, uint16_t v) {
-    bytes[at] = v & 0xFF;
-    bytes[at + 1] = v >> 8;
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = (v >> (8 * i)) & 0xFF;
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, static_cast<uint32_t>(bytes.size()));
-  put32(6, 0);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 24);
-  put32(30, 0);
-  put32(34, imageSize);
-  put32(38, 2835);
-  put32(42, 2835);
-  put32(46, 0);
-  put32(50, 0);
-  jxtest::WriteFileBytes(file, bytes);
+  gui_test::WriteBmp24(file, width, height, RGB(0x40, 0x40, 0x40));
 }
 
 // A skin folder with the four state bitmaps of a [general] section
