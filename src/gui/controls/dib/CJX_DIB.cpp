@@ -139,7 +139,7 @@ struct PlaneView {
 
 // One axis of a rescale: for each target index, source indices and weights.
 struct AxisTaps {
-  std::vector<int> start;          // per target: first tap index into idx/w
+  std::vector<int> start;          // per target: first tap index into idx/weight
   std::vector<int> count;          // per target: number of taps
   std::vector<int> idx;
   std::vector<float> weight;

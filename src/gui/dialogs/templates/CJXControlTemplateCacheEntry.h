@@ -136,7 +136,6 @@ class CJXControlTemplateCacheEntry {
   bool Parse();
   void FillBitmapTable();
   void AddTemplate(const std::string& section, const std::string& className);
-  void SortTemplates();
   void RunResolutionPasses();
   // Runs the class reader of a kind on a record; its result is "resolved".
   bool ReadRecord(JXTemplateKind kind, const char* name, void* record);
