@@ -10,7 +10,7 @@ namespace layout_manager_impl {
 
 constexpr size_t kSetReserve = 10;
 // The placement never redraws on its own; RecalcLayout redraws once at the end.
-constexpr UINT kNoRedraw = 0x0008;
+constexpr UINT kNoRedraw = SWP_NOREDRAW;
 
 HWND HandleOf(const CWnd* wnd) { return wnd ? wnd->GetSafeHwnd() : nullptr; }
 

@@ -874,9 +874,10 @@ void Append(std::vector<CJXStringAndIntTable::Entry>& list, const RawEntry (&raw
 
 // Appends "name | " for every matching entry; the first typeCount entries are
 // type values (at most one, compared with style AND typeMask), the rest bits.
-// The trailing separator is cut at the end.
-void WriteStyle(const std::vector<CJXStringAndIntTable::Entry>& list, DWORD style, size_t typeCount,
-                DWORD typeMask, std::string& out) {
+// The trailing separator is cut at the end. False only for a null text.
+bool WriteStyle(const std::vector<CJXStringAndIntTable::Entry>& list, DWORD style, size_t typeCount,
+                DWORD typeMask, std::string* out) {
+  if (!out) return false;
   std::string part;
   size_t i = 0;
   for (; i < typeCount && i < list.size(); ++i) {
@@ -894,7 +895,19 @@ void WriteStyle(const std::vector<CJXStringAndIntTable::Entry>& list, DWORD styl
     }
   }
   if (!part.empty()) part.resize(part.size() - 3);
-  out += part;
+  *out += part;
+  return true;
+}
+
+// Runs a writer of std::string text on a CString, whose text is kept and
+// appended to.
+template <class Write>
+bool WriteToCString(CString* text, Write write) {
+  if (!text) return false;
+  std::string s(text->GetString());
+  write(&s);
+  *text = s.c_str();
+  return true;
 }
 
 }  // namespace string_and_int_table_impl
@@ -965,7 +978,7 @@ bool CJXStringAndIntTable::ParseFlagList(const char* text, DWORD* value) const {
 bool CJXStringAndIntTable::FormatWindowStyle(DWORD style, std::string* text, HWND hwnd) const {
   namespace impl = string_and_int_table_impl;
   if (!text) return false;
-  impl::WriteStyle(m_windowStyles, style, 0, 0, *text);
+  impl::WriteStyle(m_windowStyles, style, 0, 0, text);
   if (!hwnd) return true;
   char className[impl::kMaxClassNameChars + 1] = {};
   if (GetClassName(hwnd, className, impl::kMaxClassNameChars) <= 0) return true;
@@ -990,65 +1003,43 @@ bool CJXStringAndIntTable::FormatWindowStyle(DWORD style, std::string* text, HWN
 }
 
 bool CJXStringAndIntTable::FormatWindowStyle(DWORD style, CString* text, HWND hwnd) const {
-  if (!text) return false;
-  std::string s(text->GetString());
-  FormatWindowStyle(style, &s, hwnd);
-  *text = s.c_str();
-  return true;
+  return string_and_int_table_impl::WriteToCString(text, [&](std::string* s) { FormatWindowStyle(style, s, hwnd); });
 }
 
 bool CJXStringAndIntTable::FormatExtendedStyle(DWORD exStyle, std::string* text) const {
   namespace impl = string_and_int_table_impl;
-  if (!text) return false;
   std::vector<Entry> list;
   impl::Append(list, impl::kExtendedStyles);
-  impl::WriteStyle(list, exStyle, 0, 0, *text);
-  return true;
+  return impl::WriteStyle(list, exStyle, 0, 0, text);
 }
 
 bool CJXStringAndIntTable::FormatExtendedStyle(DWORD exStyle, CString* text) const {
-  if (!text) return false;
-  std::string s(text->GetString());
-  FormatExtendedStyle(exStyle, &s);
-  *text = s.c_str();
-  return true;
+  return string_and_int_table_impl::WriteToCString(text, [&](std::string* s) { FormatExtendedStyle(exStyle, s); });
 }
 
 bool CJXStringAndIntTable::FormatButtonStyle(DWORD style, std::string* text) const {
-  if (!text) return false;
-  string_and_int_table_impl::WriteStyle(m_buttonStyles, style, string_and_int_table_impl::kButtonTypeCount, 0xF,
-                                        *text);
-  return true;
+  namespace impl = string_and_int_table_impl;
+  return impl::WriteStyle(m_buttonStyles, style, impl::kButtonTypeCount, 0xF, text);
 }
 
 bool CJXStringAndIntTable::FormatStaticStyle(DWORD style, std::string* text) const {
-  if (!text) return false;
-  string_and_int_table_impl::WriteStyle(m_staticStyles, style, string_and_int_table_impl::kStaticTypeCount, 0x1F,
-                                        *text);
-  return true;
+  namespace impl = string_and_int_table_impl;
+  return impl::WriteStyle(m_staticStyles, style, impl::kStaticTypeCount, 0x1F, text);
 }
 
 bool CJXStringAndIntTable::FormatEditStyle(DWORD style, std::string* text) const {
-  if (!text) return false;
-  string_and_int_table_impl::WriteStyle(m_editStyles, style, 0, 0, *text);
-  return true;
+  return string_and_int_table_impl::WriteStyle(m_editStyles, style, 0, 0, text);
 }
 
 bool CJXStringAndIntTable::FormatComboBoxStyle(DWORD style, std::string* text) const {
-  if (!text) return false;
-  string_and_int_table_impl::WriteStyle(m_comboBoxStyles, style, string_and_int_table_impl::kComboBoxTypeCount, 3,
-                                        *text);
-  return true;
+  namespace impl = string_and_int_table_impl;
+  return impl::WriteStyle(m_comboBoxStyles, style, impl::kComboBoxTypeCount, 3, text);
 }
 
 bool CJXStringAndIntTable::FormatListBoxStyle(DWORD style, std::string* text) const {
-  if (!text) return false;
-  string_and_int_table_impl::WriteStyle(m_listBoxStyles, style, 0, 0, *text);
-  return true;
+  return string_and_int_table_impl::WriteStyle(m_listBoxStyles, style, 0, 0, text);
 }
 
 bool CJXStringAndIntTable::FormatScrollBarStyle(DWORD style, std::string* text) const {
-  if (!text) return false;
-  string_and_int_table_impl::WriteStyle(m_scrollBarStyles, style, 0, 0, *text);
-  return true;
+  return string_and_int_table_impl::WriteStyle(m_scrollBarStyles, style, 0, 0, text);
 }

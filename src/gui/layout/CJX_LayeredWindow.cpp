@@ -32,7 +32,7 @@ CJX_LayeredWindow::CJX_LayeredWindow(CWnd* pParent) {
                 pParent ? pParent->GetSafeHwnd() : nullptr, nullptr)) {
     return;
   }
-  if (!impl::g_libraryLoaded) impl::g_libraryLoaded = true;
+  impl::g_libraryLoaded = true;
   ++impl::g_libraryUsers;
   m_bHoldsLibrary = true;
   m_pfnSetAttributes = impl::g_setAttributes;

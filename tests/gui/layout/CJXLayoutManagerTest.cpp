@@ -7,6 +7,7 @@
 
 #include "gui/dialogs/base/CIJX_ControlIdentification.h"
 #include "gui/dialogs/regions/WindowAlignment.h"
+#include "gui/GuiTestSupport.h"
 #include "platform/ui/UiTest.h"
 
 namespace layout_manager_test {
@@ -54,12 +55,7 @@ class LayoutManagerTest : public ::testing::Test {
   std::vector<std::unique_ptr<SkinnedWnd>> children;
 };
 
-void ExpectRect(RECT expected, RECT actual) {
-  EXPECT_EQ(expected.left, actual.left);
-  EXPECT_EQ(expected.top, actual.top);
-  EXPECT_EQ(expected.right, actual.right);
-  EXPECT_EQ(expected.bottom, actual.bottom);
-}
+using gui_test::ExpectRect;
 
 TEST_F(LayoutManagerTest, InsertRejectsCodesOfTheWrongAxisAndSetsBeyondTheNext) {
   CWnd* c = Child({0, 0, 10, 10});

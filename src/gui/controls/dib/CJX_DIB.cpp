@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/pictures/JpegCodec.h"
+#include "gui/controls/dib/DibHeader.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/layers/SkinBlits.h"
@@ -94,15 +95,23 @@ struct MaskedPicture {
     draw.assign(static_cast<size_t>(w) * h, 0);
   }
 
+  // w × h pixels of a 24-bit picture from line topRow (counted from the top)
+  // and column left; those of the key colour are not drawn.
+  void InitKeyed(const CJX_DIB& dib, int left, int topRow, int w, int h, COLORREF key) {
+    Init(w, h);
+    for (int row = 0; row < h; ++row) {
+      const BYTE* src = dib.GetLine(topRow + row) + static_cast<size_t>(left) * 3;
+      for (int col = 0; col < w; ++col, src += 3) {
+        size_t i = static_cast<size_t>(row) * w + col;
+        pixels[i] = Px32(src);
+        draw[i] = !IsKey(src, key);
+      }
+    }
+  }
+
   int Blit(HDC dc, int x, int y) const {
     if (dc == nullptr || width <= 0 || height <= 0) return 0;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = JXMakeTopDown32Info(width, height);
     for (int row = 0; row < height; ++row) {
       const BYTE* d = draw.data() + static_cast<size_t>(row) * width;
       int col = 0;
@@ -130,7 +139,7 @@ struct PlaneView {
 
 // One axis of a rescale: for each target index, source indices and weights.
 struct AxisTaps {
-  std::vector<int> start;          // per target: first tap index into idx/w
+  std::vector<int> start;          // per target: first tap index into idx/weight
   std::vector<int> count;          // per target: number of taps
   std::vector<int> idx;
   std::vector<float> weight;
@@ -294,14 +303,8 @@ int CJX_DIB::Create(int width, int height, int bitCount, int colorsUsed) {
     std::free(bits);
     return 0;
   }
-  BITMAPINFOHEADER& h = header->bmiHeader;
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(bitCount);
-  h.biCompression = BI_RGB;
-  h.biClrUsed = static_cast<DWORD>(colorsUsed);
+  header->bmiHeader = JXMakeDibHeader(width, height, bitCount);
+  header->bmiHeader.biClrUsed = static_cast<DWORD>(colorsUsed);
   cjx_dib_impl::FillGreyRamp(header);
   ReplaceContent(header, bits);
   return 1;
@@ -518,12 +521,7 @@ int CJX_DIB::LoadJpeg(const char* path) {
     std::free(bits);
     return 0;
   }
-  header->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  header->bmiHeader.biWidth = w;
-  header->bmiHeader.biHeight = h;
-  header->bmiHeader.biPlanes = 1;
-  header->bmiHeader.biBitCount = 24;
-  header->bmiHeader.biCompression = BI_RGB;
+  header->bmiHeader = JXMakeDibHeader(w, h, 24);
   ReplaceContent(header, bits);
   return 1;
 }
@@ -765,15 +763,7 @@ int CJX_DIB::DrawTransparent(CDC* dc, int x, int y) const {
   if (GetBitCount() != 24) return Draw(dc, x, y);
   int w = GetWidth(), h = GetHeight();
   cjx_dib_impl::MaskedPicture pic;
-  pic.Init(w, h);
-  for (int row = 0; row < h; ++row) {
-    const BYTE* src = GetLine(row);
-    for (int col = 0; col < w; ++col, src += 3) {
-      size_t i = static_cast<size_t>(row) * w + col;
-      pic.pixels[i] = cjx_dib_impl::Px32(src);
-      pic.draw[i] = !cjx_dib_impl::IsKey(src, JXDIB_KEY_MAGENTA);
-    }
-  }
+  pic.InitKeyed(*this, 0, 0, w, h, JXDIB_KEY_MAGENTA);
   return pic.Blit(dc->GetSafeHdc(), x, y);
 }
 
@@ -790,15 +780,7 @@ int CJX_DIB::DrawTransparentSection(CDC* dc, int x, int y, int sourceX, int sour
   // picture the section's first memory row is its bottom line.
   int topRow = IsBottomUp() ? GetHeight() - sourceY - height : sourceY;
   cjx_dib_impl::MaskedPicture pic;
-  pic.Init(width, height);
-  for (int row = 0; row < height; ++row) {
-    const BYTE* src = GetLine(topRow + row) + static_cast<size_t>(sourceX) * 3;
-    for (int col = 0; col < width; ++col, src += 3) {
-      size_t i = static_cast<size_t>(row) * width + col;
-      pic.pixels[i] = cjx_dib_impl::Px32(src);
-      pic.draw[i] = !cjx_dib_impl::IsKey(src, key);
-    }
-  }
+  pic.InitKeyed(*this, sourceX, topRow, width, height, key);
   return pic.Blit(dc->GetSafeHdc(), x, y);
 }
 
@@ -834,13 +816,7 @@ int CJX_DIB::DrawColorKeyed(CDC* dc, int x, int y, COLORREF key, int tolerance, 
   int result = 0;
   if (bitmap != nullptr) {
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = JXMakeTopDown32Info(w, h);
     StretchDIBits(memory, 0, 0, w, h, 0, 0, w, h, pic.pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
     result = transparentBlt(target, x, y, w, h, memory, 0, 0, w, h, key & 0xFFFFFF) ? h : 0;
     SelectObject(memory, old);
@@ -855,25 +831,11 @@ void CJX_DIB::DrawBlended(HDC dc, int x, int y, COLORREF key, int opacity) const
   opacity = std::min(opacity, 255);
   int w = GetWidth(), h = GetHeight();
   cjx_dib_impl::MaskedPicture pic;
-  pic.Init(w, h);
-  for (int row = 0; row < h; ++row) {
-    const BYTE* src = GetLine(row);
-    for (int col = 0; col < w; ++col, src += 3) {
-      size_t i = static_cast<size_t>(row) * w + col;
-      pic.pixels[i] = cjx_dib_impl::Px32(src);
-      pic.draw[i] = !cjx_dib_impl::IsKey(src, key);
-    }
-  }
+  pic.InitKeyed(*this, 0, 0, w, h, key);
   if (opacity < 255) {
     // What the context shows under the picture, read once.
     HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = JXMakeTopDown32Info(w, h);
     void* under = nullptr;
     HBITMAP section = memory ? CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &under, nullptr, 0) : nullptr;
     if (section == nullptr || under == nullptr) {
@@ -923,13 +885,7 @@ int CJX_DIB::DrawGrey(CDC* dc, int x, int y, float greyFactor) const {
     }
   }
   // Every pixel is drawn: one blit of the whole picture.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = JXMakeTopDown32Info(w, h);
   return StretchDIBits(dc->GetSafeHdc(), x, y, w, h, 0, 0, w, h, pic.pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
 

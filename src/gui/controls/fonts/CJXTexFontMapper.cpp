@@ -217,13 +217,9 @@ bool CJXTexFontMapper::TryTextOut(HDC hDC, int x, int y, const char* text, int l
   return TextOut(hDC, x, y, text, length, height) != -1;
 }
 
-void CJXTexFontMapper::SetTextColor(COLORREF color) {
-  if (m_crText != color) m_crText = color;
-}
+void CJXTexFontMapper::SetTextColor(COLORREF color) { m_crText = color; }
 
-void CJXTexFontMapper::SetBackgroundColor(COLORREF color) {
-  if (m_crBackground != color) m_crBackground = color;
-}
+void CJXTexFontMapper::SetBackgroundColor(COLORREF color) { m_crBackground = color; }
 
 bool CJXTexFontMapper::SetBackgroundLayer(CDC* pDC, const RECT& rect) {
   return SetBackgroundLayer(pDC ? pDC->GetSafeHdc() : nullptr, rect);

@@ -14,6 +14,14 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The picture drawn unscaled at (0, 0) of a layer's DC.
+void DrawPicture(HDC dc, const CJX_DIB& picture) {
+  CDC cdc;
+  cdc.Attach(dc);
+  picture.Draw(&cdc, 0, 0);
+  cdc.Detach();
+}
+
 }  // namespace cjxdclayer_impl
 
 CJXDCLayer::CJXDCLayer() {
@@ -43,10 +51,7 @@ CJXDCLayer::CJXDCLayer(HDC source, const CJX_DIB& picture, BYTE opacity) : CJXDC
   RECT rect{0, 0, picture.GetWidth(), picture.GetHeight()};
   Make(source, rect, opacity, false);
   if (m_pState == nullptr || m_pState->hDC == nullptr) return;
-  CDC dc;
-  dc.Attach(m_pState->hDC);
-  picture.Draw(&dc, 0, 0);
-  dc.Detach();
+  cjxdclayer_impl::DrawPicture(m_pState->hDC, picture);
 }
 
 CJXDCLayer::CJXDCLayer(HDC source, const CJX_DIB& picture) : CJXDCLayer() {
@@ -55,10 +60,7 @@ CJXDCLayer::CJXDCLayer(HDC source, const CJX_DIB& picture) : CJXDCLayer() {
   if (m_pState == nullptr || m_pState->hDC == nullptr) return;
   JXTransparentBltProc transparentBlt = JXGetTransparentBlt();
   if (transparentBlt == nullptr) {
-    CDC dc;
-    dc.Attach(m_pState->hDC);
-    picture.Draw(&dc, 0, 0);
-    dc.Detach();
+    cjxdclayer_impl::DrawPicture(m_pState->hDC, picture);
     return;
   }
   CJXDCLayer plain(source, picture, 255);

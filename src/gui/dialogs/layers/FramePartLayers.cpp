@@ -39,14 +39,9 @@ tagJXFramePartLayers* CreateDialogDCLayers(const JXSkinBlitParams* params, const
     if (def.part == JXFP_CENTER && set->params.crCenter != JXDIB_NO_COLOR) continue;
     CJX_DIB piece;
     if (!piece.CreateFromRect(bitmap, &def.source)) continue;
-    auto* layer = new (std::nothrow) CJXDCLayer(dc, RECT{0, 0, w, h}, 0, false);
+    // A w × h layer with the piece drawn into it.
+    auto* layer = new (std::nothrow) CJXDCLayer(dc, piece, 0);
     if (layer == nullptr) continue;
-    if (layer->GetDC() != nullptr) {
-      CDC target;
-      target.Attach(layer->GetDC());
-      piece.Draw(&target, 0, 0);
-      target.Detach();
-    }
     set->pLayers[def.part] = layer;
   }
   return set;

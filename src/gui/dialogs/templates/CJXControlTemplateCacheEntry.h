@@ -10,26 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/templates/TemplateRecordTypes.h"
 #include "platform/win/WinTypes.h"
 
 class CJX_DIB;
 class CJXIniFileReader;
-struct CJXUniButtonTemplate;
-struct CJXStaticTemplate;
-struct CJXColorFrameTemplate;
-struct CJXEditTemplate;
-struct CJXRichEditTemplate;
-struct CJXComboBoxTemplate;
-struct CJXMenuTemplate;
-struct CJXListBoxTemplate;
-struct CJXScrollBarTemplate;
-struct CJXFaderTemplate;
-struct CJXSpinButtonTemplate;
-struct CJXPeakMeterTemplate;
-struct CJXDateTimeTemplate;
-struct CJXFarbTafelTemplate;
-struct CJXKnobTemplate;
-struct CJXDialogSkinInfo;
 
 // The record kinds, one per "controlClass" the cache knows.
 enum class JXTemplateKind {
@@ -151,7 +136,6 @@ class CJXControlTemplateCacheEntry {
   bool Parse();
   void FillBitmapTable();
   void AddTemplate(const std::string& section, const std::string& className);
-  void SortTemplates();
   void RunResolutionPasses();
   // Runs the class reader of a kind on a record; its result is "resolved".
   bool ReadRecord(JXTemplateKind kind, const char* name, void* record);

@@ -5,24 +5,9 @@
 // was found; a missing one leaves the template unresolved for another pass.
 #pragma once
 
+#include "gui/dialogs/templates/TemplateRecordTypes.h"
+
 class CJXControlTemplateCacheEntry;
-struct CJXUniButtonTemplate;
-struct CJXStaticTemplate;
-struct CJXColorFrameTemplate;
-struct CJXEditTemplate;
-struct CJXRichEditTemplate;
-struct CJXComboBoxTemplate;
-struct CJXMenuTemplate;
-struct CJXListBoxTemplate;
-struct CJXScrollBarTemplate;
-struct CJXFaderTemplate;
-struct CJXSpinButtonTemplate;
-struct CJXPeakMeterTemplate;
-struct CJXDateTimeTemplate;
-struct CJXFarbTafelTemplate;
-struct CJXKnobTemplate;
-struct CJXDialogSkinInfo;
-struct CJXTreeListViewTemplate;
 
 bool ReadUniButtonTemplate(CJXControlTemplateCacheEntry* entry, const char* name, CJXUniButtonTemplate* record);
 bool ReadStaticTemplate(CJXControlTemplateCacheEntry* entry, const char* name, CJXStaticTemplate* record);

@@ -6,54 +6,16 @@
 #include <vector>
 
 #include "gui/controls/dib/CVisibilityMask.h"
+#include "gui/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace diblist_test {
 
 // A 24-bit BMP file of w × h in one colour.
 std::string WriteBmp(const std::string& name, int w, int h, BYTE r, BYTE g, BYTE b) {
-  CJX_DIB dib;
-  dib.Create(w, h, 24, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      BYTE* p = dib.GetLine(y) + 3 * x;
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-    }
-  const uint32_t pixels = static_cast<uint32_t>(dib.GetBytesPerLine() * h);
-  std::vector<uint8_t> f;
-  auto put = [&](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(0x4D42, 2);
-  put(54 + pixels, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(w, 4);
-  put(h, 4);
-  put(1, 2);
-  put(24, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  f.insert(f.end(), dib.GetBits(), dib.GetBits() + pixels);
   std::filesystem::path p = jxtest::HomeDir() / name;
-  jxtest::WriteFileBytes(p, f);
+  gui_test::WriteBmp24(p, w, h, RGB(r, g, b));
   return p.string();
-}
-
-// A 24-bit picture whose pixel (x, y) comes from a function.
-template <class F>
-void Fill(CJX_DIB& dib, int w, int h, F colour) {
-  dib.Create(w, h, 24, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = colour(x, y);
-      BYTE* p = dib.GetLine(y) + 3 * x;
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
 }
 
 }  // namespace diblist_test
@@ -118,7 +80,7 @@ TEST(CVisibilityMask, BuildsBitsByColourDistance) {
   // 17 × 2: reference colour at (0, 0); pixel x differs by the table below.
   const COLORREF ref = RGB(100, 100, 100);
   CJX_DIB pic;
-  diblist_test::Fill(pic, 17, 2, [&](int x, int y) {
+  gui_test::Make24(pic, 17, 2, [&](int x, int y) {
     if (y == 1) return RGB(0, 0, 0);
     switch (x) {
       case 1: return RGB(116, 116, 116);  // distance² 768: visible
@@ -147,7 +109,7 @@ TEST(CVisibilityMask, BuildsBitsByColourDistance) {
 
 TEST(CVisibilityMask, ResizeScalesByNearestNeighbour) {
   CJX_DIB pic;
-  diblist_test::Fill(pic, 10, 10, [](int x, int y) { return (x + y) % 3 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+  gui_test::Make24(pic, 10, 10, [](int x, int y) { return (x + y) % 3 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
   CVisibilityMask mask;
   ASSERT_TRUE(mask.BuildFromDIB(&pic, POINT{0, 0}));
   mask.Resize(20, 20);  // without a bitmap nothing happens

@@ -9,66 +9,16 @@
 
 #include "formats/pictures/JpegCodec.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
+#include "gui/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace dib_test {
 
 constexpr COLORREF kMagenta = 0xFF00FF;
 
-// A memory DC over a 32-bit top-down DIB section filled with one colour.
-class Canvas {
- public:
-  Canvas(int w, int h, COLORREF fill = RGB(255, 255, 255)) : m_w(w), m_h(h) {
-    m_dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_old = SelectObject(m_dc, m_bitmap);
-    Fill(fill);
-    m_cdc.Attach(m_dc);
-  }
-  ~Canvas() {
-    m_cdc.Detach();
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-  }
-  void Fill(COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    RECT r{0, 0, m_w, m_h};
-    FillRect(m_dc, &r, b);
-    DeleteObject(b);
-  }
-  COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
-  HDC dc() const { return m_dc; }
-  CDC* cdc() { return &m_cdc; }
-
- private:
-  int m_w, m_h;
-  HDC m_dc;
-  HBITMAP m_bitmap;
-  HGDIOBJ m_old;
-  CDC m_cdc;
-};
-
-// A 24-bit picture from a function of (x, y) → colour.
-template <class F>
-void Make24(CJX_DIB& dib, int w, int h, F colour) {
-  ASSERT_TRUE(dib.Create(w, h, 24, 0));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = colour(x, y);
-      BYTE* p = dib.GetLine(y) + x * 3;
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
-}
+using gui_test::BlendFunctionsGuard;
+using gui_test::Canvas;
+using gui_test::Make24;
 
 void Put16(std::vector<uint8_t>& v, unsigned x) {
   v.push_back(x & 0xFF);
@@ -134,14 +84,6 @@ std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes
   jxtest::WriteFileBytes(p, bytes);
   return p.string();
 }
-
-class BlendFunctionsGuard {
- public:
-  BlendFunctionsGuard(bool transparentBlt, bool alphaBlend) {
-    JXSetBlendFunctionsAvailable(transparentBlt, alphaBlend);
-  }
-  ~BlendFunctionsGuard() { JXSetBlendFunctionsAvailable(true, true); }
-};
 
 }  // namespace dib_test
 
@@ -525,11 +467,7 @@ TEST(CJX_DIB, RenderToBitmapCoversTheBitmapAtOneScale) {
 TEST(CJX_DIB, AttachedAndCopiedPicturesAndBitmapsOfTheDisplay) {
   // Attached buffers stay the caller's.
   BITMAPINFO header{};
-  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  header.bmiHeader.biWidth = 2;
-  header.bmiHeader.biHeight = -1;  // top-down
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 24;
+  header.bmiHeader = JXMakeDibHeader(2, -1, 24);  // top-down
   BYTE pixels[8] = {1, 2, 3, 4, 5, 6, 0, 0};
   CJX_DIB attached;
   EXPECT_FALSE(attached.AttachBits(&header, nullptr, "only a name"));

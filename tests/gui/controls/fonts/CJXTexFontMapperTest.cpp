@@ -2,56 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "core/files/ProgramFolders.h"
+#include "gui/GuiTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace tex_font_mapper_test {
 
-// A 24-bit bottom-up BMP file whose pixel (x, y from the top) is color(x, y).
-void WriteBmp(const std::filesystem::path& file, int width, int height,
-              const std::function<COLORREF(int, int)>& color) {
-  const int stride = (width * 3 + 3) & ~3;
-  const uint32_t imageBytes = static_cast<uint32_t>(stride * height);
-  std::vector<uint8_t> bytes;
-  auto put16 = [&](uint32_t v) {
-    bytes.push_back(v & 0xFF);
-    bytes.push_back((v >> 8) & 0xFF);
-  };
-  auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  put16(0x4D42);
-  put32(54 + imageBytes);
-  put32(0);
-  put32(54);
-  put32(40);
-  put32(static_cast<uint32_t>(width));
-  put32(static_cast<uint32_t>(height));
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(imageBytes);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
-  for (int row = height - 1; row >= 0; --row) {
-    for (int x = 0; x < width; ++x) {
-      COLORREF c = color(x, row);
-      bytes.push_back(GetBValue(c));
-      bytes.push_back(GetGValue(c));
-      bytes.push_back(GetRValue(c));
-    }
-    for (int pad = width * 3; pad < stride; ++pad) bytes.push_back(0);
-  }
-  jxtest::WriteFileBytes(file, bytes);
-}
+using gui_test::WriteBmp24;
 
 const char* const kGlyphLines = "A. 65: 10\nB. 66: 12\nC. 67: 8\n";
 
@@ -62,7 +21,7 @@ class TexFontMapperTest : public ::testing::Test {
   std::string MakeFont(const std::string& description = std::string("test font\n0 0 0 20\n") + kGlyphLines,
                        int sheetWidth = 30) {
     std::filesystem::path folder = jxtest::ScratchDir("fonts");
-    WriteBmp(folder / "font.bmp", sheetWidth, 20, [](int x, int) {
+    WriteBmp24(folder / "font.bmp", sheetWidth, 20, [](int x, int) {
       const bool firstColumn = x == 0 || x == 10 || x == 22;
       return firstColumn ? RGB(255, 255, 255) : RGB(0, 0, 0);
     });
@@ -160,7 +119,7 @@ TEST_F(TexFontMapperTest, InkTakesTheTextColourAndWhiteTheBackgroundColour) {
 
 TEST_F(TexFontMapperTest, GreyInkIsHalfCoverage) {
   std::filesystem::path folder = jxtest::ScratchDir("grey");
-  WriteBmp(folder / "grey.bmp", 2, 1, [](int x, int) { return x == 0 ? RGB(128, 128, 128) : RGB(0, 0, 0); });
+  WriteBmp24(folder / "grey.bmp", 2, 1, [](int x, int) { return x == 0 ? RGB(128, 128, 128) : RGB(0, 0, 0); });
   jxtest::WriteFileText(folder / "grey.bmp.description.txt", "g\n0 0 0 1\nG. 71: 2\n");
   CJXTexFontMapper font;
   ASSERT_TRUE(font.Load((folder / "grey").string().c_str()));

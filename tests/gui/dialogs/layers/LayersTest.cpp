@@ -1,58 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/layers/FramePartLayers.h"
 #include "gui/dialogs/layers/SkinBlits.h"
+#include "gui/GuiTestSupport.h"
 
 namespace layers_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
-// A memory DC over a 32-bit bitmap, painted by a function of (x, y).
-class Canvas {
- public:
-  Canvas(int w, int h, std::function<COLORREF(int, int)> colour) : m_w(w), m_h(h) {
-    m_dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_old = SelectObject(m_dc, m_bitmap);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) SetPixelV(m_dc, x, y, colour(x, y));
-  }
-  Canvas(int w, int h, COLORREF fill = kWhite) : Canvas(w, h, [fill](int, int) { return fill; }) {}
-  ~Canvas() {
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-  }
-  COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
-  HDC dc() const { return m_dc; }
-
- private:
-  int m_w, m_h;
-  HDC m_dc;
-  HBITMAP m_bitmap;
-  HGDIOBJ m_old;
-};
-
-class BlendFunctionsGuard {
- public:
-  BlendFunctionsGuard(bool transparentBlt, bool alphaBlend) {
-    JXSetBlendFunctionsAvailable(transparentBlt, alphaBlend);
-  }
-  ~BlendFunctionsGuard() { JXSetBlendFunctionsAvailable(true, true); }
-};
+using gui_test::BlendFunctionsGuard;
+using gui_test::Canvas;
 
 void FillLayer(CJXDCLayer& layer, COLORREF colour) {
   HBRUSH b = CreateSolidBrush(colour);

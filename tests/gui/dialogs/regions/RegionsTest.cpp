@@ -5,6 +5,7 @@
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/regions/WindowAlignment.h"
 #include "gui/dialogs/regions/WindowRegions.h"
+#include "gui/GuiTestSupport.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -12,17 +13,6 @@
 namespace regions_test {
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-
-template <class F>
-void Fill(CJX_DIB& dib, int w, int h, F colour) {
-  dib.Create(w, h, 24, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = colour(x, y);
-      BYTE* p = dib.GetLine(y) + 3 * x;
-      p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-    }
-}
 
 // Every pixel of the area inside the region, as a mask string per row.
 std::vector<std::string> Rows(CRgn& region, int w, int h) {
@@ -59,12 +49,7 @@ class Windows : public ::testing::Test {
   HWND top = nullptr;
 };
 
-void ExpectRect(const RECT& expected, const RECT& got) {
-  EXPECT_EQ(expected.left, got.left);
-  EXPECT_EQ(expected.top, got.top);
-  EXPECT_EQ(expected.right, got.right);
-  EXPECT_EQ(expected.bottom, got.bottom);
-}
+using gui_test::ExpectRect;
 
 }  // namespace regions_test
 
@@ -82,7 +67,7 @@ TEST(WindowRegions, KeyColourWithinToleranceIsTransparent) {
 
 TEST(WindowRegions, RegionFromBitmapAssemblesSolidRuns) {
   CJX_DIB row;
-  regions_test::Fill(row, 10, 1, [](int x, int) { return x < 2 || x >= 8 ? regions_test::kMagenta : RGB(1, 2, 3); });
+  gui_test::Make24(row, 10, 1, [](int x, int) { return x < 2 || x >= 8 ? regions_test::kMagenta : RGB(1, 2, 3); });
   CRgn region;
   ASSERT_TRUE(BuildRegionFromDib(&region, &row, RECT{0, 0, 10, 1}, regions_test::kMagenta, 0, true));
   RECT box{};
@@ -91,7 +76,7 @@ TEST(WindowRegions, RegionFromBitmapAssemblesSolidRuns) {
 
   // A ring: rows and columns give the same shape.
   CJX_DIB ring;
-  regions_test::Fill(ring, 5, 4, [](int x, int y) {
+  gui_test::Make24(ring, 5, 4, [](int x, int y) {
     return (x == 2 && (y == 1 || y == 2)) || (x == 0 && y == 0) ? regions_test::kMagenta : RGB(9, 9, 9);
   });
   const std::vector<std::string> shape = {".####", "##.##", "##.##", "#####"};
@@ -127,7 +112,7 @@ TEST(WindowRegions, RegionFromDeviceContextReadsItsPixels) {
 TEST(WindowRegions, SkinRegionScansOnlyTheBorderStrips) {
   // 20 × 20: magenta top-left corner 3 × 3 and a magenta patch inside.
   CJX_DIB skin;
-  regions_test::Fill(skin, 20, 20, [](int x, int y) {
+  gui_test::Make24(skin, 20, 20, [](int x, int y) {
     bool corner = x < 3 && y < 3, inside = x >= 8 && x < 12 && y >= 8 && y < 12;
     return corner || inside ? regions_test::kMagenta : RGB(40, 60, 80);
   });

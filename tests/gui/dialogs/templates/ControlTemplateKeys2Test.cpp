@@ -20,25 +20,9 @@
 
 namespace control_template_keys2_test {
 
-using template_test_files::SkinFolder;
+using template_test_files::SameRect;
 
-class ControlTemplateKeys2 : public ::testing::Test {
- protected:
-  void TearDown() override { FreeControlTemplateCache(); }
-
-  template <class Record>
-  Record* Find(const char* name) const {
-    return entry->FindTemplateRecord<Record>(name);
-  }
-  bool Resolved(const char* name) const { return entry->GetTemplateAt(entry->FindTemplateIndex(name)).bResolved; }
-
-  SkinFolder skin;
-  CJXControlTemplateCacheEntry* entry = nullptr;
-};
-
-bool SameRect(const RECT& r, LONG l, LONG t, LONG ri, LONG b) {
-  return r.left == l && r.top == t && r.right == ri && r.bottom == b;
-}
+class ControlTemplateKeys2 : public template_test_files::TemplateFileTest {};
 
 TEST_F(ControlTemplateKeys2, ListBoxTakesOnlyScrollBarsOfTheRightDirection) {
   entry = skin.Load(

@@ -18,27 +18,9 @@
 
 namespace control_template_keys_test {
 
-using template_test_files::SkinFolder;
+using template_test_files::SameRect;
 
-class ControlTemplateKeys : public ::testing::Test {
- protected:
-  void TearDown() override { FreeControlTemplateCache(); }
-
-  template <class Record>
-  Record* Load(const std::string& sections, const char* name) {
-    entry = skin.Load(sections);
-    if (!entry) return nullptr;
-    return entry->FindTemplateRecord<Record>(name);
-  }
-  bool Resolved(const char* name) const { return entry->GetTemplateAt(entry->FindTemplateIndex(name)).bResolved; }
-
-  SkinFolder skin;
-  CJXControlTemplateCacheEntry* entry = nullptr;
-};
-
-bool SameRect(const RECT& r, LONG l, LONG t, LONG ri, LONG b) {
-  return r.left == l && r.top == t && r.right == ri && r.bottom == b;
-}
+class ControlTemplateKeys : public template_test_files::TemplateFileTest {};
 
 TEST_F(ControlTemplateKeys, ButtonKeysFollowTheirOptionBits) {
   auto* b = Load<CJXUniButtonTemplate>(

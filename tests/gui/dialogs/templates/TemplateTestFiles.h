@@ -1,11 +1,12 @@
 // Small template files and skin bitmaps written by the template tests.
 #pragma once
 
-#include <cstdint>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "gui/GuiTestSupport.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "support/TestSupport.h"
 
@@ -13,33 +14,7 @@ namespace template_test_files {
 
 // A 24-bit bitmap file of one colour.
 inline void WriteBmp(const std::filesystem::path& file, int width, int height) {
-  const int stride = (width * 3 + 3) & ~3;
-  const uint32_t imageSize = static_cast<uint32_t>(stride * height);
-  std::vector<uint8_t> bytes(54 + imageSize, 0x40);
-  auto put16 = [&](size_t at, uint16_t v) {
-    bytes[at] = v & 0xFF;
-    bytes[at + 1] = v >> 8;
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = (v >> (8 * i)) & 0xFF;
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, static_cast<uint32_t>(bytes.size()));
-  put32(6, 0);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 24);
-  put32(30, 0);
-  put32(34, imageSize);
-  put32(38, 2835);
-  put32(42, 2835);
-  put32(46, 0);
-  put32(50, 0);
-  jxtest::WriteFileBytes(file, bytes);
+  gui_test::WriteBmp24(file, width, height, RGB(0x40, 0x40, 0x40));
 }
 
 // A skin folder with the four state bitmaps of a [general] section
@@ -71,5 +46,31 @@ struct SkinFolder {
     return GetControlTemplateCacheEntry(folder.c_str(), file.c_str());
   }
 };
+
+// A test over one template file of a skin folder; the cache is emptied after
+// each test.
+class TemplateFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeControlTemplateCache(); }
+
+  // Writes and loads the file, then finds a record in it.
+  template <class Record>
+  Record* Load(const std::string& sections, const char* name) {
+    entry = skin.Load(sections);
+    return entry ? Find<Record>(name) : nullptr;
+  }
+  template <class Record>
+  Record* Find(const char* name) const {
+    return entry->FindTemplateRecord<Record>(name);
+  }
+  bool Resolved(const char* name) const { return entry->GetTemplateAt(entry->FindTemplateIndex(name)).bResolved; }
+
+  SkinFolder skin;
+  CJXControlTemplateCacheEntry* entry = nullptr;
+};
+
+inline bool SameRect(const RECT& r, LONG l, LONG t, LONG ri, LONG b) {
+  return r.left == l && r.top == t && r.right == ri && r.bottom == b;
+}
 
 }  // namespace template_test_files
