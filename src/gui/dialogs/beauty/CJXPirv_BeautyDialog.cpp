@@ -78,6 +78,8 @@ const std::vector<SymbolEntry>& SymbolTable() {
     static const std::pair<const char*, int> kSymbols[] = {
         {"IDOK", 1},     {"IDCANCEL", 2}, {"IDABORT", 3},   {"IDRETRY", 4}, {"IDIGNORE", 5},
         {"IDYES", 6},    {"IDNO", 7},     {"IDCLOSE", 8},   {"IDHELP", 9},
+        // The program's own controls that its skins name.
+        {"IDC_SCROLLBAR_VERTICAL", 810}, {"IDC_CHECK_MUTE", 988},
     };
     std::vector<SymbolEntry> t;
     for (const auto& s : kSymbols) t.push_back(SymbolEntry{Encode(s.first), s.second});
