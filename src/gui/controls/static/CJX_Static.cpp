@@ -412,29 +412,29 @@ void CJX_Static::CalcTextSize(SIZE* out) {
   if (m_pCurrentFont && m_pCurrentFont->GetSafeHandle()) oldFont = ::SelectObject(dc, m_pCurrentFont->GetSafeHandle());
   const std::string& text = m_strText;
   // The longest line (multi-line) or the whole text gives the width.
-  auto longestPiece = [&](const char* separators) {
-    std::string best, piece;
+  auto longestChunk = [&](const char* separators) {
+    std::string best, chunk;
     for (char c : text) {
       if (std::strchr(separators, c)) {
-        if (piece.size() > best.size()) best = piece;
-        piece.clear();
+        if (chunk.size() > best.size()) best = chunk;
+        chunk.clear();
       } else {
-        piece += c;
+        chunk += c;
       }
     }
-    if (piece.size() > best.size()) best = piece;
+    if (chunk.size() > best.size()) best = chunk;
     return best;
   };
   SIZE size{0, 0};
   if (m_dwStyle & JXS_MULTILINE) {
-    const std::string line = longestPiece("\n");
+    const std::string line = longestChunk("\n");
     ::GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(line.size()), &size);
   } else {
     ::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
   }
   if (m_szMaxExtent.cx != 0) size.cx = std::min(size.cx, m_szMaxExtent.cx);
   if (m_dwStyle & JXS_MULTILINE) {
-    const std::string word = longestPiece(" \n");
+    const std::string word = longestChunk(" \n");
     SIZE wordSize{0, 0};
     ::GetTextExtentPoint32(dc, word.c_str(), static_cast<int>(word.size()), &wordSize);
     size.cx = std::max(size.cx, wordSize.cx);

@@ -132,13 +132,13 @@ std::string CJX_Static::CutTextToWidth(CDC* dc, const std::string& text, int wid
 void CJX_Static::OutputText(CDC* dc, const char* text, int length, RECT* rect, UINT format, POINT point,
                             bool textOut, UINT align) {
   CJX_Sender sender(this, m_hWnd ? ::GetDlgCtrlID(m_hWnd) : static_cast<int>(m_nID));
-  const std::string piece(text, static_cast<size_t>(std::max(length, 0)));
-  if (FireStaticDrawText(&sender, dc, piece.c_str(), rect, format, point, textOut)) return;
+  const std::string chunk(text, static_cast<size_t>(std::max(length, 0)));
+  if (FireStaticDrawText(&sender, dc, chunk.c_str(), rect, format, point, textOut)) return;
   if (textOut) {
     dc->SetTextAlign(align);
-    dc->TextOut(point.x, point.y, piece.c_str(), static_cast<int>(piece.size()));
+    dc->TextOut(point.x, point.y, chunk.c_str(), static_cast<int>(chunk.size()));
   } else {
-    dc->DrawText(piece.c_str(), static_cast<int>(piece.size()), rect, format);
+    dc->DrawText(chunk.c_str(), static_cast<int>(chunk.size()), rect, format);
   }
 }
 
