@@ -343,6 +343,31 @@ TEST_F(StaticTest, BackgroundBitmapPlacementIsCheckedAndSizesTheWindow) {
   EXPECT_EQ(PixelAt(Pixels(s), 15, 5), RGB(0, 0, 200));
 }
 
+TEST_F(StaticTest, BitmapSizeCentredMovesTheWindowOntoItsOldCentre) {
+  auto picture = SolidDib(40, 20, RGB(0, 0, 200));
+  CJXStaticTemplate t = Record(JXS_BITMAP_SIZE_CENTERED | JXS_BITMAP_SIZE, RECT{10, 10, 110, 50}, "");
+  t.pBackgroundDib = picture.get();
+  t.rcPlacement = RECT{0, 0, 40, 20};
+  CJX_Static& s = MakeFrom(t);
+  CRect r;
+  s.GetWindowRect(&r);
+  parent.ScreenToClient(&r);
+  EXPECT_EQ(r, CRect(40, 20, 80, 40));
+}
+
+TEST_F(StaticTest, ScannedBackgroundShowsTheParentsPixels) {
+  CWnd green;
+  HBRUSH brush = ::CreateSolidBrush(RGB(0, 180, 0));
+  ASSERT_TRUE(green.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "green", WS_POPUP | WS_VISIBLE, 50, 50, 300,
+                             200, nullptr, nullptr));
+  JxPumpMessages();
+  CJX_Static& s = Make(JXS_SCAN_BACKGRND, "", RECT{10, 10, 110, 40}, &green);
+  EXPECT_EQ(PixelAt(Pixels(s), 50, 15), RGB(0, 180, 0));
+  statics.clear();
+  green.DestroyWindow();
+  ::DeleteObject(brush);
+}
+
 TEST_F(StaticTest, GenericBackgroundStretchesTheMiddleColumnAndFollowsResizing) {
   auto picture = SolidDib(30, 10, RGB(0, 200, 0));
   FillColumns(*picture, 0, 10, RGB(200, 0, 0));
