@@ -403,6 +403,15 @@ LRESULT RunRequesterForOtherThread(WPARAM, LPARAM requester) {
   return static_cast<LRESULT>(copy.GetResultFlags());
 }
 
+bool RequesterCanShow() {
+  const DWORD uiThread = req_jxgui_impl::g_uiThread.load();
+  if (uiThread && GetCurrentThreadId() != uiThread) {
+    CWnd* main = AfxGetMainWnd();
+    if (main && ::IsWindow(main->GetSafeHwnd())) return true;
+  }
+  return req_jxgui_impl::ShowsWindow();
+}
+
 void SetRequesterUiThread(DWORD threadId) { req_jxgui_impl::g_uiThread.store(threadId); }
 
 RequesterOpenedHook SetRequesterOpenedHook(RequesterOpenedHook hook) {

@@ -152,6 +152,10 @@ LRESULT RunRequesterForOtherThread(WPARAM wParam, LPARAM requester);
 // go to its main window. 0: every thread runs its own.
 void SetRequesterUiThread(DWORD threadId);
 
+// True when a requester run now would be seen: a display serves this thread,
+// a test drives requesters, or the main window shows it for this thread.
+bool RequesterCanShow();
+
 // Tests: called when a requester has opened and laid itself out, before its
 // modal loop; while set, requesters run even where no display shows them.
 // Without it and without a display, a requester answers at once as if its

@@ -5,6 +5,7 @@
 #include "gui/dialogs/base/GuiAlloc.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/dialogs/requester/RequesterIcons.h"
+#include "gui/legacy/Requesters.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Threads.h"
 
@@ -140,7 +141,35 @@ int AskOnceSkinnedById(const char* caption, const char* text, const char* firstB
   return AskOnceSkinnedEx(caption, text, firstButton, secondButton, JXRequesterKey(dialogId));
 }
 
+int PresentSkinnedRequest(const RequesterRequest& request) {
+  if (!RequesterCanShow()) return kRequesterNotShown;
+  switch (request.kind) {
+    case RequesterKind::InternalError:
+    case RequesterKind::Message:
+    case RequesterKind::MessageById:
+    case RequesterKind::MessageTyped:
+      return ShowSkinnedMessageBox(request.text.c_str(), request.type);
+    case RequesterKind::TwoChoices:
+    case RequesterKind::ThreeChoices: {
+      // A choice needs a button: no escape.
+      std::vector<std::string> strings{request.text};
+      DWORD flags = JxReqIn::kIcon | JxReqIn::kText | JxReqIn::kFocus1 | JxReqIn::kNoEscape;
+      const DWORD shownBits[3] = {JxReqIn::kButton1, JxReqIn::kButton2, JxReqIn::kButton3};
+      for (size_t i = 0; i < request.buttons.size() && i < 3; ++i) {
+        strings.push_back(request.buttons[i]);
+        flags |= shownBits[i];
+      }
+      const DWORD result = RunSkinnedRequester(strings, flags, JxRequesterIcon::kQuestion);
+      if (result & JxReqOut::kButton3) return 3;
+      if (result & JxReqOut::kButton2) return 2;
+      return 1;
+    }
+  }
+  return kRequesterNotShown;
+}
+
 void InstallSkinnedRequesters() {
+  SetRequesterPresenter(PresentSkinnedRequest);
   SetRequesterUiThread(GetCurrentThreadId());
   SetAskOnceSkinnedFunction(AskOnceSkinnedById);
   SetGuiMemoryBalanceSource(skinned_message_box_impl::GuiBalance);

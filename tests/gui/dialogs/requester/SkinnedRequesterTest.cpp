@@ -12,6 +12,7 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "core/memory/AskUserChoice.h"
 #include "core/system/MemoryReport.h"
+#include "gui/legacy/Requesters.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
@@ -101,6 +102,8 @@ class SkinnedRequester : public testing::Test {
   }
   void TearDown() override {
     SetRequesterOpenedHook(nullptr);
+    SetRequesterPresenter(nullptr);
+    SetAskOnceSkinnedFunction(nullptr);
     SetRequesterUiThread(0);
     JxDestroyThreadWindows();
   }
@@ -360,6 +363,34 @@ TEST_F(SkinnedRequester, CoreQuestionsGoThroughTheCaptionedQuestion) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(GetGuiMemoryBalance(), 0);
   SetAskOnceSkinnedFunction(nullptr);
+}
+
+TEST_F(SkinnedRequester, ProgramMessageBoxesAndChoicesUseTheSkinnedBox) {
+  InstallSkinnedRequesters();
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[1]); };
+  EXPECT_EQ(ShowMessageTyped("Save the changes?", MB_YESNO), IDNO);
+  act = [](CReqJXGUI& b) {
+    QueueCommand(b, IDCANCEL);  // a choice has no escape
+    QueuePress(b, kButtons[2]);
+  };
+  EXPECT_EQ(AskThreeChoices("Which one?", 1638, 1940, 1583, 0), 5);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].buttonTexts, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+  EXPECT_FALSE(seen[1].closeEnabled);
+  EXPECT_EQ(seen[1].message, "Which one?");
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[0]); };
+  EXPECT_EQ(AskTwoChoices("Go on?", 1638, 1940), 1);
+  EXPECT_EQ(opened, 3);
+}
+
+TEST(SkinnedRequesterUnseen, ProgramRequestersKeepTheirFallBackWhereNobodySees) {
+  InstallSkinnedRequesters();
+  EXPECT_EQ(AskTwoChoices("unseen", 1638, 1940), 1);
+  EXPECT_EQ(AskThreeChoices("unseen", 1638, 1940, 1583, 0), 1);
+  EXPECT_EQ(ShowMessageTyped("unseen", MB_YESNO), 0);
+  SetRequesterPresenter(nullptr);
+  SetAskOnceSkinnedFunction(nullptr);
+  SetRequesterUiThread(0);
 }
 
 TEST(SkinnedRequesterUnseen, WithoutDisplayTheFocusedButtonAnswers) {
