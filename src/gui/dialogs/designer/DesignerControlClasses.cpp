@@ -5,8 +5,12 @@
 
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
+#include "gui/dialogs/templates/CJXStaticTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 
 namespace designer_classes_impl {
@@ -49,6 +53,19 @@ bool CopyFaderRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* 
   return CopyRecord<CJXFaderTemplate>(entry, out, false);
 }
 
+bool CopyStaticRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* out) {
+  return CopyRecord<CJXStaticTemplate>(entry, out, true);
+}
+
+// The colour frame keeps its text as the caption.
+bool CopyColorFrameRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* out) {
+  if (!CopyRecord<CJXColorFrameTemplate>(entry, out, false)) return false;
+  auto* record = static_cast<CJXColorFrameTemplate*>(out->record.get());
+  out->text = record->szCaption;
+  out->textSize = sizeof record->szCaption;
+  return true;
+}
+
 // A fader made from a skin starts at 50 of 100, whatever its template says;
 // the default value stays the template's.
 void FaderSettings(DesignerCreationRecord* record) {
@@ -64,6 +81,20 @@ bool CreateButton(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* r
                                       static_cast<const CJXUniButtonTemplate*>(record->record.get())) != FALSE;
 }
 
+bool CreateStatic(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) {
+  auto* text = dynamic_cast<CJX_Static*>(control);
+  if (!text) return false;
+  return text->ApplyControlTemplate(parent, static_cast<UINT>(id),
+                                    static_cast<const CJXStaticTemplate*>(record->record.get())) != FALSE;
+}
+
+bool CreateColorFrame(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) {
+  auto* frame = dynamic_cast<CJX_ColorFrame*>(control);
+  if (!frame) return false;
+  return frame->ApplyControlTemplate(parent, static_cast<UINT>(id),
+                                     static_cast<const CJXColorFrameTemplate*>(record->record.get())) != FALSE;
+}
+
 bool CreateFader(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) {
   auto* fader = dynamic_cast<CJX_Fader*>(control);
   if (!fader) return false;
@@ -76,8 +107,10 @@ bool CreateFader(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* re
 const DesignerControlClass kClasses[] = {
     {"CJX_UniButton", true, 2, 1, 8, 10, true, true, &NewObject<CJX_UniButton>, &IsInstance<CJX_UniButton>,
      &CopyButtonRecord, nullptr, &CreateButton},
-    {"CJX_Static", true, 2, 1, 8, 11, true, true, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"CJX_ColorFrame", true, 2, 1, 4, 0, true, true, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"CJX_Static", true, 2, 1, 8, 11, true, true, &NewObject<CJX_Static>, &IsInstance<CJX_Static>, &CopyStaticRecord,
+     nullptr, &CreateStatic},
+    {"CJX_ColorFrame", true, 2, 1, 4, 0, true, true, &NewObject<CJX_ColorFrame>, &IsInstance<CJX_ColorFrame>,
+     &CopyColorFrameRecord, nullptr, &CreateColorFrame},
     {"CJX_Edit", true, 2, 1, 4, 12, false, true, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"CJX_ComboBox", true, 2, 1, 4, 0, false, true, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"CJX_Fader", true, 2, 1, 8, 13, false, true, &NewObject<CJX_Fader>, &IsInstance<CJX_Fader>, &CopyFaderRecord,

@@ -8,6 +8,8 @@
 #include "DesignerTestSupport.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
@@ -255,6 +257,28 @@ TEST_F(DesignerLoad, ClassesWithoutWindowAndWrongTemplatesGiveNoWindow) {
     EXPECT_EQ(Info(c.name).window, nullptr) << c.name;
   }
   EXPECT_EQ(dialog->GetDlgItem(101), nullptr);
+}
+
+TEST_F(DesignerLoad, StaticsAndColourFramesAreSubclassedWithTheSkinsText) {
+  designertest::WriteText(folder + "texts.ini", designertest::ControlTemplateText() +
+                                                    "\n[Label]\ncontrolClass = CJX_Static\n"
+                                                    "\n[Frame]\ncontrolClass = CJX_ColorFrame\n");
+  dialog->AddControlEntry("IDC_LABEL", 303, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_FRAME", 302, nullptr, nullptr);
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = texts.ini\n\n"
+                   "[IDC_LABEL]\ncreate = subclass\ntype = CJX_Static\ntemplate = Label\ntext = Volume\n\n"
+                   "[IDC_FRAME]\ncreate = subclass\ntype = CJX_ColorFrame\ntemplate = Frame\ntext = Mixer\n"));
+  DesignerControlInfo label = Info("IDC_LABEL");
+  ASSERT_TRUE(dynamic_cast<CJX_Static*>(label.control));
+  EXPECT_EQ(label.window, dialog->GetDlgItem(303)->GetSafeHwnd());
+  char text[32] = {};
+  ::GetWindowText(label.window, text, sizeof text);
+  EXPECT_STREQ("Volume", text);
+  DesignerControlInfo frame = Info("IDC_FRAME");
+  ASSERT_TRUE(dynamic_cast<CJX_ColorFrame*>(frame.control));
+  EXPECT_EQ(frame.window, dialog->GetDlgItem(302)->GetSafeHwnd());
+  ::GetWindowText(frame.window, text, sizeof text);
+  EXPECT_STREQ("Mixer", text);
 }
 
 TEST_F(DesignerLoad, UnknownControlsAreDialogItemsHandedToTheListeners) {
