@@ -72,6 +72,19 @@ class CJXTemplateSectionReader {
   // "iconAnimation" and "iconAnimation.cycles".
   void ReadIconAnimation(JXIconAnimationValues& values) const;
 
+  // A part that names a template of its own (a scroll bar's buttons, an
+  // edit's scroll bars): "%s.template", "%s.offset" (when withOffset),
+  // "%s.style" and "%s.exstyle". False when its template is named but missing
+  // (the reference is then null).
+  template <class Part>
+  bool ReadTemplatePart(const std::string& prefix, Part& part, bool withOffset = true) const {
+    bool found = ReadReference((prefix + ".template").c_str(), part.pTemplate);
+    if (withOffset) ReadRect((prefix + ".offset").c_str(), part.rcOffset);
+    ReadFlags((prefix + ".style").c_str(), part.dwStyle);
+    ReadFlags((prefix + ".exstyle").c_str(), part.dwStyleEx);
+    return found;
+  }
+
   // The icon keys that buttons and statics share, each group read when its
   // option bit is set in options: "iconPlacement" (which also takes the
   // "iconStaticDib" bitmap) with "iconCount" (at least 1), "iconIndex",
