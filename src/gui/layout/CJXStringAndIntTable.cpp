@@ -740,7 +740,8 @@ const RawEntry kPlatformNames[] = {
 };
 
 // The class lists keep a fixed order: the writers depend on it (type values
-// first, then bits).
+// first, then bits). A name that stands twice in a list is written twice;
+// the repeats are kept so that written style texts stay as they are.
 const RawEntry kWindowStyles[] = {
     {"WS_POPUP", WS_POPUP},           {"WS_CHILD", WS_CHILD},         {"WS_MINIMIZE", WS_MINIMIZE},
     {"WS_VISIBLE", WS_VISIBLE},       {"WS_DISABLED", WS_DISABLED},   {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS},

@@ -16,6 +16,7 @@
 #include "gui/dialogs/layers/SkinBlits.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Files.h"
 #include "platform/ui/User.h"
 
 IMPLEMENT_SERIAL(CJX_DIB, CObject, 0)
@@ -43,15 +44,9 @@ void FillGreyRamp(BITMAPINFO* info) {
   }
 }
 
-// Paths read from skin files may use "\" as the separator.
-std::string OpenPath(const char* path) {
-  std::string p(path);
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
-}
-
 bool ReadWholeFile(const char* path, std::vector<BYTE>& out) {
-  FILE* f = std::fopen(OpenPath(path).c_str(), "rb");
+  // Paths read from skin files may use "\" as the separator.
+  FILE* f = std::fopen(JxToNativePath(path).c_str(), "rb");
   if (!f) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   long size = ok ? std::ftell(f) : -1;

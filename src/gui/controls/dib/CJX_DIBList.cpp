@@ -15,6 +15,19 @@ int PictureBytes(const CJX_DIB* dib) {
   return static_cast<int>(height * h.biBitCount * h.biWidth / 8 + 40);
 }
 
+// The first entry that matches and its index; null and the count when none.
+template <class Match>
+CJX_DIBListEntry* FindFirst(const std::vector<CJX_DIBListEntry*>& entries, Match match, int* index) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (match(*entries[i])) {
+      if (index) *index = static_cast<int>(i);
+      return entries[i];
+    }
+  }
+  if (index) *index = static_cast<int>(entries.size());
+  return nullptr;
+}
+
 }  // namespace cjx_diblist_impl
 
 CJX_DIBList::CJX_DIBList() = default;
@@ -59,25 +72,15 @@ bool CJX_DIBList::ReleaseDIB(CJX_DIB** dib) {
 }
 
 CJX_DIBListEntry* CJX_DIBList::FindByName(const char* fileName, int* index) const {
-  for (size_t i = 0; fileName != nullptr && i < m_entries.size(); ++i) {
-    if (std::strcmp(m_entries[i]->szFileName, fileName) == 0) {
-      if (index) *index = static_cast<int>(i);
-      return m_entries[i];
-    }
-  }
-  if (index) *index = GetCount();
-  return nullptr;
+  return cjx_diblist_impl::FindFirst(
+      m_entries,
+      [fileName](const CJX_DIBListEntry& e) { return fileName != nullptr && std::strcmp(e.szFileName, fileName) == 0; },
+      index);
 }
 
 CJX_DIBListEntry* CJX_DIBList::FindByDIB(const CJX_DIB* dib, int* index) const {
-  for (size_t i = 0; dib != nullptr && i < m_entries.size(); ++i) {
-    if (m_entries[i]->pDIB == dib) {
-      if (index) *index = static_cast<int>(i);
-      return m_entries[i];
-    }
-  }
-  if (index) *index = GetCount();
-  return nullptr;
+  return cjx_diblist_impl::FindFirst(
+      m_entries, [dib](const CJX_DIBListEntry& e) { return dib != nullptr && e.pDIB == dib; }, index);
 }
 
 void CJX_DIBList::RemoveAt(int index) {

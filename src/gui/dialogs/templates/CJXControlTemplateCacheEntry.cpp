@@ -23,6 +23,7 @@
 #include "gui/dialogs/templates/CJXStaticTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
+#include "platform/win/Files.h"
 
 namespace template_cache_impl {
 
@@ -58,12 +59,6 @@ bool IsExactClassName(const std::string& className) {
 }
 
 const char* const kStateKeys[4] = {"dibStandard", "dibPressed", "dibHilite", "dibDisabled"};
-
-// Paths in skin files may use "\".
-std::string ToSlashes(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 // A path that stands on its own: absolute, or with a drive letter.
 bool IsRootedPath(const std::string& path) {
@@ -136,7 +131,8 @@ bool CJXControlTemplateCacheEntry::Parse() {
   for (int i = 0; i < 4; ++i) {
     std::vector<char> value(512, '\0');
     if (m_pIniReader->GetString("general", kStateKeys[i], "", value.data(), 512) <= 0 || value[0] == '\0') continue;
-    m_stateDibPaths[i] = ToSlashes(m_strFolder + value.data());
+    // Paths in skin files may use "\".
+    m_stateDibPaths[i] = JxToNativePath((m_strFolder + value.data()).c_str());
     if (!CanOpenForReading(m_stateDibPaths[i])) return false;
   }
 
@@ -307,8 +303,8 @@ CJX_DIB* CJXControlTemplateCacheEntry::GetDib(const char* name) {
   if (bitmap.pDib) return bitmap.pDib;
   CJX_DIBList* list = GetGuiDIBList();
   if (!list) return nullptr;
-  std::string path = ToSlashes(bitmap.path);
-  if (!IsRootedPath(path)) path = ToSlashes(m_strFolder) + path;
+  std::string path = JxToNativePath(bitmap.path.c_str());
+  if (!IsRootedPath(path)) path = JxToNativePath(m_strFolder.c_str()) + path;
   bitmap.pDib = list->GetDIB(path.c_str(), false);
   return bitmap.pDib;
 }

@@ -6,6 +6,7 @@
 #include "gui/dialogs/templates/CJXDialogSkinInfo.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
+#include "platform/win/Files.h"
 
 namespace dialog_template_reader_impl {
 
@@ -17,8 +18,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   path += name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  return JxToNativePath(path.c_str());
 }
 
 // "regionPoints" names a point file relative to the template folder; when no

@@ -3,23 +3,7 @@
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
 
-namespace edit_template_reader_impl {
-
-// The keys of one skinned scroll bar of an edit ("scrollBarH" ...); false
-// when its template is named but missing (the reference is then null).
-bool ReadScrollBar(const CJXTemplateSectionReader& keys, const std::string& prefix, JXEditScrollBar& bar,
-                   bool withOffset) {
-  if (withOffset) keys.ReadRect((prefix + ".offset").c_str(), bar.rcOffset);
-  bool found = keys.ReadReference((prefix + ".template").c_str(), bar.pTemplate);
-  keys.ReadFlags((prefix + ".style").c_str(), bar.dwStyle);
-  keys.ReadFlags((prefix + ".exstyle").c_str(), bar.dwStyleEx);
-  return found;
-}
-
-}  // namespace edit_template_reader_impl
-
 bool ReadEditTemplate(CJXControlTemplateCacheEntry* entry, const char* name, CJXEditTemplate* record) {
-  using edit_template_reader_impl::ReadScrollBar;
   CJXTemplateSectionReader keys(entry, name);
   if (!record || !keys.IsValid() || !CJXTemplateSectionReader::HasNameTable()) return false;
 
@@ -51,15 +35,14 @@ bool ReadEditTemplate(CJXControlTemplateCacheEntry* entry, const char* name, CJX
   if ((options & JXE_OPT_BACKGROUND) && keys.ReadSkinBlitParams("background", record->bpBackground))
     record->pBackgroundDib = keys.ReadDib("backgroundEditDib", "dibStandard");
   if (options & JXE_OPT_SCROLLBARSIZE) keys.ReadPair("sizeScrollBars", record->sizeScrollBars);
-  if ((options & JXE_OPT_JXSCROLLBARH) && !ReadScrollBar(keys, "scrollBarH", record->scrollBarH, true))
+  if ((options & JXE_OPT_JXSCROLLBARH) && !keys.ReadTemplatePart("scrollBarH", record->scrollBarH))
     resolved = false;
-  if ((options & JXE_OPT_JXSCROLLBARV) && !ReadScrollBar(keys, "scrollBarV", record->scrollBarV, true))
+  if ((options & JXE_OPT_JXSCROLLBARV) && !keys.ReadTemplatePart("scrollBarV", record->scrollBarV))
     resolved = false;
   return resolved;
 }
 
 bool ReadRichEditTemplate(CJXControlTemplateCacheEntry* entry, const char* name, CJXRichEditTemplate* record) {
-  using edit_template_reader_impl::ReadScrollBar;
   CJXTemplateSectionReader keys(entry, name);
   if (!record || !keys.IsValid() || !CJXTemplateSectionReader::HasNameTable()) return false;
 
@@ -71,9 +54,9 @@ bool ReadRichEditTemplate(CJXControlTemplateCacheEntry* entry, const char* name,
     keys.ReadPair("sizeScrollBars", record->sizeScrollBars);
   }
   if (options & JXRE_OPT_BACKGROUNDCOLOR) keys.ReadColor("colorBackground", record->crBackground);
-  if ((options & JXRE_OPT_JXSCROLLBARH) && !ReadScrollBar(keys, "scrollBarH", record->scrollBarH, false))
+  if ((options & JXRE_OPT_JXSCROLLBARH) && !keys.ReadTemplatePart("scrollBarH", record->scrollBarH, false))
     resolved = false;
-  if ((options & JXRE_OPT_JXSCROLLBARV) && !ReadScrollBar(keys, "scrollBarV", record->scrollBarV, false))
+  if ((options & JXRE_OPT_JXSCROLLBARV) && !keys.ReadTemplatePart("scrollBarV", record->scrollBarV, false))
     resolved = false;
   return resolved;
 }

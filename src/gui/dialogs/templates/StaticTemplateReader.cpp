@@ -27,16 +27,8 @@ bool ReadStaticTemplate(CJXControlTemplateCacheEntry* entry, const char* name, C
   if (options & JXS_OPT_SETTEXTOFFSET) keys.ReadRect("textOffset", record->rcTextOffset);
   if (options & JXS_OPT_MINTEXTEXT) keys.ReadPair("minimumTextExtend", record->sizeMinTextExtent);
   if (options & JXS_OPT_MAXTEXTEXT) keys.ReadPair("maximumTextExtend", record->sizeMaxTextExtent);
-  if (options & JXS_OPT_SETICONDIB) {
-    if (keys.ReadRect("iconPlacement", record->rcIconPlacement))
-      record->pIconDib = keys.ReadDib("iconStaticDib", "dibStandard");
-    int count = record->nIconCount != 0 ? record->nIconCount : 1;
-    keys.ReadInt("iconCount", count);
-    record->nIconCount = count;
-  }
-  if (options & JXS_OPT_SETICONINDEX) keys.ReadInt("iconIndex", record->nIconIndex);
-  if (options & JXS_OPT_SETICONOFFSET) keys.ReadRect("iconOffset", record->rcIconOffset);
-  if (options & JXS_OPT_SETICONANIMATION) keys.ReadIconAnimation(record->iconAnimation);
+  keys.ReadIconKeys(*record, options, JXS_OPT_SETICONDIB, JXS_OPT_SETICONINDEX, JXS_OPT_SETICONOFFSET,
+                    JXS_OPT_SETICONANIMATION);
   if (options & JXS_OPT_SETDRAWTEXTFLAGS) keys.ReadFlags("textFormat", record->dwTextFormat);
   return resolved;
 }

@@ -72,6 +72,37 @@ class CJXTemplateSectionReader {
   // "iconAnimation" and "iconAnimation.cycles".
   void ReadIconAnimation(JXIconAnimationValues& values) const;
 
+  // A part that names a template of its own (a scroll bar's buttons, an
+  // edit's scroll bars): "%s.template", "%s.offset" (when withOffset),
+  // "%s.style" and "%s.exstyle". False when its template is named but missing
+  // (the reference is then null).
+  template <class Part>
+  bool ReadTemplatePart(const std::string& prefix, Part& part, bool withOffset = true) const {
+    bool found = ReadReference((prefix + ".template").c_str(), part.pTemplate);
+    if (withOffset) ReadRect((prefix + ".offset").c_str(), part.rcOffset);
+    ReadFlags((prefix + ".style").c_str(), part.dwStyle);
+    ReadFlags((prefix + ".exstyle").c_str(), part.dwStyleEx);
+    return found;
+  }
+
+  // The icon keys that buttons and statics share, each group read when its
+  // option bit is set in options: "iconPlacement" (which also takes the
+  // "iconStaticDib" bitmap) with "iconCount" (at least 1), "iconIndex",
+  // "iconOffset" and the icon animation.
+  template <class Record>
+  void ReadIconKeys(Record& record, DWORD options, DWORD dibBit, DWORD indexBit, DWORD offsetBit,
+                    DWORD animationBit) const {
+    if (options & dibBit) {
+      if (ReadRect("iconPlacement", record.rcIconPlacement)) record.pIconDib = ReadDib("iconStaticDib", "dibStandard");
+      int count = record.nIconCount != 0 ? record.nIconCount : 1;
+      ReadInt("iconCount", count);
+      record.nIconCount = count;
+    }
+    if (options & indexBit) ReadInt("iconIndex", record.nIconIndex);
+    if (options & offsetBit) ReadRect("iconOffset", record.rcIconOffset);
+    if (options & animationBit) ReadIconAnimation(record.iconAnimation);
+  }
+
   // The base step: when "baseTemplate" is present, the base's record (same
   // class) replaces the record. Gives false when the base is named but
   // missing, of another class or not itself resolved yet (so that a later

@@ -107,15 +107,7 @@ bool ReadUniButtonTemplate(CJXControlTemplateCacheEntry* entry, const char* name
     if (!record->pMultiFormat) record->pMultiFormat = new CJXMultipleTextFormat();
     uni_button_template_reader_impl::ReadMultiFormats(keys, *record->pMultiFormat);
   }
-  if (options & JXB_OPT_SETICONDIB) {
-    if (keys.ReadRect("iconPlacement", record->rcIconPlacement))
-      record->pIconDib = keys.ReadDib("iconStaticDib", "dibStandard");
-    int count = record->nIconCount != 0 ? record->nIconCount : 1;
-    keys.ReadInt("iconCount", count);
-    record->nIconCount = count;
-  }
-  if (options & JXB_OPT_SETICONINDEX) keys.ReadInt("iconIndex", record->nIconIndex);
-  if (options & JXB_OPT_SETICONOFFSET) keys.ReadRect("iconOffset", record->rcIconOffset);
-  if (options & JXB_OPT_SETICONANIMATION) keys.ReadIconAnimation(record->iconAnimation);
+  keys.ReadIconKeys(*record, options, JXB_OPT_SETICONDIB, JXB_OPT_SETICONINDEX, JXB_OPT_SETICONOFFSET,
+                    JXB_OPT_SETICONANIMATION);
   return resolved;
 }

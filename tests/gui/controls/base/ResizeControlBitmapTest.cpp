@@ -2,21 +2,13 @@
 
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/GuiTestSupport.h"
 
 namespace resize_control_bitmap_test {
 
 // A 24-bit picture: left half red, right half blue.
 void MakeHalves(CJX_DIB& dib, int width, int height) {
-  ASSERT_NE(0, dib.Create(width, height, 24, 0));
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = dib.GetLine(y);
-    for (int x = 0; x < width; ++x) {
-      const bool left = x < width / 2;
-      row[x * 3 + 0] = left ? 0 : 255;
-      row[x * 3 + 1] = 0;
-      row[x * 3 + 2] = left ? 255 : 0;
-    }
-  }
+  gui_test::Make24(dib, width, height, [width](int x, int) { return x < width / 2 ? RGB(255, 0, 0) : RGB(0, 0, 255); });
 }
 
 TEST(ResizeControlBitmap, NothingHappensWithoutForceOrBitmaps) {

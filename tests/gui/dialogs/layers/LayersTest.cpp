@@ -279,14 +279,10 @@ TEST(SkinBlits, SoftwareTransparentBlitMasksTheKeyAndRestoresTheSource) {
 TEST(FramePartLayers, CornersStayAndEdgesStretch) {
   // 12 × 12: 3-pixel corners red, edges green, centre blue.
   CJX_DIB pic;
-  ASSERT_TRUE(pic.Create(12, 12, 24, 0));
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) {
-      bool ex = x < 3 || x >= 9, ey = y < 3 || y >= 9;
-      COLORREF c = ex && ey ? RGB(255, 0, 0) : (ex || ey) ? RGB(0, 255, 0) : RGB(0, 0, 255);
-      BYTE* p = pic.GetLine(y) + 3 * x;
-      p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-    }
+  gui_test::Make24(pic, 12, 12, [](int x, int y) {
+    bool ex = x < 3 || x >= 9, ey = y < 3 || y >= 9;
+    return ex && ey ? RGB(255, 0, 0) : (ex || ey) ? RGB(0, 255, 0) : RGB(0, 0, 255);
+  });
   layers_test::Canvas screen(40, 30, RGB(1, 1, 1));
   struct Case {
     const char* name;
