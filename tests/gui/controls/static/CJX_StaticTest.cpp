@@ -221,7 +221,9 @@ TEST_F(StaticTest, TruncatedTextKeepsItsLengthThenLosesOneCharacterPerStepAndNev
     // Either it fits, or it is as short as it may get.
     EXPECT_TRUE(width(cut) < w || cut.size() == 4) << w << " " << cut;
     // One character more would not fit (unless it is the first step).
-    if (cut.size() < 10) EXPECT_GE(width(std::string(cut.size() - 2, 'W') + "..."), w) << w;
+    if (cut.size() < 10) {
+      EXPECT_GE(width(std::string(cut.size() - 2, 'W') + "..."), w) << w;
+    }
   }
 }
 
@@ -446,7 +448,9 @@ TEST_F(StaticTest, TextOutputFormatFollowsTheStyleBits) {
     JxReadWindowPixels(s.GetSafeHwnd(), true);
     ASSERT_EQ(listener.outputs.size(), 1u) << c.flags;
     EXPECT_EQ(listener.outputs[0].textOut, c.format == 0) << c.flags;
-    if (c.format) EXPECT_EQ(listener.outputs[0].format, c.format) << c.flags;
+    if (c.format) {
+      EXPECT_EQ(listener.outputs[0].format, c.format) << c.flags;
+    }
     s.RemoveListener(&listener);
   }
   // A format of its own replaces the built-in drawing.
