@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "gui/controls/dib/CJX_DIB.h"
@@ -82,6 +83,13 @@ void Make24(CJX_DIB& dib, int w, int h, F colour) {
       p[1] = GetGValue(c);
       p[2] = GetRValue(c);
     }
+}
+
+// A 24-bit picture of one colour.
+inline std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF colour) {
+  auto dib = std::make_unique<CJX_DIB>();
+  Make24(*dib, width, height, [colour](int, int) { return colour; });
+  return dib;
 }
 
 // Writes a 24-bit BMP file (rows bottom-up, 40-byte header) of width × height

@@ -39,19 +39,6 @@ const char* ParentClass() {
 
 }  // namespace buttontestsupport_impl
 
-std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF color) {
-  auto dib = std::make_unique<CJX_DIB>();
-  dib->Create(width, height, 24, 0);
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = dib->GetLine(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
-    }
-  }
-  return dib;
-}
 
 bool RecordingListener::OnButtonPreTranslateMessage(CJX_Sender*, MSG*) {
   events.push_back("pretranslate");

@@ -2,6 +2,8 @@
 // a fixture with the null presenter and a manual clock.
 #pragma once
 
+#include "gui/GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,7 +29,7 @@ std::vector<Seen>& ParentLog();
 std::vector<UINT> ParentCodes();
 
 // A solid 24-bit picture.
-std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF color);
+using gui_test::SolidDib;
 
 // A listener that writes the events it gets as short words.
 class RecordingListener : public CJX_UniButtonListener {

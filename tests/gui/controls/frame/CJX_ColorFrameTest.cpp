@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/GuiTestSupport.h"
+
 #include <QImage>
 #include <cstring>
 #include <memory>
@@ -20,19 +22,7 @@ namespace cjx_color_frame_test {
 
 constexpr COLORREF kFill = RGB(0, 0, 160);
 
-std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF color) {
-  auto dib = std::make_unique<CJX_DIB>();
-  dib->Create(width, height, 24, 0);
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = dib->GetLine(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
-    }
-  }
-  return dib;
-}
+using gui_test::SolidDib;
 
 class CaptionListener : public CJX_ColorFrameListener {
  public:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/GuiTestSupport.h"
+
 #include <QImage>
 #include <cstring>
 #include <memory>
@@ -27,19 +29,7 @@ constexpr COLORREF kLightGrey = RGB(0xC0, 0xC0, 0xC0);
 
 DWORD ManualClock() { return static_cast<DWORD>(JxClockNow()); }
 
-std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF color) {
-  auto dib = std::make_unique<CJX_DIB>();
-  dib->Create(width, height, 24, 0);
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = dib->GetLine(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
-    }
-  }
-  return dib;
-}
+using gui_test::SolidDib;
 
 void FillColumns(CJX_DIB& dib, int from, int to, COLORREF color) {
   for (int y = 0; y < dib.GetHeight(); ++y) {
