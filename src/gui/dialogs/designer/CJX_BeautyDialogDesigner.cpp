@@ -11,6 +11,7 @@
 #include "gui/dialogs/base/GuiTextParsers.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/designer/DesignerControlClasses.h"
+#include "gui/dialogs/designer/DesignerGeometry.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXDialogSkinInfo.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
@@ -61,22 +62,6 @@ bool IsAlignmentSection(const std::string& name) {
   return std::atoi(name.c_str() + sizeof kPrefix - 1) != 0;
 }
 
-bool IsRectEmptyValue(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
-
-// The window rectangle of a window in its parent's client coordinates (the
-// screen when it has no parent).
-RECT WindowRectInParent(HWND window) {
-  RECT rc = {0, 0, 0, 0};
-  ::GetWindowRect(window, &rc);
-  HWND parent = ::GetParent(window);
-  if (parent && (::GetWindowLong(window, GWL_STYLE) & WS_CHILD)) {
-    POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
-    ::ScreenToClient(parent, &corners[0]);
-    ::ScreenToClient(parent, &corners[1]);
-    rc = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  }
-  return rc;
-}
 
 // Splits an alignment value at commas after dropping blanks and tabs; a
 // line feed ends it.
@@ -304,7 +289,7 @@ bool CJX_BeautyDialogDesigner::ApplyDialogTemplate() {
     dialog->SetCaptionButtonOffset(&offset);
   }
 
-  if (!designer_impl::IsRectEmptyValue(m_rcPosition))
+  if (!designer_geometry::IsRectEmptyValue(m_rcPosition))
     dialog->SetWindowPosByClient(nullptr, 0, 0, m_rcPosition.right - m_rcPosition.left,
                                  m_rcPosition.bottom - m_rcPosition.top,
                                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -585,7 +570,7 @@ int CJX_BeautyDialogDesigner::CaptureLayoutFromWindows() {
     bool known = false;
     for (DesignerControlInfo& info : m_Controls) {
       if (info.window == child) {
-        info.rect = designer_impl::WindowRectInParent(child);
+        info.rect = designer_geometry::WindowRectInParent(child);
         known = true;
         break;
       }
@@ -598,7 +583,7 @@ int CJX_BeautyDialogDesigner::CaptureLayoutFromWindows() {
     info.type = "unknown";
     info.create = false;
     info.valid = false;
-    info.rect = designer_impl::WindowRectInParent(child);
+    info.rect = designer_geometry::WindowRectInParent(child);
     info.window = child;
     info.control = GetControlByName(name);
     info.owned = info.control == nullptr;

@@ -7,26 +7,12 @@
 #include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
 #include "gui/dialogs/designer/DesignerControlClasses.h"
+#include "gui/dialogs/designer/DesignerGeometry.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 
 namespace designer_create_impl {
-
-bool IsRectEmptyValue(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
-
-RECT WindowRectInParent(HWND window) {
-  RECT rc = {0, 0, 0, 0};
-  ::GetWindowRect(window, &rc);
-  HWND parent = ::GetParent(window);
-  if (parent && (::GetWindowLong(window, GWL_STYLE) & WS_CHILD)) {
-    POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
-    ::ScreenToClient(parent, &corners[0]);
-    ::ScreenToClient(parent, &corners[1]);
-    rc = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  }
-  return rc;
-}
 
 // Replaces a window's style word: all current bits out, the new ones in.
 void ReplaceStyle(HWND window, int index, DWORD style) {
@@ -49,7 +35,7 @@ bool CJX_BeautyDialogDesigner::CreateControl(int index) {
     if (id != -1 && parent && parent->GetSafeHwnd()) {
       if (HWND child = ::GetDlgItem(parent->GetSafeHwnd(), id)) {
         info.window = child;
-        if (!designer_create_impl::IsRectEmptyValue(info.rect))
+        if (!designer_geometry::IsRectEmptyValue(info.rect))
           ::MoveWindow(child, info.rect.left, info.rect.top, info.rect.right - info.rect.left,
                        info.rect.bottom - info.rect.top, TRUE);
         if (!info.text.empty()) ::SetWindowText(child, info.text.c_str());
@@ -99,7 +85,7 @@ bool CJX_BeautyDialogDesigner::CreateControl(int index) {
       *record.style = info.style;
     else if (info.create)
       return false;
-    if (!designer_create_impl::IsRectEmptyValue(info.rect)) {
+    if (!designer_geometry::IsRectEmptyValue(info.rect)) {
       *record.rect = info.rect;
       *record.options |= cls->moveOption;
     } else if (info.create) {
@@ -125,7 +111,7 @@ bool CJX_BeautyDialogDesigner::CreateControl(int index) {
     cls->create(info.control, parent, id, &record);
 
     HWND window = info.control->GetSafeHwnd();
-    if (window) info.rect = designer_create_impl::WindowRectInParent(window);
+    if (window) info.rect = designer_geometry::WindowRectInParent(window);
     if (info.create)
       AddControlEntry(info.name.c_str(), id, nullptr, nullptr);
     else if (info.style && window)
