@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+
+#include <QImage>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,24 @@ inline std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF colour)
   auto dib = std::make_unique<CJX_DIB>();
   Make24(*dib, width, height, [colour](int, int) { return colour; });
   return dib;
+}
+
+// Paints the columns [from, to) of a 24-bit picture in one colour.
+inline void FillColumns(CJX_DIB& dib, int from, int to, COLORREF colour) {
+  for (int y = 0; y < dib.GetHeight(); ++y) {
+    BYTE* row = dib.GetLine(y);
+    for (int x = from; x < to; ++x) {
+      row[3 * x] = GetBValue(colour);
+      row[3 * x + 1] = GetGValue(colour);
+      row[3 * x + 2] = GetRValue(colour);
+    }
+  }
+}
+
+// A pixel of a window picture as a colour.
+inline COLORREF PixelAt(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
 // Writes a 24-bit BMP file (rows bottom-up, 40-byte header) of width × height

@@ -4,6 +4,7 @@
 #include "model/dialogs/ObjectVolumeDialog.h"
 
 #include "../objects/ArrangementFixture.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/Requesters.h"
 #include "model/edit/TempoVolume.h"
 #include "platform/mfc/Wnd.h"
@@ -228,6 +229,9 @@ TEST_F(ObjectVolumeDialogTest, TheMuteBoxShowsTheObjectAndCanBeLeftOut) {
   object->ple_Flags |= PLE_MUTED;
   CObjectVolumeDlg* dialog = OpenAt(object, 100, 100);
   ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(
+      dialog->GetDlgItem(CObjectVolumeDlg::kMuteBoxId)->GetSafeHwnd())))
+      << "the skin makes the mute box a skinned check box";
   EXPECT_EQ(dialog->IsDlgButtonChecked(CObjectVolumeDlg::kMuteBoxId), static_cast<UINT>(BST_CHECKED));
   CRect withBox;
   dialog->GetWindowRect(&withBox);

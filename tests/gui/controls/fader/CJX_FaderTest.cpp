@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/GuiTestSupport.h"
+
 #include <memory>
 #include <vector>
 
@@ -72,36 +74,11 @@ class RecordingListener : public CJX_FaderListener {
   void OnFaderKeyDown(CJX_Sender*, UINT key, UINT, UINT) override { keys.push_back(key); }
 };
 
-// A 24-bit picture of one colour.
-std::unique_ptr<CJX_DIB> SolidDib(int width, int height, COLORREF color) {
-  auto dib = std::make_unique<CJX_DIB>();
-  dib->Create(width, height, 24, 0);
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = dib->GetLine(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
-    }
-  }
-  return dib;
-}
+using gui_test::SolidDib;
 
-void FillColumns(CJX_DIB& dib, int from, int to, COLORREF color) {
-  for (int y = 0; y < dib.GetHeight(); ++y) {
-    BYTE* row = dib.GetLine(y);
-    for (int x = from; x < to; ++x) {
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
-    }
-  }
-}
+using gui_test::FillColumns;
 
-COLORREF PixelAt(const QImage& image, int x, int y) {
-  const QRgb p = image.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
-}
+using gui_test::PixelAt;
 
 class FaderTest : public ::testing::Test {
  protected:

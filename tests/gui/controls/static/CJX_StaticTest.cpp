@@ -31,21 +31,9 @@ DWORD ManualClock() { return static_cast<DWORD>(JxClockNow()); }
 
 using gui_test::SolidDib;
 
-void FillColumns(CJX_DIB& dib, int from, int to, COLORREF color) {
-  for (int y = 0; y < dib.GetHeight(); ++y) {
-    BYTE* row = dib.GetLine(y);
-    for (int x = from; x < to; ++x) {
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
-    }
-  }
-}
+using gui_test::FillColumns;
 
-COLORREF PixelAt(const QImage& image, int x, int y) {
-  const QRgb p = image.pixel(x, y);
-  return RGB(qRed(p), qGreen(p), qBlue(p));
-}
+using gui_test::PixelAt;
 
 // Left and right column of the dark (text) pixels; -1, -1 when none.
 std::pair<int, int> DarkColumns(const QImage& image) {
