@@ -2,10 +2,10 @@
 // straight from memory, then the reader itself on the same bytes through an
 // anonymous in-memory file.
 #include "formats/audio/AiffReader.h"
+
 #include "formats/audio/AudioReaders.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "../FuzzMemoryFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,20 +26,6 @@ bool AiffFuzzRead(void* context, LONGLONG offset, void* buffer, DWORD count) {
   return true;
 }
 
-const char* AiffFuzzFilePath(const uint8_t* data, size_t size) {
-  static int fd = memfd_create("jx-aiff-fuzz", MFD_CLOEXEC);
-  static char path[64];
-  if (fd < 0 || ftruncate(fd, 0) != 0) return nullptr;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) return nullptr;
-    done += static_cast<size_t>(n);
-  }
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const HRESULT parsed = JxReadAiffLayout(AiffFuzzRead, &memory, static_cast<LONGLONG>(size), layout);
   if (parsed == S_OK && (layout.dataOffset < 0 || layout.dataOffset > static_cast<LONGLONG>(size))) __builtin_trap();
 
-  const char* path = AiffFuzzFilePath(data, size);
+  const char* path = JxFuzzMemoryFilePath("jx-aiff-fuzz", data, size);
   if (!path) return 0;
   IJXVovorAudioReader* reader = JxCreateAiffReader();
   if (!reader) return 0;

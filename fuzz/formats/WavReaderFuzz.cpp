@@ -3,34 +3,14 @@
 // that the reader opens by its /proc path, as it opens any other file.
 #include "formats/audio/AudioReaders.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "../FuzzMemoryFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-const char* WavFuzzFilePath(const uint8_t* data, size_t size) {
-  static int fd = memfd_create("jx-wav-fuzz", MFD_CLOEXEC);
-  static char path[64];
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, 0) != 0) return nullptr;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) return nullptr;
-    done += static_cast<size_t>(n);
-  }
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = WavFuzzFilePath(data, size);
+  const char* path = JxFuzzMemoryFilePath("jx-wav-fuzz", data, size);
   if (!path) return 0;
   IJXVovorAudioReader* reader = JxCreateWaveReader();
   if (!reader) return 0;

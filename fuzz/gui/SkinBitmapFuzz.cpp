@@ -3,33 +3,13 @@
 // file that the loader opens by its /proc path, as it opens any skin file.
 #include "gui/controls/dib/CJX_DIB.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "../FuzzMemoryFile.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace skin_bitmap_fuzz {
-
-const char* FilePath(const uint8_t* data, size_t size) {
-  static int fd = memfd_create("jx-skin-bitmap-fuzz", MFD_CLOEXEC);
-  static char path[64];
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, 0) != 0) return nullptr;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) return nullptr;
-    done += static_cast<size_t>(n);
-  }
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return path;
-}
-
-}  // namespace skin_bitmap_fuzz
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = skin_bitmap_fuzz::FilePath(data, size);
+  const char* path = JxFuzzMemoryFilePath("jx-skin-bitmap-fuzz", data, size);
   if (!path) return 0;
   CJX_DIB picture;
   if (!picture.LoadBmp(path) || picture.IsEmpty()) return 0;
