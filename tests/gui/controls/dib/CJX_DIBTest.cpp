@@ -28,7 +28,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
   for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF);
 }
 
-struct BmpSpec {
+struct BmpLayout {
   int coreHeader = 0;    // 1: a 12-byte OS/2 header
   int bitCount = 24;
   int width = 2;
@@ -40,7 +40,7 @@ struct BmpSpec {
 };
 
 // rows: top-down pixel bytes, each row padded to 4 bytes.
-std::vector<uint8_t> MakeBmp(const BmpSpec& s, const std::vector<uint8_t>& topDownRows,
+std::vector<uint8_t> MakeBmp(const BmpLayout& s, const std::vector<uint8_t>& topDownRows,
                              const std::vector<uint8_t>& table) {
   const size_t stride = ((s.width * s.bitCount + 31) / 32) * 4;
   const uint32_t infoSize = s.headerSize ? s.headerSize : (s.coreHeader ? 12 : 40);
@@ -117,7 +117,7 @@ TEST(CJX_DIB, LoadBmpReadsWindowsAndOs2FilesAndRefusesBrokenOnes) {
   }
   struct Case {
     const char* name;
-    dib_test::BmpSpec spec;
+    dib_test::BmpLayout layout;
     bool eightBit;
     bool loads;
   } cases[] = {
@@ -131,7 +131,7 @@ TEST(CJX_DIB, LoadBmpReadsWindowsAndOs2FilesAndRefusesBrokenOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> file =
-        dib_test::MakeBmp(c.spec, c.eightBit ? rows8 : rows24, c.eightBit ? (c.spec.coreHeader ? table3 : table4)
+        dib_test::MakeBmp(c.layout, c.eightBit ? rows8 : rows24, c.eightBit ? (c.layout.coreHeader ? table3 : table4)
                                                                           : std::vector<uint8_t>{});
     CJX_DIB dib;
     ASSERT_TRUE(dib.Create(1, 1, 24, 0));
