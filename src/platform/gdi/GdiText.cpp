@@ -369,7 +369,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   if (!t.Ok()) return FALSE;
   QString s = textapi::Decode(text, text ? static_cast<int>(count) : 0);
   QRect clipRect;
-  if (rect) clipRect = QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  // The rectangle counts with its corners in either order, as callers that
+  // fill edges with a negative width rely on.
+  if (rect)
+    clipRect = QRect(QPoint(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom)),
+                     QPoint(std::max(rect->left, rect->right) - 1, std::max(rect->top, rect->bottom) - 1));
   if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty()) textapi::FillBk(*dc, t, clipRect);
   if (s.isEmpty()) return TRUE;
   std::vector<int> widths;

@@ -159,6 +159,17 @@ TEST_F(GdiTest, ExtTextOutOpaqueAndClippedRectangle) {
   EXPECT_LE(ink.right(), 24);
 }
 
+TEST_F(GdiTest, AnOpaqueRectangleWithSwappedCornersIsFilled) {
+  Surface s(40, 30);
+  SetBkColor(s.dc, RGB(0, 0, 255));
+  RECT edge{30, 5, 29, 25};  // one pixel wide, given right to left
+  ExtTextOut(s.dc, 0, 0, ETO_OPAQUE, &edge, nullptr, 0, nullptr);
+  EXPECT_EQ(s(29, 5), RGB(0, 0, 255));
+  EXPECT_EQ(s(29, 24), RGB(0, 0, 255));
+  EXPECT_EQ(s(30, 10), RGB(255, 255, 255));
+  EXPECT_EQ(s(28, 10), RGB(255, 255, 255));
+}
+
 TEST_F(GdiTest, TextOnBottomUpDibMatchesTextOnASurface) {
   Surface s(80, 20);
   BITMAPINFO bi{};
