@@ -55,6 +55,29 @@ class CJXAnimatedIconControl : public IJXAnimatedIconControl {
   void DrawIcon(CDC* pDC);
   void OnIconTimer(UINT_PTR nId);
 
+  // Which icon settings of a control template are to be applied.
+  struct IconTemplateSettings {
+    bool frames, frame, margins, loop, start;
+  };
+  // Applies the icon settings that a control template (button or static)
+  // carries, in the templates' fixed order.
+  template <class Record>
+  void ApplyIconTemplate(const Record& t, IconTemplateSettings ask) {
+    if (ask.frames) SetFrames(t.pIconDib, &t.rcIconPlacement, static_cast<uint32_t>(t.nIconCount));
+    if (ask.frame) SetFrame(static_cast<uint32_t>(t.nIconIndex));
+    if (ask.margins) SetMargins(t.rcIconOffset);
+    if (ask.loop) {
+      JXIconLoop loop;
+      loop.nFirst = t.iconAnimation.dwFirstFrame;
+      loop.nLast = t.iconAnimation.dwLastFrame;
+      loop.nCycles = t.iconAnimation.dwCycles;
+      loop.nMode = t.iconAnimation.dwMode;
+      loop.nInterval = t.iconAnimation.dwInterval;
+      SetLoop(loop);
+    }
+    if (ask.start) StartAnimation();
+  }
+
  protected:
   // The host's window, when the host is a window object.
   HWND IconHostWindow();

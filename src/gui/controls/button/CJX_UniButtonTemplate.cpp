@@ -67,19 +67,8 @@ BOOL CJX_UniButton::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXUniBu
     SetAnimation(t.anAnimationType[0], t.anAnimationType[1], t.anAnimationType[2], t.anAnimationType[3], true);
   if (o & JXB_OPT_HANDLEKEYS) SetHandledKeys(t.dwHandledKeys);
   if (o & JXB_OPT_MULTIPLETEXTFORMATCONTROL) SetMultipleTextFormat(t.pMultiFormat);
-  if (o & JXB_OPT_SETICONDIB)
-    CJXAnimatedIconControl::SetFrames(t.pIconDib, &t.rcIconPlacement, static_cast<uint32_t>(t.nIconCount));
-  if (o & JXB_OPT_SETICONINDEX) CJXAnimatedIconControl::SetFrame(static_cast<uint32_t>(t.nIconIndex));
-  if (o & JXB_OPT_SETICONOFFSET) CJXAnimatedIconControl::SetMargins(t.rcIconOffset);
-  if (o & JXB_OPT_SETICONANIMATION) {
-    JXIconLoop loop;
-    loop.nFirst = t.iconAnimation.dwFirstFrame;
-    loop.nLast = t.iconAnimation.dwLastFrame;
-    loop.nCycles = t.iconAnimation.dwCycles;
-    loop.nMode = t.iconAnimation.dwMode;
-    loop.nInterval = t.iconAnimation.dwInterval;
-    CJXAnimatedIconControl::SetLoop(loop);
-  }
-  if (o & JXB_OPT_STARTICONANIMATION) CJXAnimatedIconControl::StartAnimation();
+  CJXAnimatedIconControl::ApplyIconTemplate(
+      t, {(o & JXB_OPT_SETICONDIB) != 0, (o & JXB_OPT_SETICONINDEX) != 0, (o & JXB_OPT_SETICONOFFSET) != 0,
+          (o & JXB_OPT_SETICONANIMATION) != 0, (o & JXB_OPT_STARTICONANIMATION) != 0});
   return TRUE;
 }

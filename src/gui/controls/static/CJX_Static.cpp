@@ -76,20 +76,9 @@ BOOL CJX_Static::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXStaticTe
   if (o & JXS_OPT_MINTEXTEXT) SetMinTextExtent(t.sizeMinTextExtent.cx, t.sizeMinTextExtent.cy);
   if (o & JXS_OPT_MAXTEXTEXT) SetMaxTextExtent(t.sizeMaxTextExtent.cx, t.sizeMaxTextExtent.cy);
   if (o & JXS_OPT_CENTERTOMINEXT) SizeToText(true);
-  if (o & JXS_OPT_SETICONDIB)
-    CJXAnimatedIconControl::SetFrames(t.pIconDib, &t.rcIconPlacement, static_cast<uint32_t>(t.nIconCount));
-  if (o & JXS_OPT_SETICONINDEX) CJXAnimatedIconControl::SetFrame(static_cast<uint32_t>(t.nIconIndex));
-  if (o & JXS_OPT_SETICONOFFSET) CJXAnimatedIconControl::SetMargins(t.rcIconOffset);
-  if (o & JXS_OPT_SETICONANIMATION) {
-    JXIconLoop loop;
-    loop.nFirst = t.iconAnimation.dwFirstFrame;
-    loop.nLast = t.iconAnimation.dwLastFrame;
-    loop.nCycles = t.iconAnimation.dwCycles;
-    loop.nMode = t.iconAnimation.dwMode;
-    loop.nInterval = t.iconAnimation.dwInterval;
-    CJXAnimatedIconControl::SetLoop(loop);
-  }
-  if (o & JXS_OPT_STARTICONANIMATION) CJXAnimatedIconControl::StartAnimation();
+  CJXAnimatedIconControl::ApplyIconTemplate(
+      t, {(o & JXS_OPT_SETICONDIB) != 0, (o & JXS_OPT_SETICONINDEX) != 0, (o & JXS_OPT_SETICONOFFSET) != 0,
+          (o & JXS_OPT_SETICONANIMATION) != 0, (o & JXS_OPT_STARTICONANIMATION) != 0});
   if (o & JXS_OPT_SETDRAWTEXTFLAGS) SetTextFormat(t.dwTextFormat, false);
 
   SetDisabledLook(m_hWnd && (GetStyle() & WS_DISABLED) != 0);
