@@ -6,6 +6,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "gui/legacy/Requesters.h"
+#include "model/edit/RangeCopy.h"
 #include "model/edit/SplitDelete.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"

@@ -17,6 +17,7 @@
 #include "core/text/ResString.h"
 #include "platform/ui/CommDlg.h"
 #include "model/records/Marker.h"
+#include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"

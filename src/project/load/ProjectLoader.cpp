@@ -11,6 +11,7 @@
 #include "core/files/ProgramFolders.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/records/ModelServices.h"
+#include "model/records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"

@@ -2,6 +2,7 @@
 
 #include "core/samples/SamplePages.h"
 #include "formats/audio/AudioReaders.h"
+#include "formats/import/FormatMasks.h"
 #include "formats/import/ImportController.h"
 #include "formats/jxv/JpegVideoStream.h"
 #include "formats/jxv/JxvTestFrames.h"

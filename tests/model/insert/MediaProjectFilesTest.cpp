@@ -17,6 +17,7 @@
 #include "model/records/Samples.h"
 #include "project/load/ProjectFiles.h"
 #include "project/wave/WaveChunks.h"
+#include "support/TestSupport.h"
 
 namespace importtest {
 namespace {

@@ -12,6 +12,7 @@
 #include "model/objects/RubberBandView.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
 #include "model/edit/BlockOperations.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"

@@ -3,6 +3,7 @@
 
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/beauty/Draw3DFrame.h"
+#include "platform/mfc/Dc.h"
 
 namespace my_beauty_dialog_test {
 
