@@ -1,4 +1,4 @@
-# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Shared by scripts/run, scripts/test and scripts/fuzz: install what is missing, then build.
 set -euo pipefail
 
 JX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,9 +23,36 @@ jx_install_packages() {
   fi
 }
 
-# jx_build <build dir> [cmake options...]
+# The program's own build: scripts/run builds the program in it, scripts/test
+# builds everything in it, with the same options, so a test run proves the run.
+JX_BUILD="$JX_ROOT/build"
+
+# jx_build <build dir> [cmake options...] [-- targets...]
 jx_build() {
   local dir=$1; shift
-  cmake -S "$JX_ROOT" -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" --parallel "$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  if [ $# -gt 0 ]; then shift; targets=("$@"); fi
+  cmake -S "$JX_ROOT" -B "$dir" -G Ninja "${options[@]}"
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" --parallel "$(nproc)"
+  fi
+}
+
+# jx_stage <name> <command...>: runs one step and says how long it took.
+jx_stage() {
+  local name=$1; shift
+  local start=$SECONDS
+  echo "== stage $name"
+  "$@"
+  echo "== stage $name: $((SECONDS - start)) s"
+}
+
+# The checked build: clang with address and undefined-behaviour checks, the
+# fuzz targets and every test.
+JX_ASAN_BUILD="$JX_ROOT/build/asan"
+jx_build_checked() {
+  CC=clang CXX=clang++ jx_build "$JX_ASAN_BUILD" -DJX_FUZZ=ON -DJX_SANITIZE=address -DJX_TESTS=ON -DJX_BENCH=OFF
 }
