@@ -5,22 +5,13 @@
 #include "model/records/PlayListEntry.h"
 #include "model/records/Projekt.h"
 #include "model/records/Sample.h"
+#include "model/records/Ranges.h"
 
 void RemoveEmptyVirtualObjects(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
-  MinNode* trackNode = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; t < projekt->pi_SampleInfos && trackNode; ++t) {
-    SampleInfo* track = reinterpret_cast<SampleInfo*>(trackNode);
-    // The walk covers the objects the track holds now; the successor is taken
-    // before an object may go.
-    int32_t count = track->si_PlayListEntries;
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; i < count && node; ++i) {
-      MinNode* next = GetSucc(node);
-      PlayListEntry* object = reinterpret_cast<PlayListEntry*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    // The walk covers the objects the track holds now; an object may go.
+    for (PlayListEntry* object : SafeObjectsOf(track))
       if (object->ple_StartSample == object->ple_EndSample && !object->ple_emo) RemoveObjectFromTrack(track, object);
-      node = next;
-    }
-    trackNode = GetSucc(trackNode);
   }
 }

@@ -11,6 +11,7 @@
 #include "gui/legacy/Requesters.h"
 #include "model/media/WaveformOverview.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -434,8 +435,7 @@ int32_t FreeAllPagesForSI(SampleInfo* sample) {
 
 void WriteAllPagesOfProject(ProjektInfo* projekt) {
   if (!projekt || (projekt->pi_Flags & PF_READ_ONLY_DATA)) return;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
     WriteAllPagesForSI(projekt, track);
     if (track->si_Overview) WriteAllPagesForSI(projekt, track->si_Overview);
   }
@@ -460,8 +460,7 @@ void MarkBlocksNotInFile(SampleInfo* sample, uint32_t first, uint32_t last) {
 
 void MarkProjektBlocksNotInFile(ProjektInfo* projekt, uint32_t first, uint32_t last) {
   if (!projekt) return;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
     uint32_t channels = static_cast<uint32_t>(track->si_Channels > 0 ? track->si_Channels : 1);
     MarkBlocksNotInFile(track, first * channels, last * channels);
   }
@@ -474,8 +473,8 @@ ProjektInfo* FindProjektOfSampleInfo(SampleInfo* sample) {
   if (!sample || !SampleBase) return nullptr;
   for (MinNode* p = SampleBase->sb_ProjektList.mlh_Head; p && p->mln_Succ; p = p->mln_Succ) {
     auto* projekt = reinterpret_cast<ProjektInfo*>(p);
-    for (MinNode* t = projekt->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ)
-      if (reinterpret_cast<SampleInfo*>(t) == sample) return projekt;
+    for (SampleInfo* track : TracksOf(projekt))
+      if (track == sample) return projekt;
   }
   return nullptr;
 }

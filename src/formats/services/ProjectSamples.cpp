@@ -5,13 +5,13 @@
 #include "model/records/Projekt.h"
 #include "model/records/Sample.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-SampleInfo* ProjectSamplesTrack(MinNode* node) { return reinterpret_cast<SampleInfo*>(node); }
 
 // A track's length in elements for a length in sample frames.
 int64_t ProjectSamplesElements(const SampleInfo* track, int32_t frames) {
@@ -22,9 +22,7 @@ int64_t ProjectSamplesElements(const SampleInfo* track, int32_t frames) {
 
 int32_t ResizeProjectSamples(ProjektInfo* projekt, int32_t newLength) {
   if (!projekt || newLength < 0) return 0;
-  MinNode* first = GetHead(&projekt->pi_SampleInfoList);
-  if (first) {
-    const SampleInfo* track = ProjectSamplesTrack(first);
+  if (const SampleInfo* track = FirstTrack(projekt)) {
     const double frameBytes =
         static_cast<double>(track->si_BytesPerElement) * std::max<int32_t>(1, track->si_Channels);
     if (frameBytes * projekt->pi_SampleInfos * static_cast<double>(newLength) > JX_PROJECT_SAMPLE_BYTES_MAX) return 0;
@@ -32,8 +30,7 @@ int32_t ResizeProjectSamples(ProjektInfo* projekt, int32_t newLength) {
   if (projekt->pi_Type == PROJEKT_MEDIA) {
     const int32_t oldLength = projekt->pi_Size;
     std::vector<SampleInfo*> changed;
-    for (MinNode* node = first; node; node = GetSucc(node)) {
-      SampleInfo* track = ProjectSamplesTrack(node);
+    for (SampleInfo* track : TracksOf(projekt)) {
       if (!SetSampleSize(projekt, track, ProjectSamplesElements(track, newLength))) {
         for (SampleInfo* back : changed) SetSampleSize(projekt, back, ProjectSamplesElements(back, oldLength));
         projekt->pi_Size = oldLength;

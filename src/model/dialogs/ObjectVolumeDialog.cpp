@@ -5,6 +5,7 @@
 #include "model/records/PlayListEntry.h"
 #include "model/records/Projekt.h"
 #include "model/records/Sample.h"
+#include "model/records/Ranges.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/User.h"
 
@@ -26,14 +27,9 @@ uint32_t SourceKind(const PlayListEntry* object) {
 template <typename Fn>
 void ForEachSoundObject(ProjektInfo* projekt, Fn fn) {
   if (!projekt) return;
-  int32_t t = 0;
-  for (MinNode* tn = GetHead(&projekt->pi_SampleInfoList); tn && t < projekt->pi_SampleInfos; tn = GetSucc(tn), ++t) {
-    auto* track = reinterpret_cast<SampleInfo*>(tn);
-    MinNode* on = GetHead(&track->si_PlayListEntryList);
-    for (int32_t o = 0, n = track->si_PlayListEntries; on && o < n; ++o, on = GetSucc(on)) {
-      auto* object = reinterpret_cast<PlayListEntry*>(on);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : ObjectsOf(track))
       if (SourceKind(object) & kSoundKinds) fn(object);
-    }
   }
 }
 

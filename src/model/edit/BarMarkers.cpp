@@ -10,6 +10,7 @@
 #include "model/records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
@@ -19,15 +20,7 @@ constexpr uint32_t kDspBeat = 0x2;
 
 template <typename Fn>
 void ForEachBarObject(ProjektInfo* projekt, Fn fn) {
-  int32_t t = 0;
-  for (MinNode* tn = GetHead(&projekt->pi_SampleInfoList); tn && t < projekt->pi_SampleInfos; tn = GetSucc(tn), ++t) {
-    auto* track = reinterpret_cast<SampleInfo*>(tn);
-    int32_t o = 0;
-    for (MinNode* on = GetHead(&track->si_PlayListEntryList); on && o < track->si_PlayListEntries;
-         on = GetSucc(on), ++o) {
-      fn(reinterpret_cast<PlayListEntry*>(on));
-    }
-  }
+  for (PlayListEntry* object : MovieObjectsOf(projekt)) fn(object);
 }
 
 // The arrangement time at which the object plays a source position.

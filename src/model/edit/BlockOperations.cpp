@@ -14,14 +14,11 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/edit/EditSnapshot.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
-
-MinNode* BlockTail(SampleInfo* track) {
-  return track && track->si_PlayListEntries > 0 ? track->si_PlayListEntryList.mlh_TailPred : nullptr;
-}
 
 // Where the search for the next free group id resumes.
 int32_t GroupIdCursor = 1;
@@ -29,21 +26,14 @@ int32_t GroupIdCursor = 1;
 template <typename Visit>
 void ForEachBlockTrack(ProjektInfo* projekt, bool skipLocked, Visit visit) {
   if (!projekt) return;
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; node && t < projekt->pi_SampleInfos; ++t) {
-    MinNode* next = GetSucc(node);
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : SafeTracksOf(projekt))
     if (!skipLocked || !(track->si_TrackFlags & TRACK_LOCKED)) visit(track);
-    node = next;
-  }
 }
 
 template <typename Visit>
 void ForEachBlockObject(SampleInfo* track, Visit visit) {
   if (!track) return;
-  MinNode* node = GetHead(&track->si_PlayListEntryList);
-  for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node))
-    visit(reinterpret_cast<PlayListEntry*>(node));
+  for (PlayListEntry* object : ObjectsOf(track)) visit(object);
 }
 
 template <typename Visit>
@@ -100,11 +90,11 @@ int32_t ApplyBlockOperationToTrack(SampleInfo* track, intptr_t argument, int32_t
   const int32_t value = static_cast<int32_t>(argument);
   int32_t result = 0;
   int32_t remaining = track->si_PlayListEntries;
-  PlayListEntry* object = reinterpret_cast<PlayListEntry*>(GetHead(&track->si_PlayListEntryList));
+  PlayListEntry* object = ObjectOfNode(GetHead(&track->si_PlayListEntryList));
   while (object && remaining > 0) {
     --remaining;
     // Fetched before acting: the object may go.
-    PlayListEntry* next = remaining > 0 ? reinterpret_cast<PlayListEntry*>(GetSucc(&object->ple_MinNode)) : nullptr;
+    PlayListEntry* next = remaining > 0 ? ObjectOfNode(GetSucc(&object->ple_MinNode)) : nullptr;
     const bool selected = (object->ple_Flags & PLE_SELECTED) != 0;
     switch (op) {
       case BLOCK_DELETE_SELECTED:
@@ -231,7 +221,7 @@ int32_t DuplicateObjectShifted(SampleInfo* track, PlayListEntry* object, int32_t
     copy->ple_SourceProjekt = duplicate;
     copy->ple_SourceSample =
         duplicate && duplicate->pi_SampleInfos > 0
-            ? reinterpret_cast<SampleInfo*>(GetHead(&duplicate->pi_SampleInfoList))
+            ? FirstTrack(duplicate)
             : nullptr;
   }
   LockSample(copy->ple_SourceSample);
@@ -318,17 +308,13 @@ int32_t DuplicateSelectedObjects(ProjektInfo* projekt) {
     if (failed) return;
     // The copies land behind their originals and are unselected, so the
     // walk over the originals passes them over.
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    while (node && node->mln_Succ) {
-      auto* object = reinterpret_cast<PlayListEntry*>(node);
-      MinNode* next = GetSucc(node);
+    for (PlayListEntry* object : SafeObjectsOf(track)) {
       if (object->ple_Flags & PLE_SELECTED) {
         if (!DuplicateObjectShifted(track, object, shift)) {
           failed = true;
           return;
         }
       }
-      node = next;
     }
   });
   if (failed) {
@@ -391,11 +377,8 @@ int32_t MarkObjectOrGroup(ProjektInfo* projekt, PlayListEntry* object, uint32_t 
   if (!IsArrangement(projekt)) return object->ple_GroupId;
   const int32_t id = object->ple_GroupId;
   ForEachBlockTrack(projekt, false, [&](SampleInfo* track) {
-    MinNode* node = BlockTail(track);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetPred(node)) {
-      auto* member = reinterpret_cast<PlayListEntry*>(node);
+    for (PlayListEntry* member : ObjectsOfBackwards(track))
       if (member->ple_GroupId == id) member->ple_Flags |= bits;
-    }
   });
   return projekt->pi_SampleInfos;
 }
@@ -689,9 +672,7 @@ int32_t GetDistanceToNextEdgeOnTrack(SampleInfo* track, int32_t pos) {
 
 int32_t GetDistanceToPreviousEdgeOnTrack(SampleInfo* track, int32_t pos) {
   if (!track) return 0;
-  MinNode* node = BlockTail(track);
-  for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetPred(node)) {
-    auto* object = reinterpret_cast<PlayListEntry*>(node);
+  for (PlayListEntry* object : ObjectsOfBackwards(track)) {
     const int64_t candidates[3] = {object->ple_EndZeit,
                                    static_cast<int64_t>(object->ple_StartZeit) + object->ple_SnapOffset,
                                    object->ple_StartZeit};

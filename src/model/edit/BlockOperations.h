@@ -41,7 +41,6 @@ constexpr uint32_t PLE_GROUP_MEMBER_HIDDEN = 0x2000000;
 constexpr uint32_t TRACK_SWITCH = 0x1;
 constexpr uint32_t TRACK_SWITCH_SAVED = 0x2;
 // Draw mode table flags.
-constexpr uint64_t DRAWMODE_STORYBOARD = 0x100;
 constexpr uint64_t DRAWMODE_FULL_REDRAW_ON_DELETE = 0x2000;
 constexpr uint64_t DRAWMODE_NO_SELECT_ALL = 0x400000000ull;
 

@@ -7,9 +7,11 @@
 #include "core/memory/TypedMemory.h"
 #include "model/edit/RangeCopy.h"
 #include "model/edit/ViewsAfterEdit.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Projekt.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {
@@ -18,14 +20,10 @@ namespace {
 constexpr uint32_t kSnapshotCopyIn = 0x1068;
 constexpr uint32_t kSnapshotCopyOut = 0x202050;
 
-SampleInfo* SnapshotTrackAt(ProjektInfo* projekt, int32_t index) {
-  return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
-}
-
 void FreeSnapshotHolder(ProjektInfo* holder) {
   if (!holder) return;
   while (MinNode* node = RemHead(&holder->pi_SampleInfoList, &holder->pi_SampleInfos))
-    DeleteOneSample(holder, reinterpret_cast<SampleInfo*>(node));
+    DeleteOneSample(holder, TrackOfNode(node));
   FreeObjectList(&holder->pi_RangeList, &holder->pi_Ranges);
   FreeCursorList(&holder->pi_CursorList, &holder->pi_Cursors);
   FreeTypedMemory(holder, sizeof(ProjektInfo), MEMTYPE_PI);
@@ -59,7 +57,7 @@ EditSnapshot::EditSnapshot(ProjektInfo* projekt) : projekt_(projekt) {
     params.sp_Bits = 16;
     params.sp_Flags = SF_MOVIE_TRACK;
     SampleInfo* copy = CreateSample(holder, &params, "", false);
-    SampleInfo* from = SnapshotTrackAt(projekt, i);
+    SampleInfo* from = GetTrackAtIndex(projekt, i);
     if (!copy) {
       FreeSnapshotHolder(holder);
       return;
@@ -80,8 +78,8 @@ EditSnapshot::~EditSnapshot() { FreeSnapshotHolder(holder_); }
 void EditSnapshot::Restore() {
   if (!holder_ || !projekt_) return;
   for (int32_t i = 0; i < projekt_->pi_SampleInfos && i < holder_->pi_SampleInfos; ++i) {
-    SampleInfo* track = SnapshotTrackAt(projekt_, i);
-    SampleInfo* saved = SnapshotTrackAt(holder_, i);
+    SampleInfo* track = GetTrackAtIndex(projekt_, i);
+    SampleInfo* saved = GetTrackAtIndex(holder_, i);
     if (!track || !saved) continue;
     FreeObjectList(&track->si_PlayListEntryList, &track->si_PlayListEntries);
     CopyTrackObjectsInRange(saved, track, 0, INT_MAX, kSnapshotCopyOut);

@@ -23,6 +23,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 
@@ -36,7 +37,7 @@ constexpr float kPitchRange = 12.0f;
 
 SampleInfo* OpFirstTrack(ProjektInfo* projekt) {
   return projekt && projekt->pi_SampleInfos > 0
-             ? reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList))
+             ? FirstTrack(projekt)
              : nullptr;
 }
 
@@ -52,12 +53,8 @@ double OpMaterialTempo(ProjektInfo* media) {
 
 template <typename Visit>
 void OpForEachObject(ProjektInfo* movie, Visit visit) {
-  MinNode* trackNode = GetHead(&movie->pi_SampleInfoList);
-  for (int32_t t = 0; trackNode && t < movie->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
-    auto* track = reinterpret_cast<SampleInfo*>(trackNode);
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node))
-      visit(track, reinterpret_cast<PlayListEntry*>(node));
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track)) visit(track, object);
   }
 }
 
@@ -236,8 +233,8 @@ ProjektInfo* CreateProcessedMediaProjekt(ProjektInfo* source, AudioProcessParams
     MinNode* to = GetHead(&g->pi_SampleInfoList);
     for (int32_t i = 0; from && to && i < source->pi_SampleInfos && i < g->pi_SampleInfos;
          ++i, from = GetSucc(from), to = GetSucc(to)) {
-      auto* old = reinterpret_cast<SampleInfo*>(from);
-      auto* copy = reinterpret_cast<SampleInfo*>(to);
+      auto* old = TrackOfNode(from);
+      auto* copy = TrackOfNode(to);
       const int64_t elements = int64_t{source->pi_Size} * (old->si_Channels > 0 ? old->si_Channels : 1);
       MarkBlocksNotInFile(copy, 0, static_cast<uint32_t>(elements));
       CopySampleMemDown(old, copy, 0, 0, elements, 1555);
@@ -263,7 +260,7 @@ int32_t RetargetObjectToProcessedMedia(PlayListEntry* object, ProjektInfo* newMe
   if (oldMedia) {
     MinNode* node = GetHead(&oldMedia->pi_SampleInfoList);
     for (int32_t i = 0; node && i < oldMedia->pi_SampleInfos; ++i, node = GetSucc(node))
-      if (reinterpret_cast<SampleInfo*>(node) == object->ple_SourceSample) index = i;
+      if (TrackOfNode(node) == object->ple_SourceSample) index = i;
   }
   SampleInfo* target = GetTrackAtIndex(newMedia, index);
   if (!target) return 0;

@@ -23,6 +23,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "platform/win/Files.h"
 #include "platform/win/Mmio.h"
@@ -33,7 +34,7 @@ constexpr int64_t kDiskSpaceMargin = 1000;
 constexpr int64_t kWaveHeaderBytes = 40;
 
 SampleInfo* PcFirstTrack(ProjektInfo* projekt) {
-  return projekt->pi_SampleInfos > 0 ? reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList)) : nullptr;
+  return projekt->pi_SampleInfos > 0 ? FirstTrack(projekt) : nullptr;
 }
 
 const char* PcDataFileName(SampleInfo* track) {
@@ -166,8 +167,8 @@ int32_t CopyProjektWithDiskCheck(ProjektInfo* projekt, const char* newPath) {
     MinNode* to = GetHead(&copy->pi_SampleInfoList);
     for (int32_t i = 0; from && to && i < projekt->pi_SampleInfos && i < copy->pi_SampleInfos;
          ++i, from = GetSucc(from), to = GetSucc(to)) {
-      auto* source = reinterpret_cast<SampleInfo*>(from);
-      auto* target = reinterpret_cast<SampleInfo*>(to);
+      auto* source = TrackOfNode(from);
+      auto* target = TrackOfNode(to);
       const int64_t elements = int64_t{projekt->pi_Size} * (source->si_Channels > 0 ? source->si_Channels : 1);
       MarkBlocksNotInFile(target, 0, static_cast<uint32_t>(elements));
       CopySampleMemDown(source, target, 0, 0, elements, 1555);

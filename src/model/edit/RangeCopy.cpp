@@ -7,6 +7,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 PlayListEntry* CopyObjectClipped(SampleInfo* srcTrack, SampleInfo* dstTrack, PlayListEntry* object,
@@ -57,10 +58,8 @@ PlayListEntry* CopyObjectClipped(SampleInfo* srcTrack, SampleInfo* dstTrack, Pla
 int32_t CopyTrackObjectsInRange(SampleInfo* srcTrack, SampleInfo* dstTrack, int32_t start, int32_t end,
                                 uint32_t copyFlags) {
   if (!srcTrack || !dstTrack) return 0;
-  PlayListEntry* after = reinterpret_cast<PlayListEntry*>(GetHead(&dstTrack->si_PlayListEntryList));
-  MinNode* node = GetHead(&srcTrack->si_PlayListEntryList);
-  for (int32_t i = 0; node && i < srcTrack->si_PlayListEntries; ++i, node = GetSucc(node)) {
-    auto* object = reinterpret_cast<PlayListEntry*>(node);
+  PlayListEntry* after = ObjectOfNode(GetHead(&dstTrack->si_PlayListEntryList));
+  for (PlayListEntry* object : ObjectsOf(srcTrack)) {
     if (object->ple_StartZeit > end || object->ple_EndZeit < start) continue;
     PlayListEntry* copy = CopyObjectClipped(srcTrack, dstTrack, object, after, start, end, copyFlags);
     if (!copy) return 0;

@@ -18,6 +18,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 
@@ -37,9 +38,7 @@ int32_t RgSnap(ProjektInfo* projekt, int32_t position) {
 
 template <typename Visit>
 void RgForEachTrack(ProjektInfo* projekt, Visit visit) {
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; node && t < projekt->pi_SampleInfos; ++t, node = GetSucc(node))
-    visit(reinterpret_cast<SampleInfo*>(node));
+  for (SampleInfo* track : TracksOf(projekt)) visit(track);
 }
 
 // Parallel tracks of two projects, as many as the smaller count; the visit
@@ -50,7 +49,7 @@ bool RgForEachTrackPair(ProjektInfo* a, ProjektInfo* b, Visit visit) {
   MinNode* nb = GetHead(&b->pi_SampleInfoList);
   for (int32_t i = 0; na && nb && i < a->pi_SampleInfos && i < b->pi_SampleInfos;
        ++i, na = GetSucc(na), nb = GetSucc(nb)) {
-    if (!visit(reinterpret_cast<SampleInfo*>(na), reinterpret_cast<SampleInfo*>(nb))) return false;
+    if (!visit(TrackOfNode(na), TrackOfNode(nb))) return false;
   }
   return true;
 }
@@ -325,7 +324,7 @@ int32_t InsertClipboard(ProjektInfo* projekt, int32_t times) {
         clipNode = GetHead(&clipboard->pi_SampleInfoList);
         clipIndex = 0;
       }
-      PasteTrackRepeated(projekt, clipboard, track, reinterpret_cast<SampleInfo*>(clipNode), pos, length, times);
+      PasteTrackRepeated(projekt, clipboard, track, TrackOfNode(clipNode), pos, length, times);
       clipNode = GetSucc(clipNode);
       ++clipIndex;
     });
@@ -504,10 +503,10 @@ bool FindPasteOverlap(ProjektInfo* projekt, ProjektInfo* clipboard, int32_t pos)
   if (!projekt || !clipboard) return false;
   bool overlap = false;
   RgForEachTrackPair(projekt, clipboard, [&](SampleInfo* track, SampleInfo* clipTrack) {
-    for (MinNode* c = GetHead(&clipTrack->si_PlayListEntryList); c && c->mln_Succ && !overlap; c = GetSucc(c)) {
-      const int64_t at = int64_t{pos} + reinterpret_cast<PlayListEntry*>(c)->ple_StartZeit;
-      for (MinNode* o = GetHead(&track->si_PlayListEntryList); o && o->mln_Succ; o = GetSucc(o)) {
-        auto* object = reinterpret_cast<PlayListEntry*>(o);
+    for (PlayListEntry* clip : ObjectsOf(clipTrack)) {
+      if (overlap) break;
+      const int64_t at = int64_t{pos} + clip->ple_StartZeit;
+      for (PlayListEntry* object : ObjectsOf(track)) {
         if (object->ple_StartZeit <= at && at < object->ple_EndZeit) {
           overlap = true;
           break;
@@ -527,9 +526,9 @@ int32_t PasteObjectsAt(ProjektInfo* projekt, int32_t pos, int32_t firstTrack, Pr
   int32_t result = 1;
   for (int32_t t = firstTrack, c = 0; trackNode && clipNode && t < projekt->pi_SampleInfos && c < clipboard->pi_SampleInfos;
        ++t, ++c, trackNode = GetSucc(trackNode), clipNode = GetSucc(clipNode)) {
-    auto* track = reinterpret_cast<SampleInfo*>(trackNode);
+    auto* track = TrackOfNode(trackNode);
     if (RgLocked(track)) continue;
-    if (!InsertTrackObjectsCopySorted(reinterpret_cast<SampleInfo*>(clipNode), track, pos)) {
+    if (!InsertTrackObjectsCopySorted(TrackOfNode(clipNode), track, pos)) {
       result = 0;
       break;
     }

@@ -7,6 +7,7 @@
 #include "core/samples/SamplePages.h"
 #include "model/media/WaveformOverview.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -159,13 +160,13 @@ void CopySampleMemUpShort(SampleInfo* src, SampleInfo* dst, int64_t srcStart, in
 int32_t CopySampleRangeBetweenProjekts(ProjektInfo* src, ProjektInfo* dst, int32_t srcStart, int32_t length,
                                        int32_t dstStart, int32_t textId) {
   if (!src || !dst) return 0;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&src->pi_SampleInfoList));
+  auto* first = FirstTrack(src);
   const int64_t channels = first && first->si_Channels > 0 ? first->si_Channels : 1;
   MinNode* from = GetHead(&src->pi_SampleInfoList);
   MinNode* to = GetHead(&dst->pi_SampleInfoList);
   for (int32_t i = 0; from && to && i < src->pi_SampleInfos && i < dst->pi_SampleInfos;
        ++i, from = GetSucc(from), to = GetSucc(to)) {
-    CopySampleMemDown(reinterpret_cast<SampleInfo*>(from), reinterpret_cast<SampleInfo*>(to), srcStart * channels,
+    CopySampleMemDown(TrackOfNode(from), TrackOfNode(to), srcStart * channels,
                       dstStart * channels, int64_t{length} * channels, textId);
   }
   return 1;

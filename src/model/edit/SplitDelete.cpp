@@ -18,13 +18,10 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
-
-MinNode* SplitTail(SampleInfo* track) {
-  return track && track->si_PlayListEntries > 0 ? track->si_PlayListEntryList.mlh_TailPred : nullptr;
-}
 
 constexpr char kBlockUnit[] = "BLOCK";
 constexpr uint32_t kSplitCopyFlags = 0x200045;
@@ -32,20 +29,7 @@ constexpr uint32_t kSplitCopyFlags = 0x200045;
 template <typename Visit>
 void ForEachSplitTrack(ProjektInfo* projekt, Visit visit) {
   if (!projekt) return;
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; node && t < projekt->pi_SampleInfos; ++t, node = GetSucc(node))
-    visit(reinterpret_cast<SampleInfo*>(node));
-}
-
-PlayListEntry* FirstSplitObject(SampleInfo* track) {
-  return track && track->si_PlayListEntries > 0
-             ? reinterpret_cast<PlayListEntry*>(GetHead(&track->si_PlayListEntryList))
-             : nullptr;
-}
-
-PlayListEntry* NextSplitObject(PlayListEntry* object) {
-  MinNode* next = GetSucc(&object->ple_MinNode);
-  return next && next->mln_Succ ? reinterpret_cast<PlayListEntry*>(next) : nullptr;
+  for (SampleInfo* track : TracksOf(projekt)) visit(track);
 }
 
 bool SpansStrictly(const PlayListEntry* object, int32_t pos) {
@@ -94,7 +78,7 @@ PlayListEntry* SplitWithPart(SampleInfo* track, PlayListEntry* left, int32_t pos
   std::memcpy(right->ple_Name, left->ple_Name, sizeof(right->ple_Name));
   InsertObjectSorted(right, track, false);
   if (right->ple_GroupId != 0)
-    for (PlayListEntry* o = NextSplitObject(right); o; o = NextSplitObject(o))
+    for (PlayListEntry* o = NextObject(right); o; o = NextObject(o))
       if (o->ple_GroupId == right->ple_GroupId) o->ple_Flags |= PLE_GROUP_RENEW;
   return right;
 }
@@ -148,7 +132,6 @@ int32_t SnappedStartMarker(ProjektInfo* projekt) {
   return RoundDoubleToLong(services.snapPositionInActiveView(projekt, left, 0.5, 0), 0.5);
 }
 
-bool InStoryboardMode(ProjektInfo* projekt) { return (GetDrawModeFlags(projekt) & DRAWMODE_STORYBOARD) != 0; }
 
 void RemoveSelectedStoryboard(ProjektInfo* projekt) {
   const ArrangementServices& services = GetArrangementServices();
@@ -174,7 +157,7 @@ PlayListEntry* SplitObject(PlayListEntry* object, int32_t pos) {
 int32_t SplitTrackObjectsAt(SampleInfo* track, int32_t pos) {
   if (!track) return 0;
   std::vector<SplitCandidate> candidates;
-  for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o))
+  for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
     if (SpansStrictly(o, pos)) candidates.push_back({track, o});
   return SplitCandidates(candidates, pos, nullptr) ? 1 : 0;
 }
@@ -183,7 +166,7 @@ int32_t SplitSelectedObjectsAt(ProjektInfo* projekt, int32_t pos) {
   if (!projekt) return 0;
   std::vector<SplitCandidate> candidates;
   ForEachSplitTrack(projekt, [&](SampleInfo* track) {
-    for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if ((o->ple_Flags & PLE_SELECTED) && SpansStrictly(o, pos)) candidates.push_back({track, o});
   });
   return SplitCandidates(candidates, pos, nullptr) ? 1 : 0;
@@ -205,7 +188,7 @@ int32_t CountSelectedObjectsAt(ProjektInfo* projekt, int32_t pos) {
   if (!IsArrangement(projekt)) return 0;
   int32_t count = 0;
   ForEachSplitTrack(projekt, [&](SampleInfo* track) {
-    for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if ((o->ple_Flags & PLE_SELECTED) && o->ple_StartZeit <= pos && pos <= o->ple_TempEndZeit) ++count;
   });
   return count;
@@ -217,7 +200,7 @@ PlayListEntry* FindSpanning(ProjektInfo* projekt, int32_t pos, SampleInfo** outT
   PlayListEntry* found = nullptr;
   ForEachSplitTrack(projekt, [&](SampleInfo* track) {
     if (found) return;
-    for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o)) {
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o)) {
       if (selectedOnly && !(o->ple_Flags & PLE_SELECTED)) continue;
       if (o->ple_StartZeit <= pos && pos <= o->ple_TempEndZeit) {
         found = o;
@@ -244,7 +227,7 @@ int32_t SplitObjectsAt(ProjektInfo* projekt, int32_t pos, uint32_t flags) {
   const bool keepSide = (flags & (SPLIT_KEEP_RIGHT | SPLIT_KEEP_LEFT)) != 0;
   std::vector<SplitCandidate> candidates;
   ForEachSplitTrack(projekt, [&](SampleInfo* track) {
-    for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (SpansStrictly(o, pos) && ((o->ple_Flags & PLE_SELECTED) || n == 0)) candidates.push_back({track, o});
   });
   if (candidates.empty()) {
@@ -262,7 +245,7 @@ int32_t SplitObjectsAt(ProjektInfo* projekt, int32_t pos, uint32_t flags) {
     }
   bool marked = false;
   ForEachSplitTrack(projekt, [&](SampleInfo* track) {
-    for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (o->ple_StartZeit >= pos) {
         o->ple_Flags |= PLE_GROUP_RENEW;
         marked = true;
@@ -294,12 +277,12 @@ namespace {
 int32_t DeleteScenePart(ProjektInfo* projekt, int32_t pos, bool beginning) {
   if (!projekt) return 0;
   const uint32_t flags = beginning ? SPLIT_KEEP_LEFT : SPLIT_KEEP_RIGHT;
-  if (InStoryboardMode(projekt)) {
+  if (IsStoryboardDrawMode(projekt)) {
     SampleInfo* first = projekt->pi_SampleInfos > 0
-                            ? reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList))
+                            ? FirstTrack(projekt)
                             : nullptr;
     PlayListEntry* scene = nullptr;
-    for (PlayListEntry* o = FirstSplitObject(first); o && !scene; o = NextSplitObject(o))
+    for (PlayListEntry* o = FirstObject(first); o && !scene; o = NextObject(o))
       if (SpansStrictly(o, pos) && !(o->ple_Flags & PLE_PLACEHOLDER_END) && !(o->ple_Flags2 & PLE2_TRANSITION))
         scene = o;
     if (!scene) return 0;
@@ -364,11 +347,11 @@ void ShiftObjectsFrom(ProjektInfo* projekt, int32_t pos, int32_t delta, SampleIn
   SampleInfo* below = nullptr;
   if (track && withBelow) {
     MinNode* next = GetSucc(&track->si_MinNode);
-    below = next && next->mln_Succ ? reinterpret_cast<SampleInfo*>(next) : nullptr;
+    below = next && next->mln_Succ ? TrackOfNode(next) : nullptr;
   }
   ForEachSplitTrack(projekt, [&](SampleInfo* t) {
     if (track && t != track && t != below) return;
-    for (PlayListEntry* o = FirstSplitObject(t); o; o = NextSplitObject(o)) {
+    for (PlayListEntry* o = FirstObject(t); o; o = NextObject(o)) {
       if (o->ple_StartZeit < pos) continue;
       const int64_t start = static_cast<int64_t>(o->ple_StartZeit) + delta;
       const int64_t end = static_cast<int64_t>(o->ple_EndZeit) + delta;
@@ -383,19 +366,17 @@ void ShiftObjectsFrom(ProjektInfo* projekt, int32_t pos, int32_t delta, SampleIn
 
 int32_t RemoveSelectedObjectsAndCloseGaps(ProjektInfo* projekt) {
   if (!projekt) return 0;
-  if (InStoryboardMode(projekt)) {
+  if (IsStoryboardDrawMode(projekt)) {
     RemoveSelectedStoryboard(projekt);
     return 0;
   }
   if (projekt->pi_SampleInfos <= 0) return 0;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   int32_t result = -1;
   if (!FindFirstSelectedObject(projekt)) {
     RecomputeOverlapRanges(projekt, first);
     const int32_t cursor = projekt->pi_RangeInfo.ri_Left;
-    MinNode* node = SplitTail(first);
-    for (int32_t i = 0; node && i < first->si_PlayListEntries; ++i, node = GetPred(node)) {
-      auto* o = reinterpret_cast<PlayListEntry*>(node);
+    for (PlayListEntry* o : ObjectsOfBackwards(first)) {
       if (o->ple_StartZeit <= cursor && cursor < o->ple_TempEndZeit) {
         result = o->ple_StartZeit;
         MarkObjectOrGroup(projekt, o, PLE_SELECTED);
@@ -408,10 +389,10 @@ int32_t RemoveSelectedObjectsAndCloseGaps(ProjektInfo* projekt) {
     if (track != first) ApplyBlockOperationToTrack(track, 0, 0, BLOCK_DELETE_SELECTED);
   });
   int32_t count = first->si_PlayListEntries;
-  PlayListEntry* object = FirstSplitObject(first);
+  PlayListEntry* object = FirstObject(first);
   while (object && count > 0) {
     --count;
-    PlayListEntry* next = count > 0 ? NextSplitObject(object) : nullptr;
+    PlayListEntry* next = count > 0 ? NextObject(object) : nullptr;
     if (object->ple_Flags & PLE_SELECTED) {
       if (result == -1) result = object->ple_StartZeit;
       RecomputeOverlapRanges(projekt, first);
@@ -430,7 +411,7 @@ void RemoveObjectAndCloseGap(PlayListEntry* object, PlayListEntry** next, int32_
                              ProjektInfo* projekt) {
   if (!object) return;
   UpdateOverlapAutoOffsets(projekt);
-  PlayListEntry* after = NextSplitObject(object);
+  PlayListEntry* after = NextObject(object);
   const int32_t a = after ? after->ple_StartZeit : object->ple_EndZeit;
   const int32_t b = object->ple_StartZeit;
   DeleteObjectWithFollower(track, object, next, count);
@@ -467,7 +448,7 @@ void DeleteObjectWithFollower(SampleInfo* track, PlayListEntry* object, PlayList
   if (!object) return;
   if (next && *next && ((*next)->ple_Flags2 & PLE2_TRANSITION)) {
     PlayListEntry* follower = *next;
-    *next = count && *count > 1 ? NextSplitObject(follower) : nullptr;
+    *next = count && *count > 1 ? NextObject(follower) : nullptr;
     if (count) --*count;
     RemoveObjectFromTrack(track, follower);
   }
@@ -482,7 +463,7 @@ int32_t DeleteAttached(ProjektInfo* projekt, PlayListEntry* owner, uint32_t flag
   if (owner->ple_AttachmentId == 0 || !owner->ple_IsAttachmentOwner) return 0;
   std::vector<PlayListEntry*> attached;
   ForEachSplitTrack(projekt, [&](SampleInfo* track) {
-    for (PlayListEntry* o = FirstSplitObject(track); o; o = NextSplitObject(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (o != owner && o->ple_AttachmentId == owner->ple_AttachmentId && !o->ple_IsAttachmentOwner &&
           (flags2 == 0 || (o->ple_Flags2 & flags2)))
         attached.push_back(o);

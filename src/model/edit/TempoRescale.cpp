@@ -7,6 +7,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
@@ -52,7 +53,7 @@ int32_t RescaleMarkersForTempo(ProjektInfo* movie, double factor) {
 
 int32_t RescaleViewForTempo(ProjektInfo* movie, double factor) {
   if (!movie || RescaleFactorIsIdle(factor)) return 0;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_SampleInfoList));
+  auto* first = FirstTrack(movie);
   const int32_t view = movie->pi_ActiveView;
   if (!first || movie->pi_SampleInfos < 1 || view < 0 || view >= kViewsPerProjekt) return 0;
   SampleInfoView& record = first->si_View[view];

@@ -14,6 +14,7 @@
 #include "model/records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/win/WinTypes.h"
@@ -34,16 +35,8 @@ bool TempoNearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
 template <typename Fn>
 void ForEachVolumeObject(ProjektInfo* projekt, Fn fn) {
-  int32_t t = 0;
-  for (MinNode* tn = GetHead(&projekt->pi_SampleInfoList); tn && t < projekt->pi_SampleInfos; tn = GetSucc(tn), ++t) {
-    auto* track = reinterpret_cast<SampleInfo*>(tn);
-    MinNode* on = GetHead(&track->si_PlayListEntryList);
-    for (int32_t o = 0, n = track->si_PlayListEntries; on && o < n; ++o) {
-      MinNode* next = GetSucc(on);
-      fn(reinterpret_cast<PlayListEntry*>(on));
-      on = next;
-    }
-  }
+  for (SampleInfo* track : TracksOf(projekt))
+    for (PlayListEntry* object : SafeObjectsOf(track)) fn(object);
 }
 
 int32_t BarPositionOf(const PlayListEntry* object) { return static_cast<int32_t>(object->ple_BarPosition); }

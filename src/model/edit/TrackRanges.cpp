@@ -14,6 +14,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
@@ -22,28 +23,6 @@ constexpr int64_t kTrLargestPosition = 0x7FFFFFFE;
 constexpr uint32_t kTrMidiKind = 0x8;
 constexpr uint32_t kTrVideoCutKind = 0x20;
 constexpr uint32_t kTrFormatBit = 0x80;
-
-PlayListEntry* TrFirst(SampleInfo* track) {
-  return track && track->si_PlayListEntries > 0
-             ? reinterpret_cast<PlayListEntry*>(GetHead(&track->si_PlayListEntryList))
-             : nullptr;
-}
-
-PlayListEntry* TrNext(PlayListEntry* object) {
-  MinNode* next = GetSucc(&object->ple_MinNode);
-  return next && next->mln_Succ ? reinterpret_cast<PlayListEntry*>(next) : nullptr;
-}
-
-PlayListEntry* TrLast(SampleInfo* track) {
-  return track && track->si_PlayListEntries > 0
-             ? reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_TailPred)
-             : nullptr;
-}
-
-PlayListEntry* TrPrev(PlayListEntry* object) {
-  MinNode* prev = object->ple_MinNode.mln_Pred;
-  return prev && prev->mln_Pred ? reinterpret_cast<PlayListEntry*>(prev) : nullptr;
-}
 
 int32_t TrClampPosition(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kTrLargestPosition)); }
 
@@ -70,10 +49,8 @@ void TrForEachMovieObject(Visit visit) {
   MinNode* movieNode = GetHead(&SampleBase->sb_PLProjektList);
   for (int32_t m = 0; movieNode && m < SampleBase->sb_PLProjektCount; ++m, movieNode = GetSucc(movieNode)) {
     auto* movie = reinterpret_cast<ProjektInfo*>(movieNode);
-    MinNode* trackNode = GetHead(&movie->pi_SampleInfoList);
-    for (int32_t t = 0; trackNode && t < movie->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
-      auto* track = reinterpret_cast<SampleInfo*>(trackNode);
-      for (PlayListEntry* o = TrFirst(track); o; o = TrNext(o)) visit(movie, o);
+    for (SampleInfo* track : TracksOf(movie)) {
+      for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o)) visit(movie, o);
     }
   }
 }
@@ -81,9 +58,8 @@ void TrForEachMovieObject(Visit visit) {
 template <typename Visit>
 void TrForEachTrack(ProjektInfo* projekt, Visit visit) {
   if (!projekt) return;
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; node && t < projekt->pi_SampleInfos; ++t, node = GetSucc(node))
-    visit(t, reinterpret_cast<SampleInfo*>(node));
+  int32_t t = 0;
+  for (SampleInfo* track : TracksOf(projekt)) visit(t++, track);
 }
 
 int32_t TrTrackIndex(ProjektInfo* projekt, SampleInfo* track) {
@@ -98,8 +74,8 @@ int32_t TrTrackIndex(ProjektInfo* projekt, SampleInfo* track) {
 
 int32_t CopySelectedTrackObjectsInRange(SampleInfo* srcTrack, SampleInfo* dstTrack, int32_t start, int32_t end) {
   if (!srcTrack || !dstTrack) return 0;
-  PlayListEntry* after = TrFirst(dstTrack);
-  for (PlayListEntry* o = TrFirst(srcTrack); o; o = TrNext(o)) {
+  PlayListEntry* after = FirstObject(dstTrack);
+  for (PlayListEntry* o = FirstObject(srcTrack); o; o = NextObject(o)) {
     if (!(o->ple_Flags & PLE_SELECTED)) continue;
     PlayListEntry* copy = CopyObjectClipped(srcTrack, dstTrack, o, after, start, end, kSelectedCopyFlags);
     if (!copy) return 0;
@@ -127,9 +103,9 @@ PlayListEntry* CopyObjectShifted(SampleInfo* srcTrack, SampleInfo* dstTrack, Pla
 
 int32_t InsertTrackCopyAt(SampleInfo* srcTrack, SampleInfo* dstTrack, int32_t shift, int32_t before) {
   if (!srcTrack || !dstTrack) return 0;
-  PlayListEntry* after = TrLast(dstTrack);
-  while (after && after->ple_StartZeit >= before) after = TrPrev(after);
-  for (PlayListEntry* o = TrFirst(srcTrack); o; o = TrNext(o)) {
+  PlayListEntry* after = LastObject(dstTrack);
+  while (after && after->ple_StartZeit >= before) after = PrevObject(after);
+  for (PlayListEntry* o = FirstObject(srcTrack); o; o = NextObject(o)) {
     PlayListEntry* copy = CopyObjectShifted(srcTrack, dstTrack, o, after, shift);
     if (!copy) return 0;
     after = copy;
@@ -142,7 +118,7 @@ PlayListEntry* InsertObjectCopySorted(SampleInfo* srcTrack, SampleInfo* dstTrack
   if (!dstTrack || !object) return nullptr;
   const int64_t copyStart = int64_t{object->ple_StartZeit} + shift;
   PlayListEntry* after = nullptr;
-  for (PlayListEntry* o = TrFirst(dstTrack); o; o = TrNext(o)) {
+  for (PlayListEntry* o = FirstObject(dstTrack); o; o = NextObject(o)) {
     if (o->ple_StartZeit > copyStart) break;
     after = o;
   }
@@ -151,7 +127,7 @@ PlayListEntry* InsertObjectCopySorted(SampleInfo* srcTrack, SampleInfo* dstTrack
 
 int32_t InsertTrackObjectsCopySorted(SampleInfo* srcTrack, SampleInfo* dstTrack, int32_t shift) {
   if (!srcTrack || !dstTrack) return 0;
-  for (PlayListEntry* o = TrFirst(srcTrack); o; o = TrNext(o))
+  for (PlayListEntry* o = FirstObject(srcTrack); o; o = NextObject(o))
     if (!InsertObjectCopySorted(srcTrack, dstTrack, o, shift)) return 0;
   return 1;
 }
@@ -159,7 +135,7 @@ int32_t InsertTrackObjectsCopySorted(SampleInfo* srcTrack, SampleInfo* dstTrack,
 int32_t OpenGapInTrack(SampleInfo* track, int32_t pos, int32_t end) {
   if (!track) return 0;
   if (!SplitTrackObjectsAt(track, pos)) return 0;
-  for (PlayListEntry* o = TrFirst(track); o; o = TrNext(o))
+  for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
     if (o->ple_StartZeit >= pos) TrMoveObject(o, int64_t{end} - pos);
   return 1;
 }
@@ -167,13 +143,13 @@ int32_t OpenGapInTrack(SampleInfo* track, int32_t pos, int32_t end) {
 int32_t DeleteTrackRange(SampleInfo* track, int32_t start, int32_t end, bool close) {
   if (!track) return 0;
   if (!TrSplitAtBoth(track, start, end)) return 0;
-  for (PlayListEntry* o = TrFirst(track); o;) {
-    PlayListEntry* next = TrNext(o);
+  for (PlayListEntry* o = FirstObject(track); o;) {
+    PlayListEntry* next = NextObject(o);
     if (o->ple_StartZeit >= start && o->ple_StartZeit < end) RemoveObjectFromTrack(track, o);
     o = next;
   }
   if (close)
-    for (PlayListEntry* o = TrFirst(track); o; o = TrNext(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (o->ple_StartZeit >= end) TrMoveObject(o, -(int64_t{end} - start));
   return 1;
 }
@@ -181,8 +157,8 @@ int32_t DeleteTrackRange(SampleInfo* track, int32_t start, int32_t end, bool clo
 int32_t DeleteTrackRangeKeepMidi(SampleInfo* track, int32_t start, int32_t end) {
   if (!track) return 0;
   if (!TrSplitAtBoth(track, start, end)) return 0;
-  for (PlayListEntry* o = TrFirst(track); o;) {
-    PlayListEntry* next = TrNext(o);
+  for (PlayListEntry* o = FirstObject(track); o;) {
+    PlayListEntry* next = NextObject(o);
     if (o->ple_StartZeit >= start && o->ple_StartZeit < end && !(ObjectKind(o) & kTrMidiKind))
       RemoveObjectFromTrack(track, o);
     o = next;
@@ -197,13 +173,13 @@ int32_t CutVideoObjectsInRange(SampleInfo* track, int32_t start, int32_t end, Pr
   };
   for (int32_t pos : {start, end}) {
     std::vector<PlayListEntry*> toSplit;
-    for (PlayListEntry* o = TrFirst(track); o; o = TrNext(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (cuttable(o) && o->ple_StartZeit < pos && pos < o->ple_EndZeit) toSplit.push_back(o);
     for (PlayListEntry* o : toSplit)
       if (!SplitObjectOnTrack(track, o, pos)) return 0;
   }
   std::vector<PlayListEntry*> toRemove;
-  for (PlayListEntry* o = TrFirst(track); o; o = TrNext(o))
+  for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
     if (cuttable(o) && o->ple_StartZeit >= start && o->ple_StartZeit < end) toRemove.push_back(o);
   for (PlayListEntry* o : toRemove) RemoveObjectFromTrack(track, o);
   return 1;
@@ -212,8 +188,8 @@ int32_t CutVideoObjectsInRange(SampleInfo* track, int32_t start, int32_t end, Pr
 int32_t KeepTrackRange(SampleInfo* track, int32_t start, int32_t end) {
   if (!track) return 0;
   if (!TrSplitAtBoth(track, start, end)) return 0;
-  for (PlayListEntry* o = TrFirst(track); o;) {
-    PlayListEntry* next = TrNext(o);
+  for (PlayListEntry* o = FirstObject(track); o;) {
+    PlayListEntry* next = NextObject(o);
     if (o->ple_StartZeit < start || o->ple_StartZeit >= end)
       RemoveObjectFromTrack(track, o);
     else
@@ -226,8 +202,8 @@ int32_t KeepTrackRange(SampleInfo* track, int32_t start, int32_t end) {
 int32_t MoveTrackRangeToTrack(SampleInfo* srcTrack, SampleInfo* dstTrack, int32_t start, int32_t end) {
   if (!srcTrack || !dstTrack) return 0;
   if (!TrSplitAtBoth(srcTrack, start, end)) return 0;
-  for (PlayListEntry* o = TrFirst(srcTrack); o;) {
-    PlayListEntry* next = TrNext(o);
+  for (PlayListEntry* o = FirstObject(srcTrack); o;) {
+    PlayListEntry* next = NextObject(o);
     if (o->ple_StartZeit >= start && o->ple_StartZeit < end) MoveObjectToTrack(srcTrack, dstTrack, o, start);
     o = next;
   }
@@ -243,8 +219,8 @@ void MoveObjectToTrack(SampleInfo* srcTrack, SampleInfo* dstTrack, PlayListEntry
 
 void MoveSelectedObjectsToTrack(SampleInfo* srcTrack, SampleInfo* dstTrack, int32_t shift) {
   if (!srcTrack || !dstTrack) return;
-  for (PlayListEntry* o = TrFirst(srcTrack); o;) {
-    PlayListEntry* next = TrNext(o);
+  for (PlayListEntry* o = FirstObject(srcTrack); o;) {
+    PlayListEntry* next = NextObject(o);
     if (o->ple_Flags & PLE_SELECTED) MoveObjectToTrack(srcTrack, dstTrack, o, shift);
     o = next;
   }
@@ -258,7 +234,7 @@ bool AreAllObjectsInside(ProjektInfo* projekt, int32_t start, int32_t end) {
       inside = false;
       return;
     }
-    for (PlayListEntry* o = TrFirst(track); o; o = TrNext(o))
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (o->ple_StartZeit < start || o->ple_EndZeit > end) inside = false;
   });
   return inside;
@@ -328,8 +304,8 @@ int32_t CheckProjektTrackFormatsMatch(ProjektInfo* projekt, ProjektInfo* other) 
   MinNode* b = GetHead(&other->pi_SampleInfoList);
   for (int32_t i = 0; a && b && i < projekt->pi_SampleInfos && i < other->pi_SampleInfos;
        ++i, a = GetSucc(a), b = GetSucc(b)) {
-    const uint32_t ka = reinterpret_cast<SampleInfo*>(a)->si_Kind & kTrFormatBit;
-    const uint32_t kb = reinterpret_cast<SampleInfo*>(b)->si_Kind & kTrFormatBit;
+    const uint32_t ka = TrackOfNode(a)->si_Kind & kTrFormatBit;
+    const uint32_t kb = TrackOfNode(b)->si_Kind & kTrFormatBit;
     if (ka != kb) {
       ShowMessageById(1609, RequesterBox::kOk);
       return 0;

@@ -8,12 +8,14 @@
 #include "core/memory/MinList.h"
 #include "model/edit/RangeCopy.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/edit/EditSnapshot.h"
 #include "model/edit/TrackRanges.h"
 #include "model/edit/ViewsAfterEdit.h"
@@ -21,27 +23,14 @@
 namespace {
 
 
-SampleInfo* TrackAtIndex(ProjektInfo* projekt, int32_t index) {
-  return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
-}
-
-bool TracksStoryboardDrawMode(const ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (projekt->pi_DrawMode < 0 || projekt->pi_DrawMode > 3 || !services.viewModeFlags) return false;
-  return (services.viewModeFlags(projekt->pi_DrawMode) & 0x100) != 0;
-}
-
 void RenumberTracks(ProjektInfo* projekt) {
   int32_t index = 0;
-  for (MinNode* node = GetHead(&projekt->pi_SampleInfoList); node && index < projekt->pi_SampleInfos;
-       node = GetSucc(node), ++index) {
-    SetTrackIndex(reinterpret_cast<SampleInfo*>(node), index, true);
-  }
+  for (SampleInfo* track : TracksOf(projekt)) SetTrackIndex(track, index++, true);
 }
 
 // A new track from the first one, index set, name emptied, views copied.
 SampleInfo* NewTrackFromFirst(ProjektInfo* projekt, int32_t index) {
-  SampleInfo* first = TrackAtIndex(projekt, 0);
+  SampleInfo* first = GetTrackAtIndex(projekt, 0);
   if (!first) return nullptr;
   SampleInfo* track = CreateTrackLike(projekt, first, index);
   if (!track) return nullptr;
@@ -106,7 +95,7 @@ SampleInfo* CreateTrackLike(ProjektInfo* projekt, SampleInfo* templ, int32_t ind
 
 void UpdateTrackPairsAndSolo(ProjektInfo* projekt) {
   if (!projekt) return;
-  SampleInfo* first = TrackAtIndex(projekt, 0);
+  SampleInfo* first = GetTrackAtIndex(projekt, 0);
   if (first && first->si_Channels == 1) {
     if (projekt->pi_SampleInfos & 1) {
       if (SampleInfo* extra = NewTrackFromFirst(projekt, projekt->pi_SampleInfos)) {
@@ -114,10 +103,8 @@ void UpdateTrackPairsAndSolo(ProjektInfo* projekt) {
       }
     }
     int32_t index = 0;
-    for (MinNode* node = GetHead(&projekt->pi_SampleInfoList); node && index < projekt->pi_SampleInfos;
-         node = GetSucc(node), ++index) {
-      auto* track = reinterpret_cast<SampleInfo*>(node);
-      if (index & 1) {
+    for (SampleInfo* track : TracksOf(projekt)) {
+      if (index++ & 1) {
         track->si_Kind = (track->si_Kind | SF_PAIR_RIGHT) & ~SF_PAIR_LEFT;
       } else {
         track->si_Kind = (track->si_Kind | SF_PAIR_LEFT) & ~SF_PAIR_RIGHT;
@@ -125,15 +112,9 @@ void UpdateTrackPairsAndSolo(ProjektInfo* projekt) {
     }
   }
   int32_t solo = 0;
-  int32_t index = 0;
-  for (MinNode* node = GetHead(&projekt->pi_SampleInfoList); node && index < projekt->pi_SampleInfos;
-       node = GetSucc(node), ++index) {
-    if (reinterpret_cast<SampleInfo*>(node)->si_TrackFlags & TRACK_SOLO) ++solo;
-  }
-  index = 0;
-  for (MinNode* node = GetHead(&projekt->pi_SampleInfoList); node && index < projekt->pi_SampleInfos;
-       node = GetSucc(node), ++index) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt))
+    if (track->si_TrackFlags & TRACK_SOLO) ++solo;
+  for (SampleInfo* track : TracksOf(projekt)) {
     if (solo > 0 && !(track->si_TrackFlags & TRACK_SOLO)) {
       track->si_TrackFlags |= TRACK_SOLO_SILENCED;
     } else {
@@ -143,7 +124,7 @@ void UpdateTrackPairsAndSolo(ProjektInfo* projekt) {
 }
 
 SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count) {
-  if (!projekt || !TrackAtIndex(projekt, 0)) return nullptr;
+  if (!projekt || !GetTrackAtIndex(projekt, 0)) return nullptr;
   const ArrangementServices& services = GetArrangementServices();
   if (services.detachMixerTracks) services.detachMixerTracks(projekt);
 
@@ -159,12 +140,12 @@ SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count) {
     wanted = count;
     insertionIndex = oldCount - 1;
   } else if (flags & IT_TOP) {
-    wanted = TrackAtIndex(projekt, 0)->si_Channels == 1 ? 2 : 1;
+    wanted = GetTrackAtIndex(projekt, 0)->si_Channels == 1 ? 2 : 1;
     insertionIndex = 0;
   } else {
     wanted = lastMarked - firstMarked + 1;
     insertionIndex = firstMarked;
-    behind = TrackAtIndex(projekt, lastMarked);
+    behind = GetTrackAtIndex(projekt, lastMarked);
   }
 
   int32_t added = 0;
@@ -190,11 +171,11 @@ SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count) {
   if (failed) {
     // A half-made insertion is taken back: the movie keeps its old tracks.
     if (flags & IT_APPEND) {
-      for (int32_t i = 0; i < added; ++i) DropTrack(projekt, TrackAtIndex(projekt, oldCount));
+      for (int32_t i = 0; i < added; ++i) DropTrack(projekt, GetTrackAtIndex(projekt, oldCount));
     } else if (flags & IT_TOP) {
       for (int32_t i = 0; i < added; ++i) DropTrack(projekt, made[i]);
     } else {
-      for (int32_t i = 0; i < added; ++i) DropTrack(projekt, TrackAtIndex(projekt, lastMarked + 1));
+      for (int32_t i = 0; i < added; ++i) DropTrack(projekt, GetTrackAtIndex(projekt, lastMarked + 1));
     }
     RenumberTracks(projekt);
     if (services.attachMixerTracks) services.attachMixerTracks(projekt);
@@ -203,7 +184,7 @@ SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count) {
   RenumberTracks(projekt);
   const int32_t newCount = projekt->pi_SampleInfos;
 
-  if ((flags & IT_WIDEN_VIEWS) && !TracksStoryboardDrawMode(projekt)) {
+  if ((flags & IT_WIDEN_VIEWS) && !IsStoryboardDrawMode(projekt)) {
     for (int32_t v = 0; v < kViewsPerProjekt; ++v) {
       int32_t& first = projekt->pi_VisibleStartChannels[v];
       int32_t& last = projekt->pi_VisibleEndChannels[v];
@@ -218,8 +199,8 @@ SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count) {
 
   if ((flags & IT_COPY_OBJECTS) && !(flags & (IT_APPEND | IT_TOP))) {
     for (int32_t i = 0; i < wanted; ++i) {
-      SampleInfo* source = TrackAtIndex(projekt, firstMarked + i);
-      SampleInfo* target = TrackAtIndex(projekt, lastMarked + 1 + i);
+      SampleInfo* source = GetTrackAtIndex(projekt, firstMarked + i);
+      SampleInfo* target = GetTrackAtIndex(projekt, lastMarked + 1 + i);
       if (source && target) CopyTrackObjectsInRange(source, target, 0, projekt->pi_Size, kTrackCopyObjectFlags);
     }
     for (int32_t v = 0; v < kViewsPerProjekt; ++v) {
@@ -252,7 +233,7 @@ int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool 
   const bool allTracks = firstMarked == 0 && lastMarked == count - 1;
   if (deleteTracks) {
     for (int32_t i = firstMarked; i <= lastMarked; ++i) {
-      if (SampleInfo* track = TrackAtIndex(projekt, firstMarked)) DropTrack(projekt, track);
+      if (SampleInfo* track = GetTrackAtIndex(projekt, firstMarked)) DropTrack(projekt, track);
     }
     RenumberTracks(projekt);
     for (int32_t v = 0; v < kViewsPerProjekt; ++v) {
@@ -264,7 +245,7 @@ int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool 
     EditSnapshot before(projekt);
     bool failed = !before.IsValid();
     for (int32_t i = firstMarked; !failed && i <= lastMarked; ++i) {
-      if (SampleInfo* track = TrackAtIndex(projekt, i); track && !DeleteTrackRange(track, left, right, closeGap))
+      if (SampleInfo* track = GetTrackAtIndex(projekt, i); track && !DeleteTrackRange(track, left, right, closeGap))
         failed = true;
     }
     if (failed) {

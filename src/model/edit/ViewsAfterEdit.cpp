@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "model/edit/BlockOperations.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "model/services/Traversal.h"
 
 namespace {
@@ -195,21 +197,17 @@ void UpdateViewsAfterEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, 
   const ModelServices& handler = GetModelServices();
   if (handler.drawModeWindowTakeEdit && handler.drawModeWindowTakeEdit(projekt, oldSize, start, end, type, factor) >= 0)
     return;
-  if (GetDrawModeFlags(projekt) & DRAWMODE_STORYBOARD) {
+  if (IsStoryboardDrawMode(projekt)) {
     RecalcViewScrollRanges(projekt, 1);
     return;
   }
   const int32_t views = std::min(std::max(projekt->pi_ViewCount, 1), kViewsPerProjekt);
-  MinNode* trackNode = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; trackNode && t < projekt->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
-    auto* track = reinterpret_cast<SampleInfo*>(trackNode);
+  for (SampleInfo* track : TracksOf(projekt)) {
     for (int32_t v = 0; v < views; ++v)
       UpdateViewRecordAfterEdit(&track->si_View[v], projekt->pi_Size, oldSize, start, end, type, factor);
   }
-  MinNode* node = GetHead(&projekt->pi_RangeList);
-  for (int32_t i = 0; node && i < projekt->pi_Ranges; ++i, node = GetSucc(node))
-    UpdateRangeEntryAfterEdit(reinterpret_cast<PlayListEntry*>(node), projekt->pi_Size, oldSize, start, end, type,
-                              factor);
+  for (PlayListEntry* range : RangeEntriesOf(projekt))
+    UpdateRangeEntryAfterEdit(range, projekt->pi_Size, oldSize, start, end, type, factor);
   if (type >= VIEW_EDIT_DELETE && type <= VIEW_EDIT_EXTRACT) UpdateCursorEntriesAfterEdit(projekt, start, end, type);
   const ModelServices& services = GetModelServices();
   if (services.updateProjektInfoText) services.updateProjektInfoText(projekt, 1);
@@ -217,7 +215,7 @@ void UpdateViewsAfterEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, 
 
 int32_t RecalcViewScrollRanges(ProjektInfo* projekt, int32_t redraw) {
   if (!projekt || !(GetDrawModeFlags(projekt) & kDrawModeScrollRecalc)) return 0;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   if (!first || projekt->pi_SampleInfos <= 0) return 0;
   const ModelServices& services = GetModelServices();
   if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(projekt, first);
@@ -245,9 +243,7 @@ int32_t RecalcViewScrollRanges(ProjektInfo* projekt, int32_t redraw) {
 
 void CopyRangesInSpan(ProjektInfo* source, ProjektInfo* target, int32_t start, int32_t end) {
   if (!source || !target) return;
-  MinNode* node = GetHead(&source->pi_RangeList);
-  for (int32_t i = 0; node && i < source->pi_Ranges; ++i, node = GetSucc(node)) {
-    auto* range = reinterpret_cast<PlayListEntry*>(node);
+  for (PlayListEntry* range : RangeEntriesOf(source)) {
     if (range->ple_StartZeit < start || range->ple_EndZeit > end) continue;
     if (!AppendRangeCopy(target, range, -start)) return;
   }
@@ -255,9 +251,7 @@ void CopyRangesInSpan(ProjektInfo* source, ProjektInfo* target, int32_t start, i
 
 void PasteRangesAt(ProjektInfo* source, ProjektInfo* target, int32_t offset) {
   if (!source || !target) return;
-  MinNode* node = GetHead(&source->pi_RangeList);
-  for (int32_t i = 0; node && i < source->pi_Ranges; ++i, node = GetSucc(node)) {
-    auto* range = reinterpret_cast<PlayListEntry*>(node);
+  for (PlayListEntry* range : RangeEntriesOf(source)) {
     if (std::strcmp(range->ple_Name, "All") == 0) continue;
     if (!AppendRangeCopy(target, range, offset)) return;
   }

@@ -31,6 +31,7 @@
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Folders.h"
@@ -97,7 +98,7 @@ PlayListEntry* AddFileEffectBranch(const char* path, int32_t type, ProjektInfo* 
   PlayListEntry* target = nullptr;
   bool atStart = false;
   const InsertServices& services = GetInsertServices();
-  if (IsProjektDrawnAsStoryboard(projekt)) {
+  if (IsStoryboardDrawMode(projekt)) {
     bool behind = false;
     PlayListEntry* found = GetObjectAtDropPosition(projekt, effective, track, &behind, 0);
     if (found && behind) {
@@ -182,8 +183,10 @@ constexpr uint32_t kAddFileSoundKinds = 0x2B;
 
 int32_t AddFileIndexOf(SampleInfo* track, const PlayListEntry* object) {
   int32_t index = 0;
-  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n), ++index)
-    if (reinterpret_cast<PlayListEntry*>(n) == object) return index;
+  for (const PlayListEntry* o : ObjectsOf(track)) {
+    if (o == object) return index;
+    ++index;
+  }
   return -1;
 }
 
@@ -207,8 +210,7 @@ void AddFileObjectToStoryboard(ProjektInfo* projekt, PlayListEntry* object, int3
       int32_t adjusted = trackIndex;
       AdjustTrackForKind(projekt, &adjusted, kind, false);
       if (position >= 0 && position < track->si_PlayListEntries) {
-        auto* at = reinterpret_cast<PlayListEntry*>(
-            GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, position));
+        auto* at = ObjectAt(track, position);
         MoveObjectBy(projekt, at->ple_StartZeit - object->ple_StartZeit, adjusted - trackIndex, object, 0);
       }
       return;
@@ -232,7 +234,7 @@ PlayListEntry* AddFileObjectBranch(const char* path, ProjektInfo* projekt, int32
                                    PlayListEntry** groupTitle = nullptr) {
   const InsertServices& services = GetInsertServices();
   int32_t effective = position;
-  const bool storyboardOrder = IsStoryboardDrawMode(projekt, track) || (flags & IMPORT_STORYBOARD_ORDER);
+  const bool storyboardOrder = IsStoryboardTrack(projekt, track) || (flags & IMPORT_STORYBOARD_ORDER);
   if (storyboardOrder) effective = INT_MAX;
   else if (!(flags & ADD_NO_REDRAW)) insertOptions |= INSERT_REDRAW;
   if (!AddFileCanOpen(path) || !services.readObjectFileIntoProjekt) return nullptr;
@@ -340,11 +342,10 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
 
   // A border dropped on a storyboard object spans exactly that object.
   int32_t endOverride = 0;
-  if (GetFileTrackKind(path, true) == 1 && IsProjektDrawnAsStoryboard(projekt) && projekt->pi_SampleInfos > 0) {
+  if (GetFileTrackKind(path, true) == 1 && IsStoryboardDrawMode(projekt) && projekt->pi_SampleInfos > 0) {
     SampleInfo* first = AddFileTrack(projekt, 0);
     if (first && first->si_PlayListEntries > 0 && position >= 0 && position < first->si_PlayListEntries) {
-      auto* o = reinterpret_cast<PlayListEntry*>(
-          GetNthNode(&first->si_PlayListEntryList, first->si_PlayListEntries, position));
+      auto* o = ObjectAt(first, position);
       position = o->ple_StartZeit;
       endOverride = o->ple_EndZeit;
     }
@@ -391,7 +392,7 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
       PlayListEntry* target = GetObjectAtDropPosition(projekt, effective, track, &behind, flags);
       if (target && HasFileExtension(path, ".TFX") && ObjectKind(target) != SF_TITLE) target = nullptr;
       // On a storyboard picture the template goes to the title that lies under it.
-      if (target && IsStoryboardDrawMode(projekt, track) && !(flags & ADD_NO_TITLE_REDIRECT) &&
+      if (target && IsStoryboardTrack(projekt, track) && !(flags & ADD_NO_TITLE_REDIRECT) &&
           !HasFileExtension(path, ".CFX"))
         target = FindObjectUnderVisualObject(target, AddFileTrack(projekt, 0), SF_TITLE, 1);
       int32_t answer = services.applyTitleTemplateToObject ? services.applyTitleTemplateToObject(target, path) : 0;

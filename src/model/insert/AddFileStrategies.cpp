@@ -32,6 +32,7 @@
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "model/records/Markers.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Interlocked.h"
@@ -78,7 +79,6 @@ ProjektInfo* StrategyActive() {
   return services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
 }
 
-PlayListEntry* StrategyObject(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
 
 uint32_t FileFlagsOf(const std::string& path) {
   const InsertServices& services = GetInsertServices();
@@ -86,16 +86,10 @@ uint32_t FileFlagsOf(const std::string& path) {
   return style ? 0xA0 : kClipFileFlags;
 }
 
-PlayListEntry* LastObjectOfTrack(SampleInfo* track) {
-  if (!track || track->si_PlayListEntries <= 0) return nullptr;
-  return StrategyObject(track->si_PlayListEntryList.mlh_TailPred);
-}
-
 int32_t TrackEndSkippingHidden(SampleInfo* track) {
-  PlayListEntry* last = LastObjectOfTrack(track);
+  PlayListEntry* last = LastObject(track);
   if (last && (last->ple_Flags & PLE_PLACEHOLDER_END)) {
-    MinNode* pred = GetPred(&last->ple_MinNode);
-    last = pred ? StrategyObject(pred) : nullptr;
+    last = PrevObject(last);
   }
   return last ? last->ple_EndZeit : 0;
 }
@@ -105,7 +99,7 @@ int32_t IndexToTime(ProjektInfo* movie, int32_t track, int32_t index) {
   SampleInfo* t = GetTrackAtIndex(movie, track);
   if (!t) return 0;
   if (index >= 0 && index < t->si_PlayListEntries)
-    return StrategyObject(GetNthNode(&t->si_PlayListEntryList, t->si_PlayListEntries, index))->ple_StartZeit;
+    return ObjectAt(t, index)->ple_StartZeit;
   return TrackEndSkippingHidden(t);
 }
 
@@ -422,24 +416,22 @@ class CAddFileToArrangementReplace : public CAddFileToArrangementBase {
     if (!t) return nullptr;
     if (flags & ADDF_INDEX) {
       if (position < 0 || position >= t->si_PlayListEntries) return nullptr;
-      return StrategyObject(GetNthNode(&t->si_PlayListEntryList, t->si_PlayListEntries, position));
+      return ObjectAt(t, position);
     }
     if (flags & ADDF_AT_POSITION) return FindObjectAtPosition(t, position);
     int64_t end = int64_t{position} + clip_.Length();
-    for (MinNode* n = GetHead(&t->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* o = StrategyObject(n);
+    for (PlayListEntry* o : ObjectsOf(t)) {
       if (o->ple_StartZeit <= position && o->ple_EndZeit >= end) return o;
     }
     return nullptr;
   }
 
   static PlayListEntry* FindObjectOfSameFile(ProjektInfo* movie, const std::string& path) {
-    for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
-      for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
-        char own[kProjektPathSize] = {};
-        GetMediaProjektPath(StrategyObject(n)->ple_SourceProjekt, own, sizeof(own));
-        if (path == own) return StrategyObject(n);
-      }
+    for (PlayListEntry* o : MovieObjectsOf(movie)) {
+      char own[kProjektPathSize] = {};
+      GetMediaProjektPath(o->ple_SourceProjekt, own, sizeof(own));
+      if (path == own) return o;
+    }
     return nullptr;
   }
 
@@ -454,7 +446,7 @@ class CAddFileToArrangementReplace : public CAddFileToArrangementBase {
     }
     SampleInfo* track = GetTrackOfObject(movie, old);
     SampleInfo* clipTrack = GetTrackAtIndex(clip, first);
-    PlayListEntry* fresh = StrategyObject(GetHead(&clipTrack->si_PlayListEntryList));
+    PlayListEntry* fresh = ObjectOfNode(FirstNode(&clipTrack->si_PlayListEntryList));
     if (!track || !fresh) return E_FAIL;
     int32_t start = old->ple_StartZeit;
     int32_t end = old->ple_EndZeit;
@@ -703,9 +695,9 @@ HRESULT CVirtClip::AddFiles(const AddFilePaths& paths) {
 int32_t CVirtClip::StartTime() const {
   int32_t start = INT_MAX;
   if (!clip_) return 0;
-  for (MinNode* t = GetHead(&clip_->pi_SampleInfoList); t; t = GetSucc(t)) {
-    MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList);
-    if (n && StrategyObject(n)->ple_StartZeit < start) start = StrategyObject(n)->ple_StartZeit;
+  for (SampleInfo* track : TracksOf(clip_)) {
+    PlayListEntry* o = ObjectOfNode(FirstNode(&track->si_PlayListEntryList));
+    if (o && o->ple_StartZeit < start) start = o->ple_StartZeit;
   }
   return start == INT_MAX ? 0 : start;
 }
@@ -713,8 +705,8 @@ int32_t CVirtClip::StartTime() const {
 int32_t CVirtClip::Length() const {
   if (!clip_) return 0;
   int32_t end = 0;
-  for (MinNode* t = GetHead(&clip_->pi_SampleInfoList); t; t = GetSucc(t)) {
-    PlayListEntry* last = LastObjectOfTrack(reinterpret_cast<SampleInfo*>(t));
+  for (SampleInfo* track : TracksOf(clip_)) {
+    PlayListEntry* last = LastObject(track);
     if (last && last->ple_EndZeit > end) end = last->ple_EndZeit;
   }
   return end > StartTime() ? end - StartTime() : 0;
@@ -724,11 +716,13 @@ bool CVirtClip::UsedTracks(int32_t* first, int32_t* last) const {
   if (!clip_) return false;
   int32_t index = 0;
   int32_t low = -1, high = -1;
-  for (MinNode* t = GetHead(&clip_->pi_SampleInfoList); t; t = GetSucc(t), ++index)
-    if (reinterpret_cast<SampleInfo*>(t)->si_PlayListEntries > 0) {
+  for (SampleInfo* track : TracksOf(clip_)) {
+    if (track->si_PlayListEntries > 0) {
       if (low < 0) low = index;
       high = index;
     }
+    ++index;
+  }
   if (low < 0) return false;
   if (first) *first = low;
   if (last) *last = high;
@@ -744,8 +738,8 @@ HRESULT CVirtClip::PasteAt(ProjektInfo* movie, int32_t position, int32_t track) 
     SampleInfo* source = GetTrackAtIndex(clip_, i);
     SampleInfo* target = GetTrackAtIndex(movie, track + (i - first));
     if (!source || !target) break;
-    for (MinNode* n = GetHead(&source->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* copy = DuplicateObject(StrategyObject(n));
+    for (PlayListEntry* o : ObjectsOf(source)) {
+      PlayListEntry* copy = DuplicateObject(o);
       if (!copy) return E_OUTOFMEMORY;
       copy->ple_StartZeit = static_cast<int32_t>(copy->ple_StartZeit + offset);
       copy->ple_EndZeit = static_cast<int32_t>(std::min<int64_t>(copy->ple_EndZeit + offset, kMaxPosition));
@@ -808,8 +802,7 @@ HRESULT SplitObjectsAtPosition(ProjektInfo* movie, int32_t position, int32_t fir
   for (int32_t i = firstTrack; i <= lastTrack; ++i) {
     SampleInfo* track = GetTrackAtIndex(movie, i);
     if (!track) continue;
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* o = StrategyObject(n);
+    for (PlayListEntry* o : ObjectsOf(track)) {
       if (o->ple_StartZeit < position && o->ple_EndZeit > position) {
         if (!SplitObjectOnTrack(track, o, position)) return E_FAIL;
         break;
@@ -829,32 +822,27 @@ HRESULT ShiftObjectsRight(ProjektInfo* movie, int32_t position, int32_t length, 
   for (int32_t i = firstTrack; i <= lastTrack; ++i) {
     SampleInfo* track = GetTrackAtIndex(movie, i);
     if (!track) continue;
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* o = StrategyObject(n);
+    for (PlayListEntry* o : ObjectsOf(track)) {
       if (o->ple_StartZeit < position) continue;
       moving.push_back(o);
       if (o->ple_GroupId) groups.push_back(o->ple_GroupId);
     }
   }
   // Members of the moved groups on other tracks move along.
-  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* o = StrategyObject(n);
-      if (!o->ple_GroupId || std::find(groups.begin(), groups.end(), o->ple_GroupId) == groups.end()) continue;
-      if (std::find(moving.begin(), moving.end(), o) == moving.end()) moving.push_back(o);
-    }
+  for (PlayListEntry* o : MovieObjectsOf(movie)) {
+    if (!o->ple_GroupId || std::find(groups.begin(), groups.end(), o->ple_GroupId) == groups.end()) continue;
+    if (std::find(moving.begin(), moving.end(), o) == moving.end()) moving.push_back(o);
+  }
   if (moving.empty()) return S_OK;
   for (PlayListEntry* o : moving)
     if (int64_t{o->ple_EndZeit} + length > kMaxPosition) return E_FAIL;
   // The drag engine moves them, as a plain move of the selection, so that
   // its limits and locks hold; the selection is the user's again afterwards.
   std::vector<std::pair<PlayListEntry*, uint32_t>> selection;
-  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* o = StrategyObject(n);
-      selection.emplace_back(o, o->ple_Flags & PLE_SELECTED);
-      o->ple_Flags &= ~PLE_SELECTED;
-    }
+  for (PlayListEntry* o : MovieObjectsOf(movie)) {
+    selection.emplace_back(o, o->ple_Flags & PLE_SELECTED);
+    o->ple_Flags &= ~PLE_SELECTED;
+  }
   for (PlayListEntry* o : moving) o->ple_Flags |= PLE_SELECTED;
   const int32_t editMode = movie->pi_EditMode;
   movie->pi_EditMode = 0;
@@ -877,9 +865,7 @@ HRESULT ClearTrackRange(ProjektInfo* movie, int32_t position, int32_t length, in
   for (int32_t i = firstTrack; i <= lastTrack; ++i) {
     SampleInfo* track = GetTrackAtIndex(movie, i);
     if (!track) continue;
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n;) {
-      PlayListEntry* o = StrategyObject(n);
-      n = GetSucc(n);
+    for (PlayListEntry* o : SafeObjectsOf(track)) {
       if (o->ple_StartZeit >= position && o->ple_EndZeit <= end) RemoveObjectFromTrack(track, o);
     }
   }
@@ -899,7 +885,7 @@ HRESULT CVirtClip::MoveObjectsInto(ProjektInfo* movie, int32_t position, int32_t
     SampleInfo* source = GetTrackAtIndex(clip_, i);
     if (!target || !source) break;
     while (MinNode* n = GetHead(&source->si_PlayListEntryList)) {
-      PlayListEntry* o = StrategyObject(n);
+      PlayListEntry* o = ObjectOfNode(n);
       RemoveNode(n, &source->si_PlayListEntries);
       o->ple_StartZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_StartZeit + offset, 0, kMaxPosition));
       o->ple_EndZeit = static_cast<int32_t>(std::clamp<int64_t>(o->ple_EndZeit + offset, 0, kMaxPosition));
@@ -917,14 +903,15 @@ bool IsClipTooLongForPlaceholder(const CVirtClip& clip, int32_t length) {
   ProjektInfo* projekt = clip.Projekt();
   if (!projekt) return false;
   bool tooLong = false;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t && !tooLong; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
-      PlayListEntry* o = StrategyObject(n);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (tooLong) break;
+    for (PlayListEntry* o : ObjectsOf(track)) {
       if ((ObjectKind(o) & SF_VIDEO) && o->ple_EndZeit - o->ple_StartZeit > length) {
         tooLong = true;
         break;
       }
     }
+  }
   if (!tooLong) return false;
   return AskTwoChoices(GetResString(7333), 2719, 1633) == 1;
 }
@@ -932,16 +919,6 @@ bool IsClipTooLongForPlaceholder(const CVirtClip& clip, int32_t length) {
 namespace {
 
 bool SameChain(const PlayListEntry* o, int32_t id) { return o && o->ple_emo && o->ple_emo->emo_Id == id; }
-
-PlayListEntry* PrevObject(PlayListEntry* o) {
-  MinNode* p = GetPred(&o->ple_MinNode);
-  return p ? StrategyObject(p) : nullptr;
-}
-
-PlayListEntry* NextObject(PlayListEntry* o) {
-  MinNode* n = GetSucc(&o->ple_MinNode);
-  return n ? StrategyObject(n) : nullptr;
-}
 
 // Takes the object out of its track together with the title parts (transition
 // objects) right before and after it; they go back in the same order.
@@ -1013,9 +990,7 @@ HRESULT FillTemplateChain(CVirtClip& clip, PlayListEntry* object, SampleInfo* tr
   const int32_t nextStart = following ? following->ple_StartZeit : INT_MAX;
 
   // Every clip object carries the chain's placeholder and the last object's video effects.
-  for (MinNode* t = GetHead(&clipProjekt->pi_SampleInfoList); t; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n))
-      TakeOverPlaceholder(StrategyObject(n), record, last);
+  for (PlayListEntry* o : MovieObjectsOf(clipProjekt)) TakeOverPlaceholder(o, record, last);
 
   // A closing object of the chain stays and goes back behind the new material.
   std::vector<PlayListEntry*> kept;
@@ -1059,10 +1034,9 @@ HRESULT FillTemplateChain(CVirtClip& clip, PlayListEntry* object, SampleInfo* tr
       cut = true;
   }
   if (cut && clipLength > chainLength)
-    for (MinNode* t = GetHead(&clipProjekt->pi_SampleInfoList); t; t = GetSucc(t))
-      DeleteTrackRange(reinterpret_cast<SampleInfo*>(t), clipStart + chainLength, kMaxPosition, true);
+    for (SampleInfo* t : TracksOf(clipProjekt)) DeleteTrackRange(t, clipStart + chainLength, kMaxPosition, true);
   const int32_t materialLength = clip.Length();
-  PlayListEntry* newFirst = StrategyObject(GetHead(&GetTrackAtIndex(clipProjekt, clipFirst)->si_PlayListEntryList));
+  PlayListEntry* newFirst = ObjectOfNode(FirstNode(&GetTrackAtIndex(clipProjekt, clipFirst)->si_PlayListEntryList));
   HRESULT hr = clip.MoveObjectsInto(movie, chainStart, trackIndex);
   const int32_t materialEnd = chainStart + materialLength;
 
@@ -1076,8 +1050,8 @@ HRESULT FillTemplateChain(CVirtClip& clip, PlayListEntry* object, SampleInfo* tr
   if (keptObject) {
     // Behind the last object carrying the chain's id, or behind the object before the chain.
     PlayListEntry* anchor = nullptr;
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
-      if (SameChain(StrategyObject(n), id)) anchor = StrategyObject(n);
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (SameChain(o, id)) anchor = o;
     if (!anchor) anchor = before;
     int32_t start = anchor ? anchor->ple_EndZeit : chainStart;
     const int32_t keptLength = keptObject->ple_EndZeit - keptObject->ple_StartZeit;

@@ -15,6 +15,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 
 namespace {
@@ -273,9 +274,8 @@ void SetObjectFileInfo(PlayListEntry* object, const char* path, const char* defa
 
 bool IsMediaProjektUsedInArrangement(const ProjektInfo* media, ProjektInfo* movie) {
   if (!media || !movie) return false;
-  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n))
-      if (reinterpret_cast<PlayListEntry*>(n)->ple_SourceProjekt == media) return true;
+  for (PlayListEntry* object : MovieObjectsOf(movie))
+    if (object->ple_SourceProjekt == media) return true;
   return false;
 }
 

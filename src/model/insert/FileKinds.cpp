@@ -11,11 +11,13 @@
 #include "model/insert/InsertServices.h"
 #include "model/insert/ImportMedia.h"
 #include "model/media/ImportFileInfo.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Mmio.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kViewModeStoryboard = 0x100;
 constexpr uint32_t kTrackSkipForFolder = 0x8;
 constexpr uint32_t kTitlePart = 0x10000;  // ple_Flags2
 
@@ -39,28 +40,6 @@ bool FileKindsExtensionIn(const char* ext, const char* const* list) {
   for (; *list; ++list)
     if (strcasecmp(ext, *list) == 0) return true;
   return false;
-}
-
-SampleInfo* FileKindsTrack(ProjektInfo* projekt, int32_t index) { return GetTrackAtIndex(projekt, index); }
-
-PlayListEntry* FileKindsFirstObject(SampleInfo* track) {
-  if (!track || track->si_PlayListEntries <= 0) return nullptr;
-  return reinterpret_cast<PlayListEntry*>(GetHead(&track->si_PlayListEntryList));
-}
-
-PlayListEntry* FileKindsLastObject(SampleInfo* track) {
-  if (!track || track->si_PlayListEntries <= 0) return nullptr;
-  return reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_TailPred);
-}
-
-PlayListEntry* FileKindsPrev(PlayListEntry* object) {
-  MinNode* node = GetPred(&object->ple_MinNode);
-  return node ? reinterpret_cast<PlayListEntry*>(node) : nullptr;
-}
-
-PlayListEntry* FileKindsNext(PlayListEntry* object) {
-  MinNode* node = GetSucc(&object->ple_MinNode);
-  return node ? reinterpret_cast<PlayListEntry*>(node) : nullptr;
 }
 
 bool FileKindsHidden(const PlayListEntry* object) { return (object->ple_Flags & PLE_PLACEHOLDER_END) != 0; }
@@ -129,14 +108,8 @@ bool IsStoryboardEditMode(const ProjektInfo* projekt) {
   return projekt && (projekt->pi_EditMode == 2 || projekt->pi_EditMode == 4);
 }
 
-bool IsProjektDrawnAsStoryboard(const ProjektInfo* projekt) {
-  if (!projekt || projekt->pi_DrawMode < 0 || projekt->pi_DrawMode > 3) return false;
-  const ModelServices& services = GetModelServices();
-  return services.viewModeFlags && (services.viewModeFlags(projekt->pi_DrawMode) & kViewModeStoryboard);
-}
-
-bool IsStoryboardDrawMode(const ProjektInfo* projekt, int32_t trackIndex) {
-  return trackIndex == 0 && IsProjektDrawnAsStoryboard(projekt);
+bool IsStoryboardTrack(const ProjektInfo* projekt, int32_t trackIndex) {
+  return trackIndex == 0 && IsStoryboardDrawMode(projekt);
 }
 
 int32_t GetFileTrackKind(const char* path, bool borderTest) {
@@ -186,7 +159,7 @@ void AdjustTrackForStoryboard(ProjektInfo* projekt, int32_t* track, int32_t type
 
 void GetTrackForFileType(ProjektInfo* projekt, int32_t* track, int32_t fileTrackKind) {
   if (!projekt || !track) return;
-  if (!IsProjektDrawnAsStoryboard(projekt) && !IsStoryboardEditMode(projekt)) return;
+  if (!IsStoryboardDrawMode(projekt) && !IsStoryboardEditMode(projekt)) return;
   if (fileTrackKind == 1) *track = 1;
   else if (fileTrackKind == 2) *track = 0;
 }
@@ -216,9 +189,9 @@ SampleInfo* FindTrackForFolder(ProjektInfo* projekt, const char* folderName, int
   SampleInfo* firstEmpty = nullptr;
   MinNode* node = after ? GetSucc(&after->si_MinNode) : GetHead(&projekt->pi_SampleInfoList);
   for (; node; node = GetSucc(node)) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+    auto* track = TrackOfNode(node);
     if (track->si_TrackFlags & kTrackSkipForFolder) continue;
-    PlayListEntry* first = FileKindsFirstObject(track);
+    PlayListEntry* first = FirstObject(track);
     if (!first || (track->si_PlayListEntries == 1 && FileKindsHidden(first))) {
       if (!firstEmpty) firstEmpty = track;
       continue;
@@ -230,7 +203,7 @@ SampleInfo* FindTrackForFolder(ProjektInfo* projekt, const char* folderName, int
     if (start == -1 && end == -1) return track;
     PlayListEntry* toTrim = nullptr;
     bool rejected = false;
-    for (PlayListEntry* o = first; o; o = FileKindsNext(o)) {
+    for (PlayListEntry* o = first; o; o = NextObject(o)) {
       if (FileKindsHidden(o)) continue;
       if (o->ple_EndZeit > start && o->ple_StartZeit < end) {
         if (int64_t{o->ple_EndZeit} <= int64_t{start} + 5) {
@@ -255,7 +228,7 @@ SampleInfo* FindTrackForFile(ProjektInfo* projekt, const char* path, int32_t sta
   }
   if (!projekt || !path) return nullptr;
   char folder[kProjektPathSize] = {};
-  if (!GetFileFolderNameOrMidi(path, folder) || !*folder) return FileKindsTrack(projekt, 0);
+  if (!GetFileFolderNameOrMidi(path, folder) || !*folder) return GetTrackAtIndex(projekt, 0);
   return FindTrackForFolder(projekt, folder, start, end, after);
 }
 
@@ -283,16 +256,16 @@ int32_t GetTargetTrackForFile(ProjektInfo* projekt, const char* path) {
 int32_t GetAppendPosition(ProjektInfo* projekt, int32_t trackIndex, uint32_t options) {
   if (!projekt) return 0;
   int32_t position = -1;
-  if (IsProjektDrawnAsStoryboard(projekt) && trackIndex > 0) {
+  if (IsStoryboardDrawMode(projekt) && trackIndex > 0) {
     SampleInfo* selectedTrack = nullptr;
     PlayListEntry* selected = GetFirstSelectedObject(projekt, &selectedTrack);
-    if (selected && selectedTrack == FileKindsTrack(projekt, 0) && selected->ple_StartZeit != INT_MAX)
+    if (selected && selectedTrack == GetTrackAtIndex(projekt, 0) && selected->ple_StartZeit != INT_MAX)
       position = selected->ple_StartZeit;
   }
   if (position < 0) {
     position = 0;
-    PlayListEntry* last = FileKindsLastObject(FileKindsTrack(projekt, trackIndex));
-    if (last && FileKindsHidden(last)) last = FileKindsPrev(last);
+    PlayListEntry* last = LastObject(GetTrackAtIndex(projekt, trackIndex));
+    if (last && FileKindsHidden(last)) last = PrevObject(last);
     if (last) position = last->ple_EndZeit;
   }
   if (!(options & APPEND_NO_RANGE_START) && position < RangeLeftOf(projekt)) position = RangeLeftOf(projekt);
@@ -308,8 +281,8 @@ bool GetAppendPositionAcrossTracks(ProjektInfo* projekt, SampleInfo* firstTrack,
   int32_t first = trackIndex ? *trackIndex : 0;
   int32_t end = 0;
   for (int32_t i = 0; i < trackCount; ++i) {
-    PlayListEntry* last = FileKindsLastObject(FileKindsTrack(projekt, first + i));
-    while (last && (last == skip || FileKindsHidden(last))) last = FileKindsPrev(last);
+    PlayListEntry* last = LastObject(GetTrackAtIndex(projekt, first + i));
+    while (last && (last == skip || FileKindsHidden(last))) last = PrevObject(last);
     if (last && last->ple_EndZeit > end) end = last->ple_EndZeit;
   }
   const InsertServices& services = GetInsertServices();
@@ -331,7 +304,7 @@ bool FitObjectFileRegion(ProjektInfo* projekt, const ObjectFileRegion* region, i
   if (at == INT_MAX) {
     at = 0;
     for (int32_t t = first; t < first + count; ++t)
-      for (PlayListEntry* o = FileKindsFirstObject(FileKindsTrack(projekt, t)); o; o = FileKindsNext(o))
+      for (PlayListEntry* o = FirstObject(GetTrackAtIndex(projekt, t)); o; o = NextObject(o))
         if (o->ple_EndZeit > at) at = o->ple_EndZeit;
   } else {
     const int64_t length = int64_t{region->ofr_End} - region->ofr_Start;
@@ -340,7 +313,7 @@ bool FitObjectFileRegion(ProjektInfo* projekt, const ObjectFileRegion* region, i
       moved = false;
       const int64_t end = at + length;
       for (int32_t t = first; t < first + count && !moved; ++t)
-        for (PlayListEntry* o = FileKindsFirstObject(FileKindsTrack(projekt, t)); o; o = FileKindsNext(o)) {
+        for (PlayListEntry* o = FirstObject(GetTrackAtIndex(projekt, t)); o; o = NextObject(o)) {
           bool startsInside = o->ple_StartZeit >= at && o->ple_StartZeit < end;
           bool endsInside = o->ple_EndZeit > at && o->ple_EndZeit <= end;
           if ((startsInside || endsInside) && o->ple_EndZeit > at) {
@@ -357,7 +330,7 @@ bool FitObjectFileRegion(ProjektInfo* projekt, const ObjectFileRegion* region, i
 }
 
 PlayListEntry* FindObjectAtPosition(SampleInfo* track, int32_t position) {
-  for (PlayListEntry* o = FileKindsFirstObject(track); o; o = FileKindsNext(o))
+  for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
     if (!FileKindsHidden(o) && o->ple_StartZeit <= position && position < o->ple_EndZeit) return o;
   return nullptr;
 }
@@ -367,38 +340,38 @@ PlayListEntry* GetObjectAtDropPosition(ProjektInfo* projekt, int32_t position, i
   if (atEnd) *atEnd = false;
   if (!projekt) return nullptr;
   if ((options & 0x8) && (options & (0x10 | 0x80))) return GetFirstSelectedObject(projekt, nullptr);
-  if ((options & 0x4000) || !IsStoryboardDrawMode(projekt, trackIndex))
-    return FindObjectAtPosition(FileKindsTrack(projekt, trackIndex), position);
-  SampleInfo* first = FileKindsTrack(projekt, 0);
+  if ((options & 0x4000) || !IsStoryboardTrack(projekt, trackIndex))
+    return FindObjectAtPosition(GetTrackAtIndex(projekt, trackIndex), position);
+  SampleInfo* first = GetTrackAtIndex(projekt, 0);
   int32_t count = first ? first->si_PlayListEntries : 0;
   if (count <= 0) return nullptr;
   auto titlePart = [](PlayListEntry* o) { return o && (o->ple_Flags2 & kTitlePart); };
-  PlayListEntry* head = FileKindsFirstObject(first);
-  PlayListEntry* tail = FileKindsLastObject(first);
+  PlayListEntry* head = FirstObject(first);
+  PlayListEntry* tail = LastObject(first);
   if (position <= 0 || (position == 1 && titlePart(head))) return GetFirstVisibleObject(first);
   if (position >= count || (position == count - 1 && titlePart(tail))) {
     PlayListEntry* o = tail;
-    while (o && titlePart(o)) o = FileKindsPrev(o);
+    while (o && titlePart(o)) o = PrevObject(o);
     if (atEnd) *atEnd = true;
     return o;
   }
-  PlayListEntry* o = reinterpret_cast<PlayListEntry*>(GetNthNode(&first->si_PlayListEntryList, count, position));
-  if (titlePart(o)) o = FileKindsNext(o);
+  PlayListEntry* o = ObjectAt(first, position);
+  if (titlePart(o)) o = NextObject(o);
   return o;
 }
 
 PlayListEntry* GetAudioObjectAtDropPosition(ProjektInfo* projekt, int32_t position, int32_t trackIndex, bool* atEnd) {
   PlayListEntry* object = GetObjectAtDropPosition(projekt, position, trackIndex, atEnd, 0);
-  if (object && IsStoryboardDrawMode(projekt, trackIndex))
-    object = GetOverlappingObjectBelow(object, FileKindsTrack(projekt, trackIndex));
+  if (object && IsStoryboardTrack(projekt, trackIndex))
+    object = GetOverlappingObjectBelow(object, GetTrackAtIndex(projekt, trackIndex));
   return object && (ObjectKind(object) & 0x23) ? object : nullptr;
 }
 
 PlayListEntry* FindGroupTitleObject(ProjektInfo* projekt, int32_t linkId, uint32_t kindMask) {
   if (!projekt || linkId == 0) return nullptr;
   PlayListEntry* lastMatch = nullptr;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
-    for (PlayListEntry* o = FileKindsFirstObject(reinterpret_cast<SampleInfo*>(t)); o; o = FileKindsNext(o)) {
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* o : ObjectsOf(track)) {
       if (o->ple_AttachmentId != linkId || !(ObjectKind(o) & kindMask)) continue;
       if (o->ple_IsAttachmentOwner == 1) return o;
       lastMatch = o;

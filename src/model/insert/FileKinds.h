@@ -44,8 +44,8 @@ bool IsInsertableFileType(int32_t typeCode);
 
 // Layout edit mode and draw mode of a movie.
 bool IsStoryboardEditMode(const ProjektInfo* projekt);
-bool IsStoryboardDrawMode(const ProjektInfo* projekt, int32_t trackIndex);
-bool IsProjektDrawnAsStoryboard(const ProjektInfo* projekt);
+// The first track of a movie drawn as a storyboard (its objects go end to end).
+bool IsStoryboardTrack(const ProjektInfo* projekt, int32_t trackIndex);
 
 int32_t GetFileTrackKind(const char* path, bool borderTest);
 void AdjustTrackForKind(ProjektInfo* projekt, int32_t* track, uint32_t mediaKind, bool force);

@@ -27,6 +27,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
@@ -60,11 +61,6 @@ double ImportMediaTempo(const ProjektInfo* media) {
   if (!media) return 0;
   if (media->pi_Type == PROJEKT_MOVIE) return media->pi_BPM;
   return GetProjectBPM(&media->pi_PiRv, 0);
-}
-
-PlayListEntry* ImportLastObject(SampleInfo* track) {
-  if (!track || track->si_PlayListEntries <= 0) return nullptr;
-  return reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_TailPred);
 }
 
 // The sound project of a video that the loader could not read: a split
@@ -172,7 +168,7 @@ void SetImportSource(ProjektInfo* media) { g_importSource = media; }
 
 uint32_t MediaKindOf(const ProjektInfo* media) {
   if (!media || media->pi_SampleInfos <= 0) return 0;
-  auto* first = reinterpret_cast<const SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+  auto* first = FirstTrack(media);
   return first ? first->si_Kind : 0;
 }
 
@@ -225,8 +221,7 @@ bool IsTrackRangeFree(ProjektInfo* movie, int32_t track, int32_t start, int32_t 
   SampleInfo* t = GetTrackAtIndex(movie, track);
   if (!t) return false;
   int64_t end = int64_t{start} + length;
-  for (MinNode* n = GetHead(&t->si_PlayListEntryList); n; n = GetSucc(n)) {
-    auto* o = reinterpret_cast<PlayListEntry*>(n);
+  for (PlayListEntry* o : ObjectsOf(t)) {
     if (o->ple_StartZeit < end && o->ple_EndZeit > start) return false;
   }
   return true;
@@ -248,13 +243,11 @@ void EnsureTrackVisible(ProjektInfo* movie, int32_t track) {
 int32_t CountUngroupedVideoObjects(ProjektInfo* movie) {
   int32_t count = 0;
   if (!movie) return 0;
-  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n)) {
-      auto* o = reinterpret_cast<PlayListEntry*>(n);
-      if (ObjectKind(o) == SF_VIDEO && !(o->ple_Flags2 & PLE2_TRANSITION) && !(o->ple_Flags3 & 0x40000000) &&
-          o->ple_AttachmentId == 0)
-        ++count;
-    }
+  for (PlayListEntry* o : MovieObjectsOf(movie)) {
+    if (ObjectKind(o) == SF_VIDEO && !(o->ple_Flags2 & PLE2_TRANSITION) && !(o->ple_Flags3 & 0x40000000) &&
+        o->ple_AttachmentId == 0)
+      ++count;
+  }
   return count;
 }
 
@@ -263,8 +256,7 @@ int32_t CountStoryboardVideoObjects(ProjektInfo* movie) {
   int32_t count = 0;
   SampleInfo* first = GetTrackAtIndex(movie, 0);
   if (!first) return 0;
-  for (MinNode* n = GetHead(&first->si_PlayListEntryList); n; n = GetSucc(n)) {
-    auto* o = reinterpret_cast<PlayListEntry*>(n);
+  for (PlayListEntry* o : ObjectsOf(first)) {
     uint32_t kind = ObjectKind(o);
     if ((kind & 0x2010) && !(o->ple_Flags2 & PLE2_TRANSITION) && !(kind & SF_VFX) && !(o->ple_Flags3 & 0x40000000) &&
         !IsBorderObject(o))
@@ -488,7 +480,7 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
     GetTrackForFileType(movie, &track, GetFileTrackKind(path, true));
   }
   bool storyboard =
-      !(flags & IMPORT_TRACK_AS_GIVEN) && (IsStoryboardDrawMode(movie, track) || (flags & IMPORT_STORYBOARD_ORDER));
+      !(flags & IMPORT_TRACK_AS_GIVEN) && (IsStoryboardTrack(movie, track) || (flags & IMPORT_STORYBOARD_ORDER));
   int32_t index = position;
   if (storyboard) {
     position = INT_MAX;
@@ -529,7 +521,7 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   EnsureTrackVisible(movie, track);
   bool firstVideo = kind == SF_VIDEO && !FindFirstVideoObject(movie);
   AdaptMovieToHDMedia(movie, media, firstVideo, (flags & 0x2000) != 0);
-  PlayListEntry* lastBefore = ImportLastObject(GetTrackAtIndex(movie, track));
+  PlayListEntry* lastBefore = LastObject(GetTrackAtIndex(movie, track));
   const int32_t endBefore = lastBefore ? lastBefore->ple_EndZeit : 0;
 
   PlayListEntry* object =
@@ -546,13 +538,15 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
         if (flags & IMPORT_STORYBOARD_TIME_INDEX) {
           int32_t count = 0;
           PlayListEntry* at = FindObjectAtPosition(objectTrack, index);
-          for (MinNode* n = GetHead(&objectTrack->si_PlayListEntryList); n && at; n = GetSucc(n), ++count)
-            if (reinterpret_cast<PlayListEntry*>(n) == at) break;
+          for (PlayListEntry* o : ObjectsOf(objectTrack)) {
+            if (!at || o == at) break;
+            ++count;
+          }
           index = at ? count : objectTrack->si_PlayListEntries;
         }
         services.moveObjectsToStoryboardIndex(object, nullptr, movie, objectTrack, index, flags | 1);
       }
-      PlayListEntry* newLast = ImportLastObject(objectTrack);
+      PlayListEntry* newLast = LastObject(objectTrack);
       if (endMarker && endMarker->mle_StartSample == oldEnd && newLast)
         MoveCursorEntry(movie, endMarker, newLast->ple_EndZeit, 0, 20, nullptr);
     }

@@ -25,6 +25,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -113,9 +114,8 @@ void SetMediaFlags4(uint32_t flags) { g_mediaFlags4 = flags; }
 
 int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* media) {
   if (!projekt || !media) return 0;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t))
-    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n))
-      if (reinterpret_cast<PlayListEntry*>(n)->ple_SourceProjekt == media) return 1;
+  for (PlayListEntry* object : MovieObjectsOf(projekt))
+    if (object->ple_SourceProjekt == media) return 1;
   return 0;
 }
 
@@ -171,11 +171,9 @@ ProjektInfo* FindMediaProjektByPath(const char* fileName, const char* folder) {
 PlayListEntry* FindSourceObjectAtTime(ProjektInfo* movie, int32_t time) {
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return nullptr;
   const ModelServices& services = GetModelServices();
-  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
+  for (SampleInfo* track : TracksOf(movie)) {
     if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(movie, track);
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
-      auto* o = reinterpret_cast<PlayListEntry*>(n);
+    for (PlayListEntry* o : ObjectsOf(track)) {
       int32_t end = o->ple_TempEndZeit > o->ple_EndZeit ? o->ple_TempEndZeit : o->ple_EndZeit;
       if (o->ple_StartZeit <= time && time <= end && o->ple_SourceProjekt &&
           o->ple_SourceProjekt->pi_KeyVariant != -1)
@@ -267,8 +265,7 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   projekt->pi_DrawMode = 0;
   if (decoded) {
     projekt->pi_Flags |= PF_READ_ONLY_DATA | PF_DATA_NOT_WRITTEN;
-    for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t))
-      reinterpret_cast<SampleInfo*>(t)->si_TrackFlags |= TRACK_NO_FILE_DATA;
+    for (SampleInfo* track : TracksOf(projekt)) track->si_TrackFlags |= TRACK_NO_FILE_DATA;
   }
   SetHasProjektFile(projekt, true);
   MediaSetOrigin(projekt, path);
@@ -568,7 +565,7 @@ ProjektInfo* AdaptLoadedMediaToMovie(ProjektInfo* media, ProjektInfo* movie, flo
   if (!media || !movie) return media;
   ProjektInfo* result = media;
   if (media->pi_SampleInfos > 0) {
-    auto* first = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+    auto* first = FirstTrack(media);
     if (first && (first->si_Kind & (SF_MEMORY | SF_FILE | SF_WAVE))) {
       result = AdaptMediaProjektToMovie(movie, media, targetTempo);
       if (result && (first->si_Kind & SF_MEMORY)) IncProjektChangeCount(result);
@@ -595,8 +592,7 @@ ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool t
   CloseFileHandle(file);
   if (!media) return nullptr;
   media->pi_Flags |= 0x1030;
-  for (MinNode* t = GetHead(&media->pi_SampleInfoList); t; t = GetSucc(t))
-    reinterpret_cast<SampleInfo*>(t)->si_TrackFlags |= TRACK_NO_FILE_DATA;
+  for (SampleInfo* track : TracksOf(media)) track->si_TrackFlags |= TRACK_NO_FILE_DATA;
   ChangeFileExtension(media->pi_FileName, ".PRV", true);
   ChangeFileExtension(media->pi_OriginalFileNameForHDP, ".PRV", true);
   return media;
@@ -608,7 +604,7 @@ ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool re
   if (!media || !readChunks || !(media->pi_CreateFlags & (SF_MEMORY | SF_FILE | SF_WAVE))) return media;
   // Only a project that has no tempo of its own yet takes the file's chunks.
   const int32_t bpm = media->pi_PiRv.pirv_BPM_Integer;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  auto* first = FirstTrack(media);
   if ((bpm == 0 || bpm == -1) && first && first->si_Extension && first->si_Extension->fsi_File)
     ReadWaveExtraChunks(media, first->si_Extension->fsi_File, path);
   return media;
@@ -671,7 +667,7 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
       return nullptr;
     }
   }
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   NewProjektParams params;
   InitNewProjektParams(&params);
   params.npp_Sample.sp_Length = length;
@@ -705,8 +701,7 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   clip->pi_GridSwitch = projekt->pi_GridSwitch;
   clip->pi_DrawMode = projekt->pi_DrawMode;
   if (services.setFlags2Bit)
-    services.setFlags2Bit(0x1000000, clip->pi_DrawMode >= 0 && clip->pi_DrawMode <= 3 && services.viewModeFlags &&
-                                         (services.viewModeFlags(clip->pi_DrawMode) & 0x100));
+    services.setFlags2Bit(0x1000000, IsStoryboardDrawMode(clip->pi_DrawMode));
   clip->pi_Periods = projekt->pi_Periods;
   if (services.initProjektViewGeometry) services.initProjektViewGeometry(clip);
   return clip;
@@ -721,7 +716,7 @@ int32_t SaveMediaProjektToProjectFile(ProjektInfo* media) {
 int32_t ExportMediaProjektAsWave(ProjektInfo* media, char* pathBuffer, int32_t ignored, const char* path) {
   (void)ignored;
   if (!media || media->pi_SampleInfos <= 0) return 0;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  auto* first = FirstTrack(media);
   if (first->si_Bits != 8 && first->si_Bits != 16) {
     ShowMessageById(1483, RequesterBox::kOk);
     return 0;
@@ -757,7 +752,7 @@ ProjektInfo* AdaptMediaRateToMovie(ProjektInfo* media, ProjektInfo* movie, const
 
 void ReleaseNoiseSampleProjekt(ProjektInfo* projekt) {
   if (!projekt) return;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   if (first && first->si_Users > 0) UnLockSample(first);
   const ModelServices& services = GetModelServices();
   if (services.closeProjekt) services.closeProjekt(projekt);
@@ -773,7 +768,7 @@ ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length) {
       return nullptr;
     }
   }
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&source->pi_SampleInfoList));
+  auto* first = FirstTrack(source);
   std::string folder = JxHomeDir() + "/NoisePrintSamples";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -811,6 +806,6 @@ ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length) {
   sample->pi_Periods = source->pi_Periods;
   const ModelServices& services = GetModelServices();
   if (services.initProjektViewGeometry) services.initProjektViewGeometry(sample);
-  if (auto* track = reinterpret_cast<SampleInfo*>(GetHead(&sample->pi_SampleInfoList))) LockSample(track);
+  if (auto* track = FirstTrack(sample)) LockSample(track);
   return sample;
 }

@@ -17,6 +17,7 @@
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ class ParallelBlocks {
 
 std::vector<SampleInfo*> ProjektTracks(ProjektInfo* projekt) {
   std::vector<SampleInfo*> tracks;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
-    tracks.push_back(reinterpret_cast<SampleInfo*>(node));
+  for (SampleInfo* track : TracksOf(projekt)) tracks.push_back(track);
   return tracks;
 }
 

@@ -8,6 +8,7 @@
 #include "gui/legacy/Requesters.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -278,13 +279,12 @@ int32_t UpdateProjektOverviewRange(ProjektInfo* projekt, int32_t first, int32_t 
   if (!projekt) return 0;
   int64_t from = first;
   int64_t length = count;
-  MinNode* head = projekt->pi_SampleInfoList.mlh_Head;
-  if (head && head->mln_Succ && (reinterpret_cast<SampleInfo*>(head)->si_Kind & SF_STEREO)) {
+  SampleInfo* head = FirstTrack(projekt);
+  if (head && (head->si_Kind & SF_STEREO)) {
     from *= 2;
     length *= 2;
   }
-  for (MinNode* node = head; node && node->mln_Succ; node = node->mln_Succ) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
     UpdateSampleOverview(track, from, length, 1);
     if (track->si_Overview)
       UpdateSampleOverview(track->si_Overview, from / kOverviewFactor, length / kOverviewFactor, 1);
@@ -294,8 +294,7 @@ int32_t UpdateProjektOverviewRange(ProjektInfo* projekt, int32_t first, int32_t 
 
 int32_t UpdateProjektOverview(ProjektInfo* projekt, int32_t progress) {
   if (!projekt) return 0;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
     if (track->si_Overview) UpdateSampleOverview(track->si_Overview, 0, track->si_Overview->si_Length, progress);
   }
   return projekt->pi_SampleInfos;

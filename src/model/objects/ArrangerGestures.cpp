@@ -19,10 +19,12 @@
 #include "model/objects/RubberBandView.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
@@ -50,9 +52,7 @@ constexpr uint32_t kResetPitchFlags = 514;
 
 const ObjectEditServices& GestureViews() { return GetObjectEditServices(); }
 
-PlayListEntry* GestureObjectOf(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
 
-bool IsStoryboardView(ProjektInfo* projekt) { return (GetDrawModeFlags(projekt) & DRAWMODE_STORYBOARD) != 0; }
 
 int32_t PixelToTime(ProjektInfo* projekt, int32_t x) { return GestureViews().viewXToSample ? GestureViews().viewXToSample(projekt, x) : x; }
 int32_t TimeToPixel(ProjektInfo* projekt, int32_t t) { return GestureViews().viewSampleToX ? GestureViews().viewSampleToX(projekt, t) : t; }
@@ -68,13 +68,9 @@ template <typename Visit>
 void ForEachGestureObject(ProjektInfo* projekt, Visit visit) {
   if (!projekt) return;
   int32_t index = 0;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t), ++index) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n;) {
-      MinNode* next = GetSucc(n);
-      visit(track, index, GestureObjectOf(n));
-      n = next;
-    }
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : SafeObjectsOf(track)) visit(track, index, object);
+    ++index;
   }
 }
 
@@ -221,7 +217,7 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
   SetMediaRangeFromObject(object->ple_SourceProjekt, object);
   SelectWithGroup(projekt, object);
 
-  if (!IsStoryboardView(projekt)) {
+  if (!IsStoryboardDrawMode(projekt)) {
     PrepareObjectDrag(projekt, object, g.pressTime, trackIndex);
     ComputeDraggedTrackRange(projekt);
   }
@@ -301,7 +297,7 @@ void StartLasso(ProjektInfo* projekt, int32_t x, int32_t y, int32_t trackIndex) 
 // The track delta of a plain move: the dragged tracks stay inside the project.
 int32_t ClampedTrackDelta(ProjektInfo* projekt, int32_t trackIndex) {
   ArrangerGestureState& g = GestureState;
-  if (IsStoryboardView(projekt) || AnyEditModeSwitch() || IsEditModeActive(EDITMODE_KEEP_TRACK) || trackIndex < 0)
+  if (IsStoryboardDrawMode(projekt) || AnyEditModeSwitch() || IsEditModeActive(EDITMODE_KEEP_TRACK) || trackIndex < 0)
     return 0;
   int32_t delta = trackIndex - g.grabbedTrack;
   const int32_t first = DragState.firstTrack < 0 ? g.grabbedTrack : DragState.firstTrack;
@@ -326,14 +322,14 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
       const bool intelligent = IsIntelligentDrag(projekt);
       ApplyBlockOperationInRange(projekt, intelligent ? BLOCK_DUPLICATE_MARKED : BLOCK_DUPLICATE, false);
       // The copy lies right after its original and carries the selection on.
-      if (PlayListEntry* copy = GestureObjectOf(GetSucc(&grabbed->ple_MinNode))) g.grabbed = grabbed = copy;
+      if (PlayListEntry* copy = NextObject(grabbed)) g.grabbed = grabbed = copy;
       g.copied = true;
     } else {
       SelectWithGroup(projekt, grabbed);
     }
   }
   const bool alt = IsAltDown();
-  if (alt && !IsStoryboardView(projekt) && plainMove) {
+  if (alt && !IsStoryboardDrawMode(projekt) && plainMove) {
     SetEditModeSwitch(DRAG_SWITCH_SLIP_START);
     g.slipping = true;
   }
@@ -407,7 +403,7 @@ bool PtInRectInclusive(const RECT* rect, int32_t x, int32_t y) {
 bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackIndex, int32_t x, int32_t y,
                    ObjectHandleRects* handles, bool checkPrevious) {
   if (!object) return false;
-  const bool storyboard = IsStoryboardView(projekt);
+  const bool storyboard = IsStoryboardDrawMode(projekt);
   if (storyboard && (object->ple_Flags2 & PLE2_TRANSITION)) return false;
   if (handles && (PtInRectInclusive(&handles->ohr_Thumbnail[0], x, y) || PtInRectInclusive(&handles->ohr_Thumbnail[1], x, y)))
     return true;
@@ -419,8 +415,7 @@ bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackInd
   // A transition object belongs to the object before it: a press on the
   // transitions that follow the object counts for the object.
   if (checkPrevious) {
-    for (MinNode* n = GetSucc(&object->ple_MinNode); n; n = GetSucc(n)) {
-      PlayListEntry* next = GestureObjectOf(n);
+    for (PlayListEntry* next = NextObject(object); next; next = NextObject(next)) {
       if (!(next->ple_Flags2 & PLE2_TRANSITION)) break;
       if (x >= TimeToPixel(projekt, next->ple_StartZeit) && x <= TimeToPixel(projekt, next->ple_EndZeit)) return true;
     }
@@ -428,7 +423,7 @@ bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackInd
   // In the storyboard the area left of the first object belongs to it.
   if (storyboard) {
     SampleInfo* owner = GetTrackAtIndex(projekt, trackIndex);
-    if (owner && GestureObjectOf(GetHead(&owner->si_PlayListEntryList)) == object && x < left) return true;
+    if (owner && ObjectOfNode(FirstNode(&owner->si_PlayListEntryList)) == object && x < left) return true;
   }
   return false;
 }
@@ -444,8 +439,7 @@ PlayListEntry* FindObjectAt(ProjektInfo* projekt, int32_t x, int32_t y) {
   RECT rect;
   if (!track || !TrackRectOf(projekt, index, &rect) || y < rect.top || y > rect.bottom) return nullptr;
   const int32_t time = PixelToTime(projekt, x);
-  for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
-    PlayListEntry* o = GestureObjectOf(n);
+  for (PlayListEntry* o : ObjectsOfBackwards(track)) {
     if (time > o->ple_StartZeit && time < o->ple_EndZeit) return o;
   }
   return nullptr;
@@ -456,8 +450,7 @@ PlayListEntry* FindObjectAtInTrack(ProjektInfo* projekt, int32_t x, int32_t y, S
   const int32_t index = TrackIndexAt(projekt, x, y);
   RECT rect;
   if (!TrackRectOf(projekt, index, &rect) || y < rect.top || y > rect.bottom) return nullptr;
-  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
-    PlayListEntry* o = GestureObjectOf(n);
+  for (PlayListEntry* o : ObjectsOf(track)) {
     if (x > TimeToPixel(projekt, o->ple_StartZeit) && x < TimeToPixel(projekt, o->ple_TempEndZeit)) return o;
   }
   return nullptr;
@@ -531,8 +524,7 @@ void MarkTracksWithSelection(ProjektInfo* projekt) {
 
 void ResetTrackTempData(ProjektInfo* projekt) {
   if (!projekt) return;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
+  for (SampleInfo* track : TracksOf(projekt)) {
     track->si_TrackTempDataStruct.si_ObjectsChanged = 0;
     track->si_TrackTempDataStruct.si_ObjectsMoved = 0;
   }
@@ -541,8 +533,7 @@ void ResetTrackTempData(ProjektInfo* projekt) {
 void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t cursor) {
   if (!projekt) return;
   if (GestureViews().redrawTrack) {
-    for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t)) {
-      auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (SampleInfo* track : TracksOf(projekt)) {
       if (track->si_TrackTempDataStruct.si_ObjectsChanged || track->si_TrackTempDataStruct.si_ObjectsMoved)
         GestureViews().redrawTrack(projekt, track);
     }
@@ -555,8 +546,10 @@ void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t curso
 void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second) {
   if (!projekt || !GestureViews().redrawTrack) return;
   int32_t index = 0;
-  for (MinNode* t = GetHead(&projekt->pi_SampleInfoList); t; t = GetSucc(t), ++index)
-    if (index == first || index == second) GestureViews().redrawTrack(projekt, reinterpret_cast<SampleInfo*>(t));
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (index == first || index == second) GestureViews().redrawTrack(projekt, track);
+    ++index;
+  }
 }
 
 bool GetObjectViewPosition(ProjektInfo* projekt, PlayListEntry* object, SampleInfo* track, int32_t* x,
@@ -694,8 +687,7 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   if ((CurrentMouseMode == 0 || (CurrentMouseMode & EDITMODE_SINGLE)) && g.lassoState != 2) {
     SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
     if (track) {
-      for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
-        PlayListEntry* object = GestureObjectOf(n);
+      for (PlayListEntry* object : ObjectsOfBackwards(track)) {
         ObjectHandleRects handles{};
         if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, object, &handles);
         if (!HitTestObject(object, projekt, trackIndex, x, y, &handles, true)) continue;
@@ -712,7 +704,7 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
         GestureViews().storyboardMouseDown(g.storyboardHandler, projekt, x, y, keys))
       return;
   }
-  if (!IsStoryboardView(projekt) && PressOnGridLine(projekt, x)) {
+  if (!IsStoryboardDrawMode(projekt) && PressOnGridLine(projekt, x)) {
     if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
     return;
   }
@@ -858,7 +850,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
   PlayListEntry* grabbed = g.grabbed;
   if (!grabbed) return;
   bool grabbedRemoved = false;
-  if (!IsStoryboardView(projekt)) EndIntelligentDrag(projekt, true);
+  if (!IsStoryboardDrawMode(projekt)) EndIntelligentDrag(projekt, true);
   if (g.moved) {
     const bool plainMove = g.handle == GESTURE_MOVE;
     if (plainMove && IsClientPointOverExplorer(projekt, x, y)) ShowExplorerTrash();
@@ -909,8 +901,7 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
   if (!track) return;
   PlayListEntry* object = nullptr;
   ObjectHandleRects handles{};
-  for (MinNode* n = track->si_PlayListEntryList.mlh_TailPred; n && n->mln_Pred; n = n->mln_Pred) {
-    PlayListEntry* candidate = GestureObjectOf(n);
+  for (PlayListEntry* candidate : ObjectsOfBackwards(track)) {
     ObjectHandleRects h{};
     if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, candidate, &h);
     if (HitTestObject(candidate, projekt, trackIndex, x, y, &h, false)) {

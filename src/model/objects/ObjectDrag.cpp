@@ -16,6 +16,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "model/services/Traversal.h"
 
 EditModeSwitches DragSwitches = {};
@@ -27,13 +28,7 @@ namespace {
 constexpr uint32_t kIntelligentModeBits = 0x600;
 // The time format in which objects keep their media ends.
 constexpr int32_t kFrameTimeFormat = 3;
-// Storyboard view modes of the arranger.
-constexpr uint64_t kStoryboardViewMode = 0x100;
 
-PlayListEntry* DragObjectOf(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
-PlayListEntry* DragNext(PlayListEntry* object) { return DragObjectOf(GetSucc(&object->ple_MinNode)); }
-PlayListEntry* DragPrev(PlayListEntry* object) { return DragObjectOf(GetPred(&object->ple_MinNode)); }
-SampleInfo* DragTrackOf(MinNode* node) { return reinterpret_cast<SampleInfo*>(node); }
 
 bool IsDragTransition(const PlayListEntry* object) { return object && (object->ple_Flags2 & PLE2_TRANSITION); }
 bool IsEffectKind(const PlayListEntry* object) { return (ObjectKind(object) & KIND_EFFECT_OBJECT) != 0; }
@@ -41,13 +36,13 @@ bool IsEffectKind(const PlayListEntry* object) { return (ObjectKind(object) & KI
 std::vector<SampleInfo*> DragTracksOf(ProjektInfo* projekt) {
   std::vector<SampleInfo*> tracks;
   if (!projekt) return tracks;
-  for (MinNode* n = GetHead(&projekt->pi_SampleInfoList); n; n = GetSucc(n)) tracks.push_back(DragTrackOf(n));
+  for (SampleInfo* track : TracksOf(projekt)) tracks.push_back(track);
   return tracks;
 }
 
 std::vector<PlayListEntry*> DragObjectsOf(SampleInfo* track) {
   std::vector<PlayListEntry*> objects;
-  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) objects.push_back(DragObjectOf(n));
+  for (PlayListEntry* object : ObjectsOf(track)) objects.push_back(object);
   return objects;
 }
 
@@ -133,10 +128,10 @@ void LimitObjectDelta(ProjektInfo* projekt, const DragContext& drag, PlayListEnt
     *dt = -source;
   }
   if (moveNextStart) {
-    PlayListEntry* next = DragNext(o);
+    PlayListEntry* next = NextObject(o);
     if (IsDragTransition(next)) {
       if ((ObjectKind(next) & KIND_VISUAL) && HasStyleTransitionMark(next)) ClampStartDelta(next, dt);
-      next = DragNext(next);
+      next = NextObject(next);
     }
     if (next && next->ple_StartZeit < o->ple_EndZeit) {
       ClampStartDelta(next, dt);
@@ -144,10 +139,10 @@ void LimitObjectDelta(ProjektInfo* projekt, const DragContext& drag, PlayListEnt
     }
   }
   if (movePrevEnd) {
-    PlayListEntry* previous = DragPrev(o);
+    PlayListEntry* previous = PrevObject(o);
     if (IsDragTransition(previous)) {
       if ((ObjectKind(previous) & KIND_VISUAL) && HasStyleTransitionMark(previous)) ClampEndDelta(previous, dt);
-      previous = DragPrev(previous);
+      previous = PrevObject(previous);
     }
     if (previous && previous->ple_EndZeit > o->ple_StartZeit) {
       ClampEndDelta(previous, dt);
@@ -184,7 +179,7 @@ class ApplyPass {
 
   void TakeOut(PlayListEntry* object) {
     if (!object || IsTaken(object)) return;
-    PlayListEntry* successor = DragNext(object);
+    PlayListEntry* successor = NextObject(object);
     bool toTarget = !drag_.intelligent || (object->ple_Flags & PLE_DRAG_MARK) ||
                     (IsDragTransition(object) && successor && (successor->ple_Flags & PLE_DRAG_MARK));
     RemoveNode(&object->ple_MinNode, &track_->si_PlayListEntries);
@@ -198,7 +193,7 @@ class ApplyPass {
     int32_t& changes = track_->si_TrackTempDataStruct.si_ObjectsChanged;
     bool visualEdit = false;
     if (s.trimStart) {
-      PlayListEntry* successor = DragNext(o);
+      PlayListEntry* successor = NextObject(o);
       if (IsDragTransition(o)) {
         if (successor && TakesPart(drag_, successor, LOCK_TRIMS) && successor->ple_StartZeit == copy->ple_StartZeit) {
           TakeOut(o);
@@ -255,9 +250,9 @@ class ApplyPass {
       visualEdit = true;
     }
     if (moveNextStart) {
-      PlayListEntry* next = DragNext(o);
+      PlayListEntry* next = NextObject(o);
       if (IsDragTransition(next)) {
-        PlayListEntry* after = DragNext(next);
+        PlayListEntry* after = NextObject(next);
         TakeOut(next);
         MoveObjectStart(next, dt_, projekt_);
         next->ple_Flags |= PLE_CHANGED;
@@ -269,9 +264,9 @@ class ApplyPass {
       }
     }
     if (movePrevEnd) {
-      PlayListEntry* previous = DragPrev(o);
+      PlayListEntry* previous = PrevObject(o);
       if (IsDragTransition(previous)) {
-        PlayListEntry* before = DragPrev(previous);
+        PlayListEntry* before = PrevObject(previous);
         TakeOut(previous);
         MoveObjectEnd(previous, dt_, projekt_);
         previous->ple_Flags |= PLE_CHANGED;
@@ -283,7 +278,7 @@ class ApplyPass {
       }
     }
     if (plainMove) {
-      PlayListEntry* successor = DragNext(o);
+      PlayListEntry* successor = NextObject(o);
       const bool takesPart = TakesPart(drag_, o, LOCK_MOVES) ||
                              (IsDragTransition(o) && successor && TakesPart(drag_, successor, LOCK_MOVES));
       if (takesPart) {
@@ -336,14 +331,14 @@ bool IsIntelligentDrag(const ProjektInfo* projekt) {
 
 int32_t GetStartFadeEnd(PlayListEntry* object) {
   if (!object) return 0;
-  PlayListEntry* previous = DragPrev(object);
+  PlayListEntry* previous = PrevObject(object);
   if (IsDragTransition(previous)) return previous->ple_EndZeit;
   return object->ple_StartZeit + object->ple_StartOverlapLength;
 }
 
 int32_t GetEndFadeStart(PlayListEntry* object) {
   if (!object) return 0;
-  PlayListEntry* next = DragNext(object);
+  PlayListEntry* next = NextObject(object);
   if (IsDragTransition(next)) return next->ple_StartZeit;
   return object->ple_EndZeit - object->ple_EndOverlapLength;
 }
@@ -383,7 +378,7 @@ void DecideObjectMode(bool intelligent, PlayListEntry* object, const PlayListEnt
   if (!object || !grabbedCopy || !(object->ple_Flags & PLE_SELECTED)) return;
   if (intelligent && !(object->ple_Flags & PLE_DRAG_MARK)) {
     s.slipStart = 0;
-    PlayListEntry* successor = DragNext(object);
+    PlayListEntry* successor = NextObject(object);
     if (!(IsDragTransition(object) && successor && (successor->ple_Flags & PLE_DRAG_MARK))) *plainMove = true;
   }
   if (s.startFade) {
@@ -414,7 +409,7 @@ void DecideObjectMode(bool intelligent, PlayListEntry* object, const PlayListEnt
       *plainMove = false;
     }
   }
-  if (s.trimEnd && IsDragTransition(object) && !DragNext(object)) {
+  if (s.trimEnd && IsDragTransition(object) && !NextObject(object)) {
     s.trimEnd = 0;
     *plainMove = false;
   }
@@ -574,7 +569,7 @@ void MarkTouchingObjects(ProjektInfo* projekt, PlayListEntry* object, int32_t tr
 
 int32_t SelectAttachedFollowers(ProjektInfo* projekt, int32_t fromTime) {
   int32_t latestEnd = 0;
-  const bool storyboard = (GetDrawModeFlags(projekt) & kStoryboardViewMode) != 0;
+  const bool storyboard = IsStoryboardDrawMode(projekt);
   for (SampleInfo* track : DragTracksOf(projekt)) {
     for (PlayListEntry* o : DragObjectsOf(track)) {
       if (!(o->ple_Flags3 & PLE3_TOUCHING) || o->ple_StartZeit < fromTime || (o->ple_ViewFlags & PLEV_SHOWN_SELECTED))
@@ -595,8 +590,8 @@ void PrepareObjectDrag(ProjektInfo* projekt, PlayListEntry* grabbed, int32_t pos
       o->ple_Flags3 &= ~PLE3_TOUCHING;
       if (!(o->ple_Flags & PLE_SELECTED) || IsDragTransition(o)) continue;
       o->ple_Flags |= PLE_DRAG_MARK;
-      PlayListEntry* previous = DragPrev(o);
-      PlayListEntry* next = DragNext(o);
+      PlayListEntry* previous = PrevObject(o);
+      PlayListEntry* next = NextObject(o);
       if (s.trimStart && IsDragTransition(previous)) previous->ple_Flags |= PLE_SELECTED | PLE_DRAG_MARK;
       if (s.trimEnd && IsDragTransition(next)) next->ple_Flags |= PLE_SELECTED | PLE_DRAG_MARK;
     }

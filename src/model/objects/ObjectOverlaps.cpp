@@ -10,25 +10,16 @@
 #include "model/records/Objects.h"
 #include "model/records/Projekt.h"
 #include "model/records/Sample.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
 bool IsTransitionObject(const PlayListEntry* object) { return object && (object->ple_Flags2 & PLE2_TRANSITION); }
 
-PlayListEntry* NextInList(PlayListEntry* object) {
-  return object ? reinterpret_cast<PlayListEntry*>(GetSucc(&object->ple_MinNode)) : nullptr;
-}
-
-PlayListEntry* PrevInList(PlayListEntry* object) {
-  return object ? reinterpret_cast<PlayListEntry*>(GetPred(&object->ple_MinNode)) : nullptr;
-}
-
 template <typename Visit>
 void ForEachTrack(ProjektInfo* projekt, Visit visit) {
   if (!projekt) return;
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; node && t < projekt->pi_SampleInfos; ++t, node = GetSucc(node))
-    visit(reinterpret_cast<SampleInfo*>(node));
+  for (SampleInfo* track : TracksOf(projekt)) visit(track);
 }
 
 // Removes a transition object whose span vanished.
@@ -50,7 +41,7 @@ int32_t UpdateObjectOverlaps(ProjektInfo* projekt, bool force) {
     // The walk follows the links, not the count: a transition may go while fitting.
     MinNode* node = GetHead(&track->si_PlayListEntryList);
     while (node) {
-      auto* object = reinterpret_cast<PlayListEntry*>(node);
+      auto* object = ObjectOfNode(node);
       node = GetSucc(node);
       if (IsTransitionObject(object) && node) {
         transition = object;
@@ -133,13 +124,13 @@ void FitTransitionObject(PlayListEntry* transition, PlayListEntry* previous, Pla
   } else if (next) {
     b = next->ple_StartZeit;
     a = b + length;
-    PlayListEntry* after = NextInList(next);
+    PlayListEntry* after = NextObject(next);
     if (after && a > after->ple_StartZeit) a = after->ple_StartZeit;
   } else if (previous) {
     a = previous->ple_EndZeit;
     b = a - length;
-    PlayListEntry* before = PrevInList(previous);
-    if (before == transition) before = PrevInList(before);
+    PlayListEntry* before = PrevObject(previous);
+    if (before == transition) before = PrevObject(before);
     if (before && b < before->ple_EndZeit) b = before->ple_EndZeit;
   }
   if (b >= a) {
@@ -167,11 +158,11 @@ void FitTransitionObject(PlayListEntry* transition, PlayListEntry* previous, Pla
 
 void ReorderTransitionObjects(ProjektInfo* projekt) {
   ForEachTrack(projekt, [](SampleInfo* track) {
-    auto* q = reinterpret_cast<PlayListEntry*>(GetHead(&track->si_PlayListEntryList));
+    auto* q = ObjectOfNode(FirstNode(&track->si_PlayListEntryList));
     while (q) {
-      PlayListEntry* s = NextInList(q);
+      PlayListEntry* s = NextObject(q);
       if (!s) break;
-      PlayListEntry* r = PrevInList(q);
+      PlayListEntry* r = PrevObject(q);
       const bool candidate = IsTransitionObject(s) || (ObjectKind(s) & SF_VFX) ||
                              ((ObjectKind(s) & KIND_VISUAL) && HasStyleTransitionMark(s));
       bool move = false;
@@ -183,13 +174,13 @@ void ReorderTransitionObjects(ProjektInfo* projekt) {
         q = s;
         continue;
       }
-      PlayListEntry* after = NextInList(s);  // the walk goes on after s's old place
+      PlayListEntry* after = NextObject(s);  // the walk goes on after s's old place
       CListAccess access;
       if (r && IsTransitionObject(s)) FitTransitionObject(s, r, q);
       bool linked = false;
       for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node))
         if (node == &s->ple_MinNode) linked = true;
-      if (linked && NextInList(s)) {
+      if (linked && NextObject(s)) {
         int32_t index = 0;
         for (MinNode* node = GetHead(&track->si_PlayListEntryList); node && node != &q->ple_MinNode;
              node = GetSucc(node))
@@ -206,9 +197,7 @@ void ApplyOverlapRanges(ProjektInfo* projekt) {
   const ModelServices& services = GetModelServices();
   ForEachTrack(projekt, [&](SampleInfo* track) {
     if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(projekt, track);
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node)) {
-      auto* object = reinterpret_cast<PlayListEntry*>(node);
+    for (PlayListEntry* object : ObjectsOf(track)) {
       object->ple_Flags3 &= ~(PLE3_END_OFFSET_FROM_OVERLAP | PLE3_START_OFFSET_FROM_OVERLAP);
       if (IsTransitionObject(object)) {
         object->ple_Flags &= ~(PLE_OVERLAP_END | PLE_OVERLAP_START);
@@ -226,12 +215,10 @@ void ApplyOverlapRanges(ProjektInfo* projekt) {
 void UpdateOverlapAutoOffsets(ProjektInfo* projekt) {
   ForEachTrack(projekt, [](SampleInfo* track) {
     PlayListEntry* previous = nullptr;
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node)) {
-      auto* object = reinterpret_cast<PlayListEntry*>(node);
+    for (PlayListEntry* object : ObjectsOf(track)) {
       if (previous && IsTransitionObject(object)) continue;
-      PlayListEntry* next = NextInList(object);
-      if (next && IsTransitionObject(next)) next = NextInList(next);
+      PlayListEntry* next = NextObject(object);
+      if (next && IsTransitionObject(next)) next = NextObject(next);
       if (object->ple_Flags & PLE_OVERLAP_START) {
         if (previous && object->ple_StartZeit < previous->ple_EndZeit)
           object->ple_Flags3 |= PLE3_START_OFFSET_FROM_OVERLAP;

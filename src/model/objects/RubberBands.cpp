@@ -13,6 +13,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/PlayListEntry.h"
 #include "model/records/Sample.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {
@@ -101,7 +102,7 @@ int32_t EnvelopeSourceLength(const PlayListEntry* object) { return object->ple_E
 
 // The length of a transition object that stands right before the object.
 int32_t PrecedingTransitionLength(PlayListEntry* object) {
-  auto* previous = reinterpret_cast<PlayListEntry*>(GetPred(&object->ple_MinNode));
+  auto* previous = PrevObject(object);
   if (!previous || !(previous->ple_Flags2 & PLE2_TRANSITION)) return 0;
   return previous->ple_EndZeit - previous->ple_StartZeit;
 }

@@ -9,6 +9,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
 #include "model/records/Sample.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
@@ -44,25 +45,19 @@ void GuardDelta(int32_t position, int32_t* delta) {
 
 void ClearCurrentMarks(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
-  MinNode* trackNode = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; trackNode && t < projekt->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
-    auto* track = reinterpret_cast<SampleInfo*>(trackNode);
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node))
-      reinterpret_cast<PlayListEntry*>(node)->ple_Flags3 &= ~PLE3_CURRENT;
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : ObjectsOf(track)) object->ple_Flags3 &= ~PLE3_CURRENT;
   }
 }
 
 template <typename Visit>
 void ForEachProjektObject(ProjektInfo* projekt, Visit visit) {
   if (!projekt) return;
-  MinNode* trackNode = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t t = 0; trackNode && t < projekt->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
-    auto* track = reinterpret_cast<SampleInfo*>(trackNode);
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node)) {
-      if (!visit(reinterpret_cast<PlayListEntry*>(node), t)) return;
-    }
+  int32_t t = 0;
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (!visit(object, t)) return;
+    ++t;
   }
 }
 
@@ -77,12 +72,12 @@ void InsertObjectSorted(PlayListEntry* object, SampleInfo* track, bool fromEnd) 
   MinNode* after = nullptr;
   if (fromEnd) {
     MinNode* node = LastListNode(list);
-    while (node && reinterpret_cast<PlayListEntry*>(node)->ple_StartZeit > object->ple_StartZeit) node = GetPred(node);
+    while (node && ObjectOfNode(node)->ple_StartZeit > object->ple_StartZeit) node = GetPred(node);
     after = node;
   } else {
     MinNode* node = GetHead(list);
     for (int32_t steps = 0; node && steps < track->si_PlayListEntries &&
-                            reinterpret_cast<PlayListEntry*>(node)->ple_StartZeit < object->ple_StartZeit;
+                            ObjectOfNode(node)->ple_StartZeit < object->ple_StartZeit;
          ++steps)
       node = GetSucc(node);
     after = node ? GetPred(node) : LastListNode(list);
@@ -147,7 +142,7 @@ void SetMediaRangeFromObject(ProjektInfo* mediaProjekt, PlayListEntry* object) {
   RangeInfo& range = mediaProjekt->pi_RangeInfo;
   range.ri_Left = a < b ? a : b;
   range.ri_Right = a < b ? b : a;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&mediaProjekt->pi_SampleInfoList));
+  auto* first = FirstTrack(mediaProjekt);
   if (mediaProjekt->pi_RangeSwitch && first) {
     range.ri_Top = first->si_View[0].siv_TopValue;
     range.ri_Bottom = first->si_View[0].siv_BottomValue;
@@ -399,9 +394,9 @@ void ClampMoveDeltaToNeighbours(PlayListEntry* object, int32_t* delta) {
       *delta = next->ple_StartZeit - object->ple_EndZeit;
   }
   if ((object->ple_Flags & PLE_DRAG_MARK) && (ListObjectKind(object) & KIND_VISUAL) && HasStyleTransitionMark(object)) {
-    auto* transition = reinterpret_cast<PlayListEntry*>(GetPred(&object->ple_MinNode));
+    auto* transition = PrevObject(object);
     if (transition && (transition->ple_Flags2 & PLE2_TRANSITION)) {
-      auto* before = reinterpret_cast<PlayListEntry*>(GetPred(&transition->ple_MinNode));
+      auto* before = PrevObject(transition);
       if (before && before->ple_EndZeit > object->ple_StartZeit) {
         int32_t negated = -*delta;
         ClampEndDelta(transition, &negated);

@@ -19,6 +19,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ LookupServices& InstalledLookupServices() {
 }
 
 ProjektInfo* LookupProjektAt(MinNode* node) { return reinterpret_cast<ProjektInfo*>(node); }
-SampleInfo* LookupTrackAt(MinNode* node) { return reinterpret_cast<SampleInfo*>(node); }
-PlayListEntry* LookupObjectAt(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
 
 // Calls f for each project of a list (by count) until f answers true.
 template <typename F>
@@ -53,17 +52,15 @@ ProjektInfo* LookupEachMedia(auto f) {
 template <typename F>
 SampleInfo* LookupEachTrack(ProjektInfo* projekt, F f) {
   if (!projekt) return nullptr;
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; node && i < projekt->pi_SampleInfos; ++i, node = GetSucc(node))
-    if (f(LookupTrackAt(node))) return LookupTrackAt(node);
+  for (SampleInfo* track : TracksOf(projekt))
+    if (f(track)) return track;
   return nullptr;
 }
 
 template <typename F>
 PlayListEntry* LookupEachObject(MinList* list, int32_t count, F f) {
-  MinNode* node = GetHead(list);
-  for (int32_t i = 0; node && i < count; ++i, node = GetSucc(node))
-    if (f(LookupObjectAt(node))) return LookupObjectAt(node);
+  for (PlayListEntry* object : NodesOf<PlayListEntry>(list, &count))
+    if (f(object)) return object;
   return nullptr;
 }
 
@@ -109,12 +106,12 @@ std::string LookupJoin(const char* folder, const char* name) {
 SampleInfo* LookupNextTrack(SampleInfo* track, int steps) {
   MinNode* node = track ? &track->si_MinNode : nullptr;
   for (int i = 0; node && i < steps; ++i) node = GetSucc(node);
-  return node ? LookupTrackAt(node) : nullptr;
+  return TrackOfNode(node);
 }
 
 SampleInfo* LookupPrevTrack(SampleInfo* track) {
   MinNode* node = track ? GetPred(&track->si_MinNode) : nullptr;
-  return node ? LookupTrackAt(node) : nullptr;
+  return TrackOfNode(node);
 }
 
 int32_t LookupDisplayEnd(const PlayListEntry* object) { return object->ple_TempEndZeit; }
@@ -289,7 +286,7 @@ bool GetProjektSourcePath(const ProjektInfo* projekt, char* buffer, int32_t size
   if (!buffer || size <= 0) return false;
   buffer[0] = 0;
   if (!projekt) return false;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   std::string text;
   if (projekt->pi_Type == PROJEKT_MEDIA && projekt->pi_SampleInfos > 0 && first && first->si_Extension)
     text = first->si_Extension->fsi_Name;
@@ -302,18 +299,18 @@ bool GetProjektSourcePath(const ProjektInfo* projekt, char* buffer, int32_t size
 
 SampleInfo* GetMasterTrack(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_MasterSampleInfos <= 0) return nullptr;
-  return reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_MasterSampleInfoList));
+  return TrackOfNode(GetHead(&projekt->pi_MasterSampleInfoList));
 }
 
 PlayListEntry* GetFirstMasterObject(ProjektInfo* projekt) {
   SampleInfo* master = GetMasterTrack(projekt);
   if (!master || master->si_PlayListEntries <= 0) return nullptr;
-  return LookupObjectAt(GetHead(&master->si_PlayListEntryList));
+  return ObjectOfNode(GetHead(&master->si_PlayListEntryList));
 }
 
 SampleInfo* GetTrackAtIndex(ProjektInfo* projekt, int32_t index) {
   if (!projekt || index < 0 || index >= projekt->pi_SampleInfos) return nullptr;
-  return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
+  return TrackOfNode(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
 }
 
 ProjektInfo* GetProjektAndTrackOfObject(const PlayListEntry* object, SampleInfo** trackOut) {
@@ -382,7 +379,7 @@ int32_t GetFirstObjectStartTime(ProjektInfo* projekt) {
 int32_t GetEndOfLastObject(ProjektInfo* projekt, bool sizeFlag) {
   if (!projekt) return 0;
   if (projekt->pi_Type != PROJEKT_MOVIE) {
-    auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+    auto* first = FirstTrack(projekt);
     if (projekt->pi_SampleInfos <= 0 || !first) return projekt->pi_Size;
     int32_t channels = first->si_Channels > 0 ? first->si_Channels : 1;
     return static_cast<int32_t>(first->si_Length / channels);
@@ -519,9 +516,9 @@ PlayListEntry* GetSelectedVisualObject(ProjektInfo* projekt) {
 
 PlayListEntry* FindFirstTitleObject(ProjektInfo* movie) {
   if (!movie || movie->pi_SampleInfos <= 0) return nullptr;
-  auto* first = LookupTrackAt(GetHead(&movie->pi_SampleInfoList));
+  auto* first = FirstTrack(movie);
   if (first->si_PlayListEntries > 0) {
-    PlayListEntry* head = LookupObjectAt(GetHead(&first->si_PlayListEntryList));
+    PlayListEntry* head = ObjectOfNode(GetHead(&first->si_PlayListEntryList));
     if (head->ple_StartZeit == 0) return FindObjectUnderVisualObject(head, first, SF_TITLE, 0);
   }
   PlayListEntry* best = nullptr;
@@ -888,7 +885,7 @@ ProjektInfo* FindAudioProjektForProjekt(ProjektInfo* projekt) {
 PlayListEntry* FindVisibleObjectAtPosition(ProjektInfo* movie, int32_t position, int32_t* index) {
   if (!movie || movie->pi_SampleInfos <= 0) return nullptr;
   const LookupServices& services = InstalledLookupServices();
-  auto* track = LookupTrackAt(GetHead(&movie->pi_SampleInfoList));
+  auto* track = FirstTrack(movie);
   PlayListEntry* found = nullptr;
   int32_t i = 0;
   for (PlayListEntry* o = GetFirstVisibleObject(track); o; o = GetNextVisibleObject(o), ++i) {

@@ -12,6 +12,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 
 static_assert(sizeof(MarkerListEntry) <= kCommonElementSize, "markers come from the common pool");
@@ -414,7 +415,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
   // 5. Scrolling.
   bool scrolled = false;
   bool autoScroll = services.autoScroll ? services.autoScroll() : true;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   if (margin >= 0 && autoScroll && projekt->pi_SampleInfos > 0 && first) {
     int32_t viewIndex = projekt->pi_ActiveView < 0 ? 0 : projekt->pi_ActiveView;
     const SampleInfoView& view = first->si_View[viewIndex % kViewsPerProjekt];
@@ -497,7 +498,7 @@ void SetStartMarkerPos(ProjektInfo* projekt, int32_t position, bool scrollOnly) 
   if (!projekt) return;
   const ModelServices& services = GetModelServices();
   if (scrollOnly) {
-    auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+    auto* first = FirstTrack(projekt);
     if (projekt->pi_SampleInfos > 0 && first) {
       int32_t viewIndex = projekt->pi_ActiveView < 0 ? 0 : projekt->pi_ActiveView % kViewsPerProjekt;
       const SampleInfoView& view = first->si_View[viewIndex];
@@ -691,7 +692,7 @@ bool IsStartMarkerVisible(ProjektInfo* projekt) {
   int32_t view = projekt->pi_ActiveView > 0 ? projekt->pi_ActiveView % kViewsPerProjekt : 0;
   int32_t first = projekt->pi_VisibleStartChannels[view];
   if (first < 0 || first >= projekt->pi_SampleInfos) return false;
-  auto* track = reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, first));
+  auto* track = GetTrackAtIndex(projekt, first);
   const SampleInfoView& zoom = track->si_View[view];
   int32_t left = projekt->pi_RangeInfo.ri_Left;
   return zoom.siv_StartSample <= left && left < zoom.siv_EndSample;

@@ -7,19 +7,14 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
+#include "model/records/Ranges.h"
 #include "model/services/Traversal.h"
 
 namespace {
 
 template <typename F>
 void PositionEachObject(ProjektInfo* projekt, F f) {
-  if (!projekt) return;
-  MinNode* t = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
-    MinNode* o = GetHead(&track->si_PlayListEntryList);
-    for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) f(reinterpret_cast<PlayListEntry*>(o));
-  }
+  for (PlayListEntry* object : MovieObjectsOf(projekt)) f(object);
 }
 
 void PositionSetBits(PlayListEntry* object, uint32_t bits, bool set) {
@@ -227,8 +222,7 @@ bool RepositionObjectWithArgs(ProjektInfo* projekt, PlayListEntry* object, int32
   for (PlayListEntry* o = GetPrevVisibleObject(object); o; o = GetPrevVisibleObject(o))
     if (o->ple_Flags & PLE_SELECTED) UnmarkObjectAndPartners(projekt, o, PLE_SELECTED, true);
   if (trackIndex == 0)
-    for (MinNode* n = &object->ple_MinNode; n; n = GetSucc(n))
-      MarkObjectAndPartners(projekt, reinterpret_cast<PlayListEntry*>(n), PLE_SELECTED, true);
+    for (PlayListEntry* o = object; o; o = NextObject(o)) MarkObjectAndPartners(projekt, o, PLE_SELECTED, true);
   if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
   int32_t time = timeDelta, tracks = 0;
   if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, 0, 0x1);

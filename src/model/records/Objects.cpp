@@ -11,6 +11,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "platform/win/Interlocked.h"
 #include "platform/win/Profile.h"
@@ -35,18 +36,9 @@ char* DuplicateObjectText(const char* text) {
 
 bool ObjectsIdInUse(int32_t id) {
   if (!SampleBase) return false;
-  MinList* movies = &SampleBase->sb_PLProjektList;
-  int32_t projekts = SampleBase->sb_PLProjektCount;
-  MinNode* node = GetHead(movies);
-  for (int32_t p = 0; node && p < projekts; ++p, node = GetSucc(node)) {
-    auto* movie = reinterpret_cast<ProjektInfo*>(node);
-    MinNode* t = GetHead(&movie->pi_SampleInfoList);
-    for (int32_t i = 0; t && i < movie->pi_SampleInfos; ++i, t = GetSucc(t)) {
-      auto* track = reinterpret_cast<SampleInfo*>(t);
-      MinNode* o = GetHead(&track->si_PlayListEntryList);
-      for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o))
-        if (reinterpret_cast<PlayListEntry*>(o)->ple_ObjectId == id) return true;
-    }
+  for (ProjektInfo* movie : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount)) {
+    for (PlayListEntry* object : MovieObjectsOf(movie))
+      if (object->ple_ObjectId == id) return true;
     MinNode* m = GetHead(&movie->pi_CursorList);
     for (int32_t i = 0; m && i < movie->pi_Cursors; ++i, m = GetSucc(m))
       if (reinterpret_cast<MarkerListEntry*>(m)->mle_SourceObjectId == id) return true;
@@ -62,20 +54,18 @@ bool IsObjectHiddenFromWalk(const PlayListEntry* object) {
          object->ple_StartZeit == object->ple_EndZeit;
 }
 
-PlayListEntry* ObjectsNodeAt(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
-
 // From a candidate: when it does not count, its neighbour; when that does
 // not count either, the neighbour after it, untested.
 PlayListEntry* ObjectsVisibleFrom(MinNode* candidate, bool forward) {
   if (!candidate) return nullptr;
-  PlayListEntry* object = ObjectsNodeAt(candidate);
+  PlayListEntry* object = ObjectOfNode(candidate);
   if (!IsObjectHiddenFromWalk(object)) return object;
   MinNode* next = forward ? GetSucc(candidate) : GetPred(candidate);
   if (!next) return nullptr;
-  PlayListEntry* second = ObjectsNodeAt(next);
+  PlayListEntry* second = ObjectOfNode(next);
   if (!IsObjectHiddenFromWalk(second)) return second;
   MinNode* third = forward ? GetSucc(next) : GetPred(next);
-  return third ? ObjectsNodeAt(third) : nullptr;
+  return third ? ObjectOfNode(third) : nullptr;
 }
 
 }  // namespace
@@ -155,16 +145,9 @@ void ReleaseObjectDisplayCache(PlayListEntry* object) {
 
 void ReleaseDisplayCachesExcept(ProjektInfo* movie) {
   if (!SampleBase) return;
-  MinNode* node = GetHead(&SampleBase->sb_PLProjektList);
-  for (int32_t p = 0; node && p < SampleBase->sb_PLProjektCount; ++p, node = GetSucc(node)) {
-    auto* projekt = reinterpret_cast<ProjektInfo*>(node);
+  for (ProjektInfo* projekt : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount)) {
     if (projekt == movie) continue;
-    MinNode* t = GetHead(&projekt->pi_SampleInfoList);
-    for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
-      auto* track = reinterpret_cast<SampleInfo*>(t);
-      MinNode* o = GetHead(&track->si_PlayListEntryList);
-      for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) ReleaseObjectDisplayCache(ObjectsNodeAt(o));
-    }
+    for (PlayListEntry* object : MovieObjectsOf(projekt)) ReleaseObjectDisplayCache(object);
   }
 }
 
@@ -312,7 +295,7 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   copy->ple_InfoFileName = DuplicateObjectText(object->ple_InfoFileName);
   if ((kind & SF_MIDI) && object->ple_SourceProjekt) {
     ProjektInfo* source = object->ple_SourceProjekt;
-    copy->ple_SourceSample = reinterpret_cast<SampleInfo*>(GetHead(&source->pi_SampleInfoList));
+    copy->ple_SourceSample = FirstTrack(source);
     if (services.scaleMidiEventTimes) services.scaleMidiEventTimes(source, source->pi_BPM, object->ple_BPM);
     source->pi_BPM = object->ple_BPM;
   }

@@ -16,6 +16,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
 
@@ -38,12 +39,6 @@ std::string ProjektFullPath(const char* folder, const char* name) {
   return path + (name ? name : "");
 }
 
-bool ViewModeHasStoryboardFlag(int32_t drawMode) {
-  const ModelServices& services = GetModelServices();
-  if (drawMode < 0 || drawMode > 3 || !services.viewModeFlags) return false;
-  return (services.viewModeFlags(drawMode) & 0x100) != 0;
-}
-
 bool IsValidProjektTempo(double bpm) { return bpm >= 2.0 && bpm <= 480.0; }
 
 void ClearProjektLists(ProjektInfo* projekt) {
@@ -57,6 +52,12 @@ void ClearProjektLists(ProjektInfo* projekt) {
 }
 
 }  // namespace
+
+bool IsStoryboardDrawMode(int32_t drawMode) {
+  const ModelServices& services = GetModelServices();
+  if (drawMode < 0 || drawMode > 3 || !services.viewModeFlags) return false;
+  return (services.viewModeFlags(drawMode) & DRAWMODE_STORYBOARD) != 0;
+}
 
 bool IsProjektKept(ProjektInfo* projekt) {
   if (!projekt) return false;
@@ -247,7 +248,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     } else {
       projekt->pi_DrawMode = 0;
       for (int32_t m = 0; m < 4; ++m)
-        if (ViewModeHasStoryboardFlag(m)) {
+        if (IsStoryboardDrawMode(m)) {
           projekt->pi_DrawMode = m;
           break;
         }
@@ -255,7 +256,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
       if (projekt->pi_FrameRate > 0) projekt->pi_RasterLength = projekt->pi_Periods / projekt->pi_FrameRate;
     }
     if (!(createFlags & CPF_KEEP_FLAGS2) && services.setFlags2Bit)
-      services.setFlags2Bit(0x1000000, ViewModeHasStoryboardFlag(projekt->pi_DrawMode));
+      services.setFlags2Bit(0x1000000, IsStoryboardDrawMode(projekt->pi_DrawMode));
   }
   if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
   InitList(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects);
@@ -266,7 +267,7 @@ ProjektInfo* CreateProjektLikeActive(const char* fileName) {
   const ModelServices& services = GetModelServices();
   ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
   if (!active || active->pi_SampleInfos <= 0) return nullptr;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&active->pi_SampleInfoList));
+  auto* first = FirstTrack(active);
   NewProjektParams params;
   InitNewProjektParams(&params);
   char name[kProjektPathSize] = {};
@@ -313,12 +314,12 @@ void DeleteProjekt(ProjektInfo* projekt) {
   projekt->pi_ExifData = nullptr;
   if (movie && services.releaseSoundtrackForProjekt) services.releaseSoundtrackForProjekt(projekt);
 
-  auto* firstTrack = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* firstTrack = FirstTrack(projekt);
   bool deleteSampleFiles = projekt->pi_SampleInfos > 0 && firstTrack && firstTrack->si_Extension;
   std::string keptName;
   bool haveKeptName = false;
   while (MinNode* node = RemHead(&projekt->pi_SampleInfoList, &projekt->pi_SampleInfos)) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+    auto* track = TrackOfNode(node);
     if ((track->si_Kind & SF_DECODED) && track->si_Extension) {
       keptName = track->si_Extension->fsi_Name;
       haveKeptName = true;
@@ -328,7 +329,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
     DeleteOneSample(projekt, track);
   }
   while (MinNode* node = RemHead(&projekt->pi_MasterSampleInfoList, &projekt->pi_MasterSampleInfos))
-    DeleteSample(projekt, reinterpret_cast<SampleInfo*>(node));
+    DeleteSample(projekt, TrackOfNode(node));
   projekt->pi_SampleInfos = 0;
   if (projekt->pi_MidiArray) FreeTypedMemory(projekt->pi_MidiArray, projekt->pi_MidiArraySize, MEMTYPE_PROJECT_DATA);
   projekt->pi_MidiArray = nullptr;
@@ -417,8 +418,8 @@ int32_t CopyViewRanges(ProjektInfo* source, ProjektInfo* target) {
   int32_t views = source->pi_ViewCount < kViewsPerProjekt ? source->pi_ViewCount : kViewsPerProjekt;
   for (int32_t i = 0; s && t && i < source->pi_SampleInfos && i < target->pi_SampleInfos;
        ++i, s = GetSucc(s), t = GetSucc(t)) {
-    auto* from = reinterpret_cast<SampleInfo*>(s);
-    auto* to = reinterpret_cast<SampleInfo*>(t);
+    auto* from = TrackOfNode(s);
+    auto* to = TrackOfNode(t);
     for (int32_t v = 0; v < views; ++v) {
       to->si_View[v].siv_StartSample = from->si_View[v].siv_StartSample;
       to->si_View[v].siv_EndSample = from->si_View[v].siv_EndSample;
@@ -503,9 +504,7 @@ bool MouseClickSave::Save(ProjektInfo* projekt) {
 bool MouseClickSave::Restore(ProjektInfo* projekt) {
   SampleInfo* track = GetTrackAtIndex(projekt, mcs_TrackIndex);
   if (!track) return false;
-  MinNode* node = GetHead(&track->si_PlayListEntryList);
-  for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node)) {
-    auto* object = reinterpret_cast<PlayListEntry*>(node);
+  for (PlayListEntry* object : ObjectsOf(track)) {
     if (object->ple_StartZeit == mcs_StartZeit && object->ple_EndZeit == mcs_EndZeit &&
         std::strncmp(object->ple_Name, mcs_Name, sizeof(mcs_Name)) == 0) {
       const ModelServices& services = GetModelServices();

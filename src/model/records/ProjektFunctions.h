@@ -38,6 +38,15 @@ void UpdateRasterText(ProjektInfo* projekt, int32_t rasterIndex);
 int32_t GetRasterIndex(const ProjektInfo* projekt);
 
 bool IsProjektKept(ProjektInfo* projekt);
+
+// The storyboard flag of the views' draw-mode table.
+constexpr uint64_t DRAWMODE_STORYBOARD = 0x100;
+// Whether a draw mode lays the arrangement out as a storyboard. The table
+// holds modes 0 to 3; any other mode, or no views, is no storyboard.
+bool IsStoryboardDrawMode(int32_t drawMode);
+inline bool IsStoryboardDrawMode(const ProjektInfo* projekt) {
+  return projekt && IsStoryboardDrawMode(projekt->pi_DrawMode);
+}
 void SetHasProjektFile(ProjektInfo* projekt, bool has);
 bool HasProjektFile(const ProjektInfo* projekt);
 

@@ -17,6 +17,7 @@
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
 #include "model/records/Lookups.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -441,12 +442,8 @@ bool CreateOverviewSamples(ProjektInfo* projekt, SampleInfo* sample, SampleParam
 
 bool CreateMissingOverviews(ProjektInfo* movie) {
   if (!movie || !IsProjektOpenInView(movie)) return false;
-  MinNode* t = GetHead(&movie->pi_SampleInfoList);
-  for (int32_t i = 0; t && i < movie->pi_SampleInfos; ++i, t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
-    MinNode* o = GetHead(&track->si_PlayListEntryList);
-    for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) {
-      auto* object = reinterpret_cast<PlayListEntry*>(o);
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track)) {
       SampleInfo* source = object->ple_SourceSample;
       if (!source || !(source->si_Kind & (SF_MEMORY | SF_FILE | SF_WAVE)) || source->si_Overview) continue;
       SampleParams params;

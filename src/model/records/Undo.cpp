@@ -16,6 +16,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {
@@ -27,10 +28,6 @@ constexpr uint64_t kViewModeKeepFirstSelection = 0x400000000ULL;
 
 ProjektInfo* UndoStepAt(ProjektInfo* projekt, int32_t index) {
   return reinterpret_cast<ProjektInfo*>(GetNthNode(&projekt->pi_UndoProjektList, projekt->pi_UndoProjekts, index));
-}
-
-SampleInfo* UndoTrackAt(ProjektInfo* projekt, int32_t index) {
-  return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
 }
 
 void InitUndoLists(ProjektInfo* step) {
@@ -104,13 +101,13 @@ void MatchTrackCount(ProjektInfo* projekt, int32_t wanted) {
   const ArrangementServices& services = GetArrangementServices();
   if (services.detachMixerTracks) services.detachMixerTracks(projekt);
   while (projekt->pi_SampleInfos > wanted) {
-    auto* track = reinterpret_cast<SampleInfo*>(RemHead(&projekt->pi_SampleInfoList, &projekt->pi_SampleInfos));
+    auto* track = TrackOfNode(RemHead(&projekt->pi_SampleInfoList, &projekt->pi_SampleInfos));
     if (!track) break;
     if (services.freeTrackMixBuffers) services.freeTrackMixBuffers(track);
     DeleteOneSample(projekt, track);
   }
   while (projekt->pi_SampleInfos < wanted) {
-    SampleInfo* first = UndoTrackAt(projekt, 0);
+    SampleInfo* first = GetTrackAtIndex(projekt, 0);
     SampleInfo* track = first ? CreateTrackLike(projekt, first, projekt->pi_SampleInfos) : CreateEmptyMovieTrack(projekt);
     if (track && first) {
       track->si_TrackName[0] = 0;
@@ -185,8 +182,8 @@ ProjektInfo* CreateUndoProjekt(ProjektInfo* projekt) {
   step->pi_Size = projekt->pi_Size;
   const int32_t views = projekt->pi_ViewCount < kViewsPerProjekt ? projekt->pi_ViewCount : kViewsPerProjekt;
   for (int32_t i = 0; i < projekt->pi_SampleInfos; ++i) {
-    SampleInfo* from = UndoTrackAt(projekt, i);
-    SampleInfo* to = UndoTrackAt(step, i);
+    SampleInfo* from = GetTrackAtIndex(projekt, i);
+    SampleInfo* to = GetTrackAtIndex(step, i);
     if (!from || !to) break;
     CopyTrackObjectsInRange(from, to, 0, projekt->pi_Size, kCopyIntoStep);
     for (int32_t v = 0; v < views; ++v) to->si_View[v] = from->si_View[v];
@@ -212,7 +209,7 @@ void DeleteUndoProjekt(ProjektInfo* step, ProjektInfo* projekt) {
     return;
   }
   while (MinNode* node = RemHead(&step->pi_SampleInfoList, &step->pi_SampleInfos))
-    DeleteOneSample(step, reinterpret_cast<SampleInfo*>(node));
+    DeleteOneSample(step, TrackOfNode(node));
   FreeObjectList(&step->pi_RangeList, &step->pi_Ranges);
   FreeCursorList(&step->pi_CursorList, &step->pi_Cursors);
   FreeDspMarkerList(&step->pi_DspMarkerList, &step->pi_DspMarkers);
@@ -280,7 +277,7 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
   }
 
   for (int32_t i = 0; i < projekt->pi_SampleInfos; ++i) {
-    SampleInfo* track = UndoTrackAt(projekt, i);
+    SampleInfo* track = GetTrackAtIndex(projekt, i);
     if (track) FreeObjectList(&track->si_PlayListEntryList, &track->si_PlayListEntries);
   }
   const int32_t tracksBefore = projekt->pi_SampleInfos;
@@ -289,8 +286,8 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
   FitVisibleTracks(projekt);
 
   for (int32_t i = 0; i < step->pi_SampleInfos; ++i) {
-    SampleInfo* from = UndoTrackAt(step, i);
-    SampleInfo* to = UndoTrackAt(projekt, i);
+    SampleInfo* from = GetTrackAtIndex(step, i);
+    SampleInfo* to = GetTrackAtIndex(projekt, i);
     if (!from || !to) break;
     CopyTrackObjectsInRange(from, to, 0, step->pi_Size, kCopyFromStep);
     if (trackCountChanged) to->si_MixChannel = from->si_MixChannel;

@@ -15,6 +15,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/Notifications.h"
 
 namespace {
@@ -37,7 +38,6 @@ bool g_layoutCountsFilled = false;
 int32_t g_rememberedViewMode = 1;
 uint32_t g_newProjektDefaultFlags = 0;
 
-constexpr uint32_t kViewModeStoryboard = 0x100;
 constexpr uint32_t kViewModeDefault = 0x10000;
 constexpr uint32_t kTrackLayoutMark = 0x100;
 constexpr uint32_t kMarkerGlued = 0x200;
@@ -98,7 +98,7 @@ int32_t GetDefaultViewMode() {
   int32_t lastPlain = -1;
   for (int32_t mode = 0; mode < 4; ++mode) {
     uint64_t flags = NewMovieViewModeFlags(mode);
-    if (flags & kViewModeStoryboard) continue;
+    if (IsStoryboardDrawMode(mode)) continue;
     if (flags & kViewModeDefault) return mode;
     lastPlain = mode;
   }
@@ -136,8 +136,8 @@ void MarkLayoutTracks(ProjektInfo* projekt) {
       break;
   }
   int32_t index = 0;
-  for (MinNode* n = GetHead(&projekt->pi_SampleInfoList); n; n = GetSucc(n), ++index)
-    if (index == 0 || all) reinterpret_cast<SampleInfo*>(n)->si_TrackFlags |= kTrackLayoutMark;
+  for (SampleInfo* track : TracksOf(projekt))
+    if (index++ == 0 || all) track->si_TrackFlags |= kTrackLayoutMark;
 }
 
 void SetNewProjektDefaultFlags(uint32_t flags) { g_newProjektDefaultFlags = flags; }
@@ -217,8 +217,7 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
     if (active) g_rememberedViewMode = active->pi_DrawMode;
     projekt->pi_DrawMode = g_rememberedViewMode;
     if (services.setFlags2Bit)
-      services.setFlags2Bit(0x1000000, projekt->pi_DrawMode >= 0 && projekt->pi_DrawMode <= 3 &&
-                                           (NewMovieViewModeFlags(projekt->pi_DrawMode) & kViewModeStoryboard));
+      services.setFlags2Bit(0x1000000, IsStoryboardDrawMode(projekt->pi_DrawMode));
     projekt->pi_ViewCount = 1;
     projekt->pi_ActiveView = 0;
     projekt->pi_GridSwitch = 1;

@@ -7,6 +7,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ModelDebugList.h"
 
 int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int32_t type) {
@@ -30,7 +31,7 @@ int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type)
       if (copy) {
         object->ple_SourceProjekt = copy;
         object->ple_SourceSample =
-            copy && copy->pi_SampleInfos > 0 ? reinterpret_cast<SampleInfo*>(GetHead(&copy->pi_SampleInfoList)) : nullptr;
+            copy && copy->pi_SampleInfos > 0 ? FirstTrack(copy) : nullptr;
         LockSample(object->ple_SourceSample);
       }
       if (services.createUndoProjekt) services.createUndoProjekt(active);
@@ -52,12 +53,8 @@ namespace {
 void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
   if (!other) return;
   const ModelServices& services = GetModelServices();
-  MinNode* t = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
-    MinNode* o = GetHead(&track->si_PlayListEntryList);
-    for (int32_t j = 0; o && j < track->si_PlayListEntries; ++j, o = GetSucc(o)) {
-      auto* object = reinterpret_cast<PlayListEntry*>(o);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : ObjectsOf(track)) {
       if (!object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_MIDI)) continue;
       if (!IsSubProjekt(other, object->ple_SourceProjekt)) continue;
       ProjektInfo* source = object->ple_SourceProjekt;
@@ -75,7 +72,7 @@ void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
       UnLockSample(object->ple_SourceSample);
       object->ple_SourceProjekt = own;
       object->ple_SourceSample =
-          own->pi_SampleInfos > 0 ? reinterpret_cast<SampleInfo*>(GetHead(&own->pi_SampleInfoList)) : nullptr;
+          own->pi_SampleInfos > 0 ? FirstTrack(own) : nullptr;
       LockSample(object->ple_SourceSample);
     }
   }
@@ -112,15 +109,8 @@ int NotifyObjectChanged(ProjektInfo* projekt, ProjektInfo* other, int32_t type, 
 
 void NotifySelectedObjectsCopied(ProjektInfo* projekt) {
   if (!projekt) return;
-  MinNode* t = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; t && i < projekt->pi_SampleInfos; ++i, t = GetSucc(t)) {
-    auto* track = reinterpret_cast<SampleInfo*>(t);
-    MinNode* o = GetHead(&track->si_PlayListEntryList);
-    while (o) {
-      MinNode* next = GetSucc(o);
-      auto* object = reinterpret_cast<PlayListEntry*>(o);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : SafeObjectsOf(track))
       if (object->ple_Flags & PLE_SELECTED) NotifyObjectEvent(projekt, object, 10);
-      o = next;
-    }
   }
 }

@@ -11,6 +11,7 @@
 #include "model/records/Objects.h"
 #include "model/records/Projekt.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/Traversal.h"
 
 namespace {
@@ -124,7 +125,7 @@ bool InsertDspMarkerSorted(ProjektInfo* media, DspMarkerEntry* entry) {
 void FreeObjectList(MinList* list, int32_t* count) {
   if (!list) return;
   while (MinNode* node = RemHead(list, count)) {
-    auto* object = reinterpret_cast<PlayListEntry*>(node);
+    auto* object = ObjectOfNode(node);
     UnLockSample(object->ple_SourceSample);
     FreePlayListEntry(object);
   }
@@ -146,15 +147,14 @@ void TrimPoolsWhenIdle() {
 
 bool IsAnyTrackInUse(const ProjektInfo* projekt) {
   if (!projekt) return false;
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; node && i < projekt->pi_SampleInfos; ++i, node = GetSucc(node))
-    if (reinterpret_cast<SampleInfo*>(node)->si_Users > 0) return true;
+  for (const SampleInfo* track : TracksOf(projekt))
+    if (track->si_Users > 0) return true;
   return false;
 }
 
 bool IsProjektOfKind16000(const ProjektInfo* projekt) {
   if (!projekt) return true;
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   return projekt->pi_SampleInfos > 0 && first && (first->si_Kind & (SF_PICTURE | SF_VFX | SF_TITLE));
 }
 
@@ -187,9 +187,7 @@ void CopySourceVideoMode(PlayListEntry* object) {
 void ReduceToSingleView(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_ViewCount == 1) return;
   const ModelServices& services = GetModelServices();
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; node && i < projekt->pi_SampleInfos; ++i, node = GetSucc(node)) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
     if (track->si_TempBitmap[1] && services.deleteBitmap) services.deleteBitmap(track->si_TempBitmap[1]);
     track->si_TempBitmap[1] = nullptr;
   }
@@ -218,7 +216,7 @@ bool GetProjektObjectColours(const ProjektInfo* projekt, COLORREF* foreground, C
   int32_t index = ((CurrentObjectColour % 32) + 32) % 32;
   *foreground = SampleBase->sb_ObjectForeColors[index];
   *background = SampleBase->sb_ObjectBackColors[0];
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   if (projekt->pi_SampleInfos > 0 && first) {
     if ((first->si_Kind & SF_TITLE) && InstalledSkinColorFunction) *background = InstalledSkinColorFunction(26);
     if (first->si_Kind & SF_VFX) *background = 0xFAA092;

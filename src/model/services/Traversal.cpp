@@ -9,11 +9,10 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
-SampleInfo* TraversalTrackAt(MinNode* node) { return reinterpret_cast<SampleInfo*>(node); }
-PlayListEntry* TraversalObjectAt(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
 
 int32_t TraversalActiveView(const ProjektInfo* projekt) {
   return projekt && projekt->pi_ActiveView > 0 ? projekt->pi_ActiveView : 0;
@@ -21,14 +20,12 @@ int32_t TraversalActiveView(const ProjektInfo* projekt) {
 
 template <typename F>
 void TraversalEachObject(SampleInfo* track, F f) {
-  MinNode* node = GetHead(&track->si_PlayListEntryList);
-  for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node)) f(TraversalObjectAt(node));
+  for (PlayListEntry* object : ObjectsOf(track)) f(object);
 }
 
 template <typename F>
 void TraversalEachTrack(ProjektInfo* projekt, F f) {
-  MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-  for (int32_t i = 0; node && i < projekt->pi_SampleInfos; ++i, node = GetSucc(node)) f(TraversalTrackAt(node));
+  for (SampleInfo* track : TracksOf(projekt)) f(track);
 }
 
 // Instrument files whose default length is 16 bars.
@@ -40,7 +37,7 @@ SampleInfo* GetFirstVisibleTrack(ProjektInfo* projekt, int32_t view) {
   if (!projekt || view < 0 || view >= kViewsPerProjekt) return nullptr;
   int32_t index = projekt->pi_VisibleStartChannels[view];
   if (index < 0 || index >= projekt->pi_SampleInfos) return nullptr;
-  return TraversalTrackAt(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
+  return GetTrackAtIndex(projekt, index);
 }
 
 SampleInfoView* GetZoomView(ProjektInfo* projekt, int32_t view) {
@@ -63,7 +60,7 @@ SampleInfoView* GetTrackActiveViewRecord(ProjektInfo* projekt, SampleInfo* track
 
 SampleInfoView* GetTrackViewRecordByIndex(ProjektInfo* projekt, int32_t n) {
   if (!projekt || n < 0 || n >= projekt->pi_SampleInfos) return nullptr;
-  SampleInfo* track = TraversalTrackAt(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, n));
+  SampleInfo* track = GetTrackAtIndex(projekt, n);
   return track ? &track->si_View[0] : nullptr;
 }
 
@@ -113,24 +110,23 @@ int32_t GetTrackEnd(SampleInfo* track) {
   if (!track || track->si_PlayListEntries <= 0) return 0;
   MinNode* last = track->si_PlayListEntryList.mlh_TailPred;
   if (!last || last == ListHeadSentinel(&track->si_PlayListEntryList)) return 0;
-  PlayListEntry* object = TraversalObjectAt(last);
+  PlayListEntry* object = ObjectOfNode(last);
   if (object->ple_Flags & PLE_PLACEHOLDER_END) {
     MinNode* before = GetPred(last);
-    return before ? TraversalObjectAt(before)->ple_EndZeit : 0;
+    return before ? ObjectOfNode(before)->ple_EndZeit : 0;
   }
   return object->ple_EndZeit;
 }
 
 int32_t GetTrackEndByIndex(ProjektInfo* projekt, int32_t n) {
   if (!projekt || n < 0 || n >= projekt->pi_SampleInfos) return 0;
-  return GetTrackEnd(TraversalTrackAt(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, n)));
+  return GetTrackEnd(GetTrackAtIndex(projekt, n));
 }
 
 PlayListEntry* GetLastObjectOfTrack(ProjektInfo* projekt, int32_t n) {
   if (!projekt || n < 0 || n >= projekt->pi_SampleInfos) return nullptr;
-  SampleInfo* track = TraversalTrackAt(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, n));
-  if (!track || track->si_PlayListEntries <= 0) return nullptr;
-  return TraversalObjectAt(track->si_PlayListEntryList.mlh_TailPred);
+  SampleInfo* track = GetTrackAtIndex(projekt, n);
+  return LastObject(track);
 }
 
 bool TrackHasVisualObjects(SampleInfo* track) {

@@ -12,6 +12,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
@@ -63,7 +64,7 @@ void PutMediaHeader(CChunkWriter& out, const ProjektInfo* projekt) {
   out.PutFixedText(projekt->pi_OriginalFileNameForHDP, kNameFieldSize);
   out.PutFixedText(projekt->pi_SourceFileName, kNameFieldSize);
   out.PutFixedText(projekt->pi_ParentVideoFilePath, kNameFieldSize);
-  auto* first = reinterpret_cast<SampleInfo*>(GetHead(&projekt->pi_SampleInfoList));
+  auto* first = FirstTrack(projekt);
   out.PutU32(kMediaProjectVersion);
   out.PutI32(projekt->pi_SampleInfos);
   out.PutU32(projekt->pi_CreateFlags);
@@ -278,7 +279,7 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
     // The stored data must fill the made tracks exactly.
     MinNode* node = GetHead(&projekt->pi_SampleInfoList);
     for (size_t i = 0; node && i < staged.data.size(); ++i, node = GetSucc(node)) {
-      auto* track = reinterpret_cast<SampleInfo*>(node);
+      auto* track = TrackOfNode(node);
       const std::vector<uint8_t>& data = staged.data[i];
       if (MemoryDataSize(track) != data.size()) {
         ok = false;
@@ -339,9 +340,7 @@ bool WriteMediaProjectFile(ProjektInfo* projekt, const char* path) {
   // files carry them.
   if (WriteWaveInfoChunks(projekt, writer.Handle(), path, 0) != 1) return false;
   if (ram) {
-    MinNode* node = GetHead(&projekt->pi_SampleInfoList);
-    for (int32_t i = 0; node && i < projekt->pi_SampleInfos; ++i, node = GetSucc(node)) {
-      auto* track = reinterpret_cast<SampleInfo*>(node);
+    for (SampleInfo* track : TracksOf(projekt)) {
       if (MemoryDataSize(track) > kRamTrackLimit) return false;
       writer.BeginChunk(kChunkSampleData);
       ForEachSampleBlock(track, [&](BlockEntry* block) {

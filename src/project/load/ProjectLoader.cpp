@@ -13,6 +13,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/names/FileType.h"
@@ -51,12 +52,8 @@ int32_t SaveProjektService(ProjektInfo* projekt) {
 
 template <class F>
 void ForEachMovieObject(ProjektInfo* movie, const F& f) {
-  MinNode* trackNode = GetHead(&movie->pi_SampleInfoList);
-  for (int32_t t = 0; trackNode && t < movie->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
-    auto* track = reinterpret_cast<SampleInfo*>(trackNode);
-    MinNode* node = GetHead(&track->si_PlayListEntryList);
-    for (int32_t i = 0; node && i < track->si_PlayListEntries; ++i, node = GetSucc(node))
-      f(reinterpret_cast<PlayListEntry*>(node));
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track)) f(object);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "project/avd/VideoDescription.h"
@@ -673,8 +674,7 @@ int32_t ReadWaveFileInfo(WaveFileInfoTexts* info, HMMIO file, const char* /*path
 
 SampleInfo* FindTrackByKey(ProjektInfo* projekt, int32_t key) {
   if (!projekt) return nullptr;
-  for (MinNode* n = GetHead(&projekt->pi_SampleInfoList); n; n = GetSucc(n)) {
-    auto* track = reinterpret_cast<SampleInfo*>(n);
+  for (SampleInfo* track : TracksOf(projekt)) {
     if (track->si_Key == key) return track;
   }
   return nullptr;

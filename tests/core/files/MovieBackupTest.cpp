@@ -17,6 +17,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
@@ -82,10 +83,10 @@ class MovieBackupTest : public testing::Test {
   }
 
   void Use(ProjektInfo* media) {
-    auto* track = reinterpret_cast<SampleInfo*>(GetHead(&movie_->pi_SampleInfoList));
+    auto* track = FirstTrack(movie_);
     PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
     object->ple_SourceProjekt = media;
-    object->ple_SourceSample = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+    object->ple_SourceSample = FirstTrack(media);
     LockSample(object->ple_SourceSample);
     AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
   }

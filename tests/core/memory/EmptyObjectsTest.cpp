@@ -1,6 +1,7 @@
 #include "core/memory/EmptyObjects.h"
 
 #include "model/records/ModelTestFixture.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ class EmptyObjectsTest : public ModelTest {
   }
   static std::vector<PlayListEntry*> Objects(SampleInfo* track) {
     std::vector<PlayListEntry*> out;
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
-      out.push_back(reinterpret_cast<PlayListEntry*>(n));
+    for (PlayListEntry* object : ObjectsOf(track)) out.push_back(object);
     return out;
   }
 };

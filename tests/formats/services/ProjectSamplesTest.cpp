@@ -4,6 +4,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Sample.h"
+#include "model/records/Ranges.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ class ResizeProjectSamplesTest : public ::testing::Test {
   }
   static std::vector<int64_t> TrackLengths(ProjektInfo* p) {
     std::vector<int64_t> lengths;
-    for (MinNode* n = GetHead(&p->pi_SampleInfoList); n; n = GetSucc(n))
-      lengths.push_back(reinterpret_cast<SampleInfo*>(n)->si_Length);
+    for (SampleInfo* track : TracksOf(p)) lengths.push_back(track->si_Length);
     return lengths;
   }
 

@@ -14,6 +14,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 
 class RangeEditTest : public ArrangementTest {
  public:
@@ -106,10 +107,7 @@ class RangeEditTest : public ArrangementTest {
 
   static std::vector<Span> Spans(SampleInfo* track) {
     std::vector<Span> spans;
-    for (MinNode* node = GetHead(&track->si_PlayListEntryList); node && node->mln_Succ; node = GetSucc(node)) {
-      auto* object = reinterpret_cast<PlayListEntry*>(node);
-      spans.push_back({object->ple_StartZeit, object->ple_EndZeit});
-    }
+    for (PlayListEntry* object : ObjectsOf(track)) spans.push_back({object->ple_StartZeit, object->ple_EndZeit});
     return spans;
   }
 

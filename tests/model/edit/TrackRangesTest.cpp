@@ -2,6 +2,7 @@
 
 #include "model/edit/RangeEdits.h"
 #include "model/edit/RangeEditsFixture.h"
+#include "model/records/Ranges.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(TrackRangesTest, MidiSurvivesAndVideoIsCutForTheMixdown) {
   // Everything was split at both edges; only the MIDI parts inside stay.
   int32_t midiInside = 0;
   for (MinNode* n = GetHead(&track->si_PlayListEntryList); n && n->mln_Succ; n = GetSucc(n)) {
-    auto* o = reinterpret_cast<PlayListEntry*>(n);
+    auto* o = ObjectOfNode(n);
     if (o->ple_StartZeit >= 100 && o->ple_StartZeit < 200) {
       EXPECT_EQ(midi, o->ple_SourceSample);
       ++midiInside;

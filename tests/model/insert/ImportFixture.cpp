@@ -16,6 +16,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "support/TestSupport.h"
 
 // The media writers the format tests use: videos through FFmpeg's encoders.
@@ -187,7 +188,7 @@ SampleInfo* ImportTest::Track(ProjektInfo* projekt, int32_t index) { return GetT
 PlayListEntry* ImportTest::ObjectAt(ProjektInfo* projekt, int32_t track, int32_t index) {
   SampleInfo* t = Track(projekt, track);
   if (!t || index >= t->si_PlayListEntries) return nullptr;
-  return reinterpret_cast<PlayListEntry*>(GetNthNode(&t->si_PlayListEntryList, t->si_PlayListEntries, index));
+  return ObjectAt(t, index);
 }
 
 int32_t ImportTest::ObjectCount(ProjektInfo* projekt, int32_t track) {

@@ -19,6 +19,7 @@
 #include "model/records/Markers.h"
 #include "model/records/Samples.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "model/services/NewMovies.h"
 #include "project/load/ProjectFiles.h"
 
@@ -175,7 +176,7 @@ std::vector<ObjectPrint> Arrangement(ProjektInfo* movie) {
   for (int32_t t = 0; t < movie->pi_SampleInfos; ++t)
     for (int32_t i = 0; i < GetTrackAtIndex(movie, t)->si_PlayListEntries; ++i) {
       SampleInfo* track = GetTrackAtIndex(movie, t);
-      auto* o = reinterpret_cast<PlayListEntry*>(GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, i));
+      auto* o = ObjectAt(track, i);
       int32_t sourceTrack = -1;
       for (int32_t s = 0; o->ple_SourceProjekt && s < o->ple_SourceProjekt->pi_SampleInfos; ++s)
         if (GetTrackAtIndex(o->ple_SourceProjekt, s) == o->ple_SourceSample) sourceTrack = s;
@@ -341,8 +342,7 @@ void StoryboardReorder(PlayListEntry* object, PlayListEntry*, ProjektInfo*, Samp
   RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
   InsertNodeAt(&track->si_PlayListEntryList, &track->si_PlayListEntries, &object->ple_MinNode, index);
   int32_t at = 0;
-  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n)) {
-    auto* o = reinterpret_cast<PlayListEntry*>(n);
+  for (PlayListEntry* o : ObjectsOf(track)) {
     int32_t length = o->ple_EndZeit - o->ple_StartZeit;
     o->ple_StartZeit = at;
     o->ple_EndZeit = o->ple_TempEndZeit = at + length;
@@ -456,10 +456,10 @@ TEST_F(ImportTest, TheMasterPlaceholderPictureIsPartOfTheProgram) {
   EXPECT_EQ(INT_MAX, picture->pi_GridValue);
   EXPECT_EQ(0, object->ple_StartZeit);
   EXPECT_TRUE(HasMasterEffectFlags(object));
-  auto* master = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_MasterSampleInfoList));
+  auto* master = TrackOfNode(GetHead(&movie->pi_MasterSampleInfoList));
   ASSERT_NE(nullptr, master);
   ASSERT_EQ(1, master->si_PlayListEntries);
-  EXPECT_EQ(object, reinterpret_cast<PlayListEntry*>(GetHead(&master->si_PlayListEntryList)));
+  EXPECT_EQ(object, ObjectOfNode(GetHead(&master->si_PlayListEntryList)));
   for (int32_t t = 0; t < movie->pi_SampleInfos; ++t) EXPECT_EQ(0, ObjectCount(movie, t));
 
   ProjektInfo* second = NewMovie(1);

@@ -17,6 +17,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
@@ -88,11 +89,11 @@ class AdaptionTest : public testing::Test {
     source->pi_KeyVariant = 0;
     PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
     object->ple_SourceProjekt = source;
-    object->ple_SourceSample = reinterpret_cast<SampleInfo*>(GetHead(&source->pi_SampleInfoList));
+    object->ple_SourceSample = FirstTrack(source);
     object->ple_StartZeit = 0;
     object->ple_EndZeit = object->ple_TempEndZeit = 48000 * 30;
     LockSample(object->ple_SourceSample);
-    auto* track = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_SampleInfoList));
+    auto* track = FirstTrack(movie);
     AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
     movie->pi_DropPosition = 1000;
     return movie;
@@ -187,7 +188,7 @@ TEST_F(AdaptionTest, OnlyEightAndSixteenBitMediaAreExportedAsWave) {
   std::string path = (jxtest::ScratchDir("export") / "out.wav").string();
   EXPECT_EQ(1, ExportMediaProjektAsWave(media, nullptr, 0, path.c_str()));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path).replace_extension(".WAV")));
-  auto* track = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  auto* track = FirstTrack(media);
   track->si_Bits = 24;
   ScriptedRequesters script;
   EXPECT_EQ(0, ExportMediaProjektAsWave(media, nullptr, 0, path.c_str()));
@@ -219,7 +220,7 @@ TEST_F(AdaptionTest, ANewNoisePrintSampleReplacesTheOldOneAndHoldsAUse) {
   EXPECT_STREQ("NoiseSample.HDP", noise->pi_FileName);
   EXPECT_EQ(noise, FindNoiseSampleProjekt());
   EXPECT_EQ(4800, noise->pi_Size);
-  auto* track = reinterpret_cast<SampleInfo*>(GetHead(&noise->pi_SampleInfoList));
+  auto* track = FirstTrack(noise);
   EXPECT_EQ(1, track->si_Users);
   EXPECT_NE(nullptr, std::strstr(noise->pi_SourceFileName, "NoisePrintSamples/NoiseSample.WAV"));
   ProjektInfo* again = CreateNoisePrintSample(source, 9600);

@@ -16,6 +16,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Projekt.h"
+#include "model/records/Ranges.h"
 #include "support/TestSupport.h"
 
 namespace samplestest {
@@ -65,7 +66,7 @@ class SampleEngineTest : public testing::Test {
   static SampleInfo* Track(ProjektInfo* projekt, int32_t index = 0) {
     MinNode* node = projekt->pi_SampleInfoList.mlh_Head;
     for (int32_t i = 0; node && node->mln_Succ && i < index; ++i) node = node->mln_Succ;
-    return node && node->mln_Succ ? reinterpret_cast<SampleInfo*>(node) : nullptr;
+    return node && node->mln_Succ ? TrackOfNode(node) : nullptr;
   }
 
   std::string folder_;

@@ -18,6 +18,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 
 class ArrangementTest : public testing::Test {
  protected:
@@ -88,11 +89,11 @@ class ArrangementTest : public testing::Test {
   }
 
   static SampleInfo* Track(ProjektInfo* projekt, int32_t index) {
-    return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
+    return TrackOfNode(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
   }
 
   static PlayListEntry* ObjectAt(SampleInfo* track, int32_t index) {
-    return reinterpret_cast<PlayListEntry*>(GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, index));
+    return ObjectAt(track, index);
   }
 
   // A free-standing object (not on a track) the test owns.

@@ -6,6 +6,7 @@
 
 #include "core/files/ProgramFolders.h"
 #include "model/records/ModelTestFixture.h"
+#include "model/records/Ranges.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST_F(LookupsTest, FirstTitleObjectUnderAPictureAtZero) {
   PlayListEntry* under = AddObject(Track(movie, 2), 200, 800, title);
   AddObject(Track(movie, 1), 1500, 1600, title);
   EXPECT_EQ(under, FindFirstTitleObject(movie));
-  PlayListEntry* first = reinterpret_cast<PlayListEntry*>(GetHead(&Track(movie, 0)->si_PlayListEntryList));
+  PlayListEntry* first = ObjectOfNode(GetHead(&Track(movie, 0)->si_PlayListEntryList));
   EXPECT_EQ(under, FindObjectUnderVisualObject(first, Track(movie, 0), SF_TITLE, 0));
   EXPECT_EQ(nullptr, FindObjectUnderVisualObject(under, Track(movie, 2), SF_TITLE, 0));  // not visual
 }

@@ -14,6 +14,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 
 class ModelTest : public testing::Test {
  protected:
@@ -74,8 +75,7 @@ class ModelTest : public testing::Test {
   }
 
   static SampleInfo* Track(ProjektInfo* projekt, int32_t index) {
-    MinNode* node = GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index);
-    return reinterpret_cast<SampleInfo*>(node);
+    return TrackOfNode(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
   }
 
   // An object on a track, appended in list order, using `source` when given.

@@ -53,6 +53,39 @@ TEST_F(ProjektTest, StoryboardMovieShowsFramesAndAFrameRaster) {
   EXPECT_DOUBLE_EQ(48000.0 / movie->pi_FrameRate, movie->pi_RasterLength);
 }
 
+// The views' draw-mode table holds four modes; the storyboard question asks
+// its flag and never indexes past the table.
+TEST_F(ProjektTest, StoryboardDrawModeIsTheTablesFlagForItsFourModes) {
+  static int32_t asked;
+  ModelServices services;
+  services.viewModeFlags = [](int32_t mode) -> uint64_t {
+    ++asked;
+    return mode == 2 ? DRAWMODE_STORYBOARD | 0x2000 : 0x2000;
+  };
+  SetModelServices(services);
+  struct Case {
+    int32_t mode;
+    bool storyboard;
+    int32_t asks;
+  };
+  for (const Case& c : {Case{-1, false, 0}, Case{0, false, 1}, Case{1, false, 1}, Case{2, true, 1}, Case{3, false, 1},
+                        Case{4, false, 0}}) {
+    asked = 0;
+    EXPECT_EQ(c.storyboard, IsStoryboardDrawMode(c.mode)) << c.mode;
+    EXPECT_EQ(c.asks, asked) << c.mode;
+  }
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_DrawMode = 2;
+  EXPECT_TRUE(IsStoryboardDrawMode(movie));
+  movie->pi_DrawMode = 7;
+  EXPECT_FALSE(IsStoryboardDrawMode(movie));
+  EXPECT_FALSE(IsStoryboardDrawMode(static_cast<const ProjektInfo*>(nullptr)));
+  // Without the views nothing is a storyboard.
+  SetModelServices(ModelServices{});
+  movie->pi_DrawMode = 2;
+  EXPECT_FALSE(IsStoryboardDrawMode(movie));
+}
+
 TEST_F(ProjektTest, MediaProjectIsListedUnlessAskedNotTo) {
   ProjektInfo* media = NewMedia(SF_MEMORY, 1000);
   ASSERT_NE(nullptr, media);

@@ -14,6 +14,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "model/records/Ranges.h"
 #include "model/services/NewMovies.h"
 
 namespace {
@@ -109,8 +110,7 @@ TEST_F(NewMoviesTest, ANewMovieIsEightSecondsWithAHalfSecondRasterAndItsRangeMar
   EXPECT_EQ(0, movie->pi_RangeInfo.ri_Left);
   EXPECT_EQ(8 * 48000, movie->pi_RangeInfo.ri_Right);
   // Layout 3 marks every track.
-  for (MinNode* n = GetHead(&movie->pi_SampleInfoList); n; n = GetSucc(n))
-    EXPECT_NE(0u, reinterpret_cast<SampleInfo*>(n)->si_TrackFlags & 0x100);
+  for (SampleInfo* track : TracksOf(movie)) EXPECT_NE(0u, track->si_TrackFlags & 0x100);
 
   ProjektInfo* bare = CreateNewProjekt(nullptr, NEW_MOVIE_NO_MARKERS);
   ASSERT_NE(bare, nullptr);
@@ -123,12 +123,13 @@ TEST_F(NewMoviesTest, OnlyTheFirstTrackIsMarkedForOtherLayouts) {
   ProjektInfo* all = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   ASSERT_NE(all, nullptr);
   all->pi_Layout = 7;
-  for (MinNode* n = GetHead(&all->pi_SampleInfoList); n; n = GetSucc(n))
-    reinterpret_cast<SampleInfo*>(n)->si_TrackFlags &= ~0x100u;
+  for (SampleInfo* track : TracksOf(all)) track->si_TrackFlags &= ~0x100u;
   MarkLayoutTracks(all);
   int32_t index = 0;
-  for (MinNode* n = GetHead(&all->pi_SampleInfoList); n; n = GetSucc(n), ++index)
-    EXPECT_EQ(index == 0, (reinterpret_cast<SampleInfo*>(n)->si_TrackFlags & 0x100) != 0) << index;
+  for (SampleInfo* track : TracksOf(all)) {
+    EXPECT_EQ(index == 0, (track->si_TrackFlags & 0x100) != 0) << index;
+    ++index;
+  }
 }
 
 TEST_F(NewMoviesTest, DefaultsWordSetsSwitchesAndTheTimeFormat) {

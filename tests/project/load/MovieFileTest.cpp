@@ -6,6 +6,7 @@
 #include "core/memory/TypedMemory.h"
 #include "model/records/Envelope.h"
 #include "model/records/Markers.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "project/wave/WaveChunks.h"
 #include "project/load/ProjectFiles.h"
@@ -204,7 +205,7 @@ class MovieFileTest : public ProjectLoadTest {
     a->ple_GroupId = b->ple_GroupId = 7;
     DressObject(AddObject(&movie->pi_RangeList, &movie->pi_Ranges, 10, 20, nullptr, -1), 5);
 
-    SampleInfo* master = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_MasterSampleInfoList));
+    SampleInfo* master = TrackOfNode(GetHead(&movie->pi_MasterSampleInfoList));
     FillKeptFields(TrackFieldLayout(), master, 50);
     master->si_Kind = SF_MOVIE_TRACK;
     master->si_Length = 10;
@@ -276,8 +277,8 @@ TEST_F(MovieFileTest, SavedMovieLoadsBackWithEveryField) {
   EXPECT_EQ(2, a->ple_emo->emo_RefCount);
 
   ASSERT_EQ(1, loaded->pi_Ranges);
-  ExpectSameObject(reinterpret_cast<PlayListEntry*>(GetHead(&movie->pi_RangeList)),
-                   reinterpret_cast<PlayListEntry*>(GetHead(&loaded->pi_RangeList)));
+  ExpectSameObject(ObjectOfNode(GetHead(&movie->pi_RangeList)),
+                   ObjectOfNode(GetHead(&loaded->pi_RangeList)));
   EXPECT_EQ("", DifferingField(TrackFieldLayout(), GetHead(&movie->pi_MasterSampleInfoList),
                                GetHead(&loaded->pi_MasterSampleInfoList)));
 

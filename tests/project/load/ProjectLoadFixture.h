@@ -16,6 +16,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/Ranges.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
@@ -94,10 +95,10 @@ class ProjectLoadTest : public testing::Test {
   }
 
   static SampleInfo* Track(ProjektInfo* projekt, int32_t index) {
-    return reinterpret_cast<SampleInfo*>(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
+    return TrackOfNode(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
   }
   static PlayListEntry* Object(SampleInfo* track, int32_t index) {
-    return reinterpret_cast<PlayListEntry*>(GetNthNode(&track->si_PlayListEntryList, track->si_PlayListEntries, index));
+    return ObjectAt(track, index);
   }
 
   static PlayListEntry* AddObject(MinList* list, int32_t* count, int32_t start, int32_t end, ProjektInfo* media,

@@ -9,6 +9,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "project/riff/RiffFile.h"
@@ -451,7 +452,7 @@ TEST_F(WaveChunksTest, TracksByKeyAndPointerArrays) {
   ProjektInfo* p = NewMedia("keys.wav", 3);
   ASSERT_EQ(p->pi_SampleInfos, 3);
   auto track = [&](int32_t i) {
-    return reinterpret_cast<SampleInfo*>(GetNthNode(&p->pi_SampleInfoList, p->pi_SampleInfos, i));
+    return TrackOfNode(GetNthNode(&p->pi_SampleInfoList, p->pi_SampleInfos, i));
   };
   track(0)->si_Key = 5;
   track(1)->si_Key = 7;
