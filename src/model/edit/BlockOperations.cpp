@@ -207,7 +207,7 @@ int32_t DuplicateObjectShifted(SampleInfo* track, PlayListEntry* object, int32_t
   CopyPlayListEntry(copy, object, 0x200045);
   copy->ple_GroupId = object->ple_GroupId;
   copy->ple_SavedGroupId = object->ple_SavedGroupId;
-  object->ple_Flags &= ~(PLE_SELECTED | 0x2u);
+  object->ple_Flags &= ~(PLE_SELECTED | PLE_SELECTED_2);
   copy->ple_Flags &= ~(PLE_SELECTED | PLE_HOLD);
   copy->ple_Flags |= PLE_GROUP_RENEW;
   copy->ple_StartZeit += shift;
@@ -215,7 +215,7 @@ int32_t DuplicateObjectShifted(SampleInfo* track, PlayListEntry* object, int32_t
   copy->ple_TempEndZeit += shift;
   copy->ple_ObjectId = GetNextObjectId();
   ProjektInfo* midi = copy->ple_SourceProjekt;
-  if (midi && (midi->pi_CreateFlags & 0x8)) {
+  if (midi && (midi->pi_CreateFlags & SF_MIDI)) {
     const ModelServices& services = GetModelServices();
     ProjektInfo* duplicate = services.duplicateMidiProject ? services.duplicateMidiProject(midi, nullptr) : nullptr;
     copy->ple_SourceProjekt = duplicate;

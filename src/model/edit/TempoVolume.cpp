@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kKindStretchedSound = 0x1 | 0x2 | 0x20;
+constexpr uint32_t kKindStretchedSound = KIND_AUDIO;
 constexpr uint32_t kKindTempoFollowing = SF_MIDI | SF_VIDEO;
 constexpr uint32_t kKindRenderedByVolume = SF_PICTURE | SF_TITLE;
 constexpr uint32_t kTempoResFlags = 517;

@@ -230,7 +230,7 @@ bool AreAllObjectsInside(ProjektInfo* projekt, int32_t start, int32_t end) {
   bool inside = true;
   TrForEachTrack(projekt, [&](int32_t, SampleInfo* track) {
     if (!inside || track->si_PlayListEntries <= 0) return;
-    if (track->si_TrackFlags & 0x1) {
+    if (track->si_TrackFlags & TRACK_MUTE) {
       inside = false;
       return;
     }

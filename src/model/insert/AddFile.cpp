@@ -63,7 +63,7 @@ bool AddFileIsVisualTarget(const PlayListEntry* target) {
   uint32_t kind = ObjectKind(target);
   if (!(kind & (SF_VIDEO | SF_PICTURE | SF_TITLE)) || (target->ple_Flags2 & PLE2_TRANSITION) || (kind & SF_VFX))
     return false;
-  return !((kind & (SF_VIDEO | SF_PICTURE)) && (target->ple_Flags3 & 0x40000000u));
+  return !((kind & (SF_VIDEO | SF_PICTURE)) && (target->ple_Flags3 & PLE3_SLIDE_OR_PLUGIN));
 }
 
 bool AddFileCanOpen(const char* path) {

@@ -128,10 +128,10 @@ void AdjustTrackForKind(ProjektInfo* projekt, int32_t* track, uint32_t mediaKind
   bool storyboard = IsStoryboardEditMode(projekt);
   if (!storyboard && !force) return;
   if (storyboard && *track == 3) *track = 2;
-  if (mediaKind & 0x2B) {
+  if (mediaKind & KIND_SOUND) {
     if (*track < 1) *track = 1;
     if (*track > 4) *track = 4;
-  } else if (mediaKind & 0x2010) {
+  } else if (mediaKind & KIND_VISUAL) {
     *track = 0;
   } else if (mediaKind & SF_TITLE) {
     *track = 2;
@@ -364,7 +364,7 @@ PlayListEntry* GetAudioObjectAtDropPosition(ProjektInfo* projekt, int32_t positi
   PlayListEntry* object = GetObjectAtDropPosition(projekt, position, trackIndex, atEnd, 0);
   if (object && IsStoryboardTrack(projekt, trackIndex))
     object = GetOverlappingObjectBelow(object, GetTrackAtIndex(projekt, trackIndex));
-  return object && (ObjectKind(object) & 0x23) ? object : nullptr;
+  return object && (ObjectKind(object) & KIND_AUDIO) ? object : nullptr;
 }
 
 PlayListEntry* FindGroupTitleObject(ProjektInfo* projekt, int32_t linkId, uint32_t kindMask) {

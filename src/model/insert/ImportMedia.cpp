@@ -110,7 +110,7 @@ ProjektInfo* FindVideoSoundProjekt(ProjektInfo* movie, ProjektInfo* media, const
   }
   if (!sound) return nullptr;
   SafeStrCopy(sound->pi_ParentVideoFilePath, path, kProjektPathSize);
-  sound->pi_Flags |= PF_EXTRACTED_AUDIO | 0x4000;
+  sound->pi_Flags |= PF_EXTRACTED_AUDIO | PF_SOUND_OF_VIDEO;
   SetHasProjektFile(sound, true);
   SetImportSource(sound);
   sound->pi_RangeInfo.ri_Left = 0;
@@ -133,7 +133,7 @@ void AddVideoSound(ProjektInfo* movie, PlayListEntry* video, int32_t track, uint
   ProjektInfo* saved = GetImportSource();
   if (sound && sound != media && (MediaKindOf(sound) & KIND_SOUND)) {
     SetHasProjektFile(sound, true);
-    sound->pi_Flags |= 0x1000 | 0x4000;
+    sound->pi_Flags |= PF_FILES_NOT_OWN | PF_SOUND_OF_VIDEO;
     SafeStrCopy(sound->pi_ParentVideoFilePath, path, kProjektPathSize);
     SetImportSource(sound);
     sound->pi_RangeInfo.ri_Left = 0;
@@ -189,7 +189,7 @@ bool IsLoopingMedia(const ProjektInfo* media) {
   uint32_t kind = MediaKindOf(media);
   if (kind & kStillKinds) return true;
   if (!(kind & SF_VIDEO) && !(kind & KIND_SOUND)) return true;
-  return (kind & KIND_SOUND) && media && (media->pi_Flags & 0x800000);
+  return (kind & KIND_SOUND) && media && (media->pi_Flags & PF_PROCESSED_1);
 }
 
 bool IsBorderObject(const PlayListEntry* object) {
@@ -244,7 +244,7 @@ int32_t CountUngroupedVideoObjects(ProjektInfo* movie) {
   int32_t count = 0;
   if (!movie) return 0;
   for (PlayListEntry* o : MovieObjectsOf(movie)) {
-    if (ObjectKind(o) == SF_VIDEO && !(o->ple_Flags2 & PLE2_TRANSITION) && !(o->ple_Flags3 & 0x40000000) &&
+    if (ObjectKind(o) == SF_VIDEO && !(o->ple_Flags2 & PLE2_TRANSITION) && !(o->ple_Flags3 & PLE3_SLIDE_OR_PLUGIN) &&
         o->ple_AttachmentId == 0)
       ++count;
   }
@@ -258,7 +258,7 @@ int32_t CountStoryboardVideoObjects(ProjektInfo* movie) {
   if (!first) return 0;
   for (PlayListEntry* o : ObjectsOf(first)) {
     uint32_t kind = ObjectKind(o);
-    if ((kind & 0x2010) && !(o->ple_Flags2 & PLE2_TRANSITION) && !(kind & SF_VFX) && !(o->ple_Flags3 & 0x40000000) &&
+    if ((kind & KIND_VISUAL) && !(o->ple_Flags2 & PLE2_TRANSITION) && !(kind & SF_VFX) && !(o->ple_Flags3 & PLE3_SLIDE_OR_PLUGIN) &&
         !IsBorderObject(o))
       ++count;
   }
@@ -435,13 +435,13 @@ PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position,
           static_cast<int32_t>(int64_t{fadeMs} * movie->pi_Periods / 1000);
       object->ple_Switch1 = curveIn;
       object->ple_Switch2 = curveOut;
-      object->ple_Flags |= 0x100;
+      object->ple_Flags |= PLE_DEFAULT_FADES;
     }
     if (mediaPath) SetObjectSourceFileName(object, mediaPath);
     InsertObjectSorted(object, target, false);
     LockSample(source);
     if (source->si_Kind & KIND_SOUND) AdaptObjectToProjektBPM(movie, object, true);
-    if (source->si_Kind == SF_TITLE) object->ple_Flags3 |= 0x80000000u;
+    if (source->si_Kind == SF_TITLE) object->ple_Flags3 |= PLE3_TITLE;
     if (object->ple_EndZeit > movie->pi_Size) beyondSize = true;
     if (insertOptions & INSERT_ADJUST_SIZE) AdjustProjektSize(movie, 1, 1, 1);
     last = object;
@@ -552,13 +552,13 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
     }
     object->ple_BPM = static_cast<float>(movie->pi_BPM);
     if (kind == SF_PICTURE) {
-      object->ple_Flags3 = (object->ple_Flags3 & 0x9DFF83FFu) | 0x400;
+      object->ple_Flags3 = (object->ple_Flags3 & ~PLE3_MATERIAL_BITS) | PLE3_PICTURE_OR_VIDEO;
     } else if (kind == SF_VIDEO) {
       if (IsSlideOrPluginFile(path)) {
-        object->ple_Flags3 = (object->ple_Flags3 & 0x9DFF83FFu) | 0x40000000u;
-        object->ple_Flags |= 0x1000000;
+        object->ple_Flags3 = (object->ple_Flags3 & ~PLE3_MATERIAL_BITS) | PLE3_SLIDE_OR_PLUGIN;
+        object->ple_Flags |= PLE_SAMPLE_BOUND;
       } else {
-        object->ple_Flags3 |= 0x400;
+        object->ple_Flags3 |= PLE3_PICTURE_OR_VIDEO;
       }
     }
     const ModelServices& model = GetModelServices();

@@ -218,7 +218,7 @@ int32_t SplitMultichannelWave(ProjektInfo** first, int32_t* count, ProjektInfo* 
   check.npp_TrackCount = channels;
   check.npp_Sample.sp_Length = static_cast<int32_t>(std::min<int64_t>(frames, kMaxPosition));
   check.npp_Sample.sp_Bits = bits;
-  check.npp_Sample.sp_Flags = 0xA2;
+  check.npp_Sample.sp_Flags = SF_FILE | SF_WAVE | SF_STEREO;
   check.npp_DirName = outDir.c_str();
   const ModelServices& model = GetModelServices();
   bool room = model.checkDiskSpaceForNewProjekt ? model.checkDiskSpaceForNewProjekt(nullptr, &check) : true;
@@ -419,9 +419,9 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
     return media;
   }
   uint32_t options = 0;
-  if (flags & 0x20000) options |= 0x20;
+  if (flags & 0x20000) options |= SAMPLE_OPEN_QUIET;
   if (flags & 0x100000) options |= 0x80;
-  if (flags & 0x200000) options |= 0x1;
+  if (flags & 0x200000) options |= SAMPLE_OPEN_PREVIEW;
   media = OpenSampleFileByType(path, 0, SAMPLE_KIND_MEDIA, options);
   if (!media) return nullptr;
   media->pi_Flags |= PF_FILES_NOT_OWN;

@@ -233,7 +233,7 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   params.npp_Type = PROJEKT_MEDIA;
   params.npp_Sample.sp_Bits = IFIRecord.ifi_Bits;
   params.npp_SampleRate = IFIRecord.ifi_SampleRate;
-  uint32_t flags = (IFIRecord.ifi_Flags & IFI_DECODED) | 0x26;
+  uint32_t flags = (IFIRecord.ifi_Flags & IFI_DECODED) | SF_FILE | SF_EXISTING | SF_WAVE;
   if (decoded) flags |= IFI_DECODED;
   flags |= IFIRecord.ifi_Channels == 1 ? SF_MONO : SF_STEREO;
   params.npp_Sample.sp_Flags = flags;
@@ -256,9 +256,9 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   params.npp_FileName = name;
   params.npp_DirName = folder;
   uint32_t createFlags = 0;
-  if (objectOptions & 0x20) createFlags |= 0x8;
-  if (objectOptions & 0x800) createFlags |= 0x1;
-  if (objectOptions & 0x80) createFlags |= 0x20;
+  if (objectOptions & 0x20) createFlags |= CPF_NO_REPORT;
+  if (objectOptions & 0x800) createFlags |= CPF_TAKE_OVERVIEW_UNCHECKED;
+  if (objectOptions & 0x80) createFlags |= CPF_NO_PROGRESS;
   ProjektInfo* projekt = MediaProjektOnFile(&params, path, createFlags, !(options & SAMPLE_OPEN_QUIET));
   if (!projekt) return nullptr;
   MediaSetViews(projekt, IFIRecord.ifi_SampleRate);
@@ -351,10 +351,10 @@ ProjektInfo* LoadSampleFileAsProjekt(const NewProjektParams* given, HMMIO file, 
   }
   switch (IFIRecord.ifi_Type) {
     case 10: case 16: case 27: case 29:
-      params.npp_Sample.sp_Flags |= 0xA0;
+      params.npp_Sample.sp_Flags |= SF_WAVE | SF_STEREO;
       break;
     case 11: case 17: case 28: case 30:
-      params.npp_Sample.sp_Flags |= 0x60;
+      params.npp_Sample.sp_Flags |= SF_WAVE | SF_MONO;
       break;
     default:
       break;
@@ -495,7 +495,7 @@ ProjektInfo* AdaptMediaProjektToMovie(ProjektInfo* movie, ProjektInfo* media, fl
     loop = base >= 2.0 || !(flags4 & kFlags4ShortNoLoop);
   }
   bool tempo = !(flags & kFlagsNoTempoAdaption) && IsValidBPM(base) && std::fabs(base - target) >= 1e-6 &&
-               (CountTempoObjects(movie) > 0 || (movie->pi_StateFlags & 0x20)) && (loop || longSwitch);
+               (CountTempoObjects(movie) > 0 || (movie->pi_StateFlags & PS_ADAPT_TEMPO)) && (loop || longSwitch);
   PlayListEntry* source = nullptr;
   bool key = false;
   if (!(flags & kFlagsNoKeyAdaption)) {
@@ -591,7 +591,7 @@ ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool t
                                                  throughDecoder ? 1 : 0, false);
   CloseFileHandle(file);
   if (!media) return nullptr;
-  media->pi_Flags |= 0x1030;
+  media->pi_Flags |= PF_FILES_NOT_OWN | PF_DATA_NOT_WRITTEN | PF_READ_ONLY_DATA;
   for (SampleInfo* track : TracksOf(media)) track->si_TrackFlags |= TRACK_NO_FILE_DATA;
   ChangeFileExtension(media->pi_FileName, ".PRV", true);
   ChangeFileExtension(media->pi_OriginalFileNameForHDP, ".PRV", true);
@@ -701,7 +701,7 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   clip->pi_GridSwitch = projekt->pi_GridSwitch;
   clip->pi_DrawMode = projekt->pi_DrawMode;
   if (services.setFlags2Bit)
-    services.setFlags2Bit(0x1000000, IsStoryboardDrawMode(clip->pi_DrawMode));
+    services.setFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(clip->pi_DrawMode));
   clip->pi_Periods = projekt->pi_Periods;
   if (services.initProjektViewGeometry) services.initProjektViewGeometry(clip);
   return clip;

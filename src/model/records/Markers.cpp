@@ -364,7 +364,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
       int32_t endBefore = end->mle_StartSample;
       int64_t target = static_cast<int64_t>(endBefore) + (static_cast<int64_t>(newPos) - oldPos);
       MoveCursorEntry(projekt, end, static_cast<int32_t>(target > INT_MAX - 1 ? INT_MAX - 1 : target), margin,
-                      flags | 0x51, nullptr);
+                      flags | MCE_NO_MARK_IN_RANGE | MCE_NO_PICTURE | MCE_NO_GROUPING, nullptr);
       if (!(flags & MCE_WANTED_DISTANCE)) newPos = oldPos + (end->mle_StartSample - endBefore);
     }
   }
@@ -450,7 +450,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
   if (isStart && !(flags & MCE_NO_LINKED_MOVE) && projekt->pi_TimeFormat == 6 && newPos < oldPos && marker->mle_Group) {
     MarkerListEntry* end = FindCursorEntry(projekt, MARKER_END, nullptr);
     if (end && end->mle_Group == marker->mle_Group)
-      MoveCursorEntry(projekt, end, end->mle_StartSample - (oldPos - newPos), margin, flags | 0x51, nullptr);
+      MoveCursorEntry(projekt, end, end->mle_StartSample - (oldPos - newPos), margin, flags | MCE_NO_MARK_IN_RANGE | MCE_NO_PICTURE | MCE_NO_GROUPING, nullptr);
   }
   // 10. End-marker grouping.
   if (isEnd && !(flags & MCE_NO_GROUPING)) {

@@ -18,6 +18,7 @@ constexpr int32_t kPictureSettingCount = 11;
 
 // ple_Flags.
 constexpr uint32_t PLE_SELECTED = 0x1;
+constexpr uint32_t PLE_SELECTED_2 = 0x2;  // a second selection mark; a duplicate's original loses it with PLE_SELECTED
 constexpr uint32_t PLE_GROUP_RENEW = 0x10;
 constexpr uint32_t PLE_LOOPED = 0x40;
 constexpr uint32_t PLE_OVERLAP_END = 0x80;
@@ -30,8 +31,15 @@ constexpr uint32_t PLE_PLACEHOLDER_END = 0x2000000;  // skipped by ends, counts 
 // ple_Flags2.
 constexpr uint32_t PLE2_TRANSITION = 0x10000;
 // ple_Flags3.
+constexpr uint32_t PLE3_PICTURE_OR_VIDEO = 0x400;  // imported picture or plain video material
 constexpr uint32_t PLE3_CURRENT = 0x80000;
 constexpr uint32_t PLE3_TOUCHING = 0x1000000;
+// Video made from a slide show or plug-in file: it takes no dropped picture or
+// video and does not count as plain video.
+constexpr uint32_t PLE3_SLIDE_OR_PLUGIN = 0x40000000;
+constexpr uint32_t PLE3_TITLE = 0x80000000;  // the object shows a title source
+// The material bits an import of a picture or video sets anew.
+constexpr uint32_t PLE3_MATERIAL_BITS = 0x62007C00;
 // ple_ViewFlags.
 constexpr uint32_t PLEV_SHOWN_SELECTED = 0x2;
 constexpr uint32_t PLEV_NO_PULL = 0x4;

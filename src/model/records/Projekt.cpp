@@ -256,7 +256,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
       if (projekt->pi_FrameRate > 0) projekt->pi_RasterLength = projekt->pi_Periods / projekt->pi_FrameRate;
     }
     if (!(createFlags & CPF_KEEP_FLAGS2) && services.setFlags2Bit)
-      services.setFlags2Bit(0x1000000, IsStoryboardDrawMode(projekt->pi_DrawMode));
+      services.setFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
   }
   if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
   InitList(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects);

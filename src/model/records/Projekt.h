@@ -36,6 +36,7 @@ constexpr uint32_t PF_DATA_NOT_WRITTEN = 0x20;
 constexpr uint32_t PF_DEFAULT_40 = 0x40;
 constexpr uint32_t PF_DEFAULT_80 = 0x80;
 constexpr uint32_t PF_FILES_NOT_OWN = 0x1000;
+constexpr uint32_t PF_SOUND_OF_VIDEO = 0x4000;  // the sound of a video; pi_ParentVideoFilePath names it
 constexpr uint32_t PF_PROCESSED_1 = 0x800000;
 constexpr uint32_t PF_PROCESSED_2 = 0x1000000;
 constexpr uint32_t PF_EXTRACTED_AUDIO = 0x2000000;
@@ -49,6 +50,7 @@ constexpr uint32_t PF2_STREAM = 0x10;
 // pi_StateFlags.
 constexpr uint32_t PS_NO_WAVE_HEADER = 0x1;
 constexpr uint32_t PS_UNDO_HELD = 0x8;
+constexpr uint32_t PS_ADAPT_TEMPO = 0x20;  // material takes the movie's tempo even without tempo objects
 constexpr uint32_t PS_BACKUP_RESTORE = 0x200;
 constexpr uint32_t PS_DISC_MAKER = 0x800;
 constexpr uint32_t PS_UNUSED_SUBPROJEKT = 0x1000000;

@@ -41,6 +41,8 @@ bool IsProjektKept(ProjektInfo* projekt);
 
 // The storyboard flag of the views' draw-mode table.
 constexpr uint64_t DRAWMODE_STORYBOARD = 0x100;
+// The program's flags2 bit that follows the storyboard draw mode.
+constexpr uint32_t FLAGS2_STORYBOARD = 0x1000000;
 // Whether a draw mode lays the arrangement out as a storyboard. The table
 // holds modes 0 to 3; any other mode, or no views, is no storyboard.
 bool IsStoryboardDrawMode(int32_t drawMode);

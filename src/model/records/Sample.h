@@ -57,6 +57,7 @@ constexpr uint32_t TRACK_MUTE = 0x1;
 constexpr uint32_t TRACK_SOLO = 0x4;
 constexpr uint32_t TRACK_SOLO_SILENCED = 0x10;
 constexpr uint32_t TRACK_LOCKED = 0x40;
+constexpr uint32_t TRACK_LAYOUT_MARK = 0x100;  // a track the movie's layout names
 constexpr uint32_t TRACK_FADE_OUT = 0x1000;
 constexpr uint32_t TRACK_DEFAULT_FLAGS = 0x3000;
 constexpr uint32_t TRACK_NO_FILE_DATA = 0x20000;

@@ -387,7 +387,7 @@ void UnLockSample(SampleInfo* sample) {
 bool CreateOverviewSamples(ProjektInfo* projekt, SampleInfo* sample, SampleParams* params, const char* name,
                            uint32_t createFlags, bool compute) {
   if (!projekt || !sample || !params) return false;
-  uint32_t mode = params->sp_Flags & 0x7;
+  uint32_t mode = params->sp_Flags & (SF_MEMORY | SF_FILE | SF_EXISTING);
   if (!mode) return true;
   if (createFlags & CPF_REUSE_OVERVIEWS) {
     bool fits = (params->sp_Flags & (SF_FILE | SF_EXISTING)) && CheckOverviewFileLength(sample, name, createFlags);

@@ -74,7 +74,7 @@ void DebugObjectNode(DebugTreeItem* parent, ProjektInfo* projekt, PlayListEntry*
   wideLine("ple_LoopEnd", o->ple_LoopEnd);
   wideLine("ple_OrigLoopStart", o->ple_OrigLoopStart);
   wideLine("ple_OrigLoopEnd", o->ple_OrigLoopEnd);
-  if (ObjectKind(o) & 0x2)
+  if (ObjectKind(o) & SF_FILE)
     node->Add(DebugFormat("ResaFacto             %f", static_cast<double>(GetPlayListEntryTempoFactor(o, 0, projekt))));
 }
 

@@ -39,7 +39,6 @@ int32_t g_rememberedViewMode = 1;
 uint32_t g_newProjektDefaultFlags = 0;
 
 constexpr uint32_t kViewModeDefault = 0x10000;
-constexpr uint32_t kTrackLayoutMark = 0x100;
 constexpr uint32_t kMarkerGlued = 0x200;
 
 bool IsProgramStoryboardMode() {
@@ -137,7 +136,7 @@ void MarkLayoutTracks(ProjektInfo* projekt) {
   }
   int32_t index = 0;
   for (SampleInfo* track : TracksOf(projekt))
-    if (index++ == 0 || all) track->si_TrackFlags |= kTrackLayoutMark;
+    if (index++ == 0 || all) track->si_TrackFlags |= TRACK_LAYOUT_MARK;
 }
 
 void SetNewProjektDefaultFlags(uint32_t flags) { g_newProjektDefaultFlags = flags; }
@@ -217,7 +216,7 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
     if (active) g_rememberedViewMode = active->pi_DrawMode;
     projekt->pi_DrawMode = g_rememberedViewMode;
     if (services.setFlags2Bit)
-      services.setFlags2Bit(0x1000000, IsStoryboardDrawMode(projekt->pi_DrawMode));
+      services.setFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
     projekt->pi_ViewCount = 1;
     projekt->pi_ActiveView = 0;
     projekt->pi_GridSwitch = 1;

@@ -430,7 +430,7 @@ float GetTempoFromFolderName(ProjektInfo* media, float defaultTempo) {
 double GetObjectBPM(PlayListEntry* object) {
   if (!object || !object->ple_SourceSample) return -1;
   uint32_t kind = object->ple_SourceSample->si_Kind;
-  if ((kind & (0x1 | 0x2 | 0x20)) && object->ple_SourceProjekt)
+  if ((kind & KIND_AUDIO) && object->ple_SourceProjekt)
     return GetProjectBPM(&object->ple_SourceProjekt->pi_PiRv, 0) *
            GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
   if (kind & SF_MIDI) return object->ple_BPM;
@@ -471,7 +471,7 @@ int32_t AdaptObjectTempoToBPM(PlayListEntry* object, double targetBpm, ProjektIn
   const ArrangementServices& services = GetArrangementServices();
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
   bool changed = false;
-  if (kind & (0x1 | 0x2 | 0x20)) {
+  if (kind & KIND_AUDIO) {
     double current = GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
     double factor = current;
     FitTempoFactor(0.5f, 2.0f, objectBpm, targetBpm, current, &factor);

@@ -227,7 +227,7 @@ PlayListEntry* ClearObjectSelection(ProjektInfo* projekt, SelectionState* state)
       o->ple_Flags &= ~PLE_SELECTED;
     });
   });
-  if (state) state->ss_Flags |= 0x1;
+  if (state) state->ss_Flags |= SS_GIVEN;
   return last;
 }
 

@@ -40,5 +40,6 @@ void BuildProjectInfoText(ProjektInfo* projekt);
 struct SelectionState {
   uint32_t ss_Flags;
 };
+constexpr uint32_t SS_GIVEN = 0x1;
 PlayListEntry* ClearObjectSelection(ProjektInfo* projekt, SelectionState* state);
 int32_t GetInstrumentFileLength(const char* path);

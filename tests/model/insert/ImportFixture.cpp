@@ -188,7 +188,7 @@ SampleInfo* ImportTest::Track(ProjektInfo* projekt, int32_t index) { return GetT
 PlayListEntry* ImportTest::ObjectAt(ProjektInfo* projekt, int32_t track, int32_t index) {
   SampleInfo* t = Track(projekt, track);
   if (!t || index >= t->si_PlayListEntries) return nullptr;
-  return ObjectAt(t, index);
+  return ::ObjectAt(t, index);
 }
 
 int32_t ImportTest::ObjectCount(ProjektInfo* projekt, int32_t track) {

@@ -90,7 +90,7 @@ TEST_F(ImportTest, StillMediaBecomeLoopingObjectsOfTheirKind) {
       EXPECT_EQ(INT_MAX, object->ple_LoopEnd);
     }
     EXPECT_EQ(c.kind == SF_PICTURE, object->ple_GraphicFlags3.Test(84) && object->ple_GraphicFlags3.Test(77));
-    EXPECT_EQ(c.kind == SF_TITLE, (object->ple_Flags3 & 0x80000000u) != 0);
+    EXPECT_EQ(c.kind == SF_TITLE, (object->ple_Flags3 & PLE3_TITLE) != 0);
   }
 }
 

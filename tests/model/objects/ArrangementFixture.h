@@ -92,10 +92,6 @@ class ArrangementTest : public testing::Test {
     return TrackOfNode(GetNthNode(&projekt->pi_SampleInfoList, projekt->pi_SampleInfos, index));
   }
 
-  static PlayListEntry* ObjectAt(SampleInfo* track, int32_t index) {
-    return ObjectAt(track, index);
-  }
-
   // A free-standing object (not on a track) the test owns.
   PlayListEntry* LooseObject(int32_t start, int32_t end, int32_t sourceStart, SampleInfo* source) {
     PlayListEntry* object = MakeObject(start, end, sourceStart, source);

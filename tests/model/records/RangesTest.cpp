@@ -4,7 +4,7 @@
 
 #include "model/edit/SplitDelete.h"
 #include "model/records/Ranges.h"
-#include "records/ModelTestFixture.h"
+#include "model/records/ModelTestFixture.h"
 
 namespace {
 

@@ -110,7 +110,7 @@ TEST_F(NewMoviesTest, ANewMovieIsEightSecondsWithAHalfSecondRasterAndItsRangeMar
   EXPECT_EQ(0, movie->pi_RangeInfo.ri_Left);
   EXPECT_EQ(8 * 48000, movie->pi_RangeInfo.ri_Right);
   // Layout 3 marks every track.
-  for (SampleInfo* track : TracksOf(movie)) EXPECT_NE(0u, track->si_TrackFlags & 0x100);
+  for (SampleInfo* track : TracksOf(movie)) EXPECT_NE(0u, track->si_TrackFlags & TRACK_LAYOUT_MARK);
 
   ProjektInfo* bare = CreateNewProjekt(nullptr, NEW_MOVIE_NO_MARKERS);
   ASSERT_NE(bare, nullptr);
@@ -123,11 +123,11 @@ TEST_F(NewMoviesTest, OnlyTheFirstTrackIsMarkedForOtherLayouts) {
   ProjektInfo* all = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   ASSERT_NE(all, nullptr);
   all->pi_Layout = 7;
-  for (SampleInfo* track : TracksOf(all)) track->si_TrackFlags &= ~0x100u;
+  for (SampleInfo* track : TracksOf(all)) track->si_TrackFlags &= ~TRACK_LAYOUT_MARK;
   MarkLayoutTracks(all);
   int32_t index = 0;
   for (SampleInfo* track : TracksOf(all)) {
-    EXPECT_EQ(index == 0, (track->si_TrackFlags & 0x100) != 0) << index;
+    EXPECT_EQ(index == 0, (track->si_TrackFlags & TRACK_LAYOUT_MARK) != 0) << index;
     ++index;
   }
 }
