@@ -72,20 +72,15 @@ TEST_F(RangesTest, SafeWalkLetsTheBodyRemoveTheCurrentObject) {
   std::vector<int32_t> visited;
   for (PlayListEntry* object : SafeObjectsOf(track)) {
     visited.push_back(object->ple_StartZeit);
-    if ((object->ple_StartZeit / 10) % 2 == 0) {
-      RemoveObjectFromTrack(track, object);
-      FreePlayListEntry(object);
-    }
+    // The removal frees the object.
+    if ((object->ple_StartZeit / 10) % 2 == 0) RemoveObjectFromTrack(track, object);
   }
   EXPECT_EQ((std::vector<int32_t>{0, 10, 20, 30, 40, 50}), visited);
   EXPECT_EQ((std::vector<int32_t>{10, 30, 50}), Starts(track));
   EXPECT_EQ(3, track->si_PlayListEntries);
 
   // Every object may go, the last one included.
-  for (PlayListEntry* object : SafeObjectsOf(track)) {
-    RemoveObjectFromTrack(track, object);
-    FreePlayListEntry(object);
-  }
+  for (PlayListEntry* object : SafeObjectsOf(track)) RemoveObjectFromTrack(track, object);
   EXPECT_EQ(0, track->si_PlayListEntries);
   EXPECT_TRUE(ObjectsOf(track).empty());
 }
