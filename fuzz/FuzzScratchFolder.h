@@ -1,0 +1,28 @@
+// Fuzz targets whose readers look beside their file (includes, stores under
+// the home folder, extraction targets) work in a private folder of their own.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// A folder only this fuzzer process uses, made on first call; "" when it cannot be made.
+inline const std::string& JxFuzzScratchFolder() {
+  static const std::string folder = [] {
+    std::string pattern = "/tmp/jx_fuzz_XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+  }();
+  return folder;
+}
+
+// Replaces the file at `path` with the bytes; false when it cannot be written.
+inline bool JxFuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && ok;
+}
