@@ -8,13 +8,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
-// A folder only this fuzzer process uses, made on first call; "" when it cannot be made.
+// A folder only this fuzzer process uses, made on first call and removed at
+// exit; "" when it cannot be made.
 inline const std::string& JxFuzzScratchFolder() {
   static const std::string folder = [] {
     std::string pattern = "/tmp/jx_fuzz_XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
+    if (!mkdtemp(pattern.data())) return std::string();
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(JxFuzzScratchFolder(), error);
+    });
+    return pattern;
   }();
   return folder;
 }

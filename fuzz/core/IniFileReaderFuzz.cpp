@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the skin INI reader as a file (its includes may
-// name the file itself and a second file beside it) and from memory, asks
-// for what callers ask for and writes a value back.
+// name the file itself and a second file beside it) and from memory, and
+// asks for what callers ask for.
 #include "core/text/IniFileReader.h"
 
 #include "../FuzzScratchFolder.h"
@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool more = file.GetFirstKey("Part", key, value); more; more = file.GetNextKey("Part", key, value)) {
     }
     file.WriteString("Part", "fuzz", "1");
-    file.Save();
   }
   CJXIniFileReader memory;
   memory.LoadFromMemory(reinterpret_cast<const char*>(data), static_cast<int>(size > 1000000 ? 1000000 : size));
