@@ -520,8 +520,12 @@ bool CFfmpegVideoStream::EnsureTimeline() {
   s.pictureTimes.clear();
   // AVI lists every chunk with its frame number in the index it keeps in
   // memory; empty chunks stand for repeated pictures and are no pictures.
-  if (std::strcmp(s.format->iformat->name, "avi") == 0) {
-    const int entries = avformat_index_get_entries_count(st);
+  // A file without a whole index (cut short, never finished) goes by the
+  // frame rate instead.
+  const int entries = avformat_index_get_entries_count(st);
+  const AVIndexEntry* lastEntry = entries > 0 ? avformat_index_get_entry(st, entries - 1) : nullptr;
+  if (std::strcmp(s.format->iformat->name, "avi") == 0 && st->nb_frames > 0 && lastEntry &&
+      lastEntry->timestamp + 1 >= st->nb_frames) {
     for (int i = 0; i < entries; ++i) {
       const AVIndexEntry* e = avformat_index_get_entry(st, i);
       if (e && e->size > 0) s.pictureTimes.push_back(e->timestamp);
