@@ -50,7 +50,10 @@ class ArrangementTest : public testing::Test {
       FreePlayListEntry(object);
     }
     loose_.clear();
-    for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it) DeleteProjekt(*it);
+    // Movies go first: their objects hold tracks of the media projects.
+    for (bool movies : {true, false})
+      for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it)
+        if (((*it)->pi_Type == PROJEKT_MOVIE) == movies) DeleteProjekt(*it);
     projekts_.clear();
     for (SampleInfo* sample : sources_) DeleteSample(nullptr, sample);
     sources_.clear();

@@ -23,7 +23,10 @@ class ModelTest : public testing::Test {
     savedServices_ = SetModelServices(ModelServices{});
   }
   void TearDown() override {
-    for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it) DeleteProjekt(*it);
+    // Movies go first: their objects hold tracks of the media projects.
+    for (bool movies : {true, false})
+      for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it)
+        if (((*it)->pi_Type == PROJEKT_MOVIE) == movies) DeleteProjekt(*it);
     projekts_.clear();
     for (SampleInfo* sample : sources_) DeleteSample(nullptr, sample);
     sources_.clear();
