@@ -5,7 +5,7 @@
 // over a plain colour and over a captured background.
 #include "gui/controls/fonts/CJXTexFontMapper.h"
 
-#include "../FuzzMemoryFile.h"
+#include "../FuzzScratchFolder.h"
 
 #include <cstdint>
 #include <string>
@@ -16,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 2;
   size -= 2;
   if (descriptionSize > size) descriptionSize = size;
-  if (JxFuzzScratchFile("font.bmp.description.txt", data, descriptionSize).empty() ||
-      JxFuzzScratchFile("font.bmp", data + descriptionSize, size - descriptionSize).empty())
+  const std::string& folder = JxFuzzScratchFolder();
+  if (folder.empty() || !JxFuzzWriteFile(folder + "/font.bmp.description.txt", data, descriptionSize) ||
+      !JxFuzzWriteFile(folder + "/font.bmp", data + descriptionSize, size - descriptionSize))
     return 0;
   CJXTexFontMapper font;
-  if (!font.Load((JxFuzzScratchFolder() + "/font").c_str())) return 0;
+  if (!font.Load((folder + "/font").c_str())) return 0;
   // Keep each run short: a sheet may still be large.
   if (font.GetGlyphHeight() > 512) return 0;
   HDC screen = ::GetDC(nullptr);

@@ -3,7 +3,7 @@
 // small and a large buffer. The table file sits alone in a scratch folder.
 #include "platform/win/StringTable.h"
 
-#include "../FuzzMemoryFile.h"
+#include "../FuzzScratchFolder.h"
 
 #include <cstdint>
 #include <map>
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<UINT, std::string> table;
   std::string error;
   (void)JxParseStringTable(text, table, &error);
-  if (JxFuzzScratchFile("strings.txt", data, size).empty()) return 0;
+  if (JxFuzzScratchFolder().empty() || !JxFuzzWriteFile(JxFuzzScratchFolder() + "/strings.txt", data, size))
+    return 0;
   JxSetStringTableFolder(JxFuzzScratchFolder());
   char small[4];
   char large[512];
