@@ -3,7 +3,7 @@
 // folders, the registry store, the string table, the logger, the presenter and
 // the services the subsystems lend each other), says so and ends.
 #include "core/log/CrashGuard.h"
-#include "core/log/CrashGuardDialog.h"
+#include "model/dialogs/CrashGuardDialog.h"
 #include "core/log/Logger.h"
 #include "core/system/ProgramVersion.h"
 #include "formats/services/FormatServices.h"

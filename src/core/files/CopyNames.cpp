@@ -6,12 +6,11 @@
 
 #include "core/files/Drives.h"
 #include "core/files/FileCopy.h"
-#include "core/files/MovieBackup.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/win/Files.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Volumes.h"
@@ -45,18 +44,18 @@ bool CnTakeExisting(int questionId, const char* chosen) {
   return true;
 }
 
-bool CnChooseFolder(int titleId, int labelId, char* chosen) {
+}  // namespace
+
+bool ChooseCopyFolder(int titleId, int labelId, char* chosen) {
   if (!gCopyNameServices.chooseFolder) return false;
   char start[MAX_PATH] = {};
   GetProgramFolder(kFolderExport, nullptr, start, MAX_PATH, 0);
   return gCopyNameServices.chooseFolder(titleId, labelId, start, chosen);
 }
 
-void CnCountUse(const char* name) {
+void CountModuleUse(const char* name) {
   if (gCopyNameServices.countModuleUse) gCopyNameServices.countModuleUse(name);
 }
-
-}  // namespace
 
 const CopyNameServices& GetCopyNameServices() { return gCopyNameServices; }
 
@@ -64,33 +63,6 @@ CopyNameServices SetCopyNameServices(const CopyNameServices& services) {
   CopyNameServices before = gCopyNameServices;
   gCopyNameServices = services;
   return before;
-}
-
-HRESULT BackupMovieInteractive(ProjektInfo* movie) {
-  char folder[MAX_PATH] = {};
-  if (!CnChooseFolder(2706, 1626, folder)) return E_FAIL;
-  CnCountUse("FilmBackupInVerzeichnis");
-  return BackupProjektTo(movie, CString(folder));
-}
-
-HRESULT BackupDiscProjectInteractive() {
-  const CopyNameServices& s = gCopyNameServices;
-  if (!s.saveDiscProjekt || !s.saveDiscProjekt()) return E_FAIL;
-  char folder[MAX_PATH] = {};
-  if (!CnChooseFolder(2706, 1626, folder)) return E_FAIL;
-  CnCountUse("ProjektBackupInVerzeichnis");
-  HRESULT result = S_OK;
-  if (s.discProjektPath && s.discProjektPath()) {
-    char name[MAX_PATH] = {};
-    GetFileNameOfPath(s.discProjektPath(), name);
-    char target[MAX_PATH] = {};
-    BuildPath(target, folder, name);
-    if (!CopyFileWithProgress(target, s.discProjektPath(), COPY_SEQUENTIAL_SCAN, 0)) result = E_FAIL;
-  }
-  const int32_t count = s.openMovieCount && s.openMovieAt ? s.openMovieCount() : 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (BackupProjektTo(s.openMovieAt(i), CString(folder)) != S_OK) result = E_FAIL;
-  return result;
 }
 
 int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool ask, int32_t forceStamp) {

@@ -8,15 +8,19 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SampleConversions.h"
-#include "gui/legacy/Requesters.h"
-#include "model/media/WaveformOverview.h"
-#include "model/records/Projekt.h"
+#include "core/system/Requesters.h"
+#include "records/Projekt.h"
 
 namespace {
 
 constexpr const char* kPagesSource = "SamplePages.cpp";
 
 SampleDecoderServices g_decoderServices;
+SampleOverviewServices g_overviewServices;
+
+int32_t BuildOverviewPage(VPointer* pointer) {
+  return g_overviewServices.buildSubSampleForPage ? g_overviewServices.buildSubSampleForPage(pointer) : 0;
+}
 
 inline bool IsDiskSample(const SampleInfo* sample) { return (sample->si_Kind & SF_FILE) != 0; }
 inline bool IsRamBlock(const BlockEntry* block) { return (block->be_Flags & BE_IN_MEMORY) != 0; }
@@ -83,6 +87,16 @@ void FreePageForBase(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEntry*
 SampleDecoderServices SetSampleDecoderServices(const SampleDecoderServices& services) {
   SampleDecoderServices previous = g_decoderServices;
   g_decoderServices = services;
+  return previous;
+}
+
+int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const char* name, void* reserved) {
+  return g_decoderServices.openSampleDecoder ? g_decoderServices.openSampleDecoder(projekt, sample, name, reserved) : 0;
+}
+
+SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& services) {
+  SampleOverviewServices previous = g_overviewServices;
+  g_overviewServices = services;
   return previous;
 }
 
@@ -569,7 +583,7 @@ int32_t NextPage(VPointer* pointer) {
     pointer->vp_Errors++;
     return 0;
   }
-  if (pointer->vp_Mode & VP_OVERVIEW) BuildSubSampleForPage(pointer);
+  if (pointer->vp_Mode & VP_OVERVIEW) BuildOverviewPage(pointer);
   FreePage(pointer);
   if (!EnterBlock(pointer, next)) return 0;
   if (pointer->vp_Progress.ps_Active) StepPointerProgress(pointer, next);
@@ -588,7 +602,7 @@ int32_t PrevPage(VPointer* pointer) {
     pointer->vp_Errors++;
     return 0;
   }
-  if (pointer->vp_Mode & VP_OVERVIEW) BuildSubSampleForPage(pointer);
+  if (pointer->vp_Mode & VP_OVERVIEW) BuildOverviewPage(pointer);
   FreePage(pointer);
   if (!EnterBlock(pointer, prev)) return 0;
   if (pointer->vp_Progress.ps_Active) StepPointerProgress(pointer, prev);
@@ -612,7 +626,7 @@ int32_t MovePointer(VPointer* pointer, int32_t address) {
 
 void FreeVPointer(VPointer* pointer, const char* file, long line) {
   if (!pointer) return;
-  if ((pointer->vp_Mode & VP_OVERVIEW) && pointer->vp_Block) BuildSubSampleForPage(pointer);
+  if ((pointer->vp_Mode & VP_OVERVIEW) && pointer->vp_Block) BuildOverviewPage(pointer);
   if (pointer->vp_Errors > kVPointerErrorLimit) {
     const char* text = (pointer->vp_Mode & VP_WRITE)  ? "WriteErrors in NextPage"
                        : (pointer->vp_Mode & VP_READ) ? "ReadErrors in NextPage"

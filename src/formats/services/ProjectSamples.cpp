@@ -2,8 +2,8 @@
 
 #include "core/memory/MinList.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 #include "model/records/Samples.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "model/edit/RangeCopy.h"
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/records/Markers.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
 

@@ -13,7 +13,7 @@
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/SampleMemCopy.h"
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/objects/ArrangementServices.h"

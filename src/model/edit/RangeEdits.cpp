@@ -5,7 +5,7 @@
 
 #include "core/samples/SamplePages.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/media/MediaProjekts.h"
 #include "model/edit/EditSnapshot.h"

@@ -6,7 +6,7 @@
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
 #include "model/media/WaveformOverview.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 namespace {
 

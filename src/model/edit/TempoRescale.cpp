@@ -6,7 +6,7 @@
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/RangeCopy.h"
 #include "model/edit/SplitDelete.h"
 #include "model/objects/ArrangementServices.h"

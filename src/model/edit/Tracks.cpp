@@ -10,7 +10,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"

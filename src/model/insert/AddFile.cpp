@@ -17,7 +17,7 @@
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"

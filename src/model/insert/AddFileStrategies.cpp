@@ -12,7 +12,7 @@
 #include "core/log/Logger.h"
 #include "core/text/ResString.h"
 #include "core/memory/TypedMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/edit/TrackRanges.h"

@@ -13,8 +13,8 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 #include "model/services/Notifications.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ObjectPosition.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Mmio.h"

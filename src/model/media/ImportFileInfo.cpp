@@ -8,7 +8,7 @@
 #include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/TypedMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 ImportFileInfo IFIRecord = {};
 

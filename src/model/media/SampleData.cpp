@@ -13,10 +13,10 @@
 #include "core/samples/Progress.h"
 #include "core/samples/SampleConversions.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 namespace {
 

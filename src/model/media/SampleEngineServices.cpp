@@ -51,6 +51,9 @@ bool EngineDetachBlockPage(BlockEntry* block) {
 
 void InstallSampleEngineServices() {
   InstallSamplePageServices();
+  SampleOverviewServices overview;
+  overview.buildSubSampleForPage = &BuildSubSampleForPage;
+  SetSampleOverviewServices(overview);
   ModelServices services = SetModelServices({});
   services.writeAllPagesForSI = &EngineWriteAllPages;
   services.freeAllPagesForSI = &EngineFreeAllPages;

@@ -5,9 +5,9 @@
 
 #include "core/memory/DiagnosticOutput.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 namespace {
 

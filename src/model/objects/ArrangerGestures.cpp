@@ -6,7 +6,7 @@
 
 #include "core/log/Logger.h"
 #include "core/memory/EditModes.h"
-#include "core/memory/EmptyObjects.h"
+#include "model/edit/EmptyObjects.h"
 #include "core/memory/ProgramBase.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"

@@ -8,8 +8,8 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 namespace {
 

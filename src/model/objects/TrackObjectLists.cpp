@@ -8,7 +8,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "core/files/FileHandles.h"
 #include "core/files/Drives.h"
 #include "core/files/NameRules.h"

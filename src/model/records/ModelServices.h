@@ -1,6 +1,6 @@
 // The calls of the model records into code that lives elsewhere: later
 // subsystems (views, mixer, video engine, project files, disc maker, dialogs)
-// and the model's own Parts that are built beside these records (undo, size
+// and the model's own code that is built beside these records (undo, size
 // and tempo, track object lists, envelopes, drag engine, sample pages and
 // overviews, media projects). Each owner fills its members at start-up; an
 // empty member does what the program does when that part is absent: no
@@ -130,7 +130,7 @@ struct ModelServices {
   ProjektInfo* (*openMediaFileAsProjekt)(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
                                          int32_t option2, uint32_t flags, int32_t last) = nullptr;
 
-  // Model Parts built beside the records.
+  // Model code built beside the records.
   ProjektInfo* (*createUndoProjekt)(ProjektInfo* projekt) = nullptr;
   void (*freeUndoList)(ProjektInfo* projekt) = nullptr;
   void (*freeRubberBandList)(PlayListEntry* object) = nullptr;

@@ -1,5 +1,6 @@
 #include "model/records/ObjectPosition.h"
 
+#include "core/memory/MinList.h"
 #include "model/edit/BlockOperations.h"
 
 #include "core/memory/DiagnosticOutput.h"

@@ -10,7 +10,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"

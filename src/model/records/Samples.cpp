@@ -8,10 +8,10 @@
 
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/SampleFiles.h"
 #include "model/services/ObjectHelpers.h"

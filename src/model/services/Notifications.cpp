@@ -5,7 +5,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/Samples.h"
 #include "model/services/ModelDebugList.h"
 

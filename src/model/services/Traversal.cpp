@@ -8,7 +8,7 @@
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/memory/MinList.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "platform/win/Files.h"
 #include "project/names/SideFileNames.h"
 

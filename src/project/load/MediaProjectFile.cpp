@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/memory/ElementPool.h"
-#include "model/records/Marker.h"
+#include "records/Marker.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"

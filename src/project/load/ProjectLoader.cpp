@@ -9,9 +9,12 @@
 
 #include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
+#include "core/memory/MinList.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/media/ProjectFileServices.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
+#include "project/names/SideFileNames.h"
+#include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
@@ -189,6 +192,13 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
 
 void InstallProjectFileServices() {
   InstallWaveChunkServices();
+  ProjectFileServiceSlot().Update([](ProjectFileServices& files) {
+    files.loadProjectFromFile = LoadProjectFromFile;
+    files.readHDProjectField = ReadHDProjectField;
+    files.readWaveExtraChunks = ReadWaveExtraChunks;
+    files.makeBackupFileName = MakeBackupFileName;
+    files.getAVDFileName = GetAVDFileName;
+  });
   ModelServices services = GetModelServices();
   services.loadProjectFile = LoadProjectFile;
   services.saveVirtualProject = SaveVirtualProject;

@@ -3,7 +3,7 @@
 #include "formats/services/ProjectSamples.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 
 #include <gtest/gtest.h>
 

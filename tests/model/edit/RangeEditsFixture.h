@@ -8,7 +8,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/MediaProjekts.h"
 #include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"

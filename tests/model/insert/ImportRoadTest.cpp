@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/DroppedFiles.h"
 #include "core/memory/ProgramBase.h"

@@ -8,7 +8,7 @@
 #include "core/files/FileHandles.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/ImportFixture.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/media/MediaProjekts.h"

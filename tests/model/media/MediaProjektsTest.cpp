@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "support/TestSupport.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"

@@ -15,7 +15,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "support/TestSupport.h"
 
 namespace samplestest {

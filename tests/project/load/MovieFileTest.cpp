@@ -4,7 +4,7 @@
 #include "core/files/SortStringArray.h"
 #include "core/memory/ElementPool.h"
 #include "core/memory/TypedMemory.h"
-#include "model/records/Envelope.h"
+#include "records/Envelope.h"
 #include "model/records/Markers.h"
 #include "model/services/ObjectHelpers.h"
 #include "project/wave/WaveChunks.h"

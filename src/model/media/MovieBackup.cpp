@@ -1,4 +1,4 @@
-#include "core/files/MovieBackup.h"
+#include "model/media/MovieBackup.h"
 
 #include <strings.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/CopyNames.h"
 #include "core/files/Drives.h"
 #include "core/files/FileCopy.h"
 #include "core/files/NameRules.h"
@@ -14,13 +15,13 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/MediaProjekts.h"
 #include "model/edit/ProjektCopy.h"
+#include "model/media/ProjectFileServices.h"
 #include "model/media/SampleData.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "project/names/SideFileNames.h"
 #include "platform/win/Files.h"
 
 namespace {
@@ -152,7 +153,7 @@ bool MbMoveProjectToFolder(ProjektInfo* movie, const char* target, BackupJournal
     if (flags & kBackupCopyVideo) {
       char avd[MAX_PATH] = {};
       const std::string oldPath = MbJoin(projekt->pi_DirName, projekt->pi_FileName);
-      const bool hasAvd = GetAVDFileName(avd, oldPath.c_str(), 1) && MbExists(avd);
+      const bool hasAvd = GetAVDFileNameService(avd, oldPath.c_str(), 1) && MbExists(avd);
       if (!MbCopyInto(journal, projekt, target)) return false;
       if (hasAvd) {
         char avdName[MAX_PATH] = {};
@@ -216,5 +217,32 @@ HRESULT BackupProjektTo(ProjektInfo* movie, const CString& folder) {
     result = MoveProjectToFolder(movie, folder) ? S_OK : E_FAIL;
   }
   SetProgramFolder(kFolderSampleData, nullptr, dataFolder);
+  return result;
+}
+
+HRESULT BackupMovieInteractive(ProjektInfo* movie) {
+  char folder[MAX_PATH] = {};
+  if (!ChooseCopyFolder(2706, 1626, folder)) return E_FAIL;
+  CountModuleUse("FilmBackupInVerzeichnis");
+  return BackupProjektTo(movie, CString(folder));
+}
+
+HRESULT BackupDiscProjectInteractive() {
+  const CopyNameServices& s = GetCopyNameServices();
+  if (!s.saveDiscProjekt || !s.saveDiscProjekt()) return E_FAIL;
+  char folder[MAX_PATH] = {};
+  if (!ChooseCopyFolder(2706, 1626, folder)) return E_FAIL;
+  CountModuleUse("ProjektBackupInVerzeichnis");
+  HRESULT result = S_OK;
+  if (s.discProjektPath && s.discProjektPath()) {
+    char name[MAX_PATH] = {};
+    GetFileNameOfPath(s.discProjektPath(), name);
+    char target[MAX_PATH] = {};
+    BuildPath(target, folder, name);
+    if (!CopyFileWithProgress(target, s.discProjektPath(), COPY_SEQUENTIAL_SCAN, 0)) result = E_FAIL;
+  }
+  const int32_t count = s.openMovieCount && s.openMovieAt ? s.openMovieCount() : 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (BackupProjektTo(s.openMovieAt(i), CString(folder)) != S_OK) result = E_FAIL;
   return result;
 }

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/memory/MinList.h"
-#include "model/records/GraphicFlagSet.h"
+#include "records/MinNode.h"
+#include "records/GraphicFlagSet.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/WinTypes.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/memory/MinList.h"
-#include "model/records/GraphicFlagSet.h"
+#include "records/MinNode.h"
+#include "records/GraphicFlagSet.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
@@ -82,7 +82,7 @@ constexpr int32_t FIT_MATERIAL_TO_PLACE_HOLDER = 1;
 constexpr int32_t FIT_PLACE_HOLDER_TO_MATERIAL = 2;
 constexpr uint32_t EMO_KEEPS_FILLING = 0x1;
 
-// The object file side records (Part of the project files subsystem).
+// The object file side records (kept by the project files).
 struct ObjectFileRecord;
 
 struct PlayListEntry {

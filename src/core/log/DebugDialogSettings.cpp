@@ -1,4 +1,4 @@
-#include "video/debug/DebugDialogSettings.h"
+#include "core/log/DebugDialogSettings.h"
 
 #include "platform/win/Profile.h"
 

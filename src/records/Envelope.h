@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/memory/MinList.h"
+#include "records/MinNode.h"
 
 struct RubberBand {
   MinNode rb_Node;

@@ -8,7 +8,7 @@
 
 #include "core/files/FileHandles.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/SampleEngineTestSupport.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "core/memory/EmptyObjects.h"
+#include "model/edit/EmptyObjects.h"
 
 #include "core/memory/MinList.h"
 #include "model/edit/SplitDelete.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 void RemoveEmptyVirtualObjects(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;

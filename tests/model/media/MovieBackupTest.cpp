@@ -1,4 +1,4 @@
-#include "core/files/MovieBackup.h"
+#include "model/media/MovieBackup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/memory/MinList.h"
+#include "records/MinNode.h"
 
 struct ProjektInfo;
 

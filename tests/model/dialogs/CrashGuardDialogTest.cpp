@@ -1,4 +1,4 @@
-#include "core/log/CrashGuardDialog.h"
+#include "model/dialogs/CrashGuardDialog.h"
 
 #include "model/records/ModelTestFixture.h"
 #include "model/records/ProjektFunctions.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "core/memory/MinList.h"
-#include "model/records/Marker.h"
-#include "model/records/Sample.h"
+#include "records/MinNode.h"
+#include "records/Marker.h"
+#include "records/Sample.h"
 #include "platform/win/WinTypes.h"
 
 struct PlayListEntry;

@@ -17,3 +17,8 @@ bool IsFileOfEarlierMediaProjekt(ProjektInfo* movie, ProjektInfo* media, int32_t
 // S_OK or E_FAIL; the sample data folder points into the target for the
 // time of the backup and is restored afterwards.
 HRESULT BackupProjektTo(ProjektInfo* movie, const CString& folder);
+
+// The backups the user starts: the movie, or the disc project with every open
+// movie, into a folder the user chooses (E_FAIL when cancelled or a copy fails).
+HRESULT BackupMovieInteractive(ProjektInfo* movie);
+HRESULT BackupDiscProjectInteractive();

@@ -1,4 +1,4 @@
-#include "core/memory/EmptyObjects.h"
+#include "model/edit/EmptyObjects.h"
 
 #include "model/records/ModelTestFixture.h"
 

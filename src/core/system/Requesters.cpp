@@ -1,4 +1,4 @@
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 #include <cstdio>
 #include <ctime>

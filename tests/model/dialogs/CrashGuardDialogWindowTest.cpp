@@ -1,6 +1,6 @@
 #include "core/files/CopyNames.h"
 #include "core/log/CrashGuard.h"
-#include "core/log/CrashGuardDialog.h"
+#include "model/dialogs/CrashGuardDialog.h"
 
 #include "core/DialogScript.h"
 #include "model/records/ModelTestFixture.h"

@@ -1,4 +1,4 @@
-#include "video/debug/DebugDialog.h"
+#include "core/log/DebugDialog.h"
 
 #include "platform/win/Folders.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/mfc/DialogWnd.h"
-#include "video/debug/DebugDialogSettings.h"
+#include "core/log/DebugDialogSettings.h"
 
 // Flags of CJX_DebugDialog: remember placement and open state.
 constexpr DWORD JX_DEBUGDIALOG_PERSIST = 0x1;
