@@ -9,6 +9,7 @@
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
+#include "core/system/ServiceSlot.h"
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
 #include "platform/win/Files.h"
@@ -17,7 +18,10 @@
 
 namespace {
 
-CopyNameServices gCopyNameServices;
+ServiceSlot<CopyNameServices>& CopyNameServicesSlot() {
+  static ServiceSlot<CopyNameServices> slot;
+  return slot;
+}
 
 constexpr int kAnswerFirst = 1;
 constexpr int kAnswerSecond = 2;
@@ -47,22 +51,21 @@ bool CnTakeExisting(int questionId, const char* chosen) {
 }  // namespace
 
 bool ChooseCopyFolder(int titleId, int labelId, char* chosen) {
-  if (!gCopyNameServices.chooseFolder) return false;
+  auto chooseFolder = CopyNameServicesSlot().Get().chooseFolder;
+  if (!chooseFolder) return false;
   char start[MAX_PATH] = {};
   GetProgramFolder(kFolderExport, nullptr, start, MAX_PATH, 0);
-  return gCopyNameServices.chooseFolder(titleId, labelId, start, chosen);
+  return chooseFolder(titleId, labelId, start, chosen);
 }
 
 void CountModuleUse(const char* name) {
-  if (gCopyNameServices.countModuleUse) gCopyNameServices.countModuleUse(name);
+  if (auto countModuleUse = CopyNameServicesSlot().Get().countModuleUse) countModuleUse(name);
 }
 
-const CopyNameServices& GetCopyNameServices() { return gCopyNameServices; }
+const CopyNameServices& GetCopyNameServices() { return CopyNameServicesSlot().Get(); }
 
 CopyNameServices SetCopyNameServices(const CopyNameServices& services) {
-  CopyNameServices before = gCopyNameServices;
-  gCopyNameServices = services;
-  return before;
+  return CopyNameServicesSlot().Exchange(services);
 }
 
 int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool ask, int32_t forceStamp) {
@@ -83,10 +86,11 @@ int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool as
   BuildPath(path, folder, name);
   if (!ask) return 0;
   if (AskTwoChoices(CnFormat(3921, sourceVideo).c_str(), 3923, 3922) == kAnswerFirst) return 0;
-  if (!gCopyNameServices.showFileDialog) return 0;
+  auto showFileDialog = CopyNameServicesSlot().Get().showFileDialog;
+  if (!showFileDialog) return 0;
   char chosen[MAX_PATH] = {};
   while (true) {
-    if (!gCopyNameServices.showFileDialog(3920, folder, name, 1518, chosen)) return 0;
+    if (!showFileDialog(3920, folder, name, 1518, chosen)) return 0;
     char hdp[MAX_PATH];
     std::snprintf(hdp, sizeof(hdp), "%s", chosen);
     ChangeFileExtension(hdp, ".HDP", true);
@@ -126,10 +130,11 @@ int32_t ChooseVobCopyFileName(char* vobPath, const char* source) {
     std::snprintf(proposal, sizeof(proposal), "%s%s", name, stamp);
   }
   if (char* dot = std::strrchr(proposal, '.')) *dot = 0;
-  if (!gCopyNameServices.showFileDialog) return 0;
+  auto showFileDialog = CopyNameServicesSlot().Get().showFileDialog;
+  if (!showFileDialog) return 0;
   char chosen[MAX_PATH] = {};
   while (true) {
-    if (!gCopyNameServices.showFileDialog(3934, folder, proposal, 3935, chosen)) return 0;
+    if (!showFileDialog(3934, folder, proposal, 3935, chosen)) return 0;
     ChangeFileExtension(chosen, ".VOB", true);
     if (!CnExists(chosen) || CnTakeExisting(3936, chosen)) break;
   }

@@ -9,17 +9,25 @@
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SampleConversions.h"
 #include "core/system/Requesters.h"
+#include "core/system/ServiceSlot.h"
 #include "records/Projekt.h"
 
 namespace {
 
 constexpr const char* kPagesSource = "SamplePages.cpp";
 
-SampleDecoderServices g_decoderServices;
-SampleOverviewServices g_overviewServices;
+ServiceSlot<SampleDecoderServices>& DecoderServicesSlot() {
+  static ServiceSlot<SampleDecoderServices> slot;
+  return slot;
+}
+ServiceSlot<SampleOverviewServices>& OverviewServicesSlot() {
+  static ServiceSlot<SampleOverviewServices> slot;
+  return slot;
+}
 
 int32_t BuildOverviewPage(VPointer* pointer) {
-  return g_overviewServices.buildSubSampleForPage ? g_overviewServices.buildSubSampleForPage(pointer) : 0;
+  auto build = OverviewServicesSlot().Get().buildSubSampleForPage;
+  return build ? build(pointer) : 0;
 }
 
 inline bool IsDiskSample(const SampleInfo* sample) { return (sample->si_Kind & SF_FILE) != 0; }
@@ -85,19 +93,16 @@ void FreePageForBase(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEntry*
 }  // namespace
 
 SampleDecoderServices SetSampleDecoderServices(const SampleDecoderServices& services) {
-  SampleDecoderServices previous = g_decoderServices;
-  g_decoderServices = services;
-  return previous;
+  return DecoderServicesSlot().Exchange(services);
 }
 
 int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const char* name, void* reserved) {
-  return g_decoderServices.openSampleDecoder ? g_decoderServices.openSampleDecoder(projekt, sample, name, reserved) : 0;
+  auto open = DecoderServicesSlot().Get().openSampleDecoder;
+  return open ? open(projekt, sample, name, reserved) : 0;
 }
 
 SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& services) {
-  SampleOverviewServices previous = g_overviewServices;
-  g_overviewServices = services;
-  return previous;
+  return OverviewServicesSlot().Exchange(services);
 }
 
 void InstallSamplePageServices() {
@@ -119,19 +124,18 @@ int32_t ReadSampleFileData(SampleInfo* sample, void* buffer, int64_t position, i
   }
   FileSampleRecord* record = sample->si_Extension;
   if (sample->si_Kind & SF_DECODED) {
+    const SampleDecoderServices& decoder = DecoderServicesSlot().Get();
     if (!record->fsi_ReaderState) {
-      if (!g_decoderServices.openSampleDecoder ||
-          !g_decoderServices.openSampleDecoder(nullptr, sample, record->fsi_Name, nullptr))
+      if (!decoder.openSampleDecoder || !decoder.openSampleDecoder(nullptr, sample, record->fsi_Name, nullptr))
         return 0;
     }
     int32_t width = sample->si_FileBytesPerElement > 0 ? sample->si_FileBytesPerElement : 1;
     int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;
     int64_t frame = position / width / channels;
-    if (!g_decoderServices.readSampleDecoder) return 0;
+    if (!decoder.readSampleDecoder) return 0;
     const double startMs = SamplePagesNowMs();
-    int32_t ok =
-        g_decoderServices.readSampleDecoder(record->fsi_ReaderState, buffer, frame, static_cast<uint32_t>(length));
-    if (g_decoderServices.plotCacheTiming) g_decoderServices.plotCacheTiming(0xFF00FF, startMs, SamplePagesNowMs());
+    int32_t ok = decoder.readSampleDecoder(record->fsi_ReaderState, buffer, frame, static_cast<uint32_t>(length));
+    if (decoder.plotCacheTiming) decoder.plotCacheTiming(0xFF00FF, startMs, SamplePagesNowMs());
     return ok ? length : 0;
   }
   if (length == 0) return 0;

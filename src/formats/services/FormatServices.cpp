@@ -245,12 +245,12 @@ void InstallFormatServices() {
   decoder.readSampleDecoder = FormatsReadSampleDecoder;
   SetSampleDecoderServices(decoder);
 
-  ModelServices model = GetModelServices();
-  model.releaseFileReaderState = ReleaseFileReaderState;
-  // The video engine, when there, frees more than the reader and keeps its own.
-  if (!model.releaseMediaInterface) model.releaseMediaInterface = FormatsReleaseMediaInterface;
-  if (!model.freeProjektVideo) model.freeProjektVideo = FormatsFreeProjektReader;
-  SetModelServices(model);
+  UpdateModelServices([](ModelServices& model) {
+    model.releaseFileReaderState = ReleaseFileReaderState;
+    // The video engine, when there, frees more than the reader and keeps its own.
+    if (!model.releaseMediaInterface) model.releaseMediaInterface = FormatsReleaseMediaInterface;
+    if (!model.freeProjektVideo) model.freeProjektVideo = FormatsFreeProjektReader;
+  });
 
   InsertServices insert = GetInsertServices();
   insert.openMediaStream = FormatsOpenMediaStream;

@@ -270,7 +270,7 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   }
   SetHasProjektFile(projekt, true);
   MediaSetOrigin(projekt, path);
-  ReadDspMarkerChunks(projekt, 0);
+  ReadDspMarkerChunksService(projekt, 0);
   return projekt;
 }
 

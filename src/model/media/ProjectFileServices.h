@@ -1,9 +1,9 @@
 // What the model's media projects ask of the project files (filled by
-// InstallProjectFileServices of project/load): the loader of HD and memory
-// project files, the chunks of a wave file beyond its sound, and the names of
-// the side files beside a media file. Without the project files a project
-// file does not open, a wave file brings only its sound, and no side file is
-// named.
+// InstallProjectFileReaders of project/load): the loader of HD and memory
+// project files, the chunks of a wave file beyond its sound (texts, markers,
+// tempo) and the DSP markers of an HD project, and the names of the side
+// files beside a media file. Without the project files a project file does
+// not open, a wave file brings only its sound, and no side file is named.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,16 @@ struct ProjectFileServices {
   int32_t (*readWaveExtraChunks)(ProjektInfo* projekt, HMMIO file, const char* path) = nullptr;
   bool (*makeBackupFileName)(char* output, const char* path, int variant, int flag) = nullptr;
   bool (*getAVDFileName)(char* output, const char* mediaPath, int variant) = nullptr;
+  int32_t (*readDspMarkerChunks)(ProjektInfo* projekt, int32_t report) = nullptr;
 };
 
 ServiceSlot<ProjectFileServices>& ProjectFileServiceSlot();
 
+// The DSP markers of an HD project's file into its project; 1 when read.
+inline int32_t ReadDspMarkerChunksService(ProjektInfo* projekt, int32_t report) {
+  const ProjectFileServices& s = ProjectFileServiceSlot().Get();
+  return s.readDspMarkerChunks ? s.readDspMarkerChunks(projekt, report) : 0;
+}
 // An HD ("SHDP") or memory ("SRAP") project file; null when it cannot be read.
 inline ProjektInfo* LoadProjectFromFileService(const char* path, HMMIO file, int32_t switchValue,
                                                 ProjektInfo* parent, int32_t a, int32_t b, int32_t c,

@@ -54,13 +54,13 @@ void InstallSampleEngineServices() {
   SampleOverviewServices overview;
   overview.buildSubSampleForPage = &BuildSubSampleForPage;
   SetSampleOverviewServices(overview);
-  ModelServices services = SetModelServices({});
-  services.writeAllPagesForSI = &EngineWriteAllPages;
-  services.freeAllPagesForSI = &EngineFreeAllPages;
-  services.updateSampleOverview = &EngineUpdateOverview;
-  services.freePageEntry = &EngineFreePageEntry;
-  services.shortenBlockPage = &EngineShortenBlockPage;
-  services.forgetBlockPage = &EngineForgetBlockPage;
-  services.detachBlockPage = &EngineDetachBlockPage;
-  SetModelServices(services);
+  UpdateModelServices([](ModelServices& services) {
+    services.writeAllPagesForSI = &EngineWriteAllPages;
+    services.freeAllPagesForSI = &EngineFreeAllPages;
+    services.updateSampleOverview = &EngineUpdateOverview;
+    services.freePageEntry = &EngineFreePageEntry;
+    services.shortenBlockPage = &EngineShortenBlockPage;
+    services.forgetBlockPage = &EngineForgetBlockPage;
+    services.detachBlockPage = &EngineDetachBlockPage;
+  });
 }

@@ -4,12 +4,12 @@
 // and tempo, track object lists, envelopes, drag engine, sample pages and
 // overviews, media projects). Each owner fills its members at start-up; an
 // empty member does what the program does when that part is absent: no
-// window to redraw, no mixer to update, nothing to release. Owners take the
-// current set, fill their own members and set it back, so that one owner
-// does not clear another's.
+// window to redraw, no mixer to update, nothing to release. Owners fill
+// their own members through UpdateModelServices.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct ProjektInfo;
 class CFileType;
@@ -203,6 +203,11 @@ struct ModelServices {
 };
 
 // The registered services; callers read members and test them for null.
+// The set a caller holds stays valid while another thread installs.
 const ModelServices& GetModelServices();
 // Registers the services and returns the ones before.
 ModelServices SetModelServices(const ModelServices& services);
+// Fills members of the registered set in one step, so that no reader sees
+// the set half filled and one owner does not clear another's members;
+// returns the set before.
+ModelServices UpdateModelServices(const std::function<void(ModelServices&)>& change);

@@ -212,12 +212,12 @@ void FreeProjektEpgInfo(ProjektInfo* projekt) {
 }
 
 void InstallVideoDescriptionServices() {
-  ModelServices services = GetModelServices();
-  services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
-  // The records behind these pointers are this layer's until their owners
-  // (capture and export settings, frame analysis, programme guide) come.
-  if (!services.freeExifData) services.freeExifData = FreeStreamSettingsBlock;
-  if (!services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo = FreeProjektFrameAnalysis;
-  if (!services.freeProjektEpgInfo) services.freeProjektEpgInfo = FreeProjektEpgInfo;
-  SetModelServices(services);
+  UpdateModelServices([](ModelServices& services) {
+    services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
+    // The records behind these pointers are this layer's until their owners
+    // (capture and export settings, frame analysis, programme guide) come.
+    if (!services.freeExifData) services.freeExifData = FreeStreamSettingsBlock;
+    if (!services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo = FreeProjektFrameAnalysis;
+    if (!services.freeProjektEpgInfo) services.freeProjektEpgInfo = FreeProjektEpgInfo;
+  });
 }

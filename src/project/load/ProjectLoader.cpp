@@ -190,18 +190,23 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
   return true;
 }
 
-void InstallProjectFileServices() {
-  InstallWaveChunkServices();
+void InstallProjectFileReaders() {
   ProjectFileServiceSlot().Update([](ProjectFileServices& files) {
     files.loadProjectFromFile = LoadProjectFromFile;
     files.readHDProjectField = ReadHDProjectField;
     files.readWaveExtraChunks = ReadWaveExtraChunks;
     files.makeBackupFileName = MakeBackupFileName;
     files.getAVDFileName = GetAVDFileName;
+    files.readDspMarkerChunks = ReadDspMarkerChunks;
   });
-  ModelServices services = GetModelServices();
-  services.loadProjectFile = LoadProjectFile;
-  services.saveVirtualProject = SaveVirtualProject;
-  services.saveProjekt = SaveProjektService;
-  SetModelServices(services);
+}
+
+void InstallProjectFileServices() {
+  InstallWaveChunkServices();
+  InstallProjectFileReaders();
+  UpdateModelServices([](ModelServices& services) {
+    services.loadProjectFile = LoadProjectFile;
+    services.saveVirtualProject = SaveVirtualProject;
+    services.saveProjekt = SaveProjektService;
+  });
 }

@@ -694,10 +694,10 @@ bool IsValidProjectBPM(const PiRvRecord* tempo, int32_t selector) {
 }
 
 void InstallWaveChunkServices() {
-  ModelServices services = GetModelServices();
-  services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
-    return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
-  };
-  services.freeRiffSampleInfo = FreeRiffSampleInfo;
-  SetModelServices(services);
+  UpdateModelServices([](ModelServices& services) {
+    services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
+      return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
+    };
+    services.freeRiffSampleInfo = FreeRiffSampleInfo;
+  });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
@@ -26,13 +27,13 @@ class RangeEditTest : public ArrangementTest {
   void SetUp() override {
     savedBase_ = SetProgramBaseServices({});
     SetProgramBaseServices(savedBase_);
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ArrangementTest::SetUp();
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ModelServices model = GetModelServices();
     model.closeProjekt = [](ProjektInfo* projekt) { DeleteProjekt(projekt); };
     SetModelServices(model);
-    InstallEditServices();
+    InstallServices(kEditServices);
   }
   void TearDown() override {
     for (int32_t kind : {PROJEKT_MEDIA, PROJEKT_MOVIE})

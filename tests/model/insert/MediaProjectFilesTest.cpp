@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/services/InstallServices.h"
 #include "core/files/FileHandles.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
@@ -46,7 +47,7 @@ class MediaProjectFilesTest : public ImportTest {
  protected:
   void SetUp() override {
     ImportTest::SetUp();
-    InstallProjectFileServices();
+    InstallServices(kProjectFileServices);
     savedMaxWave_ = InitialSettings.maxWaveLen;
   }
   void TearDown() override {

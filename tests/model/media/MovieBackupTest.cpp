@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
@@ -32,7 +33,7 @@ class MovieBackupTest : public testing::Test {
   void SetUp() override {
     savedBase_ = SetProgramBaseServices({});
     SetProgramBaseServices(savedBase_);
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ASSERT_EQ(1, InitProgramBase());
     savedModel_ = GetModelServices();
     ModelServices services = savedModel_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/DitherTable.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
@@ -28,7 +29,7 @@ class SampleEngineTest : public testing::Test {
     savedServices_ = GetModelServices();
     savedBaseServices_ = SetProgramBaseServices({});
     SetProgramBaseServices(savedBaseServices_);
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ASSERT_EQ(InitProgramBase(), 1);
     savedDither_ = DitherType;
     DitherType = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
@@ -30,7 +31,7 @@ class ProjectLoadTest : public testing::Test {
     services.openMediaFileAsProjekt = &ProjectLoadTest::OpenMedia;
     services.freeRubberBandList = FreeObjectEnvelopes;
     SetModelServices(services);
-    InstallProjectFileServices();
+    InstallServices(kProjectFileServices);
     Messages().clear();
     OpenedPaths().clear();
     savedPresenter_ = SetRequesterPresenter([](const RequesterRequest& request) {
