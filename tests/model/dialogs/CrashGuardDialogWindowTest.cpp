@@ -11,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern "C" void CrashTestWriteThroughNull();
+// A fault with a name the stack trace can show.
+extern "C" {
+int* volatile g_crashDialogTestNull = nullptr;
+__attribute__((noinline)) void CrashDialogTestWriteThroughNull() { *g_crashDialogTestNull = 1; }
+}
 
 namespace {
 
@@ -165,7 +169,7 @@ TEST_F(CrashGuardWindowTest, FaultWhileSavingIsReportedAndTheListFilledAgain) {
   ShownMovie("movie.vip", true);
   ModelServices services;
   services.saveProjekt = [](ProjektInfo*) -> int32_t {
-    CrashTestWriteThroughNull();
+    CrashDialogTestWriteThroughNull();
     return 1;
   };
   SetModelServices(services);
@@ -190,7 +194,7 @@ TEST_F(CrashGuardWindowTest, FaultWhileSavingIsReportedAndTheListFilledAgain) {
       if (SendDlgItemMessage(dialog, kCrashProjectListId, LB_GETCOUNT, 0, 0) == 1) result |= 2;
       Click(dialog, kCrashContinueId);
     });
-    bool finished = RunCrashGuarded([] { CrashTestWriteThroughNull(); });
+    bool finished = RunCrashGuarded([] { CrashDialogTestWriteThroughNull(); });
     if (!finished && script.Ran()) result |= 4;
     _exit(result);
   }
