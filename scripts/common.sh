@@ -41,13 +41,30 @@ jx_build() {
   fi
 }
 
-# jx_stage <name> <command...>: runs one step and says how long it took.
+# Sets JX_CPU to the processor time, in whole seconds, of this shell's finished
+# children so far. `times` runs in this shell, not in a subshell, so that it counts them.
+jx_child_cpu() {
+  local file
+  file=$(mktemp)
+  times >"$file"
+  JX_CPU=$(tail -n 1 "$file" | awk '{
+    t = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+    printf "%d", t }')
+  rm -f "$file"
+}
+
+# jx_stage <name> <command...>: runs one step and says how long it took, in
+# wall time and in processor time (which tells what a machine with fewer cores
+# would need).
 jx_stage() {
   local name=$1; shift
-  local start=$SECONDS
+  local start=$SECONDS cpu_start
+  jx_child_cpu; cpu_start=$JX_CPU
   echo "== stage $name"
   "$@"
-  echo "== stage $name: $((SECONDS - start)) s"
+  jx_child_cpu
+  echo "== stage $name: $((SECONDS - start)) s, processor $((JX_CPU - cpu_start)) s"
 }
 
 # The checked build: clang with address and undefined-behaviour checks, the

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
@@ -11,8 +12,64 @@ extern "C" {
 #include "formats/audio/MediaInput.h"
 #include "platform/win/Files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+// Where the decoded samples of each packet of a compressed sound stream lie,
+// counted over one decode of the whole stream: container time stamps may run
+// ahead of or behind the samples, and the decoders drop or add samples at
+// the ends. A packet's samples are those the decoder hands out after the
+// packet went in and before the next one goes in.
+struct JxSamplePacket {
+  int64_t pos;    // byte position in the file (-1: unknown)
+  int64_t dts;    // container stamp (AV_NOPTS_VALUE: none)
+  int32_t size;
+  int64_t start;  // first sample frame of its output
+};
+struct JxSampleMap {
+  std::vector<JxSamplePacket> packets;
+  int64_t total = 0;  // sample frames of the whole decode
+  // Packets by position, to tell which packet a read after a seek brought.
+  std::vector<std::pair<int64_t, int32_t>> byPos;
+  std::vector<std::pair<int64_t, int32_t>> byDts;
+};
+
+namespace {
+
+// Maps are kept for the process: recognising, importing and playing a file
+// open it several times, and a map costs one decode of the sound.
+struct SampleMapKey {
+  std::string path;
+  int64_t size;
+  int64_t modified;
+  int stream;
+  bool operator<(const SampleMapKey& o) const {
+    return std::tie(path, size, modified, stream) < std::tie(o.path, o.size, o.modified, o.stream);
+  }
+};
+std::mutex g_sampleMapLock;
+std::map<SampleMapKey, std::shared_ptr<const JxSampleMap>>& SampleMaps() {
+  static auto* maps = new std::map<SampleMapKey, std::shared_ptr<const JxSampleMap>>();
+  return *maps;
+}
+
+bool SampleMapKeyFor(const char* path, int stream, SampleMapKey* key) {
+  struct stat st;
+  const std::string native = JxToNativePath(path);
+  if (::stat(native.c_str(), &st) != 0) return false;
+  *key = SampleMapKey{native, static_cast<int64_t>(st.st_size),
+                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, stream};
+  return true;
+}
+
+}  // namespace
 
 struct JxFfmpegAudioState {
   AVFormatContext* format = nullptr;
@@ -41,7 +98,13 @@ struct JxFfmpegAudioState {
   // state is whole again after a few packets); compressed sound without
   // container (raw MP3 …) has only estimated seek points and decodes from
   // the start, so every position gives the same samples.
-  enum class Reach { Exact, Preroll, FromStart } reach = Reach::FromStart;
+  enum class Reach { Exact, Mapped } reach = Reach::Mapped;
+
+  // Compressed sound: the sample map, and where the decoder stands in it.
+  std::shared_ptr<const JxSampleMap> map;
+  int32_t nextPacket = -1;  // ordinal of the next packet read; -1 not known after a seek
+  int32_t lastPlaced = -1;  // ordinal of the packet whose samples end the pending run
+  std::vector<BYTE> block;  // the converted output of one packet
 };
 
 DWORD JxAudioTypeForCodec(int codecId) {
@@ -70,10 +133,7 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (s.stream < 0 || !decoder) return VFW_E_UNSUPPORTED_AUDIO;
   AVStream* st = s.format->streams[s.stream];
-  s.codec = avcodec_alloc_context3(decoder);
-  if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return E_OUTOFMEMORY;
-  s.codec->pkt_timebase = st->time_base;
-  if (avcodec_open2(s.codec, decoder, nullptr) < 0) return VFW_E_UNSUPPORTED_AUDIO;
+  if (!OpenDecoder()) return VFW_E_UNSUPPORTED_AUDIO;
   const int inChannels = s.codec->ch_layout.nb_channels;
   if (inChannels <= 0 || s.codec->sample_rate <= 0) return VFW_E_UNSUPPORTED_AUDIO;
   s.outChannels = (m_options & JX_READER_MONO) ? 1 : std::min(inChannels, 8);
@@ -91,17 +151,8 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   s.frame = av_frame_alloc();
   if (!s.packet || !s.frame) return E_OUTOFMEMORY;
 
-  LONGLONG frames = 0;
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-    frames = av_rescale_q(st->duration, st->time_base, AVRational{1, s.codec->sample_rate});
-  else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
-    frames = av_rescale(s.format->duration, s.codec->sample_rate, AV_TIME_BASE);
-  if (frames <= 0) return VFW_E_INVALID_FILE_FORMAT;
-
   m_info.dwAudioType = JxAudioTypeForCodec(s.codec->codec_id);
   m_info.dwSourceFormatTag = st->codecpar->codec_tag <= 0xFFFF ? st->codecpar->codec_tag : 0;
-  m_info.llLength = frames;
-  JxFillAudioInfoFormat(m_info, WAVE_FORMAT_PCM, s.codec->sample_rate, s.outChannels, 16);
   std::snprintf(m_info.szFormatName, sizeof m_info.szFormatName, "%s", decoder->long_name ? decoder->long_name
                                                                                           : decoder->name);
   s.pending.clear();
@@ -109,17 +160,130 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   s.flushed = false;
   s.originPts = AV_NOPTS_VALUE;
   s.positionKnown = false;
-  if (!DecodeMore()) return VFW_E_INVALID_FILE_FORMAT;  // no sound at all
-  s.firstFrameSamples = static_cast<LONGLONG>(s.pending.size() / m_info.dwBlockAlign);
-  s.frameSize = s.codec->frame_size;
-  static const char* const kRawAudioFormats[] = {"mp3", "aac", "ac3", "eac3", "dts"};
-  bool raw = false;
-  for (const char* name : kRawAudioFormats) raw = raw || std::strcmp(s.format->iformat->name, name) == 0;
-  if (s.codec->codec_id >= AV_CODEC_ID_PCM_S16LE && s.codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT)
+  s.map.reset();
+  s.nextPacket = -1;
+  if (s.codec->codec_id >= AV_CODEC_ID_PCM_S16LE && s.codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT) {
+    // Uncompressed sound: the stamps count the samples, seeks go to the very sample.
     s.reach = JxFfmpegAudioState::Reach::Exact;
-  else
-    s.reach = raw ? JxFfmpegAudioState::Reach::FromStart : JxFfmpegAudioState::Reach::Preroll;
+    LONGLONG frames = 0;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+      frames = av_rescale_q(st->duration, st->time_base, AVRational{1, s.codec->sample_rate});
+    else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
+      frames = av_rescale(s.format->duration, s.codec->sample_rate, AV_TIME_BASE);
+    if (frames <= 0) return VFW_E_INVALID_FILE_FORMAT;
+    m_info.llLength = frames;
+    JxFillAudioInfoFormat(m_info, WAVE_FORMAT_PCM, s.codec->sample_rate, s.outChannels, 16);
+    if (!DecodeMore()) return VFW_E_INVALID_FILE_FORMAT;  // no sound at all
+    s.firstFrameSamples = static_cast<LONGLONG>(s.pending.size() / m_info.dwBlockAlign);
+    s.frameSize = s.codec->frame_size;
+    return S_OK;
+  }
+  s.reach = JxFfmpegAudioState::Reach::Mapped;
+  JxFillAudioInfoFormat(m_info, WAVE_FORMAT_PCM, s.codec->sample_rate, s.outChannels, 16);
+  SampleMapKey key;
+  const bool keyed = SampleMapKeyFor(path, s.stream, &key);
+  if (keyed) {
+    std::lock_guard<std::mutex> lock(g_sampleMapLock);
+    auto found = SampleMaps().find(key);
+    if (found != SampleMaps().end()) s.map = found->second;
+  }
+  if (!s.map) {
+    if (!BuildSampleMap()) return VFW_E_INVALID_FILE_FORMAT;
+    if (keyed) {
+      std::lock_guard<std::mutex> lock(g_sampleMapLock);
+      SampleMaps()[key] = s.map;
+    }
+  }
+  if (s.map->total <= 0) return VFW_E_INVALID_FILE_FORMAT;  // no sound at all
+  m_info.llLength = s.map->total;
+  JxFillAudioInfoFormat(m_info, WAVE_FORMAT_PCM, s.codec->sample_rate, s.outChannels, 16);
+  s.pendingStart = 0;
+  s.positionKnown = false;
   return S_OK;
+}
+
+bool CFfmpegAudioReader::OpenDecoder() {
+  JxFfmpegAudioState& s = *m_state;
+  AVStream* st = s.format->streams[s.stream];
+  const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+  avcodec_free_context(&s.codec);
+  if (!decoder) return false;
+  s.codec = avcodec_alloc_context3(decoder);
+  if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return false;
+  s.codec->pkt_timebase = st->time_base;
+  // AC-3 fills bits it leaves out with noise from a generator that runs on
+  // from frame to frame; seeded from each frame instead, a frame decodes to
+  // the same samples however it was reached.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "cons_noisegen", "1", 0);
+  const int rc = avcodec_open2(s.codec, decoder, &options);
+  av_dict_free(&options);
+  return rc >= 0;
+}
+
+bool CFfmpegAudioReader::ResetDecoder() {
+  JxFfmpegAudioState& s = *m_state;
+  // A new decoder rather than a flushed one: not every decoder forgets all
+  // of the sound before on a flush, and the stream's start must decode as
+  // it does from the file's opening.
+  s.flushed = false;
+  swr_init(s.resampler);
+  return OpenDecoder();
+}
+
+bool CFfmpegAudioReader::SeekToStreamStart() {
+  JxFfmpegAudioState& s = *m_state;
+  AVStream* st = s.format->streams[s.stream];
+  if (!ResetDecoder()) return false;
+  s.flushed = false;
+  // Bare streams have no index: their first byte is their start.
+  if (av_match_name(s.format->iformat->name, "mp3,aac,ac3,eac3,dts,flac,mpeg,mpegts") &&
+      avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0)
+    return true;
+  const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+  return av_seek_frame(s.format, s.stream, start, AVSEEK_FLAG_BACKWARD) >= 0 ||
+         av_seek_frame(s.format, s.stream, INT64_MIN, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0 ||
+         avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+bool CFfmpegAudioReader::BuildSampleMap() {
+  JxFfmpegAudioState& s = *m_state;
+  auto map = std::make_shared<JxSampleMap>();
+  // Only the sound stream is read.
+  std::vector<AVDiscard> discard(s.format->nb_streams);
+  for (unsigned i = 0; i < s.format->nb_streams; ++i) {
+    discard[i] = s.format->streams[i]->discard;
+    if (static_cast<int>(i) != s.stream) s.format->streams[i]->discard = AVDISCARD_ALL;
+  }
+  int64_t count = 0;
+  auto receive = [&] {
+    while (avcodec_receive_frame(s.codec, s.frame) == 0) {
+      count += s.frame->nb_samples;
+      av_frame_unref(s.frame);
+    }
+  };
+  // The stream is read from where opening left it: its start.
+  while (av_read_frame(s.format, s.packet) >= 0) {
+    if (s.packet->stream_index == s.stream) {
+      map->packets.push_back(JxSamplePacket{s.packet->pos, s.packet->dts, s.packet->size, count});
+      if (avcodec_send_packet(s.codec, s.packet) >= 0) receive();  // damaged packets give nothing
+    }
+    av_packet_unref(s.packet);
+  }
+  avcodec_send_packet(s.codec, nullptr);
+  receive();
+  map->total = count;
+  for (unsigned i = 0; i < s.format->nb_streams; ++i) s.format->streams[i]->discard = discard[i];
+  for (size_t i = 0; i < map->packets.size(); ++i) {
+    const JxSamplePacket& p = map->packets[i];
+    if (p.pos >= 0) map->byPos.emplace_back(p.pos, static_cast<int32_t>(i));
+    if (p.dts != AV_NOPTS_VALUE) map->byDts.emplace_back(p.dts, static_cast<int32_t>(i));
+  }
+  std::sort(map->byPos.begin(), map->byPos.end());
+  std::sort(map->byDts.begin(), map->byDts.end());
+  s.map = std::move(map);
+  s.nextPacket = -1;
+  return true;
 }
 
 void CFfmpegAudioReader::CloseSource() {
@@ -131,6 +295,8 @@ void CFfmpegAudioReader::CloseSource() {
   avformat_close_input(&s.format);
   s.stream = -1;
   s.pending.clear();
+  s.block.clear();
+  s.map.reset();
 }
 
 bool CFfmpegAudioReader::DecodeMore() {
@@ -210,19 +376,19 @@ bool CFfmpegAudioReader::SeekTo(LONGLONG position) {
 }
 
 LONGLONG CFfmpegAudioReader::ReadFrames(LONGLONG position, BYTE* destination, LONGLONG frames) {
+  return m_state->reach == JxFfmpegAudioState::Reach::Exact ? ReadExact(position, destination, frames)
+                                                             : ReadMapped(position, destination, frames);
+}
+
+LONGLONG CFfmpegAudioReader::ReadExact(LONGLONG position, BYTE* destination, LONGLONG frames) {
   JxFfmpegAudioState& s = *m_state;
   const size_t block = m_info.dwBlockAlign;
   const LONGLONG pendingFrames = static_cast<LONGLONG>(s.pending.size() / block);
-  using Reach = JxFfmpegAudioState::Reach;
   const LONGLONG rate = m_info.dwSampleRate;
   // Decoding on is cheaper than a seek within about two seconds.
-  const bool inReach = position >= s.pendingStart &&
-                       (s.reach == Reach::FromStart || position <= s.pendingStart + pendingFrames + 2 * rate);
+  const bool inReach = position >= s.pendingStart && position <= s.pendingStart + pendingFrames + 2 * rate;
   if (!inReach || !s.positionKnown) {
-    const LONGLONG to = s.reach == Reach::Exact     ? position
-                        : s.reach == Reach::Preroll ? std::max<LONGLONG>(0, position - rate / 2)
-                                                    : 0;
-    if (!SeekTo(to)) return -1;
+    if (!SeekTo(position)) return -1;
   }
   LONGLONG done = 0;
   for (int retried = 0; done < frames;) {
@@ -249,6 +415,186 @@ LONGLONG CFfmpegAudioReader::ReadFrames(LONGLONG position, BYTE* destination, LO
     }
     // The seek landed after the wanted frame: go back to the start once.
     if (retried++ || !SeekTo(0)) break;
+  }
+  return done;
+}
+
+// ---------------------------------------------------------------- compressed sound
+
+int32_t CFfmpegAudioReader::IdentifyPacket() const {
+  const JxFfmpegAudioState& s = *m_state;
+  const JxSampleMap& map = *s.map;
+  const AVPacket* p = s.packet;
+  std::vector<int32_t> found;
+  auto collect = [&](const std::vector<std::pair<int64_t, int32_t>>& list, int64_t key) {
+    auto range = std::equal_range(list.begin(), list.end(), std::make_pair(key, INT32_MIN),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = range.first; it != range.second; ++it)
+      if (map.packets[static_cast<size_t>(it->second)].size == p->size) found.push_back(it->second);
+  };
+  // By position first: stamps after a seek may be estimates (bare streams);
+  // packets that share a position (pages, laces) apart by their stamps.
+  if (p->pos >= 0) collect(map.byPos, p->pos);
+  if (found.size() > 1 && p->dts != AV_NOPTS_VALUE) {
+    std::vector<int32_t> same;
+    for (int32_t i : found)
+      if (map.packets[static_cast<size_t>(i)].dts == p->dts) same.push_back(i);
+    found.swap(same);
+  }
+  if (p->pos < 0 && p->dts != AV_NOPTS_VALUE) collect(map.byDts, p->dts);
+  return found.size() == 1 ? found.front() : -1;
+}
+
+void CFfmpegAudioReader::ReceiveInto(std::vector<BYTE>& out) {
+  JxFfmpegAudioState& s = *m_state;
+  const size_t block = m_info.dwBlockAlign;
+  while (avcodec_receive_frame(s.codec, s.frame) == 0) {
+    const int outMax = swr_get_out_samples(s.resampler, s.frame->nb_samples);
+    const size_t old = out.size();
+    out.resize(old + static_cast<size_t>(std::max(outMax, 0)) * block);
+    uint8_t* to = out.data() + old;
+    const int made = swr_convert(s.resampler, &to, outMax, const_cast<const uint8_t**>(s.frame->extended_data),
+                                 s.frame->nb_samples);
+    av_frame_unref(s.frame);
+    out.resize(old + static_cast<size_t>(std::max(made, 0)) * block);
+  }
+}
+
+void CFfmpegAudioReader::Place(LONGLONG begin, const BYTE* data, size_t frames) {
+  JxFfmpegAudioState& s = *m_state;
+  const size_t block = m_info.dwBlockAlign;
+  const LONGLONG have = static_cast<LONGLONG>(s.pending.size() / block);
+  if (!(s.positionKnown && begin == s.pendingStart + have)) {
+    s.pending.clear();
+    s.pendingStart = begin;
+    s.positionKnown = true;
+  }
+  s.pending.insert(s.pending.end(), data, data + frames * block);
+}
+
+bool CFfmpegAudioReader::SeekToPacket(int32_t packet) {
+  JxFfmpegAudioState& s = *m_state;
+  const JxSampleMap& map = *s.map;
+  s.pending.clear();
+  s.positionKnown = false;
+  s.nextPacket = -1;
+  s.lastPlaced = -1;
+  // The seek goes by the packet's container stamp (the nearest one before
+  // that has one); the packets read after it tell where it landed.
+  while (packet > 0 && map.packets[static_cast<size_t>(packet)].dts == AV_NOPTS_VALUE) --packet;
+  if (packet > 0) {
+    if (!ResetDecoder()) return false;
+    if (av_seek_frame(s.format, s.stream, map.packets[static_cast<size_t>(packet)].dts, AVSEEK_FLAG_BACKWARD) >= 0)
+      return true;
+  }
+  if (!SeekToStreamStart()) return false;
+  s.nextPacket = 0;
+  return true;
+}
+
+bool CFfmpegAudioReader::DecodeMapped() {
+  JxFfmpegAudioState& s = *m_state;
+  const JxSampleMap& map = *s.map;
+  const size_t block = m_info.dwBlockAlign;
+  const int32_t count = static_cast<int32_t>(map.packets.size());
+  for (int unknown = 0; unknown < 256;) {
+    if (s.flushed) return false;
+    s.block.clear();
+    if (av_read_frame(s.format, s.packet) < 0) {
+      // What the decoder still holds follows the last packet's samples.
+      avcodec_send_packet(s.codec, nullptr);
+      s.flushed = true;
+      ReceiveInto(s.block);
+      if (s.block.empty() || !s.positionKnown) return false;
+      const LONGLONG at = s.pendingStart + static_cast<LONGLONG>(s.pending.size() / block);
+      const LONGLONG n = std::min<LONGLONG>(static_cast<LONGLONG>(s.block.size() / block), map.total - at);
+      if (n <= 0) return false;
+      Place(at, s.block.data(), static_cast<size_t>(n));
+      return true;
+    }
+    if (s.packet->stream_index != s.stream) {
+      av_packet_unref(s.packet);
+      continue;
+    }
+    // The packet by its position; where that does not tell (packets sharing
+    // a page), the one after the last.
+    int32_t ordinal = IdentifyPacket();
+    if (ordinal < 0 && s.nextPacket >= 0 && s.nextPacket < count &&
+        map.packets[static_cast<size_t>(s.nextPacket)].size == s.packet->size)
+      ordinal = s.nextPacket;
+    s.nextPacket = ordinal >= 0 ? ordinal + 1 : -1;
+    if (avcodec_send_packet(s.codec, s.packet) >= 0) ReceiveInto(s.block);
+    av_packet_unref(s.packet);
+    if (ordinal < 0) {
+      // Decoded to settle the decoder; where its samples lie is not known.
+      s.positionKnown = false;
+      ++unknown;
+      continue;
+    }
+    const JxSamplePacket& p = map.packets[static_cast<size_t>(ordinal)];
+    const LONGLONG end = ordinal + 1 < count ? map.packets[static_cast<size_t>(ordinal) + 1].start : map.total;
+    LONGLONG n = static_cast<LONGLONG>(s.block.size() / block);
+    LONGLONG begin = p.start;
+    size_t skip = 0;
+    if (!(s.positionKnown && s.lastPlaced == ordinal - 1)) {
+      // The decoder's first packets after a seek may give fewer samples (or,
+      // at the stream's start, more): they end where the packet's samples end.
+      begin = end - n;
+      if (begin < p.start) {
+        skip = static_cast<size_t>(p.start - begin);
+        begin = p.start;
+      }
+    }
+    n = std::min(n - static_cast<LONGLONG>(skip), end - begin);
+    if (n <= 0) continue;
+    Place(begin, s.block.data() + skip * block, static_cast<size_t>(n));
+    s.lastPlaced = ordinal;
+    return true;
+  }
+  return false;
+}
+
+LONGLONG CFfmpegAudioReader::ReadMapped(LONGLONG position, BYTE* destination, LONGLONG frames) {
+  JxFfmpegAudioState& s = *m_state;
+  const JxSampleMap& map = *s.map;
+  const size_t block = m_info.dwBlockAlign;
+  const LONGLONG rate = m_info.dwSampleRate;
+  // Decoders settle within a few packets after a seek; Opus asks for its own
+  // pre-roll.
+  const LONGLONG preroll = std::max<LONGLONG>(rate / 4, 2LL * s.format->streams[s.stream]->codecpar->seek_preroll);
+  LONGLONG done = 0;
+  int seeks = 0;
+  while (done < frames) {
+    const LONGLONG want = position + done;
+    const LONGLONG have = static_cast<LONGLONG>(s.pending.size() / block);
+    if (s.positionKnown && want >= s.pendingStart && want < s.pendingStart + have) {
+      const LONGLONG from = want - s.pendingStart;
+      const LONGLONG n = std::min(frames - done, have - from);
+      std::memcpy(destination + done * block, s.pending.data() + from * block, static_cast<size_t>(n * block));
+      done += n;
+      continue;
+    }
+    // Decoding on is cheaper than a seek within about two seconds.
+    if (s.positionKnown && !s.flushed && want >= s.pendingStart + have && want <= s.pendingStart + have + 2 * rate) {
+      s.pendingStart += have;
+      s.pending.clear();
+      if (!DecodeMapped() && s.flushed) break;  // the sound ended
+      continue;
+    }
+    // Seek to a packet a while before, further back at each retry; the last
+    // decodes from the start, which always finds the position.
+    if (seeks > 3) break;
+    int32_t packet = 0;
+    if (seeks < 3) {
+      const LONGLONG from = want - (preroll << seeks);
+      auto after = std::upper_bound(map.packets.begin(), map.packets.end(), from,
+                                    [](LONGLONG v, const JxSamplePacket& p) { return v < p.start; });
+      packet = std::max<int32_t>(0, static_cast<int32_t>(after - map.packets.begin()) - 3);
+    }
+    ++seeks;
+    if (!SeekToPacket(packet)) return done > 0 ? done : -1;
+    while (!s.positionKnown && DecodeMapped()) {
+    }
   }
   return done;
 }

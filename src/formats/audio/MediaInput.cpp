@@ -3,6 +3,7 @@
 #include "platform/win/Files.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 }
@@ -26,4 +27,32 @@ int JxOpenMediaInput(AVFormatContext** context, const char* path) {
   av_dict_free(&options);
   if (rc < 0) *context = nullptr;
   return rc;
+}
+
+bool JxProbeMedia(const char* path, JxMediaProbe* probe) {
+  if (!probe) return false;
+  *probe = JxMediaProbe{};
+  AVFormatContext* format = nullptr;
+  if (JxOpenMediaInput(&format, path) < 0) return false;
+  if (avformat_find_stream_info(format, nullptr) < 0) {
+    avformat_close_input(&format);
+    return false;
+  }
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVStream* st = format->streams[i];
+    const AVCodecParameters* par = st->codecpar;
+    if (!avcodec_find_decoder(par->codec_id)) continue;
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        par->width > 0 && par->height > 0)
+      probe->pictures = true;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->ch_layout.nb_channels > 0 && !probe->sound) {
+      probe->sound = true;
+      probe->soundCodec = par->codec_id;
+      probe->soundChannels = par->ch_layout.nb_channels;
+    }
+  }
+  // The name lives in libavformat's static tables, beyond the context.
+  probe->container = format->iformat->name;
+  avformat_close_input(&format);
+  return true;
 }

@@ -13,3 +13,16 @@ int JxOpenMediaInput(AVFormatContext** context, const char* path);
 // play list, concatenation or image-sequence formats, which open further
 // names by themselves.
 const char* JxMediaFormatWhitelist();
+
+// What a file holds as far as libavformat tells without decoding it: the
+// recognisers' look at a file. Streams count only when a decoder for them
+// is there; cover pictures of sound files are no picture stream.
+struct JxMediaProbe {
+  bool pictures = false;
+  bool sound = false;
+  int soundCodec = 0;  // AVCodecID of the first sound stream
+  int soundChannels = 0;
+  const char* container = "";  // libavformat's name of the format
+};
+// false when libavformat cannot open the file as media.
+bool JxProbeMedia(const char* path, JxMediaProbe* probe);

@@ -2,6 +2,7 @@
 
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/CDAudio.h"
+#include "formats/audio/MediaInput.h"
 #include "formats/audio/WaveReader.h"
 #include "formats/import/Recognisers.h"
 #include "formats/jxv/JpegVideoStream.h"
@@ -24,9 +25,18 @@ struct ImportHead {
   const char* ext;   // lower case, no dot
   const BYTE* bytes;
   size_t length;
+  // What FFmpeg finds in the file, asked once per search when needed.
+  mutable int probed = -1;  // -1 not yet asked, 0 not media, 1 media
+  mutable JxMediaProbe probe;
+  const JxMediaProbe* Probe() const {
+    if (probed < 0) probed = JxProbeMedia(path, &probe) ? 1 : 0;
+    return probed ? &probe : nullptr;
+  }
 };
 
 typedef ImportRecognition (*ImportTest)(const ImportHead& head, bool extensionMatches);
+// Takes a file by what FFmpeg reads in it, whatever its name.
+typedef bool (*ImportProbe)(const ImportHead& head);
 typedef IUnknown* (*ImportCreate)();
 
 struct ImportModuleEntry {
@@ -37,6 +47,7 @@ struct ImportModuleEntry {
   DWORD flags;
   ImportTest test;
   ImportCreate create;
+  ImportProbe probe = nullptr;
 };
 
 bool ImportHeadIs(const ImportHead& h, size_t at, const char* text) {
@@ -92,6 +103,21 @@ ImportRecognition TestVideo(const ImportHead& h, bool ext) {
   if (module) module->Release();
   return ImportVerdict(opened, ext);
 }
+// Sound FFmpeg decodes, in a file without pictures.
+bool ProbeSound(const ImportHead& h) {
+  const JxMediaProbe* p = h.Probe();
+  return p && p->sound && !p->pictures;
+}
+ImportRecognition TestDecodedSound(const ImportHead& h, bool ext) {
+  if (!ext) return IMPORT_NOT_MINE;
+  return ImportVerdict(ProbeSound(h), ext);
+}
+// Pictures FFmpeg decodes. A lone JPEG picture reads as a one-picture motion
+// JPEG stream; picture files are not videos.
+bool ProbeVideo(const ImportHead& h) {
+  const JxMediaProbe* p = h.Probe();
+  return p && p->pictures && std::strcmp(p->container, "mjpeg") != 0;
+}
 ImportRecognition TestJxv(const ImportHead& h, bool ext) {
   return ImportVerdict(ImportHeadIs(h, 0, "JXRIFF64") && ImportHeadIs(h, 16, "JXVVIDEO"), ext);
 }
@@ -122,12 +148,15 @@ const ImportModuleEntry kImportModules[] = {
     {"Internal Windows Media Audio Import",
      {0x4A580401, 0x0007, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x07}}, JX_TYPE_WINDOWS_MEDIA_AUDIO,
      "wma", JX_MODULE_AUDIO, TestWindowsMediaAudio, CreateDecoder},
+    // Sound the other modules leave, as FFmpeg decodes it.
+    {"Internal Media Audio Import", {0x4A580401, 0x000B, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x0B}},
+     JX_TYPE_DECODED_AUDIO, "flac|opus", JX_MODULE_AUDIO, TestDecodedSound, CreateDecoder, ProbeSound},
     // The program's own video files, before the general video module that
     // would refuse them.
     {"JXV Import", CLSID_JpegVideoStream, JX_TYPE_VIDEO, "jxv", JX_MODULE_VIDEO | JX_MODULE_AUDIO, TestJxv,
      CreateJxvReader},
     {"AVI Import", JX_MODULE_ID_AVI, JX_TYPE_VIDEO, kJxVideoExtensions, JX_MODULE_VIDEO | JX_MODULE_AUDIO, TestVideo,
-     CreateVideoReader},
+     CreateVideoReader, ProbeVideo},
     {"Internal VFX Import", {0x4A580401, 0x0008, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x08}},
      JX_TYPE_VFX, "vfx", JX_MODULE_VIDEO | JX_MODULE_HIDDEN, TestByExtension, nullptr},
     {"Internal M3D Import", {0x4A580401, 0x0009, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x09}},
@@ -231,7 +260,7 @@ LONG CFileImportController::FindModuleForFile(LPCSTR path, GUID* module, DWORD m
     const int after = FindModuleIndex(*module);
     if (after >= 0) first = after + 1;
   }
-  const ImportHead head{path, ext, bytes, got};
+  const ImportHead head{path, ext, bytes, got, -1, JxMediaProbe{}};
   bool refused = false;
   for (int i = first; i < kImportModuleCount; ++i) {
     const ImportModuleEntry& e = kImportModules[i];
@@ -241,6 +270,18 @@ LONG CFileImportController::FindModuleForFile(LPCSTR path, GUID* module, DWORD m
       return e.type;
     }
     refused = refused || r == IMPORT_REFUSE;
+  }
+  // No module took the file by its name or head: the modules over FFmpeg
+  // take what it reads. Not when continuing after a module that accepted the
+  // file: that one has it.
+  if (mode != JX_FIND_CONTINUE) {
+    for (int i = 0; i < kImportModuleCount; ++i) {
+      const ImportModuleEntry& e = kImportModules[i];
+      if (e.probe && e.probe(head)) {
+        if (module) *module = e.id;
+        return e.type;
+      }
+    }
   }
   return refused ? JX_FIND_REFUSED : JX_FIND_NONE;
 }
@@ -289,18 +330,19 @@ HRESULT CFileImportController::CreateReaderForFile(LPCSTR path, LONG typeCode, R
   *reader = nullptr;
   if (!path) return E_INVALIDARG;
   // Several modules share a type code (video files): the one that accepts
-  // the file reads it; a type asked for explicitly falls back to its first.
+  // the file reads it. A type asked for explicitly is read by a module of
+  // that type that accepts the file, never by one that does not.
+  bool known = false;
+  for (int i = 0; i < kImportModuleCount && !known; ++i) known = kImportModules[i].type == typeCode;
+  if (typeCode != 0 && !known) return E_INVALIDARG;
   GUID found{};
-  const LONG foundType = FindModuleForFile(path, &found, 0);
-  if (typeCode == 0) {
-    if (foundType == JX_FIND_CANNOT_OPEN) return JX_E_FILE_NOT_FOUND;
-    if (foundType <= 0) return VFW_E_INVALID_FILE_FORMAT;
-    typeCode = foundType;
-  }
-  int chosen = -1;
-  if (foundType == typeCode) chosen = FindModuleIndex(found);
-  for (int i = 0; chosen < 0 && i < kImportModuleCount; ++i)
-    if (kImportModules[i].type == typeCode) chosen = i;
+  LONG foundType = FindModuleForFile(path, &found, 0);
+  if (foundType == JX_FIND_CANNOT_OPEN) return JX_E_FILE_NOT_FOUND;
+  // The next modules that accept the file, up to one of the type asked for.
+  for (int guard = 0; typeCode != 0 && foundType > 0 && foundType != typeCode && guard < kImportModuleCount; ++guard)
+    foundType = FindModuleForFile(path, &found, JX_FIND_CONTINUE);
+  if (foundType <= 0) return VFW_E_INVALID_FILE_FORMAT;
+  const int chosen = FindModuleIndex(found);
   if (chosen < 0) return E_INVALIDARG;
   const ImportModuleEntry& e = kImportModules[chosen];
   if (!e.create) return E_NOTIMPL;  // recognised, but played or opened elsewhere

@@ -1,6 +1,8 @@
 #include "formats/import/Recognisers.h"
 
 #include "formats/audio/AudioReaders.h"
+#include "formats/audio/FfmpegAudioReader.h"
+#include "formats/audio/MediaInput.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "platform/win/Files.h"
 #include "platform/win/Folders.h"
@@ -92,28 +94,18 @@ bool IsWindowsMediaFile(const char* path) {
 bool IsMp3File(const char* path) {
   static const char* const kMp3[] = {"mp3", nullptr};
   if (!path || !RecogniserExtIs(path, kMp3)) return false;
-  IJXVovorAudioReader* reader = nullptr;
-  if (!OpenMP3ReaderForFile(path, &reader, nullptr, nullptr, 0)) return false;
-  // The decoder opens any sound; an MP3 file holds MPEG audio.
-  JXAudioInfo info{};
-  info.cbSize = JX_AUDIOINFO_SIZE;
-  const bool mpeg = reader->GetAudioInfo(&info) == S_OK &&
-                    (info.dwAudioType == JX_AUDIOTYPE_MP3 || info.dwAudioType == JX_AUDIOTYPE_MPEG1 ||
-                     info.dwAudioType == JX_AUDIOTYPE_MPEG2);
-  reader->Release();
-  return mpeg;
+  // FFmpeg opens any sound; an MP3 file holds MPEG audio. Told without
+  // decoding, as the decoding reader counts every sample when it opens.
+  JxMediaProbe probe;
+  if (!JxProbeMedia(path, &probe) || !probe.sound) return false;
+  const DWORD type = JxAudioTypeForCodec(probe.soundCodec);
+  return type == JX_AUDIOTYPE_MP3 || type == JX_AUDIOTYPE_MPEG1 || type == JX_AUDIOTYPE_MPEG2;
 }
 
 bool HasAudioTrack(const char* path) {
   if (!path) return false;
-  IJXVovorAudioReader* reader = JxCreateDecodingReader();
-  if (!reader) return false;
-  JXAudioInfo info{};
-  info.cbSize = JX_AUDIOINFO_SIZE;
-  const bool ok = reader->Open(path, 0, 0, nullptr) == S_OK && reader->GetAudioInfo(&info) == S_OK &&
-                  info.dwChannels >= 1;
-  reader->Release();
-  return ok;
+  JxMediaProbe probe;
+  return JxProbeMedia(path, &probe) && probe.sound && probe.soundChannels >= 1;
 }
 
 DWORD GetSourceMediaKind(IJXVideoStream* reader) {

@@ -13,9 +13,9 @@ bool IsVisFile(const char* path);
 bool IsVideoPluginFile(const char* path);  // ".vfx"; nothing is loaded to tell
 // ".wmv", ".wma" or ".asf" that holds a Windows Media (ASF) stream the reader opens.
 bool IsWindowsMediaFile(const char* path);
-// ".mp3" that the decoding reader opens.
+// ".mp3" that holds MPEG audio FFmpeg decodes.
 bool IsMp3File(const char* path);
-// The media reader opens the file and finds a sound stream of at least one channel.
+// FFmpeg opens the file and finds a sound stream of at least one channel it decodes.
 bool HasAudioTrack(const char* path);
 // The media kind (VIDS_KIND_*) of a reader's stream; 0 without reader or on failure.
 DWORD GetSourceMediaKind(IJXVideoStream* reader);

@@ -79,6 +79,8 @@ constexpr uint64_t kHeaderDataOffset = 24 + kChunkHeaderBytes;
 constexpr uint64_t kMovieListOffset = kHeaderDataOffset + kJxvSettingsRecordSize;
 constexpr uint64_t kMovieListSizeOffset = kMovieListOffset + 8;
 constexpr uint64_t kFirstFrameOffset = kMovieListOffset + kChunkHeaderBytes + kIdBytes;
+static_assert(kHeaderDataOffset == 40 && kMovieListOffset == 176 && kFirstFrameOffset == 200,
+              "the documented offsets of the settings, the movie list and the first frame");
 // Offset of the sample rate inside the settings record.
 constexpr uint64_t kSampleRateFieldOffset = 48;
 

@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -26,7 +27,7 @@ extern "C" {
 #include <vector>
 
 const char* const kJxVideoExtensions = "avi|mpg|mpeg|mpe|m1v|m2v|vob|mod|ts|m2t|mts|m2ts|dv|dif|wmv|asf|mp4|m4v|mov|"
-                                       "3gp|mkv|flv";
+                                       "3gp|mkv|flv|webm|ogv|mpv";
 
 namespace {
 struct VideoLockScope {
@@ -114,10 +115,19 @@ struct JxVideoDecodeState {
   GUID subtype = MEDIASUBTYPE_RGB24;
   AVRational timeBase{1, 1};
   int64_t start = 0;         // first time stamp of the stream
-  int64_t frameTicks = 1;    // one frame in time-base ticks
+  int64_t frameTicks = 1;    // one frame in time-base ticks, rounded: for guesses only
+  AVRational rate{25, 1};    // pictures a second
   double frameRate = 25.0;
   int64_t lastPts = AV_NOPTS_VALUE;
   bool reading = false;
+  bool fromFileStart = false;  // the decoder runs from the file's first picture
+  // Frame n is the n-th picture of the stream. Its time is the n-th entry of
+  // pictureTimes where the container lists every picture (AVI), else the
+  // first picture's time plus n exact frame periods.
+  bool timeline = false;
+  int64_t firstPts = 0;
+  int64_t frames = 0;
+  std::vector<int64_t> pictureTimes;
 };
 
 struct CFfmpegVideoStream::AudioPart : IJXVovorAudioReader {
@@ -317,6 +327,8 @@ void CFfmpegVideoStream::CloseAll() {
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.stream = -1;
   s.reading = false;
+  s.timeline = false;
+  s.pictureTimes.clear();
 }
 
 HRESULT CFfmpegVideoStream::Open(LPCSTR path, const GUID* subtype, DWORD) {
@@ -370,9 +382,11 @@ HRESULT CFfmpegVideoStream::OpenDecoder() {
   s.start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   AVRational rate = av_guess_frame_rate(s.format, st, nullptr);
   if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
+  s.rate = rate;
   s.frameRate = av_q2d(rate);
   s.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), s.timeBase));
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
+  s.fromFileStart = false;
   s.lastPts = AV_NOPTS_VALUE;
   return S_OK;
 }
@@ -465,22 +479,118 @@ HRESULT CFfmpegVideoStream::GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value)
   *value = 0;
   JxVideoDecodeState& s = *m_state;
   if (!s.codec) return VFW_E_WRONG_STATE;
-  AVStream* st = s.format->streams[s.stream];
-  int64_t ticks = 0;  // in the stream's time base, from its start
-  if (kind == JX_TIME_START) ticks = 0;
-  else if (kind == JX_TIME_DURATION) {
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) ticks = st->duration;
-    else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0)
-      ticks = av_rescale_q(s.format->duration, AV_TIME_BASE_Q, s.timeBase);
-  } else {
-    return E_INVALIDARG;
-  }
+  if (kind != JX_TIME_START && kind != JX_TIME_DURATION) return E_INVALIDARG;
+  if (unit != JX_UNIT_MS && unit != JX_UNIT_100NS && unit != JX_UNIT_FRAMES) return E_INVALIDARG;
+  if (kind == JX_TIME_START) return S_OK;
+  if (!EnsureTimeline()) return E_FAIL;
+  // The pictures last their count of frame periods, whatever the stamps say.
+  const AVRational period = av_inv_q(s.rate);
   switch (unit) {
-    case JX_UNIT_MS: *value = av_rescale_q(ticks, s.timeBase, {1, 1000}); return S_OK;
-    case JX_UNIT_100NS: *value = av_rescale_q(ticks, s.timeBase, {1, 10000000}); return S_OK;
-    case JX_UNIT_FRAMES: *value = (ticks + s.frameTicks / 2) / s.frameTicks; return S_OK;
-    default: return E_INVALIDARG;
+    case JX_UNIT_MS: *value = av_rescale_q(s.frames, period, {1, 1000}); return S_OK;
+    case JX_UNIT_100NS: *value = av_rescale_q(s.frames, period, {1, 10000000}); return S_OK;
+    default: *value = s.frames; return S_OK;
   }
+}
+
+int64_t CFfmpegVideoStream::FrameTime(int64_t frame) const {
+  const JxVideoDecodeState& s = *m_state;
+  if (!s.pictureTimes.empty())
+    return s.pictureTimes[static_cast<size_t>(std::clamp<int64_t>(frame, 0, static_cast<int64_t>(s.pictureTimes.size()) - 1))];
+  // Exact multiples of the period: rounding the period to whole ticks lets
+  // the times drift off the pictures in coarse time bases (1 ms).
+  return s.firstPts + av_rescale_q(frame, av_inv_q(s.rate), s.timeBase);
+}
+
+int64_t CFfmpegVideoStream::FrameOfPts(int64_t pts) const {
+  const JxVideoDecodeState& s = *m_state;
+  if (!s.pictureTimes.empty()) {
+    auto at = std::upper_bound(s.pictureTimes.begin(), s.pictureTimes.end(), pts);
+    return std::max<int64_t>(0, (at - s.pictureTimes.begin()) - 1);
+  }
+  // The nearest frame time.
+  const AVRational ticksPerFrame = av_mul_q(av_inv_q(s.rate), av_inv_q(s.timeBase));
+  return std::max<int64_t>(0, av_rescale_rnd(pts - s.firstPts, ticksPerFrame.den, ticksPerFrame.num,
+                                             AV_ROUND_NEAR_INF));
+}
+
+bool CFfmpegVideoStream::EnsureTimeline() {
+  JxVideoDecodeState& s = *m_state;
+  if (s.timeline) return true;
+  AVStream* st = s.format->streams[s.stream];
+  s.pictureTimes.clear();
+  // AVI lists every chunk with its frame number in the index it keeps in
+  // memory; empty chunks stand for repeated pictures and are no pictures.
+  // A file without a whole index (cut short, never finished) goes by the
+  // frame rate instead.
+  const int entries = avformat_index_get_entries_count(st);
+  const AVIndexEntry* lastEntry = entries > 0 ? avformat_index_get_entry(st, entries - 1) : nullptr;
+  if (std::strcmp(s.format->iformat->name, "avi") == 0 && st->nb_frames > 0 && lastEntry &&
+      lastEntry->timestamp + 1 >= st->nb_frames) {
+    for (int i = 0; i < entries; ++i) {
+      const AVIndexEntry* e = avformat_index_get_entry(st, i);
+      if (e && e->size > 0) s.pictureTimes.push_back(e->timestamp);
+    }
+    std::sort(s.pictureTimes.begin(), s.pictureTimes.end());
+    s.pictureTimes.erase(std::unique(s.pictureTimes.begin(), s.pictureTimes.end()), s.pictureTimes.end());
+  }
+  if (!s.pictureTimes.empty()) {
+    s.firstPts = s.pictureTimes.front();
+    s.frames = static_cast<int64_t>(s.pictureTimes.size());
+    s.timeline = true;
+    return true;
+  }
+  // The first picture as decoded from the file's start, the last as decoded
+  // over the last seconds; the pictures between follow the frame rate.
+  if (!SeekToFileStart() || !DecodeNext()) return false;
+  s.firstPts = s.next->pts;
+  int64_t last = s.firstPts;
+  const int64_t back = av_rescale_q(3, {1, 1}, s.timeBase);
+  const int64_t end = st->duration != AV_NOPTS_VALUE && st->duration > 0
+                          ? s.start + st->duration
+                          : (s.format->duration > 0 ? s.start + av_rescale_q(s.format->duration, AV_TIME_BASE_Q,
+                                                                                 s.timeBase)
+                                                    : AV_NOPTS_VALUE);
+  if (end != AV_NOPTS_VALUE && end - back > s.firstPts) {
+    if (SeekBefore(end - back)) {
+      while (DecodeNext()) {
+        last = std::max(last, s.next->pts);
+        av_frame_unref(s.next);
+        s.haveNext = false;
+      }
+    }
+  }
+  if (last == s.firstPts) {
+    // Short or unseekable: decode it all from the start.
+    if (!SeekToFileStart()) return false;
+    while (DecodeNext()) {
+      last = std::max(last, s.next->pts);
+      av_frame_unref(s.next);
+      s.haveNext = false;
+    }
+  }
+  s.timeline = true;
+  s.frames = FrameOfPts(last) + 1;
+  // The decoder stands at the end: the next request seeks.
+  s.haveCurrent = s.haveNext = false;
+  s.ended = true;
+  s.fromFileStart = false;
+  return true;
+}
+
+bool CFfmpegVideoStream::SeekToFileStart() {
+  JxVideoDecodeState& s = *m_state;
+  avcodec_flush_buffers(s.codec);
+  s.haveCurrent = s.haveNext = s.draining = s.ended = false;
+  s.lastPts = AV_NOPTS_VALUE;
+  s.fromFileStart = true;
+  // Streams without an index (MPEG programme and transport streams, bare
+  // elementary streams) find time stamps by bisection and may land after the
+  // first group of pictures: the file's first byte is their start.
+  if (av_match_name(s.format->iformat->name, "mpeg,mpegts,mpegvideo,m4v,h264,hevc") &&
+      avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0)
+    return true;
+  return av_seek_frame(s.format, s.stream, s.start, AVSEEK_FLAG_BACKWARD) >= 0 ||
+         avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
 bool CFfmpegVideoStream::DecodeNext() {
@@ -513,12 +623,13 @@ bool CFfmpegVideoStream::DecodeNext() {
 
 bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
   JxVideoDecodeState& s = *m_state;
+  if (ts <= s.firstPts && s.timeline) return SeekToFileStart();
   avcodec_flush_buffers(s.codec);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.lastPts = AV_NOPTS_VALUE;
+  s.fromFileStart = false;
   if (av_seek_frame(s.format, s.stream, ts, AVSEEK_FLAG_BACKWARD) >= 0) return true;
-  return av_seek_frame(s.format, s.stream, s.start, AVSEEK_FLAG_BACKWARD) >= 0 ||
-         avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
+  return SeekToFileStart();
 }
 
 HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
@@ -529,39 +640,48 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   JxVideoDecodeState& s = *m_state;
   if (!s.codec) return VFW_E_WRONG_STATE;
   if (position < 0) return E_INVALIDARG;
-  int64_t target;
-  if (seekMode == JX_SEEK_MS)
-    target = s.start + av_rescale_q_rnd(position, {1, 1000}, s.timeBase, AV_ROUND_DOWN);
-  else if (seekMode == JX_SEEK_FRAME) target = s.start + position * s.frameTicks;
-  else return E_INVALIDARG;
-  // A request a millisecond short of a picture's time still means that picture
-  // (times in whole milliseconds fall just before pictures at 29.97 or 23.976
-  // per second).
-  int64_t limit = target;
-  if (seekMode == JX_SEEK_MS)
-    limit = std::min(s.start + av_rescale_q_rnd(position + 1, {1, 1000}, s.timeBase, AV_ROUND_DOWN),
-                     target + (s.frameTicks + 1) / 2);
+  if (seekMode != JX_SEEK_MS && seekMode != JX_SEEK_FRAME) return E_INVALIDARG;
+  if (!EnsureTimeline()) return VFW_E_NOT_FOUND;
+  int64_t n = position;
+  // A time means the frame shown then; a request a millisecond short of a
+  // frame's time still means that frame (times in whole milliseconds fall
+  // just before frames at 29.97 or 23.976 per second).
+  if (seekMode == JX_SEEK_MS) n = av_rescale_rnd(position + 1, s.rate.num, s.rate.den * 1000LL, AV_ROUND_DOWN);
+  n = std::clamp<int64_t>(n, 0, std::max<int64_t>(0, s.frames - 1));
+  // The picture of frame n: stamped at its time, or within half a period of
+  // it where the times follow the frame rate.
+  const int64_t time = FrameTime(n);
+  int64_t limit = time;
+  if (s.pictureTimes.empty()) limit = time + std::max<int64_t>(0, av_rescale_q(1, av_inv_q(s.rate), s.timeBase) / 2);
   const int64_t forwardReach = av_rescale_q(2, {1, 1}, s.timeBase);  // decode on rather than seek within 2 s
-  bool sought = false;
-  if (!s.haveCurrent || limit < s.current->pts || target - s.current->pts > forwardReach) {
-    if (!SeekBefore(target)) return E_FAIL;
-    sought = true;
+  if (!s.haveCurrent || limit < s.current->pts || time - s.current->pts > forwardReach) {
+    if (!SeekBefore(time)) return E_FAIL;
   }
+  // Each retry seeks further back; the last decodes from the file's start.
   for (int attempt = 0;; ++attempt) {
+    bool overshot = false;
     while (true) {
       if (!s.haveNext && !s.ended && !DecodeNext()) break;
       if (!s.haveNext) break;
       if (s.next->pts > limit && s.haveCurrent) break;
+      if (s.next->pts > limit && !s.fromFileStart) {
+        // The seek landed past the picture (an open group of pictures, a
+        // bisecting seek): never show a later picture for it.
+        overshot = true;
+        break;
+      }
       // Take the look-ahead picture as the current one.
       std::swap(s.current, s.next);
       av_frame_unref(s.next);
       s.haveCurrent = true;
       s.haveNext = false;
-      if (s.current->pts > limit) break;  // the first picture after a seek lies beyond: show it
+      if (s.current->pts > limit) break;  // the stream's first picture: nothing lies before it
     }
-    if (s.haveCurrent) break;
-    // Nothing decoded after the seek: once more from the file's start.
-    if (attempt > 0 || !sought || !SeekBefore(s.start)) return VFW_E_NOT_FOUND;
+    if (s.haveCurrent && !overshot) break;
+    if (attempt >= 3 || s.fromFileStart) return VFW_E_NOT_FOUND;
+    const bool last = attempt == 2;
+    const int64_t back = av_rescale_q(int64_t{5} << attempt, {1, 1}, s.timeBase);
+    if (!(last ? SeekToFileStart() : SeekBefore(time - back))) return E_FAIL;
   }
   return Convert(subtype ? *subtype : s.subtype, pitch, frame);
 }
@@ -573,7 +693,8 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFra
   if (!yuy2 && subtype != MEDIASUBTYPE_RGB24) return E_INVALIDARG;
   int w = f->width, h = f->height;
   if (yuy2 && w > 1) w &= ~1;
-  const LONGLONG ms = av_rescale_q(f->pts - s.start, s.timeBase, {1, 1000});
+  // The frame's own time: its number of frame periods.
+  const LONGLONG ms = av_rescale_q(FrameOfPts(f->pts), av_inv_q(s.rate), {1, 1000});
   CVideoFrame* frame = CVideoFrame::Create(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, std::max<LONGLONG>(0, ms));
   if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
   const AVPixelFormat dst = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
@@ -660,7 +781,7 @@ HRESULT CFfmpegVideoStream::put_IPDisplay(int displayPix) {
   if (!s.codec) return S_OK;
   // The decoder takes the resolution when it opens: open it again.
   HRESULT hr = OpenDecoder();
-  if (hr == S_OK) SeekBefore(s.start);
+  if (hr == S_OK) SeekToFileStart();
   return hr;
 }
 

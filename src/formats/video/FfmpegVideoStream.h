@@ -57,6 +57,10 @@ class CFfmpegVideoStream : public IJXVideoStream,
   void CloseAll();
   bool DecodeNext();            // one more picture into the look-ahead slot
   bool SeekBefore(int64_t ts);  // to the key picture at or before ts
+  bool SeekToFileStart();       // to the stream's first picture
+  bool EnsureTimeline();        // first picture, picture times, frame count
+  int64_t FrameTime(int64_t frame) const;  // in time-base ticks
+  int64_t FrameOfPts(int64_t pts) const;
   HRESULT Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out);
 
   std::atomic<ULONG> m_refs{1};

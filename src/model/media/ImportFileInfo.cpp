@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -112,10 +114,41 @@ int64_t GetIFILengthByType() {
   return info.ifi_Length / (int64_t{info.ifi_BytesPerSample} * info.ifi_Channels);
 }
 
+namespace {
+
+// The RIFF chunk of a wave file at the start of the file. Writers often
+// give a RIFF size that runs past the end of the file (by 8 bytes: the header
+// counted twice); the chunk walk refuses such a chunk, so the size is cut to
+// the file as the sound readers do. Position after the form type.
+bool DescendWaveRiff(HMMIO file, MMCKINFO* riff) {
+  const LONGLONG start = mmioSeek64(file, 0, SEEK_CUR);
+  *riff = MMCKINFO{};
+  riff->fccType = kFormWave;
+  if (mmioDescend(file, riff, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR) return true;
+  const LONGLONG size = mmioSeek64(file, 0, SEEK_END);
+  uint8_t head[12];
+  if (start < 0 || size < start + 12 || mmioSeek64(file, start, SEEK_SET) != start ||
+      mmioRead(file, reinterpret_cast<HPSTR>(head), 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    mmioSeek64(file, start, SEEK_SET);
+    return false;
+  }
+  const uint64_t available = static_cast<uint64_t>(size - start - 8);
+  *riff = MMCKINFO{};
+  riff->ckid = mmioFOURCC('R', 'I', 'F', 'F');
+  riff->cksize = static_cast<DWORD>(std::min<uint64_t>({ImportReadLe32(head + 4), available, 0xFFFFFFFFu}));
+  riff->fccType = kFormWave;
+  const uint64_t dataOffset = static_cast<uint64_t>(start) + 8;
+  riff->dwDataOffset = static_cast<DWORD>(dataOffset);
+  riff->dwDataOffsetHigh = static_cast<DWORD>(dataOffset >> 32);
+  return true;
+}
+
+}  // namespace
+
 int32_t ReadWaveFormatChunk(HMMIO file) {
   MMCKINFO riff = {};
-  riff.fccType = kFormWave;
-  if (mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) return 0;
+  if (!DescendWaveRiff(file, &riff)) return 0;
   MMCKINFO format = {};
   format.ckid = mmioFOURCC('f', 'm', 't', ' ');
   if (mmioDescend(file, &format, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {

@@ -6,12 +6,10 @@
 // open: a click on an item chooses it, a click elsewhere closes the list.
 // The parent hears CBN_DROPDOWN, CBN_SELCHANGE (the user's choices only),
 // CBN_SELENDOK/CBN_SELENDCANCEL and CBN_CLOSEUP.
-#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/ControlCore.h"
+#include "platform/ui/ControlItems.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <vector>
 
 namespace jxctl {
 namespace cbx {
@@ -19,20 +17,13 @@ namespace cbx {
 constexpr int kComboIndent = 3;
 constexpr int kComboMaxDropItems = 8;
 
-struct ComboItem {
-  std::string text;
-  LPARAM data = 0;
-};
-
-struct ComboState {
-  std::vector<ComboItem> items;
+struct ComboState : ControlCore {
+  ItemStore items{ODT_COMBOBOX};
   int curSel = -1;
   int hot = -1;            // the highlighted row of the dropped list
   int dropHeight = 0;      // the list height the creator asked for
   int selOnDrop = -1;      // the selection when the list opened
   HWND list = nullptr;     // the dropped list, while open
-  bool focused = false;
-  HFONT font = nullptr;
 };
 
 struct ComboListState {
@@ -41,49 +32,16 @@ struct ComboListState {
 
 DWORD ComboStyle(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 bool IsDropList(HWND h) { return (ComboStyle(h) & 0x3) == CBS_DROPDOWNLIST; }
-int ComboCount(ComboState* st) { return static_cast<int>(st->items.size()); }
-
-int ComboCompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-int ComboLineHeight(HWND h, ComboState* st) {
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  int lh = LineHeightOf(dc);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return lh;
-}
-
+int ComboCount(ComboState* st) { return st->items.Count(); }
+int ComboLineHeight(HWND h, ComboState* st) { return ControlLineHeight(h, *st); }
 int FieldHeight(HWND h, ComboState* st) { return ComboLineHeight(h, st) + 6; }
 
 // The field shows the chosen item's text (a drop-down field keeps its own text).
 void ShowSelection(HWND h, ComboState* st) {
-  const char* text = st->curSel >= 0 ? st->items[static_cast<size_t>(st->curSel)].text.c_str() : "";
+  const char* text = st->curSel >= 0 ? st->items.At(st->curSel).text.c_str() : "";
   DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   InvalidateRect(h, nullptr, TRUE);
   if (st->list) InvalidateRect(st->list, nullptr, TRUE);
-}
-
-LRESULT ComboFind(ComboState* st, int after, const char* text, bool exact) {
-  int n = ComboCount(st);
-  if (!text || n == 0) return CB_ERR;
-  std::string want(text);
-  int start = (after < -1 || after >= n) ? -1 : after;
-  for (int k = 1; k <= n; ++k) {
-    int i = (start + k) % n;
-    const std::string& t = st->items[static_cast<size_t>(i)].text;
-    if (exact ? ComboCompareNoCase(t, want) == 0
-              : (t.size() >= want.size() && ComboCompareNoCase(t.substr(0, want.size()), want) == 0))
-      return i;
-  }
-  return CB_ERR;
 }
 
 RECT ButtonRect(HWND h) {
@@ -140,30 +98,17 @@ bool UserChoose(HWND h, ComboState* st, int index) {
 }
 
 int InsertItem(HWND h, ComboState* st, int index, const char* text) {
-  if (index < 0 || index > ComboCount(st)) index = ComboCount(st);
-  st->items.insert(st->items.begin() + index, ComboItem{text ? text : "", 0});
+  index = st->items.Insert(index, ControlItem{text ? text : "", 0, false});
   if (st->curSel >= index) ++st->curSel;
   if (st->list) InvalidateRect(st->list, nullptr, TRUE);
   InvalidateRect(h, nullptr, TRUE);
   return index;
 }
 
-void TellComboDeleted(HWND h, int index, LPARAM data) {
-  if (!data) return;
-  DELETEITEMSTRUCT d{};
-  d.CtlType = ODT_COMBOBOX;
-  d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
-  d.itemID = static_cast<UINT>(index);
-  d.hwndItem = h;
-  d.itemData = static_cast<ULONG_PTR>(data);
-  if (HWND parent = GetParent(h)) SendMessage(parent, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-}
-
 void PaintCombo(HWND h, ComboState* st) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  ControlPaint paint(h, *st);
+  if (!paint) return;
+  HDC dc = paint.dc();
   HBRUSH bg = AskCtlColor(h, dc, IsDropList(h) ? WM_CTLCOLORLISTBOX : WM_CTLCOLOREDIT);
   COLORREF textColor = IsWindowEnabled(h) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   RECT c;
@@ -197,15 +142,12 @@ void PaintCombo(HWND h, ComboState* st) {
   int th = LineHeightOf(dc);
   TextOut(dc, field.left + kComboIndent, field.top + (field.bottom - field.top - th) / 2, text.c_str(),
           static_cast<int>(text.size()));
-  SelectObject(dc, oldFont);
-  EndPaint(h, &ps);
 }
 
 void PaintDropList(HWND list, HWND h, ComboState* st) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(list, &ps);
-  if (!dc) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  ControlPaint paint(list, *st);
+  if (!paint) return;
+  HDC dc = paint.dc();
   HBRUSH bg = AskCtlColor(h, dc, WM_CTLCOLORLISTBOX);
   COLORREF textColor = GetTextColor(dc);
   RECT c;
@@ -226,11 +168,9 @@ void PaintDropList(HWND list, HWND h, ComboState* st) {
     } else {
       SetTextColor(dc, textColor);
     }
-    const std::string& t = st->items[static_cast<size_t>(i)].text;
+    const std::string& t = st->items.At(i).text;
     TextOut(dc, row.left + kComboIndent, y, t.c_str(), static_cast<int>(t.size()));
   }
-  SelectObject(dc, oldFont);
-  EndPaint(list, &ps);
 }
 
 // The row of the dropped list under a point of its client area; -1 outside.
@@ -281,11 +221,9 @@ void ComboKey(HWND h, ComboState* st, WPARAM vk) {
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace cbx;
   ComboState* st = StateOf<ComboState>(h);
-  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
-    case WM_NCCREATE:
-      SetStateOf(h, new ComboState);
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_CREATE: {
       // The height asked for is that of the dropped list; the field keeps one line.
       RECT win;
@@ -301,37 +239,24 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->list = nullptr;
         DestroyWindow(list);
       }
-      for (int i = 0; i < ComboCount(st); ++i) TellComboDeleted(h, i, st->items[static_cast<size_t>(i)].data);
-      st->items.clear();
+      st->items.DeleteAll(h);
       return 0;
-    case WM_NCDESTROY:
-      SetStateOf(h, nullptr);
-      delete st;
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-      return TRUE;
     case WM_PAINT:
       PaintCombo(h, st);
       return 0;
-    case WM_SETFONT:
-      st->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(st->font);
     case WM_ENABLE:
     case WM_SIZE:
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SETFOCUS:
-      st->focused = true;
+      TakeFocusMessage(*st, msg);
       InvalidateRect(h, nullptr, TRUE);
       NotifyParent(h, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      st->focused = false;
+      TakeFocusMessage(*st, msg);
       if (st->list) CloseList(h, st, false);
       if (!IsWindow(h)) return 0;
       InvalidateRect(h, nullptr, TRUE);
@@ -339,8 +264,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
+      if (!TakeFocusOnClick(h)) return 0;
       if (st->list) CloseList(h, st, true);
       else OpenList(h, st);
       return 0;
@@ -357,14 +281,14 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A letter chooses the next item starting with it.
       if (wParam < 0x20 || wParam > 0x7E || ComboCount(st) == 0) return 0;
       char key[2] = {static_cast<char>(wParam), 0};
-      LRESULT i = ComboFind(st, st->curSel, key, false);
+      LRESULT i = st->items.Find(st->curSel, key, false);
       if (i != CB_ERR) UserChoose(h, st, static_cast<int>(i));
       return 0;
     }
     case WM_SETTEXT: {
       // A drop-down list shows list texts only: the text must name an item.
       if (IsDropList(h)) {
-        LRESULT i = ComboFind(st, -1, reinterpret_cast<const char*>(lParam), true);
+        LRESULT i = st->items.Find(-1, reinterpret_cast<const char*>(lParam), true);
         if (i == CB_ERR) return CB_ERR;
         st->curSel = static_cast<int>(i);
         ShowSelection(h, st);
@@ -379,12 +303,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_ADDSTRING: {
       const char* text = reinterpret_cast<const char*>(lParam);
       int index = ComboCount(st);
-      if (ComboStyle(h) & CBS_SORT) {
-        std::string t = text ? text : "";
-        index = 0;
-        while (index < ComboCount(st) && ComboCompareNoCase(st->items[static_cast<size_t>(index)].text, t) <= 0)
-          ++index;
-      }
+      if (ComboStyle(h) & CBS_SORT) index = st->items.SortedPlace(text ? text : "");
       return InsertItem(h, st, index, text);
     }
     case CB_INSERTSTRING: {
@@ -395,9 +314,9 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_DELETESTRING: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= ComboCount(st)) return CB_ERR;
-      TellComboDeleted(h, index, st->items[static_cast<size_t>(index)].data);
+      st->items.TellDeleted(h, index);
       if (!IsWindow(h) || index >= ComboCount(st)) return CB_ERR;
-      st->items.erase(st->items.begin() + index);
+      st->items.Erase(index);
       if (st->curSel == index) {
         st->curSel = -1;
         ShowSelection(h, st);
@@ -409,43 +328,25 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return ComboCount(st);
     }
     case CB_RESETCONTENT:
-      for (int i = 0; i < ComboCount(st); ++i) TellComboDeleted(h, i, st->items[static_cast<size_t>(i)].data);
-      if (!IsWindow(h)) return CB_OKAY;
-      st->items.clear();
+      if (!st->items.DeleteAll(h)) return CB_OKAY;
       st->curSel = st->hot = -1;
       ShowSelection(h, st);
       return CB_OKAY;
     case CB_GETCOUNT:
       return ComboCount(st);
-    case CB_GETLBTEXT: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= ComboCount(st) || !lParam) return CB_ERR;
-      const std::string& t = st->items[static_cast<size_t>(index)].text;
-      std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
-      return static_cast<LRESULT>(t.size());
-    }
-    case CB_GETLBTEXTLEN: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= ComboCount(st)) return CB_ERR;
-      return static_cast<LRESULT>(st->items[static_cast<size_t>(index)].text.size());
-    }
-    case CB_SETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= ComboCount(st)) return CB_ERR;
-      st->items[static_cast<size_t>(index)].data = lParam;
-      return TRUE;
-    }
-    case CB_GETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= ComboCount(st)) return CB_ERR;
-      return st->items[static_cast<size_t>(index)].data;
-    }
+    case CB_GETLBTEXT:
+      return st->items.GetText(static_cast<int>(wParam), lParam);
+    case CB_GETLBTEXTLEN:
+      return st->items.GetTextLength(static_cast<int>(wParam));
+    case CB_SETITEMDATA:
+      return st->items.SetData(static_cast<int>(wParam), lParam);
+    case CB_GETITEMDATA:
+      return st->items.GetData(static_cast<int>(wParam));
     case CB_FINDSTRING:
-      return ComboFind(st, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
     case CB_FINDSTRINGEXACT:
-      return ComboFind(st, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), true);
+      return st->items.Find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), msg == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
-      LRESULT i = ComboFind(st, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
+      LRESULT i = st->items.Find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
       if (i == CB_ERR) return CB_ERR;
       st->curSel = st->hot = static_cast<int>(i);
       ShowSelection(h, st);
@@ -494,20 +395,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT ComboListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace cbx;
   ComboListState* ls = StateOf<ComboListState>(list);
-  if (!ls && msg != WM_NCCREATE) return DefWindowProc(list, msg, wParam, lParam);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetStateOf(list, new ComboListState);
-      return DefWindowProc(list, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetStateOf(list, nullptr);
-      delete ls;
-      return DefWindowProc(list, msg, wParam, lParam);
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
-    default:
-      break;
-  }
+  if (ControlStateLife(list, msg, ls)) return DefWindowProc(list, msg, wParam, lParam);
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
   HWND h = ls->combo;
   ComboState* st = h && IsWindow(h) ? StateOf<ComboState>(h) : nullptr;
   if (!st || st->list != list) return DefWindowProc(list, msg, wParam, lParam);
@@ -518,7 +407,7 @@ LRESULT ComboListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
       PaintDropList(list, h, st);
       return 0;
     case WM_MOUSEMOVE: {
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      POINT p = ClientPoint(lParam);
       int row = DropRowAt(list, h, st, p);
       if (row >= 0 && row != st->hot) {
         st->hot = row;
@@ -528,7 +417,7 @@ LRESULT ComboListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      POINT p = ClientPoint(lParam);
       int row = DropRowAt(list, h, st, p);
       if (row < 0) {
         // A click on the combo box's own field closes the list as well.

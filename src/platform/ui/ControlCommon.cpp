@@ -3,6 +3,9 @@
 #include "platform/ui/ControlsInternal.h"
 #include "platform/ui/UiInternal.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace jxctl {
@@ -50,6 +53,22 @@ int TextWidth(HDC dc, const std::string& s, size_t from, size_t to) {
   SIZE sz{};
   GetTextExtentPoint32(dc, s.data() + from, static_cast<int>(to - from), &sz);
   return sz.cx;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+void CopyTextOut(const std::string& s, LPSTR buffer, int max) {
+  if (!buffer || max <= 0) return;
+  size_t n = std::min<size_t>(s.size(), static_cast<size_t>(max - 1));
+  std::memcpy(buffer, s.data(), n);
+  buffer[n] = 0;
 }
 
 size_t NextCharPos(const std::string& s, size_t pos) {

@@ -4,7 +4,7 @@
 // wraps at words. What the user types is announced with EN_UPDATE and
 // EN_CHANGE; so is WM_SETTEXT on a single-line field (not on a multi-line
 // one), and EM_REPLACESEL on both.
-#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/ControlCore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,17 +17,15 @@ namespace edt {
 constexpr int kEditMargin = 2;
 constexpr UINT kDefaultLimit = 32767;
 
-struct EditState {
+struct EditState : ControlCore {
   std::string text;
   size_t anchor = 0;  // the fixed end of the selection
   size_t caret = 0;   // the moving end, where the caret is
   UINT limit = kDefaultLimit;
   bool modified = false;
-  bool focused = false;
   bool mouseDown = false;
   bool created = false;
   char passwordChar = '*';
-  HFONT font = nullptr;
   int scrollX = 0;    // pixels scrolled to the left (single-line)
   int firstLine = 0;  // first visible line (multi-line)
   bool wantsScroll = false;  // made with WS_VSCROLL
@@ -44,21 +42,6 @@ struct Line {
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
-// A DC with the control's font, for measuring.
-class MeasureDC {
- public:
-  MeasureDC(HWND h, EditState* st) : h_(h), dc_(GetDC(h)) { old_ = SelectObject(dc_, ControlFont(st->font)); }
-  ~MeasureDC() {
-    SelectObject(dc_, old_);
-    ReleaseDC(h_, dc_);
-  }
-  HDC get() const { return dc_; }
-
- private:
-  HWND h_;
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 RECT FormatRect(HWND h) {
   RECT r;
@@ -129,7 +112,7 @@ size_t LineOf(const std::vector<Line>& lines, size_t pos) {
 }
 
 int LineHeight(HWND h, EditState* st) {
-  MeasureDC dc(h, st);
+  ControlDC dc(h, *st);
   return LineHeightOf(dc.get());
 }
 
@@ -151,7 +134,7 @@ int AlignOffset(HDC dc, HWND h, EditState* st, const Line& line) {
 
 // Keeps the caret in view: sideways for a single line, by lines for several.
 void ScrollToCaret(HWND h, EditState* st) {
-  MeasureDC mdc(h, st);
+  ControlDC mdc(h, *st);
   HDC dc = mdc.get();
   RECT fr = FormatRect(h);
   if (!Multi(h)) {
@@ -240,7 +223,7 @@ bool ReplaceSelection(HWND h, EditState* st, std::string ins, bool applyLimit) {
       maxed = true;
     }
     auto fits = [&](const std::string& candidate) {
-      MeasureDC mdc(h, st);
+      ControlDC mdc(h, *st);
       RECT fr = FormatRect(h);
       if (!(style & ES_MULTILINE))
         return (style & ES_AUTOHSCROLL) || Width(mdc.get(), h, st, candidate, 0, candidate.size()) <= fr.right - fr.left;
@@ -274,7 +257,7 @@ void SetSelection(HWND h, EditState* st, size_t anchor, size_t caret) {
 }
 
 size_t PosFromPoint(HWND h, EditState* st, POINT p) {
-  MeasureDC mdc(h, st);
+  ControlDC mdc(h, *st);
   HDC dc = mdc.get();
   RECT fr = FormatRect(h);
   auto lines = Layout(dc, h, st, st->text);
@@ -298,7 +281,7 @@ size_t PosFromPoint(HWND h, EditState* st, POINT p) {
 
 // The position one line up or down at the caret's x.
 size_t VerticalMove(HWND h, EditState* st, int delta) {
-  MeasureDC mdc(h, st);
+  ControlDC mdc(h, *st);
   HDC dc = mdc.get();
   auto lines = Layout(dc, h, st, st->text);
   size_t li = LineOf(lines, st->caret);
@@ -320,7 +303,7 @@ size_t VerticalMove(HWND h, EditState* st, int delta) {
 }
 
 size_t LineStartOf(HWND h, EditState* st, size_t pos, bool end) {
-  MeasureDC mdc(h, st);
+  ControlDC mdc(h, *st);
   auto lines = Layout(mdc.get(), h, st, st->text);
   const Line& l = lines[LineOf(lines, pos)];
   return end ? l.end : l.start;
@@ -441,12 +424,11 @@ void Char(HWND h, EditState* st, WPARAM ch) {
 }
 
 void PaintEdit(HWND h, EditState* st) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
+  ControlPaint paint(h, *st);
+  if (!paint) return;
+  HDC dc = paint.dc();
   DWORD style = StyleOf(h);
   bool enabled = IsWindowEnabled(h) != FALSE;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
   HBRUSH bg = AskCtlColor(h, dc, (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   RECT client;
   GetClientRect(h, &client);
@@ -503,8 +485,6 @@ void PaintEdit(HWND h, EditState* st) {
   }
   SelectClipRgn(dc, nullptr);
   DeleteObject(clip);
-  SelectObject(dc, oldFont);
-  EndPaint(h, &ps);
 }
 
 }  // namespace edt
@@ -512,21 +492,15 @@ void PaintEdit(HWND h, EditState* st) {
 LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace edt;
   EditState* st = StateOf<EditState>(h);
-  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
-    case WM_NCCREATE:
-      SetStateOf(h, new EditState);
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_CREATE:
       st->text = TextOf(h);
       st->created = true;
       st->wantsScroll = (StyleOf(h) & WS_VSCROLL) != 0;
       ScrollToCaret(h, st);
       return 0;
-    case WM_NCDESTROY:
-      SetStateOf(h, nullptr);
-      delete st;
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       const MSG* m = reinterpret_cast<const MSG*>(lParam);
@@ -546,17 +520,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Changed(h, st, st->created && !Multi(h));
       return r ? r : TRUE;
     }
-    case WM_ERASEBKGND:
-      return TRUE;
     case WM_PAINT:
       PaintEdit(h, st);
       return 0;
-    case WM_SETFONT:
-      st->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(st->font);
     case WM_ENABLE:
       InvalidateRect(h, nullptr, TRUE);
       return 0;
@@ -565,12 +531,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SETFOCUS:
-      st->focused = true;
+      TakeFocusMessage(*st, msg);
       InvalidateRect(h, nullptr, TRUE);
       NotifyParent(h, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      st->focused = false;
+      TakeFocusMessage(*st, msg);
       st->mouseDown = false;
       InvalidateRect(h, nullptr, TRUE);
       NotifyParent(h, EN_KILLFOCUS);
@@ -583,9 +549,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (!TakeFocusOnClick(h)) return 0;
+      POINT p = ClientPoint(lParam);
       size_t pos = PosFromPoint(h, st, p);
       SetSelection(h, st, (wParam & MK_SHIFT) ? st->anchor : pos, pos);
       st->mouseDown = true;
@@ -594,7 +559,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (st->mouseDown && GetCapture() == h) {
-        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        POINT p = ClientPoint(lParam);
         SetSelection(h, st, st->anchor, PosFromPoint(h, st, p));
       }
       return 0;
@@ -704,7 +669,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LINELENGTH:
     case EM_LINEFROMCHAR:
     case EM_GETLINE: {
-      MeasureDC mdc(h, st);
+      ControlDC mdc(h, *st);
       auto lines = Layout(mdc.get(), h, st, st->text);
       int count = static_cast<int>(lines.size());
       int caretLine = static_cast<int>(LineOf(lines, st->caret));

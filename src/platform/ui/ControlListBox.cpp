@@ -3,10 +3,10 @@
 // regard to case with LBS_SORT. With LBS_NOTIFY the parent hears of the
 // user's selection changes (LBN_SELCHANGE) and double clicks (LBN_DBLCLK);
 // changes made by messages are never announced.
-#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/ControlCore.h"
+#include "platform/ui/ControlItems.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -15,25 +15,17 @@ namespace lst {
 
 constexpr int kListTextIndent = 2;
 
-struct ListItem {
-  std::string text;
-  LPARAM data = 0;
-  bool selected = false;
-};
-
-struct ListState {
-  std::vector<ListItem> items;
+struct ListState : ControlCore {
+  ItemStore items{ODT_LISTBOX};
   int curSel = -1;   // single selection
   int caret = -1;    // the focus item
   int anchor = -1;   // where a shift range starts (extended selection)
   int top = 0;
   int itemHeight = 0;  // 0: from the font
-  bool focused = false;
   bool mouseDown = false;
   bool integralDone = false;
   bool wantsScroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
   bool syncingScroll = false;
-  HFONT font = nullptr;
 };
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
@@ -43,29 +35,12 @@ bool OwnerDraw(HWND h) { return (StyleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRA
 // Owner-drawn lists without LBS_HASSTRINGS keep only the caller's value per item.
 bool HasStrings(HWND h) { return !OwnerDraw(h) || (StyleOf(h) & LBS_HASSTRINGS); }
 
-// The parent hears of every removed item that carries a value (WM_DELETEITEM).
-void TellDeleted(HWND h, int index, LPARAM data) {
-  if (!data) return;
-  DELETEITEMSTRUCT d{};
-  d.CtlType = ODT_LISTBOX;
-  d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
-  d.itemID = static_cast<UINT>(index);
-  d.hwndItem = h;
-  d.itemData = static_cast<ULONG_PTR>(data);
-  if (HWND parent = GetParent(h)) SendMessage(parent, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-}
-
 // Where a new item goes in a sorted list: after the items that are not greater.
-int SortedPlace(HWND h, const std::vector<ListItem>& items, const std::string& text, LPARAM data);
+int SortedPlace(HWND h, ListState* st, const std::string& text, LPARAM data);
 
 int ItemHeight(HWND h, ListState* st) {
   if (st->itemHeight > 0) return st->itemHeight;
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  int lh = LineHeightOf(dc);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return lh;
+  return ControlLineHeight(h, *st);
 }
 
 int VisibleCount(HWND h, ListState* st) {
@@ -75,16 +50,7 @@ int VisibleCount(HWND h, ListState* st) {
   return n < 1 ? 1 : n;
 }
 
-int Count(ListState* st) { return static_cast<int>(st->items.size()); }
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
+int Count(ListState* st) { return st->items.Count(); }
 
 void SyncScrollBar(HWND h);
 
@@ -142,7 +108,7 @@ void FitIntegralHeight(HWND h, ListState* st) {
 // Single selection: the one selected item (or none).
 void SelectOnly(ListState* st, int index) {
   for (auto& it : st->items) it.selected = false;
-  if (index >= 0 && index < Count(st)) st->items[static_cast<size_t>(index)].selected = true;
+  if (st->items.Has(index)) st->items.At(index).selected = true;
   st->curSel = index;
 }
 
@@ -178,17 +144,17 @@ void UserSelect(HWND h, ListState* st, int index, bool shift, bool ctrl, bool to
       if (!ctrl)
         for (auto& it : st->items) it.selected = false;
       int a = std::min(st->anchor, index), b = std::max(st->anchor, index);
-      for (int i = a; i <= b; ++i) st->items[static_cast<size_t>(i)].selected = true;
+      for (int i = a; i <= b; ++i) st->items.At(i).selected = true;
     } else if (ctrl) {
-      if (toggle) st->items[static_cast<size_t>(index)].selected = !st->items[static_cast<size_t>(index)].selected;
+      if (toggle) st->items.At(index).selected = !st->items.At(index).selected;
       st->anchor = index;
     } else {
       for (auto& it : st->items) it.selected = false;
-      st->items[static_cast<size_t>(index)].selected = true;
+      st->items.At(index).selected = true;
       st->anchor = index;
     }
   } else if (style & LBS_MULTIPLESEL) {
-    if (toggle) st->items[static_cast<size_t>(index)].selected = !st->items[static_cast<size_t>(index)].selected;
+    if (toggle) st->items.At(index).selected = !st->items.At(index).selected;
   } else {
     SelectOnly(st, index);
   }
@@ -198,13 +164,12 @@ void UserSelect(HWND h, ListState* st, int index, bool shift, bool ctrl, bool to
 }
 
 LRESULT InsertAt(HWND h, ListState* st, int index, LPARAM lParam) {
-  ListItem it;
+  ControlItem it;
   if (HasStrings(h))
     it.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
   else
     it.data = lParam;
-  if (index < 0 || index > Count(st)) index = Count(st);
-  st->items.insert(st->items.begin() + index, it);
+  index = st->items.Insert(index, std::move(it));
   if (st->curSel >= index) ++st->curSel;
   if (st->caret >= index) ++st->caret;
   if (st->anchor >= index) ++st->anchor;
@@ -212,25 +177,10 @@ LRESULT InsertAt(HWND h, ListState* st, int index, LPARAM lParam) {
   return index;
 }
 
-LRESULT Find(ListState* st, int start, const char* text, bool exact) {
-  int n = Count(st);
-  if (n == 0 || !text) return LB_ERR;
-  std::string key = text;
-  int from = (start < 0 || start >= n) ? 0 : start + 1;
-  for (int k = 0; k < n; ++k) {
-    int i = (from + k) % n;
-    const std::string& t = st->items[static_cast<size_t>(i)].text;
-    bool hit = exact ? CompareNoCase(t, key) == 0 : CompareNoCase(t.substr(0, key.size()), key) == 0;
-    if (hit) return i;
-  }
-  return LB_ERR;
-}
-
 void PaintList(HWND h, ListState* st) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  ControlPaint paint(h, *st);
+  if (!paint) return;
+  HDC dc = paint.dc();
   HBRUSH bg = AskCtlColor(h, dc, WM_CTLCOLORLISTBOX);
   COLORREF textColor = IsWindowEnabled(h) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   RECT client;
@@ -242,7 +192,7 @@ void PaintList(HWND h, ListState* st) {
   for (int i = st->top; i < Count(st); ++i) {
     int y = (i - st->top) * ih;
     if (y >= client.bottom) break;
-    const ListItem& it = st->items[static_cast<size_t>(i)];
+    const ControlItem& it = st->items.At(i);
     RECT row{client.left, y, client.right, y + ih};
     if (OwnerDraw(h)) {
       DRAWITEMSTRUCT dis{};
@@ -268,35 +218,25 @@ void PaintList(HWND h, ListState* st) {
     TextOut(dc, row.left + kListTextIndent, y + (ih - th) / 2, it.text.c_str(), static_cast<int>(it.text.size()));
     if (st->focused && i == st->caret) DrawFocusRect(dc, &row);
   }
-  SelectObject(dc, oldFont);
-  EndPaint(h, &ps);
 }
 
-int SortedPlace(HWND h, const std::vector<ListItem>& items, const std::string& text, LPARAM data) {
-  int index = 0;
-  int n = static_cast<int>(items.size());
-  while (index < n) {
-    const ListItem& it = items[static_cast<size_t>(index)];
-    int c;
-    if (HasStrings(h)) {
-      c = CompareNoCase(it.text, text);
-    } else {
-      // The parent compares values it alone understands.
-      COMPAREITEMSTRUCT ci{};
-      ci.CtlType = ODT_LISTBOX;
-      ci.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
-      ci.hwndItem = h;
-      ci.itemID1 = static_cast<UINT>(index);
-      ci.itemData1 = static_cast<ULONG_PTR>(it.data);
-      ci.itemID2 = static_cast<UINT>(-1);
-      ci.itemData2 = static_cast<ULONG_PTR>(data);
-      HWND parent = GetParent(h);
-      c = parent ? static_cast<int>(SendMessage(parent, WM_COMPAREITEM, ci.CtlID, reinterpret_cast<LPARAM>(&ci))) : 0;
-    }
-    if (c > 0) break;
-    ++index;
-  }
-  return index;
+int SortedPlace(HWND h, ListState* st, const std::string& text, LPARAM data) {
+  if (HasStrings(h)) return st->items.SortedPlace(text);
+  // The parent compares values it alone understands.
+  return st->items.SortedPlaceBy([&](int index) {
+    COMPAREITEMSTRUCT ci{};
+    ci.CtlType = ODT_LISTBOX;
+    ci.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    ci.hwndItem = h;
+    ci.itemID1 = static_cast<UINT>(index);
+    ci.itemData1 = static_cast<ULONG_PTR>(st->items.At(index).data);
+    ci.itemID2 = static_cast<UINT>(-1);
+    ci.itemData2 = static_cast<ULONG_PTR>(data);
+    HWND parent = GetParent(h);
+    int c = parent ? static_cast<int>(SendMessage(parent, WM_COMPAREITEM, ci.CtlID, reinterpret_cast<LPARAM>(&ci))) : 0;
+    // A parent that destroyed the list took the items with it: stop here.
+    return IsWindow(h) ? c : 1;
+  });
 }
 
 void KeyDown(HWND h, ListState* st, WPARAM vk) {
@@ -346,11 +286,12 @@ void KeyDown(HWND h, ListState* st, WPARAM vk) {
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace lst;
   ListState* st = StateOf<ListState>(h);
-  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) {
+    if (msg == WM_SETFONT) FitIntegralHeight(h, st);
+    return r;
+  }
   switch (msg) {
-    case WM_NCCREATE:
-      SetStateOf(h, new ListState);
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_CREATE:
       if (OwnerDraw(h)) {
         // The owner tells the item height once (variable heights are not kept apart yet).
@@ -369,47 +310,32 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       SyncScrollBar(h);
       return 0;
     case WM_DESTROY:
-      for (int i = 0; i < Count(st); ++i) TellDeleted(h, i, st->items[static_cast<size_t>(i)].data);
-      st->items.clear();
+      st->items.DeleteAll(h);
       return 0;
-    case WM_NCDESTROY:
-      SetStateOf(h, nullptr);
-      delete st;
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-      return TRUE;
     case WM_PAINT:
       PaintList(h, st);
       return 0;
-    case WM_SETFONT:
-      st->font = reinterpret_cast<HFONT>(wParam);
-      FitIntegralHeight(h, st);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(st->font);
     case WM_ENABLE:
     case WM_SIZE:
       SetTop(h, st, st->top);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SETFOCUS:
-      st->focused = true;
+      TakeFocusMessage(*st, msg);
       if (st->caret < 0 && Count(st) > 0) st->caret = st->curSel >= 0 ? st->curSel : 0;
       Redraw(h);
       if (Notifies(h)) NotifyParent(h, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      st->focused = false;
+      TakeFocusMessage(*st, msg);
       Redraw(h);
       if (Notifies(h)) NotifyParent(h, LBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN: {
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (!TakeFocusOnClick(h)) return 0;
+      POINT p = ClientPoint(lParam);
       bool outside = false;
       int index = ItemAt(h, st, p, &outside);
       if (outside) return 0;
@@ -423,7 +349,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (st->mouseDown && GetCapture() == h && !(StyleOf(h) & LBS_MULTIPLESEL)) {
-        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        POINT p = ClientPoint(lParam);
         int index = ItemAt(h, st, p, nullptr);
         if (index != st->caret && Count(st) > 0) {
           auto before = Snapshot(st);
@@ -444,7 +370,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->mouseDown = false;
       return 0;
     case WM_LBUTTONDBLCLK: {
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      POINT p = ClientPoint(lParam);
       bool outside = false;
       ItemAt(h, st, p, &outside);
       if (!outside && Notifies(h)) NotifyParent(h, LBN_DBLCLK);
@@ -457,7 +383,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A letter goes to the next item starting with it.
       if (wParam < 0x20 || wParam > 0x7E || Count(st) == 0) return 0;
       char key[2] = {static_cast<char>(wParam), 0};
-      LRESULT i = Find(st, st->caret, key, false);
+      LRESULT i = st->items.Find(st->caret, key, false);
       if (i == LB_ERR) return 0;
       auto before = Snapshot(st);
       int cur = st->curSel;
@@ -491,7 +417,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int index = Count(st);
       if (StyleOf(h) & LBS_SORT) {
         const char* text = HasStrings(h) ? reinterpret_cast<const char*>(lParam) : nullptr;
-        index = SortedPlace(h, st->items, text ? text : "", lParam);
+        index = SortedPlace(h, st, text ? text : "", lParam);
         if (!IsWindow(h)) return LB_ERR;
       }
       return InsertAt(h, st, index, lParam);
@@ -504,9 +430,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_DELETESTRING: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(st)) return LB_ERR;
-      TellDeleted(h, index, st->items[static_cast<size_t>(index)].data);
+      st->items.TellDeleted(h, index);
       if (!IsWindow(h) || index >= Count(st)) return LB_ERR;
-      st->items.erase(st->items.begin() + index);
+      st->items.Erase(index);
       auto shift = [&](int& v) {
         if (v == index) v = -1;
         else if (v > index) --v;
@@ -519,9 +445,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return Count(st);
     }
     case LB_RESETCONTENT:
-      for (int i = 0; i < Count(st); ++i) TellDeleted(h, i, st->items[static_cast<size_t>(i)].data);
-      if (!IsWindow(h)) return TRUE;
-      st->items.clear();
+      if (!st->items.DeleteAll(h)) return TRUE;
       st->curSel = st->caret = st->anchor = -1;
       st->top = 0;
       Redraw(h);
@@ -530,41 +454,27 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return Count(st);
     case LB_GETTEXT: {
       int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(st) || !lParam) return LB_ERR;
-      if (!HasStrings(h)) {
-        // Without texts the "text" is the item's value.
-        LPARAM v = st->items[static_cast<size_t>(index)].data;
-        std::memcpy(reinterpret_cast<void*>(lParam), &v, sizeof v);
-        return static_cast<LRESULT>(sizeof v);
-      }
-      const std::string& t = st->items[static_cast<size_t>(index)].text;
-      std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
-      return static_cast<LRESULT>(t.size());
+      if (HasStrings(h) || !st->items.Has(index) || !lParam) return st->items.GetText(index, lParam);
+      // Without texts the "text" is the item's value.
+      LPARAM v = st->items.At(index).data;
+      std::memcpy(reinterpret_cast<void*>(lParam), &v, sizeof v);
+      return static_cast<LRESULT>(sizeof v);
     }
     case LB_GETTEXTLEN: {
       int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(st)) return LB_ERR;
-      if (!HasStrings(h)) return static_cast<LRESULT>(sizeof(LPARAM));
-      return static_cast<LRESULT>(st->items[static_cast<size_t>(index)].text.size());
+      if (HasStrings(h) || !st->items.Has(index)) return st->items.GetTextLength(index);
+      return static_cast<LRESULT>(sizeof(LPARAM));
     }
-    case LB_SETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(st)) return LB_ERR;
-      st->items[static_cast<size_t>(index)].data = lParam;
-      return TRUE;
-    }
-    case LB_GETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(st)) return LB_ERR;
-      return st->items[static_cast<size_t>(index)].data;
-    }
+    case LB_SETITEMDATA:
+      return st->items.SetData(static_cast<int>(wParam), lParam);
+    case LB_GETITEMDATA:
+      return st->items.GetData(static_cast<int>(wParam));
     case LB_FINDSTRING:
-      return Find(st, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
     case LB_FINDSTRINGEXACT:
-      return Find(st, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), true);
+      return st->items.Find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
       if (MultiSel(h)) return LB_ERR;
-      LRESULT i = Find(st, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
+      LRESULT i = st->items.Find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
       if (i == LB_ERR) return LB_ERR;
       SelectOnly(st, static_cast<int>(i));
       st->caret = static_cast<int>(i);
@@ -596,7 +506,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (index == -1) {
         for (auto& it : st->items) it.selected = wParam != 0;
       } else {
-        st->items[static_cast<size_t>(index)].selected = wParam != 0;
+        st->items.At(index).selected = wParam != 0;
         st->caret = index;
         st->anchor = index;
       }
@@ -606,11 +516,11 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETSEL: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= Count(st)) return LB_ERR;
-      return st->items[static_cast<size_t>(index)].selected ? 1 : 0;
+      return st->items.At(index).selected ? 1 : 0;
     }
     case LB_GETSELCOUNT: {
       if (!MultiSel(h)) return LB_ERR;
-      return std::count_if(st->items.begin(), st->items.end(), [](const ListItem& it) { return it.selected; });
+      return std::count_if(st->items.begin(), st->items.end(), [](const ControlItem& it) { return it.selected; });
     }
     case LB_GETSELITEMS: {
       if (!MultiSel(h)) return LB_ERR;
@@ -618,7 +528,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int* out = reinterpret_cast<int*>(lParam);
       int n = 0;
       for (int i = 0; i < Count(st) && n < max; ++i)
-        if (st->items[static_cast<size_t>(i)].selected && out) out[n++] = i;
+        if (st->items.At(i).selected && out) out[n++] = i;
       return n;
     }
     case LB_SELITEMRANGE:
@@ -636,7 +546,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         select = a <= b;
       }
       if (a > b) std::swap(a, b);
-      for (int i = std::max(a, 0); i <= b && i < Count(st); ++i) st->items[static_cast<size_t>(i)].selected = select;
+      for (int i = std::max(a, 0); i <= b && i < Count(st); ++i) st->items.At(i).selected = select;
       Redraw(h);
       return LB_OKAY;
     }
@@ -686,7 +596,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case LB_ITEMFROMPOINT: {
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      POINT p = ClientPoint(lParam);
       bool outside = false;
       int index = ItemAt(h, st, p, &outside);
       return MAKELRESULT(index, outside ? 1 : 0);

@@ -3,10 +3,9 @@
 // focus states, and the WM_NOTIFY notifications of item changes. Other view
 // modes show the same rows without sub-items.
 #include "platform/ui/CommCtrl.h"
-#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/ControlCore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -26,13 +25,11 @@ struct Row {
   int image = 0;
 };
 
-struct ListViewState {
+struct ListViewState : ControlCore {
   std::vector<Column> columns;
   std::vector<Row> rows;
   int top = 0;
-  bool focused = false;
   DWORD exStyle = 0;
-  HFONT font = nullptr;
 };
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
@@ -40,11 +37,7 @@ bool Report(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
 int Count(ListViewState* st) { return static_cast<int>(st->rows.size()); }
 
 int RowHeight(HWND h, ListViewState* st) {
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  int lh = LineHeightOf(dc);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
+  int lh = ControlLineHeight(h, *st);
   return lh + 2;
 }
 
@@ -123,27 +116,10 @@ int RowAt(HWND h, ListViewState* st, POINT p) {
   return i < Count(st) ? i : -1;
 }
 
-int CompareText(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-void CopyOut(const std::string& s, LPSTR buf, int max) {
-  if (!buf || max <= 0) return;
-  size_t n = std::min<size_t>(s.size(), static_cast<size_t>(max - 1));
-  std::memcpy(buf, s.data(), n);
-  buf[n] = 0;
-}
-
 void Paint(HWND h, ListViewState* st) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  ControlPaint paint(h, *st);
+  if (!paint) return;
+  HDC dc = paint.dc();
   RECT client;
   GetClientRect(h, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
@@ -198,8 +174,6 @@ void Paint(HWND h, ListViewState* st) {
       DrawFocusRect(dc, &f);
     }
   }
-  SelectObject(dc, oldFont);
-  EndPaint(h, &ps);
 }
 
 void UserPick(HWND h, ListViewState* st, int i, bool ctrl, bool shift) {
@@ -231,44 +205,28 @@ void UserPick(HWND h, ListViewState* st, int i, bool ctrl, bool shift) {
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace lvw;
   ListViewState* st = StateOf<ListViewState>(h);
-  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
-    case WM_NCCREATE:
-      SetStateOf(h, new ListViewState);
-      return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetStateOf(h, nullptr);
-      delete st;
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_DESTROY:
       SendMessage(h, LVM_DELETEALLITEMS, 0, 0);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-      return TRUE;
     case WM_PAINT:
       Paint(h, st);
       return 0;
-    case WM_SETFONT:
-      st->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) Redraw(h);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(st->font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-      st->focused = msg == WM_SETFOCUS;
+      bool focused = TakeFocusMessage(*st, msg);
       Redraw(h);
-      NMHDR nm{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS};
-      if (HWND parent = GetParent(h)) SendMessage(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      NotifyCode(h, focused ? NM_SETFOCUS : NM_KILLFOCUS);
       return 0;
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (!TakeFocusOnClick(h)) return 0;
+      POINT p = ClientPoint(lParam);
       if (p.y < HeaderHeight(h, st)) {
         // A click on a column header.
         int x = 0;
@@ -343,7 +301,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else {
         if (c->mask & LVCF_FMT) c->fmt = col.fmt;
         if (c->mask & LVCF_WIDTH) c->cx = col.cx;
-        if (c->mask & LVCF_TEXT) CopyOut(col.text, c->pszText, c->cchTextMax);
+        if (c->mask & LVCF_TEXT) CopyTextOut(col.text, c->pszText, c->cchTextMax);
         if (c->mask & LVCF_SUBITEM) c->iSubItem = i;
       }
       return TRUE;
@@ -387,7 +345,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         bool up = (style & LVS_SORTASCENDING) != 0;
         at = 0;
         while (at < Count(st)) {
-          int c = CompareText(st->rows[static_cast<size_t>(at)].texts[0], row.texts[0]);
+          int c = CompareNoCase(st->rows[static_cast<size_t>(at)].texts[0], row.texts[0]);
           if (up ? c > 0 : c < 0) break;
           ++at;
         }
@@ -424,7 +382,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       const Row& row = st->rows[static_cast<size_t>(i)];
       size_t sub = static_cast<size_t>(it->iSubItem);
       std::string text = sub < row.texts.size() ? row.texts[sub] : std::string();
-      if (msg == LVM_GETITEMTEXT || (it->mask & LVIF_TEXT)) CopyOut(text, it->pszText, it->cchTextMax);
+      if (msg == LVM_GETITEMTEXT || (it->mask & LVIF_TEXT)) CopyTextOut(text, it->pszText, it->cchTextMax);
       if (msg == LVM_GETITEMTEXT)
         return it->pszText && it->cchTextMax > 0 ? static_cast<LRESULT>(std::strlen(it->pszText)) : 0;
       if (it->mask & LVIF_PARAM) it->lParam = row.param;

@@ -3,10 +3,9 @@
 // rows with plus/minus buttons. Item handles are checked: a deleted or
 // made-up handle is refused.
 #include "platform/ui/CommCtrl.h"
-#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/ControlCore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -28,13 +27,11 @@ struct Node {
   std::vector<Node*> children;
 };
 
-struct TreeState {
+struct TreeState : ControlCore {
   Node root;
   std::unordered_set<Node*> live;
   Node* caret = nullptr;
   Node* top = nullptr;
-  bool focused = false;
-  HFONT font = nullptr;
   ~TreeState() {
     for (Node* n : live) delete n;
   }
@@ -71,11 +68,7 @@ int Depth(const Node* n) {
 }
 
 int RowHeight(HWND h, TreeState* st) {
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
-  int lh = LineHeightOf(dc);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
+  int lh = ControlLineHeight(h, *st);
   return std::max(lh + 2, 16);
 }
 
@@ -196,10 +189,9 @@ int TextLeft(HWND h, const Node* n) {
 }
 
 void Paint(HWND h, TreeState* st) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  if (!dc) return;
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(st->font));
+  ControlPaint paint(h, *st);
+  if (!paint) return;
+  HDC dc = paint.dc();
   RECT client;
   GetClientRect(h, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
@@ -239,8 +231,6 @@ void Paint(HWND h, TreeState* st) {
     TextOut(dc, x + 2, y + (rh - LineHeightOf(dc)) / 2, n->text.c_str(), static_cast<int>(n->text.size()));
     if (st->focused && n == st->caret) DrawFocusRect(dc, &label);
   }
-  SelectObject(dc, oldFont);
-  EndPaint(h, &ps);
 }
 
 Node* RowNode(HWND h, TreeState* st, POINT p, bool* onButton) {
@@ -258,44 +248,28 @@ Node* RowNode(HWND h, TreeState* st, POINT p, bool* onButton) {
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace tvw;
   TreeState* st = StateOf<TreeState>(h);
-  if (!st && msg != WM_NCCREATE) return DefWindowProc(h, msg, wParam, lParam);
+  if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
-    case WM_NCCREATE:
-      SetStateOf(h, new TreeState);
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_DESTROY:
       DeleteTree(h, st, &st->root);
       return 0;
-    case WM_NCDESTROY:
-      SetStateOf(h, nullptr);
-      delete st;
-      return DefWindowProc(h, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-      return TRUE;
     case WM_PAINT:
       Paint(h, st);
       return 0;
-    case WM_SETFONT:
-      st->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) Redraw(h);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(st->font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-      st->focused = msg == WM_SETFOCUS;
+      bool focused = TakeFocusMessage(*st, msg);
       Redraw(h);
-      NMHDR nm{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS};
-      if (HWND parent = GetParent(h)) SendMessage(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+      NotifyCode(h, focused ? NM_SETFOCUS : NM_KILLFOCUS);
       return 0;
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
-      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (!TakeFocusOnClick(h)) return 0;
+      POINT p = ClientPoint(lParam);
       bool onButton = false;
       Node* n = RowNode(h, st, p, &onButton);
       if (n && (onButton || msg == WM_LBUTTONDBLCLK)) {
@@ -303,10 +277,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else if (n) {
         Select(h, st, n, TVC_BYMOUSE);
       }
-      if (IsWindow(h)) {
-        NMHDR nm{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK};
-        if (HWND parent = GetParent(h)) SendMessage(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
-      }
+      if (IsWindow(h)) NotifyCode(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK);
       return 0;
     }
     case WM_KEYDOWN: {
@@ -357,18 +328,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         at = 0;
       } else if (after == TVI_SORT) {
         at = 0;
-        while (at < sib.size()) {
-          const std::string& a = sib[at]->text;
-          size_t k = 0;
-          int c = 0;
-          for (; k < a.size() && k < n->text.size() && !c; ++k) {
-            int ca = std::tolower(static_cast<unsigned char>(a[k])), cb = std::tolower(static_cast<unsigned char>(n->text[k]));
-            c = ca < cb ? -1 : ca > cb ? 1 : 0;
-          }
-          if (!c) c = a.size() <= n->text.size() ? -1 : 1;
-          if (c > 0) break;
-          ++at;
-        }
+        while (at < sib.size() && CompareNoCase(sib[at]->text, n->text) <= 0) ++at;
       } else if (after && after != TVI_LAST) {
         Node* a = Lookup(st, after);
         auto pos = std::find(sib.begin(), sib.end(), a);
@@ -457,13 +417,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Node* n = it ? Lookup(st, it->hItem) : nullptr;
       if (!n) return FALSE;
       if (msg == TVM_GETITEM) {
-        if (it->mask & TVIF_TEXT) {
-          if (it->pszText && it->cchTextMax > 0) {
-            size_t k = std::min<size_t>(n->text.size(), static_cast<size_t>(it->cchTextMax - 1));
-            std::memcpy(it->pszText, n->text.data(), k);
-            it->pszText[k] = 0;
-          }
-        }
+        if (it->mask & TVIF_TEXT) CopyTextOut(n->text, it->pszText, it->cchTextMax);
         if (it->mask & TVIF_PARAM) it->lParam = n->param;
         if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : 0xFFFFu);
         if (it->mask & TVIF_IMAGE) it->iImage = n->image;
@@ -512,12 +466,9 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT client;
       GetClientRect(h, &client);
       if (wParam) {
-        HDC dc = GetDC(h);
-        HGDIOBJ old = SelectObject(dc, ControlFont(st->font));
+        ControlDC dc(h, *st);
         SIZE sz{};
-        GetTextExtentPoint32(dc, n->text.c_str(), static_cast<int>(n->text.size()), &sz);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
+        GetTextExtentPoint32(dc.get(), n->text.c_str(), static_cast<int>(n->text.size()), &sz);
         int x = TextLeft(h, n);
         *r = RECT{x, row * rh, x + sz.cx + 4, (row + 1) * rh};
       } else {

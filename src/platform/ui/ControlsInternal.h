@@ -30,6 +30,11 @@ std::string TextOf(HWND h);
 int LineHeightOf(HDC dc);
 int TextWidth(HDC dc, const std::string& s, size_t from, size_t to);
 
+// Compares texts byte by byte without regard to ASCII letter case.
+int CompareNoCase(const std::string& a, const std::string& b);
+// The text, cut to fit, and its terminator into a buffer of max bytes.
+void CopyTextOut(const std::string& s, LPSTR buffer, int max);
+
 size_t NextCharPos(const std::string& s, size_t pos);
 size_t PrevCharPos(const std::string& s, size_t pos);
 // Moves pos back to the start of the UTF-8 sequence it falls in.

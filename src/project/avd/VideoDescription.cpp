@@ -38,8 +38,9 @@ uint64_t AvdPrivateSize(const std::vector<uint8_t>& record) {
 
 void AvdSetPrivateSize(std::vector<uint8_t>& record, uint64_t size) {
   for (int i = 0; i < 8; ++i) record[kStreamSettingsPrivateSizeOffset + i] = static_cast<uint8_t>(size >> (8 * i));
-  // The address word means nothing outside memory.
-  std::memset(record.data() + 1464, 0, 4);
+  // The address word means nothing outside memory: all of its 8 bytes go
+  // out as 0, so no part of a pointer reaches the file.
+  std::memset(record.data() + 1464, 0, 8);
 }
 
 bool WriteAvdStreamSettings(CRiffWriter& w, const VideoDescription& d) {

@@ -32,6 +32,7 @@ constexpr size_t kNameFieldSize = 260;
 constexpr size_t kHeaderNamesSize = 3 * kNameFieldSize;
 constexpr uint32_t kMediaProjectVersion = 1;
 constexpr size_t kMediaHeaderSize = kHeaderNamesSize + 32;
+static_assert(kMediaHeaderSize == 812, "the documented header of SHDP and SRAP");
 constexpr size_t kMediaChunkLimit = 1u << 20;
 // A memory project keeps at most this many bytes of sample data per track.
 constexpr uint64_t kRamTrackLimit = 1u << 30;

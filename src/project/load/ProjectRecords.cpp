@@ -98,7 +98,7 @@ constexpr RecordField MakeRecordField(const char* name, size_t offset) {
   RecordField{#member, RecordFieldType::U8, static_cast<uint32_t>(offsetof(R, member)), sizeof(R::member), 0}
 
 #define P(m) JX_FIELD(ProjektInfo, m)
-const RecordField kProjektFields[] = {
+constexpr RecordField kProjektFields[] = {
     P(pi_Title), P(pi_Type), P(pi_CreateFlags), P(pi_Flags), P(pi_Flags2), P(pi_StateFlags), P(pi_Size),
     P(pi_BytesPerSample), P(pi_Periods), P(pi_BarMeasures), P(pi_BPM), P(pi_BPMInitial), P(pi_BPMAdaptRealtime),
     P(pi_BPMMultipleToVIP), P(pi_TicksPerBeat), P(pi_RasterLength), P(pi_RasterFloat), P(pi_BPMRaster),
@@ -116,7 +116,7 @@ const RecordField kProjektFields[] = {
 #undef P
 
 #define R(m) JX_FIELD(PiRvRecord, m)
-const RecordField kPiRvFields[] = {
+constexpr RecordField kPiRvFields[] = {
     R(pirv_Version), R(pirv_BarMeasures), R(pirv_BG), R(pirv_FG), R(pirv_Key), R(pirv_BPM_Integer),
     R(pirv_BPM_Fraction), R(pirv_TsAlgoInfo), R(pirv_BPM_Int_Patch_Krv), R(pirv_BPM_Frc_Patch_Krv),
     JX_BYTES(PiRvRecord, pirv_PatchText), R(pirv_BPM_Int_Patch_Auto), R(pirv_BPM_Frc_Patch_Auto),
@@ -125,7 +125,7 @@ const RecordField kPiRvFields[] = {
 #undef R
 
 #define S(m) JX_FIELD(SampleInfo, m)
-const RecordField kTrackFields[] = {
+constexpr RecordField kTrackFields[] = {
     S(si_TrackName), S(si_TrackFlags), S(si_Kind), S(si_Length), S(si_BytesPerElement), S(si_FileBytesPerElement),
     S(si_Bits), S(si_MinValue), S(si_MaxValue), S(si_SampleRate), S(si_Channels), S(si_Flags2), S(si_RecordName),
     S(si_Bandpass), S(si_BigCursorRect), S(si_Volume), S(si_Pan), S(si_AuxSend1), S(si_AuxSend2), S(si_MixState),
@@ -137,7 +137,7 @@ const RecordField kTrackFields[] = {
 #undef S
 
 #define O(m) JX_FIELD(PlayListEntry, m)
-const RecordField kObjectFields[] = {
+constexpr RecordField kObjectFields[] = {
     O(ple_Name), O(ple_SourceFileName), O(ple_StartSample), O(ple_EndSample), O(ple_Loop), O(ple_LoopStart),
     O(ple_LoopEnd), O(ple_SnapOffset), O(ple_StartZeit), O(ple_EndZeit), O(ple_LowerLimit), O(ple_UpperLimit),
     O(ple_FrameColor), O(ple_Color), O(ple_StartOffset), O(ple_EndOffset), O(ple_OrigLoopStart),
@@ -154,20 +154,20 @@ const RecordField kObjectFields[] = {
 #undef O
 
 #define M(m) JX_FIELD(MarkerListEntry, m)
-const RecordField kMarkerFields[] = {
+constexpr RecordField kMarkerFields[] = {
     M(mle_StartSample), M(mle_Type), M(mle_Name), M(mle_SourceObjectId), M(mle_Group), M(mle_Flags),
     M(mle_PrevStartSample), M(mle_PositionMs), M(mle_SetPosition),
 };
 #undef M
 
-const RecordField kRubberBandFields[] = {
+constexpr RecordField kRubberBandFields[] = {
     JX_FIELD(RubberBand, rb_EffectId),
     JX_FIELD(RubberBand, rb_Flags),
     JX_FIELD(RubberBand, rb_Value),
 };
 
 #define Q(m) JX_FIELD(RubberPoint, m)
-const RecordField kRubberPointFields[] = {
+constexpr RecordField kRubberPointFields[] = {
     Q(rp_Position), Q(rp_Value), Q(rp_Flags), Q(rp_Word), Q(rp_CallerData), Q(rp_MarkLeft), Q(rp_MarkTop),
     Q(rp_MarkRight), Q(rp_MarkBottom), Q(rp_CallerData2), Q(rp_RelativePosition),
 };
@@ -178,7 +178,7 @@ constexpr RecordLayout MakeLayout(const RecordField (&fields)[N]) {
   return RecordLayout{fields, N};
 }
 
-size_t RecordFieldValueWidth(RecordFieldType type) {
+constexpr size_t RecordFieldValueWidth(RecordFieldType type) {
   switch (type) {
     case RecordFieldType::U8: return 1;
     case RecordFieldType::F64:
@@ -186,6 +186,24 @@ size_t RecordFieldValueWidth(RecordFieldType type) {
     default: return 4;
   }
 }
+
+template <size_t N>
+constexpr size_t FieldsSize(const RecordField (&fields)[N]) {
+  size_t size = 0;
+  for (const RecordField& f : fields)
+    size += f.type == RecordFieldType::Text ? f.width : RecordFieldValueWidth(f.type) * f.count;
+  return size;
+}
+
+// The tables follow the members' declared types; the stored sizes are the
+// documented ones, so a member whose type changes cannot change a file.
+static_assert(FieldsSize(kProjektFields) == kProjektRecordBytes, "pinf");
+static_assert(FieldsSize(kPiRvFields) == kPiRvRecordBytes, "pirv");
+static_assert(FieldsSize(kTrackFields) == kTrackRecordBytes, "trhd");
+static_assert(FieldsSize(kObjectFields) == kObjectRecordBytes, "plhd");
+static_assert(FieldsSize(kMarkerFields) == kMarkerRecordBytes, "mark");
+static_assert(FieldsSize(kRubberBandFields) == kRubberBandRecordBytes, "rubb");
+static_assert(FieldsSize(kRubberPointFields) == kRubberPointRecordBytes, "point");
 
 }  // namespace
 

@@ -52,6 +52,16 @@ const RecordLayout& RubberPointFieldLayout();
 // The bytes a table takes in a file.
 size_t RecordLayoutSize(const RecordLayout& layout);
 
+// The documented sizes of the stored records (docs/file-formats.md); the
+// tables are checked against them when they are compiled.
+constexpr size_t kProjektRecordBytes = 2274;     // "pinf"
+constexpr size_t kPiRvRecordBytes = 176;         // "pirv"
+constexpr size_t kTrackRecordBytes = 466;        // "trhd"
+constexpr size_t kObjectRecordBytes = 1016;      // "plhd" after its two reference words
+constexpr size_t kMarkerRecordBytes = 66;        // "mark" before its texts
+constexpr size_t kRubberBandRecordBytes = 12;    // "rubb" before its point count
+constexpr size_t kRubberPointRecordBytes = 56;   // an envelope point
+
 void WriteRecordFields(CChunkWriter& out, const RecordLayout& layout, const void* record);
 // Reads the fields into the record; the record's other members stay. A
 // short payload leaves its missing fields 0.

@@ -4,6 +4,7 @@
 #include "formats/import/ImportFilters.h"
 #include "formats/import/Recognisers.h"
 #include "formats/audio/CDAudio.h"
+#include "formats/support/FfmpegTool.h"
 #include "formats/support/ReaderFixtures.h"
 #include "support/TestSupport.h"
 
@@ -70,6 +71,94 @@ TEST_F(ImportControllerTest, FindsTheModuleForEachKindOfFile) {
   EXPECT_EQ(controller->CreateReaderForFile((dir / "a.mid").string().c_str(), 0, IID_IUnknown,
                                             reinterpret_cast<void**>(&stream)),
             E_NOTIMPL);
+}
+
+// What FFmpeg reads is taken: by the modules' extensions, and by probing the
+// content where the name tells nothing.
+TEST_F(ImportControllerTest, TakesTheFilesFfmpegReads) {
+  const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=1"};
+  const std::vector<std::string> sound = {"-f", "lavfi", "-i", "sine=f=440:d=1:r=48000"};
+  auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    LONG type;
+  } cases[] = {
+      {"a.webm", with(picture, {"-c:v", "libvpx", "-b:v", "200k"}), JX_TYPE_VIDEO},
+      {"a.ogv", with(picture, {"-c:v", "libtheora"}), JX_TYPE_VIDEO},
+      {"a.mpv", with(picture, {"-c:v", "mpeg2video", "-f", "mpeg2video"}), JX_TYPE_VIDEO},
+      {"a.flac", with(sound, {"-c:a", "flac"}), JX_TYPE_DECODED_AUDIO},
+      {"a.opus", with(sound, {"-c:a", "libopus"}), JX_TYPE_DECODED_AUDIO},
+      // Opus where the Ogg Vorbis module claims the name and refuses it.
+      {"opus.ogg", with(sound, {"-c:a", "libopus", "-f", "ogg"}), JX_TYPE_DECODED_AUDIO},
+      // Names no module lists.
+      {"video.dat", with(picture, {"-c:v", "mpeg4", "-f", "matroska"}), JX_TYPE_VIDEO},
+      {"sound.dat", with(sound, {"-c:a", "flac", "-f", "flac"}), JX_TYPE_DECODED_AUDIO},
+  };
+  for (const auto& c : cases) {
+    const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
+    ASSERT_FALSE(path.empty()) << c.name;
+    GUID id = GUID_NULL;
+    EXPECT_EQ(controller->FindModuleForFile(path.c_str(), &id, 0), c.type) << c.name;
+    // The module that took it reads it.
+    if (c.type == JX_TYPE_VIDEO) {
+      IJXVideoStream* stream = nullptr;
+      ASSERT_EQ(controller->CreateReaderForFile(path.c_str(), 0, IID_IJXVideoStream, reinterpret_cast<void**>(&stream)),
+                S_OK)
+          << c.name;
+      EXPECT_EQ(stream->Open(path.c_str(), nullptr, 0), S_OK) << c.name;
+      LONGLONG frames = 0;
+      EXPECT_EQ(stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_FRAMES, &frames), S_OK);
+      EXPECT_EQ(frames, 25) << c.name;
+      stream->Release();
+    } else {
+      IJXVovorAudioReader* reader = nullptr;
+      ASSERT_EQ(controller->CreateReaderForFile(path.c_str(), 0, IID_IJXVovorAudioReader,
+                                                reinterpret_cast<void**>(&reader)),
+                S_OK)
+          << c.name;
+      ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK) << c.name;
+      JXAudioInfo info{};
+      info.cbSize = JX_AUDIOINFO_SIZE;
+      ASSERT_EQ(reader->GetAudioInfo(&info), S_OK);
+      EXPECT_EQ(info.llLength, 48000) << c.name;
+      reader->Release();
+    }
+  }
+  // The dialogs offer the new names.
+  std::string filter;
+  ASSERT_TRUE(BuildImportFilterString(filter, JX_IDS_VIDEO_FILTER));
+  for (const char* ext : {"*.webm", "*.ogv", "*.mpv"}) EXPECT_NE(filter.find(ext), std::string::npos) << ext;
+  ASSERT_TRUE(BuildImportFilterString(filter, JX_IDS_AUDIO_FILTER));
+  for (const char* ext : {"*.flac", "*.opus"}) EXPECT_NE(filter.find(ext), std::string::npos) << ext;
+}
+
+// A reader is made only by a module that accepts the file.
+TEST_F(ImportControllerTest, NoReaderFromAModuleThatDoesNotTakeTheFile) {
+  const auto dir = jxtest::ScratchDir();
+  jxtest::WriteFileText(dir / "a.xyz", "nothing known");
+  readerfix::WriteWav((dir / "a.wav").string(), readerfix::WavRecipe{});
+  for (const char* name : {"a.xyz", "a.wav"}) {
+    IJXVideoStream* stream = reinterpret_cast<IJXVideoStream*>(1);
+    EXPECT_EQ(controller->CreateReaderForFile((dir / name).string().c_str(), JX_TYPE_VIDEO, IID_IJXVideoStream,
+                                              reinterpret_cast<void**>(&stream)),
+              VFW_E_INVALID_FILE_FORMAT)
+        << name;
+    EXPECT_EQ(stream, nullptr);
+  }
+  IUnknown* unknown = nullptr;
+  EXPECT_EQ(controller->CreateReaderForFile((dir / "a.xyz").string().c_str(), 0, IID_IUnknown,
+                                            reinterpret_cast<void**>(&unknown)),
+            VFW_E_INVALID_FILE_FORMAT);
+  EXPECT_EQ(controller->CreateReaderForFile((dir / "none.avi").string().c_str(), JX_TYPE_VIDEO, IID_IUnknown,
+                                            reinterpret_cast<void**>(&unknown)),
+            JX_E_FILE_NOT_FOUND);
+  EXPECT_EQ(controller->CreateReaderForFile((dir / "a.wav").string().c_str(), 999, IID_IUnknown,
+                                            reinterpret_cast<void**>(&unknown)),
+            E_INVALIDARG);
 }
 
 TEST_F(ImportControllerTest, ModulesByIndexAndFlagsById) {

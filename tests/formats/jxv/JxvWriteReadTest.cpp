@@ -2,6 +2,7 @@
 #include "formats/jxv/JpegVideoExport.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "formats/jxv/JxvTestFrames.h"
+#include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,92 @@ TEST(JxvFileTest, WhatIsWrittenReadsBackExactly) {
   ASSERT_EQ(S_OK, r.ReadAudio(5 * 1920 - 10, sound.data(), 3000, &delivered));
   EXPECT_EQ(10u, delivered);
   EXPECT_EQ(E_INVALIDARG, r.ReadAudio(5 * 1920, sound.data(), 1, &delivered));
+}
+
+// A JXV file byte by byte, from the offsets docs/file-formats.md gives: two
+// pictures and one sound chunk, with its frame table or, as a file whose
+// writing never ended, with the sizes 0 and no table.
+std::vector<uint8_t> DocumentedJxv(bool finished, const std::vector<uint8_t>& picture1,
+                                   const std::vector<uint8_t>& picture2, const std::vector<int16_t>& sound) {
+  jxtest::ByteWriter w;
+  w.Id("JXRIFF64").U64(0).Id("JXVVIDEO");
+  size_t header = w.BeginChunk64("JXVHEADR");
+  jxtest::ByteWriter settings(136);
+  settings.U32At(0, 136);
+  settings.U32At(4, 1);
+  settings.I32At(8, kClipW);
+  settings.I32At(12, kClipH);
+  settings.F64At(16, 25.0);
+  settings.F64At(24, 4.0 / 3.0);
+  settings.I32At(32, 85);
+  settings.U16At(44, 1);  // PCM
+  settings.U16At(46, 2);
+  settings.U32At(48, 48000);
+  settings.U32At(52, 48000 * 4);
+  settings.U16At(56, 4);
+  settings.U16At(58, 16);
+  w.Raw(settings.bytes());
+  w.End64(header);
+  size_t list = w.BeginChunk64("JXLIST64");
+  w.Id("JXVMOVIE");
+  struct Entry {
+    uint64_t offset;
+    uint32_t size;
+    uint32_t kind;
+  };
+  std::vector<Entry> table;
+  auto frame = [&](const char* id, const void* data, size_t size, uint32_t kind) {
+    table.push_back({w.size(), static_cast<uint32_t>(size), kind});
+    size_t at = w.BeginChunk64(id);
+    w.Raw(data, size);
+    w.End64(at);
+  };
+  frame("VIDFRAME", picture1.data(), picture1.size(), 1);
+  frame("AUDFRAME", sound.data(), sound.size() * 2, 2);
+  frame("VIDFRAME", picture2.data(), picture2.size(), 1);
+  if (!finished) return w.bytes();
+  w.End64(list);
+  size_t index = w.BeginChunk64("JXVINDEX");
+  w.U64(table.size());
+  for (const Entry& e : table) w.U64(e.offset).U32(e.size).U32(e.kind);
+  w.End64(index);
+  w.U64At(8, w.size() - 16);
+  return w.bytes();
+}
+
+TEST(JxvFileTest, TheDocumentedLayoutReads) {
+  const std::vector<uint8_t> picture1{0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
+  const std::vector<uint8_t> picture2{0xFF, 0xD8, 4, 5, 6, 7, 8, 9, 0xFF, 0xD9};
+  const std::vector<int16_t> sound{100, -100, 200, -200, 300, -300};
+  for (bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "finished" : "never ended");
+    std::vector<uint8_t> bytes = DocumentedJxv(finished, picture1, picture2, sound);
+    CJXVFileReader r;
+    ASSERT_EQ(S_OK, r.OpenMemory(bytes.data(), bytes.size()));
+    const CJXVFileInfo& info = r.GetFileInfo();
+    EXPECT_EQ(finished, info.HasFrameTable());
+    EXPECT_EQ(finished ? 2 : -1, info.NumVideoFrames());
+    EXPECT_EQ(finished ? 1 : -1, info.NumAudioFrames());
+    EXPECT_EQ(kClipW, info.GetSettings().js_Width);
+    EXPECT_EQ(kClipH, info.GetSettings().js_Height);
+    EXPECT_EQ(25.0, info.GetSettings().js_FrameRate);
+    EXPECT_EQ(4.0 / 3.0, info.GetSettings().js_AspectRatio);
+    EXPECT_EQ(85, info.GetSettings().js_Quality);
+    EXPECT_EQ(2, info.GetSettings().js_AudioChannels);
+    EXPECT_EQ(48000u, info.GetSettings().js_AudioSampleRate);
+    ASSERT_EQ(2, r.GetVideoFrameCount());
+    std::vector<BYTE> got;
+    ASSERT_EQ(S_OK, r.ReadVideoFrameData(0, got));
+    EXPECT_EQ(picture1, got);
+    ASSERT_EQ(S_OK, r.ReadVideoFrameData(1, got));
+    EXPECT_EQ(picture2, got);
+    ASSERT_EQ(3, r.GetAudioSampleCount());
+    std::vector<int16_t> samples(6);
+    DWORD delivered = 0;
+    ASSERT_EQ(S_OK, r.ReadAudio(0, samples.data(), 3, &delivered));
+    EXPECT_EQ(3u, delivered);
+    EXPECT_EQ(sound, samples);
+  }
 }
 
 TEST(JxvFileTest, AFileCutShortReadsUpToItsLastWholeFrame) {

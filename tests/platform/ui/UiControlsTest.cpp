@@ -620,6 +620,39 @@ TEST_F(UiControls, ListBoxContents) {
   EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 0);
 }
 
+// A list without texts: the parent orders the values and hears of each one
+// that goes; a parent that destroys the list while comparing ends the insert.
+TEST_F(UiControls, OwnerDrawnListBoxAsksItsParent) {
+  std::vector<LPARAM> deleted;
+  bool destroyOnCompare = false;
+  Recorder::Get().React(parent, [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_COMPAREITEM) {
+      auto* ci = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam);
+      if (destroyOnCompare) DestroyWindow(ci->hwndItem);
+      *result = ci->itemData1 < ci->itemData2 ? -1 : ci->itemData1 > ci->itemData2 ? 1 : 0;
+      return true;
+    }
+    if (msg == WM_DELETEITEM) deleted.push_back(static_cast<LPARAM>(reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->itemData));
+    return false;
+  });
+  HWND l = Make(WC_LISTBOX, LBS_SORT | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, "", RECT{10, 10, 160, 110}, 185);
+  for (LPARAM v : {30, 10, 20}) SendMessage(l, LB_ADDSTRING, 0, v);
+  std::vector<LPARAM> order;
+  for (int i = 0; i < 3; ++i) order.push_back(static_cast<LPARAM>(SendMessage(l, LB_GETITEMDATA, i, 0)));
+  EXPECT_EQ(order, (std::vector<LPARAM>{10, 20, 30}));
+  LPARAM text = 0;
+  EXPECT_EQ(SendMessage(l, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(&text)), static_cast<LRESULT>(sizeof text));
+  EXPECT_EQ(text, 20);
+  EXPECT_EQ(SendMessage(l, LB_RESETCONTENT, 0, 0), TRUE);
+  EXPECT_EQ(deleted, (std::vector<LPARAM>{10, 20, 30}));
+
+  SendMessage(l, LB_ADDSTRING, 0, 5);
+  destroyOnCompare = true;
+  EXPECT_EQ(SendMessage(l, LB_ADDSTRING, 0, 7), LB_ERR);
+  EXPECT_FALSE(IsWindow(l));
+  Recorder::Get().React(parent, nullptr);
+}
+
 TEST_F(UiControls, ListBoxMouseKeysAndNotifications) {
   HWND l = Make(WC_LISTBOX, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, "", RECT{10, 10, 160, 110}, 190);
   HWND quiet = Make(WC_LISTBOX, LBS_NOINTEGRALHEIGHT, "", RECT{200, 10, 350, 110}, 191);

@@ -4,6 +4,7 @@
 
 #include "project/avd/VideoDescription.h"
 #include "project/riff/RiffFile.h"
+#include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
 using namespace jxtest;
@@ -47,11 +48,49 @@ VideoDescription AvdTestDescription() {
   return d;
 }
 
-void PutAvdLE32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutAvdId(std::vector<uint8_t>& b, const char (&id)[5]) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+// The description of AvdTestDescription() byte by byte, from the offsets
+// docs/file-formats.md gives for ".AVD" files.
+std::vector<uint8_t> AvdTestBytes() {
+  ByteWriter w;
+  size_t form = w.BeginList("RIFF", "ZYLO");
+  size_t vdpr = w.BeginChunk("vdpr");
+  ByteWriter record(1472);
+  record.U16At(4, 1472);
+  record.TextAt(848, "clip.avi");
+  record.U64At(1456, 5);  // private size; the address word at 1464 stays 0
+  w.Raw(record.bytes()).Raw(std::vector<uint8_t>{1, 2, 3, 4, 5});
+  w.End(vdpr);
+
+  size_t crss = w.BeginList("LIST", "crss");
+  size_t scene = w.BeginChunk("crsr");
+  w.I32(48000).I32(4).U32(0).I32(0).Field("Scene 1", 30).U16(1);
+  for (uint32_t i = 0; i < 12; ++i) w.U32(0x01020300u + i);
+  w.End(scene);
+  size_t comm = w.BeginChunk("crsr");
+  w.I32(96000).I32(9).U32(0x200).I32(7).Field("", 30).U16(0).Zeros(48);
+  w.End(comm);
+  w.End(crss);
+
+  size_t fran = w.BeginList("LIST", "fran");
+  w.Chunk("faio", ByteWriter().F32(0.75f).I32(2).I32(1).I32(-40).bytes());
+  w.Chunk("fafc", ByteWriter().I32(1).I32(10).bytes());
+  w.Chunk("fafc", ByteWriter().I32(2).I32(5).bytes());
+  w.Chunk("fabf", ByteWriter().I32(5).I32(9).U32(1).bytes());
+  w.Chunk("fabf", ByteWriter().I32(20).I32(30).U32(0).bytes());
+  w.End(fran);
+
+  size_t epgi = w.BeginList("LIST", "epgi");
+  const char* ids[] = {"EITI", "EIST", "EICO", "EITH", "EICG", "EICY", "EIAC", "EIRE", "EIMO", "EISG", "EICH"};
+  for (const char* id : ids) {
+    const char* text = std::strcmp(id, "EITI") == 0 ? "Title" : std::strcmp(id, "EICH") == 0 ? "Channel" : "";
+    w.Chunk(id, ByteWriter().Text(text).bytes());
+  }
+  ByteWriter time;
+  for (uint8_t i = 0; i < 24; ++i) time.U8(static_cast<uint8_t>(i + 1));
+  w.Chunk("eidt", time.bytes());
+  w.End(epgi);
+  w.End(form);
+  return w.bytes();
 }
 
 }  // namespace
@@ -111,44 +150,66 @@ TEST(VideoDescriptionTest, SaveThenLoadIsExact) {
   EXPECT_FALSE(ReadRecordingProgrammeInfo(&epg, path.c_str()));
 }
 
+TEST(VideoDescriptionTest, DocumentedBytesReadAndAreWhatIsWritten) {
+  std::string path = AvdTestPath("made.AVD");
+  WriteFileBytes(path, AvdTestBytes());
+  VideoDescription d;
+  ASSERT_TRUE(ReadVideoDescriptionFile(path.c_str(), &d));
+  ASSERT_TRUE(d.HasStreamSettings);
+  EXPECT_STREQ(reinterpret_cast<const char*>(d.StreamSettings.data()) + 848, "clip.avi");
+  EXPECT_EQ(d.PrivateData, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(d.Markers.size(), 2u);
+  EXPECT_EQ(d.Markers[0].StartSample, 48000);
+  EXPECT_EQ(d.Markers[0].Type, MARKER_SCENE);
+  EXPECT_STREQ(d.Markers[0].Name, "Scene 1");
+  ASSERT_TRUE(d.Markers[0].HasSceneCut);
+  EXPECT_EQ(d.Markers[0].SceneCut[11], 0x0102030Bu);
+  EXPECT_EQ(d.Markers[1].Type, MARKER_COMM_START);
+  EXPECT_EQ(d.Markers[1].Flags, 0x200u);
+  EXPECT_EQ(d.Markers[1].Group, 7);
+  EXPECT_EQ(d.FrameAnalysis.Threshold, 0.75f);
+  EXPECT_EQ(d.FrameAnalysis.StartOffsetMs, -40);
+  ASSERT_EQ(d.FrameAnalysis.Events.size(), 2u);
+  EXPECT_EQ(d.FrameAnalysis.Events[1].Frame, 5);
+  ASSERT_EQ(d.FrameAnalysis.BlackSegments.size(), 2u);
+  EXPECT_EQ(d.FrameAnalysis.BlackSegments[0].Flags, 1u);
+  EXPECT_EQ(d.ProgrammeInfo.Texts[0], "Title");
+  EXPECT_EQ(d.ProgrammeInfo.Texts[10], "Channel");
+  EXPECT_EQ(d.ProgrammeInfo.Time[23], 24);
+
+  // The writer makes exactly these bytes, and keeps no address from memory
+  // in the whole 8-byte word at 1464.
+  VideoDescription made = AvdTestDescription();
+  for (size_t i = 1464; i < 1472; ++i) made.StreamSettings[i] = 0xA5;
+  std::string written = AvdTestPath("written.AVD");
+  ASSERT_TRUE(WriteVideoDescriptionFile(written.c_str(), made));
+  EXPECT_EQ(ReadFileBytes(written), AvdTestBytes());
+}
+
 TEST(VideoDescriptionTest, ShortChunksReadZeroAndSegmentsSorted) {
   // Hand-made: "faio" of 4 bytes, "fafc" of 4, black segments out of order,
   // a "vdpr" whose stored private size exceeds what the chunk holds.
-  std::vector<uint8_t> b;
-  PutAvdId(b, "RIFF");
-  PutAvdLE32(b, 0);
-  PutAvdId(b, "ZYLO");
-  PutAvdId(b, "vdpr");
-  PutAvdLE32(b, kStreamSettingsRecordSize + 2);
-  std::vector<uint8_t> record(kStreamSettingsRecordSize, 0);
-  record[kStreamSettingsPrivateSizeOffset] = 100;  // claims 100, holds 2
-  record[1464] = 0xAB;                              // an address word from memory
-  b.insert(b.end(), record.begin(), record.end());
-  b.push_back(9);
-  b.push_back(8);
-  size_t listAt = b.size();
-  PutAvdId(b, "LIST");
-  PutAvdLE32(b, 0);
-  PutAvdId(b, "fran");
-  PutAvdId(b, "faio");
-  PutAvdLE32(b, 4);
-  PutAvdLE32(b, 0x3F000000u);  // 0.5f
-  PutAvdId(b, "fafc");
-  PutAvdLE32(b, 4);
-  PutAvdLE32(b, 3);
+  ByteWriter b;
+  size_t form = b.BeginList("RIFF", "ZYLO");
+  size_t vdpr = b.BeginChunk("vdpr");
+  ByteWriter record(1472);
+  record.U64At(1456, 100);  // claims 100, holds 2
+  record.U8At(1464, 0xAB);  // an address word from memory
+  b.Raw(record.bytes()).U8(9).U8(8);
+  b.End(vdpr);
+  size_t list = b.BeginList("LIST", "fran");
+  b.Chunk("faio", ByteWriter().U32(0x3F000000u).bytes());  // 0.5f
+  b.Chunk("fafc", ByteWriter().U32(3).bytes());
   for (uint32_t start : {50u, 10u, 50u}) {
-    PutAvdId(b, "fabf");
-    PutAvdLE32(b, 12);
-    PutAvdLE32(b, start);
-    PutAvdLE32(b, start + 1);
-    PutAvdLE32(b, start == 50u ? static_cast<uint32_t>(b.size()) : 0u);  // tells the two 50s apart
+    size_t fabf = b.BeginChunk("fabf");
+    b.U32(start).U32(start + 1);
+    b.U32(start == 50u ? static_cast<uint32_t>(b.size()) : 0u);  // tells the two 50s apart
+    b.End(fabf);
   }
-  uint32_t listSize = static_cast<uint32_t>(b.size() - listAt - 8);
-  std::memcpy(b.data() + listAt + 4, &listSize, 4);
-  uint32_t formSize = static_cast<uint32_t>(b.size() - 8);
-  std::memcpy(b.data() + 4, &formSize, 4);
+  b.End(list);
+  b.End(form);
   std::string path = AvdTestPath("short.AVD");
-  WriteFileBytes(path, b);
+  WriteFileBytes(path, b.bytes());
 
   VideoDescription d;
   ASSERT_TRUE(ReadVideoDescriptionFile(path.c_str(), &d));

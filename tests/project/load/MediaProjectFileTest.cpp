@@ -5,6 +5,7 @@
 #include "model/services/ObjectHelpers.h"
 #include "project/wave/WaveChunks.h"
 #include "project/load/ProjectLoadFixture.h"
+#include "support/ByteWriter.h"
 
 class MediaProjectFileTest : public ProjectLoadTest {
  protected:
@@ -101,6 +102,73 @@ TEST_F(MediaProjectFileTest, HDProjectLoadsBackOverItsWaveFile) {
   EXPECT_TRUE(ShownMessageContaining("Cannot open file")) << (Messages().empty() ? "" : Messages()[0]);
   EXPECT_TRUE(ShownMessageContaining("voice.WAV"));
   EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+}
+
+// An HD project and its wave file byte by byte, from the offsets
+// docs/file-formats.md gives: the loader reads every documented field.
+TEST_F(MediaProjectFileTest, HDProjectMadeFromTheDocumentedBytesLoads) {
+  std::string wave = Path("take.WAV");
+  jxtest::ByteWriter w;
+  size_t riff = w.BeginList("RIFF", "WAVE");
+  w.Chunk("fmt ", jxtest::ByteWriter().U16(1).U16(2).U32(44100).U32(44100 * 4).U16(4).U16(16).bytes());
+  w.Chunk("data", std::vector<uint8_t>(500 * 4, 0x11));
+  w.End(riff);
+  jxtest::WriteFileBytes(wave, w.bytes());
+
+  jxtest::ByteWriter p;
+  size_t form = p.BeginList("RIFF", "ZYLO");
+  jxtest::ByteWriter header(812);
+  header.TextAt(0, wave.c_str());          // the sound file of the project
+  header.TextAt(260, "/media/take.mp3");  // the media source
+  header.U32At(780, 1);                    // version
+  header.I32At(784, 1);                    // tracks
+  header.U32At(788, SF_FILE | SF_WAVE | SF_STEREO);
+  header.I32At(792, 44100);
+  header.U32At(796, 16);
+  header.I32At(800, 500);
+  p.Chunk("SHDP", header.bytes());
+  jxtest::ByteWriter pinf(2274);
+  pinf.TextAt(0, "Voice over");          // pi_Title
+  pinf.I32At(120, 500);                   // pi_Size
+  pinf.I32At(128, 44100);                 // pi_Periods
+  pinf.F64At(140, 97.5);                  // pi_BPM
+  pinf.TextAt(1350, "/media/take.mp3");  // pi_SourceFileName
+  pinf.I32At(1610, 3);                    // pi_KeyLetter
+  p.Chunk("pinf", pinf.bytes());
+  size_t curl = p.BeginList("LIST", "curl");
+  jxtest::ByteWriter mark(66);
+  mark.I32At(0, 250);  // mle_StartSample
+  mark.I32At(4, MARKER_GENERAL);
+  mark.TextAt(8, "cue");
+  mark.U32(0).U32(0).U32(0);  // no chapter texts
+  p.Chunk("mark", mark.bytes());
+  p.End(curl);
+  p.End(form);
+  std::string hdp = Path("take.HDP");
+  jxtest::WriteFileBytes(hdp, p.bytes());
+
+  EXPECT_EQ(1, ReadHDProjectField(hdp.c_str(), nullptr, 1, nullptr));
+  EXPECT_EQ(static_cast<int32_t>(SF_FILE | SF_WAVE | SF_STEREO), ReadHDProjectField(hdp.c_str(), nullptr, 2, nullptr));
+  EXPECT_EQ(44100, ReadProjectFileSampleRate(hdp.c_str()));
+  ProjektInfo* loaded = LoadProjectFile(hdp.c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_EQ(PROJEKT_MEDIA, loaded->pi_Type);
+  EXPECT_EQ(500, loaded->pi_Size);
+  EXPECT_EQ(44100, loaded->pi_Periods);
+  EXPECT_STREQ("Voice over", loaded->pi_Title);
+  EXPECT_STREQ("/media/take.mp3", loaded->pi_SourceFileName);
+  EXPECT_EQ(97.5, loaded->pi_BPM);
+  EXPECT_EQ(3, loaded->pi_KeyLetter);
+  ASSERT_EQ(1, loaded->pi_SampleInfos);
+  SampleInfo* track = Track(loaded, 0);
+  EXPECT_EQ(1000, track->si_Length);
+  EXPECT_EQ(2, track->si_Channels);
+  ASSERT_NE(nullptr, track->si_Extension);
+  EXPECT_EQ(wave, track->si_Extension->fsi_Name);
+  ASSERT_EQ(1, loaded->pi_Cursors);
+  auto* marker = reinterpret_cast<MarkerListEntry*>(GetHead(&loaded->pi_CursorList));
+  EXPECT_EQ(250, marker->mle_StartSample);
+  EXPECT_STREQ("cue", marker->mle_Name);
 }
 
 TEST_F(MediaProjectFileTest, MemoryProjectKeepsItsSampleData) {

@@ -5,8 +5,18 @@
 #include "core/files/SortStringArray.h"
 #include "records/Envelope.h"
 #include "project/load/ProjectLoadFixture.h"
+#include "support/ByteWriter.h"
 
 namespace {
+
+// Record sizes as documented: "pinf", "file", "trhd", "plhd" with its two
+// reference words, "mark" before its texts, an envelope point.
+constexpr size_t kDocProjektRecord = 2274;
+constexpr size_t kDocMediaReference = 2296;
+constexpr size_t kDocTrackRecord = 466;
+constexpr size_t kDocObjectRecord = 1024;
+constexpr size_t kDocMarkerRecord = 66;
+constexpr size_t kDocRubberPoint = 56;
 
 // What a hand-made movie file gets wrong.
 struct MovieFault {
@@ -22,7 +32,7 @@ struct MovieFault {
   bool junkFirst = false;
   const char* mediaName = nullptr;  // instead of "clip.avi"
   bool shortFields = false;  // an older record: the media path in the short fields, with "\\"
-  size_t recordSize = kMediaReferenceSize;
+  size_t recordSize = kDocMediaReference;
   const char* expected = nullptr;  // part of the message
 };
 
@@ -30,89 +40,74 @@ struct MovieFault {
 
 class MovieRefusalTest : public ProjectLoadTest {
  protected:
+  // The movie byte by byte, from the offsets docs/file-formats.md gives.
   std::vector<uint8_t> MovieBytes(const MovieFault& fault) {
-    std::string path = Path("made.LRF");
-    CRiffWriter writer;
-    EXPECT_TRUE(writer.Begin(path.c_str(), FORM_ZYLO));
-    if (fault.junkFirst) writer.WriteTextChunk(RiffId("ISBJ"), "not a movie header");
-    CChunkWriter header;
-    header.PutU32(fault.version);
-    header.PutU32(fault.declaredTracks);
-    header.PutU32(1);
-    header.PutU32(1);
-    header.PutU32(0);
-    writer.WriteChunk(RiffId("SVIP"), header);
-    ProjektInfo fields;
-    std::memset(static_cast<void*>(&fields), 0, sizeof(fields));
-    fields.pi_Periods = 48000;
-    fields.pi_Size = 1000;
-    CChunkWriter pinf;
-    WriteRecordFields(pinf, ProjektFieldLayout(), &fields);
-    writer.WriteChunk(RiffId("pinf"), pinf);
+    jxtest::ByteWriter w;
+    size_t riff = w.BeginList("RIFF", "ZYLO");
+    if (fault.junkFirst) {
+      size_t junk = w.BeginChunk("ISBJ");
+      w.Text("not a movie header");
+      w.End(junk);
+    }
+    size_t svip = w.BeginChunk("SVIP");
+    w.U32(fault.version).U32(fault.declaredTracks).U32(1).U32(1).U32(0);
+    w.End(svip);
+    jxtest::ByteWriter pinf(kDocProjektRecord);
+    pinf.I32At(120, 1000);   // pi_Size
+    pinf.I32At(128, 48000);  // pi_Periods
+    w.Chunk("pinf", pinf.bytes());
 
-    writer.BeginList(RiffId("phys"));
-    std::vector<uint8_t> record(kMediaReferenceSize, 0);
+    size_t phys = w.BeginList("LIST", "phys");
+    jxtest::ByteWriter record(kDocMediaReference);
     std::string folder = dir_.string() + "/";
     const char* media = fault.mediaName ? fault.mediaName : fault.movieNamesItself ? "made.LRF" : "clip.avi";
     if (fault.shortFields) {
       for (char& c : folder)
         if (c == '/') c = '\\';
-      std::memcpy(record.data() + 0, folder.c_str(), folder.size());
-      std::memcpy(record.data() + 130, media, std::strlen(media));
+      record.TextAt(0, folder.c_str());  // short media folder
+      record.TextAt(130, media);         // short media file name
     } else {
-      std::memcpy(record.data() + 1520, folder.c_str(), folder.size());
-      std::memcpy(record.data() + 1780, media, std::strlen(media));
+      record.TextAt(1520, folder.c_str());  // media folder
+      record.TextAt(1780, media);           // media file name
     }
-    record[782] = 1;
-    writer.WriteChunk(RiffId("file"), record.data(), fault.recordSize);
-    writer.End();
+    record.U16At(782, 1);  // reference kind: the media file first
+    record.bytes().resize(fault.recordSize);
+    w.Chunk("file", record.bytes());
+    w.End(phys);
 
-    SampleInfo track;
-    std::memset(static_cast<void*>(&track), 0, sizeof(track));
     for (uint32_t t = 0; t < fault.writtenTracks; ++t) {
-      writer.BeginList(RiffId("trak"));
-      CChunkWriter trhd;
-      WriteRecordFields(trhd, TrackFieldLayout(), &track);
-      writer.WriteChunk(RiffId("trhd"), trhd);
-      writer.BeginList(RiffId("plen"));
-      PlayListEntry object;
-      std::memset(static_cast<void*>(&object), 0, sizeof(object));
-      object.ple_EndZeit = 100;
-      CChunkWriter plhd;
-      plhd.PutI32(fault.mediaIndex);
-      plhd.PutI32(fault.mediaTrack);
-      WriteRecordFields(plhd, ObjectFieldLayout(), &object);
-      writer.WriteChunk(RiffId("plhd"), plhd);
-      CChunkWriter rubb;
-      rubb.PutI32(5);
-      rubb.PutU32(0);
-      rubb.PutU32(0);
-      rubb.PutU32(fault.pointCount);
-      RubberPoint point;
-      std::memset(static_cast<void*>(&point), 0, sizeof(point));
-      for (int i = 0; i < 2; ++i) WriteRecordFields(rubb, RubberPointFieldLayout(), &point);
-      writer.WriteChunk(RiffId("rubb"), rubb);
-      writer.End();
-      writer.End();
+      size_t trak = w.BeginList("LIST", "trak");
+      w.Chunk("trhd", std::vector<uint8_t>(kDocTrackRecord, 0));
+      size_t plen = w.BeginList("LIST", "plen");
+      jxtest::ByteWriter plhd(kDocObjectRecord);
+      plhd.I32At(0, fault.mediaIndex);
+      plhd.I32At(4, fault.mediaTrack);
+      plhd.I32At(326, 100);  // ple_EndZeit
+      w.Chunk("plhd", plhd.bytes());
+      size_t rubb = w.BeginChunk("rubb");
+      w.I32(5).U32(0).U32(0);  // rb_EffectId, rb_Flags, rb_Value
+      w.U32(fault.pointCount);
+      w.Zeros(2 * kDocRubberPoint);
+      w.End(rubb);
+      w.End(plen);
+      w.End(trak);
     }
-    writer.BeginList(RiffId("curl"));
-    MarkerListEntry marker;
-    std::memset(static_cast<void*>(&marker), 0, sizeof(marker));
-    marker.mle_Type = MARKER_CHAPTER;
-    CChunkWriter mark;
-    WriteRecordFields(mark, MarkerFieldLayout(), &marker);
+    size_t curl = w.BeginList("LIST", "curl");
+    size_t mark = w.BeginChunk("mark");
+    jxtest::ByteWriter fields(kDocMarkerRecord);
+    fields.I32At(4, MARKER_CHAPTER);  // mle_Type
+    w.Raw(fields.bytes());
     if (fault.textCount) {
-      mark.PutU32(fault.textCount);
-      mark.PutBytes("abc", 3);
+      w.U32(fault.textCount).Raw("abc", 3);
     } else {
-      PutCountedText(mark, "Chapter");
+      w.U32(7).Raw("Chapter", 7);
     }
-    PutCountedText(mark, nullptr);
-    PutCountedText(mark, nullptr);
-    writer.WriteChunk(RiffId("mark"), mark);
-    writer.End();
-    EXPECT_TRUE(writer.Commit());
-    return jxtest::ReadFileBytes(path);
+    w.U32(0).U32(0);  // no chapter artist, no file name
+    w.End(mark);
+    w.End(curl);
+    w.End(riff);
+    jxtest::WriteFileBytes(Path("made.LRF"), w.bytes());
+    return w.bytes();
   }
 
   // Loads the bytes as a movie: the result, with the count of loaded

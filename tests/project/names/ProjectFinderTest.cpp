@@ -11,6 +11,7 @@
 #include "core/files/ProgramFolders.h"
 #include "records/Projekt.h"
 #include "project/names/SideFileNames.h"
+#include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -20,25 +21,17 @@ namespace {
 
 std::string FinderSlash(const fs::path& folder) { return folder.string() + "/"; }
 
-void PutLe32(std::vector<uint8_t>& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-}
-
 // An HD project: RIFF "ZYLO" holding an "SHDP" chunk whose first bytes are
-// the name fields; `fieldBytes` cuts the chunk short.
-void WriteHDProject(const fs::path& file, const std::vector<std::string>& names,
-                    size_t fieldBytes = kHDProjectNameFields * MAX_PATH) {
-  std::vector<uint8_t> chunk(kHDProjectNameFields * MAX_PATH, 0);
-  for (size_t i = 0; i < names.size(); ++i) memcpy(chunk.data() + i * MAX_PATH, names[i].c_str(), names[i].size());
-  chunk.resize(fieldBytes);
-  std::vector<uint8_t> bytes{'R', 'I', 'F', 'F'};
-  size_t padded = chunk.size() + (chunk.size() & 1);
-  PutLe32(bytes, uint32_t(4 + 8 + padded));
-  bytes.insert(bytes.end(), {'Z', 'Y', 'L', 'O', 'S', 'H', 'D', 'P'});
-  PutLe32(bytes, uint32_t(chunk.size()));
-  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-  if (chunk.size() & 1) bytes.push_back(0);
-  WriteFileBytes(file, bytes);
+// the three name fields of 260 bytes; `fieldBytes` cuts the chunk short.
+void WriteHDProject(const fs::path& file, const std::vector<std::string>& names, size_t fieldBytes = 3 * 260) {
+  ByteWriter chunk(3 * 260);
+  for (size_t i = 0; i < names.size(); ++i) chunk.TextAt(i * 260, names[i].c_str());
+  chunk.bytes().resize(fieldBytes);
+  ByteWriter bytes;
+  size_t form = bytes.BeginList("RIFF", "ZYLO");
+  bytes.Chunk("SHDP", chunk.bytes());
+  bytes.End(form);
+  WriteFileBytes(file, bytes.bytes());
 }
 
 class ProjectFinderTest : public ::testing::Test {

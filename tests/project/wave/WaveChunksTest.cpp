@@ -14,20 +14,14 @@
 #include "project/riff/RiffFile.h"
 #include "project/riff/WaveInfo.h"
 #include "project/wave/WaveChunks.h"
+#include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
 using namespace jxtest;
 
 namespace {
 
-// Little-endian builders of hand-made files (the damaged ones).
-void PutWaveLE32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutWaveId(std::vector<uint8_t>& b, const char* id) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
-}
-
+// Hand-made files (the damaged ones), from the documented offsets.
 struct RawChunk {
   const char* id;
   std::vector<uint8_t> payload;
@@ -35,46 +29,36 @@ struct RawChunk {
 };
 
 std::vector<uint8_t> BuildRiff(const char* form, const std::vector<RawChunk>& chunks) {
-  std::vector<uint8_t> body;
-  PutWaveId(body, form);
+  ByteWriter file;
+  size_t riff = file.BeginList("RIFF", form);
   for (const RawChunk& c : chunks) {
-    PutWaveId(body, c.id);
-    PutWaveLE32(body, c.declared == UINT32_MAX ? static_cast<uint32_t>(c.payload.size()) : c.declared);
-    body.insert(body.end(), c.payload.begin(), c.payload.end());
-    if (c.payload.size() & 1) body.push_back(0);
+    size_t at = file.BeginChunk(c.id);
+    file.Raw(c.payload);
+    file.End(at);
+    if (c.declared != UINT32_MAX) file.U32At(at + 4, c.declared);
   }
-  std::vector<uint8_t> file;
-  PutWaveId(file, "RIFF");
-  PutWaveLE32(file, static_cast<uint32_t>(body.size()));
-  file.insert(file.end(), body.begin(), body.end());
-  return file;
+  file.End(riff);
+  return file.bytes();
 }
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-  std::vector<uint8_t> b;
-  for (uint32_t w : words) PutWaveLE32(b, w);
-  return b;
+  ByteWriter b;
+  for (uint32_t w : words) b.U32(w);
+  return b.bytes();
 }
 
 std::vector<uint8_t> FmtPayload(uint16_t channels, uint32_t rate, uint16_t bits) {
-  std::vector<uint8_t> b;
   uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-  auto put16 = [&](uint16_t v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
-  put16(1);
-  put16(channels);
-  PutWaveLE32(b, rate);
-  PutWaveLE32(b, rate * align);
-  put16(align);
-  put16(bits);
-  return b;
+  return ByteWriter().U16(1).U16(channels).U32(rate).U32(rate * align).U16(align).U16(bits).bytes();
 }
 
+// The 176-byte "pirv": first tempo at 16, first text at 34, second tempo at 128.
 std::vector<uint8_t> PirvPayload(const char* key, double tempo1, double tempo2) {
-  std::vector<uint8_t> b(kWaveInfoRecordSize, 0);
-  std::memcpy(b.data() + kWaveInfoTempo1, &tempo1, 8);
-  std::memcpy(b.data() + kWaveInfoTempo2, &tempo2, 8);
-  std::strncpy(reinterpret_cast<char*>(b.data()) + kWaveInfoText1, key, kWaveInfoTextSize - 1);
-  return b;
+  ByteWriter b(176);
+  b.F64At(16, tempo1);
+  b.F64At(128, tempo2);
+  b.TextAt(34, std::string(key).substr(0, 29).c_str());
+  return b.bytes();
 }
 
 class WaveChunksTest : public testing::Test {
@@ -350,14 +334,9 @@ TEST_F(WaveChunksTest, FilesWithoutFormOrWithBrokenSizesAreSafe) {
 
   // Within a "ZYLO" form the same chunks are read; an over-long text is cut.
   std::string longText(10000, 'x');
-  std::vector<uint8_t> info;
-  PutWaveId(info, "INFO");
-  PutWaveId(info, "ICMT");
-  PutWaveLE32(info, static_cast<uint32_t>(longText.size() + 1));
-  info.insert(info.end(), longText.begin(), longText.end());
-  info.push_back(0);
-  info.push_back(0);  // pad
-  WriteFileBytes(path, BuildRiff("ZYLO", {{"LIST", info}}));
+  ByteWriter info;
+  info.Id("INFO").Chunk("ICMT", ByteWriter().Text(longText.c_str()).bytes());
+  WriteFileBytes(path, BuildRiff("ZYLO", {{"LIST", info.bytes()}}));
   EXPECT_EQ(1, ReadInto(p, path));
   EXPECT_EQ(std::strlen(GetProjektInfoText(p, RIT_COMMENT)), static_cast<size_t>(kRiffInfoTextLimit));
   EXPECT_EQ(0, ReadWaveExtraChunks(nullptr, nullptr, nullptr));
@@ -386,18 +365,14 @@ TEST_F(WaveChunksTest, DspMarkersAreReadOnlyFromHDProjects) {
 }
 
 TEST_F(WaveChunksTest, FilePropertiesOfAWaveFile) {
-  std::vector<uint8_t> info;
-  PutWaveId(info, "INFO");
-  for (auto [id, text] : {std::pair{"INAM", "Take five"}, {"ICOP", "(c) us"}, {"ISFT", "jx"}, {"ICMT", "note"}}) {
-    PutWaveId(info, id);
-    PutWaveLE32(info, static_cast<uint32_t>(std::strlen(text) + 1));
-    info.insert(info.end(), text, text + std::strlen(text) + 1);
-    if ((std::strlen(text) + 1) & 1) info.push_back(0);
-  }
+  ByteWriter info;
+  info.Id("INFO");
+  for (auto [id, text] : {std::pair{"INAM", "Take five"}, {"ICOP", "(c) us"}, {"ISFT", "jx"}, {"ICMT", "note"}})
+    info.Chunk(id, ByteWriter().Text(text).bytes());
   std::string path = Path("props.wav");
   WriteFileBytes(path, BuildRiff("WAVE", {{"fmt ", FmtPayload(2, 44100, 16)},
                                           {"data", std::vector<uint8_t>(88200, 0)},
-                                          {"LIST", info},
+                                          {"LIST", info.bytes()},
                                           {"pirv", PirvPayload("E", 99.5, 0)}}));
   HMMIO file = mmioOpen(path.c_str(), nullptr, MMIO_READ);
   WaveFileInfoTexts texts;

@@ -22,30 +22,34 @@ struct DesignerCreationRecord {
   size_t textSize = 0;   // bytes of the text field, terminator included
 };
 
+// One row of the table. The defaults are those of most classes: a window
+// made with create bit 2, subclass bit 1 and move bit 4, no designer event,
+// the skin's extended style applied, and no operations; a row names only
+// what differs.
 struct DesignerControlClass {
-  const char* name;
+  const char* name = nullptr;
   // False for the classes that get an object but never a window.
-  bool makesWindow;
-  DWORD createOption;
-  DWORD subclassOption;
-  DWORD moveOption;
+  bool makesWindow = true;
+  DWORD createOption = 2;
+  DWORD subclassOption = 1;
+  DWORD moveOption = 4;
   // The designer event fired before creation: 10 button, 11 static, 12 edit,
   // 13 fader, 0 none.
-  int designerEvent;
+  int designerEvent = 0;
   // The skin's text becomes the window text (button, static, colour frame).
-  bool setsWindowText;
+  bool setsWindowText = false;
   // The skin's extended style is applied to the window (all but list boxes).
-  bool appliesStyleEx;
+  bool appliesStyleEx = true;
 
   // Operations; null where the class is not part of the program.
-  CWnd* (*newObject)();
-  bool (*isInstance)(CWnd* control);
+  CWnd* (*newObject)() = nullptr;
+  bool (*isInstance)(CWnd* control) = nullptr;
   // A copy of the template record, ready to be filled.
-  bool (*copyRecord)(const ControlTemplateEntry& entry, DesignerCreationRecord* out);
+  bool (*copyRecord)(const ControlTemplateEntry& entry, DesignerCreationRecord* out) = nullptr;
   // What the designer sets beyond the common fields (fader: maximum and value).
-  void (*applyClassSettings)(DesignerCreationRecord* record);
+  void (*applyClassSettings)(DesignerCreationRecord* record) = nullptr;
   // Creates, subclasses or moves the window.
-  bool (*create)(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record);
+  bool (*create)(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) = nullptr;
 };
 
 // The class of a type name, compared exactly or without letter case; null

@@ -1,0 +1,117 @@
+// Frame n is the n-th picture ffmpeg decodes from the file: checked on files
+// whose stamps make that hard (1 ms time bases, open groups of pictures in an
+// MPEG programme stream, an AVI with a gap after its first picture).
+#include "formats/support/FfmpegTool.h"
+#include "formats/video/FfmpegVideoStream.h"
+#include "formats/video/FrameAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+struct VideoCase {
+  const char* name;
+  std::vector<std::string> arguments;  // ffmpeg's, before the output name
+};
+
+std::vector<std::string> Pattern(int rate, int seconds) {
+  return {"-f", "lavfi", "-i",
+          "testsrc2=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=" + std::to_string(rate) +
+              ":duration=" + std::to_string(seconds)};
+}
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const VideoCase kCases[] = {
+    // Matroska and FLV stamp in milliseconds: 41.67 ms frames at 24 per second.
+    {"clip24.mkv", With(Pattern(24, 12), {"-c:v", "mpeg4", "-q:v", "3", "-g", "12"})},
+    {"clip24.flv", With(Pattern(24, 12), {"-c:v", "flv1", "-q:v", "3", "-g", "12"})},
+    // Open groups of pictures with B pictures in an MPEG-2 programme stream.
+    {"open.mpg", With(Pattern(25, 4), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "vob"})},
+    // The second picture stamped two ticks after the first (an empty chunk between).
+    {"delayed.avi", With(Pattern(25, 2), {"-vf", "setpts=PTS+1", "-c:v", "mpeg4", "-q:v", "3"})},
+    {"clip.ogv", With(Pattern(25, 2), {"-c:v", "libtheora", "-q:v", "8"})},
+    {"clip.webm", With(Pattern(24, 2), {"-c:v", "libvpx", "-b:v", "1M", "-g", "10"})},
+    {"clip.mpv", With(Pattern(25, 2), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpeg2video"})},
+};
+
+class VideoFramesAgainstFfmpeg : public ::testing::TestWithParam<VideoCase> {};
+
+// The reader's picture of frame n (by number or by its time), top-down B, G, R rows.
+std::vector<uint8_t> ReaderPicture(IJXVideoStream* stream, DWORD mode, LONGLONG position) {
+  IJXVideoFrame* frame = nullptr;
+  if (stream->GetFrame(mode, position, &MEDIASUBTYPE_RGB24, 0, &frame) != S_OK || !frame) return {};
+  LPBITMAPINFOHEADER dib = frame->GetColorDib();
+  std::vector<uint8_t> out;
+  if (dib->biWidth == kWidth && dib->biHeight == kHeight) {
+    const size_t stride = (static_cast<size_t>(kWidth) * 3 + 3) & ~size_t{3};
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(dib + 1);
+    for (int y = 0; y < kHeight; ++y) {
+      const uint8_t* row = bits + stride * static_cast<size_t>(kHeight - 1 - y);
+      out.insert(out.end(), row, row + kWidth * 3);
+    }
+  }
+  frame->Release();
+  return out;
+}
+
+TEST_P(VideoFramesAgainstFfmpeg, FrameNIsTheNthPicture) {
+  const VideoCase& c = GetParam();
+  const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
+  ASSERT_FALSE(path.empty()) << "ffmpeg could not write " << c.name;
+  readerfix::DecodedPictures reference;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(path, kWidth, kHeight, reference));
+  const int64_t count = static_cast<int64_t>(reference.pictures.size());
+
+  IJXVideoImportPlugIn* module = CreateDllAviReader();
+  ASSERT_NE(module, nullptr);
+  IJXVideoStream* stream = nullptr;
+  ASSERT_EQ(module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)), S_OK);
+  module->Release();
+  ASSERT_EQ(stream->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  ASSERT_EQ(stream->GetStreamInfo(&info), S_OK);
+  LONGLONG frames = 0;
+  ASSERT_EQ(stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_FRAMES, &frames), S_OK);
+  EXPECT_EQ(frames, count);
+
+  // Start, middle and end, first backwards and forwards across seeks, then
+  // the same frames asked for by their times.
+  const int64_t frameList[] = {count / 2, 0, 1, 2, 13, count * 3 / 4 + 1, count - 1, count / 2 + 1, 1};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int64_t n : frameList) {
+      if (n >= count) continue;
+      const LONGLONG position = pass == 0 ? n : static_cast<LONGLONG>(n * 1000 / info.vsi_FrameRate);
+      const std::vector<uint8_t> got = ReaderPicture(stream, pass == 0 ? JX_SEEK_FRAME : JX_SEEK_MS, position);
+      ASSERT_EQ(got.size(), reference.pictures[static_cast<size_t>(n)].size()) << c.name << " frame " << n;
+      EXPECT_GE(readerfix::Psnr(got.data(), reference.pictures[static_cast<size_t>(n)].data(), got.size()), 35.0)
+          << c.name << " frame " << n << (pass == 0 ? " by number" : " by time");
+    }
+  }
+  // Past the end: the last picture.
+  const std::vector<uint8_t> last = ReaderPicture(stream, JX_SEEK_FRAME, count + 50);
+  ASSERT_EQ(last.size(), reference.pictures.back().size());
+  EXPECT_GE(readerfix::Psnr(last.data(), reference.pictures.back().data(), last.size()), 35.0) << c.name;
+  stream->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VideoFramesAgainstFfmpeg, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<VideoCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
