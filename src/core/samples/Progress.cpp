@@ -58,7 +58,8 @@ void SetProgress(int32_t position, int32_t pump) {
   int64_t next = position < 0 ? int64_t{MainProgress.ps_Current} - int64_t{position} : int64_t{position};
   if (next > MainProgress.ps_End) next = MainProgress.ps_End;
   MainProgress.ps_Current = static_cast<int32_t>(next);
-  if (auto drawProgressPosition = ProgressServicesSlot().Get().drawProgressPosition) drawProgressPosition(&MainProgress);
+  if (auto drawProgressPosition = ProgressServicesSlot().Get().drawProgressPosition)
+    drawProgressPosition(&MainProgress);
 }
 
 void EndProgressImpl() {
@@ -73,8 +74,8 @@ void StepPointerProgress(VPointer* pointer, BlockEntry* block) {
   PumpPaintMessages();
   if (!pointer || !pointer->vp_Progress.ps_Active) return;
   if (block) pointer->vp_Progress.ps_Current = static_cast<int32_t>(block->be_Start);
-  if (auto drawPointerProgress = ProgressServicesSlot().Get().drawPointerProgress; ProgressDisplayActive && drawPointerProgress)
-    drawPointerProgress(pointer, block);
+  auto drawPointerProgress = ProgressServicesSlot().Get().drawPointerProgress;
+  if (ProgressDisplayActive && drawPointerProgress) drawPointerProgress(pointer, block);
 }
 
 void PumpPaintMessages() {

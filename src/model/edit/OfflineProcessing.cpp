@@ -292,7 +292,8 @@ int32_t RetargetObjectToProcessedMedia(PlayListEntry* object, ProjektInfo* newMe
     if (p >= -kPitchRange && p <= kPitchRange && f != 0 && recordPitchForMaterial)
       recordPitchForMaterial(newMedia, p);
     if (f != 1.0f && f != 0.0f) {
-      if (auto scaleBeatMarkersForTempo = OfflineServicesSlot().Get().scaleBeatMarkersForTempo) scaleBeatMarkersForTempo(newMedia, 1.0 / f);
+      if (auto scaleBeatMarkersForTempo = OfflineServicesSlot().Get().scaleBeatMarkersForTempo)
+        scaleBeatMarkersForTempo(newMedia, 1.0 / f);
       SetProjectBPM(&newMedia->pi_PiRv, GetProjectBPM(&newMedia->pi_PiRv, 0) * f, false);
       o.ple_OrigStartSample = static_cast<int32_t>(o.ple_OrigStartSample / f);
       o.ple_OrigEndSample = static_cast<int32_t>(o.ple_OrigEndSample / f);

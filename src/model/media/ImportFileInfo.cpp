@@ -210,7 +210,8 @@ int32_t RecognizeProjectFile(HMMIO file, const char* path) {
         if (kind.id != chunk.ckid) continue;
         if (kind.type == FT_OBJECT_FILE) {
           int32_t length = 0;
-          if (auto readObjectFileLength = ImportServicesSlot().Get().readObjectFileLength) readObjectFileLength(file, path, &length);
+          if (auto readObjectFileLength = ImportServicesSlot().Get().readObjectFileLength)
+            readObjectFileLength(file, path, &length);
           SetIFILength(length);
           IFIRecord.ifi_Type = FT_OBJECT_FILE;
         }
@@ -277,10 +278,11 @@ int32_t QueryFileImportInfo(const char* path, uint8_t* information) {
 }
 
 int32_t QueryImportModuleFlag(const uint8_t* module) {
-  if (!ImportServicesSlot().Get().getModuleFlags || !module) return 0;
+  auto getModuleFlags = ImportServicesSlot().Get().getModuleFlags;
+  if (!getModuleFlags || !module) return 0;
   uint32_t firstWord = 0;
   uint32_t flags = 0;
-  if (ImportServicesSlot().Get().getModuleFlags(module, &firstWord, &flags) != 0) return 0;
+  if (getModuleFlags(module, &firstWord, &flags) != 0) return 0;
   return (flags & 0x8) ? 1 : 0;
 }
 
