@@ -149,6 +149,7 @@ INT_PTR CDialog::DoModal() {
   m_nModalResult = -1;
   m_bModalLoop = TRUE;
   if (CreateFrom(&t, owner) && m_hWnd) {
+    if (enableOwner && m_bModalLoop) JxDialogDisabledOwner(m_hWnd, owner);
     if (m_bModalLoop) RunModalLoop();
     if (m_hWnd)
       ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,

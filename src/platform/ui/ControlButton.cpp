@@ -359,43 +359,48 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       [[fallthrough]];
     }
+    // The pressed look goes through BM_SETSTATE, so a subclass sees it; the
+    // press itself is kept here, so a subclass that draws its own look still clicks.
     case WM_LBUTTONDOWN:
+      SetCapture(h);
       if (GetFocus() != h) SetFocus(h);
       if (!IsWindow(h)) return 0;
-      SetCapture(h);
       st->mouseDown = true;
-      SetPushed(h, st, true);
+      SendMessage(h, BM_SETSTATE, TRUE, 0);
       return 0;
     case WM_MOUSEMOVE:
-      if (st->mouseDown && GetCapture() == h) SetPushed(h, st, Inside(h, lParam));
+      if (st->mouseDown && GetCapture() == h) SendMessage(h, BM_SETSTATE, Inside(h, lParam), 0);
       return 0;
     case WM_LBUTTONUP: {
       if (!st->mouseDown) return 0;
       st->mouseDown = false;
-      bool clicked = st->pushed && Inside(h, lParam);
-      SetPushed(h, st, false);
+      bool clicked = Inside(h, lParam);
+      SendMessage(h, BM_SETSTATE, FALSE, 0);
       if (GetCapture() == h) ReleaseCapture();
       if (clicked && IsWindow(h)) Click(h, StateOf<ButtonState>(h));
       return 0;
     }
     case WM_CAPTURECHANGED:
-      if (st->mouseDown && reinterpret_cast<HWND>(lParam) != h) {
+      if ((st->mouseDown || st->spaceDown) && reinterpret_cast<HWND>(lParam) != h) {
         st->mouseDown = false;
-        SetPushed(h, st, false);
+        st->spaceDown = false;
+        SendMessage(h, BM_SETSTATE, FALSE, 0);
       }
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && !(lParam & (1 << 30))) {
+      // Space holds the mouse as a press would.
+      if (wParam == VK_SPACE && !(lParam & (1 << 30)) && !st->mouseDown) {
         st->spaceDown = true;
-        SetPushed(h, st, true);
+        SendMessage(h, BM_SETSTATE, TRUE, 0);
+        SetCapture(h);
       }
       return 0;
     case WM_KEYUP:
       if (wParam == VK_SPACE && st->spaceDown) {
         st->spaceDown = false;
-        bool clicked = st->pushed;
-        SetPushed(h, st, false);
-        if (clicked) Click(h, st);
+        SendMessage(h, BM_SETSTATE, FALSE, 0);
+        if (GetCapture() == h) ReleaseCapture();
+        if (IsWindow(h)) Click(h, st);
       }
       return 0;
     case WM_SETFOCUS:
@@ -407,7 +412,8 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->focused = false;
       if (st->spaceDown) {
         st->spaceDown = false;
-        SetPushed(h, st, false);
+        SendMessage(h, BM_SETSTATE, FALSE, 0);
+        if (GetCapture() == h) ReleaseCapture();
       }
       Redraw(h);
       if (GetWindowLongPtr(h, GWL_STYLE) & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);

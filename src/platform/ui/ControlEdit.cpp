@@ -504,6 +504,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      // A multi-line field wants every key; asked about one key, it leaves
+      // Tab, Escape and Enter (without ES_WANTRETURN) to the dialog.
+      if (StyleOf(h) & ES_MULTILINE) {
+        const bool dialogKey = m && m->message == WM_KEYDOWN &&
+                               (m->wParam == VK_TAB || m->wParam == VK_ESCAPE ||
+                                (m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN)));
+        if (!dialogKey) code |= DLGC_WANTALLKEYS;
+      }
       // A multi-line field with ES_WANTRETURN keeps Enter for itself.
       if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
           (StyleOf(h) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN))

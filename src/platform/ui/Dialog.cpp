@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace jxui {
 
@@ -23,8 +24,14 @@ struct DialogState {
   INT_PTR result = 0;
   int defId = 0;
   HWND focusSave = nullptr;
+  // The saved item is the first focus after WM_INITDIALOG: it is given as by
+  // the keyboard (an edit's text selected), not restored as it was.
+  bool focusFirstTime = false;
   HFONT font = nullptr;
   bool ownFont = false;
+  // The owner a modal loop disabled; EndDialog gives it its input back
+  // before the dialog hides, so the activation returns to it.
+  HWND disabledOwner = nullptr;
 };
 
 namespace {
@@ -71,11 +78,46 @@ HWND FirstDefPushButton(HWND dialog) {
   return nullptr;
 }
 
+bool IsPushButton(HWND item) {
+  return item && (SendMessage(item, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
+// The default look follows the focus among push buttons; away from them it
+// goes back to the dialog's default button.
+void MoveDefaultLook(HWND dialog, HWND focused) {
+  std::vector<HWND> looking;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) looking.push_back(c);
+  int defId = 0;
+  WithDialog(dialog, [&](DialogState& s) { defId = s.defId; });
+  if (!defId && !looking.empty()) {
+    // The first move: the button that has the look now is the dialog's default.
+    defId = GetDlgCtrlID(looking.front());
+    WithDialog(dialog, [&](DialogState& s) { s.defId = defId; });
+  }
+  HWND want = IsPushButton(focused) && GetParent(focused) == dialog ? focused : (defId ? GetDlgItem(dialog, defId) : nullptr);
+  if (want && !IsPushButton(want)) want = nullptr;
+  for (HWND c : looking)
+    if (c != want) SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  if (want && (SendMessage(want, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+    SendMessage(want, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 void SetDialogFocus(HWND dialog, HWND target) {
   if (!target) return;
   SetFocus(target);
   if (SendMessage(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(target, kEmSetSel, 0, -1);
-  WithDialog(dialog, [&](DialogState& s) { s.focusSave = target; });
+  WithDialog(dialog, [&](DialogState& s) {
+    s.focusSave = target;
+    s.focusFirstTime = false;
+  });
+}
+
+// The item a dialog focuses first: the first tab stop, else the first item of the first group.
+HWND FirstFocusItem(HWND dialog) {
+  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  if (!first) first = GetNextDlgGroupItem(dialog, nullptr, FALSE);
+  return first;
 }
 
 void MoveDefaultButton(HWND dialog, int oldId, int newId) {
@@ -121,20 +163,40 @@ LRESULT DefDialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (focus && !IsChild(hwnd, focus)) focus = nullptr;
         target = GetNextDlgTabItem(hwnd, focus, wParam != 0);
       }
-      if (target && IsChild(hwnd, target)) SetDialogFocus(hwnd, target);
+      if (target && IsChild(hwnd, target)) {
+        SetDialogFocus(hwnd, target);
+        MoveDefaultLook(hwnd, target);
+      }
       return 0;
     }
     case WM_SETFOCUS: {
+      // The item that had the focus gets it back as it was (its selection
+      // kept); without one, the first item is focused as by the keyboard.
       HWND save = nullptr;
-      WithDialog(hwnd, [&](DialogState& s) { save = s.focusSave; });
-      if (!save || !IsWindow(save) || !IsChild(hwnd, save)) save = GetNextDlgTabItem(hwnd, nullptr, FALSE);
-      if (save) SetDialogFocus(hwnd, save);
+      bool firstTime = false;
+      WithDialog(hwnd, [&](DialogState& s) {
+        save = s.focusSave;
+        firstTime = s.focusFirstTime;
+        s.focusFirstTime = false;
+      });
+      if (save && IsWindow(save) && IsChild(hwnd, save)) {
+        if (firstTime)
+          SetDialogFocus(hwnd, save);
+        else
+          SetFocus(save);
+      } else if (HWND first = FirstFocusItem(hwnd)) {
+        SetDialogFocus(hwnd, first);
+      }
       return 0;
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(hwnd, focus)) WithDialog(hwnd, [&](DialogState& s) { s.focusSave = focus; });
+        if (focus && IsChild(hwnd, focus))
+          WithDialog(hwnd, [&](DialogState& s) {
+            s.focusSave = focus;
+            s.focusFirstTime = false;
+          });
         return 0;
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -250,18 +312,24 @@ HWND MakeDialog(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, 
     }
     if (font) SendMessage(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
-  // The first tab stop is the focus candidate; a TRUE answer gives it the focus.
-  HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-  LRESULT give = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+  // The first tab stop is the focus candidate; a TRUE answer gives the focus
+  // to the first tab stop as the dialog stands after WM_INITDIALOG (it may
+  // have disabled or hidden items), once the dialog shows.
+  LRESULT give = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(GetNextDlgTabItem(dlg, nullptr, FALSE)),
+                             param);
   if (!IsWindow(dlg)) return nullptr;
   HWND focus = GetFocus();
+  HWND first = give ? FirstFocusItem(dlg) : nullptr;
   if (give)
-    WithDialog(dlg, [&](DialogState& s) { s.focusSave = first; });
+    WithDialog(dlg, [&](DialogState& s) {
+      s.focusSave = first;
+      s.focusFirstTime = true;
+    });
   else if (focus && IsChild(dlg, focus))
     WithDialog(dlg, [&](DialogState& s) { s.focusSave = focus; });
   if (!modal && (t->style & WS_VISIBLE)) {
     ShowWindow(dlg, SW_SHOWNORMAL);
-    if (give && first) SetDialogFocus(dlg, first);
+    if (give && first && IsWindow(first)) SetDialogFocus(dlg, first);
   }
   return dlg;
 }
@@ -302,10 +370,15 @@ INT_PTR RunModal(HWND dlg, HWND ownerRoot, bool ownerWasEnabled) {
 INT_PTR DialogBoxFrom(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, LPARAM param) {
   HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   if (owner && !IsWindow(owner)) return -1;
+  // The owner takes no input from before WM_INITDIALOG on.
   bool wasEnabled = root && IsWindowEnabled(root);
-  HWND dlg = MakeDialog(instance, t, root, proc, param, true);
-  if (!dlg) return -1;
   if (wasEnabled) EnableWindow(root, FALSE);
+  HWND dlg = MakeDialog(instance, t, root, proc, param, true);
+  if (!dlg) {
+    if (wasEnabled) EnableWindow(root, TRUE);
+    return -1;
+  }
+  if (wasEnabled) WithDialog(dlg, [&](DialogState& s) { s.disabledOwner = root; });
   return RunModal(dlg, root, wasEnabled);
 }
 
@@ -376,12 +449,17 @@ HWND CreateDialogParam(HINSTANCE instance, LPCTSTR templateName, HWND owner, DLG
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   bool modal = false;
+  HWND owner = nullptr;
   if (!jxui::WithDialog(dialog, [&](jxui::DialogState& s) {
         s.ended = true;
         s.result = result;
         modal = s.modal;
+        owner = s.disabledOwner;
+        s.disabledOwner = nullptr;
       }))
     return FALSE;
+  // The owner first, so hiding the dialog activates it again.
+  if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
   ShowWindow(dialog, SW_HIDE);
   // Wakes a modal loop that waits for a message.
   if (modal) PostMessage(dialog, WM_NULL, 0, 0);
@@ -473,3 +551,7 @@ BOOL MapDialogRect(HWND, LPRECT rect) {
 }
 
 LONG GetDialogBaseUnits() { return MAKELONG(JX_DIALOG_BASE_X, JX_DIALOG_BASE_Y); }
+
+void JxDialogDisabledOwner(HWND dialog, HWND owner) {
+  jxui::WithDialog(dialog, [&](jxui::DialogState& s) { s.disabledOwner = owner; });
+}

@@ -128,5 +128,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // Low word: base width in pixels (6); high word: base height (13).
 LONG GetDialogBaseUnits();
+// A modal loop of the class library disabled `owner` for `dialog`: EndDialog
+// enables it again before hiding the dialog, so the owner is active afterwards.
+void JxDialogDisabledOwner(HWND dialog, HWND owner);
 constexpr int JX_DIALOG_BASE_X = 6;
 constexpr int JX_DIALOG_BASE_Y = 13;

@@ -105,7 +105,28 @@ bool QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT screen)
 
 LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))); }
 
-void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra) {
+// A press on a child is told to its parents (up to one made with
+// WS_EX_NOPARENTNOTIFY or the top-level window), at the point in each parent's client area.
+void NotifyParentsOfPress(HWND target, UINT downMsg, POINT screen) {
+  HWND child = target;
+  for (;;) {
+    HWND parent;
+    {
+      auto lock = LockState();
+      Window* w = Find(child);
+      if (!w || !(w->style & WS_CHILD) || (w->exStyle & WS_EX_NOPARENTNOTIFY)) return;
+      parent = w->parent;
+      if (!Find(parent) || IsDesktop(parent)) return;
+    }
+    POINT p = screen;
+    ScreenToClient(parent, &p);
+    SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(downMsg, 0), PointParam(p.x, p.y));
+    child = parent;
+  }
+}
+
+// `nowhere`: the pointer is over no window of the program.
+void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra, bool nowhere = false) {
   HWND capture;
   {
     auto lock = LockState();
@@ -116,10 +137,10 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra) {
   LRESULT hit = HTCLIENT;
   if (capture && IsWindow(capture)) {
     target = capture;
-  } else {
+  } else if (!nowhere) {
     target = HitTestWindow(screen, &hit);
   }
-  if (target && clientMsg == WM_MOUSEMOVE) {
+  if (clientMsg == WM_MOUSEMOVE) {
     std::vector<std::pair<HWND, DWORD>> hovering;
     {
       auto lock = LockState();
@@ -173,6 +194,10 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra) {
   if (!capture && IsWindow(target))
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, clientMsg));
   if (eat || !IsWindow(target)) return;
+  if (down && hit == HTCLIENT) {
+    NotifyParentsOfPress(target, clientMsg, screen);
+    if (!IsWindow(target)) return;
+  }
   UINT msg = clientMsg;
   if (down) {
     uint64_t now = NowMs();
@@ -289,6 +314,8 @@ HWND HitTestWindow(POINT screen, LRESULT* hit) {
 
 
 void JxInputMouseMove(POINT screen) { jxui::RouteMouse(screen, WM_MOUSEMOVE, 0); }
+
+void JxInputMouseLeave(POINT screen) { jxui::RouteMouse(screen, WM_MOUSEMOVE, 0, true); }
 
 void JxInputMouseButton(POINT screen, int button, bool down) {
   UINT msg;

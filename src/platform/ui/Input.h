@@ -10,6 +10,10 @@
 void JxInputMouseMove(POINT screen);
 // `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
 void JxInputMouseButton(POINT screen, int button, bool down);
+// The pointer left every window of the program for `screen` (the desktop,
+// another program): the tracked window hears WM_MOUSELEAVE, hovering ends, a
+// window holding the capture gets the move.
+void JxInputMouseLeave(POINT screen);
 void JxInputMouseWheel(POINT screen, int delta);
 // `ch` is the character the key gives (0: derived from the key and shift
 // state when the message is translated).

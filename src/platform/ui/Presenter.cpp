@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -45,6 +46,22 @@ QRegion KeyedShape(const QImage& image, QRgb key) {
   shape.setRects(runs.data(), static_cast<int>(runs.size()));
   return shape;
 }
+
+// Qt's largest window size: no limit.
+constexpr int kAnySize = (1 << 24) - 1;
+
+// The window whose activation the window system last asked Qt for. Qt reports
+// activations later; one of another window reported meanwhile is older than
+// the request and must not undo it (the two would take turns forever). A
+// request the window manager ignores stops counting after a while.
+struct ActivationRequest {
+  HWND hwnd = nullptr;
+  std::chrono::steady_clock::time_point at{};
+  bool Overrides(HWND reported) const {
+    return hwnd && hwnd != reported && std::chrono::steady_clock::now() - at < std::chrono::seconds(1);
+  }
+};
+ActivationRequest g_asked;
 
 class NullPresenter : public JxPresenter {
  public:
@@ -125,10 +142,9 @@ class TopWindow : public QRasterWindow {
   void mouseReleaseEvent(QMouseEvent* e) override {
     JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), false);
   }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    // The window system makes its own double clicks from two presses.
-    JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), true);
-  }
+  // Qt delivers the second press itself and then a double-click event; the
+  // window system makes its own double clicks from two presses.
+  void mouseDoubleClickEvent(QMouseEvent*) override {}
   void mouseMoveEvent(QMouseEvent* e) override { JxInputMouseMove(ScreenPoint(e->position())); }
   void wheelEvent(QWheelEvent* e) override {
     int delta = e->angleDelta().y();
@@ -150,20 +166,57 @@ class TopWindow : public QRasterWindow {
     QRasterWindow::resizeEvent(e);
     RECT r;
     if (!GetWindowRect(hwnd_, &r)) return;
-    if (r.right - r.left == width() && r.bottom - r.top == height()) return;
-    if (OwnedHere()) SetWindowPos(hwnd_, nullptr, 0, 0, width(), height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const QSize size = e->size();
+    if (r.right - r.left == size.width() && r.bottom - r.top == size.height()) return;
+    // A window without a sizing frame keeps its size whatever the window manager offers.
+    if (!(GetWindowLong(hwnd_, GWL_STYLE) & WS_THICKFRAME)) return;
+    if (OwnedHere())
+      SetWindowPos(hwnd_, nullptr, 0, 0, size.width(), size.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The window manager moved the window (keyboard move, Alt-drag, a move request).
+  void moveEvent(QMoveEvent* e) override {
+    QRasterWindow::moveEvent(e);
+    RECT r;
+    if (!GetWindowRect(hwnd_, &r)) return;
+    const QPoint at = e->pos();
+    if (r.left == at.x() && r.top == at.y()) return;
+    if (OwnedHere()) SetWindowPos(hwnd_, nullptr, at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The pointer went elsewhere (the desktop, another program): a last move
+  // there, so the tracked window hears WM_MOUSELEAVE and the pointer is no
+  // longer reported over this window.
+  void PointerLeft() {
+    if (!OwnedHere()) return;
+    QPoint global = QCursor::pos(screen());
+    RECT r;
+    if (!GetWindowRect(hwnd_, &r)) return;
+    POINT at{global.x(), global.y()};
+    // Still over this window's place: another program's window covers it.
+    if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) at = POINT{r.left - 1, r.top - 1};
+    JxInputMouseLeave(at);
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::WindowActivate && OwnedHere() && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_))
-      ActivateWindow(hwnd_, WA_ACTIVE);
+    if (e->type() == QEvent::WindowActivate) {
+      const bool stale = g_asked.Overrides(hwnd_);
+      if (g_asked.hwnd == hwnd_) g_asked = ActivationRequest{};
+      if (!stale && OwnedHere() && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_)) ActivateWindow(hwnd_, WA_ACTIVE);
+    }
+    // Activation went to another program's window: nothing of ours is active
+    // any longer. (A change between two of our windows is told by the
+    // activation of the other one.)
+    if (e->type() == QEvent::Leave) PointerLeft();
+    if (e->type() == QEvent::WindowDeactivate && OwnedHere() && GetActiveWindow() == hwnd_ &&
+        !AnotherOfOurs(QGuiApplication::focusWindow()))
+      DeactivateApplication();
     return QRasterWindow::event(e);
   }
 
  private:
+  bool AnotherOfOurs(QWindow* w) const { return w && w != this && dynamic_cast<TopWindow*>(w); }
   bool OwnedHere() {
     auto lock = LockState();
     jxui::Window* w = Find(hwnd_);
@@ -298,7 +351,7 @@ class QtPresenter : public JxPresenter {
     bool alive, visible = false;
     RECT rect{};
     std::string title;
-    DWORD layeredFlags = 0, ex = 0;
+    DWORD layeredFlags = 0, ex = 0, style = 0;
     BYTE alpha = 255;
     COLORREF key = 0;
     QRegion shape;
@@ -314,6 +367,7 @@ class QtPresenter : public JxPresenter {
         rect = w->rect;
         title = w->text;
         ex = w->exStyle;
+        style = w->style;
         layeredFlags = (ex & WS_EX_LAYERED) ? w->layeredFlags : 0;
         alpha = w->layeredAlpha;
         key = w->layeredKey;
@@ -363,7 +417,19 @@ class QtPresenter : public JxPresenter {
     }
     win->setTitle(QString::fromUtf8(title.c_str()));
     QRect g(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
-    if (win->geometry() != g) win->setGeometry(g);
+    // Without a sizing frame the window manager is told the one size the window has.
+    const bool fixed = !(style & WS_THICKFRAME);
+    const QSize anySizeMin(0, 0), anySizeMax(kAnySize, kAnySize);
+    if (win->geometry() != g) {
+      if (win->minimumSize() != anySizeMin || win->maximumSize() != anySizeMax) {
+        win->setMinimumSize(anySizeMin);
+        win->setMaximumSize(anySizeMax);
+      }
+      win->setGeometry(g);
+    }
+    const QSize wantMin = fixed ? g.size() : anySizeMin, wantMax = fixed ? g.size() : anySizeMax;
+    if (win->minimumSize() != wantMin) win->setMinimumSize(wantMin);
+    if (win->maximumSize() != wantMax) win->setMaximumSize(wantMax);
     win->setOpacity((layeredFlags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
     QRegion mask;
     bool masked = false;
@@ -378,7 +444,10 @@ class QtPresenter : public JxPresenter {
     }
     win->setMask(masked ? mask : QRegion());
     if (!win->isVisible()) win->show();
-    if (what == kPresActivate) win->requestActivate();
+    if (what == kPresActivate) {
+      g_asked = ActivationRequest{top, std::chrono::steady_clock::now()};
+      win->requestActivate();
+    }
     win->update();
   }
 

@@ -202,6 +202,8 @@ void UpdateKeyStateFromMessage(ThreadQueue& q, const MSG& msg);
 // Windows
 void ActivateWindow(HWND hwnd, WORD how);  // WA_ACTIVE, WA_CLICKACTIVE
 void ActivateOtherThan(HWND leaving);
+// Another program took the activation: the active window and the focus are told, nothing stays active.
+void DeactivateApplication();
 HWND HitTestWindow(POINT screen, LRESULT* hit);
 void InvalidateInternal(HWND hwnd, const QRegion* windowArea, UINT flags);
 void UpdateNow(HWND hwnd, UINT flags);

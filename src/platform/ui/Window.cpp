@@ -377,9 +377,14 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   if (child) jxui::SendParentNotify(hwnd, WM_DESTROY);
   if (!IsWindow(hwnd)) return TRUE;
-  if (IsWindowVisible(hwnd))
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  // A visible child is hidden as ShowWindow hides (it hears WM_SHOWWINDOW); a top-level window just goes.
+  if (IsWindowVisible(hwnd)) {
+    if (child)
+      ShowWindow(hwnd, SW_HIDE);
+    else
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  }
   if (!IsWindow(hwnd)) return TRUE;
   // Owned windows go first.
   std::vector<HWND> owned;

@@ -157,9 +157,15 @@ void ActivateOtherThan(HWND leaving) {
     ActivateWindow(next, WA_ACTIVE);
     return;
   }
-  HWND focus;
+  DeactivateApplication();
+}
+
+void DeactivateApplication() {
+  HWND leaving, focus;
   {
     auto lock = LockState();
+    leaving = S().active;
+    if (!leaving) return;
     S().active = nullptr;
     focus = S().focus;
     S().focus = nullptr;
@@ -168,8 +174,8 @@ void ActivateOtherThan(HWND leaving) {
     SendMessage(leaving, WM_NCACTIVATE, FALSE, 0);
     SendMessage(leaving, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(leaving) ? 1 : 0), 0);
   }
-  if (focus && IsWindow(focus)) SendMessage(focus, WM_KILLFOCUS, 0, 0);
   SendActivateApp(false);
+  if (focus && IsWindow(focus)) SendMessage(focus, WM_KILLFOCUS, 0, 0);
 }
 
 }  // namespace jxui
@@ -313,6 +319,24 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     }
   }
 
+  if (top) {
+    if (shown) jxui::NotifyPresenter(hwnd, jxui::kPresShow);
+    else if (hidden) jxui::NotifyPresenter(hwnd, jxui::kPresHide);
+    if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE) || zMoved) jxui::NotifyPresenter(hwnd, jxui::kPresGeometry);
+  }
+  bool visibleNow = IsWindowVisible(hwnd);
+  if (top && !(wp.flags & SWP_NOACTIVATE) && visibleNow) {
+    bool disabled;
+    {
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
+      disabled = !w || (w->style & WS_DISABLED) || (w->exStyle & WS_EX_NOACTIVATE);
+    }
+    if (!disabled) jxui::ActivateWindow(hwnd, WA_ACTIVE);
+  }
+  if (shown && !(wp.flags & SWP_NOREDRAW) && visibleNow) jxui::UpdateNow(hwnd, RDW_ERASENOW | RDW_ALLCHILDREN);
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  // What a hidden window held (capture, activation, focus) moves on once it has heard of its new place.
   if (hidden) {
     HWND focusTo = nullptr;
     bool moveFocus, wasActive, hadCapture;
@@ -335,23 +359,6 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
       if (still) SetFocus(focusTo);
     }
   }
-  if (top) {
-    if (shown) jxui::NotifyPresenter(hwnd, jxui::kPresShow);
-    else if (hidden) jxui::NotifyPresenter(hwnd, jxui::kPresHide);
-    if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE) || zMoved) jxui::NotifyPresenter(hwnd, jxui::kPresGeometry);
-  }
-  bool visibleNow = IsWindowVisible(hwnd);
-  if (top && !(wp.flags & SWP_NOACTIVATE) && visibleNow) {
-    bool disabled;
-    {
-      auto lock = jxui::LockState();
-      jxui::Window* w = jxui::Find(hwnd);
-      disabled = !w || (w->style & WS_DISABLED) || (w->exStyle & WS_EX_NOACTIVATE);
-    }
-    if (!disabled) jxui::ActivateWindow(hwnd, WA_ACTIVE);
-  }
-  if (shown && !(wp.flags & SWP_NOREDRAW) && visibleNow) jxui::UpdateNow(hwnd, RDW_ERASENOW | RDW_ALLCHILDREN);
-  if (IsWindow(hwnd)) SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   return TRUE;
 }
 

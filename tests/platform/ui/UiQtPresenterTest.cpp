@@ -9,8 +9,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRasterWindow>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -31,6 +33,142 @@ class UiQtPresenter : public UiTest {
   }
   JxPresenter* presenter_ = nullptr;
 };
+
+// Serves messages and Qt's events until `done` holds or about two seconds
+// pass (a real window manager answers in its own time).
+template <typename Done>
+bool PumpUntil(Done done) {
+  for (int i = 0; i < 400 && !done(); ++i) {
+    JxPumpMessages();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+void SendMouse(QWindow* qw, QEvent::Type type, QPointF local, Qt::MouseButtons held) {
+  QPointF global = local + QPointF(qw->position());
+  QMouseEvent e(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+  QGuiApplication::sendEvent(qw, &e);
+}
+
+// The cases a real window must pass as well; each returns with the window as it found it.
+
+// Qt gives a second click as a press followed by a double-click event: the
+// window hears DOWN, UP, DBLCLK, UP, as Windows delivers them.
+void CheckDoubleClick(HWND h, QWindow* qw) {
+  Recorder::Get().Clear();
+  SendMouse(qw, QEvent::MouseButtonPress, QPointF(10, 20), Qt::LeftButton);
+  SendMouse(qw, QEvent::MouseButtonRelease, QPointF(10, 20), Qt::NoButton);
+  SendMouse(qw, QEvent::MouseButtonPress, QPointF(10, 20), Qt::LeftButton);
+  SendMouse(qw, QEvent::MouseButtonDblClick, QPointF(10, 20), Qt::LeftButton);
+  SendMouse(qw, QEvent::MouseButtonRelease, QPointF(10, 20), Qt::NoButton);
+  JxPumpMessages();
+  EXPECT_EQ(Recorder::Get().Ids(h, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+// Another program's window takes the activation: the active window is told
+// (NCACTIVATE, ACTIVATE inactive, ACTIVATEAPP, KILLFOCUS) and nothing stays
+// active; a click brings it back.
+void CheckDeactivationByAnotherProgram(HWND h, QWindow* qw) {
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == h && QGuiApplication::focusWindow() == qw; }));
+  Recorder::Get().Clear();
+  QRasterWindow other;  // stands for a window of another program
+  other.setGeometry(QRect(qw->x() + qw->width() + 20, qw->y(), 80, 60));
+  other.show();
+  other.requestActivate();
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+  std::vector<std::pair<UINT, WPARAM>> seq;
+  for (auto& s : Recorder::Get().All())
+    if (s.hwnd == h && (s.msg == WM_NCACTIVATE || s.msg == WM_ACTIVATE || s.msg == WM_ACTIVATEAPP ||
+                        s.msg == WM_KILLFOCUS || s.msg == WM_SETFOCUS))
+      seq.emplace_back(s.msg, s.wParam);
+  EXPECT_EQ(seq, (std::vector<std::pair<UINT, WPARAM>>{
+                     {WM_NCACTIVATE, FALSE}, {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, FALSE}, {WM_KILLFOCUS, 0}}));
+  EXPECT_EQ(GetFocus(), nullptr);
+  other.hide();
+  Recorder::Get().Clear();
+  SendMouse(qw, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton);
+  SendMouse(qw, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::NoButton);
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == h; }));
+  EXPECT_EQ(GetFocus(), h);
+  EXPECT_EQ(Recorder::Get().Ids(h, {WM_ACTIVATEAPP}).size(), 1u);
+}
+
+// The window manager moves the window: it stays where it was put, also after
+// it paints again.
+void CheckMoveByWindowManager(HWND h, QWindow* qw) {
+  RECT before;
+  GetWindowRect(h, &before);
+  const QPoint to(before.left + 37, before.top + 23);
+  Recorder::Get().Clear();
+  qw->setPosition(to);
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    GetWindowRect(h, &r);
+    return r.left == to.x() && r.top == to.y();
+  }));
+  EXPECT_FALSE(Recorder::Get().Ids(h, {WM_MOVE}).empty());
+  InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
+  for (int i = 0; i < 20; ++i) JxPumpMessages();
+  EXPECT_EQ(qw->position(), to);
+  RECT after;
+  GetWindowRect(h, &after);
+  EXPECT_EQ(after.left, to.x());
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+// The pointer leaves for the desktop: the tracked window hears WM_MOUSELEAVE
+// and the pointer is no longer reported over the window.
+void CheckLeaveForTheDesktop(HWND h, QWindow* qw) {
+  SendMouse(qw, QEvent::MouseMove, QPointF(30, 30), Qt::NoButton);
+  JxPumpMessages();
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, h, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  Recorder::Get().Clear();
+  const QPoint away = qw->geometry().bottomRight() + QPoint(40, 40);
+  QCursor::setPos(qw->screen(), away);
+  QEvent leave(QEvent::Leave);
+  QGuiApplication::sendEvent(qw, &leave);
+  EXPECT_TRUE(PumpUntil([&] { return !Recorder::Get().Ids(h, {WM_MOUSELEAVE}).empty(); }));
+  EXPECT_EQ(Recorder::Get().Ids(h, {WM_MOUSELEAVE}).size(), 1u);
+  POINT pos;
+  GetCursorPos(&pos);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_FALSE(PtInRect(&r, pos));
+}
+
+// Without a sizing frame the Qt window has one size and an offered size
+// changes nothing; with one, the window takes it.
+void CheckFixedFrame(HWND fixed, HWND sizable) {
+  QWindow* qf = JxPresenterWindow(fixed);
+  QWindow* qs = JxPresenterWindow(sizable);
+  ASSERT_NE(qf, nullptr);
+  ASSERT_NE(qs, nullptr);
+  RECT r;
+  GetWindowRect(fixed, &r);
+  const QSize size(r.right - r.left, r.bottom - r.top);
+  EXPECT_EQ(qf->minimumSize(), size);
+  EXPECT_EQ(qf->maximumSize(), size);
+  EXPECT_EQ(qs->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1));
+  QResizeEvent offered(size + QSize(50, 30), size);
+  QGuiApplication::sendEvent(qf, &offered);
+  JxPumpMessages();
+  RECT now;
+  GetWindowRect(fixed, &now);
+  EXPECT_EQ(now.right - now.left, size.width());
+  EXPECT_EQ(now.bottom - now.top, size.height());
+  GetWindowRect(sizable, &r);
+  const QSize had(r.right - r.left, r.bottom - r.top);
+  QResizeEvent grown(had + QSize(50, 30), had);
+  QGuiApplication::sendEvent(qs, &grown);
+  JxPumpMessages();
+  GetWindowRect(sizable, &now);
+  EXPECT_EQ(now.right - now.left, had.width() + 50);
+  EXPECT_EQ(now.bottom - now.top, had.height() + 30);
+}
 
 TEST_F(UiQtPresenter, ChoosingAutomaticallyWithoutADisplayGivesNull) {
   // The offscreen platform is no display.
@@ -176,6 +314,54 @@ TEST_F(UiQtPresenter, QtInputArrivesAsMessages) {
   JxPumpMessages();
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(Recorder::Get().Ids(nullptr, {WM_SYSCOMMAND, WM_CLOSE}), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
+}
+
+TEST_F(UiQtPresenter, ADoubleClickIsDownUpDoubleClickUp) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  ASSERT_NE(JxPresenterWindow(h), nullptr);
+  CheckDoubleClick(h, JxPresenterWindow(h));
+}
+
+TEST_F(UiQtPresenter, ActivationTakenByAnotherProgramDeactivates) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  ASSERT_NE(JxPresenterWindow(h), nullptr);
+  CheckDeactivationByAnotherProgram(h, JxPresenterWindow(h));
+  // Between two of the program's windows the activation just moves: the
+  // application stays active.
+  HWND b = MakeTop(WS_POPUP | WS_VISIBLE, RECT{300, 60, 400, 160});
+  ASSERT_TRUE(PumpUntil([&] { return QGuiApplication::focusWindow() == JxPresenterWindow(b); }));
+  Recorder::Get().Clear();
+  SetActiveWindow(h);
+  PumpUntil([&] { return QGuiApplication::focusWindow() == JxPresenterWindow(h); });
+  EXPECT_EQ(GetActiveWindow(), h);
+  EXPECT_TRUE(Recorder::Get().Ids(nullptr, {WM_ACTIVATEAPP}).empty());
+}
+
+TEST_F(UiQtPresenter, AMoveByTheWindowManagerStays) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  ASSERT_NE(JxPresenterWindow(h), nullptr);
+  CheckMoveByWindowManager(h, JxPresenterWindow(h));
+}
+
+TEST_F(UiQtPresenter, LeavingForTheDesktopIsTold) {
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  ASSERT_NE(JxPresenterWindow(h), nullptr);
+  CheckLeaveForTheDesktop(h, JxPresenterWindow(h));
+}
+
+TEST_F(UiQtPresenter, WindowsWithoutASizingFrameKeepTheirSize) {
+  HWND fixed = MakeTop(WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{50, 60, 250, 160});
+  HWND sizable = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{300, 60, 500, 160});
+  JxPumpMessages();
+  CheckFixedFrame(fixed, sizable);
+  // A size set by the program itself still reaches the fixed window.
+  SetWindowPos(fixed, nullptr, 0, 0, 220, 130, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(JxPresenterWindow(fixed)->size(), QSize(220, 130));
+  EXPECT_EQ(JxPresenterWindow(fixed)->maximumSize(), QSize(220, 130));
 }
 
 TEST_F(UiQtPresenter, PostsFromOtherThreadsWakeTheWaitingLoop) {
