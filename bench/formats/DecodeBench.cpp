@@ -1,5 +1,6 @@
 // Decoding speed of the video reader: a generated 1080p H.264 clip and a 576i
-// MPEG-2 clip, every frame to 24-bit RGB. The clips are made once with
+// MPEG-2 clip, every frame to 24-bit RGB; fps counts distinct pictures
+// decoded, not requests. The clips are made once with
 // FFmpeg's encoders into a temporary folder (kept for comparison runs; the
 // folder is printed).
 #include "formats/video/FfmpegVideoStream.h"
@@ -134,14 +135,21 @@ void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& sub
       return;
     }
     stream->BeginFrameRead(JX_SEEK_MS, 0, 0);
+    // Only new pictures count: a request past the clip's last picture
+    // answers that picture again.
+    LONGLONG lastTime = 0;
+    bool any = false;
     for (int n = 0; n < kBenchFrames; ++n) {
       IJXVideoFrame* frame = nullptr;
       if (VideoReader_GetFrame(stream, JX_SEEK_FRAME, n, nullptr, &frame, 0, 0, &subtype, 0, __FILE__, __LINE__) !=
           S_OK)
         break;
       benchmark::DoNotOptimize(frame->GetColorDib());
+      const LONGLONG time = frame->GetFrameTime();
       frame->Release();
-      ++frames;
+      if (!any || time != lastTime) ++frames;
+      lastTime = time;
+      any = true;
     }
     stream->EndFrameRead();
     stream->Close();

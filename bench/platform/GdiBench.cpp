@@ -1,9 +1,12 @@
 // GDI blits at 1920 × 1080 beside a plain memcpy of the same bytes, the limit
-// any copy can reach; and a full window repaint, which must stay far below the
-// 40 ms of one frame at 25 fps.
+// any copy can reach; the stretched blits beside Qt's QPainter::drawImage doing
+// the same scaling of the same pixels into the same window image (smooth for
+// HALFTONE, nearest for COLORONCOLOR, source-copy composition); and a full
+// window repaint, which must stay far below the 40 ms of one frame at 25 fps.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cstring>
 #include <vector>
 
@@ -90,7 +93,7 @@ void BM_StretchBltHalftone(benchmark::State& state) {
   for (auto _ : state) StretchBlt(win.dc, 0, 0, kW, kH, src.dc, 0, 0, 1280, 720, SRCCOPY);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
-BENCHMARK(BM_StretchBltHalftone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchBltHalftone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StretchBltColorOnColor(benchmark::State& state) {
   Picture src(1280, 720);
@@ -99,7 +102,25 @@ void BM_StretchBltColorOnColor(benchmark::State& state) {
   for (auto _ : state) StretchBlt(win.dc, 0, 0, kW, kH, src.dc, 0, 0, 1280, 720, SRCCOPY);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
-BENCHMARK(BM_StretchBltColorOnColor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchBltColorOnColor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Anchors: the same 1280 × 720 pixels scaled into the window image by Qt.
+void RunQtDrawImage(benchmark::State& state, bool smooth) {
+  Picture src(1280, 720);
+  const QImage source(reinterpret_cast<const uchar*>(src.bits), 1280, 720, 1280 * 4, QImage::Format_RGB32);
+  Window win;
+  for (auto _ : state) {
+    QPainter painter(&win.image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.drawImage(QRect(0, 0, kW, kH), source, QRect(0, 0, 1280, 720));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+void BM_QtDrawImageSmooth(benchmark::State& state) { RunQtDrawImage(state, true); }
+void BM_QtDrawImageNearest(benchmark::State& state) { RunQtDrawImage(state, false); }
+BENCHMARK(BM_QtDrawImageSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtDrawImageNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AlphaBlendPerPixel(benchmark::State& state) {
   Picture src(kW, kH, true);

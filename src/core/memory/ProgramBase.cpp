@@ -132,7 +132,7 @@ int32_t InitProgramBase() {
   InitList(&base->sb_PLProjektList, &base->sb_PLProjektCount);
   InitList(&base->sb_TempList, &base->sb_TempCount);
   InitList(&base->sb_PageList, &base->sb_PageCount);
-  base->sb_PageLimit = 8;
+  base->sb_PageLimit = kSamplePageLimit;
   base->sb_PageClock = 0;
   base->sb_StripHeight = 22;
   for (int i = 0; i < 2; ++i) InitList(&base->sb_PeakList[i], &base->sb_PeakCount[i]);

@@ -1,7 +1,11 @@
 #include "core/samples/SamplePages.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
@@ -263,13 +267,46 @@ PageEntry* FindLeastRecentlyUsedPage() {
   return found;
 }
 
-PageEntry* GetPage() {
-  if (PageEntry* page = FindFreePage()) return page;
+namespace {
+
+// The free page that comes first and the least recently used page, seen on
+// one walk of the cache.
+struct PageCandidates {
+  PageEntry* free = nullptr;
+  PageEntry* oldest = nullptr;
+  void See(PageEntry* page, int32_t clock) {
+    if (page->pe_UseCount != 0) return;
+    if (!page->pe_Owner) {
+      if (!free) free = page;
+    } else if (page->pe_LastUse < clock && (!oldest || page->pe_LastUse < oldest->pe_LastUse)) {
+      oldest = page;
+    }
+  }
+};
+
+int32_t PageClock() { return SampleBase ? SampleBase->sb_PageClock : 0; }
+
+// A free page, else a new one while the cache may grow, else the least
+// recently used (written first when dirty), else a new one beyond the limit.
+PageEntry* TakePageFrom(const PageCandidates& seen) {
+  if (seen.free) return seen.free;
   if (PageEntry* page = CreatePageEntry(0)) return page;
-  if (PageEntry* page = FindLeastRecentlyUsedPage()) {
+  if (PageEntry* page = seen.oldest) {
     if (!(page->pe_Flags & PE_DIRTY) || WritePageRun(page)) return page;
   }
   return CreatePageEntry(1);
+}
+
+}  // namespace
+
+PageEntry* GetPage() {
+  PageCandidates seen;
+  const int32_t clock = PageClock();
+  ForEachPage([&](PageEntry* page) {
+    seen.See(page, clock);
+    return true;
+  });
+  return TakePageFrom(seen);
 }
 
 PageEntry* FindthisPage(VPointer* pointer) {
@@ -277,8 +314,12 @@ PageEntry* FindthisPage(VPointer* pointer) {
     ShowInternalError("No BP in FindthisPage", kPagesSource, __LINE__);
     return nullptr;
   }
-  PageEntry* found = nullptr;
   const BlockEntry* block = pointer->vp_Block;
+  // The page the block was last in, when it still holds it: no walk.
+  if (PageEntry* last = block->be_Page;
+      last && last->pe_Owner == pointer->vp_Sample && last->pe_Start == block->be_Start && last->pe_End == block->be_End)
+    return last;
+  PageEntry* found = nullptr;
   ForEachPage([&](PageEntry* page) {
     if (page->pe_Owner == pointer->vp_Sample && page->pe_Start == block->be_Start && page->pe_End == block->be_End) {
       found = page;
@@ -295,27 +336,79 @@ PageEntry* FindPageEntryOfBlock(BlockEntry* block) {
   return page->pe_Block == block && page->pe_Owner ? page : nullptr;
 }
 
-int32_t AllocPage(VPointer* pointer) {
-  if (!pointer) {
-    ShowInternalError("No BP in AllocPage", kPagesSource, __LINE__);
-    return 0;
+namespace {
+
+// Reads bytes [lo, hi) of the block into the same bytes of the page memory.
+void ReadPageBytes(PageEntry* page, SampleInfo* sample, const BlockEntry* block, int32_t lo, int32_t hi) {
+  if (hi <= lo || (block->be_Flags & BE_NOT_IN_FILE)) return;
+  // A failed read has been reported by the transfer itself.
+  ReadSamplesConverted(sample, page->pe_Memory + lo, hi - lo, block->be_PhysStart + lo);
+  if (HasUnsignedFileData(sample)) ToggleSign8(page->pe_Memory + lo, hi - lo);
+}
+
+// Makes the page hold bytes [lo, hi) of its block, reading only what it
+// lacks; the bytes it holds stay one run.
+void FillPageRange(PageEntry* page, SampleInfo* sample, const BlockEntry* block, int32_t lo, int32_t hi) {
+  const int32_t length = block->be_Length;
+  lo = std::clamp(lo, 0, length);
+  hi = std::clamp(hi, lo, length);
+  page->pe_ValidEnd = std::min(page->pe_ValidEnd, length);
+  if (page->pe_ValidStart >= page->pe_ValidEnd) {
+    ReadPageBytes(page, sample, block, lo, hi);
+    page->pe_ValidStart = lo;
+    page->pe_ValidEnd = hi;
+    return;
   }
+  if (lo < page->pe_ValidStart) {
+    ReadPageBytes(page, sample, block, lo, page->pe_ValidStart);
+    page->pe_ValidStart = lo;
+  }
+  if (hi > page->pe_ValidEnd) {
+    ReadPageBytes(page, sample, block, page->pe_ValidEnd, hi);
+    page->pe_ValidEnd = hi;
+  }
+}
+
+// Whether a pointer may hold only part of a block: a reading pointer on a
+// sample whose file positions are plain byte offsets.
+bool TakesWindows(const VPointer* pointer) {
+  return !(pointer->vp_Mode & (VP_WRITE | VP_OVERVIEW)) && !(pointer->vp_Sample->si_Kind & SF_DECODED);
+}
+
+// Takes the page of the pointer's block for bytes [lo, hi) of it (a disk
+// block), or the block's memory (a RAM block).
+int32_t TakePage(VPointer* pointer, int32_t lo, int32_t hi) {
   BlockEntry* block = pointer->vp_Block;
   if (IsRamBlock(block)) return 1;
-  PageEntry* page = FindthisPage(pointer);
+  SampleInfo* sample = pointer->vp_Sample;
+  auto holdsBlock = [&](const PageEntry* page) {
+    return page->pe_Owner == sample && page->pe_Start == block->be_Start && page->pe_End == block->be_End;
+  };
+  // The page the block was last in, else one walk that looks for a page
+  // holding the block and notes the page to take when none does.
+  PageEntry* page = block->be_Page && holdsBlock(block->be_Page) ? block->be_Page : nullptr;
+  PageCandidates seen;
   if (!page) {
-    page = GetPage();
+    const int32_t clock = PageClock();
+    ForEachPage([&](PageEntry* entry) {
+      if (holdsBlock(entry)) {
+        page = entry;
+        return false;
+      }
+      seen.See(entry, clock);
+      return true;
+    });
+  }
+  if (!page) {
+    page = TakePageFrom(seen);
     if (!page) {
       ShowInternalError("No GetPage in AllocPage", kPagesSource, __LINE__);
       return 0;
     }
-    SampleInfo* sample = pointer->vp_Sample;
     page->pe_Flags = 0;
-    if (!(block->be_Flags & BE_NOT_IN_FILE)) {
-      // A failed read has been reported by the transfer itself.
-      ReadSamplesConverted(sample, page->pe_Memory, block->be_Length, block->be_PhysStart);
-      if (HasUnsignedFileData(sample)) ToggleSign8(page->pe_Memory, block->be_Length);
-    }
+    // Blocks whose data are not in the file yet have nothing to read.
+    page->pe_ValidStart = 0;
+    page->pe_ValidEnd = (block->be_Flags & BE_NOT_IN_FILE) ? block->be_Length : 0;
     page->pe_Owner = sample;
     page->pe_Start = block->be_Start;
     page->pe_End = block->be_End;
@@ -323,11 +416,30 @@ int32_t AllocPage(VPointer* pointer) {
     page->pe_PhysEnd = block->be_PhysEnd;
     page->pe_Block = block;
   }
+  FillPageRange(page, sample, block, lo, hi);
   block->be_Page = page;
   block->be_Data = page->pe_Memory;
   page->pe_UseCount++;
   page->pe_Flags |= pointer->vp_Mode;
   return 1;
+}
+
+// The window a moved reading pointer reads: from a little before the
+// element on, whole elements of every width.
+void ReadWindowAt(int64_t byteOffset, int32_t length, int32_t* lo, int32_t* hi) {
+  const int32_t start = static_cast<int32_t>(byteOffset) & ~511;
+  *lo = start;
+  *hi = std::min(length, start + kPageReadWindow);
+}
+
+}  // namespace
+
+int32_t AllocPage(VPointer* pointer) {
+  if (!pointer) {
+    ShowInternalError("No BP in AllocPage", kPagesSource, __LINE__);
+    return 0;
+  }
+  return TakePage(pointer, 0, pointer->vp_Block->be_Length);
 }
 
 void FreePage(VPointer* pointer) {
@@ -459,13 +571,83 @@ void WriteAllPagesOfProject(ProjektInfo* projekt) {
   }
 }
 
-BlockEntry* FindBlockEntryForAddress(SampleInfo* sample, uint32_t address) {
-  if (!sample || int64_t{address} >= sample->si_Length) return nullptr;
+namespace {
+
+// Position indexes of the samples read last: the blocks in list order, with
+// what the list looked like when the index was made. Blocks are only ever
+// appended or cut at the end, and the model drops an index when it takes a
+// list apart, so an index whose head, tail and count still match is whole.
+struct SampleBlockIndex {
+  SampleInfo* sample = nullptr;
+  MinNode* head = nullptr;
+  MinNode* tail = nullptr;
+  int32_t blocks = 0;
+  std::vector<BlockEntry*> entries;
+};
+
+constexpr int32_t kIndexedBlocksFrom = 8;  // shorter lists are walked
+
+std::mutex g_blockIndexLock;
+std::array<SampleBlockIndex, 16> g_blockIndexes;
+size_t g_nextBlockIndex = 0;
+
+bool BlockIndexCurrent(const SampleBlockIndex& index, const SampleInfo* sample) {
+  return index.sample == sample && index.head == sample->si_BlockEntryList.mlh_Head &&
+         index.tail == sample->si_BlockEntryList.mlh_TailPred && index.blocks == sample->si_Blocks &&
+         static_cast<int32_t>(index.entries.size()) == sample->si_Blocks;
+}
+
+SampleBlockIndex& BlockIndexOf(SampleInfo* sample) {
+  SampleBlockIndex* slot = nullptr;
+  for (SampleBlockIndex& index : g_blockIndexes)
+    if (index.sample == sample) {
+      if (BlockIndexCurrent(index, sample)) return index;
+      slot = &index;
+      break;
+    }
+  if (!slot) {
+    slot = &g_blockIndexes[g_nextBlockIndex];
+    g_nextBlockIndex = (g_nextBlockIndex + 1) % g_blockIndexes.size();
+  }
+  slot->sample = sample;
+  slot->head = sample->si_BlockEntryList.mlh_Head;
+  slot->tail = sample->si_BlockEntryList.mlh_TailPred;
+  slot->blocks = sample->si_Blocks;
+  slot->entries.clear();
+  for (MinNode* node = sample->si_BlockEntryList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
+    slot->entries.push_back(reinterpret_cast<BlockEntry*>(node));
+  return *slot;
+}
+
+BlockEntry* WalkToBlock(SampleInfo* sample, uint32_t address) {
   for (MinNode* node = sample->si_BlockEntryList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
     auto* block = reinterpret_cast<BlockEntry*>(node);
     if (block->be_End > address) return block;
   }
   return nullptr;
+}
+
+}  // namespace
+
+void ForgetSampleBlockIndex(SampleInfo* sample) {
+  std::lock_guard<std::mutex> hold(g_blockIndexLock);
+  for (SampleBlockIndex& index : g_blockIndexes)
+    if (index.sample == sample) {
+      index.sample = nullptr;
+      index.entries.clear();
+    }
+}
+
+BlockEntry* FindBlockEntryForAddress(SampleInfo* sample, uint32_t address) {
+  if (!sample || int64_t{address} >= sample->si_Length) return nullptr;
+  if (sample->si_Blocks < kIndexedBlocksFrom) return WalkToBlock(sample, address);
+  std::lock_guard<std::mutex> hold(g_blockIndexLock);
+  const std::vector<BlockEntry*>& entries = BlockIndexOf(sample).entries;
+  // The first block that ends past the address.
+  auto at = std::upper_bound(entries.begin(), entries.end(), address,
+                             [](uint32_t a, const BlockEntry* block) { return a < block->be_End; });
+  if (at != entries.end() && (*at)->be_Start <= address) return *at;
+  return WalkToBlock(sample, address);
 }
 
 void MarkBlocksNotInFile(SampleInfo* sample, uint32_t first, uint32_t last) {
@@ -574,6 +756,19 @@ bool EnterBlock(VPointer* pointer, BlockEntry* block) {
   pointer->vp_PageEnd = block->be_Data + block->be_Length;
   return true;
 }
+
+// Takes the block into a reading pointer for a window from the byte offset
+// on; the pointer's end is where the page's bytes end.
+bool EnterBlockWindow(VPointer* pointer, BlockEntry* block, int64_t byteOffset) {
+  if (IsRamBlock(block) || !TakesWindows(pointer)) return EnterBlock(pointer, block);
+  int32_t lo, hi;
+  ReadWindowAt(byteOffset, block->be_Length, &lo, &hi);
+  pointer->vp_Block = block;
+  if (!TakePage(pointer, lo, hi)) return false;
+  pointer->vp_PageStart = block->be_Data;
+  pointer->vp_PageEnd = block->be_Data + block->be_Page->pe_ValidEnd;
+  return true;
+}
 }  // namespace
 
 int32_t NextPage(VPointer* pointer) {
@@ -581,7 +776,18 @@ int32_t NextPage(VPointer* pointer) {
     ShowInternalError("No BP in NextPage", kPagesSource, __LINE__);
     return 0;
   }
-  BlockEntry* next = NextBlockOf(pointer->vp_Block);
+  BlockEntry* here = pointer->vp_Block;
+  PageEntry* held = IsRamBlock(here) ? nullptr : FindPageEntryOfBlock(here);
+  if (held && pointer->vp_Current < pointer->vp_PageStart + here->be_Length) {
+    // A window of the block: the next window, twice the size of what the
+    // page holds, so that reading on reads the block in a few steps.
+    const int32_t at = static_cast<int32_t>(pointer->vp_Current - pointer->vp_PageStart);
+    const int32_t heldBytes = std::max(held->pe_ValidEnd - held->pe_ValidStart, kPageReadWindow);
+    FillPageRange(held, pointer->vp_Sample, here, at, at + 2 * heldBytes);
+    pointer->vp_PageEnd = pointer->vp_PageStart + held->pe_ValidEnd;
+    if (pointer->vp_Current < pointer->vp_PageEnd) return 1;
+  }
+  BlockEntry* next = NextBlockOf(here);
   if (!next) {
     pointer->vp_Current -= pointer->vp_Width;
     pointer->vp_Errors++;
@@ -621,10 +827,23 @@ int32_t MovePointer(VPointer* pointer, int32_t address) {
     ShowInternalError("No BlockEntry for adress in MovePointer", kPagesSource, __LINE__);
     return 0;
   }
-  FreePage(pointer);  // no overview for the block left
-  if (!EnterBlock(pointer, block)) return 0;
-  pointer->vp_Current = pointer->vp_PageStart + int64_t{static_cast<uint32_t>(address) - block->be_Start} *
-                                                    pointer->vp_Width;
+  const int64_t byteOffset = int64_t{static_cast<uint32_t>(address) - block->be_Start} * pointer->vp_Width;
+  if (block == pointer->vp_Block && (IsRamBlock(block) || FindPageEntryOfBlock(block))) {
+    // Within the block the pointer holds: the page stays, and a window that
+    // does not reach the element grows to it.
+    PageEntry* page = IsRamBlock(block) ? nullptr : block->be_Page;
+    if (page && (byteOffset < page->pe_ValidStart || byteOffset >= page->pe_ValidEnd)) {
+      int32_t lo, hi;
+      ReadWindowAt(byteOffset, block->be_Length, &lo, &hi);
+      if (!TakesWindows(pointer)) lo = 0, hi = block->be_Length;
+      FillPageRange(page, pointer->vp_Sample, block, lo, hi);
+    }
+    if (page) pointer->vp_PageEnd = pointer->vp_PageStart + page->pe_ValidEnd;
+  } else {
+    FreePage(pointer);  // no overview for the block left
+    if (!EnterBlockWindow(pointer, block, byteOffset)) return 0;
+  }
+  pointer->vp_Current = pointer->vp_PageStart + byteOffset;
   return 1;
 }
 

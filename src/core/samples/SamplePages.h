@@ -1,8 +1,15 @@
 // Sample pages and virtual sample pointers. A sample's data is cut into
 // blocks; a RAM block is always in memory, a disk block is brought into one
-// page of a small global cache when a pointer reaches it. Every read and
-// write of sample data goes through a VPointer, which takes, releases and
-// writes back pages as it crosses block edges.
+// page of a global cache when a pointer reaches it. Every read and write of
+// sample data goes through a VPointer, which takes, releases and writes back
+// pages as it crosses block edges.
+//
+// A block is found through a position index of its sample, not by walking
+// the list. A reading pointer moved with MovePointer reads only a window of
+// the block from where it lands (the rest follows when it reads on); a
+// pointer made with CreateVPointer, and every writing pointer, holds the
+// whole block. Loops take the elements a run at a time (VPointerRun,
+// VPointerSkip) rather than one by one.
 //
 // File positions are 64-bit throughout, so sample files beyond 4 GiB read
 // and write where they should.
@@ -33,7 +40,18 @@ struct PageEntry {
   BlockEntry* pe_Block;
   int64_t pe_PhysStart;
   int64_t pe_PhysEnd;
+  // The bytes of the block that the page memory holds: one run, the whole
+  // block once a writing or creating pointer took the page.
+  int32_t pe_ValidStart;
+  int32_t pe_ValidEnd;
 };
+
+// Pages the cache grows to: enough for a pointer on each of several tracks
+// while scrubbing, with room for the pages around each.
+constexpr int32_t kSamplePageLimit = 64;
+// Bytes a moved reading pointer reads around where it lands; reading on
+// past them reads windows that double in size.
+constexpr int32_t kPageReadWindow = 1024;
 
 // Pointer modes.
 constexpr uint32_t VP_READ = 0x1;
@@ -117,6 +135,9 @@ int32_t WriteAllPagesForSI(ProjektInfo* projekt, SampleInfo* sample);
 int32_t FreeAllPagesForSI(SampleInfo* sample);
 void WriteAllPagesOfProject(ProjektInfo* projekt);
 BlockEntry* FindBlockEntryForAddress(SampleInfo* sample, uint32_t address);
+// Drops the position index of a sample whose block list was taken apart or
+// is about to be freed; an index also notices appended blocks by itself.
+void ForgetSampleBlockIndex(SampleInfo* sample);
 void MarkBlocksNotInFile(SampleInfo* sample, uint32_t first, uint32_t last);
 void MarkProjektBlocksNotInFile(ProjektInfo* projekt, uint32_t first, uint32_t last);
 // The page of a block whose page still holds it, or null.
@@ -138,6 +159,21 @@ ProjektInfo* FindProjektOfSampleInfo(SampleInfo* sample);
 // The element address the pointer stands on.
 inline int64_t VPointerAddress(const VPointer* pointer) {
   return int64_t{pointer->vp_Block->be_Start} + (pointer->vp_Current - pointer->vp_PageStart) / pointer->vp_Width;
+}
+
+// Run access: the elements from the pointer's position that lie in memory
+// without a page step, and the step over `count` of them (at most the run);
+// a step that ends the run goes on to the next page as an element read does.
+inline int32_t VPointerRun(const VPointer* pointer) {
+  return static_cast<int32_t>((pointer->vp_PageEnd - pointer->vp_Current) / pointer->vp_Width);
+}
+template <typename T>
+inline T* VPointerData(const VPointer* pointer) {
+  return reinterpret_cast<T*>(pointer->vp_Current);
+}
+inline void VPointerSkip(VPointer* pointer, int32_t count) {
+  pointer->vp_Current += int64_t{count} * pointer->vp_Width;
+  if (pointer->vp_Current >= pointer->vp_PageEnd) NextPage(pointer);
 }
 
 // Element access: each call advances by the width and steps to the next page

@@ -97,7 +97,21 @@ inline void StreamFastMemory8(unsigned char* d, const unsigned char* s) {
 
 }  // namespace
 
+// Measured on the machines we run on (bench/core/FastMemoryBench.cpp): the C
+// library's copy and fill, which pick their own instructions for the
+// processor and stream past the caches above their own size limit, beat the
+// streaming loops below at every length, so they are the default paths.
 void CopyMemoryFast(void* destination, const void* source, size_t length) {
+  if (length) std::memcpy(destination, source, length);
+}
+
+void ZeroMemoryFast(void* buffer, size_t length) {
+  // A block that is not there is left alone.
+  if (!buffer || !length) return;
+  std::memset(buffer, 0, length);
+}
+
+void CopyMemoryStreamingFast(void* destination, const void* source, size_t length) {
   auto* d = static_cast<unsigned char*>(destination);
   auto* s = static_cast<const unsigned char*>(source);
 #ifdef JX_FAST_MEMORY_SSE2
@@ -109,19 +123,15 @@ void CopyMemoryFast(void* destination, const void* source, size_t length) {
   CopyWordsThenBytes(d, s, length);
 }
 
-void ZeroMemoryFast(void* buffer, size_t length) {
+void ZeroMemoryStreamingFast(void* buffer, size_t length) {
   auto* d = static_cast<unsigned char*>(buffer);
-  if (CanUseSSEStreaming()) {
-    // The range check of the streaming path: a block that is not there is
-    // left alone.
-    if (!d) return;
+  if (!d) return;
 #ifdef JX_FAST_MEMORY_SSE2
-    if (length >= kFastMemoryStreamingThreshold) {
-      ZeroMemoryStreaming(d, length);
-      return;
-    }
-#endif
+  if (CanUseSSEStreaming() && length >= kFastMemoryStreamingThreshold) {
+    ZeroMemoryStreaming(d, length);
+    return;
   }
+#endif
   ZeroWordsThenBytes(d, length);
 }
 

@@ -1,6 +1,7 @@
-// Memory copy and zero-fill for video frames and large audio buffers: from
-// 256 KiB on they bypass the caches with non-temporal stores and prefetch
-// ahead; below that, or without SSE, plain word moves.
+// Memory copy and zero-fill for video frames and large audio buffers. The
+// default paths are the C library's memcpy and memset, measured fastest at
+// every length (docs/performance.md); the streaming loops stay for the video
+// engine's block-copy setting and for comparison.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,11 @@
 // Lengths are byte counts; the 32-bit widths of the callers fit in them.
 void CopyMemoryFast(void* destination, const void* source, size_t length);
 void ZeroMemoryFast(void* buffer, size_t length);
+
+// The hand-made paths: from 256 KiB on non-temporal stores with prefetch
+// (when SSE streaming is allowed), below that plain word moves.
+void CopyMemoryStreamingFast(void* destination, const void* source, size_t length);
+void ZeroMemoryStreamingFast(void* buffer, size_t length);
 
 // Block copies of the video engine's bitmap primitives, chosen by the
 // "MemCpyIndex" setting: 1 AMD, 3 MMX, 4 MMX with prefetch, 5 SSE.

@@ -16,7 +16,8 @@ constexpr int32_t kStretchProgressText = 1610;
 
 // A reading position on a source track. Reads beyond the end give the
 // channel's value of the last frame, so a stereo tail never mixes channels
-// and the pointer is never pushed against the end.
+// and the pointer is never pushed against the end. The cursor keeps the run
+// of the pointer's page in registers and hands it back at each page step.
 template <typename T>
 class RateSourceCursor {
  public:
@@ -33,9 +34,12 @@ class RateSourceCursor {
     }
     if (channels_ == 2 && length_ < 2) last_[1] = last_[0];
     MovePointer(pointer_, 0);
+    Load();
   }
   ~RateSourceCursor() {
-    if (pointer_) FreeVPointer(pointer_, kRateSource, __LINE__);
+    if (!pointer_) return;
+    Store();
+    FreeVPointer(pointer_, kRateSource, __LINE__);
   }
   RateSourceCursor(const RateSourceCursor&) = delete;
   RateSourceCursor& operator=(const RateSourceCursor&) = delete;
@@ -46,40 +50,67 @@ class RateSourceCursor {
   T Read() {
     if (position_ >= length_) return last_[(position_++) % channels_];
     ++position_;
-    if (position_ == length_) {  // the last element: no step against the end
-      return *reinterpret_cast<const T*>(pointer_->vp_Current);
-    }
-    return Take();
+    if (position_ == length_) return *current_;  // the last element: no step against the end
+    T value = *current_++;
+    if (current_ >= end_) Step();
+    return value;
   }
 
   void Seek(int64_t position) {
     position_ = position < 0 ? 0 : position;
-    if (position_ < length_) MovePointer(pointer_, static_cast<int32_t>(position_));
+    if (position_ < length_) {
+      Store();
+      MovePointer(pointer_, static_cast<int32_t>(position_));
+      Load();
+    }
+  }
+
+  // Run access: the elements readable in place before a page step and
+  // before the last element, and the step over `count` of them, which is
+  // what as many Read calls do.
+  int64_t Room() const { return std::max<int64_t>(0, std::min<int64_t>(end_ - current_, length_ - position_ - 1)); }
+  const T* Data() const { return current_; }
+  void Advance(int64_t count) {
+    position_ += count;
+    current_ += count;
+    if (current_ >= end_) Step();
   }
 
  private:
-  T Take() {
-    T value = *reinterpret_cast<const T*>(pointer_->vp_Current);
-    VPointerAdvance(pointer_);
-    return value;
+  void Load() {
+    current_ = reinterpret_cast<const T*>(pointer_->vp_Current);
+    end_ = reinterpret_cast<const T*>(pointer_->vp_PageEnd);
+  }
+  void Store() { pointer_->vp_Current = reinterpret_cast<uint8_t*>(const_cast<T*>(current_)); }
+  // At the run's end: the next page, as an element step takes it.
+  void Step() {
+    Store();
+    NextPage(pointer_);
+    Load();
   }
 
   VPointer* pointer_ = nullptr;
+  const T* current_ = nullptr;
+  const T* end_ = nullptr;
   int64_t length_;
   int32_t channels_;
   int64_t position_ = 0;
   T last_[2] = {0, 0};
 };
 
-// The destination, written element by element up to its length.
+// The destination, written element by element up to its length, with the
+// page's run held as the source cursor holds it.
 template <typename T>
 class RateDestinationCursor {
  public:
   RateDestinationCursor(SampleInfo* sample, uint32_t mode) : length_(sample->si_Length) {
     pointer_ = CreateVPointer(sample, 0, mode, sizeof(T), kRateSource, __LINE__);
+    if (pointer_) Load();
   }
   ~RateDestinationCursor() {
-    if (pointer_) FreeVPointer(pointer_, kRateSource, __LINE__);
+    if (!pointer_) return;
+    Store();
+    FreeVPointer(pointer_, kRateSource, __LINE__);
   }
   RateDestinationCursor(const RateDestinationCursor&) = delete;
   RateDestinationCursor& operator=(const RateDestinationCursor&) = delete;
@@ -90,22 +121,102 @@ class RateDestinationCursor {
 
   void Write(T value) {
     if (position_ >= length_) return;
-    *reinterpret_cast<T*>(pointer_->vp_Current) = value;
-    if (++position_ < length_) VPointerAdvance(pointer_);
+    *current_ = value;
+    if (++position_ < length_ && ++current_ >= end_) Step();
   }
 
   void Seek(int64_t position) {
     position_ = position < 0 ? 0 : position;
-    if (position_ < length_) MovePointer(pointer_, static_cast<int32_t>(position_));
+    if (position_ < length_) {
+      Store();
+      MovePointer(pointer_, static_cast<int32_t>(position_));
+      Load();
+    }
+  }
+
+  // Run access, as the source cursor's: the elements writable in place
+  // before a page step and before the last element.
+  int64_t Room() const { return std::max<int64_t>(0, std::min<int64_t>(end_ - current_, length_ - position_ - 1)); }
+  T* Data() const { return current_; }
+  void Advance(int64_t count) {
+    position_ += count;
+    current_ += count;
+    if (current_ >= end_) Step();
   }
 
  private:
+  void Load() {
+    current_ = reinterpret_cast<T*>(pointer_->vp_Current);
+    end_ = reinterpret_cast<T*>(pointer_->vp_PageEnd);
+  }
+  void Store() { pointer_->vp_Current = reinterpret_cast<uint8_t*>(current_); }
+  void Step() {
+    Store();
+    NextPage(pointer_);
+    Load();
+  }
+
   VPointer* pointer_ = nullptr;
+  T* current_ = nullptr;
+  T* end_ = nullptr;
   int64_t length_;
   int64_t position_ = 0;
 };
 
 inline int32_t TrackChannels(const SampleInfo* sample) { return sample->si_Channels == 2 ? 2 : 1; }
+
+// Output frame k lies at source position k / factor: interpolate, then step
+// on; every destination frame is written. Frames go a run at a time while
+// both runs have room for them (the source side for the most source frames
+// a frame can take), one by one through the cursors at page edges and at
+// the ends. The channel count is a constant, so the inner loops unroll.
+template <typename T, int32_t Channels>
+void InterpolateFrames(RateSourceCursor<T>& in, RateDestinationCursor<T>& out, int64_t frames, int64_t step) {
+  int32_t previous[Channels];
+  int32_t next[Channels];
+  for (int32_t c = 0; c < Channels; ++c) previous[c] = in.Read();
+  for (int32_t c = 0; c < Channels; ++c) next[c] = in.Read();
+  const int64_t sourceFramesPerFrame = (step >> kRateFractionBits) + 1;
+  int64_t fraction = 0;
+  for (int64_t k = 0; k < frames;) {
+    const int64_t run = std::min({frames - k, out.Room() / Channels, in.Room() / Channels / sourceFramesPerFrame});
+    if (run <= 0) {
+      const int64_t weight = fraction >> 5;  // 15 bits
+      for (int32_t c = 0; c < Channels; ++c)
+        out.Write(static_cast<T>(previous[c] + ((int64_t{next[c] - previous[c]} * weight) >> 15)));
+      fraction += step;
+      while (fraction >= kRateOne) {
+        for (int32_t c = 0; c < Channels; ++c) {
+          previous[c] = next[c];
+          next[c] = in.Read();
+        }
+        fraction -= kRateOne;
+      }
+      ++k;
+      continue;
+    }
+    T* d = out.Data();
+    const T* s = in.Data();
+    const T* const first = s;
+    for (int64_t j = 0; j < run; ++j, d += Channels) {
+      const int64_t weight = fraction >> 5;
+      for (int32_t c = 0; c < Channels; ++c)
+        d[c] = static_cast<T>(previous[c] + ((int64_t{next[c] - previous[c]} * weight) >> 15));
+      fraction += step;
+      while (fraction >= kRateOne) {
+        for (int32_t c = 0; c < Channels; ++c) {
+          previous[c] = next[c];
+          next[c] = s[c];
+        }
+        s += Channels;
+        fraction -= kRateOne;
+      }
+    }
+    out.Advance(run * Channels);
+    in.Advance(s - first);
+    k += run;
+  }
+}
 
 template <typename T>
 void ConvertRateOf(SampleInfo* source, SampleInfo* destination, int32_t trackIndex, int32_t trackCount,
@@ -119,27 +230,11 @@ void ConvertRateOf(SampleInfo* source, SampleInfo* destination, int32_t trackInd
                       GetResStringOrDefault(kRateProgressText, "Resampling..."), trackIndex, trackCount, 2);
   const int32_t channels = TrackChannels(source);
   const int64_t step = static_cast<int64_t>(static_cast<double>(kRateOne) / factor);
-  int32_t previous[2] = {0, 0};
-  int32_t next[2] = {0, 0};
-  for (int32_t c = 0; c < channels; ++c) previous[c] = in.Read();
-  for (int32_t c = 0; c < channels; ++c) next[c] = in.Read();
-  // Output frame k lies at source position k / factor: interpolate, then
-  // step on; every destination frame is written.
   const int64_t frames = destination->si_Length / channels;
-  int64_t fraction = 0;
-  for (int64_t k = 0; k < frames; ++k) {
-    const int64_t weight = fraction >> 5;  // 15 bits
-    for (int32_t c = 0; c < channels; ++c)
-      out.Write(static_cast<T>(previous[c] + ((int64_t{next[c] - previous[c]} * weight) >> 15)));
-    fraction += step;
-    while (fraction >= kRateOne) {
-      for (int32_t c = 0; c < channels; ++c) {
-        previous[c] = next[c];
-        next[c] = in.Read();
-      }
-      fraction -= kRateOne;
-    }
-  }
+  if (channels == 2)
+    InterpolateFrames<T, 2>(in, out, frames, step);
+  else
+    InterpolateFrames<T, 1>(in, out, frames, step);
 }
 
 template <typename T>
@@ -148,16 +243,22 @@ void CrossfadeOf(VPointer* fadeOut, VPointer* fadeIn, VPointer* destination, int
   uint32_t out = 0x80000000u;
   uint32_t in = 0;
   const uint32_t step = 0x80000000u / static_cast<uint32_t>(count);
-  for (int32_t i = 0; i < count; ++i) {
-    int64_t a = *reinterpret_cast<const T*>(fadeOut->vp_Current);
-    int64_t b = *reinterpret_cast<const T*>(fadeIn->vp_Current);
-    VPointerAdvance(fadeOut);
-    VPointerAdvance(fadeIn);
-    *reinterpret_cast<T*>(destination->vp_Current) =
-        static_cast<T>((b * (in >> 16) + a * (out >> 16)) >> 15);
-    VPointerAdvance(destination);
-    out -= step;
-    in += step;
+  // A run at a time: as far as all three pointers reach without a page step.
+  for (int32_t left = count; left > 0;) {
+    const int32_t n = std::max(
+        1, std::min({left, VPointerRun(fadeOut), VPointerRun(fadeIn), VPointerRun(destination)}));
+    const T* a = VPointerData<T>(fadeOut);
+    const T* b = VPointerData<T>(fadeIn);
+    T* d = VPointerData<T>(destination);
+    for (int32_t i = 0; i < n; ++i) {
+      d[i] = static_cast<T>((int64_t{b[i]} * (in >> 16) + int64_t{a[i]} * (out >> 16)) >> 15);
+      out -= step;
+      in += step;
+    }
+    VPointerSkip(fadeOut, n);
+    VPointerSkip(fadeIn, n);
+    VPointerSkip(destination, n);
+    left -= n;
   }
 }
 

@@ -127,20 +127,32 @@ void RebuildOverviewOf(SampleInfo* sample, int64_t first, int64_t count, int32_t
                        kOverviewProgressText, 1, 1, 0);
   int64_t changed = 0;
   T group[2 * kOverviewFactor];
+  // A group that lies in the page's run is read in place; one that crosses
+  // a page edge is gathered element by element.
+  auto takeGroup = [&](int32_t elements) -> const T* {
+    if (VPointerRun(reader) >= elements) return VPointerData<T>(reader);
+    for (int32_t i = 0; i < elements; ++i) group[i] = ReadThroughPointer<T>(reader);
+    return nullptr;
+  };
   if (!stereo) {
     for (int64_t remaining = count; remaining > 0; remaining -= kOverviewFactor) {
       int32_t n = static_cast<int32_t>(std::min<int64_t>(remaining, kOverviewFactor));
-      for (int32_t i = 0; i < n; ++i) group[i] = ReadThroughPointer<T>(reader);
-      T value = static_cast<T>(OverviewGroupPeak(group, n, 1, limit, limitedMono));
+      const T* inPlace = takeGroup(n);
+      T value = static_cast<T>(OverviewGroupPeak(inPlace ? inPlace : group, n, 1, limit, limitedMono));
+      if (inPlace) VPointerSkip(reader, n);
       if (*reinterpret_cast<const T*>(writer->vp_Current) != value) ++changed;
       StoreOverviewValue<T>(writer, value);
     }
   } else {
     for (int64_t frames = count / 2; frames > 0;) {
       int32_t n = static_cast<int32_t>(std::min<int64_t>(frames, kOverviewFactor));
-      for (int32_t i = 0; i < 2 * n; ++i) group[i] = ReadThroughPointer<T>(reader);
-      StoreOverviewValue<T>(writer, static_cast<T>(OverviewGroupPeak(group, n, 2, limit, true)));
-      StoreOverviewValue<T>(writer, static_cast<T>(OverviewGroupPeak(group + 1, n, 2, limit, true)));
+      const T* inPlace = takeGroup(2 * n);
+      const T* values = inPlace ? inPlace : group;
+      T left = static_cast<T>(OverviewGroupPeak(values, n, 2, limit, true));
+      T right = static_cast<T>(OverviewGroupPeak(values + 1, n, 2, limit, true));
+      if (inPlace) VPointerSkip(reader, 2 * n);
+      StoreOverviewValue<T>(writer, left);
+      StoreOverviewValue<T>(writer, right);
       frames -= n;
     }
   }

@@ -8,6 +8,7 @@
 
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
+#include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
@@ -90,6 +91,7 @@ void ReleaseSampleBlock(SampleInfo* sample, BlockEntry* block) {
   if ((block->be_Flags & BE_IN_MEMORY) && block->be_Data)
     FreeTypedMemory(block->be_Data, block->be_Length, MEMTYPE_BLOCKS);
   block->be_Data = nullptr;
+  ForgetSampleBlockIndex(sample);
   RemoveNode(&block->be_Node, &sample->si_Blocks);
   FreeBlockEntry(block);
 }
@@ -207,6 +209,7 @@ void FreeSampleData(ProjektInfo* projekt, SampleInfo* sample) {
     sample->si_Extension = nullptr;
   }
   sample->si_Length = 0;
+  ForgetSampleBlockIndex(sample);
   FreeBlockEntryList(&sample->si_BlockEntryList, &sample->si_Blocks);
 }
 

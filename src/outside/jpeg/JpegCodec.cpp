@@ -35,33 +35,45 @@ void JpgInstallErrorManager(JpgErrorManager& err) {
   err.pub.emit_message = JpgOnEmitMessage;
 }
 
-// Destination that grows a std::vector, reused from picture to picture.
-struct JpgVectorDestination {
+// Destination of the encoder's own buffer: allocated without being cleared,
+// grown by doubling, kept from picture to picture.
+struct JpgBufferDestination {
   jpeg_destination_mgr pub;
-  std::vector<BYTE>* out;
+  std::unique_ptr<BYTE[]> data;
+  size_t capacity = 0;
+  size_t used = 0;
+  size_t wanted = 0;  // the size the next picture starts with
 };
 
 constexpr size_t kJpgDestinationStep = 256 * 1024;
 
 void JpgDestInit(j_compress_ptr cinfo) {
-  JpgVectorDestination* d = reinterpret_cast<JpgVectorDestination*>(cinfo->dest);
-  if (d->out->size() < kJpgDestinationStep) d->out->resize(kJpgDestinationStep);
-  d->pub.next_output_byte = d->out->data();
-  d->pub.free_in_buffer = d->out->size();
+  JpgBufferDestination* d = reinterpret_cast<JpgBufferDestination*>(cinfo->dest);
+  if (d->capacity < d->wanted) {
+    d->data.reset(new BYTE[d->wanted]);
+    d->capacity = d->wanted;
+  }
+  d->used = 0;
+  d->pub.next_output_byte = d->data.get();
+  d->pub.free_in_buffer = d->capacity;
 }
 
 boolean JpgDestEmpty(j_compress_ptr cinfo) {
-  JpgVectorDestination* d = reinterpret_cast<JpgVectorDestination*>(cinfo->dest);
-  size_t used = d->out->size();
-  d->out->resize(used * 2);
-  d->pub.next_output_byte = d->out->data() + used;
-  d->pub.free_in_buffer = d->out->size() - used;
+  JpgBufferDestination* d = reinterpret_cast<JpgBufferDestination*>(cinfo->dest);
+  // libjpeg asks for room only when the whole buffer is full.
+  const size_t used = d->capacity;
+  std::unique_ptr<BYTE[]> grown(new BYTE[used * 2]);
+  std::memcpy(grown.get(), d->data.get(), used);
+  d->data = std::move(grown);
+  d->capacity = used * 2;
+  d->pub.next_output_byte = d->data.get() + used;
+  d->pub.free_in_buffer = d->capacity - used;
   return TRUE;
 }
 
 void JpgDestTerm(j_compress_ptr cinfo) {
-  JpgVectorDestination* d = reinterpret_cast<JpgVectorDestination*>(cinfo->dest);
-  d->out->resize(d->out->size() - d->pub.free_in_buffer);
+  JpgBufferDestination* d = reinterpret_cast<JpgBufferDestination*>(cinfo->dest);
+  d->used = d->capacity - d->pub.free_in_buffer;
 }
 
 }  // namespace jxjpeg_detail
@@ -71,7 +83,7 @@ using namespace jxjpeg_detail;
 struct CJpegEncoder::State {
   jpeg_compress_struct cinfo;
   JpgErrorManager err;
-  JpgVectorDestination dest;
+  JpgBufferDestination dest;
   bool created = false;
   // Planes of one band of 8 rows for raw 4:2:2 input.
   std::vector<BYTE> planes;
@@ -121,17 +133,26 @@ void JpgSplitYuy2Band(const BYTE* rows, ptrdiff_t stride, int width, int height,
 
 bool CJpegEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
                           int quality, std::vector<BYTE>& out) {
-  return EncodePicture(rows, stride, width, height, layout, quality, false, out);
+  out.clear();
+  if (!EncodeToBuffer(rows, stride, width, height, layout, quality, 0)) return false;
+  out.assign(CodedData(), CodedData() + CodedSize());
+  return true;
 }
 
 bool CJpegEncoder::EncodeWithRowRestarts(const BYTE* rows, ptrdiff_t stride, int width, int height,
                                          JpegPixelLayout layout, int quality, std::vector<BYTE>& out) {
-  return EncodePicture(rows, stride, width, height, layout, quality, true, out);
+  out.clear();
+  if (!EncodeToBuffer(rows, stride, width, height, layout, quality, 1)) return false;
+  out.assign(CodedData(), CodedData() + CodedSize());
+  return true;
 }
 
-bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
-                                 int quality, bool rowRestarts, std::vector<BYTE>& out) {
-  out.clear();
+const BYTE* CJpegEncoder::CodedData() const { return m_state->dest.data.get(); }
+size_t CJpegEncoder::CodedSize() const { return m_state->dest.used; }
+
+bool CJpegEncoder::EncodeToBuffer(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
+                                  int quality, int restartRows) {
+  m_state->dest.used = 0;
   if (!rows || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) return false;
   if (layout == JpegPixelLayout::Yuy2 && (width % 2) != 0) return false;
   State& st = *m_state;
@@ -147,15 +168,14 @@ bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, 
     st.dest.pub.term_destination = JpgDestTerm;
     cinfo.dest = &st.dest.pub;
   }
-  st.dest.out = &out;
-  out.resize(std::max<size_t>(kJpgDestinationStep, static_cast<size_t>(width) * height / 4));
+  st.dest.wanted = std::max<size_t>(kJpgDestinationStep, static_cast<size_t>(width) * height / 4);
 
   int paddedWidth = (width + 15) & ~15;
   if (layout == JpegPixelLayout::Yuy2) st.planes.resize(static_cast<size_t>(paddedWidth) * DCTSIZE * 2);
 
   if (setjmp(st.err.jump)) {
     jpeg_abort_compress(&cinfo);
-    out.clear();
+    st.dest.used = 0;
     return false;
   }
   cinfo.image_width = static_cast<JDIMENSION>(width);
@@ -178,7 +198,7 @@ bool CJpegEncoder::EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, 
     cinfo.comp_info[2].h_samp_factor = 1;
     cinfo.comp_info[2].v_samp_factor = 1;
   }
-  if (rowRestarts) cinfo.restart_in_rows = 1;
+  if (restartRows > 0) cinfo.restart_in_rows = restartRows;
   jpeg_start_compress(&cinfo, TRUE);
   if (layout == JpegPixelLayout::Yuy2) {
     JSAMPROW yRows[DCTSIZE], uRows[DCTSIZE], vRows[DCTSIZE];
@@ -319,15 +339,15 @@ bool CJpegDecoder::DecodeYuy2(const BYTE* data, size_t size, BYTE* rows, ptrdiff
 
 namespace jxjpeg_detail {
 
-uint16_t JpgBe16At(const std::vector<BYTE>& j, size_t at) { return static_cast<uint16_t>((j[at] << 8) | j[at + 1]); }
+uint16_t JpgBe16At(const BYTE* j, size_t at) { return static_cast<uint16_t>((j[at] << 8) | j[at + 1]); }
 
 // Finds where the entropy-coded data of a single-scan stream begins (after
 // the SOS segment) and where the frame header's height field is.
-bool JpgFindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField) {
-  if (j.size() < 4 || j[0] != 0xFF || j[1] != 0xD8) return false;
+bool JpgFindScan(const BYTE* j, size_t size, size_t* scanStart, size_t* heightField) {
+  if (size < 4 || j[0] != 0xFF || j[1] != 0xD8) return false;
   size_t pos = 2;
   *heightField = 0;
-  while (pos + 4 <= j.size()) {
+  while (pos + 4 <= size) {
     if (j[pos] != 0xFF) return false;
     BYTE marker = j[pos + 1];
     if (marker == 0xFF) {
@@ -335,7 +355,7 @@ bool JpgFindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightFi
       continue;
     }
     size_t length = JpgBe16At(j, pos + 2);
-    if (length < 2 || pos + 2 + length > j.size()) return false;
+    if (length < 2 || pos + 2 + length > size) return false;
     if (marker == 0xC0 || marker == 0xC1) *heightField = pos + 5;
     if (marker == 0xDA) {
       *scanStart = pos + 2 + length;
@@ -344,6 +364,10 @@ bool JpgFindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightFi
     pos += 2 + length;
   }
   return false;
+}
+
+bool JpgFindScan(const std::vector<BYTE>& j, size_t* scanStart, size_t* heightField) {
+  return JpgFindScan(j.data(), j.size(), scanStart, heightField);
 }
 
 // Appends entropy-coded data, numbering its restart markers on from `next`.
@@ -395,7 +419,6 @@ bool JoinJpegBands(const std::vector<std::vector<BYTE>>& bands, int fullHeight, 
 struct CJpegParallelEncoder::Pool {
   std::vector<std::thread> threads;
   std::vector<std::unique_ptr<CJpegEncoder>> encoders;  // one per band
-  std::vector<std::vector<BYTE>> bandOut;
   std::vector<char> bandOk;
   std::mutex lock;
   std::condition_variable work;
@@ -407,6 +430,7 @@ struct CJpegParallelEncoder::Pool {
   ptrdiff_t stride = 0;
   int width = 0;
   int quality = 0;
+  int restartRows = 0;
   JpegPixelLayout layout = JpegPixelLayout::Bgr24;
   std::vector<int> bandFirstRow;  // bands + 1 entries
   int bands = 0;
@@ -424,8 +448,7 @@ struct CJpegParallelEncoder::Pool {
       }
       int first = bandFirstRow[b];
       int count = bandFirstRow[b + 1] - first;
-      bool ok = encoders[b]->EncodeWithRowRestarts(rows + stride * first, stride, width, count, layout, quality,
-                                                   bandOut[b]);
+      bool ok = encoders[b]->EncodeToBuffer(rows + stride * first, stride, width, count, layout, quality, restartRows);
       std::lock_guard<std::mutex> hold(lock);
       bandOk[b] = ok;
       if (++bandsDone == bands) done.notify_all();
@@ -445,12 +468,41 @@ struct CJpegParallelEncoder::Pool {
       RunBands(gen);
     }
   }
+
+  // One stream from the bands: the first band's headers with the full
+  // height, then each band's coded data, a restart marker between bands.
+  bool Join(int fullHeight, std::vector<BYTE>& out) {
+    out.clear();
+    if (fullHeight <= 0 || fullHeight > 0xFFFF) return false;
+    size_t total = 2;
+    for (int b = 0; b < bands; ++b) total += encoders[b]->CodedSize() + 2;
+    out.reserve(total);
+    for (int b = 0; b < bands; ++b) {
+      const BYTE* band = encoders[b]->CodedData();
+      const size_t size = encoders[b]->CodedSize();
+      size_t scanStart = 0, heightField = 0;
+      if (!JpgFindScan(band, size, &scanStart, &heightField) || size < scanStart + 2 || band[size - 2] != 0xFF ||
+          band[size - 1] != 0xD9)
+        return false;
+      if (b == 0) {
+        out.insert(out.end(), band, band + scanStart);
+        out[heightField] = static_cast<BYTE>(fullHeight >> 8);
+        out[heightField + 1] = static_cast<BYTE>(fullHeight);
+      } else {
+        out.push_back(0xFF);
+        out.push_back(static_cast<BYTE>(0xD0 + ((b - 1) & 7)));
+      }
+      out.insert(out.end(), band + scanStart, band + size - 2);
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return true;
+  }
 };
 
 CJpegParallelEncoder::CJpegParallelEncoder(int threads) : m_pool(std::make_unique<Pool>()) {
   if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   for (int i = 0; i < threads; ++i) m_pool->encoders.push_back(std::make_unique<CJpegEncoder>());
-  m_pool->bandOut.resize(static_cast<size_t>(threads));
   m_pool->bandOk.resize(static_cast<size_t>(threads));
   // The calling thread codes bands too.
   for (int i = 1; i < threads; ++i) m_pool->threads.emplace_back([p = m_pool.get()] { p->Worker(); });
@@ -471,9 +523,16 @@ bool CJpegParallelEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width,
   const int mcuHeight = layout == JpegPixelLayout::Yuy2 ? 8 : 16;
   const int mcuRows = (height + mcuHeight - 1) / mcuHeight;
   // Bands of at least 4 MCU rows; below that the joining is not worth it.
-  int bands = std::min<int>(static_cast<int>(p.encoders.size()), mcuRows / 4);
+  const int threads = static_cast<int>(p.threads.size()) + 1;
+  int bands = std::min(threads, mcuRows / 4);
   if (bands <= 1 || !rows || width <= 0 || height <= 0)
     return p.encoders[0]->Encode(rows, stride, width, height, layout, quality, out);
+  // Every band but the last holds the same number of MCU rows, which is the
+  // restart interval; the interval in MCUs must fit the marker's 16 bits.
+  const int mcusPerRow = (width + 15) / 16;
+  int bandRows = std::min((mcuRows + bands - 1) / bands, std::max(1, 65535 / mcusPerRow));
+  bands = (mcuRows + bandRows - 1) / bandRows;
+  while (static_cast<int>(p.encoders.size()) < bands) p.encoders.push_back(std::make_unique<CJpegEncoder>());
   uint64_t gen;
   {
     std::lock_guard<std::mutex> hold(p.lock);
@@ -482,9 +541,11 @@ bool CJpegParallelEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width,
     p.width = width;
     p.quality = quality;
     p.layout = layout;
+    p.restartRows = bandRows;
     p.bands = bands;
+    p.bandOk.assign(static_cast<size_t>(bands), 0);
     p.bandFirstRow.resize(static_cast<size_t>(bands) + 1);
-    for (int b = 0; b <= bands; ++b) p.bandFirstRow[b] = std::min(height, (mcuRows * b / bands) * mcuHeight);
+    for (int b = 0; b <= bands; ++b) p.bandFirstRow[b] = std::min(height, b * bandRows * mcuHeight);
     p.nextBand = 0;
     p.bandsDone = 0;
     gen = ++p.generation;
@@ -495,17 +556,11 @@ bool CJpegParallelEncoder::Encode(const BYTE* rows, ptrdiff_t stride, int width,
     std::unique_lock<std::mutex> hold(p.lock);
     p.done.wait(hold, [&] { return p.bandsDone == p.bands; });
   }
-  std::vector<std::vector<BYTE>> parts;
   for (int b = 0; b < bands; ++b) {
     if (!p.bandOk[b]) {
       out.clear();
       return false;
     }
   }
-  // Move the band outputs out and back so their buffers are kept for reuse.
-  parts.resize(static_cast<size_t>(bands));
-  for (int b = 0; b < bands; ++b) parts[b].swap(p.bandOut[b]);
-  bool ok = JoinJpegBands(parts, height, out);
-  for (int b = 0; b < bands; ++b) parts[b].swap(p.bandOut[b]);
-  return ok;
+  return p.Join(height, out);
 }

@@ -39,16 +39,23 @@ class CJpegEncoder {
                              int quality, std::vector<BYTE>& out);
 
  private:
-  bool EncodePicture(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
-                     bool rowRestarts, std::vector<BYTE>& out);
+  friend class CJpegParallelEncoder;
+  // Codes into the encoder's own buffer, which keeps its memory from picture
+  // to picture and is never cleared; restartRows 0 codes without restart
+  // markers, n puts one after every n rows of MCUs.
+  bool EncodeToBuffer(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout, int quality,
+                      int restartRows);
+  const BYTE* CodedData() const;
+  size_t CodedSize() const;
 
   struct State;
   std::unique_ptr<State> m_state;
 };
 
 // Codes large pictures on several threads: the picture is cut into bands of
-// whole MCU rows, each band is coded with restart markers, and the bands are
-// joined into one baseline JPEG stream whose restart markers run on. Small
+// the same number of whole MCU rows (the last may be shorter), each band is
+// coded with that number as its restart interval, and the bands are joined
+// into one baseline JPEG stream with a restart marker between bands. Small
 // pictures are coded on the calling thread.
 class CJpegParallelEncoder {
  public:

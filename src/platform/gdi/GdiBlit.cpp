@@ -265,6 +265,21 @@ std::vector<int> NearestMap(int dstLen, int srcStart, int srcLen, bool mirror) {
   return m;
 }
 
+// The index map of the last stretch of each direction on this thread: a
+// video shown at one size asks for the same maps frame after frame.
+struct CachedNearestMap {
+  int dstLen = -1, srcStart = 0, srcLen = 0;
+  bool mirror = false;
+  std::vector<int> map;
+  const std::vector<int>& Get(int d, int start, int length, bool m) {
+    if (d != dstLen || start != srcStart || length != srcLen || m != mirror) {
+      map = NearestMap(d, start, length, m);
+      dstLen = d, srcStart = start, srcLen = length, mirror = m;
+    }
+    return map;
+  }
+};
+
 }  // namespace blitdetail
 
 bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect, DWORD rop,
@@ -287,7 +302,8 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
   // Prepare the source as a same-size, unmirrored view where possible.
   PixelView sv;
   QPoint sOff;  // view coordinates of the source pixel for destination view pixel (0, 0) in the direct case
-  std::vector<int> xmap, ymap;
+  const std::vector<int>* xmap = nullptr;
+  const std::vector<int>* ymap = nullptr;
   QImage scaled;
   AlignedBytes copy;
   Converter conv;
@@ -299,7 +315,10 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
       // Smooth resampling: the source rectangle scaled to the destination size.
       QRect sr = srcRect & QRect(0, 0, sv.width, sv.height);
       if (sr.isEmpty()) return true;
-      QImage part = ViewToImage(sv, sr);
+      // Top-down source rows are read in place; bottom-up ones are copied.
+      QImage part = sv.stride > 0 ? QImage(reinterpret_cast<const uchar*>(sv.Row(sr.top()) + sr.left()), sr.width(),
+                                           sr.height(), static_cast<qsizetype>(sv.stride), QImage::Format_RGB32)
+                                  : ViewToImage(sv, sr);
       scaled = part.scaled(dstRect.width(), dstRect.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       if (mirrorX || mirrorY) scaled = scaled.mirrored(mirrorX, mirrorY);
       scaled = scaled.convertToFormat(QImage::Format_RGB32);
@@ -323,11 +342,12 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
         sOff -= need.topLeft();
       }
     } else {
-      xmap = NearestMap(dv.width(), srcRect.left(), srcRect.width(), mirrorX);
-      ymap = NearestMap(dv.height(), srcRect.top(), srcRect.height(), mirrorY);
+      thread_local CachedNearestMap cachedX, cachedY;
+      xmap = &cachedX.Get(dv.width(), srcRect.left(), srcRect.width(), mirrorX);
+      ymap = &cachedY.Get(dv.height(), srcRect.top(), srcRect.height(), mirrorY);
       int x0, x1, y0, y1;
-      ValidRun(xmap, sv.width, x0, x1);
-      ValidRun(ymap, sv.height, y0, y1);
+      ValidRun(*xmap, sv.width, x0, x1);
+      ValidRun(*ymap, sv.height, y0, y1);
       if (x0 > x1 || y0 > y1) return true;
       area &= QRect(dv.left() + x0, dv.top() + y0, x1 - x0 + 1, y1 - y0 + 1);
       if (area.isEmpty()) return true;
@@ -340,11 +360,15 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
   }
 
   t.MarkWritten();
-  bool direct = useS && xmap.empty() && conv.kind == Converter::None;
+  bool direct = useS && !xmap && conv.kind == Converter::None;
+  // A plain stretched copy writes the mapped source pixels straight into the
+  // destination, and a row that maps to the same source row as the one above
+  // it is a copy of that row.
+  const bool gather = useS && xmap && conv.kind == Converter::None && ri == 0xCC && !useP;
   for (const QRect& c : area) {
     int n = c.width();
     if (useP) prow.resize(static_cast<size_t>(n));
-    if (useS && !direct) srow.resize(static_cast<size_t>(n));
+    if (useS && !direct && !gather) srow.resize(static_cast<size_t>(n));
     uint32_t solid = 0;
     bool solidP = useP && brush && brush->style == BS_SOLID;
     if (solidP) {
@@ -366,13 +390,24 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
       if (useS) {
         if (direct) {
           s = sv.Row(y + sOff.y()) + c.left() + sOff.x();
-        } else if (xmap.empty()) {
+        } else if (!xmap) {
           const uint32_t* r = sv.Row(y + sOff.y()) + c.left() + sOff.x();
           for (int i = 0; i < n; ++i) srow[static_cast<size_t>(i)] = conv(r[i]);
           s = srow.data();
+        } else if (gather) {
+          const size_t row = static_cast<size_t>(y - dv.top());
+          if (y > c.top() && (*ymap)[row] == (*ymap)[row - 1]) {
+            std::memcpy(d, t.view.Row(y - 1) + c.left(), static_cast<size_t>(n) * 4);
+            continue;
+          }
+          const uint32_t* r = sv.Row((*ymap)[row]);
+          const int* xm = xmap->data() + (c.left() - dv.left());
+          const uint32_t alphaOr = t.alphaOr;
+          for (int i = 0; i < n; ++i) d[i] = r[xm[i]] | alphaOr;
+          continue;
         } else {
-          const uint32_t* r = sv.Row(ymap[static_cast<size_t>(y - dv.top())]);
-          const int* xm = &xmap[static_cast<size_t>(c.left() - dv.left())];
+          const uint32_t* r = sv.Row((*ymap)[static_cast<size_t>(y - dv.top())]);
+          const int* xm = xmap->data() + (c.left() - dv.left());
           for (int i = 0; i < n; ++i) srow[static_cast<size_t>(i)] = conv(r[xm[i]]);
           s = srow.data();
         }

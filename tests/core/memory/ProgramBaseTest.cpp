@@ -67,7 +67,7 @@ TEST_F(ProgramBaseTest, InitGivesEmptyProjectListsAndTwoPages) {
   EXPECT_EQ(0, SampleBase->sb_ProjektCount);
   EXPECT_EQ(nullptr, GetHead(&SampleBase->sb_PLProjektList));
   EXPECT_EQ(2, SampleBase->sb_PageCount);
-  EXPECT_EQ(8, SampleBase->sb_PageLimit);
+  EXPECT_EQ(kSamplePageLimit, SampleBase->sb_PageLimit);
   EXPECT_EQ(22, SampleBase->sb_StripHeight);
   EXPECT_EQ(44100, SampleBase->sb_PlaybackSampleRate);
   EXPECT_EQ(2, SampleBase->sb_EditMode);

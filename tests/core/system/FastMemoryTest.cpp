@@ -45,13 +45,15 @@ TEST(FastMemoryTest, CopyMemoryFastCopiesEveryLengthAndAlignment) {
     for (size_t length : lengths) {
       std::vector<unsigned char> source = FastMemoryPattern(length + 32);
       for (size_t destOffset : offsets) {
-        std::vector<unsigned char> target(length + 64, 0xEE);
-        unsigned char* aligned = target.data() + ((16 - reinterpret_cast<uintptr_t>(target.data()) % 16) % 16);
-        CopyMemoryFast(aligned + destOffset, source.data() + 3, length);
-        ASSERT_EQ(0, std::memcmp(aligned + destOffset, source.data() + 3, length))
-            << variant << " length " << length << " offset " << destOffset;
-        if (aligned + destOffset + length < target.data() + target.size()) {
-          EXPECT_EQ(0xEE, aligned[destOffset + length]) << variant << " wrote past the end";
+        for (FastMemoryCopyRoutine copy : {&CopyMemoryFast, &CopyMemoryStreamingFast}) {
+          std::vector<unsigned char> target(length + 64, 0xEE);
+          unsigned char* aligned = target.data() + ((16 - reinterpret_cast<uintptr_t>(target.data()) % 16) % 16);
+          copy(aligned + destOffset, source.data() + 3, length);
+          ASSERT_EQ(0, std::memcmp(aligned + destOffset, source.data() + 3, length))
+              << variant << " length " << length << " offset " << destOffset;
+          if (aligned + destOffset + length < target.data() + target.size()) {
+            EXPECT_EQ(0xEE, aligned[destOffset + length]) << variant << " wrote past the end";
+          }
         }
       }
     }
@@ -62,11 +64,13 @@ TEST(FastMemoryTest, ZeroMemoryFastZeroesExactlyTheRange) {
   const size_t lengths[] = {0, 1, 7, 64, 262144, 300001};
   ForEachCpuVariant([&](const char* variant) {
     for (size_t length : lengths) {
-      std::vector<unsigned char> buffer(length + 8, 0x5A);
-      ZeroMemoryFast(buffer.data() + 3, length);
-      for (size_t i = 0; i < buffer.size(); ++i) {
-        bool inside = i >= 3 && i < 3 + length;
-        ASSERT_EQ(inside ? 0 : 0x5A, buffer[i]) << variant << " length " << length << " at " << i;
+      for (auto zero : {&ZeroMemoryFast, &ZeroMemoryStreamingFast}) {
+        std::vector<unsigned char> buffer(length + 8, 0x5A);
+        zero(buffer.data() + 3, length);
+        for (size_t i = 0; i < buffer.size(); ++i) {
+          bool inside = i >= 3 && i < 3 + length;
+          ASSERT_EQ(inside ? 0 : 0x5A, buffer[i]) << variant << " length " << length << " at " << i;
+        }
       }
     }
   });
@@ -78,6 +82,7 @@ TEST(FastMemoryTest, ZeroOfNullDoesNothingOnTheStreamingPath) {
   ApplyUseKatmaiSetting(1);
   ASSERT_TRUE(CanUseSSEStreaming());
   ZeroMemoryFast(nullptr, 4096);
+  ZeroMemoryStreamingFast(nullptr, 4096);
   OverrideCpuFeatures(detected);
 }
 

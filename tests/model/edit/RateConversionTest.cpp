@@ -148,3 +148,54 @@ TEST_F(RateConversionTest, StretchOfARampFollowsTheSourceOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interpolation over plain arrays, for tracks long enough to cross many
+// blocks: what every element of the converted track must hold.
+std::vector<float> ReferenceConversion(const std::vector<float>& in, int32_t channels, int64_t outElements,
+                                       double factor) {
+  const int64_t one = int64_t{1} << kRateFractionBits;
+  const int64_t step = static_cast<int64_t>(static_cast<double>(one) / factor);
+  const int64_t length = static_cast<int64_t>(in.size());
+  int64_t at = 0;
+  auto read = [&]() -> int32_t {
+    int64_t p = at++;
+    if (p >= length) p = length - channels + (p % channels);
+    return static_cast<int32_t>(in[size_t(p)]);
+  };
+  int32_t previous[2] = {}, next[2] = {};
+  for (int32_t c = 0; c < channels; ++c) previous[c] = read();
+  for (int32_t c = 0; c < channels; ++c) next[c] = read();
+  std::vector<float> out;
+  int64_t fraction = 0;
+  for (int64_t k = 0; k < outElements / channels; ++k) {
+    for (int32_t c = 0; c < channels; ++c)
+      out.push_back(static_cast<float>(
+          static_cast<int16_t>(previous[c] + ((int64_t{next[c] - previous[c]} * (fraction >> 5)) >> 15))));
+    for (fraction += step; fraction >= one; fraction -= one)
+      for (int32_t c = 0; c < channels; ++c) previous[c] = next[c], next[c] = read();
+  }
+  return out;
+}
+
+TEST_F(RateConversionTest, LongTracksMatchThePlainInterpolationAcrossBlocks) {
+  struct Case {
+    bool stereo;
+    double factor;
+  } cases[] = {{true, 44100.0 / 48000.0}, {false, 48000.0 / 44100.0}, {true, 0.25}, {false, 3.0}, {true, 1.0}};
+  for (const Case& c : cases) {
+    const int32_t channels = c.stereo ? 2 : 1;
+    std::vector<float> in(size_t(70001) * channels);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(int(i * 7919 % 60001) - 30000);
+    SampleInfo* source = TrackWith(in, 16, c.stereo);
+    const int32_t frames = static_cast<int32_t>(70001 * c.factor);
+    SampleInfo* target = EmptyTrack(frames, 16, c.stereo);
+    ASSERT_NE(target, nullptr);
+    ConvertRateShort(source, target, 1, 1, c.factor);
+    EXPECT_EQ(ReadTrack(target), ReferenceConversion(in, channels, target->si_Length, c.factor))
+        << c.stereo << " " << c.factor;
+  }
+}
+
+}  // namespace

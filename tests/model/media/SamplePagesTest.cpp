@@ -10,6 +10,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "model/media/SampleEngineTestSupport.h"
+#include "model/records/Samples.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(SamplePagesTest, DiskSampleWritesThroughPagesAndReadsBack) {
   SampleInfo* track = Track(projekt);
   std::vector<float> values = Ramp(200000, 30000);
   FillTrack(track, values);
-  EXPECT_LE(PageCount(), 8);  // one pointer at a time: the cache stays small
+  EXPECT_LE(PageCount(), SampleBase->sb_PageLimit);  // one pointer at a time: the cache stays in bounds
   ASSERT_EQ(WriteAllPagesForSI(projekt, track), 1);
   std::vector<uint8_t> bytes = FileBytes(track);
   ASSERT_EQ(bytes.size(), 400000u);
@@ -110,6 +111,7 @@ TEST_F(SamplePagesTest, TakingOverADirtyPageWritesItsRunFirst) {
   ProjektInfo* projekt = MakeMediaProjekt(1, 12 * 16384, 16, SF_FILE);
   ASSERT_NE(projekt, nullptr);
   SampleInfo* track = Track(projekt);
+  SampleBase->sb_PageLimit = 8;  // a full cache of eight pages
   // Blocks 0..7 dirty in eight pages, released in reverse so that block 7
   // is the least recently used.
   std::vector<VPointer*> writers;
@@ -360,6 +362,102 @@ TEST_F(ProjectSampleDataTest, WritesBehindTheHeaderUnlessTheDataAreReadOnly) {
   record->fsi_File = nullptr;
   EXPECT_EQ(WriteProjectSampleData(track, "abcd", 0, 0, 4, TRUE), 0);
   record->fsi_File = handle;
+}
+
+}  // namespace
+
+namespace {
+
+// A disk track of `blocks` 16-bit blocks whose file holds element i = i % 30011 - 15005.
+class SampleWindowTest : public SamplePagesTest {
+ protected:
+  SampleInfo* MakeRampTrack(int32_t blocks, std::vector<int16_t>* values) {
+    ProjektInfo* projekt = MakeMediaProjekt(1, blocks * 16384, 16, SF_FILE);
+    if (!projekt) return nullptr;
+    SampleInfo* track = Track(projekt);
+    values->resize(size_t(blocks) * 16384);
+    for (size_t i = 0; i < values->size(); ++i) (*values)[i] = static_cast<int16_t>(int(i % 30011) - 15005);
+    HMMIO handle = track->si_Extension->fsi_File;
+    EXPECT_EQ(SeekFileHandle(handle, 0, kSeekFromStart), 0);
+    EXPECT_EQ(WriteFileHandle(handle, values->data(), LONG(values->size() * 2), "", FALSE), LONG(values->size() * 2));
+    for (MinNode* node = track->si_BlockEntryList.mlh_Head; node->mln_Succ; node = node->mln_Succ)
+      reinterpret_cast<BlockEntry*>(node)->be_Flags &= ~BE_NOT_IN_FILE;
+    return track;
+  }
+};
+
+TEST_F(SampleWindowTest, MovedReadersReadWindowsAndReadOnAcrossThem) {
+  std::vector<int16_t> values;
+  SampleInfo* track = MakeRampTrack(12, &values);
+  ASSERT_NE(track, nullptr);
+  VPointer* pointer = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_NE(pointer, nullptr);
+  // Landing anywhere reads a window; reading on crosses the window's end,
+  // the block's end and goes back into blocks read before.
+  for (int32_t at : {100000, 16383, 5 * 16384 + 2047, 0, 11 * 16384 + 16000, 3 * 16384 + 9, 100001}) {
+    ASSERT_EQ(MovePointer(pointer, at), 1) << at;
+    EXPECT_EQ(VPointerAddress(pointer), at);
+    for (int32_t i = 0; i < 5000 && at + i < track->si_Length - 1; ++i)
+      ASSERT_EQ(ReadVPointerSampleAsShort(pointer), values[size_t(at + i)]) << at << " + " << i;
+  }
+  EXPECT_EQ(pointer->vp_Errors, 0);
+  FreeVPointer(pointer, __FILE__, __LINE__);
+}
+
+TEST_F(SampleWindowTest, AWriterTakingAWindowedPageWritesTheWholeBlockBack) {
+  std::vector<int16_t> values;
+  SampleInfo* track = MakeRampTrack(4, &values);
+  ASSERT_NE(track, nullptr);
+  VPointer* reader = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_EQ(MovePointer(reader, 2 * 16384 + 8000), 1);  // a window in the middle of block 2
+  VPointer* writer = CreateShortPointer(track, 2 * 16384 + 100, VP_WRITE, __FILE__, __LINE__);
+  ASSERT_NE(writer, nullptr);
+  WriteVPointerSample(writer, 1234.0f);
+  FreeVPointer(writer, __FILE__, __LINE__);
+  EXPECT_EQ(ReadVPointerSampleAsShort(reader), values[2 * 16384 + 8000]);
+  FreeVPointer(reader, __FILE__, __LINE__);
+  ASSERT_EQ(WriteAllPagesForSI(nullptr, track), 1);
+  values[2 * 16384 + 100] = 1234;
+  std::vector<uint8_t> bytes = FileBytes(track);
+  ASSERT_EQ(bytes.size(), values.size() * 2);
+  EXPECT_EQ(0, std::memcmp(bytes.data(), values.data(), bytes.size()));
+}
+
+TEST_F(SampleWindowTest, RunsStepOverWholeBlocks) {
+  std::vector<int16_t> values;
+  SampleInfo* track = MakeRampTrack(3, &values);
+  ASSERT_NE(track, nullptr);
+  VPointer* pointer = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_EQ(MovePointer(pointer, 20000), 1);
+  int64_t sum = 0, expected = 0, left = track->si_Length - 20000;
+  for (size_t i = 20000; i < values.size(); ++i) expected += values[i];
+  while (left > 0) {
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(left, VPointerRun(pointer)));
+    ASSERT_GT(n, 0);
+    const int16_t* data = VPointerData<int16_t>(pointer);
+    for (int32_t i = 0; i < n; ++i) sum += data[i];
+    left -= n;
+    if (left > 0) VPointerSkip(pointer, n);
+  }
+  EXPECT_EQ(sum, expected);
+  FreeVPointer(pointer, __FILE__, __LINE__);
+}
+
+TEST_F(SamplePagesTest, BlocksAreFoundAfterTheSampleShrinksAndGrows) {
+  ProjektInfo* projekt = MakeMediaProjekt(1, 40 * 16384, 16, SF_MEMORY);
+  ASSERT_NE(projekt, nullptr);
+  SampleInfo* track = Track(projekt);
+  auto startOf = [&](uint32_t address) {
+    BlockEntry* block = FindBlockEntryForAddress(track, address);
+    return block ? int64_t{block->be_Start} : -1;
+  };
+  EXPECT_EQ(startOf(39 * 16384 + 5), 39 * 16384);
+  ASSERT_TRUE(SetSampleSizeSub(track, 20 * 16384 + 100));
+  EXPECT_EQ(startOf(20 * 16384 + 99), 20 * 16384);
+  EXPECT_EQ(startOf(20 * 16384 + 100), -1);
+  ASSERT_TRUE(SetSampleSizeAdd(projekt, track, 30 * 16384));
+  for (uint32_t address : {0u, 16384u, 20u * 16384 + 5000, 29u * 16384 + 16383})
+    EXPECT_EQ(startOf(address), address / 16384 * 16384) << address;
 }
 
 }  // namespace
