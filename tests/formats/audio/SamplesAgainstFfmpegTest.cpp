@@ -89,7 +89,8 @@ TEST_P(SamplesAgainstFfmpeg, BlocksMatchAContinuousDecode) {
   ASSERT_EQ(reader->GetAudioInfo(&info), S_OK);
   EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(c.rate));
   ASSERT_EQ(info.dwChannels, 2u);
-  EXPECT_EQ(info.llLength, length) << c.name;
+  const LONGLONG announced = info.llLength;  // the record is packed: no reference to its members
+  EXPECT_EQ(announced, length) << c.name;
 
   // Middle first, then the start, the end, back into the middle at odd
   // places, and on from there without a seek.

@@ -124,7 +124,8 @@ TEST_F(ImportControllerTest, TakesTheFilesFfmpegReads) {
       JXAudioInfo info{};
       info.cbSize = JX_AUDIOINFO_SIZE;
       ASSERT_EQ(reader->GetAudioInfo(&info), S_OK);
-      EXPECT_EQ(info.llLength, 48000) << c.name;
+      const LONGLONG length = info.llLength;  // the record is packed: no reference to its members
+      EXPECT_EQ(length, 48000) << c.name;
       reader->Release();
     }
   }
