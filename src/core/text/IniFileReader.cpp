@@ -1,5 +1,7 @@
 #include "core/text/IniFileReader.h"
 
+#include "platform/win/AtomicFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -56,6 +58,22 @@ bool IniReadLine(FILE* file, std::string& line) {
   return true;
 }
 
+// Opens a regular file for reading; a pipe, device or folder under the name is
+// refused without waiting for a writer.
+FILE* IniOpenRegularFile(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "r");
+  if (!file) close(fd);
+  return file;
+}
+
 }  // namespace
 
 CJXIniFileReader::CJXIniFileReader() { m_Data.sections.reserve(20); }
@@ -100,8 +118,7 @@ bool CJXIniFileReader::LoadFile(const char* path) {
   if (m_bLoaded) Clear();
   if (!path) return false;
   m_Data.path = path;
-  struct stat st {};
-  FILE* file = stat(path, &st) == 0 && !S_ISDIR(st.st_mode) ? fopen(path, "rt") : nullptr;
+  FILE* file = IniOpenRegularFile(path);
   if (!file) {
     m_Data.path.clear();
     return false;
@@ -116,22 +133,16 @@ bool CJXIniFileReader::LoadFile(const char* path) {
   free(real);
   m_IncludeFolder = slash == std::string::npos ? "" : std::string(path).substr(0, slash + 1);
 
+  m_IncludeCount = 0;
+  m_LoadedBytes = 0;
   std::vector<std::string> lines;
-  std::string line;
-  while (IniReadLine(file, line)) {
-    std::string name;
-    if (ParseIncludeDirective(line, name)) {
-      std::string includePath = ResolveIncludePath(name);
-      if (includePath.empty()) continue;
-      FILE* included = fopen(includePath.c_str(), "rt");
-      if (!included) continue;
-      ExpandIncludeFile(included, lines, 1);
-      fclose(included);
-      continue;
-    }
-    lines.push_back(line);
-  }
+  bool ok = ExpandIncludeFile(file, lines, 0);
   fclose(file);
+  if (!ok) {
+    // Includes that multiply beyond any real file: nothing of it is taken.
+    m_Data.path.clear();
+    return false;
+  }
   ParseLines(lines);
   return true;
 }
@@ -171,19 +182,26 @@ std::string CJXIniFileReader::ResolveIncludePath(const std::string& name) {
 }
 
 bool CJXIniFileReader::ExpandIncludeFile(FILE* file, std::vector<std::string>& lines, int level) {
-  if (level > kMaxIncludeLevel) return false;
-  bool refused = false;
+  bool tooDeep = false;
   std::string line;
   while (IniReadLine(file, line)) {
+    m_LoadedBytes += line.size();
+    if (m_LoadedBytes > kMaxLoadBytes) return false;
     std::string name;
     if (ParseIncludeDirective(line, name)) {
-      if (refused) continue;
+      // Beyond the deepest level includes are left out; the rest still loads.
+      if (tooDeep || level >= kMaxIncludeLevel) {
+        tooDeep = true;
+        continue;
+      }
       std::string includePath = ResolveIncludePath(name);
       if (includePath.empty()) continue;
-      FILE* included = fopen(includePath.c_str(), "rt");
+      if (++m_IncludeCount > kMaxIncludeCount) return false;
+      FILE* included = IniOpenRegularFile(includePath.c_str());
       if (!included) continue;
-      if (!ExpandIncludeFile(included, lines, level + 1)) refused = true;
+      bool ok = ExpandIncludeFile(included, lines, level + 1);
       fclose(included);
+      if (!ok) return false;
       continue;
     }
     lines.push_back(line);
@@ -455,17 +473,14 @@ bool CJXIniFileReader::WriteFileLines() {
     for (const KeyEntry& key : section.keys)
       if (!key.name.empty()) byLine[key.line] = key.name + "=" + key.value + "\r\n";
   }
-  FILE* file = fopen(m_Data.path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = true;
+  std::string text;
   bool previousEmpty = true;  // also drops empty lines at the start
-  for (size_t i = 1; i < byLine.size() && ok; ++i) {
+  for (size_t i = 1; i < byLine.size(); ++i) {
     bool empty = byLine[i].empty();
     if (empty && previousEmpty) continue;
-    const std::string& text = empty ? std::string("\r\n") : byLine[i];
-    ok = fwrite(text.data(), 1, text.size(), file) == text.size();
+    text += empty ? std::string("\r\n") : byLine[i];
     previousEmpty = empty;
   }
-  if (fclose(file) != 0) ok = false;
-  return ok;
+  // Written beside and put in place, so that a crash keeps the old file whole.
+  return JxReplaceFile(m_Data.path, text, 0644);
 }

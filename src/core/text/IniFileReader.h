@@ -5,7 +5,9 @@
 // follow; lines starting with "#", ";" or "//" are comments; a line
 // "$include<name>" (blanks anywhere) is replaced by the lines of the named
 // file, which must lie in the loaded file's folder or below it; includes nest
-// at most five deep. Values quoted at both ends are returned without quotes.
+// at most five deep. A load that would take more than kMaxIncludeCount
+// includes or kMaxLoadBytes of text fails. Values quoted at both ends are
+// returned without quotes.
 #pragma once
 
 #include "platform/mfc/String.h"
@@ -20,6 +22,9 @@ class CJXIniFileReader {
   // Longest line read at once; a longer one continues as the next line.
   static constexpr int kMaxLineLength = 10239;
   static constexpr int kMaxIncludeLevel = 5;
+  // Bounds of one load with its includes: skins and layouts stay far below.
+  static constexpr int kMaxIncludeCount = 256;
+  static constexpr size_t kMaxLoadBytes = 16u << 20;
 
   CJXIniFileReader();
   virtual ~CJXIniFileReader();
@@ -88,4 +93,6 @@ class CJXIniFileReader {
   Data m_Data;
   std::string m_IncludeFolder;  // the loaded file's folder as given
   std::string m_IncludeRoot;    // the same, canonical: includes must stay inside
+  int m_IncludeCount = 0;       // includes opened by the running load
+  size_t m_LoadedBytes = 0;     // text read by the running load
 };

@@ -1,7 +1,9 @@
 #include "outside/zip/ZipDll.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -84,11 +86,18 @@ std::vector<std::string> ZipSplitEntry(const std::string& name) {
 
 // Opens (creating as needed) the folders of an entry below `rootFd` without
 // following links, so that no link inside the target leads the write out.
-int ZipOpenFolderChain(int rootFd, const std::vector<std::string>& folders) {
+// Folders it makes are added to `made` (parts from the root), so that a
+// refused archive can take them away again.
+int ZipOpenFolderChain(int rootFd, const std::vector<std::string>& folders,
+                       std::vector<std::vector<std::string>>* made) {
   int fd = dup(rootFd);
+  std::vector<std::string> path;
   for (const std::string& part : folders) {
     if (fd < 0) return -1;
-    if (mkdirat(fd, part.c_str(), 0755) != 0 && errno != EEXIST) {
+    path.push_back(part);
+    if (mkdirat(fd, part.c_str(), 0755) == 0) {
+      if (made) made->push_back(path);
+    } else if (errno != EEXIST) {
       close(fd);
       return -1;
     }
@@ -99,7 +108,33 @@ int ZipOpenFolderChain(int rootFd, const std::vector<std::string>& folders) {
   return fd;
 }
 
-bool ZipExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, int rootFd) {
+// An entry written under a name of its own beside its place, put in place
+// only when the whole archive has been extracted.
+struct ZipPendingFile {
+  std::vector<std::string> folders;
+  std::string leaf;
+  std::string temp;
+  std::string entryName;
+};
+
+// What one extraction may write: the program's archives (skins, presets,
+// downloads) unpack to a few megabytes; a bomb is stopped on the way.
+struct ZipBudget {
+  uint64_t left = 0;
+  bool exceeded = false;
+};
+
+constexpr uint64_t kZipMaxExtractBytes = 1ull << 30;
+constexpr uint64_t kZipMinAllowedBytes = 16ull << 20;
+constexpr uint64_t kZipMaxRatio = 100;
+
+uint64_t ZipAllowedBytes(uint64_t archiveSize) {
+  uint64_t byRatio = archiveSize > kZipMaxExtractBytes / kZipMaxRatio ? kZipMaxExtractBytes : archiveSize * kZipMaxRatio;
+  return std::min(kZipMaxExtractBytes, std::max(kZipMinAllowedBytes, byRatio));
+}
+
+bool ZipExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, int rootFd, ZipBudget& budget,
+                     std::vector<std::vector<std::string>>& madeFolders, std::vector<ZipPendingFile>& pending) {
   std::vector<std::string> parts = ZipSplitEntry(name);
   bool isFolder = name.back() == '/' || name.back() == '\\';
   if (parts.empty()) return isFolder;
@@ -108,24 +143,29 @@ bool ZipExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name
     leaf = parts.back();
     parts.pop_back();
   }
-  int folderFd = ZipOpenFolderChain(rootFd, parts);
+  int folderFd = ZipOpenFolderChain(rootFd, parts, &madeFolders);
   if (folderFd < 0) return false;
   if (isFolder) {
     close(folderFd);
     return true;
   }
-  bool ok = false;
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  // A fresh file: an existing name (a link, or a file linked elsewhere) is
-  // replaced, never written through.
-  if (entry && unlinkat(folderFd, leaf.c_str(), 0) != 0 && errno != ENOENT) {
-    zip_fclose(entry);
+  if (!entry) {
     close(folderFd);
     return false;
   }
-  int out = entry ? openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
-  if (out >= 0) {
-    ok = true;
+  // A fresh file that nothing else names; the rename at the end replaces an
+  // existing name (a link, or a file linked elsewhere), never writes through it.
+  ZipPendingFile file{parts, leaf, std::string(), name};
+  int out = -1;
+  for (int n = 0; n < 1000 && out < 0; ++n) {
+    file.temp = leaf.substr(0, 200) + ".unz" + std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(n);
+    out = openat(folderFd, file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  bool ok = out >= 0;
+  if (ok) {
+    pending.push_back(file);
     char buffer[65536];
     for (;;) {
       zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
@@ -134,6 +174,12 @@ bool ZipExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name
         break;
       }
       if (got == 0) break;
+      if (static_cast<uint64_t>(got) > budget.left) {
+        budget.exceeded = true;
+        ok = false;
+        break;
+      }
+      budget.left -= static_cast<uint64_t>(got);
       if (write(out, buffer, static_cast<size_t>(got)) != got) {
         ok = false;
         break;
@@ -141,9 +187,28 @@ bool ZipExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& name
     }
     if (close(out) != 0) ok = false;
   }
-  if (entry) zip_fclose(entry);
+  zip_fclose(entry);
   close(folderFd);
   return ok;
+}
+
+// Removes what a refused extraction wrote: its files, then the folders it
+// made (deepest first; one that holds other files stays).
+void ZipTakeBack(int rootFd, const std::vector<ZipPendingFile>& pending,
+                 const std::vector<std::vector<std::string>>& madeFolders) {
+  for (const ZipPendingFile& file : pending) {
+    int folderFd = ZipOpenFolderChain(rootFd, file.folders, nullptr);
+    if (folderFd < 0) continue;
+    unlinkat(folderFd, file.temp.c_str(), 0);
+    close(folderFd);
+  }
+  for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) {
+    std::vector<std::string> parent(it->begin(), it->end() - 1);
+    int folderFd = ZipOpenFolderChain(rootFd, parent, nullptr);
+    if (folderFd < 0) continue;
+    unlinkat(folderFd, it->back().c_str(), AT_REMOVEDIR);
+    close(folderFd);
+  }
 }
 
 // Loaded-library bookkeeping: the "libraries" are linked in; a handle is the
@@ -231,27 +296,62 @@ LONG UnzDllExec(UnzipCommandRecord* record) {
     }
     chosen.emplace_back(static_cast<zip_uint64_t>(i), name);
   }
+  // The whole archive may write no more than a bounded multiple of its own
+  // size; what its entries claim is checked first, what they give on the way.
+  struct stat archiveStat;
+  uint64_t archiveSize = stat(record->archiveName, &archiveStat) == 0 ? static_cast<uint64_t>(archiveStat.st_size) : 0;
+  ZipBudget budget{ZipAllowedBytes(archiveSize)};
+  uint64_t claimed = 0;
+  for (const auto& [index, name] : chosen) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) claimed += st.size;
+    if (claimed > budget.left) {
+      ReportZip(callback, record->wrapper, 0, 1, record->archiveName);
+      zip_discard(archive);
+      return -1;
+    }
+  }
   int rootFd = open(record->targetFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (rootFd < 0) {
     ReportZip(callback, record->wrapper, 0, 1, record->targetFolder);
     zip_discard(archive);
     return -1;
   }
-  LONG extracted = 0;
+  // All or nothing: a refusal part-way leaves the target as it was.
+  std::vector<ZipPendingFile> pending;
+  std::vector<std::vector<std::string>> madeFolders;
   bool failed = false;
   for (const auto& [index, name] : chosen) {
-    if (!ZipExtractEntry(archive, index, name, rootFd)) {
-      ReportZip(callback, record->wrapper, 0, 1, name.c_str());
+    if (!ZipExtractEntry(archive, index, name, rootFd, budget, madeFolders, pending)) {
+      ReportZip(callback, record->wrapper, 0, 1, budget.exceeded ? record->archiveName : name.c_str());
       failed = true;
       break;
     }
-    if (name.back() == '/' || name.back() == '\\') continue;
-    ReportZip(callback, record->wrapper, kZipActionFileName, 0, name.c_str());
+  }
+  zip_discard(archive);
+  if (failed) {
+    ZipTakeBack(rootFd, pending, madeFolders);
+    close(rootFd);
+    return -1;
+  }
+  LONG extracted = 0;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const ZipPendingFile& file = pending[i];
+    int folderFd = ZipOpenFolderChain(rootFd, file.folders, nullptr);
+    bool placed = folderFd >= 0 && renameat(folderFd, file.temp.c_str(), folderFd, file.leaf.c_str()) == 0;
+    if (folderFd >= 0) close(folderFd);
+    if (!placed) {
+      ReportZip(callback, record->wrapper, 0, 1, file.entryName.c_str());
+      ZipTakeBack(rootFd, std::vector<ZipPendingFile>(pending.begin() + static_cast<long>(i), pending.end()), {});
+      close(rootFd);
+      return -1;
+    }
+    ReportZip(callback, record->wrapper, kZipActionFileName, 0, file.entryName.c_str());
     ++extracted;
   }
   close(rootFd);
-  zip_discard(archive);
-  return failed ? -1 : extracted;
+  return extracted;
 }
 
 DWORD GetUnzDllVersion() { return kZipVersion; }

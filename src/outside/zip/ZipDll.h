@@ -77,8 +77,10 @@ DWORD GetZipDllVersion();
 
 // Extracts the entries that match any file pattern ("*" and "?", any letter
 // case; "*.*" is everything) into the target folder, keeping their sub-folders.
-// Returns the number of files extracted, or -1 after reporting an error; an
-// archive with an unsafe entry name extracts nothing.
+// Returns the number of files extracted, or -1 after reporting an error. An
+// archive is extracted whole or not at all: one with an unsafe entry name, one
+// that would write more than 100 times its own size (at least 16 MB, at most
+// 1 GB) and one that fails part-way leave the target folder as it was.
 LONG UnzDllExec(UnzipCommandRecord* record);
 DWORD GetUnzDllVersion();
 

@@ -73,6 +73,13 @@ std::string JxHomeDir() {
   }
   home = FoldersStripSlashes(home);
   FoldersMakePath(home, 0700);
+  // The home folder holds the user's settings and logs: owner-only, also when
+  // it was there before (an older version or another tool made it 0755). A
+  // shared folder (sticky, as /tmp) named as home is not ours to close.
+  struct stat st;
+  if (stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && !(st.st_mode & S_ISVTX) &&
+      (st.st_mode & 077) != 0)
+    chmod(home.c_str(), st.st_mode & 07700);
   return home;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/Mmio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +195,16 @@ HMMIO mmioOpen(LPCSTR pszFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags) {
   }
   SetLastError(ERROR_SUCCESS);
   return h;
+}
+
+HMMIO JxMmioOpenDescriptor(int fd, DWORD dwOpenFlags) {
+  DWORD mode = dwOpenFlags & MMIO_RWMODE;
+  if (fd < 0 || mode == MMIO_RWMODE) return nullptr;
+  int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return nullptr;
+  bool readable = mode == MMIO_READ || mode == MMIO_READWRITE;
+  bool writable = mode == MMIO_WRITE || mode == MMIO_READWRITE;
+  return reinterpret_cast<HMMIO>(JxRegisterHandle(std::make_shared<jxmmio::MmioFile>(own, readable, writable)));
 }
 
 MMRESULT mmioClose(HMMIO hmmio, UINT) {

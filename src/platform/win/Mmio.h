@@ -117,6 +117,10 @@ typedef MMIOINFO* LPMMIOINFO;
 // their own kind; a stale one is refused with MMSYSERR_INVALHANDLE.
 HMMIO mmioOpen(LPCSTR pszFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags);
 MMRESULT mmioClose(HMMIO hmmio, UINT wFlags);
+// A handle over a file the caller opened (MMIO_READ, MMIO_WRITE or
+// MMIO_READWRITE); it works on its own copy of the descriptor, so the caller
+// keeps and closes its own. Null when the descriptor cannot be copied.
+HMMIO JxMmioOpenDescriptor(int fd, DWORD dwOpenFlags);
 
 // Bytes moved, 0 at the end, -1 on failure. A write that stops part-way
 // answers the bytes it wrote.

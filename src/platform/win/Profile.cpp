@@ -1,5 +1,6 @@
 #include "platform/win/Profile.h"
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Handles.h"
 #include "platform/win/StoreFile.h"
@@ -291,7 +292,7 @@ BOOL IniModify(const std::string& path, Change change) {
     SetLastError(ERROR_SUCCESS);
     return TRUE;  // nothing to delete in a file that does not exist
   }
-  if (!JxReplaceFile(path, after, 0666)) {
+  if (!JxReplaceFile(path, after, 0600)) {
     SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
     return FALSE;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/win/Folders.h"
 #include "platform/win/Handles.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/StoreFile.h"
 
 #include <algorithm>
@@ -116,7 +117,9 @@ bool RegUnescape(const std::string& text, std::string& out) {
   return true;
 }
 
-void RegSerializeNode(const RegNode& node, const std::string& path, std::string& out) {
+// `path` is the node's escaped path, extended and cut back for the children,
+// so that a deep tree costs what it writes.
+void RegSerializeNode(const RegNode& node, std::string& path, std::string& out) {
   static const char hex[] = "0123456789abcdef";
   out += "key ";
   out += path.empty() ? "@" : path;
@@ -136,8 +139,11 @@ void RegSerializeNode(const RegNode& node, const std::string& path, std::string&
     out += '\n';
   }
   for (const auto& [folded, child] : node.children) {
-    std::string childPath = path.empty() ? RegEscape(child->name) : path + "\\" + RegEscape(child->name);
-    RegSerializeNode(*child, childPath, out);
+    const size_t length = path.size();
+    if (!path.empty()) path += '\\';
+    path += RegEscape(child->name);
+    RegSerializeNode(*child, path, out);
+    path.resize(length);
   }
 }
 
@@ -172,7 +178,9 @@ std::unique_ptr<RegNode> RegParse(const std::string& text) {
     std::vector<std::string> words = RegSplitWords(line);
     if (words.size() == 3 && words[0] == "key") {
       current = root.get();
-      if (words[1] != "@") {
+      if (static_cast<size_t>(std::count(words[1].begin(), words[1].end(), '\\')) >= kJxRegMaxKeyDepth) {
+        current = nullptr;  // deeper than any key may be: its values are skipped too
+      } else if (words[1] != "@") {
         size_t start = 0;
         const std::string& path = words[1];
         while (current && start <= path.size()) {
@@ -375,7 +383,8 @@ LONG RegModify(int root, Change change) {
     return result;
   }
   std::string text = std::string(kRegMagic) + "\n";
-  RegSerializeNode(tree, std::string(), text);
+  std::string path;
+  RegSerializeNode(tree, path, text);
   if (!JxReplaceFile(file, text, 0600)) {
     int saved = errno;
     store.loaded = false;
@@ -406,6 +415,7 @@ LONG RegPrepareSubKey(HKEY key, LPCSTR subKey, REGSAM desired, RegKeyRef& parent
   LONG rc = RegResolve(key, parent);
   if (rc != ERROR_SUCCESS) return rc;
   if ((rc = RegSplitPath(subKey, parts)) != ERROR_SUCCESS) return rc;
+  if (parent.path.size() + parts.size() > kJxRegMaxKeyDepth) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
   opened = parent;
   opened.path.insert(opened.path.end(), parts.begin(), parts.end());
   opened.access = RegEffectiveAccess(desired);

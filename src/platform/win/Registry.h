@@ -58,6 +58,9 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 constexpr size_t kJxRegMaxKeyNameLength = 255;
 constexpr size_t kJxRegMaxValueNameLength = 16383;
 constexpr size_t kJxRegMaxValueBytes = 1u << 20;
+// Keys nest at most this deep below their root; a deeper path is refused with
+// ERROR_INVALID_PARAMETER, and deeper keys in a damaged store are not read.
+constexpr size_t kJxRegMaxKeyDepth = 512;
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM desired,
                     LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);

@@ -1,9 +1,8 @@
-// Crash-safe rewriting of the small files the layer keeps (registry store, INI
-// profiles): a change is read-modify-write under an exclusive flock(), the new
-// content goes to a temporary file beside the old one, is fsync'ed and then
-// renamed over it. A crash at any moment leaves either the old or the new file;
-// a temporary file left behind is never read and is replaced by the next write.
+// Read-modify-write of the small files the layer keeps (registry store, INI
+// profiles) under an exclusive flock(); the write itself is JxReplaceFile's.
 #pragma once
+
+#include "platform/win/AtomicFile.h"
 
 #include <functional>
 #include <optional>
@@ -25,11 +24,6 @@ class JxFileLock {
 
 // The whole content of `path`; nullopt when it cannot be read (errno kept).
 std::optional<std::string> JxReadWholeFile(const std::string& path);
-
-// Writes `content` to "<path>.tmp-<pid>", fsyncs it, renames it over `path` and
-// fsyncs the folder. A new file gets `newMode`; an existing one keeps its mode.
-// False (errno set, old file untouched) on any failure.
-bool JxReplaceFile(const std::string& path, const std::string& content, int newMode);
 
 // Identity of a file's current version, to notice a rename by another process.
 struct JxFileStamp {

@@ -88,6 +88,12 @@ std::string ProjectFullPath(const char* folder, const char* name) {
   return path + (name ? name : "");
 }
 
+std::string ProjectStoredPath(const char* storingFile, const char* folder, const char* name) {
+  std::string path = ProjectFullPath(folder, name);
+  if (path.empty() || path[0] == '/') return path;
+  return ProjectPathFolder(storingFile) + path;
+}
+
 std::string MediaProjectFilePathOf(const ProjektInfo* projekt) {
   std::string path = ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName);
   CProjectFileName name(path.c_str());

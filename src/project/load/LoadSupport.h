@@ -36,6 +36,9 @@ bool ReadWholeChunk(CRiffReader& reader, const MMCKINFO& ck, size_t limit, std::
 std::string ProjectPathFolder(const char* path);
 std::string ProjectPathName(const char* path);
 std::string ProjectFullPath(const char* folder, const char* name);
+// A path a project file stores (folder and name), a relative one taken from
+// the folder of the file that stores it, not from the working folder.
+std::string ProjectStoredPath(const char* storingFile, const char* folder, const char* name);
 // Where a media project's own file goes: its name, with ".HDP" for anything
 // that is not already a project file name, so that a media file is never
 // written over.

@@ -401,11 +401,11 @@ ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const 
 bool ResolveMedia(const StagedMovie& movie, const char* moviePath, std::vector<ResolvedMedia>* media,
                   std::vector<ProjektInfo*>* loaded) {
   for (const std::vector<uint8_t>& record : movie.media) {
-    std::string projectPath = ProjectFullPath(GetRefText(record.data(), kRefProjectFolder, 260).c_str(),
-                                              GetRefText(record.data(), kRefProjectName, 260).c_str());
+    std::string projectPath = ProjectStoredPath(moviePath, GetRefText(record.data(), kRefProjectFolder, 260).c_str(),
+                                                GetRefText(record.data(), kRefProjectName, 260).c_str());
     if (GetRefText(record.data(), kRefProjectName, 260).empty()) projectPath.clear();
-    std::string mediaPath = ProjectFullPath(GetRefText(record.data(), kRefMediaFolder, 260).c_str(),
-                                            GetRefText(record.data(), kRefMediaName, 256).c_str());
+    std::string mediaPath = ProjectStoredPath(moviePath, GetRefText(record.data(), kRefMediaFolder, 260).c_str(),
+                                              GetRefText(record.data(), kRefMediaName, 256).c_str());
     if (GetRefText(record.data(), kRefMediaName, 256).empty()) mediaPath.clear();
     std::vector<std::string> candidates;
     if (record[kRefKind] == 1) candidates = {mediaPath, projectPath};
@@ -679,7 +679,8 @@ int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArra
       ConvertPhysicalFileEntry(record.data());
       std::string name = GetRefText(record.data(), kRefMediaName, 256);
       if (!name.empty() && paths)
-        paths->InsertSortedText(ProjectFullPath(GetRefText(record.data(), kRefMediaFolder, 260).c_str(), name.c_str()).c_str());
+        paths->InsertSortedText(
+            ProjectStoredPath(moviePath, GetRefText(record.data(), kRefMediaFolder, 260).c_str(), name.c_str()).c_str());
       reader.Leave(ck);
     }
     reader.Leave(list);

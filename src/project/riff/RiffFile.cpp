@@ -2,9 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -213,11 +210,15 @@ bool CRiffWriter::Begin(const char* path, FOURCC form) {
     m_Failed = true;
     return false;
   }
-  m_Target = path;
-  m_Temp = m_Target + ".new" + std::to_string(static_cast<long>(getpid()));
-  MMIOINFO info{};
-  m_File = mmioOpen(m_Temp.c_str(), &info, MMIO_CREATE | MMIO_WRITE);
+  // A movie save must never leave less than the old movie: the chunks go to
+  // a fresh file beside it that Commit() puts in place.
+  if (!m_Out.Begin(path, 0666)) {
+    m_Failed = true;
+    return false;
+  }
+  m_File = JxMmioOpenDescriptor(m_Out.Descriptor(), MMIO_READWRITE);
   if (!m_File) {
+    m_Out.Abandon();
     m_Failed = true;
     return false;
   }
@@ -300,18 +301,8 @@ bool CRiffWriter::Commit(const char* backupPath) {
   m_Open.clear();
   if (mmioClose(m_File, 0) != MMSYSERR_NOERROR) ok = false;
   m_File = nullptr;
-  std::error_code ec;
-  if (ok && backupPath && *backupPath && std::filesystem::exists(m_Target, ec)) {
-    std::filesystem::remove(backupPath, ec);
-    std::filesystem::rename(m_Target, backupPath, ec);
-    if (ec) ok = false;
-  }
-  if (ok) {
-    std::filesystem::rename(m_Temp, m_Target, ec);
-    if (ec) ok = false;
-  }
-  if (!ok) std::filesystem::remove(m_Temp, ec);
-  m_Temp.clear();
+  if (ok) ok = m_Out.Commit(backupPath ? backupPath : "");
+  else m_Out.Abandon();
   m_Failed = !ok;
   return ok;
 }
@@ -322,11 +313,7 @@ void CRiffWriter::Abandon() {
     m_File = nullptr;
   }
   m_Open.clear();
-  if (!m_Temp.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(m_Temp, ec);
-    m_Temp.clear();
-  }
+  m_Out.Abandon();
 }
 
 // ---- text look-ups ----

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Mmio.h"
 
 constexpr FOURCC RiffId(const char (&id)[5]) { return mmioFOURCC(id[0], id[1], id[2], id[3]); }
@@ -107,8 +108,8 @@ class CRiffReader {
   bool m_Owned = false;
 };
 
-// Writes a chunk file crash-safely: the chunks go to a new file beside the
-// target, which Commit() renames over the target. Destroying an uncommitted
+// Writes a chunk file crash-safely (JxAtomicFile): the chunks go to a new file
+// beside the target, which Commit() puts in place. Destroying an uncommitted
 // writer deletes the new file and leaves the target as it was.
 class CRiffWriter {
  public:
@@ -132,9 +133,9 @@ class CRiffWriter {
   // A text chunk: the text and its terminating zero.
   bool WriteTextChunk(FOURCC id, const char* text);
 
-  // Closes the form and renames the new file over the target; with a
-  // backup path the previous target is first renamed to it. False (target
-  // unchanged) when any step since Begin failed.
+  // Closes the form and puts the new file in place; with a backup path the
+  // previous target stays there too. False (target unchanged) when any step
+  // since Begin failed.
   bool Commit(const char* backupPath = nullptr);
   void Abandon();
   bool Failed() const { return m_Failed; }
@@ -142,8 +143,7 @@ class CRiffWriter {
 
  private:
   HMMIO m_File = nullptr;
-  std::string m_Target;
-  std::string m_Temp;
+  JxAtomicFile m_Out;
   std::vector<MMCKINFO> m_Open;
   bool m_Failed = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -128,6 +129,37 @@ TEST_F(IniFileReaderTest, SelfIncludeStopsAtFiveLevels) {
   char section[512];
   // One key from the file and one from each of the five nested levels.
   EXPECT_EQ(ini.GetSection("S", section, sizeof section), 6 * 4);  // "k" "1" plus 2 each
+}
+
+// Includes that multiply (a file naming itself ten times per level) would
+// read more than a gigabyte: the load fails at its bounds, quickly.
+TEST_F(IniFileReaderTest, MultiplyingIncludesFailTheLoad) {
+  std::string text = "[S]\n" + std::string(10000, '#') + "\n";
+  for (int i = 0; i < 10; ++i) text += "$include<bomb.ini>\n";
+  auto p = Write("bomb.ini", text);
+  CJXIniFileReader ini;
+  EXPECT_FALSE(ini.LoadFile(p.c_str()));
+  EXPECT_FALSE(ini.IsLoaded());
+  // Many includes of one small file fail as well, few still load.
+  std::string many = "[M]\n", few = "[M]\n";
+  Write("part.ini", "[P]\nk=v\n");
+  for (int i = 0; i <= CJXIniFileReader::kMaxIncludeCount; ++i) many += "$include<part.ini>\n";
+  for (int i = 0; i < 10; ++i) few += "$include<part.ini>\n";
+  EXPECT_FALSE(ini.LoadFile(Write("many.ini", many).c_str()));
+  ASSERT_TRUE(ini.LoadFile(Write("few.ini", few).c_str()));
+  EXPECT_EQ(Get(ini, "P", "k"), "v");
+}
+
+// An include naming a pipe (or a device) is skipped without waiting for a
+// writer, and so is a main file that is one.
+TEST_F(IniFileReaderTest, IncludesOfPipesAreSkipped) {
+  ASSERT_EQ(mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+  auto p = Write("main.ini", "[M]\nm=1\n$include<pipe.ini>\n[N]\nn=2\n");
+  CJXIniFileReader ini;
+  ASSERT_TRUE(ini.LoadFile(p.c_str()));
+  EXPECT_EQ(Get(ini, "M", "m"), "1");
+  EXPECT_EQ(Get(ini, "N", "n"), "2");
+  EXPECT_FALSE(ini.LoadFile((dir / "pipe.ini").c_str()));
 }
 
 TEST_F(IniFileReaderTest, MemoryLoadSplitsAtCRAndLF) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -151,4 +152,43 @@ TEST(ZipDll, ReplacesFilesInsteadOfWritingThroughLinks) {
   EXPECT_EQ(jxtest::ReadFileText(outside / "victim.txt"), "safe");
   EXPECT_EQ(jxtest::ReadFileText(target / "a.txt"), "new a");
   EXPECT_FALSE(fs::is_symlink(target / "b.txt"));
+}
+
+// A small archive that would unpack to far more than a bounded multiple of
+// its size is refused before anything is written.
+TEST(ZipDll, ArchivesThatUnpackBeyondTheirBoundAreRefused) {
+  fs::path dir = jxtest::ScratchDir("zip");
+  MakeArchive(dir / "bomb.zip", {{"readme.txt", "hello"}, {"zeros.bin", std::string(20u << 20, '\0')}});
+  ASSERT_LT(fs::file_size(dir / "bomb.zip"), 200u * 1024);
+  fs::path target = jxtest::ScratchDir("target");
+  Seen seen;
+  EXPECT_EQ(Unzip(dir / "bomb.zip", target, "*.*", seen), -1);
+  EXPECT_EQ(seen.errors, 1);
+  EXPECT_TRUE(seen.names.empty());
+  EXPECT_TRUE(fs::is_empty(target));
+  // Below the bound (16 MB at least) the same kind of content unpacks.
+  MakeArchive(dir / "fine.zip", {{"zeros.bin", std::string(2u << 20, '\0')}});
+  EXPECT_EQ(Unzip(dir / "fine.zip", target, "*.*", seen), 1);
+  EXPECT_EQ(fs::file_size(target / "zeros.bin"), 2u << 20);
+}
+
+// An archive refused part-way leaves the target as it was: no entry written
+// before the refusal stays, no folder it made, and a file it would have
+// replaced keeps its content.
+TEST(ZipDll, ARefusalPartWayTakesBackWhatWasWritten) {
+  fs::path dir = jxtest::ScratchDir("zip");
+  fs::path target = jxtest::ScratchDir("target");
+  jxtest::WriteFileText(target / "a.txt", "old a");
+  jxtest::WriteFileText(target / "blocked", "a file where the archive wants a folder");
+  MakeArchive(dir / "p.zip", {{"a.txt", "new a"}, {"made/b.txt", "b"}, {"blocked/c.txt", "c"}});
+  Seen seen;
+  EXPECT_EQ(Unzip(dir / "p.zip", target, "*.*", seen), -1);
+  EXPECT_EQ(seen.errors, 1);
+  EXPECT_TRUE(seen.names.empty());
+  EXPECT_EQ(jxtest::ReadFileText(target / "a.txt"), "old a");
+  EXPECT_FALSE(fs::exists(target / "made"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(target)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "blocked"}));
 }

@@ -62,6 +62,18 @@ TEST(Folders, HomeFolderFollowsTheEnvironment) {
   EXPECT_EQ(JxHomeDir(), jxtest::HomeDir().string());
 }
 
+TEST(Folders, AnExistingHomeFolderBecomesOwnerOnly) {
+  std::string scratch = jxtest::ScratchDir().string();
+  std::string open = scratch + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+  {
+    FoldersTestEnv home("JXSTUDIO_HOME", open.c_str());
+    EXPECT_EQ(JxHomeDir(), open);
+  }
+  EXPECT_EQ(FoldersTestModeOf(open), 0700u);
+}
+
 TEST(Folders, ProgramFolderHoldsTheAssembledData) {
   std::string program = JxProgramDir();
   ASSERT_FALSE(program.empty());

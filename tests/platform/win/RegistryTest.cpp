@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -364,6 +365,43 @@ TEST(Registry, AnInterruptedWriteLeavesTheOldContent) {
   RegTestSetDword(key, "Level", 3);
   RegCloseKey(key);
   EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Level"), 3);
+  EXPECT_FALSE(std::filesystem::exists(store.string() + ".tmp-99999")) << "the dead write's file is cleared";
+}
+
+TEST(Registry, KeysNestAtMostTheirDepthLimit) {
+  std::string path = "k";
+  for (size_t i = 1; i < kJxRegMaxKeyDepth; ++i) path += "\\k";
+  HKEY deepest = RegTestCreateKey(HKEY_USERS, path.c_str());
+  ASSERT_NE(deepest, nullptr);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(deepest, "one more", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            static_cast<LONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(RegCreateKeyEx(HKEY_USERS, (path + "\\k").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            static_cast<LONG>(ERROR_INVALID_PARAMETER));
+  RegTestSetDword(deepest, "Depth", 512);
+  RegCloseKey(deepest);
+  EXPECT_EQ(RegTestReadDword(HKEY_USERS, path.c_str(), "Depth"), 512);
+  EXPECT_EQ(RegDeleteTree(HKEY_USERS, "k"), static_cast<LONG>(ERROR_SUCCESS));
+}
+
+// A damaged or hostile store with a key far deeper than any key may be: the
+// rest loads, the deep part is left out, and writing stays quick.
+TEST(Registry, AStoreWithAnOverDeepKeyLoadsTheRest) {
+  std::filesystem::create_directories(jxtest::HomeDir() / "registry");
+  auto store = jxtest::HomeDir() / "registry" / "HKEY_USERS";
+  std::string deep = "d";
+  for (int i = 1; i < 100000; ++i) deep += "\\d";
+  jxtest::WriteFileText(store, "jxregistry 1\nkey Good 0\nvalue n 4 07000000\nkey " + deep +
+                                   " 0\nvalue v 4 01000000\n");
+  EXPECT_EQ(RegTestReadDword(HKEY_USERS, "Good", "n"), 7);
+  EXPECT_EQ(RegTestReadDword(HKEY_USERS, deep.c_str(), "v"), -1);
+  HKEY good = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_USERS, "Good", 0, KEY_ALL_ACCESS, &good), static_cast<LONG>(ERROR_SUCCESS));
+  RegTestSetDword(good, "n", 8);
+  RegCloseKey(good);
+  EXPECT_EQ(RegTestReadDword(HKEY_USERS, "Good", "n"), 8);
+  EXPECT_LT(jxtest::ReadFileText(store).size(), 1000u);
+  std::filesystem::remove(store);
 }
 
 TEST(Registry, NamesWithAnyBytesSurviveTheFile) {

@@ -9,6 +9,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
 #include "gui/layout/CJXStringAndIntTable.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 
@@ -159,13 +160,11 @@ bool CJX_BeautyDialogDesigner::WriteGeneratedIni(std::string* newPath, std::stri
   // The new text goes to a file of its own first, the old skin is kept under
   // the backup name, and only then the new file takes the skin's name: no
   // failure on the way loses either file.
-  std::string temporary = target + ".generated";
-  FILE* file = std::fopen(temporary.c_str(), "w");
-  bool written = file && std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  if (file) written = (std::fclose(file) == 0) && written;
+  JxAtomicFile file;
+  bool written = file.Begin(target, 0644) && file.Write(out.data(), out.size());
   std::string kept = written ? designer_ini_impl::KeepBackup(target, backup) : std::string();
-  if (!written || kept.empty() || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  if (!written || kept.empty() || !file.Commit()) {
+    file.Abandon();
     SetIniReaderInUse(reader, false);
     return false;
   }

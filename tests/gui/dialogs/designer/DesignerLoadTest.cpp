@@ -2,6 +2,7 @@
 // controls by class name, alignment rules and the generated file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/layout/CJXLayoutManager.h"
 #include "gui/layout/CJXStringAndIntTable.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -446,11 +448,11 @@ TEST_F(DesignerLoad, GeneratedFileKeepsTheOldSkinUnderABackupName) {
 
 TEST_F(DesignerLoad, SkinStaysWhenTheGeneratedFileCannotBeWritten) {
   ASSERT_TRUE(Load("[dialog]\nname = Gen\n"));
-  // The new text is written beside the skin first; a folder in its place
-  // makes that fail.
-  std::filesystem::create_directory(folder + "dlg.ini.generated");
+  // The new text is written beside the skin first; that fails here.
+  JxSetAtomicFileStepHook([](const char* step) { return std::string(step) == "create" ? EACCES : 0; });
   std::string written = "untouched";
   EXPECT_FALSE(dialog->WriteGeneratedIni(&written, nullptr));
+  JxSetAtomicFileStepHook(nullptr);
   EXPECT_EQ(written, "untouched");
   EXPECT_EQ(designertest::ReadText(folder + "dlg.ini"), "[dialog]\nname = Gen\n");
   int files = 0;
