@@ -274,7 +274,7 @@ background.bottom = JXDIB_IMG_TILEX
 [JXGUIToolDialog]
 controlClass = CJX_BeautyDialog
 baseTemplate = JXGUIDialog
-flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME | JXBDLG_FLG_CLOSE_BUTTON
+flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME | JXBDLG_FLG_CLOSE_BUTTON | JXBDLG_FLG_HANDLE_KEYS | JXBDLG_FLG_MOUSE_REFLECT
 closeButtonTemplate = JXGUICaptionClose
 
 ; The message box: caption band drawn by the background, bitmap caption font.
@@ -284,7 +284,7 @@ backgroundDialogDib = dib1
 regionDialogDib = dib1
 options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC | JXBDLG_OPT_BACKGROUNDDIB | JXBDLG_OPT_CAPTIONFONT | JXBDLG_OPT_CAPTIONBARHEIGHT
 backgroundplacement = 0, 0, 32, 48
-flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME
+flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME | JXBDLG_FLG_HANDLE_KEYS
 backgroundColor = 40, 44, 54
 background.source = 0, 0, 32, 48
 background.borders = 3, 20, 3, 3
@@ -314,10 +314,13 @@ offsetInset = 1
 
 ; Buttons --------------------------------------------------------------------
 
+; Space presses a focused button or ticks a focused check box; Enter, Escape
+; and Tab are left to the dialog.
 [JXGUIButton]
 controlClass = CJX_UniButton
-options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT
-flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS
+flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS | JXB_HANDLE_KEYPRESSED
+handledKeys = JXB_HANDLE_SPACE
 placement = 0, 0, 48, 22
 textColor = 224, 228, 236
 pressedColor = 232, 150, 40
@@ -338,9 +341,10 @@ standardButtonDib = dib6
 pressedButtonDib = dib7
 hiliteButtonDib = dib8
 disabledButtonDib = dib9
-options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT
-flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT
-extendedFlags = JXB_XFLG_GENERICDRAWING
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS
+flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT | JXB_HANDLE_KEYPRESSED
+handledKeys = JXB_HANDLE_SPACE
+extendedFlags = JXB_XFLG_GENERICDRAWING | JXB_XFLG_NOTABSTOPREMOVE
 placement = 0, 0, 24, 16
 genericDrawing.source = 0, 0, 24, 16
 genericDrawing.borders = 16, 0, 0, 0

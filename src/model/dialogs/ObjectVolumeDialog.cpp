@@ -168,6 +168,29 @@ void CObjectVolumeDlg::OnCancel() {
   DestroyWindow();
 }
 
+bool CObjectVolumeDlg::HandleKey(UINT virtualKey) {
+  HWND fader = m_Fader.GetSafeHwnd();
+  if (fader && ::GetFocus() == fader) {
+    const bool fine = ::GetKeyState(VK_SHIFT) < 0;
+    const int line = fine ? 1 : 10;
+    const int page = fine ? 1 : m_Fader.GetPageSize();
+    int step = 0;
+    switch (virtualKey) {
+      case VK_UP: case VK_RIGHT: step = line; break;
+      case VK_DOWN: case VK_LEFT: step = -line; break;
+      case VK_PRIOR: step = page; break;
+      case VK_NEXT: step = -page; break;
+      default: break;
+    }
+    if (step) {
+      const int value = std::clamp(m_Fader.GetValue() + step, m_Fader.GetMinimum(), m_Fader.GetMaximum());
+      if (value != m_Fader.GetValue()) m_Fader.SetValueEx(value, true, false);
+      return true;
+    }
+  }
+  return CJXPirv_BeautyDialog::HandleKey(virtualKey);
+}
+
 INT_PTR CObjectVolumeDlg::DoModal() {
   m_bModal = true;
   return CJXPirv_BeautyDialog::DoModal();

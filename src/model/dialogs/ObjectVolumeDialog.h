@@ -28,6 +28,8 @@ class CObjectVolumeDlg : public CJXPirv_BeautyDialog {
   ~CObjectVolumeDlg() override;
 
   INT_PTR DoModal() override;
+  // Arrow and page keys step the focused fader as the wheel and a click on its track do.
+  bool HandleKey(UINT virtualKey) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
 

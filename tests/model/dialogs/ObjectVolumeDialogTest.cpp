@@ -12,6 +12,13 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -96,6 +103,87 @@ class ObjectVolumeDialogTest : public ArrangementTest {
   SampleInfo* sound = nullptr;
   SampleInfo* picture = nullptr;
 };
+
+// The program's loop: every message first through the pre-translation of its
+// window and of the windows above it (the dialog's keys), then dispatched.
+void PumpAsTheProgram() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    bool taken = false;
+    for (HWND h = msg.hwnd; h && !taken;) {
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
+      if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+      h = GetParent(h);
+    }
+    if (taken) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+// A key typed at the dialog's window on screen (Qt's offscreen platform).
+void TypeAt(QWindow* window, int key, const char* text = "") {
+  QPointer<QWindow> qw(window);  // the key may close the window
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+  QGuiApplication::sendEvent(qw, &down);
+  PumpAsTheProgram();
+  if (!qw) return;
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+  QGuiApplication::sendEvent(qw, &up);
+  PumpAsTheProgram();
+}
+
+TEST_F(ObjectVolumeDialogTest, KeysAndTheWheelWorkTheDialog) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
+  object->ple_Volume = 65535;  // 0 dB
+  CObjectVolumeDlg* dialog = OpenAt(object, 100, 100);
+  ASSERT_NE(dialog, nullptr);
+  PumpAsTheProgram();
+  QWindow* qw = JxPresenterWindow(dialog->GetSafeHwnd());
+  ASSERT_NE(qw, nullptr);
+  HWND fader = dialog->m_Fader.GetSafeHwnd();
+  HWND mute = ::GetDlgItem(dialog->GetSafeHwnd(), CObjectVolumeDlg::kMuteBoxId);
+  if (GetFocus() != fader) TypeAt(qw, Qt::Key_Tab);
+  ASSERT_EQ(GetFocus(), fader);
+  // Arrow and page keys step the focused fader; the object follows.
+  struct Step {
+    int key;
+    int value;
+  };
+  const Step steps[] = {{Qt::Key_Up, 410}, {Qt::Key_Up, 420}, {Qt::Key_PageDown, 410}, {Qt::Key_Down, 400},
+                        {Qt::Key_Left, 390}, {Qt::Key_PageUp, 400}};
+  for (const Step& step : steps) {
+    TypeAt(qw, step.key);
+    EXPECT_EQ(dialog->m_Fader.GetValue(), step.value) << step.key;
+  }
+  TypeAt(qw, Qt::Key_Down);
+  EXPECT_LT(object->ple_Volume, 65535);
+  // Tab moves the focus to the mute box and back; Space ticks it.
+  TypeAt(qw, Qt::Key_Tab);
+  EXPECT_EQ(GetFocus(), mute);
+  TypeAt(qw, Qt::Key_Space, " ");
+  EXPECT_EQ(SendMessage(mute, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(object->ple_Flags & PLE_MUTED);
+  TypeAt(qw, Qt::Key_Tab);
+  EXPECT_EQ(GetFocus(), fader);
+  // The wheel over the fader steps it (the dialog hands the wheel to the window under the pointer).
+  RECT r, d;
+  ::GetWindowRect(fader, &r);
+  ::GetWindowRect(dialog->GetSafeHwnd(), &d);
+  const QPointF local((r.left + r.right) / 2 - d.left, (r.top + r.bottom) / 2 - d.top);
+  const int before = dialog->m_Fader.GetValue();
+  QWheelEvent wheel(local, local + QPointF(d.left, d.top), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(qw, &wheel);
+  PumpAsTheProgram();
+  EXPECT_EQ(dialog->m_Fader.GetValue(), before + 10);
+  // Escape closes it.
+  TypeAt(qw, Qt::Key_Escape);
+  EXPECT_TRUE(OpenVolumeDialogs().empty());
+  JxUsePresenter(JxPresenterKind::Null);
+}
 
 TEST_F(ObjectVolumeDialogTest, TheFaderStartsAtTheObjectsVolume) {
   struct Case {

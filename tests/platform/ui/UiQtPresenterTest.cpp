@@ -1,6 +1,7 @@
 // The Qt presenter on Qt's offscreen platform: one Qt window per visible
 // top-level window, following it; Qt's input comes back as messages.
 #include "UiTestWindows.h"
+#include "UiWindowsOrder.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Presenter.h"
@@ -418,6 +419,26 @@ TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
   mask = JxPresenterWindow(h)->mask();
   EXPECT_TRUE(mask.contains(QPoint(49, 49)));
   EXPECT_FALSE(mask.contains(QPoint(60, 60)));
+  DestroyWindow(h);
+  // Input and order as a desktop delivers them.
+  HWND w = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  ASSERT_TRUE(PumpUntil([&] { return JxPresenterWindow(w) != nullptr; }));
+  CheckDoubleClick(w, JxPresenterWindow(w));
+  CheckDeactivationByAnotherProgram(w, JxPresenterWindow(w));
+  CheckMoveByWindowManager(w, JxPresenterWindow(w));
+  CheckLeaveForTheDesktop(w, JxPresenterWindow(w));
+  HWND sizable = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{300, 60, 500, 160});
+  JxPumpMessages();
+  CheckFixedFrame(w, sizable);
+  DestroyWindow(sizable);
+  DestroyWindow(w);
+  CheckModalOwnerOrder();
+  CheckFirstFocus();
+  CheckReactivationKeepsSelection();
+  CheckTabMovesDefaultLook();
+  CheckParentNotify();
+  CheckButtonStates();
+  CheckDeactivationOrder();
 }
 
 }  // namespace

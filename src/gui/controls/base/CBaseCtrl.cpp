@@ -15,11 +15,6 @@ COLORREF CachedButtonFaceColor = ::GetSysColor(COLOR_BTNFACE);
 IMPLEMENT_DYNAMIC(CBaseCtrl, CStatic)
 
 BEGIN_MESSAGE_MAP(CBaseCtrl, CStatic)
-ON_MESSAGE(WM_KEYDOWN, OnKeyMessage)
-ON_MESSAGE(WM_KEYUP, OnKeyMessage)
-ON_MESSAGE(WM_SYSKEYDOWN, OnKeyMessage)
-ON_MESSAGE(WM_SYSKEYUP, OnKeyMessage)
-ON_WM_GETDLGCODE()
 ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
@@ -50,17 +45,6 @@ int CBaseCtrl::SetControlOptions(int options) {
   m_nOptions = options;
   return m_nOptions;
 }
-
-LRESULT CBaseCtrl::OnKeyMessage(WPARAM wParam, LPARAM lParam) {
-  const MSG* msg = GetCurrentMessage();
-  if (msg && m_pParentWnd && ::IsWindow(m_pParentWnd->GetSafeHwnd())) {
-    // Key code first; key flags in the upper and repeat count in the lower 16 bits.
-    ::SendMessage(m_pParentWnd->GetSafeHwnd(), msg->message, wParam, lParam);
-  }
-  return Default();
-}
-
-UINT CBaseCtrl::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
 
 void CBaseCtrl::OnEnable(BOOL /*bEnable*/) {
   // Without option bit 0 the static control never repaints itself on enable

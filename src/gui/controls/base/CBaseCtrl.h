@@ -36,10 +36,8 @@ class CBaseCtrl : public CStatic, public CIJX_ControlIdentification {
   void SetParentWnd(CWnd* pParent) { m_pParentWnd = pParent; }
 
  protected:
-  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP: the parent sees the key
-  // first, then the control's default handling runs.
-  LRESULT OnKeyMessage(WPARAM wParam, LPARAM lParam);
-  UINT OnGetDlgCode();
+  // Keys and WM_GETDLGCODE take the window's default handling, so a dialog
+  // navigates around a skinned control as around the control it stands for.
   void OnEnable(BOOL bEnable);
   DECLARE_MESSAGE_MAP()
 

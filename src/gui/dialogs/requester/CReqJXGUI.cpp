@@ -216,8 +216,14 @@ void CReqJXGUI::ShowControls() {
   ShowDlgItem(this, JxReqId::kCheck, (m_dwInputFlags & JxReqIn::kCheck) != 0);
   for (int i = 0; i < 4; ++i)
     ShowDlgItem(this, req_jxgui_impl::kButtonIds[i], (m_dwInputFlags & req_jxgui_impl::kShowBits[i]) != 0);
+  int focused = 0;
   for (int i = 0; i < 4; ++i)
-    if (m_dwInputFlags & req_jxgui_impl::kFocusBits[i]) SetFocusToDlgItem(this, req_jxgui_impl::kButtonIds[i], true);
+    if (m_dwInputFlags & req_jxgui_impl::kFocusBits[i]) {
+      SetFocusToDlgItem(this, req_jxgui_impl::kButtonIds[i], true);
+      focused = req_jxgui_impl::kButtonIds[i];
+    }
+  // Enter takes the focused button also while the focus is elsewhere (the check box).
+  if (focused) SendMessage(DM_SETDEFID, static_cast<WPARAM>(focused));
 }
 
 void CReqJXGUI::ApplyTexts() {
@@ -364,6 +370,11 @@ void CReqJXGUI::EndRequester(DWORD cause) {
   else
     m_dwResultFlags &= ~JxReqOut::kChecked;
   if (!(m_dwInputFlags & JxReqIn::kKeepOpen)) EndDialog(IDCANCEL);
+}
+
+bool CReqJXGUI::HandleKey(UINT virtualKey) {
+  if (virtualKey == VK_RETURN && (m_dwInputFlags & JxReqIn::kNoEscape)) return true;
+  return CJXPirv_BeautyDialog::HandleKey(virtualKey);
 }
 
 void CReqJXGUI::OnOK() {

@@ -106,6 +106,9 @@ class CReqJXGUI : public CJXPirv_BeautyDialog {
                            CJXControlTemplateCacheEntry* dialogControls) override;
   void OnControlTemplatesLoaded(CJXControlTemplateCacheEntry* controls);
 
+  // A box that cannot be escaped (Yes or No must be pressed) takes no Enter.
+  bool HandleKey(UINT virtualKey) override;
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;

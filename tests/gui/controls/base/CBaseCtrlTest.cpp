@@ -66,21 +66,17 @@ TEST_F(CBaseCtrlTest, ShowCtrlWithoutWindowDoesNothing) {
   EXPECT_FALSE(ctrl.AreControlOptionsSet());
 }
 
-TEST_F(CBaseCtrlTest, KeysReachTheParentBeforeTheControlsDefault) {
+TEST_F(CBaseCtrlTest, KeysTakeTheControlsDefaultOnly) {
+  // The dialog hears keys through its own loop; the control does not pass them on.
   const UINT messages[] = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP};
   for (UINT message : messages) {
     RecordingCtrl ctrl;
     ASSERT_TRUE(ctrl.Create("", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 30}, CWnd::FromHandle(parent), 100));
     EXPECT_EQ(parent, ctrl.GetParentWnd()->GetSafeHwnd());
     Log().clear();
-    const LPARAM keyData = (0x1Cl << 16) | 3;  // scan code / flags high, repeat count low
-    ctrl.SendMessage(message, VK_RETURN, keyData);
-    ASSERT_EQ(2u, Log().size());
-    EXPECT_EQ("parent", Log()[0].who);
-    EXPECT_EQ(message, Log()[0].message);
-    EXPECT_EQ(static_cast<WPARAM>(VK_RETURN), Log()[0].wParam);
-    EXPECT_EQ(keyData, Log()[0].lParam);
-    EXPECT_EQ("default", Log()[1].who);
+    ctrl.SendMessage(message, VK_RETURN, (0x1Cl << 16) | 3);
+    ASSERT_EQ(1u, Log().size());
+    EXPECT_EQ("default", Log()[0].who);
     ctrl.DestroyWindow();
   }
 }
@@ -116,10 +112,11 @@ TEST_F(CBaseCtrlTest, EnableReachesTheDefaultOnlyWithOptionBitZero) {
   }
 }
 
-TEST_F(CBaseCtrlTest, AsksForAllKeysAndIgnoresKeyboardCues) {
+TEST_F(CBaseCtrlTest, AnswersAsItsWindowClassAndIgnoresKeyboardCues) {
+  // Keeping every key would leave a dialog with no Tab, Enter or Escape around the control.
   CBaseCtrl ctrl;
   ASSERT_TRUE(ctrl.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, CWnd::FromHandle(parent), 102));
-  EXPECT_EQ(DLGC_WANTALLKEYS, ctrl.SendMessage(WM_GETDLGCODE, 0, 0));
+  EXPECT_EQ(DLGC_STATIC, ctrl.SendMessage(WM_GETDLGCODE, 0, 0));
   EXPECT_EQ(1, ctrl.SendMessage(WM_UPDATEUISTATE, 0, 0));
   EXPECT_TRUE(ctrl.IsKindOf(RUNTIME_CLASS(CStatic)));
   EXPECT_STREQ("CBaseCtrl", ctrl.GetRuntimeClass()->m_lpszClassName);

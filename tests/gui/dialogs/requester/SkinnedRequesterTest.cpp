@@ -15,6 +15,7 @@
 #include "core/system/Requesters.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Threads.h"
@@ -22,8 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -86,7 +92,6 @@ void QueuePress(CReqJXGUI& box, int id) {
 }
 
 // Queues the dialog manager's command for Enter (IDOK) or Escape (IDCANCEL).
-// (Skinned buttons keep the keys they get, so the command is what counts.)
 void QueueCommand(CReqJXGUI& box, int id) {
   PostMessage(box.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
@@ -218,6 +223,77 @@ TEST_F(SkinnedRequester, ClickedSkinnedButtonsAnswer) {
   };
   const DWORD result = RunSkinnedRequester({"text", "check", "one", "two"}, 0xAE, 0);
   EXPECT_EQ(result & (JxReqOut::kCauses | JxReqOut::kChecked), JxReqOut::kButton2 | JxReqOut::kChecked);
+}
+
+// A key typed at the box's window on screen (Qt's offscreen platform); the
+// box's own loop takes it after the hook returns.
+void TypeAt(CReqJXGUI& box, int key, const char* text = "") {
+  QWindow* qw = JxPresenterWindow(box.GetSafeHwnd());
+  ASSERT_NE(qw, nullptr);
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+  QGuiApplication::sendEvent(qw, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+  QGuiApplication::sendEvent(qw, &up);
+}
+
+// Serves the box's loop now, as it would between two keys.
+void ServeBox(CReqJXGUI& box) {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.hwnd != box.GetSafeHwnd()) {
+      CWnd* item = CWnd::FromHandlePermanent(msg.hwnd);
+      if (item && item->PreTranslateMessage(&msg)) continue;
+    }
+    if (box.PreTranslateMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+TEST_F(SkinnedRequester, KeysAnswerTheSkinnedBox) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  struct Case {
+    const char* what;
+    UINT type;
+    std::vector<std::pair<int, const char*>> keys;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Enter takes the focused button", MB_YESNOCANCEL, {{Qt::Key_Return, ""}}, IDYES},
+      {"Enter takes the default button", MB_YESNOCANCEL | MB_DEFBUTTON2, {{Qt::Key_Return, ""}}, IDNO},
+      {"Escape cancels", MB_YESNOCANCEL, {{Qt::Key_Escape, ""}}, IDCANCEL},
+      {"Escape cancels OK/Cancel", MB_OKCANCEL, {{Qt::Key_Escape, ""}}, IDCANCEL},
+      {"Escape on OK", MB_OK, {{Qt::Key_Escape, ""}}, IDOK},
+      {"Space presses the focused button", MB_OKCANCEL | MB_DEFBUTTON2, {{Qt::Key_Space, " "}}, IDCANCEL},
+      // Yes or No must be pressed: Enter and Escape do nothing.
+      {"Yes/No", MB_YESNO, {{Qt::Key_Return, ""}, {Qt::Key_Escape, ""}, {Qt::Key_Space, " "}}, IDYES},
+  };
+  for (const Case& c : cases) {
+    int pressed = 0;
+    act = [&](CReqJXGUI& box) {
+      for (auto& [key, text] : c.keys) {
+        TypeAt(box, key, text);
+        ServeBox(box);
+        if (!IsWindowVisible(box.GetSafeHwnd())) break;
+        ++pressed;
+      }
+    };
+    EXPECT_EQ(ShowSkinnedMessageBox("Keys?", c.type), c.expected) << c.what;
+    EXPECT_EQ(pressed, static_cast<int>(c.keys.size()) - 1) << c.what;  // only the last key ended it
+  }
+  // Tab moves the focus from button to button; Space then presses the new one.
+  bool tabbedToNo = false;
+  act = [&](CReqJXGUI& box) {
+    TypeAt(box, Qt::Key_Tab, "\t");
+    ServeBox(box);
+    tabbedToNo = GetFocus() == GetDlgItem(box.GetSafeHwnd(), JxReqId::kButton2);
+    TypeAt(box, Qt::Key_Space, " ");
+  };
+  EXPECT_EQ(ShowSkinnedMessageBox("Tab?", MB_YESNOCANCEL), IDNO);
+  EXPECT_TRUE(tabbedToNo);
+  act = nullptr;
+  JxUsePresenter(JxPresenterKind::Null);
 }
 
 TEST_F(SkinnedRequester, IconIdsByType) {
