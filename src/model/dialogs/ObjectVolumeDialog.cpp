@@ -207,7 +207,8 @@ int32_t ShowObjectVolumeDialog(ProjektInfo* projekt, PlayListEntry* object, CWnd
                                int32_t showMuteBox) {
   if (!projekt) return 0;
   auto* dialog = new CObjectVolumeDlg(projekt, object, parentWindow, showMuteBox);
-  POINT point{x, y};
+  // Only requested coordinates are converted; kNoPosition stays out of the sum.
+  POINT point{x != CObjectVolumeDlg::kNoPosition ? x : 0, y != CObjectVolumeDlg::kNoPosition ? y : 0};
   HWND from = parentWindow ? parentWindow->GetSafeHwnd() : nullptr;
   if (!parentWindow && object_volume_dialog_impl::g_viewWindowLookup) {
     from = object_volume_dialog_impl::g_viewWindowLookup(projekt);

@@ -295,6 +295,12 @@ void DeleteProjekt(ProjektInfo* projekt) {
     ShowInternalError("No PI in DeleteProjekt", kProjektUnit, 367);
     return;
   }
+  // Objects of a movie still read a track of this media project: freeing it
+  // would leave them pointing at freed memory. It stays until they are gone.
+  if (projekt->pi_Type == PROJEKT_MEDIA && IsAnyTrackInUse(projekt)) {
+    ShowInternalError("Media project still in use in DeleteProjekt", kProjektUnit, __LINE__);
+    return;
+  }
   const ModelServices& services = GetModelServices();
   if (projekt->pi_ToolTip && services.destroyToolTip) services.destroyToolTip(projekt->pi_ToolTip);
   projekt->pi_ToolTip = nullptr;

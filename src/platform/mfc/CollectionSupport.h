@@ -44,7 +44,8 @@ void JxRelocateElements(TYPE* dst, TYPE* src, INT_PTR count) {
       ::new (static_cast<void*>(dst + i)) TYPE(std::move(src[i]));
       src[i].~TYPE();
     }
-  } else {
+  } else if (count > 0) {
+    // An empty array has no storage: memcpy must not see its null pointer.
     std::memcpy(static_cast<void*>(dst), static_cast<const void*>(src), static_cast<size_t>(count) * sizeof(TYPE));
   }
 }

@@ -358,7 +358,9 @@ HWND CWnd::UnsubclassWindow() {
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CurrentMessageScope scope(hWnd, message, wParam, lParam);
   LRESULT r = pWnd->WindowProc(message, wParam, lParam);
-  if (message == WM_NCDESTROY && pWnd->m_hWnd == hWnd && CWnd::FromHandlePermanent(hWnd) == pWnd) {
+  // After WM_NCDESTROY the object may be gone (PostNcDestroy deletes it): only
+  // an object still bound to the handle is touched, and the binding is asked first.
+  if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd && pWnd->m_hWnd == hWnd) {
     // The class's map did not end the binding: end it here, as the base does.
     pWnd->CWnd::OnNcDestroy();
   }

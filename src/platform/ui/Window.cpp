@@ -6,6 +6,7 @@
 #include "platform/win/Handles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace jxui {
@@ -844,6 +845,10 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 namespace jxui {
+// Coordinates are 32-bit and wrap around as the system's always did; a far
+// point (INT_MAX for "no position") must not be an overflow.
+static LONG WrapAdd(LONG a, LONG b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
 POINT ClientOriginOnScreen(const jxui::Window* w) {
   POINT o = jxui::WindowOriginOnScreen(w);
   if (!jxui::IsDesktop(w->hwnd)) {
@@ -859,8 +864,8 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
   jxui::Window* w = jxui::Find(hwnd);
   if (!w || !point) return FALSE;
   POINT o = ClientOriginOnScreen(w);
-  point->x += o.x;
-  point->y += o.y;
+  point->x = jxui::WrapAdd(point->x, o.x);
+  point->y = jxui::WrapAdd(point->y, o.y);
   return TRUE;
 }
 
@@ -869,8 +874,8 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
   jxui::Window* w = jxui::Find(hwnd);
   if (!w || !point) return FALSE;
   POINT o = ClientOriginOnScreen(w);
-  point->x -= o.x;
-  point->y -= o.y;
+  point->x = jxui::WrapAdd(point->x, -o.x);
+  point->y = jxui::WrapAdd(point->y, -o.y);
   return TRUE;
 }
 
@@ -889,8 +894,8 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   }
   int dx = a.x - b.x, dy = a.y - b.y;
   for (UINT i = 0; points && i < count; ++i) {
-    points[i].x += dx;
-    points[i].y += dy;
+    points[i].x = jxui::WrapAdd(points[i].x, dx);
+    points[i].y = jxui::WrapAdd(points[i].y, dy);
   }
   return MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)), static_cast<WORD>(static_cast<SHORT>(dy)));
 }

@@ -66,7 +66,9 @@ TEST(CopyNamesTest, OriginalAudioNameWithoutQuestion) {
   }
   char bare[MAX_PATH] = "Take.wav";
   ChooseOriginalAudioFileName(bare, video.c_str(), false, 0);
-  EXPECT_EQ(std::string(dataFolder) + (std::string(dataFolder).back() == '/' ? "" : "/") + "Take", std::string(bare));
+  // The data folder may be unset (empty): the name then goes under "/".
+  const std::string data(dataFolder);
+  EXPECT_EQ(data + (!data.empty() && data.back() == '/' ? "" : "/") + "Take", std::string(bare));
 }
 
 TEST(CopyNamesTest, OriginalAudioNameChosenByTheUser) {

@@ -55,7 +55,7 @@ TEST_P(WaveReaderCases, DeliversTheStoredSamplesAtAnyPosition) {
   AudioReaderHolder reader(JxCreateWaveReader());
   ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
   const JXAudioInfo info = AudioInfoOf(reader.reader);
-  EXPECT_EQ(info.llLength, recipe.frames);
+  EXPECT_EQ(LONGLONG{info.llLength}, recipe.frames);
   EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(recipe.rate));
   EXPECT_EQ(info.wfx.Format.nChannels, recipe.channels);
   EXPECT_EQ(info.wfx.Format.wBitsPerSample, recipe.bits);
@@ -189,7 +189,7 @@ TEST_P(AiffReaderCases, DeliversSamplesAsAWaveFileHoldsThem) {
   ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
   const JXAudioInfo info = AudioInfoOf(reader.reader);
   EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(c.recipe.rate));
-  EXPECT_EQ(info.llLength, c.recipe.frames);
+  EXPECT_EQ(LONGLONG{info.llLength}, c.recipe.frames);
   WavRecipe same = WavOf(c.wavBits, c.recipe.channels, c.wavTag);
   same.frames = c.recipe.frames;
   const std::vector<uint8_t> expected = readerfix::MakePcm(same);
@@ -252,7 +252,7 @@ TEST(OggVorbisReader, ReadsLengthAndSeeksSampleExactly) {
   AudioReaderHolder reader(JxCreateOggVorbisReader());
   ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
   const JXAudioInfo info = AudioInfoOf(reader.reader);
-  EXPECT_EQ(info.llLength, 30000);
+  EXPECT_EQ(LONGLONG{info.llLength}, 30000);
   EXPECT_EQ(info.dwChannels, 2u);
   EXPECT_EQ(info.dwBitsPerSample, 16u);
   ExpectSeekedReadsMatch(reader.reader, info, true);
@@ -386,7 +386,7 @@ TEST(CDAudio, TracksOfASimulatedDiscReadThroughTrackFiles) {
   AudioReaderHolder reader(JxCreateCDTrackReader());
   ASSERT_EQ(reader->Open(cda.c_str(), 0, 0, nullptr), S_OK);
   const JXAudioInfo info = AudioInfoOf(reader.reader);
-  EXPECT_EQ(info.llLength, 588 * 2);
+  EXPECT_EQ(LONGLONG{info.llLength}, 588 * 2);
   EXPECT_EQ(ReadAllBytes(reader.reader, info), readerfix::MakePcm(two));
   JxSetCDDrive(nullptr);
   AudioReaderHolder noDrive(JxCreateCDTrackReader());

@@ -128,7 +128,7 @@ TEST(JpegVideoStreamTest, GivesTheFilesSoundThroughTheAudioReader) {
   ASSERT_EQ(S_OK, audio->GetAudioInfo(&info));
   EXPECT_EQ(48000u, info.dwSampleRate);
   EXPECT_EQ(2u, info.dwChannels);
-  EXPECT_EQ(4 * 1920, info.llLength);
+  EXPECT_EQ(4 * 1920, LONGLONG{info.llLength});
   // Sample value k of the whole sound is k (as 16 bits); the end reads as silence.
   int16_t buffer[8];
   ASSERT_EQ(S_OK, audio->GetAudioBuffer(1919, buffer, sizeof buffer, nullptr));

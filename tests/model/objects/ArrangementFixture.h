@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -50,6 +51,9 @@ class ArrangementTest : public testing::Test {
       FreePlayListEntry(object);
     }
     loose_.clear();
+    // Movies go first: their objects hold tracks of the media projects.
+    std::stable_partition(projekts_.begin(), projekts_.end(),
+                          [](const ProjektInfo* p) { return p->pi_Type != PROJEKT_MOVIE; });
     for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it) DeleteProjekt(*it);
     projekts_.clear();
     for (SampleInfo* sample : sources_) DeleteSample(nullptr, sample);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,13 +157,16 @@ TEST_F(ArrangerGesturesTest, ADragRemovesEmptyObjectsButKeepsPlaceholders) {
   empty->ple_EndSample = empty->ple_StartSample;
   PlayListEntry* placeholder = Object(2, 50000, 60000);
   placeholder->ple_EndSample = placeholder->ple_StartSample;
-  PlaceholderRecord record{};
-  placeholder->ple_emo = &record;
+  // The record is the model's, as a loaded placeholder's is: copies of the
+  // object (undo) share it, and the last one to go frees it.
+  auto* record = static_cast<PlaceholderRecord*>(std::calloc(1, sizeof(PlaceholderRecord)));
+  ASSERT_NE(nullptr, record);
+  record->emo_RefCount = 1;
+  placeholder->ple_emo = record;
   Gesture(1500, 50, {{1520, 50}});
   EXPECT_EQ(10200, object->ple_StartZeit);
   EXPECT_EQ(1, Track(movie_, 2)->si_PlayListEntries);
   EXPECT_EQ(placeholder, ObjectAt(Track(movie_, 2), 0));
-  placeholder->ple_emo = nullptr;
 }
 
 TEST_F(ArrangerGesturesTest, BodyDragsSnapToTheGridAndStopAtZero) {

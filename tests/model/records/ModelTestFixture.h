@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class ModelTest : public testing::Test {
     savedServices_ = SetModelServices(ModelServices{});
   }
   void TearDown() override {
+    // Movies go first: their objects hold tracks of the media projects.
+    std::stable_partition(projekts_.begin(), projekts_.end(),
+                          [](const ProjektInfo* p) { return p->pi_Type != PROJEKT_MOVIE; });
     for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it) DeleteProjekt(*it);
     projekts_.clear();
     for (SampleInfo* sample : sources_) DeleteSample(nullptr, sample);

@@ -176,6 +176,26 @@ TEST_F(ProjektTest, DeleteWithoutProjectReportsAnInternalError) {
   EXPECT_NE(std::string::npos, script.Shown()[0].text.find("No PI in DeleteProjekt"));
 }
 
+TEST_F(ProjektTest, MediaProjectUsedByAMovieStaysUntilTheMovieIsGone) {
+  ProjektInfo* media = NewMedia(SF_MEMORY, 10, "used.wav");
+  ProjektInfo* movie = NewMovie(1);
+  AddObject(Track(movie, 0), 0, 10, Track(media, 0), media);
+  projekts_.clear();
+  {
+    ScriptedRequesters script;
+    DeleteProjekt(media);
+    ASSERT_EQ(1u, script.Shown().size());
+    EXPECT_EQ(RequesterKind::InternalError, script.Shown()[0].kind);
+    EXPECT_NE(std::string::npos, script.Shown()[0].text.find("still in use"));
+  }
+  EXPECT_EQ(1, SampleBase->sb_ProjektCount);
+  EXPECT_EQ(1, Track(media, 0)->si_Users);
+  DeleteProjekt(movie);
+  EXPECT_EQ(0, Track(media, 0)->si_Users);
+  DeleteProjekt(media);
+  EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+}
+
 PlayListEntry* projektTestCurrent = nullptr;
 PlayListEntry* ProjektTestCurrentObject(ProjektInfo*) { return projektTestCurrent; }
 PlayListEntry* projektTestRestored = nullptr;

@@ -2,6 +2,8 @@
 // parent/owner tree and z-order walks, text and coordinates.
 #include "UiTestWindows.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace uitest {
@@ -225,6 +227,17 @@ TEST_F(UiWindowTree, CoordinatesMapThroughTheFrame) {
   GetClientRect(child, &cr);
   EXPECT_EQ(cr.right, 98);
   EXPECT_EQ(cr.bottom, 48);
+  // The far edges of the coordinate range wrap around, both ways.
+  POINT far{INT_MAX, INT_MIN};
+  ClientToScreen(child, &far);
+  EXPECT_EQ(far.x, static_cast<LONG>(static_cast<uint32_t>(INT_MAX) + static_cast<uint32_t>(q.x)));
+  ScreenToClient(child, &far);
+  EXPECT_EQ(far.x, INT_MAX);
+  EXPECT_EQ(far.y, INT_MIN);
+  POINT farPts[1] = {{INT_MAX, INT_MAX}};
+  MapWindowPoints(child, top, farPts, 1);
+  MapWindowPoints(top, child, farPts, 1);
+  EXPECT_EQ(farPts[0].x, INT_MAX);
 }
 
 TEST_F(UiWindowTree, EnableAndFocusFollowTheirRules) {

@@ -37,6 +37,14 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(b, e - b + 1);
 }
 
+// A font height read from a skin file; a value no font can have (not a
+// number, beyond the range of a height) counts as 0, the default height.
+LONG FontHeight(float height) {
+  constexpr float kLargest = 1.0e6f;
+  if (!(height > -kLargest && height < kLargest)) return 0;
+  return static_cast<LONG>(height);
+}
+
 }  // namespace control_ident_impl
 
 CIJX_ControlIdentification::CIJX_ControlIdentification() { ++control_ident_impl::g_instances; }
@@ -174,7 +182,7 @@ bool CIJX_ControlIdentification::ReadFontValue(LOGFONT& out, const char* default
   int weight = 0, italic = 0, underline = 0, qualitySwitch = 1, charset = 1, quality = -1;
   std::sscanf(attributes.c_str(), "%f %d %d %d %d %d %d", &height, &weight, &italic, &underline, &qualitySwitch,
               &charset, &quality);
-  out.lfHeight = static_cast<LONG>(height);
+  out.lfHeight = control_ident_impl::FontHeight(height);
   out.lfWeight = weight;
   out.lfItalic = italic != 0 ? 1 : 0;
   out.lfUnderline = underline != 0 ? 1 : 0;

@@ -23,6 +23,9 @@ const char* const kSkin =
     "font = 12.7 700 1 0\n"
     "font2 = 9,400,0,1,0,0,5\n"
     "count = 17\n"
+    "huge = 1e30 700\n"
+    "nan = nan 700\n"
+    "inf = -inf 700\n"
     "[general]\n"
     "onlyHere = fallback value\n";
 
@@ -100,6 +103,13 @@ TEST_F(ControlIdentification, Fonts) {
   EXPECT_EQ(f.lfUnderline, 1);
   EXPECT_EQ(f.lfQuality, 5);  // the explicit quality wins over the switch
   EXPECT_EQ(f.lfCharSet, 0);
+
+  // A height no font can have reads as the default height; the rest still counts.
+  for (const char* key : {"huge", "nan", "inf"}) {
+    EXPECT_TRUE(ident.ReadFontValue(f, "", "", "face", key, "", "", "")) << key;
+    EXPECT_EQ(f.lfHeight, 0) << key;
+    EXPECT_EQ(f.lfWeight, 700) << key;
+  }
 
   // No attribute key: the face is read, the answer is false.
   EXPECT_FALSE(ident.ReadFontValue(f, "", "", "face", "nofont", "", "", ""));
