@@ -1,5 +1,7 @@
 # jx_add_library(<folder> [DEPENDS <targets>...])
-# One static library jx_<folder> from every source below src/<folder>.
+# One static library jx_<folder> from every source below src/<folder>, linked
+# with the libraries it depends on (its own and the outside ones). A folder
+# without sources yet makes no library.
 function(jx_add_library folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -11,20 +13,31 @@ function(jx_add_library folder)
   set(name jx_${folder})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-  set_property(GLOBAL APPEND PROPERTY JX_LIBRARIES ${name})
+  set(deps)
+  foreach(dep ${ARG_DEPENDS})
+    if(TARGET ${dep} OR NOT dep MATCHES "^jx_")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${deps})
 endfunction()
 
-# All project libraries in one rescanning group, so back-calls between
-# subsystems link whatever the order.
-function(jx_link_all target)
-  get_property(libs GLOBAL PROPERTY JX_LIBRARIES)
-  string(REPLACE ";" "," libs_csv "${libs}")
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs_csv}>")
-  foreach(lib ${libs})
-    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
-    if(deps)
-      target_link_libraries(${target} PRIVATE ${deps})
+# jx_add_header_library(<folder> [DEPENDS <targets>...])
+# A header-only library jx_<folder> of src/<folder>.
+function(jx_add_header_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(name jx_${folder})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+endfunction()
+
+# jx_link(<target> <folder>...): links the libraries of the folders that exist,
+# with everything they depend on.
+function(jx_link target)
+  foreach(folder ${ARGN})
+    if(TARGET jx_${folder})
+      target_link_libraries(${target} PRIVATE jx_${folder})
     endif()
   endforeach()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -6,7 +6,7 @@
 // encoder on 1 to 8 threads, and the JXV writer's whole path per frame
 // (coding, file writes, frame table). Every iteration codes one frame.
 #include "formats/jxv/JpegVideoExport.h"
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 
 #include <turbojpeg.h>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the JPEG decoder: the size from the header, then
 // the picture in both row formats, top-down and bottom-up.
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 
 #include <cstdint>
 #include <vector>

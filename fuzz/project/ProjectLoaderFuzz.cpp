@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"

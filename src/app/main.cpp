@@ -2,23 +2,13 @@
 // here once it exists; until then the program prepares what is built (its two
 // folders, the registry store, the string table, the logger, the presenter and
 // the services the subsystems lend each other), says so and ends.
-#include "core/log/CrashGuard.h"
-#include "core/log/CrashGuardDialog.h"
+#include "app/services/InstallServices.h"
 #include "core/log/Logger.h"
 #include "core/system/ProgramVersion.h"
-#include "formats/services/FormatServices.h"
-#include "gui/dialogs/base/CJXGUIUtils.h"
-#include "gui/dialogs/requester/SkinnedMessageBox.h"
-#include "model/edit/EditRegistration.h"
-#include "model/media/SampleEngineServices.h"
-#include "model/insert/InsertServices.h"
-#include "model/objects/ArrangementRegistration.h"
-#include "model/records/ModelServices.h"
 #include "platform/ui/Presenter.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
-#include "project/load/ProjectFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -59,22 +49,9 @@ int main(int, char**) {
   // A desktop gets Qt windows; without a display everything runs unseen.
   LogPrintfAtCurrentLevel("Presenter: %s", JxUsePresenter(JxPresenterKind::Auto)->Name());
 
-  InstallSampleEngineServices();
-  ModelServices services = GetModelServices();
-  FillArrangementModelServices(&services);
-  FillModelImportServices(&services);
-  SetModelServices(services);
-  InstallEditServices();
-  InstallFormatServices();
-  InstallProjectFileServices();
-  // A fault shows the crash guard dialog, where the user can save the movies.
-  CrashGuardServices crashGuard = SetCrashGuardServices(CrashGuardServices{});
-  crashGuard.runDialog = RunCrashGuardDialog;
-  SetCrashGuardServices(crashGuard);
-  // The skinned GUI library: questions and requesters of other threads go
-  // through its requester; the start-up option word is set before any window.
-  InstallSkinnedRequesters();
-  SetGuiOptions(2);
+  // The services the subsystems lend each other, then what shows windows.
+  InstallServices();
+  InstallWindowServices();
 
   std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
   CloseGlobalLogger();

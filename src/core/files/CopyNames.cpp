@@ -6,19 +6,22 @@
 
 #include "core/files/Drives.h"
 #include "core/files/FileCopy.h"
-#include "core/files/MovieBackup.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
+#include "core/system/ServiceSlot.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/win/Files.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Volumes.h"
 
 namespace {
 
-CopyNameServices gCopyNameServices;
+ServiceSlot<CopyNameServices>& CopyNameServicesSlot() {
+  static ServiceSlot<CopyNameServices> slot;
+  return slot;
+}
 
 constexpr int kAnswerFirst = 1;
 constexpr int kAnswerSecond = 2;
@@ -45,52 +48,24 @@ bool CnTakeExisting(int questionId, const char* chosen) {
   return true;
 }
 
-bool CnChooseFolder(int titleId, int labelId, char* chosen) {
-  if (!gCopyNameServices.chooseFolder) return false;
-  char start[MAX_PATH] = {};
-  GetProgramFolder(kFolderExport, nullptr, start, MAX_PATH, 0);
-  return gCopyNameServices.chooseFolder(titleId, labelId, start, chosen);
-}
-
-void CnCountUse(const char* name) {
-  if (gCopyNameServices.countModuleUse) gCopyNameServices.countModuleUse(name);
-}
-
 }  // namespace
 
-const CopyNameServices& GetCopyNameServices() { return gCopyNameServices; }
+bool ChooseCopyFolder(int titleId, int labelId, char* chosen) {
+  auto chooseFolder = CopyNameServicesSlot().Get().chooseFolder;
+  if (!chooseFolder) return false;
+  char start[MAX_PATH] = {};
+  GetProgramFolder(kFolderExport, nullptr, start, MAX_PATH, 0);
+  return chooseFolder(titleId, labelId, start, chosen);
+}
+
+void CountModuleUse(const char* name) {
+  if (auto countModuleUse = CopyNameServicesSlot().Get().countModuleUse) countModuleUse(name);
+}
+
+const CopyNameServices& GetCopyNameServices() { return CopyNameServicesSlot().Get(); }
 
 CopyNameServices SetCopyNameServices(const CopyNameServices& services) {
-  CopyNameServices before = gCopyNameServices;
-  gCopyNameServices = services;
-  return before;
-}
-
-HRESULT BackupMovieInteractive(ProjektInfo* movie) {
-  char folder[MAX_PATH] = {};
-  if (!CnChooseFolder(2706, 1626, folder)) return E_FAIL;
-  CnCountUse("FilmBackupInVerzeichnis");
-  return BackupProjektTo(movie, CString(folder));
-}
-
-HRESULT BackupDiscProjectInteractive() {
-  const CopyNameServices& s = gCopyNameServices;
-  if (!s.saveDiscProjekt || !s.saveDiscProjekt()) return E_FAIL;
-  char folder[MAX_PATH] = {};
-  if (!CnChooseFolder(2706, 1626, folder)) return E_FAIL;
-  CnCountUse("ProjektBackupInVerzeichnis");
-  HRESULT result = S_OK;
-  if (s.discProjektPath && s.discProjektPath()) {
-    char name[MAX_PATH] = {};
-    GetFileNameOfPath(s.discProjektPath(), name);
-    char target[MAX_PATH] = {};
-    BuildPath(target, folder, name);
-    if (!CopyFileWithProgress(target, s.discProjektPath(), COPY_SEQUENTIAL_SCAN, 0)) result = E_FAIL;
-  }
-  const int32_t count = s.openMovieCount && s.openMovieAt ? s.openMovieCount() : 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (BackupProjektTo(s.openMovieAt(i), CString(folder)) != S_OK) result = E_FAIL;
-  return result;
+  return CopyNameServicesSlot().Exchange(services);
 }
 
 int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool ask, int32_t forceStamp) {
@@ -111,10 +86,11 @@ int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool as
   BuildPath(path, folder, name);
   if (!ask) return 0;
   if (AskTwoChoices(CnFormat(3921, sourceVideo).c_str(), 3923, 3922) == kAnswerFirst) return 0;
-  if (!gCopyNameServices.showFileDialog) return 0;
+  auto showFileDialog = CopyNameServicesSlot().Get().showFileDialog;
+  if (!showFileDialog) return 0;
   char chosen[MAX_PATH] = {};
   while (true) {
-    if (!gCopyNameServices.showFileDialog(3920, folder, name, 1518, chosen)) return 0;
+    if (!showFileDialog(3920, folder, name, 1518, chosen)) return 0;
     char hdp[MAX_PATH];
     std::snprintf(hdp, sizeof(hdp), "%s", chosen);
     ChangeFileExtension(hdp, ".HDP", true);
@@ -154,10 +130,11 @@ int32_t ChooseVobCopyFileName(char* vobPath, const char* source) {
     std::snprintf(proposal, sizeof(proposal), "%s%s", name, stamp);
   }
   if (char* dot = std::strrchr(proposal, '.')) *dot = 0;
-  if (!gCopyNameServices.showFileDialog) return 0;
+  auto showFileDialog = CopyNameServicesSlot().Get().showFileDialog;
+  if (!showFileDialog) return 0;
   char chosen[MAX_PATH] = {};
   while (true) {
-    if (!gCopyNameServices.showFileDialog(3934, folder, proposal, 3935, chosen)) return 0;
+    if (!showFileDialog(3934, folder, proposal, 3935, chosen)) return 0;
     ChangeFileExtension(chosen, ".VOB", true);
     if (!CnExists(chosen) || CnTakeExisting(3936, chosen)) break;
   }

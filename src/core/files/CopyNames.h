@@ -1,4 +1,4 @@
-// The interactive backups of a movie and of the disc project, and the names
+// The folder chooser and use counter of the interactive backups, and the names
 // proposed for the files that the import of disc material creates (the copy
 // of a title-set file, the separately saved original audio of a video).
 #pragma once
@@ -31,8 +31,11 @@ struct CopyNameServices {
 const CopyNameServices& GetCopyNameServices();
 CopyNameServices SetCopyNameServices(const CopyNameServices& services);
 
-HRESULT BackupMovieInteractive(ProjektInfo* movie);
-HRESULT BackupDiscProjectInteractive();
+// The folder chooser, starting in the export folder; false when there is
+// none or the user cancels, else the folder in `chosen` (MAX_PATH bytes).
+bool ChooseCopyFolder(int titleId, int labelId, char* chosen);
+// Counts one use of a module when the statistics are there.
+void CountModuleUse(const char* name);
 // path: MAX_PATH bytes, in and out. Returns 0.
 int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool ask, int32_t forceStamp);
 // vobPath: MAX_PATH bytes, in and out. 1 when the path is no title-set

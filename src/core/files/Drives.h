@@ -13,7 +13,7 @@
 
 #include <string>
 
-// File attribute bits as the Parts test them.
+// File attribute bits as the program tests them.
 constexpr DWORD kAttributeReadOnly = 0x1;
 constexpr DWORD kAttributeDirectory = 0x10;
 constexpr DWORD kAttributeCompressed = 0x800;

@@ -9,7 +9,7 @@
 #include "core/samples/Progress.h"
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/files/NameRules.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // shortening a path to a window's width.
 #include "core/files/Paths.h"
 
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 

@@ -1,8 +1,8 @@
 // Writing a track's sample data into its open file.
 #include "core/files/FileHandles.h"
 #include "core/samples/SamplePages.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 LONG WriteProjectSampleData(SampleInfo* track, const void* data, LONGLONG offset, LONG /*unused*/, LONG count,
                             BOOL report) {

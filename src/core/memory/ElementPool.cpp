@@ -2,7 +2,7 @@
 
 #include "core/memory/TypedMemory.h"
 #include "core/system/FastMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 namespace {
 

@@ -10,16 +10,8 @@
 
 #include <cstdint>
 
-struct MinNode {
-  MinNode* mln_Succ;
-  MinNode* mln_Pred;
-};
+#include "records/MinNode.h"
 
-struct MinList {
-  MinNode* mlh_Head;
-  MinNode* mlh_Tail;
-  MinNode* mlh_TailPred;
-};
 
 // Holds the process-wide list lock for its lifetime. The lock is re-entrant
 // and waited for without limit.

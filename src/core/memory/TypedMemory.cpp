@@ -7,7 +7,7 @@
 
 #include "core/memory/DiagnosticOutput.h"
 #include "core/system/FastMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 std::atomic<int32_t> Memory[MEMTYPE_COUNT];
 std::atomic<int32_t> MemoryBlockCount{0};

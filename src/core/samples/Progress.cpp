@@ -1,6 +1,7 @@
 #include "core/samples/Progress.h"
 
 #include "core/samples/SamplePages.h"
+#include "core/system/ServiceSlot.h"
 #include "core/text/ResString.h"
 
 ProgressState MainProgress = {0, 0, 0, 0};
@@ -8,13 +9,14 @@ int32_t ProgressDisplayActive = 0;
 int32_t RemoveTimerMessages = 1;
 
 namespace {
-ProgressDisplayServices g_progressServices;
+ServiceSlot<ProgressDisplayServices>& ProgressServicesSlot() {
+  static ServiceSlot<ProgressDisplayServices> slot;
+  return slot;
+}
 }  // namespace
 
 ProgressDisplayServices SetProgressDisplayServices(const ProgressDisplayServices& services) {
-  ProgressDisplayServices previous = g_progressServices;
-  g_progressServices = services;
-  return previous;
+  return ProgressServicesSlot().Exchange(services);
 }
 
 void InitProgressDisplay(ProgressState* state, int32_t rangeStart, int32_t rangeEnd, const char* text, int32_t count,
@@ -26,7 +28,7 @@ void InitProgressDisplay(ProgressState* state, int32_t rangeStart, int32_t range
     state->ps_End = rangeEnd;
     state->ps_Active = 1;
   }
-  if (g_progressServices.showProgressText) g_progressServices.showProgressText(text, count, total, mode);
+  if (auto showProgressText = ProgressServicesSlot().Get().showProgressText) showProgressText(text, count, total, mode);
 }
 
 void StartProgressOnBar(ProgressState* state, int32_t rangeStart, int32_t rangeEnd, int32_t stringId, int32_t count,
@@ -56,13 +58,14 @@ void SetProgress(int32_t position, int32_t pump) {
   int64_t next = position < 0 ? int64_t{MainProgress.ps_Current} - int64_t{position} : int64_t{position};
   if (next > MainProgress.ps_End) next = MainProgress.ps_End;
   MainProgress.ps_Current = static_cast<int32_t>(next);
-  if (g_progressServices.drawProgressPosition) g_progressServices.drawProgressPosition(&MainProgress);
+  if (auto drawProgressPosition = ProgressServicesSlot().Get().drawProgressPosition)
+    drawProgressPosition(&MainProgress);
 }
 
 void EndProgressImpl() {
   ProgressDisplayActive = 0;
   MainProgress.ps_Active = 0;
-  if (g_progressServices.clearProgressDisplay) g_progressServices.clearProgressDisplay();
+  if (auto clearProgressDisplay = ProgressServicesSlot().Get().clearProgressDisplay) clearProgressDisplay();
 }
 
 void EndProgress() { EndProgressImpl(); }
@@ -71,10 +74,10 @@ void StepPointerProgress(VPointer* pointer, BlockEntry* block) {
   PumpPaintMessages();
   if (!pointer || !pointer->vp_Progress.ps_Active) return;
   if (block) pointer->vp_Progress.ps_Current = static_cast<int32_t>(block->be_Start);
-  if (ProgressDisplayActive && g_progressServices.drawPointerProgress)
-    g_progressServices.drawPointerProgress(pointer, block);
+  auto drawPointerProgress = ProgressServicesSlot().Get().drawPointerProgress;
+  if (ProgressDisplayActive && drawPointerProgress) drawPointerProgress(pointer, block);
 }
 
 void PumpPaintMessages() {
-  if (g_progressServices.pumpPaintMessages) g_progressServices.pumpPaintMessages(RemoveTimerMessages);
+  if (auto pumpPaintMessages = ProgressServicesSlot().Get().pumpPaintMessages) pumpPaintMessages(RemoveTimerMessages);
 }

@@ -12,16 +12,28 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SampleConversions.h"
-#include "gui/legacy/Requesters.h"
-#include "model/media/WaveformOverview.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "core/system/Requesters.h"
+#include "core/system/ServiceSlot.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 
 namespace {
 
 constexpr const char* kPagesSource = "SamplePages.cpp";
 
-SampleDecoderServices g_decoderServices;
+ServiceSlot<SampleDecoderServices>& DecoderServicesSlot() {
+  static ServiceSlot<SampleDecoderServices> slot;
+  return slot;
+}
+ServiceSlot<SampleOverviewServices>& OverviewServicesSlot() {
+  static ServiceSlot<SampleOverviewServices> slot;
+  return slot;
+}
+
+int32_t BuildOverviewPage(VPointer* pointer) {
+  auto build = OverviewServicesSlot().Get().buildSubSampleForPage;
+  return build ? build(pointer) : 0;
+}
 
 inline bool IsDiskSample(const SampleInfo* sample) { return (sample->si_Kind & SF_FILE) != 0; }
 inline bool IsRamBlock(const BlockEntry* block) { return (block->be_Flags & BE_IN_MEMORY) != 0; }
@@ -86,9 +98,16 @@ void FreePageForBase(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEntry*
 }  // namespace
 
 SampleDecoderServices SetSampleDecoderServices(const SampleDecoderServices& services) {
-  SampleDecoderServices previous = g_decoderServices;
-  g_decoderServices = services;
-  return previous;
+  return DecoderServicesSlot().Exchange(services);
+}
+
+int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const char* name, void* reserved) {
+  auto open = DecoderServicesSlot().Get().openSampleDecoder;
+  return open ? open(projekt, sample, name, reserved) : 0;
+}
+
+SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& services) {
+  return OverviewServicesSlot().Exchange(services);
 }
 
 void InstallSamplePageServices() {
@@ -110,19 +129,18 @@ int32_t ReadSampleFileData(SampleInfo* sample, void* buffer, int64_t position, i
   }
   FileSampleRecord* record = sample->si_Extension;
   if (sample->si_Kind & SF_DECODED) {
+    const SampleDecoderServices& decoder = DecoderServicesSlot().Get();
     if (!record->fsi_ReaderState) {
-      if (!g_decoderServices.openSampleDecoder ||
-          !g_decoderServices.openSampleDecoder(nullptr, sample, record->fsi_Name, nullptr))
+      if (!decoder.openSampleDecoder || !decoder.openSampleDecoder(nullptr, sample, record->fsi_Name, nullptr))
         return 0;
     }
     int32_t width = sample->si_FileBytesPerElement > 0 ? sample->si_FileBytesPerElement : 1;
     int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;
     int64_t frame = position / width / channels;
-    if (!g_decoderServices.readSampleDecoder) return 0;
+    if (!decoder.readSampleDecoder) return 0;
     const double startMs = SamplePagesNowMs();
-    int32_t ok =
-        g_decoderServices.readSampleDecoder(record->fsi_ReaderState, buffer, frame, static_cast<uint32_t>(length));
-    if (g_decoderServices.plotCacheTiming) g_decoderServices.plotCacheTiming(0xFF00FF, startMs, SamplePagesNowMs());
+    int32_t ok = decoder.readSampleDecoder(record->fsi_ReaderState, buffer, frame, static_cast<uint32_t>(length));
+    if (decoder.plotCacheTiming) decoder.plotCacheTiming(0xFF00FF, startMs, SamplePagesNowMs());
     return ok ? length : 0;
   }
   if (length == 0) return 0;
@@ -774,7 +792,7 @@ int32_t NextPage(VPointer* pointer) {
     pointer->vp_Errors++;
     return 0;
   }
-  if (pointer->vp_Mode & VP_OVERVIEW) BuildSubSampleForPage(pointer);
+  if (pointer->vp_Mode & VP_OVERVIEW) BuildOverviewPage(pointer);
   FreePage(pointer);
   if (!EnterBlock(pointer, next)) return 0;
   if (pointer->vp_Progress.ps_Active) StepPointerProgress(pointer, next);
@@ -793,7 +811,7 @@ int32_t PrevPage(VPointer* pointer) {
     pointer->vp_Errors++;
     return 0;
   }
-  if (pointer->vp_Mode & VP_OVERVIEW) BuildSubSampleForPage(pointer);
+  if (pointer->vp_Mode & VP_OVERVIEW) BuildOverviewPage(pointer);
   FreePage(pointer);
   if (!EnterBlock(pointer, prev)) return 0;
   if (pointer->vp_Progress.ps_Active) StepPointerProgress(pointer, prev);
@@ -830,7 +848,7 @@ int32_t MovePointer(VPointer* pointer, int32_t address) {
 
 void FreeVPointer(VPointer* pointer, const char* file, long line) {
   if (!pointer) return;
-  if ((pointer->vp_Mode & VP_OVERVIEW) && pointer->vp_Block) BuildSubSampleForPage(pointer);
+  if ((pointer->vp_Mode & VP_OVERVIEW) && pointer->vp_Block) BuildOverviewPage(pointer);
   if (pointer->vp_Errors > kVPointerErrorLimit) {
     const char* text = (pointer->vp_Mode & VP_WRITE)  ? "WriteErrors in NextPage"
                        : (pointer->vp_Mode & VP_READ) ? "ReadErrors in NextPage"

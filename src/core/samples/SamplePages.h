@@ -19,7 +19,7 @@
 
 #include "core/memory/MinList.h"
 #include "core/samples/Progress.h"
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 
 struct ProjektInfo;
 
@@ -94,6 +94,15 @@ struct SampleDecoderServices {
   int32_t (*plotCacheTiming)(uint32_t colour, double startMs, double endMs) = nullptr;
 };
 SampleDecoderServices SetSampleDecoderServices(const SampleDecoderServices& services);
+// Opens the decoding reader through the installed reader; 0 without one.
+int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const char* name, void* reserved);
+
+// The waveform overview (model) builds the overview data of a page that an
+// overview pointer maps; without it such a page holds what was read.
+struct SampleOverviewServices {
+  int32_t (*buildSubSampleForPage)(VPointer* pointer) = nullptr;
+};
+SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& services);
 
 // Fills the program base's page services, so that start-up makes the first
 // two pages and exit frees them.

@@ -6,9 +6,9 @@
 #include "core/system/MemoryReport.h"
 #include "core/system/SystemFunctions.h"
 #include "core/text/TimeFormat.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 #include "platform/win/Profile.h"
 
 #include <sys/resource.h>

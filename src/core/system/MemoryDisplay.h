@@ -4,7 +4,7 @@
 // exists; it deletes itself when its window is gone.
 #pragma once
 
-#include "video/debug/DebugDialog.h"
+#include "core/log/DebugDialog.h"
 
 constexpr UINT kMemoryDisplayTemplate = 227;
 constexpr int kMemoryReportEditId = 186;

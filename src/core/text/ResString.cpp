@@ -1,6 +1,6 @@
 #include "core/text/ResString.h"
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/win/StringTable.h"
 
 namespace {

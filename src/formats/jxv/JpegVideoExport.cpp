@@ -1,6 +1,6 @@
 #include "formats/jxv/JpegVideoExport.h"
 
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "platform/win/Files.h"
 
 #include <algorithm>

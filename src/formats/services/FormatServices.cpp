@@ -11,9 +11,9 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -245,12 +245,12 @@ void InstallFormatServices() {
   decoder.readSampleDecoder = FormatsReadSampleDecoder;
   SetSampleDecoderServices(decoder);
 
-  ModelServices model = GetModelServices();
-  model.releaseFileReaderState = ReleaseFileReaderState;
-  // The video engine, when there, frees more than the reader and keeps its own.
-  if (!model.releaseMediaInterface) model.releaseMediaInterface = FormatsReleaseMediaInterface;
-  if (!model.freeProjektVideo) model.freeProjektVideo = FormatsFreeProjektReader;
-  SetModelServices(model);
+  UpdateModelServices([](ModelServices& model) {
+    model.releaseFileReaderState = ReleaseFileReaderState;
+    // The video engine, when there, frees more than the reader and keeps its own.
+    if (!model.releaseMediaInterface) model.releaseMediaInterface = FormatsReleaseMediaInterface;
+    if (!model.freeProjektVideo) model.freeProjektVideo = FormatsFreeProjektReader;
+  });
 
   InsertServices insert = GetInsertServices();
   insert.openMediaStream = FormatsOpenMediaStream;

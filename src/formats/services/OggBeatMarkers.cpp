@@ -1,9 +1,9 @@
 #include "formats/services/OggBeatMarkers.h"
 
 #include "formats/tags/VorbisComments.h"
-#include "model/records/Marker.h"
+#include "records/Marker.h"
 #include "model/records/Markers.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 #include <cctype>
 #include <cstring>

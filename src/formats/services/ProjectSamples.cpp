@@ -2,10 +2,10 @@
 
 #include "core/memory/MinList.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 
 #include <algorithm>
 #include <vector>

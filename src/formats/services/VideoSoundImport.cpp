@@ -2,7 +2,7 @@
 
 #include "formats/audio/AudioReaders.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "project/names/SideFileNames.h"
 
 #include <cstdio>

@@ -1,11 +1,12 @@
 #include "model/dialogs/ObjectVolumeDialog.h"
 
+#include "core/memory/MinList.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
-#include "model/records/Ranges.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "records/Ranges.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/User.h"
 

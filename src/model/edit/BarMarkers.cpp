@@ -7,10 +7,10 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/edit/EditSnapshot.h"
 #include "model/services/ProjektSizeTempo.h"
 

@@ -16,9 +16,7 @@ void InstallEditServices() {
   ArrangementServices services = GetArrangementServices();
   FillEditArrangementServices(&services);
   SetArrangementServices(services);
-  ModelServices model = GetModelServices();
-  FillEditModelServices(&model);
-  SetModelServices(model);
+  UpdateModelServices([](ModelServices& model) { FillEditModelServices(&model); });
 }
 
 void FillEditModelServices(ModelServices* services) {

@@ -9,9 +9,9 @@
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
+#include "core/system/ServiceSlot.h"
 #include "model/edit/SampleMemCopy.h"
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/objects/ArrangementServices.h"
@@ -23,13 +24,16 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {
 
-OfflineProcessServices gOfflineServices;
+ServiceSlot<OfflineProcessServices>& OfflineServicesSlot() {
+  static ServiceSlot<OfflineProcessServices> slot;
+  return slot;
+}
 
 constexpr double kBarSamplesAt44k = 10584000.0;  // four beats at 44100 samples per second
 constexpr uint32_t kProcessedMark = PLE_WAS_SELECTED;
@@ -101,7 +105,7 @@ void OpCopyDspMarkers(ProjektInfo* source, ProjektInfo* target) {
 // Runs the process of the command on G; false when the object is to be
 // skipped. A process nobody registered leaves the copy as it is.
 bool OpRunProcess(ProjektInfo* g, PlayListEntry* object, AudioProcessParams* params, int32_t* firstResultTracks) {
-  const OfflineProcessServices& s = gOfflineServices;
+  const OfflineProcessServices& s = OfflineServicesSlot().Get();
   switch (params->app_Command) {
     case kProcessRenderEffects:
       if (s.renderObjectEffectChain) s.renderObjectEffectChain(object, g, params);
@@ -152,12 +156,10 @@ bool OpRunProcess(ProjektInfo* g, PlayListEntry* object, AudioProcessParams* par
 
 }  // namespace
 
-const OfflineProcessServices& GetOfflineProcessServices() { return gOfflineServices; }
+const OfflineProcessServices& GetOfflineProcessServices() { return OfflineServicesSlot().Get(); }
 
 OfflineProcessServices SetOfflineProcessServices(const OfflineProcessServices& services) {
-  OfflineProcessServices before = gOfflineServices;
-  gOfflineServices = services;
-  return before;
+  return OfflineServicesSlot().Exchange(services);
 }
 
 int32_t FindFreeProcessedFileName(uint32_t sampleFlags, const char* sourcePath, const char* folder, char* outName) {
@@ -226,7 +228,7 @@ ProjektInfo* CreateProcessedMediaProjekt(ProjektInfo* source, AudioProcessParams
     return nullptr;
   }
   std::memcpy(g->pi_SourceFileName, source->pi_SourceFileName, sizeof(g->pi_SourceFileName));
-  if (gOfflineServices.copyProjektInfoChunks) gOfflineServices.copyProjektInfoChunks(source, g);
+  if (auto copyProjektInfoChunks = OfflineServicesSlot().Get().copyProjektInfoChunks) copyProjektInfoChunks(source, g);
   std::memcpy(g->pi_OriginalFileName, source->pi_OriginalFileName, sizeof(g->pi_OriginalFileName));
   if (copyData) {
     MinNode* from = GetHead(&source->pi_SampleInfoList);
@@ -270,7 +272,7 @@ int32_t RetargetObjectToProcessedMedia(PlayListEntry* object, ProjektInfo* newMe
   if (params && command == kProcessRenderEffects) {
     float f = 1.0f;
     float p = 0.0f;
-    if (gOfflineServices.getTempoAndPitch) gOfflineServices.getTempoAndPitch(object, &f, &p);
+    if (auto getTempoAndPitch = OfflineServicesSlot().Get().getTempoAndPitch) getTempoAndPitch(object, &f, &p);
     if ((beatFlags & kBeatFlagExtraBar) && f != 0) {
       double t = GetProjectBPM(&newMedia->pi_PiRv, 0);
       if (!(t > 0)) t = newMedia->pi_BPM;
@@ -283,10 +285,12 @@ int32_t RetargetObjectToProcessedMedia(PlayListEntry* object, ProjektInfo* newMe
       o.ple_OrigLoopStart = o.ple_LoopStart;
       o.ple_OrigLoopEnd = o.ple_LoopEnd;
     }
-    if (p >= -kPitchRange && p <= kPitchRange && f != 0 && gOfflineServices.recordPitchForMaterial)
-      gOfflineServices.recordPitchForMaterial(newMedia, p);
+    auto recordPitchForMaterial = OfflineServicesSlot().Get().recordPitchForMaterial;
+    if (p >= -kPitchRange && p <= kPitchRange && f != 0 && recordPitchForMaterial)
+      recordPitchForMaterial(newMedia, p);
     if (f != 1.0f && f != 0.0f) {
-      if (gOfflineServices.scaleBeatMarkersForTempo) gOfflineServices.scaleBeatMarkersForTempo(newMedia, 1.0 / f);
+      if (auto scaleBeatMarkersForTempo = OfflineServicesSlot().Get().scaleBeatMarkersForTempo)
+        scaleBeatMarkersForTempo(newMedia, 1.0 / f);
       SetProjectBPM(&newMedia->pi_PiRv, GetProjectBPM(&newMedia->pi_PiRv, 0) * f, false);
       o.ple_OrigStartSample = static_cast<int32_t>(o.ple_OrigStartSample / f);
       o.ple_OrigEndSample = static_cast<int32_t>(o.ple_OrigEndSample / f);
@@ -347,7 +351,7 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
   if (!params) return 0;
   ProjektInfo* movie = params->app_Projekt;
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return params->app_Command;
-  const OfflineProcessServices& s = gOfflineServices;
+  const OfflineProcessServices& s = OfflineServicesSlot().Get();
   const ArrangementServices& arrangement = GetArrangementServices();
   if (s.resetTrackTempData) s.resetTrackTempData(movie);
   const int32_t command = params->app_Command;

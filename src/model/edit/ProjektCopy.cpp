@@ -15,15 +15,14 @@
 #include "core/samples/SamplePages.h"
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
-#include "formats/services/FormatServices.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/SampleMemCopy.h"
 #include "model/edit/TrackRanges.h"
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "platform/win/Files.h"
 #include "platform/win/Mmio.h"
@@ -194,7 +193,7 @@ int32_t CopyProjektWithDiskCheck(ProjektInfo* projekt, const char* newPath) {
     BuildPath(dataPath, folder, dataName);
     if (!PcFileExists(dataPath)) CopyFile(PcDataFileName(first), dataPath, TRUE);
     std::snprintf(copyFirst->si_Extension->fsi_Name, sizeof(copyFirst->si_Extension->fsi_Name), "%s", dataPath);
-    OpenSampleDecoder(copy, copyFirst, dataPath, nullptr);
+    OpenSampleDecoderReader(copy, copyFirst, dataPath, nullptr);
   }
   if ((copy->pi_StateFlags & PS_MODIFIED) && services.saveProjekt) services.saveProjekt(copy);
   RetargetObjectsToMediaProjekt(projekt, copy, 0);

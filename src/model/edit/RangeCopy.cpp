@@ -7,7 +7,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 PlayListEntry* CopyObjectClipped(SampleInfo* srcTrack, SampleInfo* dstTrack, PlayListEntry* object,

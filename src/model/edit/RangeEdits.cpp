@@ -5,7 +5,7 @@
 
 #include "core/samples/SamplePages.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/media/MediaProjekts.h"
 #include "model/edit/EditSnapshot.h"
@@ -18,7 +18,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/samples/SamplePages.h"
 #include "core/text/ResString.h"
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
 #include "model/media/WaveformOverview.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

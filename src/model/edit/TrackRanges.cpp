@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/RangeCopy.h"
 #include "model/edit/SplitDelete.h"
 #include "model/objects/ArrangementServices.h"
@@ -14,7 +14,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 struct SampleInfo;
 

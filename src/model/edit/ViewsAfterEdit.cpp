@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/memory/MinList.h"
 #include "model/edit/BlockOperations.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "model/services/Traversal.h"
 
 namespace {

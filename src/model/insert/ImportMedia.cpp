@@ -12,8 +12,9 @@
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/text/ResString.h"
+#include "model/media/ProjectFileServices.h"
 #include "model/services/NewMovies.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/Tracks.h"
 #include "model/insert/FileKinds.h"
@@ -27,13 +28,12 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "core/memory/ProgramBase.h"
 #include "model/media/MediaProjekts.h"
-#include "project/names/SideFileNames.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ ProjektInfo* FindVideoSoundProjekt(ProjektInfo* movie, ProjektInfo* media, const
     return sound;
   }
   char hdp[kProjektPathSize] = {};
-  ProjektInfo* sound = MakeBackupFileName(hdp, path, 0, 0) ? loaded(hdp) : nullptr;
+  ProjektInfo* sound = MakeBackupFileNameService(hdp, path, 0, 0) ? loaded(hdp) : nullptr;
   // A project of that name made from another video of the same title does not fit.
   if (sound && sound->pi_ParentVideoFilePath[0] && strcasecmp(sound->pi_ParentVideoFilePath, path) != 0)
     sound = nullptr;

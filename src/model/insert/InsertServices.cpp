@@ -1,20 +1,22 @@
 #include "model/insert/InsertServices.h"
 
 #include "core/memory/ProgramBase.h"
+#include "core/system/ServiceSlot.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/records/ModelServices.h"
 #include "model/services/NewMovies.h"
 
 namespace {
-InsertServices g_insertServices;
+ServiceSlot<InsertServices>& InsertServicesSlot() {
+  static ServiceSlot<InsertServices> slot;
+  return slot;
+}
 }  // namespace
 
-const InsertServices& GetInsertServices() { return g_insertServices; }
+const InsertServices& GetInsertServices() { return InsertServicesSlot().Get(); }
 
 InsertServices SetInsertServices(const InsertServices& services) {
-  InsertServices previous = g_insertServices;
-  g_insertServices = services;
-  return previous;
+  return InsertServicesSlot().Exchange(services);
 }
 
 void FillModelImportServices(ModelServices* services) {

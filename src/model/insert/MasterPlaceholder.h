@@ -2,7 +2,7 @@
 // track whose video effect switches hold the movie-wide colour corrections.
 #pragma once
 
-#include "model/records/GraphicFlagSet.h"
+#include "records/GraphicFlagSet.h"
 
 struct ProjektInfo;
 struct PlayListEntry;

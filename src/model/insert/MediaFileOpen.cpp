@@ -18,7 +18,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"

@@ -10,13 +10,17 @@
 #include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/TypedMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
+#include "core/system/ServiceSlot.h"
 
 ImportFileInfo IFIRecord = {};
 
 namespace {
 
-ImportControllerServices g_importServices;
+ServiceSlot<ImportControllerServices>& ImportServicesSlot() {
+  static ServiceSlot<ImportControllerServices> slot;
+  return slot;
+}
 
 // The last type query: path and answer.
 std::string g_lastTypePath;
@@ -63,9 +67,7 @@ bool PathHasDipExtension(const char* path) {
 }  // namespace
 
 ImportControllerServices SetImportControllerServices(const ImportControllerServices& services) {
-  ImportControllerServices previous = g_importServices;
-  g_importServices = services;
-  return previous;
+  return ImportServicesSlot().Exchange(services);
 }
 
 int32_t ImportBytesForBits(int32_t bits) {
@@ -208,7 +210,8 @@ int32_t RecognizeProjectFile(HMMIO file, const char* path) {
         if (kind.id != chunk.ckid) continue;
         if (kind.type == FT_OBJECT_FILE) {
           int32_t length = 0;
-          if (g_importServices.readObjectFileLength) g_importServices.readObjectFileLength(file, path, &length);
+          if (auto readObjectFileLength = ImportServicesSlot().Get().readObjectFileLength)
+            readObjectFileLength(file, path, &length);
           SetIFILength(length);
           IFIRecord.ifi_Type = FT_OBJECT_FILE;
         }
@@ -254,8 +257,8 @@ int32_t GetFileTypeCached(const char* path, uint8_t* module, uint32_t flags) {
   g_haveLastType = true;
   uint8_t identity[16] = {};
   if (module && (flags & 0x4)) std::memcpy(identity, module, 16);
-  g_lastTypeCode =
-      g_importServices.findModuleForFile ? g_importServices.findModuleForFile(path, identity, flags) : 0;
+  auto findModuleForFile = ImportServicesSlot().Get().findModuleForFile;
+  g_lastTypeCode = findModuleForFile ? findModuleForFile(path, identity, flags) : 0;
   std::memcpy(g_lastTypeModule, identity, 16);
   if (g_lastTypeCode > 0 && module) std::memcpy(module, identity, 16);
   return g_lastTypeCode;
@@ -266,18 +269,20 @@ int32_t GetFileType(const char* path) { return GetFileTypeCached(path, nullptr, 
 int32_t GetFileTypeAndInfo(const char* path, uint8_t* module) { return GetFileTypeCached(path, module, 0); }
 
 int32_t QueryFileImportInfo(const char* path, uint8_t* information) {
-  if (!g_importServices.findModuleForFile) return 0;
+  auto findModuleForFile = ImportServicesSlot().Get().findModuleForFile;
+  if (!findModuleForFile) return 0;
   uint8_t identity[16] = {};
-  int32_t code = g_importServices.findModuleForFile(path, identity, 1);
+  int32_t code = findModuleForFile(path, identity, 1);
   if (information) std::memcpy(information, identity, 16);
   return code;
 }
 
 int32_t QueryImportModuleFlag(const uint8_t* module) {
-  if (!g_importServices.getModuleFlags || !module) return 0;
+  auto getModuleFlags = ImportServicesSlot().Get().getModuleFlags;
+  if (!getModuleFlags || !module) return 0;
   uint32_t firstWord = 0;
   uint32_t flags = 0;
-  if (g_importServices.getModuleFlags(module, &firstWord, &flags) != 0) return 0;
+  if (getModuleFlags(module, &firstWord, &flags) != 0) return 0;
   return (flags & 0x8) ? 1 : 0;
 }
 

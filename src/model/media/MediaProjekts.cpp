@@ -15,7 +15,8 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
+#include "model/media/ProjectFileServices.h"
 #include "platform/win/Folders.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
@@ -25,14 +26,11 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
-#include "project/load/ProjectFiles.h"
-#include "project/names/SideFileNames.h"
-#include "project/wave/WaveChunks.h"
 
 namespace {
 
@@ -228,7 +226,7 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
     // gives song_mp3.HDP), in the sample data folder: it never takes the name
     // of another project of a file with the same title.
     char project[kProjektPathSize] = {};
-    if (MakeBackupFileName(project, path, 0, 0) && project[0]) MediaSplit(project, folder, name);
+    if (MakeBackupFileNameService(project, path, 0, 0) && project[0]) MediaSplit(project, folder, name);
   }
   params.npp_Type = PROJEKT_MEDIA;
   params.npp_Sample.sp_Bits = IFIRecord.ifi_Bits;
@@ -269,7 +267,7 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   }
   SetHasProjektFile(projekt, true);
   MediaSetOrigin(projekt, path);
-  ReadDspMarkerChunks(projekt, 0);
+  ReadDspMarkerChunksService(projekt, 0);
   return projekt;
 }
 
@@ -290,7 +288,7 @@ ProjektInfo* OpenSampleFileByType(const char* path, int32_t switchValue, int32_t
   if ((code == FT_WAVE || code == FT_DECODED || code == 105 || code == 124) && expectedKind == SAMPLE_KIND_MEDIA) {
     result = LoadSampleProjektFromFile(file, switchValue, code == FT_DECODED ? 0x20000020 : 32, path, nullptr,
                                        options);
-    if (result) ReadWaveExtraChunks(result, file, path);
+    if (result) ReadWaveExtraChunksService(result, file, path);
     CloseFileHandle(file);
     if (result && (options & SAMPLE_OPEN_PREVIEW)) {
       ChangeFileExtension(result->pi_FileName, ".PRV", true);
@@ -300,8 +298,8 @@ ProjektInfo* OpenSampleFileByType(const char* path, int32_t switchValue, int32_t
   }
   if ((code == FT_PROJECT_SHDP && expectedKind == SAMPLE_KIND_HD_PROJECT) ||
       (code == FT_PROJECT_SRAP && expectedKind == SAMPLE_KIND_RAM_PROJECT)) {
-    result = LoadProjectFromFile(path, file, switchValue, nullptr, 0, 0, 1, options, nullptr);
-    if (result) ReadWaveExtraChunks(result, file, path);
+    result = LoadProjectFromFileService(path, file, switchValue, nullptr, 0, 0, 1, options, nullptr);
+    if (result) ReadWaveExtraChunksService(result, file, path);
     CloseFileHandle(file);
     if (result && (options & SAMPLE_OPEN_PREVIEW)) {
       ChangeFileExtension(result->pi_FileName, ".PRV", true);
@@ -364,7 +362,7 @@ ProjektInfo* LoadSampleFileAsProjekt(const NewProjektParams* given, HMMIO file, 
   ProjektInfo* projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS);
   if (projekt) {
     if (LoadSampleFileByType(projekt, file, IFIRecord.ifi_Type, path) > 0) {
-      ReadWaveExtraChunks(projekt, file, path);
+      ReadWaveExtraChunksService(projekt, file, path);
       SafeStrCopy(projekt->pi_OriginalFileNameForHDP, path, kProjektPathSize);
       SafeStrCopy(projekt->pi_OriginalFileName, projekt->pi_FileName, kProjektPathSize);
       MediaSetViews(projekt, 0);
@@ -606,7 +604,7 @@ ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool re
   const int32_t bpm = media->pi_PiRv.pirv_BPM_Integer;
   auto* first = FirstTrack(media);
   if ((bpm == 0 || bpm == -1) && first && first->si_Extension && first->si_Extension->fsi_File)
-    ReadWaveExtraChunks(media, first->si_Extension->fsi_File, path);
+    ReadWaveExtraChunksService(media, first->si_Extension->fsi_File, path);
   return media;
 }
 
@@ -619,8 +617,8 @@ int32_t DeleteHDProjectFiles(const char* path, bool deleteSampleFiles, const cha
     ShowMessageById(1513, RequesterBox::kOk);
     return 1;
   }
-  const int32_t tracks = ReadHDProjectField(path, file, 1, nullptr);
-  const uint32_t flags = static_cast<uint32_t>(ReadHDProjectField(path, file, 2, nullptr));
+  const int32_t tracks = ReadHDProjectFieldService(path, file, 1, nullptr);
+  const uint32_t flags = static_cast<uint32_t>(ReadHDProjectFieldService(path, file, 2, nullptr));
   CloseFileHandle(file);
   for (int32_t i = 0; i < tracks; ++i) {
     if (deleteSampleFiles) {

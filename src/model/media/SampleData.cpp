@@ -13,23 +13,33 @@
 #include "core/samples/Progress.h"
 #include "core/samples/SampleConversions.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
+#include "core/system/ServiceSlot.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 
 namespace {
 
-SampleDataServices g_sampleDataServices;
+ServiceSlot<SampleDataServices>& SampleDataServicesSlot() {
+  static ServiceSlot<SampleDataServices> slot;
+  return slot;
+}
 
 constexpr int32_t kTextLoading = 1554;    // "Loading..."
 constexpr int32_t kTextSaving = 1555;     // "Saving..."
 constexpr int32_t kTextImporting = 1556;  // "Importing..."
 constexpr int32_t kMessageWriteError = 291;  // "Error while writing data!"
 
-bool SampleEscapePressed() { return g_sampleDataServices.escapePressed && g_sampleDataServices.escapePressed(); }
-bool SampleContinueWork() { return !g_sampleDataServices.continueWork || g_sampleDataServices.continueWork(); }
+bool SampleEscapePressed() {
+  auto escapePressed = SampleDataServicesSlot().Get().escapePressed;
+  return escapePressed && escapePressed();
+}
+bool SampleContinueWork() {
+  auto continueWork = SampleDataServicesSlot().Get().continueWork;
+  return !continueWork || continueWork();
+}
 
 inline bool IsDiskTrack(const SampleInfo* track) { return (track->si_Kind & SF_FILE) != 0; }
 
@@ -293,9 +303,7 @@ void TraceWaveChunkError(MMRESULT error, const char* path) {
 }  // namespace
 
 SampleDataServices SetSampleDataServices(const SampleDataServices& services) {
-  SampleDataServices previous = g_sampleDataServices;
-  g_sampleDataServices = services;
-  return previous;
+  return SampleDataServicesSlot().Exchange(services);
 }
 
 // ---------------------------------------------------------------------------

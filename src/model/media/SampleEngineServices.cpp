@@ -51,13 +51,16 @@ bool EngineDetachBlockPage(BlockEntry* block) {
 
 void InstallSampleEngineServices() {
   InstallSamplePageServices();
-  ModelServices services = SetModelServices({});
-  services.writeAllPagesForSI = &EngineWriteAllPages;
-  services.freeAllPagesForSI = &EngineFreeAllPages;
-  services.updateSampleOverview = &EngineUpdateOverview;
-  services.freePageEntry = &EngineFreePageEntry;
-  services.shortenBlockPage = &EngineShortenBlockPage;
-  services.forgetBlockPage = &EngineForgetBlockPage;
-  services.detachBlockPage = &EngineDetachBlockPage;
-  SetModelServices(services);
+  SampleOverviewServices overview;
+  overview.buildSubSampleForPage = &BuildSubSampleForPage;
+  SetSampleOverviewServices(overview);
+  UpdateModelServices([](ModelServices& services) {
+    services.writeAllPagesForSI = &EngineWriteAllPages;
+    services.freeAllPagesForSI = &EngineFreeAllPages;
+    services.updateSampleOverview = &EngineUpdateOverview;
+    services.freePageEntry = &EngineFreePageEntry;
+    services.shortenBlockPage = &EngineShortenBlockPage;
+    services.forgetBlockPage = &EngineForgetBlockPage;
+    services.detachBlockPage = &EngineDetachBlockPage;
+  });
 }

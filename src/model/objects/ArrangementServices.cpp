@@ -1,20 +1,19 @@
 #include "model/objects/ArrangementServices.h"
 
+#include "core/system/ServiceSlot.h"
 #include "model/records/ModelServices.h"
 
 namespace {
-ArrangementServices& ArrangementServicesStore() {
-  static ArrangementServices services;
-  return services;
+ServiceSlot<ArrangementServices>& ArrangementServicesStoreSlot() {
+  static ServiceSlot<ArrangementServices> slot;
+  return slot;
 }
 }  // namespace
 
-const ArrangementServices& GetArrangementServices() { return ArrangementServicesStore(); }
+const ArrangementServices& GetArrangementServices() { return ArrangementServicesStoreSlot().Get(); }
 
 ArrangementServices SetArrangementServices(const ArrangementServices& services) {
-  ArrangementServices before = ArrangementServicesStore();
-  ArrangementServicesStore() = services;
-  return before;
+  return ArrangementServicesStoreSlot().Exchange(services);
 }
 
 float GetPlayListEntryTempoFactor(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {

@@ -6,7 +6,7 @@
 
 #include "core/log/Logger.h"
 #include "core/memory/EditModes.h"
-#include "core/memory/EmptyObjects.h"
+#include "model/edit/EmptyObjects.h"
 #include "core/memory/ProgramBase.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
@@ -24,7 +24,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"

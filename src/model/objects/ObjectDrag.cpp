@@ -16,7 +16,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/Traversal.h"
 
 EditModeSwitches DragSwitches = {};

@@ -1,11 +1,12 @@
 #include "model/objects/ObjectEditRegistration.h"
 
+#include "core/memory/MinList.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/ArrangerGestures.h"
 #include "model/objects/ObjectDrag.h"
 #include "model/objects/RubberBands.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 
 void FillObjectEditModelServices(ModelServices* services) {
   if (!services) return;

@@ -1,16 +1,15 @@
+#include "core/system/ServiceSlot.h"
 #include "model/objects/ObjectEditServices.h"
 
 namespace {
-ObjectEditServices& ObjectEditServicesStore() {
-  static ObjectEditServices services;
-  return services;
+ServiceSlot<ObjectEditServices>& ObjectEditServicesStoreSlot() {
+  static ServiceSlot<ObjectEditServices> slot;
+  return slot;
 }
 }  // namespace
 
-const ObjectEditServices& GetObjectEditServices() { return ObjectEditServicesStore(); }
+const ObjectEditServices& GetObjectEditServices() { return ObjectEditServicesStoreSlot().Get(); }
 
 ObjectEditServices SetObjectEditServices(const ObjectEditServices& services) {
-  ObjectEditServices before = ObjectEditServicesStore();
-  ObjectEditServicesStore() = services;
-  return before;
+  return ObjectEditServicesStoreSlot().Exchange(services);
 }

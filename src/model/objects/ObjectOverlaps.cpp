@@ -8,9 +8,9 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "records/Ranges.h"
 
 namespace {
 

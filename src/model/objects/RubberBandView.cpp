@@ -3,10 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "core/memory/MinList.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/RubberBands.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 #include "model/records/Undo.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/records/Envelope.h"
+#include "records/Envelope.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;

@@ -11,9 +11,9 @@
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Sample.h"
-#include "model/records/Ranges.h"
+#include "records/PlayListEntry.h"
+#include "records/Sample.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/records/Envelope.h"
+#include "records/Envelope.h"
 
 struct ProjektInfo;
 struct PlayListEntry;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/log/Logger.h"
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Sample.h"
-#include "model/records/Ranges.h"
+#include "records/Sample.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "core/memory/MinList.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 
 // The largest position any operation produces.
 constexpr int32_t kMaxPosition = 0x7FFFFFFE;

@@ -7,8 +7,9 @@
 #include <strings.h>
 
 #include "core/memory/ProgramBase.h"
+#include "core/system/ServiceSlot.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "core/files/FileHandles.h"
 #include "core/files/Drives.h"
 #include "core/files/NameRules.h"
@@ -19,13 +20,13 @@
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 
 namespace {
 
-LookupServices& InstalledLookupServices() {
-  static LookupServices services;
-  return services;
+ServiceSlot<LookupServices>& InstalledLookupServicesSlot() {
+  static ServiceSlot<LookupServices> slot;
+  return slot;
 }
 
 ProjektInfo* LookupProjektAt(MinNode* node) { return reinterpret_cast<ProjektInfo*>(node); }
@@ -130,9 +131,7 @@ void LookupRecomputeOverlaps(ProjektInfo* projekt, SampleInfo* track) {
 }  // namespace
 
 LookupServices SetLookupServices(const LookupServices& services) {
-  LookupServices before = InstalledLookupServices();
-  InstalledLookupServices() = services;
-  return before;
+  return InstalledLookupServicesSlot().Exchange(services);
 }
 
 bool IsLoadedProjekt(const void* pointer) {
@@ -180,7 +179,7 @@ bool IsAfxProjekt(const ProjektInfo* projekt) {
 namespace {
 bool LookupMediaFlagsHave(ProjektInfo* projekt, uint32_t bits, bool all) {
   if (!projekt || projekt->pi_Type != PROJEKT_MEDIA) return false;
-  const LookupServices& services = InstalledLookupServices();
+  const LookupServices& services = InstalledLookupServicesSlot().Get();
   if (!services.physicalMediaFlags) return false;
   uint32_t flags = services.physicalMediaFlags(projekt);
   return all ? (flags & bits) == bits : (flags & bits) != 0;
@@ -685,7 +684,7 @@ PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* trac
 
 ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath) {
   if (!path || !outPath) return nullptr;
-  const LookupServices& services = InstalledLookupServices();
+  const LookupServices& services = InstalledLookupServicesSlot().Get();
   std::string folder = LookupProgramFolder(kFolderSampleData);
   std::string text = path;
   std::string fileName = text.substr(text.find_last_of("/\\") == std::string::npos ? 0 : text.find_last_of("/\\") + 1);
@@ -763,7 +762,7 @@ std::string LookupWithExtension(const std::string& path, void (*setter)(char*, b
 }
 
 std::string LookupOriginalAudioName(const std::string& base, bool ask, bool force) {
-  const LookupServices& services = InstalledLookupServices();
+  const LookupServices& services = InstalledLookupServicesSlot().Get();
   char out[kProjektPathSize] = {};
   if (!services.chooseOriginalAudioFileName || !services.chooseOriginalAudioFileName(base.c_str(), ask, force, out))
     return std::string();
@@ -775,7 +774,7 @@ std::string LookupOriginalAudioName(const std::string& base, bool ask, bool forc
 ProjektInfo* FindAudioProjektForVideo(const char* path, const char* name, char* outPath, bool disc) {
   if (outPath) outPath[0] = 0;
   if (!path) return nullptr;
-  const LookupServices& services = InstalledLookupServices();
+  const LookupServices& services = InstalledLookupServicesSlot().Get();
   const ModelServices& model = GetModelServices();
   std::string text = path;
   std::string fileName = LookupFileNameOf(text);
@@ -884,7 +883,7 @@ ProjektInfo* FindAudioProjektForProjekt(ProjektInfo* projekt) {
 
 PlayListEntry* FindVisibleObjectAtPosition(ProjektInfo* movie, int32_t position, int32_t* index) {
   if (!movie || movie->pi_SampleInfos <= 0) return nullptr;
-  const LookupServices& services = InstalledLookupServices();
+  const LookupServices& services = InstalledLookupServicesSlot().Get();
   auto* track = FirstTrack(movie);
   PlayListEntry* found = nullptr;
   int32_t i = 0;

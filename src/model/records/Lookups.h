@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 
 using ProjektFilter = bool (*)(ProjektInfo* projekt);
 
@@ -91,7 +91,7 @@ inline uint32_t ObjectKind(const PlayListEntry* object) {
   return object && object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
 }
 
-// What FindOrOpenHDPProjekt needs of other Parts: the media flags of a
+// What FindOrOpenHDPProjekt needs of other subsystems: the media flags of a
 // project, opening a sample or wave file as a media project, alternative
 // names, the file dialog, the test whether a file exists.
 struct LookupServices {

@@ -8,11 +8,11 @@
 
 #include "core/memory/ElementPool.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/Notifications.h"
 
 static_assert(sizeof(MarkerListEntry) <= kCommonElementSize, "markers come from the common pool");

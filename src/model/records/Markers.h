@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "model/records/Marker.h"
-#include "model/records/Projekt.h"
+#include "records/Marker.h"
+#include "records/Projekt.h"
 #include "platform/win/WinTypes.h"
 
 // MoveCursorEntry flags.

@@ -1,16 +1,18 @@
 #include "model/records/ModelServices.h"
 
+#include "core/system/ServiceSlot.h"
+
 namespace {
-ModelServices& InstalledModelServices() {
-  static ModelServices services;
-  return services;
+ServiceSlot<ModelServices>& InstalledModelServices() {
+  static ServiceSlot<ModelServices> slot;
+  return slot;
 }
 }  // namespace
 
-const ModelServices& GetModelServices() { return InstalledModelServices(); }
+const ModelServices& GetModelServices() { return InstalledModelServices().Get(); }
 
-ModelServices SetModelServices(const ModelServices& services) {
-  ModelServices before = InstalledModelServices();
-  InstalledModelServices() = services;
-  return before;
+ModelServices SetModelServices(const ModelServices& services) { return InstalledModelServices().Exchange(services); }
+
+ModelServices UpdateModelServices(const std::function<void(ModelServices&)>& change) {
+  return InstalledModelServices().Update(change);
 }

@@ -1,15 +1,15 @@
 // The calls of the model records into code that lives elsewhere: later
 // subsystems (views, mixer, video engine, project files, disc maker, dialogs)
-// and the model's own Parts that are built beside these records (undo, size
+// and the model's own code that is built beside these records (undo, size
 // and tempo, track object lists, envelopes, drag engine, sample pages and
 // overviews, media projects). Each owner fills its members at start-up; an
 // empty member does what the program does when that part is absent: no
-// window to redraw, no mixer to update, nothing to release. Owners take the
-// current set, fill their own members and set it back, so that one owner
-// does not clear another's.
+// window to redraw, no mixer to update, nothing to release. Owners fill
+// their own members through UpdateModelServices.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct ProjektInfo;
 class CFileType;
@@ -130,7 +130,7 @@ struct ModelServices {
   ProjektInfo* (*openMediaFileAsProjekt)(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
                                          int32_t option2, uint32_t flags, int32_t last) = nullptr;
 
-  // Model Parts built beside the records.
+  // Model code built beside the records.
   ProjektInfo* (*createUndoProjekt)(ProjektInfo* projekt) = nullptr;
   void (*freeUndoList)(ProjektInfo* projekt) = nullptr;
   void (*freeRubberBandList)(PlayListEntry* object) = nullptr;
@@ -203,6 +203,11 @@ struct ModelServices {
 };
 
 // The registered services; callers read members and test them for null.
+// The set a caller holds stays valid while another thread installs.
 const ModelServices& GetModelServices();
 // Registers the services and returns the ones before.
 ModelServices SetModelServices(const ModelServices& services);
+// Fills members of the registered set in one step, so that no reader sees
+// the set half filled and one owner does not clear another's members;
+// returns the set before.
+ModelServices UpdateModelServices(const std::function<void(ModelServices&)>& change);

@@ -1,5 +1,6 @@
 #include "model/records/ObjectPosition.h"
 
+#include "core/memory/MinList.h"
 #include "model/edit/BlockOperations.h"
 
 #include "core/memory/DiagnosticOutput.h"
@@ -7,7 +8,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/Traversal.h"
 
 namespace {

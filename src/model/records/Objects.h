@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 
 struct ProjektInfo;
 struct SampleInfo;

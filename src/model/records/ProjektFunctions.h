@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/text/TimeFormat.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 // Create flags of CreateProjekt (handed on to the overview creation).
 constexpr uint32_t CPF_TAKE_OVERVIEW_UNCHECKED = 0x1;

@@ -9,9 +9,9 @@
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 
 struct ProjektInfo;
 

@@ -9,16 +9,16 @@
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/SampleFiles.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
 #include "model/records/Lookups.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 
 namespace {
 

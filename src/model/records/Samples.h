@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 
 struct ProjektInfo;
 

@@ -7,7 +7,7 @@
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/RangeCopy.h"
 #include "model/edit/Tracks.h"
 #include "model/objects/ArrangementServices.h"
@@ -16,7 +16,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 constexpr int32_t kUndoDepth = 10;
 

@@ -5,7 +5,7 @@
 
 #include "model/services/ModelDebugListTree.h"
 #include "platform/mfc/Controls.h"
-#include "video/debug/DebugDialog.h"
+#include "core/log/DebugDialog.h"
 
 struct PlayListEntry;
 struct MarkerListEntry;

@@ -5,9 +5,9 @@
 #include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ModelDebugList.h"
 
 int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int32_t type) {

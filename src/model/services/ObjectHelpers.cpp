@@ -4,14 +4,14 @@
 
 #include "core/memory/ElementPool.h"
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
-#include "model/records/Envelope.h"
+#include "core/system/Requesters.h"
+#include "records/Envelope.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/Traversal.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Sample.h"
+#include "records/Sample.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/text/TimeFormat.h"  // SnapToFrameGridWithRate
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 
 constexpr int32_t kPositionNone = 2147483647;  // INT_MAX: no loop end
 constexpr double kMinBPM = 2.0;

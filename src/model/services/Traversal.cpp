@@ -8,8 +8,8 @@
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 
 namespace {
 

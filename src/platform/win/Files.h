@@ -267,7 +267,7 @@ int JxOpenFileDescriptor(const std::string& nativePath, DWORD desiredAccess, DWO
 // only existence is tested. 0, or -1 with errno (ENOENT, EACCES, EINVAL).
 int _access(const char* path, int mode);
 
-// The ANSI names the Parts also use.
+// The ANSI names, which the program calls as well.
 inline HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                           DWORD flags, HANDLE templ) {
   return CreateFile(name, access, share, sa, disposition, flags, templ);

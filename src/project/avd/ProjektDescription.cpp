@@ -5,9 +5,10 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/memory/MinList.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "platform/win/Files.h"
 #include "project/names/SideFileNames.h"
 
@@ -211,12 +212,12 @@ void FreeProjektEpgInfo(ProjektInfo* projekt) {
 }
 
 void InstallVideoDescriptionServices() {
-  ModelServices services = GetModelServices();
-  services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
-  // The records behind these pointers are this layer's until their owners
-  // (capture and export settings, frame analysis, programme guide) come.
-  if (!services.freeExifData) services.freeExifData = FreeStreamSettingsBlock;
-  if (!services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo = FreeProjektFrameAnalysis;
-  if (!services.freeProjektEpgInfo) services.freeProjektEpgInfo = FreeProjektEpgInfo;
-  SetModelServices(services);
+  UpdateModelServices([](ModelServices& services) {
+    services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
+    // The records behind these pointers are this layer's until their owners
+    // (capture and export settings, frame analysis, programme guide) come.
+    if (!services.freeExifData) services.freeExifData = FreeStreamSettingsBlock;
+    if (!services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo = FreeProjektFrameAnalysis;
+    if (!services.freeProjektEpgInfo) services.freeProjektEpgInfo = FreeProjektEpgInfo;
+  });
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records/Marker.h"
+#include "records/Marker.h"
 
 // The stream settings record's fixed part; a private block may follow it.
 constexpr size_t kStreamSettingsRecordSize = 1472;

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "core/text/ResString.h"
-#include "gui/legacy/Requesters.h"
-#include "model/records/Projekt.h"
+#include "core/system/Requesters.h"
+#include "records/Projekt.h"
 #include "project/names/ProjectFileName.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/memory/ElementPool.h"
-#include "model/records/Marker.h"
+#include "records/Marker.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"

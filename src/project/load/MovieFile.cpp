@@ -16,7 +16,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
 #include "platform/ui/CommDlg.h"
-#include "model/records/Marker.h"
+#include "records/Marker.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"

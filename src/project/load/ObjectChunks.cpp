@@ -4,10 +4,10 @@
 
 #include "core/memory/ElementPool.h"
 #include "core/memory/TypedMemory.h"
-#include "model/records/Envelope.h"
-#include "model/records/Marker.h"
+#include "records/Envelope.h"
+#include "records/Marker.h"
 #include "model/records/Objects.h"
-#include "model/records/PlayListEntry.h"
+#include "records/PlayListEntry.h"
 #include "model/services/ObjectHelpers.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"

@@ -76,5 +76,9 @@ int32_t ReadProjectMediaFiles(const char* moviePath, HMMIO file, CSortStringArra
 // A preview's names: pi_FileName and pi_OriginalFileNameForHDP get ".PRV".
 void SetPreviewExtension(ProjektInfo* projekt);
 
-// Fills the model's registration points for the project files.
+// Fills the model's registration points for the project files: the wave
+// chunks, the loader and saver, and the readers below.
 void InstallProjectFileServices();
+// Only what the model's media projects ask of the project files
+// (model/media/ProjectFileServices.h).
+void InstallProjectFileReaders();

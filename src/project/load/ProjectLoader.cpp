@@ -9,11 +9,14 @@
 
 #include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
+#include "core/memory/MinList.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/media/ProjectFileServices.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
+#include "project/names/SideFileNames.h"
+#include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/names/FileType.h"
@@ -184,11 +187,23 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
   return true;
 }
 
+void InstallProjectFileReaders() {
+  ProjectFileServiceSlot().Update([](ProjectFileServices& files) {
+    files.loadProjectFromFile = LoadProjectFromFile;
+    files.readHDProjectField = ReadHDProjectField;
+    files.readWaveExtraChunks = ReadWaveExtraChunks;
+    files.makeBackupFileName = MakeBackupFileName;
+    files.getAVDFileName = GetAVDFileName;
+    files.readDspMarkerChunks = ReadDspMarkerChunks;
+  });
+}
+
 void InstallProjectFileServices() {
   InstallWaveChunkServices();
-  ModelServices services = GetModelServices();
-  services.loadProjectFile = LoadProjectFile;
-  services.saveVirtualProject = SaveVirtualProject;
-  services.saveProjekt = SaveProjektService;
-  SetModelServices(services);
+  InstallProjectFileReaders();
+  UpdateModelServices([](ModelServices& services) {
+    services.loadProjectFile = LoadProjectFile;
+    services.saveVirtualProject = SaveVirtualProject;
+    services.saveProjekt = SaveProjektService;
+  });
 }

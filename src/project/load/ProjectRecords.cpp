@@ -3,11 +3,11 @@
 #include <cstring>
 #include <type_traits>
 
-#include "model/records/Envelope.h"
-#include "model/records/Marker.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/Envelope.h"
+#include "records/Marker.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/files/ProgramFolders.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/Volumes.h"
 #include "project/names/ProjectFileName.h"

@@ -9,10 +9,7 @@
 #include <string>
 
 #include "core/files/ProgramFolders.h"
-#include "formats/import/ImportController.h"
-#include "formats/import/Recognisers.h"
 #include "project/names/ProjectFileName.h"
-#include "project/names/ProjectFinder.h"
 
 namespace {
 
@@ -53,11 +50,6 @@ bool SideNameVariant(char* output, const char* mediaPath, int variant, const cha
 std::string SideNameReplaceExtension(const char* path, const char* extension) {
   CProjectFileName name(path);
   return name.GetFolderPart() + name.GetTitle() + extension;
-}
-
-bool SideNameIsVideo(const char* path) {
-  iFileImportController* controller = JxGetImportController();
-  return controller && (controller->GetFileTypeFlags(path) & JX_MODULE_VIDEO);
 }
 
 }  // namespace
@@ -127,42 +119,6 @@ bool MakeWavFileName(char* output, const char* path, int force) {
   CProjectFileName name(path);
   if (!force && !name.GetExtension().empty()) return SideNameStore(output, path);
   return SideNameStore(output, SideNameReplaceExtension(path, ".WAV"));
-}
-
-int CollectCompanionFiles(const char* path, CStringArray& files) {
-  if (!path || !*path) return 0;
-  CProjectFileName name(path);
-  int added = 0;
-  auto add = [&](const std::string& file) {
-    if (file.empty() || file.size() >= MAX_PATH) return;
-    files.Add(CString(file.c_str()));
-    ++added;
-  };
-  if (name.HasExtension(".HDP")) {
-    add(SideNameReplaceExtension(path, ".WAV"));
-    add(SideNameReplaceExtension(path, ".H0"));
-    return added;
-  }
-  if (name.HasExtension(".WAV")) {
-    add(SideNameReplaceExtension(path, ".HDP"));
-    add(SideNameReplaceExtension(path, ".H0"));
-    return added;
-  }
-  if (!SideNameIsVideo(path)) return 0;
-  char buffer[MAX_PATH];
-  if (GetAVDFileName(buffer, path, 1) && ProjectPathExists(buffer)) add(buffer);
-  CProjectFinder finder(path, "", path, "", "");
-  char project[MAX_PATH] = "";
-  char second[MAX_PATH] = "";
-  if (finder.FindProjectOfDescription(project, second) >= 0 && ProjectPathExists(project)) {
-    add(project);
-    if (second[0]) add(second);
-    if (GetH0FileName(buffer, project, 0)) add(buffer);
-  } else if (HasAudioTrack(path)) {
-    if (MakeHDPOrWAVSideName(buffer, path, 0)) add(buffer);
-    if (GetH0FileName(buffer, path, 0)) add(buffer);
-  }
-  return added;
 }
 
 BOOL GetFileCreationTime(const char* path, FILETIME* creation, FILETIME* access, FILETIME* write) {

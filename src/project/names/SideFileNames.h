@@ -39,14 +39,6 @@ bool MakeHDPOrWAVSideName(char* output, const char* path, int flag);
 // force 0 a path that has an extension keeps it.
 bool MakeWavFileName(char* output, const char* path, int force = 1);
 
-// Appends the files that belong to a media file: for ".HDP" the same path
-// with ".WAV" and ".H0"; for ".WAV" with ".HDP" and ".H0" (not tested for
-// existence); for a file the import modules open as video its description
-// file when it exists, then the HD project found for it with its media file
-// and ".H0" name, or when none is found and the video has sound, its ".HDP"
-// and ".H0" side names. Nothing for other files. Returns how many were added.
-int CollectCompanionFiles(const char* path, CStringArray& files);
-
 // The times of a file opened for reading; 0 when it cannot be opened.
 BOOL GetFileCreationTime(const char* path, FILETIME* creation, FILETIME* access, FILETIME* write);
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/memory/TypedMemory.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 
 namespace {
 

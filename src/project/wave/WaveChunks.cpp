@@ -18,8 +18,8 @@
 #include "core/text/ResString.h"
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "project/avd/VideoDescription.h"
@@ -694,10 +694,10 @@ bool IsValidProjectBPM(const PiRvRecord* tempo, int32_t selector) {
 }
 
 void InstallWaveChunkServices() {
-  ModelServices services = GetModelServices();
-  services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
-    return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
-  };
-  services.freeRiffSampleInfo = FreeRiffSampleInfo;
-  SetModelServices(services);
+  UpdateModelServices([](ModelServices& services) {
+    services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
+      return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
+    };
+    services.freeRiffSampleInfo = FreeRiffSampleInfo;
+  });
 }

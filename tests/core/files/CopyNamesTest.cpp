@@ -8,7 +8,7 @@
 
 #include "core/files/NameRules.h"
 #include "core/files/ProgramFolders.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 

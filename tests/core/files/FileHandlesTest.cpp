@@ -2,7 +2,7 @@
 
 #include "core/files/Digests.h"
 #include "core/files/Drives.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/files/Paths.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"

@@ -10,7 +10,7 @@
 #include "core/text/ResString.h"
 #include "platform/win/StringTable.h"
 #include "support/TestSupport.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 namespace {
 

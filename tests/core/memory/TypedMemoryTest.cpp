@@ -8,7 +8,7 @@
 
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ElementPool.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 

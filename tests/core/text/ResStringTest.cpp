@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 TEST(ResStringTest, MissingEntryIsTheEmptyTextNeverNull) {
   const char* text = GetResString(999999);

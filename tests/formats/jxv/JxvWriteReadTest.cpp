@@ -1,6 +1,6 @@
 #include "formats/jxv/JXVFileReader.h"
 #include "formats/jxv/JpegVideoExport.h"
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "formats/jxv/JxvTestFrames.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "formats/pictures/PictureFiles.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "formats/services/OggBeatMarkers.h"
 #include "formats/support/ReaderFixtures.h"
 #include "model/media/ImportFileInfo.h"
-#include "model/records/Marker.h"
+#include "records/Marker.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/TestSupport.h"

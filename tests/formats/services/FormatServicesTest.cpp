@@ -10,9 +10,9 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
-#include "model/records/Sample.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "formats/services/ProjectSamples.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Sample.h"
-#include "model/records/Ranges.h"
+#include "records/Sample.h"
+#include "records/Ranges.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "formats/services/VideoSoundImport.h"
 #include "formats/support/ReaderFixtures.h"
 #include "model/records/ModelServices.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

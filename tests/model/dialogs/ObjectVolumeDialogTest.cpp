@@ -5,7 +5,7 @@
 
 #include "../objects/ArrangementFixture.h"
 #include "gui/controls/button/CJX_UniButton.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/TempoVolume.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/MediaProjekts.h"
 #include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 
 class RangeEditTest : public ArrangementTest {
  public:
@@ -27,13 +28,13 @@ class RangeEditTest : public ArrangementTest {
   void SetUp() override {
     savedBase_ = SetProgramBaseServices({});
     SetProgramBaseServices(savedBase_);
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ArrangementTest::SetUp();
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ModelServices model = GetModelServices();
     model.closeProjekt = [](ProjektInfo* projekt) { DeleteProjekt(projekt); };
     SetModelServices(model);
-    InstallEditServices();
+    InstallServices(kEditServices);
   }
   void TearDown() override {
     for (int32_t kind : {PROJEKT_MEDIA, PROJEKT_MOVIE})

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/edit/RateConversion.h"
 #include "model/media/SampleEngineTestSupport.h"
 

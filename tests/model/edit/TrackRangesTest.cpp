@@ -2,7 +2,7 @@
 
 #include "model/edit/RangeEdits.h"
 #include "model/edit/RangeEditsFixture.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "core/files/ProgramFolders.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "support/TestSupport.h"
 
 #include "core/files/ProgramFolders.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
 #include "formats/audio/AudioReaders.h"
 #include "formats/import/ImportController.h"
@@ -16,7 +17,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "support/TestSupport.h"
 
 // The media writers the format tests use: videos through FFmpeg's encoders.
@@ -42,19 +43,17 @@ void ImportTest::SetUp() {
   savedBase_ = SetProgramBaseServices({});
   SetProgramBaseServices(savedBase_);
   savedModel_ = GetModelServices();
-  InstallSampleEngineServices();
+  InstallServices(kSampleEngineServices);
   ASSERT_EQ(1, InitProgramBase());
   SampleBase->sb_EditMode = 0;
   // The program's own readers: the model's insert services as the media
   // formats fill them.
   savedInsert_ = SetInsertServices(InsertServices{});
-  InstallFormatServices();
-  ModelServices model = GetModelServices();
-  FillArrangementModelServices(&model);
-  FillModelImportServices(&model);
-  model.getActiveProjekt = []() { return active_; };
-  model.viewModeFlags = [](int32_t mode) -> uint64_t { return mode >= 0 && mode < 4 ? viewModeFlags_[mode] : 0; };
-  SetModelServices(model);
+  InstallServices(kFormatServices | kArrangementServices | kImportServices);
+  UpdateModelServices([](ModelServices& model) {
+    model.getActiveProjekt = []() { return active_; };
+    model.viewModeFlags = [](int32_t mode) -> uint64_t { return mode >= 0 && mode < 4 ? viewModeFlags_[mode] : 0; };
+  });
   savedArrangement_ = SetArrangementServices(ArrangementServices{});
   active_ = nullptr;
   for (auto& flags : viewModeFlags_) flags = 0;

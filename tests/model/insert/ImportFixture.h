@@ -14,8 +14,8 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ModelServices.h"
-#include "model/records/PlayListEntry.h"
-#include "model/records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 
 namespace importtest {
 

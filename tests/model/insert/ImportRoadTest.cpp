@@ -5,8 +5,9 @@
 #include <strings.h>
 #include <filesystem>
 
+#include "app/services/InstallServices.h"
 #include "core/samples/SamplePages.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/DroppedFiles.h"
 #include "core/memory/ProgramBase.h"
@@ -19,7 +20,7 @@
 #include "model/records/Markers.h"
 #include "model/records/Samples.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/NewMovies.h"
 #include "project/load/ProjectFiles.h"
 
@@ -240,7 +241,7 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_GT(movie->pi_ChangeCount, 0);
 
   // Saved and loaded back: the same arrangement, over the same media files.
-  InstallProjectFileServices();
+  InstallServices(kProjectFileServices);
   std::snprintf(movie->pi_DirName, kProjektPathSize, "%s/", folder_.c_str());
   std::snprintf(movie->pi_FileName, kProjektPathSize, "holiday.LRF");
   const std::vector<ObjectPrint> dropped = Arrangement(movie);
@@ -474,7 +475,7 @@ class VideoSoundProjectTest : public ImportTest {
  protected:
   void SetUp() override {
     ImportTest::SetUp();
-    InstallProjectFileServices();
+    InstallServices(kProjectFileServices);
     InsertServices insert = GetInsertServices();
     decoder_ = insert.openDecodingReader;
     insert.openDecodingReader = [](const char* path, void** state, intptr_t* value) {

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/services/InstallServices.h"
 #include "core/files/FileHandles.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/ImportFixture.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/media/MediaProjekts.h"
@@ -46,7 +47,7 @@ class MediaProjectFilesTest : public ImportTest {
  protected:
   void SetUp() override {
     ImportTest::SetUp();
-    InstallProjectFileServices();
+    InstallServices(kProjectFileServices);
     savedMaxWave_ = InitialSettings.maxWaveLen;
   }
   void TearDown() override {

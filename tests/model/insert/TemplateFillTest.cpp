@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/AddFileStrategies.h"
 #include "model/insert/ImportFixture.h"

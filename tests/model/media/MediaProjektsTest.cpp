@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "support/TestSupport.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
@@ -17,7 +17,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
 
 namespace {

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/DitherTable.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Projekt.h"
-#include "model/records/Ranges.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "support/TestSupport.h"
 
 namespace samplestest {
@@ -29,7 +30,7 @@ class SampleEngineTest : public testing::Test {
     savedServices_ = GetModelServices();
     savedBaseServices_ = SetProgramBaseServices({});
     SetProgramBaseServices(savedBaseServices_);
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     ASSERT_EQ(InitProgramBase(), 1);
     savedDither_ = DitherType;
     DitherType = 1;

@@ -8,7 +8,7 @@
 
 #include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/media/SampleData.h"
 #include "core/text/ResString.h"

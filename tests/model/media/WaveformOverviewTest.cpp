@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/media/SampleEngineTestSupport.h"
 #include "model/media/WaveformOverview.h"
 

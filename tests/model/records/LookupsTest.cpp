@@ -6,7 +6,7 @@
 
 #include "core/files/ProgramFolders.h"
 #include "model/records/ModelTestFixture.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "support/TestSupport.h"
 
 namespace {

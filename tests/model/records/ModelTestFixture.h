@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 
 class ModelTest : public testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "model/edit/SplitDelete.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/records/ModelTestFixture.h"
 
 namespace {

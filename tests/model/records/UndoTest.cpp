@@ -1,6 +1,6 @@
 #include <string>
 
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Markers.h"
 #include "model/records/Undo.h"

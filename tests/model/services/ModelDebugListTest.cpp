@@ -14,7 +14,7 @@
 #include "model/services/ObjectHelpers.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
-#include "video/debug/DebugDialogSettings.h"
+#include "core/log/DebugDialogSettings.h"
 
 namespace {
 

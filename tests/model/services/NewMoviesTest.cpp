@@ -14,7 +14,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/NewMovies.h"
 
 namespace {

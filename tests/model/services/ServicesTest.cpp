@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/memory/TypedMemory.h"
-#include "model/records/Envelope.h"
+#include "records/Envelope.h"
 #include "model/records/ModelTestFixture.h"
 #include "model/records/Markers.h"
 #include "model/services/ModelDebugList.h"

@@ -139,7 +139,7 @@ TEST(Registry, MissingKeysAndBadHandles) {
 TEST(Registry, PathsAndOverlongInputAreCheckedNotCut) {
   size_t before = JxOpenRegistryKeyCount();
   HKEY key = nullptr;
-  // A trailing "\" is accepted, as the Parts write "SOFTWARE\Korva\Common\ThumbnailCache\".
+  // A trailing "\" is accepted, as the program writes "SOFTWARE\Korva\Common\ThumbnailCache\".
   key = RegTestCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Korva\\Common\\ThumbnailCache\\");
   RegCloseKey(key);
   EXPECT_EQ(RegTestReadDword(HKEY_LOCAL_MACHINE, "Software\\Korva\\Common\\ThumbnailCache", "x"), -1);

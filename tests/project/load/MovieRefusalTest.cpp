@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/files/SortStringArray.h"
-#include "model/records/Envelope.h"
+#include "records/Envelope.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "support/ByteWriter.h"
 

@@ -2,6 +2,7 @@
 // stereo media projects, once, and a movie that uses any pair loads it again.
 #include <filesystem>
 
+#include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
 #include "core/samples/SamplePages.h"
 #include "formats/services/FormatServices.h"
@@ -18,11 +19,11 @@ class MultichannelWaveTest : public ProjectLoadTest {
   void SetUp() override {
     ProjectLoadTest::SetUp();
     // The split writes its stereo files through the sample pages.
-    InstallSampleEngineServices();
+    InstallServices(kSampleEngineServices);
     // Its stereo files are opened as waves, which the import modules tell.
     savedImport_ = SetImportControllerServices(ImportControllerServices{});
     savedDecoder_ = SetSampleDecoderServices(SampleDecoderServices{});
-    InstallFormatServices();
+    InstallServices(kFormatServices);
     ForgetFileTypeCache();
     splitDir_ = jxtest::ScratchDir("sample data");
     ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, splitDir_.c_str()));

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
@@ -31,7 +32,7 @@ class ProjectLoadTest : public testing::Test {
     services.openMediaFileAsProjekt = &ProjectLoadTest::OpenMedia;
     services.freeRubberBandList = FreeObjectEnvelopes;
     SetModelServices(services);
-    InstallProjectFileServices();
+    InstallServices(kProjectFileServices);
     Messages().clear();
     OpenedPaths().clear();
     savedPresenter_ = SetRequesterPresenter([](const RequesterRequest& request) {

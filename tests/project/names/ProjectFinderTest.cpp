@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/files/ProgramFolders.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "project/names/SideFileNames.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"

@@ -122,18 +122,6 @@ TEST(SideFileNames, DecodedMediaProjectNameGoesToTheSampleDataFolder) {
   EXPECT_FALSE(MakeBackupFileName(out, "", 0, 0));
 }
 
-TEST(SideFileNames, CompanionFilesOfHDProjectsAndWaveFiles) {
-  CStringArray files;
-  EXPECT_EQ(CollectCompanionFiles("/p/a.HDP", files), 2);
-  EXPECT_EQ(CollectCompanionFiles("/p/b.wav", files), 2);
-  EXPECT_EQ(CollectCompanionFiles("/p/c.txt", files), 0);
-  ASSERT_EQ(files.GetSize(), 4);
-  EXPECT_STREQ(files[0].GetString(), "/p/a.WAV");
-  EXPECT_STREQ(files[1].GetString(), "/p/a.H0");
-  EXPECT_STREQ(files[2].GetString(), "/p/b.HDP");
-  EXPECT_STREQ(files[3].GetString(), "/p/b.H0");
-}
-
 TEST(SideFileNames, CreationTimeOfAReadableFile) {
   fs::path file = ScratchDir() / "f.bin";
   WriteFileText(file, "x");

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/memory/TypedMemory.h"
-#include "model/records/Projekt.h"
+#include "records/Projekt.h"
 #include "project/riff/RiffFile.h"
 #include "project/riff/WaveInfo.h"
 #include "support/TestSupport.h"

@@ -9,7 +9,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Ranges.h"
+#include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "project/riff/RiffFile.h"

@@ -9,7 +9,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "gui/controls/dib/DibHeader.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"

@@ -7,7 +7,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/text/IniFileReader.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/win/StringTable.h"
 
 namespace pirv_dialog_impl {

@@ -5,7 +5,7 @@
 #include "gui/dialogs/base/GuiAlloc.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/dialogs/requester/RequesterIcons.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Threads.h"
 

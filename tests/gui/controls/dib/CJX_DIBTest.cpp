@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/pictures/JpegCodec.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/GuiTestSupport.h"
 #include "support/TestSupport.h"

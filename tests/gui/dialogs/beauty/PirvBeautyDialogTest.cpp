@@ -9,7 +9,7 @@
 #include "core/files/ProgramFolders.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 
 namespace pirv_dialog_test {
 

@@ -12,7 +12,7 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "core/memory/AskUserChoice.h"
 #include "core/system/MemoryReport.h"
-#include "gui/legacy/Requesters.h"
+#include "core/system/Requesters.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"

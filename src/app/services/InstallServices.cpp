@@ -1,0 +1,55 @@
+#include "app/services/InstallServices.h"
+
+#include <mutex>
+
+#include "core/log/CrashGuard.h"
+#include "formats/services/FormatServices.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "model/dialogs/CrashGuardDialog.h"
+#include "model/edit/EditRegistration.h"
+#include "model/insert/InsertServices.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/objects/ArrangementRegistration.h"
+#include "model/records/ModelServices.h"
+#include "project/load/ProjectFiles.h"
+
+namespace {
+
+// One installation at a time: each set is published in one step, and the
+// order below (later providers keep what earlier ones filled) holds as a whole.
+std::mutex& InstallMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+void InstallServices(unsigned providers) {
+  std::lock_guard<std::mutex> lock(InstallMutex());
+  if (providers & kSampleEngineServices) InstallSampleEngineServices();
+  if (providers & (kArrangementServices | kImportServices)) {
+    UpdateModelServices([providers](ModelServices& services) {
+      if (providers & kArrangementServices) FillArrangementModelServices(&services);
+      if (providers & kImportServices) FillModelImportServices(&services);
+    });
+  }
+  if (providers & kEditServices) InstallEditServices();
+  if (providers & kFormatServices) InstallFormatServices();
+  if (providers & kProjectFileServices)
+    InstallProjectFileServices();
+  else if (providers & kProjectFileReaders)
+    InstallProjectFileReaders();
+}
+
+void InstallWindowServices() {
+  std::lock_guard<std::mutex> lock(InstallMutex());
+  // A fault shows the crash guard dialog, where the user can save the movies.
+  CrashGuardServices crashGuard = SetCrashGuardServices(CrashGuardServices{});
+  crashGuard.runDialog = RunCrashGuardDialog;
+  SetCrashGuardServices(crashGuard);
+  // The skinned GUI library: questions and requesters of other threads go
+  // through its requester; the start-up option word is set before any window.
+  InstallSkinnedRequesters();
+  SetGuiOptions(2);
+}

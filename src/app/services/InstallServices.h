@@ -1,0 +1,27 @@
+// Start-up wiring: every subsystem lends the lower ones the back-calls they
+// need (docs/services.md lists every service set). The program and the test
+// fixtures install through these same functions.
+#pragma once
+
+// The providers InstallServices installs, in this order.
+enum ServiceProvider : unsigned {
+  kSampleEngineServices = 0x1,  // sample pages and overviews, for the program base and the model
+  kArrangementServices = 0x2,   // the arrangement's own members of the model services
+  kImportServices = 0x4,        // the model's import members
+  kEditServices = 0x8,          // the edits, for the arrangement and the model
+  kFormatServices = 0x10,       // the media formats: readers, decoder, import controller
+  kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
+  kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
+  kAllServices = 0x7F,
+};
+
+// The services between the subsystems (all of them, or the providers named);
+// shows no window. Each set is published in one step and one installation
+// runs at a time, so this is safe to call from several threads and again.
+void InstallServices(unsigned providers = kAllServices);
+
+// What shows windows: the skinned requesters (questions of other threads go
+// through the UI thread), the crash guard dialog and the skinned GUI
+// library's start-up options. The program calls it on its UI thread after
+// InstallServices; headless test fixtures leave it out.
+void InstallWindowServices();

@@ -1,0 +1,6 @@
+#include "model/media/ProjectFileServices.h"
+
+ServiceSlot<ProjectFileServices>& ProjectFileServiceSlot() {
+  static ServiceSlot<ProjectFileServices> slot;
+  return slot;
+}

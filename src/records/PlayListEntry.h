@@ -1,0 +1,182 @@
+// Objects: one clip on a track of a movie, a stretch of a media project
+// placed at a time in the arrangement, with the side records hung on it.
+#pragma once
+
+#include <cstdint>
+
+#include "records/MinNode.h"
+#include "records/GraphicFlagSet.h"
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+struct SampleInfo;
+
+constexpr int32_t kObjectNameSize = 30;
+constexpr int32_t kObjectPathSize = 260;
+constexpr int32_t kEffectSlotCount = 107;  // effect ids 0 .. 106
+constexpr int32_t kPictureSettingCount = 11;
+
+// ple_Flags.
+constexpr uint32_t PLE_SELECTED = 0x1;
+constexpr uint32_t PLE_SELECTED_2 = 0x2;  // a second selection mark; a duplicate's original loses it with PLE_SELECTED
+constexpr uint32_t PLE_GROUP_RENEW = 0x10;
+constexpr uint32_t PLE_LOOPED = 0x40;
+constexpr uint32_t PLE_OVERLAP_END = 0x80;
+constexpr uint32_t PLE_OVERLAP_START = 0x100;
+constexpr uint32_t PLE_WAS_SELECTED = 0x400;
+constexpr uint32_t PLE_CHANGED = 0x800;
+constexpr uint32_t PLE_MUTED = 0x20000;
+constexpr uint32_t PLE_DRAG_MARK = 0x400000;
+constexpr uint32_t PLE_PLACEHOLDER_END = 0x2000000;  // skipped by ends, counts and overlaps
+// ple_Flags2.
+constexpr uint32_t PLE2_TRANSITION = 0x10000;
+// ple_Flags3.
+constexpr uint32_t PLE3_PICTURE_OR_VIDEO = 0x400;  // imported picture or plain video material
+constexpr uint32_t PLE3_CURRENT = 0x80000;
+constexpr uint32_t PLE3_TOUCHING = 0x1000000;
+// Video made from a slide show or plug-in file: it takes no dropped picture or
+// video and does not count as plain video.
+constexpr uint32_t PLE3_SLIDE_OR_PLUGIN = 0x40000000;
+constexpr uint32_t PLE3_TITLE = 0x80000000;  // the object shows a title source
+// The material bits an import of a picture or video sets anew.
+constexpr uint32_t PLE3_MATERIAL_BITS = 0x62007C00;
+// ple_ViewFlags.
+constexpr uint32_t PLEV_SHOWN_SELECTED = 0x2;
+constexpr uint32_t PLEV_NO_PULL = 0x4;
+
+constexpr int32_t kVolumeUnity = 65535;
+
+// Channel map of a MIDI object (memory type 1).
+struct ChannelMap {
+  int8_t cm_Transpose[16];
+  uint8_t cm_Route[16];
+  uint8_t cm_Bytes1[16];   // 255: not set
+  uint16_t cm_Words[16];   // 0xFFFF: not set
+  uint8_t cm_Bytes2[32];   // 255: not set
+  int16_t cm_Values[2];    // -1
+  int16_t cm_Value3;
+  uint8_t cm_Setting;      // low four bits
+  uint8_t cm_Reserved;
+};
+
+// Style record of the soundtrack generator (memory type 1).
+struct StyleInfo {
+  int32_t sti_StyleIndex;  // -1
+  int32_t sti_Values[15];
+};
+
+// Audio track record (memory type 28).
+struct AudioTrackInfo {
+  MinNode ati_Node;
+  void* ati_Data;
+  intptr_t ati_Reference1;
+  intptr_t ati_Reference2;
+  int32_t ati_Values[5];
+};
+
+// Bytes of an object's effect state block.
+constexpr int32_t kObjectEffectStateSize = 768;
+
+// Placeholder record, shared between copies and reference counted.
+struct PlaceholderRecord {
+  int32_t emo_RefCount;
+  int32_t emo_Id;
+  char* emo_Description;
+  int32_t emo_FitMode;  // 1 material to placeholder, 2 placeholder to material
+  int32_t emo_Values[2];  // -1
+  uint32_t emo_Flags;   // 0x1 keeps being filled
+};
+constexpr int32_t FIT_MATERIAL_TO_PLACE_HOLDER = 1;
+constexpr int32_t FIT_PLACE_HOLDER_TO_MATERIAL = 2;
+constexpr uint32_t EMO_KEEPS_FILLING = 0x1;
+
+// The object file side records (kept by the project files).
+struct ObjectFileRecord;
+
+struct PlayListEntry {
+  MinNode ple_MinNode;
+  SampleInfo* ple_SourceSample;     // source track of the media project
+  ProjektInfo* ple_SourceProjekt;   // the media project
+  int32_t ple_StartSample;
+  int32_t ple_EndSample;
+  int32_t ple_Loop;
+  int32_t ple_LoopStart;
+  int32_t ple_LoopEnd;
+  int32_t ple_SnapOffset;
+  int32_t ple_StartZeit;
+  int32_t ple_EndZeit;
+  int32_t ple_LowerLimit;   // -30000
+  int32_t ple_UpperLimit;   // 30000
+  char ple_Name[kObjectNameSize];
+  COLORREF ple_FrameColor;
+  COLORREF ple_Color;
+  char ple_SourceFileName[kObjectPathSize];
+  int32_t ple_StartOffset;
+  int32_t ple_EndOffset;
+  int32_t ple_OrigLoopStart;
+  int32_t ple_OrigLoopEnd;
+  int32_t ple_OrigStartSample;
+  int32_t ple_OrigEndSample;
+  uint32_t ple_Flags;
+  uint32_t ple_Flags2;
+  uint32_t ple_Flags3;
+  uint32_t ple_StateFlags;
+  int32_t ple_GroupId;
+  int32_t ple_SavedGroupId;
+  int32_t ple_ObjectId;
+  MinList ple_RubberBandList;
+  int32_t ple_RubberBands;
+  GraphicFlagSet ple_RFXActive;
+  int32_t ple_ShownRubberBand;  // -1
+  int32_t ple_Volume;           // 0..65535
+  uint8_t ple_Switch1;
+  uint8_t ple_Switch2;
+  float ple_BPM;
+  int32_t ple_StoryBoardObjectType;
+  int32_t ple_AttachmentId;
+  int32_t ple_IsAttachmentOwner;
+  int32_t ple_EnvelopeStartZeit;  // -1
+  int32_t ple_EnvelopeEndZeit;    // -1
+  uint32_t ple_BarPosition;
+  uint32_t ple_GraphicFlags;
+  uint32_t ple_GraphicFlags1;
+  uint32_t ple_GraphicFlags2;
+  int32_t ple_ColourPairs[3][2];  // 255 and 0
+  int32_t ple_PictureSettings[kPictureSettingCount];
+  int32_t ple_PictureSetting12;   // 15
+  GraphicFlagSet ple_GraphicFlags3;
+  int32_t ple_EffectValues[kEffectSlotCount];
+  MinList ple_AudioTrackInfo;
+  int32_t ple_AudioTrackInfos;
+  void* ple_Pointer1;
+  void* ple_Pointer2;
+  void* ple_pEffectData;   // first word holds the effect record
+  void* ple_Pointer3;
+  uint32_t ple_Value3;
+  uint8_t* ple_EffectState;  // 768 bytes, memory type 38
+  uint32_t ple_ViewFlags;
+  float ple_Pan;
+  void* ple_AudioFXChains;
+  int32_t ple_AudioFXChainCount;
+  uint8_t* ple_ExtraBlock;   // 48 bytes
+  void* ple_MediaInterface;  // COM interface, never shared by a copy
+  void* ple_AudioEngineData;
+  char* ple_InfoTitle;
+  char* ple_InfoArtist;
+  char* ple_InfoFileName;
+  int32_t ple_Transpose;
+  ChannelMap* ple_ChannelMap;
+  StyleInfo* ple_StyleInfo;
+  void* ple_DisplayCache;    // memory type 21
+  void* ple_TempDC;
+  int32_t ple_DisplayIndex[2];
+  int32_t ple_TempEndZeit;
+  int32_t ple_EndOverlapLength;
+  int32_t ple_StartOverlapLength;
+  int32_t ple_TempStartOffset;
+  int32_t ple_TempEndOffset;
+  uint32_t ple_MixStateFlags;
+  uint32_t ple_VideoMode;     // video mode word from the source's description
+  ObjectFileRecord* ple_FileRecords[2];
+  PlaceholderRecord* ple_emo;
+};
