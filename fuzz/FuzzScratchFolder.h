@@ -15,7 +15,9 @@
 // A folder only this fuzzer process uses, made on first call and removed at
 // exit; "" when it cannot be made.
 inline const std::string& JxFuzzScratchFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the exit handler below runs after static destructors
+  // registered later than it, and still needs the name.
+  static const std::string& folder = *new std::string([] {
     std::string pattern = "/tmp/jx_fuzz_XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
     std::atexit([] {
@@ -23,7 +25,7 @@ inline const std::string& JxFuzzScratchFolder() {
       std::filesystem::remove_all(JxFuzzScratchFolder(), error);
     });
     return pattern;
-  }();
+  }());
   return folder;
 }
 
