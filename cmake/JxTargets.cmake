@@ -1,12 +1,20 @@
-# jx_add_library(<folder> [DEPENDS <targets>...])
-# One static library jx_<folder> from every source below src/<folder>, linked
-# with the libraries it depends on (its own and the outside ones). A folder
-# without sources yet makes no library.
+# jx_add_library(<name> [FOLDER <folder>] [EXCLUDE <folder>...] [DEPENDS <targets>...])
+# One static library jx_<name> from every source below src/<folder> (default:
+# src/<name>) except those below the EXCLUDE folders (which another library
+# owns), linked with the libraries it depends on (its own and the outside
+# ones). A folder without sources yet makes no library.
 function(jx_add_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPENDS;EXCLUDE" ${ARGN})
+  set(dir ${folder})
+  if(ARG_FOLDER)
+    set(dir ${ARG_FOLDER})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.c)
+    ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.c)
   list(FILTER sources EXCLUDE REGEX "/src/app/main\\.cpp$")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/src/${excluded}/")
+  endforeach()
   if(NOT sources)
     return()  # a subsystem whose code has not landed yet
   endif()
