@@ -9,6 +9,9 @@
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 
 #include "core/files/Digests.h"
+#include "core/files/ProgramFolders.h"
+#include "core/text/IniFileReader.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "core/memory/AskUserChoice.h"
 #include "core/system/MemoryReport.h"
@@ -151,6 +154,40 @@ TEST_F(SkinnedRequester, OffsetsComeFromTheControlTemplates) {
   box.OnControlTemplatesLoaded(nullptr);
   EXPECT_EQ(box.m_nOffsetBorder, 20);
   ReleaseControlTemplateCacheEntry(entry);
+}
+
+// Emptying the INI reader cache, or reloading a file by force, between two
+// skinned dialogs: the control templates keep the readers they hold, and the
+// next dialog opens from them.
+TEST_F(SkinnedRequester, ClearedOrReloadedIniCacheLeavesTheNextDialogWhole) {
+  char controls[512] = {};
+  GetPathInProgramFolder(controls, "Bitmaps/jxgui.4.0/jxgui4_0_controls.ini", sizeof(controls));
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"clear", [] { ClearIniCache(); }},
+      {"forced reload", [&] { ASSERT_NE(GetIniReader(controls, true), nullptr); }},
+      {"both", [&] {
+         ASSERT_NE(GetIniReader(controls, true), nullptr);
+         ClearIniCache();
+       }},
+  };
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[0]); };
+  for (const auto& [what, between] : cases) {
+    seen.clear();
+    EXPECT_EQ(ShowSkinnedMessageBox("First.", MB_OK), IDOK) << what;
+    between();
+    EXPECT_EQ(ShowSkinnedMessageBox("Second.", MB_OKCANCEL), IDOK) << what;
+    ASSERT_EQ(seen.size(), 2u) << what;
+    EXPECT_EQ(seen[1].message, "Second.") << what;
+    EXPECT_EQ(seen[1].caption, seen[0].caption) << what;
+  }
+  // The templates' reader is alive and still answers.
+  std::string folder(controls);
+  folder.erase(folder.rfind('/') + 1);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder.c_str(), "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->GetIniReader(), nullptr);
+  char names[4096] = {};
+  EXPECT_GT(entry->GetIniReader()->GetSectionNames(names, sizeof(names)), 0);
 }
 
 struct BoxCase {
