@@ -243,7 +243,7 @@ TEST_F(SkinnedRequester, MessageBoxAnswersByTypeAndAction) {
     EXPECT_EQ(seen[0].message, "Something happened.") << c.what;
     EXPECT_EQ(seen[0].caption, "KORVA Reelcraft") << c.what;
   }
-  EXPECT_EQ(seen.back().buttonTexts, (std::vector<std::string>{"Repeat", "Cancel"}));
+  EXPECT_EQ(seen.back().buttonTexts, (std::vector<std::string>{"&Repeat", "&Cancel"}));
 }
 
 // Clicks on the skinned check box and button, as a person gives them.
@@ -329,6 +329,61 @@ TEST_F(SkinnedRequester, KeysAnswerTheSkinnedBox) {
   };
   EXPECT_EQ(ShowSkinnedMessageBox("Tab?", MB_YESNOCANCEL), IDNO);
   EXPECT_TRUE(tabbedToNo);
+  act = nullptr;
+  JxUsePresenter(JxPresenterKind::Null);
+}
+
+// Alt with a button's underlined letter presses it, as in any dialog.
+TEST_F(SkinnedRequester, AltWithALetterPressesItsButton) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  auto altType = [](CReqJXGUI& box, int key, const char* letter) {
+    QWindow* qw = JxPresenterWindow(box.GetSafeHwnd());
+    ASSERT_NE(qw, nullptr);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QGuiApplication::sendEvent(qw, &altDown);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier, QString::fromLatin1(letter));
+    QGuiApplication::sendEvent(qw, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier, QString::fromLatin1(letter));
+    QGuiApplication::sendEvent(qw, &up);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QGuiApplication::sendEvent(qw, &altUp);
+  };
+  struct Case {
+    UINT type;
+    int key;
+    const char* letter;
+    int expected;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {MB_YESNOCANCEL, Qt::Key_N, "n", IDNO, {"&Yes", "&No", "&Cancel"}},
+      {MB_YESNOCANCEL, Qt::Key_C, "c", IDCANCEL, {"&Yes", "&No", "&Cancel"}},
+      {MB_YESNO, Qt::Key_Y, "y", IDYES, {"&Yes", "&No"}},
+      {MB_YESNO | MB_DEFBUTTON2, Qt::Key_Y, "y", IDYES, {"&Yes", "&No"}},
+      {MB_ABORTRETRYIGNORE, Qt::Key_I, "i", IDIGNORE, {"&Abort", "&Repeat", "&Ignore"}},
+      {MB_ABORTRETRYIGNORE, Qt::Key_R, "r", IDRETRY, {"&Abort", "&Repeat", "&Ignore"}},
+      {MB_OKCANCEL, Qt::Key_O, "o", IDOK, {"&OK", "&Cancel"}},
+      {MB_RETRYCANCEL, Qt::Key_C, "c", IDCANCEL, {"&Repeat", "&Cancel"}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    act = [&](CReqJXGUI& box) {
+      altType(box, c.key, c.letter);
+      ServeBox(box);
+    };
+    EXPECT_EQ(ShowSkinnedMessageBox("Letters?", c.type), c.expected) << c.letter;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].buttonTexts, c.texts) << c.letter;
+  }
+  // A letter no button has leaves the box open; the next one answers.
+  act = [&](CReqJXGUI& box) {
+    altType(box, Qt::Key_Q, "q");
+    ServeBox(box);
+    EXPECT_TRUE(IsWindowVisible(box.GetSafeHwnd()));
+    altType(box, Qt::Key_N, "n");
+  };
+  EXPECT_EQ(ShowSkinnedMessageBox("Letters?", MB_YESNO), IDNO);
   act = nullptr;
   JxUsePresenter(JxPresenterKind::Null);
 }
