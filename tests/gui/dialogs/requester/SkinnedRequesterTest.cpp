@@ -458,6 +458,18 @@ TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
   EXPECT_EQ(qRed(inside), 255);
   EXPECT_EQ(qGreen(inside), 255);
   EXPECT_EQ(qBlue(inside), 0);
+  // The text stands on the dialog's own dark ground in the skin's light text
+  // colour, not on a light system static.
+  int ground = 0, ink = 0;
+  for (int y = message.top; y < message.bottom; ++y)
+    for (int x = message.left; x < message.right; ++x) {
+      const QRgb p = pixels.pixel(x, y);
+      if (p == qRgb(40, 44, 54)) ++ground;
+      if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150) ++ink;
+    }
+  const int area = (message.right - message.left) * (message.bottom - message.top);
+  EXPECT_GT(ground, area / 2);
+  EXPECT_GT(ink, 10);
 }
 
 std::string ExpectedKey(const std::string& first, const char* text, const std::string& prefix) {
