@@ -8,6 +8,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
 #include "records/PlayListEntry.h"
+#include "video/bitmaps/LpbiDraw.h"
 #include "video/geometry/DblGeometry.h"
 
 namespace {
@@ -84,4 +85,11 @@ COLORREF GetKeyColour(const PlayListEntry* o, int32_t opacity) {
   }
   if (mix & VMF_WHITE_BOX) return 0xFFFFFF;
   return 0;
+}
+
+void FillWithKeyColour(const PlayListEntry* object, BITMAPINFOHEADER* destination, uint8_t* pixels, size_t byteCount,
+                       int32_t opacity) {
+  COLORREF c = GetKeyColour(object, opacity);
+  if (c != 0) FillLpbiColorRef(destination, pixels, c, nullptr);
+  else if (pixels) std::memset(pixels, 0, byteCount);
 }

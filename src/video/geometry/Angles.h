@@ -30,3 +30,7 @@ int32_t CheckRotationValueRange(int64_t value, int32_t id);
 
 // COLORREF 0x00BBGGRR; opacity 0..256.
 COLORREF GetKeyColour(const PlayListEntry* object, int32_t opacity);
+// The picture filled with the key colour, or byteCount bytes zeroed when
+// the key is black.
+void FillWithKeyColour(const PlayListEntry* object, BITMAPINFOHEADER* destination, uint8_t* pixels, size_t byteCount,
+                       int32_t opacity);
