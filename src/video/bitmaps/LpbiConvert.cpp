@@ -1,7 +1,7 @@
 #include "video/bitmaps/LpbiConvert.h"
 
 #include "core/memory/TypedMemory.h"
-#include "core/system/FastMemory.h"
+#include "video/bitmaps/LpbiDraw.h"
 #include "video/bitmaps/LpbiLayout.h"
 
 #include <cstring>
@@ -187,13 +187,7 @@ bool ConvertLpbiTo24(BITMAPINFOHEADER* destination, void* destinationPixels, BIT
                      const void* sourcePixels) {
   if (!destination || !destinationPixels || !source || !sourcePixels) return false;
   if (source->biBitCount != 24) return ConvertLpbiViaGdi(destination, destinationPixels, source, sourcePixels) != 0;
-  const DWORD headerAndTable = GetLpbiHeaderAndTableSize(source);
-  if (headerAndTable != GetLpbiHeaderAndTableSize(destination)) return false;
-  const DWORD image = GetLpbiImageSize(source);
-  if (image == 0 || image != GetLpbiImageSize(destination)) return false;
-  CopyMemoryFast(destination, source, headerAndTable);
-  CopyMemoryFast(destinationPixels, sourcePixels, image);
-  return true;
+  return CopyLpbiSameLayout(destination, destinationPixels, source, sourcePixels, false);
 }
 
 HPALETTE CreatePaletteFromLpbi(const BITMAPINFOHEADER* block) {

@@ -21,6 +21,18 @@ bool SameSize(const BITMAPINFOHEADER* a, const BITMAPINFOHEADER* b) {
 
 }  // namespace
 
+namespace {
+// A frame owning both packed DIBs; without memory for it they are freed.
+CVideoFrame* OwningFrame(BITMAPINFOHEADER* color, BITMAPINFOHEADER* alpha, int32_t memoryType) {
+  auto* frame = new (std::nothrow) CVideoFrame(color, alpha, true, memoryType);
+  if (!frame) {
+    FreeFrameLpbi(color, 0, memoryType);
+    FreeFrameLpbi(alpha, 0, memoryType);
+  }
+  return frame;
+}
+}  // namespace
+
 CVideoFrame::CVideoFrame(BITMAPINFOHEADER* color, BITMAPINFOHEADER* alpha, bool owns, int32_t memoryType)
     : m_pColorLpbi(color), m_pAlphaLpbi(alpha), m_bOwnsLpbis(owns ? 1 : 0), m_nMemoryType(memoryType) {}
 
@@ -112,12 +124,7 @@ CVideoFrame* CreateVideoFrame(LONG width, LONG height, int bitCount, bool withAl
       return nullptr;
     }
   }
-  auto* frame = new (std::nothrow) CVideoFrame(color, alpha, true, memoryType);
-  if (!frame) {
-    FreeFrameLpbi(color, 0, memoryType);
-    FreeFrameLpbi(alpha, 0, memoryType);
-  }
-  return frame;
+  return OwningFrame(color, alpha, memoryType);
 }
 
 CVideoFrame* CreateEmptyVideoFrame() { return new (std::nothrow) CVideoFrame(nullptr, nullptr, false, MEMTYPE_GRAPHICS); }
@@ -145,12 +152,7 @@ CVideoFrame* CopyFrame(IJXVideoFrame* frame, bool withAlpha, int32_t memoryType)
       return nullptr;
     }
   }
-  auto* copy = new (std::nothrow) CVideoFrame(color, alpha, true, memoryType);
-  if (!copy) {
-    FreeFrameLpbi(color, 0, memoryType);
-    FreeFrameLpbi(alpha, 0, memoryType);
-  }
-  return copy;
+  return OwningFrame(color, alpha, memoryType);
 }
 
 }  // namespace
