@@ -20,19 +20,6 @@ constexpr uint32_t kInvalidState = 0xFFC00000;
 inline float FlushStored(float value) { return std::fabs(value) < kTinyStored ? 0.0f : value; }
 inline float FlushBeforeRun(float value) { return std::fabs(value) < kTinyBeforeRun ? 0.0f : value; }
 
-inline int16_t Round16(double value, int32_t& clips) {
-  double rounded = std::nearbyint(value);
-  if (rounded > 32767.0) {
-    ++clips;
-    return 32767;
-  }
-  if (rounded < -32768.0) {
-    ++clips;
-    return -32768;
-  }
-  return static_cast<int16_t>(rounded);
-}
-
 inline void CountClips(int32_t channel, int32_t clips) { (channel == 0 ? ClipCountLeft : ClipCountRight) += clips; }
 
 // Runs one section on each channel: `run` gets the channel's samples (float
@@ -51,7 +38,7 @@ void RunChannels(EqBand* band, Sample* buffer, int32_t frames, int32_t channels,
 template <typename Sample>
 inline void Store(Sample* at, double y, int32_t& clips) {
   if constexpr (sizeof(Sample) == 2)
-    *at = Round16(y, clips);
+    *at = RoundToInt16(y, clips);
   else
     *at = static_cast<float>(y);
 }
@@ -518,10 +505,10 @@ void Reverb16(ReverbState* state, int16_t* samples, int32_t values, int32_t step
     double left, right;
     ReverbFrame(state, inLeft, inRight, stereo, left, right);
     if (stereo) {
-      frame[0] = Round16((wet * (0.8 * left + 0.2 * right) + dry * inLeft) * 32768.0, clipsLeft);
-      frame[1] = Round16((wet * (0.2 * left + 0.8 * right) + dry * inRight) * 32768.0, clipsRight);
+      frame[0] = RoundToInt16((wet * (0.8 * left + 0.2 * right) + dry * inLeft) * 32768.0, clipsLeft);
+      frame[1] = RoundToInt16((wet * (0.2 * left + 0.8 * right) + dry * inRight) * 32768.0, clipsRight);
     } else {
-      frame[0] = Round16((dry * inLeft + wet * left) * 32768.0, clipsLeft);
+      frame[0] = RoundToInt16((dry * inLeft + wet * left) * 32768.0, clipsLeft);
     }
   }
   ClipCountLeft += clipsLeft;

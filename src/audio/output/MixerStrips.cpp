@@ -14,22 +14,18 @@ namespace {
 
 std::atomic<int32_t> mixdownRenders{0};
 
-inline int16_t Clip16(int64_t value, int32_t& clips) {
-  if (value > 32767) {
-    ++clips;
-    return 32767;
-  }
-  if (value < -32768) {
-    ++clips;
-    return -32768;
-  }
-  return static_cast<int16_t>(value);
-}
-
 template <typename Walk>
 void ForEachTrack(ProjektInfo* projekt, Walk walk) {
   for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
     walk(reinterpret_cast<SampleInfo*>(node));
+}
+
+// The master volumes of this block: silent when muted, unless a mixdown or
+// wave export renders.
+void MasterVolumes(const MixMaster* master, float& left, float& right) {
+  left = master->mm_VolumeLeft;
+  right = master->mm_VolumeRight;
+  if ((master->mm_Flags & MIX_MASTER_MUTED) && !IsMixdownRendering()) left = right = 0.0f;
 }
 
 // One aux return of the master: scaled, through the reverb when it is on and
@@ -120,8 +116,8 @@ void AuxSendRamp(SampleInfo* track, void* auxBuffer, const void* source, int32_t
     const auto* in = static_cast<const int16_t*>(source);
     int32_t clips = 0;
     for (int32_t i = 0; i < frames; ++i, level += step) {
-      out[2 * i] = Clip16(out[2 * i] + static_cast<int64_t>(in[2 * i] * level * panLeft), clips);
-      out[2 * i + 1] = Clip16(out[2 * i + 1] + static_cast<int64_t>(in[2 * i + 1] * level * panRight), clips);
+      out[2 * i] = SaturateToInt16(out[2 * i] + static_cast<int64_t>(in[2 * i] * level * panLeft), clips);
+      out[2 * i + 1] = SaturateToInt16(out[2 * i + 1] + static_cast<int64_t>(in[2 * i + 1] * level * panRight), clips);
     }
     ClipCount += clips;
   } else {
@@ -188,9 +184,8 @@ void MasterStrip16(ProjektInfo* projekt, int16_t* bus, void* /*second*/, int32_t
   ClipCountLeft = ClipCountRight = ClipCount = 0;
   MixMaster* master = GetMixMaster(projekt);
   if (!master || frames <= 0) return;
-  float left = master->mm_VolumeLeft;
-  float right = master->mm_VolumeRight;
-  if ((master->mm_Flags & MIX_MASTER_MUTED) && !IsMixdownRendering()) left = right = 0.0f;
+  float left, right;
+  MasterVolumes(master, left, right);
   if (left != 1.0f) {
     ScaleChannel16(bus, frames, static_cast<int32_t>(left * 65536.0f), 2);
     ClipCountLeft += ClipCount;
@@ -213,9 +208,8 @@ void MasterStripFloat(ProjektInfo* projekt, float* bus, void* /*second*/, int32_
   ClipCountLeft = ClipCountRight = ClipCount = 0;
   MixMaster* master = GetMixMaster(projekt);
   if (!master || frames <= 0) return;
-  float left = master->mm_VolumeLeft;
-  float right = master->mm_VolumeRight;
-  if ((master->mm_Flags & MIX_MASTER_MUTED) && !IsMixdownRendering()) left = right = 0.0f;
+  float left, right;
+  MasterVolumes(master, left, right);
   if (flags & 0x4) {
     if (flags & 0x8) {
       if (left != 1.0f) ScaleChannelFloat(bus, frames, left, 2);
@@ -235,7 +229,7 @@ void MasterStripFloat(ProjektInfo* projekt, float* bus, void* /*second*/, int32_
 void ScaleChannel16(int16_t* buffer, int32_t count, int32_t gain16, int32_t step) {
   int32_t clips = 0;
   for (int64_t i = 0; i < int64_t{count} * step; i += step)
-    buffer[i] = Clip16((int64_t{buffer[i]} * gain16) >> 16, clips);
+    buffer[i] = SaturateToInt16((int64_t{buffer[i]} * gain16) >> 16, clips);
   ClipCount += clips;
 }
 

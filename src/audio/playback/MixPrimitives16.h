@@ -11,7 +11,26 @@
 // ClipCountLeft or ClipCountRight by its channel.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+// A value limited to 16 bits; a value that had to be limited counts in
+// `clips`.
+inline int16_t SaturateToInt16(int64_t value, int32_t& clips) {
+  if (value > 32767) {
+    ++clips;
+    return 32767;
+  }
+  if (value < -32768) {
+    ++clips;
+    return -32768;
+  }
+  return static_cast<int16_t>(value);
+}
+// The same after rounding to the nearest integer.
+inline int16_t RoundToInt16(double value, int32_t& clips) {
+  return SaturateToInt16(static_cast<int64_t>(std::nearbyint(std::fmax(-1e9, std::fmin(1e9, value)))), clips);
+}
 
 // count: values of the stereo destination (twice the frames).
 void MixStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set);
