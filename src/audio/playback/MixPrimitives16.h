@@ -11,7 +11,6 @@
 // ClipCountLeft or ClipCountRight by its channel.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 // A value limited to 16 bits; a value that had to be limited counts in
@@ -27,9 +26,19 @@ inline int16_t SaturateToInt16(int64_t value, int32_t& clips) {
   }
   return static_cast<int16_t>(value);
 }
-// The same after rounding to the nearest integer.
+// The same after rounding to the nearest integer, ties to even (adding and
+// taking away 1.5 x 2^52 leaves the rounded value in a double).
 inline int16_t RoundToInt16(double value, int32_t& clips) {
-  return SaturateToInt16(static_cast<int64_t>(std::nearbyint(std::fmax(-1e9, std::fmin(1e9, value)))), clips);
+  constexpr double kRound = 6755399441055744.0;
+  if (value >= 32767.5) {
+    ++clips;
+    return 32767;
+  }
+  if (value <= -32768.5) {
+    ++clips;
+    return -32768;
+  }
+  return static_cast<int16_t>((value + kRound) - kRound);
 }
 
 // count: values of the stereo destination (twice the frames).
