@@ -66,7 +66,7 @@ inline std::vector<int16_t> ReadWaveSamples(const std::filesystem::path& file) {
   if (bytes.size() < 44) return {};
   const uint32_t size = bytes[40] | (bytes[41] << 8) | (bytes[42] << 16) | (uint32_t(bytes[43]) << 24);
   std::vector<int16_t> samples(size / 2);
-  if (bytes.size() >= 44 + size) std::memcpy(samples.data(), bytes.data() + 44, size);
+  if (size > 0 && bytes.size() >= 44 + size) std::memcpy(samples.data(), bytes.data() + 44, size);
   return samples;
 }
 
