@@ -39,21 +39,11 @@ bool FitsByWidth(double r, double a, uint32_t flags) {
   }
 }
 
-}  // namespace
-
-RECT FitRectToAspectRatio(const RECT& s, double a, uint32_t flags) {
-  LONG W = s.right - s.left, H = s.bottom - s.top;
-  if (a <= 0 || W <= 0 || H <= 0) return {0, 0, 0, 0};
-  double r = static_cast<double>(W) / H;
-  LONG w = W, h = H, dx = 0, dy = 0;
-  if (FitsByWidth(r, a, flags)) {
-    h = std::max<LONG>(1, Nearest(W / a));
-    dy = Nearest((H + static_cast<double>(h)) * 0.5 - h);
-  } else {
-    w = std::max<LONG>(1, Nearest(H * a));
-    dx = Nearest((W + static_cast<double>(w)) * 0.5 - w);
-  }
-  RECT out;
+// The fitted size laid against the kept edges of the source, or offset by
+// (dx, dy) from its left and top.
+template <typename Rect, typename V>
+Rect PlaceFitted(const Rect& s, V w, V h, V dx, V dy, uint32_t flags) {
+  Rect out;
   if (flags & FIT_LEFT) {
     out.left = s.left;
     out.right = out.left + w;
@@ -77,6 +67,23 @@ RECT FitRectToAspectRatio(const RECT& s, double a, uint32_t flags) {
   return out;
 }
 
+}  // namespace
+
+RECT FitRectToAspectRatio(const RECT& s, double a, uint32_t flags) {
+  LONG W = s.right - s.left, H = s.bottom - s.top;
+  if (a <= 0 || W <= 0 || H <= 0) return {0, 0, 0, 0};
+  double r = static_cast<double>(W) / H;
+  LONG w = W, h = H, dx = 0, dy = 0;
+  if (FitsByWidth(r, a, flags)) {
+    h = std::max<LONG>(1, Nearest(W / a));
+    dy = Nearest((H + static_cast<double>(h)) * 0.5 - h);
+  } else {
+    w = std::max<LONG>(1, Nearest(H * a));
+    dx = Nearest((W + static_cast<double>(w)) * 0.5 - w);
+  }
+  return PlaceFitted(s, w, h, dx, dy, flags);
+}
+
 CDblRect FitDblRectToAspectRatio(const CDblRect& s, double a, uint32_t flags) {
   double W = s.Width(), H = s.Height();
   if (a <= 0 || W <= 0 || H <= 0) return s;
@@ -88,28 +95,7 @@ CDblRect FitDblRectToAspectRatio(const CDblRect& s, double a, uint32_t flags) {
     w = H * a;
     dx = (W + w) * 0.5 - w;
   }
-  CDblRect out;
-  if (flags & FIT_LEFT) {
-    out.left = s.left;
-    out.right = out.left + w;
-  } else if (flags & FIT_RIGHT) {
-    out.right = s.right;
-    out.left = out.right - w;
-  } else {
-    out.left = s.left + dx;
-    out.right = out.left + w;
-  }
-  if (flags & FIT_TOP) {
-    out.top = s.top;
-    out.bottom = out.top + h;
-  } else if (flags & FIT_BOTTOM) {
-    out.bottom = s.bottom;
-    out.top = out.bottom - h;
-  } else {
-    out.top = s.top + dy;
-    out.bottom = out.top + h;
-  }
-  return out;
+  return PlaceFitted(s, w, h, dx, dy, flags);
 }
 
 double GetPixelAspectFactor(SIZE size, double A) {
