@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "model/objects/StaticEffects.h"
+#include "model/records/Lookups.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/win/Profile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "video/geometry/PreviewServices.h"
 
 namespace {
 
@@ -199,9 +201,45 @@ SIZE CalcPreviewSize(SIZE size, const RECT& window, int32_t d, uint32_t flags) {
   return out;
 }
 
+namespace {
+int32_t RealtimePrecision() {
+  return static_cast<int32_t>(GetPrivateProfileInt("Video Settings", "Realtime Precision", 1, "jxstudio.ini"));
+}
+}  // namespace
+
 int32_t GetRealtimePrecisionDivisor() {
-  int32_t d = static_cast<int32_t>(GetPrivateProfileInt("Video Settings", "Realtime Precision", 1, "jxstudio.ini")) & 15;
+  int32_t d = RealtimePrecision() & 15;
   return (d == 2 || d == 4 || d == 8) ? d : 1;
+}
+
+uint32_t GetPreviewSizeFlags(ProjektInfo* movie, void* device) {
+  const VideoPreviewServices& services = GetVideoPreviewServices();
+  if (!movie && services.getCurrentProject) movie = services.getCurrentProject();
+  uint32_t flags = 0, capabilities = 0;
+  if (services.getVideoModeCapabilities && services.getVideoModeCapabilities(device, &capabilities)) {
+    if (!(capabilities & 8)) flags |= PREVIEW_FIT_WINDOW;
+    if (capabilities & 0x40) flags |= PREVIEW_MULTIPLE_OF_4;
+  }
+  // Preview arrangements are never shown at reduced precision.
+  if (!IsPreviewProjekt(movie) && !(flags & PREVIEW_FIT_WINDOW) && !(RealtimePrecision() & 1)) flags |= PREVIEW_DIVIDE;
+  return flags;
+}
+
+SIZE CalcMonitorPreviewSize(SIZE size, uint32_t flags) {
+  RECT window{0, 0, 0, 0};
+  const VideoPreviewServices& services = GetVideoPreviewServices();
+  if (!services.getVideoMonitorRect || !services.getVideoMonitorRect(&window)) window = {0, 0, 0, 0};
+  return CalcPreviewSize(size, window, GetRealtimePrecisionDivisor(), flags);
+}
+
+SIZE CalcProjectPreviewSize(ProjektInfo* movie, uint32_t flags) {
+  if (!movie) return {0, 0};
+  return CalcMonitorPreviewSize({movie->pi_Res[0], movie->pi_Res[1]}, flags);
+}
+
+SIZE GetProjectPreviewSize(ProjektInfo* movie) {
+  if (!movie) return {0, 0};
+  return CalcProjectPreviewSize(movie, GetPreviewSizeFlags(movie, nullptr));
 }
 
 uint32_t GetPLEMediaKind(const PlayListEntry* object) {
