@@ -111,6 +111,7 @@ void JxRegisterControlClasses() {
       {WC_LISTVIEW, jxctl::ListViewProc, CS_DBLCLKS},
       {WC_TREEVIEW, jxctl::TreeViewProc, CS_DBLCLKS},
       {WC_HEADER, jxctl::HeaderProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"msctls_updown32", jxctl::UpDownProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {
