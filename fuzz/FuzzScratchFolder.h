@@ -1,6 +1,10 @@
 // Fuzz targets whose readers look beside their file (includes, stores under
 // the home folder, extraction targets) work in a private folder of their own.
+// Their saves skip the flush to the disk: the folder is thrown away, and a
+// flush at every save would make the fuzzer a hundred times slower.
 #pragma once
+
+#include "platform/win/AtomicFile.h"
 
 #include <unistd.h>
 
@@ -20,6 +24,7 @@ inline const std::string& JxFuzzScratchFolder() {
   static const std::string& folder = *new std::string([] {
     std::string pattern = "/tmp/jx_fuzz_XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
+    JxSkipAtomicFileSyncForFuzzing();
     std::atexit([] {
       std::error_code error;
       std::filesystem::remove_all(JxFuzzScratchFolder(), error);

@@ -5,11 +5,11 @@
 #include "formats/audio/AudioReaders.h"
 #include "formats/tags/VorbisComments.h"
 
+#include "../FuzzAudioReader.h"
 #include "../FuzzMemoryFile.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VorbisCommentList comments;
@@ -22,16 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   IJXVovorAudioReader* reader = JxCreateOggVorbisReader();
   if (!reader) return 0;
-  if (reader->Open(path, 0, 0, nullptr) == S_OK) {
-    JXAudioInfo info{};
-    info.cbSize = JX_AUDIOINFO_SIZE;
-    if (reader->GetAudioInfo(&info) == S_OK) {
-      const LONGLONG length = info.llLength;
-      std::vector<uint8_t> buffer(8192);
-      for (LONGLONG at : {LONGLONG{0}, length / 2, length - 1, length + 10, LONGLONG{0}})
-        reader->GetAudioBuffer(at < 0 ? 0 : at, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr);
-    }
-  }
+  JxFuzzReadAudio(reader, path);
   reader->Release();
   return 0;
 }

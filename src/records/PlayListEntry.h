@@ -46,6 +46,30 @@ constexpr uint32_t PLEV_NO_PULL = 0x4;
 
 constexpr int32_t kVolumeUnity = 65535;
 
+// ple_MixStateFlags, set by the engine's mixing passes for the current frame.
+constexpr uint32_t MIXSTATE_SOLO = 0x20;
+constexpr uint32_t MIXSTATE_ALPHA_ACTIVE = 0x40;    // the object's alpha is valid for this frame
+constexpr uint32_t MIXSTATE_PREMULTIPLIED = 0x80;   // its colours already carry alpha and volume
+// ple_VideoMixFlags.
+constexpr uint32_t VMF_STAMP = 0x400;
+constexpr uint32_t VMF_BLUE_BOX = 0x800;
+constexpr uint32_t VMF_TRANSPARENT = 0x1000;
+constexpr uint32_t VMF_BLACK_BOX = 0x2000;
+constexpr uint32_t VMF_WHITE_BOX = 0x4000;
+constexpr uint32_t VMF_RELIEF = 0x2000000;
+constexpr uint32_t VMF_MIX = 0x4000000;
+constexpr uint32_t VMF_OWN_ALPHA = 0x10000000;
+constexpr uint32_t VMF_GREEN_BOX = 0x20000000;
+constexpr uint32_t VMF_ALPHA = 0x40000000;
+constexpr uint32_t VMF_KEYS = VMF_BLUE_BOX | VMF_TRANSPARENT | VMF_BLACK_BOX | VMF_WHITE_BOX | VMF_GREEN_BOX;
+constexpr uint32_t VMF_MODES = 0x62007C00;  // every mix mode bit
+// ple_VideoMixFlags2.
+constexpr uint32_t VMF2_KEEP_ASPECT = 0x80000000;
+// ple_VideoWarpFlags.
+constexpr uint32_t VWF_GHOST = 0x1000;
+constexpr uint32_t VWF_WATER = 0x2000;
+constexpr uint32_t VWF_MODES = 0x3000;
+
 // Channel map of a MIDI object (memory type 1).
 struct ChannelMap {
   int8_t cm_Transpose[16];
@@ -179,4 +203,21 @@ struct PlayListEntry {
   uint32_t ple_VideoMode;     // video mode word from the source's description
   ObjectFileRecord* ple_FileRecords[2];
   PlaceholderRecord* ple_emo;
+  // Video mix: mode bits (VMF_*, VWF_*) set by the video effect dialogs, the
+  // key ranges, and the geometry the placement caches or reads.
+  uint32_t ple_VideoMixFlags;
+  uint32_t ple_VideoMixFlags2;    // bit 31: fit to the aspect ratio even when not a picture
+  uint32_t ple_VideoWarpFlags;
+  int32_t ple_TransparentRange[6];  // red min, red max, green min, green max, blue min, blue max
+  int32_t ple_BlueBoxRange[2];      // transparent from, opaque up to (percent)
+  int32_t ple_BlackBoxRange[2];
+  int32_t ple_WhiteBoxRange[2];
+  int32_t ple_GreenBoxRange[2];
+  int32_t ple_AlphaLumaRange[2];    // lower, upper threshold (percent)
+  int32_t ple_ReliefThreshold;
+  int32_t ple_ReliefSourceShift;
+  int32_t ple_OrigWidth;            // cached source frame size, 0 while unknown
+  int32_t ple_OrigHeight;
+  uint32_t ple_Rotation;            // bits 0-1 quarter turns
+  uint8_t ple_TitleScrollFlags;     // 0x10 crawl, 0x20 roll, 0x40 and 0x80 reverse them
 };

@@ -11,6 +11,7 @@
 #include "platform/win/WinTypes.h"
 
 struct PlayListEntry;
+struct SimpleAspectRatioCounter;
 struct MixMaster;  // the mixer's master record
 
 constexpr int32_t kProjektPathSize = 260;
@@ -229,7 +230,23 @@ struct ProjektInfo {
   void* pi_FrameAnalysisInfo;
   void* pi_EPGInfo;
   void* pi_VideoBlock;
+  int32_t pi_AntiCropping;  // non-zero: objects with effect 84 keep inside pi_AntiCroppingPercent
+  SimpleAspectRatioCounter* pi_AspectRatioCounter;  // memory type 0, made on first count
 };
+
+// The two display aspect ratios met most often among a media project's frames.
+struct SimpleAspectRatioCounter {
+  uint32_t sarc_Flags;  // SARC_*
+  double sarc_FirstRatio;
+  uint64_t sarc_FirstCount;
+  double sarc_SecondRatio;
+  uint64_t sarc_SecondCount;
+};
+constexpr uint32_t SARC_FIRST = 0x1;
+constexpr uint32_t SARC_SECOND = 0x2;
+constexpr uint32_t SARC_THIRD_SEEN = 0x4;
+constexpr uint32_t SARC_FIRST_SATURATED = 0x8;
+constexpr uint32_t SARC_SECOND_SATURATED = 0x10;
 
 // Creation parameters of a project.
 struct NewProjektParams {

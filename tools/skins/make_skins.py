@@ -252,6 +252,12 @@ dib12 = jxgui4_0_fader_thumb_default.bmp
 dib13 = jxgui4_0_fader_thumb_disabled.bmp
 dib14 = jxgui4_0_fader_mark.bmp
 
+; Colours of the product dialogs: captions drawn with a control's bitmap font
+; (the message box's title) are as bright as the skin's other captions.
+[initialization]
+captionFontColor = 224 228 236
+captionFontInactive = 128 130 136
+
 ; Dialogs ------------------------------------------------------------------
 
 [JXGUIDialog]
@@ -319,7 +325,7 @@ offsetInset = 1
 [JXGUIButton]
 controlClass = CJX_UniButton
 options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS
-flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS | JXB_HANDLE_KEYPRESSED
+flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS | JXB_HANDLE_KEYPRESSED | JXB_INTERPRET_AMPERSAND
 handledKeys = JXB_HANDLE_SPACE
 placement = 0, 0, 48, 22
 textColor = 224, 228, 236
@@ -363,12 +369,27 @@ pressedButtonDib = dib3
 hiliteButtonDib = dib4
 disabledButtonDib = dib5
 options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT
-flags = JXB_NO_FOCUSFRAME
+flags = JXB_NO_FOCUSFRAME | JXB_BITMAP_SIZE
 extendedFlags = JXB_XFLG_NOTABSTOP | JXB_XFLG_GENERICDRAWING
 placement = 0, 0, 14, 14
 genericDrawing.source = 0, 0, 14, 14
 genericDrawing.borders = 3, 3, 3, 3
 genericDrawing.center = JXDIB_IMG_STRETCH
+
+; Statics --------------------------------------------------------------------
+
+; The message box's text: light text straight on the dialog's ground, broken
+; between words.
+[JXGUIRequesterText]
+controlClass = CJX_Static
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_LEFT
+font.name = MS Sans Serif
+font.height = 14
+font.weight = 400
+textColor = 224, 228, 236
+backgroundColor = 40, 44, 54
+textFormat = DT_WORDBREAK | DT_NOPREFIX
 
 ; Faders ---------------------------------------------------------------------
 
@@ -434,6 +455,11 @@ dialogIniFlags = JXBDD_FLAG_NONE
 type = CJX_UniButton
 create = subclass
 template = JXGUICaptionClose
+
+[IDC_REQ_TEXT]
+type = CJX_Static
+create = subclass
+template = JXGUIRequesterText
 
 [IDC_REQ_CHECK]
 type = CJX_UniButton

@@ -339,6 +339,9 @@ void DeleteProjekt(ProjektInfo* projekt) {
     DeleteSample(projekt, TrackOfNode(node));
   projekt->pi_SampleInfos = 0;
   if (projekt->pi_MidiArray) FreeTypedMemory(projekt->pi_MidiArray, projekt->pi_MidiArraySize, MEMTYPE_PROJECT_DATA);
+  if (projekt->pi_AspectRatioCounter)
+    FreeTypedMemory(projekt->pi_AspectRatioCounter, sizeof(SimpleAspectRatioCounter), MEMTYPE_PI);
+  projekt->pi_AspectRatioCounter = nullptr;
   projekt->pi_MidiArray = nullptr;
   if (projekt->pi_MixerLinkGroups)
     FreeTypedMemory(projekt->pi_MixerLinkGroups, projekt->pi_MixerLinkGroupsSize, MEMTYPE_PI);

@@ -32,10 +32,12 @@ int32_t ClampToInt32(int64_t value) {
 int32_t RoundDoubleToLong(double value, double mode) {
   if (std::isnan(value)) return 0;
   double rounded;
+  // Down and up round towards the same side for negative values as for
+  // positive ones, so that a covering rectangle left of the origin still covers.
   if (mode == 0.0) {
-    rounded = std::trunc(value + 1e-6);
+    rounded = std::trunc(value >= 0 ? value + 1e-6 : value - 0.999999);
   } else if (mode == 1.0) {
-    rounded = std::trunc(value + 0.999999);
+    rounded = std::trunc(value >= 0 ? value + 0.999999 : value - 1e-6);
   } else {
     rounded = value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
   }

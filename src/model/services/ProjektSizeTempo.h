@@ -17,8 +17,9 @@ constexpr double kMaxBPM = 480.0;
 // Options flag of the program: objects do not follow the movie tempo.
 constexpr uint32_t OPTIONS_NO_TEMPO_ADAPTION = 0x800000;
 
-// Rounding of doubles to 32 bits: clamps to the 32-bit range; mode 0
-// truncates after adding 1e-6, mode 1 rounds up, any other mode rounds half
+// Rounding of doubles to 32 bits: clamps to the 32-bit range; mode 0 rounds
+// down (truncates value + 1e-6, or value − 0.999999 when negative), mode 1
+// up (value + 0.999999, or value − 1e-6 when negative), any other mode half
 // away from zero.
 int32_t RoundDoubleToLong(double value, double mode);
 // The frame grid of a movie: the position moved to the grid of the

@@ -180,7 +180,8 @@ void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int 
       RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return ~S | D; });
       return;
     case 0xF0:
-      RowOp(d, p, p, n, [](uint32_t P, uint32_t, uint32_t) { return P; });
+      // The brush's colour has no alpha: a 32-bit DIB gets 0 in its fourth byte.
+      for (int i = 0; i < n; ++i) d[i] = (p[i] & 0xFFFFFFu) | alphaOr;
       return;
     case 0xFB:
       RowOp(d, s, p, n, [](uint32_t P, uint32_t S, uint32_t D) { return P | ~S | D; });
@@ -280,6 +281,28 @@ struct CachedNearestMap {
   }
 };
 
+// The source pixels [first, last] that shrinking merges into each destination
+// pixel; a direction that does not shrink takes the nearest pixel alone.
+std::vector<std::pair<int, int>> MergeSpans(int dstLen, int srcStart, int srcLen, bool mirror) {
+  std::vector<std::pair<int, int>> spans(static_cast<size_t>(dstLen));
+  if (dstLen >= srcLen) {
+    const std::vector<int> nearest = NearestMap(dstLen, srcStart, srcLen, mirror);
+    for (int i = 0; i < dstLen; ++i) spans[static_cast<size_t>(i)] = {nearest[static_cast<size_t>(i)], nearest[static_cast<size_t>(i)]};
+    return spans;
+  }
+  for (int i = 0; i < dstLen; ++i) {
+    int first = static_cast<int>(int64_t(i) * srcLen / dstLen);
+    int last = static_cast<int>(int64_t(i + 1) * srcLen / dstLen) - 1;
+    if (mirror) {
+      const int f = srcLen - 1 - last;
+      last = srcLen - 1 - first;
+      first = f;
+    }
+    spans[static_cast<size_t>(i)] = {srcStart + first, srcStart + last};
+  }
+  return spans;
+}
+
 }  // namespace blitdetail
 
 bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect, DWORD rop,
@@ -307,6 +330,11 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
   QImage scaled;
   AlignedBytes copy;
   Converter conv;
+  // Shrinking in the black-on-white or white-on-black mode keeps thin lines:
+  // the merged pixels are combined (AND, OR) instead of one being picked.
+  std::vector<std::pair<int, int>> xspans, yspans;
+  bool merge = false;
+  const bool mergeAnd = stretchMode == BLACKONWHITE;
   if (useS) {
     conv = MakeConverter(*src, dst, t.mono);
     sv = src->view;
@@ -345,6 +373,12 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
       thread_local CachedNearestMap cachedX, cachedY;
       xmap = &cachedX.Get(dv.width(), srcRect.left(), srcRect.width(), mirrorX);
       ymap = &cachedY.Get(dv.height(), srcRect.top(), srcRect.height(), mirrorY);
+      merge = (stretchMode == BLACKONWHITE || stretchMode == WHITEONBLACK) &&
+              (dv.width() < srcRect.width() || dv.height() < srcRect.height());
+      if (merge) {
+        xspans = MergeSpans(dv.width(), srcRect.left(), srcRect.width(), mirrorX);
+        yspans = MergeSpans(dv.height(), srcRect.top(), srcRect.height(), mirrorY);
+      }
       int x0, x1, y0, y1;
       ValidRun(*xmap, sv.width, x0, x1);
       ValidRun(*ymap, sv.height, y0, y1);
@@ -364,7 +398,7 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
   // A plain stretched copy writes the mapped source pixels straight into the
   // destination, and a row that maps to the same source row as the one above
   // it is a copy of that row.
-  const bool gather = useS && xmap && conv.kind == Converter::None && ri == 0xCC && !useP;
+  const bool gather = useS && xmap && !merge && conv.kind == Converter::None && ri == 0xCC && !useP;
   for (const QRect& c : area) {
     int n = c.width();
     if (useP) prow.resize(static_cast<size_t>(n));
@@ -405,6 +439,20 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
           const uint32_t alphaOr = t.alphaOr;
           for (int i = 0; i < n; ++i) d[i] = r[xm[i]] | alphaOr;
           continue;
+        } else if (merge) {
+          const auto [top, bottom] = yspans[static_cast<size_t>(y - dv.top())];
+          const int y0 = std::max(top, 0), y1 = std::min(bottom, sv.height - 1);
+          for (int i = 0; i < n; ++i) {
+            const auto [left, right] = xspans[static_cast<size_t>(c.left() - dv.left() + i)];
+            const int x0 = std::max(left, 0), x1 = std::min(right, sv.width - 1);
+            uint32_t v = mergeAnd ? 0xFFFFFFFFu : 0u;
+            for (int sy = y0; sy <= y1; ++sy) {
+              const uint32_t* r = sv.Row(sy);
+              for (int sx = x0; sx <= x1; ++sx) v = mergeAnd ? (v & conv(r[sx])) : (v | conv(r[sx]));
+            }
+            srow[static_cast<size_t>(i)] = v;
+          }
+          s = srow.data();
         } else {
           const uint32_t* r = sv.Row((*ymap)[static_cast<size_t>(y - dv.top())]);
           const int* xm = xmap->data() + (c.left() - dv.left());
@@ -412,7 +460,7 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
           s = srow.data();
         }
       }
-      RopRow(ri, d, s, useP ? prow.data() : nullptr, n, t.alphaOr);
+      RopRow(ri, d, s, useP ? prow.data() : nullptr, n, t.mono ? 0xFF000000u : t.alphaOr);
     }
   }
   return true;
@@ -421,14 +469,15 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
 namespace blitdetail {
 
 // Normalizes a rectangle given by origin and signed extent: a negative extent
-// reaches back from the origin.
+// reaches back from the origin, which stays inside (width -3 at x = 10 covers
+// the pixels 8, 9 and 10).
 QRect Norm(int x, int y, int w, int h) {
   if (w < 0) {
-    x += w;
+    x += w + 1;
     w = -w;
   }
   if (h < 0) {
-    y += h;
+    y += h + 1;
     h = -h;
   }
   return QRect(x, y, w, h);

@@ -303,6 +303,11 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size) {
   jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return FALSE;
   QString s = textapi::Decode(text, count);
+  // Nothing to measure has no height either.
+  if (s.isEmpty()) {
+    size->cx = size->cy = 0;
+    return TRUE;
+  }
   size->cx = textapi::Advance(*f, s, dc->st.charExtra);
   size->cy = f->ascent + f->descent;
   return TRUE;
@@ -655,9 +660,11 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
 
   if (format & DT_CALCRECT) {
     if (lines.empty()) {
+      // An empty text is one empty line: no width, a line's height, so that
+      // controls sized from it keep room for the text they get later.
       rect->right = rect->left;
-      rect->bottom = rect->top;
-      return 0;
+      rect->bottom = rect->top + lineH;
+      return lineH;
     }
     int w = widest;
     if (ellipsis && w > maxW && maxW > 0) w = maxW;

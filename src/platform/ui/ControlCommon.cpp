@@ -1,5 +1,6 @@
 // Registration of the control classes and the helpers they share.
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/HeaderControl.h"
 #include "platform/ui/ControlsInternal.h"
 #include "platform/ui/UiInternal.h"
 
@@ -109,6 +110,7 @@ void JxRegisterControlClasses() {
       {"ComboLBox", jxctl::ComboListProc, CS_DBLCLKS | CS_SAVEBITS},
       {WC_LISTVIEW, jxctl::ListViewProc, CS_DBLCLKS},
       {WC_TREEVIEW, jxctl::TreeViewProc, CS_DBLCLKS},
+      {WC_HEADER, jxctl::HeaderProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {

@@ -272,6 +272,13 @@ HWND MakeDialog(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, 
       ClientToScreen(owner, &at);
       at.x += r.left;
       at.y += r.top;
+    } else if (!owner && !(style & DS_ABSALIGN) && t->x == 0 && t->y == 0) {
+      // With nothing to be placed by, a template at (0, 0) would open in the
+      // screen's corner: it opens centred on the primary work area instead.
+      RECT area{};
+      SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+      at.x = area.left + (area.right - area.left - w) / 2;
+      at.y = area.top + (area.bottom - area.top - h) / 2;
     }
   }
   HWND dlg = CreateWindowEx(exStyle, cls, t->caption.c_str(), style, at.x, at.y, w, h, owner, nullptr, instance,

@@ -13,6 +13,10 @@
 namespace {
 
 std::atomic<JxAtomicFileStepHook> g_stepHook{nullptr};
+std::atomic<bool> g_skipSync{false};
+
+// fsync, unless a fuzz target has switched it off.
+int AtomicSync(int fd) { return g_skipSync.load(std::memory_order_relaxed) ? 0 : fsync(fd); }
 
 // False (errno set) when a test makes the step fail.
 bool AtomicStep(const char* step) {
@@ -105,7 +109,7 @@ std::string AtomicRandomSuffix() {
 void AtomicSyncFolder(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    fsync(fd);
+    AtomicSync(fd);
     close(fd);
   }
 }
@@ -143,6 +147,8 @@ bool AtomicKeepBackup(const std::string& target, const std::string& backup) {
 }  // namespace
 
 void JxSetAtomicFileStepHook(JxAtomicFileStepHook hook) { g_stepHook.store(hook); }
+
+void JxSkipAtomicFileSyncForFuzzing() { g_skipSync.store(true); }
 
 bool JxAtomicFile::Begin(const std::string& target, int newMode) {
   Abandon();
@@ -221,7 +227,7 @@ bool JxAtomicFile::Commit(const std::string& backupPath) {
     errno = saved;
     return false;
   };
-  if (!AtomicStep("fsync") || fsync(fd_) != 0) return fail();
+  if (!AtomicStep("fsync") || AtomicSync(fd_) != 0) return fail();
   if (!backupPath.empty() && (!AtomicStep("backup") || !AtomicKeepBackup(target_, backupPath))) return fail();
   if (!AtomicStep("rename") || rename(temp_.c_str(), target_.c_str()) != 0) return fail();
   // The lock goes only now, so that no clean-up takes the file before it is in place.

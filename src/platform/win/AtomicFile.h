@@ -52,3 +52,10 @@ bool JxReplaceFile(const std::string& path, const std::string& content, int newM
 // the step fail with it (0: run it).
 using JxAtomicFileStepHook = int (*)(const char* step);
 void JxSetAtomicFileStepHook(JxAtomicFileStepHook hook);
+
+// Fuzz targets only: from this call on, saves of this process skip their
+// fsync calls (the new file and its folder); everything else, the atomic
+// rename included, stays. A fuzzer saves thousands of times a second into a
+// scratch folder it throws away, and each flush to the disk costs
+// milliseconds. The program and its tests never call it.
+void JxSkipAtomicFileSyncForFuzzing();

@@ -7,18 +7,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <regex>
 #include <string>
 
-// Faults with names the stack trace can show.
+// Faults with names the stack trace can show. The undefined-behaviour checks
+// stay out of them: the real fault is what the guard is there to catch.
 extern "C" {
 int* volatile g_crashTestNull = nullptr;
 volatile int g_crashTestZero = 0;
 volatile int g_crashTestSink = 0;
 
-__attribute__((noinline)) void CrashTestWriteThroughNull() { *g_crashTestNull = 1; }
-__attribute__((noinline)) void CrashTestDivideByZero() { g_crashTestSink = 100 / g_crashTestZero; }
+__attribute__((noinline, no_sanitize("undefined"))) void CrashTestWriteThroughNull() { *g_crashTestNull = 1; }
+__attribute__((noinline, no_sanitize("undefined"))) void CrashTestDivideByZero() { g_crashTestSink = 100 / g_crashTestZero; }
 __attribute__((noinline)) int CrashTestRecurse(int depth) {
   volatile char pad[512];
   pad[0] = static_cast<char>(depth);
@@ -44,6 +46,9 @@ ChildResult RunGuardedChild(const std::function<int()>& body) {
   fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    // The guard hands a fault it does not take to the handler before it: the
+    // default one here, as in the program, not a sanitizer's report and exit.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) std::signal(signal, SIG_DFL);
     InstallCrashGuard();
     _exit(body());
   }

@@ -150,6 +150,26 @@ TEST_F(IniFileReaderTest, MultiplyingIncludesFailTheLoad) {
   EXPECT_EQ(Get(ini, "P", "k"), "v");
 }
 
+// Few includes of big files are bounded by the bytes they bring: a tree that
+// adds up to just under the bound loads, one include more fails the load.
+TEST_F(IniFileReaderTest, IncludesBeyondTheByteBoundFailTheLoad) {
+  constexpr size_t kPartBytes = 1u << 20;
+  std::string line = "; " + std::string(8189, '-') + "\n";  // 8 KiB
+  std::string big = "[Big]\nk=v\n";
+  while (big.size() + line.size() <= kPartBytes) big += line;
+  Write("parts/big.ini", big);
+  const size_t fit = CJXIniFileReader::kMaxLoadBytes / kPartBytes - 1;
+  std::string under = "[M]\nm=1\n", over = under;
+  for (size_t i = 0; i < fit; ++i) under += "$include<parts/big.ini>\n";
+  over = under + "$include<parts/big.ini>\n$include<parts/big.ini>\n";
+  CJXIniFileReader ini;
+  ASSERT_TRUE(ini.LoadFile(Write("under.ini", under).c_str()));
+  EXPECT_EQ(Get(ini, "Big", "k"), "v");
+  EXPECT_EQ(Get(ini, "M", "m"), "1");
+  EXPECT_FALSE(ini.LoadFile(Write("over.ini", over).c_str()));
+  EXPECT_FALSE(ini.IsLoaded());
+}
+
 // An include naming a pipe (or a device) is skipped without waiting for a
 // writer, and so is a main file that is one.
 TEST_F(IniFileReaderTest, IncludesOfPipesAreSkipped) {

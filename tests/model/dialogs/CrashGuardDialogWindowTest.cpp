@@ -12,10 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A fault with a name the stack trace can show.
+// A fault with a name the stack trace can show; the undefined-behaviour
+// checks stay out of it, so that the guard meets the real fault.
 extern "C" {
 int* volatile g_crashDialogTestNull = nullptr;
-__attribute__((noinline)) void CrashDialogTestWriteThroughNull() { *g_crashDialogTestNull = 1; }
+__attribute__((noinline, no_sanitize("undefined"))) void CrashDialogTestWriteThroughNull() { *g_crashDialogTestNull = 1; }
 }
 
 namespace {

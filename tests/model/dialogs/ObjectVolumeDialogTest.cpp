@@ -335,6 +335,23 @@ TEST_F(ObjectVolumeDialogTest, TheMuteBoxShowsTheObjectAndCanBeLeftOut) {
   EXPECT_EQ(without.Height(), withBox.Height() - box.Height());
 }
 
+// The caption close button shows its whole 14 × 14 picture in the corner.
+TEST_F(ObjectVolumeDialogTest, TheCloseButtonHasItsPicturesSize) {
+  CObjectVolumeDlg* dialog = OpenAt(AddObject(Track(movie, 0), 0, 100, sound), 100, 100);
+  ASSERT_NE(dialog, nullptr);
+  CJX_UniButton* close = nullptr;
+  ASSERT_TRUE(dialog->GetCaptionButton(JXBDLG_FLG_CLOSE_BUTTON, &close, nullptr));
+  ASSERT_NE(close, nullptr);
+  CRect r, client;
+  close->GetWindowRect(&r);
+  dialog->ScreenToClient(&r);
+  dialog->GetClientRect(&client);
+  EXPECT_EQ(r.Width(), 14);
+  EXPECT_EQ(r.Height(), 14);
+  EXPECT_EQ(r.right, client.right - 3);
+  EXPECT_EQ(r.top, 4);
+}
+
 TEST_F(ObjectVolumeDialogTest, LosingTheFocusClosesAModelessDialog) {
   PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
   CObjectVolumeDlg* dialog = OpenAt(object, 100, 100);

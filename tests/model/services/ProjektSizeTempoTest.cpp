@@ -15,7 +15,8 @@ TEST_F(ProjektSizeTempoTest, RoundingClampsAndRoundsHalvesAwayFromZero) {
     int32_t expected;
   };
   for (const Case& c : {Case{1.5, 0.5, 2}, Case{-1.5, 0.5, -2}, Case{2.4, 0.5, 2}, Case{1.9999995, 0, 2},
-                        Case{1.2, 0, 1}, Case{1.2, 1, 2}, Case{3e9, 0.5, INT32_MAX}, Case{-3e9, 0.5, INT32_MIN}}) {
+                        Case{1.2, 0, 1}, Case{1.2, 1, 2}, Case{-2.5, 0, -3}, Case{-2.5, 1, -2},
+                        Case{-2.0000001, 1, -2}, Case{3e9, 0.5, INT32_MAX}, Case{-3e9, 0.5, INT32_MIN}}) {
     EXPECT_EQ(c.expected, RoundDoubleToLong(c.value, c.mode)) << c.value << " " << c.mode;
   }
 }

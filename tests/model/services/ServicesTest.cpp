@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/memory/TypedMemory.h"
+#include "core/samples/SamplePages.h"
 #include "records/Envelope.h"
 #include "model/records/ModelTestFixture.h"
 #include "model/records/Markers.h"
@@ -29,7 +30,7 @@ void ServicesTestWindows(ProjektInfo*, int32_t) { ++servicesTestWindowUpdates; }
 int servicesTestFreedPages = 0;
 void ServicesTestFreePage(MinNode* node) {
   ++servicesTestFreedPages;
-  FreeTypedMemory(node, 64, MEMTYPE_PE);
+  FreePageEntry(reinterpret_cast<PageEntry*>(node));
 }
 
 class ServicesTest : public ModelTest {
@@ -241,8 +242,7 @@ TEST_F(ServicesTest, DspMarkersAtTheSamePositionNewestFirst) {
 }
 
 TEST_F(ServicesTest, PoolsAndPagesAreTrimmedOnlyWhenNoProjectIsOpen) {
-  for (int i = 0; i < 3; ++i)
-    AddTail(&SampleBase->sb_PageList, static_cast<MinNode*>(AllocTypedMemory(64, MEMTYPE_PE)), &SampleBase->sb_PageCount);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(nullptr, CreatePageEntry(1));
   int32_t pages = SampleBase->sb_PageCount;
   ProjektInfo* movie = NewMovie(1);
   TrimPoolsWhenIdle();

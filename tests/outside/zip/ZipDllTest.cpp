@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,9 +37,13 @@ void MakeArchive(const fs::path& file, const std::vector<std::pair<std::string, 
   zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(archive, nullptr);
   for (const auto& [name, text] : entries) {
-    char* copy = static_cast<char*>(malloc(text.size() + 1));
-    memcpy(copy, text.c_str(), text.size() + 1);
-    zip_source_t* source = zip_source_buffer(archive, copy, text.size(), 1);
+    // libzip keeps (and frees) no buffer for an empty entry: hand it none.
+    char* copy = nullptr;
+    if (!text.empty()) {
+      copy = static_cast<char*>(malloc(text.size()));
+      memcpy(copy, text.data(), text.size());
+    }
+    zip_source_t* source = zip_source_buffer(archive, copy, text.size(), copy != nullptr);
     ASSERT_GE(zip_file_add(archive, name.c_str(), source, 0), 0) << name;
   }
   ASSERT_EQ(zip_close(archive), 0);

@@ -28,9 +28,15 @@ TEST_F(GdiTest, StretchBltMirrorsWhenSignsDifferAndNormalizesNegativeRects) {
   const COLORREF n = RGB(255, 255, 255);
   const StretchCase cases[] = {
       {"copy", 0, 4, 0, 4, {kRamp[0], kRamp[1], kRamp[2], kRamp[3], n, n, n, n}},
-      {"mirrored destination", 4, -4, 0, 4, {kRamp[3], kRamp[2], kRamp[1], kRamp[0], n, n, n, n}},
-      {"mirrored source", 0, 4, 4, -4, {kRamp[3], kRamp[2], kRamp[1], kRamp[0], n, n, n, n}},
-      {"both negative: no mirror", 4, -4, 4, -4, {kRamp[0], kRamp[1], kRamp[2], kRamp[3], n, n, n, n}},
+      // A negative extent reaches back from the origin, which stays inside:
+      // x = 3 with width -4 covers the pixels 0 to 3.
+      {"mirrored destination", 3, -4, 0, 4, {kRamp[3], kRamp[2], kRamp[1], kRamp[0], n, n, n, n}},
+      {"mirrored destination further right", 7, -4, 0, 4, {n, n, n, n, kRamp[3], kRamp[2], kRamp[1], kRamp[0]}},
+      {"mirrored source", 0, 4, 3, -4, {kRamp[3], kRamp[2], kRamp[1], kRamp[0], n, n, n, n}},
+      {"both negative: no mirror", 3, -4, 3, -4, {kRamp[0], kRamp[1], kRamp[2], kRamp[3], n, n, n, n}},
+      {"mirrored and doubled", 7, -8, 0, 4,
+       {kRamp[3], kRamp[3], kRamp[2], kRamp[2], kRamp[1], kRamp[1], kRamp[0], kRamp[0]}},
+      {"one pixel mirrored", 5, -1, 2, 1, {n, n, n, n, n, kRamp[2], n, n}},
       {"doubled", 0, 8, 0, 4, {kRamp[0], kRamp[0], kRamp[1], kRamp[1], kRamp[2], kRamp[2], kRamp[3], kRamp[3]}},
       {"halved: each pixel from the middle of its span", 0, 2, 0, 4, {kRamp[1], kRamp[3], n, n, n, n, n, n}},
       {"source beyond the bitmap", 0, 4, 2, 4, {kRamp[2], kRamp[3], n, n, n, n, n, n}},
@@ -43,6 +49,76 @@ TEST_F(GdiTest, StretchBltMirrorsWhenSignsDifferAndNormalizesNegativeRects) {
     SetStretchBltMode(dst.dc, COLORONCOLOR);
     ASSERT_TRUE(StretchBlt(dst.dc, c.xd, 0, c.wd, 1, src.dc, c.xs, 0, c.ws, 1, SRCCOPY));
     for (int x = 0; x < 8; ++x) EXPECT_EQ(dst(x, 0), c.row[x]) << "x = " << x;
+  }
+}
+
+// Shrinking combines the merged pixels by the stretch mode: AND in the
+// default black-on-white mode (thin dark lines survive), OR in white-on-black,
+// one of them in colour-on-colour.
+TEST_F(GdiTest, ShrinkingCombinesMergedPixelsByTheStretchMode) {
+  const COLORREF a = RGB(0xF0, 0x0F, 0xCC), b = RGB(0x3C, 0xFF, 0x0A), c = RGB(0x81, 0x42, 0xFF),
+                 d = RGB(0xFF, 0x18, 0x66);
+  struct Case {
+    const char* name;
+    int mode;
+    int w, h;  // destination size from the 4 × 2 source
+    std::vector<COLORREF> row0;
+  };
+  auto And = [](COLORREF x, COLORREF y) { return x & y; };
+  auto Or = [](COLORREF x, COLORREF y) { return x | y; };
+  // Source rows: a b c d / d c b a.
+  const Case cases[] = {
+      {"default mode ANDs a 2 × 2 block", 0, 2, 1, {And(And(a, b), And(d, c)), And(And(c, d), And(b, a))}},
+      {"black on white, columns only", BLACKONWHITE, 2, 2, {And(a, b), And(c, d)}},
+      {"white on black ORs", WHITEONBLACK, 1, 1, {Or(Or(Or(a, b), Or(c, d)), Or(Or(d, c), Or(b, a)))}},
+      {"growing takes the nearest pixel", BLACKONWHITE, 8, 2, {a, a, b, b, c, c, d, d}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    MemDc src(4, 2);
+    const COLORREF pixels[2][4] = {{a, b, c, d}, {d, c, b, a}};
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) SetPixel(src.dc, x, y, pixels[y][x]);
+    Surface dst(8, 2);
+    if (k.mode) SetStretchBltMode(dst.dc, k.mode);
+    ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, k.w, k.h, src.dc, 0, 0, 4, 2, SRCCOPY));
+    for (size_t x = 0; x < k.row0.size(); ++x) EXPECT_EQ(dst(static_cast<int>(x), 0), k.row0[x]) << "x = " << x;
+  }
+  // Mirrored while shrinking: the spans are taken from the other end.
+  MemDc src(4, 1);
+  FillRamp(src.dc);
+  Surface dst(2, 1);
+  ASSERT_TRUE(StretchBlt(dst.dc, 1, 0, -2, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
+  EXPECT_EQ(dst(0, 0), kRamp[2] & kRamp[3]);
+  EXPECT_EQ(dst(1, 0), kRamp[0] & kRamp[1]);
+}
+
+// StretchDIBits shares the negative extents: a mirrored picture lands on the
+// same pixels as an unmirrored one.
+TEST_F(GdiTest, StretchDIBitsMirrorsInPlace) {
+  const uint32_t bits[4] = {0x0A0000, 0x140000, 0x1E0000, 0x280000};  // kRamp as 0x00RRGGBB
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 4;
+  info.bmiHeader.biHeight = -1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const COLORREF n = RGB(255, 255, 255);
+  struct Case {
+    int xd, wd, xs, ws;
+    std::vector<COLORREF> row;
+  };
+  const Case cases[] = {
+      {0, 4, 0, 4, {kRamp[0], kRamp[1], kRamp[2], kRamp[3], n, n}},
+      {5, -4, 0, 4, {n, n, kRamp[3], kRamp[2], kRamp[1], kRamp[0]}},
+      {1, 4, 3, -4, {n, kRamp[3], kRamp[2], kRamp[1], kRamp[0], n}},
+  };
+  for (const Case& c : cases) {
+    Surface dst(6, 1);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    EXPECT_EQ(StretchDIBits(dst.dc, c.xd, 0, c.wd, 1, c.xs, 0, c.ws, 1, bits, &info, DIB_RGB_COLORS, SRCCOPY), 1);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(dst(x, 0), c.row[x]) << "xd " << c.xd << " x = " << x;
   }
 }
 

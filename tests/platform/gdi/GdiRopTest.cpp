@@ -1,5 +1,7 @@
 // Raster operations on known pixels, monochrome conversions and the classic
 // mask-based transparent blit.
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "GdiTestUtil.h"
@@ -61,11 +63,53 @@ TEST_F(GdiTest, EveryRasterOperationOnKnownPixels) {
 TEST_F(GdiTest, PatBltRefusesSourceOperationsAndNormalizesNegativeSizes) {
   Surface s(6, 6, RGB(0, 0, 0));
   EXPECT_FALSE(PatBlt(s.dc, 0, 0, 2, 2, SRCCOPY));
+  // The origin stays inside: (4, 4) back by 2 covers 3 and 4.
   ASSERT_TRUE(PatBlt(s.dc, 4, 4, -2, -2, WHITENESS));
-  EXPECT_EQ(s(2, 2), RGB(255, 255, 255));
   EXPECT_EQ(s(3, 3), RGB(255, 255, 255));
-  EXPECT_EQ(s(4, 4), RGB(0, 0, 0));
-  EXPECT_EQ(s(1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(s(4, 4), RGB(255, 255, 255));
+  EXPECT_EQ(s(5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(s(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(s(4, 2), RGB(0, 0, 0));
+}
+
+// A brush has no alpha: PATCOPY into a 32-bit DIB section leaves 0 in each
+// pixel's fourth byte, as the bytes of the section show.
+TEST_F(GdiTest, PatCopyIntoA32BitDibWritesAlphaZero) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 3;
+  info.bmiHeader.biHeight = -2;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(dc, dib);
+  std::memset(bits, 0x77, 3 * 2 * 4);
+  HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  ASSERT_TRUE(PatBlt(dc, 1, 0, 2, 2, PATCOPY));
+  GdiFlush();
+  const auto* px = static_cast<const uint8_t*>(bits);
+  for (int y = 0; y < 2; ++y) {
+    const uint8_t* row = px + y * 12;
+    EXPECT_EQ(row[0], 0x77) << "untouched, y " << y;
+    EXPECT_EQ(row[3], 0x77);
+    for (int x = 1; x < 3; ++x) {
+      const uint8_t* p = row + 4 * x;
+      EXPECT_EQ(p[0], 0x56);  // blue, green, red, alpha
+      EXPECT_EQ(p[1], 0x34);
+      EXPECT_EQ(p[2], 0x12);
+      EXPECT_EQ(p[3], 0x00) << "x " << x << " y " << y;
+    }
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(brush);
+  DeleteObject(dib);
+  DeleteDC(dc);
 }
 
 TEST_F(GdiTest, ColorToMonochromeUsesTheSourceBackgroundColour) {

@@ -211,8 +211,25 @@ TEST_F(GdiTest, DrawTextCalcRectMeasuresLines) {
   RECT two{0, 0, 1, 1};
   EXPECT_EQ(DrawText(s.dc, "Hello\nworld, longer", -1, &two, DT_CALCRECT), 2 * tm.tmHeight);
   EXPECT_EQ(two.right, Extent(s.dc, "world, longer").cx);
-  RECT empty{0, 0, 50, 50};
-  EXPECT_EQ(DrawText(s.dc, "", -1, &empty, DT_CALCRECT), 0);
+  // An empty text measures as one empty line, whether counted or not.
+  for (int count : {-1, 0}) {
+    for (UINT single : {0u, static_cast<UINT>(DT_SINGLELINE)}) {
+      RECT empty{3, 4, 50, 50};
+      EXPECT_EQ(DrawText(s.dc, "", count, &empty, DT_CALCRECT | single), tm.tmHeight);
+      EXPECT_EQ(empty.left, 3);
+      EXPECT_EQ(empty.right, 3);
+      EXPECT_EQ(empty.top, 4);
+      EXPECT_EQ(empty.bottom, 4 + tm.tmHeight);
+    }
+  }
+  // GetTextExtentPoint32 of nothing is nothing.
+  SIZE none{7, 7};
+  EXPECT_TRUE(GetTextExtentPoint32(s.dc, "", 0, &none));
+  EXPECT_EQ(none.cx, 0);
+  EXPECT_EQ(none.cy, 0);
+  none = SIZE{7, 7};
+  EXPECT_TRUE(GetTextExtentPoint32(s.dc, "abc", 0, &none));
+  EXPECT_EQ(none.cy, 0);
   // Tabs expand to stops of eight average characters.
   RECT tab{0, 0, 1, 1};
   DrawText(s.dc, "a\tb", -1, &tab, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);

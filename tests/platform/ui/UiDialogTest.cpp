@@ -215,6 +215,56 @@ TEST_F(UiDialog, InitDialogFocusRule) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 101));
 }
 
+// Where a dialog opens: centred when asked, or when nothing places it (no
+// owner, template at 0, 0); else where its template says.
+TEST_F(UiDialog, ADialogWithoutOwnerOpensCentredOnTheWorkArea) {
+  JxSetScreens({RECT{0, 0, 1600, 1000}}, {RECT{0, 40, 1600, 1000}});
+  HWND owner = CreateWindowEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 100, 200, 300, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+  struct Case {
+    const char* what;
+    short x, y;
+    DWORD extraStyle;
+    bool withOwner;
+    bool centred;  // on the work area; otherwise at the expected corner
+    POINT corner;
+  };
+  const Case cases[] = {
+      {"no owner, template at 0, 0", 0, 0, 0, false, true, {}},
+      {"no owner, DS_CENTER", 10, 10, DS_CENTER, false, true, {}},
+      {"no owner, explicit place", 10, 8, 0, false, false, {15, 13}},
+      {"no owner, absolute 0, 0", 0, 0, DS_ABSALIGN, false, false, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    DLGTEMPLATE t = Dialog({}, WS_POPUP | DS_MODALFRAME | c.extraStyle);
+    t.x = c.x;
+    t.y = c.y;
+    HWND dlg = CreateDialogIndirectParam(nullptr, &t, c.withOwner ? owner : nullptr, TestDlgProc, 0);
+    ASSERT_NE(dlg, nullptr) << c.what;
+    RECT r;
+    GetWindowRect(dlg, &r);
+    if (c.centred) {
+      EXPECT_NEAR((r.left + r.right) / 2, 800, 1) << c.what;
+      EXPECT_NEAR((r.top + r.bottom) / 2, 520, 1) << c.what;
+    } else {
+      EXPECT_EQ(r.left, c.corner.x) << c.what;
+      EXPECT_EQ(r.top, c.corner.y) << c.what;
+    }
+    DestroyWindow(dlg);
+  }
+  // With an owner, the template's place counts from the owner's client corner.
+  DLGTEMPLATE t = Dialog({}, WS_POPUP);
+  t.x = 0;
+  t.y = 0;
+  HWND dlg = CreateDialogIndirectParam(nullptr, &t, owner, TestDlgProc, 0);
+  RECT r;
+  GetWindowRect(dlg, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 200);
+  DestroyWindow(dlg);
+  DestroyWindow(owner);
+}
+
 TEST_F(UiDialog, ItemsAreMadeInDialogUnitsInTemplateOrder) {
   DLGTEMPLATE t = Dialog({Item(5, WS_TABSTOP, 0, 8), Item(6, WS_TABSTOP, 0, 16)}, WS_POPUP);
   t.x = 0;

@@ -4,6 +4,7 @@
 #include "UiWindowsOrder.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Presenter.h"
 
 #include <QCursor>
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace uitest {
 namespace {
@@ -169,6 +172,73 @@ void CheckFixedFrame(HWND fixed, HWND sizable) {
   GetWindowRect(sizable, &now);
   EXPECT_EQ(now.right - now.left, had.width() + 50);
   EXPECT_EQ(now.bottom - now.top, had.height() + 30);
+}
+
+std::vector<int> g_altCommands;
+INT_PTR AltDialogProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND) g_altCommands.push_back(LOWORD(wParam));
+  return msg == WM_INITDIALOG;
+}
+
+// A dialog without an owner opens centred on the work area, and Alt with a
+// button's "&" letter, typed at its window, presses that button.
+void CheckOwnerlessDialogAndMnemonics() {
+  DLGTEMPLATE t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+  t.x = 0;
+  t.y = 0;
+  t.cx = 160;
+  t.cy = 60;
+  t.caption = "Letters";
+  for (auto [id, text, x] : {std::tuple{IDYES, "&Yes", 10}, std::tuple{IDNO, "&No", 60}, std::tuple{IDCANCEL, "Cancel", 110}}) {
+    DLGITEMTEMPLATE item;
+    item.className = "Button";
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    item.x = static_cast<short>(x);
+    item.y = 30;
+    item.cx = 40;
+    item.cy = 14;
+    item.text = text;
+    t.items.push_back(item);
+  }
+  g_altCommands.clear();
+  HWND dlg = CreateDialogIndirectParam(nullptr, &t, nullptr, AltDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  RECT area{}, r{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  GetWindowRect(dlg, &r);
+  EXPECT_NEAR(r.left + r.right, area.left + area.right, 2);
+  EXPECT_NEAR(r.top + r.bottom, area.top + area.bottom, 2);
+  ASSERT_TRUE(PumpUntil([&] { return JxPresenterWindow(dlg) != nullptr; }));
+  QWindow* qw = JxPresenterWindow(dlg);
+  auto serve = [dlg] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessage(dlg, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  for (auto [key, letter, expected] : {std::tuple{Qt::Key_N, "n", IDNO}, std::tuple{Qt::Key_Y, "y", IDYES}}) {
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QGuiApplication::sendEvent(qw, &altDown);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier, QString::fromLatin1(letter));
+    QGuiApplication::sendEvent(qw, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier, QString::fromLatin1(letter));
+    QGuiApplication::sendEvent(qw, &up);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QGuiApplication::sendEvent(qw, &altUp);
+    serve();
+    ASSERT_FALSE(g_altCommands.empty()) << letter;
+    EXPECT_EQ(g_altCommands.back(), expected) << letter;
+  }
+  DestroyWindow(dlg);
+  JxPumpMessages();
+}
+
+TEST_F(UiQtPresenter, OwnerlessDialogsOpenCentredAndAltLettersPressButtons) {
+  CheckOwnerlessDialogAndMnemonics();
 }
 
 TEST_F(UiQtPresenter, ChoosingAutomaticallyWithoutADisplayGivesNull) {
@@ -439,6 +509,7 @@ TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
   CheckParentNotify();
   CheckButtonStates();
   CheckDeactivationOrder();
+  CheckOwnerlessDialogAndMnemonics();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ CJXIniFileReader* CJXGUIUtils::GetIniReader(const char* fullPath, bool forceRelo
       entry.lastUse = gui_utils_impl::Now();
       return entry.reader;
     }
-    DeleteReader(entry.reader);
+    RetireReader(entry);
     m_iniCache.erase(m_iniCache.begin() + found);
     trimAlways = true;
   }
@@ -95,14 +95,31 @@ CJXIniFileReader* CJXGUIUtils::GetIniReader(const char* fullPath, bool forceRelo
   }
   if (GetIniCacheSize() > m_iniLimit && (trimAlways || !noTrim))
     TrimIniCache(static_cast<int64_t>(static_cast<double>(m_iniLimit) * 0.8));
-  m_iniCache.push_back(IniCacheEntry{fullPath, reader, gui_utils_impl::Now(), false});
+  m_iniCache.push_back(IniCacheEntry{fullPath, reader, gui_utils_impl::Now(), 0});
   return reader;
+}
+
+void CJXGUIUtils::RetireReader(const IniCacheEntry& entry) {
+  if (entry.useCount > 0)
+    m_retiredReaders.push_back(entry);
+  else
+    DeleteReader(entry.reader);
 }
 
 bool CJXGUIUtils::SetIniReaderInUse(CJXIniFileReader* reader, bool inUse) {
   for (IniCacheEntry& entry : m_iniCache) {
     if (entry.reader != reader) continue;
-    entry.inUse = inUse;
+    entry.useCount = inUse ? entry.useCount + 1 : std::max(0, entry.useCount - 1);
+    return true;
+  }
+  for (auto it = m_retiredReaders.begin(); it != m_retiredReaders.end(); ++it) {
+    if (it->reader != reader) continue;
+    if (inUse) {
+      ++it->useCount;
+    } else if (--it->useCount <= 0) {
+      DeleteReader(it->reader);
+      m_retiredReaders.erase(it);
+    }
     return true;
   }
   return false;
@@ -133,7 +150,7 @@ bool CJXGUIUtils::TrimIniCache(int64_t targetBytes) {
   std::vector<IniCacheEntry> kept;
   kept.reserve(sorted.size());
   for (IniCacheEntry& entry : sorted) {
-    if (size - freed > targetBytes && !entry.inUse) {
+    if (size - freed > targetBytes && entry.useCount == 0) {
       freed += static_cast<int64_t>(entry.reader->GetDataSizeEstimate());
       DeleteReader(entry.reader);
       continue;
@@ -145,12 +162,15 @@ bool CJXGUIUtils::TrimIniCache(int64_t targetBytes) {
 }
 
 void CJXGUIUtils::ClearIniCache() {
-  for (IniCacheEntry& entry : m_iniCache) DeleteReader(entry.reader);
+  for (IniCacheEntry& entry : m_iniCache) RetireReader(entry);
   m_iniCache.clear();
 }
 
 void CJXGUIUtils::FreeIniCache() {
   ClearIniCache();
+  // At the end nobody may use a reader any more.
+  for (IniCacheEntry& entry : m_retiredReaders) DeleteReader(entry.reader);
+  m_retiredReaders.clear();
   m_iniCache.shrink_to_fit();
   m_hasIniCache = false;
 }

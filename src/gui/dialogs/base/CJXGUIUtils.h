@@ -37,6 +37,8 @@ class CJXGUIUtils : public CJXGUINoBcAllocer<JxGuiTag::kObject> {
   // Null when the file cannot be loaded (such a reader is not cached).
   CJXIniFileReader* GetIniReader(const char* fullPath, bool forceReload = false, bool noTrim = false);
   // Marks a cached reader as in use (a trim passes it over); false when not cached.
+  // Marks are counted, so that one user's release does not free a reader that
+  // another (a control template) still holds.
   bool SetIniReaderInUse(CJXIniFileReader* reader, bool inUse);
   // Limits below 512 KiB are refused. A cache already at or above the new
   // limit is trimmed to 80 % of it, and the limit is stored all the same.
@@ -47,6 +49,8 @@ class CJXGUIUtils : public CJXGUINoBcAllocer<JxGuiTag::kObject> {
   // Deletes the least recently used readers not in use until the size is at
   // most the target; true when it ran (size above target, more than one entry).
   bool TrimIniCache(int64_t targetBytes);
+  // Empties the cache; readers still in use leave the cache but live on until
+  // their last user lets go of them (so does the old reader of a forced reload).
   void ClearIniCache();
   void FreeIniCache();
   int GetIniCacheCount() const { return static_cast<int>(m_iniCache.size()); }
@@ -72,14 +76,17 @@ class CJXGUIUtils : public CJXGUINoBcAllocer<JxGuiTag::kObject> {
     std::string path;
     CJXIniFileReader* reader = nullptr;
     int64_t lastUse = 0;
-    bool inUse = false;
+    int useCount = 0;
   };
   static void DeleteReader(CJXIniFileReader* reader);
+  // Deletes the reader, or keeps it out of the cache while it is in use.
+  void RetireReader(const IniCacheEntry& entry);
   int FindIniEntry(const char* path) const;
 
   std::string m_startFolder;
   bool m_hasIniCache = false;
   std::vector<IniCacheEntry> m_iniCache;
+  std::vector<IniCacheEntry> m_retiredReaders;  // out of the cache, still in use
   int64_t m_iniLimit = kDefaultIniCacheLimit;
   CJXStringAndIntTable* m_pSymbolTable = nullptr;
   CJX_DIBList* m_pDIBList = nullptr;

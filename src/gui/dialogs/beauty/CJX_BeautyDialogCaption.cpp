@@ -28,10 +28,14 @@ std::string WindowTextOf(HWND window) {
 CJX_UniButton* MakeCaptionButton(CJX_BeautyDialog* dialog, const RECT& client, int fromRight, int width) {
   auto* button = new CJX_UniButton();
   RECT r{client.right - fromRight, client.top + 5, client.right - fromRight + width, client.top + 15};
-  if (!button->Create("", kCaptionButtonStyle, r, dialog, static_cast<UINT>(FindFreeControlId(dialog)))) {
+  const UINT id = static_cast<UINT>(FindFreeControlId(dialog));
+  if (!button->Create("", kCaptionButtonStyle, r, dialog, id)) {
     delete button;
     return nullptr;
   }
+  // Without this the button knows neither its id nor the dialog, and a click
+  // reaches no listener; a skin template may initialise it again.
+  button->InitButton(id, "", 0);
   button->AddListener(static_cast<CJX_UniButtonListener*>(dialog), 0);
   return button;
 }

@@ -32,6 +32,29 @@ constexpr const char* kAskOnceFirstText = "KORVA";
 
 int64_t GuiBalance() { return GetGuiAllocationBalance(); }
 
+// Gives each button text an Alt+letter: the first letter of the text that no
+// button before it took ("&Yes", "&No", "&Cancel"). A text that already has
+// one keeps it.
+void AddMnemonics(std::vector<std::string>& texts, size_t first) {
+  std::string taken;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  for (size_t i = first; i < texts.size(); ++i) {
+    std::string& text = texts[i];
+    const size_t marked = text.find('&');
+    if (marked != std::string::npos && marked + 1 < text.size()) {
+      taken += lower(text[marked + 1]);
+      continue;
+    }
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (!isLetter(text[k]) || taken.find(lower(text[k])) != std::string::npos) continue;
+      taken += lower(text[k]);
+      text.insert(k, 1, '&');
+      break;
+    }
+  }
+}
+
 }  // namespace skinned_message_box_impl
 
 int ShowSkinnedMessageBox(const char* text, UINT type, UINT /*helpContext*/) {
@@ -63,6 +86,7 @@ int ShowSkinnedMessageBox(const char* text, UINT type, UINT /*helpContext*/) {
       strings.push_back(Text(kOk));
       break;
   }
+  AddMnemonics(strings, 1);
   // Four strings at most, so the hidden check-box slot takes none of its own.
   strings.resize(4);
   const UINT defaultButton = type & 0xF00;

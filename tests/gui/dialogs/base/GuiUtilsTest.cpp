@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,41 @@ TEST_F(IniCache, PassingTheLimitEvictsOldestReadersNotInUse) {
   const int count = utils->GetIniCacheCount();
   EXPECT_EQ(utils->GetIniReader(paths[0].c_str()), first);
   EXPECT_EQ(utils->GetIniCacheCount(), count);
+}
+
+// A reader in use outlives a clear or a forced reload of its file: its users
+// read on from it while lookups get a fresh reader; the last release frees it.
+TEST_F(IniCache, ReadersInUseOutliveClearAndForcedReload) {
+  const auto folder = jxtest::ScratchDir("inuse");
+  jxtest::WriteFileText(folder / "a.ini", "[s]\nk = old\n");
+  const std::string path = (folder / "a.ini").string();
+  auto value = [](CJXIniFileReader* reader) {
+    char text[16] = {};
+    reader->GetString("s", "k", "", text, sizeof(text));
+    return std::string(text);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"clear", [&] { utils->ClearIniCache(); }},
+      {"forced reload", [&] { ASSERT_NE(utils->GetIniReader(path.c_str(), true), nullptr); }},
+  };
+  for (const auto& [what, drop] : cases) {
+    jxtest::WriteFileText(folder / "a.ini", "[s]\nk = old\n");
+    CJXIniFileReader* held = utils->GetIniReader(path.c_str(), true);
+    ASSERT_NE(held, nullptr) << what;
+    // Two users (a template and a designer reading the same file).
+    ASSERT_TRUE(utils->SetIniReaderInUse(held, true));
+    ASSERT_TRUE(utils->SetIniReaderInUse(held, true));
+    jxtest::WriteFileText(folder / "a.ini", "[s]\nk = new\n");
+    drop();
+    EXPECT_EQ(value(held), "old") << what;
+    CJXIniFileReader* fresh = utils->GetIniReader(path.c_str());
+    ASSERT_NE(fresh, nullptr) << what;
+    EXPECT_EQ(value(fresh), "new") << what;
+    EXPECT_TRUE(utils->SetIniReaderInUse(held, false)) << what;
+    EXPECT_EQ(value(held), "old") << what;  // the other user still holds it
+    EXPECT_TRUE(utils->SetIniReaderInUse(held, false)) << what;
+    EXPECT_FALSE(utils->SetIniReaderInUse(held, false)) << what;  // freed, no longer known
+  }
 }
 
 TEST_F(IniCache, TrimStopsAtTargetAndKeepsReadersInUse) {

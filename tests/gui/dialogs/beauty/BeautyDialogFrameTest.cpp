@@ -187,24 +187,34 @@ TEST_F(BeautyDialogTest, CaptionButtonsAreMadeLaidOutAndHeard) {
   EXPECT_EQ(rc.left, rm.right);
   EXPECT_EQ(rc.top, rm.top);
 
-  // Maximize hides itself and shows restore in its place, and back.
-  CJX_Sender fromMaximize(maximize, maximize->GetDlgCtrlID());
-  CJX_Sender fromRestore(restore, restore->GetDlgCtrlID());
-  CJX_Sender fromClose(close, static_cast<int>(closeId));
-  dialog.OnButtonClicked(&fromMaximize, 0, CPoint(0, 0));
+  // Clicked as a user clicks: maximize hides itself and shows restore in its
+  // place, and back; minimize and close send their commands.
+  auto click = [](CWnd* button) { JxClickClient(button->m_hWnd, POINT{4, 4}); };
+  click(maximize);
   EXPECT_FALSE(maximize->IsWindowVisible());
   EXPECT_TRUE(restore->IsWindowVisible());
   EXPECT_EQ(rm.left, inClient(restore).left);
-  dialog.OnButtonClicked(&fromRestore, 0, CPoint(0, 0));
+  click(restore);
   EXPECT_TRUE(maximize->IsWindowVisible());
   EXPECT_FALSE(restore->IsWindowVisible());
   EXPECT_EQ((std::vector<WPARAM>{SC_MAXIMIZE, SC_RESTORE}), dialog.commands);
-
-  // Close is posted.
-  dialog.OnButtonClicked(&fromClose, 0, CPoint(0, 0));
-  EXPECT_EQ(2u, dialog.commands.size());
-  JxPumpMessages();
+  click(close);
   EXPECT_EQ((std::vector<WPARAM>{SC_MAXIMIZE, SC_RESTORE, SC_CLOSE}), dialog.commands);
+  dialog.DestroyWindow();
+}
+
+TEST_F(BeautyDialogTest, MinimizeCaptionButtonAnswersAClick) {
+  beauty_frame_test::CommandDialog dialog;
+  ASSERT_TRUE(dialog.Create(kTemplateId));
+  dialog.ApplyDialogInit(JXBDLG_FLG_CLOSE_BUTTON | JXBDLG_FLG_MINIMIZE_BUTTON, static_cast<COLORREF>(-1));
+  CJX_UniButton* minimize = nullptr;
+  UINT id = 0;
+  ASSERT_TRUE(dialog.GetCaptionButton(JXBDLG_FLG_MINIMIZE_BUTTON, &minimize, &id));
+  ASSERT_TRUE(minimize);
+  EXPECT_NE(0u, id);
+  dialog.LayoutCaptionButtons();
+  JxClickClient(minimize->m_hWnd, POINT{4, 4});
+  EXPECT_EQ((std::vector<WPARAM>{SC_MINIMIZE}), dialog.commands);
   dialog.DestroyWindow();
 }
 
@@ -216,10 +226,9 @@ TEST_F(BeautyDialogTest, ButtonMarkedAsCloseButtonClosesTheDialog) {
   ASSERT_TRUE(closer.Create("x", WS_CHILD | WS_VISIBLE, RECT{30, 0, 50, 20}, &dialog, 302));
   closer.InitButton(302, "x", 0, JXB_XFLG_CLOSEBUTTON);
   ASSERT_TRUE(closer.GetButtonExtStyle() & JXB_XFLG_CLOSEBUTTON);
-  CJX_Sender fromPlain(&plain, 301), fromCloser(&closer, 302);
-  dialog.OnButtonClicked(&fromPlain, 0, CPoint(0, 0));
-  dialog.OnButtonClicked(&fromCloser, 0, CPoint(0, 0));
-  JxPumpMessages();
+  plain.InitButton(301, "plain", 0);
+  JxClickClient(plain.m_hWnd, POINT{5, 5});
+  JxClickClient(closer.m_hWnd, POINT{5, 5});
   EXPECT_EQ((std::vector<WPARAM>{SC_CLOSE}), dialog.commands);
   dialog.DestroyWindow();
 }

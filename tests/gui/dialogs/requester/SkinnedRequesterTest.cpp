@@ -9,6 +9,9 @@
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 
 #include "core/files/Digests.h"
+#include "core/files/ProgramFolders.h"
+#include "core/text/IniFileReader.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "core/memory/AskUserChoice.h"
 #include "core/system/MemoryReport.h"
@@ -153,6 +156,40 @@ TEST_F(SkinnedRequester, OffsetsComeFromTheControlTemplates) {
   ReleaseControlTemplateCacheEntry(entry);
 }
 
+// Emptying the INI reader cache, or reloading a file by force, between two
+// skinned dialogs: the control templates keep the readers they hold, and the
+// next dialog opens from them.
+TEST_F(SkinnedRequester, ClearedOrReloadedIniCacheLeavesTheNextDialogWhole) {
+  char controls[512] = {};
+  GetPathInProgramFolder(controls, "Bitmaps/jxgui.4.0/jxgui4_0_controls.ini", sizeof(controls));
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"clear", [] { ClearIniCache(); }},
+      {"forced reload", [&] { ASSERT_NE(GetIniReader(controls, true), nullptr); }},
+      {"both", [&] {
+         ASSERT_NE(GetIniReader(controls, true), nullptr);
+         ClearIniCache();
+       }},
+  };
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[0]); };
+  for (const auto& [what, between] : cases) {
+    seen.clear();
+    EXPECT_EQ(ShowSkinnedMessageBox("First.", MB_OK), IDOK) << what;
+    between();
+    EXPECT_EQ(ShowSkinnedMessageBox("Second.", MB_OKCANCEL), IDOK) << what;
+    ASSERT_EQ(seen.size(), 2u) << what;
+    EXPECT_EQ(seen[1].message, "Second.") << what;
+    EXPECT_EQ(seen[1].caption, seen[0].caption) << what;
+  }
+  // The templates' reader is alive and still answers.
+  std::string folder(controls);
+  folder.erase(folder.rfind('/') + 1);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder.c_str(), "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->GetIniReader(), nullptr);
+  char names[4096] = {};
+  EXPECT_GT(entry->GetIniReader()->GetSectionNames(names, sizeof(names)), 0);
+}
+
 struct BoxCase {
   const char* what;
   UINT type;
@@ -206,7 +243,7 @@ TEST_F(SkinnedRequester, MessageBoxAnswersByTypeAndAction) {
     EXPECT_EQ(seen[0].message, "Something happened.") << c.what;
     EXPECT_EQ(seen[0].caption, "KORVA Reelcraft") << c.what;
   }
-  EXPECT_EQ(seen.back().buttonTexts, (std::vector<std::string>{"Repeat", "Cancel"}));
+  EXPECT_EQ(seen.back().buttonTexts, (std::vector<std::string>{"&Repeat", "&Cancel"}));
 }
 
 // Clicks on the skinned check box and button, as a person gives them.
@@ -296,6 +333,61 @@ TEST_F(SkinnedRequester, KeysAnswerTheSkinnedBox) {
   JxUsePresenter(JxPresenterKind::Null);
 }
 
+// Alt with a button's underlined letter presses it, as in any dialog.
+TEST_F(SkinnedRequester, AltWithALetterPressesItsButton) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  auto altType = [](CReqJXGUI& box, int key, const char* letter) {
+    QWindow* qw = JxPresenterWindow(box.GetSafeHwnd());
+    ASSERT_NE(qw, nullptr);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QGuiApplication::sendEvent(qw, &altDown);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier, QString::fromLatin1(letter));
+    QGuiApplication::sendEvent(qw, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier, QString::fromLatin1(letter));
+    QGuiApplication::sendEvent(qw, &up);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QGuiApplication::sendEvent(qw, &altUp);
+  };
+  struct Case {
+    UINT type;
+    int key;
+    const char* letter;
+    int expected;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {MB_YESNOCANCEL, Qt::Key_N, "n", IDNO, {"&Yes", "&No", "&Cancel"}},
+      {MB_YESNOCANCEL, Qt::Key_C, "c", IDCANCEL, {"&Yes", "&No", "&Cancel"}},
+      {MB_YESNO, Qt::Key_Y, "y", IDYES, {"&Yes", "&No"}},
+      {MB_YESNO | MB_DEFBUTTON2, Qt::Key_Y, "y", IDYES, {"&Yes", "&No"}},
+      {MB_ABORTRETRYIGNORE, Qt::Key_I, "i", IDIGNORE, {"&Abort", "&Repeat", "&Ignore"}},
+      {MB_ABORTRETRYIGNORE, Qt::Key_R, "r", IDRETRY, {"&Abort", "&Repeat", "&Ignore"}},
+      {MB_OKCANCEL, Qt::Key_O, "o", IDOK, {"&OK", "&Cancel"}},
+      {MB_RETRYCANCEL, Qt::Key_C, "c", IDCANCEL, {"&Repeat", "&Cancel"}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    act = [&](CReqJXGUI& box) {
+      altType(box, c.key, c.letter);
+      ServeBox(box);
+    };
+    EXPECT_EQ(ShowSkinnedMessageBox("Letters?", c.type), c.expected) << c.letter;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].buttonTexts, c.texts) << c.letter;
+  }
+  // A letter no button has leaves the box open; the next one answers.
+  act = [&](CReqJXGUI& box) {
+    altType(box, Qt::Key_Q, "q");
+    ServeBox(box);
+    EXPECT_TRUE(IsWindowVisible(box.GetSafeHwnd()));
+    altType(box, Qt::Key_N, "n");
+  };
+  EXPECT_EQ(ShowSkinnedMessageBox("Letters?", MB_YESNO), IDNO);
+  act = nullptr;
+  JxUsePresenter(JxPresenterKind::Null);
+}
+
 TEST_F(SkinnedRequester, IconIdsByType) {
   struct IconCase {
     UINT type;
@@ -366,6 +458,18 @@ TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
   EXPECT_EQ(qRed(inside), 255);
   EXPECT_EQ(qGreen(inside), 255);
   EXPECT_EQ(qBlue(inside), 0);
+  // The text stands on the dialog's own dark ground in the skin's light text
+  // colour, not on a light system static.
+  int ground = 0, ink = 0;
+  for (int y = message.top; y < message.bottom; ++y)
+    for (int x = message.left; x < message.right; ++x) {
+      const QRgb p = pixels.pixel(x, y);
+      if (p == qRgb(40, 44, 54)) ++ground;
+      if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150) ++ink;
+    }
+  const int area = (message.right - message.left) * (message.bottom - message.top);
+  EXPECT_GT(ground, area / 2);
+  EXPECT_GT(ink, 10);
 }
 
 std::string ExpectedKey(const std::string& first, const char* text, const std::string& prefix) {

@@ -1,0 +1,54 @@
+#include "audio/output/AudioServices.h"
+
+#include <sys/statvfs.h>
+
+#include <string>
+
+#include "core/system/ServiceSlot.h"
+
+namespace {
+ServiceSlot<AudioServices>& Slot() {
+  static ServiceSlot<AudioServices> slot;
+  return slot;
+}
+}  // namespace
+
+AudioServices SetAudioServices(const AudioServices& services) { return Slot().Exchange(services); }
+const AudioServices& GetAudioServices() { return Slot().Get(); }
+
+int64_t AudioFreeDiskBytes(const char* path) {
+  if (!path || !*path) return -1;
+  const AudioServices& services = GetAudioServices();
+  if (services.freeDiskBytes) return services.freeDiskBytes(path);
+  std::string folder(path);
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : folder.substr(0, slash));
+  struct statvfs info {};
+  if (statvfs(folder.c_str(), &info) != 0) return -1;
+  return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
+double AudioProjectTempoFactor(ProjektInfo* projekt) {
+  const AudioServices& services = GetAudioServices();
+  return services.projectTempoFactor ? services.projectTempoFactor(projekt) : 1.0;
+}
+
+bool AudioPositionWatcherOpen() {
+  const AudioServices& services = GetAudioServices();
+  return services.isPositionWatcherOpen && services.isPositionWatcherOpen();
+}
+
+bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track) {
+  const AudioServices& services = GetAudioServices();
+  return services.isMixerShowingTrack && services.isMixerShowingTrack(projekt, track);
+}
+
+bool AudioConfirmOverwrite(const char* path) {
+  const AudioServices& services = GetAudioServices();
+  return services.confirmOverwrite ? services.confirmOverwrite(path) : true;
+}
+
+bool AudioAbortRequested() {
+  const AudioServices& services = GetAudioServices();
+  return services.abortRequested && services.abortRequested();
+}

@@ -1,0 +1,39 @@
+// What the audio output asks of higher code: the free room of a file system,
+// the project's tempo factor, which windows are open, which tracks the mixer
+// window shows, and the requester questions of the mixdown. Each member is
+// empty until its provider installs it; the wrappers below hold what the
+// program does without it.
+#pragma once
+
+#include <cstdint>
+
+struct ProjektInfo;
+struct SampleInfo;
+
+struct AudioServices {
+  // Free bytes on the file system that holds `path`; -1 when unknown.
+  int64_t (*freeDiskBytes)(const char* path) = nullptr;
+  // The project's time-stretch factor (1.0 plays at the recorded tempo).
+  double (*projectTempoFactor)(ProjektInfo* projekt) = nullptr;
+  // The audio recording window or a tempo finder dialog is open: play
+  // positions are queued for media projects too.
+  bool (*isPositionWatcherOpen)() = nullptr;
+  // The mixer window is shown and shows this track (null: any track).
+  bool (*isMixerShowingTrack)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
+  // "The file ... already exists! Overwrite?": true to overwrite.
+  bool (*confirmOverwrite)(const char* path) = nullptr;
+  // The user asked to stop a long render (Escape).
+  bool (*abortRequested)() = nullptr;
+};
+
+// Installs the set and returns the one before.
+AudioServices SetAudioServices(const AudioServices& services);
+const AudioServices& GetAudioServices();
+
+// statvfs of the path's folder when no provider answers.
+int64_t AudioFreeDiskBytes(const char* path);
+double AudioProjectTempoFactor(ProjektInfo* projekt);  // 1.0 without a provider
+bool AudioPositionWatcherOpen();                       // false
+bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track);  // false
+bool AudioConfirmOverwrite(const char* path);          // true: a render asked for by name may replace it
+bool AudioAbortRequested();                            // false

@@ -1,0 +1,349 @@
+#include "audio/playback/MixPrimitives16.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "audio/output/AudioEngine.h"
+
+namespace {
+
+inline int16_t AddSaturated(int16_t destination, int32_t value, int32_t& counter) {
+  const int32_t sum = int32_t{destination} + value;
+  if (sum > 32767) {
+    ++counter;
+    return 32767;
+  }
+  if (sum < -32768) {
+    ++counter;
+    return -32768;
+  }
+  return static_cast<int16_t>(sum);
+}
+
+template <bool kSet>
+inline void Put(int16_t* destination, int32_t value, int32_t& counter) {
+  if constexpr (kSet)
+    *destination = static_cast<int16_t>(value);
+  else
+    *destination = AddSaturated(*destination, value, counter);
+}
+
+// One constant-gain pan kernel: each channel is either passed, scaled by
+// g / 32768, or (mono sources only) left untouched.
+enum class Channel { kPass, kScale, kSkip };
+
+template <int kSourceChannels, Channel kLeft, Channel kRight, bool kSet>
+void PanKernel(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLeft, int32_t gainRight,
+               int32_t shift) {
+  int32_t clipsLeft = 0;
+  int32_t clipsRight = 0;
+  for (int32_t i = 0; i < frames; ++i) {
+    int32_t left;
+    int32_t right;
+    if constexpr (kSourceChannels == 2) {
+      left = src[2 * i] >> shift;
+      right = src[2 * i + 1] >> shift;
+    } else {
+      left = right = src[i] >> shift;
+    }
+    if constexpr (kLeft == Channel::kScale) left = (left * gainLeft) >> 15;
+    if constexpr (kRight == Channel::kScale) right = (right * gainRight) >> 15;
+    if constexpr (kLeft != Channel::kSkip) Put<kSet>(dst + 2 * i, left, clipsLeft);
+    if constexpr (kRight != Channel::kSkip) Put<kSet>(dst + 2 * i + 1, right, clipsRight);
+  }
+  ClipCountLeft += clipsLeft;
+  ClipCountRight += clipsRight;
+}
+
+template <int kSourceChannels, Channel kLeft, Channel kRight>
+void PanDispatch(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLeft, int32_t gainRight, int32_t shift,
+                 bool set) {
+  if (set)
+    PanKernel<kSourceChannels, kLeft, kRight, true>(src, dst, frames, gainLeft, gainRight, shift);
+  else
+    PanKernel<kSourceChannels, kLeft, kRight, false>(src, dst, frames, gainLeft, gainRight, shift);
+}
+
+// A ramped gain on one channel: f runs from g0 << 16 by a constant step a
+// frame, the sample is scaled by f / 2^31.
+template <int kSourceChannels, bool kRampLeft, bool kSet>
+void RampKernel(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, int32_t g1, int32_t shift) {
+  if (frames <= 0) return;
+  int64_t factor = int64_t{g0} << 16;
+  const int64_t step = ((int64_t{g1} << 16) - (int64_t{g0} << 16)) / frames;
+  int32_t clipsLeft = 0;
+  int32_t clipsRight = 0;
+  for (int32_t i = 0; i < frames; ++i) {
+    int32_t left;
+    int32_t right;
+    if constexpr (kSourceChannels == 2) {
+      left = src[2 * i] >> shift;
+      right = src[2 * i + 1] >> shift;
+    } else {
+      left = right = src[i] >> shift;
+    }
+    if constexpr (kRampLeft)
+      left = static_cast<int32_t>((left * factor) >> 31);
+    else
+      right = static_cast<int32_t>((right * factor) >> 31);
+    Put<kSet>(dst + 2 * i, left, clipsLeft);
+    Put<kSet>(dst + 2 * i + 1, right, clipsRight);
+    factor += step;
+  }
+  ClipCountLeft += clipsLeft;
+  ClipCountRight += clipsRight;
+}
+
+template <int kSourceChannels, bool kRampLeft>
+void RampDispatch(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, int32_t g1, int32_t shift, bool set) {
+  if (set)
+    RampKernel<kSourceChannels, kRampLeft, true>(src, dst, frames, g0, g1, shift);
+  else
+    RampKernel<kSourceChannels, kRampLeft, false>(src, dst, frames, g0, g1, shift);
+}
+
+inline int16_t Clamp16(int64_t value, bool& clipped) {
+  if (value > 32767) {
+    clipped = true;
+    return 32767;
+  }
+  if (value < -32768) {
+    clipped = true;
+    return -32768;
+  }
+  return static_cast<int16_t>(value);
+}
+
+ResamplerState stereo16State{};
+ResamplerState mono16State{};
+ResamplerState stereo24State{};
+
+inline int32_t Read24(const uint8_t* p) {
+  return static_cast<int32_t>((uint32_t{p[0]} << 8) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 24)) >> 8;
+}
+inline void Write24(uint8_t* p, int32_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+  p[2] = static_cast<uint8_t>(value >> 16);
+}
+
+}  // namespace
+
+void MixStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set) {
+  const int32_t frames = count / 2;
+  if (frames <= 0) return;
+  if (pan == 0)
+    PanDispatch<2, Channel::kPass, Channel::kPass>(src, dst, frames, 0, 0, shift, set);
+  else if (pan < 0)
+    PanDispatch<2, Channel::kPass, Channel::kScale>(src, dst, frames, 0, pan + 32768, shift, set);
+  else
+    PanDispatch<2, Channel::kScale, Channel::kPass>(src, dst, frames, 32768 - pan, 0, shift, set);
+}
+
+void MixMonoToStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set) {
+  const int32_t frames = count / 2;
+  if (frames <= 0) return;
+  if (pan == 0)
+    PanDispatch<1, Channel::kPass, Channel::kPass>(src, dst, frames, 0, 0, shift, set);
+  else if (pan == 32767)
+    PanDispatch<1, Channel::kSkip, Channel::kPass>(src, dst, frames, 0, 0, shift, set);
+  else if (pan == -32768)
+    PanDispatch<1, Channel::kPass, Channel::kSkip>(src, dst, frames, 0, 0, shift, set);
+  else if (pan > 0)
+    PanDispatch<1, Channel::kScale, Channel::kPass>(src, dst, frames, 32768 - pan, 0, shift, set);
+  else
+    PanDispatch<1, Channel::kPass, Channel::kScale>(src, dst, frames, 0, pan + 32768, shift, set);
+}
+
+void MixStereoFloat(const float* src, float* dst, int32_t count, int32_t pan, int32_t /*shift*/, bool set) {
+  const int32_t frames = count / 2;
+  if (frames <= 0) return;
+  float gainLeft = 1.0f;
+  float gainRight = 1.0f;
+  if (pan < 0) gainRight = static_cast<float>(pan + 32768) / 32768.0f;
+  if (pan > 0) gainLeft = static_cast<float>(32768 - pan) / 32768.0f;
+  if (src == dst) {
+    if (pan == 0) return;
+    const int32_t channel = pan < 0 ? 1 : 0;
+    const float gain = pan < 0 ? gainRight : gainLeft;
+    for (int32_t i = 0; i < frames; ++i) dst[2 * i + channel] *= gain;
+    return;
+  }
+  if (set) {
+    for (int32_t i = 0; i < frames; ++i) {
+      dst[2 * i] = src[2 * i] * gainLeft;
+      dst[2 * i + 1] = src[2 * i + 1] * gainRight;
+    }
+  } else {
+    for (int32_t i = 0; i < frames; ++i) {
+      dst[2 * i] += src[2 * i] * gainLeft;
+      dst[2 * i + 1] += src[2 * i + 1] * gainRight;
+    }
+  }
+}
+
+void MixMonoToStereoFloat(const float* src, float* dst, int32_t count, int32_t pan) {
+  const int32_t frames = count / 2;
+  if (frames <= 0) return;
+  float gainLeft = 1.0f;
+  float gainRight = 1.0f;
+  if (pan == -32768)
+    gainRight = 0.0f;
+  else if (pan == 32767)
+    gainLeft = 0.0f;
+  else if (pan < 0)
+    gainRight = static_cast<float>(pan + 32768) / 32768.0f;
+  else if (pan > 0)
+    gainLeft = static_cast<float>(32768 - pan) / 32768.0f;
+  for (int32_t i = 0; i < frames; ++i) {
+    dst[2 * i] += src[i] * gainLeft;
+    dst[2 * i + 1] += src[i] * gainRight;
+  }
+}
+
+void MixStereo16RampLeft(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, int32_t g1, int32_t shift,
+                         bool set) {
+  RampDispatch<2, true>(src, dst, frames, g0, g1, shift, set);
+}
+void MixStereo16RampRight(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, int32_t g1, int32_t shift,
+                          bool set) {
+  RampDispatch<2, false>(src, dst, frames, g0, g1, shift, set);
+}
+void MixMonoToStereo16RampLeft(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, int32_t g1,
+                               int32_t shift, bool set) {
+  RampDispatch<1, true>(src, dst, frames, g0, g1, shift, set);
+}
+void MixMonoToStereo16RampRight(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, int32_t g1,
+                                int32_t shift, bool set) {
+  RampDispatch<1, false>(src, dst, frames, g0, g1, shift, set);
+}
+
+void VolumeRamp16(int16_t* samples, int32_t count, uint32_t gainStart, uint32_t gainEnd) {
+  if (count <= 0) return;
+  const double step = (static_cast<double>(gainEnd) - static_cast<double>(gainStart)) / count;
+  const bool rising = step >= 0;
+  const double magnitude = std::fabs(step);
+  const auto whole = static_cast<int64_t>(magnitude);
+  const auto fraction = static_cast<uint32_t>((magnitude - static_cast<double>(whole)) * 4294967296.0);
+  int64_t gain = gainStart;
+  uint32_t accumulator = 0;
+  int32_t clips = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    bool clipped = false;
+    samples[i] = Clamp16((int64_t{samples[i]} * gain) >> 16, clipped);
+    if (clipped && rising) ++clips;
+    const uint32_t before = accumulator;
+    accumulator += fraction;
+    const int64_t advance = whole + (accumulator < before ? 1 : 0);
+    gain += rising ? advance : -advance;
+  }
+  ClipCountLeft += clips;
+  ClipCountRight += clips;
+}
+
+void ScaledVolumeRamp16(int16_t* samples, int32_t count, int32_t levelStart, int32_t levelEnd, int32_t factor) {
+  const auto start = static_cast<uint32_t>(int64_t{factor} * levelStart / 16384);
+  const auto end = static_cast<uint32_t>(int64_t{factor} * levelEnd / 16384);
+  VolumeRamp16(samples, count, start, end);
+}
+
+void ApplyGain16(int16_t* samples, int32_t count, int32_t gain) {
+  for (int32_t i = 0; i < count; ++i) {
+    bool clipped = false;
+    samples[i] = Clamp16((int64_t{samples[i]} * gain) >> 16, clipped);
+    if (clipped) {
+      if ((reinterpret_cast<uintptr_t>(samples + i) & 3) == 2)
+        ++ClipCountRight;
+      else
+        ++ClipCountLeft;
+    }
+  }
+}
+
+void InterleaveChannels16(const int16_t* left, const int16_t* right, int16_t* dst, int32_t bytes) {
+  for (int32_t i = 0; i < bytes / 2; ++i) {
+    dst[2 * i] = left[i];
+    dst[2 * i + 1] = right[i];
+  }
+}
+
+void DeinterleaveChannels16(const int16_t* src, int16_t* left, int16_t* right, int32_t bytes) {
+  for (int32_t i = 0; i < bytes / 2; ++i) {
+    left[i] = src[2 * i];
+    right[i] = src[2 * i + 1];
+  }
+}
+
+int32_t Resample16(int16_t* dst, const int16_t* src, int32_t count, double step, int32_t channels) {
+  if (count <= 0) return 0;
+  const auto step16 = static_cast<uint32_t>(step * 65536.0);
+  const int32_t frames = count / 2;
+  const int32_t width = channels == 2 ? 2 : 1;
+  ResamplerState& state = channels == 2 ? stereo16State : mono16State;
+  state.rs_Source = src;
+  state.rs_Destination = dst;
+  const int16_t* in = src;
+  uint32_t phase = state.rs_Phase;
+  int32_t previousLeft = state.rs_PreviousLeft;
+  int32_t previousRight = state.rs_PreviousRight;
+  for (int32_t i = 0; i < frames; ++i) {
+    phase += step16;
+    while (phase >= 65536) {
+      phase -= 65536;
+      previousLeft = in[0];
+      if (width == 2) previousRight = in[1];
+      in += width;
+    }
+    // The difference wraps in 16 bits, as the kernel always did.
+    const int32_t diffLeft = static_cast<int16_t>(in[0] - previousLeft);
+    dst[width * i] = static_cast<int16_t>(previousLeft + ((diffLeft * static_cast<int32_t>(phase)) >> 16));
+    if (width == 2) {
+      const int32_t diffRight = static_cast<int16_t>(in[1] - previousRight);
+      dst[2 * i + 1] = static_cast<int16_t>(previousRight + ((diffRight * static_cast<int32_t>(phase)) >> 16));
+    }
+  }
+  state.rs_Source = in;
+  state.rs_Destination = dst + width * frames;
+  state.rs_Phase = phase;
+  state.rs_PreviousLeft = previousLeft;
+  state.rs_PreviousRight = previousRight;
+  return static_cast<int32_t>(in - src) / width;
+}
+
+int32_t Resample24(uint8_t* dst, const uint8_t* src, int32_t count, double step, int32_t channels) {
+  if (count <= 0) return 0;
+  const auto step16 = static_cast<uint32_t>(step * 65536.0);
+  const int32_t frames = count / 2;
+  ResamplerState& state = stereo24State;
+  state.rs_Source = src;
+  state.rs_Destination = dst;
+  const uint8_t* in = src;
+  uint32_t phase = state.rs_Phase;
+  int32_t previousLeft = state.rs_PreviousLeft;
+  int32_t previousRight = state.rs_PreviousRight;
+  for (int32_t i = 0; i < frames; ++i) {
+    phase += step16;
+    while (phase >= 65536) {
+      phase -= 65536;
+      previousLeft = Read24(in);
+      previousRight = Read24(in + 3);
+      in += 6;
+    }
+    const int64_t diffLeft = int64_t{Read24(in)} - previousLeft;
+    const int64_t diffRight = int64_t{Read24(in + 3)} - previousRight;
+    Write24(dst + 6 * int64_t{i}, static_cast<int32_t>(previousLeft + ((diffLeft * phase) >> 16)));
+    Write24(dst + 6 * int64_t{i} + 3, static_cast<int32_t>(previousRight + ((diffRight * phase) >> 16)));
+  }
+  state.rs_Source = in;
+  state.rs_Destination = dst + 6 * int64_t{frames};
+  state.rs_Phase = phase;
+  state.rs_PreviousLeft = previousLeft;
+  state.rs_PreviousRight = previousRight;
+  return static_cast<int32_t>((in - src) / (channels > 0 ? channels : 1) / 3);
+}
+
+void ResetResamplers() {
+  stereo16State = {};
+  mono16State = {};
+  stereo24State = {};
+}

@@ -1,0 +1,196 @@
+#include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+const char kListboxClass[] = "JXTLCListBox";
+}
+
+CJX_JXTLCBaseListboxBase::CJX_JXTLCBaseListboxBase() = default;
+
+CJX_JXTLCBaseListboxBase::~CJX_JXTLCBaseListboxBase() { DestroyWindow(); }
+
+bool CJX_JXTLCBaseListboxBase::Create(HWND parent, const RECT& rect, int id, const char* iniSection,
+                                      const char* iniFile) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &CJX_JXTLCBaseListboxBase::Proc;
+    wc.lpszClassName = kListboxClass;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClass(&wc);
+  });
+  m_hWnd = CreateWindowEx(0, kListboxClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
+  if (!m_hWnd) return false;
+  m_pView = std::make_unique<CJX_JXTLCView>();
+  int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (m_pView->Create(m_hWnd, 0, 0, w, h, 0, 0, 0, iniSection, iniFile) != 0 && !m_pView->GetControl()) {
+    m_pView.reset();
+    return true;  // the list box stands without a view and answers empty
+  }
+  m_pView->SetOwner(this);
+  m_pView->SetNotifyWindow(WM_USER, m_hWnd);
+  char widths[32];
+  std::snprintf(widths, sizeof(widths), "1,%i", w - 20);
+  m_pView->SetColumns("0,1", widths, "\"\",\"Name\"");
+  return true;
+}
+
+void CJX_JXTLCBaseListboxBase::DestroyWindow() {
+  if (m_pView) {
+    m_pView->SetNotifyWindow(0, nullptr);
+    m_pView->DeleteAllItems();
+    m_pView.reset();
+  }
+  if (m_hWnd && IsWindow(m_hWnd)) {
+    SetWindowLongPtr(m_hWnd, GWLP_USERDATA, 0);
+    ::DestroyWindow(m_hWnd);
+  }
+  m_hWnd = nullptr;
+}
+
+void CJX_JXTLCBaseListboxBase::ReleaseView() {
+  if (m_pView) m_pView->SetNotifyWindow(0, nullptr);
+  m_pView.reset();
+}
+
+int CJX_JXTLCBaseListboxBase::GetDlgCtrlID() const { return m_hWnd ? ::GetDlgCtrlID(m_hWnd) : 0; }
+
+// ---------------------------------------------------------------- forwarding
+
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetItemAt(int index) {
+  return m_pView ? m_pView->GetItemDataByIndex(index) : nullptr;
+}
+int CJX_JXTLCBaseListboxBase::GetControlValue() {
+  // The operation that follows GetItemRect in the control's interface.
+  return m_pView && m_pView->GetControl() ? m_pView->GetControl()->GetIndent() : -1;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetFocusItem() { return m_pView ? m_pView->GetFocusItem() : nullptr; }
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetFirstSelectedItem() {
+  return m_pView ? m_pView->GetFirstSelectedItem() : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetNextSelectedItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetNextSelectedItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetFirstItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetFirstItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetLastVisibleItem() {
+  return m_pView ? m_pView->GetLastVisibleItem() : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetNextItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetNextItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetPrevItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetPrevItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetNextSiblingItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetNextSiblingItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetPrevSiblingItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetPrevSiblingItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetFirstVisibleItem() {
+  return m_pView ? m_pView->GetFirstVisibleItem() : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetNextVisibleItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetNextVisibleItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetPrevVisibleItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetPrevVisibleItem(item) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetParentItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetParentItem(item) : nullptr;
+}
+int CJX_JXTLCBaseListboxBase::HasChildren(CJX_JXTLCViewItem* item) {
+  return m_pView ? (m_pView->HasChildren(item) ? 1 : 0) : 0;
+}
+int CJX_JXTLCBaseListboxBase::GetIndexOfItem(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->GetItemIndexOf(item) : -1;
+}
+int CJX_JXTLCBaseListboxBase::GetIndexOfHandle(HJXTLITEM handle) {
+  return m_pView ? m_pView->GetItemIndex(handle) : -1;
+}
+void CJX_JXTLCBaseListboxBase::RedrawItem(CJX_JXTLCViewItem* item) {
+  if (m_pView) m_pView->RedrawItem(item);
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveFocus(bool up, bool extend, bool skip) {
+  return m_pView ? m_pView->MoveFocus(up, extend, skip) : nullptr;
+}
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveFocusByRow(bool up, bool extend, bool skip) {
+  return m_pView ? m_pView->MoveFocusByRow(up, extend, skip) : nullptr;
+}
+void CJX_JXTLCBaseListboxBase::SelectAll(bool select) {
+  if (m_pView) m_pView->SelectAll(select);
+}
+void CJX_JXTLCBaseListboxBase::SetItemInactive(CJX_JXTLCViewItem* item, bool on) {
+  if (m_pView) m_pView->SetItemInactive(item, on);
+}
+LRESULT CJX_JXTLCBaseListboxBase::EditItemLabel(CJX_JXTLCViewItem* item) {
+  return m_pView ? m_pView->EditItemLabel(item) : 0;
+}
+LRESULT CJX_JXTLCBaseListboxBase::ForwardToControl(LPARAM value) {
+  return m_pView ? m_pView->ForwardToControl(value) : 0;
+}
+
+void CJX_JXTLCBaseListboxBase::DrawCell(HDC dc, const RECT& cell, LPARAM, CJX_JXTLCViewItem* item) {
+  if (!item) return;
+  std::string comment = item->GetComment();
+  RECT r{cell.left + 3, cell.top, cell.right - 3, cell.bottom};
+  DrawText(dc, comment.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+// ---------------------------------------------------------------- window
+
+LRESULT CJX_JXTLCBaseListboxBase::OnControlNotify(WPARAM code, JXTLNotify* n) {
+  if (!m_pView || !n) return 0;
+  switch (code) {
+    case JXTLCN_MEASUREITEM: return m_pView->MeasureItem(n) == S_OK ? 0 : -1;
+    case JXTLCN_DRAWITEM: return m_pView->DrawItem(n) == S_OK ? 0 : -1;
+    case JXTLCN_DRAWBACKGROUND: return m_pView->DrawBackground(n) == S_OK ? 0 : -1;
+    default: return 0;
+  }
+}
+
+LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_USER:
+      return OnControlNotify(wParam, reinterpret_cast<JXTLNotify*>(lParam));
+    case WM_SIZE:
+      if (m_pView && m_pView->GetControlWindow()) {
+        SetWindowPos(m_pView->GetControlWindow(), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_pView->OnControlSized();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (m_pView && m_pView->GetControlWindow()) SetFocus(m_pView->GetControlWindow());
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProc(m_hWnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT CJX_JXTLCBaseListboxBase::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+    auto* self = static_cast<CJX_JXTLCBaseListboxBase*>(cs->lpCreateParams);
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (self) self->m_hWnd = hwnd;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+  auto* self = reinterpret_cast<CJX_JXTLCBaseListboxBase*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
+    self->m_hWnd = nullptr;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+  return self->WindowProc(msg, wParam, lParam);
+}

@@ -1,0 +1,173 @@
+// What the tree-list view draws for the control, read back as pixels: row
+// fills of selected and alternate rows, comments on tall rows, tree lines,
+// drop markers, tiles, and the modes that draw nothing.
+#include "TreeListTestSupport.h"
+
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+
+namespace treelist_test {
+namespace {
+
+TEST_F(TreeListTest, SelectedRowsFillWithTheActiveOrPassiveColourAndOthersShowTheBackground) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_SELPASSIVE, RGB(0, 160, 0) | 0xFF000000u);
+  auto items = AddRoots(4);
+  v.SetItemSelection(items[1]->m_hItem, true, false);
+  const struct {
+    int active;
+    COLORREF selected;
+  } cases[] = {{1, RGB(255, 128, 0)}, {0, RGB(0, 160, 0)}};
+  for (const auto& c : cases) {
+    v.SetActive(c.active);
+    QImage img = Pixels();
+    // Right of the text, inside the row.
+    EXPECT_EQ(At(img, 250, RowY(1)), c.selected) << "active " << c.active;
+    EXPECT_EQ(At(img, 250, RowY(0)), RGB(0, 0, 128));
+    EXPECT_EQ(At(img, 250, RowY(2)), RGB(0, 0, 128));
+    // The row ends at the list area's right edge.
+    EXPECT_NE(At(img, 281, RowY(1)), c.selected);
+  }
+}
+
+TEST_F(TreeListTest, AlternateRowsUseTheAlternativeColoursWhenTheControlAsks) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_ALTBKG, RGB(30, 30, 60) | 0xFF000000u);
+  AddRoots(4);
+  EXPECT_EQ(At(Pixels(), 250, RowY(1)), RGB(0, 0, 128));
+  v.GetControl()->SetExStyle(v.GetControl()->GetExStyle() | JXTLXS_ALTERNATEROWS);
+  QImage img = Pixels();
+  EXPECT_EQ(At(img, 250, RowY(0)), RGB(0, 0, 128));
+  EXPECT_EQ(At(img, 250, RowY(1)), RGB(30, 30, 60));
+  EXPECT_EQ(At(img, 250, RowY(3)), RGB(30, 30, 60));
+}
+
+TEST_F(TreeListTest, ATranslucentSelectionBlendsWithTheBackground) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_SELBKG, RGB(255, 255, 255) | 0x80000000u);
+  auto items = AddRoots(2);
+  v.SetItemSelection(items[0]->m_hItem, true, false);
+  COLORREF c = At(Pixels(), 250, RowY(0));
+  // Half white over dark blue (0, 0, 128).
+  EXPECT_NEAR(GetRValue(c), 128, 2);
+  EXPECT_NEAR(GetBValue(c), 191, 2);
+}
+
+TEST_F(TreeListTest, TallRowsShowTheCommentBelowInTheCommentColour) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_COMMENT, RGB(0, 255, 0));
+  auto* item = new CJX_JXTLCViewItem("Title", "second line");
+  item->m_size = SIZE{0, 59};  // 60 pixels: more than 3.5 font heights of 16
+  v.AddItem(item);
+  auto* low = new CJX_JXTLCViewItem("Low", "hidden comment");
+  v.AddItem(low);
+  QImage img = Pixels();
+  auto countGreen = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = kListLeft; x < 200; ++x) n += At(img, x, y) == RGB(0, 255, 0);
+    return n;
+  };
+  // The comment starts one and a half font heights (24) below the row's top.
+  EXPECT_EQ(countGreen(kListTop, kListTop + 24), 0);
+  EXPECT_GT(countGreen(kListTop + 24, kListTop + 60), 10);
+  EXPECT_EQ(countGreen(kListTop + 60, kListTop + 77), 0);  // the low row shows no comment
+  // Its text is centred: white pixels lie in the middle of the 17-pixel row.
+  RECT text = low->m_rcText;
+  EXPECT_EQ(text.top, (kListTop + 60 + kListTop + 77 - 16) / 2 - 1);
+}
+
+TEST_F(TreeListTest, TreeLinesJoinAndTheLastChildShowsOnlyTheUpperHalf) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_LINE, RGB(255, 0, 255));
+  v.GetControl()->SetStyle(v.GetControl()->GetStyle() | JXTLS_HASLINES);
+  // The view style decides the drawing; set it through the template's flags.
+  CJXTreeListViewTemplate t;
+  t.dwSetMask = JXTVT_SET_FLAGS;
+  t.dwFlagsToAdd = JXTLS_HASLINES;
+  ASSERT_EQ(v.ApplySettings(&t), 0);
+  v.SetViewMode(3);
+  CJX_JXTLCViewItem* a = Add("A");
+  Add("A1", a);
+  Add("A2", a);
+  v.ExpandItem(a, true, false);
+  QImage img = Pixels();
+  const int lineX = kListLeft + 15 - 7;  // x − indent / 2 for level 1
+  auto magentaRows = [&](int row) {
+    int n = 0;
+    for (int y = kListTop + row * kRow; y < kListTop + (row + 1) * kRow; ++y) n += At(img, lineX, y) == RGB(255, 0, 255);
+    return n;
+  };
+  EXPECT_GE(magentaRows(1), 8);  // A1 has a next sibling: the whole row, every second pixel
+  int last = magentaRows(2);     // A2 is the last child: the upper half only
+  EXPECT_GE(last, 4);
+  EXPECT_LE(last, 5);
+  for (int y = kListTop + 2 * kRow + kRow / 2 + 1; y < kListTop + 3 * kRow; ++y)
+    EXPECT_NE(At(img, lineX, y), RGB(255, 0, 255)) << y;
+  // Every second pixel, from an even row.
+  int y0 = kListTop + kRow;
+  y0 += y0 & 1;
+  EXPECT_EQ(At(img, lineX, y0), RGB(255, 0, 255));
+  EXPECT_NE(At(img, lineX, y0 + 1), RGB(255, 0, 255));
+}
+
+TEST_F(TreeListTest, DropMarkersDrawALineOnTheBottomOrTopEdge) {
+  CJX_JXTLCView& v = MakeBox();
+  auto items = AddRoots(4);
+  v.SetDropMarkers(items[1], items[3]);
+  QImage img = Pixels();
+  const int afterBottom = kListTop + 2 * kRow - 1, beforeTop = kListTop + 3 * kRow;
+  EXPECT_EQ(At(img, 200, afterBottom), RGB(255, 255, 255));
+  EXPECT_EQ(At(img, 200, beforeTop), RGB(255, 255, 255));
+  EXPECT_EQ(At(img, 200, afterBottom - 3), RGB(0, 0, 128));
+  // The arrow rises from the line at c + 7 (c = the text start, 3).
+  EXPECT_EQ(At(img, kListLeft + 4, afterBottom - 8), RGB(255, 255, 255));
+  v.SetDropMarkers(nullptr, nullptr);
+  EXPECT_EQ(At(Pixels(), 200, afterBottom), RGB(0, 0, 128));
+}
+
+TEST_F(TreeListTest, ModesSevenAndEightDrawNoItems) {
+  CJX_JXTLCView& v = MakeBox();
+  auto items = AddRoots(2);
+  v.SetItemSelection(items[0]->m_hItem, true, false);
+  for (int mode : {7, 8}) {
+    v.SetViewMode(mode);
+    JXTLNotify n;
+    n.item = items[0]->m_hItem;
+    n.flags = JXTLDF_SELECTED;
+    HDC dc = GetDC(Control());
+    n.hdc = dc;
+    n.rc = RECT{2, 2, 200, 19};
+    EXPECT_EQ(v.DrawItem(&n), E_FAIL);
+    ReleaseDC(Control(), dc);
+    QImage img = Pixels();
+    for (int x = 10; x < 250; x += 20) EXPECT_NE(At(img, x, 10), RGB(255, 128, 0)) << "mode " << mode;
+  }
+}
+
+TEST_F(TreeListTest, TilesShowAFrameAndTheSelectedTextBackground) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_FRAME, RGB(200, 200, 200));
+  v.SetColor(JXTLCV_COL_FRAMESHADOW, RGB(90, 90, 90));
+  v.SetTileSize(40, 30);  // tiles of 48 x 72
+  v.SetViewMode(4);
+  auto items = AddRoots(6);
+  v.SetItemSelection(items[1]->m_hItem, true, false);
+  QImage img = Pixels();
+  RECT r;
+  ASSERT_TRUE(v.GetItemRect(items[0], &r));
+  EXPECT_EQ(r.right - r.left, 48);
+  EXPECT_EQ(r.bottom - r.top, 72);
+  // Frame: left and top light, right and bottom dark, one pixel inside the cell.
+  EXPECT_EQ(At(img, r.left + 1, r.top + 20), RGB(200, 200, 200));
+  EXPECT_EQ(At(img, r.left + 20, r.top + 1), RGB(200, 200, 200));
+  EXPECT_EQ(At(img, r.right - 1, r.top + 20), RGB(90, 90, 90));
+  EXPECT_EQ(At(img, r.left + 20, r.bottom - 1), RGB(90, 90, 90));
+  // The selected tile is filled with the selection colour.
+  RECT s;
+  ASSERT_TRUE(v.GetItemRect(items[1], &s));
+  EXPECT_EQ(At(img, s.left + 5, s.top + 10), RGB(255, 128, 0));
+  EXPECT_EQ(s.left, r.right);  // side by side in rows
+}
+
+}  // namespace
+}  // namespace treelist_test

@@ -1,0 +1,234 @@
+// The tree-list view around the control: creation through the library and
+// its failures, part rectangles, colours from an INI section, columns across
+// view modes, tile metrics and resizing.
+#include "TreeListTestSupport.h"
+
+#include "platform/ui/HeaderControl.h"
+#include "support/TestSupport.h"
+
+#include <cstring>
+
+namespace treelist_test {
+namespace {
+
+TEST_F(TreeListTest, CreationLeavesModeThreeWithHeaderDefaultFontAndTheFixedPartRectangles) {
+  CJX_JXTLCView& v = MakeBox();
+  EXPECT_EQ(v.GetViewMode(), 3);
+  ASSERT_NE(v.GetControl(), nullptr);
+  EXPECT_NE(v.GetControl()->GetHeader(), nullptr);
+  EXPECT_EQ(v.GetColumnCount(), 2);
+  LOGFONT lf{};
+  ASSERT_EQ(v.GetFont(&lf), 1);
+  EXPECT_STREQ(lf.lfFaceName, "Arial");
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(lf.lfPitchAndFamily, VARIABLE_PITCH | FF_SWISS);
+  EXPECT_EQ(v.GetIndent(), 15);
+  EXPECT_EQ(v.GetLineHeight(), 17);
+  EXPECT_EQ(v.GetViewStyle(), 0xF28707u);
+  const struct {
+    int part;
+    RECT want;
+  } parts[] = {
+      {JXTLP_WHOLE, {0, 0, 300, 250}},       {JXTLP_LISTAREA, {3, 20, 280, 230}},
+      {JXTLP_HEADER, {2, 2, 281, 20}},       {JXTLP_HSCROLL, {2, 232, 282, 248}},
+      {JXTLP_VSCROLL, {282, 2, 298, 232}},   {JXTLP_BUTTONUP, {0, 0, 0, 0}},
+  };
+  for (const auto& p : parts) {
+    RECT r = v.GetPartRect(p.part);
+    EXPECT_TRUE(EqualRect(&r, &p.want)) << "part " << p.part << ": " << r.left << "," << r.top << "," << r.right
+                                        << "," << r.bottom;
+  }
+  std::string ids, widths, names;
+  v.SetViewMode(0);  // captures the columns
+  v.GetColumnStrings(&ids, &widths, &names);
+  EXPECT_EQ(ids, "0,1");
+  EXPECT_EQ(widths, "1,280");
+  EXPECT_EQ(names, "\"\",\"Name\"");
+}
+
+TEST_F(TreeListTest, AMissingLibraryExportOrControlFailsCreationAndTheListBoxAnswersEmpty) {
+  const struct {
+    bool library;
+    const char* missing;
+  } cases[] = {{false, nullptr}, {true, "CreateJXTreeListCtrl"}};
+  for (const auto& c : cases) {
+    JXTLCSetAvailable(c.library, c.missing);
+    CJX_JXTLCView view;
+    EXPECT_EQ(view.Create(parent, 0, 0, 100, 100, 0, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(view.GetControl(), nullptr);
+    auto* item = new CJX_JXTLCViewItem("x");
+    EXPECT_EQ(view.AddItem(item), 0u);
+    EXPECT_EQ(view.GetFirstItem(), nullptr);
+    EXPECT_EQ(view.CountCheckedChildren(item, true, nullptr), -1);
+    EXPECT_EQ(view.GetFocusedItemIndex(), -1);
+    delete item;
+  }
+  JXTLCSetAvailable(true);
+  int loadedBefore = JXTLCLoadCount();
+  {
+    CJX_JXTLCView view;
+    ASSERT_EQ(view.Create(parent, 0, 0, 100, 100, 0, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(JXTLCLoadCount(), loadedBefore + 1);
+  }
+  EXPECT_EQ(JXTLCLoadCount(), loadedBefore);  // freed with the view
+}
+
+TEST_F(TreeListTest, ColoursComeFromTheIniSectionWithOpacityForTheSelectionKeys) {
+  const auto ini = jxtest::ScratchDir() / "colours.ini";
+  jxtest::WriteFileText(ini,
+                        "[Tree]\nTextCol=10,20,30\nBkgCol=1,2,3\nCmtCol=7,8,9,99\nSelBkgCol=200,100,50\n"
+                        "SelPassiveBkgCol=90,80,70,128\nLineCol=5,6\n"
+                        "[TreeZero]\nSelBkgCol=1,1,1,0\n[TreeNone]\n");
+  const struct {
+    const char* section;
+    DWORD selector;
+    DWORD want;
+  } cases[] = {
+      {"Tree", JXTLCV_COL_TEXT, RGB(10, 20, 30)},
+      {"Tree", JXTLCV_COL_BKG, RGB(1, 2, 3)},
+      {"Tree", JXTLCV_COL_COMMENT, RGB(7, 8, 9)},  // a fourth number is ignored here
+      {"Tree", JXTLCV_COL_SELBKG, RGB(200, 100, 50) | 0xFF000000u},
+      {"Tree", JXTLCV_COL_SELPASSIVE, RGB(90, 80, 70) | 0x80000000u},
+      {"Tree", JXTLCV_COL_LINE, RGB(5, 6, 0)},
+      {"Tree", JXTLCV_COL_SELTEXT, RGB(1, 2, 3)},  // the background colour when not given
+      {"TreeZero", JXTLCV_COL_SELBKG, RGB(1, 1, 1) | 0xFF000000u},
+      {"TreeNone", JXTLCV_COL_SELBKG, 0xFFFFFFu},  // the text colour with opacity byte 0
+  };
+  for (const auto& c : cases) {
+    CJX_JXTLCView view;
+    ASSERT_EQ(view.Create(parent, 0, 0, 200, 200, 0, 0, 0, c.section, ini.string().c_str()), 0);
+    EXPECT_EQ(view.GetColor(c.selector), c.want) << c.section << " selector " << c.selector;
+  }
+  // Without a file, the system colours.
+  CJX_JXTLCView plain;
+  ASSERT_EQ(plain.Create(parent, 0, 0, 200, 200, 0, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(plain.GetColor(JXTLCV_COL_BKG), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(plain.GetColor(JXTLCV_COL_SELBKG), GetSysColor(COLOR_HIGHLIGHT) | 0xFF000000u);
+}
+
+TEST_F(TreeListTest, GetColorWithSeveralSelectorsAnswersTheLastInItsOrder) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetColor(JXTLCV_COL_TEXT, 1);
+  v.SetColor(JXTLCV_COL_ALTTEXT, 2);
+  v.SetColor(JXTLCV_COL_LINE, 3);
+  v.SetColor(JXTLCV_COL_INACTIVETEXT, 4);
+  const struct {
+    DWORD selectors;
+    COLORREF want;
+  } cases[] = {{JXTLCV_COL_TEXT, 1},
+               {JXTLCV_COL_TEXT | JXTLCV_COL_ALTTEXT, 2},
+               {JXTLCV_COL_ALTTEXT | JXTLCV_COL_LINE, 3},  // 0x40 comes after 0x800 in the order
+               {JXTLCV_COL_LINE | JXTLCV_COL_INACTIVETEXT | JXTLCV_COL_TEXT, 4},
+               {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(v.GetColor(c.selectors), c.want) << c.selectors;
+}
+
+TEST_F(TreeListTest, ColumnsSurviveModeChangesInDisplayOrder) {
+  CJX_JXTLCView& v = MakeBox();
+  ASSERT_EQ(v.SetColumns("0,1,7,9", "1,120,50,60", "\"\",\"Name\",\"Size\",\"Date\""), 1);
+  ASSERT_EQ(v.GetColumnCount(), 4);
+  HWND header = v.GetControl()->GetHeader()->GetSafeHwnd();
+  const int order[4] = {0, 1, 3, 2};  // the user dragged "Date" before "Size"
+  ASSERT_TRUE(SendMessage(header, HDM_SETORDERARRAY, 4, reinterpret_cast<LPARAM>(order)));
+  v.SetViewMode(0);
+  EXPECT_EQ(v.GetColumnCount(), 0);
+  std::string ids, widths, names;
+  v.GetColumnStrings(&ids, &widths, &names);
+  EXPECT_EQ(ids, "0,1,9,7");
+  EXPECT_EQ(widths, "1,120,60,50");
+  EXPECT_EQ(names, "\"\",\"Name\",\"Date\",\"Size\"");
+  v.SetViewMode(3);
+  ASSERT_EQ(v.GetColumnCount(), 4);
+  const struct {
+    int index;
+    const char* text;
+    int width;
+    LPARAM id;
+  } want[] = {{1, "Name", 120, 1}, {2, "Date", 60, 9}, {3, "Size", 50, 7}};
+  for (const auto& w : want) {
+    char text[64] = {};
+    HDITEM item{};
+    item.mask = HDI_TEXT | HDI_WIDTH | HDI_LPARAM;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    ASSERT_TRUE(v.GetColumn(w.index, &item));
+    EXPECT_STREQ(text, w.text);
+    EXPECT_EQ(item.cxy, w.width);
+    EXPECT_EQ(item.lParam, w.id);
+  }
+  v.SetViewMode(9);  // any other value is mode 0
+  EXPECT_EQ(v.GetViewMode(), 0);
+  EXPECT_EQ(v.GetControl()->GetStyle() & JXTLS_HEADER, 0u);
+}
+
+TEST_F(TreeListTest, ModesSetTheControlStyleArrangementAndLayout) {
+  CJX_JXTLCView& v = MakeBox();
+  const struct {
+    int mode;
+    bool header;
+    bool variable;
+    int arrangement;
+    bool wide;
+  } cases[] = {{0, false, false, 1, false}, {1, false, true, 1, false}, {2, true, false, 1, false},
+               {3, true, true, 1, false},   {4, false, false, 1, false}, {5, false, false, 2, false},
+               {6, false, false, 2, true},  {7, false, false, 1, false}, {8, false, true, 1, false}};
+  for (const auto& c : cases) {
+    v.SetViewMode(c.mode);
+    DWORD style = v.GetControl()->GetStyle();
+    EXPECT_EQ((style & JXTLS_HEADER) != 0, c.header) << "mode " << c.mode;
+    EXPECT_EQ((style & JXTLS_VARIABLEHEIGHT) != 0, c.variable) << "mode " << c.mode;
+    EXPECT_EQ(v.GetControl()->GetArrangement(), c.arrangement) << "mode " << c.mode;
+    EXPECT_EQ((v.GetControl()->GetExStyle() & JXTLXS_WIDETILES) != 0, c.wide) << "mode " << c.mode;
+    // Without a header the list area grows upwards by the header's height.
+    RECT list = v.GetControlRect();
+    EXPECT_EQ(list.top, c.header ? 20 : 2) << "mode " << c.mode;
+  }
+}
+
+TEST_F(TreeListTest, TileMetricsFollowThePictureSize) {
+  CJX_JXTLCView& v = MakeBox();
+  const struct {
+    int w, h;
+    int tileW, tileH;
+    RECT text;
+  } cases[] = {{92, 92, 100, 134, {-46, 31, 46, 65}}, {40, 30, 48, 72, {-20, 0, 20, 34}}};
+  for (const auto& c : cases) {
+    v.SetTileSize(c.w, c.h);
+    RECT tile = v.GetTileRect();
+    EXPECT_EQ(tile.right - tile.left, c.tileW);
+    EXPECT_EQ(tile.bottom - tile.top, c.tileH);
+    EXPECT_EQ(tile.left, -c.tileW / 2);
+    RECT text = v.GetTileTextRect();
+    EXPECT_TRUE(EqualRect(&text, &c.text)) << text.left << "," << text.top << "," << text.right << "," << text.bottom;
+    JXTLSize size;
+    v.GetControl()->GetItemSize(&size);
+    EXPECT_EQ(size.cx, c.tileW);
+    EXPECT_EQ(size.cy, c.tileH);
+  }
+}
+
+TEST_F(TreeListTest, ResizingTheListBoxStretchesThePartsUnlessTheyWouldVanish) {
+  CJX_JXTLCView& v = MakeBox();
+  SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 340, 270, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  RECT list = v.GetPartRect(JXTLP_LISTAREA), vs = v.GetPartRect(JXTLP_VSCROLL), hs = v.GetPartRect(JXTLP_HSCROLL);
+  EXPECT_EQ(list.right, 320);
+  EXPECT_EQ(list.bottom, 250);
+  EXPECT_EQ(vs.left, 322);
+  EXPECT_EQ(vs.bottom, 252);
+  EXPECT_EQ(hs.top, 252);
+  EXPECT_EQ(hs.right, 322);
+  // Shrinking the list to almost nothing is ignored.
+  SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 30, 30, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 320);
+  // A minimum size stops it as well.
+  v.SetMinimumSize(330, 0);
+  SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 320, 270, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 320);
+}
+
+}  // namespace
+}  // namespace treelist_test

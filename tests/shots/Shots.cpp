@@ -1,0 +1,62 @@
+// Pictures of every window and dialog the program has, rendered headless (no
+// display) to PNG files with a plain index.html, so that they can be looked at
+// side by side: scripts/shots runs this with JX_SHOTS_DIR set. Each entry of
+// the table in ShotTable() opens one window in one typical state and grabs its
+// composited picture; a new dialog or control adds its entries there.
+#include "Shots.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdlib>
+
+namespace shots {
+
+std::string OutputFolder() {
+  const char* folder = std::getenv("JX_SHOTS_DIR");
+  return folder && *folder ? folder : (std::filesystem::temp_directory_path() / "jx-shots").string();
+}
+
+void ShotRun::Grab(HWND window, const std::string& suffix) {
+  JxPumpMessages();
+  QImage picture = JxReadWindowPixels(window, false);
+  ASSERT_FALSE(picture.isNull()) << current_;
+  const std::string name = current_ + suffix;
+  ASSERT_TRUE(picture.save(QString::fromStdString(folder_ + "/" + name + ".png"), "PNG")) << name;
+  taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size()});
+}
+
+void ShotRun::WriteIndex() const {
+  QFile file(QString::fromStdString(folder_ + "/index.html"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QTextStream out(&file);
+  out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>jxstudio windows</title>\n"
+         "<style>body{background:#888;font-family:sans-serif}figure{display:inline-block;margin:12px;"
+         "vertical-align:top}img{image-rendering:pixelated;border:1px solid #000}</style></head><body>\n"
+         "<h1>Every window and dialog</h1>\n";
+  for (const Taken& t : taken_)
+    out << "<figure><img src=\"" << QString::fromStdString(t.file) << ".png\" width=\"" << t.size.width()
+        << "\" height=\"" << t.size.height() << "\"><figcaption>" << QString::fromStdString(t.title).toHtmlEscaped()
+        << "</figcaption></figure>\n";
+  out << "</body></html>\n";
+}
+
+class Shots : public ShotFixture {};
+
+TEST_F(Shots, EveryWindowAndDialog) {
+  ShotRun run(OutputFolder());
+  QDir().mkpath(QString::fromStdString(run.Folder()));
+  for (const Shot& shot : ShotTable()) {
+    SCOPED_TRACE(shot.name);
+    run.Begin(shot.name, shot.title);
+    const size_t before = run.Count();
+    shot.take(*this, run);
+    EXPECT_GT(run.Count(), before) << shot.name << " took no picture";
+    CloseAllBut(owner.m_hWnd);
+  }
+  run.WriteIndex();
+  std::printf("%zu pictures in %s\n", run.Count(), run.Folder().c_str());
+}
+
+}  // namespace shots

@@ -1,0 +1,100 @@
+// The shot table's parts: a fixture with a movie to open the model's dialogs
+// on, the run that saves the pictures, and the table itself (ShotTable.cpp).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSize>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../model/objects/ArrangementFixture.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+namespace shots {
+
+// A program base with a two-track movie and a main window to own dialogs, on
+// one 1280 × 1024 screen, without a display.
+class ShotFixture : public ArrangementTest {
+ protected:
+  void SetUp() override {
+    ArrangementTest::SetUp();
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr,
+                               nullptr));
+    movie = NewMovie(2);
+    sound = NewSource(SF_MEMORY | SF_WAVE);
+  }
+  void TearDown() override {
+    CloseAllBut(nullptr);
+    ArrangementTest::TearDown();
+  }
+
+ public:
+  // Destroys every top-level window of the thread except keep.
+  static void CloseAllBut(HWND keep) {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND w : windows)
+      if (w != keep && IsWindow(w)) DestroyWindow(w);
+    JxPumpMessages();
+    CWnd::DeleteTempMap();
+  }
+
+  // A sound object on the movie's first track.
+  PlayListEntry* SoundObject() { return AddObject(Track(movie, 0), 0, 100, sound); }
+
+  class OwnerWnd : public CWnd {};
+  OwnerWnd owner;
+  ProjektInfo* movie = nullptr;
+  SampleInfo* sound = nullptr;
+};
+
+// Saves pictures under the folder and remembers them for the index.
+class ShotRun {
+ public:
+  explicit ShotRun(std::string folder) : folder_(std::move(folder)) {}
+  void Begin(const std::string& name, const std::string& title) {
+    current_ = name;
+    title_ = title;
+  }
+  // The window's whole picture as <shot name><suffix>.png; a suffix names a
+  // further state of the same window ("-pressed").
+  void Grab(HWND window, const std::string& suffix = "");
+  void WriteIndex() const;
+  size_t Count() const { return taken_.size(); }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  struct Taken {
+    std::string file, title;
+    QSize size;
+  };
+  std::string folder_, current_, title_;
+  std::vector<Taken> taken_;
+};
+
+struct Shot {
+  std::string name;   // file name, without extension
+  std::string title;  // caption in the index
+  std::function<void(ShotFixture&, ShotRun&)> take;
+};
+
+// Every window and dialog, in the order of the index.
+std::vector<Shot> ShotTable();
+
+}  // namespace shots
