@@ -6,7 +6,16 @@
 #include "core/log/LoggerRegistry.h"
 #include "core/system/MemoryDisplay.h"
 #include "core/system/SysInfo.h"
+#include "core/files/ProgramFolders.h"
+#include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/spin/CJX_SpinButtonCtrl.h"
+#include "gui/dialogs/ownerdrawn/CColorButton.h"
+#include "gui/dialogs/ownerdrawn/CColoredFrame.h"
+#include "gui/dialogs/richedit/CRichEditCtrlEx.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "gui/dialogs/templates/CJXSpinButtonTemplate.h"
 #include "gui/dialogs/requester/RequesterIcons.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "model/dialogs/CrashGuardDialog.h"
@@ -48,6 +57,129 @@ Dialog* OpenDialogOf() {
 }
 
 INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The shipped control templates.
+CJXControlTemplateCacheEntry* ShippedTemplates() {
+  char folder[512] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  return GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+}
+
+// A plain window of the given ground colour to hold controls.
+class Stage : public CWnd {
+ public:
+  Stage(CWnd* owner, int w, int h, COLORREF ground) {
+    brush_ = CreateSolidBrush(ground);
+    CreateEx(0, AfxRegisterWndClass(0, nullptr, brush_), "stage", WS_POPUP | WS_VISIBLE, 300, 200, w, h,
+             owner->m_hWnd, nullptr);
+  }
+  ~Stage() override {
+    if (m_hWnd) DestroyWindow();
+    DeleteObject(brush_);
+  }
+  HWND Item(const char* cls, int id, const char* text, RECT r, DWORD style = 0) {
+    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
+                          nullptr);
+  }
+
+ private:
+  HBRUSH brush_ = nullptr;
+};
+
+void MeterShot(ShotFixture& f, ShotRun& run) {
+  CJXControlTemplateCacheEntry* templates = ShippedTemplates();
+  ASSERT_NE(templates, nullptr);
+  const auto* shipped = templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIPeakMeterVertical");
+  ASSERT_NE(shipped, nullptr);
+  Stage stage(&f.owner, 120, 160, RGB(40, 44, 54));
+  CJX_PeakMeterCtrl meters[4];
+  const float levels[4] = {80, 55, 96, 20};
+  for (int i = 0; i < 4; ++i) {
+    CJXPeakMeterTemplate t = *shipped;
+    t.dwOptions |= JXPM_OPT_CREATE;
+    t.dwStyle = WS_CHILD | WS_VISIBLE;
+    t.rcWindow = RECT{16 + i * 24, 20, 28 + i * 24, 140};
+    t.dwReserved = 100;
+    ASSERT_TRUE(meters[i].ApplyControlTemplate(&stage, 700 + static_cast<UINT>(i), &t));
+    meters[i].SetPeakMarker(RGB(255, 255, 255), 3, 1);
+    meters[i].SetChannelLevel(levels[i] + 10, FALSE, 0, TRUE);
+    meters[i].SetChannelLevel(levels[i], FALSE, 0, TRUE);
+  }
+  run.Grab(stage.m_hWnd);
+}
+
+void SpinShot(ShotFixture& f, ShotRun& run) {
+  CJXControlTemplateCacheEntry* templates = ShippedTemplates();
+  ASSERT_NE(templates, nullptr);
+  const auto* shipped = templates->FindTemplateRecord<CJXSpinButtonTemplate>("JXGUISpinButton");
+  ASSERT_NE(shipped, nullptr);
+  Stage stage(&f.owner, 140, 60, RGB(40, 44, 54));
+  HWND edit = stage.Item("Edit", 800, "", RECT{20, 18, 100, 40}, WS_BORDER);
+  CJX_SpinButtonCtrl spin;
+  CJXSpinButtonTemplate t = *shipped;
+  t.dwOptions |= JXSP_OPT_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_NOTHOUSANDS;
+  t.rcWindow = RECT{84, 18, 100, 40};
+  ASSERT_TRUE(spin.ApplyTemplate(&stage, 801, &t));
+  spin.SetRange32(0, 100);
+  spin.SetBuddy(CWnd::FromHandle(edit));
+  spin.SetSkinFlags(t.dwFlags, nullptr);
+  spin.SetPos32(42);
+  run.Grab(stage.m_hWnd);
+  POINT upper{8, 4};
+  spin.ClientToScreen(&upper);
+  JxInputMouseButton(upper, VK_LBUTTON, true);
+  JxPumpMessages();
+  run.Grab(stage.m_hWnd, "-pressed");
+  JxInputMouseButton(upper, VK_LBUTTON, false);
+  JxPumpMessages();
+  POINT lower{8, 17};
+  spin.ClientToScreen(&lower);
+  JxInputMouseMove(lower);
+  JxPumpMessages();
+  run.Grab(stage.m_hWnd, "-hover");
+}
+
+void RichEditShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 320, 120, RGB(40, 44, 54));
+  CRichEditCtrlEx edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{10, 10, 310, 110}, &stage, 950));
+  edit.SetWindowText("Summer holiday 2026\r\nA title in bold red, plain text after it, and a link: "
+                     "https://example.org/holiday");
+  edit.SetSel(0, 19);
+  CHARFORMAT cf{};
+  cf.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE;
+  cf.dwEffects = CFE_BOLD;
+  cf.crTextColor = RGB(190, 30, 30);
+  cf.yHeight = 18 * 15;
+  edit.SetSelectionCharFormat(cf);
+  edit.SetSel(-1, 0);
+  edit.SetAutoURLDetect(TRUE);
+  run.Grab(stage.m_hWnd);
+}
+
+void OwnerDrawnShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 300, 150, RGB(192, 192, 192));
+  CColoredFrame etched, raised, separator;
+  stage.Item("Static", 901, "", RECT{10, 6, 290, 60});
+  stage.Item("Static", 902, "", RECT{10, 64, 290, 110});
+  stage.Item("Static", 903, "", RECT{10, 116, 290, 118});
+  etched.Attach(901, &stage, CColoredFrame::kEtched);
+  raised.Attach(902, &stage, CColoredFrame::kRaised);
+  separator.Attach(903, &stage, CColoredFrame::kSeparator);
+  CColorButton normal, focused, disabled;
+  stage.Item("Button", 911, "Apply", RECT{20, 22, 100, 48});
+  stage.Item("Button", 912, "Preview", RECT{110, 22, 190, 48});
+  stage.Item("Button", 913, "Reset", RECT{200, 22, 280, 48});
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  normal.Attach(911, &stage, RGB(192, 192, 192), RGB(0, 0, 0), RGB(160, 160, 160), edge);
+  focused.Attach(912, &stage, RGB(192, 192, 192), RGB(0, 0, 0), RGB(160, 160, 160), edge);
+  disabled.Attach(913, &stage, RGB(192, 192, 192), RGB(0, 0, 0), RGB(160, 160, 160), edge);
+  focused.SetFocus();
+  disabled.EnableWindow(FALSE);
+  run.Grab(stage.m_hWnd);
+}
 
 }  // namespace
 
@@ -128,6 +260,11 @@ std::vector<Shot> ShotTable() {
          dialog->ShowWindow(SW_SHOW);
          run.Grab(dialog->m_hWnd);
        }},
+      {"meters", "Level meters (shipped template, held peaks)", MeterShot},
+      {"spin", "Spin button with its buddy edit: normal, upper half pressed, lower half hovered", SpinShot},
+      {"richedit", "Rich edit 2.0 control: formatted title, wrapped text, marked link", RichEditShot},
+      {"owner-drawn", "Owner-drawn buttons (normal, focused, disabled) and frames (etched, raised, separator)",
+       OwnerDrawnShot},
       {"requester-template", "Message box template without its skin",
        [](ShotFixture& f, ShotRun& run) {
          HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(168), f.owner.m_hWnd, QuietDialogProc, 0);

@@ -151,6 +151,45 @@ def close_button(state):
     return pic
 
 
+METER_OFF = (30, 36, 30)
+METER_LOW = (60, 200, 80)
+METER_HIGH = (240, 200, 40)
+METER_TOP = (230, 60, 40)
+
+
+def meter(lit):
+    """The level meter, 12 x 120, segments of 3 pixels with a 1-pixel gap:
+    unlit (dark) or lit (green, yellow in the upper quarter, red at the top).
+    The meter takes the picture's size."""
+    pic = Picture(12, 120, FRAME_DARK)
+    for top in range(0, 120, 4):
+        if not lit:
+            colour = METER_OFF
+        elif top < 12:
+            colour = METER_TOP
+        elif top < 36:
+            colour = METER_HIGH
+        else:
+            colour = METER_LOW
+        pic.fill(1, top, 11, top + 3, colour)
+    return pic
+
+
+def spin_half(upper, state):
+    """One half of the spin button, 16 x 10: a plate with an arrow."""
+    plate = {"standard": FACE_TOP, "pressed": FACE_BOTTOM, "hilite": FACE_TOP}[state]
+    pic = Picture(16, 10, plate)
+    if state == "pressed":
+        pic.frame(0, 0, 16, 10, FRAME_DARK, FRAME_LIGHT)
+    else:
+        pic.frame(0, 0, 16, 10, FRAME_LIGHT, FRAME_DARK)
+    arrow = ACCENT if state == "hilite" else TEXT
+    for i in range(4):
+        y = 3 + i if upper else 6 - i
+        pic.fill(8 - i, y, 8 + i, y + 1, arrow)
+    return pic
+
+
 def dialog_background():
     """The dialog background, a nine-part picture with 4-pixel borders."""
     pic = Picture(32, 32, DIALOG_BACK)
@@ -251,6 +290,14 @@ dib11 = jxgui4_0_fader_thumb.bmp
 dib12 = jxgui4_0_fader_thumb_default.bmp
 dib13 = jxgui4_0_fader_thumb_disabled.bmp
 dib14 = jxgui4_0_fader_mark.bmp
+dib15 = jxgui4_0_meter_unlit.bmp
+dib16 = jxgui4_0_meter_lit.bmp
+dib17 = jxgui4_0_spin_up_standard.bmp
+dib18 = jxgui4_0_spin_down_standard.bmp
+dib19 = jxgui4_0_spin_up_pressed.bmp
+dib20 = jxgui4_0_spin_down_pressed.bmp
+dib21 = jxgui4_0_spin_up_hilite.bmp
+dib22 = jxgui4_0_spin_down_hilite.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -391,6 +438,36 @@ textColor = 224, 228, 236
 backgroundColor = 40, 44, 54
 textFormat = DT_WORDBREAK | DT_NOPREFIX
 
+; Level meters ---------------------------------------------------------------
+
+; Vertical level meter, 12 x 120 (the pictures' size): unlit and lit
+; segments, a held-peak marker.
+[JXGUIPeakMeterVertical]
+controlClass = CJX_PeakMeterCtrl
+backgroundPeakmeterDib = dib15
+ledPeakmeterDib = dib16
+options = JXPM_OPT_INIT
+flags = JXP_DRAWPEAKMAX | JXP_BITMAP_SIZE
+placement = 0, 0, 12, 120
+
+; Spin buttons ---------------------------------------------------------------
+
+; Spin button: two 16 x 10 halves in three states, stretched to the halves.
+[JXGUISpinButton]
+controlClass = CJX_SpinButtonCtrl
+defaultUpSpinButtonDib = dib17
+defaultDownSpinButtonDib = dib18
+pressedUpSpinButtonDib = dib19
+pressedDownSpinButtonDib = dib20
+highliteUpSpinButtonDib = dib21
+highliteDownSpinButtonDib = dib22
+options = JXSP_OPT_INIT | JXSP_OPT_SETDIBS
+flags = JXSP_FLAG_OWNERDRAWN | JXSP_FLAG_NOOVERLAP
+placementUp = 0, 0, 16, 10
+placementDown = 0, 0, 16, 10
+bordersUp = 2, 2, 2, 2
+bordersDown = 2, 2, 2, 2
+
 ; Faders ---------------------------------------------------------------------
 
 [JXGUIFaderVertical]
@@ -408,6 +485,37 @@ thumbDIB.placement = 0, 0, 24, 12
 thumbDIBDefault.placement = 0, 0, 24, 12
 thumbDIBDisabled.placement = 0, 0, 24, 12
 thumbMargins = 0, 5, 0, 5
+
+; Lists and edits ------------------------------------------------------------
+
+; Tree lists: light text on the dialog ground, the accent marks the selection,
+; a quieter face when the list is not active; every colour is given, since a
+; colour the template leaves out counts as black.
+[JXGUITreeList]
+flagsToAdd = JXTV_TVS_HASLINES | JXTV_TVS_LINESATROOT
+textColor = 224, 228, 236
+backgroundColor = 40, 44, 54
+cmtColor = 128, 130, 136
+selectedTextColor = 24, 28, 36
+alternativeTextColor = 224, 228, 236
+lineColor = 104, 112, 128
+frameColor = 104, 112, 128
+frameShadowColor = 24, 28, 36
+dotFrameColor = 255, 255, 255
+inactiveTextColor = 128, 130, 136
+selectedBkgColor = 232, 150, 40, 255
+selectedPassiveColor = 78, 84, 98, 255
+alternativeBkgColor = 46, 50, 62, 255
+selectedTextBkgColor = 232, 150, 40, 255
+headerTextColor = 224, 228, 236
+headerDividerColor = 104, 112, 128
+
+[JXGUIEdit]
+controlClass = CJX_Edit
+options = JXE_OPT_CUSTOMCOLORS
+textColor = 224, 228, 236
+backgroundColor = 28, 32, 42
+dialogColor = 40, 44, 54
 """
 
 OBJECT_VOLUME_DIALOG = """\
@@ -505,6 +613,11 @@ def main():
     pictures["jxgui4_0_fader_thumb.bmp"] = fader_thumb("standard")
     pictures["jxgui4_0_fader_thumb_default.bmp"] = fader_thumb("default")
     pictures["jxgui4_0_fader_thumb_disabled.bmp"] = fader_thumb("disabled")
+    pictures["jxgui4_0_meter_unlit.bmp"] = meter(False)
+    pictures["jxgui4_0_meter_lit.bmp"] = meter(True)
+    for state in ("standard", "pressed", "hilite"):
+        pictures["jxgui4_0_spin_up_%s.bmp" % state] = spin_half(True, state)
+        pictures["jxgui4_0_spin_down_%s.bmp" % state] = spin_half(False, state)
     sheet, description = caption_font()
     pictures["fonts/jxgui4_0_caption.bmp"] = sheet
 

@@ -6,6 +6,7 @@
 
 #include "audio/output/AudioEngine.h"
 #include "audio/output/RenderRequest.h"
+#include "audio/playback/MixPrimitives16.h"
 #include "core/log/Logger.h"
 #include "core/memory/DitherTable.h"
 #include "core/samples/SampleConversions.h"
@@ -26,10 +27,8 @@ inline uint32_t TopExponentBits(uint32_t bits) { return (bits >> 27) & 0xF; }
 constexpr uint32_t kQuietNaN = 0x7FC00000;
 
 inline int16_t Round16(double value) {
-  double rounded = std::nearbyint(value);
-  if (rounded > 32767.0) return 32767;
-  if (rounded < -32768.0) return -32768;
-  return static_cast<int16_t>(rounded);
+  int32_t clips = 0;
+  return RoundToInt16(value, clips);
 }
 
 }  // namespace

@@ -7,17 +7,9 @@
 
 namespace {
 
+// On overflow the sum becomes the limit on the side of the added value.
 inline int16_t AddSaturated(int16_t destination, int32_t value, int32_t& counter) {
-  const int32_t sum = int32_t{destination} + value;
-  if (sum > 32767) {
-    ++counter;
-    return 32767;
-  }
-  if (sum < -32768) {
-    ++counter;
-    return -32768;
-  }
-  return static_cast<int16_t>(sum);
+  return SaturateToInt16(int64_t{destination} + value, counter);
 }
 
 template <bool kSet>
@@ -26,6 +18,17 @@ inline void Put(int16_t* destination, int32_t value, int32_t& counter) {
     *destination = static_cast<int16_t>(value);
   else
     *destination = AddSaturated(*destination, value, counter);
+}
+
+// The next source frame, shifted; a mono sample feeds both sides.
+template <int kSourceChannels>
+inline void ReadFrame(const int16_t* src, int32_t i, int32_t shift, int32_t& left, int32_t& right) {
+  if constexpr (kSourceChannels == 2) {
+    left = src[2 * i] >> shift;
+    right = src[2 * i + 1] >> shift;
+  } else {
+    left = right = src[i] >> shift;
+  }
 }
 
 // One constant-gain pan kernel: each channel is either passed, scaled by
@@ -40,12 +43,7 @@ void PanKernel(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLef
   for (int32_t i = 0; i < frames; ++i) {
     int32_t left;
     int32_t right;
-    if constexpr (kSourceChannels == 2) {
-      left = src[2 * i] >> shift;
-      right = src[2 * i + 1] >> shift;
-    } else {
-      left = right = src[i] >> shift;
-    }
+    ReadFrame<kSourceChannels>(src, i, shift, left, right);
     if constexpr (kLeft == Channel::kScale) left = (left * gainLeft) >> 15;
     if constexpr (kRight == Channel::kScale) right = (right * gainRight) >> 15;
     if constexpr (kLeft != Channel::kSkip) Put<kSet>(dst + 2 * i, left, clipsLeft);
@@ -76,12 +74,7 @@ void RampKernel(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, in
   for (int32_t i = 0; i < frames; ++i) {
     int32_t left;
     int32_t right;
-    if constexpr (kSourceChannels == 2) {
-      left = src[2 * i] >> shift;
-      right = src[2 * i + 1] >> shift;
-    } else {
-      left = right = src[i] >> shift;
-    }
+    ReadFrame<kSourceChannels>(src, i, shift, left, right);
     if constexpr (kRampLeft)
       left = static_cast<int32_t>((left * factor) >> 31);
     else
@@ -100,18 +93,6 @@ void RampDispatch(const int16_t* src, int16_t* dst, int32_t frames, int32_t g0, 
     RampKernel<kSourceChannels, kRampLeft, true>(src, dst, frames, g0, g1, shift);
   else
     RampKernel<kSourceChannels, kRampLeft, false>(src, dst, frames, g0, g1, shift);
-}
-
-inline int16_t Clamp16(int64_t value, bool& clipped) {
-  if (value > 32767) {
-    clipped = true;
-    return 32767;
-  }
-  if (value < -32768) {
-    clipped = true;
-    return -32768;
-  }
-  return static_cast<int16_t>(value);
 }
 
 ResamplerState stereo16State{};
@@ -229,9 +210,9 @@ void VolumeRamp16(int16_t* samples, int32_t count, uint32_t gainStart, uint32_t 
   uint32_t accumulator = 0;
   int32_t clips = 0;
   for (int32_t i = 0; i < count; ++i) {
-    bool clipped = false;
-    samples[i] = Clamp16((int64_t{samples[i]} * gain) >> 16, clipped);
-    if (clipped && rising) ++clips;
+    int32_t clipped = 0;
+    samples[i] = SaturateToInt16((int64_t{samples[i]} * gain) >> 16, clipped);
+    if (rising) clips += clipped;
     const uint32_t before = accumulator;
     accumulator += fraction;
     const int64_t advance = whole + (accumulator < before ? 1 : 0);
@@ -249,8 +230,8 @@ void ScaledVolumeRamp16(int16_t* samples, int32_t count, int32_t levelStart, int
 
 void ApplyGain16(int16_t* samples, int32_t count, int32_t gain) {
   for (int32_t i = 0; i < count; ++i) {
-    bool clipped = false;
-    samples[i] = Clamp16((int64_t{samples[i]} * gain) >> 16, clipped);
+    int32_t clipped = 0;
+    samples[i] = SaturateToInt16((int64_t{samples[i]} * gain) >> 16, clipped);
     if (clipped) {
       if ((reinterpret_cast<uintptr_t>(samples + i) & 3) == 2)
         ++ClipCountRight;

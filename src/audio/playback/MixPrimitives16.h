@@ -13,6 +13,34 @@
 
 #include <cstdint>
 
+// A value limited to 16 bits; a value that had to be limited counts in
+// `clips`.
+inline int16_t SaturateToInt16(int64_t value, int32_t& clips) {
+  if (value > 32767) {
+    ++clips;
+    return 32767;
+  }
+  if (value < -32768) {
+    ++clips;
+    return -32768;
+  }
+  return static_cast<int16_t>(value);
+}
+// The same after rounding to the nearest integer, ties to even (adding and
+// taking away 1.5 x 2^52 leaves the rounded value in a double).
+inline int16_t RoundToInt16(double value, int32_t& clips) {
+  constexpr double kRound = 6755399441055744.0;
+  if (value >= 32767.5) {
+    ++clips;
+    return 32767;
+  }
+  if (value <= -32768.5) {
+    ++clips;
+    return -32768;
+  }
+  return static_cast<int16_t>((value + kRound) - kRound);
+}
+
 // count: values of the stereo destination (twice the frames).
 void MixStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set);
 void MixMonoToStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set);

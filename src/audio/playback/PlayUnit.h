@@ -35,4 +35,5 @@ struct PlayUnit {
   int32_t pu_RangeEnd = 0;
   int32_t pu_OutputPosition = 0;
   int64_t pu_RenderedSamples = 0;    // output samples rendered so far
+  struct RealtimeWaveFile* pu_RealtimeWaveFile = nullptr;  // playback recorded to a wave file
 };

@@ -71,8 +71,8 @@ TEST(FormatServicesTest, FramesAndKindComeThroughTheProjectsReader) {
   EXPECT_EQ(-1, GetVideoSoundMode(projekt.get(), 1));  // this clip has no sound
   ASSERT_EQ(S_OK, stream->BeginFrameRead(2, 0, 0));
   ASSERT_EQ(S_OK, GetObjectVideoFrame(object.get(), 90, &frame, 0, __FILE__, __LINE__));
-  EXPECT_EQ(80, frame->GetFrameTime());
-  EXPECT_EQ(32, frame->GetColorDib()->biWidth);
+  EXPECT_EQ(80, dynamic_cast<CVideoFrame&>(*frame).GetFrameTime());
+  EXPECT_EQ(32, frame->GetColorLpbi()->biWidth);
   frame->Release();
   EXPECT_EQ(VFW_E_NOT_FOUND, GetObjectVideoFrame(projekt.get(), 120, &frame, 0, __FILE__, __LINE__));
   ResetObjectPlaybackState(object.get());
@@ -281,7 +281,7 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
       ASSERT_EQ(S_OK, stream->BeginFrameRead(0, 0, 0));
       IJXVideoFrame* frame = nullptr;
       ASSERT_EQ(S_OK, GetObjectVideoFrame(projekt.get(), 0, &frame, 0, __FILE__, __LINE__));
-      EXPECT_EQ(c.width, frame->GetColorDib()->biWidth);
+      EXPECT_EQ(c.width, frame->GetColorLpbi()->biWidth);
       frame->Release();
       VideoEngineServiceSlot().Get().freeProjektVideo(projekt.get());
       EXPECT_EQ(nullptr, projekt->pi_MediaReader);

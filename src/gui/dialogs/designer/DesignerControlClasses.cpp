@@ -6,10 +6,14 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/spin/CJX_SpinButtonCtrl.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "gui/dialogs/templates/CJXSpinButtonTemplate.h"
 #include "gui/dialogs/templates/CJXStaticTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 
@@ -101,6 +105,33 @@ bool CreateFader(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* re
   return fader->ApplyControlTemplate(parent, id, static_cast<const CJXFaderTemplate*>(record->record.get()));
 }
 
+bool CopyPeakMeterRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* out) {
+  return CopyRecord<CJXPeakMeterTemplate>(entry, out, false);
+}
+
+bool CopySpinButtonRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* out) {
+  return CopyRecord<CJXSpinButtonTemplate>(entry, out, false);
+}
+
+// A meter made from a skin has the scale 100, whatever its template says.
+void PeakMeterSettings(DesignerCreationRecord* record) {
+  static_cast<CJXPeakMeterTemplate*>(record->record.get())->dwReserved = 100;
+}
+
+bool CreatePeakMeter(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) {
+  auto* meter = dynamic_cast<CJX_PeakMeterCtrl*>(control);
+  if (!meter) return false;
+  return meter->ApplyControlTemplate(parent, static_cast<UINT>(id),
+                                     static_cast<const CJXPeakMeterTemplate*>(record->record.get())) != FALSE;
+}
+
+bool CreateSpinButton(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) {
+  auto* spin = dynamic_cast<CJX_SpinButtonCtrl*>(control);
+  if (!spin) return false;
+  return spin->ApplyTemplate(parent, static_cast<UINT>(id),
+                             static_cast<const CJXSpinButtonTemplate*>(record->record.get())) != FALSE;
+}
+
 // Buttons, statics and faders move with bit 8; date-time and colour table
 // controls swap the create and subclass bits; the classes that never get a
 // window have no option bits.
@@ -141,11 +172,20 @@ const DesignerControlClass kClasses[] = {
     {.name = "CJX_FarbTafelCtrl", .createOption = 1, .subclassOption = 2},
     {.name = "CJX_Knob"},
     {.name = "CJX_ListCtrl", .makesWindow = false, .createOption = 0, .subclassOption = 0, .moveOption = 0},
-    {.name = "CJX_PeakMeterCtrl"},
+    {.name = "CJX_PeakMeterCtrl",
+     .newObject = &NewObject<CJX_PeakMeterCtrl>,
+     .isInstance = &IsInstance<CJX_PeakMeterCtrl>,
+     .copyRecord = &CopyPeakMeterRecord,
+     .applyClassSettings = &PeakMeterSettings,
+     .create = &CreatePeakMeter},
     {.name = "CJX_PointField", .makesWindow = false, .createOption = 0, .subclassOption = 0, .moveOption = 0},
     {.name = "CJX_RichEditCtrlEx"},
     {.name = "CJX_ScrollBar"},
-    {.name = "CJX_SpinButtonCtrl"},
+    {.name = "CJX_SpinButtonCtrl",
+     .newObject = &NewObject<CJX_SpinButtonCtrl>,
+     .isInstance = &IsInstance<CJX_SpinButtonCtrl>,
+     .copyRecord = &CopySpinButtonRecord,
+     .create = &CreateSpinButton},
     {.name = "CJX_StatusBarCtrl", .makesWindow = false, .createOption = 0, .subclassOption = 0, .moveOption = 0},
     {.name = "CJX_TabCtrl", .makesWindow = false, .createOption = 0, .subclassOption = 0, .moveOption = 0},
     {.name = "CJX_DateTimeCtrl", .createOption = 1, .subclassOption = 2},

@@ -10,6 +10,14 @@ constexpr DWORD JXPM_OPT_SUBCLASS = 0x1;
 constexpr DWORD JXPM_OPT_CREATE = 0x2;
 constexpr DWORD JXPM_OPT_MOVEWINDOW = 0x4;
 constexpr DWORD JXPM_OPT_PREGENERIC = 0x8;
+constexpr DWORD JXPM_OPT_PREGENERICSTRUCT = 0x10;
+constexpr DWORD JXPM_OPT_INIT = 0x20;
+// The record carries no values for these (no key fills them); owners set the
+// peak marker, colours, channels and knees through the meter's operations.
+constexpr DWORD JXPM_OPT_MAXCOLOR = 0x40;
+constexpr DWORD JXPM_OPT_MAXCOLORS = 0x80;
+constexpr DWORD JXPM_OPT_SETBARS = 0x200;
+constexpr DWORD JXPM_OPT_HIGHLOWPOS = 0x400;
 
 struct CJXPeakMeterTemplate {
   DWORD dwOptions = 0;  // JXPM_OPT_*

@@ -1,0 +1,294 @@
+// The mixdown of 8 stereo 16-bit 48 kHz tracks into one 16-bit wave file,
+// beside sox mixing the same files (sox -m, every input at volume 1 so both
+// add the same signals) into the same folder, in the same run; and the
+// mixing kernels in samples a second beside a memcpy of the same bytes.
+// The input files are made once in a temporary folder on disk; the page
+// cache holds them for both sides. Each side writes its own output file in
+// that folder and deletes it afterwards.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/output/AudioEngine.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/output/MixBuffers.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/output/SampleFormats.h"
+#include "audio/playback/MixPrimitives16.h"
+#include "core/memory/DitherTable.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kTracks = 8;
+
+void PutLe(std::FILE* file, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+}
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() / "jxstudio-audiobench";
+    std::filesystem::create_directories(path / "home");
+    if (!std::getenv("JXSTUDIO_HOME")) setenv("JXSTUDIO_HOME", (path / "home").c_str(), 1);
+    return path;
+  }();
+  return folder;
+}
+
+// Track t of a length: a tone per track at a level that keeps the sum of
+// eight below full scale.
+std::filesystem::path InputFile(int32_t track, int32_t minutes) {
+  const auto path = Folder() / ("track" + std::to_string(track) + "-" + std::to_string(minutes) + "min.WAV");
+  const uint32_t frames = static_cast<uint32_t>(kRate) * 60 * minutes;
+  const uint32_t dataBytes = frames * 4;
+  if (std::filesystem::exists(path) && std::filesystem::file_size(path) == dataBytes + 44) return path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite("RIFF", 1, 4, file);
+  PutLe(file, dataBytes + 36, 4);
+  std::fwrite("WAVEfmt ", 1, 8, file);
+  PutLe(file, 16, 4);
+  PutLe(file, 1, 2);
+  PutLe(file, 2, 2);
+  PutLe(file, kRate, 4);
+  PutLe(file, kRate * 4, 4);
+  PutLe(file, 4, 2);
+  PutLe(file, 16, 2);
+  std::fwrite("data", 1, 4, file);
+  PutLe(file, dataBytes, 4);
+  std::vector<int16_t> second(2 * kRate);
+  for (uint32_t at = 0; at < frames; at += kRate) {
+    for (int32_t i = 0; i < kRate; ++i) {
+      const double t = double(at + i) / kRate;
+      second[2 * i] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (110 + 55 * track) * t));
+      second[2 * i + 1] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (165 + 55 * track) * t));
+    }
+    std::fwrite(second.data(), 2, second.size(), file);
+  }
+  std::fclose(file);
+  return path;
+}
+
+// A movie of eight tracks, each with one object playing its file from start
+// to end at unity volume.
+struct BenchMovie {
+  ProjektInfo* movie = nullptr;
+  std::vector<ProjektInfo*> media;
+  int32_t frames = 0;
+
+  explicit BenchMovie(int32_t minutes) {
+    frames = kRate * 60 * minutes;
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = kTracks;
+    params.npp_FileName = "bench.vip";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = frames;
+    movie = CreateProjekt(&params, 0);
+    movie->pi_Periods = kRate;
+    movie->pi_Size = frames;
+    InitProjectMixer(movie);
+    const std::string dir = Folder().string() + "/";
+    MinNode* trackNode = movie->pi_SampleInfoList.mlh_Head;
+    for (int32_t t = 0; t < kTracks; ++t, trackNode = trackNode->mln_Succ) {
+      const std::string name = InputFile(t, minutes).filename().replace_extension(".HDP").string();
+      NewProjektParams source;
+      InitNewProjektParams(&source);
+      source.npp_Type = PROJEKT_MEDIA;
+      source.npp_DirName = dir.c_str();
+      source.npp_FileName = name.c_str();
+      source.npp_SampleRate = kRate;
+      source.npp_Sample.sp_Length = frames;
+      source.npp_Sample.sp_Bits = 16;
+      source.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+      ProjektInfo* file = CreateProjekt(&source, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+      media.push_back(file);
+      auto* sample = reinterpret_cast<SampleInfo*>(file->pi_SampleInfoList.mlh_Head);
+      auto* track = reinterpret_cast<SampleInfo*>(trackNode);
+      track->si_TrackFlags = TRACK_DEFAULT_FLAGS;
+      PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+      object->ple_StartZeit = 0;
+      object->ple_EndZeit = object->ple_TempEndZeit = frames;
+      object->ple_EndSample = frames;
+      object->ple_SourceSample = sample;
+      object->ple_Volume = 65535;
+      LockSample(sample);
+      AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+    }
+  }
+};
+
+BenchMovie& Movie(int32_t minutes) {
+  static std::map<int32_t, BenchMovie*> movies;
+  auto& movie = movies[minutes];
+  if (!movie) movie = new BenchMovie(minutes);
+  return *movie;
+}
+
+void BM_MixdownJx(benchmark::State& state) {
+  const auto minutes = static_cast<int32_t>(state.range(0));
+  BenchMovie& bench = Movie(minutes);
+  BuildDitherTable();  // the program's default: float bus, triangular dither
+  AudioEngineFormat = AUDIO_FORMAT_FLOAT;
+  const auto out = Folder() / "mix-jx.wav";
+  for (auto _ : state) {
+    if (!MixdownToFile(bench.movie, out.c_str(), MIXDOWN_RENDER_ONLY, 0, bench.frames, -1)) {
+      state.SkipWithError("mixdown failed");
+      break;
+    }
+  }
+  std::filesystem::remove(out);
+  state.SetItemsProcessed(state.iterations() * int64_t{bench.frames} * kTracks);
+  state.counters["x_realtime"] = benchmark::Counter(double(bench.frames) / kRate * state.iterations(),
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_MixdownSox(benchmark::State& state) {
+  const auto minutes = static_cast<int32_t>(state.range(0));
+  std::vector<std::string> args = {"sox", "-m"};
+  for (int32_t t = 0; t < kTracks; ++t) {
+    args.push_back("-v");
+    args.push_back("1");
+    args.push_back(InputFile(t, minutes).string());
+  }
+  const auto out = Folder() / "mix-sox.wav";
+  args.push_back(out.string());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  // sox's own processor time, which the benchmark's CPU column (this
+  // process) does not see.
+  auto childCpu = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  const double cpuBefore = childCpu();
+  for (auto _ : state) {
+    pid_t pid;
+    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("sox not found");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("sox failed");
+      break;
+    }
+  }
+  std::filesystem::remove(out);
+  state.counters["sox_cpu_ms"] = 1000.0 * (childCpu() - cpuBefore) / std::max<int64_t>(1, state.iterations());
+  const int64_t frames = int64_t{kRate} * 60 * minutes;
+  state.SetItemsProcessed(state.iterations() * frames * kTracks);
+  state.counters["x_realtime"] =
+      benchmark::Counter(double(frames) / kRate * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_MixdownJx)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MixdownSox)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Kernels over one block of 1 Mi stereo frames, items = samples.
+constexpr int32_t kKernelFrames = 1 << 20;
+
+void BM_MemcpyStereo16(benchmark::State& state) {
+  std::vector<int16_t> src(2 * kKernelFrames, 1000), dst(2 * kKernelFrames);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * 2);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+  state.SetBytesProcessed(state.iterations() * 4 * int64_t{kKernelFrames});
+}
+
+void BM_MixStereo16(benchmark::State& state) {
+  const auto pan = static_cast<int32_t>(state.range(0));
+  const bool set = state.range(1) != 0;
+  std::vector<int16_t> src(2 * kKernelFrames, 1000), dst(2 * kKernelFrames, 7);
+  for (auto _ : state) {
+    MixStereo16(src.data(), dst.data(), 2 * kKernelFrames, pan, 0, set);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+  state.SetBytesProcessed(state.iterations() * 4 * int64_t{kKernelFrames});
+}
+
+void BM_MemcpyStereoFloat(benchmark::State& state) {
+  std::vector<float> src(2 * kKernelFrames, 0.25f), dst(2 * kKernelFrames);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * 4);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+  state.SetBytesProcessed(state.iterations() * 8 * int64_t{kKernelFrames});
+}
+
+void BM_MixStereoFloat(benchmark::State& state) {
+  const auto pan = static_cast<int32_t>(state.range(0));
+  std::vector<float> src(2 * kKernelFrames, 0.25f), dst(2 * kKernelFrames, 0.0f);
+  for (auto _ : state) {
+    MixStereoFloat(src.data(), dst.data(), 2 * kKernelFrames, pan, 0, false);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+  state.SetBytesProcessed(state.iterations() * 8 * int64_t{kKernelFrames});
+}
+
+void BM_FloatToInt16Dithered(benchmark::State& state) {
+  DitherType = static_cast<int32_t>(state.range(0));
+  BuildDitherTable();
+  std::vector<float> src(2 * kKernelFrames, 0.25f);
+  std::vector<int16_t> dst(2 * kKernelFrames);
+  for (auto _ : state) {
+    FloatToInt16Dithered(dst.data(), src.data(), 2 * kKernelFrames);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  DitherType = 3;
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+}
+
+void BM_AddStereoBufferFloat(benchmark::State& state) {
+  AudioEngineFormat = AUDIO_FORMAT_FLOAT;
+  std::vector<float> src(2 * kKernelFrames, 0.25f), dst(2 * kKernelFrames, 0.0f);
+  for (auto _ : state) {
+    AddStereoBuffer(dst.data(), src.data(), 0, kKernelFrames, 0);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+}
+
+BENCHMARK(BM_MemcpyStereo16);
+BENCHMARK(BM_MixStereo16)->Args({0, 0})->Args({0, 1})->Args({-16384, 0})->Args({16384, 0});
+BENCHMARK(BM_MemcpyStereoFloat);
+BENCHMARK(BM_MixStereoFloat)->Arg(0)->Arg(-16384);
+BENCHMARK(BM_AddStereoBufferFloat);
+BENCHMARK(BM_FloatToInt16Dithered)->Arg(1)->Arg(3);
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include "audio/output/BlockRenderer.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "audio/output/AudioEngine.h"
+#include "audio/output/AudioServices.h"
+#include "audio/output/MixBuffers.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/output/PeakMeters.h"
+#include "audio/output/RenderRequest.h"
+#include "audio/output/UnifiedOutput.h"
+#include "audio/playback/MixPrimitives16.h"
+#include "audio/playback/PlayUnit.h"
+#include "core/log/Logger.h"
+#include "project/riff/RiffFile.h"
+#include "records/Projekt.h"
+
+int32_t MixdownBlockLength = 8192;
+
+// One wave file being written crash-safely.
+struct RealtimeWaveFile {
+  CRiffWriter writer;
+  std::string path;
+  int64_t dataBytes = 0;
+  bool lost = false;  // a block could not be written
+};
+
+namespace {
+
+constexpr int32_t kWaveHeaderBytes = 44;
+
+bool BeginWave(CRiffWriter& writer, const char* path, int32_t rate, int32_t channels) {
+  if (!writer.Begin(path, FORM_WAVE)) return false;
+  CChunkWriter format;
+  format.PutU16(1);  // PCM
+  format.PutU16(static_cast<uint16_t>(channels));
+  format.PutU32(static_cast<uint32_t>(rate));
+  format.PutU32(static_cast<uint32_t>(rate * channels * 2));
+  format.PutU16(static_cast<uint16_t>(channels * 2));
+  format.PutU16(16);
+  return writer.WriteChunk(RiffId("fmt "), format) && writer.BeginChunk(RiffId("data"));
+}
+
+bool FileExists(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0;
+}
+
+// Takes the movie over for a render without a device and gives everything
+// back on every way out: its range, its play switches, the buffers.
+class MovieRender {
+ public:
+  MovieRender(ProjektInfo* projekt, int32_t start, int32_t end)
+      : projekt_(projekt), savedRange_(projekt->pi_RangeInfo), savedSwitches_(projekt->pi_PlaySwitches) {
+    projekt->pi_RangeInfo.ri_Left = start;
+    projekt->pi_RangeInfo.ri_Right = end;
+    projekt->pi_PlaySwitches = (projekt->pi_PlaySwitches | PLAYMODE_ONCE) & ~PLAYMODE_REVERSE;
+    EnterMixdownRender(true);
+    savedRate_ = PlaybackRate;
+    PlaybackRate = 1.0;
+    unit_.pu_Project = projekt;
+    unit_.pu_ProjectFlags = PLAYMODE_ONCE;
+    unit_.pu_RenderPosition = start;
+    unit_.pu_RangeStart = start;
+    unit_.pu_RangeEnd = end;
+    unit_.pu_OutputFormat = OUTPUT_FORMAT_INT16;
+  }
+  ~MovieRender() {
+    projekt_->pi_RangeInfo = savedRange_;
+    projekt_->pi_PlaySwitches = savedSwitches_;
+    PlaybackRate = savedRate_;
+    EnterMixdownRender(false);
+  }
+  MovieRender(const MovieRender&) = delete;
+  MovieRender& operator=(const MovieRender&) = delete;
+
+  // Buffers for blocks of `frames`; the program-wide ones grow when needed.
+  bool Prepare(int32_t frames) {
+    if (!EnsureAudioBlockBuffers(frames)) return false;
+    device_.assign(static_cast<size_t>(frames) * 2, 0);
+    unit_.pu_Buffer = reinterpret_cast<uint8_t*>(device_.data());
+    unit_.pu_FinalBuffer = GetMixBusBuffer();
+    unit_.pu_MixBuffer = GetTrackMixBuffer();
+    unit_.pu_TrackBuffer = GetObjectBuffer();
+    unit_.pu_BufferLength = frames * 4;
+    ResetMasterReverb(projekt_);
+    return true;
+  }
+  // Renders the next block of `frames`; its 16-bit stereo samples.
+  const int16_t* Render(int32_t frames) {
+    unit_.pu_RenderLength = frames;
+    return RenderArrangementBlock(&unit_, false, 0) ? device_.data() : nullptr;
+  }
+
+ private:
+  ProjektInfo* projekt_;
+  RangeInfo savedRange_;
+  uint32_t savedSwitches_;
+  double savedRate_ = 1.0;
+  PlayUnit unit_;
+  std::vector<int16_t> device_;
+};
+
+// Renders `frames` frames of the movie from `start` into a new wave file at
+// `path`; the file is put in place only when everything succeeded.
+int32_t RenderMovieToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t frames, bool mono,
+                          int32_t* peak) {
+  if (!projekt || !path || !*path || frames <= 0) return 0;
+  if (!GetMixMaster(projekt)) {
+    TraceLog("%s(%ld) Mixdown: the movie has no mixer\n", "OUTPUT", static_cast<long>(__LINE__));
+    return 0;
+  }
+  const int32_t channels = mono ? 1 : 2;
+  const int64_t needed = int64_t{frames} * channels * 2 + kWaveHeaderBytes;
+  const int64_t free = AudioFreeDiskBytes(path);
+  if (free >= 0 && free < needed) {
+    TraceLog("%s(%ld) Mixdown: %lld bytes needed, %lld free for %s\n", "OUTPUT", static_cast<long>(__LINE__),
+             static_cast<long long>(needed), static_cast<long long>(free), path);
+    return 0;
+  }
+  if (FileExists(path) && !AudioConfirmOverwrite(path)) return 0;
+  const int32_t rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
+  CRiffWriter writer;
+  if (!BeginWave(writer, path, rate, channels)) {
+    TraceLog("%s(%ld) Mixdown: cannot write %s\n", "OUTPUT", static_cast<long>(__LINE__), path);
+    return 0;
+  }
+  MovieRender render(projekt, start, start + frames);
+  const int32_t block = std::max(1, MixdownBlockLength);
+  if (!render.Prepare(block)) return 0;
+  int32_t running = 0;
+  for (int32_t done = 0; done < frames;) {
+    if (AudioAbortRequested()) return 0;  // the writer removes its new file
+    const int32_t n = std::min(block, frames - done);
+    const int16_t* samples = render.Render(n);
+    if (!samples) return 0;
+    running = RunningPeakOfInt16(samples, 2 * n, running);
+    if (mono) {
+      std::vector<int16_t> left(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) left[i] = samples[2 * i];
+      if (!writer.Write(left.data(), left.size() * 2)) return 0;
+    } else if (!writer.Write(samples, static_cast<size_t>(n) * 4)) {
+      return 0;
+    }
+    done += n;
+  }
+  if (!writer.End() || !writer.Commit()) {
+    TraceLog("%s(%ld) Mixdown: cannot finish %s\n", "OUTPUT", static_cast<long>(__LINE__), path);
+    return 0;
+  }
+  if (peak) *peak = running;
+  return 1;
+}
+
+}  // namespace
+
+int32_t RenderArrangementBlock(PlayUnit* unit, bool /*finish*/, int32_t meterIndex) {
+  if (!unit || !unit->pu_Project) return 0;
+  if (unit->pu_Project->pi_Type != PROJEKT_MOVIE) return 0;
+  return RenderUnifiedBlock(unit, meterIndex);
+}
+
+int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t /*type*/, int32_t start, int32_t end,
+                      int32_t /*track*/) {
+  if (!projekt || !path || !*path || end <= start) return 0;
+  return RenderMovieToWave(projekt, path, start, end - start, false, nullptr);
+}
+
+int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length) {
+  if (!projekt) return 0;
+  const int32_t frames = std::min(projekt->pi_Size, length);
+  return RenderMovieToWave(projekt, path, start < 0 ? 0 : start, frames, mono, nullptr);
+}
+
+void StereoToMono16(int16_t* buffer, int32_t bytes) {
+  for (int32_t i = 0; i < bytes / 4; ++i) buffer[i] = buffer[2 * i];
+}
+
+bool MakeUniqueFileName(std::string& path) {
+  const std::string base = path;
+  for (int32_t number = 0; number < 100; ++number) {
+    std::string candidate = base + std::to_string(number);
+    if (!FileExists(candidate.c_str())) {
+      path = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folder) {
+  if (!projekt || !unit || !folder) return -1;
+  CloseRealtimeWave(unit);
+  auto file = std::make_unique<RealtimeWaveFile>();
+  file->path = std::string(folder);
+  if (!file->path.empty() && file->path.back() != '/') file->path += '/';
+  file->path += kRealtimeWaveName;
+  if (!BeginWave(file->writer, file->path.c_str(), projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000, 2))
+    return -1;
+  unit->pu_RealtimeWaveFile = file.release();
+  return 0;
+}
+
+bool WriteRealtimeWave(PlayUnit* unit, const void* data, int32_t bytes) {
+  RealtimeWaveFile* file = unit ? unit->pu_RealtimeWaveFile : nullptr;
+  if (!file || file->lost || !data || bytes <= 0) return false;
+  const int64_t free = AudioFreeDiskBytes(file->path.c_str());
+  if ((free >= 0 && free <= bytes + kRealtimeWaveReserve) || !file->writer.Write(data, static_cast<size_t>(bytes))) {
+    // A recording with a hole is no recording of the session: stop here and
+    // let the close say so instead of reporting it saved.
+    file->lost = true;
+    TraceLog("%s(%ld) Real-time wave: block not written, recording stopped\n", "OUTPUT",
+             static_cast<long>(__LINE__));
+    return false;
+  }
+  file->dataBytes += bytes;
+  return true;
+}
+
+int32_t CloseRealtimeWave(PlayUnit* unit) {
+  RealtimeWaveFile* file = unit ? unit->pu_RealtimeWaveFile : nullptr;
+  if (!file) return 1;
+  unit->pu_RealtimeWaveFile = nullptr;
+  std::unique_ptr<RealtimeWaveFile> owned(file);
+  // What was recorded up to a lost block is kept, but the close says that the
+  // session is not all there.
+  const bool complete = file->writer.End() && file->writer.Commit();
+  return complete && !file->lost ? 0 : -1;
+}

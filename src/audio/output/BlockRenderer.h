@@ -1,0 +1,55 @@
+// The one entry every consumer of a movie's sound calls per device buffer,
+// and what stands on it: the real-time wave file ("MixToFile.wv") that
+// records playback, and the mixdown of a movie's range into a wave file.
+//
+// Files are written crash-safely: into a new file beside the target that is
+// fsync'ed and renamed over it only when the whole render succeeded, so a
+// failed or cancelled render leaves no partial file and the target as it
+// was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PlayUnit;
+struct ProjektInfo;
+
+// Frames of a mixdown block.
+extern int32_t MixdownBlockLength;
+// The name of the real-time wave file, in the folder the caller chooses.
+constexpr const char* kRealtimeWaveName = "MixToFile.wv";
+// Room a real-time wave file keeps free on its drive beyond each block.
+constexpr int64_t kRealtimeWaveReserve = 102400;
+
+// 1 rendered, 0 failed. Media projects are not rendered here yet.
+int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex);
+
+// Mixdown kinds.
+constexpr int32_t MIXDOWN_REPLACE = 0;
+constexpr int32_t MIXDOWN_RENDER_ONLY = 1;
+constexpr int32_t MIXDOWN_REPLACE_AUDIO = 2;
+
+// Renders [start, end) of the movie through its mixer into a 16-bit stereo
+// wave file at `path`. 1 on success; 0 when refused (no range, no mixer, not
+// enough free room, the folder cannot be written, overwrite declined) or
+// when the render failed or was cancelled part-way.
+int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
+                      int32_t track);
+// The same for the movie's sound from `start` (-1: 0) for at most `length`
+// frames; mono keeps the left channel. 1 or 0.
+int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length);
+// Keeps the left value of every 16-bit stereo frame, in place.
+void StereoToMono16(int16_t* buffer, int32_t bytes);
+// Appends a number 0..99 to `path` until no such file exists; false after 100.
+bool MakeUniqueFileName(std::string& path);
+
+// The real-time wave file of a unit: opened in `folder` when playback of a
+// movie starts, one block written after each render, finished at the stop.
+// Open: 0 success, -1 when the file cannot be made.
+int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folder);
+// False once a block could not be written (no room, write error): the file
+// then stops growing and its close reports the loss.
+bool WriteRealtimeWave(PlayUnit* unit, const void* data, int32_t bytes);
+// Puts the file in place with what was recorded; 0 when complete, -1 when a
+// block was lost or the file could not be finished, 1 without an open file.
+int32_t CloseRealtimeWave(PlayUnit* unit);

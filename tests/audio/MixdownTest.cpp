@@ -1,0 +1,293 @@
+// The mixdown of a movie through the block renderer: three objects with
+// fades, a volume envelope, panorama and master volume, compared sample by
+// sample with a mix computed here; the file's stored format read from its
+// documented offsets; refusals and failures that leave no file behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/output/MixBuffers.h"
+#include "audio/output/ObjectRender.h"
+#include "model/objects/EffectTable.h"
+
+namespace audiotest {
+namespace {
+
+constexpr int32_t kMovieFrames = 32000;
+
+// Distinct, deterministic signals for each source.
+std::vector<int16_t> Signal(int32_t frames, int channels, double frequency, double amplitude, int32_t seed) {
+  std::vector<int16_t> samples;
+  for (int32_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      samples.push_back(static_cast<int16_t>(
+          amplitude * std::sin(2 * M_PI * frequency * (c + 1) * i / kRate + seed) + ((i * 7 + c * 13 + seed) % 17) - 8));
+  return samples;
+}
+
+class MixdownTest : public MovieTest {
+ protected:
+  // Object A: stereo, linear fade-in and fade-out. Object B: stereo, half
+  // volume with a rising volume envelope. Object C: mono source on a track
+  // panned left by half, cosine fade-out with curve 50. Master volume 0.8.
+  void BuildMovie() {
+    ASSERT_TRUE(NewMovie(3, kMovieFrames));
+    srcA_ = Signal(30000, 2, 440, 9000, 1);
+    srcB_ = Signal(30000, 2, 300, 12000, 2);
+    srcC_ = Signal(40000, 1, 200, 15000, 3);
+    SampleInfo* a = NewSource("a", srcA_, 2);
+    SampleInfo* b = NewSource("b", srcB_, 2);
+    SampleInfo* c = NewSource("c", srcC_, 1);
+    ASSERT_TRUE(a && b && c);
+    objectA_ = AddObject(0, 1000, 20000, a, 300);
+    objectA_->ple_TempStartOffset = 2000;
+    objectA_->ple_TempEndOffset = 3000;
+    objectB_ = AddObject(1, 5000, 15000, b, 500);
+    objectB_->ple_Volume = 32768;
+    RubberBand* band = CreateRubberBand(objectB_, RFX_VOLUME);
+    ASSERT_TRUE(band);
+    AppendRubberPoint(band, 500, 0, 0);
+    AppendRubberPoint(band, 10500, 16383, 0);
+    RFXSetActive(objectB_, RFX_VOLUME);
+    objectC_ = AddObject(2, 0, 30000, c, 0);
+    objectC_->ple_TempEndOffset = 4000;
+    objectC_->ple_Flags |= PLE_AUDIO_COSINE_FADE_OUT;
+    objectC_->ple_Switch2 = 50;
+    Track(2)->si_Pan = -16384;
+    movie_->pi_MixMaster->mm_VolumeLeft = movie_->pi_MixMaster->mm_VolumeRight = 0.8f;
+  }
+
+  // The mix as the renderer defines it, in double precision, converted to
+  // 16 bits with the dither off.
+  std::vector<int16_t> Reference() const {
+    std::vector<int16_t> out(2 * kMovieFrames);
+    for (int32_t t = 0; t < kMovieFrames; ++t) {
+      for (int ch = 0; ch < 2; ++ch) {
+        double sum = 0;
+        // A: fades over 2000 and 3000 frames, gains stepping per value.
+        if (t >= 1000 && t < 21000) {
+          const double x = float(srcA_[2 * (300 + t - 1000) + ch] / 32768.0);
+          double gain = 1.0;
+          if (t < 3000) {
+            gain = (2.0 * (t - 1000) + ch) * 65535.0 / 4000.0 / 65535.0;
+          } else if (t >= 18000) {
+            gain = 65535.0 / 65536.0 - (2.0 * (t - 18000) + ch) * 65535.0 / 6000.0 / 65535.0;
+          }
+          sum += float(x * gain);
+        }
+        // B: envelope value v at source position p, gain (v + 32768) / 4 /
+        // 16384 x volume / 65536 on the ramp, x volume / 65535 where flat.
+        if (t >= 5000 && t < 20000) {
+          const double x = float(srcB_[2 * (500 + t - 5000) + ch] / 32768.0);
+          const int32_t p = 500 + t - 5000;
+          double gain;
+          if (p < 10500) {
+            // The ramp runs per frame across each stretch between block edges;
+            // its value at a frame is the envelope's there.
+            const double v = 16383.0 * (p - 500) / 10000.0;
+            gain = (v + 32768.0) * 0.25 / 16384.0 * 32768.0 / 65536.0;
+          } else {
+            gain = 32768.0 * ((16383.0 + 32768.0) * 0.25) / 16384.0 * 0.0000152590219;
+          }
+          sum += float(x * gain);
+        }
+        // C: mono on both sides, right at half; cosine fade-out over 4000.
+        if (t < 30000) {
+          const double x = float(srcC_[t] / 32768.0);
+          double gain = 1.0;
+          if (t >= 26000) {
+            const double f = 2.0 * (t - 26000) + ch;
+            const double length = 8000.0;
+            gain = 65535.0 / 65535.0 *
+                   ((50 * 0.005) * (1 + std::cos(3.1415925 * f / length)) + (1 - 50 * 0.01) * (length - f) / length);
+          }
+          double v = float(x * gain);
+          if (ch == 1) v = float(v * 0.5f);
+          sum += v;
+        }
+        const double mixed = float(float(sum) * 0.8f);
+        out[2 * t + ch] =
+            static_cast<int16_t>(std::clamp(std::nearbyint(mixed * 32767.99609375), -32768.0, 32767.0));
+      }
+    }
+    return out;
+  }
+
+  std::vector<int16_t> srcA_, srcB_, srcC_;
+  PlayListEntry* objectA_ = nullptr;
+  PlayListEntry* objectB_ = nullptr;
+  PlayListEntry* objectC_ = nullptr;
+};
+
+// Every rendered sample equals the reference, but for an occasional one
+// step where single and double precision round a half differently.
+void ExpectMatches(const std::vector<int16_t>& want, const std::vector<int16_t>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  int32_t off = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    ASSERT_LE(std::abs(want[i] - got[i]), 1) << "value " << i << " (frame " << i / 2 << ")";
+    off += want[i] != got[i];
+  }
+  EXPECT_LT(off, static_cast<int32_t>(want.size() / 1000)) << off << " values one step off";
+}
+
+TEST_F(MixdownTest, ThreeObjectsWithFadesEnvelopeAndPanMatchTheReference) {
+  BuildMovie();
+  MixdownBlockLength = 4096;  // blocks cut the fades and the envelope
+  const auto target = folder_ / "mix.WAV";
+  const RangeInfo range = movie_->pi_RangeInfo;
+  const uint32_t switches = movie_->pi_PlaySwitches;
+  ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  ExpectMatches(Reference(), ReadWaveSamples(target));
+  // The movie is given back as it was.
+  EXPECT_EQ(range.ri_Left, movie_->pi_RangeInfo.ri_Left);
+  EXPECT_EQ(range.ri_Right, movie_->pi_RangeInfo.ri_Right);
+  EXPECT_EQ(switches, movie_->pi_PlaySwitches);
+}
+
+TEST_F(MixdownTest, TheWaveFileIsPlainPcmAtTheDocumentedOffsets) {
+  BuildMovie();
+  const auto target = folder_ / "format.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 1000, 1500, -1));
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(target);
+  ASSERT_EQ(44u + 500 * 4, bytes.size());
+  auto u32 = [&](size_t at) { return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24); };
+  auto u16 = [&](size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+  EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
+  EXPECT_EQ(36u + 2000, u32(4));
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 8, "WAVEfmt ", 8));
+  EXPECT_EQ(16u, u32(16));
+  EXPECT_EQ(1u, u16(20));      // PCM
+  EXPECT_EQ(2u, u16(22));      // stereo
+  EXPECT_EQ(48000u, u32(24));  // rate
+  EXPECT_EQ(192000u, u32(28)); // bytes a second
+  EXPECT_EQ(4u, u16(32));      // block alignment
+  EXPECT_EQ(16u, u16(34));     // bits
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 36, "data", 4));
+  EXPECT_EQ(2000u, u32(40));
+}
+
+TEST_F(MixdownTest, TheMixBufferGrowsForALongerBlockAndTheResultStaysTheSame) {
+  BuildMovie();
+  MixdownBlockLength = 1000;
+  const auto small = folder_ / "small.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, small.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  EXPECT_EQ(1000, AudioBlockBufferFrames());
+  // A unit with a longer block: the program-wide buffers grow with it
+  // instead of being written past their end.
+  MixdownBlockLength = 12000;
+  const auto large = folder_ / "large.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, large.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  EXPECT_EQ(12000, AudioBlockBufferFrames());
+  EXPECT_EQ("", jxtest::CompareFiles(small, large));
+  // A shorter block later keeps the larger buffers.
+  MixdownBlockLength = 500;
+  const auto again = folder_ / "again.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, again.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  EXPECT_EQ(12000, AudioBlockBufferFrames());
+  EXPECT_EQ("", jxtest::CompareFiles(small, again));
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int32_t abortAfter = 0;
+
+TEST_F(MixdownTest, RefusalsAndFailuresLeaveNoFileAndTheTargetAsItWas) {
+  BuildMovie();
+  MixdownBlockLength = 2048;
+  const auto target = folder_ / "kept.WAV";
+  jxtest::WriteFileText(target, "the previous mixdown");
+  const std::vector<std::string> before = FolderEntries(folder_);
+  struct Case {
+    const char* name;
+    bool (*abort)();
+    int64_t (*freeRoom)(const char*);
+    bool (*overwrite)(const char*);
+    int32_t start, end;
+  } cases[] = {
+      {"cancelled after three blocks", [] { return ++abortAfter > 3; }, nullptr, nullptr, 0, kMovieFrames},
+      {"no free room", nullptr, [](const char*) -> int64_t { return 4 * kMovieFrames; }, nullptr, 0, kMovieFrames},
+      {"overwrite declined", nullptr, nullptr, [](const char*) { return false; }, 0, kMovieFrames},
+      {"empty range", nullptr, nullptr, nullptr, 5000, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    abortAfter = 0;
+    AudioServices services;
+    services.abortRequested = c.abort;
+    services.freeDiskBytes = c.freeRoom;
+    services.confirmOverwrite = c.overwrite;
+    SetAudioServices(services);
+    EXPECT_EQ(0, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, c.start, c.end, -1));
+    EXPECT_EQ("the previous mixdown", jxtest::ReadFileText(target));
+    EXPECT_EQ(before, FolderEntries(folder_));
+  }
+  // Just enough room renders.
+  AudioServices roomy;
+  roomy.freeDiskBytes = [](const char*) -> int64_t { return 44 + 4 * 1000; };
+  SetAudioServices(roomy);
+  EXPECT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
+  EXPECT_EQ(44u + 4000, std::filesystem::file_size(target));
+}
+
+TEST_F(MixdownTest, FoldersThatCannotBeWrittenAreRefused) {
+  BuildMovie();
+  EXPECT_EQ(0, MixdownToFile(movie_, "/proc/jxstudio-mix.WAV", MIXDOWN_RENDER_ONLY, 0, 1000, -1));
+  EXPECT_EQ(0, MixdownToFile(movie_, (folder_ / "missing" / "mix.WAV").c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
+  const auto locked = folder_ / "locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(locked.c_str(), W_OK) == 0) {
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this user writes into read-only folders";
+  }
+  EXPECT_EQ(0, MixdownToFile(movie_, (locked / "mix.WAV").c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+}
+
+TEST_F(MixdownTest, AMovieWithoutMixerOrObjectsRendersNothingOrSilence) {
+  BuildMovie();
+  MixMaster* master = movie_->pi_MixMaster;
+  movie_->pi_MixMaster = nullptr;
+  EXPECT_EQ(0, MixdownToFile(movie_, (folder_ / "none.WAV").c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
+  movie_->pi_MixMaster = master;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "none.WAV"));
+  // Past every object the mix is silent.
+  movie_->pi_Size = 40000;
+  ASSERT_EQ(1, MixdownToFile(movie_, (folder_ / "tail.WAV").c_str(), MIXDOWN_RENDER_ONLY, 30000, 40000, -1));
+  const std::vector<int16_t> tail = ReadWaveSamples(folder_ / "tail.WAV");
+  ASSERT_EQ(20000u, tail.size());
+  EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST_F(MixdownTest, MutedTracksAndAMutedMasterDuringMixdown) {
+  BuildMovie();
+  Track(0)->si_TrackFlags |= 0x10;  // muted
+  Track(1)->si_TrackFlags |= 0x10;
+  movie_->pi_MixMaster->mm_Flags |= MIX_MASTER_MUTED;  // a mixdown still sounds
+  const auto target = folder_ / "onlyC.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, 4000, -1));
+  const std::vector<int16_t> got = ReadWaveSamples(target);
+  ASSERT_EQ(8000u, got.size());
+  for (int32_t t = 0; t < 4000; t += 97) {
+    const double x = float(srcC_[t] / 32768.0);
+    EXPECT_NEAR(std::nearbyint(float(x) * 0.8f * 32767.99609375), got[2 * t], 1) << t;
+    EXPECT_NEAR(std::nearbyint(float(x * 0.5f) * 0.8f * 32767.99609375), got[2 * t + 1], 1) << t;
+  }
+}
+
+}  // namespace
+}  // namespace audiotest
