@@ -66,9 +66,11 @@ DWORD CodeOfSignal(int signal, const siginfo_t* info, const JxThreadContext& ctx
   int code = info ? info->si_code : 0;
   switch (signal) {
     case SIGSEGV: {
-      // A fault just below the stack pointer is the stack running out.
+      // A fault next to the stack pointer is the stack running out: below it
+      // (a call's push) or inside the frame just made (a store to a local).
       uintptr_t fault = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
-      if (fault && fault <= ctx.rsp && ctx.rsp - fault < 65536) return EXCEPTION_STACK_OVERFLOW;
+      const uintptr_t near = 65536;
+      if (fault && fault + near > ctx.rsp && fault < ctx.rsp + near) return EXCEPTION_STACK_OVERFLOW;
       return EXCEPTION_ACCESS_VIOLATION;
     }
     case SIGBUS: return code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
