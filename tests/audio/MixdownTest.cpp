@@ -291,3 +291,26 @@ TEST_F(MixdownTest, MutedTracksAndAMutedMasterDuringMixdown) {
 
 }  // namespace
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+TEST_F(MixdownTest, TheSixteenBitEngineMixesTheSameMovieWithinAFewSteps) {
+  BuildMovie();
+  MixdownBlockLength = 3000;
+  const auto floatMix = folder_ / "float.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, floatMix.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  AudioEngineFormat = AUDIO_FORMAT_INT16;
+  const auto intMix = folder_ / "int16.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, intMix.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  const std::vector<int16_t> a = ReadWaveSamples(floatMix);
+  const std::vector<int16_t> b = ReadWaveSamples(intMix);
+  ASSERT_EQ(a.size(), b.size());
+  int32_t worst = 0;
+  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  // Integer gains and per-stage truncation cost a few steps, no more.
+  EXPECT_LE(worst, 4);
+}
+
+}  // namespace
+}  // namespace audiotest
