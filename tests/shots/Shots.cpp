@@ -47,7 +47,9 @@ class Shots : public ShotFixture {};
 TEST_F(Shots, EveryWindowAndDialog) {
   ShotRun run(OutputFolder());
   QDir().mkpath(QString::fromStdString(run.Folder()));
-  for (const Shot& shot : ShotTable()) {
+  std::vector<Shot> table = ShotTable();
+  for (Shot& shot : ListShotTable()) table.push_back(std::move(shot));
+  for (const Shot& shot : table) {
     SCOPED_TRACE(shot.name);
     run.Begin(shot.name, shot.title);
     const size_t before = run.Count();

@@ -96,5 +96,7 @@ struct Shot {
 
 // Every window and dialog, in the order of the index.
 std::vector<Shot> ShotTable();
+// The list and edit controls (ListShots.cpp), after the table above.
+std::vector<Shot> ListShotTable();
 
 }  // namespace shots

@@ -485,6 +485,37 @@ thumbDIB.placement = 0, 0, 24, 12
 thumbDIBDefault.placement = 0, 0, 24, 12
 thumbDIBDisabled.placement = 0, 0, 24, 12
 thumbMargins = 0, 5, 0, 5
+
+; Lists and edits ------------------------------------------------------------
+
+; Tree lists: light text on the dialog ground, the accent marks the selection,
+; a quieter face when the list is not active; every colour is given, since a
+; colour the template leaves out counts as black.
+[JXGUITreeList]
+flagsToAdd = JXTV_TVS_HASLINES | JXTV_TVS_LINESATROOT
+textColor = 224, 228, 236
+backgroundColor = 40, 44, 54
+cmtColor = 128, 130, 136
+selectedTextColor = 24, 28, 36
+alternativeTextColor = 224, 228, 236
+lineColor = 104, 112, 128
+frameColor = 104, 112, 128
+frameShadowColor = 24, 28, 36
+dotFrameColor = 255, 255, 255
+inactiveTextColor = 128, 130, 136
+selectedBkgColor = 232, 150, 40, 255
+selectedPassiveColor = 78, 84, 98, 255
+alternativeBkgColor = 46, 50, 62, 255
+selectedTextBkgColor = 232, 150, 40, 255
+headerTextColor = 224, 228, 236
+headerDividerColor = 104, 112, 128
+
+[JXGUIEdit]
+controlClass = CJX_Edit
+options = JXE_OPT_CUSTOMCOLORS
+textColor = 224, 228, 236
+backgroundColor = 28, 32, 42
+dialogColor = 40, 44, 54
 """
 
 OBJECT_VOLUME_DIALOG = """\

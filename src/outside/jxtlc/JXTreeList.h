@@ -22,6 +22,7 @@ constexpr HJXTLITEM JXTLI_LAST = 0xFFFF0002u;
 // Item state bits.
 constexpr UINT JXTLIS_SELECTED = 0x2;
 constexpr UINT JXTLIS_EXPANDED = 0x4;
+constexpr UINT JXTLIS_HASCHILDREN = 0x10;  // read only: the item has children now
 constexpr UINT JXTLIS_CHECKED = 0x20;
 constexpr UINT JXTLIS_UNCHECKED = 0x40;
 constexpr UINT JXTLIS_THIRDSTATE = 0x80;

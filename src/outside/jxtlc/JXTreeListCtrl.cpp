@@ -258,14 +258,15 @@ BOOL JXTreeListCtrl::ItemHasChildren(HJXTLITEM item) {
 
 UINT JXTreeListCtrl::GetItemState(HJXTLITEM item) {
   Node* n = N(item);
-  return n ? n->state : 0;
+  if (!n) return 0;
+  return n->first ? (n->state | JXTLIS_HASCHILDREN) : (n->state & ~JXTLIS_HASCHILDREN);
 }
 
 BOOL JXTreeListCtrl::SetItemState(HJXTLITEM item, UINT set, UINT clear) {
   Node* n = N(item);
   if (!n) return FALSE;
   UINT before = n->state;
-  n->state = (n->state & ~clear) | set;
+  n->state = ((n->state & ~clear) | set) & ~JXTLIS_HASCHILDREN;
   if ((before ^ n->state) & JXTLIS_EXPANDED) Changed();
   else if (before != n->state) RedrawItem(item);
   return TRUE;

@@ -211,6 +211,7 @@ class CJX_JXTLCView {
   void DrawDottedVerticalLine(HDC dc, int x, int y1, int y2, COLORREF c);
   void DrawDottedRect(HDC dc, const RECT& r, COLORREF c);
   void DrawPolygon(HDC dc, const POINT* points, int count, COLORREF outline, const DWORD* fill);
+  void DrawTileMark(HDC dc, const RECT& picture);
   void ReportDrawnArea(CJX_JXTLCViewItem* item);
   void AddDrawnArea(const RECT& r);
   bool IsMarked(CJX_JXTLCViewItem* item) const;

@@ -123,6 +123,14 @@ void CJX_JXTLCView::DrawPolygon(HDC dc, const POINT* points, int count, COLORREF
   DeleteObject(pen);
 }
 
+// A marked tile: an arrow around the picture's centre, filled with the
+// selection colour.
+void CJX_JXTLCView::DrawTileMark(HDC dc, const RECT& picture) {
+  const int X = (picture.left + picture.right) / 2, Y = (picture.top + picture.bottom) / 2;
+  const POINT p[8] = {{X, Y}, {X + 8, Y}, {X + 6, Y - 2}, {X + 10, Y - 6}, {X + 6, Y - 10}, {X + 2, Y - 6}, {X, Y - 8}, {X, Y}};
+  DrawPolygon(dc, p, 8, RgbOf(m_crText), &m_crSelBkg);
+}
+
 void CJX_JXTLCView::AddDrawnArea(const RECT& r) {
   if (m_bTrackArea) Union(m_rcDrawn, r);
 }
@@ -403,11 +411,7 @@ HRESULT CJX_JXTLCView::DrawTileItem(HDC dc, const RECT& cellIn, UINT flags, CJX_
   if (ShouldDrawCheckImage(item, state)) DrawCheckImage(dc, cell, state);
   DrawText(dc, str.c_str(), -1, &textRect, format);
   item->m_rcText = textRect;
-  if (IsMarked(item)) {
-    const int X = (picture.left + picture.right) / 2, Y = (picture.top + picture.bottom) / 2;
-    const POINT p[8] = {{X, Y}, {X + 8, Y}, {X + 6, Y - 2}, {X + 10, Y - 6}, {X + 6, Y - 10}, {X + 2, Y - 6}, {X, Y - 8}, {X, Y}};
-    DrawPolygon(dc, p, 8, RgbOf(m_crText), &m_crSelBkg);
-  }
+  if (IsMarked(item)) DrawTileMark(dc, picture);
   if (oldFont) SelectObject(dc, oldFont);
   item->AfterDraw(dc, cell, m_nViewMode);
   ReportDrawnArea(item);
@@ -450,11 +454,7 @@ HRESULT CJX_JXTLCView::DrawWideTileItem(HDC dc, const RECT& cellIn, UINT flags, 
   if (selected && m_nActive && h == m_hFocus && m_crDotFrame != kUnset)
     DrawDottedRect(dc, RECT{cell.left, cell.top, cell.right - 1, cell.bottom - 1}, m_crDotFrame);
   if (ShouldDrawCheckImage(item, state)) DrawCheckImage(dc, cell, state);
-  if (IsMarked(item)) {
-    const int X = (picture.left + picture.right) / 2, Y = (picture.top + picture.bottom) / 2;
-    const POINT p[8] = {{X, Y}, {X + 8, Y}, {X + 6, Y - 2}, {X + 10, Y - 6}, {X + 6, Y - 10}, {X + 2, Y - 6}, {X, Y - 8}, {X, Y}};
-    DrawPolygon(dc, p, 8, RgbOf(m_crText), &m_crSelBkg);
-  }
+  if (IsMarked(item)) DrawTileMark(dc, picture);
   if (oldFont) SelectObject(dc, oldFont);
   item->AfterDraw(dc, cell, m_nViewMode);
   ReportDrawnArea(item);

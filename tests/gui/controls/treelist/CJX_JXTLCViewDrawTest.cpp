@@ -3,6 +3,8 @@
 // drop markers, tiles, and the modes that draw nothing.
 #include "TreeListTestSupport.h"
 
+#include <algorithm>
+
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 
 namespace treelist_test {
@@ -167,6 +169,91 @@ TEST_F(TreeListTest, TilesShowAFrameAndTheSelectedTextBackground) {
   ASSERT_TRUE(v.GetItemRect(items[1], &s));
   EXPECT_EQ(At(img, s.left + 5, s.top + 10), RGB(255, 128, 0));
   EXPECT_EQ(s.left, r.right);  // side by side in rows
+}
+
+
+// Two or three same-sized one-colour pictures side by side, as an image list.
+struct Strip {
+  HBITMAP bitmap = nullptr;
+  JXTLCImageList list;
+  Strip(int w, int h, std::vector<COLORREF> colours) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, w * static_cast<int>(colours.size()), h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      RECT r{static_cast<int>(i) * w, 0, static_cast<int>(i + 1) * w, h};
+      HBRUSH b = CreateSolidBrush(colours[i]);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    list.hBitmap = bitmap;
+    list.nCount = static_cast<int>(colours.size());
+    list.size = SIZE{w, h};
+  }
+  ~Strip() { DeleteObject(bitmap); }
+};
+
+TEST_F(TreeListTest, CheckImagesShowTheStateAndAClickOnOneTogglesIt) {
+  CJX_JXTLCView& v = MakeBox();
+  Strip images(10, 10, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)});
+  v.SetItemCheckImages(1, &images.list, 0, 0, 0, 1);  // left edge, vertical middle
+  std::vector<CJX_JXTLCViewItem*> items;
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new CJX_JXTLCViewItem("Track " + std::to_string(i));
+    item->m_bWantsCheckImage = true;
+    v.AddItem(item);
+    items.push_back(item);
+  }
+  v.SetItemChecked(items[0], true);
+  v.SetItemChecked(items[1], false);
+  v.SetItemThirdState(items[2], true);
+  QImage img = Pixels();
+  const COLORREF want[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(At(img, kListLeft + 5, RowY(i)), want[i]) << "item " << i;
+  // The text starts after the image and two pixels.
+  EXPECT_EQ(items[0]->m_nTextX, kListLeft + 12);
+  JxPumpMessages();
+  Click(kListLeft + 5, RowY(1));
+  EXPECT_TRUE(v.IsItemChecked(items[1]));
+  EXPECT_EQ(recorder.Numbers(), (std::vector<int>{3, 7}));
+  EXPECT_EQ(At(Pixels(), kListLeft + 5, RowY(1)), RGB(255, 0, 0));
+  EXPECT_TRUE(SelectedTexts().empty());  // a click on the box does not select
+  // Set while the mode was 0: every view mode has them.
+  for (int mode = 0; mode < 9; ++mode) {
+    v.SetViewMode(mode);
+    RECT r = v.GetCheckImageRect();
+    EXPECT_EQ(r.right - r.left, 10) << "mode " << mode;
+  }
+}
+
+TEST_F(TreeListTest, ExpandButtonsShowTheStateAndAClickOnOneOpensTheFolder) {
+  CJX_JXTLCView& v = MakeBox();
+  Strip images(9, 9, {RGB(0, 0, 255), RGB(255, 255, 0)});
+  v.SetExpandButtonImages(true, &images.list);
+  EXPECT_EQ(v.GetViewStyle() & 0x838u, 0x838u);
+  auto* folder = new CJX_JXTLCViewItem("Folder");
+  folder->m_bCanHaveChildren = true;
+  v.AddItem(folder);
+  Add("Clip", folder);
+  Add("Loose");
+  // Root items are indented one step (0x20): the button is centred in it.
+  const int buttonX = kListLeft + (15 - 9) / 2 + 4;
+  EXPECT_EQ(At(Pixels(), buttonX, RowY(0)), RGB(0, 0, 255));
+  EXPECT_NE(At(Pixels(), buttonX, RowY(1)), RGB(0, 0, 255));  // no children: no button
+  JxPumpMessages();
+  Click(buttonX, RowY(0));
+  EXPECT_TRUE(v.IsItemExpanded(folder));
+  EXPECT_EQ(At(Pixels(), buttonX, RowY(0)), RGB(255, 255, 0));
+  EXPECT_EQ(v.GetNextVisibleItem(folder)->GetText(), "Clip");
+  std::vector<int> n = recorder.Numbers();
+  EXPECT_EQ(std::count(n.begin(), n.end(), 5), 1);
+  EXPECT_TRUE(SelectedTexts().empty());
+  v.SetExpandButtonImages(false, nullptr);
+  EXPECT_EQ(v.GetViewStyle() & 0x838u, 0u);
 }
 
 }  // namespace

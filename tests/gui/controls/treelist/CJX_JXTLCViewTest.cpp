@@ -3,6 +3,10 @@
 // view modes, tile metrics and resizing.
 #include "TreeListTestSupport.h"
 
+#include "core/files/ProgramFolders.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
 #include "platform/ui/HeaderControl.h"
 #include "support/TestSupport.h"
 
@@ -228,6 +232,40 @@ TEST_F(TreeListTest, ResizingTheListBoxStretchesThePartsUnlessTheyWouldVanish) {
   SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 320, 270, SWP_NOMOVE | SWP_NOZORDER);
   JxPumpMessages();
   EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 320);
+}
+
+}  // namespace
+}  // namespace treelist_test
+
+namespace treelist_test {
+namespace {
+
+TEST_F(TreeListTest, TheShippedTemplateGivesTheDarkSkinsColours) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  CJXTreeListViewTemplate t;
+  ASSERT_TRUE(ReadTreeListViewTemplate(entry, "JXGUITreeList", &t));
+  CJX_JXTLCView& v = MakeBox();
+  ASSERT_EQ(v.ApplySettings(&t), 0);
+  const struct {
+    DWORD selector;
+    DWORD want;
+  } cases[] = {{JXTLCV_COL_TEXT, RGB(224, 228, 236)},
+               {JXTLCV_COL_BKG, RGB(40, 44, 54)},
+               {JXTLCV_COL_SELBKG, RGB(232, 150, 40) | 0xFF000000u},
+               {JXTLCV_COL_SELPASSIVE, RGB(78, 84, 98) | 0xFF000000u},
+               {JXTLCV_COL_LINE, RGB(104, 112, 128)}};
+  for (const auto& c : cases) EXPECT_EQ(v.GetColor(c.selector), c.want) << c.selector;
+  EXPECT_TRUE(v.GetViewStyle() & JXTLS_HASLINES);
+  EXPECT_EQ(v.GetHeaderAppearance().crText, RGB(224, 228, 236));
+  auto items = AddRoots(2);
+  v.SetItemSelection(items[1]->m_hItem, true, false);
+  v.SetViewMode(3);
+  QImage img = Pixels();
+  EXPECT_EQ(At(img, 250, RowY(0)), RGB(40, 44, 54));
+  EXPECT_EQ(At(img, 250, RowY(1)), RGB(232, 150, 40));
 }
 
 }  // namespace
