@@ -144,8 +144,8 @@ void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& sub
       if (VideoReader_GetFrame(stream, JX_SEEK_FRAME, n, nullptr, &frame, 0, 0, &subtype, 0, __FILE__, __LINE__) !=
           S_OK)
         break;
-      benchmark::DoNotOptimize(frame->GetColorDib());
-      const LONGLONG time = frame->GetFrameTime();
+      benchmark::DoNotOptimize(frame->GetColorLpbi());
+      const LONGLONG time = dynamic_cast<CVideoFrame&>(*frame).GetFrameTime();
       frame->Release();
       if (!any || time != lastTime) ++frames;
       lastTime = time;

@@ -25,7 +25,7 @@ constexpr int kQuality = 85;
 // the coder has real work to do.
 std::vector<std::vector<BYTE>> MakeFrames(int width, int height) {
   std::vector<std::vector<BYTE>> frames;
-  DWORD stride = jxdib::RowStride(width, 24);
+  DWORD stride = LpbiStride(width, 24);
   for (int n = 0; n < kDistinctFrames; ++n) {
     std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * height);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
@@ -49,7 +49,7 @@ struct FrameSet {
   int width, height;
   DWORD stride;
   std::vector<std::vector<BYTE>> frames;
-  FrameSet(int w, int h) : width(w), height(h), stride(jxdib::RowStride(w, 24)), frames(MakeFrames(w, h)) {}
+  FrameSet(int w, int h) : width(w), height(h), stride(LpbiStride(w, 24)), frames(MakeFrames(w, h)) {}
   const BYTE* Pixels(int i) const { return frames[i % kDistinctFrames].data() + sizeof(BITMAPINFOHEADER); }
   // The top row of the bottom-up DIB and the step to the row below it.
   const BYTE* Top(int i) const { return Pixels(i) + static_cast<size_t>(stride) * (height - 1); }

@@ -8,7 +8,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/ProjectFiles.h"
@@ -27,11 +27,11 @@ bool PrepareLoader() {
   if (InitProgramBase() != 1) return false;
   SetRequesterPresenter([](const RequesterRequest&) { return 1; });
   InstallProjectFileServices();
-  ModelServices services = GetModelServices();
-  services.freeRubberBandList = FreeObjectEnvelopes;
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.model.freeRubberBandList = FreeObjectEnvelopes;
   // Loads must not write: a media project released here is not saved.
-  services.saveProjekt = nullptr;
-  SetModelServices(services);
+  services.projectFiles.saveProjekt = nullptr;
+  ExchangeModelServiceSets(services);
   return true;
 }
 

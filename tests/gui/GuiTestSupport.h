@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui/controls/dib/CJX_DIB.h"
-#include "gui/controls/dib/DibHeader.h"
+#include "video/bitmaps/LpbiLayout.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"

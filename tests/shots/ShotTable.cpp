@@ -11,6 +11,7 @@
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
 #include "gui/dialogs/ownerdrawn/CColorButton.h"
 #include "gui/dialogs/ownerdrawn/CColoredFrame.h"
+#include "gui/dialogs/richedit/CRichEditCtrlEx.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
@@ -140,6 +141,24 @@ void SpinShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.m_hWnd, "-hover");
 }
 
+void RichEditShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 320, 120, RGB(40, 44, 54));
+  CRichEditCtrlEx edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{10, 10, 310, 110}, &stage, 950));
+  edit.SetWindowText("Summer holiday 2026\r\nA title in bold red, plain text after it, and a link: "
+                     "https://example.org/holiday");
+  edit.SetSel(0, 19);
+  CHARFORMAT cf{};
+  cf.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE;
+  cf.dwEffects = CFE_BOLD;
+  cf.crTextColor = RGB(190, 30, 30);
+  cf.yHeight = 18 * 15;
+  edit.SetSelectionCharFormat(cf);
+  edit.SetSel(-1, 0);
+  edit.SetAutoURLDetect(TRUE);
+  run.Grab(stage.m_hWnd);
+}
+
 void OwnerDrawnShot(ShotFixture& f, ShotRun& run) {
   Stage stage(&f.owner, 300, 150, RGB(192, 192, 192));
   CColoredFrame etched, raised, separator;
@@ -243,6 +262,7 @@ std::vector<Shot> ShotTable() {
        }},
       {"meters", "Level meters (shipped template, held peaks)", MeterShot},
       {"spin", "Spin button with its buddy edit: normal, upper half pressed, lower half hovered", SpinShot},
+      {"richedit", "Rich edit 2.0 control: formatted title, wrapped text, marked link", RichEditShot},
       {"owner-drawn", "Owner-drawn buttons (normal, focused, disabled) and frames (etched, raised, separator)",
        OwnerDrawnShot},
       {"requester-template", "Message box template without its skin",

@@ -4,7 +4,7 @@
 // them.
 #pragma once
 
-#include "formats/pictures/DibRecords.h"
+#include "video/bitmaps/LpbiLayout.h"
 #include "platform/com/Unknown.h"
 
 #include "formats/audio/WaveFormat.h"

@@ -234,7 +234,7 @@ HRESULT CJXVFileReader::ReadVideoFrame(LONGLONG index, BITMAPINFOHEADER* header,
   if (!m_source) return E_FAIL;
   if (index < 0 || index >= GetVideoFrameCount()) return E_INVALIDARG;
   const JxvSettingsRecord& s = m_info.GetSettings();
-  DWORD stride = jxdib::RowStride(s.js_Width, 24);
+  DWORD stride = LpbiStride(s.js_Width, 24);
   uint64_t needed = static_cast<uint64_t>(stride) * static_cast<uint64_t>(s.js_Height);
   if (needed > bufferSize) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
   HRESULT hr = ReadVideoFrameData(index, m_scratch);

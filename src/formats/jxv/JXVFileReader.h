@@ -4,7 +4,7 @@
 #pragma once
 
 #include "formats/jxv/JXVFileInfo.h"
-#include "formats/pictures/DibRecords.h"
+#include "video/bitmaps/LpbiLayout.h"
 
 #include <memory>
 #include <vector>

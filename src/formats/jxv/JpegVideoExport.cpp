@@ -364,7 +364,7 @@ HRESULT CJpegVideoExport::EncodeFrame(const BITMAPINFOHEADER* f) {
   const BYTE* bits = reinterpret_cast<const BYTE*>(f) + f->biSize;
   LONG width = f->biWidth;
   LONG height = f->biHeight < 0 ? -f->biHeight : f->biHeight;
-  ptrdiff_t stride = static_cast<ptrdiff_t>(jxdib::RowStride(width, f->biBitCount));
+  ptrdiff_t stride = static_cast<ptrdiff_t>(LpbiStride(width, f->biBitCount));
   const BYTE* top = bits;
   JpegPixelLayout layout = JpegPixelLayout::Yuy2;
   if (f->biCompression == BI_RGB) {

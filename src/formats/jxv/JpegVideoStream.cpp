@@ -2,7 +2,7 @@
 
 #include "formats/audio/AudioReader.h"
 #include "formats/import/ImportController.h"
-#include "formats/video/VideoFrame.h"
+#include "video/bitmaps/VideoFrame.h"
 
 #include <cmath>
 #include <cstdio>
@@ -151,16 +151,16 @@ HRESULT CJpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GUID
   const LONG packed = yuy2 ? s.js_Width * 2 : (s.js_Width * 3 + 3) & ~3;
   if (pitch != 0 && pitch != packed) return E_INVALIDARG;
   const LONGLONG timeMs = static_cast<LONGLONG>(std::llround(static_cast<double>(index) * 1000.0 / rate));
-  CVideoFrame* out = CVideoFrame::Create(s.js_Width, s.js_Height, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, 0, timeMs);
+  CVideoFrame* out = CreateReaderVideoFrame(s.js_Width, s.js_Height, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, 0, timeMs);
   if (!out) return E_OUTOFMEMORY;
   HRESULT hr;
   LPBITMAPINFOHEADER header = out->GetColorLpbi();
   const DWORD bytes = header->biSizeImage;
   if (yuy2) {
-    hr = m_reader.ReadVideoFrameYuy2(index, out->Bits(), bytes);
+    hr = m_reader.ReadVideoFrameYuy2(index, out->GetColorBits(), bytes);
   } else {
     BITMAPINFOHEADER decoded{};
-    hr = m_reader.ReadVideoFrame(index, &decoded, out->Bits(), bytes);
+    hr = m_reader.ReadVideoFrame(index, &decoded, out->GetColorBits(), bytes);
   }
   if (hr != S_OK) {
     out->Release();

@@ -74,10 +74,10 @@ bool PicReadWholeFile(LPCSTR fileName, std::vector<BYTE>& out) {
 using namespace jxpicture_detail;
 
 BOOL SaveDibAsBmpFile(LPCSTR fileName, const BITMAPINFOHEADER* dib) {
-  if (!fileName || !jxdib::IsUsableHeader(dib)) return FALSE;
+  if (!fileName || !IsLpbiUsable(dib)) return FALSE;
   const BYTE* start = reinterpret_cast<const BYTE*>(dib);
-  uint64_t headerBytes = static_cast<uint64_t>(jxdib::PixelBits(dib) - start);
-  uint64_t pixelBytes = jxdib::ImageBytes(*dib);
+  uint64_t headerBytes = static_cast<uint64_t>(GetLpbiFileBits(dib) - start);
+  uint64_t pixelBytes = LpbiStride(dib->biWidth, dib->biBitCount) * LpbiAbsHeight(dib->biHeight);
   uint64_t fileSize = 14 + headerBytes + pixelBytes;
   if (pixelBytes == 0 || fileSize > 0xFFFFFFFFu) return FALSE;
   BYTE fileHeader[14];
@@ -93,11 +93,11 @@ BOOL SaveDibAsBmpFile(LPCSTR fileName, const BITMAPINFOHEADER* dib) {
 }
 
 int SaveDibAsJpegFile(const BITMAPINFOHEADER* dib, LPCSTR fileName, int quality) {
-  if (!fileName || !jxdib::IsUsableHeader(dib) || dib->biCompression != BI_RGB) return 0;
+  if (!fileName || !IsLpbiUsable(dib) || dib->biCompression != BI_RGB) return 0;
   if (dib->biBitCount != 24 && dib->biBitCount != 32) return 0;
-  const BYTE* bits = jxdib::PixelBits(dib);
+  const BYTE* bits = GetLpbiFileBits(dib);
   LONG height = dib->biHeight < 0 ? -dib->biHeight : dib->biHeight;
-  ptrdiff_t stride = static_cast<ptrdiff_t>(jxdib::RowStride(dib->biWidth, dib->biBitCount));
+  ptrdiff_t stride = static_cast<ptrdiff_t>(LpbiStride(dib->biWidth, dib->biBitCount));
   const BYTE* top = bits;
   if (dib->biHeight > 0) {  // bottom-up: the top row is the last one in memory
     top = bits + stride * (height - 1);
@@ -167,7 +167,7 @@ HRESULT CImageImport::Read(BITMAPINFOHEADER* header, BYTE* pixels, DWORD bufferS
     return E_INVALIDARG;
   LONG w = r.right - r.left;
   LONG h = r.bottom - r.top;
-  DWORD stride = jxdib::RowStride(w, 24);
+  DWORD stride = LpbiStride(w, 24);
   uint64_t needed = static_cast<uint64_t>(stride) * h;
   if (needed > bufferSize) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
 

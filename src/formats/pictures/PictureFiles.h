@@ -1,7 +1,7 @@
 // Writing packed DIBs as picture files, and the still-picture import.
 #pragma once
 
-#include "formats/pictures/DibRecords.h"
+#include "video/bitmaps/LpbiLayout.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "formats/tags/Id3v1Tag.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
-#include "model/records/ModelServices.h"
+#include "model/records/VideoEngineServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -245,11 +245,11 @@ void InstallFormatServices() {
   decoder.readSampleDecoder = FormatsReadSampleDecoder;
   SetSampleDecoderServices(decoder);
 
-  UpdateModelServices([](ModelServices& model) {
-    model.releaseFileReaderState = ReleaseFileReaderState;
+  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
+    video.releaseFileReaderState = ReleaseFileReaderState;
     // The video engine, when there, frees more than the reader and keeps its own.
-    if (!model.releaseMediaInterface) model.releaseMediaInterface = FormatsReleaseMediaInterface;
-    if (!model.freeProjektVideo) model.freeProjektVideo = FormatsFreeProjektReader;
+    if (!video.releaseMediaInterface) video.releaseMediaInterface = FormatsReleaseMediaInterface;
+    if (!video.freeProjektVideo) video.freeProjektVideo = FormatsFreeProjektReader;
   });
 
   InsertServices insert = GetInsertServices();

@@ -1,9 +1,9 @@
 #include "formats/services/VideoSoundImport.h"
 
 #include "formats/audio/AudioReaders.h"
-#include "model/records/ModelServices.h"
 #include "records/Projekt.h"
 #include "project/names/SideFileNames.h"
+#include "model/records/ProjectStoreServices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,8 +49,7 @@ std::string VideoSoundPartName(const std::string& hdp, int part) {
 // resets its change count.
 void VideoSoundSaveIfModified(ProjektInfo* projekt) {
   if (!(projekt->pi_StateFlags & PS_MODIFIED)) return;
-  const ModelServices& services = GetModelServices();
-  if (!services.saveProjekt || !services.saveProjekt(projekt)) return;
+  if (!projectfiles::SaveProjekt(projekt)) return;
   projekt->pi_StateFlags &= ~PS_MODIFIED;
   projekt->pi_ChangeCount = 0;
 }
@@ -94,10 +93,9 @@ int32_t ImportVideoSoundToHDPInParts(const char* videoPath, ProjektInfo* movie, 
   ProjektInfo* sound = nullptr;
   if (ok && written.size() == 1) {
     sound = existing;
-    const ModelServices& services = GetModelServices();
-    if (!sound && services.loadProjectFile)
-      sound = services.loadProjectFile(written[0].c_str(), 0, movie, kVideoSoundLoadOptions, 0, 0,
-                                       kVideoSoundLoadTempo, nullptr);
+    if (!sound)
+      sound = projectfiles::LoadProjectFile(written[0].c_str(), 0, movie, kVideoSoundLoadOptions, 0, 0,
+                                            kVideoSoundLoadTempo, nullptr);
     ok = sound != nullptr;
   }
   if (!ok) {

@@ -2,7 +2,7 @@
 
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/MediaInput.h"
-#include "formats/video/VideoFrame.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "platform/win/Files.h"
 
 extern "C" {
@@ -695,17 +695,18 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFra
   if (yuy2 && w > 1) w &= ~1;
   // The frame's own time: its number of frame periods.
   const LONGLONG ms = av_rescale_q(FrameOfPts(f->pts), av_inv_q(s.rate), {1, 1000});
-  CVideoFrame* frame = CVideoFrame::Create(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, std::max<LONGLONG>(0, ms));
+  CVideoFrame* frame = CreateReaderVideoFrame(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, std::max<LONGLONG>(0, ms));
   if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
+  BYTE* const bits = frame->GetColorBits();
+  const LONG stride = static_cast<LONG>(frame->GetColorLpbi()->biSizeImage / static_cast<DWORD>(h));
   const AVPixelFormat dst = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
   const AVPixelFormat src = static_cast<AVPixelFormat>(f->format);
   // Destination row `y` (shown order) and the step to the next one: DIB rows
   // of RGB run bottom-up, YUY2 rows top-down.
   auto destinationRow = [&](int y) {
-    return yuy2 ? frame->Bits() + static_cast<size_t>(frame->Stride()) * y
-                : frame->Bits() + static_cast<size_t>(frame->Stride()) * (h - 1 - y);
+    return yuy2 ? bits + static_cast<size_t>(stride) * y : bits + static_cast<size_t>(stride) * (h - 1 - y);
   };
-  const int destinationStep = yuy2 ? frame->Stride() : -frame->Stride();
+  const int destinationStep = yuy2 ? stride : -stride;
 
   // Large pictures converted as is (no scaling) go in bands on several cores;
   // each row of the result depends only on its own source rows there.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/video/DibHeader.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "platform/com/Unknown.h"
 #include "platform/win/Rect.h"
 
@@ -12,7 +13,6 @@
 JX_DEFINE_GUID(IID_IJXVideoStream, 0xC128C7C3, 0xFFD2, 0x4E82, 0x98, 0x37, 0x5E, 0x8E, 0x6C, 0x4F, 0x67, 0xC2);
 JX_DEFINE_GUID(IID_IJXVideoImportPlugIn, 0xABE74954, 0x06A8, 0x4516, 0xB2, 0x7F, 0x2C, 0x94, 0x2A, 0x0D, 0xCE, 0x1E);
 JX_DEFINE_GUID(IID_IJXAviSampleReader, 0x0ECE4FE1, 0x5D76, 0x4D23, 0xB7, 0xB0, 0xFD, 0x8D, 0x68, 0xB0, 0x83, 0x6D);
-JX_DEFINE_GUID(IID_IJXVideoFrame, 0x6A1D52E0, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86, 0x11);
 JX_DEFINE_GUID(IID_IJXColorFormatSupport, 0x6A1D52E1, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86, 0x11);
 JX_DEFINE_GUID(IID_IJXVideoStreamMainConceptOffset, 0x6A1D52E2, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B,
                0x86, 0x11);
@@ -63,13 +63,8 @@ constexpr DWORD JX_UNIT_100NS = 3;
 constexpr DWORD JX_SEEK_FRAME = 1;  // position is a frame number
 constexpr DWORD JX_SEEK_MS = 2;     // position is a time in milliseconds
 
-// A decoded picture: a packed DIB (header, then the rows), reference counted.
-struct IJXVideoFrame : IUnknown {
-  // The frame's packed DIB; null when it has none. Lives as long as the frame.
-  virtual LPBITMAPINFOHEADER GetColorDib() = 0;
-  // The frame's own time in milliseconds.
-  virtual LONGLONG GetFrameTime() = 0;
-};
+// Readers hand out their pictures as video frames (video/bitmaps/VideoFrame.h)
+// made by CreateReaderVideoFrame, which carry the frame's own time.
 
 struct IJXVideoStream : IUnknown {
   // Opens the file for frames in `subtype` (RGB24 or YUY2; null: RGB24).

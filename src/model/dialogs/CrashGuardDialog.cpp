@@ -9,7 +9,6 @@
 #include "model/media/MediaProjekts.h"
 #include "model/media/MovieBackup.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "model/records/ProjektFunctions.h"
@@ -18,16 +17,19 @@
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "model/records/ProjectStoreServices.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace crash_dialog_detail {
 
 bool SaveIfModified(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (!(projekt->pi_StateFlags & PS_MODIFIED) || !services.saveProjekt) return true;
-  if (!services.saveProjekt(projekt)) return false;
+  if (!(projekt->pi_StateFlags & PS_MODIFIED)) return true;
+  const std::optional<int32_t> saved = projectfiles::TrySaveProjekt(projekt);
+  if (!saved) return true;
+  if (!*saved) return false;
   SetProjektChangeCount(projekt, 0);
   projekt->pi_StateFlags &= ~PS_MODIFIED;
   return true;
@@ -66,8 +68,7 @@ void SaveMovieAs(HWND owner, ProjektInfo* movie) {
   if (!AskSaveTarget(owner, movie, &folder, &name)) return;
   std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", folder.c_str());
   SetProjektFileName(movie, name.c_str());
-  const ModelServices& services = GetModelServices();
-  if (services.saveProjekt && services.saveProjekt(movie)) SetProjektChangeCount(movie, 0);
+  if (projectfiles::SaveProjekt(movie)) SetProjektChangeCount(movie, 0);
 }
 
 void SaveOneCrashProject(HWND owner, ProjektInfo* projekt, bool complete) {

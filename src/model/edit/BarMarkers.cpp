@@ -6,12 +6,12 @@
 #include "core/memory/MinList.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -147,8 +147,7 @@ void AdjustLoopsOfSelectedObjects(ProjektInfo* projekt, bool atObjectStart) {
     changed = changed || done != 0;
   });
   if (!changed) return;
-  const ModelServices& services = GetModelServices();
-  if (services.redrawProjektViews) services.redrawProjektViews(projekt, 1);
+  views::RedrawProjektViews(projekt, 1);
   CreateUndoProjekt(projekt);
   IncProjektChangeCount(projekt);
 }

@@ -9,7 +9,6 @@
 #include "model/edit/SplitDelete.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -17,6 +16,8 @@
 #include "records/Ranges.h"
 #include "model/edit/EditSnapshot.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/MixerServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -52,13 +53,11 @@ void ForEachLoadedMovie(Visit visit) {
 void MakeBlockUndoStep(ProjektInfo* projekt) { CreateUndoProjekt(projekt); }
 
 void RedrawAllBlockViews(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.redrawProjektViews) services.redrawProjektViews(projekt, 1);
+  views::RedrawProjektViews(projekt, 1);
 }
 
 void DrawBlockMarkers(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.drawMarkerInAllViews) services.drawMarkerInAllViews(projekt);
+  views::DrawMarkerInAllViews(projekt);
 }
 
 bool IsGroupIdUsedByAnyMovie(int32_t id) {
@@ -70,9 +69,7 @@ bool IsGroupIdUsedByAnyMovie(int32_t id) {
 }
 
 int32_t SnappedRangeEdge(ProjektInfo* projekt, int32_t position) {
-  const ModelServices& services = GetModelServices();
-  if (!services.snapPositionInActiveView) return position;
-  return RoundDoubleToLong(services.snapPositionInActiveView(projekt, position, 0.5, 0), 0.5);
+  return RoundDoubleToLong(views::SnapPositionInActiveView(projekt, position, 0.5, 0), 0.5);
 }
 
 }  // namespace
@@ -80,9 +77,8 @@ int32_t SnappedRangeEdge(ProjektInfo* projekt, int32_t position) {
 bool IsArrangement(const ProjektInfo* projekt) { return projekt && projekt->pi_Type == PROJEKT_MOVIE; }
 
 uint64_t GetDrawModeFlags(const ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (!projekt || !services.viewModeFlags) return 0;
-  return services.viewModeFlags(projekt->pi_DrawMode);
+  if (!projekt) return 0;
+  return views::ViewModeFlags(projekt->pi_DrawMode);
 }
 
 int32_t ApplyBlockOperationToTrack(SampleInfo* track, intptr_t argument, int32_t end, int32_t op) {
@@ -216,8 +212,7 @@ int32_t DuplicateObjectShifted(SampleInfo* track, PlayListEntry* object, int32_t
   copy->ple_ObjectId = GetNextObjectId();
   ProjektInfo* midi = copy->ple_SourceProjekt;
   if (midi && (midi->pi_CreateFlags & SF_MIDI)) {
-    const ModelServices& services = GetModelServices();
-    ProjektInfo* duplicate = services.duplicateMidiProject ? services.duplicateMidiProject(midi, nullptr) : nullptr;
+    ProjektInfo* duplicate = mixer::DuplicateMidiProject(midi, nullptr);
     copy->ple_SourceProjekt = duplicate;
     copy->ple_SourceSample =
         duplicate && duplicate->pi_SampleInfos > 0

@@ -20,13 +20,15 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -140,8 +142,7 @@ bool OpRunProcess(ProjektInfo* g, PlayListEntry* object, AudioProcessParams* par
       return true;
     case kProcessFreehandFilter: {
       if (s.applySpectralFilter) s.applySpectralFilter(g);
-      const ModelServices& model = GetModelServices();
-      if ((g->pi_StateFlags & PS_MODIFIED) && model.saveProjekt) model.saveProjekt(g);
+      if (g->pi_StateFlags & PS_MODIFIED) projectfiles::SaveProjekt(g);
       IncProjektChangeCount(g);
       return true;
     }
@@ -242,8 +243,7 @@ ProjektInfo* CreateProcessedMediaProjekt(ProjektInfo* source, AudioProcessParams
       CopySampleMemDown(old, copy, 0, 0, elements, 1555);
     }
   }
-  const ModelServices& model = GetModelServices();
-  if (model.initProjektViewGeometry) model.initProjektViewGeometry(g);
+  views::InitProjektViewGeometry(g);
   CopyViewRanges(source, g);
   CopyRangesInSpan(source, g, 0, source->pi_Size);
   CopyMarkersOfRange(source, g, 0, source->pi_Size);
@@ -430,7 +430,6 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
   if (processed > 0 && refresh && s.redrawChangedTracks) s.redrawChangedTracks(movie);
   IncProjektChangeCount(movie);
   if (!(s.areUndoStepsSwitchedOff && s.areUndoStepsSwitchedOff())) CreateUndoProjekt(movie);
-  const ModelServices& model = GetModelServices();
-  if (model.closeAllProjekts) model.closeAllProjekts();
+  shell::CloseAllProjekts();
   return 1;
 }

@@ -20,12 +20,14 @@
 #include "model/edit/TrackRanges.h"
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "platform/win/Files.h"
 #include "platform/win/Mmio.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -119,7 +121,6 @@ int32_t CheckDiskSpaceForNewProjekt(ProjektInfo* projekt, const NewProjektParams
 
 int32_t CopyProjektWithDiskCheck(ProjektInfo* projekt, const char* newPath) {
   if (!projekt || !newPath || !newPath[0]) return 0;
-  const ModelServices& services = GetModelServices();
   char ownPath[MAX_PATH] = {};
   MakeFullPath(projekt->pi_DirName, projekt->pi_FileName, ownPath);
   SetExtensionHDP(ownPath, true);
@@ -127,7 +128,7 @@ int32_t CopyProjektWithDiskCheck(ProjektInfo* projekt, const char* newPath) {
   std::snprintf(targetPath, sizeof(targetPath), "%s", newPath);
   SetExtensionHDP(targetPath, true);
   if (strcasecmp(ownPath, targetPath) == 0) {
-    if ((projekt->pi_StateFlags & PS_MODIFIED) && services.saveProjekt) services.saveProjekt(projekt);
+    if (projekt->pi_StateFlags & PS_MODIFIED) projectfiles::SaveProjekt(projekt);
     return 1;
   }
   if (!PcCheckDrive(targetPath, GetProjektMaterialSize(projekt))) return 0;
@@ -173,7 +174,7 @@ int32_t CopyProjektWithDiskCheck(ProjektInfo* projekt, const char* newPath) {
       CopySampleMemDown(source, target, 0, 0, elements, 1555);
     }
   }
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(copy);
+  views::InitProjektViewGeometry(copy);
   CopyViewRanges(projekt, copy);
   CopyRangesInSpan(projekt, copy, 0, projekt->pi_Size);
   CopyMarkersOfRange(projekt, copy, 0, projekt->pi_Size);
@@ -195,9 +196,9 @@ int32_t CopyProjektWithDiskCheck(ProjektInfo* projekt, const char* newPath) {
     std::snprintf(copyFirst->si_Extension->fsi_Name, sizeof(copyFirst->si_Extension->fsi_Name), "%s", dataPath);
     OpenSampleDecoderReader(copy, copyFirst, dataPath, nullptr);
   }
-  if ((copy->pi_StateFlags & PS_MODIFIED) && services.saveProjekt) services.saveProjekt(copy);
+  if (copy->pi_StateFlags & PS_MODIFIED) projectfiles::SaveProjekt(copy);
   RetargetObjectsToMediaProjekt(projekt, copy, 0);
   copy->pi_Flags |= PF_FILES_NOT_OWN;
-  if (services.closeProjekt) services.closeProjekt(projekt);
+  shell::CloseProjekt(projekt);
   return 1;
 }

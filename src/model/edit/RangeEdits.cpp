@@ -14,13 +14,15 @@
 #include "model/edit/TrackRanges.h"
 #include "model/edit/ViewsAfterEdit.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -31,9 +33,7 @@ int64_t RgChannels(const SampleInfo* track) { return track->si_Channels > 0 ? tr
 bool RgLocked(const SampleInfo* track) { return (track->si_TrackFlags & TRACK_LOCKED) != 0; }
 
 int32_t RgSnap(ProjektInfo* projekt, int32_t position) {
-  const ModelServices& services = GetModelServices();
-  if (!services.snapPositionInActiveView) return position;
-  return RoundDoubleToLong(services.snapPositionInActiveView(projekt, position, 0.5, 6), 0.5);
+  return RoundDoubleToLong(views::SnapPositionInActiveView(projekt, position, 0.5, 6), 0.5);
 }
 
 template <typename Visit>
@@ -55,27 +55,23 @@ bool RgForEachTrackPair(ProjektInfo* a, ProjektInfo* b, Visit visit) {
 }
 
 void RgRedraw(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.redrawProjektViews) services.redrawProjektViews(projekt, 1);
+  views::RedrawProjektViews(projekt, 1);
 }
 
 // A media project's data is its file: keep it saved.
 void RgSaveMediaIfModified(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_Type != PROJEKT_MEDIA || !(projekt->pi_StateFlags & PS_MODIFIED)) return;
-  const ModelServices& services = GetModelServices();
-  if (services.saveProjekt && services.saveProjekt(projekt)) SetProjektChangeCount(projekt, 0);
+  if (projectfiles::SaveProjekt(projekt)) SetProjektChangeCount(projekt, 0);
 }
 
 void RgActivateWindow(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.activateProjektWindow) services.activateProjektWindow(projekt);
+  shell::ActivateProjektWindow(projekt);
 }
 
 void RgResetClipboardView(ProjektInfo* clipboard) {
   clipboard->pi_RangeInfo.ri_Left = 0;
   clipboard->pi_RangeInfo.ri_Right = 0;
-  const ModelServices& services = GetModelServices();
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(clipboard);
+  views::InitProjektViewGeometry(clipboard);
 }
 
 void RgDeleteSceneMarkersInSpan(ProjektInfo* projekt, int32_t start, int32_t end) {
@@ -87,8 +83,7 @@ void RgDeleteSceneMarkersInSpan(ProjektInfo* projekt, int32_t start, int32_t end
       DeleteCursorEntry(projekt, marker);
     node = next;
   }
-  const ModelServices& services = GetModelServices();
-  if (services.drawMarkerInAllViews) services.drawMarkerInAllViews(projekt);
+  views::DrawMarkerInAllViews(projekt);
 }
 
 // Media tracks copy their elements into the clipboard's tracks.

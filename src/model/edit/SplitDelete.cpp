@@ -12,7 +12,6 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -20,6 +19,8 @@
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -116,20 +117,16 @@ bool SplitCandidates(const std::vector<SplitCandidate>& candidates, int32_t pos,
 }
 
 void RedrawSplitViews(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.redrawProjektViews) services.redrawProjektViews(projekt, 1);
+  views::RedrawProjektViews(projekt, 1);
 }
 
 void RecomputeOverlapRanges(ProjektInfo* projekt, SampleInfo* track) {
-  const ModelServices& services = GetModelServices();
-  if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(projekt, track);
+  views::UpdateObjectOverlapRanges(projekt, track);
 }
 
 int32_t SnappedStartMarker(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
   const int32_t left = projekt->pi_RangeInfo.ri_Left;
-  if (!services.snapPositionInActiveView) return left;
-  return RoundDoubleToLong(services.snapPositionInActiveView(projekt, left, 0.5, 0), 0.5);
+  return RoundDoubleToLong(views::SnapPositionInActiveView(projekt, left, 0.5, 0), 0.5);
 }
 
 
@@ -174,11 +171,8 @@ int32_t SplitSelectedObjectsAt(ProjektInfo* projekt, int32_t pos) {
 
 void CropSelectedObjectsCommand(ProjektInfo* projekt, bool atEnd) {
   if (!projekt) return;
-  const ModelServices& services = GetModelServices();
   const int32_t edge = atEnd ? projekt->pi_RangeInfo.ri_Right : projekt->pi_RangeInfo.ri_Left;
-  const int32_t pos = services.snapPositionInActiveView
-                          ? RoundDoubleToLong(services.snapPositionInActiveView(projekt, edge, 0.5, 0), 0.5)
-                          : edge;
+  const int32_t pos = RoundDoubleToLong(views::SnapPositionInActiveView(projekt, edge, 0.5, 0), 0.5);
   SplitSelectedObjectsAt(projekt, pos);
   RenewGroupIdsOfMarkedObjects(projekt);
   RedrawSplitViews(projekt);
@@ -430,8 +424,7 @@ void RemoveObjectFromTrack(SampleInfo* track, PlayListEntry* object) {
   SampleInfo* source = object->ple_SourceSample;
   UnLockSample(source);
   if (track && source && (source->si_Kind & SF_VFX) && track->si_VfxInstance) {
-    const ModelServices& model = GetModelServices();
-    if (model.releaseVfxInstance) model.releaseVfxInstance(track->si_VfxInstance);
+    videoengine::ReleaseVfxInstance(track->si_VfxInstance);
     track->si_VfxInstance = nullptr;
   }
   FreePlayListEntry(object);

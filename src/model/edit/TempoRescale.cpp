@@ -5,10 +5,10 @@
 
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ bool RescaleFactorIsIdle(double factor) { return std::fabs(factor) < 1e-6 || std
 // samples and the range keeps more than 4410 samples.
 int32_t RescaledMarkerPos(ProjektInfo* movie, int32_t position, double factor, int32_t otherEnd, bool isStart) {
   const int32_t scaled = RoundDoubleToLong(position / factor, 0.5);
-  const ModelServices& services = GetModelServices();
-  if (!services.snapPositionInActiveView) return scaled;
-  const int32_t snapped = static_cast<int32_t>(services.snapPositionInActiveView(movie, scaled, 0.5, 2));
+  const int32_t snapped = static_cast<int32_t>(views::SnapPositionInActiveView(movie, scaled, 0.5, 2));
   if (std::llabs(static_cast<int64_t>(snapped) - scaled) > 10) return scaled;
   const int64_t span = isStart ? static_cast<int64_t>(otherEnd) - scaled : static_cast<int64_t>(scaled) - otherEnd;
   return span > 4410 ? snapped : scaled;
@@ -60,7 +58,6 @@ int32_t RescaleViewForTempo(ProjektInfo* movie, double factor) {
   record.siv_StartSample = static_cast<int32_t>(record.siv_StartSample / factor);
   record.siv_EndSample = static_cast<int32_t>(record.siv_EndSample / factor);
   record.siv_Flags |= SIV_SPAN_CHANGED;
-  const ModelServices& services = GetModelServices();
-  if (services.updateProjektWindows) services.updateProjektWindows(movie, view);
+  views::UpdateProjektWindows(movie, view);
   return 1;
 }

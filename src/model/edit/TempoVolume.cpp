@@ -10,7 +10,6 @@
 #include "model/edit/TempoRescale.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
@@ -18,6 +17,9 @@
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/win/WinTypes.h"
+#include "model/records/MixerServices.h"
+#include "model/records/ViewServices.h"
+#include "model/records/VideoEngineServices.h"
 
 namespace {
 
@@ -48,13 +50,10 @@ void SetObjectVolume(PlayListEntry* object, int32_t volume, bool resetPan, bool 
   if (volume != object->ple_Volume) {
     object->ple_Volume = volume;
     object->ple_Flags |= PLE_CHANGED;
-    const ModelServices& services = GetModelServices();
-    if ((VolumeSourceKind(object) & kKindRenderedByVolume) && services.dropObjectFrames) {
-      services.dropObjectFrames(object);
-    }
+    if (VolumeSourceKind(object) & kKindRenderedByVolume) videoengine::DropObjectFrames(object);
     if (redraw || makeUndo) {
       if (ProjektInfo* projekt = GetProjektOfObject(object)) {
-        if (redraw && services.redrawProjektViews) services.redrawProjektViews(projekt, 0);
+        if (redraw) views::RedrawProjektViews(projekt, 0);
         if (makeUndo) CreateUndoProjekt(projekt);
       }
     }
@@ -104,8 +103,7 @@ void ToggleMuteOfSelectedAudioObjects(ProjektInfo* projekt) {
   });
   if (!changed) return;
   IncProjektChangeCount(projekt);
-  const ModelServices& services = GetModelServices();
-  if (services.redrawProjektViews) services.redrawProjektViews(projekt, 0);
+  views::RedrawProjektViews(projekt, 0);
 }
 
 int32_t DbToFaderPosition(double db) {
@@ -183,9 +181,8 @@ bool AdaptObjectsToTempo(ProjektInfo* projekt, double newTempo, PlayListEntry* e
 
 int32_t AdaptProjektToTempo(ProjektInfo* projekt, double newTempo, double factor, PlayListEntry* exceptObject) {
   if (!projekt) return E_FAIL;
-  const ModelServices& services = GetModelServices();
   if (std::fabs(factor) < 1e-6) {
-    factor = services.getProjectTempoFactor ? services.getProjectTempoFactor(projekt, 256) : 1.0;
+    factor = mixer::GetProjectTempoFactor(projekt, 256);
   }
   if (projekt->pi_BPM <= 0 || std::fabs(factor) < 1e-6) return E_FAIL;
   const double change = newTempo / (factor * projekt->pi_BPM);

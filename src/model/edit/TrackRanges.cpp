@@ -10,12 +10,12 @@
 #include "model/edit/SplitDelete.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -269,9 +269,8 @@ void ShiftObjectSources(SampleInfo* sample, int32_t pos, int32_t end, bool isDel
     }
     if (changed && std::find(moved.begin(), moved.end(), movie) == moved.end()) moved.push_back(movie);
   });
-  const ModelServices& services = GetModelServices();
   for (ProjektInfo* movie : moved)
-    if (services.redrawProjektViews) services.redrawProjektViews(movie, 1);
+    views::RedrawProjektViews(movie, 1);
 }
 
 void ShiftObjectSourcesOfAllTracks(ProjektInfo* projekt, int32_t pos, int32_t end, bool isDeletion) {

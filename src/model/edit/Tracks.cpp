@@ -9,7 +9,6 @@
 #include "model/edit/RangeCopy.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
@@ -19,6 +18,8 @@
 #include "model/edit/EditSnapshot.h"
 #include "model/edit/TrackRanges.h"
 #include "model/edit/ViewsAfterEdit.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -48,18 +49,14 @@ void DropTrack(ProjektInfo* projekt, SampleInfo* track) {
 
 
 int32_t SnappedMarker(ProjektInfo* projekt, int32_t position) {
-  const ModelServices& services = GetModelServices();
-  if (!services.snapPositionInActiveView) return position;
-  return static_cast<int32_t>(services.snapPositionInActiveView(projekt, position, 0.5, 0));
+  return static_cast<int32_t>(views::SnapPositionInActiveView(projekt, position, 0.5, 0));
 }
 
 void AfterTrackListChange(ProjektInfo* projekt) {
   IncProjektChangeCount(projekt);
-  const ModelServices& services = GetModelServices();
-  if (services.updateProjektWindows) services.updateProjektWindows(projekt, 0);
+  views::UpdateProjektWindows(projekt, 0);
   // A media project's track list is its file: keep it saved.
-  if (projekt->pi_Type == PROJEKT_MEDIA && (projekt->pi_StateFlags & PS_MODIFIED) && services.saveProjekt &&
-      services.saveProjekt(projekt)) {
+  if (projekt->pi_Type == PROJEKT_MEDIA && (projekt->pi_StateFlags & PS_MODIFIED) && projectfiles::SaveProjekt(projekt)) {
     SetProjektChangeCount(projekt, 0);
   }
 }

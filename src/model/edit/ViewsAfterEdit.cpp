@@ -8,11 +8,11 @@
 #include "model/edit/BlockOperations.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/Traversal.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -195,8 +195,7 @@ void UpdateCursorEntriesAfterEdit(ProjektInfo* projekt, int32_t start, int32_t e
 void UpdateViewsAfterEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type,
                           double factor) {
   if (!projekt) return;
-  const ModelServices& handler = GetModelServices();
-  if (handler.drawModeWindowTakeEdit && handler.drawModeWindowTakeEdit(projekt, oldSize, start, end, type, factor) >= 0)
+  if (views::DrawModeWindowTakeEdit(projekt, oldSize, start, end, type, factor) >= 0)
     return;
   if (IsStoryboardDrawMode(projekt)) {
     RecalcViewScrollRanges(projekt, 1);
@@ -210,16 +209,14 @@ void UpdateViewsAfterEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, 
   for (PlayListEntry* range : RangeEntriesOf(projekt))
     UpdateRangeEntryAfterEdit(range, projekt->pi_Size, oldSize, start, end, type, factor);
   if (type >= VIEW_EDIT_DELETE && type <= VIEW_EDIT_EXTRACT) UpdateCursorEntriesAfterEdit(projekt, start, end, type);
-  const ModelServices& services = GetModelServices();
-  if (services.updateProjektInfoText) services.updateProjektInfoText(projekt, 1);
+  views::UpdateProjektInfoText(projekt, 1);
 }
 
 int32_t RecalcViewScrollRanges(ProjektInfo* projekt, int32_t redraw) {
   if (!projekt || !(GetDrawModeFlags(projekt) & kDrawModeScrollRecalc)) return 0;
   auto* first = FirstTrack(projekt);
   if (!first || projekt->pi_SampleInfos <= 0) return 0;
-  const ModelServices& services = GetModelServices();
-  if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(projekt, first);
+  views::UpdateObjectOverlapRanges(projekt, first);
   if (first->si_PlayListEntries <= 0) return 0;
   // The storyboard lays the first track's objects end to end: its content
   // ends where that track ends.
@@ -238,7 +235,7 @@ int32_t RecalcViewScrollRanges(ProjektInfo* projekt, int32_t redraw) {
     if (ve > projekt->pi_Size) projekt->pi_Size = ve;
     SetViewSpan(view, vs, ve, true);
   }
-  if (redraw && services.redrawProjektViews) services.redrawProjektViews(projekt, 1);
+  if (redraw) views::RedrawProjektViews(projekt, 1);
   return redraw;
 }
 

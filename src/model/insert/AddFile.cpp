@@ -7,6 +7,7 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -27,7 +28,6 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -35,6 +35,8 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Folders.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -336,8 +338,7 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
                                     ProjektInfo* projekt, int32_t insertOptions, bool insertable,
                                     uint32_t objectStateFlags, uint32_t flags, int32_t streamOption) {
   if (!path || !*path || std::strlen(path) > static_cast<size_t>(kTrackChars)) return nullptr;
-  const ModelServices& model = GetModelServices();
-  if (!projekt) projekt = model.getActiveProjekt ? model.getActiveProjekt() : nullptr;
+  if (!projekt) projekt = shell::GetActiveProjekt();
   if (!projekt) return nullptr;
 
   // A border dropped on a storyboard object spans exactly that object.
@@ -428,10 +429,9 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
   if (flags & 0x200000) options |= 0x1;
   float tempo = static_cast<float>(projekt->pi_Type == PROJEKT_MOVIE ? projekt->pi_BPM
                                                                        : GetProjectBPM(&projekt->pi_PiRv, 0));
+  const std::optional<ProjektInfo*> loaded = projectfiles::TryLoadProjectFile(path, 1, projekt, options, 0, streamOption, tempo, nullptr);
   ProjektInfo* media =
-      model.loadProjectFile
-          ? model.loadProjectFile(path, 1, projekt, options, 0, streamOption, tempo, nullptr)
-          : OpenMediaFileAsProjekt(path, 0, projekt, insertable, static_cast<int32_t>(options), 0, streamOption);
+      loaded ? *loaded : OpenMediaFileAsProjekt(path, 0, projekt, insertable, static_cast<int32_t>(options), 0, streamOption);
   if (!media) return nullptr;
   PlayListEntry* object = ImportMediaFile(media, track, position, projekt, insertOptions, objectStateFlags, flags);
   if (!object) return nullptr;
@@ -448,7 +448,7 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
       uint32_t soundFlags = 0x1000;
       PlayListEntry* sound =
           AddFileToArrangement(wave, wave, 1, object->ple_StartZeit, nullptr, 2, true, 0, soundFlags, -1);
-      ProjektInfo* active = model.getActiveProjekt ? model.getActiveProjekt() : nullptr;
+      ProjektInfo* active = shell::GetActiveProjekt();
       if (sound && active) {
         ProjektInfo* saved = GetImportSource();
         SetImportSource(sound->ple_SourceProjekt);

@@ -25,7 +25,6 @@
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -39,6 +38,8 @@
 #include "model/services/NewMovies.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ const ModeEntry kModeTable[] = {
 };
 
 ProjektInfo* StrategyActive() {
-  const ModelServices& services = GetModelServices();
-  return services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+  return shell::GetActiveProjekt();
 }
 
 
@@ -781,9 +781,7 @@ void CVirtClip::Close() {
   std::string name = clip_->pi_FileName;
   ProjektInfo* clip = clip_;
   clip_ = nullptr;
-  const ModelServices& services = GetModelServices();
-  if (services.closeProjekt) services.closeProjekt(clip);
-  else DeleteProjekt(clip);
+  shell::CloseOrDeleteProjekt(clip);
   if (FindProjektByFileName(name.c_str(), 0x3))
     StrategyLog(kLogError, __LINE__, "CVirtClip::Close:  ERROR unable to close clip VIP\n");
   uses_ = 0;
@@ -793,8 +791,7 @@ void RefreshAfterInsert(ProjektInfo* movie, uint32_t flags) {
   if (!movie) return;
   AdjustProjektSize(movie, 1, 1, 1);
   if (!(flags & ADDF_NO_UNDO)) CreateUndoProjekt(movie);
-  const ModelServices& services = GetModelServices();
-  if (!(flags & ADDF_NO_REDRAW) && services.redrawProjektViews) services.redrawProjektViews(movie, 1);
+  if (!(flags & ADDF_NO_REDRAW)) views::RedrawProjektViews(movie, 1);
 }
 
 HRESULT SplitObjectsAtPosition(ProjektInfo* movie, int32_t position, int32_t firstTrack, int32_t lastTrack) {

@@ -12,11 +12,12 @@
 #include "core/memory/ProgramBase.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
-#include "model/records/ModelServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
 
 namespace {
 
@@ -198,12 +199,10 @@ HRESULT OpenDroppedMoviesAndDiscs(const DropPaths* paths, const DropTypes* types
       result = S_OK;
     } else if (type == FK_DISC_ACTION && !actionRun) {
       actionRun = true;
-      const ModelServices& model = GetModelServices();
-      ProjektInfo* action = model.loadProjectFile ? model.loadProjectFile((*paths)[i].c_str(), 5, nullptr, 0, 0, -1,
-                                                                          120.0f, nullptr)
-                                                  : nullptr;
+      ProjektInfo* action = projectfiles::LoadProjectFile((*paths)[i].c_str(), 5, nullptr, 0, 0, -1,
+                                                                          120.0f, nullptr);
       if (action) {
-        ProjektInfo* active = model.getActiveProjekt ? model.getActiveProjekt() : nullptr;
+        ProjektInfo* active = shell::GetActiveProjekt();
         NotifyObjectChanged(active, nullptr, 24, 0);
         if (services.addToProgramFileLists) services.addToProgramFileLists("ExplorerDragDrop", ".dipaction");
       }
@@ -292,6 +291,5 @@ bool CountExistingCompanionFile(const char* path) {
 int32_t GetExistingCompanionFileCount() { return g_companionFileCount; }
 
 bool IsEscapePressed() {
-  const ModelServices& services = GetModelServices();
-  return services.isKeyDown && services.isKeyDown(0x1B);
+  return shell::IsKeyDown(0x1B);
 }

@@ -19,12 +19,14 @@
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Lookups.h"
 #include "model/objects/ArrangementServices.h"
-#include "model/records/ModelServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "model/records/Undo.h"
 #include "model/services/Notifications.h"
 #include "platform/win/Folders.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -58,7 +60,6 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
   char local[kProjektPathSize] = {};
   SafeStrCopy(local, path, sizeof(local));
   const bool remote = ExplorerIsRemote(local);
-  const ModelServices& model = GetModelServices();
   const InsertServices& services = GetInsertServices();
   int32_t type = 0;
   if (!remote) {
@@ -73,9 +74,9 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
         return services.openProjekt && services.openProjekt(local, true) ? 1 : 0;
       case FK_DISC_ACTION: {
         ProjektInfo* action =
-            model.loadProjectFile ? model.loadProjectFile(local, 5, nullptr, 0, 0, -1, 120.0f, nullptr) : nullptr;
+            projectfiles::LoadProjectFile(local, 5, nullptr, 0, 0, -1, 120.0f, nullptr);
         if (!action) return 0;
-        ProjektInfo* active = model.getActiveProjekt ? model.getActiveProjekt() : nullptr;
+        ProjektInfo* active = shell::GetActiveProjekt();
         NotifyObjectChanged(active, nullptr, 24, 0);
         if (!(flags & EXPLORER_NO_DISC_ACTION) && services.addToProgramFileLists)
           services.addToProgramFileLists("ExplorerDoubleClick", ".dipaction");
@@ -87,7 +88,7 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
         break;
     }
   }
-  ProjektInfo* movie = model.getActiveProjekt ? model.getActiveProjekt() : nullptr;
+  ProjektInfo* movie = shell::GetActiveProjekt();
   if (!movie) return 0;
   if (services.stopPreview) services.stopPreview();
 
@@ -145,7 +146,7 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
     SafeStrCopy(object->ple_Name, ExplorerRemoteName(path).c_str(), kObjectNameSize);
     object->ple_Flags |= PLE_LINKED;
   }
-  if (model.redrawProjektViews) model.redrawProjektViews(movie, 0);
+  views::RedrawProjektViews(movie, 0);
   CreateUndoProjekt(movie);
   const ArrangementServices& arrangement = GetArrangementServices();
   if (arrangement.explorerMarkFilesUsedInProject) arrangement.explorerMarkFilesUsedInProject(movie);

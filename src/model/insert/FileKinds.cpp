@@ -13,7 +13,6 @@
 #include "model/media/ImportFileInfo.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ObjectPosition.h"
 #include "records/Projekt.h"
@@ -22,6 +21,7 @@
 #include "model/services/Traversal.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/Time.h"
+#include "model/records/ShellServices.h"
 
 namespace {
 
@@ -223,8 +223,7 @@ SampleInfo* FindTrackForFolder(ProjektInfo* projekt, const char* folderName, int
 
 SampleInfo* FindTrackForFile(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, SampleInfo* after) {
   if (!projekt) {
-    const ModelServices& services = GetModelServices();
-    projekt = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+    projekt = shell::GetActiveProjekt();
   }
   if (!projekt || !path) return nullptr;
   char folder[kProjektPathSize] = {};
@@ -234,8 +233,7 @@ SampleInfo* FindTrackForFile(ProjektInfo* projekt, const char* path, int32_t sta
 
 int32_t GetTrackIndexForFile(ProjektInfo* projekt, const char* path, int32_t start, int32_t end) {
   if (!projekt) {
-    const ModelServices& services = GetModelServices();
-    projekt = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+    projekt = shell::GetActiveProjekt();
   }
   SampleInfo* track = FindTrackForFile(projekt, path, start, end, nullptr);
   if (!track) return 0;

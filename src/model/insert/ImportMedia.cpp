@@ -7,6 +7,7 @@
 #include <string>
 #include <strings.h>
 #include <filesystem>
+#include <optional>
 
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
@@ -24,7 +25,6 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -34,6 +34,9 @@
 #include "model/services/Traversal.h"
 #include "core/memory/ProgramBase.h"
 #include "model/media/MediaProjekts.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -45,15 +48,13 @@ constexpr int32_t FX_PICTURE_A = 84;
 constexpr int32_t FX_PICTURE_B = 77;
 
 ProjektInfo* ImportActiveProjekt() {
-  const ModelServices& services = GetModelServices();
-  return services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+  return shell::GetActiveProjekt();
 }
 
 SampleInfo* ImportMediaTrack(ProjektInfo* media, int32_t index) { return GetTrackAtIndex(media, index); }
 
 void ImportRedraw(ProjektInfo* movie) {
-  const ModelServices& services = GetModelServices();
-  if (services.redrawProjektViews) services.redrawProjektViews(movie, 1);
+  views::RedrawProjektViews(movie, 1);
 }
 
 // The tempo of a media project: its arrangement tempo, else its main tempo value.
@@ -67,12 +68,11 @@ double ImportMediaTempo(const ProjektInfo* media) {
 // part's parent sound with the part's range, else the video's hard-disk sound
 // project (loaded, from the recorded sound, or imported now).
 ProjektInfo* FindVideoSoundProjekt(ProjektInfo* movie, ProjektInfo* media, const char* path) {
-  const ModelServices& services = GetModelServices();
   auto load = [&](const char* file) -> ProjektInfo* {
     std::error_code ec;
     if (!file || !*file || !std::filesystem::is_regular_file(file, ec)) return nullptr;
-    return services.loadProjectFile ? services.loadProjectFile(file, 1, movie, 0, 0, -1, 120.0f, nullptr)
-                                    : OpenMediaFileAsProjekt(file, 0, movie, true, 0, 0, -1);
+    const std::optional<ProjektInfo*> opened = projectfiles::TryLoadProjectFile(file, 1, movie, 0, 0, -1, 120.0f, nullptr);
+    return opened ? *opened : OpenMediaFileAsProjekt(file, 0, movie, true, 0, 0, -1);
   };
   auto loaded = [](const char* file) -> ProjektInfo* {
     char folder[kProjektPathSize] = {};
@@ -126,10 +126,8 @@ void AddVideoSound(ProjektInfo* movie, PlayListEntry* video, int32_t track, uint
   char path[kProjektPathSize] = {};
   GetMediaProjektPath(media, path, sizeof(path));
   uint32_t options = (flags & IMPORT_SOUND_LOADER_200) ? 0x240 : 0x40;
-  const ModelServices& services = GetModelServices();
-  ProjektInfo* sound = services.loadProjectFile
-                           ? services.loadProjectFile(path, 1, movie, options, 0, -1, 120.0f, nullptr)
-                           : OpenMediaFileAsProjekt(path, static_cast<int32_t>(options), movie, true, 0, 0, -1);
+  const std::optional<ProjektInfo*> loaded = projectfiles::TryLoadProjectFile(path, 1, movie, options, 0, -1, 120.0f, nullptr);
+  ProjektInfo* sound = loaded ? *loaded : OpenMediaFileAsProjekt(path, static_cast<int32_t>(options), movie, true, 0, 0, -1);
   ProjektInfo* saved = GetImportSource();
   if (sound && sound != media && (MediaKindOf(sound) & KIND_SOUND)) {
     SetHasProjektFile(sound, true);
@@ -236,8 +234,7 @@ void EnsureTrackVisible(ProjektInfo* movie, int32_t track) {
   int32_t height = end - first;
   end = track + 1 > movie->pi_SampleInfos ? movie->pi_SampleInfos : track + 1;
   first = end - height < 0 ? 0 : end - height;
-  const ModelServices& services = GetModelServices();
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(movie);
+  views::InitProjektViewGeometry(movie);
 }
 
 int32_t CountUngroupedVideoObjects(ProjektInfo* movie) {
@@ -561,9 +558,8 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
         object->ple_Flags3 |= PLE3_PICTURE_OR_VIDEO;
       }
     }
-    const ModelServices& model = GetModelServices();
-    if (!(insertOptions & INSERT_NO_SCROLL) && model.scrollActiveView && movie->pi_BexView)
-      model.scrollActiveView(movie, object->ple_StartZeit);
+    if (!(insertOptions & INSERT_NO_SCROLL) && movie->pi_BexView)
+      views::ScrollActiveView(movie, object->ple_StartZeit);
     if (!(flags & IMPORT_NO_REDRAW)) ImportRedraw(movie);
     bool emptied = false;
     if (kind == SF_TITLE) {

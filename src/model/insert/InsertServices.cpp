@@ -5,6 +5,7 @@
 #include "model/insert/MediaFileOpen.h"
 #include "model/records/ModelServices.h"
 #include "model/services/NewMovies.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 ServiceSlot<InsertServices>& InsertServicesSlot() {
@@ -23,7 +24,9 @@ void FillModelImportServices(ModelServices* services) {
   if (!services) return;
   services->openMediaFileAsProjekt = OpenMediaFileAsProjekt;
   services->layoutTrackCountEntry = [](int32_t layout) -> void* { return GetLayoutTrackCountEntry(layout); };
-  if (!services->getDefaultViewMode) services->getDefaultViewMode = GetDefaultViewMode;
+  ViewServiceSlot().Update([](ViewServices& views) {
+    if (!views.getDefaultViewMode) views.getDefaultViewMode = GetDefaultViewMode;
+  });
   ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
   base.initLayoutTrackCounts = InitLayoutTrackCounts;
   SetProgramBaseServices(base);

@@ -1,6 +1,7 @@
 #include "model/insert/MasterPlaceholder.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 
@@ -9,9 +10,9 @@
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Folders.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -37,10 +38,8 @@ ProjektInfo* LoadMasterPlaceholderProjekt() {
   ProjektInfo* media = FindProjektByFileName(kMasterPlaceholderFileName, 0x1);
   if (!media) {
     std::string path = JxProgramDir() + "/Bitmaps/" + kMasterPlaceholderFileName;
-    const ModelServices& services = GetModelServices();
-    media = services.loadProjectFile
-                ? services.loadProjectFile(path.c_str(), 5, nullptr, 0x1000000, 0, -1, 120.0f, nullptr)
-                : OpenMediaFileAsProjekt(path.c_str(), 0, nullptr, true, 0, 0, -1);
+    const std::optional<ProjektInfo*> loaded = projectfiles::TryLoadProjectFile(path.c_str(), 5, nullptr, 0x1000000, 0, -1, 120.0f, nullptr);
+    media = loaded ? *loaded : OpenMediaFileAsProjekt(path.c_str(), 0, nullptr, true, 0, 0, -1);
   }
   if (media) media->pi_GridValue = 0x7FFFFFFF;
   return media;

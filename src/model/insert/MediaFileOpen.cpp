@@ -27,6 +27,7 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 
 namespace {
 
@@ -341,8 +342,7 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
     // smart preview lets go of its objects and every project but the playing
     // one is closed.
     if (services.removeSmartPreviewObjects) services.removeSmartPreviewObjects();
-    const ModelServices& model = GetModelServices();
-    if (model.closeAllProjekts) model.closeAllProjekts();
+    shell::CloseAllProjekts();
   }
   if (insertable || sound) {
     ProjektInfo* loaded = FindLoadedMediaOfFile(path, sound || wave || (type != FK_MEDIA && type != FK_PICTURE &&

@@ -23,7 +23,6 @@
 #include "model/media/SampleData.h"
 #include "model/media/WaveformOverview.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
@@ -31,6 +30,10 @@
 #include "model/services/ObjectHelpers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -59,8 +62,7 @@ void MediaSetViews(ProjektInfo* projekt, int32_t rate) {
   projekt->pi_ActiveView = 0;
   projekt->pi_GridSwitch = 0;
   if (rate > 0) projekt->pi_Periods = rate;
-  const ModelServices& services = GetModelServices();
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
+  views::InitProjektViewGeometry(projekt);
 }
 
 void MediaSetOrigin(ProjektInfo* projekt, const char* path) {
@@ -119,11 +121,10 @@ int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* med
 
 void RefreshProjektsUsingMediaProjekt(ProjektInfo* media, bool markChanged) {
   if (!media || media->pi_Type != PROJEKT_MEDIA || !SampleBase) return;
-  const ModelServices& services = GetModelServices();
   for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n)) {
     auto* movie = reinterpret_cast<ProjektInfo*>(n);
     if (!IsMediaProjektUsedInProjekt(movie, media)) continue;
-    if (services.redrawProjektViews) services.redrawProjektViews(movie, 1);
+    views::RedrawProjektViews(movie, 1);
     if (markChanged) IncProjektChangeCount(movie);
   }
 }
@@ -168,9 +169,8 @@ ProjektInfo* FindMediaProjektByPath(const char* fileName, const char* folder) {
 
 PlayListEntry* FindSourceObjectAtTime(ProjektInfo* movie, int32_t time) {
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return nullptr;
-  const ModelServices& services = GetModelServices();
   for (SampleInfo* track : TracksOf(movie)) {
-    if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(movie, track);
+    views::UpdateObjectOverlapRanges(movie, track);
     for (PlayListEntry* o : ObjectsOf(track)) {
       int32_t end = o->ple_TempEndZeit > o->ple_EndZeit ? o->ple_TempEndZeit : o->ple_EndZeit;
       if (o->ple_StartZeit <= time && time <= end && o->ple_SourceProjekt &&
@@ -238,12 +238,11 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   int64_t frames = decoded ? MediaDecodedFrames() : GetIFILengthByType();
   if (frames <= 0 || frames > kMaxPosition) {
     if (decoded && params.npp_Sample.sp_Reference1) {
-      const ModelServices& model = GetModelServices();
       SampleInfo holder{};
       FileSampleRecord record{};
       record.fsi_ReaderState = params.npp_Sample.sp_Reference1;
       holder.si_Extension = &record;
-      if (model.releaseFileReaderState) model.releaseFileReaderState(&holder);
+      videoengine::ReleaseFileReaderState(&holder);
     }
     return nullptr;
   }
@@ -426,8 +425,7 @@ ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektI
   uint32_t kind = info.msi_Kind;
   if (!opened || !kind) {
     if (opened && info.msi_Reader) {
-      const ModelServices& model = GetModelServices();
-      if (model.releaseMediaInterface) model.releaseMediaInterface(info.msi_Reader);
+      videoengine::ReleaseMediaInterface(info.msi_Reader);
     }
     switch (typeCode) {
       case 51: kind = SF_PICTURE; break;
@@ -455,8 +453,7 @@ ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektI
   params.npp_Sample.sp_Length = static_cast<int32_t>(length);
   ProjektInfo* projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS);
   if (!projekt) {
-    const ModelServices& model = GetModelServices();
-    if (info.msi_Reader && model.releaseMediaInterface) model.releaseMediaInterface(info.msi_Reader);
+    if (info.msi_Reader) videoengine::ReleaseMediaInterface(info.msi_Reader);
     return nullptr;
   }
   projekt->pi_MediaReader = info.msi_Reader;
@@ -647,19 +644,15 @@ int32_t CloseAndDeleteMediaProjekt(ProjektInfo* projekt) {
   // The sound files of a project that reads another program's file where it
   // lies are that file: they stay.
   const bool ownFiles = !(projekt->pi_Flags & (PF_FILES_NOT_OWN | PF_DATA_NOT_WRITTEN));
-  const ModelServices& services = GetModelServices();
-  if (services.closeProjekt) services.closeProjekt(projekt);
-  else DeleteProjekt(projekt);
+  shell::CloseOrDeleteProjekt(projekt);
   if (!hdProject) return 1;
   return DeleteHDProjectFiles(path, ownFiles, nullptr);
 }
 
 ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   if (!projekt || projekt->pi_SampleInfos <= 0) return nullptr;
-  const ModelServices& services = GetModelServices();
   if (ProjektInfo* old = GetClipboardProjekt(projekt->pi_Type)) {
-    if (services.closeProjekt) services.closeProjekt(old);
-    else DeleteProjekt(old);
+    shell::CloseOrDeleteProjekt(old);
     if (GetClipboardProjekt(projekt->pi_Type)) {
       ShowMessageById(1606, RequesterBox::kOk);
       return nullptr;
@@ -698,17 +691,15 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   clip->pi_ActiveView = 0;
   clip->pi_GridSwitch = projekt->pi_GridSwitch;
   clip->pi_DrawMode = projekt->pi_DrawMode;
-  if (services.setFlags2Bit)
-    services.setFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(clip->pi_DrawMode));
+  shell::SetFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(clip->pi_DrawMode));
   clip->pi_Periods = projekt->pi_Periods;
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(clip);
+  views::InitProjektViewGeometry(clip);
   return clip;
 }
 
 int32_t SaveMediaProjektToProjectFile(ProjektInfo* media) {
   if (!media) return 0;
-  const ModelServices& services = GetModelServices();
-  return services.saveProjekt ? services.saveProjekt(media) : 0;
+  return projectfiles::SaveProjekt(media);
 }
 
 int32_t ExportMediaProjektAsWave(ProjektInfo* media, char* pathBuffer, int32_t ignored, const char* path) {
@@ -752,9 +743,7 @@ void ReleaseNoiseSampleProjekt(ProjektInfo* projekt) {
   if (!projekt) return;
   auto* first = FirstTrack(projekt);
   if (first && first->si_Users > 0) UnLockSample(first);
-  const ModelServices& services = GetModelServices();
-  if (services.closeProjekt) services.closeProjekt(projekt);
-  else DeleteProjekt(projekt);
+  shell::CloseOrDeleteProjekt(projekt);
 }
 
 ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length) {
@@ -802,8 +791,7 @@ ProjektInfo* CreateNoisePrintSample(ProjektInfo* source, int32_t length) {
   sample->pi_GridSwitch = source->pi_GridSwitch;
   sample->pi_DrawMode = source->pi_DrawMode;
   sample->pi_Periods = source->pi_Periods;
-  const ModelServices& services = GetModelServices();
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(sample);
+  views::InitProjektViewGeometry(sample);
   if (auto* track = FirstTrack(sample)) LockSample(track);
   return sample;
 }

@@ -20,9 +20,9 @@
 #include "model/edit/ProjektCopy.h"
 #include "model/media/ProjectFileServices.h"
 #include "model/media/SampleData.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Files.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ std::string MbJoin(const char* folder, const char* name) {
 }
 
 bool MbSaveMovie(ProjektInfo* movie) {
-  const ModelServices& services = GetModelServices();
-  return services.saveVirtualProject && services.saveVirtualProject(movie, 0);
+  return projectfiles::SaveVirtualProject(movie, 0);
 }
 
 // The media projects of the program's list, in list order.

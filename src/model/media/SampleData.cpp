@@ -16,9 +16,9 @@
 #include "core/system/Requesters.h"
 #include "core/system/ServiceSlot.h"
 #include "model/media/ImportFileInfo.h"
-#include "model/records/ModelServices.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -656,8 +656,7 @@ int32_t WriteWaveFile(ProjektInfo* projekt, HMMIO file, const char* path) {
     TraceWaveChunkError(error, path);
     return 0;
   }
-  const ModelServices& services = GetModelServices();
-  if (services.writeWaveInfoChunks && !services.writeWaveInfoChunks(projekt, file)) written = 0;
+  if (!projectfiles::WriteWaveInfoChunks(projekt, file)) written = 0;
   if (MMRESULT error = mmioAscend(file, &riff, 0)) {
     TraceWaveChunkError(error, path);
     return 0;

@@ -6,9 +6,9 @@
 #include "core/memory/DiagnosticOutput.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
-#include "model/records/ModelServices.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "model/records/ShellServices.h"
 
 namespace {
 
@@ -165,8 +165,7 @@ void RebuildOverviewOf(SampleInfo* sample, int64_t first, int64_t count, int32_t
 }
 
 bool OverviewsSuppressed() {
-  const ModelServices& services = GetModelServices();
-  return services.drawModeArrangerOption && (services.drawModeArrangerOption() & kDrawModeNoOverviews);
+  return (shell::DrawModeArrangerOption() & kDrawModeNoOverviews);
 }
 
 inline bool IsStereoOverview(const SampleInfo* sample) {

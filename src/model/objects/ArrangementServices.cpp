@@ -1,7 +1,7 @@
 #include "model/objects/ArrangementServices.h"
 
 #include "core/system/ServiceSlot.h"
-#include "model/records/ModelServices.h"
+#include "model/records/MixerServices.h"
 
 namespace {
 ServiceSlot<ArrangementServices>& ArrangementServicesStoreSlot() {
@@ -24,10 +24,8 @@ float GetPlayListEntryTempoFactor(PlayListEntry* object, uint32_t flags, Projekt
 
 bool SetPlayListEntryTSPSResParams(PlayListEntry* object, float factor, float pitch, uint32_t flags,
                                    ProjektInfo* /*projekt*/) {
-  const ModelServices& services = GetModelServices();
-  if (!object || !services.setTSPSResParams) return false;
-  services.setTSPSResParams(object, factor, pitch, static_cast<int32_t>(flags));
-  return true;
+  if (!object) return false;
+  return mixer::SetTSPSResParams(object, factor, pitch, static_cast<int32_t>(flags));
 }
 
 bool IsObjectReversed(PlayListEntry* object) {

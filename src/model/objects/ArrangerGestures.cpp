@@ -21,7 +21,6 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
@@ -29,6 +28,9 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 ArrangerGestureState GestureState;
 
@@ -94,8 +96,7 @@ void RunObjectCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t comma
 }
 
 bool IsAltDown() {
-  const ModelServices& model = GetModelServices();
-  return model.isKeyDown && model.isKeyDown(VK_MENU);
+  return shell::IsKeyDown(VK_MENU);
 }
 
 bool IsPitchMode(PlayListEntry* object) {
@@ -538,9 +539,8 @@ void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t curso
         GestureViews().redrawTrack(projekt, track);
     }
   }
-  const ModelServices& model = GetModelServices();
-  if (cursor <= 1 && model.drawCursorInAllViews)
-    model.drawCursorInAllViews(projekt, projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Left);
+  if (cursor <= 1)
+    views::DrawCursorInAllViews(projekt, projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Left);
 }
 
 void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second) {
@@ -605,8 +605,7 @@ bool StopScrubbing(ProjektInfo* projekt) {
   if (GestureViews().isPlaying && GestureViews().isPlaying(projekt) && GestureViews().stopPlayback) GestureViews().stopPlayback(projekt);
   if (FindFirstSoundObject(projekt)) projekt->pi_PlaySwitches = g.savedPlaySwitches;
   g.scrubbing = false;
-  const ModelServices& model = GetModelServices();
-  if (model.stopPlaybackAndSetCursor) model.stopPlaybackAndSetCursor(projekt, true);
+  playback::StopPlaybackAndSetCursor(projekt, true);
   return true;
 }
 
@@ -856,11 +855,10 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     if (plainMove && IsClientPointOverExplorer(projekt, x, y)) ShowExplorerTrash();
     ApplyOverlapRanges(projekt);
     AdjustProjektSize(projekt, 0, 1, 1);
-    const ModelServices& model = GetModelServices();
-    if (GetEndOfLastObject(projekt, false) > g.latestEndBefore && model.redrawProjektViews)
-      model.redrawProjektViews(projekt, 1);
-    else
-      RedrawChangedTracks(projekt, 0, 2);
+    // A longer movie redraws whole views; without them, or when it kept its
+    // length, the changed tracks are redrawn.
+    const bool grew = GetEndOfLastObject(projekt, false) > g.latestEndBefore;
+    if (!grew || !views::RedrawProjektViews(projekt, 1)) RedrawChangedTracks(projekt, 0, 2);
     ++projekt->pi_ChangeCount;
     // An object trimmed to nothing goes now; the grabbed one may be among them.
     if (grabbed->ple_StartSample == grabbed->ple_EndSample && !grabbed->ple_emo) grabbedRemoved = true;
@@ -868,7 +866,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     if (!undoMade) CreateUndoProjekt(projekt);
     ProjektInfo* other = g.pointerProjekt;
     if (other && other != g.dragProjekt && g.dragProjekt) {
-      if (model.redrawProjektViews) model.redrawProjektViews(g.dragProjekt, 1);
+      views::RedrawProjektViews(g.dragProjekt, 1);
       if (GestureViews().activateProjekt) GestureViews().activateProjekt(other);
     }
   } else if (!(keys & MK_SHIFT)) {

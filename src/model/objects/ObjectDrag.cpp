@@ -14,10 +14,10 @@
 #include "model/objects/TimeGroups.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/Traversal.h"
+#include "model/records/ViewServices.h"
 
 EditModeSwitches DragSwitches = {};
 DragMemory DragState = {-1, -1, 0, 0};
@@ -632,11 +632,10 @@ void ComputeDraggedTrackRange(ProjektInfo* projekt) {
   DragState.firstTrack = -1;
   DragState.lastTrack = -1;
   if (!projekt) return;
-  const ModelServices& model = GetModelServices();
   const bool intelligent = IsIntelligentDrag(projekt);
   const std::vector<SampleInfo*> tracks = DragTracksOf(projekt);
   for (size_t ti = 0; ti < tracks.size(); ++ti) {
-    if (model.updateObjectOverlapRanges) model.updateObjectOverlapRanges(projekt, tracks[ti]);
+    views::UpdateObjectOverlapRanges(projekt, tracks[ti]);
     for (PlayListEntry* o : DragObjectsOf(tracks[ti])) {
       const bool takes = intelligent ? (o->ple_Flags & PLE_DRAG_MARK) != 0 : (o->ple_Flags & PLE_SELECTED) != 0;
       if (!takes) continue;

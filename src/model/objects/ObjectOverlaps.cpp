@@ -6,11 +6,11 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "records/Ranges.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -194,9 +194,8 @@ void ReorderTransitionObjects(ProjektInfo* projekt) {
 }
 
 void ApplyOverlapRanges(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
   ForEachTrack(projekt, [&](SampleInfo* track) {
-    if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(projekt, track);
+    views::UpdateObjectOverlapRanges(projekt, track);
     for (PlayListEntry* object : ObjectsOf(track)) {
       object->ple_Flags3 &= ~(PLE3_END_OFFSET_FROM_OVERLAP | PLE3_START_OFFSET_FROM_OVERLAP);
       if (IsTransitionObject(object)) {

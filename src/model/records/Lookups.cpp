@@ -17,10 +17,11 @@
 #include "core/files/ProgramFolders.h"
 #include <algorithm>
 #include <cstdlib>
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -90,9 +91,8 @@ bool LookupHasExtension(const char* name, const char* extension) { return HasFil
 
 // The program folder of a type for the active project.
 std::string LookupProgramFolder(int type) {
-  const ModelServices& services = GetModelServices();
   char buffer[kProjektPathSize] = {};
-  GetProgramFolder(type, services.getActiveProjekt ? services.getActiveProjekt() : nullptr, buffer, sizeof(buffer), 0);
+  GetProgramFolder(type, shell::GetActiveProjekt(), buffer, sizeof(buffer), 0);
   return buffer;
 }
 
@@ -124,8 +124,7 @@ void LookupTellCannotOpen(const char* path) {
 }
 
 void LookupRecomputeOverlaps(ProjektInfo* projekt, SampleInfo* track) {
-  const ModelServices& services = GetModelServices();
-  if (services.updateObjectOverlapRanges) services.updateObjectOverlapRanges(projekt, track);
+  views::UpdateObjectOverlapRanges(projekt, track);
 }
 
 }  // namespace
@@ -454,8 +453,7 @@ PlayListEntry* GetFirstSelectedObject(ProjektInfo* projekt, SampleInfo** trackOu
 }
 
 PlayListEntry* GetFirstSelectedObjectOfActiveProjekt() {
-  const ModelServices& services = GetModelServices();
-  return GetFirstSelectedObject(services.getActiveProjekt ? services.getActiveProjekt() : nullptr, nullptr);
+  return GetFirstSelectedObject(shell::GetActiveProjekt(), nullptr);
 }
 
 PlayListEntry* GetNeighbourObjectOfKind(PlayListEntry* object, uint32_t kindMask, bool backwards) {
@@ -536,8 +534,7 @@ PlayListEntry* FindTitleObjectByGroup(ProjektInfo* projekt, int32_t groupId) {
 }
 
 PlayListEntry* GetAudioOfCurrentObject(ProjektInfo* movie) {
-  const ModelServices& services = GetModelServices();
-  PlayListEntry* current = services.getCurrentObject ? services.getCurrentObject() : nullptr;
+  PlayListEntry* current = shell::GetCurrentObject();
   if (!current) return nullptr;
   if (LookupKindMatches(current, KIND_VISUAL))
     current = GetOverlappingObjectBelow(current, GetTrackOfObject(movie, current));
@@ -775,7 +772,6 @@ ProjektInfo* FindAudioProjektForVideo(const char* path, const char* name, char* 
   if (outPath) outPath[0] = 0;
   if (!path) return nullptr;
   const LookupServices& services = InstalledLookupServicesSlot().Get();
-  const ModelServices& model = GetModelServices();
   std::string text = path;
   std::string fileName = LookupFileNameOf(text);
   std::string folder6 = LookupProgramFolder(kFolderSampleData);
@@ -845,7 +841,7 @@ ProjektInfo* FindAudioProjektForVideo(const char* path, const char* name, char* 
       openedHere = true;
     }
     auto drop = [&]() {
-      if (openedHere && model.closeProjekt) model.closeProjekt(found);
+      if (openedHere) shell::CloseProjekt(found);
     };
     bool otherVersion = false;
     if (found->pi_ParentVideoFilePath[0])

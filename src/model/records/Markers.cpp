@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/memory/ElementPool.h"
 #include "core/text/ResString.h"
@@ -14,6 +15,10 @@
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
+#include "model/records/DiscServices.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 static_assert(sizeof(MarkerListEntry) <= kCommonElementSize, "markers come from the common pool");
 
@@ -56,8 +61,7 @@ MarkerListEntry* EachMarkerBackwards(ProjektInfo* projekt, F f) {
 }
 
 void ReleaseMarker(MarkerListEntry* marker) {
-  const ModelServices& services = GetModelServices();
-  if (marker->mle_ChapterData && services.releaseMarkerChapterData) services.releaseMarkerChapterData(marker);
+  if (marker->mle_ChapterData) disc::ReleaseMarkerChapterData(marker);
   std::free(marker->mle_ChapterTitle);
   std::free(marker->mle_ChapterArtist);
   std::free(marker->mle_ChapterFileName);
@@ -66,8 +70,7 @@ void ReleaseMarker(MarkerListEntry* marker) {
 }
 
 void RedrawMarkers(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.drawMarkerInAllViews) services.drawMarkerInAllViews(projekt);
+  views::DrawMarkerInAllViews(projekt);
 }
 
 void MarkerUndoStep(ProjektInfo* projekt) {
@@ -82,7 +85,7 @@ void NormaliseStartEndMarkers(ProjektInfo* projekt) {
   MarkerListEntry* end = FindCursorEntry(projekt, MARKER_END, nullptr);
   const ModelServices& services = GetModelServices();
   if (start && end && start->mle_StartSample >= end->mle_StartSample) {
-    if (services.isTempoFinderOpen && services.isTempoFinderOpen()) {
+    if (playback::IsTempoFinderOpen()) {
       int32_t s = start->mle_StartSample;
       start->mle_StartSample = end->mle_StartSample;
       end->mle_StartSample = s;
@@ -95,7 +98,7 @@ void NormaliseStartEndMarkers(ProjektInfo* projekt) {
   }
   // The range follows the markers there are.
   bool scrubbing = services.isScrubbing && services.isScrubbing();
-  int32_t shuttle = services.shuttleMode ? services.shuttleMode() : 0;
+  int32_t shuttle = playback::ShuttleMode();
   if (!scrubbing && shuttle != 8) {
     if (start) projekt->pi_RangeInfo.ri_Left = start->mle_StartSample;
     if (end) projekt->pi_RangeInfo.ri_Right = end->mle_StartSample;
@@ -237,7 +240,6 @@ void AddStartEndMarkersAtRange(ProjektInfo* projekt) {
 
 void CopyMarkersOfRange(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) {
   if (!source || !target) return;
-  const ModelServices& services = GetModelServices();
   EachMarker(source, [&](MarkerListEntry* m) {
     if (m->mle_StartSample < from || m->mle_StartSample > to) return false;
     CursorPosition position{static_cast<int32_t>(static_cast<int64_t>(m->mle_StartSample) - from), m->mle_Name};
@@ -245,8 +247,8 @@ void CopyMarkersOfRange(ProjektInfo* source, ProjektInfo* target, int32_t from, 
     if (copy) {
       SetMarkerName(copy, m->mle_Name);
       copy->mle_ChapterData = 0;
-      if (m->mle_Type == MARKER_CHAPTER && m->mle_ChapterData && services.copyMarkerChapterData)
-        copy->mle_ChapterData = services.copyMarkerChapterData(m->mle_ChapterData);
+      if (m->mle_Type == MARKER_CHAPTER && m->mle_ChapterData)
+        copy->mle_ChapterData = disc::CopyMarkerChapterData(m->mle_ChapterData);
     }
     return false;
   });
@@ -254,7 +256,6 @@ void CopyMarkersOfRange(ProjektInfo* source, ProjektInfo* target, int32_t from, 
 
 void CopyMarkersWithOffset(ProjektInfo* source, ProjektInfo* target, int32_t offset, int32_t extra) {
   if (!source || !target) return;
-  const ModelServices& services = GetModelServices();
   EachMarker(source, [&](MarkerListEntry* m) {
     if (m->mle_Type == MARKER_START || m->mle_Type == MARKER_END) return false;
     int64_t at = static_cast<int64_t>(m->mle_StartSample) + offset + extra;
@@ -263,8 +264,8 @@ void CopyMarkersWithOffset(ProjektInfo* source, ProjektInfo* target, int32_t off
     if (copy) {
       SetMarkerName(copy, m->mle_Name);
       copy->mle_ChapterData = 0;
-      if (m->mle_Type == MARKER_CHAPTER && m->mle_ChapterData && services.copyMarkerChapterData)
-        copy->mle_ChapterData = services.copyMarkerChapterData(m->mle_ChapterData);
+      if (m->mle_Type == MARKER_CHAPTER && m->mle_ChapterData)
+        copy->mle_ChapterData = disc::CopyMarkerChapterData(m->mle_ChapterData);
     }
     return false;
   });
@@ -386,13 +387,13 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
     if (flags & MCE_GLUE) marker->mle_Flags |= MLE_GLUED_TO_END;
     else marker->mle_Flags &= ~MLE_GLUED_TO_END;
     NormaliseStartEndMarkers(projekt);
-    if (!scrubbing && services.markCurrentProjectChanged) {
+    if (!scrubbing) {
       bool skip = false;
-      if ((flags & MCE_NO_MARK_IN_RANGE) && services.getPlayPosition) {
-        int32_t play = services.getPlayPosition();
-        skip = isStart ? play >= newPos : play <= newPos;
+      if (flags & MCE_NO_MARK_IN_RANGE) {
+        if (const std::optional<int32_t> play = playback::GetPlayPosition())
+          skip = isStart ? *play >= newPos : *play <= newPos;
       }
-      if (!skip) services.markCurrentProjectChanged((flags & MCE_MARK_WITH_POSITION) ? newPos : -1);
+      if (!skip) shell::MarkCurrentProjectChanged((flags & MCE_MARK_WITH_POSITION) ? newPos : -1);
     }
     if (range) {
       int32_t dl = projekt->pi_RangeInfo.ri_Left - range->mmr_Left;
@@ -409,12 +410,12 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
       IncProjektChangeCount(projekt);
       MarkerUndoStep(projekt);
     }
-    if (services.drawCursorInAllViews) services.drawCursorInAllViews(projekt, oldPos, projekt->pi_RangeInfo.ri_Left);
+    views::DrawCursorInAllViews(projekt, oldPos, projekt->pi_RangeInfo.ri_Left);
   }
 
   // 5. Scrolling.
   bool scrolled = false;
-  bool autoScroll = services.autoScroll ? services.autoScroll() : true;
+  bool autoScroll = shell::AutoScroll();
   auto* first = FirstTrack(projekt);
   if (margin >= 0 && autoScroll && projekt->pi_SampleInfos > 0 && first) {
     int32_t viewIndex = projekt->pi_ActiveView < 0 ? 0 : projekt->pi_ActiveView;
@@ -422,10 +423,10 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
     double factor = margin * 0.01;
     double width = static_cast<double>(view.siv_EndSample) - view.siv_StartSample;
     if (newPos < oldPos && view.siv_StartSample != 0 && newPos < view.siv_StartSample + width * factor) {
-      if (services.scrollActiveViewRight) services.scrollActiveViewRight(projekt, static_cast<int32_t>(newPos + width * factor));
+      views::ScrollActiveViewRight(projekt, static_cast<int32_t>(newPos + width * factor));
       scrolled = true;
     } else if (newPos > oldPos && view.siv_EndSample != projekt->pi_Size && newPos > view.siv_EndSample - width * factor) {
-      if (services.scrollActiveViewLeft) services.scrollActiveViewLeft(projekt, static_cast<int32_t>(newPos - width * factor));
+      views::ScrollActiveViewLeft(projekt, static_cast<int32_t>(newPos - width * factor));
       scrolled = true;
     }
   }
@@ -434,17 +435,17 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
     RedrawMarkers(projekt);
     if (isStart) {
       if (changed && scrubbing && services.moveScrubPosition) services.moveScrubPosition(projekt, newPos);
-      else if (services.drawCursorInAllViews) services.drawCursorInAllViews(projekt, oldPos, newPos);
+      else views::DrawCursorInAllViews(projekt, oldPos, newPos);
     }
   }
   // 7. Play position display.
-  if (isStart && services.updatePlayPositionDisplay) services.updatePlayPositionDisplay(projekt, newPos);
+  if (isStart) playback::UpdatePlayPositionDisplay(projekt, newPos);
   // 8. The picture at the new position.
-  bool playing = services.isPlaying && services.isPlaying(projekt);
-  if (!(flags & MCE_NO_PICTURE) && changed && (scrubbing || !playing) && services.showVideoAt) {
+  bool playing = playback::IsPlaying(projekt);
+  if (!(flags & MCE_NO_PICTURE) && changed && (scrubbing || !playing)) {
     int32_t at = newPos;
     if (isEnd && newPos == GetEndOfLastObject(projekt, true)) at = newPos > 50 ? newPos - 50 : 0;
-    services.showVideoAt(projekt, at, (flags & MCE_THREADED_PICTURE) != 0);
+    playback::ShowVideoAt(projekt, at, (flags & MCE_THREADED_PICTURE) != 0);
   }
   // 9. Linked backward move.
   if (isStart && !(flags & MCE_NO_LINKED_MOVE) && projekt->pi_TimeFormat == 6 && newPos < oldPos && marker->mle_Group) {
@@ -460,7 +461,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
         marker->mle_Group = 0;
         marker->mle_Flags |= MLE_GLUED_TO_END;
       } else if (marker->mle_Group == 0) {
-        if (start->mle_Group == 0) start->mle_Group = services.getFreeGroupId ? services.getFreeGroupId() : 0;
+        if (start->mle_Group == 0) start->mle_Group = shell::GetFreeGroupId();
         marker->mle_Group = start->mle_Group;
       }
     }
@@ -496,15 +497,14 @@ void SetStartAndEndMarkers(ProjektInfo* projekt, int32_t left, int32_t right) {
 
 void SetStartMarkerPos(ProjektInfo* projekt, int32_t position, bool scrollOnly) {
   if (!projekt) return;
-  const ModelServices& services = GetModelServices();
   if (scrollOnly) {
     auto* first = FirstTrack(projekt);
     if (projekt->pi_SampleInfos > 0 && first) {
       int32_t viewIndex = projekt->pi_ActiveView < 0 ? 0 : projekt->pi_ActiveView % kViewsPerProjekt;
       const SampleInfoView& view = first->si_View[viewIndex];
       int32_t left = projekt->pi_RangeInfo.ri_Left;
-      if ((left < view.siv_StartSample || left >= view.siv_EndSample) && services.scrollActiveView)
-        services.scrollActiveView(projekt, left);
+      if (left < view.siv_StartSample || left >= view.siv_EndSample)
+        views::ScrollActiveView(projekt, left);
     }
     return;
   }
@@ -516,12 +516,11 @@ void SetStartMarkerPos(ProjektInfo* projekt, int32_t position, bool scrollOnly) 
 
 void MoveStartMarkerAndScroll(ProjektInfo* projekt, int32_t position) {
   if (!projekt) return;
-  const ModelServices& services = GetModelServices();
-  if (services.stopPlaybackAndSetCursor) services.stopPlaybackAndSetCursor(projekt, true);
+  playback::StopPlaybackAndSetCursor(projekt, true);
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   MoveCursorEntry(projekt, start, position, -1, 0, nullptr);
   NotifyCursorEntryChanged(projekt, start, 3);
-  if (services.scrollActiveView) services.scrollActiveView(projekt, position);
+  views::ScrollActiveView(projekt, position);
 }
 
 void MoveStartMarkerToBegin(ProjektInfo* projekt) { MoveStartMarkerAndScroll(projekt, 0); }
@@ -543,8 +542,7 @@ void JumpToPositionMarker(ProjektInfo* projekt, int32_t number) {
   if (!target || !start) return;
   MoveCursorEntry(projekt, start, target->mle_StartSample, -1, 0, nullptr);
   if (projekt->pi_SampleInfos > 0) {
-    const ModelServices& services = GetModelServices();
-    if (services.scrollActiveView) services.scrollActiveView(projekt, start->mle_StartSample);
+    views::ScrollActiveView(projekt, start->mle_StartSample);
     NotifyCursorEntryChanged(projekt, start, 3);
   }
 }
@@ -585,10 +583,9 @@ void DistributePositionMarkers(ProjektInfo* projekt) {
 
 double GetNudgeStep(ProjektInfo* projekt, bool big) {
   if (!projekt || projekt->pi_RasterOn == 0) return 1.0;
-  const ModelServices& services = GetModelServices();
   double step;
-  if (services.snapToFrameGrid) {
-    step = services.snapToFrameGrid(projekt, 100.0, 1.0);
+  if (const std::optional<double> snapped = views::SnapToFrameGrid(projekt, 100.0, 1.0)) {
+    step = *snapped;
   } else {
     // 100 samples rounded up to whole frames of the project.
     double frame = projekt->pi_FrameRate > 0 ? projekt->pi_Periods / projekt->pi_FrameRate : 1.0;
@@ -602,8 +599,7 @@ void NudgeStartMarker(ProjektInfo* projekt, int direction) {
   if (!IsKnownProjekt(projekt)) return;
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   if (!start) return;
-  const ModelServices& services = GetModelServices();
-  bool playing = services.isPlaying && services.isPlaying(projekt);
+  bool playing = playback::IsPlaying(projekt);
   double step = GetNudgeStep(projekt, projekt->pi_TimeFormat != 6) * (playing ? 1 : 4);
   int64_t target = static_cast<int64_t>(start->mle_StartSample) + direction * static_cast<int64_t>(step);
   if (target < 0) target = 0;
@@ -626,8 +622,7 @@ const int32_t kMarkerKeyAcceleration[46] = {5,  6,  7,  8,  9,  10, 12, 13, 14, 
                                             50, 65, 70, 75, 75, 75, 75, 75, 85, 90, 90, 90, 95, 100};
 
 double MarkerSnapUp(ProjektInfo* projekt, double position) {
-  const ModelServices& services = GetModelServices();
-  return services.snapPosition ? services.snapPosition(projekt, position, 1.0) : position;
+  return views::SnapPosition(projekt, position, 1.0);
 }
 }  // namespace
 
@@ -641,14 +636,12 @@ double GetSnapUnit(ProjektInfo* projekt) { return MarkerSnapUp(projekt, 1.0); }
 
 double GetStepSize(ProjektInfo* projekt, int32_t unit) {
   if (!projekt) return 0;
-  const ModelServices& services = GetModelServices();
   if (unit == 2) {
-    if (services.samplesPerFrame) return services.samplesPerFrame(projekt);
+    if (const std::optional<double> samples = views::SamplesPerFrame(projekt)) return *samples;
     return projekt->pi_FrameRate > 0 ? projekt->pi_Periods / projekt->pi_FrameRate : GetSnapUnit(projekt);
   }
   double main = 0, sub = 0;
-  if (projekt->pi_BexView && projekt->pi_SampleInfos > 0 && services.rulerTickSteps &&
-      services.rulerTickSteps(projekt, &main, &sub) && main > 0) {
+  if (projekt->pi_BexView && projekt->pi_SampleInfos > 0 && views::RulerTickSteps(projekt, &main, &sub) && main > 0) {
     double five = sub > 0 ? sub : main;
     if (unit == 6) return main;
     if (unit == 5) return five;
@@ -659,14 +652,12 @@ double GetStepSize(ProjektInfo* projekt, int32_t unit) {
 
 int32_t StepPosition(ProjektInfo* projekt, MarkerListEntry* marker, int32_t steps, double step) {
   if (!projekt || !marker || step <= 0) return marker ? marker->mle_StartSample : 0;
-  const ModelServices& services = GetModelServices();
   double position = marker->mle_StartSample;
   double k = std::round(position / step);
   double p = std::ceil((k + steps) * step);
-  double unit = services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, 100, 1.0, 6) : 1.0;
-  auto snap = [&](double value, double rounding) {
-    return services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, value, rounding, 6) : value;
-  };
+  // Without the views every snap keeps its position, whatever the unit.
+  double unit = views::SnapPositionInActiveView(projekt, 100, 1.0, 6);
+  auto snap = [&](double value, double rounding) { return views::SnapPositionInActiveView(projekt, value, rounding, 6); };
   if (std::fabs(p - position) < unit && steps != 0) p = snap(p, p > position ? 1.0 : 0.0);
   else p = snap(p, 0.5);
   if (p < 0) p = 0;
@@ -700,17 +691,16 @@ bool IsStartMarkerVisible(ProjektInfo* projekt) {
 
 void SetPositionMarker(ProjektInfo* projekt, int32_t number, bool fromPlayPosition) {
   if (!projekt) return;
-  const ModelServices& services = GetModelServices();
   char name[kMarkerNameSize] = {};
   if (number > 10) {
     std::snprintf(name, sizeof(name), "%s", GetResStringOrDefault(1558, "Cursor"));
-    if (!services.askMarkerName || !services.askMarkerName(name, sizeof(name))) name[0] = 0;
+    if (!shell::AskMarkerName(name, sizeof(name))) name[0] = 0;
   } else {
     std::snprintf(name, sizeof(name), "%ld", static_cast<long>(number));
   }
-  bool playing = services.isPlaying && services.isPlaying(projekt);
+  bool playing = playback::IsPlaying(projekt);
   bool atPlay = playing || fromPlayPosition;
-  int32_t position = atPlay && services.getPlayPosition ? services.getPlayPosition() : projekt->pi_RangeInfo.ri_Left;
+  int32_t position = atPlay ? playback::GetPlayPosition().value_or(projekt->pi_RangeInfo.ri_Left) : projekt->pi_RangeInfo.ri_Left;
   if (MarkerListEntry* marker = FindCursorEntry(projekt, MARKER_POSITION, name)) {
     marker->mle_StartSample = position;
     marker->mle_SetPosition = position;
@@ -730,9 +720,8 @@ void SetPositionMarker(ProjektInfo* projekt, int32_t number, bool fromPlayPositi
 
 void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t keyFlags, int32_t margin) {
   if (!projekt || (key != 0x25 && key != 0x27)) return;
-  const ModelServices& services = GetModelServices();
-  bool shift = services.isKeyDown && services.isKeyDown(0x10);
-  bool ctrl = services.isKeyDown && services.isKeyDown(0x11);
+  bool shift = shell::IsKeyDown(0x10);
+  bool ctrl = shell::IsKeyDown(0x11);
   int32_t steps = 1;
   double step;
   if (!shift) {
@@ -755,16 +744,15 @@ void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t ke
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   if (!start) return;
   StepMarker(projekt, start, key == 0x25 ? -steps : steps, step, margin, 0x01);
-  if (!IsStartMarkerVisible(projekt) && services.scrollActiveView) services.scrollActiveView(projekt, start->mle_StartSample);
+  if (!IsStartMarkerVisible(projekt)) views::ScrollActiveView(projekt, start->mle_StartSample);
   NotifyCursorEntryChanged(projekt, start, 3);
 }
 
 COLORREF GetArrangerCursorColor() {
   if (!MarkerCursorColourRead) {
     MarkerCursorColourRead = true;
-    const ModelServices& services = GetModelServices();
     int32_t values[4] = {};
-    if (services.readSkinEntry && services.readSkinEntry("ARRANGER", "CURSOR_COLOR", values))
+    if (shell::ReadSkinEntry("ARRANGER", "CURSOR_COLOR", values))
       MarkerCursorColour = RGB(values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF);
   }
   return MarkerCursorColour;

@@ -10,6 +10,7 @@
 #include "model/records/Objects.h"
 #include "records/Ranges.h"
 #include "model/services/Traversal.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -41,13 +42,12 @@ void PositionMarkAttachmentGroup(ProjektInfo* projekt, PlayListEntry* object, ui
 
 void PositionMarkPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t bits, bool skipTitle, bool set) {
   if (!projekt || !object) return;
-  const ModelServices& services = GetModelServices();
   PositionSetBits(object, bits, set);
   SampleInfo* track = GetTrackOfObject(projekt, object);
   PositionSetBits(GetOverlappingObjectBelow(object, track), bits, set);
   PositionSetBits(FindOverlaidPictureObject(object, track), bits, set);
   PositionSetBits(FindObjectUnderVisualObject(object, track, KIND_SOUND, 0), bits, set);
-  PlayListEntry* partner = services.findStoryboardSoundPartner ? services.findStoryboardSoundPartner(projekt, object) : nullptr;
+  PlayListEntry* partner = views::FindStoryboardSoundPartner(projekt, object);
   if (!partner && !skipTitle) partner = FindObjectUnderVisualObject(object, track, SF_TITLE, 0);
   PositionMarkAttachmentGroup(projekt, partner, bits, set);
   if (!set) return;
@@ -68,8 +68,7 @@ void PositionMarkPartners(ProjektInfo* projekt, PlayListEntry* object, uint32_t 
 }
 
 double PositionSnap(ProjektInfo* projekt, double position, double rounding) {
-  const ModelServices& services = GetModelServices();
-  return services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, position, rounding, 6) : position;
+  return views::SnapPositionInActiveView(projekt, position, rounding, 6);
 }
 
 }  // namespace
@@ -132,9 +131,9 @@ int32_t EditObjectPosition(ProjektInfo* projekt, int32_t* timeDelta, int32_t* tr
   if (flags & EOP_REDRAW) {
     if (services.adjustProjektSize) services.adjustProjektSize(projekt, 0, 1, 1);
     if (time > 0) {
-      if (services.zoomToWholeProjekt) services.zoomToWholeProjekt(projekt, 1);
-    } else if (services.redrawProjektViews) {
-      services.redrawProjektViews(projekt, 0);
+      views::ZoomToWholeProjekt(projekt, 1);
+    } else {
+      views::RedrawProjektViews(projekt, 0);
     }
   }
   if (timeDelta) *timeDelta = time;

@@ -15,6 +15,10 @@
 #include "model/services/Notifications.h"
 #include "platform/win/Interlocked.h"
 #include "platform/win/Profile.h"
+#include "model/records/MixerServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -113,15 +117,12 @@ PlayListEntry* CreatePlayListEntry(const char* sourceFile, long line, bool templ
   std::memcpy(object->ple_PictureSettings, kPictureDefaults, sizeof(kPictureDefaults));
   object->ple_PictureSetting12 = 15;
   SetObjectChannelMapDefault(object, 0);
-  const ModelServices& services = GetModelServices();
-  if (services.setTSPSResParams) services.setTSPSResParams(object, 1.0, 0.0, 512);
+  mixer::SetTSPSResParams(object, 1.0, 0.0, 512);
   InitList(&object->ple_AudioTrackInfo, &object->ple_AudioTrackInfos);
-  if (services.effectTableDefault) {
-    for (int32_t id = 0; id < kEffectSlotCount; ++id) {
-      bool found = false;
-      int32_t value = services.effectTableDefault(id, &found);
-      object->ple_EffectValues[id] = found ? value : 0;
-    }
+  for (int32_t id = 0; id < kEffectSlotCount; ++id) {
+    bool found = false;
+    int32_t value = videoengine::EffectTableDefault(id, &found);
+    object->ple_EffectValues[id] = found ? value : 0;
   }
   return object;
 }
@@ -136,9 +137,8 @@ void ReleasePlaceholderRecord(PlaceholderRecord* record) {
 
 void ReleaseObjectDisplayCache(PlayListEntry* object) {
   if (!object) return;
-  const ModelServices& services = GetModelServices();
-  if (object->ple_DisplayCache && services.freeDisplayCacheBlock) services.freeDisplayCacheBlock(object->ple_DisplayCache);
-  if (object->ple_TempDC && services.deleteMemoryDC) services.deleteMemoryDC(object->ple_TempDC);
+  if (object->ple_DisplayCache) views::FreeDisplayCacheBlock(object->ple_DisplayCache);
+  if (object->ple_TempDC) views::DeleteMemoryDC(object->ple_TempDC);
   object->ple_DisplayCache = nullptr;
   object->ple_TempDC = nullptr;
 }
@@ -159,28 +159,26 @@ void FreePlayListEntry(PlayListEntry* object) {
   const ModelServices& services = GetModelServices();
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
   ReleaseObjectDisplayCache(object);
-  if ((kind & SF_VFX) && services.releaseObjectVideoEffect) services.releaseObjectVideoEffect(object);
+  if (kind & SF_VFX) videoengine::ReleaseObjectVideoEffect(object);
   if (object->ple_ChannelMap) FreeTypedMemory(object->ple_ChannelMap, sizeof(ChannelMap), MEMTYPE_PLE);
   object->ple_ChannelMap = nullptr;
   std::free(object->ple_InfoTitle);
   std::free(object->ple_InfoArtist);
   std::free(object->ple_InfoFileName);
   object->ple_InfoTitle = object->ple_InfoArtist = object->ple_InfoFileName = nullptr;
-  if (services.freeObjectAudioFX) services.freeObjectAudioFX(object);
+  mixer::FreeObjectAudioFX(object);
   if (object->ple_EffectState) FreeTypedMemory(object->ple_EffectState, kEffectStateSize, MEMTYPE_EFFECT_STATE);
   std::free(object->ple_ExtraBlock);
   object->ple_EffectState = nullptr;
   object->ple_ExtraBlock = nullptr;
-  if (services.freeObjectAudioEngineData) services.freeObjectAudioEngineData(object);
-  if ((kind & SF_TITLE) && services.freeObjectTitleData) services.freeObjectTitleData(object);
+  mixer::FreeObjectAudioEngineData(object);
+  if (kind & SF_TITLE) videoengine::FreeObjectTitleData(object);
   void* media = object->ple_MediaInterface;
   object->ple_MediaInterface = nullptr;
-  if (media && services.releaseMediaInterface) services.releaseMediaInterface(media);
+  if (media) videoengine::ReleaseMediaInterface(media);
   if (services.freeRubberBandList) services.freeRubberBandList(object);
-  if (services.freeObjectFileRecord) {
-    services.freeObjectFileRecord(object, 0);
-    services.freeObjectFileRecord(object, 1);
-  }
+  projectfiles::FreeObjectFileRecord(object, 0);
+  projectfiles::FreeObjectFileRecord(object, 1);
   // The style record and the audio track records belong to the object alone
   // (a copy gets its own), so they go with it.
   if (object->ple_StyleInfo) FreeTypedMemory(object->ple_StyleInfo, sizeof(StyleInfo), MEMTYPE_PLE);
@@ -289,14 +287,14 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   std::memcpy(static_cast<void*>(copy), object, sizeof(PlayListEntry));
   copy->ple_Flags3 &= ~PLE3_CURRENT;
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
-  if ((kind & SF_VFX) && services.copyVideoEffectData) services.copyVideoEffectData(copy, object);
+  if (kind & SF_VFX) videoengine::CopyVideoEffectData(copy, object);
   copy->ple_InfoTitle = DuplicateObjectText(object->ple_InfoTitle);
   copy->ple_InfoArtist = DuplicateObjectText(object->ple_InfoArtist);
   copy->ple_InfoFileName = DuplicateObjectText(object->ple_InfoFileName);
   if ((kind & SF_MIDI) && object->ple_SourceProjekt) {
     ProjektInfo* source = object->ple_SourceProjekt;
     copy->ple_SourceSample = FirstTrack(source);
-    if (services.scaleMidiEventTimes) services.scaleMidiEventTimes(source, source->pi_BPM, object->ple_BPM);
+    mixer::ScaleMidiEventTimes(source, source->pi_BPM, object->ple_BPM);
     source->pi_BPM = object->ple_BPM;
   }
   // The style record is copied too rather than shared: it is freed with
@@ -311,9 +309,9 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
     ChannelMap* map = GetObjectChannelMap(copy, true);
     if (map) *map = *object->ple_ChannelMap;
   }
-  if ((kind & SF_PICTURE) && (copyFlags & COPY_DUPLICATE_PICTURE) && services.duplicatePictureProjekt)
-    services.duplicatePictureProjekt(object->ple_SourceProjekt, copy);
-  if ((kind & SF_TITLE) && services.copyObjectTitleData) services.copyObjectTitleData(copy, object);
+  if ((kind & SF_PICTURE) && (copyFlags & COPY_DUPLICATE_PICTURE))
+    videoengine::DuplicatePictureProjekt(object->ple_SourceProjekt, copy);
+  if (kind & SF_TITLE) videoengine::CopyObjectTitleData(copy, object);
   if (object->ple_SourceProjekt && copy->ple_SourceProjekt && copy->ple_SourceProjekt != object->ple_SourceProjekt) {
     ProjektInfo* from = object->ple_SourceProjekt;
     ProjektInfo* to = copy->ple_SourceProjekt;
@@ -331,13 +329,12 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   copy->ple_DisplayIndex[0] = copy->ple_DisplayIndex[1] = -1;
   copy->ple_AudioFXChains = nullptr;
   copy->ple_AudioFXChainCount = 0;
-  if (object->ple_AudioFXChains && services.copyObjectAudioFX) {
-    copy->ple_AudioFXChains = services.copyObjectAudioFX(object->ple_AudioFXChains, object->ple_AudioFXChainCount, copyFlags);
+  if (object->ple_AudioFXChains) {
+    copy->ple_AudioFXChains = mixer::CopyObjectAudioFX(object->ple_AudioFXChains, object->ple_AudioFXChainCount, copyFlags);
     if (copy->ple_AudioFXChains) copy->ple_AudioFXChainCount = object->ple_AudioFXChainCount;
   }
   copy->ple_AudioEngineData = nullptr;
-  if (services.copyObjectAudioEngineData)
-    services.copyObjectAudioEngineData(copy->ple_SourceProjekt, object->ple_AudioEngineData, &copy->ple_AudioEngineData);
+  mixer::CopyObjectAudioEngineData(copy->ple_SourceProjekt, object->ple_AudioEngineData, &copy->ple_AudioEngineData);
   InitList(&copy->ple_RubberBandList, &copy->ple_RubberBands);
   if (services.copyRubberBands) services.copyRubberBands(copy, object);
   InitList(&copy->ple_AudioTrackInfo, &copy->ple_AudioTrackInfos);
@@ -348,10 +345,8 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
                             info->ati_Values[1], info->ati_Values[2], info->ati_Values[3], info->ati_Values[4]);
   }
   copy->ple_FileRecords[0] = copy->ple_FileRecords[1] = nullptr;
-  if (services.copyObjectFileRecord) {
-    services.copyObjectFileRecord(copy, object, 0);
-    services.copyObjectFileRecord(copy, object, 1);
-  }
+  projectfiles::CopyObjectFileRecord(copy, object, 0);
+  projectfiles::CopyObjectFileRecord(copy, object, 1);
   copy->ple_MediaInterface = nullptr;
   copy->ple_EffectState = nullptr;
   if (object->ple_EffectState) {

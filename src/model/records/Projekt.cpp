@@ -3,6 +3,7 @@
 #include <string>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 #include "core/files/ProgramFolders.h"
@@ -19,6 +20,12 @@
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
+#include "model/records/DiscServices.h"
+#include "model/records/MixerServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -54,16 +61,13 @@ void ClearProjektLists(ProjektInfo* projekt) {
 }  // namespace
 
 bool IsStoryboardDrawMode(int32_t drawMode) {
-  const ModelServices& services = GetModelServices();
-  if (drawMode < 0 || drawMode > 3 || !services.viewModeFlags) return false;
-  return (services.viewModeFlags(drawMode) & DRAWMODE_STORYBOARD) != 0;
+  if (drawMode < 0 || drawMode > 3) return false;
+  return (views::ViewModeFlags(drawMode) & DRAWMODE_STORYBOARD) != 0;
 }
 
 bool IsProjektKept(ProjektInfo* projekt) {
   if (!projekt) return false;
-  const ModelServices& services = GetModelServices();
-  if (services.isProjektKept) return services.isProjektKept(projekt);
-  return (projekt->pi_Flags2 & PF2_KEEP) != 0;
+  return mixer::IsProjektKept(projekt);
 }
 
 void SetHasProjektFile(ProjektInfo* projekt, bool has) {
@@ -79,8 +83,7 @@ void InitNewProjektParams(NewProjektParams* params) {
   params->npp_TrackCount = 1;
   params->npp_Type = PROJEKT_MOVIE;
   params->npp_Switch = 1;
-  const ModelServices& services = GetModelServices();
-  params->npp_SampleRate = services.defaultSampleRate ? services.defaultSampleRate() : 48000;
+  params->npp_SampleRate = shell::DefaultSampleRate();
   params->npp_BPM = 120.0;
   params->npp_Value = 384;
 }
@@ -171,7 +174,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
   CopyProjektText(projekt->pi_OriginalFileName, params->npp_FileName, kProjektPathSize);
   CopyProjektText(projekt->pi_DirName, params->npp_DirName, kProjektPathSize);
   if (IsPreviewProjekt(projekt) || IsTakProjekt(projekt) || IsAfxProjekt(projekt)) {
-    ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+    ProjektInfo* active = shell::GetActiveProjekt();
     if (active) projekt->pi_ShiftBits = active->pi_ShiftBits;
   }
 
@@ -192,7 +195,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     track->si_SampleRate = projekt->pi_Periods;
     SetTrackIndex(track, i, false);
     uint32_t kind = sample.sp_Flags;
-    bool overviewOff = services.drawModeArrangerOption && (services.drawModeArrangerOption() & 0x4);
+    bool overviewOff = (shell::DrawModeArrangerOption() & 0x4);
     if (projekt->pi_Type == PROJEKT_MEDIA && kind != SF_MIDI && kind != SF_PICTURE && !(kind & SF_VIDEO) &&
         !(createFlags & CPF_NO_OVERVIEWS) && !overviewOff) {
       char overview[kSampleNameSize] = {};
@@ -205,14 +208,14 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
   }
 
   if (projekt->pi_Type == PROJEKT_MEDIA) {
-    if (services.initFrameAnalysisInfo) services.initFrameAnalysisInfo(projekt);
+    videoengine::InitFrameAnalysisInfo(projekt);
     projekt->pi_Size = sample.sp_Length;
-    if ((projekt->pi_CreateFlags & PCF_VIDEO_DESCRIPTION) && services.loadVideoDescriptionFile)
-      services.loadVideoDescriptionFile(projekt);
+    if (projekt->pi_CreateFlags & PCF_VIDEO_DESCRIPTION)
+      projectfiles::LoadVideoDescriptionFile(projekt);
   } else if (movie) {
-    if (services.initProjektMixSettings) services.initProjektMixSettings(projekt);
-    if (services.initProjektMixerWindow) services.initProjektMixerWindow(projekt, -1);
-    if (services.initMasterAudioFX) services.initMasterAudioFX(projekt);
+    mixer::InitProjektMixSettings(projekt);
+    mixer::InitProjektMixerWindow(projekt, -1);
+    mixer::InitMasterAudioFX(projekt);
     projekt->pi_Size = keptLength;
     sample.sp_Length = keptLength;
     SampleParams masterParams = sample;
@@ -224,8 +227,8 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     }
   }
   if (sample.sp_Flags == SF_FILE) {
-    if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
-    if (services.saveProjekt) services.saveProjekt(projekt);
+    views::InitProjektViewGeometry(projekt);
+    projectfiles::SaveProjekt(projekt);
   }
   if (projekt->pi_Type != PROJEKT_MEDIA) {
     projekt->pi_Res[0] = InitialSettings.movieWidth ? InitialSettings.movieWidth : 720;
@@ -233,17 +236,16 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     projekt->pi_AspectRatio = InitialSettings.movieAspect > 0 ? InitialSettings.movieAspect : 4.0 / 3.0;
     projekt->pi_FrameRate = InitialSettings.frameRate > 0 ? InitialSettings.frameRate : 25.0;
     for (int i = 0; i < 4; ++i) projekt->pi_AntiCroppingPercent[i] = InitialSettings.antiCroppingPercent[i];
-    if (services.frameSettings)
-      services.frameSettings(projekt->pi_Res, &projekt->pi_AspectRatio, &projekt->pi_FrameRate,
+    shell::FrameSettings(projekt->pi_Res, &projekt->pi_AspectRatio, &projekt->pi_FrameRate,
                              projekt->pi_AntiCroppingPercent);
   }
   if (movie) {
     projekt->pi_EditMode = SampleBase ? SampleBase->sb_EditMode : EDITMODE_TIMELINE;
-    int32_t playLoop = services.playLoopSetting ? services.playLoopSetting() : InitialSettings.playLoop;
+    int32_t playLoop = shell::PlayLoopSetting().value_or(InitialSettings.playLoop);
     if (playLoop == 0) projekt->pi_PlaySwitches |= PLAY_LOOP_OFF;
     else projekt->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
     if (projekt->pi_EditMode == EDITMODE_TIMELINE) {
-      projekt->pi_DrawMode = services.getDefaultViewMode ? services.getDefaultViewMode() : 0;
+      projekt->pi_DrawMode = views::GetDefaultViewMode();
       projekt->pi_TimeFormat = 6;
     } else {
       projekt->pi_DrawMode = 0;
@@ -255,17 +257,16 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
       projekt->pi_TimeFormat = 3;
       if (projekt->pi_FrameRate > 0) projekt->pi_RasterLength = projekt->pi_Periods / projekt->pi_FrameRate;
     }
-    if (!(createFlags & CPF_KEEP_FLAGS2) && services.setFlags2Bit)
-      services.setFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
+    if (!(createFlags & CPF_KEEP_FLAGS2))
+      shell::SetFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
   }
-  if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
+  views::InitProjektViewGeometry(projekt);
   InitList(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects);
   return projekt;
 }
 
 ProjektInfo* CreateProjektLikeActive(const char* fileName) {
-  const ModelServices& services = GetModelServices();
-  ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+  ProjektInfo* active = shell::GetActiveProjekt();
   if (!active || active->pi_SampleInfos <= 0) return nullptr;
   auto* first = FirstTrack(active);
   NewProjektParams params;
@@ -303,22 +304,22 @@ void DeleteProjekt(ProjektInfo* projekt) {
     return;
   }
   const ModelServices& services = GetModelServices();
-  if (projekt->pi_ToolTip && services.destroyToolTip) services.destroyToolTip(projekt->pi_ToolTip);
+  if (projekt->pi_ToolTip) views::DestroyToolTip(projekt->pi_ToolTip);
   projekt->pi_ToolTip = nullptr;
   bool kept = IsProjektKept(projekt);
   bool media = projekt->pi_Type == PROJEKT_MEDIA;
   bool movie = projekt->pi_Type == PROJEKT_MOVIE;
-  if (media && (projekt->pi_CreateFlags & PCF_FILES) && projekt->pi_SampleInfos > 0 && services.saveProjekt)
-    services.saveProjekt(projekt);
-  if (services.freeProjektMixerWindow) services.freeProjektMixerWindow(projekt, 1);
-  if (movie && services.freeMasterAudioFX) services.freeMasterAudioFX(projekt);
-  if (services.freeProjektAudioEngineData) services.freeProjektAudioEngineData(projekt);
-  if (movie && services.freeProjektMixBuffers) services.freeProjektMixBuffers(projekt);
-  if (services.freeProjektVideo) services.freeProjektVideo(projekt);
-  if (projekt->pi_ExifData && services.freeExifData) services.freeExifData(projekt->pi_ExifData);
-  if (projekt->pi_RiffSample && services.freeRiffSampleInfo) services.freeRiffSampleInfo(projekt);
+  if (media && (projekt->pi_CreateFlags & PCF_FILES) && projekt->pi_SampleInfos > 0)
+    projectfiles::SaveProjekt(projekt);
+  mixer::FreeProjektMixerWindow(projekt, 1);
+  if (movie) mixer::FreeMasterAudioFX(projekt);
+  mixer::FreeProjektAudioEngineData(projekt);
+  if (movie) mixer::FreeProjektMixBuffers(projekt);
+  videoengine::FreeProjektVideo(projekt);
+  if (projekt->pi_ExifData) videoengine::FreeExifData(projekt->pi_ExifData);
+  if (projekt->pi_RiffSample) projectfiles::FreeRiffSampleInfo(projekt);
   projekt->pi_ExifData = nullptr;
-  if (movie && services.releaseSoundtrackForProjekt) services.releaseSoundtrackForProjekt(projekt);
+  if (movie) videoengine::ReleaseSoundtrackForProjekt(projekt);
 
   auto* firstTrack = FirstTrack(projekt);
   bool deleteSampleFiles = projekt->pi_SampleInfos > 0 && firstTrack && firstTrack->si_Extension;
@@ -366,10 +367,10 @@ void DeleteProjekt(ProjektInfo* projekt) {
       if (sub != projekt) DeleteProjekt(sub);
     }
   }
-  if (services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo(projekt);
-  if (services.freeProjektEpgInfo) services.freeProjektEpgInfo(projekt);
-  if (services.freeMPEGRenderInfo) services.freeMPEGRenderInfo(projekt->pi_MPEGRenderInfo);
-  if (movie && services.updateVipSelectors) services.updateVipSelectors(nullptr);
+  videoengine::FreeFrameAnalysisInfo(projekt);
+  videoengine::FreeProjektEpgInfo(projekt);
+  videoengine::FreeMPEGRenderInfo(projekt->pi_MPEGRenderInfo);
+  if (movie) views::UpdateVipSelectors(nullptr);
   FreeTypedMemory(projekt, sizeof(ProjektInfo), MEMTYPE_PI);
   if (!kept) TrimPoolsWhenIdle();
 }
@@ -378,9 +379,8 @@ int32_t GetProjektChangeCount(const ProjektInfo* projekt) { return projekt ? pro
 
 namespace {
 void AfterProjektChangeCount(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.markMainWindowUpdate) services.markMainWindowUpdate();
-  if (services.setViewTitleControls) services.setViewTitleControls(projekt);
+  shell::MarkMainWindowUpdate();
+  shell::SetViewTitleControls(projekt);
 }
 }  // namespace
 
@@ -407,9 +407,8 @@ void DecProjektChangeCount(ProjektInfo* projekt) {
 void SetProjektFileName(ProjektInfo* projekt, const char* name) {
   if (!projekt) return;
   CopyProjektText(projekt->pi_FileName, name, kProjektPathSize);
-  const ModelServices& services = GetModelServices();
-  if (services.setViewTitleControls) services.setViewTitleControls(projekt);
-  if (services.setDiscProjektChanged) services.setDiscProjektChanged();
+  shell::SetViewTitleControls(projekt);
+  disc::SetDiscProjektChanged();
 }
 
 const char* GetProjektFileName(const ProjektInfo* projekt) { return projekt ? projekt->pi_FileName : "No VIP"; }
@@ -459,17 +458,15 @@ void UpdateRasterText(ProjektInfo* projekt, int32_t rasterIndex) {
   static const char* const kRasterTexts[] = {" 1  Bar", "1/2 Bar", "1/4 Bar", "1/4 Triplet", "1/8 Bar",
                                              "1/8 Triplet", "1/16 Bar", " SMPTE ", " Time "};
   const char* text = rasterIndex >= 0 && rasterIndex <= 8 ? kRasterTexts[rasterIndex] : "";
-  const ModelServices& services = GetModelServices();
-  if (services.setMixerRasterText) services.setMixerRasterText(text);
+  mixer::SetMixerRasterText(text);
 }
 
 void UpdateBpmStatusText(ProjektInfo* projekt) {
   if (!projekt) return;
-  const ModelServices& services = GetModelServices();
-  double factor = services.getProjectTempoFactor ? services.getProjectTempoFactor(projekt, 256) : 1.0;
+  double factor = mixer::GetProjectTempoFactor(projekt, 256);
   char text[32];
   std::snprintf(text, sizeof(text), "%3ld BPM", static_cast<long>(static_cast<long>(projekt->pi_BPM) * factor));
-  if (services.setMixerBpmText) services.setMixerBpmText(text);
+  mixer::SetMixerBpmText(text);
 }
 
 void UpdateBpmAndRasterTexts(ProjektInfo* projekt) {
@@ -485,11 +482,10 @@ bool SetProjektBPM(ProjektInfo* projekt, double bpm, bool refuseWithTempoObjects
   if (tempoObjects == 0 && !IsValidProjektTempo(projekt->pi_BPMInitial)) projekt->pi_BPMInitial = bpm;
   projekt->pi_BPM = bpm;
   if (projekt->pi_RasterDivision == 0) projekt->pi_RasterDivision = 4;
-  const ModelServices& services = GetModelServices();
-  if (services.rasterLengthInSamples)
-    projekt->pi_RasterLength = std::floor(services.rasterLengthInSamples(projekt, -1));
+  if (const std::optional<double> length = views::RasterLengthInSamples(projekt, -1))
+    projekt->pi_RasterLength = std::floor(*length);
   UpdateBpmAndRasterTexts(projekt);
-  if (redraw && services.redrawProjektViews) services.redrawProjektViews(projekt, 0);
+  if (redraw) views::RedrawProjektViews(projekt, 0);
   return true;
 }
 

@@ -10,10 +10,10 @@
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
-#include "model/records/ModelServices.h"
 #include "records/Projekt.h"
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -295,8 +295,7 @@ int32_t FinishWaveFile(ProjektInfo* projekt, SampleInfo* sample) {
     ReportSampleFileError(result);
     return 0;
   }
-  const ModelServices& services = GetModelServices();
-  if (projekt && services.writeWaveInfoChunks && !services.writeWaveInfoChunks(projekt, file)) return 0;
+  if (projekt && !projectfiles::WriteWaveInfoChunks(projekt, file)) return 0;
   if (record->fsi_ExtraChunks && record->fsi_ExtraChunksSize > 0 &&
       mmioWrite(file, reinterpret_cast<const char*>(record->fsi_ExtraChunks), record->fsi_ExtraChunksSize) !=
           record->fsi_ExtraChunksSize)

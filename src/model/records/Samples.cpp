@@ -19,6 +19,8 @@
 #include "model/services/Traversal.h"
 #include "model/records/Lookups.h"
 #include "records/Ranges.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -204,8 +206,7 @@ void FreeSampleData(ProjektInfo* projekt, SampleInfo* sample) {
   } else if (sample->si_Extension) {
     FinishWaveFile(projekt, sample);
     CloseSampleFile(sample);
-    const ModelServices& services = GetModelServices();
-    if (services.releaseFileReaderState) services.releaseFileReaderState(sample);
+    videoengine::ReleaseFileReaderState(sample);
     FreeTypedMemory(sample->si_Extension, sizeof(FileSampleRecord), MEMTYPE_FSI);
     sample->si_Extension = nullptr;
   }
@@ -225,11 +226,11 @@ void DeleteSample(ProjektInfo* projekt, SampleInfo* sample) {
     if (services.freeAllPagesForSI) services.freeAllPagesForSI(sample);
   }
   FreeObjectList(&sample->si_PlayListEntryList, &sample->si_PlayListEntries);
-  if (sample->si_TempDC && services.deleteMemoryDC) services.deleteMemoryDC(sample->si_TempDC);
+  if (sample->si_TempDC) views::DeleteMemoryDC(sample->si_TempDC);
   for (auto& bitmap : sample->si_TempBitmap)
-    if (bitmap && services.deleteBitmap) services.deleteBitmap(bitmap);
+    if (bitmap) views::DeleteBitmap(bitmap);
   sample->si_TempDC = nullptr;
-  if (sample->si_VfxInstance && services.releaseVfxInstance) services.releaseVfxInstance(sample->si_VfxInstance);
+  if (sample->si_VfxInstance) videoengine::ReleaseVfxInstance(sample->si_VfxInstance);
   sample->si_VfxInstance = nullptr;
   std::free(sample->si_OwnedBlock);
   sample->si_OwnedBlock = nullptr;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "core/log/Locks.h"
 #include "core/log/Logger.h"
@@ -13,11 +14,13 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
+#include "model/records/ShellServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -196,9 +199,8 @@ ProjektInfo* CreateUndoProjekt(ProjektInfo* projekt) {
   CopyMarkersOfRange(projekt, step, 0, projekt->pi_Size);
   projekt->pi_UndoPosition = 0;
 
-  const ModelServices& services = GetModelServices();
-  if (services.closeAllProjekts) services.closeAllProjekts();
-  if (services.clearOutFrameCache) services.clearOutFrameCache();
+  shell::CloseAllProjekts();
+  videoengine::ClearOutFrameCache();
   InitList(&step->pi_MidiProjectList, &step->pi_MidiProjects);
   return step;
 }
@@ -253,7 +255,6 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
   if (!projekt) return 0;
   if (!step) step = GetCurrentUndoProjekt(projekt);
   if (!step) return 0;
-  const ModelServices& services = GetModelServices();
   const ArrangementServices& arrangement = GetArrangementServices();
   projekt->pi_Size = step->pi_Size;
   AdjustRangeMarkers(projekt, step);
@@ -271,8 +272,8 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
     projekt->pi_GridSwitch = 1;
     projekt->pi_RasterOn = 1;
     projekt->pi_RasterKind = 2;
-    if (services.rasterLengthInSamples)
-      projekt->pi_RasterLength = static_cast<int64_t>(services.rasterLengthInSamples(projekt, -1));
+    if (const std::optional<double> length = views::RasterLengthInSamples(projekt, -1))
+      projekt->pi_RasterLength = static_cast<int64_t>(*length);
     UpdateBpmAndRasterTexts(projekt);
   }
 
@@ -296,9 +297,8 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
   const int32_t viewsBefore = projekt->pi_ViewCount;
   projekt->pi_ViewCount = step->pi_ViewCount;
   ReduceToSingleView(projekt);
-  if (services.clearOutFrameCache) services.clearOutFrameCache();
-  if (projekt->pi_DrawMode >= 0 && projekt->pi_DrawMode <= 3 && services.viewModeFlags &&
-      (services.viewModeFlags(projekt->pi_DrawMode) & kViewModeKeepFirstSelection) &&
+  videoengine::ClearOutFrameCache();
+  if (projekt->pi_DrawMode >= 0 && projekt->pi_DrawMode <= 3 && (views::ViewModeFlags(projekt->pi_DrawMode) & kViewModeKeepFirstSelection) &&
       arrangement.keepFirstSelectedObjectOnly)
     arrangement.keepFirstSelectedObjectOnly(projekt);
   if (arrangement.explorerMarkFilesUsedInProject) arrangement.explorerMarkFilesUsedInProject(projekt);
@@ -356,11 +356,10 @@ void CloseUndoCheckpoint(ProjektInfo* projekt, ProjektInfo* step, bool keep) {
     } else {
       step->pi_StateFlags &= ~PS_UNDO_HELD;
       if (!keep) {
-        const ModelServices& services = GetModelServices();
         if (RestoreFromUndoProjekt(projekt, step)) {
-          if (services.updateProjektWindows) services.updateProjektWindows(projekt, 0);
-        } else if (services.redrawProjektViews) {
-          services.redrawProjektViews(projekt, 1);
+          views::UpdateProjektWindows(projekt, 0);
+        } else {
+          views::RedrawProjektViews(projekt, 1);
         }
       }
       projekt->pi_UndoPosition = index;

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "model/services/ModelDebugList.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
+#include "model/records/ShellServices.h"
 
 namespace vip_objects_list_detail {
 
@@ -18,8 +18,7 @@ void Forget(CVIPObjectsListDialog* dialog) {
 }
 
 ProjektInfo* ActiveProjekt(ProjektInfo* fallback) {
-  const ModelServices& services = GetModelServices();
-  return services.getActiveProjekt ? services.getActiveProjekt() : fallback;
+  return shell::GetActiveProjektOr(fallback);
 }
 
 // "<prefix> 0x%08lx" with the address, as the tree's node texts begin.

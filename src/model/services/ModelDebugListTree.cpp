@@ -8,9 +8,9 @@
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ unsigned long DebugHex(int32_t v) { return static_cast<unsigned long>(static_cas
 
 // A position in hexadecimal, decimal and as the active project's time text.
 std::string DebugPositionText(ProjektInfo* fallback, int32_t position) {
-  const ModelServices& services = GetModelServices();
-  ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+  ProjektInfo* active = shell::GetActiveProjekt();
   ProjectTimeInfo info = GetProjektTimeInfo(active ? active : fallback);
   char text[kTimeTextSize] = {};
   FormatPositionByTimeFormat(&info, position, text, 0, true);

@@ -12,11 +12,12 @@
 #include "model/insert/MasterPlaceholder.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ bool IsProgramStoryboardMode() {
 }
 
 uint64_t NewMovieViewModeFlags(int32_t mode) {
-  const ModelServices& services = GetModelServices();
-  return services.viewModeFlags ? services.viewModeFlags(mode) : 0;
+  return views::ViewModeFlags(mode);
 }
 
 }  // namespace
@@ -174,8 +174,7 @@ void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags) {
     for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n))
       if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(n))) ++shown;
   if (shown == 0) return;
-  const ModelServices& services = GetModelServices();
-  if (services.updateProjektWindows && projekt->pi_BexView) services.updateProjektWindows(projekt, 0);
+  if (projekt->pi_BexView) views::UpdateProjektWindows(projekt, 0);
   const InsertServices& insert = GetInsertServices();
   if ((flags & NEW_MOVIE_UPDATE_DISC) && insert.updateMovieInDiscProjekt) insert.updateMovieInDiscProjekt(projekt);
   CreateUndoProjekt(projekt);
@@ -183,8 +182,7 @@ void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags) {
 }
 
 ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
-  const ModelServices& services = GetModelServices();
-  ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
+  ProjektInfo* active = shell::GetActiveProjekt();
   NewProjektParams params;
   InitNewProjektParams(&params);
   char folder[kProjektPathSize] = {};
@@ -215,8 +213,7 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
     }
     if (active) g_rememberedViewMode = active->pi_DrawMode;
     projekt->pi_DrawMode = g_rememberedViewMode;
-    if (services.setFlags2Bit)
-      services.setFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
+    shell::SetFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
     projekt->pi_ViewCount = 1;
     projekt->pi_ActiveView = 0;
     projekt->pi_GridSwitch = 1;
@@ -226,7 +223,7 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
     projekt->pi_RasterKind = 2;
     projekt->pi_ShiftBits = 0;
     MarkLayoutTracks(projekt);
-    if (services.initProjektViewGeometry) services.initProjektViewGeometry(projekt);
+    views::InitProjektViewGeometry(projekt);
     FinishNewProjekt(projekt, flags);
     UpdateBpmAndRasterTexts(projekt);
   }

@@ -9,6 +9,10 @@
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
 #include "model/services/ModelDebugList.h"
+#include "model/records/MixerServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
 
 int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int32_t type) {
   (void)projekt;
@@ -20,14 +24,14 @@ int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type)
   const ModelServices& services = GetModelServices();
   switch (type) {
     case 1:
-      if (services.closeDynamicEffectsDialog) services.closeDynamicEffectsDialog(projekt, object);
-      if (object && services.forgetRecordingObject) services.forgetRecordingObject(object);
-      if (object && services.dropObjectFrames) services.dropObjectFrames(object);
+      videoengine::CloseDynamicEffectsDialog(projekt, object);
+      if (object) videoengine::ForgetRecordingObject(object);
+      if (object) videoengine::DropObjectFrames(object);
       return 0;
     case 10: {
       if (!object || !object->ple_SourceSample || object->ple_SourceSample->si_Kind != SF_MIDI) return 0;
-      ProjektInfo* active = services.getActiveProjekt ? services.getActiveProjekt() : nullptr;
-      ProjektInfo* copy = services.duplicateMidiProject ? services.duplicateMidiProject(object->ple_SourceProjekt, active) : nullptr;
+      ProjektInfo* active = shell::GetActiveProjekt();
+      ProjektInfo* copy = mixer::DuplicateMidiProject(object->ple_SourceProjekt, active);
       if (copy) {
         object->ple_SourceProjekt = copy;
         object->ple_SourceSample =
@@ -38,7 +42,7 @@ int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type)
       return 0;
     }
     case 19:
-      if (object && services.showObjectInDynamicEffectsDialog) services.showObjectInDynamicEffectsDialog(object);
+      if (object) videoengine::ShowObjectInDynamicEffectsDialog(object);
       if (object && IsVIPObjectsListDialogOpen()) SelectObjectInVIPObjectsList(object);
       return 0;
     default:
@@ -52,7 +56,6 @@ namespace {
 // project's MIDI projects a MIDI source project of its own in the project.
 void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
   if (!other) return;
-  const ModelServices& services = GetModelServices();
   for (SampleInfo* track : TracksOf(projekt)) {
     for (PlayListEntry* object : ObjectsOf(track)) {
       if (!object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_MIDI)) continue;
@@ -67,7 +70,7 @@ void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
           break;
         }
       }
-      if (!own && services.duplicateMidiProject) own = services.duplicateMidiProject(source, projekt);
+      if (!own) own = mixer::DuplicateMidiProject(source, projekt);
       if (!own) continue;
       UnLockSample(object->ple_SourceSample);
       object->ple_SourceProjekt = own;
@@ -83,7 +86,6 @@ void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
 int NotifyObjectChanged(ProjektInfo* projekt, ProjektInfo* other, int32_t type, int32_t kind) {
   if (!projekt || !(IsLoadedProjekt(projekt) || IsMediaOrSubProjekt(projekt))) return 0;
   if (other && !IsLoadedProjekt(other)) return 0;
-  const ModelServices& services = GetModelServices();
   switch (type) {
     case 20:
     case 21:
@@ -91,16 +93,16 @@ int NotifyObjectChanged(ProjektInfo* projekt, ProjektInfo* other, int32_t type, 
       NotifyOwnMidiSources(projekt, other);
       return 0;
     case 23:
-      if (services.redrawFrameAtPlayCursor) services.redrawFrameAtPlayCursor(projekt);
+      videoengine::RedrawFrameAtPlayCursor(projekt);
       return 0;
     case 25:
       if (SampleBase) SampleBase->sb_FullRedraw = 1;
       [[fallthrough]];
     case 24:
-      if (services.updateProjektWindows) services.updateProjektWindows(projekt, 0);
+      views::UpdateProjektWindows(projekt, 0);
       return 0;
     case 29:
-      if (services.masterVolumeChanged) services.masterVolumeChanged(projekt, kind);
+      mixer::MasterVolumeChanged(projekt, kind);
       return 0;
     default:
       return 0;

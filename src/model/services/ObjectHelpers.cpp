@@ -13,6 +13,7 @@
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
 #include "model/services/Traversal.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -186,9 +187,8 @@ void CopySourceVideoMode(PlayListEntry* object) {
 
 void ReduceToSingleView(ProjektInfo* projekt) {
   if (!projekt || projekt->pi_ViewCount == 1) return;
-  const ModelServices& services = GetModelServices();
   for (SampleInfo* track : TracksOf(projekt)) {
-    if (track->si_TempBitmap[1] && services.deleteBitmap) services.deleteBitmap(track->si_TempBitmap[1]);
+    if (track->si_TempBitmap[1]) views::DeleteBitmap(track->si_TempBitmap[1]);
     track->si_TempBitmap[1] = nullptr;
   }
   if (projekt->pi_ViewCount == 2) projekt->pi_ViewCount = 1;
@@ -251,7 +251,7 @@ PlayListEntry* DuplicateObjectOnTrack(ProjektInfo* projekt, SampleInfo* track, i
   else AddTail(&track->si_PlayListEntryList, &copy->ple_MinNode, &track->si_PlayListEntries);
   if (position == 2147483647) position = GetTrackEnd(track);
   if (position > 0) {
-    double snapped = services.snapPositionInActiveView ? services.snapPositionInActiveView(projekt, position, 1.0, 6) : position;
+    double snapped = views::SnapPositionInActiveView(projekt, position, 1.0, 6);
     int32_t delta = static_cast<int32_t>(snapped) - copy->ple_StartZeit;
     MoveObjectBy(projekt, delta, 0, copy, 20);
   }

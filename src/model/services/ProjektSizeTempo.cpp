@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
@@ -9,8 +10,8 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
 #include "records/Sample.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ int32_t RoundDoubleToLong(double value, double mode) {
 }
 
 int32_t SnapToFrameGridRounded(ProjektInfo* projekt, int32_t position, double rounding) {
-  const ModelServices& services = GetModelServices();
-  if (services.snapToFrameGrid) return TempoRound(services.snapToFrameGrid(projekt, position, rounding));
+  if (const std::optional<double> snapped = views::SnapToFrameGrid(projekt, position, rounding))
+    return TempoRound(*snapped);
   // Without the views the grid comes from the movie's own rates.
   if (!projekt || projekt->pi_Periods <= 0 || projekt->pi_FrameRate <= 0) return position;
   const double frame = projekt->pi_Periods / projekt->pi_FrameRate;
@@ -122,12 +123,8 @@ int32_t AdjustProjektSize(ProjektInfo* projekt, int32_t force, int32_t markersFo
     if (end && end->mle_StartSample != endBefore) MoveCursorEntry(projekt, end, endBefore, 0, 0, nullptr);
   }
   bool moved = (start && start->mle_StartSample != startBefore) || (end && end->mle_StartSample != endBefore);
-  const ModelServices& services = GetModelServices();
-  if (moved && services.drawMarkerInAllViews) {
-    services.drawMarkerInAllViews(projekt);
-    return 1;
-  }
-  return 0;
+  // 1 when views were there to draw the moved markers.
+  return moved && views::DrawMarkerInAllViews(projekt) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- stretch

@@ -7,9 +7,9 @@
 #include "core/memory/ProgramBase.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -213,8 +213,7 @@ const char* GetPlayListEntryFileName(const PlayListEntry* object) {
 }
 
 void BuildProjectInfoText(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (projekt && services.updateProjektInfoText) services.updateProjektInfoText(projekt, 1);
+  if (projekt) views::UpdateProjektInfoText(projekt, 1);
 }
 
 PlayListEntry* ClearObjectSelection(ProjektInfo* projekt, SelectionState* state) {

@@ -796,7 +796,13 @@ void JXTreeListCtrl::Paint(HDC dc) {
     note.rc = r;
     note.item = h;
     note.flags = ((n->state & JXTLIS_SELECTED) ? JXTLDF_SELECTED : 0) | ((n->row & 1) ? JXTLDF_ALTERNATE : 0);
-    if (Notify(JXTLCN_DRAWITEM, note) == -1) {
+    // A row's drawing stays in its row (opaque text boxes are taller than a
+    // low row); tiles may draw past their cell, the list area clips them.
+    const int rowSaved = Tiled() ? 0 : SaveDC(dc);
+    if (!Tiled()) IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    LRESULT drawn = Notify(JXTLCN_DRAWITEM, note);
+    if (rowSaved) RestoreDC(dc, rowSaved);
+    if (drawn == -1) {
       // Nobody draws for us: a plain text row.
       ::SetTextColor(dc, (n->state & JXTLIS_SELECTED) ? m_bk : m_text);
       if (n->state & JXTLIS_SELECTED) Fill(dc, r, m_text);

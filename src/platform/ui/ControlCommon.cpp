@@ -112,6 +112,8 @@ void JxRegisterControlClasses() {
       {WC_TREEVIEW, jxctl::TreeViewProc, CS_DBLCLKS},
       {WC_HEADER, jxctl::HeaderProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"msctls_updown32", jxctl::UpDownProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"RichEdit20A", jxctl::RichEditProc, CS_DBLCLKS},
+      {"RICHEDIT", jxctl::RichEditProc, CS_DBLCLKS},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {
@@ -120,7 +122,8 @@ void JxRegisterControlClasses() {
     wc.lpfnWndProc = d.proc;
     wc.cbWndExtra = jxctl::kControlExtra;
     wc.lpszClassName = d.name;
-    wc.hCursor = LoadCursor(nullptr, d.proc == jxctl::EditProc ? IDC_IBEAM : IDC_ARROW);
+    const bool text = d.proc == jxctl::EditProc || d.proc == jxctl::RichEditProc;
+    wc.hCursor = LoadCursor(nullptr, text ? IDC_IBEAM : IDC_ARROW);
     if (RegisterClass(&wc))
       if (auto cls = jxui::FindClass(d.name)) cls->system = true;
   }

@@ -7,10 +7,11 @@
 
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "model/records/ProjectStoreServices.h"
 #include "records/Projekt.h"
 #include "platform/win/Files.h"
 #include "project/names/SideFileNames.h"
+#include "model/records/VideoEngineServices.h"
 
 namespace {
 
@@ -212,10 +213,12 @@ void FreeProjektEpgInfo(ProjektInfo* projekt) {
 }
 
 void InstallVideoDescriptionServices() {
-  UpdateModelServices([](ModelServices& services) {
+  ProjectStoreServiceSlot().Update([](ProjectStoreServices& services) {
     services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
-    // The records behind these pointers are this layer's until their owners
-    // (capture and export settings, frame analysis, programme guide) come.
+  });
+  // The records behind these pointers are this layer's until their owners
+  // (capture and export settings, frame analysis, programme guide) come.
+  VideoEngineServiceSlot().Update([](VideoEngineServices& services) {
     if (!services.freeExifData) services.freeExifData = FreeStreamSettingsBlock;
     if (!services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo = FreeProjektFrameAnalysis;
     if (!services.freeProjektEpgInfo) services.freeProjektEpgInfo = FreeProjektEpgInfo;

@@ -22,6 +22,7 @@
 #include "project/names/FileType.h"
 #include "project/names/ProjectFileName.h"
 #include "project/wave/WaveChunks.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void InstallProjectFileReaders() {
 void InstallProjectFileServices() {
   InstallWaveChunkServices();
   InstallProjectFileReaders();
-  UpdateModelServices([](ModelServices& services) {
+  ProjectStoreServiceSlot().Update([](ProjectStoreServices& services) {
     services.loadProjectFile = LoadProjectFile;
     services.saveVirtualProject = SaveVirtualProject;
     services.saveProjekt = SaveProjektService;

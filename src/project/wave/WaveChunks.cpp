@@ -17,7 +17,7 @@
 #include "core/system/ProgramVersion.h"
 #include "core/text/ResString.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "model/records/ProjectStoreServices.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
@@ -694,7 +694,7 @@ bool IsValidProjectBPM(const PiRvRecord* tempo, int32_t selector) {
 }
 
 void InstallWaveChunkServices() {
-  UpdateModelServices([](ModelServices& services) {
+  ProjectStoreServiceSlot().Update([](ProjectStoreServices& services) {
     services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
       return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
     };

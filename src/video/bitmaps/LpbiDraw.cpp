@@ -417,14 +417,20 @@ bool CopyMemoryByMethod(void* destination, const void* source, size_t length) {
   return true;
 }
 
-bool CopyLpbiByMethod(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* source,
-                      const void* sourcePixels) {
+bool CopyLpbiSameLayout(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* source,
+                        const void* sourcePixels, bool byMethod) {
   if (!destination || !destinationPixels || !source || !sourcePixels) return false;
   const DWORD headerAndTable = GetLpbiHeaderAndTableSize(source);
   if (headerAndTable != GetLpbiHeaderAndTableSize(destination)) return false;
   const DWORD image = GetLpbiImageSize(source);
   if (image == 0 || image != GetLpbiImageSize(destination)) return false;
   CopyMemoryFast(destination, source, headerAndTable);
-  CopyMemoryByMethod(destinationPixels, sourcePixels, image);
+  if (byMethod) CopyMemoryByMethod(destinationPixels, sourcePixels, image);
+  else CopyMemoryFast(destinationPixels, sourcePixels, image);
   return true;
+}
+
+bool CopyLpbiByMethod(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* source,
+                      const void* sourcePixels) {
+  return CopyLpbiSameLayout(destination, destinationPixels, source, sourcePixels, true);
 }

@@ -68,5 +68,9 @@ bool CopyMemoryByMethod(void* destination, const void* source, size_t length);
 // settings when the user picks another.
 int GetCopyMemoryMethod();
 void SetCopyMemoryMethod(int method);
+// Header, table and pixels of a block of the same layout and image size
+// (the copy method's or the fast copy); false, nothing written, otherwise.
+bool CopyLpbiSameLayout(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* source,
+                        const void* sourcePixels, bool byMethod);
 bool CopyLpbiByMethod(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* source,
                       const void* sourcePixels);

@@ -264,3 +264,22 @@ BYTE* GetLpbiPixels(BITMAPINFOHEADER* block) {
   if (!block) return nullptr;
   return reinterpret_cast<BYTE*>(block) + GetLpbiHeaderAndTableSize(block);
 }
+
+bool IsLpbiUsable(const BITMAPINFOHEADER* block) {
+  if (!block || block->biSize < LPBI_HEADER_SIZE) return false;
+  if (block->biWidth <= 0 || block->biHeight == 0 || block->biHeight == INT32_MIN) return false;
+  switch (block->biBitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return false;
+  }
+  if (block->biBitCount <= 8 && block->biClrUsed > (1u << block->biBitCount)) return false;
+  return block->biCompression == BI_RGB || block->biCompression == BI_BITFIELDS;
+}
+
+const BYTE* GetLpbiFileBits(const BITMAPINFOHEADER* block) {
+  const BYTE* p = reinterpret_cast<const BYTE*>(block) + block->biSize;
+  if (block->biCompression == BI_BITFIELDS && block->biSize == LPBI_HEADER_SIZE) p += LPBI_BITFIELDS_SIZE;
+  DWORD entries = block->biClrUsed;
+  if (entries == 0 && block->biBitCount <= 8) entries = 1u << block->biBitCount;
+  return p + static_cast<size_t>(entries) * sizeof(RGBQUAD);
+}

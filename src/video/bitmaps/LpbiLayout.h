@@ -80,6 +80,35 @@ BYTE* GetLpbiBits(const BITMAPINFOHEADER* block);
 bool IsLpbiCompressionValid(const BITMAPINFOHEADER* block);
 SIZE GetRectSize(const RECT* rect, SIZE* size);
 
+// Headers as picture files and other programs carry them (biSize may be
+// larger than 40): whether pixels can be read through it (width and height
+// set, a plain depth, an uncompressed or bit-field layout, a palette no
+// larger than the depth allows), and where its pixels start (after the
+// header, the masks of a 40-byte bit-field header and biClrUsed entries, or
+// 2^bits up to 8 bits when biClrUsed is 0).
+bool IsLpbiUsable(const BITMAPINFOHEADER* block);
+const BYTE* GetLpbiFileBits(const BITMAPINFOHEADER* block);
+
+// A BI_RGB header of width × height at bitCount bits; a negative height
+// means top-down rows. Every other field is zero.
+inline BITMAPINFOHEADER JXMakeDibHeader(int width, int height, int bitCount) {
+  BITMAPINFOHEADER h{};
+  h.biSize = LPBI_HEADER_SIZE;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(bitCount);
+  h.biCompression = BI_RGB;
+  return h;
+}
+// The description of a 32-bit top-down picture, for StretchDIBits and
+// CreateDIBSection.
+inline BITMAPINFO JXMakeTopDown32Info(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = JXMakeDibHeader(width, -height, 32);
+  return info;
+}
+
 // The size rule of frames and blocks: biSizeImage when set; otherwise for
 // uncompressed and bit-field pictures stride × |height|, stored into
 // biSizeImage; 0 for other compressions.

@@ -72,8 +72,8 @@ TEST(JpegVideoStreamTest, ReadsInformationTimesAndFramesOfTheFile) {
   IJXVideoFrame* frame = nullptr;
   ASSERT_EQ(S_OK, h.s->GetFrame(JX_SEEK_MS, 85, nullptr, 0, &frame));
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(80, frame->GetFrameTime());
-  LPBITMAPINFOHEADER dib = frame->GetColorDib();
+  EXPECT_EQ(80, dynamic_cast<CVideoFrame&>(*frame).GetFrameTime());
+  LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
   ASSERT_NE(dib, nullptr);
   EXPECT_EQ(kW, dib->biWidth);
   EXPECT_EQ(24, dib->biBitCount);
@@ -91,7 +91,7 @@ TEST(JpegVideoStreamTest, ReadsInformationTimesAndFramesOfTheFile) {
   EXPECT_EQ(S_OK, colour->SetColorFormat(MEDIASUBTYPE_YUY2));
   colour->Release();
   ASSERT_EQ(S_OK, h.s->GetFrame(JX_SEEK_FRAME, 3, nullptr, 0, &frame));
-  EXPECT_EQ(JX_FOURCC_YUY2, frame->GetColorDib()->biCompression);
+  EXPECT_EQ(JX_FOURCC_YUY2, frame->GetColorLpbi()->biCompression);
   frame->Release();
 
   // Past the end, and with an unsupported row pitch.

@@ -9,7 +9,7 @@ namespace jxvtest {
 
 // A packed 24-bit bottom-up DIB whose content depends on `seed`.
 inline std::vector<BYTE> MakeFrame(int width, int height, int seed) {
-  DWORD stride = jxdib::RowStride(width, 24);
+  DWORD stride = LpbiStride(width, 24);
   std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + stride * height, 0);
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
   h->biSize = sizeof(BITMAPINFOHEADER);

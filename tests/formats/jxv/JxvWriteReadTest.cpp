@@ -63,14 +63,14 @@ TEST(JxvFileTest, WhatIsWrittenReadsBackExactly) {
   for (int i = 0; i < 5; ++i) {
     auto f = MakeFrame(kClipW, kClipH, i);
     std::vector<BYTE> expected, got;
-    DWORD stride = jxdib::RowStride(kClipW, 24);
+    DWORD stride = LpbiStride(kClipW, 24);
     ASSERT_TRUE(encoder.Encode(f.data() + 40 + stride * (kClipH - 1), -static_cast<ptrdiff_t>(stride), kClipW, kClipH,
                                JpegPixelLayout::Bgr24, 85, expected));
     ASSERT_EQ(S_OK, r.ReadVideoFrameData(i, got));
     EXPECT_EQ(expected, got) << i;
   }
   // Decoded pictures are close to the frames.
-  std::vector<BYTE> bits(jxdib::RowStride(kClipW, 24) * kClipH);
+  std::vector<BYTE> bits(LpbiStride(kClipW, 24) * kClipH);
   BITMAPINFOHEADER h;
   ASSERT_EQ(S_OK, r.ReadVideoFrame(3, &h, bits.data(), static_cast<DWORD>(bits.size())));
   auto f3 = MakeFrame(kClipW, kClipH, 3);
@@ -367,7 +367,7 @@ TEST(JxvFileTest, Yuy2FramesAreCodedAsTheyCome) {
   std::vector<BYTE> yuy2(kClipW * 2 * kClipH);
   ASSERT_EQ(S_OK, r.ReadVideoFrameYuy2(0, yuy2.data(), static_cast<DWORD>(yuy2.size())));
   for (size_t i = 0; i < yuy2.size(); ++i) ASSERT_NEAR(frame[sizeof(BITMAPINFOHEADER) + i], yuy2[i], 3) << i;
-  std::vector<BYTE> bits(jxdib::RowStride(kClipW, 24) * kClipH);
+  std::vector<BYTE> bits(LpbiStride(kClipW, 24) * kClipH);
   BITMAPINFOHEADER out;
   EXPECT_EQ(S_OK, r.ReadVideoFrame(0, &out, bits.data(), static_cast<DWORD>(bits.size())));
 }

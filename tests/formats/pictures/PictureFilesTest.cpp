@@ -14,7 +14,7 @@ namespace picture_files_test {
 // A packed DIB: header, palette (for 8 bits) and pixels. Pixel (x, y), y
 // counted from the top, is (r, g, b) = (x * 8, y * 8, 128) in 24 and 32 bits.
 std::vector<BYTE> MakeDib(int width, int height, int bits, bool bottomUp = true) {
-  DWORD stride = jxdib::RowStride(width, static_cast<WORD>(bits));
+  DWORD stride = LpbiStride(width, static_cast<WORD>(bits));
   DWORD palette = bits == 8 ? 256 * 4 : 0;
   std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + palette + stride * height, 0);
   BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
@@ -53,7 +53,7 @@ QImage ExpectedPicture(int width, int height) {
 // The bottom-up 24-bit rows that CImageImport delivers, as an image.
 QImage FromBottomUp(const BYTE* bits, int width, int height) {
   QImage img(width, height, QImage::Format_RGB32);
-  DWORD stride = jxdib::RowStride(width, 24);
+  DWORD stride = LpbiStride(width, 24);
   for (int y = 0; y < height; ++y) {
     const BYTE* row = bits + stride * (height - 1 - y);
     for (int x = 0; x < width; ++x) img.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
@@ -134,7 +134,7 @@ TEST(ImageImportTest, OpensJpegAndOtherPicturesAndReadsRectangles) {
     EXPECT_EQ(20, info.ii_Height);
 
     BITMAPINFOHEADER header;
-    std::vector<BYTE> bits(jxdib::RowStride(30, 24) * 20);
+    std::vector<BYTE> bits(LpbiStride(30, 24) * 20);
     ASSERT_EQ(S_OK, import.Read(&header, bits.data(), static_cast<DWORD>(bits.size()), nullptr));
     EXPECT_EQ(30, header.biWidth);
     EXPECT_EQ(20, header.biHeight);

@@ -5,7 +5,7 @@
 #include "formats/support/ReaderFixtures.h"
 #include "model/media/ImportFileInfo.h"
 #include "records/Marker.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/TestSupport.h"
 
@@ -48,12 +48,12 @@ class BeatMarkersAndDecoding : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
-    saved_ = SetModelServices(ModelServices{});
+    saved_ = ExchangeModelServiceSets(ModelServiceSets{});
     dir_ = jxtest::ScratchDir("music");
   }
   void TearDown() override {
     for (ProjektInfo* p : projekts_) DeleteProjekt(p);
-    SetModelServices(saved_);
+    ExchangeModelServiceSets(saved_);
     FreeProgramBase();
   }
   ProjektInfo* NewProject(int32_t type) {
@@ -77,7 +77,7 @@ class BeatMarkersAndDecoding : public ::testing::Test {
     return out;
   }
 
-  ModelServices saved_;
+  ModelServiceSets saved_;
   fs::path dir_;
   std::vector<ProjektInfo*> projekts_;
 };

@@ -9,7 +9,7 @@
 #include "formats/support/ReaderFixtures.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -71,8 +71,8 @@ TEST(FormatServicesTest, FramesAndKindComeThroughTheProjectsReader) {
   EXPECT_EQ(-1, GetVideoSoundMode(projekt.get(), 1));  // this clip has no sound
   ASSERT_EQ(S_OK, stream->BeginFrameRead(2, 0, 0));
   ASSERT_EQ(S_OK, GetObjectVideoFrame(object.get(), 90, &frame, 0, __FILE__, __LINE__));
-  EXPECT_EQ(80, frame->GetFrameTime());
-  EXPECT_EQ(32, frame->GetColorDib()->biWidth);
+  EXPECT_EQ(80, dynamic_cast<CVideoFrame&>(*frame).GetFrameTime());
+  EXPECT_EQ(32, frame->GetColorLpbi()->biWidth);
   frame->Release();
   EXPECT_EQ(VFW_E_NOT_FOUND, GetObjectVideoFrame(projekt.get(), 120, &frame, 0, __FILE__, __LINE__));
   ResetObjectPlaybackState(object.get());
@@ -154,7 +154,7 @@ TEST(FormatServicesTest, Id3v1TagReplacesTheObjectsFileInfo) {
 TEST(FormatServicesTest, InstallFillsTheModelsRegistrationPoints) {
   const ImportControllerServices oldImport = SetImportControllerServices(ImportControllerServices{});
   const SampleDecoderServices oldDecoder = SetSampleDecoderServices(SampleDecoderServices{});
-  const ModelServices oldModel = GetModelServices();
+  const ModelServiceSets oldModel = CurrentModelServiceSets();
 
   InstallFormatServices();
   const std::string path = WriteThreeFrameJxv(jxtest::ScratchDir());
@@ -163,13 +163,13 @@ TEST(FormatServicesTest, InstallFillsTheModelsRegistrationPoints) {
   EXPECT_EQ(JX_TYPE_VIDEO, GetFileTypeAndInfo(path.c_str(), module));
   EXPECT_EQ(0, std::memcmp(module, &CLSID_JpegVideoStream, 16));
   EXPECT_EQ(1, QueryImportModuleFlag(module));  // JXV files carry sound
-  EXPECT_EQ(&ReleaseFileReaderState, GetModelServices().releaseFileReaderState);
+  EXPECT_EQ(&ReleaseFileReaderState, VideoEngineServiceSlot().Get().releaseFileReaderState);
   const SampleDecoderServices now = SetSampleDecoderServices(oldDecoder);
   EXPECT_EQ(&OpenSampleDecoder, now.openSampleDecoder);
   ASSERT_NE(nullptr, now.readSampleDecoder);
 
   SetImportControllerServices(oldImport);
-  SetModelServices(oldModel);
+  ExchangeModelServiceSets(oldModel);
   ForgetFileTypeCache();
   DestroyImportController();
 }
@@ -225,14 +225,14 @@ namespace format_services_test {
 TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
   const ImportControllerServices oldImport = SetImportControllerServices(ImportControllerServices{});
   const SampleDecoderServices oldDecoder = SetSampleDecoderServices(SampleDecoderServices{});
-  const ModelServices oldModel = SetModelServices(ModelServices{});
+  const ModelServiceSets oldModel = ExchangeModelServiceSets(ModelServiceSets{});
   const InsertServices oldInsert = SetInsertServices(InsertServices{});
   InstallFormatServices();
   const InsertServices services = GetInsertServices();
   ASSERT_NE(nullptr, services.openMediaStream);
   ASSERT_NE(nullptr, services.openDecodingReader);
-  ASSERT_NE(nullptr, GetModelServices().releaseMediaInterface);
-  ASSERT_NE(nullptr, GetModelServices().freeProjektVideo);
+  ASSERT_NE(nullptr, VideoEngineServiceSlot().Get().releaseMediaInterface);
+  ASSERT_NE(nullptr, VideoEngineServiceSlot().Get().freeProjektVideo);
 
   const std::filesystem::path dir = jxtest::ScratchDir();
   const std::string withSound = (dir / "trip.avi").string();
@@ -281,9 +281,9 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
       ASSERT_EQ(S_OK, stream->BeginFrameRead(0, 0, 0));
       IJXVideoFrame* frame = nullptr;
       ASSERT_EQ(S_OK, GetObjectVideoFrame(projekt.get(), 0, &frame, 0, __FILE__, __LINE__));
-      EXPECT_EQ(c.width, frame->GetColorDib()->biWidth);
+      EXPECT_EQ(c.width, frame->GetColorLpbi()->biWidth);
       frame->Release();
-      GetModelServices().freeProjektVideo(projekt.get());
+      VideoEngineServiceSlot().Get().freeProjektVideo(projekt.get());
       EXPECT_EQ(nullptr, projekt->pi_MediaReader);
     } else {
       EXPECT_EQ(nullptr, info.msi_Reader);
@@ -301,7 +301,7 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
       auto* reader = static_cast<IJXVovorAudioReader*>(state);
       std::vector<uint8_t> bytes(64, 0xAA);
       EXPECT_NE(0, ReadSampleDecoder(reader, bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
-      GetModelServices().releaseMediaInterface(reader);
+      VideoEngineServiceSlot().Get().releaseMediaInterface(reader);
     } else {
       EXPECT_EQ(nullptr, state);
     }
@@ -310,7 +310,7 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
   SetInsertServices(oldInsert);
   SetImportControllerServices(oldImport);
   SetSampleDecoderServices(oldDecoder);
-  SetModelServices(oldModel);
+  ExchangeModelServiceSets(oldModel);
   ForgetFileTypeCache();
   DestroyImportController();
 }

@@ -1,7 +1,7 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/services/ProjectSamples.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Sample.h"
 #include "records/Ranges.h"
@@ -14,11 +14,11 @@ class ResizeProjectSamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
-    saved_ = SetModelServices(ModelServices{});
+    saved_ = ExchangeModelServiceSets(ModelServiceSets{});
   }
   void TearDown() override {
     for (ProjektInfo* p : projekts_) DeleteProjekt(p);
-    SetModelServices(saved_);
+    ExchangeModelServiceSets(saved_);
     FreeProgramBase();
   }
   ProjektInfo* NewProject(int32_t type, int32_t tracks, int32_t length) {
@@ -39,7 +39,7 @@ class ResizeProjectSamplesTest : public ::testing::Test {
     return lengths;
   }
 
-  ModelServices saved_;
+  ModelServiceSets saved_;
   std::vector<ProjektInfo*> projekts_;
 };
 

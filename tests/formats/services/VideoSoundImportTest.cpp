@@ -1,7 +1,7 @@
 #include "formats/audio/AudioReaders.h"
 #include "formats/services/VideoSoundImport.h"
 #include "formats/support/ReaderFixtures.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
 
@@ -45,17 +45,17 @@ class VideoSoundImport : public ::testing::Test {
     StandIns::loaded.clear();
     StandIns::saves = 0;
     StandIns::loaderFails = StandIns::saverFails = false;
-    ModelServices services = GetModelServices();
-    services.loadProjectFile = &StandIns::Load;
-    services.saveProjekt = &StandIns::Save;
-    previous_ = SetModelServices(services);
+    ModelServiceSets services = CurrentModelServiceSets();
+    services.projectFiles.loadProjectFile = &StandIns::Load;
+    services.projectFiles.saveProjekt = &StandIns::Save;
+    previous_ = ExchangeModelServiceSets(services);
     dir_ = jxtest::ScratchDir("video");
     video_ = (dir_ / "clip.avi").string();
     readerfix::VideoRecipe recipe;
     recipe.audioCodec = "pcm_s16le";
     ASSERT_TRUE(readerfix::WriteVideo(video_, recipe));
   }
-  void TearDown() override { SetModelServices(previous_); }
+  void TearDown() override { ExchangeModelServiceSets(previous_); }
 
   // The sample frames of the video's sound.
   LONGLONG SoundFramesOf(const std::string& path) {
@@ -69,7 +69,7 @@ class VideoSoundImport : public ::testing::Test {
     return frames;
   }
 
-  ModelServices previous_;
+  ModelServiceSets previous_;
   fs::path dir_;
   std::string video_;
 };

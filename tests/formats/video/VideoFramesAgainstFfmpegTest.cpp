@@ -51,7 +51,7 @@ class VideoFramesAgainstFfmpeg : public ::testing::TestWithParam<VideoCase> {};
 std::vector<uint8_t> ReaderPicture(IJXVideoStream* stream, DWORD mode, LONGLONG position) {
   IJXVideoFrame* frame = nullptr;
   if (stream->GetFrame(mode, position, &MEDIASUBTYPE_RGB24, 0, &frame) != S_OK || !frame) return {};
-  LPBITMAPINFOHEADER dib = frame->GetColorDib();
+  LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
   std::vector<uint8_t> out;
   if (dib->biWidth == kWidth && dib->biHeight == kHeight) {
     const size_t stride = (static_cast<size_t>(kWidth) * 3 + 3) & ~size_t{3};

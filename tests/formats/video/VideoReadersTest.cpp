@@ -29,7 +29,7 @@ struct StreamHolder {
 int FrameIndexAt(IJXVideoStream* stream, LONGLONG ms) {
   IJXVideoFrame* frame = nullptr;
   if (ReaderGetVideoFrame(stream, ms, &frame, 0, __FILE__, __LINE__) != S_OK) return -1;
-  LPBITMAPINFOHEADER dib = frame->GetColorDib();
+  LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
   const BYTE* px = reinterpret_cast<const BYTE*>(dib + 1) + (dib->biWidth / 2) * 3;
   const int index = readerfix::FrameIndexOfGrey(px[0], px[1], px[2]);
   frame->Release();
@@ -97,7 +97,7 @@ TEST(VideoStream, FramesInYuy2WithAPitchAndByFrameNumber) {
   IJXVideoFrame* frame = nullptr;
   ASSERT_EQ(VideoReader_GetFrame(s.stream, JX_SEEK_FRAME, 5, nullptr, &frame, 0, 0, nullptr, 256, __FILE__, __LINE__),
             S_OK);
-  LPBITMAPINFOHEADER dib = frame->GetColorDib();
+  LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
   EXPECT_EQ(dib->biCompression, JX_FOURCC_YUY2);
   EXPECT_EQ(dib->biSizeImage, 256u * 48);
   const BYTE* bits = reinterpret_cast<const BYTE*>(dib + 1);
@@ -128,7 +128,7 @@ TEST(VideoStream, LargePicturesKeepEveryRowInPlace) {
     ASSERT_EQ(s->Open(path.c_str(), subtype, 0), S_OK);
     IJXVideoFrame* frame = nullptr;
     ASSERT_EQ(ReaderGetVideoFrame(s.stream, 40, &frame, 0, __FILE__, __LINE__), S_OK);
-    LPBITMAPINFOHEADER dib = frame->GetColorDib();
+    LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
     const BYTE* bits = reinterpret_cast<const BYTE*>(dib + 1);
     const bool yuy2 = subtype == &MEDIASUBTYPE_YUY2;
     const size_t stride = yuy2 ? 720 * 2 : 720 * 3;
@@ -170,7 +170,7 @@ TEST(VideoStream, DvClipAtReducedDisplayResolutions) {
     ASSERT_EQ(SetDVDecoderResolution(s.stream, c.kind), S_OK);
     IJXVideoFrame* frame = nullptr;
     ASSERT_EQ(ReaderGetVideoFrame(s.stream, 80, &frame, 0, __FILE__, __LINE__), S_OK);
-    EXPECT_EQ(frame->GetColorDib()->biWidth, c.width) << c.kind;
+    EXPECT_EQ(frame->GetColorLpbi()->biWidth, c.width) << c.kind;
     frame->Release();
   }
 }

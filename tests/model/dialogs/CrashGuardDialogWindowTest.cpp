@@ -7,6 +7,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Controls.h"
 #include "support/TestSupport.h"
+#include "support/ModelServiceSets.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,17 +34,17 @@ class CrashGuardWindowTest : public ModelTest {
     ModelTest::SetUp();
     g_saved = nullptr;
     g_savedFlags = -1;
-    ModelServices services;
-    services.saveProjekt = [](ProjektInfo* p) -> int32_t {
+    ModelServiceSets services;
+    services.projectFiles.saveProjekt = [](ProjektInfo* p) -> int32_t {
       g_saved = p;
       return 1;
     };
-    services.saveVirtualProject = [](ProjektInfo* p, int32_t flags) {
+    services.projectFiles.saveVirtualProject = [](ProjektInfo* p, int32_t flags) {
       g_saved = p;
       g_savedFlags = flags;
       return true;
     };
-    SetModelServices(services);
+    ExchangeModelServiceSets(services);
     JxClearFileDialogLog();
   }
   void TearDown() override {
@@ -168,12 +169,12 @@ TEST_F(CrashGuardWindowTest, SaveButtonsSaveTheSelectedMovieWhereTheUserSays) {
 
 TEST_F(CrashGuardWindowTest, FaultWhileSavingIsReportedAndTheListFilledAgain) {
   ShownMovie("movie.vip", true);
-  ModelServices services;
-  services.saveProjekt = [](ProjektInfo*) -> int32_t {
+  ModelServiceSets services;
+  services.projectFiles.saveProjekt = [](ProjektInfo*) -> int32_t {
     CrashDialogTestWriteThroughNull();
     return 1;
   };
-  SetModelServices(services);
+  ExchangeModelServiceSets(services);
   fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {

@@ -6,6 +6,7 @@
 #include "model/edit/RangeEditsFixture.h"
 #include "model/edit/SampleMemCopy.h"
 #include "support/TestSupport.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -137,9 +138,9 @@ TEST_F(ProjektCopyTest, CopyToItsOwnFileOnlySaves) {
   media->pi_StateFlags |= PS_MODIFIED;
   static int saves;
   saves = 0;
-  ModelServices services = GetModelServices();
-  services.saveProjekt = [](ProjektInfo*) -> int32_t { return ++saves; };
-  SetModelServices(services);
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.projectFiles.saveProjekt = [](ProjektInfo*) -> int32_t { return ++saves; };
+  ExchangeModelServiceSets(services);
   EXPECT_EQ(1, CopyProjektWithDiskCheck(media, "/TMP/take.HDP"));
   EXPECT_EQ(1, saves);
   EXPECT_EQ(nullptr, FindProjektByFileName("take.HDP", 0x3));
@@ -154,9 +155,9 @@ TEST_F(ProjektCopyTest, CopyTakesTheObjectsAlongAndClosesTheOld) {
   PlayListEntry* user = AddMediaObject(Track(movie, 0), 0, 100, media, 200);
   static ProjektInfo* closed;
   closed = nullptr;
-  ModelServices services = GetModelServices();
-  services.closeProjekt = [](ProjektInfo* projekt) { closed = projekt; };
-  SetModelServices(services);
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.shell.closeProjekt = [](ProjektInfo* projekt) { closed = projekt; };
+  ExchangeModelServiceSets(services);
   const int32_t changes = GetProjektChangeCount(movie);
 
   ASSERT_EQ(1, CopyProjektWithDiskCheck(media, (folder + "/Copy.wav").c_str()));

@@ -16,6 +16,7 @@
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
+#include "support/ModelServiceSets.h"
 
 class RangeEditTest : public ArrangementTest {
  public:
@@ -31,9 +32,9 @@ class RangeEditTest : public ArrangementTest {
     InstallServices(kSampleEngineServices);
     ArrangementTest::SetUp();
     InstallServices(kSampleEngineServices);
-    ModelServices model = GetModelServices();
-    model.closeProjekt = [](ProjektInfo* projekt) { DeleteProjekt(projekt); };
-    SetModelServices(model);
+    ModelServiceSets model = CurrentModelServiceSets();
+    model.shell.closeProjekt = [](ProjektInfo* projekt) { DeleteProjekt(projekt); };
+    ExchangeModelServiceSets(model);
     InstallServices(kEditServices);
   }
   void TearDown() override {

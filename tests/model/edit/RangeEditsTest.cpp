@@ -4,6 +4,7 @@
 #include "model/edit/RangeEditsFixture.h"
 #include "model/edit/TrackRanges.h"
 #include "model/records/Markers.h"
+#include "support/ModelServiceSets.h"
 
 #include <algorithm>
 
@@ -129,9 +130,9 @@ TEST_F(RangeEditTest, CutMovesTheRangeIntoTheClipboardWithOneUndoStep) {
   CreateUndoProjekt(movie);  // the step of the edit before
   const int32_t steps = movie->pi_UndoProjekts;
   static ProjektInfo* activated = nullptr;
-  ModelServices services = GetModelServices();
-  services.activateProjektWindow = [](ProjektInfo* projekt) { activated = projekt; };
-  SetModelServices(services);
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.shell.activateProjektWindow = [](ProjektInfo* projekt) { activated = projekt; };
+  ExchangeModelServiceSets(services);
   ASSERT_EQ(1, CutRange(movie));
   EXPECT_EQ(movie, activated) << "the movie's window is active again";
   ProjektInfo* clip = GetClipboardProjekt(PROJEKT_MOVIE);

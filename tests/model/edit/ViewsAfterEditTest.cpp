@@ -3,6 +3,7 @@
 #include "model/edit/RangeEditsFixture.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -119,12 +120,12 @@ TEST_F(ViewsAfterEditTest, TheDrawModeWindowMayTakeTheBookkeeping) {
   static int32_t answer = 0;
   static std::vector<int32_t> calls;
   ProjektInfo* movie = NewMovie(1);
-  ModelServices services = GetModelServices();
-  services.drawModeWindowTakeEdit = [](ProjektInfo*, int32_t oldSize, int32_t start, int32_t end, int32_t type, double) {
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.views.drawModeWindowTakeEdit = [](ProjektInfo*, int32_t oldSize, int32_t start, int32_t end, int32_t type, double) {
     calls.insert(calls.end(), {oldSize, start, end, type});
     return answer;
   };
-  SetModelServices(services);
+  ExchangeModelServiceSets(services);
   AddMarker(movie, MARKER_POSITION, 600);
   movie->pi_Size = 900;
   for (int32_t a : {0, -1}) {
@@ -139,9 +140,9 @@ TEST_F(ViewsAfterEditTest, TheDrawModeWindowMayTakeTheBookkeeping) {
 
 TEST_F(ViewsAfterEditTest, StoryboardModesLayTheViewsOutFromThePixels) {
   ProjektInfo* movie = NewMovie(1);
-  ModelServices services = GetModelServices();
-  services.viewModeFlags = [](int32_t) -> uint64_t { return 0x100 | 0x400000000ull; };
-  SetModelServices(services);
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.views.viewModeFlags = [](int32_t) -> uint64_t { return 0x100 | 0x400000000ull; };
+  ExchangeModelServiceSets(services);
   SampleInfo* track = Track(movie, 0);
   AddObject(track, 0, 1000, NewSource(SF_WAVE, 100000));
   SampleInfoView& view = track->si_View[0];

@@ -18,7 +18,7 @@
 #include "model/media/ImportFileInfo.h"
 #include "model/objects/RubberBands.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "core/memory/ProgramBase.h"
 #include "support/TestSupport.h"
 
@@ -243,9 +243,9 @@ TEST_F(AddFileBranchTest, PictureWithASoundOfItsNameLastsAsLongAsTheSound) {
 }
 
 TEST_F(AddFileBranchTest, WantedHarmonyBeyondAnOctaveIsNotAdapted) {
-  ModelServices model = GetModelServices();
-  model.setTSPSResParams = [](PlayListEntry*, double, double, int32_t) {};
-  SetModelServices(model);
+  ModelServiceSets model = CurrentModelServiceSets();
+  model.mixer.setTSPSResParams = [](PlayListEntry*, double, double, int32_t) {};
+  ExchangeModelServiceSets(model);
   struct Case {
     double shift;
     int32_t transpose;

@@ -42,7 +42,7 @@ void ImportTest::SetUp() {
   folder_ = jxtest::ScratchDir("media").string();
   savedBase_ = SetProgramBaseServices({});
   SetProgramBaseServices(savedBase_);
-  savedModel_ = GetModelServices();
+  savedModel_ = CurrentModelServiceSets();
   InstallServices(kSampleEngineServices);
   ASSERT_EQ(1, InitProgramBase());
   SampleBase->sb_EditMode = 0;
@@ -50,9 +50,9 @@ void ImportTest::SetUp() {
   // formats fill them.
   savedInsert_ = SetInsertServices(InsertServices{});
   InstallServices(kFormatServices | kArrangementServices | kImportServices);
-  UpdateModelServices([](ModelServices& model) {
-    model.getActiveProjekt = []() { return active_; };
-    model.viewModeFlags = [](int32_t mode) -> uint64_t { return mode >= 0 && mode < 4 ? viewModeFlags_[mode] : 0; };
+  ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = []() { return active_; }; });
+  ViewServiceSlot().Update([](ViewServices& views) {
+    views.viewModeFlags = [](int32_t mode) -> uint64_t { return mode >= 0 && mode < 4 ? viewModeFlags_[mode] : 0; };
   });
   savedArrangement_ = SetArrangementServices(ArrangementServices{});
   active_ = nullptr;
@@ -78,7 +78,7 @@ void ImportTest::TearDown() {
   ForgetFileTypeCache();
   SetInsertServices(savedInsert_);
   SetArrangementServices(savedArrangement_);
-  SetModelServices(savedModel_);
+  ExchangeModelServiceSets(savedModel_);
   SetProgramBaseServices(savedBase_);
 }
 

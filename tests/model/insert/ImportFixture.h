@@ -13,7 +13,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 
@@ -48,7 +48,7 @@ class ImportTest : public testing::Test {
   std::string folder_;
 
  private:
-  ModelServices savedModel_;
+  ModelServiceSets savedModel_;
   InsertServices savedInsert_;
   ArrangementServices savedArrangement_;
   ProgramBaseServices savedBase_;

@@ -10,7 +10,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/ImportFileInfo.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
@@ -109,9 +109,9 @@ TEST_P(DiscReleaseTest, TheDiscIsReleasedOnlyForAVideoOnIt) {
     return true;
   };
   SetInsertServices(insert);
-  ModelServices model = GetModelServices();
-  model.closeAllProjekts = [] { calls_.push_back(fs::exists(copyPath) ? "close-after-copy" : "close"); };
-  SetModelServices(model);
+  ModelServiceSets model = CurrentModelServiceSets();
+  model.shell.closeAllProjekts = [] { calls_.push_back(fs::exists(copyPath) ? "close-after-copy" : "close"); };
+  ExchangeModelServiceSets(model);
 
   std::string path = c.video ? WriteVideoWithSound("trip.avi") : WriteWave("trip.wav", 2, 2000);
   if (c.onDisc) path = OnDisc(path, c.video ? "trip.avi" : "trip.wav");

@@ -13,7 +13,7 @@
 #include "support/TestSupport.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -31,7 +31,7 @@ class AdaptionTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
-    savedModel_ = SetModelServices(ModelServices{});
+    savedModel_ = ExchangeModelServiceSets(ModelServiceSets{});
     savedFlags_ = InitialSettings.flags;
     InitialSettings.flags = 0;
     calls_.clear();
@@ -53,7 +53,7 @@ class AdaptionTest : public testing::Test {
     InitialSettings.flags = savedFlags_;
     SetMediaFlags4(0xEA0);
     SetInsertServices(savedInsert_);
-    SetModelServices(savedModel_);
+    ExchangeModelServiceSets(savedModel_);
   }
 
   static ProjektInfo* Made(int32_t frames) {
@@ -100,7 +100,7 @@ class AdaptionTest : public testing::Test {
   }
 
   static inline std::vector<ProcessCall> calls_;
-  ModelServices savedModel_;
+  ModelServiceSets savedModel_;
   InsertServices savedInsert_;
   uint32_t savedFlags_ = 0;
 };

@@ -14,7 +14,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "model/media/SampleEngineServices.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -36,16 +36,16 @@ class MovieBackupTest : public testing::Test {
     SetProgramBaseServices(savedBase_);
     InstallServices(kSampleEngineServices);
     ASSERT_EQ(1, InitProgramBase());
-    savedModel_ = GetModelServices();
-    ModelServices services = savedModel_;
-    services.saveVirtualProject = [](ProjektInfo* movie, int32_t) -> bool {
+    savedModel_ = CurrentModelServiceSets();
+    ModelServiceSets services = savedModel_;
+    services.projectFiles.saveVirtualProject = [](ProjektInfo* movie, int32_t) -> bool {
       ++saves;
       if (saves == failAtSave) return false;
       const fs::path path = fs::path(movie->pi_DirName) / movie->pi_FileName;
       jxtest::WriteFileText(path, std::string("movie ") + movie->pi_FileName);
       return true;
     };
-    SetModelServices(services);
+    ExchangeModelServiceSets(services);
     saves = 0;
     failAtSave = 0;
     source_ = jxtest::ScratchDir("backup-source");
@@ -63,7 +63,7 @@ class MovieBackupTest : public testing::Test {
   }
   void TearDown() override {
     for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it) DeleteProjekt(*it);
-    SetModelServices(savedModel_);
+    ExchangeModelServiceSets(savedModel_);
     FreeProgramBase();
     SetProgramBaseServices(savedBase_);
   }
@@ -114,7 +114,7 @@ class MovieBackupTest : public testing::Test {
   ProjektInfo* written_ = nullptr;
   ProjektInfo* copied_ = nullptr;
   std::vector<ProjektInfo*> projekts_;
-  ModelServices savedModel_;
+  ModelServiceSets savedModel_;
   ProgramBaseServices savedBase_;
 };
 

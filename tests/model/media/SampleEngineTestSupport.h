@@ -14,7 +14,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "model/media/SampleEngineServices.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -27,7 +27,7 @@ namespace samplestest {
 class SampleEngineTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedServices_ = GetModelServices();
+    savedServices_ = CurrentModelServiceSets();
     savedBaseServices_ = SetProgramBaseServices({});
     SetProgramBaseServices(savedBaseServices_);
     InstallServices(kSampleEngineServices);
@@ -40,7 +40,7 @@ class SampleEngineTest : public testing::Test {
     projekts_.clear();
     FreeProgramBase();
     DitherType = savedDither_;
-    SetModelServices(savedServices_);
+    ExchangeModelServiceSets(savedServices_);
     SetProgramBaseServices(savedBaseServices_);
   }
 
@@ -74,7 +74,7 @@ class SampleEngineTest : public testing::Test {
 
  private:
   std::vector<ProjektInfo*> projekts_;
-  ModelServices savedServices_;
+  ModelServiceSets savedServices_;
   ProgramBaseServices savedBaseServices_;
   int32_t savedDither_ = 3;
 };

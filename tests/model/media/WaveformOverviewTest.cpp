@@ -3,6 +3,7 @@
 #include "core/system/Requesters.h"
 #include "model/media/SampleEngineTestSupport.h"
 #include "model/media/WaveformOverview.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -86,17 +87,17 @@ TEST_F(WaveformOverviewTest, DrawModeBitTwoSuppressesRebuilds) {
   SampleInfo* track = Track(projekt);
   FillTrack(track, std::vector<float>(4096, 77.0f));
   FillTrack(track->si_Overview, std::vector<float>(32, 0.0f));
-  ModelServices services = GetModelServices();
-  ModelServices withSetting = services;
-  withSetting.drawModeArrangerOption = [] { return g_drawModeForTest; };
-  SetModelServices(withSetting);
+  ModelServiceSets services = CurrentModelServiceSets();
+  ModelServiceSets withSetting = services;
+  withSetting.shell.drawModeArrangerOption = [] { return g_drawModeForTest; };
+  ExchangeModelServiceSets(withSetting);
   g_drawModeForTest = 0x4;
   EXPECT_EQ(UpdateSampleOverview(track, 0, 4096, 0), 1);
   EXPECT_EQ(ReadTrack(track->si_Overview)[0], 0.0f);
   g_drawModeForTest = 0;
   EXPECT_EQ(UpdateSampleOverview(track, 0, 4096, 0), 1);
   EXPECT_EQ(ReadTrack(track->si_Overview), std::vector<float>(32, 77.0f));
-  SetModelServices(services);
+  ExchangeModelServiceSets(services);
 }
 
 TEST_F(WaveformOverviewTest, StereoProjectRangeRebuildsBothLevels) {

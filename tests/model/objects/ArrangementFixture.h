@@ -14,7 +14,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -29,10 +29,10 @@ class ArrangementTest : public testing::Test {
     savedMouseMode_ = CurrentMouseMode;
     CurrentMouseMode = EDITMODE_SINGLE;
     factors_.clear();
-    ModelServices model;
-    model.freeUndoList = FreeUndoList;
-    model.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) { factors_[object] = factor; };
-    savedModel_ = SetModelServices(model);
+    ModelServiceSets model;
+    model.model.freeUndoList = FreeUndoList;
+    model.mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) { factors_[object] = factor; };
+    savedModel_ = ExchangeModelServiceSets(model);
     ArrangementServices arrangement;
     // One stretch factor an object; no sample-rate adaption.
     arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t flags, ProjektInfo*) -> float {
@@ -59,7 +59,7 @@ class ArrangementTest : public testing::Test {
     projekts_.clear();
     for (SampleInfo* sample : sources_) DeleteSample(nullptr, sample);
     sources_.clear();
-    SetModelServices(savedModel_);
+    ExchangeModelServiceSets(savedModel_);
     SetArrangementServices(savedArrangement_);
     CurrentMouseMode = savedMouseMode_;
     FreeProgramBase();
@@ -138,7 +138,7 @@ class ArrangementTest : public testing::Test {
   std::vector<ProjektInfo*> projekts_;
   std::vector<SampleInfo*> sources_;
   std::vector<PlayListEntry*> loose_;
-  ModelServices savedModel_;
+  ModelServiceSets savedModel_;
   ArrangementServices savedArrangement_;
   uint32_t savedMouseMode_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
+#include "support/ModelServiceSets.h"
 
 namespace arranger_gestures_test {
 
@@ -49,14 +50,14 @@ class ArrangerGesturesTest : public ArrangementTest {
   void SetUp() override {
     ArrangementTest::SetUp();
     gView = &view_;
-    ModelServices model = GetModelServices();
-    FillObjectEditModelServices(&model);
-    model.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
-    model.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t) {
+    ModelServiceSets model = CurrentModelServiceSets();
+    FillObjectEditModelServices(&model.model);
+    model.shell.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
+    model.mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t) {
       factors_[object] = factor;
       gView->pitches[object] = pitch;
     };
-    SetModelServices(model);
+    ExchangeModelServiceSets(model);
     ObjectEditServices s;
     s.viewXToSample = [](ProjektInfo*, int32_t x) { return x * kSamplesPerPixel; };
     s.viewSampleToX = [](ProjektInfo*, int32_t t) { return t / kSamplesPerPixel; };
@@ -429,9 +430,9 @@ TEST_F(ArrangerGesturesTest, HitTestingInTimelineAndStoryboard) {
       {true, b, 500, 50, false, false},
   };
   for (const Case& c : cases) {
-    ModelServices model = GetModelServices();
-    model.viewModeFlags = c.storyboard ? [](int32_t) -> uint64_t { return 0x100; } : [](int32_t) -> uint64_t { return 0; };
-    SetModelServices(model);
+    ModelServiceSets model = CurrentModelServiceSets();
+    model.views.viewModeFlags = c.storyboard ? [](int32_t) -> uint64_t { return 0x100; } : [](int32_t) -> uint64_t { return 0; };
+    ExchangeModelServiceSets(model);
     EXPECT_EQ(c.hit, HitTestObject(c.object, movie_, 0, c.x, c.y, nullptr, c.checkPrevious))
         << (c.storyboard ? "storyboard " : "timeline ") << c.x << "," << c.y << " previous " << c.checkPrevious;
   }
@@ -518,9 +519,9 @@ class GestureHandOffTest : public ArrangerGesturesTest {
     s.activateProjekt = [](ProjektInfo* p) { gHandOff->calls.push_back("activate " + NameOf(p)); };
     full_ = s;
     SetObjectEditServices(s);
-    ModelServices model = GetModelServices();
-    model.redrawProjektViews = [](ProjektInfo* p, int32_t) { gHandOff->calls.push_back("redraw " + NameOf(p)); };
-    SetModelServices(model);
+    ModelServiceSets model = CurrentModelServiceSets();
+    model.views.redrawProjektViews = [](ProjektInfo* p, int32_t) { gHandOff->calls.push_back("redraw " + NameOf(p)); };
+    ExchangeModelServiceSets(model);
     ArrangementServices arrangement = GetArrangementServices();
     arrangement.hasStyleTransitionMark = [](PlayListEntry*) { return gHandOff->styleTransition; };
     SetArrangementServices(arrangement);

@@ -9,6 +9,7 @@
 #include "model/objects/EffectTable.h"
 #include "model/objects/RubberBands.h"
 #include "model/records/ObjectPosition.h"
+#include "support/ModelServiceSets.h"
 
 namespace object_drag_test {
 
@@ -359,9 +360,9 @@ namespace object_drag_test {
 
 // The records reach the engine and the envelopes only through the model services.
 TEST_F(ObjectDragTest, ProgrammaticEditsAndCopiesGoThroughTheModelServices) {
-  ModelServices model = GetModelServices();
-  FillArrangementModelServices(&model);
-  SetModelServices(model);
+  ModelServiceSets model = CurrentModelServiceSets();
+  FillArrangementModelServices(&model.model);
+  ExchangeModelServiceSets(model);
   ProjektInfo* movie = NewMovie(2);
   PlayListEntry* object = AddObject(Track(movie, 0), 1000, 5000, Source(), 10000);
   EXPECT_EQ(-500, TrimObjectEndBy(movie, -500, object, 0));

@@ -4,6 +4,7 @@
 #include "model/objects/TimeGroups.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/services/ObjectHelpers.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -383,9 +384,9 @@ TEST_F(TrackObjectListsTest, MediaRangeFollowsTheObjectFoldedIntoItsLoop) {
 }
 
 TEST_F(TrackObjectListsTest, DuplicatesReachTheSortedInsertThroughTheServices) {
-  ModelServices services = GetModelServices();
-  FillArrangementModelServices(&services);
-  SetModelServices(services);
+  ModelServiceSets services = CurrentModelServiceSets();
+  FillArrangementModelServices(&services.model);
+  ExchangeModelServiceSets(services);
   ProjektInfo* movie = NewMovie(1);
   SampleInfo* track = Track(movie, 0);
   SampleInfo* source = NewSource(kSoundKind);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/records/ModelTestFixture.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ class MarkersTest : public ModelTest {
     ModelTest::SetUp();
     markersTestFinderOpen = false;
     markersTestUndoSteps = 0;
-    ModelServices services;
-    services.isTempoFinderOpen = MarkersTestFinderOpen;
-    services.createUndoProjekt = MarkersTestUndo;
-    SetModelServices(services);
+    ModelServiceSets services;
+    services.playback.isTempoFinderOpen = MarkersTestFinderOpen;
+    services.model.createUndoProjekt = MarkersTestUndo;
+    ExchangeModelServiceSets(services);
     movie = NewMovie(1);
     movie->pi_Size = 100000;
   }
@@ -266,11 +267,11 @@ class MarkerKeysTest : public MarkersTest {
     MarkersTest::SetUp();
     ResetMarkerKeyState();
     markersKeyShift = true;
-    ModelServices services = GetModelServices();
-    services.isKeyDown = MarkersTestKeyDown;
-    services.rulerTickSteps = MarkersTestRuler;
-    services.askMarkerName = MarkersTestCancelName;
-    SetModelServices(services);
+    ModelServiceSets services = CurrentModelServiceSets();
+    services.shell.isKeyDown = MarkersTestKeyDown;
+    services.views.rulerTickSteps = MarkersTestRuler;
+    services.shell.askMarkerName = MarkersTestCancelName;
+    ExchangeModelServiceSets(services);
     int view = 0;
     movie->pi_BexView = &view;  // only tested for being set
     movie->pi_FrameRate = 25.0;

@@ -11,7 +11,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -22,7 +22,7 @@ class ModelTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
     SampleBase->sb_EditMode = 0;  // timeline
-    savedServices_ = SetModelServices(ModelServices{});
+    savedServices_ = ExchangeModelServiceSets(ModelServiceSets{});
   }
   void TearDown() override {
     // Movies go first: their objects hold tracks of the media projects.
@@ -32,7 +32,7 @@ class ModelTest : public testing::Test {
     projekts_.clear();
     for (SampleInfo* sample : sources_) DeleteSample(nullptr, sample);
     sources_.clear();
-    SetModelServices(savedServices_);
+    ExchangeModelServiceSets(savedServices_);
     FreeProgramBase();
   }
 
@@ -99,5 +99,5 @@ class ModelTest : public testing::Test {
 
   std::vector<ProjektInfo*> projekts_;
   std::vector<SampleInfo*> sources_;
-  ModelServices savedServices_;
+  ModelServiceSets savedServices_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/records/ModelTestFixture.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -43,11 +44,11 @@ class ObjectPositionTest : public ModelTest {
     ModelTest::SetUp();
     positionDragLog = PositionDragLog{};
     positionOther = nullptr;
-    ModelServices services;
-    services.clearEditPositionModes = PositionTestClearModes;
-    services.setEditPositionMode = PositionTestSetMode;
-    services.applyObjectDrag = PositionTestApply;
-    SetModelServices(services);
+    ModelServiceSets services;
+    services.model.clearEditPositionModes = PositionTestClearModes;
+    services.model.setEditPositionMode = PositionTestSetMode;
+    services.model.applyObjectDrag = PositionTestApply;
+    ExchangeModelServiceSets(services);
   }
 };
 

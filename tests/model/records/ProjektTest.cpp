@@ -1,4 +1,5 @@
 #include "model/records/ProjektFunctions.h"
+#include "support/ModelServiceSets.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,12 @@ TEST_F(ProjektTest, StoryboardMovieShowsFramesAndAFrameRaster) {
 // its flag and never indexes past the table.
 TEST_F(ProjektTest, StoryboardDrawModeIsTheTablesFlagForItsFourModes) {
   static int32_t asked;
-  ModelServices services;
-  services.viewModeFlags = [](int32_t mode) -> uint64_t {
+  ModelServiceSets services;
+  services.views.viewModeFlags = [](int32_t mode) -> uint64_t {
     ++asked;
     return mode == 2 ? DRAWMODE_STORYBOARD | 0x2000 : 0x2000;
   };
-  SetModelServices(services);
+  ExchangeModelServiceSets(services);
   struct Case {
     int32_t mode;
     bool storyboard;
@@ -81,7 +82,7 @@ TEST_F(ProjektTest, StoryboardDrawModeIsTheTablesFlagForItsFourModes) {
   EXPECT_FALSE(IsStoryboardDrawMode(movie));
   EXPECT_FALSE(IsStoryboardDrawMode(static_cast<const ProjektInfo*>(nullptr)));
   // Without the views nothing is a storyboard.
-  SetModelServices(ModelServices{});
+  ExchangeModelServiceSets(ModelServiceSets{});
   movie->pi_DrawMode = 2;
   EXPECT_FALSE(IsStoryboardDrawMode(movie));
 }
@@ -157,10 +158,10 @@ TEST_F(ProjektTest, FileNameAndChangeCount) {
 }
 
 TEST_F(ProjektTest, RasterIndexAndTexts) {
-  ModelServices services;
-  services.setMixerRasterText = ProjektTestRasterText;
-  services.setMixerBpmText = ProjektTestBpmText;
-  SetModelServices(services);
+  ModelServiceSets services;
+  services.mixer.setMixerRasterText = ProjektTestRasterText;
+  services.mixer.setMixerBpmText = ProjektTestBpmText;
+  ExchangeModelServiceSets(services);
   ProjektInfo* movie = NewMovie(1);
   struct Case {
     int32_t rasterOn, timeFormat, division;
@@ -235,10 +236,10 @@ PlayListEntry* projektTestRestored = nullptr;
 void ProjektTestSetCurrent(ProjektInfo*, PlayListEntry* object, int32_t) { projektTestRestored = object; }
 
 TEST_F(ProjektTest, MouseClickSaveFindsTheObjectAgainByExactName) {
-  ModelServices services;
-  services.getCurrentFlaggedObject = ProjektTestCurrentObject;
-  services.setCurrentObject = ProjektTestSetCurrent;
-  SetModelServices(services);
+  ModelServiceSets services;
+  services.model.getCurrentFlaggedObject = ProjektTestCurrentObject;
+  services.model.setCurrentObject = ProjektTestSetCurrent;
+  ExchangeModelServiceSets(services);
   ProjektInfo* movie = NewMovie(2);
   projektTestCurrent = AddObject(Track(movie, 1), 100, 200, nullptr, nullptr, "Clip");
   MouseClickSave save;

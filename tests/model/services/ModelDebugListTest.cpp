@@ -15,6 +15,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "core/log/DebugDialogSettings.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -63,9 +64,9 @@ class ModelDebugListTest : public ModelTest {
   }
   static void UseActiveProjekt(ProjektInfo* projekt) {
     debugListActive = projekt;
-    ModelServices services = GetModelServices();
-    services.getActiveProjekt = DebugListActiveProjekt;
-    SetModelServices(services);
+    ModelServiceSets services = CurrentModelServiceSets();
+    services.shell.getActiveProjekt = DebugListActiveProjekt;
+    ExchangeModelServiceSets(services);
   }
 };
 

@@ -11,7 +11,7 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
@@ -28,10 +28,10 @@ class NewMoviesTest : public testing::Test {
     std::strcpy(InitialSettings.name, "Film");
     InitialSettings.sampleRate = 48000;
     InitialSettings.trackNumber = 1;
-    ModelServices model;
-    model.freeUndoList = FreeUndoList;
-    model.createUndoProjekt = CreateUndoProjekt;
-    savedModel_ = SetModelServices(model);
+    ModelServiceSets model;
+    model.model.freeUndoList = FreeUndoList;
+    model.model.createUndoProjekt = CreateUndoProjekt;
+    savedModel_ = ExchangeModelServiceSets(model);
   }
   void TearDown() override {
     for (int guard = 0; guard < 50 && GetHead(&SampleBase->sb_PLProjektList); ++guard)
@@ -40,7 +40,7 @@ class NewMoviesTest : public testing::Test {
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     FreeProgramBase();
     InitialSettings = saved_;
-    SetModelServices(savedModel_);
+    ExchangeModelServiceSets(savedModel_);
   }
 
   static ProjektInfo* MovieNamed(const char* name) {
@@ -53,7 +53,7 @@ class NewMoviesTest : public testing::Test {
   }
 
   InitialProgramSettings saved_;
-  ModelServices savedModel_;
+  ModelServiceSets savedModel_;
 };
 
 TEST_F(NewMoviesTest, TheNextNumberFollowsTheHighestTwoDigitEnding) {
@@ -167,9 +167,9 @@ TEST_F(NewMoviesTest, VideoFormatTableKeepsItsRows) {
 
 TEST_F(NewMoviesTest, DefaultViewModeIsTheFirstPlainDefaultEntry) {
   static uint64_t flags[4];
-  ModelServices model = GetModelServices();
-  model.viewModeFlags = [](int32_t mode) { return flags[mode]; };
-  SetModelServices(model);
+  ModelServiceSets model = CurrentModelServiceSets();
+  model.views.viewModeFlags = [](int32_t mode) { return flags[mode]; };
+  ExchangeModelServiceSets(model);
   struct Case {
     uint64_t f0, f1, f2, f3;
     int32_t expected;

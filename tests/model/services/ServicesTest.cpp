@@ -12,6 +12,7 @@
 #include "model/services/Notifications.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ class ServicesTest : public ModelTest {
     servicesTestVolumeKinds.clear();
     servicesTestWindowUpdates = 0;
     servicesTestFreedPages = 0;
-    ModelServices services;
-    services.createUndoProjekt = ServicesTestUndo;
-    services.duplicateMidiProject = ServicesTestDuplicateMidi;
-    services.masterVolumeChanged = ServicesTestVolume;
-    services.updateProjektWindows = ServicesTestWindows;
-    services.freePageEntry = ServicesTestFreePage;
-    SetModelServices(services);
+    ModelServiceSets services;
+    services.model.createUndoProjekt = ServicesTestUndo;
+    services.mixer.duplicateMidiProject = ServicesTestDuplicateMidi;
+    services.mixer.masterVolumeChanged = ServicesTestVolume;
+    services.views.updateProjektWindows = ServicesTestWindows;
+    services.model.freePageEntry = ServicesTestFreePage;
+    ExchangeModelServiceSets(services);
   }
 };
 

@@ -7,7 +7,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/avd/ProjektDescription.h"
 #include "support/TestSupport.h"
@@ -21,7 +21,7 @@ class ProjektDescriptionTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
     dir_ = ScratchDir();
-    saved_ = SetModelServices(ModelServices{});
+    saved_ = ExchangeModelServiceSets(ModelServiceSets{});
     InstallVideoDescriptionServices();
   }
   void TearDown() override {
@@ -33,7 +33,7 @@ class ProjektDescriptionTest : public testing::Test {
       }
       DeleteProjekt(p);  // the services free the description records
     }
-    SetModelServices(saved_);
+    ExchangeModelServiceSets(saved_);
     FreeProgramBase();
   }
 
@@ -86,7 +86,7 @@ class ProjektDescriptionTest : public testing::Test {
 
   std::filesystem::path dir_;
   std::vector<ProjektInfo*> projekts_;
-  ModelServices saved_;
+  ModelServiceSets saved_;
 };
 
 TEST_F(ProjektDescriptionTest, SaveThenLoadRestoresTheDescription) {
@@ -119,7 +119,7 @@ TEST_F(ProjektDescriptionTest, SaveThenLoadRestoresTheDescription) {
   ASSERT_TRUE(std::filesystem::exists(dir_ / "clip_avi.AVD"));
 
   ProjektInfo* back = NewVideoMedia("clip.avi");
-  GetModelServices().loadVideoDescriptionFile(back);
+  ProjectStoreServiceSlot().Get().loadVideoDescriptionFile(back);
 
   ASSERT_NE(back->pi_ExifData, nullptr);
   auto* record = static_cast<const uint8_t*>(back->pi_ExifData);

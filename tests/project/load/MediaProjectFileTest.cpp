@@ -6,6 +6,7 @@
 #include "project/wave/WaveChunks.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "support/ByteWriter.h"
+#include "support/ModelServiceSets.h"
 
 class MediaProjectFileTest : public ProjectLoadTest {
  protected:
@@ -268,7 +269,7 @@ TEST_F(MediaProjectFileTest, MediaFilesAreNeverWrittenOver) {
   EXPECT_TRUE(ShownMessageContaining("Cannot save file"));
   EXPECT_EQ("RIFF of somebody else", jxtest::ReadFileText(dir_ / "voice.WAV"));
   // The model's save of a media project goes to its project file name.
-  EXPECT_EQ(1, GetModelServices().saveProjekt(media));
+  EXPECT_EQ(1, ProjectStoreServiceSlot().Get().saveProjekt(media));
   EXPECT_EQ("RIFF of somebody else", jxtest::ReadFileText(dir_ / "voice.WAV"));
   EXPECT_EQ(44100, ReadProjectFileSampleRate(Path("voice.HDP").c_str()));
 }

@@ -6,6 +6,7 @@
 #include "core/files/SortStringArray.h"
 #include "platform/ui/UiTest.h"
 #include "project/load/ProjectLoadFixture.h"
+#include "support/ModelServiceSets.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
   // The clip found in place of the missing one has a single track; the
   // object that used its second track is left out, not the movie.
   std::filesystem::rename(dir_ / "old" / "clip.avi", dir_ / "clip.avi");
-  ModelServices services = GetModelServices();
-  services.openMediaFileAsProjekt = [](const char* path, int32_t, ProjektInfo*, bool, int32_t, uint32_t,
+  ModelServiceSets services = CurrentModelServiceSets();
+  services.model.openMediaFileAsProjekt = [](const char* path, int32_t, ProjektInfo*, bool, int32_t, uint32_t,
                                        int32_t) -> ProjektInfo* {
     OpenedPaths().push_back(path);
     std::string folder = ProjectPathFolder(path);
@@ -136,7 +137,7 @@ TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
     params.npp_Sample.sp_Length = 1000;
     return CreateProjekt(&params, CPF_NO_OVERVIEWS);
   };
-  SetModelServices(services);
+  ExchangeModelServiceSets(services);
   ProjektInfo* movie = Load();
   ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
   ASSERT_EQ(1, Track(movie, 0)->si_PlayListEntries);

@@ -12,6 +12,7 @@
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "platform/win/Volumes.h"
+#include "model/records/ProjectStoreServices.h"
 
 namespace {
 
@@ -388,7 +389,7 @@ TEST_F(MovieFileTest, CDROMFolderIsRefused) {
 }
 
 TEST_F(MovieFileTest, InstalledServicesLoadAndSave) {
-  const ModelServices& services = GetModelServices();
+  const ProjectStoreServices& services = ProjectStoreServiceSlot().Get();
   ASSERT_NE(nullptr, services.loadProjectFile);
   ProjektInfo* movie = NewMovie(2, "Svc.LRF");
   ASSERT_EQ(1, services.saveProjekt(movie));

@@ -13,7 +13,7 @@
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -27,11 +27,11 @@ class ProjectLoadTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
-    savedServices_ = SetModelServices(ModelServices{});
-    ModelServices services;
-    services.openMediaFileAsProjekt = &ProjectLoadTest::OpenMedia;
-    services.freeRubberBandList = FreeObjectEnvelopes;
-    SetModelServices(services);
+    savedServices_ = ExchangeModelServiceSets(ModelServiceSets{});
+    ModelServiceSets services;
+    services.model.openMediaFileAsProjekt = &ProjectLoadTest::OpenMedia;
+    services.model.freeRubberBandList = FreeObjectEnvelopes;
+    ExchangeModelServiceSets(services);
     InstallServices(kProjectFileServices);
     Messages().clear();
     OpenedPaths().clear();
@@ -48,7 +48,7 @@ class ProjectLoadTest : public testing::Test {
     while (SampleBase && SampleBase->sb_ProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     SetRequesterPresenter(savedPresenter_);
-    SetModelServices(savedServices_);
+    ExchangeModelServiceSets(savedServices_);
     FreeProgramBase();
   }
 
@@ -124,6 +124,6 @@ class ProjectLoadTest : public testing::Test {
   }
 
   std::filesystem::path dir_;
-  ModelServices savedServices_;
+  ModelServiceSets savedServices_;
   RequesterPresenter savedPresenter_;
 };

@@ -7,7 +7,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "support/ModelServiceSets.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
@@ -67,14 +67,14 @@ class WaveChunksTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
     dir_ = ScratchDir();
-    saved_ = SetModelServices(ModelServices{});
+    saved_ = ExchangeModelServiceSets(ModelServiceSets{});
   }
   void TearDown() override {
     for (ProjektInfo* p : projekts_) {
       FreeRiffSampleInfo(p);
       DeleteProjekt(p);
     }
-    SetModelServices(saved_);
+    ExchangeModelServiceSets(saved_);
     FreeProgramBase();
   }
 
@@ -156,7 +156,7 @@ class WaveChunksTest : public testing::Test {
 
   std::filesystem::path dir_;
   std::vector<ProjektInfo*> projekts_;
-  ModelServices saved_;
+  ModelServiceSets saved_;
 };
 
 TEST_F(WaveChunksTest, EveryChunkSurvivesWriteThenRead) {
@@ -447,7 +447,7 @@ TEST_F(WaveChunksTest, TracksByKeyAndPointerArrays) {
 
 TEST_F(WaveChunksTest, ServiceWritesTheChunksWithMarkers) {
   InstallWaveChunkServices();
-  ASSERT_NE(GetModelServices().writeWaveInfoChunks, nullptr);
+  ASSERT_NE(ProjectStoreServiceSlot().Get().writeWaveInfoChunks, nullptr);
   ProjektInfo* p = NewMedia();
   AddMarker(p, MARKER_GENERAL, 42, "Here");
   std::string path = Path("service.wav");
@@ -455,7 +455,7 @@ TEST_F(WaveChunksTest, ServiceWritesTheChunksWithMarkers) {
   MMCKINFO riff{};
   riff.fccType = FORM_WAVE;
   mmioCreateChunk(file, &riff, MMIO_CREATERIFF);
-  EXPECT_TRUE(GetModelServices().writeWaveInfoChunks(p, file));
+  EXPECT_TRUE(ProjectStoreServiceSlot().Get().writeWaveInfoChunks(p, file));
   mmioAscend(file, &riff, 0);
   mmioClose(file, 0);
   ProjektInfo* back = NewMedia();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "outside/jpeg/JpegCodec.h"
-#include "gui/controls/dib/DibHeader.h"
+#include "video/bitmaps/LpbiLayout.h"
 #include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/layers/SkinBlits.h"

@@ -342,7 +342,7 @@ BOOL CJX_Edit::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
       m_nChangeReason = JXE_REASON_KEY;
       if (HandleKey(static_cast<UINT>(msg->wParam))) return TRUE;
-      m_bKeyPreHandled = true;  // the window procedure passes it on as it is
+      m_nKeyPreHandled = static_cast<UINT>(msg->wParam);  // the window procedure passes it on as it is
     } else if (msg->message == WM_CHAR && msg->wParam != '\r' && msg->wParam != '\t') {
       m_nChangeReason = JXE_REASON_KEY;
       if ((m_nFlags & JXE_FLOAT_EDIT) && msg->wParam == ',') msg->wParam = '.';
@@ -359,9 +359,10 @@ LRESULT CJX_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND h = GetSafeHwnd();
   switch (message) {
     case WM_KEYDOWN:
-      if (m_bKeyPreHandled) {
-        m_bKeyPreHandled = false;
-        break;
+      if (m_nKeyPreHandled) {
+        bool same = m_nKeyPreHandled == wParam;
+        m_nKeyPreHandled = 0;
+        if (same) break;
       }
       if (m_nFlags & keyFlags) {
         m_nChangeReason = JXE_REASON_KEY;

@@ -122,7 +122,7 @@ class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, p
   RECT m_rcNonClientEdge = {0, 0, 0, 0};
   RECT m_rcNonClientWidths = {0, 0, 0, 0};
   RECT m_rcBorderIndent = {3, 3, 3, 3};
-  bool m_bKeyPreHandled = false;
+  UINT m_nKeyPreHandled = 0;  // a key the pre-translation passed on, 0 for none
   bool m_bSendingChange = false;
   bool m_bSettingText = false;
 };

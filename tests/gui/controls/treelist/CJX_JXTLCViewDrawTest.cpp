@@ -29,6 +29,10 @@ TEST_F(TreeListTest, SelectedRowsFillWithTheActiveOrPassiveColourAndOthersShowTh
     // The row ends at the list area's right edge.
     EXPECT_NE(At(img, 281, RowY(1)), c.selected);
   }
+  // Nothing of the active selection stays in the row above once it turned passive.
+  QImage img = Pixels();
+  for (int y = kListTop; y < kListTop + kRow; ++y)
+    for (int x = kListLeft; x < 120; ++x) ASSERT_NE(At(img, x, y), RGB(255, 128, 0)) << x << "," << y;
 }
 
 TEST_F(TreeListTest, AlternateRowsUseTheAlternativeColoursWhenTheControlAsks) {

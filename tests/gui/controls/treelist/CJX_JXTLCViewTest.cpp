@@ -255,7 +255,7 @@ TEST_F(TreeListTest, TheShippedTemplateGivesTheDarkSkinsColours) {
   } cases[] = {{JXTLCV_COL_TEXT, RGB(224, 228, 236)},
                {JXTLCV_COL_BKG, RGB(40, 44, 54)},
                {JXTLCV_COL_SELBKG, RGB(232, 150, 40) | 0xFF000000u},
-               {JXTLCV_COL_SELPASSIVE, RGB(78, 84, 98) | 0xFF000000u},
+               {JXTLCV_COL_SELPASSIVE, RGB(150, 156, 170) | 0xFF000000u},
                {JXTLCV_COL_LINE, RGB(104, 112, 128)}};
   for (const auto& c : cases) EXPECT_EQ(v.GetColor(c.selector), c.want) << c.selector;
   EXPECT_TRUE(v.GetViewStyle() & JXTLS_HASLINES);

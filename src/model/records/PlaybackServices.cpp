@@ -1,0 +1,6 @@
+#include "model/records/PlaybackServices.h"
+
+ServiceSlot<PlaybackServices>& PlaybackServiceSlot() {
+  static ServiceSlot<PlaybackServices> slot;
+  return slot;
+}

@@ -1,0 +1,6 @@
+#include "model/records/ProjectStoreServices.h"
+
+ServiceSlot<ProjectStoreServices>& ProjectStoreServiceSlot() {
+  static ServiceSlot<ProjectStoreServices> slot;
+  return slot;
+}

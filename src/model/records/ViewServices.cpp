@@ -1,0 +1,6 @@
+#include "model/records/ViewServices.h"
+
+ServiceSlot<ViewServices>& ViewServiceSlot() {
+  static ServiceSlot<ViewServices> slot;
+  return slot;
+}

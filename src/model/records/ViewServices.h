@@ -1,0 +1,185 @@
+// What the model asks of the arranger's views: their geometry, redraws and
+// cursor, the view-mode table, snapping and scrolling in the active view, the
+// display caches and drawing handles the views keep in model records, and the
+// storyboard's sound partner. Without the views nothing is redrawn, a
+// position snaps to itself and nothing is scrolled.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/system/ServiceSlot.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+struct ViewServices {
+  double (*rasterLengthInSamples)(ProjektInfo* projekt, int32_t index) = nullptr;
+  void (*initProjektViewGeometry)(ProjektInfo* projekt) = nullptr;
+  void (*redrawProjektViews)(ProjektInfo* projekt, int32_t full) = nullptr;
+  void (*updateProjektWindows)(ProjektInfo* projekt, int32_t hint) = nullptr;
+  void (*updateVipSelectors)(ProjektInfo* projekt) = nullptr;
+  void (*drawMarkerInAllViews)(ProjektInfo* projekt) = nullptr;
+  void (*drawCursorInAllViews)(ProjektInfo* projekt, int32_t oldPos, int32_t newPos) = nullptr;
+  void (*updateObjectOverlapRanges)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
+  void (*freeDisplayCacheBlock)(void* block) = nullptr;
+  void (*deleteMemoryDC)(void* dc) = nullptr;
+  void (*deleteBitmap)(void* bitmap) = nullptr;
+  // The arranger's view-mode table: the flags of entry 0..3.
+  uint64_t (*viewModeFlags)(int32_t drawMode) = nullptr;
+  int32_t (*getDefaultViewMode)() = nullptr;
+  double (*snapPositionInActiveView)(ProjektInfo* projekt, double position, double rounding, int32_t mode) = nullptr;
+  void (*scrollActiveView)(ProjektInfo* projekt, int32_t position) = nullptr;
+  void (*updateProjektInfoText)(ProjektInfo* projekt, int32_t mode) = nullptr;
+  // The window handler of the project's current draw mode takes an edit's
+  // bookkeeping of views, ranges and markers; a negative answer (or no
+  // handler) leaves it to the model.
+  int32_t (*drawModeWindowTakeEdit)(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type, double factor) = nullptr;
+  void (*destroyToolTip)(void* toolTip) = nullptr;
+  void (*zoomToWholeProjekt)(ProjektInfo* movie, int32_t value) = nullptr;
+  PlayListEntry* (*findStoryboardSoundPartner)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
+  void (*scrollActiveViewLeft)(ProjektInfo* projekt, int32_t leftEdge) = nullptr;
+  void (*scrollActiveViewRight)(ProjektInfo* projekt, int32_t rightEdge) = nullptr;
+  double (*snapToFrameGrid)(ProjektInfo* projekt, double position, double rounding) = nullptr;
+  // One snapping unit of the active view: the position snapped up.
+  double (*snapPosition)(ProjektInfo* projekt, double position, double rounding) = nullptr;
+  double (*samplesPerFrame)(ProjektInfo* projekt) = nullptr;
+  // The ruler's main step and sub-step in samples (0 when none).
+  bool (*rulerTickSteps)(ProjektInfo* projekt, double* main, double* sub) = nullptr;
+};
+
+// The installed set; installers change it through Update or Exchange.
+ServiceSlot<ViewServices>& ViewServiceSlot();
+
+namespace views {
+
+// Empty without a provider.
+inline std::optional<double> RasterLengthInSamples(ProjektInfo* projekt, int32_t index) {
+  if (auto* call = ViewServiceSlot().Get().rasterLengthInSamples) return call(projekt, index);
+  return std::nullopt;
+}
+
+inline void InitProjektViewGeometry(ProjektInfo* projekt) {
+  if (auto* call = ViewServiceSlot().Get().initProjektViewGeometry) call(projekt);
+}
+
+// False when no provider is installed.
+inline bool RedrawProjektViews(ProjektInfo* projekt, int32_t full) {
+  auto* call = ViewServiceSlot().Get().redrawProjektViews;
+  if (!call) return false;
+  call(projekt, full);
+  return true;
+}
+
+inline void UpdateProjektWindows(ProjektInfo* projekt, int32_t hint) {
+  if (auto* call = ViewServiceSlot().Get().updateProjektWindows) call(projekt, hint);
+}
+
+inline void UpdateVipSelectors(ProjektInfo* projekt) {
+  if (auto* call = ViewServiceSlot().Get().updateVipSelectors) call(projekt);
+}
+
+// False when no provider is installed.
+inline bool DrawMarkerInAllViews(ProjektInfo* projekt) {
+  auto* call = ViewServiceSlot().Get().drawMarkerInAllViews;
+  if (!call) return false;
+  call(projekt);
+  return true;
+}
+
+inline void DrawCursorInAllViews(ProjektInfo* projekt, int32_t oldPos, int32_t newPos) {
+  if (auto* call = ViewServiceSlot().Get().drawCursorInAllViews) call(projekt, oldPos, newPos);
+}
+
+inline void UpdateObjectOverlapRanges(ProjektInfo* projekt, SampleInfo* track) {
+  if (auto* call = ViewServiceSlot().Get().updateObjectOverlapRanges) call(projekt, track);
+}
+
+inline void FreeDisplayCacheBlock(void* block) {
+  if (auto* call = ViewServiceSlot().Get().freeDisplayCacheBlock) call(block);
+}
+
+inline void DeleteMemoryDC(void* dc) {
+  if (auto* call = ViewServiceSlot().Get().deleteMemoryDC) call(dc);
+}
+
+inline void DeleteBitmap(void* bitmap) {
+  if (auto* call = ViewServiceSlot().Get().deleteBitmap) call(bitmap);
+}
+
+inline uint64_t ViewModeFlags(int32_t drawMode) {
+  auto* call = ViewServiceSlot().Get().viewModeFlags;
+  return call ? call(drawMode) : 0;
+}
+
+inline int32_t GetDefaultViewMode() {
+  auto* call = ViewServiceSlot().Get().getDefaultViewMode;
+  return call ? call() : 0;
+}
+
+// The position itself without a provider.
+inline double SnapPositionInActiveView(ProjektInfo* projekt, double position, double rounding, int32_t mode) {
+  auto* call = ViewServiceSlot().Get().snapPositionInActiveView;
+  return call ? call(projekt, position, rounding, mode) : position;
+}
+
+inline void ScrollActiveView(ProjektInfo* projekt, int32_t position) {
+  if (auto* call = ViewServiceSlot().Get().scrollActiveView) call(projekt, position);
+}
+
+inline void UpdateProjektInfoText(ProjektInfo* projekt, int32_t mode) {
+  if (auto* call = ViewServiceSlot().Get().updateProjektInfoText) call(projekt, mode);
+}
+
+// -1 without a provider: the model keeps the edit.
+inline int32_t DrawModeWindowTakeEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type, double factor) {
+  auto* call = ViewServiceSlot().Get().drawModeWindowTakeEdit;
+  return call ? call(projekt, oldSize, start, end, type, factor) : -1;
+}
+
+inline void DestroyToolTip(void* toolTip) {
+  if (auto* call = ViewServiceSlot().Get().destroyToolTip) call(toolTip);
+}
+
+inline void ZoomToWholeProjekt(ProjektInfo* movie, int32_t value) {
+  if (auto* call = ViewServiceSlot().Get().zoomToWholeProjekt) call(movie, value);
+}
+
+inline PlayListEntry* FindStoryboardSoundPartner(ProjektInfo* movie, PlayListEntry* object) {
+  auto* call = ViewServiceSlot().Get().findStoryboardSoundPartner;
+  return call ? call(movie, object) : nullptr;
+}
+
+inline void ScrollActiveViewLeft(ProjektInfo* projekt, int32_t leftEdge) {
+  if (auto* call = ViewServiceSlot().Get().scrollActiveViewLeft) call(projekt, leftEdge);
+}
+
+inline void ScrollActiveViewRight(ProjektInfo* projekt, int32_t rightEdge) {
+  if (auto* call = ViewServiceSlot().Get().scrollActiveViewRight) call(projekt, rightEdge);
+}
+
+// Empty without a provider.
+inline std::optional<double> SnapToFrameGrid(ProjektInfo* projekt, double position, double rounding) {
+  if (auto* call = ViewServiceSlot().Get().snapToFrameGrid) return call(projekt, position, rounding);
+  return std::nullopt;
+}
+
+// The position itself without a provider.
+inline double SnapPosition(ProjektInfo* projekt, double position, double rounding) {
+  auto* call = ViewServiceSlot().Get().snapPosition;
+  return call ? call(projekt, position, rounding) : position;
+}
+
+// Empty without a provider.
+inline std::optional<double> SamplesPerFrame(ProjektInfo* projekt) {
+  if (auto* call = ViewServiceSlot().Get().samplesPerFrame) return call(projekt);
+  return std::nullopt;
+}
+
+inline bool RulerTickSteps(ProjektInfo* projekt, double* main, double* sub) {
+  auto* call = ViewServiceSlot().Get().rulerTickSteps;
+  return call ? call(projekt, main, sub) : false;
+}
+
+}  // namespace views

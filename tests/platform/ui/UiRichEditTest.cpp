@@ -1,0 +1,194 @@
+// The rich edit control through its messages and the mouse and keyboard:
+// text with paragraphs, character formats of a selection, what it draws
+// (ground, coloured text, marked links), plain-text streams both ways, and
+// typing that tells its parent only when asked to.
+#include "platform/ui/RichEditControl.h"
+
+#include "platform/ui/UiTest.h"
+#include "support/TestSupport.h"
+#include "UiTestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+std::vector<WORD> g_notifications;
+
+LRESULT HostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_notifications.push_back(HIWORD(wParam));
+  return DefWindowProc(h, msg, wParam, lParam);
+}
+
+class UiRichEdit : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    g_notifications.clear();
+    ASSERT_TRUE(JxInitRichEditClasses());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "UiRichEditHost";
+    RegisterClass(&wc);
+    host = CreateWindowEx(0, "UiRichEditHost", "", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200, nullptr, nullptr,
+                          nullptr, nullptr);
+    edit = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 300, 120, host,
+                          reinterpret_cast<HMENU>(static_cast<intptr_t>(5)), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+  }
+  std::string Text() {
+    char text[256] = {};
+    GetWindowText(edit, text, sizeof text);
+    return text;
+  }
+  static CHARFORMATA Format(DWORD mask, DWORD effects, COLORREF colour = 0) {
+    CHARFORMATA cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = mask;
+    cf.dwEffects = effects;
+    cf.crTextColor = colour;
+    return cf;
+  }
+  // Pixels of a strong red or blue (text drawn smoothly keeps some of its
+  // colour's pure pixels only at larger sizes) within a rectangle.
+  static int Count(const QImage& p, RECT r, COLORREF c) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const QRgb v = p.pixel(x, y);
+        const bool red = qRed(v) > 150 && qGreen(v) < 80 && qBlue(v) < 80;
+        const bool blue = qBlue(v) > 150 && qRed(v) < 80 && qGreen(v) < 80;
+        n += c == RGB(255, 0, 0) ? red : blue;
+      }
+    return n;
+  }
+  HWND host = nullptr;
+  HWND edit = nullptr;
+};
+
+TEST_F(UiRichEdit, TextWithParagraphsGoesInAndComesBack) {
+  static_assert(sizeof(CHARFORMATA) == kCharFormatSize);
+  SetWindowText(edit, "Hello\r\nWorld");
+  EXPECT_EQ(Text(), "Hello\r\nWorld");
+  EXPECT_EQ(GetWindowTextLength(edit), 12);
+  EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+  // A replaced selection.
+  CHARRANGE range{0, 5};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("Good day"));
+  EXPECT_EQ(Text(), "Good day\r\nWorld");
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  EXPECT_EQ(range.cpMin, 8);
+  EXPECT_EQ(range.cpMax, 8);
+}
+
+TEST_F(UiRichEdit, SelectionFormatsAreKeptAndReported) {
+  SetWindowText(edit, "bold plain");
+  CHARRANGE range{0, 4};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  CHARFORMATA cf = Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, RGB(200, 0, 0));
+  EXPECT_TRUE(SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
+  CHARFORMATA got{};
+  got.cbSize = sizeof got;
+  SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+  EXPECT_TRUE(got.dwEffects & CFE_BOLD);
+  EXPECT_EQ(got.crTextColor, RGB(200, 0, 0));
+  range = CHARRANGE{6, 8};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+  EXPECT_FALSE(got.dwEffects & CFE_BOLD);
+  EXPECT_TRUE(got.dwEffects & CFE_AUTOCOLOR);
+  // A record smaller than the documented size is refused.
+  CHARFORMATA small = cf;
+  small.cbSize = kCharFormatSize - 4;
+  EXPECT_FALSE(SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&small)));
+}
+
+TEST_F(UiRichEdit, ItDrawsItsGroundColouredTextAndMarkedLinks) {
+  const COLORREF ground = RGB(0, 0, 60);
+  EXPECT_EQ(static_cast<COLORREF>(SendMessage(edit, EM_SETBKGNDCOLOR, 0, ground)), GetSysColor(COLOR_WINDOW));
+  SetWindowText(edit, "RED and www.example.com");
+  CHARRANGE range{0, 3};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  CHARFORMATA cf = Format(CFM_COLOR, 0, RGB(255, 0, 0));
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  range = CHARRANGE{-1, 0};  // no selection left to draw
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  struct Case {
+    bool links;
+    bool blue;
+  };
+  for (Case c : {Case{false, false}, Case{true, true}}) {
+    SendMessage(edit, EM_AUTOURLDETECT, c.links, 0);
+    QImage p = JxReadWindowPixels(edit, true);
+    EXPECT_EQ(RGB(qRed(p.pixel(290, 110)), qGreen(p.pixel(290, 110)), qBlue(p.pixel(290, 110))), ground);
+    EXPECT_GT(Count(p, RECT{0, 0, 40, 20}, RGB(255, 0, 0)), 5);
+    EXPECT_EQ(Count(p, RECT{60, 0, 300, 20}, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(Count(p, RECT{60, 0, 300, 20}, RGB(0, 0, 255)) > 5, c.blue) << "links " << c.links;
+  }
+}
+
+struct Source {
+  std::string data;
+  size_t at = 0;
+  int calls = 0;
+};
+
+DWORD Read(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) {
+  auto* s = reinterpret_cast<Source*>(cookie);
+  ++s->calls;
+  const size_t n = std::min<size_t>(std::min<LONG>(cb, 7), s->data.size() - s->at);  // small pieces
+  std::memcpy(buffer, s->data.data() + s->at, n);
+  s->at += n;
+  *pcb = static_cast<LONG>(n);
+  return 0;
+}
+
+DWORD Write(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) {
+  reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cb));
+  *pcb = cb;
+  return 0;
+}
+
+TEST_F(UiRichEdit, PlainTextStreamsBothWaysAndRtfIsRefused) {
+  Source in{"First line\r\nsecond line"};
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&in), 0, &Read};
+  EXPECT_EQ(SendMessage(edit, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&stream)), 22);
+  EXPECT_GT(in.calls, 3);
+  EXPECT_EQ(Text(), "First line\r\nsecond line");
+  std::string out;
+  EDITSTREAM back{reinterpret_cast<DWORD_PTR>(&out), 0, &Write};
+  SendMessage(edit, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(out, "First line\r\nsecond line");
+  Source rtf{"{\\rtf1 x}"};
+  EDITSTREAM refused{reinterpret_cast<DWORD_PTR>(&rtf), 0, &Read};
+  EXPECT_EQ(SendMessage(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&refused)), 0);
+  EXPECT_NE(refused.dwError, 0u);
+  EXPECT_EQ(Text(), "First line\r\nsecond line");
+}
+
+TEST_F(UiRichEdit, TypingChangesTheTextAndTellsTheParentOnlyWhenAsked) {
+  SetWindowText(edit, "ab");
+  JxClickClient(edit, POINT{250, 5});  // after the end of the line
+  JxTypeText("c");
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_TRUE(g_notifications.empty());
+  SendMessage(edit, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  JxTypeText("d");
+  EXPECT_EQ(Text(), "abcd");
+  EXPECT_EQ(g_notifications, std::vector<WORD>{EN_CHANGE});
+  JxPressKey(VK_BACK);
+  EXPECT_EQ(Text(), "abc");
+  SendMessage(edit, EM_SETREADONLY, TRUE, 0);
+  JxTypeText("x");
+  EXPECT_EQ(Text(), "abc");
+}
+
+}  // namespace
+}  // namespace uitest

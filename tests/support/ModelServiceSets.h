@@ -1,0 +1,42 @@
+// Every set through which the model calls other subsystems, taken and put
+// back as one, so that a fixture can start from "nothing installed" and
+// leave the sets as it found them.
+#pragma once
+
+#include "model/records/DiscServices.h"
+#include "model/records/MixerServices.h"
+#include "model/records/ModelServices.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/records/ViewServices.h"
+
+struct ModelServiceSets {
+  ModelServices model;
+  ShellServices shell;
+  ViewServices views;
+  MixerServices mixer;
+  VideoEngineServices video;
+  PlaybackServices playback;
+  ProjectStoreServices projectFiles;
+  DiscServices disc;
+};
+
+inline ModelServiceSets CurrentModelServiceSets() {
+  return {GetModelServices(),          ShellServiceSlot().Get(),       ViewServiceSlot().Get(),
+          MixerServiceSlot().Get(),    VideoEngineServiceSlot().Get(), PlaybackServiceSlot().Get(),
+          ProjectStoreServiceSlot().Get(), DiscServiceSlot().Get()};
+}
+
+// Installs all sets; returns the ones before.
+inline ModelServiceSets ExchangeModelServiceSets(const ModelServiceSets& sets) {
+  return {SetModelServices(sets.model),
+          ShellServiceSlot().Exchange(sets.shell),
+          ViewServiceSlot().Exchange(sets.views),
+          MixerServiceSlot().Exchange(sets.mixer),
+          VideoEngineServiceSlot().Exchange(sets.video),
+          PlaybackServiceSlot().Exchange(sets.playback),
+          ProjectStoreServiceSlot().Exchange(sets.projectFiles),
+          DiscServiceSlot().Exchange(sets.disc)};
+}
