@@ -3,6 +3,8 @@
 // approach. Buffers are made once, outside the timed loops.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +38,20 @@ Frame MixedAlpha() {
   return a;
 }
 
+// A title-like matte: an opaque ellipse with a soft rim of 8 pixels over a
+// transparent frame, so most runs of 16 are skipped or copied.
+Frame EllipseMatte() {
+  Frame a(8, 0);
+  const double cx = kWidth / 2.0, cy = kHeight / 2.0, rx = kWidth * 0.4, ry = kHeight * 0.4;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      double dx = (x - cx) / rx, dy = (y - cy) / ry;
+      double edge = (1.0 - std::sqrt(dx * dx + dy * dy)) * rx / 8.0;  // about 8 pixels of rim
+      a.px[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(std::clamp(edge, 0.0, 1.0) * 255);
+    }
+  return a;
+}
+
 void SetSSE2(bool on) {
   CpuFeatureFlags f = CpuFeatures;
   f.ssePresent = f.sseUsable = on;
@@ -60,7 +76,7 @@ BENCHMARK(BM_MemcpyFrame);
 void BM_AlphaMix(benchmark::State& state) {
   const bool sse2 = state.range(0) != 0;
   const uint32_t volume = static_cast<uint32_t>(state.range(1));
-  Frame d(24, 1), s(24, 2), a = MixedAlpha();
+  Frame d(24, 1), s(24, 2), a = state.range(2) ? EllipseMatte() : MixedAlpha();
   CpuFeatureFlags saved = CpuFeatures;
   SetSSE2(sse2);
   for (auto _ : state) {
@@ -70,7 +86,12 @@ void BM_AlphaMix(benchmark::State& state) {
   OverrideCpuFeatures(saved);
   FrameBytes(state, d.px.size());
 }
-BENCHMARK(BM_AlphaMix)->ArgNames({"sse2", "volume"})->Args({1, 256})->Args({1, 128})->Args({0, 256});
+BENCHMARK(BM_AlphaMix)
+    ->ArgNames({"sse2", "volume", "ellipse"})
+    ->Args({1, 256, 0})
+    ->Args({1, 128, 0})
+    ->Args({0, 256, 0})
+    ->Args({1, 256, 1});
 
 void BM_CrossFade(benchmark::State& state) {
   const bool sse2 = state.range(0) != 0;

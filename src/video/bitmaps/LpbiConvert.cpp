@@ -42,12 +42,17 @@ struct Decoded {
   std::vector<bool> set;
 };
 
-bool DecodePalette(const BITMAPINFOHEADER* s, std::vector<Bgr>* palette) {
+// The table lies between the header and the pixels when they follow it: a
+// count that claims more entries than fit there (biClrUsed 0 on a block
+// without a table) reads only those that do.
+bool DecodePalette(const BITMAPINFOHEADER* s, const void* pixels, std::vector<Bgr>* palette) {
   const size_t header = s->biSize == 0 ? LPBI_HEADER_SIZE : s->biSize;
   DWORD n = s->biClrUsed;
   if (n == 0) n = 1u << s->biBitCount;
   if (n > 256) n = 256;
   const auto* table = reinterpret_cast<const BYTE*>(s) + header;
+  const auto* start = static_cast<const BYTE*>(pixels);
+  if (start >= table && start < table + 4 * static_cast<size_t>(n)) n = static_cast<DWORD>((start - table) / 4);
   // Indices past the table read black rather than bytes beyond it.
   palette->assign(256, Bgr{0, 0, 0});
   for (DWORD i = 0; i < n; ++i) (*palette)[i] = Bgr{table[4 * i], table[4 * i + 1], table[4 * i + 2]};
@@ -103,14 +108,14 @@ bool Decode(const BITMAPINFOHEADER* s, const void* pixels, Decoded* out) {
   const auto* data = static_cast<const BYTE*>(pixels);
   if (s->biCompression == BI_RLE8 || s->biCompression == BI_RLE4) {
     std::vector<Bgr> palette;
-    DecodePalette(s, &palette);
+    DecodePalette(s, pixels, &palette);
     out->set.assign(count, false);
     return DecodeRle(s, data, palette, out);
   }
   LpbiGeometry g;
   if (!GetLpbiGeometry(s, &g)) return false;
   std::vector<Bgr> palette;
-  if (bits <= 8) DecodePalette(s, &palette);
+  if (bits <= 8) DecodePalette(s, pixels, &palette);
   DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
   if (bits == 32) {
     masks[0] = 0xFF0000;

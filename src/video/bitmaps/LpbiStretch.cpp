@@ -138,23 +138,25 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
       }
     }
   }
+  // Each row blends its two source rows once over the columns it reads
+  // (the vertical step of the formula, exact in 32 bits), then each target
+  // pixel mixes its left and right blended samples.
+  const size_t spanFirst = static_cast<size_t>(left[0]);
+  const size_t spanEnd = static_cast<size_t>(right[columns - 1]) + Bpp;
+  std::vector<int32_t> blended(spanEnd);
   int64_t row = firstRow;
   for (LONG i = 0; i < rows; ++i) {
     const BYTE* p = in + sg.stride * static_cast<size_t>(std::min(row, lastRow));
     const BYTE* q = in + sg.stride * static_cast<size_t>(std::min(row + 1, lastRow));
-    BYTE* o = out + dg.stride * static_cast<size_t>(i);
     const int32_t vv = static_cast<int32_t>(v), nv = static_cast<int32_t>(kOne - v);
+    int32_t* bl = blended.data();
+    for (size_t k = spanFirst; k < spanEnd; ++k) bl[k] = ((p[k] * nv + q[k] * vv) >> 16) & 255;
+    BYTE* o = out + dg.stride * static_cast<size_t>(i);
     for (LONG j = 0; j < columns; ++j) {
       const int32_t b = fraction[j], nb = static_cast<int32_t>(kOne) - b;
-      const BYTE* pl = p + left[j];
-      const BYTE* ql = q + left[j];
-      const BYTE* pr = p + right[j];
-      const BYTE* qr = q + right[j];
-      for (int k = 0; k < Bpp; ++k) {
-        const int64_t a = ((static_cast<int64_t>(pl[k]) * nv + static_cast<int64_t>(ql[k]) * vv) >> 16) & 255;
-        const int64_t c = ((static_cast<int64_t>(pr[k]) * nv + static_cast<int64_t>(qr[k]) * vv) >> 16) & 255;
-        o[Bpp * j + k] = static_cast<BYTE>((nb * a + b * c) >> 16);
-      }
+      const int32_t* l = bl + left[j];
+      const int32_t* r = bl + right[j];
+      for (int k = 0; k < Bpp; ++k) o[Bpp * j + k] = static_cast<BYTE>((nb * l[k] + b * r[k]) >> 16);
     }
     v += ystep;
     if (v > kOne) {

@@ -12,8 +12,8 @@
 #include "video/geometry/DblGeometry.h"
 
 namespace {
-int64_t FullTurnOf(int32_t id) { return id == FX_ROTATION ? kRotationFullTurn : kTiltFullTurn; }
-bool IsAngleId(int32_t id) { return id == FX_ROTATION || id == FX_TILT_X || id == FX_TILT_Y; }
+int64_t FullTurnOf(int32_t id) { return id == RFX_ROTATION_Z ? kRotationFullTurn : kTiltFullTurn; }
+bool IsAngleId(int32_t id) { return id == RFX_ROTATION_Z || id == FX_ROTATION_X || id == FX_ROTATION_Y; }
 }  // namespace
 
 int64_t ReduceToFullTurn(int64_t v, int64_t M) {
@@ -47,11 +47,11 @@ double GetPLEAngleRadians(PlayListEntry* object, ProjektInfo* movie, int32_t pos
 }
 
 double GetPLERotationDegrees(PlayListEntry* object, ProjektInfo* movie, int32_t position) {
-  return GetPLEAngleDegrees(object, movie, position, FX_ROTATION);
+  return GetPLEAngleDegrees(object, movie, position, RFX_ROTATION_Z);
 }
 
 double GetPLERotationRadians(PlayListEntry* object, ProjektInfo* movie, int32_t position) {
-  return GetPLEAngleRadians(object, movie, position, FX_ROTATION);
+  return GetPLEAngleRadians(object, movie, position, RFX_ROTATION_Z);
 }
 
 double DegreesToRadians(double x) { return Pi() * x * (1.0 / 180.0); }

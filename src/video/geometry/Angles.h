@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "model/objects/EffectTable.h"
 #include "platform/win/WinTypes.h"
 #include "platform/gdi/Gdi.h"
 
@@ -13,9 +14,6 @@ struct ProjektInfo;
 // Full turns of the stored angle values.
 constexpr int64_t kRotationFullTurn = 65536;  // id 11
 constexpr int64_t kTiltFullTurn = 72000;      // ids 105, 106 (200 per degree)
-constexpr int32_t FX_ROTATION = 11;
-constexpr int32_t FX_TILT_X = 105;
-constexpr int32_t FX_TILT_Y = 106;
 
 int32_t GetPLEAngleValue(PlayListEntry* object, ProjektInfo* movie, int32_t position, int32_t id);
 double GetPLEAngleDegrees(PlayListEntry* object, ProjektInfo* movie, int32_t position, int32_t id);

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "model/objects/StaticEffects.h"
+#include "model/records/Lookups.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/win/Profile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "video/geometry/PreviewServices.h"
 
 namespace {
 
@@ -39,21 +41,11 @@ bool FitsByWidth(double r, double a, uint32_t flags) {
   }
 }
 
-}  // namespace
-
-RECT FitRectToAspectRatio(const RECT& s, double a, uint32_t flags) {
-  LONG W = s.right - s.left, H = s.bottom - s.top;
-  if (a <= 0 || W <= 0 || H <= 0) return {0, 0, 0, 0};
-  double r = static_cast<double>(W) / H;
-  LONG w = W, h = H, dx = 0, dy = 0;
-  if (FitsByWidth(r, a, flags)) {
-    h = std::max<LONG>(1, Nearest(W / a));
-    dy = Nearest((H + static_cast<double>(h)) * 0.5 - h);
-  } else {
-    w = std::max<LONG>(1, Nearest(H * a));
-    dx = Nearest((W + static_cast<double>(w)) * 0.5 - w);
-  }
-  RECT out;
+// The fitted size laid against the kept edges of the source, or offset by
+// (dx, dy) from its left and top.
+template <typename Rect, typename V>
+Rect PlaceFitted(const Rect& s, V w, V h, V dx, V dy, uint32_t flags) {
+  Rect out;
   if (flags & FIT_LEFT) {
     out.left = s.left;
     out.right = out.left + w;
@@ -77,6 +69,23 @@ RECT FitRectToAspectRatio(const RECT& s, double a, uint32_t flags) {
   return out;
 }
 
+}  // namespace
+
+RECT FitRectToAspectRatio(const RECT& s, double a, uint32_t flags) {
+  LONG W = s.right - s.left, H = s.bottom - s.top;
+  if (a <= 0 || W <= 0 || H <= 0) return {0, 0, 0, 0};
+  double r = static_cast<double>(W) / H;
+  LONG w = W, h = H, dx = 0, dy = 0;
+  if (FitsByWidth(r, a, flags)) {
+    h = std::max<LONG>(1, Nearest(W / a));
+    dy = Nearest((H + static_cast<double>(h)) * 0.5 - h);
+  } else {
+    w = std::max<LONG>(1, Nearest(H * a));
+    dx = Nearest((W + static_cast<double>(w)) * 0.5 - w);
+  }
+  return PlaceFitted(s, w, h, dx, dy, flags);
+}
+
 CDblRect FitDblRectToAspectRatio(const CDblRect& s, double a, uint32_t flags) {
   double W = s.Width(), H = s.Height();
   if (a <= 0 || W <= 0 || H <= 0) return s;
@@ -88,28 +97,7 @@ CDblRect FitDblRectToAspectRatio(const CDblRect& s, double a, uint32_t flags) {
     w = H * a;
     dx = (W + w) * 0.5 - w;
   }
-  CDblRect out;
-  if (flags & FIT_LEFT) {
-    out.left = s.left;
-    out.right = out.left + w;
-  } else if (flags & FIT_RIGHT) {
-    out.right = s.right;
-    out.left = out.right - w;
-  } else {
-    out.left = s.left + dx;
-    out.right = out.left + w;
-  }
-  if (flags & FIT_TOP) {
-    out.top = s.top;
-    out.bottom = out.top + h;
-  } else if (flags & FIT_BOTTOM) {
-    out.bottom = s.bottom;
-    out.top = out.bottom - h;
-  } else {
-    out.top = s.top + dy;
-    out.bottom = out.top + h;
-  }
-  return out;
+  return PlaceFitted(s, w, h, dx, dy, flags);
 }
 
 double GetPixelAspectFactor(SIZE size, double A) {
@@ -213,9 +201,45 @@ SIZE CalcPreviewSize(SIZE size, const RECT& window, int32_t d, uint32_t flags) {
   return out;
 }
 
+namespace {
+int32_t RealtimePrecision() {
+  return static_cast<int32_t>(GetPrivateProfileInt("Video Settings", "Realtime Precision", 1, "jxstudio.ini"));
+}
+}  // namespace
+
 int32_t GetRealtimePrecisionDivisor() {
-  int32_t d = static_cast<int32_t>(GetPrivateProfileInt("Video Settings", "Realtime Precision", 1, "jxstudio.ini")) & 15;
+  int32_t d = RealtimePrecision() & 15;
   return (d == 2 || d == 4 || d == 8) ? d : 1;
+}
+
+uint32_t GetPreviewSizeFlags(ProjektInfo* movie, void* device) {
+  const VideoPreviewServices& services = GetVideoPreviewServices();
+  if (!movie && services.getCurrentProject) movie = services.getCurrentProject();
+  uint32_t flags = 0, capabilities = 0;
+  if (services.getVideoModeCapabilities && services.getVideoModeCapabilities(device, &capabilities)) {
+    if (!(capabilities & 8)) flags |= PREVIEW_FIT_WINDOW;
+    if (capabilities & 0x40) flags |= PREVIEW_MULTIPLE_OF_4;
+  }
+  // Preview arrangements are never shown at reduced precision.
+  if (!IsPreviewProjekt(movie) && !(flags & PREVIEW_FIT_WINDOW) && !(RealtimePrecision() & 1)) flags |= PREVIEW_DIVIDE;
+  return flags;
+}
+
+SIZE CalcMonitorPreviewSize(SIZE size, uint32_t flags) {
+  RECT window{0, 0, 0, 0};
+  const VideoPreviewServices& services = GetVideoPreviewServices();
+  if (!services.getVideoMonitorRect || !services.getVideoMonitorRect(&window)) window = {0, 0, 0, 0};
+  return CalcPreviewSize(size, window, GetRealtimePrecisionDivisor(), flags);
+}
+
+SIZE CalcProjectPreviewSize(ProjektInfo* movie, uint32_t flags) {
+  if (!movie) return {0, 0};
+  return CalcMonitorPreviewSize({movie->pi_Res[0], movie->pi_Res[1]}, flags);
+}
+
+SIZE GetProjectPreviewSize(ProjektInfo* movie) {
+  if (!movie) return {0, 0};
+  return CalcProjectPreviewSize(movie, GetPreviewSizeFlags(movie, nullptr));
 }
 
 uint32_t GetPLEMediaKind(const PlayListEntry* object) {

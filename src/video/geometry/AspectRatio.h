@@ -75,6 +75,12 @@ constexpr uint32_t PREVIEW_MULTIPLE_OF_4 = 4;
 SIZE CalcPreviewSize(SIZE size, const RECT& window, int32_t divisor, uint32_t flags);
 // The low four bits of "Realtime Precision" (section "Video Settings").
 int32_t GetRealtimePrecisionDivisor();
+// The flags for a movie (null: the current project) shown through an output
+// device (null: the active video mode).
+uint32_t GetPreviewSizeFlags(ProjektInfo* movie, void* device);
+SIZE CalcMonitorPreviewSize(SIZE size, uint32_t flags);
+SIZE CalcProjectPreviewSize(ProjektInfo* movie, uint32_t flags);
+SIZE GetProjectPreviewSize(ProjektInfo* movie);
 
 // Source sizes.
 SIZE GetMediaProjectFrameSize(ProjektInfo* mediaProject);

@@ -36,7 +36,7 @@ int32_t ValueFraction(double a, double b) {
 }
 
 double GetPLECornerPinStatic(const PlayListEntry* object, int32_t id, double size) {
-  if (!SFXIsActive(object, FX_CORNER_LEFT) || id < FX_CORNER_LEFT || id > FX_CORNER_BOTTOM) return 0.0;
+  if (!SFXIsActive(object, FX_3D_VIDEO_LEFT) || id < FX_3D_VIDEO_LEFT || id > FX_3D_VIDEO_BOT) return 0.0;
   return object->ple_EffectValues[id] * 1e-7 * size;
 }
 
@@ -51,22 +51,22 @@ double GetPLECornerPinValue(PlayListEntry* object, ProjektInfo* movie, int32_t p
 
 CornerPinOffsets GetPLECornerPinRubberOffsets(PlayListEntry* object, ProjektInfo* movie, int32_t position,
                                               const CDblRect& r) {
-  return {GetPLECornerPinRubber(object, movie, position, FX_CORNER_LEFT, r.Width()),
-          GetPLECornerPinRubber(object, movie, position, FX_CORNER_TOP, r.Height()),
-          GetPLECornerPinRubber(object, movie, position, FX_CORNER_RIGHT, r.Width()),
-          GetPLECornerPinRubber(object, movie, position, FX_CORNER_BOTTOM, r.Height())};
+  return {GetPLECornerPinRubber(object, movie, position, FX_3D_VIDEO_LEFT, r.Width()),
+          GetPLECornerPinRubber(object, movie, position, FX_3D_VIDEO_TOP, r.Height()),
+          GetPLECornerPinRubber(object, movie, position, FX_3D_VIDEO_RIGHT, r.Width()),
+          GetPLECornerPinRubber(object, movie, position, FX_3D_VIDEO_BOT, r.Height())};
 }
 
 CornerPinOffsets GetPLECornerPinOffsets(PlayListEntry* object, ProjektInfo* movie, int32_t position,
                                         const CDblRect& r) {
-  return {GetPLECornerPinValue(object, movie, position, FX_CORNER_LEFT, r.Width()),
-          GetPLECornerPinValue(object, movie, position, FX_CORNER_TOP, r.Height()),
-          GetPLECornerPinValue(object, movie, position, FX_CORNER_RIGHT, r.Width()),
-          GetPLECornerPinValue(object, movie, position, FX_CORNER_BOTTOM, r.Height())};
+  return {GetPLECornerPinValue(object, movie, position, FX_3D_VIDEO_LEFT, r.Width()),
+          GetPLECornerPinValue(object, movie, position, FX_3D_VIDEO_TOP, r.Height()),
+          GetPLECornerPinValue(object, movie, position, FX_3D_VIDEO_RIGHT, r.Width()),
+          GetPLECornerPinValue(object, movie, position, FX_3D_VIDEO_BOT, r.Height())};
 }
 
 HRESULT SetPLECornerPinValue(PlayListEntry* object, int32_t id, double offset, double size) {
-  if (!object || id < FX_CORNER_LEFT || id > FX_CORNER_BOTTOM) return E_INVALIDARG;
+  if (!object || id < FX_3D_VIDEO_LEFT || id > FX_3D_VIDEO_BOT) return E_INVALIDARG;
   object->ple_EffectValues[id] = ValueFraction(offset, size);
   return S_OK;
 }
@@ -74,15 +74,15 @@ HRESULT SetPLECornerPinValue(PlayListEntry* object, int32_t id, double offset, d
 void ResetPLEPerspective(PlayListEntry* object) {
   if (!object) return;
   ResetPLESizePosition(object);
-  SFXSetPassive(object, FX_CORNER_LEFT);
-  for (int32_t id = FX_CORNER_LEFT; id <= FX_CORNER_BOTTOM; ++id) object->ple_EffectValues[id] = 0;
+  SFXSetPassive(object, FX_3D_VIDEO_LEFT);
+  for (int32_t id = FX_3D_VIDEO_LEFT; id <= FX_3D_VIDEO_BOT; ++id) object->ple_EffectValues[id] = 0;
 }
 
 CDblQuad CalcPLETiltQuad(PlayListEntry* object, ProjektInfo* movie, int32_t position, SIZE frame, double A,
                          const CDblRect& R) {
   CDblQuad quad(R);
-  bool tiltX = SFXOrRFXIsActive(object, FX_TILT_X), tiltY = SFXOrRFXIsActive(object, FX_TILT_Y);
-  bool turn = SFXOrRFXIsActive(object, FX_ROTATION);
+  bool tiltX = SFXOrRFXIsActive(object, FX_ROTATION_X), tiltY = SFXOrRFXIsActive(object, FX_ROTATION_Y);
+  bool turn = SFXOrRFXIsActive(object, RFX_ROTATION_Z);
   if (!tiltX && !tiltY && !turn) return quad;
   SquarePixels sp{GetPixelAspectFactor(frame, A)};
   double W = frame.cx, H = frame.cy;
@@ -91,8 +91,8 @@ CDblQuad CalcPLETiltQuad(PlayListEntry* object, ProjektInfo* movie, int32_t posi
   for (CDblPoint& p : quad.P) p = sp.To(p);
   CDbl3DQuad q3(quad);
   CDbl3DPoint c = q3.GetCenter();
-  if (tiltX) q3.RotateX(GetPLEAngleRadians(object, movie, position, FX_TILT_X), c);
-  if (tiltY) q3.RotateY(GetPLEAngleRadians(object, movie, position, FX_TILT_Y), c);
+  if (tiltX) q3.RotateX(GetPLEAngleRadians(object, movie, position, FX_ROTATION_X), c);
+  if (tiltY) q3.RotateY(GetPLEAngleRadians(object, movie, position, FX_ROTATION_Y), c);
   if (turn) q3.RotateZ(-GetPLERotationRadians(object, movie, position), c);
   CDblQuad projected;
   if (SUCCEEDED(q3.GetPerspectiveQuad(&projected, {W / 2, H / 2, 2.5 * std::max(W, H)}))) {
@@ -117,7 +117,7 @@ CDblQuad CalcPLEPerspectiveQuad(PlayListEntry* object, ProjektInfo* movie, int32
   else if (o.right < 0) q.P[2].x += o.right;
   if (o.bottom > 0) q.P[3].y -= o.bottom;
   else if (o.bottom < 0) q.P[2].y += o.bottom;
-  if (SFXOrRFXIsActive(object, FX_ROTATION)) {
+  if (SFXOrRFXIsActive(object, RFX_ROTATION_Z)) {
     SquarePixels sp{GetPixelAspectFactor(frame, A)};
     for (CDblPoint& p : q.P) p = sp.To(p);
     q.Rotate(-GetPLERotationRadians(object, movie, position), {kDblCenterAuto, kDblCenterAuto});

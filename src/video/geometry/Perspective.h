@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
+#include "model/objects/EffectTable.h"
 #include "platform/win/WinTypes.h"
 #include "video/geometry/DblGeometry.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
 
-// Corner pins: the left, top, right and bottom edges, in 1e-7 of the
-// object's width or height; id 101's static switch covers all four.
-constexpr int32_t FX_CORNER_LEFT = 101;
-constexpr int32_t FX_CORNER_TOP = 102;
-constexpr int32_t FX_CORNER_RIGHT = 103;
-constexpr int32_t FX_CORNER_BOTTOM = 104;
+// Corner pins (ids 101..104 of the effect table): the left, top, right and
+// bottom edges, in 1e-7 of the object's width or height; id 101's static
+// switch covers all four.
 constexpr double kCornerPinScale = 10000000.0;
 
 struct CornerPinOffsets {

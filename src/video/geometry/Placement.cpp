@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t FX_CORNER_FIRST = 101;
-constexpr int32_t FX_CORNER_LAST = 104;
-
 LONG Nearest(double v) { return RoundDoubleToLong(v, kRoundNearest); }
 
 double StaticSizeFactor(const PlayListEntry* object, int32_t id) {
@@ -60,18 +57,18 @@ int32_t ZoomFactorToValue(double F) {
 int32_t ScaleValueToZoomValue(int32_t v) { return ZoomFactorToValue((v + 32768.0) * 10 / 65535); }
 
 bool IsTiltActive(const PlayListEntry* object, ProjektInfo*) {
-  return SFXOrRFXIsActive(object, FX_TILT_X) || SFXOrRFXIsActive(object, FX_TILT_Y);
+  return SFXOrRFXIsActive(object, FX_ROTATION_X) || SFXOrRFXIsActive(object, FX_ROTATION_Y);
 }
 
 bool IsPerspectiveActive(const PlayListEntry* object, ProjektInfo* movie) {
-  if (SFXIsActive(object, FX_CORNER_FIRST)) return true;
-  for (int32_t id = FX_CORNER_FIRST; id <= FX_CORNER_LAST; ++id)
+  if (SFXIsActive(object, FX_3D_VIDEO_LEFT)) return true;
+  for (int32_t id = FX_3D_VIDEO_LEFT; id <= FX_3D_VIDEO_BOT; ++id)
     if (RFXIsActive(object, id)) return true;
   return IsTiltActive(object, movie);
 }
 
 bool IsPLERotatedOrDistorted(const PlayListEntry* object) {
-  return SFXOrRFXIsActive(object, FX_ROTATION) || IsPerspectiveActive(object);
+  return SFXOrRFXIsActive(object, RFX_ROTATION_Z) || IsPerspectiveActive(object);
 }
 
 RECT ApplyProjectAntiCropping(PlayListEntry* object, ProjektInfo* movie, const RECT& r, bool force) {
@@ -95,8 +92,8 @@ double GetAntiCroppingPositionFraction(int32_t id, ProjektInfo* movie) {
   if (!movie) return 0.5;
   const int32_t* p = movie->pi_AntiCroppingPercent;
   double L = p[0], T = p[1], R = p[2], B = p[3];
-  if (id == FX_Y_POS && (T != 0 || B != 0)) return (200 - T) / (200 - T - B + 200);
-  if (id == FX_X_POS && (L != 0 || R != 0)) {
+  if (id == RFX_Y_POSITION && (T != 0 || B != 0)) return (200 - T) / (200 - T - B + 200);
+  if (id == RFX_X_POSITION && (L != 0 || R != 0)) {
     double s = 200 - L - R;
     return (L + s) / (s + 200);
   }
@@ -106,8 +103,8 @@ double GetAntiCroppingPositionFraction(int32_t id, ProjektInfo* movie) {
 double GetAntiCroppingSizeFraction(int32_t id, ProjektInfo* movie) {
   if (!movie) return 1.0;
   const int32_t* p = movie->pi_AntiCroppingPercent;
-  if (id == FX_WIDTH && (p[0] != 0 || p[2] != 0)) return (200.0 - p[0] - p[2]) * 0.005;
-  if (id == FX_HEIGHT && (p[1] != 0 || p[3] != 0)) return (200.0 - p[1] - p[3]) * 0.005;
+  if (id == RFX_WIDTH && (p[0] != 0 || p[2] != 0)) return (200.0 - p[0] - p[2]) * 0.005;
+  if (id == RFX_HEIGHT && (p[1] != 0 || p[3] != 0)) return (200.0 - p[1] - p[3]) * 0.005;
   return 1.0;
 }
 
@@ -195,9 +192,9 @@ void CalcPLEPlacement(PlayListEntry* object, ProjektInfo* movie, int32_t positio
   if (options & PLACEMENT_BASE_ONLY) return done();
 
   bool widthAnimated = false, heightAnimated = false, zoomAnimated = false;
-  w *= GetPLESizeFactor(object, movie, position, FX_WIDTH, &widthAnimated);
-  h *= GetPLESizeFactor(object, movie, position, FX_HEIGHT, &heightAnimated);
-  double z = GetPLESizeFactor(object, movie, position, FX_ZOOM, &zoomAnimated);
+  w *= GetPLESizeFactor(object, movie, position, RFX_WIDTH, &widthAnimated);
+  h *= GetPLESizeFactor(object, movie, position, RFX_HEIGHT, &heightAnimated);
+  double z = GetPLESizeFactor(object, movie, position, RFX_Z_POSITION, &zoomAnimated);
   w *= z;
   h *= z;
   w = std::max(w, 0.0);
@@ -211,7 +208,7 @@ void CalcPLEPlacement(PlayListEntry* object, ProjektInfo* movie, int32_t positio
   bool subpixel = InitialSettings.veFlags & VIDENG_FLAG_SUBPIXEL_DYN_SIZE_POS;
 
   bool xAnimated = false;
-  double fx = GetPLEPositionFraction(object, movie, position, FX_X_POS, &xAnimated);
+  double fx = GetPLEPositionFraction(object, movie, position, RFX_X_POSITION, &xAnimated);
   x = (areaW + w) * fx - w + area.left;
   if (xAnimated && subpixel) {
     if (flags) *flags |= PLACEMENT_X_FRACTIONAL;
@@ -220,7 +217,7 @@ void CalcPLEPlacement(PlayListEntry* object, ProjektInfo* movie, int32_t positio
   }
 
   bool yAnimated = false;
-  double fy = GetPLEPositionFraction(object, movie, position, FX_Y_POS, &yAnimated);
+  double fy = GetPLEPositionFraction(object, movie, position, RFX_Y_POSITION, &yAnimated);
   y = areaH - (areaH + h) * fy + area.top;
   if (yAnimated && subpixel) {
     if (flags) *flags |= PLACEMENT_Y_FRACTIONAL;
@@ -259,7 +256,7 @@ SIZE GetPLEMaxPlacementSize(PlayListEntry* object, ProjektInfo* movie, SIZE fram
     best.cy = std::max(best.cy, r.bottom - r.top);
   };
   measure(object->ple_StartZeit);
-  const int32_t ids[] = {FX_WIDTH, FX_HEIGHT, FX_ZOOM};
+  const int32_t ids[] = {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION};
   RubberBand* keys = MergeRubberBands(object, ids, 3);
   if (keys) {
     for (MinNode* n = keys->rb_PointList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
@@ -279,7 +276,7 @@ double SetPlacementSize(PlayListEntry* object, ProjektInfo* movie, int32_t posit
                         double wanted, int32_t id) {
   auto measure = [&](uint32_t options) {
     CDblRect q = CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, options);
-    return id == FX_WIDTH ? q.Width() : q.Height();
+    return id == RFX_WIDTH ? q.Width() : q.Height();
   };
   double q0 = measure(0);
   if (!object || std::fabs(wanted - q0) < 0.001) return q0;
@@ -304,12 +301,12 @@ double SetPlacementSize(PlayListEntry* object, ProjektInfo* movie, int32_t posit
 
 double SetPLEPlacementWidth(PlayListEntry* object, ProjektInfo* movie, int32_t position, SIZE frame, double A,
                             double wanted) {
-  return SetPlacementSize(object, movie, position, frame, A, wanted, FX_WIDTH);
+  return SetPlacementSize(object, movie, position, frame, A, wanted, RFX_WIDTH);
 }
 
 double SetPLEPlacementHeight(PlayListEntry* object, ProjektInfo* movie, int32_t position, SIZE frame, double A,
                              double wanted) {
-  return SetPlacementSize(object, movie, position, frame, A, wanted, FX_HEIGHT);
+  return SetPlacementSize(object, movie, position, frame, A, wanted, RFX_HEIGHT);
 }
 
 void SetPLEOffsetFraction(PlayListEntry* object, ProjektInfo* movie, int32_t position, int32_t id, double f) {
@@ -327,7 +324,7 @@ double SetPLEPlacementX(PlayListEntry* object, ProjektInfo* movie, int32_t posit
   RECT area = GetPLEPlacementArea(object, MovieOf(object, movie), frame);
   double w = CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, 0).Width();
   double denominator = w + (area.right - area.left);
-  if (denominator != 0) SetPLEOffsetFraction(object, movie, position, FX_X_POS, (w + (x - area.left)) / denominator);
+  if (denominator != 0) SetPLEOffsetFraction(object, movie, position, RFX_X_POSITION, (w + (x - area.left)) / denominator);
   return CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, 0).left;
 }
 
@@ -335,7 +332,7 @@ double SetPLEPlacementY(PlayListEntry* object, ProjektInfo* movie, int32_t posit
   RECT area = GetPLEPlacementArea(object, MovieOf(object, movie), frame);
   double h = CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, 0).Height();
   double areaH = area.bottom - area.top;
-  if (areaH + h != 0) SetPLEOffsetFraction(object, movie, position, FX_Y_POS, (areaH - (y - area.top)) / (areaH + h));
+  if (areaH + h != 0) SetPLEOffsetFraction(object, movie, position, RFX_Y_POSITION, (areaH - (y - area.top)) / (areaH + h));
   return CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, 0).top;
 }
 
@@ -365,17 +362,17 @@ bool SetPLEOffsetFractionKey(PlayListEntry* object, ProjektInfo* movie, int32_t 
 double SetPLEPlacementXKey(PlayListEntry* object, ProjektInfo* movie, int32_t position, SIZE frame, double A,
                            double x) {
   double w = CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, 0).Width();
-  if (w + frame.cx != 0) SetPLEOffsetFractionKey(object, movie, position, FX_X_POS, (w + x) / (w + frame.cx));
+  if (w + frame.cx != 0) SetPLEOffsetFractionKey(object, movie, position, RFX_X_POSITION, (w + x) / (w + frame.cx));
   return CalcPLEPlacementQuad(object, movie, position, frame, A, nullptr, 0).left;
 }
 
 void ResetPLESizePosition(PlayListEntry* object) {
   if (!object) return;
-  for (int32_t id : {FX_WIDTH, FX_HEIGHT, FX_ZOOM}) {
+  for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION}) {
     SFXSetPassive(object, id);
     object->ple_EffectValues[id] = kNeutralSizeValue;
   }
-  for (int32_t id : {FX_X_POS, FX_Y_POS}) {
+  for (int32_t id : {RFX_X_POSITION, RFX_Y_POSITION}) {
     SFXSetPassive(object, id);
     object->ple_EffectValues[id] = 0;
   }

@@ -7,18 +7,15 @@
 
 #include <cstdint>
 
+#include "model/objects/EffectTable.h"
 #include "platform/win/WinTypes.h"
 #include "video/geometry/DblGeometry.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
 
-// Effect ids of size and position.
-constexpr int32_t FX_X_POS = 6;
-constexpr int32_t FX_Y_POS = 7;
-constexpr int32_t FX_ZOOM = 8;
-constexpr int32_t FX_WIDTH = 9;
-constexpr int32_t FX_HEIGHT = 10;
+// The effect that makes an object keep inside the anti-cropping margins (the
+// size and position ids are the effect table's).
 constexpr int32_t FX_ANTI_CROPPING = 84;
 // The stored value of a size factor of 1.0, and the divisor of size values.
 constexpr int32_t kNeutralSizeValue = -26215;

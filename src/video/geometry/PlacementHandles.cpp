@@ -84,11 +84,11 @@ CDblQuad CalcDragTargetQuad(PlayListEntry* object, ProjektInfo* movie, int32_t p
                             const CDblQuad& dragged, uint32_t code) {
   CDblRect cur = CurrentPlacement(object, movie, position, frame, A);
   CDblQuad q = dragged;
-  bool turned = SFXOrRFXIsActive(object, FX_ROTATION);
+  bool turned = SFXOrRFXIsActive(object, RFX_ROTATION_Z);
   double f = GetPixelAspectFactor(frame, A);
   double angle = turned ? GetPLERotationRadians(object, movie, position) : 0.0;
   if (turned) RotateInSquarePixels(&q, angle, Centre(cur), f);
-  if (!SFXIsActive(object, FX_CORNER_LEFT) && (code & (HANDLE_KEEP_RECTANGULAR | HANDLE_KEEP_ASPECT)))
+  if (!SFXIsActive(object, FX_3D_VIDEO_LEFT) && (code & (HANDLE_KEEP_RECTANGULAR | HANDLE_KEEP_ASPECT)))
     KeepQuadRectangular(&q, code);
   if (code & HANDLE_KEEP_ASPECT) KeepQuadAspect(&q, cur.IsEmpty() ? 0.0 : cur.Width() / cur.Height(), code);
   if (turned) {
@@ -138,14 +138,14 @@ void StoreCornerPinsFromQuad(PlayListEntry* object, ProjektInfo* movie, int32_t 
   CornerPinOffsets rubber = GetPLECornerPinRubberOffsets(object, movie, position, r);
   o = {o.left - rubber.left, o.top - rubber.top, o.right - rubber.right, o.bottom - rubber.bottom};
   if (o.left == 0 && o.top == 0 && o.right == 0 && o.bottom == 0) {
-    SFXSetPassive(object, FX_CORNER_LEFT);
+    SFXSetPassive(object, FX_3D_VIDEO_LEFT);
     return;
   }
-  SFXSetActive(object, FX_CORNER_LEFT);
-  SetPLECornerPinValue(object, FX_CORNER_LEFT, o.left, r.Width());
-  SetPLECornerPinValue(object, FX_CORNER_TOP, o.top, r.Height());
-  SetPLECornerPinValue(object, FX_CORNER_RIGHT, o.right, r.Width());
-  SetPLECornerPinValue(object, FX_CORNER_BOTTOM, o.bottom, r.Height());
+  SFXSetActive(object, FX_3D_VIDEO_LEFT);
+  SetPLECornerPinValue(object, FX_3D_VIDEO_LEFT, o.left, r.Width());
+  SetPLECornerPinValue(object, FX_3D_VIDEO_TOP, o.top, r.Height());
+  SetPLECornerPinValue(object, FX_3D_VIDEO_RIGHT, o.right, r.Width());
+  SetPLECornerPinValue(object, FX_3D_VIDEO_BOT, o.bottom, r.Height());
 }
 
 HRESULT DragPLEPlacementHandle(PlayListEntry* object, ProjektInfo* movie, int32_t position, SIZE frame, double A,

@@ -22,9 +22,6 @@ bool Close(double a, double b) {
 
 bool Between(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
-// Side of p relative to the directed line a→b (cross product sign).
-double Side(CDblPoint a, CDblPoint b, CDblPoint p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
-
 CDblQuad RotateAll(const CDblQuad& q, double angle) {
   CDblQuad out;
   for (int i = 0; i < 4; ++i) out.P[i] = RotatePointAround(q.P[i], angle, {0, 0});

@@ -25,6 +25,25 @@ bool Intersect(RECT* out, const RECT& a, const RECT& b) {
   return out->right > out->left && out->bottom > out->top;
 }
 
+// Clips a destination and source rectangle pair (null: the whole picture)
+// and takes their row pointers; a pointer that cannot be had is logged with
+// the caller's name and line.
+enum class Clipped { kNothingLeft, kNoBits, kOk };
+Clipped ClipAndAddress(const char* name, long line, const BITMAPINFOHEADER* dst, void* dstPixels, const RECT* dstRect,
+                       const BITMAPINFOHEADER* src, const void* srcPixels, const RECT* srcRect, RECT* d, RECT* s,
+                       uint8_t** dRow, const uint8_t** sRow) {
+  *d = Or(dstRect, dst);
+  *s = Or(srcRect, src);
+  if (!ClipCopyRects(dst, d, src, s)) return Clipped::kNothingLeft;
+  *dRow = MixRowPointer(dst, dstPixels, *d);
+  *sRow = MixRowPointer(src, srcPixels, *s);
+  if (!*dRow || !*sRow) {
+    TraceLog("%s(%ld) %s failed to GetBits for source or dest bitmap\n", kSourceFile, line, name);
+    return Clipped::kNoBits;
+  }
+  return Clipped::kOk;
+}
+
 // The alpha row pointer of a source rectangle: an alpha of the source's size
 // is addressed like the source; otherwise it must be exactly as big as the
 // given source rectangle within the source, and starts there.
@@ -51,16 +70,12 @@ bool PrepareAlphaMix(const char* name, long rowsLine, long alphaLine, const BITM
                      const RECT* dstRect, const BITMAPINFOHEADER* src, const void* srcPixels, const RECT* srcRect,
                      const BITMAPINFOHEADER* alpha, const void* alphaPixels, Prepared* p) {
   if (!IsRGB24(dst) || !IsRGB24(src) || !IsAlpha8(alpha)) return false;
-  p->d = Or(dstRect, dst);
-  p->s = Or(srcRect, src);
-  RECT given = p->s;
-  if (!ClipCopyRects(dst, &p->d, src, &p->s)) return false;
-  p->dRow = MixRowPointer(dst, dstPixels, p->d);
-  p->sRow = MixRowPointer(src, srcPixels, p->s);
-  if (!p->dRow || !p->sRow) {
-    TraceLog("%s(%ld) %s failed to GetBits for source or dest bitmap\n", kSourceFile, rowsLine, name);
+  const RECT given = Or(srcRect, src);
+  const uint8_t* sRow = nullptr;
+  if (ClipAndAddress(name, rowsLine, dst, dstPixels, dstRect, src, srcPixels, srcRect, &p->d, &p->s, &p->dRow,
+                     &sRow) != Clipped::kOk)
     return false;
-  }
+  p->sRow = const_cast<uint8_t*>(sRow);
   p->aRow = AlphaRowFor(src, given, p->s, alpha, alphaPixels);
   if (!p->aRow) {
     TraceLog("%s(%ld) %s failed to GetBits for source alpha bitmap\n", kSourceFile, alphaLine, name);
@@ -150,13 +165,13 @@ HRESULT CrossFade(const BITMAPINFOHEADER* dst, void* dstPixels, const RECT* dstR
   if (dstAlphaCounts && !(flag && *flag)) dstAlphaCounts = srcAlphaCounts;
   const bool dstAlphaActive = flag && *flag;
 
-  RECT d = Or(dstRect, dst), s = Or(srcRect, src);
-  if (!ClipCopyRects(dst, &d, src, &s)) return E_INVALIDARG;
-  uint8_t* dRow = MixRowPointer(dst, dstPixels, d);
-  const uint8_t* sRow = MixRowPointer(src, srcPixels, s);
-  if (!dRow || !sRow) {
-    TraceLog("%s(%ld) CrossFade failed to GetBits for source or dest bitmap\n", kSourceFile, 1796L);
-    return E_FAIL;
+  RECT d, s;
+  uint8_t* dRow = nullptr;
+  const uint8_t* sRow = nullptr;
+  switch (ClipAndAddress("CrossFade", 1796, dst, dstPixels, dstRect, src, srcPixels, srcRect, &d, &s, &dRow, &sRow)) {
+    case Clipped::kNothingLeft: return E_INVALIDARG;
+    case Clipped::kNoBits: return E_FAIL;
+    case Clipped::kOk: break;
   }
   uint8_t* daRow = dstAlphaCounts && SameSize(dstAlpha, dst) ? MixRowPointer(dstAlpha, dstAlphaPixels, d) : nullptr;
   const uint8_t* saRow = srcAlphaCounts && SameSize(srcAlpha, src) ? MixRowPointer(srcAlpha, srcAlphaPixels, s)
@@ -242,14 +257,12 @@ HRESULT CrossFade(const BITMAPINFOHEADER* dst, void* dstPixels, const RECT* dstR
 bool AddMix8Bit(const BITMAPINFOHEADER* dst, void* dstPixels, const RECT* dstRect, const BITMAPINFOHEADER* src,
                 const void* srcPixels, const RECT* srcRect) {
   if (!IsAlpha8(dst) || !IsAlpha8(src) || !dstPixels || !srcPixels) return false;
-  RECT d = Or(dstRect, dst), s = Or(srcRect, src);
-  if (!ClipCopyRects(dst, &d, src, &s)) return false;
-  uint8_t* dRow = MixRowPointer(dst, dstPixels, d);
-  const uint8_t* sRow = MixRowPointer(src, srcPixels, s);
-  if (!dRow || !sRow) {
-    TraceLog("%s(%ld) AddMix8Bit failed to GetBits for source or dest bitmap\n", kSourceFile, 1205L);
+  RECT d, s;
+  uint8_t* dRow = nullptr;
+  const uint8_t* sRow = nullptr;
+  if (ClipAndAddress("AddMix8Bit", 1205, dst, dstPixels, dstRect, src, srcPixels, srcRect, &d, &s, &dRow, &sRow) !=
+      Clipped::kOk)
     return false;
-  }
   for (LONG y = 0; y < Height(d); ++y)
     for (LONG x = 0; x < Width(d); ++x) {
       uint8_t& v = dRow[y * MixStride(dst) + x];

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+// Stores are aligned but not streaming: the engine mixes into frames it
+// reads again right after (the next object, the painting), and streaming
+// stores pushed them out of the cache; bench/video measured them slower.
+
 namespace {
 
 bool Aligned(const void* p, uintptr_t to) { return (reinterpret_cast<uintptr_t>(p) & (to - 1)) == 0; }
@@ -17,42 +21,36 @@ size_t HeadPixels(const uint8_t* d, size_t count) {
   return n;
 }
 
-// The 16 alpha bytes of 16 pixels, each repeated for the three channels, as
-// 48 bytes in three registers.
-void ExpandAlphas(__m128i a, __m128i out[3]) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i lo = _mm_unpacklo_epi8(a, zero), hi = _mm_unpackhi_epi8(a, zero);
-  __m128i q[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero), _mm_unpacklo_epi16(hi, zero),
-                  _mm_unpackhi_epi16(hi, zero)};
-  const __m128i low24 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
-  const __m128i next24 = _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000u), 0x0000FFFF,
-                                       static_cast<int>(0xFF000000u));
-  const __m128i lane0 = _mm_set_epi32(0, 0, 0x0000FFFF, -1);
-  const __m128i lane1 = _mm_set_epi32(0, -1, static_cast<int>(0xFFFF0000u), 0);
-  __m128i g[4];
-  for (int i = 0; i < 4; ++i) {
-    __m128i t = _mm_or_si128(q[i], _mm_or_si128(_mm_slli_epi32(q[i], 8), _mm_slli_epi32(q[i], 16)));
-    // Two 24-bit values per 64-bit lane into 48 contiguous bits, then the
-    // two lanes into 12 contiguous bytes.
-    __m128i p = _mm_or_si128(_mm_and_si128(t, low24), _mm_and_si128(_mm_srli_epi64(t, 8), next24));
-    g[i] = _mm_or_si128(_mm_and_si128(p, lane0), _mm_and_si128(_mm_srli_si128(p, 2), lane1));
-  }
-  out[0] = _mm_or_si128(g[0], _mm_slli_si128(g[1], 12));
-  out[1] = _mm_or_si128(_mm_srli_si128(g[1], 4), _mm_slli_si128(g[2], 8));
-  out[2] = _mm_or_si128(_mm_srli_si128(g[2], 8), _mm_slli_si128(g[3], 4));
+// The 8 weights of 8 pixels (16-bit lanes) spread over their 24 channels:
+// lanes (0 0 0 1 1 1 2 2), (2 3 3 3 4 4 4 5), (5 5 6 6 6 7 7 7).
+void SpreadOverChannels(__m128i l, __m128i out[3]) {
+  auto lowHigh = [](__m128i low, __m128i high) {
+    return _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(high), _mm_castsi128_pd(low)));
+  };
+  out[0] = _mm_unpacklo_epi64(_mm_shufflelo_epi16(l, _MM_SHUFFLE(1, 0, 0, 0)),
+                              _mm_shufflelo_epi16(l, _MM_SHUFFLE(2, 2, 1, 1)));
+  out[1] = lowHigh(_mm_shufflelo_epi16(l, _MM_SHUFFLE(3, 3, 3, 2)), _mm_shufflehi_epi16(l, _MM_SHUFFLE(1, 0, 0, 0)));
+  __m128i r = _mm_shufflehi_epi16(l, _MM_SHUFFLE(2, 2, 1, 1));
+  out[2] = lowHigh(_mm_unpackhi_epi64(r, r), _mm_shufflehi_epi16(l, _MM_SHUFFLE(3, 3, 3, 2)));
 }
 
-// ((d × (255 − a)) >> 8) + ((s × a) >> 8) on 16 bytes, saturated.
-__m128i BlendBytes(__m128i d, __m128i s, __m128i a) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(255);
-  auto half = [&](__m128i d16, __m128i s16, __m128i a16) {
-    __m128i inv = _mm_slli_epi16(_mm_sub_epi16(full, a16), 8);
-    return _mm_add_epi16(_mm_mulhi_epu16(d16, inv), _mm_mulhi_epu16(s16, _mm_slli_epi16(a16, 8)));
-  };
-  __m128i lo = half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(a, zero));
-  __m128i hi = half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(a, zero));
-  return _mm_packus_epi16(lo, hi);
+// 16 pixels: each channel ((d × (255 − a)) >> 8) + ((s × a) >> 8), each
+// product the high half of a 16-bit multiply by a × 256.
+void BlendRun(uint8_t* d, const uint8_t* s, __m128i alphas) {
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+  __m128i weight[6];
+  SpreadOverChannels(_mm_unpacklo_epi8(zero, alphas), weight);
+  SpreadOverChannels(_mm_unpackhi_epi8(zero, alphas), weight + 3);
+  for (int k = 0; k < 3; ++k) {
+    __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(d) + k);
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k);
+    __m128i a0 = weight[2 * k], a1 = weight[2 * k + 1];
+    __m128i lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(top, a0)),
+                               _mm_mulhi_epu16(_mm_unpacklo_epi8(sv, zero), a0));
+    __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(top, a1)),
+                               _mm_mulhi_epu16(_mm_unpackhi_epi8(sv, zero), a1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d) + k, _mm_packus_epi16(lo, hi));
+  }
 }
 
 void AlphaPixel(uint8_t* d, const uint8_t* s, uint32_t a) {
@@ -72,12 +70,11 @@ void AlphaBlocks(uint8_t* d, const uint8_t* s, const uint8_t* a, size_t count, P
   size_t i = head;
   for (; i + 16 <= count; i += 16) block(d + 3 * i, s + 3 * i, a + i);
   for (; i < count; ++i) pixel(d + 3 * i, s + 3 * i, a[i]);
-  _mm_sfence();
 }
 
-void StreamSource(uint8_t* d, const uint8_t* s) {
+void CopyRun(uint8_t* d, const uint8_t* s) {
   for (int k = 0; k < 3; ++k)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(d) + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d) + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k));
 }
 
 }  // namespace
@@ -90,14 +87,8 @@ void AlphaMix24_SSE2(uint8_t* destination, const uint8_t* source, const uint8_t*
       [&](uint8_t* d, const uint8_t* s, const uint8_t* a) {
         __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, zero)) == 0xFFFF) return;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, ones)) == 0xFFFF) return StreamSource(d, s);
-        __m128i e[3];
-        ExpandAlphas(av, e);
-        for (int k = 0; k < 3; ++k) {
-          __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(d) + k);
-          __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k);
-          _mm_stream_si128(reinterpret_cast<__m128i*>(d) + k, BlendBytes(dv, sv, e[k]));
-        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, ones)) == 0xFFFF) return CopyRun(d, s);
+        BlendRun(d, s, av);
       });
 }
 
@@ -115,7 +106,7 @@ void AlphaMixVolume24_SSE2(uint8_t* destination, const uint8_t* source, const ui
         __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, zero)) == 0xFFFF) return;
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, ones)) == 0xFFFF) {
-          if (v == 255) return StreamSource(d, s);
+          if (v == 255) return CopyRun(d, s);
           for (int k = 0; k < 3; ++k) {
             __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(d) + k);
             __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k);
@@ -125,20 +116,14 @@ void AlphaMixVolume24_SSE2(uint8_t* destination, const uint8_t* source, const ui
             };
             __m128i r = _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
                                          half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero)));
-            _mm_stream_si128(reinterpret_cast<__m128i*>(d) + k, r);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d) + k, r);
           }
           return;
         }
         // a' = (a × v) >> 8 for all 16 alphas.
         __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero), vol), 8);
         __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero), vol), 8);
-        __m128i e[3];
-        ExpandAlphas(_mm_packus_epi16(lo, hi), e);
-        for (int k = 0; k < 3; ++k) {
-          __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(d) + k);
-          __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k);
-          _mm_stream_si128(reinterpret_cast<__m128i*>(d) + k, BlendBytes(dv, sv, e[k]));
-        }
+        BlendRun(d, s, _mm_packus_epi16(lo, hi));
       });
 }
 
@@ -165,11 +150,10 @@ void CrossFade24_SSE2(uint8_t* destination, uint32_t n, const uint8_t* source, u
     auto* src = reinterpret_cast<const __m128i*>(source + i);
     __m128i r0 = mix16(_mm_load_si128(d), _mm_loadu_si128(src));
     __m128i r1 = mix16(_mm_load_si128(d + 1), _mm_loadu_si128(src + 1));
-    _mm_stream_si128(d, r0);
-    _mm_stream_si128(d + 1, r1);
+    _mm_store_si128(d, r0);
+    _mm_store_si128(d + 1, r1);
   }
   while (i < count) one(i++);
-  _mm_sfence();
 }
 
 void AddMix24_SSE2(uint8_t* destination, const uint8_t* source, int32_t width, int32_t rows) {
@@ -179,14 +163,11 @@ void AddMix24_SSE2(uint8_t* destination, const uint8_t* source, int32_t width, i
   size_t i = 0;
   while (i < count && !Aligned(destination + i, 64)) one(i++);
   for (; i + 64 <= count; i += 64) {
-    _mm_prefetch(reinterpret_cast<const char*>(source + i + 128), _MM_HINT_NTA);
-    _mm_prefetch(reinterpret_cast<const char*>(destination + i + 128), _MM_HINT_NTA);
     auto* d = reinterpret_cast<__m128i*>(destination + i);
     auto* s = reinterpret_cast<const __m128i*>(source + i);
-    for (int k = 0; k < 4; ++k) _mm_stream_si128(d + k, _mm_adds_epu8(_mm_load_si128(d + k), _mm_loadu_si128(s + k)));
+    for (int k = 0; k < 4; ++k) _mm_store_si128(d + k, _mm_adds_epu8(_mm_load_si128(d + k), _mm_loadu_si128(s + k)));
   }
   while (i < count) one(i++);
-  _mm_sfence();
 }
 
 void ScaleBytes_SSE2(uint8_t* pixels, uint32_t v, int32_t width, int32_t height) {
@@ -204,9 +185,8 @@ void ScaleBytes_SSE2(uint8_t* pixels, uint32_t v, int32_t width, int32_t height)
   for (; i + 32 <= count; i += 32) {
     auto* p = reinterpret_cast<__m128i*>(pixels + i);
     __m128i a = scale(_mm_load_si128(p)), b = scale(_mm_load_si128(p + 1));
-    _mm_stream_si128(p, a);
-    _mm_stream_si128(p + 1, b);
+    _mm_store_si128(p, a);
+    _mm_store_si128(p + 1, b);
   }
   while (i < count) one(i++);
-  _mm_sfence();
 }

@@ -1,8 +1,7 @@
 // The SSE2 kernels of the mixes. Each works on one contiguous block of rows
 // (the caller makes sure the rows have no padding between them) and stores
-// the destination with aligned streaming stores; head and tail bytes or
-// pixels before and after the aligned part are mixed one by one with the
-// kernel's own rounding. Their results differ from the plain mixes in the
+// the destination 16-byte aligned; head and tail bytes or pixels before and
+// after the aligned part are mixed one by one with the kernel's own rounding. Their results differ from the plain mixes in the
 // last bit: they truncate each product and scale alpha by 255.
 #pragma once
 

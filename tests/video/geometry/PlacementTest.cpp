@@ -70,11 +70,11 @@ TEST_F(PlacementTest, SizeAndPositionEffectsPlaceTheObject) {
   const Case cases[] = {
       {"video fills the area", MEDIA_KIND_VIDEO, 0, 0, {0, 0, 1920, 1080}},
       {"picture keeps its aspect", MEDIA_KIND_PICTURE, 0, 0, {285, 0, 1635, 1080}},
-      {"half width centred", MEDIA_KIND_VIDEO, FX_WIDTH, -32768 + 3277, {480, 0, 1440, 1080}},
-      {"width value -32768 is 0", MEDIA_KIND_VIDEO, FX_WIDTH, -32768, {960, 0, 960, 1080}},
-      {"Y +32767: bottom edge on the top", MEDIA_KIND_VIDEO, FX_Y_POS, 32767, {0, -1080, 1920, 0}},
-      {"X -32767: just outside left", MEDIA_KIND_VIDEO, FX_X_POS, -32767, {-1920, 0, 0, 1080}},
-      {"zoom 2x", MEDIA_KIND_VIDEO, FX_ZOOM, -32768 + 2 * 6553, {-960, -540, 2880, 1620}},
+      {"half width centred", MEDIA_KIND_VIDEO, RFX_WIDTH, -32768 + 3277, {480, 0, 1440, 1080}},
+      {"width value -32768 is 0", MEDIA_KIND_VIDEO, RFX_WIDTH, -32768, {960, 0, 960, 1080}},
+      {"Y +32767: bottom edge on the top", MEDIA_KIND_VIDEO, RFX_Y_POSITION, 32767, {0, -1080, 1920, 0}},
+      {"X -32767: just outside left", MEDIA_KIND_VIDEO, RFX_X_POSITION, -32767, {-1920, 0, 0, 1080}},
+      {"zoom 2x", MEDIA_KIND_VIDEO, RFX_Z_POSITION, -32768 + 2 * 6553, {-960, -540, 2880, 1620}},
   };
   for (const Case& c : cases) {
     PlayListEntry* o = Object(c.kind);
@@ -85,13 +85,13 @@ TEST_F(PlacementTest, SizeAndPositionEffectsPlaceTheObject) {
   }
   // Width 32767 is 65535/6553 times as wide.
   PlayListEntry* wide = Object(MEDIA_KIND_VIDEO);
-  Static(wide, FX_WIDTH, 32767);
+  Static(wide, RFX_WIDTH, 32767);
   EXPECT_NEAR(1920 * 65535.0 / 6553, PlacedQuad(wide).Width(), 0.5);
 }
 
 TEST_F(PlacementTest, AnimatedSizesStayFractionalAndRoundOutwards) {
   PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
-  Rubber(o, FX_ZOOM, 1000);
+  Rubber(o, RFX_Z_POSITION, 1000);
   uint32_t flags = 0x3E;
   CDblRect q = PlacedQuad(o, &flags);
   double z = ZoomValueToFactor(1000);
@@ -117,27 +117,27 @@ TEST_F(PlacementTest, AntiCroppingMarginsNarrowTheArea) {
   EXPECT_EQ((RECT{0, 0, 1920, 1080}), Placed(o));  // all margins 0
   for (int i = 0; i < 4; ++i) movie_->pi_AntiCroppingPercent[i] = 10;
   EXPECT_EQ((RECT{96, 54, 1824, 1026}), Placed(o));
-  EXPECT_DOUBLE_EQ(0.9, GetAntiCroppingSizeFraction(FX_WIDTH, movie_.get()));
-  EXPECT_DOUBLE_EQ(0.5, GetAntiCroppingPositionFraction(FX_X_POS, movie_.get()));
-  EXPECT_DOUBLE_EQ(0.5, GetAntiCroppingPositionFraction(FX_Y_POS, nullptr));
+  EXPECT_DOUBLE_EQ(0.9, GetAntiCroppingSizeFraction(RFX_WIDTH, movie_.get()));
+  EXPECT_DOUBLE_EQ(0.5, GetAntiCroppingPositionFraction(RFX_X_POSITION, movie_.get()));
+  EXPECT_DOUBLE_EQ(0.5, GetAntiCroppingPositionFraction(RFX_Y_POSITION, nullptr));
 }
 
 TEST_F(PlacementTest, SettersMeasureBackWhatTheyStored) {
   PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
   SetPLEPlacement(o, movie_.get(), 1000, kFrame, 16.0 / 9, 100, 50, 640, 360);
   EXPECT_EQ((RECT{100, 50, 740, 410}), Placed(o));
-  EXPECT_TRUE(SFXIsActive(o, FX_WIDTH));
+  EXPECT_TRUE(SFXIsActive(o, RFX_WIDTH));
   // A collapsed width is switched off first and then scaled from the area.
-  Static(o, FX_WIDTH, -32768);
+  Static(o, RFX_WIDTH, -32768);
   EXPECT_NEAR(960, SetPLEPlacementWidth(o, movie_.get(), 1000, kFrame, 16.0 / 9, 960), 0.5);
   // Offsets write the static value so that static + rubber band hit the target.
-  Rubber(o, FX_X_POS, 1000);
-  SetPLEOffsetFraction(o, movie_.get(), 1000, FX_X_POS, 0.5);
-  EXPECT_EQ(0, GetPLEOffsetValue(o, movie_.get(), 1000, FX_X_POS, nullptr));
-  EXPECT_EQ(-1000, o->ple_EffectValues[FX_X_POS]);
+  Rubber(o, RFX_X_POSITION, 1000);
+  SetPLEOffsetFraction(o, movie_.get(), 1000, RFX_X_POSITION, 0.5);
+  EXPECT_EQ(0, GetPLEOffsetValue(o, movie_.get(), 1000, RFX_X_POSITION, nullptr));
+  EXPECT_EQ(-1000, o->ple_EffectValues[RFX_X_POSITION]);
   ResetPLESizePosition(o);
-  EXPECT_EQ(kNeutralSizeValue, o->ple_EffectValues[FX_ZOOM]);
-  EXPECT_FALSE(SFXIsActive(o, FX_X_POS));
+  EXPECT_EQ(kNeutralSizeValue, o->ple_EffectValues[RFX_Z_POSITION]);
+  EXPECT_FALSE(SFXIsActive(o, RFX_X_POSITION));
 }
 
 TEST_F(PlacementTest, AspectStatisticsKeepTheTwoCommonestRatios) {
@@ -176,15 +176,15 @@ TEST_F(PlacementTest, CornerPinsAndRotationShapeTheDrawnQuad) {
     CDblPoint expected;
   };
   const Case cases[] = {
-      {FX_CORNER_LEFT, 1000000, 0, {10, 0}},    // +10 % pins the left-top corner
-      {FX_CORNER_LEFT, -1000000, 3, {10, 50}},  // −10 % the left-bottom one
-      {FX_CORNER_TOP, 2000000, 0, {0, 10}},
-      {FX_CORNER_RIGHT, 1000000, 1, {90, 0}},
-      {FX_CORNER_BOTTOM, -2000000, 2, {100, 40}},
+      {FX_3D_VIDEO_LEFT, 1000000, 0, {10, 0}},    // +10 % pins the left-top corner
+      {FX_3D_VIDEO_LEFT, -1000000, 3, {10, 50}},  // −10 % the left-bottom one
+      {FX_3D_VIDEO_TOP, 2000000, 0, {0, 10}},
+      {FX_3D_VIDEO_RIGHT, 1000000, 1, {90, 0}},
+      {FX_3D_VIDEO_BOT, -2000000, 2, {100, 40}},
   };
   for (const Case& c : cases) {
     PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
-    Static(o, FX_CORNER_LEFT, 0);
+    Static(o, FX_3D_VIDEO_LEFT, 0);
     o->ple_EffectValues[c.id] = c.value;
     CDblQuad q = CalcPLEPerspectiveQuad(o, movie_.get(), 1000, kFrame, 16.0 / 9, rect);
     EXPECT_NEAR(c.expected.x, q.P[c.corner].x, 1e-9) << c.id << " " << c.value;
@@ -195,29 +195,29 @@ TEST_F(PlacementTest, CornerPinsAndRotationShapeTheDrawnQuad) {
   EXPECT_EQ(100, same.P[2].x);
   EXPECT_EQ(50, same.P[2].y);
   // A quarter turn (16384 of 65536) around the centre.
-  Static(plain, FX_ROTATION, 16384);
+  Static(plain, RFX_ROTATION_Z, 16384);
   CDblQuad turned = CalcPLEPerspectiveQuad(plain, movie_.get(), 1000, kFrame, 16.0 / 9, rect);
   EXPECT_NEAR(75, turned.P[0].x, 1e-9);
   EXPECT_NEAR(-25, turned.P[0].y, 1e-9);
   EXPECT_DOUBLE_EQ(90.0, GetPLERotationDegrees(plain, movie_.get(), 1000));
-  Static(plain, FX_TILT_X, 18000);
-  EXPECT_DOUBLE_EQ(90.0, GetPLEAngleDegrees(plain, movie_.get(), 1000, FX_TILT_X));
+  Static(plain, FX_ROTATION_X, 18000);
+  EXPECT_DOUBLE_EQ(90.0, GetPLEAngleDegrees(plain, movie_.get(), 1000, FX_ROTATION_X));
 
   EXPECT_EQ(0, ValueFraction(5, 0));
   EXPECT_EQ(3333333, ValueFraction(1, 3));
   ResetPLEPerspective(plain);
-  EXPECT_FALSE(SFXIsActive(plain, FX_CORNER_LEFT));
+  EXPECT_FALSE(SFXIsActive(plain, FX_3D_VIDEO_LEFT));
 }
 
 TEST_F(PlacementTest, TiltingAFrameSizedObjectByNinetyDegreesFlattensIt) {
   PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
-  Static(o, FX_TILT_X, 18000);
+  Static(o, FX_ROTATION_X, 18000);
   CDblQuad q = CalcPLEPerspectiveQuadAt(o, movie_.get(), 1000, kFrame, 16.0 / 9);
   for (const CDblPoint& p : q.P) EXPECT_NEAR(540, p.y, 1e-6);
   // Rubber-band angles add to the static one; sums beyond 32 bits reduce.
-  Static(o, FX_ROTATION, INT32_MAX);
-  Rubber(o, FX_ROTATION, 1);
-  EXPECT_EQ(0, GetPLEAngleValue(o, movie_.get(), 1000, FX_ROTATION));
+  Static(o, RFX_ROTATION_Z, INT32_MAX);
+  Rubber(o, RFX_ROTATION_Z, 1);
+  EXPECT_EQ(0, GetPLEAngleValue(o, movie_.get(), 1000, RFX_ROTATION_Z));
 }
 
 TEST_F(PlacementTest, DraggingHandlesMovesSizesAndPinsTheObject) {
@@ -236,7 +236,7 @@ TEST_F(PlacementTest, DraggingHandlesMovesSizesAndPinsTheObject) {
   q.P[0] = {40, 30};
   EXPECT_EQ(S_OK, drag(a, q, HANDLE_LEFT_TOP | HANDLE_KEEP_RECTANGULAR));
   EXPECT_EQ((RECT{40, 30, 320, 180}), Placed(a, frame));
-  EXPECT_FALSE(SFXIsActive(a, FX_CORNER_LEFT));
+  EXPECT_FALSE(SFXIsActive(a, FX_3D_VIDEO_LEFT));
 
   // One corner dragged 10 pixels inwards pins that corner.
   PlayListEntry* b = Object(MEDIA_KIND_VIDEO);
@@ -244,8 +244,8 @@ TEST_F(PlacementTest, DraggingHandlesMovesSizesAndPinsTheObject) {
   q.P[0].x += 10;
   EXPECT_EQ(S_OK, drag(b, q, HANDLE_LEFT_TOP));
   EXPECT_EQ((RECT{0, 0, 320, 180}), Placed(b, frame));
-  EXPECT_TRUE(SFXIsActive(b, FX_CORNER_LEFT));
-  EXPECT_EQ(ValueFraction(10, 320), b->ple_EffectValues[FX_CORNER_LEFT]);
+  EXPECT_TRUE(SFXIsActive(b, FX_3D_VIDEO_LEFT));
+  EXPECT_EQ(ValueFraction(10, 320), b->ple_EffectValues[FX_3D_VIDEO_LEFT]);
   EXPECT_NEAR(10, CalcPLEPerspectiveQuadAt(b, movie_.get(), 1000, frame, 16.0 / 9).P[0].x, 1e-6);
 
   // A move keeps the size.
@@ -274,20 +274,20 @@ TEST_F(PlacementTest, DraggingHandlesMovesSizesAndPinsTheObject) {
 TEST_F(PlacementTest, TiltedObjectsFollowTheirDrawnCorners) {
   const SIZE frame{320, 180};
   PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
-  Static(o, FX_TILT_X, 0);  // tilted rules, flat quad
+  Static(o, FX_ROTATION_X, 0);  // tilted rules, flat quad
   CDblQuad q(CDblRect{0, 0, 320, 180});
   q.P[0] = {-32, 0};  // 32 pixels out, square to the left edge
   EXPECT_EQ(S_OK, DragPLEPlacementHandle(o, movie_.get(), 1000, frame, 16.0 / 9, q, HANDLE_LEFT_TOP));
   EXPECT_EQ((RECT{-32, 0, 320, 180}), Placed(o, frame));
-  EXPECT_FALSE(SFXIsActive(o, FX_CORNER_LEFT));
+  EXPECT_FALSE(SFXIsActive(o, FX_3D_VIDEO_LEFT));
 
   // A quad collapsed to a point refuses corner and edge drags.
   PlayListEntry* gone = Object(MEDIA_KIND_VIDEO);
-  Static(gone, FX_TILT_X, 0);
-  Static(gone, FX_ZOOM, -32768);
+  Static(gone, FX_ROTATION_X, 0);
+  Static(gone, RFX_Z_POSITION, -32768);
   for (uint32_t code : {HANDLE_LEFT_TOP, HANDLE_RIGHT_BOTTOM, HANDLE_LEFT, HANDLE_BOTTOM})
     EXPECT_EQ(E_FAIL, DragTiltedPLEHandle(gone, movie_.get(), 1000, frame, 16.0 / 9, q, code)) << code;
-  EXPECT_EQ(-32768, gone->ple_EffectValues[FX_ZOOM]);
+  EXPECT_EQ(-32768, gone->ple_EffectValues[RFX_Z_POSITION]);
   EXPECT_EQ(kGeometryFail, GetLineAngle(1, 1, 1, 1));
   EXPECT_DOUBLE_EQ(1.5 * Pi(), GetLineAngle(0, 10, 0, 0));
   EXPECT_DOUBLE_EQ(5, DistanceToLine({0, 5}, {0, 0}, {10, 0}));   // below a rightward line

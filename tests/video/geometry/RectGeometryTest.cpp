@@ -135,10 +135,10 @@ TEST(AspectRatio, PreviewSizes) {
 }
 
 TEST(Angles, StoredValuesReduceOnlyOutsideThe32BitRange) {
-  EXPECT_EQ(70000, CheckRotationValueRange(70000, FX_ROTATION));
-  EXPECT_EQ(-65536, CheckRotationValueRange(-65536, FX_ROTATION));
-  EXPECT_EQ(0, CheckRotationValueRange(2147483648LL, FX_ROTATION));
-  EXPECT_EQ(65535, CheckRotationValueRange(-2147483649LL, FX_ROTATION));
+  EXPECT_EQ(70000, CheckRotationValueRange(70000, RFX_ROTATION_Z));
+  EXPECT_EQ(-65536, CheckRotationValueRange(-65536, RFX_ROTATION_Z));
+  EXPECT_EQ(0, CheckRotationValueRange(2147483648LL, RFX_ROTATION_Z));
+  EXPECT_EQ(65535, CheckRotationValueRange(-2147483649LL, RFX_ROTATION_Z));
   struct Case {
     double in, out;
   };
