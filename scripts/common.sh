@@ -23,6 +23,10 @@ jx_install_packages() {
   fi
 }
 
+# How many processes build (and test) side by side: one a core unless
+# JX_JOBS says fewer.
+JX_JOBS=${JX_JOBS:-$(nproc)}
+
 # The program's own build: scripts/run builds the program in it, scripts/test
 # builds everything in it, with the same options, so a test run proves the run.
 JX_BUILD="$JX_ROOT/build"
@@ -35,9 +39,9 @@ jx_build() {
   if [ $# -gt 0 ]; then shift; targets=("$@"); fi
   cmake -S "$JX_ROOT" -B "$dir" -G Ninja "${options[@]}"
   if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+    cmake --build "$dir" --parallel "$JX_JOBS" --target "${targets[@]}"
   else
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$JX_JOBS"
   fi
 }
 

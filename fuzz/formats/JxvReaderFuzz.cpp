@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the JXV reader: opening, every frame and the sound.
 #include "formats/jxv/JXVFileReader.h"
+#include "video/bitmaps/LpbiLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Decode only small pictures so that a run stays quick.
   std::vector<BYTE> bits;
   if (static_cast<int64_t>(s.js_Width) * s.js_Height <= 256 * 256)
-    bits.resize(jxdib::RowStride(s.js_Width, 24) * static_cast<size_t>(s.js_Height));
+    bits.resize(static_cast<size_t>(LpbiStride(s.js_Width, 24)) * static_cast<size_t>(s.js_Height));
   for (LONGLONG i = 0; i < reader.GetVideoFrameCount() && i < 16; ++i) {
     reader.ReadVideoFrameData(i, jpeg);
     if (!bits.empty()) {

@@ -14,9 +14,10 @@ namespace {
 void TakeFrame(IJXVideoStream* stream, DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch) {
   IJXVideoFrame* frame = nullptr;
   if (stream->GetFrame(seekMode, position, subtype, pitch, &frame) != S_OK || !frame) return;
-  if (LPBITMAPINFOHEADER dib = frame->GetColorDib()) {
+  if (BITMAPINFOHEADER* lpbi = frame->GetColorLpbi()) {
     // The last byte of the picture is there to read.
-    volatile BYTE last = dib->biSizeImage ? reinterpret_cast<const BYTE*>(dib + 1)[dib->biSizeImage - 1] : 0;
+    const BYTE* bits = frame->GetColorBits();
+    volatile BYTE last = lpbi->biSizeImage && bits ? bits[lpbi->biSizeImage - 1] : 0;
     (void)last;
   }
   frame->Release();

@@ -148,6 +148,9 @@ TEST_F(OfflineProcessingTest, InPlaceProcessingOnlyForProcessesThatKeepTheLength
     AudioProcessParams params{movie, c.command, 1.0f, 0};
     ApplyAudioProcessToProjekt(&params, false);
     EXPECT_EQ(c.inPlace, object->ple_SourceProjekt == media);
+    // The track holds memory blocks under its file kind: it gets its own kind
+    // back, so that the tear-down frees them.
+    Track(media, 0)->si_Kind = (Track(media, 0)->si_Kind & ~SF_FILE) | SF_MEMORY;
   }
 }
 

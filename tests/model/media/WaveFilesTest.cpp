@@ -462,6 +462,11 @@ TEST_F(RawLayoutsTest, ReadAndWrittenByTheirCodes) {
     const int32_t frames = static_cast<int32_t>(c.values[0].size());
     ProjektInfo* projekt = MakeMediaProjekt(c.tracks, frames, c.bits, SF_MEMORY, "raw" + std::to_string(n) + ".HDP");
     ASSERT_NE(projekt, nullptr);
+    // What the import learnt of the file before it loads it; not what an
+    // earlier import in this process left.
+    IFIRecord = {};
+    IFIRecord.ifi_Channels = c.tracks;
+    IFIRecord.ifi_Bits = c.bits;
     HMMIO file = OpenFileHandle(in.c_str(), kOpenRead, FALSE);
     ASSERT_EQ(LoadSampleFileByType(projekt, file, c.code, in.c_str()), 1) << c.code;
     CloseFileHandle(file);

@@ -117,7 +117,7 @@ TEST(LpbiConvert, MismatchedBlocksAreLeftUnwritten) {
   const std::vector<uint8_t> before = other.bytes;
   EXPECT_FALSE(ConvertLpbiTo24(other.header(), other.pixels(), source.header(), source.pixels()));
   EXPECT_EQ(before, other.bytes);
-  Block eight(3, 2, 8);
+  Block eight(3, 2, 8, 0, 256);  // with its colour table, which the conversion reads
   EXPECT_EQ(0, ConvertLpbiViaGdi(other.header(), other.pixels(), eight.header(), eight.pixels())) << "other size";
 
   const int32_t before17 = Memory[MEMTYPE_GRAPHICS].load();
