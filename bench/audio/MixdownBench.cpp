@@ -4,7 +4,8 @@
 // mixing kernels in samples a second beside a memcpy of the same bytes.
 // The input files are made once in a temporary folder on disk; the page
 // cache holds them for both sides. Each side writes its own output file in
-// that folder and deletes it afterwards.
+// that folder and deletes it afterwards (JXSTUDIO_BENCH_KEEP keeps them, to
+// compare the two mixes).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -155,7 +156,10 @@ BenchMovie& Movie(int32_t minutes) {
 void BM_MixdownJx(benchmark::State& state) {
   const auto minutes = static_cast<int32_t>(state.range(0));
   BenchMovie& bench = Movie(minutes);
-  BuildDitherTable();  // the program's default: float bus, triangular dither
+  // Dither 3 is the program's default (triangular); 1 is none, as sox mixes
+  // these files (its effects chain adds no dither here).
+  DitherType = static_cast<int32_t>(state.range(1));
+  BuildDitherTable();
   AudioEngineFormat = AUDIO_FORMAT_FLOAT;
   const auto out = Folder() / "mix-jx.wav";
   for (auto _ : state) {
@@ -164,7 +168,8 @@ void BM_MixdownJx(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::remove(out);
+  DitherType = 3;
+  if (!std::getenv("JXSTUDIO_BENCH_KEEP")) std::filesystem::remove(out);
   state.SetItemsProcessed(state.iterations() * int64_t{bench.frames} * kTracks);
   state.counters["x_realtime"] = benchmark::Counter(double(bench.frames) / kRate * state.iterations(),
                                                     benchmark::Counter::kIsRate);
@@ -204,7 +209,7 @@ void BM_MixdownSox(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::remove(out);
+  if (!std::getenv("JXSTUDIO_BENCH_KEEP")) std::filesystem::remove(out);
   state.counters["sox_cpu_ms"] = 1000.0 * (childCpu() - cpuBefore) / std::max<int64_t>(1, state.iterations());
   const int64_t frames = int64_t{kRate} * 60 * minutes;
   state.SetItemsProcessed(state.iterations() * frames * kTracks);
@@ -212,7 +217,7 @@ void BM_MixdownSox(benchmark::State& state) {
       benchmark::Counter(double(frames) / kRate * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_MixdownJx)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MixdownJx)->Args({1, 1})->Args({1, 3})->Args({10, 1})->Args({10, 3})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_MixdownSox)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Kernels over one block of 1 Mi stereo frames, items = samples.

@@ -8,13 +8,17 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 #include <vector>
 
 #include "audio/MovieFixture.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixBuffers.h"
 #include "audio/output/ObjectRender.h"
+#include "platform/win/AtomicFile.h"
 #include "model/objects/EffectTable.h"
 
 namespace audiotest {
@@ -287,6 +291,84 @@ TEST_F(MixdownTest, MutedTracksAndAMutedMasterDuringMixdown) {
     EXPECT_NEAR(std::nearbyint(float(x) * 0.8f * 32767.99609375), got[2 * t], 1) << t;
     EXPECT_NEAR(std::nearbyint(float(x * 0.5f) * 0.8f * 32767.99609375), got[2 * t + 1], 1) << t;
   }
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+TEST_F(MixdownTest, TheSixteenBitEngineMixesTheSameMovieWithinAFewSteps) {
+  BuildMovie();
+  MixdownBlockLength = 3000;
+  const auto floatMix = folder_ / "float.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, floatMix.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  AudioEngineFormat = AUDIO_FORMAT_INT16;
+  const auto intMix = folder_ / "int16.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, intMix.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  const std::vector<int16_t> a = ReadWaveSamples(floatMix);
+  const std::vector<int16_t> b = ReadWaveSamples(intMix);
+  ASSERT_EQ(a.size(), b.size());
+  int32_t worst = 0;
+  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  // Integer gains and per-stage truncation cost a few steps, no more.
+  EXPECT_LE(worst, 4);
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+TEST_F(MixdownTest, ASourceThatCannotBeReadFailsTheMixdownWithoutAFile) {
+  BuildMovie();
+  MixdownBlockLength = 4096;
+  const auto target = folder_ / "broken.WAV";
+  // The second source loses its data behind the first second of frames.
+  std::filesystem::resize_file(folder_ / "b.WAV", 44 + 4 * 6000);
+  const std::vector<std::string> before = FolderEntries(folder_);
+  EXPECT_EQ(0, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(before, FolderEntries(folder_));
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// A process that dies just before its mixdown would be renamed into place
+// leaves the previous file whole; the next mixdown clears what it left.
+TEST_F(MixdownTest, AMixdownKilledBeforeItsRenameLeavesThePreviousFile) {
+  BuildMovie();
+  const auto target = folder_ / "crash.WAV";
+  jxtest::WriteFileText(target, "the previous mixdown");
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    JxSetAtomicFileStepHook([](const char* step) {
+      if (std::strcmp(step, "rename") == 0) _exit(0);
+      return 0;
+    });
+    MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, kMovieFrames, -1);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));  // it died at the rename
+  EXPECT_EQ("the previous mixdown", jxtest::ReadFileText(target));
+  const std::vector<std::string> left = FolderEntries(folder_);
+  EXPECT_EQ(1, std::count_if(left.begin(), left.end(),
+                             [](const std::string& name) { return name.rfind("crash.WAV.new", 0) == 0; }));
+  ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
+  EXPECT_EQ(44u + 4000, std::filesystem::file_size(target));
+  const std::vector<std::string> after = FolderEntries(folder_);
+  EXPECT_EQ(1, std::count(after.begin(), after.end(), "crash.WAV"));
+  for (const std::string& name : after) EXPECT_EQ(std::string::npos, name.find("crash.WAV.")) << name;
 }
 
 }  // namespace

@@ -428,9 +428,7 @@ int32_t ReadObjectSourceSamples(ProjektInfo* projekt, PlayListEntry* /*object*/,
       raw = wide.data();
     }
     const int32_t bytes = readable * size;
-    if (ReadSamplesConverted(source, raw, bytes, sourcePosition * size) != bytes &&
-        (source->si_Flags2 & SI2_IO_ERROR))
-      return 0;
+    if (!ReadSamplesConverted(source, raw, bytes, sourcePosition * size)) return 0;
     ConvertSourceToBus(source, destination, raw, readable, 0, 0, true, force16);
     return 1;
   }

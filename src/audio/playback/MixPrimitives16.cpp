@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "audio/output/AudioEngine.h"
 
@@ -255,72 +256,82 @@ void DeinterleaveChannels16(const int16_t* src, int16_t* left, int16_t* right, i
   }
 }
 
-int32_t Resample16(int16_t* dst, const int16_t* src, int32_t count, double step, int32_t channels) {
-  if (count <= 0) return 0;
+namespace {
+
+// The sample formats of the resamplers: how a value is read and written, and
+// how two neighbours are interpolated at a 16-bit phase.
+struct Pcm16 {
+  static constexpr int32_t kBytes = 2;
+  static int32_t Read(const uint8_t* p) {
+    int16_t value;
+    std::memcpy(&value, p, 2);
+    return value;
+  }
+  static void Write(uint8_t* p, int32_t value) {
+    const auto narrow = static_cast<int16_t>(value);
+    std::memcpy(p, &narrow, 2);
+  }
+  // The difference wraps in 16 bits, as the kernel always did.
+  static int32_t Interpolate(int32_t previous, int32_t current, uint32_t phase) {
+    const int32_t difference = static_cast<int16_t>(current - previous);
+    return previous + ((difference * static_cast<int32_t>(phase)) >> 16);
+  }
+};
+
+struct Pcm24 {
+  static constexpr int32_t kBytes = 3;
+  static int32_t Read(const uint8_t* p) { return Read24(p); }
+  static void Write(uint8_t* p, int32_t value) { Write24(p, value); }
+  static int32_t Interpolate(int32_t previous, int32_t current, uint32_t phase) {
+    return static_cast<int32_t>(previous + (((int64_t{current} - previous) * phase) >> 16));
+  }
+};
+
+// Makes `frames` output frames of `width` channels; returns the source bytes
+// consumed. The state carries the phase and the previous frame on.
+template <typename Format>
+int64_t RunResampler(ResamplerState& state, uint8_t* dst, const uint8_t* src, int32_t frames, double step,
+                     int32_t width) {
   const auto step16 = static_cast<uint32_t>(step * 65536.0);
-  const int32_t frames = count / 2;
-  const int32_t width = channels == 2 ? 2 : 1;
-  ResamplerState& state = channels == 2 ? stereo16State : mono16State;
-  state.rs_Source = src;
-  state.rs_Destination = dst;
-  const int16_t* in = src;
+  const int32_t frameBytes = Format::kBytes * width;
+  const uint8_t* in = src;
   uint32_t phase = state.rs_Phase;
-  int32_t previousLeft = state.rs_PreviousLeft;
-  int32_t previousRight = state.rs_PreviousRight;
+  int32_t previous[2] = {state.rs_PreviousLeft, state.rs_PreviousRight};
   for (int32_t i = 0; i < frames; ++i) {
     phase += step16;
     while (phase >= 65536) {
       phase -= 65536;
-      previousLeft = in[0];
-      if (width == 2) previousRight = in[1];
-      in += width;
+      for (int32_t c = 0; c < width; ++c) previous[c] = Format::Read(in + c * Format::kBytes);
+      in += frameBytes;
     }
-    // The difference wraps in 16 bits, as the kernel always did.
-    const int32_t diffLeft = static_cast<int16_t>(in[0] - previousLeft);
-    dst[width * i] = static_cast<int16_t>(previousLeft + ((diffLeft * static_cast<int32_t>(phase)) >> 16));
-    if (width == 2) {
-      const int32_t diffRight = static_cast<int16_t>(in[1] - previousRight);
-      dst[2 * i + 1] = static_cast<int16_t>(previousRight + ((diffRight * static_cast<int32_t>(phase)) >> 16));
-    }
+    uint8_t* out = dst + int64_t{i} * frameBytes;
+    for (int32_t c = 0; c < width; ++c)
+      Format::Write(out + c * Format::kBytes,
+                    Format::Interpolate(previous[c], Format::Read(in + c * Format::kBytes), phase));
   }
   state.rs_Source = in;
-  state.rs_Destination = dst + width * frames;
+  state.rs_Destination = dst + int64_t{frames} * frameBytes;
   state.rs_Phase = phase;
-  state.rs_PreviousLeft = previousLeft;
-  state.rs_PreviousRight = previousRight;
-  return static_cast<int32_t>(in - src) / width;
+  state.rs_PreviousLeft = previous[0];
+  state.rs_PreviousRight = previous[1];
+  return in - src;
+}
+
+}  // namespace
+
+int32_t Resample16(int16_t* dst, const int16_t* src, int32_t count, double step, int32_t channels) {
+  if (count <= 0) return 0;
+  const int32_t width = channels == 2 ? 2 : 1;
+  const int64_t bytes = RunResampler<Pcm16>(channels == 2 ? stereo16State : mono16State,
+                                            reinterpret_cast<uint8_t*>(dst), reinterpret_cast<const uint8_t*>(src),
+                                            count / 2, step, width);
+  return static_cast<int32_t>(bytes / 2 / width);
 }
 
 int32_t Resample24(uint8_t* dst, const uint8_t* src, int32_t count, double step, int32_t channels) {
   if (count <= 0) return 0;
-  const auto step16 = static_cast<uint32_t>(step * 65536.0);
-  const int32_t frames = count / 2;
-  ResamplerState& state = stereo24State;
-  state.rs_Source = src;
-  state.rs_Destination = dst;
-  const uint8_t* in = src;
-  uint32_t phase = state.rs_Phase;
-  int32_t previousLeft = state.rs_PreviousLeft;
-  int32_t previousRight = state.rs_PreviousRight;
-  for (int32_t i = 0; i < frames; ++i) {
-    phase += step16;
-    while (phase >= 65536) {
-      phase -= 65536;
-      previousLeft = Read24(in);
-      previousRight = Read24(in + 3);
-      in += 6;
-    }
-    const int64_t diffLeft = int64_t{Read24(in)} - previousLeft;
-    const int64_t diffRight = int64_t{Read24(in + 3)} - previousRight;
-    Write24(dst + 6 * int64_t{i}, static_cast<int32_t>(previousLeft + ((diffLeft * phase) >> 16)));
-    Write24(dst + 6 * int64_t{i} + 3, static_cast<int32_t>(previousRight + ((diffRight * phase) >> 16)));
-  }
-  state.rs_Source = in;
-  state.rs_Destination = dst + 6 * int64_t{frames};
-  state.rs_Phase = phase;
-  state.rs_PreviousLeft = previousLeft;
-  state.rs_PreviousRight = previousRight;
-  return static_cast<int32_t>((in - src) / (channels > 0 ? channels : 1) / 3);
+  const int64_t bytes = RunResampler<Pcm24>(stereo24State, dst, src, count / 2, step, 2);
+  return static_cast<int32_t>(bytes / (channels > 0 ? channels : 1) / 3);
 }
 
 void ResetResamplers() {
