@@ -6,6 +6,7 @@
 // cache holds them for both sides. Each side writes its own output file in
 // that folder and deletes it afterwards (JXSTUDIO_BENCH_KEEP keeps them, to
 // compare the two mixes).
+#include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -47,10 +48,6 @@ namespace {
 constexpr int32_t kRate = 48000;
 constexpr int32_t kTracks = 8;
 
-void PutLe(std::FILE* file, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
-}
-
 std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {
     auto path = std::filesystem::temp_directory_path() / "jxstudio-audiobench";
@@ -69,18 +66,7 @@ std::filesystem::path InputFile(int32_t track, int32_t minutes) {
   const uint32_t dataBytes = frames * 4;
   if (std::filesystem::exists(path) && std::filesystem::file_size(path) == dataBytes + 44) return path;
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite("RIFF", 1, 4, file);
-  PutLe(file, dataBytes + 36, 4);
-  std::fwrite("WAVEfmt ", 1, 8, file);
-  PutLe(file, 16, 4);
-  PutLe(file, 1, 2);
-  PutLe(file, 2, 2);
-  PutLe(file, kRate, 4);
-  PutLe(file, kRate * 4, 4);
-  PutLe(file, 4, 2);
-  PutLe(file, 16, 2);
-  std::fwrite("data", 1, 4, file);
-  PutLe(file, dataBytes, 4);
+  WriteBenchWaveHeader(file, kRate, dataBytes);
   std::vector<int16_t> second(2 * kRate);
   for (uint32_t at = 0; at < frames; at += kRate) {
     for (int32_t i = 0; i < kRate; ++i) {

@@ -4,6 +4,7 @@
 // (pread of the same bytes, plain loops over arrays doing the same
 // arithmetic). The file is generated once in a temporary folder; the page
 // cache holds it for both sides. docs/performance.md gives the ratios.
+#include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -32,10 +33,6 @@ namespace {
 constexpr int32_t kBenchRate = 48000;
 constexpr int32_t kBenchFrames = kBenchRate * 600;
 
-void PutBenchLe(std::FILE* file, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
-}
-
 // The bench file and the media project that reads it (a disk sample).
 struct BenchTrack {
   std::filesystem::path folder;
@@ -54,18 +51,7 @@ struct BenchTrack {
     const uint32_t dataBytes = uint32_t(kBenchFrames) * 4;
     if (!std::filesystem::exists(wave) || std::filesystem::file_size(wave) != dataBytes + 44) {
       std::FILE* file = std::fopen(wave.c_str(), "wb");
-      std::fwrite("RIFF", 1, 4, file);
-      PutBenchLe(file, dataBytes + 36, 4);
-      std::fwrite("WAVEfmt ", 1, 8, file);
-      PutBenchLe(file, 16, 4);
-      PutBenchLe(file, 1, 2);
-      PutBenchLe(file, 2, 2);
-      PutBenchLe(file, kBenchRate, 4);
-      PutBenchLe(file, kBenchRate * 4, 4);
-      PutBenchLe(file, 4, 2);
-      PutBenchLe(file, 16, 2);
-      std::fwrite("data", 1, 4, file);
-      PutBenchLe(file, dataBytes, 4);
+      WriteBenchWaveHeader(file, kBenchRate, dataBytes);
       std::vector<int16_t> frames(2 * 48000);
       for (int32_t second = 0; second < 600; ++second) {
         for (int32_t i = 0; i < 48000; ++i) {
