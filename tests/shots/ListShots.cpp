@@ -195,8 +195,6 @@ void EditShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.m_hWnd);
 }
 
-}  // namespace
-
 std::vector<Shot> ListShotTable() {
   return {
       {"treelist-report", "Tree list, report with columns: a clip selected (active, and inactive)",
@@ -207,5 +205,9 @@ std::vector<Shot> ListShotTable() {
       {"edit", "Edit fields: a numeric value, a text, a focused numeric value with its selection", EditShot},
   };
 }
+
+const ShotGroup kListShots("20-lists", ListShotTable);
+
+}  // namespace
 
 }  // namespace shots

@@ -2,7 +2,8 @@
 // display) to PNG files with a plain index.html, so that they can be looked at
 // side by side: scripts/shots runs this with JX_SHOTS_DIR set. Each entry of
 // the table in ShotTable() opens one window in one typical state and grabs its
-// composited picture; a new dialog or control adds its entries there.
+// composited picture; a new dialog or control adds its entries there, or in a
+// ShotGroup of its own file.
 #include "Shots.h"
 
 #include <QDir>
@@ -10,8 +11,25 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <map>
 
 namespace shots {
+
+namespace {
+std::map<std::string, std::vector<Shot> (*)()>& Groups() {
+  static std::map<std::string, std::vector<Shot> (*)()> groups;
+  return groups;
+}
+}  // namespace
+
+ShotGroup::ShotGroup(std::string key, std::vector<Shot> (*table)()) { Groups().emplace(std::move(key), table); }
+
+std::vector<Shot> GroupShots() {
+  std::vector<Shot> all;
+  for (const auto& [key, table] : Groups())
+    for (Shot& shot : table()) all.push_back(std::move(shot));
+  return all;
+}
 
 std::string OutputFolder() {
   const char* folder = std::getenv("JX_SHOTS_DIR");
@@ -48,7 +66,7 @@ TEST_F(Shots, EveryWindowAndDialog) {
   ShotRun run(OutputFolder());
   QDir().mkpath(QString::fromStdString(run.Folder()));
   std::vector<Shot> table = ShotTable();
-  for (Shot& shot : ListShotTable()) table.push_back(std::move(shot));
+  for (Shot& shot : GroupShots()) table.push_back(std::move(shot));
   for (const Shot& shot : table) {
     SCOPED_TRACE(shot.name);
     run.Begin(shot.name, shot.title);

@@ -96,7 +96,12 @@ struct Shot {
 
 // Every window and dialog, in the order of the index.
 std::vector<Shot> ShotTable();
-// The list and edit controls (ListShots.cpp), after the table above.
-std::vector<Shot> ListShotTable();
+// More shots from their own files, after the table above, in the order of their
+// keys: a file of shots holds one `static const ShotGroup group("key", Table);`.
+struct ShotGroup {
+  ShotGroup(std::string key, std::vector<Shot> (*table)());
+};
+// The groups' shots, in the order of their keys.
+std::vector<Shot> GroupShots();
 
 }  // namespace shots
