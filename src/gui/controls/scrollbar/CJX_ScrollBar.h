@@ -48,7 +48,8 @@ class CJX_ScrollBar : public CJXGUIAllocer<CScrollBar, 32>,
   // destroys the parts; the template's part flags make them anew.
   void SetOptions(DWORD dwOptions);
   DWORD GetOptions() const { return m_dwOptions; }
-  // Part 1 to 5 (see the constants); create makes a missing part first.
+  // A piece by its number, 1 to 5 (see the constants); create makes a
+  // missing one first.
   CWnd* GetPart(int nPart, BOOL bCreate);
   // 0 destroys all parts, 1 to 5 only that one.
   void DestroyParts(int nPart);
