@@ -205,6 +205,14 @@ class CListCtrl : public CWnd {
   int GetCountPerPage() const;
   DWORD SetExtendedStyle(DWORD dwNewStyle);
   DWORD GetExtendedStyle() const;
+  // nCode: LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL or LVIR_SELECTBOUNDS.
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+  BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, LPRECT lpRect) const;
+  BOOL Scroll(CSize size);
+
+  // Called for WM_DRAWITEM of an LVS_OWNERDRAWFIXED list.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CTreeCtrl : public CWnd {
