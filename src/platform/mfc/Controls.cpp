@@ -204,6 +204,22 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   return TRUE;
 }
 
+// ---------------------------------------------------------------- CComboBox (owner drawing)
+
+int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
+  return SendInt(this, CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(cyItemHeight));
+}
+int CComboBox::GetItemHeight(int nIndex) const { return SendInt(this, CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)); }
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM) MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
+
 // ---------------------------------------------------------------- CListCtrl
 
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {

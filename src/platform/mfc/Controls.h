@@ -174,6 +174,13 @@ class CComboBox : public CWnd {
   void ShowDropDown(BOOL bShowIt = TRUE);
   BOOL GetDroppedState() const;
   void GetDroppedControlRect(LPRECT lprect) const;
+  int SetItemHeight(int nIndex, UINT cyItemHeight);
+  int GetItemHeight(int nIndex) const;
+
+  // Owner-drawn combo boxes: the parent's WM_DRAWITEM and WM_MEASUREITEM come back here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CListCtrl : public CWnd {
