@@ -21,26 +21,41 @@ RECT Whole(const BITMAPINFOHEADER* b) {
   return RECT{0, 0, b->biWidth, b->biHeight < 0 ? -b->biHeight : b->biHeight};
 }
 
-// Both images of one operation, released (and written back) together.
+// A picture and its optional alpha, pixel pointers defaulting to the rows
+// after each header.
+struct Picture {
+  BITMAPINFOHEADER* block;
+  void* pixels;
+  BITMAPINFOHEADER* alpha;
+  void* alphaPixels;
+  Picture(BITMAPINFOHEADER* b, void* p, BITMAPINFOHEADER* a, void* ap)
+      : block(b), pixels(p || !b ? p : GetLpbiPixels(b)), alpha(a), alphaPixels(ap || !a ? ap : GetLpbiPixels(a)) {}
+};
+
+// Both images of one operation, released (and written back) together;
+// alphas count only in pairs.
 struct ImagePair {
-  BITMAPINFOHEADER *source, *sourceAlpha, *destination, *destinationAlpha;
+  Picture source, destination;
   BITMAPINFOHEADER *sourceHelper = nullptr, *destinationHelper = nullptr;
   IplImage *in = nullptr, *out = nullptr;
-  ImagePair(BITMAPINFOHEADER* s, BITMAPINFOHEADER* sa, BITMAPINFOHEADER* d, BITMAPINFOHEADER* da)
-      : source(s), sourceAlpha(sa && da ? sa : nullptr), destination(d), destinationAlpha(sa && da ? da : nullptr) {}
+  ImagePair(const Picture& s, const Picture& d) : source(s), destination(d) {
+    if (!source.alpha || !destination.alpha) {
+      source.alpha = destination.alpha = nullptr;
+      source.alphaPixels = destination.alphaPixels = nullptr;
+    }
+  }
   bool Translate(const RECT& sourceArea, const RECT& destinationArea) {
-    in = TranslateBitmapToIplImage(source, GetLpbiPixels(source), sourceAlpha,
-                                   sourceAlpha ? GetLpbiPixels(sourceAlpha) : nullptr, sourceArea, &sourceHelper);
-    out = TranslateBitmapToIplImage(destination, GetLpbiPixels(destination), destinationAlpha,
-                                    destinationAlpha ? GetLpbiPixels(destinationAlpha) : nullptr, destinationArea,
-                                    &destinationHelper);
+    in = TranslateBitmapToIplImage(source.block, source.pixels, source.alpha, source.alphaPixels, sourceArea,
+                                   &sourceHelper);
+    out = TranslateBitmapToIplImage(destination.block, destination.pixels, destination.alpha,
+                                    destination.alphaPixels, destinationArea, &destinationHelper);
     return in && out && in->nChannels == out->nChannels;
   }
   ~ImagePair() {
     // The source is only read: its helper is freed without writing back.
     ReleaseIplImage(in, nullptr, nullptr, nullptr, nullptr, sourceHelper);
-    ReleaseIplImage(out, destination, GetLpbiPixels(destination), destinationAlpha,
-                    destinationAlpha ? GetLpbiPixels(destinationAlpha) : nullptr, destinationHelper);
+    ReleaseIplImage(out, destination.block, destination.pixels, destination.alpha, destination.alphaPixels,
+                    destinationHelper);
   }
 };
 
@@ -58,6 +73,14 @@ int CvInterpolation(int ipl) {
 bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha,
                         BITMAPINFOHEADER* source, BITMAPINFOHEADER* sourceAlpha, const RECT destinationRect,
                         const RECT sourceRect) {
+  return SmoothResampleLpbi(destination, nullptr, destinationAlpha, nullptr, source, nullptr, sourceAlpha, nullptr,
+                            destinationRect, sourceRect);
+}
+
+bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* destinationAlpha,
+                        void* destinationAlphaPixels, BITMAPINFOHEADER* source, void* sourcePixels,
+                        BITMAPINFOHEADER* sourceAlpha, void* sourceAlphaPixels, const RECT destinationRect,
+                        const RECT sourceRect) {
   LpbiGeometry dg, sg;
   if (!GetLpbiGeometry(destination, &dg) || !GetLpbiGeometry(source, &sg) || dg.topDown != sg.topDown) return false;
   RECT d, s;
@@ -68,7 +91,8 @@ bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destina
   const bool super = ShouldSuperSample(SIZE{destinationRect.right - destinationRect.left,
                                             destinationRect.bottom - destinationRect.top},
                                        SIZE{sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top});
-  ImagePair images(source, sourceAlpha, destination, destinationAlpha);
+  ImagePair images(Picture(source, sourcePixels, sourceAlpha, sourceAlphaPixels),
+                   Picture(destination, destinationPixels, destinationAlpha, destinationAlphaPixels));
   if (!images.Translate(s, d)) return false;
   const cv::Mat in = IplImageMat(images.in);
   cv::Mat out = IplImageMat(images.out);
@@ -127,11 +151,20 @@ bool WarpAffineLpbi(const IplImage* source, IplImage* destination, double x, dou
 bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, BITMAPINFOHEADER* sourceAlpha, BITMAPINFOHEADER* destination,
                         BITMAPINFOHEADER* destinationAlpha, double x, double y, double w, double h,
                         const RECT sourceArea) {
+  return WarpAffineLpbiRect(source, nullptr, sourceAlpha, nullptr, destination, nullptr, destinationAlpha, nullptr, x,
+                            y, w, h, sourceArea);
+}
+
+bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, void* sourcePixels, BITMAPINFOHEADER* sourceAlpha,
+                        void* sourceAlphaPixels, BITMAPINFOHEADER* destination, void* destinationPixels,
+                        BITMAPINFOHEADER* destinationAlpha, void* destinationAlphaPixels, double x, double y,
+                        double w, double h, const RECT sourceArea) {
   LpbiGeometry dg, sg;
   if (!GetLpbiGeometry(destination, &dg) || !GetLpbiGeometry(source, &sg) || dg.topDown || sg.topDown) return false;
   RECT s;
   if (!Intersect(Whole(source), sourceArea, &s)) return false;
-  ImagePair images(source, sourceAlpha, destination, destinationAlpha);
+  ImagePair images(Picture(source, sourcePixels, sourceAlpha, sourceAlphaPixels),
+                   Picture(destination, destinationPixels, destinationAlpha, destinationAlphaPixels));
   if (!images.Translate(s, Whole(destination))) return false;
   return WarpAffineLpbi(images.in, images.out, x, y, w, h, IPL_INTER_LINEAR);
 }

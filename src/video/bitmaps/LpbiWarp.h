@@ -15,6 +15,11 @@
 bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha,
                         BITMAPINFOHEADER* source, BITMAPINFOHEADER* sourceAlpha, const RECT destinationRect,
                         const RECT sourceRect);
+// The same with pixel pointers (null: after the header).
+bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* destinationAlpha,
+                        void* destinationAlphaPixels, BITMAPINFOHEADER* source, void* sourcePixels,
+                        BITMAPINFOHEADER* sourceAlpha, void* sourceAlphaPixels, const RECT destinationRect,
+                        const RECT sourceRect);
 
 // The source image's region (or whole image) onto the rectangle of columns
 // x .. x + w - 1 and picture rows y .. y + h - 1 of the destination image
@@ -27,3 +32,7 @@ bool WarpAffineLpbi(const IplImage* source, IplImage* destination, double x, dou
 bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, BITMAPINFOHEADER* sourceAlpha, BITMAPINFOHEADER* destination,
                         BITMAPINFOHEADER* destinationAlpha, double x, double y, double w, double h,
                         const RECT sourceArea);
+bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, void* sourcePixels, BITMAPINFOHEADER* sourceAlpha,
+                        void* sourceAlphaPixels, BITMAPINFOHEADER* destination, void* destinationPixels,
+                        BITMAPINFOHEADER* destinationAlpha, void* destinationAlphaPixels, double x, double y,
+                        double w, double h, const RECT sourceArea);
