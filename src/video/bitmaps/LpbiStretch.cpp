@@ -323,6 +323,8 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
   return true;
 }
 
+}  // namespace
+
 int CvInterpolation(int ipl) {
   switch (ipl) {
     case IPL_INTER_NN: return cv::INTER_NEAREST;
@@ -331,8 +333,6 @@ int CvInterpolation(int ipl) {
     default: return cv::INTER_LINEAR;
   }
 }
-
-}  // namespace
 
 CStopWatch* GetVekStretchStopWatch(int index) { return index >= 0 && index < 3 ? &g_stopWatches[index] : nullptr; }
 
@@ -531,62 +531,50 @@ int ResampleLpbi24(const BITMAPINFOHEADER* source, const void* sourcePixels, BIT
   int64_t o = 0, current = 0;
   const int64_t lastRow = sg.height - 1;
   bool duplicate = false;
-  if (StretchUsesSSE2()) {
-    // Each source row is interpolated horizontally once and kept while the
-    // rows that blend it are made; the results are the plain path's.
-    const std::vector<ColumnWeight> weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
-    const size_t sourceBytes = 3 * static_cast<size_t>(sg.width);
-    std::vector<BYTE> rowA(rowBytes + 16, 0), rowB(rowBytes + 16, 0);
-    int64_t haveA = -1, haveB = -1;
-    auto horizontal = [&](int64_t r, std::vector<BYTE>& into) {
-      ResampleRow24Sse2(into.data(), RowFromBottom(in, sg, r), sourceBytes, left.data(), weights.data(), columns);
-    };
-    for (LONG i = 0; i < rows; ++i) {
-      int64_t w = o + ystep;
-      BYTE* target = bottom + dg.stride * static_cast<size_t>(i);
-      if (i == 0 || w >= kOne) {
-        const int64_t a = std::min(current, lastRow), b = std::min(current + 1, lastRow);
-        if (haveA != a) {
-          if (haveB == a) std::swap(rowA, rowB), std::swap(haveA, haveB);
-          else horizontal(a, rowA), haveA = a;
-        }
-        if (haveB != b) horizontal(b, rowB), haveB = b;
-        BlendRows(target, rowA.data(), rowB.data(), o, rowBytes);
-        if (duplicate) {
-          AverageInto(target - dg.stride, target, rowBytes);
-          duplicate = false;
-        }
-        if (w > kOne) {
-          const int64_t n = (w - 1) >> 16;
-          current += n;
-          w -= n * kOne;
-        }
-      }
-      if (i > 0 && w < kOne) {
-        CopyMemoryFast(target, target - dg.stride, rowBytes);
-        duplicate = true;
-      }
-      o = w;
-    }
-    return 1;
+  // The SSE2 rows interpolate each source row horizontally once and keep it
+  // while the rows that blend it are made; the results are the plain path's.
+  const bool sse2 = StretchUsesSSE2();
+  std::vector<ColumnWeight> weights;
+  const size_t sourceBytes = 3 * static_cast<size_t>(sg.width);
+  std::vector<BYTE> rowA, rowB;
+  int64_t haveA = -1, haveB = -1;
+  if (sse2) {
+    weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
+    rowA.assign(rowBytes + 16, 0);
+    rowB.assign(rowBytes + 16, 0);
   }
+  auto horizontal = [&](int64_t r, std::vector<BYTE>& into) {
+    ResampleRow24Sse2(into.data(), RowFromBottom(in, sg, r), sourceBytes, left.data(), weights.data(), columns);
+  };
   for (LONG i = 0; i < rows; ++i) {
     int64_t w = o + ystep;
     BYTE* target = bottom + dg.stride * static_cast<size_t>(i);
     if (i == 0 || w >= kOne) {
-      const BYTE* a = RowFromBottom(in, sg, std::min(current, lastRow));
-      const BYTE* b = RowFromBottom(in, sg, std::min(current + 1, lastRow));
-      for (LONG j = 0; j < columns; ++j) {
-        const int32_t c = fraction[j];
-        for (int k = 0; k < 3; ++k) {
-          const int32_t ha = a[left[j] + k] + (((a[right[j] + k] - a[left[j] + k]) * c) >> 16);
-          const int32_t hb = b[left[j] + k] + (((b[right[j] + k] - b[left[j] + k]) * c) >> 16);
-          target[3 * j + k] = static_cast<BYTE>(ha + (((hb - ha) * static_cast<int32_t>(o)) >> 16));
+      const int64_t ra = std::min(current, lastRow), rb = std::min(current + 1, lastRow);
+      if (sse2) {
+        if (haveA != ra) {
+          if (haveB == ra) std::swap(rowA, rowB), std::swap(haveA, haveB);
+          else horizontal(ra, rowA), haveA = ra;
+        }
+        if (haveB != rb) horizontal(rb, rowB), haveB = rb;
+        BlendRows(target, rowA.data(), rowB.data(), o, rowBytes);
+      } else {
+        const BYTE* a = RowFromBottom(in, sg, ra);
+        const BYTE* b = RowFromBottom(in, sg, rb);
+        for (LONG j = 0; j < columns; ++j) {
+          const int32_t c = fraction[j];
+          for (int k = 0; k < 3; ++k) {
+            const int32_t ha = a[left[j] + k] + (((a[right[j] + k] - a[left[j] + k]) * c) >> 16);
+            const int32_t hb = b[left[j] + k] + (((b[right[j] + k] - b[left[j] + k]) * c) >> 16);
+            target[3 * j + k] = static_cast<BYTE>(ha + (((hb - ha) * static_cast<int32_t>(o)) >> 16));
+          }
         }
       }
       if (duplicate) {
         BYTE* previous = target - dg.stride;
-        for (size_t k = 0; k < rowBytes; ++k) previous[k] = static_cast<BYTE>((target[k] + previous[k]) >> 1);
+        if (sse2) AverageInto(previous, target, rowBytes);
+        else
+          for (size_t k = 0; k < rowBytes; ++k) previous[k] = static_cast<BYTE>((target[k] + previous[k]) >> 1);
         duplicate = false;
       }
       if (w > kOne) {

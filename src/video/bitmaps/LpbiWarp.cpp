@@ -59,15 +59,6 @@ struct ImagePair {
   }
 };
 
-int CvInterpolation(int ipl) {
-  switch (ipl) {
-    case IPL_INTER_NN: return cv::INTER_NEAREST;
-    case IPL_INTER_CUBIC: return cv::INTER_CUBIC;
-    case IPL_INTER_SUPER: return cv::INTER_AREA;
-    default: return cv::INTER_LINEAR;
-  }
-}
-
 }  // namespace
 
 bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha,
