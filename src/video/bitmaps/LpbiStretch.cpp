@@ -79,6 +79,28 @@ inline __m128i MulFraction(__m128i d, __m128i w16, __m128i highMask) {
   return _mm_add_epi16(_mm_mulhi_epi16(d, w16), _mm_and_si128(d, highMask));
 }
 
+// a + floor((b - a) × f / 65536) over n bytes, f in 0..65536.
+void BlendRows(BYTE* out, const BYTE* a, const BYTE* b, int64_t f, size_t n) {
+  if (f >= 65536) {
+    std::memcpy(out, b, n);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w16 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(f)));
+  const __m128i highMask = _mm_set1_epi16(f >= 32768 ? -1 : 0);
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const __m128i xLo = _mm_unpacklo_epi8(x, zero), xHi = _mm_unpackhi_epi8(x, zero);
+    const __m128i lo = _mm_add_epi16(xLo, MulFraction(_mm_sub_epi16(_mm_unpacklo_epi8(y, zero), xLo), w16, highMask));
+    const __m128i hi = _mm_add_epi16(xHi, MulFraction(_mm_sub_epi16(_mm_unpackhi_epi8(y, zero), xHi), w16, highMask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+  }
+  const int32_t ff = static_cast<int32_t>(f);
+  for (; k < n; ++k) out[k] = static_cast<BYTE>(a[k] + (((b[k] - a[k]) * ff) >> 16));
+}
+
 // The column table of the SSE2 rows: per output pixel its fraction and the
 // mask for fractions of 32768 and more, each in all 8 lanes. A fraction of a
 // whole pixel takes the right pixel, and a right pixel held at the last
@@ -105,24 +127,8 @@ std::vector<ColumnWeight> ColumnWeights(int32_t* left, const int32_t* right, int
 // lie next to each other (the column table makes them so).
 void StretchRow24Sse2(BYTE* out, const BYTE* p, const BYTE* q, int64_t v, BYTE* blended, size_t spanFirst,
                       size_t spanEnd, const int32_t* left, const ColumnWeight* weights, LONG columns) {
+  BlendRows(blended + spanFirst, p + spanFirst, q + spanFirst, v, spanEnd - spanFirst);
   const __m128i zero = _mm_setzero_si128();
-  if (v >= 65536) {
-    std::memcpy(blended + spanFirst, q + spanFirst, spanEnd - spanFirst);
-  } else {
-    const __m128i w16 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(v)));
-    const __m128i highMask = _mm_set1_epi16(v >= 32768 ? -1 : 0);
-    size_t k = spanFirst;
-    for (; k + 16 <= spanEnd; k += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
-      const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
-      const __m128i lo = _mm_add_epi16(aLo, MulFraction(_mm_sub_epi16(_mm_unpacklo_epi8(b, zero), aLo), w16, highMask));
-      const __m128i hi = _mm_add_epi16(aHi, MulFraction(_mm_sub_epi16(_mm_unpackhi_epi8(b, zero), aHi), w16, highMask));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(blended + k), _mm_packus_epi16(lo, hi));
-    }
-    const int32_t vv = static_cast<int32_t>(v), nv = 65536 - vv;
-    for (; k < spanEnd; ++k) blended[k] = static_cast<BYTE>((p[k] * nv + q[k] * vv) >> 16);
-  }
   // Each pixel: 8 bytes from its left blended pixel hold l and r; the last
   // one is written byte by byte so that no store passes the row.
   for (LONG j = 0; j + 1 < columns; ++j) {
@@ -163,28 +169,6 @@ void ResampleRow24Sse2(BYTE* out, const BYTE* in, size_t inBytes, const int32_t*
     const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(o, o));
     std::memcpy(out + 3 * j, &packed, 4);
   }
-}
-
-// a + floor((b - a) × f / 65536) over n bytes, f in 0..65536.
-void BlendRows(BYTE* out, const BYTE* a, const BYTE* b, int64_t f, size_t n) {
-  if (f >= 65536) {
-    std::memcpy(out, b, n);
-    return;
-  }
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i w16 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(f)));
-  const __m128i highMask = _mm_set1_epi16(f >= 32768 ? -1 : 0);
-  size_t k = 0;
-  for (; k + 16 <= n; k += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-    const __m128i xLo = _mm_unpacklo_epi8(x, zero), xHi = _mm_unpackhi_epi8(x, zero);
-    const __m128i lo = _mm_add_epi16(xLo, MulFraction(_mm_sub_epi16(_mm_unpacklo_epi8(y, zero), xLo), w16, highMask));
-    const __m128i hi = _mm_add_epi16(xHi, MulFraction(_mm_sub_epi16(_mm_unpackhi_epi8(y, zero), xHi), w16, highMask));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
-  }
-  const int32_t ff = static_cast<int32_t>(f);
-  for (; k < n; ++k) out[k] = static_cast<BYTE>(a[k] + (((b[k] - a[k]) * ff) >> 16));
 }
 
 // (a + b) >> 1 per byte, into a.
