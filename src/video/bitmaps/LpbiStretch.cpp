@@ -262,40 +262,34 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
   // pixel mixes its left and right blended samples.
   const size_t spanFirst = static_cast<size_t>(left[0]);
   const size_t spanEnd = static_cast<size_t>(right[columns - 1]) + Bpp;
-  if constexpr (Bpp == 3) {
-    if (StretchUsesSSE2()) {
-      const std::vector<ColumnWeight> weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
-      std::vector<BYTE> blended(spanEnd + 16, 0);
-      int64_t row = firstRow;
-      for (LONG i = 0; i < rows; ++i) {
-        const BYTE* p = in + sg.stride * static_cast<size_t>(std::min(row, lastRow));
-        const BYTE* q = in + sg.stride * static_cast<size_t>(std::min(row + 1, lastRow));
-        StretchRow24Sse2(out + dg.stride * static_cast<size_t>(i), p, q, v, blended.data(), spanFirst, spanEnd,
-                         left.data(), weights.data(), columns);
-        v += ystep;
-        if (v > kOne) {
-          const int64_t n = (v - 1) >> 16;
-          row += n;
-          v -= n * kOne;
-        }
-      }
-      return true;
-    }
+  // The SSE2 rows (24 bits) give the plain rows' bytes.
+  const bool sse2 = Bpp == 3 && StretchUsesSSE2();
+  std::vector<ColumnWeight> weights;
+  std::vector<BYTE> blended8;
+  std::vector<int32_t> blended;
+  if (sse2) {
+    weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
+    blended8.assign(spanEnd + 16, 0);
+  } else {
+    blended.assign(spanEnd, 0);
   }
-  std::vector<int32_t> blended(spanEnd);
   int64_t row = firstRow;
   for (LONG i = 0; i < rows; ++i) {
     const BYTE* p = in + sg.stride * static_cast<size_t>(std::min(row, lastRow));
     const BYTE* q = in + sg.stride * static_cast<size_t>(std::min(row + 1, lastRow));
-    const int32_t vv = static_cast<int32_t>(v), nv = static_cast<int32_t>(kOne - v);
-    int32_t* bl = blended.data();
-    for (size_t k = spanFirst; k < spanEnd; ++k) bl[k] = ((p[k] * nv + q[k] * vv) >> 16) & 255;
     BYTE* o = out + dg.stride * static_cast<size_t>(i);
-    for (LONG j = 0; j < columns; ++j) {
-      const int32_t b = fraction[j], nb = static_cast<int32_t>(kOne) - b;
-      const int32_t* l = bl + left[j];
-      const int32_t* r = bl + right[j];
-      for (int k = 0; k < Bpp; ++k) o[Bpp * j + k] = static_cast<BYTE>((nb * l[k] + b * r[k]) >> 16);
+    if (sse2) {
+      StretchRow24Sse2(o, p, q, v, blended8.data(), spanFirst, spanEnd, left.data(), weights.data(), columns);
+    } else {
+      const int32_t vv = static_cast<int32_t>(v), nv = static_cast<int32_t>(kOne - v);
+      int32_t* bl = blended.data();
+      for (size_t k = spanFirst; k < spanEnd; ++k) bl[k] = ((p[k] * nv + q[k] * vv) >> 16) & 255;
+      for (LONG j = 0; j < columns; ++j) {
+        const int32_t b = fraction[j], nb = static_cast<int32_t>(kOne) - b;
+        const int32_t* l = bl + left[j];
+        const int32_t* r = bl + right[j];
+        for (int k = 0; k < Bpp; ++k) o[Bpp * j + k] = static_cast<BYTE>((nb * l[k] + b * r[k]) >> 16);
+      }
     }
     v += ystep;
     if (v > kOne) {
