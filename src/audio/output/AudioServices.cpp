@@ -33,6 +33,11 @@ double AudioProjectTempoFactor(ProjektInfo* projekt) {
   return services.projectTempoFactor ? services.projectTempoFactor(projekt) : 1.0;
 }
 
+void AudioSetProjectTempoFactor(ProjektInfo* projekt, double factor) {
+  const AudioServices& services = GetAudioServices();
+  if (services.setProjectTempoFactor) services.setProjectTempoFactor(projekt, factor);
+}
+
 bool AudioPositionWatcherOpen() {
   const AudioServices& services = GetAudioServices();
   return services.isPositionWatcherOpen && services.isPositionWatcherOpen();

@@ -1,6 +1,6 @@
 // What the audio output asks of higher code: the free room of a file system,
-// the project's tempo factor, which windows are open, which tracks the mixer
-// window shows, and the requester questions of the mixdown. Each member is
+// the project's tempo factor (read and reset), which windows are open, which
+// tracks the mixer window shows, and the requester questions of the mixdown. Each member is
 // empty until its provider installs it; the wrappers below hold what the
 // program does without it.
 #pragma once
@@ -15,6 +15,9 @@ struct AudioServices {
   int64_t (*freeDiskBytes)(const char* path) = nullptr;
   // The project's time-stretch factor (1.0 plays at the recorded tempo).
   double (*projectTempoFactor)(ProjektInfo* projekt) = nullptr;
+  // Gives the project a new time-stretch factor (a mixdown folds the factor
+  // into the tempo and sets 1.0).
+  void (*setProjectTempoFactor)(ProjektInfo* projekt, double factor) = nullptr;
   // The audio recording window or a tempo finder dialog is open: play
   // positions are queued for media projects too.
   bool (*isPositionWatcherOpen)() = nullptr;
@@ -33,6 +36,7 @@ const AudioServices& GetAudioServices();
 // statvfs of the path's folder when no provider answers.
 int64_t AudioFreeDiskBytes(const char* path);
 double AudioProjectTempoFactor(ProjektInfo* projekt);  // 1.0 without a provider
+void AudioSetProjectTempoFactor(ProjektInfo* projekt, double factor);  // nothing
 bool AudioPositionWatcherOpen();                       // false
 bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track);  // false
 bool AudioConfirmOverwrite(const char* path);          // true: a render asked for by name may replace it

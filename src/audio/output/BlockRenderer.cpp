@@ -12,6 +12,7 @@
 #include "audio/output/MixerStrips.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/output/RenderRequest.h"
+#include "audio/output/TrackMixing.h"
 #include "audio/output/UnifiedOutput.h"
 #include "audio/playback/MixPrimitives16.h"
 #include "audio/playback/PlayUnit.h"
@@ -58,7 +59,10 @@ class MovieRender {
       : projekt_(projekt), savedRange_(projekt->pi_RangeInfo), savedSwitches_(projekt->pi_PlaySwitches) {
     projekt->pi_RangeInfo.ri_Left = start;
     projekt->pi_RangeInfo.ri_Right = end;
-    projekt->pi_PlaySwitches = (projekt->pi_PlaySwitches | PLAYMODE_ONCE) & ~PLAYMODE_REVERSE;
+    // The whole movie is mixed even when playback plays the selected objects
+    // only: a mixdown takes the place of every object it covers.
+    projekt->pi_PlaySwitches =
+        (projekt->pi_PlaySwitches | PLAYMODE_ONCE) & ~(PLAYMODE_REVERSE | PLAY_SELECTED_OBJECTS_ONLY);
     EnterMixdownRender(true);
     savedRate_ = PlaybackRate;
     PlaybackRate = 1.0;
@@ -105,42 +109,41 @@ class MovieRender {
   std::vector<int16_t> device_;
 };
 
-// Renders `frames` frames of the movie from `start` into a new wave file at
-// `path`; the file is put in place only when everything succeeded.
-int32_t RenderMovieToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t frames, bool mono,
-                          int32_t* peak) {
-  if (!projekt || !path || !*path || frames <= 0) return 0;
+}  // namespace
+
+int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
+                               bool mono, bool askOverwrite, int64_t reserve) {
+  if (!projekt || !path || !*path || frames <= 0 || end <= start) return 0;
   if (!GetMixMaster(projekt)) {
     TraceLog("%s(%ld) Mixdown: the movie has no mixer\n", "OUTPUT", static_cast<long>(__LINE__));
     return 0;
   }
   const int32_t channels = mono ? 1 : 2;
-  const int64_t needed = int64_t{frames} * channels * 2 + kWaveHeaderBytes;
+  const int64_t needed = int64_t{frames} * channels * 2 + kWaveHeaderBytes + std::max<int64_t>(0, reserve);
   const int64_t free = AudioFreeDiskBytes(path);
   if (free >= 0 && free < needed) {
     TraceLog("%s(%ld) Mixdown: %lld bytes needed, %lld free for %s\n", "OUTPUT", static_cast<long>(__LINE__),
              static_cast<long long>(needed), static_cast<long long>(free), path);
     return 0;
   }
-  if (FileExists(path) && !AudioConfirmOverwrite(path)) return 0;
+  if (askOverwrite && FileExists(path) && !AudioConfirmOverwrite(path)) return 0;
   const int32_t rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
   CRiffWriter writer;
   if (!BeginWave(writer, path, rate, channels)) {
     TraceLog("%s(%ld) Mixdown: cannot write %s\n", "OUTPUT", static_cast<long>(__LINE__), path);
     return 0;
   }
-  MovieRender render(projekt, start, start + frames);
+  MovieRender render(projekt, start, end);
   const int32_t block = std::max(1, MixdownBlockLength);
   if (!render.Prepare(block)) return 0;
-  int32_t running = 0;
+  std::vector<int16_t> left;
   for (int32_t done = 0; done < frames;) {
     if (AudioAbortRequested()) return 0;  // the writer removes its new file
     const int32_t n = std::min(block, frames - done);
     const int16_t* samples = render.Render(n);
     if (!samples) return 0;
-    running = RunningPeakOfInt16(samples, 2 * n, running);
     if (mono) {
-      std::vector<int16_t> left(static_cast<size_t>(n));
+      left.resize(static_cast<size_t>(n));
       for (int32_t i = 0; i < n; ++i) left[i] = samples[2 * i];
       if (!writer.Write(left.data(), left.size() * 2)) return 0;
     } else if (!writer.Write(samples, static_cast<size_t>(n) * 4)) {
@@ -152,11 +155,8 @@ int32_t RenderMovieToWave(ProjektInfo* projekt, const char* path, int32_t start,
     TraceLog("%s(%ld) Mixdown: cannot finish %s\n", "OUTPUT", static_cast<long>(__LINE__), path);
     return 0;
   }
-  if (peak) *peak = running;
   return 1;
 }
-
-}  // namespace
 
 int32_t RenderArrangementBlock(PlayUnit* unit, bool /*finish*/, int32_t meterIndex) {
   if (!unit || !unit->pu_Project) return 0;
@@ -164,16 +164,11 @@ int32_t RenderArrangementBlock(PlayUnit* unit, bool /*finish*/, int32_t meterInd
   return RenderUnifiedBlock(unit, meterIndex);
 }
 
-int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t /*type*/, int32_t start, int32_t end,
-                      int32_t /*track*/) {
-  if (!projekt || !path || !*path || end <= start) return 0;
-  return RenderMovieToWave(projekt, path, start, end - start, false, nullptr);
-}
-
 int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length) {
   if (!projekt) return 0;
   const int32_t frames = std::min(projekt->pi_Size, length);
-  return RenderMovieToWave(projekt, path, start < 0 ? 0 : start, frames, mono, nullptr);
+  const int32_t from = start < 0 ? 0 : start;
+  return RenderMovieRangeToWave(projekt, path, from, from + frames, frames, mono, true, 0);
 }
 
 void StereoToMono16(int16_t* buffer, int32_t bytes) {

@@ -29,15 +29,27 @@ constexpr int32_t MIXDOWN_REPLACE = 0;
 constexpr int32_t MIXDOWN_RENDER_ONLY = 1;
 constexpr int32_t MIXDOWN_REPLACE_AUDIO = 2;
 
-// Renders [start, end) of the movie through its mixer into a 16-bit stereo
-// wave file at `path`. 1 on success; 0 when refused (no range, no mixer, not
-// enough free room, the folder cannot be written, overwrite declined) or
-// when the render failed or was cancelled part-way.
+// Mixes [start, end) of the movie through its mixer into a 16-bit stereo
+// wave file. Render only: the file is `path`. Types 0 and 2 make a media
+// project of it instead: `path` with the extension ".HDP" and its sound in
+// the ".WAV" beside it; the objects of the mixed tracks inside the range
+// (type 2: the sound objects only) give way to one object of the mix at
+// `start` on `track` (-1: the first free one), and one undo step brings the
+// movie back. 1 on success; 0 when refused (no range, no mixer, not enough
+// free room, the folder cannot be written, overwrite declined) or when the
+// render failed or was cancelled part-way, which leaves no new file and the
+// movie as it was.
 int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
                       int32_t track);
 // The same for the movie's sound from `start` (-1: 0) for at most `length`
 // frames; mono keeps the left channel. 1 or 0.
 int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length);
+// The render under both: `frames` output frames of the movie's [start, end)
+// into a new wave file put in place only when all of it was written.
+// `reserve` bytes more must be free beside the samples; an existing file is
+// replaced only after the overwrite question when `askOverwrite`. 1 or 0.
+int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
+                               bool mono, bool askOverwrite, int64_t reserve);
 // Keeps the left value of every 16-bit stereo frame, in place.
 void StereoToMono16(int16_t* buffer, int32_t bytes);
 // Appends a number 0..99 to `path` until no such file exists; false after 100.

@@ -1,0 +1,266 @@
+// The mixdown of a movie's range: render-only into a wave file, or into a
+// new media project whose one object takes the place of what was mixed.
+//
+// Everything that can fail (the render, the media project, its project file)
+// runs before the movie is touched, so a refused or failed mixdown leaves the
+// movie as it was and removes the files it made. The edit itself is one undo
+// step.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/output/ObjectRender.h"
+#include "audio/output/TrackMixing.h"
+#include "core/log/Logger.h"
+#include "model/edit/SplitDelete.h"
+#include "model/insert/ImportMedia.h"
+#include "model/edit/TempoVolume.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "project/load/ProjectFiles.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+namespace {
+
+// Room the media project's own file needs beside its sound.
+constexpr int64_t kProjectFileReserve = 64 * 1024;
+
+bool NearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+// A track whose sound went into the mix: neither muted nor left out by a
+// solo. Objects on the others were not heard, so they stay.
+bool IsTrackMixed(const SampleInfo* track) {
+  const uint32_t flags = track->si_TrackFlags;
+  if (flags & TRACKFLAG_MUTED) return false;
+  return !(flags & TRACKFLAG_SOLO_EXCLUDED) || (flags & TRACKFLAG_SOLO);
+}
+
+bool IsSoundObject(const PlayListEntry* object) {
+  const SampleInfo* source = object->ple_SourceSample;
+  return source && !(source->si_Kind & kNotAudioKinds);
+}
+
+// The objects a mixdown of this type replaces.
+bool IsReplaced(const PlayListEntry* object, int32_t type) {
+  return type == MIXDOWN_REPLACE || IsSoundObject(object);
+}
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return base + extension;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Exists(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Whether the mixer settings must stay: something of the movie is not in the
+// mix (objects outside the range, tracks left out) or the caller chose the
+// track.
+bool KeepsMixer(ProjektInfo* movie, int32_t start, int32_t end, int32_t track) {
+  if (track >= 0) return true;
+  for (SampleInfo* t : TracksOf(movie)) {
+    if (t->si_TrackFlags & TRACKFLAG_SOLO_EXCLUDED) return true;
+    for (PlayListEntry* object : ObjectsOf(t)) {
+      if (object->ple_StartZeit < start || object->ple_EndZeit > end) return true;
+      if (!IsTrackMixed(t)) return true;
+    }
+  }
+  return false;
+}
+
+// The media project over the rendered wave, saved as its project file.
+ProjektInfo* MakeMixdownProjekt(ProjektInfo* movie, const std::string& hdpPath, const std::string& wavePath,
+                                int32_t frames, double tempo) {
+  const std::string folder = FolderOf(hdpPath);
+  const std::string name = NameOf(hdpPath);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_DirName = folder.c_str();
+  params.npp_FileName = name.c_str();
+  params.npp_SampleRate = movie->pi_Periods;
+  params.npp_BPM = tempo;
+  params.npp_Sample.sp_Length = frames;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  if (!media) return nullptr;
+  media->pi_BPM = tempo;
+  // The project file names its wave, so that it reopens that file.
+  std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", wavePath.c_str());
+  std::snprintf(media->pi_OriginalFileNameForHDP, sizeof(media->pi_OriginalFileNameForHDP), "%s", wavePath.c_str());
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = frames;
+  if (SaveProjectFile(media, hdpPath.c_str(), 0, 0) != 1) {
+    // The wave is the mixdown's own; the caller removes it.
+    media->pi_Flags |= PF_FILES_NOT_OWN;
+    DeleteProjekt(media);
+    return nullptr;
+  }
+  SetHasProjektFile(media, true);
+  return media;
+}
+
+// A part made by a split has no fade at the cut.
+void ClearFadeAtCut(PlayListEntry* left, PlayListEntry* right) {
+  if (left) {
+    left->ple_TempEndOffset = 0;
+    left->ple_TempStartOffset = std::min(left->ple_TempStartOffset, left->ple_TempEndZeit - left->ple_StartZeit);
+  }
+  if (right) {
+    right->ple_TempStartOffset = 0;
+    right->ple_TempEndOffset = std::min(right->ple_TempEndOffset, right->ple_TempEndZeit - right->ple_StartZeit);
+  }
+}
+
+// Splits the replaced objects of a mixed track at the range's edges and
+// removes the parts inside.
+void ClearTrackRange(ProjektInfo* movie, SampleInfo* track, int32_t start, int32_t end, int32_t type) {
+  for (int32_t cut : {start, end}) {
+    std::vector<PlayListEntry*> spanning;
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (IsReplaced(object, type) && object->ple_StartZeit < cut && cut < object->ple_EndZeit)
+        spanning.push_back(object);
+    for (PlayListEntry* object : spanning) ClearFadeAtCut(object, SplitObjectOnTrack(track, object, cut));
+  }
+  std::vector<PlayListEntry*> inside;
+  for (PlayListEntry* object : ObjectsOf(track))
+    if (IsReplaced(object, type) && object->ple_StartZeit >= start && object->ple_EndZeit <= end)
+      inside.push_back(object);
+  for (PlayListEntry* object : inside) RemoveObjectFromTrack(track, object);
+  views::UpdateObjectOverlapRanges(movie, track);
+}
+
+bool IsInsertTrack(ProjektInfo* movie, int32_t index, int32_t start, int32_t length) {
+  SampleInfo* track = GetTrackAtIndex(movie, index);
+  return track && !(track->si_TrackFlags & TRACKFLAG_SOLO_EXCLUDED) && IsTrackRangeFree(movie, index, start, length);
+}
+
+// The first of two neighbouring tracks free over the mix, else the first
+// free one, else track 0.
+int32_t FindMixdownTrack(ProjektInfo* movie, int32_t start, int32_t length) {
+  const int32_t count = movie->pi_SampleInfos;
+  for (int32_t i = 0; i + 1 < count; ++i)
+    if (IsInsertTrack(movie, i, start, length) && IsInsertTrack(movie, i + 1, start, length)) return i;
+  for (int32_t i = 0; i < count; ++i)
+    if (IsInsertTrack(movie, i, start, length)) return i;
+  return 0;
+}
+
+// The mix already carries the master volume, which still applies to it in
+// the movie: the object gets its inverse, the louder side as volume and the
+// difference as balance.
+void ApplyInverseMasterVolume(ProjektInfo* movie, PlayListEntry* object) {
+  const MixMaster* master = GetMixMaster(movie);
+  if (!master) return;
+  const double left = master->mm_VolumeLeft;
+  const double right = master->mm_VolumeRight;
+  if (left <= 1e-6 || right <= 1e-6) return;  // a silent side: nothing to give back
+  const double volume = std::max(1.0 / left, 1.0 / right);
+  double balance = (1.0 / right - 1.0 / left) / volume;
+  if (std::fabs(balance) < 0.0001) balance = 0.0;
+  SetObjectVolumeFloat(object, std::ldexp(volume, movie->pi_ShiftBits), false);
+  object->ple_Pan = static_cast<float>(balance);
+}
+
+int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int32_t start, int32_t end,
+                         int32_t track) {
+  if (movie->pi_Type != PROJEKT_MOVIE || movie->pi_Periods <= 0) return 0;
+  if (track >= movie->pi_SampleInfos) return 0;
+  const std::string hdpPath = WithExtension(path, ".HDP");
+  char wave[kSampleNameSize] = {};
+  BuildSampleFileNameFromPath(hdpPath.c_str(), 0, wave, SF_WAVE, 1);
+  const std::string wavePath = wave;
+  if ((Exists(hdpPath) || Exists(wavePath)) && !AudioConfirmOverwrite(hdpPath.c_str())) return 0;
+
+  // A time-stretched movie is mixed at its playing length and tempo.
+  const double factor = AudioProjectTempoFactor(movie);
+  const bool stretched = factor > 0.0 && factor < 2.0;
+  const int32_t frames = stretched ? static_cast<int32_t>((end - start) / factor) : end - start;
+  if (frames <= 0) return 0;
+  const bool keepMixer = KeepsMixer(movie, start, end, track);
+
+  // The step the undo goes back to, made before anything new is loaded.
+  if (movie->pi_UndoProjekts == 0) CreateUndoProjekt(movie);
+  if (!RenderMovieRangeToWave(movie, wavePath.c_str(), start, end, frames, false, false, kProjectFileReserve))
+    return 0;
+  ProjektInfo* media = MakeMixdownProjekt(movie, hdpPath, wavePath, frames, movie->pi_BPM * (stretched ? factor : 1.0));
+  if (!media) {
+    std::remove(wavePath.c_str());
+    TraceLog("%s(%ld) Mixdown: cannot make %s\n", "OUTPUT", static_cast<long>(__LINE__), hdpPath.c_str());
+    return 0;
+  }
+
+  for (SampleInfo* t : TracksOf(movie))
+    if (IsTrackMixed(t)) ClearTrackRange(movie, t, start, end, type);
+  const int32_t target = track >= 0 ? track : FindMixdownTrack(movie, start, frames);
+  ProjektInfo* previousSource = GetImportSource();
+  SetImportSource(media);
+  PlayListEntry* object =
+      InsertMediaProjektAsObjects(movie, start, target, 0, 0, 0, 0, nullptr, hdpPath.c_str(), 0);
+  SetImportSource(previousSource);
+  if (!object) {
+    RestoreFromUndoProjekt(movie, GetCurrentUndoProjekt(movie));
+    media->pi_Flags |= PF_FILES_NOT_OWN;
+    DeleteProjekt(media);
+    std::remove(hdpPath.c_str());
+    std::remove(wavePath.c_str());
+    return 0;
+  }
+  views::UpdateObjectOverlapRanges(movie, GetTrackAtIndex(movie, target));
+
+  if (!keepMixer) {
+    // Everything is in the mix now: the mixer starts afresh, and a stretch of
+    // the whole movie becomes its tempo.
+    FreeProjectMixer(movie);
+    InitProjectMixer(movie);
+    if (factor > 0.0001 && !NearlyEqual(factor, 1.0)) {
+      movie->pi_BPM *= factor;
+      UpdateBpmAndRasterTexts(movie);
+      AudioSetProjectTempoFactor(movie, 1.0);
+    }
+  }
+  ApplyInverseMasterVolume(movie, object);
+  CreateUndoProjekt(movie);
+  IncProjektChangeCount(movie);
+  views::RedrawProjektViews(movie, 1);
+  return 1;
+}
+
+}  // namespace
+
+int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
+                      int32_t track) {
+  if (!projekt || !path || !*path || end <= start) return 0;
+  if (type == MIXDOWN_REPLACE || type == MIXDOWN_REPLACE_AUDIO)
+    return MixdownIntoMovie(projekt, path, type, start, end, track);
+  return RenderMovieRangeToWave(projekt, path, start, end, end - start, false, true, 0);
+}
