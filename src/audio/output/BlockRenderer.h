@@ -21,8 +21,26 @@ constexpr const char* kRealtimeWaveName = "MixToFile.wv";
 // Room a real-time wave file keeps free on its drive beyond each block.
 constexpr int64_t kRealtimeWaveReserve = 102400;
 
-// 1 rendered, 0 failed. Media projects are not rendered here yet.
+// One block of the unit's project: a movie through the unified output, a
+// media project through its own renderer (with `finish`, shifted into the
+// device buffer and reversed when it plays backwards). The block is
+// pu_BlockLength frames when set. 1 rendered, 0 failed.
 int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex);
+// Sets a unit up to render [start, end) of the project once without a device,
+// `block` frames a block, with buffers of its own (a movie also uses the
+// program-wide mix buffers, grown to the block). False for a project that
+// cannot be rendered or without memory.
+bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, int32_t block,
+                              uint32_t flags);
+// The export engine's unit: the project's range becomes [start, end), played
+// once, and the project the current one of playback; blocks of two video
+// frames (25 frames a second when the project has no rate). The caller gives
+// the range and switches back. False when the unit cannot be prepared.
+bool PrepareUnitForExport(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, uint32_t flags);
+// Toggles play-once of the project and of the unit that plays it; that unit,
+// or null when none plays the project (then nothing changes).
+PlayUnit* TogglePlayOnce(ProjektInfo* projekt);
+int32_t GetUnitOutputPosition(const PlayUnit* unit);
 
 // Mixdown kinds.
 constexpr int32_t MIXDOWN_REPLACE = 0;
