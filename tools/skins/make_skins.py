@@ -190,6 +190,76 @@ def spin_half(upper, state):
     return pic
 
 
+SCROLL = 14  # thickness of the scroll bars, and the length of their arrow buttons
+
+
+def scroll_arrows(state):
+    """The scroll bar's arrow buttons in one state, side by side: up, down,
+    left, right, each SCROLL x SCROLL."""
+    plate = {"standard": FACE_TOP, "pressed": FACE_BOTTOM, "hilite": FACE_TOP}[state]
+    arrow = ACCENT if state == "hilite" else TEXT
+    pic = Picture(4 * SCROLL, SCROLL)
+    for index, direction in enumerate(("up", "down", "left", "right")):
+        left = index * SCROLL
+        pic.gradient(left, 0, left + SCROLL, SCROLL, plate, FACE_BOTTOM if state != "pressed" else plate)
+        if state == "pressed":
+            pic.frame(left, 0, left + SCROLL, SCROLL, FRAME_DARK, FRAME_LIGHT)
+        else:
+            pic.frame(left, 0, left + SCROLL, SCROLL, FRAME_LIGHT, FRAME_DARK)
+        for i in range(4):
+            if direction in ("up", "down"):
+                y = 5 + i if direction == "up" else 8 - i
+                pic.fill(left + 7 - i, y, left + 7 + i, y + 1, arrow)
+            else:
+                x = 5 + i if direction == "left" else 8 - i
+                pic.fill(left + x, 7 - i, left + x + 1, 7 + i, arrow)
+    return pic
+
+
+def scroll_track():
+    """The scroll bar's groove, stretched along the track: vertical (SCROLL x
+    32) at the left, horizontal (32 x SCROLL) beside it."""
+    pic = Picture(SCROLL + 32, 32, MAGENTA)
+    pic.fill(0, 0, SCROLL, 32, CAPTION_BAND)
+    pic.fill(0, 0, 1, 32, FRAME_DARK)
+    pic.fill(SCROLL - 1, 0, SCROLL, 32, FRAME_DARK)
+    pic.fill(SCROLL, 0, SCROLL + 32, SCROLL, CAPTION_BAND)
+    pic.fill(SCROLL, 0, SCROLL + 32, 1, FRAME_DARK)
+    pic.fill(SCROLL, SCROLL - 1, SCROLL + 32, SCROLL, FRAME_DARK)
+    return pic
+
+
+def scroll_thumb():
+    """The scroll thumb, drawn from its two ends at any length: vertical
+    (SCROLL - 2 x 40) at the left, horizontal (40 x SCROLL - 2) beside it."""
+    t = SCROLL - 2
+    pic = Picture(t + 40, 40, MAGENTA)
+    pic.fill(0, 0, t, 40, FACE_TOP)
+    pic.frame(0, 0, t, 40, FRAME_LIGHT, FRAME_DARK)
+    for y in (17, 19, 21):
+        pic.fill(3, y, t - 3, y + 1, FRAME_LIGHT)
+    pic.fill(t, 0, t + 40, t, FACE_TOP)
+    pic.frame(t, 0, t + 40, t, FRAME_LIGHT, FRAME_DARK)
+    for x in (17, 19, 21):
+        pic.fill(t + x, 3, t + x + 1, t - 3, FRAME_LIGHT)
+    pic.put(0, 0, MAGENTA)
+    pic.put(t - 1, 0, MAGENTA)
+    pic.put(0, 39, MAGENTA)
+    pic.put(t - 1, 39, MAGENTA)
+    pic.put(t, 0, MAGENTA)
+    pic.put(t + 39, 0, MAGENTA)
+    pic.put(t, t - 1, MAGENTA)
+    pic.put(t + 39, t - 1, MAGENTA)
+    return pic
+
+
+def scroll_end():
+    """The end pieces beyond the arrow buttons: a dark cap, vertical (SCROLL
+    x 2) at the top, horizontal (2 x SCROLL) below it."""
+    pic = Picture(SCROLL, 2 + SCROLL, FRAME_DARK)
+    return pic
+
+
 def dialog_background():
     """The dialog background, a nine-part picture with 4-pixel borders."""
     pic = Picture(32, 32, DIALOG_BACK)
@@ -298,6 +368,12 @@ dib19 = jxgui4_0_spin_up_pressed.bmp
 dib20 = jxgui4_0_spin_down_pressed.bmp
 dib21 = jxgui4_0_spin_up_hilite.bmp
 dib22 = jxgui4_0_spin_down_hilite.bmp
+dib23 = jxgui4_0_scroll_standard.bmp
+dib24 = jxgui4_0_scroll_pressed.bmp
+dib25 = jxgui4_0_scroll_hilite.bmp
+dib26 = jxgui4_0_scroll_track.bmp
+dib27 = jxgui4_0_scroll_thumb.bmp
+dib28 = jxgui4_0_scroll_end.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -486,6 +562,76 @@ thumbDIBDefault.placement = 0, 0, 24, 12
 thumbDIBDisabled.placement = 0, 0, 24, 12
 thumbMargins = 0, 5, 0, 5
 
+; Scroll bars ----------------------------------------------------------------
+
+; A scroll bar stands hidden; its arrow buttons (sized to their pictures), the
+; track between them and a dark cap beyond each button draw it. The owner
+; hears of every move from the bar alone.
+%(scroll_buttons)s
+[JXGUIScrollTrackVertical]
+controlClass = CJX_Fader
+backgroundFaderDib = dib26
+thumbFaderDib = dib27
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBMARGINS
+flags = JXF_GADGETFADER | JXF_TRANSPARENT_THUMB
+backgroundDIB.placement = 0, 0, 14, 32
+thumbDIB.placement = 0, 0, 12, 40
+thumbMargins = 1, 0, 1, 0
+
+[JXGUIScrollTrackHorizontal]
+controlClass = CJX_Fader
+backgroundFaderDib = dib26
+thumbFaderDib = dib27
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBMARGINS
+flags = JXF_HORIZONTAL | JXF_GADGETFADER | JXF_TRANSPARENT_THUMB
+backgroundDIB.placement = 14, 0, 46, 14
+thumbDIB.placement = 12, 0, 52, 12
+thumbMargins = 0, 1, 0, 1
+
+[JXGUIScrollEndVertical]
+controlClass = CJX_Static
+backgroundStaticDib = dib28
+options = JXS_OPT_INIT
+flags = JXS_BITMAP_SIZE
+placement = 0, 0, 14, 2
+
+[JXGUIScrollEndHorizontal]
+controlClass = CJX_Static
+backgroundStaticDib = dib28
+options = JXS_OPT_INIT
+flags = JXS_BITMAP_SIZE
+placement = 0, 2, 2, 16
+
+[JXGUIScrollBarVertical]
+controlClass = CJX_ScrollBar
+options = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE | JXSB_OPT_FADERSCROLL | JXSB_OPT_STATICLESS
+flags = JXSB_FLAG_USEJXCONTROLS | JXSB_FLAG_VERTICAL | JXSB_FLAG_NO_JXCONTROL_MESSAGES
+buttonLess.template = JXGUIScrollButtonUp
+buttonLess.style = WS_CHILD | WS_VISIBLE
+buttonMore.template = JXGUIScrollButtonDown
+buttonMore.style = WS_CHILD | WS_VISIBLE
+faderScroll.template = JXGUIScrollTrackVertical
+faderScroll.style = WS_CHILD | WS_VISIBLE
+staticLess.template = JXGUIScrollEndVertical
+staticLess.style = WS_CHILD | WS_VISIBLE
+staticMore.template = JXGUIScrollEndVertical
+staticMore.style = WS_CHILD | WS_VISIBLE
+
+[JXGUIScrollBarHorizontal]
+controlClass = CJX_ScrollBar
+options = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE | JXSB_OPT_FADERSCROLL | JXSB_OPT_STATICLESS
+flags = JXSB_FLAG_USEJXCONTROLS | JXSB_FLAG_HORIZONTAL | JXSB_FLAG_NO_JXCONTROL_MESSAGES
+buttonLess.template = JXGUIScrollButtonLeft
+buttonLess.style = WS_CHILD | WS_VISIBLE
+buttonMore.template = JXGUIScrollButtonRight
+buttonMore.style = WS_CHILD | WS_VISIBLE
+faderScroll.template = JXGUIScrollTrackHorizontal
+faderScroll.style = WS_CHILD | WS_VISIBLE
+staticLess.template = JXGUIScrollEndHorizontal
+staticLess.style = WS_CHILD | WS_VISIBLE
+staticMore.template = JXGUIScrollEndHorizontal
+staticMore.style = WS_CHILD | WS_VISIBLE
+
 ; Lists and edits ------------------------------------------------------------
 
 ; Tree lists: light text on the dialog ground, the accent marks the selection,
@@ -516,6 +662,18 @@ options = JXE_OPT_CUSTOMCOLORS
 textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
+"""
+
+SCROLL_BUTTON = """\
+[JXGUIScrollButton%(name)s]
+controlClass = CJX_UniButton
+standardButtonDib = dib23
+pressedButtonDib = dib24
+hiliteButtonDib = dib25
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE
+flags = JXB_PRESS_BUTTON | JXB_BITMAP_SIZE | JXB_NO_FOCUSFRAME
+extendedFlags = JXB_XFLG_NOTABSTOP
+placement = %(left)d, 0, %(right)d, 14
 """
 
 OBJECT_VOLUME_DIALOG = """\
@@ -618,13 +776,20 @@ def main():
     for state in ("standard", "pressed", "hilite"):
         pictures["jxgui4_0_spin_up_%s.bmp" % state] = spin_half(True, state)
         pictures["jxgui4_0_spin_down_%s.bmp" % state] = spin_half(False, state)
+    for state in ("standard", "pressed", "hilite"):
+        pictures["jxgui4_0_scroll_%s.bmp" % state] = scroll_arrows(state)
+    pictures["jxgui4_0_scroll_track.bmp"] = scroll_track()
+    pictures["jxgui4_0_scroll_thumb.bmp"] = scroll_thumb()
+    pictures["jxgui4_0_scroll_end.bmp"] = scroll_end()
     sheet, description = caption_font()
     pictures["fonts/jxgui4_0_caption.bmp"] = sheet
 
     for name, pic in sorted(pictures.items()):
         write_file(out, name, pic.bmp_bytes())
     write_file(out, "fonts/jxgui4_0_caption.bmp.description.txt", description)
-    write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES)
+    buttons = "\n".join(SCROLL_BUTTON % {"name": name, "left": 14 * i, "right": 14 * i + 14}
+                         for i, name in enumerate(("Up", "Down", "Left", "Right")))
+    write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons))
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
     # The message box over the video recorder names its own file; it looks

@@ -114,6 +114,7 @@ void JxRegisterControlClasses() {
       {"msctls_updown32", jxctl::UpDownProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"RichEdit20A", jxctl::RichEditProc, CS_DBLCLKS},
       {"RICHEDIT", jxctl::RichEditProc, CS_DBLCLKS},
+      {"ScrollBar", jxctl::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {

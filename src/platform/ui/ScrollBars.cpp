@@ -1,6 +1,9 @@
 // The standard scroll bars of a window: their state, their look in the frame
-// and what a press on them sends.
+// and what a press on them sends. SB_CTL hands the calls to a scroll bar
+// control's own messages.
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/ScrollBarControl.h"
+#include "platform/ui/ScrollBarParts.h"
 #include "platform/ui/UiInternal.h"
 
 #include <algorithm>
@@ -11,14 +14,7 @@ namespace {
 bool ValidBar(int bar) { return bar == SB_HORZ || bar == SB_VERT; }
 DWORD StyleBit(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 
-int MaxPos(const ScrollBarState& s) {
-  int page = static_cast<int>(s.page);
-  return std::max(s.min, s.max - std::max(page - 1, 0));
-}
-
-bool CanScroll(const ScrollBarState& s) {
-  return s.max > s.min && (s.page == 0 || static_cast<int>(s.page) <= s.max - s.min);
-}
+bool CanScroll(const ScrollBarState& s) { return ScrollCanScroll(s); }
 
 // Shows or hides the bar through the window's style; the frame follows.
 void ShowBar(HWND hwnd, int bar, bool show) {
@@ -31,27 +27,8 @@ void ShowBar(HWND hwnd, int bar, bool show) {
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The parts of a bar along its length: arrows of `sb` pixels at both ends,
-// the thumb in between.
-struct BarLayout {
-  int length = 0;   // whole bar
-  int sb = 0;       // arrow size
-  int thumbAt = 0;  // from the bar's start
-  int thumbLen = 0; // 0: no thumb
-};
-
 BarLayout LayoutOf(const ScrollBarState& s, int length, int sb, bool enabled) {
-  BarLayout l;
-  l.length = length;
-  l.sb = std::min(sb, length / 2);
-  int track = length - 2 * l.sb;
-  if (!enabled || !CanScroll(s) || track < 8) return l;
-  int range = s.max - s.min + 1;
-  l.thumbLen = s.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * s.page / range)) : l.sb;
-  l.thumbLen = std::min(l.thumbLen, track);
-  int span = MaxPos(s) - s.min;
-  l.thumbAt = l.sb + (span > 0 ? static_cast<int>(static_cast<long long>(track - l.thumbLen) * (s.pos - s.min) / span) : 0);
-  return l;
+  return ScrollLayout(s, length, sb, enabled);
 }
 
 RECT BarRect(const RECT& client, DWORD ex, int bar) {
@@ -61,34 +38,6 @@ RECT BarRect(const RECT& client, DWORD ex, int bar) {
                                       : RECT{client.right, client.top, client.right + sb, client.bottom};
   }
   return RECT{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-}
-
-void DrawArrow(HDC dc, RECT r, int bar, bool towardsEnd, bool enabled) {
-  RECT e = r;
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  POINT t[3];
-  if (bar == SB_VERT) {
-    int d = towardsEnd ? 1 : -1;
-    t[0] = POINT{cx - 3, cy - 2 * d};
-    t[1] = POINT{cx + 3, cy - 2 * d};
-    t[2] = POINT{cx, cy + d};
-  } else {
-    int d = towardsEnd ? 1 : -1;
-    t[0] = POINT{cx - 2 * d, cy - 3};
-    t[1] = POINT{cx - 2 * d, cy + 3};
-    t[2] = POINT{cx + d, cy};
-  }
-  COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-  HBRUSH b = CreateSolidBrush(c);
-  HPEN p = CreatePen(PS_SOLID, 1, c);
-  HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, p);
-  Polygon(dc, t, 3);
-  SelectObject(dc, ob);
-  SelectObject(dc, op);
-  DeleteObject(b);
-  DeleteObject(p);
 }
 
 }  // namespace
@@ -109,21 +58,7 @@ void DrawScrollBars(HWND hwnd, HDC dc, const RECT& client, DWORD style, DWORD ex
     const ScrollBarState& s = bars[bar];
     RECT r = BarRect(client, ex, bar);
     bool enabled = enabledWindow && !s.disabledNoScroll && s.disabledArrows != ESB_DISABLE_BOTH;
-    int length = bar == SB_VERT ? r.bottom - r.top : r.right - r.left;
-    int thick = bar == SB_VERT ? r.right - r.left : r.bottom - r.top;
-    BarLayout l = LayoutOf(s, length, thick, enabled);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
-    auto part = [&](int from, int len) {
-      return bar == SB_VERT ? RECT{r.left, r.top + from, r.right, r.top + from + len}
-                            : RECT{r.left + from, r.top, r.left + from + len, r.bottom};
-    };
-    DrawArrow(dc, part(0, l.sb), bar, false, enabled && !(s.disabledArrows & ESB_DISABLE_LTUP));
-    DrawArrow(dc, part(length - l.sb, l.sb), bar, true, enabled && !(s.disabledArrows & ESB_DISABLE_RTDN));
-    if (l.thumbLen > 0) {
-      RECT t = part(l.thumbAt, l.thumbLen);
-      FillRect(dc, &t, GetSysColorBrush(COLOR_BTNFACE));
-      DrawEdge(dc, &t, EDGE_RAISED, BF_RECT);
-    }
+    DrawScrollBar(dc, r, s, bar == SB_VERT, enabled, GetSysColorBrush(COLOR_SCROLLBAR));
   }
   if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
     RECT v = BarRect(client, ex, SB_VERT), hz = BarRect(client, ex, SB_HORZ);
@@ -167,12 +102,9 @@ void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen) {
   }
   // Dragging the thumb: the position follows the pointer until the release.
   int grab = along - l.thumbAt;
-  int track = length - 2 * l.sb - l.thumbLen;
-  int span = MaxPos(s) - s.min;
   auto posAt = [&](POINT p) {
-    int a = (bar == SB_VERT ? p.y - win.top - r.top : p.x - win.left - r.left) - grab - l.sb;
-    a = std::clamp(a, 0, std::max(track, 0));
-    return s.min + (track > 0 ? static_cast<int>((static_cast<long long>(a) * span + track / 2) / track) : 0);
+    int a = (bar == SB_VERT ? p.y - win.top - r.top : p.x - win.left - r.left) - grab;
+    return ScrollPosAt(s, l, a);
   };
   SetCapture(hwnd);
   int pos = s.pos;
@@ -212,7 +144,118 @@ void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen) {
 
 }  // namespace jxui
 
+namespace jxui {
+
+// ---------------------------------------------------------------- shared
+
+int ScrollMaxPos(const ScrollBarState& s) {
+  int page = static_cast<int>(s.page);
+  return std::max(s.min, s.max - std::max(page - 1, 0));
+}
+
+bool ScrollCanScroll(const ScrollBarState& s) {
+  return s.max > s.min && (s.page == 0 || static_cast<int>(s.page) <= s.max - s.min);
+}
+
+int ApplyScrollInfo(ScrollBarState& s, const SCROLLINFO& info) {
+  if (info.fMask & SIF_RANGE) {
+    s.min = info.nMin;
+    s.max = std::max(info.nMin, info.nMax);
+  }
+  if (info.fMask & SIF_PAGE) s.page = info.nPage;
+  s.page = std::min<UINT>(s.page, static_cast<UINT>(s.max - s.min + 1));
+  if (info.fMask & SIF_POS) s.pos = info.nPos;
+  s.pos = std::clamp(s.pos, s.min, ScrollMaxPos(s));
+  return s.pos;
+}
+
+bool ReadScrollInfo(const ScrollBarState& s, SCROLLINFO* info) {
+  if (info->fMask & SIF_RANGE) {
+    info->nMin = s.min;
+    info->nMax = s.max;
+  }
+  if (info->fMask & SIF_PAGE) info->nPage = s.page;
+  if (info->fMask & SIF_POS) info->nPos = s.pos;
+  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s.trackPos;
+  return (info->fMask & SIF_ALL) != 0;
+}
+
+BarLayout ScrollLayout(const ScrollBarState& s, int length, int sb, bool enabled) {
+  BarLayout l;
+  l.length = length;
+  l.sb = std::min(sb, length / 2);
+  int track = length - 2 * l.sb;
+  if (!enabled || !ScrollCanScroll(s) || track < 8) return l;
+  int range = s.max - s.min + 1;
+  l.thumbLen = s.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * s.page / range)) : l.sb;
+  l.thumbLen = std::min(l.thumbLen, track);
+  int span = ScrollMaxPos(s) - s.min;
+  l.thumbAt = l.sb + (span > 0 ? static_cast<int>(static_cast<long long>(track - l.thumbLen) * (s.pos - s.min) / span) : 0);
+  return l;
+}
+
+int ScrollPosAt(const ScrollBarState& s, const BarLayout& l, int thumbStart) {
+  int track = l.length - 2 * l.sb - l.thumbLen;
+  int span = ScrollMaxPos(s) - s.min;
+  int a = std::clamp(thumbStart - l.sb, 0, std::max(track, 0));
+  return s.min + (track > 0 ? static_cast<int>((static_cast<long long>(a) * span + track / 2) / track) : 0);
+}
+
+namespace {
+void DrawArrow(HDC dc, RECT r, int bar, bool towardsEnd, bool enabled) {
+  RECT e = r;
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  POINT t[3];
+  if (bar == SB_VERT) {
+    int d = towardsEnd ? 1 : -1;
+    t[0] = POINT{cx - 3, cy - 2 * d};
+    t[1] = POINT{cx + 3, cy - 2 * d};
+    t[2] = POINT{cx, cy + d};
+  } else {
+    int d = towardsEnd ? 1 : -1;
+    t[0] = POINT{cx - 2 * d, cy - 3};
+    t[1] = POINT{cx - 2 * d, cy + 3};
+    t[2] = POINT{cx + d, cy};
+  }
+  COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  HBRUSH b = CreateSolidBrush(c);
+  HPEN p = CreatePen(PS_SOLID, 1, c);
+  HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, p);
+  Polygon(dc, t, 3);
+  SelectObject(dc, ob);
+  SelectObject(dc, op);
+  DeleteObject(b);
+  DeleteObject(p);
+}
+
+}  // namespace
+
+void DrawScrollBar(HDC dc, const RECT& r, const ScrollBarState& s, bool vertical, bool enabled, HBRUSH ground) {
+  const int bar = vertical ? SB_VERT : SB_HORZ;
+  int length = vertical ? r.bottom - r.top : r.right - r.left;
+  int thick = vertical ? r.right - r.left : r.bottom - r.top;
+  BarLayout l = ScrollLayout(s, length, thick, enabled);
+  FillRect(dc, &r, ground);
+  auto part = [&](int from, int len) {
+    return vertical ? RECT{r.left, r.top + from, r.right, r.top + from + len}
+                    : RECT{r.left + from, r.top, r.left + from + len, r.bottom};
+  };
+  DrawArrow(dc, part(0, l.sb), bar, false, enabled && !(s.disabledArrows & ESB_DISABLE_LTUP));
+  DrawArrow(dc, part(length - l.sb, l.sb), bar, true, enabled && !(s.disabledArrows & ESB_DISABLE_RTDN));
+  if (l.thumbLen > 0) {
+    RECT t = part(l.thumbAt, l.thumbLen);
+    FillRect(dc, &t, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT);
+  }
+}
+
+}  // namespace jxui
+
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
+  if (info && bar == SB_CTL)
+    return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   if (!info || !jxui::ValidBar(bar)) return 0;
   bool show, hide = false;
   int pos;
@@ -221,14 +264,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     jxui::Window* w = jxui::Find(hwnd);
     if (!w) return 0;
     jxui::ScrollBarState& s = w->scroll[bar];
-    if (info->fMask & SIF_RANGE) {
-      s.min = info->nMin;
-      s.max = std::max(info->nMin, info->nMax);
-    }
-    if (info->fMask & SIF_PAGE) s.page = info->nPage;
-    s.page = std::min<UINT>(s.page, static_cast<UINT>(s.max - s.min + 1));
-    if (info->fMask & SIF_POS) s.pos = info->nPos;
-    s.pos = std::clamp(s.pos, s.min, jxui::MaxPos(s));
+    jxui::ApplyScrollInfo(s, *info);
     bool can = jxui::CanScroll(s);
     s.disabledNoScroll = !can && (info->fMask & SIF_DISABLENOSCROLL);
     show = can || s.disabledNoScroll;
@@ -242,19 +278,13 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
+  if (info && bar == SB_CTL)
+    return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) ? TRUE : FALSE;
   if (!info || !jxui::ValidBar(bar)) return FALSE;
   auto lock = jxui::LockState();
   jxui::Window* w = jxui::Find(hwnd);
   if (!w) return FALSE;
-  const jxui::ScrollBarState& s = w->scroll[bar];
-  if (info->fMask & SIF_RANGE) {
-    info->nMin = s.min;
-    info->nMax = s.max;
-  }
-  if (info->fMask & SIF_PAGE) info->nPage = s.page;
-  if (info->fMask & SIF_POS) info->nPos = s.pos;
-  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s.trackPos;
-  return (info->fMask & SIF_ALL) != 0;
+  return jxui::ReadScrollInfo(w->scroll[bar], info) ? TRUE : FALSE;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
@@ -270,7 +300,7 @@ int GetScrollPos(HWND hwnd, int bar) {
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
-  if (!IsWindow(hwnd) || !jxui::ValidBar(bar)) return FALSE;
+  if (!IsWindow(hwnd) || !(jxui::ValidBar(bar) || bar == SB_CTL)) return FALSE;
   SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
   SetScrollInfo(hwnd, bar, &si, redraw);
   return TRUE;
@@ -286,12 +316,17 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   if (!IsWindow(hwnd)) return FALSE;
+  if (bar == SB_CTL) {
+    ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
+    return TRUE;
+  }
   if (bar == SB_HORZ || bar == SB_BOTH) jxui::ShowBar(hwnd, SB_HORZ, show != FALSE);
   if (bar == SB_VERT || bar == SB_BOTH) jxui::ShowBar(hwnd, SB_VERT, show != FALSE);
   return TRUE;
 }
 
 BOOL EnableScrollBar(HWND hwnd, UINT bars, UINT arrows) {
+  if (bars == static_cast<UINT>(SB_CTL)) return SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0) ? TRUE : FALSE;
   {
     auto lock = jxui::LockState();
     jxui::Window* w = jxui::Find(hwnd);

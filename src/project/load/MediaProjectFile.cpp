@@ -170,7 +170,7 @@ bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path,
   const MediaHeader& h = staged.header;
   if (h.trackCount < 1 || h.trackCount > JX_MAX_MOVIE_TRACKS || h.frames < 0 || h.sampleRate <= 0) return false;
   if (h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return false;
-  if (staged.fields.size() < RecordLayoutSize(ProjektFieldLayout())) return false;
+  if (staged.fields.size() < kProjektRecordOlderBytes) return false;
   if (h.ram) {
     if (staged.data.size() != static_cast<size_t>(h.trackCount)) return false;
     for (const std::vector<uint8_t>& data : staged.data)
@@ -394,7 +394,7 @@ int32_t ReadProjectFileSampleRate(const char* path) {
     if (ck.ckid == RiffId("pinf")) {
       // A movie: its rate is the project field pi_Periods.
       std::vector<uint8_t> payload = reader.ReadData(ck, RecordLayoutSize(ProjektFieldLayout()));
-      if (payload.size() < RecordLayoutSize(ProjektFieldLayout())) return -1;
+      if (payload.size() < kProjektRecordOlderBytes) return -1;
       ProjektInfo fields;
       std::memset(static_cast<void*>(&fields), 0, sizeof(fields));
       CChunkReader in(payload);

@@ -273,7 +273,7 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
     return ReadWholeChunk(reader, ck, limit, target);
   });
   if (tooMany) return StageResult::TooManyTracks;
-  if (!ok || !haveHeader || movie->fields.size() < RecordLayoutSize(ProjektFieldLayout()) ||
+  if (!ok || !haveHeader || movie->fields.size() < kProjektRecordOlderBytes ||
       movie->tracks.size() != movie->trackCount)
     return StageResult::Damaged;
   for (const StagedTrack& track : movie->tracks)

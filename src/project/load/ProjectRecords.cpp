@@ -111,7 +111,7 @@ constexpr RecordField kProjektFields[] = {
     P(pi_OriginalFileName), P(pi_OriginalFileNameForHDP), P(pi_OriginalVideoFileName), P(pi_SourceFileName),
     P(pi_KeyLetter), P(pi_KeyVariant), P(pi_KeyOffset), P(pi_Transposition), P(pi_DropPosition),
     P(pi_LastMixerSetupName), P(pi_FormatValue), P(pi_ParentVideoFilePath), P(pi_RecordedAudioFilePath),
-    P(pi_EditMode), P(pi_WantedTempoFactor), P(pi_WantedHarmonyShift),
+    P(pi_EditMode), P(pi_WantedTempoFactor), P(pi_WantedHarmonyShift), P(pi_AntiCropping),
 };
 #undef P
 

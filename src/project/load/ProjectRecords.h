@@ -54,7 +54,10 @@ size_t RecordLayoutSize(const RecordLayout& layout);
 
 // The documented sizes of the stored records (docs/file-formats.md); the
 // tables are checked against them when they are compiled.
-constexpr size_t kProjektRecordBytes = 2274;     // "pinf"
+constexpr size_t kProjektRecordBytes = 2278;     // "pinf"
+// A "pinf" of an older program ends before pi_AntiCropping; it still loads,
+// the field reading 0.
+constexpr size_t kProjektRecordOlderBytes = 2274;
 constexpr size_t kPiRvRecordBytes = 176;         // "pirv"
 constexpr size_t kTrackRecordBytes = 466;        // "trhd"
 constexpr size_t kObjectRecordBytes = 1016;      // "plhd" after its two reference words

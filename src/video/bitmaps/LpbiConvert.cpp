@@ -195,14 +195,19 @@ bool ConvertLpbiTo24(BITMAPINFOHEADER* destination, void* destinationPixels, BIT
   return CopyLpbiSameLayout(destination, destinationPixels, source, sourcePixels, false);
 }
 
-HPALETTE CreatePaletteFromLpbi(const BITMAPINFOHEADER* block) {
+HPALETTE CreatePaletteFromLpbi(const BITMAPINFOHEADER* block, size_t blockBytes) {
+  if (!block || blockBytes < LPBI_HEADER_SIZE) return nullptr;
   const DWORD n = GetLpbiNumColors(block);
   if (n == 0 || n > 0xFFFF) return nullptr;
+  // The colour count comes from the header: the table it claims must lie
+  // inside the block, or the header is refused rather than read past.
+  const uint64_t headerBytes = block->biSize == 0 ? LPBI_HEADER_SIZE : block->biSize;
+  if (headerBytes < LPBI_HEADER_SIZE || headerBytes + 4 * static_cast<uint64_t>(n) > blockBytes) return nullptr;
   std::vector<BYTE> memory(4 * static_cast<size_t>(n) + 8, 0);
   auto* palette = reinterpret_cast<LOGPALETTE*>(memory.data());
   palette->palVersion = 0x300;
   palette->palNumEntries = static_cast<WORD>(n);
-  const auto* table = reinterpret_cast<const BYTE*>(block) + (block->biSize == 0 ? LPBI_HEADER_SIZE : block->biSize);
+  const auto* table = reinterpret_cast<const BYTE*>(block) + headerBytes;
   for (DWORD i = 0; i < n; ++i)
     palette->palPalEntry[i] = PALETTEENTRY{table[4 * i + 2], table[4 * i + 1], table[4 * i], 0};
   return CreatePalette(palette);

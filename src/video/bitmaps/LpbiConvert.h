@@ -6,6 +6,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A 24-bit source is copied when both blocks have the same layout and image
@@ -17,8 +18,10 @@ bool ConvertLpbiTo24(BITMAPINFOHEADER* destination, void* destinationPixels, BIT
 // rows written (0 = failure). Pixels that run-length data skips stay 0.
 int ConvertLpbiViaGdi(BITMAPINFOHEADER* destination, void* destinationPixels, const BITMAPINFOHEADER* source,
                       const void* sourcePixels);
-// A logical palette of the block's colours; null without colours.
-HPALETTE CreatePaletteFromLpbi(const BITMAPINFOHEADER* block);
+// A logical palette of the block's colours; null without colours, and null
+// when the colour table the header claims does not fit in the block's
+// `blockBytes` bytes.
+HPALETTE CreatePaletteFromLpbi(const BITMAPINFOHEADER* block, size_t blockBytes);
 // A new 24-bit block (memory type 17) holding the converted source; null on
 // failure.
 BITMAPINFOHEADER* CreateLpbi24From(BITMAPINFOHEADER* source);

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "core/files/SortStringArray.h"
@@ -311,6 +312,25 @@ TEST_F(MovieFileTest, SavedMovieLoadsBackWithEveryField) {
   ASSERT_EQ(3, loaded->pi_MixerLinkGroupsSize);
   EXPECT_EQ(0, std::memcmp(loaded->pi_MixerLinkGroups, "\x01\x02\x03", 3));
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MovieFileTest, AntiCroppingIsStoredAtItsDocumentedOffset) {
+  ProjektInfo* movie = NewMovie(1, "Crop.LRF");
+  movie->pi_AntiCropping = 1;
+  movie->pi_AntiCroppingPercent[2] = 7;
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences)) << (Messages().empty() ? "" : Messages()[0]);
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(Path("Crop.LRF"));
+  const char id[] = {'p', 'i', 'n', 'f'};
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(id), std::end(id));
+  ASSERT_NE(bytes.end(), at);
+  const size_t data = static_cast<size_t>(at - bytes.begin()) + 8;
+  auto i32 = [&](size_t offset) {
+    const uint8_t* b = bytes.data() + offset;
+    return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+  };
+  EXPECT_EQ(2278, i32(data - 4)) << "chunk size";
+  EXPECT_EQ(7, i32(data + 380 + 8)) << "pi_AntiCroppingPercent[2]";
+  EXPECT_EQ(1, i32(data + 2274)) << "pi_AntiCropping";
 }
 
 TEST_F(MovieFileTest, MediaThatIsNotLoadedGoesToTheOpener) {

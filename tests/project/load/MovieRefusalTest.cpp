@@ -11,7 +11,8 @@ namespace {
 
 // Record sizes as documented: "pinf", "file", "trhd", "plhd" with its two
 // reference words, "mark" before its texts, an envelope point.
-constexpr size_t kDocProjektRecord = 2274;
+constexpr size_t kDocProjektRecord = 2278;
+constexpr size_t kDocProjektRecordOlder = 2274;  // before pi_AntiCropping (int32 at 2274)
 constexpr size_t kDocMediaReference = 2296;
 constexpr size_t kDocTrackRecord = 466;
 constexpr size_t kDocObjectRecord = 1024;
@@ -33,6 +34,8 @@ struct MovieFault {
   const char* mediaName = nullptr;  // instead of "clip.avi"
   bool shortFields = false;  // an older record: the media path in the short fields, with "\\"
   size_t recordSize = kDocMediaReference;
+  size_t projektSize = kDocProjektRecord;
+  int32_t antiCropping = 0;
   const char* expected = nullptr;  // part of the message
 };
 
@@ -52,9 +55,10 @@ class MovieRefusalTest : public ProjectLoadTest {
     size_t svip = w.BeginChunk("SVIP");
     w.U32(fault.version).U32(fault.declaredTracks).U32(1).U32(1).U32(0);
     w.End(svip);
-    jxtest::ByteWriter pinf(kDocProjektRecord);
+    jxtest::ByteWriter pinf(fault.projektSize);
     pinf.I32At(120, 1000);   // pi_Size
     pinf.I32At(128, 48000);  // pi_Periods
+    if (fault.projektSize >= kDocProjektRecord) pinf.I32At(2274, fault.antiCropping);  // pi_AntiCropping
     w.Chunk("pinf", pinf.bytes());
 
     size_t phys = w.BeginList("LIST", "phys");
@@ -146,6 +150,27 @@ TEST_F(MovieRefusalTest, HandMadeMovieLoads) {
   EXPECT_EQ(2, reinterpret_cast<RubberBand*>(GetHead(&object->ple_RubberBandList))->rb_Points);
   EXPECT_EQ(Path("clip.avi"), OpenedPaths().at(0));
   EXPECT_STREQ("Chapter", reinterpret_cast<MarkerListEntry*>(GetHead(&movie->pi_CursorList))->mle_ChapterTitle);
+}
+
+TEST_F(MovieRefusalTest, AntiCroppingComesFromItsFieldAndOlderRecordsLoadWithoutIt) {
+  struct Case {
+    const char* what;
+    size_t size;
+    int32_t stored, expect;
+  } cases[] = {{"anti-cropping on", kDocProjektRecord, 1, 1},
+               {"anti-cropping off", kDocProjektRecord, 0, 0},
+               {"older record without the field", kDocProjektRecordOlder, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MovieFault fault{"anti-cropping"};
+    fault.projektSize = c.size;
+    fault.antiCropping = c.stored;
+    ProjektInfo* movie = LoadBytes(MovieBytes(fault));
+    ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+    EXPECT_EQ(c.expect, movie->pi_AntiCropping);
+    EXPECT_EQ(1000, movie->pi_Size);
+    DeleteProjekt(movie);
+  }
 }
 
 TEST_F(MovieRefusalTest, OlderShortMediaReferencesLoad) {

@@ -164,3 +164,33 @@ TEST(LpbiConvert, MasksAndAlphaRoundTripExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LpbiConvert, PaletteIsMadeOnlyFromATableInsideTheBlock) {
+  struct Case {
+    const char* what;
+    int bits;
+    uint32_t claimed;  // biClrUsed
+    uint32_t stored;   // table entries the block really holds
+    bool made;
+  } cases[] = {
+      {"16 colours, all there", 4, 16, 16, true},
+      {"8 bits, depth's 256 colours", 8, 0, 256, true},
+      {"header claims 1000 colours in a table of 16", 8, 1000, 16, false},
+      {"depth's 256 colours, table of 2", 8, 0, 2, false},
+      {"24 bits without a table", 24, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Block b(2, 2, c.bits, 0, c.stored);
+    Put32(b.bytes, 32, c.claimed);
+    // The block's bytes end right after the table: the pixels live apart.
+    HPALETTE palette = CreatePaletteFromLpbi(b.header(), 40 + b.table);
+    EXPECT_EQ(c.made, palette != nullptr);
+    if (palette) DeleteObject(palette);
+  }
+  EXPECT_EQ(nullptr, CreatePaletteFromLpbi(nullptr, 1024));
+}
+
+}  // namespace

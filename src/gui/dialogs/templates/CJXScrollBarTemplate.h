@@ -13,6 +13,7 @@ constexpr DWORD JXSB_OPT_SUBCLASS = 0x1;
 constexpr DWORD JXSB_OPT_CREATE = 0x2;
 constexpr DWORD JXSB_OPT_MOVEWINDOW = 0x4;
 constexpr DWORD JXSB_OPT_INIT = 0x8;
+constexpr DWORD JXSB_OPT_CREATEJXCONTROLS = 0x10;
 constexpr DWORD JXSB_OPT_BUTTONLESS = 0x20;
 constexpr DWORD JXSB_OPT_BUTTONMORE = 0x40;
 constexpr DWORD JXSB_OPT_FADERSCROLL = 0x80;
@@ -29,14 +30,17 @@ constexpr DWORD JXSB_FLAG_NO_MESSAGES = 0x20;
 constexpr DWORD JXSB_FLAG_NO_JXCONTROL_MESSAGES = 0x40;
 
 // One part of the bar: its template (of the part's class, null when none),
-// window styles and its offset in the bar.
+// what JXSB_OPT_CREATEJXCONTROLS writes into a copy of it (window styles and
+// rectangle) and the shift applied after the part is placed (x and y; the
+// track also widens its right and bottom edges by the other two). Control id
+// and rectangle have no keys: the program fills them.
 template <class Record>
 struct JXScrollBarPart {
-  DWORD dwReserved = 0;
+  DWORD nControlId = 0;
   Record* pTemplate = nullptr;
   DWORD dwStyle = 0;
   DWORD dwStyleEx = 0;
-  DWORD adwReserved[4] = {0, 0, 0, 0};
+  RECT rcPart = {0, 0, 0, 0};
   RECT rcOffset = {0, 0, 0, 0};
 };
 
