@@ -33,6 +33,8 @@ struct RealtimeWaveFile {
   std::string path;
   int64_t dataBytes = 0;
   bool lost = false;  // a block could not be written
+  int32_t start = 0;  // where in the movie the recording began
+  int32_t rate = 48000;
 };
 
 namespace {
@@ -262,8 +264,9 @@ int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folde
   file->path = std::string(folder);
   if (!file->path.empty() && file->path.back() != '/') file->path += '/';
   file->path += kRealtimeWaveName;
-  if (!BeginWave(file->writer, file->path.c_str(), projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000, 2))
-    return -1;
+  file->rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
+  if (!BeginWave(file->writer, file->path.c_str(), file->rate, 2)) return -1;
+  file->start = unit->pu_RenderPosition;
   unit->pu_RealtimeWaveFile = file.release();
   return 0;
 }
@@ -291,6 +294,8 @@ int32_t CloseRealtimeWave(PlayUnit* unit) {
   std::unique_ptr<RealtimeWaveFile> owned(file);
   // What was recorded up to a lost block is kept, but the close says that the
   // session is not all there.
-  const bool complete = file->writer.End() && file->writer.Commit();
-  return complete && !file->lost ? 0 : -1;
+  const bool finished = file->writer.End() && file->writer.Commit();
+  if (finished)
+    KeepRealtimeWave(file->path, !file->lost, file->start, static_cast<int32_t>(file->dataBytes / 4), file->rate);
+  return finished && !file->lost ? 0 : -1;
 }

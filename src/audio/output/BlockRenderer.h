@@ -80,6 +80,19 @@ int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folde
 // False once a block could not be written (no room, write error): the file
 // then stops growing and its close reports the loss.
 bool WriteRealtimeWave(PlayUnit* unit, const void* data, int32_t bytes);
-// Puts the file in place with what was recorded; 0 when complete, -1 when a
-// block was lost or the file could not be finished, 1 without an open file.
+// Puts the file in place with what was recorded and asks what becomes of it
+// (KeepRealtimeWave); 0 when complete, -1 when a block was lost or the file
+// could not be finished, 1 without an open file.
 int32_t CloseRealtimeWave(PlayUnit* unit);
+// The user's choice for a finished recording: delete it, or give it a name
+// (".WAV") and keep it, or load it into the active movie at `position`.
+// Without an answer, or when a name is cancelled, an overwrite declined or
+// the move fails, the recording stays where it is. A name that a loaded
+// media project reads is not written over: the first free numbered name is
+// taken instead.
+void KeepRealtimeWave(const std::string& recording, bool complete, int32_t position, int32_t frames, int32_t rate);
+// A media project over a 16-bit stereo wave this program wrote: `name` in
+// `folder` (its ".WAV" is the sound), `frames` long; null when it cannot be
+// opened.
+ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name, int32_t frames, int32_t rate,
+                              double tempo);
