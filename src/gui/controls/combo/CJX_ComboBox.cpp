@@ -209,8 +209,10 @@ void CJX_ComboBox::InitButtonDisplay(CWnd* pOwner, const CJX_DIB* pNormal, const
   if (m_pDisplayButton->m_hWnd) {
     if (hadFocus) m_pDisplayButton->SetFocus();
     m_pDisplayButton->SetGenericOffsets(m_nLeftWidth, 0, m_nArrowWidth, 0, 1);
+    // Both pictures at their full size.
+    const RECT whole{0, 0, m_pNormalBitmap->GetWidth(), m_pNormalBitmap->GetHeight()};
     m_pDisplayButton->InitButtonBitmaps(m_nButtonId, m_pNormalBitmap, m_pPressedBitmap, text.c_str(), dwButtonFlags,
-                                        nullptr, nullptr, nullptr, nullptr, dwButtonXFlags);
+                                        nullptr, nullptr, nullptr, &whole, dwButtonXFlags);
     m_pDisplayButton->SetTextOffsets(m_nLeftWidth, 0, m_nLeftWidth + m_nArrowWidth, 0);
     if (dwStyleFlags & JXCB_CHANGE_BUTTONNOTIFYID) m_pDisplayButton->SetNotifyId(static_cast<UINT>(GetDlgCtrlID()));
   }
