@@ -576,33 +576,31 @@ void CJX_ComboBox::DrawBitmapContent(LPDRAWITEMSTRUCT di) {
 
 void CJX_ComboBox::DrawBitmapItem(LPDRAWITEMSTRUCT di) {
   HDC dc = di->hDC;
-  if (!IsWindowEnabled()) {
-    HBRUSH brush = ::CreateSolidBrush(RGB(192, 192, 192));
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
+  // Runs draw with a brush and a one-pixel pen of one colour selected.
+  auto withColour = [dc](COLORREF colour, auto&& draw) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ oldBrush = ::SelectObject(dc, brush);
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    DrawBitmapContent(di);
+    draw();
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);
     ::DeleteObject(pen);
     ::DeleteObject(brush);
+  };
+  if (!IsWindowEnabled()) {
+    withColour(RGB(192, 192, 192), [&] { DrawBitmapContent(di); });
     return;
   }
   if (di->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     const bool selected = (di->itemState & ODS_SELECTED) != 0;
     const int fill = selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(fill));
-    HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(fill));
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    ::Rectangle(dc, di->rcItem.left, di->rcItem.top, di->rcItem.right, di->rcItem.bottom);
-    ::SetBkColor(dc, ::GetSysColor(fill));
-    ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawBitmapContent(di);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(pen);
-    ::DeleteObject(brush);
+    withColour(::GetSysColor(fill), [&] {
+      ::Rectangle(dc, di->rcItem.left, di->rcItem.top, di->rcItem.right, di->rcItem.bottom);
+      ::SetBkColor(dc, ::GetSysColor(fill));
+      ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      DrawBitmapContent(di);
+    });
   }
   if (di->itemAction & ODA_FOCUS) ::DrawFocusRect(dc, &di->rcItem);
 }
