@@ -152,6 +152,12 @@ TEST(CDIB, SetFromHeaderAndBitsStacksNewRowsBelowOldOnes) {
   EXPECT_EQ(0x111111u, Rgb(dib, 1, 1));
   EXPECT_EQ(0, dib.SetFromLpbi(wide.header()));
   EXPECT_EQ(3, dib.GetHeight());
+  lpbitest::Block lying(2, 1, 24, 0x55);
+  lpbitest::Put32(lying.bytes, 32, 0xFFFFFFFF);  // biClrUsed
+  CDIB other;
+  EXPECT_EQ(0, other.SetFromLpbi(lying.header()));
+  EXPECT_EQ(0, other.CopyFromLpbi(lying.header()));
+  EXPECT_EQ(nullptr, other.GetLpbi());
   // A header that claims more pixels than it describes copies no more than
   // the new block holds.
   lpbitest::Block liar(2, 1, 24, 0x44, 0, 4096);
@@ -200,11 +206,14 @@ TEST(CDIB, DamagedBmpFilesFreeThePicture) {
   std::vector<uint8_t> noWidth = Bmp8(4, 4, false, palette, indices);
   lpbitest::Put32(noWidth, 18, 0);
   std::vector<uint8_t> headerOnly(notBm.begin(), notBm.begin() + 20);
+  std::vector<uint8_t> hugeTable = Bmp8(4, 4, false, palette, indices);
+  lpbitest::Put16(hugeTable, 28, 24);
+  lpbitest::Put32(hugeTable, 46, 0xFFFFFFFF);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {{"short pixels", short_}, {"not BM", notBm}, {"header size 64", oddHeader},
-               {"zero width", noWidth}, {"cut header", headerOnly}};
+               {"zero width", noWidth}, {"cut header", headerOnly}, {"colour count no int holds", hugeTable}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDIB dib;
