@@ -225,8 +225,8 @@ TEST(CDIB, DamagedBmpFilesFreeThePicture) {
 
 TEST(CDIB, TintedCopyMovesTowardsTheColourAndPaintsTheKeyExactly) {
   CDIB source;
-  const DWORD key = 0x102030;
-  Make24(source, 3, 1, [key](int x, int) { return x == 0 ? key : x == 1 ? 0x804020u : 0xFFFFFFu; });
+  constexpr DWORD key = 0x102030;
+  Make24(source, 3, 1, [](int x, int) { return x == 0 ? key : x == 1 ? 0x804020u : 0xFFFFFFu; });
   const COLORREF colour = RGB(0, 100, 200);  // red 0, green 100, blue 200
   struct Case {
     double amount;
