@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -380,4 +382,22 @@ TEST(CDIB, RuntimeClassIsCdibAndCreatableByName) {
   ASSERT_NE(nullptr, made);
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDIB)));
   delete made;
+}
+
+TEST(CDIB, PicturesMadeOnSeveralThreadsShareOneRecordSafely) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&wrong] {
+      for (int i = 0; i < 300; ++i) {
+        CDIB dib;
+        if (!dib.Create(8, 8, 24, 0) || !dib.GetDrawCapabilities() || !dib.GetDrawCapabilities()->HasAlphaBlend())
+          ++wrong;
+        CDIB copy(&dib);
+        if (copy.GetDrawCapabilities() != dib.GetDrawCapabilities()) ++wrong;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0, wrong.load());
+  EXPECT_EQ(nullptr, GetSharedDrawCapabilities());
 }
