@@ -4,7 +4,7 @@
 #include "video/pictures/ExifThumbnails.h"
 #include "video/pictures/PictureLoaders.h"
 
-#include "FuzzScratchFolder.h"
+#include "../FuzzScratchFolder.h"
 
 #include <cstdint>
 #include <cstring>

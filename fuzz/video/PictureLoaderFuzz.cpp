@@ -7,7 +7,7 @@
 #include "video/bitmaps/VideoFrame.h"
 #include "video/pictures/PictureLoaders.h"
 
-#include "FuzzScratchFolder.h"
+#include "../FuzzScratchFolder.h"
 
 #include <cstdint>
 #include <cstring>
