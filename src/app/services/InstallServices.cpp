@@ -13,6 +13,7 @@
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/ModelServices.h"
 #include "project/load/ProjectFiles.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void InstallServices(unsigned providers) {
     InstallProjectFileServices();
   else if (providers & kProjectFileReaders)
     InstallProjectFileReaders();
+  // After the formats: a project's picture object goes before its reader.
+  if (providers & kPictureServices) InstallPictureServices();
 }
 
 void InstallWindowServices() {
