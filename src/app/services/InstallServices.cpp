@@ -12,6 +12,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "project/load/ProjectFiles.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void InstallServices(unsigned providers) {
     InstallProjectFileServices();
   else if (providers & kProjectFileReaders)
     InstallProjectFileReaders();
+  // After the formats: a project's picture object goes before its reader.
+  if (providers & kPictureServices) InstallPictureServices();
 }
 
 void InstallWindowServices() {

@@ -12,7 +12,8 @@ enum ServiceProvider : unsigned {
   kFormatServices = 0x10,       // the media formats: readers, decoder, import controller
   kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
-  kAllServices = 0x7F,
+  kPictureServices = 0x80,      // picture objects freed and copied with their media projects
+  kAllServices = 0xFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);
