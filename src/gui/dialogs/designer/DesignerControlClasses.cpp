@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
@@ -11,6 +12,7 @@
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
+#include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/CJXSpinButtonTemplate.h"
@@ -105,6 +107,17 @@ bool CreateFader(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* re
   return fader->ApplyControlTemplate(parent, id, static_cast<const CJXFaderTemplate*>(record->record.get()));
 }
 
+bool CopyComboBoxRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* out) {
+  return CopyRecord<CJXComboBoxTemplate>(entry, out, false);
+}
+
+bool CreateComboBox(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) {
+  auto* combo = dynamic_cast<CJX_ComboBox*>(control);
+  if (!combo) return false;
+  return combo->ApplyControlTemplate(parent, static_cast<UINT>(id),
+                                     static_cast<const CJXComboBoxTemplate*>(record->record.get())) != FALSE;
+}
+
 bool CopyPeakMeterRecord(const ControlTemplateEntry& entry, DesignerCreationRecord* out) {
   return CopyRecord<CJXPeakMeterTemplate>(entry, out, false);
 }
@@ -159,7 +172,11 @@ const DesignerControlClass kClasses[] = {
      .copyRecord = &CopyColorFrameRecord,
      .create = &CreateColorFrame},
     {.name = "CJX_Edit", .designerEvent = 12},
-    {.name = "CJX_ComboBox"},
+    {.name = "CJX_ComboBox",
+     .newObject = &NewObject<CJX_ComboBox>,
+     .isInstance = &IsInstance<CJX_ComboBox>,
+     .copyRecord = &CopyComboBoxRecord,
+     .create = &CreateComboBox},
     {.name = "CJX_Fader",
      .moveOption = 8,
      .designerEvent = 13,
