@@ -68,8 +68,14 @@ struct CursorPosition {
 };
 
 // DSP markers of a media project, sorted by position.
+// dme_Flags, with the letters the debug list shows for them.
+constexpr uint32_t DME_BAR = 0x1;      // T
+constexpr uint32_t DME_QUARTER = 0x2;  // Q
+constexpr uint32_t DME_MARK_B = 0x4;
+constexpr uint32_t DME_MARK_P = 0x8;
+constexpr uint32_t DME_MARK_H = 0x10;
 struct DspMarkerEntry {
   MinNode dme_Node;
-  uint32_t dme_Flags;     // marks 0x8 P, 0x10 H, 0x1 T, 0x2 Q, 0x4 B
+  uint32_t dme_Flags;     // DME_* marks
   uint32_t dme_Position;  // samples
 };

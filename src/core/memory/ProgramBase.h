@@ -10,6 +10,9 @@
 
 constexpr int kProgramPathSize = 260;
 
+// sb_RequestFlags: the record window opens for an audio CD file.
+constexpr uint32_t SB_REQUEST_RECORD_WINDOW = 0x1;
+
 struct ProgramBase {
   MinList sb_ProjektList;  // media projects (kind 1)
   int32_t sb_ProjektCount;
@@ -35,7 +38,7 @@ struct ProgramBase {
   MinList sb_MouseList;  // storyboard mouse handling
   int32_t sb_MouseCount;
   int32_t sb_EditMode;  // the edit mode new movies take
-  uint32_t sb_RequestFlags;  // bit 0: the record window opens for an audio CD file
+  uint32_t sb_RequestFlags;  // SB_REQUEST_* bits
   char sb_DefaultProjektName[kProgramPathSize];
   int32_t sb_QueryResources;
   int32_t sb_ResourceCheckInterval;  // milliseconds

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kDspBar = 0x1;
-constexpr uint32_t kDspBeat = 0x2;
 
 template <typename Fn>
 void ForEachBarObject(ProjektInfo* projekt, Fn fn) {
@@ -54,9 +52,9 @@ void AddBeatMarkersFromDspMarkers(ProjektInfo* projekt) {
   for (MinNode* node = GetHead(&projekt->pi_DspMarkerList); node && i < projekt->pi_DspMarkers;
        node = GetSucc(node), ++i) {
     auto* entry = reinterpret_cast<DspMarkerEntry*>(node);
-    if (!(entry->dme_Flags & (kDspBar | kDspBeat))) continue;
+    if (!(entry->dme_Flags & (DME_BAR | DME_QUARTER))) continue;
     wanted.emplace_back(static_cast<int32_t>(entry->dme_Position),
-                        (entry->dme_Flags & kDspBar) ? MARKER_BPM_BAR : MARKER_BPM_QUARTER);
+                        (entry->dme_Flags & DME_BAR) ? MARKER_BPM_BAR : MARKER_BPM_QUARTER);
   }
   for (const auto& [position, type] : wanted) {
     CursorPosition where{position, nullptr};

@@ -25,6 +25,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/ImportFileInfo.h"
+#include "model/media/MediaProjekts.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -170,7 +171,7 @@ PlayListEntry* AddFilePresetBranch(const char* path, int32_t type, ProjektInfo* 
     if (services.loadObjectEffects && services.loadObjectEffects(path, target)) IncProjektChangeCount(projekt);
     return nullptr;
   }
-  PlayListEntry* target = GetObjectAtDropPosition(projekt, effective, track, nullptr, flags | 0x10);
+  PlayListEntry* target = GetObjectAtDropPosition(projekt, effective, track, nullptr, flags | DROP_FOR_EFFECT);
   if (target && AddFileIsVisualTarget(target)) {
     if (services.loadObjectEffects && services.loadObjectEffects(path, target)) IncProjektChangeCount(projekt);
   } else {
@@ -376,8 +377,8 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
       return AddFileEffectBranch(path, type, projekt, track, position, effective);
     case FK_CD_TRACK:
       // With the option set an audio CD track opens the record window instead.
-      if (services.programFlags2 && (services.programFlags2() & 0x10)) {
-        if (SampleBase) SampleBase->sb_RequestFlags |= 0x1;
+      if (services.programFlags2 && (services.programFlags2() & FLAGS2_CD_TRACK_RECORDS)) {
+        if (SampleBase) SampleBase->sb_RequestFlags |= SB_REQUEST_RECORD_WINDOW;
         if (services.sendCommandToProjektView) services.sendCommandToProjektView(projekt, 33192);
         return nullptr;
       }
@@ -395,7 +396,7 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
       // On a storyboard picture the template goes to the title that lies under it.
       if (target && IsStoryboardTrack(projekt, track) && !(flags & ADD_NO_TITLE_REDIRECT) &&
           !HasFileExtension(path, ".CFX"))
-        target = FindObjectUnderVisualObject(target, AddFileTrack(projekt, 0), SF_TITLE, 1);
+        target = FindObjectUnderVisualObject(target, AddFileTrack(projekt, 0), SF_TITLE, UNDER_VISUAL_UNTIL_NEXT);
       int32_t answer = services.applyTitleTemplateToObject ? services.applyTitleTemplateToObject(target, path) : 0;
       if (answer == 1) {
         IncProjektChangeCount(projekt);
@@ -420,13 +421,13 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
 
   // Media: the file as a media project of its own, then its objects.
   IncProjektChangeCount(projekt);
-  uint32_t options = 0x8;
-  if (flags & 0x200) options |= 0x20;
-  if (!(flags & 0x1000000)) options |= 0x2000000;
-  if (!insertable) options |= 0x2;
-  if (flags & 0x20000) options |= 0x10000;
-  if (flags & 0x40000) options |= 0x200;
-  if (flags & 0x200000) options |= 0x1;
+  uint32_t options = SAMPLE_OPEN_TO_ARRANGEMENT;
+  if (flags & ADD_QUIET) options |= SAMPLE_OPEN_QUIET;
+  if (!(flags & ADD_NO_ADAPT)) options |= SAMPLE_OPEN_ADAPT;
+  if (!insertable) options |= SAMPLE_OPEN_NOT_INSERTABLE;
+  if (flags & ADD_QUIET_LOAD) options |= SAMPLE_OPEN_QUIET_LOAD;
+  if (flags & IMPORT_SOUND_LOADER_200) options |= SAMPLE_OPEN_SOUND_LOADER_200;
+  if (flags & ADD_PREVIEW) options |= SAMPLE_OPEN_PREVIEW;
   float tempo = static_cast<float>(projekt->pi_Type == PROJEKT_MOVIE ? projekt->pi_BPM
                                                                        : GetProjectBPM(&projekt->pi_PiRv, 0));
   const std::optional<ProjektInfo*> loaded = projectfiles::TryLoadProjectFile(path, 1, projekt, options, 0, streamOption, tempo, nullptr);

@@ -660,7 +660,7 @@ PlayListEntry* CVirtClip::AddFile(const std::string& path, int32_t position, int
   ProjektInfo* clip = Ensure();
   if (!clip) return nullptr;
   return AddFileToArrangement(path.c_str(), path.c_str(), track, position, clip, 2, true, 0,
-                              FileFlagsOf(path) | 0x45, -1);
+                              FileFlagsOf(path) | ADD_NO_REDRAW | ADD_NO_RANGE_START | ADD_FROM_CLIP, -1);
 }
 
 HRESULT CVirtClip::AddFileRange(const AddFileRecord* file, int32_t position, int32_t track) {
@@ -782,7 +782,7 @@ void CVirtClip::Close() {
   ProjektInfo* clip = clip_;
   clip_ = nullptr;
   shell::CloseOrDeleteProjekt(clip);
-  if (FindProjektByFileName(name.c_str(), 0x3))
+  if (FindProjektByFileName(name.c_str(), PROJEKT_LIST_MEDIA | PROJEKT_LIST_MOVIES))
     StrategyLog(kLogError, __LINE__, "CVirtClip::Close:  ERROR unable to close clip VIP\n");
   uses_ = 0;
 }

@@ -128,7 +128,7 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
   if (!previewed) {
     bool style = services.isStyleOrUserEffectFile && services.isStyleOrUserEffectFile(local);
     object = AddFileToArrangement(local, path, track, INT_MAX, movie, 2, true, 0,
-                                  flags | (style ? 0xA0 : 0x20) | 0x1000, -1);
+                                  flags | ADD_NO_EXPLORER_MARK | (style ? ADD_NO_TITLE_REDIRECT : 0) | ADD_FROM_EXPLORER, -1);
   }
   if (!object) return previewed ? 1 : 0;
   SetObjectFileInfo(object, local, GetResStringOrDefault(3613, "unknown"), GetResStringOrDefault(3613, "unknown"));

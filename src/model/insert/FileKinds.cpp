@@ -337,8 +337,8 @@ PlayListEntry* GetObjectAtDropPosition(ProjektInfo* projekt, int32_t position, i
                                        uint32_t options) {
   if (atEnd) *atEnd = false;
   if (!projekt) return nullptr;
-  if ((options & 0x8) && (options & (0x10 | 0x80))) return GetFirstSelectedObject(projekt, nullptr);
-  if ((options & 0x4000) || !IsStoryboardTrack(projekt, trackIndex))
+  if ((options & DROP_SELECTED_TARGET) && (options & (DROP_FOR_EFFECT | DROP_FOR_TITLE))) return GetFirstSelectedObject(projekt, nullptr);
+  if ((options & DROP_BY_TIME) || !IsStoryboardTrack(projekt, trackIndex))
     return FindObjectAtPosition(GetTrackAtIndex(projekt, trackIndex), position);
   SampleInfo* first = GetTrackAtIndex(projekt, 0);
   int32_t count = first ? first->si_PlayListEntries : 0;

@@ -73,6 +73,12 @@ bool FitObjectFileRegion(ProjektInfo* projekt, const ObjectFileRegion* region, i
 
 // The object of a track that covers the position (start <= position < end).
 PlayListEntry* FindObjectAtPosition(SampleInfo* track, int32_t position);
+// Options of GetObjectAtDropPosition: the selected object is the target of
+// an effect or title, and the storyboard is looked up by time.
+constexpr uint32_t DROP_SELECTED_TARGET = 0x8;
+constexpr uint32_t DROP_FOR_EFFECT = 0x10;
+constexpr uint32_t DROP_FOR_TITLE = 0x80;
+constexpr uint32_t DROP_BY_TIME = 0x4000;
 PlayListEntry* GetObjectAtDropPosition(ProjektInfo* projekt, int32_t position, int32_t trackIndex, bool* atEnd,
                                        uint32_t options);
 PlayListEntry* GetAudioObjectAtDropPosition(ProjektInfo* projekt, int32_t position, int32_t trackIndex, bool* atEnd);

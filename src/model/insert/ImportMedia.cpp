@@ -88,7 +88,7 @@ ProjektInfo* FindVideoSoundProjekt(ProjektInfo* movie, ProjektInfo* media, const
     if (!sound) return nullptr;
     int64_t left = media->pi_RangeInfo.ri_Top;
     int64_t right = media->pi_RangeInfo.ri_Bottom;
-    if ((InitialSettings.flags3 & 0x800) && movie->pi_Periods > 0 && sound->pi_Periods > 0) {
+    if ((InitialSettings.flags3 & FLAGS3_SPLIT_RANGE_IN_SOUND_RATE) && movie->pi_Periods > 0 && sound->pi_Periods > 0) {
       left = left * sound->pi_Periods / movie->pi_Periods;
       right = right * sound->pi_Periods / movie->pi_Periods;
     }
@@ -517,7 +517,7 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   }
   EnsureTrackVisible(movie, track);
   bool firstVideo = kind == SF_VIDEO && !FindFirstVideoObject(movie);
-  AdaptMovieToHDMedia(movie, media, firstVideo, (flags & 0x2000) != 0);
+  AdaptMovieToHDMedia(movie, media, firstVideo, (flags & IMPORT_HIDDEN_DIALOG) != 0);
   PlayListEntry* lastBefore = LastObject(GetTrackAtIndex(movie, track));
   const int32_t endBefore = lastBefore ? lastBefore->ple_EndZeit : 0;
 

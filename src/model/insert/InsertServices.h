@@ -25,6 +25,9 @@ struct MediaStreamInfo {
   void* msi_Reader = nullptr;   // one reference, kept in the media project's pi_MediaReader
 };
 
+// "Flags2": audio CD tracks go to the record window.
+constexpr uint32_t FLAGS2_CD_TRACK_RECORDS = 0x10;
+
 struct InsertServices {
   // Video readers: opens the picture stream of a file (false: none).
   bool (*openMediaStream)(const char* path, int32_t typeCode, MediaStreamInfo* info) = nullptr;
@@ -99,8 +102,7 @@ struct InsertServices {
   int32_t (*readTransitionStaticLength)(const char* path) = nullptr;
   int32_t (*apply3DSeriesToObject)(PlayListEntry* object, PlayListEntry* second, int32_t count, const char* name,
                                    int32_t defaultLength, int32_t staticLength, int32_t option) = nullptr;
-  // Settings: the second program options word ("Flags2"; bit 0x10 sends
-  // audio CD tracks to the record window). Empty: 0.
+  // Settings: the second program options word ("Flags2"). Empty: 0.
   uint32_t (*programFlags2)() = nullptr;
   // Shell: a command sent to the movie's view window.
   void (*sendCommandToProjektView)(ProjektInfo* movie, uint32_t command) = nullptr;

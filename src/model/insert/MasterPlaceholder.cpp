@@ -35,7 +35,7 @@ bool IsMasterPlaceholderProjekt(const ProjektInfo* projekt) {
 }
 
 ProjektInfo* LoadMasterPlaceholderProjekt() {
-  ProjektInfo* media = FindProjektByFileName(kMasterPlaceholderFileName, 0x1);
+  ProjektInfo* media = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA);
   if (!media) {
     std::string path = JxProgramDir() + "/Bitmaps/" + kMasterPlaceholderFileName;
     const std::optional<ProjektInfo*> loaded = projectfiles::TryLoadProjectFile(path.c_str(), 5, nullptr, 0x1000000, 0, -1, 120.0f, nullptr);

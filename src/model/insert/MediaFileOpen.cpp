@@ -410,7 +410,7 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
   }
   if (onCD) {
     // Read into a project of its own: nothing keeps reading the disc.
-    media = LoadSampleFile(path, (flags & 0x20000) ? LOAD_SAMPLE_QUIET : 0, flags & MEDIA_OPEN_NO_ADAPTION ? nullptr : movie,
+    media = LoadSampleFile(path, (flags & MEDIA_OPEN_QUIET) ? LOAD_SAMPLE_QUIET : 0, flags & MEDIA_OPEN_NO_ADAPTION ? nullptr : movie,
                            MovieTempo(movie));
     if (media) {
       SafeStrCopy(media->pi_SourceFileName, path, kProjektPathSize);
@@ -419,9 +419,9 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
     return media;
   }
   uint32_t options = 0;
-  if (flags & 0x20000) options |= SAMPLE_OPEN_QUIET;
-  if (flags & 0x100000) options |= 0x80;
-  if (flags & 0x200000) options |= SAMPLE_OPEN_PREVIEW;
+  if (flags & MEDIA_OPEN_QUIET) options |= SAMPLE_OPEN_QUIET;
+  if (flags & MEDIA_OPEN_NO_PROGRESS) options |= SAMPLE_OPEN_NO_PROGRESS;
+  if (flags & MEDIA_OPEN_PREVIEW) options |= SAMPLE_OPEN_PREVIEW;
   media = OpenSampleFileByType(path, 0, SAMPLE_KIND_MEDIA, options);
   if (!media) return nullptr;
   media->pi_Flags |= PF_FILES_NOT_OWN;

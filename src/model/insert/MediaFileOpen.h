@@ -18,6 +18,9 @@ constexpr int32_t MEDIA_OPEN_SOUND = 0x40;
 constexpr uint32_t MEDIA_OPEN_NO_CD_RULE = 0x10000;
 constexpr uint32_t MEDIA_OPEN_INSERTABLE_BY_TYPE = 0x40000;
 constexpr uint32_t MEDIA_OPEN_NO_ADAPTION = 0x80000;
+constexpr uint32_t MEDIA_OPEN_QUIET = 0x20000;
+constexpr uint32_t MEDIA_OPEN_NO_PROGRESS = 0x100000;
+constexpr uint32_t MEDIA_OPEN_PREVIEW = 0x200000;
 
 ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
                                     int32_t option2, uint32_t flags, int32_t last);

@@ -249,14 +249,14 @@ FOURCC FindProjectChunkType(const char* path) {
 
 int32_t GetFileTypeCached(const char* path, uint8_t* module, uint32_t flags) {
   if (!path) return 0;
-  if (!(flags & 0x4) && g_haveLastType && strcasecmp(g_lastTypePath.c_str(), path) == 0) {
+  if (!(flags & FILETYPE_GIVEN_MODULE) && g_haveLastType && strcasecmp(g_lastTypePath.c_str(), path) == 0) {
     if (g_lastTypeCode > 0 && module) std::memcpy(module, g_lastTypeModule, 16);
     return g_lastTypeCode;
   }
   g_lastTypePath = path;
   g_haveLastType = true;
   uint8_t identity[16] = {};
-  if (module && (flags & 0x4)) std::memcpy(identity, module, 16);
+  if (module && (flags & FILETYPE_GIVEN_MODULE)) std::memcpy(identity, module, 16);
   auto findModuleForFile = ImportServicesSlot().Get().findModuleForFile;
   g_lastTypeCode = findModuleForFile ? findModuleForFile(path, identity, flags) : 0;
   std::memcpy(g_lastTypeModule, identity, 16);
@@ -283,7 +283,7 @@ int32_t QueryImportModuleFlag(const uint8_t* module) {
   uint32_t firstWord = 0;
   uint32_t flags = 0;
   if (getModuleFlags(module, &firstWord, &flags) != 0) return 0;
-  return (flags & 0x8) ? 1 : 0;
+  return (flags & IMPORT_MODULE_SOUND) ? 1 : 0;
 }
 
 void ForgetFileTypeCache() {

@@ -97,6 +97,11 @@ int32_t ReadWaveFormatChunk(HMMIO file);
 int32_t RecognizeProjectFile(HMMIO file, const char* path);
 // The id of the first known chunk of the file's ZYLO form, or 0.
 FOURCC FindProjectChunkType(const char* path);
+// Flags of GetFileTypeCached: `module` names the module to ask, and the
+// remembered answer does not count.
+constexpr uint32_t FILETYPE_GIVEN_MODULE = 0x4;
+// Module flag of the import controller: the module reads sound.
+constexpr uint32_t IMPORT_MODULE_SOUND = 0x8;
 int32_t GetFileTypeCached(const char* path, uint8_t* module, uint32_t flags);
 int32_t GetFileType(const char* path);
 int32_t GetFileTypeAndInfo(const char* path, uint8_t* module);

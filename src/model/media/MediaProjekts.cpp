@@ -131,11 +131,11 @@ void RefreshProjektsUsingMediaProjekt(ProjektInfo* media, bool markChanged) {
 
 ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists) {
   if (!fileName || !SampleBase) return nullptr;
-  if (lists & 0x1)
+  if (lists & PROJEKT_LIST_MEDIA)
     for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n))
       if (strcasecmp(reinterpret_cast<ProjektInfo*>(n)->pi_FileName, fileName) == 0)
         return reinterpret_cast<ProjektInfo*>(n);
-  if (lists & 0x2)
+  if (lists & PROJEKT_LIST_MOVIES)
     for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n))
       if (strcasecmp(reinterpret_cast<ProjektInfo*>(n)->pi_FileName, fileName) == 0)
         return reinterpret_cast<ProjektInfo*>(n);
@@ -182,16 +182,16 @@ PlayListEntry* FindSourceObjectAtTime(ProjektInfo* movie, int32_t time) {
 }
 
 ProjektInfo* GetClipboardProjekt(int32_t kind) {
-  if (kind == 1) return FindProjektByFileName("Clip", 0x1);
-  if (kind == 2) return FindProjektByFileName("VirtClip", 0x2);
+  if (kind == 1) return FindProjektByFileName("Clip", PROJEKT_LIST_MEDIA);
+  if (kind == 2) return FindProjektByFileName("VirtClip", PROJEKT_LIST_MOVIES);
   return nullptr;
 }
 
 const char* GetNoiseSampleName() { return "NoiseSample"; }
 
 ProjektInfo* FindNoiseSampleProjekt() {
-  ProjektInfo* found = FindProjektByFileName("NoiseSample", 0x1);
-  return found ? found : FindProjektByFileName("NoiseSample.HDP", 0x1);
+  ProjektInfo* found = FindProjektByFileName("NoiseSample", PROJEKT_LIST_MEDIA);
+  return found ? found : FindProjektByFileName("NoiseSample.HDP", PROJEKT_LIST_MEDIA);
 }
 
 namespace {
@@ -253,9 +253,9 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
   params.npp_FileName = name;
   params.npp_DirName = folder;
   uint32_t createFlags = 0;
-  if (objectOptions & 0x20) createFlags |= CPF_NO_REPORT;
-  if (objectOptions & 0x800) createFlags |= CPF_TAKE_OVERVIEW_UNCHECKED;
-  if (objectOptions & 0x80) createFlags |= CPF_NO_PROGRESS;
+  if (objectOptions & SAMPLE_OPEN_QUIET) createFlags |= CPF_NO_REPORT;
+  if (objectOptions & SAMPLE_OPEN_TAKE_OVERVIEW_UNCHECKED) createFlags |= CPF_TAKE_OVERVIEW_UNCHECKED;
+  if (objectOptions & SAMPLE_OPEN_NO_PROGRESS) createFlags |= CPF_NO_PROGRESS;
   ProjektInfo* projekt = MediaProjektOnFile(&params, path, createFlags, !(options & SAMPLE_OPEN_QUIET));
   if (!projekt) return nullptr;
   MediaSetViews(projekt, IFIRecord.ifi_SampleRate);
@@ -408,7 +408,7 @@ ProjektInfo* LoadSampleFile(const char* path, uint32_t options, ProjektInfo* mov
       }
     }
     if (file) CloseFileHandle(file);
-    code = GetFileTypeCached(path, module, 4);
+    code = GetFileTypeCached(path, module, FILETYPE_GIVEN_MODULE);
   }
   char text[800];
   std::snprintf(text, sizeof(text),

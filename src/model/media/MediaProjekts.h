@@ -19,7 +19,14 @@ constexpr int32_t SAMPLE_KIND_HD_PROJECT = 2;
 constexpr int32_t SAMPLE_KIND_RAM_PROJECT = 1;
 // Options.
 constexpr uint32_t SAMPLE_OPEN_PREVIEW = 0x1;
-constexpr uint32_t SAMPLE_OPEN_QUIET = 0x20;
+constexpr uint32_t SAMPLE_OPEN_NOT_INSERTABLE = 0x2;
+constexpr uint32_t SAMPLE_OPEN_TO_ARRANGEMENT = 0x8;  // the file is added to an arrangement
+constexpr uint32_t SAMPLE_OPEN_QUIET = 0x20;          // no requester; no report of the new project
+constexpr uint32_t SAMPLE_OPEN_NO_PROGRESS = 0x80;
+constexpr uint32_t SAMPLE_OPEN_SOUND_LOADER_200 = 0x200;
+constexpr uint32_t SAMPLE_OPEN_TAKE_OVERVIEW_UNCHECKED = 0x800;
+constexpr uint32_t SAMPLE_OPEN_QUIET_LOAD = 0x10000;
+constexpr uint32_t SAMPLE_OPEN_ADAPT = 0x2000000;  // the media may adapt the movie
 constexpr uint32_t SAMPLE_OPEN_DECODED = 0x20000000;
 constexpr uint32_t LOAD_SAMPLE_QUIET = 0x20000;
 // Process commands of the adaption.
@@ -33,7 +40,9 @@ void SetMediaFlags4(uint32_t flags);
 
 int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* media);
 void RefreshProjektsUsingMediaProjekt(ProjektInfo* media, bool markChanged);
-// lists: 0x1 the media projects, 0x2 the movies.
+// The lists FindProjektByFileName looks in.
+constexpr uint32_t PROJEKT_LIST_MEDIA = 0x1;
+constexpr uint32_t PROJEKT_LIST_MOVIES = 0x2;
 ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists);
 ProjektInfo* FindMediaProjektByPath(const char* fileName, const char* folder);
 PlayListEntry* FindSourceObjectAtTime(ProjektInfo* movie, int32_t time);

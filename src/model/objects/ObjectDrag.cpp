@@ -235,7 +235,7 @@ class ApplyPass {
       else
         ShiftSourceForStart(o, -dt_, projekt_, false);
       o->ple_EndZeit += dt_;
-      UpdateObjectSourceAfterEdit(o, projekt_, 1);
+      UpdateObjectSourceAfterEdit(o, projekt_, SOURCE_EDGE_START);
       CorrectStartAndEndSample(projekt_, o);
       SetMediaRangeFromObject(o->ple_SourceProjekt, o);
       ++changes;

@@ -110,7 +110,7 @@ int32_t GetPhysicalSourceEnd(PlayListEntry* object) {
   if (!object) return 0;
   if (ListObjectKind(object) & SF_MIDI) return kMidiSourceEnd;
   int32_t end = ClampPosition(GetSourceFrameCount(object));
-  end = ApplyTempoFactorToPosition(object, end, 0x200);
+  end = ApplyTempoFactorToPosition(object, end, TEMPO_POS_SAMPLE_RATE);
   float user = GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr);
   if (!ListFactorIsOne(user)) end = StretchPosition(end, user);
   return end;
@@ -493,8 +493,8 @@ void UpdateObjectSourceAfterEdit(PlayListEntry* object, ProjektInfo* projekt, ui
     object->ple_OrigStartSample = object->ple_StartSample;
     object->ple_OrigEndSample = object->ple_EndSample;
   } else {
-    if (which & 0x1) RecalcOrigStartSample(object, factor, projekt);
-    if (which & 0x2) RecalcOrigEndSample(object, factor, projekt);
+    if (which & SOURCE_EDGE_START) RecalcOrigStartSample(object, factor, projekt);
+    if (which & SOURCE_EDGE_END) RecalcOrigEndSample(object, factor, projekt);
   }
 }
 
@@ -510,7 +510,7 @@ void TrimObjectEdge(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, 
     object->ple_EndZeit += delta;
     ShiftSourceForEnd(object, delta, projekt, bound);
   }
-  UpdateObjectSourceAfterEdit(object, projekt, startEdge ? 0x1 : 0x2);
+  UpdateObjectSourceAfterEdit(object, projekt, startEdge ? SOURCE_EDGE_START : SOURCE_EDGE_END);
   CorrectStartAndEndSample(projekt, object);
   SetMediaRangeFromObject(object->ple_SourceProjekt, object);
   if (oldLength > 0) {
@@ -535,7 +535,7 @@ void MoveObjectEdges(PlayListEntry* object, int32_t endDelta, int32_t sourceStar
   object->ple_EndZeit += endDelta;
   ShiftSourceForStart(object, sourceStartDelta, projekt, bound);
   ShiftSourceForEnd(object, sourceEndDelta, projekt, bound);
-  UpdateObjectSourceAfterEdit(object, projekt, 0x3);
+  UpdateObjectSourceAfterEdit(object, projekt, SOURCE_EDGE_START | SOURCE_EDGE_END);
   CorrectStartAndEndSample(projekt, object);
   SetMediaRangeFromObject(object->ple_SourceProjekt, object);
 }

@@ -74,5 +74,7 @@ void ShiftSourceStart(PlayListEntry* object, int32_t delta, ProjektInfo* projekt
 void ShiftSourceEnd(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, bool bound);
 void ShiftSourceForStart(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, bool bound);
 void ShiftSourceForEnd(PlayListEntry* object, int32_t delta, ProjektInfo* projekt, bool bound);
-// which: 0x1 the start changed, 0x2 the end changed.
+// which edges of the object changed.
+constexpr uint32_t SOURCE_EDGE_START = 0x1;
+constexpr uint32_t SOURCE_EDGE_END = 0x2;
 void UpdateObjectSourceAfterEdit(PlayListEntry* object, ProjektInfo* projekt, uint32_t which);

@@ -555,10 +555,10 @@ PlayListEntry* LookupPartnerOn(PlayListEntry* object, SampleInfo* track, uint32_
     if (c->ple_StartZeit > object->ple_EndZeit) return true;
     if (!LookupKindMatches(c, candidateKinds)) return false;
     bool inGroup = object->ple_GroupId != 0 && c->ple_GroupId == object->ple_GroupId;
-    if ((options & 0x1) && !inGroup) return false;
+    if ((options & PARTNER_SAME_GROUP) && !inGroup) return false;
     if (std::abs(c->ple_StartZeit - object->ple_StartZeit) <= 10 && std::abs(c->ple_EndZeit - object->ple_EndZeit) <= 10)
       return true;
-    if (options & 0x2) {
+    if (options & PARTNER_OVERLAP) {
       int64_t overlap = static_cast<int64_t>(std::min(c->ple_EndZeit, object->ple_EndZeit)) -
                         std::max(c->ple_StartZeit, object->ple_StartZeit);
       if (overlap > 0) {
@@ -576,7 +576,7 @@ PlayListEntry* LookupPartnerOn(PlayListEntry* object, SampleInfo* track, uint32_
           bestOverlap = overlap;
         }
       }
-    } else if ((options & 0x8) && position >= 0 && c->ple_StartZeit <= position && position < c->ple_EndZeit) {
+    } else if ((options & PARTNER_AT_POSITION) && position >= 0 && c->ple_StartZeit <= position && position < c->ple_EndZeit) {
       return true;
     }
     return false;
@@ -589,26 +589,26 @@ PlayListEntry* LookupPartnerOn(PlayListEntry* object, SampleInfo* track, uint32_
 
 PlayListEntry* FindPartnerObjectOnNextTrack(PlayListEntry* object, SampleInfo* track, uint32_t options, int32_t position) {
   if (!object || !track) return nullptr;
-  if ((options & 0x4) && !LookupKindMatches(object, KIND_VISUAL)) return nullptr;
-  if ((options & 0x1) && object->ple_GroupId == 0) return nullptr;
+  if ((options & PARTNER_KIND_CHECKED) && !LookupKindMatches(object, KIND_VISUAL)) return nullptr;
+  if ((options & PARTNER_SAME_GROUP) && object->ple_GroupId == 0) return nullptr;
   return LookupPartnerOn(object, LookupNextTrack(track, 1), options, position, KIND_AUDIO, true);
 }
 
 PlayListEntry* FindPartnerObjectOnPrevTrack(PlayListEntry* object, SampleInfo* track, uint32_t options, int32_t position) {
   if (!object || !track) return nullptr;
-  if ((options & 0x4) && !LookupKindMatches(object, KIND_AUDIO)) return nullptr;
-  if ((options & 0x1) && object->ple_GroupId == 0) return nullptr;
+  if ((options & PARTNER_KIND_CHECKED) && !LookupKindMatches(object, KIND_AUDIO)) return nullptr;
+  if ((options & PARTNER_SAME_GROUP) && object->ple_GroupId == 0) return nullptr;
   return LookupPartnerOn(object, LookupPrevTrack(track), options, position, KIND_VISUAL, false);
 }
 
 PlayListEntry* GetLinkedObjectBelow(ProjektInfo* projekt, PlayListEntry* object) {
-  return FindPartnerObjectOnNextTrack(object, GetTrackOfObject(projekt, object), 7, -1);
+  return FindPartnerObjectOnNextTrack(object, GetTrackOfObject(projekt, object), PARTNER_LINKED, -1);
 }
 PlayListEntry* GetLinkedObjectAbove(ProjektInfo* projekt, PlayListEntry* object) {
-  return FindPartnerObjectOnPrevTrack(object, GetTrackOfObject(projekt, object), 7, -1);
+  return FindPartnerObjectOnPrevTrack(object, GetTrackOfObject(projekt, object), PARTNER_LINKED, -1);
 }
 PlayListEntry* GetLinkedObjectBelowOnTrack(PlayListEntry* object, SampleInfo* track) {
-  return FindPartnerObjectOnNextTrack(object, track, 7, -1);
+  return FindPartnerObjectOnNextTrack(object, track, PARTNER_LINKED, -1);
 }
 PlayListEntry* GetAlignedObjectBelow(PlayListEntry* object, SampleInfo* track) {
   return FindPartnerObjectOnNextTrack(object, track, 0, -1);
@@ -617,10 +617,10 @@ PlayListEntry* GetAlignedObjectAbove(PlayListEntry* object, SampleInfo* track) {
   return FindPartnerObjectOnPrevTrack(object, track, 0, -1);
 }
 PlayListEntry* GetOverlappingObjectBelow(PlayListEntry* object, SampleInfo* track) {
-  return FindPartnerObjectOnNextTrack(object, track, 2, -1);
+  return FindPartnerObjectOnNextTrack(object, track, PARTNER_OVERLAP, -1);
 }
 PlayListEntry* GetOverlappingObjectAbove(PlayListEntry* object, SampleInfo* track) {
-  return FindPartnerObjectOnPrevTrack(object, track, 2, -1);
+  return FindPartnerObjectOnPrevTrack(object, track, PARTNER_OVERLAP, -1);
 }
 
 PlayListEntry* FindObjectUnderVisualObject(PlayListEntry* object, SampleInfo* track, uint32_t kinds, uint32_t flags) {
@@ -630,7 +630,7 @@ PlayListEntry* FindObjectUnderVisualObject(PlayListEntry* object, SampleInfo* tr
     return FindObjectUnderVisualObject(object, track, KIND_SOUND, flags);
   }
   int32_t limit = LookupDisplayEnd(object);
-  if (flags & 0x1) {
+  if (flags & UNDER_VISUAL_UNTIL_NEXT) {
     PlayListEntry* next = GetNextVisibleObject(object);
     if (next && next->ple_StartZeit < limit) limit = next->ple_StartZeit;
   }
@@ -640,7 +640,7 @@ PlayListEntry* FindObjectUnderVisualObject(PlayListEntry* object, SampleInfo* tr
   if (kinds & KIND_SOUND) {
     SampleInfo* below = LookupNextTrack(track, 1);
     SampleInfo* target = LookupNextTrack(track, 2);
-    PlayListEntry* skip = below ? FindPartnerObjectOnNextTrack(object, track, 2, -1) : nullptr;
+    PlayListEntry* skip = below ? FindPartnerObjectOnNextTrack(object, track, PARTNER_OVERLAP, -1) : nullptr;
     (void)below;
     return LookupEachTrackObject(target, [&](PlayListEntry* c) { return inSpan(c, skip); });
   }
@@ -661,7 +661,7 @@ PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* trac
     if (!t) break;
     PlayListEntry* exact = LookupEachTrackObject(t, [&](PlayListEntry* c) {
       if (c->ple_StartZeit > object->ple_EndZeit) return false;
-      if (!LookupKindMatches(c, SF_PICTURE) || !(c->ple_GraphicFlags & 0x20007800)) return false;
+      if (!LookupKindMatches(c, SF_PICTURE) || !(c->ple_GraphicFlags & VMF_KEYS)) return false;
       double length = static_cast<double>(c->ple_EndZeit) - c->ple_StartZeit;
       if (length <= 0) return false;
       double overlap = static_cast<double>(std::min(c->ple_EndZeit, object->ple_EndZeit)) -

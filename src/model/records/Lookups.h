@@ -72,8 +72,12 @@ PlayListEntry* FindFirstTitleObject(ProjektInfo* movie);
 PlayListEntry* FindTitleObjectByGroup(ProjektInfo* projekt, int32_t groupId);
 PlayListEntry* GetAudioOfCurrentObject(ProjektInfo* movie);
 
-// Partners on neighbouring tracks. Options: 0x1 same group, 0x2 overlap,
-// 0x4 visual object only, 0x8 position.
+// Partners on neighbouring tracks, and their options.
+constexpr uint32_t PARTNER_SAME_GROUP = 0x1;    // only a partner of the object's group
+constexpr uint32_t PARTNER_OVERLAP = 0x2;       // the best overlapping partner, not only equal edges
+constexpr uint32_t PARTNER_KIND_CHECKED = 0x4;  // the object must be visual (below) or audio (above)
+constexpr uint32_t PARTNER_AT_POSITION = 0x8;   // a partner under `position` counts
+constexpr uint32_t PARTNER_LINKED = PARTNER_SAME_GROUP | PARTNER_OVERLAP | PARTNER_KIND_CHECKED;
 PlayListEntry* FindPartnerObjectOnNextTrack(PlayListEntry* object, SampleInfo* track, uint32_t options, int32_t position);
 PlayListEntry* FindPartnerObjectOnPrevTrack(PlayListEntry* object, SampleInfo* track, uint32_t options, int32_t position);
 PlayListEntry* GetLinkedObjectBelow(ProjektInfo* projekt, PlayListEntry* object);
@@ -83,6 +87,9 @@ PlayListEntry* GetAlignedObjectBelow(PlayListEntry* object, SampleInfo* track);
 PlayListEntry* GetAlignedObjectAbove(PlayListEntry* object, SampleInfo* track);
 PlayListEntry* GetOverlappingObjectBelow(PlayListEntry* object, SampleInfo* track);
 PlayListEntry* GetOverlappingObjectAbove(PlayListEntry* object, SampleInfo* track);
+// Flags of FindObjectUnderVisualObject: the span ends where the next
+// visible object starts.
+constexpr uint32_t UNDER_VISUAL_UNTIL_NEXT = 0x1;
 PlayListEntry* FindObjectUnderVisualObject(PlayListEntry* object, SampleInfo* track, uint32_t kinds, uint32_t flags);
 PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* track);
 

@@ -727,7 +727,7 @@ void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t ke
   if (!shift) {
     MarkerKeyRepeatSum = 0;
     step = GetNudgeStep(projekt, ctrl);
-  } else if (keyFlags & 0x4000) {
+  } else if (keyFlags & kCursorKeyRepeat) {
     MarkerKeyRepeatSum += repeat;
     if (MarkerKeyRepeatSum < 2) {
       step = GetStepSize(projekt, 2);

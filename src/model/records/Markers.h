@@ -83,6 +83,8 @@ void StepStartMarkerByRuler(ProjektInfo* projekt, int32_t steps, int32_t margin)
 bool IsStartMarkerVisible(ProjektInfo* projekt);
 void SetPositionMarker(ProjektInfo* projekt, int32_t number, bool fromPlayPosition);
 // Key flag bit 0x4000: the key was already down (auto-repeat).
+// Key flags of OnCursorKey: the key was already down (auto-repeat).
+constexpr uint32_t kCursorKeyRepeat = 0x4000;
 void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t keyFlags, int32_t margin);
 COLORREF GetArrangerCursorColor();
 // Test hook: the cursor colour is read again on next use, the repeat sum starts at 0.

@@ -11,6 +11,7 @@
 #include "records/Ranges.h"
 #include "model/services/Traversal.h"
 #include "model/records/ViewServices.h"
+#include "model/objects/ObjectDrag.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ int32_t EditObjectPosition(ProjektInfo* projekt, int32_t* timeDelta, int32_t* tr
                                (flags & EOP_PREPARE_FLAG) != 0);
   if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
   uint32_t engineFlags = 0;
-  if (!(flags & EOP_RESPECT_LOCKS)) engineFlags |= 0x1;
-  if (flags & EOP_LIMIT_ONLY) engineFlags |= 0x2;
+  if (!(flags & EOP_RESPECT_LOCKS)) engineFlags |= DRAG_IGNORE_LOCKS;
+  if (flags & EOP_LIMIT_ONLY) engineFlags |= DRAG_LIMIT_ONLY;
   if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, extra, engineFlags);
   if (intelligent && services.endIntelligentDrag) services.endIntelligentDrag(projekt, (flags & EOP_REDRAW) != 0);
   RestoreObjectSelection(projekt);
@@ -225,7 +226,7 @@ bool RepositionObjectWithArgs(ProjektInfo* projekt, PlayListEntry* object, int32
     for (PlayListEntry* o = object; o; o = NextObject(o)) MarkObjectAndPartners(projekt, o, PLE_SELECTED, true);
   if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
   int32_t time = timeDelta, tracks = 0;
-  if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, 0, 0x1);
+  if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, 0, DRAG_IGNORE_LOCKS);
   SetObjectFlagsWhere(projekt, PLE_SELECTED, PLE_CHANGED);
   if (services.endIntelligentDrag) services.endIntelligentDrag(projekt, false);
   RestoreObjectSelection(projekt);

@@ -17,6 +17,7 @@
 #include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/media/WaveformOverview.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
@@ -195,7 +196,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     track->si_SampleRate = projekt->pi_Periods;
     SetTrackIndex(track, i, false);
     uint32_t kind = sample.sp_Flags;
-    bool overviewOff = (shell::DrawModeArrangerOption() & 0x4);
+    bool overviewOff = (shell::DrawModeArrangerOption() & kDrawModeNoOverviews);
     if (projekt->pi_Type == PROJEKT_MEDIA && kind != SF_MIDI && kind != SF_PICTURE && !(kind & SF_VIDEO) &&
         !(createFlags & CPF_NO_OVERVIEWS) && !overviewOff) {
       char overview[kSampleNameSize] = {};

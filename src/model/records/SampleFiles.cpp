@@ -11,6 +11,7 @@
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
 #include "records/Projekt.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/records/ProjectStoreServices.h"
@@ -333,7 +334,7 @@ bool CheckOverviewFileLength(SampleInfo* sample, const char* name, uint32_t flag
   if (!file) return false;
   int64_t size = SeekFileHandle(file, 0, kSeekFromEnd);
   CloseFileHandle(file);
-  if (flags & 0x1) return true;
+  if (flags & CPF_TAKE_OVERVIEW_UNCHECKED) return true;
   int32_t bytes = sample->si_FileBytesPerElement > 0 ? sample->si_FileBytesPerElement : 1;
   int32_t channels = sample->si_Channels > 0 ? sample->si_Channels : 1;
   return size / bytes / channels == sample->si_Length / channels / 128;

@@ -171,9 +171,9 @@ void AppendProjektDebugNode(DebugTreeItem* parent, ProjektInfo* p) {
     DebugTreeItem* dsp = node->Add(DebugFormat("pi_DspMarkerList ( %d )", p->pi_DspMarkers));
     DebugEach<DspMarkerEntry>(&p->pi_DspMarkerList, p->pi_DspMarkers, [&](DspMarkerEntry* d) {
       char letters[6];
-      std::snprintf(letters, sizeof(letters), "%c%c%c%c%c", (d->dme_Flags & 0x8) ? 'P' : '-',
-                    (d->dme_Flags & 0x10) ? 'H' : '-', (d->dme_Flags & 0x1) ? 'T' : '-', (d->dme_Flags & 0x2) ? 'Q' : '-',
-                    (d->dme_Flags & 0x4) ? 'B' : '-');
+      std::snprintf(letters, sizeof(letters), "%c%c%c%c%c", (d->dme_Flags & DME_MARK_P) ? 'P' : '-',
+                    (d->dme_Flags & DME_MARK_H) ? 'H' : '-', (d->dme_Flags & DME_BAR) ? 'T' : '-',
+                    (d->dme_Flags & DME_QUARTER) ? 'Q' : '-', (d->dme_Flags & DME_MARK_B) ? 'B' : '-');
       dsp->Add(DebugFormat("DME 0x%08lx Type: %8s Status: %08lX Position: %8lu", DebugAddress(d), letters,
                            static_cast<unsigned long>(d->dme_Flags), static_cast<unsigned long>(d->dme_Position)));
     });

@@ -144,18 +144,22 @@ void SetNewProjektDefaultFlags(uint32_t flags) { g_newProjektDefaultFlags = flag
 void ApplyNewProjektDefaults(ProjektInfo* projekt) {
   if (!projekt) return;
   const uint32_t bits = g_newProjektDefaultFlags;
-  if (bits & 0x40) projekt->pi_GridSwitch = 1;
-  if (bits & 0x200) projekt->pi_Flags |= PF_DEFAULT_40;
-  projekt->pi_RangeSwitch = (bits & 0x80) ? 1 : 0;
-  if (bits & 0x100) {
+  if (bits & NPD_GRID) projekt->pi_GridSwitch = 1;
+  if (bits & NPD_DEFAULT_40) projekt->pi_Flags |= PF_DEFAULT_40;
+  projekt->pi_RangeSwitch = (bits & NPD_RANGE) ? 1 : 0;
+  if (bits & NPD_RASTER) {
     projekt->pi_RasterOn = 1;
     projekt->pi_RasterKind = 1;
   } else {
     projekt->pi_RasterOn = 0;
   }
-  if (bits & 0x400) projekt->pi_Flags |= PF_DEFAULT_80;
-  projekt->pi_TimeFormat = (bits & 0x2) ? 2 : (bits & 0x4) ? 12 : (bits & 0x8) ? 13 : (bits & 0x10) ? 16
-                           : (bits & 0x20) ? 6 : 1;
+  if (bits & NPD_DEFAULT_80) projekt->pi_Flags |= PF_DEFAULT_80;
+  projekt->pi_TimeFormat = (bits & NPD_MILLISECONDS) ? TIMEFORMAT_MILLISECONDS
+                           : (bits & NPD_SMPTE24)    ? TIMEFORMAT_SMPTE24
+                           : (bits & NPD_SMPTE25)    ? TIMEFORMAT_SMPTE25
+                           : (bits & NPD_SMPTE30)    ? TIMEFORMAT_SMPTE30
+                           : (bits & NPD_BARS)       ? TIMEFORMAT_BARS
+                                                     : TIMEFORMAT_SAMPLES;
 }
 
 void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags) {

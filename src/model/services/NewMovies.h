@@ -43,7 +43,19 @@ int32_t GetDefaultViewMode();
 int32_t GetNextProjektNumber();
 ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags);
 void MarkLayoutTracks(ProjektInfo* projekt);
-// The new-project default flags word of the settings, applied to a project.
+// The new-project default flags word of the settings, applied to a project:
+// the time format (one bit, else samples), grid, range, raster and two
+// project flags.
+constexpr uint32_t NPD_MILLISECONDS = 0x2;
+constexpr uint32_t NPD_SMPTE24 = 0x4;
+constexpr uint32_t NPD_SMPTE25 = 0x8;
+constexpr uint32_t NPD_SMPTE30 = 0x10;
+constexpr uint32_t NPD_BARS = 0x20;
+constexpr uint32_t NPD_GRID = 0x40;
+constexpr uint32_t NPD_RANGE = 0x80;
+constexpr uint32_t NPD_RASTER = 0x100;
+constexpr uint32_t NPD_DEFAULT_40 = 0x200;  // sets PF_DEFAULT_40
+constexpr uint32_t NPD_DEFAULT_80 = 0x400;  // sets PF_DEFAULT_80
 void SetNewProjektDefaultFlags(uint32_t flags);
 void ApplyNewProjektDefaults(ProjektInfo* projekt);
 void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags);

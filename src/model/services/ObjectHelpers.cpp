@@ -180,9 +180,9 @@ void CopySourceVideoMode(PlayListEntry* object) {
   object->ple_VideoMode = 0;
   VideoDescriptionWords words{};
   if (!InstalledVideoDescriptionReader || !InstalledVideoDescriptionReader(object->ple_SourceProjekt, &words)) return;
-  if (words.flags & 0x4) object->ple_VideoMode = 2;
-  else if (words.flags & 0x2) object->ple_VideoMode = 1;
-  if (!(words.flags & 0x1) && (words.second & (0x2 | 0x4 | 0x8))) object->ple_VideoMode |= 0x10;
+  if (words.flags & VDW_FIELD_ORDER_2) object->ple_VideoMode = VIDEOMODE_FIELD_ORDER_2;
+  else if (words.flags & VDW_FIELD_ORDER_1) object->ple_VideoMode = VIDEOMODE_FIELD_ORDER_1;
+  if (!(words.flags & VDW_PROGRESSIVE) && (words.second & VDW2_MARKED_KINDS)) object->ple_VideoMode |= VIDEOMODE_MARKED;
 }
 
 void ReduceToSingleView(ProjektInfo* projekt) {

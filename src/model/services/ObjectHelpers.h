@@ -63,6 +63,16 @@ struct VideoDescriptionWords {
   uint32_t flags;
   uint32_t second;
 };
+// Bits of the flags word: the two interlaced field orders (the second wins),
+// and a progressive picture; the second word's kinds that mark the mode.
+constexpr uint32_t VDW_PROGRESSIVE = 0x1;
+constexpr uint32_t VDW_FIELD_ORDER_1 = 0x2;
+constexpr uint32_t VDW_FIELD_ORDER_2 = 0x4;
+constexpr uint32_t VDW2_MARKED_KINDS = 0xE;  // kinds 0x2, 0x4 and 0x8
+// ple_VideoMode: the field order (1 or 2) and the mark.
+constexpr uint32_t VIDEOMODE_FIELD_ORDER_1 = 1;
+constexpr uint32_t VIDEOMODE_FIELD_ORDER_2 = 2;
+constexpr uint32_t VIDEOMODE_MARKED = 0x10;
 using VideoDescriptionReader = bool (*)(const ProjektInfo* media, VideoDescriptionWords* out);
 void SetVideoDescriptionReader(VideoDescriptionReader reader);
 

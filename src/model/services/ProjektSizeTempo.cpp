@@ -386,10 +386,10 @@ int32_t AdaptObjectToProjektTempo(ProjektInfo* projekt, PlayListEntry* object, i
 
 int32_t ApplyTempoFactorToPosition(PlayListEntry* object, int32_t position, uint32_t flags) {
   if (!object) return position;
-  if (flags & 0x200)
+  if (flags & TEMPO_POS_SAMPLE_RATE)
     position =
         StretchPosition(position, GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, nullptr));
-  if (flags & 0x400)
+  if (flags & TEMPO_POS_USER_EFFECT)
     position =
         StretchPosition(position, GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr));
   return position;

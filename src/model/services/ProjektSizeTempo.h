@@ -49,6 +49,9 @@ bool CheckOriginalPositions(PlayListEntry* object, float factor, const char* sou
 int32_t StretchObjectToTempo(ProjektInfo* projekt, PlayListEntry* object, float factor, int32_t keepFrames);
 int32_t AdaptObjectToProjektTempo(ProjektInfo* projekt, PlayListEntry* object, int32_t keepFrames);
 void ScaleObjectOffsets(PlayListEntry* object, double ratio);
+// Flags of ApplyTempoFactorToPosition: which factors stretch the position.
+constexpr uint32_t TEMPO_POS_SAMPLE_RATE = 0x200;
+constexpr uint32_t TEMPO_POS_USER_EFFECT = 0x400;
 int32_t ApplyTempoFactorToPosition(PlayListEntry* object, int32_t position, uint32_t flags);
 int32_t GetAdjustedOrigStart(PlayListEntry* object, uint32_t flags);
 int32_t GetAdjustedOrigEnd(PlayListEntry* object, uint32_t flags);

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the picture loader as a file of each name kind
+// (BMP, JPEG, PNG, no extension), with and without the header-only and
+// preview flags; whatever loads is freed again.
+#include "core/memory/TypedMemory.h"
+#include "core/system/Requesters.h"
+#include "outside/jpeg/JpegCodec.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/pictures/PictureLoaders.h"
+
+#include "FuzzScratchFolder.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Pictures whose header promises more than a few megapixels are only
+// detected and measured, so that each run stays short.
+bool PromisesLargePicture(const uint8_t* data, size_t size) {
+  constexpr int64_t kLimit = 4 << 20;
+  if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
+    int32_t width, height;
+    std::memcpy(&width, data + 18, 4);
+    std::memcpy(&height, data + 22, 4);
+    const int64_t w = width < 0 ? -int64_t{width} : width, h = height < 0 ? -int64_t{height} : height;
+    return w * h > kLimit;
+  }
+  CJpegDecoder decoder;
+  int width = 0, height = 0;
+  return decoder.ReadSize(data, size, &width, &height) && int64_t{width} * height > kLimit;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    SetRequesterPresenter([](const RequesterRequest&) { return 1; });
+    return true;
+  }();
+  (void)quiet;
+  static const char* const kNames[] = {"/p.bmp", "/p.jpg", "/p.png", "/p"};
+  const bool large = PromisesLargePicture(data, size);
+  for (const char* name : kNames) {
+    const std::string path = JxFuzzScratchFolder() + name;
+    if (!JxFuzzWriteFile(path, data, size)) return 0;
+    DWORD flags = PICTURE_LOAD_QUIET | PICTURE_LOAD_HEADER_ONLY | PICTURE_LOAD_PREVIEW;
+    BITMAPINFOHEADER* colour = nullptr;
+    BITMAPINFOHEADER* alpha = nullptr;
+    if (LoadPictureFileToLpbi(&colour, &alpha, path.c_str(), &flags)) {
+      if (flags & PICTURE_LOAD_HEADER_ONLY)
+        FreeTypedMemory(colour, 40, MEMTYPE_GRAPHICS);
+      else
+        FreePictureLpbi(colour);
+      FreePictureLpbi(alpha);
+    }
+    if (large) continue;
+    flags = PICTURE_LOAD_PREVIEW;
+    if (CVideoFrame* frame = LoadPictureFileToVideoFrame(path.c_str(), &flags)) frame->Release();
+  }
+  return 0;
+}
