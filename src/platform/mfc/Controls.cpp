@@ -204,7 +204,47 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   return TRUE;
 }
 
+// ---------------------------------------------------------------- CComboBox (owner drawing)
+
+int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
+  return SendInt(this, CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(cyItemHeight));
+}
+int CComboBox::GetItemHeight(int nIndex) const { return SendInt(this, CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)); }
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  else if (message == WM_MEASUREITEM) MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  else return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
+
 // ---------------------------------------------------------------- CListCtrl
+
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+  if (!lpRect) return FALSE;
+  lpRect->left = static_cast<LONG>(nCode);
+  return SendInt(this, LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect));
+}
+BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, LPRECT lpRect) const {
+  if (!lpRect) return FALSE;
+  lpRect->top = iSubItem;
+  lpRect->left = nArea;
+  return SendInt(this, LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(lpRect));
+}
+BOOL CListCtrl::Scroll(CSize size) {
+  return SendInt(this, LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy));
+}
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
 
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create(WC_LISTVIEW, nullptr, dwStyle, rect, pParentWnd, nID);

@@ -174,6 +174,13 @@ class CComboBox : public CWnd {
   void ShowDropDown(BOOL bShowIt = TRUE);
   BOOL GetDroppedState() const;
   void GetDroppedControlRect(LPRECT lprect) const;
+  int SetItemHeight(int nIndex, UINT cyItemHeight);
+  int GetItemHeight(int nIndex) const;
+
+  // Owner-drawn combo boxes: the parent's WM_DRAWITEM and WM_MEASUREITEM come back here.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CListCtrl : public CWnd {
@@ -205,6 +212,14 @@ class CListCtrl : public CWnd {
   int GetCountPerPage() const;
   DWORD SetExtendedStyle(DWORD dwNewStyle);
   DWORD GetExtendedStyle() const;
+  // nCode: LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL or LVIR_SELECTBOUNDS.
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+  BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, LPRECT lpRect) const;
+  BOOL Scroll(CSize size);
+
+  // Called for WM_DRAWITEM of an LVS_OWNERDRAWFIXED list.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CTreeCtrl : public CWnd {

@@ -5,7 +5,10 @@
 // a popup window of the class "ComboLBox" that holds the mouse while it is
 // open: a click on an item chooses it, a click elsewhere closes the list.
 // The parent hears CBN_DROPDOWN, CBN_SELCHANGE (the user's choices only),
-// CBN_SELENDOK/CBN_SELENDCANCEL and CBN_CLOSEUP.
+// CBN_SELENDOK/CBN_SELENDCANCEL and CBN_CLOSEUP. Owner-drawn combo boxes
+// (CBS_OWNERDRAWFIXED) ask their parent for the item heights once
+// (WM_MEASUREITEM) and to draw the field and every list row (WM_DRAWITEM);
+// a typed character goes to WM_CHARTOITEM, whose answer picks the item.
 #include "platform/ui/ControlCore.h"
 #include "platform/ui/ControlItems.h"
 
@@ -24,6 +27,8 @@ struct ComboState : ControlCore {
   int dropHeight = 0;      // the list height the creator asked for
   int selOnDrop = -1;      // the selection when the list opened
   HWND list = nullptr;     // the dropped list, while open
+  int itemHeight = 0;      // list rows; 0: the line height
+  int fieldHeight = 0;     // owner-drawn field; 0: the line height
 };
 
 struct ComboListState {
@@ -33,8 +38,39 @@ struct ComboListState {
 DWORD ComboStyle(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 bool IsDropList(HWND h) { return (ComboStyle(h) & 0x3) == CBS_DROPDOWNLIST; }
 int ComboCount(ComboState* st) { return st->items.Count(); }
-int ComboLineHeight(HWND h, ComboState* st) { return ControlLineHeight(h, *st); }
-int FieldHeight(HWND h, ComboState* st) { return ComboLineHeight(h, st) + 6; }
+bool IsOwnerDraw(HWND h) { return (ComboStyle(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+int ComboLineHeight(HWND h, ComboState* st) { return st->itemHeight > 0 ? st->itemHeight : ControlLineHeight(h, *st); }
+
+// WM_DRAWITEM to the parent for the field (index -1 … as the selection) or a row.
+void DrawOwnerItem(HWND h, ComboState* st, HDC dc, int index, const RECT& r, UINT state) {
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ODT_COMBOBOX;
+  di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  di.itemID = static_cast<UINT>(index);
+  di.itemAction = ODA_DRAWENTIRE;
+  di.itemState = state | (IsWindowEnabled(h) ? 0u : ODS_DISABLED);
+  di.hwndItem = h;
+  di.hDC = dc;
+  di.rcItem = r;
+  di.itemData = index >= 0 && index < ComboCount(st) ? static_cast<ULONG_PTR>(st->items.At(index).data) : 0;
+  HWND parent = GetParent(h);
+  if (parent) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+}
+
+// Asks the parent for the field's (-1) or the rows' (0) height.
+int MeasureOwnerItem(HWND h, ComboState* st, int index) {
+  MEASUREITEMSTRUCT mi{};
+  mi.CtlType = ODT_COMBOBOX;
+  mi.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  mi.itemID = static_cast<UINT>(index);
+  mi.itemHeight = static_cast<UINT>(ControlLineHeight(h, *st));
+  HWND parent = GetParent(h);
+  if (parent) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+  return static_cast<int>(mi.itemHeight);
+}
+int FieldHeight(HWND h, ComboState* st) {
+  return (st->fieldHeight > 0 ? st->fieldHeight : ControlLineHeight(h, *st)) + 6;
+}
 
 // The field shows the chosen item's text (a drop-down field keeps its own text).
 void ShowSelection(HWND h, ComboState* st) {
@@ -131,6 +167,11 @@ void PaintCombo(HWND h, ComboState* st) {
   SelectObject(dc, oldBrush);
   DeleteObject(dark);
   RECT field{c.left + 2, c.top + 2, button.left, c.bottom - 2};
+  if (IsOwnerDraw(h)) {
+    bool selected = st->focused && !st->list;
+    DrawOwnerItem(h, st, dc, st->curSel, field, ODS_COMBOBOXEDIT | (selected ? ODS_SELECTED | ODS_FOCUS : 0u));
+    return;
+  }
   std::string text = TextOf(h);
   SetBkMode(dc, TRANSPARENT);
   if (st->focused && IsDropList(h) && !st->list) {
@@ -162,6 +203,10 @@ void PaintDropList(HWND list, HWND h, ComboState* st) {
     int y = (i - top) * ih;
     if (y >= c.bottom) break;
     RECT row{c.left, y, c.right, y + ih};
+    if (IsOwnerDraw(h)) {
+      DrawOwnerItem(h, st, dc, i, row, i == st->hot ? ODS_SELECTED : 0u);
+      continue;
+    }
     if (i == st->hot) {
       FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -228,6 +273,10 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // The height asked for is that of the dropped list; the field keeps one line.
       RECT win;
       GetWindowRect(h, &win);
+      if (IsOwnerDraw(h)) {
+        st->fieldHeight = MeasureOwnerItem(h, st, -1);
+        st->itemHeight = MeasureOwnerItem(h, st, 0);
+      }
       int field = FieldHeight(h, st);
       st->dropHeight = std::max(0, static_cast<int>(win.bottom - win.top) - field);
       SetWindowPos(h, nullptr, 0, 0, win.right - win.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -278,13 +327,44 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProc(h, msg, wParam, lParam);
     case WM_CHAR: {
-      // A letter chooses the next item starting with it.
+      // A letter chooses the next item starting with it; owner-drawn boxes
+      // let WM_CHARTOITEM decide (-1: the search's answer was no item, -2:
+      // nothing to do).
       if (wParam < 0x20 || wParam > 0x7E || ComboCount(st) == 0) return 0;
-      char key[2] = {static_cast<char>(wParam), 0};
-      LRESULT i = st->items.Find(st->curSel, key, false);
-      if (i != CB_ERR) UserChoose(h, st, static_cast<int>(i));
+      LRESULT i;
+      if (IsOwnerDraw(h)) {
+        i = SendMessage(h, WM_CHARTOITEM, MAKEWPARAM(wParam, st->curSel), reinterpret_cast<LPARAM>(st->list));
+        if (!IsWindow(h)) return 0;
+      } else {
+        char key[2] = {static_cast<char>(wParam), 0};
+        i = st->items.Find(st->curSel, key, false);
+      }
+      if (i >= 0 && i < ComboCount(st)) UserChoose(h, st, static_cast<int>(i));
       return 0;
     }
+    case WM_CHARTOITEM: {
+      char key[2] = {static_cast<char>(LOWORD(wParam)), 0};
+      LRESULT i = st->items.Find(static_cast<short>(HIWORD(wParam)), key, false);
+      return i == CB_ERR ? -1 : i;
+    }
+    case CB_SETITEMHEIGHT: {
+      int height = static_cast<int>(lParam);
+      if (height <= 0 || height > 255) return CB_ERR;
+      if (static_cast<int>(wParam) == -1) {
+        st->fieldHeight = height;
+        RECT win;
+        GetWindowRect(h, &win);
+        SetWindowPos(h, nullptr, 0, 0, win.right - win.left, FieldHeight(h, st),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else {
+        st->itemHeight = height;
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case CB_GETITEMHEIGHT:
+      return static_cast<int>(wParam) == -1 ? (st->fieldHeight > 0 ? st->fieldHeight : ControlLineHeight(h, *st))
+                                              : ComboLineHeight(h, st);
     case WM_SETTEXT: {
       // A drop-down list shows list texts only: the text must name an item.
       if (IsDropList(h)) {

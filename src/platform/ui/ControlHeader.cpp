@@ -2,7 +2,7 @@
 // click on an item reports HDN_ITEMCLICK; a drag on the three pixels round an
 // item's right edge resizes it with HDN_BEGINTRACK, HDN_ITEMCHANGING/CHANGED
 // and HDN_ENDTRACK. It paints button faces with the texts unless a subclass
-// paints instead.
+// paints instead; items with HDF_OWNERDRAW are drawn by the parent (WM_DRAWITEM).
 #include "platform/ui/HeaderControl.h"
 
 #include "platform/ui/ControlCore.h"
@@ -161,6 +161,25 @@ void Paint(HWND h, HeaderState* st) {
     RECT r;
     ItemRect(h, st, idx, &r);
     const Item& it = st->items[static_cast<size_t>(idx)];
+    if (it.fmt & HDF_OWNERDRAW) {
+      // The parent draws the item inside the control's frame.
+      RECT edge = r;
+      DrawEdge(dc, &edge, idx == st->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      DRAWITEMSTRUCT di{};
+      di.CtlType = ODT_HEADER;
+      di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+      di.itemID = static_cast<UINT>(idx);
+      di.itemAction = ODA_DRAWENTIRE;
+      di.itemState = idx == st->pressed ? ODS_SELECTED : 0;
+      di.hwndItem = h;
+      di.hDC = dc;
+      di.rcItem = r;
+      di.itemData = static_cast<ULONG_PTR>(it.lParam);
+      HWND parent = GetParent(h);
+      if (parent) SendMessage(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+      if (!IsWindow(h)) return;
+      continue;
+    }
     RECT edge = r;
     DrawEdge(dc, &edge, idx == st->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     RECT text{r.left + 4, r.top, r.right - 4, r.bottom};

@@ -1,9 +1,13 @@
-// The list view ("SysListView32") in report mode: columns drawn as a header
-// row inside the control, rows of texts with sub-item texts, selection and
+// The list view ("SysListView32") in report mode: columns shown by a header
+// control child at the top, rows of texts with sub-item texts, selection and
 // focus states, and the WM_NOTIFY notifications of item changes. Other view
-// modes show the same rows without sub-items.
+// modes show the same rows without sub-items. Rows are drawn by the control,
+// by its parent through NM_CUSTOMDRAW colours, or wholly by the parent
+// (LVS_OWNERDRAWFIXED, one WM_DRAWITEM per visible row). The window keeps its
+// standard scroll bars' information: rows vertically, pixels horizontally.
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/ControlCore.h"
+#include "platform/ui/HeaderControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +33,10 @@ struct ListViewState : ControlCore {
   std::vector<Column> columns;
   std::vector<Row> rows;
   int top = 0;
+  int originX = 0;  // horizontal scroll, pixels
   DWORD exStyle = 0;
+  HWND header = nullptr;
+  bool inScrollUpdate = false;
 };
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
@@ -41,9 +48,58 @@ int RowHeight(HWND h, ListViewState* st) {
   return lh + 2;
 }
 
+bool WantsHeader(HWND h) { return Report(h) && !(StyleOf(h) & LVS_NOCOLUMNHEADER); }
+
 int HeaderHeight(HWND h, ListViewState* st) {
-  if (!Report(h) || (StyleOf(h) & LVS_NOCOLUMNHEADER)) return 0;
+  if (!WantsHeader(h)) return 0;
   return RowHeight(h, st) + 4;
+}
+
+int TotalWidth(const ListViewState* st) {
+  int w = 0;
+  for (const Column& c : st->columns) w += c.cx;
+  return w;
+}
+
+// The header child follows the horizontal scroll: it starts at -originX and
+// reaches the client's right edge.
+void LayoutHeader(HWND h, ListViewState* st) {
+  if (!st->header || !IsWindow(st->header)) return;
+  RECT client;
+  GetClientRect(h, &client);
+  bool show = WantsHeader(h);
+  SetWindowPos(st->header, nullptr, -st->originX, 0, client.right + st->originX, show ? HeaderHeight(h, st) : 0,
+               SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+void EnsureHeader(HWND h, ListViewState* st) {
+  if (st->header && IsWindow(st->header)) return;
+  if (!Report(h)) return;
+  // Its items are buttons unless the columns do not sort.
+  DWORD style = WS_CHILD | (WantsHeader(h) ? WS_VISIBLE : 0) | ((StyleOf(h) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
+  st->header = CreateWindowEx(0, WC_HEADER, "", style, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);
+  if (!st->header) return;
+  if (st->font) SendMessage(st->header, WM_SETFONT, reinterpret_cast<WPARAM>(st->font), FALSE);
+  for (size_t i = 0; i < st->columns.size(); ++i) {
+    HDITEM hi{};
+    hi.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT;
+    hi.cxy = st->columns[i].cx;
+    hi.pszText = const_cast<LPSTR>(st->columns[i].text.c_str());
+    hi.fmt = (st->columns[i].fmt & 3) | HDF_STRING;
+    SendMessage(st->header, HDM_INSERTITEM, i, reinterpret_cast<LPARAM>(&hi));
+  }
+  LayoutHeader(h, st);
+}
+
+void HeaderSetColumn(ListViewState* st, int i, bool insert) {
+  if (!st->header || !IsWindow(st->header)) return;
+  const Column& c = st->columns[static_cast<size_t>(i)];
+  HDITEM hi{};
+  hi.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT;
+  hi.cxy = c.cx;
+  hi.pszText = const_cast<LPSTR>(c.text.c_str());
+  hi.fmt = (c.fmt & 3) | HDF_STRING;
+  SendMessage(st->header, insert ? HDM_INSERTITEM : HDM_SETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&hi));
 }
 
 int PerPage(HWND h, ListViewState* st) {
@@ -54,6 +110,45 @@ int PerPage(HWND h, ListViewState* st) {
 }
 
 void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+
+// The standard bars' information: rows vertically, pixels horizontally
+// (report view only).
+void UpdateScrollInfo(HWND h, ListViewState* st) {
+  if (st->inScrollUpdate) return;
+  st->inScrollUpdate = true;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  si.nMin = 0;
+  si.nMax = std::max(0, Count(st) - 1);
+  si.nPage = static_cast<UINT>(PerPage(h, st));
+  si.nPos = st->top;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  if (Report(h)) {
+    RECT client;
+    GetClientRect(h, &client);
+    si.nMax = std::max(0, TotalWidth(st) - 1);
+    si.nPage = static_cast<UINT>(std::max<LONG>(0, client.right));
+    si.nPos = st->originX;
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  }
+  st->inScrollUpdate = false;
+}
+
+void SetTop(HWND h, ListViewState* st, int top) {
+  st->top = std::clamp(top, 0, std::max(0, Count(st) - PerPage(h, st)));
+  UpdateScrollInfo(h, st);
+  Redraw(h);
+}
+
+void SetOriginX(HWND h, ListViewState* st, int x) {
+  RECT client;
+  GetClientRect(h, &client);
+  st->originX = std::clamp(x, 0, std::max<int>(0, TotalWidth(st) - client.right));
+  LayoutHeader(h, st);
+  UpdateScrollInfo(h, st);
+  Redraw(h);
+}
 
 LRESULT Notify(HWND h, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed, LPARAM param,
                POINT at = POINT{0, 0}) {
@@ -104,9 +199,10 @@ void SetState(HWND h, ListViewState* st, int i, UINT state, UINT mask) {
 void EnsureVisible(HWND h, ListViewState* st, int i) {
   if (i < 0 || i >= Count(st)) return;
   int per = PerPage(h, st);
-  if (i < st->top) st->top = i;
-  else if (i >= st->top + per) st->top = i - per + 1;
-  Redraw(h);
+  int top = st->top;
+  if (i < top) top = i;
+  else if (i >= top + per) top = i - per + 1;
+  SetTop(h, st, top);
 }
 
 int RowAt(HWND h, ListViewState* st, POINT p) {
@@ -116,64 +212,138 @@ int RowAt(HWND h, ListViewState* st, POINT p) {
   return i < Count(st) ? i : -1;
 }
 
+LRESULT SendCustomDraw(HWND h, NMLVCUSTOMDRAW* cd) {
+  cd->nmcd.hdr.hwndFrom = h;
+  cd->nmcd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
+  cd->nmcd.hdr.code = NM_CUSTOMDRAW;
+  HWND parent = GetParent(h);
+  return parent ? SendMessage(parent, WM_NOTIFY, cd->nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(cd)) : 0;
+}
+
 void Paint(HWND h, ListViewState* st) {
   ControlPaint paint(h, *st);
   if (!paint) return;
   HDC dc = paint.dc();
   RECT client;
   GetClientRect(h, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-  SetBkMode(dc, TRANSPARENT);
   bool report = Report(h);
+  bool ownerDraw = report && (StyleOf(h) & LVS_OWNERDRAWFIXED);
   int hh = HeaderHeight(h, st), rh = RowHeight(h, st);
   std::vector<std::pair<int, int>> spans;  // column x ranges
-  int x = 0;
+  int x = -st->originX;
   for (const Column& c : st->columns) {
     spans.push_back({x, x + c.cx});
     x += c.cx;
   }
   if (!report || spans.empty()) spans = {{0, client.right}};
-  if (hh > 0) {
-    for (size_t i = 0; i < st->columns.size(); ++i) {
-      RECT cell{spans[i].first, 0, spans[i].second, hh};
-      FillRect(dc, &cell, GetSysColorBrush(COLOR_BTNFACE));
-      RECT edge = cell;
-      DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-      RECT t{cell.left + 6, 0, cell.right - 6, hh};
-      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      int fmt = st->columns[i].fmt & 3;
-      DrawText(dc, st->columns[i].text.c_str(), -1, &t,
-               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
-                   (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
-    }
-    RECT rest{x, 0, client.right, hh};
-    if (rest.left < rest.right) FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
-  }
   bool showSel = st->focused || (StyleOf(h) & LVS_SHOWSELALWAYS);
+
+  if (ownerDraw) {
+    // The parent draws each visible row; the control draws nothing itself.
+    UINT id = static_cast<UINT>(GetDlgCtrlID(h));
+    for (int i = st->top; i < Count(st) && IsWindow(h); ++i) {
+      int y = hh + (i - st->top) * rh;
+      if (y >= client.bottom) break;
+      const Row& row = st->rows[static_cast<size_t>(i)];
+      DRAWITEMSTRUCT di{};
+      di.CtlType = ODT_LISTVIEW;
+      di.CtlID = id;
+      di.itemID = static_cast<UINT>(i);
+      di.itemAction = ODA_DRAWENTIRE;
+      di.itemState = ((row.state & LVIS_SELECTED) ? ODS_SELECTED : 0u) |
+                     ((row.state & LVIS_FOCUSED) && st->focused ? ODS_FOCUS : 0u);
+      di.hwndItem = h;
+      di.hDC = dc;
+      di.rcItem = RECT{spans.front().first, y, spans.back().second, y + rh};
+      di.itemData = static_cast<ULONG_PTR>(row.param);
+      HWND parent = GetParent(h);
+      if (parent) SendMessage(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&di));
+    }
+    return;
+  }
+
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  SetBkMode(dc, TRANSPARENT);
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = client;
+  LRESULT want = SendCustomDraw(h, &cd);
+  if (!IsWindow(h)) return;
+  if (want & CDRF_SKIPDEFAULT) return;
   for (int i = st->top; i < Count(st); ++i) {
     int y = hh + (i - st->top) * rh;
     if (y >= client.bottom) break;
-    const Row& row = st->rows[static_cast<size_t>(i)];
-    bool sel = (row.state & LVIS_SELECTED) && showSel;
+    bool sel = (st->rows[static_cast<size_t>(i)].state & LVIS_SELECTED) && showSel;
     int rowRight = report ? spans.back().second : client.right;
-    if (sel) {
-      RECT r{0, y, rowRight, y + rh};
-      FillRect(dc, &r, GetSysColorBrush(st->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    RECT rowRect{spans.front().first, y, rowRight, y + rh};
+    COLORREF text = GetSysColor(sel && st->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    COLORREF back = sel ? GetSysColor(st->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_DEFAULT;
+    LRESULT itemWant = CDRF_DODEFAULT;
+    if (want & CDRF_NOTIFYITEMDRAW) {
+      NMLVCUSTOMDRAW item{};
+      item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      item.nmcd.hdc = dc;
+      item.nmcd.rc = rowRect;
+      item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
+      const Row& r = st->rows[static_cast<size_t>(i)];
+      item.nmcd.uItemState = ((r.state & LVIS_SELECTED) ? CDIS_SELECTED : 0u) |
+                             ((r.state & LVIS_FOCUSED) && st->focused ? CDIS_FOCUS : 0u);
+      item.nmcd.lItemlParam = r.param;
+      item.clrText = text;
+      item.clrTextBk = back;
+      itemWant = SendCustomDraw(h, &item);
+      if (!IsWindow(h) || i >= Count(st)) return;
+      text = item.clrText;
+      back = item.clrTextBk;
     }
-    SetTextColor(dc, GetSysColor(sel && st->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    for (size_t c = 0; c < spans.size(); ++c) {
-      if (c >= row.texts.size()) break;
-      int fmt = report && c < st->columns.size() ? st->columns[c].fmt & 3 : LVCFMT_LEFT;
-      RECT t{spans[c].first + (c == 0 ? 2 : 6), y, spans[c].second - 6, y + rh};
-      DrawText(dc, row.texts[c].c_str(), -1, &t,
-               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
-                   (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+    if (!(itemWant & CDRF_SKIPDEFAULT)) {
+      const Row& row = st->rows[static_cast<size_t>(i)];
+      if (back != CLR_DEFAULT && back != CLR_NONE) {
+        HBRUSH b = CreateSolidBrush(back);
+        FillRect(dc, &rowRect, b);
+        DeleteObject(b);
+      }
+      SetTextColor(dc, text);
+      for (size_t c = 0; c < spans.size(); ++c) {
+        if (c >= row.texts.size()) break;
+        int fmt = report && c < st->columns.size() ? st->columns[c].fmt & 3 : LVCFMT_LEFT;
+        RECT t{spans[c].first + (c == 0 ? 2 : 6), y, spans[c].second - 6, y + rh};
+        DrawText(dc, row.texts[c].c_str(), -1, &t,
+                 DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
+                     (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+      }
+      if (st->focused && (row.state & LVIS_FOCUSED)) DrawFocusRect(dc, &rowRect);
     }
-    if (st->focused && (row.state & LVIS_FOCUSED)) {
-      RECT f{0, y, rowRight, y + rh};
-      DrawFocusRect(dc, &f);
+    if (itemWant & CDRF_NOTIFYPOSTPAINT) {
+      NMLVCUSTOMDRAW post{};
+      post.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+      post.nmcd.hdc = dc;
+      post.nmcd.rc = rowRect;
+      post.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
+      post.nmcd.lItemlParam = st->rows[static_cast<size_t>(i)].param;
+      post.clrText = text;
+      post.clrTextBk = back;
+      SendCustomDraw(h, &post);
+      if (!IsWindow(h) || i >= Count(st)) return;
     }
   }
+  if (want & CDRF_NOTIFYPOSTPAINT) {
+    NMLVCUSTOMDRAW post{};
+    post.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    post.nmcd.hdc = dc;
+    post.nmcd.rc = client;
+    SendCustomDraw(h, &post);
+  }
+}
+
+// The rectangle of one cell (column c of row i) in client coordinates.
+RECT CellRect(HWND h, ListViewState* st, int i, int c) {
+  int y = HeaderHeight(h, st) + (i - st->top) * RowHeight(h, st);
+  int x = -st->originX;
+  for (int k = 0; k < c && k < static_cast<int>(st->columns.size()); ++k) x += st->columns[static_cast<size_t>(k)].cx;
+  int w = c < static_cast<int>(st->columns.size()) ? st->columns[static_cast<size_t>(c)].cx : 0;
+  return RECT{x, y, x + w, y + RowHeight(h, st)};
 }
 
 void UserPick(HWND h, ListViewState* st, int i, bool ctrl, bool shift) {
@@ -208,9 +378,66 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
   if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
+    case WM_CREATE:
+      EnsureHeader(h, st);
+      UpdateScrollInfo(h, st);
+      return 0;
     case WM_DESTROY:
       SendMessage(h, LVM_DELETEALLITEMS, 0, 0);
       return 0;
+    case WM_SIZE:
+      LayoutHeader(h, st);
+      UpdateScrollInfo(h, st);
+      return 0;
+    case WM_STYLECHANGED:
+      EnsureHeader(h, st);
+      LayoutHeader(h, st);
+      Redraw(h);
+      return 0;
+    case WM_NOTIFY: {
+      auto* nm = reinterpret_cast<const NMHEADER*>(lParam);
+      if (!nm || !st->header || nm->hdr.hwndFrom != st->header) return 0;
+      if (nm->hdr.code == HDN_ITEMCHANGED) {
+        // A divider drag: the columns take the header's widths.
+        for (size_t c = 0; c < st->columns.size(); ++c) {
+          HDITEM hi{};
+          hi.mask = HDI_WIDTH;
+          if (SendMessage(st->header, HDM_GETITEM, c, reinterpret_cast<LPARAM>(&hi))) st->columns[c].cx = hi.cxy;
+        }
+        UpdateScrollInfo(h, st);
+        Redraw(h);
+      } else if (nm->hdr.code == HDN_ITEMCLICK && !(StyleOf(h) & LVS_NOSORTHEADER)) {
+        Notify(h, LVN_COLUMNCLICK, -1, nm->iItem, 0, 0, 0, 0);
+      }
+      return 0;
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      // Only the window's own bars move the view; bars of other windows
+      // (lParam) leave the handling to a subclass.
+      if (lParam) return 0;
+      bool vert = msg == WM_VSCROLL;
+      RECT client;
+      GetClientRect(h, &client);
+      int pos = vert ? st->top : st->originX;
+      int line = vert ? 1 : 10;
+      int page = vert ? PerPage(h, st) : std::max<int>(1, client.right);
+      int last = vert ? Count(st) : TotalWidth(st);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = last; break;
+        default: return 0;
+      }
+      if (vert) SetTop(h, st, pos);
+      else SetOriginX(h, st, pos);
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:
@@ -265,8 +492,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEWHEEL: {
       int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-      st->top = std::clamp(st->top + lines, 0, std::max(0, Count(st) - PerPage(h, st)));
-      Redraw(h);
+      SetTop(h, st, st->top + lines);
       return 0;
     }
 
@@ -284,6 +510,9 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (at > 0)
         for (Row& r : st->rows)
           if (static_cast<int>(r.texts.size()) > at) r.texts.insert(r.texts.begin() + at, std::string());
+      EnsureHeader(h, st);
+      HeaderSetColumn(st, at, true);
+      UpdateScrollInfo(h, st);
       Redraw(h);
       return at;
     }
@@ -297,6 +526,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (c->mask & LVCF_FMT) col.fmt = c->fmt;
         if (c->mask & LVCF_WIDTH) col.cx = c->cx;
         if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
+        HeaderSetColumn(st, i, false);
+        UpdateScrollInfo(h, st);
         Redraw(h);
       } else {
         if (c->mask & LVCF_FMT) c->fmt = col.fmt;
@@ -313,6 +544,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (i > 0)
         for (Row& r : st->rows)
           if (static_cast<int>(r.texts.size()) > i) r.texts.erase(r.texts.begin() + i);
+      if (st->header) SendMessage(st->header, HDM_DELETEITEM, static_cast<WPARAM>(i), 0);
+      UpdateScrollInfo(h, st);
       Redraw(h);
       return TRUE;
     }
@@ -324,6 +557,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int i = static_cast<int>(wParam);
       if (i < 0 || i >= static_cast<int>(st->columns.size())) return FALSE;
       st->columns[static_cast<size_t>(i)].cx = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+      HeaderSetColumn(st, i, false);
+      UpdateScrollInfo(h, st);
       Redraw(h);
       return TRUE;
     }
@@ -351,6 +586,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       st->rows.insert(st->rows.begin() + at, row);
+      UpdateScrollInfo(h, st);
       Redraw(h);
       Notify(h, LVN_INSERTITEM, at, 0, 0, 0, 0, row.param);
       return at;
@@ -397,6 +633,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!IsWindow(h) || i >= Count(st)) return FALSE;
       st->rows.erase(st->rows.begin() + i);
       st->top = std::clamp(st->top, 0, std::max(0, Count(st) - 1));
+      UpdateScrollInfo(h, st);
       Redraw(h);
       return TRUE;
     }
@@ -408,6 +645,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!IsWindow(h)) return TRUE;
       st->rows.clear();
       st->top = 0;
+      UpdateScrollInfo(h, st);
       Redraw(h);
       return TRUE;
     }
@@ -444,24 +682,43 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETCOUNTPERPAGE:
       return PerPage(h, st);
     case LVM_SCROLL: {
-      int rows = static_cast<int>(lParam) / RowHeight(h, st);
-      st->top = std::clamp(st->top + rows, 0, std::max(0, Count(st) - PerPage(h, st)));
-      Redraw(h);
+      // dx in pixels, dy in pixels taken as whole rows.
+      int dx = static_cast<int>(wParam), dy = static_cast<int>(lParam);
+      if (dx) SetOriginX(h, st, st->originX + dx);
+      if (dy) SetTop(h, st, st->top + dy / RowHeight(h, st));
+      return TRUE;
+    }
+    case LVM_GETHEADER:
+      EnsureHeader(h, st);
+      return reinterpret_cast<LRESULT>(st->header);
+    case LVM_GETSUBITEMRECT: {
+      int i = static_cast<int>(wParam);
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r || i < 0 || i >= Count(st) || !Report(h)) return FALSE;
+      int sub = r->top;
+      if (sub < 0 || sub >= std::max(1, static_cast<int>(st->columns.size()))) return FALSE;
+      *r = CellRect(h, st, i, sub);
       return TRUE;
     }
     case LVM_GETITEMRECT: {
       int i = static_cast<int>(wParam);
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || i < 0 || i >= Count(st)) return FALSE;
+      int code = r->left;
       RECT client;
       GetClientRect(h, &client);
-      int right = client.right;
+      int left = 0, right = client.right;
       if (Report(h) && !st->columns.empty()) {
-        right = 0;
-        for (const Column& c : st->columns) right += c.cx;
+        left = -st->originX;
+        right = left + TotalWidth(st);
       }
       int y = HeaderHeight(h, st) + (i - st->top) * RowHeight(h, st);
-      *r = RECT{0, y, right, y + RowHeight(h, st)};
+      *r = RECT{left, y, right, y + RowHeight(h, st)};
+      // The label is the first column's cell; no images are shown.
+      if ((code == LVIR_LABEL || code == LVIR_SELECTBOUNDS) && Report(h) && !st->columns.empty())
+        r->right = left + st->columns.front().cx;
+      else if (code == LVIR_ICON)
+        r->right = r->left;
       return TRUE;
     }
     case LVM_HITTEST: {

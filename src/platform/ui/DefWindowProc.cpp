@@ -263,7 +263,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCHITTEST: return jxui::NcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT: jxui::PaintFrame(hwnd); return 0;
+    case WM_NCPAINT: jxui::PaintFrame(hwnd, reinterpret_cast<HRGN>(wParam)); return 0;
     case WM_NCACTIVATE: {
       bool caption;
       {

@@ -107,7 +107,7 @@ HBRUSH DefCtlColor(HDC dc, int colorIndex) {
 }
 void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush) { FillRect(dc, &r, brush); }
 
-void PaintFrame(HWND hwnd) {
+void PaintFrame(HWND hwnd, HRGN update) {
   DWORD style, ex;
   RECT whole, client;
   bool active;
@@ -115,7 +115,16 @@ void PaintFrame(HWND hwnd) {
   QImage* surface;
   POINT origin;
   QRegion clip;
-  if (!WindowDrawingArea(hwnd, false, nullptr, &surface, &origin, &clip)) return;
+  // A real update region limits the painting to it (a window that paints
+  // part of its frame itself hands the rest on this way).
+  QRegion limit;
+  bool limited = false;
+  RECT screen{};
+  if (reinterpret_cast<uintptr_t>(update) > 1 && GetWindowRect(hwnd, &screen) && GdiGetRegionData(update, limit)) {
+    limit.translate(-screen.left, -screen.top);
+    limited = true;
+  }
+  if (!WindowDrawingArea(hwnd, false, limited ? &limit : nullptr, &surface, &origin, &clip)) return;
   {
     auto lock = LockState();
     Window* w = Find(hwnd);

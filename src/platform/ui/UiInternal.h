@@ -210,7 +210,8 @@ void UpdateNow(HWND hwnd, UINT flags);
 void NotifyPresenter(HWND top, int what);
 void SurfaceChanged(HWND top);
 QRegion VisibleRegionInTop(Window* w, bool clientOnly);
-void PaintFrame(HWND hwnd);
+// update: the region of WM_NCPAINT (screen coordinates; 0 or 1 the whole frame).
+void PaintFrame(HWND hwnd, HRGN update = nullptr);
 // Drawing-layer bridge: a DC on a window's part of its top-level picture.
 HDC AcquireWindowDC(HWND hwnd, bool clientOnly, const QRegion* clipInWindow);
 void ReleaseWindowDC(HWND hwnd, HDC dc);

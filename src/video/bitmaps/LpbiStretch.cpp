@@ -7,6 +7,9 @@
 #include "video/bitmaps/LpbiDraw.h"
 #include "video/bitmaps/LpbiLayout.h"
 
+#include "core/system/CpuFeatures.h"
+
+#include <emmintrin.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -68,6 +71,122 @@ struct Timed {
     if (watch) watch->Stop();
   }
 };
+
+// floor(d × w / 65536) for d in -255..255 and w in 0..65535, 8 lanes: the
+// signed high multiply reads w >= 32768 as w - 65536, which the masked d
+// puts back, so the result is exact.
+inline __m128i MulFraction(__m128i d, __m128i w16, __m128i highMask) {
+  return _mm_add_epi16(_mm_mulhi_epi16(d, w16), _mm_and_si128(d, highMask));
+}
+
+// a + floor((b - a) × f / 65536) over n bytes, f in 0..65536.
+void BlendRows(BYTE* out, const BYTE* a, const BYTE* b, int64_t f, size_t n) {
+  if (f >= 65536) {
+    std::memcpy(out, b, n);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w16 = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(f)));
+  const __m128i highMask = _mm_set1_epi16(f >= 32768 ? -1 : 0);
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const __m128i xLo = _mm_unpacklo_epi8(x, zero), xHi = _mm_unpackhi_epi8(x, zero);
+    const __m128i lo = _mm_add_epi16(xLo, MulFraction(_mm_sub_epi16(_mm_unpacklo_epi8(y, zero), xLo), w16, highMask));
+    const __m128i hi = _mm_add_epi16(xHi, MulFraction(_mm_sub_epi16(_mm_unpackhi_epi8(y, zero), xHi), w16, highMask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+  }
+  const int32_t ff = static_cast<int32_t>(f);
+  for (; k < n; ++k) out[k] = static_cast<BYTE>(a[k] + (((b[k] - a[k]) * ff) >> 16));
+}
+
+// The column table of the SSE2 rows: per output pixel its fraction and the
+// mask for fractions of 32768 and more, each in all 8 lanes. A fraction of a
+// whole pixel takes the right pixel, and a right pixel held at the last
+// column is the left one: either way the pair read from the left pixel's
+// address is (l, r) with r 3 bytes on.
+struct ColumnWeight {
+  __m128i weight, high;
+};
+std::vector<ColumnWeight> ColumnWeights(int32_t* left, const int32_t* right, int32_t* fraction, LONG columns) {
+  std::vector<ColumnWeight> weights(static_cast<size_t>(columns));
+  for (LONG j = 0; j < columns; ++j) {
+    if (fraction[j] >= 65536) left[j] = right[j], fraction[j] = 0;
+    if (right[j] == left[j]) fraction[j] = 0;
+    weights[j].weight = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(fraction[j])));
+    weights[j].high = _mm_set1_epi16(static_cast<int16_t>(fraction[j] >= 32768 ? -1 : 0));
+  }
+  return weights;
+}
+
+// One output row of the 24-bit bilinear stretch: the two source rows
+// blended vertically over the bytes the row reads (p + floor((q - p) × v /
+// 65536), the formula's vertical step exactly), then each output pixel from
+// its left and right blended pixels (l + floor((r - l) × b / 65536)), which
+// lie next to each other (the column table makes them so).
+void StretchRow24Sse2(BYTE* out, const BYTE* p, const BYTE* q, int64_t v, BYTE* blended, size_t spanFirst,
+                      size_t spanEnd, const int32_t* left, const ColumnWeight* weights, LONG columns) {
+  BlendRows(blended + spanFirst, p + spanFirst, q + spanFirst, v, spanEnd - spanFirst);
+  const __m128i zero = _mm_setzero_si128();
+  // Each pixel: 8 bytes from its left blended pixel hold l and r; the last
+  // one is written byte by byte so that no store passes the row.
+  for (LONG j = 0; j + 1 < columns; ++j) {
+    const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blended + left[j])), zero);
+    const __m128i d = _mm_sub_epi16(_mm_srli_si128(x, 6), x);
+    const __m128i o = _mm_add_epi16(x, MulFraction(d, weights[j].weight, weights[j].high));
+    const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(o, o));
+    std::memcpy(out + 3 * j, &packed, 4);
+  }
+  if (columns > 0) {
+    const LONG j = columns - 1;
+    const BYTE* l = blended + left[j];
+    const int32_t b = static_cast<uint16_t>(_mm_cvtsi128_si32(weights[j].weight));
+    for (int k = 0; k < 3; ++k) out[3 * j + k] = static_cast<BYTE>((((65536 - b) * l[k]) + b * l[k + 3]) >> 16);
+  }
+}
+
+// Horizontal step of the rescaler for one source row of `inBytes` pixel
+// bytes: l + floor((r - l) × c / 65536) per output byte, l and r adjacent
+// (see the column table). Pixels whose 8-byte read would pass the row are
+// made byte by byte. The output needs 1 byte of room past the row.
+void ResampleRow24Sse2(BYTE* out, const BYTE* in, size_t inBytes, const int32_t* left, const ColumnWeight* weights,
+                       LONG columns) {
+  const __m128i zero = _mm_setzero_si128();
+  for (LONG j = 0; j < columns; ++j) {
+    if (static_cast<size_t>(left[j]) + 8 > inBytes) {
+      const BYTE* l = in + left[j];
+      const int32_t c = static_cast<uint16_t>(_mm_cvtsi128_si32(weights[j].weight));
+      for (int k = 0; k < 3; ++k) {
+        const int32_t r = c ? l[k + 3] : l[k];
+        out[3 * j + k] = static_cast<BYTE>(l[k] + (((r - l[k]) * c) >> 16));
+      }
+      continue;
+    }
+    const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + left[j])), zero);
+    const __m128i d = _mm_sub_epi16(_mm_srli_si128(x, 6), x);
+    const __m128i o = _mm_add_epi16(x, MulFraction(d, weights[j].weight, weights[j].high));
+    const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(o, o));
+    std::memcpy(out + 3 * j, &packed, 4);
+  }
+}
+
+// (a + b) >> 1 per byte, into a.
+void AverageInto(BYTE* a, const BYTE* b, size_t n) {
+  const __m128i low7 = _mm_set1_epi8(0x7F);
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const __m128i half = _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(x, y), 1), low7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + k), _mm_add_epi8(_mm_and_si128(x, y), half));
+  }
+  for (; k < n; ++k) a[k] = static_cast<BYTE>((a[k] + b[k]) >> 1);
+}
+
+// The SSE2 row path is taken when the processor's switches allow SSE2; the
+// plain path gives the same bytes.
+bool StretchUsesSSE2() { return CpuFeatures.ssePresent && CpuFeatures.sseUsable && CpuFeatures.sse2Present; }
 
 // The bilinear stretch of both depths; `Bpp` bytes a pixel.
 template <int Bpp>
@@ -143,20 +262,34 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
   // pixel mixes its left and right blended samples.
   const size_t spanFirst = static_cast<size_t>(left[0]);
   const size_t spanEnd = static_cast<size_t>(right[columns - 1]) + Bpp;
-  std::vector<int32_t> blended(spanEnd);
+  // The SSE2 rows (24 bits) give the plain rows' bytes.
+  const bool sse2 = Bpp == 3 && StretchUsesSSE2();
+  std::vector<ColumnWeight> weights;
+  std::vector<BYTE> blended8;
+  std::vector<int32_t> blended;
+  if (sse2) {
+    weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
+    blended8.assign(spanEnd + 16, 0);
+  } else {
+    blended.assign(spanEnd, 0);
+  }
   int64_t row = firstRow;
   for (LONG i = 0; i < rows; ++i) {
     const BYTE* p = in + sg.stride * static_cast<size_t>(std::min(row, lastRow));
     const BYTE* q = in + sg.stride * static_cast<size_t>(std::min(row + 1, lastRow));
-    const int32_t vv = static_cast<int32_t>(v), nv = static_cast<int32_t>(kOne - v);
-    int32_t* bl = blended.data();
-    for (size_t k = spanFirst; k < spanEnd; ++k) bl[k] = ((p[k] * nv + q[k] * vv) >> 16) & 255;
     BYTE* o = out + dg.stride * static_cast<size_t>(i);
-    for (LONG j = 0; j < columns; ++j) {
-      const int32_t b = fraction[j], nb = static_cast<int32_t>(kOne) - b;
-      const int32_t* l = bl + left[j];
-      const int32_t* r = bl + right[j];
-      for (int k = 0; k < Bpp; ++k) o[Bpp * j + k] = static_cast<BYTE>((nb * l[k] + b * r[k]) >> 16);
+    if (sse2) {
+      StretchRow24Sse2(o, p, q, v, blended8.data(), spanFirst, spanEnd, left.data(), weights.data(), columns);
+    } else {
+      const int32_t vv = static_cast<int32_t>(v), nv = static_cast<int32_t>(kOne - v);
+      int32_t* bl = blended.data();
+      for (size_t k = spanFirst; k < spanEnd; ++k) bl[k] = ((p[k] * nv + q[k] * vv) >> 16) & 255;
+      for (LONG j = 0; j < columns; ++j) {
+        const int32_t b = fraction[j], nb = static_cast<int32_t>(kOne) - b;
+        const int32_t* l = bl + left[j];
+        const int32_t* r = bl + right[j];
+        for (int k = 0; k < Bpp; ++k) o[Bpp * j + k] = static_cast<BYTE>((nb * l[k] + b * r[k]) >> 16);
+      }
     }
     v += ystep;
     if (v > kOne) {
@@ -168,6 +301,8 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
   return true;
 }
 
+}  // namespace
+
 int CvInterpolation(int ipl) {
   switch (ipl) {
     case IPL_INTER_NN: return cv::INTER_NEAREST;
@@ -176,8 +311,6 @@ int CvInterpolation(int ipl) {
     default: return cv::INTER_LINEAR;
   }
 }
-
-}  // namespace
 
 CStopWatch* GetVekStretchStopWatch(int index) { return index >= 0 && index < 3 ? &g_stopWatches[index] : nullptr; }
 
@@ -376,23 +509,50 @@ int ResampleLpbi24(const BITMAPINFOHEADER* source, const void* sourcePixels, BIT
   int64_t o = 0, current = 0;
   const int64_t lastRow = sg.height - 1;
   bool duplicate = false;
+  // The SSE2 rows interpolate each source row horizontally once and keep it
+  // while the rows that blend it are made; the results are the plain path's.
+  const bool sse2 = StretchUsesSSE2();
+  std::vector<ColumnWeight> weights;
+  const size_t sourceBytes = 3 * static_cast<size_t>(sg.width);
+  std::vector<BYTE> rowA, rowB;
+  int64_t haveA = -1, haveB = -1;
+  if (sse2) {
+    weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
+    rowA.assign(rowBytes + 16, 0);
+    rowB.assign(rowBytes + 16, 0);
+  }
+  auto horizontal = [&](int64_t r, std::vector<BYTE>& into) {
+    ResampleRow24Sse2(into.data(), RowFromBottom(in, sg, r), sourceBytes, left.data(), weights.data(), columns);
+  };
   for (LONG i = 0; i < rows; ++i) {
     int64_t w = o + ystep;
     BYTE* target = bottom + dg.stride * static_cast<size_t>(i);
     if (i == 0 || w >= kOne) {
-      const BYTE* a = RowFromBottom(in, sg, std::min(current, lastRow));
-      const BYTE* b = RowFromBottom(in, sg, std::min(current + 1, lastRow));
-      for (LONG j = 0; j < columns; ++j) {
-        const int32_t c = fraction[j];
-        for (int k = 0; k < 3; ++k) {
-          const int32_t ha = a[left[j] + k] + (((a[right[j] + k] - a[left[j] + k]) * c) >> 16);
-          const int32_t hb = b[left[j] + k] + (((b[right[j] + k] - b[left[j] + k]) * c) >> 16);
-          target[3 * j + k] = static_cast<BYTE>(ha + (((hb - ha) * static_cast<int32_t>(o)) >> 16));
+      const int64_t ra = std::min(current, lastRow), rb = std::min(current + 1, lastRow);
+      if (sse2) {
+        if (haveA != ra) {
+          if (haveB == ra) std::swap(rowA, rowB), std::swap(haveA, haveB);
+          else horizontal(ra, rowA), haveA = ra;
+        }
+        if (haveB != rb) horizontal(rb, rowB), haveB = rb;
+        BlendRows(target, rowA.data(), rowB.data(), o, rowBytes);
+      } else {
+        const BYTE* a = RowFromBottom(in, sg, ra);
+        const BYTE* b = RowFromBottom(in, sg, rb);
+        for (LONG j = 0; j < columns; ++j) {
+          const int32_t c = fraction[j];
+          for (int k = 0; k < 3; ++k) {
+            const int32_t ha = a[left[j] + k] + (((a[right[j] + k] - a[left[j] + k]) * c) >> 16);
+            const int32_t hb = b[left[j] + k] + (((b[right[j] + k] - b[left[j] + k]) * c) >> 16);
+            target[3 * j + k] = static_cast<BYTE>(ha + (((hb - ha) * static_cast<int32_t>(o)) >> 16));
+          }
         }
       }
       if (duplicate) {
         BYTE* previous = target - dg.stride;
-        for (size_t k = 0; k < rowBytes; ++k) previous[k] = static_cast<BYTE>((target[k] + previous[k]) >> 1);
+        if (sse2) AverageInto(previous, target, rowBytes);
+        else
+          for (size_t k = 0; k < rowBytes; ++k) previous[k] = static_cast<BYTE>((target[k] + previous[k]) >> 1);
         duplicate = false;
       }
       if (w > kOne) {

@@ -47,6 +47,8 @@ constexpr int IPL_INTER_NN = 0;
 constexpr int IPL_INTER_LINEAR = 1;
 constexpr int IPL_INTER_CUBIC = 2;
 constexpr int IPL_INTER_SUPER = 3;
+// The OpenCV interpolation standing in for an imaging-library one.
+int CvInterpolation(int ipl);
 // Whole picture to whole picture at the given interpolation (8, 24 or 32
 // bits, same depth); same sizes are copied.
 bool ResizeLpbiIpl(BITMAPINFOHEADER* destination, void* destinationPixels, const BITMAPINFOHEADER* source,

@@ -1,5 +1,7 @@
 #include "video/mix/VideoMix.h"
 
+#include "video/mix/GhostWaterWarp.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -410,8 +412,10 @@ HRESULT VideoMixPrimitive(const BITMAPINFOHEADER* dst, void* dstPixels, const BI
       break;
     case VMT_GHOST:
     case VMT_WATER:
-      // The warp maps come from the video effects, which do not hand them
-      // over yet: the destination stays.
+      // The whole destination is remapped (the region is not used), moved
+      // along the source's brightness steps.
+      RemapMix(static_cast<BYTE*>(dstPixels), static_cast<const BYTE*>(srcPixels), dst->biWidth, dst->biHeight,
+               e ? e->ple_VideoWarpFlags : (mixType == VMT_GHOST ? VWF_GHOST : VWF_WATER));
       break;
     case VMT_RELIEF: {
       CReliefEff relief(e ? e->ple_ReliefThreshold : 0, 2, 2, e ? e->ple_ReliefSourceShift : 0);

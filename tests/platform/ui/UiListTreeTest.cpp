@@ -36,6 +36,8 @@ class UiListTree : public UiTest {
     Recorder::Get().React(parent, [this](HWND, UINT msg, WPARAM, LPARAM l, LRESULT* r) {
       if (msg != WM_NOTIFY) return false;
       const NMHDR* hdr = reinterpret_cast<const NMHDR*>(l);
+      // Painting asks for custom drawing; these tests watch the rest.
+      if (hdr->code == NM_CUSTOMDRAW) return false;
       Heard h{hdr->code, -1, 0, 0};
       if (GetClassName(hdr->hwndFrom, cls_, sizeof cls_) && std::string(cls_) == WC_LISTVIEW &&
           hdr->code != NM_SETFOCUS && hdr->code != NM_KILLFOCUS) {

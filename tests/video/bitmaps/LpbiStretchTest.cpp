@@ -4,6 +4,7 @@
 #include "video/bitmaps/LpbiStretch.h"
 
 #include "core/log/StopWatch.h"
+#include "core/system/CpuFeatures.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiTestBlocks.h"
 
@@ -214,6 +215,58 @@ TEST(LpbiStretch, ImagingLibraryResizeStaysWithinOneLevelOfTheRamp) {
   EXPECT_EQ(source.bytes, same.bytes);
   Block other(16, 8, 8);
   EXPECT_FALSE(ResizeLpbiIpl(other.header(), other.pixels(), source.header(), source.pixels(), IPL_INTER_LINEAR));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `draw` once with the SSE2 switches on and once off and hands back
+// both destinations.
+template <typename Draw>
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> BothPaths(const Block& start, Draw draw) {
+  const CpuFeatureFlags saved = CpuFeatures;
+  CpuFeatureFlags f = saved;
+  std::vector<uint8_t> results[2];
+  for (int sse2 : {1, 0}) {
+    f.ssePresent = f.sseUsable = sse2 != 0;
+    f.sse2Present = sse2;
+    OverrideCpuFeatures(f);
+    Block d = start;
+    draw(d);
+    results[sse2] = d.bytes;
+  }
+  OverrideCpuFeatures(saved);
+  return {results[1], results[0]};
+}
+
+TEST(LpbiStretch, TheSse2PathsGiveThePlainPathsBytes) {
+  struct Case {
+    const char* what;
+    int sw, sh, dw, dh;
+    RECT to, from;
+  } cases[] = {
+      {"enlarging, odd widths with padding", 7, 5, 19, 13, {0, 0, 19, 13}, {0, 0, 7, 5}},
+      {"reducing", 23, 17, 9, 7, {0, 0, 9, 7}, {0, 0, 23, 17}},
+      {"off the left and the bottom", 9, 9, 15, 15, {-5, 3, 14, 21}, {1, 1, 8, 8}},
+      {"one pixel wide", 1, 6, 5, 9, {0, 0, 5, 9}, {0, 0, 1, 6}},
+      {"into one column", 6, 6, 3, 3, {1, 0, 2, 3}, {0, 0, 6, 6}},
+      {"a large odd enlargement", 45, 31, 133, 77, {0, 0, 133, 77}, {0, 0, 45, 31}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Block s(c.sw, c.sh, 24), start(c.dw, c.dh, 24, 3);
+    for (size_t i = 0; i < s.bytes.size() - 40; ++i) s.pixels()[i] = static_cast<uint8_t>((i * 37 + (i >> 3)) & 255);
+    auto stretch = BothPaths(start, [&](Block& d) {
+      ASSERT_TRUE(VekStretch2(d.header(), d.pixels(), c.to, s.header(), s.pixels(), c.from, 0));
+    });
+    EXPECT_EQ(stretch.first, stretch.second) << "VekStretch2";
+    auto resample = BothPaths(start, [&](Block& d) {
+      ASSERT_EQ(1, ResampleLpbi24(s.header(), s.pixels(), d.header(), d.pixels(), c.to.left, c.to.top,
+                                  c.to.right - c.to.left, c.to.bottom - c.to.top));
+    });
+    EXPECT_EQ(resample.first, resample.second) << "ResampleLpbi24";
+  }
 }
 
 }  // namespace

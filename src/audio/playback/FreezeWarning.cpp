@@ -1,0 +1,21 @@
+#include "audio/playback/FreezeWarning.h"
+
+#include "core/system/Requesters.h"
+#include "model/records/ShellServices.h"
+
+const char* CDirectSoundFreezeWarning::GetText() {
+  return "The sound output stopped responding during the last playback.\n\n"
+         "Playing through the wave-out output instead works with more sound cards, at a somewhat longer delay. "
+         "Switch to the wave-out output now?";
+}
+
+INT_PTR CDirectSoundFreezeWarning::DoModal() {
+  return ShowMessageTyped(GetText(), RequesterBox::kOkCancel | RequesterBox::kIconWarning);
+}
+
+bool ShowDirectSoundFreezeWarning() {
+  CDirectSoundFreezeWarning warning;
+  if (warning.DoModal() != RequesterBox::kIdOk) return false;
+  shell::SetFlags2Bit(FLAGS2_DIRECTSOUND_OUTPUT, false);
+  return true;
+}

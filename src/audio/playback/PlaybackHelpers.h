@@ -1,0 +1,33 @@
+// Small pieces of playback that other dialogs and the mixer use: vertical
+// scroll bars used as faders whose value grows upwards, the project's sample
+// rate, the three-dimensional frame of the older skinned controls and a
+// track's mixer-channel record.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/User.h"
+
+struct ProjektInfo;
+struct SampleInfo;
+struct MixChannelRecord;
+
+// A scroll-bar control (SB_CTL) shows value as maximum - value, so the top
+// of the bar is the maximum.
+void SetInvertedScrollRange(HWND scrollBar, int maximum, int value);
+void SetInvertedScrollPos(HWND scrollBar, int maximum, int value);
+// The value after a WM_VSCROLL of the bar (code and thumb position as the
+// message carries them); the bar is set to match.
+int HandleInvertedScroll(int code, int thumbPosition, HWND scrollBar, int maximum, int value);
+
+// Samples per second of the project, 1 without one.
+int32_t GetProjectPeriods(const ProjektInfo* project);
+
+// Dark shadow on the right and bottom edge, shadow inside it and highlight on
+// the top and left edge, each one pixel wide.
+void Draw3DFrameDarkShadow(HDC dc, const RECT* rect);
+
+// The track's mixer-channel record for channel 0; null for another channel
+// or without a track.
+MixChannelRecord* GetTrackMixChannel(ProjektInfo* project, SampleInfo* track, int channel);

@@ -1,0 +1,29 @@
+// The skinned list's listener interface and its accumulator: one event, the
+// list's drawing layer holds a fresh picture. While one broadcast runs, any
+// further one is refused.
+#pragma once
+
+#include "gui/dialogs/base/CJX_ListenerAccu.h"
+#include "gui/dialogs/base/CJX_Sender.h"
+
+class CJXDCLayer;
+
+class CJX_ListCtrlListener : public CJX_Listener {
+ public:
+  ~CJX_ListCtrlListener() override = default;
+  // The owner copies the layer to its window at the list's position.
+  virtual void OnListCtrlDrawn(CJX_Sender* /*pSender*/, CJXDCLayer* /*pLayer*/) {}
+};
+
+class CJX_ListCtrlListenerAccu : public CJX_ListenerAccu {
+ public:
+  static constexpr unsigned kMaskDrawn = 0x1;
+
+  void FireListCtrlDrawn(CJX_Sender* pSender, CJXDCLayer* pLayer) {
+    BroadcastToAll<CJX_ListCtrlListener>(m_nGuard, kGuardAll, kMaskDrawn,
+                                         [&](CJX_ListCtrlListener* l) { l->OnListCtrlDrawn(pSender, pLayer); });
+  }
+
+ private:
+  uint32_t m_nGuard = 0;
+};

@@ -1,0 +1,161 @@
+#include "video/bitmaps/LpbiWarp.h"
+
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/LpbiStretch.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Intersect(const RECT& a, const RECT& b, RECT* out) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.left >= r.right || r.top >= r.bottom) return false;
+  *out = r;
+  return true;
+}
+
+RECT Whole(const BITMAPINFOHEADER* b) {
+  return RECT{0, 0, b->biWidth, b->biHeight < 0 ? -b->biHeight : b->biHeight};
+}
+
+// A picture and its optional alpha, pixel pointers defaulting to the rows
+// after each header.
+struct Picture {
+  BITMAPINFOHEADER* block;
+  void* pixels;
+  BITMAPINFOHEADER* alpha;
+  void* alphaPixels;
+  Picture(BITMAPINFOHEADER* b, void* p, BITMAPINFOHEADER* a, void* ap)
+      : block(b), pixels(p || !b ? p : GetLpbiPixels(b)), alpha(a), alphaPixels(ap || !a ? ap : GetLpbiPixels(a)) {}
+};
+
+// Both images of one operation, released (and written back) together;
+// alphas count only in pairs.
+struct ImagePair {
+  Picture source, destination;
+  BITMAPINFOHEADER *sourceHelper = nullptr, *destinationHelper = nullptr;
+  IplImage *in = nullptr, *out = nullptr;
+  ImagePair(const Picture& s, const Picture& d) : source(s), destination(d) {
+    if (!source.alpha || !destination.alpha) {
+      source.alpha = destination.alpha = nullptr;
+      source.alphaPixels = destination.alphaPixels = nullptr;
+    }
+  }
+  bool Translate(const RECT& sourceArea, const RECT& destinationArea) {
+    in = TranslateBitmapToIplImage(source.block, source.pixels, source.alpha, source.alphaPixels, sourceArea,
+                                   &sourceHelper);
+    out = TranslateBitmapToIplImage(destination.block, destination.pixels, destination.alpha,
+                                    destination.alphaPixels, destinationArea, &destinationHelper);
+    return in && out && in->nChannels == out->nChannels;
+  }
+  ~ImagePair() {
+    // The source is only read: its helper is freed without writing back.
+    ReleaseIplImage(in, nullptr, nullptr, nullptr, nullptr, sourceHelper);
+    ReleaseIplImage(out, destination.block, destination.pixels, destination.alpha, destination.alphaPixels,
+                    destinationHelper);
+  }
+};
+
+}  // namespace
+
+bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha,
+                        BITMAPINFOHEADER* source, BITMAPINFOHEADER* sourceAlpha, const RECT destinationRect,
+                        const RECT sourceRect) {
+  return SmoothResampleLpbi(destination, nullptr, destinationAlpha, nullptr, source, nullptr, sourceAlpha, nullptr,
+                            destinationRect, sourceRect);
+}
+
+bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, void* destinationPixels, BITMAPINFOHEADER* destinationAlpha,
+                        void* destinationAlphaPixels, BITMAPINFOHEADER* source, void* sourcePixels,
+                        BITMAPINFOHEADER* sourceAlpha, void* sourceAlphaPixels, const RECT destinationRect,
+                        const RECT sourceRect) {
+  LpbiGeometry dg, sg;
+  if (!GetLpbiGeometry(destination, &dg) || !GetLpbiGeometry(source, &sg) || dg.topDown != sg.topDown) return false;
+  RECT d, s;
+  if (!Intersect(Whole(destination), destinationRect, &d) || !Intersect(Whole(source), sourceRect, &s)) return false;
+  const double rw = destinationRect.right - destinationRect.left, rh = destinationRect.bottom - destinationRect.top;
+  const double sw = sourceRect.right - sourceRect.left, sh = sourceRect.bottom - sourceRect.top;
+  const double fx = rw / sw, fy = rh / sh;
+  const bool super = ShouldSuperSample(SIZE{destinationRect.right - destinationRect.left,
+                                            destinationRect.bottom - destinationRect.top},
+                                       SIZE{sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top});
+  ImagePair images(Picture(source, sourcePixels, sourceAlpha, sourceAlphaPixels),
+                   Picture(destination, destinationPixels, destinationAlpha, destinationAlphaPixels));
+  if (!images.Translate(s, d)) return false;
+  const cv::Mat in = IplImageMat(images.in);
+  cv::Mat out = IplImageMat(images.out);
+  const bool unclipped = d.left == destinationRect.left && d.top == destinationRect.top &&
+                         d.right == destinationRect.right && d.bottom == destinationRect.bottom &&
+                         s.left == sourceRect.left && s.top == sourceRect.top && s.right == sourceRect.right &&
+                         s.bottom == sourceRect.bottom;
+  try {
+    if (unclipped) {
+      cv::resize(in, out, out.size(), 0, 0, super ? cv::INTER_AREA : cv::INTER_LINEAR);
+    } else {
+      // Clipped: the same mapping as the whole rectangles would have, pixel
+      // centres to pixel centres, from the visible source part into the
+      // visible destination part. Rows in memory order; bottom-up pictures
+      // count both from their bottoms.
+      const double tx = (destinationRect.left - d.left) + (s.left - sourceRect.left + 0.5) * fx - 0.5;
+      const double ty = dg.topDown ? (destinationRect.top - d.top) + (s.top - sourceRect.top + 0.5) * fy - 0.5
+                                   : (d.bottom - 0.5 - destinationRect.top) - (s.bottom - 0.5 - sourceRect.top) * fy;
+      const cv::Matx23d m(fx, 0, tx, 0, fy, ty);
+      cv::warpAffine(in, out, m, out.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    }
+  } catch (const cv::Exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool WarpAffineLpbi(const IplImage* source, IplImage* destination, double x, double y, double w, double h,
+                    int interpolation) {
+  if (!source || !destination || source->nChannels != destination->nChannels || w <= 0 || h <= 0) return false;
+  const cv::Mat in = IplImageMat(source);
+  cv::Mat out = IplImageMat(destination);
+  if (in.empty() || out.empty()) return false;
+  // The region's first and last columns and rows land on the rectangle's;
+  // the region's first stored row is its bottom one. Only the destination
+  // pixels inside the rectangle are drawn.
+  const double height = out.rows;
+  const double sx = in.cols > 1 ? (w - 1) / (in.cols - 1) : w;
+  const double sy = in.rows > 1 ? (h - 1) / (in.rows - 1) : h;
+  const double firstRow = (height - 1) - (y + h - 1);
+  const int c0 = std::max(0, static_cast<int>(std::ceil(x - 1e-9)));
+  const int c1 = std::min(out.cols - 1, static_cast<int>(std::floor(x + w - 1 + 1e-9)));
+  const int r0 = std::max(0, static_cast<int>(std::ceil(firstRow - 1e-9)));
+  const int r1 = std::min(out.rows - 1, static_cast<int>(std::floor(height - 1 - y + 1e-9)));
+  if (c0 > c1 || r0 > r1) return true;
+  cv::Mat part = out(cv::Rect(c0, r0, c1 - c0 + 1, r1 - r0 + 1));
+  const cv::Matx23d m(sx, 0, x - c0, 0, sy, firstRow - r0);
+  try {
+    cv::warpAffine(in, part, m, part.size(), CvInterpolation(interpolation), cv::BORDER_REPLICATE);
+  } catch (const cv::Exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, BITMAPINFOHEADER* sourceAlpha, BITMAPINFOHEADER* destination,
+                        BITMAPINFOHEADER* destinationAlpha, double x, double y, double w, double h,
+                        const RECT sourceArea) {
+  return WarpAffineLpbiRect(source, nullptr, sourceAlpha, nullptr, destination, nullptr, destinationAlpha, nullptr, x,
+                            y, w, h, sourceArea);
+}
+
+bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, void* sourcePixels, BITMAPINFOHEADER* sourceAlpha,
+                        void* sourceAlphaPixels, BITMAPINFOHEADER* destination, void* destinationPixels,
+                        BITMAPINFOHEADER* destinationAlpha, void* destinationAlphaPixels, double x, double y,
+                        double w, double h, const RECT sourceArea) {
+  LpbiGeometry dg, sg;
+  if (!GetLpbiGeometry(destination, &dg) || !GetLpbiGeometry(source, &sg) || dg.topDown || sg.topDown) return false;
+  RECT s;
+  if (!Intersect(Whole(source), sourceArea, &s)) return false;
+  ImagePair images(Picture(source, sourcePixels, sourceAlpha, sourceAlphaPixels),
+                   Picture(destination, destinationPixels, destinationAlpha, destinationAlphaPixels));
+  if (!images.Translate(s, Whole(destination))) return false;
+  return WarpAffineLpbi(images.in, images.out, x, y, w, h, IPL_INTER_LINEAR);
+}

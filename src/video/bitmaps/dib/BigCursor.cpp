@@ -1,0 +1,295 @@
+#include "video/bitmaps/dib/BigCursor.h"
+
+#include <initializer_list>
+
+#include "core/log/Logger.h"
+#include "core/system/ServiceSlot.h"
+#include "platform/mfc/Dc.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "video/bitmaps/dib/BigCursorServices.h"
+#include "video/bitmaps/dib/BitmapPaint.h"
+#include "video/bitmaps/dib/CDIB.h"
+#include "video/bitmaps/dib/DibServices.h"
+
+namespace {
+
+ServiceSlot<BigCursorServices>& Slot() {
+  static ServiceSlot<BigCursorServices> slot;
+  return slot;
+}
+
+constexpr RECT kNoCursor{-1, -1, -1, -1};
+// The track area when the DC belongs to no movie.
+constexpr RECT kDefaultArea{0, 0, 1024, 768};
+
+int ViewOf(const ProjektInfo* projekt) { return projekt && projekt->pi_ActiveView > 0 ? projekt->pi_ActiveView : 0; }
+
+RECT TrackViewRect(const SampleInfo* track, int view) {
+  const SampleInfoView& v = track->si_View[view];
+  return RECT{v.siv_Left, v.siv_Top, v.siv_Left + v.siv_Width, v.siv_Top + v.siv_Height};
+}
+
+SampleInfo* TrackAtPoint(ProjektInfo* projekt, POINT p) {
+  const int view = ViewOf(projekt);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (track->si_View[view].siv_Height <= 0) continue;
+    const RECT r = TrackViewRect(track, view);
+    if (PtInRect(&r, p)) return track;
+  }
+  return nullptr;
+}
+
+void LogGdi(const char* what, long line) { TraceLog("%s, line %ld, %s\n", "bm_paint", line, what); }
+
+}  // namespace
+
+const BigCursorServices& GetBigCursorServices() { return Slot().Get(); }
+BigCursorServices SetBigCursorServices(const BigCursorServices& services) { return Slot().Exchange(services); }
+
+CBigCursor::~CBigCursor() { Free(); }
+
+void CBigCursor::Free() {
+  for (HBITMAP* b : {&m_hCursorBitmap, &m_hBackground, &m_pTempBitmap}) {
+    DeleteGdiObject(*b);
+    *b = nullptr;
+  }
+  delete m_pSourceRect;
+  delete m_pSize;
+  delete m_pHotSpot;
+  m_pSourceRect = nullptr;
+  m_pSize = nullptr;
+  m_pHotSpot = nullptr;
+  SetRectEmpty(&m_rcCursor);
+  m_bBackgroundSaved = false;
+}
+
+void CBigCursor::MakeRecords(int width, int height) {
+  delete m_pSourceRect;
+  delete m_pSize;
+  delete m_pHotSpot;
+  m_pSourceRect = new RECT{0, 0, width, height};
+  m_pSize = new SIZE{width, height};
+  m_pHotSpot = new POINT{-width / 2, -height / 2};
+}
+
+BOOL CBigCursor::SetImageFromDC(HDC dc, const RECT* rect) {
+  if (!dc || !rect) return FALSE;
+  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  if (width <= 0 || height <= 0) return FALSE;
+  MakeRecords(width, height);
+  if (m_hCursorBitmap && !DeleteObject(m_hCursorBitmap)) LogGdi("Failed to delete bitmap", __LINE__);
+  m_hCursorBitmap = CreateCompatibleBitmap(dc, width, height);
+  HDC memory = CreateCompatibleDC(dc);
+  if (!m_hCursorBitmap || !memory) {
+    if (memory) DeleteDC(memory);
+    DeleteGdiObject(m_hCursorBitmap);
+    m_hCursorBitmap = nullptr;
+    return FALSE;
+  }
+  HGDIOBJ old = SelectObject(memory, m_hCursorBitmap);
+  const BOOL copied = BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  if (!SelectObject(memory, old)) LogGdi("Failed to select bitmap out of dc", __LINE__);
+  if (!DeleteDC(memory)) LogGdi("Failed to delete dc", __LINE__);
+  if (!copied) {
+    if (!DeleteObject(m_hCursorBitmap)) LogGdi("Failed to delete bitmap", __LINE__);
+    m_hCursorBitmap = nullptr;
+  }
+  return copied;
+}
+
+BOOL CBigCursor::CreateFromSkin(HDC dc, int left, int top, int right, int bottom) {
+  m_rcCursor = RECT{left, top, right, bottom};
+  CDIB* skin = const_cast<CDIB*>(GetBigCursorSkin());
+  const int W = right - left, H = bottom - top;
+  if (!dc || !skin || !skin->GetLpbi() || W <= 0 || H <= 0) return FALSE;
+  const int SW = skin->GetWidth(), SH = skin->GetHeight();
+  m_pTempBitmap = CreateCompatibleBitmap(dc, W, H);
+  HDC memory = CreateCompatibleDC(dc);
+  if (!m_pTempBitmap || !memory) {
+    if (memory) DeleteDC(memory);
+    DeleteGdiObject(m_pTempBitmap);
+    m_pTempBitmap = nullptr;
+    return FALSE;
+  }
+  HGDIOBJ old = SelectObject(memory, m_pTempBitmap);
+  CDC target;
+  target.Attach(memory);
+  // Source rows of StretchDraw count from the bottom of the skin picture.
+  auto part = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh, bool smooth) {
+    const int mode = SetStretchBltMode(memory, smooth ? HALFTONE : COLORONCOLOR);
+    skin->StretchDraw(&target, x, y, w, h, sx, sy, sw, sh);
+    SetStretchBltMode(memory, mode);
+  };
+  if (W < 8 || H < 8) {
+    part(0, 0, 1, H, 0, 0, 1, SH, false);
+    part(1, 0, W - 2, H, 1, 0, SW - 2, SH, true);
+    part(W - 1, 0, 1, H, SW - 1, 0, 1, SH, false);
+  } else {
+    part(0, 0, 4, 4, 0, SH - 4, 4, 4, false);
+    part(4, 0, W - 8, 4, 4, SH - 4, SW - 8, 4, false);
+    part(W - 4, 0, 4, 4, SW - 4, SH - 4, 4, 4, false);
+    part(W - 4, 4, 4, H - 8, SW - 4, 4, 4, SH - 8, false);
+    part(W - 4, H - 4, 4, 4, SW - 4, 0, 4, 4, false);
+    part(4, H - 4, W - 8, 4, 4, 0, SW - 8, 4, false);
+    part(0, H - 4, 4, 4, 0, 0, 4, 4, false);
+    part(0, 4, 4, H - 8, 0, 4, 4, SH - 8, false);
+    part(4, 4, W - 8, H - 8, 4, 4, SW - 8, SH - 8, true);
+  }
+  const RECT area{0, 0, W, H};
+  HBITMAP image = CaptureDCArea(memory, &area);
+  target.Detach();
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteGdiObject(m_pTempBitmap);
+  m_pTempBitmap = nullptr;
+  if (!image) return FALSE;
+  DeleteGdiObject(m_hCursorBitmap);
+  m_hCursorBitmap = image;
+  MakeRecords(W, H);
+  return TRUE;
+}
+
+void CBigCursor::SaveBackground(HDC dc) {
+  if (!m_pSourceRect) return;
+  RECT area = kDefaultArea;
+  const BigCursorServices& s = GetBigCursorServices();
+  if (ProjektInfo* projekt = s.findProjektByDC ? s.findProjektByDC(dc) : nullptr) {
+    const int view = ViewOf(projekt);
+    const SampleInfo* first = nullptr;
+    const SampleInfo* last = nullptr;
+    for (const SampleInfo* track : TracksOf(projekt)) {
+      if (track->si_View[view].siv_Height <= 0) continue;
+      if (!first) first = track;
+      last = track;
+    }
+    if (first) {
+      const RECT a = TrackViewRect(first, view), b = TrackViewRect(last, view);
+      area = RECT{a.left, a.top, a.right, b.bottom};
+    }
+  }
+  RECT r = m_rcCursor;
+  if (r.left < area.left) OffsetRect(&r, area.left - r.left, 0);
+  if (r.top < area.top) OffsetRect(&r, 0, area.top - r.top);
+  if (r.right > area.right) OffsetRect(&r, area.right - r.right, 0);
+  if (r.bottom > area.bottom) OffsetRect(&r, 0, area.bottom - r.bottom);
+  DeleteGdiObject(m_hBackground);
+  m_hBackground = CaptureDCArea(dc, &r);
+  m_rcCursor = r;
+  m_bBackgroundSaved = true;
+}
+
+void CBigCursor::Draw(HDC dc, int left, int top, int right, int bottom, ProjektInfo* projekt,
+                      BigCursorDrawCallback callback, void* argument) {
+  const RECT next{left, top, right, bottom};
+  if (!m_bBackgroundSaved) {
+    CreateFromSkin(dc, left, top, right, bottom);
+    SaveBackground(dc);
+  }
+  if (!m_pSourceRect || !m_hCursorBitmap) {
+    m_rcCursor = next;
+    return;
+  }
+  // From here on the track's own background is what lies beneath.
+  DeleteGdiObject(m_hBackground);
+  m_hBackground = nullptr;
+  const BigCursorServices& s = GetBigCursorServices();
+  SampleInfo* from = TrackAtPoint(projekt, POINT{m_rcCursor.left + 1, m_rcCursor.top + 1});
+  SampleInfo* to = TrackAtPoint(projekt, POINT{left + 1, top + 1});
+  if (from && from != to) EraseInView(projekt);
+  const int view = ViewOf(projekt);
+  if (!to || !s.getTrackDC || !s.getTrackDC(projekt, to, view, 2) || !to->si_TempDC) {
+    TraceLog("%s, line %ld, CBigCursor::DrawCursor - invalid si_TempDC or si_TempBitmap for drawing background\n",
+             "bm_paint", static_cast<long>(__LINE__));
+    m_rcCursor = next;
+    return;
+  }
+  const RECT R = TrackViewRect(to, view);
+  const int rw = R.right - R.left, rh = R.bottom - R.top;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, rw, rh) : nullptr;
+  if (memory && bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, rw, rh, static_cast<HDC>(to->si_TempDC), 0, 0, SRCCOPY);
+    if (s.releaseTrackDC) s.releaseTrackDC(projekt, to, view);
+    if (callback) callback(memory, argument);
+    RECT recorded = next;
+    if (s.isStoryboardMode && s.isStoryboardMode(projekt) && s.storyboardItemWidth) {
+      const int cell = s.storyboardItemWidth();
+      const int centre = (next.left + next.right) / 2;
+      recorded.left = centre - cell / 2;
+      recorded.right = recorded.left + cell;
+    }
+    to->si_BigCursorRect = recorded;
+    RECT at = next;
+    OffsetRect(&at, -R.left, -R.top);
+    if (m_crTransparent == static_cast<COLORREF>(-1))
+      BlitOrStretchBitmap(memory, &at, m_hCursorBitmap, m_pSourceRect);
+    else
+      DrawTransparentBitmap(memory, m_hCursorBitmap, at.left, at.top, m_crTransparent);
+    GdiFlush();
+    BitBlt(dc, R.left, R.top, rw, rh, memory, 0, 0, SRCCOPY);
+    GdiFlush();
+    SelectObject(memory, old);
+  } else if (s.releaseTrackDC) {
+    s.releaseTrackDC(projekt, to, view);
+  }
+  DeleteGdiObject(bitmap);
+  if (memory) DeleteDC(memory);
+  m_rcCursor = next;
+}
+
+void CBigCursor::RestoreBackground(HDC dc, ProjektInfo* projekt) {
+  if (m_hBackground && m_pSize) {
+    const RECT source{0, 0, m_rcCursor.right - m_rcCursor.left, m_rcCursor.bottom - m_rcCursor.top};
+    BlitOrStretchBitmap(dc, &m_rcCursor, m_hBackground, &source);
+  } else if (projekt) {
+    const BigCursorServices& s = GetBigCursorServices();
+    const int view = ViewOf(projekt);
+    if (SampleInfo* track = TrackAtPoint(projekt, POINT{m_rcCursor.left + 1, m_rcCursor.top + 1})) {
+      track->si_BigCursorRect = kNoCursor;
+      if (s.getTrackDC && s.getTrackDC(projekt, track, view, 2) && track->si_TempDC) {
+        const RECT R = TrackViewRect(track, view);
+        BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, static_cast<HDC>(track->si_TempDC), 0, 0,
+               SRCCOPY);
+        if (s.releaseTrackDC) s.releaseTrackDC(projekt, track, view);
+      }
+    }
+    for (SampleInfo* track : TracksOf(projekt)) track->si_BigCursorRect = kNoCursor;
+  }
+  m_bBackgroundSaved = false;
+}
+
+int CBigCursor::SaveBackgroundInView(ProjektInfo* projekt) {
+  const BigCursorServices& s = GetBigCursorServices();
+  HDC dc = projekt && s.getViewDC ? s.getViewDC(projekt, 0) : nullptr;
+  int done = 0;
+  if (dc) {
+    SaveBackground(dc);
+    if (s.releaseViewDC) s.releaseViewDC(projekt, 0, dc);
+    done = 1;
+  }
+  m_bBackgroundSaved = true;
+  return done;
+}
+
+int CBigCursor::DrawInView(ProjektInfo* projekt, int left, int top, int right, int bottom,
+                           BigCursorDrawCallback callback, void* argument) {
+  const BigCursorServices& s = GetBigCursorServices();
+  HDC dc = projekt && s.getViewDC ? s.getViewDC(projekt, 0) : nullptr;
+  if (!dc) return 0;
+  Draw(dc, left, top, right, bottom, projekt, callback, argument);
+  if (s.releaseViewDC) s.releaseViewDC(projekt, 0, dc);
+  return 1;
+}
+
+int CBigCursor::EraseInView(ProjektInfo* projekt) {
+  const BigCursorServices& s = GetBigCursorServices();
+  if (!projekt || !s.isLoadedProjekt || !s.isLoadedProjekt(projekt)) return 0;
+  HDC dc = s.getViewDC ? s.getViewDC(projekt, 0) : nullptr;
+  if (!dc) return 0;
+  RestoreBackground(dc, projekt);
+  if (s.releaseViewDC) s.releaseViewDC(projekt, 0, dc);
+  return 1;
+}

@@ -1,0 +1,3 @@
+#include "video/bitmaps/dib/GlobalDrawLock.h"
+
+CRITICAL_SECTION GlobalDrawLock;

@@ -1,0 +1,87 @@
+#include "video/paint/VideoPaint.h"
+
+#include <map>
+#include <mutex>
+
+#include "core/log/Locks.h"
+#include "core/log/Logger.h"
+#include "platform/gdi/DrawDib.h"
+#include "platform/win/Handles.h"
+#include "platform/win/Profile.h"
+#include "video/bitmaps/LpbiDraw.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/dib/GlobalDrawLock.h"
+#include "video/geometry/PreviewServices.h"
+
+namespace {
+
+std::mutex& HandleMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<const ProjektInfo*, HDRAWDIB>& Handles() {
+  static std::map<const ProjektInfo*, HDRAWDIB> handles;
+  return handles;
+}
+
+HDRAWDIB ProjectDrawDib(const ProjektInfo* project) {
+  std::lock_guard<std::mutex> lock(HandleMutex());
+  HDRAWDIB& handle = Handles()[project];
+  if (!handle) handle = DrawDibOpen();
+  return handle;
+}
+
+}  // namespace
+
+bool IsMonitorSizedRect(const RECT* rect) {
+  const VideoPreviewServices& s = GetVideoPreviewServices();
+  RECT monitor{};
+  if (!rect || !s.getVideoMonitorRect || !s.getVideoMonitorRect(&monitor)) return false;
+  return rect->right - rect->left == monitor.right - monitor.left &&
+         rect->bottom - rect->top == monitor.bottom - monitor.top;
+}
+
+void MarkColouredBar(BITMAPINFOHEADER* frame) {
+  LpbiGeometry g;
+  if (!frame || !GetLpbiGeometryOf(frame, 24, &g)) return;
+  const LONG rows = (g.height & ~7) > 152 ? 20 : g.height / 8;
+  for (LONG y = 0; y < rows; ++y) DrawHLineLpbi24(frame, 0, g.width - 1, y, VIDEO_MARK_BAR_COLOUR);
+}
+
+void ReleaseProjectDrawDib(const ProjektInfo* project) {
+  std::lock_guard<std::mutex> lock(HandleMutex());
+  auto it = Handles().find(project);
+  if (it == Handles().end()) return;
+  DrawDibClose(it->second);
+  Handles().erase(it);
+}
+
+void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination, BITMAPINFOHEADER* frame,
+                           const RECT* source, int flags) {
+  if (!destination) return;
+  const int dw = destination->right - destination->left, dh = destination->bottom - destination->top;
+  if (!frame) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DKGRAY_BRUSH));
+    PatBlt(dc, destination->left, destination->top, dw, dh, PATCOPY);
+    SelectObject(dc, old);
+    return;
+  }
+  EnterCriticalSectionCounted(&GlobalDrawLock, "avi_project", __LINE__, 0);
+  HDRAWDIB handle = ProjectDrawDib(project);
+  if (GetProfileInt("Special", "DebugMarkFrames", 0) & 2 && IsMonitorSizedRect(destination)) MarkColouredBar(frame);
+  // No display here has a vertical blank to wait for: the wait of `flags`
+  // returns at once.
+  (void)flags;
+  RECT whole{0, 0, frame->biWidth, static_cast<LONG>(LpbiAbsHeight(frame->biHeight))};
+  const RECT& s = source ? *source : whole;
+  const BOOL drawn = handle && DrawDibDraw(handle, dc, destination->left, destination->top, dw, dh, frame, nullptr,
+                                          s.left, s.top, s.right - s.left, s.bottom - s.top, 0);
+  LeaveCriticalSectionCounted(&GlobalDrawLock, "avi_project", __LINE__);
+  if (!drawn)
+    TraceLog("%s(%ld): -  Help me! PaintVideo failed, dest rect: %ld,%ld,%ld,%ld, source rect: %ld,%ld,%ld,%ld, "
+             "GetLastError returned %ld\n",
+             "avi_project", static_cast<long>(__LINE__), static_cast<long>(destination->left),
+             static_cast<long>(destination->top), static_cast<long>(destination->right),
+             static_cast<long>(destination->bottom), static_cast<long>(s.left), static_cast<long>(s.top),
+             static_cast<long>(s.right), static_cast<long>(s.bottom), static_cast<long>(GetLastError()));
+}

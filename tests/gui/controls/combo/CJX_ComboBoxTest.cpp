@@ -1,0 +1,459 @@
+// The skinned combo box driven as a dialog and a user drive it: made from a
+// template record, clicked and keyed on its display button, its popup menu
+// worked with keys while it is open, and its owner-drawn list drawn. The
+// owner's WM_COMMAND messages and the listeners' events are checked.
+#include "gui/controls/combo/CJX_ComboBox.h"
+
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/menu/CJX_Menu.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/GuiTestSupport.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace combo_box_test {
+
+constexpr int kComboId = 60;
+constexpr COLORREF kLeft = RGB(10, 20, 30), kMiddle = RGB(40, 50, 60), kArrow = RGB(200, 100, 0);
+constexpr COLORREF kPressedMiddle = RGB(90, 90, 90);
+
+class Owner : public CWnd {
+ public:
+  std::vector<std::pair<UINT, UINT>> commands;  // (code, id)
+  std::vector<WPARAM> textSelected;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND) commands.push_back({HIWORD(wParam), LOWORD(wParam)});
+    if (message == JXCB_MSG_TEXTSELECTED) textSelected.push_back(wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class Listener : public CJX_ComboBoxListener {
+ public:
+  int selections = 0, dropDowns = 0;
+  std::vector<UINT> menuCommands;
+  std::function<bool(int, std::string&)> itemText;
+  void OnSelectionChanged(CJX_Sender*) override { ++selections; }
+  void OnMenuCommand(CJX_Sender*, UINT id) override { menuCommands.push_back(id); }
+  void OnDropDown(CJX_Sender*) override { ++dropDowns; }
+  bool OnItemText(CJX_Sender*, int index, std::string& text) override {
+    return itemText ? itemText(index, text) : false;
+  }
+};
+
+// What the open menu held, read while it is open.
+struct Entry {
+  UINT id;
+  UINT state;
+  bool operator==(const Entry&) const = default;
+};
+
+class ComboBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    JxUseManualClock(true);
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400, nullptr,
+                               nullptr));
+    // Normal picture: left part, middle, arrow; the pressed one differs in the middle.
+    for (int k = 0; k < 2; ++k) {
+      pictures[k] = std::make_unique<CJX_DIB>();
+      gui_test::Make24(*pictures[k], 56, 20, [k](int x, int) {
+        if (x < 6) return kLeft;
+        if (x >= 40) return kArrow;
+        return k ? kPressedMiddle : kMiddle;
+      });
+    }
+    JxOnMenuIdle([this](HWND popup) {
+      if (steps.empty()) return;
+      auto step = steps.front();
+      steps.pop_front();
+      step(popup);
+    });
+  }
+  void TearDown() override {
+    JxOnMenuIdle(nullptr);
+    combo.reset();
+    owner.DestroyWindow();
+    CWnd::DeleteTempMap();
+    JxDestroyThreadWindows();
+    JxUseManualClock(false);
+  }
+  CJX_ComboBox& Make(DWORD flags, const std::vector<std::string>& items, DWORD extraOptions = 0) {
+    CJXComboBoxTemplate t;
+    t.dwOptions = JXCB_OPT_CREATE | JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | extraOptions;
+    t.dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
+    t.rcWindow = RECT{20, 20, 220, 200};
+    t.dwFlags = flags;
+    t.pStandardDib = pictures[0].get();
+    t.pPressedDib = pictures[1].get();
+    t.rcComboPlacement = RECT{0, 0, 40, 20};
+    t.rcButtonPlacement = RECT{40, 0, 56, 20};
+    combo = std::make_unique<CJX_ComboBox>();
+    combo->AddListener(&listener);
+    EXPECT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, &t));
+    Fill(items);
+    return *combo;
+  }
+  void Fill(const std::vector<std::string>& items) {
+    for (const std::string& s : items) {
+      int i = combo->AddString(s.c_str());
+      combo->SetItemData(i, JXCB_DATA_ENABLE);
+    }
+  }
+  // Reads the open menu, then runs the keys.
+  void WhileOpen(std::vector<int> keys) {
+    steps.push_back([this, keys](HWND) {
+      seen.clear();
+      HMENU m = combo->GetPopupMenu()->m_hMenu;
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        UINT state = GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & ~MF_OWNERDRAW;
+        seen.push_back(Entry{GetMenuItemID(m, i), state & ~MF_HILITE});
+        hilited.push_back((state & MF_HILITE) != 0);
+      }
+      for (int vk : keys) {
+        JxInputKey(vk, true, 0);
+        JxInputKey(vk, false, 0);
+      }
+    });
+  }
+  void ClickButton() {
+    CJX_UniButton* b = combo->GetDisplayButton();
+    ASSERT_NE(b, nullptr);
+    RECT c;
+    b->GetClientRect(&c);
+    JxClickClient(b->m_hWnd, POINT{c.right / 2, c.bottom / 2});
+  }
+  bool Key(UINT message, WPARAM vk) {
+    MSG m{};
+    m.hwnd = combo->GetDisplayButton()->m_hWnd;
+    m.message = message;
+    m.wParam = vk;
+    return combo->GetDisplayButton()->PreTranslateMessage(&m) != FALSE;
+  }
+
+  Owner owner;
+  Listener listener;
+  std::unique_ptr<CJX_ComboBox> combo;
+  std::unique_ptr<CJX_DIB> pictures[2];
+  std::deque<std::function<void(HWND)>> steps;
+  std::vector<Entry> seen;
+  std::vector<bool> hilited;
+};
+
+TEST_F(ComboBoxTest, AComboBoxStartsAsAnOwnerDrawnTextList) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));
+  EXPECT_EQ(combo->GetStyleFlags(), JXCB_STYLE_ENABLE_DISABLE);
+  EXPECT_TRUE(combo->GetStyle() & CBS_OWNERDRAWFIXED);
+  EXPECT_TRUE(combo->GetStyle() & CBS_HASSTRINGS);
+  EXPECT_EQ(combo->GetPopupFlags(), 0x188u);
+  EXPECT_EQ(combo->GetSeparatorMarker(), "$----------$");
+  EXPECT_EQ(combo->GetLeftWidth(), 6);
+}
+
+TEST_F(ComboBoxTest, ButtonDisplayModeHidesTheComboBoxBehindAComposedButton) {
+  Make(JXCB_STYLE_OTHER, {});
+  Fill({"Red", "Green"});
+  combo->SetCurSel(1);
+  EXPECT_FALSE(combo->IsWindowVisible());
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_TRUE(b && b->m_hWnd);
+  EXPECT_NE(combo->GetButtonId(), static_cast<UINT>(kComboId));
+  RECT cb, br;
+  combo->GetWindowRect(&cb);
+  b->GetWindowRect(&br);
+  gui_test::ExpectRect(cb, br);
+  EXPECT_STREQ(b->GetText(), "Green");
+  EXPECT_EQ(combo->GetArrowWidth(), 16);
+  // Left part, tiled middle column, arrow at the right end; pressed differs.
+  const CJX_DIB* normal = combo->GetDisplayBitmap(false);
+  const int w = normal->GetWidth();
+  EXPECT_EQ(w, cb.right - cb.left);
+  EXPECT_EQ(normal->GetHeight(), 20);
+  struct Case {
+    int x;
+    COLORREF normal, pressed;
+  };
+  for (Case c : {Case{0, kLeft, kLeft}, Case{5, kLeft, kLeft}, Case{6, kMiddle, kPressedMiddle},
+                 Case{w - 17, kMiddle, kPressedMiddle}, Case{w - 16, kArrow, kArrow}, Case{w - 1, kArrow, kArrow}}) {
+    EXPECT_EQ(normal->GetPixelColor(c.x, 10), c.normal) << c.x;
+    EXPECT_EQ(combo->GetDisplayBitmap(true)->GetPixelColor(c.x, 10), c.pressed) << c.x;
+  }
+  // Moving the combo box moves its face.
+  combo->SetWindowPos(nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  combo->GetWindowRect(&cb);
+  b->GetWindowRect(&br);
+  EXPECT_EQ(br.left, cb.left);
+  EXPECT_EQ(br.top, cb.top);
+}
+
+TEST_F(ComboBoxTest, TheMenuListsItemsWithSeparatorsAndBreaks) {
+  struct Case {
+    std::vector<std::string> items;
+    DWORD flags;
+    std::vector<std::pair<UINT, UINT>> entries;  // (id, state)
+  };
+  const std::vector<Case> cases = {
+      {{"A", "", "B"}, 0, {{1, 0}, {0, MF_SEPARATOR}, {3, 0}}},
+      {{"A", "X|", "a|b"}, JXCB_INTERPRET_MENUBREAK, {{1, 0}, {2, MF_MENUBREAK}, {3, 0}}},
+      {{"A", "$----------$"}, JXCB_INTERPRET_SEPARATOR, {{1, 0}, {0, MF_SEPARATOR}}},
+      {{"A", "$----------$"}, 0, {{1, 0}, {2, 0}}},
+  };
+  for (const Case& c : cases) {
+    Make(JXCB_STYLE_OTHER | c.flags, {});
+    combo->SetMenuBreakString("|");
+    Fill(c.items);
+    WhileOpen({VK_ESCAPE});
+    combo->ShowDropDownMenu();
+    std::vector<std::pair<UINT, UINT>> got;
+    for (const Entry& e : seen) got.push_back({e.state & MF_SEPARATOR ? 0 : e.id, e.state & (MF_SEPARATOR | MF_MENUBREAK)});
+    EXPECT_EQ(got, c.entries);
+    // The menu is emptied after it closes.
+    EXPECT_EQ(GetMenuItemCount(combo->GetPopupMenu()->m_hMenu), 0);
+    EXPECT_EQ(listener.dropDowns, 1);
+    listener.dropDowns = 0;
+  }
+}
+
+TEST_F(ComboBoxTest, AClickOpensTheMenuAndAChoiceSelectsAndNotifiesOnce) {
+  Make(JXCB_STYLE_OTHER | JXCB_LEAVE_SELECTION, {});
+  Fill({"One", "Two", "Three"});
+  combo->SetCurSel(0);
+  owner.commands.clear();
+  // Inside the menu: the current item is highlighted; Down, Down, Return picks the third.
+  WhileOpen({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+  ClickButton();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(hilited[0]);
+  EXPECT_FALSE(hilited[1]);
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  EXPECT_STREQ(combo->GetDisplayButton()->GetText(), "Three");
+  EXPECT_EQ(combo->GetDisplayButton()->GetImageIndex(), 0);
+  std::vector<std::pair<UINT, UINT>> expected = {{CBN_SELENDOK, kComboId}, {CBN_SELCHANGE, kComboId}};
+  std::vector<std::pair<UINT, UINT>> got;
+  for (auto& c : owner.commands)
+    if (c.second == kComboId) got.push_back(c);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(listener.selections, 1);
+  EXPECT_TRUE(owner.textSelected.empty());
+  // Cancelling changes nothing.
+  WhileOpen({VK_ESCAPE});
+  ClickButton();
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  EXPECT_EQ(listener.selections, 1);
+}
+
+TEST_F(ComboBoxTest, ExtraMenuCommandsComeAboveNothingAndAreReportedAsCommands) {
+  Make(JXCB_STYLE_OTHER, {});
+  Fill({"One", "Two"});
+  CMenu extra;
+  extra.CreatePopupMenu();
+  extra.AppendMenu(MF_STRING, 150, "Rename");
+  extra.AppendMenu(MF_STRING, 200, "Delete");
+  combo->SetExtraMenu(&extra, false);
+  combo->UpdateBaseCommandId();
+  EXPECT_EQ(combo->GetBaseCommandId(), 200u);
+  combo->SetCurSel(1);
+  WhileOpen({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // the first extra entry
+  combo->ShowDropDownMenu();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].id, 201u);
+  EXPECT_EQ(seen[1].id, 202u);
+  EXPECT_EQ(seen[2].id, 150u);
+  EXPECT_EQ(listener.menuCommands, std::vector<UINT>{150});
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  EXPECT_EQ(listener.selections, 0);
+}
+
+TEST_F(ComboBoxTest, KeyStepsSkipEmptyTextsAndStayInsideTheList) {
+  struct Case {
+    std::vector<std::string> items;
+    int from;
+    UINT key;
+    int to;
+    bool notified;
+  };
+  std::vector<std::string> twelve, gaps;
+  for (int i = 0; i < 12; ++i) twelve.push_back("item " + std::to_string(i));
+  gaps = twelve;
+  gaps[10] = gaps[11] = "";
+  std::vector<std::string> front = twelve;
+  front[0] = front[1] = "";
+  const std::vector<Case> cases = {
+      {twelve, 5, VK_NEXT, 11, true}, {gaps, 5, VK_NEXT, 9, true},   {twelve, 5, VK_PRIOR, 0, true},
+      {front, 5, VK_PRIOR, 2, true},  {twelve, 5, VK_DOWN, 6, true}, {twelve, 5, VK_UP, 4, true},
+      {twelve, 11, VK_DOWN, 11, false}, {twelve, 0, VK_UP, 0, false}, {twelve, -1, VK_DOWN, 0, false},
+  };
+  for (const Case& c : cases) {
+    Make(JXCB_STYLE_OTHER, {});
+    Fill(c.items);
+    combo->SetCurSel(c.from);
+    listener.selections = 0;
+    EXPECT_TRUE(Key(WM_KEYDOWN, c.key));
+    EXPECT_EQ(combo->GetCurSel(), c.to) << c.from << " " << c.key;
+    EXPECT_EQ(listener.selections > 0, c.notified) << c.from << " " << c.key;
+  }
+  // Other keys pass; with the key navigation switched off, these pass too.
+  EXPECT_FALSE(Key(WM_KEYDOWN, VK_RIGHT));
+  Make(JXCB_STYLE_OTHER | JXCB_NO_UNIBUTTON_KEYNAVI, {});
+  Fill(twelve);
+  combo->SetCurSel(3);
+  EXPECT_FALSE(Key(WM_KEYDOWN, VK_DOWN));
+  EXPECT_EQ(combo->GetCurSel(), 3);
+}
+
+TEST_F(ComboBoxTest, ListenersMayChangeTheShownTextButNotTheItem) {
+  Make(JXCB_STYLE_OTHER, {});
+  listener.itemText = [](int, std::string& text) {
+    text = "<" + text + ">";
+    return true;
+  };
+  Fill({"One", "Two"});
+  combo->SetCurSel(1);
+  EXPECT_STREQ(combo->GetDisplayButton()->GetText(), "<Two>");
+  CString item;
+  combo->GetLBText(1, item);
+  EXPECT_STREQ(static_cast<const char*>(item), "Two");
+  // WM_SETTEXT goes to the button; the combo box keeps its text.
+  combo->SetWindowText("Free");
+  EXPECT_STREQ(combo->GetDisplayButton()->GetText(), "<Free>");
+  // JXCB_FIXED_TEXT keeps the text on selection.
+  Make(JXCB_STYLE_OTHER | JXCB_FIXED_TEXT, {});
+  Fill({"One", "Two"});
+  combo->SetWindowText("Title");
+  combo->SetCurSel(1);
+  EXPECT_STREQ(combo->GetDisplayButton()->GetText(), "<Title>");
+}
+
+TEST_F(ComboBoxTest, ColoursTakeTheMenuBackgroundForAMissingDisabledColour) {
+  Make(JXCB_STYLE_OTHER, {});
+  combo->SetMenuBackgroundColors(RGB(1, 2, 3), RGB(4, 5, 6));
+  combo->SetTextColors(RGB(7, 8, 9), RGB(10, 11, 12), static_cast<COLORREF>(-1));
+  EXPECT_EQ(combo->GetDisabledTextColor(), RGB(1, 2, 3));
+  EXPECT_EQ(combo->GetTextColor(true), RGB(10, 11, 12));
+  EXPECT_EQ(combo->GetMenuBackgroundColor(false), RGB(1, 2, 3));
+  EXPECT_EQ(combo->GetPopupMenu()->GetBackgroundColor(true), RGB(4, 5, 6));
+  EXPECT_EQ(combo->GetPopupMenu()->GetTextColor(false), RGB(7, 8, 9));
+  EXPECT_EQ(combo->GetDisplayButton()->GetColor(1), RGB(7, 8, 9));
+}
+
+TEST_F(ComboBoxTest, DisabledItemsAreGreySkippedByTypingAndNotAnnounced) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));
+  combo->AddListener(&listener);
+  for (const char* t : {"apple", "berry", "cherry"}) combo->AddString(t);
+  combo->SetItemData(0, JXCB_DATA_ENABLE);
+  combo->SetItemData(1, 0);  // disabled
+  combo->SetItemData(2, JXCB_DATA_ENABLE);
+  EXPECT_TRUE(combo->IsItemEnabled(0));
+  EXPECT_FALSE(combo->IsItemEnabled(1));
+  EXPECT_TRUE(combo->IsItemEnabled(5));
+  combo->SetFocus();
+  JxTypeText("c");
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  JxTypeText("b");
+  EXPECT_EQ(combo->GetCurSel(), 2);  // the disabled one is refused
+  // Drawn: the disabled row grey, an enabled selected row in the highlight.
+  gui_test::Canvas canvas(100, 20, RGB(255, 255, 255));
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ODT_COMBOBOX;
+  di.itemID = 1;
+  di.itemAction = ODA_DRAWENTIRE;
+  di.hDC = canvas.dc();
+  di.rcItem = RECT{0, 0, 100, 20};
+  combo->DrawItem(&di);
+  int grey = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (canvas.At(x, y) == RGB(128, 128, 128)) ++grey;
+  EXPECT_GT(grey, 0);
+  EXPECT_EQ(canvas.At(99, 0), GetSysColor(COLOR_WINDOW));
+  di.itemID = 2;
+  di.itemState = ODS_SELECTED;
+  combo->DrawItem(&di);
+  EXPECT_EQ(canvas.At(99, 0), GetSysColor(COLOR_HIGHLIGHT));
+  // A list choice of an enabled item reaches the parent as 0x55E; a disabled one does not.
+  owner.textSelected.clear();
+  combo->SetCurSel(0);
+  owner.SendMessage(WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo->m_hWnd));
+  EXPECT_EQ(owner.textSelected, std::vector<WPARAM>{kComboId});
+  EXPECT_EQ(listener.selections, 1);
+  combo->SetCurSel(1);
+  owner.SendMessage(WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo->m_hWnd));
+  EXPECT_EQ(owner.textSelected.size(), 1u);
+  EXPECT_EQ(listener.selections, 1);
+}
+
+TEST_F(ComboBoxTest, DataSortedItemsFollowTheirData) {
+  CJX_DataSortedComboBox sorted;
+  ASSERT_TRUE(sorted.Create(WS_CHILD | CBS_DROPDOWNLIST, RECT{0, 0, 100, 100}, &owner, 61));
+  sorted.SetCompareFunction([](DWORD_PTR a, DWORD_PTR b) { return static_cast<int>(a) - static_cast<int>(b); });
+  sorted.AddItemSorted("ten", 10);
+  sorted.AddItemSorted("thirty", 30);
+  sorted.AddItemSorted("twenty", 20);
+  sorted.AddItemSorted("twenty again", 20);
+  sorted.AddItemSorted("five", 5);
+  std::vector<std::string> order;
+  for (int i = 0; i < sorted.GetCount(); ++i) {
+    CString s;
+    sorted.GetLBText(i, s);
+    order.push_back(static_cast<const char*>(s));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"five", "ten", "twenty again", "twenty", "thirty"}));
+  sorted.DestroyWindow();
+}
+
+TEST_F(ComboBoxTest, BitmapItemsSizeTheRows) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));
+  auto small = gui_test::SolidDib(10, 8, RGB(255, 0, 0));
+  auto big = gui_test::SolidDib(24, 16, RGB(0, 0, 255));
+  EXPECT_EQ(combo->AddBitmapItem(small.get(), "small"), 0);
+  EXPECT_EQ(combo->InsertBitmapItem(0, big.get(), nullptr), 0);
+  EXPECT_EQ(combo->GetLargestBitmap().cx, 24);
+  EXPECT_EQ(combo->GetLargestBitmap().cy, 16);
+  EXPECT_EQ(combo->GetItemHeight(-1), 22);
+  EXPECT_EQ(combo->GetItemHeight(0), 22);
+  CString text;
+  combo->GetLBText(0, text);
+  EXPECT_STREQ(static_cast<const char*>(text), "");
+}
+
+TEST_F(ComboBoxTest, CustomComboModePutsADropButtonOverTheArrow) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));
+  Fill({"one", "two"});
+  EXPECT_TRUE(combo->EnableCustomCombo(nullptr, nullptr));
+  EXPECT_TRUE(combo->GetStyleFlags() & JXCB_STYLE_CUSTOMCOMBO);
+  EXPECT_TRUE(combo->GetStyle() & WS_CLIPCHILDREN);
+  CJX_UniButton* drop = combo->GetDropButton();
+  ASSERT_TRUE(drop && drop->m_hWnd);
+  EXPECT_EQ(drop->GetDlgCtrlID(), 101);
+  RECT expect = combo->GetDropButtonRect(), got;
+  drop->GetWindowRect(&got);
+  ::MapWindowPoints(nullptr, combo->m_hWnd, reinterpret_cast<POINT*>(&got), 2);
+  gui_test::ExpectRect(expect, got);
+  // A click on it drops the list of the combo box.
+  JxClickClient(drop->m_hWnd, POINT{3, 3});
+  EXPECT_TRUE(combo->GetDroppedState());
+  combo->ShowDropDown(FALSE);
+}
+
+}  // namespace combo_box_test

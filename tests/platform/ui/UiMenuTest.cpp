@@ -1,0 +1,234 @@
+// Popup menus: their items by handle, and TrackPopupMenu driven by keys and
+// the mouse while it runs, with what the owner hears (WM_INITMENUPOPUP,
+// WM_MEASUREITEM and WM_DRAWITEM of owner-drawn items, WM_COMMAND).
+#include "platform/ui/Menus.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+
+#include "UiTestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+class UiMenu : public UiTest {
+ protected:
+  HWND owner = nullptr;
+  std::vector<UINT> heard;  // messages the owner got
+  std::vector<WPARAM> commands;
+  std::vector<DRAWITEMSTRUCT> drawn;
+  // Steps the menu loop runs when idle: each queues input on the popup.
+  std::deque<std::function<void(HWND)>> steps;
+
+  void SetUp() override {
+    UiTest::SetUp();
+    owner = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 600, 500});
+    Recorder::Get().React(owner, [this](HWND, UINT msg, WPARAM w, LPARAM l, LRESULT* r) {
+      switch (msg) {
+        case WM_INITMENUPOPUP:
+        case WM_ENTERMENULOOP:
+        case WM_EXITMENULOOP:
+          heard.push_back(msg);
+          *r = 0;
+          return true;
+        case WM_COMMAND:
+          commands.push_back(w);
+          *r = 0;
+          return true;
+        case WM_MEASUREITEM: {
+          auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+          heard.push_back(msg);
+          mi->itemWidth = 60;
+          mi->itemHeight = 20 + static_cast<UINT>(mi->itemData);
+          *r = TRUE;
+          return true;
+        }
+        case WM_DRAWITEM:
+          drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
+          *r = TRUE;
+          return true;
+        default:
+          return false;
+      }
+    });
+    JxOnMenuIdle([this](HWND popup) {
+      if (steps.empty()) return;
+      auto step = steps.front();
+      steps.pop_front();
+      step(popup);
+    });
+  }
+  void TearDown() override {
+    JxOnMenuIdle(nullptr);
+    Recorder::Get().React(owner, nullptr);
+    UiTest::TearDown();
+  }
+  static void Key(int vk) {
+    JxInputKey(vk, true, 0);
+    JxInputKey(vk, false, 0);
+  }
+  // The screen point in the middle of a popup item, found by its owner-drawn
+  // rectangle or by row for string items.
+  static POINT RowPoint(HWND popup, int row, int rowHeight) {
+    POINT p{10, row * rowHeight + rowHeight / 2};
+    ClientToScreen(popup, &p);
+    return p;
+  }
+  HMENU Three() {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 101, "&Alpha");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING | MF_GRAYED, 103, "Beta");
+    AppendMenu(m, MF_STRING, 104, "&Gamma");
+    return m;
+  }
+};
+
+TEST_F(UiMenu, ItemsByHandle) {
+  HMENU m = Three();
+  HMENU sub = CreatePopupMenu();
+  AppendMenu(sub, MF_STRING, 201, "Inner");
+  AppendMenu(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "More");
+  EXPECT_EQ(GetMenuItemCount(m), 5);
+  struct Case {
+    int pos;
+    UINT id;
+    UINT state;
+    std::string text;
+  };
+  for (Case c : {Case{0, 101, 0, "&Alpha"}, Case{1, 0, MF_SEPARATOR, ""}, Case{2, 103, MF_GRAYED, "Beta"},
+                 Case{4, 0xFFFFFFFFu, (1u << 8) | MF_POPUP, "More"}}) {
+    EXPECT_EQ(GetMenuItemID(m, c.pos), c.id) << c.pos;
+    EXPECT_EQ(GetMenuState(m, static_cast<UINT>(c.pos), MF_BYPOSITION), c.state) << c.pos;
+    char buf[32] = {};
+    GetMenuString(m, static_cast<UINT>(c.pos), buf, sizeof buf, MF_BYPOSITION);
+    EXPECT_EQ(std::string(buf), c.text) << c.pos;
+  }
+  EXPECT_EQ(GetSubMenu(m, 4), sub);
+  // By command, submenus are searched too.
+  EXPECT_EQ(GetMenuState(m, 201, MF_BYCOMMAND), 0u);
+  EXPECT_EQ(GetMenuState(m, 999, MF_BYCOMMAND), 0xFFFFFFFFu);
+  EXPECT_TRUE(HiliteMenuItem(owner, m, 0, MF_BYPOSITION | MF_HILITE));
+  EXPECT_EQ(GetMenuState(m, 0, MF_BYPOSITION), MF_HILITE);
+  EXPECT_TRUE(DeleteMenu(m, 4, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(sub));
+  EXPECT_TRUE(DestroyMenu(m));
+  EXPECT_FALSE(IsMenu(m));
+  EXPECT_FALSE(AppendMenu(m, MF_STRING, 1, "x"));
+}
+
+TEST_F(UiMenu, KeysMoveOverSeparatorsAndChoose) {
+  struct Case {
+    std::vector<int> keys;
+    UINT chosen;
+  };
+  const std::vector<Case> cases = {
+      {{VK_DOWN, VK_RETURN}, 101},
+      {{VK_DOWN, VK_DOWN, VK_RETURN}, 0},           // Beta is greyed: no choice, the menu stays
+      {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 104},  // the separator is passed over
+      {{VK_UP, VK_RETURN}, 104},
+      {{VK_DOWN, VK_ESCAPE}, 0},
+      {{'G'}, 104},  // a mnemonic
+  };
+  for (const Case& c : cases) {
+    HMENU m = Three();
+    for (int vk : c.keys)
+      steps.push_back([vk](HWND) {
+        if (vk == 'G') JxInputKey('G', true, 'g');
+        else Key(vk);
+      });
+    heard.clear();
+    UINT r = static_cast<UINT>(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY, 200, 200, 0, owner, nullptr));
+    EXPECT_EQ(r, c.chosen);
+    EXPECT_EQ(JxOpenMenuWindow(), nullptr);
+    EXPECT_EQ(heard, std::vector<UINT>{WM_INITMENUPOPUP});
+    steps.clear();
+    DestroyMenu(m);
+  }
+}
+
+TEST_F(UiMenu, AMouseChoiceIsPostedAsACommandWithoutReturnCmd) {
+  HMENU m = CreatePopupMenu();
+  for (int i = 0; i < 3; ++i) AppendMenu(m, MF_OWNERDRAW, static_cast<UINT_PTR>(300 + i), reinterpret_cast<LPCSTR>(0));
+  POINT where{};
+  steps.push_back([&](HWND popup) {
+    where = RowPoint(popup, 1, 20);
+    JxInputMouseMove(where);
+  });
+  steps.push_back([&](HWND) {
+    JxInputMouseButton(where, VK_LBUTTON, true);
+    JxInputMouseButton(where, VK_LBUTTON, false);
+  });
+  heard.clear();
+  EXPECT_TRUE(TrackPopupMenu(m, TPM_LEFTALIGN, 200, 200, 0, owner, nullptr));
+  EXPECT_EQ(heard, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MEASUREITEM, WM_MEASUREITEM,
+                                      WM_MEASUREITEM, WM_EXITMENULOOP}));
+  JxPumpMessages();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(LOWORD(commands[0]), 301);
+  // Each item was drawn by the owner; the one under the mouse as selected.
+  bool selectedSeen = false;
+  for (const DRAWITEMSTRUCT& d : drawn) {
+    EXPECT_EQ(d.CtlType, ODT_MENU);
+    EXPECT_EQ(d.hwndItem, reinterpret_cast<HWND>(m));
+    EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 20);
+    EXPECT_EQ(d.rcItem.right - d.rcItem.left, 60);
+    if (d.itemID == 301 && (d.itemState & ODS_SELECTED)) selectedSeen = true;
+  }
+  EXPECT_TRUE(selectedSeen);
+  DestroyMenu(m);
+}
+
+TEST_F(UiMenu, MenuBreaksStartColumnsAndAClickOutsideCancels) {
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_OWNERDRAW, 1, reinterpret_cast<LPCSTR>(0));
+  AppendMenu(m, MF_OWNERDRAW, 2, reinterpret_cast<LPCSTR>(0));
+  AppendMenu(m, MF_OWNERDRAW | MF_MENUBREAK, 3, reinterpret_cast<LPCSTR>(0));
+  RECT popupRect{};
+  steps.push_back([&](HWND popup) {
+    GetClientRect(popup, &popupRect);
+    POINT out{10, 10};
+    JxInputMouseButton(out, VK_LBUTTON, true);
+    JxInputMouseButton(out, VK_LBUTTON, false);
+  });
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr), 0);
+  EXPECT_EQ(popupRect.right, 120);  // two columns of 60
+  EXPECT_EQ(popupRect.bottom, 40);
+  for (const DRAWITEMSTRUCT& d : drawn)
+    if (d.itemID == 3) {
+      EXPECT_EQ(d.rcItem.left, 60);
+      EXPECT_EQ(d.rcItem.top, 0);
+    }
+  DestroyMenu(m);
+}
+
+TEST_F(UiMenu, AlignmentPlacesThePopupAndKeepsItOnScreen) {
+  struct Case {
+    UINT flags;
+    POINT at;
+    POINT topLeft;
+  };
+  // 60 × 20 items, one-pixel border: 62 × 22.
+  for (Case c : {Case{TPM_LEFTALIGN, {300, 300}, {300, 300}}, Case{TPM_RIGHTALIGN, {300, 300}, {238, 300}},
+                 Case{TPM_BOTTOMALIGN, {300, 300}, {300, 278}}, Case{TPM_LEFTALIGN, {1900, 1070}, {1858, 1058}}}) {
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_OWNERDRAW, 1, reinterpret_cast<LPCSTR>(0));
+    RECT w{};
+    steps.push_back([&](HWND popup) { GetWindowRect(popup, &w); });
+    TrackPopupMenu(m, c.flags | TPM_RETURNCMD, c.at.x, c.at.y, 0, owner, nullptr);
+    EXPECT_EQ(w.left, c.topLeft.x) << c.flags;
+    EXPECT_EQ(w.top, c.topLeft.y) << c.flags;
+    DestroyMenu(m);
+  }
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,169 @@
+// Packed DIBs as imaging-library images: where the image points, its region
+// in memory rows, and colour with alpha written back on release; then the
+// rescale and the affine warp that run through them.
+#include "video/bitmaps/IplBridge.h"
+#include "video/bitmaps/LpbiWarp.h"
+
+#include "platform/win/Profile.h"
+#include "video/bitmaps/LpbiTestBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace lpbitest;
+
+namespace {
+
+TEST(IplBridge, ImagesPointAtThePicturesWithTheirRegionInMemoryRows) {
+  struct Case {
+    const char* what;
+    int bits, height;
+    RECT area;
+    bool roi;
+    int roiY;  // memory row of the region's first row
+  } cases[] = {
+      {"whole 24-bit picture", 24, 4, {0, 0, 5, 4}, false, 0},
+      {"area of a bottom-up picture", 24, 4, {1, 0, 4, 1}, true, 3},
+      {"area of a top-down picture", 24, -4, {1, 0, 4, 1}, true, 0},
+      {"32-bit picture, lower area", 32, 4, {0, 2, 2, 4}, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Block b(5, c.height, c.bits, 7);
+    BITMAPINFOHEADER* helper = reinterpret_cast<BITMAPINFOHEADER*>(1);
+    IplImage* image = TranslateBitmapToIplImage(b.header(), nullptr, nullptr, nullptr, c.area, &helper);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(nullptr, helper);
+    EXPECT_EQ(b.pixels(), image->imageData);
+    EXPECT_EQ(static_cast<int>(b.stride), image->widthStep);
+    EXPECT_EQ(c.bits / 8, image->nChannels);
+    ASSERT_EQ(c.roi, image->roi != nullptr);
+    if (c.roi) {
+      EXPECT_EQ(c.area.left, image->roi->xOffset);
+      EXPECT_EQ(c.roiY, image->roi->yOffset);
+      EXPECT_EQ(c.area.right - c.area.left, image->roi->width);
+      EXPECT_EQ(c.area.bottom - c.area.top, image->roi->height);
+    }
+    ReleaseIplImage(image, b.header(), nullptr, nullptr, nullptr, helper);
+  }
+}
+
+TEST(IplBridge, MasksNeedAHelperAndKeepTheCallersPixels) {
+  Block mask(3, 2, 8, 9), empty(0, 2, 24);
+  EXPECT_EQ(nullptr, TranslateBitmapToIplImageWhole(mask.header(), mask.pixels(), nullptr, nullptr, nullptr));
+  EXPECT_EQ(nullptr, TranslateBitmapToIplImageWhole(nullptr, nullptr, nullptr, nullptr, nullptr));
+  BITMAPINFOHEADER* helper = nullptr;
+  EXPECT_EQ(nullptr, TranslateBitmapToIplImageWhole(empty.header(), empty.pixels(), nullptr, nullptr, &helper));
+  IplImage* image = TranslateBitmapToIplImageWhole(mask.header(), mask.pixels(), nullptr, nullptr, &helper);
+  ASSERT_NE(nullptr, image);
+  ASSERT_NE(nullptr, helper);
+  EXPECT_EQ(8, helper->biBitCount);
+  EXPECT_EQ(mask.pixels(), image->imageData);
+  IplImageMat(image).at<uint8_t>(1, 2) = 200;
+  ReleaseIplImage(image, mask.header(), mask.pixels(), nullptr, nullptr, helper);
+  EXPECT_EQ(200, *mask.at(2, 0)) << "memory row 1 is the picture's top row";
+}
+
+TEST(IplBridge, ColourWithAlphaTravelsAsOnePictureAndIsWrittenBack) {
+  Block colour(3, 2, 24), alpha(3, 2, 8);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      uint8_t* p = colour.at(x, y);
+      p[0] = static_cast<uint8_t>(10 * x), p[1] = static_cast<uint8_t>(10 * y), p[2] = 99;
+      *alpha.at(x, y) = static_cast<uint8_t>(50 + x + 3 * y);
+    }
+  BITMAPINFOHEADER* helper = nullptr;
+  EXPECT_EQ(nullptr, TranslateBitmapToIplImageWhole(colour.header(), nullptr, alpha.header(), nullptr, nullptr));
+  IplImage* image = TranslateBitmapToIplImageWhole(colour.header(), nullptr, alpha.header(), nullptr, &helper);
+  ASSERT_NE(nullptr, image);
+  ASSERT_NE(nullptr, helper);
+  EXPECT_EQ(32, helper->biBitCount);
+  EXPECT_EQ(4, image->nChannels);
+  EXPECT_EQ(0, image->alphaChannel);
+  cv::Mat m = IplImageMat(image);
+  EXPECT_EQ(cv::Vec4b(20, 10, 99, 55), m.at<cv::Vec4b>(0, 2)) << "picture (2, 1): blue, green, red, alpha";
+  m.at<cv::Vec4b>(1, 0) = cv::Vec4b(1, 2, 3, 4);
+  ReleaseIplImage(image, colour.header(), nullptr, alpha.header(), nullptr, helper);
+  EXPECT_EQ(0x030201u, colour.rgb(0, 0));
+  EXPECT_EQ(4, *alpha.at(0, 0));
+  EXPECT_EQ(0x630A14u, colour.rgb(2, 1));
+}
+
+// A grey ramp along x, the same in every row and channel.
+void Ramp(Block& b, int step) {
+  for (int y = 0; y < b.rows(); ++y)
+    for (int x = 0; x < b.width; ++x)
+      for (int k = 0; k < b.bits / 8; ++k) b.at(x, y)[k] = static_cast<uint8_t>(x * step);
+}
+
+TEST(LpbiWarp, ResampleKeepsTheScaleWhenTheTargetHangsOut) {
+  // Tolerance 1: the imaging library's linear weights are fixed point.
+  for (int h : {4, -4}) {
+    SCOPED_TRACE(h < 0 ? "top-down" : "bottom-up");
+    Block s(8, h, 24), whole(16, 2 * h, 24, 5), clipped(12, 2 * h, 24, 5);
+    Ramp(s, 30);
+    ASSERT_TRUE(SmoothResampleLpbi(whole.header(), nullptr, s.header(), nullptr, RECT{0, 0, 16, 8}, RECT{0, 0, 8, 4}));
+    // Linear enlarging by 2: pixel x takes source position (x + 0.5) / 2 - 0.5.
+    for (int x = 0; x < 16; ++x) {
+      const double p = std::min(std::max((x + 0.5) / 2 - 0.5, 0.0), 7.0);
+      EXPECT_NEAR(p * 30, whole.at(x, 3)[1], 1.0) << x;
+    }
+    // The same rectangle 4 pixels off the left edge of a narrower picture.
+    ASSERT_TRUE(
+        SmoothResampleLpbi(clipped.header(), nullptr, s.header(), nullptr, RECT{-4, 0, 12, 8}, RECT{0, 0, 8, 4}));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x) EXPECT_NEAR(whole.at(x + 4, y)[0], clipped.at(x, y)[0], 1.0) << x << "," << y;
+  }
+}
+
+TEST(LpbiWarp, ResampleScalesTheAlphaAlongAndRefusesMisses) {
+  Block s(2, 2, 24, 80), sa(2, 2, 8, 255), d(6, 6, 24, 0), da(6, 6, 8, 0);
+  ASSERT_TRUE(SmoothResampleLpbi(d.header(), da.header(), s.header(), sa.header(), RECT{1, 1, 5, 5}, RECT{0, 0, 2, 2}));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool inside = x >= 1 && x < 5 && y >= 1 && y < 5;
+      EXPECT_EQ(inside ? 255 : 0, *da.at(x, y)) << x << "," << y;
+      EXPECT_EQ(inside ? 0x505050u : 0u, d.rgb(x, y)) << x << "," << y;
+    }
+  EXPECT_FALSE(SmoothResampleLpbi(d.header(), nullptr, s.header(), nullptr, RECT{6, 0, 9, 3}, RECT{0, 0, 2, 2}));
+  EXPECT_FALSE(SmoothResampleLpbi(d.header(), nullptr, s.header(), nullptr, RECT{0, 0, 3, 3}, RECT{2, 0, 4, 2}));
+}
+
+TEST(LpbiWarp, SupersamplingAveragesAreasWhenTheSettingAsks) {
+  // VEFlags bit 4 and a source at least twice the target both ways.
+  WriteProfileString("Video Settings", "VEFlags", "4");
+  Block s(4, 2, 24), d(2, 1, 24);
+  Ramp(s, 40);  // 0, 40, 80, 120
+  ASSERT_TRUE(SmoothResampleLpbi(d.header(), nullptr, s.header(), nullptr, RECT{0, 0, 2, 1}, RECT{0, 0, 4, 2}));
+  EXPECT_EQ(20, d.at(0, 0)[0]);
+  EXPECT_EQ(100, d.at(1, 0)[0]);
+  WriteProfileString("Video Settings", "VEFlags", nullptr);
+}
+
+TEST(LpbiWarp, AffineWarpPutsTheCornersOnTheRectangleAndLeavesTheRest) {
+  Block s(2, 2, 24), sa(2, 2, 8), d(6, 6, 24, 9), da(6, 6, 8, 9);
+  const uint8_t corners[2][2] = {{10, 40}, {70, 100}};  // [y][x]
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      uint8_t* p = s.at(x, y);
+      p[0] = p[1] = p[2] = corners[y][x];
+      *sa.at(x, y) = static_cast<uint8_t>(corners[y][x] + 1);
+    }
+  ASSERT_TRUE(WarpAffineLpbiRect(s.header(), sa.header(), d.header(), da.header(), 1, 1, 4, 4, RECT{0, 0, 2, 2}));
+  EXPECT_EQ(10, d.at(1, 1)[0]);
+  EXPECT_EQ(40, d.at(4, 1)[0]);
+  EXPECT_EQ(70, d.at(1, 4)[0]);
+  EXPECT_EQ(100, d.at(4, 4)[0]);
+  EXPECT_EQ(101, *da.at(4, 4));
+  EXPECT_EQ(20, d.at(2, 1)[0]) << "a third of the way";
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(0x090909u, d.rgb(0, i));
+    EXPECT_EQ(0x090909u, d.rgb(5, i));
+    EXPECT_EQ(0x090909u, d.rgb(i, 0));
+    EXPECT_EQ(0x090909u, d.rgb(i, 5));
+    EXPECT_EQ(9, *da.at(i, 5));
+  }
+}
+
+}  // namespace
