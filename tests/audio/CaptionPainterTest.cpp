@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiSurface.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "audio/TestWindowClass.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class CaptionPainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GdiEnsureGuiApplication();
-    JxUsePresenter(JxPresenterKind::Null);
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = OwnerProc;
-      wc.lpszClassName = "JxCaptionOwner";
-      wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-      ASSERT_TRUE(RegisterClass(&wc));
-      registered = true;
-    }
+    audiotest::UseTestWindowClass("JxCaptionOwner", OwnerProc);
     g_Requests = Requests{};
     frame = CreateWindowEx(0, "JxCaptionOwner", "Movie", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 200, nullptr,
                            nullptr, nullptr, nullptr);

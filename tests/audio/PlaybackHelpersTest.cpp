@@ -9,6 +9,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ScrollBarControl.h"
 #include "platform/ui/UiTest.h"
+#include "audio/TestWindowClass.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
@@ -30,16 +31,7 @@ LRESULT FaderOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class InvertedFader : public ::testing::Test {
  protected:
   void SetUp() override {
-    GdiEnsureGuiApplication();
-    JxUsePresenter(JxPresenterKind::Null);
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = FaderOwnerProc;
-      wc.lpszClassName = "JxFaderOwner";
-      ASSERT_TRUE(RegisterClass(&wc));
-      registered = true;
-    }
+    audiotest::UseTestWindowClass("JxFaderOwner", FaderOwnerProc);
     owner = CreateWindowEx(0, "JxFaderOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 240, nullptr, nullptr, nullptr,
                            nullptr);
     bar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 200, owner, nullptr,

@@ -260,6 +260,53 @@ def scroll_end():
     return pic
 
 
+def list_background():
+    """The ground of skinned lists, a nine-part picture (borders 2): the edit
+    field's dark face, sunk into the dialog by a dark and a light edge."""
+    pic = Picture(32, 32, (28, 32, 42))
+    pic.frame(0, 0, 32, 32, FRAME_DARK, FRAME_LIGHT)
+    return pic
+
+
+def list_header():
+    """The column header of skinned lists (borders 2): a raised face with a
+    dark line under it."""
+    pic = Picture(32, 20)
+    pic.gradient(0, 0, 32, 20, FACE_TOP, FACE_BOTTOM)
+    pic.fill(0, 0, 32, 1, FRAME_LIGHT)
+    pic.fill(0, 19, 32, 20, FRAME_DARK)
+    return pic
+
+
+def combo_face(state):
+    """The combo box's face, 64 x 22: the field (x 0 to 48; its left six
+    columns are kept, column 6 is tiled) and the arrow part (x 48 to 64)."""
+    pic = Picture(64, 22)
+    field_face = DISABLED_FACE if state == "disabled" else (28, 32, 42)
+    pic.fill(0, 0, 48, 22, field_face)
+    pic.fill(0, 0, 48, 1, FRAME_DARK)
+    pic.fill(0, 0, 1, 22, FRAME_DARK)
+    pic.fill(0, 21, 48, 22, FRAME_LIGHT)
+    if state == "hilite":
+        pic.fill(1, 1, 48, 2, ACCENT)
+        pic.fill(1, 20, 48, 21, ACCENT)
+    if state == "pressed":
+        pic.gradient(48, 0, 64, 22, FACE_BOTTOM, FACE_TOP)
+        pic.frame(48, 0, 64, 22, FRAME_DARK, FRAME_LIGHT)
+    elif state == "disabled":
+        pic.fill(48, 0, 64, 22, DISABLED_FACE)
+        pic.frame(48, 0, 64, 22, FRAME_LIGHT, FRAME_DARK)
+    else:
+        pic.gradient(48, 0, 64, 22, FACE_TOP, FACE_BOTTOM)
+        pic.frame(48, 0, 64, 22, FRAME_LIGHT, FRAME_DARK)
+        if state == "hilite":
+            pic.frame(49, 1, 63, 21, ACCENT, ACCENT)
+    arrow = DISABLED_TEXT if state == "disabled" else TEXT
+    for row in range(4):
+        pic.fill(52 + row, 9 + row, 60 - row, 10 + row, arrow)
+    return pic
+
+
 def edit_frame():
     """The frame of owner-drawn edit fields, a nine-part picture with 3-pixel
     borders: a sunken bevel around the field's ground."""
@@ -384,7 +431,13 @@ dib25 = jxgui4_0_scroll_hilite.bmp
 dib26 = jxgui4_0_scroll_track.bmp
 dib27 = jxgui4_0_scroll_thumb.bmp
 dib28 = jxgui4_0_scroll_end.bmp
-dib29 = jxgui4_0_edit_frame.bmp
+dib29 = jxgui4_0_combo_standard.bmp
+dib30 = jxgui4_0_combo_pressed.bmp
+dib31 = jxgui4_0_combo_hilite.bmp
+dib32 = jxgui4_0_combo_disabled.bmp
+dib33 = jxgui4_0_list_background.bmp
+dib34 = jxgui4_0_list_header.bmp
+dib35 = jxgui4_0_edit_frame.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -613,6 +666,35 @@ options = JXS_OPT_INIT
 flags = JXS_BITMAP_SIZE
 placement = 0, 2, 2, 16
 
+; Combo boxes ---------------------------------------------------------------
+
+; A button shows the current item on the combo face; its click opens the
+; items as a menu in the skin's colours, the current one marked.
+[JXGUIComboBox]
+controlClass = CJX_ComboBox
+standardComboBoxDib = dib29
+pressedComboBoxDib = dib30
+hiliteComboBoxDib = dib31
+disabledComboBoxDib = dib32
+options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET
+flags = JXCB_STYLE_OTHER | JXCB_LEAVE_SELECTION | JXCB_INTERPRET_SEPARATOR
+buttonFlags = JXB_TEXT_LEFT
+buttonXFlags = 0
+comboDIB.placement = 0, 0, 48, 22
+buttonDIB.placement = 48, 0, 64, 22
+backgroundColor = 40, 44, 54
+backgroundSelectedColor = 232, 150, 40
+textColor = 224, 228, 236
+selectedTextColor = 24, 28, 36
+disabledTextColor = 128, 130, 136
+buttonTextColor = 224, 228, 236
+buttonPressedColor = 232, 150, 40
+buttonMouseOverColor = 255, 255, 255
+buttonHighlightColor = 232, 150, 40
+buttonDisabledColor = 128, 130, 136
+buttonTextOffset = 8, 0, 22, 0
+buttonTextFormat = 36
+
 [JXGUIScrollBarVertical]
 controlClass = CJX_ScrollBar
 options = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE | JXSB_OPT_FADERSCROLL | JXSB_OPT_STATICLESS
@@ -678,7 +760,7 @@ dialogColor = 40, 44, 54
 ; JXE_BORDER_OWNERDRAWN).
 [JXGUIEditFramed]
 controlClass = CJX_Edit
-frameEditDib = dib29
+frameEditDib = dib35
 options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_COLORFRAME_FLAGS | JXE_OPT_COLORFRAME_GRAPHICS | JXE_OPT_BORDERINDENT
 textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
@@ -817,6 +899,10 @@ def main():
     pictures["jxgui4_0_scroll_track.bmp"] = scroll_track()
     pictures["jxgui4_0_scroll_thumb.bmp"] = scroll_thumb()
     pictures["jxgui4_0_scroll_end.bmp"] = scroll_end()
+    for state in ("standard", "pressed", "hilite", "disabled"):
+        pictures["jxgui4_0_combo_%s.bmp" % state] = combo_face(state)
+    pictures["jxgui4_0_list_background.bmp"] = list_background()
+    pictures["jxgui4_0_list_header.bmp"] = list_header()
     pictures["jxgui4_0_edit_frame.bmp"] = edit_frame()
     sheet, description = caption_font()
     pictures["fonts/jxgui4_0_caption.bmp"] = sheet

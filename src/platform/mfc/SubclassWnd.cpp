@@ -22,8 +22,10 @@ CSubclassWnd* FindHook(HWND hwnd) {
   return it == Hooks().end() ? nullptr : it->second;
 }
 
-// Messages nest (a handler sends further messages): a stack per thread.
-thread_local std::vector<MSG> t_Messages;
+// Messages nest (a handler sends further messages): a stack per thread of
+// the records, which live in the hook's own frame so that a nested message
+// never moves one a handler is holding.
+thread_local std::vector<MSG*> t_Messages;
 
 }  // namespace
 
@@ -58,7 +60,8 @@ void CSubclassWnd::Unhook() {
 LRESULT CSubclassWnd::HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CSubclassWnd* hook = FindHook(hwnd);
   if (!hook) return DefWindowProc(hwnd, message, wParam, lParam);
-  t_Messages.push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+  MSG current{hwnd, message, wParam, lParam, 0, {0, 0}};
+  t_Messages.push_back(&current);
   LRESULT result = hook->WindowProc(message, wParam, lParam);
   t_Messages.pop_back();
   if (message == WM_NCDESTROY) hook->Unhook();
@@ -67,7 +70,7 @@ LRESULT CSubclassWnd::HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT CSubclassWnd::WindowProc(UINT, WPARAM, LPARAM) { return Default(); }
 
-MSG* CSubclassWnd::GetCurrentMessage() { return t_Messages.empty() ? nullptr : &t_Messages.back(); }
+MSG* CSubclassWnd::GetCurrentMessage() { return t_Messages.empty() ? nullptr : t_Messages.back(); }
 
 LRESULT CSubclassWnd::Default() {
   const MSG* m = GetCurrentMessage();

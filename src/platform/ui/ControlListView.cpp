@@ -280,9 +280,10 @@ void Paint(HWND h, ListViewState* st) {
     COLORREF text = GetSysColor(sel && st->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     COLORREF back = sel ? GetSysColor(st->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_DEFAULT;
     LRESULT itemWant = CDRF_DODEFAULT;
-    if (want & CDRF_NOTIFYITEMDRAW) {
+    // One item stage: the row, its state and data, the colours so far.
+    auto itemStage = [&](DWORD stage) {
       NMLVCUSTOMDRAW item{};
-      item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      item.nmcd.dwDrawStage = stage;
       item.nmcd.hdc = dc;
       item.nmcd.rc = rowRect;
       item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
@@ -292,6 +293,10 @@ void Paint(HWND h, ListViewState* st) {
       item.nmcd.lItemlParam = r.param;
       item.clrText = text;
       item.clrTextBk = back;
+      return item;
+    };
+    if (want & CDRF_NOTIFYITEMDRAW) {
+      NMLVCUSTOMDRAW item = itemStage(CDDS_ITEMPREPAINT);
       itemWant = SendCustomDraw(h, &item);
       if (!IsWindow(h) || i >= Count(st)) return;
       text = item.clrText;
@@ -316,14 +321,7 @@ void Paint(HWND h, ListViewState* st) {
       if (st->focused && (row.state & LVIS_FOCUSED)) DrawFocusRect(dc, &rowRect);
     }
     if (itemWant & CDRF_NOTIFYPOSTPAINT) {
-      NMLVCUSTOMDRAW post{};
-      post.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
-      post.nmcd.hdc = dc;
-      post.nmcd.rc = rowRect;
-      post.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
-      post.nmcd.lItemlParam = st->rows[static_cast<size_t>(i)].param;
-      post.clrText = text;
-      post.clrTextBk = back;
+      NMLVCUSTOMDRAW post = itemStage(CDDS_ITEMPOSTPAINT);
       SendCustomDraw(h, &post);
       if (!IsWindow(h) || i >= Count(st)) return;
     }

@@ -1,9 +1,10 @@
 // The rich edit control: a QTextDocument holds the text and its character
 // formats, Qt's layout breaks it into lines, and the picture of the visible
 // part goes into the window's DC in one transfer. Selection, formats,
-// background colour, automatic links, plain-text streams, clicks and typing
+// background colour, automatic links, text and RTF streams, clicks and typing
 // arrive as the usual messages.
 #include "platform/ui/RichEditControl.h"
+#include "platform/ui/RichEditRtf.h"
 
 #include "platform/gdi/GdiSurface.h"
 #include "platform/ui/ControlCore.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -219,9 +221,71 @@ int LineCount(HWND h, RichEditState* st) {
   return lines;
 }
 
+// Formatted runs into the document: at the selection, or as the whole text.
+void InsertRuns(RichEditState* st, std::vector<JxRtfRun> runs, bool atSelection) {
+  QTextCursor cursor = Selection(st);
+  if (atSelection) {
+    cursor.removeSelectedText();
+  } else {
+    st->doc.clear();
+    cursor = QTextCursor(&st->doc);
+    // The last paragraph mark of the stream is the document's own.
+    if (!runs.empty() && !runs.back().text.empty() && runs.back().text.back() == '\n') runs.back().text.pop_back();
+  }
+  for (const JxRtfRun& run : runs) {
+    const QTextCharFormat format = FormatOf(run.format);
+    const QStringList pieces = QString::fromUtf8(run.text).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+      if (i > 0) cursor.insertBlock(QTextBlockFormat(), format);
+      if (!pieces[i].isEmpty()) cursor.insertText(pieces[i], format);
+    }
+  }
+  st->anchor = st->caret = atSelection ? cursor.position() : 0;
+}
+
+// The runs of a document: each fragment in its format, "\n" between blocks.
+std::vector<JxRtfRun> RunsOf(const QTextDocument& doc) {
+  std::vector<JxRtfRun> runs;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block != doc.begin()) {
+      JxRtfRun mark{"\n", JxRtfDefaultFormat()};
+      if (!runs.empty()) mark.format = runs.back().format;
+      FillFormat(block.charFormat(), doc.defaultFont(), &mark.format);
+      runs.push_back(mark);
+    }
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      JxRtfRun run{fragment.text().toStdString(), JxRtfDefaultFormat()};
+      FillFormat(fragment.charFormat(), doc.defaultFont(), &run.format);
+      runs.push_back(std::move(run));
+    }
+  }
+  return runs;
+}
+
+// Hands the bytes to the stream's callback in pieces; the count taken.
+LRESULT SendOut(const std::string& bytes, EDITSTREAM* stream) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    LONG taken = 0;
+    const LONG chunk = static_cast<LONG>(std::min<size_t>(bytes.size() - sent, 4096));
+    std::vector<BYTE> part(bytes.begin() + static_cast<std::ptrdiff_t>(sent),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(sent) + chunk);
+    const DWORD error = stream->pfnCallback(stream->dwCookie, part.data(), chunk, &taken);
+    if (error) {
+      stream->dwError = error;
+      break;
+    }
+    if (taken <= 0) break;
+    sent += static_cast<size_t>(taken);
+  }
+  return static_cast<LRESULT>(sent);
+}
+
 LRESULT StreamIn(HWND h, RichEditState* st, WPARAM format, EDITSTREAM* stream) {
   if (!stream || !stream->pfnCallback) return 0;
-  if (!(format & SF_TEXT)) {
+  if (!(format & (SF_TEXT | SF_RTF))) {
     stream->dwError = static_cast<DWORD>(-16);  // a format this control does not read
     return 0;
   }
@@ -235,7 +299,25 @@ LRESULT StreamIn(HWND h, RichEditState* st, WPARAM format, EDITSTREAM* stream) {
       break;
     }
     if (got <= 0) break;
-    data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+    data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(std::min<LONG>(got, sizeof buffer)));
+    if (data.size() > kJxRtfMaxInput) {
+      stream->dwError = static_cast<DWORD>(-16);  // more than the control takes
+      return 0;
+    }
+  }
+  if (format & SF_RTF) {
+    std::vector<JxRtfRun> runs;
+    const JxRtfResult read = JxReadRtf(data.data(), data.size(), &runs);
+    if (read == JxRtfResult::Refused) {
+      stream->dwError = static_cast<DWORD>(-16);
+      return 0;
+    }
+    if (read == JxRtfResult::Ok) {
+      InsertRuns(st, std::move(runs), (format & SFF_SELECTION) != 0);
+      InvalidateRect(h, nullptr, TRUE);
+      return static_cast<LRESULT>(Length(st));
+    }
+    // Not RTF after all: taken as plain text.
   }
   QString text = QString::fromUtf8(data);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -253,9 +335,18 @@ LRESULT StreamIn(HWND h, RichEditState* st, WPARAM format, EDITSTREAM* stream) {
 
 LRESULT StreamOut(RichEditState* st, WPARAM format, EDITSTREAM* stream) {
   if (!stream || !stream->pfnCallback) return 0;
-  if (!(format & SF_TEXT)) {
+  if (!(format & (SF_TEXT | SF_RTF))) {
     stream->dwError = static_cast<DWORD>(-16);
     return 0;
+  }
+  if (format & SF_RTF) {
+    if (format & SFF_SELECTION) {
+      QTextDocument part;
+      part.setDefaultFont(st->doc.defaultFont());
+      QTextCursor(&part).insertFragment(Selection(st).selection());
+      return SendOut(JxWriteRtf(RunsOf(part)), stream);
+    }
+    return SendOut(JxWriteRtf(RunsOf(st->doc)), stream);
   }
   std::string text;
   if (format & SFF_SELECTION) {
@@ -265,21 +356,7 @@ LRESULT StreamOut(RichEditState* st, WPARAM format, EDITSTREAM* stream) {
   } else {
     text = PlainText(st);
   }
-  size_t sent = 0;
-  while (sent < text.size()) {
-    LONG taken = 0;
-    const LONG chunk = static_cast<LONG>(std::min<size_t>(text.size() - sent, 4096));
-    std::vector<BYTE> part(text.begin() + static_cast<std::ptrdiff_t>(sent),
-                           text.begin() + static_cast<std::ptrdiff_t>(sent) + chunk);
-    const DWORD error = stream->pfnCallback(stream->dwCookie, part.data(), chunk, &taken);
-    if (error) {
-      stream->dwError = error;
-      break;
-    }
-    if (taken <= 0) break;
-    sent += static_cast<size_t>(taken);
-  }
-  return static_cast<LRESULT>(sent);
+  return SendOut(text, stream);
 }
 
 void Type(HWND h, RichEditState* st, unsigned ch) {

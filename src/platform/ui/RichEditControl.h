@@ -1,7 +1,7 @@
 // The rich edit control class ("RichEdit20A", also answering to "RICHEDIT"):
 // formatted text laid out and drawn with Qt's text layout, driven by the
-// usual messages and records. Plain text streams in and out; RTF streams are
-// refused. Registered with the other control classes.
+// usual messages and records. Plain text and RTF (RichEditRtf.h) stream in
+// and out. Registered with the other control classes.
 #pragma once
 
 #include "platform/ui/Controls.h"

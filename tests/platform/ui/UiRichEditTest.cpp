@@ -1,6 +1,6 @@
 // The rich edit control through its messages and the mouse and keyboard:
 // text with paragraphs, character formats of a selection, what it draws
-// (ground, coloured text, marked links), plain-text streams both ways, and
+// (ground, coloured text, marked links), text and RTF streams both ways, and
 // typing that tells its parent only when asked to.
 #include "platform/ui/RichEditControl.h"
 
@@ -156,7 +156,7 @@ DWORD Write(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) {
   return 0;
 }
 
-TEST_F(UiRichEdit, PlainTextStreamsBothWaysAndRtfIsRefused) {
+TEST_F(UiRichEdit, PlainTextStreamsBothWays) {
   Source in{"First line\r\nsecond line"};
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&in), 0, &Read};
   EXPECT_EQ(SendMessage(edit, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&stream)), 22);
@@ -166,11 +166,95 @@ TEST_F(UiRichEdit, PlainTextStreamsBothWaysAndRtfIsRefused) {
   EDITSTREAM back{reinterpret_cast<DWORD_PTR>(&out), 0, &Write};
   SendMessage(edit, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&back));
   EXPECT_EQ(out, "First line\r\nsecond line");
-  Source rtf{"{\\rtf1 x}"};
-  EDITSTREAM refused{reinterpret_cast<DWORD_PTR>(&rtf), 0, &Read};
-  EXPECT_EQ(SendMessage(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&refused)), 0);
-  EXPECT_NE(refused.dwError, 0u);
-  EXPECT_EQ(Text(), "First line\r\nsecond line");
+}
+
+TEST_F(UiRichEdit, RtfStreamsInWithItsFormatsAndOutAgain) {
+  Source in{"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+            "Plain {\\b bold} {\\i\\cf1 red italic}\\par\n{\\f1\\fs40 big} caf\\'e9 \\u8364? end\\par}"};
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&in), 0, &Read};
+  EXPECT_GT(SendMessage(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+  EXPECT_EQ(stream.dwError, 0u);
+  EXPECT_EQ(Text(), "Plain bold red italic\r\nbig caf\xC3\xA9 \xE2\x82\xAC end");
+  struct Case {
+    LONG at;
+    DWORD effects;  // bold, italic
+    COLORREF colour;  // -1: automatic
+    LONG twips;
+    const char* face;  // null: any
+  };
+  const Case cases[] = {
+      {0, 0, static_cast<COLORREF>(-1), 240, "Arial"},
+      {6, CFE_BOLD, static_cast<COLORREF>(-1), 240, nullptr},
+      {11, CFE_ITALIC, RGB(255, 0, 0), 240, nullptr},
+      {22, 0, static_cast<COLORREF>(-1), 400 / 15 * 15, "Courier New"},
+  };
+  for (const Case& c : cases) {
+    CHARRANGE r{c.at, c.at + 1};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    CHARFORMATA cf{};
+    cf.cbSize = sizeof cf;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    EXPECT_EQ(cf.dwEffects & (CFE_BOLD | CFE_ITALIC), c.effects) << c.at;
+    if (c.colour == static_cast<COLORREF>(-1)) {
+      EXPECT_NE(cf.dwEffects & CFE_AUTOCOLOR, 0u) << c.at;
+    } else {
+      EXPECT_EQ(cf.crTextColor, c.colour) << c.at;
+    }
+    EXPECT_EQ(cf.yHeight, c.twips) << c.at;
+    if (c.face) {
+      EXPECT_STREQ(cf.szFaceName, c.face) << c.at;
+    }
+  }
+  // Out as RTF and in again: the same text and formats.
+  std::string out;
+  EDITSTREAM back{reinterpret_cast<DWORD_PTR>(&out), 0, &Write};
+  SendMessage(edit, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(out.rfind("{\\rtf1\\ansi", 0), 0u) << out;
+  SetWindowText(edit, "");
+  Source again{out};
+  EDITSTREAM in2{reinterpret_cast<DWORD_PTR>(&again), 0, &Read};
+  SendMessage(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&in2));
+  EXPECT_EQ(Text(), "Plain bold red italic\r\nbig caf\xC3\xA9 \xE2\x82\xAC end");
+  CHARRANGE r{11, 12};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  CHARFORMATA cf{};
+  cf.cbSize = sizeof cf;
+  SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(cf.crTextColor, RGB(255, 0, 0));
+  EXPECT_NE(cf.dwEffects & CFE_ITALIC, 0u);
+}
+
+TEST_F(UiRichEdit, RtfStreamsIntoTheSelectionAndOutOfIt) {
+  SetWindowText(edit, "one three");
+  CHARRANGE r{4, 4};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  Source in{"{\\rtf1 {\\b two }}"};
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&in), 0, &Read};
+  SendMessage(edit, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  EXPECT_EQ(Text(), "one two three");
+  r = CHARRANGE{4, 7};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  std::string out;
+  EDITSTREAM back{reinterpret_cast<DWORD_PTR>(&out), 0, &Write};
+  SendMessage(edit, EM_STREAMOUT, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&back));
+  EXPECT_NE(out.find("\\b two}"), std::string::npos) << out;
+  EXPECT_EQ(out.find("one"), std::string::npos) << out;
+}
+
+TEST_F(UiRichEdit, RtfTheControlCannotTakeIsRefusedAndTextIsText) {
+  SetWindowText(edit, "kept");
+  std::string deep = "{\\rtf1 ";
+  for (int i = 0; i < 1000; ++i) deep += "{";
+  Source in{deep + "x"};
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&in), 0, &Read};
+  EXPECT_EQ(SendMessage(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+  EXPECT_NE(stream.dwError, 0u);
+  EXPECT_EQ(Text(), "kept");
+  // Text handed in as RTF is taken as text.
+  Source plain{"just text"};
+  EDITSTREAM asText{reinterpret_cast<DWORD_PTR>(&plain), 0, &Read};
+  SendMessage(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&asText));
+  EXPECT_EQ(Text(), "just text");
 }
 
 TEST_F(UiRichEdit, TypingChangesTheTextAndTellsTheParentOnlyWhenAsked) {

@@ -209,8 +209,10 @@ void CJX_ComboBox::InitButtonDisplay(CWnd* pOwner, const CJX_DIB* pNormal, const
   if (m_pDisplayButton->m_hWnd) {
     if (hadFocus) m_pDisplayButton->SetFocus();
     m_pDisplayButton->SetGenericOffsets(m_nLeftWidth, 0, m_nArrowWidth, 0, 1);
+    // Both pictures at their full size.
+    const RECT whole{0, 0, m_pNormalBitmap->GetWidth(), m_pNormalBitmap->GetHeight()};
     m_pDisplayButton->InitButtonBitmaps(m_nButtonId, m_pNormalBitmap, m_pPressedBitmap, text.c_str(), dwButtonFlags,
-                                        nullptr, nullptr, nullptr, nullptr, dwButtonXFlags);
+                                        nullptr, nullptr, nullptr, &whole, dwButtonXFlags);
     m_pDisplayButton->SetTextOffsets(m_nLeftWidth, 0, m_nLeftWidth + m_nArrowWidth, 0);
     if (dwStyleFlags & JXCB_CHANGE_BUTTONNOTIFYID) m_pDisplayButton->SetNotifyId(static_cast<UINT>(GetDlgCtrlID()));
   }
@@ -574,33 +576,31 @@ void CJX_ComboBox::DrawBitmapContent(LPDRAWITEMSTRUCT di) {
 
 void CJX_ComboBox::DrawBitmapItem(LPDRAWITEMSTRUCT di) {
   HDC dc = di->hDC;
-  if (!IsWindowEnabled()) {
-    HBRUSH brush = ::CreateSolidBrush(RGB(192, 192, 192));
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
+  // Runs draw with a brush and a one-pixel pen of one colour selected.
+  auto withColour = [dc](COLORREF colour, auto&& draw) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ oldBrush = ::SelectObject(dc, brush);
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    DrawBitmapContent(di);
+    draw();
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);
     ::DeleteObject(pen);
     ::DeleteObject(brush);
+  };
+  if (!IsWindowEnabled()) {
+    withColour(RGB(192, 192, 192), [&] { DrawBitmapContent(di); });
     return;
   }
   if (di->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     const bool selected = (di->itemState & ODS_SELECTED) != 0;
     const int fill = selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
-    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(fill));
-    HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(fill));
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    ::Rectangle(dc, di->rcItem.left, di->rcItem.top, di->rcItem.right, di->rcItem.bottom);
-    ::SetBkColor(dc, ::GetSysColor(fill));
-    ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawBitmapContent(di);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(pen);
-    ::DeleteObject(brush);
+    withColour(::GetSysColor(fill), [&] {
+      ::Rectangle(dc, di->rcItem.left, di->rcItem.top, di->rcItem.right, di->rcItem.bottom);
+      ::SetBkColor(dc, ::GetSysColor(fill));
+      ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      DrawBitmapContent(di);
+    });
   }
   if (di->itemAction & ODA_FOCUS) ::DrawFocusRect(dc, &di->rcItem);
 }

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
@@ -12,6 +13,7 @@
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
+#include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
@@ -165,7 +167,7 @@ const JXControlClass kClasses[] = {
     Made<CJX_ColorFrame, CJXColorFrameTemplate>(WithCopy(WithEvent(Plain("CJX_ColorFrame"), 0, true),
                                                          &CopyColorFrameRecord)),
     Made<CJX_Edit, CJXEditTemplate>(WithEvent(Plain("CJX_Edit"), 12), &NewEdit),
-    Plain("CJX_ComboBox"),
+    Made<CJX_ComboBox, CJXComboBoxTemplate>(Plain("CJX_ComboBox")),
     Made<CJX_Fader, CJXFaderTemplate>(With(MovesWith8("CJX_Fader", 13, false), &FaderSettings)),
     NoStyleEx(Plain("CJX_ListBox")),
     Swapped("CJX_FarbTafelCtrl"),

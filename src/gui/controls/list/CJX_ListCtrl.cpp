@@ -151,22 +151,18 @@ void CJX_ListCtrl::UpdateScrollBars() {
     if (m_bIconView && vBar) m_pVScroll->SetLineSteps(1, Height(item));
     if (hBar) m_pHScroll->SetLineSteps(Width(item), 1);
   }
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  ::GetScrollInfo(m_hWnd, SB_VERT, &si);
-  if (vBar && si.nMax != si.nMin) {
-    m_pVScroll->SetScrollInfo(&si, FALSE);
-    m_nLastVPos = si.nPos;
-  }
-  si = SCROLLINFO{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
-  if (hBar && si.nMax != si.nMin) {
-    m_pHScroll->SetScrollInfo(&si, FALSE);
-    m_nLastHPos = si.nPos;
-  }
+  // The list's own scroll information goes on to a bar when its range is not empty.
+  auto pass = [this](int which, bool barThere, CJX_ScrollBar* bar, int& lastPos) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ::GetScrollInfo(m_hWnd, which, &si);
+    if (!barThere || si.nMax == si.nMin) return;
+    bar->SetScrollInfo(&si, FALSE);
+    lastPos = si.nPos;
+  };
+  pass(SB_VERT, vBar, m_pVScroll, m_nLastVPos);
+  pass(SB_HORZ, hBar, m_pHScroll, m_nLastHPos);
   if (vBar && hBar) m_pHScroll->ShowCtrl(SW_HIDE);
 
   RECT client;

@@ -1,9 +1,11 @@
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/layers/BlendFunctions.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "platform/mfc/Dc.h"
 
@@ -46,6 +48,13 @@ CJX_PeakMeterCtrl::CJX_PeakMeterCtrl() {
 CJX_PeakMeterCtrl::~CJX_PeakMeterCtrl() {
   delete m_pBackground;
   delete m_pLed;
+  FreePicture();
+}
+
+void CJX_PeakMeterCtrl::FreePicture() {
+  if (m_hPicture) ::DeleteObject(m_hPicture);
+  m_hPicture = nullptr;
+  m_bPictureReady = false;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -78,16 +87,22 @@ BOOL CJX_PeakMeterCtrl::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXP
 }
 
 BOOL CJX_PeakMeterCtrl::InitMeter(UINT, float fScale, const CJX_DIB* pBackground, const CJX_DIB* pLed,
-                                  DWORD dwStyle, const RECT* pPlacement, const RECT*) {
+                                  DWORD dwStyle, const RECT* pPlacement, const RECT* pVoltmeterRect) {
   m_dwStyle = dwStyle;
   if (!SetMeterBitmap(0, pBackground, pPlacement)) return FALSE;
   if (!SetMeterBitmap(1, pLed, pPlacement)) return FALSE;
   if (m_hWnd) GetClientRect(&m_rcBars);
   m_fScale = std::fabs(fScale);
   m_nLength = BarLength();
-  Channel& first = m_Channels[0];
-  first.thickness = Horizontal() ? m_rcBars.bottom - m_rcBars.top : m_rcBars.right - m_rcBars.left;
-  first.length = 0;
+  if (m_dwStyle & JXP_VOLTMETER) {
+    RECT placement = pPlacement ? *pPlacement : m_rcPlacement[0];
+    if (placement.right <= placement.left || placement.bottom <= placement.top) placement = m_rcBars;
+    InitVoltmeter(placement, pVoltmeterRect ? *pVoltmeterRect : DefaultVoltmeterRect(placement));
+  } else {
+    Channel& first = m_Channels[0];
+    first.thickness = Horizontal() ? m_rcBars.bottom - m_rcBars.top : m_rcBars.right - m_rcBars.left;
+    first.length = 0;
+  }
   if ((m_dwStyle & JXP_TIMED_RECOIL) && m_hWnd) {
     SetTimer(kMeterTimer, kRecoilInterval, nullptr);
     m_bTimerRunning = true;
@@ -256,6 +271,13 @@ float CJX_PeakMeterCtrl::SetChannelLevel(float fLevel, BOOL bResetPeak, int nCha
   const float shift = (m_dwStyle & JXP_NEGATIVE) ? m_fScale : 0.0f;
   RECT band{};
   bool haveBand = false;
+  // A voltmeter's needle follows channel 0 when painted; fading repaints the
+  // whole picture on every level.
+  if (m_dwStyle & (JXP_VOLTMETER | JXP_ANALOGFADING)) due = true;
+  if (m_dwStyle & JXP_VOLTMETER) {
+    if (bRedraw && m_hWnd) InvalidateRect(&m_rcBars, FALSE);
+    return c.peak - shift;
+  }
   const int length = LevelToPixels(c.level);
   // A timed meter only jumps up; its own timer lets the bar fall.
   if ((m_dwStyle & JXP_TIMED_RECOIL) && length <= c.length) return c.peak - shift;
@@ -398,18 +420,42 @@ void CJX_PeakMeterCtrl::DrawBitmapPart(HDC dc, const CJX_DIB* pDib, const RECT& 
   ::RestoreDC(dc, saved);
 }
 
+void CJX_PeakMeterCtrl::DrawLit(HDC dc, const Channel& c, const RECT& lit) const {
+  if (peak_meter_impl::IsEmpty(lit)) return;
+  const RECT local{lit.left - m_rcBars.left, lit.top - m_rcBars.top, lit.right - m_rcBars.left,
+                   lit.bottom - m_rcBars.top};
+  auto draw = [&](HDC target) {
+    if (c.color == static_cast<COLORREF>(-1))
+      DrawBitmapPart(target, m_pLed, lit);
+    else
+      peak_meter_impl::Fill(target, local, c.color);
+  };
+  const JXAlphaBlendProc blend = (m_dwStyle & JXP_USE_ALPHABLENDING) ? JXGetAlphaBlend() : nullptr;
+  if (!blend) {
+    draw(dc);
+    return;
+  }
+  // The lit look goes into a picture of its own and over what is there.
+  const int w = m_rcBars.right - m_rcBars.left, h = m_rcBars.bottom - m_rcBars.top;
+  HDC layer = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = ::SelectObject(layer, bitmap);
+  draw(layer);
+  const BLENDFUNCTION bf{AC_SRC_OVER, 0, kLedOpacity, 0};
+  blend(dc, local.left, local.top, local.right - local.left, local.bottom - local.top, layer, local.left, local.top,
+        local.right - local.left, local.bottom - local.top, bf);
+  ::SelectObject(layer, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(layer);
+}
+
 void CJX_PeakMeterCtrl::DrawChannel(HDC dc, int index, const RECT& update) const {
   using peak_meter_impl::Intersect;
   const Channel& c = m_Channels[index];
   const RECT span = Intersect(ChannelSpan(c), update);
   const RECT lit = Intersect(LitRect(c, c.length), update);
   if (!(m_dwStyle & JXP_ANALOGFADING)) DrawBitmapPart(dc, m_pBackground, span);
-  if (c.color == static_cast<COLORREF>(-1))
-    DrawBitmapPart(dc, m_pLed, lit);
-  else
-    peak_meter_impl::Fill(dc, RECT{lit.left - m_rcBars.left, lit.top - m_rcBars.top, lit.right - m_rcBars.left,
-                                   lit.bottom - m_rcBars.top},
-                          c.color);
+  DrawLit(dc, c, lit);
   const RECT gap = Intersect(SeparationRect(index), update);
   if ((m_dwStyle & JXP_DRAWSEPARATION) && m_crSeparator != static_cast<COLORREF>(-1))
     peak_meter_impl::Fill(dc, RECT{gap.left - m_rcBars.left, gap.top - m_rcBars.top, gap.right - m_rcBars.left,
@@ -437,27 +483,132 @@ void CJX_PeakMeterCtrl::PaintMeter() {
   update = peak_meter_impl::Intersect(update, m_rcBars);
   const int w = m_rcBars.right - m_rcBars.left, h = m_rcBars.bottom - m_rcBars.top;
   if (w <= 0 || h <= 0 || peak_meter_impl::IsEmpty(update)) return;
-  CDC memory;
-  memory.CreateCompatibleDC(&paint);
-  CBitmap picture;
-  picture.CreateCompatibleBitmap(&paint, w, h);
-  CBitmap* old = memory.SelectObject(&picture);
-  HDC dc = memory.GetSafeHdc();
-  // The part before the first channel shows the unlit look.
+  if (m_hPicture && (m_szPicture.cx != w || m_szPicture.cy != h)) FreePicture();
+  if (!m_hPicture) {
+    m_hPicture = ::CreateCompatibleBitmap(paint.GetSafeHdc(), w, h);
+    m_szPicture = SIZE{w, h};
+    m_bPictureReady = false;
+    if (!m_hPicture) return;
+  }
+  HDC dc = ::CreateCompatibleDC(paint.GetSafeHdc());
+  HGDIOBJ old = ::SelectObject(dc, m_hPicture);
   const RECT& A = m_rcBars;
-  const int first = m_Channels[0].position;
-  const RECT before = Horizontal() ? RECT{A.left, A.top, A.right, A.top + first}
-                                   : RECT{A.left, A.top, A.left + first, A.bottom};
-  DrawBitmapPart(dc, m_pBackground, peak_meter_impl::Intersect(before, update));
-  for (int i = 0; i < m_nChannels; ++i) DrawChannel(dc, i, update);
-  paint.BitBlt(update.left, update.top, update.right - update.left, update.bottom - update.top, &memory,
-               update.left - A.left, update.top - A.top, SRCCOPY);
-  memory.SelectObject(old);
+  if (m_dwStyle & JXP_ANALOGFADING) {
+    // Old bars fade: the unlit look is laid thinly over the whole picture.
+    const JXAlphaBlendProc blend = JXGetAlphaBlend();
+    if (!m_bPictureReady || !blend) {
+      DrawBitmapPart(dc, m_pBackground, A);
+    } else if (m_pBackground && !m_pBackground->IsEmpty()) {
+      HDC back = ::CreateCompatibleDC(dc);
+      HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
+      HGDIOBJ oldBack = ::SelectObject(back, bitmap);
+      DrawBitmapPart(back, m_pBackground, A);
+      const BLENDFUNCTION bf{AC_SRC_OVER, 0, kFadingOpacity, 0};
+      blend(dc, 0, 0, w, h, back, 0, 0, w, h, bf);
+      ::SelectObject(back, oldBack);
+      ::DeleteObject(bitmap);
+      ::DeleteDC(back);
+    }
+  }
+  m_bPictureReady = true;
+  if (m_dwStyle & JXP_VOLTMETER) {
+    DrawVoltmeter(dc);
+  } else {
+    // The part before the first channel shows the unlit look.
+    const int first = m_Channels[0].position;
+    const RECT before = Horizontal() ? RECT{A.left, A.top, A.right, A.top + first}
+                                     : RECT{A.left, A.top, A.left + first, A.bottom};
+    if (!(m_dwStyle & JXP_ANALOGFADING))
+      DrawBitmapPart(dc, m_pBackground, peak_meter_impl::Intersect(before, update));
+    for (int i = 0; i < m_nChannels; ++i) DrawChannel(dc, i, update);
+  }
+  ::BitBlt(paint.GetSafeHdc(), update.left, update.top, update.right - update.left, update.bottom - update.top, dc,
+           update.left - A.left, update.top - A.top, SRCCOPY);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+}
+
+// ---------------------------------------------------------------- voltmeter
+
+RECT CJX_PeakMeterCtrl::DefaultVoltmeterRect(const RECT& p) {
+  const int w = p.right - p.left, h = p.bottom - p.top;
+  // The needle rests on a line from 60 % down the left edge to 30 % along the
+  // bottom and reaches 85 % of the height from the top at its inner end.
+  return RECT{p.left, p.top + h * 60 / 100, p.left + w * 30 / 100, p.top + h * 85 / 100};
+}
+
+void CJX_PeakMeterCtrl::InitVoltmeter(const RECT& placement, const RECT& voltmeter) {
+  const double X1 = placement.left, X3 = placement.right, X7 = voltmeter.right;
+  const double Y2 = 1000.0 - placement.top, Y4 = 1000.0 - placement.bottom;
+  const double Y6 = 1000.0 - voltmeter.top, Y8 = 1000.0 - voltmeter.bottom;
+  const double pi = 3.14159265358979323846;
+  const double CX = (X1 + X3) / 2;
+  const double CY = X1 != X7 ? Y6 + (Y4 - Y6) * (X1 - X3) / (2 * (X1 - X7)) : Y4;
+  const double R2 = Y2 - CY, R8 = Y8 - CY;
+  // A rectangle that puts the pivot outside the arcs gives no real angle;
+  // the sines are held to their range so the tables stay finite.
+  auto arcsine = [](double v) { return std::asin(std::clamp(v, -1.0, 1.0)); };
+  const double s1 = R2 != 0 ? arcsine((Y6 - CY) / R2) : 0, s2 = R8 != 0 ? arcsine((Y4 - CY) / R8) : 0;
+  const double start1 = pi - s1, start2 = pi - s2;
+  const double step1 = (pi / 2 - s1) / 128, step2 = (pi / 2 - s2) / 128;
+  const double c1 = std::cos(start1), c2 = std::cos(start2);
+  auto toShort = [](double v) {
+    return static_cast<short>(std::clamp(std::lround(v), static_cast<long>(SHRT_MIN), static_cast<long>(SHRT_MAX)));
+  };
+  for (int i = 0; i < kNeedleSteps; ++i) {
+    const double a1 = start1 - i * step1, a2 = start2 - i * step2;
+    const double x1 = c1 != 0 ? std::cos(a1) * (X1 - CX) / c1 + CX - X1 : CX - X1;
+    const double x2 = c2 != 0 ? std::cos(a2) * (X7 - CX) / c2 + CX - X1 : CX - X1;
+    m_Needle[0][i] = toShort(x1);
+    m_Needle[1][i] = toShort(-(std::sin(a1) * R2 + CY - Y2));
+    m_Needle[2][i] = toShort(x2);
+    m_Needle[3][i] = toShort(-(std::sin(a2) * R8 + CY - Y2));
+  }
+  m_nNeedle = 0;
+  m_fLogScale = m_fScale > 0 ? std::log10(m_fScale) : 0.0f;
+  if (m_hWnd) {
+    SetTimer(kMeterTimer, kNeedleInterval, nullptr);
+    m_bTimerRunning = true;
+  }
+}
+
+bool CJX_PeakMeterCtrl::GetNeedle(int nPosition, POINT* pOuter, POINT* pInner) const {
+  if (nPosition < 0 || nPosition >= kNeedleSteps) return false;
+  if (pOuter) *pOuter = POINT{m_Needle[0][nPosition], m_Needle[1][nPosition]};
+  if (pInner) *pInner = POINT{m_Needle[2][nPosition], m_Needle[3][nPosition]};
+  return true;
+}
+
+void CJX_PeakMeterCtrl::DrawVoltmeter(HDC dc) {
+  const float level = m_Channels[0].level;
+  int target = 0;
+  if (level >= 2.0f) {
+    const double d = 20.0 * (std::log10(level) - m_fLogScale);
+    target = static_cast<int>(d >= -15 ? 256 + 8.533334 * d : 153.6 + 1.7066667 * d);
+  }
+  if (target > m_nNeedle) m_nNeedle = target;
+  const int position = std::clamp(m_nNeedle, 0, kNeedleSteps - 1);
+  DrawBitmapPart(dc, m_pBackground, m_rcBars);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, m_Needle[0][position], m_Needle[1][position], nullptr);
+  ::LineTo(dc, m_Needle[2][position], m_Needle[3][position]);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
 }
 
 // ---------------------------------------------------------------- messages
 
 void CJX_PeakMeterCtrl::OnRecoilTimer() {
+  if (m_dwStyle & JXP_VOLTMETER) {
+    // Drawn as 0 once below it; kept there so a new level jumps up at once.
+    const int position = std::max(0, m_nNeedle - 5);
+    if (position != m_nNeedle) {
+      m_nNeedle = position;
+      InvalidateRect(&m_rcBars, FALSE);
+    }
+    return;
+  }
   const int step = std::max(1, static_cast<int>(0.05 * BarLength()));
   for (int i = 0; i < m_nChannels; ++i) {
     Channel& c = m_Channels[i];
@@ -487,6 +638,7 @@ LRESULT CJX_PeakMeterCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE: {
       const LRESULT result = CBaseCtrl::WindowProc(message, wParam, lParam);
       OnSizeChanged();
+      FreePicture();
       return result;
     }
     case WM_TIMER:
@@ -495,10 +647,13 @@ LRESULT CJX_PeakMeterCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
       }
       break;
-    case WM_DESTROY:
+    case WM_DESTROY: {
       if (m_bTimerRunning) KillTimer(kMeterTimer);
       m_bTimerRunning = false;
-      break;
+      const LRESULT result = CBaseCtrl::WindowProc(message, wParam, lParam);
+      FreePicture();
+      return result;
+    }
     case WM_NCCALCSIZE:
       if (m_dwStyle & JXP_NO_PROGRESS_FRAME) return 0;
       break;

@@ -2,8 +2,11 @@
 // each a bar whose lit part shows its level (linear, decibel or three-segment
 // scale) cut from an LED bitmap or painted in a colour over the unlit look of a
 // background bitmap, with an optional held-peak marker coloured by its height
-// and an optional timed fall. Owners feed it with SetChannelLevel, usually from
-// a timer of their own; only the band of a channel that changed is repainted.
+// and an optional timed fall; old bars may fade out and lit parts may be blended
+// over the unlit look; or it is an analog voltmeter whose needle sweeps over
+// the background picture. Owners feed it with SetChannelLevel, usually from a
+// timer of their own; only the band of a channel that changed is repainted,
+// into a picture the meter keeps.
 #pragma once
 
 #include "gui/controls/base/CBaseCtrl.h"
@@ -21,6 +24,10 @@ class CJX_PeakMeterCtrl : public CJXGUIAllocer<CBaseCtrl, 29> {
   static constexpr int kMaxChannels = 14;
   static constexpr UINT_PTR kMeterTimer = 0x11736;
   static constexpr UINT kRecoilInterval = 80;
+  static constexpr UINT kNeedleInterval = 50;
+  static constexpr BYTE kFadingOpacity = 27;
+  static constexpr BYTE kLedOpacity = 140;
+  static constexpr int kNeedleSteps = 256;
 
   CJX_PeakMeterCtrl();
   ~CJX_PeakMeterCtrl() override;
@@ -29,7 +36,9 @@ class CJX_PeakMeterCtrl : public CJXGUIAllocer<CBaseCtrl, 29> {
   // their fixed order; false for a missing dialog or record, or when
   // subclassing or creation fails.
   BOOL ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXPeakMeterTemplate* pTemplate);
-  // False when a bitmap's placement does not lie inside its source.
+  // False when a bitmap's placement does not lie inside its source. A
+  // voltmeter without its rectangle gets one from the placement's proportions
+  // (DefaultVoltmeterRect).
   BOOL InitMeter(UINT nID, float fScale, const CJX_DIB* pBackground, const CJX_DIB* pLed, DWORD dwStyle,
                  const RECT* pPlacement, const RECT* pVoltmeterRect);
 
@@ -64,6 +73,15 @@ class CJX_PeakMeterCtrl : public CJXGUIAllocer<CBaseCtrl, 29> {
   int GetChannelLength(int nChannel) const;
   DWORD GetMeterStyle() const { return m_dwStyle; }
 
+  // The needle tables of a voltmeter: placement (a1..a4) and voltmeter
+  // rectangle (a5..a8; the needle's outer end rests at the height a6 on the
+  // left edge, its inner end at a7 on the bottom edge, and reaches up to a8).
+  void InitVoltmeter(const RECT& placement, const RECT& voltmeter);
+  static RECT DefaultVoltmeterRect(const RECT& placement);
+  // The needle's two ends at a position (0 to 255), relative to the bar area.
+  bool GetNeedle(int nPosition, POINT* pOuter, POINT* pInner) const;
+  int GetNeedlePosition() const { return m_nNeedle; }
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -86,7 +104,10 @@ class CJX_PeakMeterCtrl : public CJXGUIAllocer<CBaseCtrl, 29> {
   bool StretchMeterBitmap(CJX_DIB* pTarget, const CJX_DIB* pSource, const RECT& placement);
   void PaintMeter();
   void DrawBitmapPart(HDC dc, const CJX_DIB* pDib, const RECT& r) const;
+  void DrawLit(HDC dc, const Channel& c, const RECT& lit) const;
   void DrawChannel(HDC dc, int index, const RECT& update) const;
+  void DrawVoltmeter(HDC dc);
+  void FreePicture();
   void OnRecoilTimer();
   void OnSizeChanged();
 
@@ -114,4 +135,12 @@ class CJX_PeakMeterCtrl : public CJXGUIAllocer<CBaseCtrl, 29> {
   RECT m_rcMarkerInsets = {1, 1, 1, 1};
   JXSkinBlitParams m_generic;
   bool m_bTimerRunning = false;
+  // The picture the bars are drawn into, kept between paints (fading blends
+  // over what it showed).
+  HBITMAP m_hPicture = nullptr;
+  SIZE m_szPicture = {0, 0};
+  bool m_bPictureReady = false;
+  float m_fLogScale = 0;
+  short m_Needle[4][kNeedleSteps] = {};  // outer x, outer y, inner x, inner y
+  int m_nNeedle = 0;
 };

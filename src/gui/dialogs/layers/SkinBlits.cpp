@@ -1,5 +1,7 @@
 #include "gui/dialogs/layers/SkinBlits.h"
 
+#include "video/bitmaps/dib/BitmapPaint.h"
+
 #include <algorithm>
 
 #include "gui/dialogs/base/GuiSystem.h"
@@ -148,47 +150,5 @@ bool TransparentBlit(HDC dest, const RECT& d, HDC source, const RECT& s, COLORRE
 }
 
 bool SoftwareTransparentBlit(HDC dest, const RECT& d, HDC source, const RECT& s, COLORREF key) {
-  if (dest == nullptr || source == nullptr) return false;
-  int w = s.right - s.left, h = s.bottom - s.top;
-  if (w <= 0 || h <= 0) return false;
-  HDC save = CreateCompatibleDC(dest), mask = CreateCompatibleDC(dest), inverse = CreateCompatibleDC(dest),
-      work = CreateCompatibleDC(dest);
-  HBITMAP maskBits = CreateBitmap(w, h, 1, 1, nullptr), inverseBits = CreateBitmap(w, h, 1, 1, nullptr);
-  HBITMAP saveBits = CreateCompatibleBitmap(dest, w, h), workBits = CreateCompatibleBitmap(dest, w, h);
-  bool ok = save && mask && inverse && work && maskBits && inverseBits && saveBits && workBits;
-  if (ok) {
-    HGDIOBJ oldSave = SelectObject(save, saveBits), oldMask = SelectObject(mask, maskBits);
-    HGDIOBJ oldInverse = SelectObject(inverse, inverseBits), oldWork = SelectObject(work, workBits);
-    int oldMap = SetMapMode(source, GetMapMode(dest));
-    BitBlt(save, 0, 0, w, h, source, s.left, s.top, SRCCOPY);
-    // Key-coloured source pixels become 1 in the mask.
-    COLORREF oldBack = SetBkColor(source, key);
-    BitBlt(mask, 0, 0, w, h, source, s.left, s.top, SRCCOPY);
-    SetBkColor(source, oldBack);
-    BitBlt(inverse, 0, 0, w, h, mask, 0, 0, NOTSRCCOPY);
-    // The destination stays where the key was; mask bits expand to white
-    // (1) and black (0) by the colours of the receiving DCs.
-    SetBkColor(work, RGB(255, 255, 255));
-    SetTextColor(work, RGB(0, 0, 0));
-    BitBlt(work, 0, 0, w, h, dest, d.left, d.top, SRCCOPY);
-    BitBlt(work, 0, 0, w, h, mask, 0, 0, SRCAND);
-    COLORREF oldSourceBack = SetBkColor(source, RGB(255, 255, 255));
-    COLORREF oldSourceText = SetTextColor(source, RGB(0, 0, 0));
-    BitBlt(source, s.left, s.top, w, h, inverse, 0, 0, SRCAND);
-    SetBkColor(source, oldSourceBack);
-    SetTextColor(source, oldSourceText);
-    BitBlt(work, 0, 0, w, h, source, s.left, s.top, SRCPAINT);
-    BitBlt(dest, d.left, d.top, w, h, work, 0, 0, SRCCOPY);
-    BitBlt(source, s.left, s.top, w, h, save, 0, 0, SRCCOPY);
-    SetMapMode(source, oldMap);
-    SelectObject(save, oldSave);
-    SelectObject(mask, oldMask);
-    SelectObject(inverse, oldInverse);
-    SelectObject(work, oldWork);
-  }
-  for (HBITMAP b : {maskBits, inverseBits, saveBits, workBits})
-    if (b) DeleteObject(b);
-  for (HDC dc : {save, mask, inverse, work})
-    if (dc) DeleteDC(dc);
-  return ok;
+  return MaskTransparentBlit(dest, d, source, s, key);
 }

@@ -105,48 +105,64 @@ BOOL DeleteGdiObject(HGDIOBJ object) {
   return TRUE;
 }
 
+bool MaskTransparentBlit(HDC dest, const RECT& d, HDC source, const RECT& s, COLORREF key) {
+  if (dest == nullptr || source == nullptr) return false;
+  int w = s.right - s.left, h = s.bottom - s.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC save = CreateCompatibleDC(dest), mask = CreateCompatibleDC(dest), inverse = CreateCompatibleDC(dest),
+      work = CreateCompatibleDC(dest);
+  HBITMAP maskBits = CreateBitmap(w, h, 1, 1, nullptr), inverseBits = CreateBitmap(w, h, 1, 1, nullptr);
+  HBITMAP saveBits = CreateCompatibleBitmap(dest, w, h), workBits = CreateCompatibleBitmap(dest, w, h);
+  bool ok = save && mask && inverse && work && maskBits && inverseBits && saveBits && workBits;
+  if (ok) {
+    HGDIOBJ oldSave = SelectObject(save, saveBits), oldMask = SelectObject(mask, maskBits);
+    HGDIOBJ oldInverse = SelectObject(inverse, inverseBits), oldWork = SelectObject(work, workBits);
+    int oldMap = SetMapMode(source, GetMapMode(dest));
+    BitBlt(save, 0, 0, w, h, source, s.left, s.top, SRCCOPY);
+    // Key-coloured source pixels become 1 in the mask.
+    COLORREF oldBack = SetBkColor(source, key);
+    BitBlt(mask, 0, 0, w, h, source, s.left, s.top, SRCCOPY);
+    SetBkColor(source, oldBack);
+    BitBlt(inverse, 0, 0, w, h, mask, 0, 0, NOTSRCCOPY);
+    // The destination stays where the key was; mask bits expand to white
+    // (1) and black (0) by the colours of the receiving DCs.
+    SetBkColor(work, RGB(255, 255, 255));
+    SetTextColor(work, RGB(0, 0, 0));
+    BitBlt(work, 0, 0, w, h, dest, d.left, d.top, SRCCOPY);
+    BitBlt(work, 0, 0, w, h, mask, 0, 0, SRCAND);
+    COLORREF oldSourceBack = SetBkColor(source, RGB(255, 255, 255));
+    COLORREF oldSourceText = SetTextColor(source, RGB(0, 0, 0));
+    BitBlt(source, s.left, s.top, w, h, inverse, 0, 0, SRCAND);
+    SetBkColor(source, oldSourceBack);
+    SetTextColor(source, oldSourceText);
+    BitBlt(work, 0, 0, w, h, source, s.left, s.top, SRCPAINT);
+    BitBlt(dest, d.left, d.top, w, h, work, 0, 0, SRCCOPY);
+    BitBlt(source, s.left, s.top, w, h, save, 0, 0, SRCCOPY);
+    SetMapMode(source, oldMap);
+    SelectObject(save, oldSave);
+    SelectObject(mask, oldMask);
+    SelectObject(inverse, oldInverse);
+    SelectObject(work, oldWork);
+  }
+  for (HBITMAP b : {maskBits, inverseBits, saveBits, workBits})
+    if (b) DeleteObject(b);
+  for (HDC dc : {save, mask, inverse, work})
+    if (dc) DeleteDC(dc);
+  return ok;
+}
+
 void DrawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparent) {
   BITMAP bm{};
   if (!dc || !bitmap || !GetObject(bitmap, sizeof bm, &bm)) return;
   HDC picture = CreateCompatibleDC(dc);
   if (!picture) return;
-  HGDIOBJ oldPicture = SelectObject(picture, bitmap);
-  SetMapMode(picture, GetMapMode(dc));
+  HGDIOBJ old = SelectObject(picture, bitmap);
+  // The bitmap's size in the destination's logical units.
+  const int mode = SetMapMode(picture, GetMapMode(dc));
   POINT size{bm.bmWidth, bm.bmHeight};
   DPtoLP(picture, &size, 1);
-  const int w = size.x, h = size.y;
-
-  HDC back = CreateCompatibleDC(dc), object = CreateCompatibleDC(dc);
-  HDC work = CreateCompatibleDC(dc), save = CreateCompatibleDC(dc);
-  HBITMAP backBits = CreateBitmap(w, h, 1, 1, nullptr), objectBits = CreateBitmap(w, h, 1, 1, nullptr);
-  HBITMAP workBits = CreateCompatibleBitmap(dc, w, h), saveBits = CreateCompatibleBitmap(dc, w, h);
-  if (back && object && work && save && backBits && objectBits && workBits && saveBits) {
-    HGDIOBJ oldBack = SelectObject(back, backBits), oldObject = SelectObject(object, objectBits);
-    HGDIOBJ oldWork = SelectObject(work, workBits), oldSave = SelectObject(save, saveBits);
-    // The picture's own pixels are kept aside and put back at the end.
-    BitBlt(save, 0, 0, w, h, picture, 0, 0, SRCCOPY);
-    // Mask: white where the picture has the transparent colour.
-    const COLORREF oldBk = SetBkColor(picture, transparent);
-    BitBlt(object, 0, 0, w, h, picture, 0, 0, SRCCOPY);
-    SetBkColor(picture, oldBk);
-    BitBlt(back, 0, 0, w, h, object, 0, 0, NOTSRCCOPY);
-    // Background with holes where the picture goes, picture with black
-    // where the background shows, then the two together.
-    BitBlt(work, 0, 0, w, h, dc, x, y, SRCCOPY);
-    BitBlt(work, 0, 0, w, h, object, 0, 0, SRCAND);
-    BitBlt(picture, 0, 0, w, h, back, 0, 0, SRCAND);
-    BitBlt(work, 0, 0, w, h, picture, 0, 0, SRCPAINT);
-    BitBlt(dc, x, y, w, h, work, 0, 0, SRCCOPY);
-    BitBlt(picture, 0, 0, w, h, save, 0, 0, SRCCOPY);
-    SelectObject(back, oldBack);
-    SelectObject(object, oldObject);
-    SelectObject(work, oldWork);
-    SelectObject(save, oldSave);
-  }
-  for (HBITMAP b : {backBits, objectBits, workBits, saveBits})
-    if (b) DeleteObject(b);
-  for (HDC d : {back, object, work, save})
-    if (d) DeleteDC(d);
-  SelectObject(picture, oldPicture);
+  SetMapMode(picture, mode);
+  MaskTransparentBlit(dc, RECT{x, y, x + size.x, y + size.y}, picture, RECT{0, 0, size.x, size.y}, transparent);
+  SelectObject(picture, old);
   DeleteDC(picture);
 }

@@ -20,5 +20,9 @@ HBITMAP CopyBitmapToDIBSection(HBITMAP bitmap, BITMAPINFO* info, void** bits);
 BOOL CopyBitmapToBitmap(HBITMAP source, SIZE size, HBITMAP destination);
 // Deletes a non-null object; always true.
 BOOL DeleteGdiObject(HGDIOBJ object);
+// The source rectangle copied to the destination rectangle's top left with
+// the key colour left out, by masks and raster operations (no stretching);
+// the source's pixels are put back afterwards. False without DCs or area.
+bool MaskTransparentBlit(HDC dest, const RECT& destRect, HDC source, const RECT& sourceRect, COLORREF key);
 // The bitmap at (x, y) with the pixels of `transparent` left out.
 void DrawTransparentBitmap(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparent);

@@ -121,9 +121,18 @@ DWORD CDIB::GetColorCount() const { return m_lpbi ? GetLpbiColorCount(m_lpbi) : 
 
 // ---------------------------------------------------------------- making
 
+namespace {
+// A block for a colour count as headers carry it: a count no int holds (a
+// damaged or hostile header) is refused rather than read as none, since the
+// header copied in later would still claim it.
+bool AllocForCount(BITMAPINFOHEADER** block, LONG width, LONG height, int bitCount, DWORD colors) {
+  return colors <= 0x7FFFFFFF && AllocLpbi(block, width, height, bitCount, static_cast<int>(colors)) != 0;
+}
+}  // namespace
+
 int CDIB::Create(LONG width, LONG height, int bitCount, int colorCount) {
   BITMAPINFOHEADER* block = nullptr;
-  if (!AllocLpbi(&block, width, height, bitCount, colorCount)) return 0;
+  if (colorCount < 0 || !AllocLpbi(&block, width, height, bitCount, colorCount)) return 0;
   Replace(block);
   return 1;
 }
@@ -148,7 +157,7 @@ int CDIB::CopyFromLpbi(const BITMAPINFOHEADER* lpbi) {
   BITMAPINFOHEADER measured = *lpbi;
   const DWORD sourceSize = GetLpbiBlockSize(&measured);
   BITMAPINFOHEADER* block = nullptr;
-  if (!AllocLpbi(&block, lpbi->biWidth, lpbi->biHeight, lpbi->biBitCount, static_cast<int>(lpbi->biClrUsed))) return 0;
+  if (!AllocForCount(&block, lpbi->biWidth, lpbi->biHeight, lpbi->biBitCount, lpbi->biClrUsed)) return 0;
   const DWORD size = std::min(sourceSize, GetLpbiBlockSize(block));
   std::memcpy(block, lpbi, size);
   Replace(block);
@@ -171,7 +180,7 @@ int CDIB::CreateTintedCopy(const CDIB* source, DWORD key, COLORREF colour, doubl
   // Made aside, so that a source that is this object stays readable.
   const BITMAPINFOHEADER* s = source->m_lpbi;
   BITMAPINFOHEADER* block = nullptr;
-  if (!AllocLpbi(&block, s->biWidth, s->biHeight, s->biBitCount, static_cast<int>(s->biClrUsed))) return 0;
+  if (!AllocForCount(&block, s->biWidth, s->biHeight, s->biBitCount, s->biClrUsed)) return 0;
   const size_t stride = static_cast<size_t>(LpbiStride(s->biWidth, 24));
   const BYTE* in = source->GetBits();
   BYTE* out = GetLpbiPixels(block);
@@ -258,7 +267,7 @@ void CDIB::ApplyColorEffect(int kind) {
 int CDIB::Resize(LONG width, LONG height) {
   if (!m_lpbi) return 0;
   BITMAPINFOHEADER* block = nullptr;
-  if (!AllocLpbi(&block, width, height, m_lpbi->biBitCount, static_cast<int>(m_lpbi->biClrUsed))) return 0;
+  if (!AllocForCount(&block, width, height, m_lpbi->biBitCount, m_lpbi->biClrUsed)) return 0;
   std::memcpy(reinterpret_cast<BYTE*>(block) + LPBI_HEADER_SIZE,
               reinterpret_cast<const BYTE*>(m_lpbi) + GetLpbiHeaderSize(m_lpbi), GetLpbiTableBytes(block));
   BYTE* pixels = GetLpbiPixels(block);
@@ -287,8 +296,7 @@ int CDIB::SetFromHeaderAndBits(BITMAPINFOHEADER* header, const void* bits) {
   const DWORD newBytes = GetLpbiImageSize(header);
   BITMAPINFOHEADER* block = nullptr;
   if (!m_lpbi) {
-    if (!AllocLpbi(&block, header->biWidth, header->biHeight, header->biBitCount, static_cast<int>(header->biClrUsed)))
-      return 0;
+    if (!AllocForCount(&block, header->biWidth, header->biHeight, header->biBitCount, header->biClrUsed)) return 0;
     std::memcpy(reinterpret_cast<BYTE*>(block) + LPBI_HEADER_SIZE, reinterpret_cast<const BYTE*>(header) + headerSize,
                 header->biClrUsed * 4);
     // Never more than the new block holds, whatever the header claims.
@@ -306,7 +314,7 @@ int CDIB::SetFromHeaderAndBits(BITMAPINFOHEADER* header, const void* bits) {
     return 0;
   // Stacked: the new rows at the bottom, the old rows above them.
   const LONG height = m_lpbi->biHeight + header->biHeight;
-  if (!AllocLpbi(&block, m_lpbi->biWidth, height, m_lpbi->biBitCount, static_cast<int>(m_lpbi->biClrUsed))) return 0;
+  if (!AllocForCount(&block, m_lpbi->biWidth, height, m_lpbi->biBitCount, m_lpbi->biClrUsed)) return 0;
   std::memcpy(reinterpret_cast<BYTE*>(block) + LPBI_HEADER_SIZE, reinterpret_cast<const BYTE*>(m_lpbi) + LPBI_HEADER_SIZE,
               GetLpbiTableBytes(block));
   const size_t stride = static_cast<size_t>(LpbiStride(block->biWidth, block->biBitCount));
@@ -375,7 +383,7 @@ int CDIB::ReadFromFile(CFile* file) {
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount == 0 || h.biBitCount > 32) return fail();
   const DWORD colors = GetLpbiColorCount(&h);
   if (colors > 256 && h.biBitCount <= 8) return fail();
-  if (!Create(h.biWidth, h.biHeight, h.biBitCount, static_cast<int>(colors))) return fail();
+  if (colors > 0x7FFFFFFF || !Create(h.biWidth, h.biHeight, h.biBitCount, static_cast<int>(colors))) return fail();
   BYTE* table = reinterpret_cast<BYTE*>(m_lpbi) + LPBI_HEADER_SIZE;
   if (!core) {
     if (colors && !ReadExactly(file, table, colors * 4)) return fail();

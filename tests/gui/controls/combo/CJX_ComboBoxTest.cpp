@@ -436,6 +436,43 @@ TEST_F(ComboBoxTest, BitmapItemsSizeTheRows) {
   EXPECT_STREQ(static_cast<const char*>(text), "");
 }
 
+TEST_F(ComboBoxTest, BitmapItemsAreDrawnBesideTheirTextOrCentred) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));
+  RECT none{0, 0, 0, 0};
+  combo->InitButtonDisplay(&owner, nullptr, nullptr, &none, &none, 0, JXCB_STYLE_BITMAP, 0, 0);
+  auto red = gui_test::SolidDib(10, 8, RGB(255, 0, 0));
+  combo->AddBitmapItem(red.get(), "red");
+  combo->AddBitmapItem(red.get(), nullptr);
+  MEASUREITEMSTRUCT mi{};
+  combo->MeasureItem(&mi);
+  EXPECT_EQ(mi.itemWidth, 12u);
+  EXPECT_EQ(mi.itemHeight, 10u);
+  struct Case {
+    int item;
+    UINT state;
+    POINT inside;   // a pixel of the picture
+    POINT ground;   // a pixel of the ground
+    COLORREF back;
+  };
+  const COLORREF window = GetSysColor(COLOR_WINDOW), hi = GetSysColor(COLOR_HIGHLIGHT);
+  for (Case c : {Case{0, 0, {2 + 5, 10}, {90, 2}, window}, Case{0, ODS_SELECTED, {2 + 9, 6}, {90, 2}, hi},
+                 Case{1, 0, {50, 10}, {2, 2}, window}}) {
+    gui_test::Canvas canvas(100, 20, RGB(0, 0, 0));
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_COMBOBOX;
+    di.itemID = static_cast<UINT>(c.item);
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = c.state;
+    di.hDC = canvas.dc();
+    di.rcItem = RECT{0, 0, 100, 20};
+    di.itemData = reinterpret_cast<ULONG_PTR>(red.get());
+    combo->DrawItem(&di);
+    EXPECT_EQ(canvas.At(c.inside.x, c.inside.y), RGB(255, 0, 0)) << c.item;
+    EXPECT_EQ(canvas.At(c.ground.x, c.ground.y), c.back) << c.item;
+  }
+}
+
 TEST_F(ComboBoxTest, CustomComboModePutsADropButtonOverTheArrow) {
   combo = std::make_unique<CJX_ComboBox>();
   ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));

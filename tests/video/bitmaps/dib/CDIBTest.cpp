@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -152,6 +154,12 @@ TEST(CDIB, SetFromHeaderAndBitsStacksNewRowsBelowOldOnes) {
   EXPECT_EQ(0x111111u, Rgb(dib, 1, 1));
   EXPECT_EQ(0, dib.SetFromLpbi(wide.header()));
   EXPECT_EQ(3, dib.GetHeight());
+  lpbitest::Block lying(2, 1, 24, 0x55);
+  lpbitest::Put32(lying.bytes, 32, 0xFFFFFFFF);  // biClrUsed
+  CDIB other;
+  EXPECT_EQ(0, other.SetFromLpbi(lying.header()));
+  EXPECT_EQ(0, other.CopyFromLpbi(lying.header()));
+  EXPECT_EQ(nullptr, other.GetLpbi());
   // A header that claims more pixels than it describes copies no more than
   // the new block holds.
   lpbitest::Block liar(2, 1, 24, 0x44, 0, 4096);
@@ -200,11 +208,14 @@ TEST(CDIB, DamagedBmpFilesFreeThePicture) {
   std::vector<uint8_t> noWidth = Bmp8(4, 4, false, palette, indices);
   lpbitest::Put32(noWidth, 18, 0);
   std::vector<uint8_t> headerOnly(notBm.begin(), notBm.begin() + 20);
+  std::vector<uint8_t> hugeTable = Bmp8(4, 4, false, palette, indices);
+  lpbitest::Put16(hugeTable, 28, 24);
+  lpbitest::Put32(hugeTable, 46, 0xFFFFFFFF);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {{"short pixels", short_}, {"not BM", notBm}, {"header size 64", oddHeader},
-               {"zero width", noWidth}, {"cut header", headerOnly}};
+               {"zero width", noWidth}, {"cut header", headerOnly}, {"colour count no int holds", hugeTable}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDIB dib;
@@ -216,8 +227,8 @@ TEST(CDIB, DamagedBmpFilesFreeThePicture) {
 
 TEST(CDIB, TintedCopyMovesTowardsTheColourAndPaintsTheKeyExactly) {
   CDIB source;
-  const DWORD key = 0x102030;
-  Make24(source, 3, 1, [key](int x, int) { return x == 0 ? key : x == 1 ? 0x804020u : 0xFFFFFFu; });
+  constexpr DWORD key = 0x102030;
+  Make24(source, 3, 1, [](int x, int) { return x == 0 ? key : x == 1 ? 0x804020u : 0xFFFFFFu; });
   const COLORREF colour = RGB(0, 100, 200);  // red 0, green 100, blue 200
   struct Case {
     double amount;
@@ -371,4 +382,22 @@ TEST(CDIB, RuntimeClassIsCdibAndCreatableByName) {
   ASSERT_NE(nullptr, made);
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDIB)));
   delete made;
+}
+
+TEST(CDIB, PicturesMadeOnSeveralThreadsShareOneRecordSafely) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&wrong] {
+      for (int i = 0; i < 300; ++i) {
+        CDIB dib;
+        if (!dib.Create(8, 8, 24, 0) || !dib.GetDrawCapabilities() || !dib.GetDrawCapabilities()->HasAlphaBlend())
+          ++wrong;
+        CDIB copy(&dib);
+        if (copy.GetDrawCapabilities() != dib.GetDrawCapabilities()) ++wrong;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0, wrong.load());
+  EXPECT_EQ(nullptr, GetSharedDrawCapabilities());
 }

@@ -23,7 +23,8 @@ class GlyphText : public gditest::GdiTest {
  protected:
   void SetUp() override {
     gditest::GdiTest::SetUp();
-    g_MainFrame = CreateWindowEx(0, "STATIC", "main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowEx(0, "STATIC", "main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    g_MainFrame = window_;
     DibServices s;
     s.mainFrameWindow = MainFrame;
     before_ = SetDibServices(s);
@@ -31,11 +32,12 @@ class GlyphText : public gditest::GdiTest {
   void TearDown() override {
     FreeCachedBitmapBuffers();
     SetDibServices(before_);
-    DestroyWindow(g_MainFrame);
+    DestroyWindow(window_);
     g_MainFrame = nullptr;
     gditest::GdiTest::TearDown();
   }
   DibServices before_;
+  HWND window_ = nullptr;
 };
 
 constexpr COLORREF kInk = RGB(255, 0, 0);

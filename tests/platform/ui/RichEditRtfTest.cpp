@@ -1,0 +1,97 @@
+// The RTF reader and writer of the rich edit control on their own: texts and
+// formats from RTF, what is skipped, what is refused, and the bytes written.
+#include "platform/ui/RichEditRtf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TextOf(const std::vector<JxRtfRun>& runs) {
+  std::string text;
+  for (const JxRtfRun& r : runs) text += r.text;
+  return text;
+}
+
+TEST(RichEditRtf, ReadsTheText) {
+  struct Case {
+    std::string rtf, text;
+  };
+  const Case cases[] = {
+      {"{\\rtf1 Hello}", "Hello"},
+      {"{\\rtf1 a\\par b\\line c\\tab d}", "a\nb\nc\td"},
+      {"{\\rtf1 \\{brace\\} \\\\ back}", "{brace} \\ back"},
+      {"{\\rtf1 caf\\'e9 \\'80}", "caf\xC3\xA9 \xE2\x82\xAC"},           // Windows-1252 bytes
+      {"{\\rtf1 \\u8364?x \\uc2\\u-4064??y}", "\xE2\x82\xAC" "x \xEF\x80\xA0y"},  // skip counts
+      {"{\\rtf1 {\\*\\unknown hidden}shown}", "shown"},
+      {"{\\rtf1 {\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}body}", "body"},
+      {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", "link"},
+      {"{\\rtf1 \\emdash\\bullet\\ldblquote q\\rdblquote}", "\xE2\x80\x94\xE2\x80\xA2\xE2\x80\x9Cq\xE2\x80\x9D"},
+      {"{\\rtf1 open group {never closed", "open group never closed"},
+      {"{\\rtf1 a}trailing", "a"},
+      {"{\\rtf1 \\verylongcontrolwordthatgoesonandonandonforeverandever1234567890123 x}", "x"},
+      {"{\\rtf1 \\fs99999999999999999999 big}", "big"},
+      {"{\\rtf1 end\\", "end"},
+      {"{\\rtf1 \\'4", "\x04"},
+  };
+  for (const Case& c : cases) {
+    std::vector<JxRtfRun> runs;
+    ASSERT_EQ(JxReadRtf(c.rtf.data(), c.rtf.size(), &runs), JxRtfResult::Ok) << c.rtf;
+    EXPECT_EQ(TextOf(runs), c.text) << c.rtf;
+  }
+}
+
+TEST(RichEditRtf, ReadsTheFormats) {
+  const std::string rtf =
+      "{\\rtf1\\deff1{\\fonttbl{\\f0 Times;}{\\f1\\fswiss Arial;}}{\\colortbl;\\red0\\green128\\blue255;}"
+      "a{\\b\\i b}{\\ul\\strike\\fs36\\cf1\\f0 c}\\b0 d}";
+  std::vector<JxRtfRun> runs;
+  ASSERT_EQ(JxReadRtf(rtf.data(), rtf.size(), &runs), JxRtfResult::Ok);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].text, "a");
+  EXPECT_STREQ(runs[0].format.szFaceName, "Arial");
+  EXPECT_EQ(runs[0].format.yHeight, 240);
+  EXPECT_EQ(runs[1].format.dwEffects & (CFE_BOLD | CFE_ITALIC), CFE_BOLD | CFE_ITALIC);
+  EXPECT_EQ(runs[2].format.dwEffects & (CFE_UNDERLINE | CFE_STRIKEOUT | CFE_AUTOCOLOR),
+            CFE_UNDERLINE | CFE_STRIKEOUT);
+  EXPECT_EQ(runs[2].format.crTextColor, RGB(0, 128, 255));
+  EXPECT_EQ(runs[2].format.yHeight, 360);
+  EXPECT_STREQ(runs[2].format.szFaceName, "Times");
+  EXPECT_EQ(runs[3].text, "d");  // the blank ends the control word
+  EXPECT_EQ(runs[3].format.dwEffects & CFE_BOLD, 0u);
+}
+
+TEST(RichEditRtf, RefusesWhatItCannotTake) {
+  std::vector<JxRtfRun> runs{JxRtfRun{"kept", JxRtfDefaultFormat()}};
+  std::string deep = "{\\rtf1 ";
+  for (int i = 0; i < kJxRtfMaxDepth + 1; ++i) deep += "{";
+  EXPECT_EQ(JxReadRtf(deep.data(), deep.size(), &runs), JxRtfResult::Refused);
+  std::string fine = "{\\rtf1 ";
+  for (int i = 0; i < kJxRtfMaxDepth - 1; ++i) fine += "{";
+  EXPECT_EQ(JxReadRtf(fine.data(), fine.size(), &runs), JxRtfResult::Ok);
+  EXPECT_EQ(JxReadRtf("plain", 5, &runs), JxRtfResult::NotRtf);
+  EXPECT_EQ(JxReadRtf("{\\rt", 4, &runs), JxRtfResult::NotRtf);
+}
+
+TEST(RichEditRtf, WritesFontsColoursAndEscapes) {
+  JxRtfRun plain{"a{b}\\", JxRtfDefaultFormat()};
+  JxRtfRun styled{"\xE2\x82\xAC\n\xF0\x9F\x98\x80", JxRtfDefaultFormat()};
+  styled.format.dwEffects = CFE_BOLD | CFE_UNDERLINE;
+  styled.format.crTextColor = RGB(1, 2, 3);
+  styled.format.yHeight = 300;
+  std::memcpy(styled.format.szFaceName, "Courier", 8);
+  const std::string rtf = JxWriteRtf({plain, styled});
+  EXPECT_EQ(rtf,
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Courier;}}\n"
+            "{\\colortbl ;\\red1\\green2\\blue3;}\n"
+            "\\pard {\\plain\\fs24 a\\{b\\}\\\\}{\\plain\\f0\\fs30\\cf1\\b\\ul \\u8364?\\par\n"
+            "\\u-10179?\\u-8704?}}\n");
+  std::vector<JxRtfRun> back;
+  ASSERT_EQ(JxReadRtf(rtf.data(), rtf.size(), &back), JxRtfResult::Ok);
+  EXPECT_EQ(TextOf(back), std::string("a{b}\\") + "\xE2\x82\xAC\n\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
