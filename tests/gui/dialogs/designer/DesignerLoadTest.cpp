@@ -608,7 +608,7 @@ TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
     EXPECT_TRUE(row.isInstance(made)) << row.name;
     delete made;
   }
-  const char* made[] = {"CJX_UniButton", "CJX_Static", "CJX_ColorFrame", "CJX_Edit", "CJX_Fader",
+  const char* made[] = {"CJX_UniButton", "CJX_Static", "CJX_ColorFrame", "CJX_Edit", "CJX_ComboBox", "CJX_Fader",
                         "CJX_PeakMeterCtrl", "CJX_ScrollBar", "CJX_SpinButtonCtrl"};
   for (const char* name : made) EXPECT_NE(FindControlClass(name, false)->newObject, nullptr) << name;
   EXPECT_EQ(FindControlClass("CJX_Unheard", true), nullptr);
