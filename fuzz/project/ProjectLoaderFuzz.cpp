@@ -28,10 +28,14 @@ bool PrepareLoader() {
   SetRequesterPresenter([](const RequesterRequest&) { return 1; });
   InstallProjectFileServices();
   ModelServiceSets services = CurrentModelServiceSets();
-  services.model.freeRubberBandList = FreeObjectEnvelopes;
   // Loads must not write: a media project released here is not saved.
   services.projectFiles.saveProjekt = nullptr;
   ExchangeModelServiceSets(services);
+  // Media files named by the input are not opened: a fuzzed name must not
+  // reach the disk.
+  SetMediaFileOpener([](const char*, int32_t, ProjektInfo*, bool, int32_t, uint32_t, int32_t) -> ProjektInfo* {
+    return nullptr;
+  });
   return true;
 }
 

@@ -175,6 +175,10 @@ inline NodeRange<PlayListEntry> RangeEntriesOf(ProjektInfo* projekt) {
                  : NodeRange<PlayListEntry>(nullptr, nullptr);
 }
 
+// The projects of a list of projects (the program's media projects or its
+// movies, a movie's sub-projects), by the links alone.
+inline NodeRange<ProjektInfo> ProjektsIn(const MinList* list) { return NodeRange<ProjektInfo>(list, nullptr); }
+
 // Every object of a project, track after track.
 class MovieObjectRange {
  public:

@@ -19,7 +19,6 @@
 #include "audio/output/MixerStrips.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/RubberBands.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
@@ -55,11 +54,6 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
 
 class MixdownEditTest : public ThreeObjectMovieTest {
  protected:
-  // Undo steps copy objects with their envelopes as in the program.
-  void SetUp() override {
-    ThreeObjectMovieTest::SetUp();
-    UpdateModelServices([](ModelServices& services) { FillArrangementModelServices(&services); });
-  }
   void TearDown() override {
     // The movie first: its objects use the mixdown projects.
     if (movie_) {

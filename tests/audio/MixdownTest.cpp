@@ -18,6 +18,7 @@
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixBuffers.h"
 #include "audio/output/ObjectRender.h"
+#include "model/records/ViewServices.h"
 #include "platform/win/AtomicFile.h"
 #include "model/objects/EffectTable.h"
 
@@ -253,6 +254,46 @@ TEST_F(MixdownTest, AMixdownKilledBeforeItsRenameLeavesThePreviousFile) {
   const std::vector<std::string> after = FolderEntries(folder_);
   EXPECT_EQ(1, std::count(after.begin(), after.end(), "crash.WAV"));
   for (const std::string& name : after) EXPECT_EQ(std::string::npos, name.find("crash.WAV.")) << name;
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+PlayListEntry* shortenedObject = nullptr;
+int32_t overlapUpdates = 0;
+
+// The arranger computes the crossfade ranges of a track's objects before
+// they are rendered: here it ends the first object early, without fade.
+TEST_F(MixdownTest, TheOverlapRangesAreComputedBeforeATrackIsRendered) {
+  BuildMovie();
+  Track(1)->si_TrackFlags |= 0x10;  // muted
+  Track(2)->si_TrackFlags |= 0x10;
+  shortenedObject = objectA_;
+  overlapUpdates = 0;
+  const ViewServices saved = ViewServiceSlot().Update([](ViewServices& services) {
+    services.updateObjectOverlapRanges = [](ProjektInfo*, SampleInfo* track) {
+      ++overlapUpdates;
+      for (MinNode* node = track->si_PlayListEntryList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
+        auto* object = reinterpret_cast<PlayListEntry*>(node);
+        if (object != shortenedObject) continue;
+        object->ple_TempEndZeit = 11000;
+        object->ple_TempEndOffset = 0;
+      }
+    };
+  });
+  const auto target = folder_ / "short.WAV";
+  const int32_t result = MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 4000, 21000, -1);
+  ViewServiceSlot().Exchange(saved);
+  ASSERT_EQ(1, result);
+  EXPECT_GT(overlapUpdates, 0);
+  const std::vector<int16_t> got = ReadWaveSamples(target);
+  ASSERT_EQ(2u * 17000, got.size());
+  const auto loud = std::count_if(got.begin(), got.begin() + 2 * 7000, [](int16_t v) { return v != 0; });
+  EXPECT_GT(loud, 13000);
+  EXPECT_TRUE(std::all_of(got.begin() + 2 * 7000, got.end(), [](int16_t v) { return v == 0; }));
 }
 
 }  // namespace

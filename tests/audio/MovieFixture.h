@@ -21,7 +21,6 @@
 #include "core/memory/ProgramBase.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/RubberBands.h"
-#include "model/records/ModelServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -74,7 +73,6 @@ class MovieTest : public AudioEngineState {
  protected:
   void SetUp() override {
     AudioEngineState::SetUp();
-    savedModel_ = GetModelServices();
     InstallSampleEngineServices();
     ASSERT_EQ(1, InitProgramBase());
     savedAudio_ = SetAudioServices({});
@@ -93,7 +91,6 @@ class MovieTest : public AudioEngineState {
     FreeAudioBlockBuffers();
     ResetPlaybackEvents();
     SetAudioServices(savedAudio_);
-    SetModelServices(savedModel_);
     MixdownBlockLength = savedBlock_;
     AudioEngineState::TearDown();
   }
@@ -163,7 +160,6 @@ class MovieTest : public AudioEngineState {
   std::vector<ProjektInfo*> media_;
 
  private:
-  ModelServices savedModel_;
   AudioServices savedAudio_;
   int32_t savedBlock_ = 0;
 };

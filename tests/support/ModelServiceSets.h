@@ -5,7 +5,6 @@
 
 #include "model/records/DiscServices.h"
 #include "model/records/MixerServices.h"
-#include "model/records/ModelServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ShellServices.h"
@@ -13,7 +12,6 @@
 #include "model/records/ViewServices.h"
 
 struct ModelServiceSets {
-  ModelServices model;
   ShellServices shell;
   ViewServices views;
   MixerServices mixer;
@@ -24,15 +22,14 @@ struct ModelServiceSets {
 };
 
 inline ModelServiceSets CurrentModelServiceSets() {
-  return {GetModelServices(),          ShellServiceSlot().Get(),       ViewServiceSlot().Get(),
+  return {ShellServiceSlot().Get(),       ViewServiceSlot().Get(),
           MixerServiceSlot().Get(),    VideoEngineServiceSlot().Get(), PlaybackServiceSlot().Get(),
           ProjectStoreServiceSlot().Get(), DiscServiceSlot().Get()};
 }
 
 // Installs all sets; returns the ones before.
 inline ModelServiceSets ExchangeModelServiceSets(const ModelServiceSets& sets) {
-  return {SetModelServices(sets.model),
-          ShellServiceSlot().Exchange(sets.shell),
+  return {ShellServiceSlot().Exchange(sets.shell),
           ViewServiceSlot().Exchange(sets.views),
           MixerServiceSlot().Exchange(sets.mixer),
           VideoEngineServiceSlot().Exchange(sets.video),

@@ -11,8 +11,8 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
-#include "model/records/ModelServices.h"
 #include "project/load/ProjectFiles.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -28,18 +28,16 @@ std::mutex& InstallMutex() {
 void InstallServices(unsigned providers) {
   std::lock_guard<std::mutex> lock(InstallMutex());
   if (providers & kSampleEngineServices) InstallSampleEngineServices();
-  if (providers & (kArrangementServices | kImportServices)) {
-    UpdateModelServices([providers](ModelServices& services) {
-      if (providers & kArrangementServices) FillArrangementModelServices(&services);
-      if (providers & kImportServices) FillModelImportServices(&services);
-    });
-  }
+  if (providers & kArrangementServices) InstallArrangementServices();
+  if (providers & kImportServices) InstallModelImportServices();
   if (providers & kEditServices) InstallEditServices();
   if (providers & kFormatServices) InstallFormatServices();
   if (providers & kProjectFileServices)
     InstallProjectFileServices();
   else if (providers & kProjectFileReaders)
     InstallProjectFileReaders();
+  // After the formats: a project's picture object goes before its reader.
+  if (providers & kPictureServices) InstallPictureServices();
 }
 
 void InstallWindowServices() {

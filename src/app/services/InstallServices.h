@@ -6,13 +6,14 @@
 // The providers InstallServices installs, in this order.
 enum ServiceProvider : unsigned {
   kSampleEngineServices = 0x1,  // sample pages and overviews, for the program base and the model
-  kArrangementServices = 0x2,   // the arrangement's own members of the model services
-  kImportServices = 0x4,        // the model's import members
-  kEditServices = 0x8,          // the edits, for the arrangement and the model
+  kArrangementServices = 0x2,   // the envelopes, for the arrangement services
+  kImportServices = 0x4,        // the model's default view mode and layout track counts
+  kEditServices = 0x8,          // the edits, for the arrangement services
   kFormatServices = 0x10,       // the media formats: readers, decoder, import controller
   kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
-  kAllServices = 0x7F,
+  kPictureServices = 0x80,      // picture objects freed and copied with their media projects
+  kAllServices = 0xFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/system/ServiceSlot.h"
@@ -56,4 +57,19 @@ bool AudioConfirmOverwrite(const char* path) {
 bool AudioAbortRequested() {
   const AudioServices& services = GetAudioServices();
   return services.abortRequested && services.abortRequested();
+}
+
+int32_t AudioAskKeepRealtimeWave(const char* question) {
+  const AudioServices& services = GetAudioServices();
+  return services.askKeepRealtimeWave ? services.askKeepRealtimeWave(question) : -1;
+}
+
+bool AudioAskWaveFileName(std::string* path) {
+  const AudioServices& services = GetAudioServices();
+  if (!path || !services.askWaveFileName) return false;
+  char buffer[4096] = {};
+  std::snprintf(buffer, sizeof(buffer), "%s", path->c_str());
+  if (!services.askWaveFileName(buffer, static_cast<int32_t>(sizeof(buffer)))) return false;
+  *path = buffer;
+  return true;
 }

@@ -8,15 +8,20 @@
 
 #include "audio/output/AudioEngine.h"
 #include "audio/output/AudioServices.h"
+#include "audio/output/MediaProjectRender.h"
 #include "audio/output/MixBuffers.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/output/RenderRequest.h"
+#include "audio/output/SampleFormats.h"
 #include "audio/output/TrackMixing.h"
 #include "audio/output/UnifiedOutput.h"
 #include "audio/playback/MixPrimitives16.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/log/Logger.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "model/records/Lookups.h"
 #include "project/riff/RiffFile.h"
 #include "records/Projekt.h"
 
@@ -28,6 +33,8 @@ struct RealtimeWaveFile {
   std::string path;
   int64_t dataBytes = 0;
   bool lost = false;  // a block could not be written
+  int32_t start = 0;  // where in the movie the recording began
+  int32_t rate = 48000;
 };
 
 namespace {
@@ -66,12 +73,8 @@ class MovieRender {
     EnterMixdownRender(true);
     savedRate_ = PlaybackRate;
     PlaybackRate = 1.0;
-    unit_.pu_Project = projekt;
-    unit_.pu_ProjectFlags = PLAYMODE_ONCE;
-    unit_.pu_RenderPosition = start;
     unit_.pu_RangeStart = start;
     unit_.pu_RangeEnd = end;
-    unit_.pu_OutputFormat = OUTPUT_FORMAT_INT16;
   }
   ~MovieRender() {
     projekt_->pi_RangeInfo = savedRange_;
@@ -84,20 +87,14 @@ class MovieRender {
 
   // Buffers for blocks of `frames`; the program-wide ones grow when needed.
   bool Prepare(int32_t frames) {
-    if (!EnsureAudioBlockBuffers(frames)) return false;
-    device_.assign(static_cast<size_t>(frames) * 2, 0);
-    unit_.pu_Buffer = reinterpret_cast<uint8_t*>(device_.data());
-    unit_.pu_FinalBuffer = GetMixBusBuffer();
-    unit_.pu_MixBuffer = GetTrackMixBuffer();
-    unit_.pu_TrackBuffer = GetObjectBuffer();
-    unit_.pu_BufferLength = frames * 4;
+    if (!PrepareUnitWithoutDevice(&unit_, projekt_, unit_.pu_RangeStart, unit_.pu_RangeEnd, frames, 0)) return false;
     ResetMasterReverb(projekt_);
     return true;
   }
   // Renders the next block of `frames`; its 16-bit stereo samples.
   const int16_t* Render(int32_t frames) {
-    unit_.pu_RenderLength = frames;
-    return RenderArrangementBlock(&unit_, false, 0) ? device_.data() : nullptr;
+    unit_.pu_BlockLength = frames;
+    return RenderArrangementBlock(&unit_, false, 0) ? reinterpret_cast<const int16_t*>(unit_.pu_Buffer) : nullptr;
   }
 
  private:
@@ -106,7 +103,6 @@ class MovieRender {
   uint32_t savedSwitches_;
   double savedRate_ = 1.0;
   PlayUnit unit_;
-  std::vector<int16_t> device_;
 };
 
 }  // namespace
@@ -158,11 +154,85 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
   return 1;
 }
 
-int32_t RenderArrangementBlock(PlayUnit* unit, bool /*finish*/, int32_t meterIndex) {
-  if (!unit || !unit->pu_Project) return 0;
-  if (unit->pu_Project->pi_Type != PROJEKT_MOVIE) return 0;
-  return RenderUnifiedBlock(unit, meterIndex);
+int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex) {
+  ProjektInfo* projekt = unit ? unit->pu_Project : nullptr;
+  if (!projekt) return 0;
+  if (unit->pu_BlockLength > 0) unit->pu_RenderLength = unit->pu_BlockLength;
+  unit->pu_WriteOffset = 0;
+  if (projekt->pi_Type == PROJEKT_MOVIE) return RenderUnifiedBlock(unit, meterIndex);
+  if (projekt->pi_Type != PROJEKT_MEDIA || !GetMixMaster(projekt)) return 0;
+  const bool reverse = projekt->pi_PlaySwitches & PLAYMODE_REVERSE;
+  if (!(reverse ? FillMediaBackward(unit) : FillMediaForward(unit))) return 0;
+  if (!finish) return 1;
+  // A media file plays at the level of the movies around it.
+  int32_t shiftBits = 0;
+  if (ProgramBase* base = SampleBase)
+    if (MinNode* first = GetHead(&base->sb_PLProjektList)) shiftBits = reinterpret_cast<ProjektInfo*>(first)->pi_ShiftBits;
+  ShiftBlockDown(unit, projekt, shiftBits);
+  if (reverse) ReverseSampleBlock(OUTPUT_FORMAT_INT16, unit->pu_Buffer, unit->pu_BufferLength / 2, unit->pu_Channels);
+  return 1;
 }
+
+bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, int32_t block,
+                              uint32_t flags) {
+  if (!unit || !projekt || block <= 0 || end < start) return false;
+  const bool movie = projekt->pi_Type == PROJEKT_MOVIE;
+  int32_t channels = 2;
+  if (!movie) {
+    const SampleInfo* first = GetTrackAtIndex(projekt, 0);
+    if (projekt->pi_Type != PROJEKT_MEDIA || !first) return false;
+    channels = first->si_Channels == 1 ? 1 : 2;
+  }
+  const size_t bytes = static_cast<size_t>(block) * channels * 2;
+  if (movie && !EnsureAudioBlockBuffers(block)) return false;
+  // The device buffer, and for a media project its track buffer behind it.
+  unit->pu_OwnBuffers.assign(movie ? bytes : 2 * bytes, 0);
+  unit->pu_Buffer = unit->pu_OwnBuffers.data();
+  unit->pu_FinalBuffer = movie ? GetMixBusBuffer() : nullptr;
+  unit->pu_MixBuffer = movie ? GetTrackMixBuffer() : nullptr;
+  unit->pu_TrackBuffer = movie ? GetObjectBuffer() : unit->pu_OwnBuffers.data() + bytes;
+  unit->pu_Project = projekt;
+  unit->pu_IsFirstUnit = true;
+  unit->pu_Channels = channels;
+  unit->pu_BytesPerSample = 2;
+  unit->pu_FirstTrack = 0;
+  unit->pu_TrackEnd = projekt->pi_SampleInfos;
+  unit->pu_OutputFormat = OUTPUT_FORMAT_INT16;
+  unit->pu_EndState = 0;
+  unit->pu_ProjectFlags = PLAYMODE_ONCE;
+  unit->pu_Flags = flags;
+  unit->pu_BlockLength = unit->pu_RenderLength = block;
+  unit->pu_BufferLength = static_cast<int32_t>(bytes);
+  unit->pu_WriteOffset = 0;
+  unit->pu_RenderPosition = unit->pu_RangeStart = unit->pu_OutputPosition = start;
+  unit->pu_RangeEnd = end;
+  unit->pu_RenderedSamples = 0;
+  return true;
+}
+
+bool PrepareUnitForExport(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, uint32_t flags) {
+  if (!unit || !projekt || end <= start || projekt->pi_Periods <= 0) return false;
+  projekt->pi_RangeInfo.ri_Left = start;
+  projekt->pi_RangeInfo.ri_Right = end;
+  SetCurrentPlaybackProject(projekt);
+  projekt->pi_PlaySwitches |= PLAYMODE_ONCE;
+  // Two video frames of sound a block.
+  const double rate = projekt->pi_FrameRate > 0.0 ? projekt->pi_FrameRate : 25.0;
+  const int32_t block = static_cast<int32_t>(2.0 * projekt->pi_Periods / rate);
+  if (!PrepareUnitWithoutDevice(unit, projekt, start, end, block, flags)) return false;
+  if (projekt->pi_Type == PROJEKT_MOVIE) ResetMasterReverb(projekt);
+  return true;
+}
+
+PlayUnit* TogglePlayOnce(ProjektInfo* projekt) {
+  PlayUnit* unit = FindPlayUnitOfProject(projekt);
+  if (!unit) return nullptr;
+  projekt->pi_PlaySwitches ^= PLAYMODE_ONCE;
+  unit->pu_ProjectFlags = (unit->pu_ProjectFlags & ~PLAYMODE_ONCE) | (projekt->pi_PlaySwitches & PLAYMODE_ONCE);
+  return unit;
+}
+
+int32_t GetUnitOutputPosition(const PlayUnit* unit) { return unit ? unit->pu_OutputPosition : 0; }
 
 int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length) {
   if (!projekt) return 0;
@@ -194,8 +264,9 @@ int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folde
   file->path = std::string(folder);
   if (!file->path.empty() && file->path.back() != '/') file->path += '/';
   file->path += kRealtimeWaveName;
-  if (!BeginWave(file->writer, file->path.c_str(), projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000, 2))
-    return -1;
+  file->rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
+  if (!BeginWave(file->writer, file->path.c_str(), file->rate, 2)) return -1;
+  file->start = unit->pu_RenderPosition;
   unit->pu_RealtimeWaveFile = file.release();
   return 0;
 }
@@ -223,6 +294,8 @@ int32_t CloseRealtimeWave(PlayUnit* unit) {
   std::unique_ptr<RealtimeWaveFile> owned(file);
   // What was recorded up to a lost block is kept, but the close says that the
   // session is not all there.
-  const bool complete = file->writer.End() && file->writer.Commit();
-  return complete && !file->lost ? 0 : -1;
+  const bool finished = file->writer.End() && file->writer.Commit();
+  if (finished)
+    KeepRealtimeWave(file->path, !file->lost, file->start, static_cast<int32_t>(file->dataBytes / 4), file->rate);
+  return finished && !file->lost ? 0 : -1;
 }

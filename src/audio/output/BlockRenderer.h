@@ -21,8 +21,26 @@ constexpr const char* kRealtimeWaveName = "MixToFile.wv";
 // Room a real-time wave file keeps free on its drive beyond each block.
 constexpr int64_t kRealtimeWaveReserve = 102400;
 
-// 1 rendered, 0 failed. Media projects are not rendered here yet.
+// One block of the unit's project: a movie through the unified output, a
+// media project through its own renderer (with `finish`, shifted into the
+// device buffer and reversed when it plays backwards). The block is
+// pu_BlockLength frames when set. 1 rendered, 0 failed.
 int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex);
+// Sets a unit up to render [start, end) of the project once without a device,
+// `block` frames a block, with buffers of its own (a movie also uses the
+// program-wide mix buffers, grown to the block). False for a project that
+// cannot be rendered or without memory.
+bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, int32_t block,
+                              uint32_t flags);
+// The export engine's unit: the project's range becomes [start, end), played
+// once, and the project the current one of playback; blocks of two video
+// frames (25 frames a second when the project has no rate). The caller gives
+// the range and switches back. False when the unit cannot be prepared.
+bool PrepareUnitForExport(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, uint32_t flags);
+// Toggles play-once of the project and of the unit that plays it; that unit,
+// or null when none plays the project (then nothing changes).
+PlayUnit* TogglePlayOnce(ProjektInfo* projekt);
+int32_t GetUnitOutputPosition(const PlayUnit* unit);
 
 // Mixdown kinds.
 constexpr int32_t MIXDOWN_REPLACE = 0;
@@ -62,6 +80,19 @@ int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folde
 // False once a block could not be written (no room, write error): the file
 // then stops growing and its close reports the loss.
 bool WriteRealtimeWave(PlayUnit* unit, const void* data, int32_t bytes);
-// Puts the file in place with what was recorded; 0 when complete, -1 when a
-// block was lost or the file could not be finished, 1 without an open file.
+// Puts the file in place with what was recorded and asks what becomes of it
+// (KeepRealtimeWave); 0 when complete, -1 when a block was lost or the file
+// could not be finished, 1 without an open file.
 int32_t CloseRealtimeWave(PlayUnit* unit);
+// The user's choice for a finished recording: delete it, or give it a name
+// (".WAV") and keep it, or load it into the active movie at `position`.
+// Without an answer, or when a name is cancelled, an overwrite declined or
+// the move fails, the recording stays where it is. A name that a loaded
+// media project reads is not written over: the first free numbered name is
+// taken instead.
+void KeepRealtimeWave(const std::string& recording, bool complete, int32_t position, int32_t frames, int32_t rate);
+// A media project over a 16-bit stereo wave this program wrote: `name` in
+// `folder` (its ".WAV" is the sound), `frames` long; null when it cannot be
+// opened.
+ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name, int32_t frames, int32_t rate,
+                              double tempo);

@@ -98,27 +98,11 @@ bool KeepsMixer(ProjektInfo* movie, int32_t start, int32_t end, int32_t track) {
 // The media project over the rendered wave, saved as its project file.
 ProjektInfo* MakeMixdownProjekt(ProjektInfo* movie, const std::string& hdpPath, const std::string& wavePath,
                                 int32_t frames, double tempo) {
-  const std::string folder = FolderOf(hdpPath);
-  const std::string name = NameOf(hdpPath);
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_Type = PROJEKT_MEDIA;
-  params.npp_TrackCount = 1;
-  params.npp_DirName = folder.c_str();
-  params.npp_FileName = name.c_str();
-  params.npp_SampleRate = movie->pi_Periods;
-  params.npp_BPM = tempo;
-  params.npp_Sample.sp_Length = frames;
-  params.npp_Sample.sp_Bits = 16;
-  params.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
-  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ProjektInfo* media = OpenRenderedWave(FolderOf(hdpPath), NameOf(hdpPath), frames, movie->pi_Periods, tempo);
   if (!media) return nullptr;
-  media->pi_BPM = tempo;
   // The project file names its wave, so that it reopens that file.
   std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", wavePath.c_str());
   std::snprintf(media->pi_OriginalFileNameForHDP, sizeof(media->pi_OriginalFileNameForHDP), "%s", wavePath.c_str());
-  media->pi_RangeInfo.ri_Left = 0;
-  media->pi_RangeInfo.ri_Right = frames;
   if (SaveProjectFile(media, hdpPath.c_str(), 0, 0) != 1) {
     // The wave is the mixdown's own; the caller removes it.
     media->pi_Flags |= PF_FILES_NOT_OWN;
@@ -256,6 +240,27 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
 }
 
 }  // namespace
+
+ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name, int32_t frames, int32_t rate,
+                              double tempo) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_DirName = folder.c_str();
+  params.npp_FileName = name.c_str();
+  params.npp_SampleRate = rate;
+  params.npp_BPM = tempo;
+  params.npp_Sample.sp_Length = frames;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  if (!media) return nullptr;
+  media->pi_BPM = tempo;
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = frames;
+  return media;
+}
 
 int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
                       int32_t track) {

@@ -11,6 +11,7 @@
 #include "audio/output/SampleFormats.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/system/Requesters.h"
+#include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -129,6 +130,7 @@ void MarkTrackActivity(PlayUnit* unit, ProjektInfo* projekt, SampleInfo* track, 
                        uint32_t* activity) {
   *activity &= ~ACTIVITY_COVERED;
   if (!PlaySelectedOnly(projekt) && MutedOrExcluded(track)) return;
+  views::UpdateObjectOverlapRanges(projekt, track);
   // Every object that touches the block has its say; one that only partly
   // covers it clears the mark, so two objects in one block never overwrite.
   int32_t touching = 0;
@@ -147,6 +149,8 @@ int32_t RenderTrackObjects(PlayUnit* unit, UnifiedRenderRequest* request, Sample
   ProjektInfo* projekt = request ? request->urr_Projekt : nullptr;
   if (!projekt) return 0;
   if (IsTrackSilencedBySolo(projekt, track)) return 1;
+  // The crossfades follow the objects' latest places.
+  views::UpdateObjectOverlapRanges(projekt, track);
   int32_t result = 1;
   ForEachObject(track, [&](PlayListEntry* object) {
     if (!RenderObject(unit, request, object, track, objectBuffer, trackMix, frames, offset, position, overwrite)) {

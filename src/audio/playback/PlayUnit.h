@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct ProjektInfo;
 
@@ -19,7 +20,9 @@ struct PlayUnit {
   void* pu_FinalBuffer = nullptr;    // float mix bus
   void* pu_MixBuffer = nullptr;      // the track mix
   void* pu_TrackBuffer = nullptr;    // the object buffer
+  int32_t pu_BlockLength = 0;        // frames of the next block (0: pu_RenderLength as set)
   int32_t pu_RenderLength = 0;       // frames of a block
+  int32_t pu_WriteOffset = 0;        // frames already placed in the block (media projects)
   int32_t pu_BufferLength = 0;       // bytes of a device buffer
   int32_t pu_Channels = 2;
   int32_t pu_BytesPerSample = 2;
@@ -36,4 +39,13 @@ struct PlayUnit {
   int32_t pu_OutputPosition = 0;
   int64_t pu_RenderedSamples = 0;    // output samples rendered so far
   struct RealtimeWaveFile* pu_RealtimeWaveFile = nullptr;  // playback recorded to a wave file
+  std::vector<uint8_t> pu_OwnBuffers;  // device and track buffers of a unit without a device
 };
+
+// The units that play now, so that a project's play switches reach the unit
+// playing it. Devices register the units they open; a unit is registered
+// once.
+void RegisterPlayUnit(PlayUnit* unit);
+void UnregisterPlayUnit(PlayUnit* unit);
+// The first registered unit of the project; null when none plays it.
+PlayUnit* FindPlayUnitOfProject(const ProjektInfo* projekt);

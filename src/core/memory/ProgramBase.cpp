@@ -180,6 +180,12 @@ int32_t InitProgramBase() {
   return 1;
 }
 
+void FreeProgramPageEntry(MinNode* entry) {
+  if (!entry) return;
+  ProgramBaseServices services = CurrentProgramBaseServices();
+  (services.freePageEntry ? services.freePageEntry : &ProgramBaseFreePage)(entry);
+}
+
 void FreeProgramBase() {
   ProgramBaseServices services = CurrentProgramBaseServices();
   if (SampleBase && SampleBase->sb_DatabaseHandler) {

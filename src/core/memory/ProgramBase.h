@@ -158,3 +158,6 @@ ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services);
 // 1 on success, 0 when the record or a page entry cannot be made.
 int32_t InitProgramBase();
 void FreeProgramBase();
+// Frees one page entry taken off sb_PageList, the way the installed page
+// services made it.
+void FreeProgramPageEntry(MinNode* entry);

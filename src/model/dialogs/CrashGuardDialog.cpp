@@ -1,5 +1,6 @@
 #include "model/dialogs/CrashGuardDialog.h"
 
+#include "records/Ranges.h"
 #include "core/files/CopyNames.h"
 #include "core/files/Paths.h"
 #include "core/log/CrashGuard.h"
@@ -59,8 +60,7 @@ bool AskSaveTarget(HWND owner, ProjektInfo* movie, std::string* folder, std::str
 // it uses.
 void SaveMovieAs(HWND owner, ProjektInfo* movie) {
   if (SampleBase) {
-    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
-      ProjektInfo* media = reinterpret_cast<ProjektInfo*>(n);
+    for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList)) {
       if ((media->pi_StateFlags & PS_MODIFIED) && IsMediaProjektUsedInProjekt(movie, media)) SaveIfModified(media);
     }
   }
@@ -97,8 +97,7 @@ void EnableCrashSaving(HWND dialog, bool on) {
 std::vector<CrashProjectItem> CollectCrashProjects() {
   std::vector<CrashProjectItem> unsaved, saved;
   if (!SampleBase) return unsaved;
-  for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n)) {
-    ProjektInfo* movie = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
     if (!IsProjektOpenInView(movie)) continue;
     char path[MAX_PATH * 2] = {};
     BuildPath(path, movie->pi_DirName, movie->pi_FileName);

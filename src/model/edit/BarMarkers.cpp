@@ -48,10 +48,7 @@ void AddBeatMarkersFromDspMarkers(ProjektInfo* projekt) {
   if (!projekt) return;
   // The positions are taken first: new markers must not disturb the walk.
   std::vector<std::pair<int32_t, int32_t>> wanted;
-  int32_t i = 0;
-  for (MinNode* node = GetHead(&projekt->pi_DspMarkerList); node && i < projekt->pi_DspMarkers;
-       node = GetSucc(node), ++i) {
-    auto* entry = reinterpret_cast<DspMarkerEntry*>(node);
+  for (DspMarkerEntry* entry : NodesOf<DspMarkerEntry>(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers)) {
     if (!(entry->dme_Flags & (DME_BAR | DME_QUARTER))) continue;
     wanted.emplace_back(static_cast<int32_t>(entry->dme_Position),
                         (entry->dme_Flags & DME_BAR) ? MARKER_BPM_BAR : MARKER_BPM_QUARTER);
@@ -64,13 +61,8 @@ void AddBeatMarkersFromDspMarkers(ProjektInfo* projekt) {
 
 void DeleteBeatMarkers(ProjektInfo* projekt) {
   if (!projekt) return;
-  MinNode* node = GetHead(&projekt->pi_CursorList);
-  for (int32_t i = 0, n = projekt->pi_Cursors; node && i < n; ++i) {
-    MinNode* next = GetSucc(node);
-    auto* marker = reinterpret_cast<MarkerListEntry*>(node);
+  for (MarkerListEntry* marker : SafeNodesOf<MarkerListEntry>(&projekt->pi_CursorList, &projekt->pi_Cursors))
     if (marker->mle_Type == MARKER_BPM_BAR || marker->mle_Type == MARKER_BPM_QUARTER) DeleteCursorEntry(projekt, marker);
-    node = next;
-  }
 }
 
 void AddBarMarkersOfObject(ProjektInfo* projekt, PlayListEntry* object) {
@@ -79,9 +71,7 @@ void AddBarMarkersOfObject(ProjektInfo* projekt, PlayListEntry* object) {
   if (!source || source == projekt) return;
   const float factor = GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
   std::vector<int32_t> wanted;
-  int32_t i = 0;
-  for (MinNode* node = GetHead(&source->pi_CursorList); node && i < source->pi_Cursors; node = GetSucc(node), ++i) {
-    auto* marker = reinterpret_cast<MarkerListEntry*>(node);
+  for (MarkerListEntry* marker : NodesOf<MarkerListEntry>(&source->pi_CursorList, &source->pi_Cursors)) {
     if (marker->mle_Type != MARKER_BPM_BAR) continue;
     const int32_t scaled = factor > 0 ? static_cast<int32_t>(marker->mle_StartSample / factor) : marker->mle_StartSample;
     const int32_t b = BarSourceToArrangementPos(object, scaled);

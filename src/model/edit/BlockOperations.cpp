@@ -45,9 +45,8 @@ void ForEachBlockProjektObject(ProjektInfo* projekt, Visit visit) {
 template <typename Visit>
 void ForEachLoadedMovie(Visit visit) {
   if (!SampleBase) return;
-  MinNode* node = GetHead(&SampleBase->sb_PLProjektList);
-  for (int32_t p = 0; node && p < SampleBase->sb_PLProjektCount; ++p, node = GetSucc(node))
-    visit(reinterpret_cast<ProjektInfo*>(node));
+  for (ProjektInfo* movie : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
+    visit(movie);
 }
 
 void MakeBlockUndoStep(ProjektInfo* projekt) { CreateUndoProjekt(projekt); }

@@ -1,9 +1,7 @@
 #include "model/edit/EditRegistration.h"
 
 #include "model/edit/ViewsAfterEdit.h"
-#include "model/edit/ProjektCopy.h"
 #include "model/objects/ArrangementServices.h"
-#include "model/records/ModelServices.h"
 
 void FillEditArrangementServices(ArrangementServices* services) {
   if (!services) return;
@@ -16,12 +14,4 @@ void InstallEditServices() {
   ArrangementServices services = GetArrangementServices();
   FillEditArrangementServices(&services);
   SetArrangementServices(services);
-  UpdateModelServices([](ModelServices& model) { FillEditModelServices(&model); });
-}
-
-void FillEditModelServices(ModelServices* services) {
-  if (!services) return;
-  services->checkDiskSpaceForNewProjekt = [](ProjektInfo* projekt, const NewProjektParams* params) {
-    return CheckDiskSpaceForNewProjekt(projekt, params) != 0;
-  };
 }

@@ -5,10 +5,7 @@
 #pragma once
 
 struct ArrangementServices;
-struct ModelServices;
 
 void FillEditArrangementServices(ArrangementServices* services);
-// The disk-space check of new projects.
-void FillEditModelServices(ModelServices* services);
-// Takes the current arrangement and model services, fills them and sets them back.
+// Takes the current arrangement services, fills them and sets them back.
 void InstallEditServices();

@@ -81,9 +81,7 @@ bool OpSameFolder(const char* a, const char* b) {
 }
 
 bool OpNameTakenByProjekt(MinList* list, int32_t count, const char* folder, const char* name) {
-  MinNode* node = GetHead(list);
-  for (int32_t i = 0; node && i < count; ++i, node = GetSucc(node)) {
-    auto* projekt = reinterpret_cast<ProjektInfo*>(node);
+  for (ProjektInfo* projekt : NodesOf<ProjektInfo>(list, &count)) {
     if (projekt->pi_Type == PROJEKT_MEDIA && strcasecmp(projekt->pi_FileName, name) == 0 &&
         OpSameFolder(projekt->pi_DirName, folder))
       return true;
@@ -93,9 +91,7 @@ bool OpNameTakenByProjekt(MinList* list, int32_t count, const char* folder, cons
 
 void OpCopyDspMarkers(ProjektInfo* source, ProjektInfo* target) {
   FreeDspMarkerList(&target->pi_DspMarkerList, &target->pi_DspMarkers);
-  MinNode* node = GetHead(&source->pi_DspMarkerList);
-  for (int32_t i = 0; node && i < source->pi_DspMarkers; ++i, node = GetSucc(node)) {
-    const auto* entry = reinterpret_cast<DspMarkerEntry*>(node);
+  for (const DspMarkerEntry* entry : NodesOf<const DspMarkerEntry>(&source->pi_DspMarkerList, &source->pi_DspMarkers)) {
     DspMarkerEntry* copy = CreateDspMarkerEntry(__FILE__, __LINE__);
     if (!copy) return;
     copy->dme_Flags = entry->dme_Flags;

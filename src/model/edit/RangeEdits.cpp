@@ -75,14 +75,9 @@ void RgResetClipboardView(ProjektInfo* clipboard) {
 }
 
 void RgDeleteSceneMarkersInSpan(ProjektInfo* projekt, int32_t start, int32_t end) {
-  MinNode* node = GetHead(&projekt->pi_CursorList);
-  while (node && node->mln_Succ) {
-    MinNode* next = GetSucc(node);
-    auto* marker = reinterpret_cast<MarkerListEntry*>(node);
+  for (MarkerListEntry* marker : SafeNodesOf<MarkerListEntry>(&projekt->pi_CursorList))
     if (marker->mle_Type == MARKER_SCENE && marker->mle_StartSample >= start && marker->mle_StartSample <= end)
       DeleteCursorEntry(projekt, marker);
-    node = next;
-  }
   views::DrawMarkerInAllViews(projekt);
 }
 

@@ -46,9 +46,7 @@ bool TrSplitAtBoth(SampleInfo* track, int32_t start, int32_t end) {
 template <typename Visit>
 void TrForEachMovieObject(Visit visit) {
   if (!SampleBase) return;
-  MinNode* movieNode = GetHead(&SampleBase->sb_PLProjektList);
-  for (int32_t m = 0; movieNode && m < SampleBase->sb_PLProjektCount; ++m, movieNode = GetSucc(movieNode)) {
-    auto* movie = reinterpret_cast<ProjektInfo*>(movieNode);
+  for (ProjektInfo* movie : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount)) {
     for (SampleInfo* track : TracksOf(movie)) {
       for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o)) visit(movie, o);
     }

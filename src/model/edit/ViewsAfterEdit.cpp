@@ -154,10 +154,7 @@ void UpdateRangeEntryAfterEdit(PlayListEntry* range, int32_t projektSize, int32_
 void UpdateCursorEntriesAfterEdit(ProjektInfo* projekt, int32_t start, int32_t end, int32_t type) {
   if (!projekt) return;
   const int32_t len = end - start;
-  MinNode* node = GetHead(&projekt->pi_CursorList);
-  while (node && node->mln_Succ) {
-    MinNode* next = GetSucc(node);
-    auto* marker = reinterpret_cast<MarkerListEntry*>(node);
+  for (MarkerListEntry* marker : SafeNodesOf<MarkerListEntry>(&projekt->pi_CursorList)) {
     if (marker->mle_Type != MARKER_START && marker->mle_Type != MARKER_END) {
       const int32_t p = marker->mle_StartSample;
       if (type == VIEW_EDIT_DELETE) {
@@ -178,7 +175,6 @@ void UpdateCursorEntriesAfterEdit(ProjektInfo* projekt, int32_t start, int32_t e
         }
       }
     }
-    node = next;
   }
   RangeInfo& range = projekt->pi_RangeInfo;
   if (type == VIEW_EDIT_DELETE) {

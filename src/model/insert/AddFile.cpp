@@ -324,8 +324,7 @@ double GetReferenceFileTempo(const char* path) {
   if (!path) return g_lastReferenceTempo;
   double tempo = 0;
   if (SampleBase)
-    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
-      auto* media = reinterpret_cast<ProjektInfo*>(n);
+    for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList)) {
       if (strcasecmp(media->pi_SourceFileName, path) == 0) {
         tempo = GetProjectBPM(&media->pi_PiRv, 0);
         break;

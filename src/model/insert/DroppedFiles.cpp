@@ -228,8 +228,7 @@ HRESULT RemoveUnusableFiles(DropPaths* paths) {
 
 ProjektInfo* FindProjektOfDropWindow(void* window) {
   if (!window || !SampleBase) return nullptr;
-  for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n)) {
-    auto* movie = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
     if (movie->pi_Frame == window || movie->pi_BexView == window) return movie;
   }
   return nullptr;

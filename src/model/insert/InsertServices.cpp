@@ -2,8 +2,6 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/system/ServiceSlot.h"
-#include "model/insert/MediaFileOpen.h"
-#include "model/records/ModelServices.h"
 #include "model/services/NewMovies.h"
 #include "model/records/ViewServices.h"
 
@@ -20,10 +18,7 @@ InsertServices SetInsertServices(const InsertServices& services) {
   return InsertServicesSlot().Exchange(services);
 }
 
-void FillModelImportServices(ModelServices* services) {
-  if (!services) return;
-  services->openMediaFileAsProjekt = OpenMediaFileAsProjekt;
-  services->layoutTrackCountEntry = [](int32_t layout) -> void* { return GetLayoutTrackCountEntry(layout); };
+void InstallModelImportServices() {
   ViewServiceSlot().Update([](ViewServices& views) {
     if (!views.getDefaultViewMode) views.getDefaultViewMode = GetDefaultViewMode;
   });

@@ -12,7 +12,6 @@
 struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
-struct ModelServices;
 struct NewProjektParams;
 
 // A picture stream of a media file as its reader reports it.
@@ -126,7 +125,6 @@ const InsertServices& GetInsertServices();
 // Registers the services and returns the ones before.
 InsertServices SetInsertServices(const InsertServices& services);
 
-// Start-up: the model's media opener and new-movie helpers into the model
-// services (openMediaFileAsProjekt, layoutTrackCountEntry, getDefaultViewMode
-// when empty) and the layout track counts into the program base's services.
-void FillModelImportServices(ModelServices* services);
+// Start-up: the model's default view mode into the view services (when no
+// view gave one) and the layout track counts into the program base's services.
+void InstallModelImportServices();

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "records/Ranges.h"
 #include "core/files/CopyNames.h"
 #include "core/files/Drives.h"
 #include "core/files/FileCopy.h"
@@ -25,7 +26,7 @@
 #include "model/media/ImportFileInfo.h"
 #include "model/media/MediaProjekts.h"
 #include "model/objects/TrackObjectLists.h"
-#include "model/records/ModelServices.h"
+#include "model/edit/ProjektCopy.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 
@@ -48,8 +49,7 @@ bool OpenFileExists(const std::string& path) {
 // A loaded media project of the file: of its sound, or of its own kind.
 ProjektInfo* FindLoadedMediaOfFile(const char* path, bool sound) {
   if (!SampleBase) return nullptr;
-  for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
-    auto* media = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList)) {
     if (strcasecmp(media->pi_SourceFileName, path) != 0) continue;
     bool isSound = (MediaKindOf(media) & KIND_SOUND) != 0;
     if (isSound == sound) return media;
@@ -142,8 +142,7 @@ bool FindWaveChunk(HMMIO file, FOURCC id, int64_t* size, bool stopAtData) {
 std::vector<ProjektInfo*> CollectSplitProjekts(const char* wavePath) {
   std::vector<ProjektInfo*> found;
   if (!wavePath || !SampleBase) return found;
-  for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
-    auto* media = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList)) {
     if (strcasecmp(media->pi_SourceFileName, wavePath) == 0 && strcasecmp(media->pi_OriginalFileNameForHDP, wavePath))
       found.push_back(media);
   }
@@ -221,8 +220,7 @@ int32_t SplitMultichannelWave(ProjektInfo** first, int32_t* count, ProjektInfo* 
   check.npp_Sample.sp_Bits = bits;
   check.npp_Sample.sp_Flags = SF_FILE | SF_WAVE | SF_STEREO;
   check.npp_DirName = outDir.c_str();
-  const ModelServices& model = GetModelServices();
-  bool room = model.checkDiskSpaceForNewProjekt ? model.checkDiskSpaceForNewProjekt(nullptr, &check) : true;
+  bool room = CheckDiskSpaceForNewProjekt(nullptr, &check) != 0;
   struct statvfs fs {};
   if (room && statvfs(outDir.c_str(), &fs) == 0 &&
       static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize < static_cast<uint64_t>(frames) * frameSize + 4096u * outputs)

@@ -121,8 +121,7 @@ int32_t IsMediaProjektUsedInProjekt(ProjektInfo* projekt, const ProjektInfo* med
 
 void RefreshProjektsUsingMediaProjekt(ProjektInfo* media, bool markChanged) {
   if (!media || media->pi_Type != PROJEKT_MEDIA || !SampleBase) return;
-  for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n)) {
-    auto* movie = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
     if (!IsMediaProjektUsedInProjekt(movie, media)) continue;
     views::RedrawProjektViews(movie, 1);
     if (markChanged) IncProjektChangeCount(movie);
@@ -132,13 +131,11 @@ void RefreshProjektsUsingMediaProjekt(ProjektInfo* media, bool markChanged) {
 ProjektInfo* FindProjektByFileName(const char* fileName, uint32_t lists) {
   if (!fileName || !SampleBase) return nullptr;
   if (lists & PROJEKT_LIST_MEDIA)
-    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n))
-      if (strcasecmp(reinterpret_cast<ProjektInfo*>(n)->pi_FileName, fileName) == 0)
-        return reinterpret_cast<ProjektInfo*>(n);
+    for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList))
+      if (strcasecmp(media->pi_FileName, fileName) == 0) return media;
   if (lists & PROJEKT_LIST_MOVIES)
-    for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n))
-      if (strcasecmp(reinterpret_cast<ProjektInfo*>(n)->pi_FileName, fileName) == 0)
-        return reinterpret_cast<ProjektInfo*>(n);
+    for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList))
+      if (strcasecmp(movie->pi_FileName, fileName) == 0) return movie;
   return nullptr;
 }
 
@@ -155,8 +152,7 @@ ProjektInfo* FindMediaProjektByPath(const char* fileName, const char* folder) {
   if (!name[0]) return nullptr;
   if (dir[0]) AppendCharIfMissing(dir, sizeof(dir), '/');
   for (int pass = 0; pass < 2; ++pass) {
-    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
-      auto* projekt = reinterpret_cast<ProjektInfo*>(n);
+    for (ProjektInfo* projekt : ProjektsIn(&SampleBase->sb_ProjektList)) {
       if (strcasecmp(projekt->pi_FileName, name) != 0) continue;
       if (projekt->pi_DirName[0]) AppendCharIfMissing(projekt->pi_DirName, kProjektPathSize, '/');
       if (!dir[0] || strcasecmp(projekt->pi_DirName, dir) == 0) return projekt;
@@ -573,8 +569,7 @@ ProjektInfo* AdaptLoadedMediaToMovie(ProjektInfo* media, ProjektInfo* movie, flo
 ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool throughDecoder, PlayListEntry* object) {
   if (!path) return nullptr;
   if (lookForLoaded && SampleBase)
-    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n; n = GetSucc(n)) {
-      auto* loaded = reinterpret_cast<ProjektInfo*>(n);
+    for (ProjektInfo* loaded : ProjektsIn(&SampleBase->sb_ProjektList)) {
       if (strcasecmp(loaded->pi_SourceFileName, path) == 0 && IsWaveMediaProjekt(loaded)) return loaded;
     }
   if (!throughDecoder && GetFileType(path) != FT_WAVE) return nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/Ranges.h"
 #include "core/files/CopyNames.h"
 #include "core/files/Drives.h"
 #include "core/files/FileCopy.h"
@@ -89,9 +90,8 @@ bool MbSaveMovie(ProjektInfo* movie) {
 std::vector<ProjektInfo*> MbMediaProjekts() {
   std::vector<ProjektInfo*> list;
   if (!SampleBase) return list;
-  MinNode* node = GetHead(&SampleBase->sb_ProjektList);
-  for (int32_t i = 0; node && i < SampleBase->sb_ProjektCount; ++i, node = GetSucc(node))
-    list.push_back(reinterpret_cast<ProjektInfo*>(node));
+  for (ProjektInfo* media : NodesOf<ProjektInfo>(&SampleBase->sb_ProjektList, &SampleBase->sb_ProjektCount))
+    list.push_back(media);
   return list;
 }
 
@@ -185,9 +185,7 @@ bool MbMoveProjectToFolder(ProjektInfo* movie, const char* target, BackupJournal
 bool IsFileOfEarlierMediaProjekt(ProjektInfo* movie, ProjektInfo* media, int32_t index) {
   if (!media || !SampleBase || index < 0 || index >= SampleBase->sb_ProjektCount || media->pi_Type != PROJEKT_MEDIA)
     return false;
-  MinNode* node = GetHead(&SampleBase->sb_ProjektList);
-  for (int32_t i = 0; node && i < index; ++i, node = GetSucc(node)) {
-    auto* earlier = reinterpret_cast<ProjektInfo*>(node);
+  for (ProjektInfo* earlier : NodesOf<ProjektInfo>(&SampleBase->sb_ProjektList, &index)) {
     if (IsMediaProjektUsedInProjekt(movie, earlier) && strcasecmp(earlier->pi_FileName, media->pi_FileName) == 0 &&
         strcasecmp(earlier->pi_DirName, media->pi_DirName) == 0)
       return true;

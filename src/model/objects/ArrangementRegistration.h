@@ -1,7 +1,7 @@
-// Fills the model services that the track object lists, the tempo helpers
-// and undo provide, so that the records reach them; start-up calls it once.
+// Start-up of the arrangement: what the track object lists, the tempo
+// helpers and the envelopes lend the arrangement services.
 #pragma once
 
-struct ModelServices;
-
-void FillArrangementModelServices(ModelServices* services);
+// Registers the envelope rescaling with the arrangement services; start-up
+// calls it once.
+void InstallArrangementServices();

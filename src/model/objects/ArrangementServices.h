@@ -66,7 +66,7 @@ const ArrangementServices& GetArrangementServices();
 ArrangementServices SetArrangementServices(const ArrangementServices& services);
 
 // Thin wrappers with the defaults above; the factor is set through the
-// model services' tempo member.
+// mixer services' tempo member.
 float GetPlayListEntryTempoFactor(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt);
 bool SetPlayListEntryTSPSResParams(PlayListEntry* object, float factor, float pitch, uint32_t flags,
                                    ProjektInfo* projekt);

@@ -1,11 +1,8 @@
-// Lends the envelopes, the drag engine and scrubbing to the model records
-// (copies and releases of objects, programmatic position edits, marker moves
-// while scrubbing) and to the track object lists (envelopes that follow a
+// Lends the envelopes to the track object lists (envelopes that follow a
 // changed object).
 #pragma once
 
-struct ModelServices;
+struct ArrangementServices;
 
-// Fills the model services' envelope and drag members; also registers the
-// envelope rescaling with the arrangement services.
-void FillObjectEditModelServices(ModelServices* services);
+// Fills the envelope rescaling of the arrangement services.
+void FillObjectEditArrangementServices(ArrangementServices* services);

@@ -157,6 +157,8 @@ RubberBand* FindRubberBand(PlayListEntry* object, int32_t id, bool create) {
   return create ? CreateRubberBand(object, id) : nullptr;
 }
 
+RubberBand* NewRubberBand(int32_t id) { return AllocRubberBand(id); }
+
 RubberBand* CreateRubberBand(PlayListEntry* object, int32_t id) {
   if (!object) return nullptr;
   RubberBand* band = AllocRubberBand(id);
@@ -185,7 +187,8 @@ RubberBand* ResetRubberBand(PlayListEntry* object, int32_t id) {
 }
 
 void FreeRubberBandsInList(MinList* list, int32_t* count) {
-  if (!list) return;
+  // A blank object's list was never set up (all zero): it holds nothing.
+  if (!list || !list->mlh_Head) return;
   while (MinNode* node = RemHead(list, count)) FreeRubberBand(BandOf(node));
 }
 
@@ -200,6 +203,16 @@ bool CopyRubberBandPoints(RubberBand* destination, const RubberBand* source) {
     if (!AppendRubberPoint(destination, p->rp_Position, p->rp_Value, p->rp_Flags, p->rp_RelativePosition))
       return false;
   return true;
+}
+
+bool AppendRubberBandCopies(PlayListEntry* copy, const PlayListEntry* object) {
+  if (!copy || !object) return false;
+  bool all = true;
+  for (RubberBand* band = FirstBand(&object->ple_RubberBandList); band; band = NextBand(band)) {
+    RubberBand* made = CreateRubberBand(copy, band->rb_EffectId);
+    if (!made || !CopyRubberBandPoints(made, band)) all = false;
+  }
+  return all;
 }
 
 bool CopyRubberBands(PlayListEntry* destination, const PlayListEntry* source, bool onlyActive) {

@@ -31,6 +31,9 @@ int32_t RubberSourceToStored(PlayListEntry* object, int32_t source);
 // Envelopes of an object.
 RubberBand* FindRubberBand(PlayListEntry* object, int32_t id, bool create);
 RubberBand* CreateRubberBand(PlayListEntry* object, int32_t id);
+// An envelope in no list yet (a reader fills it and adds it); made the way
+// the object's release frees it.
+RubberBand* NewRubberBand(int32_t id);
 void RemoveRubberBand(PlayListEntry* object, int32_t id);
 RubberBand* ResetRubberBand(PlayListEntry* object, int32_t id);
 void FreeRubberBand(RubberBand* band);
@@ -38,6 +41,9 @@ void FreeRubberBandList(PlayListEntry* object);
 void FreeRubberBandsInList(MinList* list, int32_t* count);
 bool CopyRubberBandPoints(RubberBand* destination, const RubberBand* source);
 bool CopyRubberBands(PlayListEntry* destination, const PlayListEntry* source, bool onlyActive);
+// A copied object takes every envelope of the original with its points; one
+// that cannot be made is skipped (false). The copy's own list is kept.
+bool AppendRubberBandCopies(PlayListEntry* copy, const PlayListEntry* object);
 bool ReplaceRubberBandInList(MinList* list, int32_t* count, const RubberBand* band);
 bool CopyRubberBandById(MinList* list, int32_t* count, const MinList* sourceList, int32_t sourceCount, int32_t id);
 bool CopyRubberBandList(MinList* list, int32_t* count, const MinList* sourceList, int32_t sourceCount);

@@ -11,7 +11,8 @@
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/Undo.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
@@ -73,17 +74,13 @@ void RedrawMarkers(ProjektInfo* projekt) {
   views::DrawMarkerInAllViews(projekt);
 }
 
-void MarkerUndoStep(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  if (services.createUndoProjekt) services.createUndoProjekt(projekt);
-}
+void MarkerUndoStep(ProjektInfo* projekt) { CreateUndoProjekt(projekt); }
 
 // Start before end: while the tempo finder is open the two swap; otherwise
 // the end marker goes to the project end.
 void NormaliseStartEndMarkers(ProjektInfo* projekt) {
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   MarkerListEntry* end = FindCursorEntry(projekt, MARKER_END, nullptr);
-  const ModelServices& services = GetModelServices();
   if (start && end && start->mle_StartSample >= end->mle_StartSample) {
     if (playback::IsTempoFinderOpen()) {
       int32_t s = start->mle_StartSample;
@@ -97,7 +94,7 @@ void NormaliseStartEndMarkers(ProjektInfo* projekt) {
     }
   }
   // The range follows the markers there are.
-  bool scrubbing = services.isScrubbing && services.isScrubbing();
+  bool scrubbing = IsScrubbing();
   int32_t shuttle = playback::ShuttleMode();
   if (!scrubbing && shuttle != 8) {
     if (start) projekt->pi_RangeInfo.ri_Left = start->mle_StartSample;
@@ -353,7 +350,6 @@ MarkerListEntry* GetStartForEnd(ProjektInfo* projekt, MarkerListEntry* marker) {
 void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newPos, int32_t margin, uint32_t flags,
                      MarkerMoveRange* range) {
   if (!projekt || !marker) return;
-  const ModelServices& services = GetModelServices();
   bool isStart = marker->mle_Type == MARKER_START;
   bool isEnd = marker->mle_Type == MARKER_END;
   int32_t oldPos = marker->mle_StartSample;
@@ -380,7 +376,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
   marker->mle_StartSample = newPos;
   InsertCursorEntrySorted(projekt, marker);
   bool changed = newPos != oldPos;
-  bool scrubbing = services.isScrubbing && services.isScrubbing();
+  bool scrubbing = IsScrubbing();
 
   // 4. Range bounds, or the millisecond copies of other markers.
   if (isStart || isEnd) {
@@ -434,7 +430,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
   if (!scrolled && !(flags & MCE_NO_REDRAW)) {
     RedrawMarkers(projekt);
     if (isStart) {
-      if (changed && scrubbing && services.moveScrubPosition) services.moveScrubPosition(projekt, newPos);
+      if (changed && scrubbing) MoveScrubPosition(projekt, newPos);
       else views::DrawCursorInAllViews(projekt, oldPos, newPos);
     }
   }

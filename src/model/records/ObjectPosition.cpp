@@ -6,7 +6,8 @@
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/EditModes.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "model/records/Objects.h"
 #include "records/Ranges.h"
 #include "model/services/Traversal.h"
@@ -98,14 +99,12 @@ void UnmarkObjectAndPartners(ProjektInfo* projekt, PlayListEntry* object, uint32
 }
 
 void ClearEditPositionModes() {
-  const ModelServices& services = GetModelServices();
-  if (services.clearEditPositionModes) services.clearEditPositionModes();
+  ClearEditModeSwitches();
 }
 
 int32_t EditObjectPosition(ProjektInfo* projekt, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* object,
                            int32_t extra, uint32_t flags) {
   if (!object) return 0;
-  const ModelServices& services = GetModelServices();
   int32_t time = timeDelta ? *timeDelta : 0;
   int32_t tracks = trackDelta ? *trackDelta : 0;
   uint32_t savedFlags = object->ple_Flags;
@@ -116,21 +115,19 @@ int32_t EditObjectPosition(ProjektInfo* projekt, int32_t* timeDelta, int32_t* tr
   if (!(flags & EOP_NO_GROUP)) MarkObjectOrGroup(projekt, object, PLE_SELECTED);
   int32_t editMode = projekt ? projekt->pi_EditMode : kNoProjectEditMode;
   bool intelligent = IsEditMode(ID_MOUSEMODE_INTELLI, editMode);
-  if (intelligent && services.prepareObjectDrag)
-    services.prepareObjectDrag(projekt, object, object->ple_StartZeit, GetTrackIndexOfObject(projekt, object), 0, extra,
-                               (flags & EOP_PREPARE_FLAG) != 0);
-  if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
+  if (intelligent) PrepareObjectDrag(projekt, object, object->ple_StartZeit, GetTrackIndexOfObject(projekt, object));
+  ComputeDraggedTrackRange(projekt);
   uint32_t engineFlags = 0;
   if (!(flags & EOP_RESPECT_LOCKS)) engineFlags |= DRAG_IGNORE_LOCKS;
   if (flags & EOP_LIMIT_ONLY) engineFlags |= DRAG_LIMIT_ONLY;
-  if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, extra, engineFlags);
-  if (intelligent && services.endIntelligentDrag) services.endIntelligentDrag(projekt, (flags & EOP_REDRAW) != 0);
+  ApplyObjectDrag(projekt, projekt, &time, &tracks, object, extra, engineFlags);
+  if (intelligent) EndIntelligentDrag(projekt, (flags & EOP_REDRAW) != 0);
   RestoreObjectSelection(projekt);
   uint32_t overlap = PLE_OVERLAP_END | PLE_OVERLAP_START;
   object->ple_Flags = (savedFlags & ~overlap) | (object->ple_Flags & overlap);
   CurrentMouseMode = savedMouseMode;
   if (flags & EOP_REDRAW) {
-    if (services.adjustProjektSize) services.adjustProjektSize(projekt, 0, 1, 1);
+    AdjustProjektSize(projekt, 0, 1, 1);
     if (time > 0) {
       views::ZoomToWholeProjekt(projekt, 1);
     } else {
@@ -146,8 +143,7 @@ namespace {
 int32_t PositionEditWithMode(ProjektInfo* projekt, int32_t mode, int32_t timeDelta, int32_t trackDelta,
                              PlayListEntry* object, int32_t extra, uint32_t flags) {
   ClearEditPositionModes();
-  const ModelServices& services = GetModelServices();
-  if (mode && services.setEditPositionMode) services.setEditPositionMode(mode);
+  if (mode) SetEditModeSwitch(mode);
   return EditObjectPosition(projekt, &timeDelta, &trackDelta, object, extra, flags);
 }
 }  // namespace
@@ -177,15 +173,14 @@ int32_t ShiftObjectSampleStart(ProjektInfo* projekt, int32_t timeDelta, PlayList
 
 void SlideObjectSource(ProjektInfo* projekt, int32_t shift, PlayListEntry* object) {
   if (!projekt || !object) return;
-  const ModelServices& services = GetModelServices();
   auto startLimited = [&]() {
     int32_t d = -shift;
-    if (services.clampStartDeltaSource) services.clampStartDeltaSource(object, &d, 0);
+    ClampStartDeltaSource(object, &d, false);
     return d != -shift;
   };
   auto endLimited = [&]() {
     int32_t d = -shift;
-    if (services.clampEndDeltaSource) services.clampEndDeltaSource(object, &d, 0);
+    ClampEndDeltaSource(object, &d, false);
     return d != -shift;
   };
   if (startLimited()) {
@@ -204,14 +199,13 @@ void SlideObjectSource(ProjektInfo* projekt, int32_t shift, PlayListEntry* objec
     TrimObjectEnd(projekt, amount, object, 0, 0);
     if (endLimited()) return;
   }
-  if (services.shiftSourceForStart) services.shiftSourceForStart(object, -shift, projekt, 0);
-  if (services.shiftSourceForEnd) services.shiftSourceForEnd(object, -shift, projekt, 0);
+  ShiftSourceForStart(object, -shift, projekt, false);
+  ShiftSourceForEnd(object, -shift, projekt, false);
 }
 
 bool RepositionObjectWithArgs(ProjektInfo* projekt, PlayListEntry* object, int32_t timeDelta) {
   if (!projekt || !object) return false;
   if (timeDelta == 0) return true;
-  const ModelServices& services = GetModelServices();
   uint32_t savedMouseMode = CurrentMouseMode;
   CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_INTELLI);
   uint32_t savedFlags = object->ple_Flags;
@@ -219,16 +213,16 @@ bool RepositionObjectWithArgs(ProjektInfo* projekt, PlayListEntry* object, int32
   MarkObjectOrGroup(projekt, object, PLE_SELECTED);
   ClearEditPositionModes();
   int32_t trackIndex = GetTrackIndexOfObject(projekt, object);
-  if (services.prepareObjectDrag) services.prepareObjectDrag(projekt, object, object->ple_StartZeit, trackIndex, 0, 0, false);
+  PrepareObjectDrag(projekt, object, object->ple_StartZeit, trackIndex);
   for (PlayListEntry* o = GetPrevVisibleObject(object); o; o = GetPrevVisibleObject(o))
     if (o->ple_Flags & PLE_SELECTED) UnmarkObjectAndPartners(projekt, o, PLE_SELECTED, true);
   if (trackIndex == 0)
     for (PlayListEntry* o = object; o; o = NextObject(o)) MarkObjectAndPartners(projekt, o, PLE_SELECTED, true);
-  if (services.computeDraggedTrackRange) services.computeDraggedTrackRange(projekt);
+  ComputeDraggedTrackRange(projekt);
   int32_t time = timeDelta, tracks = 0;
-  if (services.applyObjectDrag) services.applyObjectDrag(projekt, projekt, &time, &tracks, object, 0, DRAG_IGNORE_LOCKS);
+  ApplyObjectDrag(projekt, projekt, &time, &tracks, object, 0, DRAG_IGNORE_LOCKS);
   SetObjectFlagsWhere(projekt, PLE_SELECTED, PLE_CHANGED);
-  if (services.endIntelligentDrag) services.endIntelligentDrag(projekt, false);
+  EndIntelligentDrag(projekt, false);
   RestoreObjectSelection(projekt);
   object->ple_Flags = savedFlags | PLE_CHANGED;
   CurrentMouseMode = savedMouseMode;

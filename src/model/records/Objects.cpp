@@ -9,7 +9,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
+#include "model/objects/RubberBands.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
@@ -43,9 +43,8 @@ bool ObjectsIdInUse(int32_t id) {
   for (ProjektInfo* movie : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount)) {
     for (PlayListEntry* object : MovieObjectsOf(movie))
       if (object->ple_ObjectId == id) return true;
-    MinNode* m = GetHead(&movie->pi_CursorList);
-    for (int32_t i = 0; m && i < movie->pi_Cursors; ++i, m = GetSucc(m))
-      if (reinterpret_cast<MarkerListEntry*>(m)->mle_SourceObjectId == id) return true;
+    for (MarkerListEntry* marker : NodesOf<MarkerListEntry>(&movie->pi_CursorList, &movie->pi_Cursors))
+      if (marker->mle_SourceObjectId == id) return true;
   }
   return false;
 }
@@ -156,7 +155,6 @@ void FreePlayListEntry(PlayListEntry* object) {
     ShowInternalError("No PLE in FreePlayListEntry", kObjectsUnit, 428);
     return;
   }
-  const ModelServices& services = GetModelServices();
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
   ReleaseObjectDisplayCache(object);
   if (kind & SF_VFX) videoengine::ReleaseObjectVideoEffect(object);
@@ -176,7 +174,7 @@ void FreePlayListEntry(PlayListEntry* object) {
   void* media = object->ple_MediaInterface;
   object->ple_MediaInterface = nullptr;
   if (media) videoengine::ReleaseMediaInterface(media);
-  if (services.freeRubberBandList) services.freeRubberBandList(object);
+  FreeRubberBandList(object);
   projectfiles::FreeObjectFileRecord(object, 0);
   projectfiles::FreeObjectFileRecord(object, 1);
   // The style record and the audio track records belong to the object alone
@@ -283,7 +281,6 @@ bool CreateObjectEffectPath(PlayListEntry* object) {
 
 void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copyFlags) {
   if (!copy || !object) return;
-  const ModelServices& services = GetModelServices();
   std::memcpy(static_cast<void*>(copy), object, sizeof(PlayListEntry));
   copy->ple_Flags3 &= ~PLE3_CURRENT;
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
@@ -336,7 +333,7 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   copy->ple_AudioEngineData = nullptr;
   mixer::CopyObjectAudioEngineData(copy->ple_SourceProjekt, object->ple_AudioEngineData, &copy->ple_AudioEngineData);
   InitList(&copy->ple_RubberBandList, &copy->ple_RubberBands);
-  if (services.copyRubberBands) services.copyRubberBands(copy, object);
+  AppendRubberBandCopies(copy, object);
   InitList(&copy->ple_AudioTrackInfo, &copy->ple_AudioTrackInfos);
   MinNode* node = GetHead(&object->ple_AudioTrackInfo);
   for (int32_t i = 0; node && i < object->ple_AudioTrackInfos; ++i, node = GetSucc(node)) {

@@ -20,8 +20,8 @@ struct ProjectStoreServices {
   void (*copyObjectFileRecord)(PlayListEntry* copy, const PlayListEntry* object, int32_t which) = nullptr;
   void (*loadVideoDescriptionFile)(ProjektInfo* projekt) = nullptr;
   void (*freeRiffSampleInfo)(ProjektInfo* projekt) = nullptr;  // the texts and chunks kept from a wave file
-  // The project loader and saver; media files reach the model's opener
-  // through openMediaFileAsProjekt.
+  // The project loader and saver; the loader hands media files to the
+  // model's OpenMediaFileAsProjekt.
   ProjektInfo* (*loadProjectFile)(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options, uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type) = nullptr;
   bool (*saveVirtualProject)(ProjektInfo* movie, int32_t flags) = nullptr;
   bool (*writeWaveInfoChunks)(ProjektInfo* projekt, void* file) = nullptr;

@@ -14,7 +14,10 @@
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/records/ModelServices.h"
+#include "model/edit/ProjektCopy.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Undo.h"
+#include "model/services/NewMovies.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/media/WaveformOverview.h"
@@ -93,9 +96,7 @@ ProjektInfo* FindLoadedMediaProjekt(const NewProjektParams* params) {
   if (!params || !SampleBase) return nullptr;
   const char* name = params->npp_FileName ? params->npp_FileName : "";
   const char* folder = params->npp_DirName ? params->npp_DirName : "";
-  MinNode* node = GetHead(&SampleBase->sb_ProjektList);
-  for (int32_t i = 0; node && i < SampleBase->sb_ProjektCount; ++i, node = GetSucc(node)) {
-    auto* projekt = reinterpret_cast<ProjektInfo*>(node);
+  for (ProjektInfo* projekt : NodesOf<ProjektInfo>(&SampleBase->sb_ProjektList, &SampleBase->sb_ProjektCount)) {
     if (strcasecmp(projekt->pi_FileName, name) == 0 && strcasecmp(projekt->pi_DirName, folder) == 0) return projekt;
   }
   return nullptr;
@@ -103,7 +104,6 @@ ProjektInfo* FindLoadedMediaProjekt(const NewProjektParams* params) {
 
 ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
   if (!params) return nullptr;
-  const ModelServices& services = GetModelServices();
   SampleParams& sample = params->npp_Sample;
   if ((sample.sp_Flags & SF_FILE) && FindLoadedMediaProjekt(params)) {
     std::string path = ProjektFullPath(params->npp_DirName, params->npp_FileName);
@@ -113,7 +113,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     return nullptr;
   }
   if (params->npp_Type == PROJEKT_MEDIA && (sample.sp_Flags & SF_FILE) && !(sample.sp_Flags & SF_EXISTING)) {
-    if (services.checkDiskSpaceForNewProjekt && !services.checkDiskSpaceForNewProjekt(nullptr, params)) return nullptr;
+    if (!CheckDiskSpaceForNewProjekt(nullptr, params)) return nullptr;
   }
   bool movie = params->npp_Type == PROJEKT_MOVIE;
   if (movie && !(sample.sp_Flags & SF_MOVIE)) sample.sp_Flags = SF_MOVIE;
@@ -165,7 +165,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     projekt->pi_RasterKind = 1;
     projekt->pi_RasterOn = 1;
     if (SampleBase) AddTail(&SampleBase->sb_PLProjektList, &projekt->pi_MinNode, &SampleBase->sb_PLProjektCount);
-    projekt->pi_LayoutTrackCount = services.layoutTrackCountEntry ? services.layoutTrackCountEntry(params->npp_Layout) : nullptr;
+    projekt->pi_LayoutTrackCount = GetLayoutTrackCountEntry(params->npp_Layout);
     projekt->pi_Layout = params->npp_Layout;
     keptLength = sample.sp_Length;
     sample.sp_Length = 10;
@@ -304,7 +304,6 @@ void DeleteProjekt(ProjektInfo* projekt) {
     ShowInternalError("Media project still in use in DeleteProjekt", kProjektUnit, __LINE__);
     return;
   }
-  const ModelServices& services = GetModelServices();
   if (projekt->pi_ToolTip) views::DestroyToolTip(projekt->pi_ToolTip);
   projekt->pi_ToolTip = nullptr;
   bool kept = IsProjektKept(projekt);
@@ -322,20 +321,10 @@ void DeleteProjekt(ProjektInfo* projekt) {
   projekt->pi_ExifData = nullptr;
   if (movie) videoengine::ReleaseSoundtrackForProjekt(projekt);
 
-  auto* firstTrack = FirstTrack(projekt);
-  bool deleteSampleFiles = projekt->pi_SampleInfos > 0 && firstTrack && firstTrack->si_Extension;
-  std::string keptName;
-  bool haveKeptName = false;
-  while (MinNode* node = RemHead(&projekt->pi_SampleInfoList, &projekt->pi_SampleInfos)) {
-    auto* track = TrackOfNode(node);
-    if ((track->si_Kind & SF_DECODED) && track->si_Extension) {
-      keptName = track->si_Extension->fsi_Name;
-      haveKeptName = true;
-      // A file of the decoding kind 5 is not the project's own.
-      if (track->si_Extension->fsi_ReaderValue == 5) deleteSampleFiles = false;
-    }
-    DeleteOneSample(projekt, track);
-  }
+  // The project's files stay on disk: closing a project is no request to
+  // delete them (CloseAndDeleteMediaProjekt is).
+  while (MinNode* node = RemHead(&projekt->pi_SampleInfoList, &projekt->pi_SampleInfos))
+    DeleteOneSample(projekt, TrackOfNode(node));
   while (MinNode* node = RemHead(&projekt->pi_MasterSampleInfoList, &projekt->pi_MasterSampleInfos))
     DeleteSample(projekt, TrackOfNode(node));
   projekt->pi_SampleInfos = 0;
@@ -350,17 +339,13 @@ void DeleteProjekt(ProjektInfo* projekt) {
   FreeObjectList(&projekt->pi_RangeList, &projekt->pi_Ranges);
   FreeCursorList(&projekt->pi_CursorList, &projekt->pi_Cursors);
   FreeDspMarkerList(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers);
-  if (services.freeUndoList) services.freeUndoList(projekt);
+  FreeUndoList(projekt);
 
   // A project that never went into a list (created unlisted) is not unlinked.
   bool linked = projekt->pi_MinNode.mln_Succ != nullptr;
   if (SampleBase && linked) {
     if (media && !kept) RemoveNode(&projekt->pi_MinNode, &SampleBase->sb_ProjektCount);
     else if (movie) RemoveNode(&projekt->pi_MinNode, &SampleBase->sb_PLProjektCount);
-  }
-  if ((projekt->pi_CreateFlags & PCF_FILES) && !(projekt->pi_Flags & PF_FILES_NOT_OWN) && services.deleteHDProjectFiles) {
-    std::string path = ProjektFullPath(projekt->pi_DirName, projekt->pi_FileName);
-    services.deleteHDProjectFiles(path.c_str(), deleteSampleFiles, haveKeptName ? keptName.c_str() : nullptr);
   }
   if (movie) {
     while (MinNode* node = RemHead(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects)) {
@@ -494,8 +479,7 @@ MouseClickSave::MouseClickSave() : mcs_Name{}, mcs_StartZeit(0), mcs_EndZeit(0),
 MouseClickSave::~MouseClickSave() = default;
 
 bool MouseClickSave::Save(ProjektInfo* projekt) {
-  const ModelServices& services = GetModelServices();
-  PlayListEntry* object = services.getCurrentFlaggedObject ? services.getCurrentFlaggedObject(projekt) : nullptr;
+  PlayListEntry* object = GetCurrentFlaggedObject(projekt, nullptr);
   if (!object) return false;
   std::memcpy(mcs_Name, object->ple_Name, sizeof(mcs_Name));
   mcs_StartZeit = object->ple_StartZeit;
@@ -513,8 +497,7 @@ bool MouseClickSave::Restore(ProjektInfo* projekt) {
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (object->ple_StartZeit == mcs_StartZeit && object->ple_EndZeit == mcs_EndZeit &&
         std::strncmp(object->ple_Name, mcs_Name, sizeof(mcs_Name)) == 0) {
-      const ModelServices& services = GetModelServices();
-      if (services.setCurrentObject) services.setCurrentObject(projekt, object, 0);
+          SetCurrentObject(projekt, object, false);
       return true;
     }
   }

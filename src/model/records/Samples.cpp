@@ -10,7 +10,9 @@
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
-#include "model/records/ModelServices.h"
+#include "core/samples/SamplePages.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/media/WaveformOverview.h"
 #include "model/records/Objects.h"
 #include "records/Projekt.h"
 #include "model/records/ProjektFunctions.h"
@@ -220,10 +222,9 @@ void DeleteSample(ProjektInfo* projekt, SampleInfo* sample) {
     ShowInternalError("No SampleInfo in DeleteSample", kSampleUnit, 994);
     return;
   }
-  const ModelServices& services = GetModelServices();
   if (!SampleIsMemory(sample) && sample->si_Extension) {
-    if (!(sample->si_TrackFlags & TRACK_NO_FILE_DATA) && services.writeAllPagesForSI) services.writeAllPagesForSI(sample);
-    if (services.freeAllPagesForSI) services.freeAllPagesForSI(sample);
+    if (!(sample->si_TrackFlags & TRACK_NO_FILE_DATA)) WriteAllPagesForSI(nullptr, sample);
+    FreeAllPagesForSI(sample);
   }
   FreeObjectList(&sample->si_PlayListEntryList, &sample->si_PlayListEntries);
   if (sample->si_TempDC) views::DeleteMemoryDC(sample->si_TempDC);
@@ -272,7 +273,7 @@ bool SetSampleSizeSub(SampleInfo* sample, int64_t length) {
         }
       } else {
         block->be_Length = keptBytes;
-        if (GetModelServices().shortenBlockPage) GetModelServices().shortenBlockPage(block);
+        ShortenBlockPage(block);
       }
       block->be_End = static_cast<uint32_t>(length);
       block->be_PhysEnd = block->be_PhysStart + keptBytes;
@@ -287,7 +288,7 @@ bool SetSampleSizeSub(SampleInfo* sample, int64_t length) {
     while (node) {
       MinNode* next = GetSucc(node);
       BlockEntry* gone = SampleBlockAt(node);
-      if (!(gone->be_Flags & BE_IN_MEMORY) && GetModelServices().forgetBlockPage) GetModelServices().forgetBlockPage(gone);
+      if (!(gone->be_Flags & BE_IN_MEMORY)) ForgetBlockPage(gone);
       ReleaseSampleBlock(sample, gone);
       node = next;
     }
@@ -322,7 +323,7 @@ bool SetSampleSizeAdd(ProjektInfo* projekt, SampleInfo* sample, int64_t length) 
           TraceSampleNote("KopierSpeicher fehlt, gebe Rest nicht frei\n");
           grown = false;
         }
-      } else if (GetModelServices().detachBlockPage && !GetModelServices().detachBlockPage(last)) {
+      } else if (!DetachBlockPage(last)) {
         return false;
       }
       if (grown) {
@@ -435,12 +436,9 @@ bool CreateOverviewSamples(ProjektInfo* projekt, SampleInfo* sample, SampleParam
   level2->si_OverviewLevel = 2;
   level1->si_Overview = level2;
   sample->si_Overview = level1;
-  const ModelServices& services = GetModelServices();
   bool progress = !(createFlags & CPF_NO_PROGRESS);
-  if (services.updateSampleOverview) {
-    if (computeLevel1) services.updateSampleOverview(sample, 0, sample->si_Length, progress);
-    services.updateSampleOverview(level1, 0, level1->si_Length, progress);
-  }
+  if (computeLevel1) UpdateSampleOverview(sample, 0, sample->si_Length, progress ? 1 : 0);
+  UpdateSampleOverview(level1, 0, level1->si_Length, progress ? 1 : 0);
   return true;
 }
 

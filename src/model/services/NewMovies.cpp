@@ -107,8 +107,7 @@ int32_t GetDefaultViewMode() {
 int32_t GetNextProjektNumber() {
   if (!SampleBase) return 0;
   int32_t highest = 0;
-  for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n)) {
-    auto* movie = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
     char drive[8] = {}, folder[kProjektPathSize] = {}, name[kProjektPathSize] = {}, ext[kProjektPathSize] = {};
     SplitPath(movie->pi_FileName, drive, folder, name, ext);
     size_t length = std::strlen(name);
@@ -175,8 +174,8 @@ void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags) {
   NotifyObjectChanged(projekt, nullptr, 25, 0);
   int32_t shown = 0;
   if (SampleBase)
-    for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n; n = GetSucc(n))
-      if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(n))) ++shown;
+    for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList))
+      if (IsProjektOpenInView(movie)) ++shown;
   if (shown == 0) return;
   if (projekt->pi_BexView) views::UpdateProjektWindows(projekt, 0);
   const InsertServices& insert = GetInsertServices();

@@ -4,7 +4,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
-#include "model/records/ModelServices.h"
+#include "model/records/Undo.h"
 #include "records/Projekt.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
@@ -21,7 +21,6 @@ int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int3
 }
 
 int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type) {
-  const ModelServices& services = GetModelServices();
   switch (type) {
     case 1:
       videoengine::CloseDynamicEffectsDialog(projekt, object);
@@ -38,7 +37,7 @@ int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type)
             copy && copy->pi_SampleInfos > 0 ? FirstTrack(copy) : nullptr;
         LockSample(object->ple_SourceSample);
       }
-      if (services.createUndoProjekt) services.createUndoProjekt(active);
+      CreateUndoProjekt(active);
       return 0;
     }
     case 19:
@@ -62,9 +61,7 @@ void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
       if (!IsSubProjekt(other, object->ple_SourceProjekt)) continue;
       ProjektInfo* source = object->ple_SourceProjekt;
       ProjektInfo* own = nullptr;
-      MinNode* m = GetHead(&projekt->pi_MidiProjectList);
-      for (int32_t k = 0; m && k < projekt->pi_MidiProjects; ++k, m = GetSucc(m)) {
-        auto* candidate = reinterpret_cast<ProjektInfo*>(m);
+      for (ProjektInfo* candidate : NodesOf<ProjektInfo>(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects)) {
         if (std::strcmp(candidate->pi_FileName, source->pi_FileName) == 0) {
           own = candidate;
           break;

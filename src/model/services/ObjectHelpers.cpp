@@ -6,7 +6,8 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "records/Envelope.h"
-#include "model/records/ModelServices.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "records/Projekt.h"
@@ -137,12 +138,10 @@ void TrimModelPools() { TrimPools(); }
 void TrimPoolsWhenIdle() {
   if (!SampleBase || SampleBase->sb_PLProjektCount > 0 || SampleBase->sb_ProjektCount > 0) return;
   TrimModelPools();
-  const ModelServices& services = GetModelServices();
-  if (!services.freePageEntry) return;
   while (SampleBase->sb_PageCount > 2) {
     MinNode* node = RemHead(&SampleBase->sb_PageList, &SampleBase->sb_PageCount);
     if (!node) break;
-    services.freePageEntry(node);
+    FreeProgramPageEntry(node);
   }
 }
 
@@ -246,15 +245,14 @@ PlayListEntry* DuplicateObjectOnTrack(ProjektInfo* projekt, SampleInfo* track, i
   object->ple_Flags &= ~(PLE_SELECTED | PLE_GROUP_RENEW);
   copy->ple_Flags |= PLE_SELECTED | PLE_CHANGED;
   copy->ple_GroupId = 0;
-  const ModelServices& services = GetModelServices();
-  if (services.insertObjectSorted) services.insertObjectSorted(track, copy, 1);
-  else AddTail(&track->si_PlayListEntryList, &copy->ple_MinNode, &track->si_PlayListEntries);
+  // After every object with the same start.
+  InsertObjectSorted(copy, track, true);
   if (position == 2147483647) position = GetTrackEnd(track);
   if (position > 0) {
     double snapped = views::SnapPositionInActiveView(projekt, position, 1.0, 6);
     int32_t delta = static_cast<int32_t>(snapped) - copy->ple_StartZeit;
     MoveObjectBy(projekt, delta, 0, copy, 20);
   }
-  if (services.adaptObjectToProjektBPM) services.adaptObjectToProjektBPM(projekt, copy);
+  AdaptObjectToProjektBPM(projekt, copy, true);
   return copy;
 }

@@ -37,5 +37,5 @@ void FreeProjektStreamSettings(ProjektInfo* projekt);
 void FreeProjektFrameAnalysis(ProjektInfo* projekt);
 void FreeProjektEpgInfo(ProjektInfo* projekt);
 
-// Fills the model services' loadVideoDescriptionFile.
+// Fills the project store services' loadVideoDescriptionFile.
 void InstallVideoDescriptionServices();

@@ -6,6 +6,7 @@
 #include "core/memory/TypedMemory.h"
 #include "records/Envelope.h"
 #include "records/Marker.h"
+#include "model/objects/RubberBands.h"
 #include "model/records/Objects.h"
 #include "records/PlayListEntry.h"
 #include "model/services/ObjectHelpers.h"
@@ -65,15 +66,6 @@ char* DuplicateLoadedText(const std::string& text) {
   return copy;
 }
 
-RubberBand* NewLoadedRubberBand() {
-  static_assert(sizeof(RubberBand) <= kCommonElementSize, "envelopes come from the common pool");
-  auto* band = static_cast<RubberBand*>(AllocCommonElement(__FILE__, __LINE__));
-  if (!band) return nullptr;
-  std::memset(static_cast<void*>(band), 0, sizeof(RubberBand));
-  InitList(&band->rb_PointList, &band->rb_Points);
-  return band;
-}
-
 void WriteEnvelope(CChunkWriter& out, const RubberBand* band) {
   WriteRecordFields(out, RubberBandFieldLayout(), band);
   out.PutU32(static_cast<uint32_t>(band->rb_Points));
@@ -87,7 +79,8 @@ bool ReadEnvelope(const std::vector<uint8_t>& payload, PlayListEntry* object) {
   size_t point = RecordLayoutSize(RubberPointFieldLayout());
   if (payload.size() < head + 4) return false;
   CChunkReader in(payload);
-  RubberBand* band = NewLoadedRubberBand();
+  // Made as the model makes its envelopes, so that its release frees them.
+  RubberBand* band = NewRubberBand(0);
   if (!band) return false;
   ReadRecordFields(in, RubberBandFieldLayout(), band);
   uint32_t points = in.GetU32();
@@ -184,20 +177,8 @@ bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayLis
 
 }  // namespace
 
-void FreeObjectEnvelopes(PlayListEntry* object) {
-  if (!object) return;
-  while (MinNode* node = RemHead(&object->ple_RubberBandList, &object->ple_RubberBands)) {
-    auto* band = reinterpret_cast<RubberBand*>(node);
-    FreeRubberList(band);
-    FreeCommonElement(band);
-  }
-}
-
 void FreeUnattachedObject(PlayListEntry* object) {
   if (!object) return;
-  // The envelopes go through the model's release only where the envelope
-  // services are installed; freed here they are gone in any case.
-  FreeObjectEnvelopes(object);
   FreePlayListEntry(object);
 }
 

@@ -38,6 +38,12 @@ constexpr size_t kMediaReferenceSize = 2296;
 ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options,
                              uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type);
 ProjektInfo* LoadProjectFileDefault(const char* path, const CFileType* type);
+// What LoadProjectFile hands a media file to: the model's
+// OpenMediaFileAsProjekt unless another was set (tests without media files
+// set their own). Null puts the model's back; returns the one before.
+using MediaFileOpener = ProjektInfo* (*)(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
+                                         int32_t option2, uint32_t flags, int32_t last);
+MediaFileOpener SetMediaFileOpener(MediaFileOpener opener);
 // 0 with the project in *slot, else a non-zero error (0x80004005).
 int32_t LoadProjectFileToSlot(ProjektInfo** slot, const char* path, int32_t mode, ProjektInfo* parent,
                               uint32_t options, uint32_t highOptions, int32_t streamOption, float bpm,

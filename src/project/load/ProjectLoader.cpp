@@ -3,6 +3,7 @@
 // points for loading and saving.
 #include <strings.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,6 @@
 #include "core/memory/MinList.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/ProjectFileServices.h"
-#include "model/records/ModelServices.h"
 #include "project/names/SideFileNames.h"
 #include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
@@ -63,6 +63,25 @@ void ForEachMovieObject(ProjektInfo* movie, const F& f) {
 
 }  // namespace
 
+namespace {
+
+std::atomic<MediaFileOpener>& MediaFileOpenerSlot() {
+  static std::atomic<MediaFileOpener> opener{nullptr};
+  return opener;
+}
+
+MediaFileOpener CurrentMediaFileOpener() {
+  MediaFileOpener opener = MediaFileOpenerSlot().load();
+  return opener ? opener : &OpenMediaFileAsProjekt;
+}
+
+}  // namespace
+
+MediaFileOpener SetMediaFileOpener(MediaFileOpener opener) {
+  MediaFileOpener before = MediaFileOpenerSlot().exchange(opener);
+  return before ? before : &OpenMediaFileAsProjekt;
+}
+
 ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options,
                              uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type) {
   (void)streamOption;
@@ -97,15 +116,9 @@ ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent
     SplitMultichannelWave(&first, &count, parent, path, folder);
     return first;
   }
-  const ModelServices& services = GetModelServices();
-  if (!services.openMediaFileAsProjekt) {
-    ShowProjectFileMessage(kMsgUnknownFormat, path);
-    return nullptr;
-  }
   (void)mode;
-  // Insertable as the type code says (0x40000).
-  return services.openMediaFileAsProjekt(path, static_cast<int32_t>(options), parent, true,
-                                         static_cast<int32_t>(highOptions), 0x40000, -1);
+  return CurrentMediaFileOpener()(path, static_cast<int32_t>(options), parent, true, static_cast<int32_t>(highOptions),
+                                  MEDIA_OPEN_INSERTABLE_BY_TYPE, -1);
 }
 
 ProjektInfo* LoadProjectFileDefault(const char* path, const CFileType* type) {

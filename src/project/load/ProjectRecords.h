@@ -80,10 +80,6 @@ void PutCountedText(CChunkWriter& out, const char* text);
 // False when the count runs past the payload or over the limit.
 bool GetCountedText(CChunkReader& in, std::string* text);
 
-// Envelopes of a loaded object are common-pool records (RubberBand) holding
-// rubber list entries (RubberPoint); this frees them all and empties the list.
-void FreeObjectEnvelopes(PlayListEntry* object);
-
 // Object side records ("plen" list) and markers ("mark"): write and read.
 // Reading builds an unattached object or marker; false (nothing kept) when
 // the chunks are damaged.

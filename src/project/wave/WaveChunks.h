@@ -106,5 +106,5 @@ void** AppendToPointerArray(void** array, int32_t* count, void* pointer);
 // Whether the tempo of that selector (0 to 2) of the tempo record is valid.
 bool IsValidProjectBPM(const PiRvRecord* tempo, int32_t selector);
 
-// Fills the model services' writeWaveInfoChunks (flag 1, no path).
+// Fills the project store services' writeWaveInfoChunks (flag 1, no path).
 void InstallWaveChunkServices();

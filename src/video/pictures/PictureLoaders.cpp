@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -109,53 +110,110 @@ void FlipRows(BYTE* pixels, size_t stride, LONG height) {
   }
 }
 
-// A new 24-bit bottom-up block of memory type 17 with the picture's pixels.
-BITMAPINFOHEADER* LpbiFromImage(const QImage& image) {
-  QImage bgr = image.convertToFormat(QImage::Format_BGR888);
-  if (bgr.isNull()) return nullptr;
-  BITMAPINFOHEADER* block = CreateLpbi(bgr.width(), bgr.height(), 24, MEMTYPE_GRAPHICS);
-  if (!block) return nullptr;
-  const size_t stride = static_cast<size_t>(LpbiStride(bgr.width(), 24));
-  const size_t bytes = static_cast<size_t>(bgr.width()) * 3;
-  BYTE* pixels = GetLpbiPixels(block);
-  for (int y = 0; y < bgr.height(); ++y) {
-    BYTE* row = pixels + stride * static_cast<size_t>(bgr.height() - 1 - y);
-    std::memcpy(row, bgr.constScanLine(y), bytes);
-    std::memset(row + bytes, 0, stride - bytes);
-  }
-  return block;
-}
-
-// The alpha channel as an 8-bit block without colour table; null when the
-// channel is 0 everywhere.
-BITMAPINFOHEADER* AlphaLpbiFromImage(const QImage& image) {
-  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  if (argb.isNull()) return nullptr;
-  const int width = argb.width(), height = argb.height();
-  bool any = false;
-  for (int y = 0; y < height && !any; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < width; ++x)
-      if (qAlpha(line[x]) != 0) {
-        any = true;
+// The picture's pixels as non-premultiplied colours, one row at a time. The
+// kinds the readers deliver are read straight from their rows; the rare
+// others are converted once. Qt's own whole-picture conversions hand rows to
+// a thread pool, which a loader called from the render worker does not need.
+class ImageRows {
+ public:
+  explicit ImageRows(const QImage& image) : image_(image) {
+    switch (image_.format()) {
+      case QImage::Format_RGB32:
+      case QImage::Format_ARGB32:
+      case QImage::Format_ARGB32_Premultiplied:
+      case QImage::Format_RGB888:
+      case QImage::Format_BGR888:
+      case QImage::Format_Indexed8:
+      case QImage::Format_Grayscale8:
         break;
-      }
+      default:
+        image_ = image_.convertToFormat(image_.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        break;
+    }
+    table_ = image_.colorTable();
   }
-  if (!any) return nullptr;
-  BITMAPINFOHEADER* block = CreateLpbi(width, height, 8, MEMTYPE_GRAPHICS);
+  bool IsNull() const { return image_.isNull(); }
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  // Row y (top-down) into `out`, Width() colours.
+  void Row(int y, QRgb* out) const {
+    const uchar* line = image_.constScanLine(y);
+    const int width = image_.width();
+    switch (image_.format()) {
+      case QImage::Format_RGB32:
+        for (int x = 0; x < width; ++x) out[x] = reinterpret_cast<const QRgb*>(line)[x] | 0xFF000000u;
+        break;
+      case QImage::Format_ARGB32:
+        std::memcpy(out, line, static_cast<size_t>(width) * sizeof(QRgb));
+        break;
+      case QImage::Format_ARGB32_Premultiplied:
+        for (int x = 0; x < width; ++x) out[x] = qUnpremultiply(reinterpret_cast<const QRgb*>(line)[x]);
+        break;
+      case QImage::Format_RGB888:
+        for (int x = 0; x < width; ++x) out[x] = qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]);
+        break;
+      case QImage::Format_BGR888:
+        for (int x = 0; x < width; ++x) out[x] = qRgb(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+        break;
+      case QImage::Format_Indexed8:
+        for (int x = 0; x < width; ++x) out[x] = line[x] < table_.size() ? table_[line[x]] : 0xFF000000u;
+        break;
+      case QImage::Format_Grayscale8:
+        for (int x = 0; x < width; ++x) out[x] = qRgb(line[x], line[x], line[x]);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  QImage image_;
+  QList<QRgb> table_;
+};
+
+// The picture as a new 24-bit bottom-up block of memory type 17, and its
+// alpha channel as an 8-bit block without colour table when asked for and
+// not 0 everywhere.
+bool LpbisFromImage(const QImage& image, BITMAPINFOHEADER** colour, BITMAPINFOHEADER** alpha) {
+  ImageRows rows(image);
+  if (rows.IsNull()) return false;
+  const int width = rows.Width(), height = rows.Height();
+  BITMAPINFOHEADER* block = CreateLpbi(width, height, 24, MEMTYPE_GRAPHICS);
+  BITMAPINFOHEADER* mask = alpha ? CreateLpbi(width, height, 8, MEMTYPE_GRAPHICS) : nullptr;
   if (!block) {
-    TraceLog("Couldn't get alpha channel");
-    return nullptr;
+    FreePictureLpbi(mask);
+    return false;
   }
-  const size_t stride = static_cast<size_t>(LpbiStride(width, 8));
-  BYTE* pixels = GetLpbiPixels(block);
+  if (alpha && !mask) TraceLog("Couldn't get alpha channel");
+  const size_t stride = static_cast<size_t>(LpbiStride(width, 24));
+  const size_t maskStride = static_cast<size_t>(LpbiStride(width, 8));
+  std::vector<QRgb> line(static_cast<size_t>(width));
+  bool anyAlpha = false;
   for (int y = 0; y < height; ++y) {
-    BYTE* row = pixels + stride * static_cast<size_t>(height - 1 - y);
-    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < width; ++x) row[x] = static_cast<BYTE>(qAlpha(line[x]));
-    std::memset(row + width, 0, stride - static_cast<size_t>(width));
+    rows.Row(y, line.data());
+    BYTE* row = GetLpbiPixels(block) + stride * static_cast<size_t>(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<BYTE>(qBlue(line[x]));
+      row[3 * x + 1] = static_cast<BYTE>(qGreen(line[x]));
+      row[3 * x + 2] = static_cast<BYTE>(qRed(line[x]));
+    }
+    std::memset(row + 3 * static_cast<size_t>(width), 0, stride - 3 * static_cast<size_t>(width));
+    if (mask) {
+      BYTE* a = GetLpbiPixels(mask) + maskStride * static_cast<size_t>(height - 1 - y);
+      for (int x = 0; x < width; ++x) {
+        a[x] = static_cast<BYTE>(qAlpha(line[x]));
+        anyAlpha = anyAlpha || a[x] != 0;
+      }
+      std::memset(a + width, 0, maskStride - static_cast<size_t>(width));
+    }
   }
-  return block;
+  if (mask && !anyAlpha) {
+    FreePictureLpbi(mask);
+    mask = nullptr;
+  }
+  *colour = block;
+  if (alpha) *alpha = mask;
+  return true;
 }
 
 struct KitFormat {
@@ -553,11 +611,12 @@ int LoadPictureWithImagingKit(BITMAPINFOHEADER** colour, BITMAPINFOHEADER** alph
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
   if (image.isNull()) return 0;
-  if (colour) {
-    *colour = LpbiFromImage(image);
-    if (!*colour) return 0;
-  }
-  if (alpha && image.hasAlphaChannel()) *alpha = AlphaLpbiFromImage(image);
+  BITMAPINFOHEADER* picture = nullptr;
+  if (!LpbisFromImage(image, &picture, alpha && image.hasAlphaChannel() ? alpha : nullptr)) return 0;
+  if (colour)
+    *colour = picture;
+  else
+    FreePictureLpbi(picture);
   return 1;
 }
 

@@ -34,13 +34,7 @@ std::vector<BMPVariant*> SnapshotVariants(const MinList* list) {
   return out;
 }
 
-void ReleaseVariant(BMPVariant* variant) {
-  if (!variant) return;
-  if (variant->bv_RefCount.fetch_sub(1) == 1) {
-    if (variant->bv_Frame) variant->bv_Frame->Release();
-    delete variant;
-  }
-}
+void ReleaseVariant(BMPVariant* variant) { ReleaseVariantReference(variant); }
 
 void ReleaseAll(std::vector<BMPVariant*>& variants) {
   for (BMPVariant* v : variants) ReleaseVariant(v);
@@ -67,6 +61,14 @@ DWORD LevelMask(LONG level) {
 }
 
 }  // namespace
+
+void ReleaseVariantReference(BMPVariant* variant) {
+  if (!variant) return;
+  if (variant->bv_RefCount.fetch_sub(1) == 1) {
+    if (variant->bv_Frame) variant->bv_Frame->Release();
+    delete variant;
+  }
+}
 
 CBMP::CBMP() { NewList(&m_Variants, &m_nVariantCount); }
 

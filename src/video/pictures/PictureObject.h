@@ -19,6 +19,7 @@
 
 struct IJXVideoFrame;
 struct ProjektInfo;
+class CVideoListEntry;
 struct PlayListEntry;
 
 // Stage bits of a variant kind and of a frame request.
@@ -100,6 +101,22 @@ class CBMP {
   // when the file has none.
   IJXVideoFrame* LoadPreviewVariant();
 
+  // The frame calculation: the frame of the requested stages (PICTURE_STAGE_
+  // bits) into *slot, from the cache when a variant serves; without compute
+  // only a cached result is delivered. S_OK or CVideoFrame::Copy's result;
+  // E_POINTER, E_INVALIDARG, E_FAIL. Requests for the stages of one
+  // arrangement object (static effects, placement, object effects) need the
+  // engine's list entry, which this build does not pass yet: E_POINTER
+  // without one, E_NOTIMPL with one.
+  HRESULT CalculateVideoFrame(IJXVideoFrame** slot, DWORD request, bool compute, const CVideoListEntry* entry,
+                              DWORD effectMode, SIZE requested);
+  bool VariantMatchesRequest(const BMPVariant* variant, DWORD kind, const CVideoListEntry* entry, SIZE requested);
+  bool NeedsAlpha(IJXVideoFrame** slot, DWORD kind, const CVideoListEntry* entry);
+  // Resamples the source into the slot's frame when it has the size, else
+  // into a new frame stored in the slot; S_FALSE (slot unchanged) when the
+  // resampling fails, S_OK with nothing done for a size that is not positive.
+  HRESULT ScaleFrameToSize(IJXVideoFrame** slot, IJXVideoFrame* source, SIZE size, bool withAlpha);
+
   MinList m_Variants;
   int32_t m_nVariantCount = 0;
   char* m_pszFileName = nullptr;
@@ -113,6 +130,10 @@ class CBMP {
   bool HasVariantWith(DWORD bits);
   void UnlinkAndRelease(BMPVariant* variant);
 };
+
+// Drops a reference a walker took on a variant; the last one frees it and
+// releases its frame.
+void ReleaseVariantReference(BMPVariant* variant);
 
 // Creation, copy and deletion.
 CBMP* CreatePictureObject(const char* fileName, DWORD* loadFlags);
@@ -128,4 +149,7 @@ void EnforcePictureCacheBudget(CBMP* spare);
 // Accessors through media projects.
 CBMP* GetProjectPictureObject(ProjektInfo* project);
 bool PictureProjectHasAlpha(ProjektInfo* project);
+// The full-resolution frame of a picture media project, with a reference;
+// null for other projects or when the picture cannot be loaded.
+IJXVideoFrame* GetPictureProjectVideoFrame(ProjektInfo* project);
 void FlushAllPictureCaches();

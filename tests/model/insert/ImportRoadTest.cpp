@@ -8,6 +8,7 @@
 #include "app/services/InstallServices.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
+#include "model/insert/MediaFileOpen.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/DroppedFiles.h"
 #include "core/memory/ProgramBase.h"
@@ -512,7 +513,7 @@ TEST_F(VideoSoundProjectTest, ASplitPartTakesItsPartOfTheParentsSound) {
   ProjektInfo* movie = NewMovie(2, 48000);
   const std::string video = WriteVideoWithSound("part.avi");
   const std::string parent = WriteWave("parent.wav", 2, 48000);
-  ProjektInfo* part = GetModelServices().openMediaFileAsProjekt(video.c_str(), 0, movie, true, 0, 0, -1);
+  ProjektInfo* part = OpenMediaFileAsProjekt(video.c_str(), 0, movie, true, 0, 0, -1);
   ASSERT_NE(nullptr, part);
   part->pi_Flags |= PF_SPLIT_PART;
   std::snprintf(part->pi_RecordedAudioFilePath, kProjektPathSize, "%s", parent.c_str());

@@ -45,7 +45,7 @@ class MediaFromCDTest : public ImportTest {
     return path;
   }
   static ProjektInfo* Open(const std::string& path, uint32_t flags = 0) {
-    return GetModelServices().openMediaFileAsProjekt(path.c_str(), 0, nullptr, true, 0, flags, -1);
+    return OpenMediaFileAsProjekt(path.c_str(), 0, nullptr, true, 0, flags, -1);
   }
   std::string disc_, copies_;
   CopyNameServices savedNames_;

@@ -10,10 +10,10 @@
 #include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
 #include "core/system/Requesters.h"
+#include "model/insert/MediaFileOpen.h"
 #include "model/insert/ImportFixture.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/media/MediaProjekts.h"
-#include "model/records/ModelServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "project/load/ProjectFiles.h"
@@ -140,7 +140,7 @@ TEST_F(MediaProjectFilesTest, AWaveReadWhereItLiesOutlivesItsProject) {
   // Named as the project's own sample file would be: deleting the project's
   // sample files would take the user's recording.
   const std::string wave = WriteWave("TAKE.WAV", 1, 1000);
-  ProjektInfo* media = GetModelServices().openMediaFileAsProjekt(wave.c_str(), 0, nullptr, true, 0, 0, -1);
+  ProjektInfo* media = OpenMediaFileAsProjekt(wave.c_str(), 0, nullptr, true, 0, 0, -1);
   ASSERT_NE(nullptr, media);
   ASSERT_TRUE(media->pi_Flags & PF_FILES_NOT_OWN);
   ASSERT_EQ(1, SaveMediaProjektToProjectFile(media));

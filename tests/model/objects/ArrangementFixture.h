@@ -30,7 +30,6 @@ class ArrangementTest : public testing::Test {
     CurrentMouseMode = EDITMODE_SINGLE;
     factors_.clear();
     ModelServiceSets model;
-    model.model.freeUndoList = FreeUndoList;
     model.mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) { factors_[object] = factor; };
     savedModel_ = ExchangeModelServiceSets(model);
     ArrangementServices arrangement;

@@ -8,7 +8,7 @@
 #include "model/objects/ArrangerGestures.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/ObjectDrag.h"
-#include "model/objects/ObjectEditRegistration.h"
+#include "model/objects/ArrangementRegistration.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/RubberBandView.h"
 #include "model/objects/RubberBands.h"
@@ -51,13 +51,13 @@ class ArrangerGesturesTest : public ArrangementTest {
     ArrangementTest::SetUp();
     gView = &view_;
     ModelServiceSets model = CurrentModelServiceSets();
-    FillObjectEditModelServices(&model.model);
     model.shell.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
     model.mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t) {
       factors_[object] = factor;
       gView->pitches[object] = pitch;
     };
     ExchangeModelServiceSets(model);
+    InstallArrangementServices();  // envelopes follow a changed object
     ObjectEditServices s;
     s.viewXToSample = [](ProjektInfo*, int32_t x) { return x * kSamplesPerPixel; };
     s.viewSampleToX = [](ProjektInfo*, int32_t t) { return t / kSamplesPerPixel; };

@@ -358,11 +358,8 @@ TEST_F(ObjectDragTest, VisualTrimsDrawTheirFeedbackOnce) {
 
 namespace object_drag_test {
 
-// The records reach the engine and the envelopes only through the model services.
-TEST_F(ObjectDragTest, ProgrammaticEditsAndCopiesGoThroughTheModelServices) {
-  ModelServiceSets model = CurrentModelServiceSets();
-  FillArrangementModelServices(&model.model);
-  ExchangeModelServiceSets(model);
+// The records' programmatic edits run the drag engine, and their copies take the envelopes.
+TEST_F(ObjectDragTest, ProgrammaticEditsAndCopiesReachTheEngineAndTheEnvelopes) {
   ProjektInfo* movie = NewMovie(2);
   PlayListEntry* object = AddObject(Track(movie, 0), 1000, 5000, Source(), 10000);
   EXPECT_EQ(-500, TrimObjectEndBy(movie, -500, object, 0));

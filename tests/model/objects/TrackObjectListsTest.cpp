@@ -383,10 +383,7 @@ TEST_F(TrackObjectListsTest, MediaRangeFollowsTheObjectFoldedIntoItsLoop) {
   EXPECT_EQ(media, SampleBase->sb_CurrentMediaProjekt);
 }
 
-TEST_F(TrackObjectListsTest, DuplicatesReachTheSortedInsertThroughTheServices) {
-  ModelServiceSets services = CurrentModelServiceSets();
-  FillArrangementModelServices(&services.model);
-  ExchangeModelServiceSets(services);
+TEST_F(TrackObjectListsTest, DuplicatesGoIntoTheirSortedPlace) {
   ProjektInfo* movie = NewMovie(1);
   SampleInfo* track = Track(movie, 0);
   SampleInfo* source = NewSource(kSoundKind);
@@ -396,7 +393,7 @@ TEST_F(TrackObjectListsTest, DuplicatesReachTheSortedInsertThroughTheServices) {
   ASSERT_NE(nullptr, copy);
   EXPECT_EQ(copy, ObjectAt(track, 1));
   SetCurrentObject(movie, copy, false);
-  EXPECT_EQ(copy, GetModelServices().getCurrentFlaggedObject(movie));
+  EXPECT_EQ(copy, GetCurrentFlaggedObject(movie, nullptr));
 }
 
 }  // namespace

@@ -13,21 +13,14 @@ namespace {
 
 bool markersTestFinderOpen = false;
 bool MarkersTestFinderOpen() { return markersTestFinderOpen; }
-int32_t markersTestUndoSteps = 0;
-ProjektInfo* MarkersTestUndo(ProjektInfo*) {
-  ++markersTestUndoSteps;
-  return nullptr;
-}
 
 class MarkersTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
     markersTestFinderOpen = false;
-    markersTestUndoSteps = 0;
     ModelServiceSets services;
     services.playback.isTempoFinderOpen = MarkersTestFinderOpen;
-    services.model.createUndoProjekt = MarkersTestUndo;
     ExchangeModelServiceSets(services);
     movie = NewMovie(1);
     movie->pi_Size = 100000;
@@ -145,7 +138,7 @@ TEST_F(MarkersTest, OtherMarkersCountAChangeAndAnUndoStepWhenTheirMillisecondCha
   EXPECT_EQ(0, movie->pi_ChangeCount);
   MoveCursorEntry(movie, marker, 48000, -1, 0, nullptr);
   EXPECT_EQ(1, movie->pi_ChangeCount);
-  EXPECT_EQ(1, markersTestUndoSteps);
+  EXPECT_EQ(1, movie->pi_UndoProjekts);
   EXPECT_EQ(1000, marker->mle_PositionMs[1]);
   EXPECT_EQ(20, marker->mle_PrevStartSample);
 }
@@ -186,7 +179,7 @@ TEST_F(MarkersTest, DistributedPositionMarkersFitTheProject) {
       EXPECT_EQ(nullptr, m) << k;
     }
   }
-  EXPECT_EQ(1, markersTestUndoSteps);
+  EXPECT_EQ(1, movie->pi_UndoProjekts);
   DeletePositionMarkers(movie);
   EXPECT_EQ(nullptr, FindCursorEntry(movie, MARKER_POSITION, nullptr));
 }
@@ -302,7 +295,7 @@ TEST_F(MarkerKeysTest, NamedPositionMarkerWithACancelledDialogHasAnEmptyName) {
   MarkerListEntry* marker = FindCursorEntry(movie, MARKER_POSITION, "");
   ASSERT_NE(nullptr, marker);
   EXPECT_EQ(700, marker->mle_StartSample);
-  EXPECT_EQ(1, markersTestUndoSteps);
+  EXPECT_EQ(1, movie->pi_UndoProjekts);
   EXPECT_EQ(1, movie->pi_ChangeCount);
   movie->pi_RangeInfo.ri_Left = 900;
   SetPositionMarker(movie, 3, false);

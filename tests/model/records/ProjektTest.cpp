@@ -1,3 +1,4 @@
+#include "model/objects/TrackObjectLists.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/ModelServiceSets.h"
 
@@ -230,30 +231,21 @@ TEST_F(ProjektTest, MediaProjectUsedByAMovieStaysUntilTheMovieIsGone) {
   EXPECT_EQ(0, SampleBase->sb_ProjektCount);
 }
 
-PlayListEntry* projektTestCurrent = nullptr;
-PlayListEntry* ProjektTestCurrentObject(ProjektInfo*) { return projektTestCurrent; }
-PlayListEntry* projektTestRestored = nullptr;
-void ProjektTestSetCurrent(ProjektInfo*, PlayListEntry* object, int32_t) { projektTestRestored = object; }
-
 TEST_F(ProjektTest, MouseClickSaveFindsTheObjectAgainByExactName) {
-  ModelServiceSets services;
-  services.model.getCurrentFlaggedObject = ProjektTestCurrentObject;
-  services.model.setCurrentObject = ProjektTestSetCurrent;
-  ExchangeModelServiceSets(services);
   ProjektInfo* movie = NewMovie(2);
-  projektTestCurrent = AddObject(Track(movie, 1), 100, 200, nullptr, nullptr, "Clip");
+  PlayListEntry* clip = AddObject(Track(movie, 1), 100, 200, nullptr, nullptr, "Clip");
+  SetCurrentObject(movie, clip, false);
   MouseClickSave save;
   ASSERT_TRUE(save.Save(movie));
   EXPECT_EQ(1, save.mcs_TrackIndex);
-  projektTestRestored = nullptr;
+  SetCurrentObject(movie, nullptr, false);
   EXPECT_TRUE(save.Restore(movie));
-  EXPECT_EQ(projektTestCurrent, projektTestRestored);
-  std::strcpy(projektTestCurrent->ple_Name, "clip");
-  projektTestRestored = nullptr;
+  EXPECT_EQ(clip, GetCurrentFlaggedObject(movie, nullptr));
+  std::strcpy(clip->ple_Name, "clip");
+  SetCurrentObject(movie, nullptr, false);
   EXPECT_FALSE(save.Restore(movie));
-  EXPECT_EQ(nullptr, projektTestRestored);
-  projektTestCurrent = nullptr;
-  EXPECT_FALSE(save.Save(movie));
+  EXPECT_EQ(nullptr, GetCurrentFlaggedObject(movie, nullptr));
+  EXPECT_FALSE(save.Save(movie));  // no current object
 }
 
 TEST_F(ProjektTest, CopyViewRangesCopiesSpansOfCommonTracks) {
@@ -298,6 +290,9 @@ TEST_F(ProjektFilesTest, DiskMediaProjectWritesOneWavePerTrackAndOverviews) {
   EXPECT_TRUE(std::filesystem::exists(dir / "take.H0"));
   EXPECT_EQ(44u + 25600u * 4u, std::filesystem::file_size(dir / "take.WA1"));
   DeleteProjekt(media);
+  // Closing the project is no request to delete its files.
+  for (const char* name : {"take.WA0", "take.WA1", "take.H0"})
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
   std::vector<uint8_t> header = jxtest::ReadFileBytes(dir / "take.WA0");
   ASSERT_GE(header.size(), 44u);
   EXPECT_EQ(25600u * 4u, static_cast<uint32_t>(header[40] | header[41] << 8 | header[42] << 16 | header[43] << 24));

@@ -29,8 +29,6 @@ class NewMoviesTest : public testing::Test {
     InitialSettings.sampleRate = 48000;
     InitialSettings.trackNumber = 1;
     ModelServiceSets model;
-    model.model.freeUndoList = FreeUndoList;
-    model.model.createUndoProjekt = CreateUndoProjekt;
     savedModel_ = ExchangeModelServiceSets(model);
   }
   void TearDown() override {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SamplePages.h"
 #include "records/Envelope.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-int servicesTestUndoSteps = 0;
-ProjektInfo* ServicesTestUndo(ProjektInfo*) {
-  ++servicesTestUndoSteps;
-  return nullptr;
-}
+ProjektInfo* servicesTestActive = nullptr;
+ProjektInfo* ServicesTestActive() { return servicesTestActive; }
 ProjektInfo* servicesTestDuplicate = nullptr;
 ProjektInfo* ServicesTestDuplicateMidi(ProjektInfo*, ProjektInfo*) { return servicesTestDuplicate; }
 std::vector<int32_t> servicesTestVolumeKinds;
@@ -37,19 +35,27 @@ class ServicesTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    servicesTestUndoSteps = 0;
+    servicesTestActive = nullptr;
     servicesTestDuplicate = nullptr;
     servicesTestVolumeKinds.clear();
     servicesTestWindowUpdates = 0;
     servicesTestFreedPages = 0;
     ModelServiceSets services;
-    services.model.createUndoProjekt = ServicesTestUndo;
     services.mixer.duplicateMidiProject = ServicesTestDuplicateMidi;
     services.mixer.masterVolumeChanged = ServicesTestVolume;
     services.views.updateProjektWindows = ServicesTestWindows;
-    services.model.freePageEntry = ServicesTestFreePage;
     ExchangeModelServiceSets(services);
+    // Pages are freed the way the installed page services made them.
+    savedBase_ = SetProgramBaseServices(ProgramBaseServices{});
+    ProgramBaseServices base = savedBase_;
+    base.freePageEntry = ServicesTestFreePage;
+    SetProgramBaseServices(base);
   }
+  void TearDown() override {
+    SetProgramBaseServices(savedBase_);
+    ModelTest::TearDown();
+  }
+  ProgramBaseServices savedBase_;
 };
 
 TEST_F(ServicesTest, DeletedProjectsAreNotNotified) {
@@ -72,12 +78,17 @@ TEST_F(ServicesTest, CopiedMidiObjectsGetAnUndoStepEvenWhenDuplicationFails) {
   SampleInfo* midi = NewSource(SF_MIDI);
   PlayListEntry* audio = AddObject(Track(movie, 0), 0, 10, sound);
   PlayListEntry* music = AddObject(Track(movie, 0), 10, 20, midi);
+  // The undo step goes to the active movie.
+  servicesTestActive = movie;
+  ModelServiceSets sets = CurrentModelServiceSets();
+  sets.shell.getActiveProjekt = ServicesTestActive;
+  ExchangeModelServiceSets(sets);
   audio->ple_Flags |= PLE_SELECTED;
   NotifySelectedObjectsCopied(movie);
-  EXPECT_EQ(0, servicesTestUndoSteps);
+  EXPECT_EQ(0, movie->pi_UndoProjekts);
   music->ple_Flags |= PLE_SELECTED;
   NotifySelectedObjectsCopied(movie);
-  EXPECT_EQ(1, servicesTestUndoSteps);
+  EXPECT_EQ(1, movie->pi_UndoProjekts);
   EXPECT_EQ(midi, music->ple_SourceSample);
 }
 

@@ -121,9 +121,7 @@ TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
   // The clip found in place of the missing one has a single track; the
   // object that used its second track is left out, not the movie.
   std::filesystem::rename(dir_ / "old" / "clip.avi", dir_ / "clip.avi");
-  ModelServiceSets services = CurrentModelServiceSets();
-  services.model.openMediaFileAsProjekt = [](const char* path, int32_t, ProjektInfo*, bool, int32_t, uint32_t,
-                                       int32_t) -> ProjektInfo* {
+  SetMediaFileOpener([](const char* path, int32_t, ProjektInfo*, bool, int32_t, uint32_t, int32_t) -> ProjektInfo* {
     OpenedPaths().push_back(path);
     std::string folder = ProjectPathFolder(path);
     std::string name = ProjectPathName(path);
@@ -136,8 +134,7 @@ TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
     params.npp_Sample.sp_Flags = SF_MEMORY;
     params.npp_Sample.sp_Length = 1000;
     return CreateProjekt(&params, CPF_NO_OVERVIEWS);
-  };
-  ExchangeModelServiceSets(services);
+  });
   ProjektInfo* movie = Load();
   ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
   ASSERT_EQ(1, Track(movie, 0)->si_PlayListEntries);

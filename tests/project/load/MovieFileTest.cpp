@@ -6,6 +6,7 @@
 #include "core/memory/ElementPool.h"
 #include "core/memory/TypedMemory.h"
 #include "records/Envelope.h"
+#include "model/objects/RubberBands.h"
 #include "model/records/Markers.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
@@ -77,10 +78,7 @@ std::string DifferingField(const RecordLayout& layout, const void* a, const void
 }
 
 RubberBand* AddEnvelope(PlayListEntry* object, int32_t effectId, int32_t points) {
-  auto* band = static_cast<RubberBand*>(AllocCommonElement(__FILE__, __LINE__));
-  std::memset(static_cast<void*>(band), 0, sizeof(RubberBand));
-  InitList(&band->rb_PointList, &band->rb_Points);
-  band->rb_EffectId = effectId;
+  RubberBand* band = NewRubberBand(effectId);
   band->rb_Flags = RB_SPLINE | RB_KEEP_RELATIVE;
   band->rb_Value = 77;
   for (int32_t i = 0; i < points; ++i) {

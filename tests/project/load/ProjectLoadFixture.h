@@ -28,10 +28,8 @@ class ProjectLoadTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
     savedServices_ = ExchangeModelServiceSets(ModelServiceSets{});
-    ModelServiceSets services;
-    services.model.openMediaFileAsProjekt = &ProjectLoadTest::OpenMedia;
-    services.model.freeRubberBandList = FreeObjectEnvelopes;
-    ExchangeModelServiceSets(services);
+    // The test's media files are stand-ins the model could not open.
+    savedOpener_ = SetMediaFileOpener(&ProjectLoadTest::OpenMedia);
     InstallServices(kProjectFileServices);
     Messages().clear();
     OpenedPaths().clear();
@@ -49,6 +47,7 @@ class ProjectLoadTest : public testing::Test {
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     SetRequesterPresenter(savedPresenter_);
     ExchangeModelServiceSets(savedServices_);
+    SetMediaFileOpener(savedOpener_);
     FreeProgramBase();
   }
 
@@ -124,6 +123,7 @@ class ProjectLoadTest : public testing::Test {
   }
 
   std::filesystem::path dir_;
+  MediaFileOpener savedOpener_ = nullptr;
   ModelServiceSets savedServices_;
   RequesterPresenter savedPresenter_;
 };

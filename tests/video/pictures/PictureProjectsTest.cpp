@@ -56,7 +56,9 @@ TEST_F(PictureProjects, SlideLengthsComeFromTheSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.setting) + (c.withMovie ? " with movie" : " without"));
-    if (c.setting != 99) ASSERT_TRUE(WriteAppIniInt("Project", "DefaultSlideLength", c.setting));
+    if (c.setting != 99) {
+      ASSERT_TRUE(WriteAppIniInt("Project", "DefaultSlideLength", c.setting));
+    }
     EXPECT_EQ(GetDefaultPictureLength(c.withMovie ? &movie : nullptr), c.samples);
   }
 }

@@ -585,6 +585,25 @@ TEST_F(ToolTipTest, TheLastTooltipFreesTheSharedLinkPictures) {
   EXPECT_EQ(CJX_ToolTip::SharedLinkBitmap(0), nullptr);
 }
 
+TEST_F(ToolTipTest, TheCursorOverALinkCountsItsEdgesAndHoverEndsForItsRectangle) {
+  ShowStyled("PLAIN", "Go <TL INI=\"L5\">here</TL>");
+  const JXToolTipLink& link = tip->FindTool(0)->links.at(0);
+  POINT corner{link.rc.right, link.rc.bottom};
+  ::ClientToScreen(tip->m_hWnd, &corner);
+  ::SetCursorPos(corner.x, corner.y);
+  EXPECT_TRUE(tip->IsCursorOverLink());
+  ::SetCursorPos(corner.x + 1, corner.y);
+  EXPECT_FALSE(tip->IsCursorOverLink());
+
+  const RECT area{10, 10, 110, 60}, other{0, 0, 5, 5};
+  tip->AddTool("x", &area);
+  tip->m_bHoverArmed = 1;
+  tip->CancelHoverForRect(&other);
+  EXPECT_EQ(tip->m_bHoverArmed, 1);
+  tip->CancelHoverForRect(&area);
+  EXPECT_EQ(tip->m_bHoverArmed, 0);
+}
+
 TEST_F(ToolTipTest, SectionLineCounts) {
   tip->SetSectionLineCount(JXTT_ALL_SECTIONS, 2, 0);
   const JXToolTipStyle& s = tip->FindTool(0)->style;

@@ -1,0 +1,98 @@
+// What becomes of a finished real-time wave file: the user keeps it under a
+// name of their own, loads it into the movie, or deletes it. Whatever the
+// answers, a recording is lost only when the user deletes it: a cancelled
+// name, a declined overwrite or a failed move leave it as it was made.
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
+#include "core/log/Logger.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/ImportMedia.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "model/records/Undo.h"
+#include "records/Projekt.h"
+
+namespace {
+
+std::string lastSavedFolder;
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+}
+
+bool IsLoadedMedia(const std::string& path) {
+  return FindMediaProjektBySourcePath(path.c_str(), nullptr) != nullptr;
+}
+
+// The wave loaded as a media project and imported into the active movie,
+// offered the position where the recording began.
+void LoadIntoMovie(const std::string& path, int32_t position, int32_t frames, int32_t rate) {
+  const size_t slash = path.find_last_of('/');
+  ProjektInfo* media = OpenRenderedWave(FolderOf(path), slash == std::string::npos ? path : path.substr(slash + 1),
+                                        frames, rate, 120.0);
+  if (!media) {
+    TraceLog("%s(%ld) Real-time wave: cannot load %s\n", "OUTPUT", static_cast<long>(__LINE__), path.c_str());
+    return;
+  }
+  SetHasProjektFile(media, true);
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
+  const int32_t track = GetTargetTrackForFile(movie, path.c_str());
+  if (ImportMediaFile(media, track, position, movie, INSERT_REDRAW, 0, IMPORT_POSITION_GIVEN | 0x1000))
+    CreateUndoProjekt(movie);
+}
+
+}  // namespace
+
+const char* const kKeepRealtimeWaveQuestion = "The play session was successfully saved !\nDo you want to keep the file:";
+const char* const kKeepPartialRealtimeWaveQuestion =
+    "The drive filled up: the play session was saved up to that point.\nDo you want to keep the file:";
+
+void KeepRealtimeWave(const std::string& recording, bool complete, int32_t position, int32_t frames, int32_t rate) {
+  const int32_t choice =
+      AudioAskKeepRealtimeWave(complete ? kKeepRealtimeWaveQuestion : kKeepPartialRealtimeWaveQuestion);
+  if (choice == REALTIME_WAVE_DELETE) {
+    std::remove(recording.c_str());
+    return;
+  }
+  if (choice != REALTIME_WAVE_SAVE && choice != REALTIME_WAVE_LOAD) return;
+  std::string name = lastSavedFolder.empty() ? FolderOf(recording) : lastSavedFolder;
+  if (!AudioAskWaveFileName(&name) || name.empty()) return;
+  name = WithoutExtension(name);
+  std::string target = name + ".WAV";
+  if (IsLoadedMedia(target)) {
+    // A loaded file keeps its sound: the recording takes the first free number.
+    target.clear();
+    for (int32_t number = 1; number <= 1000 && target.empty(); ++number) {
+      const std::string candidate = name + std::to_string(number) + ".wav";
+      if (!Exists(candidate) && !IsLoadedMedia(candidate)) target = candidate;
+    }
+    if (target.empty()) return;
+  } else if (Exists(target) && !AudioConfirmOverwrite(target.c_str())) {
+    return;
+  }
+  if (std::rename(recording.c_str(), target.c_str()) != 0) {
+    TraceLog("%s(%ld) Cannot rename file \n%s\n into \n%s\n!\n", "OUTPUT", static_cast<long>(__LINE__),
+             recording.c_str(), target.c_str());
+    return;
+  }
+  lastSavedFolder = FolderOf(target);
+  if (choice == REALTIME_WAVE_LOAD) LoadIntoMovie(target, position, frames, rate);
+}

@@ -1,0 +1,167 @@
+// The block renderer for a media project (a file opened on its own) and for
+// the export engine's unit: blocks forward and backward, looping ranges
+// shorter than a block, play-once ending in silence with the abort flag, mono
+// and stereo files; the export unit's block length and its sound; play-once
+// toggled on the unit that plays a project.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/ThreeObjectMovie.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/output/MediaProjectRender.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/output/UnifiedOutput.h"
+#include "audio/playback/PlayUnit.h"
+#include "core/log/PlaybackValues.h"
+
+namespace audiotest {
+namespace {
+
+constexpr int32_t kFileFrames = 3000;
+
+// Frame f of the file: left f, right -f (mono: f).
+int16_t FileValue(int32_t frame, int32_t channel) { return static_cast<int16_t>(channel == 0 ? frame : -frame); }
+
+class MediaRenderTest : public ThreeObjectMovieTest {
+ protected:
+  void TearDown() override {
+    SetAbortFlag(0);
+    for (ProjektInfo* media : media_) FreeProjectMixer(media);
+    ThreeObjectMovieTest::TearDown();
+  }
+
+  ProjektInfo* NewFile(int32_t channels, const std::string& name = "stereo") {
+    std::vector<int16_t> samples;
+    for (int32_t f = 0; f < kFileFrames; ++f)
+      for (int32_t c = 0; c < channels; ++c) samples.push_back(FileValue(f, c));
+    if (!NewSource(name, samples, channels)) return nullptr;
+    ProjektInfo* media = media_.back();
+    InitProjectMixer(media);
+    return media;
+  }
+};
+
+TEST_F(MediaRenderTest, BlocksFollowTheRangeForwardAndBackwardLoopingOrOnce) {
+  struct Case {
+    const char* name;
+    int32_t channels;
+    int32_t left, right;
+    int32_t block;
+    bool reverse, once;
+  } cases[] = {
+      {"forward loop longer than a block", 2, 100, 1100, 384, false, false},
+      {"forward loop shorter than a block", 2, 500, 620, 512, false, false},
+      {"forward once", 2, 200, 900, 256, false, true},
+      {"backward loop longer than a block", 2, 100, 1100, 384, true, false},
+      {"backward loop shorter than a block", 2, 500, 620, 512, true, false},
+      {"backward once", 2, 200, 900, 256, true, true},
+      {"mono forward loop", 1, 10, 75, 100, false, false},
+      {"mono backward once", 1, 40, 500, 128, true, true},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* media = NewFile(c.channels, "file" + std::to_string(n++));
+    ASSERT_TRUE(media);
+    media->pi_RangeInfo.ri_Left = c.left;
+    media->pi_RangeInfo.ri_Right = c.right;
+    media->pi_PlaySwitches = (c.reverse ? PLAYMODE_REVERSE : 0) | (c.once ? PLAYMODE_ONCE : 0);
+    PlayUnit unit;
+    ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, media, c.left, c.right, c.block, PU_RESTART));
+    SetAbortFlag(0);
+    // Where the listener is, frame by frame: -1 once the range has ended.
+    int32_t heard = c.reverse ? c.right : c.left - 1;
+    const int32_t blocks = 3 * (c.right - c.left) / c.block + 2;
+    for (int32_t b = 0; b < blocks; ++b) {
+      ASSERT_TRUE(RefreshPlaybackRange(&unit));
+      ASSERT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+      const auto* out = reinterpret_cast<const int16_t*>(unit.pu_Buffer);
+      for (int32_t i = 0; i < c.block; ++i) {
+        if (heard >= 0) {
+          heard += c.reverse ? -1 : 1;
+          if (heard < c.left || heard >= c.right) heard = c.once ? -1 : (c.reverse ? c.right - 1 : c.left);
+        }
+        for (int32_t ch = 0; ch < c.channels; ++ch)
+          ASSERT_EQ(heard < 0 ? 0 : FileValue(heard, ch), out[i * c.channels + ch])
+              << "block " << b << " frame " << i << " channel " << ch;
+      }
+      if (GetAbortFlag()) break;  // as every caller does: play-once has ended
+    }
+    EXPECT_EQ(c.once ? 1 : 0, GetAbortFlag());
+    EXPECT_EQ(c.once, heard < 0);
+  }
+}
+
+TEST_F(MediaRenderTest, AMediaProjectWithoutMixerOrAnUnreadableFileFailsTheBlock) {
+  ProjektInfo* media = NewFile(2);
+  ASSERT_TRUE(media);
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = kFileFrames;
+  PlayUnit unit;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, media, 0, kFileFrames, 1000, 0));
+  MixMaster* master = media->pi_MixMaster;
+  media->pi_MixMaster = nullptr;
+  EXPECT_EQ(0, RenderArrangementBlock(&unit, true, -1));
+  media->pi_MixMaster = master;
+  EXPECT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+  // The file loses its second half.
+  std::filesystem::resize_file(folder_ / "stereo.WAV", 44 + 4 * 1500);
+  EXPECT_EQ(0, RenderArrangementBlock(&unit, true, -1));
+}
+
+TEST_F(MediaRenderTest, TheExportUnitRendersTwoVideoFramesABlockOfTheMoviesSound) {
+  BuildMovie();
+  struct Case {
+    double frameRate;
+    int32_t block;
+  } cases[] = {{25.0, 3840}, {0.0, 3840}, {30.0, 3200}, {50.0, 1920}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameRate);
+    movie_->pi_FrameRate = c.frameRate;
+    PlayUnit unit;
+    ASSERT_TRUE(PrepareUnitForExport(&unit, movie_, 0, kMovieFrames, 0));
+    EXPECT_EQ(c.block, unit.pu_BlockLength);
+    EXPECT_EQ(0, movie_->pi_RangeInfo.ri_Left);
+    EXPECT_EQ(kMovieFrames, movie_->pi_RangeInfo.ri_Right);
+    EXPECT_TRUE(movie_->pi_PlaySwitches & PLAYMODE_ONCE);
+    std::vector<int16_t> sound;
+    while (static_cast<int32_t>(sound.size()) < 2 * kMovieFrames) {
+      ASSERT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+      const auto* out = reinterpret_cast<const int16_t*>(unit.pu_Buffer);
+      sound.insert(sound.end(), out, out + 2 * c.block);
+    }
+    sound.resize(2 * kMovieFrames);
+    ExpectMatches(Reference(), sound);
+  }
+  PlayUnit unit;
+  EXPECT_FALSE(PrepareUnitForExport(&unit, movie_, 500, 500, 0));
+  EXPECT_FALSE(PrepareUnitForExport(nullptr, movie_, 0, 500, 0));
+}
+
+TEST_F(MediaRenderTest, PlayOnceTogglesOnTheUnitThatPlaysTheProject) {
+  BuildMovie();
+  movie_->pi_PlaySwitches = 0;
+  EXPECT_EQ(nullptr, TogglePlayOnce(movie_));
+  EXPECT_EQ(0u, movie_->pi_PlaySwitches);
+  PlayUnit unit;
+  unit.pu_Project = movie_;
+  unit.pu_ProjectFlags = PLAYMODE_REVERSE;
+  RegisterPlayUnit(&unit);
+  EXPECT_EQ(&unit, TogglePlayOnce(movie_));
+  EXPECT_EQ(PLAYMODE_ONCE, movie_->pi_PlaySwitches);
+  EXPECT_EQ(PLAYMODE_REVERSE | PLAYMODE_ONCE, unit.pu_ProjectFlags);
+  EXPECT_EQ(&unit, TogglePlayOnce(movie_));
+  EXPECT_EQ(0u, movie_->pi_PlaySwitches);
+  EXPECT_EQ(PLAYMODE_REVERSE, unit.pu_ProjectFlags);
+  UnregisterPlayUnit(&unit);
+  EXPECT_EQ(nullptr, TogglePlayOnce(movie_));
+  unit.pu_OutputPosition = 777;
+  EXPECT_EQ(777, GetUnitOutputPosition(&unit));
+  EXPECT_EQ(0, GetUnitOutputPosition(nullptr));
+}
+
+}  // namespace
+}  // namespace audiotest
