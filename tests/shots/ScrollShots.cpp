@@ -1,16 +1,21 @@
 // Shots of the scroll bars: the skinned bars from the shipped templates,
 // vertical and horizontal, with the thumb at different places and sizes and
-// an arrow button held down.
+// an arrow button held down; edit fields with the skin's frame, a level bar
+// and their own skinned scroll bar.
 #include "Shots.h"
 
 #include "core/files/ProgramFolders.h"
+#include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "platform/ui/UiTest.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace shots {
@@ -84,11 +89,56 @@ void ScrollBarsShot(ShotFixture& f, ShotRun& run) {
   JxPumpMessages();
 }
 
+void SkinnedEditsShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 300, 190);
+  const CJXEditTemplate* framedRecord = Templates()->FindTemplateRecord<CJXEditTemplate>("JXGUIEditFramed");
+  const CJXEditTemplate* multiRecord = Templates()->FindTemplateRecord<CJXEditTemplate>("JXGUIEditMultiline");
+  ASSERT_NE(framedRecord, nullptr);
+  ASSERT_NE(multiRecord, nullptr);
+  // A framed numeric field with a level bar under its text.
+  CJX_Edit level(nullptr, JXE_FLOAT_EDIT | JXE_BORDER_OWNERDRAWN | JXE_LEVELDISPLAY);
+  ASSERT_TRUE(level.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{20, 16, 130, 42}, &stage, 801));
+  // New flags make a plain frame: they come before the skin's.
+  level.Init(0.5f, 10.0f, 0.0f, JXE_FLOAT_EDIT | JXE_BORDER_OWNERDRAWN | JXE_LEVELDISPLAY, nullptr, 0);
+  CJXEditTemplate framed = *framedRecord;
+  framed.dwOptions |= JXE_OPT_LEVELDISPLAY;
+  framed.setup.crLevelBar = RGB(232, 150, 40);
+  framed.setup.crLevelBackground = RGB(28, 32, 42);
+  framed.setup.wLevelAreaHeight = 5;
+  framed.setup.wLevelBarHeight = 3;
+  ASSERT_TRUE(level.ApplyControlTemplate(&stage, 801, &framed));
+  level.SetNumberFormat("%.1f");
+  level.SetValueEx(6.5, nullptr, false);
+  // A framed text field.
+  CJX_Edit name(nullptr, JXE_BORDER_OWNERDRAWN);
+  ASSERT_TRUE(name.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{150, 16, 280, 42}, &stage, 802));
+  ASSERT_TRUE(name.ApplyControlTemplate(&stage, 802, framedRecord));
+  name.SetText("Summer holiday");
+  // A multi-line field with the skinned scroll bar.
+  CJX_Edit notes(nullptr, 0, JXE_XFLG_USEJXSCROLLBARV);
+  ASSERT_TRUE(notes.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, RECT{20, 56, 280, 174},
+                           &stage, 803));
+  ASSERT_TRUE(notes.ApplyControlTemplate(&stage, 803, multiRecord));
+  std::string text;
+  for (int i = 1; i <= 14; ++i) text += "Scene " + std::to_string(i) + ": beach, sunset, the long walk home\r\n";
+  LOGFONT font{};
+  GetDefaultControlFont(&font);
+  font.lfHeight = -13;
+  for (CJX_Edit* e : {&level, &name, &notes}) e->SetFontIndirect(&font);
+  notes.SetWindowText(text.c_str());
+  notes.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  notes.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  run.Grab(stage.m_hWnd);
+}
+
 std::vector<Shot> ScrollShotTable() {
   return {
       {"scrollbars", "Scroll bars: skinned vertical and horizontal bars (thumbs at the start, middle and end, "
                      "small and large pages)",
        ScrollBarsShot},
+      {"edit-skinned", "Edit fields: a framed numeric value with its level bar, a framed text, a multi-line text "
+                       "with its skinned scroll bar",
+       SkinnedEditsShot},
   };
 }
 

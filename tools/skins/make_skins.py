@@ -307,6 +307,16 @@ def combo_face(state):
     return pic
 
 
+def edit_frame():
+    """The frame of owner-drawn edit fields, a nine-part picture with 3-pixel
+    borders: a sunken bevel around the field's ground."""
+    pic = Picture(16, 16, CAPTION_BAND)
+    pic.frame(0, 0, 16, 16, FRAME_DARK, FRAME_LIGHT)
+    pic.frame(1, 1, 15, 15, FRAME_DARK, FACE_TOP)
+    pic.fill(2, 2, 14, 3, CAPTION_BAND)
+    return pic
+
+
 def dialog_background():
     """The dialog background, a nine-part picture with 4-pixel borders."""
     pic = Picture(32, 32, DIALOG_BACK)
@@ -427,6 +437,7 @@ dib31 = jxgui4_0_combo_hilite.bmp
 dib32 = jxgui4_0_combo_disabled.bmp
 dib33 = jxgui4_0_list_background.bmp
 dib34 = jxgui4_0_list_header.bmp
+dib35 = jxgui4_0_edit_frame.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -744,6 +755,31 @@ options = JXE_OPT_CUSTOMCOLORS
 textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
+
+; An edit field with the skin's own sunken frame (the field is made with
+; JXE_BORDER_OWNERDRAWN).
+[JXGUIEditFramed]
+controlClass = CJX_Edit
+frameEditDib = dib35
+options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_COLORFRAME_FLAGS | JXE_OPT_COLORFRAME_GRAPHICS | JXE_OPT_BORDERINDENT
+textColor = 224, 228, 236
+backgroundColor = 28, 32, 42
+dialogColor = 40, 44, 54
+frameFlags = JXCOLF_FLG_GRAPHIC | JXCOLF_FLG_NOCAPTION
+framePlacement = 0, 0, 16, 16
+frameMargins = 3, 3, 3, 3
+border = 3, 3, 3, 3
+
+; A multi-line edit field with the skinned vertical scroll bar beside its
+; text (the field is made with JXE_XFLG_USEJXSCROLLBARV and WS_VSCROLL).
+[JXGUIEditMultiline]
+controlClass = CJX_Edit
+options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_HIDESCROLLBARS | JXE_OPT_CREATEJXSCROLLBARS | JXE_OPT_JXSCROLLBARV
+textColor = 224, 228, 236
+backgroundColor = 28, 32, 42
+dialogColor = 40, 44, 54
+scrollBarV.template = JXGUIScrollBarVertical
+scrollBarV.style = WS_VISIBLE
 """
 
 SCROLL_BUTTON = """\
@@ -867,6 +903,7 @@ def main():
         pictures["jxgui4_0_combo_%s.bmp" % state] = combo_face(state)
     pictures["jxgui4_0_list_background.bmp"] = list_background()
     pictures["jxgui4_0_list_header.bmp"] = list_header()
+    pictures["jxgui4_0_edit_frame.bmp"] = edit_frame()
     sheet, description = caption_font()
     pictures["fonts/jxgui4_0_caption.bmp"] = sheet
 

@@ -86,7 +86,7 @@ void AddBarMarkersOfObject(ProjektInfo* projekt, PlayListEntry* object) {
 void RebuildBarMarkersFromObjects(ProjektInfo* projekt) {
   if (!projekt) return;
   DeleteBeatMarkers(projekt);
-  ForEachBarObject(projekt, [&](PlayListEntry* object) { AddBarMarkersOfObject(projekt, object); });
+  for (PlayListEntry* object : MovieObjectsOf(projekt)) AddBarMarkersOfObject(projekt, object);
 }
 
 int32_t HasBarMarkers(ProjektInfo* projekt) {

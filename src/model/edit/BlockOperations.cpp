@@ -397,11 +397,11 @@ void UnmarkObjectOrGroup(ProjektInfo* projekt, PlayListEntry* object, uint32_t b
 }
 
 void SetTrackObjectFlags(SampleInfo* track, uint32_t bits) {
-  ForEachBlockObject(track, [&](PlayListEntry* object) { object->ple_Flags |= bits; });
+  for (PlayListEntry* object : ObjectsOf(track)) object->ple_Flags |= bits;
 }
 
 void ClearTrackObjectFlags(SampleInfo* track, uint32_t bits) {
-  ForEachBlockObject(track, [&](PlayListEntry* object) { object->ple_Flags &= ~bits; });
+  for (PlayListEntry* object : ObjectsOf(track)) object->ple_Flags &= ~bits;
 }
 
 void ClearObjectFlagsInProjekt(ProjektInfo* projekt, uint32_t bits) {
@@ -410,9 +410,9 @@ void ClearObjectFlagsInProjekt(ProjektInfo* projekt, uint32_t bits) {
 }
 
 void SetTrackObjectFlagsWhere(SampleInfo* track, uint32_t anyOf, uint32_t bits) {
-  ForEachBlockObject(track, [&](PlayListEntry* object) {
+  for (PlayListEntry* object : ObjectsOf(track)) {
     if (anyOf == 0 || (object->ple_Flags & anyOf)) object->ple_Flags |= bits;
-  });
+  }
 }
 
 void SetObjectFlagsWhere(ProjektInfo* projekt, uint32_t anyOf, uint32_t bits) {
@@ -421,10 +421,10 @@ void SetObjectFlagsWhere(ProjektInfo* projekt, uint32_t anyOf, uint32_t bits) {
 }
 
 void ClearTrackObjectFlags3(SampleInfo* track, uint32_t bits, bool redraw) {
-  ForEachBlockObject(track, [&](PlayListEntry* object) {
+  for (PlayListEntry* object : ObjectsOf(track)) {
     if (redraw && (object->ple_Flags3 & bits)) object->ple_Flags |= PLE_CHANGED;
     object->ple_Flags3 &= ~bits;
-  });
+  }
 }
 
 void ClearObjectFlags3InProjekt(ProjektInfo* projekt, uint32_t bits, bool redraw) {
@@ -437,10 +437,10 @@ void ClearObjectFlags3InAllProjekts(uint32_t bits, bool redraw) {
 }
 
 void ClearTrackObjectStateBits(SampleInfo* track, uint32_t bits, bool redraw) {
-  ForEachBlockObject(track, [&](PlayListEntry* object) {
+  for (PlayListEntry* object : ObjectsOf(track)) {
     if (redraw && (object->ple_StateFlags & bits)) object->ple_Flags |= PLE_CHANGED;
     object->ple_StateFlags &= ~bits;
-  });
+  }
 }
 
 void ClearObjectStateBits(ProjektInfo* projekt, uint32_t bits, bool redraw) {

@@ -162,10 +162,10 @@ int32_t SplitTrackObjectsAt(SampleInfo* track, int32_t pos) {
 int32_t SplitSelectedObjectsAt(ProjektInfo* projekt, int32_t pos) {
   if (!projekt) return 0;
   std::vector<SplitCandidate> candidates;
-  ForEachSplitTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if ((o->ple_Flags & PLE_SELECTED) && SpansStrictly(o, pos)) candidates.push_back({track, o});
-  });
+  }
   return SplitCandidates(candidates, pos, nullptr) ? 1 : 0;
 }
 
@@ -181,10 +181,10 @@ void CropSelectedObjectsCommand(ProjektInfo* projekt, bool atEnd) {
 int32_t CountSelectedObjectsAt(ProjektInfo* projekt, int32_t pos) {
   if (!IsArrangement(projekt)) return 0;
   int32_t count = 0;
-  ForEachSplitTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if ((o->ple_Flags & PLE_SELECTED) && o->ple_StartZeit <= pos && pos <= o->ple_TempEndZeit) ++count;
-  });
+  }
   return count;
 }
 
@@ -220,10 +220,10 @@ int32_t SplitObjectsAt(ProjektInfo* projekt, int32_t pos, uint32_t flags) {
   const int32_t n = CountSelectedObjectsAt(projekt, pos);
   const bool keepSide = (flags & (SPLIT_KEEP_RIGHT | SPLIT_KEEP_LEFT)) != 0;
   std::vector<SplitCandidate> candidates;
-  ForEachSplitTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (SpansStrictly(o, pos) && ((o->ple_Flags & PLE_SELECTED) || n == 0)) candidates.push_back({track, o});
-  });
+  }
   if (candidates.empty()) {
     if (n == 0 && keepSide) DeselectObjectsInRange(projekt, 0, 2147483647);
     return 0;
@@ -238,13 +238,13 @@ int32_t SplitObjectsAt(ProjektInfo* projekt, int32_t pos, uint32_t flags) {
       rights[i]->ple_Flags |= PLE_SELECTED | PLE_CHANGED;
     }
   bool marked = false;
-  ForEachSplitTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (o->ple_StartZeit >= pos) {
         o->ple_Flags |= PLE_GROUP_RENEW;
         marked = true;
       }
-  });
+  }
   if (marked) RenewGroupIdsOfMarkedObjectsMapped(projekt);
   if (flags & SPLIT_KEEP_LEFT)
     DeselectObjectsInRange(projekt, pos, projekt->pi_Size);
@@ -379,9 +379,9 @@ int32_t RemoveSelectedObjectsAndCloseGaps(ProjektInfo* projekt) {
     }
   }
   if (!FindFirstSelectedObject(projekt)) return 0;
-  ForEachSplitTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     if (track != first) ApplyBlockOperationToTrack(track, 0, 0, BLOCK_DELETE_SELECTED);
-  });
+  }
   int32_t count = first->si_PlayListEntries;
   PlayListEntry* object = FirstObject(first);
   while (object && count > 0) {
@@ -455,12 +455,12 @@ int32_t DeleteAttached(ProjektInfo* projekt, PlayListEntry* owner, uint32_t flag
   if (!projekt || !owner) return 0;
   if (owner->ple_AttachmentId == 0 || !owner->ple_IsAttachmentOwner) return 0;
   std::vector<PlayListEntry*> attached;
-  ForEachSplitTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
       if (o != owner && o->ple_AttachmentId == owner->ple_AttachmentId && !o->ple_IsAttachmentOwner &&
           (flags2 == 0 || (o->ple_Flags2 & flags2)))
         attached.push_back(o);
-  });
+  }
   if (deleteThem)
     for (PlayListEntry* o : attached) DeleteObject(projekt, o);
   return attached.empty() ? 0 : 1;

@@ -194,7 +194,7 @@ void ReorderTransitionObjects(ProjektInfo* projekt) {
 }
 
 void ApplyOverlapRanges(ProjektInfo* projekt) {
-  ForEachTrack(projekt, [&](SampleInfo* track) {
+  for (SampleInfo* track : TracksOf(projekt)) {
     views::UpdateObjectOverlapRanges(projekt, track);
     for (PlayListEntry* object : ObjectsOf(track)) {
       object->ple_Flags3 &= ~(PLE3_END_OFFSET_FROM_OVERLAP | PLE3_START_OFFSET_FROM_OVERLAP);
@@ -208,7 +208,7 @@ void ApplyOverlapRanges(ProjektInfo* projekt) {
         object->ple_EndZeit = object->ple_TempEndZeit;
       }
     }
-  });
+  }
 }
 
 void UpdateOverlapAutoOffsets(ProjektInfo* projekt) {

@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HeaderControl.h"
+#include "platform/ui/ScrollBarControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -346,6 +347,64 @@ BOOL JXTreeListCtrl::Expand(HJXTLITEM item, int code, BOOL flag) {
 
 void JXTreeListCtrl::Invalidate() {
   if (m_hwnd) InvalidateRect(m_hwnd, nullptr, FALSE);
+  SyncScrollBarWindows();
+}
+
+// The vertical bar counts lines, so that long lists stay within the 16 bits a
+// scroll message carries; the horizontal bar counts pixels.
+int JXTreeListCtrl::ScrollLine(bool vertical) const {
+  if (!vertical) return 1;
+  return std::max(1, Tiled() ? CellHeight() : m_itemHeight);
+}
+
+void JXTreeListCtrl::SyncScrollBarWindows() {
+  if (m_syncingBars || (!m_bars[0] && !m_bars[1])) return;
+  m_syncingBars = true;
+  for (int vertical = 0; vertical < 2; ++vertical) {
+    HWND bar = m_bars[vertical];
+    if (!bar || !IsWindow(bar)) continue;
+    RECT r = ClientPart(vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL);
+    RECT now;
+    GetWindowRect(bar, &now);
+    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&now), 2);
+    if (!EqualRect(&now, &r))
+      SetWindowPos(bar, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int line = ScrollLine(vertical != 0);
+    const int view = vertical ? static_cast<int>(m_list.bottom - m_list.top) : static_cast<int>(m_list.right - m_list.left);
+    const int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
+    const int content = maxScroll + view;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    si.nMax = std::max(0, (content + line - 1) / line - 1);
+    si.nPage = static_cast<UINT>(std::max(1, view / line));
+    const int at = vertical ? m_scrollY : m_scrollX;
+    si.nPos = (at + line - 1) / line;
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  }
+  m_syncingBars = false;
+}
+
+void JXTreeListCtrl::OnScrollBarMessage(bool vertical, WORD code, WORD position) {
+  const int line = ScrollLine(vertical);
+  const int lineStep = vertical ? line : (Tiled() ? CellWidth() : m_indent);
+  const int page = std::max(1, vertical ? static_cast<int>(m_list.bottom - m_list.top)
+                                        : static_cast<int>(m_list.right - m_list.left));
+  int at = vertical ? m_scrollY : m_scrollX;
+  switch (code) {
+    case SB_LINEUP: at -= lineStep; break;
+    case SB_LINEDOWN: at += lineStep; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = vertical ? MaxScrollY() : MaxScrollX(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: at = position * line; break;
+    default: return;
+  }
+  if (vertical)
+    ScrollTo(m_scrollX, at);
+  else
+    ScrollTo(at, m_scrollY);
+  SyncScrollBarWindows();
 }
 
 void JXTreeListCtrl::Changed() {
@@ -742,7 +801,22 @@ int JXTreeListCtrl::GetHotArea(UINT* state, RECT* rect) {
 
 LRESULT JXTreeListCtrl::ApplyOption(LPARAM) { return 0; }
 
-HWND JXTreeListCtrl::GetScrollBar(int) { return nullptr; }  // the scroll parts are drawn by the control
+// The bar is made on the first request, as a scroll bar window on its part;
+// from then on it stands in for the part the control drew. Every request
+// hands the bar its place, range and position again.
+HWND JXTreeListCtrl::GetScrollBar(int vertical) {
+  const int v = vertical ? 1 : 0;
+  if (!m_hwnd) return nullptr;
+  if (!m_bars[v] || !IsWindow(m_bars[v])) {
+    RECT r = ClientPart(v ? JXTLP_VSCROLL : JXTLP_HSCROLL);
+    const bool shown = (m_style & (v ? JXTLS_VSCROLL : JXTLS_HSCROLL)) != 0;
+    m_bars[v] = CreateWindowEx(0, WC_SCROLLBAR, "", WS_CHILD | (shown ? WS_VISIBLE : 0) | (v ? SBS_VERT : SBS_HORZ),
+                               r.left, r.top, r.right - r.left, r.bottom - r.top, m_hwnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(v ? 2 : 1)), nullptr, nullptr);
+  }
+  Invalidate();  // gives the bar its place, range and position
+  return m_bars[v];
+}
 
 void JXTreeListCtrl::SetScrollBarFlags(int horizontal, int extended, DWORD add, DWORD remove) {
   DWORD& f = m_scrollFlags[horizontal ? 1 : 0][extended ? 1 : 0];
@@ -834,8 +908,8 @@ void JXTreeListCtrl::PaintScrollParts(HDC dc) {
                       : RECT{r.left + pos, r.top + 2, r.left + pos + thumbLen, r.bottom - 2};
     Fill(dc, t, thumb);
   };
-  if (m_style & JXTLS_VSCROLL) bar(JXTLP_VSCROLL, true);
-  if (m_style & JXTLS_HSCROLL) bar(JXTLP_HSCROLL, false);
+  if ((m_style & JXTLS_VSCROLL) && !m_bars[1]) bar(JXTLP_VSCROLL, true);
+  if ((m_style & JXTLS_HSCROLL) && !m_bars[0]) bar(JXTLP_HSCROLL, false);
   const int buttons[4] = {JXTLP_BUTTONUP, JXTLP_BUTTONDOWN, JXTLP_BUTTONLEFT, JXTLP_BUTTONRIGHT};
   for (int b : buttons) {
     RECT r = ClientPart(b);
@@ -864,7 +938,7 @@ bool JXTreeListCtrl::ScrollPartClick(POINT p) {
     }
   for (int vertical = 1; vertical >= 0; --vertical) {
     int part = vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL;
-    if (!(m_style & (vertical ? JXTLS_VSCROLL : JXTLS_HSCROLL))) continue;
+    if (!(m_style & (vertical ? JXTLS_VSCROLL : JXTLS_HSCROLL)) || m_bars[vertical]) continue;
     RECT r = ClientPart(part);
     if (!Inside(r, p)) continue;
     int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
@@ -1107,6 +1181,13 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_SIZE:
       self->Invalidate();
       return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      const bool vertical = msg == WM_VSCROLL;
+      if (lParam && reinterpret_cast<HWND>(lParam) == self->m_bars[vertical ? 1 : 0])
+        self->OnScrollBarMessage(vertical, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
       if (hdr && self->m_header && hdr->hwndFrom == self->m_header->GetSafeHwnd()) {
@@ -1123,6 +1204,7 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     }
     case WM_NCDESTROY:
       self->m_hwnd = nullptr;
+      self->m_bars[0] = self->m_bars[1] = nullptr;
       SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     default:

@@ -130,6 +130,11 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   void MeasureAll();
   void Paint(HDC dc);
   void PaintScrollParts(HDC dc);
+  // Keeps the scroll bar windows (made on request) on their parts and on the
+  // current range, page and position.
+  void SyncScrollBarWindows();
+  void OnScrollBarMessage(bool vertical, WORD code, WORD position);
+  int ScrollLine(bool vertical) const;
   void OnButtonDown(UINT msg, WPARAM keys, POINT p);
   bool ScrollPartClick(POINT p);
   void OnKey(UINT vk);
@@ -178,6 +183,10 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   bool m_hot = false;
   bool m_pressed = false;
   int m_dragPart = 0;  // a scroll thumb held: JXTLP_VSCROLL or JXTLP_HSCROLL
+  // Scroll bar windows, 0 horizontal, 1 vertical; null while the control
+  // draws that bar itself.
+  HWND m_bars[2] = {nullptr, nullptr};
+  bool m_syncingBars = false;
   int m_dragOffset = 0;
 
   HWND m_edit = nullptr;

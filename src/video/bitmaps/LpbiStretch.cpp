@@ -120,55 +120,57 @@ std::vector<ColumnWeight> ColumnWeights(int32_t* left, const int32_t* right, int
   return weights;
 }
 
+// How many leading output pixels the vector step may make: their 8-byte
+// reads stay inside `inBytes` and, without `roomAfter`, their 4-byte stores
+// inside the output row (the last pixel's would pass it).
+LONG VectorColumns(const int32_t* left, LONG columns, size_t inBytes, bool roomAfter) {
+  LONG fast = 0;
+  while (fast < columns && static_cast<size_t>(left[fast]) + 8 <= inBytes) ++fast;
+  if (!roomAfter && fast == columns) --fast;
+  return fast;
+}
+
+// The horizontal step of both 24-bit paths over one row: l + floor((r - l)
+// × b / 65536) per output byte, l and r adjacent (see the column table).
+// Two pixels a step up to `fast`, the rest byte by byte.
+void HorizontalRow24Sse2(BYTE* out, const BYTE* in, const int32_t* left, const ColumnWeight* weights, LONG columns,
+                         LONG fast) {
+  const __m128i zero = _mm_setzero_si128();
+  auto pixel = [&](LONG j) {
+    const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + left[j])), zero);
+    const __m128i d = _mm_sub_epi16(_mm_srli_si128(x, 6), x);
+    return _mm_add_epi16(x, MulFraction(d, weights[j].weight, weights[j].high));
+  };
+  LONG j = 0;
+  for (; j + 2 <= fast; j += 2) {
+    const __m128i both = _mm_packus_epi16(pixel(j), pixel(j + 1));
+    const int32_t first = _mm_cvtsi128_si32(both), second = _mm_cvtsi128_si32(_mm_srli_si128(both, 8));
+    std::memcpy(out + 3 * j, &first, 4);
+    std::memcpy(out + 3 * j + 3, &second, 4);
+  }
+  for (; j < fast; ++j) {
+    const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(pixel(j), zero));
+    std::memcpy(out + 3 * j, &packed, 4);
+  }
+  for (; j < columns; ++j) {
+    const BYTE* l = in + left[j];
+    const int32_t b = static_cast<uint16_t>(_mm_cvtsi128_si32(weights[j].weight));
+    for (int k = 0; k < 3; ++k) {
+      const int32_t r = b ? l[k + 3] : l[k];
+      out[3 * j + k] = static_cast<BYTE>(l[k] + (((r - l[k]) * b) >> 16));
+    }
+  }
+}
+
 // One output row of the 24-bit bilinear stretch: the two source rows
 // blended vertically over the bytes the row reads (p + floor((q - p) × v /
 // 65536), the formula's vertical step exactly), then each output pixel from
 // its left and right blended pixels (l + floor((r - l) × b / 65536)), which
 // lie next to each other (the column table makes them so).
 void StretchRow24Sse2(BYTE* out, const BYTE* p, const BYTE* q, int64_t v, BYTE* blended, size_t spanFirst,
-                      size_t spanEnd, const int32_t* left, const ColumnWeight* weights, LONG columns) {
+                      size_t spanEnd, const int32_t* left, const ColumnWeight* weights, LONG columns, LONG fast) {
   BlendRows(blended + spanFirst, p + spanFirst, q + spanFirst, v, spanEnd - spanFirst);
-  const __m128i zero = _mm_setzero_si128();
-  // Each pixel: 8 bytes from its left blended pixel hold l and r; the last
-  // one is written byte by byte so that no store passes the row.
-  for (LONG j = 0; j + 1 < columns; ++j) {
-    const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blended + left[j])), zero);
-    const __m128i d = _mm_sub_epi16(_mm_srli_si128(x, 6), x);
-    const __m128i o = _mm_add_epi16(x, MulFraction(d, weights[j].weight, weights[j].high));
-    const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(o, o));
-    std::memcpy(out + 3 * j, &packed, 4);
-  }
-  if (columns > 0) {
-    const LONG j = columns - 1;
-    const BYTE* l = blended + left[j];
-    const int32_t b = static_cast<uint16_t>(_mm_cvtsi128_si32(weights[j].weight));
-    for (int k = 0; k < 3; ++k) out[3 * j + k] = static_cast<BYTE>((((65536 - b) * l[k]) + b * l[k + 3]) >> 16);
-  }
-}
-
-// Horizontal step of the rescaler for one source row of `inBytes` pixel
-// bytes: l + floor((r - l) × c / 65536) per output byte, l and r adjacent
-// (see the column table). Pixels whose 8-byte read would pass the row are
-// made byte by byte. The output needs 1 byte of room past the row.
-void ResampleRow24Sse2(BYTE* out, const BYTE* in, size_t inBytes, const int32_t* left, const ColumnWeight* weights,
-                       LONG columns) {
-  const __m128i zero = _mm_setzero_si128();
-  for (LONG j = 0; j < columns; ++j) {
-    if (static_cast<size_t>(left[j]) + 8 > inBytes) {
-      const BYTE* l = in + left[j];
-      const int32_t c = static_cast<uint16_t>(_mm_cvtsi128_si32(weights[j].weight));
-      for (int k = 0; k < 3; ++k) {
-        const int32_t r = c ? l[k + 3] : l[k];
-        out[3 * j + k] = static_cast<BYTE>(l[k] + (((r - l[k]) * c) >> 16));
-      }
-      continue;
-    }
-    const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + left[j])), zero);
-    const __m128i d = _mm_sub_epi16(_mm_srli_si128(x, 6), x);
-    const __m128i o = _mm_add_epi16(x, MulFraction(d, weights[j].weight, weights[j].high));
-    const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(o, o));
-    std::memcpy(out + 3 * j, &packed, 4);
-  }
+  HorizontalRow24Sse2(out, blended, left, weights, columns, fast);
 }
 
 // (a + b) >> 1 per byte, into a.
@@ -267,9 +269,11 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
   std::vector<ColumnWeight> weights;
   std::vector<BYTE> blended8;
   std::vector<int32_t> blended;
+  LONG fast = 0;
   if (sse2) {
     weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
     blended8.assign(spanEnd + 16, 0);
+    fast = VectorColumns(left.data(), columns, blended8.size(), false);
   } else {
     blended.assign(spanEnd, 0);
   }
@@ -279,7 +283,7 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
     const BYTE* q = in + sg.stride * static_cast<size_t>(std::min(row + 1, lastRow));
     BYTE* o = out + dg.stride * static_cast<size_t>(i);
     if (sse2) {
-      StretchRow24Sse2(o, p, q, v, blended8.data(), spanFirst, spanEnd, left.data(), weights.data(), columns);
+      StretchRow24Sse2(o, p, q, v, blended8.data(), spanFirst, spanEnd, left.data(), weights.data(), columns, fast);
     } else {
       const int32_t vv = static_cast<int32_t>(v), nv = static_cast<int32_t>(kOne - v);
       int32_t* bl = blended.data();
@@ -516,13 +520,15 @@ int ResampleLpbi24(const BITMAPINFOHEADER* source, const void* sourcePixels, BIT
   const size_t sourceBytes = 3 * static_cast<size_t>(sg.width);
   std::vector<BYTE> rowA, rowB;
   int64_t haveA = -1, haveB = -1;
+  LONG fast = 0;
   if (sse2) {
     weights = ColumnWeights(left.data(), right.data(), fraction.data(), columns);
+    fast = VectorColumns(left.data(), columns, sourceBytes, true);
     rowA.assign(rowBytes + 16, 0);
     rowB.assign(rowBytes + 16, 0);
   }
   auto horizontal = [&](int64_t r, std::vector<BYTE>& into) {
-    ResampleRow24Sse2(into.data(), RowFromBottom(in, sg, r), sourceBytes, left.data(), weights.data(), columns);
+    HorizontalRow24Sse2(into.data(), RowFromBottom(in, sg, r), left.data(), weights.data(), columns, fast);
   };
   for (LONG i = 0; i < rows; ++i) {
     int64_t w = o + ystep;

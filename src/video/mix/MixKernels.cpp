@@ -1,6 +1,7 @@
 #include "video/mix/MixKernels.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -63,49 +64,109 @@ void AlphaVolumePixel(uint8_t* d, const uint8_t* s, uint32_t a, uint32_t v) {
     d[c] = static_cast<uint8_t>(std::min<uint32_t>(255, ((d[c] * (65535 - w)) >> 16) + ((s[c] * w) >> 16)));
 }
 
-template <typename Pixel, typename Block>
-void AlphaBlocks(uint8_t* d, const uint8_t* s, const uint8_t* a, size_t count, Pixel pixel, Block block) {
-  size_t head = HeadPixels(d, count);
-  for (size_t i = 0; i < head; ++i) pixel(d + 3 * i, s + 3 * i, a[i]);
-  size_t i = head;
-  for (; i + 16 <= count; i += 16) block(d + 3 * i, s + 3 * i, a + i);
-  for (; i < count; ++i) pixel(d + 3 * i, s + 3 * i, a[i]);
-}
-
 void CopyRun(uint8_t* d, const uint8_t* s) {
   for (int k = 0; k < 3; ++k)
     _mm_store_si128(reinterpret_cast<__m128i*>(d) + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s) + k));
 }
 
+
+// Processors with 256-bit integer vectors blend two runs of 16 at once with
+// the same arithmetic; the run boundaries and the skip and copy rules stay
+// those of the 16-pixel step.
+bool g_wideBlend = __builtin_cpu_supports("avx2");
+
+// Two runs of 16 pixels (96 bytes, 2 × 16 alphas) as BlendRun does each: the
+// alphas are spread over their channels by a byte shuffle.
+__attribute__((target("avx2"))) void BlendTwoRuns(uint8_t* d, const uint8_t* s, __m128i first, __m128i second) {
+  // Byte i of 16-byte chunk c (of 3 in a run) is a channel of pixel (16 c + i) / 3.
+  const __m128i m0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i m1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i m2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  const __m256i sources[3] = {_mm256_set_m128i(first, first), _mm256_set_m128i(second, first),
+                              _mm256_set_m128i(second, second)};
+  const __m256i masks[3] = {_mm256_set_m128i(m1, m0), _mm256_set_m128i(m0, m2), _mm256_set_m128i(m2, m1)};
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
+  for (int k = 0; k < 3; ++k) {
+    const __m256i w = _mm256_shuffle_epi8(sources[k], masks[k]);
+    const __m256i a0 = _mm256_unpacklo_epi8(zero, w), a1 = _mm256_unpackhi_epi8(zero, w);
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d) + k);
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s) + k);
+    const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(top, a0)),
+                                        _mm256_mulhi_epu16(_mm256_unpacklo_epi8(sv, zero), a0));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(top, a1)),
+                                        _mm256_mulhi_epu16(_mm256_unpackhi_epi8(sv, zero), a1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d) + k, _mm256_packus_epi16(lo, hi));
+  }
+}
+
+// A run of 16 alphas: 0 all transparent, 1 all opaque, 2 to blend.
+int RunKind(__m128i alphas) {
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, zero)) == 0xFFFF) return 0;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(alphas, _mm_set1_epi8(-1))) == 0xFFFF) return 1;
+  return 2;
+}
+
+// Pixels one by one up to the destination's 16-byte boundary, then runs of
+// 16, then the rest one by one. Each run's kind comes from its alphas once:
+// `run` (d, s, a, kind) handles a run alone; two blended runs in a row go
+// to the wide step where the processor has it, with the alphas `blendAlphas`
+// gives for a run.
+template <typename Pixel, typename Run, typename Alphas>
+void AlphaRuns(uint8_t* d, const uint8_t* s, const uint8_t* a, size_t count, Pixel pixel, Run run,
+               Alphas blendAlphas) {
+  const size_t head = HeadPixels(d, count);
+  for (size_t i = 0; i < head; ++i) pixel(d + 3 * i, s + 3 * i, a[i]);
+  size_t i = head;
+  auto kindAt = [&](size_t at) { return RunKind(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at))); };
+  for (; i + 32 <= count && g_wideBlend; i += 32) {
+    const int first = kindAt(i), second = kindAt(i + 16);
+    if (first == 2 && second == 2) {
+      BlendTwoRuns(d + 3 * i, s + 3 * i, blendAlphas(a + i), blendAlphas(a + i + 16));
+    } else {
+      run(d + 3 * i, s + 3 * i, a + i, first);
+      run(d + 3 * (i + 16), s + 3 * (i + 16), a + i + 16, second);
+    }
+  }
+  for (; i + 16 <= count; i += 16) run(d + 3 * i, s + 3 * i, a + i, kindAt(i));
+  for (; i < count; ++i) pixel(d + 3 * i, s + 3 * i, a[i]);
+}
 }  // namespace
 
 void AlphaMix24_SSE2(uint8_t* destination, const uint8_t* source, const uint8_t* alpha, int32_t width, int32_t rows) {
   if (!destination || !source || !alpha || width <= 0 || rows <= 0) return;
-  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
-  AlphaBlocks(
+  auto alphas = [](const uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+  AlphaRuns(
       destination, source, alpha, static_cast<size_t>(width) * rows, AlphaPixel,
-      [&](uint8_t* d, const uint8_t* s, const uint8_t* a) {
-        __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, zero)) == 0xFFFF) return;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, ones)) == 0xFFFF) return CopyRun(d, s);
-        BlendRun(d, s, av);
-      });
+      [&](uint8_t* d, const uint8_t* s, const uint8_t* a, int kind) {
+        if (kind == 0) return;
+        if (kind == 1) return CopyRun(d, s);
+        BlendRun(d, s, alphas(a));
+      },
+      alphas);
 }
 
 void AlphaMixVolume24_SSE2(uint8_t* destination, const uint8_t* source, const uint8_t* alpha, int32_t width,
                            int32_t rows, uint32_t v) {
   if (!destination || !source || !alpha || width <= 0 || rows <= 0 || v == 0 || v > 255) return;
-  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
+  const __m128i zero = _mm_setzero_si128();
   const __m128i vol = _mm_set1_epi16(static_cast<int16_t>(v));
   // The opaque run: ((d × ((256 − v) & 0xFF)) >> 8) + ((s × v) >> 8).
   const __m128i keep = _mm_set1_epi16(static_cast<int16_t>((256 - v) & 0xFF));
-  AlphaBlocks(
+  // a' = (a × v) >> 8 for the 16 alphas of a run to blend (whose own alphas
+  // are neither all 0 nor all 255).
+  auto scaled = [&](const uint8_t* a) {
+    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero), vol), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero), vol), 8);
+    return _mm_packus_epi16(lo, hi);
+  };
+  AlphaRuns(
       destination, source, alpha, static_cast<size_t>(width) * rows,
       [v](uint8_t* d, const uint8_t* s, uint32_t a) { AlphaVolumePixel(d, s, a, v); },
-      [&](uint8_t* d, const uint8_t* s, const uint8_t* a) {
-        __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, zero)) == 0xFFFF) return;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(av, ones)) == 0xFFFF) {
+      [&](uint8_t* d, const uint8_t* s, const uint8_t* a, int kind) {
+        if (kind == 0) return;
+        if (kind == 1) {
           if (v == 255) return CopyRun(d, s);
           for (int k = 0; k < 3; ++k) {
             __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(d) + k);
@@ -120,11 +181,9 @@ void AlphaMixVolume24_SSE2(uint8_t* destination, const uint8_t* source, const ui
           }
           return;
         }
-        // a' = (a × v) >> 8 for all 16 alphas.
-        __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero), vol), 8);
-        __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero), vol), 8);
-        BlendRun(d, s, _mm_packus_epi16(lo, hi));
-      });
+        BlendRun(d, s, scaled(a));
+      },
+      scaled);
 }
 
 void CrossFade24_SSE2(uint8_t* destination, uint32_t n, const uint8_t* source, uint32_t s, int32_t width,
@@ -189,4 +248,10 @@ void ScaleBytes_SSE2(uint8_t* pixels, uint32_t v, int32_t width, int32_t height)
     _mm_store_si128(p + 1, b);
   }
   while (i < count) one(i++);
+}
+
+bool UseWideMixVectors(bool on) {
+  const bool before = g_wideBlend;
+  g_wideBlend = on && __builtin_cpu_supports("avx2");
+  return before;
 }

@@ -22,3 +22,8 @@ void CrossFade24_SSE2(uint8_t* destination, uint32_t destinationWeight, const ui
                       uint32_t sourceWeight, int32_t width, int32_t rows);
 // Every byte of the image, row padding included: (x × factor + 128) >> 8.
 void ScaleBytes_SSE2(uint8_t* pixels, uint32_t factor, int32_t width, int32_t height);
+
+// Whether the alpha kernels may blend two runs at once with 256-bit vectors
+// where the processor has them (the same bytes either way); on by default.
+// Returns the setting before.
+bool UseWideMixVectors(bool on);

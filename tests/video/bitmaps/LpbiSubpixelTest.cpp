@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -197,6 +199,28 @@ TEST(LpbiSubpixel, MaskPlacementBlendsItsEdgesLikeTheColourPlacement) {
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 7; ++x) EXPECT_EQ(expect[y][x], *d.at(x, y)) << x << "," << y;
   }
+}
+
+TEST(LpbiSubpixel, PlacementsOnSeveralThreadsShareTheirBuffersSafely) {
+  // The routine's work buffers are shared: four threads placing different
+  // pictures at once must each get the result a lone call gives.
+  auto place = [](int seed, Block& d) {
+    Block s(17 + seed, 9 + seed, 24);
+    for (size_t i = 0; i < s.bytes.size() - 40; ++i) s.pixels()[i] = static_cast<uint8_t>(i * (seed + 3));
+    for (int round = 0; round < 20; ++round)
+      ASSERT_EQ(S_OK, PlaceLpbi24Subpixel(d.header(), d.pixels(), 1.25 + seed, 0.5, 30.75 - seed, 20.25, s.header(),
+                                          s.pixels(), RECT{0, 0, 17 + seed, 9 + seed}, false));
+  };
+  std::vector<Block> alone, together;
+  for (int seed = 0; seed < 4; ++seed) {
+    alone.emplace_back(32, 24, 24, 5);
+    place(seed, alone.back());
+    together.emplace_back(32, 24, 24, 5);
+  }
+  std::vector<std::thread> threads;
+  for (int seed = 0; seed < 4; ++seed) threads.emplace_back([&, seed] { place(seed, together[seed]); });
+  for (std::thread& t : threads) t.join();
+  for (int seed = 0; seed < 4; ++seed) EXPECT_EQ(alone[seed].bytes, together[seed].bytes) << seed;
 }
 
 }  // namespace

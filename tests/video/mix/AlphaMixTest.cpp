@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "video/mix/AlphaMix.h"
 #include "video/mix/MixKernels.h"
@@ -233,6 +234,39 @@ TEST(MixKernels, ScaleAndAddEveryByteOfTheBlock) {
   EXPECT_EQ(255, d[1]);
   EXPECT_EQ(255, d[298]);
   EXPECT_EQ(200, d[299]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AlphaMix, WideVectorsGiveTheBytesOfTheSixteenPixelSteps) {
+  // Mattes whose runs of 16 blend, skip and copy in every pairing, at
+  // several alignments and lengths, for both kernels and several volumes.
+  const size_t pixels = 16 * 9 + 7;
+  std::vector<uint8_t> alpha(pixels), source(3 * pixels), start(3 * pixels + 16);
+  for (size_t i = 0; i < pixels; ++i) {
+    const size_t run = i / 16;
+    alpha[i] = run % 3 == 0 ? static_cast<uint8_t>(1 + (i * 37) % 254) : run % 3 == 1 ? 0 : 255;
+    if (run == 7) alpha[i] = static_cast<uint8_t>(i * 11);  // a run with both 0 and 255 in it
+  }
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 13 + 7);
+  for (size_t i = 0; i < start.size(); ++i) start[i] = static_cast<uint8_t>(i * 29 + 3);
+  for (size_t offset : {0, 3, 7, 12}) {
+    for (uint32_t volume : {256u, 255u, 128u, 3u}) {
+      std::vector<uint8_t> results[2];
+      for (int wide : {0, 1}) {
+        const bool before = UseWideMixVectors(wide != 0);
+        std::vector<uint8_t> d = start;
+        const int32_t count = static_cast<int32_t>(pixels - 5);
+        if (volume == 256) AlphaMix24_SSE2(d.data() + offset, source.data(), alpha.data(), count, 1);
+        else AlphaMixVolume24_SSE2(d.data() + offset, source.data(), alpha.data(), count, 1, volume);
+        UseWideMixVectors(before);
+        results[wide] = d;
+      }
+      EXPECT_EQ(results[0], results[1]) << "offset " << offset << " volume " << volume;
+    }
+  }
 }
 
 }  // namespace

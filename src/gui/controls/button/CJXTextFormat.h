@@ -5,6 +5,10 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class IJXTextFormat {
  public:
   virtual ~IJXTextFormat() = default;
@@ -33,6 +37,18 @@ class CJXTextFormat : public IJXTextFormat {
   void SetFormatFlags(UINT flags) { m_formatFlags = flags; }
   UINT GetFormatFlags() const { return m_formatFlags; }
 
+  // The value-to-text side: a display template in which "<VAL>" stands for
+  // the number (written with the number format) and "<STR>" for the text of
+  // the entry the number matches.
+  void SetValueTemplate(const char* displayTemplate, const char* numberFormat);
+  void AddEntry(double value, const char* text);
+  // A number becomes its display text: with a matching entry, or with a
+  // template that needs none. False (the text unchanged) otherwise.
+  bool FormatText(std::string& text) const;
+  // A number, or a display text this format makes, becomes the number
+  // written with the number format. False (the text unchanged) otherwise.
+  bool ParseText(std::string& text) const;
+
   bool CreateFont();
   void ReleaseFont();
   bool HasFontObject() const { return m_fontObject != nullptr; }
@@ -44,4 +60,7 @@ class CJXTextFormat : public IJXTextFormat {
   RECT m_margins{0, 0, 0, 0};
   UINT m_formatFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
   HFONT m_fontObject = nullptr;
+  std::string m_displayTemplate;
+  std::string m_numberFormat = "%g";
+  std::vector<std::pair<double, std::string>> m_entries;
 };

@@ -1,11 +1,20 @@
 #include "gui/controls/edit/CJX_Edit.h"
 
+#include "gui/controls/button/CJXTextFormat.h"
+#include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
+#include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "platform/mfc/GdiObjects.h"
+#include "platform/ui/ScrollBarControl.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CJX_Edit, CEdit)
@@ -27,19 +36,36 @@ CJX_Edit::CJX_Edit(CJX_UniButton* button, uint32_t flags, uint32_t extendedFlags
       m_pButton(button),
       m_crStaticText(GetSysColor(COLOR_BTNTEXT)),
       m_crStaticBackground(GetSysColor(COLOR_BTNFACE)),
-      m_blit(DefaultSkinBlitParams()) {
+      m_blit(DefaultSkinBlitParams()),
+      m_crLevelBar(GetSysColor(COLOR_BTNFACE)) {
   m_bLikeStatic = (flags & JXE_LIKE_STATIC) != 0;
 }
 
 CJX_Edit::~CJX_Edit() {
   FreeBrushes();
+  DeleteScrollBars();
   if (m_hFont) DeleteObject(m_hFont);
 }
 
 void CJX_Edit::FreeBrushes() {
   if (m_hBackgroundBrush) DeleteObject(m_hBackgroundBrush);
   if (m_hStaticBrush) DeleteObject(m_hStaticBrush);
-  m_hBackgroundBrush = m_hStaticBrush = nullptr;
+  if (m_hBitmapBrush) DeleteObject(m_hBitmapBrush);
+  if (m_hBackgroundCache) DeleteObject(m_hBackgroundCache);
+  m_hBackgroundBrush = m_hStaticBrush = m_hBitmapBrush = nullptr;
+  m_hBackgroundCache = nullptr;
+}
+
+void CJX_Edit::DeleteScrollBars() {
+  for (CJX_ScrollBar*& bar : m_pScrollBar) {
+    delete bar;
+    bar = nullptr;
+  }
+}
+
+void CJX_Edit::FrameChanged() {
+  if (HWND h = GetSafeHwnd())
+    ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -47,19 +73,86 @@ void CJX_Edit::FreeBrushes() {
 bool CJX_Edit::ApplyControlTemplate(CWnd* dialog, int id, const CJXEditTemplate* t) {
   if (!dialog || !t) return false;
   const DWORD o = t->dwOptions;
+  const JXEditSetup& setup = t->setup;
   if (o & JXE_OPT_SUBCLASS) {
     if (!::GetDlgItem(dialog->GetSafeHwnd(), id) || !SubclassDlgItem(static_cast<UINT>(id), dialog)) return false;
   }
-  if (o & JXE_OPT_CREATE) return false;  // the record carries no window rectangle for this class
+  if (o & JXE_OPT_CREATE) {
+    if (!Create(setup.dwStyle, setup.rcWindow, dialog, static_cast<UINT>(id))) return false;
+  }
+  if ((o & JXE_OPT_MOVEWINDOW) && GetSafeHwnd()) {
+    const RECT& r = setup.rcWindow;
+    ::SetWindowPos(GetSafeHwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (o & JXE_OPT_NONCLIENTEDGE) SetNonClientEdge(t->rcNonClientEdge);
+  if (o & JXE_OPT_INIT) Init(setup.fStep, setup.fMax, setup.fMin, t->dwFlags, nullptr, t->dwExtendedFlags);
+  if (o & JXE_OPT_INITFLAGS) SetFlags(t->dwFlags, t->dwExtendedFlags);
   if (o & JXE_OPT_CUSTOMCOLORS) SetColors(t->crBackground, t->crText, t->crDialog, CLR_INVALID);
+  if (o & JXE_OPT_COLORFRAME) CreateColorFrame(setup.pColorFrame);
   if (o & JXE_OPT_BACKGROUND) {
     const RECT& src = t->bpBackground.rcSource;
     bool whole = src.left == 0 && src.top == 0 && src.right == 0 && src.bottom == 0;
     SetBackground(1, t->pBackgroundDib, whole ? nullptr : &src, &t->bpBackground);
   }
   if (o & JXE_OPT_BORDERINDENT) SetBorderIndent(t->rcBorder);
+  if (o & JXE_OPT_ACTIVEBORDER)
+    SetActiveBorder(setup.rcActiveIndent, setup.nActiveCornerWidth, setup.nActiveCornerHeight,
+                    setup.wActiveLineWidth, setup.crActive);
+  if (o & JXE_OPT_LEVELDISPLAY)
+    SetLevelDisplay(setup.crLevelBar, setup.crLevelBackground, setup.wLevelAreaHeight, setup.wLevelBarHeight);
+  if (o & JXE_OPT_FORMATSTRING) SetNumberFormat(std::string(setup.szFormat, ::strnlen(setup.szFormat, sizeof setup.szFormat)).c_str());
   if (o & JXE_OPT_FONTINDIRECT) SetFontIndirect(&t->lfFont);
+  if (o & JXE_OPT_SET_DEFAULT_GUI_FONT) SetDefaultGuiFont();
+  if (m_pColorFrame) {
+    if (o & JXE_OPT_COLORFRAME_FLAGS) m_pColorFrame->SetFrameFlags(t->dwFrameFlags);
+    if (o & JXE_OPT_COLORFRAME_GRAPHICS) {
+      const RECT& p = t->rcFramePlacement;
+      const bool whole = p.right <= p.left || p.bottom <= p.top;
+      const RECT& m = t->rcFrameMargins;
+      m_pColorFrame->SetFrameGraphic(t->pFrameDib, whole ? nullptr : &p, m.left, m.top, m.right, m.bottom);
+    }
+  }
+  if ((o & JXE_OPT_SCROLLBARSIZE) && GetSafeHwnd()) GrowWindowByFrame(GetSafeHwnd(), t->sizeScrollBars.cx, t->sizeScrollBars.cy);
+  if ((o & JXE_OPT_HIDESCROLLBARS) && GetSafeHwnd()) {
+    const bool h = (m_nExtendedFlags & JXE_XFLG_USEJXSCROLLBARH) != 0;
+    const bool v = (m_nExtendedFlags & JXE_XFLG_USEJXSCROLLBARV) != 0;
+    const int which = (v && !h) ? 1 : (h && !v) ? 0 : 3;
+    ClipWindowToClient(GetSafeHwnd(), which, &m_rcNonClientWidths);
+  }
+  for (int which = 0; which < 2; ++which) {
+    if (!(o & (which == 0 ? JXE_OPT_JXSCROLLBARH : JXE_OPT_JXSCROLLBARV)) || !GetSafeHwnd()) continue;
+    const JXEditScrollBar& part = which == 0 ? t->scrollBarH : t->scrollBarV;
+    CJXScrollBarTemplate bar;
+    if (part.pTemplate) bar = *part.pTemplate;
+    UINT barId = part.nControlId;
+    if (o & JXE_OPT_CREATEJXSCROLLBARS) {
+      // Beside the client area: below it or right of it, in the dialog's coordinates.
+      RECT window, client;
+      ::GetWindowRect(GetSafeHwnd(), &window);
+      ::MapWindowPoints(nullptr, dialog->GetSafeHwnd(), reinterpret_cast<POINT*>(&window), 2);
+      ::GetClientRect(GetSafeHwnd(), &client);
+      const int left = window.left + m_rcNonClientWidths.left, top = window.top + m_rcNonClientWidths.top;
+      // The platform's bar strip lies between the client area and the border,
+      // which is as wide as the opposite one.
+      RECT r;
+      if (which == 0)
+        r = RECT{left, top + client.bottom, left + client.right, window.bottom - m_rcNonClientWidths.top};
+      else
+        r = RECT{left + client.right, top, window.right - m_rcNonClientWidths.left, top + client.bottom};
+      if (which == 0 && r.bottom <= r.top) r.bottom = r.top + GetSystemMetrics(SM_CYHSCROLL);
+      if (which == 1 && r.right <= r.left) r.right = r.left + GetSystemMetrics(SM_CXVSCROLL);
+      r.left += part.rcOffset.left;
+      r.top += part.rcOffset.top;
+      r.right += part.rcOffset.right;
+      r.bottom += part.rcOffset.bottom;
+      bar.rcWindow = r;
+      bar.dwStyle = part.dwStyle | WS_CHILD | (which == 1 ? SBS_VERT : 0);
+      bar.dwOptions = (bar.dwOptions & ~JXSB_OPT_SUBCLASS) | JXSB_OPT_CREATE;
+      barId = static_cast<UINT>(FindFreeControlId(dialog));
+    }
+    CreateSkinnedScrollBar(which, barId, part.dwStyle, bar.dwFlags, &bar);
+  }
   return true;
 }
 
@@ -76,7 +169,151 @@ void CJX_Edit::SetFlags(uint32_t flags, uint32_t extendedFlags) {
   m_nExtendedFlags = extendedFlags;
   if (m_nFlags & JXE_LIKE_STATIC) m_bLikeStatic = true;
   if (m_nFlags & JXE_DONT_HANDLE_UP_DOWN) m_nHandledKeys &= ~(JXE_KEY_UP | JXE_KEY_DOWN);
+  if (m_nFlags & JXE_BORDER_OWNERDRAWN) {
+    CreateColorFrame(nullptr);
+    if (HWND h = GetSafeHwnd()) {
+      if (m_nExtendedFlags & JXE_XFLG_NOBORDERRESIZE) {
+        FrameChanged();
+      } else {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ::GetWindowPlacement(h, &placement);
+        RECT r = placement.rcNormalPosition;
+        r.left -= m_rcBorderIndent.left;
+        r.top -= m_rcBorderIndent.top;
+        r.right += m_rcBorderIndent.right;
+        r.bottom += m_rcBorderIndent.bottom;
+        ::SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      }
+    }
+  }
   UpdateFrameState();
+  DeleteScrollBars();
+}
+
+CJX_ColorFrame* CJX_Edit::CreateColorFrame(const CJXColorFrameTemplate* frameTemplate) {
+  m_pColorFrame = std::make_unique<CJX_ColorFrame>();
+  if (frameTemplate && GetParent())
+    m_pColorFrame->ApplyControlTemplate(GetParent(), 0, frameTemplate);
+  else
+    m_pColorFrame->SetFrameFlags(JXCOLF_FLG_EDIT);
+  return m_pColorFrame.get();
+}
+
+void CJX_Edit::SetBorderIndent(const RECT& indent) {
+  const RECT previous = m_rcBorderIndent;
+  m_rcBorderIndent = indent;
+  if (!(m_nFlags & JXE_BORDER_OWNERDRAWN)) return;
+  HWND h = GetSafeHwnd();
+  if (!h) return;
+  if (m_nExtendedFlags & JXE_XFLG_NOBORDERRESIZE) {
+    FrameChanged();
+    return;
+  }
+  // The window grows by the change of each indent, so the client area stays.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ::GetWindowPlacement(h, &placement);
+  RECT r = placement.rcNormalPosition;
+  r.left -= indent.left - previous.left;
+  r.top -= indent.top - previous.top;
+  r.right += indent.right - previous.right;
+  r.bottom += indent.bottom - previous.bottom;
+  ::SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void CJX_Edit::SetActiveBorder(const RECT& indents, int cornerWidth, int cornerHeight, WORD lineWidth,
+                               COLORREF color) {
+  m_rcActiveIndent = indents;
+  m_nActiveCornerWidth = cornerWidth;
+  m_nActiveCornerHeight = cornerHeight;
+  m_wActiveLineWidth = lineWidth;
+  m_crActive = color;
+  SetBorderIndent(indents);
+}
+
+void CJX_Edit::SetLevelDisplay(COLORREF bar, COLORREF background, WORD areaHeight, WORD barHeight) {
+  m_crLevelBar = bar;
+  m_crLevelBackground = background;
+  m_wLevelAreaHeight = areaHeight;
+  m_wLevelBarHeight = barHeight;
+  FrameChanged();
+}
+
+void CJX_Edit::SetLevel(float range, float value) {
+  m_fLevelRange = range;
+  m_fLevelValue = value;
+  if (HWND h = GetSafeHwnd()) ::RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+void CJX_Edit::GetFrameRect(RECT* out) const {
+  if (!out || !GetSafeHwnd()) return;
+  ::GetWindowRect(GetSafeHwnd(), out);
+  if ((m_nFlags & JXE_BORDER_OWNERDRAWN) && !(m_nExtendedFlags & JXE_XFLG_NOBORDERRESIZE)) {
+    out->left += m_rcBorderIndent.left;
+    out->top += m_rcBorderIndent.top;
+    out->right -= m_rcBorderIndent.right;
+    out->bottom -= m_rcBorderIndent.bottom;
+  }
+}
+
+void CJX_Edit::SetRuntimeBits(uint32_t set, uint32_t clear) {
+  m_nRuntime = (m_nRuntime & ~clear) | set;
+  if (HWND h = GetSafeHwnd()) ::RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+void CJX_Edit::SetDragCursors(WORD plain, WORD ctrl, WORD shift) {
+  m_wDragCursors[0] = plain;
+  m_wDragCursors[1] = ctrl;
+  m_wDragCursors[2] = shift;
+}
+
+// ---------------------------------------------------------------- skinned scroll bars
+
+CJX_ScrollBar* CJX_Edit::GetSkinnedScrollBar(int which) const {
+  return which == 0 || which == 1 ? m_pScrollBar[which] : nullptr;
+}
+
+CJX_ScrollBar* CJX_Edit::CreateSkinnedScrollBar(int which, UINT id, DWORD style, DWORD flags,
+                                                 const CJXScrollBarTemplate* scrollTemplate) {
+  if (!(m_nExtendedFlags & (JXE_XFLG_USEJXSCROLLBARH | JXE_XFLG_USEJXSCROLLBARV))) return nullptr;
+  if (which != 0 && which != 1) return nullptr;
+  HWND h = GetSafeHwnd();
+  CWnd* parent = h ? GetParent() : nullptr;
+  if (!parent) return nullptr;
+  CJX_ScrollBar*& bar = m_pScrollBar[which];
+  if (!bar) bar = new CJX_ScrollBar();
+  if (scrollTemplate) {
+    bar->ApplyTemplate(parent, id, scrollTemplate);
+  } else {
+    RECT window, client;
+    ::GetWindowRect(h, &window);
+    ::MapWindowPoints(nullptr, parent->GetSafeHwnd(), reinterpret_cast<POINT*>(&window), 2);
+    ::GetClientRect(h, &client);
+    const RECT r = which == 1 ? RECT{window.left + client.right, window.top, window.right, window.top + client.bottom}
+                              : RECT{window.left, window.top + client.bottom, window.left + client.right, window.bottom};
+    if (!bar->GetSafeHwnd())
+      bar->Create(WS_CHILD | WS_VISIBLE | (which == 1 ? SBS_VERT : 0) | style, r, parent, id);
+    bar->SetOptions(flags | JXSB_FLAG_NOINTERNALUPDATE);
+  }
+  bar->SetOwner(this);
+  SyncScrollBars(which);
+  return bar;
+}
+
+void CJX_Edit::SyncScrollBars(int which) {
+  if (!(m_nExtendedFlags & (JXE_XFLG_USEJXSCROLLBARH | JXE_XFLG_USEJXSCROLLBARV)) || !GetSafeHwnd()) return;
+  for (int bar = 0; bar < 2; ++bar) {
+    if (which != bar && which != 3) continue;
+    CJX_ScrollBar* target = m_pScrollBar[bar];
+    if (!target || !target->GetSafeHwnd()) continue;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (!::GetScrollInfo(GetSafeHwnd(), bar == 0 ? SB_HORZ : SB_VERT, &si)) continue;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    target->SetScrollInfo(&si, TRUE);
+  }
 }
 
 float CJX_Edit::GetCurrentStep() const {
@@ -178,18 +415,59 @@ double CJX_Edit::ClampValue(double value) const {
 
 void CJX_Edit::SetText(const char* text) {
   if (!GetSafeHwnd()) return;
+  std::string shown = text ? text : "";
+  if (m_pTextFormat) m_pTextFormat->FormatText(shown);  // a text the format does not take stays as it is
   m_bSettingText = true;
-  SetWindowText(text ? text : "");
+  SetWindowText(shown.c_str());
   m_bSettingText = false;
 }
 
-std::string CJX_Edit::GetTextString() const {
-  if (!GetSafeHwnd()) return {};
-  int len = ::GetWindowTextLength(GetSafeHwnd());
+namespace {
+
+std::string WindowTextOf(HWND h) {
+  if (!h) return {};
+  int len = ::GetWindowTextLength(h);
   std::string text(static_cast<size_t>(len) + 1, '\0');
-  ::GetWindowText(GetSafeHwnd(), text.data(), len + 1);
+  ::GetWindowText(h, text.data(), len + 1);
   text.resize(static_cast<size_t>(len));
   return text;
+}
+
+}  // namespace
+
+bool CJX_Edit::GetTextString(std::string* text) const {
+  std::string raw = WindowTextOf(GetSafeHwnd());
+  bool converted = false;
+  if (m_pTextFormat) {
+    std::string value = raw;
+    converted = m_pTextFormat->ParseText(value);
+    if (converted) raw = value;
+  }
+  if (text) *text = raw;
+  return converted;
+}
+
+std::string CJX_Edit::GetTextString() const {
+  std::string text;
+  GetTextString(&text);
+  return text;
+}
+
+int CJX_Edit::GetTextBuffer(char* buffer, int size) const {
+  const int length = GetSafeHwnd() ? ::GetWindowTextLength(GetSafeHwnd()) : 0;
+  if (buffer && size > 0) {
+    const std::string text = GetTextString();
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return length;
+}
+
+CJXTextFormat* CJX_Edit::SetTextFormat(CJXTextFormat* format) {
+  CJXTextFormat* previous = m_pTextFormat;
+  m_pTextFormat = format;
+  return previous;
 }
 
 void CJX_Edit::SetValueEx(double value, const char* text, bool notify) {
@@ -537,6 +815,7 @@ LRESULT CJX_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       LRESULT r = CEdit::WindowProc(message, wParam, lParam);
       if (numeric) FireValueCommitted();
+      SyncScrollBars(3);
       return r;
     }
     case WM_ERASEBKGND: {
@@ -567,6 +846,9 @@ LRESULT CJX_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           rc->top += m_rcBorderIndent.top;
           rc->right -= m_rcBorderIndent.right;
           rc->bottom -= m_rcBorderIndent.bottom;
+          if (m_nFlags & JXE_LEVELDISPLAY) rc->bottom -= m_wLevelAreaHeight;
+          if (rc->bottom < rc->top) rc->bottom = rc->top;
+          if (rc->right < rc->left) rc->right = rc->left;
         }
         m_rcNonClientWidths = RECT{rc->left - proposed.left, rc->top - proposed.top, proposed.right - rc->right,
                                    proposed.bottom - rc->bottom};
@@ -579,9 +861,45 @@ LRESULT CJX_Edit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT r = CEdit::WindowProc(message, wParam, lParam);
       CJX_Sender sender = Sender();
       FireEditDestroy(&sender);
+      m_pColorFrame.reset();
       FreeBrushes();
       return r;
     }
+    case WM_NCPAINT:
+      if ((m_nFlags & JXE_BORDER_OWNERDRAWN) ||
+          ((!m_bLikeStatic || (m_nRuntime & JXE_RUNTIME_HAS_EDITFRAME)) && !m_background.IsEmpty() &&
+           (m_rcNonClientWidths.left || m_rcNonClientWidths.top || m_rcNonClientWidths.right ||
+            m_rcNonClientWidths.bottom))) {
+        PaintNonClient();
+        return 0;
+      }
+      break;
+    case WM_PAINT:
+      if (m_nFlags & JXE_LEVELDISPLAY) {
+        HDC dc = ::GetWindowDC(h);
+        DrawLevelBar(dc);
+        ::ReleaseDC(h, dc);
+      }
+      break;
+    case WM_SETCURSOR:
+      if (m_bDragging && numeric) {
+        int which = 0;
+        if (GetKeyState(VK_CONTROL) < 0)
+          which = 1;
+        else if (GetKeyState(VK_SHIFT) < 0 && !(m_nFlags & JXE_DONT_HANDLE_SHIFT))
+          which = 2;
+        if (m_wDragCursors[which] != 0xFFFF)
+          if (HCURSOR cursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(m_wDragCursors[which]))) ::SetCursor(cursor);
+        return 1;
+      }
+      break;
+    case WM_SIZE:
+      // The background cache has the client's size.
+      if (m_hBitmapBrush) DeleteObject(m_hBitmapBrush);
+      if (m_hBackgroundCache) DeleteObject(m_hBackgroundCache);
+      m_hBitmapBrush = nullptr;
+      m_hBackgroundCache = nullptr;
+      break;
     default:
       break;
   }
@@ -604,9 +922,108 @@ HBRUSH CJX_Edit::CtlColor(HDC dc) {
   if (m_crBackground != CLR_INVALID) {
     ::SetBkColor(dc, m_crBackground);
     if (!m_hBackgroundBrush) m_hBackgroundBrush = CreateHatchBrush(HS_CROSS, m_crBackground);
-    return m_hBackgroundBrush;
   }
-  return nullptr;
+  if (m_background.IsEmpty()) return m_hBackgroundBrush;
+  if (!m_hBackgroundBrush || (m_nExtendedFlags & JXE_XFLG_FIXSMEAREDCHARS)) ::SetBkMode(dc, TRANSPARENT);
+  return BackgroundBrush();
+}
+
+// A pattern brush of the background's client part, made once per size.
+HBRUSH CJX_Edit::BackgroundBrush() {
+  if (m_hBitmapBrush) return m_hBitmapBrush;
+  HWND h = GetSafeHwnd();
+  RECT client;
+  ::GetClientRect(h, &client);
+  if (client.right <= 0 || client.bottom <= 0) return m_hBackgroundBrush;
+  HDC screen = ::GetDC(h);
+  HDC mem = ::CreateCompatibleDC(screen);
+  m_hBackgroundCache = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ old = ::SelectObject(mem, m_hBackgroundCache);
+  RECT window;
+  ::GetWindowRect(h, &window);
+  // The whole background, shifted so that its client part lands at the origin.
+  RECT target{-m_rcNonClientWidths.left, -m_rcNonClientWidths.top,
+              window.right - window.left - m_rcNonClientWidths.left, window.bottom - window.top - m_rcNonClientWidths.top};
+  CDC cdc;
+  cdc.Attach(mem);
+  m_background.DrawWithParams(&cdc, &target, &m_blit);
+  cdc.Detach();
+  ::SelectObject(mem, old);
+  ::DeleteDC(mem);
+  ::ReleaseDC(h, screen);
+  m_hBitmapBrush = ::CreatePatternBrush(m_hBackgroundCache);
+  return m_hBitmapBrush;
+}
+
+void CJX_Edit::DrawLevelBar(HDC dc) {
+  HWND h = GetSafeHwnd();
+  if (!dc || !h) return;
+  RECT window;
+  ::GetWindowRect(h, &window);
+  const int width = window.right - window.left, height = window.bottom - window.top;
+  RECT area{m_rcNonClientWidths.left, height - m_rcNonClientWidths.bottom, width - m_rcNonClientWidths.right,
+            height - m_rcNonClientWidths.bottom + m_wLevelAreaHeight};
+  const int areaWidth = std::max(0, static_cast<int>(area.right - area.left));
+  double numerator, denominator;
+  if (m_fLevelRange != 0.0f) {
+    numerator = m_fLevelValue;
+    denominator = m_fLevelRange;
+  } else {
+    float text = 0.0f;
+    std::sscanf(GetTextString().c_str(), "%f", &text);
+    numerator = static_cast<double>(text) - m_fMin;
+    denominator = static_cast<double>(m_fMax) - m_fMin;
+  }
+  int bar = 0;
+  if (denominator != 0.0) {
+    const double product = std::trunc(areaWidth * numerator);
+    bar = static_cast<int>(std::trunc(product / denominator));
+  }
+  bar = std::clamp(bar, 0, areaWidth);
+  HBRUSH back = ::CreateSolidBrush(m_crLevelBackground);
+  ::FillRect(dc, &area, back);
+  ::DeleteObject(back);
+  RECT filled{area.left, area.top, area.left + bar, area.top + m_wLevelBarHeight};
+  HBRUSH fill = ::CreateSolidBrush(m_crLevelBar);
+  ::FillRect(dc, &filled, fill);
+  ::DeleteObject(fill);
+}
+
+void CJX_Edit::PaintNonClient() {
+  HWND h = GetSafeHwnd();
+  HDC dc = ::GetWindowDC(h);
+  if (!dc) return;
+  RECT window;
+  ::GetWindowRect(h, &window);
+  const int width = window.right - window.left, height = window.bottom - window.top;
+  CDC cdc;
+  cdc.Attach(dc);
+  if (m_nFlags & JXE_BORDER_OWNERDRAWN) {
+    if ((m_nRuntime & JXE_RUNTIME_HAS_EDITFRAME) && m_pColorFrame) {
+      RECT frame{m_rcNonClientWidths.left, m_rcNonClientWidths.top, width - m_rcNonClientWidths.right,
+                 height - m_rcNonClientWidths.bottom};
+      if (m_nFlags & JXE_LEVELDISPLAY) frame.bottom += m_wLevelAreaHeight;
+      m_pColorFrame->DrawFrame(&cdc, frame, static_cast<DWORD>(::GetWindowLongPtr(h, GWL_EXSTYLE)), true);
+    }
+    if ((m_nRuntime & JXE_RUNTIME_HAS_ACTIVEFRAME) && m_pColorFrame)
+      CJX_ColorFrame::DrawCornerMarks(&cdc, RECT{0, 0, width, height}, m_wActiveLineWidth, m_nActiveCornerWidth,
+                                      m_nActiveCornerHeight, m_crActive);
+    if (m_nFlags & JXE_LEVELDISPLAY) DrawLevelBar(dc);
+  } else {
+    // The background over the frame, leaving the client area out.
+    RECT whole{0, 0, width, height};
+    HRGN clip = ::CreateRectRgn(0, 0, width, height);
+    HRGN inner = ::CreateRectRgn(m_rcNonClientWidths.left, m_rcNonClientWidths.top, width - m_rcNonClientWidths.right,
+                                 height - m_rcNonClientWidths.bottom);
+    ::CombineRgn(clip, clip, inner, RGN_DIFF);
+    ::SelectClipRgn(dc, clip);
+    m_background.DrawWithParams(&cdc, &whole, &m_blit);
+    ::SelectClipRgn(dc, nullptr);
+    ::DeleteObject(inner);
+    ::DeleteObject(clip);
+  }
+  cdc.Detach();
+  ::ReleaseDC(h, dc);
 }
 
 BOOL CJX_Edit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -615,6 +1032,11 @@ BOOL CJX_Edit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (!brush) return FALSE;
     if (result) *result = reinterpret_cast<LRESULT>(brush);
     return TRUE;
+  }
+  if (message == WM_COMMAND && (HIWORD(wParam) == EN_UPDATE || HIWORD(wParam) == EN_HSCROLL ||
+                                HIWORD(wParam) == EN_VSCROLL)) {
+    SyncScrollBars(HIWORD(wParam) == EN_UPDATE ? 3 : HIWORD(wParam) == EN_HSCROLL ? 0 : 1);
+    return FALSE;  // the parent hears of it too
   }
   if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
     // The control's own sends and text changes are reported by its own scheme.

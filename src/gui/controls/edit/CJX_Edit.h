@@ -12,10 +12,16 @@
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "platform/mfc/Controls.h"
 
+#include <memory>
 #include <string>
 
+class CJX_ColorFrame;
+class CJX_ScrollBar;
 class CJX_UniButton;
+class CJXTextFormat;
+struct CJXColorFrameTemplate;
 struct CJXEditTemplate;
+struct CJXScrollBarTemplate;
 
 class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, public CIJX_ControlIdentification {
   DECLARE_DYNAMIC(CJX_Edit)
@@ -55,8 +61,17 @@ class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, p
   std::string StepUp(const std::string& text, int mode);
   std::string StepDown(const std::string& text, int mode);
 
+  // The text goes through the attached text format on the way in, and back
+  // on the way out.
   void SetText(const char* text);
   std::string GetTextString() const;
+  // The window text length; the (converted) text, cut to size - 1 bytes.
+  int GetTextBuffer(char* buffer, int size) const;
+  // With a text format: whether the display text converted back.
+  bool GetTextString(std::string* text) const;
+  // Not owned; returns the previous one.
+  CJXTextFormat* SetTextFormat(CJXTextFormat* format);
+  CJXTextFormat* GetTextFormat() const { return m_pTextFormat; }
 
   void SetFontIndirect(const LOGFONT* font);
   bool SetDefaultGuiFont();
@@ -64,10 +79,30 @@ class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, p
   bool SetBackground(int part, const CJX_DIB* source, const RECT* rect, const JXSkinBlitParams* blit);
   const CJX_DIB& GetBackground() const { return m_background; }
   RECT SetNonClientEdge(const RECT& edge);
-  void SetBorderIndent(const RECT& indent) { m_rcBorderIndent = indent; }
+  void SetBorderIndent(const RECT& indent);
+  RECT GetBorderIndent() const { return m_rcBorderIndent; }
+  void SetActiveBorder(const RECT& indents, int cornerWidth, int cornerHeight, WORD lineWidth, COLORREF color);
+  void SetLevelDisplay(COLORREF bar, COLORREF background, WORD areaHeight, WORD barHeight);
+  // The owner's level: a range of 0 measures the text between the bounds.
+  void SetLevel(float range, float value);
+  void GetFrameRect(RECT* out) const;
   void GetNonClientWidths(RECT* out) const {
     if (out) *out = m_rcNonClientWidths;
   }
+  // Replaces the colour frame; without a template it is an edit frame.
+  CJX_ColorFrame* CreateColorFrame(const CJXColorFrameTemplate* frameTemplate);
+  CJX_ColorFrame* GetColorFrame() const { return m_pColorFrame.get(); }
+  // The active border is drawn while this runtime bit is set (the owner's).
+  void SetRuntimeBits(uint32_t set, uint32_t clear);
+  // Cursor resource ids while dragging a value: plain, with Ctrl, with Shift.
+  void SetDragCursors(WORD plain, WORD ctrl, WORD shift);
+
+  // The skinned scroll bars: 0 horizontal, 1 vertical.
+  CJX_ScrollBar* CreateSkinnedScrollBar(int which, UINT id, DWORD style, DWORD flags,
+                                        const CJXScrollBarTemplate* scrollTemplate);
+  // 0 horizontal, 1 vertical, 3 both.
+  void SyncScrollBars(int which);
+  CJX_ScrollBar* GetSkinnedScrollBar(int which) const;
 
   BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -87,6 +122,11 @@ class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, p
   CJX_Sender Sender() { return CJX_Sender(this, GetSafeHwnd() ? GetDlgCtrlID() : 0); }
   HBRUSH CtlColor(HDC dc);
   void FreeBrushes();
+  void FrameChanged();
+  void PaintNonClient();
+  void DrawLevelBar(HDC dc);
+  HBRUSH BackgroundBrush();
+  void DeleteScrollBars();
 
   uint32_t m_nFlags;
   uint32_t m_nExtendedFlags;
@@ -122,6 +162,23 @@ class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, p
   RECT m_rcNonClientEdge = {0, 0, 0, 0};
   RECT m_rcNonClientWidths = {0, 0, 0, 0};
   RECT m_rcBorderIndent = {3, 3, 3, 3};
+  RECT m_rcActiveIndent = {3, 3, 3, 3};
+  int m_nActiveCornerWidth = 5;
+  int m_nActiveCornerHeight = 5;
+  WORD m_wActiveLineWidth = 1;
+  COLORREF m_crActive = 255;
+  COLORREF m_crLevelBar;
+  COLORREF m_crLevelBackground = 0x00FFFFFF;
+  WORD m_wLevelAreaHeight = 5;
+  WORD m_wLevelBarHeight = 2;
+  float m_fLevelRange = 0.0f;
+  float m_fLevelValue = -1.0f;
+  WORD m_wDragCursors[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+  HBRUSH m_hBitmapBrush = nullptr;
+  HBITMAP m_hBackgroundCache = nullptr;
+  std::unique_ptr<CJX_ColorFrame> m_pColorFrame;
+  CJXTextFormat* m_pTextFormat = nullptr;
+  CJX_ScrollBar* m_pScrollBar[2] = {nullptr, nullptr};
   UINT m_nKeyPreHandled = 0;  // a key the pre-translation passed on, 0 for none
   bool m_bSendingChange = false;
   bool m_bSettingText = false;

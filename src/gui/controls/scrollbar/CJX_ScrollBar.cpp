@@ -306,7 +306,9 @@ void CJX_ScrollBar::ReadAll(SCROLLINFO* info) {
 }
 
 BOOL CJX_ScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw) {
+  m_bSettingInfo = true;
   const BOOL result = CScrollBar::SetScrollInfo(lpScrollInfo, bRedraw);
+  m_bSettingInfo = false;
   if (!IsSkinned() || !m_pTrack) return result;
   SCROLLINFO all;
   ReadAll(&all);
@@ -426,7 +428,11 @@ void CJX_ScrollBar::OnFaderValueChanged(CJX_Sender* sender, int value, int) {
 void CJX_ScrollBar::OnTrackValueChanged(int value) {
   const int position = TrackValueOf(value);
   if (GetScrollOwner()) SendScroll(SB_THUMBPOSITION, position);
-  if (m_hWnd) CScrollBar::SetScrollPos(position, TRUE);
+  if (m_hWnd) {
+    m_bSettingInfo = true;  // the track is there already
+    CScrollBar::SetScrollPos(position, TRUE);
+    m_bSettingInfo = false;
+  }
   SCROLLINFO info;
   ReadAll(&info);
   CJX_Sender self(this, m_hWnd ? GetDlgCtrlID() : 0);
@@ -518,6 +524,14 @@ LRESULT CJX_ScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SIZE:
       OnSized();
+      return CScrollBar::WindowProc(message, wParam, lParam);
+    case SBM_SETSCROLLINFO:
+      // A user that knows only the platform's protocol reaches the parts too.
+      if (IsSkinned() && !m_bSettingInfo && lParam) {
+        SCROLLINFO info = *reinterpret_cast<const SCROLLINFO*>(lParam);
+        SetScrollInfo(&info, static_cast<BOOL>(wParam));
+        return CScrollBar::GetScrollPos();
+      }
       return CScrollBar::WindowProc(message, wParam, lParam);
     default:
       return CScrollBar::WindowProc(message, wParam, lParam);

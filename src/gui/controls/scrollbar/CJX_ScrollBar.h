@@ -118,6 +118,7 @@ class CJX_ScrollBar : public CJXGUIAllocer<CScrollBar, 32>,
   int m_nLineStepH = 1;
   int m_nLineStepV = 1;
   HWND m_hOwner = nullptr;
+  bool m_bSettingInfo = false;
 };
 
 // Services for controls that keep companion scroll bars.

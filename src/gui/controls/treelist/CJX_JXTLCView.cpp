@@ -3,6 +3,9 @@
 // the background.
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/templates/CJXScrollBarTemplate.h"
+
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
@@ -174,6 +177,8 @@ void CJX_JXTLCView::SetArrangement(int arrangement) {
 LRESULT CJX_JXTLCView::ForwardToControl(LPARAM value) { return m_pControl ? m_pControl->ApplyOption(value) : 0; }
 
 int CJX_JXTLCView::Destroy() {
+  // The bars' windows go with the control's.
+  for (auto& bar : m_pScrollBars) bar.reset();
   if (m_pControl) {
     CaptureColumns();
     if (auto destroy =
@@ -301,7 +306,37 @@ int CJX_JXTLCView::ApplySettings(const CJXTreeListViewTemplate* t) {
   if (mask & JXTVT_SET_BIGICONSIZE) SetTileSize(t->sizeBigIcon.cx, t->sizeBigIcon.cy);
   if (mask & JXTVT_SET_ITEMHEIGHT) SetItemHeight(t->nItemHeight);
   if (mask & JXTVT_SET_CHILDINDENT) SetIndent(t->nChildIndent);
+  if (mask & JXTVT_SET_DYNAMICSCROLL) {
+    const CJXScrollBarTemplate* templates[2] = {t->pHFaderTemplate, t->pVFaderTemplate};
+    for (int which = 0; which < 2; ++which) {
+      if (!templates[which]) continue;
+      HWND window = m_pControl->GetScrollBar(which);
+      if (!window) continue;
+      auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(window));
+      if (!bar) {
+        m_pScrollBars[which] = std::make_unique<CJX_ScrollBar>();
+        bar = m_pScrollBars[which].get();
+        if (!bar->SubclassWindow(window)) {
+          m_pScrollBars[which].reset();
+          continue;
+        }
+      }
+      // The window stands: only the template's options and parts apply.
+      CJXScrollBarTemplate applied = *templates[which];
+      applied.dwOptions &= ~(JXSB_OPT_SUBCLASS | JXSB_OPT_CREATE | JXSB_OPT_MOVEWINDOW);
+      bar->ApplyTemplate(CWnd::FromHandle(m_pControl->GetSafeHwnd()), static_cast<UINT>(::GetDlgCtrlID(window)),
+                         &applied);
+      // The control hands the bar its range again, now to the skinned parts.
+      m_pControl->GetScrollBar(which);
+      ::InvalidateRect(m_pControl->GetSafeHwnd(), nullptr, FALSE);
+    }
+  }
   return 0;
+}
+
+CJX_ScrollBar* CJX_JXTLCView::GetSkinnedScrollBar(int which) const {
+  if (which != 0 && which != 1) return nullptr;
+  return m_pScrollBars[which].get();
 }
 
 // ---------------------------------------------------------------- colours and font

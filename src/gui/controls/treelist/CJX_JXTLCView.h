@@ -8,6 +8,8 @@
 #include "gui/controls/treelist/CJX_JXTLCViewItem.h"
 #include "outside/jxtlc/JXTreeList.h"
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ struct JXTLCImageList {
   COLORREF crTransparent = CLR_INVALID;
 };
 
+class CJX_ScrollBar;
+
 class CJX_JXTLCView {
  public:
   CJX_JXTLCView();
@@ -69,6 +73,9 @@ class CJX_JXTLCView {
   int ApplySettings(const CJXTreeListViewTemplate* record);
   void SetOwner(CJX_JXTLCBaseListboxBase* owner) { m_pOwner = owner; }
   CJXTreeListBaseV1_13* GetControl() const { return m_pControl; }
+  // The skinned bar on the control's scroll bar 0 (horizontal) or 1, null
+  // while its template gave none.
+  CJX_ScrollBar* GetSkinnedScrollBar(int which) const;
   HWND GetControlWindow() const;
 
   // ---- view and layout
@@ -222,6 +229,9 @@ class CJX_JXTLCView {
   CJX_JXTLCBaseListboxBase* m_pOwner = nullptr;
   CJX_DIB* m_pStateDib[3] = {nullptr, nullptr, nullptr};
   JXSkinBlitParams* m_pBlit = nullptr;
+  // The skinned bars that took over the control's scroll bar windows, 0
+  // horizontal, 1 vertical.
+  std::unique_ptr<CJX_ScrollBar> m_pScrollBars[2];
   HJXTLCMODULE m_hModule = nullptr;
   CJXTreeListBaseV1_13* m_pControl = nullptr;
   CJXTreeListHeader* m_pHeader = nullptr;

@@ -1,57 +1,12 @@
-// The control classes a dialog skin file may name in "type", as one table:
-// how the designer makes a control object of the class, which option bits of
-// the class's creation record mean create, subclass and move, and how the
-// class's window is made from the record. Classes this program does not
-// have are listed with empty operations: they get neither object nor window.
+// The designer makes the controls a dialog skin names through the control
+// factory's table of classes.
 #pragma once
 
-#include <memory>
+#include "gui/controls/factory/CJX_ControlFactory.h"
 
-#include "platform/win/WinTypes.h"
+using DesignerCreationRecord = JXCreationRecord;
+using DesignerControlClass = JXControlClass;
 
-class CWnd;
-struct ControlTemplateEntry;
-
-// A view onto one class's creation record (a copy of its template record).
-struct DesignerCreationRecord {
-  std::shared_ptr<void> record;
-  DWORD* options = nullptr;
-  DWORD* style = nullptr;
-  RECT* rect = nullptr;
-  char* text = nullptr;  // null for classes without a text field
-  size_t textSize = 0;   // bytes of the text field, terminator included
-};
-
-// One row of the table. The defaults are those of most classes: a window
-// made with create bit 2, subclass bit 1 and move bit 4, no designer event,
-// the skin's extended style applied, and no operations; a row names only
-// what differs.
-struct DesignerControlClass {
-  const char* name = nullptr;
-  // False for the classes that get an object but never a window.
-  bool makesWindow = true;
-  DWORD createOption = 2;
-  DWORD subclassOption = 1;
-  DWORD moveOption = 4;
-  // The designer event fired before creation: 10 button, 11 static, 12 edit,
-  // 13 fader, 0 none.
-  int designerEvent = 0;
-  // The skin's text becomes the window text (button, static, colour frame).
-  bool setsWindowText = false;
-  // The skin's extended style is applied to the window (all but list boxes).
-  bool appliesStyleEx = true;
-
-  // Operations; null where the class is not part of the program.
-  CWnd* (*newObject)() = nullptr;
-  bool (*isInstance)(CWnd* control) = nullptr;
-  // A copy of the template record, ready to be filled.
-  bool (*copyRecord)(const ControlTemplateEntry& entry, DesignerCreationRecord* out) = nullptr;
-  // What the designer sets beyond the common fields (fader: maximum and value).
-  void (*applyClassSettings)(DesignerCreationRecord* record) = nullptr;
-  // Creates, subclasses or moves the window.
-  bool (*create)(CWnd* control, CWnd* parent, int id, DesignerCreationRecord* record) = nullptr;
-};
-
-// The class of a type name, compared exactly or without letter case; null
-// for a name that is not in the table.
-const DesignerControlClass* FindDesignerControlClass(const char* type, bool ignoreCase);
+inline const DesignerControlClass* FindDesignerControlClass(const char* type, bool ignoreCase) {
+  return FindControlClass(type, ignoreCase);
+}

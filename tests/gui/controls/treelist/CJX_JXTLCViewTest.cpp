@@ -270,3 +270,56 @@ TEST_F(TreeListTest, TheShippedTemplateGivesTheDarkSkinsColours) {
 
 }  // namespace
 }  // namespace treelist_test
+
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/templates/CJXScrollBarTemplate.h"
+
+namespace treelist_test {
+namespace {
+
+// The dynamic scroll templates put skinned bars on the control's scroll bar
+// windows; the bars follow the list and scroll it.
+TEST_F(TreeListTest, DynamicScrollTemplatesSkinTheControlsScrollBars) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  CJX_JXTLCView& v = MakeBox();
+  AddRoots(100);
+  CJXTreeListViewTemplate t;
+  t.dwSetMask = JXTVT_SET_DYNAMICSCROLL;
+  t.pVFaderTemplate = entry->FindTemplateRecord<CJXScrollBarTemplate>("JXGUIScrollBarVertical");
+  ASSERT_NE(t.pVFaderTemplate, nullptr);
+  ASSERT_EQ(v.ApplySettings(&t), 0);
+  EXPECT_EQ(v.GetSkinnedScrollBar(0), nullptr);
+  CJX_ScrollBar* bar = v.GetSkinnedScrollBar(1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetSafeHwnd(), v.GetControl()->GetScrollBar(1));
+  ASSERT_NE(bar->GetTrack(), nullptr);
+  // One scroll unit per row: 100 rows, a page of whole rows, at the top.
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(bar->GetScrollInfo(&si));
+  EXPECT_EQ(si.nMax, 99);
+  EXPECT_GT(si.nPage, 5u);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_EQ(bar->GetTrack()->GetValue(), bar->GetTrack()->GetMaximum());  // thumb at the top
+  // The second arrow scrolls one row; the bar follows.
+  JxClickClient(bar->GetSecondButton()->GetSafeHwnd(), POINT{7, 7});
+  JxPumpMessages();
+  ASSERT_TRUE(bar->GetScrollInfo(&si));
+  EXPECT_EQ(si.nPos, 1);
+  EXPECT_EQ(v.GetControl()->GetFirstVisibleItem(), v.GetControl()->GetNextVisibleItem(v.GetControl()->GetRootItem()));
+  // The wheel scrolls the list; the bar's position follows it.
+  SetFocus(Control());
+  POINT p = Screen(50, 100);
+  JxInputMouseMove(p);
+  JxInputMouseWheel(p, -WHEEL_DELTA);
+  JxPumpMessages();
+  ASSERT_TRUE(bar->GetScrollInfo(&si));
+  EXPECT_EQ(si.nPos, 4);
+}
+
+}  // namespace
+}  // namespace treelist_test

@@ -8,6 +8,9 @@
 
 #include "DesignerTestSupport.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/edit/CJX_Edit.h"
+#include "gui/controls/factory/CJX_ControlFactory.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/static/CJX_Static.h"
@@ -552,4 +555,61 @@ TEST_F(DesignerLoad, CaptureRefreshesRectanglesAndAddsNamedItems) {
   EXPECT_FALSE(label.create);
   EXPECT_EQ(label.window, dialog->GetDlgItem(303)->GetSafeHwnd());
   EXPECT_TRUE(label.owned);  // no registered object
+}
+
+// The factory's rows for the scroll bar and the edit: a skin names them and
+// gets working controls of those classes.
+TEST_F(DesignerLoad, ScrollBarsAndEditsAreMadeThroughTheFactory) {
+  designertest::WriteText(folder + "more.ini", designertest::ControlTemplateText() +
+                                                   "\n[Bar]\ncontrolClass = CJX_ScrollBar\n"
+                                                   "\n[Field]\ncontrolClass = CJX_Edit\noptions = JXE_OPT_INITFLAGS\n"
+                                                   "flags = JXE_FLOAT_EDIT\n");
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = more.ini\n\n"
+                   "[IDC_BAR]\ncreate = create\ntype = CJX_ScrollBar\ntemplate = Bar\n"
+                   "position = 150, 10, 166, 130\nstyle = WS_CHILD | WS_VISIBLE | SBS_VERT\n\n"
+                   "[IDC_FIELD]\ncreate = create\ntype = CJX_Edit\ntemplate = Field\n"
+                   "position = 10, 100, 100, 120\nstyle = WS_CHILD | WS_VISIBLE | WS_BORDER\n"));
+  DesignerControlInfo bar = Info("IDC_BAR");
+  auto* scroll = dynamic_cast<CJX_ScrollBar*>(bar.control);
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_NE(bar.window, nullptr);
+  char cls[32] = {};
+  ::GetClassName(bar.window, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ScrollBar");
+  EXPECT_TRUE(scroll->IsVertical());
+  RECT rc = designertest::ChildRect(bar.window);
+  EXPECT_EQ(rc.left, 150);
+  EXPECT_EQ(rc.bottom, 130);
+  DesignerControlInfo field = Info("IDC_FIELD");
+  auto* edit = dynamic_cast<CJX_Edit*>(field.control);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(field.window, nullptr);
+  // The template's flags replace the temporary flag a made edit starts with.
+  EXPECT_EQ(edit->GetFlags(), JXE_FLOAT_EDIT);
+}
+
+TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
+  size_t count = 0;
+  const JXControlClass* rows = GetControlClasses(&count);
+  ASSERT_EQ(count, 18u);
+  for (size_t i = 0; i < count; ++i) {
+    const JXControlClass& row = rows[i];
+    EXPECT_EQ(FindControlClass(row.name, false), &row) << row.name;
+    EXPECT_EQ(FindControlClass(CString(row.name).MakeLower(), true), &row) << row.name;
+    EXPECT_EQ(FindControlClass(CString(row.name).MakeLower(), false), nullptr) << row.name;
+    if (!row.newObject) {
+      EXPECT_EQ(row.create, nullptr) << row.name;
+      continue;
+    }
+    ASSERT_NE(row.isInstance, nullptr) << row.name;
+    ASSERT_NE(row.copyRecord, nullptr) << row.name;
+    ASSERT_NE(row.create, nullptr) << row.name;
+    CWnd* made = row.newObject();
+    EXPECT_TRUE(row.isInstance(made)) << row.name;
+    delete made;
+  }
+  const char* made[] = {"CJX_UniButton", "CJX_Static", "CJX_ColorFrame", "CJX_Edit", "CJX_ComboBox", "CJX_Fader",
+                        "CJX_PeakMeterCtrl", "CJX_ScrollBar", "CJX_SpinButtonCtrl"};
+  for (const char* name : made) EXPECT_NE(FindControlClass(name, false)->newObject, nullptr) << name;
+  EXPECT_EQ(FindControlClass("CJX_Unheard", true), nullptr);
 }
