@@ -24,6 +24,7 @@
 #include "model/records/Lookups.h"
 #include "project/riff/RiffFile.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 
 int32_t MixdownBlockLength = 8192;
 
@@ -167,7 +168,10 @@ int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex) 
   // A media file plays at the level of the movies around it.
   int32_t shiftBits = 0;
   if (ProgramBase* base = SampleBase)
-    if (MinNode* first = GetHead(&base->sb_PLProjektList)) shiftBits = reinterpret_cast<ProjektInfo*>(first)->pi_ShiftBits;
+    for (ProjektInfo* movie : ProjektsIn(&base->sb_PLProjektList)) {
+      shiftBits = movie->pi_ShiftBits;
+      break;
+    }
   ShiftBlockDown(unit, projekt, shiftBits);
   if (reverse) ReverseSampleBlock(OUTPUT_FORMAT_INT16, unit->pu_Buffer, unit->pu_BufferLength / 2, unit->pu_Channels);
   return 1;

@@ -9,6 +9,7 @@
 #include "audio/playback/MixPrimitives16.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "records/Ranges.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ std::atomic<int32_t> mixdownRenders{0};
 
 template <typename Walk>
 void ForEachTrack(ProjektInfo* projekt, Walk walk) {
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
-    walk(reinterpret_cast<SampleInfo*>(node));
+  for (SampleInfo* track : TracksOf(projekt)) walk(track);
 }
 
 // The master volumes of this block: silent when muted, unless a mixdown or
@@ -278,8 +278,8 @@ MixMaster* InitProjectMixer(ProjektInfo* projekt) {
   master->mm_Reverb.rv_DryGain = 0.0f;
   master->mm_Reverb.rv_DampingFactor = 0.75f;
   master->mm_Flags |= MIX_DEFAULT_FLAGS;
-  auto* first = reinterpret_cast<SampleInfo*>(projekt->pi_SampleInfoList.mlh_Head);
-  if (first && first->si_MinNode.mln_Succ && first->si_Channels == 2) master->mm_Flags |= MIX_STEREO_FLAGS;
+  const SampleInfo* first = FirstTrack(projekt);
+  if (first && first->si_Channels == 2) master->mm_Flags |= MIX_STEREO_FLAGS;
   return master;
 }
 

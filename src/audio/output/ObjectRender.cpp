@@ -20,6 +20,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "records/Ranges.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ void ScaleValues(void* buffer, int32_t index, int32_t count, Gain gain) {
     float* values = static_cast<float*>(buffer) + index;
     for (int32_t i = 0; i < count; ++i) values[i] = static_cast<float>(values[i] * gain(i));
   }
-}
-
-PlayListEntry* NextObject(PlayListEntry* object) {
-  MinNode* next = object->ple_MinNode.mln_Succ;
-  return next && next->mln_Succ ? reinterpret_cast<PlayListEntry*>(next) : nullptr;
 }
 
 // The end that decides whether an object still sounds: its end after

@@ -14,6 +14,7 @@
 #include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "records/Sample.h"
 
 float MasterPeakHoldDb[2] = {-200.0f, -200.0f};
@@ -22,26 +23,19 @@ namespace {
 
 template <typename Walk>
 void ForEachObject(SampleInfo* track, Walk walk) {
-  for (MinNode* node = track->si_PlayListEntryList.mlh_Head; node && node->mln_Succ;) {
-    MinNode* next = node->mln_Succ;
-    if (!walk(reinterpret_cast<PlayListEntry*>(node))) return;
-    node = next;
-  }
+  for (PlayListEntry* object : SafeObjectsOf(track))
+    if (!walk(object)) return;
 }
 
 SampleInfo* TrackAt(ProjektInfo* projekt, int32_t index) {
   int32_t i = 0;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ, ++i)
-    if (i == index) return reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt))
+    if (i++ == index) return track;
   return nullptr;
 }
 
 SampleInfo* NeighbourTrack(SampleInfo* track, bool next) {
-  MinNode* node = next ? track->si_MinNode.mln_Succ : track->si_MinNode.mln_Pred;
-  if (!node) return nullptr;
-  // The list's head and tail nodes have no successor or predecessor.
-  if (next ? !node->mln_Succ : !node->mln_Pred) return nullptr;
-  return reinterpret_cast<SampleInfo*>(node);
+  return TrackOfNode(next ? NextNode(&track->si_MinNode) : PrevNode(&track->si_MinNode));
 }
 
 bool PlaySelectedOnly(const ProjektInfo* projekt) { return projekt->pi_PlaySwitches & PLAY_SELECTED_OBJECTS_ONLY; }
@@ -84,10 +78,7 @@ bool TrackFeedsBus(ProjektInfo* projekt, SampleInfo* track) {
 
 void ResetTrackPeaks(UnifiedRenderRequest* /*request*/, ProjektInfo* projekt, int32_t meterIndex) {
   if (!projekt || meterIndex < 0) return;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
-    track->si_OutputPeakLevel = track->si_OutputPeakLevelRight = 0;
-  }
+  for (SampleInfo* track : TracksOf(projekt)) track->si_OutputPeakLevel = track->si_OutputPeakLevelRight = 0;
 }
 
 MixChannelRecord* GetMixTrackPtr(ProjektInfo* projekt, int32_t index) {
@@ -103,11 +94,8 @@ int32_t ObjectTouchesBlock(PlayUnit* /*unit*/, ProjektInfo* projekt, PlayListEnt
                            int32_t blockEnd, int32_t position, uint32_t* activity) {
   if (PlaySelectedOnly(projekt) && object != projekt->pi_PlayPLE[0] && object != projekt->pi_PlayPLE[1]) return 0;
   int32_t end = object->ple_TempEndZeit;
-  MinNode* nextNode = object->ple_MinNode.mln_Succ;
-  if (nextNode && nextNode->mln_Succ) {
-    auto* next = reinterpret_cast<PlayListEntry*>(nextNode);
+  if (PlayListEntry* next = NextObject(object))
     if (next->ple_StartZeit < end && !(next->ple_Flags & PLE_OVERLAP_START)) end = next->ple_StartZeit;
-  }
   const int32_t objectEnd = end;  // no effect tails yet
   if (blockEnd <= object->ple_StartZeit || position >= objectEnd) return 0;
   SampleInfo* source = object->ple_SourceSample;
@@ -218,8 +206,7 @@ int32_t MixAllTracks(PlayUnit* unit, UnifiedRenderRequest* request, void* bus, v
   if (!projekt || !GetMixMaster(projekt)) return 0;
   
   int32_t index = -1;
-  for (MinNode* node = projekt->pi_SampleInfoList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
-    auto* track = reinterpret_cast<SampleInfo*>(node);
+  for (SampleInfo* track : TracksOf(projekt)) {
     ++index;
     ClipCountLeft = ClipCountRight = 0;
     uint32_t activity = 0;

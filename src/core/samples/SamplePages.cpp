@@ -671,11 +671,9 @@ void MarkProjektBlocksNotInFile(ProjektInfo* projekt, uint32_t first, uint32_t l
 
 ProjektInfo* FindProjektOfSampleInfo(SampleInfo* sample) {
   if (!sample || !SampleBase) return nullptr;
-  for (MinNode* p = SampleBase->sb_ProjektList.mlh_Head; p && p->mln_Succ; p = p->mln_Succ) {
-    auto* projekt = reinterpret_cast<ProjektInfo*>(p);
+  for (ProjektInfo* projekt : ProjektsIn(&SampleBase->sb_ProjektList))
     for (SampleInfo* track : TracksOf(projekt))
       if (track == sample) return projekt;
-  }
   return nullptr;
 }
 

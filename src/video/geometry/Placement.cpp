@@ -13,6 +13,7 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Angles.h"
 
@@ -425,8 +426,7 @@ void FreeSimpleAspectRatioCounter(ProjektInfo* project) {
 bool GetDominantSimpleAspectRatio(double* aspect) {
   if (!SampleBase) return false;
   bool found = false;
-  for (MinNode* n = SampleBase->sb_ProjektList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
-    auto* project = reinterpret_cast<ProjektInfo*>(n);
+  for (ProjektInfo* project : ProjektsIn(&SampleBase->sb_ProjektList)) {
     SimpleAspectRatioCounter* c = project->pi_AspectRatioCounter;
     if (!c) continue;
     if ((c->sarc_Flags & SARC_FIRST) && (c->sarc_Flags & SARC_SECOND)) {
