@@ -363,7 +363,7 @@ TEST_F(ScrollBarTest, TheShippedTemplatesMakeWholeBars) {
     ExpectRect(PlaceOf(bar->GetTrack()), c.track, "track");
     ExpectRect(PlaceOf(bar->GetLeadingPiece()), c.leading, "leading piece");
     ExpectRect(PlaceOf(bar->GetTrailingPiece()), c.trailing, "trailing piece");
-    // Parts get free ids of the dialog, and the track keeps quiet.
+    // The buttons and the track get free ids of the dialog, and the track keeps quiet.
     EXPECT_NE(bar->GetFirstButton()->GetDlgCtrlID(), 0);
     EXPECT_NE(bar->GetFirstButton()->GetDlgCtrlID(), bar->GetSecondButton()->GetDlgCtrlID());
     EXPECT_TRUE(bar->GetTrack()->GetFlags() & JXF_DISABLE_MESSAGES);
