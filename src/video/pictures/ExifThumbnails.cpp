@@ -30,7 +30,8 @@ bool WalkDirectory(ExifWalk& walk, uint64_t dirOffset, int nesting);
 
 // Reads the directory offset a tag names and walks it when it lies inside.
 void FollowDirectory(ExifWalk& walk, double value, int nesting) {
-  if (value < 0 || value >= static_cast<double>(walk.length)) return;
+  // Written so that a value that is not a number is refused as well.
+  if (!(value >= 0 && value < static_cast<double>(walk.length))) return;
   WalkDirectory(walk, static_cast<uint64_t>(value), nesting + 1);
 }
 

@@ -155,6 +155,15 @@ TEST(ExifThumbnails, HostileDirectoriesStayInsideTheSegment) {
     cases.push_back({"offsets far beyond the data", t.bytes()});
   }
   {
+    // A directory offset stored as a double that is not a number: it is no
+    // offset at all and must not be turned into one.
+    TiffBuilder t(false);
+    const uint32_t valueAt = t.Size() + 2 + 12 + 4;
+    t.Directory({{0x8769, 12, 1, valueAt}}, 0);
+    t.Append({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xFF});
+    cases.push_back({"directory offset not a number", t.bytes()});
+  }
+  {
     // The first directory offset past the data.
     TiffBuilder t(true);
     Bytes bytes = t.bytes();
