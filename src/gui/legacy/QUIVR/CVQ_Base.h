@@ -25,5 +25,9 @@ class CVQ_Base : public CStatic {
 // within the source.
 int CopySkinDibRect(CDIB* target, const CDIB* source, int left, int top, int right, int bottom);
 
+// Sent by skinned dialogs to the window under the cursor: wParam the wheel
+// delta (signed 16 bits).
+constexpr UINT VQ_MSG_WHEEL_STEP = 1248;
+
 // The colour key of every player-style skin picture.
 constexpr COLORREF kVQSkinKey = RGB(255, 0, 255);

@@ -5,6 +5,7 @@
 // skinned dialogs step it with the wheel message 1248.
 #pragma once
 
+#include "gui/legacy/QUIVR/CVQ_Base.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
@@ -20,9 +21,6 @@ constexpr UINT VQ_MSG_FADER_DRAG_BEGIN = 1232;
 constexpr UINT VQ_MSG_FADER_DRAG_END = 1233;
 constexpr UINT VQ_MSG_FADER_STEPS_BEGIN = 1234;
 constexpr UINT VQ_MSG_FADER_STEPS_END = 1235;
-// Sent by skinned dialogs to the window under the cursor: wParam the wheel
-// delta (signed 16 bits).
-constexpr UINT VQ_MSG_WHEEL_STEP = 1248;
 
 // Init flags.
 constexpr DWORD VQF_HORIZONTAL = 0x1;
