@@ -1,6 +1,7 @@
 #include "gui/legacy/QUIVR/CZovKnob.h"
 
 #include "gui/legacy/QUIVR/CVQ_Base.h"
+#include "gui/legacy/SkinImages.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -64,8 +65,10 @@ bool CZovKnob::InitFromFile(int commandId, int maximum, int defaultValue, const 
   m_nColumns = columns;
   m_nRows = rows;
   m_nFrames = columns * rows;
-  (void)pictureName;
-  return false;
+  CDIB* strip = nullptr;
+  if (!pictureName || !LoadDefaultSkinBitmap(pictureName, &strip, true) || !strip) return false;
+  m_pStrip.reset(strip);
+  return true;
 }
 
 int CZovKnob::ClientSide() const {

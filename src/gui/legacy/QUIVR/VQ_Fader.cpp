@@ -346,6 +346,7 @@ void VQ_Fader::OnLButtonDown(POINT p) {
 }
 
 void VQ_Fader::OnMouseMove(POINT p) {
+  ShowText();
   if (!m_bDragging) return;
   int delta = m_bHorizontal ? p.x - m_nLastX : p.y - m_nLastY;
   if (m_bHorizontal && (m_dwFlags & VQF_GRAB_ANYWHERE)) delta += m_nLastY - p.y;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/legacy/QUIVR/CVQ_Base.h"
+#include "gui/legacy/SkinImages.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
@@ -37,7 +38,7 @@ constexpr DWORD VQF_SYSTEM_LOOK = 0x4000;
 constexpr DWORD VQF_REFERENCE_MARK = 0x8000;
 constexpr DWORD VQF_NOTIFY_VERTICAL = 0x10000;
 
-class VQ_Fader : public CStatic {
+class VQ_Fader : public CStatic, public CNotifyCtrl {
   DECLARE_DYNAMIC(VQ_Fader)
 
  public:

@@ -2,8 +2,8 @@
 
 #include "core/log/Logger.h"
 #include "gui/legacy/QUIVR/CVQ_Base.h"
+#include "gui/legacy/SkinTables.h"
 #include "video/bitmaps/dib/CDIB.h"
-#include "video/bitmaps/dib/DibServices.h"
 
 #include <cstring>
 #include <vector>
@@ -45,8 +45,8 @@ void VQ_Static::Init(VQ_StaticInit init) {
     ::GetWindowText(m_hWnd, m_szText, sizeof m_szText);
   m_font.DeleteObject();
   m_font.CreateFont(init.fontHeight, 0, 0, 0, (init.flags & VQS_NORMAL_WEIGHT) ? FW_DONTCARE : FW_BOLD, 0, 0, 0,
-                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_SWISS,
-                    GetDisplayFontName());
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, GetFontQuality(), FF_SWISS,
+                    GetDisplayFontName(0));
   if (m_hWnd) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
   m_bInitialised = true;
 }
@@ -106,6 +106,14 @@ LRESULT VQ_Static::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (m_bDragging)
           m_pDragCallback(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), this);
+      } else {
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        RECT c{};
+        ::GetClientRect(m_hWnd, &c);
+        POINT screen = p;
+        ::ClientToScreen(m_hWnd, &screen);
+        HWND under = ::WindowFromPoint(screen);
+        if (PtInRect(&c, p) && (!under || under == m_hWnd || under == ::GetParent(m_hWnd))) ShowText();
       }
       return 0;
     case WM_CAPTURECHANGED:

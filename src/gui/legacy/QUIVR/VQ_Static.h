@@ -5,6 +5,7 @@
 // drags to a callback.
 #pragma once
 
+#include "gui/legacy/SkinImages.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
@@ -47,7 +48,7 @@ struct VQ_StaticInit {
 
 using VQ_StaticDragCallback = void (*)(int x, int y, VQ_Static* control);
 
-class VQ_Static : public CStatic {
+class VQ_Static : public CStatic, public CNotifyCtrl {
   DECLARE_DYNAMIC(VQ_Static)
 
  public:

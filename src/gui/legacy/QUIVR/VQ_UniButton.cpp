@@ -2,9 +2,9 @@
 
 #include "core/log/Logger.h"
 #include "gui/legacy/LegacyControlServices.h"
+#include "gui/legacy/SkinTables.h"
 #include "platform/mfc/Dc.h"
 #include "video/bitmaps/dib/CDIB.h"
-#include "video/bitmaps/dib/DibServices.h"
 
 #include <cmath>
 #include <cstring>
@@ -106,7 +106,7 @@ void VQ_UniButton::CreateCaptionFont(int height) {
   m_font.DeleteObject();
   m_nFontHeight = height;
   if (!m_font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_SWISS, GetDisplayFontName()))
+                         CLIP_DEFAULT_PRECIS, GetFontQuality(), FF_SWISS, GetDisplayFontName(0)))
     TraceLog("VQ_UniButton : font creation failed\n");
 }
 
@@ -536,6 +536,7 @@ void VQ_UniButton::OnMouseMove(UINT keys, POINT p) {
       PlayFilePreview(m_strPreviewFile.c_str());
       m_bPreviewPlaying = true;
     }
+    ShowText();
     if (GetCapture() != this) SetCapture();
     if (held) {
       m_bPressed = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gui/legacy/QUIVR/CVQ_Base.h"
+#include "gui/legacy/SkinImages.h"
 #include "platform/mfc/GdiObjects.h"
 
 #include <memory>
@@ -53,7 +54,7 @@ constexpr DWORD VQB_CAPTION_BOTTOM = 0x80000000;
 constexpr DWORD VQB_OPT_CLICK_ON_PRESS = 0x1;
 constexpr DWORD VQB_OPT_CROP = 0x2;
 
-class VQ_UniButton : public CVQ_Base {
+class VQ_UniButton : public CVQ_Base, public CNotifyCtrl {
   DECLARE_DYNAMIC(VQ_UniButton)
 
  public:
