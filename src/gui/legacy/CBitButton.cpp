@@ -103,6 +103,7 @@ void CBitButton::DrawItem(LPDRAWITEMSTRUCT item) {
     }
     if (hasText) {
       SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, GetTextColor());
       RECT t = content;
       if (m_bAutoLayout) {
         t.left += m_nImageMargin + m_nImageWidth + m_nTextMargin;
