@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
+#include "gui/legacy/QUIVR/CVQ_Base.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/win/StringTable.h"
 
@@ -123,12 +124,7 @@ void TW_Static::OnPaint() {
       CDC copy;
       copy.CreateCompatibleDC(&paint);
       CBitmap* old = copy.SelectObject(m_pParentCopy.get());
-      if (CWnd* parent = GetParent()) {
-        CClientDC parentDc(parent);
-        POINT origin{0, 0};
-        ::MapWindowPoints(m_hWnd, parent->m_hWnd, &origin, 1);
-        copy.BitBlt(0, 0, w, h, &parentDc, origin.x, origin.y, SRCCOPY);
-      }
+      CopyParentPixels(this, &copy, w, h);
       copy.SelectObject(old);
     }
     CDC copy;

@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "gui/legacy/LegacyControlServices.h"
+#include "gui/legacy/QUIVR/CVQ_Base.h"
 #include "gui/legacy/SkinTables.h"
 #include "gui/legacy/TW_Static.h"
 #include "platform/mfc/GdiObjects.h"
@@ -18,8 +19,6 @@ std::unique_ptr<CDIB> Load(const std::string& name) {
   if (name.empty()) return nullptr;
   return std::unique_ptr<CDIB>(LoadMainFrameDib(name.c_str()));
 }
-
-int Height(const CDIB& dib) { return std::abs(static_cast<int>(dib.GetHeight())); }
 
 // Fills each "%s" from the arguments in turn; when they run out the rest of
 // the text stays as it is and the log says so.
@@ -245,7 +244,7 @@ void TW_UniButton::DrawButton(CDC* dc, const RECT& area) {
     if (!image || !image->GetLpbi()) return;
     if (m_dwFlags & TWB_STRETCH) {
       dc->SetStretchBltMode(HALFTONE);
-      image->StretchDraw(dc, area.left, area.top, w, h, 0, 0, image->GetWidth(), Height(*image));
+      image->StretchDraw(dc, area.left, area.top, w, h, 0, 0, image->GetWidth(), SkinDibRows(*image));
     } else {
       image->Draw(dc, x, y);
     }
@@ -286,7 +285,7 @@ void TW_UniButton::OnPaint() {
                   : m_bHoverLook && m_pHover     ? m_pHover.get()
                                                  : m_pNormal.get();
     if (!image || !image->GetLpbi()) return;
-    const int iw = image->GetWidth(), ih = Height(*image);
+    const int iw = image->GetWidth(), ih = SkinDibRows(*image);
     const int x = (m_dwFlags & TWB_DIRECT_RIGHT) ? c.right - iw : 0;
     const int y = (m_dwFlags & TWB_DIRECT_BOTTOM) ? c.bottom - ih : 0;
     image->DrawTransparent(&paint, x, y, 0, 0, iw, ih, RGB(255, 0, 255));
@@ -294,7 +293,7 @@ void TW_UniButton::OnPaint() {
   }
   int w = std::max<int>(c.right, 1), h = std::max<int>(c.bottom, 1);
   if ((m_dwFlags & TWB_BUFFER_IMAGE_SIZED) && m_pNormal && m_pNormal->GetLpbi())
-    w = m_pNormal->GetWidth(), h = Height(*m_pNormal);
+    w = m_pNormal->GetWidth(), h = SkinDibRows(*m_pNormal);
   CDC memory;
   CBitmap bitmap;
   if (!memory.CreateCompatibleDC(&paint) || !bitmap.CreateCompatibleBitmap(&paint, w, h)) return;
