@@ -4,6 +4,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/Handles.h"
 #include "platform/win/StoreFile.h"
+#include "platform/win/Names.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,7 +24,7 @@ struct IniLine {
 
 struct IniFile {
   std::vector<IniLine> lines;
-  bool crlf = false;
+  const char* lineEnd = "\n";  // as the file has it: LF, CR LF or a lone CR
   bool bom = false;
 };
 
@@ -36,16 +37,7 @@ std::string IniTrim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool IniSameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool IniSameName(const std::string& a, const std::string& b) { return JxSameNameNoCase(a, b); }
 
 IniLine IniClassify(const std::string& raw) {
   IniLine line;
@@ -74,14 +66,16 @@ IniFile IniParse(const std::string& text) {
     file.bom = true;
     pos = 3;
   }
-  size_t firstBreak = text.find('\n', pos);
-  file.crlf = firstBreak != std::string::npos && firstBreak > pos && text[firstBreak - 1] == '\r';
+  // A line ends at LF, at CR LF or at a CR alone (files saved by old Mac
+  // editors); the first break decides how written lines end.
+  size_t firstBreak = text.find_first_of("\r\n", pos);
+  if (firstBreak != std::string::npos && text[firstBreak] == '\r')
+    file.lineEnd = firstBreak + 1 < text.size() && text[firstBreak + 1] == '\n' ? "\r\n" : "\r";
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
+    size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
-    std::string raw = text.substr(pos, end - pos);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    file.lines.push_back(IniClassify(raw));
+    file.lines.push_back(IniClassify(text.substr(pos, end - pos)));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
     pos = end + 1;
   }
   return file;
@@ -91,7 +85,7 @@ std::string IniSerialize(const IniFile& file) {
   std::string out = file.bom ? "\xEF\xBB\xBF" : "";
   for (const IniLine& line : file.lines) {
     out += line.raw;
-    out += file.crlf ? "\r\n" : "\n";
+    out += file.lineEnd;
   }
   return out;
 }
