@@ -20,6 +20,8 @@ class CStopWatch {
   double GetMinMs() const;
   double GetMaxMs() const;
   double GetAverageMs() const;
+  // Summed time of every sample since the last reset.
+  double GetTotalMs() const { return m_Total; }
   int32_t GetSampleCount() const { return m_Samples; }
   bool IsRunning() const { return m_Running; }
   bool IsEnabled() const { return m_Enabled; }
