@@ -1,6 +1,5 @@
 #include "video/media/MediaFrameServices.h"
 
-#include "core/log/StopWatch.h"
 
 ServiceSlot<MediaFrameServices>& MediaFrameServiceSlot() {
   static ServiceSlot<MediaFrameServices> slot;
@@ -83,9 +82,12 @@ void MarkCacheTimeSpan(DWORD start, DWORD end, COLORREF colour) {
   if (auto* call = Services().markCacheTimeSpan) call(start, end, colour);
 }
 
-CStopWatch* FindStopWatch(const char* name) {
-  auto* call = Services().findStopWatch;
-  return call ? call(name) : nullptr;
+void StartTimer(const char* name) {
+  if (auto* call = Services().startTimer) call(name);
+}
+
+void StopTimer(const char* name) {
+  if (auto* call = Services().stopTimer) call(name);
 }
 
 int32_t CursorDrawMode() {
@@ -121,14 +123,6 @@ double RoundUpToRulerGrid(ProjektInfo* project, double samples, int32_t* index) 
 double GetRulerGridValue(ProjektInfo* project, int32_t index) {
   auto* call = Services().getRulerGridValue;
   return call ? call(project, index) : -1.0;
-}
-
-ScopedStopWatch::ScopedStopWatch(const char* name) : watch_(FindStopWatch(name)) {
-  if (watch_) watch_->Start();
-}
-
-ScopedStopWatch::~ScopedStopWatch() {
-  if (watch_) watch_->Stop();
 }
 
 }  // namespace mediaframes

@@ -15,7 +15,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
-class CStopWatch;
 struct PlayListEntry;
 struct ProjektInfo;
 
@@ -54,8 +53,10 @@ struct MediaFrameServices {
   void (*setRenderCount)(int32_t count) = nullptr;
   // The cache window's time strip: a span of timeGetTime values in a colour.
   void (*markCacheTimeSpan)(DWORD start, DWORD end, COLORREF colour) = nullptr;
-  // The engine's performance timer of that name, when the diagnostics made it.
-  CStopWatch* (*findStopWatch)(const char* name) = nullptr;
+  // Starts and stops the engine's performance timer of that name, when the
+  // diagnostics made it.
+  void (*startTimer)(const char* name) = nullptr;
+  void (*stopTimer)(const char* name) = nullptr;
   // The setting "CursorDrawMode" (1: the play cursor follows read-ahead frames).
   int32_t (*cursorDrawMode)() = nullptr;
   // Playback: the movie's play unit delivers its pending playback events.
@@ -76,6 +77,10 @@ struct MediaFrameServices {
 
 ServiceSlot<MediaFrameServices>& MediaFrameServiceSlot();
 
+// Fills the members that the render core and the frame caches provide, and
+// hands the frame caches the coverage count (MediaFrameProviders.cpp).
+void InstallMediaFrameProviders();
+
 namespace mediaframes {
 
 // The working format; reset values without a render core.
@@ -94,7 +99,8 @@ uint32_t GetCacheFlags();
 int32_t GetRenderCount();
 void SetRenderCount(int32_t count);
 void MarkCacheTimeSpan(DWORD start, DWORD end, COLORREF colour);
-CStopWatch* FindStopWatch(const char* name);
+void StartTimer(const char* name);
+void StopTimer(const char* name);
 int32_t CursorDrawMode();
 void DeliverPlaybackEvents(ProjektInfo* movie);
 BITMAPINFOHEADER* DeinterlaceFrame(ProjektInfo* media, PlayListEntry* object, BITMAPINFOHEADER* bitmap, BYTE* bits,
@@ -105,16 +111,16 @@ bool IsRecorderWindowActive();
 double RoundUpToRulerGrid(ProjektInfo* project, double samples, int32_t* index);
 double GetRulerGridValue(ProjektInfo* project, int32_t index);
 
-// Starts a named timer for the scope when it exists.
+// Times the scope on a named timer when it exists.
 class ScopedStopWatch {
  public:
-  explicit ScopedStopWatch(const char* name);
-  ~ScopedStopWatch();
+  explicit ScopedStopWatch(const char* name) : name_(name) { StartTimer(name_); }
+  ~ScopedStopWatch() { StopTimer(name_); }
   ScopedStopWatch(const ScopedStopWatch&) = delete;
   ScopedStopWatch& operator=(const ScopedStopWatch&) = delete;
 
  private:
-  CStopWatch* watch_;
+  const char* name_;
 };
 
 }  // namespace mediaframes

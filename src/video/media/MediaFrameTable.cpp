@@ -609,4 +609,5 @@ void InstallMediaFrameServices() {
       video.freeProjektVideo = FreeMediaProjektVideo;
     }
   });
+  InstallMediaFrameProviders();
 }

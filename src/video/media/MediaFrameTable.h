@@ -132,5 +132,6 @@ BITMAPINFOHEADER* MakeThumbnail(BITMAPINFOHEADER* source, COLORREF markColour);
 SIZE GetThumbnailSize(LONG sourceWidth, LONG sourceHeight);
 
 // Start-up: the media projects' frames and drawing handles are freed with
-// their projects.
+// their projects; the frame reads take the render core's and the frame
+// caches' services.
 void InstallMediaFrameServices();

@@ -55,10 +55,8 @@ int32_t MsToLocalSamples(ProjektInfo* media, int64_t ms) {
 
 // Starts and stops a timer at once: a cache hit counted as a read.
 void CountHit(const char* name) {
-  if (CStopWatch* watch = mediaframes::FindStopWatch(name)) {
-    watch->Start();
-    watch->Stop();
-  }
+  mediaframes::StartTimer(name);
+  mediaframes::StopTimer(name);
 }
 
 bool ReadStreamInfo(ProjektInfo* media, VideoStreamInfo* info) {

@@ -19,6 +19,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/ModelTestFixture.h"
+#include "video/cache/FrameCacheServices.h"
 #include "video/media/MediaFrameServices.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaders.h"
@@ -145,11 +146,15 @@ class MediaTest : public ModelTest {
     savedLinks_ = MediaFrameServiceSlot().Exchange(MediaFrameServices{});
     VideoEngineServiceSlot().Update(
         [](VideoEngineServices& video) { video.freeProjektVideo = [](ProjektInfo* p) { ReleaseProjectReader(p); }; });
+    savedCache_ = FrameCacheServiceSlot().Get();
     InstallMediaFrameServices();
+    // The frame reads' neighbours stay out unless a test puts them in.
+    MediaFrameServiceSlot().Exchange(MediaFrameServices{});
   }
   void TearDown() override {
     ModelTest::TearDown();
     MediaFrameServiceSlot().Exchange(savedLinks_);
+    FrameCacheServiceSlot().Exchange(savedCache_);
     DestroyImportController();
   }
 
@@ -180,6 +185,7 @@ class MediaTest : public ModelTest {
   }
 
   MediaFrameServices savedLinks_;
+  FrameCacheServices savedCache_;
 };
 
 }  // namespace mediatest

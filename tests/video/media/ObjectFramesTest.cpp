@@ -10,6 +10,10 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/StaticEffects.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
+#include "video/engine/RenderEntry.h"
+#include "video/engine/RenderTypes.h"
 #include "video/media/FrameReads.h"
 #include "video/media/MediaFixtures.h"
 #include "video/media/ObjectFrames.h"
@@ -352,6 +356,41 @@ TEST_F(FrameCoverage, WorkingFormatAgainstTheReadersFrames) {
   EXPECT_EQ(GetMediaProjectFrame(media, 100, nullptr, 0, 0, false, "test", __LINE__), E_POINTER);
   ProjektInfo* without = MediaWithReader(nullptr);
   EXPECT_EQ(GetMediaProjectFrame(without, 100, &frame, 0, 0, false, "test", __LINE__), E_INVALIDARG);
+}
+
+// As the program installs them: the working format is the render core's,
+// the in-frame cache settings are the frame caches', and the frame caches
+// count video objects through the coverage test.
+TEST_F(FrameCoverage, TheRenderCoreAndTheFrameCachesAreWiredIn) {
+  InstallMediaFrameProviders();
+  ProjektInfo* movie = NewMovie(2);
+  ProjektInfo* media = MediaWithReader(new ScriptedReader());
+  VideoObject(Track(movie, 0), media, 0, 48000);
+  VideoObject(Track(movie, 1), media, 24000, 48000);
+  EXPECT_EQ(frame_cache::CountVideoObjectsAt(movie, 30000), 2);
+  EXPECT_EQ(frame_cache::CountVideoObjectsAt(movie, 100), 1);
+  CVideoFormat& format = GetVideoFormat();
+  const CVideoFormat saved = format;
+  format.width = 16;
+  format.height = 8;
+  format.pitchWidth = 32;
+  format.fourcc = JX_FOURCC_YUY2;
+  format.bitsPerPixel = 16;
+  const MediaWorkingFormat seen = mediaframes::GetWorkingFormat();
+  EXPECT_EQ(seen.width, 16);
+  EXPECT_EQ(seen.height, 8);
+  EXPECT_EQ(seen.pitchWidth, 32);
+  EXPECT_EQ(seen.fourcc, JX_FOURCC_YUY2);
+  mediaframes::ResetWorkingFormat();
+  EXPECT_TRUE(format.IsPlainRGB24());
+  format = saved;
+  EXPECT_EQ(mediaframes::UseDynamicInFrameCache(), GetFrameCacheSettings().useDynamicInFrameCache != 0);
+  EXPECT_EQ(mediaframes::InFrameBlockSize(), GetFrameCacheSettings().inFrameBlockSize);
+  EXPECT_FALSE(mediaframes::IsFrameCacheBypassed());
+  // A frame read with the caches idle goes straight to the reader.
+  IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, 4800, 4800, ObjectOfNode(FirstNode(&Track(movie, 0)->si_PlayListEntryList)));
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
 }
 
 }  // namespace
