@@ -36,8 +36,10 @@ inline COLORREF PageTwoColour(int state) { return RGB(0, 120 + state * 20, 200);
 inline const char* kStateFiles[5] = {"back.jpg", "focus.jpg", "on.jpg", "onfocus.jpg", "disabled.jpg"};
 
 // Writes the pictures and the skin file "test.ini" (section "test") into
-// the folder; `extra` adds lines to the section.
-inline void WriteTestSkin(const std::filesystem::path& folder, const std::string& extra = "") {
+// the folder; `extra` adds lines to the section, `okDib` is the button's
+// rectangle.
+inline void WriteTestSkin(const std::filesystem::path& folder, const std::string& extra = "",
+                          const std::string& okDib = "30,40,59,19") {
   for (int s = 0; s < 5; ++s)
     WriteJpeg(folder / kStateFiles[s], 200, 150, [s](int x, int y) {
       if (x >= 30 && x < 90 && y >= 40 && y < 60) return ButtonColour(s);
@@ -49,7 +51,7 @@ inline void WriteTestSkin(const std::filesystem::path& folder, const std::string
   ini += "dlg.dib=10,20,179,119\n";       // client area (10,20)-(190,140)
   ini += "dlg.nc.caption=10,0,149,19\n";  // (10,0)-(160,20)
   ini += "dlg.nc.close=170,2,15,15\n";    // (170,2)-(186,18)
-  ini += "ok.dib=30,40,59,19\n";          // (30,40)-(90,60)
+  ini += "ok.dib=" + okDib + "\n";  // default (30,40)-(90,60)
   ini += "page2.move=0,60\n";
   ini += extra;
   jxtest::WriteFileText(folder / "test.ini", ini);
