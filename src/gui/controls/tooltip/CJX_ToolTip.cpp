@@ -28,6 +28,10 @@ CJX_ToolTip::~CJX_ToolTip() {
       delete dib;
       dib = nullptr;
     }
+    // With no tooltip left nothing measures with the shared font; the next
+    // tooltip makes it again.
+    if (s_hFont) DeleteObject(s_hFont);
+    s_hFont = nullptr;
   }
   for (FontEntry& f : m_Fonts)
     if (f.hFont) DeleteObject(f.hFont);
@@ -77,6 +81,11 @@ BOOL CJX_ToolTip::Create(CWnd* pParent, UINT nClassStyle, const char* pszStyleSe
     m_StyleTemplate.style = m_Tools.front().style;
   }
   return 1;
+}
+
+void CJX_ToolTip::ReplaceSharedFont(const LOGFONT& font) {
+  if (s_hFont) DeleteObject(s_hFont);
+  s_hFont = CreateFontIndirect(&font);
 }
 
 // ---------------------------------------------------------------- hooks

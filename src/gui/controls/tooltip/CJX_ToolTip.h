@@ -127,6 +127,10 @@ class CJX_ToolTip : public CJXGUIAllocer<CWnd, 37> {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Whether the tool context under the cursor still holds the tip.
+  BOOL IsContextStillValid();
+  // Deletes the shared font and makes a new one from the description.
+  static void ReplaceSharedFont(const LOGFONT& font);
 
   // Lays the current tool's text out and sizes the window (WM_SETTEXT).
   LRESULT OnSetText(const char* pszText);
@@ -144,7 +148,6 @@ class CJX_ToolTip : public CJXGUIAllocer<CWnd, 37> {
   JXToolTipTool* ToolOrCurrent(int nId) { return nId == -1 ? CurrentTool() : FindTool(nId); }
   void InitToolEntry(JXToolTipTool* pTool, const char* pszText, const RECT* pRect);
   int QueryContextTool(int x, int y, CJX_ToolTip* pToolTip);
-  BOOL IsContextStillValid();
   POINT CursorInParent() const;
   void PostLinkNotification(const JXToolTipLink& link);
   const char* StyleFile(const char* pszFile) const;
