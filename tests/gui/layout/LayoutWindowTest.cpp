@@ -8,7 +8,7 @@
 namespace layout_test {
 namespace {
 
-const char* kSkin = R"(
+const std::string kSkin = R"(
 [LAYOUT]
 count = 3
 0 = Edit
@@ -32,21 +32,18 @@ number = LAYOUT_NUM_IMPORT
 flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO|LAYOUT_WINDOW_VISIBLE_IMPORT|LAYOUT_WINDOW_VISIBLE_VIP_SELECT
 options = LAYOUT_OPT_FREE
 
-[LAYOUT:GLOBAL:MAINFRAME]
-align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
-
-[LAYOUT:GLOBAL:VIDEO]
-flags = LAYOUT_WND_FLAG_LINK_POS_SAME_TYPE
-defaultPosition = 0, 0, 360, 288
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0
-
 [LAYOUT:GLOBAL:EXPLORER]
 minSize = 200, 100
 maxSize = 400, 300
 
 [LAYOUT:EDIT:IMPORT]
 flags = LAYOUT_WND_FLAG_DESTROY_INVISIBLE
-)";
+
+)" + kFrameFillsWorkArea + R"(
+[LAYOUT:GLOBAL:VIDEO]
+flags = LAYOUT_WND_FLAG_LINK_POS_SAME_TYPE
+defaultPosition = 0, 0, 360, 288
+)" + kVideoTopRightRule;
 
 // A window whose own procedure hides it on close, as the program's dialogs do.
 class HidesOnClose : public CWnd {
