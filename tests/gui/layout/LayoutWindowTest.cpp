@@ -236,6 +236,76 @@ TEST_F(LayoutWindowTest, DraggingReportsTheNewPlaceToTheLayoutsThatShareIt) {
   EXPECT_EQ(0, EnableLayoutTracking(1));
 }
 
+// Layouts that share a window's place: "EditFree" has the same number as
+// "Edit" but the other calculator, "Burn" the same calculator, "Capture" is a
+// user layout that links skip.
+const std::string kLinkSkin = R"(
+[LAYOUT]
+count = 4
+0 = Edit
+1 = EditFree
+2 = Burn
+3 = Capture
+
+[LAYOUT:EDIT]
+number = LAYOUT_NUM_EDIT
+flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO
+options = LAYOUT_OPT_EMBEDDED|LAYOUT_OPT_ACTUAL_SET
+
+[LAYOUT:EDITFREE]
+number = LAYOUT_NUM_EDIT
+options = LAYOUT_OPT_FREE
+
+[LAYOUT:BURN]
+number = LAYOUT_NUM_BURN
+options = LAYOUT_OPT_EMBEDDED
+
+[LAYOUT:CAPTURE]
+number = LAYOUT_NUM_IMPORT
+options = LAYOUT_OPT_EMBEDDED|LAYOUT_OPT_USER
+
+[LAYOUT:GLOBAL:VIDEO]
+defaultPosition = 0, 0, 360, 288
+)";
+
+TEST_F(LayoutWindowTest, AReportedPlaceGoesToTheLayoutsItsFlagsLink) {
+  JxSetScreens({RECT{0, 0, 1024, 768}, RECT{1024, 0, 2048, 768}});
+  const RECT reported{1100, 100, 1400, 300};  // on the second monitor, 300 × 200
+  const RECT none{};
+  struct Case {
+    uint32_t flags;
+    RECT editFree, burn;
+  } cases[] = {
+      {LAYOUT_WND_FLAG_LINK_SIZE_SAME_NUMBER, {0, 0, 300, 200}, none},
+      {LAYOUT_WND_FLAG_LINK_POS_SAME_TYPE, none, {1100, 100, 1460, 388}},
+      {LAYOUT_WND_FLAG_LINK_SIZE_SAME_TYPE, none, {0, 0, 300, 200}},
+      {LAYOUT_WND_FLAG_LINK_MONITOR_SAME_TYPE, none, {1024, 0, 1384, 288}},
+      {0, none, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    WriteSkin(kLinkSkin);
+    MakeManager(LAYOUT_NUM_EDIT);
+    AddWindow(LAYOUT_WINDOW_VISIBLE_MAINFRAME);
+    AddWindow(LAYOUT_WINDOW_VISIBLE_VIDEO);
+    manager->GetCurrentLayout()->SetWindowFlags(LAYOUT_WINDOW_VISIBLE_VIDEO, c.flags);
+    ReportLayoutWndRect(LAYOUT_WINDOW_VISIBLE_VIDEO, &reported, 0);
+    auto positionIn = [&](const char* name) {
+      for (CLayout* l = manager->GetFirstLayout(); l; l = manager->GetNextLayout(l)) {
+        _tLayoutWindowInfo info;
+        if (strcmp(l->GetName(), name) == 0 && l->GetWindowInfo(LAYOUT_WINDOW_VISIBLE_VIDEO, &info))
+          return info.position;
+      }
+      return RECT{-1, -1, -1, -1};
+    };
+    ExpectRectEq(c.editFree, positionIn("EditFree"), "EditFree");
+    ExpectRectEq(c.burn, positionIn("Burn"), "Burn");
+    ExpectRectEq(none, positionIn("Capture"), "Capture");
+    DeleteManager();
+    windows.clear();
+  }
+}
+
 TEST_F(LayoutWindowTest, TheLayoutsSizeLimitsHoldWhenTheWindowIsSized) {
   Build();
   SetWindowPos(explorer->GetLayoutHwnd(), nullptr, 0, 0, 1000, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
