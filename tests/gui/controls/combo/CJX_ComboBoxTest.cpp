@@ -204,6 +204,48 @@ TEST_F(ComboBoxTest, ButtonDisplayModeHidesTheComboBoxBehindAComposedButton) {
   EXPECT_EQ(br.top, cb.top);
 }
 
+TEST_F(ComboBoxTest, TheTemplateGivesTheFocusFrameAndWhereTheItemImageSits) {
+  CJX_DIB red, blue;
+  gui_test::Make24(red, 12, 10, [](int, int) { return RGB(255, 0, 0); });
+  gui_test::Make24(blue, 12, 10, [](int, int) { return RGB(0, 0, 255); });
+  CJXComboBoxTemplate t;
+  t.dwOptions = JXCB_OPT_CREATE | JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_BORDERSTYLE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST;
+  t.rcWindow = RECT{20, 20, 220, 200};
+  t.dwFlags = JXCB_STYLE_OTHER | JXCB_STYLE_ITEMIMAGE;
+  t.pStandardDib = pictures[0].get();
+  t.pPressedDib = pictures[1].get();
+  t.rcComboPlacement = RECT{0, 0, 40, 20};
+  t.rcButtonPlacement = RECT{40, 0, 56, 20};
+  t.borderValues.wStyle = 16;
+  t.borderValues.rcInsets = RECT{3, 2, 3, 2};
+  t.borderValues.wWidth = 1;
+  t.borderValues.crColor = RGB(0, 255, 0);
+  t.ptImageOffset = POINT{5, 4};
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, &t));
+  const std::vector<CJX_DIB*> images{&red, &blue};
+  combo->GetPopupMenu()->Init(nullptr, CJX_Menu::kFlagItemImages | 0x11, &images);
+  Fill({"One", "Two"});
+  combo->SetCurSel(1);
+
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_NE(b, nullptr);
+  const JXButtonFocusFrameRecord& frame = b->GetFocusFrameStyle();
+  EXPECT_EQ(frame.wStyle, 16);
+  gui_test::ExpectRect({3, 2, 3, 2}, frame.rcFrame);
+  EXPECT_EQ(frame.crColor, RGB(0, 255, 0));
+
+  // The second item's image, drawn at the offset; the button takes its size.
+  const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+  ASSERT_FALSE(p.isNull());
+  EXPECT_EQ(p.width(), 12 + 5);
+  EXPECT_EQ(p.height(), 10 + 4);
+  EXPECT_EQ(gui_test::PixelAt(p, 5, 4), RGB(0, 0, 255));
+  EXPECT_EQ(gui_test::PixelAt(p, 16, 13), RGB(0, 0, 255));
+  EXPECT_NE(gui_test::PixelAt(p, 4, 3), RGB(0, 0, 255));
+}
+
 TEST_F(ComboBoxTest, TheMenuListsItemsWithSeparatorsAndBreaks) {
   struct Case {
     std::vector<std::string> items;
