@@ -5,7 +5,9 @@
 #include "gui/controls/combo/CJX_ComboBox.h"
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/menu/CJX_Menu.h"
+#include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -533,6 +535,34 @@ TEST_F(ComboBoxTest, CustomComboModePutsADropButtonOverTheArrow) {
   JxClickClient(drop->m_hWnd, POINT{3, 3});
   EXPECT_TRUE(combo->GetDroppedState());
   combo->ShowDropDown(FALSE);
+}
+
+TEST_F(ComboBoxTest, CustomComboModeSkinsTheEditFieldOfADropDown) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{20, 20, 220, 200}, &owner, kComboId));
+  Fill({"one", "two"});
+  CJXEditTemplate field;
+  field.dwOptions = JXE_OPT_CUSTOMCOLORS;
+  field.crBackground = RGB(30, 34, 40);
+  field.crText = RGB(230, 230, 230);
+  field.crDialog = RGB(30, 34, 40);
+  EXPECT_TRUE(combo->EnableCustomCombo(nullptr, &field));
+  CJX_Edit* edit = combo->GetCustomEdit();
+  ASSERT_TRUE(edit && edit->m_hWnd);
+  EXPECT_EQ(edit->GetDlgCtrlID(), 1001);
+  // The field is drawn in the skin's colours and takes what is typed.
+  const QImage p = JxReadWindowPixels(edit->m_hWnd, true);
+  ASSERT_FALSE(p.isNull());
+  EXPECT_EQ(gui_test::PixelAt(p, p.width() - 2, 1), RGB(30, 34, 40));
+  edit->SetFocus();
+  for (int vk : {'H', 'I'}) JxPressKey(vk);
+  JxPumpMessages();
+  CString text;
+  combo->GetWindowText(text);
+  EXPECT_STREQ(text, "hi");
+  combo->SetCurSel(1);
+  edit->GetWindowText(text);
+  EXPECT_STREQ(text, "two");
 }
 
 }  // namespace combo_box_test
