@@ -13,7 +13,7 @@ void CCaptionPainter::Install(HWND window, UINT paintMessage) {
   HookWindow(window);
 }
 
-LRESULT CCaptionPainter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CCaptionPainter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT:
       OnSetText();
@@ -29,7 +29,7 @@ LRESULT CCaptionPainter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCACTIVATE:
       return OnNcActivate(static_cast<BOOL>(wParam));
     default:
-      return CSubclassWnd::WindowProc(message, wParam, lParam);
+      return CSubclassWnd::HandleMessage(message, wParam, lParam);
   }
 }
 
@@ -40,7 +40,7 @@ void CCaptionPainter::OnNcPaint(HRGN region) {
   OffsetRect(&caption, window.left, window.top);
   const bool whole = reinterpret_cast<uintptr_t>(region) <= 1;
   if (!whole && !RectInRegion(region, &caption)) {
-    Default();
+    PassOn();
     return;
   }
   HRGN captionRegion = CreateRectRgnIndirect(&caption);
@@ -49,7 +49,7 @@ void CCaptionPainter::OnNcPaint(HRGN region) {
   MSG* current = GetCurrentMessage();
   const WPARAM saved = current ? current->wParam : 0;
   if (current) current->wParam = reinterpret_cast<WPARAM>(rest);
-  Default();
+  PassOn();
   if (current) current->wParam = saved;
   DeleteObject(captionRegion);
   DeleteObject(rest);
@@ -60,7 +60,7 @@ LRESULT CCaptionPainter::DefaultHidden() {
   const LONG_PTR style = GetWindowLongPtr(m_hWnd, GWL_STYLE);
   const bool visible = (style & WS_VISIBLE) != 0;
   if (visible) SetWindowLongPtr(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
-  const LRESULT result = Default();
+  const LRESULT result = PassOn();
   if (visible) SetWindowLongPtr(m_hWnd, GWL_STYLE, GetWindowLongPtr(m_hWnd, GWL_STYLE) | WS_VISIBLE);
   return result;
 }

@@ -34,14 +34,14 @@ class CCaptionPainter : public CSubclassWnd {
   int GetPaintedState() const { return m_nState; }
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual void OnNcPaint(HRGN region);
   virtual BOOL OnNcActivate(BOOL active);
   virtual void OnSetText();
 
  private:
   void PaintCaption();
-  // Runs Default with WS_VISIBLE cleared, so the platform draws nothing.
+  // Passes the message on with WS_VISIBLE cleared, so the platform draws nothing.
   LRESULT DefaultHidden();
 
   CBitmap m_Bitmaps[2];  // 0 inactive, 1 active

@@ -1,24 +1,32 @@
-// CSubclassWnd: hooks an existing window's procedure without a CWnd of its
-// own. The hook sees every message first (WindowProc) and hands what it does
-// not take to the procedure the window had (Default), with the message's
-// parameters as they stand in the current-message record, which a hook may
-// change before calling Default. The hook comes off by itself when the
+// CSubclassWnd: lets an object that is no window class see the messages of an
+// existing window. The window's procedure is replaced by one shared hook
+// procedure; several hooks on one window form a chain, the most recent first,
+// each handing what it does not take (HandleMessage's default) to the one
+// below it and the last to the procedure the window had. CSubclassWndMap
+// finds a window's most recent hook. Hooks come off by themselves when the
 // window is destroyed.
 #pragma once
 
+#include "platform/mfc/Map.h"
 #include "platform/mfc/Object.h"
 #include "platform/ui/User.h"
+
+class CWnd;
 
 class CSubclassWnd : public CObject {
   DECLARE_DYNAMIC(CSubclassWnd)
 
  public:
   CSubclassWnd() = default;
+  // Takes itself off a window that still exists.
   ~CSubclassWnd() override;
 
-  // False for a null window or one already hooked by another CSubclassWnd.
+  // With a window: hooks it, on top of any hooks it has; without: comes off.
+  // TRUE either way.
+  BOOL Hook(CWnd* window);
+  // The same by handle; FALSE for a null or dead handle or while this hook
+  // already sits on a window.
   BOOL HookWindow(HWND hwnd);
-  // Puts the window's old procedure back.
   void Unhook();
   HWND GetHwnd() const { return m_hWnd; }
   bool IsHooked() const { return m_hWnd != nullptr; }
@@ -27,16 +35,47 @@ class CSubclassWnd : public CObject {
   // frame's borders, SM_CYCAPTION high); empty for a window without one.
   void GetCaptionRect(RECT* rect) const;
 
+  // The default passes the message on: to the hook below, else to the
+  // window's previous procedure.
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
  protected:
-  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // The old procedure with the current message, as its record now stands.
-  LRESULT Default();
+  // The message being handled, as its record now stands (a hook may change
+  // the record's parameters before passing it on), through the base
+  // HandleMessage.
+  LRESULT PassOn();
   // The record of the message being handled on this thread.
   MSG* GetCurrentMessage();
 
   HWND m_hWnd = nullptr;
 
  private:
-  static LRESULT HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  WNDPROC m_pOldProc = nullptr;
+  friend class CSubclassWndMap;
+  friend LRESULT SubclassHookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  WNDPROC m_pOldWndProc = nullptr;    // the window's procedure or the one kept below
+  CSubclassWnd* m_pNext = nullptr;    // the hook installed before this one
 };
+
+// The one window procedure of every hooked window.
+LRESULT SubclassHookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window handle to the window's most recent hook; one for the process.
+class CSubclassWndMap : public CMapPtrToPtr {
+ public:
+  CSubclassWndMap() : CMapPtrToPtr(10) {}
+
+  void Add(CSubclassWnd* hook, HWND hwnd, WNDPROC hookProc);
+  // Takes the hook out of its window's chain; the last hook out puts the
+  // window's own procedure back.
+  void Remove(CSubclassWnd* hook);
+  void RemoveAll(HWND hwnd);
+  CSubclassWnd* Lookup(HWND hwnd);
+};
+
+CSubclassWndMap& GetSubclassWndMap();
+
+// The caption rectangle of a window in window coordinates: inside the frame
+// (sizing frame for WS_THICKFRAME, dialog frame otherwise), below its top
+// border, one (small) caption high.
+void GetCaptionRect(RECT* rect, CWnd* window, BOOL smallCaption);

@@ -1,0 +1,134 @@
+// What the frame caches and their diagnostics ask of the render entry, the
+// play units and the sound output, which the engine's render core and the
+// audio playback fill at start-up. Empty members: nothing is rendered or
+// painted, no play unit exists (the out-frame cache is inactive outside its
+// benchmark), playback does not run, the shared audio lock is not taken,
+// the beep is a logged no-op and the monitor has no clocks to plot.
+#pragma once
+
+#include <cstdint>
+
+#include "core/system/ServiceSlot.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+
+// Clocks and positions the cache monitor plots (one play unit).
+struct CachePlaybackFigures {
+  int64_t writtenSamples = 0;    // samples the play unit has written to the device
+  int64_t playTimeSamples = 0;   // samples heard so far (the play clock)
+  bool directSound = false;      // ring-buffer output; else queued wave-out buffers
+  int32_t devicePosition = -1;   // the device's play position in samples; -1 unknown
+  DWORD playbackStartMs = 0;     // timeGetTime when playback started
+  int32_t pendingBlocks = 0;     // audio blocks still queued …
+  int32_t pendingPositions[32] = {};  // … and their positions in samples
+};
+
+// What the settings dialog's status line reports of playback.
+struct CachePlaybackStatus {
+  bool directSound = false;
+  bool aviPriority = false;      // the playback flags word's bit 0x400000
+};
+
+struct FrameCacheServices {
+  // The render entry: renders the arrangement frame at the position; the
+  // engine stores it with PutOutFrameIntoCache while the cache is active.
+  int32_t (*renderFrame)(ProjektInfo* project, int32_t position, uint32_t flags) = nullptr;
+  // Paints a frame into the project's output device at its render size.
+  void (*paintFrame)(ProjektInfo* project, BITMAPINFOHEADER* bitmap) = nullptr;
+  // The state of the project's play unit; -1 when it has none.
+  int32_t (*playUnitState)(ProjektInfo* project) = nullptr;
+  bool (*isPlaybackRunning)() = nullptr;
+  ProjektInfo* (*currentPlaybackProject)() = nullptr;
+  int32_t (*playPosition)() = nullptr;
+  // The sound output forgets the frame it displayed last.
+  void (*resetDisplayedFrame)() = nullptr;
+  // Enter (true) or leave the program's shared audio lock.
+  void (*sharedAudioLock)(bool enter) = nullptr;
+  // Sets or clears the playback flags word's AVI priority bit.
+  void (*setAviPriority)(bool on) = nullptr;
+  bool (*playbackStatus)(CachePlaybackStatus* status) = nullptr;
+  bool (*playbackFigures)(ProjektInfo* project, CachePlaybackFigures* figures) = nullptr;
+  // The number of video objects at a position of the movie.
+  int32_t (*countVideoObjectsAt)(ProjektInfo* project, int32_t position) = nullptr;
+  // The main frame, which answers the cache-fault beep (message 1200).
+  HWND (*mainFrame)() = nullptr;
+  // The active MDI child frame, which gets the space key of the monitors.
+  HWND (*activeMdiChild)() = nullptr;
+  // A tone of the sound output.
+  void (*playTone)(int32_t frequency, int32_t milliseconds) = nullptr;
+};
+
+ServiceSlot<FrameCacheServices>& FrameCacheServiceSlot();
+
+namespace frame_cache {
+
+inline int32_t RenderFrame(ProjektInfo* project, int32_t position, uint32_t flags) {
+  auto* call = FrameCacheServiceSlot().Get().renderFrame;
+  return call ? call(project, position, flags) : 0;
+}
+
+inline void PaintFrame(ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
+  if (auto* call = FrameCacheServiceSlot().Get().paintFrame) call(project, bitmap);
+}
+
+inline int32_t PlayUnitState(ProjektInfo* project) {
+  auto* call = FrameCacheServiceSlot().Get().playUnitState;
+  return call ? call(project) : -1;
+}
+
+inline bool IsPlaybackRunning() {
+  auto* call = FrameCacheServiceSlot().Get().isPlaybackRunning;
+  return call ? call() : false;
+}
+
+inline ProjektInfo* CurrentPlaybackProject() {
+  auto* call = FrameCacheServiceSlot().Get().currentPlaybackProject;
+  return call ? call() : nullptr;
+}
+
+inline int32_t PlayPosition() {
+  auto* call = FrameCacheServiceSlot().Get().playPosition;
+  return call ? call() : 0;
+}
+
+inline void ResetDisplayedFrame() {
+  if (auto* call = FrameCacheServiceSlot().Get().resetDisplayedFrame) call();
+}
+
+inline void SharedAudioLock(bool enter) {
+  if (auto* call = FrameCacheServiceSlot().Get().sharedAudioLock) call(enter);
+}
+
+inline void SetAviPriority(bool on) {
+  if (auto* call = FrameCacheServiceSlot().Get().setAviPriority) call(on);
+}
+
+inline CachePlaybackStatus PlaybackStatus() {
+  CachePlaybackStatus status;
+  if (auto* call = FrameCacheServiceSlot().Get().playbackStatus) call(&status);
+  return status;
+}
+
+inline bool PlaybackFigures(ProjektInfo* project, CachePlaybackFigures* figures) {
+  auto* call = FrameCacheServiceSlot().Get().playbackFigures;
+  return call ? call(project, figures) : false;
+}
+
+inline int32_t CountVideoObjectsAt(ProjektInfo* project, int32_t position) {
+  auto* call = FrameCacheServiceSlot().Get().countVideoObjectsAt;
+  return call ? call(project, position) : 0;
+}
+
+inline HWND MainFrame() {
+  auto* call = FrameCacheServiceSlot().Get().mainFrame;
+  return call ? call() : nullptr;
+}
+
+inline HWND ActiveMdiChild() {
+  auto* call = FrameCacheServiceSlot().Get().activeMdiChild;
+  return call ? call() : nullptr;
+}
+
+}  // namespace frame_cache
