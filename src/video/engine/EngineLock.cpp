@@ -1,0 +1,79 @@
+#include "video/engine/EngineLock.h"
+
+#include <atomic>
+
+#include "core/log/Logger.h"
+#include "platform/ui/User.h"
+#include "platform/win/Handles.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Threads.h"
+#include "platform/win/Time.h"
+#include "platform/win/Waitable.h"
+
+namespace {
+std::atomic<bool> g_shutDown{false};
+}  // namespace
+
+CMsgCriticalSection::CMsgCriticalSection() : m_hMutex(CreateMutex(nullptr, FALSE, nullptr)) {}
+
+CMsgCriticalSection::~CMsgCriticalSection() { Close(); }
+
+void CMsgCriticalSection::Close() {
+  if (m_hMutex) CloseHandle(m_hMutex);
+  m_hMutex = nullptr;
+}
+
+bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs) {
+  if (!section || !section->m_hMutex) return false;
+  const DWORD r0 = WaitForSingleObject(section->m_hMutex, 0);
+  if (r0 == WAIT_OBJECT_0 || r0 == WAIT_ABANDONED) return true;
+  HANDLE thread = GetCurrentThread();
+  const int priority = GetThreadPriority(thread);
+  bool boosted = false;
+  bool postedArrived = false;
+  const DWORD started = timeGetTime();
+  bool held = false;
+  for (bool first = true;; first = false) {
+    const DWORD r = MsgWaitForMultipleObjects(1, &section->m_hMutex, FALSE, kEngineLockSliceMs,
+                                              QS_SENDMESSAGE | QS_POSTMESSAGE);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) {
+      held = true;
+      break;
+    }
+    if (r == WAIT_OBJECT_0 + 1) {
+      // Deliver what other threads sent; posted messages wait for the loop.
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      if (GetQueueStatus(QS_POSTMESSAGE) & (QS_POSTMESSAGE << 16)) postedArrived = true;
+    } else if (r == WAIT_FAILED) {
+      break;
+    }
+    if (first && priority != THREAD_PRIORITY_ERROR_RETURN && priority < THREAD_PRIORITY_HIGHEST) {
+      boosted = SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST) != FALSE;
+    }
+    if (timeGetTime() - started >= timeoutMs) break;
+  }
+  if (boosted) {
+    SetThreadPriority(thread, priority);
+    // The posted message the wait saw would otherwise sit unnoticed until
+    // the next one arrives.
+    if (postedArrived) PostMessage(nullptr, WM_NULL, 0, 0);
+  }
+  if (!held)
+    TraceLog("%s(%ld) LockMsgCriticalSection ERROR: engine mutex not available within %lu ms\n", file ? file : "",
+             line, static_cast<unsigned long>(timeoutMs));
+  return held;
+}
+
+void UnlockMsgCriticalSection(CMsgCriticalSection* section) {
+  if (section && section->m_hMutex) ReleaseMutex(section->m_hMutex);
+}
+
+CMsgCriticalSection* GetEngineMutex() {
+  static CMsgCriticalSection mutex;
+  return &mutex;
+}
+
+void ShutdownVideoEngine() { g_shutDown.store(true); }
+bool IsVideoEngineShutDown() { return g_shutDown.load(); }
+void RestartVideoEngine() { g_shutDown.store(false); }

@@ -1,0 +1,39 @@
+// The engine mutex: it serialises renders and guards every set of graphic
+// buffers. A thread waiting for it keeps delivering the messages other
+// threads send to it (a UI thread that waits must still answer a SendMessage
+// from the render worker, or both would wait forever), in slices of at most
+// 10 ms. The wait ends after a time-out instead of hanging the program.
+//
+// After ShutdownVideoEngine no render is started any more.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+constexpr DWORD kEngineLockSliceMs = 10;
+constexpr DWORD kEngineLockTimeoutMs = 20000;
+
+class CMsgCriticalSection {
+ public:
+  CMsgCriticalSection();
+  ~CMsgCriticalSection();
+  CMsgCriticalSection(const CMsgCriticalSection&) = delete;
+  CMsgCriticalSection& operator=(const CMsgCriticalSection&) = delete;
+  void Close();
+  HANDLE m_hMutex = nullptr;
+};
+
+// True when the mutex is held (it may be taken again by its owner); false
+// for a null object or after the time-out, which is logged.
+bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line,
+                            DWORD timeoutMs = kEngineLockTimeoutMs);
+void UnlockMsgCriticalSection(CMsgCriticalSection* section);
+
+CMsgCriticalSection* GetEngineMutex();
+
+// Render requests after this are refused; running renders finish.
+void ShutdownVideoEngine();
+bool IsVideoEngineShutDown();
+// For tests that start the engine again after a shutdown.
+void RestartVideoEngine();

@@ -1,0 +1,88 @@
+// The per-render engine object: it lists the objects of a movie that cover a
+// position (one CVideoListEntry each), prepares them, checks that the
+// buffers can take the output format, and composes the picture in two
+// passes: the first combines each mix object (a video effect object, a
+// transition or an Alpha-mode object) and each cross-fadable transition pair
+// into one pre-mixed entry, the second lays the entries over each other into
+// the destination.
+#pragma once
+
+#include <cstdint>
+
+#include "records/MinNode.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinTypes.h"
+#include "video/engine/VideoListEntry.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+struct VideoOutputDevice;
+class CGraphicBuffers;
+
+// The track selection of a render.
+constexpr int TRACK_SELECT_NONE = 0;
+constexpr int TRACK_SELECT_OBJECTS = 'P';
+constexpr int TRACK_SELECT_TRACKS = 'T';
+
+class CVideoEngine {
+ public:
+  CVideoEngine(ProjektInfo* vip, int32_t position, LONG width, LONG height, double aspectRatio, uint32_t flags);
+  ~CVideoEngine();
+  CVideoEngine(const CVideoEngine&) = delete;
+  CVideoEngine& operator=(const CVideoEngine&) = delete;
+
+  bool BuildObjectList();
+  void PrepareList();
+  void RemoveHiddenObjects();
+  void ReindexObjects();
+  bool CheckVideoFormat(DWORD colourSize, DWORD alphaSize, BITMAPINFOHEADER* colour1, BITMAPINFOHEADER* alpha1,
+                        BITMAPINFOHEADER* colour2, BITMAPINFOHEADER* alpha2, BITMAPINFOHEADER* colour3,
+                        uint32_t effectMode);
+  bool RequiresRGB24(DWORD colourSize, uint32_t flags);
+  void MixAllGraphicsObject(DWORD colourSize, BITMAPINFOHEADER* destination, BITMAPINFOHEADER* temporary,
+                            BITMAPINFOHEADER* alpha, uint32_t effectMode);
+  void FreeObjectList();
+  PlayListEntry* FindObjectAtPoint(POINT point);
+
+  // Painting a prepared frame onto the output device (PaintVideo.cpp).
+  static void PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device, const RECT* paintRect,
+                               BITMAPINFOHEADER* paintBitmap, double aspectRatio);
+  static BITMAPINFOHEADER* PaintVideo(ProjektInfo* vip, int32_t position, VideoOutputDevice* device,
+                                      const RECT* paintRect, BITMAPINFOHEADER* bitmap, double aspectRatio,
+                                      CGraphicBuffers* buffers, bool noOverlays);
+
+  int32_t Count() const { return m_nEntries; }
+  CVideoListEntry* First() const;
+  CVideoListEntry* Last() const;
+  // Removes the entry from the list and frees it with its owned bitmaps.
+  void RemoveEntry(CVideoListEntry* entry);
+
+  ProjektInfo* m_pVIP;
+  int32_t m_nPosition;
+  LONG m_nWidth;
+  LONG m_nHeight;
+  double m_dAspectRatio;
+  uint32_t m_nFlags;
+  MinList m_List{};
+  int32_t m_nEntries = 0;
+  int32_t m_nVfxCount = 0;
+};
+
+int GetTrackSelectionMode(ProjektInfo* vip);
+void FreeVideoListEntries(MinList* list, int32_t* count);
+
+// The first pass.
+void MixAllVfxAndAlphaKeyingObjects(CVideoEngine* engine, DWORD colourSize, DWORD alphaSize,
+                                    BITMAPINFOHEADER* colour1, BITMAPINFOHEADER* colour2, BITMAPINFOHEADER* colour3,
+                                    BITMAPINFOHEADER* alpha1, BITMAPINFOHEADER* alpha2, uint32_t effectMode);
+bool DoCrossFadeFirst(CVideoListEntry* left, CVideoListEntry* right);
+CVideoListEntry* FindMixNeighbour(CVideoListEntry* entry, bool backwards);
+bool IsTransitionPair(CVideoListEntry* left, CVideoListEntry* right, int32_t position);
+
+// Questions other subsystems ask of a movie's picture.
+PlayListEntry* FindVisibleObjectAt(ProjektInfo* vip, int32_t position, SIZE renderSize, double aspectRatio,
+                                   POINT point);
+void GetMixObjectInputs(PlayListEntry* object, ProjektInfo* vip, PlayListEntry** rightInput,
+                        PlayListEntry** leftInput, PlayListEntry** rightBelow, PlayListEntry** leftBelow);
+PlayListEntry* FindLinkedVisualObject(int32_t key);
