@@ -335,11 +335,6 @@ TEST_F(CacheTest, StoringAndShowingOnTwoThreadsKeepsTheListsWhole) {
   EXPECT_EQ(FrameCaches().sb_OutFrameCount, counted);
 }
 
-}  // namespace
-
-
-namespace {
-
 TEST_F(CacheTest, InstallingJoinsTheCachesToTheRenderEntry) {
   OutFrameCachePut before = SetOutFrameCachePut(nullptr);
   InstallFrameCaches();
