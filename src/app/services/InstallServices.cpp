@@ -12,6 +12,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "project/load/ProjectFiles.h"
+#include "video/media/MediaFrameTable.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -37,7 +38,11 @@ void InstallServices(unsigned providers) {
   else if (providers & kProjectFileReaders)
     InstallProjectFileReaders();
   // After the formats: a project's picture object goes before its reader.
-  if (providers & kPictureServices) InstallPictureServices();
+  // Then the media frames: a project's frames and drawing handles go first.
+  if (providers & kPictureServices) {
+    InstallPictureServices();
+    InstallMediaFrameServices();
+  }
 }
 
 void InstallWindowServices() {
