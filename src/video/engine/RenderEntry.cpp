@@ -22,6 +22,7 @@
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/PaintVideo.h"
+#include "video/engine/PerfStage.h"
 #include "video/engine/VideoEngine.h"
 #include "video/geometry/AspectRatio.h"
 
@@ -243,6 +244,16 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
     return nullptr;
   }
 
+  const bool offline = (flags & DRBAA_OFFLINE) != 0;
+  if (!offline) StartFrameTimer();
+  struct FrameTimers {
+    bool offline;
+    ~FrameTimers() {
+      StopPerformanceTimer(&PT_DrawBMPAVI, false);
+      if (!offline) StopFrameTimer();
+    }
+  } timers{offline};
+  StartPerformanceTimer(&PT_DrawBMPAVI, false, false);
   CVideoEngine engine(vip, position, renderSize.cx, renderSize.cy, aspectRatio, flags);
   QueryOutputVideoFormat(flags);
   engine.BuildObjectList();
@@ -256,6 +267,7 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
       engine.FreeObjectList();
       return nullptr;
     }
+    PerfStage mix(&PT_Mix);
     MixAllVfxAndAlphaKeyingObjects(&engine, colourBufferSize, alphaBufferSize, colour1, colour2, colour3, alpha1,
                                    alpha2, effectMode);
     engine.MixAllGraphicsObject(colourBufferSize, colour1, colour3, alpha1, effectMode);
@@ -281,12 +293,14 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
       DrawTimecodeIntoFrame(destination, &time, position);
     }
   } else if (!(flags & DRBAA_NO_DEVICE) && destination) {
+    PerfStage paint(&PT_PaintVideo, true);
     BITMAPINFOHEADER* temporary = nullptr;
     BITMAPINFOHEADER* bitmap = PaintVideoPrepareLPBI(vip, position, device, paintRect, destination, aspectRatio,
                                                      graphicBuffers, &temporary, (flags & DRBAA_NO_OVERLAYS) != 0);
     bool cached = false;
     if (bitmap && GetProfileInt("VideoCache", "UseDynamicFrameCache", 0)) {
       OutFrameCachePut put = g_putOutFrame.load();
+      PerfStage outCache(&PT_OutCache);
       cached = put && put(vip, bitmap, position);
     }
     if (device && bitmap && !cached) CVideoEngine::PaintVideoDirect(vip, device, paintRect, bitmap, aspectRatio);

@@ -25,6 +25,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/ObjectOpacity.h"
+#include "video/engine/PerfStage.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 #include "video/engine/VideoEngine.h"
@@ -307,6 +308,7 @@ bool CVideoListEntry::NeedsTransform() {
 
 HRESULT CVideoListEntry::Draw(BITMAPINFOHEADER* colour, BITMAPINFOHEADER* alpha, uint32_t drawMode) {
   if (!colour || !m_bPrepared) return E_FAIL;
+  PerfStage stage(&PT_PrepareGBuff);
   if (m_pMixedColor) {
     std::memcpy(colour, m_pMixedColor, GetLpbiBlockSize(m_pMixedColor));
     if (alpha && m_pMixedAlpha) {
@@ -358,6 +360,7 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
     }
   }
   if (direct) {
+    PerfStage read(&PT_GetVideoFrame);
     frame = ReadObjectVideoFrame(o->ple_SourceProjekt, m_nLocalPosition, m_nPosition, o);
     if (!frame) return last;
   }
@@ -441,6 +444,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                                             BITMAPINFOHEADER* source, BYTE* sourceBits,
                                             BITMAPINFOHEADER* sourceAlpha, BYTE* sourceAlphaBits) {
   if (!m_bPrepared || !destination || !destinationBits || !source || !sourceBits) return false;
+  PerfStage stage(&PT_MoveZoomRot);
   PlayListEntry* o = m_pPLE;
   const RECT whole{0, 0, source->biWidth, std::abs(source->biHeight)};
   RECT sourceRect = whole;
@@ -453,6 +457,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
   const bool sourceHasAlpha = sourceAlpha != nullptr;
 
   if (!(m_nFlags & VLE_COVERS_FRAME)) {
+    PerfStage fill(&PT_FillDestBuffer);
     if (sourceHasAlpha || !o)
       std::memset(destinationBits, 0, ImageBytes(destination));
     else
@@ -471,6 +476,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                           std::lround(m_dH) != sourceRect.bottom - sourceRect.top)) &&
                         IsStampOrNoMixMode(o);
       if (!skip) {
+        PerfStage generate(&PT_GenSrcAlpha);
         generated = GenerateSourceAlpha(source, sourceBits, o, &sourceRect, MEMTYPE_VIDEO);
         if (generated) {
           sourceAlpha = generated;
@@ -480,6 +486,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
       }
     }
     if (useAlphas) {
+      PerfStage clear(&PT_ClearDestAlpha);
       std::memset(alphaBits, 0, ImageBytes(destinationAlpha));
       if (o) o->ple_MixStateFlags |= MIXSTATE_ALPHA_ACTIVE;
     }
@@ -504,6 +511,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                           sourceAlphaBits, m_Quad, sourceRect, &out);
   } else if (o && (m_nFlags & VLE_ROTATED)) {
     RECT out{};
+    PerfStage warp(&PT_IplWarpAffine);
     const int32_t fill = sourceHasAlpha ? -1 : static_cast<int32_t>(GetKeyColour(o, 256));
     MoveStretchRotateBuffers(destination, destinationBits, destinationAlpha, alphaBits, source, sourceBits,
                              sourceAlpha, sourceAlphaBits, m_dAspectRatio, m_dX, m_dY, m_dW, m_dH, sourceRect,
