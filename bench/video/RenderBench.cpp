@@ -27,6 +27,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
+#include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/FrameSources.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
@@ -169,7 +170,9 @@ void BM_EngineCrossFade1080p(benchmark::State& state) {
     for (int n = 0; n < kFrames; ++n) {
       BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie.movie, n * 1920, nullptr, &rect,
                                                                {kWidth, kHeight}, 16.0 / 9, &buffers, DRBAA_OFFLINE);
-      if (!frame) {
+      // The middle of the fade shows both clips: a black frame means nothing was read.
+      if (!frame || (n == kFrames / 2 && GetLpbiPixels(frame)[3 * (kWidth * kHeight / 2 + kWidth / 3)] == 0 &&
+                     GetLpbiPixels(frame)[3 * (kWidth * kHeight / 2 + kWidth / 3) + 1] == 0)) {
         state.SkipWithError("a frame was not rendered");
         break;
       }

@@ -12,6 +12,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "project/load/ProjectFiles.h"
+#include "video/engine/RenderEntry.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -38,6 +39,7 @@ void InstallServices(unsigned providers) {
     InstallProjectFileReaders();
   // After the formats: a project's picture object goes before its reader.
   if (providers & kPictureServices) InstallPictureServices();
+  if (providers & kVideoEngineServices) InstallVideoEngineServices();
 }
 
 void InstallWindowServices() {

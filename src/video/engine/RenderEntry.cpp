@@ -18,6 +18,9 @@
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/dib/GlyphText.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
@@ -34,7 +37,6 @@ std::atomic<int32_t> g_reentry{0};
 std::atomic<int32_t> g_bypass{0};
 std::atomic<int32_t> g_frameDrawn{0};
 std::atomic<FrameReaderJobRemover> g_removeJobs{nullptr};
-std::atomic<OutFrameCachePut> g_putOutFrame{nullptr};
 
 // Clears the re-entry flag on every way out of a render.
 struct ReentryGuard {
@@ -168,7 +170,21 @@ void SetVideoFrameDrawn(int32_t drawn) { g_frameDrawn.store(drawn); }
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover) {
   return g_removeJobs.exchange(remover);
 }
-OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put) { return g_putOutFrame.exchange(put); }
+void InstallVideoEngineServices() {
+  FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+    s.renderFrame = [](ProjektInfo* project, int32_t position, uint32_t flags) -> int32_t {
+      return DrawRealTimeBMPandAVI(project, position, flags) ? 1 : 0;
+    };
+    s.paintFrame = [](ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
+      if (!LockMsgCriticalSection(GetEngineMutex(), kFile, __LINE__)) return;
+      VideoOutputDeviceData* record = VideoEngineGetOutputDeviceData(project, false, false);
+      if (record && record->device)
+        CVideoEngine::PaintVideoDirect(project, record->device, &record->paintRect, bitmap, record->aspectRatio);
+      VideoEngineReleaseOutputDevice(record);
+      UnlockMsgCriticalSection(GetEngineMutex());
+    };
+  });
+}
 
 int32_t EnterFrameCacheBypass(bool enter) {
   if (enter) {
@@ -298,10 +314,9 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
     BITMAPINFOHEADER* bitmap = PaintVideoPrepareLPBI(vip, position, device, paintRect, destination, aspectRatio,
                                                      graphicBuffers, &temporary, (flags & DRBAA_NO_OVERLAYS) != 0);
     bool cached = false;
-    if (bitmap && GetProfileInt("VideoCache", "UseDynamicFrameCache", 0)) {
-      OutFrameCachePut put = g_putOutFrame.load();
+    if (bitmap && GetFrameCacheSettings().useDynamicFrameCache) {
       PerfStage outCache(&PT_OutCache);
-      cached = put && put(vip, bitmap, position);
+      cached = PutOutFrameIntoCache(vip, bitmap, position);
     }
     if (device && bitmap && !cached) CVideoEngine::PaintVideoDirect(vip, device, paintRect, bitmap, aspectRatio);
     if (temporary) FreeLpbiBlock(temporary, MEMTYPE_VIDEO);

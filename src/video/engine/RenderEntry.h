@@ -51,10 +51,8 @@ bool IsMonitorFilePreviewActive();
 // the reader thread is there.
 using FrameReaderJobRemover = int32_t (*)(int32_t which);
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover);
-// Where a painted frame goes when the dynamic frame cache takes it (true:
-// taken, not painted here).
-using OutFrameCachePut = bool (*)(ProjektInfo* vip, BITMAPINFOHEADER* frame, int32_t position);
-OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put);
+// Lends the frame caches the render and the painting of a frame.
+void InstallVideoEngineServices();
 
 // Whether a frame was drawn by the last render (program base).
 int32_t GetVideoFrameDrawn();
