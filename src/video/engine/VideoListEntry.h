@@ -2,7 +2,7 @@
 // covers the position, prepares it once (size, placement, flags, opacity)
 // and asks it to draw its frame into a 24-bit colour and an 8-bit alpha
 // packed DIB: the frame is fetched (media project, picture or title), moved,
-// stretched, rotated or warped into place, the uncovered parts filled, and
+// stretched, rotated or warped into place, the uncovered area filled, and
 // the object's effects applied. Single-object previews draw through the same
 // record.
 #pragma once
