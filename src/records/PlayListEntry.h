@@ -220,4 +220,5 @@ struct PlayListEntry {
   int32_t ple_OrigHeight;
   uint32_t ple_Rotation;            // bits 0-1 quarter turns
   uint8_t ple_TitleScrollFlags;     // 0x10 crawl, 0x20 roll, 0x40 and 0x80 reverse them
+  uint8_t ple_DeinterlaceFlags;     // bits 4-7 deinterlacing method (0 none), bits 0-1 for the deinterlacer
 };

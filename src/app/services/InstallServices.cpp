@@ -13,6 +13,7 @@
 #include "model/objects/ArrangementRegistration.h"
 #include "project/load/ProjectFiles.h"
 #include "video/engine/RenderEntry.h"
+#include "video/media/MediaFrameTable.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -38,7 +39,11 @@ void InstallServices(unsigned providers) {
   else if (providers & kProjectFileReaders)
     InstallProjectFileReaders();
   // After the formats: a project's picture object goes before its reader.
-  if (providers & kPictureServices) InstallPictureServices();
+  // Then the media frames: a project's frames and drawing handles go first.
+  if (providers & kPictureServices) {
+    InstallPictureServices();
+    InstallMediaFrameServices();
+  }
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
 }
 

@@ -12,7 +12,7 @@ enum ServiceProvider : unsigned {
   kFormatServices = 0x10,       // the media formats: readers, decoder, import controller
   kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
-  kPictureServices = 0x80,      // picture objects freed and copied with their media projects
+  kPictureServices = 0x80,      // picture objects and media frames freed (and copied) with their media projects
   kVideoEngineServices = 0x100, // the render entry, for the frame caches
   kAllServices = 0x1FF,
 };

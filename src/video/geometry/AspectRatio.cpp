@@ -207,6 +207,8 @@ int32_t RealtimePrecision() {
 }
 }  // namespace
 
+int32_t GetRealtimePrecisionSetting() { return RealtimePrecision(); }
+
 int32_t GetRealtimePrecisionDivisor() {
   int32_t d = RealtimePrecision() & 15;
   return (d == 2 || d == 4 || d == 8) ? d : 1;
@@ -245,8 +247,6 @@ SIZE GetProjectPreviewSize(ProjektInfo* movie) {
 uint32_t GetPLEMediaKind(const PlayListEntry* object) {
   return object && object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
 }
-
-double GetProjectAspectRatio(ProjektInfo* project) { return project ? project->pi_AspectRatio : 0.0; }
 
 // The frame size of a media project comes from its reader's stream facts or
 // its picture; until a reader or picture has told it, the size the media

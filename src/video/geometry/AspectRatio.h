@@ -73,6 +73,9 @@ constexpr uint32_t PREVIEW_FIT_WINDOW = 1;
 constexpr uint32_t PREVIEW_DIVIDE = 2;
 constexpr uint32_t PREVIEW_MULTIPLE_OF_4 = 4;
 SIZE CalcPreviewSize(SIZE size, const RECT& window, int32_t divisor, uint32_t flags);
+// The setting "Realtime Precision" (section "Video Settings"; default 1),
+// which the media readers take as their open flags.
+int32_t GetRealtimePrecisionSetting();
 // The low four bits of "Realtime Precision" (section "Video Settings").
 int32_t GetRealtimePrecisionDivisor();
 // The flags for a movie (null: the current project) shown through an output
@@ -88,8 +91,9 @@ SIZE GetProjectRenderResolution(ProjektInfo* project);
 bool UpdatePLESourceResolution(PlayListEntry* object);
 SIZE GetPLESourceResolution(PlayListEntry* object);
 SIZE GetPLEMediaResolution(PlayListEntry* object);
-// The cached display aspect ratio of a project (0 while a media project's
-// media has not told it).
+// The display aspect ratio of a project: the cached value, else for a media
+// project what its reader or picture tells (then cached); 0 while unknown.
+// Made with the media readers (video/media/MediaReaders.cpp).
 double GetProjectAspectRatio(ProjektInfo* project);
 uint32_t GetPLEMediaKind(const PlayListEntry* object);
 

@@ -1,0 +1,108 @@
+#include "video/media/FrameReads.h"
+
+#include <atomic>
+
+#include "formats/video/FrameAccess.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/ui/User.h"
+#include "platform/win/Time.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "video/media/MediaFrameServices.h"
+
+namespace {
+
+std::atomic<LONG> g_yuvFramesRead{0};
+
+bool IsVideoObject(const PlayListEntry* object) {
+  return object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_VIDEO);
+}
+
+bool Covers(const PlayListEntry* object, int32_t time) {
+  return object->ple_StartZeit <= time && time < object->ple_TempEndZeit;
+}
+
+// A read that took this long shows in the cache window's other colour.
+constexpr DWORD kSlowReadMs = 25;
+constexpr COLORREF kSlowReadColour = 0x00FF00;
+constexpr COLORREF kFastReadColour = 0x00FFFF;
+
+}  // namespace
+
+int32_t CountVideoObjectsAt(ProjektInfo* movie, int32_t time) {
+  if (!movie) return 0;
+  int32_t count = 0;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (IsVideoObject(object) && Covers(object, time)) ++count;
+  return count;
+}
+
+bool HasNoVideoOverlapInRange(ProjektInfo* movie, int32_t from, int32_t to) {
+  if (mediaframes::IsFrameCacheOverloaded()) return true;
+  if (!movie) return true;
+  const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+  const double frame = FramesToSamples(&time, 1.0);
+  // A movie without a frame rate is tested at its first moment only, so that
+  // the walk always ends.
+  const int64_t step = frame >= 1.0 && frame < 1e9 ? static_cast<int64_t>(frame) : (int64_t{to} - from);
+  for (int64_t t = from; t < to; t += step > 0 ? step : 1) {
+    if (CountVideoObjectsAt(movie, static_cast<int32_t>(t)) > 1) return false;
+  }
+  return true;
+}
+
+bool IsMediaProjectUsedAt(ProjektInfo* movie, ProjektInfo* media, int32_t, int32_t time) {
+  if (!movie || !media || mediaframes::IsFrameCacheOverloaded()) return false;
+  if (time < movie->pi_RangeInfo.ri_Left || time > movie->pi_RangeInfo.ri_Right) return false;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (object->ple_SourceProjekt == media && Covers(object, time)) return true;
+  return false;
+}
+
+void PurgeTimerMessages() {
+  MSG message;
+  while (PeekMessage(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+  }
+}
+
+HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFrame** frame, DWORD option1,
+                             DWORD option2, bool resetFormat, const char* file, long line) {
+  if (!media || !frame) return E_POINTER;
+  *frame = nullptr;
+  auto* reader = static_cast<IJXVideoStream*>(media->pi_MediaReader);
+  if (!reader) return E_INVALIDARG;
+  MediaWorkingFormat format = mediaframes::GetWorkingFormat();
+  const GUID* subtype = &MEDIASUBTYPE_RGB24;
+  LONG pitch = 0;
+  if (format.width != media->pi_Res[0] || format.height != media->pi_Res[1] || resetFormat) {
+    mediaframes::ResetWorkingFormat();
+    format = MediaWorkingFormat{};
+  } else {
+    if (format.fourcc == JX_FOURCC_YV12) subtype = &MEDIASUBTYPE_YV12;
+    else if (format.fourcc == JX_FOURCC_YUY2) subtype = &MEDIASUBTYPE_YUY2;
+    pitch = format.pitchWidth;
+  }
+  const DWORD start = timeGetTime();
+  HRESULT hr = VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, option1, option2, subtype, pitch,
+                                    file, static_cast<int>(line));
+  const DWORD end = timeGetTime();
+  mediaframes::MarkCacheTimeSpan(start + 1, end, end - start >= kSlowReadMs ? kSlowReadColour : kFastReadColour);
+  BITMAPINFOHEADER* header = *frame ? (*frame)->GetColorLpbi() : nullptr;
+  if (!header) return hr;
+  if (header->biCompression != format.fourcc) {
+    mediaframes::ResetWorkingFormat();
+    if (header->biCompression == BI_RGB && header->biBitCount == 24) return hr;
+    // A frame in a format the engine did not ask for is not handed on.
+    (*frame)->Release();
+    *frame = nullptr;
+    return E_FAIL;
+  }
+  if (subtype != &MEDIASUBTYPE_RGB24) g_yuvFramesRead.fetch_add(1, std::memory_order_relaxed);
+  return hr;
+}
+
+LONG GetYuvFrameReadCount() { return g_yuvFramesRead.load(std::memory_order_relaxed); }

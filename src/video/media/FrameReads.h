@@ -1,0 +1,37 @@
+// Small services around the frame reading of media projects: how many video
+// objects cover a moment of a movie, whether a stretch has overlapping
+// video, whether a media project is in use at a moment, emptying the
+// thread's timer messages, and one frame of a media project read through its
+// reader in the engine's working format.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/video/VideoStream.h"
+
+struct ProjektInfo;
+
+// YV12 frames (DirectShow's FOURCC subtype).
+JX_DEFINE_GUID(MEDIASUBTYPE_YV12, 0x32315659, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71);
+constexpr DWORD JX_FOURCC_YV12 = MAKEFOURCC('Y', 'V', '1', '2');
+
+// Video objects (source kind 0x10) of all tracks with start <= time < end.
+int32_t CountVideoObjectsAt(ProjektInfo* movie, int32_t time);
+// True when the frame caches are overloaded, or when at every frame step
+// from `from` (inclusive) to `to` (exclusive) at most one video object
+// covers the moment.
+bool HasNoVideoOverlapInRange(ProjektInfo* movie, int32_t from, int32_t to);
+// Whether an object of the movie shows the media project at the time (inside
+// the movie's range, both bounds included); false while the caches are
+// overloaded.
+bool IsMediaProjectUsedAt(ProjektInfo* movie, ProjektInfo* media, int32_t unused, int32_t time);
+// Removes every WM_TIMER message from the calling thread's queue.
+void PurgeTimerMessages();
+// The frame of the media project at `positionMs`, in the working format
+// when it matches the project's size (else RGB24, and the working format is
+// reset). E_POINTER, E_INVALIDARG without reader, E_FAIL (no frame) when the
+// reader's format contradicts the working format, else the reader's result.
+HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFrame** frame, DWORD option1,
+                             DWORD option2, bool resetFormat, const char* file, long line);
+// Frames read in a YUV subtype so far.
+LONG GetYuvFrameReadCount();

@@ -1,0 +1,153 @@
+// Shots of the main screen's layout: empty layout windows arranged by the
+// embedded calculator from the rules of a layout file, on a small screen, and
+// the same screen with the video monitor maximised through the layout.
+#include "Shots.h"
+
+#include <string>
+#include <vector>
+
+#include "gui/layout/CLayoutWnd.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutHelpers.h"
+#include "platform/win/Profile.h"
+#include "support/TestSupport.h"
+
+namespace shots {
+namespace {
+
+constexpr COLORREF kFrameBack = RGB(28, 31, 40);
+constexpr COLORREF kPanelBack = RGB(40, 44, 54);
+constexpr COLORREF kVideoBack = RGB(12, 13, 16);
+constexpr COLORREF kText = RGB(224, 228, 236);
+constexpr COLORREF kFrameLight = RGB(104, 112, 128);
+
+const char* kSkin = R"(
+[LAYOUT]
+count = 1
+0 = Edit
+
+[LAYOUT:EDIT]
+number = LAYOUT_NUM_EDIT
+flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO|LAYOUT_WINDOW_VISIBLE_EXPLORER|LAYOUT_WINDOW_VISIBLE_PROJECT
+options = LAYOUT_OPT_EMBEDDED
+
+[LAYOUT:GLOBAL:MAINFRAME]
+align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
+
+[LAYOUT:GLOBAL:VIDEO]
+defaultPosition = 0, 0, 320, 240
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0
+
+[LAYOUT:GLOBAL:EXPLORER]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, 0, 0, JXGUI_SIZEX|JXGUI_SIZEY, -8, -8, 0, 0, 0, 0
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, 0, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 8, 0, 0, 0
+
+[LAYOUT:GLOBAL:PROJECT]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, -8, 0, 8, 8, 0, 0
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, -8, 0, 0, 0, 0
+)";
+
+std::string ShotConfigFile(DWORD kind) {
+  if (kind == kLayoutConfigSkin) return (jxtest::HomeDir() / "surface.ini").string();
+  if (kind == kLayoutConfigSettings) return JxProfilePath("jxstudio.ini");
+  return std::string();
+}
+
+// An empty panel that says which window it stands for.
+class PanelWnd : public CWnd {
+ public:
+  COLORREF back = kPanelBack;
+  bool framed = true;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    RECT r;
+    ::GetClientRect(m_hWnd, &r);
+    HBRUSH fill = CreateSolidBrush(back);
+    FillRect(dc, &r, fill);
+    DeleteObject(fill);
+    if (framed) {
+      HBRUSH edge = CreateSolidBrush(kFrameLight);
+      FrameRect(dc, &r, edge);
+      DeleteObject(edge);
+    }
+    CString title;
+    GetWindowText(title);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kText);
+    DrawText(dc, title, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    EndPaint(m_hWnd, &ps);
+    return 0;
+  }
+};
+class PanelLayoutWnd : public CLayoutWndTmpl<PanelWnd, CLayoutWnd> {};
+
+struct MainScreen {
+  CLayoutWndManager manager;
+  std::vector<std::unique_ptr<PanelLayoutWnd>> windows;
+  LayoutConfigServices oldServices;
+
+  MainScreen() {
+    LayoutConfigServices services;
+    services.configFile = ShotConfigFile;
+    oldServices = SetLayoutConfigServices(services);
+    jxtest::WriteFileText(ShotConfigFile(kLayoutConfigSkin), kSkin);
+    JxSetScreens({RECT{0, 0, 960, 640}}, {RECT{0, 0, 960, 600}});
+    SetLayoutWndManager(&manager);
+    manager.Init(nullptr, LAYOUT_NUM_EDIT);
+    manager.ModifyStateFlags(12, 0);
+    Add(LAYOUT_WINDOW_VISIBLE_MAINFRAME, "", kFrameBack, false);
+    Add(LAYOUT_WINDOW_VISIBLE_VIDEO, "Video monitor", kVideoBack, true);
+    Add(LAYOUT_WINDOW_VISIBLE_EXPLORER, "Media explorer", kPanelBack, true);
+    Add(LAYOUT_WINDOW_VISIBLE_PROJECT, "Arranger", kPanelBack, true);
+    manager.ModifyStateFlags(0, 12);
+    manager.UpdateLayout(manager.GetCurrentMask(), manager.GetCurrentOptions(), 0x201, 0, 0);
+    JxPumpMessages();
+  }
+  ~MainScreen() {
+    SetLayoutWndManager(nullptr);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Unregister();
+    windows.clear();
+    SetLayoutConfigServices(oldServices);
+    JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+  }
+  void Add(_tLayoutWndID id, const char* title, COLORREF back, bool framed) {
+    auto wnd = std::make_unique<PanelLayoutWnd>();
+    wnd->back = back;
+    wnd->framed = framed;
+    HWND parent = windows.empty() ? nullptr : windows.front()->m_hWnd;
+    wnd->CreateEx(0, AfxRegisterWndClass(0), title, parent ? WS_CHILD : WS_POPUP, 0, 0, 100, 100, parent, nullptr);
+    wnd->InitLayoutWnd(GetLayoutWindowName(id), id, &manager);
+    windows.push_back(std::move(wnd));
+  }
+  HWND Frame() const { return windows.front()->m_hWnd; }
+  HWND Video() const { return windows[1]->m_hWnd; }
+};
+
+void MainScreenShot(ShotFixture&, ShotRun& run) {
+  MainScreen screen;
+  run.Grab(screen.Frame());
+  SendMessage(screen.Video(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  JxPumpMessages();
+  run.Grab(screen.Frame(), "-video-maximised");
+}
+
+std::vector<Shot> LayoutShotTable() {
+  return {
+      {"layout-main-screen",
+       "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
+       "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",
+       MainScreenShot},
+  };
+}
+
+const ShotGroup kLayoutShots("55-layout", LayoutShotTable);
+
+}  // namespace
+}  // namespace shots

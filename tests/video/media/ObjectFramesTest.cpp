@@ -1,0 +1,357 @@
+// The frames video objects show: read at chosen positions and held against
+// ffmpeg's own decode, the media times of forward and reverse objects, the
+// in-frame cache with its read ahead where video overlaps, and the coverage
+// tests and working-format reads beneath them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "model/objects/ArrangementServices.h"
+#include "model/objects/StaticEffects.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/media/FrameReads.h"
+#include "video/media/MediaFixtures.h"
+#include "video/media/ObjectFrames.h"
+
+namespace {
+
+using mediatest::MediaTest;
+using mediatest::ScriptedReader;
+
+class ObjectFrames : public MediaTest {
+ protected:
+  // Samples of the media project at a media time in milliseconds.
+  static int32_t LocalAt(int64_t ms) { return static_cast<int32_t>(ms * 48); }
+};
+
+TEST_F(ObjectFrames, FramesAtChosenPositionsAreTheFramesFfmpegDecodes) {
+  const std::string clip = mediatest::ClipPath();
+  ASSERT_FALSE(clip.empty());
+  readerfix::DecodedPictures reference;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(clip, mediatest::kClipWidth, mediatest::kClipHeight, reference));
+  ASSERT_EQ(reference.pictures.size(), 100u);
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  ProjektInfo* media = OpenMediaFileProject(clip.c_str(), movie, 0, 0, nullptr);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 4 * 48000);
+  // Out of order, backwards and forwards, across groups of pictures.
+  for (int n : {0, 37, 12, 13, 99, 50, 11, 1, 72, 36}) {
+    SCOPED_TRACE(n);
+    IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, LocalAt(n * 40), n * 1920, object);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> picture = mediatest::TopDownPicture(frame->GetColorLpbi());
+    ASSERT_EQ(picture.size(), reference.pictures[n].size());
+    EXPECT_GT(readerfix::Psnr(picture.data(), reference.pictures[n].data(), picture.size()), 40.0);
+    // Its neighbour is a different picture: the test could tell them apart.
+    const size_t other = n == 99 ? 98 : n + 1;
+    EXPECT_LT(readerfix::Psnr(picture.data(), reference.pictures[other].data(), picture.size()), 30.0);
+    frame->Release();
+  }
+}
+
+TEST_F(ObjectFrames, MediaTimesOfForwardAndReverseObjects) {
+  ProjektInfo* media = MediaWithReader(new ScriptedReader());
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 48000);
+  struct Case {
+    int64_t samples;
+    bool reverse;
+    int64_t ms;
+  } cases[] = {{0, false, 1}, {0, true, 0}, {48, false, 2}, {48, true, 0}, {4800, false, 101}, {4800, true, 99},
+               {47, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.samples) + (c.reverse ? " reverse" : " forward"));
+    if (c.reverse) SFXSetActive(object, FX_REVERSE);
+    else SFXSetPassive(object, FX_REVERSE);
+    EXPECT_EQ(SamplesToMilliSecondsForGetVideoFrame(object, c.samples), c.ms);
+  }
+  EXPECT_EQ(SamplesToMilliSecondsForGetVideoFrame(nullptr, 0), -1);
+  object->ple_SourceProjekt = nullptr;
+  EXPECT_EQ(SamplesToMilliSecondsForGetVideoFrame(object, 0), -1);
+  object->ple_SourceProjekt = media;
+}
+
+TEST_F(ObjectFrames, NothingIsReadBeforeTheStreamsFirstTimeOrWithoutAFile) {
+  auto* reader = new ScriptedReader();
+  reader->startMs = 500;
+  ProjektInfo* media = MediaWithReader(reader);
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 4 * 48000);
+  EXPECT_EQ(GetVideoFrameFromPhysicalPI(media, LocalAt(400), 0, object), nullptr);
+  EXPECT_EQ(reader->frameCalls, 0);
+  IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, LocalAt(600), 0, object);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+  EXPECT_EQ(reader->asked, std::vector<LONGLONG>{601});
+  // A media project whose file is gone gives no frame and asks no reader.
+  media->pi_Flags2 &= ~PF2_NO_FILE_CHECK;
+  EXPECT_EQ(GetVideoFrameFromPhysicalPI(media, LocalAt(600), 0, object), nullptr);
+  EXPECT_EQ(reader->frameCalls, 1);
+  EXPECT_EQ(GetVideoFrameFromPhysicalPI(nullptr, 0, 0, object), nullptr);
+}
+
+// A frame cache that remembers what is stored, standing in for the render
+// core's caches.
+struct FakeInFrameCache {
+  bool active = true;
+  bool dynamic = true;
+  int block = 4;
+  std::map<int32_t, BITMAPINFOHEADER*> nodes;  // by local position
+  std::vector<std::pair<int32_t, int32_t>> stores;  // local, arrangement
+  int calls = 0;
+
+  ~FakeInFrameCache() {
+    for (auto& [local, bitmap] : nodes) FreeLpbiBlock(bitmap, MEMTYPE_VIDEO_CACHE);
+  }
+  static FakeInFrameCache*& Current() {
+    static FakeInFrameCache* current = nullptr;
+    return current;
+  }
+  void Install() {
+    Current() = this;
+    MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+      links.isFrameCacheActive = [](ProjektInfo*) {
+        ++Current()->calls;
+        return Current()->active;
+      };
+      links.useDynamicInFrameCache = [] { return Current()->dynamic; };
+      links.inFrameBlockSize = [] { return Current()->block; };
+      links.getInFrameFromCache = [](ProjektInfo*, ProjektInfo*, int32_t local) -> BITMAPINFOHEADER* {
+        ++Current()->calls;
+        auto at = Current()->nodes.find(local);
+        return at == Current()->nodes.end() ? nullptr : at->second;
+      };
+      links.putInFrameIntoCache = [](ProjektInfo*, ProjektInfo*, const BITMAPINFOHEADER* bitmap, int32_t local,
+                                     int32_t arrangement, int32_t, bool) -> BITMAPINFOHEADER* {
+        ++Current()->calls;
+        Current()->stores.emplace_back(local, arrangement);
+        BITMAPINFOHEADER* copy = CloneLpbi(bitmap, GetLpbiBits(bitmap), MEMTYPE_VIDEO_CACHE);
+        if (BITMAPINFOHEADER*& slot = Current()->nodes[local]) FreeLpbiBlock(slot, MEMTYPE_VIDEO_CACHE);
+        Current()->nodes[local] = copy;
+        return copy;
+      };
+      links.findInFrameCacheNode = [](ProjektInfo*, ProjektInfo*, int32_t local) {
+        ++Current()->calls;
+        return Current()->nodes.count(local) > 0;
+      };
+    });
+  }
+};
+
+TEST_F(ObjectFrames, OverlappingVideoReadsABlockAheadIntoTheInFrameCache) {
+  auto* reader = new ScriptedReader();
+  reader->info.vsi_FrameRate = 25.0;
+  reader->info.vsi_Mask = VSI_FRAMERATE;
+  ProjektInfo* media = MediaWithReader(reader);
+  ProjektInfo* other = MediaWithReader(new ScriptedReader());
+  ProjektInfo* movie = NewMovie(2);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  movie->pi_RangeInfo.ri_Left = 0;
+  movie->pi_RangeInfo.ri_Right = 10 * 48000;
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 10 * 48000);
+  VideoObject(Track(movie, 1), other, 0, 10 * 48000);
+  FakeInFrameCache cache;
+  cache.Install();
+
+  IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 400 * 48, object);
+  ASSERT_NE(frame, nullptr);
+  // The frame at 401 ms and the three after it, 40 ms and one movie frame
+  // (1920 samples) apart; the first is shown from its cached copy.
+  EXPECT_EQ(reader->asked, (std::vector<LONGLONG>{401, 441, 481, 521}));
+  ASSERT_EQ(cache.stores.size(), 4u);
+  EXPECT_EQ(cache.stores[0], std::make_pair(LocalAt(400), 400 * 48));
+  EXPECT_EQ(cache.stores[1], std::make_pair(LocalAt(440), 400 * 48 + 1920));
+  EXPECT_EQ(cache.stores[3], std::make_pair(LocalAt(520), 400 * 48 + 3 * 1920));
+  EXPECT_EQ(frame->GetColorLpbi(), cache.nodes[LocalAt(400)]);
+  frame->Release();
+
+  // The next frame is a hit: the frame wraps the cached bitmap, no read.
+  frame = GetVideoFrameFromPhysicalPI(media, LocalAt(440), 440 * 48, object);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetColorLpbi(), cache.nodes[LocalAt(440)]);
+  EXPECT_EQ(reader->frameCalls, 4);
+  frame->Release();  // the cache keeps its bitmap
+  EXPECT_NE(cache.nodes[LocalAt(440)], nullptr);
+}
+
+TEST_F(ObjectFrames, NoBlockAheadForReversePlayOrWithoutOverlap) {
+  auto* reader = new ScriptedReader();
+  reader->info.vsi_FrameRate = 25.0;
+  reader->info.vsi_Mask = VSI_FRAMERATE;
+  ProjektInfo* media = MediaWithReader(reader);
+  ProjektInfo* movie = NewMovie(2);
+  movie->pi_FrameRate = 25.0;
+  movie->pi_RangeInfo.ri_Right = 10 * 48000;
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 10 * 48000);
+  // The other video object only touches this one's end: no overlap.
+  VideoObject(Track(movie, 1), MediaWithReader(new ScriptedReader()), 10 * 48000, 20 * 48000);
+  FakeInFrameCache cache;
+  cache.Install();
+  IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 400 * 48, object);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+  EXPECT_EQ(reader->frameCalls, 1);
+  EXPECT_TRUE(cache.stores.empty());
+
+  // Overlapping, but playing backwards.
+  VideoObject(Track(movie, 1), MediaWithReader(new ScriptedReader()), 0, 48000);
+  SFXSetActive(object, FX_REVERSE);
+  frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 400 * 48, object);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+  EXPECT_EQ(reader->frameCalls, 2);
+  EXPECT_TRUE(cache.stores.empty());
+
+  // With the dynamic in-frame cache off, the cache is never asked.
+  cache.dynamic = false;
+  cache.calls = 0;
+  frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 400 * 48, object);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+  EXPECT_EQ(cache.calls, 0);
+}
+
+TEST_F(ObjectFrames, DeinterlacedFramesAndTheRecordersAnalysisGetTheReadFrame) {
+  auto* reader = new ScriptedReader();
+  reader->info.vsi_FrameRate = 25.0;
+  reader->info.vsi_Mask = VSI_FRAMERATE;
+  ProjektInfo* media = MediaWithReader(reader);
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 4 * 48000);
+  static BITMAPINFOHEADER* deinterlaced = nullptr;
+  static std::vector<std::pair<double, bool>> seen;
+  deinterlaced = CreateLpbi(16, 8, 24, MEMTYPE_VIDEO_CACHE);
+  seen.clear();
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+    links.feedRecorderFrameAnalysis = [](BITMAPINFOHEADER*, double frame) { seen.emplace_back(frame, false); };
+    links.deinterlaceFrame = [](ProjektInfo*, PlayListEntry*, BITMAPINFOHEADER*, BYTE*, int32_t, bool first,
+                                bool) -> BITMAPINFOHEADER* {
+      seen.emplace_back(-1, first);
+      return deinterlaced;
+    };
+  });
+  // Without a method the frame stays; it is analysed as frame 10.
+  IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 0, object);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(frame->GetColorLpbi(), deinterlaced);
+  frame->Release();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_DOUBLE_EQ(seen[0].first, 10.0);
+  // With one, the result wraps the deinterlacer's bitmap; 401 ms lies in the
+  // first field of the frame at 400 ms (fields of 20 ms).
+  object->ple_DeinterlaceFlags = 0x10;
+  frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 0, object);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetColorLpbi(), deinterlaced);
+  frame->Release();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[2].second);
+  frame = GetVideoFrameFromPhysicalPI(media, LocalAt(425), 0, object);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_FALSE(seen[4].second);
+  FreeLpbiBlock(deinterlaced, MEMTYPE_VIDEO_CACHE);
+  deinterlaced = nullptr;
+}
+
+class FrameCoverage : public MediaTest {};
+
+TEST_F(FrameCoverage, CountingOverlapAndUse) {
+  ProjektInfo* movie = NewMovie(3);
+  movie->pi_FrameRate = 25.0;
+  movie->pi_RangeInfo.ri_Left = 0;
+  movie->pi_RangeInfo.ri_Right = 9600;
+  ProjektInfo* media = MediaWithReader(new ScriptedReader());
+  ProjektInfo* other = MediaWithReader(new ScriptedReader());
+  const int32_t frame = movie->pi_Periods / 25;
+  VideoObject(Track(movie, 0), media, 0, 4 * frame);
+  VideoObject(Track(movie, 1), other, 4 * frame, 8 * frame);  // touches: no overlap
+  // An audio object never counts.
+  AddObject(Track(movie, 2), 0, 8 * frame, NewSource(SF_WAVE | SF_STEREO), nullptr);
+  EXPECT_EQ(CountVideoObjectsAt(movie, 0), 1);
+  EXPECT_EQ(CountVideoObjectsAt(movie, 4 * frame), 1);
+  EXPECT_EQ(CountVideoObjectsAt(movie, 8 * frame), 0);
+  EXPECT_TRUE(HasNoVideoOverlapInRange(movie, 0, 8 * frame));
+  // One frame of overlap, in the middle of the range.
+  VideoObject(Track(movie, 2), other, 5 * frame, 6 * frame);
+  EXPECT_FALSE(HasNoVideoOverlapInRange(movie, 0, 8 * frame));
+  EXPECT_TRUE(HasNoVideoOverlapInRange(movie, 6 * frame, 8 * frame));
+  EXPECT_TRUE(HasNoVideoOverlapInRange(movie, 0, 5 * frame));
+  // Overloaded caches count as no overlap and no use.
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) { links.isFrameCacheOverloaded = [] { return true; }; });
+  EXPECT_TRUE(HasNoVideoOverlapInRange(movie, 0, 8 * frame));
+  EXPECT_FALSE(IsMediaProjectUsedAt(movie, media, 0, 0));
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) { links.isFrameCacheOverloaded = nullptr; });
+  // Use inside the movie's range, both bounds included.
+  movie->pi_RangeInfo.ri_Right = 2 * frame;
+  EXPECT_TRUE(IsMediaProjectUsedAt(movie, media, 0, 2 * frame));
+  EXPECT_FALSE(IsMediaProjectUsedAt(movie, media, 0, 2 * frame + 1));
+  EXPECT_FALSE(IsMediaProjectUsedAt(movie, other, 0, frame));
+  EXPECT_EQ(CountVideoObjectsAt(nullptr, 0), 0);
+}
+
+// The working format the engine asks frames in, against what readers deliver.
+TEST_F(FrameCoverage, WorkingFormatAgainstTheReadersFrames) {
+  static MediaWorkingFormat format;
+  static int resets = 0;
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+    links.getWorkingFormat = [](MediaWorkingFormat* out) {
+      *out = format;
+      return true;
+    };
+    links.resetWorkingFormat = [] {
+      ++resets;
+      format = MediaWorkingFormat{};
+    };
+  });
+  auto* reader = new ScriptedReader();
+  ProjektInfo* media = MediaWithReader(reader);
+  media->pi_Res[0] = 16;
+  media->pi_Res[1] = 8;
+  struct Case {
+    const char* name;
+    DWORD fourcc;
+    DWORD delivered;
+    HRESULT result;
+    bool reset;
+    GUID asked;
+  } cases[] = {
+      {"YUY2 asked, RGB24 delivered: reset, fine", JX_FOURCC_YUY2, BI_RGB, S_OK, true, MEDIASUBTYPE_YUY2},
+      {"YUY2 asked, YV12 delivered: refused", JX_FOURCC_YUY2, JX_FOURCC_YV12, E_FAIL, true, MEDIASUBTYPE_YUY2},
+      {"YUY2 asked and delivered", JX_FOURCC_YUY2, JX_FOURCC_YUY2, S_OK, false, MEDIASUBTYPE_YUY2},
+      {"YV12 asked", JX_FOURCC_YV12, JX_FOURCC_YV12, S_OK, false, MEDIASUBTYPE_YV12},
+      {"RGB", 0, BI_RGB, S_OK, false, MEDIASUBTYPE_RGB24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    format = MediaWorkingFormat{16, 8, 32, c.fourcc, 16};
+    resets = 0;
+    reader->frameCompression = c.delivered;
+    const LONG yuvBefore = GetYuvFrameReadCount();
+    IJXVideoFrame* frame = nullptr;
+    EXPECT_EQ(GetMediaProjectFrame(media, 100, &frame, 0, 0, false, "test", __LINE__), c.result);
+    EXPECT_EQ(reader->lastSubtype, c.asked);
+    EXPECT_EQ(resets > 0, c.reset);
+    EXPECT_EQ(frame != nullptr, c.result == S_OK);
+    EXPECT_EQ(GetYuvFrameReadCount() - yuvBefore, c.result == S_OK && !c.reset && c.fourcc ? 1 : 0);
+    if (frame) frame->Release();
+  }
+  // A working format of another size, or a reset asked for: RGB24.
+  format = MediaWorkingFormat{720, 576, 1440, JX_FOURCC_YUY2, 16};
+  reader->frameCompression = BI_RGB;
+  IJXVideoFrame* frame = nullptr;
+  EXPECT_EQ(GetMediaProjectFrame(media, 100, &frame, 0, 0, false, "test", __LINE__), S_OK);
+  EXPECT_EQ(reader->lastSubtype, MEDIASUBTYPE_RGB24);
+  frame->Release();
+  EXPECT_EQ(GetMediaProjectFrame(nullptr, 100, &frame, 0, 0, false, "test", __LINE__), E_POINTER);
+  EXPECT_EQ(GetMediaProjectFrame(media, 100, nullptr, 0, 0, false, "test", __LINE__), E_POINTER);
+  ProjektInfo* without = MediaWithReader(nullptr);
+  EXPECT_EQ(GetMediaProjectFrame(without, 100, &frame, 0, 0, false, "test", __LINE__), E_INVALIDARG);
+}
+
+}  // namespace
