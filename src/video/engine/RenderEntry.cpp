@@ -22,6 +22,7 @@
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
+#include "video/media/FrameReaderThread.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/PaintVideo.h"
@@ -191,7 +192,9 @@ int32_t EnterFrameCacheBypass(bool enter) {
     const int32_t before = g_bypass.fetch_add(1);
     if (before == 0) {
       FrameReaderJobRemover remove = g_removeJobs.load();
-      return remove ? remove(-1) : 1;
+      if (remove) return remove(-1);
+      GetCacheThread().RemoveJobs(static_cast<DWORD>(-1));
+      return 1;
     }
     return before + 1;
   }

@@ -47,8 +47,8 @@ bool CheckRenderBuffersSize(DWORD colourSize, DWORD alphaSize, const BITMAPINFOH
 int32_t EnterFrameCacheBypass(bool enter);
 bool IsFrameCacheBypassed();
 bool IsMonitorFilePreviewActive();
-// The frame reader's queue is emptied on the first bypass; swappable until
-// the reader thread is there.
+// The frame reader's queue is emptied on the first bypass (a test may watch
+// it through a remover of its own; null: the reader thread's).
 using FrameReaderJobRemover = int32_t (*)(int32_t which);
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover);
 // Lends the frame caches the render and the painting of a frame.

@@ -17,6 +17,7 @@
 #include "video/engine/RenderTypes.h"
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
+#include "video/media/FrameReaderThread.h"
 #include "video/geometry/AspectRatio.h"
 
 namespace {
@@ -34,10 +35,6 @@ int ConfiguredPriority(int index) {
 }
 
 }  // namespace
-
-bool IsThreadedRefreshEnabled(uint32_t purpose) {
-  return (static_cast<uint32_t>(GetProfileInt("system", "ThreadedArrangerHandlingFlags", 0)) & purpose) != 0;
-}
 
 void CThreadedDRBAA::SetIdleTimeout(uint32_t ms) { g_idleTimeoutMs.store(ms); }
 
@@ -181,7 +178,7 @@ LRESULT WaitForRenderBeforeCommand(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void DrawVIPFrameThreaded(ProjektInfo* vip, int32_t position, uint32_t flags) {
-  if (IsThreadedRefreshEnabled(THREADED_REFRESH_CURSOR))
+  if (IsThreadedRefreshEnabled(THREADED_CURSOR))
     GetThreadedDRBAA().Request(vip, position, flags, ConfiguredPriority(0));
   else
     DrawRealTimeBMPandAVI(vip, position, flags);
@@ -237,6 +234,6 @@ BITMAPINFOHEADER* DrawObjectFrameOnMonitor(PlayListEntry* object, int32_t positi
 
 BITMAPINFOHEADER* DrawObjectFrameOnMonitorEx(PlayListEntry* object, int32_t position, uint32_t effectMode,
                                              uint32_t flags) {
-  if (IsThreadedRefreshEnabled(THREADED_REFRESH_OBJECTS)) flags |= DRBAA_THREADED_FRAMES;
+  if (IsThreadedRefreshEnabled(THREADED_OBJECTS)) flags |= DRBAA_THREADED_FRAMES;
   return DrawObjectFrameOnMonitor(object, position, effectMode, flags);
 }

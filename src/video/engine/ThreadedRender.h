@@ -19,11 +19,6 @@ struct ProjektInfo;
 struct VideoOutputDevice;
 class CGraphicBuffers;
 
-// Purposes of "ThreadedArrangerHandlingFlags" (section "system").
-constexpr uint32_t THREADED_REFRESH_CURSOR = 2;
-constexpr uint32_t THREADED_REFRESH_OBJECTS = 8;
-bool IsThreadedRefreshEnabled(uint32_t purpose);
-
 class CThreadedDRBAA {
  public:
   CThreadedDRBAA();

@@ -38,6 +38,8 @@
 #include "video/geometry/QuadTests.h"
 #include "video/mix/MixImages.h"
 #include "video/mix/VideoMix.h"
+#include "video/media/MediaFrameTable.h"
+#include "video/media/ObjectFrames.h"
 #include "video/pictures/PictureObject.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -638,12 +640,19 @@ HRESULT CVideoListEntry::GetCachedVideoFrame(IJXVideoFrame** frame) {
   if (!frame) return E_POINTER;
   if (*frame) return E_INVALIDARG;
   if (!m_pPLE || !(SourceKind() & SOURCE_KIND_VIDEO) || !(m_nFlags & VLE_CACHED_FRAMES)) return E_UNEXPECTED;
-  MediaFrameRequest request{m_pPLE, m_nLocalPosition, 0, nullptr, 0, 0, 0, 0};
+  ProjektInfo* media = m_pPLE->ple_SourceProjekt;
+  MediaFrameRequest request{};
+  request.mfr_Project = media;
+  request.mfr_Position = SamplesToMilliSecondsForGetVideoFrame(m_pPLE, m_nLocalPosition);
+  request.mfr_Flags = 0;  // stored frames only
+  request.mfr_Mode = MEDIA_FRAME_ENGINE;
   BITMAPINFOHEADER* found = nullptr;
-  HRESULT r = FetchObjectMediaFrame(request, &found);
+  HRESULT r = FetchMediaFrame(&found, &request);
   if (r != 0) return r;
   if (!found) return 0;
-  CVideoFrame* wrapped = WrapLpbisInVideoFrame(found, nullptr, false, MEMTYPE_VIDEO_CACHE);
+  BITMAPINFOHEADER* restored = DoYUY2Restore(found, media, m_nLocalPosition, m_nPosition, m_pPLE);
+  if (!restored) restored = found;
+  CVideoFrame* wrapped = WrapLpbisInVideoFrame(restored, nullptr, false, MEMTYPE_GRAPHICS);
   if (!wrapped) return E_OUTOFMEMORY;
   *frame = wrapped;
   return 0;
@@ -654,10 +663,18 @@ HRESULT CVideoListEntry::RequestCachedFrame() {
       (m_nFlags & VLE_FRAME_IN_CACHE))
     return E_UNEXPECTED;
   const CVideoFormat& format = GetVideoFormat();
-  MediaFrameRequest request{m_pPLE, m_nLocalPosition, 2, m_pFrameCallback, format.width, format.height, format.pitchWidth,
-                            format.fourcc};
+  MediaFrameRequest request{};
+  request.mfr_Project = m_pPLE->ple_SourceProjekt;
+  request.mfr_Position = SamplesToMilliSecondsForGetVideoFrame(m_pPLE, m_nLocalPosition);
+  request.mfr_Callback = m_pFrameCallback;
+  request.mfr_Flags = MFR_READ_MISSING;
+  request.mfr_Mode = MEDIA_FRAME_ENGINE;
+  request.mfr_TargetWidth = format.width;
+  request.mfr_TargetHeight = format.height;
+  request.mfr_PitchWidth = format.pitchWidth;
+  request.mfr_Fourcc = format.fourcc;
   BITMAPINFOHEADER* found = nullptr;
-  return FetchObjectMediaFrame(request, &found);
+  return FetchMediaFrame(&found, &request);
 }
 
 bool IsInTransitionPair(CVideoListEntry* entry) {

@@ -46,10 +46,6 @@ constexpr uint32_t DRAW_PREMULTIPLIED = 0x80000000u;
 // "VEFlags": sub-pixel moves of unscaled objects.
 constexpr uint32_t VIDENG_FLAG_HQ_SUBPIXEL_MOVE = 0x2;
 
-// What the media frame cache answers beside a frame.
-constexpr HRESULT MEDIAFRAME_S_ALREADY_QUEUED = static_cast<HRESULT>(0x60000001);
-constexpr HRESULT MEDIAFRAME_S_QUEUED = static_cast<HRESULT>(0x60000002);
-
 class CVideoListEntry {
  public:
   CVideoListEntry();
