@@ -5,6 +5,7 @@
 
 #include "core/log/Logger.h"
 #include "model/records/Lookups.h"
+#include "model/records/Objects.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Threads.h"
@@ -184,6 +185,56 @@ void DrawVIPFrameThreaded(ProjektInfo* vip, int32_t position, uint32_t flags) {
     DrawRealTimeBMPandAVI(vip, position, flags);
 }
 
+// The frame an object preview asked the media frame cache for has arrived:
+// the object is drawn again on the main monitor.
+class CDrawRealtimeBMPandAviForObjectCB : public CThreadedGetFrameCallback {
+ public:
+  CDrawRealtimeBMPandAviForObjectCB(PlayListEntry* object, CVideoListEntry* entry)
+      : m_bOwnsObject(object != nullptr), m_bOwnsEntry(entry != nullptr), m_pObject(object), m_pEntry(entry) {}
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    if (ppv) *ppv = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT OnFrame(BITMAPINFOHEADER*, IJXVideoStream*, LONGLONG) override;
+
+ private:
+  ~CDrawRealtimeBMPandAviForObjectCB() override {
+    if (m_bOwnsEntry) delete m_pEntry;
+    if (m_bOwnsObject) FreePlayListEntry(m_pObject);
+  }
+  uint8_t m_bOwnsObject;
+  uint8_t m_bOwnsEntry;
+  PlayListEntry* m_pObject;
+  CVideoListEntry* m_pEntry;
+};
+
+HRESULT CDrawRealtimeBMPandAviForObjectCB::OnFrame(BITMAPINFOHEADER*, IJXVideoStream*, LONGLONG) {
+  if (!m_pEntry || IsVideoPlaybackRunning()) return E_UNEXPECTED;
+  ProjektInfo* vip = m_pEntry->m_pVIP;
+  const auto& output = GetVideoOutputServices();
+  const bool active = output.getActiveProjekt && output.getActiveProjekt() == vip;
+  if (!IsLoadedProjekt(vip) && !active) return E_INVALIDARG;
+  if (!LockMsgCriticalSection(GetEngineMutex(), kFile, __LINE__)) return E_UNEXPECTED;
+  VideoOutputDeviceData* record = CreateMonitorOutputDeviceData(vip, false, true);
+  if (record && record->buffers && !record->buffers->HasPicture()) {
+    m_pEntry->Prepare(record->renderSize, record->aspectRatio, 0, m_pEntry->m_nRenderFlags);
+    m_pEntry->m_nFlags |= VLE_CACHED_FRAMES | VLE_FRAME_IN_CACHE;
+    if (BITMAPINFOHEADER* result = m_pEntry->CalcRealtimeBMPandAVI(record->buffers)) {
+      PlayListEntry* o = m_pEntry->m_pPLE;
+      CVideoEngine::PaintVideo(o ? o->ple_SourceProjekt : nullptr, m_pEntry->m_nLocalPosition, record->device,
+                               &record->paintRect, result, record->aspectRatio, record->buffers, false);
+      record->buffers->m_nRecordedFormat = result->biCompression;
+    }
+  }
+  VideoEngineReleaseOutputDevice(record);
+  UnlockMsgCriticalSection(GetEngineMutex());
+  return 0;
+}
+
+CDrawRealtimeBMPandAviForObjectCB* CreateObjectFrameCallback(PlayListEntry* object, CVideoListEntry* entry) {
+  return new CDrawRealtimeBMPandAviForObjectCB(object, entry);
+}
+
 BITMAPINFOHEADER* DrawObjectFrame(PlayListEntry* object, int32_t position, VideoOutputDevice* device,
                                   const RECT* paintRect, SIZE frameSize, double aspectRatio, CGraphicBuffers* buffers,
                                   uint32_t effectMode, uint32_t flags) {
@@ -207,6 +258,27 @@ BITMAPINFOHEADER* DrawObjectFrame(PlayListEntry* object, int32_t position, Video
   entry.m_nSerial = NextVideoListEntrySerial();
   entry.m_nLocalPosition = CalcLocalPosition(object, position);
   entry.Prepare(frameSize, aspectRatio, 0, effectMode | flags);
+  CDrawRealtimeBMPandAviForObjectCB* callback = nullptr;
+  if ((flags & DRBAA_THREADED_FRAMES) && (GetPLEMediaKind(object) & SOURCE_KIND_VIDEO)) {
+    // The request outlives this call: it gets a copy of the object and an
+    // entry of its own, which the callback frees.
+    PlayListEntry* copy = CreatePlayListEntry(kFile, __LINE__, false);
+    if (copy) {
+      CopyPlayListEntry(copy, object, 0);
+      auto* heapEntry = new CVideoListEntry();
+      heapEntry->m_pPLE = copy;
+      heapEntry->m_nPosition = position;
+      heapEntry->m_pVIP = entry.m_pVIP;
+      heapEntry->m_pTrack = entry.m_pTrack;
+      heapEntry->m_nTrackIndex = entry.m_nTrackIndex;
+      heapEntry->m_nLocalPosition = entry.m_nLocalPosition;
+      heapEntry->m_nRenderFlags = effectMode | flags;
+      heapEntry->m_nSerial = NextVideoListEntrySerial();
+      callback = CreateObjectFrameCallback(copy, heapEntry);
+      entry.m_nFlags |= VLE_CACHED_FRAMES;
+      entry.m_pFrameCallback = callback;
+    }
+  }
   BITMAPINFOHEADER* result = entry.CalcRealtimeBMPandAVI(buffers);
   SetVideoFrameDrawn(1);
   if (result) {
@@ -215,6 +287,8 @@ BITMAPINFOHEADER* DrawObjectFrame(PlayListEntry* object, int32_t position, Video
       CVideoEngine::PaintVideo(object->ple_SourceProjekt, entry.m_nLocalPosition, device, paintRect, result,
                                aspectRatio, buffers, false);
   }
+  // A queued frame request holds a reference of its own.
+  if (callback) callback->Release();
   return result;
 }
 

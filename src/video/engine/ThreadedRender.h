@@ -65,6 +65,12 @@ void DrawVIPFrameThreaded(ProjektInfo* vip, int32_t position, uint32_t flags);
 // The hook that makes commands wait for a busy worker.
 LRESULT WaitForRenderBeforeCommand(int code, WPARAM wParam, LPARAM lParam);
 
+// Draws an object again on the main monitor when the frame it asked the
+// media frame cache for has arrived; owns the object copy and the entry.
+class CVideoListEntry;
+class CDrawRealtimeBMPandAviForObjectCB;
+CDrawRealtimeBMPandAviForObjectCB* CreateObjectFrameCallback(PlayListEntry* object, CVideoListEntry* entry);
+
 BITMAPINFOHEADER* DrawObjectFrame(PlayListEntry* object, int32_t position, VideoOutputDevice* device,
                                   const RECT* paintRect, SIZE frameSize, double aspectRatio, CGraphicBuffers* buffers,
                                   uint32_t effectMode, uint32_t flags);

@@ -345,12 +345,12 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
       if (m_nFlags & VLE_FRAME_IN_CACHE)
         TraceLog("%s(%ld): CVideoListEntry::GetFrameFromPLE WARNING: cannot get the frame from the dynamic cache even "
                  "it should be in the cache, code: 0x%08lx\n",
-                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(r));
+                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(static_cast<uint32_t>(r)));
       r = RequestCachedFrame();
       if (r < 0) {
         TraceLog("%s(%ld): CVideoListEntry::GetFrameFromPLE WARNING: cannot get or request the frame from the "
                  "dynamic cache, code: 0x%08lx\n",
-                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(r));
+                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(static_cast<uint32_t>(r)));
         last = r;
       } else {
         return r;  // queued: drawn again through the callback when it arrives

@@ -182,4 +182,22 @@ TEST_F(ThreadedRender, OneObjectIsDrawnAloneAndASoundObjectThroughItsLinkedVideo
   EXPECT_EQ(DrawObjectFrame(video, 100, nullptr, &rect, {64, 0}, 4.0 / 3, &b, 0, 0), nullptr);
 }
 
+TEST_F(ThreadedRender, AnObjectPreviewWhoseFrameTheCacheCannotServeReadsItDirectly) {
+  // The flat media projects have no reader for the media frame cache.
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* video = AddVideo(Track(movie, 0), 0, 48000, FlatMedia(44, 55, 66));
+  CGraphicBuffers& b = Buffers({64, 48});
+  RECT rect{0, 0, 64, 48};
+  LogCapture log;
+  BITMAPINFOHEADER* frame = DrawObjectFrame(video, 100, nullptr, &rect, {64, 48}, 4.0 / 3, &b, 0,
+                                            DRBAA_THREADED_FRAMES);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Pixel(frame, 5, 5), (std::vector<int>{44, 55, 66}));
+  EXPECT_NE(log.Text().find("Video3("), std::string::npos);
+  EXPECT_NE(log.Text().find("CVideoListEntry::GetFrameFromPLE WARNING: cannot get or request the frame from the "
+                            "dynamic cache, code: 0x80070057"),
+            std::string::npos)
+      << log.Text();
+}
+
 }  // namespace
