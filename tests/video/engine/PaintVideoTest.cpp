@@ -4,6 +4,7 @@
 
 #include "platform/gdi/GdiTestUtil.h"
 #include "platform/win/Profile.h"
+#include "video/diag/PerfTimers.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/PaintVideo.h"
 #include "video/engine/RenderTypes.h"
@@ -113,6 +114,24 @@ TEST_F(EnginePaint, AVideoModeThatDeclinesLeavesThePictureToTheDC) {
   LogCapture log;
   CVideoEngine::PaintVideoDirect(movie, nullptr, &rect, frame, 64.0 / 48);
   EXPECT_NE(log.Text().find("ERROR: PaintVideoDirect called with wrong parameters"), std::string::npos);
+  FreeLpbiBlock(frame, MEMTYPE_VIDEO);
+}
+
+TEST_F(EnginePaint, PaintingRegistersItsTimerOnFirstUseAndOtherStagesOnlyWhenMade) {
+  FreeAllPerformanceTimers();
+  ProjektInfo* movie = NewMovie(1);
+  gditest::Surface surface(64, 48, RGB(0, 0, 0));
+  VideoOutputDevice device{nullptr, surface.dc, OUTPUT_KIND_MONITOR, 0};
+  BITMAPINFOHEADER* frame = Filled(64, 48, 7);
+  const RECT rect{0, 0, 64, 48};
+  ASSERT_EQ(PT_PaintVideo, nullptr);
+  CVideoEngine::PaintVideo(movie, 0, &device, &rect, frame, 64.0 / 48, nullptr, true);
+  ASSERT_NE(PT_PaintVideo, nullptr);
+  EXPECT_EQ(PT_PaintVideoDirect, nullptr);  // the diagnostics have not made it
+  RegisterTableTimer(&PT_PaintVideoDirect);
+  CVideoEngine::PaintVideo(movie, 0, &device, &rect, frame, 64.0 / 48, nullptr, true);
+  EXPECT_GE(PT_PaintVideoDirect->GetLastMs(), 0.0);
+  FreeAllPerformanceTimers();
   FreeLpbiBlock(frame, MEMTYPE_VIDEO);
 }
 
