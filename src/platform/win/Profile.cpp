@@ -4,10 +4,17 @@
 #include "platform/win/Folders.h"
 #include "platform/win/Handles.h"
 #include "platform/win/StoreFile.h"
+#include "platform/win/Names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,7 +30,7 @@ struct IniLine {
 
 struct IniFile {
   std::vector<IniLine> lines;
-  bool crlf = false;
+  const char* lineEnd = "\n";  // as the file has it: LF, CR LF or a lone CR
   bool bom = false;
 };
 
@@ -36,16 +43,7 @@ std::string IniTrim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool IniSameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool IniSameName(const std::string& a, const std::string& b) { return JxSameNameNoCase(a, b); }
 
 IniLine IniClassify(const std::string& raw) {
   IniLine line;
@@ -74,14 +72,16 @@ IniFile IniParse(const std::string& text) {
     file.bom = true;
     pos = 3;
   }
-  size_t firstBreak = text.find('\n', pos);
-  file.crlf = firstBreak != std::string::npos && firstBreak > pos && text[firstBreak - 1] == '\r';
+  // A line ends at LF, at CR LF or at a CR alone (files saved by old Mac
+  // editors); the first break decides how written lines end.
+  size_t firstBreak = text.find_first_of("\r\n", pos);
+  if (firstBreak != std::string::npos && text[firstBreak] == '\r')
+    file.lineEnd = firstBreak + 1 < text.size() && text[firstBreak + 1] == '\n' ? "\r\n" : "\r";
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
+    size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
-    std::string raw = text.substr(pos, end - pos);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    file.lines.push_back(IniClassify(raw));
+    file.lines.push_back(IniClassify(text.substr(pos, end - pos)));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
     pos = end + 1;
   }
   return file;
@@ -91,13 +91,57 @@ std::string IniSerialize(const IniFile& file) {
   std::string out = file.bom ? "\xEF\xBB\xBF" : "";
   for (const IniLine& line : file.lines) {
     out += line.raw;
-    out += file.crlf ? "\r\n" : "\n";
+    out += file.lineEnd;
   }
   return out;
 }
 
+// A batch of writes to one file by one thread (JxProfileBatch): the file as
+// it was when the batch began with the batch's changes applied, and the
+// changes, to be applied again to the file as it is when the batch ends.
+struct IniBatch {
+  std::string path;
+  std::thread::id owner;
+  pid_t process = 0;  // a forked child does not write into its parent's batch
+  IniFile image;
+  bool exists = false;
+  std::vector<std::function<bool(IniFile&)>> changes;
+};
+
+std::mutex& IniBatchLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<IniBatch*>& IniBatches() {
+  static std::vector<IniBatch*> batches;
+  return batches;
+}
+
+IniBatch* IniBatchOf(const std::string& path) {
+  std::lock_guard<std::mutex> guard(IniBatchLock());
+  for (IniBatch* batch : IniBatches()) {
+    if (batch->owner == std::this_thread::get_id() && batch->process == getpid() && batch->path == path)
+      return batch;
+  }
+  return nullptr;
+}
+
+std::optional<IniFile> IniLoadFile(const std::string& path);
+
 // The file as it is now; nullopt (last error set) when it cannot be read.
 std::optional<IniFile> IniLoad(const std::string& path) {
+  if (IniBatch* batch = IniBatchOf(path)) {
+    if (!batch->exists) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return std::nullopt;
+    }
+    return batch->image;
+  }
+  return IniLoadFile(path);
+}
+
+std::optional<IniFile> IniLoadFile(const std::string& path) {
   std::optional<std::string> text = JxReadWholeFile(path);
   if (!text) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
@@ -262,10 +306,11 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
 
 namespace {
 
+using IniChange = std::function<bool(IniFile&)>;
+
 // Applies `change` to the file under the folder lock and writes it back when
 // it changed. The change answers false to refuse (last error set).
-template <class Change>
-BOOL IniModify(const std::string& path, Change change) {
+BOOL IniModifyFile(const std::string& path, const IniChange& change) {
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   JxFileLock folderLock(folder, 0, true);
@@ -300,7 +345,53 @@ BOOL IniModify(const std::string& path, Change change) {
   return TRUE;
 }
 
+// Inside a batch of this thread the change goes to the batch's image and is
+// kept for the end; otherwise to the file at once.
+BOOL IniModify(const std::string& path, IniChange change) {
+  IniBatch* batch = IniBatchOf(path);
+  if (!batch) return IniModifyFile(path, change);
+  if (!change(batch->image)) return FALSE;
+  batch->exists = batch->exists || !batch->image.lines.empty();
+  batch->changes.push_back(std::move(change));
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 }  // namespace
+
+JxProfileBatch::JxProfileBatch(LPCSTR fileName) {
+  auto* batch = new IniBatch;
+  batch->path = JxProfilePath(fileName);
+  batch->owner = std::this_thread::get_id();
+  batch->process = getpid();
+  if (std::optional<IniFile> file = IniLoadFile(batch->path)) {
+    batch->image = std::move(*file);
+    batch->exists = true;
+  }
+  std::lock_guard<std::mutex> guard(IniBatchLock());
+  IniBatches().insert(IniBatches().begin(), batch);  // the newest batch of a path wins
+  state_ = batch;
+}
+
+JxProfileBatch::~JxProfileBatch() { Commit(); }
+
+BOOL JxProfileBatch::Commit() {
+  auto* batch = static_cast<IniBatch*>(state_);
+  if (!batch) return TRUE;
+  {
+    std::lock_guard<std::mutex> guard(IniBatchLock());
+    std::erase(IniBatches(), batch);
+  }
+  state_ = nullptr;
+  std::unique_ptr<IniBatch> owned(batch);
+  if (batch->changes.empty()) return TRUE;
+  // Applied again to the file as it is now, so that a change another process
+  // made meanwhile to other keys stays.
+  return IniModify(batch->path, [changes = std::move(batch->changes)](IniFile& file) {
+    for (const IniChange& change : changes) change(file);
+    return true;
+  });
+}
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (!section && !key && !value) return TRUE;  // a cache flush: nothing is cached
@@ -312,7 +403,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   }
   std::string sectionName = IniTrim(section);
   std::string path = JxProfilePath(fileName);
-  return IniModify(path, [&](IniFile& file) -> bool {
+  const bool hasKey = key != nullptr, hasValue = value != nullptr;
+  std::string keyText = key ? key : "", valueText = value ? value : "";
+  return IniModify(path, [sectionName, hasKey, hasValue, keyText, valueText](IniFile& file) -> bool {
+    const char* key = hasKey ? keyText.c_str() : nullptr;
+    const char* value = hasValue ? valueText.c_str() : nullptr;
     if (!key) {
       // Every section of that name goes, with all its lines.
       std::vector<IniLine> kept;
@@ -373,6 +468,40 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
   }
   if (file) SetLastError(ERROR_SUCCESS);
   return IniCopyList(items, buffer, size);
+}
+
+BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR lines, LPCSTR fileName) {
+  if (!section || IniHasLineBreak(section) || std::strchr(section, ']')) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<std::string> entries;
+  for (const char* p = lines; p && *p; p += std::strlen(p) + 1) {
+    if (IniHasLineBreak(p) || IniTrim(p).starts_with('[')) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    entries.emplace_back(p);
+  }
+  std::string sectionName = IniTrim(section);
+  return IniModify(JxProfilePath(fileName), [sectionName, entries, deleting = lines == nullptr](IniFile& file) {
+    size_t begin, end;
+    if (!IniFindSection(file, sectionName, begin, end)) {
+      if (deleting) return true;
+      file.lines.push_back(IniClassify("[" + sectionName + "]"));
+      begin = end = file.lines.size();
+    } else if (deleting) {
+      file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(begin - 1),
+                       file.lines.begin() + static_cast<std::ptrdiff_t>(end));
+      return true;
+    }
+    file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                     file.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<IniLine> added;
+    for (const std::string& entry : entries) added.push_back(IniClassify(entry));
+    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(begin), added.begin(), added.end());
+    return true;
+  });
 }
 
 DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName) {

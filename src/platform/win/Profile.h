@@ -33,12 +33,36 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 // The section's "key=value" lines (and lines without "="), list rules as above.
 DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
+// Replaces the lines of the first section of that name with the given
+// zero-separated lines (ending with a second zero), creating the section when
+// it is missing; an empty list leaves the section empty, a null list deletes
+// it. Lines holding a line break or starting with "[" are refused.
+BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR lines, LPCSTR fileName);
 DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName);
 
 // The same on the user's "win.ini".
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
 UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+// Gathers this thread's writes to one profile file while it lives: they go
+// to an image in memory (which this thread's reads of that file see) and
+// reach the file in one crash-safe replacement when the batch ends, applied
+// to the file as it is then. A killed writer leaves the file as it was before
+// the batch. Other threads and processes see the file as it is on disk.
+class JxProfileBatch {
+ public:
+  explicit JxProfileBatch(LPCSTR fileName);
+  ~JxProfileBatch();
+  JxProfileBatch(const JxProfileBatch&) = delete;
+  JxProfileBatch& operator=(const JxProfileBatch&) = delete;
+  // Writes the gathered changes now (once); false when the file cannot be
+  // written.
+  BOOL Commit();
+
+ private:
+  void* state_ = nullptr;
+};
 
 // The file a profile name stands for.
 std::string JxProfilePath(LPCSTR fileName);
@@ -47,6 +71,7 @@ std::string JxProfilePath(LPCSTR fileName);
 #define GetPrivateProfileIntA GetPrivateProfileInt
 #define WritePrivateProfileStringA WritePrivateProfileString
 #define GetPrivateProfileSectionA GetPrivateProfileSection
+#define WritePrivateProfileSectionA WritePrivateProfileSection
 #define GetPrivateProfileSectionNamesA GetPrivateProfileSectionNames
 #define GetProfileStringA GetProfileString
 #define GetProfileIntA GetProfileInt

@@ -1,6 +1,7 @@
 #include "platform/win/Registry.h"
 
 #include "platform/win/Folders.h"
+#include "platform/win/Names.h"
 #include "platform/win/Handles.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/StoreFile.h"
@@ -36,13 +37,7 @@ struct RegNode {
 };
 
 // Names compare as Windows does: without case, ordered by their upper-case form.
-std::string RegFoldName(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
+std::string RegFoldName(const std::string& name) { return JxUpperName(name); }
 
 RegValueEntry* RegNode::FindValue(const std::string& valueName) {
   std::string folded = RegFoldName(valueName);
@@ -465,6 +460,7 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {
 
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
   if (!result) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
+  *result = nullptr;  // a failed open leaves no stale handle behind
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
   RegKeyRef parent, opened;
   std::vector<std::string> parts;
@@ -530,7 +526,10 @@ LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE d
   LONG rc = RegNodeOf(key, KEY_QUERY_VALUE, open, node);
   if (rc != ERROR_SUCCESS) return rc;
   RegValueEntry* v = node->FindValue(valueName ? valueName : "");
-  if (!v) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
+  if (!v) {
+    if (dataSize) *dataSize = 0;  // no data: callers that skip the result read a size of 0
+    return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
+  }
   return RegCopyData(*v, type, data, dataSize);
 }
 
@@ -545,6 +544,9 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   LONG rc = RegNodeOf(key, KEY_SET_VALUE, open, node);
   if (rc != ERROR_SUCCESS) return rc;
   std::string bytes(reinterpret_cast<const char*>(data), dataSize);
+  // A text given without its terminating zero gets one, so that every stored
+  // string ends in its zero and its size counts it.
+  if ((type == REG_SZ || type == REG_EXPAND_SZ) && (bytes.empty() || bytes.back() != '\0')) bytes.push_back('\0');
   return RegModify(open.root, [&](RegNode& tree) -> LONG {
     RegNode* target = RegFind(tree, open.path);
     if (!target) return static_cast<LONG>(ERROR_KEY_DELETED);
@@ -668,6 +670,14 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
   if (index >= node->values.size()) return static_cast<LONG>(ERROR_NO_MORE_ITEMS);
   const RegValueEntry& v = node->values[index];
   if (v.name.size() >= *valueNameSize) return static_cast<LONG>(ERROR_MORE_DATA);
+  if (data && !dataSize) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
+  if (data && *dataSize < v.data.size()) {
+    // Only the data does not fit: the caller learns the type and the size it
+    // needs; the name buffer and its size stay as they were.
+    if (type) *type = v.type;
+    *dataSize = static_cast<DWORD>(v.data.size());
+    return static_cast<LONG>(ERROR_MORE_DATA);
+  }
   std::memcpy(valueName, v.name.c_str(), v.name.size() + 1);
   *valueNameSize = static_cast<DWORD>(v.name.size());
   return RegCopyData(v, type, data, dataSize);

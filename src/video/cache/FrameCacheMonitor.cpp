@@ -86,16 +86,7 @@ void CDynamicFrameCache::PostNcDestroy() {
 }
 
 BOOL CDynamicFrameCache::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN) {
-    if (pMsg->wParam == VK_SPACE) {
-      if (HWND child = frame_cache::ActiveMdiChild()) ::PostMessage(child, pMsg->message, pMsg->wParam, pMsg->lParam);
-      return TRUE;
-    }
-    if (pMsg->wParam != VK_F4 && pMsg->wParam != VK_ESCAPE) {
-      if (HWND parent = ::GetParent(m_hWnd)) ::PostMessage(parent, pMsg->message, pMsg->wParam, pMsg->lParam);
-      return TRUE;
-    }
-  }
+  if (frame_cache::ForwardDiagnosticKey(m_hWnd, pMsg, true)) return TRUE;
   return CJX_DebugDialog::PreTranslateMessage(pMsg);
 }
 

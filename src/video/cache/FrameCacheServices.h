@@ -10,6 +10,7 @@
 
 #include "core/system/ServiceSlot.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/User.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
@@ -129,6 +130,21 @@ inline HWND MainFrame() {
 inline HWND ActiveMdiChild() {
   auto* call = FrameCacheServiceSlot().Get().activeMdiChild;
   return call ? call() : nullptr;
+}
+
+// The diagnostic windows pass the keys on, so that the transport keeps
+// working while one has the focus: the space key goes to the active MDI
+// child; with `others`, every other key-down except F4 and Escape goes to
+// the window's parent. True when the key was passed on (and is swallowed).
+inline bool ForwardDiagnosticKey(HWND window, const MSG* msg, bool others) {
+  if (msg->message != WM_KEYDOWN) return false;
+  if (msg->wParam == VK_SPACE) {
+    if (HWND child = ActiveMdiChild()) ::PostMessage(child, msg->message, msg->wParam, msg->lParam);
+    return true;
+  }
+  if (!others || msg->wParam == VK_F4 || msg->wParam == VK_ESCAPE) return false;
+  if (HWND parent = ::GetParent(window)) ::PostMessage(parent, msg->message, msg->wParam, msg->lParam);
+  return true;
 }
 
 }  // namespace frame_cache

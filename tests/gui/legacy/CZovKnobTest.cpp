@@ -128,3 +128,28 @@ TEST_F(ZovKnobTest, ThePointerIsGreyAtTheDefaultAndWhiteElsewhere) {
 
 }  // namespace
 }  // namespace legacy_test
+
+namespace legacy_test {
+namespace {
+
+TEST_F(ZovKnobTest, AFilmStripKnobShowsTheFrameOfItsValue) {
+  knob = std::make_unique<CZovKnob>();
+  ASSERT_TRUE(knob->Create("", WS_CHILD | WS_VISIBLE, CRect(20, 20, 52, 52), &parent, 610));
+  ASSERT_TRUE(knob->InitFromFile(610, 100, 0, "PlayerKnobStrip", 0, &parent, ZOVKNOB_FILM_STRIP, 8, 4));
+  EXPECT_EQ(knob->FrameOf(0), 0);
+  EXPECT_EQ(knob->FrameOf(50), 16);
+  EXPECT_EQ(knob->FrameOf(100), 31);
+  const QImage first = Pixels(*knob);
+  knob->StepBy(100);
+  const QImage last = Pixels(*knob);
+  EXPECT_NE(first, last);
+  // The strip's cells differ only in the dot on the rim: the middle is the same.
+  EXPECT_EQ(gui_test::PixelAt(first, 16, 16), gui_test::PixelAt(last, 16, 16));
+  CZovKnob missing;
+  ASSERT_TRUE(missing.Create("", WS_CHILD, CRect(0, 0, 32, 32), &parent, 611));
+  JxScriptMessageBoxAnswers({IDOK});
+  EXPECT_FALSE(missing.InitFromFile(611, 100, 0, "NoSuchStrip", 0, &parent, ZOVKNOB_FILM_STRIP, 8, 4));
+}
+
+}  // namespace
+}  // namespace legacy_test

@@ -214,3 +214,21 @@ TEST_F(VQFaderTest, SetPosIgnoresValuesOutsideTheRangeAndNotifiesOnRequest) {
 
 }  // namespace
 }  // namespace legacy_test
+
+namespace legacy_test {
+namespace {
+
+TEST_F(VQFaderTest, MovingOverTheFaderShowsItsStatusText) {
+  VQ_Fader& f = Make(VQF_HORIZONTAL);
+  CStatic status;
+  ASSERT_TRUE(status.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 200, 200, 220), &parent, 90));
+  f.m_hStatusWnd = status.GetSafeHwnd();
+  f.m_strText = "Volume of the left channel";
+  Move(f, 100, 10);
+  char text[64] = {};
+  ::GetWindowText(status.GetSafeHwnd(), text, sizeof text);
+  EXPECT_STREQ(text, "Volume of the left channel");
+}
+
+}  // namespace
+}  // namespace legacy_test

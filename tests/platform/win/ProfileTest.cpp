@@ -328,3 +328,35 @@ TEST(Profile, TwoProcessesWritingAtOnceLoseNothing) {
     }
   }
 }
+
+TEST(Profile, ABatchReachesTheFileInOneReplacementAtItsEnd) {
+  auto path = (jxtest::HomeDir() / "batch.ini").string();
+  jxtest::WriteFileText(path, "[A]\nx=1\n");
+  {
+    JxProfileBatch batch(path.c_str());
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", path.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("B", "y", "3", path.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, path.c_str()), 2u);  // this thread sees its writes
+    EXPECT_EQ(jxtest::ReadFileText(path), "[A]\nx=1\n");             // the file does not yet
+    // Another writer changes another key meanwhile: it stays.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(WritePrivateProfileString("A", "z", "9", path.c_str()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(jxtest::ReadFileText(path), "[A]\nx=2\nz=9\n[B]\ny=3\n");
+}
+
+TEST(Profile, WritingASectionReplacesItsLines) {
+  auto path = (jxtest::HomeDir() / "section.ini").string();
+  jxtest::WriteFileText(path, "[A]\nx=1\n; note\ny=2\n[B]\nz=3\n");
+  ASSERT_TRUE(WritePrivateProfileSection("A", "p=5\0q=6\0", path.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(path), "[A]\np=5\nq=6\n[B]\nz=3\n");
+  ASSERT_TRUE(WritePrivateProfileSection("B", "\0", path.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(path), "[A]\np=5\nq=6\n[B]\n");
+  ASSERT_TRUE(WritePrivateProfileSection("C", "r=7\0", path.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(path), "[A]\np=5\nq=6\n[B]\n[C]\nr=7\n");
+  EXPECT_FALSE(WritePrivateProfileSection("A", "bad\nline\0", path.c_str()));
+}

@@ -102,8 +102,8 @@ TEST(Registry, SizeQueriesAndShortBuffers) {
             static_cast<LONG>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(RegQueryValueEx(key, "Missing", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 
-  // A string stored without its terminator still reads as a terminated text
-  // when the buffer has room for one.
+  // A string given without its terminator is stored with one, as the
+  // original system stores it.
   ASSERT_EQ(RegSetValueEx(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("xyz"), 3),
             static_cast<LONG>(ERROR_SUCCESS));
   char roomy[8];
@@ -111,7 +111,7 @@ TEST(Registry, SizeQueriesAndShortBuffers) {
   size = sizeof roomy;
   ASSERT_EQ(RegQueryValueEx(key, "Bare", nullptr, &type, reinterpret_cast<BYTE*>(roomy), &size),
             static_cast<LONG>(ERROR_SUCCESS));
-  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(size, 4u);
   EXPECT_STREQ(roomy, "xyz");
   RegCloseKey(key);
 }

@@ -9,6 +9,8 @@
 #include "core/memory/MinList.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "video/cache/FrameCacheInstall.h"
+#include "video/engine/RenderEntry.h"
 
 namespace {
 
@@ -331,6 +333,14 @@ TEST_F(CacheTest, StoringAndShowingOnTwoThreadsKeepsTheListsWhole) {
   int counted = 0;
   for (MinNode* n = GetHead(&FrameCaches().sb_OutFrameCache); n; n = GetSucc(n)) ++counted;
   EXPECT_EQ(FrameCaches().sb_OutFrameCount, counted);
+}
+
+TEST_F(CacheTest, InstallingJoinsTheCachesToTheRenderEntry) {
+  OutFrameCachePut before = SetOutFrameCachePut(nullptr);
+  InstallFrameCaches();
+  EXPECT_EQ(&PutOutFrameIntoCache, SetOutFrameCachePut(before));
+  EXPECT_NE(nullptr, FrameCacheServiceSlot().Get().renderFrame);
+  EXPECT_NE(&cachetest::StageRender, FrameCacheServiceSlot().Get().renderFrame);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class CColorButton : public CBitmapButton {
   static void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour);
 
   int GetCommandId() const { return m_nCommandId; }
+  COLORREF GetTextColor() const { return m_crText; }
 
  protected:
   void PreSubclassWindow() override;

@@ -6,6 +6,9 @@
 
 #include "platform/mfc/Controls.h"
 
+#include <memory>
+
+class CDC;
 class CDIB;
 
 class CVQ_Base : public CStatic {
@@ -28,6 +31,14 @@ int CopySkinDibRect(CDIB* target, const CDIB* source, int left, int top, int rig
 // Sent by skinned dialogs to the window under the cursor: wParam the wheel
 // delta (signed 16 bits).
 constexpr UINT VQ_MSG_WHEEL_STEP = 1248;
+
+// The rows of a picture, whichever way they are stored.
+int SkinDibRows(const CDIB& dib);
+// A new picture cut from the source at the rectangle, or null.
+std::unique_ptr<CDIB> CutSkinPicture(const CDIB* source, int left, int top, int right, int bottom);
+// Copies what the parent shows under the control into the DC at (0, 0), for
+// controls that stand on their parent's ground.
+void CopyParentPixels(CWnd* control, CDC* target, int width, int height);
 
 // The colour key of every player-style skin picture.
 constexpr COLORREF kVQSkinKey = RGB(255, 0, 255);

@@ -13,16 +13,6 @@ IMPLEMENT_DYNAMIC(VQ_Fader, CStatic)
 
 namespace {
 
-int Height(const CDIB& dib) { return std::abs(static_cast<int>(dib.GetHeight())); }
-
-// A picture cut from the source, or null.
-std::unique_ptr<CDIB> Cut(const CDIB* source, int left, int top, int right, int bottom) {
-  if (!source) return nullptr;
-  auto image = std::make_unique<CDIB>();
-  if (!CopySkinDibRect(image.get(), source, left, top, right, bottom)) return nullptr;
-  return image;
-}
-
 // Halves away from zero.
 int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
@@ -53,22 +43,22 @@ void VQ_Fader::Init(int commandId, int maximum, int reference, int position, CWn
 
   RECT cut{left, top, right, bottom};
   if (flags & VQF_IMAGE_SIZED) cut.right -= 1, cut.bottom -= 1;
-  m_pBackground = Cut(background, cut.left, cut.top, cut.right, cut.bottom);
+  m_pBackground = CutSkinPicture(background, cut.left, cut.top, cut.right, cut.bottom);
   if (!m_pBackground) {
     TraceLog("Cannot load BackGroundBitmap\n");
     return;
   }
   m_nBackgroundWidth = m_pBackground->GetWidth();
-  m_nBackgroundHeight = Height(*m_pBackground);
+  m_nBackgroundHeight = SkinDibRows(*m_pBackground);
 
   if (!thumb) {
     TraceLog("Cannot load ThumbBitmap\n");
     return;
   }
   if (flags & VQF_BAR_THUMB) {
-    m_pThumb = Cut(thumb, left, top, right, bottom);
+    m_pThumb = CutSkinPicture(thumb, left, top, right, bottom);
   } else {
-    m_pThumb = Cut(thumb, left, top, left + thumbWidth, top + thumbHeight);
+    m_pThumb = CutSkinPicture(thumb, left, top, left + thumbWidth, top + thumbHeight);
   }
   if (!m_pThumb) {
     TraceLog("Cannot load ThumbBitmap\n");
@@ -76,13 +66,13 @@ void VQ_Fader::Init(int commandId, int maximum, int reference, int position, CWn
   }
   if (!(flags & VQF_BAR_THUMB)) {
     const int dx = m_bHorizontal ? thumbWidth : 0, dy = m_bHorizontal ? 0 : thumbHeight;
-    m_pDefaultThumb = Cut(thumb, left + dx, top + dy, left + dx + thumbWidth, top + dy + thumbHeight);
+    m_pDefaultThumb = CutSkinPicture(thumb, left + dx, top + dy, left + dx + thumbWidth, top + dy + thumbHeight);
     if (!m_pDefaultThumb) {
       TraceLog("Cannot load ThumbDefaultBitmap\n");
       return;
     }
     m_pFlashThumb =
-        Cut(thumb, left + 2 * dx, top + 2 * dy, left + 2 * dx + thumbWidth, top + 2 * dy + thumbHeight);
+        CutSkinPicture(thumb, left + 2 * dx, top + 2 * dy, left + 2 * dx + thumbWidth, top + 2 * dy + thumbHeight);
     if (!m_pFlashThumb) {
       TraceLog("Cannot load ThumbFlashBitmap\n");
       return;
@@ -107,20 +97,20 @@ void VQ_Fader::InitWithArea(int commandId, int maximum, int reference, int posit
   if (!borderInsets || !m_pBackground) return;
   m_rcInsets = *borderInsets;
   m_pBorderedBackground = std::make_unique<CJX_DIB>();
-  if (!m_pBorderedBackground->CreateFromHeaderAndBits(m_pBackground->GetWidth(), Height(*m_pBackground),
+  if (!m_pBorderedBackground->CreateFromHeaderAndBits(m_pBackground->GetWidth(), SkinDibRows(*m_pBackground),
                                                       m_pBackground->GetLpbi(), m_pBackground->GetBits()))
     m_pBorderedBackground.reset();
 }
 
 void VQ_Fader::SetThumbImages(const CDIB* source, const RECT* thumb, const RECT* defaultThumb) {
-  m_pThumb = thumb ? Cut(source, thumb->left, thumb->top, thumb->right, thumb->bottom) : nullptr;
+  m_pThumb = thumb ? CutSkinPicture(source, thumb->left, thumb->top, thumb->right, thumb->bottom) : nullptr;
   if (!m_pThumb) {
     TraceLog("Cannot load ThumbBitmap\n");
     return;
   }
   if (!(m_dwFlags & VQF_BAR_THUMB)) {
     m_pDefaultThumb =
-        defaultThumb ? Cut(source, defaultThumb->left, defaultThumb->top, defaultThumb->right, defaultThumb->bottom)
+        defaultThumb ? CutSkinPicture(source, defaultThumb->left, defaultThumb->top, defaultThumb->right, defaultThumb->bottom)
                      : nullptr;
     if (!m_pDefaultThumb) TraceLog("Cannot load ThumbDefaultBitmap\n");
   }
@@ -133,7 +123,7 @@ void VQ_Fader::SetAreaBackgroundImage(const CDIB* source, int left, int top, int
     TraceLog("Cannot load AreaBackGroundBitmap\n");
     return;
   }
-  m_pAreaBackground = Cut(source, left, top, right, bottom);
+  m_pAreaBackground = CutSkinPicture(source, left, top, right, bottom);
 }
 
 void VQ_Fader::SetAreaImage(const CDIB* source, const RECT* rect) {
@@ -148,17 +138,17 @@ void VQ_Fader::SetAreaImage(const CDIB* source, const RECT* rect) {
     ::GetWindowRect(m_hNotify, &notify);
     r = RECT{mine.left - notify.left, mine.top - notify.top, mine.right - notify.left, mine.bottom - notify.top};
   }
-  m_pArea = Cut(source, r.left, r.top, r.right, r.bottom);
+  m_pArea = CutSkinPicture(source, r.left, r.top, r.right, r.bottom);
   m_bAreaBar = true;
   m_nCapWidth = m_nMiddleWidth = 0;
 }
 
 void VQ_Fader::SetFillImage(const CDIB* source, int left, int top, int right, int bottom) {
-  m_pFill = Cut(source, left, top, right, bottom);
+  m_pFill = CutSkinPicture(source, left, top, right, bottom);
 }
 
 void VQ_Fader::SetDisabledThumbImage(const CDIB* source, int left, int top, int right, int bottom) {
-  m_pDisabledThumb = Cut(source, left, top, right, bottom);
+  m_pDisabledThumb = CutSkinPicture(source, left, top, right, bottom);
 }
 
 void VQ_Fader::Redraw() {
@@ -469,7 +459,7 @@ void VQ_Fader::OnPaint() {
 
 void VQ_Fader::DrawBackgroundPart(CDC* dc, const CDIB* image, const RECT& dest, const RECT& source) {
   if (!image || dest.right <= dest.left || dest.bottom <= dest.top) return;
-  const int imageH = Height(*image);
+  const int imageH = SkinDibRows(*image);
   if (image == m_pBackground.get() && m_pBorderedBackground &&
       (m_rcInsets.left || m_rcInsets.top || m_rcInsets.right || m_rcInsets.bottom)) {
     RECT insets = m_rcInsets;
@@ -492,9 +482,9 @@ void VQ_Fader::DrawThumb(CDC* dc, const CDIB* image) {
   const RECT& t = m_rcThumb;
   if (m_dwFlags & VQF_DRAWDIB_THUMB) {
     dc->SetStretchBltMode(HALFTONE);
-    img->DrawDibStretch(dc, t.left, t.top, t.right - t.left, t.bottom - t.top, 0, 0, img->GetWidth(), Height(*img));
+    img->DrawDibStretch(dc, t.left, t.top, t.right - t.left, t.bottom - t.top, 0, 0, img->GetWidth(), SkinDibRows(*img));
   } else {
-    img->DrawTransparent(dc, t.left, t.top, 0, 0, img->GetWidth(), Height(*img), kVQSkinKey);
+    img->DrawTransparent(dc, t.left, t.top, 0, 0, img->GetWidth(), SkinDibRows(*img), kVQSkinKey);
   }
 }
 
@@ -540,7 +530,7 @@ void VQ_Fader::Draw(CDC* dc) {
       const int s1 = L + RoundHalfAway(lowFraction * width), s2 = L + RoundHalfAway(highFraction * width);
       const int i1 = RoundHalfAway(lowFraction * m_nBackgroundWidth), i2 = RoundHalfAway(highFraction * m_nBackgroundWidth);
       DrawBackgroundPart(dc, m_pBackground.get(), RECT{L, T, s1, B}, RECT{0, 0, i1, m_nBackgroundHeight});
-      const int areaW = m_pAreaBackground->GetWidth(), areaH = Height(*m_pAreaBackground);
+      const int areaW = m_pAreaBackground->GetWidth(), areaH = SkinDibRows(*m_pAreaBackground);
       const RECT areaSource{std::min(i1, areaW), 0, std::min(i2, areaW), areaH};
       DrawBackgroundPart(dc, m_pAreaBackground.get(), RECT{s1, T, s2, B}, areaSource);
       DrawBackgroundPart(dc, m_pBackground.get(), RECT{s2, T, R, B}, RECT{i2, 0, m_nBackgroundWidth, m_nBackgroundHeight});
@@ -548,8 +538,8 @@ void VQ_Fader::Draw(CDC* dc) {
       DrawBackgroundPart(dc, m_pBackground.get(), c, whole);
       if (m_pFill && m_bHorizontal) {
         const int middle = (m_rcThumb.left + m_rcThumb.right) / 2;
-        m_pFill->DrawPart(dc, L, T, middle - L, std::min<int>(B - T, Height(*m_pFill)), 0,
-                          Height(*m_pFill) - std::min<int>(B - T, Height(*m_pFill)), false);
+        m_pFill->DrawPart(dc, L, T, middle - L, std::min<int>(B - T, SkinDibRows(*m_pFill)), 0,
+                          SkinDibRows(*m_pFill) - std::min<int>(B - T, SkinDibRows(*m_pFill)), false);
       }
     }
   } else {
@@ -560,7 +550,7 @@ void VQ_Fader::Draw(CDC* dc) {
     const int m = (PixelOf(m_nReference) == m_nNear) ? 0 : PixelOf(m_nReference);
     const int p = m_nThumbPixel;
     if (m_pArea && m_bHorizontal) {
-      const int areaH = Height(*m_pArea);
+      const int areaH = SkinDibRows(*m_pArea);
       const int from = std::min(m, p), to = std::max(m, p);
       if (m < p && m_nCapWidth > 0 && m_nMiddleWidth > 0) {
         const int cap = m_nCapWidth;
@@ -573,7 +563,7 @@ void VQ_Fader::Draw(CDC* dc) {
         m_pArea->DrawPart(dc, L + from, T, to - from, B - T, from, areaH - (B - T), false);
       }
     } else if (m_pArea) {
-      const int areaH = Height(*m_pArea);
+      const int areaH = SkinDibRows(*m_pArea);
       const int from = std::min(m, p), to = std::max(m, p);
       m_pArea->DrawPart(dc, L, T + from, R - L, to - from, 0, std::max(0, areaH - (to - from)), false);
     } else if (m_bHorizontal && (m_dwFlags & VQF_GRAB_ANYWHERE)) {
@@ -592,7 +582,7 @@ void VQ_Fader::Draw(CDC* dc) {
   if (m_dwFlags & VQF_BAR_THUMB) {
     if (m_pThumb) {
       const RECT& t = m_rcThumb;
-      const int iw = m_pThumb->GetWidth(), ih = Height(*m_pThumb);
+      const int iw = m_pThumb->GetWidth(), ih = SkinDibRows(*m_pThumb);
       if (m_dwFlags & VQF_BAR_SLICES) {
         dc->SetStretchBltMode(HALFTONE);
         auto stretch = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {

@@ -14,7 +14,6 @@ IMPLEMENT_DYNAMIC(VQ_PeakMeterCtrl, CStatic)
 
 namespace {
 constexpr UINT_PTR kTimerId = 1;
-int Height(const CDIB& dib) { return std::abs(static_cast<int>(dib.GetHeight())); }
 }  // namespace
 
 VQ_PeakMeterCtrl::VQ_PeakMeterCtrl() : m_pBackground(std::make_unique<CDIB>()), m_pLit(std::make_unique<CDIB>()) {}
@@ -27,7 +26,7 @@ void VQ_PeakMeterCtrl::Init(int, int maximum, const CDIB* background, const CDIB
                             int top, int right, int bottom, int, int outerArcEnd, int innerArcLeft, int innerArcTop) {
   if (background && background->GetLpbi()) {
     if (left < 0 || top < 0 || right < left || bottom < top || right > background->GetWidth() ||
-        bottom > Height(*background)) {
+        bottom > SkinDibRows(*background)) {
       char text[128];
       std::snprintf(text, sizeof text, "Wrong Peakmeter: %d,%d,%d,%d", left, top, right, bottom);
       ::MessageBox(m_hWnd, text, "", MB_OK);
@@ -207,7 +206,7 @@ void VQ_PeakMeterCtrl::OnPaint() {
 void VQ_PeakMeterCtrl::DrawPartOf(CDC* dc, CDIB* image, const RECT& part) {
   if (!image || !image->GetLpbi() || part.right <= part.left || part.bottom <= part.top) return;
   const int w = part.right - part.left, h = part.bottom - part.top;
-  const int imageH = Height(*image);
+  const int imageH = SkinDibRows(*image);
   if (m_bScaled) {
     // The same columns (rows) of the picture scaled to the client, over the
     // picture's whole other extent.

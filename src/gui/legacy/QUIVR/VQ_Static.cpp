@@ -206,15 +206,11 @@ void VQ_Static::OnPaint() {
 
   if (m_bCaptureParent && !m_bParentCaptured && m_pParentBitmap) {
     // Once: what the parent shows under the control becomes its background.
-    CWnd* parent = GetParent();
-    if (parent && m_pParentBitmap->CreateCompatibleBitmap(&paint, w, h)) {
-      CClientDC parentDc(parent);
-      POINT origin{0, 0};
-      ::MapWindowPoints(m_hWnd, parent->m_hWnd, &origin, 1);
+    if (GetParent() && m_pParentBitmap->CreateCompatibleBitmap(&paint, w, h)) {
       CDC copy;
       copy.CreateCompatibleDC(&paint);
       CBitmap* old = copy.SelectObject(m_pParentBitmap.get());
-      copy.BitBlt(0, 0, w, h, &parentDc, origin.x, origin.y, SRCCOPY);
+      CopyParentPixels(this, &copy, w, h);
       GdiFlush();
       copy.SelectObject(old);
       m_bParentCaptured = true;

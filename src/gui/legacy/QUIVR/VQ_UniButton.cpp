@@ -20,12 +20,6 @@ int FontHeightFromFlags(DWORD flags) {
   return 14;
 }
 
-std::unique_ptr<CDIB> Cut(const CDIB* source, const RECT& r) {
-  if (!source) return nullptr;
-  auto image = std::make_unique<CDIB>();
-  if (!CopySkinDibRect(image.get(), source, r.left, r.top, r.right, r.bottom)) return nullptr;
-  return image;
-}
 
 }  // namespace
 
@@ -65,14 +59,14 @@ void VQ_UniButton::Init(int commandId, const CDIB* normal, const CDIB* pressed, 
   CreateCaptionFont(FontHeightFromFlags(initFlags));
 
   const RECT r{left, top, right, bottom};
-  m_pNormal = Cut(normal, r);
+  m_pNormal = CutSkinPicture(normal, r.left, r.top, r.right, r.bottom);
   m_pNormalCopy = m_pNormal.get();
-  m_pPressed = Cut(pressed, r);
+  m_pPressed = CutSkinPicture(pressed, r.left, r.top, r.right, r.bottom);
   // Without a pressed picture the normal one is shown in a sunken edge.
   m_bEdgeMode = !m_pPressed;
-  m_pExtra1 = Cut(extra1, r);
-  m_pExtra2 = Cut(extra2, r);
-  m_pDisabled = Cut(disabled ? disabled : normal, r);
+  m_pExtra1 = CutSkinPicture(extra1, r.left, r.top, r.right, r.bottom);
+  m_pExtra2 = CutSkinPicture(extra2, r.left, r.top, r.right, r.bottom);
+  m_pDisabled = CutSkinPicture(disabled ? disabled : normal, r.left, r.top, r.right, r.bottom);
 
   m_bHasCaption = false;
   if (caption && *caption) {
@@ -98,7 +92,7 @@ void VQ_UniButton::SetHoverImage(const CDIB* source, int left, int top, int righ
   if (!source) return;
   m_pSrcHover = source;
   m_rcHoverSource = RECT{left, top, right, bottom};
-  m_pHover = Cut(source, m_rcHoverSource);
+  m_pHover = CutSkinPicture(source, m_rcHoverSource.left, m_rcHoverSource.top, m_rcHoverSource.right, m_rcHoverSource.bottom);
   m_bHoverImage = true;
 }
 
@@ -301,13 +295,7 @@ void VQ_UniButton::OnPaint() {
   }
   if (m_bParentSkin && !m_bBackgroundCaptured) {
     // The parent's pixels under the button stand round a smaller picture.
-    CWnd* parent = GetParent();
-    if (parent) {
-      CClientDC parentDc(parent);
-      POINT origin{0, 0};
-      ::MapWindowPoints(m_hWnd, parent->m_hWnd, &origin, 1);
-      paint.BitBlt(0, 0, m_rcClient.right, m_rcClient.bottom, &parentDc, origin.x, origin.y, SRCCOPY);
-    }
+    CopyParentPixels(this, &paint, m_rcClient.right, m_rcClient.bottom);
     m_bBackgroundCaptured = true;
   }
   CDC memory;

@@ -1,0 +1,66 @@
+// The engine's quality flags ("Video Settings" "VEFlags") and the modeless
+// "Video Engine Options" dialog that sets them from the performance monitor.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mfc/DialogWnd.h"
+
+constexpr uint32_t VIDENG_FLAG_SUBPIXEL_DYN_SIZE_POS = 0x1;
+constexpr uint32_t VIDENG_FLAG_HQ_SUBPIXEL_MOVE = 0x2;
+constexpr uint32_t VIDENG_FLAG_SUPERSAMPLE = 0x4;
+constexpr uint32_t VIDENG_FLAG_HQ_SUBPIXEL_DYN_SIZE_POS = 0x8;
+// Bits 4-6: the implementation of dynamic size and position.
+constexpr uint32_t VIDENG_IMPL_MASK = 0x70;
+constexpr uint32_t VIDENG_IMPL_PLAIN = 0x10;
+constexpr uint32_t VIDENG_IMPL_SSE2 = 0x20;
+constexpr uint32_t VIDENG_IMPL_DP4_SSE2_V1 = 0x30;
+constexpr uint32_t VIDENG_IMPL_DP4_SSE2_V2 = 0x40;
+constexpr uint32_t VIDENG_IMPL_DP4_SSE2_V3 = 0x50;
+constexpr uint32_t VIDENG_FLAGS_DEFAULT = 0x10000007;
+// Bits 28-31 come from the stored setting at start-up.
+constexpr uint32_t VIDENG_FLAGS_KEPT = 0xF0000000;
+
+// The value at start-up: bits 28-31 stored, the others the default.
+uint32_t VideoEngineFlagsAtStartUp(uint32_t stored);
+uint32_t GetVideoEngineFlags();
+// Sets the value the engine reads and stores it.
+void SetVideoEngineFlags(uint32_t flags);
+void ReadVideoEngineFlags();
+
+constexpr UINT kVideoEngineOptionsTemplate = 2492;
+constexpr int kOptionSupersample = 2499;
+constexpr int kOptionDefault = 2500;
+constexpr int kOptionHqMove = 2501;
+constexpr int kOptionHqDynSizePos = 2502;
+constexpr int kOptionSubpixelDynSizePos = 2503;
+constexpr int kOptionImplFirst = 5809;  // 5809 plain … 5813 "DP4 SSE2 v3"
+constexpr int kOptionImplLast = 5813;
+
+class CVideoEngineOptionsDialog : public CDialog {
+  DECLARE_DYNAMIC(CVideoEngineOptionsDialog)
+ public:
+  // The owner hears of the close through OnOptionsClosed.
+  class Owner {
+   public:
+    virtual ~Owner() = default;
+    virtual void OnOptionsClosed() = 0;
+  };
+  CVideoEngineOptionsDialog(Owner* owner, CWnd* pParentWnd);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void PostNcDestroy() override;
+  void OnClose();
+  void OnOptionClicked(UINT id);
+  void OnDefault();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowFlags();
+  void RefreshEnabling();
+  Owner* m_pOwner;
+};

@@ -1,0 +1,159 @@
+// Shots of the video engine's diagnostic windows: the performance monitor with
+// its figures, the engine options, the frame cache monitor with cached frames
+// plotted, and the frame cache settings.
+#include "Shots.h"
+
+#include "core/DialogScript.h"
+#include "core/memory/TypedMemory.h"
+#include "core/system/CpuFeatures.h"
+#include "platform/win/Time.h"
+#include "model/records/ShellServices.h"
+#include "records/Projekt.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheMonitor.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
+#include "video/cache/FrameCacheSettingsDialog.h"
+#include "video/diag/PerfTimers.h"
+#include "video/diag/PerformanceDialog.h"
+#include "video/diag/VideoEngineOptions.h"
+
+#include <chrono>
+#include <thread>
+
+namespace shots {
+namespace {
+
+// A few frames measured, so that the figures are not all zero.
+void MeasureFrames() {
+  RegisterStaticPerformanceTimers();
+  for (int frame = 0; frame < 3; ++frame) {
+    StartFrameTimer();
+    StartPerformanceTimer(&PT_GetVideoFrame, false, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    StopPerformanceTimer(&PT_GetVideoFrame, false);
+    StartPerformanceTimer(&PT_Mix, false, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StopPerformanceTimer(&PT_Mix, false);
+    StopFrameTimer();
+  }
+}
+
+void PerformanceMonitorShot(ShotFixture& f, ShotRun& run) {
+  MeasureFrames();
+  ShowPerformanceDialog(&f.owner);
+  CPerformanceDialog* dialog = GetPerformanceDialog();
+  ASSERT_NE(nullptr, dialog);
+  dialog->SetBaseTime(timeGetTime() - 40);
+  dialog->FillList();
+  run.Grab(dialog->m_hWnd);
+  dialog->DestroyWindow();
+  FreeAllPerformanceTimers();
+}
+
+void EngineOptionsShot(ShotFixture& f, ShotRun& run) {
+  RegisterStaticPerformanceTimers();
+  const int32_t sse2 = CpuFeatures.sse2Present;
+  CpuFeatures.sse2Present = 1;
+  SetVideoEngineFlags(VIDENG_FLAGS_DEFAULT | VIDENG_FLAG_HQ_SUBPIXEL_DYN_SIZE_POS);
+  ShowPerformanceDialog(&f.owner);
+  CPerformanceDialog* dialog = GetPerformanceDialog();
+  ASSERT_NE(nullptr, dialog);
+  dialogtest::Click(dialog->m_hWnd, kPerfOptionsId);
+  ASSERT_NE(nullptr, dialog->GetOptionsDialog());
+  run.Grab(dialog->GetOptionsDialog()->m_hWnd);
+  dialog->DestroyWindow();
+  FreeAllPerformanceTimers();
+  CpuFeatures.sse2Present = sse2;
+  SetVideoEngineFlags(VIDENG_FLAGS_DEFAULT);
+}
+
+ProjektInfo* g_shotMovie = nullptr;
+
+void FrameCacheMonitorShot(ShotFixture&, ShotRun& run) {
+  ProjektInfo movie{};
+  movie.pi_Periods = 48000;
+  movie.pi_FrameRate = 25.0;
+  movie.pi_Type = 2;
+  g_shotMovie = &movie;
+  FrameCacheSettings before = GetFrameCacheSettings();
+  GetFrameCacheSettings().useDynamicFrameCache = 1;
+  GetFrameCacheSettings().useDynamicInFrameCache = 1;
+  FrameCacheServices old = FrameCacheServiceSlot().Update(
+      [](FrameCacheServices& set) {
+        set.playUnitState = [](ProjektInfo*) { return PLAYUNIT_STATE_RUNNING; };
+        // Two seconds of sound written ahead of the play clock at frame 125.
+        set.playbackFigures = [](ProjektInfo*, CachePlaybackFigures* figures) {
+          figures->writtenSamples = 125 * 1920 + 96000;
+          figures->playTimeSamples = 125 * 1920;
+          figures->directSound = true;
+          figures->devicePosition = 125 * 1920;
+          figures->playbackStartMs = timeGetTime() - 5000;
+          figures->pendingBlocks = 3;
+          for (int i = 0; i < 3; ++i) figures->pendingPositions[i] = (127 + 4 * i) * 1920;
+          return true;
+        };
+      });
+  ShellServices shellBefore = ShellServiceSlot().Update(
+      [](ShellServices& set) { set.getActiveProjekt = [] { return g_shotMovie; }; });
+  ShowFrameCacheWindow();
+  CDynamicFrameCache* window = GetFrameCacheWindow();
+  ASSERT_NE(nullptr, window);
+  BITMAPINFOHEADER* frame = CreateLpbi(32, 18, 24, MEMTYPE_FRAME_CACHE);
+  ASSERT_NE(nullptr, frame);
+  FrameCaches().sb_RenderCount = 0;
+  for (int f = 120; f < 150; ++f) {
+    ++FrameCaches().sb_RenderCount;
+    PutOutFrameIntoCache(&movie, frame, f * 1920);
+  }
+  int owner = 0;
+  for (int f = 118; f < 140; ++f) PutInFrameIntoCache(&movie, &owner, frame, f * 1920, f * 1920, 0);
+  FreeLpbiBlock(frame, MEMTYPE_FRAME_CACHE);
+  const DWORD start = window->GetTimeStripStart();
+  MarkCacheTimeSpan(0xFF0000, start, start + 400);
+  MarkCacheTimeSpan(0xFF6400, start + 400, start + 900);
+  DrawFrameCacheWindow(125);
+  run.Grab(window->m_hWnd);
+  window->DestroyWindow();
+  ClearOutFrameCache();
+  ClearInFrameCache();
+  FrameCacheServiceSlot().Update([&](FrameCacheServices& set) { set = old; });
+  ShellServiceSlot().Update([&](ShellServices& set) { set = shellBefore; });
+  GetFrameCacheSettings() = before;
+  g_shotMovie = nullptr;
+}
+
+void FrameCacheSettingsShot(ShotFixture&, ShotRun& run) {
+  FrameCacheSettings before = GetFrameCacheSettings();
+  FrameCacheSettings& s = GetFrameCacheSettings();
+  s.useDynamicFrameCache = 1;
+  s.useDynamicInFrameCache = 1;
+  s.maxFrameCaches = 50;
+  s.inFrameBlockSize = 11;
+  s.memCpyIndex = 2;
+  s.timeWindowFlags = 0x11;
+  dialogtest::ModalScript script([&](HWND dialog) {
+    run.Grab(dialog);
+    dialogtest::Click(dialog, IDCANCEL);
+  });
+  EditFrameCacheSettings();
+  GetFrameCacheSettings() = before;
+}
+
+std::vector<Shot> VideoDiagShotTable() {
+  return {
+      {"video-performance-monitor", "Video performance monitor: the timer tree with the figures of three frames",
+       PerformanceMonitorShot},
+      {"video-engine-options", "Video engine options: defaults with high-quality dynamic size and position",
+       EngineOptionsShot},
+      {"frame-cache-monitor", "Frame cache monitor: 30 rendered frames ahead, 22 source frames, the time strip",
+       FrameCacheMonitorShot},
+      {"frame-cache-settings", "Dynamic frame cache settings with the memory estimate", FrameCacheSettingsShot},
+  };
+}
+
+const ShotGroup kVideoDiagShots("60-video-diag", VideoDiagShotTable);
+
+}  // namespace
+}  // namespace shots

@@ -1,0 +1,166 @@
+// The cache monitor's plot and the settings dialog, driven headless.
+#include "video/cache/FrameCacheMonitor.h"
+#include "video/cache/FrameCacheSettingsDialog.h"
+
+#include "core/DialogScript.h"
+#include "core/log/DebugDialogSettings.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/win/Profile.h"
+#include "video/cache/CacheTestSupport.h"
+
+namespace {
+
+using cachetest::CacheTest;
+using cachetest::FreeFrame;
+using cachetest::kFrame;
+using cachetest::MakeFrame;
+using dialogtest::Click;
+using dialogtest::ItemText;
+using dialogtest::ModalScript;
+
+QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b); }
+
+class CacheWindows : public CacheTest {
+ protected:
+  void TearDown() override {
+    if (CDynamicFrameCache* open = GetFrameCacheWindow()) open->DestroyWindow();
+    JxDestroyThreadWindows();
+    CacheTest::TearDown();
+  }
+};
+
+TEST_F(CacheWindows, TheMonitorPlotsCachedFramesDownColumnsOfHalfItsHeight) {
+  ShowFrameCacheWindow();
+  CDynamicFrameCache* window = GetFrameCacheWindow();
+  ASSERT_NE(nullptr, window);
+  HWND hwnd = window->m_hWnd;
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDOK)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDCANCEL)));
+  ShowFrameCacheWindow();  // one at a time
+  EXPECT_EQ(window, GetFrameCacheWindow());
+  // Out-frames 0..2 with stamps 0..2; one in-frame at frame 40.
+  for (int f = 0; f < 3; ++f) RenderFrameIntoCache(Movie(), f * kFrame);
+  int owner = 0;
+  BITMAPINFOHEADER* source = MakeFrame(8, 8, 24, 1);
+  PutInFrameIntoCache(Movie(), &owner, source, 40 * kFrame, 0, 0);
+  FreeFrame(source);
+  DrawFrameCacheWindow(-1);
+  QImage picture = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(picture.isNull());
+  const int h = picture.height() / 2;
+  ASSERT_GT(h, 45);
+  EXPECT_EQ(Rgb(0, 255, 0), picture.pixel(1, 1 + 2));   // frame 2
+  EXPECT_EQ(Rgb(0, 255, 0), picture.pixel(1, 1 + 0));
+  EXPECT_EQ(Rgb(0, 255, 255), picture.pixel(1, 1 + 40));  // the in-frame
+  EXPECT_EQ(Rgb(0, 0, 0), picture.pixel(1, 1 + 20));
+  // All three lie ahead of frame -1: the first preload count in red.
+  EXPECT_EQ(Rgb(255, 0, 0), picture.pixel(0, h - 1));
+  EXPECT_EQ(Rgb(255, 0, 0), picture.pixel(2, h - 1));
+  EXPECT_EQ(Rgb(0, 0, 0), picture.pixel(3, h - 1));
+  // The lower half is the time strip.
+  EXPECT_EQ(Rgb(255, 255, 255), picture.pixel(picture.width() / 2, h + h / 2));
+  // The current frame, two pixels, light grey; red while overloaded.
+  DrawFrameCacheWindow(1);
+  picture = JxReadWindowPixels(hwnd, true);
+  EXPECT_EQ(Rgb(220, 220, 220), picture.pixel(1, 2));
+  EXPECT_EQ(Rgb(220, 220, 220), picture.pixel(2, 2));
+  FrameCaches().sb_CacheFlags |= CACHEFLAG_OVERLOAD;
+  DrawFrameCacheWindow(1);
+  EXPECT_EQ(Rgb(255, 50, 50), JxReadWindowPixels(hwnd, true).pixel(2, 2));
+  // A mark of the time strip lands in the lower half.
+  MarkCacheTimeStrip(0xFF0000);  // blue
+  picture = JxReadWindowPixels(hwnd, true);
+  int marks = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) == Rgb(0, 0, 255)) {
+        ++marks;
+        EXPECT_GT(y, h);
+      }
+  EXPECT_EQ(1, marks);
+  // The user closes it: it does not come back at the next start.
+  SendMessage(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(nullptr, GetFrameCacheWindow());
+  EXPECT_TRUE(IsDebugDialogClosed(kFrameCacheWindowTemplate, kDebugDialogIniName));
+  // Without the window every drawing call returns at once.
+  DrawFrameCacheWindow(0);
+  MarkCacheTimeStrip(0);
+  ClearFrameCacheWindow();
+}
+
+TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
+  FrameCacheSettings& s = GetFrameCacheSettings();
+  s.useDynamicFrameCache = 1;
+  s.useDynamicInFrameCache = 0;
+  s.maxFrameCaches = 50;
+  s.numberOfPreLoadFrames = 10;
+  s.numberOfReLoadFrames = 2;
+  s.inFrameBlockSize = 11;
+  s.timeWindowFlags = 18;
+  s.memCpyIndex = -1;
+  s.debugMarkFrames = 0x40;
+  bool ran = false;
+  ModalScript script([&](HWND dialog) {
+    ran = true;
+    EXPECT_EQ(10, SendDlgItemMessage(dialog, kCacheMaxFramesId, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("50", ItemText(dialog, kCacheMaxFramesId));
+    EXPECT_EQ("01", [&] {
+      char text[8] = {};
+      SendDlgItemMessage(dialog, kCacheReloadId, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+      return std::string(text);
+    }());
+    EXPECT_EQ(1, SendDlgItemMessage(dialog, kCacheReloadId, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, SendDlgItemMessage(dialog, kCacheTimeDisplayId, CB_GETCURSEL, 0, 0));  // 18: Disabled
+    EXPECT_EQ(-1, SendDlgItemMessage(dialog, kCacheCopyMethodId, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(6, SendDlgItemMessage(dialog, kCacheCopyMethodId, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, kCacheOutEnableId));
+    EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(dialog, kCacheNoCursorId));
+    EXPECT_EQ(0u, ItemText(dialog, kCacheStatusId).find("Sound: Wave  \tHiPrio Timer: "));
+    // The in cache's switch refreshes the estimate at once.
+    Click(dialog, kCacheInEnableId);
+    EXPECT_NE(std::string::npos, ItemText(dialog, kCacheStatusId).find("up to "));
+    Click(dialog, kCacheOutEnableId);
+    Click(dialog, kCacheBeepId);
+    Click(dialog, kCacheColoredBarsId);
+    Click(dialog, kCacheExportTimeStampId);
+    SendDlgItemMessage(dialog, kCacheMaxFramesId, CB_SETCURSEL, 4, 0);
+    SendDlgItemMessage(dialog, kCachePreloadId, CB_SETCURSEL, 25, 0);
+    SendDlgItemMessage(dialog, kCacheReloadId, CB_SETCURSEL, 9, 0);
+    SendDlgItemMessage(dialog, kCacheBlockSizeId, CB_SETCURSEL, 3, 0);
+    SendDlgItemMessage(dialog, kCacheTimeDisplayId, CB_SETCURSEL, 2, 0);
+    SendDlgItemMessage(dialog, kCacheCopyMethodId, CB_SETCURSEL, 5, 0);
+    SendDlgItemMessage(dialog, kCacheCursorModeId, CB_SETCURSEL, 1, 0);
+    Click(dialog, IDOK);
+  });
+  EditFrameCacheSettings();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(0, s.useDynamicFrameCache);
+  EXPECT_EQ(0, s.useMultiMediaTimerForVideoPlayback);
+  EXPECT_EQ(1, s.useDynamicInFrameCache);
+  EXPECT_EQ(1, s.beepOnCacheFaults);
+  EXPECT_EQ(20, s.maxFrameCaches);
+  EXPECT_EQ(25, s.numberOfPreLoadFrames);
+  EXPECT_EQ(10, s.numberOfReLoadFrames);
+  EXPECT_EQ(3, s.inFrameBlockSize);
+  EXPECT_EQ(1, s.cursorDrawMode);
+  EXPECT_EQ(5, s.memCpyIndex);
+  EXPECT_EQ(0x40 | 0x2 | 0x8, s.debugMarkFrames);
+  EXPECT_EQ(0x09 | 0x02, s.timeWindowFlags);
+  EXPECT_EQ(20, static_cast<int>(GetProfileInt("Video", "MaxFrameCaches", 0)));
+  EXPECT_EQ(0x4A, static_cast<int>(GetProfileInt("Special", "DebugMarkFrames", 0)));
+  EXPECT_EQ(0x0B, static_cast<int>(GetProfileInt("Colors", "TimeWindowFlags", 0)));
+  // Cancel changes nothing.
+  ModalScript cancel([&](HWND dialog) {
+    Click(dialog, kCacheInEnableId);
+    Click(dialog, IDCANCEL);
+  });
+  EditFrameCacheSettings();
+  EXPECT_EQ(1, s.useDynamicInFrameCache);
+  WriteProfileString("Special", "MemCpyIndex", "-1");
+  ReadFrameCacheSettings();
+}
+
+}  // namespace
