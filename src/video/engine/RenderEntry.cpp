@@ -38,6 +38,7 @@ std::atomic<int32_t> g_reentry{0};
 std::atomic<int32_t> g_bypass{0};
 std::atomic<int32_t> g_frameDrawn{0};
 std::atomic<FrameReaderJobRemover> g_removeJobs{nullptr};
+std::atomic<OutFrameCachePut> g_putOutFrame{nullptr};
 
 // Clears the re-entry flag on every way out of a render.
 struct ReentryGuard {
@@ -171,6 +172,8 @@ void SetVideoFrameDrawn(int32_t drawn) { g_frameDrawn.store(drawn); }
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover) {
   return g_removeJobs.exchange(remover);
 }
+OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put) { return g_putOutFrame.exchange(put); }
+
 void InstallVideoEngineServices() {
   FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
     s.renderFrame = [](ProjektInfo* project, int32_t position, uint32_t flags) -> int32_t {
@@ -319,7 +322,8 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
     bool cached = false;
     if (bitmap && GetFrameCacheSettings().useDynamicFrameCache) {
       PerfStage outCache(&PT_OutCache);
-      cached = PutOutFrameIntoCache(vip, bitmap, position);
+      OutFrameCachePut put = g_putOutFrame.load();
+      cached = put ? put(vip, bitmap, position) : PutOutFrameIntoCache(vip, bitmap, position);
     }
     if (device && bitmap && !cached) CVideoEngine::PaintVideoDirect(vip, device, paintRect, bitmap, aspectRatio);
     if (temporary) FreeLpbiBlock(temporary, MEMTYPE_VIDEO);

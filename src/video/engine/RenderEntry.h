@@ -53,6 +53,10 @@ using FrameReaderJobRemover = int32_t (*)(int32_t which);
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover);
 // Lends the frame caches the render and the painting of a frame.
 void InstallVideoEngineServices();
+// Where a painted frame goes while the dynamic frame cache is on (true:
+// taken, not painted here); null: the out-frame cache's own put.
+using OutFrameCachePut = bool (*)(ProjektInfo* vip, BITMAPINFOHEADER* frame, int32_t position);
+OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put);
 
 // Whether a frame was drawn by the last render (program base).
 int32_t GetVideoFrameDrawn();
