@@ -171,7 +171,9 @@ void CVideoListEntry::Prepare(SIZE frameSize, double aspectRatio, int32_t index,
   m_dAspectRatio = aspectRatio;
   m_nIndex = index;
   m_nRenderFlags = renderFlags;
-  m_nFlags = 0;
+  // The ownership of mixed bitmaps outlives a new preparation: they are
+  // still freed with the entry.
+  m_nFlags &= VLE_OWNS_COLOR | VLE_OWNS_ALPHA;
   m_nDrawWord = 1;
   PlayListEntry* o = m_pPLE;
   if (!o) return;

@@ -9,6 +9,7 @@
 #include "video/engine/PaintVideo.h"
 #include "video/engine/RenderTypes.h"
 #include "video/engine/VideoEngine.h"
+#include "video/paint/VideoPaint.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST_F(EnginePaint, AVideoModeThatDeclinesLeavesThePictureToTheDC) {
   LogCapture log;
   CVideoEngine::PaintVideoDirect(movie, nullptr, &rect, frame, 64.0 / 48);
   EXPECT_NE(log.Text().find("ERROR: PaintVideoDirect called with wrong parameters"), std::string::npos);
+  ReleaseProjectDrawDib(movie);
   FreeLpbiBlock(frame, MEMTYPE_VIDEO);
 }
 
@@ -131,6 +133,7 @@ TEST_F(EnginePaint, PaintingRegistersItsTimerOnFirstUseAndOtherStagesOnlyWhenMad
   RegisterTableTimer(&PT_PaintVideoDirect);
   CVideoEngine::PaintVideo(movie, 0, &device, &rect, frame, 64.0 / 48, nullptr, true);
   EXPECT_GE(PT_PaintVideoDirect->GetLastMs(), 0.0);
+  ReleaseProjectDrawDib(movie);
   FreeAllPerformanceTimers();
   FreeLpbiBlock(frame, MEMTYPE_VIDEO);
 }
