@@ -58,6 +58,17 @@ class ThreadedRender : public EngineTest {
     s_block = false;
     s_gate.notify_all();
   }
+  // A movie whose render at 100 the worker has begun and the frame source
+  // holds until Release.
+  ProjektInfo* HoldARender() {
+    ProjektInfo* movie = NewMovie(1);
+    AddVideo(Track(movie, 0), 0, 48000, FlatMedia(1, 2, 3));
+    SetVideoFrameReader(&Recording);
+    s_block = true;
+    GetThreadedDRBAA().Request(movie, 100, DRBAA_NO_DEVICE, 0);
+    WaitForPositions(1);
+    return movie;
+  }
   static void WaitForPositions(size_t n) {
     std::unique_lock<std::mutex> guard(s_mutex);
     s_entered.wait_for(guard, std::chrono::seconds(10), [n] { return s_positions.size() >= n; });
@@ -73,13 +84,8 @@ class ThreadedRender : public EngineTest {
 };
 
 TEST_F(ThreadedRender, RequestsDuringARenderAreDrawnOnceAsTheNewestOnly) {
-  ProjektInfo* movie = NewMovie(1);
-  AddVideo(Track(movie, 0), 0, 48000, FlatMedia(1, 2, 3));
-  SetVideoFrameReader(&Recording);
+  ProjektInfo* movie = HoldARender();
   CThreadedDRBAA& worker = GetThreadedDRBAA();
-  s_block = true;
-  worker.Request(movie, 100, DRBAA_NO_DEVICE, 0);
-  WaitForPositions(1);
   EXPECT_TRUE(worker.IsBusy());
   for (int32_t p : {200, 300, 400}) worker.Request(movie, p, DRBAA_NO_DEVICE, 0);
   Release();
@@ -108,10 +114,7 @@ TEST_F(ThreadedRender, AnIdleWorkerEndsAndTheNextRequestStartsAnother) {
 
 TEST_F(ThreadedRender, ACommandWaitsUntilTheRunningRenderEnds) {
   JxUsePresenter(JxPresenterKind::Null);
-  ProjektInfo* movie = NewMovie(1);
-  AddVideo(Track(movie, 0), 0, 48000, FlatMedia(1, 2, 3));
-  SetVideoFrameReader(&Recording);
-  CThreadedDRBAA& worker = GetThreadedDRBAA();  // the hook is on this thread
+  GetThreadedDRBAA();  // the hook is on this thread
   static std::atomic<bool> s_renderEnded, s_commandSawEnd;
   s_renderEnded = false;
   s_commandSawEnd = false;
@@ -125,9 +128,7 @@ TEST_F(ThreadedRender, ACommandWaitsUntilTheRunningRenderEnds) {
   HWND window = CreateWindowEx(0, "JxThreadedRenderTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
   ASSERT_NE(window, nullptr);
-  s_block = true;
-  worker.Request(movie, 100, DRBAA_NO_DEVICE, 0);
-  WaitForPositions(1);
+  HoldARender();
   std::thread releaser([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     s_renderEnded = true;
@@ -140,13 +141,8 @@ TEST_F(ThreadedRender, ACommandWaitsUntilTheRunningRenderEnds) {
 }
 
 TEST_F(ThreadedRender, AStopWaitsForARenderInsteadOfKillingIt) {
-  ProjektInfo* movie = NewMovie(1);
-  AddVideo(Track(movie, 0), 0, 48000, FlatMedia(1, 2, 3));
-  SetVideoFrameReader(&Recording);
+  HoldARender();
   CThreadedDRBAA& worker = GetThreadedDRBAA();
-  s_block = true;
-  worker.Request(movie, 100, DRBAA_NO_DEVICE, 0);
-  WaitForPositions(1);
   std::thread releaser([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Release();
