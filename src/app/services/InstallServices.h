@@ -13,8 +13,9 @@ enum ServiceProvider : unsigned {
   kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
   kPictureServices = 0x80,      // picture objects and media frames freed (and copied) with their media projects
-  kVideoEngineServices = 0x100, // the render entry, for the frame caches
-  kAllServices = 0x1FF,
+  kShellSettingsServices = 0x100,  // the usage statistics and the layered configuration files, for the lower libraries
+  kVideoEngineServices = 0x200, // the render entry, for the frame caches
+  kAllServices = 0x3FF,
 };
 
 // The services between the subsystems (all of them, or the providers named);
