@@ -3,14 +3,14 @@
 // the same screen with the video monitor maximised through the layout.
 #include "Shots.h"
 
+#include "../gui/layout/LayoutTestSupport.h"
+
 #include <string>
 #include <vector>
 
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutHelpers.h"
-#include "platform/win/Profile.h"
-#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -20,38 +20,6 @@ constexpr COLORREF kPanelBack = RGB(40, 44, 54);
 constexpr COLORREF kVideoBack = RGB(12, 13, 16);
 constexpr COLORREF kText = RGB(224, 228, 236);
 constexpr COLORREF kFrameLight = RGB(104, 112, 128);
-
-const char* kSkin = R"(
-[LAYOUT]
-count = 1
-0 = Edit
-
-[LAYOUT:EDIT]
-number = LAYOUT_NUM_EDIT
-flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO|LAYOUT_WINDOW_VISIBLE_EXPLORER|LAYOUT_WINDOW_VISIBLE_PROJECT
-options = LAYOUT_OPT_EMBEDDED
-
-[LAYOUT:GLOBAL:MAINFRAME]
-align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
-
-[LAYOUT:GLOBAL:VIDEO]
-defaultPosition = 0, 0, 320, 240
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0
-
-[LAYOUT:GLOBAL:EXPLORER]
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, 0, 0, JXGUI_SIZEX|JXGUI_SIZEY, -8, -8, 0, 0, 0, 0
-align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, 0, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 8, 0, 0, 0
-
-[LAYOUT:GLOBAL:PROJECT]
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, -8, 0, 8, 8, 0, 0
-align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, -8, 0, 0, 0, 0
-)";
-
-std::string ShotConfigFile(DWORD kind) {
-  if (kind == kLayoutConfigSkin) return (jxtest::HomeDir() / "surface.ini").string();
-  if (kind == kLayoutConfigSettings) return JxProfilePath("jxstudio.ini");
-  return std::string();
-}
 
 // An empty panel that says which window it stands for.
 class PanelWnd : public CWnd {
@@ -95,9 +63,9 @@ struct MainScreen {
 
   MainScreen() {
     LayoutConfigServices services;
-    services.configFile = ShotConfigFile;
+    services.configFile = layout_test::TestConfigFile;
     oldServices = SetLayoutConfigServices(services);
-    jxtest::WriteFileText(ShotConfigFile(kLayoutConfigSkin), kSkin);
+    jxtest::WriteFileText(layout_test::SkinFile(), layout_test::kMainScreenSkin);
     JxSetScreens({RECT{0, 0, 960, 640}}, {RECT{0, 0, 960, 600}});
     SetLayoutWndManager(&manager);
     manager.Init(nullptr, LAYOUT_NUM_EDIT);

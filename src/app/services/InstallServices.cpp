@@ -1,11 +1,15 @@
 #include "app/services/InstallServices.h"
 
 #include <mutex>
+#include <string>
 
 #include "core/log/CrashGuard.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/UsageStatistics.h"
 #include "formats/services/FormatServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "gui/legacy/LegacySkinServices.h"
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
@@ -22,6 +26,20 @@ namespace {
 std::mutex& InstallMutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+// What the shell's settings lend lower libraries: the import road records
+// the actions it counts, the older skinned controls find their layout file
+// through the layered configuration files.
+void InstallShellSettingsServices() {
+  InsertServices insert = GetInsertServices();
+  insert.addToProgramFileLists = [](const char* name, const char* extension) {
+    AddToProgramFileLists((std::string(name ? name : "") + (extension ? extension : "")).c_str(), false);
+  };
+  SetInsertServices(insert);
+  LegacySkinServices skin = GetLegacySkinServices();
+  skin.defaultConfigFilePath = [](DWORD selector) { return GetDefaultConfigFilePath(selector, nullptr); };
+  SetLegacySkinServices(skin);
 }
 
 }  // namespace
@@ -43,6 +61,7 @@ void InstallServices(unsigned providers) {
     InstallPictureServices();
     InstallMediaFrameServices();
   }
+  if (providers & kShellSettingsServices) InstallShellSettingsServices();
 }
 
 void InstallWindowServices() {

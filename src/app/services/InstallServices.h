@@ -13,7 +13,8 @@ enum ServiceProvider : unsigned {
   kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
   kPictureServices = 0x80,      // picture objects and media frames freed (and copied) with their media projects
-  kAllServices = 0xFF,
+  kShellSettingsServices = 0x100,  // the usage statistics and the layered configuration files, for the lower libraries
+  kAllServices = 0x1FF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

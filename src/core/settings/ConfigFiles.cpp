@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,12 +29,18 @@ std::string CfSlash(std::string folder) {
   return folder;
 }
 
+ConfigFolders CfNormalize(ConfigFolders folders);
+
 ConfigFolders CfFolders() {
   ConfigFolders folders;
   {
     std::lock_guard<std::mutex> guard(g_configFoldersLock);
     folders = g_configFolders;
   }
+  return CfNormalize(std::move(folders));
+}
+
+ConfigFolders CfNormalize(ConfigFolders folders) {
   if (folders.programFolder.empty()) folders.programFolder = JxProgramDir();
   if (folders.userFolder.empty()) folders.userFolder = JxHomeDir();
   // The common program files folder of this system is the user's home folder
@@ -92,8 +99,8 @@ std::string GetUserConfigFilePath(DWORD selector) {
   }
 }
 
-std::string GetDefaultConfigFilePath(DWORD selector) {
-  ConfigFolders folders = CfFolders();
+std::string GetDefaultConfigFilePath(DWORD selector, const ConfigFolders* given) {
+  ConfigFolders folders = given ? CfNormalize(*given) : CfFolders();
   DWORD kind = ConfigKindOf(selector);
   if (CfIsInstallKind(kind)) return folders.programFolder + "install.cfg";
   if (kind == 0x20) {
@@ -105,7 +112,7 @@ std::string GetDefaultConfigFilePath(DWORD selector) {
 
 std::string ReadConfigFileString(DWORD selector, LPCSTR section, LPCSTR key, LPCSTR defaultValue) {
   std::string user = GetUserConfigFilePath(selector);
-  std::string defaults = GetDefaultConfigFilePath(selector);
+  std::string defaults = GetDefaultConfigFilePath(selector, nullptr);
   std::string current = defaultValue ? defaultValue : "";
   std::vector<char> buffer(kConfigStringLimit + 1);
   DWORD layers = selector & 3;

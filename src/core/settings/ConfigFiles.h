@@ -33,11 +33,24 @@ constexpr DWORD kConfigDeviceManager = 0xE000A;
 constexpr DWORD kConfigProgramIni = 0xC0006;
 constexpr DWORD kConfigChannelIdentify = 0x200009;
 
+// Where the layers live; the program's own folders unless a test sets others
+// (empty fields keep theirs). `commonFolder` "-" means that the common
+// program files folder is not known.
+struct ConfigFolders {
+  std::string programFolder;  // the defaults files
+  std::string userFolder;     // the user files
+  std::string commonFolder;   // the common program files folder
+};
+ConfigFolders SetConfigFolders(const ConfigFolders& folders);
+
 // The configuration folder of the selector's kind, ending in "/"; empty when
 // the kind's folder is not known.
 std::string GetConfigFolder(DWORD selector);
 std::string GetUserConfigFilePath(DWORD selector);
-std::string GetDefaultConfigFilePath(DWORD selector);
+// `folders` null: where the layers live now (SetConfigFolders). The second
+// argument keeps this one apart from the skinned controls' own look-up of
+// the same name, which the shell points here.
+std::string GetDefaultConfigFilePath(DWORD selector, const ConfigFolders* folders);
 
 // At most 4096 characters.
 std::string ReadConfigFileString(DWORD selector, LPCSTR section, LPCSTR key, LPCSTR defaultValue);
@@ -61,12 +74,3 @@ HRESULT WriteConfigFileBinary(DWORD selector, LPCSTR section, LPCSTR key, const 
 HRESULT ReadProfileBinary(LPCSTR file, LPCSTR section, LPCSTR key, BYTE* buffer, DWORD* length);
 HRESULT WriteProfileBinary(LPCSTR file, LPCSTR section, LPCSTR key, const BYTE* data, DWORD length);
 
-// Where the layers live; the program's own folders unless a test sets others
-// (empty fields keep theirs). `commonFolder` "-" means that the common
-// program files folder is not known.
-struct ConfigFolders {
-  std::string programFolder;  // the defaults files
-  std::string userFolder;     // the user files
-  std::string commonFolder;   // the common program files folder
-};
-ConfigFolders SetConfigFolders(const ConfigFolders& folders);

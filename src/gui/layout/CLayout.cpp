@@ -27,6 +27,17 @@ double AspectOf(const RECT& r) {
   return static_cast<double>(r.right - r.left) / (r.bottom - r.top);
 }
 
+// With flag 0x1, r takes the aspect of the given rectangle (as the window
+// stores it); unless flag 0x2, the window adjusts r as it loads it.
+void FitToGivenAndAdjust(CLayoutWnd* wnd, RECT given, uint32_t flags, RECT* r) {
+  if (flags & kRectKeepAspect) {
+    if (!(flags & kRectNoAdjust) && wnd) wnd->AdjustRectBeforeStore(&given);
+    double aspect = AspectOf(given);
+    if (aspect > 0.0) *r = FitLayoutRectToAspect(*r, aspect);
+  }
+  if (!(flags & kRectNoAdjust) && wnd) wnd->AdjustRectAfterLoad(r);
+}
+
 }  // namespace layout_impl
 
 using namespace layout_impl;
@@ -157,13 +168,7 @@ bool CLayout::GetWindowRect(_tLayoutWndID id, RECT* rect, uint32_t flags) {
     r = found ? given : RECT{};
   } else {
     found = true;
-    if (flags & kRectKeepAspect) {
-      RECT given = *rect;
-      if (!(flags & kRectNoAdjust) && wnd) wnd->AdjustRectBeforeStore(&given);
-      double aspect = AspectOf(given);
-      if (aspect > 0.0) r = FitLayoutRectToAspect(r, aspect);
-    }
-    if (!(flags & kRectNoAdjust) && wnd) wnd->AdjustRectAfterLoad(&r);
+    FitToGivenAndAdjust(wnd, *rect, flags, &r);
   }
   if (found && (flags & kRectWorkArea)) {
     MONITORINFO mi{};
@@ -201,13 +206,7 @@ bool CLayout::GetDefaultWindowRect(_tLayoutWndID id, RECT* rect, uint32_t flags)
     }
   }
   if (IsLayoutRectEmpty(r)) return false;
-  if (flags & kRectKeepAspect) {
-    RECT given = *rect;
-    if (!(flags & kRectNoAdjust) && wnd) wnd->AdjustRectBeforeStore(&given);
-    double aspect = AspectOf(given);
-    if (aspect > 0.0) r = FitLayoutRectToAspect(r, aspect);
-  }
-  if (!(flags & kRectNoAdjust) && wnd) wnd->AdjustRectAfterLoad(&r);
+  FitToGivenAndAdjust(wnd, *rect, flags, &r);
   *rect = r;
   return true;
 }

@@ -1,6 +1,7 @@
 // What the older skinned controls ask of the application shell: the path of a
 // layered configuration file (the default skin's "surface.ini" is selector
-// 0x10009) and the program font that the skin font table starts from. The
+// 0x10009), the program font that the skin font table starts from, and the
+// main screen's layout flags and panels that skin dialogs stay above. The
 // shell fills the set at start-up; tests fill it with their own files.
 #pragma once
 
@@ -17,6 +18,12 @@ struct LegacySkinServices {
   std::string (*defaultConfigFilePath)(DWORD selector) = nullptr;
   // The program font record.
   void (*programLogFont)(LOGFONT* font) = nullptr;
+  // The flags word of the current main-screen layout (0 without layouts).
+  DWORD (*currentLayoutFlags)() = nullptr;
+  // The main video monitor's window and the explorer's layout window, which
+  // a skin dialog keeps behind itself; null when they do not exist.
+  HWND (*videoMonitorWindow)() = nullptr;
+  HWND (*explorerLayoutWindow)() = nullptr;
 };
 
 const LegacySkinServices& GetLegacySkinServices();

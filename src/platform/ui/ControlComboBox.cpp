@@ -1,6 +1,8 @@
 // The "ComboBox" class: a field showing the chosen text and a button that
 // drops a list of texts (each with a value) below it. CBS_DROPDOWNLIST shows
-// only list texts; CBS_DROPDOWN keeps any text set on it (no typing yet).
+// only list texts; CBS_DROPDOWN has an edit field (a child "Edit" window with
+// id 1001) that holds any text set on it or typed into it, announced to the
+// parent with CBN_EDITUPDATE and CBN_EDITCHANGE.
 // CBS_SORT keeps the list sorted without regard to case. The dropped list is
 // a popup window of the class "ComboLBox" that holds the mouse while it is
 // open: a click on an item chooses it, a click elsewhere closes the list.
@@ -29,7 +31,11 @@ struct ComboState : ControlCore {
   HWND list = nullptr;     // the dropped list, while open
   int itemHeight = 0;      // list rows; 0: the line height
   int fieldHeight = 0;     // owner-drawn field; 0: the line height
+  HWND edit = nullptr;     // the edit field of a drop-down combo box
+  bool settingEdit = false;  // the combo box itself sets the field's text
 };
+
+constexpr int kComboEditId = 1001;
 
 struct ComboListState {
   HWND combo = nullptr;
@@ -72,10 +78,19 @@ int FieldHeight(HWND h, ComboState* st) {
   return (st->fieldHeight > 0 ? st->fieldHeight : ControlLineHeight(h, *st)) + 6;
 }
 
+// Sets the edit field's text without announcing it as typed.
+void SetEditText(ComboState* st, const char* text) {
+  if (!st->edit) return;
+  st->settingEdit = true;
+  SetWindowText(st->edit, text);
+  st->settingEdit = false;
+}
+
 // The field shows the chosen item's text (a drop-down field keeps its own text).
 void ShowSelection(HWND h, ComboState* st) {
   const char* text = st->curSel >= 0 ? st->items.At(st->curSel).text.c_str() : "";
   DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  SetEditText(st, text);
   InvalidateRect(h, nullptr, TRUE);
   if (st->list) InvalidateRect(st->list, nullptr, TRUE);
 }
@@ -86,6 +101,17 @@ RECT ButtonRect(HWND h) {
   int w = GetSystemMetrics(SM_CXVSCROLL);
   if (w <= 0) w = 16;
   return RECT{std::max(c.left, c.right - 2 - w), c.top + 2, c.right - 2, c.bottom - 2};
+}
+
+// Where the edit field of a drop-down combo box lies: the field left of the button.
+void PlaceEdit(HWND h, ComboState* st) {
+  if (!st->edit) return;
+  RECT c;
+  GetClientRect(h, &c);
+  const RECT button = ButtonRect(h);
+  SetWindowPos(st->edit, nullptr, c.left + 2 + kComboIndent, c.top + 2,
+               std::max(0, static_cast<int>(button.left - c.left - 2 - kComboIndent)),
+               std::max(0, static_cast<int>(c.bottom - c.top - 4)), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CloseList(HWND h, ComboState* st, bool accept);
@@ -172,6 +198,7 @@ void PaintCombo(HWND h, ComboState* st) {
     DrawOwnerItem(h, st, dc, st->curSel, field, ODS_COMBOBOXEDIT | (selected ? ODS_SELECTED | ODS_FOCUS : 0u));
     return;
   }
+  if (st->edit) return;  // the edit field shows the text
   std::string text = TextOf(h);
   SetBkMode(dc, TRANSPARENT);
   if (st->focused && IsDropList(h) && !st->list) {
@@ -267,6 +294,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace cbx;
   ComboState* st = StateOf<ComboState>(h);
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (msg == WM_SETFONT && st->edit) SendMessage(st->edit, WM_SETFONT, wParam, lParam);
   if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
     case WM_CREATE: {
@@ -280,8 +308,26 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int field = FieldHeight(h, st);
       st->dropHeight = std::max(0, static_cast<int>(win.bottom - win.top) - field);
       SetWindowPos(h, nullptr, 0, 0, win.right - win.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if ((ComboStyle(h) & 0x3) == CBS_DROPDOWN) {
+        const std::string text = TextOf(h);
+        st->edit = CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, h,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(kComboEditId)), nullptr, nullptr);
+        PlaceEdit(h, st);
+      }
       return 0;
     }
+    case WM_COMMAND:
+      // The edit field's own notifications become the combo box's.
+      if (st->edit && reinterpret_cast<HWND>(lParam) == st->edit) {
+        const WORD code = HIWORD(wParam);
+        if (code == EN_CHANGE || code == EN_UPDATE) {
+          const std::string typed = TextOf(st->edit);
+          DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+          if (!st->settingEdit) NotifyParent(h, code == EN_CHANGE ? CBN_EDITCHANGE : CBN_EDITUPDATE);
+        }
+        return 0;
+      }
+      return DefWindowProc(h, msg, wParam, lParam);
     case WM_DESTROY:
       if (st->list) {
         HWND list = st->list;
@@ -289,6 +335,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(list);
       }
       st->items.DeleteAll(h);
+      st->edit = nullptr;  // a child: it goes with the combo box
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -296,15 +343,23 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       PaintCombo(h, st);
       return 0;
     case WM_ENABLE:
+      if (st->edit) EnableWindow(st->edit, wParam != 0);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
     case WM_SIZE:
+      PlaceEdit(h, st);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SETFOCUS:
       TakeFocusMessage(*st, msg);
       InvalidateRect(h, nullptr, TRUE);
-      NotifyParent(h, CBN_SETFOCUS);
+      if (!NotifyParent(h, CBN_SETFOCUS)) return 0;
+      // Typing goes to the edit field.
+      if (st->edit && IsWindow(st->edit)) SetFocus(st->edit);
       return 0;
     case WM_KILLFOCUS:
+      // Handing the focus to its own edit field keeps the combo box active.
+      if (st->edit && reinterpret_cast<HWND>(wParam) == st->edit) return 0;
       TakeFocusMessage(*st, msg);
       if (st->list) CloseList(h, st, false);
       if (!IsWindow(h)) return 0;
@@ -375,6 +430,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+      SetEditText(st, lParam ? reinterpret_cast<const char*>(lParam) : "");
       InvalidateRect(h, nullptr, TRUE);
       return r;
     }

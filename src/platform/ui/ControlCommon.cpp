@@ -115,6 +115,7 @@ void JxRegisterControlClasses() {
       {"RichEdit20A", jxctl::RichEditProc, CS_DBLCLKS},
       {"RICHEDIT", jxctl::RichEditProc, CS_DBLCLKS},
       {"ScrollBar", jxctl::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
+      {"msctls_trackbar32", jxctl::TrackBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {

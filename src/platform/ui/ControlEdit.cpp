@@ -1,7 +1,10 @@
 // The "Edit" class: single-line and multi-line text fields. Text is UTF-8 and
 // positions are byte offsets that never split a character. Multi-line text
 // breaks at "\r\n" (a bare "\n" breaks too) and, without ES_AUTOHSCROLL,
-// wraps at words. What the user types is announced with EN_UPDATE and
+// wraps at words. A single line, and multi-line text with ES_AUTOHSCROLL,
+// scroll sideways to keep the caret in view; with WS_HSCROLL the horizontal
+// bar tells the scrolled pixels of the widest line, and WM_HSCROLL and
+// EM_LINESCROLL move the text (EN_HSCROLL to the parent). What the user types is announced with EN_UPDATE and
 // EN_CHANGE; so is WM_SETTEXT on a single-line field (not on a multi-line
 // one), and EM_REPLACESEL on both.
 #include "platform/ui/ControlCore.h"
@@ -29,10 +32,12 @@ struct EditState : ControlCore {
   int scrollX = 0;    // pixels scrolled to the left (single-line)
   int firstLine = 0;  // first visible line (multi-line)
   bool wantsScroll = false;  // made with WS_VSCROLL
+  bool wantsHScroll = false;  // made with WS_HSCROLL
   bool syncingScroll = false;
 };
 
 void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible);
+void SyncEditHScroll(HWND h, EditState* st, int textWidth, int visibleWidth);
 
 struct Line {
   size_t start;
@@ -54,6 +59,8 @@ RECT FormatRect(HWND h) {
 }
 
 bool IsPassword(HWND h) { return !Multi(h) && (StyleOf(h) & ES_PASSWORD); }
+// Whether the text scrolls sideways (a wrapping multi-line field never does).
+bool ScrollsSideways(HWND h) { return !Multi(h) || (StyleOf(h) & ES_AUTOHSCROLL); }
 
 int Width(HDC dc, HWND h, EditState* st, const std::string& s, size_t from, size_t to) {
   if (IsPassword(h)) {
@@ -132,21 +139,33 @@ int AlignOffset(HDC dc, HWND h, EditState* st, const Line& line) {
   return align == ES_CENTER ? free / 2 : free;
 }
 
-// Keeps the caret in view: sideways for a single line, by lines for several.
+// The width of the widest line.
+int TextWidthOf(HDC dc, HWND h, EditState* st, const std::vector<Line>& lines) {
+  int widest = 0;
+  for (const Line& l : lines) widest = std::max(widest, Width(dc, h, st, st->text, l.start, l.end));
+  return widest;
+}
+
+// Keeps the caret in view: sideways where the text scrolls so, by lines in a
+// multi-line field.
 void ScrollToCaret(HWND h, EditState* st) {
   ControlDC mdc(h, *st);
   HDC dc = mdc.get();
   RECT fr = FormatRect(h);
-  if (!Multi(h)) {
-    int x = Width(dc, h, st, st->text, 0, st->caret);
-    int width = fr.right - fr.left;
+  auto lines = Layout(dc, h, st, st->text);
+  const Line& caretLine = lines[LineOf(lines, st->caret)];
+  const int textWidth = TextWidthOf(dc, h, st, lines);
+  const int width = fr.right - fr.left;
+  if (ScrollsSideways(h)) {
+    int x = Width(dc, h, st, st->text, caretLine.start, st->caret);
     if (x - st->scrollX > width) st->scrollX = x - width + width / 4;
     if (x < st->scrollX) st->scrollX = std::max(0, x - width / 4);
-    if (st->scrollX > 0 && Width(dc, h, st, st->text, 0, st->text.size()) - st->scrollX < width)
-      st->scrollX = std::max(0, Width(dc, h, st, st->text, 0, st->text.size()) - width);
-    return;
+    if (st->scrollX > 0 && textWidth - st->scrollX < width) st->scrollX = std::max(0, textWidth - width);
+  } else {
+    st->scrollX = 0;
   }
-  auto lines = Layout(dc, h, st, st->text);
+  SyncEditHScroll(h, st, textWidth, width);
+  if (!Multi(h)) return;
   int line = static_cast<int>(LineOf(lines, st->caret));
   int visible = std::max(1, static_cast<int>((fr.bottom - fr.top) / LineHeightOf(dc)));
   if (line < st->firstLine) st->firstLine = line;
@@ -154,6 +173,45 @@ void ScrollToCaret(HWND h, EditState* st) {
   int maxFirst = std::max(0, static_cast<int>(lines.size()) - visible);
   st->firstLine = std::clamp(st->firstLine, 0, maxFirst);
   SyncEditScroll(h, st, static_cast<int>(lines.size()), visible);
+}
+
+// The horizontal bar tells the scrolled pixels of the widest line.
+void SyncEditHScroll(HWND h, EditState* st, int textWidth, int visibleWidth) {
+  if (!st->wantsHScroll || st->syncingScroll) return;
+  st->syncingScroll = true;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(0, std::max(textWidth, visibleWidth) - 1);
+  si.nPage = static_cast<UINT>(std::max(0, visibleWidth));
+  si.nPos = st->scrollX;
+  SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  st->syncingScroll = false;
+}
+
+// Scrolls the text sideways to a pixel offset, kept within the text.
+void ScrollSideways(HWND h, EditState* st, int to, bool notify) {
+  if (!ScrollsSideways(h)) return;
+  ControlDC mdc(h, *st);
+  HDC dc = mdc.get();
+  RECT fr = FormatRect(h);
+  const int width = fr.right - fr.left;
+  const int textWidth = TextWidthOf(dc, h, st, Layout(dc, h, st, st->text));
+  to = std::clamp(to, 0, std::max(0, textWidth - width));
+  if (to == st->scrollX) return;
+  st->scrollX = to;
+  InvalidateRect(h, nullptr, TRUE);
+  SyncEditHScroll(h, st, textWidth, width);
+  if (notify) NotifyParent(h, EN_HSCROLL);
+}
+
+// One step of sideways scrolling: the average character width.
+int CharStep(HWND h, EditState* st) {
+  ControlDC mdc(h, *st);
+  TEXTMETRIC tm{};
+  GetTextMetrics(mdc.get(), &tm);
+  return std::max(1, static_cast<int>(tm.tmAveCharWidth));
 }
 
 // A multi-line field's vertical bar tells the first visible line of all lines.
@@ -266,7 +324,7 @@ size_t PosFromPoint(HWND h, EditState* st, POINT p) {
   if (p.y < fr.top && Multi(h)) row = st->firstLine - 1;
   row = std::clamp(row, 0, static_cast<int>(lines.size()) - 1);
   const Line& line = lines[static_cast<size_t>(row)];
-  int x = p.x - fr.left + (Multi(h) ? 0 : st->scrollX) - AlignOffset(dc, h, st, line);
+  int x = p.x - fr.left + st->scrollX - AlignOffset(dc, h, st, line);
   size_t best = line.start;
   for (size_t q = line.start; q < line.end;) {
     size_t next = NextCharPos(st->text, q);
@@ -460,7 +518,7 @@ void PaintEdit(HWND h, EditState* st) {
     int y = fr.top + (i - first) * lh;
     if (y >= client.bottom) break;
     const Line& l = lines[static_cast<size_t>(i)];
-    int x0 = fr.left - (multi ? 0 : st->scrollX) + AlignOffset(dc, h, st, l);
+    int x0 = fr.left - st->scrollX + AlignOffset(dc, h, st, l);
     size_t s0 = shownPos(l.start), s1 = shownPos(l.end);
     SetTextColor(dc, textColor);
     TextOut(dc, x0, y, shown.data() + s0, static_cast<int>(s1 - s0));
@@ -499,6 +557,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->text = TextOf(h);
       st->created = true;
       st->wantsScroll = (StyleOf(h) & WS_VSCROLL) != 0;
+      st->wantsHScroll = (StyleOf(h) & WS_HSCROLL) != 0;
       ScrollToCaret(h, st);
       return 0;
     case WM_GETDLGCODE: {
@@ -612,6 +671,42 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         NotifyParent(h, EN_VSCROLL);
       }
       return 0;
+    }
+    case WM_HSCROLL: {
+      RECT fr = FormatRect(h);
+      const int page = std::max(1, static_cast<int>(fr.right - fr.left));
+      int to = st->scrollX;
+      switch (LOWORD(wParam)) {
+        case SB_LINELEFT: to -= CharStep(h, st); break;
+        case SB_LINERIGHT: to += CharStep(h, st); break;
+        case SB_PAGELEFT: to -= page; break;
+        case SB_PAGERIGHT: to += page; break;
+        case SB_LEFT: to = 0; break;
+        case SB_RIGHT: to = 1 << 29; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: to = static_cast<short>(HIWORD(wParam)); break;
+        default: break;
+      }
+      ScrollSideways(h, st, to, true);
+      return 0;
+    }
+    case EM_LINESCROLL: {
+      // wParam characters sideways, lParam lines down (negative: back).
+      if (!Multi(h)) return FALSE;
+      const int chars = static_cast<int>(wParam);
+      if (chars) ScrollSideways(h, st, st->scrollX + chars * CharStep(h, st), false);
+      const int lines = static_cast<int>(lParam);
+      if (lines) {
+        const int visible = VisibleLines(h, st);
+        const int count = static_cast<int>(SendMessage(h, EM_GETLINECOUNT, 0, 0));
+        const int first = std::clamp(st->firstLine + lines, 0, std::max(0, count - visible));
+        if (first != st->firstLine) {
+          st->firstLine = first;
+          InvalidateRect(h, nullptr, TRUE);
+          SyncEditScroll(h, st, count, visible);
+        }
+      }
+      return TRUE;
     }
     case EM_GETSEL: {
       DWORD a = static_cast<DWORD>(std::min(st->anchor, st->caret));

@@ -46,7 +46,7 @@ TEST_F(ConfigFilesTest, EachKindHasItsFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector);
     EXPECT_EQ(GetUserConfigFilePath(c.selector), c.user);
-    EXPECT_EQ(GetDefaultConfigFilePath(c.selector), c.defaults);
+    EXPECT_EQ(GetDefaultConfigFilePath(c.selector, nullptr), c.defaults);
   }
   EXPECT_EQ(GetConfigFolder(0x0B0000), guide);
   EXPECT_EQ(GetConfigFolder(0x0F0000), program_.string() + "/Bitmaps/Default/SatFiles/");
@@ -83,7 +83,7 @@ TEST_F(ConfigFilesTest, WritesGoToTheUserFileOnly) {
 TEST_F(ConfigFilesTest, WithoutACommonFolderTheGuideKindsHaveNoFiles) {
   SetConfigFolders({program_.string(), user_.string(), "-"});
   EXPECT_EQ(GetUserConfigFilePath(0xB000A), "");
-  EXPECT_EQ(GetDefaultConfigFilePath(0x200009), "");
+  EXPECT_EQ(GetDefaultConfigFilePath(0x200009, nullptr), "");
   EXPECT_EQ(ReadConfigFileString(0xB000A, "S", "K", "fallback"), "fallback");
   EXPECT_EQ(ReadConfigFileInt(0x200009, "S", "K", 9), 9);
   EXPECT_FALSE(WriteConfigFileString(0xB000A, "S", "K", "x"));

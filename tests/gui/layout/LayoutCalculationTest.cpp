@@ -9,35 +9,6 @@
 namespace layout_test {
 namespace {
 
-// Rules relative to the monitor (0) and to other windows; each rule is
-// applied in key order.
-const char* kMainScreenSkin = R"(
-[LAYOUT]
-count = 1
-0 = Edit
-
-[LAYOUT:EDIT]
-number = LAYOUT_NUM_EDIT
-flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_EXPLORER | LAYOUT_WINDOW_VISIBLE_PROJECT
-options = LAYOUT_OPT_EMBEDDED
-
-[LAYOUT:GLOBAL:MAINFRAME]
-align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
-
-[LAYOUT:GLOBAL:VIDEO]
-defaultPosition = 0, 0, 360, 288
-defaultPosForRes000 = 0, 0, 640, 360, 1920, 1080
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0
-
-[LAYOUT:GLOBAL:EXPLORER]
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, 0, 0, JXGUI_SIZEX|JXGUI_SIZEY, -8, -8, 0, 0, 0, 0
-align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, 0, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 8, 0, 0, 0
-
-[LAYOUT:GLOBAL:PROJECT]
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, -8, 0, 8, 8, 0, 0
-align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, -8, 0, 0, 0, 0
-)";
-
 class LayoutCalculationTest : public LayoutFixture {
  protected:
   // The program's order: the frame first (it parents the others), then the
@@ -121,7 +92,7 @@ TEST_F(LayoutCalculationTest, AForcedDesignAreaPlacesWindowsAsOnACentred1024Pixe
 }
 
 TEST_F(LayoutCalculationTest, ARuleWhoseReferenceIsHiddenUsesItsAlternate) {
-  WriteSkin(std::string(kMainScreenSkin) + R"(
+  WriteSkin(kMainScreenSkin + R"(
 [LAYOUT:EDIT:PROJECT]
 alignAlternate001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, 0, 0, JXGUI_SIZEY, 0, -8, 0, 0, 0, 0
 )");
@@ -140,7 +111,7 @@ alignAlternate001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, 0, 0, JXGUI_S
 }
 
 TEST_F(LayoutCalculationTest, AWindowPlacedOnlyByDefaultKeepsItsPlaceWhenItsReferenceMoves) {
-  BuildMainScreen(std::string(kMainScreenSkin) + R"(
+  BuildMainScreen(kMainScreenSkin + R"(
 [LAYOUT:EDIT:VIDEO]
 flags = LAYOUT_WND_FLAG_RULES_ONLY_FOR_DEFAULT
 )");
@@ -151,6 +122,13 @@ flags = LAYOUT_WND_FLAG_RULES_ONLY_FOR_DEFAULT
   ExpectRectEq({0, 0, 1280, 984}, ClientOnScreen(frame), "frame");
   ExpectRectEq({656, 8, 1016, 296}, ClientOnScreen(video), "kept");
   ExpectRectEq({8, 304, 1272, 976}, ClientOnScreen(project), "project");
+}
+
+TEST_F(LayoutCalculationTest, TheRequiredRectHoldsTheWindowsPlacedRelativeToOthers) {
+  BuildMainScreen(kMainScreenSkin + "\n[LAYOUT:EDIT:EXPLORER]\nminSize = 300, 100\n");
+  // The video monitor (no size rule) and the explorer (stretched, but with a
+  // minimum size); the project window stretches without one and is left out.
+  ExpectRectEq({8, 8, 1016, 296}, manager->GetCurrentLayout()->GetRequiredRect());
 }
 
 // The main screen with the size check on and a minimum size for the video
@@ -208,7 +186,7 @@ TEST_F(LayoutCalculationTest, WithoutAMainFrameNothingIsComputed) {
 
 // Two layouts of one number: the embedded one checks its sizes and may turn
 // into the free one.
-const char* kForceFreeSkin = R"(
+const std::string kForceFreeSkin = R"(
 [LAYOUT]
 count = 2
 0 = Edit
@@ -224,15 +202,12 @@ number = LAYOUT_NUM_EDIT
 flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO
 options = LAYOUT_OPT_FREE
 
-[LAYOUT:GLOBAL:MAINFRAME]
-align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
-
+[LAYOUT:EDIT:VIDEO]
+minSize = 1100, 400
+)" + kFrameFillsWorkArea + R"(
 [LAYOUT:GLOBAL:VIDEO]
 defaultPosition = 0, 0, 360, 288
 align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, -8, -8, 8, 8, 0, 0
-
-[LAYOUT:EDIT:VIDEO]
-minSize = 1100, 400
 )";
 
 TEST_F(LayoutCalculationTest, AnArrangementThatDoesNotFitTurnsIntoItsFreeCounterpart) {

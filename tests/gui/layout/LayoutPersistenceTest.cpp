@@ -6,7 +6,7 @@
 namespace layout_test {
 namespace {
 
-const char* kSkin = R"(
+const std::string kSkin = R"(
 [LAYOUT]
 count = 2
 0 = Edit
@@ -24,17 +24,14 @@ number = LAYOUT_NUM_BURN
 flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_BURN
 options = LAYOUT_OPT_EMBEDDED
 
-[LAYOUT:GLOBAL:MAINFRAME]
-align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
+[LAYOUT:EDIT:VIDEO]
+flags = LAYOUT_WND_FLAG_ALWAYS_MAXIMIZED
 
+)" + kFrameFillsWorkArea + R"(
 [LAYOUT:GLOBAL:VIDEO]
 flags = LAYOUT_WND_FLAG_LINK_SIZE_SAME_TYPE
 defaultPosition = 0, 0, 360, 288
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0
-
-[LAYOUT:EDIT:VIDEO]
-flags = LAYOUT_WND_FLAG_ALWAYS_MAXIMIZED
-)";
+)" + kVideoTopRightRule;
 
 class LayoutPersistenceTest : public LayoutFixture {};
 
@@ -70,7 +67,7 @@ TEST_F(LayoutPersistenceTest, TheSkinFileDefinesLayoutsAndWindowDefaults) {
 }
 
 TEST_F(LayoutPersistenceTest, RuleKeysWithAGapKeepTheirNumbers) {
-  WriteSkin(std::string(kSkin) + R"(
+  WriteSkin(kSkin + R"(
 [LAYOUT:GLOBAL:EXPLORER]
 align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, 0, 0, 0, -4, 0, 0, 0, 0, 0
 align002 = LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, 0, JXGUI_LEFT, 0, LAYOUT_CENTERY | LAYOUT_OBSERVE_WORKAREA, 0 0 8 0 1920 1080

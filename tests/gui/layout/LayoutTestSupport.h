@@ -22,6 +22,42 @@
 
 namespace layout_test {
 
+// The main frame fills the work area of its monitor.
+inline const std::string kFrameFillsWorkArea =
+    "[LAYOUT:GLOBAL:MAINFRAME]\n"
+    "align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0\n";
+// The video monitor keeps its size, 8 pixels inside the frame's top right
+// corner (a line of its window section).
+inline const std::string kVideoTopRightRule =
+    "align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0\n";
+
+// A main screen in layout "Edit": the frame fills the work area, the video
+// monitor keeps its size top right, the explorer fills the room beside it and
+// the project window the room below. Each window's rules apply in key order.
+inline const std::string kMainScreenSkin = R"(
+[LAYOUT]
+count = 1
+0 = Edit
+
+[LAYOUT:EDIT]
+number = LAYOUT_NUM_EDIT
+flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_EXPLORER | LAYOUT_WINDOW_VISIBLE_PROJECT
+options = LAYOUT_OPT_EMBEDDED
+
+)" + kFrameFillsWorkArea + R"(
+[LAYOUT:GLOBAL:VIDEO]
+defaultPosition = 0, 0, 360, 288
+defaultPosForRes000 = 0, 0, 640, 360, 1920, 1080
+)" + kVideoTopRightRule + R"(
+[LAYOUT:GLOBAL:EXPLORER]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, 0, 0, JXGUI_SIZEX|JXGUI_SIZEY, -8, -8, 0, 0, 0, 0
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, 0, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 8, 0, 0, 0
+
+[LAYOUT:GLOBAL:PROJECT]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, -8, 0, 8, 8, 0, 0
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, -8, 0, 0, 0, 0
+)";
+
 inline std::string SkinFile() { return (jxtest::HomeDir() / "surface.ini").string(); }
 inline std::string SettingsFile() { return JxProfilePath("jxstudio.ini"); }
 

@@ -8,7 +8,7 @@
 namespace layout_test {
 namespace {
 
-const char* kSkin = R"(
+const std::string kSkin = R"(
 [LAYOUT]
 count = 3
 0 = Edit
@@ -32,21 +32,18 @@ number = LAYOUT_NUM_IMPORT
 flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO|LAYOUT_WINDOW_VISIBLE_IMPORT|LAYOUT_WINDOW_VISIBLE_VIP_SELECT
 options = LAYOUT_OPT_FREE
 
-[LAYOUT:GLOBAL:MAINFRAME]
-align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
-
-[LAYOUT:GLOBAL:VIDEO]
-flags = LAYOUT_WND_FLAG_LINK_POS_SAME_TYPE
-defaultPosition = 0, 0, 360, 288
-align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0
-
 [LAYOUT:GLOBAL:EXPLORER]
 minSize = 200, 100
 maxSize = 400, 300
 
 [LAYOUT:EDIT:IMPORT]
 flags = LAYOUT_WND_FLAG_DESTROY_INVISIBLE
-)";
+
+)" + kFrameFillsWorkArea + R"(
+[LAYOUT:GLOBAL:VIDEO]
+flags = LAYOUT_WND_FLAG_LINK_POS_SAME_TYPE
+defaultPosition = 0, 0, 360, 288
+)" + kVideoTopRightRule;
 
 // A window whose own procedure hides it on close, as the program's dialogs do.
 class HidesOnClose : public CWnd {
@@ -237,6 +234,76 @@ TEST_F(LayoutWindowTest, DraggingReportsTheNewPlaceToTheLayoutsThatShareIt) {
   ASSERT_TRUE(manager->GetCurrentLayout()->GetWindowInfo(LAYOUT_WINDOW_VISIBLE_VIDEO, &info));
   ExpectRectEq({100, 120, 460, 408}, info.position, "not tracking");
   EXPECT_EQ(0, EnableLayoutTracking(1));
+}
+
+// Layouts that share a window's place: "EditFree" has the same number as
+// "Edit" but the other calculator, "Burn" the same calculator, "Capture" is a
+// user layout that links skip.
+const std::string kLinkSkin = R"(
+[LAYOUT]
+count = 4
+0 = Edit
+1 = EditFree
+2 = Burn
+3 = Capture
+
+[LAYOUT:EDIT]
+number = LAYOUT_NUM_EDIT
+flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO
+options = LAYOUT_OPT_EMBEDDED|LAYOUT_OPT_ACTUAL_SET
+
+[LAYOUT:EDITFREE]
+number = LAYOUT_NUM_EDIT
+options = LAYOUT_OPT_FREE
+
+[LAYOUT:BURN]
+number = LAYOUT_NUM_BURN
+options = LAYOUT_OPT_EMBEDDED
+
+[LAYOUT:CAPTURE]
+number = LAYOUT_NUM_IMPORT
+options = LAYOUT_OPT_EMBEDDED|LAYOUT_OPT_USER
+
+[LAYOUT:GLOBAL:VIDEO]
+defaultPosition = 0, 0, 360, 288
+)";
+
+TEST_F(LayoutWindowTest, AReportedPlaceGoesToTheLayoutsItsFlagsLink) {
+  JxSetScreens({RECT{0, 0, 1024, 768}, RECT{1024, 0, 2048, 768}});
+  const RECT reported{1100, 100, 1400, 300};  // on the second monitor, 300 × 200
+  const RECT none{};
+  struct Case {
+    uint32_t flags;
+    RECT editFree, burn;
+  } cases[] = {
+      {LAYOUT_WND_FLAG_LINK_SIZE_SAME_NUMBER, {0, 0, 300, 200}, none},
+      {LAYOUT_WND_FLAG_LINK_POS_SAME_TYPE, none, {1100, 100, 1460, 388}},
+      {LAYOUT_WND_FLAG_LINK_SIZE_SAME_TYPE, none, {0, 0, 300, 200}},
+      {LAYOUT_WND_FLAG_LINK_MONITOR_SAME_TYPE, none, {1024, 0, 1384, 288}},
+      {0, none, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    WriteSkin(kLinkSkin);
+    MakeManager(LAYOUT_NUM_EDIT);
+    AddWindow(LAYOUT_WINDOW_VISIBLE_MAINFRAME);
+    AddWindow(LAYOUT_WINDOW_VISIBLE_VIDEO);
+    manager->GetCurrentLayout()->SetWindowFlags(LAYOUT_WINDOW_VISIBLE_VIDEO, c.flags);
+    ReportLayoutWndRect(LAYOUT_WINDOW_VISIBLE_VIDEO, &reported, 0);
+    auto positionIn = [&](const char* name) {
+      for (CLayout* l = manager->GetFirstLayout(); l; l = manager->GetNextLayout(l)) {
+        _tLayoutWindowInfo info;
+        if (strcmp(l->GetName(), name) == 0 && l->GetWindowInfo(LAYOUT_WINDOW_VISIBLE_VIDEO, &info))
+          return info.position;
+      }
+      return RECT{-1, -1, -1, -1};
+    };
+    ExpectRectEq(c.editFree, positionIn("EditFree"), "EditFree");
+    ExpectRectEq(c.burn, positionIn("Burn"), "Burn");
+    ExpectRectEq(none, positionIn("Capture"), "Capture");
+    DeleteManager();
+    windows.clear();
+  }
 }
 
 TEST_F(LayoutWindowTest, TheLayoutsSizeLimitsHoldWhenTheWindowIsSized) {

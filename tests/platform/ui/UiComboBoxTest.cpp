@@ -142,6 +142,41 @@ TEST_F(UiCombo, MessagesKeepItemsDataAndSelection) {
   EXPECT_EQ(Send(d, CB_GETCURSEL), CB_ERR);
 }
 
+TEST_F(UiCombo, ADropDownComboBoxTakesTypingInItsEditField) {
+  HWND c = Make(CBS_DROPDOWN, {"alpha", "beta"});
+  HWND edit = GetDlgItem(c, 1001);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetWindow(c, GW_CHILD), edit);
+  RECT field, box;
+  GetWindowRect(edit, &field);
+  GetWindowRect(c, &box);
+  EXPECT_GT(field.left, box.left);
+  EXPECT_LT(field.right, box.right - 16);  // the button stays free
+  // A click gives the field the focus; what is typed is the combo box's text.
+  Recorder::Get().Clear();
+  RECT client;
+  GetClientRect(c, &client);
+  JxClickClient(c, POINT{10, client.bottom / 2});
+  Send(c, CB_SHOWDROPDOWN, FALSE);
+  EXPECT_EQ(GetFocus(), edit);
+  Recorder::Get().Clear();
+  for (int vk : {'G', 'O'}) JxPressKey(vk);
+  JxPumpMessages();
+  EXPECT_EQ(Text(c), "go");
+  EXPECT_EQ(Codes(), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  // Choosing an item puts its text in the field, without an edit notification.
+  Recorder::Get().Clear();
+  Send(c, CB_SETCURSEL, 1);
+  EXPECT_EQ(Text(edit), "beta");
+  EXPECT_EQ(Text(c), "beta");
+  Send(c, WM_SETTEXT, 0, "free text");
+  EXPECT_EQ(Text(edit), "free text");
+  EXPECT_TRUE(Codes().empty());
+  // A drop-down list has no field.
+  HWND list = Make(CBS_DROPDOWNLIST, {"one"}, 302);
+  EXPECT_EQ(GetWindow(list, GW_CHILD), nullptr);
+}
+
 TEST_F(UiCombo, ClickOpensListAndPicksItem) {
   HWND c = Make(CBS_DROPDOWNLIST, {"red", "green", "blue"});
   RECT r;

@@ -544,6 +544,49 @@ TEST_F(UiControls, MultiLineEditWrapsWordsWithoutAutoHScroll) {
   }
 }
 
+TEST_F(UiControls, MultiLineEditWithAutoHScrollScrollsSideways) {
+  HWND m = Make(WC_EDIT, ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN | WS_HSCROLL, "", RECT{10, 10, 110, 100}, 165);
+  SetFocus(m);
+  // Typing past the right edge scrolls the line into view.
+  for (int i = 0; i < 30; ++i) {
+    JxPressKey('W');
+    JxPumpMessages();
+  }
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(m, SB_HORZ, &si));
+  EXPECT_GT(si.nPos, 0);
+  EXPECT_GT(si.nMax + 1, static_cast<int>(si.nPage));
+  const int typed = si.nPos;
+  const QImage scrolled = JxReadWindowPixels(m, true);
+
+  // The bar's messages move the text; the parent hears EN_HSCROLL.
+  Recorder::Get().Clear();
+  SendMessage(m, WM_HSCROLL, SB_LEFT, 0);
+  GetScrollInfo(m, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_NE(JxReadWindowPixels(m, true), scrolled);  // the text moved
+  EXPECT_EQ(Codes(165), std::vector<int>{EN_HSCROLL});
+  SendMessage(m, WM_HSCROLL, SB_LINERIGHT, 0);
+  GetScrollInfo(m, SB_HORZ, &si);
+  EXPECT_GT(si.nPos, 0);
+  SendMessage(m, WM_HSCROLL, SB_RIGHT, 0);
+  GetScrollInfo(m, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage));
+  EXPECT_GE(si.nPos, typed);
+  SendMessage(m, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7), 0);
+  GetScrollInfo(m, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 7);
+  // EM_LINESCROLL counts characters; a wrapping field never scrolls sideways.
+  SendMessage(m, EM_LINESCROLL, static_cast<WPARAM>(-100), 0);
+  GetScrollInfo(m, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 0);
+  HWND wrap = Make(WC_EDIT, ES_MULTILINE | WS_HSCROLL, "alpha beta gamma delta", RECT{10, 110, 60, 200}, 166);
+  SendMessage(wrap, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_TRUE(Codes(166).empty());
+}
+
 TEST_F(UiControls, EditPixels) {
   HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "", RECT{10, 10, 210, 32}, 170);
   COLORREF window = GetSysColor(COLOR_WINDOW);

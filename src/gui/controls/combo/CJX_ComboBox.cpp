@@ -104,6 +104,11 @@ BOOL CJX_ComboBox::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXComboB
   if (m_pDisplayButton) {
     if (o & JXCB_OPT_SETDISABLED) m_pDisplayButton->SetStateBitmap(6, t.pDisabledDib, &t.rcDisabledPlacement);
     if (o & JXCB_OPT_MOUSEOVERSTATE) m_pDisplayButton->SetHiliteBitmap(t.pHiliteDib, &t.rcMouseOverPlacement);
+    if (o & JXCB_OPT_BORDERSTYLE) {
+      const JXButtonBorderValues& b = t.borderValues;
+      m_pDisplayButton->SetFocusFrame(b.wStyle, b.rcInsets.left, b.rcInsets.top, b.rcInsets.right, b.rcInsets.bottom,
+                                      b.wWidth, b.nCornerWidth, b.nCornerHeight, b.nPenStyle, b.crColor);
+    }
     if (o & JXCB_OPT_BUTTONTEXTCOLOR)
       m_pDisplayButton->SetAllColors(t.crButtonText, t.crButtonPressed, t.crButtonMouseOver, t.crButtonHighlight,
                                      t.crButtonDisabled, false);
@@ -118,8 +123,7 @@ BOOL CJX_ComboBox::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXComboB
     if (t.pCustomBackgroundDib) SetCustomBackground(t.pCustomBackgroundDib, &t.bpCustomBackground);
   }
   if (o & JXCB_OPT_MENUBREAK) m_strMenuBreak = t.strMenuBreak;
-  // The records carry no image offset of their own: it starts at (0, 0).
-  m_ptImageOffset = POINT{0, 0};
+  m_ptImageOffset = t.ptImageOffset;
   return TRUE;
 }
 

@@ -79,10 +79,19 @@ BOOL CJX_PeakMeterCtrl::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXP
                       t.rcGenericOffset.bottom, t.dwGenericType);
   if (o & JXPM_OPT_PREGENERICSTRUCT) SetGenericDrawing(&t.bpGeneric);
   // The record's scale word is never filled from a key: the owner sets the
-  // scale and the values of the later options through the operations.
+  // scale and the values of the later options in the record.
   if (o & JXPM_OPT_INIT)
     InitMeter(nID, static_cast<float>(t.dwReserved), t.pBackgroundDib, t.pLedDib, t.dwFlags, &t.rcPlacement,
               nullptr);
+  if (o & JXPM_OPT_MAXCOLOR) SetPeakMarker(t.crPeakMarker, t.nPeakMarkerThickness, t.nPeakMarkerInset);
+  if (o & JXPM_OPT_MAXCOLORS) SetPeakColors(t.pPeakColors, t.nPeakColorCount);
+  if (o & JXPM_OPT_MARKERINSETS)
+    SetPeakMarkerInsets(t.rcPeakMarkerInsets.left, t.rcPeakMarkerInsets.top, t.rcPeakMarkerInsets.right,
+                        t.rcPeakMarkerInsets.bottom);
+  if (o & JXPM_OPT_SETBARS)
+    SetChannels(t.nChannelCount, t.nChannelThickness, t.nChannelGap, t.nFirstChannelOffset, t.crSeparator);
+  if (o & JXPM_OPT_HIGHLOWPOS)
+    SetHighLowPositions(t.nReserve, t.nUpperKneePos, t.nLowerKneePos, t.nUpperKneeLevel, t.nLowerKneeLevel);
   return TRUE;
 }
 

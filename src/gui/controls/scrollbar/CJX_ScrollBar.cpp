@@ -3,7 +3,9 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/static/CJX_Static.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/base/GuiDlgItems.h"
+#include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXStaticTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
@@ -48,6 +50,36 @@ void CompleteFromBlock(Record& copy, const Part& block, CWnd* dialog, UINT* id) 
 
 void InitStaticTemplate(CJXStaticTemplate* pTemplate) {
   if (pTemplate) *pTemplate = CJXStaticTemplate{};
+}
+
+void SkinBitmapSlot::Draw(HDC dc, const RECT& target, const RECT* pLayer) const {
+  if (!pDib || pDib->IsEmpty() || !dc) return;
+  const int w = target.right - target.left;
+  const int h = target.bottom - target.top;
+  CDC cdc;
+  if (!pParams) {
+    // Never more than the picture holds; bottom-up rows count from the bottom.
+    const int cw = std::min(w, pDib->GetWidth());
+    const int ch = std::min(h, pDib->GetHeight());
+    if (cw <= 0 || ch <= 0) return;
+    cdc.Attach(dc);
+    pDib->DrawSection(&cdc, target.left, target.top, cw, ch, 0, pDib->IsBottomUp() ? pDib->GetHeight() - ch : 0);
+    cdc.Detach();
+    return;
+  }
+  if (!pLayer) {
+    cdc.Attach(dc);
+    pDib->DrawWithParams(&cdc, &target, pParams);
+    cdc.Detach();
+    return;
+  }
+  const RECT size{0, 0, pLayer->right - pLayer->left, pLayer->bottom - pLayer->top};
+  CJXDCLayer layer(dc, size, false);
+  if (!layer.GetDC()) return;
+  cdc.Attach(layer.GetDC());
+  pDib->DrawWithParams(&cdc, &size, pParams);
+  cdc.Detach();
+  ::BitBlt(dc, target.left, target.top, w, h, layer.GetDC(), 0, 0, SRCCOPY);
 }
 
 CJX_ScrollBar::CJX_ScrollBar() = default;

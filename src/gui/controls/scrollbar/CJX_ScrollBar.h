@@ -13,6 +13,7 @@
 #include "gui/controls/scrollbar/CJX_ScrollBarListener.h"
 #include "gui/dialogs/base/CIJX_ControlIdentification.h"
 #include "gui/dialogs/base/CJXGUIAllocer.h"
+#include "gui/dialogs/layers/SkinBlitParams.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "platform/mfc/ScrollBar.h"
 
@@ -20,6 +21,7 @@ class CJX_UniButton;
 class CJX_Fader;
 class CJX_Static;
 struct CJXStaticTemplate;
+class CJX_DIB;
 
 class CJX_ScrollBar : public CJXGUIAllocer<CScrollBar, 32>,
                       public CJX_UniButtonListener,
@@ -138,3 +140,16 @@ inline void HideNativeScrollBars(HWND hWnd, int nMode, const RECT* pInsets) {
 // Brings a static control template into the state a part template starts
 // from before a given one is copied over it.
 void InitStaticTemplate(CJXStaticTemplate* pTemplate);
+
+// A picture slot of the older controls: a bitmap and, optionally, how it is
+// drawn (neither owned).
+struct SkinBitmapSlot {
+  const CJX_DIB* pDib = nullptr;
+  const JXSkinBlitParams* pParams = nullptr;
+
+  // Without draw parameters the bitmap's top-left part of the target's size
+  // is copied unscaled. With them it is drawn by them: through a memory
+  // layer of the layer rectangle's size when one is given (then copied to
+  // the target), else straight into the target.
+  void Draw(HDC dc, const RECT& target, const RECT* pLayer) const;
+};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/dialogs/templates/CJXMenuTemplate.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/dialogs/templates/TemplateDefaults.h"
 #include "platform/gdi/Gdi.h"
 
@@ -77,4 +78,9 @@ struct CJXComboBoxTemplate {
   DWORD dwMenuAlign = JXCB_MENUALIGN_BUTTONBOTTOMRIGHT;
   DWORD dwMenuPopupFlagsToAdd = 0;
   DWORD dwMenuPopupFlagsToRemove = 0;
+  // No key sets these; the program does. The display button's focus frame
+  // (JXCB_OPT_BORDERSTYLE) and where the current item's menu image sits on
+  // the display button (taken on every apply).
+  JXButtonBorderValues borderValues;
+  POINT ptImageOffset = {0, 0};
 };

@@ -546,7 +546,8 @@ void VQ_Fader::Draw(CDC* dc) {
     dc->FillSolidRect(&c, RGB(192, 192, 192));
   }
 
-  if (m_bAreaBar) {
+  // The flat bar needs no area picture: it stands in for one.
+  if (m_bAreaBar || (m_bHorizontal && (m_dwFlags & VQF_GRAB_ANYWHERE))) {
     const int m = (PixelOf(m_nReference) == m_nNear) ? 0 : PixelOf(m_nReference);
     const int p = m_nThumbPixel;
     if (m_pArea && m_bHorizontal) {

@@ -5,7 +5,9 @@
 #include "gui/controls/combo/CJX_ComboBox.h"
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/menu/CJX_Menu.h"
+#include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -202,6 +204,48 @@ TEST_F(ComboBoxTest, ButtonDisplayModeHidesTheComboBoxBehindAComposedButton) {
   b->GetWindowRect(&br);
   EXPECT_EQ(br.left, cb.left);
   EXPECT_EQ(br.top, cb.top);
+}
+
+TEST_F(ComboBoxTest, TheTemplateGivesTheFocusFrameAndWhereTheItemImageSits) {
+  CJX_DIB red, blue;
+  gui_test::Make24(red, 12, 10, [](int, int) { return RGB(255, 0, 0); });
+  gui_test::Make24(blue, 12, 10, [](int, int) { return RGB(0, 0, 255); });
+  CJXComboBoxTemplate t;
+  t.dwOptions = JXCB_OPT_CREATE | JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_BORDERSTYLE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST;
+  t.rcWindow = RECT{20, 20, 220, 200};
+  t.dwFlags = JXCB_STYLE_OTHER | JXCB_STYLE_ITEMIMAGE;
+  t.pStandardDib = pictures[0].get();
+  t.pPressedDib = pictures[1].get();
+  t.rcComboPlacement = RECT{0, 0, 40, 20};
+  t.rcButtonPlacement = RECT{40, 0, 56, 20};
+  t.borderValues.wStyle = 16;
+  t.borderValues.rcInsets = RECT{3, 2, 3, 2};
+  t.borderValues.wWidth = 1;
+  t.borderValues.crColor = RGB(0, 255, 0);
+  t.ptImageOffset = POINT{5, 4};
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, &t));
+  const std::vector<CJX_DIB*> images{&red, &blue};
+  combo->GetPopupMenu()->Init(nullptr, CJX_Menu::kFlagItemImages | 0x11, &images);
+  Fill({"One", "Two"});
+  combo->SetCurSel(1);
+
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_NE(b, nullptr);
+  const JXButtonFocusFrameRecord& frame = b->GetFocusFrameStyle();
+  EXPECT_EQ(frame.wStyle, 16);
+  gui_test::ExpectRect({3, 2, 3, 2}, frame.rcFrame);
+  EXPECT_EQ(frame.crColor, RGB(0, 255, 0));
+
+  // The second item's image, drawn at the offset; the button takes its size.
+  const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+  ASSERT_FALSE(p.isNull());
+  EXPECT_EQ(p.width(), 12 + 5);
+  EXPECT_EQ(p.height(), 10 + 4);
+  EXPECT_EQ(gui_test::PixelAt(p, 5, 4), RGB(0, 0, 255));
+  EXPECT_EQ(gui_test::PixelAt(p, 16, 13), RGB(0, 0, 255));
+  EXPECT_NE(gui_test::PixelAt(p, 4, 3), RGB(0, 0, 255));
 }
 
 TEST_F(ComboBoxTest, TheMenuListsItemsWithSeparatorsAndBreaks) {
@@ -491,6 +535,34 @@ TEST_F(ComboBoxTest, CustomComboModePutsADropButtonOverTheArrow) {
   JxClickClient(drop->m_hWnd, POINT{3, 3});
   EXPECT_TRUE(combo->GetDroppedState());
   combo->ShowDropDown(FALSE);
+}
+
+TEST_F(ComboBoxTest, CustomComboModeSkinsTheEditFieldOfADropDown) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{20, 20, 220, 200}, &owner, kComboId));
+  Fill({"one", "two"});
+  CJXEditTemplate field;
+  field.dwOptions = JXE_OPT_CUSTOMCOLORS;
+  field.crBackground = RGB(30, 34, 40);
+  field.crText = RGB(230, 230, 230);
+  field.crDialog = RGB(30, 34, 40);
+  EXPECT_TRUE(combo->EnableCustomCombo(nullptr, &field));
+  CJX_Edit* edit = combo->GetCustomEdit();
+  ASSERT_TRUE(edit && edit->m_hWnd);
+  EXPECT_EQ(edit->GetDlgCtrlID(), 1001);
+  // The field is drawn in the skin's colours and takes what is typed.
+  const QImage p = JxReadWindowPixels(edit->m_hWnd, true);
+  ASSERT_FALSE(p.isNull());
+  EXPECT_EQ(gui_test::PixelAt(p, p.width() - 2, 1), RGB(30, 34, 40));
+  edit->SetFocus();
+  for (int vk : {'H', 'I'}) JxPressKey(vk);
+  JxPumpMessages();
+  CString text;
+  combo->GetWindowText(text);
+  EXPECT_STREQ(text, "hi");
+  combo->SetCurSel(1);
+  edit->GetWindowText(text);
+  EXPECT_STREQ(text, "two");
 }
 
 }  // namespace combo_box_test

@@ -221,28 +221,36 @@ TEST_F(EditSkinTest, AnAttachedTextFormatShowsUnitsAndReadsThemBack) {
 }
 
 // A multi-line field with its own vertical skinned bar right of its client.
-TEST_F(EditSkinTest, ItsSkinnedScrollBarFollowsTheTextAndScrollsIt) {
-  CJXUniButtonTemplate buttons[2];
-  auto arrow = SolidDib(14, 14, RGB(90, 90, 90));
-  for (CJXUniButtonTemplate& b : buttons) {
-    b.dwOptions = JXB_OPT_INIT;
-    b.dwFlags = JXB_PRESS_BUTTON | JXB_BITMAP_SIZE;
-    b.pStandardDib = b.pPressedDib = arrow.get();
-    b.rcPlacement = RECT{0, 0, 14, 14};
+// The parts of a skinned scroll bar: two arrows and a track.
+struct BarParts {
+  explicit BarParts(bool vertical) : arrow(SolidDib(14, 14, RGB(90, 90, 90))) {
+    for (CJXUniButtonTemplate& b : buttons) {
+      b.dwOptions = JXB_OPT_INIT;
+      b.dwFlags = JXB_PRESS_BUTTON | JXB_BITMAP_SIZE;
+      b.pStandardDib = b.pPressedDib = arrow.get();
+      b.rcPlacement = RECT{0, 0, 14, 14};
+    }
+    track.dwOptions = JXF_OPT_INIT;
+    track.dwFlags = JXF_GADGETFADER | (vertical ? 0u : 0x1u);
+    bar.dwOptions = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE |
+                    JXSB_OPT_FADERSCROLL;
+    bar.dwFlags = JXSB_FLAG_USEJXCONTROLS | (vertical ? JXSB_FLAG_VERTICAL : JXSB_FLAG_HORIZONTAL) |
+                  JXSB_FLAG_NOINTERNALUPDATE | JXSB_FLAG_NO_JXCONTROL_MESSAGES;
+    bar.buttonLess.pTemplate = &buttons[0];
+    bar.buttonMore.pTemplate = &buttons[1];
+    bar.faderScroll.pTemplate = &track;
+    for (auto* part : {&bar.buttonLess.dwStyle, &bar.buttonMore.dwStyle, &bar.faderScroll.dwStyle})
+      *part = WS_CHILD | WS_VISIBLE;
   }
+  std::unique_ptr<CJX_DIB> arrow;
+  CJXUniButtonTemplate buttons[2];
   CJXFaderTemplate track;
-  track.dwOptions = JXF_OPT_INIT;
-  track.dwFlags = JXF_GADGETFADER;
   CJXScrollBarTemplate bar;
-  bar.dwOptions = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE |
-                  JXSB_OPT_FADERSCROLL;
-  bar.dwFlags = JXSB_FLAG_USEJXCONTROLS | JXSB_FLAG_VERTICAL | JXSB_FLAG_NOINTERNALUPDATE |
-                JXSB_FLAG_NO_JXCONTROL_MESSAGES;
-  bar.buttonLess.pTemplate = &buttons[0];
-  bar.buttonMore.pTemplate = &buttons[1];
-  bar.faderScroll.pTemplate = &track;
-  for (auto* part : {&bar.buttonLess.dwStyle, &bar.buttonMore.dwStyle, &bar.faderScroll.dwStyle})
-    *part = WS_CHILD | WS_VISIBLE;
+};
+
+TEST_F(EditSkinTest, ItsSkinnedScrollBarFollowsTheTextAndScrollsIt) {
+  BarParts parts(true);
+  CJXScrollBarTemplate& bar = parts.bar;
   CJXEditTemplate t;
   t.dwOptions = JXE_OPT_CREATE | JXE_OPT_INITFLAGS | JXE_OPT_JXSCROLLBARV | JXE_OPT_CREATEJXSCROLLBARS |
                 JXE_OPT_HIDESCROLLBARS;
@@ -280,6 +288,38 @@ TEST_F(EditSkinTest, ItsSkinnedScrollBarFollowsTheTextAndScrollsIt) {
   // New flags delete the bars.
   edit->SetFlags(0, 0);
   EXPECT_EQ(edit->GetSkinnedScrollBar(1), nullptr);
+}
+
+TEST_F(EditSkinTest, ItsHorizontalSkinnedScrollBarFollowsALongLineAndScrollsIt) {
+  BarParts parts(false);
+  CJXEditTemplate t;
+  t.dwOptions = JXE_OPT_CREATE | JXE_OPT_INITFLAGS | JXE_OPT_JXSCROLLBARH | JXE_OPT_CREATEJXSCROLLBARS |
+                JXE_OPT_HIDESCROLLBARS;
+  t.setup.dwStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_MULTILINE | ES_AUTOHSCROLL;
+  t.setup.rcWindow = RECT{20, 20, 180, 100};
+  t.dwExtendedFlags = JXE_XFLG_USEJXSCROLLBARH;
+  t.scrollBarH.pTemplate = &parts.bar;
+  edit = std::make_unique<CJX_Edit>();
+  ASSERT_TRUE(edit->ApplyControlTemplate(&parent, 713, &t));
+  CJX_ScrollBar* skinned = edit->GetSkinnedScrollBar(0);
+  ASSERT_NE(skinned, nullptr);
+  RECT client{};
+  ::GetClientRect(edit->GetSafeHwnd(), &client);
+  EXPECT_EQ(PlaceOf(skinned->GetFirstButton()->GetSafeHwnd()).top, 20 + client.bottom);
+  edit->SetWindowText(std::string(200, 'm').c_str());
+  JxPumpMessages();
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(skinned->GetScrollInfo(&si));
+  EXPECT_GT(si.nMax + 1, static_cast<int>(si.nPage));
+  EXPECT_EQ(si.nPos, 0);
+  // The second arrow scrolls the text one step to the right; the bar follows.
+  JxClickClient(skinned->GetSecondButton()->GetSafeHwnd(), POINT{7, 7});
+  JxPumpMessages();
+  SCROLLINFO own{sizeof own, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(::GetScrollInfo(edit->GetSafeHwnd(), SB_HORZ, &own));
+  EXPECT_GT(own.nPos, 0);
+  ASSERT_TRUE(skinned->GetScrollInfo(&si));
+  EXPECT_EQ(si.nPos, own.nPos);
 }
 
 TEST(EditServicesTest, GrowWindowByFrameAndClipWindowToClient) {

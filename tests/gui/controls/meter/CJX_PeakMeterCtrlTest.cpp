@@ -181,6 +181,46 @@ TEST_F(PeakMeterTest, HeldPeakAndItsMarkerColour) {
   EXPECT_FLOAT_EQ(m.SetChannelLevel(0.1f, TRUE, 0, TRUE), 0.1f);
 }
 
+TEST_F(PeakMeterTest, TheTemplateCarriesMarkerColoursInsetsAndChannels) {
+  background = SolidDib(200, 30, kUnlit);
+  led = SolidDib(200, 30, kLit);
+  const JXPeakColor colours[] = {{RGB(255, 255, 0), 100}};
+  CJXPeakMeterTemplate t;
+  t.dwOptions = JXPM_OPT_CREATE | JXPM_OPT_INIT | JXPM_OPT_MAXCOLOR | JXPM_OPT_MAXCOLORS | JXPM_OPT_MARKERINSETS |
+                JXPM_OPT_SETBARS | JXPM_OPT_HIGHLOWPOS;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = RECT{10, 10, 210, 40};
+  t.dwFlags = JXP_HORIZONTAL | JXP_DRAWPEAKMAX | JXP_DRAWSEPARATION;
+  t.pBackgroundDib = background.get();
+  t.pLedDib = led.get();
+  t.rcPlacement = RECT{0, 0, 200, 30};
+  t.crPeakMarker = RGB(255, 0, 0);
+  t.nPeakMarkerThickness = 4;
+  t.nPeakMarkerInset = 1;
+  t.pPeakColors = colours;
+  t.nPeakColorCount = 1;
+  t.rcPeakMarkerInsets = RECT{0, 2, 0, 2};
+  t.nChannelCount = 2;
+  t.nChannelThickness = 10;
+  t.nChannelGap = 4;
+  t.nFirstChannelOffset = 2;
+  t.crSeparator = RGB(0, 0, 0);
+  meter = std::make_unique<CJX_PeakMeterCtrl>();
+  ASSERT_TRUE(meter->ApplyControlTemplate(&parent, 900, &t));
+  meter->SetScale(1.0f);
+  EXPECT_EQ(meter->GetChannelCount(), 2);
+  EXPECT_EQ(meter->GetPeakColor(80), RGB(255, 255, 0));
+  EXPECT_EQ(meter->GetPeakColor(150), RGB(255, 0, 0));
+  meter->SetChannelLevel(0.5f, FALSE, 1, TRUE);
+  QImage p = Pixels();
+  EXPECT_EQ(PixelAt(p, 50, 20), kLit);                // channel 1 lies on rows 16..25
+  EXPECT_EQ(PixelAt(p, 100, 13), RGB(0, 0, 0));       // the gap
+  EXPECT_EQ(PixelAt(p, 97, 20), RGB(255, 255, 0));    // the marker of a 100-pixel peak
+  EXPECT_EQ(PixelAt(p, 97, 17), kUnlit);              // its top inset of 2 rows
+  const RECT insets = meter->SetPeakMarkerInsets(0, 0, 0, 0);
+  gui_test::ExpectRect({0, 2, 0, 2}, insets);
+}
+
 TEST_F(PeakMeterTest, NegativeLevelsRunUpToZero) {
   CJX_PeakMeterCtrl& m = Make(100, 10, JXP_HORIZONTAL | JXP_NEGATIVE);
   m.SetChannelLevel(-1.0f, FALSE, 0, TRUE);

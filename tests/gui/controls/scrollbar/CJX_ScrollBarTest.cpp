@@ -422,4 +422,36 @@ TEST_F(ScrollBarTest, PlainBarSendsTheCodeOfThePartPressed) {
   plain.DestroyWindow();
 }
 
+// The picture slot of the older controls, drawn into a canvas of a known fill.
+TEST(SkinBitmapSlotTest, DrawsUnscaledByItsParametersOrThroughALayer) {
+  constexpr COLORREF kFill = RGB(1, 2, 3);
+  CJX_DIB ramp;
+  gui_test::Make24(ramp, 16, 8, [](int x, int y) { return RGB(10 * x, 20 * y, 99); });
+  auto red = SolidDib(4, 4, RGB(255, 0, 0));
+  JXSkinBlitParams params;
+  InitSkinBlitParams(&params);
+  params.wCenterMode = JXDIB_IMG_STRETCH;
+
+  gui_test::Canvas canvas(100, 40, kFill);
+  SkinBitmapSlot{}.Draw(canvas.dc(), RECT{0, 0, 50, 20}, nullptr);
+  EXPECT_EQ(canvas.At(5, 5), kFill);  // no bitmap: nothing
+
+  // No parameters: the top-left part of the target's size, unscaled.
+  SkinBitmapSlot{&ramp, nullptr}.Draw(canvas.dc(), RECT{10, 10, 20, 15}, nullptr);
+  EXPECT_EQ(canvas.At(10, 10), RGB(0, 0, 99));
+  EXPECT_EQ(canvas.At(19, 14), RGB(90, 80, 99));
+  EXPECT_EQ(canvas.At(20, 14), kFill);
+
+  // With parameters, straight into the target and through a layer.
+  SkinBitmapSlot{red.get(), &params}.Draw(canvas.dc(), RECT{30, 0, 60, 20}, nullptr);
+  EXPECT_EQ(canvas.At(30, 0), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(59, 19), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(60, 19), kFill);
+  const RECT layer{0, 0, 30, 20};
+  SkinBitmapSlot{red.get(), &params}.Draw(canvas.dc(), RECT{65, 20, 95, 40}, &layer);
+  EXPECT_EQ(canvas.At(65, 20), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(94, 39), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(64, 20), kFill);
+}
+
 }  // namespace scroll_bar_test
