@@ -16,6 +16,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "project/load/ProjectFiles.h"
+#include "video/engine/RenderEntry.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -62,6 +63,7 @@ void InstallServices(unsigned providers) {
     InstallMediaFrameServices();
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
+  if (providers & kVideoEngineServices) InstallVideoEngineServices();
 }
 
 void InstallWindowServices() {

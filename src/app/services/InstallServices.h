@@ -14,7 +14,8 @@ enum ServiceProvider : unsigned {
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)
   kPictureServices = 0x80,      // picture objects and media frames freed (and copied) with their media projects
   kShellSettingsServices = 0x100,  // the usage statistics and the layered configuration files, for the lower libraries
-  kAllServices = 0x1FF,
+  kVideoEngineServices = 0x200, // the render entry, for the frame caches
+  kAllServices = 0x3FF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -142,9 +143,11 @@ long CProgramProfile::ReadIniLong(LPCSTR section, LPCSTR key, long defaultValue)
   char text[32];
   std::snprintf(text, sizeof text, "%ld", defaultValue);
   CString value = ReadIniString(section, key, text);
-  long result = defaultValue;
-  std::sscanf(value.GetString(), "%ld", &result);
-  return result;
+  // Leading blanks, a sign and digits, as "%ld" reads them; no digits leave
+  // the default, a number out of range stops at the limit.
+  char* end = nullptr;
+  long result = std::strtol(value.GetString(), &end, 10);
+  return end == value.GetString() ? defaultValue : result;
 }
 
 DWORD CProgramProfile::ReadIniDword(LPCSTR section, LPCSTR key, DWORD defaultValue) {
@@ -153,9 +156,10 @@ DWORD CProgramProfile::ReadIniDword(LPCSTR section, LPCSTR key, DWORD defaultVal
   CString value = ReadIniString(section, key, text);
   // Flag words are 32 bits; a stored negative number ("%ld" of an old
   // writer) is taken modulo 2^32.
-  long long parsed = 0;
-  if (std::sscanf(value.GetString(), "%lld", &parsed) == 1) return static_cast<DWORD>(static_cast<unsigned long long>(parsed));
-  return defaultValue;
+  char* end = nullptr;
+  long long parsed = std::strtoll(value.GetString(), &end, 10);
+  if (end == value.GetString()) return defaultValue;
+  return static_cast<DWORD>(static_cast<unsigned long long>(parsed));
 }
 
 double CProgramProfile::ReadIniDouble(LPCSTR section, LPCSTR key, double defaultValue) {

@@ -12,6 +12,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -498,9 +499,13 @@ void SkReadKey(CProgramSettingsStore& store, const SettingKey& k) {
     case SkKind::Double:
       *static_cast<double*>(field) = store.ReadIniDouble(k.section, k.key, SkDefaultDouble(k, live));
       break;
-    case SkKind::Float:
-      *static_cast<float*>(field) = static_cast<float>(store.ReadIniDouble(k.section, k.key, SkDefaultDouble(k, live)));
+    case SkKind::Float: {
+      // A value a float cannot hold keeps the default.
+      double value = store.ReadIniDouble(k.section, k.key, SkDefaultDouble(k, live));
+      if (!(value >= -FLT_MAX && value <= FLT_MAX)) value = SkDefaultDouble(k, live);
+      *static_cast<float*>(field) = static_cast<float>(value);
       break;
+    }
     case SkKind::String:
     case SkKind::Path: {
       std::string defaultText = SkDefaultText(k, live);

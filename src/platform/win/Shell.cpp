@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -17,7 +17,11 @@ extern char** environ;
 
 namespace {
 
-std::atomic<const char*> g_shellOpener{"xdg-open"};
+std::mutex g_shellOpenerLock;
+std::string& ShellOpener() {
+  static std::string opener = "xdg-open";
+  return opener;
+}
 
 HINSTANCE ShellResult(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
 
@@ -41,7 +45,12 @@ bool ShellLooksLikeAddress(const std::string& text) {
 
 }  // namespace
 
-const char* JxSetShellOpener(const char* program) { return g_shellOpener.exchange(program ? program : "xdg-open"); }
+std::string JxSetShellOpener(const char* program) {
+  std::lock_guard<std::mutex> guard(g_shellOpenerLock);
+  std::string before = ShellOpener();
+  ShellOpener() = program && *program ? program : "xdg-open";
+  return before;
+}
 
 HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT) {
   if (operation && *operation && strcasecmp(operation, "open") != 0) return ShellResult(SE_ERR_NOASSOC);
@@ -72,10 +81,14 @@ HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, L
     struct stat st {};
     if (stat(target.c_str(), &st) != 0) return ShellResult(SE_ERR_FNF);
   }
-  const char* opener = g_shellOpener.load();
-  char* argv[] = {const_cast<char*>(opener), const_cast<char*>(target.c_str()), nullptr};
+  std::string opener;
+  {
+    std::lock_guard<std::mutex> guard(g_shellOpenerLock);
+    opener = ShellOpener();
+  }
+  char* argv[] = {opener.data(), target.data(), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) return ShellResult(SE_ERR_FNF);
+  if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ) != 0) return ShellResult(SE_ERR_FNF);
   // Not waited for by the caller; reaped when it ends.
   std::thread([child] {
     int status = 0;

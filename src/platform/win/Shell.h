@@ -7,6 +7,8 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <string>
+
 // Results below 33 are failures.
 constexpr INT_PTR SE_ERR_FNF = 2;
 constexpr INT_PTR SE_ERR_PNF = 3;
@@ -20,6 +22,7 @@ constexpr INT_PTR kShellExecuteDone = 42;
 HINSTANCE ShellExecute(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 #define ShellExecuteA ShellExecute
 
-// The program that opens targets ("xdg-open", searched on PATH); tests name
-// another. Returns the one before.
-const char* JxSetShellOpener(const char* program);
+// The program that opens targets ("xdg-open", searched on PATH; null or
+// empty puts it back); tests name another. The name is copied. Returns the
+// one before.
+std::string JxSetShellOpener(const char* program);

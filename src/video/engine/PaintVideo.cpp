@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/log/Logger.h"
+#include "core/log/LoggerRegistry.h"
 #include "core/memory/TypedMemory.h"
 #include "platform/win/Profile.h"
 #include "records/Projekt.h"
@@ -16,6 +17,7 @@
 #include "video/bitmaps/dib/GlyphText.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
+#include "video/engine/PerfStage.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 #include "video/engine/VideoEngine.h"
@@ -27,6 +29,12 @@ namespace {
 constexpr const char* kFile = "Video1";
 
 SIZE RectSize(const RECT* r) { return r ? SIZE{r->right - r->left, r->bottom - r->top} : SIZE{0, 0}; }
+
+// The engine's own log category.
+CLoggerRegistryItem& VideoEngineCategory() {
+  static CLoggerRegistryItem category("VideoEngine", 1);
+  return category;
+}
 
 bool KeepAspect() { return GetProfileInt("Video", "KeepAspRatioForVideoMonitor", 0) != 0; }
 
@@ -129,6 +137,7 @@ BITMAPINFOHEADER* PaintVideoPrepareLPBI(ProjektInfo* vip, int32_t position, Vide
                                         const RECT* paintRect, BITMAPINFOHEADER* bitmap, double aspectRatio,
                                         CGraphicBuffers* buffers, BITMAPINFOHEADER** temporary, bool noOverlays) {
   if (!bitmap) return nullptr;
+  PerfStage stage(&PT_PaintVideoPrepare);
   if (!noOverlays) DrawAntiCroppingFrame(vip, bitmap);
   const auto& s = GetVideoOutputServices();
   const bool recorder = s.isRecorderWindowActive && s.isRecorderWindowActive();
@@ -179,6 +188,7 @@ void CVideoEngine::PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device,
     TraceLog("%s(%ld): ERROR: PaintVideoDirect called with wrong parameters\n", kFile, static_cast<long>(__LINE__));
     return;
   }
+  PerfStage stage(&PT_PaintVideoDirect);
   HRESULT painted = S_FALSE;
   IJxPlaybackVideoMode* playback = Query<IJxPlaybackVideoMode>(device->mode, IID_IJxPlaybackVideoMode);
   if (playback) {
@@ -191,10 +201,11 @@ void CVideoEngine::PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device,
   if ((!playback || painted != 0) && device->dc) {
     const LONG w = paintBitmap->biWidth, h = std::abs(paintBitmap->biHeight);
     if (!AspectMatchesSize(w, h, aspectRatio))
-      LogPrintf(1, "%s(%ld) CVideoEngine::PaintVideoDirect() - VFWPaintVideo: ASPECT RATIO ERROR - paint bitmap aspect "
+      LogPrintf(VideoEngineCategory().GetLevel(), "%s(%ld) CVideoEngine::PaintVideoDirect() - VFWPaintVideo: ASPECT RATIO ERROR - paint bitmap aspect "
                    "ratio (%g) incompatible with paint aspect ratio (%g) (error in PaintVideoPrepareLPBI?)\n",
                 kFile, static_cast<long>(__LINE__), h ? static_cast<double>(w) / h : -1.0, aspectRatio);
     const RECT source{0, 0, w, h};
+    PerfStage drawDib(&PT_VfWDrawDIBDraw);
     PaintVideoWithDrawDib(vip, device->dc, paintRect, paintBitmap, &source, 1);
   }
 }
@@ -202,6 +213,7 @@ void CVideoEngine::PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device,
 BITMAPINFOHEADER* CVideoEngine::PaintVideo(ProjektInfo* vip, int32_t position, VideoOutputDevice* device,
                                            const RECT* paintRect, BITMAPINFOHEADER* bitmap, double aspectRatio,
                                            CGraphicBuffers* buffers, bool noOverlays) {
+  PerfStage stage(&PT_PaintVideo, true);
   BITMAPINFOHEADER* temporary = nullptr;
   BITMAPINFOHEADER* paint =
       PaintVideoPrepareLPBI(vip, position, device, paintRect, bitmap, aspectRatio, buffers, &temporary, noOverlays);

@@ -18,10 +18,15 @@
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/dib/GlyphText.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
+#include "video/media/FrameReaderThread.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/PaintVideo.h"
+#include "video/engine/PerfStage.h"
 #include "video/engine/VideoEngine.h"
 #include "video/geometry/AspectRatio.h"
 
@@ -169,12 +174,30 @@ FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover) {
 }
 OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put) { return g_putOutFrame.exchange(put); }
 
+void InstallVideoEngineServices() {
+  FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+    s.renderFrame = [](ProjektInfo* project, int32_t position, uint32_t flags) -> int32_t {
+      return DrawRealTimeBMPandAVI(project, position, flags) ? 1 : 0;
+    };
+    s.paintFrame = [](ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
+      if (!LockMsgCriticalSection(GetEngineMutex(), kFile, __LINE__)) return;
+      VideoOutputDeviceData* record = VideoEngineGetOutputDeviceData(project, false, false);
+      if (record && record->device)
+        CVideoEngine::PaintVideoDirect(project, record->device, &record->paintRect, bitmap, record->aspectRatio);
+      VideoEngineReleaseOutputDevice(record);
+      UnlockMsgCriticalSection(GetEngineMutex());
+    };
+  });
+}
+
 int32_t EnterFrameCacheBypass(bool enter) {
   if (enter) {
     const int32_t before = g_bypass.fetch_add(1);
     if (before == 0) {
       FrameReaderJobRemover remove = g_removeJobs.load();
-      return remove ? remove(-1) : 1;
+      if (remove) return remove(-1);
+      GetCacheThread().RemoveJobs(static_cast<DWORD>(-1));
+      return 1;
     }
     return before + 1;
   }
@@ -243,6 +266,16 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
     return nullptr;
   }
 
+  const bool offline = (flags & DRBAA_OFFLINE) != 0;
+  if (!offline) StartFrameTimer();
+  struct FrameTimers {
+    bool offline;
+    ~FrameTimers() {
+      StopPerformanceTimer(&PT_DrawBMPAVI, false);
+      if (!offline) StopFrameTimer();
+    }
+  } timers{offline};
+  StartPerformanceTimer(&PT_DrawBMPAVI, false, false);
   CVideoEngine engine(vip, position, renderSize.cx, renderSize.cy, aspectRatio, flags);
   QueryOutputVideoFormat(flags);
   engine.BuildObjectList();
@@ -256,6 +289,7 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
       engine.FreeObjectList();
       return nullptr;
     }
+    PerfStage mix(&PT_Mix);
     MixAllVfxAndAlphaKeyingObjects(&engine, colourBufferSize, alphaBufferSize, colour1, colour2, colour3, alpha1,
                                    alpha2, effectMode);
     engine.MixAllGraphicsObject(colourBufferSize, colour1, colour3, alpha1, effectMode);
@@ -281,13 +315,15 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
       DrawTimecodeIntoFrame(destination, &time, position);
     }
   } else if (!(flags & DRBAA_NO_DEVICE) && destination) {
+    PerfStage paint(&PT_PaintVideo, true);
     BITMAPINFOHEADER* temporary = nullptr;
     BITMAPINFOHEADER* bitmap = PaintVideoPrepareLPBI(vip, position, device, paintRect, destination, aspectRatio,
                                                      graphicBuffers, &temporary, (flags & DRBAA_NO_OVERLAYS) != 0);
     bool cached = false;
-    if (bitmap && GetProfileInt("VideoCache", "UseDynamicFrameCache", 0)) {
+    if (bitmap && GetFrameCacheSettings().useDynamicFrameCache) {
+      PerfStage outCache(&PT_OutCache);
       OutFrameCachePut put = g_putOutFrame.load();
-      cached = put && put(vip, bitmap, position);
+      cached = put ? put(vip, bitmap, position) : PutOutFrameIntoCache(vip, bitmap, position);
     }
     if (device && bitmap && !cached) CVideoEngine::PaintVideoDirect(vip, device, paintRect, bitmap, aspectRatio);
     if (temporary) FreeLpbiBlock(temporary, MEMTYPE_VIDEO);

@@ -47,12 +47,14 @@ bool CheckRenderBuffersSize(DWORD colourSize, DWORD alphaSize, const BITMAPINFOH
 int32_t EnterFrameCacheBypass(bool enter);
 bool IsFrameCacheBypassed();
 bool IsMonitorFilePreviewActive();
-// The frame reader's queue is emptied on the first bypass; swappable until
-// the reader thread is there.
+// The frame reader's queue is emptied on the first bypass (a test may watch
+// it through a remover of its own; null: the reader thread's).
 using FrameReaderJobRemover = int32_t (*)(int32_t which);
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover);
-// Where a painted frame goes when the dynamic frame cache takes it (true:
-// taken, not painted here).
+// Lends the frame caches the render and the painting of a frame.
+void InstallVideoEngineServices();
+// Where a painted frame goes while the dynamic frame cache is on (true:
+// taken, not painted here); null: the out-frame cache's own put.
 using OutFrameCachePut = bool (*)(ProjektInfo* vip, BITMAPINFOHEADER* frame, int32_t position);
 OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put);
 

@@ -355,7 +355,7 @@ PlayListEntry* FindLinkedVisualObject(int32_t key) {
   for (ProjektInfo* movie : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
     for (SampleInfo* track : TracksOf(movie))
       for (PlayListEntry* o : ObjectsOf(track))
-        if ((o->ple_Flags & PLE_SELECTED) && o->ple_GroupId == key &&
+        if ((o->ple_Flags & PLE_SELECTED) && o->ple_AttachmentId == key &&
             (GetPLEMediaKind(o) & SOURCE_KIND_DRAWABLE))
           return o;
   return nullptr;

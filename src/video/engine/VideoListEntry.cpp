@@ -25,6 +25,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/ObjectOpacity.h"
+#include "video/engine/PerfStage.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 #include "video/engine/VideoEngine.h"
@@ -37,6 +38,8 @@
 #include "video/geometry/QuadTests.h"
 #include "video/mix/MixImages.h"
 #include "video/mix/VideoMix.h"
+#include "video/media/MediaFrameTable.h"
+#include "video/media/ObjectFrames.h"
 #include "video/pictures/PictureObject.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -168,7 +171,9 @@ void CVideoListEntry::Prepare(SIZE frameSize, double aspectRatio, int32_t index,
   m_dAspectRatio = aspectRatio;
   m_nIndex = index;
   m_nRenderFlags = renderFlags;
-  m_nFlags = 0;
+  // The ownership of mixed bitmaps outlives a new preparation: they are
+  // still freed with the entry.
+  m_nFlags &= VLE_OWNS_COLOR | VLE_OWNS_ALPHA;
   m_nDrawWord = 1;
   PlayListEntry* o = m_pPLE;
   if (!o) return;
@@ -307,6 +312,7 @@ bool CVideoListEntry::NeedsTransform() {
 
 HRESULT CVideoListEntry::Draw(BITMAPINFOHEADER* colour, BITMAPINFOHEADER* alpha, uint32_t drawMode) {
   if (!colour || !m_bPrepared) return E_FAIL;
+  PerfStage stage(&PT_PrepareGBuff);
   if (m_pMixedColor) {
     std::memcpy(colour, m_pMixedColor, GetLpbiBlockSize(m_pMixedColor));
     if (alpha && m_pMixedAlpha) {
@@ -341,12 +347,12 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
       if (m_nFlags & VLE_FRAME_IN_CACHE)
         TraceLog("%s(%ld): CVideoListEntry::GetFrameFromPLE WARNING: cannot get the frame from the dynamic cache even "
                  "it should be in the cache, code: 0x%08lx\n",
-                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(r));
+                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(static_cast<uint32_t>(r)));
       r = RequestCachedFrame();
       if (r < 0) {
         TraceLog("%s(%ld): CVideoListEntry::GetFrameFromPLE WARNING: cannot get or request the frame from the "
                  "dynamic cache, code: 0x%08lx\n",
-                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(r));
+                 kFile, static_cast<long>(__LINE__), static_cast<unsigned long>(static_cast<uint32_t>(r)));
         last = r;
       } else {
         return r;  // queued: drawn again through the callback when it arrives
@@ -358,6 +364,7 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
     }
   }
   if (direct) {
+    PerfStage read(&PT_GetVideoFrame);
     frame = ReadObjectVideoFrame(o->ple_SourceProjekt, m_nLocalPosition, m_nPosition, o);
     if (!frame) return last;
   }
@@ -441,6 +448,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                                             BITMAPINFOHEADER* source, BYTE* sourceBits,
                                             BITMAPINFOHEADER* sourceAlpha, BYTE* sourceAlphaBits) {
   if (!m_bPrepared || !destination || !destinationBits || !source || !sourceBits) return false;
+  PerfStage stage(&PT_MoveZoomRot);
   PlayListEntry* o = m_pPLE;
   const RECT whole{0, 0, source->biWidth, std::abs(source->biHeight)};
   RECT sourceRect = whole;
@@ -453,6 +461,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
   const bool sourceHasAlpha = sourceAlpha != nullptr;
 
   if (!(m_nFlags & VLE_COVERS_FRAME)) {
+    PerfStage fill(&PT_FillDestBuffer);
     if (sourceHasAlpha || !o)
       std::memset(destinationBits, 0, ImageBytes(destination));
     else
@@ -471,6 +480,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                           std::lround(m_dH) != sourceRect.bottom - sourceRect.top)) &&
                         IsStampOrNoMixMode(o);
       if (!skip) {
+        PerfStage generate(&PT_GenSrcAlpha);
         generated = GenerateSourceAlpha(source, sourceBits, o, &sourceRect, MEMTYPE_VIDEO);
         if (generated) {
           sourceAlpha = generated;
@@ -480,6 +490,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
       }
     }
     if (useAlphas) {
+      PerfStage clear(&PT_ClearDestAlpha);
       std::memset(alphaBits, 0, ImageBytes(destinationAlpha));
       if (o) o->ple_MixStateFlags |= MIXSTATE_ALPHA_ACTIVE;
     }
@@ -504,6 +515,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                           sourceAlphaBits, m_Quad, sourceRect, &out);
   } else if (o && (m_nFlags & VLE_ROTATED)) {
     RECT out{};
+    PerfStage warp(&PT_IplWarpAffine);
     const int32_t fill = sourceHasAlpha ? -1 : static_cast<int32_t>(GetKeyColour(o, 256));
     MoveStretchRotateBuffers(destination, destinationBits, destinationAlpha, alphaBits, source, sourceBits,
                              sourceAlpha, sourceAlphaBits, m_dAspectRatio, m_dX, m_dY, m_dW, m_dH, sourceRect,
@@ -630,12 +642,19 @@ HRESULT CVideoListEntry::GetCachedVideoFrame(IJXVideoFrame** frame) {
   if (!frame) return E_POINTER;
   if (*frame) return E_INVALIDARG;
   if (!m_pPLE || !(SourceKind() & SOURCE_KIND_VIDEO) || !(m_nFlags & VLE_CACHED_FRAMES)) return E_UNEXPECTED;
-  MediaFrameRequest request{m_pPLE, m_nLocalPosition, 0, nullptr, 0, 0, 0, 0};
+  ProjektInfo* media = m_pPLE->ple_SourceProjekt;
+  MediaFrameRequest request{};
+  request.mfr_Project = media;
+  request.mfr_Position = SamplesToMilliSecondsForGetVideoFrame(m_pPLE, m_nLocalPosition);
+  request.mfr_Flags = 0;  // stored frames only
+  request.mfr_Mode = MEDIA_FRAME_ENGINE;
   BITMAPINFOHEADER* found = nullptr;
-  HRESULT r = FetchObjectMediaFrame(request, &found);
+  HRESULT r = FetchMediaFrame(&found, &request);
   if (r != 0) return r;
   if (!found) return 0;
-  CVideoFrame* wrapped = WrapLpbisInVideoFrame(found, nullptr, false, MEMTYPE_VIDEO_CACHE);
+  BITMAPINFOHEADER* restored = DoYUY2Restore(found, media, m_nLocalPosition, m_nPosition, m_pPLE);
+  if (!restored) restored = found;
+  CVideoFrame* wrapped = WrapLpbisInVideoFrame(restored, nullptr, false, MEMTYPE_GRAPHICS);
   if (!wrapped) return E_OUTOFMEMORY;
   *frame = wrapped;
   return 0;
@@ -646,10 +665,18 @@ HRESULT CVideoListEntry::RequestCachedFrame() {
       (m_nFlags & VLE_FRAME_IN_CACHE))
     return E_UNEXPECTED;
   const CVideoFormat& format = GetVideoFormat();
-  MediaFrameRequest request{m_pPLE, m_nLocalPosition, 2, m_pFrameCallback, format.width, format.height, format.pitchWidth,
-                            format.fourcc};
+  MediaFrameRequest request{};
+  request.mfr_Project = m_pPLE->ple_SourceProjekt;
+  request.mfr_Position = SamplesToMilliSecondsForGetVideoFrame(m_pPLE, m_nLocalPosition);
+  request.mfr_Callback = m_pFrameCallback;
+  request.mfr_Flags = MFR_READ_MISSING;
+  request.mfr_Mode = MEDIA_FRAME_ENGINE;
+  request.mfr_TargetWidth = format.width;
+  request.mfr_TargetHeight = format.height;
+  request.mfr_PitchWidth = format.pitchWidth;
+  request.mfr_Fourcc = format.fourcc;
   BITMAPINFOHEADER* found = nullptr;
-  return FetchObjectMediaFrame(request, &found);
+  return FetchMediaFrame(&found, &request);
 }
 
 bool IsInTransitionPair(CVideoListEntry* entry) {

@@ -2,7 +2,7 @@
 // covers the position, prepares it once (size, placement, flags, opacity)
 // and asks it to draw its frame into a 24-bit colour and an 8-bit alpha
 // packed DIB: the frame is fetched (media project, picture or title), moved,
-// stretched, rotated or warped into place, the uncovered parts filled, and
+// stretched, rotated or warped into place, the uncovered area filled, and
 // the object's effects applied. Single-object previews draw through the same
 // record.
 #pragma once
@@ -45,10 +45,6 @@ constexpr uint32_t DRAW_PREMULTIPLIED = 0x80000000u;
 
 // "VEFlags": sub-pixel moves of unscaled objects.
 constexpr uint32_t VIDENG_FLAG_HQ_SUBPIXEL_MOVE = 0x2;
-
-// What the media frame cache answers beside a frame.
-constexpr HRESULT MEDIAFRAME_S_ALREADY_QUEUED = static_cast<HRESULT>(0x60000001);
-constexpr HRESULT MEDIAFRAME_S_QUEUED = static_cast<HRESULT>(0x60000002);
 
 class CVideoListEntry {
  public:

@@ -70,14 +70,15 @@ TEST(ProgramProfile, SectionKeysAreTheLinesWithAnEqualsSign) {
 
 TEST(ProgramProfile, TypedReadersParseWhatTheyCanAndKeepTheDefaultOtherwise) {
   jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName,
-                        "[N]\nmixed=12x\nword=letters\nnegative=-5\nflags=-2147483648\nratio=0.25z\n");
+                        "[N]\nmixed=12x\nword=letters\nnegative=-5\nflags=-2147483648\nratio=0.25z\nhuge=99999999999999999999999\n");
   CProgramProfile profile;
   struct Case {
     const char* key;
     long defaultValue;
     long expected;
   };
-  const Case longs[] = {{"missing", -1, -1}, {"mixed", 0, 12}, {"word", 33, 33}, {"negative", 0, -5}};
+  const Case longs[] = {{"missing", -1, -1}, {"mixed", 0, 12}, {"word", 33, 33}, {"negative", 0, -5},
+                        {"huge", 1, 9223372036854775807L}};
   for (const Case& c : longs) EXPECT_EQ(profile.ReadIniLong("N", c.key, c.defaultValue), c.expected) << c.key;
   EXPECT_EQ(profile.ReadIniDword("N", "flags", 0), 0x80000000u);
   EXPECT_EQ(profile.ReadIniDword("N", "missing", 0xEA0), 0xEA0u);

@@ -212,6 +212,11 @@ TEST_F(SettingsStoreTest, TableOfNormalisedValues) {
     Start();
     EXPECT_EQ(ProgramSettings.*(c.field), c.expected);
   }
+  for (const char* threshold : {"1e300", "nan", "-inf"}) {
+    WriteIni(std::string("[Commercial Search Settings]\nThreshold=") + threshold + "\n");
+    Start();
+    EXPECT_FLOAT_EQ(ProgramSettings.CommercialThreshold, 35.0f) << threshold;
+  }
   struct Margin {
     const char* ini;
     int32_t bottom;

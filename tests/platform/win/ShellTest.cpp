@@ -29,7 +29,7 @@ class ShellTest : public testing::Test {
     previous_ = JxSetShellOpener(opener_.c_str());
   }
   void TearDown() override {
-    JxSetShellOpener(previous_);
+    JxSetShellOpener(previous_.c_str());
     unsetenv("JX_TEST_OPENER_OUT");
   }
   // What the opener received, once it ran.
@@ -46,7 +46,7 @@ class ShellTest : public testing::Test {
   }
 
   fs::path opener_, out_;
-  const char* previous_ = nullptr;
+  std::string previous_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the cross-fade of a transition pair, each against values computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QColor>
@@ -99,6 +100,10 @@ TEST_F(MixingPasses, APictureWithItsOwnAlphaIsLaidThroughIt) {
   // Blue 100, green 150, red 200 over 40, 50, 60 at a quarter.
   ExpectNear(Pixel(frame, 30, 20), {40 + (100 - 40) * 64 / 255, 50 + (150 - 50) * 64 / 255, 60 + (200 - 60) * 64 / 255},
              2, "alpha");
+  // Freed while the picture services still free its picture.
+  projekts_.erase(std::find(projekts_.begin(), projekts_.end(), picture));
+  top->ple_SourceProjekt = nullptr;
+  DeleteProjekt(picture);
   VideoEngineServiceSlot().Exchange(saved);
 }
 

@@ -9,6 +9,9 @@
 #include "platform/ui/User.h"
 #include "platform/ui/Presenter.h"
 #include "platform/win/Profile.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/VideoEngine.h"
@@ -122,6 +125,35 @@ TEST_F(RenderEntry, AnEmptyPositionClearsTheLastFrameOnceAndThenLeavesTheBuffer)
   frame = Render(movie, 6000);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(Pixel(frame, 7, 7), (std::vector<int>{0x77, 0x77, 0x77}));
+}
+
+TEST_F(RenderEntry, WhilePlaybackFillsTheFrameCacheAPaintedFrameGoesIntoIt) {
+  ProjektInfo* movie = NewMovie(1);
+  AddVideo(Track(movie, 0), 0, 48000, FlatMedia(10, 20, 30));
+  FrameCacheServices cache;
+  cache.playUnitState = [](ProjektInfo*) { return PLAYUNIT_STATE_RUNNING; };
+  FrameCacheServices savedCache = FrameCacheServiceSlot().Exchange(cache);
+  const int32_t savedSetting = GetFrameCacheSettings().useDynamicFrameCache;
+  GetFrameCacheSettings().useDynamicFrameCache = 1;
+  HDC dc = CreateCompatibleDC(nullptr);
+  VideoOutputDevice* device = CreateDCOutputDevice(dc, OUTPUT_KIND_MONITOR);
+  CGraphicBuffers& b = Buffers({64, 48});
+  RECT rect{0, 0, 64, 48};
+  EXPECT_NE(DrawRealTimeBMPandAVI_(movie, 4800, device, &rect, {64, 48}, 4.0 / 3, b.m_nColorBufferSize,
+                                   b.m_nAlphaBufferSize, b.m_pColor[0], b.m_pAlpha[0], b.m_pColor[1], b.m_pAlpha[1],
+                                   b.m_pColor[2], &b, 0),
+            nullptr);
+  BITMAPINFOHEADER* cached = GetOutFrameFromCache(movie, 4800);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(Pixel(cached, 3, 3), (std::vector<int>{10, 20, 30}));
+  // An offline render (the export) leaves the cache alone.
+  ClearOutFrameCache();
+  EXPECT_NE(Render(movie, 9600, {64, 48}, DRBAA_OFFLINE), nullptr);
+  EXPECT_EQ(GetOutFrameFromCache(movie, 9600), nullptr);
+  FreeOutputDevice(device);
+  DeleteDC(dc);
+  GetFrameCacheSettings().useDynamicFrameCache = savedSetting;
+  FrameCacheServiceSlot().Exchange(savedCache);
 }
 
 TEST_F(RenderEntry, AMovieWithoutAMonitorHasNoOutputDeviceAndDrawsNothing) {

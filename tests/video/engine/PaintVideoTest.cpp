@@ -1,0 +1,141 @@
+// Painting a rendered frame: fitting into the paint rectangle, letterboxes,
+// the anti-cropping frame, and the DC as the fallback of a video mode.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/GdiTestUtil.h"
+#include "platform/win/Profile.h"
+#include "video/diag/PerfTimers.h"
+#include "video/engine/EngineFixture.h"
+#include "video/engine/PaintVideo.h"
+#include "video/engine/RenderTypes.h"
+#include "video/engine/VideoEngine.h"
+#include "video/paint/VideoPaint.h"
+
+namespace {
+
+class EnginePaint : public EngineTest {
+ protected:
+  static BITMAPINFOHEADER* Filled(LONG w, LONG h, BYTE value) {
+    BITMAPINFOHEADER* b = CreateLpbi(w, h, 24, MEMTYPE_VIDEO);
+    std::memset(GetLpbiPixels(b), value, GetLpbiImageSize(b));
+    return b;
+  }
+};
+
+TEST_F(EnginePaint, AFrameOfThePaintSizePassesAndOthersAreLetterboxedWhenAspectIsKept) {
+  BITMAPINFOHEADER* frame = Filled(720, 576, 100);
+  BITMAPINFOHEADER* temporary = nullptr;
+  const RECT same{0, 0, 720, 576};
+  EXPECT_EQ(FitVideo(&same, frame, 720.0 / 576, true, &temporary), frame);
+  EXPECT_EQ(temporary, nullptr);
+
+  struct Case {
+    const char* marks;
+    int border;
+  };
+  for (const Case& c : {Case{"0", 0}, Case{"4", 255}}) {
+    WriteProfileString("Special", "DebugMarkFrames", c.marks);
+    const RECT wide{0, 0, 720, 400};
+    BITMAPINFOHEADER* painted = FitVideo(&wide, frame, 720.0 / 576, true, &temporary);
+    ASSERT_NE(painted, nullptr);
+    ASSERT_EQ(painted, temporary);
+    EXPECT_EQ(painted->biWidth, 720);
+    EXPECT_EQ(painted->biHeight, 400);
+    // 400 lines at 5:4 are 500 wide, centred: borders of 110 either side.
+    EXPECT_EQ(Pixel(painted, 50, 200), (std::vector<int>{c.border, c.border, c.border})) << c.marks;
+    EXPECT_EQ(Pixel(painted, 669, 200), (std::vector<int>{c.border, c.border, c.border})) << c.marks;
+    EXPECT_EQ(Pixel(painted, 360, 200), (std::vector<int>{100, 100, 100})) << c.marks;
+  }
+  WriteProfileString("Special", "DebugMarkFrames", "0");
+  FreeLpbiBlock(temporary, MEMTYPE_VIDEO);
+  LogCapture log;
+  const RECT wide{0, 0, 720, 400};
+  EXPECT_EQ(FitVideo(&wide, frame, 720.0 / 576, true, nullptr), frame);
+  EXPECT_NE(log.Text().find("FitVideo error: memory leak - no way to return temp bitmap so it can be deleted"),
+            std::string::npos);
+  FreeLpbiBlock(frame, MEMTYPE_VIDEO);
+}
+
+TEST_F(EnginePaint, TheAntiCroppingFrameLiesAtTheProjectsPercentages) {
+  ProjektInfo* movie = NewMovie(1);
+  for (int32_t& p : movie->pi_AntiCroppingPercent) p = 10;
+  BITMAPINFOHEADER* frame = Filled(720, 576, 0);
+  DrawAntiCroppingFrame(movie, frame);
+  EXPECT_EQ(Pixel(frame, 100, 28), (std::vector<int>{0, 0, 0}));  // off until the setting asks
+  WriteProfileString("Video Settings", "AntiCroppingShowFrame", "1");
+  DrawAntiCroppingFrame(movie, frame);
+  WriteProfileString("Video Settings", "AntiCroppingShowFrame", "0");
+  const std::vector<int> white{255, 255, 255}, black{0, 0, 0};
+  EXPECT_EQ(Pixel(frame, 100, 28), white);
+  EXPECT_EQ(Pixel(frame, 100, 546), white);
+  EXPECT_EQ(Pixel(frame, 36, 300), white);
+  EXPECT_EQ(Pixel(frame, 683, 300), white);
+  EXPECT_EQ(Pixel(frame, 100, 27), black);
+  EXPECT_EQ(Pixel(frame, 100, 29), black);
+  EXPECT_EQ(Pixel(frame, 684, 300), black);
+  FreeLpbiBlock(frame, MEMTYPE_VIDEO);
+}
+
+// A playback video mode whose painting answers S_FALSE.
+class DecliningMode : public IJxVideoMode, public IJxPlaybackVideoMode {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (riid == IID_IJxVideoMode || riid == IID_IUnknown) *out = static_cast<IJxVideoMode*>(this);
+    else if (riid == IID_IJxPlaybackVideoMode) *out = static_cast<IJxPlaybackVideoMode*>(this);
+    else return E_NOINTERFACE;
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetParams(JxVideoModeParams*) override { return E_FAIL; }
+  HRESULT QueryCapabilities(DWORD*) override { return E_FAIL; }
+  HRESULT PaintVideoFrame(BITMAPINFOHEADER*, double, DWORD) override {
+    ++painted;
+    return S_FALSE;
+  }
+  HRESULT QueryFormat(DWORD*) override { return E_FAIL; }
+  HRESULT HandOverFrame(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }
+  int painted = 0;
+};
+
+TEST_F(EnginePaint, AVideoModeThatDeclinesLeavesThePictureToTheDC) {
+  ProjektInfo* movie = NewMovie(1);
+  gditest::Surface surface(64, 48, RGB(0, 0, 0));
+  HDC dc = surface.dc;
+  DecliningMode mode;
+  VideoOutputDevice device{&mode, dc, OUTPUT_KIND_MONITOR, 0};
+  BITMAPINFOHEADER* frame = Filled(64, 48, 0);
+  const std::vector<int> colour{30, 60, 90};
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) std::memcpy(GetLpbiPixels(frame) + y * 192 + 3 * x, "\x1e\x3c\x5a", 3);
+  const RECT rect{0, 0, 64, 48};
+  CVideoEngine::PaintVideoDirect(movie, &device, &rect, frame, 64.0 / 48);
+  EXPECT_EQ(mode.painted, 1);
+  EXPECT_EQ(surface(10, 10), RGB(90, 60, 30));
+  LogCapture log;
+  CVideoEngine::PaintVideoDirect(movie, nullptr, &rect, frame, 64.0 / 48);
+  EXPECT_NE(log.Text().find("ERROR: PaintVideoDirect called with wrong parameters"), std::string::npos);
+  ReleaseProjectDrawDib(movie);
+  FreeLpbiBlock(frame, MEMTYPE_VIDEO);
+}
+
+TEST_F(EnginePaint, PaintingRegistersItsTimerOnFirstUseAndOtherStagesOnlyWhenMade) {
+  FreeAllPerformanceTimers();
+  ProjektInfo* movie = NewMovie(1);
+  gditest::Surface surface(64, 48, RGB(0, 0, 0));
+  VideoOutputDevice device{nullptr, surface.dc, OUTPUT_KIND_MONITOR, 0};
+  BITMAPINFOHEADER* frame = Filled(64, 48, 7);
+  const RECT rect{0, 0, 64, 48};
+  ASSERT_EQ(PT_PaintVideo, nullptr);
+  CVideoEngine::PaintVideo(movie, 0, &device, &rect, frame, 64.0 / 48, nullptr, true);
+  ASSERT_NE(PT_PaintVideo, nullptr);
+  EXPECT_EQ(PT_PaintVideoDirect, nullptr);  // the diagnostics have not made it
+  RegisterTableTimer(&PT_PaintVideoDirect);
+  CVideoEngine::PaintVideo(movie, 0, &device, &rect, frame, 64.0 / 48, nullptr, true);
+  EXPECT_GE(PT_PaintVideoDirect->GetLastMs(), 0.0);
+  ReleaseProjectDrawDib(movie);
+  FreeAllPerformanceTimers();
+  FreeLpbiBlock(frame, MEMTYPE_VIDEO);
+}
+
+}  // namespace
