@@ -66,8 +66,8 @@ def scaled_table(table, quality):
     return [max(1, min(255, (t * scale + 50) // 100)) for t in table]
 
 
-def huffman_codes(spec):
-    bits, values = spec
+def huffman_codes(table):
+    bits, values = table
     codes = {}
     code = 0
     k = 0
@@ -191,8 +191,8 @@ def encode(width, height, pixel, quality=95):
     out += segment(0xDB, bytes([0]) + bytes(qy[ZIGZAG[k]] for k in range(64)))
     out += segment(0xDB, bytes([1]) + bytes(qc[ZIGZAG[k]] for k in range(64)))
     out += segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) + bytes((1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1)))
-    for table_class, table_id, spec in ((0, 0, DC_LUMA), (1, 0, AC_LUMA), (0, 1, DC_CHROMA), (1, 1, AC_CHROMA)):
-        out += segment(0xC4, bytes([(table_class << 4) | table_id]) + bytes(spec[0]) + bytes(spec[1]))
+    for table_class, table_id, huffman in ((0, 0, DC_LUMA), (1, 0, AC_LUMA), (0, 1, DC_CHROMA), (1, 1, AC_CHROMA)):
+        out += segment(0xC4, bytes([(table_class << 4) | table_id]) + bytes(huffman[0]) + bytes(huffman[1]))
     out += segment(0xDA, bytes((3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0)))
     out += writer.out
     out += b"\xFF\xD9"
