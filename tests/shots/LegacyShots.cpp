@@ -205,7 +205,9 @@ void StackedDialogShot(ShotFixture& f, ShotRun& run) {
   Wizard wizard(&f.owner);
   ASSERT_TRUE(wizard.Create(2857, &f.owner));
   for (int id : ids) wizard.AddPage(id, 0, 0, 0);
-  wizard.ActivatePage(2859);
+  wizard.ActivateFirstPage();
+  JxPumpMessages();
+  wizard.ActivateNextPage();
   run.Grab(wizard.m_hWnd);
   wizard.DestroyWindow();
   JxSetDialogTemplateFolder("");

@@ -309,6 +309,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   if (nc) SendMessage(hwnd, WM_NCPAINT, 1, 0);
   QRegion upd;
   bool erase;
+  std::vector<std::pair<HWND, QRegion>> coveredKids;
   {
     auto lock = jxui::LockState();
     jxui::Window* w = jxui::Find(hwnd);
@@ -320,7 +321,21 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     w->internalPaint = false;
     QRegion inClient = upd.translated(-w->client.left, -w->client.top);
     jxui::RegionBox(inClient, &paint->rcPaint);
+    // Without WS_CLIPCHILDREN this painting covers the children in the
+    // painted area, and they draw again after it. A child shown after the
+    // area became invalid (a page of a wizard, say) was not invalidated with
+    // it and would stay covered.
+    if (!(w->style & WS_CLIPCHILDREN) && !upd.isEmpty()) {
+      for (HWND h : w->children) {
+        jxui::Window* k = jxui::Find(h);
+        if (!k || !(k->style & WS_VISIBLE)) continue;
+        QRegion inKid = upd.translated(-(w->client.left + k->rect.left), -(w->client.top + k->rect.top)) &
+                        jxui::RectRgn(jxui::WholeWindow(k));
+        if (!inKid.isEmpty()) coveredKids.emplace_back(h, inKid);
+      }
+    }
   }
+  for (auto& [h, r] : coveredKids) jxui::InvalidateInternal(h, &r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   HDC dc = jxui::AcquireWindowDC(hwnd, true, &upd);
   paint->hdc = dc;
   paint->fErase = TRUE;

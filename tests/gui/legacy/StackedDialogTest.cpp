@@ -151,6 +151,26 @@ TEST_F(StackedDialogTest, SteppingThroughShowsOnePageAtATime) {
   wizard.DestroyWindow();
 }
 
+TEST_F(StackedDialogTest, TheNextPageDrawsItsControls) {
+  Wizard wizard;
+  Open(wizard);
+  wizard.ActivateFirstPage();
+  JxPumpMessages();
+  wizard.ActivateNextPage();
+  JxPumpMessages();
+  // The second page's edit field is white in the dialog's picture, not
+  // covered by the grey of the dialog behind it.
+  HWND edit = GetDlgItem(wizard.FindPage(2859)->page->m_hWnd, 100);
+  ASSERT_NE(edit, nullptr);
+  RECT r;
+  GetWindowRect(edit, &r);
+  POINT p{r.left + 5, r.top + 5};
+  ScreenToClient(wizard.m_hWnd, &p);
+  const QImage image = JxReadWindowPixels(wizard.m_hWnd);
+  EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, 0xFFFFFFu);
+  wizard.DestroyWindow();
+}
+
 TEST_F(StackedDialogTest, EnterInsideAPageDoesNotEndIt) {
   Wizard wizard;
   Open(wizard);

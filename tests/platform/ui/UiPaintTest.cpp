@@ -52,6 +52,28 @@ TEST_F(UiPaint, BackgroundsComeFromClassBrushesAndChildrenDrawOverParents) {
   EXPECT_EQ(At(childImg, 0, 0), kBlue);
 }
 
+TEST_F(UiPaint, AChildShownAfterItsParentWasInvalidatedStaysDrawn) {
+  // Pages stacked in one place, as a wizard shows them one at a time: hiding
+  // one leaves the parent to repaint that area, and the parent (without
+  // WS_CLIPCHILDREN) paints over the page shown meanwhile. The page and its
+  // controls must come out on top.
+  HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 80});
+  HWND pageA = Make(BrushClass("UiBlueBg", kBlue), WS_CHILD, RECT{10, 10, 90, 70}, top);
+  HWND pageB = Make(BrushClass("UiBlueBg", kBlue), WS_CHILD, RECT{10, 10, 90, 70}, top);
+  Make(BrushClass("UiGreenBg", kGreen), WS_CHILD | WS_VISIBLE, RECT{5, 5, 25, 25}, pageA);
+  Make(BrushClass("UiGreenBg", kGreen), WS_CHILD | WS_VISIBLE, RECT{40, 30, 60, 50}, pageB);
+  ShowWindow(pageA, SW_SHOW);
+  JxPumpMessages();
+  ShowWindow(pageA, SW_HIDE);
+  ShowWindow(pageB, SW_SHOW);
+  UpdateWindow(pageB);
+  JxPumpMessages();
+  QImage img = JxReadWindowPixels(top);
+  EXPECT_EQ(At(img, 5, 5), kRed);
+  EXPECT_EQ(At(img, 20, 20), kBlue);   // page A's child is gone, page B shows
+  EXPECT_EQ(At(img, 55, 45), kGreen);  // page B's child is drawn
+}
+
 TEST_F(UiPaint, UpdateRegionClipsPaintingAndBeginPaintValidates) {
   HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 80});
   JxPumpMessages();
