@@ -8,6 +8,7 @@
 #include "video/engine/EngineFixture.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/objects/StaticEffects.h"
+#include "video/diag/PerfTimers.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
@@ -528,6 +529,35 @@ TEST_F(PictureStages, StillsOfMediaProjectsAreFreedAndJpegSizesChecked) {
   EXPECT_FALSE(IsPLEJpegWithinSize(nullptr, -1, true));
   picture_->pi_DirName[0] = 0;
   EXPECT_FALSE(IsPLEJpegWithinSize(o, -1, true));
+}
+
+}  // namespace
+
+// The render's stages as the diagnostics' timers see them.
+namespace {
+
+TEST_F(PictureStages, TheStagesOfARenderAreTimed) {
+  FreeAllPerformanceTimers();
+  RegisterAllPerformanceTimers();
+  VideoEffectHostServices host = GetVideoEffectHostServices();
+  host.applyObjectVideoEffects = MarkBlue;
+  SetVideoEffectHostServices(host);
+  g_host.needsEffects = true;
+  PictureInMovie(32, 24);
+  object_->m_nQualityLevel = 3;
+  ASSERT_NE(Render(movie_, 500), nullptr);
+  struct Case {
+    const char* name;
+    CStopWatch* watch;
+  } cases[] = {{"DrawBMP/AVI", PT_DrawBMPAVI}, {"PrepareGBuff", PT_PrepareGBuff}, {"Mix", PT_Mix},
+               {"Presize", PT_Presize},         {"MoveZoomRot", PT_MoveZoomRot},     {"SmoothMove", PT_SmoothMove},
+               {"DoSingleFX", PT_DoSingleFX}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.watch, nullptr) << c.name;
+    EXPECT_GE(c.watch->GetSampleCount(), 1) << c.name;
+    EXPECT_FALSE(c.watch->IsRunning()) << c.name;
+  }
+  FreeAllPerformanceTimers();
 }
 
 }  // namespace
