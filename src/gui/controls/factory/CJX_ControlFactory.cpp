@@ -9,6 +9,7 @@
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/richedit/CJX_RichEditCtrlEx.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
 #include "gui/controls/static/CJX_Static.h"
@@ -175,7 +176,7 @@ const JXControlClass kClasses[] = {
     ObjectOnly("CJX_ListCtrl"),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
     ObjectOnly("CJX_PointField"),
-    Plain("CJX_RichEditCtrlEx"),
+    Made<CJX_RichEditCtrlEx, CJXRichEditTemplate>(Plain("CJX_RichEditCtrlEx")),
     Made<CJX_ScrollBar, CJXScrollBarTemplate>(Plain("CJX_ScrollBar")),
     Made<CJX_SpinButtonCtrl, CJXSpinButtonTemplate>(Plain("CJX_SpinButtonCtrl")),
     ObjectOnly("CJX_StatusBarCtrl"),
