@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
@@ -16,6 +17,7 @@
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXDateTimeTemplate.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
@@ -171,7 +173,7 @@ const JXControlClass kClasses[] = {
     Made<CJX_ComboBox, CJXComboBoxTemplate>(Plain("CJX_ComboBox")),
     Made<CJX_Fader, CJXFaderTemplate>(With(MovesWith8("CJX_Fader", 13, false), &FaderSettings)),
     NoStyleEx(Plain("CJX_ListBox")),
-    Swapped("CJX_FarbTafelCtrl"),
+    Made<CJX_FarbTafelCtrl, CJXFarbTafelTemplate>(Swapped("CJX_FarbTafelCtrl")),
     Plain("CJX_Knob"),
     ObjectOnly("CJX_ListCtrl"),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
