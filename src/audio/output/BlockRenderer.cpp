@@ -76,8 +76,14 @@ class MovieRender {
     PlaybackRate = 1.0;
     unit_.pu_RangeStart = start;
     unit_.pu_RangeEnd = end;
+    for (SampleInfo* track : TracksOf(projekt)) savedMixStates_.push_back(track->si_MixState);
   }
   ~MovieRender() {
+    // What the render learnt of the tracks (which ended silent) is no
+    // change of the movie.
+    size_t i = 0;
+    for (SampleInfo* track : TracksOf(projekt_))
+      if (i < savedMixStates_.size()) track->si_MixState = savedMixStates_[i++];
     projekt_->pi_RangeInfo = savedRange_;
     projekt_->pi_PlaySwitches = savedSwitches_;
     PlaybackRate = savedRate_;
@@ -103,6 +109,7 @@ class MovieRender {
   RangeInfo savedRange_;
   uint32_t savedSwitches_;
   double savedRate_ = 1.0;
+  std::vector<uint32_t> savedMixStates_;
   PlayUnit unit_;
 };
 

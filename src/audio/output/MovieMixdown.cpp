@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,74 @@ void ClearFadeAtCut(PlayListEntry* left, PlayListEntry* right) {
   }
 }
 
+// The mixer settings and the stretch of a movie at one undo step: a mixdown
+// of everything resets the mixer and folds the stretch into the tempo, which
+// the arrangement's undo alone would not give back.
+class MixerUndoState : public UndoSideState {
+ public:
+  explicit MixerUndoState(ProjektInfo* movie) : tempoFactor_(AudioProjectTempoFactor(movie)) {
+    if (const MixMaster* master = GetMixMaster(movie)) {
+      hasMaster_ = true;
+      master_ = *master;
+      master_.mm_Reverb.rv_Memory = nullptr;  // the reverb's lines are made afresh
+      master_.mm_Reverb.rv_MemoryLength = 0;
+    }
+    for (SampleInfo* t : TracksOf(movie)) {
+      TrackMix mix{t->si_MixChannel, t->si_Volume, t->si_Pan, t->si_AuxSend1, t->si_AuxSend2, false, {}};
+      if (const auto* equaliser = static_cast<const TrackEqualiser*>(t->si_MixChannel.mc_EqFilters[0])) {
+        mix.hasEqualiser = true;
+        mix.equaliser = *equaliser;
+      }
+      tracks_.push_back(mix);
+    }
+  }
+
+  void Restore(ProjektInfo* movie) override {
+    if (hasMaster_) {
+      MixMaster* master = GetMixMaster(movie);
+      if (!master) master = InitProjectMixer(movie);
+      FreeReverb(&master->mm_Reverb);
+      MixMaster settings = master_;
+      // Meters show what plays now.
+      std::copy(std::begin(master->mm_PeakLeft), std::end(master->mm_PeakLeft), settings.mm_PeakLeft);
+      std::copy(std::begin(master->mm_PeakRight), std::end(master->mm_PeakRight), settings.mm_PeakRight);
+      *master = settings;
+      ResetMasterReverb(movie);
+    }
+    size_t i = 0;
+    for (SampleInfo* t : TracksOf(movie)) {
+      if (i >= tracks_.size()) break;
+      const TrackMix& mix = tracks_[i++];
+      // The buffers and chains a channel holds stay its own.
+      MixChannelRecord channel = mix.channel;
+      std::copy(std::begin(t->si_MixChannel.mc_EqFilters), std::end(t->si_MixChannel.mc_EqFilters),
+                channel.mc_EqFilters);
+      channel.mc_PlugInChain = t->si_MixChannel.mc_PlugInChain;
+      channel.mc_PlugInBuffers = t->si_MixChannel.mc_PlugInBuffers;
+      t->si_MixChannel = channel;
+      t->si_Volume = mix.volume;
+      t->si_Pan = mix.pan;
+      t->si_AuxSend1 = mix.aux1;
+      t->si_AuxSend2 = mix.aux2;
+      if (mix.hasEqualiser)
+        if (TrackEqualiser* equaliser = GetTrackEqualiser(t)) *equaliser = mix.equaliser;
+    }
+    if (!NearlyEqual(AudioProjectTempoFactor(movie), tempoFactor_)) AudioSetProjectTempoFactor(movie, tempoFactor_);
+  }
+
+ private:
+  struct TrackMix {
+    MixChannelRecord channel;
+    int32_t volume, pan, aux1, aux2;
+    bool hasEqualiser;
+    TrackEqualiser equaliser;
+  };
+  double tempoFactor_;
+  bool hasMaster_ = false;
+  MixMaster master_{};
+  std::vector<TrackMix> tracks_;
+};
+
 // Splits the replaced objects of a mixed track at the range's edges and
 // removes the parts inside.
 void ClearTrackRange(ProjektInfo* movie, SampleInfo* track, int32_t start, int32_t end, int32_t type) {
@@ -194,6 +264,7 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
 
   // The step the undo goes back to, made before anything new is loaded.
   if (movie->pi_UndoProjekts == 0) CreateUndoProjekt(movie);
+  auto mixerBefore = keepMixer ? nullptr : std::make_unique<MixerUndoState>(movie);
   if (!RenderMovieRangeToWave(movie, wavePath.c_str(), start, end, frames, false, false, kProjectFileReserve))
     return 0;
   ProjektInfo* media = MakeMixdownProjekt(movie, hdpPath, wavePath, frames, movie->pi_BPM * (stretched ? factor : 1.0));
@@ -233,7 +304,9 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
     }
   }
   ApplyInverseMasterVolume(movie, object);
-  CreateUndoProjekt(movie);
+  if (mixerBefore) SetUndoSideState(GetCurrentUndoProjekt(movie), std::move(mixerBefore));
+  ProjektInfo* step = CreateUndoProjekt(movie);
+  if (step && !keepMixer) SetUndoSideState(step, std::make_unique<MixerUndoState>(movie));
   IncProjektChangeCount(movie);
   views::RedrawProjektViews(movie, 1);
   return 1;
