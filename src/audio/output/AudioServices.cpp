@@ -59,11 +59,6 @@ bool AudioAbortRequested() {
   return services.abortRequested && services.abortRequested();
 }
 
-int32_t AudioAskKeepRealtimeWave(const char* question) {
-  const AudioServices& services = GetAudioServices();
-  return services.askKeepRealtimeWave ? services.askKeepRealtimeWave(question) : -1;
-}
-
 bool AudioAskWaveFileName(std::string* path) {
   const AudioServices& services = GetAudioServices();
   if (!path || !services.askWaveFileName) return false;
