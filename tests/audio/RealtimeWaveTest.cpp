@@ -107,7 +107,8 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
     overwriteAnswer = c.overwrite;
     std::filesystem::remove(folder_ / kRealtimeWaveName);
     AudioServices services;
-    services.askWaveFileName = [](char* path, int32_t size) {
+    services.showFileDialog = [](const char* title, const char*, char* path, int32_t size) {
+      EXPECT_STREQ("File name for wave file", title);
       if (!nameAnswer) return false;
       const std::string folder = path;
       std::snprintf(path, static_cast<size_t>(size), "%s%s", folder.c_str(), nameAnswer);

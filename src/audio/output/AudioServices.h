@@ -1,7 +1,7 @@
 // What the audio output asks of higher code: the free room of a file system,
 // the project's tempo factor (read and reset), which windows are open, which
 // tracks the mixer window shows, the overwrite question of the mixdown and
-// the file name of a recorded play session. Each member is
+// the file names of a mixdown and of a recorded play session. Each member is
 // empty until its provider installs it; the wrappers below hold what the
 // program does without it.
 #pragma once
@@ -29,9 +29,10 @@ struct AudioServices {
   bool (*confirmOverwrite)(const char* path) = nullptr;
   // The user asked to stop a long render (Escape).
   bool (*abortRequested)() = nullptr;
-  // The file dialog "File name for wave file" (wave files), starting at
-  // `path`: false when cancelled, else the chosen name in `path`.
-  bool (*askWaveFileName)(char* path, int32_t size) = nullptr;
+  // The file dialog with its title and filter ("Wave files (*.wav)|*.wav|
+  // ..."), starting at `path`: false when cancelled, else the chosen name in
+  // `path`.
+  bool (*showFileDialog)(const char* title, const char* filter, char* path, int32_t size) = nullptr;
 };
 
 // Installs the set and returns the one before.
@@ -46,4 +47,4 @@ bool AudioPositionWatcherOpen();                       // false
 bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track);  // false
 bool AudioConfirmOverwrite(const char* path);          // true: a render asked for by name may replace it
 bool AudioAbortRequested();                            // false
-bool AudioAskWaveFileName(std::string* path);           // false: cancelled
+bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled

@@ -5,6 +5,8 @@
 // runs before the movie is touched, so a refused or failed mixdown leaves the
 // movie as it was and removes the files it made. The edit itself is one undo
 // step.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include "audio/output/ObjectRender.h"
 #include "audio/output/TrackMixing.h"
 #include "core/log/Logger.h"
+#include "core/log/PlaybackValues.h"
+#include "core/system/Requesters.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/ImportMedia.h"
 #include "model/edit/TempoVolume.h"
@@ -258,8 +262,9 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
   // A time-stretched movie is mixed at its playing length and tempo.
   const double factor = AudioProjectTempoFactor(movie);
   const bool stretched = factor > 0.0 && factor < 2.0;
-  const int32_t frames = stretched ? static_cast<int32_t>((end - start) / factor) : end - start;
-  if (frames <= 0) return 0;
+  const double playing = stretched ? (end - start) / factor : end - start;
+  if (!(playing >= 1.0 && playing < 2147483647.0)) return 0;  // a stretch no file can hold
+  const int32_t frames = static_cast<int32_t>(playing);
   const bool keepMixer = KeepsMixer(movie, start, end, track);
 
   // The step the undo goes back to, made before anything new is loaded.
@@ -312,7 +317,78 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
   return 1;
 }
 
+// The folder of the last successful mixdown, where the next one is proposed.
+std::string lastMixdownFolder;
+
+// Button texts of the MIDI question.
+constexpr int kButtonContinue = 1633;
+constexpr int kButtonCancel = 1583;
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HasMidiObjects(ProjektInfo* movie) {
+  for (SampleInfo* t : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(t))
+      if (ObjectKind(object) & SF_MIDI) return true;
+  return false;
+}
+
+bool HasObjects(ProjektInfo* movie) {
+  for (SampleInfo* t : TracksOf(movie))
+    if (t->si_PlayListEntries > 0) return true;
+  return false;
+}
+
 }  // namespace
+
+int32_t MixdownCommand(ProjektInfo* projekt, int32_t type, bool wholeMovie, bool asWaveExport) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return 0;
+  if (HasMidiObjects(projekt) &&
+      AskTwoChoices("There are MIDI objects in the movie!\nOnly wave objects will be mixed to one file. MIDI objects "
+                    "remain unchanged.",
+                    kButtonContinue, kButtonCancel) != 1)
+    return 0;
+  if (!HasObjects(projekt)) return 0;
+  const int32_t first = GetFirstObjectStartTime(projekt);
+  const int32_t last = GetEndOfLastObject(projekt, false);
+  int32_t start = 0;
+  int32_t end = 0;
+  if (wholeMovie) {
+    start = projekt->pi_RangeInfo.ri_Left = first;
+    end = projekt->pi_RangeInfo.ri_Right = last;
+  } else {
+    start = std::min(projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Right);
+    end = std::max(projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Right);
+    if (start == end) {
+      // A cursor, not a range: from there to the end of the movie's sound.
+      end = last;
+      if (start >= end) start = first;
+    }
+  }
+  if (end <= start) return 0;
+  SetAbortFlag(0);
+
+  // A unique name beside the last mixdown (else beside the movie), then the
+  // user's choice.
+  const bool toWave = asWaveExport || type == MIXDOWN_RENDER_ONLY;
+  const char* extension = toWave ? ".WAV" : ".HDP";
+  std::string folder = IsFolder(lastMixdownFolder) ? lastMixdownFolder : std::string(projekt->pi_DirName);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string name = projekt->pi_FileName[0] ? WithExtension(projekt->pi_FileName, "") : std::string("MIXDOWN");
+  std::string proposal = folder + name;
+  if (!MakeUniqueFileName(proposal, extension)) proposal = folder + name + extension;
+  if (!AudioShowFileDialog(toWave ? "Export movie..." : "File name for MIX file...",
+                           toWave ? kWaveFileFilter : kProjectFileFilter, &proposal) ||
+      proposal.empty())
+    return 0;
+  const std::string path = WithExtension(proposal, extension);
+  if (MixdownToFile(projekt, path.c_str(), toWave ? MIXDOWN_RENDER_ONLY : type, start, end, -1) != 1) return 0;
+  lastMixdownFolder = FolderOf(path);
+  return 1;
+}
 
 ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name, int32_t frames, int32_t rate,
                               double tempo) {

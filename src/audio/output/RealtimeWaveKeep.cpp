@@ -97,7 +97,7 @@ void KeepRealtimeWave(const std::string& recording, bool complete, int32_t posit
   }
   if (choice != kAnswerSaveFile && choice != kAnswerLoadIntoMovie) return;
   std::string name = lastSavedFolder.empty() ? FolderOf(recording) : lastSavedFolder;
-  if (!AudioAskWaveFileName(&name) || name.empty()) return;
+  if (!AudioShowFileDialog("File name for wave file", kWaveFileFilter, &name) || name.empty()) return;
   name = WithoutExtension(name);
   std::string target = name + ".WAV";
   if (IsLoadedMedia(target)) {
