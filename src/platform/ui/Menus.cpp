@@ -439,6 +439,30 @@ void OnChar(WPARAM ch) {
     OnKey(VK_RETURN);
     return;
   }
+  // No item text names the character (owner-drawn items have none): the
+  // owner answers. High word: 0 ignore, 1 close, 2 execute, 3 select the
+  // item in the low word.
+  HMENU menu = level.menu;
+  LRESULT r = SendMessage(t.owner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(ch), MF_POPUP),
+                          reinterpret_cast<LPARAM>(menu));
+  if (!t_track || t_track->done || t_track->levels.size() <= depth || t_track->levels[depth].menu != menu) return;
+  int item = static_cast<int>(LOWORD(static_cast<DWORD>(r)));
+  switch (HIWORD(static_cast<DWORD>(r))) {
+    case MNC_CLOSE:
+      OnKey(VK_ESCAPE);
+      return;
+    case MNC_EXECUTE:
+    case MNC_SELECT:
+      if (item >= static_cast<int>(t_track->levels[depth].items.size()) ||
+          !Selectable(t_track->levels[depth].items[static_cast<size_t>(item)]))
+        return;
+      SetHot(depth, item);
+      if (HIWORD(static_cast<DWORD>(r)) == MNC_EXECUTE) OnKey(VK_RETURN);
+      return;
+    default:
+      MessageBeep(0);
+      return;
+  }
 }
 
 LRESULT MenuWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
