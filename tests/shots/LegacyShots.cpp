@@ -164,6 +164,11 @@ void SkinFileDialogShot(ShotFixture& f, ShotRun& run) {
   JxAdvanceClock(60);
   JxPumpMessages();
   run.Grab(dialog.m_hWnd, "-hover");
+  // The duration combo's list, opened.
+  dialog.dur.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
+  JxPumpMessages();
+  if (HWND list = FindWindow("ComboLBox", nullptr); list && IsWindowVisible(list)) run.Grab(list, "-combo-open");
+  dialog.dur.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
   JxMoveMouse(POINT{5, 5});
   for (HWND child = GetWindow(dialog.m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     EnableWindow(child, FALSE);

@@ -566,6 +566,9 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
 BOOL DeleteDC(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+// The logical pixels per inch that LOGPIXELSX and LOGPIXELSY answer (96
+// unless set: a desktop scaled to 125 % answers 120); returns the one before.
+int JxSetLogPixels(int dpi);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 

@@ -1,5 +1,6 @@
 // Device contexts: creation over surfaces, bitmaps and the screen, the state
 // they carry, and the resolution of a DC into pixels for one drawing call.
+#include <atomic>
 #include <strings.h>
 
 #include <QPainter>
@@ -12,6 +13,12 @@
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/GdiSurface.h"
 #include "platform/win/Handles.h"
+
+namespace {
+std::atomic<int> g_logPixels{96};
+}  // namespace
+
+int JxSetLogPixels(int dpi) { return g_logPixels.exchange(dpi > 0 ? dpi : 96); }
 
 namespace jxgdi {
 
@@ -447,7 +454,7 @@ int GetDeviceCaps(HDC hdc, int index) {
       return 51;
     case LOGPIXELSX:
     case LOGPIXELSY:
-      return 96;
+      return g_logPixels.load();
     case SIZEPALETTE:
     case NUMRESERVED:
       return 0;

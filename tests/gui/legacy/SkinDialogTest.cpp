@@ -272,3 +272,77 @@ TEST_F(SkinDialogTest, OrdinaryParentLeavesControlsPlain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The video monitor and the explorer panel as the layout reports them.
+HWND g_monitorPanel = nullptr;
+HWND g_explorerPanel = nullptr;
+DWORD g_layoutFlags = 0;
+
+// With layout flag bit 0 the dialog pushes an overlapping, visible monitor
+// or explorer panel from above it to directly behind it; others keep their
+// place.
+TEST_F(SkinnedDialogTest, KeepsAboveOverlappingMonitorAndExplorer) {
+  LegacySkinServices services = GetLegacySkinServices();
+  services.currentLayoutFlags = [] { return g_layoutFlags; };
+  services.videoMonitorWindow = [] { return g_monitorPanel; };
+  services.explorerLayoutWindow = [] { return g_explorerPanel; };
+  const LegacySkinServices before = SetLegacySkinServices(services);
+  RECT d{};
+  GetWindowRect(dialog->m_hWnd, &d);
+  auto panel = [&](int dx, DWORD visible) {
+    return CreateWindowEx(0, AfxRegisterWndClass(0), "panel", WS_POPUP | visible, d.left + dx, d.top, 100, 100,
+                          nullptr, nullptr, nullptr, nullptr);
+  };
+  // Made after the dialog: above it in the z-order.
+  g_monitorPanel = panel(50, WS_VISIBLE);
+  g_explorerPanel = panel(1000, WS_VISIBLE);  // beside the dialog, no overlap
+  HWND top = GetWindow(dialog->m_hWnd, GW_HWNDFIRST);
+  EXPECT_EQ(top, g_explorerPanel);
+  auto above = [&](HWND w) {
+    for (HWND h = GetWindow(dialog->m_hWnd, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+      if (h == w) return true;
+    return false;
+  };
+  ASSERT_TRUE(above(g_monitorPanel));
+  g_layoutFlags = 0;
+  dialog->KeepAboveMonitorAndExplorer();
+  EXPECT_TRUE(above(g_monitorPanel));
+  g_layoutFlags = 1;
+  dialog->KeepAboveMonitorAndExplorer();
+  EXPECT_FALSE(above(g_monitorPanel));
+  EXPECT_EQ(GetWindow(dialog->m_hWnd, GW_HWNDNEXT), g_monitorPanel);
+  EXPECT_TRUE(above(g_explorerPanel));
+  // A hidden panel over the dialog keeps its place.
+  HWND hidden = panel(20, 0);
+  g_explorerPanel = hidden;
+  SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  dialog->KeepAboveMonitorAndExplorer();
+  EXPECT_TRUE(above(hidden));
+  g_monitorPanel = g_explorerPanel = nullptr;
+  g_layoutFlags = 0;
+  SetLegacySkinServices(before);
+}
+
+// A font whose first value is not 0 is made for 96 dpi and scaled to the
+// screen's: at 120 dpi (a desktop at 125 %) it is four fifths as tall.
+TEST_F(SkinFileKeysTest, FontsScaleToTheScreensDpi) {
+  Write("scaled=1,-15,10,0,0,400,0,0,0,0,0,0,0,0,Arial\nfixed=0,-15,10,0,0,400,0,0,0,0,0,0,0,0,Arial\n");
+  const int before = JxSetLogPixels(120);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 120);
+  ReleaseDC(nullptr, screen);
+  LOGFONT lf;
+  ASSERT_TRUE(dialog.ReadSkinFileFont("scaled", &lf));
+  EXPECT_EQ(lf.lfHeight, -12);
+  EXPECT_EQ(lf.lfWidth, 8);
+  ASSERT_TRUE(dialog.ReadSkinFileFont("fixed", &lf));
+  EXPECT_EQ(lf.lfHeight, -15);
+  JxSetLogPixels(96);
+  ASSERT_TRUE(dialog.ReadSkinFileFont("scaled", &lf));
+  EXPECT_EQ(lf.lfHeight, -15);
+  JxSetLogPixels(before);
+}
+
+}  // namespace

@@ -25,7 +25,10 @@ class TWControlsTest : public LegacyControlTest {
     LegacyControlTest::SetUp();
     LegacyControlServices s;
     s.loadMainFrameDib = [](const char* path, CDIB** out) {
-      *out = Solid(60, 24, std::string(path) == "pressed" ? kPressed : kNormal).release();
+      if (std::string(path) == "split")  // 30 x 12: left half normal, right half pressed
+        *out = Picture(30, 12, [](int x, int) { return x < 15 ? kNormal : kPressed; }).release();
+      else
+        *out = Solid(60, 24, std::string(path) == "pressed" ? kPressed : kNormal).release();
       return 1;
     };
     before = SetLegacyControlServices(s);
@@ -158,6 +161,27 @@ TEST_F(TWControlsTest, TheStaticWritesItsHintWhileThePointerIsOverIt) {
   text.Init(init);
   Move(text, 5, 5);
   EXPECT_EQ(HintText(), "Plain hint");
+}
+
+// A stretched button shows its whole picture scaled to the button; without
+// stretching the picture sits 1:1 at the top left corner.
+TEST_F(TWControlsTest, StretchedPicturesFillTheButton) {
+  for (const bool stretch : {true, false}) {
+    button = std::make_unique<TW_UniButton>();
+    ASSERT_TRUE(button->Create("", WS_CHILD | WS_VISIBLE, CRect(20, 20, 80, 44), &parent, 502));
+    TW_UniButtonInit init;
+    init.controlId = 502;
+    init.normalImage = "split";  // 30 x 12: left half kNormal, right half kPressed
+    init.flags = stretch ? TWB_STRETCH : 0;
+    button->Init(init);
+    TW_UniButton& b = *button;
+    EXPECT_EQ(At(b, 5, 5), kNormal) << stretch;
+    EXPECT_EQ(At(b, 20, 5), stretch ? kNormal : kPressed) << stretch;
+    if (stretch)
+      EXPECT_EQ(At(b, 50, 20), kPressed);
+    else
+      EXPECT_NE(At(b, 50, 20), kPressed);  // beyond the picture
+  }
 }
 
 }  // namespace

@@ -230,5 +230,72 @@ TEST_F(VQFaderTest, MovingOverTheFaderShowsItsStatusText) {
   EXPECT_STREQ(text, "Volume of the left channel");
 }
 
+// A background with border insets keeps its borders unscaled and stretches
+// only its inside; without insets the borders stretch with the rest.
+TEST_F(VQFaderTest, BorderInsetsKeepTheBackgroundsEdgesUnscaled) {
+  constexpr COLORREF kEdge = RGB(200, 200, 210), kInside = RGB(60, 70, 90);
+  // 100 x 20 with 4-pixel edges left and right, drawn on a fader 200 wide.
+  track = Picture(100, 20, [](int x, int) { return x < 4 || x >= 96 ? kEdge : kInside; });
+  for (const bool insets : {true, false}) {
+    fader = std::make_unique<VQ_Fader>();
+    ASSERT_TRUE(fader->Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &parent, kId));
+    const RECT border{4, 0, 4, 0};
+    fader->InitWithArea(kId, 100, 50, 50, &parent, track.get(), VQF_HORIZONTAL, 0, 0, 100, 20,
+                        insets ? &border : nullptr);
+    fader->RecalcLayout();
+    EXPECT_EQ(At(*fader, 2, 10), kEdge) << insets;
+    EXPECT_EQ(At(*fader, 197, 10), kEdge) << insets;
+    EXPECT_EQ(At(*fader, 6, 10), insets ? kInside : kEdge) << insets;  // stretched edges are 8 wide
+    EXPECT_EQ(At(*fader, 193, 10), insets ? kInside : kEdge) << insets;
+    EXPECT_EQ(At(*fader, 40, 10), kInside) << insets;
+  }
+}
+
+// A highlighted range draws the background in three parts: before and after
+// from the background, the range itself from the area background.
+TEST_F(VQFaderTest, AHighlightedRangeComesFromTheAreaBackground) {
+  constexpr COLORREF kArea = RGB(90, 40, 120);
+  VQ_Fader& f = Make(VQF_HORIZONTAL, 100, 0, 0);
+  auto area = Solid(200, 20, kArea);
+  f.SetAreaBackgroundImage(area.get(), 0, 0, 200, 20);
+  f.SetHighlightRange(40, 60, true);
+  const int low = 5 + 190 * 40 / 100, high = 5 + 190 * 60 / 100;  // pixels 81 and 119
+  EXPECT_EQ(At(f, low - 2, 10), kTrack);
+  EXPECT_EQ(At(f, low + 1, 10), kArea);
+  EXPECT_EQ(At(f, 100, 10), kArea);
+  EXPECT_EQ(At(f, high - 2, 10), kArea);
+  EXPECT_EQ(At(f, high + 1, 10), kTrack);
+  EXPECT_EQ(At(f, 180, 10), kTrack);
+  // An empty range draws the plain background.
+  f.SetHighlightRange(60, 40, true);
+  EXPECT_EQ(At(f, 100, 10), kTrack);
+}
+
+// The area bar from the reference to the thumb with caps: a left cap at the
+// reference, the middle stretched out of its strip, the end under the thumb.
+TEST_F(VQFaderTest, ACappedAreaBarRunsFromTheReferenceToTheThumb) {
+  constexpr COLORREF kCap = RGB(240, 40, 40), kMiddle = RGB(40, 220, 80), kRest = RGB(40, 80, 240);
+  VQ_Fader& f = Make(VQF_HORIZONTAL, 100, 0, 50);  // thumb pixel 100
+  auto area = Picture(200, 20, [](int x, int) { return x < 4 ? kCap : x < 6 ? kMiddle : kRest; });
+  const RECT r{0, 0, 200, 20};
+  f.SetAreaImage(area.get(), &r);
+  f.SetAreaCaps(4, 2);
+  f.SetPos(50, false);
+  EXPECT_EQ(f.GetThumbPixel(), 100);
+  EXPECT_EQ(At(f, 1, 10), kCap);
+  EXPECT_EQ(At(f, 3, 10), kCap);
+  EXPECT_EQ(At(f, 5, 10), kMiddle);
+  EXPECT_EQ(At(f, 50, 10), kMiddle);
+  EXPECT_EQ(At(f, 94, 10), kMiddle);
+  EXPECT_EQ(At(f, 100, 10), kThumb);
+  EXPECT_EQ(At(f, 150, 10), kTrack);
+  // Without caps the area picture's own columns are drawn in place.
+  f.SetAreaCaps(0, 0);
+  f.SetPos(40, false);
+  f.SetPos(50, false);
+  EXPECT_EQ(At(f, 50, 10), kRest);
+  EXPECT_EQ(At(f, 5, 10), kMiddle);
+}
+
 }  // namespace
 }  // namespace legacy_test

@@ -148,5 +148,25 @@ TEST_F(VQNeedleTest, TheNeedleRestsAtTheLeftEndForTheLowestLevels) {
   EXPECT_EQ(m.GetNeedleIndex(), 0);
 }
 
+// With the scaled look the pictures' columns are scaled to the meter: a
+// picture twice as wide as the meter shows its right half in the meter's
+// right half; without it the meter shows the picture's left columns 1:1.
+TEST_F(VQMeterTest, ScaledPicturesAreStretchedToTheMeter) {
+  constexpr COLORREF kLeftHalf = RGB(240, 160, 20), kRightHalf = RGB(20, 200, 90);
+  lit = Picture(200, 150, [](int x, int) { return x < 100 ? kLeftHalf : kRightHalf; });
+  for (const bool scaled : {true, false}) {
+    meter = std::make_unique<VQ_PeakMeterCtrl>();
+    ASSERT_TRUE(meter->Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &parent, 903));
+    meter->Init(903, 100, background.get(), lit.get(), VQPM_HORIZONTAL | (scaled ? VQPM_SCALED : 0), 0, 0, 200, 20,
+                0, 0, 0, 0);
+    meter->SetValue(100);
+    EXPECT_EQ(At(*meter, 20, 10), kLeftHalf) << scaled;
+    EXPECT_EQ(At(*meter, 80, 10), scaled ? kRightHalf : kLeftHalf) << scaled;
+    meter->SetValue(40);  // the unlit part comes from the background, scaled alike
+    EXPECT_EQ(At(*meter, 80, 10), kUnlit) << scaled;
+    EXPECT_EQ(At(*meter, 20, 10), kLeftHalf) << scaled;
+  }
+}
+
 }  // namespace
 }  // namespace legacy_test
