@@ -126,6 +126,8 @@ class CJX_PointField : public CJXGUIAllocer<CBaseCtrl, 30>, public CJX_PointFiel
   void SetJoystickRanges(int xMin, int xMax, int yMin, int yMax);
   POINT GetJoystickPosition() const;
   int GetActivePoint() const { return m_nActive; }
+  // The default caption texts for configuring ("IN:", "OUT:", "[apples]", "[pears]").
+  const char* GetCaption(int i) const { return i >= 0 && i < 4 ? m_szCaptions[i] : ""; }
 
   // The conversions and hit test the handlers share.
   POINT ValueToPixel(double x, double y) const;
