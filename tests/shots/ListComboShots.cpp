@@ -49,7 +49,7 @@ class Stage : public CWnd, public CJX_ListCtrlListener {
     if (m_hWnd) DestroyWindow();
     DeleteObject(m_brush);
   }
-  void OnListCtrlDrawn(CJX_Sender* sender, CJXDCLayer* layer) override {
+  void OnListEvent(CJX_Sender* sender, CJXDCLayer* layer) override {
     auto* list = static_cast<CJX_ListCtrl*>(sender->GetSource());
     if (!list || !list->m_hWnd || !layer || !layer->GetDC()) return;
     HDC dc = ::GetDC(list->m_hWnd);
