@@ -8,6 +8,8 @@
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/knob/CJX_Knob.h"
+#include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
@@ -17,6 +19,8 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
+#include "gui/dialogs/templates/CJXKnobTemplate.h"
+#include "gui/dialogs/templates/CJXListBoxTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "gui/dialogs/templates/CJXSpinButtonTemplate.h"
@@ -169,9 +173,9 @@ const JXControlClass kClasses[] = {
     Made<CJX_Edit, CJXEditTemplate>(WithEvent(Plain("CJX_Edit"), 12), &NewEdit),
     Made<CJX_ComboBox, CJXComboBoxTemplate>(Plain("CJX_ComboBox")),
     Made<CJX_Fader, CJXFaderTemplate>(With(MovesWith8("CJX_Fader", 13, false), &FaderSettings)),
-    NoStyleEx(Plain("CJX_ListBox")),
+    Made<CJX_ListBox, CJXListBoxTemplate>(NoStyleEx(Plain("CJX_ListBox"))),
     Swapped("CJX_FarbTafelCtrl"),
-    Plain("CJX_Knob"),
+    Made<CJX_Knob, CJXKnobTemplate>(Plain("CJX_Knob")),
     ObjectOnly("CJX_ListCtrl"),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
     ObjectOnly("CJX_PointField"),
