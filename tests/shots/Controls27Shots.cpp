@@ -1,13 +1,20 @@
 // Shots of the further skinned controls: progress bars at several stages,
 // knobs (at the default value, turned, disabled), a list box with its
-// skinned scroll bar and a selected row, all made from the shipped skin's
-// templates.
+// skinned scroll bar and a selected row, tab buttons over a page, a skinned
+// status bar, date and time fields with the dropped calendar, all made from
+// the shipped skin's templates.
 #include "Shots.h"
 
 #include "core/files/ProgramFolders.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/datetime/CJX_DateTimeCtrl.h"
 #include "gui/controls/knob/CJX_Knob.h"
 #include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
+#include "gui/controls/status/CJX_StatusBarCtrl.h"
+#include "gui/controls/tab/CJX_TabCtrl.h"
+#include "gui/dialogs/templates/CJXDateTimeTemplate.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXKnobTemplate.h"
 #include "gui/dialogs/templates/CJXListBoxTemplate.h"
@@ -24,6 +31,8 @@ namespace {
 
 constexpr COLORREF kDialogBack = RGB(40, 44, 54);
 constexpr COLORREF kText = RGB(224, 228, 236);
+constexpr COLORREF kField = RGB(28, 32, 42);
+constexpr COLORREF kAccent = RGB(232, 150, 40);
 
 CJXControlTemplateCacheEntry* Templates() {
   char folder[1024] = {};
@@ -44,6 +53,7 @@ class Stage : public CWnd {
     if (m_hWnd) DestroyWindow();
     DeleteObject(m_brush);
     if (m_font) DeleteObject(m_font);
+    if (m_field) DeleteObject(m_field);
   }
   void Caption(int x, int y, const char* text) {
     m_captions.push_back({x, y, text});
@@ -52,6 +62,13 @@ class Stage : public CWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
+      if (!m_field) m_field = CreateSolidBrush(message == WM_CTLCOLOREDIT ? kField : kDialogBack);
+      ::SetTextColor(reinterpret_cast<HDC>(wParam), kText);
+      ::SetBkColor(reinterpret_cast<HDC>(wParam), kField);
+      if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<LRESULT>(m_brush);
+      return reinterpret_cast<LRESULT>(m_field);
+    }
     if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
@@ -77,6 +94,7 @@ class Stage : public CWnd {
     std::string text;
   };
   HBRUSH m_brush;
+  HBRUSH m_field = nullptr;
   HFONT m_font = nullptr;
   std::vector<Text> m_captions;
 };
@@ -148,12 +166,106 @@ void ListBoxShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.m_hWnd);
 }
 
+// Paints the page of the tab control in the field colour with a line of text.
+struct PagePainter : CJX_TabCtrlListener {
+  void OnPaintPage(CJX_Sender*, CDC* dc, const RECT& page) override {
+    HDC h = dc->GetSafeHdc();
+    HBRUSH b = ::CreateSolidBrush(kField);
+    ::FillRect(h, &page, b);
+    ::DeleteObject(b);
+    ::SetBkMode(h, TRANSPARENT);
+    ::SetTextColor(h, kText);
+    RECT text = page;
+    ::InflateRect(&text, -10, -10);
+    ::DrawText(h, "Brightness, contrast and colour of the clip", -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
+  }
+};
+
+void TabsAndStatusShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 360, 220);
+  const auto* button = Templates()->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton");
+  ASSERT_NE(button, nullptr);
+  CJX_TabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, RECT{20, 16, 340, 150}, &stage, 930));
+  tabs.SetTabLayoutMode(CJX_TabCtrl::kButtonMode | CJX_TabCtrl::kButtonText | CJX_TabCtrl::kRowLayout);
+  PagePainter painter;
+  tabs.AddListener(&painter, 0);
+  const char* names[] = {"Picture", "Sound", "Effects"};
+  for (int i = 0; i < 3; ++i) {
+    tabs.InsertTab(i, names[i]);
+    ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 20 + 80 * i, 16, 80, 24,
+                     stage.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(931 + i)), nullptr, nullptr);
+    CJXUniButtonTemplate t = *button;
+    t.dwOptions |= JXB_OPT_MOVEWINDOW;
+    t.dwFlags |= JXB_STATUS;
+    t.rcWindow = RECT{20 + 80 * i, 16, 100 + 80 * i, 40};
+    ASSERT_TRUE(tabs.SetupTabButton(i, static_cast<UINT>(931 + i), &t));
+  }
+  tabs.SetCurSel(1);
+  CJX_StatusBarCtrl status;
+  ASSERT_TRUE(status.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &stage, 940));
+  LOGFONT lf{};
+  lf.lfHeight = -12;
+  lf.lfWeight = 400;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT font = ::CreateFontIndirect(&lf);
+  status.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  int rights[3] = {150, 260, -1};
+  status.SetParts(3, rights);
+  status.SetOptions(CJX_StatusBarCtrl::kSkinned);
+  const COLORREF look[6] = {kDialogBack, kText, kField, RGB(78, 84, 98), RGB(104, 112, 128), RGB(24, 28, 36)};
+  for (int i = 0; i < 6; ++i) status.SetColor(i, look[i]);
+  const char* panes[] = {"Recording to Holiday.jxv", "00:12:34", "A pane far too narrow for all of its text"};
+  for (int i = 0; i < 3; ++i) {
+    status.SetPaneText(i, panes[i]);
+    status.SetText(nullptr, i, SBT_OWNERDRAW | SBT_NOBORDERS);
+  }
+  stage.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  run.Grab(stage.m_hWnd);
+  tabs.RemoveListener(&painter);
+  ::DeleteObject(font);
+}
+
+void DateTimeShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 300, 70);
+  const auto* record = Templates()->FindTemplateRecord<CJXDateTimeTemplate>("JXGUIDateTime");
+  ASSERT_NE(record, nullptr);
+  const SYSTEMTIME when{2024, 7, 0, 14, 18, 45, 0, 0};
+  stage.Caption(20, 8, "Recording date and start time");
+  CJX_DateTimeCtrl date, time;
+  CJXDateTimeTemplate t = *record;
+  t.dwOptions |= JXDTC_OPTION_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  t.rcWindow = RECT{20, 28, 160, 52};
+  ASSERT_TRUE(date.ApplyControlTemplate(&stage, 950, &t));
+  // The time field steps with the skinned spin button instead of dropping
+  // a calendar.
+  t.dwStyle |= DTS_TIMEFORMAT | DTS_UPDOWN;
+  t.dwFlags = JXDTC_FLAG_CUSTOMSPIN;
+  t.rcWindow = RECT{170, 28, 270, 52};
+  ASSERT_TRUE(time.ApplyControlTemplate(&stage, 951, &t));
+  date.SetTime(&when);
+  time.SetTime(&when);
+  run.Grab(stage.m_hWnd);
+  // The calendar dropped by the skinned drop button.
+  JxClickClient(date.GetDropButton().GetSafeHwnd(), POINT{4, 4});
+  JxPumpMessages();
+  HWND calendar = date.GetMonthCalCtrl();
+  ASSERT_NE(calendar, nullptr);
+  run.Grab(calendar, "-calendar");
+}
+
 std::vector<Shot> Controls27ShotTable() {
   return {
       {"progress-knobs", "Progress bars (empty, a third, full) and knobs (at the default value, turned, endless, "
                          "disabled)",
        ProgressAndKnobsShot},
       {"listbox", "List box: skinned rows with a selection and the skinned scroll bar beside it", ListBoxShot},
+      {"tabs-status", "Tab control with skinned tab buttons over a painted page, skinned status bar panes",
+       TabsAndStatusShot},
+      {"datetime", "Date and time fields with the skin's frame, drop button and spin button; the dropped calendar",
+       DateTimeShot},
   };
 }
 

@@ -163,6 +163,9 @@ void OwnerDrawnComboShot(ShotFixture& f, ShotRun& run) {
     combo.AddString(items[i]);
     combo.SetItemData(i, i == 1 ? 0 : JXCB_DATA_ENABLE);
   }
+  const auto* list = Templates()->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBoxList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(combo.ApplyControlTemplate(&stage, 720, list));
   combo.SetCurSel(2);
   run.Grab(stage.m_hWnd);
   combo.ShowDropDown(TRUE);

@@ -757,6 +757,56 @@ buttonDisabledColor = 128, 130, 136
 buttonTextOffset = 8, 0, 22, 0
 buttonTextFormat = 36
 
+; Owner-drawn text lists of combo boxes: the dropped list in the edit fields'
+; dark ground, the accent marks the selection, disabled items grey.
+[JXGUIComboBoxList]
+controlClass = CJX_ComboBox
+options = JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR
+backgroundColor = 28, 32, 42
+backgroundSelectedColor = 232, 150, 40
+textColor = 224, 228, 236
+selectedTextColor = 24, 28, 36
+disabledTextColor = 128, 130, 136
+
+; Date and time fields: the edit fields' sunken frame drawn around and under
+; the field, the combo box's arrow part as the drop button, the skinned spin
+; button in place of the up-down arrows.
+[JXGUIDateTimeButton]
+controlClass = CJX_UniButton
+standardButtonDib = dib29
+pressedButtonDib = dib30
+hiliteButtonDib = dib31
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT
+flags = JXB_PRESS_BUTTON | JXB_GENERIC_GRAPHICS | JXB_NO_FOCUSFRAME
+extendedFlags = JXB_XFLG_NOTABSTOP
+placement = 48, 0, 64, 22
+genericDrawing.source = 48, 0, 64, 22
+genericDrawing.borders = 2, 2, 2, 2
+genericDrawing.center = JXDIB_IMG_STRETCH
+genericDrawing.left = JXDIB_IMG_STRETCH
+genericDrawing.right = JXDIB_IMG_STRETCH
+genericDrawing.top = JXDIB_IMG_STRETCH
+genericDrawing.bottom = JXDIB_IMG_STRETCH
+
+[JXGUIDateTime]
+controlClass = CJX_DateTimeCtrl
+backgroundDateTimeDib = dib35
+options = JXDTC_OPTION_INIT | JXDTC_OPTION_SETFONT | JXDTC_OPTION_BACKGROUND | JXDTC_OPTION_NONCLIENTEDGE
+flags = JXDTC_FLAG_CUSTOMDROPDOWN | JXDTC_FLAG_CUSTOMSPIN
+dropdown.template = JXGUIDateTimeButton
+spin.template = JXGUISpinButton
+font.name = Arial
+font.height = 14
+font.weight = 400
+background.source = 0, 0, 16, 16
+background.borders = 3, 3, 3, 3
+background.center = JXDIB_IMG_STRETCH
+background.left = JXDIB_IMG_STRETCH
+background.right = JXDIB_IMG_STRETCH
+background.top = JXDIB_IMG_STRETCH
+background.bottom = JXDIB_IMG_STRETCH
+nonclientedge = 2, 2, 2, 2
+
 [JXGUIScrollBarVertical]
 controlClass = CJX_ScrollBar
 options = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE | JXSB_OPT_FADERSCROLL | JXSB_OPT_STATICLESS

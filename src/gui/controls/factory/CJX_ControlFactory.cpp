@@ -5,6 +5,7 @@
 
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/controls/datetime/CJX_DateTimeCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
@@ -13,10 +14,13 @@
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
+#include "gui/controls/status/CJX_StatusBarCtrl.h"
+#include "gui/controls/tab/CJX_TabCtrl.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXDateTimeTemplate.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXKnobTemplate.h"
@@ -143,6 +147,14 @@ JXControlClass Swapped(const char* name) {
   return row;
 }
 
+// A class whose object the skin makes but whose window its owner makes.
+template <class Control>
+JXControlClass ObjectOf(JXControlClass row) {
+  row.newObject = &NewObject<Control>;
+  row.isInstance = &IsInstance<Control>;
+  return row;
+}
+
 JXControlClass With(JXControlClass row, void (*settings)(JXCreationRecord*)) {
   row.applyClassSettings = settings;
   return row;
@@ -182,9 +194,9 @@ const JXControlClass kClasses[] = {
     Plain("CJX_RichEditCtrlEx"),
     Made<CJX_ScrollBar, CJXScrollBarTemplate>(Plain("CJX_ScrollBar")),
     Made<CJX_SpinButtonCtrl, CJXSpinButtonTemplate>(Plain("CJX_SpinButtonCtrl")),
-    ObjectOnly("CJX_StatusBarCtrl"),
-    ObjectOnly("CJX_TabCtrl"),
-    Swapped("CJX_DateTimeCtrl"),
+    ObjectOf<CJX_StatusBarCtrl>(ObjectOnly("CJX_StatusBarCtrl")),
+    ObjectOf<CJX_TabCtrl>(ObjectOnly("CJX_TabCtrl")),
+    Made<CJX_DateTimeCtrl, CJXDateTimeTemplate>(Swapped("CJX_DateTimeCtrl")),
 };
 
 }  // namespace control_factory_impl
