@@ -4,6 +4,9 @@
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "platform/mfc/Dc.h"
 
+#include <algorithm>
+#include <cstddef>
+
 IMPLEMENT_DYNAMIC(CJX_TabCtrl, CTabCtrl)
 
 namespace {
