@@ -247,13 +247,16 @@ void DateTimeShot(ShotFixture& f, ShotRun& run) {
   ASSERT_TRUE(time.ApplyControlTemplate(&stage, 951, &t));
   date.SetTime(&when);
   time.SetTime(&when);
+  // The dialog gives the calendar the skin's colours.
+  const COLORREF calendar[6] = {kField, kText, RGB(52, 56, 66), kText, kField, RGB(128, 130, 136)};
+  for (int i = 0; i < 6; ++i) date.SetMonthCalColor(i, calendar[i]);
   run.Grab(stage.m_hWnd);
   // The calendar dropped by the skinned drop button.
   JxClickClient(date.GetDropButton().GetSafeHwnd(), POINT{4, 4});
   JxPumpMessages();
-  HWND calendar = date.GetMonthCalCtrl();
-  ASSERT_NE(calendar, nullptr);
-  run.Grab(calendar, "-calendar");
+  HWND dropped = date.GetMonthCalCtrl();
+  ASSERT_NE(dropped, nullptr);
+  run.Grab(dropped, "-calendar");
 }
 
 std::vector<Shot> Controls27ShotTable() {

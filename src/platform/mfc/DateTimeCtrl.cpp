@@ -40,3 +40,8 @@ BOOL CDateTimeCtrl::SetRange(const SYSTEMTIME* pMin, const SYSTEMTIME* pMax) {
 HWND CDateTimeCtrl::GetMonthCalCtrl() const {
   return reinterpret_cast<HWND>(::SendMessage(m_hWnd, DTM_GETMONTHCAL, 0, 0));
 }
+
+COLORREF CDateTimeCtrl::SetMonthCalColor(int iColor, COLORREF ref) {
+  return static_cast<COLORREF>(
+      ::SendMessage(m_hWnd, DTM_SETMCCOLOR, static_cast<WPARAM>(iColor), static_cast<LPARAM>(ref)));
+}

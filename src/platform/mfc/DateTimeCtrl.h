@@ -17,4 +17,6 @@ class CDateTimeCtrl : public CWnd {
   DWORD GetRange(SYSTEMTIME* pMinMax) const;
   BOOL SetRange(const SYSTEMTIME* pMin, const SYSTEMTIME* pMax);
   HWND GetMonthCalCtrl() const;
+  // A colour of the dropped calendar (MCSC_*); returns the previous one.
+  COLORREF SetMonthCalColor(int iColor, COLORREF ref);
 };

@@ -97,6 +97,8 @@ struct PickerState : ControlCore {
   SYSTEMTIME maximum{9999, 12, 5, 31, 23, 59, 59, 999};
   HWND updown = nullptr;
   HWND calendar = nullptr;
+  // The calendar's colours, handed to it when it drops; -1: its own.
+  COLORREF calendarColors[6] = {CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID};
 };
 
 std::string FieldText(const Field& f, const SYSTEMTIME& t) {
@@ -326,6 +328,9 @@ void OpenCalendar(HWND h, PickerState* st) {
                                 24 + 7 * 18 + 2, h, nullptr, nullptr, h);
   if (!st->calendar) return;
   if (st->font) SendMessage(st->calendar, WM_SETFONT, reinterpret_cast<WPARAM>(st->font), FALSE);
+  for (int i = 0; i < 6; ++i)
+    if (st->calendarColors[i] != CLR_INVALID)
+      SendMessage(st->calendar, MCM_SETCOLOR, static_cast<WPARAM>(i), static_cast<LPARAM>(st->calendarColors[i]));
   SendMessage(st->calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st->st));
   ShowWindow(st->calendar, SW_SHOWNOACTIVATE);
   InvalidateRect(h, nullptr, FALSE);
@@ -519,6 +524,16 @@ LRESULT DateTimeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case DTM_GETMONTHCAL:
       return reinterpret_cast<LRESULT>(st->calendar);
+    case DTM_SETMCCOLOR:
+    case DTM_GETMCCOLOR: {
+      if (wParam > 5) return static_cast<LRESULT>(CLR_INVALID);
+      const COLORREF previous = st->calendarColors[wParam];
+      if (msg == DTM_SETMCCOLOR) {
+        st->calendarColors[wParam] = static_cast<COLORREF>(lParam);
+        if (st->calendar) SendMessage(st->calendar, MCM_SETCOLOR, wParam, lParam);
+      }
+      return static_cast<LRESULT>(previous);
+    }
     default:
       break;
   }
@@ -535,6 +550,7 @@ constexpr int kRow = 18;
 
 struct CalendarState : ControlCore {
   HWND notify = nullptr;  // the picker that dropped it, else the owner
+  COLORREF colors[6] = {CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID};
   SYSTEMTIME sel{2000, 1, 6, 1, 0, 0, 0, 0};
   int shownYear = 2000;
   int shownMonth = 1;
@@ -546,23 +562,35 @@ RECT DayRect(int index) {
   return RECT{1 + col * kCell, kHeader + kRow + row * kRow, 1 + (col + 1) * kCell, kHeader + kRow + (row + 1) * kRow};
 }
 
+// A slot's colour, or the system colour that stands for it.
+COLORREF Color(const CalendarState* st, int slot, int system) {
+  return st->colors[slot] != CLR_INVALID ? st->colors[slot] : GetSysColor(system);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
 void Paint(HWND h, CalendarState* st) {
   ControlPaint paint(h, *st);
   if (!paint) return;
   HDC dc = paint.dc();
   RECT c;
   GetClientRect(h, &c);
-  FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
+  Fill(dc, c, Color(st, MCSC_MONTHBK, COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetTextColor(dc, Color(st, MCSC_TITLETEXT, COLOR_WINDOWTEXT));
   char title[64];
   std::snprintf(title, sizeof title, "%s %d", dtp::kMonths[st->shownMonth - 1], st->shownYear);
   RECT head{0, 0, c.right, kHeader};
-  FillRect(dc, &head, GetSysColorBrush(COLOR_BTNFACE));
+  Fill(dc, head, Color(st, MCSC_TITLEBK, COLOR_BTNFACE));
   DrawText(dc, title, -1, &head, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   RECT prev{0, 0, kCell, kHeader}, next{c.right - kCell, 0, c.right, kHeader};
   DrawText(dc, "<", 1, &prev, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   DrawText(dc, ">", 1, &next, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  SetTextColor(dc, Color(st, MCSC_TRAILINGTEXT, COLOR_GRAYTEXT));
   for (int d = 0; d < 7; ++d) {
     RECT r{1 + d * kCell, kHeader, 1 + (d + 1) * kCell, kHeader + kRow};
     DrawText(dc, dtp::kDays[d], 2, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -573,7 +601,7 @@ void Paint(HWND h, CalendarState* st) {
     RECT r = DayRect(first + day - 1);
     const bool selected = st->sel.wYear == st->shownYear && st->sel.wMonth == st->shownMonth && st->sel.wDay == day;
     if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Color(st, MCSC_TEXT, COLOR_WINDOWTEXT));
     const std::string text = std::to_string(day);
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   }
@@ -641,6 +669,16 @@ LRESULT MonthCalProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       return 0;
+    }
+    case MCM_SETCOLOR:
+    case MCM_GETCOLOR: {
+      if (wParam > 5) return static_cast<LRESULT>(CLR_INVALID);
+      const COLORREF previous = st->colors[wParam];
+      if (msg == MCM_SETCOLOR) {
+        st->colors[wParam] = static_cast<COLORREF>(lParam);
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return static_cast<LRESULT>(previous);
     }
     case MCM_GETCURSEL:
       if (!lParam) return FALSE;

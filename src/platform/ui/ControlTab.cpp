@@ -126,7 +126,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       TakeFocusMessage(*st, msg);
       return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a quick second click selects as well
       const int index = HitTest(h, st, ClientPoint(lParam));
       if (index < 0) return 0;
       if (!TakeFocusOnClick(h)) return 0;

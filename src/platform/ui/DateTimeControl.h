@@ -24,6 +24,8 @@ constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;
 constexpr UINT DTM_GETRANGE = DTM_FIRST + 3;
 constexpr UINT DTM_SETRANGE = DTM_FIRST + 4;
 constexpr UINT DTM_SETFORMAT = DTM_FIRST + 5;
+constexpr UINT DTM_SETMCCOLOR = DTM_FIRST + 6;
+constexpr UINT DTM_GETMCCOLOR = DTM_FIRST + 7;
 constexpr UINT DTM_GETMONTHCAL = DTM_FIRST + 8;
 
 constexpr WPARAM GDT_ERROR = static_cast<WPARAM>(-1);
@@ -40,6 +42,16 @@ constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST2 - 6;
 constexpr UINT MCM_FIRST = 0x1000;
 constexpr UINT MCM_GETCURSEL = MCM_FIRST + 1;
 constexpr UINT MCM_SETCURSEL = MCM_FIRST + 2;
+constexpr UINT MCM_SETCOLOR = MCM_FIRST + 10;
+constexpr UINT MCM_GETCOLOR = MCM_FIRST + 11;
+
+// Colour slots of the month calendar (MCM_SETCOLOR, DTM_SETMCCOLOR).
+constexpr int MCSC_BACKGROUND = 0;
+constexpr int MCSC_TEXT = 1;
+constexpr int MCSC_TITLEBK = 2;
+constexpr int MCSC_TITLETEXT = 3;
+constexpr int MCSC_MONTHBK = 4;
+constexpr int MCSC_TRAILINGTEXT = 5;
 constexpr UINT MCN_FIRST = 0U - 746;
 constexpr UINT MCN_SELECT = MCN_FIRST;
 
