@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/datetime/CJX_DateTimeCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
@@ -12,6 +13,7 @@
 #include "gui/controls/knob/CJX_Knob.h"
 #include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/richedit/CJX_RichEditCtrlEx.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
 #include "gui/controls/status/CJX_StatusBarCtrl.h"
@@ -186,12 +188,12 @@ const JXControlClass kClasses[] = {
     Made<CJX_ComboBox, CJXComboBoxTemplate>(Plain("CJX_ComboBox")),
     Made<CJX_Fader, CJXFaderTemplate>(With(MovesWith8("CJX_Fader", 13, false), &FaderSettings)),
     Made<CJX_ListBox, CJXListBoxTemplate>(NoStyleEx(Plain("CJX_ListBox"))),
-    Swapped("CJX_FarbTafelCtrl"),
+    Made<CJX_FarbTafelCtrl, CJXFarbTafelTemplate>(Swapped("CJX_FarbTafelCtrl")),
     Made<CJX_Knob, CJXKnobTemplate>(Plain("CJX_Knob")),
     ObjectOnly("CJX_ListCtrl"),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
     ObjectOnly("CJX_PointField"),
-    Plain("CJX_RichEditCtrlEx"),
+    Made<CJX_RichEditCtrlEx, CJXRichEditTemplate>(Plain("CJX_RichEditCtrlEx")),
     Made<CJX_ScrollBar, CJXScrollBarTemplate>(Plain("CJX_ScrollBar")),
     Made<CJX_SpinButtonCtrl, CJXSpinButtonTemplate>(Plain("CJX_SpinButtonCtrl")),
     ObjectOf<CJX_StatusBarCtrl>(ObjectOnly("CJX_StatusBarCtrl")),
