@@ -64,6 +64,8 @@ class CJX_IplFisheyeMaps : public CJX_IplEffectMaps {
   void Map(int x, int y, float* fx, float* fy) override;
   float GetRadiusTerm() const { return m_radiusTerm; }
   float GetScale() const { return m_scale; }
+  // Kept with the lens, not used by its mapping.
+  float GetStrength() const { return m_strength; }
 
  private:
   float m_strength = 0.9f;

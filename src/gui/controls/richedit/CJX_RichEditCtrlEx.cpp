@@ -88,7 +88,8 @@ BOOL CJX_RichEditCtrlEx::ApplyTemplate(CWnd* pDialog, UINT nID, const CJXRichEdi
     if (o & JXRE_OPT_CREATEJXSCROLLBARS) {
       copy.dwOptions |= JXSB_OPT_CREATE;
       copy.rcWindow = BesideClient(m_hWnd, pDialog->GetSafeHwnd(), which);
-      copy.dwStyle = block.dwStyle;
+      // A bar in the dialog: a child, vertical for the vertical block.
+      copy.dwStyle = block.dwStyle | WS_CHILD | (which == kVertical ? SBS_VERT : 0);
       copy.dwFlags |= JXSB_FLAG_NOINTERNALUPDATE;
       id = static_cast<UINT>(FindFreeControlId(pDialog));
     }

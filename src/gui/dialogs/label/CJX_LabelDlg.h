@@ -42,6 +42,7 @@ class CJX_LabelDlg : public CJXGUIAllocer<CDialog, 23>, public CJX_LabelDlgListe
   CJX_LabelDlg();
   ~CJX_LabelDlg() override;
 
+  using CDialog::Create;
   // A plain window (not a dialog template) over the rectangle; true when the
   // window exists.
   BOOL Create(CWnd* pTarget, const char* text, const RECT& rect, CWnd* pParent, DWORD dwStyle, DWORD dwExStyle);
