@@ -87,6 +87,34 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
   }
 }
 
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
+  if (pDX->m_bFailed) return;
+  HWND h = pDX->PrepareCtrl(nIDC);
+  if (!h) return;
+  if (pDX->m_bSaveAndValidate) {
+    int n = ::GetWindowTextLength(h);
+    std::vector<char> buf(static_cast<size_t>(n) + 1, '\0');
+    ::GetWindowText(h, buf.data(), n + 1);
+    const char* s = buf.data();
+    while (*s == ' ' || *s == '\t') ++s;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s, &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    // NaN, infinities and values beyond a float are no numbers here.
+    if (end == s || !end || *end != '\0' || errno == ERANGE || !(v >= -3.4e38 && v <= 3.4e38)) {
+      DataExchangeComplain(pDX, "Please enter a number.");
+      pDX->Fail();
+      return;
+    }
+    value = static_cast<float>(v);
+  } else {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    ::SetWindowText(h, text);
+  }
+}
+
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (pDX->m_bFailed || rControl.m_hWnd) return;
   HWND h = pDX->PrepareCtrl(nIDC);

@@ -25,6 +25,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // A number that does not parse shows "Please enter an integer." and fails
 // the exchange.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+// A floating-point number ("%.6g" shown); text that is no finite number
+// shows "Please enter a number." and fails the exchange.
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value);
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 // A group of radio buttons starting at nIDC (up to the next WS_GROUP item):
 // the index of the checked one, -1 for none.

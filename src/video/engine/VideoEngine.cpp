@@ -360,3 +360,41 @@ PlayListEntry* FindLinkedVisualObject(int32_t key) {
           return o;
   return nullptr;
 }
+
+CVideoListEntry* GetPLEVideoListEntry(PlayListEntry* object, int32_t position, uint32_t flags, SIZE size,
+                                      double aspect) {
+  ProjektInfo* vip = GetProjektAndTrackOfObject(object, nullptr);
+  if (!vip) return nullptr;
+  if (size.cx == 0 && size.cy == 0) size = GetProjectPreviewSize(vip);
+  if (aspect == 0.0) aspect = vip->pi_AspectRatio;
+  CVideoEngine engine(vip, position, size.cx, size.cy, aspect, flags);
+  QueryOutputVideoFormat(flags);
+  CVideoListEntry* result = nullptr;
+  if (engine.BuildObjectList()) {
+    // The object's index among the visual entries, as the engine would mix
+    // it; a mix object is drawn as the first of its own pair.
+    CVideoListEntry* found = nullptr;
+    int32_t n = 0;
+    for (CVideoListEntry* e = engine.First(); e;) {
+      CVideoListEntry* next = EntryOfNode(NextNode(&e->m_Node));
+      if (e->m_pPLE && (GetPLEMediaKind(e->m_pPLE) & SOURCE_KIND_VISUAL)) {
+        if (e->m_pPLE == object) {
+          if (e->IsMixObject()) n = 0;
+          RemoveNode(&e->m_Node, &engine.m_nEntries);
+          e->m_Node.mln_Succ = e->m_Node.mln_Pred = nullptr;
+          found = e;
+          break;
+        }
+        ++n;
+      }
+      e = next;
+    }
+    if (found) {
+      found->Prepare(size, aspect, n, flags);
+      result = found;
+    }
+  }
+  GetVideoFormat().Reset();
+  engine.FreeObjectList();
+  return result;
+}

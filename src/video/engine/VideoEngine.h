@@ -86,3 +86,9 @@ PlayListEntry* FindVisibleObjectAt(ProjektInfo* vip, int32_t position, SIZE rend
 void GetMixObjectInputs(PlayListEntry* object, ProjektInfo* vip, PlayListEntry** rightInput,
                         PlayListEntry** leftInput, PlayListEntry** rightBelow, PlayListEntry** leftBelow);
 PlayListEntry* FindLinkedVisualObject(int32_t key);
+// The list entry of one object at the position, prepared exactly as the
+// engine would prepare it in a render of its movie (size 0 × 0 and aspect
+// 0: the movie's preview size and aspect ratio); owned by the caller, null
+// when the object does not show at the position.
+CVideoListEntry* GetPLEVideoListEntry(PlayListEntry* object, int32_t position, uint32_t flags, SIZE size,
+                                      double aspect);

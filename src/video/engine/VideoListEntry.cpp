@@ -40,6 +40,7 @@
 #include "video/mix/VideoMix.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/ObjectFrames.h"
+#include "video/pictures/PictureFrame.h"
 #include "video/pictures/PictureObject.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -124,6 +125,8 @@ CVideoListEntry::CVideoListEntry() = default;
 
 CVideoListEntry::~CVideoListEntry() { DropMixedBitmaps(); }
 
+void CVideoListEntry::FreeOwnedImages() { DropMixedBitmaps(); }
+
 void CVideoListEntry::DropMixedBitmaps() {
   if (m_pMixedColor && (m_nFlags & VLE_OWNS_COLOR)) FreeLpbiBlock(m_pMixedColor, MEMTYPE_VIDEO);
   if (m_pMixedAlpha && (m_nFlags & VLE_OWNS_ALPHA)) FreeLpbiBlock(m_pMixedAlpha, MEMTYPE_VIDEO);
@@ -189,8 +192,12 @@ void CVideoListEntry::Prepare(SIZE frameSize, double aspectRatio, int32_t index,
   }
   const uint32_t kind = SourceKind();
   if (kind & SOURCE_KIND_TITLE) {
-    const auto& titles = GetVideoTitleServices();
-    if (titles.prepareTitleVariant) titles.prepareTitleVariant(o, frameSize, aspectRatio, renderFlags);
+    if (GetPLEPictureObject(o)) {
+      PreparePLETitleVariant(this);
+    } else {
+      const auto& titles = GetVideoTitleServices();
+      if (titles.prepareTitleVariant) titles.prepareTitleVariant(o, frameSize, aspectRatio, renderFlags);
+    }
   }
 
   if ((kind & SOURCE_KIND_PICTURE) && !o->ple_OrigWidth && o->ple_SourceProjekt &&
@@ -419,12 +426,19 @@ HRESULT CVideoListEntry::DrawPicture(BITMAPINFOHEADER* colour, BITMAPINFOHEADER*
   PlayListEntry* o = m_pPLE;
   InitLpbiHeader(colour, m_nWidth, m_nHeight, 24, 0, false);
   if (alpha) InitLpbiHeader(alpha, m_nWidth, m_nHeight, 8, 0, false);
+  m_bAlphaWritten = false;
+  if (GetPLEPictureObject(o)) {
+    const HRESULT r = CalculatePLEPictureIntoLpbis(colour, alpha, this, drawMode);
+    if (FAILED(r)) return r;
+    EnsureKeyAlpha(colour, alpha);
+    return 0;
+  }
+  // A title whose media project has no picture object of its own comes
+  // straight from the title renderer.
   IJXVideoFrame* frame = nullptr;
   if (SourceKind() & SOURCE_KIND_TITLE) {
     const auto& titles = GetVideoTitleServices();
     if (titles.titleFrame) frame = titles.titleFrame(o, m_nPosition, {m_nWidth, m_nHeight});
-  } else {
-    frame = GetPictureProjectVideoFrame(o->ple_SourceProjekt);
   }
   if (!frame) return E_FAIL;
   BITMAPINFOHEADER* fc = frame->GetColorLpbi();

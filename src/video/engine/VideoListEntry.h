@@ -79,6 +79,8 @@ class CVideoListEntry {
   bool IsPrepared() const { return m_bPrepared != 0; }
   // Frees the owned mixed bitmaps and forgets the others.
   void DropMixedBitmaps();
+  // The same for entries made outside a render (pictures, single objects).
+  void FreeOwnedImages();
 
   MinNode m_Node{};
   PlayListEntry* m_pPLE = nullptr;

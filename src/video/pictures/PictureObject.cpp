@@ -9,6 +9,10 @@
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/pictures/PictureLoaders.h"
+#include "records/PlayListEntry.h"
+#include "video/engine/EngineServices.h"
+#include "video/engine/VideoListEntry.h"
+#include "video/geometry/AspectRatio.h"
 
 #include <atomic>
 #include <cstring>
@@ -288,12 +292,18 @@ SIZE CBMP::GetResolution(bool readIfUnknown) {
   return SIZE{m_nWidth, m_nHeight};
 }
 
-IJXVideoFrame* CBMP::LoadSourceVariant(bool store) {
-  // Titles are rendered by the title editor's renderer, which installs no
-  // picture objects of its own here; a title object has no file to load.
-  if ((m_nFlags & BMP_TITLE) || !m_pszFileName) return nullptr;
-  CVideoFrame* frame = LoadPictureFileToVideoFrame(m_pszFileName, nullptr);
-  EnforcePictureCacheBudget(this);
+IJXVideoFrame* CBMP::LoadSourceVariant(bool store, CVideoListEntry* entry) {
+  IJXVideoFrame* frame = nullptr;
+  if (m_nFlags & BMP_TITLE) {
+    // A title has no file: its renderer draws it for the render it is shown in.
+    if (!entry || !entry->m_pPLE) return nullptr;
+    const auto& titles = GetVideoTitleServices();
+    if (titles.titleFrame) frame = titles.titleFrame(entry->m_pPLE, entry->m_nPosition, {entry->m_nWidth, entry->m_nHeight});
+  } else {
+    if (!m_pszFileName) return nullptr;
+    frame = LoadPictureFileToVideoFrame(m_pszFileName, nullptr);
+    EnforcePictureCacheBudget(this);
+  }
   if (!frame) return nullptr;
   if (frame->GetAlphaLpbi()) m_nFlags |= BMP_HAS_ALPHA;
   SIZE size{};
@@ -306,8 +316,49 @@ IJXVideoFrame* CBMP::LoadSourceVariant(bool store) {
       return frame;
     }
   }
-  InsertVariant(frame, -1.0, PICTURE_STAGE_FULL_SOURCE, SIZE{0, 0}, -1.0, -1, 0);
+  if ((m_nFlags & BMP_TITLE) && entry)
+    InsertVariant(frame, -1.0, PICTURE_STAGE_FULL_SOURCE, SIZE{entry->m_nWidth, entry->m_nHeight},
+                  entry->m_dAspectRatio, -1, 0);
+  else
+    InsertVariant(frame, -1.0, PICTURE_STAGE_FULL_SOURCE, SIZE{0, 0}, -1.0, -1, 0);
   return frame;
+}
+
+bool CBMP::PrepareTitleVariant(CVideoListEntry* entry) {
+  if (!(m_nFlags & BMP_TITLE)) return true;
+  if (!entry) return false;
+  bool matched = false;
+  std::vector<BMPVariant*> variants = SnapshotVariants(&m_Variants);
+  for (BMPVariant* v : variants) {
+    if (!IsPrimaryKind(v->bv_Kind)) continue;
+    if (VariantMatchesEntry(v, entry))
+      matched = true;
+    else
+      RemoveVariant(v);
+  }
+  ReleaseAll(variants);
+  if (matched) return false;
+  IJXVideoFrame* frame = LoadSourceVariant(true, entry);
+  if (!frame) return false;
+  frame->Release();
+  return true;
+}
+
+SIZE CBMP::GetSizeByType(int type, PlayListEntry* object) {
+  if (type == 1 || type == 17) {
+    const SIZE size = GetResolution(true);
+    if (size.cx <= 0 || size.cy <= 0) return SIZE{0, 0};
+    if (type == 1) return size;
+    if (!object) return size;
+    const RECT visible = CalcPLESourceRect(object->ple_Rotation, object, size.cx, size.cy, 3, SIZE{0, 0});
+    return SIZE{visible.right - visible.left, visible.bottom - visible.top};
+  }
+  SIZE size{0, 0};
+  if (IJXVideoFrame* primary = FindPrimaryVariantFrame()) {
+    primary->GetSize(&size);
+    primary->Release();
+  }
+  return size;
 }
 
 IJXVideoFrame* CBMP::LoadPreviewVariant() {

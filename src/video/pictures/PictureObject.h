@@ -94,28 +94,39 @@ class CBMP {
   int GetVariantKinds(DWORD* kinds, int capacity);
 
   SIZE GetResolution(bool readIfUnknown);
+  // type 1: the picture's size; type 17: what shows of it after the entry's
+  // crop and quarter turn; others: the primary variant's frame size.
+  SIZE GetSizeByType(int type, PlayListEntry* object);
   // The full-resolution source frame with the caller's reference; stored as
-  // kind 1 when asked or when no primary variant exists.
-  IJXVideoFrame* LoadSourceVariant(bool store);
+  // kind 1 when asked or when no primary variant exists. A title renders its
+  // source for the entry's render size and aspect ratio.
+  IJXVideoFrame* LoadSourceVariant(bool store, CVideoListEntry* entry = nullptr);
   // The embedded preview, stored as kind 2; null (and BMP_NO_PREVIEW set)
   // when the file has none.
   IJXVideoFrame* LoadPreviewVariant();
+  // Titles: drops the sources made for other render sizes and renders one
+  // for the entry's. False when a fitting source was already there (or for
+  // a title without an entry).
+  bool PrepareTitleVariant(CVideoListEntry* entry);
 
   // The frame calculation: the frame of the requested stages (PICTURE_STAGE_
-  // bits) into *slot, from the cache when a variant serves; without compute
-  // only a cached result is delivered. S_OK or CVideoFrame::Copy's result;
-  // E_POINTER, E_INVALIDARG, E_FAIL. Requests for the stages of one
-  // arrangement object (static effects, placement, object effects) need the
-  // engine's list entry, which this build does not pass yet: E_POINTER
-  // without one, E_NOTIMPL with one.
-  HRESULT CalculateVideoFrame(IJXVideoFrame** slot, DWORD request, bool compute, const CVideoListEntry* entry,
+  // bits) into *slot, from the furthest cached variant that serves; without
+  // compute only a cached result is delivered. S_OK or CVideoFrame::Copy's
+  // result; E_POINTER, E_INVALIDARG, E_FAIL. The stages of one arrangement
+  // object (static effects, placement, object effects) need its list entry.
+  HRESULT CalculateVideoFrame(IJXVideoFrame** slot, DWORD request, bool compute, CVideoListEntry* entry,
                               DWORD effectMode, SIZE requested);
-  bool VariantMatchesRequest(const BMPVariant* variant, DWORD kind, const CVideoListEntry* entry, SIZE requested);
+  bool VariantMatchesEntry(const BMPVariant* variant, const CVideoListEntry* entry);
+  bool VariantMatchesRequest(const BMPVariant* variant, DWORD kind, CVideoListEntry* entry, SIZE requested);
   bool NeedsAlpha(IJXVideoFrame** slot, DWORD kind, const CVideoListEntry* entry);
   // Resamples the source into the slot's frame when it has the size, else
   // into a new frame stored in the slot; S_FALSE (slot unchanged) when the
   // resampling fails, S_OK with nothing done for a size that is not positive.
   HRESULT ScaleFrameToSize(IJXVideoFrame** slot, IJXVideoFrame* source, SIZE size, bool withAlpha);
+  // Pre-scaling and placement into the entry's render frame; the placed
+  // frame replaces *work, produced gains the stages done.
+  HRESULT PlaceVariant(IJXVideoFrame** work, DWORD* produced, CVideoListEntry* entry, DWORD request, LONG depth,
+                       IJXVideoFrame** slot);
 
   MinList m_Variants;
   int32_t m_nVariantCount = 0;
