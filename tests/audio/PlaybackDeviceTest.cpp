@@ -90,3 +90,23 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
 
 }  // namespace
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// Only on request (JXSTUDIO_REAL_SOUND=1), through SDL's default driver.
+TEST_F(PlaybackDeviceTest, AGeneratedMovieOnTheRealSoundDevice) {
+  if (!std::getenv("JXSTUDIO_REAL_SOUND")) GTEST_SKIP() << "set JXSTUDIO_REAL_SOUND=1 to play on the sound card";
+  UseDriver(nullptr);
+  if (!JxAudioAvailable()) GTEST_SKIP() << "no sound device";
+  ASSERT_TRUE(ToneMovie(96000, 8));
+  EnableWaveOutOutput();
+  SmallBuffers(8192, 4);
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(PlayUntilStopped(6000));
+  EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
+}
+
+}  // namespace
+}  // namespace audiotest
