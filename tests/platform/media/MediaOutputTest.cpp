@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -277,6 +278,9 @@ TEST_F(MediaOutputTest, MediaTimersFireOnTheVirtualClockAndOnTheirThread) {
 
 TEST_F(MediaOutputTest, WaveOutPlaysThroughSdlAndReturnsTheBuffers) {
   JxVirtualAudio::Enable(false);
+  // SDL's dummy driver unless the caller named another.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  JxAudioResetDriver();
   if (!JxAudioAvailable()) GTEST_SKIP() << "no SDL audio driver";
   HWAVEOUT out = nullptr;
   const WAVEFORMATEX format = Stereo16(48000);
