@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/records/Lookups.h"
 #include "model/records/Undo.h"
+#include "project/load/ProjectFiles.h"
 #include "records/Ranges.h"
 
 namespace audiotest {
@@ -139,6 +141,59 @@ TEST_F(MixdownEditTest, TheWholeMovieBecomesOneObjectThatSoundsTheSameAndUndoBri
   EXPECT_EQ(steps + 1, movie_->pi_UndoProjekts);
   UndoProjekt(movie_);
   EXPECT_EQ(before, Arrangement(movie_));
+}
+
+// The movie as its project file holds it, saved under one name each time so
+// that only what the movie is can differ.
+std::vector<uint8_t> SavedMovie(ProjektInfo* movie, const std::filesystem::path& folder) {
+  const std::string dir = folder.string() + "/";
+  std::snprintf(movie->pi_DirName, sizeof(movie->pi_DirName), "%s", dir.c_str());
+  std::snprintf(movie->pi_FileName, sizeof(movie->pi_FileName), "%s", "Movie.LRF");
+  EXPECT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  return jxtest::ReadFileBytes(folder / "Movie.LRF");
+}
+
+TEST_F(MixdownEditTest, OneUndoGivesBackTheSavedMovieByteForByte) {
+  struct Case {
+    const char* name;
+    int32_t type, start, end, track;
+  } cases[] = {
+      {"whole movie", MIXDOWN_REPLACE, 0, kMovieFrames, -1},
+      {"part of it", MIXDOWN_REPLACE, 4000, 24000, -1},
+      {"sound only, on a chosen track", MIXDOWN_REPLACE_AUDIO, 2000, 12000, 1},
+  };
+  BuildLoadedMovie();
+  MixdownBlockLength = 5000;
+  // Track settings the mixer reset of a whole-movie mixdown clears.
+  Track(0)->si_Volume = 20000;
+  Track(1)->si_AuxSend1 = 9000;
+  // The movie has unsaved edits, as it has after any edit and still has
+  // after an undo: only what the movie is may differ.
+  IncProjektChangeCount(movie_);
+  const std::vector<uint8_t> before = SavedMovie(movie_, folder_);
+  ASSERT_GT(before.size(), 12u);
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hdp = folder_ / ("UNDO" + std::to_string(n++) + ".HDP");
+    ASSERT_EQ(1, MixdownToFile(movie_, hdp.c_str(), c.type, c.start, c.end, c.track));
+    ASSERT_TRUE(MixObject(c.track < 0 ? 0 : c.track, c.start));
+    const std::vector<uint8_t> mixed = SavedMovie(movie_, folder_);
+    EXPECT_NE(before, mixed);
+    const int32_t position = movie_->pi_UndoPosition;
+    UndoProjekt(movie_);
+    ASSERT_EQ(position + 1, movie_->pi_UndoPosition);
+    EXPECT_EQ(before, SavedMovie(movie_, folder_));
+    // The master is no part of the file: it comes back too.
+    EXPECT_EQ(0.8f, movie_->pi_MixMaster->mm_VolumeLeft);
+    EXPECT_EQ(0.8f, movie_->pi_MixMaster->mm_VolumeRight);
+    // Redo gives the mixdown back, then undo once more the movie.
+    RedoProjekt(movie_);
+    EXPECT_EQ(mixed, SavedMovie(movie_, folder_));
+    EXPECT_EQ(c.start == 0 && c.end == kMovieFrames ? 1.0f : 0.8f, movie_->pi_MixMaster->mm_VolumeLeft);
+    UndoProjekt(movie_);
+    EXPECT_EQ(before, SavedMovie(movie_, folder_));
+  }
 }
 
 TEST_F(MixdownEditTest, APartOfTheMovieKeepsTheMixerAndWhatLiesOutsideAndSoundsTheSame) {
@@ -275,24 +330,30 @@ TEST_F(MixdownEditTest, AFailedOrRefusedMixdownLeavesTheMovieAndTheFolderAsTheyW
 }
 
 double stretch = 1.0;
-double stretchSetTo = 0.0;
 
 TEST_F(MixdownEditTest, AStretchedMovieIsMixedAtItsPlayingLengthAndTheStretchBecomesItsTempo) {
   BuildLoadedMovie();
   movie_->pi_BPM = 100.0;
+  ASSERT_TRUE(CreateUndoProjekt(movie_));  // the tempo edit's step
   stretch = 1.25;
-  stretchSetTo = 0.0;
   AudioServices services;
   services.projectTempoFactor = [](ProjektInfo*) { return stretch; };
-  services.setProjectTempoFactor = [](ProjektInfo*, double factor) { stretchSetTo = factor; };
+  services.setProjectTempoFactor = [](ProjektInfo*, double factor) { stretch = factor; };
   SetAudioServices(services);
   ASSERT_EQ(1, MixdownToFile(movie_, (folder_ / "FAST.HDP").c_str(), MIXDOWN_REPLACE, 0, kMovieFrames, -1));
   EXPECT_EQ(2u * 25600, ReadWaveSamples(folder_ / "FAST.WAV").size());
   EXPECT_DOUBLE_EQ(125.0, movie_->pi_BPM);
-  EXPECT_EQ(1.0, stretchSetTo);
+  EXPECT_EQ(1.0, stretch);
   PlayListEntry* object = MixObject(0, 0);
   ASSERT_TRUE(object);
   EXPECT_DOUBLE_EQ(125.0, object->ple_SourceProjekt->pi_BPM);
+  // Undo gives back the tempo and the stretch, redo the folded tempo.
+  UndoProjekt(movie_);
+  EXPECT_DOUBLE_EQ(100.0, movie_->pi_BPM);
+  EXPECT_EQ(1.25, stretch);
+  RedoProjekt(movie_);
+  EXPECT_DOUBLE_EQ(125.0, movie_->pi_BPM);
+  EXPECT_EQ(1.0, stretch);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "audio/MovieFixture.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/playback/PlayUnit.h"
+#include "core/system/Requesters.h"
 #include "model/records/ShellServices.h"
 
 namespace audiotest {
@@ -61,11 +62,16 @@ TEST_F(RealtimeWaveTest, BlocksAreRecordedUntilTheDriveFillsAndTheLossIsReported
 namespace audiotest {
 namespace {
 
-int32_t keepAnswer = -1;
 ProjektInfo* activeMovie = nullptr;
 const char* nameAnswer = nullptr;
 bool overwriteAnswer = true;
-std::string askedQuestion;
+
+// The requester's buttons, in the order they are offered (0: the box
+// cannot be shown).
+constexpr int kNotShown = kRequesterNotShown;
+constexpr int kSaveFile = 1;
+constexpr int kLoadIntoMovie = 2;
+constexpr int kDelete = 3;
 
 // After the session the user keeps the recording under a name, loads it
 // into the movie or deletes it; nothing else is lost on the way.
@@ -79,30 +85,30 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
       ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = [] { return activeMovie; }; });
   struct Case {
     const char* name;
-    int32_t answer;
+    int answer;
     const char* fileName;  // null: the dialog is cancelled
     bool overwrite;
     const char* wantFile;  // where the recording is afterwards; null: gone
   } cases[] = {
-      {"no question asked", -1, nullptr, true, kRealtimeWaveName},
-      {"deleted", REALTIME_WAVE_DELETE, nullptr, true, nullptr},
-      {"name cancelled", REALTIME_WAVE_SAVE, nullptr, true, kRealtimeWaveName},
-      {"saved under a name", REALTIME_WAVE_SAVE, "take", true, "take.WAV"},
-      {"overwrite declined", REALTIME_WAVE_SAVE, "old.wav", false, kRealtimeWaveName},
-      {"loaded into the movie", REALTIME_WAVE_LOAD, "loaded", true, "loaded.WAV"},
+      {"the question cannot be shown", kNotShown, nullptr, true, kRealtimeWaveName},
+      {"deleted", kDelete, nullptr, true, nullptr},
+      {"name cancelled", kSaveFile, nullptr, true, kRealtimeWaveName},
+      {"saved under a name", kSaveFile, "take", true, "take.WAV"},
+      {"overwrite declined", kSaveFile, "old.wav", false, kRealtimeWaveName},
+      {"loaded into the movie", kLoadIntoMovie, "loaded", true, "loaded.WAV"},
+      // That name is a loaded media project now: the next one gets a number.
+      {"loaded again under that name", kLoadIntoMovie, "loaded", true, "loaded1.WAV"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    keepAnswer = c.answer;
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(c.answer);
     nameAnswer = c.fileName;
     overwriteAnswer = c.overwrite;
     std::filesystem::remove(folder_ / kRealtimeWaveName);
     AudioServices services;
-    services.askKeepRealtimeWave = [](const char* question) {
-      askedQuestion = question;
-      return keepAnswer;
-    };
-    services.askWaveFileName = [](char* path, int32_t size) {
+    services.showFileDialog = [](const char* title, const char*, char* path, int32_t size) {
+      EXPECT_STREQ("File name for wave file", title);
       if (!nameAnswer) return false;
       const std::string folder = path;
       std::snprintf(path, static_cast<size_t>(size), "%s%s", folder.c_str(), nameAnswer);
@@ -115,9 +121,10 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
     ASSERT_EQ(0, OpenRealtimeWave(movie_, &unit, folder_.c_str()));
     WriteRealtimeWave(&unit, block.data(), static_cast<int32_t>(block.size() * 2));
     EXPECT_EQ(0, CloseRealtimeWave(&unit));
-    if (c.answer >= 0) {
-      EXPECT_EQ("The play session was successfully saved !\nDo you want to keep the file:", askedQuestion);
-    }
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_EQ(RequesterKind::ThreeChoices, requesters.Shown()[0].kind);
+    EXPECT_EQ("The play session was successfully saved !\nDo you want to keep the file:", requesters.Shown()[0].text);
+    EXPECT_EQ((std::vector<std::string>{"Save file", "Load into movie", "Delete"}), requesters.Shown()[0].buttons);
     if (c.wantFile) {
       EXPECT_EQ(block, ReadWaveSamples(folder_ / c.wantFile));
     }
@@ -128,15 +135,18 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
     EXPECT_EQ("an older wave", jxtest::ReadFileText(folder_ / "old.WAV"));
   }
   ShellServiceSlot().Exchange(savedShell);
-  // The loaded recording is an object of the movie.
-  PlayListEntry* loaded = nullptr;
+  // Both loaded recordings are objects of the movie.
+  std::vector<PlayListEntry*> loaded;
   for (int32_t t = 0; t < 2; ++t)
     for (MinNode* n = Track(t)->si_PlayListEntryList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ)
-      loaded = reinterpret_cast<PlayListEntry*>(n);
-  ASSERT_TRUE(loaded);
-  ASSERT_TRUE(loaded->ple_SourceProjekt);
-  media_.push_back(loaded->ple_SourceProjekt);
-  EXPECT_EQ(2, loaded->ple_EndZeit - loaded->ple_StartZeit);
+      loaded.push_back(reinterpret_cast<PlayListEntry*>(n));
+  ASSERT_EQ(2u, loaded.size());
+  for (PlayListEntry* object : loaded) {
+    ASSERT_TRUE(object->ple_SourceProjekt);
+    media_.push_back(object->ple_SourceProjekt);
+    EXPECT_EQ(2, object->ple_EndZeit - object->ple_StartZeit);
+  }
+  EXPECT_NE(loaded[0]->ple_SourceProjekt, loaded[1]->ple_SourceProjekt);
 }
 
 }  // namespace

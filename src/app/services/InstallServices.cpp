@@ -9,7 +9,9 @@
 #include "formats/services/FormatServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "app/menus/KeyboardShortcuts.h"
 #include "gui/legacy/LegacySkinServices.h"
+#include "gui/legacy/menu/LegacyMenuServices.h"
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
@@ -31,7 +33,7 @@ std::mutex& InstallMutex() {
 
 // What the shell's settings lend lower libraries: the import road records
 // the actions it counts, the older skinned controls find their layout file
-// through the layered configuration files.
+// through the layered configuration files, and menus their shortcut texts.
 void InstallShellSettingsServices() {
   InsertServices insert = GetInsertServices();
   insert.addToProgramFileLists = [](const char* name, const char* extension) {
@@ -41,6 +43,10 @@ void InstallShellSettingsServices() {
   LegacySkinServices skin = GetLegacySkinServices();
   skin.defaultConfigFilePath = [](DWORD selector) { return GetDefaultConfigFilePath(selector, nullptr); };
   SetLegacySkinServices(skin);
+  // The owner-drawn menus show the shortcuts of the shell's index.
+  LegacyMenuServices menus = GetLegacyMenuServices();
+  menus.setMenuTextShortcuts = SetMenuTextShortcuts;
+  SetLegacyMenuServices(menus);
 }
 
 }  // namespace

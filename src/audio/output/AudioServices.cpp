@@ -59,17 +59,13 @@ bool AudioAbortRequested() {
   return services.abortRequested && services.abortRequested();
 }
 
-int32_t AudioAskKeepRealtimeWave(const char* question) {
+bool AudioShowFileDialog(const char* title, const char* filter, std::string* path) {
   const AudioServices& services = GetAudioServices();
-  return services.askKeepRealtimeWave ? services.askKeepRealtimeWave(question) : -1;
-}
-
-bool AudioAskWaveFileName(std::string* path) {
-  const AudioServices& services = GetAudioServices();
-  if (!path || !services.askWaveFileName) return false;
+  if (!path || !services.showFileDialog) return false;
   char buffer[4096] = {};
   std::snprintf(buffer, sizeof(buffer), "%s", path->c_str());
-  if (!services.askWaveFileName(buffer, static_cast<int32_t>(sizeof(buffer)))) return false;
+  if (!services.showFileDialog(title ? title : "", filter ? filter : "", buffer, static_cast<int32_t>(sizeof(buffer))))
+    return false;
   *path = buffer;
   return true;
 }

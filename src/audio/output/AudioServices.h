@@ -1,7 +1,7 @@
 // What the audio output asks of higher code: the free room of a file system,
 // the project's tempo factor (read and reset), which windows are open, which
-// tracks the mixer window shows, and the requester questions of the mixdown
-// and of the recorded play session. Each member is
+// tracks the mixer window shows, the overwrite question of the mixdown and
+// the file names of a mixdown and of a recorded play session. Each member is
 // empty until its provider installs it; the wrappers below hold what the
 // program does without it.
 #pragma once
@@ -29,18 +29,11 @@ struct AudioServices {
   bool (*confirmOverwrite)(const char* path) = nullptr;
   // The user asked to stop a long render (Escape).
   bool (*abortRequested)() = nullptr;
-  // The question after a recorded play session, with the buttons "Save
-  // file", "Load into movie" and "Delete": REALTIME_WAVE_*.
-  int32_t (*askKeepRealtimeWave)(const char* question) = nullptr;
-  // The file dialog "File name for wave file" (wave files), starting at
-  // `path`: false when cancelled, else the chosen name in `path`.
-  bool (*askWaveFileName)(char* path, int32_t size) = nullptr;
+  // The file dialog with its title and filter ("Wave files (*.wav)|*.wav|
+  // ..."), starting at `path`: false when cancelled, else the chosen name in
+  // `path`.
+  bool (*showFileDialog)(const char* title, const char* filter, char* path, int32_t size) = nullptr;
 };
-
-// Answers of askKeepRealtimeWave.
-constexpr int32_t REALTIME_WAVE_SAVE = 0;
-constexpr int32_t REALTIME_WAVE_LOAD = 1;
-constexpr int32_t REALTIME_WAVE_DELETE = 2;
 
 // Installs the set and returns the one before.
 AudioServices SetAudioServices(const AudioServices& services);
@@ -54,5 +47,4 @@ bool AudioPositionWatcherOpen();                       // false
 bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track);  // false
 bool AudioConfirmOverwrite(const char* path);          // true: a render asked for by name may replace it
 bool AudioAbortRequested();                            // false
-int32_t AudioAskKeepRealtimeWave(const char* question);  // -1: not asked, the file stays
-bool AudioAskWaveFileName(std::string* path);           // false: cancelled
+bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled

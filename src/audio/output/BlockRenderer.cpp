@@ -76,8 +76,14 @@ class MovieRender {
     PlaybackRate = 1.0;
     unit_.pu_RangeStart = start;
     unit_.pu_RangeEnd = end;
+    for (SampleInfo* track : TracksOf(projekt)) savedMixStates_.push_back(track->si_MixState);
   }
   ~MovieRender() {
+    // What the render learnt of the tracks (which ended silent) is no
+    // change of the movie.
+    size_t i = 0;
+    for (SampleInfo* track : TracksOf(projekt_))
+      if (i < savedMixStates_.size()) track->si_MixState = savedMixStates_[i++];
     projekt_->pi_RangeInfo = savedRange_;
     projekt_->pi_PlaySwitches = savedSwitches_;
     PlaybackRate = savedRate_;
@@ -103,13 +109,14 @@ class MovieRender {
   RangeInfo savedRange_;
   uint32_t savedSwitches_;
   double savedRate_ = 1.0;
+  std::vector<uint32_t> savedMixStates_;
   PlayUnit unit_;
 };
 
 }  // namespace
 
 int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
-                               bool mono, bool askOverwrite, int64_t reserve) {
+                               bool mono, bool askOverwrite, int64_t reserve, int32_t blockFrames) {
   if (!projekt || !path || !*path || frames <= 0 || end <= start) return 0;
   if (!GetMixMaster(projekt)) {
     TraceLog("%s(%ld) Mixdown: the movie has no mixer\n", "OUTPUT", static_cast<long>(__LINE__));
@@ -131,7 +138,7 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
     return 0;
   }
   MovieRender render(projekt, start, end);
-  const int32_t block = std::max(1, MixdownBlockLength);
+  const int32_t block = std::max(1, blockFrames > 0 ? blockFrames : MixdownBlockLength);
   if (!render.Prepare(block)) return 0;
   std::vector<int16_t> left;
   for (int32_t done = 0; done < frames;) {
@@ -239,20 +246,33 @@ PlayUnit* TogglePlayOnce(ProjektInfo* projekt) {
 int32_t GetUnitOutputPosition(const PlayUnit* unit) { return unit ? unit->pu_OutputPosition : 0; }
 
 int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length) {
+  return RenderMovieToFile(projekt, path, length, mono, start);
+}
+
+int32_t RenderMovieToFile(ProjektInfo* projekt, const char* path, int32_t length, bool mono, int32_t start) {
   if (!projekt) return 0;
-  const int32_t frames = std::min(projekt->pi_Size, length);
+  const int32_t n = std::min(projekt->pi_Size, length);
+  if (n <= 0) return 0;
   const int32_t from = start < 0 ? 0 : start;
-  return RenderMovieRangeToWave(projekt, path, from, from + frames, frames, mono, true, 0);
+  // One video frame of sound a block; the program's mixdown block length
+  // is not touched.
+  if (!(projekt->pi_FrameRate > 0.0) || projekt->pi_Periods <= 0) return 0;
+  const int32_t block = std::max(1, static_cast<int32_t>(projekt->pi_Periods / projekt->pi_FrameRate));
+  // A stretched movie plays longer or shorter than its arrangement.
+  const double factor = AudioProjectTempoFactor(projekt);
+  const double playing = factor > 0.0 ? n / factor : n;
+  if (!(playing >= 1.0 && playing < 2147483647.0)) return 0;
+  return RenderMovieRangeToWave(projekt, path, from, from + n, static_cast<int32_t>(playing), mono, true, 0, block);
 }
 
 void StereoToMono16(int16_t* buffer, int32_t bytes) {
   for (int32_t i = 0; i < bytes / 4; ++i) buffer[i] = buffer[2 * i];
 }
 
-bool MakeUniqueFileName(std::string& path) {
+bool MakeUniqueFileName(std::string& path, const char* extension) {
   const std::string base = path;
   for (int32_t number = 0; number < 100; ++number) {
-    std::string candidate = base + std::to_string(number);
+    std::string candidate = base + std::to_string(number) + (extension ? extension : "");
     if (!FileExists(candidate.c_str())) {
       path = candidate;
       return true;

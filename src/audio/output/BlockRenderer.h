@@ -18,6 +18,9 @@ struct ProjektInfo;
 extern int32_t MixdownBlockLength;
 // The name of the real-time wave file, in the folder the caller chooses.
 constexpr const char* kRealtimeWaveName = "MixToFile.wv";
+// The file dialog's filters of wave files and of media project files.
+constexpr const char* kWaveFileFilter = "Wave files (*.wav)|*.wav|All files (*.*)|*.*||";
+constexpr const char* kProjectFileFilter = "HD-Projects (*.hdp)|*.hdp|All files (*.*)|*.*||";
 // Room a real-time wave file keeps free on its drive beyond each block.
 constexpr int64_t kRealtimeWaveReserve = 102400;
 
@@ -47,6 +50,14 @@ constexpr int32_t MIXDOWN_REPLACE = 0;
 constexpr int32_t MIXDOWN_RENDER_ONLY = 1;
 constexpr int32_t MIXDOWN_REPLACE_AUDIO = 2;
 
+// The mixdown as the user starts it: the range (the whole movie from its
+// first object to the end of its last, written into the range; or the
+// movie's range, an empty one widened towards the objects), a file name
+// asked for in the file dialog (a unique name proposed in the folder of the
+// last mixdown), then MixdownToFile. A movie with MIDI objects asks first,
+// since those stay as they are. Wave export: type 1 into a ".WAV". 1 on
+// success; 0 without objects, when cancelled, or when the mixdown fails.
+int32_t MixdownCommand(ProjektInfo* projekt, int32_t type, bool wholeMovie, bool asWaveExport);
 // Mixes [start, end) of the movie through its mixer into a 16-bit stereo
 // wave file. Render only: the file is `path`. Types 0 and 2 make a media
 // project of it instead: `path` with the extension ".HDP" and its sound in
@@ -59,19 +70,26 @@ constexpr int32_t MIXDOWN_REPLACE_AUDIO = 2;
 // movie as it was.
 int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
                       int32_t track);
-// The same for the movie's sound from `start` (-1: 0) for at most `length`
-// frames; mono keeps the left channel. 1 or 0.
+// The movie's sound from `start` (-1: 0) for at most `length` frames into a
+// 16-bit wave file; mono keeps the left channel. 1 or 0.
 int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length);
-// The render under both: `frames` output frames of the movie's [start, end)
-// into a new wave file put in place only when all of it was written.
-// `reserve` bytes more must be free beside the samples; an existing file is
-// replaced only after the overwrite question when `askOverwrite`. 1 or 0.
+// The render of the export: blocks of one video frame, the movie's playing
+// length (its stretch applied). 0 when nothing is to be rendered, the movie
+// has no frame rate or the render fails; the movie's range, play switches
+// and MixdownBlockLength are as before on every way out.
+int32_t RenderMovieToFile(ProjektInfo* projekt, const char* path, int32_t length, bool mono, int32_t start);
+// The render under all of them: `frames` output frames of the movie's
+// [start, end) in blocks of `block` frames (0: MixdownBlockLength) into a new
+// wave file put in place only when all of it was written. `reserve` bytes
+// more must be free beside the samples; an existing file is replaced only
+// after the overwrite question when `askOverwrite`. 1 or 0.
 int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
-                               bool mono, bool askOverwrite, int64_t reserve);
+                               bool mono, bool askOverwrite, int64_t reserve, int32_t block = 0);
 // Keeps the left value of every 16-bit stereo frame, in place.
 void StereoToMono16(int16_t* buffer, int32_t bytes);
-// Appends a number 0..99 to `path` until no such file exists; false after 100.
-bool MakeUniqueFileName(std::string& path);
+// Appends a number 0..99 to `path` (before `extension`, which the result
+// carries) until no such file exists; false after 100.
+bool MakeUniqueFileName(std::string& path, const char* extension = "");
 
 // The real-time wave file of a unit: opened in `folder` when playback of a
 // movie starts, one block written after each render, finished at the stop.

@@ -5,9 +5,13 @@
 // runs before the movie is touched, so a refused or failed mixdown leaves the
 // movie as it was and removes the files it made. The edit itself is one undo
 // step.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,8 @@
 #include "audio/output/ObjectRender.h"
 #include "audio/output/TrackMixing.h"
 #include "core/log/Logger.h"
+#include "core/log/PlaybackValues.h"
+#include "core/system/Requesters.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/ImportMedia.h"
 #include "model/edit/TempoVolume.h"
@@ -125,6 +131,74 @@ void ClearFadeAtCut(PlayListEntry* left, PlayListEntry* right) {
   }
 }
 
+// The mixer settings and the stretch of a movie at one undo step: a mixdown
+// of everything resets the mixer and folds the stretch into the tempo, which
+// the arrangement's undo alone would not give back.
+class MixerUndoState : public UndoSideState {
+ public:
+  explicit MixerUndoState(ProjektInfo* movie) : tempoFactor_(AudioProjectTempoFactor(movie)) {
+    if (const MixMaster* master = GetMixMaster(movie)) {
+      hasMaster_ = true;
+      master_ = *master;
+      master_.mm_Reverb.rv_Memory = nullptr;  // the reverb's lines are made afresh
+      master_.mm_Reverb.rv_MemoryLength = 0;
+    }
+    for (SampleInfo* t : TracksOf(movie)) {
+      TrackMix mix{t->si_MixChannel, t->si_Volume, t->si_Pan, t->si_AuxSend1, t->si_AuxSend2, false, {}};
+      if (const auto* equaliser = static_cast<const TrackEqualiser*>(t->si_MixChannel.mc_EqFilters[0])) {
+        mix.hasEqualiser = true;
+        mix.equaliser = *equaliser;
+      }
+      tracks_.push_back(mix);
+    }
+  }
+
+  void Restore(ProjektInfo* movie) override {
+    if (hasMaster_) {
+      MixMaster* master = GetMixMaster(movie);
+      if (!master) master = InitProjectMixer(movie);
+      FreeReverb(&master->mm_Reverb);
+      MixMaster settings = master_;
+      // Meters show what plays now.
+      std::copy(std::begin(master->mm_PeakLeft), std::end(master->mm_PeakLeft), settings.mm_PeakLeft);
+      std::copy(std::begin(master->mm_PeakRight), std::end(master->mm_PeakRight), settings.mm_PeakRight);
+      *master = settings;
+      ResetMasterReverb(movie);
+    }
+    size_t i = 0;
+    for (SampleInfo* t : TracksOf(movie)) {
+      if (i >= tracks_.size()) break;
+      const TrackMix& mix = tracks_[i++];
+      // The buffers and chains a channel holds stay its own.
+      MixChannelRecord channel = mix.channel;
+      std::copy(std::begin(t->si_MixChannel.mc_EqFilters), std::end(t->si_MixChannel.mc_EqFilters),
+                channel.mc_EqFilters);
+      channel.mc_PlugInChain = t->si_MixChannel.mc_PlugInChain;
+      channel.mc_PlugInBuffers = t->si_MixChannel.mc_PlugInBuffers;
+      t->si_MixChannel = channel;
+      t->si_Volume = mix.volume;
+      t->si_Pan = mix.pan;
+      t->si_AuxSend1 = mix.aux1;
+      t->si_AuxSend2 = mix.aux2;
+      if (mix.hasEqualiser)
+        if (TrackEqualiser* equaliser = GetTrackEqualiser(t)) *equaliser = mix.equaliser;
+    }
+    if (!NearlyEqual(AudioProjectTempoFactor(movie), tempoFactor_)) AudioSetProjectTempoFactor(movie, tempoFactor_);
+  }
+
+ private:
+  struct TrackMix {
+    MixChannelRecord channel;
+    int32_t volume, pan, aux1, aux2;
+    bool hasEqualiser;
+    TrackEqualiser equaliser;
+  };
+  double tempoFactor_;
+  bool hasMaster_ = false;
+  MixMaster master_{};
+  std::vector<TrackMix> tracks_;
+};
+
 // Splits the replaced objects of a mixed track at the range's edges and
 // removes the parts inside.
 void ClearTrackRange(ProjektInfo* movie, SampleInfo* track, int32_t start, int32_t end, int32_t type) {
@@ -188,12 +262,14 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
   // A time-stretched movie is mixed at its playing length and tempo.
   const double factor = AudioProjectTempoFactor(movie);
   const bool stretched = factor > 0.0 && factor < 2.0;
-  const int32_t frames = stretched ? static_cast<int32_t>((end - start) / factor) : end - start;
-  if (frames <= 0) return 0;
+  const double playing = stretched ? (end - start) / factor : end - start;
+  if (!(playing >= 1.0 && playing < 2147483647.0)) return 0;  // a stretch no file can hold
+  const int32_t frames = static_cast<int32_t>(playing);
   const bool keepMixer = KeepsMixer(movie, start, end, track);
 
   // The step the undo goes back to, made before anything new is loaded.
   if (movie->pi_UndoProjekts == 0) CreateUndoProjekt(movie);
+  auto mixerBefore = keepMixer ? nullptr : std::make_unique<MixerUndoState>(movie);
   if (!RenderMovieRangeToWave(movie, wavePath.c_str(), start, end, frames, false, false, kProjectFileReserve))
     return 0;
   ProjektInfo* media = MakeMixdownProjekt(movie, hdpPath, wavePath, frames, movie->pi_BPM * (stretched ? factor : 1.0));
@@ -233,13 +309,86 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
     }
   }
   ApplyInverseMasterVolume(movie, object);
-  CreateUndoProjekt(movie);
+  if (mixerBefore) SetUndoSideState(GetCurrentUndoProjekt(movie), std::move(mixerBefore));
+  ProjektInfo* step = CreateUndoProjekt(movie);
+  if (step && !keepMixer) SetUndoSideState(step, std::make_unique<MixerUndoState>(movie));
   IncProjektChangeCount(movie);
   views::RedrawProjektViews(movie, 1);
   return 1;
 }
 
+// The folder of the last successful mixdown, where the next one is proposed.
+std::string lastMixdownFolder;
+
+// Button texts of the MIDI question.
+constexpr int kButtonContinue = 1633;
+constexpr int kButtonCancel = 1583;
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HasMidiObjects(ProjektInfo* movie) {
+  for (SampleInfo* t : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(t))
+      if (ObjectKind(object) & SF_MIDI) return true;
+  return false;
+}
+
+bool HasObjects(ProjektInfo* movie) {
+  for (SampleInfo* t : TracksOf(movie))
+    if (t->si_PlayListEntries > 0) return true;
+  return false;
+}
+
 }  // namespace
+
+int32_t MixdownCommand(ProjektInfo* projekt, int32_t type, bool wholeMovie, bool asWaveExport) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return 0;
+  if (HasMidiObjects(projekt) &&
+      AskTwoChoices("There are MIDI objects in the movie!\nOnly wave objects will be mixed to one file. MIDI objects "
+                    "remain unchanged.",
+                    kButtonContinue, kButtonCancel) != 1)
+    return 0;
+  if (!HasObjects(projekt)) return 0;
+  const int32_t first = GetFirstObjectStartTime(projekt);
+  const int32_t last = GetEndOfLastObject(projekt, false);
+  int32_t start = 0;
+  int32_t end = 0;
+  if (wholeMovie) {
+    start = projekt->pi_RangeInfo.ri_Left = first;
+    end = projekt->pi_RangeInfo.ri_Right = last;
+  } else {
+    start = std::min(projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Right);
+    end = std::max(projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Right);
+    if (start == end) {
+      // A cursor, not a range: from there to the end of the movie's sound.
+      end = last;
+      if (start >= end) start = first;
+    }
+  }
+  if (end <= start) return 0;
+  SetAbortFlag(0);
+
+  // A unique name beside the last mixdown (else beside the movie), then the
+  // user's choice.
+  const bool toWave = asWaveExport || type == MIXDOWN_RENDER_ONLY;
+  const char* extension = toWave ? ".WAV" : ".HDP";
+  std::string folder = IsFolder(lastMixdownFolder) ? lastMixdownFolder : std::string(projekt->pi_DirName);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string name = projekt->pi_FileName[0] ? WithExtension(projekt->pi_FileName, "") : std::string("MIXDOWN");
+  std::string proposal = folder + name;
+  if (!MakeUniqueFileName(proposal, extension)) proposal = folder + name + extension;
+  if (!AudioShowFileDialog(toWave ? "Export movie..." : "File name for MIX file...",
+                           toWave ? kWaveFileFilter : kProjectFileFilter, &proposal) ||
+      proposal.empty())
+    return 0;
+  const std::string path = WithExtension(proposal, extension);
+  if (MixdownToFile(projekt, path.c_str(), toWave ? MIXDOWN_RENDER_ONLY : type, start, end, -1) != 1) return 0;
+  lastMixdownFolder = FolderOf(path);
+  return 1;
+}
 
 ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name, int32_t frames, int32_t rate,
                               double tempo) {

@@ -9,6 +9,7 @@
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "core/log/Logger.h"
+#include "core/system/Requesters.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
@@ -18,6 +19,15 @@
 #include "records/Projekt.h"
 
 namespace {
+
+// The buttons of the question, as string-table texts.
+constexpr int kButtonSaveFile = 7390;
+constexpr int kButtonLoadIntoMovie = 7391;
+constexpr int kButtonDelete = 1580;
+// What AskThreeChoices answers for each of them.
+constexpr int kAnswerSaveFile = 1;
+constexpr int kAnswerLoadIntoMovie = 2;
+constexpr int kAnswerDelete = 5;
 
 std::string lastSavedFolder;
 
@@ -37,8 +47,18 @@ std::string WithoutExtension(const std::string& path) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
 }
 
+// A media project reads the file: one opened from it, or one kept under
+// that name (as a recording loaded before is).
 bool IsLoadedMedia(const std::string& path) {
-  return FindMediaProjektBySourcePath(path.c_str(), nullptr) != nullptr;
+  if (FindMediaProjektBySourcePath(path.c_str(), nullptr)) return true;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = FolderOf(path);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_DirName = folder.c_str();
+  params.npp_FileName = name.c_str();
+  return FindLoadedMediaProjekt(&params) != nullptr;
 }
 
 // The wave loaded as a media project and imported into the active movie,
@@ -51,6 +71,9 @@ void LoadIntoMovie(const std::string& path, int32_t position, int32_t frames, in
     TraceLog("%s(%ld) Real-time wave: cannot load %s\n", "OUTPUT", static_cast<long>(__LINE__), path.c_str());
     return;
   }
+  // It names its wave, so that a later recording is not moved over it.
+  std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", path.c_str());
+  std::snprintf(media->pi_OriginalFileNameForHDP, sizeof(media->pi_OriginalFileNameForHDP), "%s", path.c_str());
   SetHasProjektFile(media, true);
   ProjektInfo* movie = shell::GetActiveProjekt();
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
@@ -66,22 +89,24 @@ const char* const kKeepPartialRealtimeWaveQuestion =
     "The drive filled up: the play session was saved up to that point.\nDo you want to keep the file:";
 
 void KeepRealtimeWave(const std::string& recording, bool complete, int32_t position, int32_t frames, int32_t rate) {
-  const int32_t choice =
-      AudioAskKeepRealtimeWave(complete ? kKeepRealtimeWaveQuestion : kKeepPartialRealtimeWaveQuestion);
-  if (choice == REALTIME_WAVE_DELETE) {
+  const int choice = AskThreeChoices(complete ? kKeepRealtimeWaveQuestion : kKeepPartialRealtimeWaveQuestion,
+                                     kButtonSaveFile, kButtonLoadIntoMovie, kButtonDelete, 0);
+  if (choice == kAnswerDelete) {
     std::remove(recording.c_str());
     return;
   }
-  if (choice != REALTIME_WAVE_SAVE && choice != REALTIME_WAVE_LOAD) return;
+  if (choice != kAnswerSaveFile && choice != kAnswerLoadIntoMovie) return;
   std::string name = lastSavedFolder.empty() ? FolderOf(recording) : lastSavedFolder;
-  if (!AudioAskWaveFileName(&name) || name.empty()) return;
+  if (!AudioShowFileDialog("File name for wave file", kWaveFileFilter, &name) || name.empty()) return;
   name = WithoutExtension(name);
   std::string target = name + ".WAV";
   if (IsLoadedMedia(target)) {
     // A loaded file keeps its sound: the recording takes the first free number.
     target.clear();
     for (int32_t number = 1; number <= 1000 && target.empty(); ++number) {
-      const std::string candidate = name + std::to_string(number) + ".wav";
+      // The same extension as every sample file of the program: on a
+      // case-sensitive file system the media project opens only that.
+      const std::string candidate = name + std::to_string(number) + ".WAV";
       if (!Exists(candidate) && !IsLoadedMedia(candidate)) target = candidate;
     }
     if (target.empty()) return;
@@ -94,5 +119,5 @@ void KeepRealtimeWave(const std::string& recording, bool complete, int32_t posit
     return;
   }
   lastSavedFolder = FolderOf(target);
-  if (choice == REALTIME_WAVE_LOAD) LoadIntoMovie(target, position, frames, rate);
+  if (choice == kAnswerLoadIntoMovie) LoadIntoMovie(target, position, frames, rate);
 }

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "core/log/Locks.h"
@@ -31,6 +33,19 @@ constexpr uint64_t kViewModeKeepFirstSelection = 0x400000000ULL;
 
 ProjektInfo* UndoStepAt(ProjektInfo* projekt, int32_t index) {
   return reinterpret_cast<ProjektInfo*>(GetNthNode(&projekt->pi_UndoProjektList, projekt->pi_UndoProjekts, index));
+}
+
+// The side states of the steps that carry one, by step.
+std::mutex sideStatesLock;
+std::map<const ProjektInfo*, std::unique_ptr<UndoSideState>>& SideStates() {
+  static std::map<const ProjektInfo*, std::unique_ptr<UndoSideState>> states;
+  return states;
+}
+
+UndoSideState* SideStateOf(const ProjektInfo* step) {
+  std::lock_guard<std::mutex> hold(sideStatesLock);
+  auto found = SideStates().find(step);
+  return found == SideStates().end() ? nullptr : found->second.get();
 }
 
 void InitUndoLists(ProjektInfo* step) {
@@ -216,6 +231,7 @@ void DeleteUndoProjekt(ProjektInfo* step, ProjektInfo* projekt) {
   FreeCursorList(&step->pi_CursorList, &step->pi_Cursors);
   FreeDspMarkerList(&step->pi_DspMarkerList, &step->pi_DspMarkers);
   RemoveNode(&step->pi_MinNode, projekt ? &projekt->pi_UndoProjekts : nullptr);
+  SetUndoSideState(step, nullptr);
   FreeTypedMemory(step, sizeof(ProjektInfo), MEMTYPE_PI);
 }
 
@@ -302,7 +318,20 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
       arrangement.keepFirstSelectedObjectOnly)
     arrangement.keepFirstSelectedObjectOnly(projekt);
   if (arrangement.explorerMarkFilesUsedInProject) arrangement.explorerMarkFilesUsedInProject(projekt);
+  if (UndoSideState* side = SideStateOf(step)) side->Restore(projekt);
   return (trackCountChanged || projekt->pi_ViewCount != viewsBefore) ? 1 : 0;
+}
+
+void SetUndoSideState(ProjektInfo* step, std::unique_ptr<UndoSideState> state) {
+  if (!step) return;
+  std::unique_ptr<UndoSideState> old;
+  std::lock_guard<std::mutex> hold(sideStatesLock);
+  auto found = SideStates().find(step);
+  if (found != SideStates().end()) {
+    old = std::move(found->second);
+    if (!state) SideStates().erase(found);
+  }
+  if (state) SideStates()[step] = std::move(state);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "records/Projekt.h"
 
@@ -21,6 +22,18 @@ ProjektInfo* GetCurrentUndoProjekt(ProjektInfo* projekt);
 int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step);
 int32_t UndoProjekt(ProjektInfo* projekt);
 int32_t RedoProjekt(ProjektInfo* projekt);
+
+// What an edit changes beside the arrangement (a mixdown resets the mixer
+// and folds the stretch into the tempo): kept with one step and put back
+// whenever undo or redo arrives at that step, after its arrangement.
+class UndoSideState {
+ public:
+  virtual ~UndoSideState() = default;
+  virtual void Restore(ProjektInfo* projekt) = 0;
+};
+// The step owns the state from now on (null removes what it had); it goes
+// with the step.
+void SetUndoSideState(ProjektInfo* step, std::unique_ptr<UndoSideState> state);
 
 ProjektInfo* OpenUndoCheckpoint(ProjektInfo* projekt);
 void CloseUndoCheckpoint(ProjektInfo* projekt, ProjektInfo* step, bool keep);

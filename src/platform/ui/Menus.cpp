@@ -123,11 +123,16 @@ bool Choosable(const MenuItemRec& it) {
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
+// An owner-drawn popup item is known to its owner by the submenu's handle.
+UINT ItemIdOf(const MenuItemRec& it) {
+  return (it.flags & MF_POPUP) ? static_cast<UINT>(reinterpret_cast<uintptr_t>(it.sub)) : static_cast<UINT>(it.id);
+}
+
 SIZE MeasureItem(const Track& t, const MenuItemRec& it, HDC dc) {
   if (it.flags & MF_OWNERDRAW) {
     MEASUREITEMSTRUCT mi{};
     mi.CtlType = ODT_MENU;
-    mi.itemID = static_cast<UINT>(it.id);
+    mi.itemID = ItemIdOf(it);
     mi.itemData = it.data;
     SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
     return SIZE{static_cast<LONG>(mi.itemWidth), static_cast<LONG>(mi.itemHeight)};
@@ -178,6 +183,16 @@ Level* LevelOf(HWND window, int* depth = nullptr) {
   return nullptr;
 }
 
+void DrawArrow(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  int cx = r.right - kArrowSpace / 2 - 2, cy = (r.top + r.bottom) / 2;
+  for (int k = 0; k < 4; ++k) {
+    RECT bar{cx + k, cy - 3 + k, cx + k + 1, cy + 4 - k};
+    FillRect(dc, &bar, brush);
+  }
+  DeleteObject(brush);
+}
+
 void PaintLevel(HWND window, Level& level) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
@@ -194,7 +209,7 @@ void PaintLevel(HWND window, Level& level) {
     if (it.flags & MF_OWNERDRAW) {
       DRAWITEMSTRUCT di{};
       di.CtlType = ODT_MENU;
-      di.itemID = static_cast<UINT>(it.id);
+      di.itemID = ItemIdOf(it);
       di.itemAction = ODA_DRAWENTIRE;
       di.itemState = (hot ? ODS_SELECTED : 0u) | ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0u) |
                      ((it.flags & MF_DISABLED) ? ODS_DISABLED : 0u) | ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0u);
@@ -203,6 +218,9 @@ void PaintLevel(HWND window, Level& level) {
       di.rcItem = r;
       di.itemData = it.data;
       SendMessage(t_track->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+      // The submenu arrow is the menu's own, over what the owner drew, in
+      // the text colour the owner left.
+      if (it.flags & MF_POPUP) DrawArrow(dc, r, GetTextColor(dc));
       continue;
     }
     if (it.flags & MF_SEPARATOR) {
@@ -219,13 +237,7 @@ void PaintLevel(HWND window, Level& level) {
       RECT mark{r.left + 6, (r.top + r.bottom) / 2 - 3, r.left + 12, (r.top + r.bottom) / 2 + 3};
       FillRect(dc, &mark, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     }
-    if (it.flags & MF_POPUP) {
-      int cx = r.right - kArrowSpace / 2 - 2, cy = (r.top + r.bottom) / 2;
-      for (int k = 0; k < 4; ++k) {
-        RECT bar{cx + k, cy - 3 + k, cx + k + 1, cy + 4 - k};
-        FillRect(dc, &bar, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-      }
-    }
+    if (it.flags & MF_POPUP) DrawArrow(dc, r, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   }
   SelectObject(dc, oldFont);
   EndPaint(window, &ps);
@@ -438,6 +450,30 @@ void OnChar(WPARAM ch) {
     SetHot(depth, static_cast<int>(i));
     OnKey(VK_RETURN);
     return;
+  }
+  // No item text names the character (owner-drawn items have none): the
+  // owner answers. High word: 0 ignore, 1 close, 2 execute, 3 select the
+  // item in the low word.
+  HMENU menu = level.menu;
+  LRESULT r = SendMessage(t.owner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(ch), MF_POPUP),
+                          reinterpret_cast<LPARAM>(menu));
+  if (!t_track || t_track->done || t_track->levels.size() <= depth || t_track->levels[depth].menu != menu) return;
+  int item = static_cast<int>(LOWORD(static_cast<DWORD>(r)));
+  switch (HIWORD(static_cast<DWORD>(r))) {
+    case MNC_CLOSE:
+      OnKey(VK_ESCAPE);
+      return;
+    case MNC_EXECUTE:
+    case MNC_SELECT:
+      if (item >= static_cast<int>(t_track->levels[depth].items.size()) ||
+          !Selectable(t_track->levels[depth].items[static_cast<size_t>(item)]))
+        return;
+      SetHot(depth, item);
+      if (HIWORD(static_cast<DWORD>(r)) == MNC_EXECUTE) OnKey(VK_RETURN);
+      return;
+    default:
+      MessageBeep(0);
+      return;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/User.h"
 
 #include <functional>
+#include <string>
 
 constexpr UINT MF_INSERT = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
@@ -42,6 +43,14 @@ constexpr UINT TPM_VCENTERALIGN = 0x0010;
 constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// Answers to WM_MENUCHAR (high word of the result; the low word is the item
+// position). The owner hears WM_MENUCHAR (character, MF_POPUP) with the menu
+// as lParam when a typed character is the mnemonic of no item text.
+constexpr WORD MNC_IGNORE = 0;
+constexpr WORD MNC_CLOSE = 1;
+constexpr WORD MNC_EXECUTE = 2;
+constexpr WORD MNC_SELECT = 3;
 
 // The window class of menu popups.
 #define JX_MENU_CLASS "#32768"
@@ -82,6 +91,19 @@ BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT hilite);
 // WM_COMMAND (posted) with the choice.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+// A menu resource of the program folder's menus/ files ("<id>.menu", or
+// "<NAME>.menu" for a named one): a menu bar whose items are its popups.
+// Null when it is missing or malformed. The caller destroys it.
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+#define LoadMenuA LoadMenu
+// Parses a menu file's text (lines `popup "text"`, `item <id> "text"
+// [GRAYED] [CHECKED]`, `separator`, `end`; "#" starts a comment; texts
+// escape \t, \" and \\). Null with the first bad line in `error`.
+HMENU JxParseMenuResource(const std::string& text, std::string* error);
+// Tests: menus are read from `folder` instead of the program folder; empty
+// goes back.
+void JxSetMenuResourceFolder(const std::string& folder);
+
 // Ends the open menu loop of the calling thread as a cancel.
 BOOL EndMenu();
 

@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/system/Requesters.h"
 #include "model/objects/ArrangementFixture.h"
@@ -89,6 +91,42 @@ TEST_F(UndoTest, StepsKeepTheirOwnTimeFormatAndCopiesOfTheObjects) {
   EXPECT_NE(object_, copy);
   EXPECT_EQ(1000, copy->ple_EndZeit);
   EXPECT_EQ(source_, copy->ple_SourceSample);
+}
+
+// A side state records each arrival at its step and its own end.
+struct SideLog {
+  std::vector<std::string> events;
+};
+
+class LoggedSide : public UndoSideState {
+ public:
+  LoggedSide(SideLog* log, std::string name) : log_(log), name_(std::move(name)) {}
+  ~LoggedSide() override { log_->events.push_back("freed " + name_); }
+  void Restore(ProjektInfo*) override { log_->events.push_back("restored " + name_); }
+
+ private:
+  SideLog* log_;
+  std::string name_;
+};
+
+TEST_F(UndoTest, ASideStateComesBackWithItsStepOnlyAndGoesWithIt) {
+  SideLog log;
+  EditTo(0);
+  EditTo(1000);
+  SetUndoSideState(GetCurrentUndoProjekt(movie_), std::make_unique<LoggedSide>(&log, "before"));
+  EditTo(2000);
+  SetUndoSideState(GetCurrentUndoProjekt(movie_), std::make_unique<LoggedSide>(&log, "after"));
+  UndoProjekt(movie_);  // arrives at "before"
+  UndoProjekt(movie_);  // a step without one: nothing more
+  RedoProjekt(movie_);
+  RedoProjekt(movie_);
+  EXPECT_EQ((std::vector<std::string>{"restored before", "restored before", "restored after"}), log.events);
+  log.events.clear();
+  // Replacing frees the old state; the steps take theirs with them.
+  SetUndoSideState(GetCurrentUndoProjekt(movie_), std::make_unique<LoggedSide>(&log, "again"));
+  EXPECT_EQ((std::vector<std::string>{"freed after"}), log.events);
+  DeleteAllUndoSteps(movie_);
+  EXPECT_EQ((std::vector<std::string>{"freed after", "freed before", "freed again"}), log.events);
 }
 
 TEST_F(UndoTest, CancelledDialogGoesBackToItsCheckpoint) {

@@ -25,6 +25,8 @@ class UiMenu : public UiTest {
   std::vector<UINT> heard;  // messages the owner got
   std::vector<WPARAM> commands;
   std::vector<DRAWITEMSTRUCT> drawn;
+  std::vector<std::pair<WPARAM, LPARAM>> menuChars;
+  LRESULT menuCharAnswer = 0;
   // Steps the menu loop runs when idle: each queues input on the popup.
   std::deque<std::function<void(HWND)>> steps;
 
@@ -54,6 +56,10 @@ class UiMenu : public UiTest {
         case WM_DRAWITEM:
           drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
           *r = TRUE;
+          return true;
+        case WM_MENUCHAR:
+          menuChars.emplace_back(w, l);
+          *r = menuCharAnswer;
           return true;
         default:
           return false;
@@ -207,6 +213,41 @@ TEST_F(UiMenu, MenuBreaksStartColumnsAndAClickOutsideCancels) {
       EXPECT_EQ(d.rcItem.left, 60);
       EXPECT_EQ(d.rcItem.top, 0);
     }
+  DestroyMenu(m);
+}
+
+TEST_F(UiMenu, ACharacterNoTextNamesGoesToTheOwnerAsMenuChar) {
+  struct Case {
+    LRESULT answer;
+    UINT chosen;
+    bool open;  // the menu still runs after the answer
+  };
+  for (Case c : {Case{MAKELRESULT(1, MNC_EXECUTE), 301, false}, Case{MAKELRESULT(2, MNC_SELECT), 0, true},
+                 Case{MAKELRESULT(0, MNC_CLOSE), 0, false}, Case{MAKELRESULT(0, MNC_IGNORE), 0, true},
+                 Case{MAKELRESULT(9, MNC_EXECUTE), 0, true}}) {
+    HMENU m = CreatePopupMenu();
+    for (int i = 0; i < 3; ++i)
+      AppendMenu(m, MF_OWNERDRAW, static_cast<UINT_PTR>(300 + i), reinterpret_cast<LPCSTR>(0));
+    menuChars.clear();
+    menuCharAnswer = c.answer;
+    bool stillOpen = false;
+    steps.push_back([](HWND) { JxInputKey('X', true, 'x'); });
+    steps.push_back([&](HWND) { stillOpen = true; });
+    UINT r = static_cast<UINT>(TrackPopupMenu(m, TPM_RETURNCMD, 200, 200, 0, owner, nullptr));
+    EXPECT_EQ(r, c.chosen);
+    EXPECT_EQ(stillOpen, c.open);
+    ASSERT_EQ(menuChars.size(), 1u);
+    EXPECT_EQ(menuChars[0].first, MAKEWPARAM('x', MF_POPUP));
+    EXPECT_EQ(menuChars[0].second, reinterpret_cast<LPARAM>(m));
+    steps.clear();
+    DestroyMenu(m);
+  }
+  // A string item's own mnemonic is taken without asking the owner.
+  HMENU m = Three();
+  menuChars.clear();
+  steps.push_back([](HWND) { JxInputKey('A', true, 'a'); });
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 200, 200, 0, owner, nullptr), 101);
+  EXPECT_TRUE(menuChars.empty());
   DestroyMenu(m);
 }
 

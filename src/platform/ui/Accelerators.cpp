@@ -1,0 +1,149 @@
+// Accelerator tables by handle and their files (see Accelerators.h).
+#include "platform/ui/Accelerators.h"
+
+#include "platform/win/Folders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::mutex g_lock;
+std::unordered_map<HACCEL, std::vector<ACCEL>>& Tables() {
+  static std::unordered_map<HACCEL, std::vector<ACCEL>> tables;
+  return tables;
+}
+std::atomic<uintptr_t> g_next{0x20000};
+std::string g_folder;
+
+}  // namespace
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
+  if (!entries || count <= 0) return nullptr;
+  HACCEL h = reinterpret_cast<HACCEL>(g_next.fetch_add(4));
+  std::lock_guard<std::mutex> lock(g_lock);
+  Tables()[h].assign(entries, entries + count);
+  return h;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return Tables().erase(table) ? TRUE : FALSE;
+}
+
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = Tables().find(table);
+  if (it == Tables().end()) return 0;
+  int n = static_cast<int>(it->second.size());
+  if (!entries) return n;
+  n = std::min(n, std::max(count, 0));
+  if (n > 0) std::memcpy(entries, it->second.data(), sizeof(ACCEL) * static_cast<size_t>(n));
+  return n;
+}
+
+HACCEL JxParseAccelerators(const std::string& text, std::string* error) {
+  std::vector<ACCEL> entries;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const char* why) -> HACCEL {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return nullptr;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::string keyText;
+    if (!(words >> keyText) || keyText[0] == '#') continue;
+    ACCEL a{0, 0, 0};
+    bool quoted = keyText.size() == 3 && keyText.front() == '"' && keyText.back() == '"';
+    if (quoted) {
+      a.key = static_cast<unsigned char>(keyText[1]);
+    } else {
+      char* stop = nullptr;
+      long key = std::strtol(keyText.c_str(), &stop, 0);
+      if (*stop || key <= 0 || key > 0xFFFF) return fail("a key is a quoted character or a key code");
+      a.key = static_cast<WORD>(key);
+    }
+    std::string cmdText;
+    if (!(words >> cmdText)) return fail("missing command");
+    char* stop = nullptr;
+    long cmd = std::strtol(cmdText.c_str(), &stop, 0);
+    if (*stop || cmd <= 0 || cmd > 0xFFFF) return fail("a command is 1 to 65535");
+    a.cmd = static_cast<WORD>(cmd);
+    std::string w;
+    while (words >> w) {
+      if (w == "VIRTKEY") a.fVirt |= FVIRTKEY;
+      else if (w == "SHIFT") a.fVirt |= FSHIFT;
+      else if (w == "CONTROL") a.fVirt |= FCONTROL;
+      else if (w == "ALT") a.fVirt |= FALT;
+      else if (w == "NOINVERT") a.fVirt |= FNOINVERT;
+      else return fail("unknown option");
+    }
+    if (!quoted && !(a.fVirt & FVIRTKEY)) return fail("a key code needs VIRTKEY");
+    entries.push_back(a);
+  }
+  if (entries.empty()) return fail("no entries");
+  return CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
+}
+
+void JxSetAcceleratorFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_folder = folder;
+}
+
+HACCEL LoadAccelerators(HINSTANCE /*instance*/, LPCSTR name) {
+  if (!name) return nullptr;
+  std::string file = IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name);
+  if (file.empty() || file.find_first_of("/\\.") != std::string::npos) return nullptr;
+  std::string dir;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    dir = g_folder;
+  }
+  if (dir.empty()) dir = JxProgramDir() + "/accelerators";
+  std::ifstream f(dir + "/" + file + ".acc", std::ios::binary);
+  if (!f) return nullptr;
+  std::stringstream all;
+  all << f.rdbuf();
+  return JxParseAccelerators(all.str(), nullptr);
+}
+
+SHORT VkKeyScan(char ch) {
+  unsigned char c = static_cast<unsigned char>(ch);
+  if (c >= 'a' && c <= 'z') return static_cast<SHORT>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return static_cast<SHORT>(0x100 | c);
+  if (c >= '0' && c <= '9') return static_cast<SHORT>(c);
+  // The US layout's other printing keys: unshifted and shifted character.
+  struct Key {
+    BYTE vk;
+    char plain, shifted;
+  };
+  static const Key keys[] = {{0xC0, '`', '~'}, {0xBD, '-', '_'}, {0xBB, '=', '+'}, {0xDB, '[', '{'},
+                             {0xDD, ']', '}'}, {0xDC, '\\', '|'}, {0xBA, ';', ':'}, {0xDE, '\'', '"'},
+                             {0xBC, ',', '<'}, {0xBE, '.', '>'}, {0xBF, '/', '?'}};
+  for (const Key& k : keys) {
+    if (c == static_cast<unsigned char>(k.plain)) return k.vk;
+    if (c == static_cast<unsigned char>(k.shifted)) return static_cast<SHORT>(0x100 | k.vk);
+  }
+  static const char shiftedDigits[] = ")!@#$%^&*(";
+  for (int d = 0; d < 10; ++d)
+    if (c == static_cast<unsigned char>(shiftedDigits[d])) return static_cast<SHORT>(0x100 | ('0' + d));
+  switch (c) {
+    case ' ': return VK_SPACE;
+    case '\t': return VK_TAB;
+    case '\r': return VK_RETURN;
+    case '\b': return VK_BACK;
+    case 27: return VK_ESCAPE;
+    default: return -1;
+  }
+}
