@@ -135,9 +135,13 @@ TEST(PlaybackHelpers, ThreeDFrameLinesSitWhereTheirColoursBelong) {
 
 namespace {
 std::string g_OfferedName;
+std::string g_Title;
+std::string g_Filter;
 const char* g_ChosenName = nullptr;
-bool AskName(char* path, int32_t size) {
+bool AskName(const char* title, const char* filter, char* path, int32_t size) {
   g_OfferedName = path;
+  g_Title = title;
+  g_Filter = filter;
   if (!g_ChosenName) return false;
   std::snprintf(path, static_cast<size_t>(size), "%s", g_ChosenName);
   return true;
@@ -146,12 +150,14 @@ bool AskName(char* path, int32_t size) {
 
 TEST(PlaybackHelpers, TheRealtimeWaveNameIsChosenFromTheLastOneAndEndsInWav) {
   AudioServices services;
-  services.askWaveFileName = AskName;
+  services.showFileDialog = AskName;
   const AudioServices before = SetAudioServices(services);
   RealtimeWaveFileName = "/records/session.WAV";
   g_ChosenName = "/records/take two.wv";
   EXPECT_TRUE(ChooseRealtimeWaveFileName());
   EXPECT_EQ("/records/session.WAV", g_OfferedName);
+  EXPECT_EQ("File name for wave file", g_Title);
+  EXPECT_EQ("Wave files (*.wav)|*.wav|All files (*.*)|*.*||", g_Filter);
   EXPECT_EQ("/records/take two.WAV", RealtimeWaveFileName);
   g_ChosenName = nullptr;  // cancelled
   EXPECT_FALSE(ChooseRealtimeWaveFileName());

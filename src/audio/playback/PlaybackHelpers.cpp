@@ -1,6 +1,7 @@
 #include "audio/playback/PlaybackHelpers.h"
 
 #include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
 #include "core/files/NameRules.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -90,7 +91,7 @@ std::string RealtimeWaveFileName;
 
 bool ChooseRealtimeWaveFileName() {
   std::string name = RealtimeWaveFileName;
-  if (!AudioAskWaveFileName(&name) || name.empty()) return false;
+  if (!AudioShowFileDialog("File name for wave file", kWaveFileFilter, &name) || name.empty()) return false;
   std::vector<char> path(name.size() + 8, '\0');
   std::memcpy(path.data(), name.data(), name.size());
   SetExtensionWAV(path.data(), true);
