@@ -86,28 +86,18 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
   {
     std::lock_guard<std::mutex> hold(queues.lock);
     const bool remove = consume && unit->pu_State == PU_STATE_RUNNING;
-    while (!queues.positions.empty()) {
-      const PositionEvent& event = queues.positions.front();
+    // The queue is in time order: the due events are at its front.
+    size_t due = 0;
+    for (const PositionEvent& event : queues.positions) {
       if (event.pe_Time >= t) break;
       if (event.pe_Time > latest) {
         latest = event.pe_Time;
         position = event.pe_Position;
         found = true;
       }
-      if (!remove) break;
-      queues.positions.pop_front();
+      ++due;
     }
-    if (!remove) {
-      // Without removing, the latest due event is found by walking on.
-      for (const PositionEvent& event : queues.positions) {
-        if (event.pe_Time >= t) break;
-        if (event.pe_Time > latest) {
-          latest = event.pe_Time;
-          position = event.pe_Position;
-          found = true;
-        }
-      }
-    }
+    if (remove) queues.positions.erase(queues.positions.begin(), queues.positions.begin() + static_cast<long>(due));
   }
   if (found && latest > 0) {
     PlayUnits[0].pu_PlayPosition = position;

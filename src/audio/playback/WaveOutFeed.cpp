@@ -217,7 +217,8 @@ void HandleWaveOutDone(HWAVEOUT hWaveOut, WAVEHDR* header) {
     SendOneBuffer(header);
     int32_t returned = 1;
     for (int32_t i = 0; i < unit->pu_BufferCount; ++i)
-      if (unit->pu_WaveHeader[i] && unit->pu_WaveHeader[i] != header && (unit->pu_WaveHeader[i]->dwFlags & WHDR_DONE))
+      if (unit->pu_WaveHeader[i] && unit->pu_WaveHeader[i] != header &&
+          (JxWaveOutHeaderFlags(unit->pu_hWaveOut, unit->pu_WaveHeader[i]) & WHDR_DONE))
         ++returned;
     if (returned >= unit->pu_BufferCount) ++unit->pu_UnderrunCount;
     unit->pu_MaxDoneBuffers = std::max(unit->pu_MaxDoneBuffers, returned);

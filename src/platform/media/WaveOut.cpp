@@ -239,3 +239,10 @@ MMRESULT waveOutGetErrorText(MMRESULT error, LPSTR text, UINT size) {
   std::snprintf(text, size, "%s", message);
   return MMSYSERR_NOERROR;
 }
+
+DWORD JxWaveOutHeaderFlags(HWAVEOUT handle, const WAVEHDR* header) {
+  if (!header) return 0;
+  if (!Valid(handle)) return header->dwFlags;
+  std::lock_guard<std::mutex> hold(handle->lock);
+  return header->dwFlags;
+}

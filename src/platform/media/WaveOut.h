@@ -94,3 +94,6 @@ MMRESULT waveOutReset(HWAVEOUT handle);
 // Samples or bytes played since open or the last reset.
 MMRESULT waveOutGetPosition(HWAVEOUT handle, LPMMTIME time, UINT size);
 MMRESULT waveOutGetErrorText(MMRESULT error, LPSTR text, UINT size);
+// The header's flags as the device sees them now (its thread sets
+// WHDR_DONE): read under the device's lock, so another thread may ask.
+DWORD JxWaveOutHeaderFlags(HWAVEOUT handle, const WAVEHDR* header);
