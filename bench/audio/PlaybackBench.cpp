@@ -12,15 +12,15 @@
 //   files for the same two seconds with sox (-m, to a null output) and
 //   reports sox's processor time over those two seconds: the same mixing
 //   work, without pacing.
+#include "../BenchProgram.h"
 #include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -46,8 +46,6 @@
 #include "platform/media/AudioDevice.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
-
-extern char** environ;
 
 namespace {
 
@@ -225,25 +223,14 @@ void BM_SoxMixCpuShare(benchmark::State& state) {
     args.push_back(ToneFile().string());
   }
   for (const char* arg : {"-t", "wav", "/dev/null", "trim", "0", "2"}) args.push_back(arg);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  auto childCpu = [] {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-  };
-  const double before = childCpu();
+  const double before = BenchChildCpuSeconds();
   for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("sox not found");
+    if (RunBenchProgram(args) != 0) {
+      state.SkipWithError("sox failed or not found");
       break;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
   }
-  state.counters["cpu_share"] = (childCpu() - before) / 2.0 / std::max<int64_t>(1, state.iterations());
+  state.counters["cpu_share"] = (BenchChildCpuSeconds() - before) / 2.0 / std::max<int64_t>(1, state.iterations());
 }
 BENCHMARK(BM_SoxMixCpuShare)->Iterations(3)->Unit(benchmark::kMillisecond);
 
