@@ -16,7 +16,6 @@
 #include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -25,6 +24,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,32 +164,44 @@ void BM_PlayCommandLatency(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "looping output, 1 x 8192 frames" : "wave-out, 6 x 32768 frames");
   EnableWaveOutOutput();
 }
-BENCHMARK(BM_PlayCommandLatency)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayCommandLatency)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Hands SDL one buffer of silence, then nothing.
+class OneBuffer final : public JxAudioStream {
+ public:
+  void Pull(uint8_t* out, uint32_t bytes) override {
+    const uint32_t n = std::min<uint32_t>(bytes, left_);
+    std::memset(out, 0, bytes);
+    left_ -= n;
+  }
+
+ private:
+  uint32_t left_ = 8192 * 4;
+};
 
 void BM_SdlOpenAndFirstBuffer(benchmark::State& state) {
   Folder();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!JxAudioAvailable()) {
     state.SkipWithError("no SDL audio driver");
     return;
   }
-  std::vector<uint8_t> buffer(8192 * 4);
+  JxAudioFormat format;
+  format.rate = kRate;
   for (auto _ : state) {
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16LSB;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = nullptr;
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    SDL_QueueAudio(id, buffer.data(), static_cast<Uint32>(buffer.size()));
-    SDL_PauseAudioDevice(id, 0);
+    OneBuffer stream;
+    std::unique_ptr<JxAudioDevice> device = JxOpenAudioDevice(0, format, &stream, nullptr);
+    if (!device) {
+      state.SkipWithError("the device did not open");
+      break;
+    }
+    device->Start();
     state.PauseTiming();
-    SDL_CloseAudioDevice(id);
+    device.reset();
     state.ResumeTiming();
   }
   state.SetLabel("SDL alone, 1 x 8192 frames");
 }
-BENCHMARK(BM_SdlOpenAndFirstBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlOpenAndFirstBuffer)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_PlayCpuShare(benchmark::State& state) {
   ProjektInfo* movie = Movie();
