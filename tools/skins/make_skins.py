@@ -871,6 +871,32 @@ create = subclass
 template = JXGUIButton
 """
 
+PROGRESS_DIALOG = """\
+; Skin of the progress dialog.  Written by tools/skins/make_skins.py.
+; The dialog draws its own bar; the skin gives the frame, texts and Cancel.
+
+[dialog]
+name = CProgressDlg1
+template = JXGUIRequesterDialog
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+[IDC_PROGDLG_PERCENT]
+type = CJX_Static
+create = subclass
+template = JXGUIRequesterText
+
+[IDC_PROGDLG_MESSAGE]
+type = CJX_Static
+create = subclass
+template = JXGUIRequesterText
+
+[IDCANCEL]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+"""
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -915,6 +941,7 @@ def main():
     write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons))
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
+    write_file(out, "CProgressDlg1.ini", PROGRESS_DIALOG)
     # The message box over the video recorder names its own file; it looks
     # the same.
     write_file(out, "vcr/CReqJXGUI_vcr.ini", REQUESTER_DIALOG)
