@@ -19,6 +19,9 @@ struct ShellHelperServices {
   void (*runOnlineUpdateCheck)() = nullptr;
   // Media explorer: its current location.
   std::string (*explorerCurrentPath)() = nullptr;
+  // The desktop's handler of web and mail addresses (tests record the call);
+  // without one the platform's opener is started. True when it opened.
+  bool (*openWebAddress)(const char* address) = nullptr;
 };
 ServiceSlot<ShellHelperServices>& ShellHelperServiceSlot();
 ShellHelperServices SetShellHelperServices(const ShellHelperServices& services);
@@ -39,6 +42,12 @@ UpdateReminderState CheckUpdateReminderAt(int year, int month, int day);
 // 31 days, every year 365.
 int UpdateReminderDays(int year, int month, int day, int lastYear, int lastMonth, int lastDay);
 
+// Opens a web or mail address with the desktop's handler: only "http://",
+// "https://" and "mailto:" (any case) without control characters; anything
+// else opens nothing. True when the handler took it.
+bool IsOpenableWebAddress(const char* address);
+bool OpenWebLink(const char* address);
+
 // The explorer's location; empty without explorer.
 std::string GetExplorerFolderPath();
 // Copies it into a MAX_PATH buffer; true when it was not empty.
@@ -55,3 +64,8 @@ DWORD GetFolderAttributes(const char* path);
 void ShowFileNotLoadedMessage(const char* path);
 // The text and a line break, to the program log.
 void LogTextLine(const char* text);
+
+// Opens a web or mail address (http, https, mailto) maximised with the
+// desktop's program for it; any other text (a file, a program, another
+// scheme) is refused and never handed on. True when the opener started.
+bool OpenWebAddress(const char* address);
