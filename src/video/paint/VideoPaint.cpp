@@ -26,22 +26,16 @@ std::mutex& HandleMutex() {
   return m;
 }
 
-// The handle of paints without a project, kept for the process.
-struct LooseHandle {
-  HDRAWDIB handle = nullptr;
-  ~LooseHandle() {
-    if (handle) DrawDibClose(handle);
-  }
-};
-
 // The project's handle for its media kind, opened on first use; the
 // project's media code closes it when the project goes.
 HDRAWDIB ProjectDrawDib(ProjektInfo* project, bool special) {
   std::lock_guard<std::mutex> lock(HandleMutex());
   if (!project) {
-    static LooseHandle loose;
-    if (!loose.handle) loose.handle = DrawDibOpen();
-    return loose.handle;
+    // Kept for the process: closing it at exit would run after the drawing
+    // layer's own statics are gone.
+    static HDRAWDIB loose = nullptr;
+    if (!loose) loose = DrawDibOpen();
+    return loose;
   }
   void*& slot = special ? project->pi_ddBitmap : project->pi_ddVideo;
   if (!slot) slot = DrawDibOpen();
