@@ -47,9 +47,6 @@ void ExchangePriority(CDataExchange* pDX, int id, int& value) {
 
 IMPLEMENT_DYNAMIC(CThreadedRefreshSettingsDlg, CDialog)
 
-BEGIN_MESSAGE_MAP(CThreadedRefreshSettingsDlg, CDialog)
-END_MESSAGE_MAP()
-
 CThreadedRefreshSettingsDlg::CThreadedRefreshSettingsDlg(CWnd* pParentWnd)
     : CDialog(kThreadedRefreshTemplate, pParentWnd) {}
 

@@ -38,7 +38,6 @@ class CThreadedRefreshSettingsDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  DECLARE_MESSAGE_MAP()
 };
 
 // Runs the dialog on copies of the flags and priorities; OK writes them to

@@ -1,10 +1,11 @@
 #include "video/paint/VideoPaint.h"
 
-#include <map>
 #include <mutex>
 
 #include "core/log/Locks.h"
 #include "core/log/Logger.h"
+#include "model/insert/ImportMedia.h"
+#include "records/Projekt.h"
 #include "platform/gdi/DrawDib.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Profile.h"
@@ -16,20 +17,33 @@
 
 namespace {
 
+// Media of these kinds are drawn through the project's second handle.
+constexpr uint32_t kSpecialDrawKinds = 0x16000;
+constexpr UINT kSpecialDrawFlag = 512;
+
 std::mutex& HandleMutex() {
   static std::mutex m;
   return m;
 }
-std::map<const ProjektInfo*, HDRAWDIB>& Handles() {
-  static std::map<const ProjektInfo*, HDRAWDIB> handles;
-  return handles;
+
+// The project's handle for its media kind, opened on first use; the
+// project's media code closes it when the project goes.
+HDRAWDIB ProjectDrawDib(ProjektInfo* project, bool special) {
+  std::lock_guard<std::mutex> lock(HandleMutex());
+  if (!project) {
+    // Kept for the process: closing it at exit would run after the drawing
+    // layer's own statics are gone.
+    static HDRAWDIB loose = nullptr;
+    if (!loose) loose = DrawDibOpen();
+    return loose;
+  }
+  void*& slot = special ? project->pi_ddBitmap : project->pi_ddVideo;
+  if (!slot) slot = DrawDibOpen();
+  return static_cast<HDRAWDIB>(slot);
 }
 
-HDRAWDIB ProjectDrawDib(const ProjektInfo* project) {
-  std::lock_guard<std::mutex> lock(HandleMutex());
-  HDRAWDIB& handle = Handles()[project];
-  if (!handle) handle = DrawDibOpen();
-  return handle;
+bool IsSpecialDrawKind(const ProjektInfo* project) {
+  return project && (MediaKindOf(project) & kSpecialDrawKinds) != 0;
 }
 
 }  // namespace
@@ -49,12 +63,13 @@ void MarkColouredBar(BITMAPINFOHEADER* frame) {
   for (LONG y = 0; y < rows; ++y) DrawHLineLpbi24(frame, 0, g.width - 1, y, VIDEO_MARK_BAR_COLOUR);
 }
 
-void ReleaseProjectDrawDib(const ProjektInfo* project) {
+void ReleaseProjectDrawDib(ProjektInfo* project) {
+  if (!project) return;
   std::lock_guard<std::mutex> lock(HandleMutex());
-  auto it = Handles().find(project);
-  if (it == Handles().end()) return;
-  DrawDibClose(it->second);
-  Handles().erase(it);
+  for (void** slot : {&project->pi_ddVideo, &project->pi_ddBitmap}) {
+    if (*slot) DrawDibClose(static_cast<HDRAWDIB>(*slot));
+    *slot = nullptr;
+  }
 }
 
 void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination, BITMAPINFOHEADER* frame,
@@ -68,7 +83,8 @@ void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination
     return;
   }
   EnterCriticalSectionCounted(&GlobalDrawLock, "avi_project", __LINE__, 0);
-  HDRAWDIB handle = ProjectDrawDib(project);
+  const bool special = IsSpecialDrawKind(project);
+  HDRAWDIB handle = ProjectDrawDib(project, special);
   if (GetProfileInt("Special", "DebugMarkFrames", 0) & 2 && IsMonitorSizedRect(destination)) MarkColouredBar(frame);
   // No display here has a vertical blank to wait for: the wait returns at
   // once, and is timed where the settings ask for it, as a monitor shows it.
@@ -78,7 +94,8 @@ void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination
   RECT whole{0, 0, frame->biWidth, static_cast<LONG>(LpbiAbsHeight(frame->biHeight))};
   const RECT& s = source ? *source : whole;
   const BOOL drawn = handle && DrawDibDraw(handle, dc, destination->left, destination->top, dw, dh, frame, nullptr,
-                                          s.left, s.top, s.right - s.left, s.bottom - s.top, 0);
+                                          s.left, s.top, s.right - s.left, s.bottom - s.top,
+                                          special ? kSpecialDrawFlag : 0);
   LeaveCriticalSectionCounted(&GlobalDrawLock, "avi_project", __LINE__);
   if (!drawn)
     TraceLog("%s(%ld): -  Help me! PaintVideo failed, dest rect: %ld,%ld,%ld,%ld, source rect: %ld,%ld,%ld,%ld, "

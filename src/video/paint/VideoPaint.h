@@ -1,5 +1,6 @@
 // Painting frames of a media project into device contexts: each project has
-// its own DIB drawing handle, opened on first use; screen drawing of pictures
+// its own DIB drawing handles (one for the special media kinds), opened on
+// first use and closed with the project; screen drawing of pictures
 // runs under the program's drawing lock. With "DebugMarkFrames" bit value 2
 // a frame painted at the main monitor's size gets an orange bar on top, so
 // that frames coming this way can be told from others.
@@ -24,5 +25,5 @@ void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination
 void MarkColouredBar(BITMAPINFOHEADER* frame);
 // Whether the rectangle has the size of the main video monitor's picture.
 bool IsMonitorSizedRect(const RECT* rect);
-// Closes the project's drawing handle (when the project is freed).
-void ReleaseProjectDrawDib(const ProjektInfo* project);
+// Closes the project's drawing handles.
+void ReleaseProjectDrawDib(ProjektInfo* project);

@@ -10,6 +10,7 @@
 #include "model/objects/StaticEffects.h"
 #include "video/diag/PerfTimers.h"
 #include "video/engine/EngineServices.h"
+#include "video/paint/VideoPaint.h"
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
 #include "video/pictures/PictureFixtures.h"
@@ -474,6 +475,7 @@ TEST_F(PictureStages, AnObjectsPictureIsDrawnIntoItsCell) {
   EXPECT_GT(GetBValue(s(45, 20)), 180);
   EXPECT_EQ(s(55, 20), RGB(255, 255, 255));
   EXPECT_EQ(s(15, 2), RGB(255, 255, 255));
+  ReleaseProjectDrawDib(movie_);
 }
 
 TEST_F(PictureStages, FileDialogsStartInTheFolderOfTheirType) {
