@@ -95,6 +95,98 @@ TEST_F(MediaRenderTest, BlocksFollowTheRangeForwardAndBackwardLoopingOrOnce) {
   }
 }
 
+// Frame f of track t of the several-track file.
+int16_t TrackValue(int32_t track, int32_t frame, int32_t channel) {
+  const int32_t value = 1000 * track + frame;
+  return static_cast<int16_t>(channel == 0 ? value : -value);
+}
+
+TEST_F(MediaRenderTest, EveryTrackOfAMediaProjectIsReadIntoItsOwnBufferAndTheFirstIsHeard) {
+  constexpr int32_t kTracks = 3;
+  constexpr int32_t kFrames = 2000;
+  // One wave file a track, named as the project names them.
+  for (int32_t t = 0; t < kTracks; ++t) {
+    std::vector<int16_t> samples;
+    for (int32_t f = 0; f < kFrames; ++f)
+      for (int32_t c = 0; c < 2; ++c) samples.push_back(TrackValue(t, f, c));
+    WriteWave(folder_ / ("multi.WA" + std::to_string(t)), samples, 2);
+  }
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  const std::string dir = folder_.string() + "/";
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = kTracks;
+  params.npp_DirName = dir.c_str();
+  params.npp_FileName = "multi.HDP";
+  params.npp_SampleRate = kRate;
+  params.npp_Sample.sp_Length = kFrames;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ASSERT_TRUE(media);
+  media_.push_back(media);
+  ASSERT_EQ(kTracks, media->pi_SampleInfos);
+  InitProjectMixer(media);
+
+  struct Case {
+    const char* name;
+    int32_t left, right, block;
+    bool reverse, once;
+  } cases[] = {
+      {"forward loop shorter than a block", 300, 500, 512, false, false},
+      {"forward once", 100, 1500, 600, false, true},
+      {"backward loop", 700, 1900, 500, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    media->pi_RangeInfo.ri_Left = c.left;
+    media->pi_RangeInfo.ri_Right = c.right;
+    media->pi_PlaySwitches = (c.reverse ? PLAYMODE_REVERSE : 0) | (c.once ? PLAYMODE_ONCE : 0);
+    PlayUnit unit;
+    ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, media, c.left, c.right, c.block, PU_RESTART));
+    ASSERT_EQ(kTracks, unit.pu_TrackEnd - unit.pu_FirstTrack);
+    EXPECT_EQ(nullptr, MediaTrackBuffer(&unit, kTracks));
+    SetAbortFlag(0);
+    int32_t heard = c.reverse ? c.right : c.left - 1;
+    const int32_t blocks = 3 * (c.right - c.left) / c.block + 2;
+    for (int32_t b = 0; b < blocks; ++b) {
+      ASSERT_TRUE(RefreshPlaybackRange(&unit));
+      ASSERT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+      const auto* out = reinterpret_cast<const int16_t*>(unit.pu_Buffer);
+      for (int32_t i = 0; i < c.block; ++i) {
+        if (heard >= 0) {
+          heard += c.reverse ? -1 : 1;
+          if (heard < c.left || heard >= c.right) heard = c.once ? -1 : (c.reverse ? c.right - 1 : c.left);
+        }
+        // The track buffers hold the block in the file's order; the device
+        // hears it backwards when it plays backwards.
+        const int32_t at = c.reverse ? c.block - 1 - i : i;
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          ASSERT_EQ(heard < 0 ? 0 : TrackValue(0, heard, ch), out[2 * i + ch]) << "block " << b << " frame " << i;
+          for (int32_t t = 0; t < kTracks; ++t)
+            ASSERT_EQ(heard < 0 ? 0 : TrackValue(t, heard, ch), MediaTrackBuffer(&unit, t)[2 * at + ch])
+                << "block " << b << " frame " << i << " track " << t;
+        }
+      }
+      if (GetAbortFlag()) break;
+    }
+    EXPECT_EQ(c.once, heard < 0);
+  }
+  // A unit on the second track alone hears that one.
+  media->pi_PlaySwitches = 0;
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = kFrames;
+  PlayUnit second;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&second, media, 0, kFrames, 256, PU_RESTART));
+  second.pu_FirstTrack = 1;
+  second.pu_TrackEnd = 2;
+  ASSERT_TRUE(RefreshPlaybackRange(&second));
+  ASSERT_EQ(1, RenderArrangementBlock(&second, true, -1));
+  const auto* out = reinterpret_cast<const int16_t*>(second.pu_Buffer);
+  for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(TrackValue(1, i, 0), out[2 * i]) << i;
+  FreeProjectMixer(media);
+}
+
 TEST_F(MediaRenderTest, AMediaProjectWithoutMixerOrAnUnreadableFileFailsTheBlock) {
   ProjektInfo* media = NewFile(2);
   ASSERT_TRUE(media);

@@ -18,6 +18,13 @@ int16_t* TrackBuffer(PlayUnit* unit) { return static_cast<int16_t*>(unit->pu_Tra
 
 int32_t Channels(const PlayUnit* unit) { return unit->pu_Channels == 1 ? 1 : 2; }
 
+// The tracks the unit renders: from its first one to its end, within the
+// project's tracks.
+int32_t TrackCount(const PlayUnit* unit) {
+  const int32_t end = unit->pu_Project ? std::min(unit->pu_TrackEnd, unit->pu_Project->pi_SampleInfos) : 0;
+  return std::max(0, end - std::max(0, unit->pu_FirstTrack));
+}
+
 bool Reverse(const ProjektInfo* projekt) { return projekt->pi_PlaySwitches & PLAYMODE_REVERSE; }
 
 // Reads `frames` frames from `position` at frame `offset` of the block.
@@ -38,6 +45,15 @@ void TakeRangeChange(PlayUnit* unit) {
 }
 
 }  // namespace
+
+int64_t MediaTrackBufferBytes(int32_t tracks, int32_t frames, int32_t channels) {
+  return int64_t{std::max(0, tracks)} * std::max(0, frames) * (channels == 1 ? 1 : 2) * 2;
+}
+
+int16_t* MediaTrackBuffer(PlayUnit* unit, int32_t index) {
+  if (!unit || !TrackBuffer(unit) || index < 0 || index >= std::max(1, TrackCount(unit))) return nullptr;
+  return TrackBuffer(unit) + int64_t{index} * unit->pu_RenderLength * Channels(unit);
+}
 
 bool RefreshPlaybackRange(PlayUnit* unit) {
   ProjektInfo* projekt = unit ? unit->pu_Project : nullptr;
@@ -85,11 +101,15 @@ int32_t ReadMediaBlock(PlayUnit* unit, int32_t frames) {
   if (frames <= 0) return 1;
   // Never past the block the buffers were made for.
   if (unit->pu_WriteOffset < 0 || unit->pu_WriteOffset + frames > unit->pu_RenderLength) return 0;
-  SampleInfo* track = GetTrackAtIndex(unit->pu_Project, unit->pu_FirstTrack);
   const int32_t channels = Channels(unit);
-  if (!ReadMediaSamples(unit, frames * channels, track, TrackBuffer(unit), int64_t{unit->pu_RenderPosition} * channels,
-                        unit->pu_WriteOffset * channels))
-    return 0;
+  const int32_t tracks = TrackCount(unit);
+  if (tracks <= 0) return 0;
+  for (int32_t i = 0; i < tracks; ++i) {
+    SampleInfo* track = GetTrackAtIndex(unit->pu_Project, unit->pu_FirstTrack + i);
+    if (!ReadMediaSamples(unit, frames * channels, track, MediaTrackBuffer(unit, i),
+                          int64_t{unit->pu_RenderPosition} * channels, unit->pu_WriteOffset * channels))
+      return 0;
+  }
   unit->pu_WriteOffset += frames;
   return 1;
 }
@@ -99,22 +119,27 @@ void ClearTrackBuffers(PlayUnit* unit, int32_t frames) {
   const int32_t from = std::clamp(unit->pu_WriteOffset, 0, unit->pu_RenderLength);
   const int32_t n = std::min(frames, unit->pu_RenderLength - from);
   const int32_t channels = Channels(unit);
-  std::memset(TrackBuffer(unit) + int64_t{from} * channels, 0, static_cast<size_t>(n) * channels * 2);
+  for (int32_t i = 0; i < std::max(1, TrackCount(unit)); ++i)
+    std::memset(MediaTrackBuffer(unit, i) + int64_t{from} * channels, 0, static_cast<size_t>(n) * channels * 2);
   unit->pu_WriteOffset += frames;
 }
 
 void RepeatTrackValuesForward(PlayUnit* unit, int32_t values, int32_t from, int32_t to) {
-  int16_t* buffer = unit ? TrackBuffer(unit) : nullptr;
   const int32_t limit = unit ? unit->pu_RenderLength * Channels(unit) : 0;
-  if (!buffer || values <= 0 || from < 0 || to <= from || to + values > limit) return;
-  for (int32_t i = 0; i < values; ++i) buffer[to + i] = buffer[from + i];
+  if (!unit || !TrackBuffer(unit) || values <= 0 || from < 0 || to <= from || to + values > limit) return;
+  for (int32_t t = 0; t < std::max(1, TrackCount(unit)); ++t) {
+    int16_t* buffer = MediaTrackBuffer(unit, t);
+    for (int32_t i = 0; i < values; ++i) buffer[to + i] = buffer[from + i];
+  }
 }
 
 void RepeatTrackValuesBackward(PlayUnit* unit, int32_t values, int32_t from, int32_t to) {
-  int16_t* buffer = unit ? TrackBuffer(unit) : nullptr;
   const int32_t limit = unit ? unit->pu_RenderLength * Channels(unit) : 0;
-  if (!buffer || values <= 0 || to < 0 || from <= to || from + values > limit) return;
-  for (int32_t i = values - 1; i >= 0; --i) buffer[to + i] = buffer[from + i];
+  if (!unit || !TrackBuffer(unit) || values <= 0 || to < 0 || from <= to || from + values > limit) return;
+  for (int32_t t = 0; t < std::max(1, TrackCount(unit)); ++t) {
+    int16_t* buffer = MediaTrackBuffer(unit, t);
+    for (int32_t i = values - 1; i >= 0; --i) buffer[to + i] = buffer[from + i];
+  }
 }
 
 void ShiftBlockDown(PlayUnit* unit, ProjektInfo* /*projekt*/, int32_t shiftBits) {
