@@ -59,6 +59,11 @@ bool AudioAbortRequested() {
   return services.abortRequested && services.abortRequested();
 }
 
+AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track) {
+  const AudioServices& services = GetAudioServices();
+  return services.inputRingOfTrack ? services.inputRingOfTrack(projekt, track) : nullptr;
+}
+
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path) {
   const AudioServices& services = GetAudioServices();
   if (!path || !services.showFileDialog) return false;

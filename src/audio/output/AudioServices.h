@@ -11,6 +11,7 @@
 
 struct ProjektInfo;
 struct SampleInfo;
+struct AudioInputRing;
 
 struct AudioServices {
   // Free bytes on the file system that holds `path`; -1 when unknown.
@@ -29,6 +30,9 @@ struct AudioServices {
   bool (*confirmOverwrite)(const char* path) = nullptr;
   // The user asked to stop a long render (Escape).
   bool (*abortRequested)() = nullptr;
+  // The input ring of the recording device a track records from; null when
+  // it has none.
+  AudioInputRing* (*inputRingOfTrack)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
   // The file dialog with its title and filter ("Wave files (*.wav)|*.wav|
   // ..."), starting at `path`: false when cancelled, else the chosen name in
   // `path`.
@@ -47,4 +51,5 @@ bool AudioPositionWatcherOpen();                       // false
 bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track);  // false
 bool AudioConfirmOverwrite(const char* path);          // true: a render asked for by name may replace it
 bool AudioAbortRequested();                            // false
+AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track);  // none
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled

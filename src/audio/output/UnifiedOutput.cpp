@@ -4,6 +4,7 @@
 
 #include "audio/output/AudioEngine.h"
 #include "audio/output/AudioServices.h"
+#include "audio/output/InputRing.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/output/RenderRequest.h"
@@ -286,6 +287,7 @@ int32_t RenderUnifiedBlock(PlayUnit* unit, int32_t meterIndex) {
   request.urr_OutputFormat = unit->pu_OutputFormat;
   request.urr_OutputDevice = unit->pu_DeviceID;
   if (meterIndex >= 0 && meterIndex < kPeakSlots) master->mm_PeakLeft[meterIndex] = master->mm_PeakRight[meterIndex] = 0;
+  AdvanceInputRings(unit, projekt);
   if (!RenderBlockToDevice(&request, unit, unit->pu_Buffer, unit->pu_FinalBuffer, unit->pu_MixBuffer,
                            unit->pu_TrackBuffer, unit->pu_RenderLength, meterIndex))
     return 0;
