@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/ThreeObjectMovie.h"
@@ -185,6 +186,44 @@ TEST_F(MediaRenderTest, EveryTrackOfAMediaProjectIsReadIntoItsOwnBufferAndTheFir
   const auto* out = reinterpret_cast<const int16_t*>(second.pu_Buffer);
   for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(TrackValue(1, i, 0), out[2 * i]) << i;
   FreeProjectMixer(media);
+}
+
+std::vector<std::pair<int32_t, int32_t>> relocations;
+
+TEST_F(MediaRenderTest, TheMidiOutputFollowsEveryLoopAndRestart) {
+  AudioServices services;
+  services.relocateMidiOutput = [](ProjektInfo*, int32_t from, int32_t to) { relocations.emplace_back(from, to); };
+  SetAudioServices(services);
+  using Moves = std::vector<std::pair<int32_t, int32_t>>;
+  // A media file looping [100, 1100) in blocks of 384: a restart, then a
+  // jump back at every pass over the end.
+  ProjektInfo* media = NewFile(2);
+  ASSERT_TRUE(media);
+  media->pi_RangeInfo.ri_Left = 100;
+  media->pi_RangeInfo.ri_Right = 1100;
+  media->pi_PlaySwitches = 0;
+  PlayUnit unit;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, media, 100, 1100, 384, PU_RESTART));
+  relocations.clear();
+  for (int32_t b = 0; b < 6; ++b) {  // 2304 frames: two passes over the end
+    ASSERT_TRUE(RefreshPlaybackRange(&unit));
+    ASSERT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+  }
+  EXPECT_EQ((Moves{{100, 100}, {1100, 100}, {1100, 100}}), relocations);
+  FreeProjectMixer(media);
+  media_.pop_back();
+  DeleteProjekt(media);
+
+  // A movie looping [0, 5000) in blocks of 3000.
+  BuildMovie();
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = 5000;
+  PlayUnit movieUnit;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&movieUnit, movie_, 0, 5000, 3000, 0));
+  movieUnit.pu_ProjectFlags = 0;  // looping
+  relocations.clear();
+  for (int32_t b = 0; b < 4; ++b) ASSERT_EQ(1, RenderArrangementBlock(&movieUnit, false, -1));  // 12000 frames
+  EXPECT_EQ((Moves{{5000, 0}, {5000, 0}}), relocations);
 }
 
 TEST_F(MediaRenderTest, AMediaProjectWithoutMixerOrAnUnreadableFileFailsTheBlock) {

@@ -75,6 +75,11 @@ bool AudioRunMasterOutputChain(ProjektInfo* projekt, int32_t format, void* bus, 
   return services.runMasterOutputChain && services.runMasterOutputChain(projekt, format, bus, bytes);
 }
 
+void AudioRelocateMidiOutput(ProjektInfo* projekt, int32_t from, int32_t to) {
+  const AudioServices& services = GetAudioServices();
+  if (services.relocateMidiOutput) services.relocateMidiOutput(projekt, from, to);
+}
+
 AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track) {
   const AudioServices& services = GetAudioServices();
   return services.inputRingOfTrack ? services.inputRingOfTrack(projekt, track) : nullptr;

@@ -44,6 +44,9 @@ struct AudioServices {
   // The second master chain over the finished bus, in place; false when the
   // movie has none.
   bool (*runMasterOutputChain)(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) = nullptr;
+  // The MIDI output of the project stops at `from` and goes on from `to`
+  // (a loop or a restart of the play range).
+  void (*relocateMidiOutput)(ProjektInfo* projekt, int32_t from, int32_t to) = nullptr;
   // The file dialog with its title and filter ("Wave files (*.wav)|*.wav|
   // ..."), starting at `path`: false when cancelled, else the chosen name in
   // `path`.
@@ -66,5 +69,6 @@ bool AudioHasMasterInputChain(ProjektInfo* projekt);  // false
 int32_t AudioRunMasterInputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
                                  MasterFillRequest* fill);  // -1
 bool AudioRunMasterOutputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes);  // false
+void AudioRelocateMidiOutput(ProjektInfo* projekt, int32_t from, int32_t to);  // nothing: no MIDI output
 AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track);  // none
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled

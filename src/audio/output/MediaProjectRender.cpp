@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/output/AudioServices.h"
 #include "audio/output/ObjectRender.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/output/UnifiedOutput.h"
@@ -84,7 +85,9 @@ bool RefreshPlaybackRange(PlayUnit* unit) {
   if (position >= end || position < start || PlaybackRangeChanged || (unit->pu_Flags & PU_RESTART)) {
     PlaybackRangeChanged = false;
     unit->pu_Flags &= ~PU_RESTART;
+    const int32_t old = position;
     position = forward ? start : end;
+    AudioRelocateMidiOutput(projekt, old, position);
     unit->pu_OutputPosition = position;
   }
   return end - start > 0;
@@ -176,6 +179,7 @@ int32_t FillMediaForward(PlayUnit* unit) {
     return 1;
   }
   const int32_t start = unit->pu_RangeStart;
+  AudioRelocateMidiOutput(projekt, unit->pu_RangeEnd, start);
   unit->pu_OutputPosition = start;
   if (remaining / loop >= 1) {
     // A loop shorter than what is left is read once and repeated.
@@ -222,6 +226,7 @@ int32_t FillMediaBackward(PlayUnit* unit) {
     return 1;
   }
   const int32_t end = unit->pu_RangeEnd;
+  AudioRelocateMidiOutput(projekt, unit->pu_RangeStart, end);
   unit->pu_OutputPosition = end;
   if (remaining / loop >= 1) {
     if (!ReadAt(unit, unit->pu_RangeStart, loop, remaining - loop)) return 0;

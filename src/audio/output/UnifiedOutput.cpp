@@ -222,6 +222,7 @@ int32_t FillBlockForward(PlayUnit* unit, UnifiedRenderRequest* request, void* bu
     }
     // Loop: the rest of the block repeats the range from its start.
     const int32_t s = request->urr_PlayStart;
+    AudioRelocateMidiOutput(request->urr_Projekt, request->urr_PlayEnd, s);
     const int32_t loop = request->urr_PlayEnd - s;
     const int32_t rest = frames - done;
     p = s;
