@@ -1,8 +1,8 @@
 // The rich edit control: a QTextDocument holds the text and its character
-// formats, Qt's layout breaks it into lines, and the picture of the visible
-// part goes into the window's DC in one transfer. Selection, formats,
-// background colour, automatic links, text and RTF streams, clicks and typing
-// arrive as the usual messages.
+// and paragraph formats, tables and pictures, Qt's layout breaks it into
+// lines, and the picture of the visible part goes into the window's DC in one
+// transfer. Selection, formats, background colour, automatic links, text and
+// RTF streams, scrolling, clicks and typing arrive as the usual messages.
 #include "platform/ui/RichEditControl.h"
 #include "platform/ui/RichEditRtf.h"
 
@@ -10,16 +10,21 @@
 #include "platform/ui/ControlCore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QBuffer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,7 +44,25 @@ struct RichEditState : ControlCore {
   bool autoUrl = false;
   DWORD eventMask = 0;
   int scrollY = 0;
+  bool syncingScroll = false;
+  int requestedHeight = -1;  // the last height EN_REQUESTRESIZE told
+  int pictures = 0;          // names of pictures taken in
 };
+
+// A twip is a fifteenth of a pixel at 96 dots per inch.
+constexpr int kTwipsPerPixel = 15;
+
+// Paragraph values kept in twips beside the pixels Qt lays out with, so that
+// what is set or streamed in comes back unchanged.
+constexpr int kPropStartIndent = QTextFormat::UserProperty + 1;
+constexpr int kPropRightIndent = QTextFormat::UserProperty + 2;
+constexpr int kPropFirstIndent = QTextFormat::UserProperty + 3;
+constexpr int kPropSpaceBefore = QTextFormat::UserProperty + 4;
+constexpr int kPropSpaceAfter = QTextFormat::UserProperty + 5;
+constexpr int kPropCellRights = QTextFormat::UserProperty + 6;
+
+// Picture names: the resource holds the file bytes, the suffix their kind.
+const char kPictureScheme[] = "jxrichedit-picture:";
 
 QColor ColourOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF RefOf(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
@@ -121,6 +144,88 @@ void FillFormat(const QTextCharFormat& f, const QFont& base, CHARFORMATA* out) {
   std::memcpy(out->szFaceName, face.constData(), std::min<size_t>(face.size(), sizeof out->szFaceName - 1));
 }
 
+qreal Px(LONG twips) { return static_cast<qreal>(twips) / kTwipsPerPixel; }
+
+LONG TwipsProp(const QTextBlockFormat& b, int prop, qreal px) {
+  return b.hasProperty(prop) ? static_cast<LONG>(b.intProperty(prop)) : static_cast<LONG>(px * kTwipsPerPixel);
+}
+
+QTextBlockFormat BlockFormatOf(const JxRtfParaFormat& p) {
+  QTextBlockFormat b;
+  b.setAlignment(p.alignment == PFA_RIGHT    ? Qt::AlignRight
+                 : p.alignment == PFA_CENTER ? Qt::AlignHCenter
+                 : p.alignment == PFA_JUSTIFY ? Qt::AlignJustify
+                                              : Qt::AlignLeft);
+  b.setLeftMargin(Px(p.startIndent));
+  b.setTextIndent(Px(p.firstIndent));
+  b.setRightMargin(Px(p.rightIndent));
+  b.setTopMargin(Px(p.spaceBefore));
+  b.setBottomMargin(Px(p.spaceAfter));
+  b.setProperty(kPropStartIndent, static_cast<int>(p.startIndent));
+  b.setProperty(kPropFirstIndent, static_cast<int>(p.firstIndent));
+  b.setProperty(kPropRightIndent, static_cast<int>(p.rightIndent));
+  b.setProperty(kPropSpaceBefore, static_cast<int>(p.spaceBefore));
+  b.setProperty(kPropSpaceAfter, static_cast<int>(p.spaceAfter));
+  return b;
+}
+
+JxRtfParaFormat ParaOf(const QTextBlock& block) {
+  const QTextBlockFormat b = block.blockFormat();
+  JxRtfParaFormat p;
+  const Qt::Alignment a = b.alignment() & Qt::AlignHorizontal_Mask;
+  p.alignment = (a & Qt::AlignRight)     ? PFA_RIGHT
+                : (a & Qt::AlignHCenter) ? PFA_CENTER
+                : (a & Qt::AlignJustify) ? PFA_JUSTIFY
+                                         : PFA_LEFT;
+  p.startIndent = TwipsProp(b, kPropStartIndent, b.leftMargin());
+  p.firstIndent = TwipsProp(b, kPropFirstIndent, b.textIndent());
+  p.rightIndent = TwipsProp(b, kPropRightIndent, b.rightMargin());
+  p.spaceBefore = TwipsProp(b, kPropSpaceBefore, b.topMargin());
+  p.spaceAfter = TwipsProp(b, kPropSpaceAfter, b.bottomMargin());
+  p.inTable = QTextCursor(block).currentTable() != nullptr;
+  return p;
+}
+
+// The record's view of a paragraph: the first line starts at dxStartIndent,
+// the others dxOffset further.
+void FillParaFormat(const QTextBlock& block, PARAFORMAT2* pf) {
+  const JxRtfParaFormat p = ParaOf(block);
+  pf->dwMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS;
+  pf->wNumbering = 0;
+  pf->wEffects = 0;
+  pf->dxStartIndent = p.startIndent + p.firstIndent;
+  pf->dxRightIndent = p.rightIndent;
+  pf->dxOffset = -p.firstIndent;
+  pf->wAlignment = p.alignment;
+  pf->cTabCount = 0;
+  std::memset(pf->rgxTabs, 0, sizeof pf->rgxTabs);
+  if (pf->cbSize >= kParaFormat2Size) {
+    pf->dwMask |= PFM_SPACEBEFORE | PFM_SPACEAFTER | PFM_TABLE;
+    pf->dySpaceBefore = p.spaceBefore;
+    pf->dySpaceAfter = p.spaceAfter;
+    if (p.inTable) pf->wEffects |= PFE_TABLE;
+  }
+}
+
+// Changes the fields the record's mask names.
+JxRtfParaFormat MergeParaFormat(JxRtfParaFormat p, const PARAFORMAT2& pf) {
+  const LONG firstLine = p.startIndent + p.firstIndent;
+  LONG start = firstLine, offset = -p.firstIndent;
+  if (pf.dwMask & PFM_OFFSETINDENT) start = firstLine + pf.dxStartIndent;
+  else if (pf.dwMask & PFM_STARTINDENT) start = pf.dxStartIndent;
+  if (pf.dwMask & PFM_OFFSET) offset = pf.dxOffset;
+  p.startIndent = start + offset;
+  p.firstIndent = -offset;
+  if (pf.dwMask & PFM_RIGHTINDENT) p.rightIndent = pf.dxRightIndent;
+  if ((pf.dwMask & PFM_ALIGNMENT) && pf.wAlignment >= PFA_LEFT && pf.wAlignment <= PFA_JUSTIFY)
+    p.alignment = pf.wAlignment;
+  if (pf.cbSize >= kParaFormat2Size) {
+    if (pf.dwMask & PFM_SPACEBEFORE) p.spaceBefore = std::max<LONG>(0, pf.dySpaceBefore);
+    if (pf.dwMask & PFM_SPACEAFTER) p.spaceAfter = std::max<LONG>(0, pf.dySpaceAfter);
+  }
+  return p;
+}
+
 std::string PlainText(const RichEditState* st) {
   QString text = st->doc.toPlainText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -134,9 +239,119 @@ void SetPlainText(RichEditState* st, const char* utf8) {
   st->anchor = st->caret = 0;
 }
 
+// The laid-out text's height with the margins, at the client width.
+int ContentHeight(HWND h, RichEditState* st) {
+  RECT client;
+  GetClientRect(h, &client);
+  st->doc.setTextWidth(std::max(1, static_cast<int>(client.right) - 2 * kMargin));
+  return static_cast<int>(std::ceil(st->doc.documentLayout()->documentSize().height())) + 2 * kMargin;
+}
+
+// The window's own bars tell the scrolled pixels of the whole text; the
+// offset stays within the text.
+void SyncScroll(HWND h, RichEditState* st) {
+  if (st->syncingScroll) return;
+  RECT client;
+  GetClientRect(h, &client);
+  const int content = ContentHeight(h, st);
+  st->scrollY = std::clamp(st->scrollY, 0, std::max(0, content - static_cast<int>(client.bottom)));
+  const LONG style = GetWindowLong(h, GWL_STYLE);
+  st->syncingScroll = true;
+  if (style & WS_VSCROLL) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMax = std::max(0, content - 1);
+    si.nPage = static_cast<UINT>(std::max(0, static_cast<int>(client.bottom)));
+    si.nPos = st->scrollY;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+  }
+  if (style & WS_HSCROLL) {
+    // The text wraps at the client width: nothing to scroll sideways.
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMax = std::max(0, static_cast<int>(client.right) - 1);
+    si.nPage = static_cast<UINT>(std::max(0, static_cast<int>(client.right)));
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  }
+  st->syncingScroll = false;
+}
+
+// EN_REQUESTRESIZE with the rectangle the whole text needs; only when the
+// height changed unless forced.
+void RequestResize(HWND h, RichEditState* st, bool force) {
+  if (!(st->eventMask & ENM_REQUESTRESIZE)) return;
+  const int height = ContentHeight(h, st);
+  if (!force && height == st->requestedHeight) return;
+  st->requestedHeight = height;
+  REQRESIZE request{};
+  request.nmhdr.hwndFrom = h;
+  request.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
+  request.nmhdr.code = EN_REQUESTRESIZE;
+  RECT client;
+  GetClientRect(h, &client);
+  request.rc = RECT{0, 0, client.right, height};
+  if (HWND parent = GetParent(h))
+    SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(request.nmhdr.idFrom), reinterpret_cast<LPARAM>(&request));
+}
+
+// The view moved or is about to show changed text: EN_UPDATE when asked.
+void Updated(HWND h, RichEditState* st) {
+  if (st->eventMask & ENM_UPDATE) NotifyParent(h, EN_UPDATE);
+}
+
+void ScrollTo(HWND h, RichEditState* st, int y) {
+  RECT client;
+  GetClientRect(h, &client);
+  const int content = ContentHeight(h, st);
+  y = std::clamp(y, 0, std::max(0, content - static_cast<int>(client.bottom)));
+  if (y == st->scrollY) return;
+  st->scrollY = y;
+  SyncScroll(h, st);
+  Updated(h, st);
+  InvalidateRect(h, nullptr, FALSE);
+  if (st->eventMask & ENM_SCROLL) NotifyParent(h, EN_VSCROLL);
+}
+
+// Scrolls so that the caret's line is in view.
+void ScrollToCaret(HWND h, RichEditState* st) {
+  RECT client;
+  GetClientRect(h, &client);
+  ContentHeight(h, st);
+  const QTextBlock block = st->doc.findBlock(std::clamp(st->caret, 0, Length(st)));
+  if (!block.isValid() || !block.layout()) return;
+  const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
+  const QTextLine line = block.layout()->lineForTextPosition(st->caret - block.position());
+  const int top = static_cast<int>(area.top() + (line.isValid() ? line.y() : 0)) + kMargin;
+  const int bottom = top + static_cast<int>(std::ceil(line.isValid() ? line.height() : area.height()));
+  int y = st->scrollY;
+  if (bottom > y + client.bottom) y = bottom - client.bottom;
+  if (top < y) y = top;
+  st->scrollY = std::max(0, y);
+}
+
+// One line of scrolling: the default font's line.
+int LineStep(RichEditState* st) {
+  return std::max(1, static_cast<int>(std::ceil(QFontMetricsF(st->doc.defaultFont()).lineSpacing())));
+}
+
 void Changed(HWND h, RichEditState* st) {
+  ScrollToCaret(h, st);
+  SyncScroll(h, st);
+  Updated(h, st);
   InvalidateRect(h, nullptr, TRUE);
   if (st->eventMask & ENM_CHANGE) NotifyParent(h, EN_CHANGE);
+  RequestResize(h, st, false);
+}
+
+// Text set or streamed in as a whole: the view starts at the top.
+void Replaced(HWND h, RichEditState* st) {
+  st->scrollY = 0;
+  SyncScroll(h, st);
+  Updated(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+  RequestResize(h, st, false);
 }
 
 // What the window shows: the document, with links marked when asked.
@@ -221,6 +436,99 @@ int LineCount(HWND h, RichEditState* st) {
   return lines;
 }
 
+// A picture of a stream into the document: its bytes become a resource (a
+// packed DIB gets its file header so that it reads as a BMP file).
+QTextImageFormat PictureFormat(RichEditState* st, QTextDocument* doc, const JxRtfPicture& pic) {
+  QByteArray bytes(pic.bytes.data(), static_cast<qsizetype>(pic.bytes.size()));
+  const char* suffix = "png";
+  if (pic.format == JxRtfPictureFormat::Jpeg) suffix = "jpg";
+  if (pic.format == JxRtfPictureFormat::Dib) {
+    suffix = "bmp";
+    uint32_t headerSize = 0, colours = 0;
+    uint16_t bits = 0;
+    if (bytes.size() >= 40) {
+      std::memcpy(&headerSize, bytes.constData(), 4);
+      std::memcpy(&bits, bytes.constData() + 14, 2);
+      std::memcpy(&colours, bytes.constData() + 32, 4);
+    }
+    const uint32_t palette = bits <= 8 ? 4u * (colours ? std::min<uint32_t>(colours, 256) : (1u << bits)) : 0u;
+    const uint32_t offset = 14 + std::min<uint32_t>(headerSize, 1024) + palette;
+    QByteArray file("BM", 2);
+    const uint32_t size = static_cast<uint32_t>(14 + bytes.size());
+    const uint32_t zero = 0;
+    file.append(reinterpret_cast<const char*>(&size), 4);
+    file.append(reinterpret_cast<const char*>(&zero), 4);
+    file.append(reinterpret_cast<const char*>(&offset), 4);
+    bytes.prepend(file);
+  }
+  const QString name = QString::fromLatin1("%1%2.%3").arg(QLatin1String(kPictureScheme)).arg(++st->pictures).arg(
+      QLatin1String(suffix));
+  doc->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+  QTextImageFormat image;
+  image.setName(name);
+  QImage decoded;
+  decoded.loadFromData(bytes);
+  const qreal w = pic.goalWidth > 0 ? Px(pic.goalWidth) : decoded.width();
+  const qreal hgt = pic.goalHeight > 0 ? Px(pic.goalHeight) : decoded.height();
+  if (w > 0) image.setWidth(w);
+  if (hgt > 0) image.setHeight(hgt);
+  return image;
+}
+
+// One run at the cursor: text (a "\n" starts a new paragraph) or a picture.
+void InsertPiece(RichEditState* st, QTextCursor& cursor, const JxRtfRun& run) {
+  const QTextCharFormat format = FormatOf(run.format);
+  if (run.kind == JxRtfRunKind::Picture) {
+    cursor.setBlockFormat(BlockFormatOf(run.para));
+    cursor.insertImage(PictureFormat(st, cursor.document(), run.picture));
+    return;
+  }
+  if (run.kind != JxRtfRunKind::Text) return;
+  const QStringList pieces = QString::fromUtf8(run.text).split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    if (i > 0) cursor.insertBlock(QTextBlockFormat(), format);
+    if (i < pieces.size() - 1 || !pieces[i].isEmpty()) cursor.setBlockFormat(BlockFormatOf(run.para));
+    if (!pieces[i].isEmpty()) cursor.insertText(pieces[i], format);
+  }
+}
+
+// A table row at the cursor: appended to the table just before it when that
+// has as many columns, else a new table; the cursor ends behind the table.
+void InsertRow(RichEditState* st, QTextCursor& cursor, const std::vector<std::vector<const JxRtfRun*>>& cells,
+               const std::vector<LONG>& rights, QTextTable** previous) {
+  const int columns = static_cast<int>(std::max<size_t>(1, cells.size()));
+  QTextTable* table = *previous;
+  int row = 0;
+  if (table && table->columns() == columns) {
+    row = table->rows();
+    table->appendRows(1);
+  } else {
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(2);
+    QVector<QTextLength> widths;
+    QList<QVariant> kept;
+    LONG left = 0;
+    for (size_t c = 0; c < rights.size() && c < static_cast<size_t>(columns); ++c) {
+      widths.push_back(QTextLength(QTextLength::FixedLength, std::max<qreal>(1, Px(rights[c] - left))));
+      kept.push_back(static_cast<int>(rights[c]));
+      left = rights[c];
+    }
+    if (widths.size() == columns) tf.setColumnWidthConstraints(widths);
+    if (!kept.isEmpty()) tf.setProperty(kPropCellRights, kept);
+    table = cursor.insertTable(1, columns, tf);
+  }
+  for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
+    QTextCursor in = table->cellAt(row, c).firstCursorPosition();
+    for (const JxRtfRun* run : cells[static_cast<size_t>(c)]) InsertPiece(st, in, *run);
+  }
+  cursor = table->lastCursorPosition();
+  cursor.movePosition(QTextCursor::NextBlock);
+  *previous = table;
+}
+
 // Formatted runs into the document: at the selection, or as the whole text.
 void InsertRuns(RichEditState* st, std::vector<JxRtfRun> runs, bool atSelection) {
   QTextCursor cursor = Selection(st);
@@ -230,36 +538,180 @@ void InsertRuns(RichEditState* st, std::vector<JxRtfRun> runs, bool atSelection)
     st->doc.clear();
     cursor = QTextCursor(&st->doc);
     // The last paragraph mark of the stream is the document's own.
-    if (!runs.empty() && !runs.back().text.empty() && runs.back().text.back() == '\n') runs.back().text.pop_back();
+    if (!runs.empty() && runs.back().kind == JxRtfRunKind::Text && !runs.back().text.empty() &&
+        runs.back().text.back() == '\n')
+      runs.back().text.pop_back();
   }
+  std::vector<std::vector<const JxRtfRun*>> cells;
+  std::vector<const JxRtfRun*> cell;
+  QTextTable* table = nullptr;
+  cursor.beginEditBlock();
+  auto flushRow = [&](const std::vector<LONG>& rights) {
+    if (!cell.empty()) cells.push_back(std::move(cell));
+    cell.clear();
+    if (!cells.empty()) InsertRow(st, cursor, cells, rights, &table);
+    cells.clear();
+  };
   for (const JxRtfRun& run : runs) {
-    const QTextCharFormat format = FormatOf(run.format);
-    const QStringList pieces = QString::fromUtf8(run.text).split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-      if (i > 0) cursor.insertBlock(QTextBlockFormat(), format);
-      if (!pieces[i].isEmpty()) cursor.insertText(pieces[i], format);
+    if (run.kind == JxRtfRunKind::RowEnd) {
+      flushRow(run.cellRights);
+    } else if (run.kind == JxRtfRunKind::CellEnd) {
+      cells.push_back(std::move(cell));
+      cell.clear();
+    } else if (run.para.inTable) {
+      cell.push_back(&run);
+    } else {
+      // Cells without their row's end still make a row.
+      if (!cells.empty() || !cell.empty()) flushRow({});
+      table = nullptr;
+      InsertPiece(st, cursor, run);
     }
   }
+  if (!cells.empty() || !cell.empty()) flushRow({});
+  cursor.endEditBlock();
   st->anchor = st->caret = atSelection ? cursor.position() : 0;
 }
 
-// The runs of a document: each fragment in its format, "\n" between blocks.
-std::vector<JxRtfRun> RunsOf(const QTextDocument& doc) {
+// A picture of the document as a stream's picture: the bytes it was taken in
+// with, or PNG for any other image.
+bool PictureOf(const QTextDocument& doc, const QTextImageFormat& image, JxRtfPicture* out) {
+  const QString name = image.name();
+  const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(name));
+  QByteArray bytes;
+  QImage decoded;
+  if (resource.userType() == QMetaType::QByteArray && name.startsWith(QLatin1String(kPictureScheme))) {
+    bytes = resource.toByteArray();
+    decoded.loadFromData(bytes);
+    if (name.endsWith(QLatin1String(".jpg"))) {
+      out->format = JxRtfPictureFormat::Jpeg;
+    } else if (name.endsWith(QLatin1String(".bmp"))) {
+      out->format = JxRtfPictureFormat::Dib;
+      bytes = bytes.mid(14);
+    } else {
+      out->format = JxRtfPictureFormat::Png;
+    }
+  } else {
+    decoded = resource.value<QImage>();
+    if (decoded.isNull()) return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    decoded.save(&buffer, "PNG");
+    out->format = JxRtfPictureFormat::Png;
+  }
+  if (bytes.isEmpty()) return false;
+  out->bytes.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  out->width = decoded.width();
+  out->height = decoded.height();
+  const qreal w = image.width() > 0 ? image.width() : decoded.width();
+  const qreal hgt = image.height() > 0 ? image.height() : decoded.height();
+  out->goalWidth = static_cast<LONG>(std::lround(w * kTwipsPerPixel));
+  out->goalHeight = static_cast<LONG>(std::lround(hgt * kTwipsPerPixel));
+  return true;
+}
+
+// The runs of one paragraph; pictures are looked up in `resources`.
+void RunsOfBlock(const QTextBlock& block, const QTextDocument& doc, const QTextDocument& resources,
+                 std::vector<JxRtfRun>* runs) {
+  const JxRtfParaFormat para = ParaOf(block);
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!fragment.isValid()) continue;
+    const QTextCharFormat cf = fragment.charFormat();
+    if (cf.isImageFormat()) {
+      JxRtfRun run;
+      run.kind = JxRtfRunKind::Picture;
+      run.format = JxRtfDefaultFormat();
+      FillFormat(cf, doc.defaultFont(), &run.format);
+      run.para = para;
+      if (!PictureOf(resources, cf.toImageFormat(), &run.picture)) continue;
+      for (int k = 0; k < fragment.length(); ++k) runs->push_back(run);
+      continue;
+    }
+    JxRtfRun run;
+    run.text = fragment.text().toStdString();
+    run.format = JxRtfDefaultFormat();
+    FillFormat(cf, doc.defaultFont(), &run.format);
+    run.para = para;
+    runs->push_back(std::move(run));
+  }
+}
+
+// A paragraph mark: in the format of the paragraph it ends.
+void ParagraphMark(const QTextBlock& ended, const QTextDocument& doc, std::vector<JxRtfRun>* runs) {
+  JxRtfRun mark;
+  mark.text = "\n";
+  mark.format = runs->empty() ? JxRtfDefaultFormat() : runs->back().format;
+  FillFormat(ended.next().isValid() ? ended.next().charFormat() : ended.charFormat(), doc.defaultFont(), &mark.format);
+  mark.para = ParaOf(ended);
+  runs->push_back(std::move(mark));
+}
+
+void RunsOfTable(QTextTable* table, const QTextDocument& doc, const QTextDocument& resources,
+                 std::vector<JxRtfRun>* runs) {
+  std::vector<LONG> rights;
+  const QVariant kept = table->format().property(kPropCellRights);
+  if (kept.isValid()) {
+    for (const QVariant& v : kept.toList()) rights.push_back(static_cast<LONG>(v.toInt()));
+  }
+  if (rights.size() != static_cast<size_t>(table->columns())) {
+    rights.clear();
+    const QVector<QTextLength> widths = table->format().columnWidthConstraints();
+    LONG right = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+      const qreal w = c < widths.size() && widths[c].type() == QTextLength::FixedLength ? widths[c].rawValue() : 100;
+      right += static_cast<LONG>(std::lround(w * kTwipsPerPixel));
+      rights.push_back(right);
+    }
+  }
+  for (int r = 0; r < table->rows(); ++r) {
+    JxRtfParaFormat lastPara;
+    for (int c = 0; c < table->columns(); ++c) {
+      const QTextTableCell cell = table->cellAt(r, c);
+      if (cell.row() != r || cell.column() != c) continue;  // covered by a spanning cell
+      const QTextBlock first = cell.firstCursorPosition().block();
+      const QTextBlock last = cell.lastCursorPosition().block();
+      for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b != first) ParagraphMark(b.previous(), doc, runs);
+        RunsOfBlock(b, doc, resources, runs);
+        lastPara = ParaOf(b);
+        if (b == last) break;
+      }
+      JxRtfRun end;
+      end.kind = JxRtfRunKind::CellEnd;
+      end.format = JxRtfDefaultFormat();
+      end.para = lastPara;
+      end.para.inTable = true;
+      runs->push_back(std::move(end));
+    }
+    JxRtfRun row;
+    row.kind = JxRtfRunKind::RowEnd;
+    row.format = JxRtfDefaultFormat();
+    row.para = lastPara;
+    row.para.inTable = true;
+    row.cellRights = rights;
+    runs->push_back(std::move(row));
+  }
+}
+
+// The runs of a document: paragraphs with a mark between them, tables as
+// cells and rows. Pictures are looked up in `resources`.
+std::vector<JxRtfRun> RunsOf(const QTextDocument& doc, const QTextDocument& resources) {
   std::vector<JxRtfRun> runs;
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    if (block != doc.begin()) {
-      JxRtfRun mark{"\n", JxRtfDefaultFormat()};
-      if (!runs.empty()) mark.format = runs.back().format;
-      FillFormat(block.charFormat(), doc.defaultFont(), &mark.format);
-      runs.push_back(mark);
+  bool first = true, afterTable = false;
+  QTextBlock previous;
+  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+      RunsOfTable(table, doc, resources, &runs);
+      afterTable = true;
+      first = false;
+      continue;
     }
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid()) continue;
-      JxRtfRun run{fragment.text().toStdString(), JxRtfDefaultFormat()};
-      FillFormat(fragment.charFormat(), doc.defaultFont(), &run.format);
-      runs.push_back(std::move(run));
-    }
+    const QTextBlock block = it.currentBlock();
+    if (!block.isValid()) continue;
+    if (!first && !afterTable && previous.isValid()) ParagraphMark(previous, doc, &runs);
+    RunsOfBlock(block, doc, resources, &runs);
+    previous = block;
+    first = afterTable = false;
   }
   return runs;
 }
@@ -314,7 +766,10 @@ LRESULT StreamIn(HWND h, RichEditState* st, WPARAM format, EDITSTREAM* stream) {
     }
     if (read == JxRtfResult::Ok) {
       InsertRuns(st, std::move(runs), (format & SFF_SELECTION) != 0);
-      InvalidateRect(h, nullptr, TRUE);
+      if (format & SFF_SELECTION)
+        Changed(h, st);
+      else
+        Replaced(h, st);
       return static_cast<LRESULT>(Length(st));
     }
     // Not RTF after all: taken as plain text.
@@ -329,7 +784,10 @@ LRESULT StreamIn(HWND h, RichEditState* st, WPARAM format, EDITSTREAM* stream) {
     st->doc.setPlainText(text);
     st->anchor = st->caret = 0;
   }
-  InvalidateRect(h, nullptr, TRUE);
+  if (format & SFF_SELECTION)
+    Changed(h, st);
+  else
+    Replaced(h, st);
   return static_cast<LRESULT>(text.size());
 }
 
@@ -344,9 +802,9 @@ LRESULT StreamOut(RichEditState* st, WPARAM format, EDITSTREAM* stream) {
       QTextDocument part;
       part.setDefaultFont(st->doc.defaultFont());
       QTextCursor(&part).insertFragment(Selection(st).selection());
-      return SendOut(JxWriteRtf(RunsOf(part)), stream);
+      return SendOut(JxWriteRtf(RunsOf(part, st->doc)), stream);
     }
-    return SendOut(JxWriteRtf(RunsOf(st->doc)), stream);
+    return SendOut(JxWriteRtf(RunsOf(st->doc, st->doc)), stream);
   }
   std::string text;
   if (format & SFF_SELECTION) {
@@ -408,8 +866,60 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       SetPlainText(st, reinterpret_cast<const char*>(lParam));
+      Replaced(h, st);
+      return TRUE;
+    case WM_SIZE:
+      SyncScroll(h, st);
+      return 0;
+    case WM_VSCROLL: {
+      RECT client;
+      GetClientRect(h, &client);
+      const int page = std::max(1, static_cast<int>(client.bottom));
+      int y = st->scrollY;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: y -= LineStep(st); break;
+        case SB_LINEDOWN: y += LineStep(st); break;
+        case SB_PAGEUP: y -= page; break;
+        case SB_PAGEDOWN: y += page; break;
+        case SB_TOP: y = 0; break;
+        case SB_BOTTOM: y = ContentHeight(h, st); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: y = HIWORD(wParam); break;
+        default: break;
+      }
+      ScrollTo(h, st, y);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      ScrollTo(h, st, st->scrollY - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * LineStep(st));
+      return 0;
+    case EM_REQUESTRESIZE:
+      RequestResize(h, st, true);
+      return 0;
+    case EM_SETPARAFORMAT: {
+      const auto* pf = reinterpret_cast<const PARAFORMAT2*>(lParam);
+      if (!pf || pf->cbSize < kParaFormatSize) return FALSE;
+      QTextCursor cursor = Selection(st);
+      const int from = cursor.selectionStart(), to = cursor.selectionEnd();
+      QTextCursor edit(&st->doc);
+      edit.beginEditBlock();
+      for (QTextBlock b = st->doc.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        edit.setPosition(b.position());
+        const JxRtfParaFormat merged = MergeParaFormat(ParaOf(b), *pf);
+        QTextBlockFormat format = BlockFormatOf(merged);
+        edit.mergeBlockFormat(format);
+      }
+      edit.endEditBlock();
+      SyncScroll(h, st);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
+    }
+    case EM_GETPARAFORMAT: {
+      auto* pf = reinterpret_cast<PARAFORMAT2*>(lParam);
+      if (!pf || pf->cbSize < kParaFormatSize) return 0;
+      FillParaFormat(st->doc.findBlock(std::min(st->anchor, st->caret)), pf);
+      return pf->dwMask;
+    }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(PlainText(st).size());
     case WM_GETTEXT: {
@@ -512,6 +1022,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         all.select(QTextCursor::Document);
         all.mergeCharFormat(format);
       }
+      SyncScroll(h, st);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }

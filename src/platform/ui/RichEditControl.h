@@ -13,9 +13,12 @@ constexpr UINT EM_EXGETSEL = WM_USER + 52;
 constexpr UINT EM_EXSETSEL = WM_USER + 55;
 constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+constexpr UINT EM_GETPARAFORMAT = WM_USER + 61;
+constexpr UINT EM_REQUESTRESIZE = WM_USER + 65;
 constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;
 constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
+constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;
 constexpr UINT EM_STREAMIN = WM_USER + 73;
 constexpr UINT EM_STREAMOUT = WM_USER + 74;
 constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;
@@ -45,6 +48,16 @@ constexpr UINT SF_RTF = 0x0002;
 constexpr UINT SFF_SELECTION = 0x8000;
 
 constexpr DWORD ENM_CHANGE = 0x00000001;
+constexpr DWORD ENM_UPDATE = 0x00000002;
+constexpr DWORD ENM_SCROLL = 0x00000004;
+constexpr DWORD ENM_REQUESTRESIZE = 0x00040000;
+
+// EN_REQUESTRESIZE (WM_NOTIFY): the size the whole text needs.
+constexpr UINT EN_REQUESTRESIZE = 0x0701;
+struct REQRESIZE {
+  NMHDR nmhdr;
+  RECT rc;
+};
 
 // The character format record; its size field must be at least
 // kCharFormatSize (60 bytes).
@@ -61,6 +74,89 @@ struct CHARFORMATA {
 };
 using CHARFORMAT = CHARFORMATA;
 constexpr UINT kCharFormatSize = 60;
+
+// The second character format record: the first one's fields at the same
+// offsets, then weight, spacing, background and the rest (84 bytes).
+struct CHARFORMAT2A {
+  UINT cbSize;
+  DWORD dwMask;
+  DWORD dwEffects;
+  LONG yHeight;
+  LONG yOffset;
+  COLORREF crTextColor;
+  BYTE bCharSet;
+  BYTE bPitchAndFamily;
+  char szFaceName[32];
+  WORD wWeight;
+  SHORT sSpacing;
+  COLORREF crBackColor;
+  DWORD lcid;
+  DWORD dwReserved;
+  SHORT sStyle;
+  WORD wKerning;
+  BYTE bUnderlineType;
+  BYTE bAnimation;
+  BYTE bRevAuthor;
+  BYTE bReserved1;
+};
+using CHARFORMAT2 = CHARFORMAT2A;
+constexpr UINT kCharFormat2Size = 84;
+static_assert(sizeof(CHARFORMAT2A) == kCharFormat2Size);
+
+// Paragraph formats: indents and spacing in twips, the alignment, tab stops
+// and, in the second record, spacing, line spacing and the table mark. The
+// size field must be at least kParaFormatSize (156 bytes); the second
+// record is kParaFormat2Size (188 bytes).
+constexpr int MAX_TAB_STOPS = 32;
+struct PARAFORMAT2 {
+  UINT cbSize;
+  DWORD dwMask;
+  WORD wNumbering;
+  WORD wEffects;  // wReserved in the first record
+  LONG dxStartIndent;
+  LONG dxRightIndent;
+  LONG dxOffset;
+  WORD wAlignment;
+  SHORT cTabCount;
+  LONG rgxTabs[MAX_TAB_STOPS];
+  // The second record only.
+  LONG dySpaceBefore;
+  LONG dySpaceAfter;
+  LONG dyLineSpacing;
+  SHORT sStyle;
+  BYTE bLineSpacingRule;
+  BYTE bOutlineLevel;
+  WORD wShadingWeight;
+  WORD wShadingStyle;
+  WORD wNumberingStart;
+  WORD wNumberingStyle;
+  WORD wNumberingTab;
+  WORD wBorderSpace;
+  WORD wBorderWidth;
+  WORD wBorders;
+};
+using PARAFORMAT = PARAFORMAT2;
+constexpr UINT kParaFormatSize = 156;
+constexpr UINT kParaFormat2Size = 188;
+static_assert(sizeof(PARAFORMAT2) == kParaFormat2Size);
+
+constexpr DWORD PFM_STARTINDENT = 0x00000001;
+constexpr DWORD PFM_RIGHTINDENT = 0x00000002;
+constexpr DWORD PFM_OFFSET = 0x00000004;
+constexpr DWORD PFM_ALIGNMENT = 0x00000008;
+constexpr DWORD PFM_TABSTOPS = 0x00000010;
+constexpr DWORD PFM_SPACEBEFORE = 0x00000040;
+constexpr DWORD PFM_SPACEAFTER = 0x00000080;
+constexpr DWORD PFM_LINESPACING = 0x00000100;
+constexpr DWORD PFM_TABLE = 0x40000000;
+constexpr DWORD PFM_OFFSETINDENT = 0x80000000;
+
+constexpr WORD PFA_LEFT = 1;
+constexpr WORD PFA_RIGHT = 2;
+constexpr WORD PFA_CENTER = 3;
+constexpr WORD PFA_JUSTIFY = 4;
+
+constexpr WORD PFE_TABLE = 0x4000;
 
 struct CHARRANGE {
   LONG cpMin;

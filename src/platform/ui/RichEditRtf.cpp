@@ -43,15 +43,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Groups whose text is not part of the document.
 bool IsSkippedDestination(std::string_view w) {
   static constexpr std::string_view kSkipped[] = {
-      "stylesheet", "info",     "pict",      "object",   "header",    "headerl",    "headerr",  "headerf",
+      "stylesheet", "info",     "object",   "header",    "headerl",    "headerr",  "headerf",
       "footer",     "footerl",  "footerr",   "footerf",  "footnote",  "fldinst",    "listtable", "listoverridetable",
       "themedata",  "colorschememapping",    "latentstyles", "datastore", "xmlnstbl", "generator", "rsidtbl",
       "filetbl",    "revtbl",   "bkmkstart", "bkmkend",  "annotation", "atnid",     "atnauthor", "template",
-      "userprops",  "nonshppict", "shppict", "xe",       "tc",        "private",    "mmathPr"};
+      "userprops",  "nonshppict", "xe",       "tc",        "private",    "mmathPr"};
   return std::find(std::begin(kSkipped), std::end(kSkipped), w) != std::end(kSkipped);
 }
 
-enum class Destination { Text, FontTable, ColourTable, Skip };
+enum class Destination { Text, FontTable, ColourTable, Picture, Skip };
 
 struct GroupState {
   Destination dest = Destination::Text;
@@ -61,7 +61,16 @@ struct GroupState {
   int font = -1;
   int skipAfterUnicode = 1;
   bool starred = false;  // "\*": an unknown destination is skipped
+  JxRtfParaFormat para;
 };
+
+int HexValue(char h) {
+  if (IsDigit(h)) return h - '0';
+  const char l = static_cast<char>(h | 0x20);
+  return l >= 'a' && l <= 'f' ? l - 'a' + 10 : -1;
+}
+
+LONG Twips(long v) { return static_cast<LONG>(std::clamp(v, -31680L, 31680L)); }  // 22 inches either way
 
 class Reader {
  public:
@@ -85,8 +94,10 @@ class Reader {
       } else if (c == '}') {
         EndGroup(st);
         if (stack.empty()) break;
+        const bool pictureEnds = st.dest == Destination::Picture && stack.back().dest != Destination::Picture;
         st = stack.back();
         stack.pop_back();
+        if (pictureEnds) FinishPicture(st);
         ++i_;
         pendingSkip = 0;
         if (stack.empty()) break;  // the document's own group ended
@@ -174,8 +185,17 @@ class Reader {
       st->dest = Destination::ColourTable;
       colours_.clear();
       colourOpen_ = false;
-    } else if (IsSkippedDestination(w) || (st->starred && st->dest != Destination::Skip && !Known(w))) {
+    } else if (w == "pict" && st->dest == Destination::Text) {
+      st->dest = Destination::Picture;
+      pict_ = {};
+      pictKnown_ = pictOther_ = false;
+      pictNibble_ = -1;
+      scaleX_ = scaleY_ = 100;
+    } else if (IsSkippedDestination(w) || w == "pict" ||
+               (st->starred && st->dest != Destination::Skip && !Known(w))) {
       st->dest = Destination::Skip;
+    } else if (st->dest == Destination::Picture) {
+      Picture(w, hasParam, param);
     } else if (st->dest == Destination::FontTable) {
       if (w == "f" && hasParam) {
         fontIndex_ = static_cast<int>(param);
@@ -205,11 +225,14 @@ class Reader {
     } else if (w == "f" && hasParam) {
       st->font = static_cast<int>(std::clamp(param, -1L, 65535L));
     } else if (w == "plain") {
+      // Character formats only: the paragraph's stay.
       const int uc = st->skipAfterUnicode;
       const Destination d = st->dest;
+      const JxRtfParaFormat para = st->para;
       *st = GroupState{};
       st->skipAfterUnicode = uc;
       st->dest = d;
+      st->para = para;
     } else if (w == "uc" && hasParam) {
       st->skipAfterUnicode = static_cast<int>(std::clamp(param, 0L, 8L));
     } else if (w == "u" && hasParam) {
@@ -220,6 +243,30 @@ class Reader {
       Character(st, '\n', '\n');
     } else if (w == "tab") {
       Character(st, '\t', '\t');
+    } else if (w == "pard") {
+      st->para = JxRtfParaFormat{};
+    } else if (w == "ql" || w == "qr" || w == "qc" || w == "qj") {
+      st->para.alignment = w == "ql" ? PFA_LEFT : w == "qr" ? PFA_RIGHT : w == "qc" ? PFA_CENTER : PFA_JUSTIFY;
+    } else if (w == "li" && hasParam) {
+      st->para.startIndent = Twips(param);
+    } else if (w == "ri" && hasParam) {
+      st->para.rightIndent = Twips(param);
+    } else if (w == "fi" && hasParam) {
+      st->para.firstIndent = Twips(param);
+    } else if (w == "sb" && hasParam) {
+      st->para.spaceBefore = Twips(std::max(0L, param));
+    } else if (w == "sa" && hasParam) {
+      st->para.spaceAfter = Twips(std::max(0L, param));
+    } else if (w == "intbl") {
+      st->para.inTable = true;
+    } else if (w == "trowd") {
+      cellRights_.clear();
+    } else if (w == "cellx" && hasParam) {
+      if (cellRights_.size() < kJxRtfMaxCells) cellRights_.push_back(Twips(param));
+    } else if (w == "cell") {
+      Mark(*st, JxRtfRunKind::CellEnd);
+    } else if (w == "row") {
+      Mark(*st, JxRtfRunKind::RowEnd);
     } else if (w == "emdash") {
       Character(st, 0x2014, 0);
     } else if (w == "endash") {
@@ -237,10 +284,73 @@ class Reader {
     }
   }
 
-  static bool Known(const std::string& w) { return w == "fonttbl" || w == "colortbl"; }
+  static bool Known(const std::string& w) { return w == "fonttbl" || w == "colortbl" || w == "shppict"; }
+
+  void Picture(const std::string& w, bool hasParam, long param) {
+    const long v = std::clamp(param, 0L, 1000000L);
+    if (w == "pngblip") {
+      pict_.format = JxRtfPictureFormat::Png, pictKnown_ = true;
+    } else if (w == "jpegblip") {
+      pict_.format = JxRtfPictureFormat::Jpeg, pictKnown_ = true;
+    } else if (w == "dibitmap") {
+      pict_.format = JxRtfPictureFormat::Dib, pictKnown_ = true;
+    } else if (w == "wmetafile" || w == "emfblip" || w == "wbitmap" || w == "macpict" || w == "pmmetafile") {
+      pictKnown_ = false, pictOther_ = true;  // kinds this control cannot show
+    } else if (w == "picw" && hasParam) {
+      pict_.width = static_cast<LONG>(v);
+    } else if (w == "pich" && hasParam) {
+      pict_.height = static_cast<LONG>(v);
+    } else if (w == "picwgoal" && hasParam) {
+      pict_.goalWidth = Twips(v);
+    } else if (w == "pichgoal" && hasParam) {
+      pict_.goalHeight = Twips(v);
+    } else if (w == "picscalex" && hasParam) {
+      scaleX_ = static_cast<int>(std::clamp(param, 1L, 1000L));
+    } else if (w == "picscaley" && hasParam) {
+      scaleY_ = static_cast<int>(std::clamp(param, 1L, 1000L));
+    } else if (w == "bin" && hasParam) {
+      // Raw bytes follow instead of hex digits.
+      const size_t count = std::min(static_cast<size_t>(std::max(0L, param)), n_ - i_);
+      pict_.bytes.append(s_ + i_, count);
+      i_ += count;
+    }
+  }
+
+  void FinishPicture(const GroupState& outer) {
+    if (!pictKnown_ || pictOther_ || pict_.bytes.empty() || outer.dest != Destination::Text) return;
+    JxRtfRun run;
+    run.kind = JxRtfRunKind::Picture;
+    run.format = FormatOf(outer);
+    run.para = outer.para;
+    run.picture = std::move(pict_);
+    run.picture.goalWidth = static_cast<LONG>(static_cast<long long>(run.picture.goalWidth) * scaleX_ / 100);
+    run.picture.goalHeight = static_cast<LONG>(static_cast<long long>(run.picture.goalHeight) * scaleY_ / 100);
+    runs_->push_back(std::move(run));
+    pict_ = {};
+  }
+
+  void Mark(const GroupState& st, JxRtfRunKind kind) {
+    JxRtfRun run;
+    run.kind = kind;
+    run.format = FormatOf(st);
+    run.para = st.para;
+    if (kind == JxRtfRunKind::RowEnd) run.cellRights = cellRights_;
+    runs_->push_back(std::move(run));
+  }
 
   void Character(GroupState* st, uint32_t cp, char raw) {
     if (st->dest == Destination::Skip) return;
+    if (st->dest == Destination::Picture) {
+      const int v = raw ? HexValue(raw) : -1;
+      if (v < 0) return;
+      if (pictNibble_ < 0) {
+        pictNibble_ = v;
+      } else {
+        pict_.bytes.push_back(static_cast<char>(pictNibble_ * 16 + v));
+        pictNibble_ = -1;
+      }
+      return;
+    }
     if (st->dest == Destination::FontTable) {
       if (raw == ';') {
         if (fontIndex_ >= 0 && fonts_.size() < kJxRtfMaxTable) fonts_.push_back({fontIndex_, fontName_});
@@ -258,6 +368,19 @@ class Reader {
       }
       return;
     }
+    const CHARFORMATA f = FormatOf(*st);
+    const JxRtfRun* last = runs_->empty() ? nullptr : &runs_->back();
+    if (!last || last->kind != JxRtfRunKind::Text || !SameFormat(last->format, f) || !(last->para == st->para)) {
+      JxRtfRun run;
+      run.format = f;
+      run.para = st->para;
+      runs_->push_back(std::move(run));
+    }
+    AppendUtf8(&runs_->back().text, cp);
+  }
+
+  CHARFORMATA FormatOf(const GroupState& gs) const {
+    const GroupState* st = &gs;
     CHARFORMATA f = JxRtfDefaultFormat();
     if (st->bold) f.dwEffects |= CFE_BOLD;
     if (st->italic) f.dwEffects |= CFE_ITALIC;
@@ -276,8 +399,7 @@ class Reader {
         std::memcpy(f.szFaceName, font.name.data(), n);
         break;
       }
-    if (runs_->empty() || !SameFormat(runs_->back().format, f)) runs_->push_back(JxRtfRun{std::string(), f});
-    AppendUtf8(&runs_->back().text, cp);
+    return f;
   }
 
   void EndGroup(const GroupState& st) {
@@ -312,6 +434,13 @@ class Reader {
   std::vector<COLORREF> colours_;
   Rgb current_;
   bool colourOpen_ = false;
+  JxRtfPicture pict_;
+  bool pictKnown_ = false;
+  bool pictOther_ = false;
+  int pictNibble_ = -1;
+  int scaleX_ = 100;
+  int scaleY_ = 100;
+  std::vector<LONG> cellRights_;
 };
 
 // Decodes one UTF-8 character at s[i]; bad bytes give U+FFFD.
@@ -408,9 +537,8 @@ std::string JxWriteRtf(const std::vector<JxRtfRun>& runs) {
   for (COLORREF c : colours)
     out += "\\red" + std::to_string(GetRValue(c)) + "\\green" + std::to_string(GetGValue(c)) + "\\blue" +
            std::to_string(GetBValue(c)) + ";";
-  out += "}\n\\pard ";
-  for (const JxRtfRun& run : runs) {
-    const CHARFORMATA& f = run.format;
+  out += "}\n";
+  auto charProps = [&](const CHARFORMATA& f) {
     out += "{\\plain";
     const std::string face = faceOf(f);
     if (!face.empty())
@@ -423,8 +551,91 @@ std::string JxWriteRtf(const std::vector<JxRtfRun>& runs) {
     if (f.dwEffects & CFE_UNDERLINE) out += "\\ul";
     if (f.dwEffects & CFE_STRIKEOUT) out += "\\strike";
     out += " ";
-    WriteEscaped(&out, run.text);
-    out += "}";
+  };
+  bool paraOpen = false;  // the running paragraph's properties are written
+  bool rowOpen = false;   // the running table row's definition is written
+  auto paraProps = [&](const JxRtfParaFormat& p, size_t index) {
+    if (paraOpen) return;
+    paraOpen = true;
+    if (p.inTable && !rowOpen) {
+      // A row's cell edges come before its cells.
+      for (size_t k = index; k < runs.size(); ++k)
+        if (runs[k].kind == JxRtfRunKind::RowEnd) {
+          out += "\\trowd";
+          for (LONG right : runs[k].cellRights) out += "\\cellx" + std::to_string(right);
+          break;
+        }
+      rowOpen = true;
+    }
+    out += "\\pard";
+    if (p.inTable) out += "\\intbl";
+    if (p.alignment == PFA_RIGHT) out += "\\qr";
+    if (p.alignment == PFA_CENTER) out += "\\qc";
+    if (p.alignment == PFA_JUSTIFY) out += "\\qj";
+    if (p.startIndent) out += "\\li" + std::to_string(p.startIndent);
+    if (p.rightIndent) out += "\\ri" + std::to_string(p.rightIndent);
+    if (p.firstIndent) out += "\\fi" + std::to_string(p.firstIndent);
+    if (p.spaceBefore) out += "\\sb" + std::to_string(p.spaceBefore);
+    if (p.spaceAfter) out += "\\sa" + std::to_string(p.spaceAfter);
+    out += " ";
+  };
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const JxRtfRun& run = runs[i];
+    switch (run.kind) {
+      case JxRtfRunKind::Text: {
+        size_t from = 0;
+        for (;;) {
+          const size_t end = run.text.find('\n', from);
+          const std::string piece = run.text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+          if (!piece.empty() || end != std::string::npos) paraProps(run.para, i);
+          if (!piece.empty()) {
+            charProps(run.format);
+            WriteEscaped(&out, piece);
+            out += "}";
+          }
+          if (end == std::string::npos) break;
+          out += "\\par\n";
+          paraOpen = false;
+          from = end + 1;
+        }
+        break;
+      }
+      case JxRtfRunKind::Picture: {
+        const JxRtfPicture& pic = run.picture;
+        if (pic.bytes.empty()) break;
+        paraProps(run.para, i);
+        charProps(run.format);
+        out += "{\\pict";
+        out += pic.format == JxRtfPictureFormat::Png ? "\\pngblip" : pic.format == JxRtfPictureFormat::Jpeg ? "\\jpegblip" : "\\dibitmap0";
+        out += "\\picw" + std::to_string(pic.width) + "\\pich" + std::to_string(pic.height);
+        if (pic.goalWidth) out += "\\picwgoal" + std::to_string(pic.goalWidth);
+        if (pic.goalHeight) out += "\\pichgoal" + std::to_string(pic.goalHeight);
+        out += " ";
+        static const char kHex[] = "0123456789abcdef";
+        for (size_t k = 0; k < pic.bytes.size(); ++k) {
+          if (k % 64 == 0) out += "\n";
+          const unsigned char b = static_cast<unsigned char>(pic.bytes[k]);
+          out.push_back(kHex[b >> 4]);
+          out.push_back(kHex[b & 15]);
+        }
+        out += "}}";
+        break;
+      }
+      case JxRtfRunKind::CellEnd:
+        paraProps(run.para, i);
+        out += "\\cell ";
+        paraOpen = false;
+        break;
+      case JxRtfRunKind::RowEnd:
+        if (!rowOpen) {
+          // A row without cells of its own still carries its definition.
+          out += "\\trowd";
+          for (LONG right : run.cellRights) out += "\\cellx" + std::to_string(right);
+        }
+        out += "\\row\n";
+        rowOpen = paraOpen = false;
+        break;
+    }
   }
   out += "}\n";
   return out;

@@ -87,11 +87,68 @@ TEST(RichEditRtf, WritesFontsColoursAndEscapes) {
   EXPECT_EQ(rtf,
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Courier;}}\n"
             "{\\colortbl ;\\red1\\green2\\blue3;}\n"
-            "\\pard {\\plain\\fs24 a\\{b\\}\\\\}{\\plain\\f0\\fs30\\cf1\\b\\ul \\u8364?\\par\n"
-            "\\u-10179?\\u-8704?}}\n");
+            "\\pard {\\plain\\fs24 a\\{b\\}\\\\}{\\plain\\f0\\fs30\\cf1\\b\\ul \\u8364?}\\par\n"
+            "\\pard {\\plain\\f0\\fs30\\cf1\\b\\ul \\u-10179?\\u-8704?}}\n");
   std::vector<JxRtfRun> back;
   ASSERT_EQ(JxReadRtf(rtf.data(), rtf.size(), &back), JxRtfResult::Ok);
   EXPECT_EQ(TextOf(back), std::string("a{b}\\") + "\xE2\x82\xAC\n\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RichEditRtf, ReadsPicturesOnceAndOnlyTheKindsItCanShow) {
+  // A picture written both ways is taken from its shape group only; raw
+  // bytes after \bin count as well as hex digits; metafiles are left out.
+  const std::string rtf =
+      "{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop x}\\pngblip\\picw2\\pich1\\picwgoal30\\pichgoal15 0a0B\n0c}}"
+      "{\\nonshppict{\\pict\\wmetafile8 0102}}b{\\pict\\jpegblip\\picscalex50\\picwgoal100\\bin3 \x01\x02\x03}"
+      "{\\pict\\emfblip 0102}c}";
+  std::vector<JxRtfRun> runs;
+  ASSERT_EQ(JxReadRtf(rtf.data(), rtf.size(), &runs), JxRtfResult::Ok);
+  std::string shape;
+  std::vector<JxRtfPicture> pictures;
+  for (const JxRtfRun& r : runs) {
+    if (r.kind == JxRtfRunKind::Picture) {
+      shape += "#";
+      pictures.push_back(r.picture);
+    } else {
+      shape += r.text;
+    }
+  }
+  EXPECT_EQ(shape, "a#b#c");
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].format, JxRtfPictureFormat::Png);
+  EXPECT_EQ(pictures[0].bytes, std::string("\x0a\x0b\x0c"));
+  EXPECT_EQ(pictures[0].width, 2);
+  EXPECT_EQ(pictures[0].goalWidth, 30);
+  EXPECT_EQ(pictures[0].goalHeight, 15);
+  EXPECT_EQ(pictures[1].format, JxRtfPictureFormat::Jpeg);
+  EXPECT_EQ(pictures[1].bytes, std::string("\x01\x02\x03"));
+  EXPECT_EQ(pictures[1].goalWidth, 50);  // scaled to half
+}
+
+TEST(RichEditRtf, TableCellsAndRowsKeepTheirEdgesWithinBounds) {
+  std::string rtf = "{\\rtf1\\trowd";
+  for (int i = 1; i <= 100; ++i) rtf += "\\cellx" + std::to_string(i * 100);
+  rtf += "\\cellx99999999\\pard\\intbl\\qc x\\cell\\row\\pard y}";
+  std::vector<JxRtfRun> runs;
+  ASSERT_EQ(JxReadRtf(rtf.data(), rtf.size(), &runs), JxRtfResult::Ok);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_TRUE(runs[0].para.inTable);
+  EXPECT_EQ(runs[0].para.alignment, PFA_CENTER);
+  EXPECT_EQ(runs[1].kind, JxRtfRunKind::CellEnd);
+  EXPECT_EQ(runs[2].kind, JxRtfRunKind::RowEnd);
+  EXPECT_EQ(runs[2].cellRights.size(), kJxRtfMaxCells);
+  EXPECT_FALSE(runs[3].para.inTable);
+  // Written out and read again: the same shape.
+  const std::string out = JxWriteRtf(runs);
+  std::vector<JxRtfRun> again;
+  ASSERT_EQ(JxReadRtf(out.data(), out.size(), &again), JxRtfResult::Ok);
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_EQ(again[2].cellRights, runs[2].cellRights);
+  EXPECT_EQ(again[0].para, runs[0].para);
 }
 
 }  // namespace

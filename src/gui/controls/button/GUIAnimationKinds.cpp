@@ -114,36 +114,8 @@ void CFCAnimation::PrepareEffect() {
 // ---- fisheye
 void CFisheyeAnimation::PrepareEffect() {
   if (!m_effect || !m_base) return;
-  const double cx = m_width * 0.5, cy = m_height * 0.5;
-  const double k = 2.0;
-  const double dd = ((double(m_width) * m_width + double(m_height) * m_height) * 0.25 + 1.0) * (99.0 / (k * k) + 1.0);
-  auto map = [&](double x, double y, double scale, double& fx, double& fy) {
-    const double dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
-    const double e = dd >= 1.0 ? -2.0 * std::sqrt(d2 / (dd - d2)) : 0.0;
-    fx = cx + ((x - dx * e) - cx) * scale;
-    fy = cy + ((y - dy * e) - cy) * scale;
-  };
-  double fx0, fy0;
-  map(0, 0, 1.0, fx0, fy0);
-  const double scale = (cx - fx0) != 0.0 ? cx / (cx - fx0) : 1.0;
-  const int row = GuiRowSize24(m_width);
-  for (int y = 0; y < m_height; ++y) {
-    uint8_t* d = m_effect + static_cast<size_t>(row) * y;
-    for (int x = 0; x < m_width; ++x) {
-      double fx, fy;
-      map(x, y, scale, fx, fy);
-      fx = std::clamp(fx, 0.0, double(m_width - 1));
-      fy = std::clamp(fy, 0.0, double(m_height - 1));
-      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-      const int x1 = std::min(x0 + 1, m_width - 1), y1 = std::min(y0 + 1, m_height - 1);
-      const double ax = fx - x0, ay = fy - y0;
-      for (int c = 0; c < 3; ++c) {
-        auto at = [&](int px, int py) { return double(m_base[static_cast<size_t>(row) * py + 3 * px + c]); };
-        const double v = (at(x0, y0) * (1 - ax) + at(x1, y0) * ax) * (1 - ay) + (at(x0, y1) * (1 - ax) + at(x1, y1) * ax) * ay;
-        d[3 * x + c] = static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
-      }
-    }
-  }
+  m_maps.Update(m_width, m_height, 2);
+  GuiRemapLinear(m_base, m_effect, m_width, m_height, m_maps);
 }
 
 bool CFisheyeAnimation::ApplyLevel(int level, uint32_t elapsed) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/controls/button/CGUIAnimation.h"
+#include "gui/controls/button/CJX_IplEffectMaps.h"
 
 class CJX_DIB;
 
@@ -18,6 +19,10 @@ class CFisheyeAnimation : public CGUIAnimation {
  public:
   void PrepareEffect() override;
   bool ApplyLevel(int level, uint32_t elapsed) override;
+  const CJX_IplFisheyeMaps& GetMaps() const { return m_maps; }
+
+ private:
+  CJX_IplFisheyeMaps m_maps;
 };
 
 // A sparkle picture laid on the button at a random place.

@@ -4,17 +4,20 @@
 #include <strings.h>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/richedit/CJX_RichEditCtrlEx.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXDateTimeTemplate.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
@@ -170,12 +173,12 @@ const JXControlClass kClasses[] = {
     Made<CJX_ComboBox, CJXComboBoxTemplate>(Plain("CJX_ComboBox")),
     Made<CJX_Fader, CJXFaderTemplate>(With(MovesWith8("CJX_Fader", 13, false), &FaderSettings)),
     NoStyleEx(Plain("CJX_ListBox")),
-    Swapped("CJX_FarbTafelCtrl"),
+    Made<CJX_FarbTafelCtrl, CJXFarbTafelTemplate>(Swapped("CJX_FarbTafelCtrl")),
     Plain("CJX_Knob"),
     ObjectOnly("CJX_ListCtrl"),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
     ObjectOnly("CJX_PointField"),
-    Plain("CJX_RichEditCtrlEx"),
+    Made<CJX_RichEditCtrlEx, CJXRichEditTemplate>(Plain("CJX_RichEditCtrlEx")),
     Made<CJX_ScrollBar, CJXScrollBarTemplate>(Plain("CJX_ScrollBar")),
     Made<CJX_SpinButtonCtrl, CJXSpinButtonTemplate>(Plain("CJX_SpinButtonCtrl")),
     ObjectOnly("CJX_StatusBarCtrl"),

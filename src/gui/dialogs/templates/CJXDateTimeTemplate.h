@@ -51,10 +51,16 @@ struct CJXDateTimeTemplate {
   RECT rcNonClientEdge = {0, 0, 0, 0};
 };
 
+class CWnd;
+
 struct CJXFarbTafelTemplate {
   DWORD dwOptions = 0;  // JXFTC_OPTION_*
-  JXControlPlacementWords placementWords;
-  DWORD adwReserved[2] = {0, 0};
+  // Filled by the program or the dialog designer, never by a key.
+  RECT rcWindow = {0, 0, 10, 10};
+  CWnd* pParent = nullptr;
+  UINT nControlId = 101;
+  DWORD dwStyle = 0;
+  DWORD dwStyleEx = 0;
   CJX_DIB* pBackgroundDib = nullptr;
   RECT rcPlacement = {0, 0, 0, 0};
   DWORD dwFlags = 0;  // JXFTC_FLAG_*

@@ -1,0 +1,389 @@
+// The rich edit control's paragraphs, tables, pictures and scrolling, driven
+// through its messages: paragraph formats set and read back in twips, RTF
+// streams with paragraphs, tables and pictures taken in, drawn, written out
+// and read again, and the window's scroll bar following the text.
+#include "platform/ui/RichEditControl.h"
+#include "platform/ui/RichEditRtf.h"
+
+#include "platform/ui/UiTest.h"
+#include "support/TestSupport.h"
+#include "UiTestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+std::vector<WORD> g_codes;
+
+LRESULT LayoutHostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_codes.push_back(HIWORD(wParam));
+  return DefWindowProc(h, msg, wParam, lParam);
+}
+
+struct Bytes {
+  std::string data;
+  size_t at = 0;
+};
+
+DWORD ReadBytes(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) {
+  auto* s = reinterpret_cast<Bytes*>(cookie);
+  const size_t n = std::min<size_t>(static_cast<size_t>(cb), s->data.size() - s->at);
+  std::memcpy(buffer, s->data.data() + s->at, n);
+  s->at += n;
+  *pcb = static_cast<LONG>(n);
+  return 0;
+}
+
+DWORD WriteBytes(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) {
+  reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cb));
+  *pcb = cb;
+  return 0;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+  }
+  return out;
+}
+
+std::string RemoveSpace(std::string s) {
+  s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }), s.end());
+  return s;
+}
+
+std::string PngOf(int w, int h, QColor colour) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// A packed DIB: header and bottom-up rows of 24-bit pixels, rows padded.
+std::string DibOf(int w, int h, BYTE b, BYTE g, BYTE r) {
+  std::string dib(40, '\0');
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&dib[at], &v, 4); };
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&dib[at], &v, 2); };
+  put32(0, 40);
+  put32(4, static_cast<uint32_t>(w));
+  put32(8, static_cast<uint32_t>(h));
+  put16(12, 1);
+  put16(14, 24);
+  const int row = (3 * w + 3) & ~3;
+  put32(20, static_cast<uint32_t>(row * h));
+  for (int y = 0; y < h; ++y) {
+    std::string line(static_cast<size_t>(row), '\0');
+    for (int x = 0; x < w; ++x) {
+      line[static_cast<size_t>(3 * x)] = static_cast<char>(b);
+      line[static_cast<size_t>(3 * x + 1)] = static_cast<char>(g);
+      line[static_cast<size_t>(3 * x + 2)] = static_cast<char>(r);
+    }
+    dib += line;
+  }
+  return dib;
+}
+
+class UiRichEditLayout : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    g_codes.clear();
+    ASSERT_TRUE(JxInitRichEditClasses());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LayoutHostProc;
+    wc.lpszClassName = "UiRichEditLayoutHost";
+    RegisterClass(&wc);
+    host = CreateWindowEx(0, "UiRichEditLayoutHost", "", WS_POPUP | WS_VISIBLE, 100, 100, 420, 260, nullptr,
+                          nullptr, nullptr, nullptr);
+    edit = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 10, 10, 360,
+                          200, host, reinterpret_cast<HMENU>(static_cast<intptr_t>(7)), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    // Black text on white, whatever the system colours.
+    SendMessage(edit, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
+  }
+  void StreamIn(const std::string& rtf, WPARAM format = SF_RTF) {
+    Bytes in{rtf};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&in), 0, &ReadBytes};
+    SendMessage(edit, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+    ASSERT_EQ(stream.dwError, 0u);
+  }
+  std::string StreamOut() {
+    std::string out;
+    EDITSTREAM back{reinterpret_cast<DWORD_PTR>(&out), 0, &WriteBytes};
+    SendMessage(edit, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&back));
+    return out;
+  }
+  PARAFORMAT2 ParaAt(LONG at) {
+    CHARRANGE r{at, at};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    PARAFORMAT2 pf{};
+    pf.cbSize = kParaFormat2Size;
+    SendMessage(edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+    return pf;
+  }
+  std::string Text() {
+    char text[512] = {};
+    GetWindowText(edit, text, sizeof text);
+    return text;
+  }
+  // Pixels close to a colour within a rectangle of the client area.
+  int Count(RECT r, QColor c) {
+    const QImage p = JxReadWindowPixels(edit, true);
+    int n = 0;
+    for (int y = r.top; y < r.bottom && y < p.height(); ++y)
+      for (int x = r.left; x < r.right && x < p.width(); ++x) {
+        const QColor v = p.pixelColor(x, y);
+        n += std::abs(v.red() - c.red()) < 40 && std::abs(v.green() - c.green()) < 40 &&
+             std::abs(v.blue() - c.blue()) < 40;
+      }
+    return n;
+  }
+  HWND host = nullptr;
+  HWND edit = nullptr;
+};
+
+TEST_F(UiRichEditLayout, ParagraphFormatsAreSetOnTheSelectedParagraphsAndReadBackInTwips) {
+  SetWindowText(edit, "first\r\nsecond\r\nthird");
+  CHARRANGE r{8, 9};  // inside "second"
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  PARAFORMAT2 pf{};
+  pf.cbSize = kParaFormat2Size;
+  pf.dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_OFFSET | PFM_RIGHTINDENT | PFM_SPACEBEFORE | PFM_SPACEAFTER;
+  pf.wAlignment = PFA_CENTER;
+  pf.dxStartIndent = 720;
+  pf.dxOffset = 360;
+  pf.dxRightIndent = 144;
+  pf.dySpaceBefore = 300;
+  pf.dySpaceAfter = 60;
+  EXPECT_TRUE(SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf)));
+
+  struct Case {
+    LONG at;
+    WORD alignment;
+    LONG start, offset, right, before, after;
+  };
+  const Case cases[] = {
+      {1, PFA_LEFT, 0, 0, 0, 0, 0},
+      {8, PFA_CENTER, 720, 360, 144, 300, 60},
+      {16, PFA_LEFT, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const PARAFORMAT2 got = ParaAt(c.at);
+    EXPECT_EQ(got.wAlignment, c.alignment) << c.at;
+    EXPECT_EQ(got.dxStartIndent, c.start) << c.at;
+    EXPECT_EQ(got.dxOffset, c.offset) << c.at;
+    EXPECT_EQ(got.dxRightIndent, c.right) << c.at;
+    EXPECT_EQ(got.dySpaceBefore, c.before) << c.at;
+    EXPECT_EQ(got.dySpaceAfter, c.after) << c.at;
+    EXPECT_EQ(got.wEffects & PFE_TABLE, 0) << c.at;
+  }
+
+  // An indent relative to the current one, and only the fields the mask names.
+  r = CHARRANGE{8, 8};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  PARAFORMAT2 more{};
+  more.cbSize = kParaFormat2Size;
+  more.dwMask = PFM_OFFSETINDENT;
+  more.dxStartIndent = 100;
+  SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&more));
+  EXPECT_EQ(ParaAt(8).dxStartIndent, 820);
+  EXPECT_EQ(ParaAt(8).dxOffset, 360);
+  EXPECT_EQ(ParaAt(8).wAlignment, PFA_CENTER);
+
+  // The first record (156 bytes) is taken; a smaller size is refused.
+  PARAFORMAT2 small{};
+  small.cbSize = kParaFormatSize;
+  small.dwMask = PFM_ALIGNMENT;
+  small.wAlignment = PFA_RIGHT;
+  EXPECT_TRUE(SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&small)));
+  small.cbSize = kParaFormatSize - 4;
+  EXPECT_FALSE(SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&small)));
+  EXPECT_EQ(SendMessage(edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&small)), 0);
+}
+
+TEST_F(UiRichEditLayout, AlignedParagraphsAreDrawnWhereTheirAlignmentPutsThem) {
+  StreamIn("{\\rtf1\\pard\\qr\\fs36 WWW\\par\\pard\\qc\\fs36 WWW\\par\\pard\\fs36 WWW\\par}");
+  CHARRANGE none{-1, 0};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+  RECT client;
+  GetClientRect(edit, &client);
+  const int w = client.right;
+  // The rows with dark ink in each third of the width: the right-aligned line
+  // is the first, the centred one the second, the left-aligned one the third.
+  const QImage p = JxReadWindowPixels(edit, true);
+  int top[3] = {-1, -1, -1}, bottom[3] = {-1, -1, -1};
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < w; ++x)
+      if (qGray(p.pixel(x, y)) < 100) {
+        const int third = std::min(2, 3 * x / w);
+        if (top[third] < 0) top[third] = y;
+        bottom[third] = y;
+      }
+  for (int third = 0; third < 3; ++third) ASSERT_GE(top[third], 0) << third;
+  EXPECT_LT(bottom[2], top[1]);
+  EXPECT_LT(bottom[1], top[0]);
+  EXPECT_LT(bottom[0], 120);
+}
+
+TEST_F(UiRichEditLayout, RtfParagraphFormatsGoInComeOutAndReadAgain) {
+  StreamIn("{\\rtf1\\ansi\\pard\\qc centred\\par\\pard\\li720\\fi-360\\ri144\\sb120\\sa240\\qj hanging\\par\\pard plain}");
+  EXPECT_EQ(Text(), "centred\r\nhanging\r\nplain");
+  auto check = [&](const char* when) {
+    EXPECT_EQ(ParaAt(2).wAlignment, PFA_CENTER) << when;
+    const PARAFORMAT2 hanging = ParaAt(10);
+    EXPECT_EQ(hanging.wAlignment, PFA_JUSTIFY) << when;
+    EXPECT_EQ(hanging.dxStartIndent, 360) << when;  // \li720 with \fi-360: the first line at 360
+    EXPECT_EQ(hanging.dxOffset, 360) << when;
+    EXPECT_EQ(hanging.dxRightIndent, 144) << when;
+    EXPECT_EQ(hanging.dySpaceBefore, 120) << when;
+    EXPECT_EQ(hanging.dySpaceAfter, 240) << when;
+    EXPECT_EQ(ParaAt(18).wAlignment, PFA_LEFT) << when;
+    EXPECT_EQ(ParaAt(18).dxStartIndent, 0) << when;
+  };
+  check("streamed in");
+  const std::string out = StreamOut();
+  EXPECT_NE(out.find("\\pard\\qc "), std::string::npos) << out;
+  EXPECT_NE(out.find("\\pard\\qj\\li720\\ri144\\fi-360\\sb120\\sa240 "), std::string::npos) << out;
+  SetWindowText(edit, "");
+  StreamIn(out);
+  EXPECT_EQ(Text(), "centred\r\nhanging\r\nplain");
+  check("read again");
+}
+
+TEST_F(UiRichEditLayout, RtfTablesBecomeRowsOfCellsAndGoOutAsRowsAgain) {
+  const std::string table =
+      "{\\rtf1\\ansi before\\par"
+      "\\trowd\\cellx1500\\cellx4500\\pard\\intbl A1\\cell B1\\cell\\row"
+      "\\trowd\\cellx1500\\cellx4500\\pard\\intbl A2\\cell\\pard\\intbl\\qr B2\\par second\\cell\\row"
+      "\\pard after\\par}";
+  StreamIn(table);
+  const std::string text = Text();
+  for (const char* cell : {"before", "A1", "B1", "A2", "B2", "second", "after"})
+    EXPECT_NE(text.find(cell), std::string::npos) << cell << " in " << text;
+  // The caret in a cell reports a table paragraph; "B2" keeps its alignment.
+  const LONG a1 = static_cast<LONG>(QString::fromStdString(text).indexOf("A1"));
+  EXPECT_NE(ParaAt(a1).wEffects & PFE_TABLE, 0);
+  EXPECT_EQ(ParaAt(0).wEffects & PFE_TABLE, 0);
+
+  const std::string out = StreamOut();
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\cell "), 4u) << out;
+  EXPECT_EQ(count("\\row"), 2u) << out;
+  EXPECT_EQ(count("\\trowd\\cellx1500\\cellx4500"), 2u) << out;
+  EXPECT_NE(out.find("\\intbl\\qr "), std::string::npos) << out;
+
+  // What went out reads as the same cells and rows.
+  std::vector<JxRtfRun> runs;
+  ASSERT_EQ(JxReadRtf(out.data(), out.size(), &runs), JxRtfResult::Ok);
+  std::string shape;
+  for (const JxRtfRun& run : runs) {
+    if (run.kind == JxRtfRunKind::CellEnd) shape += "|";
+    if (run.kind == JxRtfRunKind::RowEnd) shape += "#";
+    if (run.kind == JxRtfRunKind::Text) shape += run.text;
+  }
+  EXPECT_EQ(shape, "before\nA1|B1|#A2|B2\nsecond|#after") << out;
+  // Read again, it writes the same (the default face is named from then on).
+  SetWindowText(edit, "");
+  StreamIn(out);
+  const std::string again = StreamOut();
+  auto body = [](std::string rtf) {
+    rtf = rtf.substr(rtf.find("\\pard"));
+    for (size_t at = rtf.find("\\f0"); at != std::string::npos; at = rtf.find("\\f0")) rtf.erase(at, 3);
+    return rtf;
+  };
+  EXPECT_EQ(body(again), body(out));
+}
+
+TEST_F(UiRichEditLayout, RtfPicturesAreDrawnAtTheirSizeAndGoOutWithTheirBytes) {
+  const std::string png = PngOf(4, 3, QColor(255, 0, 0));
+  const std::string dib = DibOf(2, 2, 0, 200, 0);
+  StreamIn("{\\rtf1 {\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450\n" + Hex(png) +
+           "}\\par {\\pict\\dibitmap0\\picw2\\pich2\\picwgoal300\\pichgoal300 " + Hex(dib) +
+           "}{\\pict\\wmetafile8\\picw2\\pich2 0102}\\par}");
+  CHARRANGE none{-1, 0};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+  // 600 × 450 twips: 40 × 30 pixels of red at the top left; 20 × 20 green below.
+  EXPECT_GE(Count(RECT{0, 0, 60, 40}, QColor(255, 0, 0)), 40 * 30 * 9 / 10);
+  EXPECT_LE(Count(RECT{0, 0, 60, 40}, QColor(255, 0, 0)), 41 * 31);
+  EXPECT_GE(Count(RECT{0, 30, 40, 60}, QColor(0, 200, 0)), 20 * 20 * 9 / 10);
+
+  const std::string raw = StreamOut();
+  const std::string out = RemoveSpace(raw);
+  EXPECT_NE(out.find("\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450 " + Hex(png)), std::string::npos) << out;
+  EXPECT_NE(out.find("\\dibitmap0\\picw2\\pich2\\picwgoal300\\pichgoal300 " + Hex(dib)), std::string::npos) << out;
+  EXPECT_EQ(out.find("wmetafile"), std::string::npos) << "a picture kind the control cannot show is left out";
+  SetWindowText(edit, "");
+  StreamIn(raw);
+  EXPECT_EQ(StreamOut(), raw);
+}
+
+TEST_F(UiRichEditLayout, TheScrollBarFollowsTheTextAndScrollsIt) {
+  SendMessage(edit, EM_SETEVENTMASK, 0, ENM_UPDATE | ENM_CHANGE);
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(edit, lines.c_str());
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &si));
+  RECT client;
+  GetClientRect(edit, &client);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(client.bottom));
+  EXPECT_GT(si.nMax + 1, static_cast<int>(si.nPage) * 2);
+  EXPECT_EQ(si.nPos, 0);
+
+  g_codes.clear();
+  SendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+  GetScrollInfo(edit, SB_VERT, &si);
+  const int line = si.nPos;
+  EXPECT_GT(line, 5);
+  EXPECT_LT(line, 40);
+  EXPECT_NE(std::find(g_codes.begin(), g_codes.end(), EN_UPDATE), g_codes.end());
+  SendMessage(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, line + client.bottom);
+  SendMessage(edit, WM_VSCROLL, SB_BOTTOM, 0);
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage));
+  SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 0);
+
+  // Typing at the end brings the caret's line into view.
+  SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  CHARRANGE end{static_cast<LONG>(lines.size()), static_cast<LONG>(lines.size())};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+  g_codes.clear();
+  SendMessage(edit, WM_CHAR, 'x', 0);
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_GE(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage) - line);
+  EXPECT_NE(std::find(g_codes.begin(), g_codes.end(), EN_UPDATE), g_codes.end());
+  EXPECT_NE(std::find(g_codes.begin(), g_codes.end(), EN_CHANGE), g_codes.end());
+
+  // Without ENM_UPDATE nothing is told.
+  SendMessage(edit, EM_SETEVENTMASK, 0, 0);
+  g_codes.clear();
+  SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_TRUE(g_codes.empty());
+}
+
+}  // namespace
+}  // namespace uitest
