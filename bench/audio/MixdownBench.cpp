@@ -6,12 +6,10 @@
 // cache holds them for both sides. Each side writes its own output file in
 // that folder and deletes it afterwards (JXSTUDIO_BENCH_KEEP keeps them, to
 // compare the two mixes).
+#include "../BenchProgram.h"
 #include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +38,6 @@
 #include "model/records/Samples.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
-
-extern char** environ;
 
 namespace {
 
@@ -171,32 +167,16 @@ void BM_MixdownSox(benchmark::State& state) {
   }
   const auto out = Folder() / "mix-sox.wav";
   args.push_back(out.string());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  // sox's own processor time, which the benchmark's CPU column (this
-  // process) does not see.
-  auto childCpu = [] {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-  };
-  const double cpuBefore = childCpu();
+  const double cpuBefore = BenchChildCpuSeconds();
   for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("sox not found");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("sox failed");
+    const int result = RunBenchProgram(args);
+    if (result != 0) {
+      state.SkipWithError(result < 0 ? "sox not found" : "sox failed");
       break;
     }
   }
   if (!std::getenv("JXSTUDIO_BENCH_KEEP")) std::filesystem::remove(out);
-  state.counters["sox_cpu_ms"] = 1000.0 * (childCpu() - cpuBefore) / std::max<int64_t>(1, state.iterations());
+  state.counters["sox_cpu_ms"] = 1000.0 * (BenchChildCpuSeconds() - cpuBefore) / std::max<int64_t>(1, state.iterations());
   const int64_t frames = int64_t{kRate} * 60 * minutes;
   state.SetItemsProcessed(state.iterations() * frames * kTracks);
   state.counters["x_realtime"] =

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/gdi/GdiSurface.h"
 #include "platform/gdi/GdiTestUtil.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ScrollBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "audio/TestWindowClass.h"
+#include "audio/output/AudioServices.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
@@ -127,4 +131,37 @@ TEST(PlaybackHelpers, ThreeDFrameLinesSitWhereTheirColoursBelong) {
   EXPECT_EQ(light, s(5, 2));  // top edge
   EXPECT_EQ(light, s(2, 6));  // left edge
   EXPECT_EQ(RGB(1, 1, 1), s(5, 5));
+}
+
+namespace {
+std::string g_OfferedName;
+std::string g_Title;
+std::string g_Filter;
+const char* g_ChosenName = nullptr;
+bool AskName(const char* title, const char* filter, char* path, int32_t size) {
+  g_OfferedName = path;
+  g_Title = title;
+  g_Filter = filter;
+  if (!g_ChosenName) return false;
+  std::snprintf(path, static_cast<size_t>(size), "%s", g_ChosenName);
+  return true;
+}
+}  // namespace
+
+TEST(PlaybackHelpers, TheRealtimeWaveNameIsChosenFromTheLastOneAndEndsInWav) {
+  AudioServices services;
+  services.showFileDialog = AskName;
+  const AudioServices before = SetAudioServices(services);
+  RealtimeWaveFileName = "/records/session.WAV";
+  g_ChosenName = "/records/take two.wv";
+  EXPECT_TRUE(ChooseRealtimeWaveFileName());
+  EXPECT_EQ("/records/session.WAV", g_OfferedName);
+  EXPECT_EQ("File name for wave file", g_Title);
+  EXPECT_EQ("Wave files (*.wav)|*.wav|All files (*.*)|*.*||", g_Filter);
+  EXPECT_EQ("/records/take two.WAV", RealtimeWaveFileName);
+  g_ChosenName = nullptr;  // cancelled
+  EXPECT_FALSE(ChooseRealtimeWaveFileName());
+  EXPECT_EQ("/records/take two.WAV", RealtimeWaveFileName);
+  SetAudioServices(before);
+  RealtimeWaveFileName.clear();
 }

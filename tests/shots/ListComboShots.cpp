@@ -49,7 +49,7 @@ class Stage : public CWnd, public CJX_ListCtrlListener {
     if (m_hWnd) DestroyWindow();
     DeleteObject(m_brush);
   }
-  void OnListCtrlDrawn(CJX_Sender* sender, CJXDCLayer* layer) override {
+  void OnListEvent(CJX_Sender* sender, CJXDCLayer* layer) override {
     auto* list = static_cast<CJX_ListCtrl*>(sender->GetSource());
     if (!list || !list->m_hWnd || !layer || !layer->GetDC()) return;
     HDC dc = ::GetDC(list->m_hWnd);
@@ -163,6 +163,9 @@ void OwnerDrawnComboShot(ShotFixture& f, ShotRun& run) {
     combo.AddString(items[i]);
     combo.SetItemData(i, i == 1 ? 0 : JXCB_DATA_ENABLE);
   }
+  const auto* list = Templates()->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBoxList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(combo.ApplyControlTemplate(&stage, 720, list));
   combo.SetCurSel(2);
   run.Grab(stage.m_hWnd);
   combo.ShowDropDown(TRUE);

@@ -317,6 +317,41 @@ def edit_frame():
     return pic
 
 
+def knob_face():
+    """The knob's face, 36 x 36: a raised disc with a dark rim and eleven
+    scale marks around the 300 degrees the needle sweeps; magenta outside."""
+    import math
+    size = 36
+    pic = Picture(size, size, MAGENTA)
+    c = (size - 1) / 2.0
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c)
+            if d <= 17.5:
+                pic.put(x, y, FRAME_DARK)
+            if d <= 13.5:
+                t = y / float(size)
+                pic.put(x, y, tuple(int(a + (b - a) * t) for a, b in zip(FACE_TOP, FACE_BOTTOM)))
+            if 12.5 < d <= 13.5 and y < c:
+                pic.put(x, y, FRAME_LIGHT)
+    for i in range(11):
+        angle = math.radians(30 + 30 * i)
+        for r in (15.0, 16.5):
+            pic.put(int(round(c - r * math.sin(angle))), int(round(c + r * math.cos(angle))), FRAME_LIGHT)
+    return pic
+
+
+def progress_bar(lit):
+    """The progress bar, 160 x 10, stretched along the bar: a sunken groove
+    (unlit) or the accent filling it (lit)."""
+    pic = Picture(160, 10, CAPTION_BAND)
+    pic.fill(0, 0, 160, 1, FRAME_DARK)
+    pic.fill(0, 9, 160, 10, FRAME_LIGHT)
+    if lit:
+        pic.gradient(0, 1, 160, 9, (250, 180, 80), ACCENT)
+    return pic
+
+
 def dialog_background():
     """The dialog background, a nine-part picture with 4-pixel borders."""
     pic = Picture(32, 32, DIALOG_BACK)
@@ -438,6 +473,9 @@ dib32 = jxgui4_0_combo_disabled.bmp
 dib33 = jxgui4_0_list_background.bmp
 dib34 = jxgui4_0_list_header.bmp
 dib35 = jxgui4_0_edit_frame.bmp
+dib36 = jxgui4_0_knob.bmp
+dib37 = jxgui4_0_progress_unlit.bmp
+dib38 = jxgui4_0_progress_lit.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -590,6 +628,30 @@ options = JXPM_OPT_INIT
 flags = JXP_DRAWPEAKMAX | JXP_BITMAP_SIZE
 placement = 0, 0, 12, 120
 
+; The progress bar of progress dialogs: a level meter lying on its side,
+; stretched to the control.
+[JXGUIProgressBar]
+controlClass = CJX_PeakMeterCtrl
+backgroundPeakmeterDib = dib37
+ledPeakmeterDib = dib38
+options = JXPM_OPT_INIT
+flags = JXP_HORIZONTAL | JXP_NO_PROGRESS_FRAME
+placement = 0, 0, 160, 10
+
+; Knobs ----------------------------------------------------------------------
+
+; Knob: a 36 x 36 face whose magenta corners are left out, a light needle,
+; the accent at the default value, dragged around its centre.
+[JXGUIKnob]
+controlClass = CJX_Knob
+backgroundKnobDib = dib36
+options = JXK_OPT_INIT | JXK_OPT_KNOBCOLOR | JXK_OPT_NEEDLEREDUCTION
+flags = JXK_TRANSPARENT | JXK_MOUSEROTATE | JXK_BITMAPSIZE
+placement = 0, 0, 36, 36
+colorPen = 224, 228, 236
+colorDefault = 232, 150, 40
+needleReduction = 7
+
 ; Spin buttons ---------------------------------------------------------------
 
 ; Spin button: two 16 x 10 halves in three states, stretched to the halves.
@@ -695,6 +757,56 @@ buttonDisabledColor = 128, 130, 136
 buttonTextOffset = 8, 0, 22, 0
 buttonTextFormat = 36
 
+; Owner-drawn text lists of combo boxes: the dropped list in the edit fields'
+; dark ground, the accent marks the selection, disabled items grey.
+[JXGUIComboBoxList]
+controlClass = CJX_ComboBox
+options = JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR
+backgroundColor = 28, 32, 42
+backgroundSelectedColor = 232, 150, 40
+textColor = 224, 228, 236
+selectedTextColor = 24, 28, 36
+disabledTextColor = 128, 130, 136
+
+; Date and time fields: the edit fields' sunken frame drawn around and under
+; the field, the combo box's arrow part as the drop button, the skinned spin
+; button in place of the up-down arrows.
+[JXGUIDateTimeButton]
+controlClass = CJX_UniButton
+standardButtonDib = dib29
+pressedButtonDib = dib30
+hiliteButtonDib = dib31
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT
+flags = JXB_PRESS_BUTTON | JXB_GENERIC_GRAPHICS | JXB_NO_FOCUSFRAME
+extendedFlags = JXB_XFLG_NOTABSTOP
+placement = 48, 0, 64, 22
+genericDrawing.source = 48, 0, 64, 22
+genericDrawing.borders = 2, 2, 2, 2
+genericDrawing.center = JXDIB_IMG_STRETCH
+genericDrawing.left = JXDIB_IMG_STRETCH
+genericDrawing.right = JXDIB_IMG_STRETCH
+genericDrawing.top = JXDIB_IMG_STRETCH
+genericDrawing.bottom = JXDIB_IMG_STRETCH
+
+[JXGUIDateTime]
+controlClass = CJX_DateTimeCtrl
+backgroundDateTimeDib = dib35
+options = JXDTC_OPTION_INIT | JXDTC_OPTION_SETFONT | JXDTC_OPTION_BACKGROUND | JXDTC_OPTION_NONCLIENTEDGE
+flags = JXDTC_FLAG_CUSTOMDROPDOWN | JXDTC_FLAG_CUSTOMSPIN
+dropdown.template = JXGUIDateTimeButton
+spin.template = JXGUISpinButton
+font.name = Arial
+font.height = 14
+font.weight = 400
+background.source = 0, 0, 16, 16
+background.borders = 3, 3, 3, 3
+background.center = JXDIB_IMG_STRETCH
+background.left = JXDIB_IMG_STRETCH
+background.right = JXDIB_IMG_STRETCH
+background.top = JXDIB_IMG_STRETCH
+background.bottom = JXDIB_IMG_STRETCH
+nonclientedge = 2, 2, 2, 2
+
 [JXGUIScrollBarVertical]
 controlClass = CJX_ScrollBar
 options = JXSB_OPT_INIT | JXSB_OPT_CREATEJXCONTROLS | JXSB_OPT_BUTTONLESS | JXSB_OPT_BUTTONMORE | JXSB_OPT_FADERSCROLL | JXSB_OPT_STATICLESS
@@ -748,6 +860,23 @@ alternativeBkgColor = 46, 50, 62, 255
 selectedTextBkgColor = 232, 150, 40, 255
 headerTextColor = 224, 228, 236
 headerDividerColor = 104, 112, 128
+
+; List boxes: light rows on the edit fields' dark ground, the accent marks
+; the selection; skinned scroll bars beside and below.
+[JXGUIListBox]
+controlClass = CJX_ListBox
+options = JXL_OPT_INIT | JXL_OPT_SETCOLOR | JXL_OPT_SETFONT | JXL_OPT_SETITEMHEIGHT | JXL_OPT_JXSCROLLBARS | JXL_OPT_HIDE_SCROLLBARS
+flags = JXL_FLG_JX_VSCROLLBAR
+textColor = 224, 228, 236
+selectedTextColor = 24, 28, 36
+backgroundColor = 28, 32, 42
+backgroundSelectedColor = 232, 150, 40
+font.name = Arial
+font.height = 14
+font.weight = 400
+itemHeight = 18
+vScrollBar.template = JXGUIScrollBarVertical
+hScrollBar.template = JXGUIScrollBarHorizontal
 
 [JXGUIEdit]
 controlClass = CJX_Edit
@@ -871,6 +1000,32 @@ create = subclass
 template = JXGUIButton
 """
 
+PROGRESS_DIALOG = """\
+; Skin of the progress dialog.  Written by tools/skins/make_skins.py.
+; The dialog draws its own bar; the skin gives the frame, texts and Cancel.
+
+[dialog]
+name = CProgressDlg1
+template = JXGUIRequesterDialog
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+[IDC_PROGDLG_PERCENT]
+type = CJX_Static
+create = subclass
+template = JXGUIRequesterText
+
+[IDC_PROGDLG_MESSAGE]
+type = CJX_Static
+create = subclass
+template = JXGUIRequesterText
+
+[IDCANCEL]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+"""
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -904,6 +1059,9 @@ def main():
     pictures["jxgui4_0_list_background.bmp"] = list_background()
     pictures["jxgui4_0_list_header.bmp"] = list_header()
     pictures["jxgui4_0_edit_frame.bmp"] = edit_frame()
+    pictures["jxgui4_0_knob.bmp"] = knob_face()
+    pictures["jxgui4_0_progress_unlit.bmp"] = progress_bar(False)
+    pictures["jxgui4_0_progress_lit.bmp"] = progress_bar(True)
     sheet, description = caption_font()
     pictures["fonts/jxgui4_0_caption.bmp"] = sheet
 
@@ -915,6 +1073,7 @@ def main():
     write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons))
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
+    write_file(out, "CProgressDlg1.ini", PROGRESS_DIALOG)
     # The message box over the video recorder names its own file; it looks
     # the same.
     write_file(out, "vcr/CReqJXGUI_vcr.ini", REQUESTER_DIALOG)

@@ -1,5 +1,6 @@
 #include "audio/playback/FreezeWarning.h"
 
+#include "audio/playback/DirectSoundOutput.h"
 #include "core/system/Requesters.h"
 #include "model/records/ShellServices.h"
 
@@ -17,5 +18,6 @@ bool ShowDirectSoundFreezeWarning() {
   CDirectSoundFreezeWarning warning;
   if (warning.DoModal() != RequesterBox::kIdOk) return false;
   shell::SetFlags2Bit(FLAGS2_DIRECTSOUND_OUTPUT, false);
+  EnableWaveOutOutput();
   return true;
 }

@@ -1,9 +1,14 @@
 #include "audio/playback/PlaybackHelpers.h"
 
+#include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
+#include "core/files/NameRules.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 void SetInvertedScrollRange(HWND scrollBar, int maximum, int value) {
   SetScrollRange(scrollBar, SB_CTL, 0, maximum, FALSE);
@@ -75,4 +80,21 @@ MixChannelRecord* GetTrackMixChannel(ProjektInfo* project, SampleInfo* track, in
   (void)project;
   if (!track || channel != 0) return nullptr;
   return &track->si_MixChannel;
+}
+
+bool IsTrackInOutput(const ProjektInfo* project, const SampleInfo* track, int32_t outputIndex) {
+  (void)outputIndex;
+  return project && track;
+}
+
+std::string RealtimeWaveFileName;
+
+bool ChooseRealtimeWaveFileName() {
+  std::string name = RealtimeWaveFileName;
+  if (!AudioShowFileDialog("File name for wave file", kWaveFileFilter, &name) || name.empty()) return false;
+  std::vector<char> path(name.size() + 8, '\0');
+  std::memcpy(path.data(), name.data(), name.size());
+  SetExtensionWAV(path.data(), true);
+  RealtimeWaveFileName = path.data();
+  return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
@@ -31,3 +32,15 @@ void Draw3DFrameDarkShadow(HDC dc, const RECT* rect);
 // The track's mixer-channel record for channel 0; null for another channel
 // or without a track.
 MixChannelRecord* GetTrackMixChannel(ProjektInfo* project, SampleInfo* track, int channel);
+
+// True when the track feeds the output pair: always in the stereo output
+// mode, which is the mode of every project (the records hold no other); false
+// without a project or track.
+bool IsTrackInOutput(const ProjektInfo* project, const SampleInfo* track, int32_t outputIndex);
+
+// The name of the last saved real-time wave (a system setting).
+extern std::string RealtimeWaveFileName;
+// The system settings' button for it: the file dialog "File name for wave
+// file" starts at that folder and name; a chosen name gets ".WAV" and is
+// kept. False when the dialog was cancelled.
+bool ChooseRealtimeWaveFileName();

@@ -6,9 +6,12 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "platform/ui/User.h"
+#include "platform/win/Shell.h"
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -26,6 +29,27 @@ ServiceSlot<ShellHelperServices>& ShellHelperServiceSlot() {
 
 ShellHelperServices SetShellHelperServices(const ShellHelperServices& services) {
   return ShellHelperServiceSlot().Exchange(services);
+}
+
+bool IsOpenableWebAddress(const char* address) {
+  if (!address) return false;
+  const char* schemes[] = {"http://", "https://", "mailto:"};
+  bool known = false;
+  for (const char* scheme : schemes) {
+    const size_t n = std::strlen(scheme);
+    if (std::strlen(address) > n && strncasecmp(address, scheme, n) == 0) known = true;
+  }
+  if (!known) return false;
+  for (const char* c = address; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+  return true;
+}
+
+bool OpenWebLink(const char* address) {
+  if (!IsOpenableWebAddress(address)) return false;
+  if (auto* open = ShellHelperServiceSlot().Get().openWebAddress) return open(address);
+  HINSTANCE result = ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWMAXIMIZED);
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 int UpdateReminderDays(int year, int month, int day, int lastYear, int lastMonth, int lastDay) {

@@ -19,6 +19,9 @@ struct ShellHelperServices {
   void (*runOnlineUpdateCheck)() = nullptr;
   // Media explorer: its current location.
   std::string (*explorerCurrentPath)() = nullptr;
+  // The desktop's handler of web and mail addresses (tests record the call);
+  // without one the platform's opener is started. True when it opened.
+  bool (*openWebAddress)(const char* address) = nullptr;
 };
 ServiceSlot<ShellHelperServices>& ShellHelperServiceSlot();
 ShellHelperServices SetShellHelperServices(const ShellHelperServices& services);
@@ -38,6 +41,12 @@ UpdateReminderState CheckUpdateReminderAt(int year, int month, int day);
 // The days since the last reminder as the reminder counts them: every month
 // 31 days, every year 365.
 int UpdateReminderDays(int year, int month, int day, int lastYear, int lastMonth, int lastDay);
+
+// Opens a web or mail address with the desktop's handler: only "http://",
+// "https://" and "mailto:" (any case) without control characters; anything
+// else opens nothing. True when the handler took it.
+bool IsOpenableWebAddress(const char* address);
+bool OpenWebLink(const char* address);
 
 // The explorer's location; empty without explorer.
 std::string GetExplorerFolderPath();

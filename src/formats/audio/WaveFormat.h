@@ -3,18 +3,10 @@
 #pragma once
 
 #include "platform/com/Guid.h"
+#include "platform/media/WaveFormatEx.h"
 #include "platform/win/WinTypes.h"
 
 #pragma pack(push, 1)
-struct WAVEFORMATEX {
-  WORD wFormatTag;
-  WORD nChannels;
-  DWORD nSamplesPerSec;
-  DWORD nAvgBytesPerSec;
-  WORD nBlockAlign;
-  WORD wBitsPerSample;
-  WORD cbSize;
-};
 struct WAVEFORMATEXTENSIBLE {
   WAVEFORMATEX Format;
   union {
@@ -26,12 +18,9 @@ struct WAVEFORMATEXTENSIBLE {
   GUID SubFormat;
 };
 #pragma pack(pop)
-static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is 18 bytes in files");
 static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40, "WAVEFORMATEXTENSIBLE is 40 bytes in files");
-typedef WAVEFORMATEX* LPWAVEFORMATEX;
 
 constexpr WORD WAVE_FORMAT_UNKNOWN = 0x0000;
-constexpr WORD WAVE_FORMAT_PCM = 0x0001;
 constexpr WORD WAVE_FORMAT_ADPCM = 0x0002;
 constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 0x0003;
 constexpr WORD WAVE_FORMAT_ALAW = 0x0006;

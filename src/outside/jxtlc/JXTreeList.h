@@ -103,6 +103,11 @@ constexpr WPARAM JXTLCN_EXPANDED = 9;        // item, flags = 1 collapsed / 2 ex
 constexpr WPARAM JXTLCN_ENDLABELEDIT = 10;   // item, text (null: cancelled)
 constexpr WPARAM JXTLCN_SCROLLED = 11;       // the first visible item changed
 constexpr WPARAM JXTLCN_HEADERCLICK = 12;    // flags = column index
+constexpr WPARAM JXTLCN_BUTTONUP = 13;       // item, point, flags = MK_* keys: the left button came up
+constexpr WPARAM JXTLCN_DRAGMOVE = 14;       // data = JXTLDragRecord; result: a cursor to show, or 0 / -1
+constexpr WPARAM JXTLCN_DRAGEND = 15;        // data = JXTLDragRecord
+constexpr WPARAM JXTLCN_CAPTURELOST = 16;    // the control lost the mouse during a press
+constexpr WPARAM JXTLCN_HEADERRCLICK = 17;   // pt = screen point of a right click on the header
 
 // Draw flags of JXTLCN_DRAWITEM and JXTLCN_DRAWBACKGROUND.
 constexpr UINT JXTLDF_SELECTED = 0x2;
@@ -121,7 +126,22 @@ struct JXTLNotify {
   UINT key = 0;
   POINT pt = {0, 0};
   const char* text = nullptr;
+  const void* data = nullptr;  // a record of its own for some codes
 };
+
+// The record of a drag move or drag end, 28 bytes as the control hands it:
+// size, a reserved word, non-zero while a button is held, and the mouse
+// position in screen coordinates.
+constexpr DWORD kJXTLDragRecordSize = 28;
+struct JXTLDragRecord {
+  DWORD cbSize = kJXTLDragRecordSize;
+  DWORD reserved = 0;
+  DWORD buttons = 0;
+  LONG x = 0;
+  LONG y = 0;
+  DWORD reserved2[2] = {0, 0};
+};
+static_assert(sizeof(JXTLDragRecord) == kJXTLDragRecordSize);
 
 // The control's header: a header control window ("SysHeader32") with its own
 // skin operations.

@@ -4,6 +4,8 @@
 // scrolling and painting cost only the rows on screen.
 #include "outside/jxtlc/JXTreeListCtrl.h"
 
+#include "platform/ui/CommCtrl.h"
+
 #include "outside/jxtlc/JXTreeListHeaderObject.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -832,6 +834,20 @@ void JXTreeListCtrl::SetItemDrawnArea(HJXTLITEM item, const RECT* rect) {
   if (n && rect) n->drawn = *rect;
 }
 
+void JXTreeListCtrl::SendDragRecord(WPARAM code, POINT client, bool held) {
+  POINT screen = client;
+  ClientToScreen(m_hwnd, &screen);
+  JXTLDragRecord record;
+  record.buttons = held ? 1 : 0;
+  record.x = screen.x;
+  record.y = screen.y;
+  JXTLNotify note;
+  note.pt = client;
+  note.data = &record;
+  LRESULT cursor = Notify(code, note);
+  if (code == JXTLCN_DRAGMOVE && cursor != 0 && cursor != -1) SetCursor(reinterpret_cast<HCURSOR>(cursor));
+}
+
 LRESULT JXTreeListCtrl::Notify(WPARAM code, JXTLNotify& n) {
   if (!m_notifyWnd || !m_notifyMsg || !IsWindow(m_notifyWnd)) return -1;
   n.hwndFrom = m_hwnd;
@@ -983,6 +999,10 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
   note.flags = static_cast<UINT>(keys);
   WPARAM code = msg == WM_RBUTTONDOWN ? JXTLCN_RCLICK : msg == WM_LBUTTONDBLCLK ? JXTLCN_DBLCLK : JXTLCN_CLICK;
   LRESULT handled = Notify(code, note);
+  if (code == JXTLCN_CLICK && IsWindow(m_hwnd) && m_notifyWnd) {
+    m_tracking = true;
+    SetCapture(m_hwnd);
+  }
   if (handled > 0 || !IsWindow(m_hwnd) || code != JXTLCN_CLICK) return;
   // Nobody took the click: select as a plain list does.
   if (!N(h)) return;
@@ -1151,6 +1171,9 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         int value = static_cast<int>(static_cast<long long>(std::clamp(at, 0, span)) * maxScroll / span);
         if (vertical) self->ScrollTo(self->m_scrollX, value);
         else self->ScrollTo(value, self->m_scrollY);
+      } else if (self->m_tracking) {
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        self->SendDragRecord(JXTLCN_DRAGMOVE, p, (wParam & MK_LBUTTON) != 0);
       }
       return 0;
     }
@@ -1164,10 +1187,29 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         self->m_dragPart = 0;
         ReleaseCapture();
       }
+      if (self->m_tracking) {
+        // The drag end first, then the release: the release then knows a drag ran.
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        self->m_tracking = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+        self->SendDragRecord(JXTLCN_DRAGEND, p, true);
+        if (!IsWindow(hwnd)) return 0;
+        JXTLNotify note;
+        note.item = self->HitTest(p.x, p.y, 0);
+        note.pt = p;
+        note.flags = static_cast<UINT>(wParam);
+        self->Notify(JXTLCN_BUTTONUP, note);
+        if (!IsWindow(hwnd)) return 0;
+      }
       self->Invalidate();
       return 0;
     case WM_CAPTURECHANGED:
       self->m_dragPart = 0;
+      if (self->m_tracking) {
+        self->m_tracking = false;
+        JXTLNotify note;
+        self->Notify(JXTLCN_CAPTURELOST, note);
+      }
       return 0;
     case WM_MOUSEWHEEL: {
       int delta = GET_WHEEL_DELTA_WPARAM(wParam);
@@ -1184,14 +1226,19 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_VSCROLL:
     case WM_HSCROLL: {
       const bool vertical = msg == WM_VSCROLL;
-      if (lParam && reinterpret_cast<HWND>(lParam) == self->m_bars[vertical ? 1 : 0])
+      // From its own bar window, or (no window) a line or page step asked of the list itself.
+      if (!lParam || reinterpret_cast<HWND>(lParam) == self->m_bars[vertical ? 1 : 0])
         self->OnScrollBarMessage(vertical, LOWORD(wParam), HIWORD(wParam));
       return 0;
     }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
       if (hdr && self->m_header && hdr->hwndFrom == self->m_header->GetSafeHwnd()) {
-        if (hdr->code == HDN_ITEMCLICK) {
+        if (hdr->code == NM_RCLICK) {
+          JXTLNotify note;
+          GetCursorPos(&note.pt);
+          self->Notify(JXTLCN_HEADERRCLICK, note);
+        } else if (hdr->code == HDN_ITEMCLICK) {
           JXTLNotify note;
           note.flags = static_cast<UINT>(reinterpret_cast<NMHEADER*>(lParam)->iItem);
           self->Notify(JXTLCN_HEADERCLICK, note);

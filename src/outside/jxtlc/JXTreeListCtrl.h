@@ -182,6 +182,10 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
 
   bool m_hot = false;
   bool m_pressed = false;
+  // The left button went down on the list and the control holds the mouse
+  // until it comes up: moves become drag moves, the release a drag end.
+  bool m_tracking = false;
+  void SendDragRecord(WPARAM code, POINT client, bool held);
   int m_dragPart = 0;  // a scroll thumb held: JXTLP_VSCROLL or JXTLP_HSCROLL
   // Scroll bar windows, 0 horizontal, 1 vertical; null while the control
   // draws that bar itself.

@@ -173,6 +173,8 @@ int CListBox::SetItemDataPtr(int nIndex, void* pData) {
   return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
 }
 int CListBox::GetTopIndex() const { return SendInt(this, LB_GETTOPINDEX); }
+void CListBox::SetHorizontalExtent(int cxExtent) { SendInt(this, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent)); }
+int CListBox::GetHorizontalExtent() const { return SendInt(this, LB_GETHORIZONTALEXTENT); }
 int CListBox::SetTopIndex(int nIndex) { return SendInt(this, LB_SETTOPINDEX, static_cast<WPARAM>(nIndex)); }
 int CListBox::GetItemHeight(int nIndex) const { return SendInt(this, LB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)); }
 int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {

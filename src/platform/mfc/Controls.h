@@ -133,6 +133,8 @@ class CListBox : public CWnd {
 
   int GetTopIndex() const;
   int SetTopIndex(int nIndex);
+  void SetHorizontalExtent(int cxExtent);
+  int GetHorizontalExtent() const;
   int GetItemHeight(int nIndex) const;
   int SetItemHeight(int nIndex, UINT cyItemHeight);
   int GetItemRect(int nIndex, LPRECT lpRect) const;

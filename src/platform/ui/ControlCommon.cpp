@@ -116,6 +116,10 @@ void JxRegisterControlClasses() {
       {"RICHEDIT", jxctl::RichEditProc, CS_DBLCLKS},
       {"ScrollBar", jxctl::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
       {"msctls_trackbar32", jxctl::TrackBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"msctls_statusbar32", jxctl::StatusBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"SysTabControl32", jxctl::TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"SysDateTimePick32", jxctl::DateTimeProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"SysMonthCal32", jxctl::MonthCalProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {

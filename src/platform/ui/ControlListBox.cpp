@@ -26,6 +26,8 @@ struct ListState : ControlCore {
   bool integralDone = false;
   bool wantsScroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
   bool syncingScroll = false;
+  int hExtent = 0;  // LB_SETHORIZONTALEXTENT: how wide the items may be drawn
+  int hOffset = 0;  // how far the items are scrolled to the left
 };
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
@@ -193,7 +195,7 @@ void PaintList(HWND h, ListState* st) {
     int y = (i - st->top) * ih;
     if (y >= client.bottom) break;
     const ControlItem& it = st->items.At(i);
-    RECT row{client.left, y, client.right, y + ih};
+    RECT row{client.left - st->hOffset, y, std::max<LONG>(client.right, st->hExtent) - st->hOffset, y + ih};
     if (OwnerDraw(h)) {
       DRAWITEMSTRUCT dis{};
       dis.CtlType = ODT_LISTBOX;
@@ -394,6 +396,41 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
       SetTop(h, st, st->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
       return 0;
+    case WM_HSCROLL: {
+      // Sideways by a tenth of the client or to the bar's thumb, within the
+      // horizontal extent.
+      RECT client;
+      GetClientRect(h, &client);
+      int offset = st->hOffset;
+      const int line = std::max<int>(1, client.right / 10);
+      switch (LOWORD(wParam)) {
+        case SB_LINELEFT: offset -= line; break;
+        case SB_LINERIGHT: offset += line; break;
+        case SB_PAGELEFT: offset -= client.right; break;
+        case SB_PAGERIGHT: offset += client.right; break;
+        case SB_LEFT: offset = 0; break;
+        case SB_RIGHT: offset = st->hExtent; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: offset = static_cast<short>(HIWORD(wParam)); break;
+        default: break;
+      }
+      offset = std::clamp(offset, 0, std::max<int>(0, st->hExtent - client.right));
+      if (offset != st->hOffset) {
+        st->hOffset = offset;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case LB_SETHORIZONTALEXTENT: {
+      const int extent = std::max(0, static_cast<int>(wParam));
+      if (extent == st->hExtent) return 0;
+      st->hExtent = extent;
+      st->hOffset = 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case LB_GETHORIZONTALEXTENT:
+      return st->hExtent;
     case WM_VSCROLL: {
       int visible = VisibleCount(h, st);
       int top = st->top;

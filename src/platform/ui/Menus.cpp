@@ -98,6 +98,7 @@ struct Level {
 
 struct Track {
   HWND owner = nullptr;
+  HMENU menu = nullptr;  // the one handed to TrackPopupMenu
   UINT flags = 0;
   std::vector<Level> levels;
   bool done = false;
@@ -518,6 +519,7 @@ bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 UINT RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   Track track;
   track.owner = owner;
+  track.menu = menu;
   track.flags = flags;
   t_track = &track;
   if (Notifying(track)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
@@ -653,6 +655,32 @@ HMENU GetSubMenu(HMENU menu, int position) {
   return (it.flags & MF_POPUP) ? it.sub : nullptr;
 }
 
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info) {
+  if (!info || info->cbSize != kMenuItemInfoSize) return FALSE;
+  std::lock_guard<std::mutex> lock(g_menuLock);
+  MenuRec* owner = nullptr;
+  size_t index = 0;
+  if (!Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &owner, &index)) return FALSE;
+  const MenuItemRec& it = owner->items[index];
+  if (info->fMask & MIIM_FTYPE)
+    info->fType = it.flags & (MFT_OWNERDRAW | MFT_SEPARATOR | MFT_MENUBREAK | MF_MENUBARBREAK);
+  if (info->fMask & MIIM_STATE) info->fState = it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT);
+  if (info->fMask & MIIM_ID) info->wID = (it.flags & MF_POPUP) ? 0u : static_cast<UINT>(it.id);
+  if (info->fMask & MIIM_SUBMENU) info->hSubMenu = (it.flags & MF_POPUP) ? it.sub : nullptr;
+  if (info->fMask & MIIM_DATA) info->dwItemData = it.data;
+  if (info->fMask & MIIM_STRING) {
+    const bool text = !(it.flags & (MF_OWNERDRAW | MF_SEPARATOR));
+    const UINT length = text ? static_cast<UINT>(it.text.size()) : 0u;
+    if (info->dwTypeData && info->cch > 0) {
+      const UINT n = std::min(length, info->cch - 1);
+      if (text) std::memcpy(info->dwTypeData, it.text.data(), n);
+      info->dwTypeData[n] = '\0';
+    }
+    info->cch = length;
+  }
+  return TRUE;
+}
+
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   std::lock_guard<std::mutex> lock(g_menuLock);
   MenuRec* owner = nullptr;
@@ -662,6 +690,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   UINT state = it.flags & 0xFF;
   if (it.flags & MF_SEPARATOR) state |= MF_SEPARATOR;
   if (it.flags & MF_OWNERDRAW) state |= MF_OWNERDRAW;
+  if (it.flags & MF_DEFAULT) state |= MF_DEFAULT;
   if (it.flags & MF_POPUP) {
     MenuRec* sub = Find(it.sub);
     state = (state & 0xFF) | ((sub ? static_cast<UINT>(sub->items.size()) : 0u) << 8);
@@ -748,3 +777,8 @@ void JxOnMenuIdle(std::function<void(HWND popup)> idle) {
 }
 
 HWND JxOpenMenuWindow() { return t_track && !t_track->levels.empty() ? t_track->levels.back().window : nullptr; }
+
+HMENU JxTrackedMenu(HWND owner) {
+  if (!t_track || !owner || t_track->owner != owner) return nullptr;
+  return t_track->menu;
+}

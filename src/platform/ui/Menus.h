@@ -81,6 +81,36 @@ HMENU GetSubMenu(HMENU menu, int position);
 // there is no such item.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags);
+
+// What GetMenuItemInfo reads (the fMask bits), and the item types it reports.
+constexpr UINT MIIM_STATE = 0x0001;
+constexpr UINT MIIM_ID = 0x0002;
+constexpr UINT MIIM_SUBMENU = 0x0004;
+constexpr UINT MIIM_DATA = 0x0020;
+constexpr UINT MIIM_STRING = 0x0040;
+constexpr UINT MIIM_FTYPE = 0x0100;
+constexpr UINT MFT_STRING = 0x0000;
+constexpr UINT MFT_MENUBREAK = 0x0040;
+constexpr UINT MFT_OWNERDRAW = 0x0100;
+constexpr UINT MFT_SEPARATOR = 0x0800;
+// The record's documented size; callers set cbSize to it.
+constexpr UINT kMenuItemInfoSize = 44;
+struct MENUITEMINFO {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPSTR dwTypeData;
+  UINT cch;
+};
+// Reads what fMask asks for of the item at a position (byPosition) or with a
+// command id; FALSE when there is no such item or cbSize is not the record's size.
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
 UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 // Sets or clears an item's MF_HILITE; an open popup shows it.
@@ -114,3 +144,6 @@ BOOL EndMenu();
 void JxOnMenuIdle(std::function<void(HWND popup)> idle);
 // The popup window of the calling thread's open menu (the innermost level).
 HWND JxOpenMenuWindow();
+// The menu the calling thread tracks now for this owner window (the one
+// handed to TrackPopupMenu), or null.
+HMENU JxTrackedMenu(HWND owner);

@@ -371,7 +371,7 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
     }
   }
   if (direct) {
-    PerfStage read(&PT_GetVideoFrame);
+    // The frame read times itself ("GetVideoFrame").
     frame = ReadObjectVideoFrame(o->ple_SourceProjekt, m_nLocalPosition, m_nPosition, o);
     if (!frame) return last;
   }
@@ -398,6 +398,7 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
     EnsureKeyAlpha(colour, alpha);
     const bool blend = (m_nIndex > 0 || (m_nFlags & VLE_NEEDS_ALPHA)) &&
                        !(m_nFlags & (VLE_OWN_ALPHA | VLE_TRANSFORM_SHAPE));
+    PerfStage singleFx(&PT_DoSingleFX);
     ApplyObjectVideoEffects(colour, PixelsOf(colour), alpha, PixelsOf(alpha), &m_DestRect, o, m_pTrack, m_nPosition,
                             blend, drawMode);
   } else if (fc && IsNativeYuvFourCC(fc->biCompression)) {
@@ -451,8 +452,11 @@ HRESULT CVideoListEntry::DrawPicture(BITMAPINFOHEADER* colour, BITMAPINFOHEADER*
   EnsureKeyAlpha(colour, alpha);
   const bool blend =
       (m_nIndex > 0 || (m_nFlags & VLE_NEEDS_ALPHA)) && !(m_nFlags & (VLE_OWN_ALPHA | VLE_TRANSFORM_SHAPE));
-  ApplyObjectVideoEffects(colour, PixelsOf(colour), alpha, PixelsOf(alpha), &m_DestRect, o, m_pTrack, m_nPosition,
-                          blend, drawMode);
+  {
+    PerfStage singleFx(&PT_DoSingleFX);
+    ApplyObjectVideoEffects(colour, PixelsOf(colour), alpha, PixelsOf(alpha), &m_DestRect, o, m_pTrack, m_nPosition,
+                            blend, drawMode);
+  }
   frame->Release();
   return 0;
 }
@@ -525,6 +529,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
 
   if (o && IsPerspectiveActive(o, m_pVIP) && m_bHasQuad) {
     RECT out{};
+    PerfStage warp(&PT_3DResizePos);
     WarpToPerspectiveQuad(destination, destinationBits, destinationAlpha, alphaBits, source, sourceBits, sourceAlpha,
                           sourceAlphaBits, m_Quad, sourceRect, &out);
   } else if (o && (m_nFlags & VLE_ROTATED)) {
@@ -535,6 +540,7 @@ bool CVideoListEntry::MoveResizeRotateImage(BITMAPINFOHEADER* destination, BYTE*
                              sourceAlpha, sourceAlphaBits, m_dAspectRatio, m_dX, m_dY, m_dW, m_dH, sourceRect,
                              &m_nDrawWord, GetPLERotationRadians(o, m_pVIP, m_nPosition), &out, fill);
   } else {
+    PerfStage move(&PT_SmoothMove);
     SmoothMove(destination, destinationBits, destinationAlpha, alphaBits, source, sourceBits, sourceAlpha,
                sourceAlphaBits, m_DestRect, m_dX, m_dY, m_dW, m_dH, sourceRect, &m_nDrawWord);
     if (o && (m_nDrawWord & DRAW_PREMULTIPLIED) && !HasActiveVideoEffects(o, m_pTrack))

@@ -37,7 +37,9 @@ CStopWatch** TimerVariable(const char* name) {
                                   {"FrameRead", &PT_FrameRead},
                                   {"Decompress", &PT_Decompress},
                                   {"BitmapCopy2Cache", &PT_InCacheBitmapCopy2Cache},
-                                  {"Commercial Frame Analysis", &PT_CommercialFrameAnalysis}};
+                                  {"Commercial Frame Analysis", &PT_CommercialFrameAnalysis},
+                                  {"YUY2 Restore", &PT_YUY2Restore},
+                                  {"Source Deinterlace", &PT_SourceDeinterlace}};
   for (const Entry& e : kTimers)
     if (std::strcmp(e.name, name) == 0) return e.variable;
   return nullptr;

@@ -145,7 +145,11 @@ IJXVideoFrame* ReadVideoFrame(ProjektInfo* media, int32_t local, int32_t arrange
     if (readerFrame) readerFrame->Release();
     return nullptr;
   }
-  BITMAPINFOHEADER* restored = DoYUY2Restore(bitmap, media, local, arrangement, object);
+  BITMAPINFOHEADER* restored = nullptr;
+  {
+    mediaframes::ScopedStopWatch timing("YUY2 Restore");
+    restored = DoYUY2Restore(bitmap, media, local, arrangement, object);
+  }
   if (restored != bitmap) {
     if (readerFrame) readerFrame->Release();
     return restored ? WrapLpbisInVideoFrame(restored, nullptr, false, kWrapMemoryType) : nullptr;
@@ -226,7 +230,11 @@ BITMAPINFOHEADER* DoYUY2Restore(BITMAPINFOHEADER* bitmap, ProjektInfo* media, in
     mediaframes::FeedRecorderFrameAnalysis(bitmap, f > 0.0 ? static_cast<double>(t - 1) * f / 1000.0 : -1.0);
   }
   if (!object || (object->ple_DeinterlaceFlags >> 4) == 0) return bitmap;
-  BITMAPINFOHEADER* result = mediaframes::DeinterlaceFrame(media, object, bitmap, GetLpbiBits(bitmap), 0, firstField,
-                                                          DoYUY2RestoreSwitch());
+  BITMAPINFOHEADER* result = nullptr;
+  {
+    mediaframes::ScopedStopWatch timing("Source Deinterlace");
+    result = mediaframes::DeinterlaceFrame(media, object, bitmap, GetLpbiBits(bitmap), 0, firstField,
+                                           DoYUY2RestoreSwitch());
+  }
   return result ? result : bitmap;
 }

@@ -9,6 +9,7 @@
 #include "platform/win/Handles.h"
 #include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiDraw.h"
+#include "video/engine/PerfStage.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/dib/GlobalDrawLock.h"
 #include "video/geometry/PreviewServices.h"
@@ -69,9 +70,11 @@ void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination
   EnterCriticalSectionCounted(&GlobalDrawLock, "avi_project", __LINE__, 0);
   HDRAWDIB handle = ProjectDrawDib(project);
   if (GetProfileInt("Special", "DebugMarkFrames", 0) & 2 && IsMonitorSizedRect(destination)) MarkColouredBar(frame);
-  // No display here has a vertical blank to wait for: the wait of `flags`
-  // returns at once.
-  (void)flags;
+  // No display here has a vertical blank to wait for: the wait returns at
+  // once, and is timed where the settings ask for it, as a monitor shows it.
+  if (flags && GetProfileInt("Video", "UseVBIWaitForVideoPlayback", 0)) {
+    PerfStage vbi(&PT_VBIWait);
+  }
   RECT whole{0, 0, frame->biWidth, static_cast<LONG>(LpbiAbsHeight(frame->biHeight))};
   const RECT& s = source ? *source : whole;
   const BOOL drawn = handle && DrawDibDraw(handle, dc, destination->left, destination->top, dw, dh, frame, nullptr,

@@ -499,6 +499,7 @@ HRESULT CBMP::CalculateVideoFrame(IJXVideoFrame** slot, DWORD request, bool comp
       work = copy;
     }
     const bool blend = EntryNeedsAlpha(e) && !(e->m_nFlags & (VLE_OWN_ALPHA | VLE_TRANSFORM_SHAPE));
+    PerfStage stage(&PT_DoSingleFX);
     ApplyObjectVideoEffects(work->GetColorLpbi(), work->GetColorBits(), work->GetAlphaLpbi(), work->GetAlphaBits(),
                             &e->m_SourceRect, o, e->m_pTrack, position, blend, effectMode | (D2 ? 2u : 0u));
     produced = mask;

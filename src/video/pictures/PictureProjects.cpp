@@ -19,8 +19,23 @@
 #include "video/geometry/Angles.h"
 #include "video/pictures/PictureLoaders.h"
 #include "video/pictures/PictureObject.h"
+#include "video/pictures/PictureFrame.h"
+#include "video/engine/EngineServices.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/ThreadedRender.h"
+#include "video/bitmaps/LpbiDraw.h"
+#include "video/bitmaps/dib/GlobalDrawLock.h"
+#include "video/paint/ObjectFramePaint.h"
+#include "core/log/Locks.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/records/Lookups.h"
+#include "platform/gdi/DrawDib.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <cstring>
 #include <string>
 
@@ -192,41 +207,193 @@ ProjektInfo* DuplicateBMPProject(ProjektInfo* source, DuplicateProjektResult* re
   return copy;
 }
 
+namespace {
+
+// The picture fitted into a black frame of w × h, centred.
+int WriteFittedPicture(BITMAPINFOHEADER* picture, const char* target, LONG w, LONG h) {
+  const LONG pw = picture->biWidth, ph = std::abs(picture->biHeight);
+  int result = 0;
+  CGraphicBuffers buffers;
+  if (!buffers.CheckBuffersSize(w, h, "bm_project", __LINE__)) return 0;
+  BITMAPINFOHEADER* buffer = buffers.GetColorBuffer();
+  InitLpbiHeader(buffer, w, h, 24, 0, false);
+  std::memset(GetLpbiPixels(buffer), 0, GetLpbiImageSize(buffer));
+  const double aspect = static_cast<double>(pw) / ph;
+  LONG x = 0, y = 0, fw = w, fh = h;
+  if (static_cast<double>(w) / h > aspect) {
+    fw = static_cast<LONG>(h * aspect) & ~3;
+    x = (w - fw) / 2;
+  } else {
+    fh = static_cast<LONG>(w / aspect) & ~3;
+    y = (h - fh) / 2;
+  }
+  if (fw > 0 && fh > 0 && ResampleLpbi24(picture, GetLpbiPixels(picture), buffer, GetLpbiPixels(buffer), x, y, fw, fh))
+    result = SaveDibAsJpegFile(buffer, target, kJpegDefaultQuality);
+  return result;
+}
+
+// The object's frame at the position rendered at width × h; a portrait
+// picture is rendered wider and its middle W columns written.
+int WriteRenderedObject(const PlayListEntry* constObject, int32_t position, const char* target, LONG width, LONG W,
+                        LONG h, bool portrait) {
+  auto* object = const_cast<PlayListEntry*>(constObject);
+  CGraphicBuffers buffers;
+  if (!buffers.CheckBuffersSize(width, h, "bm_project", __LINE__)) return 0;
+  FlushPictureObjectCache(object, 1);
+  const RECT rect{0, 0, width, h};
+  BITMAPINFOHEADER* colour = DrawObjectFrame(object, position, nullptr, &rect, SIZE{width, h},
+                                             static_cast<double>(width) / h, &buffers, 5, 0);
+  if (!colour) return 0;
+  ApplyMasterVideoEffects(GetProjektOfObject(object), colour, position, 5);
+  if (!portrait || W >= width) return SaveDibAsJpegFile(colour, target, kJpegDefaultQuality);
+  BITMAPINFOHEADER* middle = CreateLpbi(W, h, 24, MEMTYPE_GRAPHICS);
+  if (!middle) return 0;
+  const RECT source{(width - W) / 2, 0, (width - W) / 2 + W, h};
+  int result = 0;
+  if (CopyBitmap(middle, GetLpbiPixels(middle), POINT{0, 0}, colour, GetLpbiPixels(colour), source))
+    result = SaveDibAsJpegFile(middle, target, kJpegDefaultQuality);
+  FreeLpbiBlock(middle, MEMTYPE_GRAPHICS);
+  return result;
+}
+
+}  // namespace
+
 int ExportPictureAsJpeg(const char* source, const char* target, DWORD maxSize, LONG width, LONG height,
                         const PlayListEntry* object, int32_t position) {
-  (void)object;
   if (!source || !*source || !target) return 0;
-  if (position >= 0) return 0;  // rendering an object's frame belongs to the engine's render path
   BITMAPINFOHEADER* picture = nullptr;
   if (!LoadPictureFileToLpbi(&picture, nullptr, source, nullptr) || !picture) return 0;
   int result = 0;
-  const LONG pw = picture->biWidth, ph = picture->biHeight;
+  const LONG pw = picture->biWidth, ph = std::abs(picture->biHeight);
   if (pw % 4 == 0 && ph % 4 == 0 && (maxSize == 0 || GetLpbiBlockSize(picture) <= maxSize)) {
     result = SaveDibAsJpegFile(picture, target, kJpegDefaultQuality);
   } else {
-    const LONG w = width & ~3, h = height & ~3;
-    if (w > 0 && h > 0 && pw > 0 && ph > 0) {
-      BITMAPINFOHEADER* buffer = CreateLpbi(w, h, 24, MEMTYPE_GRAPHICS);
-      if (buffer) {
-        std::memset(GetLpbiPixels(buffer), 0, buffer->biSizeImage);
-        const double aspect = static_cast<double>(pw) / ph;
-        LONG x = 0, y = 0, fw = w, fh = h;
-        if (static_cast<double>(w) / h > aspect) {
-          fw = static_cast<LONG>(h * aspect) & ~3;
-          x = (w - fw) / 2;
-        } else {
-          fh = static_cast<LONG>(w / aspect) & ~3;
-          y = (h - fh) / 2;
-        }
-        if (fw > 0 && fh > 0 &&
-            ResampleLpbi24(picture, GetLpbiPixels(picture), buffer, GetLpbiPixels(buffer), x, y, fw, fh))
-          result = SaveDibAsJpegFile(buffer, target, kJpegDefaultQuality);
-        FreeLpbiBlock(buffer, MEMTYPE_GRAPHICS);
-      }
+    const bool portrait = pw != 0 && ph != 0 && position >= 0 && IsDisplayedPortrait(pw, ph, object);
+    LONG w = width, h = height;
+    if (portrait) std::swap(w, h);
+    const LONG W = w & ~3, H = h & ~3;
+    LONG working = W;
+    if (portrait && height > 0)
+      working = static_cast<LONG>(static_cast<int64_t>(H) * width / height) & ~3;
+    if (working > 0 && H > 0 && pw > 0 && ph > 0) {
+      if (position < 0 || !object)
+        result = WriteFittedPicture(picture, target, working, H);
+      else
+        result = WriteRenderedObject(object, position, target, working, W, H, portrait);
     }
   }
   FreePictureLpbi(picture);
   return result;
+}
+
+int ExportPLEPictureAsJpeg(const PlayListEntry* object, const char* target, DWORD maxSize, LONG width, LONG height,
+                           int32_t position) {
+  const ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !target || !media->pi_FileName[0] || !media->pi_DirName[0]) return 0;
+  const CString path = CombinePathString(media->pi_DirName, media->pi_FileName);
+  return ExportPictureAsJpeg(path.GetString(), target, maxSize, width, height, object, position);
+}
+
+bool IsPLEJpegWithinSize(const PlayListEntry* object, LONGLONG maxSize, bool jpegOnly) {
+  const ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !media->pi_FileName[0] || !media->pi_DirName[0]) return false;
+  const CString path = CombinePathString(media->pi_DirName, media->pi_FileName);
+  return IsJpegFileWithinSize(path.GetString(), maxSize, jpegOnly);
+}
+
+void FreeProjectStill(ProjektInfo* project) {
+  if (!project || !project->pi_PictureBuffer) return;
+  FreePictureLpbi(static_cast<BITMAPINFOHEADER*>(project->pi_PictureBuffer));
+  project->pi_PictureBuffer = nullptr;
+}
+
+void DrawPLEPicture(HDC dc, ProjektInfo* movie, const SampleInfoView* view, PlayListEntry* object, int drawMode) {
+  if (!movie || !object) return;
+  RECT cell{};
+  if (!CalcObjectFrameRect(&cell, object->ple_SourceProjekt, movie, view, object, nullptr)) return;
+  const SIZE size = drawMode == 2 ? SIZE{0, 0} : SIZE{cell.right - cell.left, cell.bottom - cell.top};
+  IJXVideoFrame* frame = GetPLEPictureFrameAt(object, object->ple_StartZeit, size, 13);
+  if (!frame) return;
+  if (!movie->pi_ddVideo) movie->pi_ddVideo = DrawDibOpen();
+  BITMAPINFOHEADER* colour = frame->GetColorLpbi();
+  if (movie->pi_ddVideo && colour) {
+    EnterCriticalSectionCounted(&GlobalDrawLock, "bm_paint", __LINE__, 0);
+    DrawDibDraw(static_cast<HDRAWDIB>(movie->pi_ddVideo), dc, cell.left, cell.top, cell.right - cell.left,
+                cell.bottom - cell.top, colour, nullptr, 0, 0, colour->biWidth, std::abs(colour->biHeight),
+                DDF_BACKGROUNDPAL);
+    LeaveCriticalSectionCounted(&GlobalDrawLock, "bm_paint", __LINE__);
+  }
+  frame->Release();
+}
+
+// --- Folders per file type ------------------------------------------------
+
+namespace {
+
+std::mutex& FolderLock() {
+  static std::mutex lock;
+  return lock;
+}
+// The recording folders arrangements keep of their own, freed with them.
+std::map<const ProjektInfo*, std::string>& OwnRecordingFolders() {
+  static std::map<const ProjektInfo*, std::string> folders;
+  return folders;
+}
+
+bool InRanges(int type, std::initializer_list<std::pair<int, int>> ranges) {
+  for (const auto& r : ranges)
+    if (type >= r.first && type <= r.second) return true;
+  return false;
+}
+
+std::string RecordingFolder() {
+  return ProgramSettings.CaptureDirectory[0] ? ProgramSettings.CaptureDirectory : InitialSettings.vipDirectory;
+}
+
+}  // namespace
+
+std::string GetFolderForFileType(int type, ProjektInfo* project, const char* fallback) {
+  if (project && (IsLoadedProjekt(project) || IsMediaOrSubProjekt(project))) {
+    if (project->pi_Type == PROJEKT_MOVIE) {
+      if (InRanges(type, {{0, 0}, {12, 18}, {20, 38}, {41, 41}})) return project->pi_DirName;
+      if (type == 43) {
+        std::lock_guard<std::mutex> guard(FolderLock());
+        auto it = OwnRecordingFolders().find(project);
+        return it != OwnRecordingFolders().end() ? it->second : std::string(project->pi_DirName);
+      }
+    } else if (InRanges(type, {{0, 0}, {13, 14}, {20, 21}, {23, 32}})) {
+      if (ProjektInfo* user = FindProjektUsingMediaProjekt(project)) return user->pi_DirName;
+    }
+  }
+  if (fallback) return fallback;
+  if (InRanges(type, {{0, 0}, {12, 18}, {20, 29}})) return InitialSettings.hdDirectory;
+  if (InRanges(type, {{33, 42}})) return InitialSettings.vipDirectory;
+  if (type == 43) return RecordingFolder();
+  return std::string();
+}
+
+void SetFolderForFileType(int type, ProjektInfo* project, const char* folder) {
+  ProjektInfo* arrangement = nullptr;
+  if (project && (IsLoadedProjekt(project) || IsMediaOrSubProjekt(project)))
+    arrangement = project->pi_Type == PROJEKT_MOVIE ? project : FindProjektUsingMediaProjekt(project);
+  const char* text = folder ? folder : "";
+  if (InRanges(type, {{12, 18}, {20, 28}})) {
+    if (!arrangement) SafeStrCopy(InitialSettings.hdDirectory, text, kProgramPathSize);
+  } else if (InRanges(type, {{33, 42}})) {
+    if (!arrangement) SafeStrCopy(InitialSettings.vipDirectory, text, kProgramPathSize);
+  } else if (type == 43) {
+    if (project && arrangement == project) {
+      std::lock_guard<std::mutex> guard(FolderLock());
+      OwnRecordingFolders()[project] = text;
+    } else {
+      SafeStrCopy(ProgramSettings.CaptureDirectory, text, MAX_PATH);
+    }
+  }
+}
+
+void ForgetProjectFolders(const ProjektInfo* project) {
+  std::lock_guard<std::mutex> guard(FolderLock());
+  OwnRecordingFolders().erase(project);
 }
 
 namespace {
@@ -235,6 +402,8 @@ void (*g_previousFreeProjektVideo)(ProjektInfo*) = nullptr;
 
 void FreePictureProjektVideo(ProjektInfo* project) {
   DeletePictureObject(project);
+  FreeProjectStill(project);
+  ForgetProjectFolders(project);
   if (g_previousFreeProjektVideo) g_previousFreeProjektVideo(project);
 }
 

@@ -9,9 +9,13 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
+#include <string>
+
+#include "platform/gdi/Gdi.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct SampleInfoView;
 class CBMP;
 
 // The settings key of the default slide length (section "Project"): seconds
@@ -56,12 +60,30 @@ struct DuplicateProjektResult {
 ProjektInfo* DuplicateBMPProject(ProjektInfo* source, DuplicateProjektResult* result);
 
 // Writes the picture as a JPEG file: at its own size when both sides are
-// multiples of 4 and it fits maxSize (0: any size), else fitted into the
-// requested size rounded down to multiples of 4 and centred. 1 on success.
-// Rendering an object's frame at a position is not available here: such a
-// request (position >= 0) gives 0.
+// multiples of 4 and it fits maxSize (0: any size), else at the requested
+// size rounded down to multiples of 4: without a position the picture fitted
+// and centred, with one the object's frame rendered there (a portrait
+// picture rendered wider and its middle taken). 1 on success.
 int ExportPictureAsJpeg(const char* source, const char* target, DWORD maxSize, LONG width, LONG height,
                         const PlayListEntry* object, int32_t position);
+// The same for the file of the object's media project.
+int ExportPLEPictureAsJpeg(const PlayListEntry* object, const char* target, DWORD maxSize, LONG width, LONG height,
+                           int32_t position);
+// IsJpegFileWithinSize for the file of the object's media project.
+bool IsPLEJpegWithinSize(const PlayListEntry* object, LONGLONG maxSize, bool jpegOnly);
+// Frees the still the effects keep of the media project.
+void FreeProjectStill(ProjektInfo* project);
+// The object's picture drawn into its frame cell of the view (draw mode 2:
+// from the picture at its own size).
+void DrawPLEPicture(HDC dc, ProjektInfo* movie, const SampleInfoView* view, PlayListEntry* object, int drawMode);
+
+// The folder a file dialog of the type starts in: the project's (or the
+// movie using a media project) where the type belongs to it, else the
+// fallback, else the program's HD project, movie or recording folder.
+std::string GetFolderForFileType(int type, ProjektInfo* project, const char* fallback);
+// Remembers the folder for the type: the program's folders when no movie
+// owns the type, a movie's own recording folder for type 43.
+void SetFolderForFileType(int type, ProjektInfo* project, const char* folder);
 
 // Lets the model free and copy picture objects with their media projects:
 // a deleted project's picture object goes with it (after whatever the

@@ -271,5 +271,48 @@ TEST_F(UiMenu, AlignmentPlacesThePopupAndKeepsItOnScreen) {
   }
 }
 
+
+TEST_F(UiMenu, ItemInformationTellsTypeDataIdTextAndTheTrackedMenu) {
+  HMENU m = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenu(m, MF_OWNERDRAW | MF_CHECKED, 7, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(0x1234)));
+  AppendMenu(m, MF_STRING | MF_DEFAULT, 8, "Open");
+  AppendMenu(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "More");
+  MENUITEMINFO info{};
+  info.cbSize = kMenuItemInfoSize;
+  info.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_ID | MIIM_STATE;
+  ASSERT_TRUE(GetMenuItemInfo(m, 0, TRUE, &info));
+  EXPECT_EQ(info.fType, MFT_OWNERDRAW);
+  EXPECT_EQ(info.dwItemData, 0x1234u);
+  EXPECT_EQ(info.wID, 7u);
+  EXPECT_EQ(info.fState, MF_CHECKED);
+  char text[3] = {};
+  info.fMask = MIIM_STRING | MIIM_STATE;
+  info.dwTypeData = text;
+  info.cch = sizeof text;
+  ASSERT_TRUE(GetMenuItemInfo(m, 8, FALSE, &info));  // by command
+  EXPECT_STREQ(text, "Op");                          // cut to the buffer
+  EXPECT_EQ(info.cch, 4u);                           // the whole length
+  EXPECT_EQ(info.fState, MF_DEFAULT);
+  EXPECT_EQ(GetMenuState(m, 8, MF_BYCOMMAND) & MF_DEFAULT, MF_DEFAULT);
+  info.fMask = MIIM_SUBMENU;
+  ASSERT_TRUE(GetMenuItemInfo(m, 2, TRUE, &info));
+  EXPECT_EQ(info.hSubMenu, sub);
+  EXPECT_FALSE(GetMenuItemInfo(m, 3, TRUE, &info));
+  info.cbSize = 48;
+  EXPECT_FALSE(GetMenuItemInfo(m, 0, TRUE, &info));
+  // The tracked menu, for its owner only, while the loop runs.
+  HMENU seen = nullptr, other = reinterpret_cast<HMENU>(1);
+  steps.push_back([&](HWND) {
+    seen = JxTrackedMenu(owner);
+    other = JxTrackedMenu(nullptr);
+  });
+  TrackPopupMenu(m, TPM_RETURNCMD, 200, 200, 0, owner, nullptr);
+  EXPECT_EQ(seen, m);
+  EXPECT_EQ(other, nullptr);
+  EXPECT_EQ(JxTrackedMenu(owner), nullptr);
+  DestroyMenu(m);
+}
+
 }  // namespace
 }  // namespace uitest

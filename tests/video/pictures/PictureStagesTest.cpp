@@ -8,6 +8,7 @@
 #include "video/engine/EngineFixture.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/objects/StaticEffects.h"
+#include "video/diag/PerfTimers.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
@@ -18,6 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+
+#include "core/files/Paths.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/gdi/GdiTestUtil.h"
+#include "records/Sample.h"
 
 using namespace picturetest;
 
@@ -402,6 +410,154 @@ TEST_F(PictureStages, SizesByTypeFollowTheCropAndTheQuarterTurn) {
   object_->FlushVariants(0);
   EXPECT_EQ(object_->GetSizeByType(0, o).cx, 0);
   EXPECT_EQ(GetPictureObjectResolution(o).cx, 40);
+}
+
+}  // namespace
+
+// Stills of picture objects: JPEG exports rendered at a position, the views'
+// cell drawing, the folders file dialogs start in.
+namespace {
+
+std::string FlatHalvesBmp(const std::filesystem::path& folder, const std::string& name, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, x < w / 2 ? QColor(220, 30, 30) : QColor(30, 30, 220));
+  const std::string path = (folder / name).string();
+  EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+  return path;
+}
+
+TEST_F(PictureStages, APortraitPhotoExportedAtAPositionIsRenderedWiderAndItsMiddleKept) {
+  DWORD flags = 0;
+  const std::string path = FlatHalvesBmp(folder_, "portrait.bmp", 482, 642);  // not multiples of 4: rendered
+  picture_ = CreatePictureProjekt(path.c_str(), nullptr, &flags);
+  ASSERT_NE(picture_, nullptr);
+  projekts_.push_back(picture_);
+  movie_ = NewMovie(1);
+  PlayListEntry* o = AddVideo(Track(movie_, 0), 0, 1000, nullptr, VMF_STAMP, MEDIA_KIND_PICTURE);
+  o->ple_SourceProjekt = picture_;
+  const std::string target = (folder_ / "still.jpg").string();
+  ASSERT_EQ(ExportPictureAsJpeg(path.c_str(), target.c_str(), 0, 640, 480, o, 100), 1);
+  const QImage written(QString::fromStdString(target));
+  ASSERT_EQ(written.width(), 480);
+  ASSERT_EQ(written.height(), 640);
+  const QColor left = written.pixelColor(100, 320), right = written.pixelColor(380, 320);
+  EXPECT_GT(left.red(), 180);
+  EXPECT_LT(left.blue(), 80);
+  EXPECT_GT(right.blue(), 180);
+  EXPECT_LT(right.red(), 80);
+  // The object's own file, through its media project.
+  const std::string second = (folder_ / "still2.jpg").string();
+  EXPECT_EQ(ExportPLEPictureAsJpeg(o, second.c_str(), 0, 640, 480, 100), 1);
+  EXPECT_EQ(QImage(QString::fromStdString(second)).width(), 480);
+  EXPECT_EQ(ExportPLEPictureAsJpeg(nullptr, second.c_str(), 0, 640, 480, 100), 0);
+}
+
+TEST_F(PictureStages, AnObjectsPictureIsDrawnIntoItsCell) {
+  DWORD flags = 0;
+  picture_ = CreatePictureProjekt(FlatHalvesBmp(folder_, "cell.bmp", 64, 48).c_str(), nullptr, &flags);
+  ASSERT_NE(picture_, nullptr);
+  projekts_.push_back(picture_);
+  movie_ = NewMovie(1);
+  PlayListEntry* o = AddVideo(Track(movie_, 0), 0, 1000, nullptr, VMF_STAMP, MEDIA_KIND_PICTURE);
+  o->ple_SourceProjekt = picture_;
+  SampleInfoView view{};
+  view.siv_Left = 10;
+  view.siv_Top = 5;
+  view.siv_Width = 200;
+  view.siv_Height = 30;
+  view.siv_EndSample = 1000;
+  gditest::Surface s(240, 40, RGB(255, 255, 255));
+  DrawPLEPicture(s.dc, movie_, &view, o, 0);
+  // A cell of 40 × 30 at (10, 5): red left, blue right, white beyond.
+  EXPECT_GT(GetRValue(s(15, 20)), 180);
+  EXPECT_GT(GetBValue(s(45, 20)), 180);
+  EXPECT_EQ(s(55, 20), RGB(255, 255, 255));
+  EXPECT_EQ(s(15, 2), RGB(255, 255, 255));
+}
+
+TEST_F(PictureStages, FileDialogsStartInTheFolderOfTheirType) {
+  const InitialProgramSettings saved = InitialSettings;
+  char capture[MAX_PATH];
+  std::memcpy(capture, ProgramSettings.CaptureDirectory, MAX_PATH);
+  SafeStrCopy(InitialSettings.hdDirectory, "/hd/", kProgramPathSize);
+  SafeStrCopy(InitialSettings.vipDirectory, "/movies/", kProgramPathSize);
+  SafeStrCopy(ProgramSettings.CaptureDirectory, "/rec/", MAX_PATH);
+  struct Case {
+    int type;
+    const char* folder;
+  } cases[] = {{29, "/hd/"}, {0, "/hd/"}, {12, "/hd/"}, {33, "/movies/"}, {42, "/movies/"}, {43, "/rec/"}, {19, ""},
+               {50, ""}};
+  for (const Case& c : cases) EXPECT_EQ(GetFolderForFileType(c.type, nullptr, nullptr), c.folder) << c.type;
+  EXPECT_EQ(GetFolderForFileType(29, nullptr, "/given/"), "/given/");
+  SetFolderForFileType(29, nullptr, "/other/");  // 29 is only read
+  EXPECT_EQ(GetFolderForFileType(29, nullptr, nullptr), "/hd/");
+  SetFolderForFileType(12, nullptr, "/hd2/");
+  SetFolderForFileType(40, nullptr, "/movies2/");
+  EXPECT_EQ(GetFolderForFileType(20, nullptr, nullptr), "/hd2/");
+  EXPECT_EQ(GetFolderForFileType(35, nullptr, nullptr), "/movies2/");
+  // A movie answers for its own types and keeps its own recording folder.
+  movie_ = NewMovie(1);
+  SafeStrCopy(movie_->pi_DirName, "/work/movie/", kProjektPathSize);
+  EXPECT_EQ(GetFolderForFileType(12, movie_, "/given/"), "/work/movie/");
+  EXPECT_EQ(GetFolderForFileType(43, movie_, nullptr), "/work/movie/");
+  SetFolderForFileType(43, movie_, "/work/rec/");
+  EXPECT_EQ(GetFolderForFileType(43, movie_, nullptr), "/work/rec/");
+  EXPECT_EQ(GetFolderForFileType(43, nullptr, nullptr), "/rec/");
+  SetFolderForFileType(12, movie_, "/elsewhere/");  // a movie owns the type: the program's folder stays
+  EXPECT_EQ(GetFolderForFileType(12, nullptr, nullptr), "/hd2/");
+  InitialSettings = saved;
+  std::memcpy(ProgramSettings.CaptureDirectory, capture, MAX_PATH);
+}
+
+TEST_F(PictureStages, StillsOfMediaProjectsAreFreedAndJpegSizesChecked) {
+  PlayListEntry* o = PictureInMovie(8, 8);
+  const int32_t before = Memory[MEMTYPE_GRAPHICS].load();
+  picture_->pi_PictureBuffer = CreateLpbi(32, 32, 24, MEMTYPE_GRAPHICS);
+  FreeProjectStill(picture_);
+  EXPECT_EQ(picture_->pi_PictureBuffer, nullptr);
+  EXPECT_EQ(Memory[MEMTYPE_GRAPHICS].load(), before);
+  FreeProjectStill(nullptr);
+  // The object's media project names a JPEG file.
+  const Bytes jpeg = Jpeg(16, 16);
+  WriteTo(folder_, "small.jpg", jpeg);
+  SafeStrCopy(picture_->pi_FileName, "small.jpg", kProjektPathSize);
+  SafeStrCopy(picture_->pi_DirName, folder_.string().c_str(), kProjektPathSize);
+  EXPECT_TRUE(IsPLEJpegWithinSize(o, -1, true));
+  EXPECT_TRUE(IsPLEJpegWithinSize(o, static_cast<LONGLONG>(jpeg.size()) + 1, true));
+  EXPECT_FALSE(IsPLEJpegWithinSize(o, static_cast<LONGLONG>(jpeg.size()), true));
+  EXPECT_FALSE(IsPLEJpegWithinSize(nullptr, -1, true));
+  picture_->pi_DirName[0] = 0;
+  EXPECT_FALSE(IsPLEJpegWithinSize(o, -1, true));
+}
+
+}  // namespace
+
+// The render's stages as the diagnostics' timers see them.
+namespace {
+
+TEST_F(PictureStages, TheStagesOfARenderAreTimed) {
+  FreeAllPerformanceTimers();
+  RegisterAllPerformanceTimers();
+  VideoEffectHostServices host = GetVideoEffectHostServices();
+  host.applyObjectVideoEffects = MarkBlue;
+  SetVideoEffectHostServices(host);
+  g_host.needsEffects = true;
+  PictureInMovie(32, 24);
+  object_->m_nQualityLevel = 3;
+  ASSERT_NE(Render(movie_, 500), nullptr);
+  struct Case {
+    const char* name;
+    CStopWatch* watch;
+  } cases[] = {{"DrawBMP/AVI", PT_DrawBMPAVI}, {"PrepareGBuff", PT_PrepareGBuff}, {"Mix", PT_Mix},
+               {"Presize", PT_Presize},         {"MoveZoomRot", PT_MoveZoomRot},     {"SmoothMove", PT_SmoothMove},
+               {"DoSingleFX", PT_DoSingleFX}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.watch, nullptr) << c.name;
+    EXPECT_GE(c.watch->GetSampleCount(), 1) << c.name;
+    EXPECT_FALSE(c.watch->IsRunning()) << c.name;
+  }
+  FreeAllPerformanceTimers();
 }
 
 }  // namespace

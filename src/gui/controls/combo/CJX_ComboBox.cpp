@@ -41,6 +41,7 @@ CJX_ComboBox::~CJX_ComboBox() {
   delete m_pPopupMenu;
   delete m_pDropButton;
   delete m_pCustomEdit;
+  if (m_hListBrush) ::DeleteObject(m_hListBrush);
 }
 
 void CJX_ComboBox::PreSubclassWindow() {
@@ -252,6 +253,7 @@ void CJX_ComboBox::SetWindowTextFromResource(UINT nStringId) {
 }
 
 void CJX_ComboBox::SetTextColors(COLORREF text, COLORREF selectedText, COLORREF disabledText) {
+  m_bTextColors = true;
   m_crText = text;
   m_crSelText = selectedText;
   const bool noDisabled = disabledText == static_cast<COLORREF>(-1);
@@ -266,8 +268,11 @@ void CJX_ComboBox::SetTextColors(COLORREF text, COLORREF selectedText, COLORREF 
 }
 
 void CJX_ComboBox::SetMenuBackgroundColors(COLORREF background, COLORREF selected) {
+  m_bListColors = true;
   m_crMenuBkg = background;
   m_crMenuSelBkg = selected;
+  if (m_hListBrush) ::DeleteObject(m_hListBrush);
+  m_hListBrush = ::CreateSolidBrush(background);
   if (ButtonMode() && m_pPopupMenu) m_pPopupMenu->SetBackgroundColors(background, selected);
 }
 
@@ -527,11 +532,14 @@ void CJX_ComboBox::DrawTextItem(LPDRAWITEMSTRUCT di) {
   if (di->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     const bool windowEnabled = IsWindowEnabled() != FALSE;
     const bool enabled = index < 0 ? windowEnabled : windowEnabled && IsItemEnabled(index);
-    COLORREF text = enabled ? ::GetSysColor(COLOR_WINDOWTEXT) : kDisabledItemColor;
-    COLORREF back = ::GetSysColor(COLOR_WINDOW);
+    // The skin's list and text colours where it gave them, else the system's.
+    const COLORREF normalText = m_bTextColors ? m_crText : ::GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF disabledText = m_bTextColors && m_crDisabledText != m_crMenuBkg ? m_crDisabledText : kDisabledItemColor;
+    COLORREF text = enabled ? normalText : disabledText;
+    COLORREF back = m_bListColors ? m_crMenuBkg : ::GetSysColor(COLOR_WINDOW);
     if (enabled && (di->itemState & ODS_SELECTED)) {
-      text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
-      back = ::GetSysColor(COLOR_HIGHLIGHT);
+      text = m_bTextColors ? m_crSelText : ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+      back = m_bListColors ? m_crMenuSelBkg : ::GetSysColor(COLOR_HIGHLIGHT);
     }
     std::string s;
     if (index >= 0) {
@@ -639,6 +647,14 @@ void CJX_ComboBox::PaintCustomFrame() {
 LRESULT CJX_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool custom = (m_dwStyleFlags & JXCB_STYLE_CUSTOMCOMBO) != 0;
   switch (message) {
+    case WM_CTLCOLORLISTBOX:
+      // The dropped list's ground below its items takes the skin's colour.
+      if (m_bListColors && m_hListBrush) {
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), m_crMenuBkg);
+        if (m_bTextColors) ::SetTextColor(reinterpret_cast<HDC>(wParam), m_crText);
+        return reinterpret_cast<LRESULT>(m_hListBrush);
+      }
+      break;
     case WM_CHARTOITEM: {
       LRESULT r = CComboBox::WindowProc(message, wParam, lParam);
       return (r < 0 || IsItemEnabled(static_cast<int>(r))) ? r : -2;

@@ -132,6 +132,11 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   COLORREF m_crText = 0;
   COLORREF m_crMenuSelBkg = 0;
   COLORREF m_crMenuBkg = 0;
+  // Set once a skin gave the list's colours; until then the list keeps the
+  // system's.
+  bool m_bListColors = false;
+  bool m_bTextColors = false;
+  HBRUSH m_hListBrush = nullptr;
   CFont m_Font;
   CJX_UniButton* m_pDisplayButton = nullptr;
   CJX_DIB* m_pNormalBitmap = nullptr;

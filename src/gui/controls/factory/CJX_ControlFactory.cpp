@@ -6,13 +6,18 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/controls/datetime/CJX_DateTimeCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/knob/CJX_Knob.h"
+#include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/controls/richedit/CJX_RichEditCtrlEx.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
+#include "gui/controls/status/CJX_StatusBarCtrl.h"
+#include "gui/controls/tab/CJX_TabCtrl.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXColorFrameTemplate.h"
 #include "gui/dialogs/templates/CJXComboBoxTemplate.h"
@@ -20,6 +25,8 @@
 #include "gui/dialogs/templates/CJXDateTimeTemplate.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXFaderTemplate.h"
+#include "gui/dialogs/templates/CJXKnobTemplate.h"
+#include "gui/dialogs/templates/CJXListBoxTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "gui/dialogs/templates/CJXSpinButtonTemplate.h"
@@ -142,6 +149,14 @@ JXControlClass Swapped(const char* name) {
   return row;
 }
 
+// A class whose object the skin makes but whose window its owner makes.
+template <class Control>
+JXControlClass ObjectOf(JXControlClass row) {
+  row.newObject = &NewObject<Control>;
+  row.isInstance = &IsInstance<Control>;
+  return row;
+}
+
 JXControlClass With(JXControlClass row, void (*settings)(JXCreationRecord*)) {
   row.applyClassSettings = settings;
   return row;
@@ -172,18 +187,18 @@ const JXControlClass kClasses[] = {
     Made<CJX_Edit, CJXEditTemplate>(WithEvent(Plain("CJX_Edit"), 12), &NewEdit),
     Made<CJX_ComboBox, CJXComboBoxTemplate>(Plain("CJX_ComboBox")),
     Made<CJX_Fader, CJXFaderTemplate>(With(MovesWith8("CJX_Fader", 13, false), &FaderSettings)),
-    NoStyleEx(Plain("CJX_ListBox")),
+    Made<CJX_ListBox, CJXListBoxTemplate>(NoStyleEx(Plain("CJX_ListBox"))),
     Made<CJX_FarbTafelCtrl, CJXFarbTafelTemplate>(Swapped("CJX_FarbTafelCtrl")),
-    Plain("CJX_Knob"),
+    Made<CJX_Knob, CJXKnobTemplate>(Plain("CJX_Knob")),
     ObjectOnly("CJX_ListCtrl"),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
     ObjectOnly("CJX_PointField"),
     Made<CJX_RichEditCtrlEx, CJXRichEditTemplate>(Plain("CJX_RichEditCtrlEx")),
     Made<CJX_ScrollBar, CJXScrollBarTemplate>(Plain("CJX_ScrollBar")),
     Made<CJX_SpinButtonCtrl, CJXSpinButtonTemplate>(Plain("CJX_SpinButtonCtrl")),
-    ObjectOnly("CJX_StatusBarCtrl"),
-    ObjectOnly("CJX_TabCtrl"),
-    Swapped("CJX_DateTimeCtrl"),
+    ObjectOf<CJX_StatusBarCtrl>(ObjectOnly("CJX_StatusBarCtrl")),
+    ObjectOf<CJX_TabCtrl>(ObjectOnly("CJX_TabCtrl")),
+    Made<CJX_DateTimeCtrl, CJXDateTimeTemplate>(Swapped("CJX_DateTimeCtrl")),
 };
 
 }  // namespace control_factory_impl

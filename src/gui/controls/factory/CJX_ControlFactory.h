@@ -29,7 +29,8 @@ struct JXCreationRecord {
 // style applied, and no operations; a row names only what differs.
 struct JXControlClass {
   const char* name = nullptr;
-  // False for the classes that get an object but never a window.
+  // False for the classes that get an object but never a window (their
+  // owner makes it).
   bool makesWindow = true;
   DWORD createOption = 2;
   DWORD subclassOption = 1;

@@ -11,8 +11,10 @@ class CJXDCLayer;
 class CJX_ListCtrlListener : public CJX_Listener {
  public:
   ~CJX_ListCtrlListener() override = default;
-  // The owner copies the layer to its window at the list's position.
-  virtual void OnListCtrlDrawn(CJX_Sender* /*pSender*/, CJXDCLayer* /*pLayer*/) {}
+  // The list's drawing layer holds a fresh picture (after items were drawn,
+  // the background erased or the list scrolled sideways); the value is that
+  // layer, which the owner copies to its window at the list's position.
+  virtual void OnListEvent(CJX_Sender* /*pSender*/, CJXDCLayer* /*pLayer*/) {}
 };
 
 class CJX_ListCtrlListenerAccu : public CJX_ListenerAccu {
@@ -21,7 +23,7 @@ class CJX_ListCtrlListenerAccu : public CJX_ListenerAccu {
 
   void FireListCtrlDrawn(CJX_Sender* pSender, CJXDCLayer* pLayer) {
     BroadcastToAll<CJX_ListCtrlListener>(m_nGuard, kGuardAll, kMaskDrawn,
-                                         [&](CJX_ListCtrlListener* l) { l->OnListCtrlDrawn(pSender, pLayer); });
+                                         [&](CJX_ListCtrlListener* l) { l->OnListEvent(pSender, pLayer); });
   }
 
  private:

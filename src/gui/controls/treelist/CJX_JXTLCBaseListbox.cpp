@@ -101,7 +101,11 @@ LRESULT CJX_JXTLCBaseListbox::OnControlNotify(WPARAM code, JXTLNotify* n) {
   CJX_Sender sender(this, GetDlgCtrlID());
   switch (code) {
     case JXTLCN_CLICK:
+      // The press prepares a drag of the selection; the listeners' rules select.
+      NotePress(n);
       return OnClick(n);
+    case JXTLCN_BUTTONUP:
+      return 1;
     case JXTLCN_DBLCLK: {
       CJX_JXTLCViewItem* item = view->ItemOf(n->item);
       if (FireItemDoubleClicked(&sender, item)) return 1;

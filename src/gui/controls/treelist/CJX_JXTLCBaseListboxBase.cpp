@@ -9,7 +9,10 @@ const char kListboxClass[] = "JXTLCListBox";
 
 CJX_JXTLCBaseListboxBase::CJX_JXTLCBaseListboxBase() = default;
 
-CJX_JXTLCBaseListboxBase::~CJX_JXTLCBaseListboxBase() { DestroyWindow(); }
+CJX_JXTLCBaseListboxBase::~CJX_JXTLCBaseListboxBase() {
+  DestroyWindow();
+  ReleaseDropContainer();
+}
 
 bool CJX_JXTLCBaseListboxBase::Create(HWND parent, const RECT& rect, int id, const char* iniSection,
                                       const char* iniFile) {
@@ -43,9 +46,11 @@ bool CJX_JXTLCBaseListboxBase::Create(HWND parent, const RECT& rect, int id, con
 void CJX_JXTLCBaseListboxBase::DestroyWindow() {
   if (m_pView) {
     m_pView->SetNotifyWindow(0, nullptr);
-    m_pView->DeleteAllItems();
+    DeleteAllItems();
     m_pView.reset();
   }
+  ReleaseDropContainer();
+  m_pHotItem = m_pHoverItem = nullptr;
   if (m_hWnd && IsWindow(m_hWnd)) {
     SetWindowLongPtr(m_hWnd, GWLP_USERDATA, 0);
     ::DestroyWindow(m_hWnd);
@@ -144,11 +149,80 @@ void CJX_JXTLCBaseListboxBase::DrawCell(HDC dc, const RECT& cell, LPARAM, CJX_JX
   DrawText(dc, comment.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
+bool CJX_JXTLCBaseListboxBase::RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly) {
+  if (!m_pView) return false;
+  if (item == m_pHotItem) m_pHotItem = nullptr;
+  return m_pView->RemoveItem(item, unlinkOnly);
+}
+
+bool CJX_JXTLCBaseListboxBase::InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent,
+                                               CJX_JXTLCViewItem* previous) {
+  return m_pView && m_pView->InsertItemAfter(item, parent, previous);
+}
+
+bool CJX_JXTLCBaseListboxBase::DeleteItem(CJX_JXTLCViewItem* item) {
+  if (!m_pView || !item) return false;
+  // The item and its descendants leave a running drag's payload and the box's pointers.
+  CJX_JXTLCViewItem* end = m_pView->GetNextSiblingItem(item);
+  for (CJX_JXTLCViewItem* p = item; !end && p; p = m_pView->GetParentItem(p)) end = m_pView->GetNextSiblingItem(p);
+  for (CJX_JXTLCViewItem* x = item; x && x != end; x = m_pView->GetNextItem(x)) {
+    if (m_pDropContainer) m_pDropContainer->RemoveItem(x);
+    if (x == m_pHotItem) m_pHotItem = nullptr;
+    if (x == m_pHoverItem) m_pHoverItem = nullptr;
+    if (x == m_pCurrentItem) m_pCurrentItem = nullptr;
+  }
+  return m_pView->DeleteItem(item);
+}
+
+void CJX_JXTLCBaseListboxBase::DeleteAllItems() {
+  ReleaseDropContainer();
+  m_pHotItem = m_pHoverItem = m_pCurrentItem = nullptr;
+  if (m_pView) m_pView->DeleteAllItems();
+}
+
+void CJX_JXTLCBaseListboxBase::SetHotItem(CJX_JXTLCViewItem* item) {
+  if (item != m_pHotItem) {
+    if (item) RedrawItem(item);
+    if (m_pHotItem) RedrawItem(m_pHotItem);
+  }
+  m_pHotItem = item;
+}
+
 // ---------------------------------------------------------------- window
 
 LRESULT CJX_JXTLCBaseListboxBase::OnControlNotify(WPARAM code, JXTLNotify* n) {
   if (!m_pView || !n) return 0;
   switch (code) {
+    case JXTLCN_CLICK:
+      OnButtonDownNotify(n);
+      OnItemClick(n->pt, m_pView ? m_pView->ItemOf(n->item) : nullptr);
+      return 1;  // the box selects, not the control
+    case JXTLCN_BUTTONUP:
+      OnItemButtonUp(n->pt, m_pView->ItemOf(n->item));
+      return 1;
+    case JXTLCN_DBLCLK:
+      if (m_nSlowClickTimer && m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
+      m_nSlowClickTimer = 0;
+      OnItemActivated(m_pView->ItemOf(n->item), &n->pt);
+      return 0;
+    case JXTLCN_KEYDOWN:
+      return OnKeyDown(n->key, 0, 0, true);
+    case JXTLCN_EXPANDED:
+      if (n->flags == 2) OnItemExpanded(m_pView->ItemOf(n->item));
+      return 0;
+    case JXTLCN_HEADERCLICK:
+      OnHeaderClick(static_cast<int>(n->flags));
+      return 1;
+    case JXTLCN_HEADERRCLICK:
+      return OnHeaderContextMenu(n->pt.x, n->pt.y);
+    case JXTLCN_DRAGMOVE:
+      return OnDragMoveNotify(static_cast<const JXTLDragRecord*>(n->data));
+    case JXTLCN_DRAGEND:
+      OnDragEndNotify(static_cast<const JXTLDragRecord*>(n->data));
+      return -1;
+    case JXTLCN_CAPTURELOST:
+      OnCaptureChanged(false);
+      return -1;
     case JXTLCN_MEASUREITEM: return m_pView->MeasureItem(n) == S_OK ? 0 : -1;
     case JXTLCN_DRAWITEM: return m_pView->DrawItem(n) == S_OK ? 0 : -1;
     case JXTLCN_DRAWBACKGROUND: return m_pView->DrawBackground(n) == S_OK ? 0 : -1;
@@ -172,6 +246,19 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
+      return DefWindowProc(m_hWnd, msg, wParam, lParam);
+    case WM_ENABLE:
+      // The box cannot stay disabled.
+      if (!wParam) EnableWindow(m_hWnd, TRUE);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) >= JXTLC_COLUMNMENU_FIRST && LOWORD(wParam) <= JXTLC_COLUMNMENU_LAST) {
+        OnColumnMenuCommand(LOWORD(wParam));
+        return 0;
+      }
+      return DefWindowProc(m_hWnd, msg, wParam, lParam);
     default:
       return DefWindowProc(m_hWnd, msg, wParam, lParam);
   }

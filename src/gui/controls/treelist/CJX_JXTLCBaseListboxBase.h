@@ -4,9 +4,25 @@
 // and into the list box's mouse and key handling.
 #pragma once
 
+#include "gui/controls/treelist/CDropContainer.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 
 #include <memory>
+#include <vector>
+
+#include "platform/mfc/Menu.h"
+
+// Window timers of the box: auto-scroll and folder expansion while a drag
+// hovers over it, and the slow click (a second click on a selected item).
+constexpr UINT_PTR JXTLC_TIMER_AUTOSCROLL = 1;
+constexpr UINT JXTLC_AUTOSCROLL_MS = 50;
+constexpr int JXTLC_AUTOSCROLL_BAND = 40;
+constexpr int JXTLC_EXPAND_TICKS = 20;
+constexpr UINT_PTR JXTLC_TIMER_SLOWCLICK = 2;
+// Command ids of the column menu's entries, by menu position.
+constexpr UINT JXTLC_COLUMNMENU_FIRST = 1026;
+constexpr UINT JXTLC_COLUMNMENU_LAST = 1075;
+constexpr int JXTLC_ADDED_COLUMN_WIDTH = 100;
 
 class CJX_JXTLCBaseListboxBase {
  public:
@@ -59,14 +75,129 @@ class CJX_JXTLCBaseListboxBase {
   // base draws the item's comment there.
   virtual void DrawCell(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item);
 
+  // ---- items that a running drag may hold
+  virtual bool RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly);
+  virtual bool InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* previous);
+  virtual bool DeleteItem(CJX_JXTLCViewItem* item);
+  virtual void DeleteAllItems();
+  CJX_JXTLCViewItem* GetCaretItem() { return GetFocusItem(); }
+  CJX_JXTLCViewItem* GetHotItem() const { return m_pHotItem; }
+  void SetHotItem(CJX_JXTLCViewItem* item);
+
+  // ---- selection, check marks and keys
+  virtual int SelectItem(CJX_JXTLCViewItem* item, bool select, bool additive);
+  virtual int SelectItemEx(CJX_JXTLCViewItem* item, bool select, bool additive);
+  virtual void SetItemCheck(CJX_JXTLCViewItem* item, bool checked, bool propagate);
+  virtual void SetItemCheckTree(CJX_JXTLCViewItem* item, bool checked, bool withChildren);
+  virtual bool CanCheckItem(CJX_JXTLCViewItem* item) { return item != nullptr; }
+  virtual void OnItemCheckChanged(CJX_JXTLCViewItem*) {}
+  void SetCheckFollowsSelection(bool on);
+  // 1 when the key was handled.
+  virtual int OnKeyDown(UINT key, UINT, UINT, bool extra);
+  virtual void SetAnchorItem(CJX_JXTLCViewItem* item);
+  virtual void OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item);
+  virtual void OnItemButtonUp(POINT client, CJX_JXTLCViewItem* item);
+  virtual void OnItemClick(POINT, CJX_JXTLCViewItem*) {}
+  virtual void OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point);
+  virtual void OnSlowClick(CJX_JXTLCViewItem*, POINT) {}
+  virtual void OnSelectionChanged(int type);
+
+  // 0 normal, 1 each press toggles, any other value: clicks do not select.
+  int m_nClickSelectionMode = 0;
+  bool m_bHierarchicalChecks = false;
+  bool m_bNoSortOnExpand = false;
+
+  // ---- drag and drop
+  virtual CDropContainer* CreateDropContainer(const JXTLDragRecord* record);
+  virtual void ReleaseDropContainer();
+  // The resource id of the cursor to show while dragging; 0 none.
+  virtual UINT OnDragging(CDropContainer*) { return 0; }
+  virtual int OnDrop(CDropContainer*) { return 0; }
+  virtual LRESULT OnDragMoveNotify(const JXTLDragRecord* record);
+  virtual void OnDragEndNotify(const JXTLDragRecord* record);
+  // The target side: a drag moves over this box or leaves it.
+  virtual int OnDragOver(CDropContainer* container);
+  virtual int OnDragLeave(CDropContainer* container);
+  virtual void OnCaptureChanged(bool captured);
+  virtual void OnTimer(UINT_PTR id);
+  CDropContainer* GetDropContainer() const { return m_pDropContainer; }
+  CJX_JXTLCViewItem* GetHoverItem() const { return m_pHoverItem; }
+  int GetHoverTicks() const { return m_nHoverTicks; }
+  bool IsAutoScrolling() const { return m_nAutoScrollTimer != 0; }
+  RECT GetPressedItemRect() const { return m_rcPressedItem; }
+  HCURSOR GetDragCursor() const { return m_hDragCursor; }
+  // Shared by all boxes: the last press hit no item, so no drag starts.
+  static bool s_bNoDrag;
+
+  // ---- sorting and the column menu
+  // Text comparison without case, -1, 0 or 1; key and direction unused here.
+  virtual int CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int key, int direction);
+  virtual void SortBy(int key, int direction);
+  virtual void SetSortOrder(int key, int direction, bool temporary);
+  virtual void SortChildItems(CJX_JXTLCViewItem* item);
+  virtual void BeginSort() {}
+  virtual void EndSort() {}
+  virtual void OnHeaderClick(int column);
+  virtual void OnItemExpanded(CJX_JXTLCViewItem* item);
+  virtual void OnItemExpanding(CJX_JXTLCViewItem*) {}
+  // 1 when the column menu was opened.
+  virtual int OnHeaderContextMenu(int x, int y);
+  // The menu of optional columns: each entry's id is its column's key, its
+  // text the column's title; null for none.
+  virtual CMenu* CreateColumnMenu() { return nullptr; }
+  virtual void OnColumnMenuCommand(UINT id);
+  void UpdateSortMark(int key, int mark, int value);
+  int GetSortKey() const { return m_nSortKey; }
+  int GetSortDirection() const { return m_nSortDirection; }
+  bool IsTemporarySortPending() const { return m_bTemporarySort; }
+  CMenu* GetColumnMenu() const { return m_pColumnMenu.get(); }
+
  protected:
   // A control notification; nonzero when handled.
   virtual LRESULT OnControlNotify(WPARAM code, JXTLNotify* n);
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
+  // The press of a click notification: the pressed item's rectangle for the
+  // drag threshold, then OnItemButtonDown.
+  void OnButtonDownNotify(JXTLNotify* n);
+  // Only the press's bookkeeping: the slow click ends, the pressed item's
+  // screen rectangle is kept; the pressed item or null.
+  CJX_JXTLCViewItem* NotePress(JXTLNotify* n);
+  // Sends LBN_SELCHANGE to the parent.
+  void NotifySelChange();
+  // Calls f for every item in display order from the first root item.
+  template <class F> void ForEachVisible(F f);
+  void RangeSelect(CJX_JXTLCViewItem* clicked);
+  void CopySelectionToChecks();
+  void PropagateCheck(CJX_JXTLCViewItem* item, bool checked, bool withChildren);
+  void SortLevel(CJX_JXTLCViewItem* item);
+  bool IsExpandedWithChildren(CJX_JXTLCViewItem* item);
+
   HWND m_hWnd = nullptr;
   std::unique_ptr<CJX_JXTLCView> m_pView;
   CJX_JXTLCViewItem* m_pCurrentItem = nullptr;
+
+  CJX_JXTLCViewItem* m_pHotItem = nullptr;
+  bool m_bCheckFollowsSelection = false;
+  bool m_bSelectedAtButtonDown = false;
+  UINT_PTR m_nSlowClickTimer = 0;
+  POINT m_ptSlowClick = {0, 0};
+
+  CDropContainer* m_pDropContainer = nullptr;
+  RECT m_rcPressedItem = {0, 0, 0, 0};
+  UINT_PTR m_nAutoScrollTimer = 0;
+  HCURSOR m_hDragCursor = nullptr;
+  UINT m_nDragCursorId = 0;
+  CJX_JXTLCViewItem* m_pHoverItem = nullptr;
+  int m_nHoverTicks = 0;
+  bool m_bDragging = false;
+
+  int m_nSortKey = 0;
+  int m_nSortDirection = 0;
+  bool m_bTemporarySort = false;
+  std::unique_ptr<CMenu> m_pColumnMenu;
+  std::vector<UINT> m_ColumnMenuIds;
+  POINT m_ptColumnMenu = {0, 0};
 
  private:
   static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -104,6 +104,7 @@ class CJX_JXTLCView {
   void SetTileSize(int width, int height);
   void SetActive(int active);
   void EnableRedraw(int enable);
+  int IsRedrawOn() const { return m_bRedraw; }
   void SetMultiSelect(bool on);
   bool SetBackgroundDib(int which, const CJX_DIB* bitmap, const RECT* source, const JXSkinBlitParams* blit);
   void SetItemCheckImages(int mode, const JXTLCImageList* images, int viewMode, int x, int y, int alignment);
@@ -130,6 +131,10 @@ class CJX_JXTLCView {
   HJXTLITEM AddItem(CJX_JXTLCViewItem* item);
   HJXTLITEM InsertItem(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* before);
   HJXTLITEM InsertItemAt(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, int position);
+  // Under the parent (root when null) after the previous item: at the end
+  // when it is null, at the front when it has no handle; an item the control
+  // still knows is moved there.
+  bool InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* previous);
   bool RemoveItem(CJX_JXTLCViewItem* item, bool keep);
   bool DeleteItem(CJX_JXTLCViewItem* item);
   void DeleteAllItems();
@@ -183,6 +188,14 @@ class CJX_JXTLCView {
   bool GetItemRect(CJX_JXTLCViewItem* item, RECT* out);
   bool IsPointOnCheckImage(CJX_JXTLCViewItem* item, int x, int y);
   void SetDropMarkers(CJX_JXTLCViewItem* insertAfter, CJX_JXTLCViewItem* insertBefore);
+  // The folder a drag would drop into: framed in the text colour; null clears.
+  void SetDropHighlight(CJX_JXTLCViewItem* item);
+  CJX_JXTLCViewItem* GetDropHighlight() const { return ItemOf(m_hDropHighlight); }
+  // The fixed end of range selections.
+  void SetAnchorItem(CJX_JXTLCViewItem* item);
+  // One item (row) up or down, one step left or right.
+  void ScrollVertical(bool down);
+  void ScrollHorizontal(bool right);
   void MarkItem(CJX_JXTLCViewItem* item);
   void RedrawItem(CJX_JXTLCViewItem* item);
 
@@ -280,13 +293,18 @@ class CJX_JXTLCView {
   LOGFONT m_lfFont = {};
   JXTLHeaderAppearance m_headerAppearance;
   int m_nActive = 0;
+
+ public:
+  int IsActive() const { return m_nActive; }
+
+ private:
   int m_nCheckBoxMode = 0;
   CheckImages m_check[9];
   JXTLCImageList m_expandImages;
   HBITMAP m_hExpandBitmap = nullptr;  // owned when made from a bitmap
   RECT m_rcExpandButton = {0, 0, 0, 0};
   HJXTLITEM m_hFocus = 0;
-  HJXTLITEM m_hDropAfter = 0, m_hDropBefore = 0;
+  HJXTLITEM m_hDropAfter = 0, m_hDropBefore = 0, m_hDropHighlight = 0;
   std::vector<CJX_JXTLCViewItem*> m_marked;
   RECT m_rcTileText = {0, 0, 0, 0};
   RECT m_rcTile = {0, 0, 0, 0};

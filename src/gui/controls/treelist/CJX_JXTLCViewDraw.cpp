@@ -344,6 +344,10 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
                          {c + 10, t + 10}, {c + 10, t + 5}, {c + 12, t + 5}, {c + 7, t},     {row.right, t}};
     DrawPolygon(dc, p, 10, RgbOf(m_crText), nullptr);
   }
+  if (h && h == m_hDropHighlight) {
+    const POINT p[5] = {{row.left, t}, {row.right - 1, t}, {row.right - 1, b - 1}, {row.left, b - 1}, {row.left, t}};
+    DrawPolygon(dc, p, 5, RgbOf(m_crText), nullptr);
+  }
   if (IsMarked(item)) {
     const POINT p[8] = {{c - 10, t + 10}, {c - 2, t + 10}, {c - 4, t + 8},  {c, t + 4},
                         {c - 4, t},       {c - 8, t + 4},  {c - 10, t + 2}, {c - 10, t + 10}};

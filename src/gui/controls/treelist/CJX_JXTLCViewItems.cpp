@@ -54,6 +54,21 @@ HJXTLITEM CJX_JXTLCView::InsertItemAt(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem
   return item->m_hItem;
 }
 
+bool CJX_JXTLCView::InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* previous) {
+  if (!m_pControl || !item) return false;
+  HJXTLITEM parentHandle = parent && parent->m_hItem ? parent->m_hItem : JXTLI_ROOT;
+  HJXTLITEM after = !previous ? JXTLI_LAST : previous->m_hItem ? previous->m_hItem : JXTLI_FIRST;
+  if (item->m_hItem) {
+    if (!m_pControl->RelinkItem(item->m_hItem, parentHandle, after)) return false;
+  } else {
+    item->m_hItem = m_pControl->InsertItem(item->GetText().c_str(), reinterpret_cast<LPARAM>(item), parentHandle, after);
+    if (!item->m_hItem) return false;
+    if (m_nViewMode == 5) GrowTileForItem(item);
+  }
+  AfterChange();
+  return true;
+}
+
 bool CJX_JXTLCView::RemoveItem(CJX_JXTLCViewItem* item, bool keep) {
   if (!m_pControl || !item || !item->m_hItem) return false;
   if (m_hFocus == item->m_hItem) m_hFocus = 0;
@@ -90,6 +105,7 @@ bool CJX_JXTLCView::DeleteItem(CJX_JXTLCViewItem* item) {
   if (!m_pControl || !item || !item->m_hItem) return false;
   DeleteChildren(item);
   if (m_hFocus == item->m_hItem) m_hFocus = 0;
+  if (m_hDropHighlight == item->m_hItem) m_hDropHighlight = 0;
   m_marked.erase(std::remove(m_marked.begin(), m_marked.end(), item), m_marked.end());
   m_pControl->DeleteItem(item->m_hItem);
   item->m_hItem = 0;
@@ -100,6 +116,7 @@ bool CJX_JXTLCView::DeleteItem(CJX_JXTLCViewItem* item) {
 
 void CJX_JXTLCView::DeleteAllItems() {
   m_hFocus = 0;
+  m_hDropAfter = m_hDropBefore = m_hDropHighlight = 0;
   m_marked.clear();
   if (!m_pControl) return;
   // Depth first, always to the first child first; each leaf goes when reached.
@@ -584,6 +601,26 @@ void CJX_JXTLCView::SetDropMarkers(CJX_JXTLCViewItem* insertAfter, CJX_JXTLCView
   if (!m_pControl) return;
   for (HJXTLITEM h : {oldAfter, oldBefore, m_hDropAfter, m_hDropBefore})
     if (h) m_pControl->RedrawItem(h);
+}
+
+void CJX_JXTLCView::SetDropHighlight(CJX_JXTLCViewItem* item) {
+  HJXTLITEM old = m_hDropHighlight;
+  m_hDropHighlight = Handle(item);
+  if (!m_pControl || old == m_hDropHighlight) return;
+  for (HJXTLITEM h : {old, m_hDropHighlight})
+    if (h) m_pControl->RedrawItem(h);
+}
+
+void CJX_JXTLCView::SetAnchorItem(CJX_JXTLCViewItem* item) {
+  if (item && item->m_hItem) m_hFocus = item->m_hItem;
+}
+
+void CJX_JXTLCView::ScrollVertical(bool down) {
+  if (HWND h = GetControlWindow()) SendMessage(h, WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
+}
+
+void CJX_JXTLCView::ScrollHorizontal(bool right) {
+  if (HWND h = GetControlWindow()) SendMessage(h, WM_HSCROLL, right ? SB_LINEDOWN : SB_LINEUP, 0);
 }
 
 void CJX_JXTLCView::MarkItem(CJX_JXTLCViewItem* item) {

@@ -8,6 +8,7 @@ struct CJXScrollBarTemplate;
 constexpr DWORD JXL_OPT_SUBCLASS = 0x1;
 constexpr DWORD JXL_OPT_CREATE = 0x2;
 constexpr DWORD JXL_OPT_MOVEWINDOW = 0x4;
+constexpr DWORD JXL_OPT_INIT = 0x8;
 constexpr DWORD JXL_OPT_SETCOLOR = 0x10;
 constexpr DWORD JXL_OPT_SETFONT = 0x20;
 constexpr DWORD JXL_OPT_JXSCROLLBARS = 0x40;

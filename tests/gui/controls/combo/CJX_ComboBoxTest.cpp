@@ -49,10 +49,10 @@ class Listener : public CJX_ComboBoxListener {
   int selections = 0, dropDowns = 0;
   std::vector<UINT> menuCommands;
   std::function<bool(int, std::string&)> itemText;
-  void OnSelectionChanged(CJX_Sender*) override { ++selections; }
-  void OnMenuCommand(CJX_Sender*, UINT id) override { menuCommands.push_back(id); }
-  void OnDropDown(CJX_Sender*) override { ++dropDowns; }
-  bool OnItemText(CJX_Sender*, int index, std::string& text) override {
+  void OnSelChange(CJX_Sender*) override { ++selections; }
+  void OnComboEvent2(CJX_Sender*, UINT id) override { menuCommands.push_back(id); }
+  void OnComboEvent4(CJX_Sender*) override { ++dropDowns; }
+  bool OnButtonText(CJX_Sender*, int index, std::string& text) override {
     return itemText ? itemText(index, text) : false;
   }
 };

@@ -34,16 +34,16 @@ class EditParent : public CWnd {
 class EditRecorder : public CJX_EditListener {
  public:
   std::vector<int> events;
-  CJX_Edit* changeInside = nullptr;  // changes the value from inside OnEditChanged
-  void OnEditChanged(CJX_Sender*) override {
+  CJX_Edit* changeInside = nullptr;  // changes the value from inside OnTextChanged
+  void OnTextChanged(CJX_Sender*) override {
     events.push_back(1);
     if (changeInside) changeInside->SetValueEx(changeInside->GetValue() + 100, nullptr, true);
   }
-  void OnEditValueCommitted(CJX_Sender*) override { events.push_back(2); }
-  void OnEditSetFocus(CJX_Sender*) override { events.push_back(3); }
-  void OnEditEnable(CJX_Sender*, bool) override { events.push_back(4); }
-  void OnEditDestroy(CJX_Sender*) override { events.push_back(5); }
-  void OnEditKillFocus(CJX_Sender*) override { events.push_back(6); }
+  void OnEditUpdate(CJX_Sender*) override { events.push_back(2); }
+  void OnSetFocus(CJX_Sender*) override { events.push_back(3); }
+  void OnEnable(CJX_Sender*, bool) override { events.push_back(4); }
+  void OnDestroy(CJX_Sender*) override { events.push_back(5); }
+  void OnKillFocus(CJX_Sender*) override { events.push_back(6); }
   int Count(int e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
 };
 
@@ -264,7 +264,7 @@ TEST_F(SkinnedEditTest, FocusEnableAndDestroyReachTheListenersAndNestedBroadcast
   EXPECT_EQ(listener.Count(3), 1);
   ::EnableWindow(e.GetSafeHwnd(), FALSE);
   EXPECT_EQ(listener.Count(4), 1);
-  // A listener changing the value inside OnEditChanged: its own broadcast is refused.
+  // A listener changing the value inside OnTextChanged: its own broadcast is refused.
   listener.events.clear();
   listener.changeInside = &e;
   e.SetValueEx(1.0, nullptr, true);
@@ -314,6 +314,40 @@ TEST_F(SkinnedEditTest, SetBackgroundRefusesRectanglesOutsideTheSource) {
   for (const auto& c : cases) EXPECT_EQ(e.SetBackground(c.part, &source, &c.rect, nullptr), c.want);
   EXPECT_EQ(e.GetBackground().GetWidth(), 20);
   EXPECT_FALSE(e.SetBackground(1, nullptr, nullptr, nullptr));
+}
+
+// Each event reaches an entry only through its own mask bit, except losing
+// the focus, which reaches every entry.
+TEST_F(SkinnedEditTest, EventMasksPickTheEventsAndFocusLossReachesEveryone) {
+  struct Case {
+    unsigned mask;
+    std::vector<int> heard;
+  };
+  const Case cases[] = {
+      // Focus in; disabling takes the focus away (update, change, loss),
+      // then the two enable changes.
+      {0, {3, 2, 1, 2, 1, 6, 4, 4}},
+      {JXE_EV_SETFOCUS, {3, 6}},
+      {JXE_EV_ENABLE, {6, 4, 4}},
+      {JXE_EV_COMMITTED, {2, 2, 6}},
+      {JXE_EV_CHANGED, {1, 1, 6}},
+  };
+  for (const Case& c : cases) {
+    Make();
+    ::SetFocus(other);
+    JxPumpMessages();
+    edit->RemoveListener(&listener);
+    EditRecorder masked;
+    edit->AddListener(&masked, c.mask);
+    ::SetFocus(edit->GetSafeHwnd());
+    edit->EnableWindow(FALSE);
+    edit->EnableWindow(TRUE);
+    JxPumpMessages();
+    ::SetFocus(other);
+    JxPumpMessages();
+    EXPECT_EQ(masked.events, c.heard) << c.mask;
+    edit->RemoveListener(&masked);
+  }
 }
 
 }  // namespace cjx_edit_test

@@ -32,7 +32,7 @@ constexpr int kListId = 50;
 // counts the pictures.
 class Owner : public CWnd, public CJX_ListCtrlListener {
  public:
-  void OnListCtrlDrawn(CJX_Sender* pSender, CJXDCLayer* pLayer) override {
+  void OnListEvent(CJX_Sender* pSender, CJXDCLayer* pLayer) override {
     ++drawn;
     lastId = pSender ? pSender->GetControlId() : -1;
     lastLayer = pLayer;

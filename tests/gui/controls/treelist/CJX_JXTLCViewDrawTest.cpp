@@ -176,30 +176,6 @@ TEST_F(TreeListTest, TilesShowAFrameAndTheSelectedTextBackground) {
 }
 
 
-// Two or three same-sized one-colour pictures side by side, as an image list.
-struct Strip {
-  HBITMAP bitmap = nullptr;
-  JXTLCImageList list;
-  Strip(int w, int h, std::vector<COLORREF> colours) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    bitmap = CreateCompatibleBitmap(screen, w * static_cast<int>(colours.size()), h);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    for (size_t i = 0; i < colours.size(); ++i) {
-      RECT r{static_cast<int>(i) * w, 0, static_cast<int>(i + 1) * w, h};
-      HBRUSH b = CreateSolidBrush(colours[i]);
-      FillRect(dc, &r, b);
-      DeleteObject(b);
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    list.hBitmap = bitmap;
-    list.nCount = static_cast<int>(colours.size());
-    list.size = SIZE{w, h};
-  }
-  ~Strip() { DeleteObject(bitmap); }
-};
 
 TEST_F(TreeListTest, CheckImagesShowTheStateAndAClickOnOneTogglesIt) {
   CJX_JXTLCView& v = MakeBox();

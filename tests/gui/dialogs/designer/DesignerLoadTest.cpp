@@ -11,7 +11,10 @@
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/factory/CJX_ControlFactory.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/controls/datetime/CJX_DateTimeCtrl.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/knob/CJX_Knob.h"
+#include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -588,6 +591,49 @@ TEST_F(DesignerLoad, ScrollBarsAndEditsAreMadeThroughTheFactory) {
   EXPECT_EQ(edit->GetFlags(), JXE_FLOAT_EDIT);
 }
 
+TEST_F(DesignerLoad, ListBoxesKnobsAndDateFieldsAreMadeThroughTheFactory) {
+  designertest::WriteText(folder + "more.ini", designertest::ControlTemplateText() +
+                                                   "\n[List]\ncontrolClass = CJX_ListBox\n"
+                                                   "options = JXL_OPT_INIT | JXL_OPT_SETCOLOR\n"
+                                                   "textColor = 224, 228, 236\nbackgroundColor = 28, 32, 42\n"
+                                                   "\n[Dial]\ncontrolClass = CJX_Knob\noptions = JXK_OPT_INIT\n"
+                                                   "flags = JXK_360DEGREES\n"
+                                                   "\n[When]\ncontrolClass = CJX_DateTimeCtrl\n"
+                                                   "options = JXDTC_OPTION_NONE\n");
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = more.ini\n\n"
+                   "[IDC_LIST]\ncreate = create\ntype = CJX_ListBox\ntemplate = List\n"
+                   "position = 10, 10, 110, 90\nstyle = WS_CHILD | WS_VISIBLE\n\n"
+                   "[IDC_DIAL]\ncreate = create\ntype = CJX_Knob\ntemplate = Dial\n"
+                   "position = 120, 10, 156, 46\nstyle = WS_CHILD | WS_VISIBLE\n\n"
+                   "[IDC_WHEN]\ncreate = create\ntype = CJX_DateTimeCtrl\ntemplate = When\n"
+                   "position = 10, 100, 150, 124\nstyle = WS_CHILD | WS_VISIBLE\n"));
+  struct Case {
+    const char* name;
+    const char* windowClass;
+    RECT place;
+  };
+  const Case cases[] = {{"IDC_LIST", "ListBox", {10, 10, 110, 90}},
+                        {"IDC_DIAL", "Static", {120, 10, 156, 46}},
+                        {"IDC_WHEN", "SysDateTimePick32", {10, 100, 150, 124}}};
+  for (const Case& c : cases) {
+    DesignerControlInfo info = Info(c.name);
+    ASSERT_NE(info.window, nullptr) << c.name;
+    char cls[32] = {};
+    ::GetClassName(info.window, cls, sizeof cls);
+    EXPECT_STREQ(cls, c.windowClass);
+    const RECT rc = designertest::ChildRect(info.window);
+    EXPECT_EQ(rc.left, c.place.left) << c.name;
+    EXPECT_EQ(rc.top, c.place.top) << c.name;
+  }
+  auto* list = dynamic_cast<CJX_ListBox*>(Info("IDC_LIST").control);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetBackgroundColor(), RGB(28, 32, 42));
+  auto* knob = dynamic_cast<CJX_Knob*>(Info("IDC_DIAL").control);
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->GetKnobFlags(), JXK_360DEGREES);
+  EXPECT_NE(dynamic_cast<CJX_DateTimeCtrl*>(Info("IDC_WHEN").control), nullptr);
+}
+
 TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
   size_t count = 0;
   const JXControlClass* rows = GetControlClasses(&count);
@@ -597,19 +643,21 @@ TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
     EXPECT_EQ(FindControlClass(row.name, false), &row) << row.name;
     EXPECT_EQ(FindControlClass(CString(row.name).MakeLower(), true), &row) << row.name;
     EXPECT_EQ(FindControlClass(CString(row.name).MakeLower(), false), nullptr) << row.name;
-    if (!row.newObject) {
+    if (!row.newObject || !row.makesWindow) {
       EXPECT_EQ(row.create, nullptr) << row.name;
-      continue;
+      if (!row.newObject) continue;
+    } else {
+      ASSERT_NE(row.copyRecord, nullptr) << row.name;
+      ASSERT_NE(row.create, nullptr) << row.name;
     }
     ASSERT_NE(row.isInstance, nullptr) << row.name;
-    ASSERT_NE(row.copyRecord, nullptr) << row.name;
-    ASSERT_NE(row.create, nullptr) << row.name;
     CWnd* made = row.newObject();
     EXPECT_TRUE(row.isInstance(made)) << row.name;
     delete made;
   }
   const char* made[] = {"CJX_UniButton", "CJX_Static", "CJX_ColorFrame", "CJX_Edit", "CJX_ComboBox", "CJX_Fader",
-                        "CJX_PeakMeterCtrl", "CJX_ScrollBar", "CJX_SpinButtonCtrl"};
+                        "CJX_PeakMeterCtrl", "CJX_ScrollBar", "CJX_SpinButtonCtrl", "CJX_ListBox", "CJX_Knob",
+                        "CJX_DateTimeCtrl", "CJX_StatusBarCtrl", "CJX_TabCtrl"};
   for (const char* name : made) EXPECT_NE(FindControlClass(name, false)->newObject, nullptr) << name;
   EXPECT_EQ(FindControlClass("CJX_Unheard", true), nullptr);
 }

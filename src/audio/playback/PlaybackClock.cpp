@@ -1,0 +1,173 @@
+#include "audio/playback/PlaybackClock.h"
+
+#include <mutex>
+
+#include "audio/output/PeakMeters.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "core/log/Logger.h"
+#include "platform/media/AudioDevice.h"
+#include "platform/ui/User.h"
+
+namespace {
+std::mutex meterLock;
+DeliveredMeter lastMeter;
+}  // namespace
+
+PlaybackClockFields& PlaybackClock() {
+  static PlaybackClockFields clock;
+  return clock;
+}
+
+void ClearPlaybackClock() {
+  PlaybackClockFields& c = PlaybackClock();
+  c.referenceTime = 0;
+  c.referenceOffset = 0;
+  c.referenceDevicePosition = 0;
+  c.lastDevicePosition = 0;
+  c.lastDoneTime = 0;
+  c.startTime = 0;
+  c.lastPlayTime = 0;
+  c.devicePosition = 0;
+}
+
+void StartPlaybackClock(int32_t sampleRate) {
+  PlaybackClockFields& c = PlaybackClock();
+  const DWORD now = JxMediaTimeMs();
+  c.sampleRate = sampleRate;
+  c.referenceOffset = 0;
+  c.referenceDevicePosition = 0;
+  c.lastDevicePosition = 0;
+  c.devicePosition = 0;
+  c.lastPlayTime = 0;
+  c.startTime = now;
+  c.lastDoneTime = now;
+  c.referenceTime = now;
+}
+
+void SyncPlaybackClock(int64_t position, int32_t sampleRate) {
+  if (sampleRate <= 0) return;
+  PlaybackClockFields& c = PlaybackClock();
+  const DWORD now = JxMediaTimeMs();
+  c.sampleRate = sampleRate;
+  c.referenceDevicePosition = position;
+  c.referenceOffset = position * 1000 / sampleRate;
+  c.referenceTime = now;
+}
+
+int64_t GetPlayTimeSamples() {
+  PlaybackClockFields& c = PlaybackClock();
+  const int32_t rate = c.sampleRate;
+  const int64_t ms = static_cast<int64_t>(static_cast<int32_t>(JxMediaTimeMs() - c.referenceTime)) + c.referenceOffset;
+  const int64_t samples = rate > 0 ? ms * rate / 1000 : 0;
+  // Two threads may ask at once: the larger answer wins.
+  int64_t last = c.lastPlayTime;
+  while (true) {
+    if (last > 0 && last > samples) return last;
+    if (c.lastPlayTime.compare_exchange_weak(last, samples)) return samples;
+  }
+}
+
+void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
+  const int64_t t = GetPlayTimeSamples();
+  const int64_t stopAt = PlaybackStopAt;
+  if (stopAt >= 0 && t > stopAt) {
+    StopPlaybackAndNotify(GetCurrentProject());
+    PlaybackToggleState = 0;
+    return;
+  }
+  if (!unit) return;
+  PlaybackEventQueues& queues = PlaybackEvents();
+  bool found = false;
+  int32_t position = 0;
+  int64_t latest = -1;
+  {
+    std::lock_guard<std::mutex> hold(queues.lock);
+    const bool remove = consume && unit->pu_State == PU_STATE_RUNNING;
+    // The queue is in time order: the due events are at its front.
+    size_t due = 0;
+    for (const PositionEvent& event : queues.positions) {
+      if (event.pe_Time >= t) break;
+      if (event.pe_Time > latest) {
+        latest = event.pe_Time;
+        position = event.pe_Position;
+        found = true;
+      }
+      ++due;
+    }
+    if (remove) queues.positions.erase(queues.positions.begin(), queues.positions.begin() + static_cast<long>(due));
+  }
+  if (found && latest > 0) {
+    PlayUnits[0].pu_PlayPosition = position;
+    RedrawPlayCursor(&PlayUnits[0]);
+  }
+  std::lock_guard<std::mutex> hold(queues.lock);
+  size_t delivered = 0;
+  for (const MeterEvent& event : queues.meters) {
+    if (event.me_Time >= t) break;
+    std::lock_guard<std::mutex> keep(meterLock);
+    lastMeter = {event.me_Left, event.me_Right, event.me_TrackIndex, event.me_Time};
+    ++delivered;
+  }
+  if (consume) queues.meters.erase(queues.meters.begin(), queues.meters.begin() + static_cast<long>(delivered));
+}
+
+DeliveredMeter LastDeliveredMeter() {
+  std::lock_guard<std::mutex> keep(meterLock);
+  return lastMeter;
+}
+
+void ClearPlaybackEventQueues() { ResetPlaybackEvents(); }
+
+int32_t ReadQueuedPlayPosition() {
+  static std::atomic<int64_t> lastTime{0};
+  static std::atomic<int32_t> lastPosition{0};
+  const int64_t t = GetPlayTimeSamples();
+  const int64_t before = lastTime.exchange(t);
+  if (t < before && before - t < 44100)
+    TraceLog("SampleCountLow %8ld LastSampleCount %8ld Dif %8ld\n", static_cast<long>(t), static_cast<long>(before),
+             static_cast<long>(before - t));
+  const int64_t stopAt = PlaybackStopAt;
+  if (stopAt >= 0 && t > stopAt) {
+    TraceLog("Was tue ich hier?\n");
+    return 0;
+  }
+  PlaybackEventQueues& queues = PlaybackEvents();
+  int64_t latest = -1;
+  int32_t position = -1;
+  {
+    std::lock_guard<std::mutex> hold(queues.lock);
+    for (const PositionEvent& event : queues.positions) {
+      if (event.pe_Time >= t) break;
+      if (event.pe_Time > latest) {
+        latest = event.pe_Time;
+        position = event.pe_Position;
+      }
+    }
+  }
+  if (position < 0) return lastPosition;
+  const int32_t previous = lastPosition.exchange(position);
+  if (position < previous && previous - position < 44100)
+    TraceLog("Position %8ld LastPosition %8ld Dif %8ld\n", static_cast<long>(position), static_cast<long>(previous),
+             static_cast<long>(previous - position));
+  return position;
+}
+
+int32_t RedrawPlayCursor(PlayUnit* unit) {
+  if (!unit || !unit->pu_Project) return 0;
+  const int32_t position = unit->pu_PlayPosition;
+  const int32_t drawn = unit->pu_DrawnPosition;
+  if (drawn == position) return 0;
+  PlaybackDrawCursor(unit->pu_Project, drawn, position);
+  unit->pu_DrawnPosition = position;
+  PlaybackUpdatePositionDisplay(unit->pu_Project, position);
+  if (position >= 0) PlaybackShowFrame(unit->pu_Project, position);
+  return 0;
+}
+
+void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
+  PlaybackProjektEvent(projekt, event);
+  if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_IDLE_UPDATE_COMMANDS, 0, 0);
+}

@@ -1,0 +1,73 @@
+#include "audio/playback/PlaybackOutputServices.h"
+
+#include <mutex>
+
+#include "audio/playback/FreezeWarning.h"
+#include "platform/ui/User.h"
+
+namespace {
+std::mutex hooksLock;
+PlaybackOutputServices& Hooks() {
+  static PlaybackOutputServices hooks;
+  return hooks;
+}
+PlaybackOutputServices Current() {
+  std::lock_guard<std::mutex> hold(hooksLock);
+  return Hooks();
+}
+}  // namespace
+
+PlaybackOutputServices SetPlaybackOutputServices(const PlaybackOutputServices& hooks) {
+  std::lock_guard<std::mutex> hold(hooksLock);
+  PlaybackOutputServices before = Hooks();
+  Hooks() = hooks;
+  return before;
+}
+
+const PlaybackOutputServices& GetPlaybackOutputServices() { return Hooks(); }
+
+HWND PlaybackMainFrame() {
+  const PlaybackOutputServices hooks = Current();
+  return hooks.mainFrame ? hooks.mainFrame() : nullptr;
+}
+
+void PlaybackProjektEvent(ProjektInfo* projekt, int32_t event) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.projektEvent) hooks.projektEvent(projekt, event);
+}
+
+void PlaybackDrawCursor(ProjektInfo* projekt, int32_t drawn, int32_t position) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.drawPlayCursor) hooks.drawPlayCursor(projekt, drawn, position);
+}
+
+void PlaybackShowFrame(ProjektInfo* projekt, int32_t position) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.showPlaybackFrame) hooks.showPlaybackFrame(projekt, position);
+}
+
+void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.updatePositionDisplay) hooks.updatePositionDisplay(projekt, position);
+}
+
+void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.moveStartMarker) hooks.moveStartMarker(projekt, position);
+}
+
+void PlaybackPrimingProgress(int32_t step, int32_t steps) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.primingProgress) hooks.primingProgress(step, steps);
+}
+
+bool PlaybackInForeground() {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.isOwnProcessInForeground) return hooks.isOwnProcessInForeground();
+  return GetActiveWindow() != nullptr;
+}
+
+bool PlaybackShowFreezeWarning() {
+  const PlaybackOutputServices hooks = Current();
+  return hooks.showFreezeWarning ? hooks.showFreezeWarning() : ShowDirectSoundFreezeWarning();
+}

@@ -1,0 +1,59 @@
+// What playback asks of higher code: the main frame that receives the stop
+// command and the end-of-play message, the listeners of the playback events,
+// the play cursor and video frame display, the progress display of priming
+// and whether this program is in the foreground (only then do Escape and
+// Space stop playback). Each member is empty until its provider installs
+// it; the wrappers hold what playback does without it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+struct PlayUnit;
+
+struct PlaybackOutputServices {
+  HWND (*mainFrame)() = nullptr;
+  // A playback event (PLAYBACK_EVENT_*) for the project, after playback's own
+  // handling; every listener of the program is reached through it.
+  void (*projektEvent)(ProjektInfo* projekt, int32_t event) = nullptr;
+  // Draws the play cursor of the project at `position` (-1 erases it).
+  void (*drawPlayCursor)(ProjektInfo* projekt, int32_t drawn, int32_t position) = nullptr;
+  // Shows the video frame of the position.
+  void (*showPlaybackFrame)(ProjektInfo* projekt, int32_t position) = nullptr;
+  // The transport's position display.
+  void (*updatePositionDisplay)(ProjektInfo* projekt, int32_t position) = nullptr;
+  // Moves the project's START marker (to where playback stopped).
+  void (*moveStartMarker)(ProjektInfo* projekt, int32_t position) = nullptr;
+  // "Preloading... " over `steps` steps; step -1 ends it.
+  void (*primingProgress)(int32_t step, int32_t steps) = nullptr;
+  bool (*isOwnProcessInForeground)() = nullptr;
+  // Asks whether to play through wave-out after the looping output froze.
+  bool (*showFreezeWarning)() = nullptr;
+};
+
+// Playback events.
+constexpr int32_t PLAYBACK_EVENT_STARTING = 5;
+constexpr int32_t PLAYBACK_EVENT_STOPPED = 6;
+constexpr int32_t PLAYBACK_EVENT_PLAYING = 7;
+constexpr int32_t PLAYBACK_EVENT_ONCE_END = 28;
+
+// Messages and commands playback posts.
+constexpr UINT WM_PLAYBACK_ONCE_END = 2062;  // wParam 0, lParam the project
+constexpr UINT WM_IDLE_UPDATE_COMMANDS = 1171;
+constexpr UINT ID_TRANSPORT_STOP = 33191;
+
+PlaybackOutputServices SetPlaybackOutputServices(const PlaybackOutputServices& hooks);
+const PlaybackOutputServices& GetPlaybackOutputServices();
+
+HWND PlaybackMainFrame();                        // null: nothing is posted
+void PlaybackProjektEvent(ProjektInfo* projekt, int32_t event);  // nothing
+void PlaybackDrawCursor(ProjektInfo* projekt, int32_t drawn, int32_t position);  // nothing
+void PlaybackShowFrame(ProjektInfo* projekt, int32_t position);  // nothing
+void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position);  // nothing
+void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position);  // nothing
+void PlaybackPrimingProgress(int32_t step, int32_t steps);  // nothing
+// The active window of the window system belongs to this process.
+bool PlaybackInForeground();
+bool PlaybackShowFreezeWarning();  // the warning dialog of the playback helpers

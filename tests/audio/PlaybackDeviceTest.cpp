@@ -1,0 +1,112 @@
+// Playback through SDL's drivers with the real timer and device threads: a
+// movie recorded by the disk driver is the mixdown of the same range, and
+// the looping output keeps playing from its timer thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "audio/PlaybackFixture.h"
+
+namespace audiotest {
+namespace {
+
+class PlaybackDeviceTest : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    JxVirtualAudio::Enable(false);
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    savedDriver_ = driver ? driver : "";
+  }
+  void TearDown() override {
+    PlaybackTest::TearDown();
+    UseDriver(savedDriver_.empty() ? nullptr : savedDriver_.c_str());
+  }
+  static void UseDriver(const char* driver) {
+    if (driver)
+      setenv("SDL_AUDIODRIVER", driver, 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+    JxAudioResetDriver();
+  }
+  // Plays in real time until playback stops; false after `ms`.
+  static bool PlayUntilStopped(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (PlaybackIsPlaying && std::chrono::steady_clock::now() < until) {
+      Pump();
+      if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return !PlaybackIsPlaying;
+  }
+
+  std::string savedDriver_;
+};
+
+TEST_F(PlaybackDeviceTest, AMovieRecordedByTheDiskDriverIsTheMixdownOfItsRange) {
+  const std::filesystem::path recording = folder_ / "disk.raw";
+  setenv("SDL_DISKAUDIOFILE", recording.string().c_str(), 1);
+  UseDriver("disk");
+  if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no disk driver here";
+  ASSERT_TRUE(ToneMovie(24000));
+  movie_->pi_RangeInfo.ri_Left = 1000;
+  movie_->pi_RangeInfo.ri_Right = 20900;
+  const std::vector<int16_t> reference = Mixdown(1000, 20900);
+  SmallBuffers(4800, 4);
+  EnableWaveOutOutput();
+  SmallBuffers(4800, 4);
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(PlayUntilStopped(5000));
+  CloseAllPlayUnits();  // closes the device, which closes its file
+  const std::vector<int16_t> played = FromFirstSound(jxtest::ReadFileBytes(recording));
+  ASSERT_GE(played.size(), reference.size());
+  EXPECT_TRUE(std::equal(reference.begin(), reference.end(), played.begin()));
+  EXPECT_EQ((std::vector<int32_t>{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_PLAYING, PLAYBACK_EVENT_PLAYING,
+                                  PLAYBACK_EVENT_STOPPED}),
+            Record().events);
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
+  UseDriver("dummy");
+  if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no dummy driver here";
+  ASSERT_TRUE(ToneMovie(48000, 8));
+  EnableDirectSoundOutput();
+  ProgramSettings.StudioBufferDirectSound = 4096;
+  movie_->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_FALSE(PlayUntilStopped(400));
+  EXPECT_GT(GetPlayTimeSamples(), 4800);
+  EXPECT_GT(PlaybackClock().devicePosition.load(), 0);
+  EXPECT_GT(PlayUnits[0].pu_RenderedSamples, 4096);
+  StopPlayback(3);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(-1, GetPlayPosition(movie_));
+  EXPECT_FALSE(PlayUnits[0].pu_pDSBSecondary);
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// Only on request (JXSTUDIO_REAL_SOUND=1), through SDL's default driver.
+TEST_F(PlaybackDeviceTest, AGeneratedMovieOnTheRealSoundDevice) {
+  if (!std::getenv("JXSTUDIO_REAL_SOUND")) GTEST_SKIP() << "set JXSTUDIO_REAL_SOUND=1 to play on the sound card";
+  UseDriver(nullptr);
+  if (!JxAudioAvailable()) GTEST_SKIP() << "no sound device";
+  ASSERT_TRUE(ToneMovie(96000, 8));
+  EnableWaveOutOutput();
+  SmallBuffers(8192, 4);
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(PlayUntilStopped(6000));
+  EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
+}
+
+}  // namespace
+}  // namespace audiotest

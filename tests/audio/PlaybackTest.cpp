@@ -1,0 +1,238 @@
+// Playback of movies, media projects and previews through the play units on
+// the virtual sound device: buffer counts and sizes per output style, the
+// sound handed to the device against the mixdown, the clock and the play
+// cursor, the playback events, the keys, underruns and a stalled device.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "audio/PlaybackFixture.h"
+#include "core/system/Requesters.h"
+
+namespace audiotest {
+namespace {
+
+TEST_F(PlaybackTest, BufferCountsAndSizesPerOutputStyle) {
+  struct Case {
+    const char* name;
+    bool directSound;
+    bool media;
+    bool stereoMedia;
+    int32_t buffers, frames, channels, bufferBytes, queued;
+  } cases[] = {
+      {"movie through wave-out", false, false, false, 6, 32768, 2, 131072, 6},
+      {"movie through the looping output", true, false, false, 1, 8192, 2, 32768, 1},
+      {"mono media project through wave-out", false, true, false, 6, 4096, 1, 8192, 6},
+      {"stereo media project through wave-out", false, true, true, 6, 4096, 2, 16384, 6},
+  };
+  ASSERT_TRUE(ToneMovie(48000));
+  std::vector<int16_t> mono(48000, 1000), stereo(96000, 1000);
+  NewSource("mono", mono, 1);
+  ProjektInfo* monoMedia = media_.back();
+  NewSource("stereo", stereo, 2);
+  ProjektInfo* stereoMedia = media_.back();
+  for (ProjektInfo* media : {monoMedia, stereoMedia}) {
+    InitProjectMixer(media);
+    media->pi_RangeInfo.ri_Left = 0;
+    media->pi_RangeInfo.ri_Right = media->pi_Size;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramSettings.PlayBufferNumber = 0;  // the default
+    if (c.directSound)
+      EnableDirectSoundOutput();
+    else
+      EnableWaveOutOutput();
+    ProgramSettings.PlayBufferNumber = c.directSound ? 1 : 0;
+    ProjektInfo* project = !c.media ? movie_ : c.stereoMedia ? stereoMedia : monoMedia;
+    ASSERT_EQ(1, StartPlayback(project, 1, 0));
+    PlayUnit& unit = PlayUnits[0];
+    EXPECT_EQ(PU_STATE_PRIMED, unit.pu_State.load());
+    EXPECT_EQ(c.buffers, unit.pu_BufferCount);
+    EXPECT_EQ(c.frames, unit.pu_BlockLength);
+    EXPECT_EQ(c.channels, unit.pu_Channels);
+    EXPECT_EQ(c.bufferBytes, unit.pu_BufferLength);
+    EXPECT_EQ(c.queued, unit.pu_QueuedBuffers);
+    if (c.directSound) {
+      EXPECT_EQ(c.bufferBytes, unit.pu_DSBufferSize);
+      EXPECT_TRUE(unit.pu_pDSBSecondary);
+    } else {
+      // Primed buffers wait on the paused device.
+      Run(50);
+      MMTIME time{};
+      time.wType = TIME_SAMPLES;
+      ASSERT_EQ(MMSYSERR_NOERROR, waveOutGetPosition(unit.pu_hWaveOut, &time, sizeof(time)));
+      EXPECT_EQ(0u, time.u.sample);
+      for (int32_t i = 0; i < c.buffers; ++i) EXPECT_TRUE(unit.pu_WaveHeader[i]->dwFlags & WHDR_INQUEUE);
+    }
+    // A primed unit starts on request.
+    EXPECT_EQ(1, StartPlayUnit(&unit, true));
+    EXPECT_EQ(PU_STATE_RUNNING, unit.pu_State.load());
+    StopPlayback(3);
+    CloseAllPlayUnits();
+    Pump();
+  }
+}
+
+TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
+  ASSERT_TRUE(ToneMovie(24000));
+  movie_->pi_RangeInfo.ri_Left = 2000;
+  movie_->pi_RangeInfo.ri_Right = 13900;
+  const std::vector<int16_t> reference = Mixdown(2000, 13900);
+  ASSERT_EQ(23800u, reference.size());
+  for (bool directSound : {false, true}) {
+    SCOPED_TRACE(directSound ? "looping output" : "wave-out");
+    Record() = PlaybackRecord{};
+    SmallBuffers(4800, 4);
+    if (directSound) EnableDirectSoundOutput(); else EnableWaveOutOutput();
+    SmallBuffers(4800, directSound ? 1 : 4);
+    movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+    JxVirtualAudio::StartRecording();
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    EXPECT_TRUE(RunUntilStopped(3000));
+    const std::vector<int16_t> played = FromFirstSound(JxVirtualAudio::Recording());
+    ASSERT_GE(played.size(), reference.size());
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), played.begin()));
+    // Starting, playing (from the command and from the unit), stopped; the
+    // end of play-once reaches the main frame.
+    EXPECT_EQ((std::vector<int32_t>{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_PLAYING, PLAYBACK_EVENT_PLAYING,
+                                    PLAYBACK_EVENT_STOPPED}),
+              Record().events);
+    EXPECT_EQ(1, Record().onceEndMessages);
+    EXPECT_EQ(-1, GetPlayPosition(movie_));
+    CloseAllPlayUnits();
+    Pump();
+  }
+}
+
+TEST_F(PlaybackTest, TheClockNeverGoesBackAndTheCursorFollowsIt) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SmallBuffers(4800, 4);
+  movie_->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  int64_t lastTime = 0;
+  int32_t lastPosition = -1;
+  int32_t wraps = 0;
+  for (int32_t step = 0; step < 300; ++step) {
+    Run(5);
+    const int64_t t = GetPlayTimeSamples();
+    ASSERT_GE(t, lastTime);
+    lastTime = t;
+    const int32_t position = PlayUnits[0].pu_PlayPosition;
+    if (position < lastPosition) {
+      // Only the loop back to the range start moves the cursor back.
+      EXPECT_GT(lastPosition, 47000);
+      EXPECT_LT(position, 1000);
+      ++wraps;
+    } else if (lastPosition >= 0 && t < 47000) {
+      // Before the loop the cursor shows what is being heard.
+      EXPECT_NEAR(static_cast<double>(t), position, 600.0);
+    }
+    lastPosition = position;
+  }
+  EXPECT_EQ(1, wraps);
+  // A synchronisation that would move the clock back leaves it where it was.
+  const int64_t before = GetPlayTimeSamples();
+  SyncPlaybackClock(before / 2, 48000);
+  EXPECT_EQ(before, GetPlayTimeSamples());
+}
+
+TEST_F(PlaybackTest, BuffersThatAllRanDryCountAsAnUnderrunAndBytePositionsAreFrames) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SmallBuffers(4800, 4);
+  JxVirtualAudio::SetReportsBytesOnly(true);
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  Run(200);
+  EXPECT_EQ(0, PlayUnits[0].pu_UnderrunCount);
+  // Every buffer plays out before the main frame gets to refill one.
+  JxVirtualAudio::Advance(420);
+  Pump();
+  EXPECT_EQ(1, PlayUnits[0].pu_UnderrunCount);
+  EXPECT_EQ(4, PlayUnits[0].pu_MaxDoneBuffers);
+  // The device said bytes: the clock was synchronised in frames.
+  EXPECT_EQ(PlaybackClock().lastDevicePosition.load(), 6 * 4800);
+}
+
+TEST_F(PlaybackTest, SpaceHeldAtTheStartStopsOnlyAfterItWasReleasedAndEscapeOnlyInTheForeground) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SmallBuffers(4800, 4);
+  Record().foreground = false;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  JxInputKey(VK_ESCAPE, true);
+  Run(300);
+  EXPECT_TRUE(PlaybackIsPlaying) << "Escape while another program is in front";
+  JxInputKey(VK_ESCAPE, false);
+  StopPlayback(3);
+  Pump();
+
+  Record().foreground = true;
+  JxInputKey(VK_SPACE, true);  // the press that starts playback
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  Run(300);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  JxInputKey(VK_SPACE, false);
+  Run(150);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  JxInputKey(VK_SPACE, true);
+  Run(150);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(2, PlaybackToggleState.load());
+  // The toggle command of the same key press does not start it again.
+  TogglePlayback(movie_);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(0, PlaybackToggleState.load());
+  JxInputKey(VK_SPACE, false);
+}
+
+TEST_F(PlaybackTest, AStalledLoopingOutputStopsAsFrozenAndOffersWaveOut) {
+  ASSERT_TRUE(ToneMovie(48000));
+  EnableDirectSoundOutput();
+  ProgramSettings.StudioBufferDirectSound = 4800;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  Run(300);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(0, Record().stopCommands);
+  JxVirtualAudio::SetStalled(true);
+  JxVirtualAudio::SetCallDelay(2500);
+  Run(60, 1);
+  EXPECT_EQ(DS_FROZEN | DS_STOP_ESCAPE, PlayUnits[0].pu_DSFlags.load());
+  EXPECT_EQ(1, Record().stopCommands);
+  EXPECT_FALSE(PlayUnits[0].pu_pDSBSecondary);
+  // The stop command that follows asks whether to play through wave-out.
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdOk);
+  StopPlaybackAndSetCursor(movie_, false);
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_FALSE(PlayUnits[0].pu_UseDirectSound);
+  EXPECT_EQ(4, ProgramSettings.PlayBufferNumber);
+}
+
+TEST_F(PlaybackTest, ATwoFilePreviewPlaysBothFilesInterleavedAndStops) {
+  std::vector<int16_t> left(5000), right(5000);
+  for (int32_t i = 0; i < 5000; ++i) {
+    left[i] = static_cast<int16_t>(i + 1);
+    right[i] = static_cast<int16_t>(-i - 1);
+  }
+  std::FILE* files[2] = {std::tmpfile(), std::tmpfile()};
+  std::fwrite(left.data(), 2, left.size(), files[0]);
+  std::fwrite(right.data(), 2, right.size(), files[1]);
+  std::rewind(files[0]);
+  std::rewind(files[1]);
+  JxVirtualAudio::StartRecording();
+  ASSERT_EQ(1, StartPreviewPlayback(nullptr, frame_, PLAY_MODE_FILES, 2, 16, files, 2, 48000, 10000, nullptr));
+  EXPECT_TRUE(RunUntilStopped(3000));
+  const std::vector<int16_t> played = FromFirstSound(JxVirtualAudio::Recording());
+  ASSERT_GE(played.size(), 10000u);
+  for (int32_t i = 0; i < 5000; ++i) {
+    ASSERT_EQ(left[i], played[2 * i]) << i;
+    ASSERT_EQ(right[i], played[2 * i + 1]) << i;
+  }
+  for (size_t i = 10000; i < played.size(); ++i) ASSERT_EQ(0, played[i]) << i;
+  EXPECT_EQ(0, PlayUnits[0].pu_PreviewBytesLeft);
+  EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
+}
+
+}  // namespace
+}  // namespace audiotest

@@ -1,0 +1,190 @@
+// Video objects painted as the views paint them: the filmstrip of a scripted
+// video painted into a DIB and read at the cells' middles, the one-picture
+// mode, a paint stopped by a waiting click, the redraw after a frame arrives,
+// and a picture object drawn into its cell.
+#include "video/paint/ObjectFramePaint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "gui/dialogs/requester/AppSettingsIni.h"
+#include "model/records/ViewServices.h"
+#include "platform/gdi/GdiTestUtil.h"
+#include "platform/ui/User.h"
+#include "records/Sample.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/media/FrameReaderThread.h"
+#include "video/media/MediaFixtures.h"
+#include "video/media/MediaFrameTable.h"
+#include "video/paint/ObjectPaintServices.h"
+
+namespace {
+
+using mediatest::MediaTest;
+using mediatest::ScriptedReader;
+
+// The blue of frame n; green and red fixed.
+BYTE BlueOf(int64_t frame) { return static_cast<BYTE>(40 + 50 * (frame % 4)); }
+
+// Frames of one flat colour each, told apart by their blue.
+class ColourReader : public ScriptedReader {
+ public:
+  HRESULT GetFrame(DWORD, LONGLONG position, const GUID*, LONG, IJXVideoFrame** frame) override {
+    asked.push_back(position);
+    const int64_t n = static_cast<int64_t>((position + 1) * 25.0 / 1000.0);
+    CVideoFrame* made = CreateReaderVideoFrame(width, height, BI_RGB, 0, position);
+    if (!made) return E_OUTOFMEMORY;
+    BYTE* p = made->GetColorBits();
+    for (DWORD i = 0; i + 2 < GetLpbiImageSize(made->GetColorLpbi()); i += 3) {
+      p[i] = BlueOf(n);
+      p[i + 1] = 0x80;
+      p[i + 2] = 0x20;
+    }
+    *frame = made;
+    return S_OK;
+  }
+};
+
+class ObjectFramePaint : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    ASSERT_TRUE(WriteAppIniInt("system", "ThreadedArrangerHandlingFlags", 0));
+    savedPaint_ = ObjectPaintServiceSlot().Get();
+    savedViews_ = ViewServiceSlot().Get();
+  }
+  void TearDown() override {
+    RemoveMediaFrames(nullptr, MEDIA_FRAME_THUMBNAIL);
+    ObjectPaintServiceSlot().Exchange(savedPaint_);
+    ViewServiceSlot().Exchange(savedViews_);
+    MSG m{};
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    MediaTest::TearDown();
+  }
+  ProjektInfo* Video() {
+    reader_ = new ColourReader();
+    reader_->info.vsi_FrameRate = 25.0;
+    reader_->info.vsi_Mask = VSI_FRAMERATE | VSI_FRAME;
+    reader_->info.vsi_Frame = {0, 0, 16, 8};
+    ProjektInfo* media = MediaWithReader(reader_);
+    media->pi_AspectRatio = 2.0;
+    EXPECT_TRUE(BuildFrameTable(media));
+    return media;
+  }
+  static SampleInfoView View(int32_t width, int32_t height, int32_t endSample) {
+    SampleInfoView v{};
+    v.siv_Width = width;
+    v.siv_Height = height;
+    v.siv_EndSample = endSample;
+    return v;
+  }
+
+  ObjectPaintServices savedPaint_;
+  ViewServices savedViews_;
+  ColourReader* reader_ = nullptr;
+};
+
+TEST_F(ObjectFramePaint, TheFilmstripShowsTheFrameUnderEachCell) {
+  ProjektInfo* media = Video();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000 * 4);
+  const SampleInfoView view = View(200, 30, 48000 * 4);
+  gditest::Surface s(200, 30, RGB(255, 255, 255));
+  ASSERT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1), 0);
+  // Cells of round(2 × 30) + 1 = 61 pixels: three whole and a fourth cut
+  // by the right edge.
+  ASSERT_EQ(reader_->asked.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    // The media time under the cell's left edge, read within one frame.
+    const int64_t ms = static_cast<int64_t>(61) * i * 48000 * 4 / 200 / 48 + 1;
+    EXPECT_LE(std::llabs(reader_->asked[i] - ms), 40);
+    const int64_t frame = (reader_->asked[i] + 1) * 25 / 1000;
+    const int x = std::min(61 * i + 30, 198);
+    EXPECT_EQ(GetBValue(s(x, 15)), BlueOf(frame));
+    EXPECT_EQ(GetGValue(s(x, 15)), 0x80);
+  }
+}
+
+TEST_F(ObjectFramePaint, OnePictureModeAndOnePositionPaintOneCell) {
+  ProjektInfo* media = Video();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000 * 4);
+  ViewServiceSlot().Update([](ViewServices& v) { v.viewModeFlags = [](int32_t) -> uint64_t { return 0x100; }; });
+  const SampleInfoView view = View(200, 30, 48000 * 4);
+  RECT cell{};
+  ASSERT_TRUE(CalcObjectFrameRect(&cell, media, movie, &view, o, nullptr));
+  EXPECT_EQ(cell.right - cell.left, 60);  // the media's 2:1
+  EXPECT_EQ(cell.bottom - cell.top, 30);
+  EXPECT_EQ(cell.left, (200 - (cell.right - cell.left)) / 2);  // fitted into the middle
+  gditest::Surface s(200, 30, RGB(255, 255, 255));
+  ASSERT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1), 0);
+  EXPECT_EQ(reader_->asked.size(), 1u);
+  // One position: a single cell reaching the right edge.
+  ViewServiceSlot().Exchange(savedViews_);
+  reader_->asked.clear();
+  gditest::Surface t(120, 30, RGB(255, 255, 255));
+  ASSERT_EQ(PaintVideoObjectFrames(t.dc, media, &view, 48000, 0, 0, 120, 30, o, movie, 30, nullptr, nullptr, 1), 0);
+  EXPECT_EQ(reader_->asked.size(), 1u);
+  EXPECT_EQ(GetGValue(t(119, 15)), 0x80);
+}
+
+TEST_F(ObjectFramePaint, AWaitingClickStopsTheStripAndStaysQueued) {
+  ProjektInfo* media = Video();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000 * 4);
+  static const MSG* pending = nullptr;
+  static MSG kept{};
+  pending = nullptr;
+  ObjectPaintServiceSlot().Update([](ObjectPaintServices& p) {
+    p.isPaintAbortMessage = [](PlayListEntry*, const MSG* m) { return m->message == WM_LBUTTONDOWN; };
+    p.setPendingAbort = [](PlayListEntry*, const MSG* m) {
+      kept = *m;
+      pending = &kept;
+    };
+  });
+  ASSERT_TRUE(PostMessage(nullptr, WM_USER + 7, 0, 0));  // removed without dispatch
+  ASSERT_TRUE(PostMessage(nullptr, WM_LBUTTONDOWN, 1, 2));
+  const SampleInfoView view = View(200, 30, 48000 * 4);
+  gditest::Surface s(200, 30, RGB(255, 255, 255));
+  EXPECT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1),
+            PAINT_OBJECT_ABORTED);
+  EXPECT_EQ(reader_->asked.size(), 1u);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(pending->wParam, 1u);
+  MSG m{};
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(ObjectFramePaint, AnArrivingFrameMarksTheObjectsThatShowIt) {
+  ProjektInfo* media = Video();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000);  // the first second
+  static int redraws = 0;
+  redraws = 0;
+  ObjectPaintServiceSlot().Update(
+      [](ObjectPaintServices& p) { p.redrawVisibleTracks = [](ProjektInfo*) { ++redraws; }; });
+  auto* callback = new CThreadeGetFramePaintStuffCB(movie);
+  BITMAPINFOHEADER* bitmap = CreateLpbi(4, 4, 24, MEMTYPE_VIDEO_CACHE);
+  EXPECT_EQ(callback->OnFrame(nullptr, reader_, 0), E_POINTER);
+  EXPECT_EQ(callback->OnFrame(bitmap, reader_, 2500), 0);  // outside the object
+  EXPECT_FALSE(o->ple_ViewFlags & PLEV_REDRAW);
+  EXPECT_EQ(callback->OnFrame(bitmap, reader_, 500), 0);
+  EXPECT_TRUE(o->ple_ViewFlags & PLEV_REDRAW);
+  EXPECT_EQ(redraws, 2);
+  callback->Release();
+  ProjektInfo gone{};
+  auto* stale = new CThreadeGetFramePaintStuffCB(&gone);
+  EXPECT_EQ(stale->OnFrame(bitmap, reader_, 500), E_INVALIDARG);
+  stale->Release();
+  FreeLpbiBlock(bitmap, MEMTYPE_VIDEO_CACHE);
+}
+
+}  // namespace
