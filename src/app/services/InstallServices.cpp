@@ -12,6 +12,7 @@
 #include "app/menus/KeyboardShortcuts.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
+#include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
@@ -19,6 +20,7 @@
 #include "model/objects/ArrangementRegistration.h"
 #include "project/load/ProjectFiles.h"
 #include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -47,6 +49,13 @@ void InstallShellSettingsServices() {
   LegacyMenuServices menus = GetLegacyMenuServices();
   menus.setMenuTextShortcuts = SetMenuTextShortcuts;
   SetLegacyMenuServices(menus);
+  // The quadrangle tracker keeps an aspect ratio with the engine's fitting:
+  // grown to the ratio, left and top kept.
+  QuadrangleTrackerServices tracker;
+  tracker.fitRectToAspectRatio = [](const RECT& rect, double aspect) {
+    return FitRectToAspectRatio(rect, aspect, FIT_COVER | FIT_LEFT | FIT_TOP);
+  };
+  SetQuadrangleTrackerServices(tracker);
 }
 
 }  // namespace

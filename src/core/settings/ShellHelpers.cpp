@@ -153,3 +153,10 @@ void ShowFileNotLoadedMessage(const char* path) {
 }
 
 void LogTextLine(const char* text) { LogPrintfAtCurrentLevel("%s\n", text ? text : ""); }
+
+bool OpenWebAddress(const char* address) {
+  if (!address) return false;
+  auto scheme = [address](const char* prefix) { return strncasecmp(address, prefix, std::strlen(prefix)) == 0; };
+  if (!scheme("http://") && !scheme("https://") && !scheme("mailto:")) return false;
+  return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWMAXIMIZED)) > 32;
+}

@@ -64,3 +64,8 @@ DWORD GetFolderAttributes(const char* path);
 void ShowFileNotLoadedMessage(const char* path);
 // The text and a line break, to the program log.
 void LogTextLine(const char* text);
+
+// Opens a web or mail address (http, https, mailto) maximised with the
+// desktop's program for it; any other text (a file, a program, another
+// scheme) is refused and never handed on. True when the opener started.
+bool OpenWebAddress(const char* address);

@@ -117,33 +117,3 @@ HACCEL LoadAccelerators(HINSTANCE /*instance*/, LPCSTR name) {
   all << f.rdbuf();
   return JxParseAccelerators(all.str(), nullptr);
 }
-
-SHORT VkKeyScan(char ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  if (c >= 'a' && c <= 'z') return static_cast<SHORT>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return static_cast<SHORT>(0x100 | c);
-  if (c >= '0' && c <= '9') return static_cast<SHORT>(c);
-  // The US layout's other printing keys: unshifted and shifted character.
-  struct Key {
-    BYTE vk;
-    char plain, shifted;
-  };
-  static const Key keys[] = {{0xC0, '`', '~'}, {0xBD, '-', '_'}, {0xBB, '=', '+'}, {0xDB, '[', '{'},
-                             {0xDD, ']', '}'}, {0xDC, '\\', '|'}, {0xBA, ';', ':'}, {0xDE, '\'', '"'},
-                             {0xBC, ',', '<'}, {0xBE, '.', '>'}, {0xBF, '/', '?'}};
-  for (const Key& k : keys) {
-    if (c == static_cast<unsigned char>(k.plain)) return k.vk;
-    if (c == static_cast<unsigned char>(k.shifted)) return static_cast<SHORT>(0x100 | k.vk);
-  }
-  static const char shiftedDigits[] = ")!@#$%^&*(";
-  for (int d = 0; d < 10; ++d)
-    if (c == static_cast<unsigned char>(shiftedDigits[d])) return static_cast<SHORT>(0x100 | ('0' + d));
-  switch (c) {
-    case ' ': return VK_SPACE;
-    case '\t': return VK_TAB;
-    case '\r': return VK_RETURN;
-    case '\b': return VK_BACK;
-    case 27: return VK_ESCAPE;
-    default: return -1;
-  }
-}

@@ -34,6 +34,8 @@ struct EditState : ControlCore {
   bool wantsScroll = false;  // made with WS_VSCROLL
   bool wantsHScroll = false;  // made with WS_HSCROLL
   bool syncingScroll = false;
+  bool hasFormatRect = false;  // EM_SETRECT narrowed where text goes
+  RECT formatRect{};
 };
 
 void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible);
@@ -49,6 +51,7 @@ bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
 
 RECT FormatRect(HWND h) {
+  if (EditState* st = StateOf<EditState>(h); st && st->hasFormatRect) return st->formatRect;
   RECT r;
   GetClientRect(h, &r);
   r.left += kEditMargin;
@@ -766,6 +769,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return Multi(h) ? st->firstLine : 0;
     case EM_GETRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(h);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      st->hasFormatRect = lParam != 0;
+      if (lParam) st->formatRect = *reinterpret_cast<const RECT*>(lParam);
+      if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case EM_GETLINECOUNT:
     case EM_LINEINDEX:

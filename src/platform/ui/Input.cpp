@@ -1,6 +1,7 @@
 // Mouse and keyboard input: hit-testing down the window tree (regions,
 // WM_NCHITTEST, HTTRANSPARENT), click activation, capture, double clicks,
 // leave tracking, key state, and TranslateMessage's characters.
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiTest.h"
 
@@ -311,6 +312,14 @@ HWND HitTestWindow(POINT screen, LRESULT* hit) {
 }
 
 }  // namespace jxui
+
+// The layout's own mapping, the one typed text goes through.
+SHORT VkKeyScan(char ch) {
+  int vk = 0;
+  bool shift = false;
+  if (!jxui::KeyForChar(static_cast<unsigned char>(ch), &vk, &shift)) return -1;
+  return static_cast<SHORT>((shift ? 0x100 : 0) | (vk & 0xFF));
+}
 
 
 void JxInputMouseMove(POINT screen) { jxui::RouteMouse(screen, WM_MOUSEMOVE, 0); }

@@ -3,6 +3,7 @@
 #include "core/files/Drives.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
+#include "platform/win/Shell.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,19 @@ class ShellHelpersTest : public testing::Test {
 
   ShellHelperServices previous_;
 };
+
+TEST(OpenWebAddress, OnlyWebAndMailAddressesAreHandedToTheOpener) {
+  std::string before = JxSetShellOpener("/bin/true");
+  for (const char* address : {"https://example.org/help", "HTTP://example.org", "mailto:help@example.org"})
+    EXPECT_TRUE(OpenWebAddress(address)) << address;
+  std::filesystem::path local = jxtest::HomeDir() / "notes.txt";
+  jxtest::WriteFileText(local, "x");
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.org", "/bin/sh", "",
+                              "httpx://example.org", local.c_str()})
+    EXPECT_FALSE(OpenWebAddress(address)) << address;
+  EXPECT_FALSE(OpenWebAddress(nullptr));
+  JxSetShellOpener(before.c_str());
+}
 
 }  // namespace
 

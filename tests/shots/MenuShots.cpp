@@ -1,0 +1,130 @@
+// Shots of the older skinned menu, the time-code edit and the quadrangle
+// tracker: the File menu open with a command highlighted, time-code edits in
+// three formats, a tracker over a picture.
+#include "Shots.h"
+
+#include "gui/legacy/menu/TW_Menu.h"
+#include "gui/legacy/timecode/CSmpteEdit.h"
+#include "gui/legacy/tracker/CQuadrangleTracker.h"
+#include "platform/ui/Input.h"
+
+#include <deque>
+#include <memory>
+
+namespace shots {
+namespace {
+
+constexpr COLORREF kDialogBack = RGB(40, 44, 54);
+
+// A window in the dialog colour that routes owner-drawn menus to its menu.
+class Stage : public CWnd {
+ public:
+  Stage(CWnd* owner, int x, int y, int w, int h) {
+    m_brush = CreateSolidBrush(kDialogBack);
+    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, x, y, w, h,
+             owner->GetSafeHwnd(), nullptr);
+  }
+  ~Stage() override {
+    if (m_hWnd) DestroyWindow();
+    DeleteObject(m_brush);
+  }
+  TW_Menu* menu = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = 0;
+    if (menu && menu->OnOwnerMessage(message, wParam, lParam, &r)) return r;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  HBRUSH m_brush;
+};
+
+void MenuShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 40, 40, 300, 60);
+  TW_Menu menu;
+  menu.LoadColors();
+  menu.BuildFromResource(979, 0, TWM_DEFAULTFLAGS);
+  menu.SetFontSizes(11, 11);
+  stage.menu = &menu;
+  std::deque<std::function<void(HWND)>> steps;
+  steps.push_back([&](HWND popup) {
+    RECT r{};
+    GetClientRect(popup, &r);
+    // The second command, under the first separator's neighbour.
+    POINT p{40, 0};
+    RECT item{};
+    if (menu.GetItemRect(57601, &item)) p.y = (item.top + item.bottom) / 2;
+    ClientToScreen(popup, &p);
+    JxInputMouseMove(p);
+  });
+  steps.push_back([&](HWND popup) {
+    UpdateWindow(popup);
+    run.Grab(popup);
+  });
+  JxOnMenuIdle([&](HWND popup) {
+    if (steps.empty()) return;
+    auto step = steps.front();
+    steps.pop_front();
+    step(popup);
+  });
+  POINT at{60, 70};
+  menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, &stage);
+  JxOnMenuIdle(nullptr);
+}
+
+void TimeCodeShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 40, 40, 240, 110);
+  static ProjectTimeInfo p25, p2997, pms;
+  p25.periods = p2997.periods = pms.periods = 48000;
+  p25.frameRate = 25.0;
+  p25.timeFormat = TIMEFORMAT_SMPTE25;
+  p2997.frameRate = 29.97;
+  p2997.timeFormat = TIMEFORMAT_SMPTE30DF;
+  pms.frameRate = 25.0;
+  pms.timeFormat = TIMEFORMAT_MILLISECONDS;
+  std::unique_ptr<CSmpteEdit> edits[3];
+  const ProjectTimeInfo* projects[3] = {&p25, &p2997, &pms};
+  const int64_t values[3] = {83 * 48000 + 12 * 1920, 3600 * 48000 + 25 * 48000, 12345 * 48};
+  for (int i = 0; i < 3; ++i) {
+    edits[i] = std::make_unique<CSmpteEdit>();
+    edits[i]->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{20, 15 + i * 30, 220, 37 + i * 30}, &stage,
+                     static_cast<UINT>(100 + i));
+    edits[i]->SetColors(RGB(24, 26, 34), RGB(224, 228, 236), RGB(24, 26, 34), RGB(224, 228, 236));
+    edits[i]->Init(projects[i], values[i], 0, nullptr);
+  }
+  JxPumpMessages();
+  run.Grab(stage.GetSafeHwnd());
+}
+
+void TrackerShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 40, 40, 320, 240);
+  CWnd target;
+  HBRUSH back = CreateSolidBrush(RGB(70, 90, 120));
+  target.CreateEx(0, AfxRegisterWndClass(0, nullptr, back), "picture", WS_CHILD | WS_VISIBLE, 10, 10, 300, 220,
+                  stage.GetSafeHwnd(), nullptr);
+  CQuadrangleTracker tracker(&target);
+  tracker.SetColors(RGB(0x33, 0x86, 0xFF), RGB(255, 255, 255));
+  CQuadrangle q;
+  q.FromInts(60, 40, 240, 60, 260, 190, 40, 170);
+  tracker.SetPoints(q, TRUE);
+  JxPumpMessages();
+  run.Grab(stage.GetSafeHwnd());
+  target.DestroyWindow();
+  DeleteObject(back);
+}
+
+std::vector<Shot> MenuShotTable() {
+  return {
+      {"menus-owner-drawn-file-menu", "Owner-drawn File menu, a command highlighted", MenuShot},
+      {"menus-time-code-edits", "Time-code edits: SMPTE 25, 29.97 drop frame, milliseconds", TimeCodeShot},
+      {"menus-quadrangle-tracker", "Quadrangle tracker over a picture", TrackerShot},
+  };
+}
+
+}  // namespace
+
+const ShotGroup kMenuShots("52-menus", MenuShotTable);
+
+}  // namespace shots
