@@ -173,6 +173,20 @@ TEST_F(MediaRenderTest, EveryTrackOfAMediaProjectIsReadIntoItsOwnBufferAndTheFir
     }
     EXPECT_EQ(c.once, heard < 0);
   }
+  // A unit with room for one track reads that one only.
+  {
+    PlayUnit narrow;
+    ASSERT_TRUE(PrepareUnitWithoutDevice(&narrow, media, 0, kFrames, 128, PU_RESTART));
+    narrow.pu_TrackBufferLength = 128 * 4;
+    media->pi_RangeInfo.ri_Left = 0;
+    media->pi_RangeInfo.ri_Right = kFrames;
+    media->pi_PlaySwitches = 0;
+    EXPECT_EQ(nullptr, MediaTrackBuffer(&narrow, 1));
+    ASSERT_TRUE(RefreshPlaybackRange(&narrow));
+    ASSERT_EQ(1, RenderArrangementBlock(&narrow, true, -1));
+    EXPECT_EQ(TrackValue(0, 5, 0), reinterpret_cast<const int16_t*>(narrow.pu_Buffer)[10]);
+    EXPECT_EQ(0, MediaTrackBuffer(&narrow, 0)[2 * 128]);  // the next track's place is never written
+  }
   // A unit on the second track alone hears that one.
   media->pi_PlaySwitches = 0;
   media->pi_RangeInfo.ri_Left = 0;

@@ -205,6 +205,7 @@ bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t star
   unit->pu_FinalBuffer = movie ? GetMixBusBuffer() : nullptr;
   unit->pu_MixBuffer = movie ? GetTrackMixBuffer() : nullptr;
   unit->pu_TrackBuffer = movie ? GetObjectBuffer() : unit->pu_OwnBuffers.data() + bytes;
+  unit->pu_TrackBufferLength = movie ? 0 : static_cast<int32_t>(trackBytes);
   unit->pu_Project = projekt;
   unit->pu_IsFirstUnit = true;
   unit->pu_Channels = channels;

@@ -23,7 +23,12 @@ int32_t Channels(const PlayUnit* unit) { return unit->pu_Channels == 1 ? 1 : 2; 
 // project's tracks.
 int32_t TrackCount(const PlayUnit* unit) {
   const int32_t end = unit->pu_Project ? std::min(unit->pu_TrackEnd, unit->pu_Project->pi_SampleInfos) : 0;
-  return std::max(0, end - std::max(0, unit->pu_FirstTrack));
+  int32_t count = std::max(0, end - std::max(0, unit->pu_FirstTrack));
+  // Never more tracks than the unit has buffer for.
+  const int64_t perTrack = int64_t{std::max(0, unit->pu_RenderLength)} * Channels(unit) * 2;
+  if (unit->pu_TrackBufferLength > 0 && perTrack > 0)
+    count = static_cast<int32_t>(std::min<int64_t>(count, unit->pu_TrackBufferLength / perTrack));
+  return count;
 }
 
 bool Reverse(const ProjektInfo* projekt) { return projekt->pi_PlaySwitches & PLAYMODE_REVERSE; }
