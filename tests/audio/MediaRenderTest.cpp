@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/ThreeObjectMovie.h"
@@ -93,6 +94,150 @@ TEST_F(MediaRenderTest, BlocksFollowTheRangeForwardAndBackwardLoopingOrOnce) {
     EXPECT_EQ(c.once ? 1 : 0, GetAbortFlag());
     EXPECT_EQ(c.once, heard < 0);
   }
+}
+
+// Frame f of track t of the several-track file.
+int16_t TrackValue(int32_t track, int32_t frame, int32_t channel) {
+  const int32_t value = 1000 * track + frame;
+  return static_cast<int16_t>(channel == 0 ? value : -value);
+}
+
+TEST_F(MediaRenderTest, EveryTrackOfAMediaProjectIsReadIntoItsOwnBufferAndTheFirstIsHeard) {
+  constexpr int32_t kTracks = 3;
+  constexpr int32_t kFrames = 2000;
+  // One wave file a track, named as the project names them.
+  for (int32_t t = 0; t < kTracks; ++t) {
+    std::vector<int16_t> samples;
+    for (int32_t f = 0; f < kFrames; ++f)
+      for (int32_t c = 0; c < 2; ++c) samples.push_back(TrackValue(t, f, c));
+    WriteWave(folder_ / ("multi.WA" + std::to_string(t)), samples, 2);
+  }
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  const std::string dir = folder_.string() + "/";
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = kTracks;
+  params.npp_DirName = dir.c_str();
+  params.npp_FileName = "multi.HDP";
+  params.npp_SampleRate = kRate;
+  params.npp_Sample.sp_Length = kFrames;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ASSERT_TRUE(media);
+  media_.push_back(media);
+  ASSERT_EQ(kTracks, media->pi_SampleInfos);
+  InitProjectMixer(media);
+
+  struct Case {
+    const char* name;
+    int32_t left, right, block;
+    bool reverse, once;
+  } cases[] = {
+      {"forward loop shorter than a block", 300, 500, 512, false, false},
+      {"forward once", 100, 1500, 600, false, true},
+      {"backward loop", 700, 1900, 500, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    media->pi_RangeInfo.ri_Left = c.left;
+    media->pi_RangeInfo.ri_Right = c.right;
+    media->pi_PlaySwitches = (c.reverse ? PLAYMODE_REVERSE : 0) | (c.once ? PLAYMODE_ONCE : 0);
+    PlayUnit unit;
+    ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, media, c.left, c.right, c.block, PU_RESTART));
+    ASSERT_EQ(kTracks, unit.pu_TrackEnd - unit.pu_FirstTrack);
+    EXPECT_EQ(nullptr, MediaTrackBuffer(&unit, kTracks));
+    SetAbortFlag(0);
+    int32_t heard = c.reverse ? c.right : c.left - 1;
+    const int32_t blocks = 3 * (c.right - c.left) / c.block + 2;
+    for (int32_t b = 0; b < blocks; ++b) {
+      ASSERT_TRUE(RefreshPlaybackRange(&unit));
+      ASSERT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+      const auto* out = reinterpret_cast<const int16_t*>(unit.pu_Buffer);
+      for (int32_t i = 0; i < c.block; ++i) {
+        if (heard >= 0) {
+          heard += c.reverse ? -1 : 1;
+          if (heard < c.left || heard >= c.right) heard = c.once ? -1 : (c.reverse ? c.right - 1 : c.left);
+        }
+        // The track buffers hold the block in the file's order; the device
+        // hears it backwards when it plays backwards.
+        const int32_t at = c.reverse ? c.block - 1 - i : i;
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          ASSERT_EQ(heard < 0 ? 0 : TrackValue(0, heard, ch), out[2 * i + ch]) << "block " << b << " frame " << i;
+          for (int32_t t = 0; t < kTracks; ++t)
+            ASSERT_EQ(heard < 0 ? 0 : TrackValue(t, heard, ch), MediaTrackBuffer(&unit, t)[2 * at + ch])
+                << "block " << b << " frame " << i << " track " << t;
+        }
+      }
+      if (GetAbortFlag()) break;
+    }
+    EXPECT_EQ(c.once, heard < 0);
+  }
+  // A unit with room for one track reads that one only.
+  {
+    PlayUnit narrow;
+    ASSERT_TRUE(PrepareUnitWithoutDevice(&narrow, media, 0, kFrames, 128, PU_RESTART));
+    narrow.pu_TrackBufferLength = 128 * 4;
+    media->pi_RangeInfo.ri_Left = 0;
+    media->pi_RangeInfo.ri_Right = kFrames;
+    media->pi_PlaySwitches = 0;
+    EXPECT_EQ(nullptr, MediaTrackBuffer(&narrow, 1));
+    ASSERT_TRUE(RefreshPlaybackRange(&narrow));
+    ASSERT_EQ(1, RenderArrangementBlock(&narrow, true, -1));
+    EXPECT_EQ(TrackValue(0, 5, 0), reinterpret_cast<const int16_t*>(narrow.pu_Buffer)[10]);
+    EXPECT_EQ(0, MediaTrackBuffer(&narrow, 0)[2 * 128]);  // the next track's place is never written
+  }
+  // A unit on the second track alone hears that one.
+  media->pi_PlaySwitches = 0;
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = kFrames;
+  PlayUnit second;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&second, media, 0, kFrames, 256, PU_RESTART));
+  second.pu_FirstTrack = 1;
+  second.pu_TrackEnd = 2;
+  ASSERT_TRUE(RefreshPlaybackRange(&second));
+  ASSERT_EQ(1, RenderArrangementBlock(&second, true, -1));
+  const auto* out = reinterpret_cast<const int16_t*>(second.pu_Buffer);
+  for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(TrackValue(1, i, 0), out[2 * i]) << i;
+  FreeProjectMixer(media);
+}
+
+std::vector<std::pair<int32_t, int32_t>> relocations;
+
+TEST_F(MediaRenderTest, TheMidiOutputFollowsEveryLoopAndRestart) {
+  AudioServices services;
+  services.relocateMidiOutput = [](ProjektInfo*, int32_t from, int32_t to) { relocations.emplace_back(from, to); };
+  SetAudioServices(services);
+  using Moves = std::vector<std::pair<int32_t, int32_t>>;
+  // A media file looping [100, 1100) in blocks of 384: a restart, then a
+  // jump back at every pass over the end.
+  ProjektInfo* media = NewFile(2);
+  ASSERT_TRUE(media);
+  media->pi_RangeInfo.ri_Left = 100;
+  media->pi_RangeInfo.ri_Right = 1100;
+  media->pi_PlaySwitches = 0;
+  PlayUnit unit;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, media, 100, 1100, 384, PU_RESTART));
+  relocations.clear();
+  for (int32_t b = 0; b < 6; ++b) {  // 2304 frames: two passes over the end
+    ASSERT_TRUE(RefreshPlaybackRange(&unit));
+    ASSERT_EQ(1, RenderArrangementBlock(&unit, true, -1));
+  }
+  EXPECT_EQ((Moves{{100, 100}, {1100, 100}, {1100, 100}}), relocations);
+  FreeProjectMixer(media);
+  media_.pop_back();
+  DeleteProjekt(media);
+
+  // A movie looping [0, 5000) in blocks of 3000.
+  BuildMovie();
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = 5000;
+  PlayUnit movieUnit;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&movieUnit, movie_, 0, 5000, 3000, 0));
+  movieUnit.pu_ProjectFlags = 0;  // looping
+  relocations.clear();
+  for (int32_t b = 0; b < 4; ++b) ASSERT_EQ(1, RenderArrangementBlock(&movieUnit, false, -1));  // 12000 frames
+  EXPECT_EQ((Moves{{5000, 0}, {5000, 0}}), relocations);
 }
 
 TEST_F(MediaRenderTest, AMediaProjectWithoutMixerOrAnUnreadableFileFailsTheBlock) {

@@ -5,6 +5,7 @@ int32_t ClipCountLeft = 0;
 int32_t ClipCountRight = 0;
 int32_t ClipCount = 0;
 double PlaybackRate = 1.0;
+uint32_t AudioOptionFlags = 0;
 
 namespace {
 thread_local uint32_t ditherState = 1;

@@ -25,6 +25,13 @@ extern int32_t ClipCount;
 // without queuing them.
 extern double PlaybackRate;
 
+// The program-wide audio option word. Bits read here: inputs are followed
+// while playing (each block advances the input rings of record-armed
+// tracks), and a recording loaded into the movie is imported with its tempo.
+extern uint32_t AudioOptionFlags;
+constexpr uint32_t AUDIO_OPTION_FOLLOW_INPUTS = 0x8;
+constexpr uint32_t AUDIO_OPTION_IMPORT_WITH_TEMPO = 0x10000000;
+
 // How long an object whose effect chain still sounds after its end keeps
 // being rendered.
 constexpr int32_t EffectTailSamples = 220500;

@@ -59,6 +59,32 @@ bool AudioAbortRequested() {
   return services.abortRequested && services.abortRequested();
 }
 
+bool AudioHasMasterInputChain(ProjektInfo* projekt) {
+  const AudioServices& services = GetAudioServices();
+  return services.hasMasterInputChain && services.runMasterInputChain && services.hasMasterInputChain(projekt);
+}
+
+int32_t AudioRunMasterInputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
+                                 MasterFillRequest* fill) {
+  const AudioServices& services = GetAudioServices();
+  return services.runMasterInputChain ? services.runMasterInputChain(projekt, format, bus, bytes, fill) : -1;
+}
+
+bool AudioRunMasterOutputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) {
+  const AudioServices& services = GetAudioServices();
+  return services.runMasterOutputChain && services.runMasterOutputChain(projekt, format, bus, bytes);
+}
+
+void AudioRelocateMidiOutput(ProjektInfo* projekt, int32_t from, int32_t to) {
+  const AudioServices& services = GetAudioServices();
+  if (services.relocateMidiOutput) services.relocateMidiOutput(projekt, from, to);
+}
+
+AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track) {
+  const AudioServices& services = GetAudioServices();
+  return services.inputRingOfTrack ? services.inputRingOfTrack(projekt, track) : nullptr;
+}
+
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path) {
   const AudioServices& services = GetAudioServices();
   if (!path || !services.showFileDialog) return false;

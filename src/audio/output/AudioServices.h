@@ -11,6 +11,8 @@
 
 struct ProjektInfo;
 struct SampleInfo;
+struct AudioInputRing;
+struct MasterFillRequest;
 
 struct AudioServices {
   // Free bytes on the file system that holds `path`; -1 when unknown.
@@ -29,6 +31,22 @@ struct AudioServices {
   bool (*confirmOverwrite)(const char* path) = nullptr;
   // The user asked to stop a long render (Escape).
   bool (*abortRequested)() = nullptr;
+  // The input ring of the recording device a track records from; null when
+  // it has none.
+  AudioInputRing* (*inputRingOfTrack)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
+  // The movie's first master chain (MasterChains.h): whether it has one,
+  // and one block through it into `bus` (`bytes` bytes in chain format
+  // `format`), its input pulled through `fill`. Below 0: the chain failed
+  // and was stopped.
+  bool (*hasMasterInputChain)(ProjektInfo* projekt) = nullptr;
+  int32_t (*runMasterInputChain)(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
+                                 MasterFillRequest* fill) = nullptr;
+  // The second master chain over the finished bus, in place; false when the
+  // movie has none.
+  bool (*runMasterOutputChain)(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) = nullptr;
+  // The MIDI output of the project stops at `from` and goes on from `to`
+  // (a loop or a restart of the play range).
+  void (*relocateMidiOutput)(ProjektInfo* projekt, int32_t from, int32_t to) = nullptr;
   // The file dialog with its title and filter ("Wave files (*.wav)|*.wav|
   // ..."), starting at `path`: false when cancelled, else the chosen name in
   // `path`.
@@ -47,4 +65,10 @@ bool AudioPositionWatcherOpen();                       // false
 bool AudioMixerShowsTrack(ProjektInfo* projekt, SampleInfo* track);  // false
 bool AudioConfirmOverwrite(const char* path);          // true: a render asked for by name may replace it
 bool AudioAbortRequested();                            // false
+bool AudioHasMasterInputChain(ProjektInfo* projekt);  // false
+int32_t AudioRunMasterInputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
+                                 MasterFillRequest* fill);  // -1
+bool AudioRunMasterOutputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes);  // false
+void AudioRelocateMidiOutput(ProjektInfo* projekt, int32_t from, int32_t to);  // nothing: no MIDI output
+AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track);  // none
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled

@@ -196,12 +196,16 @@ bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t star
   }
   const size_t bytes = static_cast<size_t>(block) * channels * 2;
   if (movie && !EnsureAudioBlockBuffers(block)) return false;
-  // The device buffer, and for a media project its track buffer behind it.
-  unit->pu_OwnBuffers.assign(movie ? bytes : 2 * bytes, 0);
+  // The device buffer, and for a media project a track buffer for each of
+  // its tracks behind it.
+  const size_t trackBytes =
+      movie ? 0 : static_cast<size_t>(MediaTrackBufferBytes(std::max(1, projekt->pi_SampleInfos), block, channels));
+  unit->pu_OwnBuffers.assign(bytes + trackBytes, 0);
   unit->pu_Buffer = unit->pu_OwnBuffers.data();
   unit->pu_FinalBuffer = movie ? GetMixBusBuffer() : nullptr;
   unit->pu_MixBuffer = movie ? GetTrackMixBuffer() : nullptr;
   unit->pu_TrackBuffer = movie ? GetObjectBuffer() : unit->pu_OwnBuffers.data() + bytes;
+  unit->pu_TrackBufferLength = movie ? 0 : static_cast<int32_t>(trackBytes);
   unit->pu_Project = projekt;
   unit->pu_IsFirstUnit = true;
   unit->pu_Channels = channels;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/output/AudioServices.h"
 #include "audio/output/ObjectRender.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/output/UnifiedOutput.h"
@@ -17,6 +18,18 @@ namespace {
 int16_t* TrackBuffer(PlayUnit* unit) { return static_cast<int16_t*>(unit->pu_TrackBuffer); }
 
 int32_t Channels(const PlayUnit* unit) { return unit->pu_Channels == 1 ? 1 : 2; }
+
+// The tracks the unit renders: from its first one to its end, within the
+// project's tracks.
+int32_t TrackCount(const PlayUnit* unit) {
+  const int32_t end = unit->pu_Project ? std::min(unit->pu_TrackEnd, unit->pu_Project->pi_SampleInfos) : 0;
+  int32_t count = std::max(0, end - std::max(0, unit->pu_FirstTrack));
+  // Never more tracks than the unit has buffer for.
+  const int64_t perTrack = int64_t{std::max(0, unit->pu_RenderLength)} * Channels(unit) * 2;
+  if (unit->pu_TrackBufferLength > 0 && perTrack > 0)
+    count = static_cast<int32_t>(std::min<int64_t>(count, unit->pu_TrackBufferLength / perTrack));
+  return count;
+}
 
 bool Reverse(const ProjektInfo* projekt) { return projekt->pi_PlaySwitches & PLAYMODE_REVERSE; }
 
@@ -38,6 +51,15 @@ void TakeRangeChange(PlayUnit* unit) {
 }
 
 }  // namespace
+
+int64_t MediaTrackBufferBytes(int32_t tracks, int32_t frames, int32_t channels) {
+  return int64_t{std::max(0, tracks)} * std::max(0, frames) * (channels == 1 ? 1 : 2) * 2;
+}
+
+int16_t* MediaTrackBuffer(PlayUnit* unit, int32_t index) {
+  if (!unit || !TrackBuffer(unit) || index < 0 || index >= std::max(1, TrackCount(unit))) return nullptr;
+  return TrackBuffer(unit) + int64_t{index} * unit->pu_RenderLength * Channels(unit);
+}
 
 bool RefreshPlaybackRange(PlayUnit* unit) {
   ProjektInfo* projekt = unit ? unit->pu_Project : nullptr;
@@ -68,7 +90,9 @@ bool RefreshPlaybackRange(PlayUnit* unit) {
   if (position >= end || position < start || PlaybackRangeChanged || (unit->pu_Flags & PU_RESTART)) {
     PlaybackRangeChanged = false;
     unit->pu_Flags &= ~PU_RESTART;
+    const int32_t old = position;
     position = forward ? start : end;
+    AudioRelocateMidiOutput(projekt, old, position);
     unit->pu_OutputPosition = position;
   }
   return end - start > 0;
@@ -85,11 +109,15 @@ int32_t ReadMediaBlock(PlayUnit* unit, int32_t frames) {
   if (frames <= 0) return 1;
   // Never past the block the buffers were made for.
   if (unit->pu_WriteOffset < 0 || unit->pu_WriteOffset + frames > unit->pu_RenderLength) return 0;
-  SampleInfo* track = GetTrackAtIndex(unit->pu_Project, unit->pu_FirstTrack);
   const int32_t channels = Channels(unit);
-  if (!ReadMediaSamples(unit, frames * channels, track, TrackBuffer(unit), int64_t{unit->pu_RenderPosition} * channels,
-                        unit->pu_WriteOffset * channels))
-    return 0;
+  const int32_t tracks = TrackCount(unit);
+  if (tracks <= 0) return 0;
+  for (int32_t i = 0; i < tracks; ++i) {
+    SampleInfo* track = GetTrackAtIndex(unit->pu_Project, unit->pu_FirstTrack + i);
+    if (!ReadMediaSamples(unit, frames * channels, track, MediaTrackBuffer(unit, i),
+                          int64_t{unit->pu_RenderPosition} * channels, unit->pu_WriteOffset * channels))
+      return 0;
+  }
   unit->pu_WriteOffset += frames;
   return 1;
 }
@@ -99,22 +127,27 @@ void ClearTrackBuffers(PlayUnit* unit, int32_t frames) {
   const int32_t from = std::clamp(unit->pu_WriteOffset, 0, unit->pu_RenderLength);
   const int32_t n = std::min(frames, unit->pu_RenderLength - from);
   const int32_t channels = Channels(unit);
-  std::memset(TrackBuffer(unit) + int64_t{from} * channels, 0, static_cast<size_t>(n) * channels * 2);
+  for (int32_t i = 0; i < std::max(1, TrackCount(unit)); ++i)
+    std::memset(MediaTrackBuffer(unit, i) + int64_t{from} * channels, 0, static_cast<size_t>(n) * channels * 2);
   unit->pu_WriteOffset += frames;
 }
 
 void RepeatTrackValuesForward(PlayUnit* unit, int32_t values, int32_t from, int32_t to) {
-  int16_t* buffer = unit ? TrackBuffer(unit) : nullptr;
   const int32_t limit = unit ? unit->pu_RenderLength * Channels(unit) : 0;
-  if (!buffer || values <= 0 || from < 0 || to <= from || to + values > limit) return;
-  for (int32_t i = 0; i < values; ++i) buffer[to + i] = buffer[from + i];
+  if (!unit || !TrackBuffer(unit) || values <= 0 || from < 0 || to <= from || to + values > limit) return;
+  for (int32_t t = 0; t < std::max(1, TrackCount(unit)); ++t) {
+    int16_t* buffer = MediaTrackBuffer(unit, t);
+    for (int32_t i = 0; i < values; ++i) buffer[to + i] = buffer[from + i];
+  }
 }
 
 void RepeatTrackValuesBackward(PlayUnit* unit, int32_t values, int32_t from, int32_t to) {
-  int16_t* buffer = unit ? TrackBuffer(unit) : nullptr;
   const int32_t limit = unit ? unit->pu_RenderLength * Channels(unit) : 0;
-  if (!buffer || values <= 0 || to < 0 || from <= to || from + values > limit) return;
-  for (int32_t i = values - 1; i >= 0; --i) buffer[to + i] = buffer[from + i];
+  if (!unit || !TrackBuffer(unit) || values <= 0 || to < 0 || from <= to || from + values > limit) return;
+  for (int32_t t = 0; t < std::max(1, TrackCount(unit)); ++t) {
+    int16_t* buffer = MediaTrackBuffer(unit, t);
+    for (int32_t i = values - 1; i >= 0; --i) buffer[to + i] = buffer[from + i];
+  }
 }
 
 void ShiftBlockDown(PlayUnit* unit, ProjektInfo* /*projekt*/, int32_t shiftBits) {
@@ -151,6 +184,7 @@ int32_t FillMediaForward(PlayUnit* unit) {
     return 1;
   }
   const int32_t start = unit->pu_RangeStart;
+  AudioRelocateMidiOutput(projekt, unit->pu_RangeEnd, start);
   unit->pu_OutputPosition = start;
   if (remaining / loop >= 1) {
     // A loop shorter than what is left is read once and repeated.
@@ -197,6 +231,7 @@ int32_t FillMediaBackward(PlayUnit* unit) {
     return 1;
   }
   const int32_t end = unit->pu_RangeEnd;
+  AudioRelocateMidiOutput(projekt, unit->pu_RangeStart, end);
   unit->pu_OutputPosition = end;
   if (remaining / loop >= 1) {
     if (!ReadAt(unit, unit->pu_RangeStart, loop, remaining - loop)) return 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "audio/output/AudioEngine.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "core/log/Logger.h"
@@ -78,7 +79,8 @@ void LoadIntoMovie(const std::string& path, int32_t position, int32_t frames, in
   ProjektInfo* movie = shell::GetActiveProjekt();
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
   const int32_t track = GetTargetTrackForFile(movie, path.c_str());
-  if (ImportMediaFile(media, track, position, movie, INSERT_REDRAW, 0, IMPORT_POSITION_GIVEN | 0x1000))
+  const uint32_t importFlags = (AudioOptionFlags & AUDIO_OPTION_IMPORT_WITH_TEMPO) ? 0x9000 : 0x1000;
+  if (ImportMediaFile(media, track, position, movie, INSERT_REDRAW, 0, IMPORT_POSITION_GIVEN | importFlags))
     CreateUndoProjekt(movie);
 }
 

@@ -1,15 +1,19 @@
 #include "audio/output/UnifiedOutput.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "audio/output/AudioEngine.h"
 #include "audio/output/AudioServices.h"
+#include "audio/output/InputRing.h"
+#include "audio/output/MasterChains.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/output/RenderRequest.h"
 #include "audio/output/SampleFormats.h"
 #include "audio/output/TrackMixing.h"
 #include "audio/playback/PlayUnit.h"
+#include "core/log/Logger.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 
@@ -114,9 +118,51 @@ bool RefreshUnifiedRange(PlayUnit* unit, UnifiedRenderRequest* request) {
 int32_t PrepareDeviceBuffer(PlayUnit* unit, UnifiedRenderRequest* request, void* bus, void* trackMix,
                             void* objectBuffer, int32_t position, int32_t frames, int32_t offset, int32_t meterIndex) {
   if (!unit || !request) return 0;
-  // The movie's master effect chains come with the audio effect framework;
-  // without them the tracks are mixed directly.
-  return MixAllTracks(unit, request, bus, trackMix, objectBuffer, position, frames, offset, meterIndex);
+  ProjektInfo* projekt = request->urr_Projekt;
+  if (!AudioHasMasterInputChain(projekt))
+    return MixAllTracks(unit, request, bus, trackMix, objectBuffer, position, frames, offset, meterIndex);
+  // The first master chain takes the block and pulls the tracks itself.
+  MasterFillOwner owner{unit, request, trackMix, objectBuffer, meterIndex, request->urr_Rate > 0};
+  const int32_t format = FloatEngine() ? CHAIN_FORMAT_FLOAT_STEREO : CHAIN_FORMAT_INT16_STEREO;
+  const int32_t frameBytes = FloatEngine() ? 8 : 4;
+  MasterFillRequest fill{0, &owner, format, nullptr, 0, position};
+  auto* destination = static_cast<uint8_t*>(bus) + int64_t{offset} * frameBytes;
+  if (AudioRunMasterInputChain(projekt, format, destination, frames * frameBytes, &fill) < 0) {
+    TraceLog("%s(%ld) PrepareDeviceBuffer: the master chain failed\n", "Unioutp", static_cast<long>(__LINE__));
+    return 0;
+  }
+  return 1;
+}
+
+int32_t MasterChainFill(MasterFillRequest* fill) {
+  if (!fill || fill->mfr_Kind != 0 || !fill->mfr_Owner) return 0;
+  int32_t frameBytes = 0;
+  if (fill->mfr_Format == CHAIN_FORMAT_INT16_STEREO) frameBytes = 4;
+  else if (fill->mfr_Format == CHAIN_FORMAT_FLOAT_STEREO) frameBytes = 8;
+  else return -1;
+  const MasterFillOwner& owner = *fill->mfr_Owner;
+  PlayUnit* unit = owner.mfo_Unit;
+  if (!unit || !fill->mfr_Destination || fill->mfr_Bytes < 0) return 0;
+  auto* destination = static_cast<uint8_t*>(fill->mfr_Destination);
+  std::memset(destination, 0, static_cast<size_t>(fill->mfr_Bytes));
+  // The track buffers hold one device buffer of frames.
+  const int32_t perFrame = std::max(1, unit->pu_Channels * unit->pu_BytesPerSample);
+  const int32_t chunkLimit = std::max(1, unit->pu_BufferLength / perFrame);
+  int32_t left = fill->mfr_Bytes / frameBytes;
+  int32_t position = fill->mfr_Position;
+  while (left > 0) {
+    const int32_t chunk = std::min(left, chunkLimit);
+    if (!MixAllTracks(unit, owner.mfo_Request, destination, owner.mfo_TrackMix, owner.mfo_ObjectBuffer, position,
+                      chunk, 0, owner.mfo_MeterIndex))
+      return 0;
+    if (!owner.mfo_Forward)
+      ReverseSampleBlock(frameBytes == 8 ? OUTPUT_FORMAT_INT32 : OUTPUT_FORMAT_INT16, destination, 2 * chunk, 2);
+    destination += int64_t{chunk} * frameBytes;
+    position += chunk;
+    left -= chunk;
+  }
+  fill->mfr_Position = position;
+  return 1;
 }
 
 namespace {
@@ -176,6 +222,7 @@ int32_t FillBlockForward(PlayUnit* unit, UnifiedRenderRequest* request, void* bu
     }
     // Loop: the rest of the block repeats the range from its start.
     const int32_t s = request->urr_PlayStart;
+    AudioRelocateMidiOutput(request->urr_Projekt, request->urr_PlayEnd, s);
     const int32_t loop = request->urr_PlayEnd - s;
     const int32_t rest = frames - done;
     p = s;
@@ -259,6 +306,10 @@ int32_t RenderBlockToDevice(UnifiedRenderRequest* request, PlayUnit* unit, void*
                                                                                            : OUTPUT_FORMAT_INT16),
                          bus, 2 * frames, 2);
   }
+  // The second master chain runs over every finished block.
+  if (result)
+    AudioRunMasterOutputChain(request->urr_Projekt, floatBusUsed ? CHAIN_FORMAT_FLOAT_STEREO : CHAIN_FORMAT_INT16_STEREO,
+                              bus, frames * (floatBusUsed ? 8 : 4));
   if (result && floatBusUsed) ConvertBusToDevice(request, deviceBuffer, bus, frames);
   return result;
 }
@@ -286,6 +337,7 @@ int32_t RenderUnifiedBlock(PlayUnit* unit, int32_t meterIndex) {
   request.urr_OutputFormat = unit->pu_OutputFormat;
   request.urr_OutputDevice = unit->pu_DeviceID;
   if (meterIndex >= 0 && meterIndex < kPeakSlots) master->mm_PeakLeft[meterIndex] = master->mm_PeakRight[meterIndex] = 0;
+  AdvanceInputRings(unit, projekt);
   if (!RenderBlockToDevice(&request, unit, unit->pu_Buffer, unit->pu_FinalBuffer, unit->pu_MixBuffer,
                            unit->pu_TrackBuffer, unit->pu_RenderLength, meterIndex))
     return 0;
