@@ -78,12 +78,15 @@ TEST_F(PlaybackTest, BufferCountsAndSizesPerOutputStyle) {
 
 TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
   ASSERT_TRUE(ToneMovie(24000));
-  movie_->pi_RangeInfo.ri_Left = 2000;
-  movie_->pi_RangeInfo.ri_Right = 13900;
-  const std::vector<int16_t> reference = Mixdown(2000, 13900);
-  ASSERT_EQ(23800u, reference.size());
+  // The second range ends exactly with a block of either output.
+  for (int32_t right : {13900, 11600})
   for (bool directSound : {false, true}) {
     SCOPED_TRACE(directSound ? "looping output" : "wave-out");
+    SCOPED_TRACE(right);
+    movie_->pi_RangeInfo.ri_Left = 2000;
+    movie_->pi_RangeInfo.ri_Right = right;
+    const std::vector<int16_t> reference = Mixdown(2000, right);
+    ASSERT_EQ(2u * (right - 2000), reference.size());
     Record() = PlaybackRecord{};
     SmallBuffers(4800, 4);
     if (directSound) EnableDirectSoundOutput(); else EnableWaveOutOutput();

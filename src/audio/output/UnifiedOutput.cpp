@@ -197,6 +197,11 @@ int32_t FillBlockForward(PlayUnit* unit, UnifiedRenderRequest* request, void* bu
       QueuePlayPositions(unit, p, static_cast<int32_t>((frames - done) * tempo));
       p += static_cast<int32_t>((frames - done) * tempo);
       result = 2;
+      // A range that ends exactly with the block ends here: the next block
+      // would find the position at the end and start the range again.
+      if (left == frames - done && !(unit->pu_ProjectFlags & (PLAYMODE_AROUND | PLAYMODE_RANGE_CHANGED)) &&
+          (unit->pu_ProjectFlags & PLAYMODE_ENDING))
+        unit->pu_EndState = 1;
       break;
     }
     if (left > 0) {
