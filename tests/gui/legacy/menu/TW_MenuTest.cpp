@@ -63,6 +63,8 @@ class TW_MenuTest : public LegacyControlTest {
     SetLegacyMenuServices(before);
     JxSetMenuResourceFolder({});
     JxSetStringTableFolder({});
+    // The tests' menus are gone by now: the owner must not route to them.
+    owner.menu = nullptr;
     owner.DestroyWindow();
     LegacyControlTest::TearDown();
   }
