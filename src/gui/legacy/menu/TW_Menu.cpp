@@ -266,16 +266,25 @@ bool TW_Menu::FillFrom(HMENU source, int depth, bool filtered) {
   return gotCommand;
 }
 
-BOOL TW_Menu::BuildFromResource(UINT menuId, UINT /*reserved*/, UINT flags) {
+// Both builders start alike: flags, font and the menu's first popup, loaded
+// once. Null with *done set means there is nothing to build.
+HMENU TW_Menu::BeginBuild(UINT menuId, UINT flags, bool* done) {
   m_nBuildFlags = flags ? flags : TWM_DEFAULTFLAGS;
   SetDefaultFont();
   m_nMenuId = menuId;
-  if (m_nBuildFlags & TWM_NOBUILD) return TRUE;
+  *done = (m_nBuildFlags & TWM_NOBUILD) != 0;
+  if (*done) return nullptr;
   if (!m_hResource) {
     m_hResource = LoadMenu(nullptr, MAKEINTRESOURCE(menuId));
     m_bOwnsResource = true;
   }
-  HMENU first = m_hResource ? ::GetSubMenu(m_hResource, 0) : nullptr;
+  return m_hResource ? ::GetSubMenu(m_hResource, 0) : nullptr;
+}
+
+BOOL TW_Menu::BuildFromResource(UINT menuId, UINT /*reserved*/, UINT flags) {
+  bool done = false;
+  HMENU first = BeginBuild(menuId, flags, &done);
+  if (done) return TRUE;
   if (!first) return FALSE;
   FillFrom(first, 1, true);
   TrimSeparators(menuId != 422 && menuId != 5744);
@@ -283,15 +292,9 @@ BOOL TW_Menu::BuildFromResource(UINT menuId, UINT /*reserved*/, UINT flags) {
 }
 
 BOOL TW_Menu::BuildFromResourceSimple(UINT menuId, UINT /*reserved*/, UINT flags) {
-  m_nBuildFlags = flags ? flags : TWM_DEFAULTFLAGS;
-  SetDefaultFont();
-  m_nMenuId = menuId;
-  if (m_nBuildFlags & TWM_NOBUILD) return TRUE;
-  if (!m_hResource) {
-    m_hResource = LoadMenu(nullptr, MAKEINTRESOURCE(menuId));
-    m_bOwnsResource = true;
-  }
-  HMENU first = m_hResource ? ::GetSubMenu(m_hResource, 0) : nullptr;
+  bool done = false;
+  HMENU first = BeginBuild(menuId, flags, &done);
+  if (done) return TRUE;
   if (!first) return FALSE;
   // Top-level commands are filtered; a popup with an offered command is kept
   // whole, as the resource has it.

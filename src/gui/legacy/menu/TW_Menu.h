@@ -64,6 +64,7 @@ class TW_Menu : public CMenu {
   TW_Menu* FindMenu(HMENU menu);
 
  private:
+  HMENU BeginBuild(UINT menuId, UINT flags, bool* done);
   void SetDefaultFont();
   void Measure(const std::string& text);
   void MeasureAgain();
