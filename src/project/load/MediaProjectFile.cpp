@@ -311,6 +311,9 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
   CChunkReader fields(staged.fields);
   ReadRecordFields(fields, ProjektFieldLayout(), projekt);
   projekt->pi_Type = PROJEKT_MEDIA;
+  // A project made from a file stands in the program's list; the keep bit marks a
+  // movie's sub-project that no list holds, so closing would free it still linked.
+  projekt->pi_Flags2 &= ~PF2_KEEP;
   projekt->pi_CreateFlags = createFlags;
   projekt->pi_Size = size;
   CopyProjectText(projekt->pi_OriginalFileNameForHDP, h.names[0], kProjektPathSize);

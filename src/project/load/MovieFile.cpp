@@ -543,6 +543,7 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
   CChunkReader in(staged.fields);
   ReadRecordFields(in, ProjektFieldLayout(), movie);
   movie->pi_Type = PROJEKT_MOVIE;
+  movie->pi_Flags2 &= ~PF2_KEEP;  // a loaded movie stands in the program's list
   CopyProjectText(movie->pi_FileName, name, kProjektPathSize);
   CopyProjectText(movie->pi_DirName, folder, kProjektPathSize);
   if (!staged.piRv.empty()) {

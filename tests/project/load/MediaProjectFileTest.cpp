@@ -172,6 +172,46 @@ TEST_F(MediaProjectFileTest, HDProjectMadeFromTheDocumentedBytesLoads) {
   EXPECT_STREQ("cue", marker->mle_Name);
 }
 
+// A file that sets the keep bit (a movie's sub-project that no list holds) still
+// gives a project that stands in the program's list, so closing it unlinks it.
+TEST_F(MediaProjectFileTest, AProjectFileThatSetsTheKeepBitStillStandsInTheList) {
+  std::string wave = Path("kept.WAV");
+  jxtest::ByteWriter w;
+  size_t riff = w.BeginList("RIFF", "WAVE");
+  w.Chunk("fmt ", jxtest::ByteWriter().U16(1).U16(1).U32(44100).U32(44100 * 2).U16(2).U16(16).bytes());
+  w.Chunk("data", std::vector<uint8_t>(100 * 2, 0x22));
+  w.End(riff);
+  jxtest::WriteFileBytes(wave, w.bytes());
+  jxtest::ByteWriter p;
+  size_t form = p.BeginList("RIFF", "ZYLO");
+  jxtest::ByteWriter header(812);
+  header.TextAt(0, wave.c_str());
+  header.U32At(780, 1);
+  header.I32At(784, 1);
+  header.U32At(788, SF_FILE | SF_WAVE);
+  header.I32At(792, 44100);
+  header.U32At(796, 16);
+  header.I32At(800, 100);
+  p.Chunk("SHDP", header.bytes());
+  jxtest::ByteWriter pinf(2274);
+  pinf.I32At(120, 100);        // pi_Size
+  pinf.I32At(128, 44100);      // pi_Periods
+  pinf.U32At(112, PF2_KEEP);   // pi_Flags2
+  p.Chunk("pinf", pinf.bytes());
+  p.End(form);
+  std::string hdp = Path("kept.HDP");
+  jxtest::WriteFileBytes(hdp, p.bytes());
+
+  ProjektInfo* loaded = LoadProjectFile(hdp.c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_EQ(0u, loaded->pi_Flags2 & PF2_KEEP);
+  ASSERT_EQ(1, SampleBase->sb_ProjektCount);
+  EXPECT_EQ(&loaded->pi_MinNode, GetHead(&SampleBase->sb_ProjektList));
+  DeleteProjekt(loaded);
+  EXPECT_EQ(0, SampleBase->sb_ProjektCount);
+  EXPECT_EQ(nullptr, GetHead(&SampleBase->sb_ProjektList));
+}
+
 TEST_F(MediaProjectFileTest, MemoryProjectKeepsItsSampleData) {
   ProjektInfo* media = NewMediaProject("tape.rap", SF_MEMORY | SF_STEREO, 20000, 2);
   ASSERT_NE(nullptr, media);
