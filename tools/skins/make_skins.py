@@ -628,15 +628,18 @@ options = JXPM_OPT_INIT
 flags = JXP_DRAWPEAKMAX | JXP_BITMAP_SIZE
 placement = 0, 0, 12, 120
 
-; The progress bar of progress dialogs: a level meter lying on its side,
-; stretched to the control.
+; The progress bar of progress dialogs: a level meter lying on its side.
+; Its pictures are stretched along the bar to the control's width, so one
+; 160-pixel picture serves bars of every width.
 [JXGUIProgressBar]
 controlClass = CJX_PeakMeterCtrl
 backgroundPeakmeterDib = dib37
 ledPeakmeterDib = dib38
-options = JXPM_OPT_INIT
-flags = JXP_HORIZONTAL | JXP_NO_PROGRESS_FRAME
+options = JXPM_OPT_PREGENERIC | JXPM_OPT_INIT
+flags = JXP_HORIZONTAL | JXP_NO_PROGRESS_FRAME | JXP_GENERIC_GRAPHICS
 placement = 0, 0, 160, 10
+genericOffset = 0, 0, 0, 0
+genericType = JXP_GENERIC_DEFAULT
 
 ; Knobs ----------------------------------------------------------------------
 
@@ -907,6 +910,16 @@ options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_HIDESCROLLBARS | JXE_OPT_CREATEJXSCROLL
 textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
+scrollBarV.template = JXGUIScrollBarVertical
+scrollBarV.style = WS_VISIBLE
+
+; A rich edit in the dialog colours; its frame and own bars are cut away and
+; the skinned vertical bar stands beside its text.
+[JXGUIRichEdit]
+controlClass = CJX_RichEditCtrlEx
+options = JXRE_OPT_INIT | JXRE_OPT_BACKGROUNDCOLOR | JXRE_OPT_CREATEJXSCROLLBARS | JXRE_OPT_JXSCROLLBARV
+flags = JXRE_FLAG_USEJXSCROLLBARS
+colorBackground = 28, 32, 42
 scrollBarV.template = JXGUIScrollBarVertical
 scrollBarV.style = WS_VISIBLE
 """

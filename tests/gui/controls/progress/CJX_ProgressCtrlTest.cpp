@@ -3,6 +3,8 @@
 // come out (read back as pixels of the composited window).
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
 
+#include "core/files/ProgramFolders.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
@@ -142,6 +144,52 @@ TEST_F(ProgressTest, TheBarShowsThePositionWithinTheRange) {
   bar->SetRange32(0, 100);
   bar->SetPos(50);
   EXPECT_EQ(FilledLength(), kWidth / 2);
+}
+
+// The shipped skin's bar at widths below and above its 160-pixel pictures: each
+// row shows one colour over the lit part and one over the unlit part, up to the
+// bar's end, and the boundary lies where the position says.
+TEST(ShippedProgressBar, ThePicturesStretchToTheBarsWidth) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxDestroyThreadWindows();
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(skin, nullptr);
+  const auto* shipped = skin->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar");
+  ASSERT_NE(shipped, nullptr);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 500, 100, nullptr,
+                              nullptr));
+  const COLORREF groove = RGB(28, 32, 42);
+  struct Case {
+    int width, pos;
+  };
+  for (Case c : {Case{120, 0}, Case{120, 50}, Case{120, 100}, Case{380, 0}, Case{380, 50}, Case{380, 100}}) {
+    CJXPeakMeterTemplate t = *shipped;
+    t.dwOptions |= JXPM_OPT_CREATE;
+    t.dwStyle = WS_CHILD | WS_VISIBLE;
+    t.rcWindow = RECT{10, 10, 10 + c.width, 20};
+    CJX_ProgressCtrl bar;
+    ASSERT_TRUE(bar.ApplyControlTemplate(&parent, 900, &t)) << c.width;
+    bar.SetRange32(0, 100);
+    bar.SetPos(c.pos);
+    const QImage p = JxReadWindowPixels(bar.GetSafeHwnd(), true);
+    ASSERT_EQ(p.width(), c.width);
+    const int lit = c.width * c.pos / 100;
+    const COLORREF top = PixelAt(p, 0, 0);
+    const COLORREF litColour = PixelAt(p, 0, 5);
+    for (int x = 0; x < c.width; ++x) {
+      EXPECT_EQ(PixelAt(p, x, 0), top) << c.width << " " << c.pos << " x " << x;
+      EXPECT_EQ(PixelAt(p, x, 5), x < lit ? litColour : groove) << c.width << " " << c.pos << " x " << x;
+    }
+    if (lit > 0) EXPECT_NE(litColour, groove);
+    bar.DestroyWindow();
+  }
+  parent.DestroyWindow();
+  CWnd::DeleteTempMap();
+  JxDestroyThreadWindows();
 }
 
 }  // namespace progress_test
