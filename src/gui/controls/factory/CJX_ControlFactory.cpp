@@ -11,8 +11,10 @@
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/knob/CJX_Knob.h"
+#include "gui/controls/list/CJX_ListCtrl.h"
 #include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/pointfield/CJX_PointField.h"
 #include "gui/controls/richedit/CJX_RichEditCtrlEx.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
@@ -190,9 +192,9 @@ const JXControlClass kClasses[] = {
     Made<CJX_ListBox, CJXListBoxTemplate>(NoStyleEx(Plain("CJX_ListBox"))),
     Made<CJX_FarbTafelCtrl, CJXFarbTafelTemplate>(Swapped("CJX_FarbTafelCtrl")),
     Made<CJX_Knob, CJXKnobTemplate>(Plain("CJX_Knob")),
-    ObjectOnly("CJX_ListCtrl"),
+    ObjectOf<CJX_ListCtrl>(ObjectOnly("CJX_ListCtrl")),
     Made<CJX_PeakMeterCtrl, CJXPeakMeterTemplate>(With(Plain("CJX_PeakMeterCtrl"), &PeakMeterSettings)),
-    ObjectOnly("CJX_PointField"),
+    ObjectOf<CJX_PointField>(ObjectOnly("CJX_PointField")),
     Made<CJX_RichEditCtrlEx, CJXRichEditTemplate>(Plain("CJX_RichEditCtrlEx")),
     Made<CJX_ScrollBar, CJXScrollBarTemplate>(Plain("CJX_ScrollBar")),
     Made<CJX_SpinButtonCtrl, CJXSpinButtonTemplate>(Plain("CJX_SpinButtonCtrl")),

@@ -14,6 +14,10 @@
 #include "gui/controls/datetime/CJX_DateTimeCtrl.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/knob/CJX_Knob.h"
+#include "gui/controls/list/CJX_ListCtrl.h"
+#include "gui/controls/pointfield/CJX_PointField.h"
+#include "gui/controls/status/CJX_StatusBarCtrl.h"
+#include "gui/controls/tab/CJX_TabCtrl.h"
 #include "gui/controls/listbox/CJX_ListBox.h"
 #include "gui/controls/frame/CJX_ColorFrame.h"
 #include "gui/controls/static/CJX_Static.h"
@@ -243,6 +247,43 @@ TEST_F(DesignerLoad, FaderStartsAtFiftyOfHundredWhateverItsTemplateSays) {
   EXPECT_EQ(info.window, dialog->GetDlgItem(302)->GetSafeHwnd());
   EXPECT_EQ(info.rect.top, 10);
   EXPECT_EQ(info.rect.bottom, 130);
+}
+
+// The four classes whose windows their owners make: the skin gives each an
+// object of its class, creation succeeds, and no window appears.
+TEST_F(DesignerLoad, StatusBarsTabsListControlsAndPointFieldsGetAnObjectButNoWindow) {
+  designertest::WriteText(folder + "owned.ini", designertest::ControlTemplateText() +
+                                                    "\n[Status]\ncontrolClass = CJX_StatusBarCtrl\n"
+                                                    "\n[Report]\ncontrolClass = CJX_ListCtrl\n"
+                                                    "\n[Field]\ncontrolClass = CJX_PointField\n");
+  ASSERT_TRUE(Load("[dialog]\ncontrolTemplateFile = owned.ini\n\n"
+                   "[IDC_STATUS]\ncreate = create\ntype = CJX_StatusBarCtrl\ntemplate = Status\n"
+                   "position = 1, 1, 50, 20\nstyle = WS_CHILD\n\n"
+                   "[IDC_TAB]\ncreate = create\ntype = CJX_TabCtrl\ntemplate = Tab\n"
+                   "position = 1, 21, 50, 50\nstyle = WS_CHILD\n\n"
+                   "[IDC_REPORT]\ncreate = create\ntype = CJX_ListCtrl\ntemplate = Report\n"
+                   "position = 1, 51, 50, 80\nstyle = WS_CHILD\n\n"
+                   "[IDC_FIELD]\ncreate = create\ntype = CJX_PointField\ntemplate = Field\n"
+                   "position = 1, 81, 50, 110\nstyle = WS_CHILD\n"));
+  struct Case {
+    const char* name;
+    int index;
+    bool (*isClass)(CWnd*);
+  };
+  const Case cases[] = {
+      {"IDC_STATUS", 0, [](CWnd* w) { return dynamic_cast<CJX_StatusBarCtrl*>(w) != nullptr; }},
+      {"IDC_TAB", 1, [](CWnd* w) { return dynamic_cast<CJX_TabCtrl*>(w) != nullptr; }},
+      {"IDC_REPORT", 2, [](CWnd* w) { return dynamic_cast<CJX_ListCtrl*>(w) != nullptr; }},
+      {"IDC_FIELD", 3, [](CWnd* w) { return dynamic_cast<CJX_PointField*>(w) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    DesignerControlInfo info = Info(c.name);
+    ASSERT_NE(info.control, nullptr) << c.name;
+    EXPECT_TRUE(c.isClass(info.control)) << c.name;
+    EXPECT_EQ(info.control->GetSafeHwnd(), nullptr) << c.name;
+    EXPECT_EQ(info.window, nullptr) << c.name;
+    EXPECT_TRUE(dialog->CreateControl(c.index)) << c.name;
+  }
 }
 
 TEST_F(DesignerLoad, ClassesWithoutWindowAndWrongTemplatesGiveNoWindow) {
@@ -657,7 +698,7 @@ TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
   }
   const char* made[] = {"CJX_UniButton", "CJX_Static", "CJX_ColorFrame", "CJX_Edit", "CJX_ComboBox", "CJX_Fader",
                         "CJX_PeakMeterCtrl", "CJX_ScrollBar", "CJX_SpinButtonCtrl", "CJX_ListBox", "CJX_Knob",
-                        "CJX_DateTimeCtrl", "CJX_StatusBarCtrl", "CJX_TabCtrl"};
+                        "CJX_DateTimeCtrl", "CJX_StatusBarCtrl", "CJX_TabCtrl", "CJX_ListCtrl", "CJX_PointField"};
   for (const char* name : made) EXPECT_NE(FindControlClass(name, false)->newObject, nullptr) << name;
   EXPECT_EQ(FindControlClass("CJX_Unheard", true), nullptr);
 }
