@@ -371,6 +371,56 @@ TEST_F(ScrollBarTest, TheShippedTemplatesMakeWholeBars) {
   }
 }
 
+// While the user holds the shipped bar's thumb, positions the program sets
+// leave the thumb where the mouse put it; after the release they move it.
+TEST_F(ScrollBarTest, ProgramPositionsWaitWhileTheUserHoldsTheThumb) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  const auto* record = entry->FindTemplateRecord<CJXScrollBarTemplate>("JXGUIScrollBarVertical");
+  ASSERT_NE(record, nullptr);
+  CJXScrollBarTemplate t = *record;
+  t.dwOptions |= JXSB_OPT_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE | SBS_VERT;
+  t.rcWindow = RECT{20, 20, 34, 220};
+  bar = std::make_unique<CJX_ScrollBar>();
+  ASSERT_TRUE(bar->ApplyTemplate(&parent, 60, &t));
+  SetInfo(0, 100, 10, 0);
+  CJX_Fader* thumbTrack = bar->GetTrack();
+  ASSERT_NE(thumbTrack, nullptr);
+  const CRect thumb = thumbTrack->GetThumbRect();
+  ASSERT_GT(thumb.Height(), 0);
+
+  POINT at{thumb.CenterPoint().x, thumb.CenterPoint().y};
+  ::ClientToScreen(thumbTrack->GetSafeHwnd(), &at);
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  const POINT to{at.x, at.y + 40};
+  JxInputMouseMove(to);
+  JxPumpMessages();
+  ASSERT_TRUE(thumbTrack->IsDragging());
+  const int held = thumbTrack->GetValue();
+  const int heldTop = thumbTrack->GetThumbRect().top;
+  EXPECT_GT(heldTop, thumb.top);
+
+  // The program's positions, by both ways, while the thumb is held.
+  bar->SetScrollPos(80, TRUE);
+  SetInfo(0, 100, 10, 5);
+  JxPumpMessages();
+  EXPECT_EQ(thumbTrack->GetValue(), held);
+  EXPECT_EQ(thumbTrack->GetThumbRect().top, heldTop);
+
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_FALSE(thumbTrack->IsDragging());
+  bar->SetScrollPos(80, TRUE);
+  JxPumpMessages();
+  EXPECT_EQ(thumbTrack->GetValue(), thumbTrack->GetMaximum() - 80);
+  EXPECT_GT(thumbTrack->GetThumbRect().top, heldTop);
+}
+
 // The platform scroll bar itself, as a plain CScrollBar.
 TEST_F(ScrollBarTest, PlainBarSendsTheCodeOfThePartPressed) {
   CJX_ScrollBar plain;
