@@ -239,3 +239,19 @@ TEST_F(PlaybackTest, ATwoFilePreviewPlaysBothFilesInterleavedAndStops) {
 
 }  // namespace
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// Whoever took note of the start (the smart preview, the mixer) learns that
+// nothing plays: a start that fails after event 5 sends event 6.
+TEST_F(PlaybackTest, AStartThatFailsAfterItsAnnouncementAnnouncesTheStop) {
+  ASSERT_TRUE(ToneMovie(4800));
+  movie_->pi_Size = 0;  // nothing to play: the unit is not prepared
+  EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ((std::vector<int32_t>{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_STOPPED}), Record().events);
+}
+
+}  // namespace
+}  // namespace audiotest

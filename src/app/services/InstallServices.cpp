@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/UsageStatistics.h"
@@ -79,6 +80,7 @@ void InstallServices(unsigned providers) {
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
+  if (providers & kPlaybackServices) InstallPlaybackServices();
 }
 
 void InstallWindowServices() {

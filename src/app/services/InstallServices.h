@@ -15,7 +15,8 @@ enum ServiceProvider : unsigned {
   kPictureServices = 0x80,      // picture objects and media frames freed (and copied) with their media projects
   kShellSettingsServices = 0x100,  // the usage statistics and the layered configuration files, for the lower libraries
   kVideoEngineServices = 0x200, // the render entry, for the frame caches
-  kAllServices = 0x3FF,
+  kPlaybackServices = 0x400,    // playback and the previews: movies' mixers, play state, sound previews, smart preview
+  kAllServices = 0x7FF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

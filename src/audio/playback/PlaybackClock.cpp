@@ -7,6 +7,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "core/log/Logger.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/ui/User.h"
@@ -169,5 +170,8 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
 
 void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
   PlaybackProjektEvent(projekt, event);
+  // The smart preview learns that playback runs, or ends its preview.
+  if (event == PLAYBACK_EVENT_STARTING) SetSmartPreviewPlaybackState(true);
+  if (event == PLAYBACK_EVENT_STOPPED) SetSmartPreviewPlaybackState(false);
   if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_IDLE_UPDATE_COMMANDS, 0, 0);
 }

@@ -36,14 +36,25 @@ int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffs
   ClearPlaybackEventQueues();
   PlaybackStopAt = -1;
   PlayUnit* unit = &PlayUnits[0];
-  if (!PreparePlayUnit(unit, project, PlayDeviceNumber(), PlaybackMainFrame(), 0, 0, -1)) return 0;
+  // A start that fails after announcing itself announces the stop, so that
+  // whoever took note of the start (the smart preview, the mixer) lets go.
+  if (!PreparePlayUnit(unit, project, PlayDeviceNumber(), PlaybackMainFrame(), 0, 0, -1)) {
+    NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
+    return 0;
+  }
   if (project->pi_Type == PROJEKT_MOVIE && (project->pi_Flags & PF_REALTIME_WAVE)) {
     const std::string folder =
         ProgramSettings.TempDirectory[0] ? ProgramSettings.TempDirectory : std::filesystem::temp_directory_path().string();
     const int32_t result = OpenRealtimeWave(project, unit, folder.c_str());
-    if (result != 0) return result;
+    if (result != 0) {
+      NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
+      return result;
+    }
   }
-  if (!PrimePlayUnit(unit, startOffset)) return 0;
+  if (!PrimePlayUnit(unit, startOffset)) {
+    NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
+    return 0;
+  }
   if (primeOnly) return primeOnly;
   NotifyProjektEvent(project, PLAYBACK_EVENT_PLAYING);
   return StartPlayUnit(unit, true);

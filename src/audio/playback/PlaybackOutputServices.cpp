@@ -3,6 +3,10 @@
 #include <mutex>
 
 #include "audio/playback/FreezeWarning.h"
+#include "audio/preview/TransportCommands.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
 #include "platform/ui/User.h"
 
 namespace {
@@ -49,11 +53,22 @@ void PlaybackShowFrame(ProjektInfo* projekt, int32_t position) {
 void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position) {
   const PlaybackOutputServices hooks = Current();
   if (hooks.updatePositionDisplay) hooks.updatePositionDisplay(projekt, position);
+  UpdatePlayPositionDisplay(projekt, position, false);
 }
 
 void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position) {
   const PlaybackOutputServices hooks = Current();
-  if (hooks.moveStartMarker) hooks.moveStartMarker(projekt, position);
+  if (hooks.moveStartMarker) {
+    hooks.moveStartMarker(projekt, position);
+    return;
+  }
+  // A movie shown in a view keeps its START marker where playback stopped,
+  // snapped as the active view snaps.
+  if (!IsProjektOpenInView(projekt)) return;
+  MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
+  if (!start) return;
+  const double snapped = views::SnapPositionInActiveView(projekt, position, 0.5, 22);
+  MoveCursorEntry(projekt, start, static_cast<int32_t>(snapped), -1, 0, nullptr);
 }
 
 void PlaybackPrimingProgress(int32_t step, int32_t steps) {

@@ -16,6 +16,8 @@
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/system/Requesters.h"
+#include "formats/preview/CDPlayback.h"
+#include "formats/preview/PreviewFeeders.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
@@ -84,9 +86,24 @@ int32_t FillBufferByPlayMode(PlayUnit* unit, uint8_t* buffer, int32_t bytes, int
       return 1;
     case PLAY_MODE_NONE:
       return 1;
+    case JX_PLAYMODE_IMPORT_PREVIEW:
+    case JX_PLAYMODE_WEB_STREAM:
+    case JX_PLAYMODE_DECODER:
+    case JX_PLAYMODE_CD_AUDIO:
+      // The import's feeders fill the buffer their index names: this one.
+      unit->pu_NextBuffer = index;
+      if (unit->pu_PlayMode == JX_PLAYMODE_WEB_STREAM) {
+        std::memset(buffer, unit->pu_BitsPerSample == 8 ? 0x80 : 0, static_cast<size_t>(bytes));
+        unit->pu_BlockLength = bytes / PlayUnitFrameBytes(unit);
+      }
+      if (unit->pu_PlayMode == JX_PLAYMODE_IMPORT_PREVIEW) FeedImportSoundPreview(unit);
+      if (unit->pu_PlayMode == JX_PLAYMODE_WEB_STREAM) FeedWebStreamBlock(unit);
+      if (unit->pu_PlayMode == JX_PLAYMODE_DECODER) FeedDecoderBlock(unit);
+      if (unit->pu_PlayMode == JX_PLAYMODE_CD_AUDIO) FeedCDAudioBlock(unit);
+      return 1;
     default:
-      // The other subsystems' feeders are not part of this program yet: the
-      // buffer plays silence.
+      // The feeders of the effect, spectral and tempo previews belong to
+      // subsystems this program does not have yet: the buffer plays silence.
       std::memset(buffer, unit->pu_BitsPerSample == 8 ? 0x80 : 0, static_cast<size_t>(bytes));
       if (++unit->pu_NextBuffer >= unit->pu_BufferCount) unit->pu_NextBuffer = 0;
       return 1;

@@ -1,0 +1,105 @@
+#include "audio/playback/PlaybackInstall.h"
+
+#include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackClock.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "audio/preview/PreviewStates.h"
+#include "audio/preview/SmartPreviewObject.h"
+#include "audio/preview/TransportCommands.h"
+#include "core/log/PlaybackValues.h"
+#include "core/system/SystemFunctions.h"
+#include "formats/preview/SoundOutput.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/MixerServices.h"
+#include "model/records/PlaybackServices.h"
+#include "records/Projekt.h"
+#include "video/cache/FrameCacheServices.h"
+
+namespace {
+
+bool PlaybackDescribeUnit(PlayUnit* unit, JxFeedUnit* view) {
+  if (!unit || !view || unit->pu_BufferCount <= 0 || !unit->pu_DeviceBuffer[0]) return false;
+  view->buffers = unit->pu_DeviceBuffer;
+  view->bufferCount = unit->pu_BufferCount;
+  view->nextBuffer = &unit->pu_NextBuffer;
+  view->bufferLength = unit->pu_BufferLength;
+  view->channels = unit->pu_Channels;
+  view->bitsPerSample = unit->pu_BitsPerSample;
+  view->sampleRate = unit->pu_SampleRate;
+  view->previewUserPtr = unit->pu_PreviewUserPtr;
+  return true;
+}
+
+PlayUnit* PlaybackStartFeedPreview(PlayUnit* unit, int32_t playMode, int32_t channels, int32_t bitsPerSample,
+                                   int32_t sampleRate, int64_t lengthFrames, void* user, HWND notify) {
+  if (unit && unit != &PlayUnits[0]) return nullptr;
+  StopPreviewPlayback();
+  const int64_t bytes = lengthFrames * channels * ((bitsPerSample + 7) / 8);
+  if (!StartPreviewPlayback(nullptr, notify ? notify : PlaybackMainFrame(), playMode, channels, bitsPerSample, nullptr,
+                            0, sampleRate, bytes, user)) {
+    // The caller keeps its object.
+    PlayUnits[0].pu_PreviewUserPtr = nullptr;
+    return nullptr;
+  }
+  return &PlayUnits[0];
+}
+
+}  // namespace
+
+void InstallPlaybackServices() {
+  // Every movie gets its mixer when it is made, and loses it when freed.
+  MixerServiceSlot().Update([](MixerServices& s) {
+    s.initProjektMixSettings = [](ProjektInfo* projekt) {
+      if (projekt && projekt->pi_Type == PROJEKT_MOVIE) InitProjectMixer(projekt);
+    };
+    s.freeProjektMixBuffers = FreeProjectMixer;
+  });
+  PlaybackServiceSlot().Update([](PlaybackServices& s) {
+    s.shuttleMode = [] { return GetTransportShuttle().positionMode; };
+    s.isPlaying = [](ProjektInfo* projekt) {
+      return PlaybackIsPlaying.load() && (!projekt || PlayUnits[0].pu_Project == projekt);
+    };
+    s.getPlayPosition = [] { return PlayUnits[0].pu_PlayPosition.load(); };
+    s.updatePlayPositionDisplay = [](ProjektInfo* projekt, int32_t position) {
+      UpdatePlayPositionDisplay(projekt, position, false);
+    };
+    s.stopPlaybackAndSetCursor = StopPlaybackAndSetCursor;
+  });
+  FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+    s.playUnitState = [](ProjektInfo* projekt) {
+      return projekt && PlayUnits[0].pu_Project == projekt ? PlayUnits[0].pu_State.load() : -1;
+    };
+    s.isPlaybackRunning = [] { return PlaybackIsPlaying.load(); };
+    s.currentPlaybackProject = GetCurrentProject;
+    s.playPosition = [] { return PlayUnits[0].pu_PlayPosition.load(); };
+    s.resetDisplayedFrame = [] { SetLastFrameNumber(-1, true); };
+    s.sharedAudioLock = [](bool enter) {
+      if (enter)
+        SharedAudioLock().lock();
+      else
+        SharedAudioLock().unlock();
+    };
+  });
+  JxSoundOutputServices sound = GetSoundOutputServices();
+  sound.describeUnit = PlaybackDescribeUnit;
+  sound.startPreview = PlaybackStartFeedPreview;
+  sound.stopPreview = [](PlayUnit*) { StopPreviewPlayback(); };
+  sound.isPlaying = [](PlayUnit* unit) { return PlaybackIsPlaying.load() && unit == &PlayUnits[0]; };
+  sound.mainFrameWindow = PlaybackMainFrame;
+  SetSoundOutputServices(sound);
+  InsertServices insert = GetInsertServices();
+  insert.stopPreview = [] { StopPreview(false); };
+  insert.stopPlayback = [] { StopPlayback(1); };
+  insert.offerToSmartPreview = [](const char* path) {
+    if (!IsSmartPreviewModeActive()) return false;
+    return GetOrCreateSmartPreviewObject()->PreviewFile(path, false) != nullptr;
+  };
+  insert.removeSmartPreviewObjects = RemoveSmartPreviewObjects;
+  SetInsertServices(insert);
+  PreviewAndProjectServices previews = SetPreviewAndProjectServices(PreviewAndProjectServices{});
+  previews.stopPreviewPlayback = [] { StopPreviewPlayback(); };
+  SetPreviewAndProjectServices(previews);
+}
