@@ -117,3 +117,35 @@ HACCEL LoadAccelerators(HINSTANCE /*instance*/, LPCSTR name) {
   all << f.rdbuf();
   return JxParseAccelerators(all.str(), nullptr);
 }
+
+int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) {
+  if (!hwnd || !table || !msg) return 0;
+  bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+  bool chr = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+  if (!key && !chr) return 0;
+  std::vector<ACCEL> entries;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = Tables().find(table);
+    if (it == Tables().end()) return 0;
+    entries = it->second;
+  }
+  BYTE held = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) held |= FSHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) held |= FCONTROL;
+  if (GetKeyState(VK_MENU) & 0x8000) held |= FALT;
+  for (const ACCEL& a : entries) {
+    if (key) {
+      // Virtual keys match with exactly the shift keys the entry names.
+      if (!(a.fVirt & FVIRTKEY) || a.key != msg->wParam) continue;
+      if ((a.fVirt & (FSHIFT | FCONTROL | FALT)) != held) continue;
+    } else {
+      // Characters match as typed; Alt must be named for WM_SYSCHAR.
+      if ((a.fVirt & FVIRTKEY) || a.key != msg->wParam) continue;
+      if (((a.fVirt & FALT) != 0) != (msg->message == WM_SYSCHAR)) continue;
+    }
+    SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+    return 1;
+  }
+  return 0;
+}

@@ -38,6 +38,11 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 #define LoadAcceleratorsA LoadAccelerators
 HACCEL JxParseAccelerators(const std::string& text, std::string* error);
 void JxSetAcceleratorFolder(const std::string& folder);
+// A key-down (virtual keys, with exactly the entry's Shift, Ctrl and Alt held)
+// or a character of the table sends WM_COMMAND with the command and 1 in the
+// high word to `hwnd`; non-zero when it did.
+int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg);
+#define TranslateAcceleratorA TranslateAccelerator
 
 // The key and shift state that type the character: low byte the virtual-key
 // code, high byte 1 Shift, 2 Ctrl, 4 Alt; -1 when no key types it.

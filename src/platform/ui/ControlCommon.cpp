@@ -1,6 +1,7 @@
 // Registration of the control classes and the helpers they share.
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeaderControl.h"
+#include "platform/ui/Mdi.h"
 #include "platform/ui/ControlsInternal.h"
 #include "platform/ui/UiInternal.h"
 
@@ -120,6 +121,7 @@ void JxRegisterControlClasses() {
       {"SysTabControl32", jxctl::TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"SysDateTimePick32", jxctl::DateTimeProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"SysMonthCal32", jxctl::MonthCalProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {kMdiClientClass, JxMdiClientProc, 0},
   };
   auto lock = jxui::LockState();
   for (const ClassDef& d : defs) {

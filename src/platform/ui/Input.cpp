@@ -108,6 +108,21 @@ LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cas
 
 // A press on a child is told to its parents (up to one made with
 // WS_EX_NOPARENTNOTIFY or the top-level window), at the point in each parent's client area.
+// The document (MDI child) window holding a pressed window is told, so that
+// it becomes its client's active one.
+void ActivateDocumentWindowOf(HWND target) {
+  HWND doc = nullptr;
+  {
+    auto lock = LockState();
+    for (Window* w = Find(target); w && !IsTopLevel(w); w = Find(w->parent))
+      if (w->exStyle & WS_EX_MDICHILD) {
+        doc = w->hwnd;
+        break;
+      }
+  }
+  if (doc) SendMessage(doc, WM_CHILDACTIVATE, 0, 0);
+}
+
 void NotifyParentsOfPress(HWND target, UINT downMsg, POINT screen) {
   HWND child = target;
   for (;;) {
@@ -191,6 +206,13 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra, bool nowhere = false
     LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, clientMsg));
     if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) ActivateWindow(top, WA_CLICKACTIVE);
     eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
+    if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) ActivateDocumentWindowOf(target);
+  } else if (down && !capture && top && topActive && target != top) {
+    // A press in a child of the active window is a mouse activation too: the
+    // child hears it (its parents with it) and a document window comes forward.
+    LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, clientMsg));
+    eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
+    if (IsWindow(target) && (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT)) ActivateDocumentWindowOf(target);
   }
   if (!capture && IsWindow(target))
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, clientMsg));

@@ -2,6 +2,7 @@
 #include "platform/ui/Menus.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/UiInternal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -782,3 +783,23 @@ HMENU JxTrackedMenu(HWND owner) {
   if (!t_track || !owner || t_track->owner != owner) return nullptr;
   return t_track->menu;
 }
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  if (menu && !IsMenu(menu)) return FALSE;
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
+  if (!w || !jxui::IsTopLevel(w) || (w->style & WS_CHILD)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  w->menuBar = menu;
+  return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) {
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
+  return w && jxui::IsTopLevel(w) && !(w->style & WS_CHILD) ? w->menuBar : nullptr;
+}
+
+BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }

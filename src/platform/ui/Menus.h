@@ -134,6 +134,13 @@ HMENU JxParseMenuResource(const std::string& text, std::string* error);
 // goes back.
 void JxSetMenuResourceFolder(const std::string& folder);
 
+// A top-level window's menu. The window system draws no menu bar: the program
+// draws its own; the handle is kept for the window's owners, and the window
+// destroys it with itself.
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
+
 // Ends the open menu loop of the calling thread as a cancel.
 BOOL EndMenu();
 

@@ -71,6 +71,7 @@ struct Window {
   RECT rect{};                    // in the parent's client coordinates (screen for top-level)
   RECT client{};                  // in window coordinates
   RECT normalRect{};              // where a minimised or maximised window returns
+  HMENU menuBar = nullptr;        // top-level windows: SetMenu's menu
   HICON iconBig = nullptr;
   HICON iconSmall = nullptr;
   // Painting
@@ -232,6 +233,8 @@ LRESULT DefTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 POINT ClientOriginOnScreen(const Window* w);
 void SetPendingChar(int vk, uint32_t ch);
 void ArmHover(HWND hwnd, DWORD ms);
+// Where ShowWindow puts a minimised child window (its parent's coordinates).
+RECT MinimizedChildRect(HWND hwnd);
 void CancelHover(HWND hwnd);
 
 // Presenter notifications

@@ -869,6 +869,9 @@ inline HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int
   return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 BOOL DestroyWindow(HWND hwnd);
+// True while CreateWindowEx is making the window and its WM_NCCREATE has not
+// been answered yet (a creation hook binds only such windows).
+BOOL JxWindowBeingMade(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetDesktopWindow();

@@ -1,6 +1,7 @@
 // Windows: creation and destruction with their message order, the parent,
 // owner and z-order tree, window longs and subclassing, text, and coordinates.
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 
 #include "platform/win/Handles.h"
@@ -101,12 +102,15 @@ void FreeWindow(HWND hwnd) {
   RemoveWindowMessages(hwnd);
   std::shared_ptr<Window> keep;
   bool top = false;
+  HMENU menu = nullptr;
   {
     auto lock = LockState();
     auto& s = S();
     keep = FindShared(hwnd);
     if (!keep) return;
     top = IsTopLevel(keep.get());
+    menu = keep->menuBar;
+    keep->menuBar = nullptr;
     ReleaseOwnDC(keep.get());
     if (keep->rgnHandle) DeleteRegionHandle(keep->rgnHandle);
     keep->rgnHandle = nullptr;
@@ -120,6 +124,8 @@ void FreeWindow(HWND hwnd) {
     for (auto& [key, other] : s.windows)
       if (other->owner == hwnd) other->owner = nullptr;
   }
+  // The window's menu goes with it.
+  if (menu && IsMenu(menu)) DestroyMenu(menu);
   if (top) NotifyPresenter(hwnd, kPresDestroy);
 }
 
@@ -207,6 +213,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   HWND hwnd;
   CREATESTRUCT cs{};
   bool top;
+  const bool menuIsMenu = !(style & WS_CHILD) && menu && IsMenu(menu);
   {
     auto lock = jxui::LockState();
     auto& s = jxui::S();
@@ -254,6 +261,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
                                 (style & WS_THICKFRAME)))
       w->exStyle |= WS_EX_WINDOWEDGE;
     w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
+    // A top-level window's menu handle is its menu from the start.
+    if (!(style & WS_CHILD) && menuIsMenu) w->menuBar = menu;
     w->instance = instance;
     w->proc = cls->proc;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
@@ -358,6 +367,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     ShowWindow(hwnd, cmd);
   }
   return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL JxWindowBeingMade(HWND hwnd) {
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(hwnd);
+  return w && !w->created ? TRUE : FALSE;
 }
 
 BOOL DestroyWindow(HWND hwnd) {

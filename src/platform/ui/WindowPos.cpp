@@ -336,6 +336,11 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   if (shown && !(wp.flags & SWP_NOREDRAW) && visibleNow) jxui::UpdateNow(hwnd, RDW_ERASENOW | RDW_ALLCHILDREN);
   if (IsWindow(hwnd)) SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  // A document (MDI child) window placed without SWP_NOACTIVATE hears that
+  // it is to be the active one.
+  if (!top && !(flags & SWP_NOACTIVATE) && visibleNow && IsWindow(hwnd) &&
+      (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
+    SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
   // What a hidden window held (capture, activation, focus) moves on once it has heard of its new place.
   if (hidden) {
     HWND focusTo = nullptr;
@@ -375,18 +380,29 @@ namespace {
 
 RECT MaximizedRect(HWND hwnd) {
   DWORD style, ex;
+  HWND parent = nullptr;
   {
     auto lock = jxui::LockState();
     jxui::Window* w = jxui::Find(hwnd);
     if (!w) return RECT{};
     style = w->style;
     ex = w->exStyle;
+    if (!jxui::IsTopLevel(w)) parent = w->parent;
   }
-  RECT frame = jxui::NcInsets(style & ~WS_CAPTION, ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false, false);
-  MONITORINFO mi{};
-  mi.cbSize = sizeof(mi);
-  GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
-  RECT work = mi.rcWork;
+  RECT frame;
+  RECT work;
+  if (parent) {
+    // A child fills its parent's client area, its whole frame (caption too)
+    // just outside it, as a document window does.
+    frame = jxui::NcInsets(style & ~(WS_MINIMIZE | WS_MAXIMIZE), ex, false, false);
+    GetClientRect(parent, &work);
+  } else {
+    frame = jxui::NcInsets(style & ~WS_CAPTION, ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false, false);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
+    work = mi.rcWork;
+  }
   MINMAXINFO mmi{};
   mmi.ptMaxSize = POINT{work.right - work.left + frame.left + frame.right, work.bottom - work.top + frame.top +
                                                                             frame.bottom};
@@ -399,6 +415,38 @@ RECT MaximizedRect(HWND hwnd) {
 }
 
 }  // namespace
+
+// A minimised child lies in its parent's lowest row of icons, in the first
+// place no other minimised sibling takes.
+RECT MinimizedChildRect(HWND hwnd) {
+  int w = GetSystemMetrics(SM_CXMINIMIZED), h = GetSystemMetrics(SM_CYMINIMIZED);
+  std::vector<RECT> taken;
+  HWND parent;
+  {
+    auto lock = jxui::LockState();
+    jxui::Window* self = jxui::Find(hwnd);
+    if (!self) return RECT{};
+    parent = self->parent;
+    if (jxui::Window* p = jxui::Find(parent))
+      for (HWND c : p->children)
+        if (jxui::Window* o = jxui::Find(c); o && c != hwnd && (o->style & WS_MINIMIZE) && (o->style & WS_VISIBLE))
+          taken.push_back(o->rect);
+  }
+  RECT area{};
+  GetClientRect(parent, &area);
+  for (int y = area.bottom - h;; y -= h) {
+    for (int x = area.left; x + w <= area.right || x == area.left; x += w) {
+      RECT r{x, y, x + w, y + h};
+      bool free = std::none_of(taken.begin(), taken.end(), [&r](const RECT& t) {
+        return t.left < r.right && r.left < t.right && t.top < r.bottom && r.top < t.bottom;
+      });
+      if (free) return r;
+      if (x + w > area.right) break;
+    }
+    if (y <= area.top) return RECT{area.left, area.bottom - h, area.left + w, area.bottom};
+  }
+}
+
 }  // namespace jxui
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
@@ -444,8 +492,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         saveNormal();
         setStyle = WS_MINIMIZE;
         clearStyle = WS_MAXIMIZE;
-        target = RECT{-32000, -32000, -32000 + GetSystemMetrics(SM_CXMINIMIZED),
-                      -32000 + GetSystemMetrics(SM_CYMINIMIZED)};
+        target = child ? jxui::MinimizedChildRect(hwnd)
+                       : RECT{-32000, -32000, -32000 + GetSystemMetrics(SM_CXMINIMIZED),
+                              -32000 + GetSystemMetrics(SM_CYMINIMIZED)};
         setRect = true;
         swp |= SWP_FRAMECHANGED | SWP_STATECHANGED;
       } else {
