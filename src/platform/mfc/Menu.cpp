@@ -2,27 +2,91 @@
 
 #include "platform/mfc/Wnd.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CMenu, CObject)
 
+namespace {
+std::mutex& MenuMapMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<HMENU, CMenu*>& PermanentMenus() {
+  static std::map<HMENU, CMenu*> map;
+  return map;
+}
+thread_local std::map<HMENU, std::unique_ptr<CMenu>> tempMenus;
+}  // namespace
+
 CMenu::~CMenu() { DestroyMenu(); }
+
+CMenu* CMenu::FromHandlePermanent(HMENU hMenu) {
+  if (!hMenu) return nullptr;
+  std::lock_guard<std::mutex> g(MenuMapMutex());
+  auto it = PermanentMenus().find(hMenu);
+  return it == PermanentMenus().end() ? nullptr : it->second;
+}
+
+CMenu* CMenu::FromHandle(HMENU hMenu) {
+  if (!hMenu) return nullptr;
+  if (CMenu* m = FromHandlePermanent(hMenu)) return m;
+  auto& slot = tempMenus[hMenu];
+  if (!slot) {
+    slot = std::make_unique<CMenu>();
+    slot->m_hMenu = hMenu;  // not attached: a temporary never owns its menu
+  }
+  return slot.get();
+}
+
+void CMenu::DeleteTempMap() {
+  for (auto& [h, m] : tempMenus) m->m_hMenu = nullptr;
+  tempMenus.clear();
+}
+
+CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+
+BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+  // Replaced in place: the new item goes where the old one stood.
+  UINT position = nPosition;
+  if (!(nFlags & MF_BYPOSITION)) {
+    int n = ::GetMenuItemCount(m_hMenu);
+    int found = -1;
+    for (int i = 0; i < n && found < 0; ++i)
+      if (::GetMenuItemID(m_hMenu, i) == nPosition) found = i;
+    if (found < 0) return FALSE;
+    position = static_cast<UINT>(found);
+  }
+  if (static_cast<int>(position) >= ::GetMenuItemCount(m_hMenu)) return FALSE;
+  HMENU sub = ::GetSubMenu(m_hMenu, static_cast<int>(position));
+  if (sub && !(nFlags & MF_POPUP)) ::DeleteMenu(m_hMenu, position, MF_BYPOSITION);
+  else ::RemoveMenu(m_hMenu, position, MF_BYPOSITION);
+  return ::InsertMenu(m_hMenu, position, (nFlags | MF_BYPOSITION), nIDNewItem, lpszNewItem);
+}
 
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;
-  BOOL r = ::DestroyMenu(m_hMenu);
-  m_hMenu = nullptr;
-  return r;
+  HMENU h = Detach();
+  return ::DestroyMenu(h);
 }
 BOOL CMenu::Attach(HMENU hMenu) {
   if (!hMenu || m_hMenu) return FALSE;
   m_hMenu = hMenu;
+  std::lock_guard<std::mutex> g(MenuMapMutex());
+  PermanentMenus()[hMenu] = this;
   return TRUE;
 }
 HMENU CMenu::Detach() {
   HMENU h = m_hMenu;
+  if (h) {
+    std::lock_guard<std::mutex> g(MenuMapMutex());
+    auto it = PermanentMenus().find(h);
+    if (it != PermanentMenus().end() && it->second == this) PermanentMenus().erase(it);
+  }
   m_hMenu = nullptr;
   return h;
 }

@@ -21,6 +21,14 @@ class CMenu : public CObject {
   operator HMENU() const { return m_hMenu; }
   HMENU GetSafeHmenu() const { return m_hMenu; }
 
+  // The object of a menu: the one attached to it, else a temporary one
+  // (deleted at the next idle time; never keep it).
+  static CMenu* FromHandle(HMENU hMenu);
+  static CMenu* FromHandlePermanent(HMENU hMenu);
+  static void DeleteTempMap();
+  CMenu* GetSubMenu(int nPos) const;
+  BOOL ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
+
   BOOL CreatePopupMenu();
   BOOL CreateMenu();
   BOOL DestroyMenu();

@@ -11,6 +11,8 @@ class CCmdTarget;
 class CWnd;
 class CDC;
 class CCmdUI;
+class CMenu;
+class CScrollBar;
 // The control records keep their fixed layout; they are declared where the
 // control classes live. Message maps only pass pointers to them on.
 struct NMHDR;
@@ -72,6 +74,14 @@ enum AfxSig : UINT {
   AfxSig_notify,    // void (NMHDR*, LRESULT*)
   AfxSig_notifyEx,  // BOOL (NMHDR*, LRESULT*)
   AfxSig_notifyRange,  // void (UINT, NMHDR*, LRESULT*)
+  AfxSig_cmdExId,   // command: BOOL (UINT) (FALSE routes on)
+  AfxSig_cmdUIRange,  // update of a range: void (CCmdUI*)
+  AfxSig_vbWW,      // void (BOOL, CWnd*, CWnd*)
+  AfxSig_vMwb,      // void (CMenu*, UINT, BOOL)
+  AfxSig_vwwh,      // void (UINT, UINT, HMENU)
+  AfxSig_vwwW,      // void (UINT, UINT, CScrollBar*)
+  AfxSig_lwwM,      // LRESULT (UINT, UINT, CMenu*)
+  AfxSig_vh,        // void (HANDLE)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -131,6 +141,13 @@ typedef void (CCmdTarget::*cmdUI)(CCmdUI*);
 typedef void (CCmdTarget::*notify)(NMHDR*, LRESULT*);
 typedef BOOL (CCmdTarget::*notifyEx)(NMHDR*, LRESULT*);
 typedef void (CCmdTarget::*notifyRange)(UINT, NMHDR*, LRESULT*);
+typedef BOOL (CCmdTarget::*cmdExId)(UINT);
+typedef void (CCmdTarget::*vbWW)(BOOL, CWnd*, CWnd*);
+typedef void (CCmdTarget::*vMwb)(CMenu*, UINT, BOOL);
+typedef void (CCmdTarget::*vwwh)(UINT, UINT, HMENU);
+typedef void (CCmdTarget::*vwwW)(UINT, UINT, CScrollBar*);
+typedef LRESULT (CCmdTarget::*lwwM)(UINT, UINT, CMenu*);
+typedef void (CCmdTarget::*vh)(HANDLE);
 }  // namespace jxmsg
 
 // The table keeps every handler as one untyped member pointer; the dispatcher
@@ -226,6 +243,19 @@ inline To JxMemberCast(From f) {
 #define ON_WM_CTLCOLOR() JX_MSG_ENTRY(WM_CTLCOLOR, hDWw, OnCtlColor)
 #define ON_WM_DRAWITEM() JX_MSG_ENTRY(WM_DRAWITEM, vDRAW, OnDrawItem)
 #define ON_WM_MEASUREITEM() JX_MSG_ENTRY(WM_MEASUREITEM, vMEASURE, OnMeasureItem)
+#define ON_WM_NCLBUTTONDBLCLK() JX_MSG_ENTRY(WM_NCLBUTTONDBLCLK, vwp, OnNcLButtonDblClk)
+#define ON_WM_RBUTTONDBLCLK() JX_MSG_ENTRY(WM_RBUTTONDBLCLK, vwp, OnRButtonDblClk)
+#define ON_WM_CHILDACTIVATE() JX_MSG_ENTRY(WM_CHILDACTIVATE, vv, OnChildActivate)
+#define ON_WM_SYSCOLORCHANGE() JX_MSG_ENTRY(WM_SYSCOLORCHANGE, vv, OnSysColorChange)
+// WM_MDIACTIVATE: whether this window becomes active, the one that does and
+// the one that stops being active.
+#define ON_WM_MDIACTIVATE() JX_MSG_ENTRY(WM_MDIACTIVATE, vbWW, OnMDIActivate)
+#define ON_WM_INITMENUPOPUP() JX_MSG_ENTRY(WM_INITMENUPOPUP, vMwb, OnInitMenuPopup)
+#define ON_WM_MENUSELECT() JX_MSG_ENTRY(WM_MENUSELECT, vwwh, OnMenuSelect)
+#define ON_WM_MENUCHAR() JX_MSG_ENTRY(WM_MENUCHAR, lwwM, OnMenuChar)
+#define ON_WM_HSCROLL() JX_MSG_ENTRY(WM_HSCROLL, vwwW, OnHScroll)
+#define ON_WM_VSCROLL() JX_MSG_ENTRY(WM_VSCROLL, vwwW, OnVScroll)
+#define ON_WM_DROPFILES() JX_MSG_ENTRY(WM_DROPFILES, vh, OnDropFiles)
 
 #define ON_MESSAGE(message, memberFxn) JX_MSG_ENTRY(message, lwl, memberFxn)
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
@@ -237,6 +267,14 @@ inline To JxMemberCast(From f) {
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), AfxSig_cmdRange, JX_PMSG(cmdRange, memberFxn), nullptr},
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) \
   {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_cmdUI, JX_PMSG(cmdUI, memberFxn), nullptr},
+// The handler gets the id and answers whether it handled it (FALSE routes on).
+#define ON_COMMAND_EX(id, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_cmdExId, JX_PMSG(cmdExId, memberFxn), nullptr},
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), AfxSig_cmdExId, JX_PMSG(cmdExId, memberFxn), nullptr},
+// One update handler for a range of ids; it reads the id from the CCmdUI.
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), static_cast<UINT>(idLast), AfxSig_cmdUIRange, JX_PMSG(cmdUI, memberFxn), nullptr},
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
   {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_cmd, JX_PMSG(vv, memberFxn), nullptr},
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \

@@ -3,6 +3,8 @@
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/ScrollBar.h"
 #include "platform/mfc/WinApp.h"
 
 #include <cstring>
@@ -25,6 +27,9 @@ std::map<HWND, CWnd*>& PermanentWnds() {
   return map;
 }
 thread_local std::map<HWND, std::unique_ptr<CWnd>> tempWnds;
+// Scroll messages name their control as a scroll bar whatever its class:
+// a window that is no CScrollBar object gets a temporary one.
+thread_local std::map<HWND, std::unique_ptr<CScrollBar>> tempScrollBars;
 thread_local MSG currentMsg{};
 // The object a CreateEx on this thread is making; the first message to the
 // new window binds it.
@@ -60,7 +65,9 @@ NotifyHeaderView ReadNotifyHeader(LPARAM lParam) {
 LRESULT WndCreateHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wndInit) {
     const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (!CWnd::FromHandlePermanent(cwp->hwnd)) CWnd::BindCreating(cwp->hwnd);
+    // Only the window being made: a message to another window on the way
+    // (an MDI client asked to make a child) binds nothing.
+    if (!CWnd::FromHandlePermanent(cwp->hwnd) && JxWindowBeingMade(cwp->hwnd)) CWnd::BindCreating(cwp->hwnd);
   }
   return CallNextHookEx(wndInitHook, code, wParam, lParam);
 }
@@ -110,32 +117,45 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
-  if (!e) return FALSE;
-  if (pHandlerInfo) {
-    pHandlerInfo->pTarget = this;
-    pHandlerInfo->pmf = e->pfn;
-    return TRUE;
-  }
-  switch (e->nSig) {
-    case AfxSig_cmd:
-      (this->*JxMemberCast<jxmsg::vv>(e->pfn))();
+  // Each class's map from the most derived up; an ON_COMMAND_EX handler that
+  // answers FALSE leaves the command to the maps of the classes below it.
+  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    const AFX_MSGMAP_ENTRY* e = map->lpEntries;
+    for (; e->nSig != AfxSig_end; ++e)
+      if (!e->pRegisteredMessage && e->nMessage == WM_COMMAND && e->nCode == static_cast<UINT>(nCode) && nID >= e->nID &&
+          nID <= e->nLastID)
+        break;
+    if (e->nSig == AfxSig_end) continue;
+    if (pHandlerInfo) {
+      pHandlerInfo->pTarget = this;
+      pHandlerInfo->pmf = e->pfn;
       return TRUE;
-    case AfxSig_cmdEx:
-      return (this->*JxMemberCast<jxmsg::bv>(e->pfn))();
-    case AfxSig_cmdRange:
-      (this->*JxMemberCast<jxmsg::cmdRange>(e->pfn))(nID);
-      return TRUE;
-    case AfxSig_cmdUI: {
-      CCmdUI* ui = static_cast<CCmdUI*>(pExtra);
-      if (!ui) return FALSE;
-      ui->m_bContinueRouting = FALSE;
-      (this->*JxMemberCast<jxmsg::cmdUI>(e->pfn))(ui);
-      return !ui->m_bContinueRouting;
     }
-    default:
-      return FALSE;
+    switch (e->nSig) {
+      case AfxSig_cmd:
+        (this->*JxMemberCast<jxmsg::vv>(e->pfn))();
+        return TRUE;
+      case AfxSig_cmdEx:
+        return (this->*JxMemberCast<jxmsg::bv>(e->pfn))();
+      case AfxSig_cmdRange:
+        (this->*JxMemberCast<jxmsg::cmdRange>(e->pfn))(nID);
+        return TRUE;
+      case AfxSig_cmdExId:
+        if ((this->*JxMemberCast<jxmsg::cmdExId>(e->pfn))(nID)) return TRUE;
+        continue;
+      case AfxSig_cmdUIRange:
+      case AfxSig_cmdUI: {
+        CCmdUI* ui = static_cast<CCmdUI*>(pExtra);
+        if (!ui) return FALSE;
+        ui->m_bContinueRouting = FALSE;
+        (this->*JxMemberCast<jxmsg::cmdUI>(e->pfn))(ui);
+        return !ui->m_bContinueRouting;
+      }
+      default:
+        return FALSE;
+    }
   }
+  return FALSE;
 }
 
 // ---------------------------------------------------------------- CWnd: handle map
@@ -174,6 +194,19 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 void CWnd::DeleteTempMap() {
   for (auto& [h, p] : tempWnds) p->m_hWnd = nullptr;  // temporaries never own their window
   tempWnds.clear();
+  for (auto& [h, p] : tempScrollBars) p->m_hWnd = nullptr;
+  tempScrollBars.clear();
+}
+
+CScrollBar* CWnd::ScrollBarFor(HWND hWnd) {
+  if (!hWnd) return nullptr;
+  if (CScrollBar* bar = DYNAMIC_DOWNCAST(CScrollBar, FromHandlePermanent(hWnd))) return bar;
+  auto& slot = tempScrollBars[hWnd];
+  if (!slot) {
+    slot = std::make_unique<CScrollBar>();
+    slot->m_hWnd = hWnd;
+  }
+  return slot.get();
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
@@ -274,8 +307,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, void* /*pContext*/) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+                  UINT nID, void* pContext) {
+  // The creation context reaches WM_CREATE as the CREATESTRUCT's parameter.
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -369,7 +403,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
 
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-  if (!pWnd && wndInit) {
+  if (!pWnd && wndInit && JxWindowBeingMade(hWnd)) {
     CWnd::BindCreating(hWnd);
     pWnd = CWnd::FromHandlePermanent(hWnd);
   }
@@ -519,6 +553,28 @@ BOOL CWnd::DispatchEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wParam,
       (this->*JxMemberCast<vMEASURE>(f))(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
       r = TRUE;
       break;
+    case AfxSig_vbWW: {
+      // The window being activated comes in lParam, the one being left in wParam.
+      HWND activating = reinterpret_cast<HWND>(lParam), leaving = reinterpret_cast<HWND>(wParam);
+      (this->*JxMemberCast<vbWW>(f))(activating == m_hWnd, FromHandle(activating), FromHandle(leaving));
+      break;
+    }
+    case AfxSig_vMwb:
+      (this->*JxMemberCast<vMwb>(f))(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam),
+                                         HIWORD(lParam) != 0);
+      break;
+    case AfxSig_vwwh:
+      (this->*JxMemberCast<vwwh>(f))(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+      break;
+    case AfxSig_vwwW:
+      (this->*JxMemberCast<vwwW>(f))(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),
+                                         ScrollBarFor(reinterpret_cast<HWND>(lParam)));
+      break;
+    case AfxSig_lwwM:
+      r = (this->*JxMemberCast<lwwM>(f))(LOWORD(wParam), HIWORD(wParam),
+                                             CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
+      break;
+    case AfxSig_vh: (this->*JxMemberCast<vh>(f))(reinterpret_cast<HANDLE>(wParam)); break;
     default:
       return FALSE;
   }
@@ -536,6 +592,13 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (nID == 0) return FALSE;
   } else {
     nCode = CN_COMMAND;  // menus and accelerators
+    if (nID == 0) return FALSE;
+    // A command whose update handler disables it now is not carried out
+    // (an accelerator of a greyed menu item does nothing).
+    CTestCmdUI state;
+    state.m_nID = nID;
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (!state.m_bEnabled) return TRUE;
   }
   return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
@@ -639,6 +702,11 @@ void CWnd::OnMeasureItem(int /*nIDCtl*/, LPMEASUREITEMSTRUCT lpMeasureItemStruct
 
 void CWnd::OnNcDestroy() {
   Default();
+  // The application's main window going ends the message loop.
+  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
+    ::PostQuitMessage(0);
+    app->m_pMainWnd = nullptr;
+  }
   // The window is gone: end the binding, then let the class clean up.
   if (m_pfnSuper && m_hWnd && IsWindow(m_hWnd))
     SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
@@ -842,3 +910,60 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   if (GetStyle() & WS_CHILD) ::ScreenToClient(::GetParent(m_hWnd), &p);
   ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+// ---------------------------------------------------------------- frames, menus and placement
+
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+BOOL CWnd::IsZoomed() const { return ::IsZoomed(m_hWnd); }
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const { return ::GetWindowPlacement(m_hWnd, lpwndpl); }
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) { return ::SetWindowPlacement(m_hWnd, lpwndpl); }
+void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
+void CWnd::SetDlgCtrlID(int nID) { ::SetWindowLongPtr(m_hWnd, GWLP_ID, nID); }
+CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
+CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
+void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+  if (bAccept) ModifyStyleEx(0, WS_EX_ACCEPTFILES);
+  else ModifyStyleEx(WS_EX_ACCEPTFILES, 0);
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable) {
+  m_bToolTipsEnabled = bEnable;
+  return TRUE;
+}
+
+void CWnd::SetOwner(CWnd* pOwnerWnd) { m_hWndOwner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr; }
+
+CWnd* CWnd::GetOwner() const {
+  if (m_hWndOwner && ::IsWindow(m_hWndOwner)) return FromHandle(m_hWndOwner);
+  HWND h = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+  return FromHandle(h);
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm) {
+  std::vector<HWND> children;
+  for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) children.push_back(h);
+  for (HWND h : children) {
+    if (!::IsWindow(h)) continue;
+    if (bOnlyPerm) {
+      if (CWnd* w = FromHandlePermanent(h)) AfxCallWndProc(w, h, message, wParam, lParam);
+    } else {
+      ::SendMessage(h, message, wParam, lParam);
+    }
+    if (bDeep && ::IsWindow(h)) FromHandle(h)->SendMessageToDescendants(message, wParam, lParam, bDeep, bOnlyPerm);
+  }
+}
+
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnChildActivate() { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnDropFiles(HANDLE) { Default(); }

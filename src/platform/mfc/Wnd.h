@@ -11,6 +11,9 @@
 class CFont;
 class CDC;
 class CDataExchange;
+class CFrameWnd;
+class CMenu;
+class CScrollBar;
 struct AFX_CMDHANDLERINFO {
   CCmdTarget* pTarget;
   AFX_PMSG pmf;
@@ -152,6 +155,38 @@ class CWnd : public CCmdTarget {
   CFont* GetFont() const;
   BOOL IsChild(const CWnd* pWnd) const;
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
+  BOOL IsIconic() const;
+  BOOL IsZoomed() const;
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+  void BringWindowToTop();
+  void SetDlgCtrlID(int nID);
+  CWnd* GetWindow(UINT nCmd) const;
+  CWnd* GetTopWindow() const;
+  // The window's menu (top-level windows), as a temporary object.
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* pMenu);
+  void DrawMenuBar();
+  // Dropped files reach the window as WM_DROPFILES.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+  // Tool tips for the window's children (TTN_NEEDTEXT to this window).
+  BOOL EnableToolTips(BOOL bEnable = TRUE);
+  // A child's owner, to whom it reports (its parent unless set).
+  void SetOwner(CWnd* pOwnerWnd);
+  CWnd* GetOwner() const;
+  // The nearest frame window above this one, or null; the top-level frame.
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  // Sends to every child (with bDeep, every descendant), parents first.
+  void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
+                                BOOL bOnlyPerm = FALSE);
+  // Lays out the children whose ids lie in [nIDFirst, nIDLast] by asking
+  // each one (WM_SIZEPARENT) to take its edge of the client area; the child
+  // nIDLeftOver gets what is left. reposQuery only computes the rest into
+  // lpRectParam; reposExtra keeps lpRectParam's borders free as well.
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
  protected:
   // The default for the message being handled.
@@ -217,11 +252,26 @@ class CWnd : public CCmdTarget {
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
   void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+  void OnRButtonDblClk(UINT nFlags, CPoint point);
+  void OnChildActivate();
+  void OnSysColorChange();
+  void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+  LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
+  void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  void OnDropFiles(HANDLE hDropInfo);
+
+  // The scroll bar object a scroll message names.
+  static CScrollBar* ScrollBarFor(HWND hWnd);
 
   DECLARE_MESSAGE_MAP()
 
  protected:
   WNDPROC m_pfnSuper = nullptr;  // the procedure the window had before us
+  HWND m_hWndOwner = nullptr;    // SetOwner's window
+  BOOL m_bToolTipsEnabled = FALSE;
 
   BOOL DispatchEntry(const AFX_MSGMAP_ENTRY* entry, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
