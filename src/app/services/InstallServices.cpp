@@ -10,7 +10,10 @@
 #include "formats/services/FormatServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
 #include "app/menus/KeyboardShortcuts.h"
+#include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
@@ -19,7 +22,10 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
+#include "model/records/ShellServices.h"
 #include "project/load/ProjectFiles.h"
+#include "video/bitmaps/dib/CDIB.h"
+#include "video/bitmaps/dib/DibServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaFrameTable.h"
@@ -59,6 +65,29 @@ void InstallShellSettingsServices() {
   SetQuadrangleTrackerServices(tracker);
 }
 
+// What the main frame lends: the movie commands act on (model), the frame's
+// window (bitmaps) and its picture loader (older controls).
+void InstallMainFrameServices() {
+  ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = GetActiveProjekt; });
+  DibServices dib = GetDibServices();
+  dib.mainFrameWindow = [] {
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->m_hWnd : nullptr;
+  };
+  SetDibServices(dib);
+  LegacyControlServices controls = GetLegacyControlServices();
+  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
+    if (!GetMainFrame()) return 0;
+    const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
+    if (!loaded) {
+      delete *out;
+      *out = nullptr;
+    }
+    return loaded;
+  };
+  SetLegacyControlServices(controls);
+}
+
 }  // namespace
 
 void InstallServices(unsigned providers) {
@@ -81,6 +110,7 @@ void InstallServices(unsigned providers) {
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
   if (providers & kPlaybackServices) InstallPlaybackServices();
+  if (providers & kMainFrameServices) InstallMainFrameServices();
 }
 
 void InstallWindowServices() {

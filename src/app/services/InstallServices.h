@@ -16,7 +16,8 @@ enum ServiceProvider : unsigned {
   kShellSettingsServices = 0x100,  // the usage statistics and the layered configuration files, for the lower libraries
   kVideoEngineServices = 0x200, // the render entry, for the frame caches
   kPlaybackServices = 0x400,    // playback and the previews: movies' mixers, play state, sound previews, smart preview
-  kAllServices = 0x7FF,
+  kMainFrameServices = 0x800,   // the main frame: active project, its window and picture loader
+  kAllServices = 0xFFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

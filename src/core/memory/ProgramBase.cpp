@@ -122,6 +122,11 @@ ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services) 
   return previous;
 }
 
+bool ProgramBaseIsNtscCountry() {
+  ProgramBaseServices services = CurrentProgramBaseServices();
+  return services.isNtscCountry && services.isNtscCountry();
+}
+
 int32_t InitProgramBase() {
   ProgramBaseServices services = CurrentProgramBaseServices();
   SampleBase = nullptr;

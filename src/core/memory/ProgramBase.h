@@ -154,6 +154,8 @@ struct ProgramBaseServices {
   const char* (*programFolder)() = nullptr;
 };
 ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services);
+// The installed country answer: false without the digital TV's service.
+bool ProgramBaseIsNtscCountry();
 
 // 1 on success, 0 when the record or a page entry cannot be made.
 int32_t InitProgramBase();

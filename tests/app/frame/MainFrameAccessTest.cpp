@@ -1,0 +1,126 @@
+// The main frame's accessors as other subsystems call them: neutral answers
+// without a frame, the frame and its window while it lives, the movie that
+// commands act on (never "VirtClip", the first with a view for other
+// threads), and the picture loader's fallback to ".jpg" and its message.
+#include <thread>
+
+#include "MainFrameFixture.h"
+#include "core/system/Requesters.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/View.h"
+#include "support/TestSupport.h"
+#include "video/bitmaps/dib/CDIB.h"
+
+namespace {
+
+// Stands for a movie window's view: the rule compares addresses only.
+class StandInView : public CView {
+ public:
+  void OnDraw(CDC*) override {}
+};
+
+bool g_ntsc = false;
+bool FakeNtsc() { return g_ntsc; }
+
+TEST_F(MainFrameTest, WithoutFrameAccessorsAnswerNeutrally) {
+  EXPECT_EQ(nullptr, GetMainFrame());
+  EXPECT_EQ(nullptr, GetMainFrameHwnd());
+  EXPECT_EQ(nullptr, GetActiveMdiChildView());
+  EXPECT_EQ(nullptr, GetActiveProjekt());
+  EXPECT_EQ(nullptr, shell::GetActiveProjekt());
+  EXPECT_DOUBLE_EQ(48000.0, GetProjektSampleRate());
+  EXPECT_DOUBLE_EQ(25.0, GetProjektFrameRate());
+  ProgramBaseServices services;
+  services.isNtscCountry = FakeNtsc;
+  ProgramBaseServices before = SetProgramBaseServices(services);
+  g_ntsc = true;
+  EXPECT_DOUBLE_EQ(29.970029970029973, GetProjektFrameRate());
+  SetProgramBaseServices(before);
+}
+
+TEST_F(MainFrameTest, FrameIsReachableWhileItsWindowLives) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(frame, GetMainFrame());
+  EXPECT_EQ(frame->m_hWnd, GetMainFrameHwnd());
+  EXPECT_EQ(nullptr, GetActiveMdiChildView());  // no movie window
+  EXPECT_EQ(-1, frame->m_nWorkMode);
+  EXPECT_NE(nullptr, ControlBrushGrey);
+  CloseFrame();
+  EXPECT_EQ(nullptr, GetMainFrame());
+  EXPECT_EQ(nullptr, GetMainFrameHwnd());
+}
+
+TEST_F(MainFrameTest, ActiveProjektSkipsVirtClipAndMoviesWithoutView) {
+  ASSERT_NE(nullptr, OpenFrame());
+  StandInView view;
+  struct Case {
+    const char* names[3];
+    bool hasView[3];
+    int expected;  // index of the answer, -1 none
+  } cases[] = {
+      {{"a.vip", "b.vip", "c.vip"}, {false, false, false}, -1},
+      {{"a.vip", "b.vip", "c.vip"}, {false, true, true}, 1},
+      {{"VirtClip", "b.vip", "c.vip"}, {true, false, true}, 2},
+      {{"vIRTcLIP", "virtclip", "c.vip"}, {true, true, false}, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<ProjektInfo*> made;
+    for (int i = 0; i < 3; ++i) {
+      made.push_back(NewMovie(c.names[i]));
+      ASSERT_NE(nullptr, made.back());
+      made.back()->pi_BexView = c.hasView[i] ? &view : nullptr;
+    }
+    ProjektInfo* expected = c.expected < 0 ? nullptr : made[c.expected];
+    EXPECT_EQ(expected, GetActiveProjekt()) << c.names[0] << " " << c.expected;
+    EXPECT_EQ(expected, shell::GetActiveProjekt());
+    ProjektInfo* fromWorker = reinterpret_cast<ProjektInfo*>(1);
+    std::thread([&] { fromWorker = GetActiveProjekt(); }).join();
+    EXPECT_EQ(expected, fromWorker);
+    for (ProjektInfo* p : made) p->pi_BexView = nullptr;
+    for (ProjektInfo* p : made) {
+      std::erase(movies_, p);
+      DeleteProjekt(p);
+    }
+  }
+}
+
+TEST_F(MainFrameTest, ActiveProjektGivesItsRates) {
+  ASSERT_NE(nullptr, OpenFrame());
+  StandInView view;
+  ProjektInfo* movie = NewMovie("rates.vip", 44100);
+  ASSERT_NE(nullptr, movie);
+  movie->pi_BexView = &view;
+  movie->pi_FrameRate = 24.0;
+  EXPECT_DOUBLE_EQ(44100.0, GetProjektSampleRate());
+  EXPECT_DOUBLE_EQ(24.0, GetProjektFrameRate());
+  movie->pi_BexView = nullptr;
+}
+
+TEST_F(MainFrameTest, LoadDibFallsBackToJpegThenShowsTheJpegPath) {
+  ScriptedRequesters requesters;
+  const auto dir = jxtest::ScratchDir("pictures");
+  CDIB* dib = nullptr;
+  const std::string missing = (dir / "DragObject.bmp").string();
+  EXPECT_EQ(0, LoadDibFromFile(missing.c_str(), &dib, FALSE, FALSE));
+  ASSERT_NE(nullptr, dib);  // the caller deletes it in every case
+  delete dib;
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find((dir / "DragObject.jpg").string()));
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("could not be loaded"));
+
+  // A picture that is there loads without a word, also as a layered one.
+  const std::string present = (dir / "Present.bmp").string();
+  WriteBmp24(present, 16, 8, [](int x, int) { return x < 8 ? 0xFF0000u : 0x0000FFu; });
+  requesters.Clear();
+  for (BOOL layered : {FALSE, TRUE}) {
+    dib = nullptr;
+    EXPECT_EQ(1, LoadDibFromFile(present.c_str(), &dib, FALSE, layered));
+    ASSERT_NE(nullptr, dib);
+    EXPECT_EQ(16, dib->GetWidth());
+    delete dib;
+  }
+  EXPECT_TRUE(requesters.Shown().empty());
+}
+
+}  // namespace
