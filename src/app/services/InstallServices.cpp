@@ -10,6 +10,7 @@
 #include "formats/services/FormatServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/menus/KeyboardShortcuts.h"
@@ -123,4 +124,6 @@ void InstallWindowServices() {
   // through its requester; the start-up option word is set before any window.
   InstallSkinnedRequesters();
   SetGuiOptions(2);
+  // New movies open in movie windows; the model closes projects through them.
+  InstallDocumentServices();
 }

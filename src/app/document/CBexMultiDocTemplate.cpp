@@ -1,0 +1,72 @@
+#include "app/document/CBexMultiDocTemplate.h"
+
+#include "app/document/CBex4Doc.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/NewMovies.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "records/Projekt.h"
+
+namespace {
+CBexMultiDocTemplate* g_docTemplate = nullptr;
+// The layout window id and name of a movie window.
+constexpr _tLayoutWndID kArrangerLayoutId = 8;
+constexpr uint32_t kApplyLayoutValue = 129;
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CBexMultiDocTemplate, CMultiDocTemplate)
+
+CBexMultiDocTemplate::CBexMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                                           CRuntimeClass* pViewClass)
+    : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
+
+CFrameWnd* CBexMultiDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
+  if (!m_pFrameClass) return nullptr;
+  CCreateContext context;
+  context.m_pCurrentFrame = pOther;
+  context.m_pCurrentDoc = pDoc;
+  context.m_pNewViewClass = m_pViewClass;
+  context.m_pNewDocTemplate = this;
+  CObject* object = m_pFrameClass->CreateObject();
+  CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, object);
+  if (!frame) {
+    delete object;
+    return nullptr;
+  }
+  const NewProjektParams* pending = CBex4Doc::s_pPendingNewProjekt;
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
+  if (pending && pending->npp_Switch == 0) style |= WS_MINIMIZE;
+  const UINT resource = pending && pending->npp_Type == PROJEKT_MOVIE ? IDR_BEXMOVIEFRAME : m_nIDResource;
+  // A frame that fails to load has freed itself with its window.
+  if (!frame->LoadFrame(resource, style, nullptr, &context)) return nullptr;
+  if (auto* doc = DYNAMIC_DOWNCAST(CBex4Doc, pDoc)) doc->SetFrame(frame);
+  if (auto* child = dynamic_cast<CBexMDIChildLayoutWnd*>(frame)) {
+    child->InitLayoutWnd("Arranger", kArrangerLayoutId, nullptr);
+    BroadcastLayoutMessage(GetCurrentLayoutMask(), kApplyLayoutValue, GetCurrentLayoutFlags(), 0, 0);
+  }
+  return frame;
+}
+
+CBexMultiDocTemplate* GetBexDocTemplate() { return g_docTemplate; }
+void SetBexDocTemplate(CBexMultiDocTemplate* docTemplate) { g_docTemplate = docTemplate; }
+
+// New movies start in draw mode 1 unless a movie is active: CreateNewProjekt
+// keeps that rule itself.
+void BexWindowNew() {
+  const NewProjektParams* pending = CBex4Doc::s_pPendingNewProjekt;
+  if (pending && pending->npp_Type == PROJEKT_MEDIA && (pending->npp_Flags & NPP_NOT_LISTED)) return;
+  if (g_docTemplate) g_docTemplate->OpenDocumentFile(nullptr);
+}
+
+ProjektInfo* CreateProjektInNewWindow(NewProjektParams* params) {
+  // Without movie windows (no main window yet) the project is made alone.
+  if (!g_docTemplate || !AfxGetMainWnd()) return CreateProjekt(params, 0);
+  NewProjektParams* before = CBex4Doc::s_pPendingNewProjekt;
+  CBex4Doc::s_pPendingNewProjekt = params;
+  CBex4Doc::s_pLastNewProjekt = nullptr;
+  BexWindowNew();
+  CBex4Doc::s_pPendingNewProjekt = before;
+  return CBex4Doc::s_pLastNewProjekt;
+}

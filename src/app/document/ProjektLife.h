@@ -1,0 +1,55 @@
+// Saving, closing and naming projects: what the document's file commands
+// and many other parts of the program call with a project.
+#pragma once
+
+#include <cstdint>
+
+struct ProjektInfo;
+
+#include "audio/preview/SmartPreviewObject.h"  // PS_MARKED_FOR_CLOSE
+
+// A movie's state flag: made new in this session (its first save is counted).
+constexpr uint32_t PS_NEW_MOVIE = 0x1000;
+
+// Set while a modal operation or a save runs: the close-all operations wait.
+extern bool g_bProgramBusy;
+// How many new movies were saved for the first time.
+extern int32_t g_nFirstSaveCount;
+
+// A media project through the media project writer, a movie through the
+// movie writer with the mode (0 references, 1 original files, 8); other
+// kinds fail. Success sets the change counter to 0.
+bool SaveProjekt(ProjektInfo* projekt, int32_t mode);
+// An HD media project is saved; false for other kinds or on failure.
+bool SaveMediaProjektIfModified(ProjektInfo* projekt);
+// Saves to the project's file, or asks for one when it has none yet.
+bool SaveProjektOrSaveAs(ProjektInfo* projekt, int32_t mode);
+// Asks for a file (the preset name or the project's as suggestion) and saves
+// there; *cancelled tells a dialog the user cancelled.
+bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, bool* cancelled);
+// True when the path must not be written: a CD-ROM path (1645), or an
+// existing file the user does not want overwritten (1642).
+bool CheckSaveTarget(const char* path);
+// 1500 with the project's path (and the access hint on systems that need it).
+void ShowSaveFailedMessage(ProjektInfo* projekt);
+
+// A movie closes its window (which may ask to save); media projects that are
+// previewed or in use stay open. The result of the last step.
+bool CloseProjekt(ProjektInfo* projekt);
+// (Open projects marked for close are closed by the previews'
+// CloseProjektsMarkedForClose, through CloseProjekt.)
+void CloseMediaProjektsMarkedForClose();
+// Closes every media project except the playing one; true when busy.
+bool CloseAllProjekts();
+// Closes every project and the temporary replay files; true when nothing
+// is left open.
+bool CloseEverything();
+void ActivateProjektWindow(ProjektInfo* projekt);
+
+// The first number from 1 to 99 that no open movie with the base name
+// carries; 0 when all are taken.
+int32_t FindFreeProjektNumber(const char* baseName);
+// Counts up the trailing digits of the path's file name until the name is
+// free (among open movies and/or files in its folder); false after 1000 tries.
+bool MakeUniqueFileName(char* result, int32_t size, const char* path, bool checkOpenMovies, bool checkFiles,
+                        bool raiseOnce, bool withoutFolder);

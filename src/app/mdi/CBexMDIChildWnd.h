@@ -1,0 +1,44 @@
+// The frame of one movie window inside the main frame: it draws its own
+// caption (the movie's title and three caption buttons from the main frame's
+// pictures), carries out the buttons it is clicked on, and makes its movie the
+// program's current movie when it becomes the active window.
+#pragma once
+
+#include "platform/mfc/MdiChildWnd.h"
+
+class CFont;
+
+class CBexMDIChildWnd : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CBexMDIChildWnd)
+ public:
+  CBexMDIChildWnd();
+  ~CBexMDIChildWnd() override;
+
+  // The title of the child's active document (empty without one).
+  CString GetDocumentTitle();
+  void CreateCaptionFonts();
+  // The lower bound of the child's height in a layout.
+  virtual int GetMinHeight();
+
+  // The smallest size the user can track the child to.
+  static constexpr int kMinTrackWidth = 360;
+  static constexpr int kMinTrackHeight = 270;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  void OnNcPaint();
+  void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+  void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+  void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+
+  CFont* m_pCaptionFont = nullptr;
+  CFont* m_pCaptionTextFont = nullptr;
+  bool m_bButtonCapture = false;
+  bool m_bClosePressed = false;
+  bool m_bMinimizePressed = false;
+  bool m_bMaximizePressed = false;
+
+  DECLARE_MESSAGE_MAP()
+};
