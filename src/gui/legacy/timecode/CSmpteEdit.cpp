@@ -75,6 +75,44 @@ CSmpteEdit::CSmpteEdit() = default;
 CSmpteEdit::~CSmpteEdit() {
   // The value entered last counts as entered, as when the focus leaves.
   if (m_bModified && m_nValue != kSmpteUnknown) AddRecentValue(m_nValue);
+  if (m_hCustomBrush) ::DeleteObject(m_hCustomBrush);
+}
+
+void CSmpteEdit::SetCustomColors(COLORREF text, COLORREF background, HBRUSH brush) {
+  if (m_hCustomBrush && m_hCustomBrush != brush) ::DeleteObject(m_hCustomBrush);
+  m_bCustomColors = true;
+  m_crCustomText = text;
+  m_crCustomBackground = background;
+  m_hCustomBrush = brush;
+  if (GetSafeHwnd()) ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+}
+
+BOOL CSmpteEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!m_bCustomColors || (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC))
+    return CJX_Edit::OnChildNotify(message, wParam, lParam, result);
+  // The shared colours first, then the edit's own over them.
+  LRESULT shared = 0;
+  const BOOL answered = CJX_Edit::OnChildNotify(message, wParam, lParam, &shared);
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  if (m_crCustomText != CLR_INVALID) ::SetTextColor(dc, m_crCustomText);
+  if (m_crCustomBackground != CLR_INVALID) ::SetBkColor(dc, m_crCustomBackground);
+  if (m_hCustomBrush) shared = reinterpret_cast<LRESULT>(m_hCustomBrush);
+  else if (!answered)  // the ground the parent would have given, with the edit's colours
+    shared = reinterpret_cast<LRESULT>(::GetSysColorBrush(message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE));
+  if (result) *result = shared;
+  return TRUE;
+}
+
+BOOL CSmpteEdit::PreTranslateMessage(MSG* msg) {
+  // Alt+Enter arrives as a system key; the edit takes it as Enter, before the
+  // frame could take it as a menu key.
+  if (msg->hwnd == GetSafeHwnd() && msg->message == WM_SYSKEYDOWN && msg->wParam == VK_RETURN) {
+    if (!OnKeyDown(VK_RETURN)) {
+      if (CWnd* parent = GetParent()) ::SendMessage(parent->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, msg->lParam);
+    }
+    return TRUE;
+  }
+  return CJX_Edit::PreTranslateMessage(msg);
 }
 
 const std::vector<int64_t>& CSmpteEdit::RecentValues() { return Recent(); }

@@ -71,6 +71,11 @@ class CSmpteEdit : public CJX_Edit {
   int GetRelativeMode() const { return m_nRelative; }
 
   // The program-wide list of recent values, most recent first.
+  // Colours of the edit's own instead of the shared edit colours: CLR_INVALID
+  // keeps the text or background colour; the edit owns the brush (may be null).
+  void SetCustomColors(COLORREF text, COLORREF background, HBRUSH brush);
+  bool HasCustomColors() const { return m_bCustomColors; }
+
   static const std::vector<int64_t>& RecentValues();
   static void AddRecentValue(int64_t value);
   static void ClearRecentValues();
@@ -82,6 +87,8 @@ class CSmpteEdit : public CJX_Edit {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   struct Group {
@@ -140,4 +147,8 @@ class CSmpteEdit : public CJX_Edit {
   int m_nPressCaret = -1;
   bool m_bPressed = false;
   int m_nLastMouseY = 0;
+  bool m_bCustomColors = false;
+  COLORREF m_crCustomText = CLR_INVALID;
+  COLORREF m_crCustomBackground = CLR_INVALID;
+  HBRUSH m_hCustomBrush = nullptr;
 };

@@ -263,6 +263,79 @@ TEST_F(CSmpteEditTest, TheWheelStepsAndFormatsChangeWithANotice) {
   EXPECT_EQ(Text(), "00:00:00");
 }
 
+// The program's own loop: each message first goes up the PreTranslateMessage
+// chain from its window, as the application's pump does.
+void PumpPreTranslated() {
+  MSG m;
+  while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m);
+    if (taken) continue;
+    ::TranslateMessage(&m);
+    ::DispatchMessage(&m);
+  }
+}
+
+TEST_F(CSmpteEditTest, AltEnterConfirmsAsEnterDoes) {
+  ProjectTimeInfo p = Project(25.0, TIMEFORMAT_SMPTE25);
+  Make(p, 0, SMPTE_ENTER_KILLFOCUS);
+  Focus();
+  parent.sent.clear();
+  JxInputKey(VK_MENU, true);
+  JxInputKey(VK_RETURN, true);
+  JxInputKey(VK_RETURN, false);
+  JxInputKey(VK_MENU, false);
+  PumpPreTranslated();
+  std::vector<int> codes = parent.Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_KILLFOCUS), 1);
+  EXPECT_TRUE(edit->GetEditFlags() & SMPTE_ENTER_PRESSED);
+
+  // Without an owner for Enter, Alt+Enter moves on to the next control.
+  edit.reset();
+  other.reset();
+  Make(p, 0, 0);
+  Focus();
+  JxInputKey(VK_MENU, true);
+  JxInputKey(VK_RETURN, true);
+  JxInputKey(VK_RETURN, false);
+  JxInputKey(VK_MENU, false);
+  PumpPreTranslated();
+  EXPECT_EQ(::GetFocus(), other->GetSafeHwnd());
+}
+
+TEST_F(CSmpteEditTest, ItsOwnColoursPaintTheTextAndTheGround) {
+  ProjectTimeInfo p = Project(25.0, TIMEFORMAT_SMPTE25);
+  Make(p, Frames(p, 25 * 3600 * 8 + 25 * 60 * 8 + 25 * 8 + 8), SMPTE_NO_UNIT);
+  const COLORREF ground = RGB(20, 40, 160), ink = RGB(250, 230, 0);
+  edit->SetCustomColors(ink, ground, ::CreateSolidBrush(ground));
+  EXPECT_TRUE(edit->HasCustomColors());
+  QImage shown = Pixels(*edit);
+  ASSERT_FALSE(shown.isNull());
+  int inkPixels = 0, groundPixels = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      COLORREF c = gui_test::PixelAt(shown, x, y);
+      if (Near(c, ink, 40)) ++inkPixels;
+      if (Near(c, ground, 8)) ++groundPixels;
+    }
+  EXPECT_GT(groundPixels, shown.width() * shown.height() / 2);  // the ground is the edit's own
+  EXPECT_GT(inkPixels, 20);                                      // the digits in its own ink
+
+  // A text colour alone keeps the shared ground.
+  edit.reset();
+  other.reset();
+  Make(p, 0, SMPTE_NO_UNIT);
+  edit->SetCustomColors(RGB(200, 0, 0), CLR_INVALID, nullptr);
+  shown = Pixels(*edit);
+  int red = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (Near(gui_test::PixelAt(shown, x, y), RGB(200, 0, 0), 60)) ++red;
+  EXPECT_GT(red, 10);
+  EXPECT_FALSE(Near(gui_test::PixelAt(shown, shown.width() - 4, shown.height() / 2), ground, 8));
+}
+
 TEST_F(CSmpteEditTest, TheRecentValuesHoldTenWithoutRepeats) {
   for (int64_t v : {1, 2, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}) CSmpteEdit::AddRecentValue(v);
   EXPECT_EQ(CSmpteEdit::RecentValues(), (std::vector<int64_t>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3}));
