@@ -76,6 +76,8 @@ int ReadHandleSize() {
 
 }  // namespace
 
+QuadrangleTrackerServices GetQuadrangleTrackerServices() { return Slot().Get(); }
+
 QuadrangleTrackerServices SetQuadrangleTrackerServices(const QuadrangleTrackerServices& services) {
   return Slot().Exchange(services);
 }

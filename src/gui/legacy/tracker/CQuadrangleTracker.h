@@ -128,3 +128,4 @@ struct QuadrangleTrackerServices {
   RECT (*fitRectToAspectRatio)(const RECT& rect, double aspect) = nullptr;
 };
 QuadrangleTrackerServices SetQuadrangleTrackerServices(const QuadrangleTrackerServices& services);
+QuadrangleTrackerServices GetQuadrangleTrackerServices();
