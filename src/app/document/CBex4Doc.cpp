@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocCommandTable.h"
 #include "app/document/ProjektLife.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -27,6 +28,7 @@
 
 NewProjektParams* CBex4Doc::s_pPendingNewProjekt = nullptr;
 ProjektInfo* CBex4Doc::s_pLastNewProjekt = nullptr;
+ProjektInfo* CBex4Doc::s_pAdoptProjekt = nullptr;
 
 namespace {
 
@@ -86,6 +88,16 @@ BOOL CBex4Doc::OnNewDocument() {
   if (!CArrangerDocument::OnNewDocument()) return FALSE;
   s_pLastNewProjekt = nullptr;
   if (GetProjekt()) return FALSE;
+  if (ProjektInfo* loaded = s_pAdoptProjekt) {
+    // A project read from its file keeps what the file says of its views.
+    s_pAdoptProjekt = nullptr;
+    SetProjekt(loaded);
+    s_pLastNewProjekt = loaded;
+    if (m_pFrame) loaded->pi_Frame = m_pFrame;
+    views::UpdateProjektInfoText(loaded, 0);
+    SetTitle(loaded->pi_FileName);
+    return TRUE;
+  }
   if (!s_pPendingNewProjekt) {
     ShowMessage("No GlobalNewProjekt in OnNewDocument");
     return FALSE;
@@ -102,7 +114,10 @@ BOOL CBex4Doc::OnNewDocument() {
 }
 
 BOOL CBex4Doc::OnOpenDocument(LPCTSTR lpszPathName) {
-  LoadProjectFile(lpszPathName, 1, GetProjekt(), 8, 0, -1, 120.0f, nullptr);
+  // This document is never the one opened: a movie read from the file gets
+  // a window of its own.
+  ProjektInfo* loaded = LoadProjectFile(lpszPathName, 1, GetProjekt(), 8, 0, -1, 120.0f, nullptr);
+  if (loaded && loaded->pi_Type == PROJEKT_MOVIE && !FindDocumentOfProjekt(loaded)) OpenProjektInWindow(loaded);
   return FALSE;
 }
 

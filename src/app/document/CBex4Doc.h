@@ -44,6 +44,8 @@ class CBex4Doc : public CArrangerDocument {
   // new-window road of CreateNewProjekt, null otherwise), and the project
   // the last new document made.
   static NewProjektParams* s_pPendingNewProjekt;
+  // A loaded project the next new document shows instead of making one.
+  static ProjektInfo* s_pAdoptProjekt;
   static ProjektInfo* s_pLastNewProjekt;
 
  private:

@@ -3,11 +3,17 @@
 #include "app/document/CBex4Doc.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
+#include "app/document/ProjektLife.h"
+#include "core/memory/ProgramBase.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/services/Traversal.h"
+#include "project/load/ProjectFiles.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
+
+#include <string>
 
 namespace {
 CBexMultiDocTemplate* g_docTemplate = nullptr;
@@ -69,4 +75,42 @@ ProjektInfo* CreateProjektInNewWindow(NewProjektParams* params) {
   BexWindowNew();
   CBex4Doc::s_pPendingNewProjekt = before;
   return CBex4Doc::s_pLastNewProjekt;
+}
+
+bool OpenProjektInWindow(ProjektInfo* projekt) {
+  if (!projekt || !g_docTemplate || FindDocumentOfProjekt(projekt)) return false;
+  CBex4Doc::s_pAdoptProjekt = projekt;
+  CDocument* doc = g_docTemplate->OpenDocumentFile(nullptr);
+  CBex4Doc::s_pAdoptProjekt = nullptr;
+  if (auto* bex = DYNAMIC_DOWNCAST(CBex4Doc, doc)) {
+    bex->SetPathName((std::string(projekt->pi_DirName) + "/" + projekt->pi_FileName).c_str(), FALSE);
+    bex->SetTitle(projekt->pi_FileName);
+    return true;
+  }
+  return false;
+}
+
+bool OpenMovieFile(const char* path, bool replace) {
+  if (!path || !*path || !g_docTemplate) return false;
+  CDocument* open = nullptr;
+  if (g_docTemplate->MatchDocType(path, open) == CDocTemplate::yesAlreadyOpen && open) {
+    if (auto* bex = DYNAMIC_DOWNCAST(CBex4Doc, open)) ActivateProjektWindow(bex->GetProjekt());
+    return true;
+  }
+  ProjektInfo* replaced = nullptr;
+  if (replace && SampleBase && SampleBase->sb_PLProjektCount == 1) {
+    auto* single = reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList));
+    if (single && CountProjectObjects(single) == 0 && GetProjektChangeCount(single) == 0) replaced = single;
+  }
+  ProjektInfo* movie = LoadProjectFile(path, kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, nullptr);
+  if (!movie) return false;
+  if (movie->pi_Type != PROJEKT_MOVIE) return true;
+  if (!OpenProjektInWindow(movie)) {
+    DeleteProjekt(movie);
+    return false;
+  }
+  SetHasProjektFile(movie, true);
+  SetProjektChangeCount(movie, 0);
+  if (replaced) CloseProjekt(replaced);
+  return true;
 }

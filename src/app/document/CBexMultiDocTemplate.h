@@ -32,3 +32,10 @@ ProjektInfo* CreateProjektInNewWindow(NewProjektParams* params);
 // library's new-file command runs unless the pending project is a media
 // project made without a window.
 void BexWindowNew();
+// A project read from its file, shown in a movie window of its own; false
+// when the window could not be made (the project is then left as it was).
+bool OpenProjektInWindow(ProjektInfo* projekt);
+// A movie file opened in a movie window (brought forward when it is open
+// already); with `replace` an empty, unchanged movie alone on screen gives
+// way to it. False when the file cannot be read as a movie.
+bool OpenMovieFile(const char* path, bool replace);

@@ -232,7 +232,10 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   const bool ok = SaveProjekt(projekt, mode);
   RefreshProjektsUsingMediaProjekt(projekt, false);
   views::UpdateProjektInfoText(projekt, 0);
-  if (CBex4Doc* doc = FindDocumentOfProjekt(projekt)) doc->SetTitle(projekt->pi_FileName);
+  if (CBex4Doc* doc = FindDocumentOfProjekt(projekt)) {
+    doc->SetPathName(JoinPath(projekt->pi_DirName, projekt->pi_FileName).c_str(), FALSE);
+    doc->SetTitle(projekt->pi_FileName);
+  }
   return ok;
 }
 

@@ -1,6 +1,8 @@
 #include "DocShell.h"
 
+#include "app/document/CJXCRecentFileList.h"
 #include "app/document/DocumentServices.h"
+#include "app/services/InstallServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/Dc.h"
@@ -20,10 +22,12 @@ void PlainMovieView::OnDraw(CDC* pDC) {
   pDC->FillSolidRect(&rc, RGB(30, 30, 30));
 }
 
-IMPLEMENT_DYNCREATE(ShellFrame, CMDIFrameWnd)
-
+// The application's recent-file commands, as the program's application maps them.
 BEGIN_MESSAGE_MAP(ShellApp, CWinApp)
+  ON_COMMAND_EX_RANGE(kFirstRecentFileId, kLastRecentFileId, OnOpenRecent)
 END_MESSAGE_MAP()
+
+BOOL ShellApp::OnOpenRecent(UINT nID) { return BexOpenRecentFile(nID) ? TRUE : CWinApp::OnOpenRecentFile(nID); }
 
 int ShellApp::Pump() {
   int n = 0;
@@ -50,8 +54,11 @@ void DocShell::SetUp() {
   InitialSettings.flags = 0x3C00183;
   folder = jxtest::ScratchDir("movies");
   app = std::make_unique<ShellApp>();
-  main = new ShellFrame;
-  ASSERT_TRUE(main->LoadFrame(101, WS_OVERLAPPEDWINDOW));
+  savedModel = CurrentModelServiceSets();
+  savedInsert = GetInsertServices();
+  InstallServices(kMainFrameServices | kProjectFileServices | kFormatServices);
+  main = new CMainFrame;
+  ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX));
   app->m_pMainWnd = main;
   main->MoveWindow(0, 0, 1024, 768);
   main->ShowWindow(SW_SHOW);
@@ -63,7 +70,25 @@ void DocShell::SetUp() {
   JxClearFileDialogLog();
 }
 
+void DocShell::AnswerRequesters(std::vector<int> buttons) {
+  auto queue = std::make_shared<std::vector<int>>(std::move(buttons));
+  SetCReqOpenedHook([this, queue](CReq& req) {
+    char text[4096] = {};
+    GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    requesterTexts.push_back(text);
+    if (queue->empty()) return;
+    HWND item = GetDlgItem(req.GetSafeHwnd(), queue->front());
+    queue->erase(queue->begin());
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  });
+}
+
 void DocShell::TearDown() {
+  SetCReqOpenedHook(nullptr);
   if (main && ::IsWindow(main->m_hWnd)) main->DestroyWindow();
   SetBexDocTemplate(nullptr);
   app->m_pMainWnd = nullptr;
@@ -77,6 +102,8 @@ void DocShell::TearDown() {
     DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
   FreeProgramBase();
   InitialSettings = savedSettings;
+  ExchangeModelServiceSets(savedModel);
+  SetInsertServices(savedInsert);
 }
 
 ProjektInfo* DocShell::NewMovie() {

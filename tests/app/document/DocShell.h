@@ -8,13 +8,18 @@
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "core/memory/ProgramBase.h"
-#include "platform/mfc/MdiFrameWnd.h"
+#include "model/insert/InsertServices.h"
+#include "support/ModelServiceSets.h"
+#include "app/frame/CMainFrame.h"
+#include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace doctest {
@@ -25,15 +30,14 @@ class PlainMovieView : public CView {
   void OnDraw(CDC* pDC) override;
 };
 
-class ShellFrame : public CMDIFrameWnd {
-  DECLARE_DYNCREATE(ShellFrame)
-};
-
 class ShellApp : public CWinApp {
  public:
   ShellApp() : CWinApp("jxstudio") {}
   // Dispatches what is queued as the application's loop does.
   int Pump();
+
+ protected:
+  BOOL OnOpenRecent(UINT nID);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -50,10 +54,17 @@ class DocShell : public ::testing::Test {
   CBexMDIChildWnd* FrameOf(ProjektInfo* projekt) const;
 
   std::unique_ptr<ShellApp> app;
-  ShellFrame* main = nullptr;
+  // Answers the next requesters by clicking their buttons (197, 399, 834:
+  // first, second, third), and records their texts.
+  void AnswerRequesters(std::vector<int> buttons);
+  std::vector<std::string> requesterTexts;
+
+  CMainFrame* main = nullptr;
   CBexMultiDocTemplate* docTemplate = nullptr;
   std::filesystem::path folder;
   InitialProgramSettings savedSettings;
+  ModelServiceSets savedModel;
+  InsertServices savedInsert;
 };
 
 }  // namespace doctest

@@ -2,6 +2,7 @@
 // with its document, saving through the commands writes the movie file.
 #include "DocShell.h"
 
+#include "app/document/CJXCRecentFileList.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
@@ -47,6 +48,109 @@ TEST_F(ProjektLife, SaveOfANeverSavedMovieAsksForTheFileAndWritesIt) {
   Command(33116);
   EXPECT_TRUE(JxFileDialogLog().empty());
   EXPECT_EQ(GetProjektChangeCount(movie), 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kFirstButton = 197, kSecondButton = 399, kThirdButton = 834;
+
+TEST_F(ProjektLife, ClosingAChangedMovieAsksToSaveIt) {
+  struct Case {
+    const char* what;
+    int button;
+    bool closes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Save movie saves, then closes", kFirstButton, true, true},
+      {"Don't save movie closes without saving", kSecondButton, true, false},
+      {"Cancel keeps the window", kThirdButton, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = NewMovie();
+    ASSERT_NE(movie, nullptr);
+    IncProjektChangeCount(movie);
+    const std::string name = movie->pi_FileName;
+    const std::filesystem::path target = folder / (std::string("Close") + std::to_string(c.button));
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+    requesterTexts.clear();
+    AnswerRequesters({c.button});
+    Command(33480);
+    ASSERT_EQ(requesterTexts.size(), 1u);
+    EXPECT_NE(requesterTexts[0].find("was changed and not saved!"), std::string::npos);
+    EXPECT_NE(requesterTexts[0].find(name), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(target.string() + ".LRF"), c.written);
+    const std::vector<ProjektInfo*> open = OpenMovies();
+    EXPECT_EQ(open.empty(), c.closes);
+    if (!c.closes) {
+      ASSERT_EQ(open.size(), 1u);
+      EXPECT_TRUE(::IsWindow(FrameOf(movie)->m_hWnd));
+      SetProjektChangeCount(movie, 0);
+      Command(33480);
+    }
+    ASSERT_TRUE(OpenMovies().empty());
+  }
+}
+
+TEST_F(ProjektLife, AChangedScratchMovieClosesWithoutAQuestion) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  SetProjektFileName(movie, "VirtClip");
+  IncProjektChangeCount(movie);
+  AnswerRequesters({});
+  Command(33480);
+  EXPECT_TRUE(requesterTexts.empty());
+  EXPECT_TRUE(OpenMovies().empty());
+}
+
+TEST_F(ProjektLife, SaveAsOntoAnExistingFileWritesNothingWhenTheOverwriteIsDeclined) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  const std::filesystem::path existing = folder / "Taken.LRF";
+  jxtest::WriteFileText(existing, "keep me");
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {existing.string()}, 0}});
+  AnswerRequesters({kSecondButton});  // "Cancel" in question 1642
+  Command(33119);
+  ASSERT_GE(requesterTexts.size(), 1u);
+  EXPECT_NE(requesterTexts[0].find("already exists! Overwrite?"), std::string::npos);
+  EXPECT_EQ(jxtest::ReadFileText(existing), "keep me");
+  EXPECT_FALSE(HasProjektFile(movie));
+  // Overwriting when the user agrees.
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {existing.string()}, 0}});
+  AnswerRequesters({kFirstButton});
+  Command(33119);
+  EXPECT_NE(jxtest::ReadFileText(existing), "keep me");
+  EXPECT_TRUE(HasProjektFile(movie));
+}
+
+TEST_F(ProjektLife, AClosedMovieOpensAgainFromTheRecentList) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  const std::filesystem::path target = folder / "Trip";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  Command(33116);
+  const std::string saved = target.string() + ".LRF";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  Command(33480);
+  ASSERT_TRUE(OpenMovies().empty());
+
+  LoadBexRecentFileList(4);
+  AddToBexRecentFileList(saved.c_str());
+  Command(kFirstRecentFileId);
+  const std::vector<ProjektInfo*> open = OpenMovies();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_STREQ(open[0]->pi_FileName, "Trip.LRF");
+  ASSERT_NE(FrameOf(open[0]), nullptr);
+  EXPECT_EQ(main->MDIGetActive(), FrameOf(open[0]));
+  EXPECT_EQ(GetProjektChangeCount(open[0]), 0);
+  // Choosing it again brings the open window forward instead of a second one.
+  Command(kFirstRecentFileId);
+  EXPECT_EQ(OpenMovies().size(), 1u);
+  delete app->m_pRecentFileList;
+  app->m_pRecentFileList = nullptr;
 }
 
 }  // namespace
