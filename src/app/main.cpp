@@ -1,18 +1,22 @@
-// jxstudio's entry point. The application shell's start-up sequence takes over
-// here once it exists; until then the program prepares what is built (its two
-// folders, the registry store, the string table, the logger, the presenter and
-// the services the subsystems lend each other), says so and ends.
+// jxstudio's entry point: prepares what everything stands on (the two
+// folders, the registry store, the string table, the presenter and the
+// services the subsystems lend each other), then runs the application
+// object: its start-up, the message loop, its shut-down.
+#include "app/application/CBex4App.h"
 #include "app/services/InstallServices.h"
 #include "core/log/Logger.h"
-#include "core/system/ProgramVersion.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -26,15 +30,21 @@ int Fail(const char* what, const std::string& detail) {
   return 1;
 }
 
+// Headless runs (the test script, CI) ask the program to close its main
+// window the way a user does, once it has started.
+bool CloseAfterStart() {
+  const char* value = std::getenv("JXSTUDIO_CLOSE_AFTER_START");
+  return value && std::strcmp(value, "1") == 0;
+}
+
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   const std::string program = JxProgramDir();
   if (!IsFolder(program)) return Fail("the program folder is missing: ", program);
   const std::string home = JxHomeDir();
   if (!IsFolder(home)) return Fail("cannot create the home folder: ", home);
   GetGlobalLogger();
-  LogPrintfAtCurrentLevel("%s (V%s) started", GetProductName().c_str(), GetProductVersion().c_str());
 
   HKEY software = nullptr;
   if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &software, nullptr) !=
@@ -53,7 +63,18 @@ int main(int, char**) {
   InstallServices();
   InstallWindowServices();
 
-  std::printf("jxstudio: program folder %s\njxstudio: home folder %s\n", program.c_str(), home.c_str());
+  int exitCode = 0;
+  {
+    CBex4App app;
+    app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (app.InitInstance()) {
+      if (CloseAfterStart() && app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        PostMessage(app.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
+      exitCode = app.Run();
+    } else {
+      exitCode = app.ExitInstance();
+    }
+  }
   CloseGlobalLogger();
-  return 0;
+  return exitCode;
 }

@@ -18,6 +18,10 @@ int RunProgram(const fs::path& home) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("JXSTUDIO_HOME", home.c_str(), 1);
+    // Headless, the program closes its main window once it has started.
+    setenv("JXSTUDIO_CLOSE_AFTER_START", "1", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_RUNTIME_DIR", home.parent_path().c_str(), 1);
     std::string path = ProgramPath().string();
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -1,0 +1,95 @@
+// The shut-down: the settings written back, the subsystems and outside
+// libraries ended in their fixed order, the memory still held reported.
+#include "app/application/AppHooks.h"
+#include "app/application/CBex4App.h"
+#include "app/application/ComInit.h"
+#include "app/ipc/LocalChannel.h"
+#include "app/ipc/UiMailbox.h"
+#include "audio/preview/SmartPreviewRange.h"
+#include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
+#include "core/memory/TypedMemory.h"
+#include "formats/import/ImportController.h"
+#include "platform/ui/User.h"
+#include "platform/win/Files.h"
+
+namespace {
+
+void LogExitStep(const char* step) { LogPrintf(1, "ExitInstance: %s", step); }
+
+}  // namespace
+
+int CBex4App::ExitInstance() {
+  if (m_registrationRun || m_startState < kStartStateInstanceChecked) {
+    int result = CWinApp::ExitInstance();
+    ComUninitializeThread();
+    return result;
+  }
+
+  CallAppHook("DeleteEPGDlg");
+  CallAppHook("DestroyConsumerList");
+  // Only the one instance owns the files the temporary list names.
+  if (m_firstInstance) CallAppHook("DeleteTempFiles");
+  CallAppHook("ExitDiscMaker");
+  CallAppHook("FreeDiscMakerLibrary");
+  if (m_screenDC) {
+    ReleaseDC(nullptr, m_screenDC);
+    m_screenDC = nullptr;
+  }
+  CallAppHook("AppSyncShutdown");
+  LogExitStep("DestroyImportController");
+  DestroyImportController();
+  CallAppHook("FreeDirectSoundLibrary");
+  LogExitStep("WriteSettings");
+  WriteSettings("Font", &m_programFont, &m_programFontRead);
+  LogExitStep("SaveStdProfileSettings");
+  SaveStdProfileSettings();
+  CallAppHook("FreeInternetLibraries");
+  CallAppHook("ExitMixerWindow");
+  CallAppHook("ExitExportHost");
+  LogExitStep("FreeProgramBase");
+  FreeProgramBase();
+  CallAppHook("AVIFileExit");
+
+  LogPrintf(5, "Before delete VFX globals:  Memory[MEMTYPE_VFX] = %ld", static_cast<long>(Memory[MEMTYPE_VFX].load()));
+  CallAppHook("FreeVfxGlobals");
+  LogPrintf(5, "After  delete VFX globals:  Memory[MEMTYPE_VFX] = %ld", static_cast<long>(Memory[MEMTYPE_VFX].load()));
+  if (HasAppHook("FreeVideoCacheBuffer")) {
+    LogPrintf(5, "Memory[MEMTYPE_VIDEO_CACHE] = %ld", static_cast<long>(Memory[MEMTYPE_VIDEO_CACHE].load()));
+    CallAppHook("FreeVideoCacheBuffer");
+    LogPrintf(5, "Memory[MEMTYPE_VIDEO_CACHE] = %ld", static_cast<long>(Memory[MEMTYPE_VIDEO_CACHE].load()));
+  }
+  DeleteFile((SettingsProgramFolder() + "preview.avi").c_str());
+
+  // The shared locks stay with their users until the process ends: those
+  // users end only below.
+  CallAppHook("DeleteSmartPreview");
+  LogExitStep("DeleteSmartPreviewRange");
+  DeleteSmartPreviewRange();
+  CallAppHook("DeletePalEffect");
+  CallAppHook("ExitPerformanceTimers");
+
+  // A start-up that failed after the frame was made leaves it to go here.
+  if (m_pMainWnd && m_pMainWnd->m_hWnd && IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
+  m_pMainWnd = nullptr;
+  int result = CWinApp::ExitInstance();
+  LogExitStep("DeleteLayoutManager");
+  DeleteLayoutManager();
+
+  // The AutoPlay entries as the "Autoplay" settings ask.
+  CallAppHook("RevokeAutoplayServer");
+  int unregisterServer = ReadIniInt("Autoplay", "UnregisterServer", 0);
+  int unregisterHandler = ReadIniInt("Autoplay", "UnregisterHandler", 1);
+  if (unregisterServer) CallAppHook("UnregisterAutoplayServer");
+  if (unregisterHandler == 1 || unregisterHandler == 2) CallAppHook("UnregisterAutoplayHandlers", unregisterHandler == 2);
+  WriteIniInt("Autoplay", "UnregisterServer", unregisterServer, nullptr);
+  WriteIniInt("Autoplay", "UnregisterHandler", unregisterHandler, nullptr);
+  if (HasAppHook("IsAutoplayServerRegistered") && !CallAppHook("IsAutoplayServerRegistered"))
+    LogPrintf(5, "WinXP autoplay: The autoplay server is not correctly registered in registry - autoplay may not work!");
+
+  m_instanceChannel.reset();
+  DestroyUiMailbox();
+  LogExitStep("ComUninitializeThread");
+  ComUninitializeThread();
+  return result;
+}

@@ -1,0 +1,516 @@
+// The application object: construction, the start-up in its fixed order and
+// the single-instance rule. The message loop's steps and help are in
+// AppMessageLoop.cpp, the shut-down in AppShutdown.cpp.
+#include "app/application/CBex4App.h"
+
+#include "app/application/AppHooks.h"
+#include "app/application/ComInit.h"
+#include "app/application/CommandLine.h"
+#include "app/application/MainWindow.h"
+#include "app/application/SplashWnd.h"
+#include "app/ipc/LocalChannel.h"
+#include "app/ipc/UiMailbox.h"
+#include "audio/playback/DirectSoundOutput.h"
+#include "audio/preview/SmartPreviewRange.h"
+#include "core/files/NameRules.h"
+#include "core/log/Logger.h"
+#include "core/log/ProcessMonitor.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ShellHelpers.h"
+#include "core/system/ProgramVersion.h"
+#include "core/system/Requesters.h"
+#include "core/system/SecurityAttributes.h"
+#include "formats/import/ImportController.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/ui/User.h"
+#include "platform/win/FindFiles.h"
+#include "platform/win/Files.h"
+#include "platform/win/Folders.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Threads.h"
+#include "platform/win/Time.h"
+#include "video/cache/FrameCacheSettings.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kStartMonitorSource = "bex4app";
+
+// Each step's text goes to the start-up monitor (and its log lines) before
+// the step's work.
+#define STARTUP_STEP(text) ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, 0)
+// A step that is logged but not shown in the splash window.
+#define STARTUP_STEP_UNSHOWN(text) ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, PROCESS_MONITOR_NO_TEXT)
+
+// Closes the start-up monitor on every way out of the start-up; a close that
+// was not done by hand says so in the log.
+class StartMonitorGuard {
+ public:
+  ~StartMonitorGuard() { CloseProcessMonitorIfOpen(); }
+};
+
+// Clears the layout manager's start-up flags on every way out.
+class LayoutStartupGuard {
+ public:
+  explicit LayoutStartupGuard(CBex4App* app) : app_(app) {}
+  ~LayoutStartupGuard() {
+    if (app_->m_layoutManager) app_->m_layoutManager->ModifyStateFlags(0, kLayoutStartupFlags);
+  }
+  static constexpr uint32_t kLayoutStartupFlags = 4 | 8;
+
+ private:
+  CBex4App* app_;
+};
+
+std::string ProgramHomeFile(const char* relative) { return SettingsProgramFolder() + relative; }
+
+void DeleteMatchingFiles(const std::string& pattern) {
+  WIN32_FIND_DATA found{};
+  HANDLE search = FindFirstFile(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::string folder = pattern.substr(0, pattern.find_last_of('/') + 1);
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFile((folder + found.cFileName).c_str());
+  } while (FindNextFile(search, &found));
+  FindClose(search);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBex4App, CWinApp)
+  ON_COMMAND(kCommandAppAbout, OnAppAbout)
+END_MESSAGE_MAP()
+
+CBex4App* GetBex4App() { return dynamic_cast<CBex4App*>(AfxGetApp()); }
+
+CBex4App::CBex4App() : CWinApp("jxstudio") {
+  m_startState = kStartStateConstructed;
+  m_screenDC = GetDC(nullptr);
+  SetProgramProfile(this);
+  m_callWndHook = SetWindowsHookEx(WH_CALLWNDPROC, &CBex4App::CallWndProcHook, nullptr, GetCurrentThreadId());
+  m_callWndRetHook =
+      SetWindowsHookEx(WH_CALLWNDPROCRET, &CBex4App::CallWndRetProcHook, nullptr, GetCurrentThreadId());
+}
+
+CBex4App::~CBex4App() {
+  if (m_callWndRetHook) UnhookWindowsHookEx(m_callWndRetHook);
+  if (m_callWndHook) UnhookWindowsHookEx(m_callWndHook);
+  m_instanceChannel.reset();
+  if (m_screenDC) ReleaseDC(nullptr, m_screenDC);
+  m_screenDC = nullptr;
+  if (m_instanceMutex) CloseHandle(m_instanceMutex);
+  if (GetProgramProfile() == this) SetProgramProfile(nullptr);
+}
+
+void CBex4App::SetCommandLine(const std::vector<std::string>& arguments) {
+  m_commandLine = JoinCommandLine(arguments);
+}
+
+void CBex4App::AddCmdUIWindow(HWND hwnd) {
+  if (hwnd) m_cmdUIWindows.push_back(hwnd);
+}
+
+LRESULT CBex4App::CallWndProcHook(int code, WPARAM wParam, LPARAM lParam) {
+  CBex4App* app = GetBex4App();
+  if (code == 0 && app && lParam) {
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (call->message == WM_DESTROY) {
+      std::vector<HWND>& list = app->m_cmdUIWindows;
+      for (size_t i = 0; i < list.size();) {
+        if (list[i] == call->hwnd)
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+          ++i;
+      }
+    }
+  }
+  return CallNextHookEx(app ? app->m_callWndHook : nullptr, code, wParam, lParam);
+}
+
+LRESULT CBex4App::CallWndRetProcHook(int code, WPARAM wParam, LPARAM lParam) {
+  static int nesting = 0;
+  CBex4App* app = GetBex4App();
+  if (nesting++ == 0 && code == 0 && lParam) {
+    const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (call->message == WM_ERASEBKGND && GetDlgItem(call->hwnd, 1226)) {
+      CallAppHook("DrawControlFrame3D", reinterpret_cast<intptr_t>(call->hwnd));
+    } else if ((call->message == WM_INITMENUPOPUP || call->message == WM_UNINITMENUPOPUP) &&
+               HasAppHook("IsRecorderWindowActive") && CallAppHook("IsRecorderWindowActive")) {
+      SendMessage(GetActiveWindow(), call->message == WM_INITMENUPOPUP ? 2075 : 2076, 0, 0);
+    }
+  }
+  --nesting;
+  return CallNextHookEx(app ? app->m_callWndRetHook : nullptr, code, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- start-up
+
+BOOL CBex4App::InitInstance() {
+  // 1. The switches and the authoring start folder.
+  CommandLineFirstPass first = ReadCommandLineFirstPass(m_commandLine);
+  m_startFolderSet = first.startFolderSet;
+  m_startFolder = first.startFolder;
+  const bool registration = first.registerRun || first.unregisterRun;
+
+  // 2. The program and its version.
+  LogPrintf(5, "%s (V%s) started", GetVersionInfoString("InternalName").c_str(), GetProductVersion().c_str());
+
+  // 3. The start-up monitor; the splash window shows its steps.
+  SetProcessMonitorWindowFactory(&CreateSplashMonitorWindow);
+  const int monitorLevel = ReadConfigFileInt(kConfigProgramIni, "Special", "StartMonitor", 0);
+  OpenProcessMonitor("StartMon", "Initializing...", nullptr, monitorLevel,
+                     registration ? PROCESS_MONITOR_NO_WINDOW : 0);
+  StartMonitorGuard monitorGuard;
+
+  // 4. One instance per user.
+  STARTUP_STEP("Searching for other instances...");
+  if (!CheckSingleInstance(registration || first.noCheck)) return FALSE;
+  // The files the last session left are deleted only by the one instance:
+  // a second one would delete the first one's files under its feet.
+  if (m_firstInstance) CallAppHook("LoadTempFileList");
+
+  // 5. COM, then the registration runs end here.
+  m_startState = kStartStateInstanceChecked;
+  STARTUP_STEP("Initializing COM...");
+  ComInitializeThread(nullptr);
+  if (first.unregisterRun) {
+    UnregisterComponents();
+    m_registrationRun = 1;
+    return FALSE;
+  }
+  if (first.registerRun) {
+    RegisterComponents();
+    m_registrationRun = 1;
+    return FALSE;
+  }
+  SYSTEMTIME today{};
+  GetSystemTime(&today);
+  m_lastUpdateCheckDay = ReadIniLong("Update", "LastCheckDay", today.wDay);
+  m_lastUpdateCheckMonth = ReadIniLong("Update", "LastCheckMonth", today.wMonth);
+  m_lastUpdateCheckYear = ReadIniLong("Update", "LastCheckYear", today.wYear);
+  m_updateNever = ReadIniLong("Update", "UpdateNever", 0);
+  m_updateInterval = ReadIniInt("Update", "UpdateInterval", 1);
+
+  // 6. A first start (no program INI yet) registers afresh and drops what
+  // the programme guide and the device manager kept.
+  STARTUP_STEP("Loading settings...");
+  if (!FileExists(IniPath())) {
+    UnregisterComponents();
+    RegisterComponents();
+    DeleteMatchingFiles(ProgramHomeFile("Epg/EPGtemp*.ini"));
+    DeleteMatchingFiles(ProgramHomeFile("Epg/*.epg"));
+    DeleteFile(ProgramHomeFile("Epg/EPGChannelTable.ini").c_str());
+    DeleteFile(ProgramHomeFile("devicemanager.dat").c_str());
+  }
+
+  // 7. The shared locks belong to their users, who make them on first use.
+  CreateSmartPreviewRange();
+  TraceLog("Tromwerk process ID = 0x%08lX\n", static_cast<unsigned long>(GetCurrentProcessId()));
+
+  return StartSubsystems();
+}
+
+bool CBex4App::StartSubsystems() {
+  // 8. OLE has nothing to set up here; the user-interface thread is this one.
+  STARTUP_STEP("Initializing OLE...");
+  if (CallAppHook("OleInitialize", 0, 0) != 0) return false;
+  CreateUiMailbox();
+
+  STARTUP_STEP("Initializing Audio...");
+  CallAppHook("LoadDirectSoundLibrary");
+
+  STARTUP_STEP("Initializing Proxies...");
+  CallAppHook("InitInternetProxies");
+
+  STARTUP_STEP("Initializing PalEffects...");
+  CallAppHook("CreatePalEffect");
+  CallAppHook("RegisterPerformanceTimerTable");
+  CallAppHook("AVIFileInit");
+
+  // 12. The program base, the mixer window, the settings.
+  STARTUP_STEP("Initializing Base...");
+  if (!InitProgramBase()) return false;
+  CallAppHook("InitMixerWindow");
+  ReadSettings("Font", &m_programFont);
+  m_programFontRead = m_programFont;
+  if (m_startFolderSet) CallAppHook("SetExplorerStartFolder", reinterpret_cast<intptr_t>(m_startFolder.c_str()));
+
+  STARTUP_STEP("Loading channel list...");
+  m_commandLineCopy = m_commandLine;
+  if (HasFileExtension(m_commandLine.c_str(), ".DIP")) CallAppHook("AddToProgramFileLists");
+
+  // 14. The programme guide may take its own arguments out of the line.
+  STARTUP_STEP("Initializing EPG...");
+  CallAppHook("CreateEPGDlg", reinterpret_cast<intptr_t>(&m_commandLine));
+  m_showGuideAtEnd = m_commandLine != m_commandLineCopy;
+
+  // 15. The program font.
+  CallAppHook("CreateProgramFont", reinterpret_cast<intptr_t>(&m_programFont));
+
+  STARTUP_STEP("Creating layout manager...");
+  LoadStdProfileSettings(static_cast<UINT>(ProgramSettings.MaxMRU));
+  CreateLayoutManager();
+  LayoutStartupGuard layoutGuard(this);
+  SetImageLibraryErrorMode();
+
+  // 17. The document template.
+  if (CDocTemplate* movies = CreateDocTemplate()) AddDocTemplate(movies);
+
+  STARTUP_STEP("Creating main window...");
+  if (!CreateMainWindow()) return false;
+
+  if (IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS)) {
+    STARTUP_STEP("Registering additional COM objects...");
+    CallAppHook("RegisterDirectShowFilters");
+  }
+
+  STARTUP_STEP("Registering auto play handler...");
+  CallAppHook("RegisterAutoplay");
+  STARTUP_STEP("Registering application...");
+  CallAppHook("RegisterAutoplayClassObject");
+
+  STARTUP_STEP("Initializing import controller...");
+  CreateImportController();
+  TraceLog("CmOpen\n");
+  CallAppHook("AppSyncStartup");
+
+  STARTUP_STEP("Initializing layout...");
+  if (!CheckScreenRequirements()) return false;
+  CallAppHook("InitMainFrameLayout");
+  STARTUP_STEP_UNSHOWN("Initializing menu...");
+
+  if (!CheckRestrictedUser(true)) return false;
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DragAcceptFiles(TRUE);
+
+  STARTUP_STEP("Opening graphics...");
+  OpenGraphics();
+
+  STARTUP_STEP("Initializing media pool...");
+  CallAppHook("CreateExplorerLayoutWindow");
+
+  // 27. Audio output; the session is marked as running.
+  if (ProgramSettings.Flags2 & 0x20)
+    EnableDirectSoundOutput();
+  else
+    EnableWaveOutOutput();
+  WriteIniInt("Special", "NormalAbort", 0, nullptr);
+  CallAppHook("OpenDebugWindows");
+
+  STARTUP_STEP("Creating new project...");
+  CreateFirstMovie(m_startFolderSet ? 1 : ProgramSettings.InitialTab);
+
+  STARTUP_STEP("Updating layout...");
+  CallAppHook("SetMainFrameStatusText");
+  if (m_layoutManager) {
+    m_layoutManager->ModifyStateFlags(0, LayoutStartupGuard::kLayoutStartupFlags);
+    m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
+  }
+
+  STARTUP_STEP("Initializing burning...");
+  CallAppHook("InitBurning");
+  InitComSecurity();
+
+  intptr_t defaults = 1;
+  if (m_commandLine.empty()) {
+    STARTUP_STEP("Showing default settings dialog...");
+    defaults = CallAppHook("ShowNewProjectDefaultsDialog", 0, 1);
+  }
+  CallAppHook("CheckRecordingFolders");
+  STARTUP_STEP("Initializing burning...");
+  if (defaults < 0)
+    CallAppHook("OpenDiscProjectFile");
+  else if (defaults > 0)
+    CallAppHook("ApplyDefaultVideoFormat");
+
+  STARTUP_STEP("Initializing MIDI");
+  CallAppHook("InitMidiDevices", 0, 1);
+
+  STARTUP_STEP("Starting videorecorder...");
+  OpenCommandLineFile();
+
+  MeasureProcessorSpeedOnce();
+  STARTUP_STEP("Initializing cache");
+  SetPlaybackCachePreset(&GetFrameCacheSettings(), InitialSettings.dynamicFrameCacheSize);
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) SetFocus(m_pMainWnd->m_hWnd);
+  CallAppHook("BuildShortcutTexts");
+  CallAppHook("CollectUsageStatistics");
+  if (m_showGuideAtEnd) CallAppHook("ShowProgrammeGuide");
+  CallAppHook("CloseTrayServer");
+  m_startState = kStartStateComplete;
+  if (m_openMediaCentre) {
+    STARTUP_STEP("Opening TV & Media Center");
+    CallAppHook("OpenVideoRecorderWindow");
+  }
+
+  STARTUP_STEP("Check internet for updates...");
+  CheckUpdateReminder();
+  CallAppHook("FocusLayoutWindow");
+
+  // 37. Real-time priority is for the recorder's threads, not for the program.
+  if (GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS)
+    SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+
+  CallAppHook("ResumeAutoplayServer");
+  CloseProcessMonitor(0);
+  return true;
+}
+
+bool CBex4App::CheckSingleInstance(bool skip) {
+  m_instanceMutex = CreateMutex(nullptr, FALSE, kInstanceMutexName);
+  const DWORD error = GetLastError();
+  const bool another = !m_instanceMutex || error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
+  m_firstInstance = !another;
+  const std::string folder = LocalChannelFolder();
+  auto serve = [this, folder] {
+    m_instanceChannel = std::make_unique<CLocalChannel>();
+    const DWORD pid = GetCurrentProcessId();
+    m_instanceChannel->Listen(folder, kInstanceSocketName, [this, pid](const std::string& request) {
+      if (request != kInstanceQuery) return std::string();
+      PostToUiThread([this] { BringToFront(); });
+      return std::string(kInstanceQuery) + " " + std::to_string(pid);
+    });
+  };
+  if (!another) {
+    // The first instance answers the others (a socket left by one that died
+    // is taken over).
+    serve();
+    return true;
+  }
+  if (skip) return true;
+  std::string answer;
+  if (CLocalChannel::Ask(folder, kInstanceSocketName, kInstanceQuery, 200, &answer) &&
+      answer.rfind(std::string(kInstanceQuery) + " ", 0) == 0)
+    LogPrintf(5, "Another instance (%s) was brought to the front", answer.c_str() + std::strlen(kInstanceQuery) + 1);
+  std::string line = TrimBlanks(m_commandLine);
+  for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (line.find("zentavio") != std::string::npos) return false;
+  std::string text, caption;
+  JxLoadString(kIdsOtherInstanceQuestion, text);
+  JxLoadString(kIdsProgramTitle, caption);
+  return MessageBox(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_TOPMOST) == IDYES;
+}
+
+void CBex4App::BringToFront() {
+  HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+  if (!main || !IsWindow(main)) return;
+  SetForegroundWindow(main);
+  if (IsIconic(main)) ShowWindow(main, SW_RESTORE);
+}
+
+bool CBex4App::CreateMainWindow() {
+  CFrameWnd* frame = CreateMainFrame();
+  if (!frame) return false;
+  m_pMainWnd = frame;
+  return true;
+}
+
+bool CBex4App::CheckScreenRequirements() {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (width < 1024 || height < 768) {
+    ShowMessageById(kIdsScreenTooSmall, 0);
+    return false;
+  }
+  if (m_screenDC && GetDeviceCaps(m_screenDC, BITSPIXEL) < 16) {
+    ShowMessageById(kIdsColourDepthTooLow, 0);
+    return false;
+  }
+  return true;
+}
+
+BOOL CBex4App::CheckRestrictedUser(bool ask) {
+  // What an administrator had on the original system, the program needs
+  // here only of its own home folder: a user who owns it may do everything
+  // the program does.
+  if (IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS) || IsPrivateFolder(JxHomeDir()) ||
+      access(JxHomeDir().c_str(), W_OK) == 0)
+    return TRUE;
+  if (!ask) return TRUE;
+  const int restricted = ReadConfigFileInt(kConfigInstallCfg, "install", "restricteduser", 0);
+  std::string text;
+  if (restricted) {
+    JxLoadString(kIdsRestrictedUserHint, text);
+    CallAppHook("ShowHintOnce", reinterpret_cast<intptr_t>(text.c_str()));
+    return TRUE;
+  }
+  JxLoadString(kIdsRestrictedUserQuestion, text);
+  return AskTwoChoices(text.c_str(), 1089, 1583) == 1;
+}
+
+void CBex4App::CreateLayoutManager() {
+  if (m_layoutManager) return;
+  m_layoutManager = new CLayoutWndManager();
+  m_layoutManager->Init(nullptr, ProgramSettings.InitialTab);
+  m_layoutManager->ModifyStateFlags(LayoutStartupGuard::kLayoutStartupFlags, 0);
+  SetLayoutWndManager(m_layoutManager);
+}
+
+void CBex4App::DeleteLayoutManager() {
+  if (!m_layoutManager) return;
+  SetLayoutWndManager(nullptr);
+  delete m_layoutManager;
+  m_layoutManager = nullptr;
+}
+
+void CBex4App::RegisterComponents() {
+  if (!IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS)) return;
+  CallAppHook("RegisterAutoplayPermanent");
+  CallAppHook("RegisterDirectShowFilters");
+  CallAppHook("RegisterTrayServer");
+}
+
+void CBex4App::UnregisterComponents() {
+  if (!IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS)) return;
+  CallAppHook("UnregisterAutoplayAll");
+  CallAppHook("DeleteProgramRegistryKey");
+  CallAppHook("DeleteLoggerSettings");
+  CallAppHook("UnregisterDirectShowFilters");
+  CallAppHook("CleanUpExportConfiguration");
+  CallAppHook("UnregisterDirectShowFilters");
+  CallAppHook("DeleteCaptureSettingsKey");
+  CallAppHook("UnregisterTrayServer");
+}
+
+void CBex4App::MeasureProcessorSpeedOnce() {
+  if (!ProgramSettings.UpdateProcessorSpeed) return;
+  const DWORD start = GetTickCount();
+  uint64_t cycles = 0;
+  // The model's speed measure is a count of simple operations in 100 ms.
+  volatile uint64_t sink = 0;
+  while (GetTickCount() - start < 100) {
+    for (int i = 0; i < 10000; ++i) sink = sink + static_cast<uint64_t>(i);
+    cycles += 10000;
+  }
+  ProgramSettings.ProcessorSpeed = static_cast<int32_t>(cycles / 100000);
+  ProgramSettings.UpdateProcessorSpeed = 0;
+}
+
+void CBex4App::OpenCommandLineFile() {
+  CommandLineSecondPass second = ReadCommandLineSecondPass(m_commandLine);
+  switch (second.request) {
+    case CommandLineRequest::MediaCentre:
+      m_openMediaCentre = true;
+      break;
+    case CommandLineRequest::DiscProject:
+      CallAppHook("LoadDiscProjectFile", reinterpret_cast<intptr_t>(second.file.c_str()));
+      break;
+    case CommandLineRequest::Movie:
+      OpenMovieFile(second.file);
+      break;
+    case CommandLineRequest::None:
+    case CommandLineRequest::OtherFile:
+      break;
+  }
+}

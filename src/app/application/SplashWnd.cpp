@@ -1,0 +1,3 @@
+#include "app/application/SplashWnd.h"
+
+std::unique_ptr<ProcessMonitorWindow> CreateSplashMonitorWindow() { return nullptr; }

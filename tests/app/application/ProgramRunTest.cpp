@@ -1,0 +1,240 @@
+// The program as a person starts it: real processes in a home folder of the
+// test's, their log read back afterwards.
+#include "app/application/CBex4App.h"
+#include "core/log/Logger.h"
+#include "core/system/SecurityAttributes.h"
+#include "platform/win/Registry.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path() / "jxstudio"; }
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = jxtest::HomeDir();
+    runtime_ = jxtest::ScratchDir("runtime");
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+    // Every step of the start-up monitor and every detail line into the log.
+    jxtest::WriteFileText(home_ / "jxstudio.ini", "[Special]\r\nStartMonitor=3\r\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, GetGlobalLoggerKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD level = 1;
+    RegSetValueEx(key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), sizeof level);
+    RegCloseKey(key);
+  }
+
+  pid_t Start(const std::vector<std::string>& arguments, bool closeAfterStart) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("JXSTUDIO_HOME", home_.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      if (closeAfterStart)
+        setenv("JXSTUDIO_CLOSE_AFTER_START", "1", 1);
+      else
+        unsetenv("JXSTUDIO_CLOSE_AFTER_START");
+      std::string path = ProgramPath().string();
+      std::vector<char*> argv{path.data()};
+      std::vector<std::string> copies = arguments;
+      for (std::string& argument : copies) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int Run(const std::vector<std::string>& arguments = {}) { return Wait(Start(arguments, true)); }
+
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(jxtest::ReadFileText(home_ / "jxstudio.log"));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The texts after `prefix` of the lines that hold it, in order.
+  std::vector<std::string> LinesAfter(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : LogLines()) {
+      size_t at = line.find(prefix);
+      if (at == std::string::npos) continue;
+      std::string rest = line.substr(at + prefix.size());
+      // The monitor's lines name their source and line: "text (bex4app::123)".
+      size_t source = rest.find(" (bex4app::");
+      found.push_back(source == std::string::npos ? rest : rest.substr(0, source));
+    }
+    return found;
+  }
+
+  bool LogHas(const std::string& text) const {
+    for (const std::string& line : LogLines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path SocketPath() const { return runtime_ / "jxstudio" / kInstanceSocketName; }
+
+  fs::path home_;
+  fs::path runtime_;
+};
+
+// `expected` appears in `actual` in this order (other entries may stand between).
+::testing::AssertionResult InOrder(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  size_t at = 0;
+  for (const std::string& want : expected) {
+    while (at < actual.size() && actual[at] != want) ++at;
+    if (at == actual.size()) return ::testing::AssertionFailure() << "missing or out of order: " << want;
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(ProgramRun, StartsInTheFixedOrderAndEndsWithZero) {
+  ASSERT_EQ(Run(), 0);
+  std::vector<std::string> expected = {
+      "Initializing...",
+      "Searching for other instances...",
+      "Initializing COM...",
+      "Loading settings...",
+      "Initializing OLE...",
+      "Initializing Audio...",
+      "Initializing Proxies...",
+      "Initializing PalEffects...",
+      "Initializing Base...",
+      "Loading channel list...",
+      "Initializing EPG...",
+      "Creating layout manager...",
+      "Creating main window...",
+      "Registering auto play handler...",
+      "Registering application...",
+      "Initializing import controller...",
+      "Initializing layout...",
+      "Initializing menu...",
+      "Opening graphics...",
+      "Initializing media pool...",
+      "Creating new project...",
+      "Updating layout...",
+      "Initializing burning...",
+      "Showing default settings dialog...",
+      "Initializing burning...",
+      "Initializing MIDI",
+      "Starting videorecorder...",
+      "Initializing cache",
+      "Check internet for updates...",
+  };
+  std::vector<std::string> steps = LinesAfter("StartMon: Enter - ");
+  // Only an administrator registers the capture filters.
+  if (IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS))
+    expected.insert(std::find(expected.begin(), expected.end(), "Registering auto play handler..."),
+                    "Registering additional COM objects...");
+  EXPECT_EQ(steps, expected);
+  EXPECT_TRUE(LogHas("StartMon: Close (ProcessTime = "));
+  EXPECT_FALSE(LogHas("manual Close was missing"));
+  // The program's name and version come first, before the monitor opens.
+  std::vector<std::string> lines = LogLines();
+  auto started = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(") started") != std::string::npos; });
+  auto opened = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("StartMon: Open") != std::string::npos; });
+  EXPECT_TRUE(started != lines.end() && started < opened);
+}
+
+TEST_F(ProgramRun, ShutsDownInTheFixedOrder) {
+  ASSERT_EQ(Run(), 0);
+  // The steps the program runs itself, and those whose subsystem is not
+  // there, interleaved in the shut-down's order.
+  std::vector<std::string> steps;
+  for (const std::string& line : LogLines()) {
+    size_t exit = line.find("ExitInstance: ");
+    size_t missing = line.find(": not there");
+    if (exit != std::string::npos)
+      steps.push_back(line.substr(exit + 14));
+    else if (missing != std::string::npos && line.size() > 21)
+      steps.push_back(line.substr(21, missing - 21));
+  }
+  EXPECT_TRUE(InOrder(steps, {"DeleteEPGDlg", "DestroyConsumerList", "DeleteTempFiles", "ExitDiscMaker",
+                              "AppSyncShutdown", "DestroyImportController", "FreeDirectSoundLibrary", "WriteSettings",
+                              "SaveStdProfileSettings", "FreeInternetLibraries", "ExitMixerWindow", "ExitExportHost",
+                              "FreeProgramBase", "AVIFileExit", "FreeVfxGlobals", "DeleteSmartPreview",
+                              "DeleteSmartPreviewRange", "DeletePalEffect", "ExitPerformanceTimers",
+                              "DeleteLayoutManager", "RevokeAutoplayServer", "ComUninitializeThread"}));
+  EXPECT_TRUE(LogHas("Before delete VFX globals:  Memory[MEMTYPE_VFX] = "));
+  EXPECT_TRUE(LogHas("After  delete VFX globals:  Memory[MEMTYPE_VFX] = "));
+  EXPECT_FALSE(LogHas("Memory[MEMTYPE_VIDEO_CACHE]"));
+}
+
+TEST_F(ProgramRun, WritesBackOnlyWhatChangedAndNothingAfterAnIncompleteStart) {
+  ASSERT_EQ(Run(), 0);
+  const std::string first = jxtest::ReadFileText(home_ / "jxstudio.ini");
+  ASSERT_NE(first.find("[Special]"), std::string::npos);
+  // A second run changes nothing: the file comes back byte for byte.
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(jxtest::ReadFileText(home_ / "jxstudio.ini"), first);
+
+  // A value the user set by hand is read and kept as it is.
+  std::string edited = first;
+  size_t special = edited.find("[Special]\r\n");
+  edited.insert(special + 11, "UnknownToTheProgram=kept as it is\r\n");
+  jxtest::WriteFileText(home_ / "jxstudio.ini", edited);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(jxtest::ReadFileText(home_ / "jxstudio.ini"), edited);
+
+  // A run that ends early (the registration switch) writes nothing back.
+  jxtest::WriteFileText(home_ / "jxstudio.ini", edited + "[Autoplay]\r\nUnregisterHandler=2\r\n");
+  const std::string before = jxtest::ReadFileText(home_ / "jxstudio.ini");
+  ASSERT_EQ(Run({"/REGISTER"}), 0);
+  EXPECT_EQ(jxtest::ReadFileText(home_ / "jxstudio.ini"), before);
+}
+
+TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
+  pid_t first = Start({}, false);
+  // The first instance serves its socket once it passed the instance check.
+  for (int i = 0; i < 500 && !fs::exists(SocketPath()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(SocketPath()));
+  struct stat st;
+  ASSERT_EQ(lstat(SocketPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(stat((runtime_ / "jxstudio").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // The external TV application's start ends without the question.
+  EXPECT_EQ(Run({"--from", "Zentavio"}), 0);
+  EXPECT_TRUE(LogHas("Another instance (" + std::to_string(first) + ") was brought to the front"));
+
+  // The first one dies without cleaning up: its socket file stays behind.
+  kill(first, SIGKILL);
+  Wait(first);
+  ASSERT_TRUE(fs::exists(SocketPath()));
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(LogHas("took over the stale socket"));
+  // ... and removed it again at its own exit.
+  EXPECT_FALSE(fs::exists(SocketPath()));
+}
