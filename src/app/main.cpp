@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   if (!JxLoadString(1499, probe)) return Fail("the string table is missing in ", program + "/strings");
 
   // A desktop gets Qt windows; without a display everything runs unseen.
-  LogPrintfAtCurrentLevel("Presenter: %s", JxUsePresenter(JxPresenterKind::Auto)->Name());
+  JxUsePresenter(JxPresenterKind::Auto);
 
   // The services the subsystems lend each other, then what shows windows.
   InstallServices();

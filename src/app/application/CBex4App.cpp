@@ -25,6 +25,7 @@
 #include "gui/layout/CLayoutWndManager.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/User.h"
 #include "platform/win/FindFiles.h"
 #include "platform/win/Files.h"
@@ -166,6 +167,7 @@ BOOL CBex4App::InitInstance() {
 
   // 2. The program and its version.
   LogPrintf(5, "%s (V%s) started", GetVersionInfoString("InternalName").c_str(), GetProductVersion().c_str());
+  LogPrintf(5, "Presenter: %s", JxCurrentPresenter()->Name());
 
   // 3. The start-up monitor; the splash window shows its steps.
   SetProcessMonitorWindowFactory(&CreateSplashMonitorWindow);

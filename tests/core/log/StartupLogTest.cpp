@@ -20,6 +20,9 @@ int RunProgramIn(const std::filesystem::path& home) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("JXSTUDIO_HOME", home.c_str(), 1);
+    // Headless, the program closes its main window once it has started.
+    setenv("JXSTUDIO_CLOSE_AFTER_START", "1", 1);
+    setenv("XDG_RUNTIME_DIR", home.parent_path().c_str(), 1);
     int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -37,11 +40,11 @@ TEST(StartupLog, FirstLineInTheHomeFolder) {
   ASSERT_EQ(startup_log_test::RunProgramIn(home), 0);
   std::string log = jxtest::ReadFileText(home / "jxstudio.log");
   // The first line names the program; the presenter it chose follows (none
-  // here: ctest runs on the offscreen platform).
-  EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: KORVA Reelcraft \(V[0-9.]+\) started)"
-                                               "\r\n"
-                                               R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: Presenter: null)"
-                                               "\r\n")))
+  // here: ctest runs on the offscreen platform); the start-up's lines follow.
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: Reelcraft \(V[0-9.]+\) started)"
+                                                "\r\n"
+                                                R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}: Presenter: null)"
+                                                "\r\n")))
       << log;
   struct stat st;
   ASSERT_EQ(stat((home / "jxstudio.log").c_str(), &st), 0);
