@@ -107,6 +107,8 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   DWORD GetButtonStyle() const { return m_dwStyle; }
   DWORD GetButtonExtStyle() const { return m_dwExtStyle; }
   UINT GetButtonId() const { return m_nID; }
+  // The owner's highlight (a menu bar's keyboard choice): shown as the focus frame.
+  void SetHighlight(BOOL bOn) { ShowFocusFrame(bOn != FALSE); }
   void ShowFocusFrame(bool bShow);
   void SetHandledKeys(uint32_t nKeys) { m_nHandledKeys = nKeys; }
   uint32_t GetHandledKeys() const { return m_nHandledKeys; }

@@ -23,6 +23,7 @@ HWND FindDescendantWindow(HWND parent, int id) {
 
 void SetSkinButtonHighlight(CWnd* window, BOOL on) {
   if (auto* button = dynamic_cast<VQ_UniButton*>(window)) button->SetHighlight(on);
+  else if (auto* skinned = dynamic_cast<CJX_UniButton*>(window)) skinned->SetHighlight(on);
 }
 
 void CheckSkinButton(CWnd* window, BOOL on) {

@@ -5,6 +5,9 @@
 #include "../LegacyTestSupport.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/Menus.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/button/UniButtonFlags.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 
 namespace legacy_test {
 namespace {
@@ -86,6 +89,26 @@ TEST_F(MainMenuButtonListTest, AltAloneTogglesTheHighlightOfTheFirstButton) {
   EXPECT_EQ(list.GetHighlighted(), -1);
   list.SetHighlight(9);  // a bad index does nothing
   EXPECT_EQ(list.GetHighlighted(), -1);
+}
+
+TEST_F(MainMenuButtonListTest, SkinnedButtonsShowTheHighlight) {
+  // The Edit button as a skinned button of the GUI library.
+  buttons[1].reset();
+  CJXUniButtonTemplate t;
+  t.dwOptions = JXB_OPT_CREATE | JXB_OPT_INIT;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = RECT{40, 0, 76, 20};
+  CJX_UniButton edit;
+  ASSERT_TRUE(edit.ApplyControlTemplate(&frame, 5820, &t));
+  list.SetHighlight(1);
+  EXPECT_TRUE(edit.GetState() & CJX_UniButton::kFocused);
+  list.SetHighlight(2);
+  EXPECT_FALSE(edit.GetState() & CJX_UniButton::kFocused);
+  EXPECT_EQ(list.GetHighlighted(), 2);
+  list.SetHighlight(1);
+  Filter(WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_FALSE(edit.GetState() & CJX_UniButton::kFocused);
+  edit.DestroyWindow();
 }
 
 TEST_F(MainMenuButtonListTest, DownOpensTheHighlightedButtonsMenu) {
