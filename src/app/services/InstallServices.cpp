@@ -14,6 +14,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/menus/KeyboardShortcuts.h"
+#include "app/progress/ProgressPump.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
@@ -124,6 +125,8 @@ void InstallWindowServices() {
   // through its requester; the start-up option word is set before any window.
   InstallSkinnedRequesters();
   SetGuiOptions(2);
+  // Long work on this thread keeps the windows drawn between its steps.
+  InstallProgressPump();
   // New movies open in movie windows; the model closes projects through them.
   InstallDocumentServices();
 }

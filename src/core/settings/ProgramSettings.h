@@ -79,7 +79,6 @@ struct ProgramSettingsRecord {
   int32_t UseWaveFormatQuery = 1;
   int32_t DebugMarkFrames = 0;
   int32_t MemCpyIndex = -1;
-  int32_t RemoveTimerMessages = 1;
 
   // Installation texts (install.cfg).
   char ProgramText[kSettingsTextSize] = {};

@@ -3,6 +3,7 @@
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
+#include "core/samples/Progress.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/SettingsServices.h"
 #include "core/system/CpuFeatures.h"
@@ -165,7 +166,10 @@ std::vector<SettingKey> SkAudioKeys() {
       K("Special", "UseWaveFormatQuery").Int(SK_PS(UseWaveFormatQuery)).Def(1).Changed(),
       K("Special", "DebugMarkFrames").Int(SK_PS(DebugMarkFrames)).Def(0).Changed(),
       K("Special", "MemCpyIndex").Int(SK_PS(MemCpyIndex)).Def(-1).Changed(),
-      K("Special", "RemoveTimerMessages").Int(SK_PS(RemoveTimerMessages)).Def(1).Always(),
+      // The progress pump reads the switch itself.
+      K("Special", "RemoveTimerMessages").Int([](SettingsRecords&) -> void* { return &RemoveTimerMessages; })
+          .Def(1)
+          .Always(),
       // Not read here (start-up reads it); a clean exit leaves 1.
       K("Special", "NormalAbort").Int([](SettingsRecords&) -> void* {
                                      static int32_t one = 1;

@@ -1,6 +1,7 @@
 #include "core/settings/SettingsStore.h"
 
 #include "core/memory/ProgramBase.h"
+#include "core/samples/Progress.h"
 #include "core/settings/SettingsServices.h"
 #include "core/system/CpuFeatures.h"
 #include "platform/win/AtomicFile.h"
@@ -46,6 +47,7 @@ class SettingsStoreTest : public testing::Test {
     if (SampleBase) FreeProgramBase();
     ProgramSettings = ProgramSettingsRecord();
     PlayWhileRecord = 1;
+    RemoveTimerMessages = 1;
     OverrideCpuFeatures(cpu_);
     for (const auto& [name, value] : saved_) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
@@ -140,6 +142,22 @@ TEST_F(SettingsStoreTest, AChangedSettingWritesItsOneLine) {
   EXPECT_EQ(ProgramSettings.ThreadedArrangerHandlingPriority[1], -7);
   Exit();
   EXPECT_EQ(IniText(), after);
+}
+
+TEST_F(SettingsStoreTest, TheTimerSwitchReachesTheProgressPump) {
+  WriteIni("[Special]\nRemoveTimerMessages=0\n");
+  Start();
+  int32_t given = -1;
+  static int32_t* seen;
+  seen = &given;
+  ProgressDisplayServices pump;
+  pump.pumpPaintMessages = [](int32_t removeTimers) { *seen = removeTimers; };
+  const ProgressDisplayServices before = SetProgressDisplayServices(pump);
+  PumpPaintMessages();
+  SetProgressDisplayServices(before);
+  EXPECT_EQ(given, 0);
+  Exit();
+  EXPECT_TRUE(Has(IniText(), "RemoveTimerMessages=0\n"));
 }
 
 TEST_F(SettingsStoreTest, AStartThatDidNotCompleteLeavesTheFileAsItWas) {
