@@ -89,6 +89,19 @@ struct PiRvRecord {
 };
 static_assert(sizeof(PiRvRecord) == 176, "tempo record keeps its 176 bytes");
 
+// A zoom state kept across draw-mode switches (view 0): empty while its
+// start is not below its end.
+struct SavedViewState {
+  int32_t svs_TopValue;
+  int32_t svs_BottomValue;
+  int32_t svs_StartSample;
+  int32_t svs_EndSample;
+  int32_t svs_Margin;
+  int32_t svs_FirstVisibleTrack;
+  int32_t svs_EndVisibleTrack;
+};
+constexpr int32_t kSavedViewStates = 3;
+
 // One zoom gadget of the arranger (the views own its meaning).
 struct ZoomGadget {
   void* zg_Window;
@@ -232,6 +245,7 @@ struct ProjektInfo {
   void* pi_VideoBlock;
   int32_t pi_AntiCropping;  // non-zero: objects with effect 84 keep inside pi_AntiCroppingPercent
   SimpleAspectRatioCounter* pi_AspectRatioCounter;  // memory type 0, made on first count
+  SavedViewState pi_SavedViewStates[kSavedViewStates];  // zoom states of the draw modes, not stored
 };
 
 // The two display aspect ratios met most often among a media project's frames.

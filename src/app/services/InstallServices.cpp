@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "arranger/geometry/GeometryServices.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "core/settings/ConfigFiles.h"
@@ -113,6 +114,7 @@ void InstallServices(unsigned providers) {
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
   if (providers & kPlaybackServices) InstallPlaybackServices();
   if (providers & kMainFrameServices) InstallMainFrameServices();
+  if (providers & kArrangerServices) InstallArrangerGeometryServices();
 }
 
 void InstallWindowServices() {

@@ -17,7 +17,8 @@ enum ServiceProvider : unsigned {
   kVideoEngineServices = 0x200, // the render entry, for the frame caches
   kPlaybackServices = 0x400,    // playback and the previews: movies' mixers, play state, sound previews, smart preview
   kMainFrameServices = 0x800,   // the main frame: active project, its window and picture loader
-  kAllServices = 0xFFF,
+  kArrangerServices = 0x1000,   // the arranger's geometry and snapping, for the model and the engine
+  kAllServices = 0x1FFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

@@ -1,0 +1,72 @@
+#include "arranger/geometry/GeometryServices.h"
+
+#include "arranger/geometry/Snapping.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/ViewServices.h"
+#include "model/services/Traversal.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "video/paint/ObjectPaintServices.h"
+
+namespace {
+
+SampleInfoView* ActiveView(ProjektInfo* projekt) { return projekt ? GetActiveZoomView(projekt) : nullptr; }
+
+}  // namespace
+
+void InstallArrangerGeometryServices() {
+  ViewServiceSlot().Update([](ViewServices& views) {
+    views.rasterLengthInSamples = [](ProjektInfo* projekt, int32_t division) -> double {
+      return GetRasterLengthInSamples(projekt, division);
+    };
+    views.initProjektViewGeometry = [](ProjektInfo* projekt) { InitProjektViewGeometry(projekt); };
+    views.snapPositionInActiveView = [](ProjektInfo* projekt, double position, double rounding,
+                                        int32_t flags) -> double {
+      return SnapPositionInActiveView(projekt, position, rounding, static_cast<uint32_t>(flags));
+    };
+    // The integer grid: the model rounds what it gets to whole samples.
+    views.snapToFrameGrid = [](ProjektInfo* projekt, double position, double rounding) -> double {
+      return SnapToFrameGridAt(projekt, RoundDoubleToInt(position, 0.5), rounding);
+    };
+    views.snapPosition = [](ProjektInfo* projekt, double position, double rounding) -> double {
+      return SnapPositionInActiveView(projekt, position, rounding, 0);
+    };
+    views.samplesPerFrame = [](ProjektInfo* projekt) { return GetSamplesPerFrame(projekt); };
+  });
+
+  ObjectEditServices edits = GetObjectEditServices();
+  edits.viewXToSample = [](ProjektInfo* projekt, int32_t x) {
+    const SampleInfoView* view = ActiveView(projekt);
+    return view ? ViewXToSample(view, x) : 0;
+  };
+  edits.viewSampleToX = [](ProjektInfo* projekt, int32_t position) {
+    const SampleInfoView* view = ActiveView(projekt);
+    return view ? ViewSampleToX(view, position) : 0;
+  };
+  edits.trackIndexAtPoint = [](ProjektInfo* projekt, int32_t x, int32_t y) { return GetTrackIndexAtPoint(projekt, x, y); };
+  edits.trackRect = [](ProjektInfo* projekt, int32_t trackIndex, RECT* rect) {
+    if (!projekt || !rect) return false;
+    const int32_t view = projekt->pi_ActiveView < 1 ? 0 : projekt->pi_ActiveView;
+    SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
+    if (!track || view >= kViewsPerProjekt) return false;
+    *rect = ViewRect(&track->si_View[view]);
+    return true;
+  };
+  edits.visibleTimeRange = [](ProjektInfo* projekt, int32_t* start, int32_t* end) {
+    const SampleInfoView* view = ActiveView(projekt);
+    if (!view) return false;
+    if (start) *start = view->siv_StartSample;
+    if (end) *end = view->siv_EndSample;
+    return true;
+  };
+  edits.snapPositionRounded = [](ProjektInfo* projekt, int32_t position, double rounding, int32_t flags) {
+    return SnapPositionInActiveView(projekt, position, rounding, static_cast<uint32_t>(flags));
+  };
+  SetObjectEditServices(edits);
+
+  ObjectPaintServiceSlot().Update([](ObjectPaintServices& paint) {
+    paint.viewXToSample = [](const SampleInfoView* view, int32_t x) { return view ? ViewXToSample(view, x) : 0; };
+  });
+}
