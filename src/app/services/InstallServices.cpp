@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arranger/geometry/GeometryServices.h"
+#include "arranger/view/ViewInstall.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "core/settings/ConfigFiles.h"
@@ -114,7 +115,10 @@ void InstallServices(unsigned providers) {
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
   if (providers & kPlaybackServices) InstallPlaybackServices();
   if (providers & kMainFrameServices) InstallMainFrameServices();
-  if (providers & kArrangerServices) InstallArrangerGeometryServices();
+  if (providers & kArrangerServices) {
+    InstallArrangerGeometryServices();
+    InstallArrangerViewServices();
+  }
 }
 
 void InstallWindowServices() {

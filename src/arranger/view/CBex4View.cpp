@@ -1,0 +1,605 @@
+#include "arranger/view/CBex4View.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <strings.h>
+#include <vector>
+
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
+#include "arranger/view/ViewHooks.h"
+#include "arranger/view/ViewShellServices.h"
+#include "core/settings/ProgramProfile.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MdiChildWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/MdiFrameWnd.h"
+#include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/Dc.h"
+#include "platform/ui/User.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+namespace bex4view_impl {
+
+// The draw-mode windows of all views, by key (DrawModeWindowKey). Each entry
+// holds one reference per view that took it.
+std::map<int32_t, IDrawModeWindow*>& WindowMap() {
+  static std::map<int32_t, IDrawModeWindow*> map;
+  return map;
+}
+
+// The keys each view took a reference on (bit = key), so that a view that
+// never took the windows gives nothing back.
+std::map<const CBex4View*, uint32_t>& HeldKeys() {
+  static std::map<const CBex4View*, uint32_t> held;
+  return held;
+}
+
+HWND ParentOf(IDrawModeWindow* window) {
+  HWND hwnd = window ? window->GetWindow() : nullptr;
+  return hwnd ? ::GetParent(hwnd) : nullptr;
+}
+
+bool IsVirtualClip(const ProjektInfo* projekt) {
+  return projekt && strcasecmp(projekt->pi_FileName, "VirtClip") == 0;
+}
+
+int32_t TrackCount(const ProjektInfo* projekt) { return projekt ? projekt->pi_SampleInfos : 0; }
+
+SampleInfo* TrackAt(ProjektInfo* projekt, int32_t index) {
+  int32_t i = 0;
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (i++ == index) return track;
+  }
+  return nullptr;
+}
+
+}  // namespace bex4view_impl
+
+using namespace bex4view_impl;
+
+IMPLEMENT_DYNCREATE(CBex4View, CView)
+
+BEGIN_MESSAGE_MAP(CBex4View, CView)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
+ON_WM_MOUSEACTIVATE()
+ON_WM_NCACTIVATE()
+ON_WM_TIMER()
+ON_MESSAGE(1230, OnAnswerZero)
+ON_MESSAGE(1231, OnAnswerZero)
+ON_COMMAND(ID_VIEW_DRAWMODE_TIMELINE, OnDrawModeTimeline)
+ON_COMMAND(ID_VIEW_DRAWMODE_STORYBOARD, OnDrawModeStoryboard)
+ON_COMMAND(ID_VIEW_STORYBOARD_MODE, OnStoryboardMode)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STORYBOARD_MODE, OnUpdateStoryboardMode)
+ON_COMMAND(ID_VIEW_TIME_RASTER_MODE, OnTimeRasterMode)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TIME_RASTER_MODE, OnUpdateTimeRasterMode)
+END_MESSAGE_MAP()
+
+CBex4View::CBex4View() = default;
+
+CBex4View::~CBex4View() {
+  if (ProjektInfo* projekt = GetProjekt()) {
+    if (projekt->pi_BexView == this) projekt->pi_BexView = nullptr;
+  }
+  delete m_AuxToolTip;
+  m_AuxToolTip = nullptr;
+  if (m_ClipRegion) ::DeleteObject(m_ClipRegion);
+  m_ClipRegion = nullptr;
+  HeldKeys().erase(this);
+}
+
+CArrangerDocument* CBex4View::GetArrangerDocument() const {
+  return dynamic_cast<CArrangerDocument*>(GetDocument());
+}
+
+ProjektInfo* CBex4View::GetProjekt() const {
+  CArrangerDocument* document = GetArrangerDocument();
+  return document ? document->GetProjekt() : nullptr;
+}
+
+CBex4View* GetProjektView(const ProjektInfo* projekt) {
+  return projekt ? static_cast<CBex4View*>(projekt->pi_BexView) : nullptr;
+}
+
+BOOL CBex4View::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+
+BOOL CBex4View::PreTranslateMessage(MSG* pMsg) { return CView::PreTranslateMessage(pMsg); }
+
+int CBex4View::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CView::OnCreate(lpCreateStruct); }
+
+// ---------------------------------------------------------------- life
+
+void CBex4View::OnInitialUpdate() {
+  ProjektInfo* projekt = GetProjekt();
+  if (IsVirtualClip(projekt)) return;  // the virtual clip project is never shown
+  if (!AfxGetMainWnd()) return;
+  CreateDrawModeWindows();
+  MoveDrawModeWindows();
+  if (projekt) ShowDrawModeWindow(projekt->pi_DrawMode, true);
+  if (projekt) projekt->pi_BexView = this;
+  ModifyStyle(0, WS_CLIPCHILDREN);
+  SetMyViews(true);
+  OnUpdate(nullptr, 0, nullptr);
+}
+
+void CBex4View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  AttachDrawModeWindows(bActivate != FALSE);
+  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CBex4View::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) { CView::OnUpdate(pSender, lHint, pHint); }
+
+void CBex4View::OnDraw(CDC* pDC) {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return;
+  ShowDrawModeWindow(projekt->pi_DrawMode, true);
+  projekt->pi_BexView = this;
+  (void)pDC;
+}
+
+BOOL CBex4View::OnPreparePrinting(CPrintInfo* pInfo) { return CView::OnPreparePrinting(pInfo); }
+
+void CBex4View::OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); (void)pInfo; }
+
+void CBex4View::OnDestroy() {
+  for (auto& [key, window] : WindowMap()) {
+    if (ParentOf(window) != m_hWnd) continue;
+    IDrawModeWindowStatic* statics = nullptr;
+    if (SUCCEEDED(window->QueryInterface(IID_IDrawModeWindowStatic, reinterpret_cast<void**>(&statics)))) {
+      statics->RemoveViewSettings(m_hWnd);
+      statics->Release();
+    }
+  }
+  DetachDrawModeWindows();
+  CView::OnDestroy();
+}
+
+void CBex4View::OnSize(UINT nType, int cx, int cy) {
+  CView::OnSize(nType, cx, cy);
+  CFrameWnd* frame = GetParentFrame();
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  if (frame && main && main->MDIGetActive() == frame) MoveDrawModeWindows();
+  if (ProjektInfo* projekt = GetProjekt()) projekt->pi_BexView = this;
+  SetMyViews(true);
+}
+
+BOOL CBex4View::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CBex4View::OnSetFocus(CWnd* pOldWnd) {
+  CView::OnSetFocus(pOldWnd);
+  if (ProjektInfo* projekt = GetProjekt()) view_shell::ViewFocused(projekt, true);
+}
+
+int CBex4View::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  if (ProjektInfo* projekt = GetProjekt()) view_shell::ViewFocused(projekt, false);
+  return CView::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
+BOOL CBex4View::OnNcActivate(BOOL) { return TRUE; }
+
+LRESULT CBex4View::OnAnswerZero(WPARAM, LPARAM) { return 0; }
+
+LRESULT CBex4View::OnDisplayChangeNoTopmost(WPARAM, LPARAM) {
+  MoveDrawModeWindows();
+  return 0;
+}
+
+void CBex4View::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == IDT_SLOW_DRAW) {
+    KillTimer(IDT_SLOW_DRAW);
+    ProjektInfo* projekt = GetProjekt();
+    if (!GetDocument()) {
+      TraceLog("%s(%ld) CBex4View::OnTimer( IDT_SLOW_DRAW ):  ERROR no document and hence no project to draw slowly\n",
+               "BEX4VIEW", static_cast<long>(__LINE__));
+    } else if (!projekt) {
+      TraceLog("%s(%ld) CBex4View::OnTimer( IDT_SLOW_DRAW ):  ERROR no project to draw slowly\n", "BEX4VIEW",
+               static_cast<long>(__LINE__));
+    } else {
+      view_hooks::RedrawChangedTrackViews(projekt, 1, 0);
+    }
+    return;
+  }
+  CView::OnTimer(nIDEvent);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CBex4View::OnDrawModeTimeline() {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return;
+  projekt->pi_DrawMode = 0;
+  if (projekt->pi_Type == PROJEKT_MOVIE) SetInterfaceModeFlag(IsStoryboardMode(0));
+  UpdateProjektWindows(projekt);
+}
+
+void CBex4View::OnDrawModeStoryboard() {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return;
+  projekt->pi_DrawMode = 1;
+  if (projekt->pi_Type == PROJEKT_MOVIE) SetInterfaceModeFlag(IsStoryboardMode(1));
+  UpdateProjektWindows(projekt);
+}
+
+void CBex4View::OnStoryboardMode() {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return;
+  view_hooks::HideHoverToolTip(projekt);
+  SwitchDrawMode(projekt, -1, true);
+}
+
+void CBex4View::OnUpdateStoryboardMode(CCmdUI* pCmdUI) {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt || projekt->pi_EditMode == 0) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  pCmdUI->Enable(TRUE);
+  const bool storyboard = IsStoryboardMode(projekt->pi_DrawMode);
+  // Menu items show the storyboard checked; tool buttons show the way back pressed.
+  if (pCmdUI->m_pMenu) {
+    pCmdUI->SetCheck(storyboard ? 1 : 0);
+  } else {
+    pCmdUI->SetCheck(storyboard ? 0 : 2);
+  }
+}
+
+void CBex4View::OnTimeRasterMode() {
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, 33475, 0);
+}
+
+void CBex4View::OnUpdateTimeRasterMode(CCmdUI* pCmdUI) {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt || projekt->pi_EditMode == 0) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  pCmdUI->Enable(TRUE);
+  pCmdUI->SetCheck(IsStoryboardMode(projekt->pi_DrawMode) ? 0 : 1);
+}
+
+// ---------------------------------------------------------------- layout
+
+RECT CBex4View::GetViewClientRect() const {
+  RECT rect{0, 0, 0, 0};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rect);
+  return rect;
+}
+
+void CBex4View::CalcViewRects(ProjektInfo* projekt, RECT area) {
+  if (!projekt) return;
+  const bool storyboard = IsStoryboardMode(projekt->pi_DrawMode);
+  const ViewFrameInsets insets = view_shell::FrameInsets(storyboard);
+  if (projekt->pi_ViewCount >= 3) {
+    m_ViewRect[2] = RECT{area.left + (area.right - area.left) / 2 + 3, m_ViewRect[1].top, area.right, area.bottom};
+  }
+  if (projekt->pi_ViewCount >= 2) {
+    SIZE picture{0, 0};
+    if (view_shell::MonitorPictureSize(projekt, &picture)) m_ViewRect[1] = RECT{0, 0, picture.cx, picture.cy};
+  }
+  RECT first{area.left + insets.left, area.top + insets.top, area.right - insets.right, area.bottom - insets.bottom};
+  if (first.top > first.bottom) {
+    first.top = area.top;
+    first.bottom = area.bottom;
+  }
+  m_ViewRect[0] = first;
+  // The thumbnail height of the video cache follows the first layout.
+  if (InitialSettings.videoCacheHeight == INT32_MIN) {
+    InitialSettings.videoCacheHeight = (first.bottom - first.top) / 4 - 12;
+  }
+}
+
+void FitVisibleTracks(ProjektInfo* projekt, int32_t height, int32_t minPixels, bool fit) {
+  if (!projekt || !fit) return;
+  const int32_t tracks = projekt->pi_SampleInfos;
+  if (tracks <= 0 || minPixels <= 0) return;
+  int32_t d = static_cast<int32_t>(height / (1.25 * minPixels));
+  d = std::min(std::max(d, 8), tracks);
+  if (d <= 0) return;
+  const int32_t e = height / d;
+  if (e < 2) {
+    d = std::min(height, d);
+  } else {
+    d = std::min(height / e, d);
+  }
+  d &= ~1;
+  projekt->pi_VisibleEndChannels[0] = std::min(projekt->pi_VisibleStartChannels[0] + d, tracks);
+  projekt->pi_VisibleStartChannels[0] = projekt->pi_VisibleEndChannels[0] - d;
+}
+
+void SetTrackViewRects(ProjektInfo* projekt, SampleInfo* track, int32_t height, const RECT* areas) {
+  if (!projekt || !track || !areas) return;
+  const int32_t views = std::clamp(projekt->pi_ViewCount, 1, kViewsPerProjekt);
+  // The index of the track, to find the one placed above it.
+  int32_t index = 0;
+  SampleInfo* previous = nullptr;
+  for (SampleInfo* t : TracksOf(projekt)) {
+    if (t == track) break;
+    previous = t;
+    ++index;
+  }
+  for (int32_t i = 0; i < views; ++i) {
+    SampleInfoView& view = track->si_View[i];
+    view.siv_Left = areas[i].left;
+    view.siv_Width = areas[i].right - areas[i].left;
+    view.siv_Top = areas[i].top;
+    view.siv_Height = height;
+    if (index != projekt->pi_VisibleStartChannels[i] && previous) {
+      view.siv_Top = previous->si_View[i].siv_Top + previous->si_View[i].siv_Height;
+    }
+    view.siv_Margin = view_hooks::TrackHeaderMargin(projekt, track, i);
+    view.siv_Level = 1;
+    view.siv_Origin = 1;
+    view.siv_ViewIndex = i;
+  }
+}
+
+void CBex4View::LayoutTrackRows(ProjektInfo* projekt, bool fitTracks) {
+  const int32_t H = m_ViewRect[0].bottom - m_ViewRect[0].top;
+  FitVisibleTracks(projekt, H, 1, fitTracks);
+  const int32_t start = projekt->pi_VisibleStartChannels[0];
+  const int32_t end = projekt->pi_VisibleEndChannels[0];
+  if (end == start) return;
+  const bool storyboard = IsStoryboardMode(projekt->pi_DrawMode);
+  int32_t h = std::max(1, H / std::max(1, end - start));
+  if (storyboard) h = H;
+  m_TrackHeight = h;
+  const bool storyboardEdit = projekt->pi_EditMode == 2 || projekt->pi_EditMode == 4;
+  const bool hiddenTracksShown = storyboardEdit && CProgramProfile().ReadIniInt("Special", "ShowHiddenTracks", 0) != 0;
+  int32_t sum = 0;
+  int32_t k = 0;
+  for (int32_t n = start; n < end; ++n, ++k) {
+    SampleInfo* track = TrackAt(projekt, n);
+    if (!track) break;
+    view_hooks::UpdateObjectOverlapRanges(projekt, track);
+    const int32_t rest = H - sum;
+    int32_t F = h;
+    if (storyboard) {
+      F = k == 0 ? h : 0;
+    } else if (storyboardEdit) {
+      if (!hiddenTracksShown && projekt->pi_SampleInfos == 8) {
+        switch (n) {
+          case 0: F = 3 * h; break;
+          case 1: case 2: F = static_cast<int32_t>(1.5 * h); break;
+          case 4: F = rest; break;
+          default: F = 0; break;
+        }
+      } else if (n == 0) {
+        F = 2 * h;
+      } else if (n == 3) {
+        F = 0;
+      } else if (n == end - 1) {
+        F = rest;
+      }
+    } else if (n == end - 1) {
+      F = rest;
+    }
+    sum += F;
+    SetTrackViewRects(projekt, track, F, m_ViewRect);
+    RECT client = GetViewClientRect();
+    if (projekt->pi_Type == PROJEKT_MOVIE && m_MinTrackHeight <= m_TrackHeight && F > 0 && !storyboard) {
+      view_hooks::PlaceTrackControl(projekt, track, client, k);
+    } else {
+      view_hooks::FreeTrackControl(track);
+    }
+  }
+}
+
+void CBex4View::SetMyViews(bool fitTracks) {
+  if (m_hWnd) DragAcceptFiles(TRUE);
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt || TrackCount(projekt) == 0) {
+    TraceLog("Kein PI oder Mode in SetMyViews");
+    return;
+  }
+  IDrawModeWindowHandler* handler = nullptr;
+  if (SUCCEEDED(GetDrawModeWindowHandlerOfView(projekt->pi_DrawMode, &handler))) {
+    RECT rects[3]{};
+    const HRESULT hr = handler->GetViewRects(nullptr, rects, 3);
+    handler->Release();
+    if (SUCCEEDED(hr)) {
+      for (int i = 0; i < 3; ++i) m_ViewRect[i] = rects[i];
+      return;
+    }
+  }
+  CalcViewRects(projekt, GetViewClientRect());
+  LayoutTrackRows(projekt, fitTracks);
+  view_hooks::ViewLaidOut(this, projekt);
+  UpdateViewClipRegion();
+}
+
+void CBex4View::UpdateViewClipRegion() {
+  if (m_ClipRegion) ::DeleteObject(m_ClipRegion);
+  m_ClipRegion = view_hooks::BuildViewWindowRegion(GetProjekt());
+}
+
+// ---------------------------------------------------------------- draw-mode windows
+
+void CBex4View::CreateDrawModeWindows() {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt || !m_hWnd) return;
+  auto& map = WindowMap();
+  struct Pair {
+    const CLSID* classId;
+    int32_t key;
+  };
+  const Pair pairs[] = {{&CLSID_ArrangerDrawModeWindow, 0},
+                        {&CLSID_StoryBoardDrawModeWindow, FindDrawModeWithHighFlag(DMH_SINGLE_LINE)},
+                        {&CLSID_MultiLineSBDrawModeWindow, FindDrawModeWithHighFlag(DMH_MULTI_LINE)}};
+  for (const Pair& pair : pairs) {
+    if (pair.key < 0 || map.count(pair.key)) continue;
+    IDrawModeWindow* window = nullptr;
+    if (SUCCEEDED(CreateDrawModeWindow(*pair.classId, &window)) && window) map[pair.key] = window;
+  }
+  uint32_t& held = HeldKeys()[this];
+  std::vector<int32_t> failed;
+  for (auto& [key, window] : map) {
+    if (held & (1u << key)) continue;  // this view holds it already
+    if (window->GetWindow()) {
+      window->AddRef();
+      held |= 1u << key;
+    } else if (SUCCEEDED(window->Create(projekt, m_hWnd, key))) {
+      held |= 1u << key;  // the factory's reference is this view's
+    } else {
+      failed.push_back(key);
+    }
+  }
+  // A window that could not be made is left out.
+  for (int32_t key : failed) {
+    map[key]->Release();
+    map.erase(key);
+  }
+  AttachDrawModeWindows(true);
+}
+
+void CBex4View::AttachDrawModeWindows(bool activate) {
+  if (!activate || !m_hWnd) return;
+  for (auto& [key, window] : WindowMap()) {
+    HWND hwnd = window->GetWindow();
+    if (!hwnd || ::GetParent(hwnd) == m_hWnd) continue;
+    HWND oldParent = ::GetParent(hwnd);
+    ::SetWindowLong(hwnd, GWL_STYLE, ::GetWindowLong(hwnd, GWL_STYLE) | WS_CHILD);
+    ::SetParent(hwnd, m_hWnd);
+    IDrawModeWindowStatic* statics = nullptr;
+    if (SUCCEEDED(window->QueryInterface(IID_IDrawModeWindowStatic, reinterpret_cast<void**>(&statics)))) {
+      statics->SwitchViewSettings(oldParent, m_hWnd);
+      statics->Release();
+    }
+  }
+  if (ProjektInfo* projekt = GetProjekt()) ShowDrawModeWindow(projekt->pi_DrawMode, false);
+}
+
+void CBex4View::ShowDrawModeWindow(int32_t mode, bool notify) {
+  IDrawModeWindow* shown = nullptr;
+  if (FAILED(GetDrawModeWindowOfView(mode, &shown))) return;
+  const bool wasVisible = shown->IsVisible() != FALSE;
+  IDrawModeWindow* previous = nullptr;
+  if (!wasVisible) {
+    for (auto& [key, window] : WindowMap())
+      if (ParentOf(window) == m_hWnd && window->IsVisible()) previous = window;
+  }
+  for (auto& [key, window] : WindowMap()) {
+    if (ParentOf(window) != m_hWnd) continue;
+    window->Show(window == shown ? SW_SHOW : SW_HIDE);
+    if (wasVisible || !notify) continue;
+    IDrawModeWindowNotification* notification = nullptr;
+    if (SUCCEEDED(window->QueryInterface(IID_IDrawModeWindowNotification, reinterpret_cast<void**>(&notification)))) {
+      notification->OnDrawModeChanged(shown, previous);
+      notification->Release();
+    }
+  }
+  if (!wasVisible) {
+    if (IsWindowVisible()) SetFocus();
+    SetMyViews(false);
+  }
+  shown->Release();
+}
+
+void CBex4View::MoveDrawModeWindows() {
+  if (!GetProjekt() || !m_hWnd) return;
+  const RECT client = GetViewClientRect();
+  for (auto& [key, window] : WindowMap())
+    if (ParentOf(window) == m_hWnd) window->Move(&client);
+}
+
+void CBex4View::DetachDrawModeWindows() {
+  auto& map = WindowMap();
+  auto heldIt = HeldKeys().find(this);
+  const uint32_t held = heldIt == HeldKeys().end() ? 0 : heldIt->second;
+  std::vector<int32_t> freed;
+  for (auto& [key, window] : map) {
+    if (!(held & (1u << key))) continue;
+    HWND hwnd = window->GetWindow();
+    const bool mine = hwnd && ::GetParent(hwnd) == m_hWnd;
+    // Taken off this view first, so that a window that lives on is not
+    // destroyed with it.
+    if (window->Release() == 0) {
+      freed.push_back(key);
+    } else if (mine) {
+      ::ShowWindow(hwnd, SW_HIDE);
+      ::SetWindowLong(hwnd, GWL_STYLE, ::GetWindowLong(hwnd, GWL_STYLE) & ~WS_CHILD);
+      ::SetParent(hwnd, nullptr);
+    }
+  }
+  for (int32_t key : freed) map.erase(key);
+  if (heldIt != HeldKeys().end()) HeldKeys().erase(heldIt);
+}
+
+int CBex4View::EnableDrawModeWindowToolTips(bool enable) {
+  const int result = EnableToolTips(enable ? TRUE : FALSE);
+  for (auto& [key, window] : WindowMap()) window->EnableToolTips(enable ? TRUE : FALSE);
+  return result;
+}
+
+HRESULT CBex4View::GetDrawModeWindowOfView(int32_t mode, IDrawModeWindow** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto& map = WindowMap();
+  if (map.empty()) return E_FAIL;
+  auto it = map.find(DrawModeWindowKey(mode));
+  if (it == map.end() || !m_hWnd || ParentOf(it->second) != m_hWnd) return E_FAIL;
+  it->second->AddRef();
+  *out = it->second;
+  return S_OK;
+}
+
+namespace bex4view_impl {
+template <typename I>
+HRESULT AskWindow(CBex4View* view, int32_t mode, REFIID iid, I** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  IDrawModeWindow* window = nullptr;
+  HRESULT hr = view->GetDrawModeWindowOfView(mode, &window);
+  if (FAILED(hr)) return hr;
+  hr = window->QueryInterface(iid, reinterpret_cast<void**>(out));
+  window->Release();
+  return hr;
+}
+}  // namespace bex4view_impl
+
+HRESULT CBex4View::GetDrawModeWindowHandlerOfView(int32_t mode, IDrawModeWindowHandler** out) {
+  return AskWindow(this, mode, IID_IDrawModeWindowHandler, out);
+}
+
+HRESULT CBex4View::GetDrawModeWindowNotificationOfView(int32_t mode, IDrawModeWindowNotification** out) {
+  return AskWindow(this, mode, IID_IDrawModeWindowNotification, out);
+}
+
+HRESULT CBex4View::GetDrawModeWindowMouseHandlerOfView(int32_t mode, IDrawModeWindowMouseHandler** out) {
+  return AskWindow(this, mode, IID_IDrawModeWindowMouseHandler, out);
+}
+
+CWnd* CBex4View::GetDrawModeWindowCWnd(int32_t mode) {
+  IDrawModeWindow* window = nullptr;
+  if (FAILED(GetDrawModeWindowOfView(mode, &window))) return nullptr;
+  HWND hwnd = window->GetWindow();
+  window->Release();
+  return hwnd ? CWnd::FromHandlePermanent(hwnd) : nullptr;
+}
+
+HDC CBex4View::GetDrawModeWindowDC(int32_t mode) {
+  if (!GetProjekt()) return nullptr;
+  CWnd* window = GetDrawModeWindowCWnd(mode);
+  return window ? ::GetDC(window->m_hWnd) : nullptr;
+}
+
+int CBex4View::ReleaseDrawModeWindowDC(HDC dc, int32_t mode) {
+  if (!dc) return 0;
+  CWnd* window = GetDrawModeWindowCWnd(mode);
+  return window ? ::ReleaseDC(window->m_hWnd, dc) : 0;
+}
+
+int CBex4View::ReleaseViewDrawDC(HDC dc) {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return 0;
+  int32_t mode = projekt->pi_DrawMode;
+  if (DrawModeHighFlags(mode) & DMH_MULTI_LINE) mode = 0;
+  return ReleaseDrawModeWindowDC(dc, mode);
+}

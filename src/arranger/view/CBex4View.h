@@ -1,0 +1,131 @@
+// CBex4View: the view of one movie in its MDI child window. It paints almost
+// nothing itself: it divides its client area into up to three view areas and
+// their track rows, hosts the draw-mode window of the movie's draw mode as a
+// child, and is where the user's mouse, keys and dropped files over a movie
+// arrive.
+#pragma once
+
+#include <cstdint>
+
+#include "arranger/view/CArrangerDocument.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "platform/mfc/GdiObjects.h"
+#include "platform/mfc/View.h"
+#include "records/Sample.h"
+#include "video/bitmaps/dib/BigCursor.h"
+
+struct ProjektInfo;
+struct SampleInfo;
+class CWnd;
+
+// Timers of the view window.
+constexpr UINT_PTR kHoverToolTipTimer = 2058;
+constexpr UINT_PTR kKeyRepeatTimer = 6001;
+constexpr UINT_PTR kPlaybackRestartTimer = 6002;
+constexpr UINT_PTR IDT_SLOW_DRAW = 6003;
+
+// Commands of the view.
+constexpr UINT ID_VIEW_DRAWMODE_TIMELINE = 33063;
+constexpr UINT ID_VIEW_DRAWMODE_STORYBOARD = 33064;
+constexpr UINT ID_VIEW_STORYBOARD_MODE = 33065;  // "Storyboard mode\tTab"
+constexpr UINT ID_VIEW_TIME_RASTER_MODE = 33550;
+
+class CBex4View : public CView {
+  DECLARE_DYNCREATE(CBex4View)
+ public:
+  CBex4View();
+  ~CBex4View() override;
+
+  CArrangerDocument* GetArrangerDocument() const;
+  // The movie of the document, or null.
+  ProjektInfo* GetProjekt() const;
+
+  // ---- overrides of the platform's view
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  void OnDraw(CDC* pDC) override;
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+
+  // ---- layout
+  // Lays out the view areas, the track rows and the gadgets.
+  void SetMyViews(bool fitTracks);
+  void CalcViewRects(ProjektInfo* projekt, RECT area);
+  void UpdateViewClipRegion();
+  RECT GetViewClientRect() const;
+  const RECT& GetViewRect(int index) const { return m_ViewRect[index < 0 || index > 2 ? 0 : index]; }
+
+  // ---- the draw-mode windows (shared by all views)
+  void CreateDrawModeWindows();
+  void ShowDrawModeWindow(int32_t mode, bool notify);
+  void AttachDrawModeWindows(bool activate);
+  void MoveDrawModeWindows();
+  void DetachDrawModeWindows();
+  int EnableDrawModeWindowToolTips(bool enable);
+  HRESULT GetDrawModeWindowOfView(int32_t mode, IDrawModeWindow** out);
+  HRESULT GetDrawModeWindowHandlerOfView(int32_t mode, IDrawModeWindowHandler** out);
+  HRESULT GetDrawModeWindowNotificationOfView(int32_t mode, IDrawModeWindowNotification** out);
+  HRESULT GetDrawModeWindowMouseHandlerOfView(int32_t mode, IDrawModeWindowMouseHandler** out);
+  CWnd* GetDrawModeWindowCWnd(int32_t mode);
+  HDC GetDrawModeWindowDC(int32_t mode);
+  int ReleaseDrawModeWindowDC(HDC dc, int32_t mode);
+  int ReleaseViewDrawDC(HDC dc);
+
+  // The row height of the last layout.
+  int32_t GetTrackHeight() const { return m_TrackHeight; }
+
+  // ---- members, in their order
+  RECT m_ViewRect[3]{};
+  int32_t m_ClickPending = 1;
+  int32_t m_NoTrackAtPress = 0;
+  uint32_t m_PressTime = 0;
+  POINT m_PressPoint{0, 0};
+  CBigCursor m_BigCursor;
+  int32_t m_MinTrackHeight = 1;
+  int32_t m_TrackHeight = 0;
+  CFont m_Font;
+  uint32_t m_KeyRepeatPeriod = 0;
+  uint8_t m_KeyRepeatRunning = 0;
+  CObject* m_AuxToolTip = nullptr;
+  void* m_HoverObject = nullptr;
+  POINT m_LastMouse{0, 0};
+  int32_t m_HoverState = -1;
+  HRGN m_ClipRegion = nullptr;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  void OnDestroy();
+  void OnSize(UINT nType, int cx, int cy);
+  BOOL OnEraseBkgnd(CDC* pDC);
+  void OnSetFocus(CWnd* pOldWnd);
+  int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  BOOL OnNcActivate(BOOL bActive);
+  void OnTimer(UINT_PTR nIDEvent);
+  LRESULT OnDisplayChangeNoTopmost(WPARAM wParam, LPARAM lParam);
+  LRESULT OnAnswerZero(WPARAM wParam, LPARAM lParam);
+
+  void OnDrawModeTimeline();
+  void OnDrawModeStoryboard();
+  void OnStoryboardMode();
+  void OnUpdateStoryboardMode(CCmdUI* pCmdUI);
+  void OnTimeRasterMode();
+  void OnUpdateTimeRasterMode(CCmdUI* pCmdUI);
+
+  // The view's own row layout of view 0.
+  void LayoutTrackRows(ProjektInfo* projekt, bool fitTracks);
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The view of a movie (pi_BexView), or null.
+CBex4View* GetProjektView(const ProjektInfo* projekt);
+
+// Fits the number of visible tracks of view 0 to H pixels (always an even
+// number when it fits them).
+void FitVisibleTracks(ProjektInfo* projekt, int32_t height, int32_t minPixels, bool fit);
+// Places a track's row in every view of the movie: height F, stacked under
+// the previous visible track.
+void SetTrackViewRects(ProjektInfo* projekt, SampleInfo* track, int32_t height, const RECT* areas);

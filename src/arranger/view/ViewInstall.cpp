@@ -1,0 +1,12 @@
+#include "arranger/view/ViewInstall.h"
+
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
+#include "model/records/ViewServices.h"
+
+void InstallArrangerViewServices() {
+  ViewServiceSlot().Update([](ViewServices& views) {
+    views.viewModeFlags = GetDrawModeEntry;
+    views.updateProjektWindows = [](ProjektInfo* projekt, int32_t) { UpdateProjektWindows(projekt); };
+  });
+}

@@ -1,0 +1,65 @@
+// What the arranger's view asks of the application shell and the monitor:
+// the insets of the main frame's arranger frame pictures, the size of the
+// picture the main monitor renders, the updates that follow when a movie's
+// view takes the focus, the main frame's hover tip and the interface mode of
+// the main screen. Without the shell the view has no frame insets, no
+// monitor area and nothing else to update.
+#pragma once
+
+#include <cstdint>
+
+#include "core/system/ServiceSlot.h"
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+
+// Pixels the frame pictures take from each edge of the view's client area.
+struct ViewFrameInsets {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+struct ViewShellServices {
+  // The timeline set of frame pictures, or the storyboard set.
+  ViewFrameInsets (*frameInsets)(bool storyboard) = nullptr;
+  // The rendered picture size of the main monitor for the movie; false
+  // without a monitor.
+  bool (*monitorPictureSize)(ProjektInfo* projekt, SIZE* size) = nullptr;
+  // The movie's view took the focus (full) or was clicked (not full): the
+  // current project of the mixer and the playback, tempo and raster texts.
+  void (*viewFocused)(ProjektInfo* projekt, bool full) = nullptr;
+  // The main screen's two interface modes.
+  void (*switchToAlternateInterfaceMode)() = nullptr;
+  void (*switchToDefaultInterfaceMode)() = nullptr;
+};
+
+ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
+
+namespace view_shell {
+
+inline ViewFrameInsets FrameInsets(bool storyboard) {
+  auto* call = ViewShellServiceSlot().Get().frameInsets;
+  return call ? call(storyboard) : ViewFrameInsets{};
+}
+
+inline bool MonitorPictureSize(ProjektInfo* projekt, SIZE* size) {
+  auto* call = ViewShellServiceSlot().Get().monitorPictureSize;
+  return call ? call(projekt, size) : false;
+}
+
+inline void ViewFocused(ProjektInfo* projekt, bool full) {
+  if (auto* call = ViewShellServiceSlot().Get().viewFocused) call(projekt, full);
+}
+
+inline void ReapplyInterfaceMode(bool alternate) {
+  const ViewShellServices& set = ViewShellServiceSlot().Get();
+  if (alternate) {
+    if (set.switchToAlternateInterfaceMode) set.switchToAlternateInterfaceMode();
+  } else if (set.switchToDefaultInterfaceMode) {
+    set.switchToDefaultInterfaceMode();
+  }
+}
+
+}  // namespace view_shell

@@ -1,0 +1,255 @@
+// The arranger view opened on generated movies: its layout of track rows,
+// the shared draw-mode windows it hosts, moves between views and gives up,
+// and the draw-mode switching of its commands.
+#include "ViewFixture.h"
+
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModeWindows.h"
+#include "arranger/view/DrawModes.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/mfc/MdiChildWnd.h"
+#include "platform/ui/UiTest.h"
+#include "records/Ranges.h"
+
+namespace viewtest {
+namespace {
+
+RECT ClientOf(CWnd* wnd) {
+  RECT rect{};
+  ::GetClientRect(wnd->m_hWnd, &rect);
+  return rect;
+}
+
+TEST_F(ViewTest, OpenedMovieShowsTheArrangerWindowOverTheViewAndStacksItsRows) {
+  ProjektInfo* movie = Movie(4);
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(view, movie->pi_BexView);
+
+  CWnd* arranger = DrawModeWindowOf(view, 0);
+  ASSERT_NE(nullptr, arranger);
+  EXPECT_NE(nullptr, dynamic_cast<CArrangerDrawModeWindow*>(arranger));
+  EXPECT_EQ(view->m_hWnd, ::GetParent(arranger->m_hWnd));
+  EXPECT_TRUE(arranger->IsWindowVisible());
+  EXPECT_TRUE(arranger->GetStyle() & WS_CHILD);
+  EXPECT_FALSE(arranger->GetStyle() & WS_POPUP);
+  // It covers the view's client area.
+  RECT windowRect{};
+  ::GetWindowRect(arranger->m_hWnd, &windowRect);
+  RECT viewRect{};
+  ::GetWindowRect(view->m_hWnd, &viewRect);
+  const RECT client = ClientOf(view);
+  EXPECT_EQ(client.right - client.left, windowRect.right - windowRect.left);
+  EXPECT_EQ(client.bottom - client.top, windowRect.bottom - windowRect.top);
+  // The storyboard window exists too, hidden.
+  CWnd* storyboard = DrawModeWindowOf(view, 1);
+  ASSERT_NE(nullptr, storyboard);
+  EXPECT_FALSE(storyboard->IsWindowVisible());
+
+  // Four rows stacked from the top of area 0 down to its bottom.
+  const RECT& area = view->GetViewRect(0);
+  int32_t top = area.top;
+  int32_t index = 0;
+  for (SampleInfo* track : TracksOf(movie)) {
+    const SampleInfoView& row = track->si_View[0];
+    EXPECT_EQ(top, row.siv_Top) << "track " << index;
+    EXPECT_EQ(area.left, row.siv_Left);
+    EXPECT_EQ(area.right - area.left, row.siv_Width);
+    EXPECT_GT(row.siv_Height, 0);
+    top += row.siv_Height;
+    ++index;
+  }
+  EXPECT_EQ(area.bottom, top);
+}
+
+// Rows of a movie in each edit mode: the storyboard edit modes give the
+// first track more room and hide the fourth; an 8-track movie keeps five.
+TEST_F(ViewTest, RowHeightsFollowTheEditMode) {
+  struct Case {
+    int32_t tracks;
+    int32_t editMode;
+    std::vector<double> heights;  // in standard row heights; -1 for the rest
+  };
+  const Case cases[] = {
+      {4, 1, {1, 1, 1, -1}},
+      {4, 2, {2, 1, 1, 0}},  // the last visible track is hidden here and gets nothing
+      {8, 2, {3, 1.5, 1.5, 0, -1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ProjektInfo* movie = Movie(c.tracks);
+    movie->pi_EditMode = c.editMode;
+    CBex4View* view = Open(movie);
+    ASSERT_NE(nullptr, view);
+    const int32_t H = view->GetViewRect(0).bottom - view->GetViewRect(0).top;
+    const int32_t h = view->GetTrackHeight();
+    const int32_t shown = movie->pi_VisibleEndChannels[0] - movie->pi_VisibleStartChannels[0];
+    EXPECT_EQ(std::max(1, H / shown), h);
+    int32_t sum = 0;
+    int32_t i = 0;
+    for (SampleInfo* track : TracksOf(movie)) {
+      const int32_t expected =
+          c.heights[i] < 0 ? H - sum : static_cast<int32_t>(c.heights[i] * h);
+      EXPECT_EQ(expected, track->si_View[0].siv_Height) << c.tracks << " tracks, edit mode " << c.editMode
+                                                         << ", track " << i;
+      sum += track->si_View[0].siv_Height;
+      ++i;
+    }
+    Close(view);
+  }
+}
+
+TEST_F(ViewTest, FittedTrackCountIsEven) {
+  ProjektInfo* movie = Movie(5);
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(0, movie->pi_VisibleStartChannels[0]);
+  EXPECT_EQ(4, movie->pi_VisibleEndChannels[0]);
+}
+
+TEST_F(ViewTest, TabCyclesTimelineAndStoryboardAndShowsTheirWindows) {
+  ProjektInfo* movie = Movie(2);
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  CWnd* arranger = DrawModeWindowOf(view, 0);
+  CWnd* storyboard = DrawModeWindowOf(view, 1);
+  ASSERT_TRUE(arranger && storyboard);
+
+  view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE);
+  EXPECT_EQ(1, movie->pi_DrawMode);
+  EXPECT_TRUE(storyboard->IsWindowVisible());
+  EXPECT_FALSE(arranger->IsWindowVisible());
+  EXPECT_TRUE(ProgramSettings.Flags2 & kInterfaceModeStoryboardFlag);
+  EXPECT_EQ(1, GetLastDrawMode());
+
+  // Mode 2 is skipped: the next is the multi-line storyboard, then back to 0.
+  view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE);
+  EXPECT_EQ(3, movie->pi_DrawMode);
+  view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE);
+  EXPECT_EQ(0, movie->pi_DrawMode);
+  EXPECT_TRUE(arranger->IsWindowVisible());
+  EXPECT_FALSE(storyboard->IsWindowVisible());
+  EXPECT_FALSE(ProgramSettings.Flags2 & kInterfaceModeStoryboardFlag);
+}
+
+TEST_F(ViewTest, TimelineEditModeKeepsTheMovieATimeline) {
+  struct Case {
+    int32_t from;
+    int32_t asked;
+    int32_t ends;
+  };
+  const Case cases[] = {{0, 1, 2}, {2, 1, 2}, {1, 0, 1}};
+  for (const Case& c : cases) {
+    ProjektInfo* movie = Movie(2);
+    movie->pi_DrawMode = c.from;
+    movie->pi_EditMode = 0;
+    SwitchDrawMode(movie, c.asked, false);
+    EXPECT_EQ(c.ends, movie->pi_DrawMode) << c.from << " -> " << c.asked;
+  }
+}
+
+TEST_F(ViewTest, SwitchBetweenTheTwoTimelinesReachesEveryOpenMovie) {
+  ProjektInfo* first = Movie(2);
+  ProjektInfo* second = Movie(2);
+  ProjektInfo* closed = Movie(2);
+  ASSERT_NE(nullptr, Open(first));
+  ASSERT_NE(nullptr, Open(second));
+  SwitchDrawMode(first, 2, true);
+  EXPECT_EQ(2, first->pi_DrawMode);
+  EXPECT_EQ(2, second->pi_DrawMode);
+  EXPECT_EQ(0, closed->pi_DrawMode);
+  // A storyboard is the movie's own business.
+  SwitchDrawMode(first, 1, true);
+  EXPECT_EQ(1, first->pi_DrawMode);
+  EXPECT_EQ(2, second->pi_DrawMode);
+}
+
+TEST_F(ViewTest, EnteringTheSingleLineStoryboardKeepsOneSelectionAndItsPartner) {
+  ProjektInfo* movie = Movie(2);
+  SampleInfo* video = NewSource(SF_PICTURE);
+  SampleInfo* sound = NewSource(SF_MEMORY | SF_WAVE);
+  SampleInfo* first = Track(movie, 0);
+  SampleInfo* second = Track(movie, 1);
+  PlayListEntry* a = AddObject(first, 0, 100, video);
+  PlayListEntry* b = AddObject(first, 100, 200, video);
+  PlayListEntry* c = AddObject(first, 200, 300, video);
+  PlayListEntry* below = AddObject(second, 20, 120, sound);
+  PlayListEntry* other = AddObject(second, 200, 300, sound);
+  for (PlayListEntry* object : {a, b, c, below, other}) object->ple_Flags |= PLE_SELECTED;
+  SwitchDrawMode(movie, 1, false);
+  EXPECT_TRUE(a->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(below->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(b->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(c->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(other->ple_Flags & PLE_SELECTED);
+}
+
+TEST_F(ViewTest, SecondViewTakesTheWindowsAndLeavesThemAliveWhenItGoes) {
+  ProjektInfo* firstMovie = Movie(2);
+  ProjektInfo* secondMovie = Movie(2);
+  CBex4View* first = Open(firstMovie);
+  ASSERT_NE(nullptr, first);
+  CWnd* arranger = DrawModeWindowOf(first, 0);
+  ASSERT_NE(nullptr, arranger);
+  const HWND arrangerHwnd = arranger->m_hWnd;
+
+  CBex4View* second = Open(secondMovie);
+  ASSERT_NE(nullptr, second);
+  // The new view became active and the one set of windows moved into it.
+  EXPECT_EQ(second->m_hWnd, ::GetParent(arrangerHwnd));
+  EXPECT_EQ(nullptr, DrawModeWindowOf(first, 0));
+  EXPECT_EQ(arranger, DrawModeWindowOf(second, 0));
+
+  Close(second);
+  ASSERT_TRUE(::IsWindow(arrangerHwnd));
+  // Activating the remaining view brings them back.
+  auto* child = dynamic_cast<CMDIChildWnd*>(first->GetParentFrame());
+  ASSERT_NE(nullptr, child);
+  child->MDIActivate();
+  JxPumpMessages();
+  EXPECT_EQ(first->m_hWnd, ::GetParent(arrangerHwnd));
+  EXPECT_TRUE(::IsWindowVisible(arrangerHwnd));
+
+  Close(first);
+  EXPECT_FALSE(::IsWindow(arrangerHwnd));
+}
+
+TEST(DrawModeWindowFactoryTest, AnswersItsErrorsAndOnlyItsOwnInterface) {
+  EXPECT_EQ(E_POINTER, CreateDrawModeWindow(CLSID_ArrangerDrawModeWindow, nullptr));
+  IDrawModeWindow* untouched = reinterpret_cast<IDrawModeWindow*>(0x1234);
+  EXPECT_EQ(E_OUTOFMEMORY, CreateDrawModeWindow(IID_IDrawModeWindow, &untouched));
+  EXPECT_EQ(reinterpret_cast<IDrawModeWindow*>(0x1234), untouched);
+
+  IDrawModeWindow* window = nullptr;
+  ASSERT_EQ(S_OK, CreateDrawModeWindow(CLSID_ArrangerDrawModeWindow, &window));
+  EXPECT_EQ(-1, window->GetNameTableId());
+  EXPECT_EQ(nullptr, window->GetWindow());
+  EXPECT_EQ(E_FAIL, window->Create(nullptr, nullptr, 0));
+  for (const IID* iid : {&IID_IUnknown, &IID_IDrawModeWindowHandler, &IID_IDrawModeWindowStatic}) {
+    void* out = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(E_NOINTERFACE, window->QueryInterface(*iid, &out));
+    EXPECT_EQ(nullptr, out);
+  }
+  IDrawModeWindow* again = nullptr;
+  EXPECT_EQ(S_OK, window->QueryInterface(IID_IDrawModeWindow, reinterpret_cast<void**>(&again)));
+  EXPECT_EQ(window, again);
+  EXPECT_EQ(1u, again->Release());
+  EXPECT_EQ(0u, window->Release());
+}
+
+TEST(DrawModeTableTest, LookupsOfTheShippedTable) {
+  InitArrangerDrawingValues(&ProgramSettings);
+  EXPECT_EQ(0x2055u, GetDrawModeEntry(0));
+  EXPECT_EQ((4ull << 32) | 0x113u, GetDrawModeEntry(1));
+  EXPECT_EQ(0, FindDrawModeWithFlag(DM_TIMELINE_VOVOR));
+  EXPECT_EQ(2, FindDrawModeWithFlag(DM_TIMELINE_EXTENDED));
+  EXPECT_EQ(1, FindDrawModeWithHighFlag(DMH_SINGLE_LINE));
+  EXPECT_EQ(3, FindDrawModeWithHighFlag(DMH_MULTI_LINE));
+  EXPECT_EQ(-1, FindDrawModeWithFlag(0x80000000u));
+  EXPECT_EQ(0u, GetDrawModeEntry(4));
+  EXPECT_EQ(0, DrawModeWindowKey(2));
+  EXPECT_EQ(3, DrawModeWindowKey(3));
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,94 @@
+#include "ViewFixture.h"
+
+#include "arranger/view/DrawModeTable.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/mfc/MdiChildWnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Folders.h"
+#include "support/TestSupport.h"
+
+namespace viewtest {
+using frametest::KitChild;
+
+ProjektInfo*& NextMovie() {
+  static ProjektInfo* movie = nullptr;
+  return movie;
+}
+
+IMPLEMENT_DYNCREATE(MovieDoc, CDocument)
+
+BOOL MovieDoc::OnNewDocument() {
+  if (!CArrangerDocument::OnNewDocument()) return FALSE;
+  SetProjekt(NextMovie());
+  return TRUE;
+}
+
+void MovieDoc::OnCloseDocument() {
+  if (ProjektInfo* movie = GetProjekt()) movie->pi_Frame = nullptr;
+  CArrangerDocument::OnCloseDocument();
+}
+
+void ViewTest::SetUp() {
+  ArrangementTest::SetUp();
+  JxUsePresenter(JxPresenterKind::Null);
+  JxDestroyThreadWindows();
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  JxClearMessageBoxLog();
+  InitArrangerDrawingValues(&ProgramSettings);
+  SetLastDrawMode(0);
+  resources_ = jxtest::ScratchDir("view-resources");
+  frametest::UseResources(resources_);
+  // The draw-mode windows' templates come from the program folder.
+  for (const char* name : {"5699.dlg", "5700.dlg"}) {
+    std::filesystem::copy_file(std::filesystem::path(JxProgramDir()) / "dialogs" / name,
+                               resources_ / "dialogs" / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  app_ = std::make_unique<frametest::KitApp>();
+  shell_ = std::make_unique<frametest::KitShell>(*app_);
+  ASSERT_NE(nullptr, shell_->main);
+  template_ = new CMultiDocTemplate(frametest::kDocResource, RUNTIME_CLASS(MovieDoc),
+                                    RUNTIME_CLASS(KitChild), RUNTIME_CLASS(CBex4View));
+  app_->AddDocTemplate(template_);
+}
+
+void ViewTest::TearDown() {
+  if (shell_) app_->CloseAllDocuments(FALSE);
+  shell_.reset();
+  app_.reset();
+  CWnd::DeleteTempMap();
+  JxDestroyThreadWindows();
+  frametest::ResetResources();
+  ArrangementTest::TearDown();
+}
+
+ProjektInfo* ViewTest::Movie(int32_t tracks) {
+  ProjektInfo* movie = NewMovie(tracks);
+  if (movie) movie->pi_EditMode = 1;
+  return movie;
+}
+
+CBex4View* ViewTest::Open(ProjektInfo* movie) {
+  NextMovie() = movie;
+  CDocument* document = template_->OpenDocumentFile(nullptr);
+  NextMovie() = nullptr;
+  if (!document || document->m_viewList.empty()) return nullptr;
+  auto* view = dynamic_cast<CBex4View*>(document->m_viewList.front());
+  if (view && movie) movie->pi_Frame = view->GetParentFrame();
+  JxPumpMessages();
+  return view;
+}
+
+void ViewTest::Close(CBex4View* view) {
+  if (!view) return;
+  CFrameWnd* frame = view->GetParentFrame();
+  if (frame) frame->SendMessage(WM_CLOSE);
+  JxPumpMessages();
+}
+
+CWnd* ViewTest::DrawModeWindowOf(CBex4View* view, int32_t mode) {
+  return view ? view->GetDrawModeWindowCWnd(mode) : nullptr;
+}
+
+}  // namespace viewtest

@@ -1,0 +1,45 @@
+// A main frame with movies of the arrangement fixture opened in arranger
+// views: a document template of documents that hold a movie, shown in
+// document frames with a CBex4View each, headless (null presenter).
+#pragma once
+
+#include "../../model/objects/ArrangementFixture.h"
+#include "../../platform/mfc/FrameTestKit.h"
+#include "arranger/view/CArrangerDocument.h"
+#include "arranger/view/CBex4View.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace viewtest {
+
+// The movie the next new document takes.
+ProjektInfo*& NextMovie();
+
+class MovieDoc : public CArrangerDocument {
+  DECLARE_DYNCREATE(MovieDoc)
+ public:
+  BOOL OnNewDocument() override;
+  void OnCloseDocument() override;
+};
+
+class ViewTest : public ArrangementTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens the movie in a new view and document frame; the view, or null.
+  CBex4View* Open(ProjektInfo* movie);
+  // Closes the movie's document frame.
+  void Close(CBex4View* view);
+  // A movie of n tracks, 10 seconds long at 48 kHz, in edit mode 1.
+  ProjektInfo* Movie(int32_t tracks);
+  CWnd* DrawModeWindowOf(CBex4View* view, int32_t mode);
+
+  std::filesystem::path resources_;
+  std::unique_ptr<frametest::KitApp> app_;
+  std::unique_ptr<frametest::KitShell> shell_;
+  CMultiDocTemplate* template_ = nullptr;
+};
+
+}  // namespace viewtest
