@@ -3,6 +3,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ShellHelpers.h"
+#include "gui/controls/tooltip/CJX_ToolTip.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/win/Folders.h"
@@ -187,6 +188,37 @@ void MenuBarPopups::OnHelpWizardLink(const int* link) {
   else value = ReadConfigFileString(kSkinLayoutConfigSelector, section, "LNK_ACTION", "");
   OnMenuBarClosed(false);
   RunHelpWizardAction(type, value, number);
+}
+
+void MenuBarPopups::OnHelpWizardHover(const HelpWizardHover* hover, POINT screen) {
+  if (!m_pToolTip || !m_pToolTip->GetSafeHwnd()) return;
+  const HWND tip = m_pToolTip->GetSafeHwnd();
+  auto hide = [&] {
+    m_pToolTip->Hide();
+    m_nHoveredLink = 0;
+  };
+  if (m_Hooks.helpWizardHidesTips && m_Hooks.helpWizardHidesTips()) {
+    hide();
+    return;
+  }
+  if (!hover) {
+    // Leaving the links for the tip itself (its links are clickable) keeps it.
+    POINT cursor;
+    RECT area;
+    ::GetCursorPos(&cursor);
+    if (::IsWindowVisible(tip) && ::GetWindowRect(tip, &area) && ::PtInRect(&area, cursor)) return;
+    hide();
+    return;
+  }
+  // The first links are the window's own headings: they have no tip.
+  if (hover->nLink <= 10) {
+    hide();
+    return;
+  }
+  if (hover->nLink == m_nHoveredLink) return;
+  const POINT above{screen.x, screen.y - 30};
+  m_pToolTip->ShowText(hover->pszText ? hover->pszText : "", &above, 0);
+  m_nHoveredLink = hover->nLink;
 }
 
 void MenuBarPopups::RunHelpWizardAction(int type, const std::string& value, int number) {

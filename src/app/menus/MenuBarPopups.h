@@ -42,6 +42,15 @@ struct CurrentMandator {
 };
 constexpr DWORD kMandatorRecordSize = 516;
 
+class CJX_ToolTip;
+
+// What the help wizard window hands the frame while the mouse is over one of
+// its links: the link's number and its tip.
+struct HelpWizardHover {
+  int nLink = 0;
+  const char* pszText = nullptr;
+};
+
 class MenuBarPopups {
  public:
   // What the frame and the subsystems behind it lend.
@@ -62,11 +71,15 @@ class MenuBarPopups {
     // Tracks the built menu; the chosen command, 0 when none. Defaults to the
     // platform's popup tracking with the frame as owner.
     std::function<UINT(TW_Menu& menu, UINT flags, int x, int y)> trackPopup;
+    // The help wizard window asks that no link tip shows.
+    std::function<bool()> helpWizardHidesTips;
   };
 
   MenuBarPopups(HWND frame, MainMenuButtonList* buttons, Hooks hooks);
 
   void SetHelpWizardWindow(HWND window) { m_hHelpWizard = window; }
+  // The frame's tool tip, which shows the help wizard's link tips.
+  void SetToolTip(CJX_ToolTip* tip) { m_pToolTip = tip; }
   void SetMandators(std::vector<MandatorEntry> mandators) { m_Mandators = std::move(mandators); }
 
   void OnMenuBarButton(UINT id);
@@ -75,6 +88,8 @@ class MenuBarPopups {
   void ShowHelpWizard();
   void OnMenuBarClosed(bool reset);
   void OnHelpWizardLink(const int* link);
+  // The mouse over a help wizard link (null: over none) at a screen point.
+  void OnHelpWizardHover(const HelpWizardHover* hover, POINT screen);
   void RunHelpWizardAction(int type, const std::string& value, int number);
   void OnSelectMandator(UINT id);
   // WM_MENUCHAR: the skinned menu first; 0 when it does not answer.
@@ -95,6 +110,8 @@ class MenuBarPopups {
   MainMenuButtonList* m_pButtons;
   Hooks m_Hooks;
   HWND m_hHelpWizard = nullptr;
+  CJX_ToolTip* m_pToolTip = nullptr;
+  int m_nHoveredLink = 0;
   std::vector<MandatorEntry> m_Mandators;
   CurrentMandator m_CurrentMandator;
   TW_Menu* m_pOpenMenu = nullptr;

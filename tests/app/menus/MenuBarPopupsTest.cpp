@@ -5,6 +5,8 @@
 
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
+#include "gui/controls/tooltip/CJX_ToolTip.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
@@ -184,6 +186,115 @@ TEST_F(MenuBarPopupsTest, HelpWizardLinksRunCommandsAndActions) {
   bar.OnHelpWizardLink(&link);
   JxPumpMessages();
   EXPECT_EQ(commands.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame routes the help wizard's hover message to the menu bar, as the
+// main frame does; the tip is the frame's tool tip.
+MenuBarPopups* g_hoverBar = nullptr;
+LRESULT HoverFrameProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_JX_HELPWIZARDHOVER && g_hoverBar) {
+    g_hoverBar->OnHelpWizardHover(reinterpret_cast<const HelpWizardHover*>(w),
+                                  POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+    return 0;
+  }
+  return DefWindowProc(h, msg, w, l);
+}
+
+class HelpWizardTipsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    WNDCLASS wc{};
+    wc.lpfnWndProc = HoverFrameProc;
+    wc.lpszClassName = "HelpWizardTipsFrame";
+    RegisterClass(&wc);
+    frame = CreateWindowEx(0, "HelpWizardTipsFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                           nullptr, nullptr, nullptr);
+    owner.Attach(frame);
+    tip = std::make_unique<CJX_ToolTip>();
+    ASSERT_TRUE(tip->Create(&owner, 0, nullptr));
+    MenuBarPopups::Hooks hooks;
+    hooks.helpWizardHidesTips = [this] { return hideTips; };
+    bar = std::make_unique<MenuBarPopups>(frame, nullptr, hooks);
+    bar->SetToolTip(tip.get());
+    g_hoverBar = bar.get();
+    ::SetCursorPos(5, 5);
+  }
+  void TearDown() override {
+    g_hoverBar = nullptr;
+    bar.reset();
+    tip.reset();
+    owner.Detach();
+    DestroyWindow(frame);
+    CWnd::DeleteTempMap();
+    JxDestroyThreadWindows();
+  }
+  void Hover(const HelpWizardHover* record, int x, int y) {
+    ::SendMessage(frame, WM_JX_HELPWIZARDHOVER, reinterpret_cast<WPARAM>(record), MAKELPARAM(x, y));
+  }
+  bool Shown() const { return ::IsWindowVisible(tip->GetSafeHwnd()) != 0; }
+  std::string Text() const {
+    char text[256] = {};
+    ::GetWindowText(tip->GetSafeHwnd(), text, sizeof text);
+    return text;
+  }
+  RECT Where() const {
+    RECT r{};
+    ::GetWindowRect(tip->GetSafeHwnd(), &r);
+    return r;
+  }
+
+  HWND frame = nullptr;
+  CWnd owner;
+  std::unique_ptr<CJX_ToolTip> tip;
+  std::unique_ptr<MenuBarPopups> bar;
+  bool hideTips = false;
+};
+
+TEST_F(HelpWizardTipsTest, ALinksTipShowsAboveItOncePerLink) {
+  HelpWizardHover capture{106, "Record from a camcorder"};
+  Hover(&capture, 400, 300);
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Text(), "Record from a camcorder");
+  const RECT first = Where();
+  EXPECT_LT(first.top, 300 - 30 + 20);  // placed from a point 30 pixels above the mouse
+  // The same link again changes nothing, even where the mouse moved.
+  Hover(&capture, 420, 320);
+  const RECT again = Where();
+  EXPECT_TRUE(EqualRect(&first, &again));
+  // Another link moves the tip to it.
+  HelpWizardHover trim{501, "Trim the clip"};
+  Hover(&trim, 500, 200);
+  EXPECT_EQ(Text(), "Trim the clip");
+  // A heading (link 10 or less) and leaving the links hide it.
+  HelpWizardHover heading{7, "Capture"};
+  Hover(&heading, 500, 200);
+  EXPECT_FALSE(Shown());
+  Hover(&trim, 500, 200);
+  EXPECT_TRUE(Shown());
+  Hover(nullptr, 0, 0);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(HelpWizardTipsTest, TheTipStaysForTheMouseOverItUnlessTheWizardHidesTips) {
+  HelpWizardHover trim{501, "Trim the clip"};
+  Hover(&trim, 500, 200);
+  ASSERT_TRUE(Shown());
+  const RECT r = Where();
+  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Hover(nullptr, 0, 0);
+  EXPECT_TRUE(Shown());
+  hideTips = true;
+  Hover(nullptr, 0, 0);
+  EXPECT_FALSE(Shown());
+  Hover(&trim, 500, 200);
+  EXPECT_FALSE(Shown());
 }
 
 }  // namespace
