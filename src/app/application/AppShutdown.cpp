@@ -3,6 +3,7 @@
 #include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
 #include "app/application/ComInit.h"
+#include "app/document/CBexMultiDocTemplate.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/ipc/UiMailbox.h"
 #include "audio/preview/SmartPreviewRange.h"
@@ -73,6 +74,7 @@ int CBex4App::ExitInstance() {
   if (m_pMainWnd && m_pMainWnd->m_hWnd && IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
   m_pMainWnd = nullptr;
   int result = CWinApp::ExitInstance();
+  SetBexDocTemplate(nullptr);
   LogExitStep("DeleteLayoutManager");
   DeleteLayoutManager();
 

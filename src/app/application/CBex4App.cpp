@@ -509,7 +509,7 @@ void CBex4App::OpenCommandLineFile() {
       CallAppHook("LoadDiscProjectFile", reinterpret_cast<intptr_t>(second.file.c_str()));
       break;
     case CommandLineRequest::Movie:
-      OpenMovieFile(second.file);
+      OpenCommandLineMovie(second.file);
       break;
     case CommandLineRequest::None:
     case CommandLineRequest::OtherFile:

@@ -2,20 +2,29 @@
 
 #include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
-#include "core/log/Logger.h"
-#include "platform/mfc/DocTemplate.h"
-#include "platform/mfc/MdiFrameWnd.h"
+#include "app/application/MovieWindowView.h"
+#include "app/document/CBex4Doc.h"
+#include "app/document/CBexMultiDocTemplate.h"
+#include "app/frame/CMainFrame.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "model/services/NewMovies.h"
+#include "platform/mfc/FrameWnd.h"
 
 CDocTemplate* CreateDocTemplate() {
-  return reinterpret_cast<CDocTemplate*>(CallAppHook("CreateDocTemplate", kDocTemplateResource, 0));
+  auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc), RUNTIME_CLASS(CBexMDIChildLayoutWnd),
+                                          RUNTIME_CLASS(CMovieWindowView));
+  SetBexDocTemplate(movies);
+  return movies;
 }
 
 CFrameWnd* CreateMainFrame() {
-  auto* frame = new CMDIFrameWnd();
-  if (!frame->LoadFrame(kMainFrameResource, WS_OVERLAPPEDWINDOW)) {
+  auto* frame = new CMainFrame();
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
     delete frame;
     return nullptr;
   }
+  // The frame draws its own caption and borders.
+  frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | FWS_ADDTOTITLE, 0);
   frame->ShowWindow(SW_SHOW);
   frame->UpdateWindow();
   return frame;
@@ -24,17 +33,8 @@ CFrameWnd* CreateMainFrame() {
 void OpenGraphics() { CallAppHook("CreateVideoMonitorWindow"); }
 
 void CreateFirstMovie(int workScreen) {
-  CBex4App* app = GetBex4App();
-  POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr;
-  CDocTemplate* movies = pos ? app->GetNextDocTemplate(pos) : nullptr;
-  if (movies)
-    movies->OpenDocumentFile(nullptr);
-  else
-    LogPrintf(1, "CreateNewProjekt: no movie window template");
+  CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   CallAppHook("SetWorkMode", workScreen);
 }
 
-void OpenMovieFile(const std::string& path) {
-  CBex4App* app = GetBex4App();
-  if (app) app->OpenDocumentFile(path.c_str());
-}
+void OpenCommandLineMovie(const std::string& path) { OpenMovieFile(path.c_str(), false); }

@@ -18,4 +18,4 @@ void OpenGraphics();
 // screen the main frame switches to.
 void CreateFirstMovie(int workScreen);
 // A movie named on the command line.
-void OpenMovieFile(const std::string& path);
+void OpenCommandLineMovie(const std::string& path);
