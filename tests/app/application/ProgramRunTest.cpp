@@ -87,9 +87,13 @@ class ProgramRun : public ::testing::Test {
       size_t at = line.find(prefix);
       if (at == std::string::npos) continue;
       std::string rest = line.substr(at + prefix.size());
-      // The monitor's lines name their source and line: "text (bex4app::123)".
+      // The monitor's lines name their source and line: "text (bex4app::123)";
+      // steps that subsystems report inside the application's are left out.
       size_t source = rest.find(" (bex4app::");
-      found.push_back(source == std::string::npos ? rest : rest.substr(0, source));
+      if (source != std::string::npos)
+        found.push_back(rest.substr(0, source));
+      else if (rest.find(" (") == std::string::npos || rest.back() != ')')
+        found.push_back(rest);
     }
     return found;
   }
