@@ -1,0 +1,372 @@
+// Edit commands: undo and redo, the range and object clipboards, deleting,
+// selecting and grouping, splitting and scenes, tracks, pan and fades.
+// Nearly all forward to the arrangement model's edits; the document adds the
+// guards and the refresh after the edit.
+#include <array>
+
+#include "app/document/CBex4Doc.h"
+#include "app/document/commands/CommandHelpers.h"
+#include "app/document/commands/Families.h"
+#include "core/memory/ProgramBase.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/RangeEdits.h"
+#include "model/edit/SplitDelete.h"
+#include "model/edit/Tracks.h"
+#include "model/media/MediaProjekts.h"
+#include "model/objects/ObjectOverlaps.h"
+#include "model/objects/RubberBands.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "video/paint/ObjectPaintServices.h"
+
+using namespace cmds;
+
+namespace {
+
+constexpr uint32_t kWriteProtected = PF_READ_ONLY_DATA;
+constexpr int32_t kMaxMovieTracks = 8;
+
+bool UpdateRulesActive() { return (InitialSettings.flags & kFactorsUpdateRulesBit) != 0; }
+
+// The storyboard (the locked draw mode's window) takes the object clipboard
+// commands; it is reached through the arranger's registration point.
+bool StoryboardTakes(ProjektInfo* projekt, UINT id) {
+  if (!IsDrawModeLocked(projekt)) return false;
+  features::Run(FeatureArea::Arranger, id, projekt);
+  return true;
+}
+
+void RefreshWindowsAfterUndo(ProjektInfo* projekt) {
+  views::UpdateProjektWindows(projekt, 0);
+  views::RedrawProjektViews(projekt, 1);
+  RefreshDiscFillLevel();
+}
+
+void OnUndo(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p || p->pi_Type == PROJEKT_MEDIA) return;
+  UndoProjekt(p);
+  RefreshWindowsAfterUndo(p);
+}
+
+void OnRedo(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p || p->pi_Type == PROJEKT_MEDIA) return;
+  RedoProjekt(p);
+  RefreshWindowsAfterUndo(p);
+}
+
+void OnCopyRange(CBex4Doc& doc, UINT) { CopyRange(DocProjekt(doc)); }
+
+void OnCutRange(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  CutRange(p);
+  views::DrawMarkerInAllViews(p);
+  RefreshDiscFillLevel();
+}
+
+void OnDeleteRange(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  DeleteRange(p, kDeleteRangeText);
+  views::DrawMarkerInAllViews(p);
+  RefreshDiscFillLevel();
+}
+
+void OnExtractRange(CBex4Doc& doc, UINT) { ExtractRange(DocProjekt(doc)); }
+
+void OnPasteRange(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  InsertClipboard(p, 1);
+  views::DrawMarkerInAllViews(p);
+  RefreshDiscFillLevel();
+}
+
+void OnInsertMediaClipboard(CBex4Doc& doc, UINT) { InsertClipboard(DocProjekt(doc), 1); }
+
+void OnCutObjects(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (StoryboardTakes(p, id)) return;
+  if (!RunDocGuards(doc, DG_MOVIE)) return;
+  CutSelectedObjectsToClipboard(p);
+  MarkFilesUsedInProject(p);
+  RefreshDiscFillLevel();
+}
+
+void OnCopyObjects(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (StoryboardTakes(p, id)) return;
+  if (!RunDocGuards(doc, DG_MOVIE)) return;
+  CopySelectedObjectsToClipboard(p);
+}
+
+void OnPasteObjects(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (StoryboardTakes(p, id)) return;
+  if (!RunDocGuards(doc, DG_MOVIE)) return;
+  PasteClipboard(p, true);
+  UpdateObjectOverlaps(p, false);
+  objectpaint::RedrawVisibleTracks(p);
+  MarkFilesUsedInProject(p);
+  RefreshDiscFillLevel();
+}
+
+void OnDuplicate(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (StoryboardTakes(p, id)) return;
+  DuplicateSelectedObjects(p);
+}
+
+void OnDelete(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (StoryboardTakes(p, id)) {
+    RefreshDiscFillLevel();
+    return;
+  }
+  if (!RunDocGuards(doc, DG_MOVIE)) return;
+  DeleteSelectedObjects(p, 1);
+  AdjustProjektSize(p, 1, 1, 0);
+  RefreshDiscFillLevel();
+  MarkFilesUsedInProject(p);
+}
+
+void OnDeleteUnselected(CBex4Doc& doc, UINT) { DeleteSelectedObjects(DocProjekt(doc), 0); }
+
+void OnSelectAll(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  // The draw mode's window selects by itself when it can.
+  if (IsDrawModeLocked(p) && features::Run(FeatureArea::Arranger, id, p)) return;
+  SelectAllObjects(p);
+}
+
+void OnGroup(CBex4Doc& doc, UINT) { GroupSelectedObjects(DocProjekt(doc)); }
+void OnSetHold(CBex4Doc& doc, UINT) { SetHoldBitOfSelectedObjects(DocProjekt(doc)); }
+void OnClearHold(CBex4Doc& doc, UINT) { ClearHoldBitOfSelectedObjects(DocProjekt(doc)); }
+void OnInvertSelection(CBex4Doc& doc, UINT) { ToggleObjectSelection(DocProjekt(doc)); }
+void OnDuplicateInPlace(CBex4Doc& doc, UINT) { ApplyBlockOperationInRange(DocProjekt(doc), BLOCK_DUPLICATE, true); }
+void OnSnapOffset(CBex4Doc& doc, UINT) { SetSnapOffsetAtCursor(DocProjekt(doc)); }
+void OnSplit(CBex4Doc& doc, UINT) { SplitObjectsCommand(DocProjekt(doc)); }
+
+void OnCutScene(CBex4Doc& doc, UINT) {
+  SplitObjectsCommand(DocProjekt(doc));
+  RefreshDiscFillLevel();
+}
+
+void OnRemoveScene(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (StoryboardTakes(p, id)) return;
+  if (!FindFirstSelectedObject(p)) {
+    SampleInfo* first = TrackAt(p, 0);
+    if (!first) return;
+    int32_t cursor = p->pi_RangeInfo.ri_Left;
+    ForEachObject(p, [&](PlayListEntry* object, SampleInfo* track, int32_t) {
+      if (track == first && object->ple_StartZeit <= cursor && cursor < object->ple_EndZeit)
+        object->ple_Flags |= PLE_SELECTED;
+    });
+  }
+  RemoveSelectedObjectsAndCloseGaps(p);
+  RedrawAndUndo(p, true);
+}
+
+void OnDeleteSceneBeginning(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  DeleteSceneBeginningAtStartMarker(p);
+  RedrawAndUndo(p);
+}
+
+void OnDeleteSceneEnding(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  DeleteSceneEndingAtStartMarker(p);
+  RedrawAndUndo(p);
+}
+
+void OnCropStart(CBex4Doc& doc, UINT) { CropSelectedObjectsCommand(DocProjekt(doc), false); }
+void OnCropEnd(CBex4Doc& doc, UINT) { CropSelectedObjectsCommand(DocProjekt(doc), true); }
+
+void OnAddTrack(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p || TrackCount(p) >= kMaxMovieTracks) return;
+  InsertTracks(p, 0, 1);
+  views::UpdateProjektWindows(p, 0);
+  RedrawAndUndo(p);
+}
+
+// Pan of the selected audio objects by track parity: the odd tracks and the
+// even tracks each have their own command for left, middle and right.
+void OnPan(CBex4Doc& doc, UINT id) {
+  ForEachObject(DocProjekt(doc), [&](PlayListEntry* object, SampleInfo*, int32_t track) {
+    if (!IsSelected(object) || !(ObjectKind(object) & kKindAudio)) return;
+    float pan = 0.0f;
+    if (track % 2 == 1) {
+      if (id == 33296) pan = 1.0f;
+      if (id == 33297) pan = 0.5f;
+    } else {
+      if (id == 33298) pan = 0.5f;
+      if (id == 33299) pan = 1.0f;
+    }
+    object->ple_Pan = pan;
+  });
+}
+
+void OnFadeInOut(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  PlayListEntry* object = p ? GetCurrentFlaggedObject(p, nullptr) : nullptr;
+  if (!object) return;
+  if (object->ple_StartOffset == 0 && object->ple_EndOffset == 0) {
+    int32_t raster = static_cast<int32_t>(p->pi_RasterLength);
+    object->ple_StartOffset = raster;
+    object->ple_EndOffset = raster;
+  } else {
+    object->ple_StartOffset = 0;
+    object->ple_EndOffset = 0;
+  }
+  object->ple_Flags |= PLE_CHANGED;
+  objectpaint::RedrawVisibleTracks(p);
+}
+
+void OnDeleteStyleElements(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  PlayListEntry* object = GetCurrentObject(p);
+  if (!object) return;
+  DeleteAttachedStyleElements(p, object);
+  FreeRubberBandList(object);
+  CreateUndoProjekt(p);
+  objectpaint::RedrawVisibleTracks(p);
+}
+
+// ---------------------------------------------------------------- update rules
+
+bool ClipboardUsable(ProjektInfo* p) {
+  if (!p) return false;
+  ProjektInfo* clip = GetClipboardProjekt(p->pi_Type);
+  return clip && clip->pi_Size > 0 && clip != p && !(p->pi_Flags & kWriteProtected);
+}
+
+void UpdateClip(CBex4Doc& doc, CCmdUI* ui) {
+  ui->Enable(UpdateRulesActive() && ClipboardUsable(DocProjekt(doc)));
+}
+
+void UpdatePaste(CBex4Doc& doc, CCmdUI* ui) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (IsDrawModeLocked(p)) {
+    ui->Enable(features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
+    return;
+  }
+  if (UpdateRulesActive()) ui->Enable(p && p->pi_Type == PROJEKT_MOVIE);
+}
+
+// A selected object that starts before and ends after the marker.
+void UpdateSpan(CBex4Doc& doc, CCmdUI* ui) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) {
+    ui->Enable(FALSE);
+    return;
+  }
+  int32_t at = ui->m_nID == 33259 ? p->pi_RangeInfo.ri_Left : p->pi_RangeInfo.ri_Right;
+  bool spans = false;
+  ForEachObject(p, [&](PlayListEntry* object, SampleInfo*, int32_t) {
+    if (IsSelected(object) && object->ple_StartZeit < at && object->ple_EndZeit > at) spans = true;
+  });
+  ui->Enable(spans);
+}
+
+void UpdateFadeCheck(CBex4Doc& doc, CCmdUI* ui) {
+  ProjektInfo* p = DocProjekt(doc);
+  PlayListEntry* object = p ? GetCurrentFlaggedObject(p, nullptr) : nullptr;
+  ui->Enable(TRUE);
+  ui->SetCheck(!object || object->ple_StartOffset != 0 || object->ple_EndOffset != 0);
+}
+
+void UpdateHasSelection(CBex4Doc& doc, CCmdUI* ui) {
+  ProjektInfo* p = DocProjekt(doc);
+  ui->Enable(FindFirstSelectedObject(p) != nullptr && features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
+}
+
+// Splitting stereo objects needs the audio effects; with the update rules
+// on it also needs a stereo source.
+void UpdateSplitStereo(CBex4Doc& doc, CCmdUI* ui) {
+  ui->Enable(features::CanRun(FeatureArea::AudioEffects, ui->m_nID, DocProjekt(doc)));
+}
+
+void UpdateRasterCheck(CBex4Doc& doc, CCmdUI* ui) {
+  ProjektInfo* p = DocProjekt(doc);
+  ui->SetCheck(p && p->pi_RasterOn);
+}
+
+void UpdateStyleElements(CBex4Doc& doc, CCmdUI* ui) {
+  ProjektInfo* p = DocProjekt(doc);
+  PlayListEntry* object = GetCurrentObject(p);
+  ui->Enable(object && (ObjectKind(object) & kKindVisual) && HasAttachedStyleElements(p, object));
+}
+
+// Forwards to the storyboard, the audio effects and the video analysis.
+constexpr auto kArranger = &Forward<FeatureArea::Arranger>;
+constexpr auto kArrangerUpdate = &ForwardUpdate<FeatureArea::Arranger>;
+constexpr auto kAudioFx = &Forward<FeatureArea::AudioEffects>;
+constexpr auto kVideoFx = &Forward<FeatureArea::VideoEffects>;
+constexpr auto kArrangerMovieUpdate = &ForwardRuleUpdate<FeatureArea::Arranger, DocUpdate::Movie>;
+
+using U = DocUpdate;
+
+const DocCommandRow kRows[] = {
+    {33070, 0, DG_HELP, OnUndo, U::On, DU_NONE, nullptr, nullptr},
+    {33071, 0, DG_NONE, OnRedo, U::On, DU_NONE, nullptr, nullptr},
+    {57634, 0, DG_LOCK_SILENT, OnCopyRange, U::Range, DU_LOCK, nullptr, nullptr},
+    {57635, 0, DG_LOCK_SILENT | DG_WRITABLE, OnCutRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},
+    {32978, 0, DG_LOCK_SILENT | DG_WRITABLE, OnDeleteRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},
+    {32979, 0, DG_LOCK_SILENT | DG_WRITABLE, OnExtractRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},
+    {57637, 0, DG_LOCK_SILENT | DG_WRITABLE, OnPasteRange, U::Custom, DU_LOCK | DU_ALWAYS, nullptr, UpdateClip},
+    {34722, 0, DG_LOCK_SILENT | DG_WRITABLE, NoEffect, U::Custom, DU_LOCK | DU_ALWAYS, nullptr, UpdateClip},
+    {33054, 0, DG_LOCK_SILENT | DG_MEDIA_EDITABLE, OnInsertMediaClipboard, U::Media, DU_LOCK, nullptr, nullptr},
+    {33035, 0, DG_MEDIA_EDITABLE, kAudioFx, U::Custom, DU_ALWAYS, nullptr, &ForwardRuleUpdate<FeatureArea::AudioEffects, U::Media>},
+    {33485, 0, DG_HELP, OnCutObjects, U::Movie, DU_NONE, nullptr, nullptr},
+    {32982, 0, DG_HELP, OnCutObjects, U::Movie, DU_NONE, nullptr, nullptr},
+    {33486, 0, DG_HELP, OnCopyObjects, U::None, DU_NONE, nullptr, nullptr},
+    {32981, 0, DG_HELP, OnCopyObjects, U::None, DU_NONE, nullptr, nullptr},
+    {33487, 0, DG_HELP, OnPasteObjects, U::Custom, DU_ALWAYS, nullptr, UpdatePaste},
+    {32985, 0, DG_HELP, OnPasteObjects, U::Custom, DU_ALWAYS, nullptr, UpdatePaste},
+    {34721, 0, DG_NONE, NoEffect, U::Custom, DU_ALWAYS, nullptr, UpdatePaste},
+    {33121, 0, DG_HELP, OnDuplicate, U::None, DU_NONE, nullptr, nullptr},
+    {33120, 0, DG_HELP, OnDelete, U::None, DU_NONE, nullptr, nullptr},
+    {32989, 0, DG_HELP, OnDelete, U::Movie, DU_NONE, nullptr, nullptr},
+    {33031, 0, DG_MOVIE, OnDeleteUnselected, U::Movie, DU_NONE, nullptr, nullptr},
+    {33058, 0, DG_MOVIE, OnSelectAll, U::Movie, DU_NONE, nullptr, nullptr},
+    {32983, 0, DG_HELP | DG_MOVIE, OnGroup, U::Movie, DU_NONE, nullptr, nullptr},
+    {32984, 0, DG_NONE, NoEffect, U::On, DU_NONE, nullptr, nullptr},
+    // The colour dialogs belong to the arranger's object settings.
+    {33051, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerMovieUpdate},
+    {33055, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerMovieUpdate},
+    {32986, 0, DG_MOVIE, OnSetHold, U::Movie, DU_NONE, nullptr, nullptr},
+    {32987, 0, DG_MOVIE, OnClearHold, U::Movie, DU_NONE, nullptr, nullptr},
+    {33059, 0, DG_MOVIE, OnInvertSelection, U::Movie, DU_NONE, nullptr, nullptr},
+    {33057, 0, DG_LOCK_SILENT | DG_MOVIE, OnDuplicateInPlace, U::Movie, DU_LOCK, nullptr, nullptr},
+    {32988, 0, DG_MOVIE, OnSnapOffset, U::On, DU_NONE, nullptr, nullptr},
+    {33060, 0, DG_HELP | DG_MOVIE, OnSplit, U::Movie, DU_NONE, nullptr, nullptr},
+    {33482, 0, DG_NONE, OnCutScene, U::None, DU_NONE, nullptr, nullptr},
+    {34307, 0, DG_HELP | DG_MOVIE, kVideoFx, U::Custom, DU_ALWAYS, nullptr, &ForwardRuleUpdate<FeatureArea::VideoEffects, U::Movie>},
+    {35210, 0, DG_NONE, OnRemoveScene, U::None, DU_NONE, nullptr, nullptr},
+    {33483, 0, DG_NONE, OnDeleteSceneBeginning, U::None, DU_NONE, nullptr, nullptr},
+    {33484, 0, DG_NONE, OnDeleteSceneEnding, U::None, DU_NONE, nullptr, nullptr},
+    {33259, 0, DG_NONE, OnCropStart, U::Custom, DU_ALWAYS, nullptr, UpdateSpan},
+    {33260, 0, DG_NONE, OnCropEnd, U::Custom, DU_ALWAYS, nullptr, UpdateSpan},
+    // Split movie copies into a new movie through the project files.
+    {33481, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33302, 0, DG_NONE, OnAddTrack, U::None, DU_NONE, nullptr, nullptr},
+    {33296, 33300, DG_NONE, OnPan, U::SelSound, DU_NONE, nullptr, nullptr},
+    {33284, 0, DG_NONE, OnFadeInOut, U::Custom, DU_ALWAYS, nullptr, UpdateFadeCheck},
+    {33439, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    // Inserting audio files asks through the import's file dialog.
+    {33491, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {34719, 34720, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33501, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33322, 0, DG_NONE, kAudioFx, U::Custom, DU_ALWAYS, nullptr, UpdateSplitStereo},
+    {33072, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, UpdateHasSelection},
+    {34183, 0, DG_NONE, OnDeleteStyleElements, U::Custom, DU_ALWAYS, nullptr, UpdateStyleElements},
+    {33062, 0, DG_NONE, nullptr, U::Custom, DU_ALWAYS, nullptr, UpdateRasterCheck},
+};
+
+}  // namespace
+
+const DocCommandFamily kEditCommandFamily = {"edit", kRows, std::size(kRows)};

@@ -1,0 +1,52 @@
+// The view state that several command families share: the raster choice,
+// the interface mode and the draw modes, the program switches of the view
+// commands, the list of open movies and the document's pop-up menus.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+class CBex4Doc;
+struct ProjektInfo;
+
+namespace cmds {
+
+// Flags of a draw mode's option word.
+constexpr uint32_t kDrawModeOverviewFlag = 0x2;   // a storyboard-like mode
+constexpr uint32_t kDrawModeExtendedFlag = 0x4;   // the mode of the extended interface
+// The interface mode bit of the program's flags word 2.
+constexpr uint32_t kInterfaceModeBit = 0x1000000;
+
+// The raster choice shown checked: 9 while the raster is off, 7 (frames) or
+// 8 (objects) when the time format is not the beat format, else the index
+// of the raster value (0 to 6).
+int32_t RasterChoiceIndex(const ProjektInfo* projekt);
+// Sets raster choice 0 to 9 (9 only toggles the raster).
+void SetRasterType(ProjektInfo* projekt, int32_t choice);
+
+// The first draw mode whose option word has the flag, -1 when none.
+int32_t FindDrawModeWithFlag(uint32_t flag);
+void SwitchDrawMode(ProjektInfo* projekt, int32_t drawMode);
+bool IsAlternateInterfaceMode();
+void SwitchToDefaultInterfaceMode();
+void SwitchToAlternateInterfaceMode();
+
+struct ViewCommandSwitches {
+  int32_t movieSwitch = 0;    // set by 33104 for a movie
+  uint32_t explorerFlags = 0; // bit 0x4 toggled by 34544
+};
+ViewCommandSwitches& ViewCommandState();
+
+// The open movie at the index of the open-project list; with lastIfBeyond
+// an index past the end gives the last one.
+ProjektInfo* OpenMovieAt(int32_t index, bool lastIfBeyond);
+// The index-th of the open movies that are shown in a window of their own.
+ProjektInfo* OpenMovieInWindowAt(int32_t index);
+
+// The pop-up menus of the document (the cut menu, the open-movie menu, the
+// apply modes), owned by the main frame.
+void OnDocumentPopupMenu(CBex4Doc& doc, UINT id);
+void ShowDocumentPopupMenu(UINT menuId, const RECT& at, bool alignRight, bool useBottom);
+
+}  // namespace cmds
