@@ -2,7 +2,8 @@
 
 std::span<const DocCommandFamily* const> GetDocCommandFamilies() {
   static const DocCommandFamily* const kFamilies[] = {
-      &kFileCommandFamily,
+      &kFileCommandFamily,   &kEditCommandFamily,  &kViewCommandFamily, &kPlaybackCommandFamily,
+      &kEffectCommandFamily, &kTempoCommandFamily, &kToolCommandFamily,
   };
   return kFamilies;
 }

@@ -9,5 +9,11 @@
 
 // Project life and file commands (FileCommands.cpp).
 extern const DocCommandFamily kFileCommandFamily;
+extern const DocCommandFamily kEditCommandFamily;      // EditCommands.cpp
+extern const DocCommandFamily kViewCommandFamily;      // ViewCommands.cpp
+extern const DocCommandFamily kPlaybackCommandFamily;  // PlaybackMarkerCommands.cpp
+extern const DocCommandFamily kEffectCommandFamily;    // EffectCommands.cpp
+extern const DocCommandFamily kTempoCommandFamily;     // TempoAudioCommands.cpp
+extern const DocCommandFamily kToolCommandFamily;      // ToolCommands.cpp
 
 std::span<const DocCommandFamily* const> GetDocCommandFamilies();

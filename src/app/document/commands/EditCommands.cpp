@@ -6,7 +6,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
-#include "app/document/commands/Families.h"
+#include "app/document/commands/DocCommandFamilies.h"
 #include "core/memory/ProgramBase.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/RangeEdits.h"

@@ -6,7 +6,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
-#include "app/document/commands/Families.h"
+#include "app/document/commands/DocCommandFamilies.h"
 #include "core/system/Requesters.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/StaticEffects.h"

@@ -7,9 +7,10 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
-#include "app/document/commands/Families.h"
+#include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/MainFrameAccess.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/DirectSoundOutput.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewStates.h"
@@ -31,7 +32,7 @@ using namespace cmds;
 namespace {
 
 bool UpdateRulesActive() { return (InitialSettings.flags & kFactorsUpdateRulesBit) != 0; }
-bool IsPlaying(ProjektInfo* p) { return playback::IsPlaying(p); }
+bool IsPlaying(ProjektInfo*) { return PlaybackIsPlaying.load(); }
 
 // ---------------------------------------------------------------- transport
 

@@ -6,7 +6,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
-#include "app/document/commands/Families.h"
+#include "app/document/commands/DocCommandFamilies.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"

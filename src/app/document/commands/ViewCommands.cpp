@@ -7,7 +7,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
-#include "app/document/commands/Families.h"
+#include "app/document/commands/DocCommandFamilies.h"
 #include "app/document/commands/ViewState.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/TransportCommands.h"

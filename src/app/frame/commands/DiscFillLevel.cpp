@@ -1,0 +1,7 @@
+#include "app/frame/commands/DiscFillLevel.h"
+
+#include "app/frame/MainFrameAccess.h"
+
+void UpdateMainFrameDiscFillLevel() {
+  if (!GetMainFrame()) return;
+}

@@ -1,0 +1,274 @@
+// The document's command families through the real routing: WM_COMMAND to
+// the main frame reaches the active movie window's document; item states
+// come from the frame's menu update pass.
+#include "CommandShell.h"
+
+#include <cmath>
+
+#include "app/document/CBex4Doc.h"
+#include "app/document/commands/DocCommandFamilies.h"
+
+#include <map>
+#include "audio/preview/PreviewStates.h"
+#include "core/memory/MinList.h"
+#include "model/records/Undo.h"
+#include "records/Ranges.h"
+
+namespace cmdtest {
+namespace {
+
+class DocCommands : public CommandShell {
+ protected:
+  void SetUp() override {
+    CommandShell::SetUp();
+    audio = Source(0x3);
+    picture = Source(0x2000);
+  }
+  int32_t ObjectCount() const {
+    int32_t n = 0;
+    for (SampleInfo* track : TracksOf(movie)) n += track->si_PlayListEntries;
+    return n;
+  }
+  void SelectAll() {
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* object : ObjectsOf(track)) object->ple_Flags |= PLE_SELECTED;
+  }
+  void SetRange(int32_t left, int32_t right) {
+    movie->pi_RangeInfo.ri_Left = left;
+    movie->pi_RangeInfo.ri_Right = right;
+  }
+  SampleInfo* audio = nullptr;
+  SampleInfo* picture = nullptr;
+};
+
+struct ForwardCase {
+  UINT id;
+  FeatureArea area;
+  intptr_t argument;
+};
+
+// Commands whose feature is not part of the program yet: each reaches its
+// area's registration point with the movie (and the value it carries).
+const ForwardCase kForwards[] = {
+    {33051, FeatureArea::Arranger, 0},      {34307, FeatureArea::VideoEffects, 0},
+    {33322, FeatureArea::AudioEffects, 0},  {33072, FeatureArea::Arranger, 0},
+    {33384, FeatureArea::Arranger, 1},      {33366, FeatureArea::Arranger, 5},
+    {33314, FeatureArea::Monitor, 0},       {33474, FeatureArea::Monitor, 0},
+    {33320, FeatureArea::Layout, 0},        {33406, FeatureArea::Capture, 0},
+    {33169, FeatureArea::Mixer, 0},         {34649, FeatureArea::Arranger, 0},
+    {33513, FeatureArea::Disc, 0},          {33502, FeatureArea::Monitor, 0},
+    {33584, FeatureArea::VideoEffects, 0},  {33289, FeatureArea::Titles, 0},
+    {50005, FeatureArea::VideoEffects, 0},  {33452, FeatureArea::AudioEffects, 0},
+    {33147, FeatureArea::AudioEffects, 0},  {33472, FeatureArea::AudioTools, 0},
+    {33149, FeatureArea::AudioTools, 0},    {34189, FeatureArea::Arranger, 0},
+    {33192, FeatureArea::Capture, 0},       {34175, FeatureArea::Recorder, 0},
+    {33390, FeatureArea::Disc, 0},          {34850, FeatureArea::Export, 5},
+    {34727, FeatureArea::Export, 56},       {33343, FeatureArea::Export, 39},
+    {34746, FeatureArea::Online, 0},        {33388, FeatureArea::Explorer, 0},
+    {33275, FeatureArea::Settings, 0},      {34291, FeatureArea::Layout, 0},
+    {34750, FeatureArea::Wizards, 0},       {34979, FeatureArea::Arranger, 0},
+    {33213, FeatureArea::Wizards, 0},       {35097, FeatureArea::Online, 0},
+};
+
+TEST_F(DocCommands, EachForwardReachesItsFeatureAndShowsDisabledWithoutIt) {
+  AddObject(0, 0, 48000, audio)->ple_Flags |= PLE_SELECTED;
+  AddObject(1, 0, 48000, picture)->ple_Flags |= PLE_SELECTED;
+  OfferAllFeatures(true);
+  for (const ForwardCase& c : kForwards) {
+    SCOPED_TRACE(c.id);
+    Recorded().calls.clear();
+    EXPECT_TRUE(Item(c.id).enabled);
+    Command(c.id);
+    ASSERT_EQ(1u, Recorded().calls.size());
+    EXPECT_EQ((ForwardCall{c.area, c.id, movie, c.argument}), Recorded().calls[0]);
+  }
+  // The features answer "not available": the items are disabled.
+  OfferAllFeatures(false);
+  for (const ForwardCase& c : kForwards) EXPECT_FALSE(Item(c.id).enabled) << c.id;
+  // With no feature registered at all the commands do nothing.
+  FeatureCommandServiceSlot().Exchange(FeatureCommandServices{});
+  Recorded().calls.clear();
+  for (const ForwardCase& c : kForwards) {
+    EXPECT_FALSE(Item(c.id).enabled) << c.id;
+    Command(c.id);
+  }
+  EXPECT_TRUE(Recorded().calls.empty());
+}
+
+TEST_F(DocCommands, HelpSwallowsTheNextCommandOnce) {
+  AddObject(0, 0, 1000, audio)->ple_Flags |= PLE_SELECTED;
+  AddObject(1, 0, 1000, audio)->ple_Flags |= PLE_SELECTED;
+  app->m_bHelpMode = TRUE;
+  Command(32983);  // Group
+  PlayListEntry* first = ObjectOfNode(FirstNode(&TrackOfNode(FirstNode(&movie->pi_SampleInfoList))->si_PlayListEntryList));
+  EXPECT_EQ(0, first->ple_GroupId);
+  EXPECT_FALSE(app->m_bHelpMode);
+  Command(32983);
+  EXPECT_NE(0, first->ple_GroupId);
+}
+
+TEST_F(DocCommands, DrawModeLockRefusesRangeEditsSilentlyAndDisablesThem) {
+  AddObject(0, 0, 48000, audio);
+  SetRange(1000, 2000);
+  EXPECT_TRUE(Item(57634).enabled);
+  ProgramSettings.DrawModes[movie->pi_DrawMode].flags |= 0x100;
+  EXPECT_FALSE(Item(57634).enabled);
+  EXPECT_FALSE(Item(32978).enabled);
+  Command(32978);  // Delete range: refused without a word
+  EXPECT_EQ(48000, ObjectOfNode(FirstNode(&FirstTrack(movie)->si_PlayListEntryList))->ple_EndZeit);
+  ProgramSettings.DrawModes[movie->pi_DrawMode].flags &= ~0x100u;
+  // Without the program flag 0x80 the range rules leave the item enabled,
+  // while Paste range is disabled for every project.
+  SetRange(0, 0);
+  EXPECT_FALSE(Item(57634).enabled);
+  InitialSettings.flags &= ~0x80u;
+  EXPECT_TRUE(Item(57634).enabled);
+  EXPECT_FALSE(Item(57637).enabled);
+}
+
+TEST_F(DocCommands, ObjectEditsChangeTheMovieAndUndoGivesItBack) {
+  AddObject(0, 0, 1000, audio);
+  AddObject(0, 1000, 2000, audio);
+  AddObject(1, 0, 2000, picture);
+  CreateUndoProjekt(movie);
+  Command(33058);  // Select all
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track)) EXPECT_TRUE(object->ple_Flags & PLE_SELECTED);
+  Command(32989);  // Delete
+  EXPECT_EQ(0, ObjectCount());
+  Command(33070);  // Undo
+  EXPECT_EQ(3, ObjectCount());
+  SelectAll();
+  SetRange(500, 500);
+  Command(33060);  // Split at the start marker
+  EXPECT_EQ(5, ObjectCount());
+  Command(33070);
+  EXPECT_EQ(3, ObjectCount());
+  Command(33071);  // Redo
+  EXPECT_EQ(5, ObjectCount());
+}
+
+TEST_F(DocCommands, PanFollowsTheTrackParity) {
+  struct Case {
+    UINT id;
+    float even, odd;
+  };
+  const Case cases[] = {{33296, 0.0f, 1.0f}, {33297, 0.0f, 0.5f}, {33298, 0.5f, 0.0f}, {33299, 1.0f, 0.0f},
+                        {33300, 0.0f, 0.0f}};
+  PlayListEntry* even = AddObject(0, 0, 1000, audio);
+  PlayListEntry* odd = AddObject(1, 0, 1000, audio);
+  PlayListEntry* unselected = AddObject(2, 0, 1000, audio);
+  even->ple_Flags |= PLE_SELECTED;
+  odd->ple_Flags |= PLE_SELECTED;
+  unselected->ple_Pan = 0.25f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(Item(c.id).enabled);
+    Command(c.id);
+    EXPECT_EQ(c.even, even->ple_Pan);
+    EXPECT_EQ(c.odd, odd->ple_Pan);
+    EXPECT_EQ(0.25f, unselected->ple_Pan);
+  }
+}
+
+TEST_F(DocCommands, FadeInAndOutToggles) {
+  PlayListEntry* object = AddObject(0, 0, 48000, audio);
+  object->ple_Flags3 |= PLE3_CURRENT;
+  movie->pi_RasterLength = 1200.7;
+  EXPECT_FALSE(Item(33284).checked);
+  Command(33284);
+  EXPECT_EQ(1200, object->ple_StartOffset);
+  EXPECT_EQ(1200, object->ple_EndOffset);
+  EXPECT_TRUE(Item(33284).checked);
+  Command(33284);
+  EXPECT_EQ(0, object->ple_StartOffset);
+  EXPECT_EQ(0, object->ple_EndOffset);
+}
+
+TEST_F(DocCommands, TempoPresetsAndStepsWithTheirChecks) {
+  struct Case {
+    double before;
+    UINT id;
+    double after;
+  };
+  const Case cases[] = {{120, 33226, 60},  {120, 33240, 200}, {195, 33183, 205}, {200, 33183, 200},
+                        {60, 33184, 60},   {70, 33184, 60},   {120, 33231, 110}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    movie->pi_BPM = c.before;
+    movie->pi_RasterOn = 0;
+    Command(c.id);
+    EXPECT_EQ(c.after, movie->pi_BPM);
+    if (c.after != c.before) EXPECT_EQ(1, movie->pi_RasterOn);
+  }
+  movie->pi_BPM = 60;
+  EXPECT_TRUE(Item(33226).checked);
+  EXPECT_FALSE(Item(33227).checked);
+  movie->pi_BPM = 210;
+  EXPECT_TRUE(Item(33241).checked);
+}
+
+TEST_F(DocCommands, RasterMenuChecksTheChoiceAndTheSwitchRestoresIt) {
+  Command(35159);  // 1/4 beat
+  EXPECT_EQ(4, movie->pi_RasterDivision);
+  EXPECT_EQ(1, movie->pi_RasterOn);
+  EXPECT_TRUE(Item(35159).checked);
+  EXPECT_FALSE(Item(35166).checked);
+  Command(35166);  // raster off: the switch is the checked choice
+  EXPECT_EQ(0, movie->pi_RasterOn);
+  EXPECT_TRUE(Item(35166).checked);
+  EXPECT_FALSE(Item(35159).checked);
+  EXPECT_TRUE(Item(33061).checked);
+  Command(35166);  // on again: the previous choice
+  EXPECT_TRUE(Item(35159).checked);
+  Command(35164);  // frames
+  EXPECT_TRUE(Item(35164).checked);
+}
+
+TEST_F(DocCommands, ZoomFiveFramesNeedsMoreThanTenFramesASecond) {
+  OfferAllFeatures(true);
+  movie->pi_FrameRate = 10.0;
+  EXPECT_FALSE(Item(33366).enabled);
+  movie->pi_FrameRate = 25.0;
+  EXPECT_TRUE(Item(33366).enabled);
+  Command(33367);  // 1 second
+  ASSERT_FALSE(Recorded().calls.empty());
+  EXPECT_EQ(25, Recorded().calls.back().argument);
+}
+
+TEST_F(DocCommands, TransportIsTheDocumentsUnlessAFilePreviewRuns) {
+  EXPECT_TRUE(Item(33220).enabled);
+  EXPECT_TRUE(Item(33221).enabled);
+  EXPECT_TRUE(Item(33222).enabled);
+}
+
+TEST_F(DocCommands, RangeMarkersStoreUpToTen) {
+  SetRange(100, 900);
+  Command(32990);  // F1
+  Command(33000);  // number 12: above the limit
+  ASSERT_EQ(1, movie->pi_Ranges);
+  auto* entry = ObjectOfNode(FirstNode(&movie->pi_RangeList));
+  EXPECT_STREQ("F1", entry->ple_Name);
+  EXPECT_EQ(100, entry->ple_StartZeit);
+  EXPECT_EQ(900, entry->ple_EndZeit);
+  SetRange(200, 300);
+  Command(32990);
+  EXPECT_EQ(1, movie->pi_Ranges);
+  EXPECT_EQ(200, entry->ple_StartZeit);
+}
+
+TEST_F(DocCommands, EveryIdBelongsToOneRowOnly) {
+  // The index keeps the first row of an id; a second row would be dead.
+  std::map<UINT, const char*> owner;
+  for (const DocCommandFamily* family : GetDocCommandFamilies())
+    for (size_t i = 0; i < family->count; ++i) {
+      const DocCommandRow& row = family->rows[i];
+      for (UINT id = row.id; id <= (row.lastId ? row.lastId : row.id); ++id) {
+        auto [it, fresh] = owner.emplace(id, family->name);
+        EXPECT_TRUE(fresh) << id << " in " << family->name << " and " << it->second;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace cmdtest
