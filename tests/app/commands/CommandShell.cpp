@@ -8,6 +8,7 @@
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/MinList.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -71,6 +72,8 @@ void CommandShell::SetUp() {
   ASSERT_EQ(1, InitProgramBase());
   savedInitial = InitialSettings;
   savedSettings = ProgramSettings;
+  // A fresh settings record whatever an earlier start-up left in it.
+  ProgramSettings = ProgramSettingsRecord{};
   std::strcpy(InitialSettings.name, "Movie");
   InitialSettings.sampleRate = 48000;
   InitialSettings.flags = 0x3C00183;
@@ -78,6 +81,9 @@ void CommandShell::SetUp() {
   FeatureCommandServices recording;
   FillHooks(recording, std::make_integer_sequence<int, kFeatureAreaCount>{});
   savedFeatures = FeatureCommandServiceSlot().Exchange(recording);
+  // The model's sets start empty whatever an earlier test installed.
+  savedModel = ExchangeModelServiceSets(ModelServiceSets{});
+  savedArrangement = SetArrangementServices(ArrangementServices{});
   InstallServices(kMainFrameServices);
   app = std::make_unique<CommandApp>();
   frame = new CMainFrame;
@@ -110,6 +116,8 @@ void CommandShell::TearDown() {
   for (SampleInfo* sample : sources) DeleteSample(nullptr, sample);
   sources.clear();
   FeatureCommandServiceSlot().Exchange(savedFeatures);
+  ExchangeModelServiceSets(savedModel);
+  SetArrangementServices(savedArrangement);
   FreeProgramBase();
   InitialSettings = savedInitial;
   ProgramSettings = savedSettings;

@@ -16,6 +16,8 @@
 #include "app/frame/CMainFrame.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/objects/ArrangementServices.h"
+#include "support/ModelServiceSets.h"
 #include "platform/mfc/WinApp.h"
 
 class CBexMultiDocTemplate;
@@ -78,6 +80,8 @@ class CommandShell : public ::testing::Test {
   InitialProgramSettings savedInitial;
   ProgramSettingsRecord savedSettings;
   FeatureCommandServices savedFeatures;
+  ModelServiceSets savedModel;
+  ArrangementServices savedArrangement;
   std::vector<SampleInfo*> sources;
 };
 
