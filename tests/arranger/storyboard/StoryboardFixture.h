@@ -25,13 +25,34 @@ class StoryboardTest : public ArrangementTest {
         for (PlayListEntry* o : ObjectsOf(track)) o->ple_TempEndZeit = o->ple_EndZeit;
     };
     ExchangeModelServiceSets(sets);
-    video_ = NewSource(SF_VIDEO, 1000000);
-    picture_ = NewSource(SF_PICTURE, 1);
+    videoMedia_ = NewMedia(SF_VIDEO, "clip.avi");
+    pictureMedia_ = NewMedia(SF_PICTURE, "photo.jpg");
+    video_ = FirstTrack(videoMedia_);
+    picture_ = FirstTrack(pictureMedia_);
     sound_ = NewSource(KIND_AUDIO, 1000000);
   }
   void TearDown() override {
     FreeStoryboardClipboard();
     ArrangementTest::TearDown();
+  }
+
+  // A media project of one track of the kind, without a file behind it.
+  ProjektInfo* NewMedia(uint32_t kind, const char* name) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = 1;
+    params.npp_FileName = name;
+    params.npp_DirName = "";
+    params.npp_Sample.sp_Flags = SF_MOVIE_TRACK;
+    params.npp_Sample.sp_Length = 10;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+    if (!media) return nullptr;
+    projekts_.push_back(media);
+    FirstTrack(media)->si_Kind = kind;
+    FirstTrack(media)->si_Length = 1000000;
+    media->pi_Flags2 |= 0x10000000;  // no file behind it
+    return media;
   }
 
   // A storyboard movie whose first track holds cells of the given lengths,
@@ -44,6 +65,7 @@ class StoryboardTest : public ArrangementTest {
     char name[2] = "A";
     for (int32_t length : lengths) {
       PlayListEntry* o = AddObject(first, at, at + length, video_, source);
+      o->ple_SourceProjekt = videoMedia_;
       std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", name);
       ++name[0];
       at += length;
@@ -89,6 +111,8 @@ class StoryboardTest : public ArrangementTest {
     return true;
   }
 
+  ProjektInfo* videoMedia_ = nullptr;
+  ProjektInfo* pictureMedia_ = nullptr;
   SampleInfo* video_ = nullptr;
   SampleInfo* picture_ = nullptr;
   SampleInfo* sound_ = nullptr;

@@ -1,0 +1,175 @@
+// The multi-line storyboard: its grid laid out at zoom steps and widths,
+// cells chosen, moved and deleted with mouse and keys, the empty movie's hint
+// and the following of the model.
+#include "arranger/storyboard/StoryboardWindowFixture.h"
+
+#include "model/records/Markers.h"
+
+namespace {
+
+struct LayoutCase {
+  int width, height;  // of the window (the grid covers it)
+  uint32_t step;
+  int cellWidth, cellHeight;  // what the grid gets: the picture size plus 2
+  int columns;
+};
+
+// The skin's item area is the window less 17 pixels across and 4 down; the
+// numbers follow from the rows of about 100 pixels at 100 % and the columns
+// that share the item area's width.
+const LayoutCase kLayouts[] = {
+    {517, 309, 5, 99, 101, 5},   // 500 x 305: three rows of 99
+    {517, 309, 1, 49, 52, 10},   // 50 %
+    {517, 309, 8, 124, 138, 4},  // 137.5 %
+    {517, 309, 9, 166, 151, 3},  // 150 %
+    {60, 309, 5, 41, 101, 1},    // narrower than a cell: still one column
+    {517, 200, 5, 99, 97, 5},    // two rows of 95
+};
+
+class StoryboardLayout : public StoryboardWindowTest, public testing::WithParamInterface<LayoutCase> {};
+
+}  // namespace
+
+TEST_P(StoryboardLayout, CellsFillTheWidthAndTheZoomSetsTheirHeight) {
+  const LayoutCase& c = GetParam();
+  std::vector<int32_t> lengths(24, 1000);
+  CMultiLineStoryBoard* board = OpenBoard(NewStoryboard(lengths), c.width, c.height);
+  ASSERT_NE(nullptr, Grid());
+  board->SetZoomStep(c.step, true);
+  int w = 0, h = 0;
+  Grid()->GetCellSize(&w, &h);
+  EXPECT_EQ(c.cellWidth, w);
+  EXPECT_EQ(c.cellHeight, h);
+  // The last cell of the first row and the first of the second.
+  RECT last{}, next{};
+  ASSERT_TRUE(Grid()->GetItemRect(CellAt(c.columns - 1), &last, 0));
+  ASSERT_TRUE(Grid()->GetItemRect(CellAt(c.columns), &next, 0));
+  EXPECT_EQ(0, last.top);
+  EXPECT_EQ(0, next.left);
+  EXPECT_EQ(c.cellHeight, next.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StoryboardLayout, testing::ValuesIn(kLayouts));
+
+TEST_F(StoryboardWindowTest, ZoomStepsShowTheirPercentagesAndBadStepsChangeNothing) {
+  CMultiLineStoryBoard* board = OpenBoard(NewStoryboard({1000}), 517, 309);
+  const double expected[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 137.5, 150};
+  for (uint32_t step = 1; step <= 9; ++step) EXPECT_DOUBLE_EQ(expected[step - 1], board->ZoomPercent(step));
+  for (uint32_t bad : {0u, 10u, 5u}) {
+    board->SetZoomStep(bad, false);
+    EXPECT_EQ(5u, board->GetZoomStep());
+  }
+}
+
+TEST_F(StoryboardWindowTest, AClickChoosesACellAndMovesTheStartMarkerToIt) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000, 3000});
+  AddRangeMarkers(movie, 0, 6000);
+  OpenBoard(movie, 517, 309);
+  Click(2);
+  EXPECT_EQ("C", Selected(movie));
+  EXPECT_EQ(3000, GetStartMarkerPos(movie));
+  // Ctrl adds a cell, a click on the ground clears the choice.
+  JxInputKey(VK_CONTROL, true);
+  Click(0);
+  JxInputKey(VK_CONTROL, false);
+  EXPECT_EQ("AC", Selected(movie));
+  JxClickAt(Screen(POINT{480, 280}));
+  EXPECT_EQ("", Selected(movie));
+}
+
+TEST_F(StoryboardWindowTest, TheDeleteKeyRemovesTheChosenCellsFromMovieAndGrid) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000, 3000, 4000});
+  OpenBoard(movie, 517, 309);
+  Click(1);
+  JxInputKey(VK_SHIFT, true);
+  Click(2);
+  JxInputKey(VK_SHIFT, false);
+  ASSERT_EQ("BC", Selected(movie));
+  Key(VK_DELETE);
+  EXPECT_EQ("AD", Names(movie));
+  EXPECT_EQ("AD", CellNames());
+  EXPECT_TRUE(Contiguous(movie));
+  EXPECT_EQ("D", Selected(movie));
+}
+
+TEST_F(StoryboardWindowTest, DraggingACellMovesItsObjectInTheMovie) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000, 3000, 4000});
+  OpenBoard(movie, 517, 309);
+  Click(0);
+  // Into the right half of C: A goes after C.
+  Drag(CellCentre(0), CellCentre(2, 20));
+  EXPECT_EQ("BCAD", Names(movie));
+  EXPECT_EQ("BCAD", CellNames());
+  EXPECT_TRUE(Contiguous(movie));
+  EXPECT_EQ("A", Selected(movie));
+  // Onto the left half of the cell right after its own: nothing moves.
+  Drag(CellCentre(2), CellCentre(3, -20));
+  EXPECT_EQ("BCAD", Names(movie));
+}
+
+TEST_F(StoryboardWindowTest, AnEmptyMovieShowsTheHintUntilItHasAnObject) {
+  ProjektInfo* movie = NewStoryboard({});
+  CMultiLineStoryBoard* board = OpenBoard(movie, 517, 309);
+  ASSERT_EQ(1, Grid()->GetItemCount());
+  EXPECT_TRUE(board->IsEmptyHint(CellAt(0)));
+  // The hint's cell is painted in its colour.
+  EXPECT_EQ(RGB(255, 250, 250), At(Pixels(), POINT{10, 10}));
+  PlayListEntry* a = AddObject(Track(movie, 0), 0, 1000, video_);
+  std::snprintf(a->ple_Name, sizeof a->ple_Name, "A");
+  board->SyncItems();
+  EXPECT_EQ(1, Grid()->GetItemCount());
+  EXPECT_FALSE(board->IsEmptyHint(CellAt(0)));
+  EXPECT_EQ("A", CellNames());
+}
+
+TEST_F(StoryboardWindowTest, CellsFollowTheModelByPosition) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000});
+  CMultiLineStoryBoard* board = OpenBoard(movie, 517, 309);
+  TreeElement second = CellAt(1);
+  // A new object in the middle: the second cell now shows it, a third cell follows.
+  PlayListEntry* x = MakeObject(1000, 1500, 0, picture_);
+  std::snprintf(x->ple_Name, sizeof x->ple_Name, "X");
+  InsertNode(&Track(movie, 0)->si_PlayListEntryList, &x->ple_MinNode, &Cell(movie, "A")->ple_MinNode,
+             &Track(movie, 0)->si_PlayListEntries);
+  // Sounds get no cell.
+  AddObject(Track(movie, 0), 3500, 4000, sound_);
+  board->SyncItems();
+  EXPECT_EQ(second, CellAt(1));
+  EXPECT_EQ("AXB", CellNames());
+  // And cells beyond the shown objects go.
+  Select(movie, "XB");
+  StoryboardDelete(movie);
+  board->SyncItems();
+  EXPECT_EQ("A", CellNames());
+}
+
+TEST_F(StoryboardWindowTest, ChosenCellsArePaintedInTheChosenColourAndGridLinesSeparateTheCells) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000, 3000});
+  OpenBoard(movie, 517, 309);
+  Click(1);
+  const QImage image = Pixels();
+  RECT frame{};
+  board_->GetItemRects(CellAt(1), nullptr, &frame, nullptr, nullptr);
+  // The skin's chosen and plain cell grounds, and the line colour at the cells' right edge.
+  EXPECT_EQ(RGB(150, 92, 24), At(image, POINT{frame.left + 1, frame.top + 1}));
+  RECT other{};
+  board_->GetItemRects(CellAt(0), nullptr, &other, nullptr, nullptr);
+  EXPECT_EQ(RGB(32, 36, 46), At(image, POINT{other.left + 1, other.top + 1}));
+  int w = 0, h = 0;
+  Grid()->GetCellSize(&w, &h);
+  RECT area{};
+  Grid()->GetElementRect(TE_PART_ITEMS, &area);
+  EXPECT_EQ(RGB(46, 52, 64), At(image, POINT{area.left + w, area.top + h / 2}));
+}
+
+TEST_F(StoryboardWindowTest, WithoutTheTreeListLibraryTheWindowShowsNoGrid) {
+  for (const char* missing : {static_cast<const char*>(nullptr), "CreateJXTreeListCtrl"}) {
+    JXTLCSetAvailable(missing != nullptr, missing);
+    CMultiLineStoryBoard* board = OpenBoard(NewStoryboard({1000}), 517, 309);
+    EXPECT_EQ(nullptr, board->GetGrid());
+    EXPECT_EQ(0, JXTLCLoadCount());
+    board->SyncItems();  // nothing to do, nothing breaks
+    board_->DestroyWindow();
+    board_.reset();
+  }
+}

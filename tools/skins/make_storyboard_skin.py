@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes the storyboard's skin into data/Bitmaps/jxgui.4.0/ in the colours of
+make_skins.py: the cell grid's pictures jxgui4_0_fov.bmp (standard),
+jxgui4_0_fov_down.bmp (pressed), each 120 x 134 with the content part from row 31 (the grid's ground left of
+column 105, the scroll column right of it: up button, track, down button),
+and the style file jxgui4_0_style_mlsb.ini that places those parts and gives
+the cell colours.
+
+Run from anywhere:  python3 tools/skins/make_storyboard_skin.py [skin folder]
+The output is committed; it is the same on every run.
+"""
+
+import os
+import sys
+
+from make_skins import ACCENT, DIALOG_BACK, FACE_BOTTOM, FACE_TOP, FRAME_DARK, FRAME_LIGHT, TEXT, Picture, write_file
+
+W, H = 120, 134
+CONTENT_TOP = 31
+COLUMN_LEFT, COLUMN_RIGHT = 105, 119
+UP_BOTTOM, DOWN_TOP = 56, 109
+GROUND = (22, 25, 32)
+
+
+def arrow(picture, cx, cy, up, colour):
+    for row in range(4):
+        half = row if up else 3 - row
+        picture.fill(cx - half, cy - 2 + row, cx + half + 1, cy - 1 + row, colour)
+
+
+def grid_picture(state):
+    p = Picture(W, H, DIALOG_BACK)
+    p.fill(0, CONTENT_TOP, COLUMN_LEFT, H, GROUND)
+    p.frame(0, CONTENT_TOP, COLUMN_LEFT, H, FRAME_DARK, FRAME_LIGHT)
+    top, bottom = (FACE_BOTTOM, FACE_TOP) if state == "down" else (FACE_TOP, FACE_BOTTOM)
+    # The scroll column: buttons at both ends, a recessed track between.
+    for y0, y1, up in ((CONTENT_TOP, UP_BOTTOM, True), (DOWN_TOP, H, False)):
+        p.gradient(COLUMN_LEFT, y0, COLUMN_RIGHT + 1, y1, top, bottom)
+        p.frame(COLUMN_LEFT, y0, COLUMN_RIGHT + 1, y1, FRAME_LIGHT, FRAME_DARK)
+        mark = ACCENT if state == "high" else TEXT
+        arrow(p, (COLUMN_LEFT + COLUMN_RIGHT) // 2, (y0 + y1) // 2, up, mark)
+    p.fill(COLUMN_LEFT, UP_BOTTOM, COLUMN_RIGHT + 1, DOWN_TOP, FRAME_DARK)
+    p.fill(COLUMN_LEFT + 4, UP_BOTTOM + 2, COLUMN_RIGHT - 3, DOWN_TOP - 2, GROUND)
+    return p
+
+
+STYLE = """; The storyboard's grid: parts of jxgui4_0_fov*.bmp and the cells' colours.
+[Pirv-FotoOverview]
+jxtlc_content_placement=0 31 120 134
+jxtlc_content_border=4 4 18 4
+jxtlc_content_treelist=2 33 105 132
+jxtlc_content_vscroll=105 56 119 109
+jxtlc_content_faderup=105 31 119 56
+jxtlc_content_faderdown=105 109 119 134
+jxtlc_content_multiline_textcolor=224 228 236
+jxtlc_content_multiline_bkgcolor=22 25 32
+jxtlc_content_multiline_textcolorselected=255 255 255
+jxtlc_content_multiline_framecolorselected=232 150 40
+jxtlc_content_frameplaceholder=35 78 116
+jxtlc_content_multiline_bkgcolorlines=46 52 64
+jxtlc_content_multiline_bkgcoloritem=32 36 46
+jxtlc_content_multiline_bkgcoloritemselected=150 92 24
+jxtlc_content_multiline_vlines=1
+jxtlc_content_multiline_hlines=1
+jxtlc_content_use_bkg_color=1
+"""
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Bitmaps", "jxgui.4.0")
+    for state, name in (("standard", "jxgui4_0_fov.bmp"), ("down", "jxgui4_0_fov_down.bmp")):
+        write_file(out, name, grid_picture(state).bmp_bytes())
+    write_file(out, "jxgui4_0_style_mlsb.ini", STYLE)
+
+
+if __name__ == "__main__":
+    main()
