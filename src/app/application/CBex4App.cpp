@@ -23,6 +23,7 @@
 #include "core/system/SecurityAttributes.h"
 #include "formats/import/ImportController.h"
 #include "gui/layout/CLayoutWndManager.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/ui/Presenter.h"
@@ -444,7 +445,7 @@ BOOL CBex4App::CheckRestrictedUser(bool ask) {
   std::string text;
   if (restricted) {
     JxLoadString(kIdsRestrictedUserHint, text);
-    CallAppHook("ShowHintOnce", reinterpret_cast<intptr_t>(text.c_str()));
+    Req::ShowHintOnce(text.c_str(), 1633, true, "IDS_NOADMIN_HINT", nullptr);
     return TRUE;
   }
   JxLoadString(kIdsRestrictedUserQuestion, text);

@@ -1,0 +1,138 @@
+// The splash window as the start-up monitor drives it, and the about box
+// through the application's command.
+#include "app/application/AboutBundle.h"
+#include "app/application/CBex4App.h"
+#include "app/application/SplashWnd.h"
+#include "core/log/ProcessMonitor.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SplashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+  }
+  void TearDown() override { JxDestroyThreadWindows(); }
+};
+
+HWND FindSplash() { return FindWindow("JxSplashWindow", nullptr); }
+
+}  // namespace
+
+TEST_F(SplashTest, ShowsEachStepOfTheMonitorOnItsWhiteBand) {
+  SetProcessMonitorWindowFactory(&CreateSplashMonitorWindow);
+  ASSERT_EQ(OpenProcessMonitor("StartMon", "Initializing...", nullptr, 0, 0), S_OK);
+  HWND splash = FindSplash();
+  ASSERT_NE(splash, nullptr);
+  RECT r{};
+  GetWindowRect(splash, &r);
+  // Centred on the screen, as large as the picture, above the others.
+  EXPECT_EQ((r.left + r.right) / 2, 640);
+  EXPECT_EQ((r.top + r.bottom) / 2, 512);
+  EXPECT_TRUE(GetWindowLong(splash, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  QImage empty = JxReadWindowPixels(splash);
+  ProcessMonitorMessage("Initializing Base...", "test", 1, 0);
+  QImage step = JxReadWindowPixels(splash);
+  // The text lands in the band at the foot (dark pixels there), nowhere else.
+  const int bottom = step.height() - 12;
+  int dark = 0;
+  for (int y = bottom - 14; y < bottom; ++y)
+    for (int x = 0; x < 120; ++x) dark += qGray(step.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 30);
+  EXPECT_EQ(jxtest::CompareImages(empty.copy(0, 0, empty.width(), bottom - 16),
+                                  step.copy(0, 0, step.width(), bottom - 16)),
+            "");
+  // An 8-bit picture keeps a white ground behind the text.
+  EXPECT_EQ(step.pixel(2, bottom - 6) & 0xFFFFFF, 0xFFFFFFu);
+  CloseProcessMonitor(0);
+  EXPECT_EQ(FindSplash(), nullptr);
+  SetProcessMonitorWindowFactory(nullptr);
+}
+
+TEST_F(SplashTest, ALongTextIsClippedToItsLine) {
+  CSplashWnd splash;
+  ASSERT_TRUE(splash.Create());
+  QImage before = JxReadWindowPixels(splash.m_hWnd);
+  splash.SetText(std::string(300, 'W').c_str());
+  EXPECT_EQ(std::strlen(splash.m_szText), 255u);
+  QImage after = JxReadWindowPixels(splash.m_hWnd);
+  // Nothing above the line and nothing in the right margin changes.
+  EXPECT_EQ(jxtest::CompareImages(before.copy(0, 0, before.width(), splash.m_rcText.top),
+                                  after.copy(0, 0, after.width(), splash.m_rcText.top)),
+            "");
+  EXPECT_EQ(jxtest::CompareImages(before.copy(splash.m_rcText.right, 0, 4, before.height()),
+                                  after.copy(splash.m_rcText.right, 0, 4, after.height())),
+            "");
+}
+
+TEST_F(SplashTest, GoesForGoodWhenADialogDisablesTheMainWindow) {
+  CBex4App app;
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "Static", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  CSplashWnd splash;
+  ASSERT_TRUE(splash.Create());
+  splash.SetText("Opening graphics...");
+  JxPumpMessages();
+  ASSERT_TRUE(IsWindow(splash.m_hWnd));
+  // A requester over the main window disables it: the splash's next message closes it.
+  EnableWindow(main.m_hWnd, FALSE);
+  PostMessage(splash.m_hWnd, WM_NULL, 0, 0);
+  JxPumpMessages();
+  EXPECT_FALSE(splash.m_hWnd && IsWindow(splash.m_hWnd));
+  EXPECT_FALSE(splash.m_bActive);
+  EnableWindow(main.m_hWnd, TRUE);
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
+}
+
+TEST_F(SplashTest, TheAboutCommandShowsNameAndVersion) {
+  CBex4App app;
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "Static", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  std::string caption, version, product;
+  // The about box runs modally; a timer reads it and closes it with OK.
+  static std::string* captionOut;
+  static std::string* versionOut;
+  static std::string* productOut;
+  captionOut = &caption;
+  versionOut = &version;
+  productOut = &product;
+  SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = nullptr;
+    EnumWindows(
+        [](HWND hwnd, LPARAM out) -> BOOL {
+          if (dynamic_cast<CAboutBundle*>(CWnd::FromHandlePermanent(hwnd))) {
+            *reinterpret_cast<HWND*>(out) = hwnd;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (!box) return;
+    KillTimer(nullptr, id);
+    char text[256] = {};
+    GetWindowText(box, text, sizeof text);
+    *captionOut = text;
+    GetDlgItemText(box, CAboutBundle::kVersionId, text, sizeof text);
+    *versionOut = text;
+    GetDlgItemText(box, CAboutBundle::kProductId, text, sizeof text);
+    *productOut = text;
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  app.OnCmdMsg(kCommandAppAbout, 0, nullptr, nullptr);
+  EXPECT_EQ(caption, "About KORVA Reelcraft");
+  EXPECT_EQ(product, "KORVA Reelcraft");
+  EXPECT_EQ(version.rfind("Version ", 0), 0u) << version;
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
+}
