@@ -27,6 +27,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/ShellServices.h"
+#include "monitor/services/MonitorServices.h"
 #include "project/load/ProjectFiles.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"
@@ -119,6 +120,8 @@ void InstallServices(unsigned providers) {
     InstallArrangerGeometryServices();
     InstallArrangerViewServices();
   }
+  // After playback and the main frame: the monitor chains the playback events it listens to.
+  if (providers & kMonitorServices) InstallMonitorServices();
 }
 
 void InstallWindowServices() {

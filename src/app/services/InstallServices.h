@@ -18,7 +18,8 @@ enum ServiceProvider : unsigned {
   kPlaybackServices = 0x400,    // playback and the previews: movies' mixers, play state, sound previews, smart preview
   kMainFrameServices = 0x800,   // the main frame: active project, its window and picture loader
   kArrangerServices = 0x1000,   // the arranger's geometry and snapping, draw-mode table and windows, for the model and the engine
-  kAllServices = 0x1FFF,
+  kMonitorServices = 0x2000,    // the video output: main monitor as render target, video modes, playback's frames
+  kAllServices = 0x3FFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

@@ -48,8 +48,8 @@ T* Query(IUnknown* unknown, REFIID iid) {
 // The mode reports that it scales the picture by itself.
 bool ModeScalesItself(IJxVideoMode* mode) {
   if (!mode) return false;
-  DWORD block[5] = {VIDEOMODE_CAPS_SIZE, 2, 0, 0, 0};
-  return mode->QueryCapabilities(block) >= 0 && (block[2] & VIDEOMODE_CAPS_SELF_SCALING);
+  VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 2, 0, nullptr, 0};
+  return mode->GetCapabilities(&caps) >= 0 && (caps.dwCaps & VIDEOMODE_CAPS_SELF_SCALING);
 }
 
 }  // namespace
@@ -192,10 +192,10 @@ void CVideoEngine::PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device,
   HRESULT painted = S_FALSE;
   IJxPlaybackVideoMode* playback = Query<IJxPlaybackVideoMode>(device->mode, IID_IJxPlaybackVideoMode);
   if (playback) {
-    painted = playback->PaintVideoFrame(paintBitmap, aspectRatio, 0);
+    painted = playback->PaintVideo(paintBitmap, aspectRatio, 0);
     playback->Release();
     if (painted < 0)
-      TraceLog("%s(%ld): CVideoEngine::PaintVideoDirect: PaintVideoFrame with active videomode failed!\n", kFile,
+      TraceLog("%s(%ld): CVideoEngine::PaintVideoDirect: PaintVideo with active videomode failed!\n", kFile,
                static_cast<long>(__LINE__));
   }
   if ((!playback || painted != 0) && device->dc) {

@@ -58,16 +58,32 @@ uint64_t RowBytes(LONG width, int bits) {
   return ((w * static_cast<uint64_t>(bits) + 31) >> 3) & ~uint64_t{3};
 }
 
+// What the playback mode wants to be fed, in the engine's eight words:
+// width 1, height 2, pitch width 3, FOURCC 6.
 bool QueryModeFormat(IJxVideoMode* mode, DWORD block[8]) {
   if (!mode) return false;
   IJxPlaybackVideoMode* playback = nullptr;
   if (mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback)) < 0 || !playback)
     return false;
+  PlaybackVideoModeInfo info{};
+  info.cbSize = VIDEOMODE_FORMAT_SIZE;
+  const HRESULT r = playback->GetInfo(&info, 0);
+  playback->Release();
   std::memset(block, 0, VIDEOMODE_FORMAT_SIZE);
   block[0] = VIDEOMODE_FORMAT_SIZE;
-  const HRESULT r = playback->QueryFormat(block);
-  playback->Release();
+  block[1] = static_cast<DWORD>(info.nWidth);
+  block[2] = static_cast<DWORD>(info.nHeight);
+  block[3] = static_cast<DWORD>(info.nLineWidth);
+  block[6] = info.dwFourcc;
   return r >= 0;
+}
+
+// The window a mode paints into; null when it has none.
+HWND ModeWindow(IJxVideoMode* mode) {
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_WINDOW;
+  return mode && mode->GetParams(&params) >= 0 ? params.hWnd : nullptr;
 }
 
 uint32_t DrawHint(SIZE renderSize) {
@@ -409,9 +425,8 @@ VideoOutputDevice* CreateVideoModeOutputDevice(IJxVideoMode* mode) {
   mode->AddRef();
   device->mode = mode;
   device->kind = OUTPUT_KIND_MONITOR;
-  JxVideoModeParams params{VIDEOMODE_PARAMS_SIZE, VIDEOMODE_PARAM_WINDOW, nullptr, 0};
-  if (mode->GetParams(&params) >= 0 && params.window) {
-    device->dc = GetDC(params.window);
+  if (HWND window = ModeWindow(mode)) {
+    device->dc = GetDC(window);
     if (device->dc) device->flags |= OUTPUT_DEVICE_OWNS_DC;
   }
   return device;
@@ -421,8 +436,7 @@ void FreeOutputDevice(VideoOutputDevice* device) {
   if (!device) return;
   if (device->mode) {
     if (device->flags & OUTPUT_DEVICE_OWNS_DC) {
-      JxVideoModeParams params{VIDEOMODE_PARAMS_SIZE, VIDEOMODE_PARAM_WINDOW, nullptr, 0};
-      if (device->mode->GetParams(&params) >= 0 && params.window) ReleaseDC(params.window, device->dc);
+      if (HWND window = ModeWindow(device->mode)) ReleaseDC(window, device->dc);
     }
     device->mode->Release();
   }

@@ -40,40 +40,114 @@ constexpr int OUTPUT_KIND_DISC_PREVIEW = 4;
 constexpr int OUTPUT_KIND_STYLE_WIZARD = 5;
 constexpr int OUTPUT_KIND_MEDIA_DATABASE = 7;
 
-// The video modes of the monitors.
-JX_DEFINE_GUID(IID_IJxVideoMode, 0x6E0B5A21, 0x3C4D, 0x4B8E, 0x9F, 0x12, 0x5A, 0x7C, 0x2D, 0x91, 0x04, 0x31);
-JX_DEFINE_GUID(IID_IJxPlaybackVideoMode, 0x6E0B5A22, 0x3C4D, 0x4B8E, 0x9F, 0x12, 0x5A, 0x7C, 0x2D, 0x91, 0x04, 0x31);
-JX_DEFINE_GUID(IID_IJxDShowVideoMode, 0x6E0B5A23, 0x3C4D, 0x4B8E, 0x9F, 0x12, 0x5A, 0x7C, 0x2D, 0x91, 0x04, 0x31);
+// The video modes of the monitors: the objects that put frames into a
+// window, the lock a mode shares with its owner, and the records passed to
+// them. Records begin with their documented size, which every call checks.
+JX_DEFINE_GUID(IID_IJxVideoMode, 0xB2E7C064, 0xDC67, 0x4CD8, 0xBB, 0x59, 0x49, 0xCD, 0xF8, 0xB7, 0x15, 0xD3);
+JX_DEFINE_GUID(IID_IJxPlaybackVideoMode, 0xA69C0952, 0x5AB3, 0x444C, 0x8A, 0xA7, 0x3C, 0x7A, 0xC6, 0x36, 0x0A, 0xBB);
+JX_DEFINE_GUID(IID_IJxDShowVideoMode, 0x2277246E, 0xFB3D, 0x452F, 0x8A, 0x7D, 0x5A, 0x13, 0x15, 0x25, 0x84, 0x11);
+JX_DEFINE_GUID(IID_IJxVideoModeLock, 0x9FE69927, 0x1EF7, 0x4700, 0xBF, 0xF2, 0x16, 0xEB, 0x23, 0x88, 0x6A, 0xF4);
 JX_DEFINE_GUID(IID_CVMGraphicBuffers, 0x6E0B5A24, 0x3C4D, 0x4B8E, 0x9F, 0x12, 0x5A, 0x7C, 0x2D, 0x91, 0x04, 0x31);
 
-// Bytes of the parameter block, field mask of its window handle.
+// Bytes of the parameter block as its cbSize states it, and the field mask.
 constexpr DWORD VIDEOMODE_PARAMS_SIZE = 152;
-constexpr DWORD VIDEOMODE_PARAM_WINDOW = 128;
-constexpr DWORD VIDEOMODE_PARAM_KIND = 0x200;
-// The capability block: 20 bytes, request type 2; the third word's bit 0x8
-// says the mode scales the picture by itself.
+constexpr DWORD VMP_DEINTERLACE_MODE = 0x1;
+constexpr DWORD VMP_LINE_WIDTH = 0x2;
+constexpr DWORD VMP_DEST = 0x4;
+constexpr DWORD VMP_SOURCE_CROP = 0x8;
+constexpr DWORD VMP_SOURCE = 0x10;
+constexpr DWORD VMP_SUBTYPE = 0x20;
+constexpr DWORD VMP_ASPECT = 0x40;
+constexpr DWORD VMP_WINDOW = 0x80;
+constexpr DWORD VMP_KIND = 0x200;
+constexpr DWORD VMP_USAGE = 0x400;
+constexpr DWORD VMP_DEINTERLACE_FLAGS = 0x800;
+constexpr DWORD VMP_FRAME_RATE = 0x1000;
+constexpr DWORD VMP_PROPERTY_FLAGS = 0x2000;
+constexpr DWORD VMP_GET_FRAME = 0x4000;
+constexpr DWORD VMP_RESERVED1 = 0x8000;
+constexpr DWORD VMP_RESERVED2 = 0x10000;
+constexpr DWORD VMP_SETTINGS_USAGE = 0x20000;
+constexpr DWORD VMP_ALL = 0x3FEFF;
+constexpr DWORD VIDEOMODE_PARAM_WINDOW = VMP_WINDOW;
+constexpr DWORD VIDEOMODE_PARAM_KIND = VMP_KIND;
+// Property flag added at run time: keep the display aspect ratio.
+constexpr DWORD VIDEOMODE_KEEP_ASPECT = 0x100000;
+// The capability record (20 bytes); its caps bit 0x8 says the mode renders
+// at the project's full size, so the engine does not fit the picture for it.
 constexpr DWORD VIDEOMODE_CAPS_SIZE = 20;
 constexpr DWORD VIDEOMODE_CAPS_SELF_SCALING = 0x8;
-// The format block: 32 bytes (eight words).
+// The information record of a playback mode (32 bytes).
 constexpr DWORD VIDEOMODE_FORMAT_SIZE = 32;
 
-struct JxVideoModeParams {
-  DWORD size;  // 152
-  DWORD mask;
-  HWND window;
-  DWORD kind;
+struct IJxVideoMode;
+// Where a mode gets a frame when it repaints by itself: (mode, width, height,
+// line width, command code) to a packed DIB or null.
+using VideoModeFrameCallback = BITMAPINFOHEADER* (*)(IJxVideoMode* mode, LONG width, LONG height, LONG lineWidth,
+                                                     DWORD code);
+
+struct VideoModeParams {
+  DWORD cbSize;
+  DWORD dwMask;
+  GUID guidDeinterlaceMode;
+  LONG nLineWidth;
+  RECT rcDest;
+  RECT rcSourceCrop;
+  RECT rcSource;
+  GUID guidSubtype;
+  double dAspectRatio;
+  HWND hWnd;
+  DWORD dwPropertyFlags;
+  double dFrameRate;
+  DWORD dwDeinterlaceFlags;
+  LONG nKind;
+  LONG nUsage;
+  VideoModeFrameCallback pfnGetFrame;
+  DWORD dwReserved1;
+  DWORD dwReserved2;
+  LONG nSettingsUsage;
+};
+
+struct VideoModeCapabilities {
+  DWORD cbSize;   // 20
+  DWORD dwMask;   // 0x1 subtypes, 0x2 caps word, 0x4 deinterlace modes
+  DWORD dwCaps;
+  GUID* pGuids;
+  DWORD nCount;
+};
+
+struct PlaybackVideoModeInfo {
+  DWORD cbSize;  // 32
+  LONG nWidth;
+  LONG nHeight;
+  LONG nLineWidth;
+  double dAspectRatio;
+  DWORD dwFourcc;  // what the mode wants to be fed; 0 for RGB
+  DWORD dwReserved;
+};
+
+struct IJxVideoModeLock : IUnknown {
+  virtual HRESULT Lock() = 0;
+  virtual HRESULT Unlock() = 0;
 };
 
 struct IJxVideoMode : IUnknown {
-  virtual HRESULT GetParams(JxVideoModeParams* params) = 0;
-  // block[0] = 20, block[1] = 2; the answer in block[2..4].
-  virtual HRESULT QueryCapabilities(DWORD* block) = 0;
+  virtual HRESULT Initialize(const VideoModeParams* params, DWORD reserved, IJxVideoModeLock* lock) = 0;
+  virtual HRESULT Close(DWORD flags) = 0;
+  virtual HRESULT Command(DWORD code) = 0;
+  virtual HRESULT GetCapabilities(VideoModeCapabilities* caps) = 0;
+  virtual HRESULT GetParams(VideoModeParams* params) = 0;
+  virtual HRESULT SetParams(const VideoModeParams* params) = 0;
+  virtual HRESULT GetDeinterlaceModeName(REFGUID mode, char* text, DWORD length) = 0;
 };
 
 struct IJxPlaybackVideoMode : IUnknown {
-  virtual HRESULT PaintVideoFrame(BITMAPINFOHEADER* frame, double aspect, DWORD options) = 0;
-  // block[0] = 32, block[1] = 0; width 1, height 2, pitch width 3, FOURCC 6.
-  virtual HRESULT QueryFormat(DWORD* block) = 0;
+  virtual HRESULT PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) = 0;
+  virtual HRESULT GetInfo(PlaybackVideoModeInfo* info, DWORD reserved) = 0;
+  virtual HRESULT PrepareFormat(const BITMAPINFOHEADER* frame, double aspect, DWORD flags) = 0;
+  virtual HRESULT EnableRefresh(BOOL enable) = 0;
+  // The engine hands the mode the frame it prepared for it, which the mode
+  // keeps as its last frame for repainting by itself.
   virtual HRESULT HandOverFrame(BITMAPINFOHEADER* frame, double aspect, DWORD options) = 0;
 };
 

@@ -167,14 +167,21 @@ class Yuy2Mode : public IJxVideoMode, public IJxPlaybackVideoMode {
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
-  HRESULT GetParams(JxVideoModeParams*) override { return E_FAIL; }
-  HRESULT QueryCapabilities(DWORD*) override { return E_FAIL; }
-  HRESULT PaintVideoFrame(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }
-  HRESULT QueryFormat(DWORD* block) override {
-    block[1] = 64;
-    block[2] = 48;
-    block[3] = 64;
-    block[6] = MakeFourCC('Y', 'U', 'Y', '2');
+  HRESULT Initialize(const VideoModeParams*, DWORD, IJxVideoModeLock*) override { return E_NOTIMPL; }
+  HRESULT Close(DWORD) override { return S_OK; }
+  HRESULT Command(DWORD) override { return E_NOTIMPL; }
+  HRESULT GetCapabilities(VideoModeCapabilities*) override { return E_FAIL; }
+  HRESULT GetParams(VideoModeParams*) override { return E_FAIL; }
+  HRESULT SetParams(const VideoModeParams*) override { return E_FAIL; }
+  HRESULT GetDeinterlaceModeName(REFGUID, char*, DWORD) override { return E_NOTIMPL; }
+  HRESULT PrepareFormat(const BITMAPINFOHEADER*, double, DWORD) override { return E_FAIL; }
+  HRESULT EnableRefresh(BOOL) override { return S_OK; }
+  HRESULT PaintVideo(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }
+  HRESULT GetInfo(PlaybackVideoModeInfo* info, DWORD) override {
+    info->nWidth = 64;
+    info->nHeight = 48;
+    info->nLineWidth = 64;
+    info->dwFourcc = MakeFourCC('Y', 'U', 'Y', '2');
     return S_OK;
   }
   HRESULT HandOverFrame(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }

@@ -87,13 +87,20 @@ class DecliningMode : public IJxVideoMode, public IJxPlaybackVideoMode {
   }
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
-  HRESULT GetParams(JxVideoModeParams*) override { return E_FAIL; }
-  HRESULT QueryCapabilities(DWORD*) override { return E_FAIL; }
-  HRESULT PaintVideoFrame(BITMAPINFOHEADER*, double, DWORD) override {
+  HRESULT Initialize(const VideoModeParams*, DWORD, IJxVideoModeLock*) override { return E_NOTIMPL; }
+  HRESULT Close(DWORD) override { return S_OK; }
+  HRESULT Command(DWORD) override { return E_NOTIMPL; }
+  HRESULT GetCapabilities(VideoModeCapabilities*) override { return E_FAIL; }
+  HRESULT GetParams(VideoModeParams*) override { return E_FAIL; }
+  HRESULT SetParams(const VideoModeParams*) override { return E_FAIL; }
+  HRESULT GetDeinterlaceModeName(REFGUID, char*, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetInfo(PlaybackVideoModeInfo*, DWORD) override { return E_FAIL; }
+  HRESULT PrepareFormat(const BITMAPINFOHEADER*, double, DWORD) override { return E_FAIL; }
+  HRESULT EnableRefresh(BOOL) override { return S_OK; }
+  HRESULT PaintVideo(BITMAPINFOHEADER*, double, DWORD) override {
     ++painted;
     return S_FALSE;
   }
-  HRESULT QueryFormat(DWORD*) override { return E_FAIL; }
   HRESULT HandOverFrame(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }
   int painted = 0;
 };

@@ -1,0 +1,317 @@
+#include "monitor/ddraw/CDirectDrawWindow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "core/settings/ProgramSettings.h"
+#include "monitor/videomode/RgbToYuv.h"
+#include "platform/ui/User.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/LpbiYuy2.h"
+
+namespace {
+
+std::atomic<LONG> g_outputType{0};
+
+size_t SurfaceBytes(int type, SIZE s) {
+  const size_t w = static_cast<size_t>(std::max<LONG>(s.cx, 0)), h = static_cast<size_t>(std::max<LONG>(s.cy, 0));
+  switch (type) {
+    case DDW_TYPE_OVERLAY_YUY2: return Yuy2Stride(s.cx) * h;
+    case DDW_TYPE_OVERLAY_YV12: return w * h + 2 * ((w / 2) * ((h + 1) / 2));
+    default: return LpbiStride(s.cx, 24) * h;
+  }
+}
+
+BITMAPINFO Header24(SIZE s) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = s.cx;
+  info.bmiHeader.biHeight = s.cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(LpbiStride(s.cx, 24) * static_cast<uint64_t>(s.cy));
+  return info;
+}
+
+}  // namespace
+
+LONG GetVideoOutputType() { return g_outputType.load(); }
+void SetVideoOutputType(LONG type) { g_outputType.store(type); }
+
+int SurfaceTypeOfOutputType(LONG type) {
+  if (type == 1) return ProgramSettings.VideoOutput == 1 ? DDW_TYPE_PRIMARY : DDW_TYPE_OFFSCREEN;
+  if (type == 2) return DDW_TYPE_OVERLAY_YUY2;
+  return DDW_TYPE_NONE;
+}
+
+CDirectDrawWindow::~CDirectDrawWindow() { Destroy(); }
+
+LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
+  if (type == -1) type = SurfaceTypeOfOutputType(GetVideoOutputType());
+  if (type != DDW_TYPE_PRIMARY && type != DDW_TYPE_OFFSCREEN && !IsOverlaySurfaceType(type)) return DDW_E_BAD_TYPE;
+  RECT client{0, 0, 0, 0};
+  if (window) GetClientRect(window, &client);
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    m_nType = type;
+    m_rcDest = client;
+    m_Surface = IsOverlaySurfaceType(type) && renderSize.cx > 0 && renderSize.cy > 0
+                    ? renderSize
+                    : SIZE{client.right - client.left, client.bottom - client.top};
+    if (m_Surface.cx <= 0 || m_Surface.cy <= 0) m_Surface = SIZE{std::max<LONG>(renderSize.cx, 1),
+                                                                  std::max<LONG>(renderSize.cy, 1)};
+    m_Pixels.assign(SurfaceBytes(type, m_Surface), 0);
+    m_bOverlayShown = false;
+    m_bKeyPainted = false;
+  }
+  AttachWindow(window);
+  if (IsOverlaySurfaceType(type)) ShowOverlay();
+  return 0;
+}
+
+void CDirectDrawWindow::Destroy() {
+  AttachWindow(nullptr);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_nType = DDW_TYPE_NONE;
+  m_Pixels.clear();
+  m_Pixels.shrink_to_fit();
+}
+
+bool CDirectDrawWindow::IsCreated() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_nType != DDW_TYPE_NONE;
+}
+
+int CDirectDrawWindow::GetType() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_nType;
+}
+
+LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
+  if (!frame) return E_POINTER;
+  RECT area;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    if (m_nType == DDW_TYPE_NONE) return DDW_E_NOT_CREATED;
+    const BYTE* pixels = reinterpret_cast<const BYTE*>(frame + 1);
+    if (frame->biCompression == BI_RGB && frame->biBitCount == 24) {
+      if (!IsOverlaySurfaceType(m_nType) || m_nType == DDW_TYPE_OVERLAY_RGB) {
+        // The blit surface takes the frame's size; it is stretched into the
+        // destination when presented.
+        m_Surface = SIZE{frame->biWidth, std::labs(frame->biHeight)};
+        m_Pixels.resize(SurfaceBytes(m_nType, m_Surface));
+        BITMAPINFO info = Header24(m_Surface);
+        const size_t stride = LpbiStride(m_Surface.cx, 24);
+        for (LONG y = 0; y < m_Surface.cy; ++y) {
+          const LONG from = frame->biHeight < 0 ? m_Surface.cy - 1 - y : y;
+          std::memcpy(m_Pixels.data() + stride * y, pixels + stride * from, stride);
+        }
+        (void)info;
+      } else if (frame->biWidth != m_Surface.cx || std::labs(frame->biHeight) != m_Surface.cy) {
+        return DDW_E_CONVERSION;
+      } else if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
+        if (!ConvertLpbi24ToYuy2(frame, pixels, m_Pixels.data())) return DDW_E_CONVERSION;
+      } else {
+        const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
+        BYTE* y = m_Pixels.data();
+        BYTE* v = y + ySize;
+        BYTE* u = v + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2);
+        if (!ConvertLpbi24ToYv12(frame, pixels, y, v, u, m_Surface.cx)) return DDW_E_CONVERSION;
+      }
+    } else if ((frame->biCompression == MAKEFOURCC('Y', 'U', 'Y', '2') && m_nType == DDW_TYPE_OVERLAY_YUY2) ||
+               (frame->biCompression == MAKEFOURCC('Y', 'V', '1', '2') && m_nType == DDW_TYPE_OVERLAY_YV12)) {
+      // A YUV frame of the surface's format is transferred as it is.
+      const size_t bytes = std::min(m_Pixels.size(), static_cast<size_t>(frame->biSizeImage));
+      std::memcpy(m_Pixels.data(), pixels, bytes);
+    } else {
+      return DDW_E_CONVERSION;
+    }
+    area = PlacedDestination();
+  }
+  PresentOrInvalidate(&area);
+  return 0;
+}
+
+LONG CDirectDrawWindow::PaintBlack() {
+  RECT area;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    if (m_nType == DDW_TYPE_NONE) return DDW_E_NOT_CREATED;
+    if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
+      for (size_t i = 0; i + 1 < m_Pixels.size(); i += 2) {
+        m_Pixels[i] = 16;
+        m_Pixels[i + 1] = 128;
+      }
+    } else if (m_nType == DDW_TYPE_OVERLAY_YV12) {
+      const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
+      std::fill(m_Pixels.begin(), m_Pixels.begin() + static_cast<long>(ySize), 16);
+      std::fill(m_Pixels.begin() + static_cast<long>(ySize), m_Pixels.end(), 128);
+    } else {
+      std::fill(m_Pixels.begin(), m_Pixels.end(), 0);
+    }
+    area = PlacedDestination();
+  }
+  PresentOrInvalidate(&area);
+  return 0;
+}
+
+void CDirectDrawWindow::ShowOverlay() {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_bOverlayShown = true;
+  m_bKeyPainted = false;
+}
+
+void CDirectDrawWindow::ForgetOverlayShown() {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_bOverlayShown = false;
+}
+
+bool CDirectDrawWindow::IsOverlayShown() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_bOverlayShown;
+}
+
+void CDirectDrawWindow::SetDestination(const RECT& dest) {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  if (!EqualRect(&dest, &m_rcDest)) m_bKeyPainted = false;
+  m_rcDest = dest;
+}
+
+RECT CDirectDrawWindow::GetDestination() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_rcDest;
+}
+
+void CDirectDrawWindow::SetAspectRatio(double aspect, bool keepAspect) {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_dAspect = aspect;
+  m_bKeepAspect = keepAspect;
+  m_bKeyPainted = false;
+}
+
+RECT CDirectDrawWindow::PlacedDestination() const {
+  RECT d = m_rcDest;
+  const LONG w = d.right - d.left, h = d.bottom - d.top;
+  if (!m_bKeepAspect || m_dAspect <= 0 || w <= 0 || h <= 0) return d;
+  if (static_cast<double>(w) / h > m_dAspect) {
+    const LONG fitted = static_cast<LONG>(h * m_dAspect + 0.5);
+    d.left += (w - fitted) / 2;
+    d.right = d.left + fitted;
+  } else {
+    const LONG fitted = static_cast<LONG>(w / m_dAspect + 0.5);
+    d.top += (h - fitted) / 2;
+    d.bottom = d.top + fitted;
+  }
+  return d;
+}
+
+bool CDirectDrawWindow::CopySurface(std::vector<uint8_t>* bytes, BITMAPINFOHEADER* header) const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  if (m_nType == DDW_TYPE_NONE || !bytes || !header || m_Surface.cx <= 0 || m_Surface.cy <= 0) return false;
+  *header = Header24(m_Surface).bmiHeader;
+  bytes->assign(header->biSizeImage, 0);
+  if (m_nType == DDW_TYPE_OVERLAY_YUY2) return ConvertYuy2ToLpbi24(m_Pixels.data(), header, bytes->data());
+  if (m_nType == DDW_TYPE_OVERLAY_YV12) {
+    const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
+    const BYTE* y = m_Pixels.data();
+    const BYTE* v = y + ySize;
+    const BYTE* u = v + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2);
+    return ConvertYv12ToLpbi24(y, v, u, m_Surface.cx, header, bytes->data());
+  }
+  std::memcpy(bytes->data(), m_Pixels.data(), std::min(bytes->size(), m_Pixels.size()));
+  return true;
+}
+
+void CDirectDrawWindow::WindowRepainted() {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_bKeyPainted = false;
+}
+
+void CDirectDrawWindow::Present(HDC dc) {
+  std::vector<uint8_t> picture;
+  BITMAPINFOHEADER header{};
+  RECT d;
+  bool overlay;
+  bool paintKey = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    overlay = IsOverlaySurfaceType(m_nType);
+    if (overlay && !m_bOverlayShown) return;
+    d = PlacedDestination();
+    if (overlay && !m_bKeyPainted) {
+      paintKey = true;
+      m_bKeyPainted = true;
+    }
+  }
+  if (!dc || d.right <= d.left || d.bottom <= d.top || !CopySurface(&picture, &header)) return;
+  BITMAPINFO info{};
+  info.bmiHeader = header;
+  const int w = d.right - d.left, h = d.bottom - d.top;
+  if (!overlay) {
+    SetStretchBltMode(dc, HALFTONE);
+    StretchDIBits(dc, d.left, d.top, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+    return;
+  }
+  if (paintKey) {
+    HBRUSH key = CreateSolidBrush(DDW_COLOUR_KEY);
+    FillRect(dc, &d, key);
+    DeleteObject(key);
+  }
+  // The overlay shows through the key colour only: what the window drew
+  // over the video area since the key was painted stays.
+  HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO top{};
+  top.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  top.bmiHeader.biWidth = w;
+  top.bmiHeader.biHeight = -h;
+  top.bmiHeader.biPlanes = 1;
+  top.bmiHeader.biBitCount = 32;
+  void* windowBits = nullptr;
+  void* videoBits = nullptr;
+  HBITMAP windowPicture = CreateDIBSection(memory, &top, DIB_RGB_COLORS, &windowBits, nullptr, 0);
+  HBITMAP videoPicture = CreateDIBSection(memory, &top, DIB_RGB_COLORS, &videoBits, nullptr, 0);
+  if (memory && windowPicture && videoPicture && windowBits && videoBits) {
+    HGDIOBJ old = SelectObject(memory, windowPicture);
+    BitBlt(memory, 0, 0, w, h, dc, d.left, d.top, SRCCOPY);
+    SelectObject(memory, videoPicture);
+    SetStretchBltMode(memory, HALFTONE);
+    StretchDIBits(memory, 0, 0, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
+    GdiFlush();
+    auto* win = static_cast<uint32_t*>(windowBits);
+    const auto* vid = static_cast<const uint32_t*>(videoBits);
+    const uint32_t keyPixel = (GetRValue(DDW_COLOUR_KEY) << 16) | (GetGValue(DDW_COLOUR_KEY) << 8) |
+                              GetBValue(DDW_COLOUR_KEY);
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<uint32_t> shown;
+    {
+      std::lock_guard<std::recursive_mutex> hold(m_Lock);
+      if (!paintKey && EqualRect(&m_rcShown, &d)) shown = m_Shown;
+    }
+    // m_Shown: the overlay's pixel where it showed, kNotOverlay elsewhere.
+    constexpr uint32_t kNotOverlay = 0xFF000000u;
+    std::vector<uint32_t> now(n);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t here = win[i] & 0xFFFFFF;
+      if (here == keyPixel || (!shown.empty() && here == shown[i])) {
+        win[i] = vid[i];
+        now[i] = vid[i] & 0xFFFFFF;
+      } else {
+        now[i] = kNotOverlay;
+      }
+    }
+    {
+      std::lock_guard<std::recursive_mutex> hold(m_Lock);
+      m_Shown.swap(now);
+      m_rcShown = d;
+    }
+    SelectObject(memory, windowPicture);
+    BitBlt(dc, d.left, d.top, w, h, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+  }
+  if (windowPicture) DeleteObject(windowPicture);
+  if (videoPicture) DeleteObject(videoPicture);
+  if (memory) DeleteDC(memory);
+}

@@ -1,0 +1,308 @@
+#include "monitor/graphics/CGraphics.h"
+
+#include <cstdio>
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/records/ShellServices.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "platform/mfc/WinApp.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "platform/ui/User.h"
+#include "video/engine/RenderEntry.h"
+
+namespace {
+
+constexpr const char* kFile = "Graphics";
+CGraphicsLayoutWnd* g_monitor = nullptr;
+
+// The colours of the monitor's frame: the main screen's dark ground.
+constexpr COLORREF kFrameColour = RGB(46, 52, 64);
+constexpr COLORREF kFrameLight = RGB(86, 96, 114);
+constexpr COLORREF kTitleColour = RGB(222, 226, 232);
+
+}  // namespace
+
+MonitorGeometry& GetMonitorGeometry() {
+  static MonitorGeometry geometry;
+  return geometry;
+}
+
+CGraphics::CGraphics(CWnd* parent) : CJXPirv_BeautyDialog(IDD_GRAPHICS, parent) {}
+
+CGraphics::~CGraphics() {
+  delete m_pPreview;
+  m_pPreview = nullptr;
+}
+
+BOOL CGraphics::OnInitDialog() {
+  CreatePreviewWindow();
+  CJXPirv_BeautyDialog::OnInitDialog();
+  // The shipped skin may carry a monitor skin; without one the monitor
+  // draws its own frame.
+  LoadDialogSkin("CGraphics.ini", false, "Bitmaps/jxgui.4.0/mainscreen/", true);
+  ModifyStyle(0, WS_CLIPCHILDREN);
+  RECT client;
+  GetClientRect(&client);
+  OnResize(client.right, client.bottom);
+  return TRUE;
+}
+
+bool CGraphics::CreatePreviewWindow() {
+  if (m_pPreview) return true;
+  m_pPreview = new CGraphicsPreviewMonitor();
+  const RECT video = GetVideoRect();
+  if (!m_pPreview->CreateInPlaceOf(this, IDC_GRAPHICS_PREVIEW, video)) {
+    delete m_pPreview;
+    m_pPreview = nullptr;
+    return false;
+  }
+  m_pPreview->MoveToVideoRect(video);
+  return true;
+}
+
+RECT CGraphics::GetPreviewClientRect() const {
+  RECT r{0, 0, 0, 0};
+  if (m_pPreview && m_pPreview->m_hWnd) ::GetClientRect(m_pPreview->m_hWnd, &r);
+  return r;
+}
+
+RECT CGraphics::GetVideoRect(const RECT* rect) const {
+  RECT r{0, 0, 0, 0};
+  if (rect)
+    r = *rect;
+  else if (m_hWnd)
+    ::GetClientRect(m_hWnd, &r);
+  const MonitorGeometry& g = GetMonitorGeometry();
+  r.left += g.left;
+  r.top += g.top;
+  r.right -= g.right;
+  r.bottom -= g.bottom;
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+RECT CGraphics::VideoRectToClientRect(const RECT& rect) const {
+  const MonitorGeometry& g = GetMonitorGeometry();
+  return RECT{rect.left - g.left, rect.top - g.top, rect.right + g.right, rect.bottom + g.bottom};
+}
+
+void CGraphics::OnResize(int cx, int cy) {
+  MonitorGeometry& g = GetMonitorGeometry();
+  g.videoWidth = std::max<LONG>(0, cx - g.left - g.right);
+  g.videoHeight = std::max<LONG>(0, cy - g.top - g.bottom);
+  if (g.videoWidth > 0 && g.videoHeight > 0) {
+    CheckBuffersSize(g.videoWidth, g.videoHeight, kFile, __LINE__);
+    if (m_pPreview) m_pPreview->MoveToVideoRect(GetVideoRect());
+  }
+  UpdateTitle();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CGraphics::UpdateTitle() {
+  const MonitorGeometry& g = GetMonitorGeometry();
+  char title[64];
+  std::snprintf(title, sizeof title, "Video (%ld x %ld)", static_cast<long>(g.videoWidth),
+                static_cast<long>(g.videoHeight));
+  if (m_hWnd) ::SetWindowText(m_hWnd, title);
+}
+
+void CGraphics::DrawBackground(HDC dc) {
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  HBRUSH ground = CreateSolidBrush(kFrameColour);
+  FillRect(dc, &client, ground);
+  DeleteObject(ground);
+  const RECT video = GetVideoRect();
+  if (m_bMaximized && GetMonitorGeometry().top == 0) {
+    FillRect(dc, &video, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return;
+  }
+  // A light edge around the video area and the title in the top margin.
+  RECT edge{video.left - 1, video.top - 1, video.right + 1, video.bottom + 1};
+  HBRUSH light = CreateSolidBrush(kFrameLight);
+  FrameRect(dc, &edge, light);
+  DeleteObject(light);
+  FillRect(dc, &video, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  char title[64] = "";
+  ::GetWindowText(m_hWnd, title, sizeof title);
+  RECT band{video.left, 0, video.right, video.top - 1};
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kTitleColour);
+  HFONT font = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  DrawText(dc, title, -1, &band, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+void CGraphics::SetHasPicture(bool picture) {
+  // Only while the monitor's own preview window holds the display.
+  m_bHasPicture = picture && m_pPreview && GetActiveVideoModeOwner() == m_pPreview;
+}
+
+void CGraphics::PresentMonitorPicture() { RedrawVIPAtPlayPosition(shell::GetActiveProjekt()); }
+
+void CGraphics::RefreshMonitor() {
+  if (HasPicture()) PresentMonitorPicture();
+  if (m_pPreview) m_pPreview->SendCommand8();
+}
+
+void CGraphics::SetMaximized(bool maximize) {
+  if (maximize == m_bMaximized || !m_hWnd) return;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (PlaybackIsPlaying) StopPlaybackAndSetCursor(movie, 1);
+  MonitorGeometry& g = GetMonitorGeometry();
+  if (maximize) {
+    ::GetWindowRect(m_hWnd, &m_rcNormalWindow);
+    m_dwNormalStyle = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+    MONITORINFO info{};
+    info.cbSize = MONITORINFO_SIZE;
+    RECT full{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) full = info.rcMonitor;
+    const bool controls = ProgramSettings.DDrawShowControlsForMaximized != 0;
+    if (controls) {
+      g.left = kNormalMonitorMargins.left;
+      g.top = kNormalMonitorMargins.top;
+      g.right = kNormalMonitorMargins.right;
+      g.bottom = kNormalMonitorMargins.bottom;
+    } else {
+      g.left = g.top = g.right = g.bottom = 0;
+    }
+    SetMaximizedState(true, controls);
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME));
+    HWND parent = ::GetParent(m_hWnd);
+    RECT place = full;
+    if (parent && (m_dwNormalStyle & WS_CHILD)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    ::SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  } else {
+    g.left = kNormalMonitorMargins.left;
+    g.top = kNormalMonitorMargins.top;
+    g.right = kNormalMonitorMargins.right;
+    g.bottom = kNormalMonitorMargins.bottom;
+    SetMaximizedState(false, m_bControlsWithMaximized);
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle);
+    RECT place = m_rcNormalWindow;
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent && (m_dwNormalStyle & WS_CHILD)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    ::SetWindowPos(m_hWnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_FRAMECHANGED | SWP_NOZORDER);
+  }
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  OnResize(client.right, client.bottom);
+  if (m_pPreview) m_pPreview->UpdateVideoMode();
+  PresentMonitorPicture();
+}
+
+LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      DrawBackground(reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(m_hWnd, &ps);
+      if (ps.fErase) DrawBackground(dc);
+      ::EndPaint(m_hWnd, &ps);
+      return 0;
+    }
+    case WM_SIZE: {
+      const LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      OnResize(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return r;
+    }
+    case WM_LBUTTONDBLCLK: {
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT video = GetVideoRect();
+      if (PtInRect(&video, p)) SetMaximized(!m_bMaximized);
+      return 0;
+    }
+    case WM_GETMINMAXINFO: {
+      const LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      const MonitorGeometry& g = GetMonitorGeometry();
+      info->ptMinTrackSize.x = g.left + g.right + 88;
+      info->ptMinTrackSize.y = g.top + g.bottom + 68;
+      return r;
+    }
+    default: break;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+void CGraphics::PostNcDestroy() {
+  if (g_monitor == this) g_monitor = nullptr;
+  CJXPirv_BeautyDialog::PostNcDestroy();
+}
+
+// ---- the global monitor
+
+bool CreateVideoMonitorWindow(bool show, CWnd* parent) {
+  if (g_monitor) return true;
+  if (!parent) parent = AfxGetMainWnd();
+  auto* monitor = new CGraphicsLayoutWnd(parent);
+  g_monitor = monitor;
+  if (!monitor->Create(IDD_GRAPHICS, parent)) {
+    TraceLog("%s(%ld) CreateVideoMonitorWindow ERROR: the monitor window could not be made\n", kFile,
+             static_cast<long>(__LINE__));
+    g_monitor = nullptr;
+    delete monitor;
+    return false;
+  }
+  if (show) monitor->ShowWindow(SW_SHOW);
+  monitor->InitLayoutWnd("Graphics", LAYOUT_ID_GRAPHICS, nullptr);
+  // The preview window holds the display from now on.
+  if (CGraphicsPreviewMonitor* preview = monitor->GetPreviewWindow()) {
+    if (GetVideoOutputType() < 0) SetVideoOutputType(ProgramSettings.VideoOptimizationMode);
+    preview->Activate();
+    preview->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED);
+  }
+  return true;
+}
+
+void DestroyVideoMonitorWindow() {
+  CGraphicsLayoutWnd* monitor = g_monitor;
+  if (!monitor) return;
+  g_monitor = nullptr;
+  if (CGraphicsPreviewMonitor* preview = monitor->GetPreviewWindow()) preview->Deactivate();
+  monitor->Unregister();
+  if (monitor->m_hWnd) monitor->DestroyWindow();
+  delete monitor;
+}
+
+CGraphics* GetVideoMonitor() { return g_monitor; }
+
+bool IsVideoMonitorMaximized() { return g_monitor && g_monitor->IsMaximized(); }
+
+RECT GetMonitorVideoRect(int kind) {
+  RECT r{0, 0, 0, 0};
+  if (!g_monitor || !g_monitor->m_hWnd) return r;
+  r = g_monitor->GetVideoRect();
+  if (kind == 1) OffsetRect(&r, -r.left, -r.top);
+  if (kind == 2) ::MapWindowPoints(g_monitor->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void UpdateMonitorTitle() {
+  if (g_monitor) g_monitor->UpdateTitle();
+}
+
+bool SetMonitorVideoSize(LONG width, LONG height, bool) {
+  if (!g_monitor || !g_monitor->m_hWnd || width <= 0 || height <= 0) return false;
+  const MonitorGeometry& g = GetMonitorGeometry();
+  RECT client{0, 0, width + g.left + g.right, height + g.top + g.bottom};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(g_monitor->m_hWnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtr(g_monitor->m_hWnd, GWL_EXSTYLE));
+  AdjustWindowRectEx(&client, style, FALSE, exStyle);
+  ::SetWindowPos(g_monitor->m_hWnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return g.videoWidth == width && g.videoHeight == height;
+}

@@ -1,0 +1,93 @@
+// The main video monitor: a skinned window of the main screen that shows the
+// movie's frame at the play cursor, the running picture during playback, and
+// maximised a full-screen picture. It draws a frame around its video area,
+// hosts the preview window that owns the video output mode, and is the
+// render target of the video engine (its graphic buffers). One global
+// monitor exists from start-up ("Opening graphics...") to shut-down; it is
+// the layout window "Graphics" (id 2).
+#pragma once
+
+#include <atomic>
+
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "gui/layout/CLayoutWnd.h"
+#include "video/engine/GraphicBuffers.h"
+
+class CGraphicsPreviewMonitor;
+struct ProjektInfo;
+
+constexpr UINT IDD_GRAPHICS = 299;
+constexpr int IDC_GRAPHICS_PREVIEW = 4946;
+constexpr _tLayoutWndID LAYOUT_ID_GRAPHICS = 2;
+
+// Geometry shared with the DirectDraw output and the engine.
+struct MonitorGeometry {
+  LONG videoWidth = 320;
+  LONG videoHeight = 240;
+  LONG left = 11, top = 36, right = 13, bottom = 52;
+};
+MonitorGeometry& GetMonitorGeometry();
+constexpr MonitorGeometry kNormalMonitorMargins{};
+
+class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
+ public:
+  explicit CGraphics(CWnd* parent = nullptr);
+  ~CGraphics() override;
+
+  BOOL OnInitDialog() override;
+  bool HasPicture() override { return m_bHasPicture; }
+  void SetHasPicture(bool picture);
+
+  virtual void SetMaximized(bool maximize);
+  bool IsMaximized() const { return m_bMaximized; }
+  void SetMaximizedState(bool maximized, bool controls) {
+    m_bMaximized = maximized;
+    m_bControlsWithMaximized = controls;
+  }
+  bool CreatePreviewWindow();
+  CGraphicsPreviewMonitor* GetPreviewWindow() const { return m_pPreview; }
+  RECT GetPreviewClientRect() const;
+  // The rectangle (the client rectangle when null) shrunk by the margins.
+  RECT GetVideoRect(const RECT* rect = nullptr) const;
+  RECT VideoRectToClientRect(const RECT& rect) const;
+  void DrawBackground(HDC dc);
+  void UpdateTitle();
+  // Presents the pending picture, then blanks the preview window.
+  void RefreshMonitor();
+  // The engine's frame at the active movie's play cursor.
+  void PresentMonitorPicture();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+  void OnResize(int cx, int cy);
+
+  CGraphicsPreviewMonitor* m_pPreview = nullptr;
+  bool m_bHasPicture = false;
+  bool m_bMaximized = false;
+  bool m_bControlsWithMaximized = false;
+  RECT m_rcNormalWindow{0, 0, 0, 0};
+  DWORD m_dwNormalStyle = 0;
+};
+
+// The monitor as the layout manager knows it.
+class CGraphicsLayoutWnd : public CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindowBase> {
+ public:
+  using CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindowBase>::CLayoutWndTmpl;
+  bool IsLayoutMaximized() override { return IsMaximized(); }
+};
+
+// The global monitor.
+// Creates it (once) modeless over the parent (the main frame; null: the
+// application's main window) and registers it as layout window "Graphics"
+// (id 2); false when the window could not be made.
+bool CreateVideoMonitorWindow(bool show, CWnd* parent = nullptr);
+void DestroyVideoMonitorWindow();
+CGraphics* GetVideoMonitor();
+bool IsVideoMonitorMaximized();
+// kind 1 moves the rectangle to the origin, 2 gives screen coordinates.
+RECT GetMonitorVideoRect(int kind);
+void UpdateMonitorTitle();
+// Sizes the monitor so that its video area is width × height; true when it
+// now is.
+bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged);

@@ -1,0 +1,113 @@
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+
+#include "core/log/Logger.h"
+#include "model/records/ShellServices.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/videomode/CJxVideoModeLock.h"
+#include "monitor/videomode/VideoModeFactory.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "platform/ui/User.h"
+
+namespace {
+constexpr const char* kFile = "Graphics";
+}
+
+CGraphicsPreviewMonitor::~CGraphicsPreviewMonitor() {
+  Deactivate();
+  ReleaseVideoMode();
+  if (m_hWnd) DestroyWindow();
+}
+
+bool CGraphicsPreviewMonitor::CreateInPlaceOf(CWnd* parent, int placeholderId, const RECT& rect) {
+  if (!parent) return false;
+  RECT place = rect;
+  if (CWnd* placeholder = parent->GetDlgItem(placeholderId)) {
+    placeholder->GetWindowRect(&place);
+    parent->ScreenToClient(&place);
+    placeholder->DestroyWindow();
+  }
+  return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, place.left,
+                  place.top, place.right - place.left, place.bottom - place.top, parent->m_hWnd,
+                  reinterpret_cast<HMENU>(static_cast<intptr_t>(placeholderId))) != FALSE;
+}
+
+HRESULT CGraphicsPreviewMonitor::GetVideoModeParams(VideoModeParams* params, VideoModeCreationData*, LONG kind) {
+  if (!params) return E_POINTER;
+  if (kind == VIDEOMODE_KIND_CONFIGURED) kind = GetVideoOutputType();
+  if (kind < 0) return E_FAIL;
+  RECT client{0, 0, 0, 0};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  return BuildVideoModeParams(params, m_hWnd, &client, kind, shell::GetActiveProjekt(), 0, VIDEOMODE_USAGE_PLAYBACK);
+}
+
+IJxVideoMode** CGraphicsPreviewMonitor::GetVideoModeSlot() {
+  VideoModeLockHold hold(m_pLock);
+  return m_bReleasing ? nullptr : &m_pVideoMode;
+}
+
+// A mode that cannot be made falls back to the standard mode; when even that
+// fails there is no video output type any more.
+HRESULT CGraphicsPreviewMonitor::CreateVideoMode(LONG kind) {
+  if (m_pVideoMode) return E_FAIL;
+  HRESULT r = CJxVideoModeOwner::CreateVideoMode(kind);
+  if (r < 0 && kind != VIDEOMODE_KIND_VFW) {
+    ReleaseVideoMode();
+    r = CJxVideoModeOwner::CreateVideoMode(VIDEOMODE_KIND_VFW);
+    if (r >= 0) {
+      SetVideoOutputType(VIDEOMODE_KIND_VFW);
+    } else {
+      SetVideoOutputType(-1);
+      TraceLog("%s(%ld) ERROR: Cannot create standard video mode!\n", kFile, static_cast<long>(__LINE__));
+    }
+  }
+  return r;
+}
+
+HRESULT CGraphicsPreviewMonitor::SendCommand8() {
+  if (CJxVideoModeOwner::SendCommand8() >= 0) return S_OK;
+  if (m_hWnd) {
+    if (HDC dc = ::GetDC(m_hWnd)) {
+      PaintBlack(dc);
+      ::ReleaseDC(m_hWnd, dc);
+    }
+  }
+  return S_OK;
+}
+
+void CGraphicsPreviewMonitor::MoveToVideoRect(const RECT& rect) {
+  if (!m_hWnd) return;
+  MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  ApplyWindowParams();
+}
+
+void CGraphicsPreviewMonitor::PaintBlack(HDC dc) {
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(m_hWnd, &ps);
+      PaintBlack(dc);
+      PresentVideoWindow(m_hWnd, dc);
+      ::EndPaint(m_hWnd, &ps);
+      return 0;
+    }
+    case WM_SIZE: ApplyWindowParams(); break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: {
+      // The monitor handles the clicks on its picture.
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), &p, 1);
+      ::SendMessage(::GetParent(m_hWnd), message, wParam, MAKELPARAM(p.x, p.y));
+      return 0;
+    }
+    default: break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

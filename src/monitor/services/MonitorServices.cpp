@@ -1,0 +1,130 @@
+#include "monitor/services/MonitorServices.h"
+
+#include <atomic>
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "core/settings/SettingsServices.h"
+#include "model/records/ShellServices.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/MonitorDisplayThread.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/CJxVideoModeSettings.h"
+#include "platform/ui/User.h"
+#include "video/engine/EngineServices.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/PreviewServices.h"
+
+namespace {
+
+std::atomic<void (*)(ProjektInfo*, int32_t)> g_eventsBefore{nullptr};
+std::atomic<void (*)(ProjektInfo*, int32_t)> g_frameBefore{nullptr};
+
+HWND MonitorWindow() {
+  CGraphics* monitor = GetVideoMonitor();
+  CGraphicsPreviewMonitor* preview = monitor ? monitor->GetPreviewWindow() : nullptr;
+  return preview ? preview->m_hWnd : nullptr;
+}
+
+bool MainMonitorTarget(VideoOutputTarget* target) {
+  CGraphics* monitor = GetVideoMonitor();
+  if (!target || !monitor) return false;
+  HWND window = GetActiveVideoModeWindow();
+  if (!window) window = MonitorWindow();
+  if (!window) return false;
+  target->window = window;
+  target->dc = nullptr;
+  ::GetClientRect(window, &target->rect);
+  target->renderSize = {0, 0};
+  target->aspect = 0.0;
+  target->buffers = monitor;
+  return true;
+}
+
+// Playback moved on: the display thread shows the frame while the caller
+// goes on.
+void ShowPlaybackFrame(ProjektInfo* project, int32_t position) {
+  if (auto before = g_frameBefore.load()) before(project, position);
+  if (GetVideoMonitor()) CMonitorDisplayThread::Instance().Request(project, position);
+}
+
+void PlaybackEvent(ProjektInfo* project, int32_t event) {
+  if (auto before = g_eventsBefore.load()) before(project, event);
+  if (event == PLAYBACK_EVENT_STARTING) RefreshActiveVideoModeFormat();
+  EnableActiveVideoModeRefresh(event);
+  if (event == PLAYBACK_EVENT_STOPPED) CMonitorDisplayThread::Instance().Forget(project);
+}
+
+}  // namespace
+
+void InstallMonitorServices() {
+  VideoOutputServices output = GetVideoOutputServices();
+  output.mainMonitor = MainMonitorTarget;
+  output.getCurrentVideoMode = [](IJxVideoMode** mode) { return GetActiveVideoMode(mode); };
+  output.getVideoOutputType = [] { return static_cast<uint32_t>(GetVideoOutputType()); };
+  output.isDrawSurfaceReady = [] { return false; };
+  output.directDrawPaintsRect = [](const RECT*) { return 0; };
+  output.isPlaying = [] { return PlaybackIsPlaying.load(); };
+  output.refreshMonitor = [] {
+    if (CGraphics* monitor = GetVideoMonitor()) monitor->RefreshMonitor();
+  };
+  output.getActiveProjekt = [] { return shell::GetActiveProjekt(); };
+  SetVideoOutputServices(output);
+
+  VideoPreviewServices preview = GetVideoPreviewServices();
+  preview.getVideoMonitorRect = [](RECT* rect) {
+    HWND window = MonitorWindow();
+    if (!rect || !window) return false;
+    ::GetClientRect(window, rect);
+    return true;
+  };
+  preview.getVideoModeCapabilities = [](void*, uint32_t* caps) {
+    IJxVideoMode* mode = nullptr;
+    if (!caps || GetActiveVideoMode(&mode) < 0) return false;
+    VideoModeCapabilities answer{VIDEOMODE_CAPS_SIZE, 0x2, 0, nullptr, 0};
+    const bool ok = mode->GetCapabilities(&answer) >= 0;
+    mode->Release();
+    if (ok) *caps = answer.dwCaps;
+    return ok;
+  };
+  SetVideoPreviewServices(preview);
+
+  PlaybackOutputServices playback = GetPlaybackOutputServices();
+  if (playback.showPlaybackFrame != ShowPlaybackFrame) {
+    g_frameBefore = playback.showPlaybackFrame;
+    playback.showPlaybackFrame = ShowPlaybackFrame;
+  }
+  if (playback.projektEvent != PlaybackEvent) {
+    g_eventsBefore = playback.projektEvent;
+    playback.projektEvent = PlaybackEvent;
+  }
+  SetPlaybackOutputServices(playback);
+
+  SettingsServiceSlot().Update([](SettingsServices& s) {
+    s.videoMonitorExists = [] { return GetVideoMonitor() != nullptr; };
+    s.readVideoModeSettings = [](std::map<std::string, std::string>* table) {
+      PutDefaultVideoModeSettings(table);
+      ReadVideoModeSettings(table);
+    };
+  });
+}
+
+bool CreateMainVideoMonitor(CWnd* mainFrame, bool show) {
+  if (!CreateVideoMonitorWindow(show, mainFrame)) return false;
+  CMonitorDisplayThread::Instance().Start();
+  return true;
+}
+
+void DestroyMainVideoMonitor() {
+  CMonitorDisplayThread::Instance().Stop();
+  DestroyVideoMonitorWindow();
+}
+
+bool ShowFrameAtPlayCursor(ProjektInfo* movie) {
+  if (!movie) movie = shell::GetActiveProjekt();
+  if (!movie || !GetVideoMonitor()) return false;
+  RefreshActiveVideoModeFormat();
+  return RedrawVIPAtPlayPosition(movie) != 0;
+}

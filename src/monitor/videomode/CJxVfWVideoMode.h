@@ -1,0 +1,36 @@
+// Kind 0, the standard mode every owner falls back to: each frame is drawn
+// into the destination rectangle of the window with the DIB drawing service.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/videomode/CJxVideoModeBase.h"
+#include "platform/gdi/DrawDib.h"
+
+class CJxVfWVideoMode : public CJxPlaybackVideoModeBase, public CVideoWindowPresenter {
+ public:
+  CJxVfWVideoMode();
+  HRESULT Initialize(const VideoModeParams* params, DWORD reserved, IJxVideoModeLock* lock) override;
+  HRESULT Close(DWORD flags) override;
+  HRESULT Command(DWORD code) override;
+  HRESULT GetCapabilities(VideoModeCapabilities* caps) override;
+  HRESULT InitDefaultParams(VideoModeParams* params) override;
+  bool IsOutputReady() override { return m_bOpen; }
+  HRESULT SendFrame(BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
+  HRESULT PrepareFormat(const BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
+  void Present(HDC dc) override;
+
+ protected:
+  ~CJxVfWVideoMode() override;
+
+ private:
+  bool m_bOpen = false;
+  HDRAWDIB m_hDrawDib = nullptr;
+  std::mutex m_FrameLock;
+  std::vector<uint8_t> m_Frame;  // the last frame sent, header and pixels
+};
+
+// The capability answer of the RGB kinds: caps and the one subtype RGB24.
+HRESULT AnswerRgbCapabilities(VideoModeCapabilities* caps, DWORD capsWord);

@@ -1,0 +1,18 @@
+// RGB24 frames into the YUV layouts the video modes are fed: packed YUY2
+// (the bitmap library's conversion) and planar YV12 (Y, then V, then U, each
+// chroma sample from a 2 × 2 block), studio range, rows top-down.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinTypes.h"
+
+// `pixels` rows of the 24-bit picture (either order) into the planes; the Y
+// plane has lines of yPitch bytes, the chroma planes of yPitch / 2.
+bool ConvertLpbi24ToYv12(const BITMAPINFOHEADER* picture, const void* pixels, BYTE* yPlane, BYTE* vPlane,
+                         BYTE* uPlane, LONG yPitch);
+// Top-down YV12 planes back into the 24-bit picture.
+bool ConvertYv12ToLpbi24(const BYTE* yPlane, const BYTE* vPlane, const BYTE* uPlane, LONG yPitch,
+                         const BITMAPINFOHEADER* picture, void* pixels);

@@ -1,0 +1,174 @@
+#include "monitor/videomode/VideoModeFactory.h"
+
+#include <new>
+
+#include "core/settings/ProgramSettings.h"
+#include "model/records/ShellServices.h"
+#include "monitor/videomode/CJxDDrawVideoMode.h"
+#include "monitor/videomode/CJxVfWVideoMode.h"
+#include "monitor/videomode/CJxVideoModeSettings.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "records/Projekt.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/engine/EngineLock.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
+
+namespace {
+
+constexpr double kDefaultFrameRate = 25.0;
+constexpr SIZE kDefaultVideoSize{720, 576};
+constexpr double kDefaultAspect = 4.0 / 3.0;
+constexpr DWORD kFrameWaitMs = 40;
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace
+
+bool IsKeepAspectOptionOn() { return ProgramSettings.KeepAspRatioForVideoMonitor != 0; }
+
+HRESULT ValidateVideoModeParams(const VideoModeParams* params) {
+  if (!params) return E_POINTER;
+  return params->cbSize == VIDEOMODE_PARAMS_SIZE ? S_OK : E_UNEXPECTED;
+}
+
+HRESULT CreateVideoModeObject(const VideoModeParams* params, const VideoModeCreationData* creation,
+                              IJxVideoMode** result, IJxVideoModeLock* lock, DWORD flags) {
+  if (!params || params->cbSize != VIDEOMODE_PARAMS_SIZE || (params->dwMask & (VMP_KIND | VMP_USAGE)) !=
+                                                                  (VMP_KIND | VMP_USAGE) ||
+      static_cast<DWORD>(params->nKind) > 5)
+    return E_FAIL;
+  const HRESULT r = params->nKind <= VIDEOMODE_KIND_DDRAW_OVERLAY
+                        ? CreateDDrawOrVfWVideoMode(params, creation, result, lock, flags)
+                        : CreateDShowVideoMode(params, creation, result, lock, flags);
+  if (r >= 0 && result && *result) (*result)->Command(1);
+  return r;
+}
+
+HRESULT CreateDDrawOrVfWVideoMode(const VideoModeParams* params, const VideoModeCreationData*,
+                                  IJxVideoMode** result, IJxVideoModeLock* lock, DWORD flags) {
+  if (!params || !result) return E_POINTER;
+  if (params->cbSize != VIDEOMODE_PARAMS_SIZE || (params->dwMask & (VMP_KIND | VMP_USAGE)) != (VMP_KIND | VMP_USAGE))
+    return E_FAIL;
+  CJxVideoModeBase* mode = nullptr;
+  switch (params->nKind) {
+    case VIDEOMODE_KIND_VFW: mode = new (std::nothrow) CJxVfWVideoMode(); break;
+    case VIDEOMODE_KIND_DDRAW_BLIT: mode = new (std::nothrow) CJxDDrawBlitVideoMode(); break;
+    case VIDEOMODE_KIND_DDRAW_OVERLAY: mode = new (std::nothrow) CJxDDrawOverlayVideoMode(); break;
+    default: return E_FAIL;
+  }
+  if (!mode) return E_FAIL;
+  if (!(flags & VIDEOMODE_CREATE_UNINITIALISED)) {
+    const HRESULT r = mode->Initialize(params, 0, lock);
+    if (r < 0) {
+      mode->Release();
+      return r;
+    }
+  }
+  *result = mode;
+  return S_OK;
+}
+
+// The three renderer kinds are graphs of the capture subsystem's filter
+// layer; until it provides them they cannot be made, and owners fall back to
+// the standard kind.
+HRESULT CreateDShowVideoMode(const VideoModeParams* params, const VideoModeCreationData*, IJxVideoMode** result,
+                             IJxVideoModeLock*, DWORD) {
+  if (!params || !result) return E_POINTER;
+  return E_FAIL;
+}
+
+HRESULT BuildVideoModeParams(VideoModeParams* params, HWND window, const RECT* destination, LONG kind,
+                             ProjektInfo* project, DWORD flags, LONG settingsUsage) {
+  if (!params) return E_POINTER;
+  CJxVideoModeSettings settings(kind, settingsUsage);
+  VideoModeParams p{};
+  p.cbSize = VIDEOMODE_PARAMS_SIZE;
+  p.nUsage = VIDEOMODE_USAGE_PLAYBACK;
+  p.nKind = kind;
+  p.nSettingsUsage = settingsUsage;
+  p.dwMask = VMP_KIND | VMP_USAGE;
+  if (!(flags & 0x1)) {
+    p.dwMask = VMP_ALL;
+    p.dFrameRate = project && project->pi_FrameRate > 0 ? project->pi_FrameRate : kDefaultFrameRate;
+    const bool keep = IsKeepAspectOptionOn();
+    p.dwPropertyFlags = settings.GetPropertyFlags() | (keep ? VIDEOMODE_KEEP_ASPECT : 0);
+    p.dwDeinterlaceFlags = settings.GetDeinterlaceFlags();
+    p.guidDeinterlaceMode = settings.GetDeinterlaceMode();
+    p.guidSubtype = settings.GetConnectionSubtype();
+    p.hWnd = destination ? window : nullptr;
+    SIZE size = kDefaultVideoSize;
+    if (project) {
+      size = CalcProjectPreviewSize(project, RenderSizeFlagsFromCaps(GetVideoModeKindCaps(kind)));
+      if (size.cx <= 0 || size.cy <= 0) size = kDefaultVideoSize;
+    }
+    p.rcSource = p.rcSourceCrop = RECT{0, 0, size.cx, size.cy};
+    p.nLineWidth = size.cx;
+    p.rcDest = destination ? *destination : RECT{0, 0, 0, 0};
+    if (keep) {
+      const double aspect = project ? GetProjectAspectRatio(project) : 0.0;
+      p.dAspectRatio = aspect > 0 ? aspect : kDefaultAspect;
+    } else {
+      p.dAspectRatio = IsEmpty(p.rcDest) ? 0.0
+                                         : static_cast<double>(p.rcDest.right - p.rcDest.left) /
+                                               static_cast<double>(p.rcDest.bottom - p.rcDest.top);
+    }
+    p.pfnGetFrame = GetMonitorFrameForVideoMode;
+  }
+  *params = p;
+  return S_OK;
+}
+
+HRESULT CreateVideoModeForWindow(IJxVideoMode** result, HWND window, const RECT* destination, LONG kind,
+                                 ProjektInfo* project, IJxVideoModeLock* lock, DWORD flags) {
+  CJxVideoModeSettings settings(kind, VIDEOMODE_USAGE_PLAYBACK);
+  VideoModeParams params{};
+  const HRESULT r = BuildVideoModeParams(&params, window, destination, kind, project, flags, VIDEOMODE_USAGE_PLAYBACK);
+  if (r < 0) return r;
+  return CreateVideoModeObject(&params, nullptr, result, lock, flags);
+}
+
+BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LONG, DWORD code) {
+  ProjektInfo* project = frame_cache::CurrentPlaybackProject();
+  if (!project) project = shell::GetActiveProjekt();
+  if (!project || !mode) return nullptr;
+  IJxPlaybackVideoMode* playback = nullptr;
+  if (mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback)) < 0 || !playback)
+    return nullptr;
+  playback->Release();
+  CVMGraphicBuffers* handler = nullptr;
+  if (mode->QueryInterface(IID_CVMGraphicBuffers, reinterpret_cast<void**>(&handler)) < 0 || !handler) return nullptr;
+  BITMAPINFOHEADER* frame = nullptr;
+  bool fits = false;
+  SIZE renderSize{0, 0};
+  if (VideoOutputDeviceData* record = VideoEngineGetOutputDeviceData(project, false, false)) {
+    CGraphicBuffers* buffers = record->buffers;
+    renderSize = record->renderSize;
+    const BITMAPINFOHEADER* colour = buffers ? buffers->GetColorBuffer() : nullptr;
+    fits = colour && colour->biWidth == renderSize.cx && std::abs(colour->biHeight) == renderSize.cy;
+    VideoEngineReleaseOutputDevice(record);
+  }
+  if (handler->m_bReset || !fits || (code & 0x10)) {
+    VideoModeParams p{};
+    p.cbSize = VIDEOMODE_PARAMS_SIZE;
+    p.dwMask = VMP_DEST | VMP_ASPECT | VMP_WINDOW;
+    if (mode->GetParams(&p) >= 0) {
+      // Rendered without painting; the mode fits it into its destination.
+      // The caller holds the mode's lock, which a render on another thread
+      // may be waiting for while it holds the engine mutex: wait at most a
+      // frame's time for the mutex and otherwise show the last frame.
+      if (LockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs)) {
+        frame = DrawRealTimeBMPandAVI(project, project->pi_RangeInfo.ri_Left, DRBAA_NO_DIRECT_PAINT | DRBAA_NO_DEVICE);
+        UnlockMsgCriticalSection(GetEngineMutex());
+      }
+      if (frame)
+        handler->m_bReset = false;
+      else
+        frame = handler->m_pLastFrame;
+    }
+  } else {
+    frame = handler->m_pLastFrame;
+  }
+  return frame;
+}

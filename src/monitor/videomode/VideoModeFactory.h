@@ -1,0 +1,34 @@
+// Making video modes: the factory that checks a parameter block and makes the
+// mode of its kind, the parameter block for a window, and the frame a mode
+// asks for when it repaints by itself.
+#pragma once
+
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "video/engine/RenderTypes.h"
+
+struct ProjektInfo;
+
+// Flags bit 0x1: the object without Initialize (to ask a kind for its
+// capabilities).
+constexpr DWORD VIDEOMODE_CREATE_UNINITIALISED = 0x1;
+
+HRESULT CreateVideoModeObject(const VideoModeParams* params, const VideoModeCreationData* creation,
+                              IJxVideoMode** result, IJxVideoModeLock* lock, DWORD flags);
+HRESULT CreateDDrawOrVfWVideoMode(const VideoModeParams* params, const VideoModeCreationData* creation,
+                                  IJxVideoMode** result, IJxVideoModeLock* lock, DWORD flags);
+HRESULT CreateDShowVideoMode(const VideoModeParams* params, const VideoModeCreationData* creation,
+                             IJxVideoMode** result, IJxVideoModeLock* lock, DWORD flags);
+HRESULT BuildVideoModeParams(VideoModeParams* params, HWND window, const RECT* destination, LONG kind,
+                             ProjektInfo* project, DWORD flags, LONG settingsUsage);
+HRESULT CreateVideoModeForWindow(IJxVideoMode** result, HWND window, const RECT* destination, LONG kind,
+                                 ProjektInfo* project, IJxVideoModeLock* lock, DWORD flags);
+
+// The default frame callback: the monitor's last prepared frame, or a fresh
+// render of the project at its start marker when the buffers changed.
+BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG width, LONG height, LONG lineWidth,
+                                              DWORD code);
+
+// The program's keep-aspect option ("Video" "KeepAspRatioForVideoMonitor").
+bool IsKeepAspectOptionOn();
+// Checks the record's documented size; E_POINTER for null.
+HRESULT ValidateVideoModeParams(const VideoModeParams* params);

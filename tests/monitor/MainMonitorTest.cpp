@@ -1,0 +1,132 @@
+// The main monitor as the program opens it: a window in the layout whose
+// preview window shows the active movie's frame at the play cursor through
+// the video mode of the program's output type.
+#include "monitor/MonitorFixture.h"
+
+#include "gui/layout/CLayoutWndManager.h"
+#include "monitor/videomode/VideoModeKinds.h"
+
+namespace {
+
+class MainMonitor : public MonitorTest {};
+
+struct KindCase {
+  LONG kind;
+  const char* name;
+};
+
+class MainMonitorKinds : public MainMonitor, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(MainMonitorKinds, TheFrameAtThePlayCursorAppearsInThePreviewWindow) {
+  ProjektInfo* movie = ColourMovie(40, 160, 220);
+  CGraphics* monitor = OpenMonitor(GetParam().kind);
+  ASSERT_NE(nullptr, monitor);
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_KIND;
+  ASSERT_EQ(S_OK, mode->GetParams(&params));
+  EXPECT_EQ(GetParam().kind, params.nKind);
+  mode->Release();
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  const QImage picture = PreviewPixels();
+  ASSERT_FALSE(picture.isNull());
+  const QRgb c = Centre(picture);
+  // The kinds that go through YUV lose a little of the colour.
+  EXPECT_NEAR(220, qRed(c), 4) << GetParam().name;
+  EXPECT_NEAR(160, qGreen(c), 4) << GetParam().name;
+  EXPECT_NEAR(40, qBlue(c), 4) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MainMonitorKinds,
+                         testing::Values(KindCase{0, "standard"}, KindCase{1, "blit"}, KindCase{2, "overlay"}),
+                         [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainMonitor, AKindThatCannotBeMadeFallsBackToTheStandardKind) {
+  ColourMovie(0, 0, 255);
+  OpenMonitor(VIDEOMODE_KIND_VMR9);
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_KIND;
+  mode->GetParams(&params);
+  mode->Release();
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, params.nKind);
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, GetVideoOutputType());
+}
+
+TEST_F(MainMonitor, ItIsTheLayoutWindowGraphicsWithIdTwoAndTitledWithItsVideoSize) {
+  OpenMonitor();
+  CGraphics* monitor = GetVideoMonitor();
+  auto* layout = dynamic_cast<CGraphicsLayoutWnd*>(monitor);
+  ASSERT_NE(nullptr, layout);
+  EXPECT_EQ("Graphics", layout->GetLayoutWndName());
+  EXPECT_EQ(2u, static_cast<unsigned>(layout->GetLayoutWndId()));
+  RECT client;
+  monitor->GetClientRect(&client);
+  const MonitorGeometry& g = GetMonitorGeometry();
+  EXPECT_EQ(client.right - 11 - 13, g.videoWidth);
+  EXPECT_EQ(client.bottom - 36 - 52, g.videoHeight);
+  char title[64];
+  ::GetWindowText(monitor->m_hWnd, title, sizeof title);
+  EXPECT_EQ("Video (" + std::to_string(g.videoWidth) + " x " + std::to_string(g.videoHeight) + ")", title);
+  // The preview window fills the video area.
+  RECT preview = monitor->GetPreviewClientRect();
+  EXPECT_EQ(g.videoWidth, preview.right);
+  EXPECT_EQ(g.videoHeight, preview.bottom);
+}
+
+TEST_F(MainMonitor, ADoubleClickOnThePictureMaximisesAndASecondOneRestores) {
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor();
+  RECT before;
+  monitor->GetWindowRect(&before);
+  const RECT video = monitor->GetVideoRect();
+  const POINT inside{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
+  POINT screen = inside;
+  monitor->ClientToScreen(&screen);
+  JxInputMouseButton(screen, VK_LBUTTON, true);
+  JxInputMouseButton(screen, VK_LBUTTON, false);
+  JxInputMouseButton(screen, VK_LBUTTON, true);
+  JxInputMouseButton(screen, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_TRUE(IsVideoMonitorMaximized());
+  RECT full;
+  monitor->GetWindowRect(&full);
+  EXPECT_EQ(1280, full.right - full.left);
+  EXPECT_EQ(1024, full.bottom - full.top);
+  // The picture is in the bigger area.
+  const QImage big = PreviewPixels();
+  EXPECT_NEAR(30, qRed(Centre(big)), 2);
+  EXPECT_NEAR(200, qBlue(Centre(big)), 2);
+  monitor->ScreenToClient(&screen);
+  screen = POINT{640, 500};
+  JxInputMouseButton(screen, VK_LBUTTON, true);
+  JxInputMouseButton(screen, VK_LBUTTON, false);
+  JxInputMouseButton(screen, VK_LBUTTON, true);
+  JxInputMouseButton(screen, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_FALSE(IsVideoMonitorMaximized());
+  RECT after;
+  monitor->GetWindowRect(&after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  EXPECT_EQ(11, GetMonitorGeometry().left);
+  EXPECT_EQ(36, GetMonitorGeometry().top);
+}
+
+TEST_F(MainMonitor, WithoutObjectsTheMonitorIsBlankedThroughItsMode) {
+  ProjektInfo* movie = ColourMovie(0, 255, 0);
+  OpenMonitor();
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  EXPECT_NEAR(255, qGreen(Centre(PreviewPixels())), 2);
+  // An empty movie: the engine asks the monitor to refresh, which blanks.
+  ProjektInfo* empty = NewMovie(1);
+  active_ = empty;
+  ShowFrameAtPlayCursor(empty);
+  const QRgb c = Centre(PreviewPixels());
+  EXPECT_EQ(0, qRed(c) + qGreen(c) + qBlue(c));
+}
+
+}  // namespace
