@@ -66,12 +66,25 @@ jxtlc_content_use_bkg_color=1
 """
 
 
+DRAW_MODE_WINDOW = """; Skin of the multi-line storyboard's draw-mode window.  Written by tools/skins/make_storyboard_skin.py.
+; The window lies over the whole view; the cell grid fills it.
+
+[dialog]
+name = CMLStoryBoardDrawModeWindow
+template = JXGUIDialog
+position = 0, 0, 640, 360
+controlTemplateFile = ../jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+"""
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Bitmaps", "jxgui.4.0")
     for state, name in (("standard", "jxgui4_0_fov.bmp"), ("down", "jxgui4_0_fov_down.bmp")):
         write_file(out, name, grid_picture(state).bmp_bytes())
     write_file(out, "jxgui4_0_style_mlsb.ini", STYLE)
+    write_file(out, "mainscreen/CMLStoryBoardDrawModeWindow.ini", DRAW_MODE_WINDOW)
 
 
 if __name__ == "__main__":

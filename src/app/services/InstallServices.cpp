@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arranger/geometry/GeometryServices.h"
+#include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
@@ -119,6 +120,7 @@ void InstallServices(unsigned providers) {
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerViewServices();
+    InstallStoryboardServices();
   }
   // After playback and the main frame: the monitor chains the playback events it listens to.
   if (providers & kMonitorServices) InstallMonitorServices();

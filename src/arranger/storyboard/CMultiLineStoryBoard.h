@@ -14,7 +14,7 @@ constexpr int IDR_POPUPMENU_AVI_DISC = 1011;
 
 class CMultiLineStoryBoard : public CFotoOverViewBase {
  public:
-  explicit CMultiLineStoryBoard(CWnd* parent);
+  explicit CMultiLineStoryBoard(CWnd* parent = nullptr);
 
   void ReadSkin() override;
   void CalcBaseCellSize() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arranger/storyboard/MoveGroup.h"
+#include "arranger/view/DrawModeTable.h"
 #include "core/memory/MinList.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
@@ -71,7 +72,9 @@ MoveGroupList* GetStoryboardClipboard() { return &Clipboard(); }
 void FreeStoryboardClipboard() { FreeMoveGroupList(&Clipboard(), true); }
 
 int32_t UpdateStoryboardMovieSize(ProjektInfo* projekt) {
-  if (!IsStoryboardDrawMode(projekt)) return 0;
+  if (!projekt || projekt->pi_DrawMode < 0 || projekt->pi_DrawMode >= kDrawModeCount ||
+      !(DrawModeHighFlags(projekt->pi_DrawMode) & DMH_MULTI_LINE))
+    return 0;
   if (CountProjectObjects(projekt) == 0) return 0;
   const int32_t end = GetEndOfLastObject(projekt, true);
   projekt->pi_Size = end;

@@ -8,6 +8,7 @@
 
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/storyboard/StoryboardEdit.h"
+#include "arranger/view/DrawModeTable.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Lookups.h"
 #include "records/Ranges.h"
@@ -25,6 +26,9 @@ class StoryboardTest : public ArrangementTest {
         for (PlayListEntry* o : ObjectsOf(track)) o->ple_TempEndZeit = o->ple_EndZeit;
     };
     ExchangeModelServiceSets(sets);
+    // Mode 1 is the multi-line storyboard.
+    savedMode_ = GetDrawModeEntry(1);
+    SetDrawModeEntry(1, 0x100 | (static_cast<uint64_t>(DMH_MULTI_LINE) << 32));
     videoMedia_ = NewMedia(SF_VIDEO, "clip.avi");
     pictureMedia_ = NewMedia(SF_PICTURE, "photo.jpg");
     video_ = FirstTrack(videoMedia_);
@@ -33,6 +37,7 @@ class StoryboardTest : public ArrangementTest {
   }
   void TearDown() override {
     FreeStoryboardClipboard();
+    SetDrawModeEntry(1, savedMode_);
     ArrangementTest::TearDown();
   }
 
@@ -111,6 +116,7 @@ class StoryboardTest : public ArrangementTest {
     return true;
   }
 
+  uint64_t savedMode_ = 0;
   ProjektInfo* videoMedia_ = nullptr;
   ProjektInfo* pictureMedia_ = nullptr;
   SampleInfo* video_ = nullptr;

@@ -1,0 +1,38 @@
+#include "arranger/storyboard/StoryboardInstall.h"
+
+#include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
+#include "arranger/storyboard/StoryboardEdit.h"
+#include "core/memory/MinList.h"
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Lookups.h"
+#include "records/PlayListEntry.h"
+#include "records/Sample.h"
+
+namespace {
+
+void RemoveSelectedCells(ProjektInfo* movie) { StoryboardDeleteCells(movie, false); }
+
+// Objects just added are still in their track lists: they come out there
+// and go in again as one cell at the index.
+void MoveObjectsToStoryboardIndex(PlayListEntry* object, PlayListEntry* partner, ProjektInfo* movie, SampleInfo* track,
+                                  int32_t index, uint32_t flags) {
+  if (!object || !movie || !track) return;
+  for (PlayListEntry* o : {object, partner}) {
+    if (!o) continue;
+    if (SampleInfo* holder = GetTrackOfObject(movie, o)) RemoveNode(&o->ple_MinNode, &holder->si_PlayListEntries);
+  }
+  InsertObjectCellAt(object, partner, movie, track, index, flags);
+}
+
+}  // namespace
+
+void InstallStoryboardServices() {
+  RegisterMultiLineSBDrawModeWindow();
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.removeSelectedStoryboardObjects = RemoveSelectedCells;
+  SetArrangementServices(arrangement);
+  InsertServices insert = GetInsertServices();
+  insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
+  SetInsertServices(insert);
+}

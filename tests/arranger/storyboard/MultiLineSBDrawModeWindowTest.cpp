@@ -1,0 +1,127 @@
+// The multi-line storyboard in a movie's view: made by the draw-mode factory
+// when the movie switches to its draw mode, answering the view's interfaces,
+// and putting the end marker back when the movie leaves the storyboard.
+#include "../view/ViewFixture.h"
+
+#include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
+#include "model/records/Markers.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Folders.h"
+
+namespace {
+
+class MultiLineWindowTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    viewtest::ViewTest::SetUp();
+    std::filesystem::copy_file(std::filesystem::path(JxProgramDir()) / "dialogs" / "5698.dlg",
+                               resources_ / "dialogs" / "5698.dlg", std::filesystem::copy_options::overwrite_existing);
+    RegisterMultiLineSBDrawModeWindow();
+    multiLine_ = FindDrawModeWithHighFlag(DMH_MULTI_LINE);
+    ASSERT_GE(multiLine_, 0);
+  }
+  // A movie of picture cells A, B, C (1000 samples each) with its range markers, in a view.
+  CBex4View* OpenCells(ProjektInfo** out) {
+    ProjektInfo* movie = Movie(2);
+    SampleInfo* pictures = NewSource(SF_PICTURE);
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+      PlayListEntry* o = AddObject(Track(movie, 0), i * 1000, (i + 1) * 1000, pictures);
+      std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", names[i]);
+    }
+    AddRangeMarkers(movie, 0, 9000);
+    *out = movie;
+    return Open(movie);
+  }
+  CMultiLineSBDrawModeWindow* Window(CBex4View* view) {
+    return dynamic_cast<CMultiLineSBDrawModeWindow*>(DrawModeWindowOf(view, multiLine_));
+  }
+  int32_t multiLine_ = -1;
+};
+
+}  // namespace
+
+TEST_F(MultiLineWindowTest, TheStoryboardModeShowsTheCellsAndLeavingItRestoresTheEndMarker) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  ASSERT_NE(nullptr, view);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  ASSERT_NE(nullptr, window->GetGrid());
+  EXPECT_EQ(view->m_hWnd, ::GetParent(window->m_hWnd));
+  EXPECT_EQ(movie, window->GetProject());
+  EXPECT_EQ(3, window->GetGrid()->GetItemCount());
+  // In the storyboard the end marker stands at the end of the last cell.
+  EXPECT_EQ(3000, GetEndMarkerPos(movie));
+  SwitchDrawMode(movie, 0, true);
+  JxPumpMessages();
+  EXPECT_EQ(9000, GetEndMarkerPos(movie));
+}
+
+TEST_F(MultiLineWindowTest, TheWindowAnswersTheViewsInterfacesAndLeavesSelectAllToTheDocument) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  IDrawModeWindow* base = window;
+  const GUID* iids[] = {&IID_IDrawModeWindow, &IID_IDrawModeWindowHandler, &IID_IDrawModeWindowNotification,
+                        &IID_IDrawModeWindowMouseHandler, &IID_IDrawModeWindowStatic};
+  for (const GUID* iid : iids) {
+    void* out = nullptr;
+    ASSERT_EQ(S_OK, base->QueryInterface(*iid, &out));
+    static_cast<IUnknown*>(out)->Release();
+  }
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(E_NOINTERFACE, base->QueryInterface(IID_IUnknown, &none));
+  EXPECT_EQ(nullptr, none);
+  EXPECT_EQ(E_POINTER, base->QueryInterface(IID_IDrawModeWindow, nullptr));
+  IDrawModeWindowHandler* handler = window;
+  EXPECT_EQ(E_FAIL, handler->SelectAll());
+  // Three views are more than the storyboard lays out: the rectangles are cleared.
+  RECT rects[3] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}};
+  movie->pi_ViewCount = 3;
+  EXPECT_EQ(E_FAIL, handler->GetViewRects(nullptr, rects, 3));
+  for (const RECT& r : rects) EXPECT_TRUE(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0);
+  // One view: the first track's view record describes the grid.
+  movie->pi_ViewCount = 1;
+  movie->pi_VisibleStartChannels[0] = 0;
+  movie->pi_VisibleEndChannels[0] = 1;
+  EXPECT_EQ(S_OK, handler->GetViewRects(nullptr, rects, 3));
+  RECT client{};
+  ::GetClientRect(window->m_hWnd, &client);
+  EXPECT_EQ(client.right, Track(movie, 0)->si_View[0].siv_Width);
+  EXPECT_EQ(client.bottom, Track(movie, 0)->si_View[0].siv_Height);
+  EXPECT_EQ(0, Track(movie, 1)->si_View[0].siv_Height);
+}
+
+TEST_F(MultiLineWindowTest, ZoomStepsStayWithTheirViewsAndOnlyTheFaderZooms) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  IDrawModeWindowHandler* handler = window;
+  IDrawModeWindowStatic* statics = window;
+  handler->ZoomIn();
+  handler->ZoomIn();
+  EXPECT_EQ(7u, window->GetZoomStep());
+  // Into another view seen for the first time: the step stays; back: the old view's step.
+  HWND first = view->m_hWnd;
+  HWND other = reinterpret_cast<HWND>(0x1234);
+  statics->SwitchViewSettings(first, other);
+  EXPECT_EQ(7u, window->GetZoomStep());
+  handler->ZoomOut();
+  statics->SwitchViewSettings(other, first);
+  EXPECT_EQ(7u, window->GetZoomStep());
+  statics->SwitchViewSettings(first, other);
+  EXPECT_EQ(6u, window->GetZoomStep());
+  statics->RemoveViewSettings(other);
+  // A horizontal scroll from another bar changes nothing.
+  window->SendMessage(WM_HSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(6u, window->GetZoomStep());
+}
