@@ -4,6 +4,7 @@
 #include "app/application/CBex4App.h"
 #include "app/application/ComInit.h"
 #include "app/document/CBexMultiDocTemplate.h"
+#include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/ipc/UiMailbox.h"
 #include "audio/preview/SmartPreviewRange.h"
@@ -37,7 +38,8 @@ int CBex4App::ExitInstance() {
     ReleaseDC(nullptr, m_screenDC);
     m_screenDC = nullptr;
   }
-  CallAppHook("AppSyncShutdown");
+  LogExitStep("AppSyncShutdown");
+  if (m_appSync) m_appSync->Shutdown();
   LogExitStep("DestroyImportController");
   DestroyImportController();
   CallAppHook("FreeDirectSoundLibrary");

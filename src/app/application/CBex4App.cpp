@@ -8,9 +8,11 @@
 #include "app/application/CommandLine.h"
 #include "app/application/MainWindow.h"
 #include "app/application/SplashWnd.h"
+#include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/ipc/UiMailbox.h"
 #include "audio/playback/DirectSoundOutput.h"
+#include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewRange.h"
 #include "core/files/NameRules.h"
 #include "core/log/Logger.h"
@@ -101,6 +103,7 @@ CBex4App::CBex4App() : CWinApp("jxstudio") {
   m_startState = kStartStateConstructed;
   m_screenDC = GetDC(nullptr);
   SetProgramProfile(this);
+  SetRestartHandOver(&m_restartHelper);
   m_callWndHook = SetWindowsHookEx(WH_CALLWNDPROC, &CBex4App::CallWndProcHook, nullptr, GetCurrentThreadId());
   m_callWndRetHook =
       SetWindowsHookEx(WH_CALLWNDPROCRET, &CBex4App::CallWndRetProcHook, nullptr, GetCurrentThreadId());
@@ -110,6 +113,8 @@ CBex4App::~CBex4App() {
   if (m_callWndRetHook) UnhookWindowsHookEx(m_callWndRetHook);
   if (m_callWndHook) UnhookWindowsHookEx(m_callWndHook);
   m_instanceChannel.reset();
+  if (GetAppSync() == m_appSync.get()) SetAppSync(nullptr);
+  m_appSync.reset();
   if (m_screenDC) ReleaseDC(nullptr, m_screenDC);
   m_screenDC = nullptr;
   if (m_instanceMutex) CloseHandle(m_instanceMutex);
@@ -287,7 +292,10 @@ bool CBex4App::StartSubsystems() {
   STARTUP_STEP("Initializing import controller...");
   CreateImportController();
   TraceLog("CmOpen\n");
-  CallAppHook("AppSyncStartup");
+  m_appSync = std::make_unique<CAppSync>();
+  SetAppSync(m_appSync.get());
+  m_appSync->Startup(&InitialSettings.syncFX);
+  PreviewServiceSlot().Update([](PreviewServices& services) { services.sendSyncPosition = SendSyncPosition; });
 
   STARTUP_STEP("Initializing layout...");
   if (!CheckScreenRequirements()) return false;
@@ -379,7 +387,7 @@ bool CBex4App::CheckSingleInstance(bool skip) {
   auto serve = [this, folder] {
     m_instanceChannel = std::make_unique<CLocalChannel>();
     const DWORD pid = GetCurrentProcessId();
-    m_instanceChannel->Listen(folder, kInstanceSocketName, [this, pid](const std::string& request) {
+    m_instanceChannel->Listen(folder, kInstanceSocketName, [this, pid](const std::string& request, pid_t) {
       if (request != kInstanceQuery) return std::string();
       PostToUiThread([this] { BringToFront(); });
       return std::string(kInstanceQuery) + " " + std::to_string(pid);

@@ -3,6 +3,7 @@
 // the shut-down. Its INI operations are those of the settings store it is.
 #pragma once
 
+#include "app/ipc/RestartHandOver.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CLayoutWndManager;
+class CAppSync;
 class CLocalChannel;
 class CDocTemplate;
 class CFrameWnd;
@@ -92,6 +94,7 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   int m_updateInterval = 1;
   HDC m_screenDC = nullptr;
   std::vector<HWND> m_cmdUIWindows;
+  RestartHandOver m_restartHelper;
   BYTE m_registrationRun = 0;
   CLayoutWndManager* m_layoutManager = nullptr;
   DWORD m_htmlHelpCookie = 0;
@@ -126,6 +129,7 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   bool m_firstInstance = true;
   HANDLE m_instanceMutex = nullptr;
   std::unique_ptr<CLocalChannel> m_instanceChannel;
+  std::unique_ptr<CAppSync> m_appSync;
   HHOOK m_callWndHook = nullptr;
   HHOOK m_callWndRetHook = nullptr;
 };

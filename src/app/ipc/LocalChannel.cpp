@@ -24,11 +24,12 @@ bool MakeAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-bool PeerIsSameUser(int fd) {
+bool PeerIsSameUser(int fd, pid_t* pid = nullptr) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
     return false;
+  if (pid) *pid = credentials.pid;
   return credentials.uid == LocalChannelPeerUid();
 }
 
@@ -167,13 +168,14 @@ void CLocalChannel::Serve() {
 }
 
 void CLocalChannel::AnswerOne(int client) {
-  if (!PeerIsSameUser(client)) {
+  pid_t peer = 0;
+  if (!PeerIsSameUser(client, &peer)) {
     LogPrintf(5, "Local channel: refused a peer of another user on %s", path_.c_str());
     return;
   }
   std::string request;
   if (!ReadLine(client, &request, kRequestTimeoutMs)) return;
-  std::string answer = handler_ ? handler_(request) : std::string();
+  std::string answer = handler_ ? handler_(request, peer) : std::string();
   if (answer.size() > kLocalChannelLineMax) answer.resize(kLocalChannelLineMax);
   WriteAll(client, answer + "\n", kRequestTimeoutMs);
 }

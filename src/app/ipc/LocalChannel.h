@@ -30,9 +30,10 @@ void SetLocalChannelPeerUid(uid_t uid);
 
 class CLocalChannel {
  public:
-  // Answers one request line on the channel's thread; the answer is sent
-  // back (empty: the line end only).
-  using Handler = std::function<std::string(const std::string& request)>;
+  // Answers one request line on the channel's thread, given the process id
+  // of the peer as the kernel tells it; the answer is sent back (empty: the
+  // line end only).
+  using Handler = std::function<std::string(const std::string& request, pid_t peer)>;
 
   CLocalChannel() = default;
   ~CLocalChannel();

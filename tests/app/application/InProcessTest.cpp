@@ -152,10 +152,10 @@ class LocalChannelTest : public ::testing::Test {
 
 TEST_F(LocalChannelTest, AnswersTheSameUser) {
   CLocalChannel channel;
-  ASSERT_TRUE(channel.Listen(folder_, "x.sock", [](const std::string& request) { return "got " + request; }));
+  ASSERT_TRUE(channel.Listen(folder_, "x.sock", [](const std::string& request, pid_t peer) { return "got " + request + " from " + std::to_string(peer); }));
   std::string answer;
   ASSERT_TRUE(CLocalChannel::Ask(folder_, "x.sock", "hello", 1000, &answer));
-  EXPECT_EQ(answer, "got hello");
+  EXPECT_EQ(answer, "got hello from " + std::to_string(getpid()));
   struct stat st;
   ASSERT_EQ(lstat(channel.Path().c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -170,7 +170,7 @@ TEST_F(LocalChannelTest, AnswersTheSameUser) {
 TEST_F(LocalChannelTest, RefusesAPeerOfAnotherUser) {
   int handled = 0;
   CLocalChannel channel;
-  ASSERT_TRUE(channel.Listen(folder_, "x.sock", [&handled](const std::string&) {
+  ASSERT_TRUE(channel.Listen(folder_, "x.sock", [&handled](const std::string&, pid_t) {
     ++handled;
     return std::string("answer");
   }));
@@ -196,7 +196,7 @@ TEST_F(LocalChannelTest, NeedsAPrivateFolderAndLeavesALiveSocketAlone) {
   EXPECT_FALSE(CLocalChannel::Ask(open, "x.sock", "hello", 200, &answer));
 
   CLocalChannel first, second;
-  ASSERT_TRUE(first.Listen(folder_, "x.sock", [](const std::string&) { return std::string("first"); }));
+  ASSERT_TRUE(first.Listen(folder_, "x.sock", [](const std::string&, pid_t) { return std::string("first"); }));
   EXPECT_FALSE(second.Listen(folder_, "x.sock", nullptr));
   ASSERT_TRUE(CLocalChannel::Ask(folder_, "x.sock", "who", 1000, &answer));
   EXPECT_EQ(answer, "first");

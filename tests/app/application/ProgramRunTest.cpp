@@ -242,3 +242,21 @@ TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
   // ... and removed it again at its own exit.
   EXPECT_FALSE(fs::exists(SocketPath()));
 }
+
+TEST_F(ProgramRun, TwoCopiesFindEachOtherAsPeers) {
+  pid_t first = Start({}, false);
+  fs::path firstPeer = runtime_ / "jxstudio" / ("peer-" + std::to_string(first) + ".sock");
+  for (int i = 0; i < 500 && !fs::exists(firstPeer); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(firstPeer));
+  pid_t second = Start({"-nocheck"}, true);
+  EXPECT_EQ(Wait(second), 0);
+  // The first hears of the second and of its leaving; the second of the first.
+  const std::string joined = "AppSync: peer " + std::to_string(second) + " joined";
+  const std::string left = "AppSync: peer " + std::to_string(second) + " left";
+  for (int i = 0; i < 100 && !LogHas(left); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(LogHas(joined));
+  EXPECT_TRUE(LogHas("AppSync: peer " + std::to_string(first) + " joined"));
+  EXPECT_TRUE(LogHas(left));
+  kill(first, SIGKILL);
+  Wait(first);
+}
