@@ -1,0 +1,216 @@
+// A generated movie played for two seconds through SDL's dummy sound driver:
+// the monitor's display thread shows the frames while the sound plays, each
+// shown frame within a frame or two of where the sound is heard by the
+// playback clock, and the picture in the monitor is the frame of its
+// position.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "audio/PlaybackFixture.h"
+#include "model/records/ShellServices.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/MonitorDisplayThread.h"
+#include "monitor/services/MonitorServices.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "records/PlayListEntry.h"
+#include "core/memory/TypedMemory.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/EngineServices.h"
+#include "video/engine/FrameSources.h"
+#include "video/geometry/Placement.h"
+#include "video/geometry/PreviewServices.h"
+
+namespace audiotest {
+namespace {
+
+constexpr int32_t kSamplesPerFrame = 1920;  // 25 frames a second at 48 kHz
+
+// Frame n of the clip: red n % 250, green 40 + n / 250 (flat).
+IJXVideoFrame* NumberedFrame(ProjektInfo*, int32_t local, int32_t, PlayListEntry*) {
+  const int32_t n = local / kSamplesPerFrame;
+  CVideoFrame* frame = CreateVideoFrame(160, 120, 24, false, MEMTYPE_GRAPHICS);
+  BYTE* p = frame->GetColorBits();
+  const size_t stride = LpbiStride(160, 24);
+  for (LONG y = 0; y < 120; ++y)
+    for (LONG x = 0; x < 160; ++x) {
+      p[y * stride + 3 * x] = 20;
+      p[y * stride + 3 * x + 1] = static_cast<BYTE>(40 + n / 250);
+      p[y * stride + 3 * x + 2] = static_cast<BYTE>(n % 250);
+    }
+  return frame;
+}
+
+struct ShownFrame {
+  int32_t position;
+  int32_t heard;  // where the sound was at that moment
+};
+std::mutex g_shownLock;
+std::vector<ShownFrame> g_shown;
+
+void RecordShown(ProjektInfo*, int32_t position, bool rendered) {
+  if (!rendered) return;
+  std::lock_guard<std::mutex> hold(g_shownLock);
+  g_shown.push_back({position, PlayUnits[0].pu_PlayPosition.load()});
+}
+
+class PlaybackDisplay : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    JxVirtualAudio::Enable(false);
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    savedDriver_ = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    JxAudioResetDriver();
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    savedOutput_ = GetVideoOutputServices();
+    savedPreview_ = GetVideoPreviewServices();
+    savedShell_ = ShellServiceSlot().Get();
+    savedReader_ = SetVideoFrameReader(NumberedFrame);
+    ASSERT_TRUE(owner_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr,
+                                nullptr));
+    InstallMonitorServices();
+    g_shown.clear();
+    CMonitorDisplayThread::Instance().SetShownListener(RecordShown);
+  }
+  void TearDown() override {
+    StopPlayback(3);
+    CMonitorDisplayThread::Instance().SetShownListener(nullptr);
+    DestroyMainVideoMonitor();
+    owner_.DestroyWindow();
+    JxPumpMessages();
+    CWnd::DeleteTempMap();
+    SetVideoOutputServices(savedOutput_);
+    SetVideoPreviewServices(savedPreview_);
+    ShellServiceSlot().Exchange(savedShell_);
+    SetVideoFrameReader(savedReader_);
+    PlaybackTest::TearDown();
+    for (PlayListEntry* o : video_) FreePlayListEntry(o);
+    if (videoSample_) DeleteSample(nullptr, videoSample_);
+    if (savedDriver_.empty())
+      unsetenv("SDL_AUDIODRIVER");
+    else
+      setenv("SDL_AUDIODRIVER", savedDriver_.c_str(), 1);
+    JxAudioResetDriver();
+  }
+
+  // A video object over the whole movie on its second track, showing the
+  // numbered clip.
+  void AddNumberedVideo(int32_t frames) {
+    media_video_ = std::make_unique<ProjektInfo>();
+    media_video_->pi_Type = PROJEKT_MEDIA;
+    media_video_->pi_Res[0] = 160;
+    media_video_->pi_Res[1] = 120;
+    media_video_->pi_AspectRatio = 4.0 / 3.0;
+    SampleParams params;
+    InitSampleParams(&params);
+    params.sp_Flags = SF_MOVIE_TRACK;
+    params.sp_Length = 10;
+    videoSample_ = CreateSample(nullptr, &params, nullptr, false);
+    ASSERT_NE(nullptr, videoSample_);
+    videoSample_->si_Kind = MEDIA_KIND_VIDEO;
+    videoSample_->si_Channels = 1;
+    videoSample_->si_Length = frames;
+    PlayListEntry* o = AddObject(1, 0, frames, videoSample_, 0);
+    o->ple_SourceProjekt = media_video_.get();
+    o->ple_VideoMixFlags = VMF_STAMP;
+    ResetPLESizePosition(o);
+  }
+
+  class OwnerWnd : public CWnd {};
+  OwnerWnd owner_;
+  static inline ProjektInfo* active_ = nullptr;
+  std::unique_ptr<ProjektInfo> media_video_;
+  SampleInfo* videoSample_ = nullptr;
+  std::vector<PlayListEntry*> video_;
+
+ private:
+  std::string savedDriver_;
+  VideoOutputServices savedOutput_;
+  VideoPreviewServices savedPreview_;
+  ShellServices savedShell_;
+  VideoFrameReader savedReader_ = nullptr;
+};
+
+TEST_F(PlaybackDisplay, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWithTheSound) {
+  if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no dummy driver here";
+  const int32_t frames = 3 * 48000;
+  // The tone on the first track, the numbered clip on the second.
+  ASSERT_TRUE(NewMovie(2, frames));
+  std::vector<int16_t> samples;
+  for (int32_t f = 0; f < frames; ++f)
+    for (int32_t c = 0; c < 2; ++c) samples.push_back(Tone(f, c));
+  SampleInfo* tone = NewSource("tone", samples, 2);
+  ASSERT_NE(nullptr, tone);
+  AddObject(0, 0, frames, tone, 0);
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = frames;
+  AddNumberedVideo(frames);
+  movie_->pi_Res[0] = 320;
+  movie_->pi_Res[1] = 240;
+  movie_->pi_AspectRatio = 4.0 / 3.0;
+  movie_->pi_FrameRate = 25.0;
+  active_ = movie_;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
+  SetVideoOutputType(0);
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  GetVideoMonitor()->SetWindowPos(nullptr, 0, 0, 360, 330, SWP_NOZORDER);
+  JxPumpMessages();
+
+  EnableDirectSoundOutput();
+  ProgramSettings.StudioBufferDirectSound = 4096;
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+  while (PlaybackIsPlaying && std::chrono::steady_clock::now() < until) {
+    Pump();
+    if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int32_t heardAtEnd = PlayUnits[0].pu_PlayPosition.load();
+  StopPlayback(3);
+  CMonitorDisplayThread::Instance().Forget(movie_);
+  std::vector<ShownFrame> shown;
+  {
+    std::lock_guard<std::mutex> hold(g_shownLock);
+    shown = g_shown;
+  }
+  // About 1.5 to 2 seconds were heard, and most of their frames shown.
+  EXPECT_GT(heardAtEnd, 48000 * 3 / 2);
+  ASSERT_GE(shown.size(), 25u);
+  std::vector<int32_t> lag;
+  for (const ShownFrame& f : shown) lag.push_back(std::abs(f.heard - f.position));
+  std::sort(lag.begin(), lag.end());
+  EXPECT_LE(lag[lag.size() / 2], kSamplesPerFrame) << "median lag";
+  EXPECT_LE(lag.back(), 2 * kSamplesPerFrame) << "largest lag";
+  // The monitor shows the last frame the thread rendered.
+  JxPumpMessages();
+  const QImage picture = JxReadWindowPixels(GetVideoMonitor()->GetPreviewWindow()->m_hWnd, true);
+  const QRgb c = picture.pixel(picture.width() / 2, picture.height() / 2);
+  const int32_t last = shown.back().position / kSamplesPerFrame;
+  EXPECT_EQ(last % 250, qRed(c));
+  EXPECT_EQ(40 + last / 250, qGreen(c));
+  RecordProperty("frames_shown", static_cast<int>(shown.size()));
+  RecordProperty("median_lag_samples", lag[lag.size() / 2]);
+  RecordProperty("largest_lag_samples", lag.back());
+  std::printf("frames shown %zu, heard %d samples, lag median %d, largest %d samples\n", shown.size(), heardAtEnd,
+              lag[lag.size() / 2], lag.back());
+}
+
+}  // namespace
+}  // namespace audiotest
