@@ -170,8 +170,12 @@ BOOL CBex4Doc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
     }
     if (nCode == CN_UPDATE_COMMAND_UI && row->update != DocUpdate::None) {
       if (pHandlerInfo) return TRUE;
-      ApplyDocUpdate(*this, *row, static_cast<CCmdUI*>(pExtra));
-      return TRUE;
+      // A rule that leaves the item to the next target asks to route on.
+      auto* ui = static_cast<CCmdUI*>(pExtra);
+      if (!ui) return FALSE;
+      ui->m_bContinueRouting = FALSE;
+      ApplyDocUpdate(*this, *row, ui);
+      return !ui->m_bContinueRouting;
     }
   }
   return CArrangerDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -35,7 +35,7 @@ struct AreaHooks {
   static bool CanRun(UINT, ProjektInfo*) { return Recorded().available.count(static_cast<FeatureArea>(N)) != 0; }
   static bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
     Recorded().calls.push_back({static_cast<FeatureArea>(N), id, projekt, argument});
-    return Recorded().answer;
+    return Recorded().answer && CanRun(id, projekt);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "gui/legacy/requester/CFlexReq.h"
 
+#include "platform/ui/HandedPointers.h"
+
 #include "core/settings/ProgramProfile.h"
 #include "gui/legacy/requester/CReq.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -158,6 +160,8 @@ int CFlexReq::Run() {
   CWnd* main = app ? app->m_pMainWnd : nullptr;
   HWND window = main ? main->GetSafeHwnd() : nullptr;
   if (!window || !::IsWindow(window)) return -1;
+  // The main window runs only a requester handed in for the message.
+  JxHandedPointer handed(this);
   return static_cast<int>(::SendMessage(window, kFlexReqMessage, reinterpret_cast<WPARAM>(this), 0));
 }
 
@@ -229,6 +233,8 @@ int CFlexReq::DoRun() {
 }
 
 LRESULT RunFlexReqMessage(WPARAM wParam, LPARAM) {
+  // A pointer nobody of this process handed in is no requester.
+  if (!JxIsHandedPointer(static_cast<uintptr_t>(wParam))) return -1;
   CFlexReq* req = reinterpret_cast<CFlexReq*>(wParam);
-  return req ? req->DoRun() : -1;
+  return req->DoRun();
 }

@@ -1,0 +1,136 @@
+#include "app/frame/commands/FrameMessages.h"
+
+#include "app/document/commands/FeatureForwards.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/commands/FrameCommandHelpers.h"
+#include "audio/playback/PlaybackClock.h"
+#include "core/log/Logger.h"
+#include "core/settings/ShellHelpers.h"
+#include "core/system/Requesters.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/HandedPointers.h"
+
+namespace {
+
+constexpr int kProjectNotification = 28;
+constexpr LPARAM kHelpTopicBase = 0x20000;
+const char* const kLinkCounters[] = {"OnlineLinkNews", "OnlineLinkService", "OnlineLinkShop"};
+
+bool Handed(uintptr_t value) { return JxIsHandedPointer(value); }
+
+void OnOnlineServicesNotify(WPARAM kind, LPARAM value) {
+  switch (kind) {
+    case 1: {
+      if (!Handed(static_cast<uintptr_t>(value))) return;
+      const auto* record = reinterpret_cast<const OnlineLinkRecord*>(value);
+      if (record->counterKind >= 1 && record->counterKind <= 3) framecmds::CountUse(kLinkCounters[record->counterKind - 1]);
+      // A downloaded address opens only as a web or mail address.
+      if (record->action == 1 && record->address) OpenWebLink(record->address);
+      if (record->action == 2)
+        if (auto* call = ShellHelperServiceSlot().Get().runOnlineUpdateCheck) call();
+      return;
+    }
+    case 3:
+      features::Run(FeatureArea::Help, kMsgOnlineServicesNotify, nullptr, value + kHelpTopicBase);
+      return;
+    case 4:
+      features::Run(FeatureArea::Online, kMsgNewsFeedRefresh, nullptr, 0);
+      return;
+    case 5:
+      // With a news feed: whether there is news, and the counts, are the feed's.
+      if (!(value & 0x4) || !features::CanRun(FeatureArea::Online, kMsgOnlineServicesNotify, nullptr)) return;
+      if ((value & 0x3) == 0x3 && features::Run(FeatureArea::Online, kMsgOnlineServicesNotify, nullptr, value))
+        ShowMessageById(7320, RequesterBox::kOk);
+      else
+        ShowMessageById(7321, RequesterBox::kOk);
+      return;
+    default:
+      return;
+  }
+}
+
+// Two change notices in the queue give one idle run.
+void OnPreviewStateChanged(CMainFrame& frame) {
+  MSG msg;
+  while (::PeekMessage(&msg, frame.GetSafeHwnd(), kMsgPreviewStateChanged, kMsgPreviewStateChanged, PM_REMOVE)) {
+  }
+  if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+}
+
+}  // namespace
+
+long StatusMessageIdOfCode(long code) {
+  if (code >= 0 || code < -10) return 5263;
+  if (code == -10) return 6554;
+  if (code == -9) return 6553;
+  return 5262 - code;
+}
+
+bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  LRESULT answer = 0;
+  switch (message) {
+    case kMsgExportDiscProjectMovie:
+      features::Run(FeatureArea::Disc, message, nullptr, (static_cast<intptr_t>(wParam) << 32) | (lParam & 0xFFFFFFFF));
+      break;
+    case kMsgLoadDiscProjectFile:
+      if (Handed(wParam)) features::Run(FeatureArea::Disc, message, nullptr, static_cast<intptr_t>(wParam));
+      break;
+    case kMsgRestoreProjectStep:
+      if (!features::Run(FeatureArea::Settings, message, nullptr, lParam)) {
+        TraceLog("Back");
+        answer = 1;
+      }
+      break;
+    case kMsgSaveLoadedProject:
+      if (Handed(static_cast<uintptr_t>(lParam)) && IsLoadedProjekt(reinterpret_cast<void*>(lParam))) {
+        auto* projekt = reinterpret_cast<ProjektInfo*>(lParam);
+        projectfiles::SaveVirtualProject(projekt, 0);
+        SetProjektChangeCount(projekt, 0);
+      }
+      break;
+    case kMsgRunCallback:
+      answer = RunFlexReqMessage(wParam, lParam);
+      break;
+    case kMsgExportCall:
+      if (Handed(wParam)) features::Run(FeatureArea::Export, message, nullptr, lParam);
+      break;
+    case kMsgShowStatusMessage:
+      if (wParam == 1) ShowMessageById(StatusMessageIdOfCode(static_cast<long>(lParam)), RequesterBox::kOk);
+      break;
+    case kMsgShowRequest:
+      answer = -1;
+      if (Handed(static_cast<uintptr_t>(lParam)) && features::Run(FeatureArea::Settings, message, nullptr, lParam)) answer = 0;
+      break;
+    case kMsgMixerRefresh:
+      features::Run(FeatureArea::Mixer, message, nullptr, static_cast<intptr_t>(wParam));
+      answer = 1;
+      break;
+    case kMsgPreviewStateChanged:
+      OnPreviewStateChanged(frame);
+      break;
+    case kMsgBeep:
+      ::MessageBeep(0);
+      break;
+    case kMsgProjectNotify:
+      if (Handed(wParam) && IsLoadedProjekt(reinterpret_cast<void*>(wParam)))
+        NotifyProjektEvent(reinterpret_cast<ProjektInfo*>(wParam), kProjectNotification);
+      break;
+    case kMsgOnlineServicesNotify:
+      OnOnlineServicesNotify(wParam, lParam);
+      break;
+    case kMsgNewsFeedRefresh:
+      features::Run(FeatureArea::Online, message, nullptr, 0);
+      break;
+    case kMsgStartUpdater:
+      features::Run(FeatureArea::Online, message, nullptr, 0);
+      break;
+    default:
+      return false;
+  }
+  if (result) *result = answer;
+  return true;
+}

@@ -1,0 +1,231 @@
+// Commands of the main frame that belong to no single movie: new and loaded
+// movies when no movie window takes them, help videos and the demo project,
+// the maker's service links, the video monitor's size and display options,
+// the recorder window's options and the explorer's file list commands.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/frame/CMainFrame.h"
+#include "app/frame/commands/FrameCommandHelpers.h"
+#include "app/frame/commands/FrameFamilies.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/services/NewMovies.h"
+#include "records/Projekt.h"
+
+using namespace framecmds;
+
+namespace {
+
+void OnNewMovie(CMainFrame&, UINT id) {
+  // The disc maker may ask to put the open movies away first.
+  if (features::Run(FeatureArea::Disc, id, nullptr, 0) && SampleBase) {
+    for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ;) {
+      MinNode* next = GetSucc(node);
+      auto* p = reinterpret_cast<ProjektInfo*>(node);
+      if (auto* window = static_cast<CWnd*>(p->pi_Frame); window && ::IsWindow(window->m_hWnd))
+        window->SendMessage(WM_CLOSE, 0, 0);
+      node = next;
+    }
+  }
+  CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+}
+
+void OnLoadMovie(CMainFrame& frame, UINT id) {
+  if (PlaybackIsPlaying.load()) StopPlaybackAndSetCursor(GetActiveProjekt(), false);
+  if (frame.GetSafeHwnd()) frame.SetFocus();
+  features::Run(FeatureArea::Disc, id, GetActiveProjekt());
+}
+
+// The demo project named by the default skin's surface file.
+constexpr DWORD kDefaultSkinSelector = 0x60009;
+
+void OnDemoProject(CMainFrame&, UINT id) {
+  char name[MAX_PATH] = {};
+  ReadConfigFileStringToBuffer(name, MAX_PATH, kDefaultSkinSelector, "DEMO_PROJECTS", "DemoDefault", "");
+  bool opened = false;
+  if (name[0]) {
+    char path[MAX_PATH] = {};
+    GetPathInProgramFolder(path, name, MAX_PATH);
+    std::error_code error;
+    opened = std::filesystem::is_regular_file(path, error) &&
+             features::Run(FeatureArea::Arranger, id, nullptr, reinterpret_cast<intptr_t>(path));
+  }
+  if (!opened) ShowMessageById(7022, RequesterBox::kOk);
+}
+
+// ---------------------------------------------------------------- service links
+
+struct ServiceLink {
+  UINT id;
+  const char* key;      // null: nothing opens
+  const char* counter;  // counted after opening; null: none
+};
+constexpr ServiceLink kServiceLinks[] = {
+    {52001, "ServicesSecurity", nullptr},
+    {52003, "URLMoviesDownloadPortal", "OpenOnlineMoviesPortal"},
+    {52004, "URLShopDevicesBluetooth", nullptr},
+    {52005, "URLShopDevicesInfrared", nullptr},
+    {52006, "URLShopSoundPoolDVD", nullptr},
+    {52007, "URLShopUpdateToParentProduct", nullptr},
+    {52008, "CommunityLink", "OpenOnlineCommunity"},
+    {52009, "BlogServiceLink", "OpenOnlineBlogService"},
+    {52010, "WebsiteServiceLink", nullptr},
+};
+
+void OnServicesOverview(CMainFrame&, UINT id) {
+  CountUse("RunOrnet");
+  features::Run(FeatureArea::Online, id, GetActiveProjekt());
+}
+
+void OnServiceLinkRange(CMainFrame&, UINT id) {
+  for (const ServiceLink& link : kServiceLinks)
+    if (link.id == id && OpenConfiguredLink(link.key) && link.counter) CountUse(link.counter);
+}
+
+// ---------------------------------------------------------------- video monitor
+
+struct MonitorSizePreset {
+  UINT id;
+  int32_t width, height;
+};
+constexpr MonitorSizePreset kMonitorSizes[] = {
+    {34981, 160, 120},  {34982, 320, 240},  {34983, 640, 480},  {34984, 720, 576},  {34985, 768, 576},
+    {34986, 360, 288},  {34987, 384, 288},  {34988, 512, 288},  {34989, 640, 360},  {34990, 720, 480},
+    {34991, 360, 240},  {34992, 1024, 576}, {34993, 1280, 720}, {34994, 480, 270},  {34995, 960, 540},
+    {35173, 768, 432},  {35174, 384, 216},  {35175, 440, 330},
+};
+
+// The size goes to the monitor as width in the high and height in the low
+// half of the argument.
+void OnMonitorSize(CMainFrame&, UINT id) {
+  for (const MonitorSizePreset& preset : kMonitorSizes)
+    if (preset.id == id) {
+      features::Run(FeatureArea::Monitor, id, GetActiveProjekt(),
+                    (static_cast<intptr_t>(preset.width) << 16) | preset.height);
+      return;
+    }
+}
+
+void RedrawActiveProjektMonitor() {
+  if (ProjektInfo* p = GetActiveProjekt()) videoengine::RedrawFrameAtPlayCursor(p);
+}
+
+uint32_t TimeWindowBit(UINT id) { return id == 33312 ? 0x1 : id == 33313 ? 0x2 : 0x10; }
+
+void OnTimeWindowFlag(CMainFrame&, UINT id) {
+  InitialSettings.timeWindowFlags ^= static_cast<int32_t>(TimeWindowBit(id));
+  RedrawActiveProjektMonitor();
+}
+
+void UpdateTimeWindowFlag(CMainFrame&, CCmdUI* ui) {
+  ui->SetCheck((InitialSettings.timeWindowFlags & 0x2) != 0);
+}
+
+constexpr int32_t kVidRecTopmost = 0x4;
+
+void OnMonitorTopmost(CMainFrame&, UINT id) {
+  ProgramSettings.VidRecFlags ^= kVidRecTopmost;
+  features::Run(FeatureArea::Monitor, id, GetActiveProjekt(), (ProgramSettings.VidRecFlags & kVidRecTopmost) != 0);
+}
+
+void UpdateMonitorTopmost(CMainFrame&, CCmdUI* ui) {
+  if (!features::CanRun(FeatureArea::Monitor, ui->m_nID, GetActiveProjekt())) return;
+  ui->SetCheck((ProgramSettings.VidRecFlags & kVidRecTopmost) != 0);
+}
+
+int32_t* MonitorSetting(UINT id) {
+  switch (id) {
+    case 34266: return &ProgramSettings.KeepAspRatioForVideoMonitor;
+    case 34267: return &ProgramSettings.DDrawShowControlsForMaximized;
+    case 34265: return &ProgramSettings.DDrawStretchForMaximized;
+    default: return nullptr;
+  }
+}
+
+// The monitor takes the new mode when it is there (with a recorder window
+// the transport control switch belongs to the recorder).
+void OnMonitorSetting(CMainFrame&, UINT id) {
+  if (id == 34267 && features::Run(FeatureArea::Recorder, id, GetActiveProjekt())) return;
+  int32_t* setting = MonitorSetting(id);
+  *setting = *setting ? 0 : 1;
+  features::Run(FeatureArea::Monitor, id, GetActiveProjekt(), *setting);
+}
+
+void UpdateMonitorSetting(CMainFrame&, CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(*MonitorSetting(ui->m_nID) != 0);
+}
+
+// ---------------------------------------------------------------- explorer
+
+struct ExplorerCommand {
+  UINT id;
+  int32_t index;
+};
+constexpr ExplorerCommand kExplorerCommands[] = {
+    {33288, 0}, {33286, 1}, {33285, 2},  {33391, 3},  {33293, 4},  {33408, 5},  {33621, 6}, {33622, 7},
+    {33415, 8}, {33421, 9}, {34523, 10}, {34524, 11}, {33623, 12}, {34974, 21}, {34975, 22},
+};
+
+void OnExplorerCommand(CMainFrame&, UINT id) {
+  for (const ExplorerCommand& c : kExplorerCommands)
+    if (c.id == id) features::Run(FeatureArea::Explorer, id, GetActiveProjekt(), c.index);
+}
+
+constexpr auto kMonitor = &Forward<FeatureArea::Monitor>;
+constexpr auto kMonitorUpdate = &ForwardUpdate<FeatureArea::Monitor>;
+constexpr auto kRecorder = &Forward<FeatureArea::Recorder>;
+constexpr auto kRecorderUpdate = &ForwardUpdate<FeatureArea::Recorder>;
+constexpr auto kSettings = &Forward<FeatureArea::Settings>;
+constexpr auto kSettingsUpdate = &ForwardUpdate<FeatureArea::Settings>;
+constexpr auto kWizards = &Forward<FeatureArea::Wizards>;
+constexpr auto kWizardsUpdate = &ForwardUpdate<FeatureArea::Wizards>;
+constexpr auto kExplorerUpdate = &ForwardUpdate<FeatureArea::Explorer>;
+constexpr auto kOnlineUpdate = &ForwardUpdate<FeatureArea::Online>;
+
+const FrameCommand kRows[] = {
+    {33114, 33114, HelpGuard, OnNewMovie, ContinueRoutingUpdate},
+    {33115, 33115, HelpGuard, OnLoadMovie, ContinueRoutingUpdate},
+    {33499, 33499, nullptr, kWizards, kWizardsUpdate},
+    {33338, 33342, nullptr, kSettings, kSettingsUpdate},
+    {34202, 34204, nullptr, kSettings, kSettingsUpdate},
+    {35156, 35156, nullptr, OnDemoProject, nullptr},
+    {52000, 52000, nullptr, OnServicesOverview, kOnlineUpdate},
+    {52001, 52039, nullptr, OnServiceLinkRange, nullptr},
+    {34981, 34995, nullptr, OnMonitorSize, kMonitorUpdate},
+    {35001, 35002, nullptr, kRecorder, kRecorderUpdate},
+    {33206, 33208, nullptr, kMonitor, kMonitorUpdate},
+    {33312, 33312, nullptr, OnTimeWindowFlag, nullptr},
+    {33158, 33158, nullptr, OnTimeWindowFlag, nullptr},
+    {33313, 33313, nullptr, OnTimeWindowFlag, UpdateTimeWindowFlag},
+    {33156, 33157, nullptr, kMonitor, kMonitorUpdate},
+    {34263, 34263, nullptr, kMonitor, kMonitorUpdate},
+    {34517, 34517, nullptr, OnMonitorTopmost, UpdateMonitorTopmost},
+    {34516, 34516, nullptr, kRecorder, kRecorderUpdate},
+    {34265, 34267, nullptr, OnMonitorSetting, UpdateMonitorSetting},
+    {34268, 34268, nullptr, kSettings, kSettingsUpdate},
+    {34293, 34293, nullptr, kMonitor, kMonitorUpdate},
+    {34418, 34418, nullptr, kRecorder, kRecorderUpdate},
+    {33285, 33286, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33288, 33288, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33391, 33391, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33293, 33293, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33408, 33408, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33621, 33623, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33415, 33415, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {33421, 33421, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {34523, 34524, nullptr, OnExplorerCommand, kExplorerUpdate},
+    {34974, 34975, nullptr, OnExplorerCommand, kExplorerUpdate},
+};
+
+}  // namespace
+
+const FrameCommandFamily kMainFrameCommandFamily = {"main frame", kRows};

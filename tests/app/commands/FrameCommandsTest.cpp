@@ -1,0 +1,214 @@
+// The main frame's command families through the real routing: commands the
+// movie window declines reach the frame's table; item states come from the
+// frame's menu update pass.
+#include "CommandShell.h"
+
+#include <string>
+#include <vector>
+
+#include "app/frame/commands/DiscFillLevel.h"
+#include "app/frame/commands/FrameCommandHelpers.h"
+#include "audio/preview/PreviewStates.h"
+#include "core/memory/EditModes.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ShellHelpers.h"
+#include "support/TestSupport.h"
+
+namespace cmdtest {
+namespace {
+
+class FrameCommands : public CommandShell {
+ protected:
+  void SetUp() override {
+    CommandShell::SetUp();
+    savedMouseMode = CurrentMouseMode;
+    ConfigFolders folders;
+    folders.programFolder = jxtest::ScratchDir("program").string() + "/";
+    folders.userFolder = jxtest::ScratchDir("user").string() + "/";
+    folders.commonFolder = jxtest::ScratchDir("common").string() + "/";
+    savedFolders = SetConfigFolders(folders);
+    ShellHelperServices helpers = ShellHelperServiceSlot().Get();
+    helpers.openWebAddress = [](const char* address) {
+      Opened().push_back(address);
+      return true;
+    };
+    savedHelpers = SetShellHelperServices(helpers);
+    Opened().clear();
+  }
+  void TearDown() override {
+    ResetPreviewGlobals();
+    CurrentMouseMode = savedMouseMode;
+    SetShellHelperServices(savedHelpers);
+    SetConfigFolders(savedFolders);
+    CommandShell::TearDown();
+  }
+  static std::vector<std::string>& Opened() {
+    static std::vector<std::string> opened;
+    return opened;
+  }
+  uint32_t savedMouseMode = 0;
+  ConfigFolders savedFolders;
+  ShellHelperServices savedHelpers;
+};
+
+struct FrameForward {
+  UINT id;
+  FeatureArea area;
+  intptr_t argument;
+};
+const FrameForward kFrameForwards[] = {
+    {33499, FeatureArea::Wizards, 0},   {33338, FeatureArea::Settings, 0},
+    {52000, FeatureArea::Online, 0},    {34990, FeatureArea::Monitor, (720 << 16) | 480},
+    {34981, FeatureArea::Monitor, (160 << 16) | 120}, {35001, FeatureArea::Recorder, 0},
+    {33206, FeatureArea::Monitor, 0},   {33157, FeatureArea::Monitor, 0},
+    {34263, FeatureArea::Monitor, 0},   {34268, FeatureArea::Settings, 0},
+    {33288, FeatureArea::Explorer, 0},  {33623, FeatureArea::Explorer, 12},
+    {34975, FeatureArea::Explorer, 22}, {34382, FeatureArea::Recorder, 0},
+    {34309, FeatureArea::Arranger, 0},  {35006, FeatureArea::Settings, 0},
+    {34745, FeatureArea::Disc, 0},      {33599, FeatureArea::Settings, 0},
+    {33470, FeatureArea::Disc, 0},      {33498, FeatureArea::Disc, 0},
+};
+
+TEST_F(FrameCommands, ForwardsReachTheirFeatureThroughTheFrame) {
+  OfferAllFeatures(true);
+  for (const FrameForward& c : kFrameForwards) {
+    SCOPED_TRACE(c.id);
+    Recorded().calls.clear();
+    EXPECT_TRUE(Item(c.id).enabled);
+    Command(c.id);
+    ASSERT_FALSE(Recorded().calls.empty());
+    EXPECT_EQ(c.area, Recorded().calls[0].area);
+    EXPECT_EQ(c.id, Recorded().calls[0].id);
+    EXPECT_EQ(c.argument, Recorded().calls[0].argument);
+  }
+  OfferAllFeatures(false);
+  for (const FrameForward& c : kFrameForwards) EXPECT_FALSE(Item(c.id).enabled) << c.id;
+  // 35173 is a size of the monitor's table but no command of the frame.
+  Recorded().calls.clear();
+  Command(35173);
+  EXPECT_TRUE(Recorded().calls.empty());
+}
+
+TEST_F(FrameCommands, MouseModesSetTheMaskAndContextHelpKeepsIt) {
+  const std::pair<UINT, uint32_t> modes[] = {{482, 0x402}, {483, 0x2},    {484, 0x4},
+                                             {485, 0x4002}, {486, 0x2002}, {487, 0x8002}};
+  for (auto [id, mask] : modes) {
+    Command(id);
+    EXPECT_EQ(mask, CurrentMouseMode) << id;
+    EXPECT_TRUE(Item(id).checked) << id;
+  }
+  Command(483);
+  Command(488);  // context help: the mode stays
+  EXPECT_EQ(0x2u, CurrentMouseMode);
+  EXPECT_TRUE(Item(34216).checked);
+  Command(34216);
+  EXPECT_EQ(0x402u, CurrentMouseMode);
+  Command(34216);
+  Command(34216);
+  EXPECT_EQ(0x402u, CurrentMouseMode);  // twice: back to intelligent mode
+  EXPECT_FALSE(Item(34216).checked);
+}
+
+TEST_F(FrameCommands, MonitorSwitchesToggleTheirSettings) {
+  struct Case {
+    UINT id;
+    int32_t* setting;
+  };
+  const Case cases[] = {{34265, &ProgramSettings.DDrawStretchForMaximized},
+                        {34266, &ProgramSettings.KeepAspRatioForVideoMonitor},
+                        {34267, &ProgramSettings.DDrawShowControlsForMaximized}};
+  for (const Case& c : cases) {
+    const int32_t before = *c.setting;
+    EXPECT_EQ(before != 0, Item(c.id).checked) << c.id;
+    Command(c.id);
+    EXPECT_EQ(before ? 0 : 1, *c.setting) << c.id;
+    EXPECT_EQ(before == 0, Item(c.id).checked) << c.id;
+  }
+  // The topmost bit changes even without a monitor.
+  const int32_t flags = ProgramSettings.VidRecFlags;
+  Command(34517);
+  EXPECT_EQ(flags ^ 0x4, ProgramSettings.VidRecFlags);
+  // The time display: pressed twice leaves the flags as they were.
+  const int32_t time = InitialSettings.timeWindowFlags;
+  Command(33312);
+  EXPECT_EQ(time ^ 0x1, InitialSettings.timeWindowFlags);
+  Command(33312);
+  EXPECT_EQ(time, InitialSettings.timeWindowFlags);
+  const bool shown = Item(33313).checked;
+  Command(33313);
+  EXPECT_EQ(!shown, Item(33313).checked);
+}
+
+TEST_F(FrameCommands, TheFrameDecidesTheTransportWhileAFileIsPending) {
+  SetPendingPreviewFile("clip.wav");
+  ASSERT_EQ(PREVIEW_STATE_PREVIEW_PENDING, GetPreviewState());
+  struct Case {
+    UINT id;
+    bool enabled;
+  };
+  // Record stays the document's; the frame disables what a pending file
+  // cannot do.
+  const Case cases[] = {{33217, false}, {33219, false}, {33218, true}, {33221, true},
+                        {33220, true},  {33222, true},  {33223, true}, {1012, true}};
+  for (const Case& c : cases) EXPECT_EQ(c.enabled, Item(c.id).enabled) << c.id;
+  // Looped playback blinks: on at its first update.
+  EXPECT_TRUE(Item(33220).checked);
+  // The take commands work on the pending file.
+  EXPECT_TRUE(Item(33396).enabled);
+  ResetPreviewGlobals();
+  EXPECT_FALSE(Item(33396).enabled);
+}
+
+TEST_F(FrameCommands, ServiceLinksOpenTheirConfiguredAddressAndCount) {
+  ASSERT_TRUE(WriteConfigFileString(kConfigInstallOverridden, "WEB", "URLMoviesDownloadPortal", "https://movies.example/"));
+  ASSERT_TRUE(WriteConfigFileString(kConfigInstallOverridden, "WEB", "BlogServiceLink", "file:///etc/passwd"));
+  Command(52003);
+  Command(52003);
+  EXPECT_EQ((std::vector<std::string>{"https://movies.example/", "https://movies.example/"}), Opened());
+  EXPECT_EQ(2, framecmds::UsageCount("OpenOnlineMoviesPortal"));
+  Opened().clear();
+  Command(52002);
+  Command(52011);
+  Command(52008);  // an empty CommunityLink: nothing opens, nothing counts
+  Command(52009);  // a stored address that is no web address never opens
+  EXPECT_TRUE(Opened().empty());
+  EXPECT_EQ(0, framecmds::UsageCount("OpenOnlineCommunity"));
+  EXPECT_EQ(0, framecmds::UsageCount("OpenOnlineBlogService"));
+}
+
+TEST_F(FrameCommands, MediaTypesChooseTheDiscTypeAndItsFill) {
+  Command(34605);  // VCD
+  EXPECT_EQ(2886, GetDiscTypeSetting());
+  EXPECT_TRUE(Item(34605).checked);
+  EXPECT_FALSE(Item(34603).checked);
+  Command(34603);
+  EXPECT_EQ(2884, GetDiscTypeSetting());
+
+  struct Case {
+    int32_t type;
+    int64_t bytes;
+    const char* limit;
+    int32_t meter;
+    bool overfull;
+    const char* size;
+  };
+  const Case cases[] = {
+      {2884, 4928307200LL, "5GB", 940, false, "4700 MB"}, {2884, 4928307201LL, "5GB", 940, true, "4700 MB"},
+      {2886, 536870912, "1GB", 500, false, "512 MB"},     {2886, 307200, "1GB", 0, false, "1 MB"},
+      {2886, 0, "1GB", 0, false, "0 MB"},                 {6942, 1073741825, "5GB", 204, false, "1024 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    DiscFill fill = ComputeDiscFill(c.type, c.bytes);
+    EXPECT_STREQ(c.limit, fill.limitText);
+    EXPECT_EQ(c.meter, fill.meter);
+    EXPECT_EQ(c.overfull, fill.overfull);
+    EXPECT_EQ(c.size, fill.sizeText);
+  }
+  EXPECT_EQ("2h:3m:0s", DiscDurationText((61 + 62) * 60000LL));
+  EXPECT_EQ("Disc project: -- No active disc project --", DiscProjectCaption(nullptr));
+  EXPECT_EQ("Disc project: Holiday", DiscProjectCaption("/discs/Holiday.dpr"));
+}
+
+}  // namespace
+}  // namespace cmdtest
