@@ -3,6 +3,7 @@
 #include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
 #include "app/application/ComInit.h"
+#include "app/application/MainWindow.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
@@ -28,6 +29,9 @@ int CBex4App::ExitInstance() {
     return result;
   }
 
+  // The monitor's display thread ends before anything it draws goes.
+  LogExitStep("CloseGraphics");
+  CloseGraphics();
   CallAppHook("DeleteEPGDlg");
   CallAppHook("DestroyConsumerList");
   // Only the one instance owns the files the temporary list names.

@@ -8,6 +8,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "model/services/NewMovies.h"
+#include "monitor/services/MonitorServices.h"
 #include "platform/mfc/FrameWnd.h"
 
 CDocTemplate* CreateDocTemplate() {
@@ -30,11 +31,18 @@ CFrameWnd* CreateMainFrame() {
   return frame;
 }
 
-void OpenGraphics() { CallAppHook("CreateVideoMonitorWindow"); }
+void OpenGraphics() {
+  CBex4App* app = GetBex4App();
+  CreateMainVideoMonitor(app ? app->m_pMainWnd : nullptr);
+}
+
+void CloseGraphics() { DestroyMainVideoMonitor(); }
 
 void CreateFirstMovie(int workScreen) {
-  CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   CallAppHook("SetWorkMode", workScreen);
+  // The monitor shows the new movie's first frame.
+  if (movie) ShowFrameAtPlayCursor(movie);
 }
 
 void OpenCommandLineMovie(const std::string& path) { OpenMovieFile(path.c_str(), false); }

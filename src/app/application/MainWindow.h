@@ -12,8 +12,9 @@ class CFrameWnd;
 CDocTemplate* CreateDocTemplate();
 // The main frame, loaded, with its layout part; null on failure.
 CFrameWnd* CreateMainFrame();
-// The video monitor in the main screen's layout.
+// The video monitor in the main screen's layout, and its end.
 void OpenGraphics();
+void CloseGraphics();
 // The first, empty movie through the document template, then the work
 // screen the main frame switches to.
 void CreateFirstMovie(int workScreen);

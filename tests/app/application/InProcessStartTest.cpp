@@ -6,6 +6,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
+#include "monitor/graphics/CGraphics.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -33,11 +34,14 @@ TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) {
     GetBexDocTemplate()->GetNextDoc(pos);
     EXPECT_EQ(pos, nullptr) << "one movie";
     EXPECT_NE(GetActiveProjekt(), nullptr);
+    // The video monitor stands in the layout.
+    EXPECT_NE(GetVideoMonitor(), nullptr);
     HWND main = frame->m_hWnd;
     PostMessage(main, WM_CLOSE, 0, 0);
     exitCode = app.Run();
     EXPECT_FALSE(IsWindow(main));
     EXPECT_EQ(GetBexDocTemplate(), nullptr);
+    EXPECT_EQ(GetVideoMonitor(), nullptr);
   }
   EXPECT_EQ(exitCode, 0);
   JxDestroyThreadWindows();
