@@ -4,6 +4,7 @@
 #include "app/application/CBex4App.h"
 #include "app/application/ComInit.h"
 #include "app/application/MainWindow.h"
+#include "app/application/RemoteControl.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
@@ -33,7 +34,8 @@ int CBex4App::ExitInstance() {
   LogExitStep("CloseGraphics");
   CloseGraphics();
   CallAppHook("DeleteEPGDlg");
-  CallAppHook("DestroyConsumerList");
+  LogExitStep("DestroyConsumerList");
+  CRemoteControlConsumerList::DestroyConsumerList();
   // Only the one instance owns the files the temporary list names.
   if (m_firstInstance) CallAppHook("DeleteTempFiles");
   CallAppHook("ExitDiscMaker");
