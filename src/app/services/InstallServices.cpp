@@ -16,6 +16,8 @@
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/commands/FilePreview.h"
+#include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/progress/ProgressPump.h"
 #include "gui/legacy/LegacyControlServices.h"
@@ -91,7 +93,10 @@ void InstallMainFrameServices() {
     }
     return loaded;
   };
+  controls.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
   SetLegacyControlServices(controls);
+  PreviewServiceSlot().Update(
+      [](PreviewServices& preview) { preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); }; });
 }
 
 }  // namespace

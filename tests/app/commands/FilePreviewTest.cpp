@@ -1,0 +1,114 @@
+// The file preview of the media pool and the skinned buttons: wave files
+// play through the preview playback, a second call for the playing file
+// stops it, other media go to the feature that shows them.
+#include "CommandShell.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/frame/commands/FilePreview.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "model/media/ImportFileInfo.h"
+#include "support/ByteWriter.h"
+#include "support/TestSupport.h"
+
+namespace cmdtest {
+namespace {
+
+// A PCM wave file of one second of silence, written byte by byte.
+std::string WriteWave(const std::string& name, int channels, int bits, int rate) {
+  const int block = channels * bits / 8;
+  const uint32_t data = static_cast<uint32_t>(rate * block / 10);
+  jxtest::ByteWriter w;
+  w.Id("RIFF").U32(36 + data).Id("WAVE");
+  w.Id("fmt ").U32(16).U16(1).U16(static_cast<uint16_t>(channels)).U32(static_cast<uint32_t>(rate));
+  w.U32(static_cast<uint32_t>(rate * block)).U16(static_cast<uint16_t>(block)).U16(static_cast<uint16_t>(bits));
+  w.Id("data").U32(data);
+  for (uint32_t i = 0; i < data; ++i) w.U8(bits == 8 ? 0x80 : 0);
+  std::filesystem::path path = jxtest::ScratchDir("waves") / name;
+  jxtest::WriteFileBytes(path, w.bytes());
+  return path.string();
+}
+
+class FilePreview : public CommandShell {
+ protected:
+  void SetUp() override {
+    CommandShell::SetUp();
+    ImportControllerServices types;
+    // Wave files are code 40, ".pic" a picture (51), ".xyz" unknown, ".txt"
+    // a type without preview.
+    types.findModuleForFile = [](const char* path, uint8_t*, uint32_t) -> int32_t {
+      std::string ext = std::filesystem::path(path).extension().string();
+      if (ext == ".wav") return 40;
+      if (ext == ".pic") return 51;
+      if (ext == ".txt") return 7;
+      return 0;
+    };
+    savedTypes = SetImportControllerServices(types);
+    ForgetFileTypeCache();
+  }
+  void TearDown() override {
+    StopPreviewPlayback();
+    SetImportControllerServices(savedTypes);
+    ForgetFileTypeCache();
+    CommandShell::TearDown();
+  }
+  ImportControllerServices savedTypes;
+};
+
+TEST_F(FilePreview, TheSameWaveFileTogglesItsPreview) {
+  const std::string wave = WriteWave("mono16.wav", 1, 16, 44100);
+  EXPECT_TRUE(mainframe::PlayFilePreview(wave.c_str()));
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  EXPECT_EQ(wave, mainframe::GetLastPreviewFileName());
+  EXPECT_TRUE(mainframe::PlayFilePreview(wave.c_str()));  // stops it
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_STREQ("", mainframe::GetLastPreviewFileName());
+  EXPECT_TRUE(mainframe::PlayFilePreview(wave.c_str()));  // starts again
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+  EXPECT_EQ(0, mainframe::FilePreviewBusy);
+}
+
+TEST_F(FilePreview, WaveFormatsAndRates) {
+  struct Case {
+    int channels, bits, rate;
+    bool result;
+    int32_t kind;
+    int32_t playedRate;
+  };
+  const Case cases[] = {
+      {1, 16, 44098, true, 11, 44100}, {1, 16, 44111, true, 11, 44111}, {2, 8, 22050, true, 16, 22050},
+      {2, 16, 48007, true, 10, 48000}, {1, 8, 23990, true, 17, 24000},  {1, 24, 44100, false, 40, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits * 100000 + c.rate);
+    StopPreviewPlayback();
+    const std::string wave = WriteWave("case" + std::to_string(n++) + ".wav", c.channels, c.bits, c.rate);
+    EXPECT_EQ(c.result, mainframe::PlayFilePreview(wave.c_str()));
+    EXPECT_EQ(c.kind, IFIRecord.ifi_Type);
+    EXPECT_EQ(c.result, PlaybackIsPlaying.load());
+    if (c.result) EXPECT_EQ(c.playedRate, IFIRecord.ifi_SampleRate);
+  }
+}
+
+TEST_F(FilePreview, OtherTypesGoToTheirFeatureOrNowhere) {
+  OfferAllFeatures(true);
+  const std::filesystem::path folder = jxtest::ScratchDir("media");
+  for (const char* name : {"a.pic", "b.xyz", "c.txt"}) jxtest::WriteFileBytes(folder / name, {1, 2, 3});
+  const std::string picture = (folder / "a.pic").string();
+  EXPECT_TRUE(mainframe::PlayFilePreview(picture.c_str()));
+  ASSERT_EQ(1u, Recorded().calls.size());
+  EXPECT_EQ(FeatureArea::Monitor, Recorded().calls[0].area);
+  EXPECT_EQ(51u, Recorded().calls[0].id);
+  // A picture that the monitor cannot show gives false.
+  OfferAllFeatures(false);
+  EXPECT_FALSE(mainframe::PlayFilePreview(picture.c_str()));
+  EXPECT_FALSE(mainframe::PlayFilePreview((folder / "b.xyz").string().c_str()));
+  EXPECT_TRUE(mainframe::PlayFilePreview((folder / "c.txt").string().c_str()));
+  EXPECT_EQ(44100, GetIFILength());  // the engine's file facts were reset
+}
+
+}  // namespace
+}  // namespace cmdtest
