@@ -2,12 +2,16 @@
 // top-level window, showing its image; Qt's input comes back as messages.
 #include "platform/ui/Presenter.h"
 
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiTest.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -209,6 +213,23 @@ class TopWindow : public QRasterWindow {
     // any longer. (A change between two of our windows is told by the
     // activation of the other one.)
     if (e->type() == QEvent::Leave) PointerLeft();
+    // Files dragged from the desktop: local files are offered to the window
+    // under the pointer.
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(e);
+      if (!LocalFiles(drag->mimeData()).empty()) {
+        drag->acceptProposedAction();
+        return true;
+      }
+    }
+    if (e->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(e);
+      const std::vector<std::string> paths = LocalFiles(drop->mimeData());
+      if (!paths.empty() && OwnedHere() && JxInputDropFiles(ScreenPoint(drop->position()), paths)) {
+        drop->acceptProposedAction();
+        return true;
+      }
+    }
     if (e->type() == QEvent::WindowDeactivate && OwnedHere() && GetActiveWindow() == hwnd_ &&
         !AnotherOfOurs(QGuiApplication::focusWindow()))
       DeactivateApplication();
@@ -216,6 +237,13 @@ class TopWindow : public QRasterWindow {
   }
 
  private:
+  static std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+  }
   bool AnotherOfOurs(QWindow* w) const { return w && w != this && dynamic_cast<TopWindow*>(w); }
   bool OwnedHere() {
     auto lock = LockState();
