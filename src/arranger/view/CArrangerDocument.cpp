@@ -1,3 +1,7 @@
-// The arranger's document base is header-only; this unit makes the arranger a
-// library of its own until its views land.
 #include "arranger/view/CArrangerDocument.h"
+
+#include "model/edit/BlockOperations.h"
+
+void CArrangerDocument::OnDeleteKey() {
+  if (m_pProjekt && FindFirstSelectedObject(m_pProjekt)) DeleteSelectedObjects(m_pProjekt, 1);
+}

@@ -11,6 +11,8 @@ class CArrangerDocument : public CDocument {
  public:
   ProjektInfo* GetProjekt() const { return m_pProjekt; }
   void SetProjekt(ProjektInfo* pProjekt) { m_pProjekt = pProjekt; }
+  // The Delete key over a view: the selected objects go, with an undo step.
+  virtual void OnDeleteKey();
 
  private:
   ProjektInfo* m_pProjekt = nullptr;

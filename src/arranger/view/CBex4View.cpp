@@ -73,6 +73,19 @@ ON_WM_SETFOCUS()
 ON_WM_MOUSEACTIVATE()
 ON_WM_NCACTIVATE()
 ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_RBUTTONDBLCLK()
+ON_WM_MBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSEWHEEL()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_DROPFILES()
+ON_WM_CAPTURECHANGED()
 ON_MESSAGE(1230, OnAnswerZero)
 ON_MESSAGE(1231, OnAnswerZero)
 ON_COMMAND(ID_VIEW_DRAWMODE_TIMELINE, OnDrawModeTimeline)
@@ -111,7 +124,6 @@ CBex4View* GetProjektView(const ProjektInfo* projekt) {
 
 BOOL CBex4View::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
-BOOL CBex4View::PreTranslateMessage(MSG* pMsg) { return CView::PreTranslateMessage(pMsg); }
 
 int CBex4View::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CView::OnCreate(lpCreateStruct); }
 
@@ -193,6 +205,10 @@ LRESULT CBex4View::OnDisplayChangeNoTopmost(WPARAM, LPARAM) {
 }
 
 void CBex4View::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kKeyRepeatTimer) {
+    OnKeyRepeatTimer();
+    return;
+  }
   if (nIDEvent == IDT_SLOW_DRAW) {
     KillTimer(IDT_SLOW_DRAW);
     ProjektInfo* projekt = GetProjekt();

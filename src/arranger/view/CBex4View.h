@@ -74,6 +74,10 @@ class CBex4View : public CView {
   int ReleaseDrawModeWindowDC(HDC dc, int32_t mode);
   int ReleaseViewDrawDC(HDC dc);
 
+  // ---- input (the mouse, keys and dropped files over the movie)
+  void StartKeyRepeat(UINT virtualKey, UINT repeatCount, UINT keyFlags);
+  uint32_t GetKeyboardRepeatPeriod();
+
   // The row height of the last layout.
   int32_t GetTrackHeight() const { return m_TrackHeight; }
 
@@ -106,6 +110,26 @@ class CBex4View : public CView {
   void OnTimer(UINT_PTR nIDEvent);
   LRESULT OnDisplayChangeNoTopmost(WPARAM wParam, LPARAM lParam);
   LRESULT OnAnswerZero(WPARAM wParam, LPARAM lParam);
+
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
+  void OnRButtonDown(UINT nFlags, CPoint point);
+  void OnRButtonUp(UINT nFlags, CPoint point);
+  void OnRButtonDblClk(UINT nFlags, CPoint point);
+  void OnMButtonDown(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnDropFiles(HANDLE hDropInfo);
+  void OnCaptureChanged(CWnd* pWnd);
+  void OnKeyRepeatTimer();
+  // What every button press does first.
+  void PressBookkeeping(CPoint point);
+  // The movie a move or release goes to while a drag may cross into another
+  // movie's window; the point is made that window's.
+  ProjektInfo* RouteToProjekt(CPoint* point);
 
   void OnDrawModeTimeline();
   void OnDrawModeStoryboard();

@@ -2,12 +2,46 @@
 
 #include <algorithm>
 
+#include "arranger/geometry/ViewGeometry.h"
+#include "model/objects/ArrangerGestures.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 
 namespace view_hooks {
+
+// The object area: the model's gestures, in the pixels of the active view,
+// which becomes the view under the press.
+void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t) {
+  if (!projekt) return;
+  const int32_t view = GetViewIndexAtPoint(projekt, x, y);
+  if (view >= 0 && view < kViewsPerProjekt) projekt->pi_ActiveView = view;
+  ArrangerMouseDown(projekt, x, y, keys);
+}
+
+void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool, bool) {
+  ArrangerMouseMove(projekt, x, y, keys, (keys & MK_LBUTTON) != 0);
+}
+
+void RulerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t) {
+  ArrangerMouseUp(projekt, x, y, keys);
+}
+
+void RulerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  ArrangerDoubleClick(projekt, x, y, keys);
+}
+
+void RulerRightButtonDown(ProjektInfo*, int32_t, int32_t, uint32_t) {}
+
+void ForwardObjectMouseUp(ProjektInfo*, int32_t, int32_t, uint32_t) {}
+
+void ShowObjectContextMenu(CBex4View*, int32_t, int32_t, ProjektInfo*) {}
+
+void ZoomActiveView(ProjektInfo*, bool) {}
+
+void ScrollActiveViewByPercent(ProjektInfo*, int32_t) {}
 
 void RedrawChangedTrackViews(ProjektInfo* projekt, int32_t, int32_t) {
   (void)projekt;

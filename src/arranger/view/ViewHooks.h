@@ -30,4 +30,15 @@ void InvalidateAllTrackThumbnails(ProjektInfo* projekt, int32_t track);
 // Draws all views of the movie into the DC (the draw-mode window's paint).
 void PaintViews(CDC* dc, ProjektInfo* projekt);
 
+// The view-area logic of the ruler, markers, ranges and objects.
+void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t rightClick);
+void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool clickOver, bool far);
+void RulerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t heldMillis);
+void RulerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
+void RulerRightButtonDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
+void ForwardObjectMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
+void ShowObjectContextMenu(CBex4View* view, int32_t x, int32_t y, ProjektInfo* projekt);
+void ZoomActiveView(ProjektInfo* projekt, bool in);
+void ScrollActiveViewByPercent(ProjektInfo* projekt, int32_t percent);
+
 }  // namespace view_hooks

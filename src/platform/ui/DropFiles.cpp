@@ -9,6 +9,7 @@
 struct JxDropRecord {
   std::vector<std::string> paths;
   POINT point{0, 0};  // client coordinates of the target window
+  HWND target = nullptr;
   bool inClient = true;
 };
 
@@ -58,6 +59,11 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
   return drop->inClient ? TRUE : FALSE;
 }
 
+HWND JxDragQueryWindow(HDROP drop) {
+  std::lock_guard<std::mutex> lock(jxdrop::R().mutex);
+  return drop && jxdrop::Listed(drop) ? drop->target : nullptr;
+}
+
 void DragFinish(HDROP drop) {
   std::lock_guard<std::mutex> lock(jxdrop::R().mutex);
   auto& drops = jxdrop::R().drops;
@@ -81,6 +87,7 @@ HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths) {
   RECT area{};
   GetClientRect(target, &area);
   record->point = client;
+  record->target = target;
   record->inClient = client.x >= area.left && client.x < area.right && client.y >= area.top && client.y < area.bottom;
   HDROP drop = record.get();
   {

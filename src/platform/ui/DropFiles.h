@@ -22,6 +22,9 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
 // when it lies in the client area.
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
+// The window the drop was posted to (whose client coordinates DragQueryPoint
+// gives), even when a child handed the message on to its parent.
+HWND JxDragQueryWindow(HDROP drop);
 
 // The window the drop went to, or null when no window there accepts files
 // (the drop is then refused and nothing is posted).

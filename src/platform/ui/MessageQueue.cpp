@@ -6,8 +6,10 @@
 #include "platform/ui/Presenter.h"
 
 #include "platform/win/Handles.h"
+#include "platform/win/Registry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 
@@ -401,6 +403,12 @@ bool Retrieve(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool wait) {
         out->wParam = t.id;
         out->lParam = reinterpret_cast<LPARAM>(t.proc);
         FillMessageStamp(*q, *out);
+        {
+          // A timer message is a retrieved message: its time is the message time.
+          std::lock_guard<std::mutex> g(q->m);
+          q->lastTime = out->time;
+          q->lastPos = out->pt;
+        }
         if (remove) {
           std::lock_guard<std::mutex> g(q->m);
           for (auto& live : q->timers)
@@ -798,7 +806,21 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   return TRUE;
 }
 
-UINT GetDoubleClickTime() { return 500; }
+// The user's "DoubleClickSpeed" of "Control Panel\Mouse" (a decimal text, as
+// the control panel keeps it); 500 ms when it is missing or out of range.
+UINT GetDoubleClickTime() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, "Control Panel\\Mouse", 0, KEY_READ, &key) != ERROR_SUCCESS) return 500;
+  char text[32] = {};
+  DWORD size = sizeof(text) - 1;
+  DWORD type = 0;
+  const LONG read = RegQueryValueEx(key, "DoubleClickSpeed", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || type != REG_SZ) return 500;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && value >= 1 && value <= 5000 ? static_cast<UINT>(value) : 500;
+}
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
   // Hooks watch the calling thread's sent messages; no other kind is used.

@@ -1,11 +1,15 @@
 #include "ViewFixture.h"
 
+#include "arranger/geometry/GeometryServices.h"
 #include "arranger/view/DrawModeTable.h"
+#include "arranger/view/ViewInstall.h"
+#include "support/ByteWriter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "records/Ranges.h"
 #include "platform/win/Folders.h"
 #include "support/TestSupport.h"
 
@@ -37,6 +41,9 @@ void ViewTest::SetUp() {
   JxSetScreens({RECT{0, 0, 1280, 1024}});
   JxClearMessageBoxLog();
   InitArrangerDrawingValues(&ProgramSettings);
+  savedEdits_ = GetObjectEditServices();
+  InstallArrangerGeometryServices();
+  InstallArrangerViewServices();
   SetLastDrawMode(0);
   resources_ = jxtest::ScratchDir("view-resources");
   frametest::UseResources(resources_);
@@ -60,6 +67,7 @@ void ViewTest::TearDown() {
   CWnd::DeleteTempMap();
   JxDestroyThreadWindows();
   frametest::ResetResources();
+  SetObjectEditServices(savedEdits_);
   ArrangementTest::TearDown();
 }
 
@@ -85,6 +93,43 @@ void ViewTest::Close(CBex4View* view) {
   CFrameWnd* frame = view->GetParentFrame();
   if (frame) frame->SendMessage(WM_CLOSE);
   JxPumpMessages();
+}
+
+void ViewTest::ShowSpan(ProjektInfo* movie, int32_t end) {
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (SampleInfoView& view : track->si_View) {
+      view.siv_StartSample = 0;
+      view.siv_EndSample = end;
+    }
+  }
+}
+
+POINT ViewTest::Screen(CBex4View* view, int32_t x, int32_t y) {
+  POINT point{x, y};
+  ::ClientToScreen(view->m_hWnd, &point);
+  return point;
+}
+
+std::string ViewTest::WriteWave(const std::string& name, int32_t frames, int32_t rate) {
+  const std::filesystem::path file = jxtest::ScratchDir("view-media") / name;
+  jxtest::ByteWriter w;
+  const uint32_t data = static_cast<uint32_t>(frames) * 2;
+  w.Id("RIFF");
+  w.U32(36 + data);
+  w.Id("WAVE");
+  w.Id("fmt ");
+  w.U32(16);
+  w.U16(1);
+  w.U16(1);
+  w.U32(static_cast<uint32_t>(rate));
+  w.U32(static_cast<uint32_t>(rate) * 2);
+  w.U16(2);
+  w.U16(16);
+  w.Id("data");
+  w.U32(data);
+  for (int32_t i = 0; i < frames; ++i) w.U16(static_cast<uint16_t>((i % 200) * 50));
+  jxtest::WriteFileBytes(file, w.bytes());
+  return file.string();
 }
 
 CWnd* ViewTest::DrawModeWindowOf(CBex4View* view, int32_t mode) {

@@ -8,8 +8,11 @@
 #include "arranger/view/CArrangerDocument.h"
 #include "arranger/view/CBex4View.h"
 
+#include "model/objects/ObjectEditServices.h"
+
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace viewtest {
 
@@ -35,11 +38,18 @@ class ViewTest : public ArrangementTest {
   // A movie of n tracks, 10 seconds long at 48 kHz, in edit mode 1.
   ProjektInfo* Movie(int32_t tracks);
   CWnd* DrawModeWindowOf(CBex4View* view, int32_t mode);
+  // Every track of the movie shows samples 0 .. end in each view.
+  static void ShowSpan(ProjektInfo* movie, int32_t end);
+  // A screen point of a view's client point.
+  static POINT Screen(CBex4View* view, int32_t x, int32_t y);
+  // A 16-bit mono wave of the given length in the test's scratch folder.
+  std::string WriteWave(const std::string& name, int32_t frames, int32_t rate = 48000);
 
   std::filesystem::path resources_;
   std::unique_ptr<frametest::KitApp> app_;
   std::unique_ptr<frametest::KitShell> shell_;
   CMultiDocTemplate* template_ = nullptr;
+  ObjectEditServices savedEdits_;
 };
 
 }  // namespace viewtest

@@ -26,6 +26,7 @@ struct Dropped {
   std::vector<std::string> paths;
   POINT point{-1, -1};
   BOOL inClient = FALSE;
+  HWND postedTo = nullptr;
 };
 
 // Reads the drop the way a receiver does and finishes it.
@@ -41,6 +42,7 @@ void RecordDrops(HWND hwnd, Dropped* out) {
       out->paths.emplace_back(buffer);
     }
     out->inClient = DragQueryPoint(drop, &out->point);
+    out->postedTo = JxDragQueryWindow(drop);
     DragFinish(drop);
     *result = 0;
     return true;
@@ -55,6 +57,7 @@ TEST_F(UiTest, DropGoesToTheNearestWindowThatAcceptsFiles) {
   EXPECT_EQ(top, JxInputDropFiles(POINT{180, 160}, {"/media/a.wav", "/media/b c.jpg"}));
   JxPumpMessages();
   EXPECT_EQ(top, got.hwnd);
+  EXPECT_EQ(top, got.postedTo);
   EXPECT_EQ((std::vector<std::string>{"/media/a.wav", "/media/b c.jpg"}), got.paths);
   EXPECT_EQ(80, got.point.x);
   EXPECT_EQ(60, got.point.y);

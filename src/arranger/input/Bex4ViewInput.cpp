@@ -1,0 +1,395 @@
+// The mouse, keys and dropped files over a movie's view.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/DropIntoMovie.h"
+#include "arranger/input/ViewInput.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
+#include "arranger/view/ViewHooks.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/log/Logger.h"
+#include "core/memory/EditModes.h"
+#include "core/memory/ProgramBase.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MdiChildWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/User.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Time.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+namespace view_input_impl {
+
+bool g_leftButtonDown = false;
+bool g_crossWindowDrag = false;
+bool g_restartPending = false;
+DWORD g_keyRepeatPrevious = static_cast<DWORD>(-1);
+
+// A press still counts as a click for this long, and within this distance.
+constexpr uint32_t kClickMillis = 200;
+constexpr int32_t kFarPixels = 30;
+
+bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+bool AnyModifier() { return KeyDown(VK_CONTROL) || KeyDown(VK_SHIFT) || KeyDown(VK_MENU); }
+
+ProjektInfo* ActiveProjekt(ProjektInfo* projekt) { return projekt ? projekt : shell::GetActiveProjekt(); }
+
+bool ReadRegistryNumber(const char* keyName, const char* valueName, long* value) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  char text[32] = {};
+  DWORD size = sizeof(text) - 1;
+  DWORD type = 0;
+  const LONG read = RegQueryValueEx(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || type != REG_SZ) return false;
+  char* end = nullptr;
+  *value = std::strtol(text, &end, 10);
+  return end != text;
+}
+
+template <typename Fn>
+void ForEachOpenMovie(Fn fn) {
+  if (!SampleBase) return;
+  for (ProjektInfo* p : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount)) fn(p);
+  for (ProjektInfo* p : NodesOf<ProjektInfo>(&SampleBase->sb_ProjektList, &SampleBase->sb_ProjektCount)) fn(p);
+}
+
+bool WindowBelongsTo(ProjektInfo* projekt, HWND hwnd) {
+  CBex4View* view = GetProjektView(projekt);
+  if (!view || !view->m_hWnd || !hwnd) return false;
+  if (hwnd == view->m_hWnd || ::IsChild(view->m_hWnd, hwnd)) return true;
+  if (CWnd* frame = static_cast<CWnd*>(projekt->pi_Frame); frame && frame->m_hWnd == hwnd) return true;
+  IDrawModeWindow* window = nullptr;
+  bool inside = false;
+  if (SUCCEEDED(GetDrawModeWindow(projekt, &window))) {
+    inside = window->ContainsWindow(hwnd) != 0;
+    window->Release();
+  }
+  return inside;
+}
+
+}  // namespace view_input_impl
+
+using namespace view_input_impl;
+
+bool IsPlaybackRestartPending() { return g_restartPending; }
+void SetPlaybackRestartPending(bool pending) { g_restartPending = pending; }
+bool IsLeftButtonDownInView() { return g_leftButtonDown; }
+void SetCrossWindowDrag(bool on) { g_crossWindowDrag = on; }
+
+uint32_t ReadKeyboardRepeatPeriod() {
+  long v = -1;
+  if (!ReadRegistryNumber("Control Panel\\Keyboard", "KeyboardSpeed", &v) || v < 0 || v >= 32) return 35;
+  return static_cast<uint32_t>(1000.0 / (2.0 + v * 28.0 / 31.0) + 0.5);
+}
+
+uint32_t ReadDoubleClickSpeed() {
+  long v = -1;
+  if (!ReadRegistryNumber("Control Panel\\Mouse", "DoubleClickSpeed", &v) || v < 100 || v > 900) return 500;
+  return static_cast<uint32_t>(v);
+}
+
+ProjektInfo* FindProjektOfWindow(HWND hwnd) {
+  ProjektInfo* found = nullptr;
+  ForEachOpenMovie([&](ProjektInfo* p) {
+    if (WindowBelongsTo(p, hwnd)) found = p;  // the last match wins
+  });
+  return found;
+}
+
+HWND FindProjektWindowAtPoint(POINT screen) {
+  HWND hwnd = ::WindowFromPoint(screen);
+  return hwnd && FindProjektOfWindow(hwnd) ? hwnd : nullptr;
+}
+
+void MoveStartMarkerByKey(ProjektInfo* projekt, UINT virtualKey, int32_t steps) {
+  if (!projekt || steps <= 0) return;
+  double frame = projekt->pi_FrameRate > 0 ? projekt->pi_Periods / projekt->pi_FrameRate : projekt->pi_Periods / 25.0;
+  if (frame < 1) frame = 1;
+  const int32_t start = projekt->pi_RangeInfo.ri_Left;
+  const int32_t delta = static_cast<int32_t>(frame * steps);
+  int32_t position = virtualKey == VK_LEFT ? start - delta : start + delta;
+  position = std::clamp(position, 0, std::max(projekt->pi_Size, 0));
+  MoveStartMarkerAndScroll(projekt, position);
+}
+
+bool HandleArrowKeyDown(UINT virtualKey, UINT repeatCount, UINT keyFlags, ProjektInfo* projekt) {
+  projekt = ActiveProjekt(projekt);
+  UINT key = virtualKey;
+  if (key == VK_SHIFT || key == VK_CONTROL) {
+    if (KeyDown(VK_LEFT)) {
+      key = VK_LEFT;
+    } else if (KeyDown(VK_RIGHT)) {
+      key = VK_RIGHT;
+    } else {
+      return false;
+    }
+  }
+  if (key != VK_LEFT && key != VK_RIGHT) return false;
+  if (!projekt) return false;
+  if (keyFlags & 0x4000) {
+    if (CBex4View* view = GetProjektView(projekt)) view->StartKeyRepeat(key, repeatCount, keyFlags);
+    return true;
+  }
+  if (playback::IsPlaying(projekt)) {
+    g_restartPending = true;
+    StopPlaybackAndSetCursor(projekt, false);
+  }
+  MoveStartMarkerByKey(projekt, key, 1);
+  return true;
+}
+
+bool HandleTransportKeyDown(UINT virtualKey, UINT, UINT keyFlags, ProjektInfo* projekt) {
+  projekt = ActiveProjekt(projekt);
+  if (!projekt) return false;
+  const bool repeat = (keyFlags & 0x4000) != 0;
+  if (virtualKey == VK_UP && AnyModifier()) return false;
+  if (virtualKey == VK_SPACE || virtualKey == VK_UP) {
+    if (!repeat) TogglePlayback(projekt);
+    return true;
+  }
+  const bool scrubKey = (virtualKey == VK_DOWN && !AnyModifier()) || virtualKey == VK_NUMPAD0 ||
+                        (virtualKey == VK_INSERT && !(keyFlags & 0x100));
+  if (!scrubKey) return false;
+  if (playback::IsPlaying(projekt) && !repeat) StopPlaybackAndSetCursor(projekt, false);
+  return true;
+}
+
+bool HandleTransportKeyUp(UINT virtualKey, UINT, UINT keyFlags, ProjektInfo* projekt) {
+  projekt = ActiveProjekt(projekt);
+  if (virtualKey == VK_SPACE && !(keyFlags & 0x4000)) return true;
+  if (g_restartPending && (virtualKey == VK_LEFT || virtualKey == VK_RIGHT)) {
+    g_restartPending = false;
+    if (projekt) TogglePlayback(projekt);
+    return true;
+  }
+  return false;
+}
+
+bool HandleArrangerKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, ProjektInfo* projekt) {
+  const UINT repeat = LOWORD(lParam);
+  const UINT flags = HIWORD(lParam);
+  if (message == WM_KEYDOWN) {
+    return HandleArrowKeyDown(static_cast<UINT>(wParam), repeat, flags, projekt) ||
+           HandleTransportKeyDown(static_cast<UINT>(wParam), repeat, flags, projekt);
+  }
+  if (message == WM_KEYUP) return HandleTransportKeyUp(static_cast<UINT>(wParam), repeat, flags, projekt);
+  return false;
+}
+
+// ---------------------------------------------------------------- the view's handlers
+
+uint32_t CBex4View::GetKeyboardRepeatPeriod() {
+  if (!m_KeyRepeatPeriod) m_KeyRepeatPeriod = ReadKeyboardRepeatPeriod();
+  return m_KeyRepeatPeriod;
+}
+
+void CBex4View::StartKeyRepeat(UINT virtualKey, UINT, UINT) {
+  if (m_KeyRepeatRunning) return;
+  MoveStartMarkerByKey(GetProjekt(), virtualKey, 1);
+  if (SetTimer(kKeyRepeatTimer, GetKeyboardRepeatPeriod(), nullptr)) m_KeyRepeatRunning = 1;
+}
+
+void CBex4View::OnKeyRepeatTimer() {
+  const DWORD now = ::GetMessageTime();
+  if (!KeyDown(VK_LEFT) && !KeyDown(VK_RIGHT)) {
+    g_keyRepeatPrevious = static_cast<DWORD>(-1);
+    m_KeyRepeatRunning = 0;
+    KillTimer(kKeyRepeatTimer);
+    return;
+  }
+  const UINT key = KeyDown(VK_LEFT) ? VK_LEFT : VK_RIGHT;
+  const uint32_t period = std::max<uint32_t>(1, GetKeyboardRepeatPeriod());
+  uint32_t steps = 1;
+  // A late tick catches up the periods that passed.
+  if (g_keyRepeatPrevious != static_cast<DWORD>(-1) && (now - g_keyRepeatPrevious) / period >= 1)
+    steps = (now - g_keyRepeatPrevious) / period;
+  TraceLog("Speed = %ld, CurentTime-s_dwPrevTime = %ld\n", static_cast<long>(period),
+           static_cast<long>(now - g_keyRepeatPrevious));
+  MoveStartMarkerByKey(GetProjekt(), key, static_cast<int32_t>(steps));
+  g_keyRepeatPrevious = now;
+}
+
+BOOL CBex4View::PreTranslateMessage(MSG* pMsg) {
+  ProjektInfo* projekt = GetProjekt();
+  if (pMsg->message == WM_KEYDOWN && projekt) {
+    HandleArrowKeyDown(static_cast<UINT>(pMsg->wParam), LOWORD(pMsg->lParam), HIWORD(pMsg->lParam), projekt);
+  } else if (pMsg->message == WM_MOUSEMOVE) {
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = m_hWnd;
+    track.dwHoverTime = 50;
+    ::TrackMouseEvent(&track);
+  } else if (pMsg->message == 1184) {
+    if (CWnd* main = AfxGetMainWnd()) main->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
+    return TRUE;
+  }
+  return CView::PreTranslateMessage(pMsg);
+}
+
+void CBex4View::PressBookkeeping(CPoint point) {
+  KillTimer(kHoverToolTipTimer);
+  if (ProjektInfo* projekt = GetProjekt()) view_hooks::HideHoverToolTip(projekt);
+  m_ClickPending = 1;
+  m_PressTime = static_cast<uint32_t>(::GetMessageTime());
+  m_PressPoint = POINT{point.x, point.y};
+  g_crossWindowDrag = false;
+  SetCapture();
+}
+
+ProjektInfo* CBex4View::RouteToProjekt(CPoint* point) {
+  ProjektInfo* own = GetProjekt();
+  if (!g_crossWindowDrag) return own;
+  POINT screen{point->x, point->y};
+  ::ClientToScreen(m_hWnd, &screen);
+  HWND under = ::WindowFromPoint(screen);
+  if (!under) return own;
+  ProjektInfo* target = FindProjektOfWindow(under);
+  if (!target) return own;
+  if (CBex4View* view = GetProjektView(target)) {
+    POINT client = screen;
+    ::ScreenToClient(view->m_hWnd, &client);
+    *point = CPoint(client.x, client.y);
+  }
+  return target;
+}
+
+void CBex4View::OnLButtonDown(UINT nFlags, CPoint point) {
+  PressBookkeeping(point);
+  m_NoTrackAtPress = 0;
+  Default();
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return;
+  g_leftButtonDown = true;
+  view_hooks::RulerMouseDown(projekt, point.x, point.y, nFlags, 0);
+  if (GetTrackIndexAtPoint(projekt, point.x, point.y) < 0) m_NoTrackAtPress = 1;
+}
+
+void CBex4View::OnLButtonUp(UINT nFlags, CPoint point) {
+  Default();
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ProjektInfo* target = RouteToProjekt(&point);
+  g_leftButtonDown = false;
+  if (!target) return;
+  const uint32_t held = static_cast<uint32_t>(::GetMessageTime()) - m_PressTime;
+  view_hooks::RulerMouseUp(target, point.x, point.y, nFlags, static_cast<int32_t>(held));
+}
+
+void CBex4View::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  Default();
+  if (ProjektInfo* projekt = GetProjekt()) view_hooks::RulerDoubleClick(projekt, point.x, point.y, nFlags);
+}
+
+void CBex4View::OnRButtonDown(UINT nFlags, CPoint point) {
+  PressBookkeeping(point);
+  Default();
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt) return;
+  if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) child->MDIActivate();
+  if (nFlags & MK_LBUTTON) return;  // a right press while the left is held does nothing more
+  // The right press selects like a left click first.
+  view_hooks::RulerMouseDown(projekt, point.x, point.y, nFlags, 1);
+  view_hooks::RulerMouseUp(projekt, point.x, point.y, nFlags, -1);
+  if (projekt->pi_Type == PROJEKT_MOVIE && CurrentMouseMode != 0 && !IsStoryboardMode(projekt->pi_DrawMode)) {
+    view_hooks::ShowObjectContextMenu(this, point.x, point.y, projekt);
+  } else if (CurrentMouseMode == 0) {
+    view_hooks::RulerRightButtonDown(projekt, point.x, point.y, nFlags);
+  }
+}
+
+void CBex4View::OnRButtonUp(UINT nFlags, CPoint point) {
+  Default();
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ProjektInfo* target = RouteToProjekt(&point);
+  if (target && CurrentMouseMode == 0) view_hooks::ForwardObjectMouseUp(target, point.x, point.y, nFlags);
+}
+
+void CBex4View::OnRButtonDblClk(UINT nFlags, CPoint point) {
+  Default();
+  (void)nFlags;
+  (void)point;
+}
+
+void CBex4View::OnMButtonDown(UINT, CPoint) {
+  Default();
+  if (ProjektInfo* projekt = GetProjekt()) TogglePlayback(projekt);
+}
+
+BOOL CBex4View::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
+  ProjektInfo* projekt = GetProjekt();
+  if (!projekt || zDelta == 0) return FALSE;
+  if (nFlags & MK_CONTROL) {
+    view_hooks::ZoomActiveView(projekt, zDelta > 0);
+  } else {
+    view_hooks::ScrollActiveViewByPercent(projekt, zDelta > 0 ? -50 : 50);
+  }
+  return FALSE;
+}
+
+void CBex4View::OnMouseMove(UINT nFlags, CPoint point) {
+  Default();
+  ProjektInfo* target = RouteToProjekt(&point);
+  if (!target) return;
+  const bool far = std::abs(point.x - m_PressPoint.x) > kFarPixels || std::abs(point.y - m_PressPoint.y) > kFarPixels;
+  bool clickOver = true;
+  bool isFar = true;
+  if (m_ClickPending) {
+    const uint32_t now = static_cast<uint32_t>(::GetMessageTime());
+    m_ClickPending = now - m_PressTime < kClickMillis ? 1 : 0;
+    clickOver = false;
+    isFar = far;
+  }
+  view_hooks::RulerMouseMove(target, point.x, point.y, nFlags, clickOver, isFar);
+}
+
+void CBex4View::OnCaptureChanged(CWnd* pWnd) { CView::OnCaptureChanged(pWnd); }
+
+void CBex4View::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (ProjektInfo* projekt = GetProjekt()) {
+    if (nChar == VK_DELETE) {
+      if (CArrangerDocument* document = GetArrangerDocument()) document->OnDeleteKey();
+    }
+    HandleTransportKeyDown(nChar, nRepCnt, nFlags, projekt);
+  }
+  Default();
+}
+
+void CBex4View::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  HandleTransportKeyUp(nChar, nRepCnt, nFlags, nullptr);
+  Default();
+}
+
+void CBex4View::OnDropFiles(HANDLE hDropInfo) {
+  HDROP drop = static_cast<HDROP>(hDropInfo);
+  POINT point{0, 0};
+  DragQueryPoint(drop, &point);
+  HWND receiver = JxDragQueryWindow(drop);
+  if (!receiver) receiver = m_hWnd;
+  POINT screen = point;
+  ::ClientToScreen(receiver, &screen);
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    char buffer[260] = {};
+    DragQueryFile(drop, i, buffer, sizeof(buffer));
+    paths.emplace_back(buffer);
+  }
+  DragFinish(drop);
+  HWND under = ::WindowFromPoint(screen);
+  ProjektInfo* target = under ? FindProjektOfWindow(under) : nullptr;
+  if (target) DropFilesIntoMovie(target, screen, paths);
+}

@@ -1,0 +1,237 @@
+// Mouse gestures, keys and the user's speed settings over a movie's view,
+// given through the window system's input the way a person gives them; the
+// movie's state is checked after each gesture.
+#include "../view/ViewFixture.h"
+
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/ViewInput.h"
+#include "core/memory/EditModes.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/Undo.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Registry.h"
+#include "records/Ranges.h"
+
+#include <cstring>
+
+namespace viewtest {
+namespace {
+
+void SetUserValue(const char* key, const char* name, const char* text) {
+  HKEY handle = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr));
+  RegSetValueEx(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+  RegCloseKey(handle);
+}
+
+void ClearUserValue(const char* key, const char* name) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_WRITE, &handle) != ERROR_SUCCESS) return;
+  RegDeleteValue(handle, name);
+  RegCloseKey(handle);
+}
+
+class ViewInputTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    JxUseManualClock(true);
+    movie_ = Movie(2);
+    picture_ = NewSource(SF_PICTURE, 480000);
+    // One second of the movie from 1 s, on the first track.
+    object_ = AddObject(Track(movie_, 0), 48000, 96000, picture_);
+    view_ = Open(movie_);
+    ASSERT_NE(nullptr, view_);
+    ShowSpan(movie_, 480000);
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    ResetGestureState();
+    ClearUserValue("Control Panel\\Mouse", "DoubleClickSpeed");
+    ClearUserValue("Control Panel\\Keyboard", "KeyboardSpeed");
+    JxUseManualClock(false);
+    ViewTest::TearDown();
+  }
+  // The view x of a movie position, and the middle y of a track's row.
+  int32_t X(int32_t position) const { return ViewSampleToX(&Track(movie_, 0)->si_View[0], position); }
+  int32_t RowY(int32_t track) const {
+    const SampleInfoView& row = Track(movie_, track)->si_View[0];
+    return row.siv_Top + row.siv_Height / 2;
+  }
+  void Drag(POINT from, POINT to, int steps = 4) {
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxPumpMessages();
+    for (int i = 1; i <= steps; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    }
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+
+  ProjektInfo* movie_ = nullptr;
+  SampleInfo* picture_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+  CBex4View* view_ = nullptr;
+};
+
+TEST_F(ViewInputTest, DraggingAnObjectMovesItAndUndoPutsItBack) {
+  CreateUndoProjekt(movie_);  // the state before the gesture
+  const int32_t length = object_->ple_EndZeit - object_->ple_StartZeit;
+  const int32_t x = X(72000);
+  const int32_t shift = 120;
+  Drag(Screen(view_, x, RowY(0)), Screen(view_, x + shift, RowY(0)));
+  SampleInfo* first = Track(movie_, 0);
+  ASSERT_EQ(1, first->si_PlayListEntries);
+  PlayListEntry* moved = ObjectOfNode(FirstNode(&first->si_PlayListEntryList));
+  const int32_t expected = 48000 + PixelLengthToSamples(&first->si_View[0], shift);
+  // The move follows the pointer to within one pixel's worth of samples.
+  EXPECT_NEAR(expected, moved->ple_StartZeit, PixelLengthToSamples(&first->si_View[0], 1) + 1);
+  EXPECT_EQ(length, moved->ple_EndZeit - moved->ple_StartZeit);
+  EXPECT_TRUE(moved->ple_Flags & PLE_SELECTED);
+
+  EXPECT_EQ(2, movie_->pi_UndoProjekts);  // the gesture made one step
+  UndoProjekt(movie_);
+  PlayListEntry* back = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList));
+  ASSERT_NE(nullptr, back);
+  EXPECT_EQ(48000, back->ple_StartZeit);
+}
+
+TEST_F(ViewInputTest, DraggingOntoTheSecondTrackMovesTheObjectThere) {
+  const int32_t x = X(72000);
+  Drag(Screen(view_, x, RowY(0)), Screen(view_, x, RowY(1)));
+  EXPECT_EQ(0, Track(movie_, 0)->si_PlayListEntries);
+  ASSERT_EQ(1, Track(movie_, 1)->si_PlayListEntries);
+  EXPECT_EQ(48000, ObjectOfNode(FirstNode(&Track(movie_, 1)->si_PlayListEntryList))->ple_StartZeit);
+}
+
+TEST_F(ViewInputTest, ClickSelectsAndTheDeleteKeyRemovesTheSelection) {
+  const POINT at = Screen(view_, X(60000), RowY(0));
+  JxClickAt(at);
+  ASSERT_TRUE(object_->ple_Flags & PLE_SELECTED);
+  view_->SetFocus();
+  JxPressKey(VK_DELETE);
+  EXPECT_EQ(0, Track(movie_, 0)->si_PlayListEntries);
+  // A click on empty track space deselects; Delete then leaves the rest alone.
+  PlayListEntry* other = AddObject(Track(movie_, 1), 0, 24000, picture_);
+  JxAdvanceClock(1000);
+  JxClickAt(Screen(view_, X(300000), RowY(1)));
+  EXPECT_FALSE(other->ple_Flags & PLE_SELECTED);
+  view_->SetFocus();
+  JxPressKey(VK_DELETE);
+  EXPECT_EQ(1, Track(movie_, 1)->si_PlayListEntries);
+}
+
+TEST_F(ViewInputTest, AClickOnTheDrawModeWindowReachesTheViewInItsCoordinates) {
+  CWnd* arranger = DrawModeWindowOf(view_, 0);
+  ASSERT_NE(nullptr, arranger);
+  // The press lands on the draw-mode window (it covers the view) and still
+  // selects the object under it.
+  const POINT at = Screen(view_, X(60000), RowY(0));
+  EXPECT_EQ(arranger->m_hWnd, ::WindowFromPoint(at));
+  JxClickAt(at);
+  EXPECT_TRUE(object_->ple_Flags & PLE_SELECTED);
+}
+
+// Double clicks follow the user's setting: two presses 300 ms apart are one
+// only when the setting allows that long.
+TEST_F(ViewInputTest, DoubleClickTimeFollowsTheUsersSetting) {
+  struct Case {
+    const char* setting;  // null: not set
+    uint32_t gap;
+    bool doubleClick;
+  };
+  const Case cases[] = {{nullptr, 300, true}, {nullptr, 600, false}, {"200", 300, false}, {"800", 700, true}};
+  int32_t doubles = 0;
+  for (const Case& c : cases) {
+    if (c.setting) {
+      SetUserValue("Control Panel\\Mouse", "DoubleClickSpeed", c.setting);
+    } else {
+      ClearUserValue("Control Panel\\Mouse", "DoubleClickSpeed");
+    }
+    // Each double click opens nothing here; it is counted by its message.
+    const POINT at = Screen(view_, X(300000), RowY(1));
+    int32_t seen = 0;
+    JxAdvanceClock(2000);
+    JxClickAt(at);
+    JxAdvanceClock(c.gap);
+    MSG msg;
+    JxMoveMouse(at);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_LBUTTONDBLCLK) ++seen;
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_EQ(c.doubleClick ? 1 : 0, seen) << (c.setting ? c.setting : "unset") << " with " << c.gap << " ms";
+    doubles += seen;
+  }
+  EXPECT_EQ(2, doubles);
+}
+
+TEST(ViewInputSettingsTest, KeyboardAndMouseSpeedsFromTheRegistry) {
+  struct Case {
+    const char* key;
+    const char* name;
+    const char* value;
+    uint32_t (*read)();
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"Control Panel\\Keyboard", "KeyboardSpeed", "0", ReadKeyboardRepeatPeriod, 500},
+      {"Control Panel\\Keyboard", "KeyboardSpeed", "31", ReadKeyboardRepeatPeriod, 33},
+      {"Control Panel\\Keyboard", "KeyboardSpeed", "32", ReadKeyboardRepeatPeriod, 35},
+      {"Control Panel\\Keyboard", "KeyboardSpeed", nullptr, ReadKeyboardRepeatPeriod, 35},
+      {"Control Panel\\Mouse", "DoubleClickSpeed", "300", ReadDoubleClickSpeed, 300},
+      {"Control Panel\\Mouse", "DoubleClickSpeed", "50", ReadDoubleClickSpeed, 500},
+      {"Control Panel\\Mouse", "DoubleClickSpeed", "901", ReadDoubleClickSpeed, 500},
+      {"Control Panel\\Mouse", "DoubleClickSpeed", nullptr, ReadDoubleClickSpeed, 500},
+  };
+  for (const Case& c : cases) {
+    if (c.value) {
+      SetUserValue(c.key, c.name, c.value);
+    } else {
+      ClearUserValue(c.key, c.name);
+    }
+    EXPECT_EQ(c.expected, c.read()) << c.name << " " << (c.value ? c.value : "missing");
+  }
+  ClearUserValue("Control Panel\\Keyboard", "KeyboardSpeed");
+  ClearUserValue("Control Panel\\Mouse", "DoubleClickSpeed");
+}
+
+// Holding the right arrow: the first press moves the START marker once,
+// repeats start the view's own timer, and a late tick catches up.
+TEST_F(ViewInputTest, HeldArrowKeyMovesTheStartMarkerWithItsOwnRepeat) {
+  SetUserValue("Control Panel\\Keyboard", "KeyboardSpeed", "31");  // 33 ms
+  AddRangeMarkers(movie_, 0, 96000);
+  movie_->pi_Size = 480000;
+  movie_->pi_FrameRate = 25;
+  view_->SetFocus();
+  const int32_t frame = movie_->pi_Periods / 25;
+  JxInputKey(VK_RIGHT, true);
+  app_->Pump();
+  EXPECT_EQ(frame, movie_->pi_RangeInfo.ri_Left);
+  // The auto-repeat: the repeat timer takes over.
+  JxInputKey(VK_RIGHT, true);
+  app_->Pump();
+  EXPECT_EQ(1, view_->m_KeyRepeatRunning);
+  EXPECT_EQ(2 * frame, movie_->pi_RangeInfo.ri_Left);
+  JxAdvanceClock(33);
+  app_->Pump();
+  const int32_t afterTick = movie_->pi_RangeInfo.ri_Left;
+  EXPECT_EQ(3 * frame, afterTick);
+  // A tick 100 ms late moves three steps at once.
+  JxAdvanceClock(100);
+  app_->Pump();
+  EXPECT_EQ(afterTick + 3 * frame, movie_->pi_RangeInfo.ri_Left);
+  JxInputKey(VK_RIGHT, false);
+  JxAdvanceClock(40);
+  app_->Pump();
+  EXPECT_EQ(0, view_->m_KeyRepeatRunning);
+}
+
+}  // namespace
+}  // namespace viewtest
