@@ -76,6 +76,7 @@ int32_t DropFilesIntoMovie(ProjektInfo* projekt, POINT screen, const std::vector
   DropTypes types;
   DropCounts counts{-1, -1, -1, -1, -1, -1};
   CollectDroppedFiles(&paths, &types, &counts, dropped, AcceptEveryFile);
+  if (ClassifyDroppedFiles(&counts, &paths, &types) == E_ABORT) return 0;
   // Movies and disc projects that were only found inside dropped folders are
   // opened when the user says so; otherwise they stay out of the drop.
   int32_t found = 0;
@@ -88,9 +89,7 @@ int32_t DropFilesIntoMovie(ProjektInfo* projekt, POINT screen, const std::vector
         types.erase(types.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
-    CountDroppedFileKinds(&counts, &paths, &types);
   }
-  if (ClassifyDroppedFiles(&counts, &paths, &types) == E_ABORT) return 0;
   if (OpenDroppedMoviesAndDiscs(&paths, &types) == S_OK) return 0;
 
   const bool progress = paths.size() >= 2;

@@ -30,6 +30,7 @@ TEST_F(ViewTest, OpenedMovieShowsTheArrangerWindowOverTheViewAndStacksItsRows) {
   CWnd* arranger = DrawModeWindowOf(view, 0);
   ASSERT_NE(nullptr, arranger);
   EXPECT_NE(nullptr, dynamic_cast<CArrangerDrawModeWindow*>(arranger));
+  EXPECT_TRUE(requests_.empty()) << requests_.front();  // both skins loaded
   EXPECT_EQ(view->m_hWnd, ::GetParent(arranger->m_hWnd));
   EXPECT_TRUE(arranger->IsWindowVisible());
   EXPECT_TRUE(arranger->GetStyle() & WS_CHILD);

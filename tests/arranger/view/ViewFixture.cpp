@@ -44,8 +44,14 @@ void ViewTest::SetUp() {
   savedEdits_ = GetObjectEditServices();
   InstallArrangerGeometryServices();
   InstallArrangerViewServices();
+  requests_.clear();
+  savedViewRequester_ = SetRequesterPresenter([](const RequesterRequest& request) {
+    requests_.push_back(request.text);
+    return DefaultRequesterAnswer(request);
+  });
   SetLastDrawMode(0);
   resources_ = jxtest::ScratchDir("view-resources");
+  media_ = jxtest::ScratchDir("view-media");
   frametest::UseResources(resources_);
   // The draw-mode windows' templates come from the program folder.
   for (const char* name : {"5699.dlg", "5700.dlg"}) {
@@ -68,6 +74,7 @@ void ViewTest::TearDown() {
   JxDestroyThreadWindows();
   frametest::ResetResources();
   SetObjectEditServices(savedEdits_);
+  SetRequesterPresenter(savedViewRequester_);
   ArrangementTest::TearDown();
 }
 
@@ -111,7 +118,9 @@ POINT ViewTest::Screen(CBex4View* view, int32_t x, int32_t y) {
 }
 
 std::string ViewTest::WriteWave(const std::string& name, int32_t frames, int32_t rate) {
-  const std::filesystem::path file = jxtest::ScratchDir("view-media") / name;
+  const std::filesystem::path file = std::filesystem::path(name).is_absolute()
+                                         ? std::filesystem::path(name)
+                                         : media_ / name;
   jxtest::ByteWriter w;
   const uint32_t data = static_cast<uint32_t>(frames) * 2;
   w.Id("RIFF");

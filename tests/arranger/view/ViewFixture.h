@@ -8,11 +8,13 @@
 #include "arranger/view/CArrangerDocument.h"
 #include "arranger/view/CBex4View.h"
 
+#include "core/system/Requesters.h"
 #include "model/objects/ObjectEditServices.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace viewtest {
 
@@ -42,14 +44,19 @@ class ViewTest : public ArrangementTest {
   static void ShowSpan(ProjektInfo* movie, int32_t end);
   // A screen point of a view's client point.
   static POINT Screen(CBex4View* view, int32_t x, int32_t y);
-  // A 16-bit mono wave of the given length in the test's scratch folder.
+  // A 16-bit mono wave of the given length (a name in the test's scratch
+  // folder, or a whole path).
   std::string WriteWave(const std::string& name, int32_t frames, int32_t rate = 48000);
 
   std::filesystem::path resources_;
+  std::filesystem::path media_;  // the test's media files
   std::unique_ptr<frametest::KitApp> app_;
   std::unique_ptr<frametest::KitShell> shell_;
   CMultiDocTemplate* template_ = nullptr;
   ObjectEditServices savedEdits_;
+  // The requesters the test raised (answered with their default buttons).
+  static inline std::vector<std::string> requests_;
+  RequesterPresenter savedViewRequester_;
 };
 
 }  // namespace viewtest
