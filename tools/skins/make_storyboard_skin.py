@@ -67,15 +67,35 @@ jxtlc_content_use_bkg_color=1
 
 
 DRAW_MODE_WINDOW = """; Skin of the multi-line storyboard's draw-mode window.  Written by tools/skins/make_storyboard_skin.py.
-; The window lies over the whole view; the cell grid fills it.
+; The window lies over the whole view; the cell grid fills it. The program loads
+; the main-screen skins from the skin folder (mainscreen/<name>.ini), so their
+; control templates and pictures are the skin folder's.
 
 [dialog]
 name = CMLStoryBoardDrawModeWindow
 template = JXGUIDialog
 position = 0, 0, 640, 360
-controlTemplateFile = ../jxgui4_0_controls.ini
+controlTemplateFile = jxgui4_0_controls.ini
 dialogIniFlags = JXBDD_FLAG_NONE
 """
+
+
+def import_window():
+    """The import window: a heading, then four buttons, each with its explanation."""
+    lines = ["; Skin of the main screen's import window.  Written by tools/skins/make_storyboard_skin.py.",
+             "", "[dialog]", "name = CImportWindow", "template = JXGUIDialog", "position = 0, 0, 300, 172",
+             "controlTemplateFile = jxgui4_0_controls.ini", "dialogIniFlags = JXBDD_FLAG_NONE", "",
+             "[IDC_STC_HEADLINE]", "type = CJX_Static", "create = create", "template = JXGUIRequesterText",
+             "position = 10, 8, 290, 26", "style = WS_CHILD | WS_VISIBLE", ""]
+    rows = (("ID_RECDEC", "IDC_STC_RECDEC"), ("ID_IMPORT_MEDIA", "IDC_STC_IMPORT_MEDIA"),
+            ("ID_DISCCOPYDEC", "IDC_STC_DISCCOPYDEC"), ("ID_VIDEO_RECORDER_LAYOUT", "IDC_STC_VIDREC_LAYOUT"))
+    for i, (button, text) in enumerate(rows):
+        top = 32 + i * 34
+        lines += ["[%s]" % button, "type = CJX_UniButton", "create = create", "template = JXGUIButton",
+                  "position = 10, %d, 110, %d" % (top, top + 26), "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP", "",
+                  "[%s]" % text, "type = CJX_Static", "create = create", "template = JXGUIRequesterText",
+                  "position = 118, %d, 292, %d" % (top - 1, top + 30), "style = WS_CHILD | WS_VISIBLE", ""]
+    return "\n".join(lines)
 
 
 def main():
@@ -85,6 +105,7 @@ def main():
         write_file(out, name, grid_picture(state).bmp_bytes())
     write_file(out, "jxgui4_0_style_mlsb.ini", STYLE)
     write_file(out, "mainscreen/CMLStoryBoardDrawModeWindow.ini", DRAW_MODE_WINDOW)
+    write_file(out, "mainscreen/CImportWindow.ini", import_window())
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 
 #include <algorithm>
+#include <string>
 
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/storyboard/MoveGroup.h"
@@ -79,7 +80,8 @@ void CMultiLineSBDrawModeWindow::ReadSkin() {
   char file[260] = {};
   GetSkinIniName(file, sizeof file, kSkinName);
   AnnounceMainScreenNames();
-  if (!LoadDialogSkin(file, false, kMainScreenSkinFolder, true)) return;
+  const std::string path = std::string("mainscreen/") + file;
+  if (!LoadDialogSkin(path.c_str(), false, kSkinFolder, true)) return;
   CMultiLineStoryBoard::ReadSkin();
 }
 
