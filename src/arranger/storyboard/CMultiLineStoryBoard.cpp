@@ -264,12 +264,15 @@ void CMultiLineStoryBoard::DrawItem(TreeElementEvent* event) {
   FillRect(dc, &frame, b);
   DeleteObject(b);
   o->ple_Flags = selected ? (o->ple_Flags | PLE_SELECTED) : (o->ple_Flags & ~PLE_SELECTED);
-  DrawItemPicture(dc, &picture, o);
+  // The name first: the picture's drawing leaves the device context as it likes.
   HGDIOBJ old = GetCellFont() ? SelectObject(dc, GetCellFont()) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, selected ? m_crSelectedText : m_crText);
   DrawText(dc, o->ple_Name, -1, &text, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_END_ELLIPSIS);
   if (old) SelectObject(dc, old);
+  const int saved = SaveDC(dc);
+  DrawItemPicture(dc, &picture, o);
+  RestoreDC(dc, saved);
   ProjektInfo* movie = GetProject();
   int32_t position = -1;
   if (playback::IsPlaying(movie)) {

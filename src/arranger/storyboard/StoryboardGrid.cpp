@@ -193,7 +193,10 @@ void CStoryboardGrid::SetCellSize(int32_t* previous, int width, int height) {
   }
   m_cellWidth = width;
   m_cellHeight = height;
-  if (m_ctrl) m_ctrl->SetItemSpacing(nullptr, 0, std::max(1, width), std::max(1, height));
+  if (!m_ctrl) return;
+  // Every cell fills its step of the tiles.
+  m_ctrl->SetItemSpacing(nullptr, 0, std::max(1, width), std::max(1, height));
+  m_ctrl->SetItemSize(nullptr, std::max(1, width), std::max(1, height));
 }
 
 void CStoryboardGrid::GetCellSize(int* width, int* height) {

@@ -47,6 +47,8 @@ TEST_P(StoryboardLayout, CellsFillTheWidthAndTheZoomSetsTheirHeight) {
   EXPECT_EQ(0, last.top);
   EXPECT_EQ(0, next.left);
   EXPECT_EQ(c.cellHeight, next.top);
+  EXPECT_EQ(c.cellWidth, last.right - last.left);
+  EXPECT_EQ(c.cellHeight, last.bottom - last.top);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StoryboardLayout, testing::ValuesIn(kLayouts));

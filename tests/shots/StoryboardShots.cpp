@@ -1,0 +1,297 @@
+// Shots of the storyboard's panels: the multi-line storyboard of a movie of
+// 50 clips and 200 photos made here (small JPEG photos, clips whose frames a
+// reader paints in a colour of their own), with a chosen cell; the empty
+// movie's hint; the import window.
+#include "Shots.h"
+
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "arranger/storyboard/CImportWindow.h"
+#include "arranger/storyboard/CMultiLineStoryBoard.h"
+#include "arranger/view/DrawModeTable.h"
+#include "core/memory/MinList.h"
+#include "model/records/Markers.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "outside/jpeg/JpegCodec.h"
+#include "records/Ranges.h"
+#include "support/ModelServiceSets.h"
+#include "support/TestSupport.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/media/FrameReaderThread.h"
+#include "video/media/MediaFrameTable.h"
+#include "video/media/MediaReaders.h"
+#include "video/pictures/PictureProjects.h"
+
+namespace shots {
+namespace {
+
+// A clip's reader: 4 seconds at 25 frames, 160 x 90, every frame a gradient
+// in the clip's colour between film-strip edges.
+class ColourClipReader : public IJXVideoStream {
+ public:
+  explicit ColourClipReader(QColor colour) : m_colour(colour) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IJXVideoStream) {
+      *ppv = static_cast<IJXVideoStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT Open(LPCSTR, const GUID*, DWORD) override { return S_OK; }
+  HRESULT Close() override { return S_OK; }
+  HRESULT BeginFrameRead(DWORD, DWORD, DWORD) override { return S_OK; }
+  HRESULT EndFrameRead() override { return S_OK; }
+  HRESULT GetStreamInfo(VideoStreamInfo* out) override {
+    if (!out || out->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
+    *out = VideoStreamInfo{};
+    out->vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+    out->vsi_Frame = RECT{0, 0, kWidth, kHeight};
+    out->vsi_FrameRate = 25.0;
+    out->vsi_AspectRatio = 16.0 / 9.0;
+    return S_OK;
+  }
+  HRESULT GetTimeInfo(DWORD kind, DWORD, LONGLONG* value) override {
+    if (!value) return E_POINTER;
+    *value = kind == JX_TIME_START ? 0 : 4000;
+    return S_OK;
+  }
+  HRESULT GetFrame(DWORD, LONGLONG position, const GUID*, LONG, IJXVideoFrame** frame) override {
+    CVideoFrame* made = CreateReaderVideoFrame(kWidth, kHeight, BI_RGB, 0, position);
+    if (!made) return E_OUTOFMEMORY;
+    BITMAPINFOHEADER* dib = made->GetColorLpbi();
+    BYTE* bits = made->GetColorBits();
+    const int stride = (kWidth * 3 + 3) & ~3;
+    for (int y = 0; y < kHeight; ++y) {
+      BYTE* row = bits + stride * (dib->biHeight > 0 ? kHeight - 1 - y : y);
+      for (int x = 0; x < kWidth; ++x) {
+        const double shade = 0.45 + 0.55 * (kHeight - y) / kHeight;
+        // A film strip's perforation along the top and bottom edges.
+        const bool hole = (y < 8 || y >= kHeight - 8) && (x % 16) >= 4 && (x % 16) < 11 && (y % 8) >= 2 && (y % 8) < 6;
+        const bool edge = y < 8 || y >= kHeight - 8;
+        const double f = hole ? 0.0 : edge ? 0.25 : shade;
+        row[3 * x] = hole ? 230 : static_cast<BYTE>(m_colour.blue() * f);
+        row[3 * x + 1] = hole ? 230 : static_cast<BYTE>(m_colour.green() * f);
+        row[3 * x + 2] = hole ? 230 : static_cast<BYTE>(m_colour.red() * f);
+      }
+    }
+    *frame = made;
+    return S_OK;
+  }
+  static constexpr int kWidth = 160, kHeight = 90;
+
+ private:
+  std::atomic<ULONG> m_refs{1};
+  QColor m_colour;
+};
+
+// A photo: sky, a sun and hills in colours that change from photo to photo.
+std::string WritePhoto(const std::filesystem::path& folder, int n) {
+  QImage image(120, 90, QImage::Format_RGB32);
+  QPainter p(&image);
+  const int hue = (n * 37) % 360;
+  QLinearGradient sky(0, 0, 0, 60);
+  sky.setColorAt(0, QColor::fromHsv(hue, 120, 250));
+  sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 60, 255));
+  p.fillRect(image.rect(), sky);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 220, 90));
+  p.drawEllipse(QPoint(20 + (n * 13) % 80, 22), 10, 10);
+  p.setBrush(QColor::fromHsv((hue + 120) % 360, 160, 140));
+  p.drawEllipse(QPoint(30, 110), 70, 45);
+  p.drawEllipse(QPoint(100, 115), 60, 48);
+  p.end();
+  std::vector<BYTE> jpeg;
+  CJpegEncoder encoder;
+  encoder.Encode(image.constBits(), image.bytesPerLine(), image.width(), image.height(), JpegPixelLayout::Bgrx32, 85,
+                 jpeg);
+  char name[32];
+  std::snprintf(name, sizeof name, "photo%03d.jpg", n);
+  const std::filesystem::path path = folder / name;
+  jxtest::WriteFileBytes(path, std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
+  return path.string();
+}
+
+// The movie of the shots and its media projects, freed at the end.
+class ShotMovie {
+ public:
+  ShotMovie(int clips, int photos) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 2;
+    params.npp_FileName = "Holiday.vip";
+    params.npp_DirName = "";
+    params.npp_Sample.sp_Length = 48000;
+    movie = CreateProjekt(&params, 0);
+    movie->pi_DrawMode = 3;
+    const std::filesystem::path folder = jxtest::ScratchDir("storyboard-photos");
+    SampleInfo* first = FirstTrack(movie);
+    int32_t at = 0;
+    // Clips and photos mixed: a clip after every fourth photo.
+    int clip = 0, photo = 0;
+    while (clip < clips || photo < photos) {
+      const bool takeClip = clip < clips && (photo >= photos || photo >= 4 * clip);
+      ProjektInfo* media = nullptr;
+      char name[30];
+      if (takeClip) {
+        media = NewClip(QColor::fromHsv((clip * 53) % 360, 200, 230));
+        std::snprintf(name, sizeof name, "Clip %d", clip + 1);
+        ++clip;
+      } else {
+        DWORD flags = 0;
+        media = CreatePictureProjekt(WritePhoto(folder, photo).c_str(), movie, &flags);
+        std::snprintf(name, sizeof name, photo == 7 ? "Sunset at the lake, second day" : "Photo %d", photo + 1);
+        ++photo;
+      }
+      if (!media) continue;
+      media_.push_back(media);
+      const int32_t length = takeClip ? 4 * 48000 : 3 * 48000;
+      PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+      o->ple_SourceProjekt = media;
+      o->ple_SourceSample = FirstTrack(media);
+      LockSample(o->ple_SourceSample);
+      o->ple_StartZeit = at;
+      o->ple_EndZeit = o->ple_TempEndZeit = at + length;
+      o->ple_StartSample = 0;
+      o->ple_EndSample = length;
+      std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", name);
+      AddTail(&first->si_PlayListEntryList, &o->ple_MinNode, &first->si_PlayListEntries);
+      at += length;
+    }
+    movie->pi_Size = at;
+  }
+  ~ShotMovie() {
+    DeleteProjekt(movie);
+    for (ProjektInfo* media : media_) {
+      ReleaseProjectReader(media);
+      DeleteProjekt(media);
+    }
+  }
+  ProjektInfo* movie = nullptr;
+
+ private:
+  ProjektInfo* NewClip(QColor colour) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = 1;
+    params.npp_FileName = "clip.avi";
+    params.npp_DirName = "";
+    params.npp_Sample.sp_Flags = SF_VIDEO;
+    params.npp_Sample.sp_Length = 4 * 48000;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+    if (!media) return nullptr;
+    media->pi_Periods = 48000;
+    media->pi_MediaReader = new ColourClipReader(colour);
+    media->pi_Flags2 |= 0x10000000;  // no file behind it
+    return media;
+  }
+  std::vector<ProjektInfo*> media_;
+};
+
+// The active movie for the frame reader's notices.
+ProjektInfo*& ActiveMovie() {
+  static ProjektInfo* movie = nullptr;
+  return movie;
+}
+
+class ShotBoard {
+ public:
+  ShotBoard(ShotFixture& fixture, ProjektInfo* movie, int w, int h) {
+    saved_ = CurrentModelServiceSets();
+    ModelServiceSets sets = saved_;
+    ActiveMovie() = movie;
+    sets.shell.getActiveProjekt = [] { return ActiveMovie(); };
+    ExchangeModelServiceSets(sets);
+    savedMode_ = GetDrawModeEntry(3);
+    SetDrawModeEntry(3, 0x100 | (static_cast<uint64_t>(DMH_MULTI_LINE) << 32));
+    InstallMediaFrameServices();
+    board.SetProject(movie);
+    board.Create(IDD_MULTILINE_STORYBOARD, &fixture.owner);
+    board.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_SHOWWINDOW);
+    WaitForFrames();
+  }
+  // The clips' frames come from the frame reader's thread.
+  void WaitForFrames() {
+    JxPumpMessages();
+    for (int i = 0; i < 300; ++i) {
+      JxPumpMessages();
+      if (GetCacheThread().QueuedCount() == 0 && i > 5) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    JxPumpMessages();
+    if (board.GetGrid()) ::InvalidateRect(board.GetGrid()->GetSafeHwnd(), nullptr, TRUE);
+    JxPumpMessages();
+  }
+  ~ShotBoard() {
+    board.DestroyWindow();
+    JxPumpMessages();
+    SetDrawModeEntry(3, savedMode_);
+    ExchangeModelServiceSets(saved_);
+    ActiveMovie() = nullptr;
+  }
+  CMultiLineStoryBoard board;
+
+ private:
+  ModelServiceSets saved_;
+  uint64_t savedMode_ = 0;
+};
+
+void StoryboardShot(ShotFixture& fixture, ShotRun& run) {
+  ShotMovie shot(50, 200);
+  CursorPosition start{3 * 48000 * 4 + 4 * 48000 * 2, nullptr};
+  NewCursorEntry(shot.movie, MARKER_START, &start, nullptr);
+  ShotBoard view(fixture, shot.movie, 900, 560);
+  run.Grab(view.board.GetSafeHwnd());
+  // A chosen cell (the one with the long name) at a smaller zoom.
+  int n = 0;
+  for (PlayListEntry* o : ObjectsOf(FirstTrack(shot.movie)))
+    if (n++ == 9) o->ple_Flags |= PLE_SELECTED;
+  view.board.SetZoomStep(3, false);
+  view.board.SyncItems();
+  view.WaitForFrames();
+  run.Grab(view.board.GetSafeHwnd(), "-zoomed-out");
+}
+
+void EmptyStoryboardShot(ShotFixture& fixture, ShotRun& run) {
+  ShotMovie shot(0, 0);
+  ShotBoard view(fixture, shot.movie, 640, 340);
+  run.Grab(view.board.GetSafeHwnd());
+}
+
+void ImportWindowShot(ShotFixture& fixture, ShotRun& run) {
+  CImportWindow window;
+  window.Create(IDD_MAIN_SCREEN_PANEL, &fixture.owner);
+  window.ShowWindow(SW_SHOW);
+  run.Grab(window.GetSafeHwnd());
+  window.DestroyWindow();
+}
+
+std::vector<Shot> StoryboardShotTable() {
+  return {
+      {"storyboard-multiline", "Multi-line storyboard: 50 clips and 200 photos, the start marker on the ninth cell",
+       StoryboardShot},
+      {"storyboard-empty", "Multi-line storyboard of an empty movie: the hint", EmptyStoryboardShot},
+      {"import-window", "Main screen: the import window", ImportWindowShot},
+  };
+}
+
+const ShotGroup kStoryboardShots("70-storyboard", StoryboardShotTable);
+
+}  // namespace
+}  // namespace shots
