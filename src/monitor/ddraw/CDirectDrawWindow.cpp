@@ -99,7 +99,7 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
       if (!IsOverlaySurfaceType(m_nType) || m_nType == DDW_TYPE_OVERLAY_RGB) {
         // The blit surface takes the frame's size; it is stretched into the
         // destination when presented.
-        m_Surface = SIZE{frame->biWidth, std::labs(frame->biHeight)};
+        m_Surface = SIZE{frame->biWidth, static_cast<LONG>(std::labs(frame->biHeight))};
         m_Pixels.resize(SurfaceBytes(m_nType, m_Surface));
         BITMAPINFO info = Header24(m_Surface);
         const size_t stride = LpbiStride(m_Surface.cx, 24);

@@ -12,6 +12,12 @@
 #include "model/media/ImportFileInfo.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
+#include "app/services/InstallServices.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/MinList.h"
+#include "platform/ui/UiTest.h"
+#include "model/records/Undo.h"
+#include "records/Ranges.h"
 
 namespace cmdtest {
 namespace {
@@ -108,6 +114,59 @@ TEST_F(FilePreview, OtherTypesGoToTheirFeatureOrNowhere) {
   EXPECT_FALSE(mainframe::PlayFilePreview((folder / "b.xyz").string().c_str()));
   EXPECT_TRUE(mainframe::PlayFilePreview((folder / "c.txt").string().c_str()));
   EXPECT_EQ(44100, GetIFILength());  // the engine's file facts were reset
+}
+
+}  // namespace
+}  // namespace cmdtest
+
+namespace cmdtest {
+namespace {
+
+// Insert audio files through the import road: the files go to the fifth
+// track and the last one is fitted to the end of the first track.
+class InsertAudioFiles : public CommandShell {
+ protected:
+  void SetUp() override {
+    CommandShell::SetUp();
+    InstallServices(kSampleEngineServices | kFormatServices | kArrangementServices | kImportServices |
+                    kProjectFileReaders);
+    SetProgramFolder(kFolderSampleData, nullptr, jxtest::ScratchDir("sampledata").string().c_str());
+    ForgetFileTypeCache();
+    JxClearFileDialogLog();
+  }
+  void TearDown() override {
+    ForgetFileTypeCache();
+    CommandShell::TearDown();
+  }
+  SampleInfo* Track(int32_t index) { return TrackOfNode(GetNthNode(&movie->pi_SampleInfoList, movie->pi_SampleInfos, index)); }
+  PlayListEntry* Last(int32_t index) {
+    PlayListEntry* last = nullptr;
+    for (PlayListEntry* object : ObjectsOf(Track(index))) last = object;
+    return last;
+  }
+};
+
+TEST_F(InsertAudioFiles, AShortFileLoopsToTheEndAndALongOneIsShortened) {
+  ASSERT_GE(movie->pi_SampleInfos, 5);
+  AddObject(0, 0, 96000, Source(0x10));
+  CreateUndoProjekt(movie);
+  const std::string shortWave = WriteWave("short.wav", 1, 16, 48000);  // 0.1 s
+  JxScriptFileDialogAnswers({{true, {shortWave}}});
+  Command(33491);
+  PlayListEntry* looped = Last(4);
+  ASSERT_NE(nullptr, looped);
+  EXPECT_TRUE(looped->ple_Flags & PLE_LOOPED);
+  EXPECT_GT(looped->ple_EndOffset, 0);  // one second of fade-out
+  Command(33070);  // undo gives the movie back without the file
+  EXPECT_EQ(nullptr, Last(4));
+  // Three seconds: ends with the first track.
+  const std::string longWave = WriteWave("long.wav", 1, 16, 480000);
+  JxScriptFileDialogAnswers({{true, {longWave}}});
+  Command(33491);
+  PlayListEntry* shortened = Last(4);
+  ASSERT_NE(nullptr, shortened);
+  EXPECT_EQ(96000, shortened->ple_EndZeit);
+  EXPECT_EQ(shortened->ple_StartSample + 96000 - shortened->ple_StartZeit, shortened->ple_EndSample);
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 // Nearly all forward to the arrangement model's edits; the document adds the
 // guards and the refresh after the edit.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "core/memory/ProgramBase.h"
+#include "formats/import/ImportDialogs.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/RangeEdits.h"
 #include "model/edit/SplitDelete.h"
@@ -20,6 +26,7 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "records/Ranges.h"
 #include "video/paint/ObjectPaintServices.h"
 
 using namespace cmds;
@@ -188,7 +195,7 @@ void OnCropEnd(CBex4Doc& doc, UINT) { CropSelectedObjectsCommand(DocProjekt(doc)
 void OnAddTrack(CBex4Doc& doc, UINT) {
   ProjektInfo* p = DocProjekt(doc);
   if (!p || TrackCount(p) >= kMaxMovieTracks) return;
-  InsertTracks(p, 0, 1);
+  InsertTracks(p, IT_APPEND, 1);
   views::UpdateProjektWindows(p, 0);
   RedrawAndUndo(p);
 }
@@ -224,6 +231,68 @@ void OnFadeInOut(CBex4Doc& doc, UINT) {
   }
   object->ple_Flags |= PLE_CHANGED;
   objectpaint::RedrawVisibleTracks(p);
+}
+
+// Insert audio files: the chosen files go one after another to the end of
+// the fifth track until they reach the end of the first track's last
+// object; the last one is looped or shortened to end there.
+constexpr int32_t kAudioTrack = 4;
+constexpr int32_t kSkippedFileType = 45;
+constexpr uint32_t kAddFlags = 4100;
+constexpr uint32_t kAddFlagsAlternative = 36868;
+constexpr uint32_t kProgramFlagAlternativeAdd = 0x10000000;
+
+PlayListEntry* LastObjectOf(SampleInfo* track) {
+  PlayListEntry* last = nullptr;
+  for (PlayListEntry* object : ObjectsOf(track)) last = object;
+  return last;
+}
+
+void FitToReferenceEnd(ProjektInfo* p, PlayListEntry* object, int32_t referenceEnd) {
+  const int32_t oneSecond = object->ple_SourceProjekt ? object->ple_SourceProjekt->pi_Periods : p->pi_Periods;
+  if (object->ple_EndZeit < referenceEnd) {
+    object->ple_Flags |= PLE_LOOPED;
+    object->ple_OrigLoopStart = object->ple_StartSample;
+    object->ple_OrigLoopEnd = object->ple_EndSample;
+    object->ple_OrigEndSample = object->ple_OrigStartSample + (referenceEnd - object->ple_StartZeit);
+    AdaptObjectToProjektTempo(p, object, 0);
+  } else if (object->ple_EndZeit > referenceEnd) {
+    object->ple_EndZeit = referenceEnd;
+    object->ple_EndSample = object->ple_StartSample + (referenceEnd - object->ple_StartZeit);
+  } else {
+    return;
+  }
+  object->ple_EndOffset = oneSecond;
+  object->ple_Flags |= PLE_CHANGED;
+  views::RedrawProjektViews(p, 1);
+}
+
+void OnInsertAudioFiles(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) return;
+  std::vector<std::string> files;
+  if (!FillImportFilterList(files, 2714, nullptr, 0, 2713, 0x801000, true) || files.empty()) return;
+  PlayListEntry* reference = LastObjectOf(TrackAt(p, 0));
+  SampleInfo* audioTrack = TrackAt(p, kAudioTrack);
+  if (!audioTrack) return;
+  const uint32_t flags = (InitialSettings.flags & kProgramFlagAlternativeAdd) ? kAddFlagsAlternative : kAddFlags;
+  bool added = false;
+  bool lastFailed = false;
+  for (const std::string& file : files) {
+    const int32_t type = GetFileType(file.c_str());
+    if (type == kSkippedFileType) continue;
+    PlayListEntry* last = LastObjectOf(audioTrack);
+    const int32_t position = last ? last->ple_EndZeit : 0;
+    PlayListEntry* object = AddFileToArrangement(file.c_str(), nullptr, kAudioTrack, position, p, 2,
+                                                 IsInsertableFileType(type), 0, flags, -1);
+    lastFailed = object == nullptr;
+    if (!object) continue;
+    added = true;
+    if (reference && object->ple_EndZeit >= reference->ple_EndZeit) break;
+  }
+  if (reference && !lastFailed)
+    if (PlayListEntry* last = LastObjectOf(audioTrack)) FitToReferenceEnd(p, last, reference->ple_EndZeit);
+  if (added) CreateUndoProjekt(p);
 }
 
 void OnDeleteStyleElements(CBex4Doc& doc, UINT) {
@@ -357,8 +426,7 @@ const DocCommandRow kRows[] = {
     {33296, 33300, DG_NONE, OnPan, U::SelSound, DU_NONE, nullptr, nullptr},
     {33284, 0, DG_NONE, OnFadeInOut, U::Custom, DU_ALWAYS, nullptr, UpdateFadeCheck},
     {33439, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
-    // Inserting audio files asks through the import's file dialog.
-    {33491, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33491, 0, DG_NONE, OnInsertAudioFiles, U::None, DU_NONE, nullptr, nullptr},
     {34719, 34720, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
     {33501, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
     {33322, 0, DG_NONE, kAudioFx, U::Custom, DU_ALWAYS, nullptr, UpdateSplitStereo},
