@@ -374,6 +374,16 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace lvw;
   ListViewState* st = StateOf<ListViewState>(h);
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (msg == WM_SETFONT) {
+    // The header takes the font too, and the rows start below its new height.
+    LRESULT r = 0;
+    ControlCoreMessage(h, *st, msg, wParam, lParam, &r);
+    if (st->header && IsWindow(st->header)) SendMessage(st->header, WM_SETFONT, wParam, FALSE);
+    LayoutHeader(h, st);
+    UpdateScrollInfo(h, st);
+    if (LOWORD(lParam)) Redraw(h);
+    return r;
+  }
   if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
     case WM_CREATE:

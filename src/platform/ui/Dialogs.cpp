@@ -1,9 +1,10 @@
 // Message boxes and the file dialogs: scripted answers and a log for tests.
-// Without a script a message box shows its window when a display presenter
-// serves the calling thread (or tests ask for the window); otherwise it
-// answers with its default button (the text goes to stderr). A file dialog
-// without a script counts as cancelled.
+// Without a script a message box or file dialog shows its window when a
+// display presenter serves the calling thread (or tests ask for the window);
+// otherwise a box answers with its default button (the text goes to stderr)
+// and a file dialog counts as cancelled.
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/MessageBoxWindow.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiInternal.h"
@@ -28,6 +29,13 @@ std::deque<JxFileDialogAnswer> g_fileAnswers;
 std::vector<JxFileDialogShown> g_fileLog;
 thread_local DWORD t_commDlgError = 0;
 std::atomic<bool> g_forceBoxWindows{false};
+std::atomic<bool> g_forceFileWindows{false};
+
+// Whether a window on this thread can be seen (a display presenter serves it).
+bool DisplayServesThread() {
+  JxPresenter* p = JxCurrentPresenter();
+  return p && std::strcmp(p->Name(), "null") != 0 && p->OwnsThread(std::this_thread::get_id());
+}
 
 // Whether a message box on this thread can be seen (and so shows a window).
 bool BoxWindowShown() {
@@ -77,9 +85,12 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
     }
   }
   if (!scripted) {
-    std::fprintf(stderr, "jxstudio: file dialog \"%s\" has no window yet; cancelled\n",
-                 ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save" : "Open"));
-    return FALSE;
+    if (!g_forceFileWindows.load() && !DisplayServesThread()) {
+      std::fprintf(stderr, "jxstudio: file dialog \"%s\" cannot be seen here; cancelled\n",
+                   ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save" : "Open"));
+      return FALSE;
+    }
+    answer.ok = RunFileDialogWindow(ofn, save, &answer.paths, &answer.filterIndex);
   }
   if (!answer.ok || answer.paths.empty()) return FALSE;
   // The text to hand back: one path, or for a multiple selection the folder
@@ -164,6 +175,7 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
 }
 
 void JxUseMessageBoxWindows(bool always) { jxui::g_forceBoxWindows = always; }
+void JxUseFileDialogWindows(bool always) { jxui::g_forceFileWindows = always; }
 
 BOOL MessageBeep(UINT) { return TRUE; }
 

@@ -72,6 +72,10 @@ struct JxFileDialogShown {
   DWORD flags = 0;
 };
 void JxScriptFileDialogAnswers(const std::vector<JxFileDialogAnswer>& answers);
+// With `always`, file dialogs without a scripted answer show their window on
+// any presenter (tests drive it with input); otherwise only where a display
+// presenter serves the thread, and elsewhere they count as cancelled.
+void JxUseFileDialogWindows(bool always);
 std::vector<JxFileDialogShown> JxFileDialogLog();
 void JxClearFileDialogLog();
 

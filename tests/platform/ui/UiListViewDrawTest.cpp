@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,35 @@ TEST_F(UiListViewDraw, TheHeaderChildFollowsTheHorizontalScroll) {
   ASSERT_TRUE(SendMessage(lv, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&sub)));
   EXPECT_EQ(sub.left, 120 - most);
   EXPECT_EQ(sub.right, 420 - most);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiListViewDraw, AFontSetLaterSizesTheHeaderAndTheRowsBelowIt) {
+  HWND lv = MakeList(LVS_REPORT, 3);
+  HWND hd = reinterpret_cast<HWND>(SendMessage(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(hd, nullptr);
+  // A font much smaller and one much larger than the control's first one.
+  for (int height : {-9, -24}) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+    HFONT font = CreateFontIndirect(&lf);
+    SendMessage(lv, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(hd, WM_GETFONT, 0, 0)), font);
+    RECT h;
+    GetWindowRect(hd, &h);
+    MapWindowPoints(nullptr, lv, reinterpret_cast<POINT*>(&h), 2);
+    // The first row begins where the header ends, and rows follow the font.
+    EXPECT_EQ(ItemRect(lv, 0).top, h.bottom) << height;
+    EXPECT_EQ(ItemRect(lv, 1).top - ItemRect(lv, 0).top, h.bottom - h.top - 4) << height;
+    SendMessage(lv, WM_SETFONT, 0, FALSE);
+    DeleteObject(font);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,313 @@
+// The open and save dialogs as windows over a folder the test makes, driven
+// with keys and clicks from a timer inside their modal loop: what the list
+// shows, typed names, folders, wildcards and completion, double clicks, the
+// refusals and questions, and several files at once.
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/CommDlg.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FileDialogWindow.h"
+#include "platform/ui/UiTest.h"
+#include "UiTestWindows.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::function<void(HWND dialog)>> g_steps;
+size_t g_step = 0;
+HWND g_dialog = nullptr;
+
+void ArmStep() {
+  SetTimer(nullptr, 78, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (!g_dialog) g_dialog = GetActiveWindow();
+    if (g_step < g_steps.size()) {
+      g_steps[g_step++](g_dialog);
+      ArmStep();
+    }
+  });
+  JxAdvanceClock(10);
+}
+
+void Key(int vk) {
+  JxInputKey(vk, true);
+  JxInputKey(vk, false);
+}
+
+void Type(const std::string& text) {
+  for (char c : text) {
+    // Letters and digits are their own keys; the few signs used here have theirs.
+    int vk = std::isalnum(static_cast<unsigned char>(c)) ? std::toupper(static_cast<unsigned char>(c)) : 0;
+    if (c == '.') vk = 0xBE;       // the period key
+    else if (c == '/') vk = 0xBF;  // the slash key
+    else if (c == '*') vk = 0x6A;  // the keypad's multiply
+    else if (!vk) vk = 0xBA;
+    JxInputKey(vk, true, static_cast<unsigned char>(c));
+    JxInputKey(vk, false);
+  }
+}
+
+POINT CenterOf(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The screen point of a row of the file list.
+POINT RowPoint(HWND dialog, int row) {
+  HWND list = GetDlgItem(dialog, kFileDlgList);
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
+  SendMessage(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+  POINT p{r.left + 20, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &p);
+  return p;
+}
+
+void Click(POINT p, bool ctrl = false, bool twice = false) {
+  JxAdvanceClock(1000);  // never a double click with what came before
+  if (ctrl) JxInputKey(VK_CONTROL, true);
+  JxInputMouseMove(p);
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  if (twice) {
+    JxInputMouseButton(p, VK_LBUTTON, true);
+    JxInputMouseButton(p, VK_LBUTTON, false);
+  }
+  if (ctrl) JxInputKey(VK_CONTROL, false);
+}
+
+std::vector<std::string> ListRows(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kFileDlgList);
+  std::vector<std::string> rows;
+  const int n = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[260] = {};
+    LVITEM item{};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, i, reinterpret_cast<LPARAM>(&item));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char text[1024] = {};
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+class UiFileDialog : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    JxUseManualClock(true);
+    JxUseFileDialogWindows(true);
+    JxClearMessageBoxLog();
+    g_steps.clear();
+    g_step = 0;
+    g_dialog = nullptr;
+    root = jxtest::ScratchDir("files");
+    fs::create_directories(root / "Clips");
+    fs::create_directories(root / "music");
+    for (const char* name : {"holiday.mov", "holiday2.mov", "notes.txt", ".hidden.mov", "Clips/beach.mov"})
+      jxtest::WriteFileText(root / name, "x");
+  }
+  void TearDown() override {
+    JxUseFileDialogWindows(false);
+    JxClearMessageBoxLog();
+    UiTest::TearDown();
+  }
+  // Runs an open (or save) dialog in the folder with the steps; the result.
+  BOOL Run(bool save, DWORD flags, std::vector<std::function<void(HWND)>> steps, const char* defExt = nullptr,
+           const char* start = "") {
+    g_steps = std::move(steps);
+    g_step = 0;
+    g_dialog = nullptr;
+    std::snprintf(file, sizeof file, "%s", start);
+    ofn = OPENFILENAME{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "Movies (*.mov)\0*.mov\0All files (*.*)\0*.*\0\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = save ? "Save movie" : "Load movie...";
+    ofn.lpstrDefExt = defExt;
+    ofn.Flags = flags;
+    ArmStep();
+    return save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+  }
+  std::string Chosen() const { return file; }
+
+  fs::path root;
+  std::string folder;
+  OPENFILENAME ofn{};
+  char file[1024] = {};
+};
+
+TEST_F(UiFileDialog, TheListShowsFoldersThenTheFilesOfTheType) {
+  folder = root.string();
+  std::vector<std::string> movies, all;
+  std::string lookIn;
+  BOOL ok = Run(false, 0,
+                {[&](HWND d) {
+                   movies = ListRows(d);
+                   lookIn = ItemText(d, kFileDlgLookIn);
+                   // The second type, as the type list reports a choice.
+                   SendDlgItemMessage(d, kFileDlgType, CB_SETCURSEL, 1, 0);
+                   SendMessage(d, WM_COMMAND, MAKEWPARAM(kFileDlgType, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(GetDlgItem(d, kFileDlgType)));
+                   all = ListRows(d);
+                 },
+                 [](HWND) { Key(VK_ESCAPE); }});
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(movies, (std::vector<std::string>{"Clips/", "music/", "holiday.mov", "holiday2.mov"}));
+  EXPECT_EQ(all, (std::vector<std::string>{"Clips/", "music/", "holiday.mov", "holiday2.mov", "notes.txt"}));
+  EXPECT_EQ(lookIn, root.string());
+}
+
+TEST_F(UiFileDialog, ATypedNameOpensItAndTheRecordTellsWhere) {
+  folder = root.string();
+  BOOL ok = Run(false, OFN_FILEMUSTEXIST, {[](HWND) { Type("holiday.mov"); }, [](HWND) { Key(VK_RETURN); }});
+  ASSERT_TRUE(ok);
+  const std::string path = (root / "holiday.mov").string();
+  EXPECT_EQ(Chosen(), path);
+  EXPECT_EQ(ofn.nFileOffset, path.size() - std::string("holiday.mov").size());
+  EXPECT_EQ(ofn.nFileExtension, path.size() - 3);
+  EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
+TEST_F(UiFileDialog, FoldersAndCompletionFromTheNameField) {
+  folder = root.string();
+  std::vector<std::string> inClips;
+  std::string completed;
+  DWORD from = 0, to = 0;
+  BOOL ok = Run(false, 0,
+                {[](HWND) { Type("Clips"); },  // the folder's whole name: nothing to complete
+                 [](HWND) { Key(VK_RETURN); },
+                 [&](HWND d) {
+                   inClips = ListRows(d);
+                   Type("../hol");
+                 },
+                 [&](HWND d) {
+                   completed = ItemText(d, kFileDlgName);
+                   SendDlgItemMessage(d, kFileDlgName, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                                      reinterpret_cast<LPARAM>(&to));
+                   Type("iday2");  // typed over the completed part
+                 },
+                 [](HWND) { Key(VK_RETURN); }});
+  EXPECT_EQ(inClips, (std::vector<std::string>{"beach.mov"}));
+  EXPECT_EQ(completed, "../holiday.mov");
+  EXPECT_EQ(from, 6u);  // the added part is selected
+  EXPECT_EQ(to, completed.size());
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Chosen(), (root / "holiday2.mov").string());
+}
+
+TEST_F(UiFileDialog, AWildcardBecomesTheType) {
+  folder = (root / "Clips").string();
+  std::vector<std::string> rows;
+  BOOL ok = Run(false, 0,
+                {[](HWND) { Type("../*.txt"); }, [](HWND) { Key(VK_RETURN); },
+                 [&](HWND d) {
+                   rows = ListRows(d);
+                   Key(VK_ESCAPE);
+                 }});
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Clips/", "music/", "notes.txt"}));
+}
+
+TEST_F(UiFileDialog, DoubleClicksOpenAFolderAndChooseAFile) {
+  folder = root.string();
+  BOOL ok = Run(false, 0,
+                {[](HWND d) { Click(RowPoint(d, 0), false, true); },  // Clips/
+                 [](HWND d) { Click(RowPoint(d, 0), false, true); }});  // beach.mov
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Chosen(), (root / "Clips" / "beach.mov").string());
+}
+
+TEST_F(UiFileDialog, AMissingFileIsRefusedAndTheDialogStays) {
+  folder = root.string();
+  BOOL ok = Run(false, OFN_FILEMUSTEXIST,
+                {[](HWND) { Type("nothing.mov"); }, [](HWND) { Key(VK_RETURN); },
+                 [](HWND d) {
+                   EXPECT_TRUE(IsWindow(d));
+                   Key(VK_ESCAPE);
+                 }});
+  EXPECT_FALSE(ok);
+  const auto shown = JxMessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("File not found."), std::string::npos);
+  EXPECT_EQ(shown[0].caption, "Load movie...");
+}
+
+TEST_F(UiFileDialog, SavingAddsTheExtensionAndAsksBeforeReplacing) {
+  folder = root.string();
+  BOOL ok = Run(true, OFN_OVERWRITEPROMPT, {[](HWND) { Type("new"); }, [](HWND) { Key(VK_RETURN); }}, "mov");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Chosen(), (root / "new.mov").string());
+  EXPECT_TRUE(JxMessageBoxLog().empty());
+
+  // An existing file: No keeps the dialog, Yes takes it.
+  JxScriptMessageBoxAnswers({IDNO, IDYES});
+  ok = Run(true, OFN_OVERWRITEPROMPT,
+           {[](HWND) { Type("holiday"); }, [](HWND) { Key(VK_RETURN); }, [](HWND) { Key(VK_RETURN); }}, "mov");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Chosen(), (root / "holiday.mov").string());
+  const auto asked = JxMessageBoxLog();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].text.find("already exists"), std::string::npos);
+  EXPECT_EQ(asked[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+}
+
+TEST_F(UiFileDialog, SeveralFilesAtOnce) {
+  folder = root.string();
+  std::string names;
+  BOOL ok = Run(false, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                {[](HWND d) { Click(RowPoint(d, 2)); }, [](HWND d) { Click(RowPoint(d, 3), true); },
+                 [&](HWND d) {
+                   names = ItemText(d, kFileDlgName);
+                   Key(VK_RETURN);
+                 }});
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(names, "\"holiday.mov\" \"holiday2.mov\"");
+  // The folder, then each name, each ended by a zero, and one zero more.
+  const std::string expected = root.string() + std::string("\0holiday.mov\0holiday2.mov\0\0", 28);
+  EXPECT_EQ(std::string(file, expected.size()), expected);
+  EXPECT_EQ(ofn.nFileOffset, root.string().size() + 1);
+}
+
+TEST(FileDialogPieces, TypedPathsPatternsAndFilters) {
+  setenv("HOME", "/home/someone", 1);
+  struct Case {
+    const char* folder;
+    const char* typed;
+    const char* path;
+  };
+  for (Case c : {Case{"/data/clips", "a.mov", "/data/clips/a.mov"}, Case{"/data/clips", "../b.mov", "/data/b.mov"},
+                 Case{"/data/clips", "/etc/x", "/etc/x"}, Case{"/data/clips", "sub\\c.mov", "/data/clips/sub/c.mov"},
+                 Case{"/data/clips", "~/d.mov", "/home/someone/d.mov"}, Case{"/data", "../../..", "/"},
+                 Case{"/data", "./x/./y/", "/data/x/y"}})
+    EXPECT_EQ(jxui::ResolveTypedPath(c.folder, c.typed), c.path) << c.typed;
+  EXPECT_TRUE(jxui::FileMatchesPatterns("Clip.MOV", "*.avi;*.mov"));
+  EXPECT_TRUE(jxui::FileMatchesPatterns("README", "*.*"));
+  EXPECT_FALSE(jxui::FileMatchesPatterns("clip.mp4", "*.avi; *.mov"));
+  const auto pairs = jxui::ParseFileFilter("Movies\0*.mov\0All\0*.*\0\0");
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[1].first, "All");
+  EXPECT_EQ(pairs[1].second, "*.*");
+}
+
+}  // namespace
+}  // namespace uitest

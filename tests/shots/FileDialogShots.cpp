@@ -1,0 +1,71 @@
+// Shots of the open and save dialogs over a folder of clips and pictures: the
+// list of folders and files of the type, and a save with a typed name.
+#include "Shots.h"
+
+#include "platform/ui/CommDlg.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialogWindow.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <string>
+
+namespace shots {
+namespace {
+
+namespace fs = std::filesystem;
+
+HWND g_shown = nullptr;
+
+// Grabs the dialog once its modal loop runs, then closes it.
+void GrabFileDialog(ShotRun& run, bool save, const char* typed) {
+  const fs::path folder = jxtest::ScratchDir("shot-files");
+  fs::create_directories(folder / "Holiday 2026");
+  fs::create_directories(folder / "Birthday");
+  const char* files[] = {"beach.mov", "harbour at dusk.mov", "kids on the boat.mov", "lighthouse.mov",
+                         "sunset over the bay.mov", "notes.txt"};
+  for (const char* name : files) jxtest::WriteFileText(folder / name, std::string(2000, 'x'));
+  static ShotRun* s_run;
+  static const char* s_typed;
+  s_run = &run;
+  s_typed = typed;
+  g_shown = nullptr;
+  JxUseManualClock(true);
+  SetTimer(nullptr, 91, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_shown = GetActiveWindow();
+    if (s_typed) SetDlgItemText(g_shown, kFileDlgName, s_typed);
+    s_run->Grab(g_shown);
+    PostMessage(g_shown, WM_COMMAND, IDCANCEL, 0);
+  });
+  JxAdvanceClock(10);
+  char file[260] = {};
+  const std::string start = folder.string();
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = "Movies (*.mov)\0*.mov\0All files (*.*)\0*.*\0\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = start.c_str();
+  ofn.lpstrTitle = save ? "Save movie as..." : "Load movie...";
+  JxUseFileDialogWindows(true);
+  if (save) GetSaveFileName(&ofn);
+  else GetOpenFileName(&ofn);
+  JxUseFileDialogWindows(false);
+  JxUseManualClock(false);
+}
+
+std::vector<Shot> FileDialogShotTable() {
+  return {
+      {"filedialog-open", "Open dialog: the folders, then the files of the chosen type",
+       [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, false, nullptr); }},
+      {"filedialog-save", "Save dialog with a typed name",
+       [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, true, "Summer holiday"); }},
+  };
+}
+
+const ShotGroup kFileDialogShots("14-file-dialogs", FileDialogShotTable);
+
+}  // namespace
+}  // namespace shots
