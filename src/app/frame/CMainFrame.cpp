@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/frame/FrameCommandTable.h"
+#include "app/frame/commands/FrameMessages.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/MainFrameGlobals.h"
 #include "core/log/Logger.h"
@@ -139,6 +140,8 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) { return CMDIFrameWnd::
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) { return CMDIFrameWnd::PreTranslateMessage(pMsg); }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Work other threads and subsystems hand to the user-interface thread.
+  if (LRESULT result = 0; HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
