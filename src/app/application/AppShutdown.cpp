@@ -1,6 +1,7 @@
 // The shut-down: the settings written back, the subsystems and outside
 // libraries ended in their fixed order, the memory still held reported.
 #include "app/application/AppHooks.h"
+#include "app/application/AutoPlayServer.h"
 #include "app/application/CBex4App.h"
 #include "app/application/ComInit.h"
 #include "app/application/MainWindow.h"
@@ -88,14 +89,8 @@ int CBex4App::ExitInstance() {
 
   // The AutoPlay entries as the "Autoplay" settings ask.
   CallAppHook("RevokeAutoplayServer");
-  int unregisterServer = ReadIniInt("Autoplay", "UnregisterServer", 0);
-  int unregisterHandler = ReadIniInt("Autoplay", "UnregisterHandler", 1);
-  if (unregisterServer) CallAppHook("UnregisterAutoplayServer");
-  if (unregisterHandler == 1 || unregisterHandler == 2) CallAppHook("UnregisterAutoplayHandlers", unregisterHandler == 2);
-  WriteIniInt("Autoplay", "UnregisterServer", unregisterServer, nullptr);
-  WriteIniInt("Autoplay", "UnregisterHandler", unregisterHandler, nullptr);
-  if (HasAppHook("IsAutoplayServerRegistered") && !CallAppHook("IsAutoplayServerRegistered"))
-    LogPrintf(5, "WinXP autoplay: The autoplay server is not correctly registered in registry - autoplay may not work!");
+  LogExitStep("UnregisterAutoplay");
+  UnregisterAutoplayAtExit();
 
   m_instanceChannel.reset();
   DestroyUiMailbox();

@@ -4,6 +4,7 @@
 #include "app/application/CBex4App.h"
 
 #include "app/application/AppHooks.h"
+#include "app/application/AutoPlayServer.h"
 #include "app/application/ComInit.h"
 #include "app/application/CommandLine.h"
 #include "app/application/MainWindow.h"
@@ -285,7 +286,7 @@ bool CBex4App::StartSubsystems() {
   }
 
   STARTUP_STEP("Registering auto play handler...");
-  CallAppHook("RegisterAutoplay");
+  RegisterAutoplayAtStartup();
   STARTUP_STEP("Registering application...");
   CallAppHook("RegisterAutoplayClassObject");
 
@@ -477,14 +478,16 @@ void CBex4App::DeleteLayoutManager() {
 
 void CBex4App::RegisterComponents() {
   if (!IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS)) return;
-  CallAppHook("RegisterAutoplayPermanent");
+  RegisterAutoplayServer();
+  RegisterAutoplayHandlers(1);
   CallAppHook("RegisterDirectShowFilters");
   CallAppHook("RegisterTrayServer");
 }
 
 void CBex4App::UnregisterComponents() {
   if (!IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS)) return;
-  CallAppHook("UnregisterAutoplayAll");
+  UnregisterAutoplayHandlers(1);
+  UnregisterAutoplayServer();
   CallAppHook("DeleteProgramRegistryKey");
   CallAppHook("DeleteLoggerSettings");
   CallAppHook("UnregisterDirectShowFilters");
