@@ -147,7 +147,7 @@ void PutDefaultVideoModeSettings(std::map<std::string, std::string>* table) {
 void ReadVideoModeSettings(std::map<std::string, std::string>* table) {
   if (!table) return;
   std::vector<char> section(32766, '\0');
-  const DWORD n = GetPrivateProfileSection("VideoOptiMode", section.data(), static_cast<DWORD>(section.size()), "win.ini");
+  const DWORD n = GetPrivateProfileSection("VideoOptiMode", section.data(), static_cast<DWORD>(section.size()), "jxstudio.ini");
   for (const char* line = section.data(); line < section.data() + n && *line; line += std::strlen(line) + 1) {
     const char* equals = std::strchr(line, '=');
     if (!equals) continue;
@@ -157,5 +157,5 @@ void ReadVideoModeSettings(std::map<std::string, std::string>* table) {
 
 void WriteVideoModeSettings(const std::map<std::string, std::string>& table) {
   for (const auto& [key, value] : table)
-    if (!value.empty()) WriteProfileString("VideoOptiMode", key.c_str(), value.c_str());
+    if (!value.empty()) WritePrivateProfileString("VideoOptiMode", key.c_str(), value.c_str(), "jxstudio.ini");
 }

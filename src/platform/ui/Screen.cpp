@@ -247,6 +247,22 @@ BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
   return TRUE;
 }
 
+BOOL EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  std::vector<RECT> rects;
+  {
+    auto lock = jxui::LockState();
+    for (const jxui::Monitor& m : jxui::Monitors()) rects.push_back(m.rect);
+  }
+  // Called without the window system's lock: the procedure may ask anything.
+  for (size_t i = 0; i < rects.size(); ++i) {
+    RECT part = rects[i];
+    if (clip && !IntersectRect(&part, &rects[i], clip)) continue;
+    if (!proc(jxui::MonitorHandle(i), nullptr, &part, data)) return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
   auto lock = jxui::LockState();

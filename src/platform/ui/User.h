@@ -1071,6 +1071,11 @@ HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info);
+// Every display (primary first) with its rectangle, clipped to `clip` when
+// given (displays outside it are left out); the procedure answers FALSE to
+// stop. The DC argument is not used.
+typedef BOOL (*MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM data);
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 
 // ---------------------------------------------------------------- message boxes
 

@@ -125,6 +125,36 @@ TEST_F(UiScreens, MonitorsByPointRectAndWindow) {
   EXPECT_EQ(MonitorFromWindow(h, MONITOR_DEFAULTTONULL), second);
 }
 
+TEST_F(UiScreens, DisplaysAreEnumeratedPrimaryFirstAndClippedToTheAskedArea) {
+  JxSetScreens({RECT{0, 0, 1920, 1080}, RECT{1920, 0, 3200, 1024}, RECT{-1280, 0, 0, 1024}});
+  struct Seen {
+    std::vector<HMONITOR> monitors;
+    std::vector<RECT> rects;
+    size_t stopAfter = 99;
+  };
+  auto collect = [](HMONITOR m, HDC, LPRECT r, LPARAM data) -> BOOL {
+    auto* seen = reinterpret_cast<Seen*>(data);
+    seen->monitors.push_back(m);
+    seen->rects.push_back(*r);
+    return seen->monitors.size() < seen->stopAfter;
+  };
+  Seen all;
+  ASSERT_TRUE(EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&all)));
+  ASSERT_EQ(3u, all.monitors.size());
+  EXPECT_EQ(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONULL), all.monitors[0]);
+  EXPECT_EQ(-1280, all.rects[2].left);
+  const RECT clip{1800, 0, 2000, 100};
+  Seen clipped;
+  ASSERT_TRUE(EnumDisplayMonitors(nullptr, &clip, collect, reinterpret_cast<LPARAM>(&clipped)));
+  ASSERT_EQ(2u, clipped.monitors.size());
+  EXPECT_EQ(1920, clipped.rects[0].right);
+  EXPECT_EQ(1920, clipped.rects[1].left);
+  Seen first;
+  first.stopAfter = 1;
+  EXPECT_FALSE(EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<LPARAM>(&first)));
+  EXPECT_EQ(1u, first.monitors.size());
+}
+
 TEST_F(UiScreens, MaximisedPopUpFillsItsMonitorsWorkArea) {
   JxSetScreens({RECT{0, 0, 1920, 1080}, RECT{1920, 0, 3200, 1024}}, {RECT{0, 0, 1920, 1040}});
   HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{2000, 100, 2100, 200});

@@ -1,0 +1,142 @@
+// The monitor's size presets and its placement on the displays, on screens
+// set up as the Qt presenter reports them.
+#include "monitor/MonitorFixture.h"
+
+#include "monitor/ddraw/Displays.h"
+#include "monitor/graphics/MonitorPresets.h"
+
+namespace {
+
+class Presets : public MonitorTest {};
+
+struct PresetCase {
+  SIZE size;
+  double aspect;
+  int mode;
+  bool found;
+  SIZE expected;
+};
+
+TEST_F(Presets, APresetIsFoundForASizeAndAspectByItsMode) {
+  const PresetCase cases[] = {
+      {{720, 576}, 4.0 / 3.0, PRESET_MATCHING, true, {768, 576}},  // no 4:3 preset is 720 wide
+      {{640, 400}, 4.0 / 3.0, PRESET_MATCHING, true, {640, 480}},  // the same width wins at once
+      {{100, 75}, 4.0 / 3.0, PRESET_MATCHING, false, {0, 0}},
+      {{100, 75}, 4.0 / 3.0, PRESET_NEXT_SMALLER, false, {0, 0}},
+      {{768, 576}, 4.0 / 3.0, PRESET_NEXT_SMALLER, true, {640, 480}},  // 720 × 576 is not 4:3
+      {{700, 525}, 0.0, PRESET_NEXT_SMALLER, true, {640, 480}},  // no usable aspect: the size's own
+      {{700, 500}, 0.0, PRESET_NEXT_SMALLER, false, {0, 0}},    // no preset of ratio 1.4
+      {{160, 120}, 4.0 / 3.0, PRESET_NEXT_SMALLER, false, {0, 0}},
+      {{1280, 720}, 16.0 / 9.0, PRESET_NEXT_SMALLER, true, {1024, 576}},
+      {{640, 480}, 4.0 / 3.0, 2, false, {0, 0}},  // other modes find nothing
+  };
+  for (const PresetCase& c : cases) {
+    SIZE found{0, 0};
+    EXPECT_EQ(c.found, FindMonitorSizePreset(c.size, &found, c.aspect, c.mode)) << c.size.cx << "x" << c.size.cy;
+    if (c.found) {
+      EXPECT_EQ(c.expected.cx, found.cx) << c.size.cx << "x" << c.size.cy;
+      EXPECT_EQ(c.expected.cy, found.cy) << c.size.cx << "x" << c.size.cy;
+    }
+  }
+  SIZE size{1, 1};
+  EXPECT_TRUE(FindMonitorLayoutPreset(34985, &size));
+  EXPECT_EQ(768, size.cx);
+  EXPECT_EQ(576, size.cy);
+  EXPECT_FALSE(FindMonitorLayoutPreset(34000, &size));
+  EXPECT_EQ(768, size.cx);
+}
+
+TEST_F(Presets, TheRenderResolutionIsStoredWithinItsLimitsAndTheMonitorFollowsIt) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  CGraphics* monitor = OpenMonitor();
+  SetProjectRenderResolution(movie, SIZE{640, 360}, 0.05, 0.0, 0);
+  EXPECT_EQ(640, movie->pi_Res[0]);
+  EXPECT_EQ(360, movie->pi_Res[1]);
+  EXPECT_DOUBLE_EQ(4.0 / 3.0, movie->pi_AspectRatio);  // 0.05 is no aspect ratio
+  EXPECT_DOUBLE_EQ(25.0, movie->pi_FrameRate);         // nor 0 a frame rate
+  SetProjectRenderResolution(movie, SIZE{640, 360}, 16.0 / 9.0, 30.0, 0x4);
+  EXPECT_DOUBLE_EQ(16.0 / 9.0, movie->pi_AspectRatio);
+  EXPECT_DOUBLE_EQ(30.0, movie->pi_FrameRate);
+  // The monitor now shows a 16:9 preset.
+  const RECT video = monitor->GetVideoRect();
+  const double ratio = static_cast<double>(video.right - video.left) / (video.bottom - video.top);
+  EXPECT_NEAR(16.0 / 9.0, ratio, 0.01);
+  // A tiny size for 4:3 becomes the smallest monitor.
+  SetProjectRenderResolution(movie, SIZE{100, 75}, 4.0 / 3.0, 25.0, 0);
+  const SIZE small = ComputeMonitorVideoSize(movie, false);
+  EXPECT_EQ(160, small.cx);
+  EXPECT_EQ(120, small.cy);
+  EXPECT_EQ("DirectDraw (Overlay)", GetVideoModeKindDisplayName(2));
+  EXPECT_EQ("unknown", GetVideoModeKindDisplayName(5));
+}
+
+class Displays : public MonitorTest {};
+
+TEST_F(Displays, TheDisplayListSplitsSpannedDesktopsAndFindsTheHalfOfARectangle) {
+  struct ScreenCase {
+    std::vector<RECT> screens;
+    int count;
+    int wideFirst;
+  };
+  const ScreenCase cases[] = {
+      {{RECT{0, 0, 3840, 1024}}, 2, 1},  // split in two halves
+      {{RECT{0, 0, 2048, 1024}}, 1, 1},  // exactly twice as wide: wide, not split
+      {{RECT{0, 0, 1280, 1024}, RECT{1280, 0, 2560, 1024}}, 2, 0},
+  };
+  for (const ScreenCase& c : cases) {
+    JxSetScreens(c.screens);
+    DisplayList list;
+    EXPECT_EQ(0, BuildDisplayList(&list));
+    EXPECT_EQ(c.count, list.count);
+    EXPECT_EQ(c.wideFirst, list.wide[0]);
+    EXPECT_EQ(0, list.primary);
+  }
+  JxSetScreens({RECT{0, 0, 3840, 1024}});
+  DisplayList list;
+  BuildDisplayList(&list);
+  EXPECT_EQ(1920, list.rect[0].right);
+  EXPECT_EQ(1920, list.rect[1].left);
+  EXPECT_STREQ("DISPLAY", list.name[0]);
+  const RECT right{2500, 100, 2900, 400};
+  EXPECT_EQ(1, FindDisplayOfRect(list, right));
+  const RECT off{-900, -900, -800, -800};
+  EXPECT_EQ(-1, FindDisplayOfRect(list, off));
+}
+
+TEST_F(Displays, TheMonitorMaximisesOnTheDisplayItIsOnAndFitsToItsWorkArea) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}, RECT{1280, 0, 3200, 1080}}, {RECT{0, 0, 1280, 984}, RECT{1280, 0, 3200, 1040}});
+  ColourMovie(10, 200, 10);
+  CGraphics* monitor = OpenMonitor();
+  monitor->SetWindowPos(nullptr, 1500, 100, 400, 300, SWP_NOZORDER);
+  RECT area{0, 0, 0, 0};
+  ASSERT_EQ(0, GetMonitorDisplayArea(&area, true));
+  EXPECT_EQ(1280, area.left);
+  EXPECT_EQ(1040, area.bottom);
+  EXPECT_TRUE(HasSeveralDisplays());
+  monitor->SetMaximized(true);
+  RECT full;
+  monitor->GetWindowRect(&full);
+  EXPECT_EQ(1280, full.left);
+  EXPECT_EQ(3200, full.right);
+  EXPECT_EQ(1080, full.bottom);
+  monitor->SetMaximized(false);
+  ASSERT_EQ(0, FitMonitorWindowToDisplay(nullptr, nullptr, false));
+  RECT fitted;
+  monitor->GetWindowRect(&fitted);
+  EXPECT_EQ(1280, fitted.left);
+  EXPECT_EQ(1040, fitted.bottom);
+}
+
+TEST_F(Displays, SwitchingToOverlayOutputRemakesTheModeOnce) {
+  ColourMovie(200, 10, 10);
+  OpenMonitor(0);
+  EXPECT_TRUE(SwitchToOverlayOutput());
+  // The overlay mixer cannot be made here: the monitor falls back.
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+  mode->Release();
+  SetVideoOutputType(2);
+  EXPECT_FALSE(SwitchToOverlayOutput());
+}
+
+}  // namespace
