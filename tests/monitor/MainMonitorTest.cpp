@@ -3,6 +3,8 @@
 // the video mode of the program's output type.
 #include "monitor/MonitorFixture.h"
 
+#include <algorithm>
+
 #include "gui/layout/CLayoutWndManager.h"
 #include "monitor/videomode/VideoModeKinds.h"
 
@@ -125,6 +127,35 @@ TEST_F(MainMonitor, WithoutObjectsTheMonitorIsBlankedThroughItsMode) {
   ProjektInfo* empty = NewMovie(1);
   active_ = empty;
   ShowFrameAtPlayCursor(empty);
+  const QRgb c = Centre(PreviewPixels());
+  EXPECT_EQ(0, qRed(c) + qGreen(c) + qBlue(c));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMonitor, TheMonitorsBuffersStartBlackAtEveryNewSizeAndKeepTheirPictureAtTheSame) {
+  CGraphics* monitor = OpenMonitor();
+  struct Step {
+    LONG w, h;
+    bool black;
+  };
+  const Step steps[] = {{64, 48, true}, {64, 48, false}, {100, 60, true}, {40, 30, true}};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(monitor->CheckBuffersSize(s.w, s.h, __FILE__, __LINE__));
+    BITMAPINFOHEADER* colour = monitor->GetColorBuffer();
+    BYTE* p = GetLpbiPixels(colour);
+    const size_t bytes = LpbiStride(s.w, 24) * s.h;
+    EXPECT_EQ(s.black, std::all_of(p, p + bytes, [](BYTE b) { return b == 0; })) << s.w << "x" << s.h;
+    std::memset(p, 0x55, bytes);
+  }
+  // A movie with nothing to show paints black, not what the buffers held.
+  ProjektInfo* movie = NewMovie(1);
+  AddObject(Track(movie, 0), 0, 48000, NewSource(0, 48000));
+  active_ = movie;
+  monitor->SetWindowPos(nullptr, 0, 0, 300, 260, SWP_NOMOVE | SWP_NOZORDER);
+  ShowFrameAtPlayCursor(movie);
   const QRgb c = Centre(PreviewPixels());
   EXPECT_EQ(0, qRed(c) + qGreen(c) + qBlue(c));
 }

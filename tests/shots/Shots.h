@@ -57,6 +57,10 @@ class ShotFixture : public ArrangementTest {
 
   // A sound object on the movie's first track.
   PlayListEntry* SoundObject() { return AddObject(Track(movie, 0), 0, 100, sound); }
+  // An object of a source of the media kind on the movie's first track.
+  PlayListEntry* KindObject(uint32_t kind, int32_t start, int32_t end) {
+    return AddObject(Track(movie, 0), start, end, NewSource(kind, end - start));
+  }
 
   class OwnerWnd : public CWnd {};
   OwnerWnd owner;

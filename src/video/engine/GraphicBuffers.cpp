@@ -60,9 +60,14 @@ bool CGraphicBuffers::CheckBuffers(SIZE bufferSize, SIZE renderSize, const char*
       FreeAll();
       return false;
     }
+    // A render that draws nothing leaves the picture as it is: a new one
+    // starts black, not with what the memory held.
+    std::memset(GetLpbiPixels(m_pColor[0]), 0, colour - LPBI_HEADER_SIZE);
     return true;
   }
+  const bool resized = m_pColor[0]->biWidth != renderSize.cx || m_pColor[0]->biHeight != renderSize.cy;
   for (auto* b : m_pColor) InitLpbiHeader(b, renderSize.cx, renderSize.cy, 24, 0, false);
+  if (resized) std::memset(GetLpbiPixels(m_pColor[0]), 0, m_nColorBufferSize - LPBI_HEADER_SIZE);
   for (auto* b : m_pAlpha) InitLpbiHeader(b, renderSize.cx, renderSize.cy, 8, 0, false);
   return true;
 }

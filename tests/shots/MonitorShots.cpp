@@ -1,0 +1,138 @@
+// Shots of the main video monitor: empty, with a frame of a generated movie
+// through the standard and the overlay output, and maximised.
+#include "Shots.h"
+
+#include <memory>
+
+#include "core/memory/TypedMemory.h"
+#include "model/records/ShellServices.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorServices.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/EngineServices.h"
+#include "video/engine/FrameSources.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/geometry/Placement.h"
+#include "video/geometry/PreviewServices.h"
+
+namespace shots {
+namespace {
+
+// A test picture: colour bars over a grey ramp, with a moving bright square
+// that tells the frame.
+IJXVideoFrame* GeneratedFrame(ProjektInfo*, int32_t local, int32_t, PlayListEntry*) {
+  const LONG w = 320, h = 240;
+  CVideoFrame* frame = CreateVideoFrame(w, h, 24, false, MEMTYPE_GRAPHICS);
+  BYTE* p = frame->GetColorBits();
+  const size_t stride = LpbiStride(w, 24);
+  static const BYTE bars[7][3] = {{192, 192, 192}, {0, 192, 192}, {192, 192, 0}, {0, 192, 0},
+                                  {192, 0, 192},   {0, 0, 192},   {192, 0, 0}};
+  const LONG square = (local / 1920) % (w - 40);
+  for (LONG y = 0; y < h; ++y) {
+    BYTE* row = p + stride * (h - 1 - y);
+    for (LONG x = 0; x < w; ++x) {
+      BYTE* px = row + 3 * x;
+      if (y < h * 2 / 3) {
+        const BYTE* b = bars[x * 7 / w];
+        px[0] = b[0], px[1] = b[1], px[2] = b[2];
+      } else {
+        const BYTE v = static_cast<BYTE>(x * 255 / (w - 1));
+        px[0] = px[1] = px[2] = v;
+      }
+      if (x >= square && x < square + 40 && y >= 20 && y < 60) px[0] = px[1] = px[2] = 255;
+    }
+  }
+  return frame;
+}
+
+ProjektInfo* g_active = nullptr;
+
+// The monitor over the fixture's main window with a movie of one generated
+// clip; closes it again when done.
+class MonitorScene {
+ public:
+  MonitorScene(ShotFixture& f, LONG kind, bool withClip) {
+    savedOutput_ = GetVideoOutputServices();
+    savedPreview_ = GetVideoPreviewServices();
+    savedShell_ = ShellServiceSlot().Get();
+    savedReader_ = SetVideoFrameReader(GeneratedFrame);
+    InstallMonitorServices();
+    f.movie->pi_Res[0] = 320;
+    f.movie->pi_Res[1] = 240;
+    f.movie->pi_AspectRatio = 4.0 / 3.0;
+    f.movie->pi_FrameRate = 25.0;
+    if (withClip) {
+      media_ = std::make_unique<ProjektInfo>();
+      media_->pi_Type = PROJEKT_MEDIA;
+      media_->pi_Res[0] = 320;
+      media_->pi_Res[1] = 240;
+      media_->pi_AspectRatio = 4.0 / 3.0;
+      PlayListEntry* o = f.KindObject(MEDIA_KIND_VIDEO, 0, 4 * 48000);
+      o->ple_SourceProjekt = media_.get();
+      o->ple_VideoMixFlags = VMF_STAMP;
+      ResetPLESizePosition(o);
+      f.movie->pi_RangeInfo.ri_Left = 48000;
+    }
+    g_active = f.movie;
+    ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return g_active; }; });
+    SetVideoOutputType(kind);
+    CreateMainVideoMonitor(&f.owner, true);
+    if (CGraphics* monitor = GetVideoMonitor()) monitor->SetWindowPos(nullptr, 40, 40, 384, 338, SWP_NOZORDER);
+    JxPumpMessages();
+  }
+  ~MonitorScene() {
+    DestroyMainVideoMonitor();
+    SetVideoOutputServices(savedOutput_);
+    SetVideoPreviewServices(savedPreview_);
+    ShellServiceSlot().Exchange(savedShell_);
+    SetVideoFrameReader(savedReader_);
+    g_active = nullptr;
+  }
+
+ private:
+  std::unique_ptr<ProjektInfo> media_;
+  VideoOutputServices savedOutput_;
+  VideoPreviewServices savedPreview_;
+  ShellServices savedShell_;
+  VideoFrameReader savedReader_ = nullptr;
+};
+
+void EmptyMonitorShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, false);
+  ShowFrameAtPlayCursor(f.movie);
+  run.Grab(GetVideoMonitor()->m_hWnd);
+}
+
+void FrameShot(ShotFixture& f, ShotRun& run, LONG kind) {
+  MonitorScene scene(f, kind, true);
+  ShowFrameAtPlayCursor(f.movie);
+  run.Grab(GetVideoMonitor()->m_hWnd);
+}
+
+void MaximisedShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  GetVideoMonitor()->SetMaximized(true);
+  ShowFrameAtPlayCursor(f.movie);
+  run.Grab(GetVideoMonitor()->m_hWnd);
+}
+
+std::vector<Shot> MonitorShotTable() {
+  return {
+      {"monitor-empty", "Video monitor: an empty movie", EmptyMonitorShot},
+      {"monitor-frame", "Video monitor: a frame of a generated clip (standard output)",
+       [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 0); }},
+      {"monitor-frame-overlay", "Video monitor: the same frame through the YUY2 overlay",
+       [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 2); }},
+      {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
+       MaximisedShot},
+  };
+}
+
+const ShotGroup kMonitorShots("70-monitor", MonitorShotTable);
+
+}  // namespace
+}  // namespace shots
