@@ -123,7 +123,14 @@ BOOL CBex4Doc::OnOpenDocument(LPCTSTR lpszPathName) {
 
 // The recorder and the disc maker hear of a closing movie once they are part
 // of the program; until then the class library's close is all there is.
-void CBex4Doc::OnCloseDocument() { CArrangerDocument::OnCloseDocument(); }
+void CBex4Doc::OnCloseDocument() {
+  // The view goes with the window: the project no longer names it.
+  if (ProjektInfo* projekt = GetProjekt()) {
+    projekt->pi_BexView = nullptr;
+    projekt->pi_Frame = nullptr;
+  }
+  CArrangerDocument::OnCloseDocument();
+}
 
 BOOL CBex4Doc::CanCloseFrame(CFrameWnd* pFrame) {
   ProjektInfo* projekt = GetProjekt();

@@ -55,6 +55,12 @@ CFrameWnd* CBexMultiDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOth
   return frame;
 }
 
+void CBexMultiDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible) {
+  if (auto* doc = DYNAMIC_DOWNCAST(CBex4Doc, pDoc); doc && doc->GetProjekt() && !doc->m_viewList.empty())
+    if (!doc->GetProjekt()->pi_BexView) doc->GetProjekt()->pi_BexView = doc->m_viewList.front();
+  CMultiDocTemplate::InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
+}
+
 CBexMultiDocTemplate* GetBexDocTemplate() { return g_docTemplate; }
 void SetBexDocTemplate(CBexMultiDocTemplate* docTemplate) { g_docTemplate = docTemplate; }
 

@@ -18,6 +18,8 @@ class CBexMultiDocTemplate : public CMultiDocTemplate {
   CBexMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                        CRuntimeClass* pViewClass);
   CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) override;
+  // The project learns its view once the window is up.
+  void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE) override;
 };
 
 // The program's template (null before start-up made it).

@@ -4,8 +4,10 @@
 // program's current movie when it becomes the active window.
 #pragma once
 
+#include "audio/output/CaptionPainter.h"
 #include "platform/mfc/MdiChildWnd.h"
 
+class CDIB;
 class CFont;
 
 class CBexMDIChildWnd : public CMDIChildWnd {
@@ -29,10 +31,26 @@ class CBexMDIChildWnd : public CMDIChildWnd {
 
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnNcPaint();
-  void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+  // The caption painter's request (wParam active, lParam the request).
+  LRESULT OnPaintCaption(WPARAM wParam, LPARAM lParam);
+  void OnNcLButtonDown(UINT nHitTest, CPoint point);
   void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  BOOL OnNcActivate(BOOL bActive);
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+  void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
+  enum class ButtonLook { Normal, Pressed };
+  // The three buttons' places in window coordinates and their pictures.
+  void DrawClose(CDC* dc, ButtonLook look);
+  void DrawMaximize(CDC* dc, ButtonLook look);
+  void DrawMinimize(CDC* dc, ButtonLook look);
+  void DrawButton(CDC* dc, CDIB* picture, int x);
+  int ShowState();
+
+  CCaptionPainter m_captionPainter;
   CFont* m_pCaptionFont = nullptr;
   CFont* m_pCaptionTextFont = nullptr;
   bool m_bButtonCapture = false;

@@ -154,3 +154,28 @@ TEST_F(ProjektLife, AClosedMovieOpensAgainFromTheRecentList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjektLife, NewMovieCommandReplacesALoneUntouchedMovieAndKeepsAChangedOne) {
+  ProjektInfo* first = NewMovie();
+  ASSERT_NE(first, nullptr);
+  const HWND firstWindow = FrameOf(first)->m_hWnd;
+  AnswerRequesters({});
+  Command(33114);
+  std::vector<ProjektInfo*> open = OpenMovies();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_FALSE(::IsWindow(firstWindow));
+  EXPECT_NE(FrameOf(open[0])->m_hWnd, firstWindow);
+  EXPECT_TRUE(requesterTexts.empty());
+  EXPECT_EQ(GetProjektChangeCount(open[0]), 0);
+  EXPECT_FALSE(HasProjektFile(open[0]));
+  // A changed movie stays beside the new one.
+  IncProjektChangeCount(open[0]);
+  Command(33114);
+  EXPECT_EQ(OpenMovies().size(), 2u);
+  EXPECT_TRUE(requesterTexts.empty());
+  for (ProjektInfo* movie : OpenMovies()) SetProjektChangeCount(movie, 0);
+}
+
+}  // namespace
