@@ -389,9 +389,17 @@ bool CBex4App::CheckSingleInstance(bool skip) {
     m_instanceChannel = std::make_unique<CLocalChannel>();
     const DWORD pid = GetCurrentProcessId();
     m_instanceChannel->Listen(folder, kInstanceSocketName, [this, pid](const std::string& request, pid_t) {
-      if (request != kInstanceQuery) return std::string();
-      PostToUiThread([this] { BringToFront(); });
-      return std::string(kInstanceQuery) + " " + std::to_string(pid);
+      const std::string query = kInstanceQuery;
+      if (request != query && request.rfind(query + " ", 0) != 0) return std::string();
+      // The other instance's command line goes where the outside TV
+      // application's command words are read, as a command line of the
+      // user's own: nothing else of it is carried out.
+      std::string passed = request.size() > query.size() ? CAppSync::UnescapeText(request.substr(query.size() + 1)) : "";
+      PostToUiThread([this, passed] {
+        BringToFront();
+        if (!passed.empty()) CallAppHook("ProcessPassedCommandLine", reinterpret_cast<intptr_t>(passed.c_str()));
+      });
+      return query + " " + std::to_string(pid);
     });
   };
   if (!another) {
@@ -402,7 +410,9 @@ bool CBex4App::CheckSingleInstance(bool skip) {
   }
   if (skip) return true;
   std::string answer;
-  if (CLocalChannel::Ask(folder, kInstanceSocketName, kInstanceQuery, 200, &answer) &&
+  std::string query = kInstanceQuery;
+  if (!m_commandLine.empty()) query += " " + CAppSync::EscapeText(m_commandLine);
+  if (CLocalChannel::Ask(folder, kInstanceSocketName, query, 200, &answer) &&
       answer.rfind(std::string(kInstanceQuery) + " ", 0) == 0)
     LogPrintf(5, "Another instance (%s) was brought to the front", answer.c_str() + std::strlen(kInstanceQuery) + 1);
   std::string line = TrimBlanks(m_commandLine);

@@ -232,6 +232,10 @@ TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
   // The external TV application's start ends without the question.
   EXPECT_EQ(Run({"--from", "Zentavio"}), 0);
   EXPECT_TRUE(LogHas("Another instance (" + std::to_string(first) + ") was brought to the front"));
+  // Its command words went to the first instance, for the programme guide to read.
+  for (int i = 0; i < 100 && !LogHas("ProcessPassedCommandLine: not there"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(LogHas("ProcessPassedCommandLine: not there"));
 
   // The first one dies without cleaning up: its socket file stays behind.
   kill(first, SIGKILL);
