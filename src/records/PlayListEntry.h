@@ -117,6 +117,15 @@ constexpr uint32_t EMO_KEEPS_FILLING = 0x1;
 // The object file side records (kept by the project files).
 struct ObjectFileRecord;
 
+// What an object's cached picture was drawn from (the views own its meaning).
+struct PleDisplaySnapshot {
+  int32_t pds_Width, pds_Height;
+  int32_t pds_StartSample, pds_EndSample, pds_StartOffset, pds_EndOffset;
+  int32_t pds_StartZeit, pds_TempEndZeit;
+  int32_t pds_ViewStart, pds_ViewSpan;  // the visible span it was drawn in
+  int32_t pds_Level;
+};
+
 struct PlayListEntry {
   MinNode ple_MinNode;
   SampleInfo* ple_SourceSample;     // source track of the media project
@@ -221,4 +230,5 @@ struct PlayListEntry {
   uint32_t ple_Rotation;            // bits 0-1 quarter turns
   uint8_t ple_TitleScrollFlags;     // 0x10 crawl, 0x20 roll, 0x40 and 0x80 reverse them
   uint8_t ple_DeinterlaceFlags;     // bits 4-7 deinterlacing method (0 none), bits 0-1 for the deinterlacer
+  PleDisplaySnapshot ple_DisplaySnapshot;  // of the display cache, view 0
 };

@@ -246,6 +246,7 @@ struct ProjektInfo {
   int32_t pi_AntiCropping;  // non-zero: objects with effect 84 keep inside pi_AntiCroppingPercent
   SimpleAspectRatioCounter* pi_AspectRatioCounter;  // memory type 0, made on first count
   SavedViewState pi_SavedViewStates[kSavedViewStates];  // zoom states of the draw modes, not stored
+  int32_t pi_RedrawAll;  // the views draw every track anew at their next drawing
 };
 
 // The two display aspect ratios met most often among a media project's frames.

@@ -219,6 +219,8 @@ struct SampleInfo {
   int32_t si_Value;
   int32_t si_Key;  // the 32-bit key a track is found by (FindTrackByKey)
   void* si_OwnedBlock;
+  uint32_t si_DrawFlags;   // the views' redraw state of the track
+  int32_t si_CursorX[kViewsPerProjekt];  // x + 1 of the cursor line last drawn per view, 0 none
 };
 
 // Creation parameters of a sample; the first part of NewProjektParams.

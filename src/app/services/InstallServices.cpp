@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
@@ -124,6 +125,7 @@ void InstallServices(unsigned providers) {
   if (providers & kMainFrameServices) InstallMainFrameServices();
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
+    InstallArrangerDrawServices();
     InstallArrangerViewServices();
     InstallStoryboardServices();
   }

@@ -17,7 +17,7 @@ enum ServiceProvider : unsigned {
   kVideoEngineServices = 0x200, // the render entry, for the frame caches
   kPlaybackServices = 0x400,    // playback and the previews: movies' mixers, play state, sound previews, smart preview
   kMainFrameServices = 0x800,   // the main frame: active project, its window and picture loader
-  kArrangerServices = 0x1000,   // the arranger's geometry and snapping, draw-mode table and windows, for the model and the engine
+  kArrangerServices = 0x1000,   // the arranger's geometry, snapping and drawing, draw-mode table and windows, for the model and the engine
   kMonitorServices = 0x2000,    // the video output: main monitor as render target, video modes, playback's frames
   kAllServices = 0x3FFF,
 };

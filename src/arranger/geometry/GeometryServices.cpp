@@ -17,6 +17,7 @@ SampleInfoView* ActiveView(ProjektInfo* projekt) { return projekt ? GetActiveZoo
 }  // namespace
 
 void InstallArrangerGeometryServices() {
+  IsNtscCountry();
   ViewServiceSlot().Update([](ViewServices& views) {
     views.rasterLengthInSamples = [](ProjektInfo* projekt, int32_t division) -> double {
       return GetRasterLengthInSamples(projekt, division);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/memory/ProgramBase.h"
@@ -250,19 +248,11 @@ void SetFrameSnapOn(bool on) { g_FrameSnapOn.store(on, std::memory_order_relaxed
 
 bool IsNtscCountry() {
   int known = g_NtscCountry.load(std::memory_order_relaxed);
-  if (known >= 0) return known != 0;
-  // The territory of the user's locale ("en_US.UTF-8" -> "US").
-  static const char* const kNtsc[] = {"US", "CA", "MX", "JP", "KR", "TW", "PH", "BR", "CO", "PE", "CL",
-                                      "EC", "VE", "BO", "GU", "PR", "SV", "GT", "HN", "NI", "PA", "DO"};
-  const char* locale = nullptr;
-  for (const char* name : {"LC_ALL", "LC_MEASUREMENT", "LANG"}) {
-    locale = std::getenv(name);
-    if (locale && *locale) break;
+  if (known < 0) {
+    // Asked once (the installer does it on the UI thread), then kept, so
+    // that the timer thread never waits for the program base's lock.
+    known = ProgramBaseIsNtscCountry() ? 1 : 0;
+    g_NtscCountry.store(known, std::memory_order_relaxed);
   }
-  known = 0;
-  if (const char* underscore = locale ? std::strchr(locale, '_') : nullptr)
-    for (const char* territory : kNtsc)
-      if (std::strncmp(underscore + 1, territory, 2) == 0) known = 1;
-  g_NtscCountry.store(known, std::memory_order_relaxed);
   return known != 0;
 }

@@ -52,5 +52,6 @@ int32_t SnapPositionInActiveView(ProjektInfo* projekt, double position, double m
 // Whether time format 3 snaps to frames (on from start-up).
 bool IsFrameSnapOn();
 void SetFrameSnapOn(bool on);
-// NTSC regions get 29.97 frames a second where no project says otherwise.
+// NTSC countries get 29.97 frames a second where no project says otherwise
+// (the program base's answer, taken once).
 bool IsNtscCountry();

@@ -1,0 +1,395 @@
+#include "arranger/draw/CompleteView.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/Markers.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/records/Markers.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+namespace {
+
+std::atomic<int32_t> g_CompleteViewDepth{0};
+DrawCounters g_Counters;
+
+bool IsStoryboardMode(const ProjektInfo* projekt) {
+  const int32_t mode = projekt ? projekt->pi_DrawMode : -1;
+  return mode >= 0 && mode < 4 && (ProgramSettings.DrawModes[mode].flags & kDrawModeStoryboard);
+}
+
+uint32_t DrawModeFlags(const ProjektInfo* projekt) {
+  const int32_t mode = projekt ? projekt->pi_DrawMode : -1;
+  return mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode].flags : 0;
+}
+
+template <typename Visit>
+void ForVisibleTracks(ProjektInfo* projekt, int32_t view, Visit visit) {
+  int32_t index = 0;
+  const int32_t first = projekt->pi_VisibleStartChannels[view], end = projekt->pi_VisibleEndChannels[view];
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (index >= end) break;
+    if (index >= first) visit(track, index == first);
+    ++index;
+  }
+}
+
+int32_t ViewCount(const ProjektInfo* projekt) { return std::clamp(projekt->pi_ViewCount, 0, kViewsPerProjekt); }
+
+}  // namespace
+
+DrawCounters& GetDrawCounters() { return g_Counters; }
+bool IsCompleteViewDrawing() { return g_CompleteViewDepth.load() != 0; }
+
+int32_t ViewIndexOfRecord(const SampleInfo* track, const SampleInfoView* view) {
+  if (!track || !view) return 0;
+  for (int32_t i = 0; i < kViewsPerProjekt; ++i)
+    if (view == &track->si_View[i]) return i;
+  return std::clamp(view->siv_ViewIndex, 0, kViewsPerProjekt - 1);
+}
+
+// ---------------------------------------------------------------- visibility
+
+bool IsTrackVisibleInView(ProjektInfo* projekt, int32_t viewIndex, const SampleInfo* track) {
+  if (!projekt || !track || viewIndex < 0 || viewIndex >= kViewsPerProjekt) return false;
+  bool found = false;
+  ForVisibleTracks(projekt, viewIndex, [&](SampleInfo* each, bool) { found = found || each == track; });
+  return found;
+}
+
+bool IsObjectInView(const SampleInfoView* view, const PlayListEntry* object, SampleInfo* /*track*/,
+                    ProjektInfo* /*projekt*/) {
+  if (!view || !object) return false;
+  return object->ple_StartZeit < view->siv_EndSample && object->ple_TempEndZeit >= view->siv_StartSample;
+}
+
+bool IsObjectInVisibleSpan(const PlayListEntry* object, const SampleInfoView* view) {
+  if (!object || !view) return false;
+  return object->ple_StartZeit < view->siv_EndSample && object->ple_TempEndZeit > view->siv_StartSample &&
+         object->ple_TempEndZeit > object->ple_StartZeit;
+}
+
+// ---------------------------------------------------------------- invalidation
+
+void UpdateTrackObjectPresence(SampleInfo* track) {
+  if (!track) return;
+  const uint32_t has = track->si_PlayListEntries > 0 ? TRACKDRAW_HAD_OBJECTS : 0;
+  if ((track->si_DrawFlags & TRACKDRAW_HAD_OBJECTS) != has) track->si_DrawFlags |= TRACKDRAW_PRESENCE_CHANGED;
+  track->si_DrawFlags = (track->si_DrawFlags & ~TRACKDRAW_HAD_OBJECTS) | has;
+}
+
+void MarkTrackChanged(SampleInfo* track) {
+  if (track) track->si_DrawFlags |= TRACKDRAW_PRESENCE_CHANGED;
+}
+
+void InvalidateTrack(SampleInfo* track, int32_t viewNumber) {
+  if (!track) return;
+  track->si_DrawFlags |= TRACKDRAW_REDRAW;
+  track->si_TrackTempDataStruct.si_ObjectsChanged = 1;
+  track->si_TrackTempDataStruct.si_ObjectsMoved = 1;
+  UpdateTrackObjectPresence(track);
+  if (viewNumber >= 0 && viewNumber < kViewsPerProjekt)
+    track->si_View[viewNumber].siv_Flags |= SIV_CHANGED;
+  else
+    for (SampleInfoView& view : track->si_View) view.siv_Flags |= SIV_CHANGED;
+}
+
+void InvalidateAllTracks(ProjektInfo* projekt, int32_t viewNumber) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  for (SampleInfo* track : TracksOf(projekt)) InvalidateTrack(track, viewNumber);
+}
+
+void InvalidateTrackIfObjectsChanged(SampleInfo* track, int32_t viewNumber) {
+  if (!track) return;
+  bool flagged = track->si_DrawFlags & TRACKDRAW_REDRAW;
+  for (PlayListEntry* object : ObjectsOf(track))
+    if (object->ple_Flags & (PLE_NEEDS_REDRAW | PLE_PROVISIONAL)) flagged = true;
+  if (flagged) InvalidateTrack(track, viewNumber);
+}
+
+void InvalidateTrackIfVisibleObjectsFlagged(ProjektInfo* /*projekt*/, SampleInfo* track, const SampleInfoView* view,
+                                            uint32_t mask, int32_t viewNumber) {
+  if (!track || !view) return;
+  bool flagged = track->si_DrawFlags & TRACKDRAW_REDRAW;
+  for (PlayListEntry* object : ObjectsOf(track))
+    if ((object->ple_Flags & mask) && IsObjectInVisibleSpan(object, view)) flagged = true;
+  if (flagged) InvalidateTrack(track, viewNumber);
+}
+
+void InvalidateTrackThumbnails(SampleInfo* track, int32_t viewNumber) {
+  if (!track) return;
+  for (PlayListEntry* object : ObjectsOf(track)) object->ple_Flags |= PLE_PROVISIONAL;
+  InvalidateTrack(track, viewNumber);
+}
+
+void InvalidateAllTrackThumbnails(ProjektInfo* projekt, int32_t viewNumber) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  SetRedrawAllFlag(projekt, true);
+  for (SampleInfo* track : TracksOf(projekt)) InvalidateTrackThumbnails(track, viewNumber);
+}
+
+// ---------------------------------------------------------------- object cache
+
+void StoreObjectCacheSnapshot(PlayListEntry* object, const SampleInfoView* objectArea, const SampleInfoView* area,
+                              int32_t level, bool complete) {
+  if (!object || !objectArea) return;
+  const int32_t stored = complete ? level : kDrawFast;
+  PleDisplaySnapshot& s = object->ple_DisplaySnapshot;
+  if (stored == kDrawFast) {
+    object->ple_Flags |= PLE_PROVISIONAL;
+    s.pds_Level = kDrawFast;
+    return;
+  }
+  if (objectArea->siv_ViewIndex != 0) return;
+  s.pds_Width = objectArea->siv_Width;
+  s.pds_Height = objectArea->siv_Height;
+  s.pds_StartSample = object->ple_StartSample;
+  s.pds_EndSample = object->ple_EndSample;
+  s.pds_StartOffset = object->ple_StartOffset;
+  s.pds_EndOffset = object->ple_EndOffset;
+  s.pds_StartZeit = object->ple_StartZeit;
+  s.pds_TempEndZeit = object->ple_TempEndZeit;
+  s.pds_ViewStart = area ? area->siv_StartSample : 0;
+  s.pds_ViewSpan = area ? area->siv_EndSample - area->siv_StartSample : 0;
+  s.pds_Level = stored;
+  object->ple_Flags &= ~(PLE_PROVISIONAL | PLE_NEEDS_REDRAW);
+  object->ple_Flags2 = (object->ple_Flags2 & ~PLE2_DRAWN_SELECTED) | (IsObjectDrawnSelected(object) ? PLE2_DRAWN_SELECTED : 0);
+}
+
+bool ObjectNeedsRedraw(PlayListEntry* object, const SampleInfoView* objectArea, const SampleInfoView* area,
+                       SampleInfo* track, ProjektInfo* projekt, int32_t* level) {
+  if (!object || !objectArea || !area || !track || !projekt || !level) return true;
+  if (!object->ple_DisplayCache || (object->ple_Flags & PLE_PROVISIONAL)) return true;
+  const PleDisplaySnapshot& s = object->ple_DisplaySnapshot;
+  if (s.pds_Level == kDrawFast && *level < kDrawFast) return true;
+  if (((object->ple_Flags2 & PLE2_DRAWN_SELECTED) != 0) != IsObjectDrawnSelected(object)) return true;
+  if (object->ple_Flags & PLE_NEEDS_REDRAW) return true;
+  const bool sampleRule = DrawModeFlags(projekt) & 0x2000;
+  bool changed = objectArea->siv_Height != s.pds_Height;
+  changed = changed || (area->siv_EndSample - area->siv_StartSample) != s.pds_ViewSpan;
+  if (area->siv_StartSample >= object->ple_StartZeit &&
+      (object->ple_StartZeit != s.pds_StartZeit || area->siv_StartSample != s.pds_ViewStart))
+    changed = true;
+  changed = changed || object->ple_StartOffset != s.pds_StartOffset || object->ple_EndOffset != s.pds_EndOffset;
+  const bool sourceMoved = object->ple_StartSample != s.pds_StartSample ||
+                           (sampleRule && object->ple_EndSample != s.pds_EndSample);
+  if (sourceMoved) {
+    changed = true;
+    if (sampleRule && *level == kDrawFast) *level = kDrawNormal;
+  }
+  if (*level == kDrawFast) return changed || objectArea->siv_Width > s.pds_Width;
+  return changed || objectArea->siv_Width != s.pds_Width;
+}
+
+void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
+                              ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level) {
+  if (!view || !trackDc || !area || !projekt || !track || area->siv_Height <= 0) return;
+  UpdateObjectOverlapRanges(projekt, track);
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    if (!IsObjectInView(&content, object, track, projekt)) continue;
+    SampleInfoView own{}, placed{};
+    if (!GetViewAtLevel(&own, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_OBJECT, 0)) continue;
+    if (!GetViewAtLevel(&placed, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_TRACK, 0)) continue;
+    own.siv_ViewIndex = ViewIndexOfRecord(track, view);
+    int32_t objectLevel = level;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    if (ObjectNeedsRedraw(object, &own, &content, track, projekt, &objectLevel)) {
+      const RECT rect{0, 0, own.siv_Width, own.siv_Height};
+      if (!PrepareObjectDC(object, &rect, trackDc, &bitmap, &old, OBJECTDC_FRESH)) continue;
+      HDC objectDc = static_cast<HDC>(object->ple_TempDC);
+      const int32_t result = DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel);
+      StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0);
+      ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0, SRCCOPY);
+      ReleaseObjectDC(object, bitmap, old, true);
+      ++g_Counters.objectsRendered;
+    } else {
+      const RECT rect{0, 0, own.siv_Width, own.siv_Height};
+      if (!PrepareObjectDC(object, &rect, trackDc, &bitmap, &old, 0)) continue;
+      ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height,
+               static_cast<HDC>(object->ple_TempDC), 0, 0, SRCCOPY);
+      ReleaseObjectDC(object, bitmap, old, false);
+      object->ple_Flags &= ~PLE_NEEDS_REDRAW;
+      ++g_Counters.objectsReused;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- complete drawing
+
+int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track, SampleInfoView* view,
+                            bool drawOverlays, uint32_t flags, int32_t level) {
+  if (!projekt || !track || !view || view->siv_Height == 0 || view->siv_Width <= 0) return 0;
+  if (g_CompleteViewDepth.load() != 0) {
+    TraceLog("BAD:- DrawOneCompleteView called recursively!\n");
+    return 1;
+  }
+  ++g_CompleteViewDepth;
+  const int32_t mode = projekt->pi_DrawMode;
+  const DrawModeEntry savedEntry = mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode] : DrawModeEntry{};
+  const int32_t viewIndex = ViewIndexOfRecord(track, view);
+  view->siv_ViewIndex = viewIndex;
+  HDC dc = viewDc;
+  const bool ownDc = !dc;
+  if (ownDc) dc = GetViewDC(projekt, viewIndex);
+  if (!dc) {
+    TraceLog("Kein DC bekommen in DrawOneCompleteView!!!\n");
+    --g_CompleteViewDepth;
+    return 0;
+  }
+  int32_t result = 0;
+  auto& slot = reinterpret_cast<HBITMAP&>(track->si_TempBitmap[viewIndex]);
+  HGDIOBJ old = nullptr;
+  const bool prepared = PrepareTrackDC(projekt, track, view, level, dc, &slot, &old, TRACKDC_FRESH, 0);
+  if (prepared) {
+    HDC trackDc = static_cast<HDC>(track->si_TempDC);
+    SampleInfoView whole{}, area{};
+    GetViewAtLevel(&whole, view, nullptr, track, projekt, SIV_LEVEL_TRACK, SIV_ORIGIN_TRACK, 0);
+    DrawTrackBackground(trackDc, projekt, track, &whole, RGB(0, 0, 0));
+    GetViewAtLevel(&area, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_TRACK, 0);
+    result = 1;
+    if (projekt->pi_Type == PROJEKT_MOVIE) {
+      DrawAllObjectsForOneView(dc, view, trackDc, &area, projekt, track, flags, level);
+      DrawEmptyMovieHint(trackDc, projekt, track, &area);
+    }
+    if (projekt->pi_GridSwitch) DrawGrid(trackDc, projekt, &area, drawOverlays, flags, static_cast<COLORREF>(-1));
+    ReleaseTrackDC(track, view, slot, old, true);
+  }
+  if (drawOverlays) DrawMarkerArea(dc, projekt, view, level, 0);
+  MarkViewDrawn(view, level);
+  if (level != kDrawFast) track->si_DrawFlags &= ~TRACKDRAW_REDRAW;
+  if (prepared) {
+    BlitTrackCacheCopyToView(projekt, track, view, level, dc);
+    RedrawTrackHeader(dc, projekt, track, view, true);
+    track->si_CursorX[viewIndex] = 0;  // the picture holds no cursor line
+  }
+  if (ownDc && !ReleaseViewDC(projekt, dc))
+    TraceLog("%s(%ld) DrawOneCompleteView: Failed to release arranger DC\n", "Draw", static_cast<long>(__LINE__));
+  if (mode >= 0 && mode < 4) ProgramSettings.DrawModes[mode] = savedEntry;
+  ++g_Counters.completeViews;
+  --g_CompleteViewDepth;
+  return result;
+}
+
+namespace {
+
+bool BlitTrackCache(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc,
+                    bool direct) {
+  if (!projekt || !track || !view || !dc) return false;
+  RECT clipped{};
+  if (!IsViewRectInClipBox(dc, view, &clipped)) return true;
+  HBITMAP copy = nullptr;
+  const int32_t index = ViewIndexOfRecord(track, view);
+  HBITMAP* slot = direct ? reinterpret_cast<HBITMAP*>(&track->si_TempBitmap[index]) : &copy;
+  HGDIOBJ old = nullptr;
+  if (!PrepareTrackDC(projekt, track, view, level, dc, slot, &old, direct ? TRACKDC_DIRECT : TRACKDC_COPY,
+                      TRACKDC_CHECK_DRAWN))
+    return false;
+  ::BitBlt(dc, clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top,
+           static_cast<HDC>(track->si_TempDC), clipped.left - view->siv_Left, clipped.top - view->siv_Top, SRCCOPY);
+  ReleaseTrackDC(track, view, *slot, old, direct);
+  return true;
+}
+
+}  // namespace
+
+bool BlitTrackCacheToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc) {
+  return BlitTrackCache(projekt, track, view, level, dc, true);
+}
+
+bool BlitTrackCacheCopyToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
+                              HDC dc) {
+  // The picture was just drawn: a copy through a private bitmap, as the
+  // check of the drawn state would refuse nothing here.
+  if (!projekt || !track || !view || !dc) return false;
+  RECT clipped{};
+  if (!IsViewRectInClipBox(dc, view, &clipped)) return true;
+  HBITMAP copy = nullptr;
+  HGDIOBJ old = nullptr;
+  if (!PrepareTrackDC(projekt, track, view, level, dc, &copy, &old, TRACKDC_COPY, 0)) return false;
+  ::BitBlt(dc, clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top,
+           static_cast<HDC>(track->si_TempDC), clipped.left - view->siv_Left, clipped.top - view->siv_Top, SRCCOPY);
+  ReleaseTrackDC(track, view, copy, old, false);
+  return true;
+}
+
+bool RedrawTrackView(HDC dc, ProjektInfo* projekt, SampleInfo* track, SampleInfoView* view, bool firstTrack,
+                     int32_t level) {
+  if (!projekt || !track || !view) return false;
+  const int32_t index = ViewIndexOfRecord(track, view);
+  InvalidateTrackIfVisibleObjectsFlagged(projekt, track, view, PLE_NEEDS_REDRAW | PLE_PROVISIONAL, index);
+  const bool flagged = (track->si_DrawFlags & TRACKDRAW_REDRAW) && level != kDrawFast;
+  bool blitted = !flagged && (BlitTrackCache(projekt, track, view, level, dc, index == 0) ||
+                              (index == 0 && BlitTrackCache(projekt, track, view, level, dc, false)));
+  if (!blitted)
+    DrawOneCompleteView(dc, projekt, track, view, firstTrack, 0, level);
+  else if (firstTrack)
+    DrawMarkerArea(dc, projekt, view, level, 0);
+  if (blitted) track->si_CursorX[index] = 0;
+  DrawCursorInTrack(projekt, track, index, projekt->pi_RangeInfo.ri_Left, -1, dc);
+  return true;
+}
+
+bool RedrawViewTracksAtLevel(ProjektInfo* projekt, int32_t viewNumber, int32_t level) {
+  if (!projekt || projekt->pi_SampleInfos <= 0 || viewNumber < 0 || viewNumber >= ViewCount(projekt)) return false;
+  HDC dc = GetViewDC(projekt, viewNumber);
+  if (!dc) return true;
+  ForVisibleTracks(projekt, viewNumber, [&](SampleInfo* track, bool first) {
+    RedrawTrackView(dc, projekt, track, &track->si_View[viewNumber], first, level);
+  });
+  ReleaseViewDC(projekt, dc);
+  return true;
+}
+
+void RedrawAllViewsAtLevel(ProjektInfo* projekt, int32_t level) {
+  if (!projekt) return;
+  for (int32_t view = 0; view < ViewCount(projekt); ++view) RedrawViewTracksAtLevel(projekt, view, level);
+  UpdateProjektInfoText(projekt);
+}
+
+void RedrawVisibleTracks(ProjektInfo* projekt) {
+  if (!projekt) return;
+  for (int32_t view = 0; view < ViewCount(projekt); ++view)
+    ForVisibleTracks(projekt, view, [&](SampleInfo* track, bool) { InvalidateTrackIfObjectsChanged(track, view); });
+  for (int32_t view = 0; view < ViewCount(projekt); ++view) {
+    HDC dc = GetViewDC(projekt, view);
+    if (!dc) continue;
+    ForVisibleTracks(projekt, view, [&](SampleInfo* track, bool first) {
+      SampleInfoView& record = track->si_View[view];
+      if (!(record.siv_Flags & SIV_CHANGED)) return;
+      DrawOneCompleteView(dc, projekt, track, &record, first, 0, kDrawNormal);
+      DrawCursorInTrack(projekt, track, view, projekt->pi_RangeInfo.ri_Left, -1, dc);
+    });
+    ReleaseViewDC(projekt, dc);
+  }
+}
+
+void DrawAllViewsFastThenSlow(ProjektInfo* projekt) {
+  HWND window = GetViewWindow(projekt);
+  if (!window) return;
+  ::KillTimer(window, IDT_SLOW_DRAW);
+  RedrawAllViewsAtLevel(projekt, kDrawFast);
+  if (::SetTimer(window, IDT_SLOW_DRAW, kSlowDrawDelayMs, nullptr) != IDT_SLOW_DRAW) {
+    TraceLog("%s(%ld) DrawAllViewsFastThenSlow:  WARNING unable to set timer IDT_SLOW_DRAW -> we have to draw slowly "
+             "here\n",
+             "Draw", static_cast<long>(__LINE__));
+    RedrawChangedTrackViews(projekt, true, kDrawComplete);
+  }
+}
+
+void OnSlowDrawTimer(ProjektInfo* projekt) {
+  if (HWND window = GetViewWindow(projekt)) ::KillTimer(window, IDT_SLOW_DRAW);
+  RedrawChangedTrackViews(projekt, true, kDrawComplete);
+}

@@ -1,0 +1,66 @@
+#include "arranger/draw/DrawServices.h"
+
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/Markers.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/ViewServices.h"
+#include "model/services/Traversal.h"
+#include "records/Projekt.h"
+#include "video/paint/ObjectPaintServices.h"
+
+void InstallArrangerDrawServices() {
+  ViewServiceSlot().Update([](ViewServices& views) {
+    views.redrawProjektViews = [](ProjektInfo* projekt, int32_t full) { RedrawProjektViews(projekt, full); };
+    views.drawMarkerInAllViews = [](ProjektInfo* projekt) { DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0); };
+    views.drawCursorInAllViews = [](ProjektInfo* projekt, int32_t oldPos, int32_t newPos) {
+      DrawCursorInAllViews(projekt, newPos, oldPos);
+    };
+    views.updateObjectOverlapRanges = UpdateObjectOverlapRanges;
+    views.freeDisplayCacheBlock = FreeObjectDisplayCache;
+    views.deleteMemoryDC = [](void* dc) {
+      HDC handle = static_cast<HDC>(dc);
+      DeleteDCObject(&handle);
+    };
+    views.deleteBitmap = [](void* bitmap) { DeleteBitmap(static_cast<HBITMAP>(bitmap)); };
+    views.updateProjektInfoText = [](ProjektInfo* projekt, int32_t) { UpdateProjektInfoText(projekt); };
+    views.rulerTickSteps = [](ProjektInfo* projekt, double* main, double* sub) {
+      SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;
+      if (!view) return false;
+      SampleInfoView content{};
+      GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, 0, 0);
+      const GridSteps steps = ComputeGridSubSteps(nullptr, projekt, &content, 0);
+      if (main) *main = steps.step;
+      if (sub) *sub = steps.midStep;
+      return steps.step > 0;
+    };
+  });
+
+  ObjectPaintServiceSlot().Update([](ObjectPaintServices& paint) {
+    paint.getViewAtLevel = [](RECT* out, const SampleInfoView* view, PlayListEntry* object, ProjektInfo* arrangement,
+                              ProjektInfo*, int32_t level) {
+      if (!out || !view) return false;
+      if (view->siv_Level >= level) {
+        *out = ViewRect(view);
+        return true;
+      }
+      SampleInfo* track = GetTrackOfObject(arrangement, object);
+      SampleInfoView derived{};
+      if (!track || !GetViewAtLevel(&derived, view, object, track, arrangement, level, 0, 0)) return false;
+      *out = ViewRect(&derived);
+      return true;
+    };
+    paint.redrawVisibleTracks = RedrawVisibleTracks;
+  });
+
+  ObjectEditServices edits = GetObjectEditServices();
+  edits.redrawVisibleTracks = RedrawVisibleTracks;
+  edits.redrawChangedSelections = [](ProjektInfo* projekt) { RedrawChangedSelections(projekt); };
+  edits.redrawTrack = RedrawTrackInAllViews;
+  SetObjectEditServices(edits);
+}

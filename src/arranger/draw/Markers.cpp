@@ -1,0 +1,218 @@
+#include "arranger/draw/Markers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/legacy/SkinImages.h"
+#include "model/services/Traversal.h"
+#include "records/Marker.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+namespace {
+
+MarkerSkinEntry g_Skin[kMarkerTypes];
+bool g_Loaded = false;
+std::mutex g_Mutex;
+
+// A marker without a skin picture is drawn as a small flag of this size.
+constexpr int32_t kFlagWidth = 7;
+constexpr int32_t kFlagHeight = 12;
+
+bool IsStoryboardMode(const ProjektInfo* projekt) {
+  const int32_t mode = projekt ? projekt->pi_DrawMode : -1;
+  return mode >= 0 && mode < 4 && (ProgramSettings.DrawModes[mode].flags & kDrawModeStoryboard);
+}
+
+int32_t TypeIndex(int32_t type) { return type >= 0 && type < kMarkerTypes ? type : 0; }
+
+void ReadEntry(int32_t type) {
+  char key[48];
+  MarkerSkinEntry& e = g_Skin[type];
+  RECT r{};
+  auto read = [&](const char* form, RECT defaults) {
+    std::snprintf(key, sizeof key, form, static_cast<long>(type));
+    r = ReadSkinRectOrDefault("TIMELINE", key, defaults);
+  };
+  read("MarkerOffset_%02ld", RECT{0, 0, 0, 0});
+  e.offset = POINT{r.left, r.top};
+  read("MarkerPeak_%02ld", RECT{2147483647, 0, 0, 0});
+  e.peak = r.left;
+  read("MarkerTextOffset_%02ld", RECT{0, 0, 0, 0});
+  e.textOffset = POINT{r.left, r.top};
+  read("MarkerColor_%02ld", RECT{255, 0, 0, 0});
+  e.colour = RGB(r.left & 0xFF, r.top & 0xFF, r.right & 0xFF);
+  read("MarkerRow_%02ld", RECT{1, 0, 0, 0});
+  e.row = r.left;
+  read("MarkerTextHeight_%02ld", RECT{12, 0, 0, 0});
+  e.textHeight = r.left;
+}
+
+}  // namespace
+
+long LoadMarkerSkin() {
+  std::lock_guard<std::mutex> lock(g_Mutex);
+  if (g_Loaded) return 0;
+  g_Loaded = true;
+  for (int32_t type = 0; type < kMarkerTypes; ++type) {
+    g_Skin[type] = MarkerSkinEntry{};
+    ReadEntry(type);
+  }
+  return 0;
+}
+
+void FreeMarkerBitmaps() {
+  std::lock_guard<std::mutex> lock(g_Mutex);
+  for (MarkerSkinEntry& e : g_Skin) {
+    if (e.picture) ::DeleteObject(e.picture);
+    e.picture = nullptr;
+  }
+}
+
+const MarkerSkinEntry& GetMarkerSkin(int32_t type) {
+  LoadMarkerSkin();
+  return g_Skin[TypeIndex(type)];
+}
+
+int32_t GetMarkerStripHeight() {
+  SIZE size{};
+  MarkerListEntry start{};
+  start.mle_Type = MARKER_START;
+  GetMarkerPictureSize(&start, &size, nullptr);
+  return size.cy;
+}
+
+void GetMarkerPictureSize(const MarkerListEntry* marker, SIZE* size, int32_t* peak) {
+  const MarkerSkinEntry& skin = GetMarkerSkin(marker ? marker->mle_Type : 0);
+  SIZE s{kFlagWidth, kFlagHeight};
+  if (skin.picture) {
+    BITMAP info{};
+    if (::GetObject(skin.picture, sizeof info, &info)) s = SIZE{info.bmWidth, info.bmHeight};
+  }
+  if (size) *size = s;
+  if (peak) {
+    int32_t p = skin.peak == 2147483647 ? 0 : skin.peak;
+    if (p < 0) p += s.cx;
+    *peak = p;
+  }
+}
+
+bool IsMarkerTypeDrawn(const ProjektInfo* projekt, int32_t type, int32_t pass) {
+  if (type <= 0 || type >= kMarkerTypes) return false;
+  switch (type) {
+    case MARKER_BPM_QUARTER: case MARKER_THRUB_START: case MARKER_THRUB_END: case MARKER_SMOOTH_START:
+    case MARKER_SMOOTH_END: case 19: return false;
+    default: break;
+  }
+  auto among = [type](std::initializer_list<int32_t> types) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+  };
+  if (IsStoryboardMode(projekt) && among({3, 4, 5, 6, 7, 9, 10, 11})) return false;
+  if (pass >= 2 && among({3, 4, 7, 9, 10, 11, 17, 18})) return false;
+  if (projekt && projekt->pi_Type != PROJEKT_MOVIE && among({3, 4, 5, 6, 9, 10, 11, 18, 20})) return false;
+  return true;
+}
+
+void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, int32_t pass, uint32_t flags) {
+  if (!dc || !projekt || !view || view->siv_Width <= 0) return;
+  if (projekt->pi_Type != PROJEKT_MOVIE && projekt->pi_Type != PROJEKT_MEDIA) return;
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0);
+  RECT band{};
+  GetRulerBandRect(&band, projekt, &content, flags);
+  if (!IntersectWithClipBox(dc, &band, nullptr)) return;
+  if (projekt->pi_GridSwitch) DrawGrid(dc, projekt, &content, true, flags | GRID_NO_LINES, static_cast<COLORREF>(-1));
+  struct Laid {
+    const MarkerListEntry* marker;
+    int32_t x;
+  };
+  std::vector<Laid> laid, last;
+  for (MinNode* node = GetHead(&projekt->pi_CursorList); node && node->mln_Succ; node = GetSucc(node)) {
+    const auto* marker = reinterpret_cast<const MarkerListEntry*>(node);
+    if (marker->mle_StartSample < content.siv_StartSample || marker->mle_StartSample > content.siv_EndSample) continue;
+    if (!IsMarkerTypeDrawn(projekt, marker->mle_Type, pass)) continue;
+    const Laid item{marker, ViewSampleToX(&content, marker->mle_StartSample)};
+    if (marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END)
+      last.push_back(item);
+    else
+      laid.push_back(item);
+  }
+  // END before START, both over the others.
+  std::stable_sort(last.begin(), last.end(),
+                   [](const Laid& a, const Laid& b) { return a.marker->mle_Type > b.marker->mle_Type; });
+  laid.insert(laid.end(), last.begin(), last.end());
+  // The marker row lies over the ruler's labels when the view leaves room
+  // above them, else in the band itself.
+  const int32_t rowTop = band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top;
+  HGDIOBJ oldFont = ::SelectObject(dc, GetArrangerFont(10));
+  ::SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < laid.size(); ++i) {
+    const MarkerListEntry* marker = laid[i].marker;
+    const MarkerSkinEntry& skin = GetMarkerSkin(marker->mle_Type);
+    SIZE size{};
+    int32_t peak = 0;
+    GetMarkerPictureSize(marker, &size, &peak);
+    const int32_t x = laid[i].x - peak;
+    const int32_t y = skin.offset.y < 0 ? band.bottom + skin.offset.y : rowTop + skin.offset.y;
+    if (skin.picture) {
+      HDC source = ::CreateCompatibleDC(dc);
+      HGDIOBJ old = ::SelectObject(source, skin.picture);
+      ::TransparentBlt(dc, x, y, size.cx, size.cy, source, 0, 0, size.cx, size.cy, RGB(255, 0, 255));
+      ::SelectObject(source, old);
+      ::DeleteDC(source);
+    } else {
+      // A flag: its staff at the marker's position, its cloth to the right.
+      HBRUSH brush = ::CreateSolidBrush(skin.colour);
+      const RECT staff{laid[i].x, y, laid[i].x + 1, y + kFlagHeight};
+      ::FillRect(dc, &staff, brush);
+      HPEN pen = ::CreatePen(PS_SOLID, 1, skin.colour);
+      HGDIOBJ oldBrush = ::SelectObject(dc, brush), oldPen = ::SelectObject(dc, pen);
+      const POINT cloth[3] = {{laid[i].x, y}, {laid[i].x + kFlagWidth - 1, y + 3}, {laid[i].x, y + 6}};
+      ::Polygon(dc, cloth, 3);
+      ::SelectObject(dc, oldBrush);
+      ::SelectObject(dc, oldPen);
+      ::DeleteObject(pen);
+      ::DeleteObject(brush);
+    }
+    const int32_t type = marker->mle_Type;
+    const bool label = type == MARKER_POSITION || type == MARKER_HARMONY ||
+                       ((type == MARKER_SCRIPT || type == MARKER_CHAPTER) && pass < 2);
+    if (!label || !marker->mle_Name[0]) continue;
+    int32_t limit = content.siv_Left + content.siv_Width - x;
+    for (size_t j = i + 1; j < laid.size(); ++j)
+      if (GetMarkerSkin(laid[j].marker->mle_Type).row == skin.row && laid[j].x > laid[i].x) {
+        limit = std::min(limit, laid[j].x - laid[i].x - 2 + (laid[j].marker->mle_Type == MARKER_END ? 30 : 0));
+        break;
+      }
+    if (type == MARKER_POSITION || type == MARKER_HARMONY) limit = size.cx + 40;
+    const char* text = std::strcmp(marker->mle_Name, "10") == 0 && type == MARKER_POSITION ? "0" : marker->mle_Name;
+    DrawClippedText(dc, projekt, x + size.cx + 2 + skin.textOffset.x - 5, y + skin.textOffset.y, text, limit - size.cx - 2,
+                    std::max(12, static_cast<int>(size.cy)), skin.colour, nullptr, DT_LEFT | DT_TOP | DT_SINGLELINE,
+                    GetArrangerFont(10));
+  }
+  ::SelectObject(dc, oldFont);
+}
+
+bool DrawMarkerInAllViews(ProjektInfo* projekt, HDC dc, int32_t viewIndex, int32_t pass, uint32_t flags) {
+  if (!projekt) return false;
+  const int32_t views = std::clamp(projekt->pi_ViewCount, 0, kViewsPerProjekt);
+  for (int32_t v = 0; v < views; ++v) {
+    if (viewIndex >= 0 && v != viewIndex) continue;
+    SampleInfo* first = GetFirstVisibleTrack(projekt, v);
+    if (!first) continue;
+    HDC own = dc ? nullptr : GetViewDC(projekt, v);
+    HDC target = dc ? dc : own;
+    if (!target) continue;
+    DrawMarkerArea(target, projekt, &first->si_View[v], pass, flags);
+    if (own) ReleaseViewDC(projekt, own);
+  }
+  return true;
+}

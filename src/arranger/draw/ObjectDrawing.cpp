@@ -1,0 +1,586 @@
+#include "arranger/draw/ObjectDrawing.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/geometry/Snapping.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "core/log/Logger.h"
+#include "core/samples/SamplePages.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/edit/TempoVolume.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Objects.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "video/paint/ObjectFramePaint.h"
+#include "video/pictures/PictureProjects.h"
+
+namespace {
+
+std::atomic<uint32_t> g_DisplayOptions{0};
+
+constexpr RECT kAbsent{-1, -1, -1, -1};
+constexpr uint32_t kVisualKinds = SF_VIDEO | SF_PICTURE | SF_VFX;
+constexpr uint32_t kPictureLikeKinds = SF_PICTURE | SF_VFX | SF_TITLE;  // 0x16000: no time of their own
+
+uint32_t DrawModeFlags(const ProjektInfo* projekt) {
+  const int32_t mode = projekt ? projekt->pi_DrawMode : -1;
+  return mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode].flags : 0;
+}
+
+uint32_t SourceKind(const PlayListEntry* object) {
+  return object && object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
+}
+
+bool HasVolumeDisplay(const SampleInfo* track) { return track && (track->si_TrackFlags & TRACK_VOLUME_DISPLAY); }
+
+COLORREF Pick(ArrangerColourId normal, ArrangerColourId selected, bool isSelected) {
+  return SkinArrangerColour(isSelected ? selected : normal);
+}
+
+// The colours of one object, with the fallbacks of the drawing.
+struct ObjectColours {
+  COLORREF content, background, titleBg, titleText, frame, volumeLine, volumeHandles, startEndHandles;
+};
+
+COLORREF Contrast(COLORREF ground) {
+  const int luminance = (GetRValue(ground) * 30 + GetGValue(ground) * 59 + GetBValue(ground) * 11) / 100;
+  return luminance > 140 ? RGB(0x20, 0x20, 0x20) : RGB(0xFF, 0xFF, 0xFF);
+}
+
+ObjectColours ColoursOf(const PlayListEntry* object) {
+  const bool selected = IsObjectDrawnSelected(object);
+  ObjectColours c;
+  c.content = Pick(AC_SEL_FG, AC_SEL_FG, selected);
+  if (!selected) c.content = kNoArrangerColour;
+  if (IsObjectMuted(object)) c.content = SkinArrangerColour(AC_SEL_TITLE_FG);
+  if (c.content == kNoArrangerColour) c.content = object->ple_FrameColor;
+  c.background = selected ? SkinArrangerColour(AC_SEL_BKG) : kNoArrangerColour;
+  if (c.background == kNoArrangerColour) c.background = object->ple_Color;
+  const COLORREF blended = BlendColors(c.background, RGB(255, 255, 255), 40);
+  c.titleBg = Pick(AC_TITLE_BG, AC_SEL_TITLE_BG, selected);
+  if (c.titleBg == kNoArrangerColour) c.titleBg = blended;
+  // Without a skin text colour the text would take the band's own colour;
+  // it takes the contrast of the band instead, so that it stays legible.
+  c.titleText = Pick(AC_TITLE_FG, AC_SEL_TITLE_FG, selected);
+  if (c.titleText == kNoArrangerColour) c.titleText = Contrast(c.titleBg);
+  c.frame = Pick(AC_BORDER, AC_SEL_BORDER, selected);
+  if (c.frame == kNoArrangerColour) c.frame = ArrangerColour(AC_BORDER);
+  c.volumeLine = Pick(AC_VOLUME_LINE, AC_SEL_VOLUME_LINE, selected);
+  if (c.volumeLine == kNoArrangerColour) c.volumeLine = c.frame;
+  c.volumeHandles = Pick(AC_VOL_HANDLES, AC_SEL_VOL_HANDLES, selected);
+  if (c.volumeHandles == kNoArrangerColour) c.volumeHandles = c.titleText;
+  c.startEndHandles = Pick(AC_START_END_HANDLES, AC_SEL_START_END_HANDLES, selected);
+  if (c.startEndHandles == kNoArrangerColour) c.startEndHandles = c.titleText;
+  return c;
+}
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  ::FillRect(dc, &rect, brush);
+  ::DeleteObject(brush);
+}
+
+void FrameSolid(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  ::FrameRect(dc, &rect, brush);
+  ::DeleteObject(brush);
+}
+
+void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  ::MoveToEx(dc, x1, y1, nullptr);
+  ::LineTo(dc, x2, y2);
+}
+
+int32_t TrackOrdinal(ProjektInfo* projekt, SampleInfo* track, int32_t view) {
+  if (!projekt || !track || view < 0 || view >= kViewsPerProjekt) return -1;
+  if (track->si_View[view].siv_Height <= 0) return -1;
+  int32_t index = 0;
+  for (SampleInfo* each : TracksOf(projekt)) {
+    if (each == track) return index;
+    ++index;
+  }
+  return -1;
+}
+
+const char* FileNameOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+uint32_t GetArrangerDisplayOptions() { return g_DisplayOptions.load(std::memory_order_relaxed); }
+void SetArrangerDisplayOptions(uint32_t options) { g_DisplayOptions.store(options, std::memory_order_relaxed); }
+
+bool IsRectPresent(const RECT& rect) { return !(rect.left == -1 && rect.top == -1 && rect.right == -1 && rect.bottom == -1); }
+
+bool IsObjectDrawnSelected(const PlayListEntry* object) {
+  return object && ((object->ple_Flags & PLE_SELECTED) || (object->ple_Flags2 & 0x2));
+}
+
+// ---------------------------------------------------------------- records
+
+bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* object, SampleInfo* track,
+             ProjektInfo* projekt, uint32_t levelFlags) {
+  if (!out || !content || !object) return false;
+  int64_t start = object->ple_StartZeit, end = object->ple_TempEndZeit;
+  if (!(levelFlags & LEVEL_UNCLIPPED)) {
+    if (end <= content->siv_StartSample || start > content->siv_EndSample) return false;
+    start = std::max<int64_t>(start, content->siv_StartSample);
+    end = std::min<int64_t>(end, content->siv_EndSample);
+  }
+  if (end < start) {
+    TraceLog("GetView: lStartZeit>lEndZeit\n");
+    return false;
+  }
+  const int32_t left = ViewSampleToX(content, static_cast<int32_t>(start));
+  const int32_t right = ViewSampleToX(content, static_cast<int32_t>(end));
+  if (right - left < 0) TraceLog("GetView: lPixelDifX<0\n");
+  if (right - left <= 0) return false;
+  *out = *content;
+  out->siv_Left = left;
+  out->siv_Width = right - left;
+  out->siv_StartSample = static_cast<int32_t>(start);
+  out->siv_EndSample = static_cast<int32_t>(end);
+  out->siv_TopValue = 32767;
+  if (HasVolumeDisplay(track) && !(levelFlags & LEVEL_NO_VOLUME_OFFSET)) {
+    out->siv_TopValue = object->ple_Volume >= 65536 ? 32767 : object->ple_Volume - 32768;
+    SampleInfoView area = *content;
+    area.siv_TopValue = 32767;
+    area.siv_BottomValue = -32768;
+    const int32_t y = VolumeToY(object, track, &area, projekt);
+    const int32_t offset = object->ple_Volume < kVolumeUnity
+                               ? static_cast<int32_t>((1.0 - object->ple_Volume / 65535.0) * (y - content->siv_Top))
+                               : 0;
+    out->siv_Top += std::max(0, offset);
+    out->siv_Height -= std::max(0, offset);
+  }
+  return true;
+}
+
+bool GetViewAtLevel(SampleInfoView* out, const SampleInfoView* trackView, PlayListEntry* object, SampleInfo* track,
+                    ProjektInfo* projekt, int32_t level, uint32_t origin, uint32_t levelFlags) {
+  if (!out || !trackView) return false;
+  SampleInfoView r = *trackView;
+  if (level >= SIV_LEVEL_CONTENT && r.siv_Level <= SIV_LEVEL_TRACK) {
+    r.siv_Left += r.siv_Margin;
+    r.siv_Width -= r.siv_Margin;
+    r.siv_Margin = 0;
+    r.siv_Level = SIV_LEVEL_CONTENT;
+  }
+  SampleInfoView objectArea{};
+  if (level >= SIV_LEVEL_OBJECT) {
+    if (!object || !track) return false;
+    if (!GetView(&objectArea, &r, object, track, projekt, levelFlags)) return false;
+    r = objectArea;
+  }
+  if (level >= SIV_LEVEL_OBJECT_INNER) {
+    if (!(levelFlags & LEVEL_KEEP_TITLE_BAND)) r.siv_Height -= kTitleBandHeight;
+    int64_t start = int64_t{objectArea.siv_StartSample} - object->ple_StartZeit + object->ple_StartSample;
+    int64_t end = int64_t{objectArea.siv_EndSample} - object->ple_EndZeit + object->ple_EndSample;
+    if ((object->ple_Flags & PLE_LOOPED) && start < object->ple_LoopStart) {
+      const int64_t loop = int64_t{object->ple_LoopEnd} - object->ple_LoopStart;
+      start += loop;
+      end += loop;
+    }
+    const SampleInfo* source = object->ple_SourceSample;
+    if (source && (source->si_Kind & kPictureLikeKinds)) {
+      end -= start;
+      start = 0;
+    }
+    r.siv_StartSample = static_cast<int32_t>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
+    r.siv_EndSample = static_cast<int32_t>(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX));
+    r.siv_TopValue = source ? source->si_MaxValue : 32767;
+    r.siv_BottomValue = source ? ((DrawModeFlags(projekt) & 0x20) ? 0 : source->si_MinValue) : -32768;
+  }
+  if (origin == SIV_ORIGIN_TRACK) {
+    r.siv_Left -= trackView->siv_Left;
+    r.siv_Top -= trackView->siv_Top;
+  } else if (origin == SIV_ORIGIN_OBJECT && level >= SIV_LEVEL_OBJECT) {
+    r.siv_Left -= objectArea.siv_Left;
+    r.siv_Top -= objectArea.siv_Top;
+  }
+  r.siv_Level = level;
+  r.siv_Origin = origin;
+  r.siv_LevelFlags = levelFlags;
+  *out = r;
+  return true;
+}
+
+// ---------------------------------------------------------------- background
+
+void FillRectNoBorder(HDC dc, const void* owner, const RECT* rect, COLORREF colour) {
+  if (!dc || !owner || !rect) return;
+  const RECT inclusive{rect->left, rect->top, rect->right + 1, rect->bottom + 1};
+  FillSolid(dc, inclusive, colour);
+}
+
+void DrawTrackBackground(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* trackView,
+                         COLORREF otherColour) {
+  if (!dc || !projekt || !track || !trackView) return;
+  const int32_t ordinal = TrackOrdinal(projekt, track, std::clamp(trackView->siv_ViewIndex, 0, 2));
+  if (ordinal < 0) return;
+  const RECT rect = ViewRect(trackView);
+  if (projekt->pi_Type != PROJEKT_MOVIE) {
+    FillSolid(dc, rect, otherColour);
+    return;
+  }
+  FillSolid(dc, rect, ArrangerColour(ordinal % 2 == 0 ? AC_EVEN_TRACK : AC_ODD_TRACK));
+}
+
+// ---------------------------------------------------------------- volume
+
+int32_t VolumeToY(const PlayListEntry* object, const SampleInfo* /*track*/, const SampleInfoView* area,
+                  const ProjektInfo* /*projekt*/) {
+  if (!object || !area) return 0;
+  const double v = object->ple_Volume / 65535.0;
+  const double bottom = area->siv_Top + area->siv_Height, top = area->siv_Top;
+  const double zero = ViewValueToY(area, (area->siv_TopValue + area->siv_BottomValue) / 2);
+  double y;
+  if ((GetArrangerDisplayOptions() & 0x200000) && (SourceKind(object) & KIND_AUDIO)) {
+    if (v <= 1)
+      y = bottom + v * (zero - bottom);
+    else
+      y = zero + 20 * std::log10(v) / 10 * (top - zero);
+  } else {
+    y = bottom + v * (top - bottom);
+  }
+  return RoundDoubleToInt(y, 0.5);
+}
+
+void SetObjectVolumeFromY(PlayListEntry* object, SampleInfo* /*track*/, const SampleInfoView* area,
+                          ProjektInfo* /*projekt*/, int32_t y) {
+  if (!object || !area) return;
+  const int32_t bottom = area->siv_Top + area->siv_Height, top = area->siv_Top;
+  const int32_t zero = ViewValueToY(area, (area->siv_TopValue + area->siv_BottomValue) / 2);
+  double v;
+  if (GetArrangerDisplayOptions() & 0x200000) {
+    if (y < zero && top != zero) {
+      const double db = static_cast<double>(y - zero) * 10 / (top - zero);
+      v = std::pow(10.0, db / 20);
+    } else {
+      const int32_t clamped = std::min(y, bottom);
+      v = zero != bottom ? static_cast<double>(clamped - bottom) / (zero - bottom) : 1.0;
+    }
+  } else {
+    v = top != bottom ? static_cast<double>(y - bottom) / (top - bottom) : 1.0;
+  }
+  const int32_t volume = RoundDoubleToInt(std::max(0.0, v) * 65535, 0.5);
+  TraceLog("lMin = %ld, lMax = %ld, lZero = %ld, lVolumePixels = %ld, lVolume = %ld\n", static_cast<long>(bottom),
+           static_cast<long>(top), static_cast<long>(zero), static_cast<long>(y), static_cast<long>(volume));
+  SetObjectVolume(object, volume, false, false, false);
+}
+
+// ---------------------------------------------------------------- content
+
+void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfoView* area, COLORREF waveColour,
+              COLORREF gridColour, bool rightChannel) {
+  if (!dc || !sample || !area || area->siv_Width < 3 || area->siv_Height < 3) return;
+  if (area->siv_TopValue == area->siv_BottomValue || waveColour == kNoArrangerColour) return;
+  if (sample->si_Length <= 0 || (projekt && projekt->pi_Size < 1)) {
+    TraceLog("Size<0\n");
+    return;
+  }
+  const int32_t channels = std::max(1, sample->si_Channels);
+  const int64_t frames = sample->si_Length / channels;
+  const double upper = area->siv_TopValue, lower = area->siv_BottomValue;
+  const double height = area->siv_Height;
+  const double y0 = area->siv_Top + upper * height / (upper - lower);
+  auto yOf = [&](double value) {
+    const double y = y0 - value * height / (upper - lower);
+    return static_cast<int32_t>(std::clamp(y, static_cast<double>(area->siv_Top),
+                                           static_cast<double>(area->siv_Top + area->siv_Height - 1)));
+  };
+  const double scale = sample->si_BytesPerElement == 4 ? 8388607.0 : (sample->si_BytesPerElement == 1 ? 256.0 : 1.0);
+  const double range = std::max(std::fabs(upper), std::fabs(lower));
+  const double fit = sample->si_BytesPerElement == 4 ? range / 8388607.0 * scale / scale : 1.0;
+  VPointer* pointer = CreateSampleVPointer(sample, 0, VP_READ, __FILE__, __LINE__);
+  if (!pointer) return;
+  HPEN pen = ::CreatePen(PS_SOLID, 1, waveColour);
+  if (!pen) {
+    TraceLog("Kein Pen in DrawView\n");
+    FreeVPointer(pointer, __FILE__, __LINE__);
+    return;
+  }
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  const double start = area->siv_StartSample, end = area->siv_EndSample;
+  const int32_t columns = area->siv_Width + 1;
+  const double perColumn = (end - start) / columns;
+  auto readAt = [&](int64_t frame, int32_t channel) -> double {
+    if (frame < 0 || frame >= frames) return 0;
+    MovePointer(pointer, static_cast<int32_t>(frame * channels + channel));
+    return ReadVPointerSampleAsFloat(pointer) * (sample->si_BytesPerElement == 4 ? 8388607.0 * fit : 1.0);
+  };
+  auto valueAt = [&](int64_t frame) {
+    if (channels == 1) return readAt(frame, 0);
+    if (rightChannel) return readAt(frame, 1);
+    const double l = readAt(frame, 0), r = readAt(frame, 1);
+    return std::fabs(l) >= std::fabs(r) ? l : r;
+  };
+  if (perColumn > 1) {
+    // Min and max of the samples each column covers; long columns are
+    // sampled, as the reduced waveform copies would be.
+    for (int32_t c = 0; c < columns; ++c) {
+      const int64_t a = static_cast<int64_t>(start + c * perColumn), b = static_cast<int64_t>(start + (c + 1) * perColumn);
+      const int64_t count = std::max<int64_t>(1, b - a);
+      const int64_t stride = std::max<int64_t>(1, count / 64);
+      double low = 0, high = 0;
+      bool first = true;
+      for (int64_t f = a; f < a + count; f += stride) {
+        const double v = valueAt(f);
+        if (first || v < low) low = v;
+        if (first || v > high) high = v;
+        first = false;
+      }
+      const int32_t x = area->siv_Left + c;
+      Line(dc, x, yOf(high), x, yOf(low) + 1);
+    }
+  } else {
+    const double pixelsPerSample = columns / std::max(1.0, end - start);
+    bool moved = false;
+    for (int64_t f = static_cast<int64_t>(start); f <= static_cast<int64_t>(end); ++f) {
+      const int32_t x = area->siv_Left + static_cast<int32_t>((f - start) * pixelsPerSample);
+      const int32_t y = yOf(valueAt(f));
+      if (!moved) ::MoveToEx(dc, x, y, nullptr);
+      else ::LineTo(dc, x, y);
+      moved = true;
+    }
+    if (pixelsPerSample > 2 && gridColour != kNoArrangerColour) {
+      HPEN grid = ::CreatePen(PS_SOLID, 1, gridColour);
+      ::SelectObject(dc, grid);
+      for (int64_t f = static_cast<int64_t>(start); f <= static_cast<int64_t>(end); ++f) {
+        const int32_t x = area->siv_Left + static_cast<int32_t>((f - start) * pixelsPerSample);
+        Line(dc, x, area->siv_Top, x, area->siv_Top + area->siv_Height);
+      }
+      ::SelectObject(dc, pen);
+      ::DeleteObject(grid);
+    }
+  }
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+  FreeVPointer(pointer, __FILE__, __LINE__);
+}
+
+int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, const SampleInfoView* area,
+                          PlayListEntry* object, COLORREF contentColour, int32_t level) {
+  if (!dc || !area || !object) return 0;
+  const uint32_t modeFlags = DrawModeFlags(projekt);
+  if (source && (source->si_Kind & (kVisualKinds | SF_TITLE)) && !(modeFlags & 0x1)) return 0;
+  if (object->ple_Flags & PLE_PLACEHOLDER_END) {
+    static const char* const kLines[] = {"Select a new file to change;", "Return to accept; Backspace to delete;"};
+    int32_t y = area->siv_Top, height = 0;
+    for (const char* line : kLines) {
+      DrawClippedText(dc, object, area->siv_Left + 4 - 5, y, line, area->siv_Width - 4, 14, RGB(255, 255, 255), &height,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE, nullptr);
+      y += std::max(1, height - 1);
+    }
+    return 0;
+  }
+  if (!source) return 0;
+  const uint32_t kind = source->si_Kind;
+  if (kind & SF_VIDEO) {
+    ProjektInfo* media = object->ple_SourceProjekt;
+    if (!media) return 0;
+    const int result =
+        PaintVideoObjectFrames(dc, media, area, -1, area->siv_Left, area->siv_Top, area->siv_Left + area->siv_Width,
+                               area->siv_Top + area->siv_Height, object, projekt, area->siv_Height, nullptr, nullptr,
+                               level);
+    return result == PAINT_OBJECT_ABORTED ? -1 : 0;
+  }
+  if (kind & SF_PICTURE) {
+    DrawPLEPicture(dc, projekt, area, object, projekt ? projekt->pi_DrawMode : 0);
+    return 0;
+  }
+  if (kind & (SF_TITLE | SF_MIDI | SF_VFX)) return 0;
+  if (kind & KIND_AUDIO) {
+    if (GetArrangerDisplayOptions() & 0x2) return 0;
+    if (source->si_Flags2 & SI2_OVERVIEW_MISSING) {
+      DrawClippedText(dc, object, area->siv_Left + 4 - 5, area->siv_Top + 2, "Right-click to display wave-form",
+                      area->siv_Width - 6, 14, ArrangerColour(AC_NO_CONTENT), nullptr, DT_LEFT | DT_TOP | DT_SINGLELINE,
+                      GetArrangerFont(11));
+      return 0;
+    }
+    SampleInfoView wave = *area;
+    const float factor = GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_TOTAL_FACTORS, projekt);
+    if (factor > 0 && factor != 1.0f) {
+      wave.siv_StartSample = static_cast<int32_t>(wave.siv_StartSample * static_cast<double>(factor));
+      wave.siv_EndSample = static_cast<int32_t>(wave.siv_EndSample * static_cast<double>(factor));
+    }
+    DrawView(dc, projekt, source, &wave, contentColour, ArrangerColour(AC_GRID_TRACK), false);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- chrome
+
+void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, const SampleInfoView* view,
+                           const SampleInfoView* area, SampleInfo* /*track*/, ProjektInfo* /*projekt*/) {
+  if (!layout) return;
+  RECT* all = reinterpret_cast<RECT*>(layout);
+  for (size_t i = 0; i < sizeof(ObjectHandleLayout) / sizeof(RECT); ++i) all[i] = kAbsent;
+  if (!object || !area || area->siv_Width < kHandleSize) return;
+  const int32_t left = area->siv_Left, right = area->siv_Left + area->siv_Width;
+  const int32_t top = area->siv_Top, bottom = area->siv_Top + area->siv_Height;
+  const bool narrow = area->siv_Width < kNarrowObject;
+  const bool startVisible = !view || object->ple_StartZeit >= view->siv_StartSample;
+  PlayListEntry* next = NextObject(object);
+  const bool nextBeforeEnd = next && next->ple_StartZeit < object->ple_EndZeit;
+  const bool endVisible = (!view || object->ple_TempEndZeit <= view->siv_EndSample) && !nextBeforeEnd;
+  const int32_t strip = 6;
+  if (startVisible) layout->leftEdge = RECT{left, top, left + strip, bottom};
+  if (endVisible) layout->rightEdge = RECT{right - strip, top, right, bottom};
+  if (!narrow && startVisible) layout->startHandle = RECT{left, bottom - kHandleSize, left + kHandleSize, bottom};
+  if (!narrow && endVisible) layout->endHandle = RECT{right - kHandleSize, bottom - kHandleSize, right, bottom};
+  const int32_t middle = left + area->siv_Width / 2;
+  layout->volumeHandle = RECT{middle - kHandleSize / 2, top, middle + kHandleSize / 2, top + 8};
+  const int32_t menuRight = IsRectPresent(layout->endHandle) ? layout->endHandle.left : right;
+  const int32_t afterStart = IsRectPresent(layout->startHandle) ? layout->startHandle.right : left;
+  if (menuRight - afterStart > kMenuButtonWidth)
+    layout->menuButton = RECT{menuRight - kMenuButtonWidth, bottom - kTitleBandHeight, menuRight, bottom};
+}
+
+std::string ComposeObjectLabel(PlayListEntry* object, ProjektInfo* projekt) {
+  std::string label;
+  if (!object) return label;
+  if (IsObjectMuted(object)) label += "MUTE ";
+  const uint32_t modeFlags = DrawModeFlags(projekt);
+  const uint32_t kind = SourceKind(object);
+  if (modeFlags & 0x4) {
+    if ((kind & SF_VFX) || !object->ple_SourceProjekt || !object->ple_SourceProjekt->pi_FileName[0])
+      label += object->ple_Name;
+    else
+      label += FileNameOf(object->ple_SourceProjekt->pi_FileName);
+  }
+  if (modeFlags & 0x2) label += object->ple_Name;
+  if ((kind & SF_MIDI) && object->ple_Transpose != 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, " PS%+d", object->ple_Transpose);
+    label += text;
+  }
+  if ((kind & KIND_AUDIO) && object->ple_SourceProjekt) {
+    const double bpm = GetProjectBPM(&object->ple_SourceProjekt->pi_PiRv, 0);
+    if (bpm >= kMinBPM && bpm <= kMaxBPM) {
+      char text[32];
+      std::snprintf(text, sizeof text, "  %.2f BPM", bpm);
+      label += text;
+    }
+  }
+  return label;
+}
+
+void DrawObjectChrome(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
+                      PlayListEntry* object, const SampleInfoView* objectArea, bool drawLabel) {
+  if (!dc || !object || !objectArea) return;
+  ObjectHandleLayout layout;
+  GetObjectHandleLayout(&layout, object, view, objectArea, track, projekt);
+  const ObjectColours colours = ColoursOf(object);
+  const int32_t left = objectArea->siv_Left, right = objectArea->siv_Left + objectArea->siv_Width;
+  const int32_t top = objectArea->siv_Top, bottom = objectArea->siv_Top + objectArea->siv_Height;
+  FillSolid(dc, RECT{left, bottom - kTitleBandHeight, right, bottom}, colours.titleBg);
+  if (object->ple_Flags & PLE_PLACEHOLDER_END) {
+    FrameSolid(dc, RECT{left, top, right, bottom}, BlendColors(colours.background, RGB(255, 255, 255), 40));
+  } else {
+    FrameSolid(dc, RECT{left, top, right, bottom}, colours.frame);
+    FillSolid(dc, RECT{left, bottom - kTitleBandHeight - 1, right, bottom - kTitleBandHeight}, colours.frame);
+  }
+  if (objectArea->siv_Width < kNarrowObject) return;
+  if (!(object->ple_Flags & PLE_PLACEHOLDER_END)) {
+    if (IsRectPresent(layout.menuButton)) {
+      const RECT& m = layout.menuButton;
+      const RECT button{m.left + 1, m.top + 1, m.right - 2, m.bottom - 2};
+      FillSolid(dc, button, colours.titleBg);
+      FrameSolid(dc, button, colours.titleText);
+      const int32_t cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+      HBRUSH brush = ::CreateSolidBrush(colours.titleText);
+      HPEN pen = ::CreatePen(PS_SOLID, 1, colours.titleText);
+      HGDIOBJ oldBrush = ::SelectObject(dc, brush), oldPen = ::SelectObject(dc, pen);
+      const POINT triangle[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+      ::Polygon(dc, triangle, 3);
+      ::SelectObject(dc, oldBrush);
+      ::SelectObject(dc, oldPen);
+      ::DeleteObject(brush);
+      ::DeleteObject(pen);
+    }
+    for (const RECT* handle : {&layout.startHandle, &layout.endHandle}) {
+      if (!IsRectPresent(*handle)) continue;
+      const RECT box{handle->left + 1, handle->bottom - 11, handle->left + 11, handle->bottom - 2};
+      FillSolid(dc, box, colours.startEndHandles);
+      FrameSolid(dc, box, RGB(0, 0, 0));
+    }
+    if (!(SourceKind(object) & SF_VFX) && IsRectPresent(layout.volumeHandle)) {
+      FillSolid(dc, layout.volumeHandle, colours.volumeHandles);
+      FrameSolid(dc, layout.volumeHandle, RGB(0, 0, 0));
+    }
+  }
+  if (!drawLabel) return;
+  const std::string label = ComposeObjectLabel(object, projekt);
+  const bool startHandle = IsRectPresent(layout.startHandle) && !(object->ple_Flags & PLE_PLACEHOLDER_END);
+  const int32_t textLeft = left + (startHandle ? 15 : 5);
+  const int32_t textRight = IsRectPresent(layout.menuButton) ? layout.menuButton.left : right - 12;
+  if (textRight > textLeft && !label.empty())
+    DrawClippedText(dc, object, textLeft - 5, bottom - 13, label.c_str(), textRight - textLeft, 13, colours.titleText,
+                    nullptr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, GetArrangerFont(10));
+}
+
+int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, const RECT* objectRect,
+                   ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level) {
+  if (!objectDc || !view || !object || !objectRect) return 0;
+  SampleInfoView inner{}, area{};
+  if (!GetViewAtLevel(&inner, view, object, track, projekt, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_OBJECT, 0)) return 0;
+  if (!GetViewAtLevel(&area, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_OBJECT, 0)) return 0;
+  const ObjectColours colours = ColoursOf(object);
+  const uint32_t modeFlags = DrawModeFlags(projekt);
+  const COLORREF content = (modeFlags & 0x1) ? colours.content : kNoArrangerColour;
+  if (objectRect->bottom <= objectRect->top || inner.siv_Height <= 0) return 0;
+  if (modeFlags & 0x10) FillSolid(objectDc, ViewRect(&inner), colours.background);
+  int32_t result = 0;
+  SampleInfo* source = object->ple_SourceSample;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  const int32_t savedMode = media ? media->pi_DrawMode : 0;
+  if (media) media->pi_DrawMode = projekt ? projekt->pi_DrawMode : 0;
+  const int64_t period = int64_t{object->ple_LoopEnd} - object->ple_LoopStart;
+  if ((object->ple_Flags & PLE_LOOPED) && period > 0 && source && (source->si_Kind & KIND_AUDIO)) {
+    // Loop pieces: each repetition of the loop over its own part of the object.
+    const int64_t visibleStart = area.siv_StartSample, visibleEnd = area.siv_EndSample;
+    const int64_t origin = object->ple_StartZeit;
+    SampleInfoView contentArea{};
+    GetViewAtLevel(&contentArea, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0);
+    const int32_t areaX = ViewSampleToX(&contentArea, area.siv_StartSample);
+    int64_t index = (visibleStart - origin) / period;
+    for (;; ++index) {
+      const int64_t pieceStart = origin + index * period;
+      if (pieceStart >= visibleEnd) break;
+      const int64_t from = std::max(pieceStart, visibleStart), to = std::min(pieceStart + period, visibleEnd);
+      if (to <= from) continue;
+      SampleInfoView piece = inner;
+      piece.siv_Left = ViewSampleToX(&contentArea, static_cast<int32_t>(from)) - areaX;
+      piece.siv_Width = ViewSampleToX(&contentArea, static_cast<int32_t>(to)) -
+                        ViewSampleToX(&contentArea, static_cast<int32_t>(from));
+      piece.siv_StartSample = static_cast<int32_t>(object->ple_LoopStart + (from - pieceStart));
+      piece.siv_EndSample = static_cast<int32_t>(object->ple_LoopStart + (to - pieceStart));
+      if (piece.siv_Width <= 0) continue;
+      result = DrawObjectContent(objectDc, projekt, source, &piece, object, content, level);
+      if (result < 0) break;
+      if (!(flags & DRAWOBJECT_CONTENT_ONLY) && pieceStart + period < object->ple_TempEndZeit) {
+        const int32_t x = piece.siv_Left + piece.siv_Width - 1;
+        const RECT line{x, inner.siv_Top, x + 1, inner.siv_Top + inner.siv_Height};
+        ::InvertRect(objectDc, &line);
+      }
+    }
+  } else {
+    result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level);
+  }
+  if (media) media->pi_DrawMode = savedMode;
+  if (!(flags & DRAWOBJECT_CONTENT_ONLY)) DrawObjectChrome(objectDc, projekt, track, view, object, &area, true);
+  return result;
+}

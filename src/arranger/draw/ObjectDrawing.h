@@ -1,0 +1,74 @@
+// What lies inside a track's picture on a timeline: the track background,
+// each object's content (waveform, filmstrip, picture, placeholder text) and
+// its chrome (title band, frame, label, handles, volume line), the geometry
+// of the handles the mouse handlers hit, the mapping between an object's
+// volume and a height, and the records derived from a track's record for its
+// content area, an object's area and an object's inner area.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/gdi/Gdi.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+struct SampleInfoView;
+
+// Origins of GetViewAtLevel.
+constexpr uint32_t SIV_ORIGIN_WINDOW = 0;
+constexpr uint32_t SIV_ORIGIN_TRACK = 2;
+constexpr uint32_t SIV_ORIGIN_OBJECT = 3;
+// Level flags of GetViewAtLevel and GetView.
+constexpr uint32_t LEVEL_NO_VOLUME_OFFSET = 0x1;
+constexpr uint32_t LEVEL_UNCLIPPED = 0x2;
+constexpr uint32_t LEVEL_KEEP_TITLE_BAND = 0x4;
+// DrawObject flags: content only, no chrome.
+constexpr uint32_t DRAWOBJECT_CONTENT_ONLY = 0x100;
+
+// Geometry of an object's chrome.
+constexpr int32_t kTitleBandHeight = 12;
+constexpr int32_t kHandleSize = 12;
+constexpr int32_t kMenuButtonWidth = 20;
+constexpr int32_t kNarrowObject = 25;
+// Track flag (si_TrackFlags): the volume of objects is shown as their height.
+constexpr uint32_t TRACK_VOLUME_DISPLAY = 0x2000;
+
+// Object handle layout: every rectangle (-1, -1, -1, -1) when absent.
+struct ObjectHandleLayout {
+  RECT startHandle, endHandle, volumeHandle, fadeInHandle, fadeOutHandle, menuButton;
+  RECT storyboardHotSpots[5];
+  RECT leftIcon, rightIcon, effectIcon;
+  RECT leftEdge, rightEdge;
+};
+bool IsRectPresent(const RECT& rect);
+
+bool IsObjectDrawnSelected(const PlayListEntry* object);
+bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* object, SampleInfo* track,
+             ProjektInfo* projekt, uint32_t levelFlags);
+bool GetViewAtLevel(SampleInfoView* out, const SampleInfoView* trackView, PlayListEntry* object, SampleInfo* track,
+                    ProjektInfo* projekt, int32_t level, uint32_t origin, uint32_t levelFlags);
+void DrawTrackBackground(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* trackView,
+                         COLORREF otherColour);
+void FillRectNoBorder(HDC dc, const void* owner, const RECT* rect, COLORREF colour);
+int32_t DrawObject(HDC viewDc, const SampleInfoView* view, HDC objectDc, const RECT* objectRect, ProjektInfo* projekt,
+                   SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level);
+int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, const SampleInfoView* area,
+                          PlayListEntry* object, COLORREF contentColour, int32_t level);
+void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfoView* area, COLORREF waveColour,
+              COLORREF gridColour, bool rightChannel);
+void DrawObjectChrome(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
+                      PlayListEntry* object, const SampleInfoView* objectArea, bool drawLabel);
+void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, const SampleInfoView* view,
+                           const SampleInfoView* area, SampleInfo* track, ProjektInfo* projekt);
+std::string ComposeObjectLabel(PlayListEntry* object, ProjektInfo* projekt);
+int32_t VolumeToY(const PlayListEntry* object, const SampleInfo* track, const SampleInfoView* area,
+                  const ProjektInfo* projekt);
+void SetObjectVolumeFromY(PlayListEntry* object, SampleInfo* track, const SampleInfoView* area, ProjektInfo* projekt,
+                          int32_t y);
+// Display option word (the "display options" of the program): 2 no
+// waveforms, 8 transition icons on all objects, 0x200000 volume display,
+// 0x1000000 no volume line.
+uint32_t GetArrangerDisplayOptions();
+void SetArrangerDisplayOptions(uint32_t options);

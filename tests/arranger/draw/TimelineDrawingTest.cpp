@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/DrawFixture.h"
+#include "model/records/Markers.h"
+
+namespace {
+
+TEST_F(DrawTest, CompleteDrawingShowsTracksObjectsHandlesAndGrid) {
+  ProjektInfo* movie = ShownMovie(3);
+  SampleInfo* wave = WaveSource(200000);
+  ASSERT_NE(nullptr, wave);
+  PlayListEntry* object = AddObject(Track(movie, 0), 50000, 132300, wave);
+  std::strcpy(object->ple_Name, "Voice");
+  ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+  const QImage image = Pixels();
+  ASSERT_FALSE(image.isNull());
+  const int left = XOf(movie, 50000), right = XOf(movie, 132300);
+  const int top = TopOf(0), bottom = TopOf(0) + kTrackHeight;
+  const COLORREF frame = ArrangerColour(AC_BORDER);
+  EXPECT_EQ(frame, At(image, left, top + 20)) << "left edge of the frame";
+  EXPECT_EQ(frame, At(image, right - 1, top + 20)) << "right edge of the frame";
+  EXPECT_EQ(frame, At(image, left + 30, bottom - kTitleBandHeight - 1)) << "line above the title band";
+  // Start handle: 10 x 9 box from one pixel in, 11 above the bottom, black outline.
+  EXPECT_EQ(RGB(0, 0, 0), At(image, left + 1, bottom - 11));
+  EXPECT_NE(At(image, left + 5, bottom - 7), RGB(255, 255, 255)) << "handle filled";
+  // The waveform: a sine over the content, drawn in the object's foreground.
+  int waveRows = 0;
+  for (int y = top + 1; y < bottom - kTitleBandHeight - 1; ++y)
+    if (At(image, left + 40, y) == object->ple_FrameColor) ++waveRows;
+  EXPECT_GT(waveRows, 10) << "min-max column of the waveform";
+  // Track backgrounds by parity, the header strip, and a grid line through an empty track.
+  EXPECT_EQ(ArrangerColour(AC_HEADER), At(image, 20, TopOf(1) + 40));
+  double start = 0, step = 0;
+  int32_t index = 0;
+  SampleInfoView content = Track(movie, 1)->si_View[0];
+  content.siv_Left += kMargin;
+  content.siv_Width -= kMargin;
+  ComputeGridStep(nullptr, movie, &content, 0, &start, &step, &index);
+  ASSERT_GT(step, 0);
+  const int gridX = ViewSampleToX(&content, static_cast<int32_t>(start + step));
+  EXPECT_EQ(ArrangerColour(AC_GRID_TRACK), At(image, gridX, TopOf(1) + 30));
+  EXPECT_EQ(ArrangerColour(AC_ODD_TRACK), At(image, gridX + 3, TopOf(1) + 30));
+  EXPECT_EQ(ArrangerColour(AC_EVEN_TRACK), At(image, gridX + 3, TopOf(2) + 30));
+  // The ruler band above the first track carries label pixels.
+  int labelPixels = 0;
+  for (int x = kMargin; x < kWidth; ++x)
+    for (int y = TopOf(0) - 16; y < TopOf(0) - 4; ++y)
+      if (At(image, x, y) == ArrangerColour(AC_GRID_TEXT)) ++labelPixels;
+  EXPECT_GT(labelPixels, 20);
+}
+
+TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
+  ProjektInfo* movie = ShownMovie(1);
+  SampleInfo* source = NewSource(SF_TITLE, 441000);  // no content of its own: cheap pictures
+  PlayListEntry* inside = AddObject(Track(movie, 0), 100000, 150000, source);
+  PlayListEntry* later = AddObject(Track(movie, 0), 200000, 300000, source);
+  RedrawProjektViews(movie, 0);
+  DrawCounters& counters = GetDrawCounters();
+  EXPECT_EQ(2, counters.objectsRendered);
+  struct Step {
+    const char* what;
+    int32_t start, end;  // the new visible span
+    bool selectInside;
+    int64_t rendered, reused;
+  };
+  const Step steps[] = {
+      {"unchanged", 0, 441000, false, 0, 2},
+      {"selected", 0, 441000, true, 1, 1},
+      {"selected again", 0, 441000, true, 0, 2},
+      {"scrolled: the cut object only", 120000, 561000, true, 1, 1},
+      {"zoomed: all of them", 120000, 400000, true, 2, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    SampleInfoView& v = Track(movie, 0)->si_View[0];
+    v.siv_StartSample = s.start;
+    v.siv_EndSample = s.end;
+    movie->pi_Size = std::max(movie->pi_Size, s.end);
+    if (s.selectInside) inside->ple_Flags |= PLE_SELECTED;
+    counters = DrawCounters{};
+    RedrawProjektViews(movie, 0);
+    EXPECT_EQ(s.rendered, counters.objectsRendered);
+    EXPECT_EQ(s.reused, counters.objectsReused);
+  }
+  (void)later;
+  const QImage image = Pixels();
+  EXPECT_EQ(ArrangerColour(AC_SEL_BORDER), At(image, XOf(movie, 130000), TopOf(0))) << "selected frame";
+}
+
+TEST_F(DrawTest, FastPassNowCompletePassOnceAfterTheLastChange) {
+  ProjektInfo* movie = ShownMovie(2);
+  SampleInfo* source = NewSource(SF_TITLE, 441000);
+  PlayListEntry* object = AddObject(Track(movie, 0), 100000, 150000, source);
+  RedrawProjektViews(movie, 0);
+  SampleInfoView& v = Track(movie, 0)->si_View[0];
+  v.siv_EndSample = 300000;
+  SyncViewZoomFromFirstTrack(movie, 0);
+  DrawAllViewsFastThenSlow(movie);
+  EXPECT_NE(0u, v.siv_Flags & SIV_FAST_DRAWN);
+  EXPECT_NE(0u, object->ple_Flags & PLE_PROVISIONAL) << "a fast picture is provisional";
+  JxAdvanceClock(100);
+  JxPumpMessages();
+  DrawAllViewsFastThenSlow(movie);  // the second step restarts the timer
+  JxAdvanceClock(200);
+  JxPumpMessages();
+  EXPECT_EQ(0, view_->slowPasses) << "250 ms after the first step, 200 after the second";
+  JxAdvanceClock(60);
+  JxPumpMessages();
+  EXPECT_EQ(1, view_->slowPasses);
+  EXPECT_EQ(0u, v.siv_Flags & SIV_FAST_DRAWN);
+  EXPECT_EQ(0u, object->ple_Flags & PLE_PROVISIONAL) << "the complete pass drew it again";
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_EQ(1, view_->slowPasses) << "one slow pass only";
+}
+
+TEST_F(DrawTest, NothingIsDrawnForAnEmptyRecordOrWhileADrawingRuns) {
+  ProjektInfo* movie = ShownMovie(1);
+  SampleInfoView empty = Track(movie, 0)->si_View[0];
+  empty.siv_Width = 0;
+  EXPECT_EQ(0, DrawOneCompleteView(nullptr, movie, Track(movie, 0), &empty, true, 0, kDrawComplete));
+  movie->pi_BexView = nullptr;  // no window: no DC
+  EXPECT_EQ(0, DrawOneCompleteView(nullptr, movie, Track(movie, 0), &Track(movie, 0)->si_View[0], true, 0, 0));
+}
+
+TEST_F(DrawTest, LoopedObjectShowsItsRepetitions) {
+  ProjektInfo* movie = ShownMovie(1);
+  SampleInfo* wave = WaveSource(44100, 44100, 0);  // silent: only the separators cross the middle
+  PlayListEntry* object = AddObject(Track(movie, 0), 44100, 220500, wave);
+  object->ple_Flags |= PLE_LOOPED;
+  object->ple_LoopStart = 0;
+  object->ple_LoopEnd = 44100;  // a quarter of the object
+  RedrawProjektViews(movie, 0);
+  const QImage image = Pixels();
+  const int y = TopOf(0) + 10;
+  int separators = 0;
+  for (int x = XOf(movie, 44100) + 2; x < XOf(movie, 220500) - 2; ++x)
+    if (At(image, x, y) == RGB(0, 0, 0)) ++separators;
+  EXPECT_EQ(3, separators);
+}
+
+TEST_F(DrawTest, EmptyMovieShowsTheHint) {
+  ProjektInfo* movie = ShownMovie(2);
+  RedrawProjektViews(movie, 0);
+  const QImage image = Pixels();
+  EXPECT_EQ(RGB(255, 250, 250), At(image, kMargin + 2, TopOf(0) + 3));
+  EXPECT_EQ(RGB(255, 250, 250), At(image, kMargin + 99, TopOf(0) + 3));
+  EXPECT_NE(RGB(255, 250, 250), At(image, kMargin + 101, TopOf(0) + 3)) << "100 pixels wide";
+  EXPECT_NE(RGB(255, 250, 250), At(image, kMargin + 2, TopOf(1) + 3)) << "first track only";
+}
+
+TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {
+  ProjektInfo* movie = ShownMovie(2);
+  SampleInfo* source = NewSource(SF_TITLE, 441000);
+  AddObject(Track(movie, 1), 10000, 400000, source);
+  CursorPosition at{220500, nullptr};
+  NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr);
+  CursorPosition beyond{441001, nullptr};
+  NewCursorEntry(movie, MARKER_CHAPTER, &beyond, nullptr);
+  movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = 110250;
+  RedrawProjektViews(movie, 0);
+  QImage image = Pixels();
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_EQ(red, At(image, XOf(movie, 220500), TopOf(0) - 25)) << "the chapter marker's staff";
+  EXPECT_EQ(red, At(image, XOf(movie, 110250), TopOf(1) + 30)) << "the cursor line";
+  const COLORREF under = At(image, XOf(movie, 110250) + 4, TopOf(1) + 30);
+  DrawCursorInAllViews(movie, 330750, 110250);
+  image = Pixels();
+  EXPECT_EQ(under, At(image, XOf(movie, 110250), TopOf(1) + 30)) << "the old line is gone";
+  EXPECT_EQ(red, At(image, XOf(movie, 330750), TopOf(1) + 30));
+}
+
+TEST(ObjectDrawing, HandlesNeedRoomAndLabelsTellTheState) {
+  PlayListEntry object{};
+  object.ple_StartZeit = 0;
+  object.ple_EndZeit = object.ple_TempEndZeit = 1000;
+  struct Case {
+    int32_t width;
+    bool handles, menu;
+  };
+  for (const Case& c : {Case{11, false, false}, Case{24, false, true}, Case{25, true, false}, Case{60, true, true}}) {
+    SCOPED_TRACE(c.width);
+    SampleInfoView area{};
+    area.siv_Width = c.width;
+    area.siv_Height = 40;
+    ObjectHandleLayout layout;
+    GetObjectHandleLayout(&layout, &object, nullptr, &area, nullptr, nullptr);
+    EXPECT_EQ(c.handles, IsRectPresent(layout.startHandle));
+    EXPECT_EQ(c.handles, IsRectPresent(layout.endHandle));
+    EXPECT_EQ(c.menu, IsRectPresent(layout.menuButton));
+  }
+  std::strcpy(object.ple_Name, "Drums");
+  const int32_t saved = ProgramSettings.DrawModes[0].flags;
+  ProgramSettings.DrawModes[0].flags = 0x2;  // label: the object's name
+  ProjektInfo movie{};
+  object.ple_Flags = PLE_MUTED;
+  EXPECT_EQ("MUTE Drums", ComposeObjectLabel(&object, &movie));
+  ProgramSettings.DrawModes[0].flags = saved;
+}
+
+TEST(DrawHelpers, BlendColorsAndFonts) {
+  EXPECT_EQ(RGB(255, 153, 153), BlendColors(RGB(255, 0, 0), RGB(255, 255, 255), 40));
+  EXPECT_EQ(RGB(1, 2, 3), BlendColors(RGB(1, 2, 3), RGB(200, 200, 200), 100));
+  EXPECT_EQ(RGB(200, 200, 200), BlendColors(RGB(1, 2, 3), RGB(200, 200, 200), 0));
+  LOGFONT font;
+  FillLogFont(&font, "Tahoma", 12, 2);
+  EXPECT_EQ(700, font.lfWeight);
+  EXPECT_EQ(0, font.lfItalic);
+  EXPECT_EQ(-12, font.lfHeight);
+  FillLogFont(&font, "", 12, 1);
+  EXPECT_EQ(500, font.lfWeight);
+  EXPECT_EQ(1, font.lfItalic);
+  EXPECT_STRNE("", font.lfFaceName);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Shots of the arranger's timeline drawing: a generated movie in a view
+// window with waveforms, titles, a picture placeholder, a looped sound, a
+// selected and a muted object, markers and the play cursor, at two zooms.
+#include "Shots.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/DrawServices.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/GeometryServices.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "core/samples/SamplePages.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/records/Markers.h"
+#include "platform/mfc/View.h"
+#include "video/paint/ObjectPaintServices.h"
+
+namespace shots {
+namespace {
+
+class ShotMovieView : public CView {
+ public:
+  void OnDraw(CDC*) override {}
+};
+
+constexpr int kWidth = 1200, kHeight = 330, kMargin = 96;
+
+SampleInfo* Source(std::vector<SampleInfo*>& made, uint32_t kind, int64_t frames) {
+  SampleParams params;
+  InitSampleParams(&params);
+  params.sp_Flags = SF_MOVIE_TRACK;
+  params.sp_Length = 10;
+  SampleInfo* sample = CreateSample(nullptr, &params, nullptr, false);
+  if (!sample) return nullptr;
+  sample->si_Kind = kind;
+  sample->si_Channels = 1;
+  sample->si_Length = frames;
+  made.push_back(sample);
+  return sample;
+}
+
+SampleInfo* TrackOf(ProjektInfo* movie, int index) {
+  return TrackOfNode(GetNthNode(&movie->pi_SampleInfoList, movie->pi_SampleInfos, index));
+}
+
+SampleInfo* Sine(std::vector<SampleInfo*>& made, int64_t frames, double period, double amplitude, double decay) {
+  SampleParams params;
+  InitSampleParams(&params);
+  params.sp_Flags = SF_MEMORY | SF_WAVE | SF_MONO;
+  params.sp_Bits = 16;
+  params.sp_Length = static_cast<int32_t>(frames);
+  SampleInfo* wave = CreateSample(nullptr, &params, nullptr, false);
+  if (!wave) return nullptr;
+  wave->si_Kind = SF_MEMORY | SF_WAVE | SF_MONO;
+  VPointer* pointer = CreateSampleVPointer(wave, 0, VP_WRITE, __FILE__, __LINE__);
+  for (int64_t i = 0; i < frames; ++i) {
+    const double envelope = std::exp(-decay * static_cast<double>(i % 44100) / 44100.0);
+    WriteVPointerSample(pointer, static_cast<float>(amplitude * envelope * std::sin(2 * M_PI * i / period)));
+  }
+  FreeVPointer(pointer, __FILE__, __LINE__);
+  made.push_back(wave);
+  return wave;
+}
+
+void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanEnd, const char* suffix) {
+  DrawModeEntry saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
+  InitArrangerDrawingValues(&ProgramSettings);
+  const ObjectEditServices edits = GetObjectEditServices();
+  const ObjectPaintServices paint = ObjectPaintServiceSlot().Get();
+  InstallArrangerGeometryServices();
+  InstallArrangerDrawServices();
+
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 4;
+  params.npp_FileName = "Holiday.vip";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_NE(nullptr, movie);
+  movie->pi_Periods = 44100;
+  movie->pi_BPM = 120;
+  movie->pi_FrameRate = 25;
+  movie->pi_Size = 44100 * 40;
+  movie->pi_TimeFormat = 2;
+  movie->pi_GridSwitch = 1;
+  const char* names[] = {"Titles", "Pictures", "Voice", "Music"};
+  int32_t top = 44, index = 0;
+  for (SampleInfo* track : TracksOf(movie)) {
+    std::strcpy(track->si_TrackName, names[index++ % 4]);
+    SampleInfoView& v = track->si_View[0];
+    v = SampleInfoView{};
+    v.siv_Width = kWidth;
+    v.siv_Top = top;
+    v.siv_Height = 64;
+    v.siv_Margin = kMargin;
+    v.siv_StartSample = spanStart;
+    v.siv_EndSample = spanEnd;
+    top += 70;
+  }
+  std::vector<SampleInfo*> waves;
+  SampleInfo* voice = Sine(waves, 44100 * 8, 180, 20000, 2.5);
+  SampleInfo* music = Sine(waves, 44100 * 4, 95, 26000, 0.7);
+  SampleInfo* title = Source(waves, SF_TITLE, 44100 * 40);
+  SampleInfo* picture = Source(waves, SF_PICTURE, 44100 * 40);
+  auto add = [&](int track, double from, double to, SampleInfo* source, const char* name) {
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    o->ple_StartZeit = static_cast<int32_t>(from * 44100);
+    o->ple_EndZeit = o->ple_TempEndZeit = static_cast<int32_t>(to * 44100);
+    o->ple_StartSample = o->ple_OrigStartSample = 0;
+    o->ple_EndSample = o->ple_OrigEndSample = o->ple_EndZeit - o->ple_StartZeit;
+    o->ple_SourceSample = source;
+    LockSample(source);
+    SampleInfo* on = TrackOf(movie, track);
+    AddTail(&on->si_PlayListEntryList, &o->ple_MinNode, &on->si_PlayListEntries);
+    std::strncpy(o->ple_Name, name, sizeof o->ple_Name - 1);
+    return o;
+  };
+  add(0, 1, 6, title, "Opening title");
+  add(0, 20, 26, title, "The end")->ple_Flags |= PLE_SELECTED;
+  PlayListEntry* holder = add(1, 2, 9, picture, "Placeholder");
+  holder->ple_Flags |= PLE_PLACEHOLDER_END;
+  holder->ple_Color = RGB(0x4A, 0x5A, 0x78);
+  add(1, 10, 18, picture, "Beach.jpg");
+  add(2, 0.5, 7.5, voice, "Voice.wav");
+  add(2, 12, 19, voice, "Voice take 2.wav")->ple_Flags |= PLE_MUTED;
+  PlayListEntry* loop = add(3, 0, 16, music, "Music.wav");
+  loop->ple_Flags |= PLE_LOOPED;
+  loop->ple_LoopStart = 0;
+  loop->ple_LoopEnd = 44100 * 4;
+  add(3, 17, 30, music, "Music end.wav");
+  for (auto [type, at, name] : {std::tuple{MARKER_CHAPTER, 10.0, "Chapter 2"}, std::tuple{MARKER_CHAPTER, 20.0, "Credits"},
+                                std::tuple{MARKER_POSITION, 3.0, "1"}}) {
+    CursorPosition position{static_cast<int32_t>(at * 44100), nullptr};
+    MarkerListEntry* marker = NewCursorEntry(movie, type, &position, nullptr);
+    if (marker) std::strncpy(marker->mle_Name, name, sizeof marker->mle_Name - 1);
+  }
+  movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
+  movie->pi_VisibleStartChannels[0] = 0;
+  movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
+
+  auto* view = new ShotMovieView;
+  HBRUSH ground = CreateSolidBrush(RGB(0x22, 0x25, 0x2A));
+  view->CreateEx(0, AfxRegisterWndClass(0, nullptr, ground), "movie", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight,
+                 f.owner.GetSafeHwnd(), nullptr);
+  movie->pi_BexView = static_cast<CView*>(view);
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  run.Grab(view->GetSafeHwnd(), suffix);
+  movie->pi_BexView = nullptr;
+  view->DestroyWindow();
+  DeleteObject(ground);
+  DeleteProjekt(movie);
+  for (SampleInfo* wave : waves) DeleteSample(nullptr, wave);
+  ObjectPaintServiceSlot().Exchange(paint);
+  SetObjectEditServices(edits);
+  for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = saved[i];
+}
+
+std::vector<Shot> ArrangerShotTable() {
+  return {
+      {"arranger-timeline", "Arranger timeline: titles, a placeholder and a picture, voices (one muted), a looped sound, "
+                            "markers, ruler and cursor; the closing title selected",
+       [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, ""); }},
+      {"arranger-timeline-zoomed", "Arranger timeline zoomed in on the first seconds: waveform detail and finer ruler",
+       [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 44100 / 2, 44100 * 5, ""); }},
+  };
+}
+
+const ShotGroup kArrangerShots("36-arranger", ArrangerShotTable);
+
+}  // namespace
+}  // namespace shots
