@@ -379,9 +379,9 @@ void RedrawVisibleTracks(ProjektInfo* projekt) {
 void DrawAllViewsFastThenSlow(ProjektInfo* projekt) {
   HWND window = GetViewWindow(projekt);
   if (!window) return;
-  ::KillTimer(window, IDT_SLOW_DRAW);
+  ::KillTimer(window, kSlowDrawTimerId);
   RedrawAllViewsAtLevel(projekt, kDrawFast);
-  if (::SetTimer(window, IDT_SLOW_DRAW, kSlowDrawDelayMs, nullptr) != IDT_SLOW_DRAW) {
+  if (::SetTimer(window, kSlowDrawTimerId, kSlowDrawDelayMs, nullptr) != kSlowDrawTimerId) {
     TraceLog("%s(%ld) DrawAllViewsFastThenSlow:  WARNING unable to set timer IDT_SLOW_DRAW -> we have to draw slowly "
              "here\n",
              "Draw", static_cast<long>(__LINE__));
@@ -390,6 +390,6 @@ void DrawAllViewsFastThenSlow(ProjektInfo* projekt) {
 }
 
 void OnSlowDrawTimer(ProjektInfo* projekt) {
-  if (HWND window = GetViewWindow(projekt)) ::KillTimer(window, IDT_SLOW_DRAW);
+  if (HWND window = GetViewWindow(projekt)) ::KillTimer(window, kSlowDrawTimerId);
   RedrawChangedTrackViews(projekt, true, kDrawComplete);
 }

@@ -15,8 +15,8 @@ struct ProjektInfo;
 struct SampleInfo;
 struct SampleInfoView;
 
-// The view window's timer of the complete pass after a fast one.
-constexpr UINT_PTR IDT_SLOW_DRAW = 6003;
+// The view window's timer (IDT_SLOW_DRAW) of the complete pass after a fast one.
+constexpr UINT_PTR kSlowDrawTimerId = 6003;
 constexpr UINT kSlowDrawDelayMs = 250;
 
 // si_DrawFlags.
@@ -42,7 +42,7 @@ bool RedrawViewTracksAtLevel(ProjektInfo* projekt, int32_t viewNumber, int32_t l
 void RedrawAllViewsAtLevel(ProjektInfo* projekt, int32_t level);
 void RedrawVisibleTracks(ProjektInfo* projekt);
 void DrawAllViewsFastThenSlow(ProjektInfo* projekt);
-// The view window's IDT_SLOW_DRAW: the complete pass (the timer is killed first).
+// The view window's slow-draw timer: the complete pass (the timer is killed first).
 void OnSlowDrawTimer(ProjektInfo* projekt);
 bool BlitTrackCacheToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc);
 bool BlitTrackCacheCopyToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,

@@ -284,6 +284,19 @@ void RedrawView(ProjektInfo* projekt, int32_t viewIndex, int32_t pass) {
   UpdateProjektInfoText(projekt);
 }
 
+void PaintProjektViews(HDC dc, ProjektInfo* projekt) {
+  if (!dc || !projekt) return;
+  for (int32_t view = 0; view < ViewCount(projekt); ++view)
+    ForVisibleTracks(projekt, view, [&](SampleInfo* track, bool first) {
+      SampleInfoView& record = track->si_View[view];
+      if (projekt->pi_RedrawAll)
+        DrawOneCompleteView(dc, projekt, track, &record, first, 0, kDrawNormal);
+      else
+        RedrawTrackView(dc, projekt, track, &record, first, kDrawNormal);
+    });
+  SetRedrawAllFlag(projekt, false);
+}
+
 bool RedrawChangedTrackViews(ProjektInfo* projekt, bool /*drawBars*/, int32_t mode) {
   if (!projekt) return false;
   bool drawn = false;

@@ -21,6 +21,9 @@ void RedrawTrackInAllViews(ProjektInfo* projekt, SampleInfo* track);
 bool RedrawChangedTrackViews(ProjektInfo* projekt, bool drawBars, int32_t mode);
 int32_t RedrawChangedSelections(ProjektInfo* projekt);
 void RedrawView(ProjektInfo* projekt, int32_t viewIndex, int32_t pass);
+// The view window's paint: every view's visible tracks into the DC, from
+// their pictures where those are valid.
+void PaintProjektViews(HDC dc, ProjektInfo* projekt);
 void SetRedrawAllFlag(ProjektInfo* projekt, bool on);
 
 // Drawn extents of overlapping objects (ple_TempEndZeit and the drawn offsets).

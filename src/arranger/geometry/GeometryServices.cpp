@@ -2,6 +2,7 @@
 
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
@@ -35,6 +36,15 @@ void InstallArrangerGeometryServices() {
       return SnapPositionInActiveView(projekt, position, rounding, 0);
     };
     views.samplesPerFrame = [](ProjektInfo* projekt) { return GetSamplesPerFrame(projekt); };
+    // Brings a position into sight: an eighth of the span from the left edge.
+    views.scrollActiveView = [](ProjektInfo* projekt, int32_t position) {
+      ScrollActiveView(projekt, projekt ? GetActiveZoomView(projekt) : nullptr, position, SCROLL_EIGHTH, 0);
+    };
+    views.scrollActiveViewLeft = [](ProjektInfo* projekt, int32_t leftEdge) { AlignViewLeftAt(projekt, nullptr, leftEdge); };
+    views.scrollActiveViewRight = [](ProjektInfo* projekt, int32_t rightEdge) {
+      AlignViewRightAt(projekt, nullptr, rightEdge);
+    };
+    views.zoomToWholeProjekt = [](ProjektInfo* movie, int32_t redraw) { ZoomToWholeProjekt(movie, redraw != 0); };
   });
 
   ObjectEditServices edits = GetObjectEditServices();

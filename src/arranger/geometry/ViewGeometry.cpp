@@ -173,9 +173,14 @@ SampleInfoView* SetViewZoomState(SampleInfoView* view, const SampleInfoView* sou
 
 int32_t CopyViewZoomToOtherTracks(ProjektInfo* projekt, const SampleInfoView* source, int32_t viewIndex) {
   if (!projekt || !source || viewIndex < 0 || viewIndex >= kViewsPerProjekt) return 0;
+  // Every record but the source: a source that is not the first track's
+  // (the first visible one) must reach the first track too, or the next
+  // synchronisation from the first track would undo the change.
   int32_t count = 0;
-  for (SampleInfo* track : TracksOf(projekt))
-    if (count++ > 0) SetViewZoomState(&track->si_View[viewIndex], source);
+  for (SampleInfo* track : TracksOf(projekt)) {
+    ++count;
+    if (&track->si_View[viewIndex] != source) SetViewZoomState(&track->si_View[viewIndex], source);
+  }
   return count;
 }
 

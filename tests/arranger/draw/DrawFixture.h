@@ -29,7 +29,7 @@ class TestMovieView : public CView {
   int slowPasses = 0;
   void OnDraw(CDC*) override {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_TIMER && wParam == IDT_SLOW_DRAW) {
+    if (message == WM_TIMER && wParam == kSlowDrawTimerId) {
       ++slowPasses;
       OnSlowDrawTimer(movie);
       return 0;
