@@ -3,6 +3,7 @@
 // callers, and with no script the dialog counts as cancelled.
 #pragma once
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 
 typedef UINT_PTR (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -58,6 +59,28 @@ constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+// With OFN_ENABLEHOOK the hook procedure hears the dialog window itself: first
+// WM_INITDIALOG (lParam the record), then the notifications below as WM_NOTIFY
+// with an OFNOTIFY; a non-zero DWLP_MSGRESULT answer to CDN_FILEOK keeps the
+// dialog open. The dialog answers the CDM_ messages.
+constexpr UINT CDN_FIRST = 0U - 601U;
+constexpr UINT CDN_INITDONE = CDN_FIRST - 0x0000;
+constexpr UINT CDN_SELCHANGE = CDN_FIRST - 0x0001;
+constexpr UINT CDN_FOLDERCHANGE = CDN_FIRST - 0x0002;
+constexpr UINT CDN_FILEOK = CDN_FIRST - 0x0005;
+constexpr UINT CDN_TYPECHANGE = CDN_FIRST - 0x0006;
+struct OFNOTIFY {
+  NMHDR hdr;
+  LPOPENFILENAME lpOFN;
+  LPTSTR pszFile;
+};
+constexpr UINT CDM_FIRST = WM_USER + 100;
+constexpr UINT CDM_GETSPEC = CDM_FIRST + 0x0000;        // the name field: wParam size, lParam buffer
+constexpr UINT CDM_GETFILEPATH = CDM_FIRST + 0x0001;    // the folder joined with the name field
+constexpr UINT CDM_GETFOLDERPATH = CDM_FIRST + 0x0002;  // the shown folder
+constexpr UINT CDM_SETCONTROLTEXT = CDM_FIRST + 0x0004; // wParam the control id, lParam the text
+constexpr UINT CDM_HIDECONTROL = CDM_FIRST + 0x0005;    // wParam the control id
 
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
 BOOL GetSaveFileName(LPOPENFILENAME ofn);

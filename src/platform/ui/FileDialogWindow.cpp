@@ -123,6 +123,32 @@ void SetNameText(FileDialogState* s, HWND dlg, const std::string& text) {
   s->lastNameLength = text.size();
 }
 
+bool Hooked(const FileDialogState* s) { return (s->ofn->Flags & OFN_ENABLEHOOK) && s->ofn->lpfnHook; }
+
+// Tells the caller's hook of a step; its DWLP_MSGRESULT answer.
+LRESULT NotifyHook(FileDialogState* s, HWND dlg, UINT code, char* file = nullptr) {
+  if (!Hooked(s)) return 0;
+  OFNOTIFY n{};
+  n.hdr.hwndFrom = dlg;
+  n.hdr.idFrom = 0;
+  n.hdr.code = code;
+  n.lpOFN = s->ofn;
+  n.pszFile = file;
+  SetWindowLongPtr(dlg, DWLP_MSGRESULT, 0);
+  s->ofn->lpfnHook(dlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+  return GetWindowLongPtr(dlg, DWLP_MSGRESULT);
+}
+
+LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (out && size > 0) {
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+  }
+  return static_cast<LRESULT>(text.size() + 1);
+}
+
 void Warn(HWND dlg, const std::string& text) {
   char title[256] = {};
   GetWindowText(dlg, title, sizeof title);
@@ -206,10 +232,12 @@ void FillLookIn(FileDialogState* s, HWND dlg) {
 }
 
 void ShowFolder(FileDialogState* s, HWND dlg, const std::string& folder) {
+  const std::string before = s->folder;
   s->folder = folder.empty() ? "/" : folder;
   ReadFolder(s);
   FillLookIn(s, dlg);
   FillList(s, dlg);
+  if (!before.empty() && before != s->folder) NotifyHook(s, dlg, CDN_FOLDERCHANGE);
 }
 
 std::vector<int> SelectedRows(HWND dlg) {
@@ -367,6 +395,16 @@ bool TakeName(FileDialogState* s, HWND dlg) {
     const std::string question = paths[0] + "\nThis file does not exist.\nDo you want to create it?";
     if (MessageBox(dlg, question.c_str(), title, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   }
+  // The caller may still refuse the name (its hook answers non-zero).
+  if (Hooked(s)) {
+    std::vector<char> first(paths[0].begin(), paths[0].end());
+    first.push_back(0);
+    s->chosen = paths;
+    if (NotifyHook(s, dlg, CDN_FILEOK, first.data())) {
+      s->chosen.clear();
+      return false;
+    }
+  }
   s->chosen = std::move(paths);
   return true;
 }
@@ -409,8 +447,30 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetNameText(s, dlg, file);
       SetFocus(GetDlgItem(dlg, kFileDlgName));
       SendDlgItemMessage(dlg, kFileDlgName, EM_SETSEL, 0, -1);
+      if (Hooked(s)) {
+        s->ofn->lpfnHook(dlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(s->ofn));
+        NotifyHook(s, dlg, CDN_INITDONE);
+      }
       return FALSE;
     }
+    case CDM_GETSPEC:
+      if (!s) return FALSE;
+      SetWindowLongPtr(dlg, DWLP_MSGRESULT, CopyOut(NameText(dlg), wParam, lParam));
+      return TRUE;
+    case CDM_GETFILEPATH:
+      if (!s) return FALSE;
+      SetWindowLongPtr(dlg, DWLP_MSGRESULT, CopyOut(ResolveTypedPath(s->folder, NameText(dlg)), wParam, lParam));
+      return TRUE;
+    case CDM_GETFOLDERPATH:
+      if (!s) return FALSE;
+      SetWindowLongPtr(dlg, DWLP_MSGRESULT, CopyOut(s->folder, wParam, lParam));
+      return TRUE;
+    case CDM_SETCONTROLTEXT:
+      SetDlgItemText(dlg, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
+      return TRUE;
+    case CDM_HIDECONTROL:
+      ShowWindow(GetDlgItem(dlg, static_cast<int>(wParam)), SW_HIDE);
+      return TRUE;
     case WM_COMMAND: {
       if (!s) return FALSE;
       const int id = LOWORD(wParam), code = HIWORD(wParam);
@@ -447,6 +507,8 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->typedFilter.clear();
         ReadFolder(s);
         FillList(s, dlg);
+        s->ofn->nFilterIndex = static_cast<DWORD>(s->filter + 1);
+        NotifyHook(s, dlg, CDN_TYPECHANGE);
         return TRUE;
       }
       if (id == kFileDlgName && code == EN_CHANGE && !s->completing) {
@@ -462,6 +524,7 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* lv = reinterpret_cast<const NMLISTVIEW*>(lParam);
       if (hdr->code == LVN_ITEMCHANGED && !s->filling && (lv->uNewState & LVIS_SELECTED)) {
         SelectionToName(s, dlg);
+        NotifyHook(s, dlg, CDN_SELCHANGE);
         return TRUE;
       }
       if (hdr->code == NM_DBLCLK && lv->iItem >= 0 && lv->iItem < static_cast<int>(s->entries.size())) {
