@@ -7,8 +7,10 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "gui/layout/LayoutTypes.h"
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 
@@ -162,8 +164,11 @@ class CLayoutWndTmpl : public T, public Base {
     return result;
   }
   void PostNcDestroy() override {
+    // Read before the base runs: a frame window deletes itself there, and
+    // then nothing is left to delete.
+    const bool deleteAfter = m_deleteAfterNcDestroy && !std::is_base_of_v<CFrameWnd, T>;
     T::PostNcDestroy();
-    if (m_deleteAfterNcDestroy) delete this;
+    if (deleteAfter) delete this;
   }
 
  private:

@@ -9,6 +9,8 @@
 #include "app/frame/commands/FilePreview.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "platform/win/Time.h"
 #include "model/media/ImportFileInfo.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
@@ -56,6 +58,12 @@ class FilePreview : public CommandShell {
   }
   void TearDown() override {
     StopPreviewPlayback();
+    CloseAllPlayUnits();
+    // Buffers still on the device come back as messages to the frame.
+    for (int i = 0; i < 20; ++i) {
+      app->Pump();
+      Sleep(5);
+    }
     SetImportControllerServices(savedTypes);
     ForgetFileTypeCache();
     CommandShell::TearDown();

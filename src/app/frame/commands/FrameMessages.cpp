@@ -4,6 +4,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "audio/playback/PlaybackClock.h"
+#include "audio/playback/WaveOutFeed.h"
 #include "core/log/Logger.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
@@ -124,6 +125,10 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
       break;
     case kMsgNewsFeedRefresh:
       features::Run(FeatureArea::Online, message, nullptr, 0);
+      break;
+    case MM_WOM_DONE:
+      // The frame is the receiver of the preview playback's returned buffers.
+      answer = OnWaveOutDone(wParam, lParam);
       break;
     case kMsgStartUpdater:
       features::Run(FeatureArea::Online, message, nullptr, 0);
