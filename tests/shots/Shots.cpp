@@ -67,7 +67,10 @@ TEST_F(Shots, EveryWindowAndDialog) {
   QDir().mkpath(QString::fromStdString(run.Folder()));
   std::vector<Shot> table = ShotTable();
   for (Shot& shot : GroupShots()) table.push_back(std::move(shot));
+  // JX_SHOTS_ONLY=<start of names> takes only those shots.
+  const char* only = std::getenv("JX_SHOTS_ONLY");
   for (const Shot& shot : table) {
+    if (only && *only && shot.name.rfind(only, 0) != 0) continue;
     SCOPED_TRACE(shot.name);
     run.Begin(shot.name, shot.title);
     const size_t before = run.Count();

@@ -7,11 +7,22 @@
 #include "app/frame/commands/FrameMessages.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/MainFrameGlobals.h"
+#include "app/frame/WorkScreens.h"
+#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CToolDialogBar.h"
+#include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "core/log/Logger.h"
 #include "core/log/ProcessMonitor.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/ProgramVersion.h"
 #include "gui/dialogs/base/GuiTextParsers.h"
+#include "gui/legacy/SkinImages.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/File.h"
+#include "platform/win/Folders.h"
+#include "video/bitmaps/dib/StretchDibBorders.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/ControlBar.h"
 #include "platform/mfc/MdiChildWnd.h"
@@ -37,8 +48,26 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_QUERYENDSESSION()
+  ON_WM_TIMER()
+  ON_WM_ACTIVATEAPP()
   ON_WM_ERASEBKGND()
   ON_WM_NCACTIVATE()
+  ON_WM_NCPAINT()
+  ON_WM_NCHITTEST()
+  ON_WM_NCLBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_SIZE()
+  ON_MESSAGE(kHidePopupsMessage, HidePopups)
+  ON_COMMAND(ID_FRAME_MINIMIZE, OnFrameMinimize)
+  ON_COMMAND(ID_FRAME_CLOSE, OnFrameClose)
+  ON_COMMAND(ID_CLOSE_VIDEO_MONITOR, OnFrameClose)
+  ON_COMMAND_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnWorkScreenCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnUpdateWorkScreen)
+  ON_COMMAND(ID_SHOW_DATABASE_IN_EDIT_SCREEN, OnShowDatabaseInEditScreen)
   ON_WM_DROPFILES()
   ON_MESSAGE(WM_USER, OnAnswerZero)
   ON_MESSAGE(WM_DISPLAYCHANGE, OnAnswerZero)
@@ -63,8 +92,9 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
-  delete m_pTimeCodeDigitsDib;
-  delete m_pVelocityMapDib;
+  FreeBars();
+  FreePictures();
+  m_Skin.Release();
   DeleteSharedBrushes();
   ForgetMainFrame(this);
 }
@@ -81,7 +111,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     ::ReleaseDC(m_hWnd, dc);
   }
   MonitorStep("Loading bitmaps...");
-  FillVelocityColors();
+  if (!LoadSkinPictures()) return -1;
+  // 19, 20: the bars; the information bar needs every one of its controls.
+  if (!CreateToolBarsAndMenuButtons()) return -1;
+  if (!CreateBottomToolbar()) return -1;
 
   const time_t now = time(nullptr);
   TraceLog("Time in seconds since UTC 1/1/70:\t%ld\n", static_cast<long>(now));
@@ -101,6 +134,115 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_nRoundCornerY = rc.top;
   }
   return 0;
+}
+
+bool CMainFrame::LoadSkinPictures() {
+  // 9: the video recorder's ground, sized to the recorder skin with its border kept.
+  if (!LoadDib("bitmaps\\VideoRecorder.bmp", &m_pVcrDib, TRUE)) return false;
+  RECT border{}, size{};
+  if (!ReadSkinRectWithOffset("LAYOUT:VCR", "VCR_BORDER", &border, nullptr, false) ||
+      !ReadSkinRectWithOffset("LAYOUT:VCR", "VCR_SIZE", &size, nullptr, false))
+    return false;
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    CDC* cdc = CDC::FromHandle(dc);
+    StretchDibKeepingBorders(cdc, &m_pVcrDib, &border, SIZE{size.left, size.top});
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  // 10: the frame pictures in their four states, cut into the frame's and
+  // the arranger's pieces, then let go.
+  static const char* const kFramePictures[kSkinStateCount] = {
+      "bitmaps\\MainFrameBkg.bmp", "bitmaps\\MainFrameBkgU.bmp", "bitmaps\\MainFrameBkgS.bmp",
+      "bitmaps\\MainFrameBkgH.bmp"};
+  CDIB* pictures[kSkinStateCount] = {};
+  bool loaded = true;
+  for (int i = 0; i < kSkinStateCount && loaded; ++i) loaded = LoadDib(kFramePictures[i], &pictures[i], TRUE) != 0;
+  const CDIB* const cut[kSkinStateCount] = {pictures[0], pictures[1], pictures[2], pictures[3]};
+  loaded = loaded && m_Skin.LoadFrameParts(cut) && m_Skin.LoadArrangerParts(cut);
+  for (CDIB* picture : pictures) delete picture;
+  if (!loaded) return false;
+  // 11: the storyboard picture.
+  CDIB* storyboard = nullptr;
+  loaded = LoadDib("bitmaps\\StoryboardBkg.bmp", &storyboard, TRUE) && m_Skin.LoadStoryboardParts(storyboard);
+  delete storyboard;
+  if (!loaded) return false;
+  // 12: the effect buttons and the drag picture.
+  struct {
+    const char* path;
+    CDIB** slot;
+  } const singles[] = {{"bitmaps\\FL_SELECTED_VFX_UP.bmp", &m_pFxSelectedUp},
+                       {"bitmaps\\FL_UNSELECTED_VFX_UP.bmp", &m_pFxUnselectedUp},
+                       {"bitmaps\\FL_SELECTED_VFX_DOWN.bmp", &m_pFxSelectedDown},
+                       {"bitmaps\\FL_UNSELECTED_VFX_DOWN.bmp", &m_pFxUnselectedDown},
+                       {"bitmaps\\DragObject.bmp", &m_pDragObjectDib}};
+  for (const auto& single : singles)
+    if (!LoadDib(single.path, single.slot, TRUE)) return false;
+  LoadCaptionPictures();
+  // 13, 14: the markers are the arranger's; the transition pictures.
+  MonitorStep("Loading bitmap markers...");
+  MonitorStep("");
+  if (!m_Skin.LoadTransitionPictures()) return false;
+  // 15: the velocity colours (a computed table without the map).
+  CDIB* velocity = new CDIB();
+  CFile file;
+  const std::string velocityPath = JxProgramDir() + "/Bitmaps/velo_vip_map.bmp";
+  if (file.Open(velocityPath.c_str(), CFile::modeRead) && velocity->ReadFromFile(&file)) {
+    m_pVelocityMapDib = velocity;
+  } else {
+    delete velocity;
+  }
+  FillVelocityColors();
+  // 16: the time-code unit symbols; the program carries no bitmap resources.
+  m_pTimeCodeDigitsDib = new CDIB();
+  m_pTimeCodeDigitsDib->LoadFromResource("478");
+  MonitorStep("Loading StoryBoardGUI");
+  return true;
+}
+
+void CMainFrame::LoadCaptionPictures() {
+  // Optional: without the pressed close picture the frame has no caption buttons.
+  const std::string folder = JxProgramDir() + "/Bitmaps";
+  struct {
+    const char* name;
+    CDIB** slot;
+  } const rows[] = {{"CaptionClose.bmp", &m_Caption.close[0]},       {"CaptionCloseDown.bmp", &m_Caption.close[1]},
+                    {"CaptionMaximize.bmp", &m_Caption.maximize[0]}, {"CaptionMaximizeDown.bmp", &m_Caption.maximize[1]},
+                    {"CaptionMinimize.bmp", &m_Caption.minimize[0]}, {"CaptionMinimizeDown.bmp", &m_Caption.minimize[1]},
+                    {"CaptionRestore.bmp", &m_Caption.restore[0]},   {"CaptionRestoreDown.bmp", &m_Caption.restore[1]},
+                    {"CaptionRestoreDown.bmp", &m_Caption.restoreAtMinimize},
+                    {"CaptionFill.bmp", &m_Caption.fill}};
+  for (const auto& row : rows) {
+    delete *row.slot;
+    *row.slot = nullptr;
+    LoadSkinImageFromFile(row.name, folder.c_str(), row.slot);
+  }
+}
+
+void CMainFrame::FreeBars() {
+  if (CStatusLine* before = SetMainFrameStatusLine(nullptr); before != &m_StatusLine) SetMainFrameStatusLine(before);
+  if (m_bProgressInstalled) InstallStatusLineProgress(nullptr);
+  m_bProgressInstalled = false;
+  m_StatusLine.SetWorkDisplay(nullptr);
+  delete m_pDiscTypeButton;
+  delete m_pFillLevelPeak;
+  for (VQ_Static* text : m_InfoTexts) delete text;
+  m_InfoTexts.clear();
+  m_pDiscTypeButton = nullptr;
+  m_pFillLevelPeak = nullptr;
+  delete m_pToolBar;
+  delete m_pBottomToolbar;
+  m_pToolBar = nullptr;
+  m_pBottomToolbar = nullptr;
+}
+
+void CMainFrame::FreePictures() {
+  for (CDIB** slot : {&m_pVcrDib, &m_pFxSelectedUp, &m_pFxUnselectedUp, &m_pFxSelectedDown, &m_pFxUnselectedDown,
+                      &m_pDragObjectDib, &m_pTimeCodeDigitsDib, &m_pVelocityMapDib, &m_Caption.close[0],
+                      &m_Caption.close[1], &m_Caption.maximize[0], &m_Caption.maximize[1], &m_Caption.minimize[0],
+                      &m_Caption.minimize[1], &m_Caption.restore[0], &m_Caption.restore[1],
+                      &m_Caption.restoreAtMinimize, &m_Caption.fill}) {
+    delete *slot;
+    *slot = nullptr;
+  }
 }
 
 void CMainFrame::FillVelocityColors() {
@@ -140,8 +282,11 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) { return CMDIFrameWnd::
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) { return CMDIFrameWnd::PreTranslateMessage(pMsg); }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  // Work other threads and subsystems hand to the user-interface thread.
-  if (LRESULT result = 0; HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
+  // Work other threads and subsystems hand to the user-interface thread:
+  // status texts and progress positions, and the frame's private messages.
+  LRESULT result = 0;
+  if (m_StatusLine.HandleMessage(message, wParam, lParam, &result)) return result;
+  if (HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 

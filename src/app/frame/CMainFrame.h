@@ -7,11 +7,21 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "app/frame/MainFrameSkin.h"
+#include "app/progress/StatusLine.h"
+#include "gui/legacy/menu/MainMenuButtonList.h"
 #include "platform/mfc/MdiFrameWnd.h"
 
 class CDIB;
+class CMainToolBar;
+class CToolDialogBar;
+class VQ_PeakMeterCtrl;
+class VQ_Static;
+class VQ_UniButton;
 struct ProjektInfo;
 
 // The frame resource: title string, menu and accelerator table.
@@ -25,9 +35,54 @@ constexpr UINT_PTR kFrameTimerTenMs = 23;        // 10 ms
 constexpr UINT_PTR kFrameTimerPoll = 34393;      // 300 ms
 constexpr UINT_PTR kFrameTimerFiveMinutes = 35177;  // once, after 300 000 ms
 
+// Commands and messages of the frame's caption.
+constexpr UINT ID_FRAME_MINIMIZE = 33281;
+constexpr UINT ID_FRAME_CLOSE = 33282;
+constexpr UINT ID_CLOSE_VIDEO_MONITOR = 33209;
+constexpr UINT kHidePopupsMessage = 1186;
+// The information bar's controls.
+constexpr UINT ID_DISCTYPE_BUTTON = 33123;
+constexpr UINT ID_FILLLEVEL_STATIC = 33125;
+constexpr UINT ID_FILLLEVEL_PEAK = 33126;
+constexpr UINT ID_DISCSIZE_STATIC = 33127;
+constexpr UINT ID_CHAPTERSIZE_STATIC = 33128;
+constexpr UINT ID_MEDIALIMIT_STATIC = 33129;
+constexpr UINT ID_CHAPTERNAME_STATIC = 33136;
+constexpr UINT ID_DISCTIME_STATIC = 33137;
+// Disc types (string ids of their names).
+constexpr int kDiscTypeDvd = 2884;
+constexpr int kDiscTypeSvcd = 2885;
+
+// "MAINFRAME": the skin section of the frame.
+void MainFrameSkinSection(std::string& out);
+// The main tool bar's skin file for the start screen setting "initialTab".
+const char* MainToolBarSkinFile(int initialTab);
+
+// Space between the caption buttons and the window's right and top edges.
+constexpr int CaptionButtonMargin = 4;
+
 // Frame caption buttons held with the mouse.
 enum CaptionButton : int { kCaptionNone = 0, kCaptionClose = 1, kCaptionMinimize = 2, kCaptionMaximize = 3,
                            kCaptionHeldOutside = 4 };
+
+// A caption button as GetCaptionButton gives it (id 0: no button).
+struct CaptionButtonInfo {
+  int nId = 0;
+  RECT rect{};  // screen coordinates
+  CDIB* pNormal = nullptr;
+  CDIB* pPressed = nullptr;
+};
+
+// The caption button pictures: the frame's own buttons and the movie
+// windows' (which also draw the restore and fill pictures).
+struct CaptionPictures {
+  CDIB* close[2] = {};     // normal, pressed
+  CDIB* maximize[2] = {};
+  CDIB* minimize[2] = {};
+  CDIB* restore[2] = {};
+  CDIB* restoreAtMinimize = nullptr;  // pressed restore at the minimise position
+  CDIB* fill = nullptr;
+};
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -49,6 +104,46 @@ class CMainFrame : public CMDIFrameWnd {
   // The title is the program's own; the active movie never changes it.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
+  // Caption buttons: index 0 close, 1 maximise, 2 minimise; an empty
+  // record for another index or without the pressed close picture.
+  CaptionButtonInfo GetCaptionButton(int index) const;
+  // Into the window DC given (null: the frame's own), moved by offset.
+  void DrawCaptionButtons(HDC dc, const POINT* offset = nullptr);
+  const CaptionPictures& GetCaptionPictures() const { return m_Caption; }
+  const MainFrameSkin& GetSkin() const { return m_Skin; }
+  MainFrameSkin& GetSkin() { return m_Skin; }
+  CStatusLine& GetStatusLine() { return m_StatusLine; }
+
+  // The close order (WM_CLOSE, the close button, commands 33282 and 33209).
+  void OnClose();
+  BOOL OnQueryEndSession();
+  // Writes the paths of the open documents to the profile section.
+  void SaveOpenProjectList(const char* section);
+  // Hides the help wizard and the tool tips (message 1186).
+  LRESULT HidePopups(WPARAM = 0, LPARAM = 0);
+
+  // The work screen (WorkScreens.h): -1 until the first one is stored.
+  int GetWorkMode() const { return m_nWorkMode; }
+  BOOL SetWorkMode(int mode, int flags);
+  void LeaveWorkScreen(ProjektInfo* projekt);
+
+  // One pass of the automatic save over the open movies (timer jobs).
+  void AutoSaveProjekts(DWORD now);
+  MainMenuButtonList& GetMainMenuButtons() { return m_MainMenuButtons; }
+
+  // The bars (MainFrameBars.cpp).
+  BOOL CreateToolBarsAndMenuButtons();
+  BOOL CreateMainToolBar();
+  BOOL CreateBottomToolbar();
+  CMainToolBar* GetMainToolBar() const { return m_pToolBar; }
+  CToolDialogBar* GetBottomToolbar() const { return m_pBottomToolbar; }
+  VQ_UniButton* GetDiscTypeButton() const { return m_pDiscTypeButton; }
+  VQ_PeakMeterCtrl* GetFillLevelPeak() const { return m_pFillLevelPeak; }
+  // An information bar text by its control id; null when it is not made.
+  VQ_Static* GetInfoText(UINT id) const;
+  // The disc type whose name the fill level text shows first.
+  void SetInitialDiscType(int discType) { m_nDiscType = discType; }
+
   // The thread that created the frame's window (the user-interface thread).
   DWORD GetUiThreadId() const { return m_dwUiThread; }
 
@@ -68,11 +163,36 @@ class CMainFrame : public CMDIFrameWnd {
   int m_nRoundCornerX = 0;
   int m_nRoundCornerY = 0;
   int m_nEndSessionQueries = 0;
+  CDIB* m_pVcrDib = nullptr;
+  CDIB* m_pFxSelectedUp = nullptr;
+  CDIB* m_pFxUnselectedUp = nullptr;
+  CDIB* m_pFxSelectedDown = nullptr;
+  CDIB* m_pFxUnselectedDown = nullptr;
+  CDIB* m_pDragObjectDib = nullptr;
 
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   BOOL OnEraseBkgnd(CDC* pDC);
   BOOL OnNcActivate(BOOL bActive);
+  void OnNcPaint();
+  LRESULT OnNcHitTest(CPoint point);
+  void OnNcLButtonDown(UINT nHitTest, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnSize(UINT nType, int cx, int cy);
+  void OnFrameMinimize();
+  void OnFrameClose();
+  void OnTimer(UINT_PTR nIDEvent);
+  void OnWorkScreenCommand(UINT nID);
+  void OnUpdateWorkScreen(CCmdUI* pCmdUI);
+  void OnShowDatabaseInEditScreen();
+  void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+  // The pictures of OnCreate's steps 9 to 17; false when a required one fails.
+  bool LoadSkinPictures();
+  void LoadCaptionPictures();
+  void FreePictures();
+  void FreeBars();
   LRESULT OnAnswerZero(WPARAM, LPARAM) { return 0; }
   LRESULT OnAnswerOne(WPARAM, LPARAM) { return 1; }
   void OnDropFiles(HANDLE) {}
@@ -82,6 +202,19 @@ class CMainFrame : public CMDIFrameWnd {
   void FillVelocityColors();
 
   DWORD m_dwUiThread = 0;
+  MainFrameSkin m_Skin;
+  CaptionPictures m_Caption;
+  CStatusLine m_StatusLine;
+  CMainToolBar* m_pToolBar = nullptr;
+  CToolDialogBar* m_pBottomToolbar = nullptr;
+  VQ_UniButton* m_pDiscTypeButton = nullptr;
+  VQ_PeakMeterCtrl* m_pFillLevelPeak = nullptr;
+  std::vector<VQ_Static*> m_InfoTexts;
+  int m_nDiscType = kDiscTypeDvd;
+  bool m_bProgressInstalled = false;
+  MainMenuButtonList m_MainMenuButtons;
+  // The next numbered auto-save copy of each movie (0 to 9).
+  std::map<const ProjektInfo*, int> m_AutoSaveCopies;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -181,7 +181,11 @@ void FinishNewProjekt(ProjektInfo* projekt, uint32_t flags) {
   const InsertServices& insert = GetInsertServices();
   if ((flags & NEW_MOVIE_UPDATE_DISC) && insert.updateMovieInDiscProjekt) insert.updateMovieInDiscProjekt(projekt);
   CreateUndoProjekt(projekt);
+  // The placeholder is part of every new movie, not a change of the user's:
+  // a movie nobody touched closes without asking to be saved.
+  const int32_t changes = GetProjektChangeCount(projekt);
   AddMasterPlaceholderObject(projekt);
+  projekt->pi_ChangeCount = changes;
 }
 
 ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {

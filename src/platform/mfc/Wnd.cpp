@@ -343,8 +343,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   AfxUnhookWindowCreate();
   if (!hWnd) {
-    // WM_NCDESTROY has already detached us when the window came and went.
-    if (m_hWnd) Detach();
+    // WM_NCDESTROY has already detached us when the window came and went,
+    // and a window that deletes itself then (frames, views) is gone: the
+    // object must not be touched any more.
     return FALSE;
   }
   return m_hWnd == hWnd;

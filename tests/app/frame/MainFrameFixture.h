@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "app/frame/CMainFrame.h"
+#include "core/settings/ConfigFiles.h"
+#include "gui/legacy/LegacySkinServices.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Folders.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
@@ -61,6 +66,9 @@ inline void WriteBmp24(const std::filesystem::path& file, int width, int height,
 class MainFrameTest : public testing::Test {
  protected:
   void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
     ASSERT_EQ(1, InitProgramBase());
     savedModel_ = CurrentModelServiceSets();
     savedDib_ = GetDibServices();
@@ -68,6 +76,12 @@ class MainFrameTest : public testing::Test {
   }
   void TearDown() override {
     CloseFrame();
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+    if (skinSwapped_) {
+      SetLegacySkinServices(savedSkin_);
+      SetConfigFolders(savedFolders_);
+    }
     for (auto it = movies_.rbegin(); it != movies_.rend(); ++it) DeleteProjekt(*it);
     movies_.clear();
     ExchangeModelServiceSets(savedModel_);
@@ -75,17 +89,38 @@ class MainFrameTest : public testing::Test {
     FreeProgramBase();
   }
 
-  // The frame, shown at 1024 x 768; null when its creation failed.
+  // The frame loaded as the start-up loads it, shown at 1024 x 768; null
+  // when its creation failed.
   CMainFrame* OpenFrame() {
     frame_ = new CMainFrame;
     if (!frame_->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
       frame_ = nullptr;  // a failed frame deletes itself with its window
       return nullptr;
     }
-    frame_->MoveWindow(0, 0, 1024, 768);
+    frame_->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+    frame_->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
     frame_->ShowWindow(SW_SHOW);
+    JxPumpMessages();
     return frame_;
   }
+  // The skin surface file with `edit` applied to the shipped text; every
+  // reader of the skin's rectangles and values reads it until the test ends.
+  void UseSkinSurface(const std::function<std::string(std::string)>& edit) {
+    const std::filesystem::path shipped = std::filesystem::path(JxProgramDir()) / "Bitmaps/Default/surface.ini";
+    const std::filesystem::path folder = jxtest::ScratchDir("program");
+    std::filesystem::create_directories(folder / "Bitmaps/Default");
+    jxtest::WriteFileText(folder / "Bitmaps/Default/surface.ini", edit(jxtest::ReadFileText(shipped)));
+    static std::string s_file;
+    s_file = (folder / "Bitmaps/Default/surface.ini").string();
+    LegacySkinServices skin = GetLegacySkinServices();
+    skin.defaultConfigFilePath = [](DWORD) { return s_file; };
+    savedSkin_ = SetLegacySkinServices(skin);
+    ConfigFolders folders;
+    folders.programFolder = folder.string() + "/";
+    savedFolders_ = SetConfigFolders(folders);
+    skinSwapped_ = true;
+  }
+  HWND FrameWindow() const { return frame_ ? frame_->m_hWnd : nullptr; }
   void CloseFrame() {
     if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
     frame_ = nullptr;
@@ -104,6 +139,9 @@ class MainFrameTest : public testing::Test {
   }
 
   CMainFrame* frame_ = nullptr;
+  bool skinSwapped_ = false;
+  LegacySkinServices savedSkin_;
+  ConfigFolders savedFolders_;
   std::vector<ProjektInfo*> movies_;
   ModelServiceSets savedModel_;
   DibServices savedDib_;

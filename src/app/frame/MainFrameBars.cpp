@@ -1,0 +1,164 @@
+// The frame's bars: the main tool bar with the main menu buttons, and the
+// bottom tool bar with the status line and the disc information bar (disc
+// type button, fill level meter and texts, placed from the skin).
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CToolDialogBar.h"
+#include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/ResString.h"
+#include "gui/controls/dib/CLayerDIB.h"
+#include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "gui/legacy/SkinImages.h"
+#include "gui/legacy/SkinTables.h"
+
+namespace {
+
+struct InfoText {
+  const char* key;
+  UINT id;
+  int fontHeight;
+};
+// In creation order.
+constexpr InfoText kInfoTexts[] = {
+    {"FILLLEVEL_STATIC", ID_FILLLEVEL_STATIC, 14},   {"MEDIALIMIT_STATIC", ID_MEDIALIMIT_STATIC, 12},
+    {"DISCSIZE_STATIC", ID_DISCSIZE_STATIC, 14},     {"CHAPTERSIZE_STATIC", ID_CHAPTERSIZE_STATIC, 14},
+    {"CHAPTERNAME_STATIC", ID_CHAPTERNAME_STATIC, 14}, {"DISCTIME_STATIC", ID_DISCTIME_STATIC, 14},
+};
+
+RECT Scaled(const RECT& r, float sx, float sy) {
+  return RECT{static_cast<LONG>(std::lround(r.left * sx)), static_cast<LONG>(std::lround(r.top * sy)),
+              static_cast<LONG>(std::lround(r.right * sx)), static_cast<LONG>(std::lround(r.bottom * sy))};
+}
+
+std::string StringOr(int id, const char* fallback) {
+  std::string text;
+  return LoadResString(id, text) ? text : std::string(fallback);
+}
+
+}  // namespace
+
+void MainFrameSkinSection(std::string& out) { out = "MAINFRAME"; }
+
+const char* MainToolBarSkinFile(int initialTab) {
+  switch (initialTab) {
+    case 0: return "TopToolbarImport.ini";
+    case 2: return "TopToolbarBurn.ini";
+    default: return "TopToolbar.ini";
+  }
+}
+
+BOOL CMainFrame::CreateMainToolBar() {
+  m_pToolBar = new CMainToolBar();
+  if (!m_pToolBar->Create(MainToolBarSkinFile(ProgramSettings.InitialTab), this, kMainToolBarStyle, 0,
+                          kMainToolBarId)) {
+    delete m_pToolBar;
+    m_pToolBar = nullptr;
+  }
+  return TRUE;
+}
+
+BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
+  CreateMainToolBar();
+  static const int kButtons[][3] = {{5819, 0, 1}, {5820, 10, 1}, {5821, 11, 1}, {5826, 14, 1}, {5825, 13, 0}, {5823, 2, 1}};
+  for (const auto& b : kButtons) m_MainMenuButtons.AddButton(b[0], b[1], b[2]);
+  return TRUE;
+}
+
+BOOL CMainFrame::CreateBottomToolbar() {
+  auto fail = [this](const char* trace) {
+    if (trace) TraceLog("%s", trace);
+    return FALSE;
+  };
+  m_pBottomToolbar = new CToolDialogBar();
+  if (!m_pBottomToolbar->Create(this, kBottomToolBarTemplate, kBottomToolBarStyle | WS_VISIBLE, kBottomToolBarId)) {
+    delete m_pBottomToolbar;
+    m_pBottomToolbar = nullptr;
+    return fail("Failed to create m_BottomToolbar\n");
+  }
+  CToolDialogBar& bar = *m_pBottomToolbar;
+  bar.SetSkin(this, 0, 8, nullptr, 0, 0);
+  LOGFONT font{};
+  font.lfHeight = -(m_fScaleY >= 1.0f ? 14 : 12);
+  font.lfWeight = FW_NORMAL;
+  font.lfQuality = GetFontQuality();
+  std::strncpy(font.lfFaceName, GetDisplayFontName(0), LF_FACESIZE - 1);
+  RECT edge{};
+  const int leftEdge = ReadSkinRectWithOffset("MAINFRAME", "INFOBAR_VERT_EDGE_LEFT", &edge, nullptr, false) ? edge.left : 0;
+  const int rightEdge =
+      ReadSkinRectWithOffset("MAINFRAME", "INFOBAR_VERT_EDGE_RIGHT", &edge, nullptr, false) ? edge.left : 0;
+  RECT fill{};
+  if (!ReadSkinRectWithOffset("MAINFRAME", "FILL_INFOBAR", &fill, nullptr, false)) return fail(nullptr);
+  const RECT barRect = Scaled(fill, m_fScaleX, m_fScaleY);
+  bar.SetWindowPos(nullptr, barRect.left, barRect.top, barRect.right - barRect.left, barRect.bottom - barRect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  const CDIB* normal = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinNormal);
+  const CDIB* up = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinUp);
+  const CDIB* selected = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinSelected);
+  const CDIB* hover = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinHover);
+  bar.SetSkin(this, static_cast<int>(std::lround((fill.bottom - fill.top) * m_fScaleY)), 10, normal, leftEdge,
+              rightEdge);
+
+  RECT r{};
+  if (!ReadSkinRectWithOffset("MAINFRAME", "DISCTYPE_BUTTON", &r, nullptr, false)) return fail(nullptr);
+  m_pDiscTypeButton = new VQ_UniButton();
+  const RECT br = Scaled(r, m_fScaleX, m_fScaleY);
+  if (!m_pDiscTypeButton->Create("", WS_CHILD | WS_VISIBLE | 0x100, br, &bar, ID_DISCTYPE_BUTTON))
+    return fail(nullptr);
+  m_pDiscTypeButton->Init(ID_DISCTYPE_BUTTON, up, selected, "", 0, nullptr, nullptr, nullptr, r.left, r.top, r.right,
+                          r.bottom, 0);
+  m_pDiscTypeButton->SetHoverImage(hover, r.left, r.top, r.right, r.bottom);
+  m_pDiscTypeButton->ShowWindow(SW_SHOW);
+
+  const int discType = m_nDiscType;
+  for (const InfoText& t : kInfoTexts) {
+    if (!ReadSkinRectWithOffset("MAINFRAME", t.key, &r, nullptr, false)) return fail(nullptr);
+    auto* text = new VQ_Static();
+    m_InfoTexts.push_back(text);
+    const RECT tr = Scaled(r, m_fScaleX, m_fScaleY);
+    if (!text->Create("", WS_CHILD | 0x100, tr, &bar, t.id)) return fail(nullptr);
+    VQ_StaticInit init;
+    init.commandId = static_cast<int>(t.id);
+    init.fontHeight = t.fontHeight;
+    init.textColor = RGB(224, 228, 236);
+    init.background = up;
+    init.left = r.left;
+    init.top = r.top;
+    init.right = r.right;
+    init.bottom = r.bottom;
+    if (t.id == ID_FILLLEVEL_STATIC) init.text = StringOr(discType, discType == kDiscTypeSvcd ? "SVCD" : "DVD");
+    if (t.id == ID_MEDIALIMIT_STATIC) init.text = discType == kDiscTypeDvd ? "5GB" : "1GB";
+    if (t.id == ID_CHAPTERNAME_STATIC) init.text = StringOr(3617, "Scenes");
+    text->Init(init);
+    text->SetLogFont(&font);
+    text->ShowWindow(SW_SHOW);
+  }
+
+  if (!ReadSkinRectWithOffset("MAINFRAME", "FILLLEVEL_PEAK", &r, nullptr, false)) return fail(nullptr);
+  m_pFillLevelPeak = new VQ_PeakMeterCtrl();
+  const RECT pr = Scaled(r, m_fScaleX, m_fScaleY);
+  if (!m_pFillLevelPeak->Create("", WS_CHILD | WS_VISIBLE | 0x100, pr, &bar, ID_FILLLEVEL_PEAK)) return fail(nullptr);
+  m_pFillLevelPeak->Init(ID_FILLLEVEL_PEAK, 1000, up, selected, VQPM_HORIZONTAL | 0x20, r.left, r.top, r.right,
+                         r.bottom, 0, 0, 0, 0);
+  m_pFillLevelPeak->ShowWindow(SW_SHOW);
+
+  // The status line writes into the bar's work display.
+  m_StatusLine.SetWorkDisplay(m_pBottomToolbar);
+  SetMainFrameStatusLine(&m_StatusLine);
+  InstallStatusLineProgress(&m_StatusLine);
+  m_bProgressInstalled = true;
+  return TRUE;
+}
+
+VQ_Static* CMainFrame::GetInfoText(UINT id) const {
+  for (VQ_Static* text : m_InfoTexts)
+    if (text && text->m_hWnd && static_cast<UINT>(::GetDlgCtrlID(text->m_hWnd)) == id) return text;
+  return nullptr;
+}

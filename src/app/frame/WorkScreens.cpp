@@ -1,0 +1,96 @@
+#include "app/frame/WorkScreens.h"
+
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/menus/KeyboardShortcuts.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "platform/mfc/WinApp.h"
+#include "records/Projekt.h"
+
+namespace {
+
+DiscMakerBridge& Bridge() {
+  static DiscMakerBridge bridge;
+  return bridge;
+}
+
+}  // namespace
+
+DiscMakerBridge SetDiscMakerBridge(const DiscMakerBridge& bridge) {
+  DiscMakerBridge before = Bridge();
+  Bridge() = bridge;
+  return before;
+}
+
+int GetWorkMode() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->GetWorkMode() : 0;
+}
+
+BOOL SetWorkMode(int mode, int flags) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || mode < kWorkModeRecord || mode > kWorkModeBurn) return FALSE;
+  return frame->SetWorkMode(mode, flags);
+}
+
+void StopPlaybackForScreenChange() {
+  if (PlaybackIsPlaying.load()) StopPlayback(1);
+}
+
+BOOL CMainFrame::SetWorkMode(int mode, int flags) {
+  if (mode < kWorkModeRecord || mode > kWorkModeBurn) return FALSE;
+  if (flags & 1) {
+    OnWorkScreenCommand(ID_WORKSCREEN_FIRST + static_cast<UINT>(mode));
+    if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  } else {
+    m_nWorkMode = mode;
+  }
+  return TRUE;
+}
+
+void CMainFrame::LeaveWorkScreen(ProjektInfo*) {
+  if (m_nWorkMode == kWorkModeBurn && Bridge().hide) Bridge().hide();
+}
+
+void CMainFrame::OnWorkScreenCommand(UINT nID) {
+  const int screen = static_cast<int>(nID - ID_WORKSCREEN_FIRST);
+  const int before = m_nWorkMode;
+  if (screen == before) return;
+  ProjektInfo* projekt = ::GetActiveProjekt();
+  LeaveWorkScreen(projekt);
+  SetWorkMode(screen, 0);
+  switch (nID) {
+    case ID_WORKSCREEN_FIRST + kWorkModeRecord:
+      if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);
+      if (projekt) projekt->pi_Flags |= PF_RECORD_SCREEN;
+      SwitchToLayout(kWorkModeRecord);
+      break;
+    case ID_WORKSCREEN_FIRST + kWorkModeEdit:
+      if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);
+      if (projekt) projekt->pi_Flags &= ~PF_RECORD_SCREEN;
+      SwitchToLayout(kWorkModeEdit);
+      break;
+    case ID_WORKSCREEN_FIRST + kWorkModeBurn:
+      StopPlaybackForScreenChange();
+      // Without the disc maker the screen goes back to the one before.
+      if (!Bridge().show || !Bridge().show(nullptr)) {
+        if (before >= kWorkModeRecord && before <= kWorkModeBurn)
+          SetWorkMode(before, 1);
+        else
+          m_nWorkMode = before;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  ReloadAcceleratorsForWorkMode(screen);
+}
+
+void CMainFrame::OnUpdateWorkScreen(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(m_nWorkMode >= 0 && static_cast<UINT>(m_nWorkMode) + ID_WORKSCREEN_FIRST == pCmdUI->m_nID ? 1 : 0);
+}
+
+void CMainFrame::OnShowDatabaseInEditScreen() { SetWorkMode(kWorkModeEdit, 1); }

@@ -1,0 +1,146 @@
+#include "app/frame/bars/CToolDialogBar.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "gui/legacy/SkinImages.h"
+#include "gui/legacy/SkinTables.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/Dc.h"
+#include "video/bitmaps/dib/CDIB.h"
+
+namespace {
+constexpr COLORREF kStatusText = RGB(224, 228, 236);
+}
+
+IMPLEMENT_DYNAMIC(CToolDialogBar, CDialogBar)
+
+BEGIN_MESSAGE_MAP(CToolDialogBar, CDialogBar)
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CToolDialogBar::CToolDialogBar() = default;
+CToolDialogBar::~CToolDialogBar() = default;
+
+void CToolDialogBar::SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge) {
+  if (owner && m_hWnd) SetOwner(owner);
+  if (height > 0) m_nHeight = height;
+  m_dwFlags = flags;
+  m_pPicture = picture;
+  m_nLeftEdge = leftEdge;
+  m_nRightEdge = rightEdge;
+  m_bHasStatus = ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &m_rcStatus, nullptr, false) != 0;
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+CSize CToolDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  CSize size = CDialogBar::CalcFixedLayout(bStretch, bHorz);
+  size.cy = m_nHeight;
+  return size;
+}
+
+RECT CToolDialogBar::GetDisplayRect() {
+  RECT client{};
+  if (m_hWnd) GetClientRect(&client);
+  if (!m_bHasStatus) return RECT{0, 0, 0, 0};
+  const int pictureWidth = m_pPicture ? m_pPicture->GetWidth() : client.right;
+  RECT r = m_rcStatus;
+  r.right = client.right - (pictureWidth - m_rcStatus.right);
+  if (r.right < r.left) r.right = r.left;
+  return r;
+}
+
+void CToolDialogBar::DrawGround(HDC dc, const RECT& area) {
+  CDC* cdc = CDC::FromHandle(dc);
+  if (!m_pPicture) {
+    HBRUSH b = ::CreateSolidBrush(RGB(40, 44, 54));
+    ::FillRect(dc, &area, b);
+    ::DeleteObject(b);
+    return;
+  }
+  CDIB* picture = const_cast<CDIB*>(m_pPicture);
+  const int pw = picture->GetWidth(), ph = std::abs(static_cast<int>(picture->GetHeight()));
+  RECT client{};
+  GetClientRect(&client);
+  const int left = (m_dwFlags & kToolBarSkinEdges) ? m_nLeftEdge : 0;
+  const int right = (m_dwFlags & kToolBarSkinEdges) ? m_nRightEdge : 0;
+  const int h = client.bottom;
+  if (left > 0) picture->StretchDraw(cdc, 0, 0, left, h, 0, 0, left, ph);
+  picture->StretchDraw(cdc, left, 0, client.right - left - right, h, left, 0, pw - left - right, ph);
+  if (right > 0) picture->StretchDraw(cdc, client.right - right, 0, right, h, pw - right, 0, right, ph);
+}
+
+void CToolDialogBar::DrawBackground(HDC dc) {
+  RECT r = GetDisplayRect();
+  // The display's ground: a recessed field in the bar.
+  HBRUSH field = ::CreateSolidBrush(RGB(20, 22, 28));
+  ::FillRect(dc, &r, field);
+  ::DeleteObject(field);
+  HPEN dark = ::CreatePen(PS_SOLID, 1, RGB(24, 28, 36));
+  HPEN light = ::CreatePen(PS_SOLID, 1, RGB(104, 112, 128));
+  HGDIOBJ old = ::SelectObject(dc, dark);
+  ::MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+  ::LineTo(dc, r.left, r.top);
+  ::LineTo(dc, r.right, r.top);
+  ::SelectObject(dc, light);
+  ::MoveToEx(dc, r.right - 1, r.top + 1, nullptr);
+  ::LineTo(dc, r.right - 1, r.bottom - 1);
+  ::LineTo(dc, r.left, r.bottom - 1);
+  ::SelectObject(dc, old);
+  ::DeleteObject(dark);
+  ::DeleteObject(light);
+}
+
+void CToolDialogBar::DrawText(HDC dc) {
+  RECT r = GetDisplayRect();
+  if (r.right <= r.left) return;
+  LOGFONT font{};
+  font.lfHeight = -12;
+  font.lfQuality = GetFontQuality();
+  std::strncpy(font.lfFaceName, GetDisplayFontName(0), LF_FACESIZE - 1);
+  HFONT hfont = ::CreateFontIndirect(&font);
+  HGDIOBJ old = ::SelectObject(dc, hfont);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, kStatusText);
+  RECT text{r.left + 6, r.top, r.right - 4, r.bottom};
+  ::DrawText(dc, m_text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  ::SelectObject(dc, old);
+  ::DeleteObject(hfont);
+}
+
+HDC CToolDialogBar::GetDisplayDC() { return m_hWnd ? ::GetDC(m_hWnd) : nullptr; }
+
+void CToolDialogBar::ReleaseDisplayDC(HDC dc) {
+  if (dc && m_hWnd) ::ReleaseDC(m_hWnd, dc);
+}
+
+void CToolDialogBar::SetText(const char* text, BOOL redraw) {
+  m_text = text ? text : "";
+  ProgressLastX = GetDisplayRect().left;
+  if (!m_hWnd) return;
+  if (redraw) {
+    if (HDC dc = GetDisplayDC()) {
+      DrawBackground(dc);
+      DrawText(dc);
+      ReleaseDisplayDC(dc);
+    }
+  }
+  RECT r = GetDisplayRect();
+  InvalidateRect(&r, FALSE);
+}
+
+BOOL CToolDialogBar::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CToolDialogBar::OnPaint() {
+  PAINTSTRUCT ps{};
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  GetClientRect(&client);
+  DrawGround(dc, client);
+  if (m_bHasStatus) {
+    DrawBackground(dc);
+    DrawText(dc);
+  }
+  ::EndPaint(m_hWnd, &ps);
+}

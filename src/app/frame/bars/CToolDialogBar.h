@@ -1,0 +1,57 @@
+// The bottom tool bar: a dialog bar drawn from one skin picture (its left
+// and right edge pieces kept, the middle stretched), with a work display
+// where the status line writes its text and draws its progress line.
+#pragma once
+
+#include <string>
+
+#include "app/progress/StatusLine.h"
+#include "platform/mfc/ControlBar.h"
+
+class CDIB;
+
+constexpr UINT kBottomToolBarTemplate = 1470;
+constexpr UINT kBottomToolBarId = 1691;
+constexpr UINT kBottomToolBarStyle = 0x8200;  // bottom, border at the top
+// SetSkin flags.
+constexpr DWORD kToolBarSkinCorners = 0x1;
+constexpr DWORD kToolBarSkinEdges = 0x2;
+
+class CToolDialogBar : public CDialogBar, public IWorkDisplay {
+  DECLARE_DYNAMIC(CToolDialogBar)
+ public:
+  CToolDialogBar();
+  ~CToolDialogBar() override;
+
+  // The owner, the bar's height, its flags, its picture (not owned) and the
+  // widths of the picture's edge pieces. The work display's place is the
+  // "STATUSBAR" rectangle of the skin's "MAINFRAME" section: from its left
+  // to the bar's right end less what the picture keeps right of it.
+  void SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge);
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+  // IWorkDisplay: the status line's text and progress.
+  HDC GetDisplayDC() override;
+  void ReleaseDisplayDC(HDC dc) override;
+  void DrawBackground(HDC dc) override;
+  void SetText(const char* text, BOOL redraw) override;
+  RECT GetDisplayRect() override;
+  const std::string& GetText() const { return m_text; }
+
+ protected:
+  void DrawGround(HDC dc, const RECT& area);
+  void DrawText(HDC dc);
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC* pDC);
+
+  const CDIB* m_pPicture = nullptr;
+  int m_nHeight = 28;
+  DWORD m_dwFlags = 0;
+  int m_nLeftEdge = 0;
+  int m_nRightEdge = 0;
+  RECT m_rcStatus{};
+  bool m_bHasStatus = false;
+  std::string m_text;
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,128 @@
+// The frame's skin pieces as the frame's creation cuts them from the shipped
+// pictures at the skin surface file's rectangles, and what a skin without a
+// piece, or with a piece outside its picture, does to the creation.
+#include <regex>
+
+#include "MainFrameFixture.h"
+#include "app/frame/bars/CToolDialogBar.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/dib/CLayerDIB.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "platform/gdi/Gdi.h"
+
+namespace {
+
+// Drops every line whose key matches.
+std::function<std::string(std::string)> Without(const std::string& keyPattern) {
+  return [keyPattern](std::string text) {
+    return std::regex_replace(text, std::regex("(^|\n)(" + keyPattern + ") = [^\n]*"), "$1");
+  };
+}
+
+std::function<std::string(std::string)> Replacing(const std::string& key, const std::string& value) {
+  return [key, value](std::string text) {
+    return std::regex_replace(text, std::regex("(^|\n)" + key + " = [^\n]*"), "$1" + key + " = " + value);
+  };
+}
+
+TEST_F(MainFrameTest, ShippedSkinGivesEveryPieceOnce) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  const MainFrameSkin& skin = frame->GetSkin();
+  for (int state = 0; state < kSkinStateCount; ++state) {
+    CLayerDIB* fill = skin.Piece("MAINFRAME", "FILL_INFOBAR", state);
+    ASSERT_NE(nullptr, fill) << state;
+    EXPECT_EQ(420, fill->GetWidth());
+    EXPECT_EQ(34, std::abs(static_cast<int>(fill->GetHeight())));
+    EXPECT_NE(nullptr, skin.Piece("VIDEO_MONITOR", "VIDEO_MONITOR_BKG", state));
+  }
+  // Pieces are cut only in the states the skin has them in.
+  EXPECT_EQ(nullptr, skin.Piece("ARRANGER", "TOPEDGE_CONTROLS_BKG", kSkinNormal));
+  EXPECT_NE(nullptr, skin.Piece("ARRANGER", "TOPEDGE_CONTROLS_BKG", kSkinHover));
+  EXPECT_EQ(nullptr, skin.Piece("ARRANGER", "HORIZONTAL_SCROLLBAR", kSkinHover));
+  for (int i = 0; i < 4; ++i) EXPECT_NE(nullptr, skin.Border(i)) << i;
+  for (int i = 4; i < kBorderPieceCount; ++i) EXPECT_EQ(nullptr, skin.Border(i)) << i;
+  // The arranger's scroll bar stays the current one although the storyboard's is cut later.
+  EXPECT_EQ(skin.Piece("ARRANGER", "HORIZONTAL_SCROLLBAR", kSkinUp), skin.CurrentHorizontalScrollbar());
+  EXPECT_NE(nullptr, skin.Piece("STORYBOARD", "HORIZONTAL_SCROLLBAR"));
+  EXPECT_NE(nullptr, skin.StoryboardTracksBackground());
+  EXPECT_NE(nullptr, skin.TransitionDefault());
+  EXPECT_NE(nullptr, skin.TransitionSmall());
+  // The information bar: its texts as the disc type gives them.
+  ASSERT_NE(nullptr, frame->GetInfoText(ID_FILLLEVEL_STATIC));
+  EXPECT_STREQ("DVD", frame->GetInfoText(ID_FILLLEVEL_STATIC)->GetText());
+  EXPECT_STREQ("5GB", frame->GetInfoText(ID_MEDIALIMIT_STATIC)->GetText());
+  EXPECT_STREQ("Scenes", frame->GetInfoText(ID_CHAPTERNAME_STATIC)->GetText());
+}
+
+TEST_F(MainFrameTest, SkinVariantsDecideTheCreation) {
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> edit;
+    bool opens;
+  } cases[] = {
+      {"no border placements", Without("border\\.placement\\.[0-7]"), true},
+      {"no video monitor ground", Without("VIDEO_MONITOR_BKG"), false},
+      {"no fill level meter", Without("FILLLEVEL_PEAK"), false},
+      {"no disc type button", Without("DISCTYPE_BUTTON"), false},
+      {"transport ground outside its picture", Replacing("TRANSPORTBKG", "400,34,480,62"), false},
+      {"no storyboard track ground", Without("TRACKS_BKG"), false},
+      {"no recorder size", Without("VCR_SIZE"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseSkinSurface(c.edit);
+    CMainFrame* frame = OpenFrame();
+    EXPECT_EQ(c.opens, frame != nullptr);
+    EXPECT_EQ(frame, GetMainFrame());
+    if (frame && std::string(c.what) == "no border placements")
+      for (int i = 0; i < kBorderPieceCount; ++i) EXPECT_EQ(nullptr, frame->GetSkin().Border(i));
+    CloseFrame();
+    SetLegacySkinServices(savedSkin_);
+    SetConfigFolders(savedFolders_);
+    skinSwapped_ = false;
+  }
+}
+
+TEST_F(MainFrameTest, RoundCornersShapeTheWindowOnlyWhenBothAreSet) {
+  struct Case {
+    const char* corner;
+    bool round;
+  } cases[] = {{nullptr, false}, {"0,0,0,0", false}, {"24,24,0,0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corner ? c.corner : "none");
+    UseSkinSurface([&c](std::string text) {
+      return c.corner ? std::regex_replace(text, std::regex("\\[MAINFRAME\\]\n"),
+                                           std::string("[MAINFRAME]\nROUND_CORNER = ") + c.corner + "\n")
+                      : text;
+    });
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(nullptr, frame);
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    const int kind = ::GetWindowRgn(frame->m_hWnd, region);
+    if (c.round) {
+      ASSERT_NE(ERROR, kind);
+      EXPECT_FALSE(::PtInRegion(region, 1, 1));      // cut off at the corner
+      EXPECT_TRUE(::PtInRegion(region, 512, 384));   // the middle
+      EXPECT_TRUE(::PtInRegion(region, 512, 1));     // the top edge between the corners
+    } else {
+      EXPECT_EQ(ERROR, kind);
+    }
+    ::DeleteObject(region);
+    CloseFrame();
+    SetLegacySkinServices(savedSkin_);
+    SetConfigFolders(savedFolders_);
+    skinSwapped_ = false;
+  }
+}
+
+TEST_F(MainFrameTest, VelocityColoursAreComputedWithoutTheMap) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(nullptr, frame->m_pVelocityMapDib);
+  EXPECT_EQ(RGB(0, 0, 255), frame->m_VelocityColors[0]);
+  EXPECT_EQ(RGB(200, 0, 155), frame->m_VelocityColors[100]);
+  EXPECT_EQ(RGB(0, 0, 127), frame->m_VelocityColors[128]);
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""Writes the main frame's skin pictures into data/Bitmaps/ and gives the
+sections of the skin surface file that name their pieces (FRAME_SURFACE, which
+make_tooltip_skin.py puts into Bitmaps/Default/surface.ini):
+
+  MainFrameBkg.bmp, ...U, ...S, ...H   the frame atlas in four states (normal,
+                        up, selected, hover): the information bar at the top
+                        (360 x 28, its controls at the rectangles that also
+                        place them), below it the video monitor ground, the
+                        frame border pieces and the arranger's edges, scroll,
+                        zoom and transport pieces
+  StoryboardBkg.bmp     the storyboard's edges, track ground and scroll bar
+  VideoRecorder.bmp     the recorder's ground, stretched keeping its border
+  FL_*_VFX_*.bmp        the arranger's effect button (selected or not, up or
+                        down), 16 x 16
+  DragObject.bmp        the picture shown while an object is dragged
+  Caption*.bmp          the frame's and movie windows' caption buttons, 16 x 16
+  Default/ar_transition_default.bmp, ar_transition_small.bmp
+                        the transition pictures of the arranger
+
+Run from anywhere:  python3 tools/skins/make_frame_skin.py [output folder]
+The output is committed; it is the same on every run.
+"""
+
+import os
+import sys
+
+from glyphs5x7 import GLYPHS
+from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, FACE_BOTTOM, FACE_TOP, FRAME_DARK,
+                        FRAME_LIGHT, MAGENTA, METER_HIGH, METER_LOW, METER_OFF, TEXT, Picture,
+                        write_file)
+
+STATES = ("", "U", "S", "H")
+ATLAS_W = 420
+BAR_H = 34
+ATLAS_H = BAR_H + 44
+EDGE = 6
+INFOBAR = {
+    "DISCTYPE_BUTTON": (8, 5, 68, 29),
+    "FILLLEVEL_STATIC": (76, 2, 136, 19),
+    "DISCSIZE_STATIC": (140, 2, 204, 19),
+    "DISCTIME_STATIC": (208, 2, 276, 19),
+    "CHAPTERNAME_STATIC": (280, 2, 336, 19),
+    "CHAPTERSIZE_STATIC": (340, 2, 372, 19),
+    "MEDIALIMIT_STATIC": (376, 2, 412, 19),
+    "FILLLEVEL_PEAK": (76, 21, 412, 30),
+}
+# The status line's place in the bottom tool bar: from its left edge to the
+# bar's right end less the same margin as in the picture.
+STATUSBAR = (424, 6, 414, 28)
+VIDEO_MONITOR = (0, 34, 48, 78)
+BORDERS = [(48, 34, 50, 42), (50, 34, 58, 36), (58, 34, 60, 42), (60, 34, 68, 36)]
+ARRANGER = {
+    "LEFTTOPEDGE": (70, 34, 78, 42),
+    "RIGHTTOPEDGE": (78, 34, 86, 42),
+    "RIGHTBOTTOMEDGE": (86, 34, 94, 42),
+    "LEFTBOTTOMEDGE": (94, 34, 102, 42),
+    "TOPEDGE": (102, 34, 118, 42),
+    "TOPEDGE_CONTROLS_BKG": (118, 34, 150, 54),
+    "RIGHTEDGE": (150, 34, 158, 50),
+    "BOTTOMEDGE": (158, 34, 174, 42),
+    "LEFTEDGE": (174, 34, 182, 50),
+    "SCROLL_LEFT": (182, 34, 198, 48),
+    "SCROLL_RIGHT": (198, 34, 214, 48),
+    "HORIZONTAL_SCROLLBAR": (214, 34, 246, 48),
+    "HORIZONTAL_ZOOMIN": (246, 34, 262, 48),
+    "HORIZONTAL_ZOOMOUT": (262, 34, 278, 48),
+    "TRANSPORTBKG": (278, 34, 358, 62),
+}
+SB_W, SB_H = 96, 40
+STORYBOARD = {
+    "LEFTTOPEDGE": (0, 0, 8, 8),
+    "RIGHTTOPEDGE": (8, 0, 16, 8),
+    "RIGHTBOTTOMEDGE": (16, 0, 24, 8),
+    "LEFTBOTTOMEDGE": (24, 0, 32, 8),
+    "TOPEDGE": (32, 0, 48, 8),
+    "RIGHTEDGE": (48, 0, 56, 16),
+    "BOTTOMEDGE": (56, 0, 72, 8),
+    "LEFTEDGE": (72, 0, 80, 16),
+    "TRACKS_BKG": (0, 16, 64, 40),
+    "HORIZONTAL_SCROLLBAR": (64, 16, 96, 30),
+}
+VCR_W, VCR_H = 32, 32
+CAPTION = 16
+BAR_TOP, BAR_BOTTOM = (58, 64, 78), (36, 40, 50)
+SLOT = (20, 22, 28)
+
+FRAME_SURFACE = """
+; The main frame's pieces.  Written by tools/skins/make_frame_skin.py.
+; Rectangles are left, top, right, bottom in the pictures they are cut from;
+; the information bar's controls stand at the same rectangles in the bar.
+[MAINFRAME]
+FILL_INFOBAR = %(fill)s
+INFOBAR_VERT_EDGE_LEFT = %(edge)d,0,0,0
+INFOBAR_VERT_EDGE_RIGHT = %(edge)d,0,0,0
+%(infobar)s
+STATUSBAR = %(status)s
+%(borders)s
+
+[VIDEO_MONITOR]
+VIDEO_MONITOR_BKG = %(monitor)s
+
+[ARRANGER]
+%(arranger)s
+
+[STORYBOARD]
+%(storyboard)s
+
+[LAYOUT:VCR]
+VCR_BORDER = 4,4,4,4
+VCR_SIZE = 320,240,0,0
+"""
+
+
+def rect_text(r):
+    return "%d,%d,%d,%d" % r
+
+
+def surface_text():
+    return FRAME_SURFACE % {
+        "fill": rect_text((0, 0, ATLAS_W, BAR_H)),
+        "edge": EDGE,
+        "infobar": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in INFOBAR.items()),
+        "status": rect_text(STATUSBAR),
+        "borders": "\n".join("border.placement.%d = %s" % (i, rect_text(r)) for i, r in enumerate(BORDERS)),
+        "monitor": rect_text(VIDEO_MONITOR),
+        "arranger": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in ARRANGER.items()),
+        "storyboard": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in STORYBOARD.items()),
+    }
+
+
+def shade(colour, amount):
+    return tuple(max(0, min(255, c + amount)) for c in colour)
+
+
+def text(pic, x, y, s, colour):
+    """5 x 7 glyphs, one pixel per dot, 6 pixels a character."""
+    for ch in s:
+        rows = GLYPHS.get(ch, GLYPHS["?"]).split("|")
+        for gy, bits in enumerate(rows):
+            for gx, dot in enumerate(bits):
+                if dot == "#":
+                    pic.put(x + gx, y + gy, colour)
+        x += 6
+
+
+def recess(pic, r, ground=SLOT):
+    left, top, right, bottom = r
+    pic.fill(left, top, right, bottom, ground)
+    pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
+
+
+def button(pic, r, state):
+    left, top, right, bottom = r
+    if state == "S":
+        pic.gradient(left, top, right, bottom, FACE_BOTTOM, FACE_TOP)
+        pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
+    else:
+        pic.gradient(left, top, right, bottom, FACE_TOP, FACE_BOTTOM)
+        pic.frame(left, top, right, bottom, FRAME_LIGHT, FRAME_DARK)
+        if state == "H":
+            pic.frame(left + 1, top + 1, right - 1, bottom - 1, ACCENT, ACCENT)
+
+
+def disc_symbol(pic, r, state):
+    """A small disc on the disc type button."""
+    left, top, right, bottom = r
+    cx, cy, radius = left + 14, (top + bottom) // 2, 7
+    colour = ACCENT if state in ("S", "H") else TEXT
+    for y in range(cy - radius, cy + radius + 1):
+        for x in range(cx - radius, cx + radius + 1):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if d <= radius * radius and d > 4:
+                pic.put(x, y, shade(colour, -40 if d > 25 else 0))
+    text(pic, left + 26, cy - 3, "DISC", colour)
+
+
+def meter(pic, r, lit):
+    left, top, right, bottom = r
+    recess(pic, r, (14, 16, 20))
+    x = left + 2
+    count = (right - left - 4) // 4
+    for i in range(count):
+        if lit:
+            colour = METER_LOW if i < count * 0.7 else METER_HIGH
+        else:
+            colour = METER_OFF
+        pic.fill(x, top + 2, x + 3, bottom - 2, colour)
+        x += 4
+
+
+def arranger_piece(pic, name, r, state):
+    left, top, right, bottom = r
+    if name.endswith("EDGE") or name == "TOPEDGE_CONTROLS_BKG":
+        pic.gradient(left, top, right, bottom, shade(DIALOG_BACK, 10), DIALOG_BACK)
+        if "TOP" in name:
+            pic.fill(left, top, right, top + 1, FRAME_LIGHT)
+        if "BOTTOM" in name:
+            pic.fill(left, bottom - 1, right, bottom, FRAME_DARK)
+        if "LEFT" in name:
+            pic.fill(left, top, left + 1, bottom, FRAME_LIGHT)
+        if "RIGHT" in name:
+            pic.fill(right - 1, top, right, bottom, FRAME_DARK)
+        return
+    if name == "TRANSPORTBKG":
+        pic.gradient(left, top, right, bottom, BAR_TOP, BAR_BOTTOM)
+        pic.frame(left, top, right, bottom, FRAME_LIGHT, FRAME_DARK)
+        return
+    button(pic, r, state)
+    cx, cy = (left + right) // 2, (top + bottom) // 2
+    mark = ACCENT if state == "H" else TEXT
+    if name == "SCROLL_LEFT":
+        for i in range(4):
+            pic.fill(cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1, mark)
+    elif name == "SCROLL_RIGHT":
+        for i in range(4):
+            pic.fill(cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1, mark)
+    elif name == "HORIZONTAL_ZOOMIN":
+        pic.fill(cx - 3, cy, cx + 4, cy + 1, mark)
+        pic.fill(cx, cy - 3, cx + 1, cy + 4, mark)
+    elif name == "HORIZONTAL_ZOOMOUT":
+        pic.fill(cx - 3, cy, cx + 4, cy + 1, mark)
+
+
+def frame_atlas(state):
+    pic = Picture(ATLAS_W, ATLAS_H, DIALOG_BACK)
+    # The information bar: a ground that stretches evenly between its edges.
+    pic.gradient(0, 0, ATLAS_W, BAR_H, BAR_TOP, BAR_BOTTOM)
+    pic.fill(0, 0, ATLAS_W, 1, FRAME_LIGHT)
+    pic.fill(0, 0, 1, BAR_H, FRAME_LIGHT)
+    pic.fill(ATLAS_W - 1, 0, ATLAS_W, BAR_H, FRAME_DARK)
+    pic.fill(0, BAR_H - 1, ATLAS_W, BAR_H, FRAME_DARK)
+    if state:
+        # The controls' own looks in the up, selected and hover pictures.
+        button(pic, INFOBAR["DISCTYPE_BUTTON"], state)
+        disc_symbol(pic, INFOBAR["DISCTYPE_BUTTON"], state)
+        for key, r in INFOBAR.items():
+            if key.endswith("_STATIC"):
+                pic.gradient(r[0], r[1], r[2], r[3], BAR_TOP, shade(BAR_TOP, -8))
+        meter(pic, INFOBAR["FILLLEVEL_PEAK"], state == "S")
+    # The video monitor's ground: a dark plate with a bevel.
+    left, top, right, bottom = VIDEO_MONITOR
+    pic.fill(left, top, right, bottom, (12, 13, 16))
+    pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
+    # The frame's border: a light edge left and top, a dark one right and bottom.
+    for i, r in enumerate(BORDERS):
+        pic.fill(r[0], r[1], r[2], r[3], FRAME_LIGHT if i < 2 else FRAME_DARK)
+    for name, r in ARRANGER.items():
+        arranger_piece(pic, name, r, state or "U")
+    return pic
+
+
+def storyboard():
+    pic = Picture(SB_W, SB_H, DIALOG_BACK)
+    for name, r in STORYBOARD.items():
+        if name == "TRACKS_BKG":
+            pic.gradient(r[0], r[1], r[2], r[3], (30, 33, 41), (24, 26, 33))
+            for x in range(r[0] + 15, r[2], 16):
+                pic.fill(x, r[1], x + 1, r[3], (36, 40, 50))
+        elif name == "HORIZONTAL_SCROLLBAR":
+            recess(pic, r, (26, 29, 36))
+            pic.gradient(r[0] + 8, r[1] + 3, r[2] - 8, r[3] - 3, FACE_TOP, FACE_BOTTOM)
+        else:
+            arranger_piece(pic, name, r, "U")
+    return pic
+
+
+def video_recorder():
+    pic = Picture(VCR_W, VCR_H, (16, 18, 22))
+    pic.frame(0, 0, VCR_W, VCR_H, FRAME_LIGHT, FRAME_DARK)
+    pic.frame(1, 1, VCR_W - 1, VCR_H - 1, FACE_TOP, FRAME_DARK)
+    pic.frame(3, 3, VCR_W - 3, VCR_H - 3, FRAME_DARK, FRAME_LIGHT)
+    return pic
+
+
+def effect_button(selected, down):
+    pic = Picture(16, 16, MAGENTA)
+    face = ACCENT if selected else FACE_TOP
+    pic.gradient(1, 1, 15, 15, shade(face, -20) if down else face, shade(face, -50) if not down else face)
+    pic.frame(1, 1, 15, 15, FRAME_DARK if down else FRAME_LIGHT, FRAME_LIGHT if down else FRAME_DARK)
+    text(pic, 3, 5 + (1 if down else 0), "F", TEXT)
+    text(pic, 8, 5 + (1 if down else 0), "X", TEXT)
+    return pic
+
+
+def drag_object():
+    pic = Picture(32, 24, MAGENTA)
+    pic.fill(2, 2, 30, 22, FACE_TOP)
+    pic.frame(2, 2, 30, 22, ACCENT, ACCENT)
+    pic.fill(6, 7, 26, 17, (30, 34, 44))
+    pic.frame(6, 7, 26, 17, FRAME_DARK, FRAME_LIGHT)
+    return pic
+
+
+def caption_button(kind, pressed):
+    """Plates of 16 x 16 on the caption band with a symbol; the pressed plate
+    is lower and lit."""
+    pic = Picture(CAPTION, CAPTION, CAPTION_BAND)
+    if kind == "fill":
+        pic.gradient(0, 0, CAPTION, CAPTION, shade(CAPTION_BAND, 14), CAPTION_BAND)
+        return pic
+    plate = FACE_BOTTOM if pressed else FACE_TOP
+    pic.gradient(1, 1, 15, 15, plate, shade(plate, -18))
+    pic.frame(1, 1, 15, 15, FRAME_DARK if pressed else FRAME_LIGHT, FRAME_LIGHT if pressed else FRAME_DARK)
+    mark = ACCENT if pressed else TEXT
+    o = 1 if pressed else 0
+    if kind == "close":
+        for i in range(7):
+            pic.put(4 + i + o, 4 + i + o, mark)
+            pic.put(5 + i + o, 4 + i + o, mark)
+            pic.put(10 - i + o, 4 + i + o, mark)
+            pic.put(11 - i + o, 4 + i + o, mark)
+    elif kind == "maximize":
+        pic.frame(4 + o, 4 + o, 12 + o, 12 + o, mark, mark)
+        pic.fill(4 + o, 5 + o, 12 + o, 6 + o, mark)
+    elif kind == "minimize":
+        pic.fill(4 + o, 10 + o, 12 + o, 12 + o, mark)
+    elif kind == "restore":
+        pic.frame(6 + o, 3 + o, 13 + o, 10 + o, mark, mark)
+        pic.fill(3 + o, 6 + o, 10 + o, 13 + o, plate)
+        pic.frame(3 + o, 6 + o, 10 + o, 13 + o, mark, mark)
+    return pic
+
+
+def transition(size):
+    pic = Picture(size, size, MAGENTA)
+    half = size // 2
+    pic.fill(1, 1, size - 1, size - 1, FACE_BOTTOM)
+    for y in range(1, size - 1):
+        for x in range(1, size - 1):
+            if x + y < size:
+                pic.put(x, y, ACCENT)
+    pic.frame(1, 1, size - 1, size - 1, FRAME_LIGHT, FRAME_DARK)
+    pic.put(half, half, TEXT)
+    return pic
+
+
+TOOLBAR_H = 40
+# (id, text, left, top, width, height); a negative left counts from the
+# bar's right edge.  The menu buttons after the title, the work-screen
+# buttons before the caption buttons.
+TOOLBAR_BUTTONS = [
+    (5819, "File", 150, 9, 56, 22), (5820, "Edit", 210, 9, 56, 22), (5821, "Effects", 270, 9, 64, 22),
+    (5826, "Services", 338, 9, 70, 22), (5823, "Help", 412, 9, 56, 22), (5825, "Wizard", 472, 9, 64, 22),
+    (1074, "Record", -298, 9, 70, 22), (1075, "Edit", -224, 9, 70, 22), (1076, "Burn", -150, 9, 70, 22),
+]
+TOOLBAR_FILES = {"TopToolbar.ini": "edit", "TopToolbarImport.ini": "record", "TopToolbarBurn.ini": "burn"}
+
+
+def toolbar_ini(screen):
+    lines = ["; The main tool bar for the %s screen.  Written by tools/skins/make_frame_skin.py." % screen,
+             "; A button's place is left, top, width, height; a negative left counts from the",
+             "; bar's right edge.",
+             "[toolbar]", "height = %d" % TOOLBAR_H, "ground = TopToolbarGround.bmp",
+             "titleColor = %d,%d,%d,0" % TEXT, "buttonTemplate = JXGUIButton",
+             "count = %d" % len(TOOLBAR_BUTTONS), ""]
+    for i, (ident, label, left, top, width, height) in enumerate(TOOLBAR_BUTTONS):
+        lines += ["[button%d]" % i, "id = %d" % ident, "text = %s" % label,
+                  "place = %d,%d,%d,%d" % (left, top, width, height), ""]
+    return "\n".join(lines)
+
+
+def toolbar_ground():
+    """A band 8 pixels wide, stretched along the bar: the caption band's
+    gradient with a light line under it."""
+    pic = Picture(8, TOOLBAR_H, CAPTION_BAND)
+    pic.gradient(0, 0, 8, TOOLBAR_H - 2, shade(CAPTION_BAND, 22), CAPTION_BAND)
+    pic.fill(0, TOOLBAR_H - 2, 8, TOOLBAR_H - 1, FRAME_DARK)
+    pic.fill(0, TOOLBAR_H - 1, 8, TOOLBAR_H, FRAME_LIGHT)
+    return pic
+
+
+DIALOGS = {
+    1468: "# The main tool bar (its size is the skin's).\ndialog 0 0 400 26 WS_CHILD\n",
+    1470: "# The bottom tool bar with the information bar and the status line.\ndialog 0 0 400 18 WS_CHILD\n",
+}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.join(here, "..", "..", "data")
+    out = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default_out)
+    for state in STATES:
+        write_file(out, "Bitmaps/MainFrameBkg%s.bmp" % state, frame_atlas(state).bmp_bytes())
+    write_file(out, "Bitmaps/StoryboardBkg.bmp", storyboard().bmp_bytes())
+    write_file(out, "Bitmaps/VideoRecorder.bmp", video_recorder().bmp_bytes())
+    for selected in (True, False):
+        for down in (False, True):
+            name = "FL_%sSELECTED_VFX_%s.bmp" % ("" if selected else "UN", "DOWN" if down else "UP")
+            write_file(out, "Bitmaps/" + name, effect_button(selected, down).bmp_bytes())
+    write_file(out, "Bitmaps/DragObject.bmp", drag_object().bmp_bytes())
+    for kind in ("close", "maximize", "minimize", "restore"):
+        for pressed in (False, True):
+            name = "Caption%s%s.bmp" % (kind.capitalize(), "Down" if pressed else "")
+            write_file(out, "Bitmaps/" + name, caption_button(kind, pressed).bmp_bytes())
+    write_file(out, "Bitmaps/CaptionFill.bmp", caption_button("fill", False).bmp_bytes())
+    write_file(out, "Bitmaps/Default/ar_transition_default.bmp", transition(24).bmp_bytes())
+    write_file(out, "Bitmaps/Default/ar_transition_small.bmp", transition(12).bmp_bytes())
+    for name, screen in TOOLBAR_FILES.items():
+        write_file(out, "Bitmaps/jxgui.4.0/mainscreen/" + name, toolbar_ini(screen))
+    write_file(out, "Bitmaps/jxgui.4.0/mainscreen/TopToolbarGround.bmp", toolbar_ground().bmp_bytes())
+    for ident, text_ in DIALOGS.items():
+        write_file(out, "dialogs/%d.dlg" % ident, text_)
+
+
+if __name__ == "__main__":
+    main()
