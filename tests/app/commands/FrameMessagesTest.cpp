@@ -74,7 +74,10 @@ TEST_F(FrameMessages, StatusCodesAndTheQueueOfStateChanges) {
   // Two queued notices: the first takes the second with it.
   ::PostMessage(frame->GetSafeHwnd(), kMsgPreviewStateChanged, 0, 0);
   ::PostMessage(frame->GetSafeHwnd(), kMsgPreviewStateChanged, 0, 0);
-  EXPECT_EQ(1, app->Pump());
+  MSG msg;
+  ASSERT_TRUE(::PeekMessage(&msg, frame->GetSafeHwnd(), kMsgPreviewStateChanged, kMsgPreviewStateChanged, PM_REMOVE));
+  ::DispatchMessage(&msg);
+  EXPECT_FALSE(::PeekMessage(&msg, frame->GetSafeHwnd(), kMsgPreviewStateChanged, kMsgPreviewStateChanged, PM_NOREMOVE));
   EXPECT_EQ(1, Send(kMsgMixerRefresh, 0, 0));
 }
 
