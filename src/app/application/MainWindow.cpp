@@ -2,18 +2,18 @@
 
 #include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
-#include "app/application/MovieWindowView.h"
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/frame/CMainFrame.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "arranger/view/CBex4View.h"
 #include "model/services/NewMovies.h"
 #include "monitor/services/MonitorServices.h"
 #include "platform/mfc/FrameWnd.h"
 
 CDocTemplate* CreateDocTemplate() {
   auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc), RUNTIME_CLASS(CBexMDIChildLayoutWnd),
-                                          RUNTIME_CLASS(CMovieWindowView));
+                                          RUNTIME_CLASS(CBex4View));
   SetBexDocTemplate(movies);
   return movies;
 }
