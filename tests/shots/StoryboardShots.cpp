@@ -1,7 +1,7 @@
 // Shots of the storyboard's panels: the multi-line storyboard of a movie of
 // 50 clips and 200 photos made here (small JPEG photos, clips whose frames a
 // reader paints in a colour of their own), with a chosen cell; the empty
-// movie's hint; the import window.
+// movie's hint; the import window; the movie selector.
 #include "Shots.h"
 
 #include <QImage>
@@ -12,6 +12,7 @@
 
 #include "arranger/storyboard/CImportWindow.h"
 #include "arranger/storyboard/CMultiLineStoryBoard.h"
+#include "arranger/storyboard/CVipSelector.h"
 #include "arranger/view/DrawModeTable.h"
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
@@ -274,6 +275,24 @@ void EmptyStoryboardShot(ShotFixture& fixture, ShotRun& run) {
   run.Grab(view.board.GetSafeHwnd());
 }
 
+void MovieSelectorShot(ShotFixture& fixture, ShotRun& run) {
+  ShotMovie holiday(2, 3), birthday(1, 4), garden(0, 5);
+  const char* names[] = {"Holiday.vip", "Birthday party.vip", "Garden.vip"};
+  ProjektInfo* movies[] = {holiday.movie, birthday.movie, garden.movie};
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(movies[i]->pi_FileName, sizeof movies[i]->pi_FileName, "%s", names[i]);
+    movies[i]->pi_BexView = &fixture.owner;  // each has a window of its own
+  }
+  ShotBoard active(fixture, birthday.movie, 10, 10);
+  CVipSelector selector;
+  selector.Create(IDD_MAIN_SCREEN_PANEL, &fixture.owner);
+  selector.SetWindowPos(nullptr, 0, 0, 640, 170, SWP_NOZORDER | SWP_SHOWWINDOW);
+  JxPumpMessages();
+  run.Grab(selector.GetSafeHwnd());
+  selector.DestroyWindow();
+  for (ProjektInfo* movie : movies) movie->pi_BexView = nullptr;
+}
+
 void ImportWindowShot(ShotFixture& fixture, ShotRun& run) {
   CImportWindow window;
   window.Create(IDD_MAIN_SCREEN_PANEL, &fixture.owner);
@@ -288,6 +307,8 @@ std::vector<Shot> StoryboardShotTable() {
        StoryboardShot},
       {"storyboard-empty", "Multi-line storyboard of an empty movie: the hint", EmptyStoryboardShot},
       {"import-window", "Main screen: the import window", ImportWindowShot},
+      {"movie-selector", "Main screen: the movie selector with three movies, the second one active",
+       MovieSelectorShot},
   };
 }
 

@@ -98,6 +98,44 @@ def import_window():
     return "\n".join(lines)
 
 
+CARD_W, CARD_H = 120, 100
+CARD_THUMB = (6, 6, 114, 67)
+CARD_NAME = (4, 69, 116, 83)
+CARD_TIME = (4, 84, 116, 97)
+
+
+def movie_card(pressed):
+    """A movie's card: a raised face with the picture's well, the name and the length below."""
+    p = Picture(CARD_W, CARD_H, GROUND)
+    top, bottom = (ACCENT, (150, 92, 24)) if pressed else (FACE_TOP, FACE_BOTTOM)
+    p.gradient(1, 1, CARD_W - 1, CARD_H - 1, top, bottom)
+    p.frame(0, 0, CARD_W, CARD_H, FRAME_LIGHT, FRAME_DARK)
+    l, t, r, b = CARD_THUMB
+    p.fill(l - 1, t - 1, r + 1, b + 1, FRAME_DARK)
+    return p
+
+
+def movie_selector():
+    """The movie selector: the caption and the place of the strip of cards."""
+    lines = ["; Skin of the main screen's movie selector.  Written by tools/skins/make_storyboard_skin.py.",
+             "", "[dialog]", "name = CVipSelector", "template = JXGUIDialog", "position = 0, 0, 640, 170",
+             "controlTemplateFile = jxgui4_0_controls.ini", "dialogIniFlags = JXBDD_FLAG_NONE", "",
+             "[IDC_STC_VIP_NAME]", "type = CJX_Static", "create = create", "template = JXGUIRequesterText",
+             "position = 10, 6, 300, 24", "style = WS_CHILD | WS_VISIBLE", "",
+             "; The strip lies on this (hidden) place.",
+             "[IDC_VS_JXTLC_PLACE]", "type = CJX_Static", "create = create", "template = JXGUIRequesterText",
+             "position = 8, 28, 632, 164", "style = WS_CHILD", "",
+             "; The cards: their picture in jxgui4_0_vip_card*.bmp and the parts on it.",
+             "[IDC_VIP_JXTLC]", "itemPlacement = 0 0 %d %d" % (CARD_W, CARD_H),
+             "itemRectThumbPlacement = %d %d %d %d" % CARD_THUMB,
+             "itemRectNamePlacement = %d %d %d %d" % CARD_NAME,
+             "itemRectTimePlacement = %d %d %d %d" % CARD_TIME,
+             "dib.standard = jxgui4_0_vip_card.bmp", "dib.pressed = jxgui4_0_vip_card_down.bmp",
+             "jxtlcViewMode = jxtlcVM_BigIconStrip", "jxtlcHFader = 0", "jxtlcVFader = 0",
+             "textColor = 224 228 236", "textColorCurrent = 255 255 255", "backgroundColor = 22 25 32", ""]
+    return "\n".join(lines)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Bitmaps", "jxgui.4.0")
@@ -106,6 +144,9 @@ def main():
     write_file(out, "jxgui4_0_style_mlsb.ini", STYLE)
     write_file(out, "mainscreen/CMLStoryBoardDrawModeWindow.ini", DRAW_MODE_WINDOW)
     write_file(out, "mainscreen/CImportWindow.ini", import_window())
+    write_file(out, "mainscreen/CVipSelector.ini", movie_selector())
+    write_file(out, "jxgui4_0_vip_card.bmp", movie_card(False).bmp_bytes())
+    write_file(out, "jxgui4_0_vip_card_down.bmp", movie_card(True).bmp_bytes())
 
 
 if __name__ == "__main__":

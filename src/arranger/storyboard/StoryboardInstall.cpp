@@ -1,11 +1,13 @@
 #include "arranger/storyboard/StoryboardInstall.h"
 
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
+#include "arranger/storyboard/CVipSelector.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "core/memory/MinList.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
 
@@ -35,4 +37,6 @@ void InstallStoryboardServices() {
   InsertServices insert = GetInsertServices();
   insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
   SetInsertServices(insert);
+  // The movie selectors follow the movies the model opens, activates and closes.
+  ViewServiceSlot().Update([](ViewServices& views) { views.updateVipSelectors = RefreshAllMovieSelectors; });
 }

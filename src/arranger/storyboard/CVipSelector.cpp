@@ -1,0 +1,389 @@
+#include "arranger/storyboard/CVipSelector.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "arranger/storyboard/CImportWindow.h"
+#include "arranger/view/DrawModeWindowBase.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "core/text/ResString.h"
+#include "core/text/TimeFormat.h"
+#include "model/dialogs/ObjectVolumeDialog.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/Profile.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/paint/VideoPaint.h"
+
+namespace {
+
+std::set<CVipSelector*>& Selectors() {
+  static std::set<CVipSelector*> selectors;
+  return selectors;
+}
+
+std::string SkinPath(const char* relative) {
+  char buffer[MAX_PATH] = {};
+  GetPathInProgramFolder(buffer, (std::string(kSkinFolder) + relative).c_str(), sizeof buffer);
+  return buffer;
+}
+
+bool ReadInts(const std::string& ini, const char* section, const char* key, int* out, int n) {
+  char text[256] = {};
+  GetPrivateProfileString(section, key, "", text, sizeof text, ini.c_str());
+  std::string s(text);
+  std::replace(s.begin(), s.end(), ',', ' ');
+  const char* p = s.c_str();
+  for (int i = 0; i < n; ++i) {
+    char* end = nullptr;
+    out[i] = static_cast<int>(std::strtol(p, &end, 10));
+    if (end == p) return false;
+    p = end;
+  }
+  return true;
+}
+
+// The view modes by name, compared without regard to case.
+int ViewModeByName(const char* name, int current) {
+  static const char* const kModes[] = {"jxtlcVM_ListFixed",   "jxtlcVM_ListVariable",    "jxtlcVM_DetailFixed",
+                                       "jxtlcVM_DetailVariable", "jxtlcVM_BigIcon",       "jxtlcVM_Columns",
+                                       "jxtlcVM_BigIconStrip", "jxtlcVM_BarIcon",         "jxtlcVM_BarIconVariable"};
+  for (int i = 0; i < 9; ++i)
+    if (strcasecmp(name, kModes[i]) == 0) return i;
+  return current;
+}
+
+}  // namespace
+
+void CVipItem::AfterDraw(HDC dc, const RECT& cell, int) {
+  if (m_pOwner) m_pOwner->DrawMovieCard(dc, cell, this);
+}
+
+IMPLEMENT_DYNCREATE(CVipSelector, CJXPirv_BeautyDialog)
+IMPLEMENT_DYNCREATE(CVipSelectorLayoutWnd, CVipSelector)
+
+CVipSelector::CVipSelector() { Selectors().insert(this); }
+
+CVipSelector::~CVipSelector() {
+  Selectors().erase(this);
+  m_pListBox.reset();
+  if (m_hCardFont) DeleteObject(m_hCardFont);
+}
+
+void RefreshAllMovieSelectors(ProjektInfo* movie) {
+  // A refresh may not add or remove selectors: a copy is walked anyway.
+  const std::set<CVipSelector*> selectors = Selectors();
+  for (CVipSelector* selector : selectors)
+    if (selector->GetSafeHwnd()) selector->RefreshMovieList(movie);
+}
+
+BOOL CVipSelector::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  for (int32_t i = 0; i < CMainScreenNameTable::GetEntryCount(); ++i) {
+    const MainScreenName* entry = CMainScreenNameTable::GetEntry(i);
+    AddControlEntry(entry->name, entry->id, nullptr, nullptr);
+  }
+  if (!LoadSelectorSkin()) return FALSE;
+  if (HWND caption = ::GetDlgItem(GetSafeHwnd(), IDC_STC_VIP_NAME))
+    ::SetWindowText(caption, GetResStringOrDefault(IDS_MY_MOVIES, "My movies"));
+  RefreshMovieList(shell::GetActiveProjekt());
+  return TRUE;
+}
+
+bool CVipSelector::LoadSelectorSkin() {
+  const std::pair<const char*, int> names[] = {{"IDC_VS_JXTLC_PLACE", IDC_VS_JXTLC_PLACE},
+                                               {"ID_TITLE_EDITOR_VIP", 34742},
+                                               {"ID_OBJECT_VOLUME", ID_OBJECT_VOLUME},
+                                               {"ID_MASTER_FX_MENU", 34744},
+                                               {"IDC_STC_VIP_NAME", IDC_STC_VIP_NAME}};
+  for (const auto& [name, id] : names) AddControlEntry(name, id, nullptr, nullptr);
+  const std::string file = std::string("mainscreen/") + m_pszSkinFile;
+  if (!LoadDialogSkin(file.c_str(), false, kSkinFolder, false)) return false;
+  // The strip lies on the placement control of the skin.
+  HWND place = ::GetDlgItem(GetSafeHwnd(), IDC_VS_JXTLC_PLACE);
+  if (!place) return true;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  m_pListBox = std::make_unique<CJX_JXTLCBaseListbox>();
+  if (!m_pListBox->Create(GetSafeHwnd(), r, IDC_VIP_LIST)) {
+    m_pListBox.reset();
+    return true;
+  }
+  m_ListListener.owner = this;
+  m_pListBox->AddListener(&m_ListListener);
+  ReadListTemplate(SkinPath(file.c_str()).c_str(), "IDC_VIP_JXTLC");
+  return true;
+}
+
+bool CVipSelector::ReadListTemplate(const char* iniFile, const char* section) {
+  if (!m_pListBox || !iniFile) return false;
+  const std::string ini = iniFile;
+  int placement[4] = {};
+  const bool placed = ReadInts(ini, section, "itemPlacement", placement, 4);
+  const RECT item{placement[0], placement[1], placement[2], placement[3]};
+  m_pCard.reset();
+  m_pCardPressed.reset();
+  m_pCardHighlight.reset();
+  auto cut = [&](const char* key) -> std::unique_ptr<CJX_DIB> {
+    char name[MAX_PATH] = {};
+    GetPrivateProfileString(section, key, "", name, sizeof name, ini.c_str());
+    if (!placed || !*name) return nullptr;
+    CJX_DIB whole;
+    if (!whole.LoadFile(SkinPath(name).c_str())) return nullptr;
+    if (item.right > whole.GetWidth() || item.bottom > whole.GetHeight()) return nullptr;
+    auto dib = std::make_unique<CJX_DIB>();
+    RECT r = item;
+    if (!dib->CreateFromRect(&whole, &r)) return nullptr;
+    return dib;
+  };
+  m_pCard = cut("dib.standard");
+  m_pCardPressed = cut("dib.pressed");
+  m_pCardHighlight = cut("dib.highlight");
+  m_CardParts.clear();
+  for (const char* key : {"itemRectNamePlacement", "itemRectTimePlacement", "itemRectThumbPlacement"}) {
+    int v[4] = {};
+    if (!ReadInts(ini, section, key, v, 4)) continue;
+    _tItemRectEntry entry;
+    std::strncpy(entry.name, key, sizeof entry.name - 1);
+    entry.rect = RECT{v[0] - item.left, v[1] - item.top, v[2] - item.left, v[3] - item.top};
+    m_CardParts.push_back(entry);
+  }
+  m_bHorizontalFader = GetPrivateProfileInt(section, "jxtlcHFader", 0, ini.c_str()) != 0;
+  m_bVerticalFader = GetPrivateProfileInt(section, "jxtlcVFader", 0, ini.c_str()) != 0;
+  char mode[64] = {};
+  GetPrivateProfileString(section, "jxtlcViewMode", "", mode, sizeof mode, ini.c_str());
+  if (*mode) m_nViewMode = ViewModeByName(mode, m_nViewMode);
+  int colour[3] = {};
+  m_crText = ReadInts(ini, section, "textColor", colour, 3) ? RGB(colour[0], colour[1], colour[2]) : 0;
+  m_crCurrentText = ReadInts(ini, section, "textColorCurrent", colour, 3) ? RGB(colour[0], colour[1], colour[2]) : 0;
+  int ground[3] = {0, 0, 0};
+  ReadInts(ini, section, "backgroundColor", ground, 3);
+  CJX_JXTLCView* view = m_pListBox->GetView();
+  view->SetColor(JXTLCV_COL_BKG, RGB(ground[0], ground[1], ground[2]));
+  view->SetColor(JXTLCV_COL_TEXT, m_crText);
+  view->SetViewMode(m_nViewMode);
+  if (m_pCard) view->SetTileSize(m_pCard->GetWidth(), m_pCard->GetHeight());
+  m_CardFont = LOGFONT{};
+  m_CardFont.lfHeight = -11;
+  m_CardFont.lfWeight = 700;
+  std::strcpy(m_CardFont.lfFaceName, "Arial");
+  if (m_hCardFont) DeleteObject(m_hCardFont);
+  m_hCardFont = CreateFontIndirect(&m_CardFont);
+  return true;
+}
+
+void CVipSelector::FitList() {
+  HWND place = ::GetDlgItem(GetSafeHwnd(), IDC_VS_JXTLC_PLACE);
+  if (!m_pListBox || !place) return;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  ::SetWindowPos(m_pListBox->GetSafeHwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+  if (m_pCard) m_pListBox->GetView()->SetTileSize(m_pCard->GetWidth(), m_pCard->GetHeight());
+}
+
+std::vector<ProjektInfo*> CVipSelector::CardMovies() {
+  std::vector<ProjektInfo*> movies;
+  if (!m_pListBox) return movies;
+  CJX_JXTLCView* view = m_pListBox->GetView();
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextSiblingItem(i))
+    if (auto* card = dynamic_cast<CVipItem*>(i)) movies.push_back(card->GetMovie());
+  return movies;
+}
+
+CVipItem* CVipSelector::FindMovieItem(ProjektInfo* movie) {
+  if (!m_pListBox || !movie) return nullptr;
+  CJX_JXTLCView* view = m_pListBox->GetView();
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextSiblingItem(i))
+    if (auto* card = dynamic_cast<CVipItem*>(i); card && card->GetMovie() == movie) return card;
+  return nullptr;
+}
+
+ProjektInfo* CVipSelector::GetItemMovie(CVipItem* item) {
+  RefreshMovieList(nullptr);
+  CJX_JXTLCView* view = m_pListBox ? m_pListBox->GetView() : nullptr;
+  if (!view || !item) return nullptr;
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextSiblingItem(i))
+    if (i == item) return item->GetMovie();
+  return nullptr;
+}
+
+void CVipSelector::RefreshMovieList(ProjektInfo* movie) {
+  if (!m_pListBox || !SampleBase) return;
+  CJX_JXTLCView* view = m_pListBox->GetView();
+  // Cards of closed movies go.
+  std::vector<CJX_JXTLCViewItem*> gone;
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextSiblingItem(i))
+    if (auto* card = dynamic_cast<CVipItem*>(i); !card || !IsLoadedProjekt(card->GetMovie())) gone.push_back(i);
+  for (CJX_JXTLCViewItem* i : gone) m_pListBox->DeleteItem(i);
+  // Movies with a window of their own get a card, in the order of the list.
+  std::vector<ProjektInfo*> order;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_PLProjektList))
+    if (IsProjektOpenInView(p)) order.push_back(p);
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (FindMovieItem(order[k])) continue;
+    CVipItem* before = nullptr;
+    for (size_t n = k + 1; n < order.size() && !before; ++n) before = FindMovieItem(order[n]);
+    auto* card = new CVipItem(order[k], this);
+    view->InsertItem(card, nullptr, before);
+  }
+  if (CVipItem* card = FindMovieItem(movie)) {
+    m_bSelecting = true;
+    m_pListBox->SelectItem(card, true, false);
+    m_bSelecting = false;
+  }
+  ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+}
+
+void CVipSelector::SelectMovie(CVipItem* item) {
+  if (!item || !m_pListBox) return;
+  m_bSelecting = true;
+  m_pListBox->SelectItem(item, true, false);
+  m_bSelecting = false;
+  ProjektInfo* movie = item->GetMovie();
+  if (!IsLoadedProjekt(movie)) return;
+  auto* frame = static_cast<CWnd*>(movie->pi_Frame);
+  HWND child = frame ? frame->GetSafeHwnd() : nullptr;
+  if (child && ::GetParent(child)) ::SendMessage(::GetParent(child), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+}
+
+void CVipSelector::OnSelectionChanged(CJX_JXTLCViewItem* item) {
+  if (m_bSelecting) return;
+  if (auto* card = dynamic_cast<CVipItem*>(item)) {
+    SelectMovie(card);
+  } else if (!m_pListBox->GetFirstSelectedItem()) {
+    // The strip never stays without a chosen card.
+    if (CVipItem* active = FindMovieItem(shell::GetActiveProjekt())) {
+      m_bSelecting = true;
+      m_pListBox->SelectItem(active, true, false);
+      m_bSelecting = false;
+    }
+  }
+}
+
+POINT CVipSelector::CardOrigin(const RECT& cell) const {
+  RECT control{};
+  ::GetClientRect(m_pListBox->GetView()->GetControlWindow(), &control);
+  if (!m_pCard) return POINT{cell.left, cell.top + control.bottom / 2};
+  // At the top of its tile: the strip's tiles lie below the list's top margin
+  // and above its scroll band.
+  return POINT{cell.left + (cell.right - cell.left - m_pCard->GetWidth()) / 2, cell.top};
+}
+
+void CVipSelector::DrawMovieCard(HDC dc, const RECT& cell, CVipItem* item) {
+  if (!item || !IsLoadedProjekt(item->GetMovie()) || !m_pListBox) return;
+  ProjektInfo* movie = item->GetMovie();
+  const bool current = m_pListBox->GetFirstSelectedItem() == item;
+  const POINT at = CardOrigin(cell);
+  CDC cdc;
+  cdc.Attach(dc);
+  if (const CJX_DIB* card = current && m_pCardPressed ? m_pCardPressed.get() : m_pCard.get())
+    card->Draw(&cdc, at.x, at.y);
+  cdc.Detach();
+  for (const _tItemRectEntry& part : m_CardParts) {
+    RECT r = part.rect;
+    OffsetRect(&r, at.x, at.y);
+    if (std::strcmp(part.name, "itemRectNamePlacement") == 0) {
+      DrawCardText(dc, r, movie->pi_FileName, current);
+    } else if (std::strcmp(part.name, "itemRectTimePlacement") == 0) {
+      char text[64] = {};
+      const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+      FormatPositionByTimeFormat(&time, GetEndOfLastObject(movie, true), text, 0, false);
+      DrawCardText(dc, r, text, current);
+    } else if (std::strcmp(part.name, "itemRectThumbPlacement") == 0) {
+      HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+      FillRect(dc, &r, black);
+      DeleteObject(black);
+      double aspect = GetProjectAspectRatio(movie);
+      if (!(aspect > 0.0)) aspect = 16.0 / 9.0;
+      RECT fit = r;
+      const LONG w = r.right - r.left, h = r.bottom - r.top;
+      if (w > h * aspect) {
+        const LONG fw = static_cast<LONG>(h * aspect);
+        fit.left = r.left + (w - fw) / 2;
+        fit.right = fit.left + fw;
+      } else {
+        const LONG fh = static_cast<LONG>(w / aspect);
+        fit.top = r.top + (h - fh) / 2;
+        fit.bottom = fit.top + fh;
+      }
+      DrawMoviePreview(dc, fit, item);
+    }
+  }
+}
+
+void CVipSelector::DrawCardText(HDC dc, const RECT& rect, const char* text, bool current) {
+  HGDIOBJ old = m_hCardFont ? SelectObject(dc, m_hCardFont) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, current ? m_crCurrentText : m_crText);
+  RECT r = rect;
+  DrawText(dc, text ? text : "", -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (old) SelectObject(dc, old);
+}
+
+void CVipSelector::DrawMoviePreview(HDC dc, const RECT& rect, CVipItem* item) {
+  ProjektInfo* movie = item ? item->GetMovie() : nullptr;
+  const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+  if (!movie || size.cx <= 0 || size.cy <= 0) return;
+  // The frame at the movie's start, rendered anew at every paint.
+  CGraphicBuffers buffers;
+  if (!buffers.CheckBuffers(size, size, "ClipHolder", 3912)) return;
+  double aspect = movie->pi_AspectRatio > 0.0 ? movie->pi_AspectRatio : GetProjectAspectRatio(movie);
+  const RECT paint{0, 0, size.cx, size.cy};
+  BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie, 0, nullptr, &paint, size, aspect, &buffers, 0);
+  if (!frame) return;
+  const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
+  PaintVideoWithDrawDib(movie, dc, &rect, frame, &whole, 0);
+}
+
+LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: {
+      const LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      FitList();
+      return r;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == ID_OBJECT_VOLUME && m_pListBox) {
+        // The whole movie's volume, at the top right of the button.
+        if (auto* card = dynamic_cast<CVipItem*>(m_pListBox->GetFirstSelectedItem())) {
+          RECT button{};
+          if (HWND control = ::GetDlgItem(GetSafeHwnd(), ID_OBJECT_VOLUME)) {
+            ::GetWindowRect(control, &button);
+            ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&button), 2);
+          }
+          ShowObjectVolumeDialog(card->GetMovie(), nullptr, this, button.right, button.top, 1);
+        }
+        return 0;
+      }
+      break;
+    case WM_NOTIFY: {
+      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && static_cast<int>(header->code) == kToolTipNeedText) {
+        CWnd* main = AfxGetMainWnd();
+        return main && main->GetSafeHwnd() ? main->SendMessage(message, wParam, lParam) : 0;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+int CVipSelectorLayoutWnd::CreateLayoutWindow() {
+  if (!CreateMainScreenPanel(this, WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) return 0;
+  InitLayoutWnd(kVipSelectorLayoutName, kVipSelectorLayoutId, nullptr);
+  return 1;
+}

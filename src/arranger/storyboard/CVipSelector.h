@@ -1,0 +1,109 @@
+// The main screen's movie selector: the open movies as a horizontal strip of
+// cards (first frame, name, length) on the skinned tree-list box. The active
+// movie's card is the current one; choosing a card activates that movie's
+// window. The strip follows the program's list of movies. The layout
+// manager places it as the layout window "VipSelector" (id 256).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arranger/view/MainScreenNameTable.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
+#include "gui/controls/treelist/CJX_JXTLCBaseListboxListener.h"
+#include "gui/controls/treelist/CJX_JXTLCViewItem.h"
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "gui/layout/CLayoutWnd.h"
+
+struct ProjektInfo;
+class CVipSelector;
+
+constexpr _tLayoutWndID kVipSelectorLayoutId = 256;
+constexpr const char* kVipSelectorLayoutName = "VipSelector";
+constexpr int IDC_VS_JXTLC_PLACE = 5720;
+constexpr int IDC_STC_VIP_NAME = 5734;
+constexpr int IDC_VIP_LIST = 6560;
+constexpr int ID_OBJECT_VOLUME = 34743;
+constexpr UINT IDS_MY_MOVIES = 2737;
+
+// A card: the movie it stands for.
+class CVipItem : public CJX_JXTLCViewItem {
+ public:
+  CVipItem(ProjektInfo* movie, CVipSelector* owner) : m_pMovie(movie), m_pOwner(owner) {}
+  ProjektInfo* GetMovie() const { return m_pMovie; }
+  void AfterDraw(HDC dc, const RECT& cell, int viewMode) override;
+
+ private:
+  ProjektInfo* m_pMovie;
+  CVipSelector* m_pOwner;
+};
+
+// A part of a card: its key and its place relative to the card picture.
+struct _tItemRectEntry {
+  char name[128] = {};
+  RECT rect = {0, 0, 0, 0};
+};
+
+class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
+  DECLARE_DYNCREATE(CVipSelector)
+ public:
+  CVipSelector();
+  ~CVipSelector() override;
+
+  BOOL OnInitDialog() override;
+  bool LoadSelectorSkin();
+  void RefreshMovieList(ProjektInfo* movie);
+  CVipItem* FindMovieItem(ProjektInfo* movie);
+  ProjektInfo* GetItemMovie(CVipItem* item);
+  void SelectMovie(CVipItem* item);
+  // Reads the card pictures, parts and view settings of the list's section.
+  bool ReadListTemplate(const char* iniFile, const char* section);
+  void DrawMovieCard(HDC dc, const RECT& cell, CVipItem* item);
+  void DrawCardText(HDC dc, const RECT& rect, const char* text, bool current);
+  void DrawMoviePreview(HDC dc, const RECT& rect, CVipItem* item);
+  CJX_JXTLCBaseListbox* GetListBox() const { return m_pListBox.get(); }
+  int GetViewMode() const { return m_nViewMode; }
+  // The cards' movies in strip order (for tests and shots).
+  std::vector<ProjektInfo*> CardMovies();
+
+  // What the list reports.
+  void OnSelectionChanged(CJX_JXTLCViewItem* item);
+
+  const char* m_pszSkinFile = "CVipSelector.ini";
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void FitList();
+  POINT CardOrigin(const RECT& cell) const;
+
+  std::unique_ptr<CJX_JXTLCBaseListbox> m_pListBox;
+  std::unique_ptr<CJX_DIB> m_pCard, m_pCardPressed, m_pCardHighlight;
+  std::vector<_tItemRectEntry> m_CardParts;
+  LOGFONT m_CardFont{};
+  HFONT m_hCardFont = nullptr;
+  int m_nViewMode = 6;
+  bool m_bHorizontalFader = false, m_bVerticalFader = false;
+  COLORREF m_crText = 0, m_crCurrentText = 0;
+  bool m_bSelecting = false;
+
+ private:
+  // The list's listener, handing its events to the selector.
+  struct ListListener : CJX_JXTLCBaseListboxListener {
+    CVipSelector* owner = nullptr;
+    void OnSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item) override { owner->OnSelectionChanged(item); }
+  };
+  ListListener m_ListListener;
+};
+
+class CVipSelectorLayoutWnd : public CClipHolderLayoutWindowTmpl<CVipSelector> {
+  DECLARE_DYNCREATE(CVipSelectorLayoutWnd)
+ public:
+  CVipSelectorLayoutWnd() = default;
+  int CreateLayoutWindow() override;
+};
+
+// Every movie selector follows the program's movies, with the movie's card
+// chosen (null: none chosen anew).
+void RefreshAllMovieSelectors(ProjektInfo* movie);

@@ -1,0 +1,125 @@
+// The movie selector: one card per movie that has a window, in the order of
+// the program's movies, following openings and closings; a click on a card
+// activates its movie's window; the skin's view mode is read without regard
+// to case.
+#include "arranger/storyboard/CImportWindow.h"
+#include "arranger/storyboard/CVipSelector.h"
+#include "arranger/storyboard/StoryboardWindowFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Records the activations it is asked for, as an MDI client would.
+std::vector<HWND>& Activated() {
+  static std::vector<HWND> activated;
+  return activated;
+}
+LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MDIACTIVATE) Activated().push_back(reinterpret_cast<HWND>(wParam));
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class VipSelectorTest : public StoryboardWindowTest {
+ protected:
+  void SetUp() override {
+    StoryboardWindowTest::SetUp();
+    Activated().clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ClientProc;
+    wc.lpszClassName = "VipSelectorTestClient";
+    RegisterClass(&wc);
+    client_ = CreateWindowEx(0, "VipSelectorTestClient", "", WS_CHILD, 0, 0, 10, 10, owner_.GetSafeHwnd(), nullptr,
+                             nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (selector_.GetSafeHwnd()) selector_.DestroyWindow();
+    for (auto& frame : frames_) frame->DestroyWindow();
+    frames_.clear();
+    StoryboardTest::TearDown();
+  }
+  // A movie with a window of its own (a child frame of the test's client).
+  ProjektInfo* OpenMovie(const char* name) {
+    ProjektInfo* movie = NewMovie(1);
+    std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "%s", name);
+    GiveWindow(movie);
+    return movie;
+  }
+  void GiveWindow(ProjektInfo* movie) {
+    auto frame = std::make_unique<CWnd>();
+    frame->CreateEx(0, AfxRegisterWndClass(0), movie->pi_FileName, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, client_,
+                    nullptr);
+    movie->pi_BexView = frame.get();
+    movie->pi_Frame = frame.get();
+    frames_.push_back(std::move(frame));
+  }
+  std::string Cards() {
+    std::string s;
+    for (ProjektInfo* movie : selector_.CardMovies()) s += std::string(movie->pi_FileName) + " ";
+    return s;
+  }
+  void OpenSelector() {
+    ASSERT_TRUE(selector_.Create(IDD_MAIN_SCREEN_PANEL, &owner_));
+    selector_.SetWindowPos(nullptr, 0, 0, 640, 150, SWP_NOZORDER | SWP_SHOWWINDOW);
+    JxPumpMessages();
+    ASSERT_NE(nullptr, selector_.GetListBox());
+  }
+  HWND client_ = nullptr;
+  std::vector<std::unique_ptr<CWnd>> frames_;
+  CVipSelector selector_;
+};
+
+}  // namespace
+
+TEST_F(VipSelectorTest, CardsFollowTheMoviesWithWindowsInTheirOrder) {
+  ProjektInfo* a = OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  b->pi_BexView = nullptr;  // loaded, but without a window yet
+  ProjektInfo* c = OpenMovie("C.vip");
+  OpenMovie("VirtClip");  // the virtual clip project never gets a card
+  active_ = c;
+  OpenSelector();
+  EXPECT_EQ("A.vip C.vip ", Cards());
+  // B gets its window: its card goes between A's and C's.
+  GiveWindow(b);
+  RefreshAllMovieSelectors(b);
+  EXPECT_EQ("A.vip B.vip C.vip ", Cards());
+  EXPECT_EQ(selector_.FindMovieItem(b), selector_.GetListBox()->GetFirstSelectedItem());
+  // C closes: its card goes.
+  projekts_.erase(std::find(projekts_.begin(), projekts_.end(), c));
+  DeleteProjekt(c);
+  RefreshAllMovieSelectors(nullptr);
+  EXPECT_EQ("A.vip B.vip ", Cards());
+  (void)a;
+}
+
+TEST_F(VipSelectorTest, AClickOnACardActivatesItsMoviesWindow) {
+  OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  OpenSelector();
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  CVipItem* card = selector_.FindMovieItem(b);
+  ASSERT_NE(nullptr, card);
+  RECT cell{};
+  ASSERT_TRUE(view->GetItemRect(card, &cell));
+  JxClickClient(view->GetControlWindow(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+  ASSERT_FALSE(Activated().empty());
+  EXPECT_EQ(static_cast<CWnd*>(b->pi_Frame)->GetSafeHwnd(), Activated().back());
+  EXPECT_EQ(card, selector_.GetListBox()->GetFirstSelectedItem());
+}
+
+TEST_F(VipSelectorTest, TheListsViewModeIsReadWithoutRegardToCase) {
+  OpenMovie("A.vip");
+  OpenSelector();
+  const std::filesystem::path ini = jxtest::ScratchDir("vip") / "list.ini";
+  struct Case {
+    const char* value;
+    int mode;
+  };
+  const Case cases[] = {{"jxtlcvm_bigicon", 4}, {"JXTLCVM_COLUMNS", 5}, {"jxtlcVM_BarIconVariable", 8},
+                        {"no such mode", 8}};
+  for (const Case& c : cases) {
+    jxtest::WriteFileText(ini, std::string("[list]\njxtlcViewMode = ") + c.value + "\n");
+    selector_.ReadListTemplate(ini.string().c_str(), "list");
+    EXPECT_EQ(c.mode, selector_.GetViewMode()) << c.value;
+  }
+}
