@@ -1,6 +1,7 @@
 #include "app/document/DocCommandTable.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/DocCommandFamilies.h"
@@ -55,9 +56,25 @@ bool AnySelected(ProjektInfo* projekt, Test test) {
   return false;
 }
 
+std::vector<const DocCommandFamily*>& AddedFamilies() {
+  static std::vector<const DocCommandFamily*> added;
+  return added;
+}
+
 }  // namespace
 
+ScopedDocCommandFamily::ScopedDocCommandFamily(const DocCommandFamily& family) : m_family(&family) {
+  AddedFamilies().push_back(m_family);
+}
+
+ScopedDocCommandFamily::~ScopedDocCommandFamily() { std::erase(AddedFamilies(), m_family); }
+
 const DocCommandRow* FindDocCommand(UINT id) {
+  for (const DocCommandFamily* family : AddedFamilies())
+    for (size_t i = 0; i < family->count; ++i) {
+      const DocCommandRow& row = family->rows[i];
+      if (id >= row.id && id <= (row.lastId ? row.lastId : row.id)) return &row;
+    }
   const auto& index = CommandIndex();
   const auto it = index.find(id);
   return it == index.end() ? nullptr : it->second;

@@ -83,6 +83,19 @@ struct DocCommandFamily {
 // The row of a command id (null when no family has it).
 const DocCommandRow* FindDocCommand(UINT id);
 
+// A family added for the lifetime of the object (tests and tools), asked
+// before the program's own families.
+class ScopedDocCommandFamily {
+ public:
+  explicit ScopedDocCommandFamily(const DocCommandFamily& family);
+  ~ScopedDocCommandFamily();
+  ScopedDocCommandFamily(const ScopedDocCommandFamily&) = delete;
+  ScopedDocCommandFamily& operator=(const ScopedDocCommandFamily&) = delete;
+
+ private:
+  const DocCommandFamily* m_family;
+};
+
 // The program flags word's bit 0x80: the model-reading update rules act only
 // while it is set.
 constexpr uint32_t kFactorsUpdateRulesBit = 0x80;
