@@ -135,8 +135,10 @@ LRESULT CBexMDIChildWnd::OnPaintCaption(WPARAM wParam, LPARAM lParam) {
   const int fillFrom = 5 + extent.cx + 3;
   if (pictures.captionFill && fillFrom < W - 60) {
     CDIB* fill = pictures.captionFill;
-    fill->StretchDraw(dc, fillFrom, 1, W - 60 - fillFrom, H - 2, 0, pictures.fillTop, fill->GetWidth(),
-                      pictures.fillBottom - pictures.fillTop);
+    const int band = pictures.fillBottom - pictures.fillTop;
+    // A bottom-up picture counts its source rows from the bottom.
+    const int top = fill->GetHeight() > 0 ? fill->GetHeight() - pictures.fillTop - band : pictures.fillTop;
+    fill->StretchDraw(dc, fillFrom, 1, W - 60 - fillFrom, H - 2, 0, top, fill->GetWidth(), band);
   }
   dc->SelectObject(old);
   return 0;
