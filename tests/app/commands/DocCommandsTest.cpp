@@ -272,3 +272,33 @@ TEST_F(DocCommands, EveryIdBelongsToOneRowOnly) {
 
 }  // namespace
 }  // namespace cmdtest
+
+namespace cmdtest {
+namespace {
+
+class ViewZoom : public CommandShell {
+ protected:
+  SampleInfoView& View() { return FirstTrack(movie)->si_View[movie->pi_ActiveView]; }
+  int32_t Span() { return View().siv_EndSample - View().siv_StartSample; }
+};
+
+TEST_F(ViewZoom, ZoomAndScrollCommandsMoveTheActiveView) {
+  movie->pi_Size = 48000 * 60;
+  View().siv_Width = 800;
+  View().siv_StartSample = 48000;
+  View().siv_EndSample = 48000 * 21;
+  const int32_t span = Span();
+  Command(32963);  // zoom in
+  EXPECT_LT(Span(), span);
+  const int32_t zoomed = Span();
+  Command(32965);  // zoom out
+  EXPECT_GT(Span(), zoomed);
+  Command(32959);  // to the start
+  EXPECT_EQ(0, View().siv_StartSample);
+  const int32_t width = Span();
+  Command(32968);  // a page to the right
+  EXPECT_EQ(width, View().siv_StartSample);
+}
+
+}  // namespace
+}  // namespace cmdtest

@@ -9,6 +9,7 @@
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/document/commands/ViewState.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/TransportCommands.h"
 #include "audio/preview/PreviewServices.h"
@@ -51,7 +52,43 @@ void UpdateZoom5Frames(CBex4Doc& doc, CCmdUI* ui) {
   ui->Enable(p && p->pi_FrameRate > 10.0 && features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
 }
 
-void OnZoomWhole(CBex4Doc& doc, UINT) { views::ZoomToWholeProjekt(DocProjekt(doc), 1); }
+void OnZoomWhole(CBex4Doc& doc, UINT) { ZoomToWholeProjekt(DocProjekt(doc), true); }
+
+// Scrolling and zooming of the active view; a locked draw mode's window
+// scrolls itself.
+void OnScrollZoom(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) return;
+  switch (id) {
+    case 32959: ScrollToMovieStart(p); break;
+    case 32969: ScrollToMovieEnd(p); break;
+    case 32960: case 32961: case 32967: case 32968: {
+      if (IsDrawModeLocked(p) && features::Run(FeatureArea::Arranger, id, p)) return;
+      const double percent = id == 32960 ? -100 : id == 32961 ? -50 : id == 32967 ? 50 : 100;
+      ScrollActiveViewByPercent(p, percent, percent > 0 ? SCROLL_GROW : 0);
+      break;
+    }
+    case 32964: case 33255: ScrollActiveViewToCursor(p, true); break;
+    case 32962: ZoomToSamplePerPixel(p); break;
+    case 32963: ZoomInActiveView(p, true); break;
+    case 32965: ZoomOutActiveView(p, true); break;
+    case 33383: ZoomToMovieContent(p, true); break;
+    case 34732: ScrollViewUp(p, 1, 0); break;
+    case 34733: ScrollViewDown(p, 1, 0); break;
+    default: break;
+  }
+}
+
+// The draw mode's window zooms by itself when it can.
+void OnZoomButtons(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) return;
+  if ((id == 34596 || id == 34597) && features::Run(FeatureArea::Arranger, id, p)) return;
+  if (id == 34596) ZoomInActiveView(p, true);
+  if (id == 34597) ZoomOutActiveView(p, true);
+  if (id == 34598) VerticalZoomIn(p);
+  if (id == 34599) VerticalZoomOut(p);
+}
 
 void UpdateOverview(CBex4Doc& doc, CCmdUI* ui) {
   ProjektInfo* p = DocProjekt(doc);
@@ -301,17 +338,17 @@ constexpr uint32_t A = DU_ALWAYS;
 
 const DocCommandRow kRows[] = {
     {32966, 0, DG_NONE, OnZoomWhole, U::None, DU_NONE, nullptr, nullptr},
-    // Scrolling and zooming of the active view, and the range moves.
-    {32959, 32965, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {32967, 32969, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {34596, 34599, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {34732, 34733, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
+    // Scrolling and zooming of the active view.
+    {32959, 32965, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
+    {32967, 32969, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
+    {34596, 34599, DG_NONE, OnZoomButtons, U::None, DU_NONE, nullptr, nullptr},
+    {34732, 34733, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {33384, 0, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, kArrangerUpdate},
     {33366, 0, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, UpdateZoom5Frames},
     {33367, 0, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, kArrangerUpdate},
     {33251, 33253, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, kArrangerUpdate},
-    {33255, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {33383, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
+    {33255, 0, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
+    {33383, 0, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {33385, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
     {33122, 0, DG_HELP | DG_STOPS_PLAYBACK, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
     {33314, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, UpdateOverview},
