@@ -6,6 +6,7 @@
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/storyboard/StoryboardWindowFixture.h"
 #include "support/TestSupport.h"
+#include "video/paint/VideoPaint.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ class VipSelectorTest : public StoryboardWindowTest {
   }
   void TearDown() override {
     if (selector_.GetSafeHwnd()) selector_.DestroyWindow();
+    // The cards' previews opened drawing handles that stay with their movies.
+    for (ProjektInfo* movie : projekts_) ReleaseProjectDrawDib(movie);
     for (auto& frame : frames_) frame->DestroyWindow();
     frames_.clear();
     StoryboardTest::TearDown();
@@ -86,6 +89,7 @@ TEST_F(VipSelectorTest, CardsFollowTheMoviesWithWindowsInTheirOrder) {
   EXPECT_EQ(selector_.FindMovieItem(b), selector_.GetListBox()->GetFirstSelectedItem());
   // C closes: its card goes.
   projekts_.erase(std::find(projekts_.begin(), projekts_.end(), c));
+  ReleaseProjectDrawDib(c);
   DeleteProjekt(c);
   RefreshAllMovieSelectors(nullptr);
   EXPECT_EQ("A.vip B.vip ", Cards());
