@@ -12,6 +12,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -197,6 +198,9 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
   UpdateObjectOverlapRanges(projekt, track);
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  // An object frees its picture through the views' services; without them
+  // (a caller that drew without installing them) no picture is kept.
+  const bool keepPictures = ViewServiceSlot().Get().freeDisplayCacheBlock != nullptr;
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (!IsObjectInView(&content, object, track, projekt)) continue;
     SampleInfoView own{}, placed{};
@@ -213,7 +217,7 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
       const int32_t result = DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel);
       StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0);
       ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0, SRCCOPY);
-      ReleaseObjectDC(object, bitmap, old, true);
+      ReleaseObjectDC(object, bitmap, old, keepPictures);
       ++g_Counters.objectsRendered;
     } else {
       const RECT rect{0, 0, own.siv_Width, own.siv_Height};
@@ -226,6 +230,11 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
     }
   }
 }
+
+namespace {
+bool BlitTrackCache(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc,
+                    bool direct);
+}  // namespace
 
 // ---------------------------------------------------------------- complete drawing
 
@@ -271,9 +280,18 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
   MarkViewDrawn(view, level);
   if (level != kDrawFast) track->si_DrawFlags &= ~TRACKDRAW_REDRAW;
   if (prepared) {
-    BlitTrackCacheCopyToView(projekt, track, view, level, dc);
+    // The picture was just drawn: view 0 copies it straight, the others
+    // through a private copy.
+    if (viewIndex != 0 || !BlitTrackCache(projekt, track, view, level, dc, true))
+      BlitTrackCacheCopyToView(projekt, track, view, level, dc);
     RedrawTrackHeader(dc, projekt, track, view, true);
     track->si_CursorX[viewIndex] = 0;  // the picture holds no cursor line
+    // A track frees its pictures through the views' services; without them
+    // the picture is not kept.
+    if (!ViewServiceSlot().Get().deleteBitmap) {
+      DeleteBitmap(slot);
+      slot = nullptr;
+    }
   }
   if (ownDc && !ReleaseViewDC(projekt, dc))
     TraceLog("%s(%ld) DrawOneCompleteView: Failed to release arranger DC\n", "Draw", static_cast<long>(__LINE__));

@@ -144,7 +144,12 @@ bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* 
     return false;
   }
   const int32_t left = ViewSampleToX(content, static_cast<int32_t>(start));
-  const int32_t right = ViewSampleToX(content, static_cast<int32_t>(end));
+  int32_t right = ViewSampleToX(content, static_cast<int32_t>(end));
+  // An object wholly in sight keeps its width while the view scrolls (its
+  // ends rounded apart would change it by a pixel and redraw its picture).
+  if (start == object->ple_StartZeit && end == object->ple_TempEndZeit && start > content->siv_StartSample &&
+      end <= content->siv_EndSample)
+    right = left + SampleLengthToPixels(content, static_cast<int32_t>(end - start));
   if (right - left < 0) TraceLog("GetView: lPixelDifX<0\n");
   if (right - left <= 0) return false;
   *out = *content;
@@ -284,7 +289,7 @@ void SetObjectVolumeFromY(PlayListEntry* object, SampleInfo* /*track*/, const Sa
 // ---------------------------------------------------------------- content
 
 void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfoView* area, COLORREF waveColour,
-              COLORREF gridColour, bool rightChannel) {
+              COLORREF gridColour, bool rightChannel, int32_t level) {
   if (!dc || !sample || !area || area->siv_Width < 3 || area->siv_Height < 3) return;
   if (area->siv_TopValue == area->siv_BottomValue || waveColour == kNoArrangerColour) return;
   if (sample->si_Length <= 0 || (projekt && projekt->pi_Size < 1)) {
@@ -333,7 +338,7 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
     for (int32_t c = 0; c < columns; ++c) {
       const int64_t a = static_cast<int64_t>(start + c * perColumn), b = static_cast<int64_t>(start + (c + 1) * perColumn);
       const int64_t count = std::max<int64_t>(1, b - a);
-      const int64_t stride = std::max<int64_t>(1, count / 64);
+      const int64_t stride = std::max<int64_t>(1, count / (level == kDrawFast ? 4 : 64));
       double low = 0, high = 0;
       bool first = true;
       for (int64_t f = a; f < a + count; f += stride) {
@@ -416,7 +421,7 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
       wave.siv_StartSample = static_cast<int32_t>(wave.siv_StartSample * static_cast<double>(factor));
       wave.siv_EndSample = static_cast<int32_t>(wave.siv_EndSample * static_cast<double>(factor));
     }
-    DrawView(dc, projekt, source, &wave, contentColour, ArrangerColour(AC_GRID_TRACK), false);
+    DrawView(dc, projekt, source, &wave, contentColour, ArrangerColour(AC_GRID_TRACK), false, level);
   }
   return 0;
 }

@@ -56,8 +56,9 @@ int32_t DrawObject(HDC viewDc, const SampleInfoView* view, HDC objectDc, const R
                    SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level);
 int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, const SampleInfoView* area,
                           PlayListEntry* object, COLORREF contentColour, int32_t level);
+// At the fast level a column's minimum and maximum come from fewer samples.
 void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfoView* area, COLORREF waveColour,
-              COLORREF gridColour, bool rightChannel);
+              COLORREF gridColour, bool rightChannel, int32_t level = 0);
 void DrawObjectChrome(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
                       PlayListEntry* object, const SampleInfoView* objectArea, bool drawLabel);
 void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, const SampleInfoView* view,

@@ -17,10 +17,20 @@
 #include "video/paint/ObjectPaintServices.h"
 
 // Counts the allocations of the calling thread, for the snapping functions
-// that playback's timer thread calls.
+// that playback's timer thread calls. The sanitizers bring their own
+// allocator, so there the count is not taken.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define JX_NO_COUNTING_NEW 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define JX_NO_COUNTING_NEW 1
+#endif
 namespace {
 thread_local long t_allocations = 0;
 }
+#ifndef JX_NO_COUNTING_NEW
 void* operator new(std::size_t size) {
   ++t_allocations;
   if (void* memory = std::malloc(size ? size : 1)) return memory;
@@ -28,6 +38,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
