@@ -12,6 +12,7 @@
 #include "core/memory/EditModes.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
+#include "monitor/graphics/CGraphics.h"
 #include "support/TestSupport.h"
 
 namespace cmdtest {
@@ -58,10 +59,9 @@ struct FrameForward {
 };
 const FrameForward kFrameForwards[] = {
     {33499, FeatureArea::Wizards, 0},   {33338, FeatureArea::Settings, 0},
-    {52000, FeatureArea::Online, 0},    {34990, FeatureArea::Monitor, (720 << 16) | 480},
-    {34981, FeatureArea::Monitor, (160 << 16) | 120}, {35001, FeatureArea::Recorder, 0},
+    {52000, FeatureArea::Online, 0},    {35001, FeatureArea::Recorder, 0},
     {33206, FeatureArea::Monitor, 0},   {33157, FeatureArea::Monitor, 0},
-    {34263, FeatureArea::Monitor, 0},   {34268, FeatureArea::Settings, 0},
+    {34268, FeatureArea::Settings, 0},
     {33288, FeatureArea::Explorer, 0},  {33623, FeatureArea::Explorer, 12},
     {34975, FeatureArea::Explorer, 22}, {34382, FeatureArea::Recorder, 0},
     {34309, FeatureArea::Arranger, 0},  {35006, FeatureArea::Settings, 0},
@@ -87,6 +87,25 @@ TEST_F(FrameCommands, ForwardsReachTheirFeatureThroughTheFrame) {
   Recorded().calls.clear();
   Command(35173);
   EXPECT_TRUE(Recorded().calls.empty());
+}
+
+TEST_F(FrameCommands, MonitorSizesAndFullScreenActOnTheMonitor) {
+  // Without a monitor the size commands are disabled and do nothing.
+  EXPECT_FALSE(Item(34990).enabled);
+  ASSERT_TRUE(CreateVideoMonitorWindow(true, frame));
+  Command(34990);
+  const RECT video = GetMonitorVideoRect(1);
+  EXPECT_EQ(720, video.right - video.left);
+  EXPECT_EQ(480, video.bottom - video.top);
+  EXPECT_TRUE(Item(34990).checked);
+  EXPECT_FALSE(Item(34983).checked);
+  EXPECT_FALSE(Item(34263).checked);
+  Command(34263);
+  EXPECT_TRUE(IsVideoMonitorMaximized());
+  EXPECT_TRUE(Item(34263).checked);
+  Command(34263);
+  EXPECT_FALSE(IsVideoMonitorMaximized());
+  DestroyVideoMonitorWindow();
 }
 
 TEST_F(FrameCommands, MouseModesSetTheMaskAndContextHelpKeepsIt) {

@@ -18,6 +18,8 @@
 #include "core/system/Requesters.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/services/NewMovies.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/MonitorPresets.h"
 #include "records/Projekt.h"
 
 using namespace framecmds;
@@ -92,27 +94,35 @@ void OnServiceLinkRange(CMainFrame&, UINT id) {
 
 // ---------------------------------------------------------------- video monitor
 
-struct MonitorSizePreset {
-  UINT id;
-  int32_t width, height;
-};
-constexpr MonitorSizePreset kMonitorSizes[] = {
-    {34981, 160, 120},  {34982, 320, 240},  {34983, 640, 480},  {34984, 720, 576},  {34985, 768, 576},
-    {34986, 360, 288},  {34987, 384, 288},  {34988, 512, 288},  {34989, 640, 360},  {34990, 720, 480},
-    {34991, 360, 240},  {34992, 1024, 576}, {34993, 1280, 720}, {34994, 480, 270},  {34995, 960, 540},
-    {35173, 768, 432},  {35174, 384, 216},  {35175, 440, 330},
-};
-
-// The size goes to the monitor as width in the high and height in the low
-// half of the argument.
+// The size of the command in the monitor's preset table.
 void OnMonitorSize(CMainFrame&, UINT id) {
-  for (const MonitorSizePreset& preset : kMonitorSizes)
-    if (preset.id == id) {
-      features::Run(FeatureArea::Monitor, id, GetActiveProjekt(),
-                    (static_cast<intptr_t>(preset.width) << 16) | preset.height);
-      return;
-    }
+  SIZE size{};
+  if (GetVideoMonitor() && FindMonitorLayoutPreset(static_cast<int32_t>(id), &size))
+    SetMonitorVideoSize(size.cx, size.cy, true);
 }
+
+void UpdateMonitorSize(CMainFrame&, CCmdUI* ui) {
+  SIZE size{};
+  const bool preset = FindMonitorLayoutPreset(static_cast<int32_t>(ui->m_nID), &size);
+  ui->Enable(GetVideoMonitor() != nullptr && preset);
+  const RECT video = GetMonitorVideoRect(1);
+  ui->SetCheck(preset && GetVideoMonitor() && video.right - video.left == size.cx && video.bottom - video.top == size.cy);
+}
+
+void OnFullscreenMonitor(CMainFrame&, UINT) {
+  if (CGraphics* monitor = GetVideoMonitor()) monitor->SetMaximized(!IsVideoMonitorMaximized());
+}
+
+void UpdateFullscreenMonitor(CMainFrame&, CCmdUI* ui) {
+  ui->Enable(GetVideoMonitor() != nullptr);
+  ui->SetCheck(IsVideoMonitorMaximized());
+}
+
+void OnFitMonitorToMovie(CMainFrame&, UINT) {
+  if (GetVideoMonitor()) ApplyMonitorVideoSize(GetActiveProjekt(), false);
+}
+
+void UpdateWithMonitor(CMainFrame&, CCmdUI* ui) { ui->Enable(GetVideoMonitor() != nullptr); }
 
 void RedrawActiveProjektMonitor() {
   if (ProjektInfo* p = GetActiveProjekt()) videoengine::RedrawFrameAtPlayCursor(p);
@@ -131,13 +141,16 @@ void UpdateTimeWindowFlag(CMainFrame&, CCmdUI* ui) {
 
 constexpr int32_t kVidRecTopmost = 0x4;
 
-void OnMonitorTopmost(CMainFrame&, UINT id) {
+void OnMonitorTopmost(CMainFrame&, UINT) {
   ProgramSettings.VidRecFlags ^= kVidRecTopmost;
-  features::Run(FeatureArea::Monitor, id, GetActiveProjekt(), (ProgramSettings.VidRecFlags & kVidRecTopmost) != 0);
+  CGraphics* monitor = GetVideoMonitor();
+  if (!monitor || !monitor->GetSafeHwnd()) return;
+  const HWND after = (ProgramSettings.VidRecFlags & kVidRecTopmost) ? HWND_TOPMOST : HWND_NOTOPMOST;
+  ::SetWindowPos(monitor->GetSafeHwnd(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void UpdateMonitorTopmost(CMainFrame&, CCmdUI* ui) {
-  if (!features::CanRun(FeatureArea::Monitor, ui->m_nID, GetActiveProjekt())) return;
+  if (!GetVideoMonitor()) return;
   ui->SetCheck((ProgramSettings.VidRecFlags & kVidRecTopmost) != 0);
 }
 
@@ -200,19 +213,19 @@ const FrameCommand kRows[] = {
     {35156, 35156, nullptr, OnDemoProject, nullptr},
     {52000, 52000, nullptr, OnServicesOverview, kOnlineUpdate},
     {52001, 52039, nullptr, OnServiceLinkRange, nullptr},
-    {34981, 34995, nullptr, OnMonitorSize, kMonitorUpdate},
+    {34981, 34995, nullptr, OnMonitorSize, UpdateMonitorSize},
     {35001, 35002, nullptr, kRecorder, kRecorderUpdate},
     {33206, 33208, nullptr, kMonitor, kMonitorUpdate},
     {33312, 33312, nullptr, OnTimeWindowFlag, nullptr},
     {33158, 33158, nullptr, OnTimeWindowFlag, nullptr},
     {33313, 33313, nullptr, OnTimeWindowFlag, UpdateTimeWindowFlag},
     {33156, 33157, nullptr, kMonitor, kMonitorUpdate},
-    {34263, 34263, nullptr, kMonitor, kMonitorUpdate},
+    {34263, 34263, nullptr, OnFullscreenMonitor, UpdateFullscreenMonitor},
     {34517, 34517, nullptr, OnMonitorTopmost, UpdateMonitorTopmost},
     {34516, 34516, nullptr, kRecorder, kRecorderUpdate},
     {34265, 34267, nullptr, OnMonitorSetting, UpdateMonitorSetting},
     {34268, 34268, nullptr, kSettings, kSettingsUpdate},
-    {34293, 34293, nullptr, kMonitor, kMonitorUpdate},
+    {34293, 34293, nullptr, OnFitMonitorToMovie, UpdateWithMonitor},
     {34418, 34418, nullptr, kRecorder, kRecorderUpdate},
     {33285, 33286, nullptr, OnExplorerCommand, kExplorerUpdate},
     {33288, 33288, nullptr, OnExplorerCommand, kExplorerUpdate},
