@@ -244,10 +244,16 @@ void CDirectDrawWindow::Present(HDC dc) {
       m_bKeyPainted = true;
     }
   }
-  if (!dc || d.right <= d.left || d.bottom <= d.top || !CopySurface(&picture, &header)) return;
+  if (!dc || d.right <= d.left || d.bottom <= d.top) return;
+  const int w = d.right - d.left, h = d.bottom - d.top;
+  bool direct = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    direct = overlay && m_nType != DDW_TYPE_OVERLAY_RGB && m_Surface.cx == w && m_Surface.cy == h;
+  }
+  if (!direct && !CopySurface(&picture, &header)) return;
   BITMAPINFO info{};
   info.bmiHeader = header;
-  const int w = d.right - d.left, h = d.bottom - d.top;
   if (!overlay) {
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, d.left, d.top, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info,
@@ -276,35 +282,44 @@ void CDirectDrawWindow::Present(HDC dc) {
     HGDIOBJ old = SelectObject(memory, windowPicture);
     BitBlt(memory, 0, 0, w, h, dc, d.left, d.top, SRCCOPY);
     SelectObject(memory, videoPicture);
-    SetStretchBltMode(memory, HALFTONE);
-    StretchDIBits(memory, 0, 0, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info, DIB_RGB_COLORS,
-                  SRCCOPY);
+    if (direct) {
+      // The surface has the destination's size: its YUV goes straight into
+      // the picture, without a stretch.
+      std::lock_guard<std::recursive_mutex> hold(m_Lock);
+      const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
+      if (m_nType == DDW_TYPE_OVERLAY_YUY2)
+        ConvertYuy2ToBgrx(m_Pixels.data(), w, h, static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
+      else
+        ConvertYv12ToBgrx(m_Pixels.data(), m_Pixels.data() + ySize,
+                          m_Pixels.data() + ySize + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2), w, h,
+                          static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
+    } else {
+      SetStretchBltMode(memory, HALFTONE);
+      StretchDIBits(memory, 0, 0, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info,
+                    DIB_RGB_COLORS, SRCCOPY);
+    }
     GdiFlush();
     auto* win = static_cast<uint32_t*>(windowBits);
     const auto* vid = static_cast<const uint32_t*>(videoBits);
     const uint32_t keyPixel = (GetRValue(DDW_COLOUR_KEY) << 16) | (GetGValue(DDW_COLOUR_KEY) << 8) |
                               GetBValue(DDW_COLOUR_KEY);
     const size_t n = static_cast<size_t>(w) * h;
-    std::vector<uint32_t> shown;
-    {
-      std::lock_guard<std::recursive_mutex> hold(m_Lock);
-      if (!paintKey && EqualRect(&m_rcShown, &d)) shown = m_Shown;
-    }
     // m_Shown: the overlay's pixel where it showed, kNotOverlay elsewhere.
     constexpr uint32_t kNotOverlay = 0xFF000000u;
-    std::vector<uint32_t> now(n);
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t here = win[i] & 0xFFFFFF;
-      if (here == keyPixel || (!shown.empty() && here == shown[i])) {
-        win[i] = vid[i];
-        now[i] = vid[i] & 0xFFFFFF;
-      } else {
-        now[i] = kNotOverlay;
-      }
-    }
     {
       std::lock_guard<std::recursive_mutex> hold(m_Lock);
-      m_Shown.swap(now);
+      const bool haveShown = !paintKey && EqualRect(&m_rcShown, &d) && m_Shown.size() == n;
+      if (!haveShown) m_Shown.assign(n, kNotOverlay);
+      uint32_t* shown = m_Shown.data();
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t here = win[i] & 0xFFFFFF;
+        if (here == keyPixel || here == shown[i]) {
+          win[i] = vid[i];
+          shown[i] = vid[i] & 0xFFFFFF;
+        } else {
+          shown[i] = kNotOverlay;
+        }
+      }
       m_rcShown = d;
     }
     SelectObject(memory, windowPicture);

@@ -1,6 +1,7 @@
 #include "monitor/videomode/RgbToYuv.h"
 
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/LpbiYuy2.h"
 
 namespace {
 
@@ -73,4 +74,48 @@ bool ConvertYv12ToLpbi24(const BYTE* yPlane, const BYTE* vPlane, const BYTE* uPl
     }
   }
   return true;
+}
+
+namespace {
+
+inline void PutBgrx(BYTE* out, int32_t c, int32_t blue, int32_t green, int32_t red) {
+  out[0] = Saturate((c + blue) >> 8);
+  out[1] = Saturate((c + green) >> 8);
+  out[2] = Saturate((c + red) >> 8);
+  out[3] = 0xFF;
+}
+
+}  // namespace
+
+void ConvertYuy2ToBgrx(const BYTE* yuy2, LONG width, LONG height, BYTE* out, size_t pitch) {
+  const size_t stride = Yuy2Stride(width);
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* in = yuy2 + stride * static_cast<size_t>(y);
+    BYTE* o = out + pitch * static_cast<size_t>(y);
+    for (LONG x = 0; x + 1 < width; x += 2, in += 4, o += 8) {
+      const int32_t d = in[1] - 128, e = in[3] - 128;
+      const int32_t red = 409 * e + 128, green = -100 * d - 208 * e + 128, blue = 516 * d + 128;
+      PutBgrx(o, 298 * (in[0] - 16), blue, green, red);
+      PutBgrx(o + 4, 298 * (in[2] - 16), blue, green, red);
+    }
+    if (width & 1) {
+      const int32_t d = in[1] - 128, e = in[3] - 128;
+      PutBgrx(o, 298 * (in[0] - 16), 516 * d + 128, -100 * d - 208 * e + 128, 409 * e + 128);
+    }
+  }
+}
+
+void ConvertYv12ToBgrx(const BYTE* yPlane, const BYTE* vPlane, const BYTE* uPlane, LONG width, LONG height,
+                       BYTE* out, size_t pitch) {
+  const LONG cPitch = width / 2;
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* in = yPlane + static_cast<size_t>(width) * static_cast<size_t>(y);
+    const BYTE* vr = vPlane + static_cast<size_t>(cPitch) * static_cast<size_t>(y / 2);
+    const BYTE* ur = uPlane + static_cast<size_t>(cPitch) * static_cast<size_t>(y / 2);
+    BYTE* o = out + pitch * static_cast<size_t>(y);
+    for (LONG x = 0; x < width; ++x, o += 4) {
+      const int32_t d = ur[x / 2] - 128, e = vr[x / 2] - 128;
+      PutBgrx(o, 298 * (in[x] - 16), 516 * d + 128, -100 * d - 208 * e + 128, 409 * e + 128);
+    }
+  }
 }

@@ -16,3 +16,9 @@ bool ConvertLpbi24ToYv12(const BITMAPINFOHEADER* picture, const void* pixels, BY
 // Top-down YV12 planes back into the 24-bit picture.
 bool ConvertYv12ToLpbi24(const BYTE* yPlane, const BYTE* vPlane, const BYTE* uPlane, LONG yPitch,
                          const BITMAPINFOHEADER* picture, void* pixels);
+
+// Top-down YUY2 rows (of Yuy2Stride bytes) or YV12 planes into top-down
+// 32-bit BGRX rows of `pitch` bytes, for presenting a YUV surface.
+void ConvertYuy2ToBgrx(const BYTE* yuy2, LONG width, LONG height, BYTE* out, size_t pitch);
+void ConvertYv12ToBgrx(const BYTE* yPlane, const BYTE* vPlane, const BYTE* uPlane, LONG width, LONG height,
+                       BYTE* out, size_t pitch);

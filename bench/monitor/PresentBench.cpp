@@ -1,0 +1,132 @@
+// One 1920×1080 RGB24 frame checked, converted and presented into a window
+// by each video mode kind, beside libswscale converting the same frame to
+// the same YUV layouts (what a user would reach for to feed a YUV surface)
+// in the same run. Window, mode and frames are made once; the timed loop is
+// the mode's PaintVideo as the engine calls it: size and format check,
+// colour conversion, surface transfer and presentation into the window's
+// picture (on the window's own thread, so it is drawn at once).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/videomode/RgbToYuv.h"
+#include "monitor/videomode/VideoModeFactory.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/LpbiYuy2.h"
+
+namespace {
+
+constexpr LONG kW = 1920, kH = 1080;
+
+std::vector<uint8_t> Frame() {
+  const size_t stride = LpbiStride(kW, 24);
+  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + stride * kH);
+  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
+  *h = BITMAPINFOHEADER{};
+  h->biSize = 40;
+  h->biWidth = kW;
+  h->biHeight = kH;
+  h->biPlanes = 1;
+  h->biBitCount = 24;
+  h->biSizeImage = static_cast<DWORD>(stride * kH);
+  uint8_t* p = bytes.data() + sizeof(BITMAPINFOHEADER);
+  for (LONG y = 0; y < kH; ++y)
+    for (LONG x = 0; x < kW; ++x) {
+      uint8_t* px = p + stride * y + 3 * x;
+      px[0] = static_cast<uint8_t>(x * 255 / kW);
+      px[1] = static_cast<uint8_t>(y * 255 / kH);
+      px[2] = static_cast<uint8_t>((x ^ y) & 0xFF);
+    }
+  return bytes;
+}
+
+class Window : public CWnd {};
+
+void BM_ModePaintsAFrame(benchmark::State& state) {
+  const LONG kind = static_cast<LONG>(state.range(0));
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  Window window;
+  window.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr);
+  VideoModeParams params{};
+  RECT client{0, 0, kW, kH};
+  BuildVideoModeParams(&params, window.m_hWnd, &client, kind, nullptr, 0, VIDEOMODE_USAGE_PLAYBACK);
+  params.rcSource = params.rcSourceCrop = RECT{0, 0, kW, kH};
+  params.nLineWidth = kW;
+  params.dwPropertyFlags &= ~VIDEOMODE_KEEP_ASPECT;
+  params.pfnGetFrame = nullptr;
+  IJxVideoMode* mode = nullptr;
+  if (CreateVideoModeObject(&params, nullptr, &mode, nullptr, 0) < 0 || !mode) {
+    state.SkipWithError("no mode");
+    return;
+  }
+  IJxPlaybackVideoMode* playback = nullptr;
+  mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback));
+  std::vector<uint8_t> frame = Frame();
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
+  for (auto _ : state) {
+    const HRESULT r = playback->PaintVideo(header, static_cast<double>(kW) / kH, 0);
+    if (r < 0) state.SkipWithError("paint failed");
+    benchmark::DoNotOptimize(r);
+  }
+  playback->Release();
+  mode->Release();
+  window.DestroyWindow();
+  JxPumpMessages();
+  CWnd::DeleteTempMap();
+  state.SetLabel(kind == 0 ? "standard" : kind == 1 ? "blit" : "overlay YUY2");
+}
+BENCHMARK(BM_ModePaintsAFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_OwnConversion(benchmark::State& state) {
+  std::vector<uint8_t> frame = Frame();
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 2);
+  const bool yv12 = state.range(0) == 1;
+  for (auto _ : state) {
+    if (yv12) {
+      BYTE* y = out.data();
+      BYTE* v = y + kW * kH;
+      BYTE* u = v + kW * kH / 4;
+      ConvertLpbi24ToYv12(header, frame.data() + 40, y, v, u, kW);
+    } else {
+      ConvertLpbi24ToYuy2(header, frame.data() + 40, out.data());
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(yv12 ? "RGB24 to YV12" : "RGB24 to YUY2");
+}
+BENCHMARK(BM_OwnConversion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SwscaleConversion(benchmark::State& state) {
+  std::vector<uint8_t> frame = Frame();
+  const bool yv12 = state.range(0) == 1;
+  SwsContext* ctx = sws_getContext(kW, kH, AV_PIX_FMT_BGR24, kW, kH, yv12 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUYV422,
+                                   SWS_POINT, nullptr, nullptr, nullptr);
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 2);
+  const int stride = static_cast<int>(LpbiStride(kW, 24));
+  const uint8_t* src[1] = {frame.data() + 40 + static_cast<size_t>(stride) * (kH - 1)};
+  const int srcStride[1] = {-stride};
+  uint8_t* dst[3] = {out.data(), out.data() + kW * kH, out.data() + kW * kH * 5 / 4};
+  int dstStride[3] = {yv12 ? static_cast<int>(kW) : static_cast<int>(kW * 2), kW / 2, kW / 2};
+  for (auto _ : state) {
+    sws_scale(ctx, src, srcStride, 0, kH, dst, dstStride);
+    benchmark::DoNotOptimize(out.data());
+  }
+  sws_freeContext(ctx);
+  state.SetLabel(yv12 ? "libswscale RGB24 to YV12" : "libswscale RGB24 to YUY2");
+}
+BENCHMARK(BM_SwscaleConversion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
