@@ -22,6 +22,7 @@
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/geometry/PreviewServices.h"
+#include "video/paint/VideoPaint.h"
 
 class MonitorTest : public EngineTest {
  protected:
@@ -53,6 +54,8 @@ class MonitorTest : public EngineTest {
     SetVideoOutputType(savedOutputType_);
     ProgramSettings.VideoOptimizationMode = savedKind_;
     active_ = nullptr;
+    // The engine's draw handles of the movies go with them.
+    for (ProjektInfo* p : projekts_) ReleaseProjectDrawDib(p);
     EngineTest::TearDown();
   }
 

@@ -116,6 +116,7 @@ HRESULT CJxDDrawVideoModeBase::SendFrame(BITMAPINFOHEADER* frame, double, DWORD)
 HRESULT CJxDDrawVideoModeBase::PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) {
   VideoModeLockHold hold(m_pLock);
   if (!frame) return E_POINTER;
+  AdaptToRgbFrame(frame, aspect);
   return HandlerPaintVideo(frame, aspect, flags);
 }
 

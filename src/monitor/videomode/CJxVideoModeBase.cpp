@@ -382,7 +382,14 @@ HRESULT CJxPlaybackVideoModeBase::QueryInterface(REFIID riid, void** out) {
 
 HRESULT CJxPlaybackVideoModeBase::PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) {
   VideoModeLockHold hold(m_pLock);
+  AdaptToRgbFrame(frame, aspect);
   return HandlerPaintVideo(frame, aspect, flags);
+}
+
+HRESULT CJxPlaybackVideoModeBase::AdaptToRgbFrame(const BITMAPINFOHEADER* frame, double aspect) {
+  if (!frame || frame->biCompression != BI_RGB || FourccOfSubtype(m_Params.guidSubtype) != 0) return S_OK;
+  if (CheckBitmapSize(&m_Params, frame, aspect) >= 0 && CheckAspectRatio(&m_Params, aspect) >= 0) return S_OK;
+  return PrepareFormat(frame, aspect > 0 ? aspect : static_cast<double>(frame->biWidth) / std::labs(frame->biHeight), 1);
 }
 
 HRESULT CJxPlaybackVideoModeBase::ConvertColors(BITMAPINFOHEADER** result, BITMAPINFOHEADER* frame) {

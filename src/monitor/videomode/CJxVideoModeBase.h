@@ -108,6 +108,12 @@ class CJxPlaybackVideoModeBase : public CJxVideoModeBase, public CJxPlaybackVide
   ULONG Release() override { return CJxVideoModeBase::Release(); }
   HRESULT PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
   VideoModeParams* GetParamsBlock() override { return &m_Params; }
+  // The RGB kinds stretch every frame into their destination, and the engine
+  // hands them frames fitted to the window: a frame of another size makes
+  // them adapt to it (PrepareFormat with adapting allowed) before it is
+  // checked, rather than refusing it and leaving the window to a draw from
+  // the painting thread.
+  HRESULT AdaptToRgbFrame(const BITMAPINFOHEADER* frame, double aspect);
   IJxVideoMode* GetModeInterface() override { return this; }
   // The RGB kinds take frames as they come.
   HRESULT ConvertColors(BITMAPINFOHEADER** result, BITMAPINFOHEADER* frame) override;

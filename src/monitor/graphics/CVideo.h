@@ -1,0 +1,122 @@
+// A small player that shows the frames of one movie, or of one object, in a
+// rectangle of a window: the previews of effect dialogs and preview monitors.
+// It is its own render target; a display thread renders while the user
+// interface goes on: a 40 ms tick drives playback, and positions asked for
+// asynchronously (a slider being dragged) are rendered newest first, older
+// ones dropped. The picture reaches the window on the window's own thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <mutex>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinTypes.h"
+#include "video/engine/GraphicBuffers.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+constexpr int32_t CVIDEO_PLAYING = 1;
+constexpr int32_t CVIDEO_STOPPED = 2;
+constexpr int32_t CVIDEO_PAUSED = 3;
+
+constexpr int32_t CVIDEO_MODE_MOVIE = 0;
+constexpr int32_t CVIDEO_MODE_OBJECT = 1;
+
+// A picture of the size and aspect fitted and centred in the window
+// rectangle (integer steps when it is smaller); empty for a size that is
+// not positive, an aspect outside 0.1 to 10 or an empty window.
+RECT CalcVideoRectInWindow(const RECT& window, SIZE picture, double aspect);
+
+class CVideo : public CGraphicBuffers {
+ public:
+  // Shows the movie (an arrangement project) or the object in the window's
+  // rectangle, between the start and the end position.
+  CVideo(HWND window, const RECT& rect, ProjektInfo* project, PlayListEntry* object, int32_t start, int32_t end);
+  ~CVideo() override;
+  CVideo(const CVideo&) = delete;
+  CVideo& operator=(const CVideo&) = delete;
+
+  // Renders and shows the position now; null when it could not be shown
+  // (the window lock was not had within 500 ms, nothing to render).
+  virtual BITMAPINFOHEADER* ShowVideoAtPosition(int32_t position, bool force, uint32_t flags);
+  // Hands the position to the display thread and returns at once; ignored
+  // while playing.
+  int ShowVideoAtPositionAsynch(int32_t position);
+  virtual void Close();
+
+  void TogglePlay(int32_t position);
+  void Stop();
+  void GoToStart();
+  int32_t StepForward(int32_t position);
+  int32_t StepBackward(int32_t position);
+  int32_t SetPosition(int32_t position);
+  void StopPlaying();
+  void SetDisplayMode(int32_t mode) { m_nDisplayMode = mode; }
+  // A window that shows the position as "hh:mm:ss:ff".
+  void SetTimeTextWindow(HWND window) { m_hTimeText = window; }
+
+  int32_t GetStartPosition() const { return m_nStart; }
+  int32_t GetEndPosition() const { return m_nEnd; }
+  int32_t GetPlayState() const;
+  int32_t GetShownPosition() const;
+  int32_t GetNavigationPosition() const { return m_nNavigation; }
+  RECT GetDestinationRect() const { return m_rcDest; }
+  SIZE GetRenderSize() const { return m_RenderSize; }
+  double GetSamplesPerMs() const { return m_dSamplesPerMs; }
+  // Frames the display thread rendered (for tests and diagnostics).
+  int64_t ThreadRenders() const;
+  // Paints the last shown picture into the DC (the window's own thread).
+  void Present(HDC dc);
+
+ private:
+  void StartThread();
+  void StopThread();
+  void ThreadMain();
+  int32_t NextPlayPosition();
+  void StartPlaying();
+  int32_t Step(int32_t position, int direction);
+  BITMAPINFOHEADER* RenderFrame(int32_t position, bool force, uint32_t options);
+  void UpdatePositionDisplays(int32_t position);
+  void KeepForPresent(const BITMAPINFOHEADER* frame);
+
+  HWND m_hWnd;
+  HWND m_hPresenter = nullptr;  // a window of the creating thread that presents
+  HWND m_hTimeText = nullptr;
+  RECT m_rcDest{0, 0, 0, 0};
+  SIZE m_RenderSize{0, 0};
+  double m_dAspect = 0.0;
+  ProjektInfo* m_pMovie = nullptr;
+  PlayListEntry* m_pObject = nullptr;
+  ProjektInfo* m_pProject = nullptr;
+  int32_t m_nStart = 0;
+  int32_t m_nEnd = 0;
+  int32_t m_nNavigation = 0;
+  double m_dSamplesPerMs = 48.0;
+  int32_t m_nDisplayMode = CVIDEO_MODE_MOVIE;
+
+  // Playback state, shared with the display thread.
+  mutable std::mutex m_StateLock;
+  int32_t m_nShown = 0;
+  int32_t m_nPlayStart = 0;
+  DWORD m_nPlayStartTime = 0;
+  int32_t m_nState = CVIDEO_STOPPED;
+
+  std::timed_mutex m_WindowLock;  // serialises showing
+
+  // The display thread and its requests: the newest position asked for.
+  std::thread m_Thread;
+  std::condition_variable m_Wake;
+  bool m_bStop = false;
+  bool m_bPosition = false;
+  int32_t m_nRequested = 0;
+  int64_t m_nThreadRenders = 0;
+
+  std::mutex m_PictureLock;
+  std::vector<uint8_t> m_Picture;
+  bool m_bClosed = false;
+};

@@ -1,0 +1,98 @@
+// The small player of the dialogs' previews: its picture fitted into the
+// window, the display thread rendering only the newest of many asked
+// positions, playback looping over the range, and steps on the frame grid.
+#include "monitor/MonitorFixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "arranger/geometry/Snapping.h"
+#include "monitor/graphics/CVideo.h"
+
+namespace {
+
+class VideoPlayer : public MonitorTest {
+ protected:
+  static void WaitFor(const std::function<bool()>& done, int ms = 2000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      JxPumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    JxPumpMessages();
+  }
+};
+
+TEST_F(VideoPlayer, APictureIsFittedInWholeStepsAndCentred) {
+  struct Case {
+    RECT window;
+    SIZE picture;
+    double aspect;
+    RECT expected;
+  };
+  const Case cases[] = {
+      // 384 wide for its aspect in 360: the divisor starts at 2, which
+      // divides 384.
+      {{0, 0, 360, 300}, {384, 288}, 4.0 / 3.0, {84, 78, 276, 222}},
+      {{0, 0, 320, 240}, {720, 576}, 4.0 / 3.0, {0, 0, 320, 240}},  // same aspect: the window
+      {{0, 0, 800, 300}, {320, 240}, 4.0 / 3.0, {240, 30, 560, 270}},
+      {{0, 0, 320, 240}, {0, 240}, 4.0 / 3.0, {0, 0, 0, 0}},
+      {{0, 0, 320, 240}, {320, 240}, 12.0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const RECT r = CalcVideoRectInWindow(c.window, c.picture, c.aspect);
+    EXPECT_TRUE(EqualRect(&r, &c.expected)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+}
+
+TEST_F(VideoPlayer, ManyAskedPositionsRenderOnlyTheNewestAndTheWindowShowsIt) {
+  ProjektInfo* movie = ColourMovie(10, 120, 240);
+  RECT rect{0, 0, 320, 240};
+  auto video = std::make_unique<CVideo>(owner_.m_hWnd, rect, movie, nullptr, 0, 4 * 48000);
+  for (int32_t i = 0; i < 200; ++i) video->ShowVideoAtPositionAsynch(i * 480);
+  WaitFor([&] { return video->GetShownPosition() == 199 * 480; });
+  EXPECT_EQ(199 * 480, video->GetShownPosition());
+  EXPECT_LT(video->ThreadRenders(), 50);  // far fewer renders than requests
+  const QImage picture = JxReadWindowPixels(owner_.m_hWnd, true);
+  const QRgb c = picture.pixel(160, 120);
+  EXPECT_EQ(240, qRed(c));
+  EXPECT_EQ(120, qGreen(c));
+  EXPECT_EQ(10, qBlue(c));
+  video->Close();
+}
+
+TEST_F(VideoPlayer, PlaybackRunsOnTheTickAndLoopsOverTheRange) {
+  ProjektInfo* movie = ColourMovie(0, 0, 200);
+  RECT rect{0, 0, 160, 120};
+  auto video = std::make_unique<CVideo>(owner_.m_hWnd, rect, movie, nullptr, 0, 9600);  // 200 ms
+  video->TogglePlay(0);
+  EXPECT_EQ(CVIDEO_PLAYING, video->GetPlayState());
+  EXPECT_EQ(0, video->ShowVideoAtPositionAsynch(1000));  // ignored while playing
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // 500 ms of 40 ms ticks, looping over 200 ms.
+  EXPECT_GE(video->ThreadRenders(), 6);
+  EXPECT_LT(video->GetShownPosition(), 9600);
+  video->TogglePlay(4800);
+  EXPECT_EQ(CVIDEO_PAUSED, video->GetPlayState());
+  EXPECT_EQ(4800, video->GetNavigationPosition());
+  video->Stop();
+  EXPECT_EQ(CVIDEO_STOPPED, video->GetPlayState());
+  video->Close();
+}
+
+TEST_F(VideoPlayer, StepsGoToTheNextFrameOfTheGrid) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  RECT rect{0, 0, 160, 120};
+  const int32_t f = static_cast<int32_t>(GetSamplesPerFrame(movie));  // one frame of the movie
+  ASSERT_GT(f, 1);
+  const int32_t end = 20 * f;
+  CVideo video(owner_.m_hWnd, rect, movie, nullptr, 0, end);
+  EXPECT_EQ(f, video.StepForward(0));              // from a grid point one frame
+  EXPECT_EQ(2 * f, video.StepForward(f + f / 2));  // between: to the next grid point
+  EXPECT_EQ(f, video.StepBackward(f + f / 2));
+  EXPECT_EQ(0, video.StepBackward(f / 2));
+  EXPECT_EQ(0, video.StepBackward(0));             // kept within the range
+  EXPECT_EQ(end - 1, video.StepForward(end - 2));
+}
+
+}  // namespace
