@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/CBex4View.h"
 #include "core/log/Logger.h"
 #include "core/memory/TypedMemory.h"
 #include "core/settings/ProgramSettings.h"
@@ -52,15 +53,24 @@ HWND GetViewWindow(const ProjektInfo* projekt) {
   return view->GetSafeHwnd();
 }
 
+// The tracks are painted into the draw-mode window that lies over the view
+// (the same client coordinates); a view without one is painted itself.
 HDC GetViewDC(ProjektInfo* projekt, int32_t viewNumber) {
   if (!projekt || viewNumber < 0 || viewNumber >= projekt->pi_ViewCount) return nullptr;
+  if (CBex4View* view = GetProjektView(projekt)) {
+    if (HDC dc = view->GetDrawModeWindowDC(DrawModeViewDCMode(projekt->pi_DrawMode))) return dc;
+  }
   HWND window = GetViewWindow(projekt);
   return window ? ::GetDC(window) : nullptr;
 }
 
 int ReleaseViewDC(ProjektInfo* projekt, HDC dc) {
+  if (!dc) return 0;
+  if (CBex4View* view = GetProjektView(projekt)) {
+    if (int released = view->ReleaseViewDrawDC(dc)) return released;
+  }
   HWND window = GetViewWindow(projekt);
-  return window && dc ? ::ReleaseDC(window, dc) : 0;
+  return window ? ::ReleaseDC(window, dc) : 0;
 }
 
 // ---------------------------------------------------------------- bitmaps

@@ -612,10 +612,10 @@ int CBex4View::ReleaseDrawModeWindowDC(HDC dc, int32_t mode) {
   return window ? ::ReleaseDC(window->m_hWnd, dc) : 0;
 }
 
+int32_t DrawModeViewDCMode(int32_t mode) { return (DrawModeHighFlags(mode) & DMH_MULTI_LINE) ? 0 : mode; }
+
 int CBex4View::ReleaseViewDrawDC(HDC dc) {
   ProjektInfo* projekt = GetProjekt();
   if (!projekt) return 0;
-  int32_t mode = projekt->pi_DrawMode;
-  if (DrawModeHighFlags(mode) & DMH_MULTI_LINE) mode = 0;
-  return ReleaseDrawModeWindowDC(dc, mode);
+  return ReleaseDrawModeWindowDC(dc, DrawModeViewDCMode(projekt->pi_DrawMode));
 }

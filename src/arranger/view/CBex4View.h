@@ -144,6 +144,10 @@ class CBex4View : public CView {
   DECLARE_MESSAGE_MAP()
 };
 
+// The draw mode whose window takes a view's drawing DC: a mode shown by the
+// multi-line storyboard draws into the timeline's window.
+int32_t DrawModeViewDCMode(int32_t mode);
+
 // The view of a movie (pi_BexView), or null.
 CBex4View* GetProjektView(const ProjektInfo* projekt);
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "model/objects/ArrangerGestures.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/User.h"
@@ -39,19 +42,25 @@ void ForwardObjectMouseUp(ProjektInfo*, int32_t, int32_t, uint32_t) {}
 
 void ShowObjectContextMenu(CBex4View*, int32_t, int32_t, ProjektInfo*) {}
 
-void ZoomActiveView(ProjektInfo*, bool) {}
+void ZoomActiveView(ProjektInfo* projekt, bool in) {
+  if (in) {
+    ZoomInActiveView(projekt, true);
+  } else {
+    ZoomOutActiveView(projekt, true);
+  }
+}
 
-void ScrollActiveViewByPercent(ProjektInfo*, int32_t) {}
+void ScrollActiveViewByPercent(ProjektInfo* projekt, int32_t percent) { ::ScrollActiveViewByPercent(projekt, percent, 0); }
 
-void RedrawChangedTrackViews(ProjektInfo* projekt, int32_t, int32_t) {
-  (void)projekt;
+void RedrawChangedTrackViews(ProjektInfo* projekt, int32_t level, int32_t flags) {
+  ::RedrawChangedTrackViews(projekt, level != 0, flags);
 }
 
 HRGN BuildViewWindowRegion(ProjektInfo*) { return nullptr; }
 
 int32_t TrackHeaderMargin(ProjektInfo*, SampleInfo*, int32_t) { return 0; }
 
-void UpdateObjectOverlapRanges(ProjektInfo*, SampleInfo*) {}
+void UpdateObjectOverlapRanges(ProjektInfo* projekt, SampleInfo* track) { ::UpdateObjectOverlapRanges(projekt, track); }
 
 void PlaceTrackControl(ProjektInfo*, SampleInfo*, RECT, int32_t) {}
 
@@ -61,32 +70,10 @@ void ViewLaidOut(CBex4View*, ProjektInfo*) {}
 
 void HideHoverToolTip(ProjektInfo*) {}
 
-void InvalidateAllTrackThumbnails(ProjektInfo*, int32_t) {}
+void InvalidateAllTrackThumbnails(ProjektInfo* projekt, int32_t view) { ::InvalidateAllTrackThumbnails(projekt, view); }
 
-// Rows in two shades and each object as a framed block at its place in the
-// row's visible span.
 void PaintViews(CDC* dc, ProjektInfo* projekt) {
-  if (!dc || !projekt) return;
-  int32_t row = 0;
-  for (SampleInfo* track : TracksOf(projekt)) {
-    const SampleInfoView& view = track->si_View[0];
-    if (view.siv_Height <= 0 || view.siv_Width <= 0) {
-      ++row;
-      continue;
-    }
-    dc->FillSolidRect(view.siv_Left, view.siv_Top, view.siv_Width, view.siv_Height,
-                      (row++ & 1) ? 0x00403830 : 0x00342C26);
-    const double span = std::max(1, view.siv_EndSample - view.siv_StartSample);
-    for (PlayListEntry* object : ObjectsOf(track)) {
-      const int32_t left = view.siv_Left + static_cast<int32_t>((object->ple_StartZeit - view.siv_StartSample) *
-                                                                 (view.siv_Width / span));
-      const int32_t right = view.siv_Left + static_cast<int32_t>((object->ple_EndZeit - view.siv_StartSample) *
-                                                                  (view.siv_Width / span));
-      if (right <= view.siv_Left || left >= view.siv_Left + view.siv_Width) continue;
-      const COLORREF fill = (object->ple_Flags & PLE_SELECTED) ? 0x00C09060 : 0x00806040;
-      dc->FillSolidRect(left, view.siv_Top + 2, std::max(1, right - left), std::max(1, view.siv_Height - 4), fill);
-    }
-  }
+  if (dc && projekt) PaintProjektViews(dc->GetSafeHdc(), projekt);
 }
 
 }  // namespace view_hooks

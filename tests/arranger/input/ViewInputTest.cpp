@@ -12,6 +12,8 @@
 #include "platform/win/Registry.h"
 #include "records/Ranges.h"
 
+#include <QImage>
+
 #include <cstring>
 
 namespace viewtest {
@@ -96,6 +98,24 @@ TEST_F(ViewInputTest, DraggingAnObjectMovesItAndUndoPutsItBack) {
   PlayListEntry* back = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList));
   ASSERT_NE(nullptr, back);
   EXPECT_EQ(48000, back->ple_StartZeit);
+}
+
+// The tracks are painted into the draw-mode window over the view: the
+// object's place shows another colour than the empty row, and follows a move.
+TEST_F(ViewInputTest, TheViewShowsTheObjectWhereItIsAndAfterItMoved) {
+  auto colourAt = [&](int32_t position) {
+    const QImage picture = JxReadWindowPixels(view_->m_hWnd, true);
+    return picture.pixel(X(position), RowY(0));
+  };
+  ::RedrawWindow(view_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  const QRgb object = colourAt(72000);
+  const QRgb empty = colourAt(300000);
+  EXPECT_NE(object, empty);
+  const int32_t x = X(72000);
+  // The gesture's own redraws show the move.
+  Drag(Screen(view_, x, RowY(0)), Screen(view_, X(300000), RowY(0)));
+  EXPECT_NE(colourAt(72000), colourAt(300000));
+  EXPECT_EQ(empty, colourAt(72000));
 }
 
 TEST_F(ViewInputTest, DraggingOntoTheSecondTrackMovesTheObjectThere) {

@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 
+#include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/ViewInstall.h"
@@ -43,6 +44,7 @@ void ViewTest::SetUp() {
   InitArrangerDrawingValues(&ProgramSettings);
   savedEdits_ = GetObjectEditServices();
   InstallArrangerGeometryServices();
+  InstallArrangerDrawServices();
   InstallArrangerViewServices();
   requests_.clear();
   savedViewRequester_ = SetRequesterPresenter([](const RequesterRequest& request) {
