@@ -7,6 +7,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/DocCommandFamilies.h"
+#include "arranger/storyboard/StoryboardEdit.h"
 
 #include <map>
 #include "audio/preview/PreviewStates.h"
@@ -298,6 +299,26 @@ TEST_F(ViewZoom, ZoomAndScrollCommandsMoveTheActiveView) {
   const int32_t width = Span();
   Command(32968);  // a page to the right
   EXPECT_EQ(width, View().siv_StartSample);
+}
+
+}  // namespace
+}  // namespace cmdtest
+
+namespace cmdtest {
+namespace {
+
+class StoryboardClipboard : public CommandShell {};
+
+TEST_F(StoryboardClipboard, ALockedMovieCopiesIntoTheStoryboardsClipboard) {
+  PlayListEntry* object = AddObject(0, 0, 48000, Source(0x10));
+  object->ple_Flags |= PLE_SELECTED;
+  ProgramSettings.DrawModes[movie->pi_DrawMode].flags |= 0x100;
+  FreeStoryboardClipboard();
+  EXPECT_FALSE(Item(33487).enabled);
+  Command(33486);  // Copy
+  EXPECT_TRUE(StoryboardCanPaste());
+  EXPECT_TRUE(Item(33487).enabled);
+  FreeStoryboardClipboard();
 }
 
 }  // namespace

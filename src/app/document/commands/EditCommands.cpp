@@ -9,6 +9,9 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "arranger/storyboard/StoryboardEdit.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/import/ImportDialogs.h"
 #include "model/insert/AddFile.h"
@@ -39,10 +42,18 @@ constexpr int32_t kMaxMovieTracks = 8;
 bool UpdateRulesActive() { return (InitialSettings.flags & kFactorsUpdateRulesBit) != 0; }
 
 // The storyboard (the locked draw mode's window) takes the object clipboard
-// commands; it is reached through the arranger's registration point.
+// commands with its own clipboard.
 bool StoryboardTakes(ProjektInfo* projekt, UINT id) {
   if (!IsDrawModeLocked(projekt)) return false;
-  features::Run(FeatureArea::Arranger, id, projekt);
+  switch (id) {
+    case 33485: case 32982: StoryboardCut(projekt, true, true); break;
+    case 33486: case 32981: StoryboardCopy(projekt); break;
+    case 33487: case 32985: StoryboardPaste(projekt, true); break;
+    case 33121: StoryboardDuplicate(projekt); break;
+    case 33120: case 32989: StoryboardDelete(projekt); break;
+    case 35210: StoryboardDeleteCells(projekt, true); break;
+    default: break;
+  }
   return true;
 }
 
@@ -295,6 +306,19 @@ void OnInsertAudioFiles(CBex4Doc& doc, UINT) {
   if (added) CreateUndoProjekt(p);
 }
 
+// Glueing runs in the edit work screen only.
+constexpr int kEditWorkMode = 1;
+bool InEditWorkScreen() {
+  CMainFrame* frame = GetMainFrame();
+  return frame && frame->m_nWorkMode == kEditWorkMode;
+}
+
+void OnGlueWithNext(CBex4Doc& doc, UINT) {
+  if (InEditWorkScreen()) JoinSelectedWithNext(DocProjekt(doc));
+}
+
+void UpdateGlueWithNext(CBex4Doc& doc, CCmdUI* ui) { ui->Enable(CanJoinSelectedWithNext(DocProjekt(doc))); }
+
 void OnDeleteStyleElements(CBex4Doc& doc, UINT) {
   ProjektInfo* p = DocProjekt(doc);
   PlayListEntry* object = GetCurrentObject(p);
@@ -320,7 +344,7 @@ void UpdateClip(CBex4Doc& doc, CCmdUI* ui) {
 void UpdatePaste(CBex4Doc& doc, CCmdUI* ui) {
   ProjektInfo* p = DocProjekt(doc);
   if (IsDrawModeLocked(p)) {
-    ui->Enable(features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
+    ui->Enable(StoryboardCanPaste());
     return;
   }
   if (UpdateRulesActive()) ui->Enable(p && p->pi_Type == PROJEKT_MOVIE);
@@ -428,7 +452,7 @@ const DocCommandRow kRows[] = {
     {33439, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
     {33491, 0, DG_NONE, OnInsertAudioFiles, U::None, DU_NONE, nullptr, nullptr},
     {34719, 34720, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
-    {33501, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33501, 0, DG_NONE, OnGlueWithNext, U::Custom, DU_ALWAYS, nullptr, UpdateGlueWithNext},
     {33322, 0, DG_NONE, kAudioFx, U::Custom, DU_ALWAYS, nullptr, UpdateSplitStereo},
     {33072, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, UpdateHasSelection},
     {34183, 0, DG_NONE, OnDeleteStyleElements, U::Custom, DU_ALWAYS, nullptr, UpdateStyleElements},

@@ -9,6 +9,7 @@
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/document/commands/ViewState.h"
+#include "arranger/view/DrawModeTable.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/TransportCommands.h"

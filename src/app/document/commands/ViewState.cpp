@@ -3,6 +3,8 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/frame/MainFrameAccess.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
@@ -58,18 +60,9 @@ void SetRasterType(ProjektInfo* p, int32_t choice) {
   UpdateRasterText(p, choice);
 }
 
-int32_t FindDrawModeWithFlag(uint32_t flag) {
-  for (int32_t mode = 0; mode < 4; ++mode)
-    if (ProgramSettings.DrawModes[mode].flags & flag) return mode;
-  return -1;
-}
-
 void SwitchDrawMode(ProjektInfo* p, int32_t drawMode) {
   if (!p || drawMode < 0 || drawMode > 3) return;
-  // The arranger lays its windows out for the mode when it is there.
-  if (features::Run(FeatureArea::Arranger, 34736, p, drawMode)) return;
-  p->pi_DrawMode = drawMode;
-  views::UpdateProjektWindows(p, 0);
+  ::SwitchDrawMode(p, drawMode, true);
 }
 
 bool IsAlternateInterfaceMode() { return (ProgramSettings.Flags2 & kInterfaceModeBit) != 0; }
@@ -108,7 +101,7 @@ void SwitchToAlternateInterfaceMode() {
   int32_t extended = FindDrawModeWithFlag(kDrawModeExtendedFlag);
   ForEachMovieInView([extended](ProjektInfo* p) {
     bool hasFlag = p->pi_DrawMode >= 0 && p->pi_DrawMode <= 3 &&
-                   (ProgramSettings.DrawModes[p->pi_DrawMode].flags & kDrawModeExtendedFlag);
+                   (DrawModeLowFlags(p->pi_DrawMode) & kDrawModeExtendedFlag);
     if (!hasFlag) SwitchDrawMode(p, extended);
   });
   RepaintActiveView();

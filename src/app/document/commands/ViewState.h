@@ -25,8 +25,7 @@ int32_t RasterChoiceIndex(const ProjektInfo* projekt);
 // Sets raster choice 0 to 9 (9 only toggles the raster).
 void SetRasterType(ProjektInfo* projekt, int32_t choice);
 
-// The first draw mode whose option word has the flag, -1 when none.
-int32_t FindDrawModeWithFlag(uint32_t flag);
+// The arranger's switch of a movie to a draw mode (0 to 3).
 void SwitchDrawMode(ProjektInfo* projekt, int32_t drawMode);
 bool IsAlternateInterfaceMode();
 void SwitchToDefaultInterfaceMode();
