@@ -5,6 +5,7 @@
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialogWindow.h"
+#include "gui/layout/CDirDialog.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -56,12 +57,41 @@ void GrabFileDialog(ShotRun& run, bool save, const char* typed) {
   JxUseManualClock(false);
 }
 
+void GrabFolderChooser(ShotRun& run) {
+  const fs::path folder = jxtest::ScratchDir("shot-folders");
+  for (const char* name : {"Camcorder 2026", "Holiday 2026", "Birthday", "Exports"})
+    fs::create_directories(folder / name);
+  static ShotRun* s_run;
+  s_run = &run;
+  JxUseManualClock(true);
+  SetTimer(nullptr, 92, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND shown = GetActiveWindow();
+    s_run->Grab(shown);
+    PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+  });
+  JxAdvanceClock(10);
+  JxUseFileDialogWindows(true);
+  CDirDialog dialog(folder.string().c_str(), nullptr,
+                    DIRDLG_FOLDER_EDIT | DIRDLG_EXTRA_ROW | DIRDLG_INFO_LINE2 | DIRDLG_FREE_MB, nullptr);
+  dialog.m_strTitle = "Choose the recording folder";
+  dialog.m_strExtraLabel = "Name:";
+  dialog.m_strExtraText = "Recording";
+  dialog.m_strInfo1 = "Free space on this drive: %d MB";
+  dialog.m_strInfo2 = "Space for recordings: %d MB";
+  dialog.DoModal();
+  JxUseFileDialogWindows(false);
+  JxUseManualClock(false);
+}
+
 std::vector<Shot> FileDialogShotTable() {
   return {
       {"filedialog-open", "Open dialog: the folders, then the files of the chosen type",
        [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, false, nullptr); }},
       {"filedialog-save", "Save dialog with a typed name",
        [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, true, "Summer holiday"); }},
+      {"folder-chooser", "Folder chooser with the folder edit, an extra field and two information lines",
+       [](ShotFixture&, ShotRun& run) { GrabFolderChooser(run); }},
   };
 }
 

@@ -56,7 +56,7 @@ INT_PTR CFileDialog::DoModal() {
   return ok ? IDOK : IDCANCEL;
 }
 
-UINT_PTR CFileDialog::Hook(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+UINT_PTR CFileDialog::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* ofn = reinterpret_cast<LPOPENFILENAME>(lParam);
     auto* self = ofn ? reinterpret_cast<CFileDialog*>(ofn->lCustData) : nullptr;
@@ -64,7 +64,11 @@ UINT_PTR CFileDialog::Hook(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
     self->Attach(hwnd);
     return self->OnInitDialog();
   }
-  if (message != WM_NOTIFY || !lParam) return 0;
+  if (message != WM_NOTIFY) {
+    auto* self = dynamic_cast<CFileDialog*>(CWnd::FromHandlePermanent(hwnd));
+    return self ? self->OnDialogMessage(message, wParam, lParam) : 0;
+  }
+  if (!lParam) return 0;
   auto* n = reinterpret_cast<OFNOTIFY*>(lParam);
   auto* self = n->lpOFN ? reinterpret_cast<CFileDialog*>(n->lpOFN->lCustData) : nullptr;
   if (!self) return 0;
@@ -89,6 +93,7 @@ void CFileDialog::OnInitDone() {}
 void CFileDialog::OnFolderChange() {}
 void CFileDialog::OnFileNameChange() {}
 void CFileDialog::OnTypeChange() {}
+BOOL CFileDialog::OnDialogMessage(UINT, WPARAM, LPARAM) { return FALSE; }
 
 void CFileDialog::SetControlText(int nID, LPCTSTR lpszText) {
   if (m_hWnd) ::SendMessage(m_hWnd, CDM_SETCONTROLTEXT, static_cast<WPARAM>(nID), reinterpret_cast<LPARAM>(lpszText));

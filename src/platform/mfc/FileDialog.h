@@ -50,6 +50,9 @@ class CFileDialog : public CWnd {
   virtual void OnFolderChange();
   virtual void OnFileNameChange();
   virtual void OnTypeChange();
+  // The dialog window's other messages the hook hears (commands of added
+  // controls, WM_DESTROY); true when taken.
+  virtual BOOL OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   static UINT_PTR Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

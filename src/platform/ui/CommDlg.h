@@ -63,7 +63,8 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 // With OFN_ENABLEHOOK the hook procedure hears the dialog window itself: first
 // WM_INITDIALOG (lParam the record), then the notifications below as WM_NOTIFY
 // with an OFNOTIFY; a non-zero DWLP_MSGRESULT answer to CDN_FILEOK keeps the
-// dialog open. The dialog answers the CDM_ messages.
+// dialog open. The dialog answers the CDM_ messages; the commands of controls
+// it does not know (those the hook added) and WM_DESTROY go to the hook too.
 constexpr UINT CDN_FIRST = 0U - 601U;
 constexpr UINT CDN_INITDONE = CDN_FIRST - 0x0000;
 constexpr UINT CDN_SELCHANGE = CDN_FIRST - 0x0001;

@@ -515,8 +515,13 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         CompleteName(s, dlg);
         return TRUE;
       }
+      // Controls the caller's hook added report to it.
+      if (Hooked(s)) return static_cast<INT_PTR>(s->ofn->lpfnHook(dlg, msg, wParam, lParam));
       return FALSE;
     }
+    case WM_DESTROY:
+      if (s && Hooked(s)) s->ofn->lpfnHook(dlg, msg, wParam, lParam);
+      return FALSE;
     case WM_NOTIFY: {
       if (!s) return FALSE;
       const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
@@ -593,7 +598,9 @@ bool RunFileDialogWindow(LPOPENFILENAME ofn, bool save, std::vector<std::string>
   t.items.push_back(Item(WC_BUTTON, IDCANCEL, 238, 168, 55, 14, WS_TABSTOP | BS_PUSHBUTTON, "Cancel"));
 
   INT_PTR r = DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&s));
-  if (r != IDOK || s.chosen.empty()) return false;
+  if (r != IDOK) return false;
+  // Ended with OK by the caller's own controls: the folder shown is the choice.
+  if (s.chosen.empty()) s.chosen.push_back(s.folder);
   *paths = s.chosen;
   *filterIndex = static_cast<DWORD>(s.filter + 1);
   return true;
