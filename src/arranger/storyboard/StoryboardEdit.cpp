@@ -322,3 +322,53 @@ bool JoinSelectedWithNext(ProjektInfo* projekt) {
   DeleteObject(projekt, next);
   return true;
 }
+
+// ---- the document's commands
+
+namespace {
+
+enum class StoryCommand { None, Cut, Copy, Paste, Duplicate, Delete, Join };
+
+StoryCommand CommandOf(UINT id) {
+  switch (id) {
+    case 33485:
+    case 32982: return StoryCommand::Cut;
+    case 33486:
+    case 32981: return StoryCommand::Copy;
+    case 33487:
+    case 32985: return StoryCommand::Paste;
+    case ID_STORYBOARD_DUPLICATE: return StoryCommand::Duplicate;
+    case 33120:
+    case 32989: return StoryCommand::Delete;
+    case ID_JOIN_WITH_NEXT: return StoryCommand::Join;
+    default: return StoryCommand::None;
+  }
+}
+
+}  // namespace
+
+bool RunStoryboardCommand(UINT id, ProjektInfo* projekt, bool* handled) {
+  const StoryCommand command = CommandOf(id);
+  if (handled) *handled = command != StoryCommand::None;
+  switch (command) {
+    case StoryCommand::Cut: return StoryboardCut(projekt, true, true) > 0;
+    case StoryCommand::Copy: return StoryboardCopy(projekt) > 0;
+    case StoryCommand::Paste: return StoryboardPaste(projekt, true) > 0;
+    case StoryCommand::Duplicate: return StoryboardDuplicate(projekt) > 0;
+    case StoryCommand::Delete: return StoryboardDelete(projekt) > 0;
+    case StoryCommand::Join: return JoinSelectedWithNext(projekt);
+    case StoryCommand::None: break;
+  }
+  return false;
+}
+
+bool CanRunStoryboardCommand(UINT id, ProjektInfo* projekt, bool* handled) {
+  const StoryCommand command = CommandOf(id);
+  if (handled) *handled = command != StoryCommand::None;
+  switch (command) {
+    case StoryCommand::Paste: return projekt && StoryboardCanPaste();
+    case StoryCommand::Join: return CanJoinSelectedWithNext(projekt);
+    case StoryCommand::None: return false;
+    default: return GetFirstSelectedObject(projekt, nullptr) != nullptr;
+  }
+}
