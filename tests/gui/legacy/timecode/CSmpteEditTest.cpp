@@ -306,7 +306,7 @@ TEST_F(CSmpteEditTest, AltEnterConfirmsAsEnterDoes) {
 
 TEST_F(CSmpteEditTest, ItsOwnColoursPaintTheTextAndTheGround) {
   ProjectTimeInfo p = Project(25.0, TIMEFORMAT_SMPTE25);
-  Make(p, Frames(p, 25 * 3600 * 8 + 25 * 60 * 8 + 25 * 8 + 8), SMPTE_NO_UNIT);
+  Make(p, Frames(p, 25 * 60 * 8 + 25 * 8 + 8), SMPTE_NO_UNIT);  // 00:08:08:08
   const COLORREF ground = RGB(20, 40, 160), ink = RGB(250, 230, 0);
   edit->SetCustomColors(ink, ground, ::CreateSolidBrush(ground));
   EXPECT_TRUE(edit->HasCustomColors());
