@@ -20,10 +20,8 @@ CDocTemplate* CreateDocTemplate() {
 
 CFrameWnd* CreateMainFrame() {
   auto* frame = new CMainFrame();
-  if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
-    delete frame;
-    return nullptr;
-  }
+  // A frame whose creation fails deletes itself with its window.
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) return nullptr;
   // The frame draws its own caption and borders.
   frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | FWS_ADDTOTITLE, 0);
   frame->ShowWindow(SW_SHOW);

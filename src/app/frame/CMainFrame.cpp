@@ -62,6 +62,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_SIZE()
   ON_MESSAGE(kHidePopupsMessage, HidePopups)
+  ON_MESSAGE(kMsgHandleCDBurning, OnHandleCDBurning)
   ON_COMMAND(ID_FRAME_MINIMIZE, OnFrameMinimize)
   ON_COMMAND(ID_FRAME_CLOSE, OnFrameClose)
   ON_COMMAND(ID_CLOSE_VIDEO_MONITOR, OnFrameClose)
@@ -92,6 +93,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  if (GetMainFrame() == this) RegisterAutoplayHandling(false);
   FreeBars();
   FreePictures();
   m_Skin.Release();
@@ -122,6 +124,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   ctime_r(&now, date);
   TraceLog("UNIX time and date:\t\t\t%s", date);
 
+  m_VolumeWatcher.Reset();
+  RegisterAutoplayHandling(true);
   SetTimer(kFrameTimerPoll, 300, nullptr);
   SetTimer(kFrameTimerTenMs, 10, nullptr);
   SetTimer(kFrameTimerFiveMinutes, 300000, nullptr);
@@ -277,15 +281,38 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   return FALSE;
 }
 
-BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) { return CMDIFrameWnd::OnCommand(wParam, lParam); }
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Select All goes to the first window from the focus up that handles it
+  // (a list before the movie's document).
+  if (LOWORD(wParam) == kCommandSelectAll) {
+    HWND focus = ::GetFocus();
+    if (focus) {  // the focus of this thread
+      for (HWND h = focus; h && h != m_hWnd; h = ::GetParent(h)) {
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        AFX_CMDHANDLERINFO info{};
+        if (wnd && wnd->OnCmdMsg(kCommandSelectAll, CN_COMMAND, nullptr, &info)) {
+          wnd->OnCmdMsg(kCommandSelectAll, CN_COMMAND, nullptr, nullptr);
+          return TRUE;
+        }
+      }
+    }
+  }
+  return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
 
-BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) { return CMDIFrameWnd::PreTranslateMessage(pMsg); }
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+  // The menu bar sees every message first; its answer does not count.
+  m_MainMenuButtons.FilterMessage(pMsg);
+  return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Work other threads and subsystems hand to the user-interface thread:
   // status texts and progress positions, and the frame's private messages.
   LRESULT result = 0;
   if (m_StatusLine.HandleMessage(message, wParam, lParam, &result)) return result;
+  if (message == WM_SETTEXT) MirrorTitle(lParam);
+  if (message == WM_DEVICECHANGE) OnDeviceChangeMessage(wParam, lParam);
   if (HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

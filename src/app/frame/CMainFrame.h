@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameSkin.h"
 #include "app/progress/StatusLine.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
@@ -60,6 +62,9 @@ const char* MainToolBarSkinFile(int initialTab);
 
 // Space between the caption buttons and the window's right and top edges.
 constexpr int CaptionButtonMargin = 4;
+
+// Select All: the focused window's chain decides who takes it.
+constexpr UINT kCommandSelectAll = 33058;
 
 // Frame caption buttons held with the mouse.
 enum CaptionButton : int { kCaptionNone = 0, kCaptionClose = 1, kCaptionMinimize = 2, kCaptionMaximize = 3,
@@ -127,6 +132,20 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL SetWorkMode(int mode, int flags);
   void LeaveWorkScreen(ProjektInfo* projekt);
 
+  // Device changes and AutoPlay events (MainFrameDevices.cpp): non-zero when
+  // the program takes the AutoPlay action of `kind` (-1: none) over.
+  int HandleAutoplayAndAPDlg(int kind, const char* path);
+  void SuspendDeviceEvents();
+  void ResumeDeviceEvents();
+  int GetDeviceEventState() const { return m_nDeviceEventState; }
+  DWORD GetDeviceUnitMask() const { return m_dwDeviceUnitMask; }
+  DWORD GetLastDiscMakerFlags() const { return m_dwLastDiscMakerFlags; }
+  // A child of the frame in front of which AutoPlay counts the program as in
+  // front (the video monitor, the disc maker, the explorer).
+  void AddInFrontWindow(HWND window) { m_InFrontWindows.insert(window); }
+  // Set around a running capture from a camcorder.
+  void SetCaptureBusy(bool busy) { m_bCaptureBusy = busy; }
+
   // One pass of the automatic save over the open movies (timer jobs).
   void AutoSaveProjekts(DWORD now);
   MainMenuButtonList& GetMainMenuButtons() { return m_MainMenuButtons; }
@@ -193,6 +212,19 @@ class CMainFrame : public CMDIFrameWnd {
   void LoadCaptionPictures();
   void FreePictures();
   void FreeBars();
+  bool IsProgramInFront() const;
+  LRESULT OnDeviceChangeMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnHandleCDBurning(WPARAM wParam, LPARAM lParam);
+  int OnShowPictures(int state, DWORD mask);
+  int OnPlayMusicFiles(int state, DWORD mask);
+  int OnPlayVideoFiles(int state, DWORD mask);
+  int OnPlayCDAudio(int state, DWORD mask);
+  int OnPlayDVDMovie(int state, DWORD mask);
+  int OnGenericVolume(int state, DWORD mask);
+  int OnMixedContent(int state, DWORD mask);
+  int OnVideoCameraArrival(int type);
+  void RegisterAutoplayHandling(bool on);
+  void MirrorTitle(LPARAM lParam);
   LRESULT OnAnswerZero(WPARAM, LPARAM) { return 0; }
   LRESULT OnAnswerOne(WPARAM, LPARAM) { return 1; }
   void OnDropFiles(HANDLE) {}
@@ -212,6 +244,12 @@ class CMainFrame : public CMDIFrameWnd {
   std::vector<VQ_Static*> m_InfoTexts;
   int m_nDiscType = kDiscTypeDvd;
   bool m_bProgressInstalled = false;
+  int m_nDeviceEventState = 0;
+  DWORD m_dwDeviceUnitMask = 0;
+  DWORD m_dwLastDiscMakerFlags = 0;
+  bool m_bCaptureBusy = false;
+  std::set<HWND> m_InFrontWindows;
+  CVolumeWatcher m_VolumeWatcher;
   MainMenuButtonList m_MainMenuButtons;
   // The next numbered auto-save copy of each movie (0 to 9).
   std::map<const ProjektInfo*, int> m_AutoSaveCopies;

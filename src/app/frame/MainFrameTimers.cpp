@@ -108,6 +108,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   } else if (nIDEvent == kFrameTimerTenMs) {
     return;  // the shuttle and the file preview only
   }
+  if (nIDEvent == kFrameTimerPoll) m_VolumeWatcher.Poll(m_hWnd);
   const DWORD now = Now();
   const bool playing = PlaybackIsPlaying.load();
   if (!playing) {

@@ -24,6 +24,8 @@ DiscMakerBridge SetDiscMakerBridge(const DiscMakerBridge& bridge) {
   return before;
 }
 
+const DiscMakerBridge& GetDiscMakerBridge() { return Bridge(); }
+
 int GetWorkMode() {
   CMainFrame* frame = GetMainFrame();
   return frame ? frame->GetWorkMode() : 0;

@@ -32,5 +32,9 @@ void StopPlaybackForScreenChange();
 struct DiscMakerBridge {
   bool (*show)(ProjektInfo* projekt) = nullptr;  // opens the disc maker's layout
   void (*hide)() = nullptr;
+  // The layout with start flags, for a movie (a medium was inserted).
+  int (*showLayout)(ProjektInfo* projekt, DWORD flags) = nullptr;
+  bool (*layoutVisible)() = nullptr;
 };
 DiscMakerBridge SetDiscMakerBridge(const DiscMakerBridge& bridge);
+const DiscMakerBridge& GetDiscMakerBridge();

@@ -168,7 +168,11 @@ void CMainToolBar::OnPaint() {
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, m_crTitle);
   CMainFrame* frame = GetMainFrame();
-  const std::string title = frame ? std::string(static_cast<const char*>(frame->GetTitle())) : GetProductName();
+  // The frame's title as the frame last set it (mirrored onto the bar), else its name.
+  char own[256] = {};
+  ::GetWindowText(m_hWnd, own, sizeof own);
+  const std::string title =
+      own[0] ? std::string(own) : frame ? std::string(static_cast<const char*>(frame->GetTitle())) : GetProductName();
   RECT text{12, 0, client.right, client.bottom};
   ::DrawText(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
   ::SelectObject(dc, old);
