@@ -19,6 +19,13 @@
 
 IMPLEMENT_DYNCREATE(CBexMDIChildWnd, CMDIChildWnd)
 
+namespace {
+// The dark ground of the caption and the window's border.
+constexpr COLORREF kCaptionGround = RGB(34, 38, 48);
+// Posted to itself: draw the held caption button pressed again.
+constexpr UINT kRedrawHeldButton = WM_USER + 1;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CBexMDIChildWnd, CMDIChildWnd)
   ON_WM_CREATE()
   ON_WM_NCPAINT()
@@ -79,6 +86,19 @@ int CBexMDIChildWnd::GetMinHeight() { return 2; }
 LRESULT CBexMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The caption always names the document as it is now.
   if (message == WM_GETTEXT && m_hWnd) ::SetWindowText(m_hWnd, GetDocumentTitle());
+  // The caption painter draws the caption again after these; a button held
+  // meanwhile gets its pressed look back once that is done.
+  if (m_bButtonCapture && (message == WM_NCACTIVATE || message == WM_NCPAINT || message == WM_SETTEXT))
+    PostMessage(kRedrawHeldButton, 0, 0);
+  if (message == kRedrawHeldButton) {
+    if (m_bButtonCapture) {
+      CWindowDC dc(this);
+      if (m_bClosePressed) DrawClose(&dc, ButtonLook::Pressed);
+      if (m_bMaximizePressed) DrawMaximize(&dc, ButtonLook::Pressed);
+      if (m_bMinimizePressed) DrawMinimize(&dc, ButtonLook::Pressed);
+    }
+    return 0;
+  }
   return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -90,7 +110,27 @@ int CBexMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 // The caption is the caption painter's: the system draws no frame parts.
-void CBexMDIChildWnd::OnNcPaint() {}
+// The border around the client is laid in the caption's dark ground, so
+// that it never shows what stood there before the window moved.
+void CBexMDIChildWnd::OnNcPaint() {
+  CWindowDC dc(this);
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  ClientToScreen(&client);
+  client.OffsetRect(-window.left, -window.top);
+  window.OffsetRect(-window.left, -window.top);
+  RECT caption{};
+  m_captionPainter.GetCaptionRect(&caption);
+  CRgn frame, inner, bar;
+  frame.CreateRectRgnIndirect(&window);
+  inner.CreateRectRgnIndirect(&client);
+  bar.CreateRectRgnIndirect(&caption);
+  frame.CombineRgn(&frame, &inner, RGN_DIFF);
+  frame.CombineRgn(&frame, &bar, RGN_DIFF);
+  CBrush ground(kCaptionGround);
+  dc.FillRgn(&frame, &ground);
+}
 
 void CBexMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
   lpMMI->ptMinTrackSize.x = kMinTrackWidth;
@@ -117,6 +157,15 @@ LRESULT CBexMDIChildWnd::OnPaintCaption(WPARAM wParam, LPARAM lParam) {
   const MdiCaptionPictures& pictures = GetMdiCaptionPictures();
   const int w = pictures.closePressed ? pictures.closePressed->GetWidth() : 0;
   const int state = ShowState();
+  // The caption's ground, then the buttons and the title over it.
+  if (pictures.captionFill) {
+    const int band = pictures.fillBottom - pictures.fillTop;
+    const int top = pictures.captionFill->GetHeight() > 0 ? pictures.captionFill->GetHeight() - pictures.fillTop - band
+                                                          : pictures.fillTop;
+    pictures.captionFill->StretchDraw(dc, 0, 0, W, H, 0, top, pictures.captionFill->GetWidth(), band);
+  } else {
+    dc->FillSolidRect(0, 0, W, H, kCaptionGround);
+  }
   auto draw = [&](CDIB* picture, int x) {
     if (picture) picture->StretchDraw(dc, x, 0, picture->GetWidth(), std::abs(picture->GetHeight()), 0, 0,
                                       picture->GetWidth(), std::abs(picture->GetHeight()));

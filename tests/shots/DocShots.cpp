@@ -1,0 +1,87 @@
+// Movie windows in the main window: two movies on the skin's ground, the
+// active one in front.
+#include "Shots.h"
+
+#include "app/document/CBex4Doc.h"
+#include "app/document/CBexMultiDocTemplate.h"
+#include "app/document/DocumentServices.h"
+#include "app/document/ProjektLife.h"
+#include "app/frame/CMainFrame.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "app/mdi/CMDIClientWnd.h"
+#include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/NewMovies.h"
+#include "platform/mfc/WinApp.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace shots {
+namespace {
+
+// The main window with the movie template, as the start-up makes them.
+struct MovieShell {
+  CWinApp app{"jxstudio"};
+  CMainFrame* frame = nullptr;
+  CMDIClientLayoutWnd client;
+  MovieShell() {
+    InstallServices(kMainFrameServices);
+    frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
+      frame = nullptr;
+      return;
+    }
+    frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+    frame->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
+    frame->ShowWindow(SW_SHOW);
+    // The program's window is the one the user works in.
+    ::SetActiveWindow(frame->m_hWnd);
+    InstallMDIClientWindow(frame, &client);
+    app.m_pMainWnd = frame;
+    auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc),
+                                            RUNTIME_CLASS(CBexMDIChildLayoutWnd), RUNTIME_CLASS(CBex4View));
+    app.AddDocTemplate(movies);
+    SetBexDocTemplate(movies);
+    InstallDocumentServices();
+  }
+  ~MovieShell() {
+    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    SetBexDocTemplate(nullptr);
+    app.m_pMainWnd = nullptr;
+    JxPumpMessages();
+  }
+  ProjektInfo* NewMovie(int x, int y, int w, int h) {
+    ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+    if (!movie) return nullptr;
+    SetProjektChangeCount(movie, 0);
+    JxPumpMessages();
+    if (auto* window = static_cast<CWnd*>(movie->pi_Frame)) window->MoveWindow(x, y, w, h);
+    JxPumpMessages();
+    return movie;
+  }
+};
+
+void TwoMovieWindows(ShotFixture&, ShotRun& run) {
+  MovieShell shell;
+  ASSERT_NE(shell.frame, nullptr);
+  ProjektInfo* first = shell.NewMovie(10, 10, 480, 330);
+  ProjektInfo* second = shell.NewMovie(300, 200, 560, 360);
+  ASSERT_TRUE(first && second);
+  ActivateProjektWindow(first);
+  JxPumpMessages();
+  run.Grab(shell.frame->m_hWnd);
+}
+
+std::vector<Shot> DocShots() {
+  return {
+      {"movies-two-windows", "Two movie windows on the ground of the main window; the first one is active",
+       TwoMovieWindows},
+  };
+}
+
+const ShotGroup group("movies", DocShots);
+
+}  // namespace
+}  // namespace shots
