@@ -20,6 +20,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/commands/FilePreview.h"
+#include "app/frame/commands/FrameMessages.h"
 #include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/progress/ProgressPump.h"
@@ -188,4 +189,6 @@ void InstallWindowServices() {
   InstallProgressPump();
   // New movies open in movie windows; the model closes projects through them.
   InstallDocumentServices();
+  // The main frame's idle work runs from the application's idle handler.
+  InstallMainFrameCommandHooks();
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/application/AppHooks.h"
 #include "app/frame/commands/FilePreview.h"
+#include "app/frame/commands/FrameMessages.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -82,6 +84,22 @@ TEST_F(FilePreview, TheSameWaveFileTogglesItsPreview) {
   EXPECT_TRUE(mainframe::PlayFilePreview(wave.c_str()));  // starts again
   EXPECT_TRUE(PlaybackIsPlaying.load());
   EXPECT_EQ(0, mainframe::FilePreviewBusy);
+}
+
+TEST_F(FilePreview, TheIdleWorkClosesTheStoppedPreviewUnit) {
+  InstallMainFrameCommandHooks();
+  const std::string wave = WriteWave("idle.wav", 2, 16, 48000);
+  ASSERT_TRUE(mainframe::PlayFilePreview(wave.c_str()));
+  CallAppHook("MainFrameIdleUpdate");
+  EXPECT_NE(PU_STATE_IDLE, PlayUnits[0].pu_State);  // still playing
+  mainframe::PlayFilePreview(wave.c_str());  // stops it
+  for (int i = 0; i < 20 && PlayUnits[0].pu_QueuedBuffers > 0; ++i) {
+    app->Pump();
+    Sleep(5);
+  }
+  CallAppHook("MainFrameIdleUpdate");
+  EXPECT_EQ(PU_STATE_IDLE, PlayUnits[0].pu_State);
+  ClearAppHooks();
 }
 
 TEST_F(FilePreview, WaveFormatsAndRates) {

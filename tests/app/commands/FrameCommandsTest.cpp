@@ -12,6 +12,8 @@
 #include "core/memory/EditModes.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
+#include "core/system/Requesters.h"
+#include "records/PlayListEntry.h"
 #include "monitor/graphics/CGraphics.h"
 #include "support/TestSupport.h"
 
@@ -60,7 +62,7 @@ struct FrameForward {
 const FrameForward kFrameForwards[] = {
     {33499, FeatureArea::Wizards, 0},   {33338, FeatureArea::Settings, 0},
     {52000, FeatureArea::Online, 0},    {35001, FeatureArea::Recorder, 0},
-    {33206, FeatureArea::Monitor, 0},   {33157, FeatureArea::Monitor, 0},
+    {33207, FeatureArea::Monitor, 0},   {33157, FeatureArea::Monitor, 0},
     {34268, FeatureArea::Settings, 0},
     {33288, FeatureArea::Explorer, 0},  {33623, FeatureArea::Explorer, 12},
     {34975, FeatureArea::Explorer, 22}, {34382, FeatureArea::Recorder, 0},
@@ -106,6 +108,23 @@ TEST_F(FrameCommands, MonitorSizesAndFullScreenActOnTheMonitor) {
   Command(34263);
   EXPECT_FALSE(IsVideoMonitorMaximized());
   DestroyVideoMonitorWindow();
+}
+
+TEST_F(FrameCommands, ResolutionOfTheOriginalNeedsAVideoOrPicture) {
+  OfferAllFeatures(true);
+  ScriptedRequesters requesters;
+  PlayListEntry* sound = AddObject(0, 0, 1000, Source(0x3));
+  sound->ple_Flags |= PLE_SELECTED;
+  Command(33206);  // a sound object: the message, nothing sized
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_TRUE(Recorded().calls.empty());
+  sound->ple_Flags &= ~PLE_SELECTED;
+  PlayListEntry* picture = AddObject(1, 0, 1000, Source(0x2000));
+  picture->ple_Flags |= PLE_SELECTED;
+  Command(33206);
+  EXPECT_EQ(1u, requesters.Shown().size());
+  ASSERT_EQ(1u, Recorded().calls.size());
+  EXPECT_EQ(reinterpret_cast<intptr_t>(picture), Recorded().calls[0].argument);
 }
 
 TEST_F(FrameCommands, MouseModesSetTheMaskAndContextHelpKeepsIt) {

@@ -3,6 +3,9 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
+#include "app/application/AppHooks.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "core/log/Logger.h"
@@ -138,4 +141,17 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
   }
   if (result) *result = answer;
   return true;
+}
+
+void MainFrameIdleUpdate() {
+  // Media files edited in an outside program come back first.
+  features::Run(FeatureArea::Settings, 0, nullptr, 0);
+  if (!PlaybackIsPlaying.load()) CloseStoppedPlayUnits();
+}
+
+void InstallMainFrameCommandHooks() {
+  SetAppHook("MainFrameIdleUpdate", [](intptr_t) -> intptr_t {
+    MainFrameIdleUpdate();
+    return 0;
+  });
 }

@@ -36,3 +36,10 @@ long StatusMessageIdOfCode(long code);
 
 // Handles one of the messages above; false for another message.
 bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// The idle work of the frame, called by the application's idle handler (its
+// hook "MainFrameIdleUpdate"): stopped play units that nothing uses are
+// closed while nothing plays.
+void MainFrameIdleUpdate();
+// Registers the frame's hooks with the application (user-interface thread).
+void InstallMainFrameCommandHooks();

@@ -16,6 +16,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/records/Lookups.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/services/NewMovies.h"
 #include "monitor/graphics/CGraphics.h"
@@ -124,6 +125,20 @@ void OnFitMonitorToMovie(CMainFrame&, UINT) {
 
 void UpdateWithMonitor(CMainFrame&, CCmdUI* ui) { ui->Enable(GetVideoMonitor() != nullptr); }
 
+// The resolution of the selected original needs a selected video or
+// picture object; the monitor takes its size.
+constexpr uint32_t kSourceVideo = 0x10;
+constexpr uint32_t kSourcePicture = 0x2000;
+
+void OnResolutionOfOriginal(CMainFrame&, UINT id) {
+  PlayListEntry* object = GetFirstSelectedObjectOfActiveProjekt();
+  if (!(ObjectKind(object) & (kSourceVideo | kSourcePicture))) {
+    ShowMessageById(3964, RequesterBox::kOk);
+    return;
+  }
+  features::Run(FeatureArea::Monitor, id, GetActiveProjekt(), reinterpret_cast<intptr_t>(object));
+}
+
 void RedrawActiveProjektMonitor() {
   if (ProjektInfo* p = GetActiveProjekt()) videoengine::RedrawFrameAtPlayCursor(p);
 }
@@ -215,7 +230,8 @@ const FrameCommand kRows[] = {
     {52001, 52039, nullptr, OnServiceLinkRange, nullptr},
     {34981, 34995, nullptr, OnMonitorSize, UpdateMonitorSize},
     {35001, 35002, nullptr, kRecorder, kRecorderUpdate},
-    {33206, 33208, nullptr, kMonitor, kMonitorUpdate},
+    {33206, 33206, nullptr, OnResolutionOfOriginal, nullptr},
+    {33207, 33208, nullptr, kMonitor, kMonitorUpdate},
     {33312, 33312, nullptr, OnTimeWindowFlag, nullptr},
     {33158, 33158, nullptr, OnTimeWindowFlag, nullptr},
     {33313, 33313, nullptr, OnTimeWindowFlag, UpdateTimeWindowFlag},
