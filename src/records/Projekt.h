@@ -247,6 +247,7 @@ struct ProjektInfo {
   SimpleAspectRatioCounter* pi_AspectRatioCounter;  // memory type 0, made on first count
   SavedViewState pi_SavedViewStates[kSavedViewStates];  // zoom states of the draw modes, not stored
   int32_t pi_RedrawAll;  // the views draw every track anew at their next drawing
+  PlayListEntry* pi_CurrentRange;  // the current entry of pi_RangeList, null none
 };
 
 // The two display aspect ratios met most often among a media project's frames.
