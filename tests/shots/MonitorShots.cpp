@@ -8,6 +8,8 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/TimeDisplay.h"
+#include "platform/win/Profile.h"
 #include "monitor/services/MonitorServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -113,6 +115,18 @@ void FrameShot(ShotFixture& f, ShotRun& run, LONG kind) {
   run.Grab(GetVideoMonitor()->m_hWnd);
 }
 
+void TimeShot(ShotFixture& f, ShotRun& run) {
+  WriteProfileString("Colors", "TimeWindowFlags", "17");
+  InvalidateTimeGlyphs();
+  {
+    MonitorScene scene(f, 0, true);
+    ShowFrameAtPlayCursor(f.movie);
+    run.Grab(GetVideoMonitor()->m_hWnd);
+  }
+  WriteProfileString("Colors", "TimeWindowFlags", nullptr);
+  InvalidateTimeGlyphs();
+}
+
 void MaximisedShot(ShotFixture& f, ShotRun& run) {
   MonitorScene scene(f, 0, true);
   GetVideoMonitor()->SetMaximized(true);
@@ -127,6 +141,7 @@ std::vector<Shot> MonitorShotTable() {
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 0); }},
       {"monitor-frame-overlay", "Video monitor: the same frame through the YUY2 overlay",
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 2); }},
+      {"monitor-time", "Video monitor with the time display at the bottom of the picture", TimeShot},
       {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
        MaximisedShot},
   };

@@ -10,6 +10,7 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/MonitorDisplayThread.h"
+#include "monitor/graphics/TimeDisplay.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/CJxVideoModeSettings.h"
 #include "platform/ui/User.h"
@@ -71,6 +72,7 @@ void InstallMonitorServices() {
     if (CGraphics* monitor = GetVideoMonitor()) monitor->RefreshMonitor();
   };
   output.getActiveProjekt = [] { return shell::GetActiveProjekt(); };
+  output.drawTimeWindow = DrawTimeDisplay;
   SetVideoOutputServices(output);
 
   VideoPreviewServices preview = GetVideoPreviewServices();
