@@ -4,11 +4,13 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/settings/SettingsServices.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/FilePreview.h"
 #include "monitor/graphics/MonitorDisplayThread.h"
 #include "monitor/graphics/TimeDisplay.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
@@ -73,6 +75,7 @@ void InstallMonitorServices() {
   };
   output.getActiveProjekt = [] { return shell::GetActiveProjekt(); };
   output.drawTimeWindow = DrawTimeDisplay;
+  output.isFilePreviewActive = IsFilePreviewActive;
   SetVideoOutputServices(output);
 
   VideoPreviewServices preview = GetVideoPreviewServices();
@@ -104,6 +107,29 @@ void InstallMonitorServices() {
   }
   SetPlaybackOutputServices(playback);
 
+  // The file previews the transport runs show in the monitor.
+  PreviewServiceSlot().Update([](PreviewServices& s) {
+    s.endFilePreview = EndFilePreview;
+    s.getPreviewProject = GetPreviewProject;
+    s.setPreviewProject = SetPreviewProject;
+    s.clearPreviewProject = [] { ClearPreviewProject(); };
+    s.getPreviewPoint = [](ProjektInfo* project, int32_t kind) -> int32_t {
+      if (!project) return -1;
+      if (kind == PREVIEW_POINT_IN) return GetPreviewInPoint(project);
+      if (kind == PREVIEW_POINT_OUT) return GetPreviewOutPoint(project);
+      return GetPreviewPosition(project);
+    };
+    s.setPreviewPoint = [](ProjektInfo* project, int32_t kind, int32_t value) -> int32_t {
+      if (!project) return -1;
+      if (kind == PREVIEW_POINT_IN) return SetPreviewInPoint(project, value);
+      if (kind == PREVIEW_POINT_OUT) return SetPreviewOutPoint(project, value);
+      return SetPreviewPosition(project, value);
+    };
+    s.previewDrawPosition = NextPreviewPosition;
+    s.drawFrameOnMediaPoolMonitor = [](ProjektInfo* project, int32_t position) {
+      return DrawPreviewFrameOnMonitor(project, position, nullptr);
+    };
+  });
   SettingsServiceSlot().Update([](SettingsServices& s) {
     s.videoMonitorExists = [] { return GetVideoMonitor() != nullptr; };
     s.readVideoModeSettings = [](std::map<std::string, std::string>* table) {

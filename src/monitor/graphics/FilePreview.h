@@ -1,0 +1,37 @@
+// What the monitor keeps for the preview of a single media file: the preview
+// project (valid while the project list knows it), the in point, out point
+// and position of each previewed project (points snapped to its video's
+// frames), drawing one of its frames onto the monitor, and the end of a
+// file preview.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+ProjektInfo* GetPreviewProject();
+bool SetPreviewProject(ProjektInfo* project);
+bool ClearPreviewProject();
+// Clears the preview project and tells the main window (message 1171).
+void EndFilePreview();
+bool IsFilePreviewActive();
+
+// Each returns the value before; 0 for a project the list does not know.
+int32_t SetPreviewInPoint(ProjektInfo* project, int32_t position);
+int32_t GetPreviewInPoint(ProjektInfo* project);
+int32_t SetPreviewOutPoint(ProjektInfo* project, int32_t position);
+int32_t GetPreviewOutPoint(ProjektInfo* project);
+int32_t SetPreviewPosition(ProjektInfo* project, int32_t position);
+int32_t GetPreviewPosition(ProjektInfo* project);
+// One millisecond and one sample later, when that is still in the project.
+int32_t NextPreviewPosition(ProjektInfo* project, int32_t position);
+// The frame of the media project at the position, through the monitor's
+// video mode; false when nothing was drawn.
+bool DrawPreviewFrameOnMonitor(ProjektInfo* media, int32_t position, PlayListEntry* object);
+// Forgets the points of a project that goes away.
+void ForgetPreviewPoints(ProjektInfo* project);
+
+constexpr UINT WM_FILE_PREVIEW_ENDED = 1171;

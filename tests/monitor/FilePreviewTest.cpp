@@ -1,0 +1,62 @@
+// The monitor's side of file previews, as the transport reaches it through
+// its preview services.
+#include "monitor/MonitorFixture.h"
+
+#include "audio/preview/PreviewServices.h"
+#include "core/text/TimeFormat.h"
+#include "model/records/Lookups.h"
+#include "monitor/graphics/FilePreview.h"
+#include "records/PlayListEntry.h"
+
+namespace {
+
+class FilePreview : public MonitorTest {};
+
+TEST_F(FilePreview, PointsSnapToTheVideosFramesAndUnknownProjectsAnswerZero) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  PlayListEntry* video = FindFirstVideoObject(movie);
+  ASSERT_NE(nullptr, video);
+  video->ple_SourceProjekt->pi_FrameRate = 25.0;
+  const int32_t frame = static_cast<int32_t>(movie->pi_Periods / 25);
+  ASSERT_GT(frame, 2);
+  preview::SetPreviewPoint(movie, PREVIEW_POINT_IN, frame + frame / 2);
+  preview::SetPreviewPoint(movie, PREVIEW_POINT_OUT, frame + frame / 2);
+  preview::SetPreviewPoint(movie, PREVIEW_POINT_POSITION, frame + 1);
+  EXPECT_EQ(frame, preview::GetPreviewPoint(movie, PREVIEW_POINT_IN));       // the earlier frame
+  EXPECT_EQ(2 * frame, preview::GetPreviewPoint(movie, PREVIEW_POINT_OUT));  // the later one
+  EXPECT_EQ(frame + 1, preview::GetPreviewPoint(movie, PREVIEW_POINT_POSITION));  // as it is
+  ProjektInfo stranger{};
+  EXPECT_EQ(0, SetPreviewInPoint(&stranger, 100));
+  EXPECT_EQ(0, GetPreviewInPoint(&stranger));
+  // One millisecond and a sample on, but not past the end.
+  movie->pi_Size = 10000;
+  EXPECT_EQ(100 + 1 + static_cast<int32_t>(movie->pi_Periods * 0.001), preview::PreviewDrawPosition(movie, 100));
+  EXPECT_EQ(9999, preview::PreviewDrawPosition(movie, 9999));
+}
+
+TEST_F(FilePreview, ThePreviewProjectLastsWhileTheProjectIsKnownAndEndingTellsTheMainWindow) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  EXPECT_TRUE(preview::SetPreviewProject(movie));
+  EXPECT_EQ(movie, preview::GetPreviewProject());
+  EXPECT_TRUE(GetVideoOutputServices().isFilePreviewActive());
+  ProjektInfo stranger{};
+  EXPECT_FALSE(preview::SetPreviewProject(&stranger));
+  EXPECT_EQ(nullptr, preview::GetPreviewProject());  // not in the project list
+  preview::SetPreviewProject(movie);
+  preview::EndFilePreview();
+  EXPECT_EQ(nullptr, preview::GetPreviewProject());
+  EXPECT_FALSE(GetVideoOutputServices().isFilePreviewActive());
+}
+
+TEST_F(FilePreview, AFrameOfThePreviewedMediaShowsInTheMonitor) {
+  ColourMovie(0, 0, 0);
+  OpenMonitor();
+  ProjektInfo* media = FlatMedia(200, 100, 50, 320, 240);
+  ASSERT_TRUE(preview::DrawFrameOnMediaPoolMonitor(media, 0));
+  const QRgb c = Centre(PreviewPixels());
+  EXPECT_EQ(50, qRed(c));
+  EXPECT_EQ(100, qGreen(c));
+  EXPECT_EQ(200, qBlue(c));
+}
+
+}  // namespace
