@@ -8,6 +8,7 @@
 
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
+#include "arranger/view/MovieServices.h"
 #include "arranger/view/ViewHooks.h"
 #include "arranger/view/ViewShellServices.h"
 #include "core/settings/ProgramProfile.h"
@@ -101,6 +102,7 @@ CBex4View::CBex4View() = default;
 CBex4View::~CBex4View() {
   if (ProjektInfo* projekt = GetProjekt()) {
     if (projekt->pi_BexView == this) projekt->pi_BexView = nullptr;
+    ForgetContextTrackIndex(projekt);
   }
   delete m_AuxToolTip;
   m_AuxToolTip = nullptr;
