@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "arranger/draw/CompleteView.h"
+#include "arranger/input/CMouseHandler.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "records/Ranges.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
@@ -17,19 +21,63 @@ namespace view_hooks {
 
 // The object area: the model's gestures, in the pixels of the active view,
 // which becomes the view under the press.
-void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t) {
+namespace {
+// The storyboard cell gesture under way (the press hit a cell).
+CStoryBoardMouseHandler* g_cellGesture = nullptr;
+
+HWND ViewWindow(ProjektInfo* projekt) {
+  CBex4View* view = GetProjektView(projekt);
+  return view ? view->m_hWnd : nullptr;
+}
+}  // namespace
+
+void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t rightClick) {
   if (!projekt) return;
   const int32_t view = GetViewIndexAtPoint(projekt, x, y);
   if (view >= 0 && view < kViewsPerProjekt) projekt->pi_ActiveView = view;
+  if (g_cellGesture) {
+    g_cellGesture->Release();
+    g_cellGesture = nullptr;
+  }
+  // In a storyboard a left press on a cell drags the cell with its companions.
+  if (!rightClick && IsStoryboardMode(projekt->pi_DrawMode)) {
+    if (PlayListEntry* object = FindObjectAtInTrack(projekt, x, y, FirstTrack(projekt))) {
+      auto* handler = static_cast<CStoryBoardMouseHandler*>(CreateStoryBoardMouseHandler(projekt));
+      if (handler && handler->OnButtonDown(projekt, object, ViewWindow(projekt), keys, x, y)) {
+        g_cellGesture = handler;
+        // The press still selects the cell as a click does.
+        ArrangerMouseDown(projekt, x, y, keys);
+        ResetGestureState();
+        return;
+      }
+      if (handler) handler->Release();
+    }
+  }
   ArrangerMouseDown(projekt, x, y, keys);
 }
 
 void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool, bool) {
+  if (g_cellGesture) {
+    g_cellGesture->OnMouseMove(projekt, nullptr, ViewWindow(projekt), keys, x, y, true);
+    return;
+  }
   ArrangerMouseMove(projekt, x, y, keys, (keys & MK_LBUTTON) != 0);
 }
 
 void RulerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t) {
+  if (g_cellGesture) {
+    CStoryBoardMouseHandler* handler = g_cellGesture;
+    g_cellGesture = nullptr;
+    handler->OnButtonUp(projekt, nullptr, ViewWindow(projekt), keys, x, y);
+    handler->Release();
+    return;
+  }
   ArrangerMouseUp(projekt, x, y, keys);
+  // A storyboard cell gesture ends with its handler.
+  if (auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(GestureState.storyboardHandler)) {
+    CBex4View* view = GetProjektView(projekt);
+    cells->OnButtonUp(projekt, nullptr, view ? view->m_hWnd : nullptr, keys, x, y);
+  }
 }
 
 void RulerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {

@@ -1,5 +1,6 @@
 #include "arranger/view/ViewInstall.h"
 
+#include "arranger/input/CMouseHandler.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
 #include "model/records/ViewServices.h"
@@ -9,4 +10,5 @@ void InstallArrangerViewServices() {
     views.viewModeFlags = GetDrawModeEntry;
     views.updateProjektWindows = [](ProjektInfo* projekt, int32_t) { UpdateProjektWindows(projekt); };
   });
+  InstallMouseHandlerServices();
 }

@@ -1,0 +1,374 @@
+#include "arranger/input/CMouseHandler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/MouseHandlers.h"
+#include "arranger/storyboard/MoveGroup.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/FileKinds.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/Lookups.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "model/records/Undo.h"
+#include "platform/ui/User.h"
+#include "records/Marker.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+namespace mouse_handler_impl {
+
+// Display flag of a cell being dragged (shown darkened).
+constexpr uint32_t kDraggedCell = 0x4;
+
+HWND ViewWindowOf(ProjektInfo* projekt) {
+  CBex4View* view = GetProjektView(projekt);
+  return view ? view->m_hWnd : nullptr;
+}
+
+bool IsStoryboardTrackZero(ProjektInfo* projekt, SampleInfo* track) {
+  return projekt && track && track == FirstTrack(projekt) && IsStoryboardMode(projekt->pi_DrawMode);
+}
+
+void ClearDraggedMarks() {
+  if (!SampleBase) return;
+  for (ProjektInfo* p : NodesOf<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
+    for (SampleInfo* track : TracksOf(p))
+      for (PlayListEntry* object : ObjectsOf(track))
+        if (object->ple_ViewFlags & kDraggedCell) {
+          object->ple_ViewFlags &= ~kDraggedCell;
+          object->ple_Flags |= PLE_CHANGED;
+        }
+}
+
+// The cell rectangle of an object (the storyboard's level of its view).
+bool CellRect(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, SampleInfoView* out) {
+  return GetViewAtLevel(out, &track->si_View[0], object, track, projekt, 3, SIV_ORIGIN_WINDOW, 0) && out->siv_Width > 0;
+}
+
+}  // namespace mouse_handler_impl
+
+using namespace mouse_handler_impl;
+
+// ---------------------------------------------------------------- the base
+
+HRESULT CMouseHandler::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualIID(iid, IID_IMouseHandler) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
+  *out = static_cast<IMouseHandler*>(this);
+  AddRef();
+  return S_OK;
+}
+
+ULONG CMouseHandler::Release() {
+  const long count = --m_RefCount;
+  if (count == 0) delete this;
+  return static_cast<ULONG>(count);
+}
+
+bool CMouseHandler::SetDragFile(const char* path) {
+  if (!path || !*path) {
+    m_DragFile[0] = 0;
+    m_FileType = 0;
+    m_DragKind = 0;
+    return false;
+  }
+  std::strncpy(m_DragFile, path, sizeof(m_DragFile) - 1);
+  m_DragFile[sizeof(m_DragFile) - 1] = 0;
+  m_FileType = ::GetFileType(m_DragFile);
+  m_DragKind = GetFileTrackKind(m_DragFile, 1);
+  return true;
+}
+
+bool CMouseHandler::UpdateDragPosition(ProjektInfo* projekt, HWND window, int32_t x, int32_t y) {
+  HWND view = ViewWindowOf(projekt);
+  if (!projekt || !view) return false;
+  POINT point{x, y};
+  if (window != view) {
+    if (window) ::ClientToScreen(window, &point);
+    ::ScreenToClient(view, &point);
+  }
+  m_DragX = point.x;
+  m_DragY = point.y;
+  return true;
+}
+
+bool CMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry*, HWND window, uint32_t, int32_t x, int32_t y) {
+  Reset();
+  m_ButtonDown = 1;
+  return UpdateDragPosition(projekt, window, x, y);
+}
+
+bool CMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                                int32_t y, bool tracking) {
+  // The button went up where the handler did not see it.
+  if (m_ButtonDown && !(keys & MK_LBUTTON)) {
+    OnButtonUp(projekt, object, window, keys, x, y);
+    return false;
+  }
+  return UpdateDragPosition(projekt, window, x, y) && m_ButtonDown && tracking;
+}
+
+bool CMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry*, HWND window, uint32_t, int32_t x, int32_t y) {
+  m_ButtonDown = 0;
+  return UpdateDragPosition(projekt, window, x, y);
+}
+
+// ---------------------------------------------------------------- storyboard cells
+
+void CStoryBoardMouseHandler::Reset() {
+  CMouseHandler::Reset();
+  m_Projekt = nullptr;
+  m_Track = nullptr;
+  m_Object = nullptr;
+  m_ImageRect = RECT{-1, -1, -1, -1};
+  ClearDraggedMarks();
+  m_DragImage.Free();
+}
+
+bool CStoryBoardMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
+                                           int32_t x, int32_t y) {
+  if (!projekt) {
+    CMouseHandler::Reset();
+    m_ButtonDown = 1;
+    return false;
+  }
+  CMouseHandler::OnButtonDown(projekt, object, window, keys, x, y);
+  SampleInfo* track = nullptr;
+  FindViewAtPoint(projekt, m_DragX, m_DragY, &track);
+  m_StoryboardDrag = 0;
+  m_Projekt = projekt;
+  m_Track = track;
+  m_Object = object;
+  MarkStoryboardRoles(projekt, 0);
+  return IsStoryboardTrackZero(projekt, track);
+}
+
+bool CStoryBoardMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
+                                          int32_t x, int32_t y, bool tracking) {
+  if (!CMouseHandler::OnMouseMove(projekt, object, window, keys, x, y, tracking) || !projekt) return false;
+  SampleInfo* track = nullptr;
+  if (FindTrackAtPoint(projekt, 0, m_DragX, m_DragY, &track, nullptr) < 0 || !IsStoryboardTrackZero(projekt, track))
+    return false;
+  m_StoryboardDrag = 1;
+  if (m_Object) {
+    m_Object->ple_ViewFlags |= kDraggedCell;
+    // The image stands where the dragged cell would land: centred on the mouse.
+    SampleInfoView cell{};
+    const int32_t width = CellRect(projekt, track, m_Object, &cell) ? cell.siv_Width : 80;
+    m_ImageRect = RECT{m_DragX - width / 2, track->si_View[0].siv_Top, m_DragX - width / 2 + width,
+                       track->si_View[0].siv_Top + track->si_View[0].siv_Height};
+  }
+  return true;
+}
+
+bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
+                                         int32_t x, int32_t y) {
+  CMouseHandler::OnButtonUp(projekt, object, window, keys, x, y);
+  ClearDraggedMarks();
+  ProjektInfo* movie = m_Projekt;
+  PlayListEntry* dragged = m_Object;
+  if (!m_StoryboardDrag) {
+    // A click: the start marker goes to the object.
+    if (movie && dragged && IsStoryboardMode(movie->pi_DrawMode))
+      MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), dragged->ple_StartZeit, -1, 0, nullptr);
+    return false;
+  }
+  if (!movie || !dragged) {
+    Reset();
+    return true;
+  }
+  SampleInfo* under = nullptr;
+  if (FindTrackAtPoint(movie, 0, m_DragX, m_DragY, &under, nullptr) < 0 || !IsStoryboardTrackZero(movie, under))
+    return false;
+  int32_t target = FindStoryboardCellAtRectCentre(movie, m_Track, dragged, &m_ImageRect);
+  const int32_t own = GetObjectIndexInTrack(m_Track, dragged);
+  PlayListEntry* before = PrevObject(dragged);
+  PlayListEntry* after = NextObject(dragged);
+  const bool leadingTransition = before && IsTransitionObject(before);
+  if (own < target) {
+    --target;
+    if (after && IsTransitionObject(after)) --target;
+  }
+  if (own != target && !(leadingTransition && own == target + 1)) {
+    MoveGroupList list;
+    AddSelectedCellsToList(&list, movie, false);
+    if (own < target && list.groups.size() > 1) AdjustIndexForSelectedCells(under, dragged, &target);
+    RemoveMoveGroupsFromTracks(&list);
+    InsertMoveGroupsAt(&list, movie, under, target, false, false);
+    FreeMoveGroupList(&list, false);
+  }
+  dragged->ple_Flags |= PLE_CHANGED;
+  RedrawVisibleTracks(movie);
+  IncProjektChangeCount(movie);
+  CreateUndoProjekt(movie);
+  Reset();
+  return true;
+}
+
+int32_t FindStoryboardCellAtX(ProjektInfo* projekt, SampleInfo* track, PlayListEntry*, int32_t x) {
+  if (!projekt) return 0;
+  if (!track) track = FirstTrack(projekt);
+  if (!track) return 0;
+  int32_t index = 0;
+  bool first = true;
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    SampleInfoView cell{};
+    if (CellRect(projekt, track, object, &cell)) {
+      // The first cell reaches to the left without limit.
+      if ((first || x >= cell.siv_Left) && x < cell.siv_Left + cell.siv_Width) return index;
+      first = false;
+    }
+    ++index;
+  }
+  return index;
+}
+
+int32_t FindStoryboardCellAtRectCentre(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object,
+                                       const RECT* rect) {
+  if (!rect) return FindStoryboardCellAtX(projekt, track, object, 0);
+  return FindStoryboardCellAtX(projekt, track, object, rect->left + (rect->right - rect->left) / 2);
+}
+
+// ---------------------------------------------------------------- files over a timeline
+
+bool CBigCursorMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
+                                          int32_t x, int32_t y) {
+  CMouseHandler::OnButtonDown(projekt, object, window, keys, x, y);
+  if (m_FileLength >= 0) SetLastDropLength(m_FileLength);
+  m_LastProjekt = projekt;
+  m_PreviewStarted = 0;
+  return true;
+}
+
+bool CBigCursorMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
+                                         int32_t x, int32_t y, bool tracking) {
+  if (!CMouseHandler::OnMouseMove(projekt, object, window, keys, x, y, tracking)) {
+    if (m_LastProjekt) m_BigCursor.EraseInView(m_LastProjekt);
+    return false;
+  }
+  UpdateTargetTrack(projekt, m_DragX, m_DragY);
+  m_LastProjekt = projekt;
+  return true;
+}
+
+bool CBigCursorMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
+                                        int32_t x, int32_t y) {
+  const bool result = CMouseHandler::OnButtonUp(projekt, object, window, keys, x, y);
+  if (m_LastProjekt) m_BigCursor.EraseInView(m_LastProjekt);
+  m_LastProjekt = projekt;
+  if (result) UpdateTargetTrack(projekt, m_DragX, m_DragY);
+  return true;
+}
+
+int32_t CBigCursorMouseHandler::GetTargetTrack() {
+  int32_t track = m_TargetTrack;
+  if (m_LastProjekt) {
+    AdjustTrackForStoryboard(m_LastProjekt, &track, m_FileType);
+    GetTrackForFileType(m_LastProjekt, &track, m_DragKind);
+  }
+  m_TargetTrack = track;
+  return track;
+}
+
+void CBigCursorMouseHandler::UpdateTargetTrack(ProjektInfo* projekt, int32_t x, int32_t y) {
+  if (!projekt) return;
+  const int32_t position = GetDropSamplePositionAtPoint(projekt, x, y);
+  projekt->pi_DropPosition = position;
+  int32_t track = GetTrackIndexAtPoint(projekt, x, y);
+  if (track >= 0) {
+    AdjustTrackForStoryboard(projekt, &track, m_FileType);
+    GetTrackForFileType(projekt, &track, m_DragKind);
+  }
+  if (track != m_TargetTrack) {
+    m_BigCursor.EraseInView(projekt);
+    m_TargetTrack = track;
+  }
+  if (track < 0 || m_FileLength < 0) return;
+  SampleInfo* target = GetTrackAtIndex(projekt, track);
+  if (!target) return;
+  // A frame of the file's length on the target track, at most twice the view wide.
+  const SampleInfoView& row = target->si_View[0];
+  const int32_t left = ViewSampleToX(&row, position);
+  int32_t right = ViewSampleToX(&row, position + m_FileLength);
+  if (2 * row.siv_Width < right - left) right = left + 2 * row.siv_Width;
+  m_BigCursor.DrawInView(projekt, left, row.siv_Top, right + 1, row.siv_Top + row.siv_Height, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- files into a draw-mode window
+
+bool CDrawModeWindowMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window,
+                                              uint32_t keys, int32_t x, int32_t y, bool tracking) {
+  if (!CMouseHandler::OnMouseMove(projekt, object, window, keys, x, y, tracking)) return false;
+  IDrawModeWindowMouseHandler* handler = nullptr;
+  if (FAILED(GetDrawModeWindowMouseHandler(projekt, &handler))) return false;
+  const HRESULT hr = handler->OnDragOver(POINT{x, y});
+  handler->Release();
+  return SUCCEEDED(hr);
+}
+
+// ---------------------------------------------------------------- factories
+
+IMouseHandler* CreateFileDragMouseHandler(const char* path) {
+  ProjektInfo* projekt = shell::GetActiveProjekt();
+  if (!projekt) return nullptr;
+  CMouseHandler* handler = nullptr;
+  IDrawModeWindowMouseHandler* windowHandler = nullptr;
+  if (SUCCEEDED(GetDrawModeWindowMouseHandler(projekt, &windowHandler))) {
+    windowHandler->Release();
+    handler = new CDrawModeWindowMouseHandler;
+  } else if (IsStoryboardMode(projekt->pi_DrawMode)) {
+    handler = new CStoryBoardFileMouseHandler;
+  } else {
+    handler = new CBigCursorMouseHandler;
+  }
+  handler->AddRef();
+  handler->SetDragFile(path);
+  return handler;
+}
+
+IMouseHandler* CreateStoryBoardMouseHandler(ProjektInfo* projekt) {
+  if (!projekt || !IsStoryboardMode(projekt->pi_DrawMode)) return nullptr;
+  auto* handler = new CStoryBoardMouseHandler;
+  handler->AddRef();
+  return handler;
+}
+
+void InstallMouseHandlerServices() {
+  ObjectEditServices edits = GetObjectEditServices();
+  edits.createStoryboardMouseHandler = [](ProjektInfo* projekt) -> StoryboardMouseHandler* {
+    IMouseHandler* handler = CreateStoryBoardMouseHandler(projekt);
+    return handler ? static_cast<CStoryBoardMouseHandler*>(handler) : nullptr;
+  };
+  edits.storyboardMouseDown = [](StoryboardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y,
+                                 uint32_t keys) {
+    auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(handler);
+    if (!cells) return false;
+    PlayListEntry* object = FindObjectAtInTrack(projekt, x, y, FirstTrack(projekt));
+    return cells->OnButtonDown(projekt, object, GetProjektView(projekt) ? GetProjektView(projekt)->m_hWnd : nullptr,
+                               keys, x, y);
+  };
+  edits.storyboardMouseMove = [](StoryboardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y,
+                                 uint32_t keys) {
+    auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(handler);
+    CBex4View* view = GetProjektView(projekt);
+    return cells && cells->OnMouseMove(projekt, nullptr, view ? view->m_hWnd : nullptr, keys, x, y, true);
+  };
+  edits.releaseStoryboardMouseHandler = [](StoryboardMouseHandler* handler) {
+    if (auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(handler)) cells->Release();
+  };
+  SetObjectEditServices(edits);
+}

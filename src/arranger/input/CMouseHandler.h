@@ -1,0 +1,147 @@
+// Mouse handlers: one drag gesture over a project's view, turned into
+// feedback and, at the end, into an edit. A storyboard cell dragged to
+// another place of the storyboard; a media file dragged from the media
+// explorer over a timeline (the big cursor shows its length on the target
+// track) or over a storyboard; a file dragged into a draw-mode window that
+// takes the mouse itself.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/com/Unknown.h"
+#include "platform/win/WinTypes.h"
+#include "video/bitmaps/dib/BigCursor.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+JX_DEFINE_GUID(IID_IMouseHandler, 0x2047F2FD, 0x7D1C, 0x4F39, 0x84, 0xE5, 0xD0, 0xA1, 0xE2, 0x06, 0x68, 0x3E);
+
+// Key flags are those of the mouse messages; the window is the one whose
+// client coordinates x and y are in (null: screen coordinates).
+struct IMouseHandler : IUnknown {
+  virtual bool SetDragFile(const char* path) = 0;
+  virtual bool OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                            int32_t y) = 0;
+  virtual bool IsButtonDown() = 0;
+  virtual bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                           int32_t y, bool tracking) = 0;
+  virtual bool OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                          int32_t y) = 0;
+  virtual int32_t GetTargetTrack() = 0;
+  virtual void Reset() = 0;
+};
+
+// The model's gestures know the storyboard's handler only by this name.
+struct StoryboardMouseHandler {
+  virtual ~StoryboardMouseHandler() = default;
+};
+
+class CMouseHandler : public IMouseHandler, public StoryboardMouseHandler {
+ public:
+  CMouseHandler() = default;
+  ~CMouseHandler() override = default;
+
+  HRESULT QueryInterface(REFIID iid, void** out) override;
+  ULONG AddRef() override { return static_cast<ULONG>(++m_RefCount); }
+  ULONG Release() override;
+  bool SetDragFile(const char* path) override;
+  bool OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                    int32_t y) override;
+  bool IsButtonDown() override { return m_ButtonDown != 0; }
+  bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x, int32_t y,
+                   bool tracking) override;
+  bool OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                  int32_t y) override;
+  int32_t GetTargetTrack() override { return 0; }
+  void Reset() override { m_ButtonDown = 0; }
+
+  const char* GetDragFile() const { return m_DragFile; }
+  int32_t GetFileType() const { return m_FileType; }
+  int32_t GetDragKind() const { return m_DragKind; }
+  POINT GetDragPosition() const { return POINT{m_DragX, m_DragY}; }
+
+ protected:
+  // The point in client coordinates of the project's view.
+  bool UpdateDragPosition(ProjektInfo* projekt, HWND window, int32_t x, int32_t y);
+
+  std::atomic<long> m_RefCount{0};
+  uint8_t m_ButtonDown = 0;
+  char m_DragFile[260] = {};
+  int32_t m_FileType = 0;
+  int32_t m_DragKind = 0;
+  int32_t m_DragX = -1;
+  int32_t m_DragY = -1;
+};
+
+// A storyboard cell (an object with its companions) dragged to another place.
+class CStoryBoardMouseHandler : public CMouseHandler {
+ public:
+  CStoryBoardMouseHandler() : m_DragImage(0x00FF00FF) {}
+  void Reset() override;
+  bool OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                    int32_t y) override;
+  bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x, int32_t y,
+                   bool tracking) override;
+  bool OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                  int32_t y) override;
+  bool GetDropState() const { return m_Projekt != nullptr; }
+
+ protected:
+  CBigCursor m_DragImage;
+  ProjektInfo* m_Projekt = nullptr;
+  SampleInfo* m_Track = nullptr;
+  PlayListEntry* m_Object = nullptr;
+  RECT m_ImageRect{-1, -1, -1, -1};
+  uint8_t m_StoryboardDrag = 0;
+};
+
+// A media file over a storyboard: the explorer inserts it itself.
+class CStoryBoardFileMouseHandler : public CStoryBoardMouseHandler {};
+
+// A media or effect file over a timeline.
+class CBigCursorMouseHandler : public CMouseHandler {
+ public:
+  bool OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                    int32_t y) override;
+  bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x, int32_t y,
+                   bool tracking) override;
+  bool OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
+                  int32_t y) override;
+  int32_t GetTargetTrack() override;
+  // The length of the dragged file in samples of the project; -1 unknown.
+  void SetFileLength(int32_t length) { m_FileLength = length; }
+
+ protected:
+  void UpdateTargetTrack(ProjektInfo* projekt, int32_t x, int32_t y);
+  int32_t m_FileLength = -1;
+  int32_t m_TargetTrack = -1;
+  ProjektInfo* m_LastProjekt = nullptr;
+  CBigCursor m_BigCursor;
+  uint8_t m_PreviewStarted = 0;
+};
+
+// A file over a project whose draw-mode window takes the mouse itself.
+class CDrawModeWindowMouseHandler : public CMouseHandler {
+ public:
+  bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x, int32_t y,
+                   bool tracking) override;
+};
+
+// The handler for a file dragged from the media explorer over the active
+// project (null without one), with one reference.
+IMouseHandler* CreateFileDragMouseHandler(const char* path);
+// A storyboard handler in a storyboard draw mode, with one reference; else null.
+IMouseHandler* CreateStoryBoardMouseHandler(ProjektInfo* projekt);
+
+// The index of the storyboard cell whose cell holds x (cells are counted on
+// the track; left of the first cell counts for it); the object count when
+// none does.
+int32_t FindStoryboardCellAtX(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t x);
+int32_t FindStoryboardCellAtRectCentre(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object,
+                                       const RECT* rect);
+
+// Lends the model's gestures the storyboard's handler.
+void InstallMouseHandlerServices();

@@ -1,0 +1,134 @@
+// The mouse handlers of drags over a movie: a storyboard cell dragged with
+// the mouse through the view to another place, and a media file dragged from
+// the explorer over the timeline (target track and drop position follow the
+// mouse; a release outside the handler's sight ends the gesture).
+#include "../view/ViewFixture.h"
+
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/CMouseHandler.h"
+#include "arranger/input/MouseHandlers.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/UiTest.h"
+#include "records/Ranges.h"
+
+#include <vector>
+
+namespace viewtest {
+namespace {
+
+class MouseHandlerTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    JxUseManualClock(true);
+    ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = []() { return active_; }; });
+    movie_ = Movie(2);
+    active_ = movie_;
+    picture_ = NewSource(SF_PICTURE, 480000);
+  }
+  void TearDown() override {
+    ResetGestureState();
+    active_ = nullptr;
+    JxUseManualClock(false);
+    ViewTest::TearDown();
+  }
+  std::vector<PlayListEntry*> Cells() {
+    std::vector<PlayListEntry*> cells;
+    for (PlayListEntry* object : ObjectsOf(Track(movie_, 0))) cells.push_back(object);
+    return cells;
+  }
+  POINT CellCentre(PlayListEntry* object) {
+    SampleInfoView cell{};
+    SampleInfo* first = Track(movie_, 0);
+    EXPECT_TRUE(GetViewAtLevel(&cell, &first->si_View[0], object, first, movie_, 3, SIV_ORIGIN_WINDOW, 0));
+    return Screen(view_, cell.siv_Left + cell.siv_Width / 2, cell.siv_Top + cell.siv_Height / 2);
+  }
+  static inline ProjektInfo* active_ = nullptr;
+  ProjektInfo* movie_ = nullptr;
+  SampleInfo* picture_ = nullptr;
+  CBex4View* view_ = nullptr;
+};
+
+TEST_F(MouseHandlerTest, ACellDraggedOntoAnotherLandsBeforeIt) {
+  PlayListEntry* a = AddObject(Track(movie_, 0), 0, 48000, picture_);
+  PlayListEntry* b = AddObject(Track(movie_, 0), 48000, 96000, picture_);
+  PlayListEntry* c = AddObject(Track(movie_, 0), 96000, 144000, picture_);
+  movie_->pi_Size = 144000;
+  movie_->pi_DrawMode = 1;
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 144000);
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  const POINT from = CellCentre(a);
+  const POINT to = CellCentre(c);
+  JxMoveMouse(from);
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  JxPumpMessages();
+  for (int i = 1; i <= 5; ++i) {
+    JxAdvanceClock(60);
+    JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 5, from.y});
+  }
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_EQ((std::vector<PlayListEntry*>{b, a, c}), Cells());
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+}
+
+TEST_F(MouseHandlerTest, AFileOverTheTimelineFollowsTheTrackAndPositionUnderTheMouse) {
+  EXPECT_EQ(nullptr, [] {
+    ProjektInfo* saved = active_;
+    active_ = nullptr;
+    IMouseHandler* none = CreateFileDragMouseHandler("/media/a.wav");
+    active_ = saved;
+    return none;
+  }());
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 480000);
+  IMouseHandler* handler = CreateFileDragMouseHandler("/media/a.wav");
+  ASSERT_NE(nullptr, handler);
+  EXPECT_NE(nullptr, dynamic_cast<CBigCursorMouseHandler*>(handler));
+  EXPECT_FALSE(handler->SetDragFile(""));
+  EXPECT_TRUE(handler->SetDragFile("/media/a.wav"));
+  // The explorer presses without a project, then moves in screen coordinates.
+  handler->OnButtonDown(nullptr, nullptr, nullptr, MK_LBUTTON, 0, 0);
+  EXPECT_TRUE(handler->IsButtonDown());
+  const SampleInfoView& second = Track(movie_, 1)->si_View[0];
+  const int32_t x = ViewSampleToX(&second, 240000);
+  const POINT at = Screen(view_, x, second.siv_Top + second.siv_Height / 2);
+  EXPECT_TRUE(handler->OnMouseMove(movie_, nullptr, nullptr, MK_LBUTTON, at.x, at.y, true));
+  EXPECT_EQ(1, handler->GetTargetTrack());
+  EXPECT_EQ(GetDropSamplePositionAtPoint(movie_, x, second.siv_Top + 1), movie_->pi_DropPosition);
+  // The next move comes without the button: the drop happened elsewhere.
+  EXPECT_FALSE(handler->OnMouseMove(movie_, nullptr, nullptr, 0, at.x, at.y, true));
+  EXPECT_FALSE(handler->IsButtonDown());
+  EXPECT_EQ(0u, handler->Release());
+
+  movie_->pi_DrawMode = 1;
+  IMouseHandler* storyboard = CreateFileDragMouseHandler("/media/a.wav");
+  EXPECT_NE(nullptr, dynamic_cast<CStoryBoardFileMouseHandler*>(storyboard));
+  EXPECT_EQ(0, storyboard->GetTargetTrack());
+  void* unknown = nullptr;
+  EXPECT_EQ(S_OK, storyboard->QueryInterface(IID_IUnknown, &unknown));
+  EXPECT_EQ(E_NOINTERFACE, storyboard->QueryInterface(IID_IClassFactory, &unknown));
+  EXPECT_EQ(nullptr, unknown);
+  storyboard->Release();
+  EXPECT_EQ(0u, storyboard->Release());
+}
+
+TEST(StoryboardDropTest, DropLengthAndTempoScaling) {
+  struct Case {
+    double fileTempo;
+    int32_t expected;
+  };
+  // A movie at 100 BPM scales a 1000-sample file of another tempo by 100/tempo.
+  const Case cases[] = {{500.0, 200}, {500.1, 1000}, {1.0, 1000}, {100.0, 1000}, {50.0, 2000}};
+  ProjektInfo movie{};
+  movie.pi_BPM = 100.0;
+  for (const Case& c : cases) EXPECT_EQ(c.expected, ScaleLengthToProjektTempo(&movie, c.fileTempo, 1000)) << c.fileTempo;
+}
+
+}  // namespace
+}  // namespace viewtest
