@@ -1,0 +1,85 @@
+// Shots of the command pop-up menus: the document's tempo menu with the
+// movie's tempo checked and the information bar's disc type menu with the
+// chosen disc type checked, each with an item under the pointer.
+#include "Shots.h"
+
+#include "gui/legacy/menu/TW_Menu.h"
+#include "platform/ui/Input.h"
+
+#include <deque>
+
+namespace shots {
+namespace {
+
+constexpr COLORREF kStageBack = RGB(40, 44, 54);
+
+// A window that routes the owner-drawn menu's messages to it.
+class MenuStage : public CWnd {
+ public:
+  explicit MenuStage(CWnd* owner) {
+    m_brush = CreateSolidBrush(kStageBack);
+    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, 300, 60,
+             owner->GetSafeHwnd(), nullptr);
+  }
+  ~MenuStage() override {
+    if (m_hWnd) DestroyWindow();
+    DeleteObject(m_brush);
+  }
+  TW_Menu* menu = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = 0;
+    if (menu && menu->OnOwnerMessage(message, wParam, lParam, &r)) return r;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  HBRUSH m_brush;
+};
+
+void PopupShot(ShotFixture& f, ShotRun& run, UINT menuId, UINT checked, UINT hovered) {
+  MenuStage stage(&f.owner);
+  TW_Menu menu;
+  menu.LoadColors();
+  ASSERT_TRUE(menu.BuildFromResource(menuId, 0, TWM_DEFAULTFLAGS));
+  menu.SetFontSizes(11, 11);
+  menu.CheckMenuItem(checked, MF_BYCOMMAND | MF_CHECKED);
+  stage.menu = &menu;
+  std::deque<std::function<void(HWND)>> steps;
+  steps.push_back([&](HWND popup) {
+    POINT p{40, 0};
+    RECT item{};
+    if (menu.GetItemRect(hovered, &item)) p.y = (item.top + item.bottom) / 2;
+    ClientToScreen(popup, &p);
+    JxInputMouseMove(p);
+  });
+  steps.push_back([&](HWND popup) {
+    UpdateWindow(popup);
+    run.Grab(popup);
+  });
+  JxOnMenuIdle([&](HWND popup) {
+    if (steps.empty()) return;
+    auto step = steps.front();
+    steps.pop_front();
+    step(popup);
+  });
+  menu.TrackPopupMenu(TPM_RETURNCMD, 60, 70, &stage);
+  JxOnMenuIdle(nullptr);
+}
+
+void TempoMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 526, 33232, 33235); }
+void DiscTypeMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 1121, 34603, 34605); }
+
+std::vector<Shot> CommandMenuShotTable() {
+  return {
+      {"commands-tempo-menu", "Tempo pop-up menu: 120 BPM checked, 150 BPM under the pointer", TempoMenuShot},
+      {"commands-disc-type-menu", "Disc type menu: DVD checked, VCD under the pointer", DiscTypeMenuShot},
+  };
+}
+
+}  // namespace
+
+const ShotGroup kCommandMenuShots("54-command-menus", CommandMenuShotTable);
+
+}  // namespace shots
