@@ -10,6 +10,7 @@
 #include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "support/ModalSteps.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::function<void(HWND)>> g_steps;
-size_t g_step = 0;
-HWND g_dialog = nullptr;
-
-void ArmStep() {
-  SetTimer(nullptr, 79, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (!g_dialog) g_dialog = GetActiveWindow();
-    if (g_step < g_steps.size()) {
-      g_steps[g_step++](g_dialog);
-      ArmStep();
-    }
-  });
-  JxAdvanceClock(10);
-}
 
 void Type(const std::string& text) {
   for (char c : text) {
@@ -76,9 +62,6 @@ class CDirDialogTest : public ::testing::Test {
     fs::create_directories(root / "Clips" / "Summer");
     fs::create_directories(root / "Music");
     jxtest::WriteFileText(root / "notes.txt", "x");
-    g_steps.clear();
-    g_step = 0;
-    g_dialog = nullptr;
   }
   void TearDown() override {
     JxUseFileDialogWindows(false);
@@ -86,10 +69,7 @@ class CDirDialogTest : public ::testing::Test {
     JxDestroyThreadWindows();
   }
   INT_PTR Run(CDirDialog& dialog, std::vector<std::function<void(HWND)>> steps) {
-    g_steps = std::move(steps);
-    g_step = 0;
-    g_dialog = nullptr;
-    ArmStep();
+    jxtest::ModalSteps::Arm(std::move(steps));
     return dialog.DoModal();
   }
   std::string Folder(const fs::path& p) const { return p.string() + "/"; }

@@ -8,6 +8,7 @@
 #include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/UiTest.h"
 #include "UiTestWindows.h"
+#include "support/ModalSteps.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::function<void(HWND dialog)>> g_steps;
-size_t g_step = 0;
-HWND g_dialog = nullptr;
-
-void ArmStep() {
-  SetTimer(nullptr, 78, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (!g_dialog) g_dialog = GetActiveWindow();
-    if (g_step < g_steps.size()) {
-      g_steps[g_step++](g_dialog);
-      ArmStep();
-    }
-  });
-  JxAdvanceClock(10);
-}
 
 void Key(int vk) {
   JxInputKey(vk, true);
@@ -114,9 +100,6 @@ class UiFileDialog : public UiTest {
     JxUseManualClock(true);
     JxUseFileDialogWindows(true);
     JxClearMessageBoxLog();
-    g_steps.clear();
-    g_step = 0;
-    g_dialog = nullptr;
     root = jxtest::ScratchDir("files");
     fs::create_directories(root / "Clips");
     fs::create_directories(root / "music");
@@ -131,9 +114,6 @@ class UiFileDialog : public UiTest {
   // Runs an open (or save) dialog in the folder with the steps; the result.
   BOOL Run(bool save, DWORD flags, std::vector<std::function<void(HWND)>> steps, const char* defExt = nullptr,
            const char* start = "") {
-    g_steps = std::move(steps);
-    g_step = 0;
-    g_dialog = nullptr;
     std::snprintf(file, sizeof file, "%s", start);
     ofn = OPENFILENAME{};
     ofn.lStructSize = sizeof ofn;
@@ -145,7 +125,7 @@ class UiFileDialog : public UiTest {
     ofn.lpstrTitle = save ? "Save movie" : "Load movie...";
     ofn.lpstrDefExt = defExt;
     ofn.Flags = flags;
-    ArmStep();
+    jxtest::ModalSteps::Arm(std::move(steps));
     return save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
   }
   std::string Chosen() const { return file; }

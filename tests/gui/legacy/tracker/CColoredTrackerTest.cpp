@@ -8,17 +8,11 @@
 #include "video/bitmaps/LpbiLayout.h"
 
 #include "../LegacyTestSupport.h"
+#include "TrackerTestSupport.h"
 
 namespace legacy_test {
 namespace {
 
-RECT FitCovering(const RECT& r, double aspect) {
-  // Grows the rectangle to the ratio, left and top kept.
-  int w = r.right - r.left, h = r.bottom - r.top;
-  if (w < h * aspect) w = static_cast<int>(h * aspect + 0.5);
-  else h = static_cast<int>(w / aspect + 0.5);
-  return RECT{r.left, r.top, r.left + w, r.top + h};
-}
 
 class Target : public CWnd {
  public:
