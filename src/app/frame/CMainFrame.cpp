@@ -3,7 +3,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/application/AppHooks.h"
 #include "app/frame/FrameCommandTable.h"
+#include "app/frame/FreeSpaceCheck.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/MainFrameGlobals.h"
@@ -93,7 +95,10 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
-  if (GetMainFrame() == this) RegisterAutoplayHandling(false);
+  if (GetMainFrame() == this) {
+    RegisterAutoplayHandling(false);
+    RegisterStartupHooks(false);
+  }
   FreeBars();
   FreePictures();
   m_Skin.Release();
@@ -126,6 +131,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
   m_VolumeWatcher.Reset();
   RegisterAutoplayHandling(true);
+  RegisterStartupHooks(true);
   SetTimer(kFrameTimerPoll, 300, nullptr);
   SetTimer(kFrameTimerTenMs, 10, nullptr);
   SetTimer(kFrameTimerFiveMinutes, 300000, nullptr);
@@ -247,6 +253,21 @@ void CMainFrame::FreePictures() {
     delete *slot;
     *slot = nullptr;
   }
+}
+
+void CMainFrame::RegisterStartupHooks(bool on) {
+  // The start-up's steps that concern the frame: the first work screen and
+  // the check of the recording folders.
+  if (!on) {
+    SetAppHook("SetWorkMode", nullptr);
+    SetAppHook("CheckRecordingFolders", nullptr);
+    return;
+  }
+  SetAppHook("SetWorkMode", [](intptr_t mode) -> intptr_t { return ::SetWorkMode(static_cast<int>(mode), 1); });
+  SetAppHook("CheckRecordingFolders", [](intptr_t) -> intptr_t {
+    CheckStandardFolderSpace();
+    return 1;
+  });
 }
 
 void CMainFrame::FillVelocityColors() {

@@ -224,6 +224,7 @@ class CMainFrame : public CMDIFrameWnd {
   int OnMixedContent(int state, DWORD mask);
   int OnVideoCameraArrival(int type);
   void RegisterAutoplayHandling(bool on);
+  void RegisterStartupHooks(bool on);
   void MirrorTitle(LPARAM lParam);
   LRESULT OnAnswerZero(WPARAM, LPARAM) { return 0; }
   LRESULT OnAnswerOne(WPARAM, LPARAM) { return 1; }
