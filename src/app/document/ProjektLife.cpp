@@ -29,9 +29,11 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/Document.h"
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Mdi.h"
+#include "platform/win/Shell.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
 #include "records/Ranges.h"
@@ -360,4 +362,37 @@ bool MakeUniqueFileName(char* result, int32_t size, const char* path, bool check
     candidate = stem + numbered;
   }
   return false;
+}
+
+namespace {
+
+// Percent-encoding of a mailto field: everything but the unreserved characters.
+std::string MailEncode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SendDocumentFileByMail(CDocument* document, const char* path) {
+  if (!document || !path || !*path) return false;
+  document->SetModifiedFlag(FALSE);
+  document->SetPathName(path, FALSE);
+  std::string name = path;
+  if (const size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+  std::error_code error;
+  const std::string full = std::filesystem::absolute(path, error).lexically_normal().string();
+  // The mail programs that take an attachment from a link read "attach".
+  const std::string link = "mailto:?subject=" + MailEncode(name) + "&attach=" + MailEncode(full);
+  return reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }

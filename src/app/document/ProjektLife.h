@@ -53,3 +53,10 @@ int32_t FindFreeProjektNumber(const char* baseName);
 // free (among open movies and/or files in its folder); false after 1000 tries.
 bool MakeUniqueFileName(char* result, int32_t size, const char* path, bool checkOpenMovies, bool checkFiles,
                         bool raiseOnce, bool withoutFolder);
+
+class CDocument;
+// A file (an export of the movie) attached to a new message of the user's
+// mail program: the document forgets its changes, takes the file as its
+// path (not in the recent list) and the desktop's opener gets a mailto link
+// naming the file. False when no opener could be started.
+bool SendDocumentFileByMail(CDocument* document, const char* path);

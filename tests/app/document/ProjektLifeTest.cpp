@@ -3,11 +3,16 @@
 #include "DocShell.h"
 
 #include "app/document/CJXCRecentFileList.h"
+#include "app/document/ProjektLife.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/win/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
+
+#include <unistd.h>
 
 using namespace doctest;
 
@@ -176,6 +181,37 @@ TEST_F(ProjektLife, NewMovieCommandReplacesALoneUntouchedMovieAndKeepsAChangedOn
   EXPECT_EQ(OpenMovies().size(), 2u);
   EXPECT_TRUE(requesterTexts.empty());
   for (ProjektInfo* movie : OpenMovies()) SetProjektChangeCount(movie, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjektLife, AFileSentByMailGoesToTheMailProgramAsOneLink) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  CBex4Doc* doc = FindDocumentOfProjekt(movie);
+  ASSERT_NE(doc, nullptr);
+  // An opener that notes its arguments, one a line.
+  const std::filesystem::path opener = folder / "opener.sh", noted = folder / "noted.txt";
+  jxtest::WriteFileText(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + noted.string() +
+                                    ".part\"\nmv \"" + noted.string() + ".part\" \"" + noted.string() + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string before = JxSetShellOpener(opener.c_str());
+  const std::filesystem::path clip = folder / "Our holiday; rm -rf ~.mp4";
+  jxtest::WriteFileText(clip, "clip");
+  doc->SetModifiedFlag(TRUE);
+  EXPECT_TRUE(SendDocumentFileByMail(doc, clip.c_str()));
+  for (int wait = 0; wait < 200 && !std::filesystem::exists(noted); ++wait) usleep(10000);
+  JxSetShellOpener(before.empty() ? nullptr : before.c_str());
+  ASSERT_TRUE(std::filesystem::exists(noted));
+  const std::string args = jxtest::ReadFileText(noted);
+  // One argument: the link, its fields encoded, nothing of the name run.
+  EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 1);
+  EXPECT_EQ(args.rfind("mailto:?subject=Our%20holiday%3B%20rm%20-rf%20~.mp4&attach=", 0), 0u) << args;
+  EXPECT_NE(args.find("%3B%20rm%20-rf%20~.mp4\n"), std::string::npos);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_STREQ(doc->GetPathName(), std::filesystem::absolute(clip).lexically_normal().c_str());
 }
 
 }  // namespace
