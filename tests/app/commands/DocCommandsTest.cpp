@@ -8,6 +8,8 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "arranger/storyboard/StoryboardEdit.h"
+#include "model/records/Markers.h"
+#include "records/Marker.h"
 
 #include <map>
 #include "audio/preview/PreviewStates.h"
@@ -299,6 +301,21 @@ TEST_F(ViewZoom, ZoomAndScrollCommandsMoveTheActiveView) {
   const int32_t width = Span();
   Command(32968);  // a page to the right
   EXPECT_EQ(width, View().siv_StartSample);
+}
+
+TEST_F(ViewZoom, OptimizeTimelineShowsTheWholeMovieWithItsMarkers) {
+  AddObject(0, 0, 48000 * 30, Source(0x10));
+  movie->pi_Size = 48000 * 30;  // as the edit that put the object there keeps it
+  movie->pi_RangeInfo.ri_Left = 48000;
+  movie->pi_RangeInfo.ri_Right = 96000;
+  View().siv_Width = 800;
+  View().siv_StartSample = 48000;
+  View().siv_EndSample = 96000;
+  Command(33122);
+  EXPECT_EQ(0, View().siv_StartSample);
+  EXPECT_GE(View().siv_EndSample, 48000 * 30);
+  EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_START, nullptr));
+  EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_END, nullptr));
 }
 
 }  // namespace

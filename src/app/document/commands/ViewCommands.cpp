@@ -15,6 +15,10 @@
 #include "audio/preview/TransportCommands.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/memory/MinList.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "records/Marker.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ProjektFunctions.h"
@@ -78,6 +82,28 @@ void OnScrollZoom(CBex4Doc& doc, UINT id) {
     case 34733: ScrollViewDown(p, 1, 0); break;
     default: break;
   }
+}
+
+// Every open movie shown afresh: the whole movie in its view, its start
+// and end markers there, its size fitted around them; then the play units
+// are closed and the active movie's view is repainted.
+void ShowMovieAfresh(ProjektInfo* p) {
+  ZoomToWholeProjekt(p, true);
+  for (int32_t type : {MARKER_START, MARKER_END}) {
+    if (FindCursorEntry(p, type, nullptr)) continue;
+    CursorPosition at{type == MARKER_START ? p->pi_RangeInfo.ri_Left : p->pi_RangeInfo.ri_Right, nullptr};
+    NewCursorEntry(p, type, &at, nullptr);
+  }
+  AdjustProjektSize(p, 1, 1, 0);
+  views::UpdateProjektWindows(p, 0);
+}
+
+void OnOptimizeTimeline(CBex4Doc&, UINT) {
+  if (SampleBase)
+    for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+      if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(node))) ShowMovieAfresh(reinterpret_cast<ProjektInfo*>(node));
+  CloseAllPlayUnits();
+  if (ProjektInfo* active = shell::GetActiveProjekt()) views::RedrawProjektViews(active, 1);
 }
 
 // The draw mode's window zooms by itself when it can.
@@ -351,7 +377,7 @@ const DocCommandRow kRows[] = {
     {33255, 0, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {33383, 0, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {33385, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {33122, 0, DG_HELP | DG_STOPS_PLAYBACK, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
+    {33122, 0, DG_HELP | DG_STOPS_PLAYBACK, OnOptimizeTimeline, U::None, DU_NONE, nullptr, nullptr},
     {33314, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, UpdateOverview},
     {32970, 32976, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
     {33112, 33113, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
