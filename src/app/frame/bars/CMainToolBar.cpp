@@ -43,7 +43,7 @@ bool ReadFour(const std::string& file, const char* section, const char* key, REC
     p = end;
     while (*p == ' ' || *p == ',') ++p;
   }
-  *out = RECT{v[0], v[1], v[2], v[3]};
+  *out = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[2]), static_cast<LONG>(v[3])};
   return true;
 }
 
