@@ -1,6 +1,7 @@
 // Shots of the arranger's timeline drawing: a generated movie in a view
 // window with waveforms, titles, a picture placeholder, a looped sound, a
-// selected and a muted object, markers and the play cursor, at two zooms.
+// selected and a muted object, markers, the play cursor and the zoom bar,
+// at two zooms.
 #include "Shots.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ class ShotMovieView : public CView {
   void OnDraw(CDC*) override {}
 };
 
-constexpr int kWidth = 1200, kHeight = 330, kMargin = 96;
+constexpr int kWidth = 1200, kHeight = 348, kMargin = 96;
 
 SampleInfo* Source(std::vector<SampleInfo*>& made, uint32_t kind, int64_t frames) {
   SampleParams params;
@@ -141,6 +142,12 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     if (marker) std::strncpy(marker->mle_Name, name, sizeof marker->mle_Name - 1);
   }
   movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
+  SampleInfoView& bar = movie->pi_ZoomView[kViewsPerProjekt];  // view 0's horizontal zoom bar
+  bar = SampleInfoView{};
+  bar.siv_Left = kMargin;
+  bar.siv_Top = top + 2;
+  bar.siv_Width = kWidth - kMargin;
+  bar.siv_Height = 16;
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
 

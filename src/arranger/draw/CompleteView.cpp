@@ -8,6 +8,7 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
@@ -364,9 +365,17 @@ bool RedrawViewTracksAtLevel(ProjektInfo* projekt, int32_t viewNumber, int32_t l
   if (!projekt || projekt->pi_SampleInfos <= 0 || viewNumber < 0 || viewNumber >= ViewCount(projekt)) return false;
   HDC dc = GetViewDC(projekt, viewNumber);
   if (!dc) return true;
+  bool spanChanged = false;
+  SampleInfo* firstTrack = nullptr;
   ForVisibleTracks(projekt, viewNumber, [&](SampleInfo* track, bool first) {
+    const SampleInfoView& record = track->si_View[viewNumber];
+    spanChanged = spanChanged || record.siv_StartSample != record.siv_DrawnStartSample ||
+                  record.siv_EndSample != record.siv_DrawnEndSample;
+    if (first) firstTrack = track;
     RedrawTrackView(dc, projekt, track, &track->si_View[viewNumber], first, level);
   });
+  if (spanChanged && firstTrack)
+    DrawGadget(dc, projekt, firstTrack, &firstTrack->si_View[viewNumber], viewNumber + kViewsPerProjekt, false);
   ReleaseViewDC(projekt, dc);
   return true;
 }

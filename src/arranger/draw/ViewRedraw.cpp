@@ -9,6 +9,7 @@
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
@@ -254,6 +255,7 @@ int32_t RedrawProjektViews(ProjektInfo* projekt, int32_t /*flags*/) {
     });
     ReleaseViewDC(projekt, dc);
   }
+  RedrawZoomBarsOfAllViews(projekt);
   SetRedrawAllFlag(projekt, false);
   return UpdateProjektInfoText(projekt);
 }
@@ -297,7 +299,7 @@ void PaintProjektViews(HDC dc, ProjektInfo* projekt) {
   SetRedrawAllFlag(projekt, false);
 }
 
-bool RedrawChangedTrackViews(ProjektInfo* projekt, bool /*drawBars*/, int32_t mode) {
+bool RedrawChangedTrackViews(ProjektInfo* projekt, bool drawBars, int32_t mode) {
   if (!projekt) return false;
   bool drawn = false;
   for (int32_t view = 0; view < ViewCount(projekt); ++view) {
@@ -312,6 +314,8 @@ bool RedrawChangedTrackViews(ProjektInfo* projekt, bool /*drawBars*/, int32_t mo
       if (mode != kDrawComplete && !vertical && !horizontal) return;
       if (vertical) track->si_DrawFlags |= TRACKDRAW_PRESENCE_CHANGED;
       DrawOneCompleteView(dc, projekt, track, &record, first, 0, mode);
+      if (first && drawBars && (horizontal || mode == kDrawComplete))
+        DrawGadget(dc, projekt, track, &record, view + kViewsPerProjekt, false);
       DrawCursorInTrack(projekt, track, view, projekt->pi_RangeInfo.ri_Left, -1, dc);
       drawn = true;
     });

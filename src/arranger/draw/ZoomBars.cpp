@@ -1,0 +1,346 @@
+#include "arranger/draw/ZoomBars.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/Snapping.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/geometry/ZoomScroll.h"
+#include "core/log/Logger.h"
+#include "model/edit/BlockOperations.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
+#include "model/services/Traversal.h"
+#include "platform/ui/User.h"
+#include "records/Marker.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+namespace {
+
+// The one bar drag of the program.
+struct BarDrag {
+  int32_t bar = -1;
+  int32_t anchor = 0;
+  bool dragging = false;
+  int32_t kind = ZOOMBAR_MOVE;
+  bool redrawBars = false;
+};
+BarDrag g_Drag;
+
+int32_t ViewOfBar(int32_t bar) { return bar < 2 ? bar : (bar >= 3 ? bar - 3 : -1); }
+
+SampleInfoView* BarRecord(ProjektInfo* projekt, int32_t bar) {
+  return projekt && bar >= 0 && bar < 2 * kViewsPerProjekt ? &projekt->pi_ZoomView[bar] : nullptr;
+}
+
+SampleInfoView* ViewRecordOfBar(ProjektInfo* projekt, int32_t bar) {
+  const int32_t view = ViewOfBar(bar);
+  SampleInfo* track = view >= 0 ? GetFirstVisibleTrack(projekt, view) : nullptr;
+  return track ? &track->si_View[view] : nullptr;
+}
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  ::FillRect(dc, &rect, brush);
+  ::DeleteObject(brush);
+}
+
+void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x1, y1, nullptr);
+  ::LineTo(dc, x2, y2);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
+
+void SyncAndRedraw(ProjektInfo* projekt, int32_t bar, int32_t mode) {
+  SyncViewZoomFromFirstTrack(projekt, std::max(0, ViewOfBar(bar)));
+  RedrawChangedTrackViews(projekt, true, mode);
+}
+
+}  // namespace
+
+bool GetZoomBarScale(SampleInfoView* bar, ProjektInfo* projekt) {
+  if (!bar || !projekt) return false;
+  bar->siv_StartSample = 0;
+  bar->siv_EndSample = projekt->pi_Size > 0 ? projekt->pi_Size : 16000;
+  return true;
+}
+
+bool GetZoomBarThumb(SampleInfoView* thumb, SampleInfoView* bar, const SampleInfoView* view, ProjektInfo* projekt,
+                     bool noMinimum) {
+  if (!thumb || !bar || !view || !GetZoomBarScale(bar, projekt)) return false;
+  *thumb = *bar;
+  thumb->siv_Level = 5;
+  thumb->siv_Origin = 1;
+  thumb->siv_StartSample = view->siv_StartSample;
+  thumb->siv_EndSample = view->siv_EndSample;
+  const int32_t left = ViewSampleToX(bar, thumb->siv_StartSample);
+  int32_t width = ViewSampleToX(bar, thumb->siv_EndSample) - left;
+  thumb->siv_Left = left;
+  if (width <= kMinThumbWidth - 1 && !noMinimum) {
+    // A thumb of the least width still runs from one end of the bar to the other.
+    const double free = static_cast<double>(bar->siv_EndSample) + thumb->siv_StartSample - bar->siv_StartSample -
+                        thumb->siv_EndSample;
+    width = kMinThumbWidth;
+    thumb->siv_Left =
+        bar->siv_Left + (free > 0 ? RoundDoubleToInt((static_cast<double>(thumb->siv_StartSample) - bar->siv_StartSample) *
+                                                        (bar->siv_Width - kMinThumbWidth) / free,
+                                                    0.5)
+                                  : 0);
+  }
+  thumb->siv_Width = width;
+  return true;
+}
+
+bool GetZoomBarThumbRect(RECT* rect, const SampleInfoView* view, ProjektInfo* projekt, SampleInfoView* bar) {
+  SampleInfoView thumb{};
+  if (!rect || !GetZoomBarThumb(&thumb, bar, view, projekt, false)) return false;
+  *rect = ViewRect(&thumb);
+  return true;
+}
+
+bool SetViewFromThumbRect(SampleInfoView* view, const RECT* thumb, ProjektInfo* projekt, SampleInfoView* bar) {
+  if (!view || !thumb || !bar || !GetZoomBarScale(bar, projekt)) return false;
+  const int64_t d = int64_t{view->siv_EndSample} - view->siv_StartSample;
+  const double free = static_cast<double>(bar->siv_Width) + thumb->left - thumb->right;
+  if (free <= 0) return false;
+  const int64_t start =
+      RoundDoubleToInt((static_cast<double>(bar->siv_EndSample) - bar->siv_StartSample - d) * (thumb->left - bar->siv_Left) / free,
+                       0.5) +
+      int64_t{bar->siv_StartSample};
+  SampleInfoView span = *view;
+  span.siv_StartSample = static_cast<int32_t>(start);
+  span.siv_EndSample = static_cast<int32_t>(start + d);
+  SetViewZoomState(view, &span);
+  return true;
+}
+
+void DragZoomBarThumb(int32_t dx, ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view) {
+  SampleInfoView* bar = BarRecord(projekt, barNumber);
+  RECT thumb{};
+  if (!bar || !view || !GetZoomBarThumbRect(&thumb, view, projekt, bar)) return;
+  OffsetRect(&thumb, dx, 0);
+  const int32_t width = thumb.right - thumb.left;
+  if (thumb.left < bar->siv_Left) OffsetRect(&thumb, bar->siv_Left - thumb.left, 0);
+  if (thumb.right > bar->siv_Left + bar->siv_Width) {
+    thumb.right = bar->siv_Left + bar->siv_Width;
+    thumb.left = std::max<LONG>(thumb.right - width, bar->siv_Left);
+  }
+  if (SetViewFromThumbRect(view, &thumb, projekt, bar) && view->siv_EndSample > projekt->pi_Size)
+    projekt->pi_Size = view->siv_EndSample;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void DrawGadget(HDC dc, ProjektInfo* projekt, SampleInfo* /*track*/, const SampleInfoView* view, int32_t barNumber,
+                bool vertical) {
+  if (!projekt) {
+    TraceLog("Kein pi in DrawGadget\n");
+    return;
+  }
+  SampleInfoView* bar = BarRecord(projekt, barNumber);
+  if (!dc || !bar || !view || bar->siv_Width <= 2 || bar->siv_Height <= 2) return;
+  if (!vertical) {
+    // Without the main frame's scroll-bar pictures the bar is drawn plainly:
+    // a sunken groove and a raised thumb.
+    const RECT groove = ViewRect(bar);
+    FillSolid(dc, groove, ArrangerColour(AC_RULER_BAND));
+    Line(dc, groove.left, groove.top, groove.right - 1, groove.top, RGB(0, 0, 0));
+    Line(dc, groove.left, groove.bottom - 1, groove.right - 1, groove.bottom - 1, RGB(0x80, 0x80, 0x80));
+    RECT thumb{};
+    if (projekt->pi_Size != 0 && GetZoomBarThumbRect(&thumb, view, projekt, bar)) {
+      InflateRect(&thumb, 0, -2);
+      FillSolid(dc, thumb, ArrangerColour(AC_GRID_TRACK_HIGHLIGHT));
+      Line(dc, thumb.left, thumb.top, thumb.right - 1, thumb.top, RGB(0xFF, 0xFF, 0xFF));
+      Line(dc, thumb.left, thumb.top, thumb.left, thumb.bottom - 1, RGB(0xFF, 0xFF, 0xFF));
+      Line(dc, thumb.right - 1, thumb.top, thumb.right - 1, thumb.bottom - 1, RGB(0x80, 0x80, 0x80));
+      Line(dc, thumb.left, thumb.bottom - 1, thumb.right - 1, thumb.bottom - 1, RGB(0x80, 0x80, 0x80));
+    }
+    if (bar->siv_Flags & 0x1) {
+      HBRUSH hot = ::CreateSolidBrush(RGB(0xFF, 0x80, 0x00));
+      ::FrameRect(dc, &groove, hot);
+      ::DeleteObject(hot);
+    }
+  }
+  if (HWND window = GetViewWindow(projekt))
+    ::SendMessage(window, kMsgZoomBarDrawn, reinterpret_cast<WPARAM>(projekt), 0);
+}
+
+void DrawGadgetInView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t barNumber,
+                      bool vertical) {
+  if (!projekt || !view) return;
+  HDC dc = GetViewDC(projekt, std::clamp(view->siv_ViewIndex, 0, kViewsPerProjekt - 1));
+  if (!dc) return;
+  DrawGadget(dc, projekt, track, view, barNumber, vertical);
+  ReleaseViewDC(projekt, dc);
+}
+
+void RedrawZoomBarsOfAllViews(ProjektInfo* projekt) {
+  if (!projekt) return;
+  for (int32_t v = 0; v < std::clamp(projekt->pi_ViewCount, 0, kViewsPerProjekt); ++v) {
+    SampleInfo* first = GetFirstVisibleTrack(projekt, v);
+    if (!first) continue;
+    HDC dc = GetViewDC(projekt, v);
+    if (!dc) continue;
+    DrawGadget(dc, projekt, first, &first->si_View[v], v + kViewsPerProjekt, false);
+    ReleaseViewDC(projekt, dc);
+  }
+}
+
+// ---------------------------------------------------------------- mouse
+
+int32_t ZoomBarMouseDown(ProjektInfo* projekt, int32_t x, int32_t y) {
+  if (!projekt) return 0;
+  const int32_t bar = GetViewIndexAtPoint(projekt, x, y);
+  if (bar < 0) return 0;
+  TraceLog("PotiNum %ld\n", static_cast<long>(bar));
+  g_Drag = BarDrag{};
+  g_Drag.redrawBars = true;
+  g_Drag.anchor = x;
+  g_Drag.bar = bar;
+  const int32_t view = ViewOfBar(bar);
+  if (view >= 0) projekt->pi_ActiveView = view;
+  SetActiveViewFlags(projekt);
+  SampleInfoView* record = ViewRecordOfBar(projekt, bar);
+  if (!record || bar < kViewsPerProjekt) return 1;  // vertical bars: no track window paging here
+  RECT thumb{};
+  if (!GetZoomBarThumbRect(&thumb, record, projekt, BarRecord(projekt, bar))) return 1;
+  if (x < thumb.left - 1) {
+    StepView(projekt, STEP_PAGE, STEP_BACKWARD);
+    return 1;
+  }
+  if (x > thumb.right + 1) {
+    StepView(projekt, STEP_PAGE, STEP_FORWARD);
+    return 1;
+  }
+  if (x >= thumb.left - 1 && x < thumb.left + 7)
+    g_Drag.kind = ZOOMBAR_LEFT_EDGE;
+  else if (x > thumb.right - 7 && x <= thumb.right + 1)
+    g_Drag.kind = ZOOMBAR_RIGHT_EDGE;
+  g_Drag.dragging = true;
+  return 1;
+}
+
+void ZoomBarMouseMove(ProjektInfo* projekt, int32_t x, int32_t /*y*/) {
+  if (!projekt || !g_Drag.dragging || g_Drag.bar < kViewsPerProjekt) return;
+  SampleInfoView* bar = BarRecord(projekt, g_Drag.bar);
+  SampleInfo* first = FirstTrack(projekt);
+  const int32_t view = ViewOfBar(g_Drag.bar);
+  if (!bar || !first || view < 0) return;
+  SampleInfoView* record = &first->si_View[view];
+  x = std::clamp(x, bar->siv_Left, bar->siv_Left + bar->siv_Width);
+  GetZoomBarScale(bar, projekt);
+  const int32_t s = record->siv_StartSample, e = record->siv_EndSample, m = s + (e - s) / 2;
+  SampleInfoView span = *record;
+  switch (g_Drag.kind) {
+    case ZOOMBAR_MOVE: DragZoomBarThumb(x - g_Drag.anchor, projekt, g_Drag.bar, record); break;
+    case ZOOMBAR_LEFT_EDGE: {
+      const int32_t at = ViewXToSample(bar, x);
+      if (at < m) {
+        span.siv_StartSample = std::max(0, std::min(at, e - 8));
+        span.siv_EndSample = std::min(2 * m - span.siv_StartSample, projekt->pi_Size);
+        SetViewZoomState(record, &span);
+      }
+      break;
+    }
+    case ZOOMBAR_RIGHT_EDGE: {
+      const int32_t at = ViewXToSample(bar, x);
+      if (at > m) {
+        span.siv_EndSample = std::min(projekt->pi_Size, std::max(at, s + 8));
+        span.siv_StartSample = std::max(0, 2 * m - span.siv_EndSample);
+        SetViewZoomState(record, &span);
+      }
+      break;
+    }
+    default: break;
+  }
+  g_Drag.anchor = x;
+  SyncAndRedraw(projekt, g_Drag.bar, kDrawFast);
+}
+
+int32_t ZoomBarMouseUp(ProjektInfo* projekt, int32_t x, int32_t y) {
+  const int32_t bar = projekt ? GetViewIndexAtPoint(projekt, x, y) : -1;
+  if (projekt && g_Drag.redrawBars) RedrawChangedTrackViews(projekt, true, kDrawComplete);
+  g_Drag = BarDrag{};
+  return bar;
+}
+
+int32_t ZoomBarDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y) {
+  if (!projekt) return 0;
+  const int32_t bar = GetViewIndexAtPoint(projekt, x, y);
+  if (bar < kViewsPerProjekt) return 0;
+  SampleInfoView* record = ViewRecordOfBar(projekt, bar);
+  RECT thumb{};
+  if (!record || !GetZoomBarThumbRect(&thumb, record, projekt, BarRecord(projekt, bar))) return 0;
+  projekt->pi_ActiveView = ViewOfBar(bar);
+  if (x < thumb.left - 2)
+    ScrollPageLeft(projekt);
+  else if (x > thumb.right + 2)
+    ScrollPageRight(projekt);
+  else
+    ZoomToWholeProjekt(projekt, true);
+  return 1;
+}
+
+// ---------------------------------------------------------------- stepping
+
+void StepView(ProjektInfo* projekt, int32_t mode, int32_t direction, int32_t markerTypeA, int32_t markerTypeB) {
+  SampleInfoView* record = projekt ? GetActiveZoomView(projekt) : nullptr;
+  if (!record) return;
+  const int32_t sign = direction == STEP_BACKWARD ? -1 : 1;
+  const int64_t start = record->siv_StartSample, end = record->siv_EndSample, len = end - start;
+  const int64_t size = projekt->pi_Size;
+  const int32_t cursor = projekt->pi_RangeInfo.ri_Left;
+  const bool emptyRange = projekt->pi_RangeInfo.ri_Left == projekt->pi_RangeInfo.ri_Right;
+  const bool cursorInSight = cursor >= start && cursor <= end;
+  const int64_t reference = cursorInSight ? cursor : start;
+  int64_t newStart = start, newCursor = cursor;
+  if (mode == STEP_PAGE) {
+    newStart = std::clamp<int64_t>(start + sign * len, 0, std::max<int64_t>(0, size - len));
+    if (cursorInSight) {
+      const int64_t moved = cursor + (newStart - start);
+      if (moved >= 0 && moved <= size) newCursor = moved;
+    }
+  } else if (mode == STEP_SMALL) {
+    const int64_t step = std::max<int64_t>(RoundDoubleToInt(GetStepSize(projekt, 6), 0.5),
+                                           static_cast<int64_t>(GetSamplesPerFrame(projekt)));
+    const int64_t candidate = start + sign * step;
+    const bool viewMoves = candidate >= 0 && candidate + len <= size && candidate != start;
+    if (viewMoves) newStart = candidate;
+    if (cursorInSight) newCursor = std::clamp<int64_t>(cursor + sign * step, 0, size);
+  } else if (mode == STEP_OBJECT_BORDER || mode == STEP_MARKER) {
+    int64_t target = reference;
+    if (mode == STEP_OBJECT_BORDER) {
+      const int32_t d = sign > 0 ? GetDistanceToNextEdge(projekt, static_cast<int32_t>(reference))
+                                 : GetDistanceToPreviousEdge(projekt, static_cast<int32_t>(reference));
+      if (d > 0) target = reference + sign * d;
+    } else if (MarkerListEntry* marker = FindNeighbourCursorEntry(projekt, static_cast<int32_t>(reference),
+                                                                   sign > 0 ? 1 : -1, markerTypeA, markerTypeB)) {
+      target = marker->mle_StartSample;
+    }
+    newCursor = target;
+    newStart = target;
+  }
+  if (!playback::IsPlaying(projekt) && newCursor != cursor) {
+    const int32_t snapped = SnapPositionInActiveView(projekt, static_cast<double>(newCursor), 0.5,
+                                                     SNAP_NO_RANGE_LEFT | SNAP_NO_OBJECT_BORDERS);
+    if (snapped != cursor && snapped < size) {
+      if (MarkerListEntry* startMarker = FindCursorEntry(projekt, MARKER_START, nullptr))
+        MoveCursorEntry(projekt, startMarker, snapped, -1, 0, nullptr);
+      projekt->pi_RangeInfo.ri_Left = snapped;
+      if (emptyRange || projekt->pi_RangeInfo.ri_Right < snapped) projekt->pi_RangeInfo.ri_Right = snapped;
+    }
+  }
+  if (mode == STEP_PAGE || mode == STEP_SMALL) {
+    if (newStart != start) ScrollActiveView(projekt, record, static_cast<int32_t>(newStart), SCROLL_LEFT_EDGE, 0);
+  } else if (newStart < start || newStart >= end) {
+    ScrollActiveView(projekt, record, static_cast<int32_t>(newStart), SCROLL_CENTRE, 0);
+  }
+}
