@@ -383,6 +383,7 @@ void CMultiLineStoryBoard::ShowPlaceholderTip(ProjektInfo* movie, POINT pt) {
   m_strTip = IsTemplatePlaceholder(o)
                  ? GetResStringOrDefault(IDS_INSERT_RECORDINGS_HERE, "Please insert your recordings here.")
                  : "";
+  if (!m_strTip.empty()) ++m_nTipShows;
 }
 
 void CMultiLineStoryBoard::PlaceGridFrame() {

@@ -175,3 +175,43 @@ TEST_F(StoryboardWindowTest, WithoutTheTreeListLibraryTheWindowShowsNoGrid) {
     board_.reset();
   }
 }
+
+TEST_F(StoryboardWindowTest, HoveringAPlaceholderGivesItsTipOncePerPoint) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000});
+  PlayListEntry* b = Cell(movie, "B");
+  b->ple_emo = static_cast<PlaceholderRecord*>(std::calloc(1, sizeof(PlaceholderRecord)));
+  b->ple_emo->emo_RefCount = 1;
+  CMultiLineStoryBoard* board = OpenBoard(movie, 517, 309);
+  // Points no earlier test used (the last point is kept for the program run).
+  JxMoveMouse(Screen(POINT{480, 290}));
+  JxMoveMouse(Screen(CellCentre(1, 7)));
+  EXPECT_EQ("Please insert your recordings here.", board->GetPlaceholderTip());
+  EXPECT_EQ(1, board->GetPlaceholderTipShows());
+  // Another point of the cell shows it again; the same point reported again does not.
+  JxMoveMouse(Screen(CellCentre(1, 9)));
+  EXPECT_EQ(2, board->GetPlaceholderTipShows());
+  const POINT again = CellCentre(1, 9);
+  ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(again.x, again.y));
+  EXPECT_EQ(2, board->GetPlaceholderTipShows());
+  // Over a cell that is no placeholder: no tip.
+  JxMoveMouse(Screen(CellCentre(0)));
+  EXPECT_EQ("", board->GetPlaceholderTip());
+  EXPECT_EQ(2, board->GetPlaceholderTipShows());
+}
+
+TEST_F(StoryboardWindowTest, ThePlayCursorFramesTheCellItIsIn) {
+  ProjektInfo* movie = NewStoryboard({1000, 2000, 3000});
+  AddRangeMarkers(movie, 0, 6000);
+  CMultiLineStoryBoard* board = OpenBoard(movie, 517, 309);
+  auto frameEdge = [&](int cell) {
+    RECT frame{};
+    board->GetItemRects(CellAt(cell), nullptr, &frame, nullptr, nullptr);
+    return At(Pixels(), POINT{frame.left, (frame.top + frame.bottom) / 2});
+  };
+  // Painted at the start marker: the first cell.
+  EXPECT_EQ(GetArrangerCursorColor(), frameEdge(0));
+  EXPECT_NE(GetArrangerCursorColor(), frameEdge(2));
+  board->DrawPlayCursor(3500);
+  EXPECT_EQ(GetArrangerCursorColor(), frameEdge(2));
+  EXPECT_NE(GetArrangerCursorColor(), frameEdge(0));
+}
