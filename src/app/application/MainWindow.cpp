@@ -4,7 +4,7 @@
 #include "app/application/CBex4App.h"
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
-#include "app/frame/CMainFrame.h"
+#include "app/frame/CMainFrameLayoutWnd.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "arranger/view/CBex4View.h"
 #include "model/services/NewMovies.h"
@@ -19,7 +19,7 @@ CDocTemplate* CreateDocTemplate() {
 }
 
 CFrameWnd* CreateMainFrame() {
-  auto* frame = new CMainFrame();
+  auto* frame = new CMainFrameLayoutWnd();
   // A frame whose creation fails deletes itself with its window.
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) return nullptr;
   // The frame draws its own caption and borders.
