@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace viewtest {
@@ -116,6 +117,50 @@ TEST_F(ViewInputTest, TheViewShowsTheObjectWhereItIsAndAfterItMoved) {
   Drag(Screen(view_, x, RowY(0)), Screen(view_, X(300000), RowY(0)));
   EXPECT_NE(colourAt(72000), colourAt(300000));
   EXPECT_EQ(empty, colourAt(72000));
+}
+
+// Trimming with the handles at the object's edges, in the single-object mouse
+// mode: the edge follows the pointer, the other edge stays.
+TEST_F(ViewInputTest, DraggingAnEdgeTrimsTheObject) {
+  struct Case {
+    const char* name;
+    int32_t grabAt;   // movie position under the press
+    int32_t inset;    // pixels inside the object from there
+    int32_t shift;    // pixels the pointer travels
+    bool startMoves;
+  };
+  const Case cases[] = {{"end", 96000, -2, -20, false}, {"start", 48000, 2, 20, true}};
+  for (const Case& c : cases) {
+    object_->ple_StartZeit = 48000;
+    object_->ple_EndZeit = object_->ple_TempEndZeit = 96000;
+    ResetGestureState();
+    const int32_t x = X(c.grabAt) + c.inset;
+    const int32_t y = Track(movie_, 0)->si_View[0].siv_Top + Track(movie_, 0)->si_View[0].siv_Height / 2;
+    JxAdvanceClock(1000);
+    Drag(Screen(view_, x, y), Screen(view_, x + c.shift, y));
+    const int32_t travelled = PixelLengthToSamples(&Track(movie_, 0)->si_View[0], std::abs(c.shift));
+    const int32_t slack = PixelLengthToSamples(&Track(movie_, 0)->si_View[0], 2) + 1;
+    if (c.startMoves) {
+      EXPECT_NEAR(48000 + travelled, object_->ple_StartZeit, slack) << c.name;
+      EXPECT_EQ(96000, object_->ple_EndZeit) << c.name;
+    } else {
+      EXPECT_EQ(48000, object_->ple_StartZeit) << c.name;
+      EXPECT_NEAR(96000 - travelled, object_->ple_EndZeit, slack) << c.name;
+    }
+  }
+}
+
+// In the cut mouse mode a click splits the object under the pointer there.
+TEST_F(ViewInputTest, AClickInTheCutModeSplitsTheObject) {
+  CurrentMouseMode = EDITMODE_SINGLE | EDITMODE_CUT_AT_POINTER;
+  JxClickAt(Screen(view_, X(72000), RowY(0)));
+  ASSERT_EQ(2, Track(movie_, 0)->si_PlayListEntries);
+  PlayListEntry* left = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList));
+  PlayListEntry* right = NextObject(left);
+  EXPECT_EQ(48000, left->ple_StartZeit);
+  EXPECT_EQ(left->ple_EndZeit, right->ple_StartZeit);
+  EXPECT_NEAR(72000, left->ple_EndZeit, PixelLengthToSamples(&Track(movie_, 0)->si_View[0], 1) + 1);
+  EXPECT_EQ(96000, right->ple_EndZeit);
 }
 
 TEST_F(ViewInputTest, DraggingOntoTheSecondTrackMovesTheObjectThere) {
