@@ -120,8 +120,9 @@ ProjektInfo* CBex4View::GetProjekt() const {
   return document ? document->GetProjekt() : nullptr;
 }
 
+// pi_BexView holds the movie's CView; only an arranger view answers.
 CBex4View* GetProjektView(const ProjektInfo* projekt) {
-  return projekt ? static_cast<CBex4View*>(projekt->pi_BexView) : nullptr;
+  return projekt && projekt->pi_BexView ? dynamic_cast<CBex4View*>(static_cast<CView*>(projekt->pi_BexView)) : nullptr;
 }
 
 BOOL CBex4View::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
