@@ -2,6 +2,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
+#include "app/document/DocumentHelpers.h"
 #include "app/document/ProjektLife.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ShellServices.h"
@@ -18,5 +19,6 @@ void InstallDocumentServices() {
     shellServices.closeAllProjekts = [] { CloseAllProjekts(); };
     shellServices.closeProjekt = [](ProjektInfo* projekt) { CloseProjekt(projekt); };
     shellServices.activateProjektWindow = ActivateProjektWindow;
+    shellServices.setViewTitleControls = SetViewTitleControls;
   });
 }

@@ -1,6 +1,7 @@
 #include "app/mdi/CBexMDIChildWnd.h"
 
 #include "app/document/CBex4Doc.h"
+#include "app/document/DocumentHelpers.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "model/records/ShellServices.h"
@@ -380,7 +381,7 @@ void CBexMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pD
   auto* doc = DYNAMIC_DOWNCAST(CBex4Doc, GetActiveDocument());
   if (ProjektInfo* projekt = doc ? doc->GetProjekt() : nullptr) {
     SetCurrentProject(projekt);
-    shell::SetViewTitleControls(projekt);
+    SetViewTitleControls(projekt);
     NotifyObjectChanged(projekt, nullptr, 23, 0);
   }
 }

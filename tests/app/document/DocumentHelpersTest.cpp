@@ -1,0 +1,70 @@
+// What commands share after an edit: a committed object change counts as a
+// change with its undo step, the view's title controls name the movie when
+// its window becomes active, and the MIDI test of a movie's selection.
+#include "DocShell.h"
+
+#include "app/document/DocumentHelpers.h"
+#include "app/document/ProjektLife.h"
+#include "model/records/ProjektFunctions.h"
+#include "core/memory/MinList.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+
+using namespace doctest;
+
+namespace {
+
+class DocumentHelpers : public DocShell {};
+
+TEST_F(DocumentHelpers, TheViewsTitleControlsNameTheActiveMovie) {
+  ProjektInfo* first = NewMovie();
+  ProjektInfo* second = NewMovie();
+  ASSERT_TRUE(first && second);
+  auto* view = static_cast<CWnd*>(first->pi_BexView);
+  ASSERT_NE(view, nullptr);
+  HWND title = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 120, 16, view->m_hWnd,
+                              reinterpret_cast<HMENU>(1206), nullptr, nullptr);
+  ASSERT_NE(title, nullptr);
+  ActivateProjektWindow(first);
+  app->Pump();
+  char text[260] = {};
+  GetWindowText(title, text, sizeof text);
+  EXPECT_STREQ(text, first->pi_FileName);
+}
+
+TEST_F(DocumentHelpers, ACommittedObjectChangeIsOneChangeWithItsUndoStep) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  PlayListEntry object{};
+  const int32_t undo = movie->pi_UndoProjekts;
+  CommitObjectChange(&object, movie);
+  EXPECT_EQ(GetProjektChangeCount(movie), 1);
+  EXPECT_EQ(movie->pi_UndoProjekts, undo + 1);
+  EXPECT_TRUE(object.ple_Flags & PLE_CHANGED);
+  // Nothing without an object or a project.
+  CommitObjectChange(nullptr, movie);
+  CommitObjectChange(&object, nullptr);
+  EXPECT_EQ(GetProjektChangeCount(movie), 1);
+}
+
+TEST_F(DocumentHelpers, AMovieIsMidiThroughItsFirstSelectedObject) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_FALSE(IsMidiProjekt(movie, false));  // nothing selected
+  ProjektInfo midi{};
+  midi.pi_CreateFlags = 0x8;
+  SampleInfo* track = FirstTrack(movie);
+  ASSERT_NE(track, nullptr);
+  PlayListEntry object{};
+  object.ple_SourceProjekt = &midi;
+  object.ple_Flags = PLE_SELECTED;
+  AddTail(&track->si_PlayListEntryList, &object.ple_MinNode, &track->si_PlayListEntries);
+  EXPECT_TRUE(IsMidiProjekt(movie, false));
+  EXPECT_FALSE(IsMidiProjekt(movie, true));
+  EXPECT_TRUE(IsMidiProjekt(&midi, true));
+  midi.pi_CreateFlags = 0;
+  EXPECT_FALSE(IsMidiProjekt(movie, false));
+  RemoveNode(&object.ple_MinNode, &track->si_PlayListEntries);
+}
+
+}  // namespace
