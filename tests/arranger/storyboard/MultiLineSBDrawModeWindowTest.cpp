@@ -125,3 +125,41 @@ TEST_F(MultiLineWindowTest, ZoomStepsStayWithTheirViewsAndOnlyTheFaderZooms) {
   window->SendMessage(WM_HSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(6u, window->GetZoomStep());
 }
+
+TEST_F(MultiLineWindowTest, PointsOverTheGridNameTheFirstTrackAndTheCellIndexUnderThem) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  IDrawModeWindowHandler* handler = window;
+  movie->pi_ViewCount = 1;
+  movie->pi_VisibleStartChannels[0] = 0;
+  movie->pi_VisibleEndChannels[0] = 1;
+  RECT rects[3] = {};
+  ASSERT_EQ(S_OK, handler->GetViewRects(nullptr, rects, 3));
+  // The middle of the second cell, in screen coordinates.
+  RECT cell{};
+  window->GetItemRects(window->GetGrid()->GetNextItem(window->GetGrid()->GetFirstItem(), TE_NEXT), &cell, nullptr,
+                       nullptr, nullptr);
+  POINT inCell{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  ::ClientToScreen(window->GetGrid()->GetSafeHwnd(), &inCell);
+  int64_t index = -1;
+  EXPECT_EQ(S_OK, handler->GetInsertIndexAtPoint(movie, TRUE, inCell.x, inCell.y, window->m_hWnd, 0, &index));
+  EXPECT_EQ(1, index);
+  // Below the last cell: behind all of them.
+  POINT below{5, 290};
+  ::ClientToScreen(window->GetGrid()->GetSafeHwnd(), &below);
+  EXPECT_EQ(S_OK, handler->GetInsertIndexAtPoint(movie, TRUE, below.x, below.y, window->m_hWnd, 0, &index));
+  EXPECT_EQ(3, index);
+  EXPECT_EQ(E_FAIL, handler->GetInsertIndexAtPoint(movie, TRUE, inCell.x, inCell.y, view->m_hWnd, 0, &index));
+  EXPECT_EQ(E_POINTER, handler->GetInsertIndexAtPoint(movie, FALSE, inCell.x, inCell.y, window->m_hWnd, 0, &index));
+  // The track under a point: the first one over the grid, none outside this window.
+  DrawModeWindowPoint point{inCell.x, inCell.y, window->m_hWnd, 1, 7};
+  EXPECT_EQ(S_OK, handler->GetTrackAtPoint(movie, &point));
+  EXPECT_EQ(0, point.trackIndex);
+  DrawModeWindowPoint outside{inCell.x, inCell.y, view->m_hWnd, 1, 7};
+  EXPECT_EQ(E_FAIL, handler->GetTrackAtPoint(movie, &outside));
+  EXPECT_EQ(-1, outside.trackIndex);
+}
