@@ -77,7 +77,9 @@ class CellThumbnailsTest : public StoryboardWindowTest {
     videoMedia_->pi_Periods = 48000;
   }
   void TearDown() override {
+    // Reads still under way hand their frames over before the clip goes.
     GetCacheThread().SetPaused(false);
+    WaitForFrames();
     GetCacheThread().RemoveJobs(JOB_OWNER_ALL);
     ReleaseProjectReader(videoMedia_);
     StoryboardWindowTest::TearDown();
