@@ -7,6 +7,7 @@
 #include "app/document/DocumentServices.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
 #include "core/memory/MinList.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
@@ -22,13 +23,6 @@
 namespace cmdtest {
 
 namespace {
-
-class MovieView : public CView {
-  DECLARE_DYNCREATE(MovieView)
- public:
-  void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNCREATE(MovieView, CView)
 
 template <int N>
 struct AreaHooks {
@@ -92,7 +86,7 @@ void CommandShell::SetUp() {
   frame->MoveWindow(0, 0, 1024, 768);
   frame->ShowWindow(SW_SHOW);
   docTemplate = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc), RUNTIME_CLASS(CBexMDIChildLayoutWnd),
-                                         RUNTIME_CLASS(MovieView));
+                                         RUNTIME_CLASS(CBex4View));
   app->AddDocTemplate(docTemplate);
   SetBexDocTemplate(docTemplate);
   InstallDocumentServices();
