@@ -1,0 +1,118 @@
+// Sound pool variations: a dropped loop of a sound pool set steps through the
+// set's variations (wrapping at both ends), switches to a chosen one with an
+// undo step, and leaves objects of other files alone.
+#include "../view/ViewFixture.h"
+
+#include "arranger/dialogs/SoundPoolVariations.h"
+#include "arranger/input/DropIntoMovie.h"
+#include "formats/services/FormatServices.h"
+#include "model/insert/InsertServices.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/objects/ArrangementRegistration.h"
+#include "project/load/ProjectFiles.h"
+#include "records/Ranges.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace viewtest {
+namespace {
+
+// A set of three variations: <folder>/pool_v<n>.wav.
+std::string g_folder;
+
+bool Locate(const char* path, int32_t* style, int32_t* instrument, int32_t* set, int32_t* variant) {
+  const std::string text = path ? path : "";
+  const size_t at = text.rfind("/pool_v");
+  if (at == std::string::npos || text.compare(0, at, g_folder) != 0) return false;
+  *style = 1;
+  *instrument = 2;
+  *set = 3;
+  *variant = std::atoi(text.c_str() + at + 7);
+  return true;
+}
+
+class SoundPoolVariationsTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    savedInsert_ = GetInsertServices();
+    savedArrangement2_ = GetArrangementServices();
+    InstallSampleEngineServices();
+    InstallFormatServices();
+    InstallArrangementServices();
+    InstallModelImportServices();
+    InstallProjectFileServices();
+    g_folder = media_.string();
+    for (int v = 1; v <= 3; ++v) WriteWave("pool_v" + std::to_string(v) + ".wav", 12000 * v);
+    WriteWave("other.wav", 24000);
+    SoundPoolVariantServices catalogue;
+    catalogue.locate = Locate;
+    catalogue.variantCount = [](int32_t, int32_t, int32_t) { return 3; };
+    catalogue.variantFileName = [](int32_t, int32_t, int32_t, int32_t v) {
+      return g_folder + "/pool_v" + std::to_string(v) + ".wav";
+    };
+    savedCatalogue_ = SetSoundPoolVariantServices(catalogue);
+    movie_ = Movie(2);
+    view_ = Open(movie_);
+    ASSERT_NE(nullptr, view_);
+    ShowSpan(movie_, 480000);
+  }
+  void TearDown() override {
+    SetSoundPoolVariantServices(savedCatalogue_);
+    SetInsertServices(savedInsert_);
+    SetArrangementServices(savedArrangement2_);
+    ViewTest::TearDown();
+  }
+  PlayListEntry* Dropped(const std::string& name, int32_t track) {
+    const SampleInfoView& row = Track(movie_, track)->si_View[0];
+    POINT screen = Screen(view_, row.siv_Left + 10, row.siv_Top + row.siv_Height / 2);
+    EXPECT_EQ(1, DropFilesIntoMovie(movie_, screen, {(media_ / name).string()}));
+    PlayListEntry* object = ObjectOfNode(FirstNode(&Track(movie_, track)->si_PlayListEntryList));
+    if (object) object->ple_Flags |= PLE_SELECTED;
+    return object;
+  }
+  static std::string FileOf(const PlayListEntry* object) {
+    const char* slash = std::strrchr(object->ple_SourceFileName, '/');
+    return slash ? slash + 1 : object->ple_SourceFileName;
+  }
+  InsertServices savedInsert_;
+  ArrangementServices savedArrangement2_;
+  SoundPoolVariantServices savedCatalogue_;
+  ProjektInfo* movie_ = nullptr;
+  CBex4View* view_ = nullptr;
+};
+
+TEST_F(SoundPoolVariationsTest, SteppingWrapsAroundTheSet) {
+  PlayListEntry* loop = Dropped("pool_v1.wav", 0);
+  ASSERT_NE(nullptr, loop);
+  const int32_t start = loop->ple_StartZeit;
+  int32_t count = 0;
+  EXPECT_EQ(1, GetObjectVariant(loop, &count));
+  EXPECT_EQ(3, count);
+  EXPECT_TRUE(CanStepObjectVariant(movie_));
+  const char* const expected[] = {"pool_v3.wav", "pool_v2.wav", "pool_v3.wav", "pool_v1.wav"};
+  const int32_t steps[] = {-1, -1, +1, +1};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(1, StepSelectedObjectsVariant(movie_, steps[i]));
+    EXPECT_EQ(expected[i], FileOf(loop)) << "step " << i;
+    EXPECT_EQ(start, loop->ple_StartZeit);  // the object keeps its place
+  }
+}
+
+TEST_F(SoundPoolVariationsTest, TheSameVariationOrAnotherFileChangesNothing) {
+  PlayListEntry* loop = Dropped("pool_v2.wav", 0);
+  PlayListEntry* other = Dropped("other.wav", 1);
+  ASSERT_TRUE(loop && other);
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  EXPECT_EQ(0, SwitchSelectedObjectsVariant(movie_, 2));
+  EXPECT_EQ(undoBefore, movie_->pi_UndoProjekts);
+  EXPECT_EQ(1, SwitchSelectedObjectsVariant(movie_, 3));
+  EXPECT_EQ("pool_v3.wav", FileOf(loop));
+  EXPECT_EQ("other.wav", FileOf(other));
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+  EXPECT_LT(GetObjectVariant(other, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace viewtest
