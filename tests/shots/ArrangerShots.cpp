@@ -19,6 +19,11 @@
 #include "model/records/Markers.h"
 #include "platform/mfc/View.h"
 #include "video/paint/ObjectPaintServices.h"
+#include "video/pictures/PictureProjects.h"
+
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
 
 namespace shots {
 namespace {
@@ -127,7 +132,30 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   PlayListEntry* holder = add(1, 2, 9, picture, "Placeholder");
   holder->ple_Flags |= PLE_PLACEHOLDER_END;
   holder->ple_Color = RGB(0x4A, 0x5A, 0x78);
-  add(1, 10, 18, picture, "Beach.jpg");
+  // A picture made here: sky, sea and sand.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx-arranger-shot";
+  std::filesystem::create_directories(folder);
+  const std::string beach = (folder / "Beach.png").string();
+  {
+    QImage image(320, 240, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 320, 110, QColor(0x7A, 0xB8, 0xE8));
+    painter.fillRect(0, 110, 320, 70, QColor(0x1E, 0x6C, 0xA8));
+    painter.fillRect(0, 180, 320, 60, QColor(0xE8, 0xD0, 0x90));
+    painter.setBrush(QColor(0xFF, 0xE0, 0x40));
+    painter.drawEllipse(230, 20, 50, 50);
+    painter.end();
+    image.save(QString::fromStdString(beach));
+  }
+  DWORD loadFlags = 0;
+  ProjektInfo* beachPicture = CreatePictureProjekt(beach.c_str(), movie, &loadFlags);
+  PlayListEntry* beachObject = add(1, 10, 18, beachPicture ? TrackOf(beachPicture, 0) : picture, "Beach.png");
+  if (beachPicture) {
+    beachObject->ple_SourceProjekt = beachPicture;
+    beachObject->ple_Flags |= PLE_LOOPED;
+    beachObject->ple_LoopStart = beachObject->ple_OrigLoopStart = 0;
+    beachObject->ple_LoopEnd = beachObject->ple_OrigLoopEnd = INT32_MAX;
+  }
   add(2, 0.5, 7.5, voice, "Voice.wav");
   add(2, 12, 19, voice, "Voice take 2.wav")->ple_Flags |= PLE_MUTED;
   PlayListEntry* loop = add(3, 0, 16, music, "Music.wav");
@@ -162,6 +190,8 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   view->DestroyWindow();
   DeleteObject(ground);
   DeleteProjekt(movie);
+  if (beachPicture) DeleteProjekt(beachPicture);
+  std::filesystem::remove_all(folder);
   for (SampleInfo* wave : waves) DeleteSample(nullptr, wave);
   ObjectPaintServiceSlot().Exchange(paint);
   SetObjectEditServices(edits);
