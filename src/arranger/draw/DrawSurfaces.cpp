@@ -53,11 +53,22 @@ HWND GetViewWindow(const ProjektInfo* projekt) {
   return view->GetSafeHwnd();
 }
 
+namespace {
+
+// The arranger view of a project, when its view window is one (a checked
+// cast: hosts may show a movie in a view of their own).
+CBex4View* ArrangerViewOf(const ProjektInfo* projekt) {
+  if (!projekt || !projekt->pi_BexView) return nullptr;
+  return dynamic_cast<CBex4View*>(static_cast<CView*>(projekt->pi_BexView));
+}
+
+}  // namespace
+
 // The tracks are painted into the draw-mode window that lies over the view
 // (the same client coordinates); a view without one is painted itself.
 HDC GetViewDC(ProjektInfo* projekt, int32_t viewNumber) {
   if (!projekt || viewNumber < 0 || viewNumber >= projekt->pi_ViewCount) return nullptr;
-  if (CBex4View* view = GetProjektView(projekt)) {
+  if (CBex4View* view = ArrangerViewOf(projekt)) {
     if (HDC dc = view->GetDrawModeWindowDC(DrawModeViewDCMode(projekt->pi_DrawMode))) return dc;
   }
   HWND window = GetViewWindow(projekt);
@@ -66,7 +77,7 @@ HDC GetViewDC(ProjektInfo* projekt, int32_t viewNumber) {
 
 int ReleaseViewDC(ProjektInfo* projekt, HDC dc) {
   if (!dc) return 0;
-  if (CBex4View* view = GetProjektView(projekt)) {
+  if (CBex4View* view = ArrangerViewOf(projekt)) {
     if (int released = view->ReleaseViewDrawDC(dc)) return released;
   }
   HWND window = GetViewWindow(projekt);
