@@ -8,6 +8,7 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "arranger/storyboard/StoryboardEdit.h"
+#include "arranger/view/DrawModes.h"
 #include "model/records/Markers.h"
 #include "records/Marker.h"
 
@@ -301,6 +302,20 @@ TEST_F(ViewZoom, ZoomAndScrollCommandsMoveTheActiveView) {
   const int32_t width = Span();
   Command(32968);  // a page to the right
   EXPECT_EQ(width, View().siv_StartSample);
+}
+
+TEST_F(ViewZoom, TheInterfaceModeTogglesAndALockedMovieReturnsToTheTimeline) {
+  const bool before = GetInterfaceModeFlag();
+  Command(33475);
+  EXPECT_NE(before, GetInterfaceModeFlag());
+  // Back to the default mode: a movie in a locked draw mode goes to mode 0.
+  if (!GetInterfaceModeFlag()) Command(33475);
+  ASSERT_TRUE(GetInterfaceModeFlag());
+  movie->pi_DrawMode = 2;
+  ProgramSettings.DrawModes[2].flags |= 0x100;
+  Command(33475);
+  EXPECT_FALSE(GetInterfaceModeFlag());
+  EXPECT_EQ(0, movie->pi_DrawMode);
 }
 
 TEST_F(ViewZoom, OptimizeTimelineShowsTheWholeMovieWithItsMarkers) {

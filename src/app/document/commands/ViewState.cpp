@@ -65,7 +65,7 @@ void SwitchDrawMode(ProjektInfo* p, int32_t drawMode) {
   ::SwitchDrawMode(p, drawMode, true);
 }
 
-bool IsAlternateInterfaceMode() { return (ProgramSettings.Flags2 & kInterfaceModeBit) != 0; }
+bool IsAlternateInterfaceMode() { return GetInterfaceModeFlag(); }
 
 namespace {
 
@@ -87,8 +87,8 @@ void RepaintActiveView() {
 }  // namespace
 
 void SwitchToDefaultInterfaceMode() {
-  ProgramSettings.Flags2 &= ~kInterfaceModeBit;
-  features::Run(FeatureArea::Layout, 33475, nullptr, 0);
+  SetInterfaceModeFlag(false);
+  ReapplyInterfaceMode();
   ForEachMovieInView([](ProjektInfo* p) {
     if (IsDrawModeLocked(p)) SwitchDrawMode(p, 0);
   });
@@ -96,8 +96,8 @@ void SwitchToDefaultInterfaceMode() {
 }
 
 void SwitchToAlternateInterfaceMode() {
-  ProgramSettings.Flags2 |= kInterfaceModeBit;
-  features::Run(FeatureArea::Layout, 33475, nullptr, 1);
+  SetInterfaceModeFlag(true);
+  ReapplyInterfaceMode();
   int32_t extended = FindDrawModeWithFlag(kDrawModeExtendedFlag);
   ForEachMovieInView([extended](ProjektInfo* p) {
     bool hasFlag = p->pi_DrawMode >= 0 && p->pi_DrawMode <= 3 &&

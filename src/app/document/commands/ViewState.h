@@ -15,8 +15,6 @@ namespace cmds {
 // Flags of a draw mode's option word.
 constexpr uint32_t kDrawModeOverviewFlag = 0x2;   // a storyboard-like mode
 constexpr uint32_t kDrawModeExtendedFlag = 0x4;   // the mode of the extended interface
-// The interface mode bit of the program's flags word 2.
-constexpr uint32_t kInterfaceModeBit = 0x1000000;
 
 // The raster choice shown checked: 9 while the raster is off, 7 (frames) or
 // 8 (objects) when the time format is not the beat format, else the index
