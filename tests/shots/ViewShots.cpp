@@ -3,6 +3,17 @@
 #include "Shots.h"
 
 #include "arranger/dialogs/ObjectLengthDialog.h"
+#include "arranger/draw/DrawServices.h"
+#include "arranger/geometry/GeometryServices.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/ViewInstall.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/records/ViewServices.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/WinApp.h"
 #include "core/memory/MinList.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
@@ -69,8 +80,64 @@ void LengthShot(ShotFixture& fixture, ShotRun& run, int32_t mode) {
   dialog.DestroyWindow();
 }
 
+class ShotApp : public CWinApp {
+ public:
+  ShotApp() : CWinApp("ViewShots") {}
+};
+
+// A movie in an arranger view inside a frame window of 900 x 420, in the
+// draw mode asked for: photos and a sound clip on the first two tracks.
+void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode) {
+  InitArrangerDrawingValues(&ProgramSettings);
+  const ViewServices savedViews = ViewServiceSlot().Get();
+  const ObjectEditServices savedEdits = GetObjectEditServices();
+  InstallArrangerGeometryServices();
+  InstallArrangerDrawServices();
+  InstallArrangerViewServices();
+  {
+    PictureObjects pictures(fixture.movie);
+    fixture.movie->pi_Periods = 48000;
+    fixture.movie->pi_EditMode = 1;
+    fixture.movie->pi_DrawMode = drawMode;
+    for (int i = 0; i < 4; ++i) pictures.Add(i * 5 * 48000, (i + 1) * 5 * 48000 - (i == 1 ? 48000 : 0));
+    pictures.objects[1]->ple_Flags |= PLE_SELECTED;
+    fixture.movie->pi_Size = 20 * 48000;
+    ShotApp app;
+    auto* document = new CArrangerDocument;
+    document->SetProjekt(fixture.movie);
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CBex4View);
+    context.m_pCurrentDoc = document;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Movie", WS_OVERLAPPEDWINDOW, RECT{40, 40, 940, 460}, nullptr, nullptr, 0,
+                              &context));
+    app.m_pMainWnd = frame;
+    frame->InitialUpdateFrame(document, TRUE);
+    for (SampleInfo* track : TracksOf(fixture.movie))
+      for (SampleInfoView& view : track->si_View) {
+        view.siv_StartSample = 0;
+        view.siv_EndSample = 22 * 48000;
+      }
+    auto* view = dynamic_cast<CBex4View*>(frame->GetActiveView());
+    ASSERT_NE(nullptr, view);
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    JxPumpMessages();
+    run.Grab(frame->m_hWnd);
+    frame->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    JxPumpMessages();
+  }
+  fixture.movie->pi_DrawMode = 0;
+  ViewServiceSlot().Exchange(savedViews);
+  SetObjectEditServices(savedEdits);
+}
+
 std::vector<Shot> ViewShotTable() {
   return {
+      {"arranger-view-timeline", "Arranger view: a movie's timeline (four photos, one selected)",
+       [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 0); }},
+      {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
+       [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
       {"object-length", "Object length: the display time of a photo (6 s)",
        [](ShotFixture& f, ShotRun& run) { LengthShot(f, run, CObjectLengthDlg::kObjectLength); }},
       {"transition-length", "Object length: the length of the transition after an object (1.5 s)",
