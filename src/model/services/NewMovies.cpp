@@ -233,6 +233,9 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
     views::InitProjektViewGeometry(projekt);
     FinishNewProjekt(projekt, flags);
     UpdateBpmAndRasterTexts(projekt);
+    // What the creation put in (its first undo step, the master track's
+    // placeholder) is no change of the user's: a new movie closes unasked.
+    SetProjektChangeCount(projekt, 0);
   }
   return projekt;
 }

@@ -108,8 +108,6 @@ void DocShell::TearDown() {
 
 ProjektInfo* DocShell::NewMovie() {
   ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
-  // As the new-movie command leaves it: untouched by the user.
-  if (movie) SetProjektChangeCount(movie, 0);
   app->Pump();
   return movie;
 }

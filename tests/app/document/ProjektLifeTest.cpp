@@ -23,6 +23,8 @@ class ProjektLife : public DocShell {};
 TEST_F(ProjektLife, NewMovieOpensInItsOwnWindowWithItsDocument) {
   ProjektInfo* movie = NewMovie();
   ASSERT_NE(movie, nullptr);
+  // What its creation put in is no change of the user's.
+  EXPECT_EQ(GetProjektChangeCount(movie), 0);
   CBex4Doc* doc = FindDocumentOfProjekt(movie);
   ASSERT_NE(doc, nullptr);
   CBexMDIChildWnd* frame = FrameOf(movie);

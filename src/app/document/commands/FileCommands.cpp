@@ -37,12 +37,7 @@ void OnNewMovie(CBex4Doc& doc, UINT) {
     if (auto* frame = static_cast<CWnd*>(single->pi_Frame); frame && ::IsWindow(frame->m_hWnd))
       frame->SendMessage(WM_CLOSE, 0, 0);
   }
-  if (ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC)) {
-    SetHasProjektFile(movie, false);
-    // What the creation put in (its first undo step, the master track's
-    // placeholder) is no change of the user's: a new movie closes unasked.
-    SetProjektChangeCount(movie, 0);
-  }
+  if (ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC)) SetHasProjektFile(movie, false);
 }
 
 void OnSaveMovie(CBex4Doc& doc, UINT) {
