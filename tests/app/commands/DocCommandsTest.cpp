@@ -7,7 +7,9 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/DocCommandFamilies.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/storyboard/StoryboardEdit.h"
+#include "model/services/NewMovies.h"
 #include "arranger/view/DrawModes.h"
 #include "model/records/Markers.h"
 #include "records/Marker.h"
@@ -150,6 +152,31 @@ TEST_F(DocCommands, ObjectEditsChangeTheMovieAndUndoGivesItBack) {
   EXPECT_EQ(3, ObjectCount());
   Command(33071);  // Redo
   EXPECT_EQ(5, ObjectCount());
+}
+
+TEST_F(DocCommands, DeleteInTheRecordScreenClosesTheMovieWhenOthersAreOpen) {
+  PlayListEntry* object = AddObject(0, 0, 1000, audio);
+  object->ple_Flags |= PLE_SELECTED;
+  frame->m_nWorkMode = 0;
+  Command(32989);  // the only movie: nothing closes, nothing is deleted
+  EXPECT_EQ(1, ObjectCount());
+  EXPECT_EQ(1, SampleBase->sb_PLProjektCount);
+  EXPECT_TRUE(TakePendingTitleUpdate());
+  ProjektInfo* second = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  app->Pump();
+  ASSERT_NE(nullptr, second);
+  ASSERT_EQ(2, SampleBase->sb_PLProjektCount);
+  Command(32989);  // the active movie's window closes
+  EXPECT_EQ(1, SampleBase->sb_PLProjektCount);
+}
+
+TEST_F(DocCommands, AddTrackStopsAtEightTracks) {
+  const int32_t tracks = movie->pi_SampleInfos;
+  Command(33302);
+  EXPECT_EQ(std::min(tracks + 1, 8), movie->pi_SampleInfos);
+  while (movie->pi_SampleInfos < 8) Command(33302);
+  Command(33302);
+  EXPECT_EQ(8, movie->pi_SampleInfos);
 }
 
 TEST_F(DocCommands, PanFollowsTheTrackParity) {

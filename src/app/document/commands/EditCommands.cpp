@@ -11,6 +11,7 @@
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/import/ImportDialogs.h"
@@ -137,7 +138,21 @@ void OnDuplicate(CBex4Doc& doc, UINT id) {
   DuplicateSelectedObjects(p);
 }
 
+// In the record work screen Delete closes the movie when others are open.
+constexpr int kRecordWorkMode = 0;
+
+bool DeleteClosesMovie(CBex4Doc& doc) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || frame->m_nWorkMode != kRecordWorkMode) return false;
+  if (SampleBase && SampleBase->sb_PLProjektCount > 1)
+    // The window closes after the command, asking to save a changed movie.
+    if (CFrameWnd* child = doc.GetFrame(); child && child->GetSafeHwnd()) child->PostMessage(WM_CLOSE);
+  SetPendingTitleUpdate();
+  return true;
+}
+
 void OnDelete(CBex4Doc& doc, UINT id) {
+  if (DeleteClosesMovie(doc)) return;
   ProjektInfo* p = DocProjekt(doc);
   if (StoryboardTakes(p, id)) {
     RefreshDiscFillLevel();
