@@ -99,6 +99,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   int32_t top = 44, index = 0;
   for (SampleInfo* track : TracksOf(movie)) {
     std::strcpy(track->si_TrackName, names[index++ % 4]);
+    track->si_TrackFlags |= TRACK_FADE_OUT;
     SampleInfoView& v = track->si_View[0];
     v = SampleInfoView{};
     v.siv_Width = kWidth;
@@ -156,7 +157,9 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     beachObject->ple_LoopStart = beachObject->ple_OrigLoopStart = 0;
     beachObject->ple_LoopEnd = beachObject->ple_OrigLoopEnd = INT32_MAX;
   }
-  add(2, 0.5, 7.5, voice, "Voice.wav");
+  PlayListEntry* voiceObject = add(2, 0.5, 7.5, voice, "Voice.wav");
+  voiceObject->ple_StartOffset = 44100;       // a second's fade-in
+  voiceObject->ple_EndOffset = 44100 * 3 / 2;  // and a longer fade-out
   add(2, 12, 19, voice, "Voice take 2.wav")->ple_Flags |= PLE_MUTED;
   PlayListEntry* loop = add(3, 0, 16, music, "Music.wav");
   loop->ple_Flags |= PLE_LOOPED;

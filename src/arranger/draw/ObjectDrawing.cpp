@@ -537,6 +537,46 @@ void DrawObjectChrome(HDC dc, ProjektInfo* projekt, SampleInfo* track, const Sam
                     nullptr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, GetArrangerFont(10));
 }
 
+void DrawFadeAndVolumeLines(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
+                            PlayListEntry* object, const SampleInfoView* area, const SampleInfoView* inner) {
+  if (!dc || !object || !area || !inner || inner->siv_Height <= 0) return;
+  const bool fades = track && (track->si_TrackFlags & TRACK_FADE_OUT);
+  const bool volumeLine = (GetArrangerDisplayOptions() & 0x200000) && object->ple_Volume != 0 &&
+                          !(GetArrangerDisplayOptions() & 0x1000000);
+  const int32_t fadeIn = std::max(0, object->ple_TempStartOffset), fadeOut = std::max(0, object->ple_TempEndOffset);
+  if (!volumeLine && (!fades || (fadeIn == 0 && fadeOut == 0))) return;
+  // x of a movie position in the object's own picture.
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0);
+  const int32_t originX = ViewSampleToX(&content, area->siv_StartSample);
+  auto xOf = [&](int64_t position) {
+    const int64_t clipped = std::clamp<int64_t>(position, area->siv_StartSample, area->siv_EndSample);
+    return ViewSampleToX(&content, static_cast<int32_t>(clipped)) - originX;
+  };
+  SampleInfoView scale = *inner;
+  scale.siv_TopValue = 32767;
+  scale.siv_BottomValue = -32768;
+  const int32_t volumeY = std::clamp(VolumeToY(object, track, &scale, projekt), inner->siv_Top,
+                                     inner->siv_Top + inner->siv_Height - 1);
+  const int32_t bottom = inner->siv_Top + inner->siv_Height - 1;
+  const ObjectColours colours = ColoursOf(object);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colours.volumeLine);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  const int64_t start = object->ple_StartZeit, end = object->ple_TempEndZeit;
+  // A line whose ends lie outside the visible part is cut where it leaves it.
+  auto clippedLine = [&](int64_t p1, int32_t y1, int64_t p2, int32_t y2) {
+    if (p2 <= p1 || p2 < area->siv_StartSample || p1 > area->siv_EndSample) return;
+    auto yAt = [&](int64_t p) { return static_cast<int32_t>(y1 + (y2 - y1) * double(p - p1) / double(p2 - p1)); };
+    const int64_t a = std::max<int64_t>(p1, area->siv_StartSample), b = std::min<int64_t>(p2, area->siv_EndSample);
+    Line(dc, xOf(a), yAt(a), xOf(b), yAt(b));
+  };
+  if (fades && fadeIn > 0) clippedLine(start, bottom, start + fadeIn, volumeY);
+  if (fades && fadeOut > 0) clippedLine(end - fadeOut, volumeY, end, bottom);
+  if (volumeLine) clippedLine(start + (fades ? fadeIn : 0), volumeY, end - (fades ? fadeOut : 0), volumeY);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
+
 int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, const RECT* objectRect,
                    ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level) {
   if (!objectDc || !view || !object || !objectRect) return 0;
@@ -586,6 +626,9 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
     result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level);
   }
   if (media) media->pi_DrawMode = savedMode;
-  if (!(flags & DRAWOBJECT_CONTENT_ONLY)) DrawObjectChrome(objectDc, projekt, track, view, object, &area, true);
+  if (!(flags & DRAWOBJECT_CONTENT_ONLY)) {
+    DrawFadeAndVolumeLines(objectDc, projekt, track, view, object, &area, &inner);
+    DrawObjectChrome(objectDc, projekt, track, view, object, &area, true);
+  }
   return result;
 }

@@ -61,6 +61,10 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
               COLORREF gridColour, bool rightChannel, int32_t level = 0);
 void DrawObjectChrome(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
                       PlayListEntry* object, const SampleInfoView* objectArea, bool drawLabel);
+// Fade-in and fade-out lines (tracks with the fade switch) and the volume
+// line (volume display), into the object's own picture.
+void DrawFadeAndVolumeLines(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
+                            PlayListEntry* object, const SampleInfoView* area, const SampleInfoView* inner);
 void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, const SampleInfoView* view,
                            const SampleInfoView* area, SampleInfo* track, ProjektInfo* projekt);
 std::string ComposeObjectLabel(PlayListEntry* object, ProjektInfo* projekt);

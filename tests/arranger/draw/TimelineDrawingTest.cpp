@@ -146,6 +146,29 @@ TEST_F(DrawTest, LoopedObjectShowsItsRepetitions) {
   EXPECT_EQ(3, separators);
 }
 
+TEST_F(DrawTest, FadeLinesRiseFromTheBottomToTheVolume) {
+  ProjektInfo* movie = ShownMovie(1);
+  SampleInfo* source = NewSource(SF_TITLE, 441000);
+  PlayListEntry* object = AddObject(Track(movie, 0), 100000, 200000, source);
+  object->ple_StartOffset = 50000;  // fade-in over the first half
+  Track(movie, 0)->si_TrackFlags |= TRACK_FADE_OUT;
+  RedrawProjektViews(movie, 0);
+  const QImage image = Pixels();
+  // The inner area: from the frame's top line to the line over the title band.
+  const int innerBottom = TopOf(0) + kTrackHeight - kTitleBandHeight - 1, top = TopOf(0);
+  // Column by column the line climbs from the bottom at the start to the top at the fade's end.
+  auto lineY = [&](int x) {
+    for (int y = top + 1; y < innerBottom; ++y)
+      if (At(image, x, y) == ArrangerColour(AC_BORDER)) return y;
+    return -1;
+  };
+  const int x0 = XOf(movie, 100000), xm = XOf(movie, 125000), xq = XOf(movie, 137500);
+  EXPECT_NEAR(innerBottom - 1, lineY(x0 + 1), 2);
+  EXPECT_NEAR((innerBottom + top) / 2, lineY(xm), 2);
+  EXPECT_NEAR(innerBottom - (innerBottom - top) * 3 / 4, lineY(xq), 2);
+  EXPECT_EQ(-1, lineY(XOf(movie, 175000))) << "no fade-out";
+}
+
 TEST_F(DrawTest, EmptyMovieShowsTheHint) {
   ProjektInfo* movie = ShownMovie(2);
   RedrawProjektViews(movie, 0);
