@@ -1,10 +1,13 @@
 #include "app/frame/CMainFrame.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "app/application/AppHooks.h"
 #include "app/frame/FrameCommandTable.h"
+#include "app/mdi/MdiCaptionPictures.h"
+#include "gui/controls/dib/CLayerDIB.h"
 #include "app/frame/FreeSpaceCheck.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/frame/MainFrameAccess.h"
@@ -111,6 +114,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   RegisterMainFrame(this);
   SetTimer(kFrameTimerFast, 20, nullptr);
   if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  if (!InstallMDIClientWindow(this, &m_MdiClient)) {
+    TraceLog("Failed to subclass MDI client window\n");
+    return -1;
+  }
   EnableDocking(CBRS_ALIGN_TOP);
   CreateSharedBrushes();
   if (HDC dc = ::GetDC(m_hWnd)) {
@@ -255,7 +262,51 @@ void CMainFrame::FreePictures() {
   }
 }
 
+namespace {
+
+// The movie windows draw their captions with the frame's pictures while the
+// frame has them.
+const MdiCaptionPictures* FrameCaptionPictures() {
+  static MdiCaptionPictures pictures;
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || !frame->GetCaptionPictures().close[1]) return nullptr;
+  const CaptionPictures& c = frame->GetCaptionPictures();
+  pictures.closeNormal = c.close[0];
+  pictures.closePressed = c.close[1];
+  pictures.maximizeNormal = c.maximize[0];
+  pictures.maximizePressed = c.maximize[1];
+  pictures.minimizeNormal = c.minimize[0];
+  pictures.minimizePressed = c.minimize[1];
+  pictures.restoreNormal = c.restore[0];
+  pictures.restorePressedAtMaximize = c.restore[1];
+  pictures.restorePressedAtMinimize = c.restoreAtMinimize;
+  pictures.captionFill = c.fill;
+  pictures.fillTop = 0;
+  pictures.fillBottom = c.fill ? std::abs(static_cast<int>(c.fill->GetHeight())) : 0;
+  return &pictures;
+}
+
+// The MDI client draws its border from the frame's arranger edges.
+const MdiClientSkin* FrameClientSkin() {
+  static MdiClientSkin skin;
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return nullptr;
+  const MainFrameSkin& s = frame->GetSkin();
+  skin.leftTop = s.Piece("ARRANGER", "LEFTTOPEDGE");
+  skin.left = s.Piece("ARRANGER", "LEFTEDGE");
+  skin.leftBottom = s.Piece("ARRANGER", "LEFTBOTTOMEDGE");
+  skin.bottom = s.Piece("ARRANGER", "BOTTOMEDGE");
+  skin.rightBottom = s.Piece("ARRANGER", "RIGHTBOTTOMEDGE");
+  skin.rightTop = s.Piece("ARRANGER", "RIGHTTOPEDGE");
+  skin.right = s.Piece("ARRANGER", "RIGHTEDGE");
+  return &skin;
+}
+
+}  // namespace
+
 void CMainFrame::RegisterStartupHooks(bool on) {
+  SetMdiCaptionPicturesProvider(on ? FrameCaptionPictures : nullptr);
+  SetMdiClientSkinProvider(on ? FrameClientSkin : nullptr);
   // The start-up's steps that concern the frame: the first work screen and
   // the check of the recording folders.
   if (!on) {

@@ -14,6 +14,7 @@
 
 #include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameSkin.h"
+#include "app/mdi/CMDIClientWnd.h"
 #include "app/progress/StatusLine.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
 #include "platform/mfc/MdiFrameWnd.h"
@@ -118,6 +119,8 @@ class CMainFrame : public CMDIFrameWnd {
   const MainFrameSkin& GetSkin() const { return m_Skin; }
   MainFrameSkin& GetSkin() { return m_Skin; }
   CStatusLine& GetStatusLine() { return m_StatusLine; }
+  // The MDI client, subclassed when the frame is made.
+  CMDIClientLayoutWnd& GetMdiClient() { return m_MdiClient; }
 
   // The close order (WM_CLOSE, the close button, commands 33282 and 33209).
   void OnClose();
@@ -238,6 +241,7 @@ class CMainFrame : public CMDIFrameWnd {
   MainFrameSkin m_Skin;
   CaptionPictures m_Caption;
   CStatusLine m_StatusLine;
+  CMDIClientLayoutWnd m_MdiClient;
   CMainToolBar* m_pToolBar = nullptr;
   CToolDialogBar* m_pBottomToolbar = nullptr;
   VQ_UniButton* m_pDiscTypeButton = nullptr;

@@ -72,7 +72,10 @@ class MdiChild : public DocShell {
     w->GetWindowRect(&r);
     const QImage pixels = JxReadWindowPixels(w->m_hWnd);
     const QRgb face = pixels.pixel(screenMiddle.x - r.left - 4, screenMiddle.y - r.top - 4);
-    return qRed(face) == 0x68 && qGreen(face) == 0x70 && qBlue(face) == 0x80;
+    // The pressed face of the pictures in use (the main frame's skin hands its own over).
+    const CDIB* pressed = GetMdiCaptionPictures().closePressed;
+    const BYTE* p = pressed->GetPixelAddress(pressed->GetWidth() / 2 - 4, std::abs(pressed->GetHeight()) / 2 - 4);
+    return p && qRed(face) == p[2] && qGreen(face) == p[1] && qBlue(face) == p[0];
   }
 };
 

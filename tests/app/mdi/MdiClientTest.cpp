@@ -39,22 +39,22 @@ class MdiClient : public DocShell {
     DocShell::SetUp();
     g_skin = MdiClientSkin{};
     SetMdiClientSkinProvider(Skin);
-    ASSERT_TRUE(InstallMDIClientWindow(main, &client_));
+    // The frame subclassed its client when it was made.
+    ASSERT_NE(nullptr, main->GetMdiClient().m_hWnd);
   }
   void TearDown() override {
     SetMdiClientSkinProvider(nullptr);
     DocShell::TearDown();
   }
   QImage Pixels() {
-    client_.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    main->GetMdiClient().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
     app->Pump();
-    return JxReadWindowPixels(client_.m_hWnd);
+    return JxReadWindowPixels(main->GetMdiClient().m_hWnd);
   }
   static bool Is(const QImage& image, int x, int y, COLORREF c) {
     const QRgb p = image.pixel(x, y);
     return qRed(p) == GetRValue(c) && qGreen(p) == GetGValue(c) && qBlue(p) == GetBValue(c);
   }
-  CMDIClientLayoutWnd client_;
 };
 
 TEST_F(MdiClient, TheGroundBetweenMovieWindowsIsTheSkinsGrey) {
