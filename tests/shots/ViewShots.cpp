@@ -2,6 +2,7 @@
 // for a transition, over the shot fixture's movie.
 #include "Shots.h"
 
+#include "arranger/dialogs/AudioVideoOffsetDialog.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
@@ -80,6 +81,25 @@ void LengthShot(ShotFixture& fixture, ShotRun& run, int32_t mode) {
   dialog.DestroyWindow();
 }
 
+class ShotOffsetDialog : public CAudioVideoOffset {
+ public:
+  using CAudioVideoOffset::CAudioVideoOffset;
+  void PostNcDestroy() override {}
+};
+
+void OffsetShot(ShotFixture& fixture, ShotRun& run) {
+  fixture.movie->pi_Periods = 48000;
+  fixture.movie->pi_FrameRate = 25.0;
+  PlayListEntry* sound = fixture.SoundObject();
+  ShotOffsetDialog dialog(fixture.movie, sound, &fixture.owner);
+  ASSERT_TRUE(dialog.Create(CAudioVideoOffset::IDD, &fixture.owner));
+  dialog.ShowWindow(SW_SHOW);
+  dialog.SetDlgItemText(CAudioVideoOffset::kOffset, "-3");
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 class ShotApp : public CWinApp {
  public:
   ShotApp() : CWinApp("ViewShots") {}
@@ -138,6 +158,7 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 0); }},
       {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
+      {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
       {"object-length", "Object length: the display time of a photo (6 s)",
        [](ShotFixture& f, ShotRun& run) { LengthShot(f, run, CObjectLengthDlg::kObjectLength); }},
       {"transition-length", "Object length: the length of the transition after an object (1.5 s)",

@@ -103,6 +103,80 @@ position = 330, 88, 410, 110
 """
 
 
+AUDIO_VIDEO_OFFSET_DIALOG = """\
+; Skin of the audio/video offset dialog.  Written by tools/skins/make_arranger_skins.py.
+
+[dialog]
+name = CAudioVideoOffset
+text = Audio video offset
+template = JXGUIRequesterDialog
+position = 0, 0, 472, 148
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+[IDC_AV_OFFSET]
+type = CJX_Edit
+create = subclass
+template = JXGUIEditFramed
+position = 192, 42, 280, 62
+style = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_CENTER
+
+[IDC_AV_BACK5]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 16, 40, 96, 62
+
+[IDC_AV_BACK1]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 104, 40, 184, 62
+
+[IDC_AV_FORWARD1]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 288, 40, 368, 62
+
+[IDC_AV_FORWARD5]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 376, 40, 456, 62
+
+[IDC_AV_RESET]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 16, 76, 96, 98
+
+[IDC_AV_STOP]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 196, 76, 250, 98
+
+[IDC_AV_PLAY]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 258, 76, 312, 98
+
+[IDOK]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 290, 112, 370, 134
+
+[IDCANCEL]
+type = CJX_UniButton
+create = subclass
+template = JXGUIButton
+position = 376, 112, 456, 134
+"""
+
+
 def hfader_track():
     """The horizontal fader track, 154 x 28: a groove with scale marks."""
     pic = Picture(154, 28, DIALOG_BACK)
@@ -171,6 +245,7 @@ def main():
     for state, name in (("standard", ""), ("default", "_default"), ("disabled", "_disabled")):
         write_file("jxgui4_0_hfader_thumb%s.bmp" % name, hfader_thumb(state).bmp_bytes())
     write_file("CObjectLengthDlg.ini", OBJECT_LENGTH_DIALOG)
+    write_file("CAudioVideoOffset.ini", AUDIO_VIDEO_OFFSET_DIALOG)
     write_file("mainscreen/CArrangerDrawModeWindow.ini",
                DRAW_MODE_WINDOW % {"what": "timeline", "name": "CArrangerDrawModeWindow"})
     write_file("mainscreen/CStoryBoardDrawModeWindow.ini",
