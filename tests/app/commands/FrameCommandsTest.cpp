@@ -13,6 +13,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
 #include "records/PlayListEntry.h"
 #include "monitor/graphics/CGraphics.h"
 #include "support/TestSupport.h"
@@ -212,6 +213,31 @@ TEST_F(FrameCommands, ServiceLinksOpenTheirConfiguredAddressAndCount) {
   EXPECT_TRUE(Opened().empty());
   EXPECT_EQ(0, framecmds::UsageCount("OpenOnlineCommunity"));
   EXPECT_EQ(0, framecmds::UsageCount("OpenOnlineBlogService"));
+}
+
+TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasures) {
+  VQ_Static* type = frame->GetInfoText(ID_FILLLEVEL_STATIC);
+  if (!type) GTEST_SKIP() << "the shipped skin gives the frame no information bar here";
+  Command(34605);  // VCD, and no disc maker to measure
+  EXPECT_STREQ("VCD", type->GetText());
+  EXPECT_STREQ("1GB", frame->GetInfoText(ID_MEDIALIMIT_STATIC)->GetText());
+  FeatureCommandServices disc;
+  disc.canRun[static_cast<int>(FeatureArea::Disc)] = [](UINT, ProjektInfo*) { return true; };
+  disc.run[static_cast<int>(FeatureArea::Disc)] = [](UINT id, ProjektInfo*, intptr_t argument) {
+    if (id != ID_FILLLEVEL_PEAK) return false;
+    *reinterpret_cast<int64_t*>(argument) = 1073741825;  // one byte over a small disc
+    return true;
+  };
+  FeatureCommandServiceSlot().Exchange(disc);
+  AddObject(0, 0, 48000 * 61 * 60, Source(0x10));
+  Command(34603);  // DVD
+  EXPECT_STREQ("DVD", type->GetText());
+  EXPECT_STREQ("5GB", frame->GetInfoText(ID_MEDIALIMIT_STATIC)->GetText());
+  EXPECT_STREQ("1024 MB", frame->GetInfoText(ID_DISCSIZE_STATIC)->GetText());
+  EXPECT_STREQ("1", frame->GetInfoText(ID_CHAPTERSIZE_STATIC)->GetText());
+  EXPECT_STREQ("1h:1m:0s", frame->GetInfoText(ID_DISCTIME_STATIC)->GetText());
+  Command(34605);  // VCD: the same project is over-full now
+  EXPECT_STREQ("1024 MB", frame->GetInfoText(ID_DISCSIZE_STATIC)->GetText());
 }
 
 TEST_F(FrameCommands, MediaTypesChooseTheDiscTypeAndItsFill) {

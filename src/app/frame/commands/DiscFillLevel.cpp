@@ -5,7 +5,14 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "core/log/Logger.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
+#include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "model/records/Lookups.h"
+#include "records/Ranges.h"
 
 namespace {
 
@@ -34,7 +41,10 @@ BOOL SetCaptionOfChild(HWND child, LPARAM text) {
 }  // namespace
 
 int32_t GetDiscTypeSetting() { return g_DiscType; }
-void SetDiscTypeSetting(int32_t stringId) { g_DiscType = stringId; }
+void SetDiscTypeSetting(int32_t stringId) {
+  g_DiscType = stringId;
+  if (CMainFrame* frame = GetMainFrame()) frame->SetInitialDiscType(stringId);
+}
 
 int32_t DiscTypeOfCommand(uint32_t id) {
   for (const MediaType& type : kMediaTypes)
@@ -87,11 +97,67 @@ void UpdateDiscProjectCaption(CWnd* frame, const char* path) {
   ::EnumChildWindows(frame->GetSafeHwnd(), SetCaptionOfChild, reinterpret_cast<LPARAM>(caption.c_str()));
 }
 
-// The information bar's meter and texts are the disc maker's to fill: it
-// measures the disc project; without it the display stays as it is.
+namespace {
+
+constexpr COLORREF kAlertColour = 255;
+constexpr COLORREF kInfoTextColour = RGB(224, 228, 236);
+
+// The length of every open movie that has a view of its own, in ms.
+int64_t OpenMoviesDuration() {
+  int64_t total = 0;
+  if (!SampleBase) return 0;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node)) {
+    auto* movie = reinterpret_cast<ProjektInfo*>(node);
+    if (!IsProjektOpenInView(movie) || movie->pi_Periods <= 0) continue;
+    const int64_t ms = static_cast<int64_t>(GetEndOfLastObject(movie, true)) * 1000 / movie->pi_Periods;
+    TraceLog("Project Size %d = %d:%d:%d:%d \n", static_cast<int>(ms), static_cast<int>(ms / 3600000),
+             static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+    total += ms;
+    TraceLog("\t%d\n", static_cast<int>(total));
+  }
+  return total;
+}
+
+// The scenes the disc counts: the objects on the active movie's first track.
+int32_t CountDiscScenes() {
+  ProjektInfo* movie = GetActiveProjekt();
+  SampleInfo* first = movie ? FirstTrack(movie) : nullptr;
+  return first ? first->si_PlayListEntries : 0;
+}
+
+}  // namespace
+
+// The disc type's name and limit, then, when the disc maker tells the disc
+// project's size (through the argument, a 64-bit byte count), the size, the
+// meter, the scenes and the duration of the open movies.
 void UpdateMainFrameDiscFillLevel() {
-  if (!GetMainFrame()) return;
-  features::Run(FeatureArea::Disc, kFillLevelMeterId, GetActiveProjekt(), GetDiscTypeSetting());
+  CMainFrame* frame = GetMainFrame();
+  VQ_Static* typeText = frame ? frame->GetInfoText(ID_FILLLEVEL_STATIC) : nullptr;
+  if (!typeText || !typeText->GetSafeHwnd()) return;
+  const int32_t type = GetDiscTypeSetting();
+  typeText->SetText(GetResString(type));
+  int64_t bytes = 0;
+  const DiscFill limit = ComputeDiscFill(type, 0);
+  if (VQ_Static* limitText = frame->GetInfoText(ID_MEDIALIMIT_STATIC)) limitText->SetText(limit.limitText);
+  if (!features::Run(FeatureArea::Disc, kFillLevelMeterId, GetActiveProjekt(), reinterpret_cast<intptr_t>(&bytes)))
+    return;
+  const DiscFill fill = ComputeDiscFill(type, bytes);
+  if (VQ_PeakMeterCtrl* meter = frame->GetFillLevelPeak()) {
+    meter->SetValue(fill.meter);
+    if (meter->GetSafeHwnd()) {
+      meter->Invalidate(TRUE);
+      meter->UpdateWindow();
+    }
+  }
+  if (VQ_Static* sizeText = frame->GetInfoText(ID_DISCSIZE_STATIC)) {
+    sizeText->SetTextColor(fill.overfull ? kAlertColour : kInfoTextColour);
+    sizeText->SetText(fill.sizeText.c_str());
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(CountDiscScenes()));
+  if (VQ_Static* scenes = frame->GetInfoText(ID_CHAPTERSIZE_STATIC)) scenes->SetText(text);
+  if (VQ_Static* duration = frame->GetInfoText(ID_DISCTIME_STATIC))
+    duration->SetText(DiscDurationText(OpenMoviesDuration()).c_str());
 }
 
 namespace {
