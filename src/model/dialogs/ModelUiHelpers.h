@@ -1,0 +1,48 @@
+// Helpers the model offers the user interface: edit-mode tests, the movies
+// open in views, a case-blind search, texts cut to a width with an
+// ellipsis, scaled rectangles, a band of a dialog's controls closed up, and
+// the text of a multimedia file error.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/mfc/String.h"
+#include "platform/win/WinTypes.h"
+
+class CDC;
+struct ProjektInfo;
+
+namespace modelui {
+
+// Edit modes of the program base and of each movie.
+bool IsTimelineMode(int32_t editMode);    // 0
+bool IsStoryboardMode(int32_t editMode);  // 2 and 4
+
+using EditModeFilter = bool (*)(int32_t editMode);
+// The movies open in a view of their own whose edit mode the filter takes
+// (all without one), in list order; the array, when given, is emptied first.
+int32_t CollectProjekts(EditModeFilter filter, std::vector<ProjektInfo*>* projekts);
+
+}  // namespace modelui
+
+// The pattern in the text, ignoring case: a pointer into the text, or null.
+const char* StrStrNoCase(const char* text, const char* pattern);
+// Cuts the text to the width in the device context's font: three dots at
+// the end (or the start), and characters beside them taken away until it
+// fits; never fewer than two characters of the text remain.
+void FitTextWithEllipsis(CDC* dc, CString& text, int width, bool cutAtStart);
+// The rectangle scaled by the factors, each coordinate rounded half up;
+// with keepCentre it keeps the centre of the given one.
+void ScaleRectAroundCenter(double left, double top, double right, double bottom, RECT* out, double xFactor,
+                           double yFactor, bool keepCentre);
+void ScaleRect(double left, double top, double right, double bottom, RECT* out, double xFactor, double yFactor);
+// The band between top and bottom (client coordinates) taken out of the
+// window: children wholly inside it go, the others below or across it move
+// up and shrink by what the band took of them (moved only with `move`).
+void CloseChildWindowGap(HWND window, int top, int bottom, bool move);
+// "MIOERROR: ..." for the multimedia file error code, shown (or traced
+// where the system wants it); always 0.
+int ReportMmioError(int code);
+// The text ReportMmioError shows for a code.
+const char* MmioErrorText(int code);

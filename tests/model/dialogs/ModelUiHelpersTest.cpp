@@ -1,0 +1,170 @@
+// The model's user-interface helpers: edit-mode tests and the movies open in
+// views, the case-blind search, texts cut with an ellipsis in a real font,
+// scaled rectangles, a band of a window's controls closed up, and the
+// multimedia error texts.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <cstring>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
+#include "core/system/WindowsVersion.h"
+#include "model/dialogs/ModelUiHelpers.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/GdiObjects.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+TEST(ModelUiHelpers, EditModes) {
+  struct Case {
+    int32_t mode;
+    bool timeline, storyboard;
+  };
+  for (const Case& c : {Case{0, true, false}, Case{1, false, false}, Case{2, false, true}, Case{3, false, false},
+                        Case{4, false, true}, Case{-1, false, false}}) {
+    EXPECT_EQ(modelui::IsTimelineMode(c.mode), c.timeline) << c.mode;
+    EXPECT_EQ(modelui::IsStoryboardMode(c.mode), c.storyboard) << c.mode;
+  }
+}
+
+TEST(ModelUiHelpers, CollectProjektsCountsTheMoviesOpenInViewsThatTheFilterTakes) {
+  ASSERT_EQ(1, InitProgramBase());
+  int view = 0;  // stands for a view window
+  std::vector<ProjektInfo*> made;
+  for (int32_t mode : {0, 2, 4, 0}) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_FileName = "Film.LRF";
+    params.npp_DirName = "";
+    ProjektInfo* movie = CreateProjekt(&params, 0);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_EditMode = mode;
+    movie->pi_BexView = &view;
+    made.push_back(movie);
+  }
+  made[3]->pi_BexView = nullptr;  // not open in a view
+  std::vector<ProjektInfo*> found{made[0]};
+  EXPECT_EQ(modelui::CollectProjekts(modelui::IsStoryboardMode, &found), 2);
+  EXPECT_EQ(found, (std::vector<ProjektInfo*>{made[1], made[2]}));
+  EXPECT_EQ(modelui::CollectProjekts(nullptr, nullptr), 3);
+  EXPECT_EQ(modelui::CollectProjekts([](int32_t) { return false; }, &found), 0);
+  EXPECT_TRUE(found.empty());
+  for (ProjektInfo* movie : made) {
+    movie->pi_BexView = nullptr;
+    DeleteProjekt(movie);
+  }
+  FreeProgramBase();
+}
+
+TEST(ModelUiHelpers, StrStrNoCasePointsIntoTheText) {
+  const char* text = "Loop120.wav";
+  EXPECT_EQ(StrStrNoCase(text, "LOOP"), text);
+  EXPECT_EQ(StrStrNoCase(text, "WAV"), text + 8);
+  EXPECT_EQ(StrStrNoCase(text, "mp3"), nullptr);
+  EXPECT_EQ(StrStrNoCase(nullptr, "a"), nullptr);
+  EXPECT_EQ(StrStrNoCase(text, nullptr), nullptr);
+}
+
+TEST(ModelUiHelpers, FitTextWithEllipsisCutsToTheWidth) {
+  JxUsePresenter(JxPresenterKind::Null);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CFont font;
+  font.CreatePointFont(90, "Arial");
+  CFont* old = dc.SelectObject(&font);
+  const char* kLong = "Summer holiday at the lake, second afternoon.wav";
+  struct Case {
+    int width;
+    bool atStart;
+  };
+  for (const Case& c : {Case{80, false}, Case{80, true}, Case{0, false}, Case{0, true}}) {
+    SCOPED_TRACE(c.width);
+    CString text = kLong;
+    FitTextWithEllipsis(&dc, text, c.width, c.atStart);
+    const std::string s = static_cast<LPCTSTR>(text);
+    ASSERT_GE(s.size(), 5u);  // two characters and the dots at the least
+    if (c.atStart) {
+      EXPECT_EQ(s.rfind("...", 0), 0u);
+      EXPECT_EQ(std::string(kLong).substr(std::strlen(kLong) - (s.size() - 3)), s.substr(3));
+    } else {
+      EXPECT_EQ(s.substr(s.size() - 3), "...");
+      EXPECT_EQ(std::string(kLong).substr(0, s.size() - 3), s.substr(0, s.size() - 3));
+    }
+    if (c.width > 0) {
+      EXPECT_LE(dc.GetTextExtent(text).cx, c.width);
+    } else {
+      EXPECT_EQ(s.size(), 5u);
+    }
+  }
+  CString fitting = "Clip";
+  FitTextWithEllipsis(&dc, fitting, 400, false);
+  EXPECT_STREQ(fitting, "Clip");
+  dc.SelectObject(old);
+}
+
+TEST(ModelUiHelpers, ScaledRectanglesRoundHalfUpAndMayKeepTheirCentre) {
+  RECT r{};
+  ScaleRect(10, 20, 30, 41, &r, 1.5, 0.5);
+  EXPECT_EQ(r.left, 15);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.right, 45);
+  EXPECT_EQ(r.bottom, 21);  // 20.5 rounds up
+  ScaleRectAroundCenter(0, 0, 100, 50, &r, 0.5, 2.0, true);
+  EXPECT_EQ(r.left, 25);
+  EXPECT_EQ(r.right, 75);
+  EXPECT_EQ(r.top, -25);
+  EXPECT_EQ(r.bottom, 75);
+  ScaleRect(1e300, 0, 1, 1, &r, 1e300, 1);
+  EXPECT_EQ(r.left, std::numeric_limits<LONG>::min());
+}
+
+TEST(ModelUiHelpers, ClosingABandTakesItsControlsAwayAndMovesTheOthersUp) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxDestroyThreadWindows();
+  HWND parent = CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(parent, nullptr);
+  auto child = [&](int top, int height) {
+    return CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, top, 100, height, parent, nullptr, nullptr,
+                          nullptr);
+  };
+  HWND above = child(10, 20), inside = child(110, 30), across = child(90, 40), below = child(220, 20);
+  CloseChildWindowGap(parent, 100, 200, true);
+  auto rectOf = [&](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  EXPECT_FALSE(IsWindow(inside));
+  EXPECT_EQ(rectOf(above).top, 10);
+  EXPECT_EQ(rectOf(above).bottom, 30);
+  EXPECT_EQ(rectOf(across).top, 90);     // starts above the band
+  EXPECT_EQ(rectOf(across).bottom, 100);  // loses its 30 rows inside it
+  EXPECT_EQ(rectOf(below).top, 120);     // up by the whole band
+  EXPECT_EQ(rectOf(below).bottom, 140);
+  DestroyWindow(parent);
+}
+
+TEST(ModelUiHelpers, MultimediaErrorsHaveTheirTexts) {
+  EXPECT_STREQ(MmioErrorText(257), "MIOERROR: FILENOTFOUND");
+  EXPECT_STREQ(MmioErrorText(265), "MIOERROR: CHUNKNOTFOUND");
+  EXPECT_STREQ(MmioErrorText(266), "MIOERROR: UNBUFFERED");
+  EXPECT_STREQ(MmioErrorText(256), "MIOERROR: UNKNOWN");
+  // Shown, except where the system wants it in the trace log.
+  ScriptedRequesters requesters;
+  EXPECT_EQ(ReportMmioError(259), 0);
+  if (IsWindowsVista(nullptr)) {
+    EXPECT_TRUE(requesters.Shown().empty());
+  } else {
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, "MIOERROR: CANNOTOPEN");
+  }
+}
+
+}  // namespace
