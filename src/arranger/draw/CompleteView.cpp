@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/Markers.h"
@@ -237,6 +239,53 @@ bool BlitTrackCache(ProjektInfo* projekt, SampleInfo* track, const SampleInfoVie
                     bool direct);
 }  // namespace
 
+// ---------------------------------------------------------------- track names
+
+namespace {
+
+// The name of the folder the object's media file lies in; "Midi" for MIDI.
+std::string FolderNameOf(const PlayListEntry* object) {
+  const SampleInfo* source = object->ple_SourceSample;
+  if (source && (source->si_Kind & SF_MIDI)) return "Midi";
+  const ProjektInfo* media = object->ple_SourceProjekt;
+  std::string folder = media ? media->pi_DirName : "";
+  if (folder.empty()) {
+    const std::string path = media ? media->pi_FileName : object->ple_SourceFileName;
+    const size_t slash = path.find_last_of("/\\");
+    folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  }
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  const size_t slash = folder.find_last_of("/\\");
+  return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+}  // namespace
+
+void UpdateAutomaticTrackName(ProjektInfo* projekt, SampleInfo* track) {
+  if (!projekt || !track || (track->si_Flags2 & SI2_KEEP_NAME)) return;
+  int32_t index = 0;
+  bool found = false;
+  for (SampleInfo* each : TracksOf(projekt)) {
+    if (each == track) {
+      found = true;
+      break;
+    }
+    ++index;
+  }
+  if (!found) return;
+  PlayListEntry* first = FirstObject(track);
+  if (!first) {
+    track->si_TrackName[0] = '\0';
+    track->si_TrackIndex = index;
+    return;
+  }
+  const std::string folder = FolderNameOf(first);
+  if (std::strstr(track->si_TrackName, folder.c_str())) return;
+  std::memset(track->si_TrackName, 0, sizeof track->si_TrackName);
+  track->si_TrackIndex = index;
+  std::strncpy(track->si_TrackName, folder.c_str(), std::min<size_t>(20, sizeof track->si_TrackName - 1));
+}
+
 // ---------------------------------------------------------------- complete drawing
 
 int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track, SampleInfoView* view,
@@ -259,6 +308,8 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     --g_CompleteViewDepth;
     return 0;
   }
+  if (viewIndex == 0 && projekt->pi_Type == PROJEKT_MOVIE && GetViewWindow(projekt))
+    UpdateAutomaticTrackName(projekt, track);
   int32_t result = 0;
   auto& slot = reinterpret_cast<HBITMAP&>(track->si_TempBitmap[viewIndex]);
   HGDIOBJ old = nullptr;

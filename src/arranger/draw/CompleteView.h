@@ -48,6 +48,13 @@ bool BlitTrackCacheToView(ProjektInfo* projekt, SampleInfo* track, const SampleI
 bool BlitTrackCacheCopyToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
                               HDC dc);
 
+// si_Flags2: the track keeps its name (no automatic naming).
+constexpr uint32_t SI2_KEEP_NAME = 0x800;
+// The automatic track name of a movie's view 0: the folder of the first
+// object's media file ("Midi" for MIDI files), at most 20 characters; empty
+// without objects. The track's display index becomes its list index.
+void UpdateAutomaticTrackName(ProjektInfo* projekt, SampleInfo* track);
+
 // Visibility.
 bool IsTrackVisibleInView(ProjektInfo* projekt, int32_t viewIndex, const SampleInfo* track);
 bool IsObjectInView(const SampleInfoView* view, const PlayListEntry* object, SampleInfo* track, ProjektInfo* projekt);

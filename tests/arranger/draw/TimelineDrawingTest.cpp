@@ -200,6 +200,50 @@ TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {
   EXPECT_EQ(red, At(image, XOf(movie, 330750), TopOf(1) + 30));
 }
 
+TEST_F(DrawTest, TracksAreNamedAfterTheFolderOfTheirFirstObject) {
+  ProjektInfo* movie = ShownMovie(1);
+  ProjektInfo* media = NewMovie(1);  // stands for the media project: only its folder counts
+  SampleInfo* audio = NewSource(KIND_AUDIO, 1000);
+  SampleInfo* midi = NewSource(SF_MIDI, 1000);
+  struct Case {
+    const char* name;
+    const char* folder;  // nullptr: no object
+    SampleInfo* source;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", "/home/me/Holiday 2026/", audio, "Holiday 2026"},
+      {"My Holiday 2026 sounds", "/home/me/Holiday 2026", audio, "My Holiday 2026 sounds"},
+      {"Old", "/home/me/Beach", audio, "Beach"},
+      {"Old", "/home/me/A folder name longer than twenty", audio, "A folder name longer"},
+      {"Old", "/home/me/Songs", midi, "Midi"},
+      {"Old", nullptr, audio, ""},
+  };
+  SampleInfo* track = Track(movie, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::strcpy(track->si_TrackName, c.name);
+    PlayListEntry* object = nullptr;
+    if (c.folder) {
+      object = AddObject(track, 0, 1000, c.source);
+      object->ple_SourceProjekt = media;
+      std::strcpy(media->pi_DirName, c.folder);
+    }
+    RedrawProjektViews(movie, 0);
+    EXPECT_STREQ(c.want, track->si_TrackName);
+    if (object) {
+      RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
+      object->ple_SourceProjekt = nullptr;
+      UnLockSample(object->ple_SourceSample);
+      FreePlayListEntry(object);
+    }
+  }
+  track->si_Flags2 |= SI2_KEEP_NAME;
+  std::strcpy(track->si_TrackName, "Kept");
+  RedrawProjektViews(movie, 0);
+  EXPECT_STREQ("Kept", track->si_TrackName);
+}
+
 TEST(ObjectDrawing, HandlesNeedRoomAndLabelsTellTheState) {
   PlayListEntry object{};
   object.ple_StartZeit = 0;
