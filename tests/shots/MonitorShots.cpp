@@ -7,7 +7,9 @@
 #include "core/memory/TypedMemory.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
+#include "core/DialogScript.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CVidRes.h"
 #include "monitor/graphics/TimeDisplay.h"
 #include "platform/win/Profile.h"
 #include "monitor/services/MonitorServices.h"
@@ -127,6 +129,16 @@ void TimeShot(ShotFixture& f, ShotRun& run) {
   InvalidateTimeGlyphs();
 }
 
+void VideoSizeShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  CVidRes dialog(&f.owner);
+  dialogtest::ModalScript script([&](HWND d) {
+    run.Grab(d);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  dialog.DoModal();
+}
+
 void MaximisedShot(ShotFixture& f, ShotRun& run) {
   MonitorScene scene(f, 0, true);
   GetVideoMonitor()->SetMaximized(true);
@@ -142,6 +154,7 @@ std::vector<Shot> MonitorShotTable() {
       {"monitor-frame-overlay", "Video monitor: the same frame through the YUY2 overlay",
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 2); }},
       {"monitor-time", "Video monitor with the time display at the bottom of the picture", TimeShot},
+      {"monitor-video-size", "Video size dialog with the monitor's present size", VideoSizeShot},
       {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
        MaximisedShot},
   };
