@@ -140,3 +140,59 @@ TEST_F(Displays, SwitchingToOverlayOutputRemakesTheModeOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class MonitorLayoutWindow : public MonitorTest {};
+
+TEST_F(MonitorLayoutWindow, ACalculatedSizeIsBroughtDownToTheNextSmallerPresetOfItsAspect) {
+  OpenMonitor();
+  CLayoutWnd* layout = dynamic_cast<CLayoutWnd*>(GetVideoMonitor());
+  ASSERT_NE(nullptr, layout);
+  const MonitorGeometry& g = GetMonitorGeometry();
+  struct Case {
+    SIZE video;
+    bool adapted;
+    SIZE expected;
+  };
+  const Case cases[] = {
+      {{768, 576}, true, {640, 480}},
+      {{700, 525}, true, {640, 480}},
+      {{700, 500}, false, {700, 500}},  // no preset of ratio 1.4
+      {{160, 120}, false, {160, 120}},  // no smaller 4:3 preset
+  };
+  for (const Case& c : cases) {
+    RECT rect{100, 50, 100 + g.left + c.video.cx + g.right, 50 + g.top + c.video.cy + g.bottom};
+    EXPECT_EQ(c.adapted, layout->AdaptRectToFit(&rect, 0)) << c.video.cx << "x" << c.video.cy;
+    EXPECT_EQ(100, rect.left);
+    EXPECT_EQ(c.expected.cx, rect.right - rect.left - g.left - g.right) << c.video.cx;
+    EXPECT_EQ(c.expected.cy, rect.bottom - rect.top - g.top - g.bottom) << c.video.cy;
+  }
+}
+
+TEST_F(MonitorLayoutWindow, AMonitorMaximisedBesideTheMainWindowIsStoredAsNotMaximised) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}, RECT{1280, 0, 2560, 1024}});
+  OpenMonitor();
+  CGraphics* monitor = GetVideoMonitor();
+  CLayoutWnd* layout = dynamic_cast<CLayoutWnd*>(monitor);
+  EXPECT_FALSE(layout->SetLayoutMaximized(false));  // no change: nothing done
+  EXPECT_FALSE(IsVideoMonitorMaximized());
+  layout->SetLayoutMaximized(true);
+  ASSERT_TRUE(IsVideoMonitorMaximized());
+  _tLayoutWindowInfo record;
+  record.isMaximized = 1;
+  layout->OnWindowInfoChanged(&record);
+  EXPECT_EQ(0, record.isMaximized);  // on the main window's display
+  layout->SetLayoutMaximized(false);
+  monitor->SetWindowPos(nullptr, 1400, 100, 400, 300, SWP_NOZORDER);
+  layout->SetLayoutMaximized(true);
+  RECT full;
+  monitor->GetWindowRect(&full);
+  EXPECT_EQ(1280, full.left);
+  record.isMaximized = 1;
+  layout->OnWindowInfoChanged(&record);
+  EXPECT_EQ(1, record.isMaximized);  // on a display of its own
+  layout->SetLayoutMaximized(false);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/MonitorPresets.h"
 #include "platform/mfc/WinApp.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -241,6 +242,35 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CGraphics::PostNcDestroy() {
   if (g_monitor == this) g_monitor = nullptr;
   CJXPirv_BeautyDialog::PostNcDestroy();
+}
+
+// ---- the layout window
+
+bool CGraphicsLayoutWnd::SetLayoutMaximized(bool maximize) {
+  if (maximize == IsMaximized()) return false;
+  CGraphics::SetMaximized(maximize);
+  return false;
+}
+
+void CGraphicsLayoutWnd::OnWindowInfoChanged(_tLayoutWindowInfo* record) {
+  if (!record || !IsMaximized() || !m_hWnd) return;
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (!owner) owner = ::GetParent(m_hWnd);
+  if (!owner) return;
+  if (MonitorFromWindow(owner, MONITOR_DEFAULTTONULL) == MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONULL))
+    record->isMaximized = 0;
+}
+
+bool CGraphicsLayoutWnd::AdaptRectToFit(RECT* rect, uint32_t) {
+  if (!rect) return false;
+  const RECT video = GetVideoRect(rect);
+  const LONG w = video.right - video.left, h = video.bottom - video.top;
+  const double ratio = (w >= 1 && h >= 1) ? static_cast<double>(w) / h : 0.0;
+  SIZE preset{0, 0};
+  if (!FindMonitorSizePreset(SIZE{w, h}, &preset, ratio, PRESET_NEXT_SMALLER)) return false;
+  const RECT fitted{video.left, video.top, video.left + preset.cx, video.top + preset.cy};
+  *rect = VideoRectToClientRect(fitted);
+  return true;
 }
 
 // ---- the global monitor

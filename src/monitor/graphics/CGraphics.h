@@ -75,6 +75,15 @@ class CGraphicsLayoutWnd : public CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindo
  public:
   using CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindowBase>::CLayoutWndTmpl;
   bool IsLayoutMaximized() override { return IsMaximized(); }
+  // The layout manager maximises and restores the monitor: only a change is
+  // carried out, by the monitor's own maximise.
+  bool SetLayoutMaximized(bool maximize) override;
+  // A monitor maximised on the main window's display is kept in the layout
+  // as not maximised; on another display it stays maximised.
+  void OnWindowInfoChanged(_tLayoutWindowInfo* record) override;
+  // The size the layout calculated is brought down to the next smaller
+  // monitor preset of the same aspect ratio.
+  bool AdaptRectToFit(RECT* rect, uint32_t flags) override;
 };
 
 // The global monitor.
