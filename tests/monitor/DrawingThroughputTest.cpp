@@ -1,0 +1,62 @@
+// The surface pixel conversions and the drawing throughput measurement.
+#include "monitor/MonitorFixture.h"
+
+#include "monitor/ddraw/DrawingThroughput.h"
+#include "monitor/videomode/VideoModeKinds.h"
+
+namespace {
+
+class DrawingThroughput : public MonitorTest {};
+
+TEST_F(DrawingThroughput, SixteenBitSurfacesGetTheirPackingsAndTheFirstLineLandsLast) {
+  // Two lines of three pixels (B, G, R), bottom-up: the first line is the
+  // picture's bottom.
+  const BYTE source[2][12] = {{0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0},
+                              {255, 255, 255, 8, 8, 8, 0, 0, 0, 0, 0, 0}};
+  struct Case {
+    void (*convert)(const BYTE*, size_t, LONG, LONG, BYTE*, size_t);
+    uint16_t red, green, blue, white;
+  };
+  const Case cases[] = {{ConvertRgb24To555, 0x7C00, 0x03E0, 0x001F, 0x7FFF},
+                        {ConvertRgb24To565, 0xF800, 0x07E0, 0x001F, 0xFFFF}};
+  for (const Case& c : cases) {
+    uint16_t out[2][4] = {};
+    c.convert(&source[0][0], 12, 3, 2, reinterpret_cast<BYTE*>(out), 8);
+    EXPECT_EQ(c.white, out[0][0]);  // the top line of the surface: the source's last
+    EXPECT_EQ(c.red, out[1][0]);
+    EXPECT_EQ(c.green, out[1][1]);
+    EXPECT_EQ(c.blue, out[1][2]);
+  }
+  BYTE flipped[2][9] = {};
+  CopyRgb24Flipped(&source[0][0], 12, 3, 2, &flipped[0][0], 9);
+  EXPECT_EQ(0, std::memcmp(flipped[0], source[1], 9));
+  EXPECT_EQ(0, std::memcmp(flipped[1], source[0], 9));
+}
+
+TEST_F(DrawingThroughput, EveryMethodIsMeasuredAndTheMonitorKeepsItsOwnOutput) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  OpenMonitor(VIDEOMODE_KIND_DDRAW_BLIT);
+  JxScriptMessageBoxAnswers({IDOK});
+  JxClearMessageBoxLog();
+  ThroughputFigures figures;
+  ASSERT_TRUE(MeasureVideoDrawingThroughput(true, 3, &figures));
+  EXPECT_EQ(0u, figures.report.find("Results for Video Drawing Throughput Measurement (320x240):\n\n"));
+  EXPECT_NE(std::string::npos, figures.report.find("Standard method (VideoForWindows):\t\t"));
+  EXPECT_GT(figures.vfwMspf, 0.0);
+  EXPECT_GT(figures.yuy2Mspf, 0.0);
+  EXPECT_GT(figures.yv12Mspf, 0.0);
+  ASSERT_EQ(1u, JxMessageBoxLog().size());
+  EXPECT_EQ(figures.report, JxMessageBoxLog()[0].text);
+  // The monitor shows through its blit mode again, with the movie's frame.
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+  VideoModeParams p{};
+  p.cbSize = VIDEOMODE_PARAMS_SIZE;
+  p.dwMask = VMP_KIND;
+  mode->GetParams(&p);
+  mode->Release();
+  EXPECT_EQ(VIDEOMODE_KIND_DDRAW_BLIT, p.nKind);
+  (void)movie;
+}
+
+}  // namespace
