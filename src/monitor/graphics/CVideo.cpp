@@ -210,8 +210,11 @@ int32_t CVideo::NextPlayPosition() {
 }
 
 BITMAPINFOHEADER* CVideo::ShowVideoAtPosition(int32_t position, bool force, uint32_t flags) {
-  std::unique_lock<std::timed_mutex> window(m_WindowLock, std::defer_lock);
-  if (!window.try_lock_for(kWindowLockWait)) return nullptr;
+  {
+    std::unique_lock<std::mutex> window(m_WindowLock);
+    if (!m_WindowFree.wait_for(window, kWindowLockWait, [this] { return !m_bShowing; })) return nullptr;
+    m_bShowing = true;
+  }
   {
     std::lock_guard<std::mutex> hold(m_StateLock);
     m_nShown = position;
@@ -219,6 +222,11 @@ BITMAPINFOHEADER* CVideo::ShowVideoAtPosition(int32_t position, bool force, uint
   BITMAPINFOHEADER* frame = RenderFrame(position, force, (flags & 1) ? 64 : 0);
   if (frame) KeepForPresent(frame);
   UpdatePositionDisplays(position);
+  {
+    std::lock_guard<std::mutex> window(m_WindowLock);
+    m_bShowing = false;
+  }
+  m_WindowFree.notify_one();
   return frame;
 }
 

@@ -106,7 +106,10 @@ class CVideo : public CGraphicBuffers {
   DWORD m_nPlayStartTime = 0;
   int32_t m_nState = CVIDEO_STOPPED;
 
-  std::timed_mutex m_WindowLock;  // serialises showing
+  // Serialises showing; waited for at most 500 ms.
+  std::mutex m_WindowLock;
+  std::condition_variable m_WindowFree;
+  bool m_bShowing = false;
 
   // The display thread and its requests: the newest position asked for.
   std::thread m_Thread;
