@@ -289,6 +289,17 @@ void MovieSelectorShot(ShotFixture& fixture, ShotRun& run) {
   selector.SetWindowPos(nullptr, 0, 0, 640, 170, SWP_NOZORDER | SWP_SHOWWINDOW);
   JxPumpMessages();
   run.Grab(selector.GetSafeHwnd());
+  // The mouse at the title button's place on the third card.
+  if (CJX_JXTLCBaseListbox* list = selector.GetListBox()) {
+    RECT cell{};
+    if (list->GetView()->GetItemRect(selector.FindMovieItem(garden.movie), &cell)) {
+      const POINT card = selector.CardOrigin(cell);
+      POINT p{card.x + 100, card.y + 15};
+      ::ClientToScreen(list->GetView()->GetControlWindow(), &p);
+      JxMoveMouse(p);
+      run.Grab(selector.GetSafeHwnd(), "-hover-button");
+    }
+  }
   selector.DestroyWindow();
   for (ProjektInfo* movie : movies) movie->pi_BexView = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "arranger/storyboard/CImportWindow.h"
@@ -25,6 +26,12 @@
 #include "video/paint/VideoPaint.h"
 
 namespace {
+
+// The list windows the selectors watch for the mouse (user-interface thread only).
+std::map<HWND, CVipSelector*>& Lists() {
+  static std::map<HWND, CVipSelector*> lists;
+  return lists;
+}
 
 std::set<CVipSelector*>& Selectors() {
   static std::set<CVipSelector*> selectors;
@@ -75,6 +82,15 @@ CVipSelector::CVipSelector() { Selectors().insert(this); }
 
 CVipSelector::~CVipSelector() {
   Selectors().erase(this);
+  for (auto it = Lists().begin(); it != Lists().end();) {
+    if (it->second != this) {
+      ++it;
+      continue;
+    }
+    if (::IsWindow(it->first) && m_oldListProc)
+      SetWindowLongPtr(it->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldListProc));
+    it = Lists().erase(it);
+  }
   m_pListBox.reset();
   if (m_hCardFont) DeleteObject(m_hCardFont);
 }
@@ -121,7 +137,23 @@ bool CVipSelector::LoadSelectorSkin() {
   }
   m_ListListener.owner = this;
   m_pListBox->AddListener(&m_ListListener);
-  ReadListTemplate(SkinPath(file.c_str()).c_str(), "IDC_VIP_JXTLC");
+  // The hover buttons stand over the strip: it does not paint over them.
+  HWND box = m_pListBox->GetSafeHwnd();
+  ::SetWindowLong(box, GWL_STYLE, ::GetWindowLong(box, GWL_STYLE) | WS_CLIPSIBLINGS);
+  const std::string ini = SkinPath(file.c_str());
+  ReadListTemplate(ini.c_str(), "IDC_VIP_JXTLC");
+  // Skin entries named "..._VIRTUAL" place their control over the cards.
+  std::vector<char> sections(8192, '\0');
+  GetPrivateProfileSectionNames(sections.data(), static_cast<DWORD>(sections.size()), ini.c_str());
+  for (const char* name = sections.data(); *name; name += std::strlen(name) + 1) {
+    int v[4] = {};
+    if (ReadInts(ini, name, "position", v, 4)) AddVirtualButton(name, RECT{v[0], v[1], v[2], v[3]});
+  }
+  // The list tells of the mouse over the cards.
+  HWND list = m_pListBox->GetView()->GetControlWindow();
+  Lists()[list] = this;
+  m_oldListProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CVipSelector::ListProc)));
   return true;
 }
 
@@ -355,6 +387,10 @@ LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_COMMAND:
+      // A hover button chooses the card it stands over; its command goes on.
+      for (auto& button : m_HoverButtons)
+        if (button->GetControlId() == static_cast<int>(LOWORD(wParam)))
+          if (CVipItem* card = button->GetShownItem()) SelectMovie(card);
       if (LOWORD(wParam) == ID_OBJECT_VOLUME && m_pListBox) {
         // The whole movie's volume, at the top right of the button.
         if (auto* card = dynamic_cast<CVipItem*>(m_pListBox->GetFirstSelectedItem())) {
@@ -380,6 +416,84 @@ LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+void CVipSelector::AddVirtualButton(const char* name, const RECT& rect) {
+  static constexpr char kEnding[] = "_VIRTUAL";
+  const size_t n = name ? std::strlen(name) : 0, e = sizeof kEnding - 1;
+  if (n <= e || strcasecmp(name + n - e, kEnding) != 0) return;
+  const std::string base = std::string(name, n - e).substr(0, 127);
+  m_HoverButtons.push_back(std::make_unique<CVirtButton>(this, base.c_str(), rect));
+}
+
+void CVipSelector::OnListMouseMove(POINT point) {
+  bool shown = false;
+  for (auto& button : m_HoverButtons) {
+    if (shown) {
+      // A button further on hides: only one stands over the cards.
+      if (HWND control = ::GetDlgItem(GetSafeHwnd(), button->GetControlId())) ::ShowWindow(control, SW_HIDE);
+      continue;
+    }
+    shown = button->ShowAtItem(m_pListBox.get(), point);
+  }
+}
+
+LRESULT CVipSelector::ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto it = Lists().find(hwnd);
+  if (it == Lists().end()) return ::DefWindowProc(hwnd, msg, wParam, lParam);
+  CVipSelector* selector = it->second;
+  WNDPROC old = selector->m_oldListProc;
+  if (msg == WM_MOUSEMOVE)
+    selector->OnListMouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+  if (msg == WM_NCDESTROY) {
+    Lists().erase(hwnd);
+    SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  }
+  return CallWindowProc(old, hwnd, msg, wParam, lParam);
+}
+
+CVirtButton::CVirtButton(CVipSelector* owner, const char* name, const RECT& rect)
+    : m_pOwner(owner), m_name(name ? name : ""), m_rect(rect) {}
+
+int CVirtButton::GetControlId() {
+  if (!m_bResolved && m_pOwner) {
+    m_nId = m_pOwner->GetControlId(m_name.c_str());
+    m_bResolved = true;
+  }
+  return m_nId;
+}
+
+CVipItem* CVirtButton::GetShownItem() {
+  HWND control = m_pOwner ? ::GetDlgItem(m_pOwner->GetSafeHwnd(), GetControlId()) : nullptr;
+  return control && ::IsWindowVisible(control) ? m_pShown : nullptr;
+}
+
+bool CVirtButton::ShowAtItem(CJX_JXTLCBaseListbox* list, POINT point) {
+  HWND control = m_pOwner ? ::GetDlgItem(m_pOwner->GetSafeHwnd(), GetControlId()) : nullptr;
+  if (!control || !list) return false;
+  CJX_JXTLCView* view = list->GetView();
+  auto* card = dynamic_cast<CVipItem*>(view->HitTestItem(point));
+  RECT cell{};
+  if (card && view->GetItemRect(card, &cell)) {
+    const POINT at = m_pOwner->CardOrigin(cell);
+    RECT place = m_rect;
+    OffsetRect(&place, at.x, at.y);
+    if (PtInRect(&place, point)) {
+      HWND listWindow = view->GetControlWindow();
+      ::MapWindowPoints(listWindow, m_pOwner->GetSafeHwnd(), reinterpret_cast<POINT*>(&place), 2);
+      ::SetWindowPos(control, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOACTIVATE);
+      // The list (the box that holds the control window) goes behind the button.
+      ::SetWindowPos(list->GetSafeHwnd(), control, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ::ShowWindow(control, SW_SHOWNA);
+      // Over the list's own painting.
+      ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      m_pShown = card;
+      return true;
+    }
+  }
+  ::ShowWindow(control, SW_HIDE);
+  return false;
 }
 
 int CVipSelectorLayoutWnd::CreateLayoutWindow() {

@@ -46,6 +46,28 @@ struct _tItemRectEntry {
   RECT rect = {0, 0, 0, 0};
 };
 
+// A hover button: a control of the skin that shows over the card under the
+// mouse while the mouse is inside its place on that card.
+class CVirtButton {
+ public:
+  CVirtButton(CVipSelector* owner, const char* name, const RECT& rect);
+  // Shows the control when the point (the list's client coordinates) lies
+  // inside its place on a card; hides it otherwise.
+  bool ShowAtItem(CJX_JXTLCBaseListbox* list, POINT point);
+  int GetControlId();
+  // The card the control stands over while it is visible, else null.
+  CVipItem* GetShownItem();
+  const std::string& GetName() const { return m_name; }
+
+ private:
+  CVipSelector* m_pOwner;
+  std::string m_name;
+  RECT m_rect;
+  int m_nId = -1;
+  bool m_bResolved = false;
+  CVipItem* m_pShown = nullptr;
+};
+
 class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
   DECLARE_DYNCREATE(CVipSelector)
  public:
@@ -65,6 +87,12 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
   void DrawMoviePreview(HDC dc, const RECT& rect, CVipItem* item);
   CJX_JXTLCBaseListbox* GetListBox() const { return m_pListBox.get(); }
   int GetViewMode() const { return m_nViewMode; }
+  void AddVirtualButton(const char* name, const RECT& rect);
+  const std::vector<std::unique_ptr<CVirtButton>>& GetVirtualButtons() const { return m_HoverButtons; }
+  // The mouse moved over the list (its client coordinates).
+  void OnListMouseMove(POINT point);
+  // Where a card's picture lies in its cell (the list's client coordinates).
+  POINT CardOrigin(const RECT& cell) const;
   // The cards' movies in strip order (for tests and shots).
   std::vector<ProjektInfo*> CardMovies();
 
@@ -76,11 +104,13 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void FitList();
-  POINT CardOrigin(const RECT& cell) const;
+  static LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<CJX_JXTLCBaseListbox> m_pListBox;
   std::unique_ptr<CJX_DIB> m_pCard, m_pCardPressed, m_pCardHighlight;
   std::vector<_tItemRectEntry> m_CardParts;
+  std::vector<std::unique_ptr<CVirtButton>> m_HoverButtons;
+  WNDPROC m_oldListProc = nullptr;
   LOGFONT m_CardFont{};
   HFONT m_hCardFont = nullptr;
   int m_nViewMode = 6;

@@ -127,3 +127,40 @@ TEST_F(VipSelectorTest, TheListsViewModeIsReadWithoutRegardToCase) {
     EXPECT_EQ(c.mode, selector_.GetViewMode()) << c.value;
   }
 }
+
+TEST_F(VipSelectorTest, AHoverButtonShowsOverTheCardOnlyWhileTheMouseIsInItsPlace) {
+  OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  OpenSelector();
+  ASSERT_EQ(1u, selector_.GetVirtualButtons().size());
+  CVirtButton& button = *selector_.GetVirtualButtons().front();
+  EXPECT_EQ("ID_TITLE_EDITOR_VIP", button.GetName());
+  HWND control = ::GetDlgItem(selector_.GetSafeHwnd(), 34742);
+  ASSERT_NE(nullptr, control);
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  HWND list = view->GetControlWindow();
+  RECT cell{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(b), &cell));
+  const POINT card = selector_.CardOrigin(cell);
+  auto screen = [&](int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(list, &p);
+    return p;
+  };
+  // Inside the place (90, 8)-(112, 26) of B's card: the button stands there.
+  JxMoveMouse(screen(card.x + 100, card.y + 15));
+  EXPECT_TRUE(::IsWindowVisible(control));
+  EXPECT_EQ(selector_.FindMovieItem(b), button.GetShownItem());
+  RECT at{};
+  ::GetWindowRect(control, &at);
+  const POINT expected = screen(card.x + 90, card.y + 8);
+  EXPECT_EQ(expected.x, at.left);
+  EXPECT_EQ(expected.y, at.top);
+  // It is painted over the strip, not under it: its face, not the card's black picture well.
+  const QImage shown = JxReadWindowPixels(control, false);
+  EXPECT_NE(RGB(0, 0, 0), At(shown, POINT{shown.width() / 2, 2}));
+  // On the card outside the place: gone.
+  JxMoveMouse(screen(card.x + 20, card.y + 40));
+  EXPECT_FALSE(::IsWindowVisible(control));
+  EXPECT_EQ(nullptr, button.GetShownItem());
+}
