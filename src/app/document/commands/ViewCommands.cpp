@@ -23,6 +23,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "model/records/VideoEngineServices.h"
 #include "model/records/ViewServices.h"
 
 using namespace cmds;
@@ -311,7 +312,7 @@ void UpdateProgramFlag8(CBex4Doc&, CCmdUI* ui) { ui->SetCheck((InitialSettings.f
 
 void OnToggleMonitorTime(CBex4Doc& doc, UINT) {
   InitialSettings.timeWindowFlags ^= 0x1;
-  features::Run(FeatureArea::Monitor, 33312, DocProjekt(doc));
+  if (ProjektInfo* p = DocProjekt(doc)) videoengine::RedrawFrameAtPlayCursor(p);
 }
 void UpdateMonitorTime(CBex4Doc&, CCmdUI* ui) { ui->SetCheck((InitialSettings.timeWindowFlags & 0x1) != 0); }
 
