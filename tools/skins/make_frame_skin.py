@@ -106,6 +106,9 @@ VIDEO_MONITOR_BKG = %(monitor)s
 [STORYBOARD]
 %(storyboard)s
 
+[ARRANGEMENT_OBJECT]
+%(arrangement)s
+
 [LAYOUT:VCR]
 VCR_BORDER = 4,4,4,4
 VCR_SIZE = 320,240,0,0
@@ -126,6 +129,7 @@ def surface_text():
         "monitor": rect_text(VIDEO_MONITOR),
         "arranger": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in ARRANGER.items()),
         "storyboard": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in STORYBOARD.items()),
+        "arrangement": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in ARRANGEMENT_OBJECT.items()),
     }
 
 
@@ -376,6 +380,47 @@ DIALOGS = {
 }
 
 
+SLIDE_W, SLIDE_H = 96, 80
+ARRANGEMENT_OBJECT = {
+    "SLIDE_FRAME": (6, 6, 90, 58), "AUDIO_BTN": (6, 62, 20, 76), "ROTATE_BTN": (24, 62, 38, 76),
+    "TITLE_BTN": (42, 62, 56, 76), "FX_BTN": (60, 62, 74, 76), "TEXT": (6, 58, 90, 70), "TIME": (6, 70, 90, 80),
+    "SLIDE_SPACING": (24, 0, 0, 0), "DRAGDROP_OFFSET": (8, 8, 0, 0), "DRAGDROP_SLIDE_FRAME": (4, 4, 44, 34),
+    "TRANSITION_OFFSET": (0, 28, 0, 0), "TRANSITION_TEXT": (0, 0, 24, 12),
+}
+
+
+def slide(state):
+    """A slide of the storyboard: a plate with the picture's frame and four
+    small buttons under it."""
+    pic = Picture(SLIDE_W, SLIDE_H, (30, 33, 41))
+    edge = ACCENT if state == "selected" else FRAME_LIGHT if state == "mouse" else FRAME_DARK
+    pic.gradient(1, 1, SLIDE_W - 1, SLIDE_H - 1, FACE_TOP, FACE_BOTTOM)
+    pic.frame(0, 0, SLIDE_W, SLIDE_H, edge, edge)
+    left, top, right, bottom = ARRANGEMENT_OBJECT["SLIDE_FRAME"]
+    pic.fill(left, top, right, bottom, (14, 16, 20))
+    pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
+    for key in ("AUDIO_BTN", "ROTATE_BTN", "TITLE_BTN", "FX_BTN"):
+        button(pic, ARRANGEMENT_OBJECT[key], "U")
+    return pic
+
+
+def drag_slide():
+    pic = Picture(48, 38, MAGENTA)
+    pic.fill(2, 2, 46, 36, FACE_TOP)
+    pic.frame(2, 2, 46, 36, ACCENT, ACCENT)
+    pic.fill(4, 4, 44, 34, (14, 16, 20))
+    return pic
+
+
+def placeholder_icon():
+    pic = Picture(32, 32, MAGENTA)
+    pic.fill(3, 6, 29, 26, FACE_BOTTOM)
+    pic.frame(3, 6, 29, 26, FRAME_LIGHT, FRAME_DARK)
+    for i in range(8):
+        pic.fill(8 + i, 20 - i, 9 + i, 21, ACCENT)
+    return pic
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_out = os.path.join(here, "..", "..", "data")
@@ -399,6 +444,17 @@ def main():
     for name, screen in TOOLBAR_FILES.items():
         write_file(out, "Bitmaps/jxgui.4.0/mainscreen/" + name, toolbar_ini(screen))
     write_file(out, "Bitmaps/jxgui.4.0/mainscreen/TopToolbarGround.bmp", toolbar_ground().bmp_bytes())
+    # "sb_slide" begins other names: its picture is the one JPEG of them, which
+    # the look-up takes first.
+    from jpeg_writer import encode
+    for name, state in (("sb_slide", "normal"), ("sb_slide_selected", "selected")):
+        pic = slide(state)
+        write_file(out, "Bitmaps/Default/%s.jpg" % name,
+                   encode(pic.width, pic.height, lambda x, y, p=pic: p.rows[y][x]))
+    write_file(out, "Bitmaps/Default/sb_slide_mouse.bmp", slide("mouse").bmp_bytes())
+    write_file(out, "Bitmaps/Default/sb_slide_dragdrop.bmp", drag_slide().bmp_bytes())
+    write_file(out, "Bitmaps/Default/sb_transition_default.bmp", transition(24).bmp_bytes())
+    write_file(out, "Bitmaps/Default/PlaceHolderIcon.bmp", placeholder_icon().bmp_bytes())
     for ident, text_ in DIALOGS.items():
         write_file(out, "dialogs/%d.dlg" % ident, text_)
 

@@ -98,6 +98,11 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  FreeStoryboardSkin(m_Storyboard);
+  for (TransitionPictureEntry& e : m_ArrangerTransitions)
+    if (e.picture != m_Skin.TransitionDefault()) delete e.picture;
+  m_ArrangerTransitions.clear();
+  delete m_pPlaceHolderIcon;
   if (GetMainFrame() == this) {
     RegisterAutoplayHandling(false);
     RegisterStartupHooks(false);
@@ -211,8 +216,9 @@ bool CMainFrame::LoadSkinPictures() {
   // 16: the time-code unit symbols; the program carries no bitmap resources.
   m_pTimeCodeDigitsDib = new CDIB();
   m_pTimeCodeDigitsDib->LoadFromResource("478");
+  // 17: the storyboard's slides, rectangles and transition picture.
   MonitorStep("Loading StoryBoardGUI");
-  return true;
+  return LoadStoryboardSkin(m_Storyboard);
 }
 
 void CMainFrame::LoadCaptionPictures() {

@@ -14,6 +14,7 @@
 
 #include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameSkin.h"
+#include "app/frame/StoryboardSkin.h"
 #include "app/mdi/CMDIClientWnd.h"
 #include "app/progress/StatusLine.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
@@ -119,6 +120,10 @@ class CMainFrame : public CMDIFrameWnd {
   const MainFrameSkin& GetSkin() const { return m_Skin; }
   MainFrameSkin& GetSkin() { return m_Skin; }
   CStatusLine& GetStatusLine() { return m_StatusLine; }
+  // The storyboard's skin and the transition icon caches (StoryboardSkin.h).
+  StoryboardSkin& GetStoryboard() { return m_Storyboard; }
+  std::list<TransitionPictureEntry>& GetArrangerTransitions() { return m_ArrangerTransitions; }
+  CDIB*& PlaceHolderIconSlot() { return m_pPlaceHolderIcon; }
   // The MDI client, subclassed when the frame is made.
   CMDIClientLayoutWnd& GetMdiClient() { return m_MdiClient; }
 
@@ -242,6 +247,9 @@ class CMainFrame : public CMDIFrameWnd {
   CaptionPictures m_Caption;
   CStatusLine m_StatusLine;
   CMDIClientLayoutWnd m_MdiClient;
+  StoryboardSkin m_Storyboard;
+  std::list<TransitionPictureEntry> m_ArrangerTransitions;
+  CDIB* m_pPlaceHolderIcon = nullptr;
   CMainToolBar* m_pToolBar = nullptr;
   CToolDialogBar* m_pBottomToolbar = nullptr;
   VQ_UniButton* m_pDiscTypeButton = nullptr;

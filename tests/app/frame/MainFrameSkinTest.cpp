@@ -9,6 +9,7 @@
 #include "gui/controls/dib/CLayerDIB.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "platform/gdi/Gdi.h"
+#include "video/bitmaps/dib/CDIB.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TEST_F(MainFrameTest, SkinVariantsDecideTheCreation) {
       {"transport ground outside its picture", Replacing("TRANSPORTBKG", "400,34,480,62"), false},
       {"no storyboard track ground", Without("TRACKS_BKG"), false},
       {"no recorder size", Without("VCR_SIZE"), false},
+      {"no time in the storyboard's slide", Without("TIME"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,6 +125,53 @@ TEST_F(MainFrameTest, VelocityColoursAreComputedWithoutTheMap) {
   EXPECT_EQ(RGB(0, 0, 255), frame->m_VelocityColors[0]);
   EXPECT_EQ(RGB(200, 0, 155), frame->m_VelocityColors[100]);
   EXPECT_EQ(RGB(0, 0, 127), frame->m_VelocityColors[128]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, StoryboardSkinAnswersThroughItsAccessors) {
+  EXPECT_EQ(0, GetStoryboardItemWidth(true));  // no frame yet
+  EXPECT_EQ(nullptr, GetStoryboardTransitionPicture("Fade"));
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(96, GetStoryboardItemWidth(false));
+  EXPECT_EQ(120, GetStoryboardItemWidth(true));
+  EXPECT_EQ(80, GetStoryboardItemHeight());
+  EXPECT_EQ(24, GetStoryboardTransitionWidth());
+  EXPECT_EQ(12, GetStoryboardTransitionHalfWidth());
+  RECT r{};
+  ASSERT_TRUE(GetStoryboardTimeRect(&r));
+  EXPECT_EQ(70, r.top);
+  ASSERT_TRUE(GetStoryboardDragFrameRect(&r));  // its key ends with a blank
+  EXPECT_EQ(44, r.right);
+  ASSERT_TRUE(GetStoryboardSpareRect(&r));
+  EXPECT_EQ(0, r.right - r.left);
+  EXPECT_NE(nullptr, GetStoryboardDragPicture());
+  EXPECT_NE(nullptr, GetPlaceHolderIcon());
+  // A transition without a picture of its own takes the default one, cached under its name.
+  const StoryboardSkin* skin = GetStoryboardSkin();
+  EXPECT_EQ(skin->defaultTransition, GetStoryboardTransitionPicture("Wipe"));
+  EXPECT_EQ(1u, skin->transitions.size());
+  GetStoryboardTransitionPicture("Wipe");
+  EXPECT_EQ(1u, skin->transitions.size());
+  // The arranger's icons by the size they are drawn at.
+  const RECT small{0, 0, 12, 12}, standard{0, 0, 24, 24}, other{0, 0, 30, 20};
+  EXPECT_EQ(frame->GetSkin().TransitionSmall(), GetArrangerTransitionPicture("Wipe", &small));
+  EXPECT_EQ(frame->GetSkin().TransitionDefault(), GetArrangerTransitionPicture("Wipe", &standard));
+  EXPECT_EQ(nullptr, GetArrangerTransitionPicture("Wipe", &other));
+}
+
+TEST_F(MainFrameTest, TransitionPicturesAreFoundByTheStartOfTheirNames) {
+  std::list<TransitionPictureEntry> list;
+  CDIB fallback, fadeIn;
+  list.push_back({"FadeIn", &fadeIn});
+  EXPECT_EQ(&fadeIn, FindOrLoadTransitionPicture(list, "Fade", "sb_transition_", &fallback, false));
+  EXPECT_EQ(&fadeIn, FindOrLoadTransitionPicture(list, "fadein", "sb_transition_", &fallback, false));
+  EXPECT_EQ(&fallback, FindOrLoadTransitionPicture(list, "Slide", "sb_transition_", &fallback, false));
+  EXPECT_EQ(2u, list.size());
+  EXPECT_EQ(nullptr, FindOrLoadTransitionPicture(list, nullptr, "sb_transition_", &fallback, false));
 }
 
 }  // namespace
