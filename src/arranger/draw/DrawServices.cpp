@@ -1,5 +1,7 @@
 #include "arranger/draw/DrawServices.h"
 
+#include <algorithm>
+
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/Markers.h"
@@ -62,5 +64,19 @@ void InstallArrangerDrawServices() {
   edits.redrawVisibleTracks = RedrawVisibleTracks;
   edits.redrawChangedSelections = [](ProjektInfo* projekt) { RedrawChangedSelections(projekt); };
   edits.redrawTrack = RedrawTrackInAllViews;
+  // The major grid lines of the active view.
+  edits.gridLines = [](ProjektInfo* projekt, int32_t* xs, int32_t max) {
+    SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;
+    if (!view || !xs || max <= 0) return 0;
+    SampleInfoView content{};
+    GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, 0, 0);
+    double start = 0, step = 0;
+    int32_t index = 0;
+    ComputeGridStep(nullptr, projekt, &content, 0, &start, &step, &index);
+    int32_t count = 0;
+    for (double p = start; p < content.siv_EndSample && step > 0 && count < max; p += step)
+      xs[count++] = ViewSampleToX(&content, static_cast<int32_t>(p + 0.5));
+    return count;
+  };
   SetObjectEditServices(edits);
 }

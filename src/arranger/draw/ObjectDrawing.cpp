@@ -448,6 +448,24 @@ void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, co
   if (!narrow && endVisible) layout->endHandle = RECT{right - kHandleSize, bottom - kHandleSize, right, bottom};
   const int32_t middle = left + area->siv_Width / 2;
   layout->volumeHandle = RECT{middle - kHandleSize / 2, top, middle + kHandleSize / 2, top + 8};
+  // Fade handles at the fade ends that are in sight, kept inside the object.
+  const int64_t span = int64_t{area->siv_EndSample} - area->siv_StartSample;
+  auto xOf = [&](int64_t position) {
+    return span > 0 ? left + static_cast<int32_t>((position - area->siv_StartSample) * area->siv_Width / span) : left;
+  };
+  const int32_t handleBottom = std::min(top + 8, bottom - kHandleSize);
+  if (handleBottom > top) {
+    const int64_t fadeInEnd = int64_t{object->ple_StartZeit} + std::max(0, object->ple_TempStartOffset);
+    if (fadeInEnd >= area->siv_StartSample && fadeInEnd <= area->siv_EndSample) {
+      const int32_t x = std::min(xOf(fadeInEnd), right - kHandleSize);
+      layout->fadeInHandle = RECT{x, top, x + kHandleSize, handleBottom};
+    }
+    const int64_t fadeOutStart = int64_t{object->ple_TempEndZeit} - std::max(0, object->ple_TempEndOffset);
+    if (!nextBeforeEnd && fadeOutStart >= area->siv_StartSample && fadeOutStart <= area->siv_EndSample) {
+      const int32_t x = std::max(xOf(fadeOutStart), left + kHandleSize);
+      layout->fadeOutHandle = RECT{x - kHandleSize, top, x, handleBottom};
+    }
+  }
   const int32_t menuRight = IsRectPresent(layout->endHandle) ? layout->endHandle.left : right;
   const int32_t afterStart = IsRectPresent(layout->startHandle) ? layout->startHandle.right : left;
   if (menuRight - afterStart > kMenuButtonWidth)

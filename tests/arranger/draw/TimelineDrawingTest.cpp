@@ -263,6 +263,19 @@ TEST(ObjectDrawing, HandlesNeedRoomAndLabelsTellTheState) {
     EXPECT_EQ(c.handles, IsRectPresent(layout.endHandle));
     EXPECT_EQ(c.menu, IsRectPresent(layout.menuButton));
   }
+  // Fade handles stand at the fade ends, 12 wide, over the top of the object.
+  object.ple_TempStartOffset = 250;
+  object.ple_TempEndOffset = 100;
+  SampleInfoView area{};
+  area.siv_Width = 100;
+  area.siv_Height = 40;
+  area.siv_EndSample = 1000;
+  ObjectHandleLayout fades;
+  GetObjectHandleLayout(&fades, &object, nullptr, &area, nullptr, nullptr);
+  EXPECT_EQ(25, fades.fadeInHandle.left);
+  EXPECT_EQ(37, fades.fadeInHandle.right);
+  EXPECT_EQ(90, fades.fadeOutHandle.right);
+  EXPECT_EQ(8, fades.fadeOutHandle.bottom);
   std::strcpy(object.ple_Name, "Drums");
   const int32_t saved = ProgramSettings.DrawModes[0].flags;
   ProgramSettings.DrawModes[0].flags = 0x2;  // label: the object's name
