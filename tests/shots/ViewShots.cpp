@@ -4,6 +4,7 @@
 
 #include "arranger/dialogs/AudioVideoOffsetDialog.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
+#include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/view/CBex4View.h"
@@ -20,6 +21,8 @@
 #include "model/records/Samples.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
+
+#include <cstring>
 
 namespace shots {
 namespace {
@@ -100,6 +103,27 @@ void OffsetShot(ShotFixture& fixture, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+class ShotPropertiesDialog : public CObjectEd {
+ public:
+  using CObjectEd::CObjectEd;
+  void PostNcDestroy() override {}
+};
+
+void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
+  PlayListEntry* sound = fixture.SoundObject();
+  std::strncpy(sound->ple_Name, "Birdsong at dawn", sizeof(sound->ple_Name) - 1);
+  std::strncpy(sound->ple_SourceFileName, "/home/user/My Audio Video/birdsong.wav", sizeof(sound->ple_SourceFileName) - 1);
+  fixture.sound->si_Channels = 2;
+  fixture.sound->si_Bits = 16;
+  fixture.sound->si_SampleRate = 48000;
+  ShotPropertiesDialog dialog(sound, &fixture.owner);
+  ASSERT_TRUE(dialog.Create(CObjectEd::IDD, &fixture.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 class ShotApp : public CWinApp {
  public:
   ShotApp() : CWinApp("ViewShots") {}
@@ -159,6 +183,7 @@ std::vector<Shot> ViewShotTable() {
       {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
       {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
+      {"object-properties", "Object properties of a sound clip whose file is not on this machine", PropertiesShot},
       {"object-length", "Object length: the display time of a photo (6 s)",
        [](ShotFixture& f, ShotRun& run) { LengthShot(f, run, CObjectLengthDlg::kObjectLength); }},
       {"transition-length", "Object length: the length of the transition after an object (1.5 s)",

@@ -1,0 +1,58 @@
+// The object properties dialog: what an object refers to (its file, size,
+// date, play times, resolution and rate) on the page "General information",
+// where the user renames the object and sets the aspect ratio of its media.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogWnd.h"
+#include "platform/mfc/TabCtrl.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+// Page 1.
+class CObjectEdPage1 : public CDialog {
+ public:
+  static constexpr UINT IDD = 2869;
+  explicit CObjectEdPage1(PlayListEntry* object) : m_pObject(object) {}
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  // The text of the first alternative of the control's template text whose
+  // key matches; else the 'a' one, else the '-' one.
+  std::string GetLabelVariant(char key, int controlId) const;
+  // The media kind key of the object: 'b' picture, 's' sound, 'v' video, '-'.
+  char MediaKindKey() const;
+
+  PlayListEntry* m_pObject = nullptr;
+  std::map<int, std::string> m_Templates;
+  bool m_bFirstExchange = true;
+
+ protected:
+  void LoadFields();
+  bool SaveFields();
+};
+
+class CObjectEd : public CDialog {
+ public:
+  static constexpr UINT IDD = 2868;
+  static constexpr int kTabId = 2266;
+  CObjectEd(PlayListEntry* object, CWnd* parent);
+  ~CObjectEd() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  CTabCtrl m_Tabs;
+  CObjectEdPage1 m_Page1;
+  PlayListEntry* m_pObject = nullptr;
+  int m_nVisibleTab = -1;
+};
+
+// Command 33072 for the project's current object; nothing without one.
+void ShowObjectPropertiesDialog(ProjektInfo* projekt);
+// "16:9", "4:3", "2.21" ...: the ratio, 0 when the text is none.
+double ParseRatioText(const char* text);
