@@ -5,9 +5,7 @@
 
 #include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
-#include "arranger/storyboard/StoryboardEdit.h"
 #include "arranger/storyboard/StoryboardInstall.h"
-#include "app/document/commands/FeatureForwards.h"
 #include "arranger/view/ViewInstall.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
@@ -105,44 +103,6 @@ void InstallMainFrameServices() {
 
 }  // namespace
 
-namespace {
-
-// The document's edit commands reach the storyboard through the arranger's
-// registration point; other arranger commands go on to what was there.
-constexpr int32_t kArrangerArea = static_cast<int32_t>(FeatureArea::Arranger);
-FeatureCommandServices g_beforeStoryboard;
-
-bool RunArrangerFeature(UINT id, ProjektInfo* projekt, intptr_t argument) {
-  bool handled = false;
-  const bool ran = RunStoryboardCommand(id, projekt, &handled);
-  if (handled) return ran;
-  auto* next = g_beforeStoryboard.run[kArrangerArea];
-  return next ? next(id, projekt, argument) : false;
-}
-
-bool CanRunArrangerFeature(UINT id, ProjektInfo* projekt) {
-  bool handled = false;
-  const bool can = CanRunStoryboardCommand(id, projekt, &handled);
-  if (handled) return can;
-  auto* next = g_beforeStoryboard.canRun[kArrangerArea];
-  return next ? next(id, projekt) : false;
-}
-
-void InstallStoryboardCommands() {
-  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    if (features.run[kArrangerArea] != RunArrangerFeature) {
-      g_beforeStoryboard.run[kArrangerArea] = features.run[kArrangerArea];
-      features.run[kArrangerArea] = RunArrangerFeature;
-    }
-    if (features.canRun[kArrangerArea] != CanRunArrangerFeature) {
-      g_beforeStoryboard.canRun[kArrangerArea] = features.canRun[kArrangerArea];
-      features.canRun[kArrangerArea] = CanRunArrangerFeature;
-    }
-  });
-}
-
-}  // namespace
-
 void InstallServices(unsigned providers) {
   std::lock_guard<std::mutex> lock(InstallMutex());
   if (providers & kSampleEngineServices) InstallSampleEngineServices();
@@ -169,7 +129,6 @@ void InstallServices(unsigned providers) {
     InstallArrangerDrawServices();
     InstallArrangerViewServices();
     InstallStoryboardServices();
-    InstallStoryboardCommands();
   }
   // After playback and the main frame: the monitor chains the playback events it listens to.
   if (providers & kMonitorServices) InstallMonitorServices();

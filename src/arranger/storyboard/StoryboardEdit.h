@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "platform/win/WinTypes.h"
-
 struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
@@ -43,13 +41,6 @@ int32_t UpdateStoryboardMovieSize(ProjektInfo* projekt);
 int32_t ChangeObjectCellLength(PlayListEntry* object, int32_t length);
 int32_t ChangeMoveGroupLength(MoveGroup* group, int32_t length, ProjektInfo* projekt);
 int32_t FitTransitionsToLength(MoveGroup* group, int32_t length, ProjektInfo* projekt);
-
-// The document's edit commands while a movie shows the storyboard: cut
-// (33485, 32982), copy (33486, 32981), paste (33487, 32985), duplicate
-// (33121), delete (33120, 32989) and the join (33501). *handled tells whether
-// the id is one of them; the answer is whether it ran (can run).
-bool RunStoryboardCommand(UINT id, ProjektInfo* projekt, bool* handled);
-bool CanRunStoryboardCommand(UINT id, ProjektInfo* projekt, bool* handled);
 
 PlayListEntry* GetSeamlessSuccessor(PlayListEntry* object);
 bool JoinSelectedWithNext(ProjektInfo* projekt);

@@ -170,35 +170,3 @@ TEST_F(StoryboardTest, ACellGrowsAndShrinksWithItsCompanionAndTheCellsBehindFoll
   EXPECT_EQ(1500, shortSound->ple_EndZeit);  // cut where the cell now ends
   EXPECT_EQ(1500, Cell(movie, "C")->ple_StartZeit);
 }
-
-TEST_F(StoryboardTest, TheDocumentsEditCommandsReachTheCellsByTheirIds) {
-  ProjektInfo* movie = NewStoryboard({1000, 2000, 3000});
-  struct Step {
-    UINT id;
-    const char* select;
-    const char* after;
-  };
-  const Step steps[] = {
-      {33486, "A", "ABC"},    // copy
-      {33487, "C", "ABAC"},   // paste before the chosen cell
-      {33120, "B", "AAC"},    // delete
-      {32982, "C", "AA"},     // cut
-      {32985, "", "AAC"},     // paste at the end
-      {33121, "C", "AACC"},   // duplicate
-  };
-  for (const Step& step : steps) {
-    Select(movie, step.select);
-    bool handled = false;
-    EXPECT_TRUE(CanRunStoryboardCommand(step.id, movie, &handled)) << step.id;
-    EXPECT_TRUE(handled);
-    EXPECT_TRUE(RunStoryboardCommand(step.id, movie, &handled)) << step.id;
-    EXPECT_EQ(step.after, Names(movie)) << step.id;
-  }
-  bool handled = true;
-  EXPECT_FALSE(RunStoryboardCommand(57634, movie, &handled));
-  EXPECT_FALSE(handled);
-  // Nothing to join: the cells are not one source's continuation.
-  Select(movie, "A");
-  EXPECT_FALSE(CanRunStoryboardCommand(ID_JOIN_WITH_NEXT, movie, &handled));
-  EXPECT_TRUE(handled);
-}
