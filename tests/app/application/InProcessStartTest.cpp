@@ -6,12 +6,15 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
+#include "core/system/Requesters.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) {
   JxUsePresenter(JxPresenterKind::Null);
@@ -45,4 +48,62 @@ TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) {
   }
   EXPECT_EQ(exitCode, 0);
   JxDestroyThreadWindows();
+}
+
+namespace {
+
+struct ScreenCase {
+  LONG width, height;
+  bool starts;
+};
+
+}  // namespace
+
+// (A screen that is large enough is the other tests' 1920 x 1080.)
+TEST(InProcessStart, TheScreenMustBeLargeEnough) {
+  JxUsePresenter(JxPresenterKind::Null);
+  InstallServices();
+  InstallDocumentServices();
+  for (const ScreenCase& c : {ScreenCase{1280, 720, false}, ScreenCase{800, 1024, false}}) {
+    JxSetScreens({RECT{0, 0, c.width, c.height}});
+    std::vector<std::string> shown;
+    RequesterPresenter before = SetRequesterPresenter([&shown](const RequesterRequest& request) {
+      shown.push_back(request.text);
+      return 1;
+    });
+    {
+      CBex4App app;
+      app.SetCommandLine({"-nocheck"});
+      EXPECT_EQ(app.InitInstance() != FALSE, c.starts) << c.width << "x" << c.height;
+      if (c.starts) {
+        PostMessage(app.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
+        EXPECT_EQ(app.Run(), 0);
+      } else {
+        EXPECT_NE(app.m_startState, kStartStateComplete);
+        app.ExitInstance();
+      }
+    }
+    SetRequesterPresenter(before);
+    const bool told = std::find(shown.begin(), shown.end(), "KORVA Reelcraft needs a screen of at least 1024 x 768 pixels.") !=
+                      shown.end();
+    EXPECT_EQ(told, !c.starts) << c.width << "x" << c.height;
+    EXPECT_EQ(GetMainFrame(), nullptr);
+    JxDestroyThreadWindows();
+  }
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+}
+
+TEST(InProcessStart, DestroyedDialogControlsLeaveTheCommandUpdateList) {
+  JxUsePresenter(JxPresenterKind::Null);
+  CBex4App app;
+  HWND a = CreateWindowEx(0, "Static", "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowEx(0, "Static", "b", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  app.AddCmdUIWindow(a);
+  app.AddCmdUIWindow(b);
+  app.AddCmdUIWindow(a);
+  DestroyWindow(a);
+  EXPECT_EQ(app.CmdUIWindows(), std::vector<HWND>{b});
+  app.UpdateCmdUIWindows();
+  DestroyWindow(b);
+  EXPECT_TRUE(app.CmdUIWindows().empty());
 }
