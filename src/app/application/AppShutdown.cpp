@@ -24,6 +24,11 @@ void LogExitStep(const char* step) { LogPrintf(1, "ExitInstance: %s", step); }
 
 }  // namespace
 
+void CBex4App::CloseAllDocuments(BOOL bEndSession) {
+  CWinApp::CloseAllDocuments(bEndSession);
+  CloseGraphics();
+}
+
 int CBex4App::ExitInstance() {
   if (m_registrationRun || m_startState < kStartStateInstanceChecked) {
     int result = CWinApp::ExitInstance();

@@ -61,6 +61,9 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   BOOL OnIdle(LONG lCount) override;
   BOOL IsIdleMessage(MSG* pMsg) override;
   int ExitInstance() override;
+  // With the documents the main frame's close ends the video monitor, before
+  // the frame takes its windows with it.
+  void CloseAllDocuments(BOOL bEndSession) override;
   virtual void WinHelp(DWORD_PTR helpId, UINT command);
 
   // The help file at a topic (0: its default topic).
