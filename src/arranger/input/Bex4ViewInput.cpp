@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/DropIntoMovie.h"
 #include "arranger/input/ViewInput.h"
@@ -357,6 +358,47 @@ void CBex4View::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CBex4View::OnCaptureChanged(CWnd* pWnd) { CView::OnCaptureChanged(pWnd); }
+
+// The cursor tells what a press would do: resize arrows over an object's
+// edges and handles in the object mouse modes, the arrow elsewhere.
+BOOL CBex4View::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  ProjektInfo* projekt = GetProjekt();
+  POINT point{};
+  ::GetCursorPos(&point);
+  ::ScreenToClient(m_hWnd, &point);
+  LPCTSTR shape = nullptr;
+  if (projekt && projekt->pi_Type == PROJEKT_MOVIE && (CurrentMouseMode & EDITMODE_SINGLE) &&
+      !IsStoryboardMode(projekt->pi_DrawMode)) {
+    SampleInfo* track = nullptr;
+    SampleInfoView* row = FindViewAtPoint(projekt, point.x, point.y, &track);
+    if (row && track) {
+      for (PlayListEntry* object : ObjectsOf(track)) {
+        SampleInfoView area{};
+        if (!GetViewAtLevel(&area, row, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_WINDOW, 0)) continue;
+        if (point.x < area.siv_Left || point.x > area.siv_Left + area.siv_Width) continue;
+        ObjectHandleLayout layout{};
+        GetObjectHandleLayout(&layout, object, row, &area, track, projekt);
+        auto in = [&](const RECT& r) { return IsRectPresent(r) && ::PtInRect(&r, point); };
+        if (in(layout.fadeInHandle)) shape = IDC_SIZENWSE;
+        else if (in(layout.fadeOutHandle)) shape = IDC_SIZENESW;
+        else if (in(layout.startHandle) || in(layout.endHandle) || in(layout.leftEdge) || in(layout.rightEdge))
+          shape = IDC_SIZEWE;
+        else if (in(layout.volumeHandle)) shape = IDC_SIZENS;
+        else continue;
+        break;
+      }
+    }
+  }
+  if (shape) {
+    ::SetCursor(::LoadCursor(nullptr, shape));
+    return TRUE;
+  }
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  (void)pWnd;
+  (void)nHitTest;
+  (void)message;
+  return TRUE;
+}
 
 void CBex4View::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (ProjektInfo* projekt = GetProjekt()) {

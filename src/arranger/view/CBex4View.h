@@ -124,6 +124,7 @@ class CBex4View : public CView {
   void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
   void OnDropFiles(HANDLE hDropInfo);
   void OnCaptureChanged(CWnd* pWnd);
+  BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   void OnKeyRepeatTimer();
   // What every button press does first.
   void PressBookkeeping(CPoint point);

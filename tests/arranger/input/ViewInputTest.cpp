@@ -150,6 +150,22 @@ TEST_F(ViewInputTest, DraggingAnEdgeTrimsTheObject) {
   }
 }
 
+// The pointer over an object's edge shows the resize arrows, over its body
+// and the empty track the arrow.
+TEST_F(ViewInputTest, TheCursorShowsWhatAPressWouldDo) {
+  struct Case {
+    int32_t x;
+    LPCTSTR shape;
+  };
+  const Case cases[] = {{X(96000) - 2, IDC_SIZEWE}, {X(48000) + 2, IDC_SIZEWE}, {X(72000), IDC_ARROW},
+                        {X(300000), IDC_ARROW}};
+  const SampleInfoView& row = Track(movie_, 0)->si_View[0];
+  for (const Case& c : cases) {
+    JxMoveMouse(Screen(view_, c.x, row.siv_Top + row.siv_Height / 2));
+    EXPECT_EQ(::LoadCursor(nullptr, c.shape), ::GetCursor()) << c.x;
+  }
+}
+
 // In the cut mouse mode a click splits the object under the pointer there.
 TEST_F(ViewInputTest, AClickInTheCutModeSplitsTheObject) {
   CurrentMouseMode = EDITMODE_SINGLE | EDITMODE_CUT_AT_POINTER;
