@@ -103,3 +103,26 @@ TEST(ObjectPropertiesRatioTest, RatioTexts) {
 }
 
 }  // namespace
+
+#include "arranger/dialogs/VideoFormatToggles.h"
+
+namespace {
+
+TEST(VideoFormatTogglesTest, LetterboxBandOfCommonFrames) {
+  struct Case {
+    LONG w, h;
+    RECT band;
+  };
+  const Case cases[] = {{720, 576, {0, 85, 720, 491}}, {720, 480, {0, 37, 720, 443}}, {640, 480, {0, 60, 640, 420}}};
+  for (const Case& c : cases) {
+    const RECT r = LetterboxCropRect(c.w, c.h);
+    EXPECT_EQ(c.band.top, r.top) << c.w << "x" << c.h;
+    EXPECT_EQ(c.band.bottom, r.bottom) << c.w << "x" << c.h;
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(c.w, r.right);
+  }
+  EXPECT_FALSE(IsObject16to9(nullptr));
+  EXPECT_FALSE(IsLetterboxCropActive(nullptr));
+}
+
+}  // namespace
