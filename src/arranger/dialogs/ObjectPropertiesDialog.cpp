@@ -11,6 +11,10 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "core/files/Paths.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "records/Ranges.h"
+
+#include <vector>
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -253,9 +257,68 @@ bool CObjectEdPage1::SaveFields() {
   return true;
 }
 
+// ---------------------------------------------------------------- page 3
+
+bool CObjectEdPage3::ChoicesEnabled() const {
+  // The readers whose field order can be set are asked through their
+  // information objects; the program's readers answer none of them.
+  return false;
+}
+
+BOOL CObjectEdPage3::OnInitDialog() {
+  CDialog::OnInitDialog();
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CObjectEdPage3::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  if (!m_pObject) return;
+  const bool enabled = ChoicesEnabled();
+  if (!pDX->m_bSaveAndValidate) {
+    const uint8_t flags = m_pObject->ple_DeinterlaceFlags;
+    m_nFieldOrder = !enabled ? 0 : (flags & kInterlaceTopFirst) ? 1 : (flags & kInterlaceBottomFirst) ? 2 : 0;
+    m_nDeinterlace = enabled && (flags & kInterlaceAutomatic) ? 4 : 0;
+    for (int id : {1257, 1258, 1260, 1261, 1262, 5923})
+      if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enabled ? TRUE : FALSE);
+  }
+  DDX_Radio(pDX, 1256, m_nFieldOrder);
+  DDX_Radio(pDX, 1259, m_nDeinterlace);
+  if (pDX->m_bSaveAndValidate) {
+    m_pObject->ple_DeinterlaceFlags = static_cast<uint8_t>((m_nDeinterlace == 4 ? kInterlaceAutomatic : 0) |
+                                                           (m_nFieldOrder == 1 ? kInterlaceTopFirst
+                                                            : m_nFieldOrder == 2 ? kInterlaceBottomFirst : 0));
+  }
+}
+
+void CheckInterlaceFlagsForAllPLEsSamePI(ProjektInfo* projekt, PlayListEntry* object) {
+  if (!projekt || !object || !object->ple_SourceProjekt) return;
+  std::vector<PlayListEntry*> others;
+  for (SampleInfo* track : TracksOf(projekt))
+    for (PlayListEntry* other : ObjectsOf(track))
+      if (other != object && other->ple_SourceProjekt == object->ple_SourceProjekt) others.push_back(other);
+  if (others.empty()) return;
+  const char* slash = std::strrchr(object->ple_SourceFileName, '/');
+  const std::string file = slash ? slash + 1 : object->ple_SourceFileName;
+  const std::string question = "Other objects use \"" + file +
+                               "\" as well.\nGive them the same interlace setting?";
+  if (!Req::AskWithDontShowAgain("Same setting for all", "Cancel", question.c_str(), "CheckInterlaceFlagsForAllPLEsSamePI",
+                            false))
+    return;
+  for (PlayListEntry* other : others) {
+    other->ple_DeinterlaceFlags = object->ple_DeinterlaceFlags;
+    other->ple_Flags |= PLE_CHANGED;
+  }
+}
+
 // ---------------------------------------------------------------- the dialog
 
-CObjectEd::CObjectEd(PlayListEntry* object, CWnd* parent) : CDialog(IDD, parent), m_Page1(object), m_pObject(object) {}
+BEGIN_MESSAGE_MAP(CObjectEd, CDialog)
+ON_NOTIFY(TCN_SELCHANGE, CObjectEd::kTabId, OnTabChanged)
+END_MESSAGE_MAP()
+
+CObjectEd::CObjectEd(PlayListEntry* object, CWnd* parent)
+    : CDialog(IDD, parent), m_Page1(object), m_Page3(object), m_pObject(object) {}
 
 CObjectEd::~CObjectEd() = default;
 
@@ -267,34 +330,63 @@ BOOL CObjectEd::OnInitDialog() {
   LoadString(nullptr, kTextGeneral, title, sizeof(title));
   m_Tabs.InsertItem(0, title);
   m_Page1.Create(CObjectEdPage1::IDD, &m_Tabs);
-  // The page goes into the display area below the tabs.
-  RECT client{};
-  m_Tabs.GetClientRect(&client);
-  RECT tab{};
-  m_Tabs.GetItemRect(0, &tab);
-  RECT page{};
-  m_Page1.GetWindowRect(&page);
-  const int width = page.right - page.left;
-  const int height = page.bottom - page.top;
-  const int left = tab.left + ((client.right - tab.left) - width) / 2;
-  const int top = tab.bottom + ((client.bottom - tab.bottom) - height) / 2;
-  m_Page1.SetWindowPos(nullptr, std::max(left, 0), std::max(top, static_cast<int>(tab.bottom)), 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER);
+  PlacePage(&m_Page1);
+  // The interlace page only for media read by a reader of their own.
+  if (m_pObject->ple_SourceProjekt && m_pObject->ple_SourceProjekt->pi_MediaReader) {
+    char third[260] = "Interlace / de-Interlace";
+    LoadString(nullptr, 3603, third, sizeof(third));
+    m_Tabs.InsertItem(1, third);
+    m_Page3.Create(CObjectEdPage3::IDD, &m_Tabs);
+    PlacePage(&m_Page3);
+    m_Page3.ShowWindow(SW_HIDE);
+  }
   m_Page1.ShowWindow(SW_SHOW);
   m_Tabs.SetCurSel(0);
   m_nVisibleTab = 0;
   return TRUE;
 }
 
+// The page goes into the display area below the tabs.
+void CObjectEd::PlacePage(CDialog* page) {
+  RECT client{};
+  m_Tabs.GetClientRect(&client);
+  RECT tab{};
+  m_Tabs.GetItemRect(0, &tab);
+  RECT area{};
+  page->GetWindowRect(&area);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const int left = tab.left + ((client.right - tab.left) - width) / 2;
+  const int top = tab.bottom + ((client.bottom - tab.bottom) - height) / 2;
+  page->SetWindowPos(nullptr, std::max(left, 0), std::max(top, static_cast<int>(tab.bottom)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CObjectEd::OnTabChanged(NMHDR*, LRESULT* result) {
+  const int selected = m_Tabs.GetCurSel();
+  CDialog* pages[] = {&m_Page1, &m_Page3};
+  int index = 0;
+  for (CDialog* page : pages) {
+    if (!page->GetSafeHwnd()) continue;
+    page->ShowWindow(index == selected ? SW_SHOW : SW_HIDE);
+    ++index;
+  }
+  m_nVisibleTab = selected;
+  if (result) *result = 0;
+}
+
 void CObjectEd::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (m_Page1.GetSafeHwnd() && !m_Page1.UpdateData(TRUE)) return;
+  if (m_Page3.GetSafeHwnd() && !m_Page3.UpdateData(TRUE)) return;
   EndDialog(IDOK);
 }
 
 void ShowObjectPropertiesDialog(ProjektInfo* projekt) {
   PlayListEntry* object = shell::GetCurrentObject();
   if (!projekt || !object) return;
+  const uint8_t before = object->ple_DeinterlaceFlags;
   CObjectEd dialog(object, nullptr);
   dialog.DoModal();
+  if (object->ple_DeinterlaceFlags != before) CheckInterlaceFlagsForAllPLEsSamePI(projekt, object);
 }

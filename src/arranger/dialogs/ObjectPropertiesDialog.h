@@ -37,6 +37,21 @@ class CObjectEdPage1 : public CDialog {
   bool SaveFields();
 };
 
+// Page 3: how the object's video is interlaced and de-interlaced.
+class CObjectEdPage3 : public CDialog {
+ public:
+  static constexpr UINT IDD = 1134;
+  explicit CObjectEdPage3(PlayListEntry* object) : m_pObject(object) {}
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  // Whether the media's reader is one whose field order the program sets.
+  bool ChoicesEnabled() const;
+
+  PlayListEntry* m_pObject = nullptr;
+  int m_nFieldOrder = 0;     // 0 full frames, 1 top field first, 2 bottom field first
+  int m_nDeinterlace = 0;    // 0 none, 4 automatic
+};
+
 class CObjectEd : public CDialog {
  public:
   static constexpr UINT IDD = 2868;
@@ -48,9 +63,23 @@ class CObjectEd : public CDialog {
 
   CTabCtrl m_Tabs;
   CObjectEdPage1 m_Page1;
+  CObjectEdPage3 m_Page3;
   PlayListEntry* m_pObject = nullptr;
   int m_nVisibleTab = -1;
+
+ protected:
+  void OnTabChanged(NMHDR* header, LRESULT* result);
+  void PlacePage(CDialog* page);
+  DECLARE_MESSAGE_MAP()
 };
+
+// Gives the interlace flags of the object to every other object of the
+// project that uses the same media, when the user agrees.
+void CheckInterlaceFlagsForAllPLEsSamePI(ProjektInfo* projekt, PlayListEntry* object);
+// The interlace bits of an object.
+constexpr uint8_t kInterlaceTopFirst = 0x1;
+constexpr uint8_t kInterlaceBottomFirst = 0x2;
+constexpr uint8_t kInterlaceAutomatic = 0x10;
 
 // Command 33072 for the project's current object; nothing without one.
 void ShowObjectPropertiesDialog(ProjektInfo* projekt);

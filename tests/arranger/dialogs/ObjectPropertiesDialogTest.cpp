@@ -126,3 +126,32 @@ TEST(VideoFormatTogglesTest, LetterboxBandOfCommonFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+class Page3Probe : public CObjectEdPage3 {
+ public:
+  using CObjectEdPage3::CObjectEdPage3;
+  void PostNcDestroy() override {}
+};
+
+// With a reader whose field order the program cannot set, the choices are
+// disabled and confirming gives the object plain full frames.
+TEST_F(ObjectPropertiesDialogTest, InterlaceChoicesOfAnUnknownReaderAreDisabledAndSetNothing) {
+  PlayListEntry* object = SoundWithFile("film.avi", 100);
+  object->ple_DeinterlaceFlags = kInterlaceTopFirst | kInterlaceAutomatic;
+  class Owner : public CWnd {} owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  Page3Probe page(object);
+  ASSERT_TRUE(page.Create(CObjectEdPage3::IDD, &owner));
+  EXPECT_EQ(0, page.m_nFieldOrder);
+  EXPECT_FALSE(page.GetDlgItem(1257)->IsWindowEnabled());
+  EXPECT_FALSE(page.GetDlgItem(5923)->IsWindowEnabled());
+  EXPECT_TRUE(page.GetDlgItem(1256)->IsWindowEnabled());
+  ASSERT_TRUE(page.UpdateData(TRUE));
+  EXPECT_EQ(0, object->ple_DeinterlaceFlags);
+  page.DestroyWindow();
+  owner.DestroyWindow();
+}
+
+}  // namespace
