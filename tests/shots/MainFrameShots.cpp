@@ -72,6 +72,16 @@ void CaptionButtonsHeld(ShotFixture&, ShotRun& run) {
   frame->DestroyWindow();
 }
 
+void WorkScreenButtons(ShotFixture&, ShotRun& run) {
+  CMainFrame* frame = OpenMainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->SetWorkMode(kWorkModeRecord, 1);
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+  JxPumpMessages();
+  run.Grab(frame->m_hWnd);
+  frame->DestroyWindow();
+}
+
 std::vector<Shot> MainFrameShots() {
   return {
       {"mainframe-empty", "Main window: the skinned frame, its tool bar with the menu and work-screen buttons and "
@@ -79,6 +89,7 @@ std::vector<Shot> MainFrameShots() {
        EmptyMainWindow},
       {"mainframe-movie", "Main window with a new empty movie", MainWindowWithMovie},
       {"mainframe-caption-held", "Main window: the close button held down", CaptionButtonsHeld},
+      {"mainframe-record-screen", "Main window in the record screen (its button checked)", WorkScreenButtons},
   };
 }
 

@@ -7,6 +7,7 @@
 #include "app/application/AppHooks.h"
 #include "app/frame/FrameCommandTable.h"
 #include "app/mdi/MdiCaptionPictures.h"
+#include "app/menus/MenuBarPopups.h"
 #include "gui/controls/dib/CLayerDIB.h"
 #include "app/frame/FreeSpaceCheck.h"
 #include "app/frame/commands/FrameMessages.h"
@@ -72,6 +73,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_FRAME_CLOSE, OnFrameClose)
   ON_COMMAND(ID_CLOSE_VIDEO_MONITOR, OnFrameClose)
   ON_COMMAND_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnWorkScreenCommand)
+  ON_COMMAND_RANGE(ID_MENUBAR_FIRST, ID_MENUBAR_LAST, OnMenuBarButton)
+  ON_WM_MENUSELECT()
   ON_UPDATE_COMMAND_UI_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnUpdateWorkScreen)
   ON_COMMAND(ID_SHOW_DATABASE_IN_EDIT_SCREEN, OnShowDatabaseInEditScreen)
   ON_WM_DROPFILES()
@@ -98,6 +101,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  m_pMenuBar.reset();
   FreeStoryboardSkin(m_Storyboard);
   for (TransitionPictureEntry& e : m_ArrangerTransitions)
     if (e.picture != m_Skin.TransitionDefault()) delete e.picture;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/mfc/MdiFrameWnd.h"
 
 class CDIB;
+class MenuBarPopups;
 class CMainToolBar;
 class CToolDialogBar;
 class VQ_PeakMeterCtrl;
@@ -212,6 +214,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnFrameClose();
   void OnTimer(UINT_PTR nIDEvent);
   void OnWorkScreenCommand(UINT nID);
+  void OnMenuBarButton(UINT nID);
+  void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   void OnUpdateWorkScreen(CCmdUI* pCmdUI);
   void OnShowDatabaseInEditScreen();
   void OnActivateApp(BOOL bActive, DWORD dwThreadID);
@@ -247,6 +251,7 @@ class CMainFrame : public CMDIFrameWnd {
   CaptionPictures m_Caption;
   CStatusLine m_StatusLine;
   CMDIClientLayoutWnd m_MdiClient;
+  std::unique_ptr<MenuBarPopups> m_pMenuBar;
   StoryboardSkin m_Storyboard;
   std::list<TransitionPictureEntry> m_ArrangerTransitions;
   CDIB* m_pPlaceHolderIcon = nullptr;

@@ -9,6 +9,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/bars/CMainToolBar.h"
 #include "app/frame/bars/CToolDialogBar.h"
+#include "app/menus/MenuBarPopups.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
@@ -69,6 +70,11 @@ BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
   CreateMainToolBar();
   static const int kButtons[][3] = {{5819, 0, 1}, {5820, 10, 1}, {5821, 11, 1}, {5826, 14, 1}, {5825, 13, 0}, {5823, 2, 1}};
   for (const auto& b : kButtons) m_MainMenuButtons.AddButton(b[0], b[1], b[2]);
+  // The buttons pop up the skinned menus of the menu bar.
+  m_pMenuBar = std::make_unique<MenuBarPopups>(m_hWnd, &m_MainMenuButtons, MenuBarPopups::Hooks{});
+  m_MainMenuButtons.SetMainFrame(m_hWnd, [this](UINT id) {
+    if (m_pMenuBar) m_pMenuBar->OnMenuBarButton(id);
+  });
   return TRUE;
 }
 
@@ -155,6 +161,16 @@ BOOL CMainFrame::CreateBottomToolbar() {
   InstallStatusLineProgress(&m_StatusLine);
   m_bProgressInstalled = true;
   return TRUE;
+}
+
+void CMainFrame::OnMenuBarButton(UINT nID) {
+  if (m_pMenuBar) m_pMenuBar->OnMenuBarButton(nID);
+}
+
+void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  // The menu bar hears of the selection first.
+  m_MainMenuButtons.OnMenuSelect(nItemID, nFlags, hSysMenu);
+  CMDIFrameWnd::OnMenuSelect(nItemID, nFlags, hSysMenu);
 }
 
 VQ_Static* CMainFrame::GetInfoText(UINT id) const {

@@ -11,6 +11,8 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/legacy/SkinImages.h"
+#include "gui/legacy/menu/MainMenuButtonList.h"
+#include "platform/mfc/WinApp.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
@@ -132,6 +134,27 @@ void CMainToolBar::PlaceButtons() {
     if (!b.control || !b.control->m_hWnd) continue;
     const int x = b.place.left < 0 ? client.right + b.place.left : b.place.left;
     b.control->SetWindowPos(nullptr, x, b.place.top, b.place.right, b.place.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void CMainToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  struct ButtonState : CCmdUI {
+    void Enable(BOOL on) override {
+      m_bEnableChanged = TRUE;
+      if (m_pOther) m_pOther->EnableWindow(on);
+    }
+    void SetCheck(int check) override { CheckSkinButton(m_pOther, check != 0); }
+    void SetRadio(BOOL on) override { SetCheck(on ? 1 : 0); }
+    void SetText(LPCTSTR text) override {
+      if (m_pOther) m_pOther->SetWindowText(text);
+    }
+  };
+  for (Button& b : m_Buttons) {
+    if (!b.control || !b.control->m_hWnd) continue;
+    ButtonState state;
+    state.m_nID = b.id;
+    state.m_pOther = b.control.get();
+    state.DoUpdate(pTarget, bDisableIfNoHndler);
   }
 }
 

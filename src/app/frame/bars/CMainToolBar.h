@@ -30,6 +30,9 @@ class CMainToolBar : public CDialogBar {
   // file leaves a plain bar).
   BOOL Create(const char* skinIni, CWnd* pParentWnd, DWORD dwStyle, DWORD dwReserved, UINT nID);
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // The buttons follow their commands' update rules; a checked one keeps its
+  // pressed look (the work-screen buttons).
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   const std::string& GetSkinFile() const { return m_skinFile; }
   // Tool tips of the bar's buttons.
   void EnableBarToolTips(BOOL bEnable) { m_bToolTips = bEnable; }
