@@ -161,3 +161,36 @@ TEST_F(MainMonitor, TheMonitorsBuffersStartBlackAtEveryNewSizeAndKeepTheirPictur
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMonitor, WhatIsDrawnIntoTheMonitorsDCBecomesItsPictureAtTheLastRelease) {
+  ProjektInfo* movie = ColourMovie(0, 255, 0);  // a green movie
+  CGraphics* monitor = OpenMonitor();
+  ShowFrameAtPlayCursor(movie);
+  HDC first = monitor->AcquireMonitorDC();
+  ASSERT_NE(nullptr, first);
+  HDC second = monitor->AcquireMonitorDC();
+  EXPECT_EQ(first, second);
+  const MonitorGeometry& g = GetMonitorGeometry();
+  RECT all{0, 0, g.videoWidth, g.videoHeight};
+  HBRUSH magenta = CreateSolidBrush(RGB(200, 0, 200));
+  FillRect(first, &all, magenta);
+  DeleteObject(magenta);
+  monitor->ReleaseMonitorDC(second);
+  EXPECT_NEAR(255, qGreen(Centre(PreviewPixels())), 2);  // not yet: one user left
+  monitor->ReleaseMonitorDC(first);
+  const QRgb c = Centre(PreviewPixels());
+  EXPECT_NEAR(200, qRed(c), 2);
+  EXPECT_NEAR(0, qGreen(c), 2);
+  EXPECT_NEAR(200, qBlue(c), 2);
+  EXPECT_FALSE(monitor->HasPicture());
+  LONG top = 0, left = 0, bottom = 0, right = 0;
+  monitor->GetMargins(&top, &left, &bottom, &right);
+  EXPECT_EQ(36, top);
+  EXPECT_EQ(11, left);
+  EXPECT_EQ(52, bottom);
+  EXPECT_EQ(13, right);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "monitor/graphics/CGraphics.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -15,6 +17,8 @@
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/ui/User.h"
+#include "platform/win/Time.h"
+#include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/RenderEntry.h"
 
 namespace {
@@ -37,6 +41,7 @@ MonitorGeometry& GetMonitorGeometry() {
 CGraphics::CGraphics(CWnd* parent) : CJXPirv_BeautyDialog(IDD_GRAPHICS, parent) {}
 
 CGraphics::~CGraphics() {
+  FreeMemoryDC();
   delete m_pPreview;
   m_pPreview = nullptr;
 }
@@ -153,6 +158,86 @@ void CGraphics::PresentMonitorPicture() { RedrawVIPAtPlayPosition(shell::GetActi
 void CGraphics::RefreshMonitor() {
   if (HasPicture()) PresentMonitorPicture();
   if (m_pPreview) m_pPreview->SendCommand8();
+}
+
+void CGraphics::FreeMemoryDC() {
+  if (m_hMemDC) {
+    if (m_hInitialBitmap) SelectObject(m_hMemDC, m_hInitialBitmap);
+    DeleteDC(m_hMemDC);
+  }
+  if (m_hMemBitmap) DeleteObject(m_hMemBitmap);
+  m_hMemDC = nullptr;
+  m_hMemBitmap = nullptr;
+  m_hInitialBitmap = nullptr;
+  m_pMemBits = nullptr;
+  m_MemSize = SIZE{0, 0};
+}
+
+HDC CGraphics::AcquireMonitorDC(bool) {
+  const MonitorGeometry& g = GetMonitorGeometry();
+  if (!m_pPreview || g.videoWidth <= 0 || g.videoHeight <= 0) return nullptr;
+  if (!m_hMemDC || m_MemSize.cx != g.videoWidth || m_MemSize.cy != g.videoHeight) {
+    if (m_nDCUsers > 0) return m_hMemDC;
+    FreeMemoryDC();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = g.videoWidth;
+    info.bmiHeader.biHeight = g.videoHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    m_hMemDC = CreateCompatibleDC(nullptr);
+    m_hMemBitmap = m_hMemDC ? CreateDIBSection(m_hMemDC, &info, DIB_RGB_COLORS, &m_pMemBits, nullptr, 0) : nullptr;
+    if (!m_hMemBitmap || !m_pMemBits) {
+      FreeMemoryDC();
+      return nullptr;
+    }
+    m_hInitialBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
+    m_MemSize = SIZE{g.videoWidth, g.videoHeight};
+  }
+  ++m_nDCUsers;
+  return m_hMemDC;
+}
+
+// The last user's release makes the drawing the monitor's picture: it goes
+// into the render buffers, which the engine then shows instead of a frame.
+void CGraphics::ReleaseMonitorDC(HDC dc) {
+  if (!dc) return;
+  if (dc != m_hMemDC) {
+    ::ReleaseDC(m_hWnd, dc);
+    return;
+  }
+  if (m_nDCUsers > 0 && --m_nDCUsers > 0) return;
+  GdiFlush();
+  // The buffers take the render size the engine will ask for; the drawing
+  // is scaled into it.
+  VideoEngineReleaseOutputDevice(VideoEngineGetOutputDeviceData(nullptr, false, true));
+  if (Lock()) {
+    BITMAPINFOHEADER* colour = GetColorBuffer();
+    if (colour && m_pMemBits) {
+      const LONG w = colour->biWidth, h = std::labs(colour->biHeight);
+      const size_t out = LpbiStride(w, 24), in = LpbiStride(m_MemSize.cx, 24);
+      BYTE* to = GetLpbiPixels(colour);
+      const BYTE* from = static_cast<const BYTE*>(m_pMemBits);
+      for (LONG y = 0; y < h; ++y) {
+        const LONG sy = y * m_MemSize.cy / h;
+        for (LONG x = 0; x < w; ++x)
+          std::memcpy(to + out * y + 3 * x, from + in * sy + 3 * (x * m_MemSize.cx / w), 3);
+      }
+    }
+    Unlock();
+  }
+  SetHasPicture(true);
+  if (!PlaybackIsPlaying) PresentMonitorPicture();
+  SetHasPicture(false);
+  m_nLastPresent = timeGetTime();
+}
+
+void CGraphics::GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) const {
+  const MonitorGeometry& g = GetMonitorGeometry();
+  if (top) *top = g.top;
+  if (left) *left = g.left;
+  if (bottom) *bottom = g.bottom;
+  if (right) *right = g.right;
 }
 
 void CGraphics::SetMaximized(bool maximize) {

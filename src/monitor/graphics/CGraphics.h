@@ -56,6 +56,12 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   void RefreshMonitor();
   // The engine's frame at the active movie's play cursor.
   void PresentMonitorPicture();
+  // A DC to draw the monitor's picture into (a memory DC of the video
+  // area's size); null when it cannot be made. The last release presents
+  // what was drawn as the monitor's picture.
+  HDC AcquireMonitorDC(bool forPresent = true);
+  void ReleaseMonitorDC(HDC dc);
+  void GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) const;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -67,6 +73,14 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   bool m_bMaximized = false;
   bool m_bControlsWithMaximized = false;
   RECT m_rcNormalWindow{0, 0, 0, 0};
+  HDC m_hMemDC = nullptr;
+  HBITMAP m_hMemBitmap = nullptr;
+  HGDIOBJ m_hInitialBitmap = nullptr;
+  void* m_pMemBits = nullptr;
+  SIZE m_MemSize{0, 0};
+  int m_nDCUsers = 0;
+  DWORD m_nLastPresent = 0;
+  void FreeMemoryDC();
   DWORD m_dwNormalStyle = 0;
 };
 
