@@ -49,8 +49,8 @@ bool ConvertLpbi24ToYv12(const BITMAPINFOHEADER* picture, const void* pixels, BY
       const int32_t l = ((la + lb + lc + ld + 1) >> 1) * 38155 - 1220960;
       const int32_t blue = (a[0] + b[0] + c[0] + d[0] + 1) >> 1;
       const int32_t red = (a[2] + b[2] + c[2] + d[2] + 1) >> 1;
-      u[x / 2] = Saturate((((blue << 15) - l) >> 10) * 507 + 0x808000 >> 16);
-      v[x / 2] = Saturate((((red << 15) - l) >> 10) * 642 + 0x808000 >> 16);
+      u[x / 2] = Saturate(((((blue << 15) - l) >> 10) * 507 + 0x808000) >> 16);
+      v[x / 2] = Saturate(((((red << 15) - l) >> 10) * 642 + 0x808000) >> 16);
     }
   }
   return true;
