@@ -325,8 +325,14 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CGraphics::PostNcDestroy() {
-  if (g_monitor == this) g_monitor = nullptr;
   CJXPirv_BeautyDialog::PostNcDestroy();
+  // The main monitor whose window went with its owner (the main frame
+  // closing) has nobody left to delete it: it goes with its window.
+  // DestroyVideoMonitorWindow forgets it first and deletes it itself.
+  if (g_monitor == this) {
+    g_monitor = nullptr;
+    delete this;
+  }
 }
 
 // ---- the layout window
