@@ -50,11 +50,13 @@ TEST_F(VideoPlayer, ManyAskedPositionsRenderOnlyTheNewestAndTheWindowShowsIt) {
   RECT rect{0, 0, 320, 240};
   auto video = std::make_unique<CVideo>(owner_.m_hWnd, rect, movie, nullptr, 0, 4 * 48000);
   for (int32_t i = 0; i < 200; ++i) video->ShowVideoAtPositionAsynch(i * 480);
-  WaitFor([&] { return video->GetShownPosition() == 199 * 480; });
+  // The shown position is taken before its frame renders: the picture
+  // reaches the window a little later, through the presenter's message.
+  const auto centre = [&] { return JxReadWindowPixels(owner_.m_hWnd, true).pixel(160, 120); };
+  WaitFor([&] { return video->GetShownPosition() == 199 * 480 && centre() == qRgb(240, 120, 10); });
   EXPECT_EQ(199 * 480, video->GetShownPosition());
   EXPECT_LT(video->ThreadRenders(), 50);  // far fewer renders than requests
-  const QImage picture = JxReadWindowPixels(owner_.m_hWnd, true);
-  const QRgb c = picture.pixel(160, 120);
+  const QRgb c = centre();
   EXPECT_EQ(240, qRed(c));
   EXPECT_EQ(120, qGreen(c));
   EXPECT_EQ(10, qBlue(c));
