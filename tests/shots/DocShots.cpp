@@ -11,6 +11,7 @@
 #include "app/mdi/CMDIClientWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "model/dialogs/EnvelopePatternDialogs.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
@@ -74,10 +75,44 @@ void TwoMovieWindows(ShotFixture&, ShotRun& run) {
   run.Grab(shell.frame->m_hWnd);
 }
 
+// A dialog grabbed once it shows, then cancelled.
+template <class Dialog>
+class Grabbed : public Dialog {
+ public:
+  template <class... Args>
+  Grabbed(ShotRun& run, Args... args) : Dialog(args...), run_(run) {}
+  BOOL OnInitDialog() override {
+    const BOOL result = Dialog::OnInitDialog();
+    ::PostMessage(this->m_hWnd, WM_APP, 0, 0);
+    return result;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_APP) return Dialog::WindowProc(message, wParam, lParam);
+    run_.Grab(this->m_hWnd);
+    this->EndDialog(IDCANCEL);
+    return 0;
+  }
+
+ private:
+  ShotRun& run_;
+};
+
+void EnvelopePatternDialog(ShotFixture& f, ShotRun& run) {
+  Grabbed<CCreateRubberDialog> dialog(run, &f.owner, true);
+  dialog.DoModal();
+}
+
+void EnvelopeOptionsDialog(ShotFixture& f, ShotRun& run) {
+  Grabbed<CRubberOptionsDialog> dialog(run, &f.owner, 10, 20, 90, 10, -5);
+  dialog.DoModal();
+}
+
 std::vector<Shot> DocShots() {
   return {
       {"movies-two-windows", "Two movie windows on the ground of the main window; the first one is active",
        TwoMovieWindows},
+      {"movies-envelope-pattern", "Envelope pattern: the rhythmic pattern's period and shape", EnvelopePatternDialog},
+      {"movies-envelope-options", "Envelope pattern options: levels, ramps and start offset", EnvelopeOptionsDialog},
   };
 }
 
