@@ -25,6 +25,14 @@
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/win/StringTable.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/ProjektFunctions.h"
+#include "core/text/TimeFormat.h"
+#include "records/PlayListEntry.h"
+#include "records/Sample.h"
+#include <cstdio>
 #include "platform/ui/User.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Time.h"
@@ -354,7 +362,110 @@ void CBex4View::OnMouseMove(UINT nFlags, CPoint point) {
     clickOver = false;
     isFar = far;
   }
+  TrackHover(target, nFlags, point);
   view_hooks::RulerMouseMove(target, point.x, point.y, nFlags, clickOver, isFar);
+}
+
+namespace view_input_impl {
+
+std::string StringOf(UINT id, const char* fallback) {
+  char text[260] = {};
+  return LoadString(nullptr, id, text, sizeof(text)) > 0 ? std::string(text) : fallback;
+}
+
+bool Known(const char* text, const std::string& unknown) { return text && *text && unknown != text; }
+
+// Objects whose hover tip says something: storyboard objects, and sounds
+// with a title, artist and album that are known.
+bool HasHoverTip(const PlayListEntry* object) {
+  if (!object) return false;
+  if (object->ple_StoryBoardObjectType != 0) return true;
+  if (!object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & 0x23)) return false;
+  const std::string unknown = StringOf(3613, "unknown");
+  return Known(object->ple_InfoFileName, unknown) && Known(object->ple_InfoArtist, unknown) &&
+         Known(object->ple_InfoTitle, unknown);
+}
+
+PlayListEntry* ObjectAtViewPoint(ProjektInfo* projekt, int32_t x, int32_t y) {
+  SampleInfo* track = nullptr;
+  if (!FindViewAtPoint(projekt, x, y, &track) || !track) return nullptr;
+  return FindObjectAtInTrack(projekt, x, y, track);
+}
+
+}  // namespace view_input_impl
+
+void CBex4View::TrackHover(ProjektInfo* projekt, UINT keys, CPoint point) {
+  auto* tip = projekt ? static_cast<CJXPirv_ToolTip*>(projekt->pi_ToolTip) : nullptr;
+  if (!tip) return;
+  PlayListEntry* candidate = nullptr;
+  if (keys & (MK_LBUTTON | MK_RBUTTON)) {
+    KillTimer(kHoverToolTipTimer);
+    tip->Deactivate();
+  } else {
+    candidate = ObjectAtViewPoint(projekt, point.x, point.y);
+    if (!HasHoverTip(candidate)) candidate = nullptr;
+  }
+  const bool moved = point.x != m_LastMouse.x || point.y != m_LastMouse.y;
+  if (m_HoverState == -1) {
+    m_LastMouse = POINT{point.x, point.y + 1};
+    m_HoverState = 0;
+  } else if (m_HoverState == 0 && moved) {
+    KillTimer(kHoverToolTipTimer);
+    tip->Deactivate();
+    if (candidate) SetTimer(kHoverToolTipTimer, 1000, nullptr);
+  } else if (m_HoverState == 1 && moved) {
+    if (candidate != m_HoverObject) tip->Deactivate();
+    if (candidate) {
+      SetTimer(kHoverToolTipTimer, 100, nullptr);
+    } else {
+      m_HoverObject = nullptr;
+      m_HoverState = 0;
+    }
+  }
+  m_LastMouse = POINT{point.x, point.y};
+}
+
+void CBex4View::OnHoverToolTipTimer() {
+  ProjektInfo* projekt = GetProjekt();
+  auto* tip = projekt ? static_cast<CJXPirv_ToolTip*>(projekt->pi_ToolTip) : nullptr;
+  KillTimer(kHoverToolTipTimer);
+  if (!tip) return;
+  tip->Deactivate();
+  PlayListEntry* object = ObjectAtViewPoint(projekt, m_LastMouse.x, m_LastMouse.y);
+  if (!object) return;
+  std::string text;
+  switch (object->ple_StoryBoardObjectType) {
+    case 0:
+      if (HasHoverTip(object)) {
+        const ProjectTimeInfo time = GetProjektTimeInfo(projekt);
+        char length[64] = {};
+        FormatTimePosition(&time, object->ple_EndZeit - object->ple_StartZeit, length, 0, 2);
+        char composed[700];
+        std::snprintf(composed, sizeof(composed), "%s (%s)\n \n%s: %s\n%s: %s", object->ple_InfoFileName, length,
+                      StringOf(3619, "Artists").c_str(), object->ple_InfoArtist, StringOf(3620, "Album").c_str(),
+                      object->ple_InfoTitle);
+        text = composed;
+      }
+      break;
+    case 1: text = StringOf(207, "Effects"); break;
+    case 2:
+      text = (object->ple_SourceSample && (object->ple_SourceSample->si_Kind & 0x10)) ? StringOf(206, "Volume")
+                                                                                    : StringOf(205, "Rotate photo by 90 degrees");
+      break;
+    case 4: text = StringOf(204, "Titel Editor"); break;
+    case 5: text = StringOf(208, "Change object length"); break;
+    default: break;
+  }
+  if (text.empty()) return;
+  POINT at = m_LastMouse;
+  ::ClientToScreen(m_hWnd, &at);
+  at.x -= 2;
+  at.y -= 18;
+  tip->SetDelay(2000);
+  if (tip->ShowText(text.c_str(), &at, 4)) {
+    m_HoverObject = object;
+    m_HoverState = 1;
+  }
 }
 
 void CBex4View::OnCaptureChanged(CWnd* pWnd) { CView::OnCaptureChanged(pWnd); }

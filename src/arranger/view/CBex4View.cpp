@@ -17,6 +17,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/MdiFrameWnd.h"
 #include "core/log/Logger.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/Dc.h"
@@ -107,6 +108,8 @@ CBex4View::~CBex4View() {
   }
   delete m_AuxToolTip;
   m_AuxToolTip = nullptr;
+  delete static_cast<CJXPirv_ToolTip*>(m_MadeToolTip);  // a view whose window never went through WM_DESTROY
+  m_MadeToolTip = nullptr;
   if (m_ClipRegion) ::DeleteObject(m_ClipRegion);
   m_ClipRegion = nullptr;
   HeldKeys().erase(this);
@@ -166,6 +169,14 @@ BOOL CBex4View::OnPreparePrinting(CPrintInfo* pInfo) { return CView::OnPreparePr
 void CBex4View::OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); (void)pInfo; }
 
 void CBex4View::OnDestroy() {
+  // The tip this view made goes with it; the movie gets a new one in its next view.
+  if (auto* tip = static_cast<CJXPirv_ToolTip*>(m_MadeToolTip)) {
+    ProjektInfo* projekt = GetProjekt();
+    if (projekt && projekt->pi_ToolTip == tip) projekt->pi_ToolTip = nullptr;
+    if (tip->GetSafeHwnd()) tip->DestroyWindow();
+    delete tip;
+    m_MadeToolTip = nullptr;
+  }
   for (auto& [key, window] : WindowMap()) {
     if (ParentOf(window) != m_hWnd) continue;
     IDrawModeWindowStatic* statics = nullptr;
@@ -209,6 +220,10 @@ LRESULT CBex4View::OnDisplayChangeNoTopmost(WPARAM, LPARAM) {
 }
 
 void CBex4View::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kHoverToolTipTimer) {
+    OnHoverToolTipTimer();
+    return;
+  }
   if (nIDEvent == kKeyRepeatTimer) {
     OnKeyRepeatTimer();
     return;
@@ -431,6 +446,16 @@ void CBex4View::SetMyViews(bool fitTracks) {
   }
   CalcViewRects(projekt, GetViewClientRect());
   LayoutTrackRows(projekt, fitTracks);
+  // The movie's hover tip, made by the view that shows it.
+  if (!projekt->pi_ToolTip && m_hWnd) {
+    auto* tip = new CJXPirv_ToolTip;
+    if (tip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
+      projekt->pi_ToolTip = tip;
+      m_MadeToolTip = tip;
+    } else {
+      delete tip;
+    }
+  }
   view_hooks::ViewLaidOut(this, projekt);
   UpdateViewClipRegion();
 }

@@ -126,6 +126,9 @@ class CBex4View : public CView {
   void OnCaptureChanged(CWnd* pWnd);
   BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   void OnKeyRepeatTimer();
+  void OnHoverToolTipTimer();
+  // The hover logic of a mouse move (timer 2058 arms the tip).
+  void TrackHover(ProjektInfo* projekt, UINT keys, CPoint point);
   // What every button press does first.
   void PressBookkeeping(CPoint point);
   // The movie a move or release goes to while a drag may cross into another
@@ -138,6 +141,9 @@ class CBex4View : public CView {
   void OnUpdateStoryboardMode(CCmdUI* pCmdUI);
   void OnTimeRasterMode();
   void OnUpdateTimeRasterMode(CCmdUI* pCmdUI);
+
+  // The movie's hover tip this view made (it goes with the view).
+  CWnd* m_MadeToolTip = nullptr;
 
   // The view's own row layout of view 0.
   void LayoutTrackRows(ProjektInfo* projekt, bool fitTracks);

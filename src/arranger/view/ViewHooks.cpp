@@ -6,6 +6,7 @@
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "records/Ranges.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/ViewGeometry.h"
@@ -116,7 +117,9 @@ void FreeTrackControl(SampleInfo*) {}
 
 void ViewLaidOut(CBex4View*, ProjektInfo*) {}
 
-void HideHoverToolTip(ProjektInfo*) {}
+void HideHoverToolTip(ProjektInfo* projekt) {
+  if (auto* tip = projekt ? static_cast<CJXPirv_ToolTip*>(projekt->pi_ToolTip) : nullptr) tip->Deactivate();
+}
 
 void InvalidateAllTrackThumbnails(ProjektInfo* projekt, int32_t view) { ::InvalidateAllTrackThumbnails(projekt, view); }
 

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstring>
 
 namespace viewtest {
 namespace {
@@ -163,6 +164,35 @@ TEST_F(ViewInputTest, TheCursorShowsWhatAPressWouldDo) {
   for (const Case& c : cases) {
     JxMoveMouse(Screen(view_, c.x, row.siv_Top + row.siv_Height / 2));
     EXPECT_EQ(::LoadCursor(nullptr, c.shape), ::GetCursor()) << c.x;
+  }
+}
+
+// Resting over a sound whose title, artist and album are known shows their
+// tip after a second; an unknown artist never shows one.
+TEST_F(ViewInputTest, HoverTipOfASoundWithItsTags) {
+  struct Case {
+    const char* artist;
+    bool shown;
+  };
+  const Case cases[] = {{"The Band", true}, {"unknown", false}};
+  SampleInfo* sound = NewSource(SF_MEMORY | SF_WAVE, 480000);
+  PlayListEntry* song = AddObject(Track(movie_, 1), 48000, 144000, sound);
+  ASSERT_NE(nullptr, movie_->pi_ToolTip);
+  for (const Case& c : cases) {
+    std::free(song->ple_InfoFileName);
+    std::free(song->ple_InfoArtist);
+    std::free(song->ple_InfoTitle);
+    song->ple_InfoFileName = strdup("Morning");
+    song->ple_InfoArtist = strdup(c.artist);
+    song->ple_InfoTitle = strdup("First Light");
+    view_->m_HoverState = 0;
+    JxMoveMouse(Screen(view_, X(300000), RowY(0)));
+    JxMoveMouse(Screen(view_, X(96000), RowY(1)));
+    JxAdvanceClock(1100);
+    JxPumpMessages();
+    EXPECT_EQ(c.shown ? 1 : 0, view_->m_HoverState) << c.artist;
+    EXPECT_EQ(c.shown ? song : nullptr, view_->m_HoverObject) << c.artist;
+    view_->m_HoverObject = nullptr;
   }
 }
 
