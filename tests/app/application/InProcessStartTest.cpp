@@ -1,5 +1,8 @@
-// The whole start-up and close inside the test process: the main frame with
-// a first, empty movie, then the close a user gives, through the message loop.
+// The whole start-up and close inside one process: the main frame with a
+// first, empty movie, then the close a user gives, through the message loop.
+// Each runs in a fresh process of its own (the test binary started again for
+// that test alone), so that nothing of a whole program's life stays behind
+// for the other tests of the binary.
 #include "app/application/CBex4App.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
@@ -15,8 +18,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
-TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) {
+namespace {
+
+// Runs `body` in a fresh process; its assertions' failures make it fail.
+void InFreshProcess(void (*body)()) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void OpensAndCloses() {
   JxUsePresenter(JxPresenterKind::Null);
   JxSetScreens({RECT{0, 0, 1920, 1080}});
   InstallServices();
@@ -50,6 +67,10 @@ TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) {
   JxDestroyThreadWindows();
 }
 
+}  // namespace
+
+TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) { InFreshProcess(OpensAndCloses); }
+
 namespace {
 
 struct ScreenCase {
@@ -59,8 +80,10 @@ struct ScreenCase {
 
 }  // namespace
 
+namespace {
+
 // (A screen that is large enough is the other tests' 1920 x 1080.)
-TEST(InProcessStart, TheScreenMustBeLargeEnough) {
+void RefusesSmallScreens() {
   JxUsePresenter(JxPresenterKind::Null);
   InstallServices();
   InstallDocumentServices();
@@ -92,6 +115,10 @@ TEST(InProcessStart, TheScreenMustBeLargeEnough) {
   }
   JxSetScreens({RECT{0, 0, 1920, 1080}});
 }
+
+}  // namespace
+
+TEST(InProcessStart, TheScreenMustBeLargeEnough) { InFreshProcess(RefusesSmallScreens); }
 
 TEST(InProcessStart, DestroyedDialogControlsLeaveTheCommandUpdateList) {
   JxUsePresenter(JxPresenterKind::Null);
