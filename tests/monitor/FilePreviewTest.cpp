@@ -60,3 +60,26 @@ TEST_F(FilePreview, AFrameOfThePreviewedMediaShowsInTheMonitor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilePreview, TheSelectedVideoObjectIsPreviewedAndWithoutOneTheUserIsTold) {
+  ProjektInfo* movie = ColourMovie(30, 60, 90);
+  OpenMonitor();
+  JxClearMessageBoxLog();
+  JxScriptMessageBoxAnswers({IDOK});
+  EXPECT_FALSE(PreviewSelectedObject(movie));  // nothing selected
+  ASSERT_EQ(1u, JxMessageBoxLog().size());
+  EXPECT_EQ("There is no video or VFX object selected.", JxMessageBoxLog()[0].text);
+  EXPECT_EQ(nullptr, GetPreviewedObject());
+  PlayListEntry* video = FindFirstVideoObject(movie);
+  video->ple_Flags |= 1;
+  ASSERT_TRUE(PreviewSelectedObject(movie));
+  EXPECT_EQ(video, GetPreviewedObject());
+  const QRgb c = Centre(PreviewPixels());
+  EXPECT_EQ(90, qRed(c));
+  EXPECT_EQ(60, qGreen(c));
+  EXPECT_EQ(30, qBlue(c));
+}
+
+}  // namespace

@@ -3,13 +3,17 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 #include <mutex>
 
 #include "core/memory/TypedMemory.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
+#include "monitor/graphics/CGraphics.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
+#include "platform/win/StringTable.h"
+#include "records/Ranges.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
@@ -112,6 +116,41 @@ int32_t NextPreviewPosition(ProjektInfo* project, int32_t position) {
   if (!project) return position;
   const int32_t next = position + 1 + static_cast<int32_t>(project->pi_Periods * 0.001);
   return next < project->pi_Size ? next : position;
+}
+
+namespace {
+std::atomic<PlayListEntry*> g_previewedObject{nullptr};
+constexpr uint32_t kPreviewableKinds = 0x12010;  // video, picture, title
+constexpr uint32_t kEffectKind = 0x4000;
+constexpr uint32_t kObjectSelected = 0x1;
+}  // namespace
+
+PlayListEntry* GetPreviewedObject() { return g_previewedObject.load(); }
+
+bool PreviewSelectedObject(ProjektInfo* movie) {
+  EndFilePreview();
+  if (!GetVideoMonitor()) CreateVideoMonitorWindow(true);
+  PlayListEntry* found = nullptr;
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track))
+      if ((object->ple_Flags & kObjectSelected) && (GetPLEMediaKind(object) & (kPreviewableKinds | kEffectKind))) {
+        found = object;
+        break;
+      }
+    if (found) break;
+  }
+  g_previewedObject = found;
+  if (!found) {
+    std::string text;
+    if (!JxLoadString(1641, text)) text = "There is no video or VFX object selected.";
+    MessageBox(nullptr, text.c_str(), "", MB_OK);
+    return false;
+  }
+  // Effect objects show through the effect host, which is not part of this
+  // build.
+  if (!(GetPLEMediaKind(found) & kPreviewableKinds) || !found->ple_SourceProjekt) return false;
+  SetPreviewProject(found->ple_SourceProjekt);
+  return DrawPreviewFrameOnMonitor(found->ple_SourceProjekt, 0, found);
 }
 
 void ForgetPreviewPoints(ProjektInfo* project) {

@@ -31,6 +31,14 @@ int32_t NextPreviewPosition(ProjektInfo* project, int32_t position);
 // The frame of the media project at the position, through the monitor's
 // video mode; false when nothing was drawn.
 bool DrawPreviewFrameOnMonitor(ProjektInfo* media, int32_t position, PlayListEntry* object);
+// The command "Preview individual video with effects" (33194): the first
+// selected video object of the movie shows its source's first frame in the
+// monitor; without one the user is told (message 1641). False when nothing
+// is previewed.
+bool PreviewSelectedObject(ProjektInfo* movie);
+PlayListEntry* GetPreviewedObject();
+constexpr UINT ID_PREVIEW_SELECTED_OBJECT = 33194;
+
 // Forgets the points of a project that goes away.
 void ForgetPreviewPoints(ProjektInfo* project);
 
