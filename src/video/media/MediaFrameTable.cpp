@@ -1,5 +1,8 @@
 #include "video/media/MediaFrameTable.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <array>
 #include <climits>
 #include <cmath>
@@ -97,7 +100,13 @@ void FreeMediaProjektVideo(ProjektInfo* project) {
     if (project->pi_ddBitmap) DrawDibClose(static_cast<HDRAWDIB>(project->pi_ddBitmap));
     project->pi_ddVideo = project->pi_ddBitmap = nullptr;
   }
+  // Installers that run again can close the chain of freeing functions on
+  // itself; a member reached a second time for the same project ends it.
+  static thread_local std::vector<ProjektInfo*> freeing;
+  if (std::find(freeing.begin(), freeing.end(), project) != freeing.end()) return;
+  freeing.push_back(project);
   if (g_previousFreeProjektVideo) g_previousFreeProjektVideo(project);
+  freeing.pop_back();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "video/pictures/PictureProjects.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/memory/TypedMemory.h"
@@ -32,7 +35,6 @@
 #include "model/records/Lookups.h"
 #include "platform/gdi/DrawDib.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -404,7 +406,13 @@ void FreePictureProjektVideo(ProjektInfo* project) {
   DeletePictureObject(project);
   FreeProjectStill(project);
   ForgetProjectFolders(project);
+  // Installers that run again can close the chain of freeing functions on
+  // itself; a member reached a second time for the same project ends it.
+  static thread_local std::vector<ProjektInfo*> freeing;
+  if (std::find(freeing.begin(), freeing.end(), project) != freeing.end()) return;
+  freeing.push_back(project);
   if (g_previousFreeProjektVideo) g_previousFreeProjektVideo(project);
+  freeing.pop_back();
 }
 
 void DuplicatePictureProjektForObject(ProjektInfo* source, PlayListEntry* copy) {
