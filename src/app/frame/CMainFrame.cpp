@@ -8,6 +8,7 @@
 #include "app/frame/FrameCommandTable.h"
 #include "app/mdi/MdiCaptionPictures.h"
 #include "app/menus/MenuBarPopups.h"
+#include "gui/dialogs/richedit/CRichEditCtrlEx.h"
 #include "gui/controls/dib/CLayerDIB.h"
 #include "app/frame/FreeSpaceCheck.h"
 #include "app/frame/commands/FrameMessages.h"
@@ -73,8 +74,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_FRAME_CLOSE, OnFrameClose)
   ON_COMMAND(ID_CLOSE_VIDEO_MONITOR, OnFrameClose)
   ON_COMMAND_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnWorkScreenCommand)
-  ON_COMMAND_RANGE(ID_MENUBAR_FIRST, ID_MENUBAR_LAST, OnMenuBarButton)
-  ON_WM_MENUSELECT()
   ON_UPDATE_COMMAND_UI_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnUpdateWorkScreen)
   ON_COMMAND(ID_SHOW_DATABASE_IN_EDIT_SCREEN, OnShowDatabaseInEditScreen)
   ON_WM_DROPFILES()
@@ -102,6 +101,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
   m_pMenuBar.reset();
+  m_pRichEdit.reset();
   FreeStoryboardSkin(m_Storyboard);
   for (TransitionPictureEntry& e : m_ArrangerTransitions)
     if (e.picture != m_Skin.TransitionDefault()) delete e.picture;
@@ -135,6 +135,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   }
   MonitorStep("Loading bitmaps...");
   if (!LoadSkinPictures()) return -1;
+  // 18: the hidden rich edit, sized by the screen's resolution.
+  int dpiX = 96, dpiY = 96;
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    dpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
+    dpiY = ::GetDeviceCaps(dc, LOGPIXELSY);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  m_pRichEdit = std::make_unique<CRichEditCtrlEx>();
+  const RECT editRect{0, 0, dpiX > 96 ? 327 : 255, dpiY > 96 ? 219 : 183};
+  if (!m_pRichEdit->Create(WS_CHILD | WS_BORDER | ES_MULTILINE, editRect, this, 1)) {
+    TraceLog("Failed to create richedit control\n");
+    return -1;
+  }
   // 19, 20: the bars; the information bar needs every one of its controls.
   if (!CreateToolBarsAndMenuButtons()) return -1;
   if (!CreateBottomToolbar()) return -1;

@@ -22,6 +22,7 @@
 #include "platform/mfc/MdiFrameWnd.h"
 
 class CDIB;
+class CRichEditCtrlEx;
 class MenuBarPopups;
 class CMainToolBar;
 class CToolDialogBar;
@@ -166,6 +167,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL CreateBottomToolbar();
   CMainToolBar* GetMainToolBar() const { return m_pToolBar; }
   CToolDialogBar* GetBottomToolbar() const { return m_pBottomToolbar; }
+  CRichEditCtrlEx* GetRichEdit() const { return m_pRichEdit.get(); }
   VQ_UniButton* GetDiscTypeButton() const { return m_pDiscTypeButton; }
   VQ_PeakMeterCtrl* GetFillLevelPeak() const { return m_pFillLevelPeak; }
   // An information bar text by its control id; null when it is not made.
@@ -252,6 +254,7 @@ class CMainFrame : public CMDIFrameWnd {
   CStatusLine m_StatusLine;
   CMDIClientLayoutWnd m_MdiClient;
   std::unique_ptr<MenuBarPopups> m_pMenuBar;
+  std::unique_ptr<CRichEditCtrlEx> m_pRichEdit;  // hidden, id 1
   StoryboardSkin m_Storyboard;
   std::list<TransitionPictureEntry> m_ArrangerTransitions;
   CDIB* m_pPlaceHolderIcon = nullptr;

@@ -12,6 +12,7 @@
 #include "app/frame/MainFrameGlobals.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "gui/controls/dib/CLayerDIB.h"
@@ -178,6 +179,20 @@ int LoadDibFromFile(const char* path, CDIB** out, BOOL relative, BOOL layered) {
 void GetLayoutScaleFactors(float* horizontal, float* vertical) {
   if (horizontal) *horizontal = 1.0f;
   if (vertical) *vertical = 1.0f;
+}
+
+void ChooseScreenSizeClass() {
+  if (!SampleBase) return;
+  float x = 1.0f, y = 1.0f;
+  GetLayoutScaleFactors(&x, &y);
+  if (x < 1.0f || y < 1.0f) {
+    SampleBase->sb_LayoutSize = 1;
+  } else if (::GetSystemMetrics(SM_CXSCREEN) >= 1280 && ::GetSystemMetrics(SM_CYSCREEN) >= 1024 &&
+             ProgramSettings.Force1024Design == 0) {
+    SampleBase->sb_LayoutSize = 2;
+  } else {
+    SampleBase->sb_LayoutSize = 0;
+  }
 }
 
 void GetScreenScaleFactor(float* factor, float* second) {

@@ -44,6 +44,11 @@ void GetLayoutScaleFactors(float* horizontal, float* vertical);
 // height below the width), else over 1024; also stored in *second when given.
 void GetScreenScaleFactor(float* factor, float* second = nullptr);
 
+// Stores the size class of the main screen's graphics in the program base
+// for the layout manager: 1 with a scale factor below 1, else 2 on a screen
+// of at least 1280 x 1024 unless "Force1024Design" is set, else 0.
+void ChooseScreenSizeClass();
+
 // Shared brushes of the skinned dialogs' and edits' colour handlers, made
 // when the frame is created and deleted when it closes; null otherwise.
 extern HBRUSH ControlBrushGrey;    // 0xC0C0C0

@@ -115,6 +115,13 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     const DWORD interval = static_cast<DWORD>(ProgramSettings.AutoSaveInterval) * 60000u;
     if (now - LastAutoSaveTime > interval) AutoSaveProjekts(now);
   }
+  // The resource warning: the free system resources cannot be asked on this
+  // system, so the check switches itself off for good at its first turn.
+  if (SampleBase && SampleBase->sb_QueryResources && ProgramSettings.ShowResourceWarning &&
+      now - LastResourceCheckTime > static_cast<DWORD>(SampleBase->sb_ResourceCheckInterval)) {
+    LastResourceCheckTime = now;
+    SampleBase->sb_QueryResources = 0;
+  }
   if (m_bAppActive) m_MainMenuButtons.TrackNavigation();
   Default();
 }

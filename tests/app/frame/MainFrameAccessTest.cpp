@@ -124,3 +124,37 @@ TEST_F(MainFrameTest, LoadDibFallsBackToJpegThenShowsTheJpegPath) {
 }
 
 }  // namespace
+
+#include "core/settings/ProgramSettings.h"
+#include "gui/dialogs/richedit/CRichEditCtrlEx.h"
+
+namespace {
+
+TEST_F(MainFrameTest, ScreenSizeClassFollowsTheScreen) {
+  struct Case {
+    int width, height, force1024, expected;
+  } cases[] = {{1280, 1024, 0, 2}, {1920, 1080, 0, 2}, {1280, 1024, 1, 0}, {1024, 768, 0, 0}, {1280, 960, 0, 0}};
+  const int32_t saved = ProgramSettings.Force1024Design;
+  for (const Case& c : cases) {
+    JxSetScreens({RECT{0, 0, c.width, c.height}});
+    ProgramSettings.Force1024Design = c.force1024;
+    ChooseScreenSizeClass();
+    EXPECT_EQ(c.expected, SampleBase->sb_LayoutSize) << c.width << "x" << c.height << " " << c.force1024;
+  }
+  ProgramSettings.Force1024Design = saved;
+}
+
+TEST_F(MainFrameTest, TheFrameKeepsAHiddenRichEdit) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  CRichEditCtrlEx* edit = frame->GetRichEdit();
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(edit->m_hWnd, ::GetDlgItem(frame->m_hWnd, 1));
+  EXPECT_FALSE(::IsWindowVisible(edit->m_hWnd));
+  RECT r{};
+  ::GetWindowRect(edit->m_hWnd, &r);
+  EXPECT_EQ(255, r.right - r.left);  // 96 dots per inch
+  EXPECT_EQ(183, r.bottom - r.top);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameTimers.h"
 #include "audio/playback/PlayUnit.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/UiTest.h"
@@ -126,6 +127,17 @@ TEST_F(MainFrameTimers, OverwritingSavesTheMovieInPlace) {
   EXPECT_TRUE(Exists("Home.lrf"));
   EXPECT_FALSE(Exists("Home_BAK.lr_"));
   EXPECT_EQ(0, GetProjektChangeCount(movie));
+}
+
+TEST_F(MainFrameTimers, TheResourceCheckSwitchesItselfOff) {
+  // The system's free resources cannot be asked here: the first due check ends it.
+  SampleBase->sb_QueryResources = 1;
+  SampleBase->sb_ResourceCheckInterval = 1000;
+  LastResourceCheckTime = 0;
+  Tick(500);
+  EXPECT_EQ(1, SampleBase->sb_QueryResources);
+  Tick(1600);
+  EXPECT_EQ(0, SampleBase->sb_QueryResources);
 }
 
 }  // namespace
