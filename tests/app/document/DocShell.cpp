@@ -54,7 +54,9 @@ void DocShell::SetUp() {
   InitialSettings.flags = 0x3C00183;
   folder = jxtest::ScratchDir("movies");
   app = std::make_unique<ShellApp>();
-  savedModel = CurrentModelServiceSets();
+  // From nothing installed: what earlier tests installed (the picture and
+  // media frame services of a whole start-up) stays out of these.
+  savedModel = ExchangeModelServiceSets(ModelServiceSets{});
   savedInsert = GetInsertServices();
   InstallServices(kMainFrameServices | kProjectFileServices | kFormatServices);
   main = new CMainFrame;
