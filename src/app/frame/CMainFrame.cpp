@@ -74,6 +74,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_FRAME_CLOSE, OnFrameClose)
   ON_COMMAND(ID_CLOSE_VIDEO_MONITOR, OnFrameClose)
   ON_COMMAND_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnWorkScreenCommand)
+  ON_COMMAND_RANGE(ID_MENUBAR_FIRST, ID_MENUBAR_LAST, OnMenuBarButton)
   ON_UPDATE_COMMAND_UI_RANGE(ID_WORKSCREEN_FIRST, ID_WORKSCREEN_LAST, OnUpdateWorkScreen)
   ON_COMMAND(ID_SHOW_DATABASE_IN_EDIT_SCREEN, OnShowDatabaseInEditScreen)
   ON_WM_DROPFILES()
@@ -409,6 +410,21 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTEXT) MirrorTitle(lParam);
   if (message == WM_DEVICECHANGE) OnDeviceChangeMessage(wParam, lParam);
   if (HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
+  if (m_pMenuBar) {
+    // The open pop-up's owner drawing, mnemonics and the help wizard's messages.
+    if (m_pMenuBar->OnOwnerMessage(message, wParam, lParam, &result)) return result;
+    switch (message) {
+      case WM_MENUCHAR:
+        if (LRESULT answer = m_pMenuBar->OnMenuChar(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)))
+          return answer;
+        break;
+      case WM_JX_MENUBARCLOSED:
+        m_pMenuBar->OnMenuBarClosed(wParam != 0);
+        return 0;
+      default:
+        break;
+    }
+  }
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -1,0 +1,66 @@
+// The menu buttons of the main frame open their menus: a click on File pops
+// up the File menu under the button, with the frame as its owner; Escape
+// closes it again.
+#include "MainFrameFixture.h"
+
+#include "platform/ui/Menus.h"
+#include "support/ModalSteps.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The pop-up menu windows the thread shows now.
+std::vector<HWND> MenuWindows() {
+  std::vector<HWND> found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM out) -> BOOL {
+        char name[64] = {};
+        GetClassName(hwnd, name, sizeof name);
+        if (std::string(name) == JX_MENU_CLASS && IsWindowVisible(hwnd))
+          reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND file = nullptr;
+  EnumChildWindows(
+      frame->m_hWnd,
+      [](HWND child, LPARAM out) -> BOOL {
+        if (GetDlgCtrlID(child) != 5819) return TRUE;
+        *reinterpret_cast<HWND*>(out) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&file));
+  ASSERT_NE(file, nullptr);
+  RECT button;
+  GetWindowRect(file, &button);
+  JxUseManualClock(true);
+  size_t shown = 0;
+  RECT menu{};
+  jxtest::ModalSteps::Arm({[&](HWND) {
+    const std::vector<HWND> menus = MenuWindows();
+    shown = menus.size();
+    if (!menus.empty()) GetWindowRect(menus.front(), &menu);
+    JxInputKey(VK_ESCAPE, true);
+    JxInputKey(VK_ESCAPE, false);
+  }});
+  const POINT at{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+  JxUseManualClock(false);
+  EXPECT_EQ(shown, 1u);
+  EXPECT_EQ(menu.left, button.left);  // left-aligned under the button
+  EXPECT_EQ(menu.top, button.bottom);
+  EXPECT_TRUE(MenuWindows().empty());
+}
+
+}  // namespace
