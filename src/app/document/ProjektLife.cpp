@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arranger/storyboard/StoryboardEdit.h"
 #include "app/document/CBex4Doc.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -278,6 +279,8 @@ bool CloseAllProjekts() {
 bool CloseEverything() {
   if (const InsertServices& insert = GetInsertServices(); insert.removeSmartPreviewObjects)
     insert.removeSmartPreviewObjects();
+  // Cells on the storyboard's clipboard hold their media projects.
+  FreeStoryboardClipboard();
   for (ProjektInfo* projekt : OpenProjekts()) CloseProjekt(projekt);
   CloseAllProjekts();
   char folder[kProjektPathSize] = {};
