@@ -421,6 +421,9 @@ using U = DocUpdate;
 const DocCommandRow kRows[] = {
     {33070, 0, DG_HELP, OnUndo, U::On, DU_NONE, nullptr, nullptr},
     {33071, 0, DG_NONE, OnRedo, U::On, DU_NONE, nullptr, nullptr},
+    // The Edit menu's Undo and Redo and their keys (Ctrl+Z, Ctrl+Y) send the standard ids.
+    {57643, 0, DG_HELP, OnUndo, U::On, DU_NONE, nullptr, nullptr},
+    {57644, 0, DG_NONE, OnRedo, U::On, DU_NONE, nullptr, nullptr},
     {57634, 0, DG_LOCK_SILENT, OnCopyRange, U::Range, DU_LOCK, nullptr, nullptr},
     {57635, 0, DG_LOCK_SILENT | DG_WRITABLE, OnCutRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},
     {32978, 0, DG_LOCK_SILENT | DG_WRITABLE, OnDeleteRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},

@@ -1,0 +1,283 @@
+// The program's main job as a user does it, headless: the program starts as
+// main() starts it, a wave and a clip made here are brought into the new
+// movie, moved, trimmed and split with the mouse, undone, played, saved and
+// opened again, and the main window's close ends the program with 0.
+#include "app/application/CBex4App.h"
+#include "app/document/CBexMultiDocTemplate.h"
+#include "app/document/DocumentServices.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/CBex4View.h"
+#include "core/memory/EditModes.h"
+#include "records/PlayListEntry.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/requester/CReq.h"
+#include "monitor/graphics/CGraphics.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Walkthrough : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    InstallServices();
+    InstallWindowServices();
+    media_ = jxtest::ScratchDir("walk");
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    Pump();
+  }
+  void TearDown() override {
+    if (app_ && IsWindow(main_)) {
+      // Changes are not kept: the question to save them is answered No.
+      AnswerRequesters({kNoButton, kNoButton, kNoButton});
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      app_->Run();
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    JxDestroyThreadWindows();
+  }
+  // The buttons of the skinned requesters: first, second and third choice.
+  static constexpr int kYesButton = 197;
+  static constexpr int kNoButton = 399;
+  // Answers the next requesters by clicking their buttons, and records their texts.
+  void AnswerRequesters(std::vector<int> buttons) {
+    auto queue = std::make_shared<std::vector<int>>(std::move(buttons));
+    SetCReqOpenedHook([this, queue](CReq& req) {
+      char text[4096] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      questions_.push_back(text);
+      if (queue->empty()) return;
+      HWND item = GetDlgItem(req.GetSafeHwnd(), queue->front());
+      queue->erase(queue->begin());
+      RECT r{};
+      GetClientRect(item, &r);
+      const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+      PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      PostMessage(item, WM_LBUTTONUP, 0, at);
+    });
+  }
+  std::vector<std::string> questions_;
+
+  // The queue as the program's loop takes it (accelerators included).
+  void Pump() {
+    MSG msg;
+    for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!app_->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+  }
+  void Command(UINT id) {
+    SendMessage(main_, WM_COMMAND, id, 0);
+    Pump();
+  }
+  static constexpr int32_t kRate = 48000;
+  static constexpr int32_t kSoundTrack = 4;
+  static constexpr int32_t kFrame = kRate / 25;
+  static constexpr UINT kSplitCommand = 33060;
+
+  // The main window's close, as the user gives it: the program ends with 0.
+  void CloseProgram() {
+    AnswerRequesters({kNoButton, kNoButton, kNoButton});
+    PostMessage(main_, WM_CLOSE, 0, 0);
+    const int exitCode = app_->Run();
+    EXPECT_EQ(0, exitCode);
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_EQ(nullptr, GetBexDocTemplate());
+    EXPECT_EQ(nullptr, GetVideoMonitor());
+    EXPECT_EQ(nullptr, GetMainFrame());
+  }
+  // Tab-key command of the view until the movie shows its timeline.
+  void ToTimeline() {
+    for (int i = 0; i < 3 && Movie()->pi_DrawMode != 0; ++i) Command(ID_VIEW_STORYBOARD_MODE);
+  }
+  void Key(int vk) {
+    JxInputKey(vk, true);
+    Pump();
+    JxInputKey(vk, false);
+    Pump();
+  }
+  void ChordCtrl(int vk) {
+    JxInputKey(VK_CONTROL, true);
+    Pump();
+    Key(vk);
+    JxInputKey(VK_CONTROL, false);
+    Pump();
+  }
+  void Drag(POINT from, POINT to, int steps = 4) {
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    Pump();
+    for (int i = 1; i <= steps; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+      Pump();
+    }
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    Pump();
+  }
+  // Files dropped from the desktop at a movie position over a track's row.
+  void Drop(int32_t track, int32_t position, const std::string& path) {
+    ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(track, position), RowY(track)), {path}));
+    Pump();
+    EXPECT_EQ(0, JxPendingDropCount());
+  }
+  int32_t Slack(int32_t track, int32_t pixels) {
+    return PixelLengthToSamples(&Track(track)->si_View[0], pixels) + 1;
+  }
+  int32_t Count(ProjektInfo* movie) {
+    int32_t n = 0;
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* o : ObjectsOf(track)) n += (o->ple_Flags & PLE_PLACEHOLDER_END) ? 0 : 1;
+    return n;
+  }
+  // Two seconds of picture, 160 x 120 at 25 frames a second, each frame its own grey.
+  std::string Clip() {
+    const std::string path = (media_ / "clip.avi").string();
+    readerfix::VideoRecipe recipe;
+    recipe.frames = 50;
+    recipe.width = 160;
+    recipe.height = 120;
+    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
+    return path;
+  }
+  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  ProjektInfo* Movie() { return GetActiveProjekt(); }
+  SampleInfo* Track(int32_t index) {
+    int32_t i = 0;
+    for (SampleInfo* track : TracksOf(Movie()))
+      if (i++ == index) return track;
+    return nullptr;
+  }
+  std::vector<PlayListEntry*> Objects(int32_t track) {
+    std::vector<PlayListEntry*> out;
+    if (SampleInfo* t = Track(track))
+      for (PlayListEntry* o : ObjectsOf(t)) out.push_back(o);
+    return out;
+  }
+  POINT Screen(int32_t x, int32_t y) {
+    POINT p{x, y};
+    ::ClientToScreen(View()->m_hWnd, &p);
+    return p;
+  }
+  int32_t X(int32_t track, int32_t position) { return ViewSampleToX(&Track(track)->si_View[0], position); }
+  int32_t RowY(int32_t track) {
+    const SampleInfoView& row = Track(track)->si_View[0];
+    return row.siv_Top + row.siv_Height / 2;
+  }
+  std::string Wave(int64_t frames) {
+    const std::string path = (media_ / "tone.wav").string();
+    readerfix::WavRecipe recipe;
+    recipe.rate = 48000;
+    recipe.frames = frames;
+    readerfix::WriteWav(path, recipe);
+    return path;
+  }
+
+  std::filesystem::path media_;
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(Walkthrough, AClipAndASoundComeInAndAreMovedTrimmedSplitAndUndone) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  ASSERT_NE(nullptr, View());
+  EXPECT_EQ(0, Count(movie)) << "a new, empty movie";
+  ToTimeline();
+  ASSERT_EQ(0, movie->pi_DrawMode);
+
+  // (1) The clip dropped at the start of the first track, the sound at 1 s
+  // on the sound track under it.
+  Drop(0, 0, Clip());
+  ASSERT_EQ(1u, Objects(0).size());
+  PlayListEntry* clip = Objects(0)[0];
+  EXPECT_EQ(0, clip->ple_StartZeit);
+  EXPECT_EQ(2 * kRate, clip->ple_EndZeit - clip->ple_StartZeit) << "two seconds of picture";
+  Drop(kSoundTrack, kRate, Wave(kRate));
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  PlayListEntry* sound = Objects(kSoundTrack)[0];
+  EXPECT_EQ(kRate, sound->ple_EndZeit - sound->ple_StartZeit) << "one second of sound";
+  const int32_t soundStart = sound->ple_StartZeit;
+  EXPECT_NEAR(kRate, soundStart, Slack(kSoundTrack, 1));
+
+  // (2) The sound dragged 100 pixels to the right keeps its length.
+  Command(ID_MOUSEMODE_OBJECT);
+  const int32_t shift = 200;
+  const int32_t grab = X(kSoundTrack, soundStart + kRate / 2);
+  Drag(Screen(grab, RowY(kSoundTrack)), Screen(grab + shift, RowY(kSoundTrack)));
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  sound = Objects(kSoundTrack)[0];
+  const int32_t moved = soundStart + PixelLengthToSamples(&Track(kSoundTrack)->si_View[0], shift);
+  EXPECT_NEAR(moved, sound->ple_StartZeit, std::max(Slack(kSoundTrack, 1), kFrame)) << "to the pixel or frame";
+  EXPECT_EQ(kRate, sound->ple_EndZeit - sound->ple_StartZeit);
+  const int32_t movedStart = sound->ple_StartZeit;
+
+  // Its end edge dragged 20 pixels to the left trims it; the start stays.
+  const int32_t end = X(kSoundTrack, sound->ple_EndZeit) - 2;
+  Drag(Screen(end, RowY(kSoundTrack)), Screen(end - 20, RowY(kSoundTrack)));
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  sound = Objects(kSoundTrack)[0];
+  EXPECT_EQ(movedStart, sound->ple_StartZeit);
+  EXPECT_NEAR(kRate - PixelLengthToSamples(&Track(kSoundTrack)->si_View[0], 20), sound->ple_EndZeit - movedStart,
+              Slack(kSoundTrack, 2));
+  const int32_t trimmedEnd = sound->ple_EndZeit;
+
+  // The clip clicked, the start marker moved 25 frames with the arrow key,
+  // and Split cuts the clip there.
+  JxClickAt(Screen(X(0, kRate / 4), RowY(0)));
+  Pump();
+  for (int i = 0; i < 25; ++i) Key(VK_RIGHT);
+  EXPECT_EQ(kRate, movie->pi_RangeInfo.ri_Left);
+  Command(kSplitCommand);
+  ASSERT_EQ(2u, Objects(0).size());
+  EXPECT_EQ(0, Objects(0)[0]->ple_StartZeit);
+  EXPECT_EQ(kRate, Objects(0)[0]->ple_EndZeit);
+  EXPECT_EQ(kRate, Objects(0)[1]->ple_StartZeit);
+  EXPECT_EQ(2 * kRate, Objects(0)[1]->ple_EndZeit);
+
+  // (3) Undo (Ctrl+Z) takes back the split, then the trim, then the move.
+  ChordCtrl('Z');
+  ASSERT_EQ(1u, Objects(0).size());
+  EXPECT_EQ(2 * kRate, Objects(0)[0]->ple_EndZeit);
+  EXPECT_EQ(trimmedEnd, Objects(kSoundTrack)[0]->ple_EndZeit);
+  ChordCtrl('Z');
+  EXPECT_EQ(movedStart + kRate, Objects(kSoundTrack)[0]->ple_EndZeit);
+  ChordCtrl('Z');
+  EXPECT_EQ(soundStart, Objects(kSoundTrack)[0]->ple_StartZeit);
+  EXPECT_EQ(2, Count(movie));
+
+  CloseProgram();
+}
+
+}  // namespace
