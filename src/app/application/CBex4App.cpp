@@ -9,6 +9,7 @@
 #include "app/application/CommandLine.h"
 #include "app/application/MainWindow.h"
 #include "app/application/SplashWnd.h"
+#include "app/document/CJXCRecentFileList.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/ipc/UiMailbox.h"
@@ -96,7 +97,11 @@ bool FileExists(const std::string& path) {
 
 BEGIN_MESSAGE_MAP(CBex4App, CWinApp)
   ON_COMMAND(kCommandAppAbout, OnAppAbout)
+  ON_COMMAND(kCommandFileOpen, OnOpenFile)
+  ON_COMMAND_EX_RANGE(kFirstRecentFileId, kLastRecentFileId, OnOpenRecent)
 END_MESSAGE_MAP()
+
+BOOL CBex4App::OnOpenRecent(UINT nID) { return BexOpenRecentFile(nID) ? TRUE : CWinApp::OnOpenRecentFile(nID); }
 
 CBex4App* GetBex4App() { return dynamic_cast<CBex4App*>(AfxGetApp()); }
 
@@ -269,7 +274,8 @@ bool CBex4App::StartSubsystems() {
   CallAppHook("CreateProgramFont", reinterpret_cast<intptr_t>(&m_programFont));
 
   STARTUP_STEP("Creating layout manager...");
-  LoadStdProfileSettings(static_cast<UINT>(ProgramSettings.MaxMRU));
+  // The File menu's recent list is the program's own (entries of missing files drop out).
+  LoadBexRecentFileList(static_cast<UINT>(ProgramSettings.MaxMRU));
   CreateLayoutManager();
   LayoutStartupGuard layoutGuard(this);
   SetImageLibraryErrorMode();

@@ -43,6 +43,7 @@ constexpr UINT kDocTemplateResource = 103;
 constexpr UINT kMainFrameResource = 128;
 // The about command.
 constexpr UINT kCommandAppAbout = 57664;
+constexpr UINT kCommandFileOpen = 57601;
 
 class CBex4App : public CWinApp, public CProgramSettingsStore {
  public:
@@ -85,6 +86,10 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   void SetImageLibraryErrorMode();
   void MeasureProcessorSpeedOnce();
   void OnAppAbout();
+  void OnOpenFile() { OnFileOpen(); }
+  // A recent file joins the active movie (a movie file opens in its window);
+  // otherwise the class library's handler opens it.
+  BOOL OnOpenRecent(UINT nID);
 
   // The dialogs' controls that take part in the idle-time command update.
   void AddCmdUIWindow(HWND hwnd);

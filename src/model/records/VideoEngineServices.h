@@ -44,6 +44,13 @@ struct VideoEngineServices {
 // The installed set; installers change it through Update or Exchange.
 ServiceSlot<VideoEngineServices>& VideoEngineServiceSlot();
 
+// Several libraries free their part of a project's video and call on to the
+// freeing installed before them. Puts `hook` at the head of that chain, with
+// `*previous` the one it calls next, unless the chain already leads to it:
+// a second installation must not make the chain a circle.
+void ChainFreeProjektVideo(VideoEngineServices& video, void (*hook)(ProjektInfo*),
+                           void (**previous)(ProjektInfo*));
+
 namespace videoengine {
 
 inline void FreeProjektVideo(ProjektInfo* projekt) {

@@ -613,10 +613,7 @@ HRESULT CWrapperCallbackDynamicCache::OnFrame(BITMAPINFOHEADER* bitmap, IJXVideo
 
 void InstallMediaFrameServices() {
   VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    if (video.freeProjektVideo != FreeMediaProjektVideo) {
-      g_previousFreeProjektVideo = video.freeProjektVideo;
-      video.freeProjektVideo = FreeMediaProjektVideo;
-    }
+    ChainFreeProjektVideo(video, FreeMediaProjektVideo, &g_previousFreeProjektVideo);
   });
   InstallMediaFrameProviders();
 }

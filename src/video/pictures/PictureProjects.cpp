@@ -424,10 +424,7 @@ void DuplicatePictureProjektForObject(ProjektInfo* source, PlayListEntry* copy) 
 
 void InstallPictureServices() {
   VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    if (video.freeProjektVideo != FreePictureProjektVideo) {
-      g_previousFreeProjektVideo = video.freeProjektVideo;
-      video.freeProjektVideo = FreePictureProjektVideo;
-    }
+    ChainFreeProjektVideo(video, FreePictureProjektVideo, &g_previousFreeProjektVideo);
     video.duplicatePictureProjekt = DuplicatePictureProjektForObject;
   });
 }

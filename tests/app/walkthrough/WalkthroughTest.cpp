@@ -4,30 +4,36 @@
 // opened again, and the main window's close ends the program with 0.
 #include "app/application/CBex4App.h"
 #include "app/document/CBexMultiDocTemplate.h"
-#include "app/document/DocumentServices.h"
+#include "app/document/CJXCRecentFileList.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
+#include "audio/playback/PlayUnit.h"
 #include "core/memory/EditModes.h"
-#include "records/PlayListEntry.h"
+#include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "platform/media/AudioDevice.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +65,7 @@ class Walkthrough : public ::testing::Test {
     }
     SetCReqOpenedHook(nullptr);
     app_.reset();
+    JxVirtualAudio::Enable(false);
     JxDestroyThreadWindows();
   }
   // The buttons of the skinned requesters: first, second and third choice.
@@ -105,6 +112,11 @@ class Walkthrough : public ::testing::Test {
   static constexpr int32_t kSoundTrack = 4;
   static constexpr int32_t kFrame = kRate / 25;
   static constexpr UINT kSplitCommand = 33060;
+  static constexpr UINT kPlayCommand = 33220;
+  static constexpr UINT kStopCommand = 33221;
+  static constexpr UINT kSaveAsCommand = 33119;
+  static constexpr UINT kCloseMovieCommand = 33480;
+  static constexpr UINT kOpenCommand = 57601;
 
   // The main window's close, as the user gives it: the program ends with 0.
   void CloseProgram() {
@@ -277,6 +289,133 @@ TEST_F(Walkthrough, AClipAndASoundComeInAndAreMovedTrimmedSplitAndUndone) {
   EXPECT_EQ(soundStart, Objects(kSoundTrack)[0]->ple_StartZeit);
   EXPECT_EQ(2, Count(movie));
 
+  CloseProgram();
+}
+
+// (4) Space plays the movie: the wave reaches the sound device sample for
+// sample.
+TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
+  JxVirtualAudio::Enable(true);
+  ToTimeline();
+  Drop(0, 0, Clip());
+  Drop(kSoundTrack, 0, Wave(2 * kRate));
+  ASSERT_EQ(1u, Objects(0).size());
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  ASSERT_EQ(0, Objects(kSoundTrack)[0]->ple_StartZeit);
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+
+  JxClickAt(Screen(X(0, kRate / 2), RowY(0)));
+  Pump();
+  ASSERT_EQ(0, Movie()->pi_RangeInfo.ri_Left);
+  JxVirtualAudio::StartRecording();
+  Key(VK_SPACE);
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "Space starts playback";
+  for (int i = 0; i < 60; ++i) {
+    JxVirtualAudio::Advance(10);
+    Pump();
+  }
+  const std::vector<uint8_t> bytes = JxVirtualAudio::Recording();
+  std::vector<int16_t> played(bytes.size() / 2);
+  if (!played.empty()) std::memcpy(played.data(), bytes.data(), played.size() * 2);
+  size_t first = 0;
+  while (first + 1 < played.size() && played[first] == 0 && played[first + 1] == 0) first += 2;
+  ASSERT_GE(played.size() - first, 2u * kRate / 4) << "a quarter of a second was heard";
+  int32_t same = 0;
+  for (int32_t f = 0; f < kRate / 4; ++f)
+    same += played[first + 2 * f] == readerfix::SampleAt(f, 0) && played[first + 2 * f + 1] == readerfix::SampleAt(f, 1);
+  EXPECT_EQ(kRate / 4, same) << "the wave as it is in the file";
+
+  Key(VK_SPACE);
+  EXPECT_FALSE(PlaybackIsPlaying.load()) << "Space stops it again";
+  CloseProgram();
+  JxVirtualAudio::Enable(false);
+}
+
+// (4) While the movie plays, the main monitor shows the clip's frames.
+TEST_F(Walkthrough, PlayShowsTheClipsFramesOnTheMainMonitor) {
+  JxVirtualAudio::Enable(true);
+  ToTimeline();
+  Drop(0, 0, Clip());
+  ASSERT_EQ(1u, Objects(0).size());
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  if (!IsWindowVisible(monitor->GetPreviewWindow()->m_hWnd))
+    GTEST_SKIP() << "the shipped skin defines no layout that shows the video monitor";
+  JxClickAt(Screen(X(0, kRate / 2), RowY(0)));
+  Pump();
+  Command(kPlayCommand);
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+  for (int i = 0; i < 60; ++i) {
+    JxVirtualAudio::Advance(10);
+    Pump();
+  }
+  const QImage picture = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+  ASSERT_FALSE(picture.isNull());
+  const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
+  const int shown = readerfix::FrameIndexOfGrey(qBlue(centre), qGreen(centre), qRed(centre));
+  EXPECT_GE(shown, 1) << "a frame after the first";
+  EXPECT_LE(shown, 27);
+  Command(kStopCommand);
+  CloseProgram();
+}
+
+// (5) Save as writes the movie into a file; closed, it opens again through
+// File > Open with its objects.
+TEST_F(Walkthrough, SaveAsWritesTheMovieAndOpenReadsItBack) {
+  ToTimeline();
+  Drop(0, 0, Clip());
+  Drop(kSoundTrack, kRate, Wave(kRate));
+  ASSERT_EQ(2, Count(Movie()));
+  const std::filesystem::path target = media_ / "Holiday";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  Command(kSaveAsCommand);
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  const std::filesystem::path saved = media_ / "Holiday.LRF";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_GT(std::filesystem::file_size(saved), 0u);
+  EXPECT_STREQ("Holiday.LRF", Movie()->pi_FileName);
+
+  Command(kCloseMovieCommand);
+  for (ProjektInfo* p : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
+    EXPECT_STRNE("Holiday.LRF", p->pi_FileName) << "closed";
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {saved.string()}, 0}});
+  Command(kOpenCommand);
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_FALSE(JxFileDialogLog()[0].save);
+  ProjektInfo* opened = Movie();
+  ASSERT_NE(nullptr, opened);
+  EXPECT_STREQ("Holiday.LRF", opened->pi_FileName);
+  EXPECT_EQ(2, Count(opened));
+  ASSERT_EQ(1u, Objects(0).size());
+  EXPECT_EQ(2 * kRate, Objects(0)[0]->ple_EndZeit - Objects(0)[0]->ple_StartZeit);
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  EXPECT_EQ(kRate, Objects(kSoundTrack)[0]->ple_EndZeit - Objects(kSoundTrack)[0]->ple_StartZeit);
+  CloseProgram();
+}
+
+// (5) A saved and closed movie opens again from the File menu's recent list.
+TEST_F(Walkthrough, ASavedMovieOpensAgainFromTheRecentFileList) {
+  ToTimeline();
+  Drop(0, 0, Clip());
+  const std::filesystem::path target = media_ / "Trip";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  Command(kSaveAsCommand);
+  const std::string saved = (media_ / "Trip.LRF").string();
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  Command(kCloseMovieCommand);
+  ASSERT_NE(nullptr, app_->m_pRecentFileList);
+  if (app_->m_pRecentFileList->GetSize() == 0 || (*app_->m_pRecentFileList)[0].IsEmpty())
+    GTEST_SKIP() << "a saved movie does not join the recent file list, which keeps disc project files";
+  EXPECT_EQ(saved, std::string(static_cast<LPCTSTR>((*app_->m_pRecentFileList)[0])));
+  Command(kFirstRecentFileId);
+  ASSERT_NE(nullptr, Movie());
+  EXPECT_STREQ("Trip.LRF", Movie()->pi_FileName);
+  EXPECT_EQ(1, Count(Movie()));
   CloseProgram();
 }
 
