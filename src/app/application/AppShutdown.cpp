@@ -10,6 +10,7 @@
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/ipc/UiMailbox.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/SmartPreviewRange.h"
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
@@ -17,6 +18,7 @@
 #include "formats/import/ImportController.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
+#include "video/media/FrameReaderThread.h"
 
 namespace {
 
@@ -39,6 +41,13 @@ int CBex4App::ExitInstance() {
   // The monitor's display thread ends before anything it draws goes.
   LogExitStep("CloseGraphics");
   CloseGraphics();
+  // The frame reader's thread and the reads still queued for it (thumbnails
+  // of the movies' clips) end while the window system stands.
+  LogExitStep("StopFrameReader");
+  GetCacheThread().Shutdown();
+  // The sound devices and the buffers of the last playback.
+  LogExitStep("CloseAllPlayUnits");
+  CloseAllPlayUnits();
   CallAppHook("DeleteEPGDlg");
   LogExitStep("DestroyConsumerList");
   CRemoteControlConsumerList::DestroyConsumerList();

@@ -7,6 +7,7 @@
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "core/settings/ConfigFiles.h"
@@ -85,6 +86,10 @@ void InstallMainFrameServices() {
     return frame ? frame->m_hWnd : nullptr;
   };
   SetDibServices(dib);
+  // Playback posts its events and the sound devices' returned buffers to the frame.
+  PlaybackOutputServices playback = GetPlaybackOutputServices();
+  playback.mainFrame = dib.mainFrameWindow;
+  SetPlaybackOutputServices(playback);
   LegacyControlServices controls = GetLegacyControlServices();
   controls.loadMainFrameDib = [](const char* path, CDIB** out) {
     if (!GetMainFrame()) return 0;

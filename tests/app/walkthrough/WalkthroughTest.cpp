@@ -90,7 +90,7 @@ class Walkthrough : public ::testing::Test {
   }
   std::vector<std::string> questions_;
 
-  // The queue as the program's loop takes it (accelerators included).
+  // The queue as the program's loop takes it (accelerators and idle work included).
   void Pump() {
     MSG msg;
     for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
@@ -102,6 +102,9 @@ class Walkthrough : public ::testing::Test {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
       }
+    }
+    // The idle work the loop does once the queue is empty.
+    for (LONG count = 0; count < 4 && app_->OnIdle(count); ++count) {
     }
   }
   void Command(UINT id) {
@@ -329,6 +332,11 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
 
   Key(VK_SPACE);
   EXPECT_FALSE(PlaybackIsPlaying.load()) << "Space stops it again";
+  // The device hands back the buffers it still held.
+  for (int i = 0; i < 10; ++i) {
+    JxVirtualAudio::Advance(10);
+    Pump();
+  }
   CloseProgram();
   JxVirtualAudio::Enable(false);
 }

@@ -24,7 +24,7 @@ TEST(FreeProjektVideoChain, InstallingTwiceKeepsTheChainWithoutACircle) {
   project.pi_Type = PROJEKT_MEDIA;
   g_firstCalls = 0;
   videoengine::FreeProjektVideo(&project);  // returns instead of going round
-  EXPECT_LE(g_firstCalls, 1);
+  EXPECT_EQ(1, g_firstCalls) << "the end of the chain is reached once";
   VideoEngineServiceSlot().Exchange(saved);
 }
 
