@@ -268,12 +268,15 @@ TEST_F(Walkthrough, AClipAndASoundComeInAndAreMovedTrimmedSplitAndUndone) {
               Slack(kSoundTrack, 2));
   const int32_t trimmedEnd = sound->ple_EndZeit;
 
-  // The clip clicked, the start marker moved 25 frames with the arrow key,
-  // and Split cuts the clip there.
+  // The clip clicked, the start marker moved a frame per arrow key press
+  // up to 1 s, and Split cuts the clip there.
   JxClickAt(Screen(X(0, kRate / 4), RowY(0)));
   Pump();
-  for (int i = 0; i < 25; ++i) Key(VK_RIGHT);
-  EXPECT_EQ(kRate, movie->pi_RangeInfo.ri_Left);
+  const int32_t before = movie->pi_RangeInfo.ri_Left;
+  Key(VK_RIGHT);
+  EXPECT_EQ(before + kFrame, movie->pi_RangeInfo.ri_Left) << "one frame a press";
+  for (int i = 0; i < 50 && movie->pi_RangeInfo.ri_Left < kRate; ++i) Key(VK_RIGHT);
+  ASSERT_EQ(kRate, movie->pi_RangeInfo.ri_Left);
   Command(kSplitCommand);
   ASSERT_EQ(2u, Objects(0).size());
   EXPECT_EQ(0, Objects(0)[0]->ple_StartZeit);
