@@ -8,6 +8,7 @@
 #include "app/frame/FrameCommandTable.h"
 #include "app/mdi/MdiCaptionPictures.h"
 #include "app/menus/MenuBarPopups.h"
+#include "platform/ui/HandedPointers.h"
 #include "gui/dialogs/richedit/CRichEditCtrlEx.h"
 #include "gui/controls/dib/CLayerDIB.h"
 #include "app/frame/FreeSpaceCheck.h"
@@ -421,6 +422,26 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       case WM_JX_MENUBARCLOSED:
         m_pMenuBar->OnMenuBarClosed(wParam != 0);
         return 0;
+      // The help wizard's links: pointers are taken only when a sender of
+      // this process handed them in.
+      case WM_JX_HELPWIZARDLINK:
+        if (JxIsHandedPointer(wParam)) m_pMenuBar->OnHelpWizardLink(reinterpret_cast<const int*>(wParam));
+        return 0;
+      case WM_JX_HELPWIZARDHOVER:
+        if (!wParam || JxIsHandedPointer(wParam))
+          m_pMenuBar->OnHelpWizardHover(reinterpret_cast<const HelpWizardHover*>(wParam),
+                                        POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+      case WM_JX_HELPWIZARDACTION: {
+        // Types 1 to 3 name a file or address (a handed-in text), 4 and 5 a number.
+        const int type = static_cast<int>(wParam);
+        if (type >= 1 && type <= 3) {
+          if (JxIsHandedPointer(lParam)) m_pMenuBar->RunHelpWizardAction(type, reinterpret_cast<const char*>(lParam), 0);
+        } else {
+          m_pMenuBar->RunHelpWizardAction(type, std::string(), static_cast<int>(lParam));
+        }
+        return 0;
+      }
       default:
         break;
     }

@@ -3,6 +3,7 @@
 // closes it again.
 #include "MainFrameFixture.h"
 
+#include "app/menus/MenuBarPopups.h"
 #include "platform/ui/Menus.h"
 #include "support/ModalSteps.h"
 
@@ -61,6 +62,26 @@ TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
   EXPECT_EQ(menu.left, button.left);  // left-aligned under the button
   EXPECT_EQ(menu.top, button.bottom);
   EXPECT_TRUE(MenuWindows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, AHelpWizardCommandLinkReachesTheFrame) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  JxPumpMessages();
+  // A command action is posted to the frame as the menu would send it.
+  ::SendMessage(frame->m_hWnd, WM_JX_HELPWIZARDACTION, 5, 33211);
+  MSG m{};
+  ASSERT_TRUE(::PeekMessage(&m, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(m.wParam), 33211);
+  EXPECT_EQ(reinterpret_cast<HWND>(m.lParam), frame->m_hWnd);
+  // A link number nobody of this process handed in is not read.
+  const int link = 102;
+  ::SendMessage(frame->m_hWnd, WM_JX_HELPWIZARDLINK, reinterpret_cast<WPARAM>(&link), 0);
+  EXPECT_FALSE(::PeekMessage(&m, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
 }
 
 }  // namespace
