@@ -12,6 +12,7 @@
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "core/samples/Progress.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
 
@@ -57,6 +58,20 @@ void MainWindowWithMovie(ShotFixture&, ShotRun& run) {
   app.m_pMainWnd = nullptr;
 }
 
+// A long task on the user-interface thread: its text and progress in the status line.
+void StatusLineProgress(ShotFixture&, ShotRun& run) {
+  CMainFrame* frame = OpenMainFrame();
+  ASSERT_NE(frame, nullptr);
+  StartProgressWithText(0, 100, "Writing the mixdown", 0, 0, 1);
+  JxPumpMessages();
+  // The steps draw straight into the status line, after the pump took the
+  // waiting paints.
+  for (int step = 6; step <= 42; step += 6) SetProgress(step, 1);
+  run.Grab(frame->m_hWnd);
+  EndProgress();
+  frame->DestroyWindow();
+}
+
 void CaptionButtonsHeld(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
@@ -89,6 +104,7 @@ std::vector<Shot> MainFrameShots() {
        EmptyMainWindow},
       {"mainframe-movie", "Main window with a new empty movie", MainWindowWithMovie},
       {"mainframe-caption-held", "Main window: the close button held down", CaptionButtonsHeld},
+      {"mainframe-progress", "Main window: a long task's text and progress in the status line", StatusLineProgress},
       {"mainframe-record-screen", "Main window in the record screen (its button checked)", WorkScreenButtons},
   };
 }
