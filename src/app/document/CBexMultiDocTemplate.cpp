@@ -29,24 +29,12 @@ CBexMultiDocTemplate::CBexMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDoc
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 
 CFrameWnd* CBexMultiDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
-  if (!m_pFrameClass) return nullptr;
-  CCreateContext context;
-  context.m_pCurrentFrame = pOther;
-  context.m_pCurrentDoc = pDoc;
-  context.m_pNewViewClass = m_pViewClass;
-  context.m_pNewDocTemplate = this;
-  CObject* object = m_pFrameClass->CreateObject();
-  CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, object);
-  if (!frame) {
-    delete object;
-    return nullptr;
-  }
   const NewProjektParams* pending = CBex4Doc::s_pPendingNewProjekt;
   DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
   if (pending && pending->npp_Switch == 0) style |= WS_MINIMIZE;
   const UINT resource = pending && pending->npp_Type == PROJEKT_MOVIE ? IDR_BEXMOVIEFRAME : m_nIDResource;
-  // A frame that fails to load has freed itself with its window.
-  if (!frame->LoadFrame(resource, style, nullptr, &context)) return nullptr;
+  CFrameWnd* frame = CreateFrameFromResource(pDoc, pOther, resource, style);
+  if (!frame) return nullptr;
   if (auto* doc = DYNAMIC_DOWNCAST(CBex4Doc, pDoc)) doc->SetFrame(frame);
   if (auto* child = dynamic_cast<CBexMDIChildLayoutWnd*>(frame)) {
     child->InitLayoutWnd("Arranger", kArrangerLayoutId, nullptr);

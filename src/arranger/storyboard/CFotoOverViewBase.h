@@ -73,7 +73,7 @@ class CFotoOverViewBase : public CJXPirv_BeautyDialog {
 
   // Overridable operations.
   virtual ProjektInfo* GetProject() { return m_pProject; }
-  virtual void OnItemSelected(PlayListEntry* object, int selectedCount) {}
+  virtual void OnItemSelected(PlayListEntry* /*object*/, int /*selectedCount*/) {}
   virtual void ReadSkin() {}
   virtual void CalcBaseCellSize() { m_nBaseCellSize = 100; }
   virtual void FillItems(uint32_t flags);

@@ -81,6 +81,11 @@ CDocument* CDocTemplate::CreateNewDocument() {
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
+  return CreateFrameFromResource(pDoc, pOther, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+}
+
+CFrameWnd* CDocTemplate::CreateFrameFromResource(CDocument* pDoc, CFrameWnd* pOther, UINT nIDResource,
+                                                 DWORD dwStyle) {
   if (!m_pFrameClass) return nullptr;
   CCreateContext context;
   context.m_pCurrentFrame = pOther;
@@ -94,7 +99,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
     return nullptr;
   }
   // A frame that fails to load has freed itself with its window.
-  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
+  if (!frame->LoadFrame(nIDResource, dwStyle, nullptr, &context)) return nullptr;
   return frame;
 }
 

@@ -36,6 +36,9 @@ class CDocTemplate : public CCmdTarget {
   virtual CDocument* CreateNewDocument();
   // A new frame (with its view) for pDoc, loaded from the template's resource.
   virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+  // A frame of the template's frame class for the document, loaded from the
+  // resource with the style; null when it could not be made.
+  CFrameWnd* CreateFrameFromResource(CDocument* pDoc, CFrameWnd* pOther, UINT nIDResource, DWORD dwStyle);
   virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
   // A new document (null path) or the file's, in a new frame; null when
   // that fails (the user has been told why).
