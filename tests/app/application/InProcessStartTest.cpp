@@ -14,6 +14,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -134,3 +135,35 @@ TEST(InProcessStart, DestroyedDialogControlsLeaveTheCommandUpdateList) {
   DestroyWindow(b);
   EXPECT_TRUE(app.CmdUIWindows().empty());
 }
+
+namespace {
+
+// A process started at real-time priority (a recorder's helper may start it
+// so) runs at normal priority once started; every other class is left alone.
+void LeavesRealTimePriorityOnly() {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  InstallServices();
+  InstallDocumentServices();
+  struct {
+    DWORD before, after;
+  } const cases[] = {{REALTIME_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS},
+                     {HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
+                     {IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), c.before));
+    {
+      CBex4App app;
+      app.SetCommandLine({"-nocheck"});
+      ASSERT_TRUE(app.InitInstance());
+      EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), c.after) << std::hex << c.before;
+      PostMessage(app.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
+      EXPECT_EQ(app.Run(), 0);
+    }
+    JxDestroyThreadWindows();
+  }
+}
+
+}  // namespace
+
+TEST(InProcessStart, RealTimePriorityBecomesNormalAndOtherClassesStay) { InFreshProcess(LeavesRealTimePriorityOnly); }
