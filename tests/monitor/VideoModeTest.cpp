@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "monitor/videomode/CJxVfWVideoMode.h"
 #include "monitor/videomode/CJxVideoModeLock.h"
@@ -280,5 +281,46 @@ TEST_F(VideoModes, StoringParametersFollowsTheMaskRules) {
   EXPECT_EQ(E_POINTER, mode->GetParams(nullptr));
   mode->Release();
 }
+
+
+// The defaults where no movie gives a format follow the country's TV
+// standard: the standard block a mode starts from and the block for a
+// window without a movie.
+bool g_ntscCountry = false;
+bool TestNtscCountry() { return g_ntscCountry; }
+
+struct CountryCase {
+  bool ntsc;
+  LONG height;
+  double frameRate;
+};
+
+class CountryDefaults : public VideoModes, public testing::WithParamInterface<CountryCase> {};
+
+TEST_P(CountryDefaults, FormatWithoutAMovie) {
+  ProgramBaseServices services;
+  services.isNtscCountry = TestNtscCountry;
+  const ProgramBaseServices before = SetProgramBaseServices(services);
+  g_ntscCountry = GetParam().ntsc;
+  VideoModeParams block{};
+  VideoModeParams window = Params(VIDEOMODE_KIND_VFW);
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, CreateVideoModeObject(&window, nullptr, &mode, nullptr, 0));
+  ASSERT_EQ(S_OK, dynamic_cast<CJxVfWVideoMode*>(mode)->InitDefaultParams(&block));
+  mode->Release();
+  SetProgramBaseServices(before);
+  for (const VideoModeParams* p : std::initializer_list<const VideoModeParams*>{&block, &window}) {
+    for (const RECT& r : {p->rcSource, p->rcSourceCrop}) {
+      EXPECT_EQ(0, r.left);
+      EXPECT_EQ(0, r.top);
+      EXPECT_EQ(720, r.right);
+      EXPECT_EQ(GetParam().height, r.bottom);
+    }
+    EXPECT_DOUBLE_EQ(GetParam().frameRate, p->dFrameRate);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, CountryDefaults,
+                         testing::Values(CountryCase{false, 576, 25.0}, CountryCase{true, 480, 30000.0 / 1001.0}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/memory/TypedMemory.h"
 #include "monitor/videomode/CJxVideoModeLock.h"
 #include "monitor/videomode/RgbToYuv.h"
+#include "monitor/videomode/VideoModeFactory.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiYuy2.h"
@@ -168,11 +169,12 @@ HRESULT CJxVideoModeBase::InitDefaultParams(VideoModeParams* p) {
   p->cbSize = VIDEOMODE_PARAMS_SIZE;
   p->dwMask = VMP_ALL;
   p->dAspectRatio = 4.0 / 3.0;
-  p->dFrameRate = 25.0;
+  p->dFrameRate = DefaultVideoFrameRate();
   p->dwDeinterlaceFlags = 129;
   p->nKind = -1;
   p->guidSubtype = MEDIASUBTYPE_YUY2;
-  p->rcSource = p->rcSourceCrop = RECT{0, 0, 720, 576};
+  const SIZE size = DefaultVideoSize();
+  p->rcSource = p->rcSourceCrop = RECT{0, 0, size.cx, size.cy};
   return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/videomode/CJxDDrawVideoMode.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr double kDefaultFrameRate = 25.0;
-constexpr SIZE kDefaultVideoSize{720, 576};
 constexpr double kDefaultAspect = 4.0 / 3.0;
 constexpr DWORD kFrameWaitMs = 40;
 
@@ -27,6 +26,10 @@ bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 }  // namespace
 
 bool IsKeepAspectOptionOn() { return ProgramSettings.KeepAspRatioForVideoMonitor != 0; }
+
+SIZE DefaultVideoSize() { return ProgramBaseIsNtscCountry() ? SIZE{720, 480} : SIZE{720, 576}; }
+
+double DefaultVideoFrameRate() { return ProgramBaseIsNtscCountry() ? 30000.0 / 1001.0 : 25.0; }
 
 HRESULT ValidateVideoModeParams(const VideoModeParams* params) {
   if (!params) return E_POINTER;
@@ -91,17 +94,17 @@ HRESULT BuildVideoModeParams(VideoModeParams* params, HWND window, const RECT* d
   p.dwMask = VMP_KIND | VMP_USAGE;
   if (!(flags & 0x1)) {
     p.dwMask = VMP_ALL;
-    p.dFrameRate = project && project->pi_FrameRate > 0 ? project->pi_FrameRate : kDefaultFrameRate;
+    p.dFrameRate = project && project->pi_FrameRate > 0 ? project->pi_FrameRate : DefaultVideoFrameRate();
     const bool keep = IsKeepAspectOptionOn();
     p.dwPropertyFlags = settings.GetPropertyFlags() | (keep ? VIDEOMODE_KEEP_ASPECT : 0);
     p.dwDeinterlaceFlags = settings.GetDeinterlaceFlags();
     p.guidDeinterlaceMode = settings.GetDeinterlaceMode();
     p.guidSubtype = settings.GetConnectionSubtype();
     p.hWnd = destination ? window : nullptr;
-    SIZE size = kDefaultVideoSize;
+    SIZE size = DefaultVideoSize();
     if (project) {
       size = CalcProjectPreviewSize(project, RenderSizeFlagsFromCaps(GetVideoModeKindCaps(kind)));
-      if (size.cx <= 0 || size.cy <= 0) size = kDefaultVideoSize;
+      if (size.cx <= 0 || size.cy <= 0) size = DefaultVideoSize();
     }
     p.rcSource = p.rcSourceCrop = RECT{0, 0, size.cx, size.cy};
     p.nLineWidth = size.cx;

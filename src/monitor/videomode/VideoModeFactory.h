@@ -30,5 +30,9 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG width, LO
 
 // The program's keep-aspect option ("Video" "KeepAspRatioForVideoMonitor").
 bool IsKeepAspectOptionOn();
+// The program's default video format where no movie gives one: 720 x 480 at
+// 30000/1001 frames per second in NTSC countries, else 720 x 576 at 25.
+SIZE DefaultVideoSize();
+double DefaultVideoFrameRate();
 // Checks the record's documented size; E_POINTER for null.
 HRESULT ValidateVideoModeParams(const VideoModeParams* params);
