@@ -4,10 +4,15 @@
 #include "CommandShell.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/commands/DiscFillLevel.h"
+#include "arranger/draw/Ruler.h"
+#include "core/text/TimeFormat.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/ui/UiTest.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
 #include "arranger/view/DrawModes.h"
@@ -58,7 +63,7 @@ struct ForwardCase {
 const ForwardCase kForwards[] = {
     {33051, FeatureArea::Arranger, 0},      {34307, FeatureArea::VideoEffects, 0},
     {33322, FeatureArea::AudioEffects, 0},  {33072, FeatureArea::Arranger, 0},
-    {33384, FeatureArea::Arranger, 1},      {33366, FeatureArea::Arranger, 5},
+    {33385, FeatureArea::Arranger, 0},
     {33314, FeatureArea::Monitor, 0},       {33474, FeatureArea::Monitor, 0},
     {33320, FeatureArea::Layout, 0},        {33406, FeatureArea::Capture, 0},
     {33169, FeatureArea::Mixer, 0},         {34649, FeatureArea::Arranger, 0},
@@ -230,7 +235,9 @@ TEST_F(DocCommands, TempoPresetsAndStepsWithTheirChecks) {
     movie->pi_RasterOn = 0;
     Command(c.id);
     EXPECT_EQ(c.after, movie->pi_BPM);
-    if (c.after != c.before) EXPECT_EQ(1, movie->pi_RasterOn);
+    if (c.after != c.before) {
+      EXPECT_EQ(1, movie->pi_RasterOn);
+    }
   }
   movie->pi_BPM = 60;
   EXPECT_TRUE(Item(33226).checked);
@@ -257,14 +264,31 @@ TEST_F(DocCommands, RasterMenuChecksTheChoiceAndTheSwitchRestoresIt) {
 }
 
 TEST_F(DocCommands, ZoomFiveFramesNeedsMoreThanTenFramesASecond) {
-  OfferAllFeatures(true);
   movie->pi_FrameRate = 10.0;
   EXPECT_FALSE(Item(33366).enabled);
   movie->pi_FrameRate = 25.0;
   EXPECT_TRUE(Item(33366).enabled);
-  Command(33367);  // 1 second
-  ASSERT_FALSE(Recorded().calls.empty());
-  EXPECT_EQ(25, Recorded().calls.back().argument);
+  EXPECT_TRUE(Item(33384).enabled);
+}
+
+// The keys of the main accelerator table that send the standard ids.
+TEST_F(DocCommands, CtrlNMakesANewMovieAndDelDeletesTheSelection) {
+  auto key = [&](int vk, bool ctrl) {
+    if (ctrl) JxInputKey(VK_CONTROL, true);
+    JxInputKey(vk, true);
+    JxInputKey(vk, false);
+    if (ctrl) JxInputKey(VK_CONTROL, false);
+    app->Pump();
+  };
+  ::SetFocus(frame->GetSafeHwnd());
+  AddObject(0, 0, 1000, audio)->ple_Flags |= PLE_SELECTED;
+  AddObject(0, 2000, 3000, audio);
+  key(VK_DELETE, false);
+  EXPECT_EQ(1, ObjectCount());
+  EXPECT_TRUE(Item(57632).enabled);
+  // The movie is changed, so the new one opens beside it.
+  key('N', true);
+  EXPECT_EQ(2, SampleBase->sb_PLProjektCount);
 }
 
 TEST_F(DocCommands, TransportIsTheDocumentsUnlessAFilePreviewRuns) {
@@ -329,6 +353,35 @@ TEST_F(ViewZoom, ZoomAndScrollCommandsMoveTheActiveView) {
   const int32_t width = Span();
   Command(32968);  // a page to the right
   EXPECT_EQ(width, View().siv_StartSample);
+}
+
+// Each zoom preset gives every cell of the view (as wide as a time label
+// with one more digit) the preset's number of frames.
+TEST_F(ViewZoom, ZoomPresetsShowTheirFramesInEachCell) {
+  struct Case {
+    UINT id;
+    double rate;
+    int frames;
+  };
+  const Case cases[] = {{33384, 25.0, 1}, {33366, 25.0, 5}, {33367, 25.0, 25}, {33251, 30.0, 300},
+                        {33252, 25.0, 1500}, {33253, 24.0, 14400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    movie->pi_FrameRate = c.rate;
+    movie->pi_Size = 48000 * 3600;
+    View().siv_Width = 800;
+    View().siv_StartSample = 0;
+    View().siv_EndSample = 48000 * 10;
+    movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = 48000;
+    Command(c.id);
+    const double ms = 1000.0 / c.rate * c.frames;
+    char label[80] = {};
+    const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+    FormatPositionByTimeFormat(&time, 48000 + static_cast<int32_t>(ms * 48 / 2), label, 0, false);
+    std::strcat(label, "0");
+    const double cells = 800.0 / GetTextWidth(nullptr, label);
+    EXPECT_NEAR(ms * 48 * cells - 48, Span(), 2.0);
+  }
 }
 
 TEST_F(ViewZoom, TheInterfaceModeTogglesAndALockedMovieReturnsToTheTimeline) {

@@ -51,7 +51,7 @@ bool StoryboardTakes(ProjektInfo* projekt, UINT id) {
     case 33486: case 32981: StoryboardCopy(projekt); break;
     case 33487: case 32985: StoryboardPaste(projekt, true); break;
     case 33121: StoryboardDuplicate(projekt); break;
-    case 33120: case 32989: StoryboardDelete(projekt); break;
+    case 33120: case 32989: case 57632: StoryboardDelete(projekt); break;
     case 35210: StoryboardDeleteCells(projekt, true); break;
     default: break;
   }
@@ -442,6 +442,8 @@ const DocCommandRow kRows[] = {
     {33121, 0, DG_HELP, OnDuplicate, U::None, DU_NONE, nullptr, nullptr},
     {33120, 0, DG_HELP, OnDelete, U::None, DU_NONE, nullptr, nullptr},
     {32989, 0, DG_HELP, OnDelete, U::Movie, DU_NONE, nullptr, nullptr},
+    // The Edit menu's Delete and its key (Del) send the standard id.
+    {57632, 0, DG_HELP, OnDelete, U::None, DU_NONE, nullptr, nullptr},
     {33031, 0, DG_MOVIE, OnDeleteUnselected, U::Movie, DU_NONE, nullptr, nullptr},
     {33058, 0, DG_MOVIE, OnSelectAll, U::Movie, DU_NONE, nullptr, nullptr},
     {32983, 0, DG_HELP | DG_MOVIE, OnGroup, U::Movie, DU_NONE, nullptr, nullptr},

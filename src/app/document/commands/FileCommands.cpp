@@ -65,6 +65,8 @@ void OnBackupDiscProject(CBex4Doc&, UINT) { BackupDiscProjectInteractive(); }
 
 const DocCommandRow kRows[] = {
     {33114, 0, DG_HELP, OnNewMovie, DocUpdate::None, 0, nullptr, nullptr},
+    // The File menu's New movie and its key (Ctrl+N) send the standard id.
+    {57600, 0, DG_HELP, OnNewMovie, DocUpdate::None, 0, nullptr, nullptr},
     {33116, 0, DG_HELP, OnSaveMovie, DocUpdate::None, 0, nullptr, nullptr},
     {33119, 0, DG_NONE, OnSaveMovieAs, DocUpdate::None, 0, nullptr, nullptr},
     {35039, 0, DG_NONE, OnSaveAsOriginalFiles, DocUpdate::None, 0, nullptr, nullptr},

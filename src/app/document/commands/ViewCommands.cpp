@@ -2,8 +2,10 @@
 // what it holds. Scrolling and zooming belong to the arranger's views, the
 // layout toggles to the main screen's layouts; the raster, the time format,
 // the interface mode and the list of open movies are worked out here.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
@@ -11,6 +13,8 @@
 #include "app/document/commands/ViewState.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/geometry/ZoomScroll.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/TransportCommands.h"
 #include "audio/preview/PreviewServices.h"
@@ -19,6 +23,8 @@
 #include "model/records/Markers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/Marker.h"
+#include "records/Ranges.h"
+#include "video/geometry/AspectRatio.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ProjektFunctions.h"
@@ -47,15 +53,54 @@ int32_t FramesOfZoomPreset(ProjektInfo* p, UINT id) {
   }
 }
 
+// Width of an object's thumbnail in a track of the view's height: the
+// height less the title band, at the object's display aspect; 0 without a
+// picture.
+int32_t ObjectThumbnailWidth(PlayListEntry* object, const SampleInfoView& view) {
+  const SampleInfo* source = object->ple_SourceSample;
+  if (!source || !(source->si_Kind & (SF_VIDEO | SF_PICTURE))) return 0;
+  const double aspect = GetPLEDisplayAspectRatio(object);
+  if (!(aspect > 0.0)) return 0;
+  return static_cast<int32_t>(std::lround((view.siv_Height - kTitleBandHeight) * aspect)) + 1;
+}
+
+// The active view zoomed so that each cell of its width, as wide as the
+// wider of a time label and an object thumbnail, shows the frames.
+void ZoomToFrameCount(ProjektInfo* p, int32_t frames) {
+  SampleInfo* first = p ? FirstTrack(p) : nullptr;
+  if (!first || frames <= 0 || !(p->pi_FrameRate > 0.0)) return;
+  const SampleInfoView& view = first->si_View[p->pi_ActiveView];
+  if (view.siv_Width <= 0) return;
+  const double duration = 1000.0 / p->pi_FrameRate * frames;
+  int32_t thumbnail = 0;
+  for (SampleInfo* track : TracksOf(p))
+    for (PlayListEntry* object : ObjectsOf(track))
+      thumbnail = std::max(thumbnail, ObjectThumbnailWidth(object, track->si_View[p->pi_ActiveView]));
+  // The label a cell would carry: in the middle of the view, or at the start
+  // marker when that is in sight, half a cell on.
+  int32_t at = view.siv_StartSample + (view.siv_EndSample - view.siv_StartSample) / 2;
+  const int32_t marker = p->pi_RangeInfo.ri_Left;
+  if (marker >= view.siv_StartSample && marker <= view.siv_EndSample) at = marker;
+  at += static_cast<int32_t>(duration / 2000.0 * p->pi_Periods);
+  char label[kTimeTextSize + 2] = {};
+  const ProjectTimeInfo time = GetProjektTimeInfo(p);
+  FormatPositionByTimeFormat(&time, at, label, 0, false);
+  std::strcat(label, "0");
+  const int32_t cell = std::max(thumbnail, GetTextWidth(nullptr, label));
+  if (cell <= 0) return;
+  const double zoom = duration * (static_cast<double>(view.siv_Width) / cell) - 1.0;
+  if (zoom > 0.0) ZoomToSeconds(p, zoom * 0.001, true);
+}
+
 void OnZoomPreset(CBex4Doc& doc, UINT id) {
   ProjektInfo* p = DocProjekt(doc);
   if (!p) return;
-  features::Run(FeatureArea::Arranger, id, p, FramesOfZoomPreset(p, id));
+  ZoomToFrameCount(p, FramesOfZoomPreset(p, id));
 }
 
 void UpdateZoom5Frames(CBex4Doc& doc, CCmdUI* ui) {
   ProjektInfo* p = DocProjekt(doc);
-  ui->Enable(p && p->pi_FrameRate > 10.0 && features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
+  ui->Enable(p && p->pi_FrameRate > 10.0);
 }
 
 void OnZoomWhole(CBex4Doc& doc, UINT) { ZoomToWholeProjekt(DocProjekt(doc), true); }
@@ -371,10 +416,10 @@ const DocCommandRow kRows[] = {
     {32967, 32969, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {34596, 34599, DG_NONE, OnZoomButtons, U::None, DU_NONE, nullptr, nullptr},
     {34732, 34733, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
-    {33384, 0, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, kArrangerUpdate},
+    {33384, 0, DG_NONE, OnZoomPreset, U::None, DU_NONE, nullptr, nullptr},
     {33366, 0, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, UpdateZoom5Frames},
-    {33367, 0, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, kArrangerUpdate},
-    {33251, 33253, DG_NONE, OnZoomPreset, U::Custom, A, nullptr, kArrangerUpdate},
+    {33367, 0, DG_NONE, OnZoomPreset, U::None, DU_NONE, nullptr, nullptr},
+    {33251, 33253, DG_NONE, OnZoomPreset, U::None, DU_NONE, nullptr, nullptr},
     {33255, 0, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {33383, 0, DG_NONE, OnScrollZoom, U::None, DU_NONE, nullptr, nullptr},
     {33385, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},

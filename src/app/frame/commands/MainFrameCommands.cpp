@@ -27,9 +27,12 @@ using namespace framecmds;
 
 namespace {
 
-void OnNewMovie(CMainFrame&, UINT id) {
-  // The disc maker may ask to put the open movies away first.
-  if (features::Run(FeatureArea::Disc, id, nullptr, 0) && SampleBase) {
+constexpr UINT kNewMovieCommand = 33114;
+
+void OnNewMovie(CMainFrame&, UINT) {
+  // The disc maker may ask to put the open movies away first (whichever id
+  // asked for the new movie, it hears New movie's).
+  if (features::Run(FeatureArea::Disc, kNewMovieCommand, nullptr, 0) && SampleBase) {
     for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ;) {
       MinNode* next = GetSucc(node);
       auto* p = reinterpret_cast<ProjektInfo*>(node);
@@ -221,6 +224,7 @@ constexpr auto kOnlineUpdate = &ForwardUpdate<FeatureArea::Online>;
 
 const FrameCommand kRows[] = {
     {33114, 33114, HelpGuard, OnNewMovie, ContinueRoutingUpdate},
+    {57600, 57600, HelpGuard, OnNewMovie, ContinueRoutingUpdate},  // New movie's standard id (Ctrl+N)
     {33115, 33115, HelpGuard, OnLoadMovie, ContinueRoutingUpdate},
     {33499, 33499, nullptr, kWizards, kWizardsUpdate},
     {33338, 33342, nullptr, kSettings, kSettingsUpdate},
