@@ -225,8 +225,10 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   } else {
     SetExtensionLRF(path, true);
     SetExtensionLRF(name, true);
-    if (!HasProjektFile(projekt) && (projekt->pi_StateFlags & PS_NEW_MOVIE)) ++g_nFirstSaveCount;
+    const bool firstSave = !HasProjektFile(projekt);
+    if (firstSave && (projekt->pi_StateFlags & PS_NEW_MOVIE)) ++g_nFirstSaveCount;
     SetHasProjektFile(projekt, true);
+    if (firstSave) RenameNewMovieMediaProjekts(projekt, name);
     views::RedrawProjektViews(projekt, 1);
   }
   SetHasProjektFile(projekt, true);

@@ -54,6 +54,26 @@ int32_t FindFreeProjektNumber(const char* baseName);
 bool MakeUniqueFileName(char* result, int32_t size, const char* path, bool checkOpenMovies, bool checkFiles,
                         bool raiseOnce, bool withoutFolder);
 
+struct SampleInfo;
+// Renaming a project's files when it takes a new name: the files stay in
+// their folder and take the new base name; a name with a folder in it is
+// refused. A rename that fails part-way takes back what it did (the old
+// files open under their old names) and returns false; the mover reports
+// why (1599 target exists, 1484 the move failed).
+bool IsPlainProjektFileName(const char* name);
+// A track's file and its overview file, when they carry the track file's name.
+bool RenameTrackFile(SampleInfo* track, const char* newName);
+bool RenameObjectSourceFile(SampleInfo* track, const char* newName);
+// The track files of the media project, and for one kept in files (HD) its
+// project file, saved first; then the project carries the new name.
+bool RenameMediaProjektFiles(ProjektInfo* media, const char* newName);
+// The HD media projects a new movie made for itself (their names begin with
+// the movie's) follow the movie's new name.
+bool RenameNewMovieMediaProjekts(ProjektInfo* movie, const char* newName);
+// A movie: those media projects while it has a new movie's name, its tracks'
+// own files, and its movie file (saved first) when it has one.
+bool RenameArrangementFiles(ProjektInfo* movie, const char* newName);
+
 class CDocument;
 // A file (an export of the movie) attached to a new message of the user's
 // mail program: the document forgets its changes, takes the file as its
