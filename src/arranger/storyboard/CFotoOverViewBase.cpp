@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/edit/BlockOperations.h"
@@ -15,7 +16,9 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/TrackBarControl.h"
+#include "video/engine/ThreadedRender.h"
 #include "video/geometry/AspectRatio.h"
 
 namespace {
@@ -184,9 +187,18 @@ LRESULT CFotoOverViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_ACTIVATE: {
       LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
-      if (LOWORD(wParam) != WA_INACTIVE && m_pControl) ::InvalidateRect(m_pControl->GetSafeHwnd(), nullptr, TRUE);
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        CheckExternallyEditedPictures();
+        if (m_pControl) ::InvalidateRect(m_pControl->GetSafeHwnd(), nullptr, TRUE);
+      }
       return r;
     }
+    case WM_TIMER:
+      if (wParam == kReloadPicturesTimer) {
+        ReloadChangedPictures();
+        return 0;
+      }
+      break;
     case WM_FOV_GRID_EVENT:
       return OnGridEvent(wParam, reinterpret_cast<TreeElementEvent*>(lParam));
     case WM_COMMAND:
@@ -582,6 +594,13 @@ void CFotoOverViewBase::OnHover(TreeElementEvent* event) {
   ::ReleaseDC(control, dc);
 }
 
+void CFotoOverViewBase::OpenObjectMenu(UINT menuId, POINT screen) {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->GetSafeHwnd()) return;
+  ::ScreenToClient(main->GetSafeHwnd(), &screen);
+  TrackCellMenu(menuId, screen);
+}
+
 LRESULT CFotoOverViewBase::OnGridEvent(WPARAM code, TreeElementEvent* event) { return BaseGridEvent(code, event); }
 
 LRESULT CFotoOverViewBase::BaseGridEvent(WPARAM code, TreeElementEvent* event) {
@@ -596,7 +615,30 @@ LRESULT CFotoOverViewBase::BaseGridEvent(WPARAM code, TreeElementEvent* event) {
       if (event->count == 0 && m_pControl && m_pControl->GetSelectedCount() > 0) ClearSelection();
       break;
     case TEV_CONTEXT:
-      if (event->count == 0 && m_pControl && m_pControl->GetSelectedCount() > 0) ClearSelection();
+      if (event->count > 0) {
+        // Without a current object the menu's commands act on the first selected one.
+        if (SampleInfo* first = FirstTrackOf(movie))
+          for (PlayListEntry* o : ObjectsOf(first))
+            if (o->ple_Flags3 & PLE3_CURRENT) {
+              o->ple_Flags3 &= ~PLE3_CURRENT;
+              o->ple_Flags |= PLE_CHANGED;
+            }
+        OpenObjectMenu(IDR_POPUP_PHOTOOVERVIEW, event->pt);
+      } else if (m_pControl && m_pControl->GetSelectedCount() > 0) {
+        ClearSelection();
+      }
+      break;
+    case TEV_DOUBLE_CLICK:
+      if (m_pControl) {
+        POINT p = event->pt;
+        ::ScreenToClient(m_pControl->GetSafeHwnd(), &p);
+        TreeElement hit = m_pControl->HitTest(p.x, p.y, 0);
+        PlayListEntry* o = hit && hit == m_pControl->GetFirstSelectedItem() ? GetItemObject(hit) : nullptr;
+        if (o) {
+          DrawObjectFrameOnMonitor(o, 0, 0, 0);
+          OpenEasyFxDialog(nullptr, -1);
+        }
+      }
       break;
     case TEV_SELECTION:
       ApplySelection();

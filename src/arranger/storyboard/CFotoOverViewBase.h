@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "arranger/storyboard/StoryboardGrid.h"
 #include "gui/controls/dib/CJX_DIB.h"
@@ -117,6 +118,15 @@ class CFotoOverViewBase : public CJXPirv_BeautyDialog {
   // The object that a drop event puts the dropped cells before (null: none).
   PlayListEntry* DropTarget(TreeElementEvent* event);
   void DestroyControl();
+  // The object menu at a screen point, owned by the main frame.
+  void OpenObjectMenu(UINT menuId, POINT screen);
+  // Pictures of the cells that an outside program changed since they were
+  // read are read again a second later, and their thumbnails drawn again.
+  void CheckExternallyEditedPictures();
+  void ReloadChangedPictures();
+  // Notes when the picture file a cell draws was last written.
+  static void NotePictureRead(PlayListEntry* object);
+  static constexpr UINT_PTR kReloadPicturesTimer = 4946;
   HFONT GetCellFont() const { return m_hFont; }
 
   std::unique_ptr<CStoryboardGrid> m_pControl;
@@ -144,4 +154,6 @@ class CFotoOverViewBase : public CJXPirv_BeautyDialog {
   HFONT m_hFont = nullptr;
   // Objects whose cell shows the hover frame.
   std::set<PlayListEntry*> m_hovered;
+  // Picture files changed on disk, read again at the reload timer.
+  std::set<std::string> m_changedPictures;
 };

@@ -404,7 +404,11 @@ LRESULT CMultiLineStoryBoard::OnGridEvent(WPARAM code, TreeElementEvent* event) 
   if (!movie || !event) return 1;
   switch (code) {
     case TEV_CONTEXT:
-      if (event->count == 0 && m_pControl && m_pControl->GetSelectedCount() > 0) ClearSelection();
+      // The menu acts on the current object, which the selection made.
+      if (event->count > 0 && m_pControl && GetItemObject(m_pControl->GetFirstSelectedItem()))
+        OpenObjectMenu(IDR_POPUPMENU_AVI_DISC, event->pt);
+      else if (event->count == 0 && m_pControl && m_pControl->GetSelectedCount() > 0)
+        ClearSelection();
       return 1;
     case TEV_SELECTION:
       ApplySelectionAndStart(1);

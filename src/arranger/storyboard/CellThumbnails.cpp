@@ -52,6 +52,7 @@ void CFotoOverViewBase::DrawItemPicture(HDC dc, const RECT* rect, PlayListEntry*
   const uint32_t kind = ObjectKind(object);
   if (kind & SF_PICTURE) {
     const SIZE size{rect->right - rect->left, rect->bottom - rect->top};
+    NotePictureRead(object);
     IJXVideoFrame* frame = GetPLEPictureFrameAt(object, object->ple_StartZeit, size, 13);
     if (!frame) return;
     BITMAPINFOHEADER* bitmap = frame->GetColorLpbi();
