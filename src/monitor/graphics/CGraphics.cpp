@@ -13,6 +13,10 @@
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/MonitorPresets.h"
+#include "monitor/graphics/MonitorSkin.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "platform/mfc/Dc.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "platform/mfc/WinApp.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -31,6 +35,35 @@ constexpr COLORREF kFrameColour = RGB(46, 52, 64);
 constexpr COLORREF kFrameLight = RGB(86, 96, 114);
 constexpr COLORREF kTitleColour = RGB(222, 226, 232);
 
+// What the monitor's own buttons ask the main window to do: the transport
+// buttons under the picture and the buttons of the help area.
+struct MonitorCommand {
+  UINT control;
+  UINT command;
+};
+constexpr MonitorCommand kMonitorCommands[] = {
+    {IDC_GRAPHICS_GOTO_START, 33217},    // start marker to the beginning
+    {IDC_GRAPHICS_FRAME_BACK, 33219},    // one frame back
+    {IDC_GRAPHICS_STOP, 33221},          // stop
+    {IDC_GRAPHICS_PLAY, 33220},          // play and pause
+    {IDC_GRAPHICS_FRAME_FORWARD, 33218}, // one frame forward
+    {IDC_GRAPHICS_RECORD, 33048},        // record
+    {1091, 33114},                       // new movie
+    {1092, 33394},                       // full-screen playback
+    {1093, 33048},                       // record
+    {1095, 33049},
+    {1096, 33370},
+    {1097, 33472},
+};
+
+// The main window: the application's, else the one the monitor stands in.
+HWND MainWindowOf(HWND monitor) {
+  CWnd* main = AfxGetMainWnd();
+  if (main && main->GetSafeHwnd() && main->GetSafeHwnd() != monitor) return main->GetSafeHwnd();
+  HWND parent = ::GetParent(monitor);
+  return parent ? parent : ::GetWindow(monitor, GW_OWNER);
+}
+
 }  // namespace
 
 MonitorGeometry& GetMonitorGeometry() {
@@ -38,21 +71,27 @@ MonitorGeometry& GetMonitorGeometry() {
   return geometry;
 }
 
-CGraphics::CGraphics(CWnd* parent) : CJXPirv_BeautyDialog(IDD_GRAPHICS, parent) {}
+CGraphics::CGraphics(CWnd* parent)
+    : CJXPirv_BeautyDialog(IDD_GRAPHICS, parent), m_pSkin(std::make_unique<CMonitorSkin>()) {}
 
 CGraphics::~CGraphics() {
   FreeMemoryDC();
   delete m_pPreview;
   m_pPreview = nullptr;
+  for (VQ_UniButton* button : m_TransportButtons) {
+    if (button->GetSafeHwnd()) button->DestroyWindow();
+    delete button;
+  }
+  m_TransportButtons.clear();
 }
 
 BOOL CGraphics::OnInitDialog() {
   CreatePreviewWindow();
   CJXPirv_BeautyDialog::OnInitDialog();
-  // The shipped skin may carry a monitor skin; without one the monitor
-  // draws its own frame.
-  LoadDialogSkin("CGraphics.ini", false, "Bitmaps/jxgui.4.0/mainscreen/", true);
+  LoadDialogSkin(kMonitorSkinFile, false, kMonitorSkinFolder, true);
   ModifyStyle(0, WS_CLIPCHILDREN);
+  CreateTransportButtons();
+  LoadSkin(kMonitorSkinFile);
   RECT client;
   GetClientRect(&client);
   OnResize(client.right, client.bottom);
@@ -107,6 +146,7 @@ void CGraphics::OnResize(int cx, int cy) {
     CheckBuffersSize(g.videoWidth, g.videoHeight, kFile, __LINE__);
     if (m_pPreview) m_pPreview->MoveToVideoRect(GetVideoRect());
   }
+  PlaceTransportButtons();
   UpdateTitle();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -119,33 +159,181 @@ void CGraphics::UpdateTitle() {
   if (m_hWnd) ::SetWindowText(m_hWnd, title);
 }
 
-void CGraphics::DrawBackground(HDC dc) {
+void CGraphics::ExcludeVisibleChildren(HDC dc) {
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
+}
+
+void CGraphics::DrawMonitorFrame(const CDIB* bitmap, HDC dc, int W, int H, bool sourceFromNormal,
+                                 bool targetFromNormal) {
+  if (!bitmap || !dc || !m_hWnd) return;
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  HBRUSH ground = CreateSolidBrush(kFrameColour);
-  FillRect(dc, &client, ground);
-  DeleteObject(ground);
-  const RECT video = GetVideoRect();
-  if (m_bMaximized && GetMonitorGeometry().top == 0) {
-    FillRect(dc, &video, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    return;
+  const int cw = client.right, ch = client.bottom;
+  const MonitorGeometry& g = GetMonitorGeometry();
+  const MonitorGeometry& n = kNormalMonitorMargins;
+  const int L = targetFromNormal ? n.left : g.left, T = targetFromNormal ? n.top : g.top;
+  const int R = targetFromNormal ? n.right : g.right, B = targetFromNormal ? n.bottom : g.bottom;
+  const int l = sourceFromNormal ? n.left : g.left, t = sourceFromNormal ? n.top : g.top;
+  const int r = sourceFromNormal ? n.right : g.right;
+  int b = sourceFromNormal ? n.bottom : g.bottom;
+  if (GetSystemMetrics(SM_CXSCREEN) >= 1280 && GetSystemMetrics(SM_CYSCREEN) >= 1024 && !ProgramSettings.Force1024Design)
+    b = 52;
+  CDC* cdc = CDC::FromHandle(dc);
+  const int oldMode = SetStretchBltMode(dc, HALFTONE);
+  // Destination ← source; source rows count from the bitmap's bottom.
+  auto part = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+    if (dw > 0 && dh > 0 && sw > 0 && sh > 0) const_cast<CDIB*>(bitmap)->StretchDraw(cdc, dx, dy, dw, dh, sx, sy, sw, sh);
+  };
+  part(0, ch - B, L, B, 0, 0, l, b);
+  part(L, ch - B, cw - R - L, B, l, 0, W - r - l, b);
+  part(cw - R, ch - B, R, B, W - r, 0, r, b);
+  part(cw - R, T, R, ch - T - B, W - r, b, r, H - t - b);
+  part(cw - R, 0, R, T, W - r, H - t - 1, r, t);
+  RECT topLeft{};
+  if (m_pSkin && m_pSkin->ReadRect("BKG_WIDTH_TOPLEFT", &topLeft)) {
+    const int w0 = topLeft.left;
+    part(L, 0, L + w0, T, l, H - t - 1, l + w0, t);
+    part(L + w0, 0, cw - w0 - R - L, T, l + w0, H - t - 1, W - w0 - r - l, t);
+  } else {
+    part(L, 0, cw - R - L, T, l, H - t - 1, W - r - l, t);
   }
-  // A light edge around the video area and the title in the top margin.
-  RECT edge{video.left - 1, video.top - 1, video.right + 1, video.bottom + 1};
-  HBRUSH light = CreateSolidBrush(kFrameLight);
-  FrameRect(dc, &edge, light);
-  DeleteObject(light);
-  FillRect(dc, &video, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  char title[64] = "";
-  ::GetWindowText(m_hWnd, title, sizeof title);
-  RECT band{video.left, 0, video.right, video.top - 1};
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kTitleColour);
-  HFONT font = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-  HGDIOBJ old = SelectObject(dc, font);
-  DrawText(dc, title, -1, &band, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
-  DeleteObject(font);
+  part(0, 0, L, T, 0, H - t - 1, l, t);
+  part(0, T, L, ch - T - B, 0, b, l, H - t - b);
+  SetStretchBltMode(dc, oldMode);
+  RECT video{L, T, cw - R, ch - B}, clip{};
+  GetClipBox(dc, &clip);
+  if (IntersectRect(&video, &video, &clip)) cdc->FillSolidRect(&video, RGB(0, 0, 0));
+}
+
+void CGraphics::DrawBackground(HDC dc) {
+  if (!dc || !m_hWnd) return;
+  const int saved = SaveDC(dc);
+  ExcludeVisibleChildren(dc);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  const RECT video = GetVideoRect();
+  const CDIB* picture = m_pSkin ? m_pSkin->Background() : nullptr;
+  if (picture) {
+    DrawMonitorFrame(picture, dc, picture->GetWidth(), std::abs(picture->GetHeight()), true, false);
+  } else {
+    // Without a skin: a plain ground with a light edge around the picture.
+    HBRUSH ground = CreateSolidBrush(kFrameColour);
+    FillRect(dc, &client, ground);
+    DeleteObject(ground);
+    if (!(m_bMaximized && GetMonitorGeometry().top == 0)) {
+      RECT edge{video.left - 1, video.top - 1, video.right + 1, video.bottom + 1};
+      HBRUSH light = CreateSolidBrush(kFrameLight);
+      FrameRect(dc, &edge, light);
+      DeleteObject(light);
+    }
+    FillRect(dc, &video, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  // A monitor without a caption shows its title in the top margin.
+  const bool caption = (::GetWindowLongPtr(m_hWnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  if (!caption && video.top > 8) {
+    char title[64] = "";
+    ::GetWindowText(m_hWnd, title, sizeof title);
+    RECT band{video.left, 0, video.right, video.top - 2};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, picture ? m_pSkin->TitleColour() : kTitleColour);
+    HFONT font = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(dc, font);
+    DrawText(dc, title, -1, &band, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  RestoreDC(dc, saved);
+}
+
+// ---- the transport buttons
+
+void CGraphics::CreateTransportButtons() {
+  if (!m_TransportButtons.empty() || !m_hWnd) return;
+  for (int id : {IDC_GRAPHICS_GOTO_START, IDC_GRAPHICS_FRAME_BACK, IDC_GRAPHICS_STOP, IDC_GRAPHICS_PLAY,
+                 IDC_GRAPHICS_FRAME_FORWARD, IDC_GRAPHICS_RECORD}) {
+    auto* button = new VQ_UniButton();
+    const RECT place{0, 0, 1, 1};
+    if (!button->Create("", WS_CHILD | 0x100, place, this, static_cast<UINT>(id))) {
+      delete button;
+      continue;
+    }
+    m_TransportButtons.push_back(button);
+  }
+}
+
+VQ_UniButton* CGraphics::GetTransportButton(int id) const {
+  for (VQ_UniButton* button : m_TransportButtons)
+    if (::GetDlgCtrlID(button->GetSafeHwnd()) == id) return button;
+  return nullptr;
+}
+
+bool CGraphics::LoadSkin(const char* fileName) {
+  auto skin = std::make_unique<CMonitorSkin>();
+  const bool loaded = skin->Load(fileName);
+  // The buttons take the new pictures before the old ones go.
+  for (VQ_UniButton* button : m_TransportButtons) {
+    const int id = ::GetDlgCtrlID(button->GetSafeHwnd());
+    const MonitorSkinButton* found = nullptr;
+    for (const MonitorSkinButton& b : skin->Buttons())
+      if (b.id == id) found = &b;
+    if (!found) {
+      button->ShowWindow(SW_HIDE);
+      continue;
+    }
+    const RECT& r = found->source;
+    button->Init(id, skin->Transport(kMonitorSkinNormal), skin->Transport(kMonitorSkinPressed), "", 0, nullptr,
+                 nullptr, skin->Transport(kMonitorSkinDisabled), r.left, r.top, r.right, r.bottom, 0);
+    button->SetHoverImage(skin->Transport(kMonitorSkinHover), r.left, r.top, r.right, r.bottom);
+  }
+  m_pSkin = std::move(skin);
+  PlaceTransportButtons();
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return loaded;
+}
+
+void CGraphics::ShowTransportPart(bool show) {
+  m_bTransportShown = show;
+  PlaceTransportButtons();
+}
+
+// The row of buttons stands centred in the bottom margin.
+void CGraphics::PlaceTransportButtons() {
+  if (!m_hWnd || !m_pSkin) return;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  const MonitorGeometry& g = GetMonitorGeometry();
+  const SIZE row = m_pSkin->TransportSize();
+  const bool show = m_bTransportShown && row.cx > 0 && g.bottom >= m_pSkin->TransportTop() + row.cy;
+  const int x0 = (client.right - row.cx) / 2;
+  const int y0 = client.bottom - g.bottom + m_pSkin->TransportTop();
+  for (VQ_UniButton* button : m_TransportButtons) {
+    const int id = ::GetDlgCtrlID(button->GetSafeHwnd());
+    const MonitorSkinButton* found = nullptr;
+    for (const MonitorSkinButton& b : m_pSkin->Buttons())
+      if (b.id == id) found = &b;
+    if (!found || !show) {
+      button->ShowWindow(SW_HIDE);
+      continue;
+    }
+    const RECT& r = found->source;
+    button->SetWindowPos(nullptr, x0 + r.left, y0 + r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+}
+
+bool CGraphics::OnMonitorCommand(UINT id) {
+  for (const MonitorCommand& c : kMonitorCommands) {
+    if (c.control != id) continue;
+    if (HWND main = MainWindowOf(m_hWnd)) ::SendMessage(main, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+    return true;
+  }
+  return false;
 }
 
 void CGraphics::SetHasPicture(bool picture) {
@@ -262,6 +450,8 @@ void CGraphics::SetMaximized(bool maximize) {
       g.left = g.top = g.right = g.bottom = 0;
     }
     SetMaximizedState(true, controls);
+    LoadSkin(kMonitorMaximizedSkinFile);
+    ShowTransportPart(controls);
     ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME));
     HWND parent = ::GetParent(m_hWnd);
     RECT place = full;
@@ -274,6 +464,8 @@ void CGraphics::SetMaximized(bool maximize) {
     g.right = kNormalMonitorMargins.right;
     g.bottom = kNormalMonitorMargins.bottom;
     SetMaximizedState(false, m_bControlsWithMaximized);
+    LoadSkin(kMonitorSkinFile);
+    ShowTransportPart(true);
     ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle);
     RECT place = m_rcNormalWindow;
     HWND parent = ::GetParent(m_hWnd);
@@ -305,6 +497,9 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnResize(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return r;
     }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && OnMonitorCommand(LOWORD(wParam))) return 0;
+      break;
     case WM_LBUTTONDBLCLK: {
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const RECT video = GetVideoRect();

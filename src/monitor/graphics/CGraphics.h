@@ -8,17 +8,33 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/layout/CLayoutWnd.h"
 #include "video/engine/GraphicBuffers.h"
 
+class CDIB;
 class CGraphicsPreviewMonitor;
+class CMonitorSkin;
+class VQ_UniButton;
 struct ProjektInfo;
 
 constexpr UINT IDD_GRAPHICS = 299;
 constexpr int IDC_GRAPHICS_PREVIEW = 4946;
 constexpr _tLayoutWndID LAYOUT_ID_GRAPHICS = 2;
+
+// The transport buttons under the picture.
+constexpr int IDC_GRAPHICS_GOTO_START = 507;
+constexpr int IDC_GRAPHICS_FRAME_BACK = 508;
+constexpr int IDC_GRAPHICS_STOP = 509;
+constexpr int IDC_GRAPHICS_PLAY = 510;
+constexpr int IDC_GRAPHICS_FRAME_FORWARD = 511;
+constexpr int IDC_GRAPHICS_RECORD = 512;
+// The monitor's skin files in the main screen's skin folder.
+constexpr const char* kMonitorSkinFile = "CGraphics.ini";
+constexpr const char* kMonitorMaximizedSkinFile = "CGraphics_maximized.ini";
 
 // Geometry shared with the DirectDraw output and the engine.
 struct MonitorGeometry {
@@ -51,6 +67,19 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   RECT GetVideoRect(const RECT* rect = nullptr) const;
   RECT VideoRectToClientRect(const RECT& rect) const;
   void DrawBackground(HDC dc);
+  // The skin's frame picture (width × height) stretched in nine parts
+  // around the video area: its margins are the present ones or, with the
+  // flags, the normal ones; the video area is filled black.
+  void DrawMonitorFrame(const CDIB* bitmap, HDC dc, int width, int height, bool sourceFromNormal,
+                        bool targetFromNormal);
+  // Loads a skin file of the monitor and gives its buttons their pictures;
+  // false when the file or its frame picture is missing (the monitor then
+  // draws a plain frame).
+  bool LoadSkin(const char* fileName);
+  const CMonitorSkin* GetSkin() const { return m_pSkin.get(); }
+  // Shows or hides the transport buttons.
+  void ShowTransportPart(bool show);
+  VQ_UniButton* GetTransportButton(int id) const;
   void UpdateTitle();
   // Presents the pending picture, then blanks the preview window.
   void RefreshMonitor();
@@ -67,6 +96,11 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
   void OnResize(int cx, int cy);
+  void CreateTransportButtons();
+  void PlaceTransportButtons();
+  // A button of the monitor sends its command to the main window.
+  bool OnMonitorCommand(UINT id);
+  void ExcludeVisibleChildren(HDC dc);
 
   CGraphicsPreviewMonitor* m_pPreview = nullptr;
   bool m_bHasPicture = false;
@@ -82,6 +116,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   DWORD m_nLastPresent = 0;
   void FreeMemoryDC();
   DWORD m_dwNormalStyle = 0;
+  std::unique_ptr<CMonitorSkin> m_pSkin;
+  std::vector<VQ_UniButton*> m_TransportButtons;
+  bool m_bTransportShown = true;
 };
 
 // The monitor as the layout manager knows it.

@@ -1,0 +1,168 @@
+// The monitor as its skin draws it: the frame picture stretched around the
+// picture, and the transport buttons under it, pressed with the mouse, which
+// send their commands to the main window.
+#include "monitor/MonitorFixture.h"
+
+#include <vector>
+
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "monitor/graphics/MonitorSkin.h"
+#include "platform/ui/Input.h"
+#include "platform/win/Folders.h"
+
+namespace {
+
+std::vector<UINT> g_commands;
+WNDPROC g_ownerProc = nullptr;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
+}
+
+class MonitorSkin : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    g_commands.clear();
+    g_ownerProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+  }
+  void TearDown() override {
+    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+    MonitorTest::TearDown();
+  }
+  static POINT ScreenCentre(HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  static QImage SkinPicture(const char* name) {
+    return QImage(QString::fromStdString(JxProgramDir() + "/" + kMonitorSkinFolder + name));
+  }
+};
+
+// Where the window's pixels come from in the frame picture (W × H): the
+// corners are copied, the edges stretched, and the top margin is read one
+// row lower than the rest.
+struct FramePoint {
+  const char* name;
+  int x, y;              // in the client area: negative counts from the right or bottom
+  int sourceX, sourceY;  // in the picture, the same way
+};
+
+TEST_F(MonitorSkin, TheFramePictureIsStretchedAroundThePicture) {
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetSkin());
+  ASSERT_TRUE(monitor->GetSkin()->IsLoaded());
+  const QImage picture = SkinPicture("CGraphicsBkg.bmp");
+  ASSERT_FALSE(picture.isNull());
+  ::InvalidateRect(monitor->m_hWnd, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage window = JxReadWindowPixels(monitor->m_hWnd, true);
+  const int W = picture.width(), H = picture.height();
+  const FramePoint points[] = {
+      {"top left corner", 0, 0, 0, 1},
+      {"top left corner, lower", 4, 20, 4, 21},
+      {"bottom right corner", -1, -1, -1, -1},
+      {"bottom left corner", 3, -3, 3, -3},
+      {"top edge, stretched", 150, 12, W / 2, 13},
+      {"left edge, stretched", 4, 150, 4, 40},
+      {"right edge, stretched", -5, 120, -5, 45},
+      {"bottom edge, stretched", 90, -4, W / 2, -4},
+  };
+  for (const FramePoint& p : points) {
+    const int x = p.x < 0 ? window.width() + p.x : p.x, y = p.y < 0 ? window.height() + p.y : p.y;
+    const int sx = p.sourceX < 0 ? W + p.sourceX : p.sourceX, sy = p.sourceY < 0 ? H + p.sourceY : p.sourceY;
+    EXPECT_EQ(picture.pixel(sx, sy) & 0xFFFFFF, window.pixel(x, y) & 0xFFFFFF) << p.name;
+  }
+}
+
+struct ButtonCase {
+  int control;
+  UINT command;
+  const char* name;
+};
+
+class MonitorButtons : public MonitorSkin, public testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(MonitorButtons, AClickSendsItsCommandToTheMainWindow) {
+  CGraphics* monitor = OpenMonitor();
+  VQ_UniButton* button = monitor->GetTransportButton(GetParam().control);
+  ASSERT_NE(nullptr, button);
+  ASSERT_TRUE(button->IsWindowVisible());
+  const POINT at = ScreenCentre(button->m_hWnd);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  EXPECT_TRUE(g_commands.empty()) << "a press alone does nothing yet";
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_EQ(1u, g_commands.size());
+  EXPECT_EQ(GetParam().command, g_commands[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, MonitorButtons,
+                         testing::Values(ButtonCase{507, 33217, "start"}, ButtonCase{508, 33219, "frame_back"},
+                                         ButtonCase{509, 33221, "stop"}, ButtonCase{510, 33220, "play"},
+                                         ButtonCase{511, 33218, "frame_forward"}, ButtonCase{512, 33048, "record"}),
+                         [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorSkin, TheButtonsStandCentredInTheBottomMarginAndShowTheirPressedPicture) {
+  CGraphics* monitor = OpenMonitor();
+  RECT client;
+  monitor->GetClientRect(&client);
+  VQ_UniButton* first = monitor->GetTransportButton(507);
+  VQ_UniButton* last = monitor->GetTransportButton(512);
+  ASSERT_TRUE(first && last);
+  RECT a, b;
+  first->GetWindowRect(&a);
+  last->GetWindowRect(&b);
+  monitor->ScreenToClient(&a);
+  monitor->ScreenToClient(&b);
+  EXPECT_LE(std::abs(a.left - (client.right - b.right)), 1);
+  EXPECT_GE(a.top, client.bottom - 52);
+  EXPECT_LE(a.bottom, client.bottom);
+  // The play symbol: light at rest, the accent colour while held.
+  VQ_UniButton* play = monitor->GetTransportButton(510);
+  const QImage normal = SkinPicture("CGraphicsTransport.bmp");
+  const QImage pressed = SkinPicture("CGraphicsTransportPressed.bmp");
+  RECT source{};
+  ASSERT_TRUE(monitor->GetSkin()->ReadRect("BUTTON_510", &source));
+  const QPoint symbol((source.left + source.right) / 2, (source.top + source.bottom) / 2);
+  RECT p;
+  play->GetClientRect(&p);
+  const QPoint inButton(p.right / 2, p.bottom / 2);
+  EXPECT_EQ(normal.pixel(symbol) & 0xFFFFFF, JxReadWindowPixels(play->m_hWnd, true).pixel(inButton) & 0xFFFFFF);
+  const POINT at = ScreenCentre(play->m_hWnd);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  EXPECT_EQ(pressed.pixel(symbol) & 0xFFFFFF, JxReadWindowPixels(play->m_hWnd, true).pixel(inButton) & 0xFFFFFF);
+  EXPECT_NE(normal.pixel(symbol), pressed.pixel(symbol));
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+}
+
+struct MaximiseCase {
+  int showControls;
+  bool buttonsShown;
+};
+
+class MonitorMaximised : public MonitorSkin, public testing::WithParamInterface<MaximiseCase> {};
+
+TEST_P(MonitorMaximised, ButtonsGoWithTheControlsAndComeBackRestored) {
+  const int saved = ProgramSettings.DDrawShowControlsForMaximized;
+  ProgramSettings.DDrawShowControlsForMaximized = GetParam().showControls;
+  CGraphics* monitor = OpenMonitor();
+  monitor->SetMaximized(true);
+  JxPumpMessages();
+  EXPECT_EQ(GetParam().buttonsShown, monitor->GetTransportButton(510)->IsWindowVisible() != FALSE);
+  monitor->SetMaximized(false);
+  JxPumpMessages();
+  EXPECT_TRUE(monitor->GetTransportButton(510)->IsWindowVisible());
+  ProgramSettings.DDrawShowControlsForMaximized = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, MonitorMaximised, testing::Values(MaximiseCase{1, true}, MaximiseCase{0, false}));
+
+}  // namespace
