@@ -314,3 +314,20 @@ struct NMTREEVIEW {
   POINT ptDrag;
 };
 typedef NMTREEVIEW* LPNMTREEVIEW;
+
+// ---------------------------------------------------------------- tool tips
+// The text request a window gets for one of its tools. With TTF_IDISHWND the
+// tool is the window in idFrom, else idFrom is the tool's own id.
+constexpr UINT TTN_FIRST = 0U - 520U;
+constexpr UINT TTN_NEEDTEXTA = TTN_FIRST - 0;
+constexpr UINT TTF_IDISHWND = 0x0001;
+
+struct NMTTDISPINFOA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+typedef NMTTDISPINFOA TOOLTIPTEXTA;

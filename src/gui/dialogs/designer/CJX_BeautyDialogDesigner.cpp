@@ -475,6 +475,20 @@ bool CJX_BeautyDialogDesigner::GetControlInfo(int index, DesignerControlInfo* ou
   return true;
 }
 
+int CJX_BeautyDialogDesigner::AddControlInfo(const DesignerControlInfo& info) {
+  m_Controls.push_back(info);
+  return GetControlCount() - 1;
+}
+
+bool CJX_BeautyDialogDesigner::EraseControlInfo(int index) {
+  if (index < 0 || index >= GetControlCount()) return false;
+  const std::string name = m_Controls[static_cast<size_t>(index)].name;
+  const int id = GetControlId(name.c_str());
+  if (id != -1) RemoveControlEntry(name.c_str(), id);
+  m_Controls.erase(m_Controls.begin() + index);
+  return true;
+}
+
 bool CJX_BeautyDialogDesigner::GetDialogInfo(DesignerDialogInfo* out) const {
   if (!out) return false;
   out->name = m_Name;

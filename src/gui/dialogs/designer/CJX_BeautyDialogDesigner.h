@@ -68,6 +68,10 @@ class CJX_BeautyDialogDesigner : public CJX_BeautyDialogDesignerListenerAccu {
   int FindControlInfo(const char* name, DesignerControlInfo* out) const;
   std::string FindControlName(const CWnd* control) const;
   bool GetControlInfo(int index, DesignerControlInfo* out) const;
+  // Appends a record made at run time (not read from the file); its index.
+  int AddControlInfo(const DesignerControlInfo& info);
+  // Drops a released record and its name; later records move up by one.
+  bool EraseControlInfo(int index);
   bool GetDialogInfo(DesignerDialogInfo* out) const;
   bool TemplateExists(const char* name) const;
   bool CheckControlName(const char* name, bool mustExist);
