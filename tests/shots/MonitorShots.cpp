@@ -2,6 +2,8 @@
 // through the standard and the overlay output, and maximised.
 #include "Shots.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "core/memory/TypedMemory.h"
@@ -11,6 +13,8 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CVidRes.h"
 #include "monitor/graphics/TimeDisplay.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/win/Profile.h"
 #include "monitor/services/MonitorServices.h"
 #include "records/PlayListEntry.h"
@@ -146,6 +150,40 @@ void MaximisedShot(ShotFixture& f, ShotRun& run) {
   run.Grab(GetVideoMonitor()->m_hWnd);
 }
 
+// The monitor's menu from a right click on its frame, and its sizes.
+void MenuShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  ShowFrameAtPlayCursor(f.movie);
+  CGraphics* monitor = GetVideoMonitor();
+  std::deque<std::function<void(HWND)>> steps;
+  steps.push_back([&](HWND popup) {
+    UpdateWindow(popup);
+    run.Grab(popup);
+    POINT p{30, 10};  // the first item: the sizes
+    ClientToScreen(popup, &p);
+    JxInputMouseMove(p);
+  });
+  steps.push_back([&](HWND) {
+    HWND sizes = JxOpenMenuWindow();
+    UpdateWindow(sizes);
+    run.Grab(sizes, "-sizes");
+  });
+  JxOnMenuIdle([&](HWND popup) {
+    if (steps.empty()) return;
+    auto step = steps.front();
+    steps.pop_front();
+    step(popup);
+  });
+  RECT client;
+  monitor->GetClientRect(&client);
+  POINT at{4, client.bottom / 2};
+  monitor->ClientToScreen(&at);
+  JxInputMouseButton(at, VK_RBUTTON, true);
+  JxInputMouseButton(at, VK_RBUTTON, false);
+  JxPumpMessages();
+  JxOnMenuIdle(nullptr);
+}
+
 std::vector<Shot> MonitorShotTable() {
   return {
       {"monitor-empty", "Video monitor: an empty movie", EmptyMonitorShot},
@@ -157,6 +195,7 @@ std::vector<Shot> MonitorShotTable() {
       {"monitor-video-size", "Video size dialog with the monitor's present size", VideoSizeShot},
       {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
        MaximisedShot},
+      {"monitor-menu", "Video monitor's menu (right click), and its sizes", MenuShot},
   };
 }
 

@@ -20,6 +20,7 @@
 #include "platform/mfc/WinApp.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/VideoModeKinds.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
 #include "video/bitmaps/LpbiLayout.h"
@@ -327,6 +328,41 @@ void CGraphics::PlaceTransportButtons() {
   }
 }
 
+namespace {
+
+// Takes the items of the commands out of the menu and its submenus; a
+// submenu left empty goes too.
+void RemoveMenuCommands(HMENU menu, bool (*offered)(UINT id)) {
+  for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      RemoveMenuCommands(sub, offered);
+      if (GetMenuItemCount(sub) == 0) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      continue;
+    }
+    const UINT id = GetMenuItemID(menu, i);
+    if (id != 0 && id != static_cast<UINT>(-1) && !offered(id)) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+}
+
+bool OfferedWhileMaximised(UINT id) { return !FindMonitorLayoutPreset(static_cast<int32_t>(id), nullptr); }
+bool OfferedInTheNormalLayout(UINT id) { return id != 34265 && id != 34267; }
+
+}  // namespace
+
+bool CGraphics::OpenMonitorMenu(POINT screen) {
+  HMENU resource = LoadMenu(nullptr, "POPUP_VIDEODLG");
+  HMENU popup = resource ? GetSubMenu(resource, 0) : nullptr;
+  HWND owner = MainWindowOf(m_hWnd);
+  if (!popup || !owner) {
+    if (resource) DestroyMenu(resource);
+    return false;
+  }
+  RemoveMenuCommands(popup, m_bMaximized ? OfferedWhileMaximised : OfferedInTheNormalLayout);
+  TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
+  DestroyMenu(resource);
+  return true;
+}
+
 bool CGraphics::OnMonitorCommand(UINT id) {
   for (const MonitorCommand& c : kMonitorCommands) {
     if (c.control != id) continue;
@@ -500,6 +536,12 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && OnMonitorCommand(LOWORD(wParam))) return 0;
       break;
+    case WM_RBUTTONDOWN: {
+      POINT p{static_cast<short>(LOWORD(lParam)) + 10, static_cast<short>(HIWORD(lParam)) + 10};
+      ::ClientToScreen(m_hWnd, &p);
+      OpenMonitorMenu(p);
+      return 0;
+    }
     case WM_LBUTTONDBLCLK: {
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const RECT video = GetVideoRect();

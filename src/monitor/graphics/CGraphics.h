@@ -80,6 +80,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // Shows or hides the transport buttons.
   void ShowTransportPart(bool show);
   VQ_UniButton* GetTransportButton(int id) const;
+  // The monitor's menu ("POPUP_VIDEODLG") at a screen point, for the main
+  // window; false when the menu resource is missing.
+  bool OpenMonitorMenu(POINT screen);
   void UpdateTitle();
   // Presents the pending picture, then blanks the preview window.
   void RefreshMonitor();

@@ -1,0 +1,116 @@
+// The monitor's menu, opened with the right mouse button: what it offers in
+// the normal and the maximised monitor, where it opens, and that a chosen
+// item reaches the main window.
+#include "monitor/MonitorFixture.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
+
+namespace {
+
+std::vector<UINT> g_commands;
+WNDPROC g_ownerProc = nullptr;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
+}
+
+void CollectIds(HMENU menu, std::vector<UINT>* ids) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    if (HMENU sub = GetSubMenu(menu, i))
+      CollectIds(sub, ids);
+    else if (GetMenuItemID(menu, i) != 0)
+      ids->push_back(GetMenuItemID(menu, i));
+  }
+}
+
+class MonitorMenu : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    g_commands.clear();
+    g_ownerProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+    JxOnMenuIdle([this](HWND popup) {
+      if (++opened_ > 1) return;  // the second time round: nothing more to do, the menu closes
+      ids_.clear();
+      if (HMENU menu = JxTrackedMenu(owner_.m_hWnd)) CollectIds(menu, &ids_);
+      ::GetWindowRect(popup, &at_);
+      if (key_) {
+        JxInputKey(std::toupper(key_), true, static_cast<uint32_t>(key_));
+        JxInputKey(std::toupper(key_), false);
+      }
+    });
+  }
+  void TearDown() override {
+    JxOnMenuIdle(nullptr);
+    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+    MonitorTest::TearDown();
+  }
+  // A right click on the monitor's frame, left of the picture.
+  POINT RightClick(CGraphics* monitor) {
+    RECT client;
+    monitor->GetClientRect(&client);
+    POINT at{4, client.bottom / 2};
+    monitor->ClientToScreen(&at);
+    JxInputMouseButton(at, VK_RBUTTON, true);
+    JxInputMouseButton(at, VK_RBUTTON, false);
+    JxPumpMessages();
+    return at;
+  }
+  bool Offers(UINT id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+
+  int opened_ = 0;
+  std::vector<UINT> ids_;
+  RECT at_{};
+  char key_ = 0;
+};
+
+TEST_F(MonitorMenu, ARightClickOpensItBesideThePointForTheMainWindow) {
+  CGraphics* monitor = OpenMonitor();
+  const POINT click = RightClick(monitor);
+  ASSERT_EQ(1, opened_);
+  EXPECT_EQ(click.x + 10, at_.left);
+  EXPECT_EQ(click.y + 10, at_.top);
+  EXPECT_TRUE(g_commands.empty()) << "closed without a choice";
+}
+
+struct OfferCase {
+  bool maximised;
+  UINT id;
+  bool offered;
+};
+
+class MonitorMenuOffers : public MonitorMenu, public testing::WithParamInterface<OfferCase> {};
+
+TEST_P(MonitorMenuOffers, ItemsFollowTheMonitorsLayout) {
+  CGraphics* monitor = OpenMonitor();
+  if (GetParam().maximised) monitor->SetMaximized(true);
+  JxPumpMessages();
+  RightClick(monitor);
+  ASSERT_EQ(1, opened_);
+  EXPECT_EQ(GetParam().offered, Offers(GetParam().id)) << GetParam().id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MonitorMenuOffers,
+    testing::Values(OfferCase{false, 34981, true}, OfferCase{false, 34985, true}, OfferCase{false, 34993, true},
+                    OfferCase{false, 33207, true}, OfferCase{false, 34263, true}, OfferCase{false, 34265, false},
+                    OfferCase{false, 34267, false}, OfferCase{true, 34981, false}, OfferCase{true, 34985, false},
+                    OfferCase{true, 33207, true}, OfferCase{true, 34263, true}, OfferCase{true, 34265, true},
+                    OfferCase{true, 34267, true}));
+
+TEST_F(MonitorMenu, AChosenItemGoesToTheMainWindow) {
+  CGraphics* monitor = OpenMonitor();
+  key_ = 'f';  // "&Fullscreen video monitor"
+  RightClick(monitor);
+  JxPumpMessages();
+  ASSERT_EQ(1u, g_commands.size());
+  EXPECT_EQ(34263u, g_commands[0]);
+}
+
+}  // namespace
