@@ -1,11 +1,15 @@
 // Shots of the arranger view's windows: the object length dialog for a photo and
-// for a transition, over the shot fixture's movie.
+// for a transition, the view's pop-up menus, over the shot fixture's movie.
 #include "Shots.h"
 
 #include "arranger/dialogs/AudioVideoOffsetDialog.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/input/ContextMenus.h"
+#include "gui/legacy/menu/TW_Menu.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -23,6 +27,8 @@
 #include "records/Ranges.h"
 
 #include <cstring>
+#include <deque>
+#include <functional>
 
 namespace shots {
 namespace {
@@ -124,6 +130,31 @@ void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+// One of the view's pop-up menus as it opens, an item under the pointer.
+void MenuShot(ShotFixture& fixture, ShotRun& run, UINT menuId, UINT hovered) {
+  std::deque<std::function<void(HWND)>> steps;
+  steps.push_back([&](HWND popup) {
+    RECT item{};
+    TW_Menu* menu = GetOpenArrangerMenu();
+    POINT p{40, 8};
+    if (menu && menu->GetItemRect(hovered, &item)) p = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(popup, &p);
+    JxInputMouseMove(p);
+  });
+  steps.push_back([&](HWND popup) {
+    UpdateWindow(popup);
+    run.Grab(popup);
+  });
+  JxOnMenuIdle([&](HWND popup) {
+    if (steps.empty()) return;
+    auto step = steps.front();
+    steps.pop_front();
+    step(popup);
+  });
+  TrackSkinnedPopupMenu(menuId, 60, 70, &fixture.owner);
+  JxOnMenuIdle(nullptr);
+}
+
 class ShotApp : public CWinApp {
  public:
   ShotApp() : CWinApp("ViewShots") {}
@@ -184,6 +215,14 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
       {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
       {"object-properties", "Object properties of a sound clip whose file is not on this machine", PropertiesShot},
+      {"arranger-menu-video-object", "Object menu of a video clip, Object properties under the pointer",
+       [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetVideoObjectMenuId(), 33072); }},
+      {"arranger-menu-audio-object", "Object menu of a sound clip, Split objects under the pointer",
+       [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetAudioObjectMenuId(), 33060); }},
+      {"arranger-menu-zoom", "Zoom menu of the ruler's markers and the scroll bar, Zoom 1 sec under the pointer",
+       [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kZoomMenu, 33367); }},
+      {"arranger-menu-ad-break", "Menu of a commercial marker in the ruler",
+       [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kAdBreakMenu, 33593); }},
       {"object-length", "Object length: the display time of a photo (6 s)",
        [](ShotFixture& f, ShotRun& run) { LengthShot(f, run, CObjectLengthDlg::kObjectLength); }},
       {"transition-length", "Object length: the length of the transition after an object (1.5 s)",

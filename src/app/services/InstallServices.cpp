@@ -7,6 +7,7 @@
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
+#include "arranger/view/ViewShellServices.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
@@ -18,6 +19,7 @@
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "audio/preview/PreviewServices.h"
@@ -133,6 +135,7 @@ void InstallServices(unsigned providers) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();
     InstallArrangerViewServices();
+    ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return int32_t{GetWorkMode()}; }; });
     InstallStoryboardServices();
   }
   // After playback and the main frame: the monitor chains the playback events it listens to.

@@ -8,7 +8,9 @@
 
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/ContextMenus.h"
 #include "arranger/input/DropIntoMovie.h"
+#include "arranger/geometry/RulerMouse.h"
 #include "arranger/input/ViewInput.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -45,6 +47,8 @@ bool g_leftButtonDown = false;
 bool g_crossWindowDrag = false;
 bool g_restartPending = false;
 DWORD g_keyRepeatPrevious = static_cast<DWORD>(-1);
+// The range when a key scrub began.
+RangeInfo g_scrubRange{};
 
 // A press still counts as a click for this long, and within this distance.
 constexpr uint32_t kClickMillis = 200;
@@ -135,6 +139,26 @@ void MoveStartMarkerByKey(ProjektInfo* projekt, UINT virtualKey, int32_t steps) 
   MoveStartMarkerAndScroll(projekt, position);
 }
 
+int32_t FrameSamples(const ProjektInfo* projekt) {
+  const double rate = projekt && projekt->pi_FrameRate > 0 ? projekt->pi_FrameRate : 25.0;
+  const int32_t samples = projekt ? static_cast<int32_t>(projekt->pi_Periods / rate) : 0;
+  return samples > 0 ? samples : 1;
+}
+
+bool StartKeyScrub(ProjektInfo* projekt, int32_t length, int32_t position) {
+  if (!projekt || IsScrubbing()) return false;
+  g_scrubRange = projekt->pi_RangeInfo;
+  return StartScrubbing(projekt, length, position);
+}
+
+void StopKeyScrub(ProjektInfo* projekt) {
+  if (!projekt || !StopScrubbing(projekt)) return;
+  // The frame played goes; the cursor and the range are where the scrub began.
+  MoveStartMarkerAndScroll(projekt, g_scrubRange.ri_Left);
+  projekt->pi_RangeInfo.ri_Left = g_scrubRange.ri_Left;
+  projekt->pi_RangeInfo.ri_Right = std::max(g_scrubRange.ri_Left, g_scrubRange.ri_Right);
+}
+
 bool HandleArrowKeyDown(UINT virtualKey, UINT repeatCount, UINT keyFlags, ProjektInfo* projekt) {
   projekt = ActiveProjekt(projekt);
   UINT key = virtualKey;
@@ -173,13 +197,21 @@ bool HandleTransportKeyDown(UINT virtualKey, UINT, UINT keyFlags, ProjektInfo* p
   const bool scrubKey = (virtualKey == VK_DOWN && !AnyModifier()) || virtualKey == VK_NUMPAD0 ||
                         (virtualKey == VK_INSERT && !(keyFlags & 0x100));
   if (!scrubKey) return false;
-  if (playback::IsPlaying(projekt) && !repeat) StopPlaybackAndSetCursor(projekt, false);
+  if (!playback::IsPlaying(projekt) || (virtualKey == VK_DOWN && IsScrubbing()) || repeat) {
+    if (!IsScrubbing()) StartKeyScrub(projekt, FrameSamples(projekt), projekt->pi_RangeInfo.ri_Left);
+    return true;
+  }
+  StopPlaybackAndSetCursor(projekt, false);
   return true;
 }
 
 bool HandleTransportKeyUp(UINT virtualKey, UINT, UINT keyFlags, ProjektInfo* projekt) {
   projekt = ActiveProjekt(projekt);
   if (virtualKey == VK_SPACE && !(keyFlags & 0x4000)) return true;
+  if (virtualKey == VK_DOWN && IsScrubbing()) {
+    StopKeyScrub(projekt);
+    return true;
+  }
   if (g_restartPending && (virtualKey == VK_LEFT || virtualKey == VK_RIGHT)) {
     g_restartPending = false;
     if (projekt) TogglePlayback(projekt);
@@ -309,12 +341,16 @@ void CBex4View::OnRButtonDown(UINT nFlags, CPoint point) {
   ProjektInfo* projekt = GetProjekt();
   if (!projekt) return;
   if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) child->MDIActivate();
+  // The markers, the scroll bars and the zoom gadgets have menus of their own.
+  if (RightClickRulerMenus(projekt, point.x, point.y)) return;
   if (nFlags & MK_LBUTTON) return;  // a right press while the left is held does nothing more
   // The right press selects like a left click first.
   view_hooks::RulerMouseDown(projekt, point.x, point.y, nFlags, 1);
   view_hooks::RulerMouseUp(projekt, point.x, point.y, nFlags, -1);
-  if (projekt->pi_Type == PROJEKT_MOVIE && CurrentMouseMode != 0 && !IsStoryboardMode(projekt->pi_DrawMode)) {
-    view_hooks::ShowObjectContextMenu(this, point.x, point.y, projekt);
+  if (projekt->pi_Type == PROJEKT_MOVIE && CurrentMouseMode != 0 && !IsStoryboardMode(projekt->pi_DrawMode) &&
+      FindRulerStripAtPoint(projekt, point.x, point.y, nullptr) < 0) {
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    ShowObjectContextMenu(static_cast<CWnd*>(projekt->pi_Frame), point.x, point.y, projekt);
   } else if (CurrentMouseMode == 0) {
     view_hooks::RulerRightButtonDown(projekt, point.x, point.y, nFlags);
   }
@@ -522,7 +558,7 @@ void CBex4View::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CBex4View::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  HandleTransportKeyUp(nChar, nRepCnt, nFlags, nullptr);
+  HandleTransportKeyUp(nChar, nRepCnt, nFlags, GetProjekt());
   Default();
 }
 

@@ -17,6 +17,14 @@ bool HandleTransportKeyUp(UINT virtualKey, UINT repeatCount, UINT keyFlags, Proj
 // WM_KEYDOWN: arrows, transport; WM_KEYUP: transport. Other messages: false.
 bool HandleArrangerKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, ProjektInfo* projekt);
 
+// One video frame of the movie in samples (at least 1).
+int32_t FrameSamples(const ProjektInfo* projekt);
+// The one-frame preview of the scrub keys (down arrow, numpad 0, Insert):
+// the frame at the position plays on while the key is held; the release
+// puts the range back where the scrub began.
+bool StartKeyScrub(ProjektInfo* projekt, int32_t length, int32_t position);
+void StopKeyScrub(ProjektInfo* projekt);
+
 // Moves the START marker by steps frames to the left (VK_LEFT) or right.
 void MoveStartMarkerByKey(ProjektInfo* projekt, UINT virtualKey, int32_t steps);
 

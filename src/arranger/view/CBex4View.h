@@ -29,6 +29,17 @@ constexpr UINT ID_VIEW_DRAWMODE_TIMELINE = 33063;
 constexpr UINT ID_VIEW_DRAWMODE_STORYBOARD = 33064;
 constexpr UINT ID_VIEW_STORYBOARD_MODE = 33065;  // "Storyboard mode\tTab"
 constexpr UINT ID_VIEW_TIME_RASTER_MODE = 33550;
+constexpr UINT ID_VIEW_PLAY_ONCE = 32772;       // "Playback marked range once"
+constexpr UINT ID_VIEW_RANGE_LEFT_TO_START = 33037;
+constexpr UINT ID_VIEW_RANGE_RIGHT_TO_END = 33038;
+constexpr UINT ID_VIEW_RANGE_BACK = 33039;
+constexpr UINT ID_VIEW_STOP_OR_LEAVE = 33067;
+constexpr UINT ID_VIEW_LOOPED_PLAY = 33190;     // "Looped Playback (Spacebar)"
+constexpr UINT ID_VIEW_STOP = 33191;            // "Stop (Spacebar)"
+constexpr UINT ID_VIEW_POSITION_MARKERS = 34167;
+constexpr UINT ID_VIEW_REMOVE_POSITION_MARKERS = 34168;
+constexpr UINT ID_VIEW_NO_ACTION = 34501;
+constexpr UINT ID_VIEW_PLAY = 34526;
 
 class CBex4View : public CView {
   DECLARE_DYNCREATE(CBex4View)
@@ -141,6 +152,8 @@ class CBex4View : public CView {
   void OnUpdateStoryboardMode(CCmdUI* pCmdUI);
   void OnTimeRasterMode();
   void OnUpdateTimeRasterMode(CCmdUI* pCmdUI);
+  // The range, marker, playback and menu commands of the view.
+  BOOL OnViewCommand(UINT id);
 
   // The movie's hover tip this view made (it goes with the view).
   CWnd* m_MadeToolTip = nullptr;

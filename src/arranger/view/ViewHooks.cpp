@@ -9,6 +9,7 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "records/Ranges.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "model/objects/ArrangerGestures.h"
@@ -40,6 +41,8 @@ void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, i
     g_cellGesture->Release();
     g_cellGesture = nullptr;
   }
+  // The ruler strip and the zoom bars take their presses first.
+  if (RulerAreaMouseDown(projekt, x, y, keys)) return;
   // In a storyboard a left press on a cell drags the cell with its companions.
   if (!rightClick && IsStoryboardMode(projekt->pi_DrawMode)) {
     if (PlayListEntry* object = FindObjectAtInTrack(projekt, x, y, FirstTrack(projekt))) {
@@ -58,6 +61,10 @@ void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, i
 }
 
 void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool, bool) {
+  if (IsRulerGestureActive()) {
+    if (keys & (MK_LBUTTON | MK_RBUTTON)) RulerAreaMouseMove(projekt, x, y, keys);
+    return;
+  }
   if (g_cellGesture) {
     g_cellGesture->OnMouseMove(projekt, nullptr, ViewWindow(projekt), keys, x, y, true);
     return;
@@ -66,6 +73,10 @@ void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, b
 }
 
 void RulerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int32_t) {
+  if (IsRulerGestureActive()) {
+    RulerAreaMouseUp(projekt, x, y, keys);
+    return;
+  }
   if (g_cellGesture) {
     CStoryBoardMouseHandler* handler = g_cellGesture;
     g_cellGesture = nullptr;
@@ -82,14 +93,13 @@ void RulerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int
 }
 
 void RulerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  if (RulerAreaDoubleClick(projekt, x, y, keys)) return;
   ArrangerDoubleClick(projekt, x, y, keys);
 }
 
 void RulerRightButtonDown(ProjektInfo*, int32_t, int32_t, uint32_t) {}
 
 void ForwardObjectMouseUp(ProjektInfo*, int32_t, int32_t, uint32_t) {}
-
-void ShowObjectContextMenu(CBex4View*, int32_t, int32_t, ProjektInfo*) {}
 
 void ZoomActiveView(ProjektInfo* projekt, bool in) {
   if (in) {

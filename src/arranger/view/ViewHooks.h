@@ -37,7 +37,6 @@ void RulerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, int
 void RulerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
 void RulerRightButtonDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
 void ForwardObjectMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
-void ShowObjectContextMenu(CBex4View* view, int32_t x, int32_t y, ProjektInfo* projekt);
 void ZoomActiveView(ProjektInfo* projekt, bool in);
 void ScrollActiveViewByPercent(ProjektInfo* projekt, int32_t percent);
 

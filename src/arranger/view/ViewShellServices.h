@@ -33,6 +33,8 @@ struct ViewShellServices {
   // The main screen's two interface modes.
   void (*switchToAlternateInterfaceMode)() = nullptr;
   void (*switchToDefaultInterfaceMode)() = nullptr;
+  // The main frame's work screen (0 record, 1 edit, 2 burn).
+  int32_t (*workMode)() = nullptr;
 };
 
 ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
@@ -60,6 +62,12 @@ inline void ReapplyInterfaceMode(bool alternate) {
   } else if (set.switchToDefaultInterfaceMode) {
     set.switchToDefaultInterfaceMode();
   }
+}
+
+// -1 without the shell.
+inline int32_t WorkMode() {
+  auto* call = ViewShellServiceSlot().Get().workMode;
+  return call ? call() : -1;
 }
 
 }  // namespace view_shell
