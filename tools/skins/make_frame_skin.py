@@ -342,10 +342,11 @@ def transition(size):
 TOOLBAR_H = 40
 # (id, text, left, top, width, height); a negative left counts from the
 # bar's right edge.  The menu buttons after the title, the work-screen
-# buttons before the caption buttons.
+# buttons before the caption buttons, and the news button before them.
 TOOLBAR_BUTTONS = [
     (5819, "File", 150, 9, 56, 22), (5820, "Edit", 210, 9, 56, 22), (5821, "Effects", 270, 9, 64, 22),
     (5826, "Services", 338, 9, 70, 22), (5823, "Help", 412, 9, 56, 22), (5825, "Wizard", 472, 9, 64, 22),
+    (7055, "News", -392, 9, 84, 22),
     (1074, "Record", -298, 9, 70, 22), (1075, "Edit", -224, 9, 70, 22), (1076, "Burn", -150, 9, 70, 22),
 ]
 TOOLBAR_FILES = {"TopToolbar.ini": "edit", "TopToolbarImport.ini": "record", "TopToolbarBurn.ini": "burn"}
@@ -377,7 +378,38 @@ def toolbar_ground():
 DIALOGS = {
     1468: "# The main tool bar (its size is the skin's).\ndialog 0 0 400 26 WS_CHILD\n",
     1470: "# The bottom tool bar with the information bar and the status line.\ndialog 0 0 400 18 WS_CHILD\n",
+    3750: "# The help wizard (the program sizes it to its rows).\ndialog 0 0 140 120 WS_CHILD\n",
 }
+
+# The help wizard's rows: (link number, text, tip); numbers of 10 or less are
+# headings.  The links carry out the frame's commands of their numbers.
+HELPWIZARD_W = 300
+HELPWIZARD = [
+    (1, "Record", ""),
+    (105, "Record video from a camera or TV card", "Records what the camera or TV card shows into a video file."),
+    (106, "Capture from a DV camcorder", "Copies the tape of a DV camcorder into a video file, scene by scene."),
+    (107, "Record sound and picture", "Records from the sound and video inputs at once."),
+    (2, "Edit", ""),
+    (501, "Trim a scene", "Cuts the beginning and the end of the selected scene away."),
+    (503, "Add a video effect", "Opens the video effects of the selected scene."),
+    (504, "Change an effect over time", "Draws an effect's strength as a curve along the scene."),
+    (3, "Music", ""),
+    (601, "Make a soundtrack", "The song wizard makes music as long as the movie."),
+    (602, "Mix the sound", "Opens the mixer with a fader for every track."),
+]
+
+
+def helpwizard_ini():
+    lines = ["; The help wizard's rows.  Written by tools/skins/make_frame_skin.py.",
+             "; Link numbers of 10 or less are headings.",
+             "[helpwizard]", "title = What would you like to do?", "width = %d" % HELPWIZARD_W,
+             "count = %d" % len(HELPWIZARD), ""]
+    for i, (number, label, tip) in enumerate(HELPWIZARD):
+        lines += ["[link%d]" % i, "number = %d" % number, "text = %s" % label]
+        if tip:
+            lines.append("tip = %s" % tip)
+        lines.append("")
+    return "\n".join(lines)
 
 
 SLIDE_W, SLIDE_H = 96, 80
@@ -455,6 +487,7 @@ def main():
     write_file(out, "Bitmaps/Default/sb_slide_dragdrop.bmp", drag_slide().bmp_bytes())
     write_file(out, "Bitmaps/Default/sb_transition_default.bmp", transition(24).bmp_bytes())
     write_file(out, "Bitmaps/Default/PlaceHolderIcon.bmp", placeholder_icon().bmp_bytes())
+    write_file(out, "Bitmaps/Default/helpwizard.ini", helpwizard_ini())
     for ident, text_ in DIALOGS.items():
         write_file(out, "dialogs/%d.dlg" % ident, text_)
 

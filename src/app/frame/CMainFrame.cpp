@@ -18,6 +18,10 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/bars/CMainToolBar.h"
 #include "app/frame/bars/CToolDialogBar.h"
+#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "app/frame/news/NewsFeed.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
@@ -103,6 +107,12 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
   m_pMenuBar.reset();
+  delete m_pNewsFeed;
+  m_pNewsFeed = nullptr;
+  delete m_pHelpWizardWnd;
+  m_pHelpWizardWnd = nullptr;
+  delete m_pToolTip;
+  m_pToolTip = nullptr;
   m_pRichEdit.reset();
   FreeStoryboardSkin(m_Storyboard);
   for (TransitionPictureEntry& e : m_ArrangerTransitions)
@@ -159,6 +169,31 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   char date[64] = {};
   ctime_r(&now, date);
   TraceLog("UNIX time and date:\t\t\t%s", date);
+
+  // 23: tool tips with the display option.
+  if (ProgramSettings.Flags2 & 0x8) EnableToolTips(TRUE);
+  // 24: the help wizard, a child of the frame that stays hidden until asked for.
+  MonitorStep("Initializing help wizard");
+  m_pHelpWizardWnd = new CHelpWizardCtrl("Bitmaps/Default/helpwizard.ini", 1);
+  if (!m_pHelpWizardWnd->Create(kHelpWizardTemplate, this)) {
+    TraceLog("Failed to create HelpWizard window!");
+    delete m_pHelpWizardWnd;
+    m_pHelpWizardWnd = nullptr;
+  }
+  // 25: the frame's tool tip, which shows the help wizard's and the news button's tips.
+  if (!m_pToolTip) {
+    m_pToolTip = new CJXPirv_ToolTip();
+    if (!m_pToolTip->Create(this, CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | CS_BYTEALIGNCLIENT, "TT_DEFAULT_STYLE")) {
+      delete m_pToolTip;
+      m_pToolTip = nullptr;
+    }
+  }
+  if (m_pMenuBar) {
+    m_pMenuBar->SetHelpWizardWindow(m_pHelpWizardWnd ? m_pHelpWizardWnd->m_hWnd : nullptr);
+    m_pMenuBar->SetToolTip(m_pToolTip);
+  }
+  MonitorStep("InitPositionsForOnUpdateMoveHelpButtonInMenu");
+  MonitorStep("InitPositionsForOnUpdateMoveWizardButtonInMenu");
 
   m_VolumeWatcher.Reset();
   RegisterAutoplayHandling(true);
@@ -381,6 +416,10 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   // Select All goes to the first window from the focus up that handles it
   // (a list before the movie's document).
+  if (LOWORD(wParam) == ID_NEWSFEED_BUTTON && HIWORD(wParam) == BN_CLICKED && m_pNewsFeed) {
+    m_pNewsFeed->ToggleList();
+    return TRUE;
+  }
   if (LOWORD(wParam) == kCommandSelectAll) {
     HWND focus = ::GetFocus();
     if (focus) {  // the focus of this thread
@@ -400,6 +439,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   // The menu bar sees every message first; its answer does not count.
   m_MainMenuButtons.FilterMessage(pMsg);
+  TrackNewsButtonTip(pMsg);
   return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 
@@ -410,6 +450,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_StatusLine.HandleMessage(message, wParam, lParam, &result)) return result;
   if (message == WM_SETTEXT) MirrorTitle(lParam);
   if (message == WM_DEVICECHANGE) OnDeviceChangeMessage(wParam, lParam);
+  if (HandleNewsFeedMessage(message, wParam, lParam)) return 0;
   if (HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
   if (m_pMenuBar) {
     // The open pop-up's owner drawing, mnemonics and the help wizard's messages.

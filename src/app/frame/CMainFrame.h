@@ -22,6 +22,9 @@
 #include "platform/mfc/MdiFrameWnd.h"
 
 class CDIB;
+class CHelpWizardCtrl;
+class CJX_NewsFeedControl;
+class CJXPirv_ToolTip;
 class CRichEditCtrlEx;
 class MenuBarPopups;
 class CMainToolBar;
@@ -161,6 +164,19 @@ class CMainFrame : public CMDIFrameWnd {
   void AutoSaveProjekts(DWORD now);
   MainMenuButtonList& GetMainMenuButtons() { return m_MainMenuButtons; }
 
+  // The news feed (MainFrameNewsFeed.cpp): made with the bars; TRUE when
+  // the control was set up. The button follows the setting "Settings" of
+  // section "NewsFeedControl" (bit 0 hides it).
+  BOOL CreateNewsFeed();
+  void ShowNewsFeed(BOOL show);
+  // The bar rebuilt its children: the control takes the bar's new button.
+  void ReattachNewsFeed(CWnd* bar);
+  // The tip of the news button (id 7055); FALSE for another id or without feed.
+  BOOL GetNewsFeedToolTip(UINT id, std::string& text);
+  CJX_NewsFeedControl* GetNewsFeed() const { return m_pNewsFeed; }
+  CHelpWizardCtrl* GetHelpWizard() const { return m_pHelpWizardWnd; }
+  CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
+
   // The bars (MainFrameBars.cpp).
   BOOL CreateToolBarsAndMenuButtons();
   BOOL CreateMainToolBar();
@@ -260,6 +276,14 @@ class CMainFrame : public CMDIFrameWnd {
   CDIB* m_pPlaceHolderIcon = nullptr;
   CMainToolBar* m_pToolBar = nullptr;
   CToolDialogBar* m_pBottomToolbar = nullptr;
+  CJX_NewsFeedControl* m_pNewsFeed = nullptr;
+  CHelpWizardCtrl* m_pHelpWizardWnd = nullptr;
+  CJXPirv_ToolTip* m_pToolTip = nullptr;
+  HWND m_hTipOver = nullptr;  // the window whose tip the frame's tool tip shows
+  // The news feed's messages (2068 kinds 4 and 5, 2069); false for others.
+  bool HandleNewsFeedMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The frame's tool tip over the news button.
+  void TrackNewsButtonTip(const MSG* pMsg);
   VQ_UniButton* m_pDiscTypeButton = nullptr;
   VQ_PeakMeterCtrl* m_pFillLevelPeak = nullptr;
   std::vector<VQ_Static*> m_InfoTexts;

@@ -68,6 +68,7 @@ BOOL CMainFrame::CreateMainToolBar() {
 
 BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
   CreateMainToolBar();
+  CreateNewsFeed();
   static const int kButtons[][3] = {{5819, 0, 1}, {5820, 10, 1}, {5821, 11, 1}, {5826, 14, 1}, {5825, 13, 0}, {5823, 2, 1}};
   for (const auto& b : kButtons) m_MainMenuButtons.AddButton(b[0], b[1], b[2]);
   // The buttons open their menus as a menu bar does, by mouse and by keys.

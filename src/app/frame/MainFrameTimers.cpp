@@ -7,6 +7,7 @@
 #include "app/document/ProjektLife.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameTimers.h"
+#include "app/frame/news/NewsFeed.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
@@ -104,7 +105,9 @@ void CMainFrame::AutoSaveProjekts(DWORD now) {
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kFrameTimerFiveMinutes) {
+    // Once, five minutes after the start: the news button shows what came meanwhile.
     KillTimer(kFrameTimerFiveMinutes);
+    if (m_pNewsFeed) m_pNewsFeed->Refresh(m_pNewsFeed->GetButton());
   } else if (nIDEvent == kFrameTimerTenMs) {
     return;  // the shuttle and the file preview only
   }

@@ -1,0 +1,317 @@
+#include "app/frame/news/NewsFeed.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/log/Logger.h"
+#include "core/settings/ShellHelpers.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/SkinTables.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+constexpr const char* kItemsClass = "JxNewsFeedItems";
+constexpr int kListWidth = 380;
+constexpr int kTitleRow = 28;
+constexpr int kHeadingRow = 22;
+constexpr int kItemRow = 40;
+constexpr int kMaxListHeight = 520;
+constexpr size_t kMaxSeenItems = 500;
+constexpr COLORREF kGround = RGB(40, 44, 54);
+constexpr COLORREF kTitleGround = RGB(58, 64, 78);
+constexpr COLORREF kNewText = RGB(236, 240, 248);
+constexpr COLORREF kSeenText = RGB(150, 156, 170);
+constexpr COLORREF kHeadingText = RGB(240, 180, 80);
+constexpr COLORREF kHotGround = RGB(66, 96, 140);
+
+std::string String(int id, const char* fallback) {
+  std::string text;
+  return LoadResString(id, text) ? text : std::string(fallback);
+}
+
+HFONT MakeFont(int height, int weight) {
+  LOGFONT font{};
+  font.lfHeight = -height;
+  font.lfWeight = weight;
+  font.lfQuality = GetFontQuality();
+  std::strncpy(font.lfFaceName, GetDisplayFontName(0), LF_FACESIZE - 1);
+  return ::CreateFontIndirect(&font);
+}
+
+}  // namespace
+
+ServiceSlot<NewsFeedServices>& NewsFeedServiceSlot() {
+  static ServiceSlot<NewsFeedServices> slot;
+  return slot;
+}
+
+// The drop-down list: a title row, then for each category with items its
+// heading and its items (new ones bright, seen ones grey), newest first as
+// the feed gives them.
+class CNewsFeedItemsWnd : public CWnd {
+ public:
+  explicit CNewsFeedItemsWnd(CJX_NewsFeedControl& control) : m_Control(control) {}
+  ~CNewsFeedItemsWnd() override {
+    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+  }
+
+  bool Make(HWND owner) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kItemsClass;
+    RegisterClass(&wc);
+    return CreateEx(WS_EX_TOOLWINDOW, kItemsClass, m_Control.Params().title.c_str(), WS_POPUP | WS_BORDER, 0, 0,
+                    kListWidth, kTitleRow, owner, nullptr) != FALSE;
+  }
+
+  // Lays the rows out again and places the list under the button.
+  void Rebuild() {
+    m_Rows.clear();
+    const auto& items = m_Control.Items();
+    for (const NewsFeedParams::Category& category : m_Control.Params().categories) {
+      if (category.label.empty()) continue;
+      bool heading = false;
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].category != category.id) continue;
+        if (!heading) m_Rows.push_back({Row::kHeading, 0, category.label});
+        heading = true;
+        m_Rows.push_back({Row::kItem, i, {}});
+      }
+    }
+    // Items of no known category come last, under no heading.
+    for (size_t i = 0; i < items.size(); ++i)
+      if (std::none_of(std::begin(m_Control.Params().categories), std::end(m_Control.Params().categories),
+                       [&](const NewsFeedParams::Category& c) { return !c.label.empty() && c.id == items[i].category; }))
+        m_Rows.push_back({Row::kItem, i, {}});
+    if (items.empty()) m_Rows.push_back({Row::kHeading, 0, String(7056, "No new messages.")});
+    int height = kTitleRow;
+    for (const Row& row : m_Rows) height += row.kind == Row::kItem ? kItemRow : kHeadingRow;
+    height = std::min(height + 2, kMaxListHeight);
+    RECT button{};
+    if (HWND b = m_Control.GetButton(); b && ::IsWindow(b)) ::GetWindowRect(b, &button);
+    SetWindowPos(nullptr, button.left, button.bottom, kListWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_nHot = -1;
+    Invalidate();
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_MOUSEMOVE: {
+        const int hot = ItemRowAt(static_cast<short>(HIWORD(lParam)));
+        if (hot != m_nHot) {
+          m_nHot = hot;
+          Invalidate();
+        }
+        return 0;
+      }
+      case WM_LBUTTONUP: {
+        const int row = ItemRowAt(static_cast<short>(HIWORD(lParam)));
+        if (row >= 0) m_Control.OpenItem(m_Rows[static_cast<size_t>(row)].item);
+        return 0;
+      }
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) m_Control.CloseList();
+        return 0;
+      default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
+
+ private:
+  struct Row {
+    enum Kind { kHeading, kItem } kind;
+    size_t item;
+    std::string text;
+  };
+
+  // The index of the item row at y, -1 over none.
+  int ItemRowAt(int y) const {
+    int top = kTitleRow;
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+      const int height = m_Rows[i].kind == Row::kItem ? kItemRow : kHeadingRow;
+      if (y >= top && y < top + height) return m_Rows[i].kind == Row::kItem ? static_cast<int>(i) : -1;
+      top += height;
+    }
+    return -1;
+  }
+
+  void Fill(HDC dc, RECT r, COLORREF colour) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+  }
+
+  void Paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    RECT client{};
+    GetClientRect(&client);
+    Fill(dc, client, kGround);
+    Fill(dc, RECT{0, 0, client.right, kTitleRow}, kTitleGround);
+    HFONT title = MakeFont(15, FW_BOLD), heading = MakeFont(13, FW_BOLD), bold = MakeFont(13, FW_BOLD),
+          plain = MakeFont(13, FW_NORMAL), small = MakeFont(12, FW_NORMAL);
+    HGDIOBJ old = ::SelectObject(dc, title);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, kNewText);
+    RECT text{10, 0, client.right - 10, kTitleRow};
+    ::DrawText(dc, m_Control.Params().title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    const std::vector<NewsItem>& items = m_Control.Items();
+    int top = kTitleRow;
+    for (size_t i = 0; i < m_Rows.size() && top < client.bottom; ++i) {
+      const Row& row = m_Rows[i];
+      if (row.kind == Row::kHeading) {
+        ::SelectObject(dc, heading);
+        ::SetTextColor(dc, kHeadingText);
+        RECT r{10, top, client.right - 10, top + kHeadingRow};
+        ::DrawText(dc, row.text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        top += kHeadingRow;
+        continue;
+      }
+      const NewsItem& item = items[row.item];
+      const bool seen = m_Control.IsSeen(item);
+      if (static_cast<int>(i) == m_nHot) Fill(dc, RECT{1, top, client.right - 1, top + kItemRow}, kHotGround);
+      ::SelectObject(dc, seen ? plain : bold);
+      ::SetTextColor(dc, seen ? kSeenText : kNewText);
+      RECT r{18, top + 3, client.right - 10, top + 21};
+      ::DrawText(dc, item.title.c_str(), -1, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+      ::SelectObject(dc, small);
+      ::SetTextColor(dc, kSeenText);
+      r = RECT{18, top + 21, client.right - 10, top + kItemRow - 2};
+      ::DrawText(dc, item.text.c_str(), -1, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+      top += kItemRow;
+    }
+    ::SelectObject(dc, old);
+    for (HFONT f : {title, heading, bold, plain, small}) ::DeleteObject(f);
+    ::EndPaint(m_hWnd, &ps);
+  }
+
+  CJX_NewsFeedControl& m_Control;
+  std::vector<Row> m_Rows;
+  int m_nHot = -1;
+};
+
+CJX_NewsFeedControl::CJX_NewsFeedControl() = default;
+
+CJX_NewsFeedControl::~CJX_NewsFeedControl() = default;
+
+bool CJX_NewsFeedControl::Create(const NewsFeedParams& params) {
+  if (!params.button || !params.owner) return false;
+  m_Params = params;
+  m_hButton = params.button;
+  m_bCreated = true;
+  return true;
+}
+
+bool CJX_NewsFeedControl::Synchronize(int) {
+  if (!m_bCreated) return false;
+  std::string text;
+  auto* read = NewsFeedServiceSlot().Get().readFeed;
+  const std::string& address = m_Params.sourceAddress;
+  if (!address.empty() && !IsNewsFeedAddress(address)) {
+    LogPrintf(3, "News feed: the address \"%s\" is not an https address and is not read", address.c_str());
+  } else if (read && !address.empty() && read(address.c_str(), &text)) {
+    std::vector<std::pair<std::string, int>> categories;
+    for (const NewsFeedParams::Category& c : m_Params.categories) categories.emplace_back(c.label, c.id);
+    m_Items = ParseNewsFeed(text, categories);
+    // The seen list keeps the items the feed still has, so that it does not grow for ever.
+    if (std::vector<std::string>* seen = m_Params.seenItems) {
+      seen->erase(std::remove_if(seen->begin(), seen->end(),
+                                 [this](const std::string& id) {
+                                   return std::none_of(m_Items.begin(), m_Items.end(),
+                                                       [&id](const NewsItem& item) { return item.id == id; });
+                                 }),
+                  seen->end());
+      if (seen->size() > kMaxSeenItems) seen->erase(seen->begin(), seen->end() - kMaxSeenItems);
+    }
+  }
+  if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
+  Refresh(m_hButton);
+  return true;
+}
+
+void CJX_NewsFeedControl::SetEnabled(bool enabled) {
+  m_bEnabled = enabled;
+  if (!enabled) CloseList();
+}
+
+void CJX_NewsFeedControl::SetButton(HWND button) {
+  m_hButton = button;
+  m_Params.button = button;
+}
+
+bool CJX_NewsFeedControl::IsSeen(const NewsItem& item) const {
+  const std::vector<std::string>* seen = m_Params.seenItems;
+  return seen && std::find(seen->begin(), seen->end(), item.id) != seen->end();
+}
+
+size_t CJX_NewsFeedControl::NewCount() const {
+  return static_cast<size_t>(std::count_if(m_Items.begin(), m_Items.end(), [this](const NewsItem& i) { return !IsSeen(i); }));
+}
+
+int CJX_NewsFeedControl::NewCountOf(int category) const {
+  return static_cast<int>(std::count_if(m_Items.begin(), m_Items.end(), [&](const NewsItem& i) {
+    return i.category == category && !IsSeen(i);
+  }));
+}
+
+void CJX_NewsFeedControl::GetToolTipText(std::string& text) const {
+  for (const NewsItem& item : m_Items)
+    if (!IsSeen(item)) {
+      text = item.title;
+      return;
+    }
+  text = String(7056, "No new messages.");
+}
+
+void CJX_NewsFeedControl::Refresh(HWND button) {
+  if (!button || !::IsWindow(button)) return;
+  const size_t count = NewCount();
+  std::string label = m_Params.title;
+  if (count) label += " (" + std::to_string(count) + ")";
+  ::SetWindowText(button, label.c_str());
+  ::InvalidateRect(button, nullptr, FALSE);
+}
+
+bool CJX_NewsFeedControl::HasItemWindow() const { return m_pList && m_pList->m_hWnd; }
+
+HWND CJX_NewsFeedControl::GetItemWindow() const { return m_pList ? m_pList->m_hWnd : nullptr; }
+
+void CJX_NewsFeedControl::ToggleList() {
+  if (!m_bCreated || !m_bEnabled) return;
+  if (m_pList && m_pList->m_hWnd && ::IsWindowVisible(m_pList->m_hWnd)) {
+    CloseList();
+    return;
+  }
+  if (!m_pList || !m_pList->m_hWnd) {
+    m_pList = std::make_unique<CNewsFeedItemsWnd>(*this);
+    if (!m_pList->Make(m_Params.owner)) {
+      m_pList.reset();
+      return;
+    }
+  }
+  m_pList->Rebuild();
+  m_pList->ShowWindow(SW_SHOW);
+  ::SetFocus(m_pList->m_hWnd);
+}
+
+void CJX_NewsFeedControl::CloseList() {
+  if (m_pList && m_pList->m_hWnd) m_pList->ShowWindow(SW_HIDE);
+}
+
+void CJX_NewsFeedControl::OpenItem(size_t index) {
+  if (index >= m_Items.size()) return;
+  const NewsItem& item = m_Items[index];
+  if (std::vector<std::string>* seen = m_Params.seenItems; seen && !IsSeen(item)) seen->push_back(item.id);
+  CloseList();
+  Refresh(m_hButton);
+  // Only an https address of the feed is opened, by the desktop's handler.
+  if (!item.address.empty()) OpenWebLink(item.address.c_str());
+}

@@ -1,0 +1,120 @@
+// The news feed of the main screen: a button in the frame's bars (control id
+// 7055) opens a drop-down list of news items (offers, support notes, tips)
+// that the online services download. The control reads the feed's text
+// through the news source below, merges it with the items the user has seen
+// (kept in the settings), shows the count of new items on its button and
+// lists the items; a click on one marks it seen and opens its address.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/ServiceSlot.h"
+#include "platform/mfc/Wnd.h"
+
+// The news button's control id and the feed's dialog template.
+constexpr UINT ID_NEWSFEED_BUTTON = 7055;
+constexpr int kNewsFeedTemplate = 7051;
+constexpr int kNewsFeedStyle = 41;
+constexpr UINT kNewsFeedNotifyMessage = 2068;
+
+// One item of the feed.
+struct NewsItem {
+  std::string id;        // the item's identity: its guid, else its address, else its title
+  std::string title;
+  std::string text;      // the description, plain text
+  std::string address;   // an https address, or empty
+  int category = 0;      // the category's id (7052 offers, 7053 support, 7054 tips), 0 none
+};
+
+// Reads the items of a feed text: an RSS 2.0 document (<item> elements with
+// <title>, <link>, <guid>, <category>, <description>). Entities and CDATA
+// sections are decoded, mark-up inside texts is dropped, an address that is
+// not https is left out, an item without title is skipped. At most
+// kNewsMaxItems items, each text cut at kNewsMaxText characters.
+constexpr size_t kNewsMaxItems = 100;
+constexpr size_t kNewsMaxText = 1000;
+std::vector<NewsItem> ParseNewsFeed(const std::string& text,
+                                    const std::vector<std::pair<std::string, int>>& categories);
+
+// True for an address the feed may be read from or an item may open:
+// "https://" (any case) followed by a host, without blanks or control characters.
+bool IsNewsFeedAddress(const std::string& address);
+
+// Where the feed's text comes from: the online services hand over the text
+// they downloaded last for the address. An empty member answers "no feed".
+struct NewsFeedServices {
+  // True with the text when a feed for the address is there.
+  bool (*readFeed)(const char* address, std::string* text) = nullptr;
+};
+ServiceSlot<NewsFeedServices>& NewsFeedServiceSlot();
+
+// The record the frame hands to the control.
+struct NewsFeedParams {
+  struct Category {
+    std::string label;
+    int id = 0;
+  };
+  HWND button = nullptr;
+  HWND owner = nullptr;
+  std::string title;
+  std::string skinFolder;
+  std::string skinFile;
+  std::string channel;
+  int dialogTemplate = kNewsFeedTemplate;
+  UINT notifyMessage = kNewsFeedNotifyMessage;
+  Category categories[7];
+  std::vector<std::string>* seenItems = nullptr;  // ids of the items the user has seen
+  std::string installDate;
+  std::string sourceAddress;
+  int style = kNewsFeedStyle;
+};
+
+class CNewsFeedItemsWnd;
+
+class CJX_NewsFeedControl {
+ public:
+  CJX_NewsFeedControl();
+  virtual ~CJX_NewsFeedControl();
+  CJX_NewsFeedControl(const CJX_NewsFeedControl&) = delete;
+  CJX_NewsFeedControl& operator=(const CJX_NewsFeedControl&) = delete;
+
+  // False without button window or owner.
+  bool Create(const NewsFeedParams& params);
+  // Reads the feed and merges it with the seen items; false before Create.
+  // An address that is not https is not read (the feed stays empty).
+  bool Synchronize(int argument);
+  void SetEnabled(bool enabled);
+  bool IsEnabled() const { return m_bEnabled; }
+  void SetButton(HWND button);
+  HWND GetButton() const { return m_hButton; }
+  // The button's tip: the newest new item's title, else "No new messages.".
+  void GetToolTipText(std::string& text) const;
+  // Shows the count of new items on the button; nothing without a button.
+  void Refresh(HWND button);
+  // The button was pressed: the list opens, or closes when it is open.
+  void ToggleList();
+  // Marks the item seen and opens its address (a click on it in the list).
+  void OpenItem(size_t index);
+  void CloseList();
+
+  bool IsCreated() const { return m_bCreated; }
+  // True once the list window was made (the first press of the button).
+  bool HasItemWindow() const;
+  HWND GetItemWindow() const;
+  const std::vector<NewsItem>& Items() const { return m_Items; }
+  size_t NewCount() const;
+  bool IsSeen(const NewsItem& item) const;
+  const NewsFeedParams& Params() const { return m_Params; }
+  // The counts of new items by category (offers, support, tips).
+  int NewCountOf(int category) const;
+
+ private:
+  NewsFeedParams m_Params;
+  HWND m_hButton = nullptr;
+  bool m_bCreated = false;
+  bool m_bEnabled = true;
+  std::vector<NewsItem> m_Items;
+  std::unique_ptr<CNewsFeedItemsWnd> m_pList;
+};

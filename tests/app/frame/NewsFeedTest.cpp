@@ -1,0 +1,287 @@
+// The news feed of the main frame: its address from the installation
+// configuration, the feed's text through the news source, the button with
+// the count of new items, its list opened and used with the mouse, the
+// items a user has seen kept in the settings, and the messages and the
+// timer that refresh it.
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "MainFrameFixture.h"
+#include "app/frame/commands/FrameMessages.h"
+#include "app/frame/news/NewsFeed.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "core/settings/ShellHelpers.h"
+#include "core/system/Requesters.h"
+#include "gui/legacy/menu/MainMenuButtonList.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+const char* const kFeed = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rss version="2.0"><channel><title>News</title>
+<item>
+  <title>Spring offer: 30 titles &amp; more</title>
+  <link>https://news.example/offer</link>
+  <guid isPermaLink="false">offer-1</guid>
+  <category>Offers</category>
+  <description><![CDATA[<p>Save on <b>effects</b> & music</p>]]></description>
+</item>
+<item>
+  <title>Tip: trimming</title>
+  <link>http://plain.example/tip</link>
+  <guid>tip-7</guid>
+  <category>tips</category>
+  <description>Drag the edge &lt;or&gt; use &#x201C;Trim&#x201D;</description>
+</item>
+</channel></rss>)";
+
+struct Source {
+  std::string text;
+  bool has = true;
+  std::vector<std::string> asked;
+};
+Source& TheSource() {
+  static Source source;
+  return source;
+}
+std::vector<std::string>& Opened() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+
+class NewsFeedTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    savedItems_ = ProgramSettings.NewsItems;
+    savedNews_ = ProgramSettings.NewsFeedSettings;
+    savedFlags2_ = ProgramSettings.Flags2;
+    ProgramSettings.NewsItems.clear();
+    ProgramSettings.NewsFeedSettings = 0;
+    TheSource() = Source{kFeed, true, {}};
+    Opened().clear();
+    savedSource_ = NewsFeedServiceSlot().Exchange(NewsFeedServices{[](const char* address, std::string* text) {
+      TheSource().asked.push_back(address);
+      if (TheSource().has) *text = TheSource().text;
+      return TheSource().has;
+    }});
+    savedShell_ = ShellHelperServiceSlot().Update([](ShellHelperServices& s) {
+      s.openWebAddress = [](const char* address) {
+        Opened().push_back(address);
+        return true;
+      };
+    });
+  }
+  void TearDown() override {
+    MainFrameTest::TearDown();
+    NewsFeedServiceSlot().Exchange(savedSource_);
+    ShellHelperServiceSlot().Exchange(savedShell_);
+    ProgramSettings.NewsItems = savedItems_;
+    ProgramSettings.NewsFeedSettings = savedNews_;
+    ProgramSettings.Flags2 = savedFlags2_;
+  }
+  // The installation configuration names the feed's address.
+  void UseFeedAddress(const std::string& address) {
+    if (!skinSwapped_) UseSkinSurface([](std::string text) { return text; });
+    jxtest::WriteFileText(GetDefaultConfigFilePath(kConfigInstallCfg, nullptr),
+                          "[Install]\ninstalldate=2026-03-01\n[WEB]\nNewsFeedURL=" + address + "\n");
+  }
+  HWND Button() const { return FindDescendantWindow(FrameWindow(), ID_NEWSFEED_BUTTON); }
+  // The skinned button keeps its text itself.
+  std::string ButtonText() const {
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(Button()));
+    return button && button->GetText() ? button->GetText() : "";
+  }
+  void Click(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    JxClickAt(client);
+    JxPumpMessages();
+  }
+  void ClickButton() {
+    RECT r{};
+    GetClientRect(Button(), &r);
+    Click(Button(), POINT{r.right / 2, r.bottom / 2});
+  }
+
+  std::vector<std::string> savedItems_;
+  int32_t savedNews_ = 0;
+  uint32_t savedFlags2_ = 0;
+  NewsFeedServices savedSource_;
+  ShellHelperServices savedShell_;
+};
+
+TEST_F(NewsFeedTest, TheFeedShowsOnTheButtonAndAClickedItemOpensAndCountsAsSeen) {
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(Button(), nullptr);
+  EXPECT_EQ(TheSource().asked, std::vector<std::string>{"https://news.example/feed.rss"});
+  EXPECT_TRUE(IsWindowVisible(Button()));
+  EXPECT_EQ(ButtonText(), "News (2)");
+  std::string tip;
+  // Before its list was opened the button says there is nothing new.
+  EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
+  EXPECT_EQ(tip, "No new messages.");
+  EXPECT_FALSE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON + 1, tip));
+
+  ClickButton();
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  HWND list = feed->GetItemWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT button{}, placed{};
+  GetWindowRect(Button(), &button);
+  GetWindowRect(list, &placed);
+  EXPECT_EQ(placed.left, button.left);
+  EXPECT_EQ(placed.top, button.bottom);
+  EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
+  EXPECT_EQ(tip, "Spring offer: 30 titles & more");
+  // The list draws its title row, then the offers heading and its item.
+  const QImage pixels = JxReadWindowPixels(list, true);
+  ASSERT_FALSE(pixels.isNull());
+  EXPECT_EQ(pixels.pixelColor(3, 3).rgb() & 0xFFFFFF, 0x3A404Eu);  // the title row
+  int bright = 0;
+  for (int y = 50; y < 90; ++y)
+    for (int x = 18; x < 200; ++x) bright += qGray(pixels.pixel(x, y)) > 200;
+  EXPECT_GT(bright, 20) << "the new item's title is drawn bright";
+
+  // The rows: title 28, "Offers" 22, its item 40, "Tips" 22, its item 40.
+  Click(list, POINT{60, 28 + 22 + 20});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"https://news.example/offer"});
+  EXPECT_EQ(ProgramSettings.NewsItems, std::vector<std::string>{"offer-1"});
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(ButtonText(), "News (1)");
+  // The tip's address is not https: the item counts as seen, nothing opens.
+  ClickButton();
+  Click(list, POINT{60, 28 + 22 + 40 + 22 + 20});
+  EXPECT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(ProgramSettings.NewsItems, (std::vector<std::string>{"offer-1", "tip-7"}));
+  EXPECT_EQ(ButtonText(), "News");
+  EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
+  EXPECT_EQ(tip, "No new messages.");
+}
+
+TEST_F(NewsFeedTest, FeedTextsAreReadSafely) {
+  const std::vector<std::pair<std::string, int>> categories = {{"Offers", 7052}, {"Support", 7053}, {"Tips", 7054}};
+  struct Case {
+    const char* name;
+    std::string feed;
+    std::vector<NewsItem> items;
+  };
+  const std::string longTitle(1500, 'x');
+  const Case cases[] = {
+      {"entities, CDATA and mark-up", kFeed,
+       {{"offer-1", "Spring offer: 30 titles & more", "Save on effects & music", "https://news.example/offer", 7052},
+        {"tip-7", "Tip: trimming", "Drag the edge use \xE2\x80\x9CTrim\xE2\x80\x9D", "", 7054}}},
+      {"identity from the address, then the title; the same item once",
+       "<item><title>A</title><link>https://a.example/1</link></item><item><title>B</title></item>"
+       "<item><title>B</title><category>Elsewhere</category></item>",
+       {{"https://a.example/1", "A", "", "https://a.example/1", 0}, {"B", "B", "", "", 0}}},
+      {"no title, no item; addresses with blanks or quotes are dropped",
+       "<item><link>https://a.example/</link></item><item><title> </title></item>"
+       "<item><title>C</title><link>https://a.example/x y</link></item>"
+       "<item><title>D</title><link>https://a.example/\"x</link></item>",
+       {{"C", "C", "", "", 0}, {"D", "D", "", "", 0}}},
+      {"an item cut short ends the text; an unknown entity stays; a lone < stays",
+       "<item><title>E &bogus; 1 < 2</title><description>open", {{"E &bogus; 1 < 2", "E &bogus; 1 < 2", "open", "", 0}}},
+      {"a text longer than the limit is cut", "<item><title>" + longTitle + "</title></item>",
+       {{std::string(kNewsMaxText, 'x'), std::string(kNewsMaxText, 'x'), "", "", 0}}},
+      {"not a feed", "<html><body>itemless</body></html>", {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<NewsItem> items = ParseNewsFeed(c.feed, categories);
+    ASSERT_EQ(items.size(), c.items.size()) << c.name;
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].id, c.items[i].id) << c.name;
+      EXPECT_EQ(items[i].title, c.items[i].title) << c.name;
+      EXPECT_EQ(items[i].text, c.items[i].text) << c.name;
+      EXPECT_EQ(items[i].address, c.items[i].address) << c.name;
+      EXPECT_EQ(items[i].category, c.items[i].category) << c.name;
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "<item><title>n" + std::to_string(i) + "</title></item>";
+  EXPECT_EQ(ParseNewsFeed(many, categories).size(), kNewsMaxItems);
+}
+
+TEST_F(NewsFeedTest, OnlyAnHttpsAddressIsRead) {
+  struct Case {
+    std::string address;
+    bool read;
+  } const cases[] = {{"https://news.example/feed.rss", true}, {"HTTPS://news.example/f", true},
+                     {"http://news.example/feed.rss", false}, {"https://", false},
+                     {"https:///etc/passwd", false},          {"file:///etc/passwd", false},
+                     {"https://news.example/a b", false},     {"", false}};
+  for (const Case& c : cases) {
+    TheSource().asked.clear();
+    UseFeedAddress(c.address);
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr) << c.address;
+    EXPECT_EQ(!TheSource().asked.empty(), c.read) << c.address;
+    // Without a feed the button and its tip are still there.
+    EXPECT_EQ(ButtonText(), c.read ? "News (2)" : "News") << c.address;
+    CloseFrame();
+    JxPumpMessages();
+  }
+}
+
+TEST_F(NewsFeedTest, TheSettingHidesTheButtonAndTheSeenListKeepsOnlyTheFeedsItems) {
+  ProgramSettings.NewsFeedSettings = 1;
+  ProgramSettings.NewsItems = {"gone-3", "offer-1"};
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(Button(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(Button()));
+  ASSERT_NE(frame->GetNewsFeed(), nullptr);
+  EXPECT_FALSE(frame->GetNewsFeed()->IsEnabled());
+  SendMessage(FrameWindow(), WM_COMMAND, MAKEWPARAM(ID_NEWSFEED_BUTTON, BN_CLICKED), reinterpret_cast<LPARAM>(Button()));
+  EXPECT_EQ(frame->GetNewsFeed()->GetItemWindow(), nullptr);
+  EXPECT_EQ(ProgramSettings.NewsItems, std::vector<std::string>{"offer-1"});
+  EXPECT_EQ(ButtonText(), "News (1)");
+}
+
+TEST_F(NewsFeedTest, TheFeedIsReadAgainWhenTheServicesSaySoAndTheButtonAfterFiveMinutes) {
+  UseFeedAddress("https://news.example/feed.rss");
+  JxUseManualClock(true);
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  TheSource().text = "<item><title>Only one</title><guid>one</guid></item>";
+  for (const auto& [message, kind] : {std::pair<UINT, WPARAM>{kMsgNewsFeedRefresh, 0}, {kMsgOnlineServicesNotify, 4}}) {
+    TheSource().asked.clear();
+    SetWindowText(Button(), "stale");
+    PostMessage(FrameWindow(), message, kind, 0);
+    JxPumpMessages();
+    EXPECT_EQ(TheSource().asked.size(), 1u) << message;
+    EXPECT_EQ(ButtonText(), "News (1)") << message;
+  }
+  // Whether there is news, as the services ask for it (bit 2, bits 0 and 1).
+  ScriptedRequesters requesters;
+  for (const auto& [flags, text] :
+       {std::pair<LPARAM, const char*>{0x7, "Your News Center has been updated."}, {0x6, "No new messages."}}) {
+    requesters.Clear();
+    SendMessage(FrameWindow(), kMsgOnlineServicesNotify, 5, flags);
+    ASSERT_EQ(requesters.Shown().size(), 1u) << flags;
+    EXPECT_EQ(requesters.Shown()[0].text.rfind(text, 0), 0u) << requesters.Shown()[0].text;
+  }
+  // Five minutes after the frame was made, once.
+  SetWindowText(Button(), "stale");
+  JxAdvanceClock(299000);
+  JxPumpMessages();
+  EXPECT_EQ(ButtonText(), "stale");
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_EQ(ButtonText(), "News (1)");
+  SetWindowText(Button(), "stale");
+  JxAdvanceClock(300000);
+  JxPumpMessages();
+  EXPECT_EQ(ButtonText(), "stale");
+  JxUseManualClock(false);
+}
+
+}  // namespace

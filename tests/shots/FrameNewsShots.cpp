@@ -1,0 +1,128 @@
+// The main window's news button with its open list of news items, and the
+// help wizard opened from the "Wizard" button with a link's tip.
+#include "Shots.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/frame/CMainFrame.h"
+#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "app/frame/news/NewsFeed.h"
+#include "app/menus/MenuBarPopups.h"
+#include "app/services/InstallServices.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/legacy/menu/MainMenuButtonList.h"
+#include "platform/win/Folders.h"
+
+namespace shots {
+namespace {
+
+const char* const kShotFeed = R"(<rss version="2.0"><channel>
+<item><title>Spring offer: 30 new title styles</title><guid>o1</guid><category>Offers</category>
+<link>https://news.example/offer</link><description>Animated titles for holiday films, this month only.</description></item>
+<item><title>Sound out of step after import?</title><guid>s1</guid><category>Support</category>
+<description>How to set the sound offset of a camcorder clip.</description></item>
+<item><title>Trim scenes on the storyboard</title><guid>t1</guid><category>Tips</category>
+<description>Drag a slide's edge to shorten the scene without opening the arranger.</description></item>
+<item><title>Make a slide show with music</title><guid>t2</guid><category>Tips</category>
+<description>The song wizard makes music as long as your pictures.</description></item>
+</channel></rss>)";
+
+// The frame as the start-up makes it, with the installation configuration
+// naming a news feed and the news source answering with kShotFeed.
+class FeedFrame {
+ public:
+  FeedFrame() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx-shots-news";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Bitmaps/Default");
+    std::filesystem::copy_file(std::filesystem::path(JxProgramDir()) / "Bitmaps/Default/surface.ini",
+                               folder / "Bitmaps/Default/surface.ini");
+    std::ofstream(folder / "install.cfg") << "[WEB]\nNewsFeedURL=https://news.example/feed.rss\n";
+    ConfigFolders folders;
+    folders.programFolder = folder.string() + "/";
+    savedFolders_ = SetConfigFolders(folders);
+    savedSource_ = NewsFeedServiceSlot().Exchange(NewsFeedServices{[](const char*, std::string* text) {
+      *text = kShotFeed;
+      return true;
+    }});
+    savedSeen_ = ProgramSettings.NewsItems;
+    ProgramSettings.NewsItems = {"t2"};
+    InstallServices(kMainFrameServices);
+    frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
+      frame = nullptr;
+      return;
+    }
+    frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+    frame->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
+    frame->ShowWindow(SW_SHOW);
+    frame->GetStatusLine().SetStatusText("Ready");
+    JxPumpMessages();
+  }
+  ~FeedFrame() {
+    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    ProgramSettings.NewsItems = savedSeen_;
+    NewsFeedServiceSlot().Exchange(savedSource_);
+    SetConfigFolders(savedFolders_);
+  }
+  void ClickButton(UINT id) {
+    RECT r{};
+    ::GetWindowRect(FindDescendantWindow(frame->m_hWnd, static_cast<int>(id)), &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+  }
+  CMainFrame* frame = nullptr;
+
+ private:
+  ConfigFolders savedFolders_;
+  NewsFeedServices savedSource_;
+  std::vector<std::string> savedSeen_;
+};
+
+void NewsList(ShotFixture&, ShotRun& run) {
+  FeedFrame f;
+  ASSERT_NE(f.frame, nullptr);
+  run.Grab(f.frame->m_hWnd, "-button");
+  f.ClickButton(ID_NEWSFEED_BUTTON);
+  HWND list = f.frame->GetNewsFeed() ? f.frame->GetNewsFeed()->GetItemWindow() : nullptr;
+  ASSERT_NE(list, nullptr);
+  RECT r{};
+  ::GetWindowRect(list, &r);
+  JxMoveMouse(POINT{r.left + 60, r.top + 28 + 22 + 20});
+  JxPumpMessages();
+  run.Grab(list);
+}
+
+void HelpWizard(ShotFixture&, ShotRun& run) {
+  FeedFrame f;
+  ASSERT_NE(f.frame, nullptr);
+  f.ClickButton(ID_HELPWIZARD_BUTTON);
+  CHelpWizardCtrl* wizard = f.frame->GetHelpWizard();
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_GE(wizard->Links().size(), 2u);
+  const RECT link = wizard->LinkRect(1);
+  POINT over{link.left + 40, (link.top + link.bottom) / 2};
+  ::ClientToScreen(wizard->m_hWnd, &over);
+  JxMoveMouse(over);
+  JxPumpMessages();
+  run.Grab(f.frame->m_hWnd);
+  if (CJXPirv_ToolTip* tip = f.frame->GetToolTip(); tip && ::IsWindowVisible(tip->m_hWnd)) run.Grab(tip->m_hWnd, "-tip");
+}
+
+std::vector<Shot> FrameNewsShots() {
+  return {
+      {"mainframe-news", "Main window: the news button with the count of new items, and its list (a new offer "
+                         "under the mouse, a seen tip in grey)",
+       NewsList},
+      {"mainframe-helpwizard", "Main window: the help wizard under its button, a link under the mouse and its tip",
+       HelpWizard},
+  };
+}
+
+const ShotGroup group("mainframe-news", FrameNewsShots);
+
+}  // namespace
+}  // namespace shots
