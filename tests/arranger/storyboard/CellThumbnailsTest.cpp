@@ -11,6 +11,8 @@
 #include "video/media/FrameReaderThread.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaders.h"
+#include "video/pictures/PictureProjects.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -179,4 +181,45 @@ TEST_F(CellThumbnailsTest, LateFramesForClosedOrInactiveMoviesOrGoneWindowsAreRe
     callback->Release();
   }
   active_ = movie;
+}
+
+TEST_F(CellThumbnailsTest, APictureChangedOnDiskIsReadAgainASecondAfterTheWindowComesBack) {
+  const std::string file = (jxtest::ScratchDir("storyboard-edited") / "photo.bmp").string();
+  const auto start = std::filesystem::file_time_type::clock::now();
+  auto write = [&](QColor colour, int secondsLater) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+    std::filesystem::last_write_time(file, start + std::chrono::seconds(secondsLater));
+  };
+  // The user leaves the program and comes back to it.
+  auto comeBack = [&] {
+    ::SetActiveWindow(owner_.GetSafeHwnd());
+    ::SetActiveWindow(board_->GetSafeHwnd());
+    JxPumpMessages();
+  };
+  write(QColor(200, 40, 40), 0);
+  ProjektInfo* movie = NewStoryboard({});
+  DWORD flags = 0;
+  ProjektInfo* photo = CreatePictureProjekt(file.c_str(), movie, &flags);
+  ASSERT_NE(nullptr, photo);
+  projekts_.push_back(photo);
+  PlayListEntry* cell = AddObject(Track(movie, 0), 0, 3000, FirstTrack(photo));
+  cell->ple_SourceProjekt = photo;
+  movie->pi_Size = 3000;
+  OpenBoard(movie, 517, 309);
+  EXPECT_TRUE(Near(RGB(200, 40, 40), PictureCentre(Pixels(), 0)));
+  // An outside program writes the file; the user comes back to the program.
+  write(QColor(40, 60, 210), 5);
+  comeBack();
+  EXPECT_TRUE(Near(RGB(200, 40, 40), PictureCentre(Pixels(), 0)));
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_TRUE(Near(RGB(40, 60, 210), PictureCentre(Pixels(), 0)));
+  // A file written with a time no later than the one read is not read again.
+  write(QColor(20, 200, 20), 5);
+  comeBack();
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_TRUE(Near(RGB(40, 60, 210), PictureCentre(Pixels(), 0)));
 }
