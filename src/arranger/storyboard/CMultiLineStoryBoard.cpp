@@ -9,6 +9,7 @@
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "core/files/ProgramFolders.h"
 #include "core/text/ResString.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/SkinImages.h"
 #include "model/edit/BlockOperations.h"
 #include "model/objects/TrackObjectLists.h"
@@ -376,14 +377,26 @@ void CMultiLineStoryBoard::MoveDroppedObjectsStoryboard(TreeElementEvent* event)
 }
 
 void CMultiLineStoryBoard::ShowPlaceholderTip(ProjektInfo* movie, POINT pt) {
+  // Kept for the program run: a mouse resting on one point shows the tip once.
   static POINT last{0, 0};
   PlayListEntry* o = ObjectAtScreenPoint(pt);
-  if (!o || !movie || (pt.x == last.x && pt.y == last.y)) return;
+  auto* tip = movie ? static_cast<CJXPirv_ToolTip*>(movie->pi_ToolTip) : nullptr;
+  if (!o || !tip || (pt.x == last.x && pt.y == last.y)) return;
+  const std::string text =
+      IsTemplatePlaceholder(o) ? GetResStringOrDefault(IDS_INSERT_RECORDINGS_HERE, "Please insert your recordings here.")
+                               : "";
+  tip->Deactivate();
+  if (text.empty() || (tip->GetSafeHwnd() && ::IsWindowVisible(tip->GetSafeHwnd()))) return;
   last = pt;
-  m_strTip = IsTemplatePlaceholder(o)
-                 ? GetResStringOrDefault(IDS_INSERT_RECORDINGS_HERE, "Please insert your recordings here.")
-                 : "";
-  if (!m_strTip.empty()) ++m_nTipShows;
+  // The tip stays while the mouse is near the point: the tool's rectangle is
+  // in the client coordinates of the tip's owner, where the tip looks for the mouse.
+  POINT corners[2] = {{pt.x - 2, pt.y - 18}, {pt.x + 98, pt.y + 82}};
+  if (HWND owner = tip->GetSafeHwnd() ? ::GetParent(tip->GetSafeHwnd()) : nullptr)
+    ::MapWindowPoints(nullptr, owner, corners, 2);
+  const RECT area{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  tip->SetToolText(text.c_str(), 0, &area);
+  tip->SetDelay(1000);
+  tip->Show(0, &pt, CJX_ToolTip::kShowPending);
 }
 
 void CMultiLineStoryBoard::PlaceGridFrame() {

@@ -32,9 +32,6 @@ class CMultiLineStoryBoard : public CFotoOverViewBase {
   void MoveDroppedObjectsStoryboard(TreeElementEvent* event);
   void ShowPlaceholderTip(ProjektInfo* movie, POINT pt);
 
-  // The text the placeholder tip was last given ("" over other cells).
-  const std::string& GetPlaceholderTip() const { return m_strTip; }
-  int GetPlaceholderTipShows() const { return m_nTipShows; }
   // The movie shown when no draw-mode window answers for it.
   void SetProject(ProjektInfo* movie) { m_pProject = movie; }
   // The skin's style file, relative to the program's "Bitmaps/" folder.
@@ -50,9 +47,6 @@ class CMultiLineStoryBoard : public CFotoOverViewBase {
   LRESULT OnGridEvent(WPARAM code, TreeElementEvent* event) override;
   // The grid's frame control follows the window's size (the whole client area).
   virtual void PlaceGridFrame();
-  // The tip text last shown over a placeholder (for tests and shots).
-  std::string m_strTip;
-  int m_nTipShows = 0;
 
  private:
   const char* m_pszStyleFile = "jxgui.4.0/jxgui4_0_style_mlsb.ini";

@@ -1,6 +1,7 @@
 // The multi-line storyboard: its grid laid out at zoom steps and widths,
 // cells chosen, moved and deleted with mouse and keys, the empty movie's hint
 // and the following of the model.
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "arranger/storyboard/StoryboardWindowFixture.h"
 
 #include "model/records/Markers.h"
@@ -176,27 +177,48 @@ TEST_F(StoryboardWindowTest, WithoutTheTreeListLibraryTheWindowShowsNoGrid) {
   }
 }
 
-TEST_F(StoryboardWindowTest, HoveringAPlaceholderGivesItsTipOncePerPoint) {
+TEST_F(StoryboardWindowTest, HoveringAPlaceholderShowsTheMoviesTipBelowTheMouseOncePerPoint) {
   ProjektInfo* movie = NewStoryboard({1000, 2000});
   PlayListEntry* b = Cell(movie, "B");
   b->ple_emo = static_cast<PlaceholderRecord*>(std::calloc(1, sizeof(PlaceholderRecord)));
   b->ple_emo->emo_RefCount = 1;
-  CMultiLineStoryBoard* board = OpenBoard(movie, 517, 309);
+  // The movie's hover tip, as the view that shows the movie makes it.
+  auto* tip = new CJXPirv_ToolTip;
+  ASSERT_TRUE(tip->Create(&owner_, 0x1803, "TT_DEFAULT_STYLE"));
+  movie->pi_ToolTip = tip;
+  OpenBoard(movie, 517, 309);
+  auto shown = [&] { return ::IsWindowVisible(tip->GetSafeHwnd()) != FALSE; };
+  auto text = [&] {
+    char buffer[200] = {};
+    ::GetWindowText(tip->GetSafeHwnd(), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
   // Points no earlier test used (the last point is kept for the program run).
   JxMoveMouse(Screen(POINT{480, 290}));
-  JxMoveMouse(Screen(CellCentre(1, 7)));
-  EXPECT_EQ("Please insert your recordings here.", board->GetPlaceholderTip());
-  EXPECT_EQ(1, board->GetPlaceholderTipShows());
-  // Another point of the cell shows it again; the same point reported again does not.
-  JxMoveMouse(Screen(CellCentre(1, 9)));
-  EXPECT_EQ(2, board->GetPlaceholderTipShows());
-  const POINT again = CellCentre(1, 9);
+  const POINT over = Screen(CellCentre(1, 7));
+  JxMoveMouse(over);
+  ASSERT_TRUE(shown());
+  EXPECT_EQ("Please insert your recordings here.", text());
+  RECT at{};
+  ::GetWindowRect(tip->GetSafeHwnd(), &at);
+  EXPECT_GE(at.top, over.y);
+  // It stays while the mouse rests near the point.
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_TRUE(shown());
+  // The same point reported again keeps the tip as it is.
+  const POINT again = CellCentre(1, 7);
   ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(again.x, again.y));
-  EXPECT_EQ(2, board->GetPlaceholderTipShows());
-  // Over a cell that is no placeholder: no tip.
+  EXPECT_TRUE(shown());
+  // Over a cell that is no placeholder the tip goes and does not come back.
   JxMoveMouse(Screen(CellCentre(0)));
-  EXPECT_EQ("", board->GetPlaceholderTip());
-  EXPECT_EQ(2, board->GetPlaceholderTipShows());
+  EXPECT_FALSE(shown());
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_FALSE(shown());
+  movie->pi_ToolTip = nullptr;
+  tip->DestroyWindow();
+  delete tip;
 }
 
 TEST_F(StoryboardWindowTest, ThePlayCursorFramesTheCellItIsIn) {
