@@ -67,16 +67,79 @@ jxtlc_content_use_bkg_color=1
 
 
 DRAW_MODE_WINDOW = """; Skin of the multi-line storyboard's draw-mode window.  Written by tools/skins/make_storyboard_skin.py.
-; The window lies over the whole view; the cell grid fills it. The program loads
-; the main-screen skins from the skin folder (mainscreen/<name>.ini), so their
-; control templates and pictures are the skin folder's.
+; The window lies over the whole view: a bar with the movie's name and the
+; zoom of the cells (a list of steps and a fader), the cell grid below it.
+; The program keeps the bar's right part at the right edge and lets the
+; name and the grid take the rest. The program loads the main-screen skins
+; from the skin folder (mainscreen/<name>.ini), so their control templates
+; and pictures are the skin folder's.
 
 [dialog]
 name = CMLStoryBoardDrawModeWindow
 template = JXGUIDialog
 position = 0, 0, 640, 360
 controlTemplateFile = jxgui4_0_controls.ini
+dialogControlTemplateFile = jxgui4_0_storyboard_controls.ini
 dialogIniFlags = JXBDD_FLAG_NONE
+
+[IDC_VIP_MOVIE_TITLE]
+type = CJX_Static
+create = create
+template = JXGUIStoryboardTitle
+position = 8, 4, 380, 26
+style = WS_CHILD | WS_VISIBLE
+
+[IDC_FOV_ZOOM]
+type = CJX_ComboBox
+create = create
+template = JXGUIComboBox
+position = 390, 4, 470, 26
+style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS
+
+[IDC_ZOOM_ARRANGEMENT]
+type = CJX_Fader
+create = create
+template = JXGUIStoryboardFader
+position = 478, 1, 632, 29
+style = WS_CHILD | WS_VISIBLE | WS_TABSTOP
+"""
+
+# The draw-mode window's own templates: the bar's name and its zoom fader,
+# which lies on its side like the arranger dialogs' fader and uses its pictures.
+DRAW_MODE_CONTROLS = """; Control templates of the multi-line storyboard's draw-mode window.  Written by tools/skins/make_storyboard_skin.py.
+
+[general]
+dib0 = ../jxgui4_0_hfader_track.bmp
+dib1 = ../jxgui4_0_hfader_thumb.bmp
+dib2 = ../jxgui4_0_hfader_thumb_default.bmp
+dib3 = ../jxgui4_0_hfader_thumb_disabled.bmp
+
+; The movie's name: one line on the bar, cut with an ellipsis.
+[JXGUIStoryboardTitle]
+controlClass = CJX_Static
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_NO_PREFIX | JXS_TEXTALIGN_LEFT
+font.name = MS Sans Serif
+font.height = 16
+font.weight = 700
+textColor = 224, 228, 236
+backgroundColor = 40, 44, 54
+textFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX
+
+; The zoom of the cells: steps from left (smallest) to right (largest).
+[JXGUIStoryboardFader]
+controlClass = CJX_Fader
+backgroundFaderDib = dib0
+thumbFaderDib = dib1
+thumbDefaultFaderDib = dib2
+thumbDisabledFaderDib = dib3
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBDEF | JXF_OPT_THUMBDIS | JXF_OPT_THUMBMARGINS
+flags = JXF_HORIZONTAL | JXF_TRANSPARENT_THUMB
+backgroundDIB.placement = 0, 0, 154, 28
+thumbDIB.placement = 0, 0, 12, 24
+thumbDIBDefault.placement = 0, 0, 12, 24
+thumbDIBDisabled.placement = 0, 0, 12, 24
+thumbMargins = 5, 0, 5, 0
 """
 
 
@@ -147,6 +210,7 @@ def main():
         write_file(out, name, grid_picture(state).bmp_bytes())
     write_file(out, "jxgui4_0_style_mlsb.ini", STYLE)
     write_file(out, "mainscreen/CMLStoryBoardDrawModeWindow.ini", DRAW_MODE_WINDOW)
+    write_file(out, "mainscreen/jxgui4_0_storyboard_controls.ini", DRAW_MODE_CONTROLS)
     write_file(out, "mainscreen/CImportWindow.ini", import_window())
     write_file(out, "mainscreen/CVipSelector.ini", movie_selector())
     write_file(out, "jxgui4_0_vip_card.bmp", movie_card(False).bmp_bytes())

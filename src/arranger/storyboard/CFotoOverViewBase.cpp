@@ -8,6 +8,8 @@
 #include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/storyboard/StoryboardEdit.h"
+#include "core/text/ResString.h"
+#include "gui/controls/fader/CJX_Fader.h"
 #include "model/edit/BlockOperations.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -100,6 +102,32 @@ void DrawFrame(HDC dc, int left, int top, int right, int bottom, int penWidth, C
   DeleteObject(pen);
 }
 
+static CJX_Fader* SkinFader(HWND fader) {
+  return fader ? dynamic_cast<CJX_Fader*>(CWnd::FromHandlePermanent(fader)) : nullptr;
+}
+
+void SetZoomFaderRange(HWND fader, int minimum, int maximum, int value) {
+  if (CJX_Fader* skinned = SkinFader(fader)) {
+    skinned->SetRange(minimum, maximum, value);
+    skinned->SetValueEx(value, false, true);
+  } else if (fader) {
+    ::SendMessage(fader, TBM_SETRANGE, TRUE, MAKELPARAM(minimum, maximum));
+    ::SendMessage(fader, TBM_SETPOS, TRUE, value);
+  }
+}
+
+void SetZoomFaderValue(HWND fader, int value) {
+  if (CJX_Fader* skinned = SkinFader(fader))
+    skinned->SetValueEx(value, false, true);
+  else if (fader)
+    ::SendMessage(fader, TBM_SETPOS, TRUE, value);
+}
+
+int GetZoomFaderValue(HWND fader) {
+  if (CJX_Fader* skinned = SkinFader(fader)) return skinned->GetValue();
+  return fader ? static_cast<int>(::SendMessage(fader, TBM_GETPOS, 0, 0)) : 0;
+}
+
 // ---- the window
 
 CFotoOverViewBase::CFotoOverViewBase(UINT templateId, CWnd* parent, ProjektInfo* movie)
@@ -124,12 +152,10 @@ void CFotoOverViewBase::DestroyControl() {
 
 BOOL CFotoOverViewBase::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
-  if (HWND combo = ::GetDlgItem(GetSafeHwnd(), IDC_FOV_ZOOM_COMBO)) {
-    const char* entries[] = {"50%", "75%", "100%", "125%", "150%", "175%"};
-    for (const char* e : entries) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
-    ::SendMessage(combo, CB_SETCURSEL, 2, 0);
-  }
+  FillZoomCombo();
   ReadSkin();
+  // A skin may bring the combo box.
+  FillZoomCombo();
   m_hLibrary = JXTLCLoadLibrary("JXTLC.dll");
   auto create = m_hLibrary ? reinterpret_cast<PFN_CreateJXTreeListCtrl>(
                                  JXTLCGetProcAddress(m_hLibrary, "CreateJXTreeListCtrl"))
@@ -216,6 +242,18 @@ LRESULT CFotoOverViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 
 // ---- layout and zoom
 
+void CFotoOverViewBase::FillZoomCombo() {
+  HWND combo = ::GetDlgItem(GetSafeHwnd(), IDC_FOV_ZOOM_COMBO);
+  if (!combo || ::SendMessage(combo, CB_GETCOUNT, 0, 0) > 0) return;
+  const struct {
+    UINT id;
+    const char* text;
+  } entries[] = {{3486, "50%"}, {3496, "75%"}, {3487, "100%"}, {3497, "125%"}, {3488, "150%"}, {3498, "175%"}};
+  for (const auto& e : entries)
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GetResStringOrDefault(e.id, e.text)));
+  ::SendMessage(combo, CB_SETCURSEL, 2, 0);
+}
+
 void CFotoOverViewBase::LayoutTreeList() {
   if (!m_pControl || m_ContentDib.IsEmpty() || m_ContentDibPressed.IsEmpty()) return;
   HWND place = ::GetDlgItem(GetSafeHwnd(), IDC_FOV_GRID_PLACE);
@@ -290,7 +328,7 @@ void CFotoOverViewBase::SetZoomStep(uint32_t step, bool updateFader) {
   }
   if (updateFader)
     if (HWND fader = ::GetDlgItem(GetSafeHwnd(), IDC_FOV_ZOOM_FADER))
-      ::SendMessage(fader, TBM_SETPOS, TRUE, static_cast<LPARAM>(step));
+      SetZoomFaderValue(fader, static_cast<int>(step));
 }
 
 // ---- cells

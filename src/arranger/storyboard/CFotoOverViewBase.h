@@ -49,6 +49,10 @@ bool IsObjectShown(const PlayListEntry* object);
 bool IsTemplatePlaceholder(const PlayListEntry* object);
 // The outline of a rectangle with a solid pen, its start corner covered.
 void DrawFrame(HDC dc, int left, int top, int right, int bottom, int penWidth, COLORREF colour);
+// The zoom fader 5701: the skin's fader, or a plain track bar.
+void SetZoomFaderRange(HWND fader, int minimum, int maximum, int value);
+void SetZoomFaderValue(HWND fader, int value);
+int GetZoomFaderValue(HWND fader);
 
 // The frame reader's notice that a requested frame is there: the cells of
 // the window that show it are drawn again, unless the movie was closed, is
@@ -118,6 +122,8 @@ class CFotoOverViewBase : public CJXPirv_BeautyDialog {
   // The object that a drop event puts the dropped cells before (null: none).
   PlayListEntry* DropTarget(TreeElementEvent* event);
   void DestroyControl();
+  // The zoom steps of the combo box 2161, when the window has one and it is empty.
+  void FillZoomCombo();
   // The object menu at a screen point, owned by the main frame.
   void OpenObjectMenu(UINT menuId, POINT screen);
   // Pictures of the cells that an outside program changed since they were

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -11,7 +13,10 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "platform/ui/TrackBarControl.h"
 #include "records/Marker.h"
 #include "records/Projekt.h"
@@ -80,8 +85,11 @@ void CMultiLineSBDrawModeWindow::ReadSkin() {
   char file[260] = {};
   GetSkinIniName(file, sizeof file, kSkinName);
   AnnounceMainScreenNames();
-  const std::string path = std::string("mainscreen/") + file;
-  if (!LoadDialogSkin(path.c_str(), false, kSkinFolder, true)) return;
+  // The zoom steps' list of the photo overview.
+  AddControlEntry("IDC_FOV_ZOOM", IDC_FOV_ZOOM_COMBO, nullptr, nullptr);
+  // The main-screen skins find their control templates and pictures in their own folder.
+  if (!LoadDialogSkin(file, false, kMainScreenSkinFolder, true)) return;
+  PlaceGridFrame();
   CMultiLineStoryBoard::ReadSkin();
 }
 
@@ -283,8 +291,7 @@ void CMultiLineSBDrawModeWindow::ScrollToCellAt(int32_t position, int32_t mode) 
 
 void CMultiLineSBDrawModeWindow::InitZoomFader(HWND fader) {
   if (!fader) return;
-  ::SendMessage(fader, TBM_SETRANGE, TRUE, MAKELPARAM(1, m_nMaxZoomStep));
-  ::SendMessage(fader, TBM_SETPOS, TRUE, m_nDefaultZoomStep);
+  SetZoomFaderRange(fader, 1, static_cast<int>(m_nMaxZoomStep), m_nDefaultZoomStep);
 }
 
 // ---- notifications
@@ -371,13 +378,25 @@ LRESULT CMultiLineSBDrawModeWindow::WindowProc(UINT message, WPARAM wParam, LPAR
       return TRUE;
     case WM_HSCROLL:
       if (lParam && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_FOV_ZOOM_FADER) {
-        const LRESULT pos = ::SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0);
+        const int pos = GetZoomFaderValue(reinterpret_cast<HWND>(lParam));
         SetZoomStep(static_cast<uint32_t>(pos), false);
         return 0;
       }
       break;
     case kHelpHitTest:
       return ::GetDlgCtrlID(GetSafeHwnd()) + 0x50000;
+    case WM_INITDIALOG: {
+      const LRESULT r = CDrawModeWindowBaseTmpl::WindowProc(message, wParam, lParam);
+      for (int id : {kMovieTitleId, kBusyPictureId})
+        if (auto* stc = dynamic_cast<CJX_Static*>(CWnd::FromHandlePermanent(::GetDlgItem(GetSafeHwnd(), id))))
+          stc->AddListener(static_cast<CJX_StaticListener*>(this), 0);
+      return r;
+    }
+    case WM_COMMAND:
+      // The zoom list works the grid; every other command goes to the main frame.
+      if (LOWORD(wParam) == IDC_FOV_ZOOM_COMBO && HIWORD(wParam) == CBN_SELCHANGE)
+        return CMultiLineStoryBoard::WindowProc(message, wParam, lParam);
+      break;
     case WM_SIZE: {
       const LRESULT r = CDrawModeWindowBaseTmpl::WindowProc(message, wParam, lParam);
       m_bViewRangePending = true;
@@ -387,4 +406,66 @@ LRESULT CMultiLineSBDrawModeWindow::WindowProc(UINT message, WPARAM wParam, LPAR
       break;
   }
   return CDrawModeWindowBaseTmpl::WindowProc(message, wParam, lParam);
+}
+
+// ---- the bar
+
+void CMultiLineSBDrawModeWindow::PlaceGridFrame() {
+  HWND self = GetSafeHwnd();
+  if (!self) return;
+  RECT client{};
+  ::GetClientRect(self, &client);
+  auto rectOf = [&](HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, self, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  constexpr int kMargin = 8;
+  int barBottom = 0, right = client.right - kMargin;
+  for (int id : {IDC_FOV_ZOOM_FADER, IDC_FOV_ZOOM_COMBO}) {
+    HWND control = ::GetDlgItem(self, id);
+    if (!control) continue;
+    const RECT r = rectOf(control);
+    const int w = r.right - r.left;
+    ::MoveWindow(control, right - w, r.top, w, r.bottom - r.top, TRUE);
+    right -= w + kMargin;
+    barBottom = std::max<int>(barBottom, r.bottom + 1);
+  }
+  if (HWND title = ::GetDlgItem(self, kMovieTitleId)) {
+    const RECT r = rectOf(title);
+    ::MoveWindow(title, r.left, r.top, std::max<int>(0, right - r.left), r.bottom - r.top, TRUE);
+    barBottom = std::max<int>(barBottom, r.bottom + 4);
+  }
+  if (HWND place = ::GetDlgItem(self, IDC_FOV_GRID_PLACE))
+    ::MoveWindow(place, 0, barBottom, client.right, std::max<int>(0, client.bottom - barBottom), FALSE);
+}
+
+bool CMultiLineSBDrawModeWindow::OnStaticDrawText(CJX_Sender* sender, CDC* dc, const char* text, RECT* rect,
+                                                  UINT format, POINT, bool textOut) {
+  if (!sender || sender->GetControlId() != kMovieTitleId || textOut || !dc || !rect || !text) return false;
+  HWND parent = GetSafeHwnd() ? ::GetParent(GetSafeHwnd()) : nullptr;
+  if (!parent || !dynamic_cast<CBex4View*>(CWnd::FromHandlePermanent(parent))) return false;
+  ProjektInfo* active = shell::GetActiveProjekt();
+  if (!active || GetProjektChangeCount(active) <= 0) return false;
+  // The name is cut as the static would cut it with the mark in front, so
+  // that the mark still fits once it moves behind the name.
+  const std::string marked = std::string("* ") + text;
+  std::vector<char> buffer(marked.begin(), marked.end());
+  buffer.resize(marked.size() + 8, 0);
+  RECT fit = *rect;
+  ::DrawText(dc->GetSafeHdc(), buffer.data(), static_cast<int>(marked.size()), &fit,
+             format | DT_MODIFYSTRING | DT_CALCRECT);
+  std::string shown = buffer.data();
+  shown.erase(0, shown.find_first_not_of("* "));
+  shown += " *";
+  ::DrawText(dc->GetSafeHdc(), shown.c_str(), -1, rect, format & ~DT_MODIFYSTRING);
+  return true;
+}
+
+void CMultiLineSBDrawModeWindow::OnStaticLButtonUp(CJX_Sender* sender, UINT, CPoint) {
+  if (!sender || sender->GetControlId() != kBusyPictureId) return;
+  POINT cursor{0, 0};
+  ::GetCursorPos(&cursor);
+  TrackMenuAt(kBusyPictureMenu, cursor);
 }

@@ -81,10 +81,22 @@ class CMultiLineSBDrawModeWindow : public CDrawModeWindowBaseTmpl<CMultiLineStor
   void InitZoomFader(HWND fader);
   int32_t GetSavedEndPosition() const { return m_nSavedEnd; }
 
+  // The skin's caption statics: the movie's name and the busy picture.
+  static constexpr int kMovieTitleId = 1206;
+  static constexpr int kBusyPictureId = 6538;
+  static constexpr UINT kBusyPictureMenu = 6543;
+  // An unsaved movie's name ends in " *", with room kept for the mark.
+  bool OnStaticDrawText(CJX_Sender* sender, CDC* dc, const char* text, RECT* rect, UINT format, POINT point,
+                        bool textOut) override;
+  void OnStaticLButtonUp(CJX_Sender* sender, UINT flags, CPoint point) override;
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnGridEvent(WPARAM code, TreeElementEvent* event) override;
   void PostNcDestroy() override {}
+  // The bar of the skin (the name at the left, the zoom at the right edge)
+  // above the cell grid, which takes the rest of the window.
+  void PlaceGridFrame() override;
   // Whether the track takes part in the storyboard (its first track).
   bool IsStoryboardTrack(ProjektInfo* movie, SampleInfo* track);
   TreeElement CellOfObject(PlayListEntry* object);

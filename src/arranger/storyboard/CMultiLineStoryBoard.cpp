@@ -155,8 +155,7 @@ BOOL CMultiLineStoryBoard::OnInitDialog() {
   m_nLargestZoom = 150;
   m_nZoomStep = 5;
   if (HWND fader = ::GetDlgItem(GetSafeHwnd(), IDC_FOV_ZOOM_FADER)) {
-    ::SendMessage(fader, TBM_SETRANGE, TRUE, MAKELPARAM(1, 9));
-    ::SendMessage(fader, TBM_SETPOS, TRUE, 5);
+    SetZoomFaderRange(fader, 1, 9, 5);
   }
   // The zoom is known now: the cells get their size.
   LayoutTreeList();

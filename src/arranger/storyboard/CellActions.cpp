@@ -9,16 +9,30 @@ ServiceSlot<StoryboardEditorServices>& StoryboardEditorServiceSlot() {
   return slot;
 }
 
-bool TrackCellMenu(UINT menuId, POINT frameClient) {
+namespace {
+
+HWND MainFrameWindow() {
   CWnd* main = AfxGetMainWnd();
-  HWND owner = main ? main->GetSafeHwnd() : nullptr;
+  return main ? main->GetSafeHwnd() : nullptr;
+}
+
+}  // namespace
+
+bool TrackMenuAt(UINT menuId, POINT screen) {
+  HWND owner = MainFrameWindow();
   if (!owner) return false;
   HMENU bar = LoadMenu(nullptr, MAKEINTRESOURCE(menuId));
   if (!bar) return false;
   HMENU popup = GetSubMenu(bar, 0);
-  POINT at = frameClient;
-  ::ClientToScreen(owner, &at);
-  const BOOL shown = popup && TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x + 10, at.y + 10, 0, owner, nullptr);
+  const BOOL shown = popup && TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
   DestroyMenu(bar);
   return shown != FALSE;
+}
+
+bool TrackCellMenu(UINT menuId, POINT frameClient) {
+  HWND owner = MainFrameWindow();
+  if (!owner) return false;
+  POINT at = frameClient;
+  ::ClientToScreen(owner, &at);
+  return TrackMenuAt(menuId, POINT{at.x + 10, at.y + 10});
 }

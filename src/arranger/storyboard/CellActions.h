@@ -28,3 +28,5 @@ inline bool OpenEasyFxDialog(PlayListEntry* object, int index) {
 // by the main frame, which receives the chosen command. False when there is
 // no main frame or no such menu.
 bool TrackCellMenu(UINT menuId, POINT frameClient);
+// Opens a menu resource at a screen point, owned by the main frame.
+bool TrackMenuAt(UINT menuId, POINT screen);

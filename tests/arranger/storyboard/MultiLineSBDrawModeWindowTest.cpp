@@ -8,6 +8,8 @@
 #include "arranger/view/DrawModes.h"
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/ui/Input.h"
 #include "platform/win/Folders.h"
 
 namespace {
@@ -92,10 +94,15 @@ TEST_F(MultiLineWindowTest, TheWindowAnswersTheViewsInterfacesAndLeavesSelectAll
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = 1;
   EXPECT_EQ(S_OK, handler->GetViewRects(nullptr, rects, 3));
-  RECT client{};
+  // The grid lies below the skin's bar and takes the rest of the window.
+  RECT client{}, grid{};
   ::GetClientRect(window->m_hWnd, &client);
+  ::GetWindowRect(::GetDlgItem(window->m_hWnd, IDC_FOV_GRID_PLACE), &grid);
+  ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&grid), 2);
   EXPECT_EQ(client.right, Track(movie, 0)->si_View[0].siv_Width);
-  EXPECT_EQ(client.bottom, Track(movie, 0)->si_View[0].siv_Height);
+  EXPECT_EQ(grid.top, Track(movie, 0)->si_View[0].siv_Top);
+  EXPECT_GT(grid.top, 0);
+  EXPECT_EQ(client.bottom - grid.top, Track(movie, 0)->si_View[0].siv_Height);
   EXPECT_EQ(0, Track(movie, 1)->si_View[0].siv_Height);
 }
 
@@ -162,4 +169,108 @@ TEST_F(MultiLineWindowTest, PointsOverTheGridNameTheFirstTrackAndTheCellIndexUnd
   DrawModeWindowPoint outside{inCell.x, inCell.y, view->m_hWnd, 1, 7};
   EXPECT_EQ(E_FAIL, handler->GetTrackAtPoint(movie, &outside));
   EXPECT_EQ(-1, outside.trackIndex);
+}
+
+TEST_F(MultiLineWindowTest, TheBarsFaderAndZoomListWorkTheCellsZoomAndStayAtTheRightEdge) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  HWND fader = ::GetDlgItem(window->m_hWnd, IDC_FOV_ZOOM_FADER);
+  HWND combo = ::GetDlgItem(window->m_hWnd, IDC_FOV_ZOOM_COMBO);
+  ASSERT_TRUE(fader && combo);
+
+  auto rectOf = [&](HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT client{};
+  ::GetClientRect(window->m_hWnd, &client);
+  EXPECT_EQ(client.right - 8, rectOf(fader).right);
+  EXPECT_LT(rectOf(combo).right, rectOf(fader).left);
+  // The list offers the six steps with 100 % chosen.
+  ASSERT_EQ(6, ::SendMessage(combo, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(2, ::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  EXPECT_EQ(5u, window->GetZoomStep());
+  int w = 0, h = 0;
+  window->GetGrid()->GetCellSize(&w, &h);
+  const int at100 = h;
+  // The fader's thumb dragged to its right end: the largest step, larger cells.
+  const RECT f = rectOf(fader);
+  POINT from{(f.left + f.right) / 2, (f.top + f.bottom) / 2}, to{f.right + 40, from.y};
+  ::ClientToScreen(window->m_hWnd, &from);
+  ::ClientToScreen(window->m_hWnd, &to);
+  JxAdvanceClock(1000);
+  JxMoveMouse(from);
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxMoveMouse(POINT{(from.x + to.x) / 2, from.y});
+  JxMoveMouse(to);
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_EQ(9u, window->GetZoomStep());
+  window->GetGrid()->GetCellSize(&w, &h);
+  EXPECT_GT(h, at100);
+  // Down twice in the list from 100 %: "150%", which is the step two above the default.
+  POINT inList{(rectOf(combo).left + rectOf(combo).right) / 2, (rectOf(combo).top + rectOf(combo).bottom) / 2};
+  ::ClientToScreen(window->m_hWnd, &inList);
+  ::SetFocus(::WindowFromPoint(inList));
+  // The keys go through the application's loop, which offers them to the list's button first.
+  for (int i = 0; i < 2; ++i) {
+    JxInputKey(VK_DOWN, true);
+    JxInputKey(VK_DOWN, false);
+    app_->Pump();
+  }
+  EXPECT_EQ(4, ::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  EXPECT_EQ(7u, window->GetZoomStep());
+  // A wider view: the bar's right part follows the edge.
+  const RECT wider{0, 0, 900, 400};
+  window->Move(&wider);
+  JxPumpMessages();
+  ::GetClientRect(window->m_hWnd, &client);
+  EXPECT_EQ(900, client.right);
+  EXPECT_EQ(client.right - 8, rectOf(fader).right);
+}
+
+TEST_F(MultiLineWindowTest, AnUnsavedMoviesNameEndsInAStarThatTheCutNameLeavesRoomFor) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  HWND title = ::GetDlgItem(window->m_hWnd, CMultiLineSBDrawModeWindow::kMovieTitleId);
+  ASSERT_NE(nullptr, title);
+  // The rightmost column with light text on the bar's dark ground.
+  auto inkEnd = [&] {
+    ::RedrawWindow(title, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage image = JxReadWindowPixels(title, true);
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) > 150) last = x;
+    return last;
+  };
+  static ProjektInfo* active = nullptr;
+  active = movie;
+  ModelServiceSets sets = CurrentModelServiceSets();
+  sets.shell.getActiveProjekt = [] { return active; };
+  ExchangeModelServiceSets(sets);
+  ::SetWindowText(title, "Holiday.vip");
+  const int saved = inkEnd();
+  ASSERT_GT(saved, 0);
+  IncProjektChangeCount(movie);
+  const int unsaved = inkEnd();
+  EXPECT_GT(unsaved, saved + 4);
+  // A name longer than the bar is cut, and the star still shows at its end.
+  RECT r{};
+  ::GetClientRect(title, &r);
+  ::SetWindowText(title, std::string(200, 'W').c_str());
+  const int cut = inkEnd();
+  EXPECT_LT(cut, r.right);
+  EXPECT_GT(cut, r.right - 20);
 }
