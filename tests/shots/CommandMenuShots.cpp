@@ -1,10 +1,14 @@
 // Shots of the command pop-up menus: the document's tempo menu with the
 // movie's tempo checked and the information bar's disc type menu with the
-// chosen disc type checked, each with an item under the pointer.
+// chosen disc type checked, each with an item under the pointer; and the
+// colour dialog the time display's colours are chosen with, closed and with
+// its mixing part.
 #include "Shots.h"
 
 #include "gui/legacy/menu/TW_Menu.h"
+#include "platform/ui/ColorDlg.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
 
 #include <deque>
 
@@ -68,6 +72,34 @@ void PopupShot(ShotFixture& f, ShotRun& run, UINT menuId, UINT checked, UINT hov
   JxOnMenuIdle(nullptr);
 }
 
+// Grabs the colour dialog once its modal loop runs, then closes it.
+void ColorDialogShot(ShotRun& run, DWORD flags, COLORREF start) {
+  static ShotRun* s_run;
+  s_run = &run;
+  JxUseManualClock(true);
+  SetTimer(nullptr, 93, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND shown = GetActiveWindow();
+    UpdateWindow(shown);
+    s_run->Grab(shown);
+    PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+  });
+  JxAdvanceClock(10);
+  COLORREF custom[kCustomColorCount];
+  for (COLORREF& c : custom) c = RGB(255, 255, 255);
+  custom[0] = RGB(0, 0, 255);  // the time display's text colour, added before
+  custom[1] = RGB(192, 192, 192);
+  CHOOSECOLOR cc{};
+  cc.lStructSize = sizeof cc;
+  cc.rgbResult = start;
+  cc.lpCustColors = custom;
+  cc.Flags = flags;
+  JxUseColorDialogWindows(true);
+  ChooseColor(&cc);
+  JxUseColorDialogWindows(false);
+  JxUseManualClock(false);
+}
+
 void TempoMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 526, 33232, 33235); }
 void DiscTypeMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 1121, 34603, 34605); }
 
@@ -75,6 +107,12 @@ std::vector<Shot> CommandMenuShotTable() {
   return {
       {"commands-tempo-menu", "Tempo pop-up menu: 120 BPM checked, 150 BPM under the pointer", TempoMenuShot},
       {"commands-disc-type-menu", "Disc type menu: DVD checked, VCD under the pointer", DiscTypeMenuShot},
+      {"commands-colour-dialog", "Colour dialog: basic and custom colours, the chosen basic colour framed",
+       [](ShotFixture&, ShotRun& run) { ColorDialogShot(run, CC_RGBINIT | CC_ANYCOLOR, jxui::BasicColors()[10]); }},
+      {"commands-colour-dialog-mixing", "Colour dialog with its mixing part: field, light bar, swatch and numbers",
+       [](ShotFixture&, ShotRun& run) {
+         ColorDialogShot(run, CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR, RGB(224, 96, 32));
+       }},
   };
 }
 

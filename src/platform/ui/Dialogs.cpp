@@ -1,8 +1,10 @@
-// Message boxes and the file dialogs: scripted answers and a log for tests.
+// Message boxes, the file dialogs and the colour dialog: scripted answers and
+// a log for tests.
 // Without a script a message box or file dialog shows its window when a
 // display presenter serves the calling thread (or tests ask for the window);
 // otherwise a box answers with its default button (the text goes to stderr)
-// and a file dialog counts as cancelled.
+// and a file dialog or the colour dialog counts as cancelled.
+#include "platform/ui/ColorDialogWindow.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/MessageBoxWindow.h"
@@ -30,6 +32,7 @@ std::vector<JxFileDialogShown> g_fileLog;
 thread_local DWORD t_commDlgError = 0;
 std::atomic<bool> g_forceBoxWindows{false};
 std::atomic<bool> g_forceFileWindows{false};
+std::atomic<bool> g_forceColorWindows{false};
 
 // Whether a window on this thread can be seen (a display presenter serves it).
 bool DisplayServesThread() {
@@ -182,6 +185,21 @@ BOOL MessageBeep(UINT) { return TRUE; }
 BOOL GetOpenFileName(LPOPENFILENAME ofn) { return jxui::RunFileDialog(ofn, false); }
 BOOL GetSaveFileName(LPOPENFILENAME ofn) { return jxui::RunFileDialog(ofn, true); }
 DWORD CommDlgExtendedError() { return jxui::t_commDlgError; }
+
+BOOL ChooseColor(LPCHOOSECOLOR cc) {
+  jxui::t_commDlgError = 0;
+  if (!cc || cc->lStructSize != sizeof(CHOOSECOLOR)) {
+    jxui::t_commDlgError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if (!jxui::g_forceColorWindows.load() && !jxui::DisplayServesThread()) {
+    std::fprintf(stderr, "jxstudio: colour dialog cannot be seen here; cancelled\n");
+    return FALSE;
+  }
+  return jxui::RunColorDialogWindow(cc) ? TRUE : FALSE;
+}
+
+void JxUseColorDialogWindows(bool always) { jxui::g_forceColorWindows = always; }
 
 void JxScriptMessageBoxAnswers(const std::vector<int>& answers) {
   std::lock_guard<std::mutex> g(jxui::g_dialogMu);

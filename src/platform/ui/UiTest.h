@@ -76,6 +76,8 @@ void JxScriptFileDialogAnswers(const std::vector<JxFileDialogAnswer>& answers);
 // any presenter (tests drive it with input); otherwise only where a display
 // presenter serves the thread, and elsewhere they count as cancelled.
 void JxUseFileDialogWindows(bool always);
+// The colour dialog likewise shows its window where no display serves the thread.
+void JxUseColorDialogWindows(bool always);
 std::vector<JxFileDialogShown> JxFileDialogLog();
 void JxClearFileDialogLog();
 

@@ -1,5 +1,6 @@
 #include "CommandShell.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/document/CBex4Doc.h"
@@ -16,9 +17,12 @@
 #include "model/services/NewMovies.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/View.h"
+#include "platform/ui/ColorDlg.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
+#include "support/ModalSteps.h"
 
 namespace cmdtest {
 
@@ -96,6 +100,8 @@ void CommandShell::SetUp() {
 }
 
 void CommandShell::TearDown() {
+  JxUseColorDialogWindows(false);
+  JxUseManualClock(false);
   if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
   frame = nullptr;
   SetBexDocTemplate(nullptr);
@@ -120,6 +126,35 @@ void CommandShell::TearDown() {
 void CommandShell::Command(UINT id) {
   frame->SendMessage(WM_COMMAND, id, 0);
   app->Pump();
+}
+
+void CommandShell::AnswerColourDialog(int cell, bool ok, COLORREF* started) {
+  JxUseManualClock(true);
+  JxUseColorDialogWindows(true);
+  jxtest::ModalSteps::Arm({[cell, started](HWND d) {
+                             if (started) {
+                               char text[8] = {};
+                               int rgb[3] = {};
+                               for (int k = 0; k < 3; ++k) {
+                                 GetDlgItemText(d, kColorDlgRed + k, text, sizeof text);
+                                 rgb[k] = std::atoi(text);
+                               }
+                               *started = RGB(rgb[0], rgb[1], rgb[2]);
+                             }
+                             // The middle of the cell (eight a row, six rows).
+                             HWND cells = GetDlgItem(d, kColorDlgBasic);
+                             RECT r;
+                             GetClientRect(cells, &r);
+                             POINT p{(cell % 8) * (r.right / 8) + r.right / 16, (cell / 8) * (r.bottom / 6) + r.bottom / 12};
+                             ClientToScreen(cells, &p);
+                             JxInputMouseMove(p);
+                             JxInputMouseButton(p, VK_LBUTTON, true);
+                             JxInputMouseButton(p, VK_LBUTTON, false);
+                           },
+                           [ok](HWND) {
+                             JxInputKey(ok ? VK_RETURN : VK_ESCAPE, true);
+                             JxInputKey(ok ? VK_RETURN : VK_ESCAPE, false);
+                           }});
 }
 
 ItemState CommandShell::Item(UINT id) {

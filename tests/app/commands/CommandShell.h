@@ -18,6 +18,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/objects/ArrangementServices.h"
 #include "support/ModelServiceSets.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
 
 class CBexMultiDocTemplate;
@@ -72,6 +73,10 @@ class CommandShell : public ::testing::Test {
   PlayListEntry* AddObject(int32_t track, int32_t start, int32_t end, SampleInfo* source);
   // Offers every area to the commands (or none).
   void OfferAllFeatures(bool on);
+  // The next colour dialog is answered as a user would: a click on a basic
+  // colour cell, then Enter (ok) or Escape. *started takes the colour the
+  // dialog showed first.
+  void AnswerColourDialog(int cell, bool ok, COLORREF* started = nullptr);
 
   std::unique_ptr<CommandApp> app;
   CMainFrame* frame = nullptr;

@@ -12,6 +12,7 @@
 #include "arranger/draw/Ruler.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/ui/ColorDlg.h"
 #include "platform/ui/UiTest.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
@@ -61,7 +62,7 @@ struct ForwardCase {
 // Commands whose feature is not part of the program yet: each reaches its
 // area's registration point with the movie (and the value it carries).
 const ForwardCase kForwards[] = {
-    {33051, FeatureArea::Arranger, 0},      {34307, FeatureArea::VideoEffects, 0},
+    {33439, FeatureArea::Arranger, 0},      {34307, FeatureArea::VideoEffects, 0},
     {33322, FeatureArea::AudioEffects, 0},  {33072, FeatureArea::Arranger, 0},
     {33385, FeatureArea::Arranger, 0},
     {33314, FeatureArea::Monitor, 0},       {33474, FeatureArea::Monitor, 0},
@@ -173,6 +174,28 @@ TEST_F(DocCommands, DeleteInTheRecordScreenClosesTheMovieWhenOthersAreOpen) {
   ASSERT_EQ(2, SampleBase->sb_PLProjektCount);
   Command(32989);  // the active movie's window closes
   EXPECT_EQ(1, SampleBase->sb_PLProjektCount);
+}
+
+// The selected objects' colours from the colour dialog; Cancel changes nothing.
+TEST_F(DocCommands, ObjectColoursComeFromTheColourDialog) {
+  PlayListEntry* chosen = AddObject(0, 0, 1000, audio);
+  PlayListEntry* other = AddObject(0, 2000, 3000, audio);
+  chosen->ple_Flags |= PLE_SELECTED;
+  const COLORREF otherColour = other->ple_Color, otherFrame = other->ple_FrameColor;
+  AnswerColourDialog(3, true);
+  Command(33051);
+  EXPECT_EQ(chosen->ple_Color, jxui::BasicColors()[3]);
+  AnswerColourDialog(17, true);
+  Command(33055);
+  EXPECT_EQ(chosen->ple_FrameColor, jxui::BasicColors()[17]);
+  AnswerColourDialog(40, false);
+  Command(33051);
+  EXPECT_EQ(chosen->ple_Color, jxui::BasicColors()[3]);
+  EXPECT_EQ(other->ple_Color, otherColour);
+  EXPECT_EQ(other->ple_FrameColor, otherFrame);
+  Command(33070);  // undo gives the frame colour back
+  for (PlayListEntry* object : ObjectsOf(FirstTrack(movie)))
+    EXPECT_NE(object->ple_FrameColor, jxui::BasicColors()[17]);
 }
 
 TEST_F(DocCommands, AddTrackStopsAtEightTracks) {

@@ -16,6 +16,8 @@
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "records/PlayListEntry.h"
 #include "monitor/graphics/CGraphics.h"
+#include "platform/ui/ColorDlg.h"
+#include "platform/win/Profile.h"
 #include "support/TestSupport.h"
 
 namespace cmdtest {
@@ -63,7 +65,7 @@ struct FrameForward {
 const FrameForward kFrameForwards[] = {
     {33499, FeatureArea::Wizards, 0},   {33338, FeatureArea::Settings, 0},
     {52000, FeatureArea::Online, 0},    {35001, FeatureArea::Recorder, 0},
-    {33207, FeatureArea::Monitor, 0},   {33157, FeatureArea::Monitor, 0},
+    {33207, FeatureArea::Monitor, 0},
     {34268, FeatureArea::Settings, 0},
     {33288, FeatureArea::Explorer, 0},  {33623, FeatureArea::Explorer, 12},
     {34975, FeatureArea::Explorer, 22}, {34382, FeatureArea::Recorder, 0},
@@ -272,6 +274,34 @@ TEST_F(FrameCommands, MediaTypesChooseTheDiscTypeAndItsFill) {
   EXPECT_EQ("2h:3m:0s", DiscDurationText((61 + 62) * 60000LL));
   EXPECT_EQ("Disc project: -- No active disc project --", DiscProjectCaption(nullptr));
   EXPECT_EQ("Disc project: Holiday", DiscProjectCaption("/discs/Holiday.dpr"));
+}
+
+// The time display's colours: the colour dialog starts from the colour in
+// use; OK stores the cell clicked in the settings and where the monitor
+// reads it, Cancel keeps what there was.
+TEST_F(FrameCommands, TheTimeDisplayColoursComeFromTheColourDialog) {
+  struct Case {
+    UINT id;
+    const char* key;
+    int cell;
+    bool ok;
+  };
+  const Case cases[] = {{33157, "TimeWindowFont", 5, true}, {33156, "TimeWindowBack", 12, true},
+                        {33157, "TimeWindowFont", 30, false}};
+  COLORREF started[3] = {};
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const UINT before = GetProfileInt("Colors", c.key, -1);
+    AnswerColourDialog(c.cell, c.ok, &started[i]);
+    Command(c.id);
+    EXPECT_EQ(GetProfileInt("Colors", c.key, -1), c.ok ? jxui::BasicColors()[c.cell] : before);
+    ++i;
+  }
+  EXPECT_EQ(started[0], 0x0000FFu);  // the monitor's own text colour until one is chosen
+  EXPECT_EQ(started[2], jxui::BasicColors()[5]);
+  EXPECT_EQ(static_cast<COLORREF>(InitialSettings.timeWindowFont), jxui::BasicColors()[5]);
+  EXPECT_EQ(ProgramSettings.TimeWindowBack, jxui::BasicColors()[12]);
 }
 
 }  // namespace

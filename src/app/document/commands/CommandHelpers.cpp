@@ -1,11 +1,13 @@
 #include "app/document/commands/CommandHelpers.h"
 
 #include "app/document/CBex4Doc.h"
+#include "app/frame/MainFrameAccess.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/ui/ColorDlg.h"
 
 namespace cmds {
 
@@ -46,5 +48,24 @@ void MarkFilesUsedInProject(ProjektInfo* projekt) {
 }
 
 void NoEffect(CBex4Doc&, UINT) {}
+
+bool ChooseColourWithDialog(uint32_t* colour, bool preselect) {
+  // Colours the user adds stay for the rest of the run.
+  static COLORREF custom[kCustomColorCount] = {
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+      RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
+  if (!colour) return false;
+  CHOOSECOLOR cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = GetMainFrameHwnd();
+  cc.rgbResult = *colour;
+  cc.lpCustColors = custom;
+  cc.Flags = preselect ? CC_RGBINIT : 0;
+  if (!ChooseColor(&cc)) return false;
+  *colour = cc.rgbResult;
+  return true;
+}
 
 }  // namespace cmds

@@ -39,6 +39,11 @@ void ForEachObject(ProjektInfo* projekt, Fn fn);
 int32_t TrackCount(ProjektInfo* projekt);
 SampleInfo* TrackAt(ProjektInfo* projekt, int32_t index);
 
+// The colour dialog over the main frame, with the custom colours the program
+// keeps for its run; starting from *colour when preselect, else from black.
+// True with *colour set when the user pressed OK.
+bool ChooseColourWithDialog(uint32_t* colour, bool preselect);
+
 // After an edit: the views redrawn, an undo step, and for edits that change
 // the movie's length the disc fill level.
 void RedrawAndUndo(ProjektInfo* projekt, bool fillLevel = false);

@@ -174,6 +174,15 @@ void OnSelectAll(CBex4Doc& doc, UINT id) {
   SelectAllObjects(p);
 }
 
+// The selected objects' display colour (33051) or second colour, chosen in
+// the colour dialog.
+void OnObjectColour(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  uint32_t colour = 0;
+  if (!p || !ChooseColourWithDialog(&colour, false)) return;
+  ApplyBlockOperationToAllTracks(p, static_cast<int32_t>(colour), id == 33051 ? BLOCK_COLOR : BLOCK_FRAME_COLOR);
+}
+
 void OnGroup(CBex4Doc& doc, UINT) { GroupSelectedObjects(DocProjekt(doc)); }
 void OnSetHold(CBex4Doc& doc, UINT) { SetHoldBitOfSelectedObjects(DocProjekt(doc)); }
 void OnClearHold(CBex4Doc& doc, UINT) { ClearHoldBitOfSelectedObjects(DocProjekt(doc)); }
@@ -448,9 +457,8 @@ const DocCommandRow kRows[] = {
     {33058, 0, DG_MOVIE, OnSelectAll, U::Movie, DU_NONE, nullptr, nullptr},
     {32983, 0, DG_HELP | DG_MOVIE, OnGroup, U::Movie, DU_NONE, nullptr, nullptr},
     {32984, 0, DG_NONE, NoEffect, U::On, DU_NONE, nullptr, nullptr},
-    // The colour dialogs belong to the arranger's object settings.
-    {33051, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerMovieUpdate},
-    {33055, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerMovieUpdate},
+    {33051, 0, DG_MOVIE, OnObjectColour, U::Movie, DU_NONE, nullptr, nullptr},
+    {33055, 0, DG_MOVIE, OnObjectColour, U::Movie, DU_NONE, nullptr, nullptr},
     {32986, 0, DG_MOVIE, OnSetHold, U::Movie, DU_NONE, nullptr, nullptr},
     {32987, 0, DG_MOVIE, OnClearHold, U::Movie, DU_NONE, nullptr, nullptr},
     {33059, 0, DG_MOVIE, OnInvertSelection, U::Movie, DU_NONE, nullptr, nullptr},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/document/commands/CommandHelpers.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameFamilies.h"
@@ -21,6 +22,9 @@
 #include "model/services/NewMovies.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/MonitorPresets.h"
+#include "monitor/graphics/TimeDisplay.h"
+#include "platform/win/Profile.h"
+#include "video/bitmaps/dib/GlyphText.h"
 #include "records/Projekt.h"
 
 using namespace framecmds;
@@ -148,8 +152,34 @@ void RedrawActiveProjektMonitor() {
 
 uint32_t TimeWindowBit(UINT id) { return id == 33312 ? 0x1 : id == 33313 ? 0x2 : 0x10; }
 
+// The monitor's time display reads its "Colors" keys from the profile as it
+// draws, so a change is written there at once as well as into the settings.
+void WriteTimeWindowKey(const char* key, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", value);
+  WriteProfileString("Colors", key, text);
+}
+
 void OnTimeWindowFlag(CMainFrame&, UINT id) {
   InitialSettings.timeWindowFlags ^= static_cast<int32_t>(TimeWindowBit(id));
+  WriteTimeWindowKey("TimeWindowFlags", static_cast<uint32_t>(InitialSettings.timeWindowFlags));
+  RedrawActiveProjektMonitor();
+}
+
+// The time display's text (33157) or background colour, from the colour
+// dialog; its glyphs are made again in the new colours.
+void OnTimeWindowColour(CMainFrame&, UINT id) {
+  const bool text = id == 33157;
+  const char* key = text ? "TimeWindowFont" : "TimeWindowBack";
+  uint32_t colour = GetProfileInt("Colors", key, text ? TIME_WINDOW_FONT_DEFAULT : TIME_WINDOW_BACK_DEFAULT);
+  if (!cmds::ChooseColourWithDialog(&colour, true)) return;
+  if (text)
+    InitialSettings.timeWindowFont = static_cast<int32_t>(colour);
+  else
+    ProgramSettings.TimeWindowBack = colour;
+  WriteTimeWindowKey(key, colour);
+  InvalidateTimeGlyphs();
+  FreeCachedBitmapBuffers();
   RedrawActiveProjektMonitor();
 }
 
@@ -239,7 +269,7 @@ const FrameCommand kRows[] = {
     {33312, 33312, nullptr, OnTimeWindowFlag, nullptr},
     {33158, 33158, nullptr, OnTimeWindowFlag, nullptr},
     {33313, 33313, nullptr, OnTimeWindowFlag, UpdateTimeWindowFlag},
-    {33156, 33157, nullptr, kMonitor, kMonitorUpdate},
+    {33156, 33157, nullptr, OnTimeWindowColour, nullptr},
     {34263, 34263, nullptr, OnFullscreenMonitor, UpdateFullscreenMonitor},
     {34517, 34517, nullptr, OnMonitorTopmost, UpdateMonitorTopmost},
     {34516, 34516, nullptr, kRecorder, kRecorderUpdate},

@@ -1,6 +1,5 @@
-// The colour dialog the colour-picker button runs. The platform has no colour
-// dialog yet, so the dialog is a hook: the program (or a test) installs the
-// function that asks the user; without one the dialog counts as cancelled.
+// The colour dialog the colour-picker button runs: the platform's colour
+// dialog, unless a test installs a function that answers in its place.
 #pragma once
 
 #include <functional>
