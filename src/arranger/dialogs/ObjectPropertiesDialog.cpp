@@ -10,6 +10,11 @@
 #include <sys/stat.h>
 
 #include "arranger/draw/CompleteView.h"
+#include "gui/controls/button/ChooseColorDialog.h"
+#include "model/edit/BlockOperations.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/objects/TrackObjectLists.h"
+#include "project/avd/ProjektDescription.h"
 #include "core/files/Paths.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
@@ -60,6 +65,14 @@ std::string SourcePath(const PlayListEntry* object) {
   char path[MAX_PATH] = {};
   BuildPath(path, media->pi_DirName, media->pi_FileName);
   return path;
+}
+
+// The comment text in the stream settings record of the object's media, or
+// null when the media has no record.
+char* StreamSettingsComment(const PlayListEntry* object) {
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !media->pi_ExifData) return nullptr;
+  return static_cast<char*>(media->pi_ExifData) + kStreamSettingsCommentOffset;
 }
 
 }  // namespace object_ed_impl
@@ -140,10 +153,27 @@ BOOL CObjectEdPage1::OnInitDialog() {
   return TRUE;
 }
 
+BEGIN_MESSAGE_MAP(CObjectEdPage1, CDialog)
+ON_BN_CLICKED(284, OnBackgroundColor)
+ON_BN_CLICKED(283, OnForegroundColor)
+END_MESSAGE_MAP()
+
+void CObjectEdPage1::OnBackgroundColor() { ChooseObjectsColor(BLOCK_COLOR); }
+void CObjectEdPage1::OnForegroundColor() { ChooseObjectsColor(BLOCK_FRAME_COLOR); }
+
+void CObjectEdPage1::ChooseObjectsColor(int32_t operation) {
+  ProjektInfo* projekt = m_pObject ? GetProjektOfObject(m_pObject) : nullptr;
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  COLORREF colour = operation == BLOCK_COLOR ? m_pObject->ple_Color : m_pObject->ple_FrameColor;
+  if (!ChooseColorDialog(this, &colour, 0)) return;
+  // Redraws the movie, counts the change and makes the undo step.
+  ApplyBlockOperationToAllTracks(projekt, static_cast<int32_t>(colour), operation);
+}
+
 void CObjectEdPage1::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   if (pDX->m_bSaveAndValidate) {
-    if (!SaveFields()) pDX->Fail();
+    if (!SaveFields(pDX) && !pDX->m_bFailed) pDX->Fail();
   } else {
     LoadFields();
   }
@@ -215,18 +245,35 @@ void CObjectEdPage1::LoadFields() {
     resolution = Format(GetLabelVariant(key, 534), static_cast<long>(media->pi_Res[0]), static_cast<long>(media->pi_Res[1]));
     rateText = key == 'v' ? Format(GetLabelVariant('v', 535), media->pi_FrameRate) : GetLabelVariant('b', 535);
   }
+  m_sLoadedRate.clear();
   if (key == 's') {
-    // The rate the object plays at: its movie's (the resample factor of the
-    // audio effects is not applied here).
-    const ProjektInfo* projekt = GetProjektOfObject(m_pObject);
-    if (projekt && projekt->pi_Periods > 0) SetDlgItemText(3956, Format("%d", projekt->pi_Periods).c_str());
+    // The rate the object plays at: its movie's, resampled by the object.
+    ProjektInfo* projekt = GetProjektOfObject(m_pObject);
+    if (projekt && projekt->pi_Periods > 0) {
+      const double factor = GetPlayListEntryTempoFactor(m_pObject, kObjectRateResampleFlags, projekt);
+      m_sLoadedRate = Format("%d", static_cast<int>(std::lround(projekt->pi_Periods * factor)));
+      SetDlgItemText(3956, m_sLoadedRate.c_str());
+    }
   }
+  // The comment of a video file lives in its stream settings record; media
+  // without one have nowhere to keep a comment, so the field stays closed.
+  const char* comment = StreamSettingsComment(m_pObject);
+  m_sLoadedComment = comment ? std::string(comment, strnlen(comment, kStreamSettingsCommentSize)) : "";
+  SetDlgItemText(533, m_sLoadedComment.c_str());
+  if (CWnd* field = GetDlgItem(533)) field->EnableWindow(comment && (key == 's' || key == 'v') ? TRUE : FALSE);
   SetDlgItemText(534, resolution.c_str());
   SetDlgItemText(535, rateText.c_str());
 }
 
-bool CObjectEdPage1::SaveFields() {
+bool CObjectEdPage1::SaveFields(CDataExchange* pDX) {
   if (!m_pObject) return true;
+  const char key = MediaKindKey();
+  CString rateText;
+  if (key == 's') {
+    DDX_Text(pDX, 3956, rateText);
+    DDV_MaxChars(pDX, rateText, 5);
+    if (pDX->m_bFailed) return false;
+  }
   bool changed = false;
   char name[260] = {};
   GetDlgItemText(532, name, sizeof(name));
@@ -237,7 +284,6 @@ bool CObjectEdPage1::SaveFields() {
     changed = true;
   }
   ProjektInfo* media = m_pObject->ple_SourceProjekt;
-  const char key = MediaKindKey();
   if (media && (key == 'b' || key == 'v')) {
     char text[64] = {};
     GetDlgItemText(3955, text, sizeof(text));
@@ -245,6 +291,29 @@ bool CObjectEdPage1::SaveFields() {
     if (ratio >= 0.1 && ratio <= 10 && std::fabs(ratio - media->pi_AspectRatio) > 0.01) {
       media->pi_AspectRatio = ratio;
       IncProjektChangeCount(media);
+      changed = true;
+    }
+  }
+  if (char* comment = StreamSettingsComment(m_pObject); comment && media) {
+    char text[kStreamSettingsCommentSize + 1] = {};
+    GetDlgItemText(533, text, sizeof(text));
+    if (m_sLoadedComment != text) {
+      std::memset(comment, 0, kStreamSettingsCommentSize);
+      std::memcpy(comment, text, std::min(std::strlen(text), kStreamSettingsCommentSize - 1));
+      SaveVideoDescriptionFile(media);
+      IncProjektChangeCount(media);
+      m_sLoadedComment = text;
+      changed = true;
+    }
+  }
+  if (ProjektInfo* projekt = GetProjektOfObject(m_pObject); projekt && key == 's' && projekt->pi_Periods > 0) {
+    const long rate = std::strtol(static_cast<const char*>(rateText), nullptr, 10);
+    if (rate != 0 && m_sLoadedRate != static_cast<const char*>(rateText)) {
+      const double factor = static_cast<double>(rate) / projekt->pi_Periods;
+      SetPlayListEntryTSPSResParams(m_pObject, static_cast<float>(factor), 0.0f, kObjectRateResampleFlags, nullptr);
+      CorrectStartAndEndSample(projekt, m_pObject);
+      m_pObject->ple_Flags |= PLE_CHANGED;
+      m_sLoadedRate = static_cast<const char*>(rateText);
       changed = true;
     }
   }

@@ -1,6 +1,8 @@
 // The object properties dialog: what an object refers to (its file, size,
 // date, play times, resolution and rate) on the page "General information",
-// where the user renames the object and sets the aspect ratio of its media.
+// where the user renames the object, sets the aspect ratio and the comment of
+// its media, the sample rate a sound plays at and the colours of the
+// selected objects.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +33,27 @@ class CObjectEdPage1 : public CDialog {
   PlayListEntry* m_pObject = nullptr;
   std::map<int, std::string> m_Templates;
   bool m_bFirstExchange = true;
+  // What the comment and sample rate fields showed when they were filled.
+  std::string m_sLoadedComment;
+  std::string m_sLoadedRate;
 
  protected:
   void LoadFields();
-  bool SaveFields();
+  bool SaveFields(CDataExchange* pDX);
+  // "Background color..." and "Foreground color...": the colour of the
+  // selected objects of the object's movie.
+  void OnBackgroundColor();
+  void OnForegroundColor();
+  void ChooseObjectsColor(int32_t operation);
+  DECLARE_MESSAGE_MAP()
 };
+
+// The comment of a video file in its media's stream settings record (512
+// bytes of text at this offset of the 1472-byte record).
+constexpr size_t kStreamSettingsCommentOffset = 332;
+constexpr size_t kStreamSettingsCommentSize = 512;
+// The flags the sample rate field sets the resample factor with.
+constexpr uint32_t kObjectRateResampleFlags = 1029;
 
 // Page 3: how the object's video is interlaced and de-interlaced.
 class CObjectEdPage3 : public CDialog {

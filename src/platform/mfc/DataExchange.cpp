@@ -147,3 +147,12 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
   DataExchangeComplain(pDX, text);
   pDX->Fail();
 }
+
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
+  if (pDX->m_bFailed || !pDX->m_bSaveAndValidate) return;
+  if (value.GetLength() <= nChars) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "Enter no more than %d characters.", nChars);
+  DataExchangeComplain(pDX, text);
+  pDX->Fail();
+}

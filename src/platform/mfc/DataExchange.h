@@ -35,3 +35,6 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 // Checks the value just read (only when saving): outside [minVal, maxVal] it
 // shows "Please enter an integer between <min> and <max>." and fails the exchange.
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+// A text just read (only when saving) longer than nChars shows "Enter no
+// more than <n> characters." and fails the exchange.
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);

@@ -155,3 +155,153 @@ TEST_F(ObjectPropertiesDialogTest, InterlaceChoicesOfAnUnknownReaderAreDisabledA
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- colours, comment, rate
+
+#include "gui/controls/button/ChooseColorDialog.h"
+#include "model/records/MixerServices.h"
+#include "model/records/Undo.h"
+#include "project/avd/ProjektDescription.h"
+#include "project/avd/VideoDescription.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void ClickButton(CWnd* button) {
+  RECT r{};
+  ::GetWindowRect(button->m_hWnd, &r);
+  JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// The two colour buttons give every selected object of the movie the colour
+// chosen in the colour dialog, with one undo step; a cancelled dialog
+// changes nothing.
+TEST_F(ObjectPropertiesDialogTest, ColourButtonsColourTheSelectedObjects) {
+  struct Case {
+    int button;
+    bool confirmed;
+    COLORREF PlayListEntry::*field;
+  };
+  const Case cases[] = {{284, true, &PlayListEntry::ple_Color},
+                        {283, true, &PlayListEntry::ple_FrameColor},
+                        {284, false, &PlayListEntry::ple_Color}};
+  PlayListEntry* object = SoundWithFile("colour.wav", 100);
+  PlayListEntry* other = AddObject(Track(movie_, 1), 0, 48000, object->ple_SourceSample);
+  PlayListEntry* unselected = AddObject(Track(movie_, 1), 48000, 96000, object->ple_SourceSample);
+  object->ple_Flags |= PLE_SELECTED;
+  other->ple_Flags |= PLE_SELECTED;
+  COLORREF offered = 0;
+  int asked = 0;
+  for (const Case& c : cases) {
+    object->ple_Color = object->ple_FrameColor = RGB(1, 2, 3);
+    other->ple_Color = other->ple_FrameColor = unselected->ple_Color = unselected->ple_FrameColor = 0;
+    const COLORREF chosen = RGB(200, 40, 90);
+    const JXChooseColorHandler saved = SetChooseColorHandler([&](JXChooseColorRequest& request) {
+      ++asked;
+      offered = request.rgbResult;
+      request.rgbResult = chosen;
+      return c.confirmed;
+    });
+    const int32_t undoBefore = movie_->pi_UndoProjekts;
+    PropertiesProbe dialog(object, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    ClickButton(dialog.m_Page1.GetDlgItem(c.button));
+    SetChooseColorHandler(saved);
+    EXPECT_EQ(RGB(1, 2, 3), offered) << c.button << ": the dialog starts at the object's colour";
+    const COLORREF expected = c.confirmed ? chosen : 0;
+    EXPECT_EQ(c.confirmed ? chosen : RGB(1, 2, 3), object->*c.field) << c.button;
+    EXPECT_EQ(expected, other->*c.field) << c.button;
+    EXPECT_EQ(0u, unselected->*c.field) << c.button;
+    EXPECT_EQ(undoBefore + (c.confirmed ? 1 : 0), movie_->pi_UndoProjekts) << c.button;
+    dialog.DestroyWindow();
+  }
+  EXPECT_EQ(3, asked);
+}
+
+// A video's comment is kept in its media's stream settings record, and the
+// description file beside the video is written again with it.
+TEST_F(ObjectPropertiesDialogTest, TheCommentOfAVideoGoesIntoItsDescriptionFile) {
+  PlayListEntry* object = SoundWithFile("lake.avi", 100);
+  object->ple_SourceSample->si_Kind = SF_VIDEO;
+  ProjektInfo* media = NewMovie(1);
+  media->pi_Type = PROJEKT_MEDIA;
+  std::strncpy(media->pi_SourceFileName, object->ple_SourceFileName, sizeof(media->pi_SourceFileName) - 1);
+  media->pi_ExifData = std::calloc(1, kStreamSettingsRecordSize);
+  object->ple_SourceProjekt = media;
+  {
+    PropertiesProbe dialog(object, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_TRUE(dialog.m_Page1.GetDlgItem(533)->IsWindowEnabled());
+    EXPECT_EQ("", dialog.Text(533));
+    dialog.m_Page1.SetDlgItemText(533, "Shot at the lake");
+    ClickButton(dialog.GetDlgItem(IDOK));
+    dialog.DestroyWindow();
+  }
+  EXPECT_STREQ("Shot at the lake", static_cast<const char*>(media->pi_ExifData) + 332);
+  // The file: RIFF "ZYLO" whose "vdpr" chunk is the 1472-byte record.
+  std::ifstream in(GetProjektDescriptionPath(media), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ("RIFF", bytes.substr(0, 4));
+  EXPECT_EQ("ZYLO", bytes.substr(8, 4));
+  const size_t chunk = bytes.find("vdpr");
+  ASSERT_NE(std::string::npos, chunk);
+  ASSERT_GE(bytes.size(), chunk + 8 + 1472);
+  EXPECT_EQ(std::string("Shot at the lake") + '\0', bytes.substr(chunk + 8 + 332, 17));
+  {
+    // Opened again, the dialog shows it.
+    PropertiesProbe dialog(object, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ("Shot at the lake", dialog.Text(533));
+    dialog.DestroyWindow();
+  }
+  object->ple_SourceProjekt = nullptr;
+  FreeProjektStreamSettings(media);
+  // A sound's media has no record to keep a comment in: the field is closed.
+  PlayListEntry* sound = SoundWithFile("plain.wav", 100);
+  PropertiesProbe dialog(sound, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_FALSE(dialog.m_Page1.GetDlgItem(533)->IsWindowEnabled());
+  dialog.DestroyWindow();
+}
+
+// The sample rate a sound plays at: the movie's rate, and a new one sets the
+// object's resample factor; more than five characters are refused.
+TEST_F(ObjectPropertiesDialogTest, TheSampleRateOfASoundSetsItsResampleFactor) {
+  // The resample factors the object gets with the dialog's flags (copies of
+  // objects get theirs too).
+  static std::vector<double> s_factors;
+  s_factors.clear();
+  const MixerServices saved = MixerServiceSlot().Get();
+  MixerServiceSlot().Update([](MixerServices& m) {
+    m.setTSPSResParams = [](PlayListEntry*, double factor, double, int32_t mode) {
+      if (mode == 1029) s_factors.push_back(factor);
+    };
+  });
+  movie_->pi_Periods = 48000;
+  PlayListEntry* object = SoundWithFile("rate.wav", 100);
+  PropertiesProbe dialog(object, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_EQ("48000", dialog.Text(3956));
+  JxClearMessageBoxLog();
+  dialog.m_Page1.SetDlgItemText(3956, "123456");
+  ClickButton(dialog.GetDlgItem(IDOK));
+  ASSERT_EQ(1u, JxMessageBoxLog().size());
+  EXPECT_EQ("Enter no more than 5 characters.", JxMessageBoxLog()[0].text);
+  EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd)) << "the dialog stays open";
+  EXPECT_TRUE(s_factors.empty());
+  dialog.m_Page1.SetDlgItemText(3956, "44100");
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  ClickButton(dialog.GetDlgItem(IDOK));
+  ASSERT_EQ(1u, s_factors.size());
+  EXPECT_FLOAT_EQ(44100.0f / 48000.0f, static_cast<float>(s_factors[0]));  // the factor is a float
+  EXPECT_TRUE(object->ple_Flags & PLE_CHANGED);
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+  dialog.DestroyWindow();
+  MixerServiceSlot().Update([&](MixerServices& m) { m = saved; });
+}
+
+}  // namespace

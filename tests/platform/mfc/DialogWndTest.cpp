@@ -73,6 +73,7 @@ class NumberDialog : public CDialog {
   std::function<void(NumberDialog&)> onApp;
   std::vector<std::string> log;
   int continueCalls = 0;
+  int maxName = 0;  // a limit on the name's length when set
 
   BOOL OnInitDialog() override {
     BOOL r = CDialog::OnInitDialog();
@@ -93,6 +94,7 @@ class NumberDialog : public CDialog {
     DDX_Text(pDX, kNumberId, m_number);
     DDV_MinMaxInt(pDX, m_number, 1, 10);
     DDX_Text(pDX, kNameId, m_name);
+    if (maxName > 0) DDV_MaxChars(pDX, m_name, maxName);
   }
   LRESULT OnApp(WPARAM, LPARAM) {
     if (onApp) onApp(*this);
@@ -262,6 +264,22 @@ TEST_F(MfcDialog, ValueOutOfRangeKeepsTheDialogOpen) {
   EXPECT_EQ(shown[0].text, "Please enter an integer between 1 and 10.");
   EXPECT_EQ(shown[1].text, "Please enter an integer.");
   EXPECT_EQ(shown[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+}
+
+TEST_F(MfcDialog, TooLongTextKeepsTheDialogOpen) {
+  NumberDialog dlg;
+  dlg.maxName = 5;
+  int round = 0;
+  dlg.onApp = [&](NumberDialog& d) {
+    d.SetDlgItemText(kNameId, round++ == 0 ? "123456" : "12345");
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+    if (IsWindow(d.m_hWnd)) d.PostMessage(WM_APP);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(std::string(dlg.m_name), "12345");
+  auto shown = JxMessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Enter no more than 5 characters.");
 }
 
 TEST_F(MfcDialog, NestedModalDialogsEndInOrder) {
