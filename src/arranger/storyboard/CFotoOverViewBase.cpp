@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/storyboard/StoryboardEdit.h"
@@ -636,7 +637,7 @@ void CFotoOverViewBase::OpenObjectMenu(UINT menuId, POINT screen) {
   CWnd* main = AfxGetMainWnd();
   if (!main || !main->GetSafeHwnd()) return;
   ::ScreenToClient(main->GetSafeHwnd(), &screen);
-  TrackCellMenu(menuId, screen);
+  TrackObjectPopupMenu(main, screen.x, screen.y, menuId, nullptr);
 }
 
 LRESULT CFotoOverViewBase::OnGridEvent(WPARAM code, TreeElementEvent* event) { return BaseGridEvent(code, event); }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arranger/geometry/ViewGeometry.h"
-#include "arranger/storyboard/CellActions.h"
+#include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -467,5 +467,5 @@ void CMultiLineSBDrawModeWindow::OnStaticLButtonUp(CJX_Sender* sender, UINT, CPo
   if (!sender || sender->GetControlId() != kBusyPictureId) return;
   POINT cursor{0, 0};
   ::GetCursorPos(&cursor);
-  TrackMenuAt(kBusyPictureMenu, cursor);
+  TrackSkinnedPopupMenu(kBusyPictureMenu, cursor.x, cursor.y, nullptr);
 }

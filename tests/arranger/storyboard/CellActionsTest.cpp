@@ -2,7 +2,9 @@
 // menus beside the click, owned by the main frame, and the easy effects
 // editor for the cell's object (through the editors' service set, which
 // answers "no editor" while no editor is built).
+#include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/CellActions.h"
+#include "gui/legacy/menu/TW_Menu.h"
 #include "arranger/storyboard/StoryboardWindowFixture.h"
 #include "model/objects/TrackObjectLists.h"
 #include "platform/mfc/WinApp.h"
@@ -13,6 +15,7 @@ namespace {
 // The menu the main frame is asked to track: its items and where it opened.
 struct TrackedMenu {
   int opened = 0;
+  UINT id = 0;
   std::vector<UINT> ids;
   RECT at{};
 };
@@ -26,10 +29,12 @@ class CellActionsTest : public StoryboardWindowTest {
     app_ = std::make_unique<CWinApp>("StoryboardCells");
     app_->m_pMainWnd = &frame_;
     JxOnMenuIdle([this](HWND popup) {
-      HMENU menu = JxTrackedMenu(frame_.GetSafeHwnd());
+      TW_Menu* menu = GetOpenArrangerMenu();
       ++menu_.opened;
+      menu_.id = GetOpenArrangerMenuId();
       menu_.ids.clear();
-      for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) menu_.ids.push_back(GetMenuItemID(menu, i));
+      for (int i = 0; menu && i < GetMenuItemCount(menu->GetSafeHmenu()); ++i)
+        menu_.ids.push_back(GetMenuItemID(menu->GetSafeHmenu(), i));
       ::GetWindowRect(popup, &menu_.at);
     });
   }
@@ -67,6 +72,7 @@ TEST_F(CellActionsTest, ARightClickOnACellOpensTheObjectMenuBesideItForTheMainFr
   JxPumpMessages();
   ASSERT_EQ(1, menu_.opened);
   // The video object menu, on the cell the click chose.
+  EXPECT_EQ(IDR_POPUPMENU_AVI_DISC, static_cast<int>(menu_.id));
   ASSERT_FALSE(menu_.ids.empty());
   EXPECT_EQ(33485u, menu_.ids.front());
   EXPECT_EQ("B", Selected(movie));
@@ -94,6 +100,7 @@ TEST_F(CellActionsTest, ThePhotoOverviewsMenuActsOnTheChosenCellsNotOnACurrentOb
   Click(2, VK_RBUTTON);
   JxPumpMessages();
   ASSERT_EQ(1, menu_.opened);
+  EXPECT_EQ(IDR_POPUP_PHOTOOVERVIEW, static_cast<int>(menu_.id));
   ASSERT_FALSE(menu_.ids.empty());
   EXPECT_EQ(33485u, menu_.ids.front());
   // The photo menu has the picture effects (the video menu has no symmetries).
