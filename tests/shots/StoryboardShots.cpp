@@ -10,11 +10,17 @@
 #include <cstdio>
 #include <thread>
 
+#include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/CImportWindow.h"
+#include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/storyboard/CMultiLineStoryBoard.h"
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/view/DrawModeTable.h"
 #include "core/memory/MinList.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -269,6 +275,89 @@ void StoryboardShot(ShotFixture& fixture, ShotRun& run) {
   run.Grab(view.board.GetSafeHwnd(), "-zoomed-out");
 }
 
+// The storyboard in a movie's view: the bar with the movie's name, the zoom
+// list and the zoom fader above the cells.
+void StoryboardDrawModeShot(ShotFixture& fixture, ShotRun& run) {
+  ShotMovie shot(6, 18);
+  std::snprintf(shot.movie->pi_FileName, sizeof shot.movie->pi_FileName, "%s", "Holiday at the lake.vip");
+  ShotBoard active(fixture, shot.movie, 10, 10);
+  auto* window = new CMultiLineSBDrawModeWindow;
+  window->AddRef();
+  if (SUCCEEDED(window->Create(shot.movie, fixture.owner.GetSafeHwnd(), 2))) {
+    window->SetWindowPos(nullptr, 0, 0, 900, 420, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ::SetWindowText(::GetDlgItem(window->GetSafeHwnd(), CMultiLineSBDrawModeWindow::kMovieTitleId),
+                    shot.movie->pi_FileName);
+    active.WaitForFrames();
+    window->SyncItems();
+    active.WaitForFrames();
+    run.Grab(window->GetSafeHwnd());
+    window->SetZoomStep(8, true);
+    active.WaitForFrames();
+    run.Grab(window->GetSafeHwnd(), "-zoomed-in");
+  }
+  window->Release();
+  JxPumpMessages();
+}
+
+// A right click on a cell: the video object menu beside it.
+void StoryboardCellMenuShot(ShotFixture& fixture, ShotRun& run) {
+  ShotMovie shot(4, 8);
+  ShotBoard view(fixture, shot.movie, 640, 340);
+  CWinApp app("jxstudio");
+  app.m_pMainWnd = &fixture.owner;
+  CStoryboardGrid* grid = view.board.GetGrid();
+  TreeElement cell = grid ? grid->GetNextItem(grid->GetFirstItem(), TE_NEXT) : 0;
+  RECT r{};
+  if (cell && view.board.GetItemRects(cell, &r, nullptr, nullptr, nullptr)) {
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(grid->GetSafeHwnd(), &at);
+    bool grabbed = false;
+    JxOnMenuIdle([&](HWND popup) {
+      if (grabbed) return;
+      grabbed = true;
+      ::UpdateWindow(popup);
+      run.Grab(popup);
+    });
+    JxClickAt(at, VK_RBUTTON);
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+  }
+  app.m_pMainWnd = nullptr;
+}
+
+// The mouse over a placeholder cell: the movie's tip below it.
+void PlaceholderTipShot(ShotFixture& fixture, ShotRun& run) {
+  ShotMovie shot(2, 3);
+  PlayListEntry* second = nullptr;
+  int n = 0;
+  for (PlayListEntry* o : ObjectsOf(FirstTrack(shot.movie)))
+    if (n++ == 1) second = o;
+  if (second) {
+    second->ple_emo = static_cast<PlaceholderRecord*>(std::calloc(1, sizeof(PlaceholderRecord)));
+    second->ple_emo->emo_RefCount = 1;
+  }
+  auto* tip = new CJXPirv_ToolTip;
+  tip->Create(&fixture.owner, 0x1803, "TT_DEFAULT_STYLE");
+  shot.movie->pi_ToolTip = tip;
+  {
+    ShotBoard view(fixture, shot.movie, 640, 340);
+    CStoryboardGrid* grid = view.board.GetGrid();
+    TreeElement cell = grid ? grid->GetNextItem(grid->GetFirstItem(), TE_NEXT) : 0;
+    RECT r{};
+    if (cell && view.board.GetItemRects(cell, &r, nullptr, nullptr, nullptr)) {
+      POINT at{(r.left + r.right) / 2 + 3, (r.top + r.bottom) / 2 + 5};
+      ::ClientToScreen(grid->GetSafeHwnd(), &at);
+      JxMoveMouse(at);
+      JxPumpMessages();
+      run.Grab(view.board.GetSafeHwnd());
+      if (::IsWindowVisible(tip->GetSafeHwnd())) run.Grab(tip->GetSafeHwnd(), "-tip");
+    }
+  }
+  shot.movie->pi_ToolTip = nullptr;
+  tip->DestroyWindow();
+  delete tip;
+}
+
 void EmptyStoryboardShot(ShotFixture& fixture, ShotRun& run) {
   ShotMovie shot(0, 0);
   ShotBoard view(fixture, shot.movie, 640, 340);
@@ -317,6 +406,10 @@ std::vector<Shot> StoryboardShotTable() {
       {"storyboard-multiline", "Multi-line storyboard: 50 clips and 200 photos, the start marker on the ninth cell",
        StoryboardShot},
       {"storyboard-empty", "Multi-line storyboard of an empty movie: the hint", EmptyStoryboardShot},
+      {"storyboard-drawmode", "Storyboard in a movie's view: the bar with the name, the zoom list and fader",
+       StoryboardDrawModeShot},
+      {"storyboard-cell-menu", "Storyboard: a right click on a cell opens the object menu", StoryboardCellMenuShot},
+      {"storyboard-placeholder-tip", "Storyboard: the tip over a placeholder cell", PlaceholderTipShot},
       {"import-window", "Main screen: the import window", ImportWindowShot},
       {"movie-selector", "Main screen: the movie selector with three movies, the second one active",
        MovieSelectorShot},
