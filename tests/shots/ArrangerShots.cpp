@@ -1,7 +1,7 @@
 // Shots of the arranger's timeline drawing: a generated movie in a view
 // window with waveforms, titles, a picture placeholder, a looped sound, a
-// selected and a muted object, markers, the play cursor and the zoom bar,
-// at two zooms.
+// selected and a muted object, markers, the play cursor, the zoom bar and
+// its scroll buttons from the skin, at two zooms.
 #include "Shots.h"
 
 #include <cmath>
@@ -9,7 +9,9 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/FrameSkinPieces.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/samples/SamplePages.h"
@@ -173,14 +175,12 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     if (marker) std::strncpy(marker->mle_Name, name, sizeof marker->mle_Name - 1);
   }
   movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
-  SampleInfoView& bar = movie->pi_ZoomView[kViewsPerProjekt];  // view 0's horizontal zoom bar
-  bar = SampleInfoView{};
-  bar.siv_Left = kMargin;
-  bar.siv_Top = top + 2;
-  bar.siv_Width = kWidth - kMargin;
-  bar.siv_Height = 16;
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
+  // The zoom bar and its scroll buttons along the view's bottom, from the skin.
+  FrameSkinPieces skin;
+  const RECT area{0, 44, kWidth, kHeight};
+  PlaceZoomBarsAndGadgets(movie, &area, 1);
 
   auto* view = new ShotMovieView;
   HBRUSH ground = CreateSolidBrush(RGB(0x22, 0x25, 0x2A));

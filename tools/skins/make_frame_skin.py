@@ -102,9 +102,17 @@ VIDEO_MONITOR_BKG = %(monitor)s
 
 [ARRANGER]
 %(arranger)s
+; The zoom bar and the scroll buttons in a strip along each view's bottom:
+; offsets from the view's bottom left (bar, left button) and bottom right.
+Scroll_Horizontal_offset = 16,-14,-32,0
+Scroll_Left_offset = 0,-14,0,0
+Scroll_Right_offset = -16,-14,0,0
 
 [STORYBOARD]
 %(storyboard)s
+Scroll_Horizontal_offset = 16,-14,-32,0
+Scroll_Left_offset = 0,-14,0,0
+Scroll_Right_offset = -16,-14,0,0
 
 [ARRANGEMENT_OBJECT]
 %(arrangement)s
@@ -209,6 +217,18 @@ def arranger_piece(pic, name, r, state):
     if name == "TRANSPORTBKG":
         pic.gradient(left, top, right, bottom, BAR_TOP, BAR_BOTTOM)
         pic.frame(left, top, right, bottom, FRAME_LIGHT, FRAME_DARK)
+        return
+    if name == "HORIZONTAL_SCROLLBAR":
+        # Up: the bar's groove; selected: its thumb. Both stretch between
+        # caps of 4 and 6 pixels.
+        if state == "S":
+            pic.gradient(left, top + 2, right, bottom - 2, FACE_TOP, FACE_BOTTOM)
+            pic.frame(left, top + 2, right, bottom - 2, FRAME_LIGHT, FRAME_DARK)
+            cx = (left + right) // 2
+            for x in (cx - 3, cx, cx + 3):
+                pic.fill(x, top + 5, x + 1, bottom - 5, FRAME_DARK)
+        else:
+            recess(pic, r, SLOT)
         return
     button(pic, r, state)
     cx, cy = (left + right) // 2, (top + bottom) // 2

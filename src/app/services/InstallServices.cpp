@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/storyboard/StoryboardInstall.h"
@@ -25,8 +26,10 @@
 #include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/progress/ProgressPump.h"
+#include "gui/controls/dib/CLayerDIB.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
+#include "gui/legacy/SkinImages.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/dialogs/CrashGuardDialog.h"
@@ -106,6 +109,19 @@ void InstallMainFrameServices() {
   SetLegacyControlServices(controls);
   PreviewServiceSlot().Update(
       [](PreviewServices& preview) { preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); }; });
+  // The timeline's zoom bars and scroll buttons are the frame's skin pieces.
+  ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& skin) {
+    skin.framePiece = [](bool storyboard, const char* key, int32_t state, ArrangerSkinPiece* out) {
+      CMainFrame* frame = GetMainFrame();
+      const char* section = storyboard ? "STORYBOARD" : "ARRANGER";
+      CLayerDIB* piece = frame && out ? frame->GetSkin().Piece(section, key, state) : nullptr;
+      RECT placement{};
+      if (!piece || !piece->GetLpbi() || !ReadSkinRectWithOffset(section, key, &placement, nullptr, false)) return false;
+      out->picture = piece;
+      out->placement = placement;
+      return true;
+    };
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
@@ -31,6 +32,7 @@ void InstallArrangerDrawServices() {
     };
     views.deleteBitmap = [](void* bitmap) { DeleteBitmap(static_cast<HBITMAP>(bitmap)); };
     views.updateProjektInfoText = [](ProjektInfo* projekt, int32_t) { UpdateProjektInfoText(projekt); };
+    views.projektDeleted = ReleaseZoomGadgets;
     views.rulerTickSteps = [](ProjektInfo* projekt, double* main, double* sub) {
       SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;
       if (!view) return false;

@@ -93,7 +93,7 @@ StoryboardLayout GetStoryboardLayout() {
   return g_Layout;
 }
 
-int32_t GetStoryboardItemWidth(bool withGap) {
+int32_t StoryboardCellWidth(bool withGap) {
   const StoryboardLayout layout = GetStoryboardLayout();
   return layout.sl_CellWidth + (withGap ? layout.sl_Gap : 0);
 }
@@ -124,7 +124,7 @@ int32_t StoryboardSampleToX(int32_t position, const SampleInfoView* record, Proj
   if (!record) return 0;
   const SampleInfoView content = ContentRecord(record);
   SampleInfo* track = TrackOfRecord(projekt, record);
-  const int32_t w = GetStoryboardItemWidth(true);
+  const int32_t w = StoryboardCellWidth(true);
   if (!track || !FirstObject(track) || w <= 0) return content.siv_Left;
   const int32_t offset = ScrollOffset(track, content, w);
   int32_t x = content.siv_Left;
@@ -154,7 +154,7 @@ int32_t StoryboardXToSample(int32_t x, const SampleInfoView* record, ProjektInfo
   if (!record) return 0;
   const SampleInfoView content = ContentRecord(record);
   SampleInfo* track = TrackOfRecord(projekt, record);
-  const int32_t w = GetStoryboardItemWidth(true);
+  const int32_t w = StoryboardCellWidth(true);
   if (!track || !FirstObject(track) || w <= 0) return content.siv_StartSample;
   const int32_t offset = ScrollOffset(track, content, w);
   const int32_t cell = std::max(0, (x - content.siv_Left - offset) / w);

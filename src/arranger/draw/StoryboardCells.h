@@ -23,7 +23,7 @@ struct StoryboardLayout {
 // The main frame's layout (a zero cell width: none).
 void SetStoryboardLayout(const StoryboardLayout& layout);
 StoryboardLayout GetStoryboardLayout();
-int32_t GetStoryboardItemWidth(bool withGap);
+int32_t StoryboardCellWidth(bool withGap);
 
 bool IsStoryboardDrawMode(int32_t displayIndex, const ProjektInfo* projekt);
 bool IsTrackDrawnAsStoryboard(const SampleInfo* track, const ProjektInfo* projekt);

@@ -10,6 +10,7 @@
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ZoomBars.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
@@ -255,7 +256,7 @@ int32_t RedrawProjektViews(ProjektInfo* projekt, int32_t /*flags*/) {
     });
     ReleaseViewDC(projekt, dc);
   }
-  RedrawZoomBarsOfAllViews(projekt);
+  DrawZoomGadgetsInAllViewsOwnDC(projekt);
   SetRedrawAllFlag(projekt, false);
   return UpdateProjektInfoText(projekt);
 }
@@ -296,6 +297,7 @@ void PaintProjektViews(HDC dc, ProjektInfo* projekt) {
       else
         RedrawTrackView(dc, projekt, track, &record, first, kDrawNormal);
     });
+  DrawZoomGadgetsInAllViews(dc, projekt);
   SetRedrawAllFlag(projekt, false);
 }
 

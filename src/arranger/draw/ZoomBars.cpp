@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
@@ -15,10 +18,13 @@
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
 #include "model/services/Traversal.h"
+#include "platform/mfc/Dc.h"
 #include "platform/ui/User.h"
 #include "records/Marker.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "records/Sample.h"
+#include "video/bitmaps/dib/CDIB.h"
 
 namespace {
 
@@ -139,6 +145,54 @@ void DragZoomBarThumb(int32_t dx, ProjektInfo* projekt, int32_t barNumber, Sampl
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// A picture stretched over a rectangle between caps that keep their size.
+void DrawCapped(HDC dc, CDIB* picture, const RECT& to, int32_t cap) {
+  CDC* cdc = CDC::FromHandle(dc);
+  const int32_t w = picture->GetWidth(), h = std::abs(picture->GetHeight());
+  const int32_t width = to.right - to.left, height = to.bottom - to.top;
+  if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+  const int32_t c = std::min({cap, w / 2, width / 2});
+  picture->StretchDraw(cdc, to.left, to.top, c, height, 0, 0, c, h);
+  if (width - 2 * c > 0 && w - 2 * c > 0)
+    picture->StretchDraw(cdc, to.left + c, to.top, width - 2 * c, height, c, 0, w - 2 * c, h);
+  picture->StretchDraw(cdc, to.right - c, to.top, c, height, w - c, 0, c, h);
+}
+
+// A media project's bar: a sunken groove in the DC's ground and a raised
+// thumb of at least 10 pixels.
+void DrawPlainBar(HDC dc, ProjektInfo* projekt, const SampleInfoView* bar, const SampleInfoView* view) {
+  const COLORREF ground = ::GetPixel(dc, 1, 1);
+  const int32_t left = bar->siv_Left, top = bar->siv_Top, right = left + bar->siv_Width,
+                bottom = top + bar->siv_Height;
+  FillSolid(dc, RECT{left - 2, top - 2, right + 4, bottom + 3}, ground);
+  Line(dc, left - 2, top - 2, right + 3, top - 2, RGB(0, 0, 0));
+  Line(dc, left - 2, top - 2, left - 2, bottom + 2, RGB(0, 0, 0));
+  Line(dc, right + 3, top - 2, right + 3, bottom + 3, RGB(0xFF, 0xFF, 0xFF));
+  Line(dc, left - 2, bottom + 2, right + 4, bottom + 2, RGB(0xFF, 0xFF, 0xFF));
+  if (projekt->pi_Size == 0) return;
+  const double length = static_cast<double>(bar->siv_EndSample) - bar->siv_StartSample;
+  if (length <= 0) return;
+  const int32_t w = static_cast<int32_t>(
+      std::lround((static_cast<double>(view->siv_EndSample) - view->siv_StartSample) * bar->siv_Width / length));
+  const int32_t r = bar->siv_Width - std::max(0, 10 - w);
+  int32_t x = left;
+  if (view->siv_StartSample > bar->siv_EndSample)
+    x = left + r;
+  else if (view->siv_StartSample > bar->siv_StartSample)
+    x = left + static_cast<int32_t>(std::floor((view->siv_StartSample - bar->siv_StartSample) * r / length + 0.5));
+  Gadget thumb{};
+  thumb.g_X = x;
+  thumb.g_Y = top;
+  thumb.g_Width = std::max(10, w);
+  thumb.g_Height = bar->siv_Height;
+  thumb.g_UpColour = ground;
+  DrawGadgetButton(projekt, dc, &thumb);
+}
+
+}  // namespace
+
 void DrawGadget(HDC dc, ProjektInfo* projekt, SampleInfo* /*track*/, const SampleInfoView* view, int32_t barNumber,
                 bool vertical) {
   if (!projekt) {
@@ -147,25 +201,35 @@ void DrawGadget(HDC dc, ProjektInfo* projekt, SampleInfo* /*track*/, const Sampl
   }
   SampleInfoView* bar = BarRecord(projekt, barNumber);
   if (!dc || !bar || !view || bar->siv_Width <= 2 || bar->siv_Height <= 2) return;
-  if (!vertical) {
-    // Without the main frame's scroll-bar pictures the bar is drawn plainly:
-    // a sunken groove and a raised thumb.
-    const RECT groove = ViewRect(bar);
-    FillSolid(dc, groove, ArrangerColour(AC_RULER_BAND));
-    Line(dc, groove.left, groove.top, groove.right - 1, groove.top, RGB(0, 0, 0));
-    Line(dc, groove.left, groove.bottom - 1, groove.right - 1, groove.bottom - 1, RGB(0x80, 0x80, 0x80));
+  if (!vertical && projekt->pi_Type == PROJEKT_MEDIA) {
+    GetZoomBarScale(bar, projekt);
+    DrawPlainBar(dc, projekt, bar, view);
+  } else if (!vertical) {
+    // The main frame's groove and thumb pictures; without them no bar.
+    const bool storyboard = IsStoryboardDrawMode(0, projekt);
+    CDIB* groove =
+        GetArrangerSkinPiece(storyboard, "HORIZONTAL_SCROLLBAR", storyboard ? SKINPIECE_NORMAL : SKINPIECE_UP).picture;
+    CDIB* thumbPicture = GetArrangerSkinPiece(false, "HORIZONTAL_SCROLLBAR", SKINPIECE_SELECTED).picture;
+    if (!groove || !thumbPicture) return;
+    const RECT area = ViewRect(bar);
+    const int32_t width = area.right - area.left, height = area.bottom - area.top;
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::SetStretchBltMode(memory, HALFTONE);
+    DrawCapped(memory, groove, RECT{0, 0, width, height}, 4);
     RECT thumb{};
-    if (projekt->pi_Size != 0 && GetZoomBarThumbRect(&thumb, view, projekt, bar)) {
-      InflateRect(&thumb, 0, -2);
-      FillSolid(dc, thumb, ArrangerColour(AC_GRID_TRACK_HIGHLIGHT));
-      Line(dc, thumb.left, thumb.top, thumb.right - 1, thumb.top, RGB(0xFF, 0xFF, 0xFF));
-      Line(dc, thumb.left, thumb.top, thumb.left, thumb.bottom - 1, RGB(0xFF, 0xFF, 0xFF));
-      Line(dc, thumb.right - 1, thumb.top, thumb.right - 1, thumb.bottom - 1, RGB(0x80, 0x80, 0x80));
-      Line(dc, thumb.left, thumb.bottom - 1, thumb.right - 1, thumb.bottom - 1, RGB(0x80, 0x80, 0x80));
+    if (GetZoomBarThumbRect(&thumb, view, projekt, bar)) {
+      OffsetRect(&thumb, -area.left, -area.top);
+      DrawCapped(memory, thumbPicture, thumb, 6);
     }
+    ::BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
     if (bar->siv_Flags & 0x1) {
       HBRUSH hot = ::CreateSolidBrush(RGB(0xFF, 0x80, 0x00));
-      ::FrameRect(dc, &groove, hot);
+      ::FrameRect(dc, &area, hot);
       ::DeleteObject(hot);
     }
   }
@@ -196,8 +260,69 @@ void RedrawZoomBarsOfAllViews(ProjektInfo* projekt) {
 
 // ---------------------------------------------------------------- mouse
 
+namespace {
+
+// The value scale of a movie's vertical bar: the track count at its top,
+// 0 at its bottom; the thumb's values are the visible tracks counted from
+// the end.
+SampleInfoView TrackScale(ProjektInfo* projekt, int32_t bar) {
+  SampleInfoView scale = *BarRecord(projekt, bar);
+  scale.siv_TopValue = projekt->pi_SampleInfos;
+  scale.siv_BottomValue = 0;
+  return scale;
+}
+
+bool VerticalThumb(ProjektInfo* projekt, int32_t bar, int32_t* top, int32_t* bottom) {
+  const int32_t view = ViewOfBar(bar);
+  if (view < 0 || projekt->pi_SampleInfos <= 0) return false;
+  const SampleInfoView scale = TrackScale(projekt, bar);
+  *top = ViewValueToY(&scale, projekt->pi_SampleInfos - projekt->pi_VisibleStartChannels[view]);
+  *bottom = ViewValueToY(&scale, projekt->pi_SampleInfos - projekt->pi_VisibleEndChannels[view]);
+  return true;
+}
+
+void VerticalBarMouseDown(ProjektInfo* projekt, int32_t bar, int32_t y) {
+  int32_t top = 0, bottom = 0;
+  if (projekt->pi_Type != PROJEKT_MOVIE || IsStoryboardDrawMode(0, projekt) || !VerticalThumb(projekt, bar, &top, &bottom))
+    return;
+  g_Drag.anchor = y;
+  if (y < top) {
+    ScrollViewUp(projekt, 0, 1);
+  } else if (y > bottom) {
+    ScrollViewDown(projekt, 0, 1);
+  } else {
+    g_Drag.dragging = true;
+  }
+}
+
+void VerticalBarMouseMove(ProjektInfo* projekt, int32_t y) {
+  const int32_t view = ViewOfBar(g_Drag.bar);
+  SampleInfoView* bar = BarRecord(projekt, g_Drag.bar);
+  if (view < 0 || !bar || projekt->pi_Type != PROJEKT_MOVIE) return;
+  const SampleInfoView scale = TrackScale(projekt, g_Drag.bar);
+  // The tracks the pointer moved over since the anchor.
+  const int32_t moved = y >= g_Drag.anchor
+                            ? projekt->pi_SampleInfos - ViewYToValue(&scale, bar->siv_Top + (y - g_Drag.anchor))
+                            : -(projekt->pi_SampleInfos - ViewYToValue(&scale, g_Drag.anchor + bar->siv_Top - y));
+  if (moved == 0) return;
+  int32_t& first = projekt->pi_VisibleStartChannels[view];
+  int32_t& end = projekt->pi_VisibleEndChannels[view];
+  const int32_t length = end - first;
+  first = std::clamp(first + moved, 0, std::max(0, projekt->pi_SampleInfos - length));
+  end = first + length;
+  g_Drag.anchor = y;
+  SetRedrawAllFlag(projekt, true);
+  RedrawView(projekt, view, 1);
+}
+
+}  // namespace
+
 int32_t ZoomBarMouseDown(ProjektInfo* projekt, int32_t x, int32_t y) {
   if (!projekt) return 0;
+  if (HandleGadgetClick(projekt, x, y)) {
+    g_Drag.redrawBars = true;
+    return 1;
+  }
   const int32_t bar = GetViewIndexAtPoint(projekt, x, y);
   if (bar < 0) return 0;
   TraceLog("PotiNum %ld\n", static_cast<long>(bar));
@@ -208,10 +333,13 @@ int32_t ZoomBarMouseDown(ProjektInfo* projekt, int32_t x, int32_t y) {
   const int32_t view = ViewOfBar(bar);
   if (view >= 0) projekt->pi_ActiveView = view;
   SetActiveViewFlags(projekt);
+  if (bar < kViewsPerProjekt) {
+    if (view >= 0) VerticalBarMouseDown(projekt, bar, y);
+    return 1;
+  }
   SampleInfoView* record = ViewRecordOfBar(projekt, bar);
-  if (!record || bar < kViewsPerProjekt) return 1;  // vertical bars: no track window paging here
   RECT thumb{};
-  if (!GetZoomBarThumbRect(&thumb, record, projekt, BarRecord(projekt, bar))) return 1;
+  if (!record || !GetZoomBarThumbRect(&thumb, record, projekt, BarRecord(projekt, bar))) return 1;
   if (x < thumb.left - 1) {
     StepView(projekt, STEP_PAGE, STEP_BACKWARD);
     return 1;
@@ -220,16 +348,25 @@ int32_t ZoomBarMouseDown(ProjektInfo* projekt, int32_t x, int32_t y) {
     StepView(projekt, STEP_PAGE, STEP_FORWARD);
     return 1;
   }
-  if (x >= thumb.left - 1 && x < thumb.left + 7)
-    g_Drag.kind = ZOOMBAR_LEFT_EDGE;
-  else if (x > thumb.right - 7 && x <= thumb.right + 1)
-    g_Drag.kind = ZOOMBAR_RIGHT_EDGE;
+  // The storyboard's thumb only moves: its edges do not resize.
+  if (!IsStoryboardDrawMode(0, projekt)) {
+    if (x >= thumb.left - 1 && x < thumb.left + 7)
+      g_Drag.kind = ZOOMBAR_LEFT_EDGE;
+    else if (x > thumb.right - 7 && x <= thumb.right + 1)
+      g_Drag.kind = ZOOMBAR_RIGHT_EDGE;
+  }
   g_Drag.dragging = true;
   return 1;
 }
 
-void ZoomBarMouseMove(ProjektInfo* projekt, int32_t x, int32_t /*y*/) {
-  if (!projekt || !g_Drag.dragging || g_Drag.bar < kViewsPerProjekt) return;
+void ZoomBarMouseMove(ProjektInfo* projekt, int32_t x, int32_t y) {
+  if (!projekt) return;
+  UpdateGadgetsHover(projekt, x, y);
+  if (!g_Drag.dragging || g_Drag.bar < 0) return;
+  if (g_Drag.bar < kViewsPerProjekt) {
+    VerticalBarMouseMove(projekt, y);
+    return;
+  }
   SampleInfoView* bar = BarRecord(projekt, g_Drag.bar);
   SampleInfo* first = FirstTrack(projekt);
   const int32_t view = ViewOfBar(g_Drag.bar);

@@ -6,6 +6,7 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomBars.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/RangeEntries.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
@@ -131,6 +132,8 @@ bool RulerAreaMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*k
     ZoomBarMouseMove(projekt, x, y);
     return true;
   }
+  // The buttons of the bars light up under the mouse whatever else runs.
+  UpdateGadgetsHover(projekt, x, y);
   if (g_Gesture.markerType < 0 || g_Gesture.view < 0) return false;
   MoveMarkerTo(projekt, g_Gesture.markerType, PositionAt(projekt, g_Gesture.view, x));
   return true;

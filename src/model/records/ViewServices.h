@@ -37,6 +37,8 @@ struct ViewServices {
   // handler) leaves it to the model.
   int32_t (*drawModeWindowTakeEdit)(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type, double factor) = nullptr;
   void (*destroyToolTip)(void* toolTip) = nullptr;
+  // The project is being deleted: the views forget what they keep for it.
+  void (*projektDeleted)(ProjektInfo* projekt) = nullptr;
   void (*zoomToWholeProjekt)(ProjektInfo* movie, int32_t value) = nullptr;
   PlayListEntry* (*findStoryboardSoundPartner)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
   void (*scrollActiveViewLeft)(ProjektInfo* projekt, int32_t leftEdge) = nullptr;
@@ -140,6 +142,10 @@ inline int32_t DrawModeWindowTakeEdit(ProjektInfo* projekt, int32_t oldSize, int
 
 inline void DestroyToolTip(void* toolTip) {
   if (auto* call = ViewServiceSlot().Get().destroyToolTip) call(toolTip);
+}
+
+inline void ProjektDeleted(ProjektInfo* projekt) {
+  if (auto* call = ViewServiceSlot().Get().projektDeleted) call(projekt);
 }
 
 inline void ZoomToWholeProjekt(ProjektInfo* movie, int32_t value) {

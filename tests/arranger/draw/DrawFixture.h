@@ -10,6 +10,8 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/ZoomBars.h"
+#include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/samples/SamplePages.h"
@@ -23,10 +25,14 @@
 
 // The movie's view window: the slow pass runs from its timer, as the
 // arranger view's own timer handler does.
+// With routeMouse its presses, moves and releases reach the ruler area
+// and the zoom bars as the arranger view hands them on.
 class TestMovieView : public CView {
  public:
   ProjektInfo* movie = nullptr;
   int slowPasses = 0;
+  int barsDrawn = 0;  // messages after a zoom bar was drawn
+  bool routeMouse = false;
   void OnDraw(CDC*) override {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_TIMER && wParam == kSlowDrawTimerId) {
@@ -35,6 +41,24 @@ class TestMovieView : public CView {
       return 0;
     }
     if (message == WM_ERASEBKGND) return 1;
+    if (message == kMsgZoomBarDrawn) {
+      ++barsDrawn;
+      return 0;
+    }
+    if (routeMouse && movie) {
+      const int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      const uint32_t keys = static_cast<uint32_t>(wParam);
+      switch (message) {
+        case WM_LBUTTONDOWN: ::SetCapture(m_hWnd); RulerAreaMouseDown(movie, x, y, keys); return 0;
+        case WM_MOUSEMOVE: RulerAreaMouseMove(movie, x, y, keys); return 0;
+        case WM_LBUTTONUP:
+          if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+          RulerAreaMouseUp(movie, x, y, keys);
+          return 0;
+        case WM_LBUTTONDBLCLK: RulerAreaDoubleClick(movie, x, y, keys); return 0;
+        default: break;
+      }
+    }
     return CView::WindowProc(message, wParam, lParam);
   }
 };

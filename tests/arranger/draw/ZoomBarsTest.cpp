@@ -96,12 +96,30 @@ TEST_F(ZoomBarsTest, MouseOnTheBarPagesDragsAndResizes) {
   EXPECT_EQ(wide, Span(movie));
 }
 
-TEST_F(ZoomBarsTest, BarIsDrawnWithItsThumb) {
+TEST_F(ZoomBarsTest, AMediaProjectsBarIsDrawnPlainly) {
+  // A sunken groove in the ground of the window and a raised thumb of the
+  // visible tenth (440..512); a movie's bar is the skin's (ZoomGadgetsTest).
   ProjektInfo* movie = BarMovie(72000, 36000, 43200);
-  RedrawProjektViews(movie, 0);
+  movie->pi_Type = PROJEKT_MEDIA;
+  SampleInfo* first = Track(movie, 0);
+  DrawGadgetInView(movie, first, &first->si_View[0], kViewsPerProjekt, false);
   const QImage image = Pixels();
-  EXPECT_EQ(ArrangerColour(AC_GRID_TRACK_HIGHLIGHT), At(image, kBarLeft + 396, kBarTop + 8)) << "the thumb";
-  EXPECT_EQ(ArrangerColour(AC_RULER_BAND), At(image, kBarLeft + 100, kBarTop + 8)) << "the groove";
+  const COLORREF ground = At(image, 1, 1);
+  struct Case {
+    const char* what;
+    int x, y;
+    COLORREF want;
+  };
+  const Case cases[] = {
+      {"groove", kBarLeft + 100, kBarTop + 8, ground},
+      {"groove's dark top edge", kBarLeft + 100, kBarTop - 2, RGB(0, 0, 0)},
+      {"groove's light bottom edge", kBarLeft + 100, kBarTop + kBarHeight + 2, RGB(0xFF, 0xFF, 0xFF)},
+      {"thumb face", kBarLeft + 396, kBarTop + 8, ground},
+      {"thumb's light left edge", kBarLeft + 361, kBarTop + 8, RGB(0xFF, 0xFF, 0xFF)},
+      {"thumb's shadow right edge", kBarLeft + 431, kBarTop + 8, RGB(0x80, 0x80, 0x80)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, At(image, c.x, c.y)) << c.what;
+  movie->pi_Type = PROJEKT_MOVIE;
 }
 
 TEST_F(ZoomBarsTest, StepsByPageAndSmallStepMoveViewAndCursor) {

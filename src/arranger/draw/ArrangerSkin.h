@@ -1,0 +1,36 @@
+// What the timeline drawing borrows from the main frame's skin: the pieces
+// cut from its arranger and storyboard pictures (the zoom bar's groove and
+// thumb, the scroll and zoom buttons, the frame edges), each with the
+// rectangle it was cut from, which places it. The frame owns the pictures.
+// Without the frame there are no pieces: the bars are not drawn and the
+// gadgets keep no pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "core/system/ServiceSlot.h"
+#include "platform/win/WinTypes.h"
+
+class CDIB;
+
+// Picture states of the pieces.
+constexpr int32_t SKINPIECE_NORMAL = 0;
+constexpr int32_t SKINPIECE_UP = 1;
+constexpr int32_t SKINPIECE_SELECTED = 2;
+constexpr int32_t SKINPIECE_HOVER = 3;
+
+struct ArrangerSkinPiece {
+  CDIB* picture = nullptr;
+  RECT placement{0, 0, 0, 0};  // where it sits in the frame's picture
+};
+
+struct ArrangerSkinServices {
+  // The piece `key` of section "ARRANGER" (storyboard false) or
+  // "STORYBOARD" in a state; false when the frame has none.
+  bool (*framePiece)(bool storyboard, const char* key, int32_t state, ArrangerSkinPiece* out) = nullptr;
+};
+
+ServiceSlot<ArrangerSkinServices>& ArrangerSkinServiceSlot();
+
+// The piece, or an empty one.
+ArrangerSkinPiece GetArrangerSkinPiece(bool storyboard, const char* key, int32_t state);

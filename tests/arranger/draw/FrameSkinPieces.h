@@ -1,0 +1,69 @@
+// The main frame's skin pieces as the frame cuts them, for tests and shots
+// that run without a main frame: the shipped frame pictures (four states)
+// and the storyboard picture, cut at the rectangles of the skin surface
+// file and lent to the drawing while the object lives.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "arranger/draw/ArrangerSkin.h"
+#include "gui/legacy/SkinImages.h"
+#include "platform/mfc/File.h"
+#include "platform/win/Folders.h"
+#include "video/bitmaps/dib/CDIB.h"
+
+class FrameSkinPieces {
+ public:
+  FrameSkinPieces() {
+    static const char* const kFrame[4] = {"MainFrameBkg", "MainFrameBkgU", "MainFrameBkgS", "MainFrameBkgH"};
+    for (int i = 0; i < 4; ++i) frame_[i] = Load(kFrame[i]);
+    storyboard_ = Load("StoryboardBkg");
+    Instance() = this;
+    saved_ = ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& set) { set.framePiece = &Lookup; });
+  }
+  ~FrameSkinPieces() {
+    ArrangerSkinServiceSlot().Exchange(saved_);
+    Instance() = nullptr;
+  }
+  FrameSkinPieces(const FrameSkinPieces&) = delete;
+  FrameSkinPieces& operator=(const FrameSkinPieces&) = delete;
+
+  bool loaded() const { return frame_[1] && frame_[2] && storyboard_; }
+
+ private:
+  static std::unique_ptr<CDIB> Load(const char* name) {
+    auto picture = std::make_unique<CDIB>();
+    CFile file;
+    const std::string path = JxProgramDir() + "/Bitmaps/" + name + ".bmp";
+    if (!file.Open(path.c_str(), CFile::modeRead) || !picture->ReadFromFile(&file)) return nullptr;
+    return picture;
+  }
+  static FrameSkinPieces*& Instance() {
+    static FrameSkinPieces* instance = nullptr;
+    return instance;
+  }
+  static bool Lookup(bool storyboard, const char* key, int32_t state, ArrangerSkinPiece* out) {
+    FrameSkinPieces* self = Instance();
+    if (!self || !out || state < 0 || state > 3) return false;
+    const char* section = storyboard ? "STORYBOARD" : "ARRANGER";
+    RECT rect{};
+    if (!ReadSkinRectWithOffset(section, key, &rect, nullptr, false)) return false;
+    const CDIB* source = storyboard ? self->storyboard_.get() : self->frame_[state].get();
+    if (!source) return false;
+    std::unique_ptr<CDIB>& piece = self->pieces_[std::string(section) + "/" + key + "/" + std::to_string(state)];
+    if (!piece) {
+      piece = std::make_unique<CDIB>();
+      if (!BlitSkinDibPart(piece.get(), source, rect.left, rect.top, rect.right, rect.bottom)) return false;
+    }
+    out->picture = piece.get();
+    out->placement = rect;
+    return true;
+  }
+
+  std::unique_ptr<CDIB> frame_[4];
+  std::unique_ptr<CDIB> storyboard_;
+  std::map<std::string, std::unique_ptr<CDIB>> pieces_;
+  ArrangerSkinServices saved_;
+};
