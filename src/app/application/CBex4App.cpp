@@ -22,6 +22,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
+#include "core/system/ProgramLocks.h"
 #include "core/system/ProgramVersion.h"
 #include "core/system/Requesters.h"
 #include "core/system/SecurityAttributes.h"
@@ -44,6 +45,20 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Makes the program-wide locks first to last; each one made now is logged.
+void MakeProgramLocks(int first, int last) {
+  for (int id = first; id <= last; ++id)
+    if (MakeProgramLock(id)) LogPrintf(5, "Program lock %d made (%s)", id, ProgramLockName(id));
+}
+
+// Whether the start-up made the drawing lock itself (the log's first line is
+// the program's version, so that lock is logged with the others).
+bool drawingLockMadeFirst = false;
+
+}  // namespace
 
 namespace {
 
@@ -177,6 +192,9 @@ BOOL CBex4App::InitInstance() {
   m_startFolder = first.startFolder;
   const bool registration = first.registerRun || first.unregisterRun;
 
+  // 1b. The drawing lock comes first: the splash window draws under it.
+  drawingLockMadeFirst = MakeProgramLock(kLockDrawing);
+
   // 2. The program and its version.
   LogPrintf(5, "%s (V%s) started", GetVersionInfoString("InternalName").c_str(), GetProductVersion().c_str());
   LogPrintf(5, "Presenter: %s", JxCurrentPresenter()->Name());
@@ -229,7 +247,11 @@ BOOL CBex4App::InitInstance() {
     DeleteFile(ProgramHomeFile("devicemanager.dat").c_str());
   }
 
-  // 7. The shared locks belong to their users, who make them on first use.
+  // 7. The other program-wide locks, in their order; their users take the
+  // same objects (core/system/ProgramLocks.h).
+  if (drawingLockMadeFirst)
+    LogPrintf(5, "Program lock %d made (%s), before the start", kLockDrawing, ProgramLockName(kLockDrawing));
+  MakeProgramLocks(kLockEngineFrames, kLockDirectDraw);
   CreateSmartPreviewRange();
   TraceLog("Tromwerk process ID = 0x%08lX\n", static_cast<unsigned long>(GetCurrentProcessId()));
 

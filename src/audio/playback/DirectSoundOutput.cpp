@@ -160,7 +160,7 @@ void UpdateDirectSoundClock(PlayUnit* unit) {
 
 // Fills the unit's first buffer with `bytes` bytes by play mode.
 int32_t FillDirectSoundBlock(PlayUnit* unit, int32_t bytes) {
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   const int32_t frame = PlayUnitFrameBytes(unit);
   const int32_t saved = unit->pu_BufferLength;
   unit->pu_BufferLength = bytes;
@@ -251,7 +251,7 @@ bool CreateDirectSoundBuffers(PlayUnit* unit) {
   unit->pu_DSGuid = GUID{};
   unit->pu_DSPrimaryDriver = true;
   unit->pu_DSBufferSize = unit->pu_BufferLength;
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   ReleaseDirectSound(&PlayUnits[0]);
   if (DirectSoundDeviceCount == 0) EnumerateDirectSoundDevices();
   return OpenDirectSoundDevice(unit);
@@ -259,7 +259,7 @@ bool CreateDirectSoundBuffers(PlayUnit* unit) {
 
 bool PrimeDirectSound(PlayUnit* unit) {
   if (!unit || !unit->pu_pDSBSecondary) return false;
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   PlaybackClock().devicePosition = 0;
   LPVOID part1 = nullptr, part2 = nullptr;
   DWORD bytes1 = 0, bytes2 = 0;
@@ -275,7 +275,7 @@ bool PrimeDirectSound(PlayUnit* unit) {
 
 bool StartDirectSoundPlayback(PlayUnit* unit) {
   if (!unit || !unit->pu_pDSBSecondary) return false;
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   HRESULT hr = unit->pu_pDSBPrimary ? unit->pu_pDSBPrimary->Play(0, 0, DSBPLAY_LOOPING) : DS_OK;
   if (SUCCEEDED(hr)) hr = unit->pu_pDSBSecondary->Play(0, 0, DSBPLAY_LOOPING);
   if (FAILED(hr)) {
@@ -293,7 +293,7 @@ bool StopDirectSoundPlayback(PlayUnit* unit) {
   if (!unit) return false;
   // A tick waiting for the lock gives up instead of holding the kill up.
   timerStopping = true;
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   StopDirectSoundTimer();
   timerStopping = false;
   bool ok = true;
@@ -309,7 +309,7 @@ bool StopDirectSoundPlayback(PlayUnit* unit) {
 
 void ReleaseDirectSound(PlayUnit* unit) {
   if (!unit) return;
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   if (unit->pu_pDSBSecondary) unit->pu_pDSBSecondary->Release();
   if (unit->pu_pDSBPrimary) unit->pu_pDSBPrimary->Release();
   if (unit->pu_pDS) unit->pu_pDS->Release();
@@ -318,7 +318,7 @@ void ReleaseDirectSound(PlayUnit* unit) {
 }
 
 void StartDirectSoundTimer() {
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   TIMECAPS caps{};
   if (timeGetDevCaps(&caps, sizeof(caps)) != TIMERR_NOERROR) {
     SetTimerStatus("No Timer 1");
@@ -350,7 +350,7 @@ std::string DirectSoundTimerStatus() {
 }
 
 int32_t WriteDirectSoundBlocks(PlayUnit* unit) {
-  std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+  std::lock_guard<CProgramLock> hold(SharedAudioLock());
   IDirectSoundBuffer* buffer = unit ? unit->pu_pDSBSecondary : nullptr;
   DWORD status = 0;
   if (!buffer || unit->pu_State != PU_STATE_RUNNING || FAILED(buffer->GetStatus(&status)) ||
@@ -411,12 +411,12 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
   // writing (of silence) go on until the device has passed it.
   const auto ending = [] { return PlaybackStopAt >= 0; };
   if (GetAbortFlag() && !ending()) return;
-  std::recursive_mutex& lock = SharedAudioLock();
+  CProgramLock& lock = SharedAudioLock();
   while (!lock.try_lock()) {
     if (timerStopping) return;
     std::this_thread::yield();
   }
-  std::lock_guard<std::recursive_mutex> hold(lock, std::adopt_lock);
+  std::lock_guard<CProgramLock> hold(lock, std::adopt_lock);
   PlayUnit* unit = &PlayUnits[0];
   bool frozen = false;
   if (unit->pu_UseDirectSound && PlaybackIsPlaying) {

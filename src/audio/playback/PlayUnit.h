@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/system/ProgramLocks.h"
 #include "platform/media/DirectSound.h"
 #include "platform/media/WaveOut.h"
 
@@ -142,9 +143,10 @@ extern std::atomic<int32_t> PlaybackSpaceArmed;   // Space counts once it was re
 extern std::atomic<bool> PlaybackPriming;
 // Sample time at which playback ends; -1 none.
 extern std::atomic<int64_t> PlaybackStopAt;
-// The shared audio lock: the looping output's timer renders under it, and
-// its set-up, start, stop and release take it.
-std::recursive_mutex& SharedAudioLock();
+// The shared audio lock, the program-wide playback lock: the looping
+// output's timer renders under it, and its set-up, start, stop and release
+// take it.
+CProgramLock& SharedAudioLock();
 
 // The units that play now, so that a project's play switches reach the unit
 // playing it. Devices register the units they open; a unit is registered

@@ -36,10 +36,7 @@ std::atomic<int64_t> PlaybackStopAt{-1};
 int32_t CurrentBlockLength = 0;
 std::atomic<uint32_t> ProgramModeFlags{0};
 
-std::recursive_mutex& SharedAudioLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+CProgramLock& SharedAudioLock() { return GetProgramLock(kLockPlayback); }
 
 namespace {
 
@@ -374,7 +371,7 @@ int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying) {
   // The clock starts with the device.
   StartPlaybackClock(unit->pu_SampleRate);
   if (unit->pu_UseDirectSound && unit->pu_pDSBSecondary) {
-    std::lock_guard<std::recursive_mutex> hold(SharedAudioLock());
+    std::lock_guard<CProgramLock> hold(SharedAudioLock());
     unit->pu_State = PU_STATE_RUNNING;
     StartDirectSoundPlayback(unit);
   } else {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/log/Logger.h"
+#include "core/system/ProgramLocks.h"
 #include "core/log/PlaybackValues.h"
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
@@ -34,15 +35,10 @@ struct Base : FrameCacheBase {
   }
 };
 
-std::recursive_mutex& OutLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+// The program-wide locks of the output frame cache and the frame cache.
+CProgramLock& OutLock() { return GetProgramLock(kLockOutputFrameCache); }
 
-std::recursive_mutex& InLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+CProgramLock& InLock() { return GetProgramLock(kLockFrameCache); }
 
 std::atomic<bool> g_benchmarkRunning{false};
 std::atomic<int32_t> g_lastShownStamp{-1};

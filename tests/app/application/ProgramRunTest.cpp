@@ -171,6 +171,25 @@ TEST_F(ProgramRun, StartsInTheFixedOrderAndEndsWithZero) {
   EXPECT_TRUE(started != lines.end() && started < opened);
 }
 
+TEST_F(ProgramRun, MakesTheTwelveProgramLocksInTheirOrder) {
+  ASSERT_EQ(Run(), 0);
+  const std::vector<std::string> lines = LogLines();
+  auto at = [&lines](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  std::vector<int> order;
+  for (const std::string& line : lines)
+    if (size_t p = line.find("Program lock "); p != std::string::npos) order.push_back(std::stoi(line.substr(p + 13)));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  // The drawing lock before the start (the version line stays the log's
+  // first), the others while the settings load, before OLE.
+  EXPECT_TRUE(at(") started") < at("Program lock 1 made (drawing), before the start"));
+  EXPECT_TRUE(at("StartMon: Enter - Loading settings...") < at("Program lock 1 made"));
+  EXPECT_TRUE(at("Program lock 12 made (video windows)") < at("StartMon: Enter - Initializing OLE..."));
+  EXPECT_TRUE(at("Program lock 10 made (playback)") != lines.end());
+}
+
 TEST_F(ProgramRun, ShutsDownInTheFixedOrder) {
   ASSERT_EQ(Run(), 0);
   // The steps the program runs itself, and those whose subsystem is not

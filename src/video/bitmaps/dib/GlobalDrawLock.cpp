@@ -1,3 +1,5 @@
 #include "video/bitmaps/dib/GlobalDrawLock.h"
 
-CRITICAL_SECTION GlobalDrawLock;
+#include "core/system/ProgramLocks.h"
+
+constinit CRITICAL_SECTION& GlobalDrawLock = ProgramLocks[kLockDrawing - 1].m_section;

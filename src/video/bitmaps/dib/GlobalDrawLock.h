@@ -5,6 +5,7 @@
 
 #include "platform/win/CriticalSection.h"
 
-// A zero-filled section makes its lock on first entry, so it is usable from
-// static initialisation on; it lives until the process ends.
-extern CRITICAL_SECTION GlobalDrawLock;
+// The first of the program-wide locks (core/system/ProgramLocks.h), which
+// the application makes at start-up; usable from static initialisation on,
+// it lives until the process ends.
+extern CRITICAL_SECTION& GlobalDrawLock;
