@@ -1,8 +1,8 @@
 // Shots of the command pop-up menus: the document's tempo menu with the
 // movie's tempo checked and the information bar's disc type menu with the
-// chosen disc type checked, each with an item under the pointer; and the
-// colour dialog the time display's colours are chosen with, closed and with
-// its mixing part.
+// chosen disc type checked, the movie window's cut and movie menus, each
+// with an item under the pointer; and the colour dialog the time display's
+// colours are chosen with, closed and with its mixing part.
 #include "Shots.h"
 
 #include "gui/legacy/menu/TW_Menu.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/UiTest.h"
 
 #include <deque>
+#include <functional>
 
 namespace shots {
 namespace {
@@ -42,13 +43,15 @@ class MenuStage : public CWnd {
   HBRUSH m_brush;
 };
 
-void PopupShot(ShotFixture& f, ShotRun& run, UINT menuId, UINT checked, UINT hovered) {
+void PopupShot(ShotFixture& f, ShotRun& run, UINT menuId, UINT checked, UINT hovered,
+               const std::function<void(TW_Menu&)>& fill = nullptr) {
   MenuStage stage(&f.owner);
   TW_Menu menu;
   menu.LoadColors();
   ASSERT_TRUE(menu.BuildFromResource(menuId, 0, TWM_DEFAULTFLAGS));
+  if (fill) fill(menu);
   menu.SetFontSizes(11, 11);
-  menu.CheckMenuItem(checked, MF_BYCOMMAND | MF_CHECKED);
+  if (checked) menu.CheckMenuItem(checked, MF_BYCOMMAND | MF_CHECKED);
   stage.menu = &menu;
   std::deque<std::function<void(HWND)>> steps;
   steps.push_back([&](HWND popup) {
@@ -102,11 +105,25 @@ void ColorDialogShot(ShotRun& run, DWORD flags, COLORREF start) {
 
 void TempoMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 526, 33232, 33235); }
 void DiscTypeMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 1121, 34603, 34605); }
+void CutMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 982, 0, 33483); }
+// The movie menu as the document fills it: the open movies in place of the
+// placeholder, the document's own movie checked.
+void MovieMenuShot(ShotFixture& f, ShotRun& run) {
+  PopupShot(f, run, 1119, 32855, 32856, [](TW_Menu& menu) {
+    menu.DeleteMenu(33420, MF_BYCOMMAND);
+    const char* names[] = {"Summer holiday.mvx", "Birthday party.mvx", "Harbour at dusk.mvx"};
+    for (UINT i = 0; i < 3; ++i) menu.InsertItem(i, MF_BYPOSITION | MF_OWNERDRAW, 32854 + i, names[i]);
+  });
+}
 
 std::vector<Shot> CommandMenuShotTable() {
   return {
       {"commands-tempo-menu", "Tempo pop-up menu: 120 BPM checked, 150 BPM under the pointer", TempoMenuShot},
       {"commands-disc-type-menu", "Disc type menu: DVD checked, VCD under the pointer", DiscTypeMenuShot},
+      {"commands-cut-menu", "Cut menu of the scissors button: scene cuts, crops and the movie split",
+       CutMenuShot},
+      {"commands-movie-menu", "Movie menu: the open movies, the window's own checked, the next under the pointer",
+       MovieMenuShot},
       {"commands-colour-dialog", "Colour dialog: basic and custom colours, the chosen basic colour framed",
        [](ShotFixture&, ShotRun& run) { ColorDialogShot(run, CC_RGBINIT | CC_ANYCOLOR, jxui::BasicColors()[10]); }},
       {"commands-colour-dialog-mixing", "Colour dialog with its mixing part: field, light bar, swatch and numbers",

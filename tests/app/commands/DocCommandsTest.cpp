@@ -13,6 +13,7 @@
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/ColorDlg.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
@@ -196,6 +197,65 @@ TEST_F(DocCommands, ObjectColoursComeFromTheColourDialog) {
   Command(33070);  // undo gives the frame colour back
   for (PlayListEntry* object : ObjectsOf(FirstTrack(movie)))
     EXPECT_NE(object->ple_FrameColor, jxui::BasicColors()[17]);
+}
+
+// The movie menu lists the movies open in windows above nothing else; the
+// one chosen with the keys becomes the active movie.
+TEST_F(DocCommands, TheMovieMenuChangesTheActiveMovie) {
+  AddObject(0, 0, 1000, audio);  // changed: the next new movies open beside it
+  ProjektInfo* second = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  app->Pump();
+  AddObject(0, 0, 1000, audio);
+  ProjektInfo* third = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  app->Pump();
+  ASSERT_TRUE(second && third);
+  ASSERT_EQ(third, shell::GetActiveProjekt());
+  Command(32854);  // the first movie
+  ASSERT_EQ(movie, shell::GetActiveProjekt());
+  std::vector<UINT> ids;
+  int idles = 0;
+  JxOnMenuIdle([&](HWND) {
+    if (idles++) return;
+    HMENU menu = JxTrackedMenu(frame->GetSafeHwnd());
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    for (int vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+      JxInputKey(vk, true);
+      JxInputKey(vk, false);
+    }
+  });
+  Command(33490);
+  JxOnMenuIdle(nullptr);
+  app->Pump();
+  EXPECT_EQ(ids, (std::vector<UINT>{32854, 32855, 32856}));
+  EXPECT_EQ(third, shell::GetActiveProjekt());
+}
+
+// The cut menu opens below the button that asked for it.
+TEST_F(DocCommands, TheCutMenuOpensBelowItsButton) {
+  HWND button = CreateWindowEx(0, "Button", "cut", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 300, 200, 40, 20,
+                               frame->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<intptr_t>(33489)), nullptr,
+                               nullptr);
+  ASSERT_NE(nullptr, button);
+  SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  RECT shown{}, pressed{};
+  GetWindowRect(button, &pressed);
+  std::vector<UINT> ids;
+  JxOnMenuIdle([&](HWND popup) {
+    if (!ids.empty()) return;
+    GetWindowRect(popup, &shown);
+    HMENU menu = JxTrackedMenu(frame->GetSafeHwnd());
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+  });
+  const POINT at{(pressed.left + pressed.right) / 2, (pressed.top + pressed.bottom) / 2};
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  app->Pump();
+  JxOnMenuIdle(nullptr);
+  DestroyWindow(button);
+  EXPECT_EQ(ids, (std::vector<UINT>{33482, 33483, 33484, 0, 33259, 33260, 0, 33481}));
+  EXPECT_EQ(shown.left, pressed.left);
+  EXPECT_EQ(shown.top, pressed.bottom);
 }
 
 TEST_F(DocCommands, AddTrackStopsAtEightTracks) {

@@ -8,12 +8,15 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "gui/legacy/SkinTables.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/View.h"
 
+#include <cstdio>
 #include <string>
 
 namespace cmds {
@@ -161,6 +164,14 @@ void ShowDocumentPopupMenu(UINT menuId, const RECT& at, bool alignRight, bool us
   if (!menu.BuildFromResource(menuId, 0, TWM_DEFAULTFLAGS)) return;
   if (menuId == 1006 || menuId == kOpenMoviesMenu) AppendOpenMovieItems(menu);
   menu.LoadColors();
+  LOGFONT font{};
+  font.lfHeight = -11;
+  font.lfWeight = FW_NORMAL;
+  font.lfQuality = GetFontQuality();
+  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  const char* face = GetDisplayFontName(0);
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face && *face ? face : "Arial");
+  menu.SetLogFont(font);
   menu.SetFontSizes(11, 11);
   int y = useBottom ? at.bottom : at.top;
   if (alignRight)
@@ -169,15 +180,51 @@ void ShowDocumentPopupMenu(UINT menuId, const RECT& at, bool alignRight, bool us
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.left, y, owner);
 }
 
+namespace {
+
+// The first window below `parent` (at any depth) with the id.
+HWND FindDescendant(HWND parent, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (::GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The control a WM_COMMAND being handled came from, when one sent it.
+HWND CommandSender(UINT id) {
+  const MSG* msg = CWnd::GetCurrentMessage();
+  if (!msg || msg->message != WM_COMMAND || LOWORD(msg->wParam) != id) return nullptr;
+  HWND sender = reinterpret_cast<HWND>(msg->lParam);
+  return sender && ::IsWindow(sender) ? sender : nullptr;
+}
+
+}  // namespace
+
 void OnDocumentPopupMenu(CBex4Doc& doc, UINT id) {
-  RECT at{};
-  UINT menuId = id == 33489 ? kCutMenu : id == 33490 ? kOpenMoviesMenu : kApplyModesMenu;
-  // The menu opens at the control that sent the command.
+  const UINT menuId = id == 33489 ? kCutMenu : id == 33490 ? kOpenMoviesMenu : kApplyModesMenu;
+  // The cut menu opens at the control that sent the command, the movie menu
+  // at the movie window's own button; a key or menu choice opens them at the
+  // button of that id below the movie window or the main frame.
+  HWND control = id == 33490 ? nullptr : CommandSender(id);
+  POSITION pos = doc.GetFirstViewPosition();
+  if (CView* view = doc.GetNextView(pos); !control && view && view->GetSafeHwnd())
+    control = FindDescendant(view->GetSafeHwnd(), static_cast<int>(id));
+  if (!control) control = CommandSender(id);
   CWnd* frame = CWnd::FromHandle(GetMainFrameHwnd());
-  HWND control = frame ? ::GetDlgItem(frame->GetSafeHwnd(), static_cast<int>(id)) : nullptr;
+  if (!control && frame) control = FindDescendant(frame->GetSafeHwnd(), static_cast<int>(id));
   if (!control && frame) control = frame->GetSafeHwnd();
+  RECT at{};
   if (control) ::GetWindowRect(control, &at);
-  (void)doc;
   ShowDocumentPopupMenu(menuId, at, false, true);
 }
 
