@@ -27,6 +27,7 @@
 #include "core/system/Requesters.h"
 #include "core/system/SecurityAttributes.h"
 #include "formats/import/ImportController.h"
+#include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/mfc/DocTemplate.h"
@@ -328,7 +329,9 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Initializing layout...");
   if (!CheckScreenRequirements()) return false;
-  CallAppHook("InitMainFrameLayout");
+  // The frame joins the main screen's layouts: without it no rule places a window.
+  if (auto* frame = dynamic_cast<CLayoutWnd*>(m_pMainWnd))
+    frame->InitLayoutWnd("MainFrame", LAYOUT_WINDOW_VISIBLE_MAINFRAME, nullptr);
   STARTUP_STEP_UNSHOWN("Initializing menu...");
 
   if (!CheckRestrictedUser(true)) return false;

@@ -22,8 +22,9 @@ CFrameWnd* CreateMainFrame() {
   auto* frame = new CMainFrameLayoutWnd();
   // A frame whose creation fails deletes itself with its window.
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) return nullptr;
-  // The frame draws its own caption and borders.
-  frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | FWS_ADDTOTITLE, 0);
+  // The frame draws its own caption and borders; its client area grows into
+  // the caption's place at once, not only at its first move.
+  frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | FWS_ADDTOTITLE, 0, SWP_FRAMECHANGED);
   frame->ShowWindow(SW_SHOW);
   frame->UpdateWindow();
   return frame;

@@ -494,6 +494,15 @@ void CMainFrame::RecalcLayout(BOOL bNotify) { CMDIFrameWnd::RecalcLayout(bNotify
 
 void CMainFrame::OnUpdateFrameTitle(BOOL) {}
 
-BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CMainFrame::OnEraseBkgnd(CDC* pDC) {
+  // The layout windows cover most of the client area; what lies between them
+  // (beside the video monitor) takes the movie area's ground.
+  if (pDC) {
+    CRect client;
+    GetClientRect(&client);
+    pDC->FillSolidRect(&client, kMdiClientGround);
+  }
+  return TRUE;
+}
 
 BOOL CMainFrame::OnNcActivate(BOOL) { return TRUE; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutHelpers.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 
@@ -41,8 +42,10 @@ void CMainFrameLayoutWnd::RecalcLayout(BOOL bNotify) {
 
 bool CMainFrameLayoutWnd::MoveToLayoutRect(const RECT* rect) {
   if (!rect || !m_hWnd) return false;
-  SetWindowPos(nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The layout gives the client area; the frame's caption and border lie around it.
+  RECT r = *rect;
+  ClientRectToWindowRect(m_hWnd, &r);
+  SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   return true;
 }

@@ -1,0 +1,153 @@
+// The main screen as the program starts it on screens of 1024 x 768,
+// 1280 x 1024 and 1920 x 1080, arranged by the shipped skin's layouts: the
+// main frame fills the screen, the video monitor stands centred below the
+// frame's tool bar at its size for the screen, and the MDI client with the
+// movie windows takes the rest down to the information bar. The work-screen
+// buttons keep the arrangement; closing the monitor gives its room to the
+// movie windows.
+#include "app/application/CBex4App.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/frame/WorkScreens.h"
+#include "app/services/InstallServices.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutTypes.h"
+#include "gui/legacy/requester/CReq.h"
+#include "monitor/graphics/CGraphics.h"
+#include "platform/mfc/MdiChildWnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct Screen {
+  LONG width, height;
+  // The monitor's window (its picture, its margins and sizing border).
+  LONG monitorWidth, monitorHeight;
+};
+
+std::ostream& operator<<(std::ostream& out, const Screen& s) { return out << s.width << "x" << s.height; }
+
+// Rectangles compared as text, so that a failure shows both.
+std::string Text(const RECT& r) {
+  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom) + "}";
+}
+std::string Rect(LONG left, LONG top, LONG right, LONG bottom) { return Text(RECT{left, top, right, bottom}); }
+
+// The frame's tool bar above the movie area, its information bar and border
+// below, its border at the sides.
+constexpr LONG kTop = 41, kBottom = 35, kSide = 1;
+
+class MainScreenLayout : public ::testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, GetParam().width, GetParam().height}});
+    InstallServices();
+    InstallWindowServices();
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    if (app_ && IsWindow(main_)) {
+      // A question to keep changes is answered with its second button (No).
+      SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      EXPECT_EQ(0, app_->Run());
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    JxDestroyThreadWindows();
+  }
+  static RECT WindowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  }
+  static std::string Place(HWND window) { return Text(WindowRect(window)); }
+  HWND Monitor() const { return GetVideoMonitor() ? GetVideoMonitor()->m_hWnd : nullptr; }
+  HWND MdiClient() const { return GetMainFrame()->GetMdiClient().m_hWnd; }
+  // Where the frame's own bars leave room for the movie area, in screen pixels.
+  RECT MovieArea() const {
+    CRect area;
+    GetMainFrame()->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &area);
+    POINT origin{0, 0};
+    ClientToScreen(main_, &origin);
+    area.OffsetRect(origin.x, origin.y);
+    return area;
+  }
+  void Click(UINT command) {
+    SendMessage(main_, WM_COMMAND, command, 0);
+    JxPumpMessages();
+  }
+
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+};
+
+TEST_P(MainScreenLayout, TheMonitorStandsAboveTheMovieWindowsInTheFrame) {
+  const Screen s = GetParam();
+  EXPECT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId()) << "the program starts in the record screen";
+  EXPECT_EQ(Rect(0, 0, s.width, s.height), Place(main_));
+  const RECT area = MovieArea();
+  EXPECT_EQ(Rect(kSide, kTop, s.width - kSide, s.height - kBottom), Text(area)) << "the frame's bars";
+
+  ASSERT_TRUE(IsWindowVisible(Monitor()));
+  EXPECT_EQ(main_, GetParent(Monitor())) << "embedded in the frame";
+  const LONG left = (s.width - s.monitorWidth) / 2;
+  const RECT monitor{left, area.top, left + s.monitorWidth, area.top + s.monitorHeight};
+  EXPECT_EQ(Text(monitor), Place(Monitor()));
+  const RECT picture = GetMonitorVideoRect(1);
+  EXPECT_EQ(picture.right * 3, picture.bottom * 4) << "a 4:3 picture";
+
+  EXPECT_TRUE(IsWindowVisible(MdiClient()));
+  EXPECT_EQ(Rect(area.left, monitor.bottom, area.right, area.bottom), Place(MdiClient()));
+  // The movie window lies inside the MDI client, below the monitor.
+  CMDIChildWnd* movie = GetMainFrame()->MDIGetActive();
+  ASSERT_NE(nullptr, movie);
+  RECT both{};
+  const RECT movieRect = WindowRect(movie->m_hWnd);
+  EXPECT_FALSE(IntersectRect(&both, &movieRect, &monitor)) << Text(movieRect);
+}
+
+TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
+  const std::string monitor = Place(Monitor());
+  const std::string client = Place(MdiClient());
+  Click(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
+  EXPECT_TRUE(IsWindowVisible(Monitor()));
+  EXPECT_EQ(monitor, Place(Monitor()));
+  EXPECT_EQ(client, Place(MdiClient()));
+  Click(ID_WORKSCREEN_FIRST + kWorkModeRecord);
+  EXPECT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId());
+  EXPECT_EQ(monitor, Place(Monitor()));
+}
+
+TEST_P(MainScreenLayout, AClosedMonitorLeavesItsRoomToTheMovieWindows) {
+  PostMessage(Monitor(), WM_CLOSE, 0, 0);
+  JxPumpMessages();
+  EXPECT_FALSE(IsWindowVisible(Monitor()));
+  EXPECT_EQ(0u, GetCurrentLayoutMask() & LAYOUT_WINDOW_VISIBLE_VIDEO);
+  EXPECT_EQ(Text(MovieArea()), Place(MdiClient()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayout,
+                         ::testing::Values(Screen{1024, 768, 352, 336}, Screen{1280, 1024, 480, 432},
+                                           Screen{1920, 1080, 608, 528}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace

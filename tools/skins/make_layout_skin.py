@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Gives the main screen's layouts: the LAYOUT sections of the skin surface file
+(make_tooltip_skin.py writes them into Bitmaps/Default/surface.ini with the
+rest of that file).
+
+Both work screens the program switches between (record: LAYOUT_NUM_IMPORT,
+the one it starts in; edit: LAYOUT_NUM_EDIT) show the main frame with the
+video monitor in the upper part of its movie area and the MDI client with
+the movie windows below it, embedded:
+
+  the main frame    fills the work area the first time; afterwards it keeps
+                    the place the user gives it
+  the monitor       below the frame's caption and tool bar, centred, its
+                    picture 4:3 at a size for the screen's height (768 and
+                    any height without its own size, 1024, 1080)
+  the MDI client    from the monitor's lower edge to the information bar,
+                    the frame's width less its border; without the monitor
+                    it starts below the tool bar
+
+Rules are one anchor each: the reference window ("0" the work area), the
+left, top, right and bottom edge codes, the whole-window options and the
+four offsets (an edge lands on the reference's edge less its offset); a
+screen-resolution rule stands in for the rule of its number on a screen of
+its width or height, an alternate rule for one whose reference is hidden.
+"""
+
+# The frame's caption and main tool bar above the movie area, the border
+# and information bar below it, the border at its sides (window pixels).
+FRAME_TOP = 41
+FRAME_BOTTOM = 35
+FRAME_SIDE = 1
+# The monitor's picture by the screen's height (it shares the height with
+# the timeline below it): screen height -> (width, height); 0 is every
+# screen without its own size (768 and less). The monitor adds its margins
+# around the picture (its title above, its controls below).
+MONITOR_PICTURE = {0: (320, 240), 1024: (448, 336), 1080: (576, 432)}
+MONITOR_MARGINS = (11, 36, 13, 52)
+# The monitor's sizing border around its client area.
+MONITOR_BORDER = 4
+
+ALL = ("LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_PROJECT | "
+       "LAYOUT_WINDOW_VISIBLE_MDICLIENT")
+LAYOUTS = (("Record", "LAYOUT_NUM_IMPORT"), ("Edit", "LAYOUT_NUM_EDIT"))
+
+HEADER = """
+; The main screen's layouts.  Written by tools/skins/make_layout_skin.py.
+[LAYOUT]
+count = %d
+"""
+
+LAYOUT = """
+[LAYOUT:%(upper)s]
+number = %(number)s
+flags = %(flags)s
+options = LAYOUT_OPT_EMBEDDED
+defaultFocus = LAYOUT_WINDOW_VISIBLE_PROJECT
+"""
+
+WINDOWS = """
+[LAYOUT:GLOBAL:MAINFRAME]
+flags = LAYOUT_WND_FLAG_RULES_ONLY_FOR_DEFAULT
+align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
+
+[LAYOUT:GLOBAL:VIDEO]
+align000 = %(monitor0)s
+alignScreenRes000 = %(monitor1080)s
+align001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, 0, 0, 0, LAYOUT_CENTERX, 0, 0, 0, 0
+alignScreenRes001 = %(monitor1024)s
+
+[LAYOUT:GLOBAL:MDICLIENT]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %(side)d, %(top)d, %(rside)d, %(bottom)d
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, 0, 0, 0
+alignAlternate001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, 0, 0, JXGUI_SIZEY, 0, %(top)d, 0, 0
+"""
+
+
+def monitor_rule(screen):
+    """The monitor's place for a screen: its window from the frame's top left
+    below the tool bar, then centred across the frame."""
+    width, height = MONITOR_PICTURE[screen]
+    left, top, right, bottom = MONITOR_MARGINS
+    width += left + right + 2 * MONITOR_BORDER
+    height += top + bottom + 2 * MONITOR_BORDER
+    rule = "LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_TOP, JXGUI_SIZEX | JXGUI_SIZEY | LAYOUT_CENTERX, " \
+           "0, %d, %d, %d" % (-FRAME_TOP, -width, -(FRAME_TOP + height))
+    if screen:
+        rule += ", 0, %d" % screen
+    return rule
+
+
+def layout_surface_text():
+    text = HEADER % len(LAYOUTS)
+    text += "".join("%d = %s\n" % (i, name) for i, (name, _) in enumerate(LAYOUTS))
+    for name, number in LAYOUTS:
+        text += LAYOUT % {"upper": name.upper(), "number": number, "flags": ALL}
+    text += WINDOWS % {"monitor0": monitor_rule(0), "monitor1024": monitor_rule(1024),
+                       "monitor1080": monitor_rule(1080), "top": -FRAME_TOP, "side": -FRAME_SIDE,
+                       "rside": FRAME_SIDE, "bottom": FRAME_BOTTOM}
+    return text
