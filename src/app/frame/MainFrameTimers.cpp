@@ -9,6 +9,7 @@
 #include "app/frame/MainFrameTimers.h"
 #include "app/frame/news/NewsFeed.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackClock.h"
 #include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
@@ -114,6 +115,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kFrameTimerPoll) m_VolumeWatcher.Poll(m_hWnd);
   const DWORD now = Now();
   const bool playing = PlaybackIsPlaying.load();
+  // Wave-out playback hears its positions here: cursor and monitor follow.
+  if (playing) PrepCacheFrame(&PlayUnits[0]);
   if (!playing) {
     const DWORD interval = static_cast<DWORD>(ProgramSettings.AutoSaveInterval) * 60000u;
     if (now - LastAutoSaveTime > interval) AutoSaveProjekts(now);

@@ -71,6 +71,11 @@ int64_t GetPlayTimeSamples() {
   }
 }
 
+void PrepCacheFrame(PlayUnit* unit) {
+  if (!PlaybackIsPlaying.load() || !unit) return;
+  DeliverPlaybackEvents(unit, true);
+}
+
 void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
   const int64_t t = GetPlayTimeSamples();
   const int64_t stopAt = PlaybackStopAt;

@@ -41,6 +41,10 @@ int64_t GetPlayTimeSamples();
 // the due meter levels go to the meters; `consume` removes what was
 // delivered.
 void DeliverPlaybackEvents(PlayUnit* unit, bool consume);
+// The main frame's timer tick while playing: the due positions and levels
+// reach the cursor, the monitor and the meters. (The out-frame cache's
+// look-ahead is not built yet.)
+void PrepCacheFrame(PlayUnit* unit);
 void ClearPlaybackEventQueues();
 // The latest due position without removing it (the looping output's video).
 int32_t ReadQueuedPlayPosition();

@@ -6,6 +6,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/settings/SettingsServices.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/User.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
+#include "video/engine/ThreadedRender.h"
 #include "video/geometry/PreviewServices.h"
 
 namespace {
@@ -128,6 +130,16 @@ void InstallMonitorServices() {
     s.previewDrawPosition = NextPreviewPosition;
     s.drawFrameOnMediaPoolMonitor = [](ProjektInfo* project, int32_t position) {
       return DrawPreviewFrameOnMonitor(project, position, nullptr);
+    };
+  });
+  // A marker moved while nothing plays: the monitor shows the picture there.
+  PlaybackServiceSlot().Update([](PlaybackServices& s) {
+    s.showVideoAt = [](ProjektInfo* project, int32_t position, bool threaded) {
+      if (!project || !GetVideoMonitor()) return;
+      if (threaded)
+        DrawVIPFrameThreaded(project, position, 0);
+      else
+        DrawRealTimeBMPandAVI(project, position, 0);
     };
   });
   SettingsServiceSlot().Update([](SettingsServices& s) {

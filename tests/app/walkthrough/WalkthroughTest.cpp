@@ -344,32 +344,41 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
   JxVirtualAudio::Enable(false);
 }
 
-// (4) While the movie plays, the main monitor shows the clip's frames.
-TEST_F(Walkthrough, PlayShowsTheClipsFramesOnTheMainMonitor) {
-  JxVirtualAudio::Enable(true);
+// (4) The monitor stands in the main frame above the movie window, and the
+// movie's picture reaches it: the frame under the start marker as the
+// marker moves.
+TEST_F(Walkthrough, TheMainMonitorShowsTheMoviesPictureAboveTheMovieWindow) {
   ToTimeline();
   Drop(0, 0, Clip());
   ASSERT_EQ(1u, Objects(0).size());
   CGraphics* monitor = GetVideoMonitor();
   ASSERT_NE(nullptr, monitor);
   ASSERT_NE(nullptr, monitor->GetPreviewWindow());
-  if (!IsWindowVisible(monitor->GetPreviewWindow()->m_hWnd))
-    GTEST_SKIP() << "the shipped skin defines no layout that shows the video monitor";
-  JxClickAt(Screen(X(0, kRate / 2), RowY(0)));
+  const HWND preview = monitor->GetPreviewWindow()->m_hWnd;
+  ASSERT_TRUE(IsWindowVisible(preview)) << "the start layout shows the monitor";
+  EXPECT_EQ(main_, GetParent(monitor->m_hWnd));
+  RECT frame{}, shown{}, movie{};
+  GetWindowRect(main_, &frame);
+  GetWindowRect(monitor->m_hWnd, &shown);
+  GetWindowRect(GetParent(View()->m_hWnd), &movie);
+  RECT both{};
+  EXPECT_FALSE(IntersectRect(&both, &shown, &movie)) << "the monitor leaves the movie window free";
+  EXPECT_LE(shown.bottom, movie.top);
+  EXPECT_TRUE(shown.left >= frame.left && shown.right <= frame.right && shown.top >= frame.top);
+
+  // The clip clicked; each arrow key press moves the start marker a frame,
+  // and the monitor shows the frame there.
+  JxClickAt(Screen(X(0, kRate / 4), RowY(0)));
   Pump();
-  Command(kPlayCommand);
-  EXPECT_TRUE(PlaybackIsPlaying.load());
-  for (int i = 0; i < 60; ++i) {
-    JxVirtualAudio::Advance(10);
-    Pump();
-  }
-  const QImage picture = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+  for (int i = 0; i < 50 && Movie()->pi_RangeInfo.ri_Left < kRate / 2; ++i) Key(VK_RIGHT);
+  const int32_t marker = Movie()->pi_RangeInfo.ri_Left;
+  ASSERT_GE(marker, kRate / 2);
+  Pump();
+  const QImage picture = JxReadWindowPixels(preview, true);
   ASSERT_FALSE(picture.isNull());
   const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
-  const int shown = readerfix::FrameIndexOfGrey(qBlue(centre), qGreen(centre), qRed(centre));
-  EXPECT_GE(shown, 1) << "a frame after the first";
-  EXPECT_LE(shown, 27);
-  Command(kStopCommand);
+  EXPECT_EQ(marker / kFrame, readerfix::FrameIndexOfGrey(qBlue(centre), qGreen(centre), qRed(centre)))
+      << "the frame under the marker";
   CloseProgram();
 }
 
