@@ -38,7 +38,9 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/ShellServices.h"
+#include "monitor/services/MonitorCommands.h"
 #include "monitor/services/MonitorServices.h"
+#include "app/document/commands/FeatureForwards.h"
 #include "project/load/ProjectFiles.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"
@@ -155,7 +157,14 @@ void InstallServices(unsigned providers) {
     InstallStoryboardServices();
   }
   // After playback and the main frame: the monitor chains the playback events it listens to.
-  if (providers & kMonitorServices) InstallMonitorServices();
+  if (providers & kMonitorServices) {
+    InstallMonitorServices();
+    // The section and movement presets and the monitor's own size.
+    FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+      s.canRun[static_cast<int32_t>(FeatureArea::Monitor)] = CanRunMonitorCommand;
+      s.run[static_cast<int32_t>(FeatureArea::Monitor)] = RunMonitorCommand;
+    });
+  }
 }
 
 void InstallWindowServices() {

@@ -14,6 +14,18 @@
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/graphics/ObjectSection.h"
+#include "monitor/services/MonitorEffectServices.h"
+#include "core/memory/MinList.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/geometry/AspectRatio.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "platform/mfc/Dc.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -109,7 +121,123 @@ bool CGraphics::CreatePreviewWindow() {
     return false;
   }
   m_pPreview->MoveToVideoRect(video);
+  // Rectangles drawn on the picture select a section or a colour range.
+  m_pPreview->SetTrackerStyleEx(1, 1, 1, 7, 0x3386FF);
+  m_pPreview->EnableRubberBand(true);
   return true;
+}
+
+double CGraphics::SetTrackerAspect(double aspect) {
+  if (!m_pPreview) return 1.7976931348623157e308;
+  return m_pPreview->SetTrackerAspectRatio(aspect);
+}
+
+void CGraphics::SetMonitorPickMode(bool on) {
+  if (!m_pPreview) return;
+  m_pPreview->EnableRubberBand(!on);
+  m_pPreview->SetPickMode(on);
+}
+
+namespace {
+
+template <class Fn>
+void ForEachSelectedObject(ProjektInfo* movie, Fn fn) {
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t && t->mln_Succ; t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* o = GetHead(&track->si_PlayListEntryList); o && o->mln_Succ; o = GetSucc(o)) {
+      auto* object = reinterpret_cast<PlayListEntry*>(o);
+      if (object->ple_Flags & PLE_SELECTED) fn(object);
+    }
+  }
+}
+
+}  // namespace
+
+// The colours of the picture inside the selection (its outer border left
+// out) widen the range, which every selected object of the movie takes.
+void CGraphics::PickColourRange(bool newRange) {
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  SampleInfo* track = nullptr;
+  PlayListEntry* first = movie ? GetFirstSelectedObject(movie, &track) : nullptr;
+  int32_t range[6] = {255, 0, 255, 0, 255, 0};
+  if (!newRange && first)
+    for (int c = 0; c < 3; ++c) range[2 * c] = first->ple_ColourPairs[c][0], range[2 * c + 1] = first->ple_ColourPairs[c][1];
+  const MonitorGeometry& g = GetMonitorGeometry();
+  // The picture's place in the video area, where the frame was fitted.
+  RECT picture{0, 0, g.videoWidth, g.videoHeight};
+  if (movie && ProgramSettings.KeepAspRatioForVideoMonitor && movie->pi_AspectRatio >= 0.1 &&
+      movie->pi_AspectRatio <= 10)
+    picture = FitRectToAspectRatio(picture, movie->pi_AspectRatio, FIT_INSIDE);
+  const RECT& s = m_rcSelection;
+  if (Lock()) {
+    BITMAPINFOHEADER* frame = GetColorBuffer();
+    const LONG fw = frame ? frame->biWidth : 0, fh = frame ? std::labs(frame->biHeight) : 0;
+    const LONG pw = picture.right - picture.left, ph = picture.bottom - picture.top;
+    for (LONG y = s.top + 1; y <= s.bottom - 2; ++y) {
+      for (LONG x = s.left + 1; x <= s.right - 2; ++x) {
+        BYTE bgr[3] = {0, 0, 0};
+        if (frame && frame->biBitCount == 24 && pw > 0 && ph > 0 && x >= picture.left && x < picture.right &&
+            y >= picture.top && y < picture.bottom) {
+          const LONG fx = (x - picture.left) * fw / pw, fy = (y - picture.top) * fh / ph;
+          const LONG row = frame->biHeight > 0 ? fh - 1 - fy : fy;
+          std::memcpy(bgr, GetLpbiPixels(frame) + LpbiStride(fw, 24) * row + 3 * fx, 3);
+        }
+        const int rgb[3] = {bgr[2], bgr[1], bgr[0]};
+        for (int c = 0; c < 3; ++c) {
+          range[2 * c] = std::min(range[2 * c], rgb[c]);
+          range[2 * c + 1] = std::max(range[2 * c + 1], rgb[c]);
+        }
+      }
+    }
+    Unlock();
+  }
+  std::memcpy(m_nColourRange, range, sizeof range);
+  if (!movie) return;
+  ForEachSelectedObject(movie, [&](PlayListEntry* object) {
+    for (int c = 0; c < 3; ++c) object->ple_ColourPairs[c][0] = range[2 * c], object->ple_ColourPairs[c][1] = range[2 * c + 1];
+    object->ple_Flags |= PLE_CHANGED;
+  });
+}
+
+void CGraphics::OnSelectionRelease() {
+  const int32_t mode = GetMonitorSelectionMode();
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  const MonitorGeometry& g = GetMonitorGeometry();
+  if (m_bSelectionPending) {
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    RECT bounds{};
+    if (m_pPreview && m_pPreview->GetTrackerBounds(&bounds)) {
+      ::MapWindowPoints(m_pPreview->m_hWnd, m_hWnd, reinterpret_cast<POINT*>(&bounds), 2);
+      OffsetRect(&bounds, -g.left, -g.top);
+      m_rcSelection = bounds;
+    }
+  }
+  if (mode == MONITOR_SELECT_COLOUR) {
+    PickColourRange(!ctrl);
+  } else if ((mode == MONITOR_SELECT_FREE || mode == MONITOR_SELECT_PROPORTIONAL || mode == MONITOR_SELECT_FREE_2) &&
+             m_bSelectionPending && movie) {
+    SampleInfo* track = nullptr;
+    PlayListEntry* object = GetFirstSelectedObject(movie, &track);
+    RECT video = GetVideoRect();
+    const double aspect = movie->pi_AspectRatio;
+    if (ProgramSettings.KeepAspRatioForVideoMonitor && aspect >= 0.1 && aspect <= 10)
+      video = FitRectToAspectRatio(video, aspect, FIT_INSIDE);
+    OffsetRect(&video, -g.left, -g.top);
+    // One drawn rectangle is one step to undo.
+    if (ApplySelectionToObject(object, track, movie, video, m_rcSelection, mode)) {
+      views::RedrawProjektViews(movie, 1);
+      CreateUndoProjekt(movie);
+      IncProjektChangeCount(movie);
+    }
+    SetTrackerAspect(-1.0);
+  }
+  m_bSelectionPending = false;
+  if (!ctrl) {
+    SetMonitorSelectionMode(MONITOR_SELECT_NONE);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  }
+  if (mode != MONITOR_SELECT_NONE && movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
 }
 
 RECT CGraphics::GetPreviewClientRect() const {
@@ -535,6 +663,27 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && OnMonitorCommand(LOWORD(wParam))) return 0;
+      break;
+    case WM_MONITOR_SELECTION_DRAWN:
+      m_bSelectionPending = true;
+      OnSelectionRelease();
+      return 0;
+    case WM_MONITOR_TRACKER_FINISHED: {
+      m_bSelectionPending = true;
+      bool picked = false;
+      if (GetMonitorSelectionMode() == MONITOR_SELECT_POINT && m_pPreview) {
+        const MonitorGeometry& g = GetMonitorGeometry();
+        picked = monitorfx::PickCommercialArea(shell::GetActiveProjekt(), m_pPreview->GetPickedPoint(),
+                                               SIZE{g.videoWidth, g.videoHeight});
+        SetMonitorPickMode(false);
+      }
+      OnSelectionRelease();
+      if (picked)
+        if (HWND main = MainWindowOf(m_hWnd)) ::PostMessage(main, WM_COMMAND, MAKEWPARAM(33590, 0), 0);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (m_bSelectionPending) OnSelectionRelease();
       break;
     case WM_RBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lParam)) + 10, static_cast<short>(HIWORD(lParam)) + 10};

@@ -80,6 +80,15 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // Shows or hides the transport buttons.
   void ShowTransportPart(bool show);
   VQ_UniButton* GetTransportButton(int id) const;
+  // The aspect ratio the rectangles drawn on the picture keep (-1: none);
+  // the previous one, the largest double without a preview window.
+  double SetTrackerAspect(double aspect);
+  // The last rectangle drawn on the picture, in video-area coordinates.
+  RECT GetSelectionRect() const { return m_rcSelection; }
+  // Minimum and maximum of red, green and blue of the last colour pick.
+  const int32_t* GetColourRange() const { return m_nColourRange; }
+  // A click on the picture picks a point instead of drawing a rectangle.
+  void SetMonitorPickMode(bool on);
   // The monitor's menu ("POPUP_VIDEODLG") at a screen point, for the main
   // window; false when the menu resource is missing.
   bool OpenMonitorMenu(POINT screen);
@@ -104,6 +113,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // A button of the monitor sends its command to the main window.
   bool OnMonitorCommand(UINT id);
   void ExcludeVisibleChildren(HDC dc);
+  // The end of a rectangle drawn on the picture: by the selection mode it
+  // becomes the selected object's section or a colour range.
+  void OnSelectionRelease();
+  void PickColourRange(bool newRange);
 
   CGraphicsPreviewMonitor* m_pPreview = nullptr;
   bool m_bHasPicture = false;
@@ -122,6 +135,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   std::unique_ptr<CMonitorSkin> m_pSkin;
   std::vector<VQ_UniButton*> m_TransportButtons;
   bool m_bTransportShown = true;
+  RECT m_rcSelection{0, 0, 0, 0};
+  bool m_bSelectionPending = false;
+  int32_t m_nColourRange[6] = {255, 0, 255, 0, 255, 0};
 };
 
 // The monitor as the layout manager knows it.

@@ -1,6 +1,7 @@
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 
 #include "core/log/Logger.h"
+#include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
@@ -13,10 +14,73 @@ namespace {
 constexpr const char* kFile = "Graphics";
 }
 
+CGraphicsPreviewMonitor::CGraphicsPreviewMonitor() = default;
+
 CGraphicsPreviewMonitor::~CGraphicsPreviewMonitor() {
   Deactivate();
   ReleaseVideoMode();
+  m_pTracker.reset();
   if (m_hWnd) DestroyWindow();
+}
+
+void CGraphicsPreviewMonitor::SetTrackerStyleEx(int minWidth, int minHeight, int extra, int handleSize,
+                                                COLORREF colour) {
+  m_nMinWidth = minWidth;
+  m_nMinHeight = minHeight;
+  m_nStyleExtra = extra;
+  m_nHandleSize = handleSize;
+  m_crTracker = colour;
+  if (m_pTracker) {
+    m_pTracker->SetMinSize(minWidth, minHeight);
+    m_pTracker->SetColors(colour, colour);
+  }
+}
+
+void CGraphicsPreviewMonitor::EnableRubberBand(bool on) {
+  m_bRubberBand = on;
+  if (on && !m_pTracker) {
+    m_pTracker = std::make_unique<CQuadrangleTracker>(this);
+    m_pTracker->SetMinSize(m_nMinWidth, m_nMinHeight);
+    m_pTracker->SetColors(m_crTracker, m_crTracker);
+    m_pTracker->SetAspectRatio(m_dAspect);
+    m_pTracker->SetVisible(FALSE);
+  } else if (!on) {
+    m_pTracker.reset();
+  }
+}
+
+void CGraphicsPreviewMonitor::SetPickMode(bool on) {
+  m_bPickMode = on;
+  if (!on) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+double CGraphicsPreviewMonitor::SetTrackerAspectRatio(double aspect) {
+  const double previous = m_pTracker ? m_dAspect : -1.0;
+  m_dAspect = aspect;
+  if (m_pTracker) m_pTracker->SetAspectRatio(aspect);
+  return previous;
+}
+
+bool CGraphicsPreviewMonitor::GetTrackerBounds(RECT* bounds) const {
+  if (!bounds || !m_pTracker || !m_bHasBounds) return false;
+  CQuadrangle points;
+  m_pTracker->GetPoints(&points);
+  *bounds = points.BoundingRect();
+  return true;
+}
+
+// A press draws a new rectangle from the point; one bigger than the minimum
+// is told to the monitor.
+void CGraphicsPreviewMonitor::OnLeftButtonDown(POINT p) {
+  if (!m_bRubberBand || !m_pTracker || m_bPickMode) return;
+  if (!m_pTracker->TrackRubberBand(this, p.x, p.y, FALSE, nullptr, nullptr)) return;
+  CQuadrangle points;
+  m_pTracker->GetPoints(&points);
+  const RECT bounds = points.BoundingRect();
+  m_pTracker->SetPoints(points, FALSE);
+  if (bounds.right - bounds.left <= m_nMinWidth || bounds.bottom - bounds.top <= m_nMinHeight) return;
+  m_bHasBounds = true;
+  ::SendMessage(::GetParent(m_hWnd), WM_MONITOR_SELECTION_DRAWN, 0, 0);
 }
 
 bool CGraphicsPreviewMonitor::CreateInPlaceOf(CWnd* parent, int placeholderId, const RECT& rect) {
@@ -99,6 +163,16 @@ LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM 
       return 0;
     }
     case WM_SIZE: ApplyWindowParams(); break;
+    case WM_LBUTTONDOWN:
+      OnLeftButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
+    case WM_LBUTTONUP:
+      if (m_bPickMode) {
+        m_ptPicked = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::SendMessage(::GetParent(m_hWnd), WM_MONITOR_TRACKER_FINISHED, 0, 0);
+        return 0;
+      }
+      break;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: {
       // The monitor handles the clicks on its picture.

@@ -1,0 +1,6 @@
+#include "monitor/services/MonitorEffectServices.h"
+
+ServiceSlot<MonitorEffectServices>& MonitorEffectServiceSlot() {
+  static ServiceSlot<MonitorEffectServices> slot;
+  return slot;
+}
