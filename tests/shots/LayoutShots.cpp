@@ -1,12 +1,19 @@
-// Shots of the main screen's layout: empty layout windows arranged by the
-// embedded calculator from the rules of a layout file, on a small screen, and
-// the same screen with the video monitor maximised through the layout.
+// Shots of the main screen's layout: the program's main window as it starts
+// on a 1280 x 800 screen (the shipped layouts: the video monitor in the frame
+// above the movie window); empty layout windows arranged by the embedded
+// calculator from the rules of a layout file, on a small screen, and the
+// same screen with the video monitor maximised through the layout.
 #include "Shots.h"
 
 #include "../gui/layout/LayoutTestSupport.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "app/application/CBex4App.h"
+#include "app/services/InstallServices.h"
+#include "gui/legacy/requester/CReq.h"
 
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
@@ -106,8 +113,33 @@ void MainScreenShot(ShotFixture&, ShotRun& run) {
   run.Grab(screen.Frame(), "-video-maximised");
 }
 
+// The program started as main() starts it, with its first new movie.
+void MainWindowShot(ShotFixture&, ShotRun& run) {
+  JxSetScreens({RECT{0, 0, 1280, 800}});
+  InstallServices();
+  InstallWindowServices();
+  auto app = std::make_unique<CBex4App>();
+  app->SetCommandLine({"-nocheck"});
+  ASSERT_TRUE(app->InitInstance());
+  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  ASSERT_TRUE(IsWindow(main));
+  JxPumpMessages();
+  run.Grab(main);
+  // A question to keep the movie is answered No.
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+  PostMessage(main, WM_CLOSE, 0, 0);
+  app->Run();
+  SetCReqOpenedHook(nullptr);
+  app.reset();
+  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
 std::vector<Shot> LayoutShotTable() {
   return {
+      {"main-window",
+       "The main window as the program starts on a 1280 × 800 screen: the video monitor in the frame below the tool "
+       "bar, the new movie's window below it",
+       MainWindowShot},
       {"layout-main-screen",
        "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
        "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",
