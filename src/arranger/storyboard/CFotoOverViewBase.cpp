@@ -11,6 +11,7 @@
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "core/text/ResString.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/edit/BlockOperations.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -134,6 +135,9 @@ int GetZoomFaderValue(HWND fader) {
 CFotoOverViewBase::CFotoOverViewBase(UINT templateId, CWnd* parent, ProjektInfo* movie)
     : CJXPirv_BeautyDialog(templateId, parent), m_pProject(movie) {
   LiveWindows().insert(this);
+  // The "Display tool tips" option of the program's settings.
+  const auto display = GetProductToolTipServices().displayToolTips;
+  if (!display || display()) EnableToolTips(TRUE);
 }
 
 CFotoOverViewBase::~CFotoOverViewBase() {

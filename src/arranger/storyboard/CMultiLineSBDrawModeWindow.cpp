@@ -6,6 +6,7 @@
 
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/ContextMenus.h"
+#include "arranger/input/ViewInput.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -366,6 +367,13 @@ HRESULT CMultiLineSBDrawModeWindow::RemoveViewSettings(HWND view) {
 
 // ---- messages
 
+BOOL CMultiLineSBDrawModeWindow::PreTranslateMessage(MSG* msg) {
+  if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+      HandleArrangerKeyMessage(msg->message, msg->wParam, msg->lParam, shell::GetActiveProjekt()))
+    return TRUE;
+  return CDrawModeWindowBaseTmpl::PreTranslateMessage(msg);
+}
+
 LRESULT CMultiLineSBDrawModeWindow::OnGridEvent(WPARAM code, TreeElementEvent* event) {
   if (code == TEV_SCROLLED) UpdateViewRanges();
   return CMultiLineStoryBoard::OnGridEvent(code, event);
@@ -383,8 +391,10 @@ LRESULT CMultiLineSBDrawModeWindow::WindowProc(UINT message, WPARAM wParam, LPAR
         return 0;
       }
       break;
-    case kHelpHitTest:
-      return ::GetDlgCtrlID(GetSafeHwnd()) + 0x50000;
+    case kHelpHitTest: {
+      const int id = ::GetDlgCtrlID(GetSafeHwnd());
+      return id ? id + 0x50000 : 0;
+    }
     case WM_INITDIALOG: {
       const LRESULT r = CDrawModeWindowBaseTmpl::WindowProc(message, wParam, lParam);
       for (int id : {kMovieTitleId, kBusyPictureId})

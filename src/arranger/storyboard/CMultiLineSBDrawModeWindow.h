@@ -91,6 +91,8 @@ class CMultiLineSBDrawModeWindow : public CDrawModeWindowBaseTmpl<CMultiLineStor
   void OnStaticLButtonUp(CJX_Sender* sender, UINT flags, CPoint point) override;
 
  protected:
+  // The arranger's keys (the start marker's steps, the transport) work here too.
+  BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnGridEvent(WPARAM code, TreeElementEvent* event) override;
   void PostNcDestroy() override {}

@@ -8,6 +8,7 @@
 #include "arranger/view/DrawModes.h"
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
+#include "arranger/input/ViewInput.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Folders.h"
@@ -273,4 +274,25 @@ TEST_F(MultiLineWindowTest, AnUnsavedMoviesNameEndsInAStarThatTheCutNameLeavesRo
   const int cut = inkEnd();
   EXPECT_LT(cut, r.right);
   EXPECT_GT(cut, r.right - 20);
+}
+
+TEST_F(MultiLineWindowTest, TheArrangersArrowKeysStepTheStartMarkerFromTheGrid) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  static ProjektInfo* active = nullptr;
+  active = movie;
+  ModelServiceSets sets = CurrentModelServiceSets();
+  sets.shell.getActiveProjekt = [] { return active; };
+  ExchangeModelServiceSets(sets);
+  const int32_t before = GetStartMarkerPos(movie);
+  ::SetFocus(window->GetGrid()->GetSafeHwnd());
+  JxInputKey(VK_RIGHT, true);
+  JxInputKey(VK_RIGHT, false);
+  app_->Pump();
+  EXPECT_EQ(before + FrameSamples(movie), GetStartMarkerPos(movie));
+  active = nullptr;
 }
