@@ -387,6 +387,21 @@ void MovieSelectorShot(ShotFixture& fixture, ShotRun& run) {
       ::ClientToScreen(list->GetView()->GetControlWindow(), &p);
       JxMoveMouse(p);
       run.Grab(selector.GetSafeHwnd(), "-hover-button");
+      // The movie effect menu under its button on the card.
+      POINT fx{card.x + 100, card.y + 56};
+      ::ClientToScreen(list->GetView()->GetControlWindow(), &fx);
+      JxMoveMouse(fx);
+      bool grabbed = false;
+      JxOnMenuIdle([&](HWND popup) {
+        if (grabbed) return;
+        grabbed = true;
+        ::UpdateWindow(popup);
+        run.Grab(popup, "-effect-menu");
+      });
+      JxAdvanceClock(1000);
+      JxClickAt(fx);
+      JxPumpMessages();
+      JxOnMenuIdle(nullptr);
     }
   }
   selector.DestroyWindow();

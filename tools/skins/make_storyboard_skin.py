@@ -188,10 +188,14 @@ def movie_selector():
              "; The strip lies on this (hidden) place.",
              "[IDC_VS_JXTLC_PLACE]", "type = CJX_Static", "create = create", "template = JXGUIRequesterText",
              "position = 8, 28, 632, 164", "style = WS_CHILD", "",
-             "; The title editor's button shows over the card under the mouse, at its place on the card.",
-             "[ID_TITLE_EDITOR_VIP]", "type = CJX_UniButton", "create = create", "template = JXGUIButton",
-             "position = 0, 0, 22, 18", "style = WS_CHILD | WS_TABSTOP", "text = T", "",
-             "[ID_TITLE_EDITOR_VIP_VIRTUAL]", "position = 90, 8, 112, 26", "",
+             "; The title editor's, the movie volume's and the movie effect menu's buttons show over",
+             "; the card under the mouse, each at its place on the card."]
+    for name, text, top in (("ID_TITLE_EDITOR_VIP", "T", 8), ("ID_OBJECT_VOLUME", "V", 28),
+                            ("ID_MASTER_FX_MENU", "FX", 48)):
+        lines += ["[%s]" % name, "type = CJX_UniButton", "create = create", "template = JXGUIButton",
+                  "position = 0, 0, 22, 18", "style = WS_CHILD | WS_TABSTOP", "text = %s" % text, "",
+                  "[%s_VIRTUAL]" % name, "position = 90, %d, 112, %d" % (top, top + 18), ""]
+    lines += [
              "; The cards: their picture in jxgui4_0_vip_card*.bmp and the parts on it.",
              "[IDC_VIP_JXTLC]", "itemPlacement = 0 0 %d %d" % (CARD_W, CARD_H),
              "itemRectThumbPlacement = %d %d %d %d" % CARD_THUMB,

@@ -6,6 +6,7 @@
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/GeometryServices.h"
+#include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
 #include "arranger/view/ViewShellServices.h"
@@ -155,6 +156,8 @@ void InstallServices(unsigned providers) {
     InstallArrangerViewServices();
     ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return int32_t{GetWorkMode()}; }; });
     InstallStoryboardServices();
+    StoryboardServiceSlot().Update(
+        [](StoryboardServices& storyboard) { storyboard.switchWorkScreen = [](int m) { SetWorkMode(m, 1); }; });
   }
   // After playback and the main frame: the monitor chains the playback events it listens to.
   if (providers & kMonitorServices) {

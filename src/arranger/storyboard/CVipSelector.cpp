@@ -6,12 +6,16 @@
 #include <map>
 #include <set>
 
+#include "arranger/input/ContextMenus.h"
+#include "arranger/input/ViewInput.h"
 #include "arranger/storyboard/CImportWindow.h"
+#include "arranger/storyboard/CellActions.h"
 #include "arranger/view/DrawModeWindowBase.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/dialogs/ObjectVolumeDialog.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -104,6 +108,8 @@ void RefreshAllMovieSelectors(ProjektInfo* movie) {
 
 BOOL CVipSelector::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
+  const auto display = GetProductToolTipServices().displayToolTips;
+  if (!display || display()) EnableToolTips(TRUE);
   for (int32_t i = 0; i < CMainScreenNameTable::GetEntryCount(); ++i) {
     const MainScreenName* entry = CMainScreenNameTable::GetEntry(i);
     AddControlEntry(entry->name, entry->id, nullptr, nullptr);
@@ -391,6 +397,10 @@ LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       for (auto& button : m_HoverButtons)
         if (button->GetControlId() == static_cast<int>(LOWORD(wParam)))
           if (CVipItem* card = button->GetShownItem()) SelectMovie(card);
+      if (LOWORD(wParam) == ID_MASTER_FX_MENU) {
+        OnMovieEffectsMenu();
+        return 0;
+      }
       if (LOWORD(wParam) == ID_OBJECT_VOLUME && m_pListBox) {
         // The whole movie's volume, at the top right of the button.
         if (auto* card = dynamic_cast<CVipItem*>(m_pListBox->GetFirstSelectedItem())) {
@@ -404,6 +414,10 @@ LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case 0x0366: {  // the help hit test
+      const int id = ::GetDlgCtrlID(GetSafeHwnd());
+      return id ? id + 0x50000 : 0;
+    }
     case WM_NOTIFY: {
       const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header && static_cast<int>(header->code) == kToolTipNeedText) {
@@ -416,6 +430,29 @@ LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CVipSelector::PreTranslateMessage(MSG* msg) {
+  if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+      HandleArrangerKeyMessage(msg->message, msg->wParam, msg->lParam, shell::GetActiveProjekt()))
+    return TRUE;
+  return CMainScreenNameTableTmpl<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
+}
+
+void CVipSelector::OnCardDoubleClicked(CJX_JXTLCViewItem* item) {
+  if (dynamic_cast<CVipItem*>(item)) SwitchWorkScreen(1);
+}
+
+void CVipSelector::OnMovieEffectsMenu() {
+  POINT at{0, 0};
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), ID_MASTER_FX_MENU)) {
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    at = POINT{r.left, r.bottom};
+  } else {
+    ::GetCursorPos(&at);
+  }
+  TrackSkinnedPopupMenu(IDR_POPUPMENU_AVI_IMPORT, at.x, at.y, AfxGetMainWnd());
 }
 
 void CVipSelector::AddVirtualButton(const char* name, const RECT& rect) {

@@ -26,6 +26,8 @@ constexpr int IDC_VS_JXTLC_PLACE = 5720;
 constexpr int IDC_STC_VIP_NAME = 5734;
 constexpr int IDC_VIP_LIST = 6560;
 constexpr int ID_OBJECT_VOLUME = 34743;
+constexpr int ID_MASTER_FX_MENU = 34744;
+constexpr UINT IDR_POPUPMENU_AVI_IMPORT = 1014;
 constexpr UINT IDS_MY_MOVIES = 2737;
 
 // A card: the movie it stands for.
@@ -98,11 +100,16 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
 
   // What the list reports.
   void OnSelectionChanged(CJX_JXTLCViewItem* item);
+  void OnCardDoubleClicked(CJX_JXTLCViewItem* item);
 
   const char* m_pszSkinFile = "CVipSelector.ini";
 
  protected:
+  // The arranger's keys work here too.
+  BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The movie effect menu at the bottom left of its button.
+  void OnMovieEffectsMenu();
   void FitList();
   static LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -123,6 +130,11 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
   struct ListListener : CJX_JXTLCBaseListboxListener {
     CVipSelector* owner = nullptr;
     void OnSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item) override { owner->OnSelectionChanged(item); }
+    // A double click on a card goes on to the edit screen; the list goes on as usual.
+    bool OnItemDoubleClicked(CJX_Sender*, CJX_JXTLCViewItem* item) override {
+      owner->OnCardDoubleClicked(item);
+      return false;
+    }
   };
   ListListener m_ListListener;
 };

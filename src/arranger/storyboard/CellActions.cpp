@@ -1,6 +1,6 @@
 #include "arranger/storyboard/CellActions.h"
 
-ServiceSlot<StoryboardEditorServices>& StoryboardEditorServiceSlot() {
-  static ServiceSlot<StoryboardEditorServices> slot;
+ServiceSlot<StoryboardServices>& StoryboardServiceSlot() {
+  static ServiceSlot<StoryboardServices> slot;
   return slot;
 }

@@ -111,14 +111,14 @@ TEST_F(CellActionsTest, ThePhotoOverviewsMenuActsOnTheChosenCellsNotOnACurrentOb
 TEST_F(CellActionsTest, ADoubleClickOpensTheEffectsEditorForTheClickedCell) {
   static std::vector<std::string> opened;
   opened.clear();
-  StoryboardEditorServices editors;
+  StoryboardServices editors;
   editors.openEasyFxDialog = [](PlayListEntry* object, int index) {
     // Without an object the editor takes the movie's current object.
     PlayListEntry* current = object ? object : GetCurrentFlaggedObject(active_, nullptr);
     opened.push_back(std::string(current ? current->ple_Name : "-") + ":" + std::to_string(index));
     return true;
   };
-  const StoryboardEditorServices before = StoryboardEditorServiceSlot().Exchange(editors);
+  const StoryboardServices before = StoryboardServiceSlot().Exchange(editors);
   ProjektInfo* movie = NewStoryboard({1000, 2000, 3000});
   OpenBoard(movie, 517, 309);
   const POINT c = Screen(CellCentre(2));
@@ -133,7 +133,7 @@ TEST_F(CellActionsTest, ADoubleClickOpensTheEffectsEditorForTheClickedCell) {
   JxClickAt(Screen(POINT{480, 280}));
   JxPumpMessages();
   EXPECT_EQ(1u, opened.size());
-  StoryboardEditorServiceSlot().Exchange(before);
+  StoryboardServiceSlot().Exchange(before);
 }
 
 TEST_F(CellActionsTest, WithoutAnEditorTheDoubleClickOpensNothingAndKeepsTheCell) {

@@ -2,9 +2,13 @@
 // the program's movies, following openings and closings; a click on a card
 // activates its movie's window; the skin's view mode is read without regard
 // to case.
+#include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/CImportWindow.h"
+#include "arranger/storyboard/CellActions.h"
+#include "gui/legacy/menu/TW_Menu.h"
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/storyboard/StoryboardWindowFixture.h"
+#include "platform/ui/Menus.h"
 #include "support/TestSupport.h"
 #include "video/paint/VideoPaint.h"
 
@@ -132,9 +136,11 @@ TEST_F(VipSelectorTest, AHoverButtonShowsOverTheCardOnlyWhileTheMouseIsInItsPlac
   OpenMovie("A.vip");
   ProjektInfo* b = OpenMovie("B.vip");
   OpenSelector();
-  ASSERT_EQ(1u, selector_.GetVirtualButtons().size());
+  ASSERT_EQ(3u, selector_.GetVirtualButtons().size());
   CVirtButton& button = *selector_.GetVirtualButtons().front();
   EXPECT_EQ("ID_TITLE_EDITOR_VIP", button.GetName());
+  EXPECT_EQ("ID_OBJECT_VOLUME", selector_.GetVirtualButtons()[1]->GetName());
+  EXPECT_EQ("ID_MASTER_FX_MENU", selector_.GetVirtualButtons()[2]->GetName());
   HWND control = ::GetDlgItem(selector_.GetSafeHwnd(), 34742);
   ASSERT_NE(nullptr, control);
   CJX_JXTLCView* view = selector_.GetListBox()->GetView();
@@ -163,4 +169,64 @@ TEST_F(VipSelectorTest, AHoverButtonShowsOverTheCardOnlyWhileTheMouseIsInItsPlac
   JxMoveMouse(screen(card.x + 20, card.y + 40));
   EXPECT_FALSE(::IsWindowVisible(control));
   EXPECT_EQ(nullptr, button.GetShownItem());
+}
+
+TEST_F(VipSelectorTest, ADoubleClickOnACardGoesOnToTheEditScreen) {
+  static std::vector<int> screens;
+  screens.clear();
+  StoryboardServices shell;
+  shell.switchWorkScreen = [](int screen) { screens.push_back(screen); };
+  const StoryboardServices before = StoryboardServiceSlot().Exchange(shell);
+  OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  OpenSelector();
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  RECT cell{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(b), &cell));
+  POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  ::ClientToScreen(view->GetControlWindow(), &at);
+  JxAdvanceClock(1000);
+  JxClickAt(at);
+  EXPECT_TRUE(screens.empty());
+  JxClickAt(at);
+  JxPumpMessages();
+  EXPECT_EQ(std::vector<int>{1}, screens);
+  StoryboardServiceSlot().Exchange(before);
+}
+
+TEST_F(VipSelectorTest, TheEffectButtonOverACardOpensTheMovieEffectMenuBelowIt) {
+  OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  OpenSelector();
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  RECT cell{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(b), &cell));
+  const POINT card = selector_.CardOrigin(cell);
+  POINT over{card.x + 100, card.y + 56};
+  ::ClientToScreen(view->GetControlWindow(), &over);
+  JxMoveMouse(over);
+  HWND button = ::GetDlgItem(selector_.GetSafeHwnd(), ID_MASTER_FX_MENU);
+  ASSERT_TRUE(button && ::IsWindowVisible(button));
+  UINT opened = 0;
+  std::vector<UINT> items;
+  RECT popupAt{};
+  JxOnMenuIdle([&](HWND popup) {
+    opened = GetOpenArrangerMenuId();
+    if (TW_Menu* menu = GetOpenArrangerMenu())
+      for (int i = 0; i < GetMenuItemCount(menu->GetSafeHmenu()); ++i)
+        items.push_back(GetMenuItemID(menu->GetSafeHmenu(), i));
+    ::GetWindowRect(popup, &popupAt);
+  });
+  JxAdvanceClock(1000);
+  JxClickAt(over);
+  JxPumpMessages();
+  JxOnMenuIdle(nullptr);
+  EXPECT_EQ(IDR_POPUPMENU_AVI_IMPORT, opened);
+  EXPECT_EQ((std::vector<UINT>{33591, 33346}), items);
+  RECT face{};
+  ::GetWindowRect(button, &face);
+  EXPECT_EQ(face.left, popupAt.left);
+  EXPECT_EQ(face.bottom, popupAt.top);
+  // The button chose the card it stood over.
+  EXPECT_EQ(selector_.FindMovieItem(b), selector_.GetListBox()->GetFirstSelectedItem());
 }
