@@ -9,6 +9,13 @@
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/HandedPointers.h"
+#include "records/PlayListEntry.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace cmdtest {
 namespace {
@@ -79,6 +86,72 @@ TEST_F(FrameMessages, StatusCodesAndTheQueueOfStateChanges) {
   ::DispatchMessage(&msg);
   EXPECT_FALSE(::PeekMessage(&msg, frame->GetSafeHwnd(), kMsgPreviewStateChanged, kMsgPreviewStateChanged, PM_NOREMOVE));
   EXPECT_EQ(1, Send(kMsgMixerRefresh, 0, 0));
+}
+
+struct Resource {
+  int32_t id;
+};
+std::vector<PlayListEntry*> g_rebuilt, g_refreshed;
+
+// The effects as a recorder: an object uses the resource whose id is its own.
+EffectResourceServices RecordingEffects() {
+  EffectResourceServices fx;
+  fx.usesResource = [](const PlayListEntry* o, const void* r) {
+    return o->ple_ObjectId == static_cast<const Resource*>(r)->id;
+  };
+  fx.rebuild3DModelPath = [](PlayListEntry* o, const void*) { g_rebuilt.push_back(o); };
+  fx.refresh3DEffectObject = [](const void*, PlayListEntry* o) { g_refreshed.push_back(o); };
+  return fx;
+}
+
+TEST_F(FrameMessages, AChangedResourceMarksItsObjectsInSightAndPlaces3DObjectsAgain) {
+  const EffectResourceServices saved = EffectResourceServiceSlot().Exchange(RecordingEffects());
+  g_rebuilt.clear();
+  g_refreshed.clear();
+  SampleInfo* effect = Source(SF_VFX);
+  SampleInfo* sound = Source(0x3);
+  struct Made {
+    int32_t track, id;
+    SampleInfo* source;
+    const char* file;
+  };
+  const Made made[] = {{0, 5, effect, "scene.t3d"}, {0, 5, sound, "music.wav"}, {1, 6, effect, "logo.M3D"},
+                       {2, 5, effect, "hidden.m3d"}, {1, 5, effect, "flare.vfx"}};
+  std::vector<PlayListEntry*> objects;
+  for (const Made& m : made) {
+    PlayListEntry* o = AddObject(m.track, 1000 * static_cast<int32_t>(objects.size()), 1000 * static_cast<int32_t>(objects.size()) + 500, m.source);
+    o->ple_ObjectId = m.id;
+    std::snprintf(o->ple_SourceFileName, sizeof o->ple_SourceFileName, "/clips/%s", m.file);
+    o->ple_Flags = 0;
+    objects.push_back(o);
+  }
+  int32_t index = 0;
+  for (SampleInfo* track : TracksOf(movie)) track->si_View[movie->pi_ActiveView].siv_Height = index++ == 2 ? 0 : 40;
+  Resource resource{5};
+  auto marked = [&] {
+    std::vector<bool> out;
+    for (PlayListEntry* o : objects) out.push_back((o->ple_Flags & 0x800) != 0);
+    return out;
+  };
+  // An address nobody handed in changes nothing.
+  EXPECT_EQ(0, Send(kMsgResourceChanged, 0, reinterpret_cast<LPARAM>(&resource)));
+  Send(kMsgRefresh3DObjects, 0, reinterpret_cast<LPARAM>(&resource));
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, false, false, false}));
+  EXPECT_TRUE(g_refreshed.empty());
+  {
+    JxHandedPointer handed(&resource);
+    EXPECT_EQ(0, Send(kMsgResourceChanged, 0, reinterpret_cast<LPARAM>(&resource)));
+    EXPECT_EQ(0, Send(kMsgRefresh3DObjects, 0, reinterpret_cast<LPARAM>(&resource)));
+  }
+  EXPECT_EQ(marked(), (std::vector<bool>{true, true, false, false, true}));
+  EXPECT_EQ(g_rebuilt, (std::vector<PlayListEntry*>{objects[0]}));
+  // Every track, effect objects only.
+  std::sort(g_refreshed.begin(), g_refreshed.end());
+  std::vector<PlayListEntry*> placed{objects[0], objects[3], objects[4]};
+  std::sort(placed.begin(), placed.end());
+  EXPECT_EQ(g_refreshed, placed);
+  EXPECT_EQ(0, ResourceRefreshBusy);
+  EffectResourceServiceSlot().Exchange(saved);
 }
 
 }  // namespace

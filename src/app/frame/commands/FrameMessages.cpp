@@ -4,11 +4,14 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/application/AppHooks.h"
+#include "arranger/draw/CompleteView.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "core/log/Logger.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/CFlexReq.h"
@@ -17,6 +20,12 @@
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/HandedPointers.h"
+#include "records/PlayListEntry.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -57,6 +66,59 @@ void OnOnlineServicesNotify(WPARAM kind, LPARAM value) {
   }
 }
 
+constexpr uint32_t kObjectRedraw = 0x800;
+
+bool Is3DModelObject(const PlayListEntry* object) {
+  if (!object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_VFX)) return false;
+  const size_t n = strnlen(object->ple_SourceFileName, sizeof object->ple_SourceFileName);
+  if (n < 4) return false;
+  const char* ext = object->ple_SourceFileName + n - 4;
+  return strcasecmp(ext, ".M3D") == 0 || strcasecmp(ext, ".T3D") == 0;
+}
+
+template <class Fn>
+void ForEachOpenProjekt(Fn fn) {
+  if (!SampleBase) return;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+    fn(reinterpret_cast<ProjektInfo*>(node));
+}
+
+// A changed resource: its objects on the tracks in sight are marked for
+// redraw (3D models take their path from it again) and those tracks redrawn.
+void OnResourceChanged(LPARAM value) {
+  if (!Handed(static_cast<uintptr_t>(value))) return;
+  const auto* resource = reinterpret_cast<const void*>(value);
+  const EffectResourceServices& effects = EffectResourceServiceSlot().Get();
+  ResourceRefreshBusy = 1;
+  ForEachOpenProjekt([&](ProjektInfo* p) {
+    for (SampleInfo* track : TracksOf(p)) {
+      if (track->si_View[p->pi_ActiveView].siv_Height <= 0) continue;
+      for (PlayListEntry* object : ObjectsOf(track)) {
+        if (!effects.usesResource || !effects.usesResource(object, resource)) continue;
+        object->ple_Flags |= kObjectRedraw;
+        if (Is3DModelObject(object) && effects.rebuild3DModelPath) effects.rebuild3DModelPath(object, resource);
+      }
+    }
+    RedrawVisibleTracks(p);
+  });
+  ResourceRefreshBusy = 0;
+}
+
+// Every 3D effect object of the resource is placed again.
+void OnRefresh3DObjects(LPARAM value) {
+  if (!Handed(static_cast<uintptr_t>(value))) return;
+  const auto* resource = reinterpret_cast<const void*>(value);
+  const EffectResourceServices& effects = EffectResourceServiceSlot().Get();
+  if (!effects.usesResource || !effects.refresh3DEffectObject) return;
+  ForEachOpenProjekt([&](ProjektInfo* p) {
+    for (SampleInfo* track : TracksOf(p))
+      for (PlayListEntry* object : ObjectsOf(track))
+        if (object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_VFX) &&
+            effects.usesResource(object, resource))
+          effects.refresh3DEffectObject(resource, object);
+  });
+}
+
 // Two change notices in the queue give one idle run.
 void OnPreviewStateChanged(CMainFrame& frame) {
   MSG msg;
@@ -66,6 +128,13 @@ void OnPreviewStateChanged(CMainFrame& frame) {
 }
 
 }  // namespace
+
+uint8_t ResourceRefreshBusy = 0;
+
+ServiceSlot<EffectResourceServices>& EffectResourceServiceSlot() {
+  static ServiceSlot<EffectResourceServices> slot;
+  return slot;
+}
 
 long StatusMessageIdOfCode(long code) {
   if (code >= 0 || code < -10) return 5263;
@@ -77,6 +146,12 @@ long StatusMessageIdOfCode(long code) {
 bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   LRESULT answer = 0;
   switch (message) {
+    case kMsgResourceChanged:
+      OnResourceChanged(lParam);
+      break;
+    case kMsgRefresh3DObjects:
+      OnRefresh3DObjects(lParam);
+      break;
     case kMsgExportDiscProjectMovie:
       features::Run(FeatureArea::Disc, message, nullptr, (static_cast<intptr_t>(wParam) << 32) | (lParam & 0xFFFFFFFF));
       break;

@@ -4,10 +4,16 @@
 // (platform/ui/HandedPointers.h); any other value is refused.
 #pragma once
 
+#include <cstdint>
+
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 class CMainFrame;
+struct PlayListEntry;
 
+constexpr UINT kMsgResourceChanged = 1028;       // lParam: the resource identifier, handed in
+constexpr UINT kMsgRefresh3DObjects = 1029;      // lParam: the resource identifier, handed in
 constexpr UINT kMsgExportDiscProjectMovie = 1041;
 constexpr UINT kMsgLoadDiscProjectFile = 1042;   // wParam: the path, handed in
 constexpr UINT kMsgRestoreProjectStep = 1043;
@@ -30,6 +36,23 @@ struct OnlineLinkRecord {
   int action;           // 1 open the address, 2 run the update check
   const char* address;
 };
+
+// What the video effects tell about the effect resources (3D effects and
+// models) that objects use, for messages 1028 and 1029; until the effects
+// fill it no object uses a resource.
+struct EffectResourceServices {
+  // Whether the object uses the resource of that identifier.
+  bool (*usesResource)(const PlayListEntry* object, const void* resource) = nullptr;
+  // A 3D model object's source path made again from the resource's name.
+  void (*rebuild3DModelPath)(PlayListEntry* object, const void* resource) = nullptr;
+  // The object becomes the current 3D object and its effect is placed again,
+  // its neighbours marked for redraw.
+  void (*refresh3DEffectObject)(const void* resource, PlayListEntry* object) = nullptr;
+};
+ServiceSlot<EffectResourceServices>& EffectResourceServiceSlot();
+
+// Set while message 1028 marks the objects of a changed resource.
+extern uint8_t ResourceRefreshBusy;
 
 // The string id of the status message of a code of message 1049.
 long StatusMessageIdOfCode(long code);
