@@ -3,6 +3,7 @@
 // stops it, other media go to the feature that shows them.
 #include "CommandShell.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -53,6 +54,7 @@ class FilePreview : public CommandShell {
       if (ext == ".wav") return 40;
       if (ext == ".pic") return 51;
       if (ext == ".txt") return 7;
+      if (ext == ".xml") return 105;  // a play list: video through the monitor
       return 0;
     };
     savedTypes = SetImportControllerServices(types);
@@ -140,6 +142,53 @@ TEST_F(FilePreview, OtherTypesGoToTheirFeatureOrNowhere) {
   EXPECT_FALSE(mainframe::PlayFilePreview((folder / "b.xyz").string().c_str()));
   EXPECT_TRUE(mainframe::PlayFilePreview((folder / "c.txt").string().c_str()));
   EXPECT_EQ(44100, GetIFILength());  // the engine's file facts were reset
+}
+
+// A streamed Windows Media address plays from a play list written for it in
+// the temporary folder, the address escaped in it; the next call for the
+// address ends its preview.
+TEST_F(FilePreview, AStreamedAddressPlaysFromItsPlayList) {
+  // The monitor keeps the path it was asked to show (the caller's buffer is gone after the call).
+  static std::string shown;
+  static UINT shownCode = 0;
+  shown.clear();
+  FeatureCommandServices monitor = FeatureCommandServiceSlot().Get();
+  monitor.run[static_cast<int32_t>(FeatureArea::Monitor)] = [](UINT id, ProjektInfo*, intptr_t argument) {
+    shownCode = id;
+    shown = reinterpret_cast<const char*>(argument);
+    return true;
+  };
+  FeatureCommandServiceSlot().Exchange(monitor);
+  const std::filesystem::path temp = jxtest::ScratchDir("temp");
+  SetProgramFolder(kFolderTemp, nullptr, temp.string().c_str());
+  const char* address = "MMS://media.example/live&\"news\"<1>.WMV";
+  EXPECT_TRUE(mainframe::PlayFilePreview(address));
+  const std::string list = (temp / "pirv.xml").string();
+  EXPECT_EQ(jxtest::ReadFileText(list),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist>\n"
+            "  <entry ref=\"MMS://media.example/live&amp;&quot;news&quot;&lt;1&gt;.WMV\"/>\n</playlist>\n");
+  EXPECT_EQ(105u, shownCode);
+  EXPECT_EQ(list, shown);
+  EXPECT_STREQ(address, mainframe::GetLastPreviewFileName());
+  EXPECT_TRUE(mainframe::IsFilePreviewRunning(address));
+  EXPECT_TRUE(mainframe::PlayFilePreview(address));  // the second call ends it
+  EXPECT_STREQ("", mainframe::GetLastPreviewFileName());
+
+  // Other addresses and files keep their name.
+  struct Case {
+    const char* path;
+    const char* resolved;
+  };
+  const Case cases[] = {{"http://media.example/a.wma", list.c_str()},
+                        {"ftp://media.example/a.wmv", "ftp://media.example/a.wmv"},
+                        {"http://media.example/a.mp3", "http://media.example/a.mp3"},
+                        {"/home/user/mms:/a.wmv", "/home/user/mms:/a.wmv"}};
+  for (const Case& c : cases) {
+    char buffer[260];
+    std::snprintf(buffer, sizeof buffer, "%s", c.path);
+    mainframe::ResolveStreamedMediaPath(buffer, sizeof buffer);
+    EXPECT_STREQ(c.resolved, buffer);
+  }
 }
 
 }  // namespace

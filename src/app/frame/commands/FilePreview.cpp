@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "app/document/ProjektLife.h"
 #include "app/document/commands/FeatureForwards.h"
@@ -10,6 +11,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewServices.h"
+#include "core/files/ProgramFolders.h"
 #include "model/media/ImportFileInfo.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/Time.h"
@@ -75,12 +77,16 @@ bool PreviewWaveFile(const char* path) {
 
 // Media that the video monitor, the title editor or the MIDI output shows
 // or plays; their answer is the preview's.
+// The timed preview is kept under the name the caller gave (a streamed
+// address, not its play list), so that the next call for it ends it.
+const char* g_AskedPath = nullptr;
+
 bool PreviewThroughFeature(FeatureArea area, int32_t code, const char* path) {
   const DWORD now = timeGetTime();
   const bool shown = features::Run(area, static_cast<UINT>(code), GetActiveProjekt(), reinterpret_cast<intptr_t>(path));
   if (shown && (code == 45 || code == 53 || code == 105 || code == 123 || code == 125)) {
     g_PreviewStart = now;
-    CopyPath(g_PreviewedFile, path);
+    CopyPath(g_PreviewedFile, g_AskedPath ? g_AskedPath : path);
     g_PreviewEnd = now + static_cast<DWORD>(GetIFILength() / 44.1);
   }
   return shown;
@@ -105,7 +111,61 @@ bool PreviewByType(int32_t code, const char* path) {
   }
 }
 
+bool StartsWithNoCase(const std::string& text, const char* start) {
+  const size_t n = std::strlen(start);
+  return text.size() >= n && strncasecmp(text.c_str(), start, n) == 0;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* end) {
+  const size_t n = std::strlen(end);
+  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, end) == 0;
+}
+
+// The address as XML attribute text: it comes from outside and must not
+// change the play list's markup.
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char ref[8];
+          std::snprintf(ref, sizeof ref, "&#%d;", c);
+          out += ref;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+void ResolveStreamedMediaPath(char* path, size_t size) {
+  if (!path || size == 0) return;
+  const std::string address(path, strnlen(path, size));
+  if (!StartsWithNoCase(address, "mms://") && !StartsWithNoCase(address, "http:/")) return;
+  if (!EndsWithNoCase(address, ".wma") && !EndsWithNoCase(address, ".wmv")) return;
+  char folder[kPathSize] = {};
+  if (FAILED(GetProgramFolder(kFolderTemp, nullptr, folder, sizeof folder, 0)) || !folder[0]) return;
+  std::string list = folder;
+  if (list.back() != '/') list += '/';
+  list += "pirv.xml";
+  if (list.size() >= size) return;
+  std::FILE* file = std::fopen(list.c_str(), "wb");
+  if (!file) return;
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist>\n  <entry ref=\"" +
+                           XmlAttribute(address) + "\"/>\n</playlist>\n";
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0 || !written) return;
+  std::snprintf(path, size, "%s", list.c_str());
+}
 
 int32_t SnapPreviewSampleRate(int32_t rate) {
   if (rate >= 44090 && rate <= 44110) return 44100;
@@ -151,10 +211,16 @@ bool PlayFilePreview(const char* path) {
   CloseAllProjekts();
   ResetImportInfo();
   CopyPath(g_LastPreviewFileName, path);
+  // A streamed address plays from the play list written for it.
+  char media[kPathSize];
+  CopyPath(media, path);
+  ResolveStreamedMediaPath(media, sizeof media);
   uint8_t module[16] = {};
-  const int32_t code = GetFileTypeAndInfo(path, module);
+  const int32_t code = GetFileTypeAndInfo(media, module);
   IFIRecord.ifi_Type = code;
-  const bool result = PreviewByType(code, path);
+  g_AskedPath = path;
+  const bool result = PreviewByType(code, media);
+  g_AskedPath = nullptr;
   FilePreviewBusy = 0;
   return result;
 }

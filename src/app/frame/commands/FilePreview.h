@@ -4,6 +4,7 @@
 // call for the file whose preview still runs ends it instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Beside the main frame; the skinned controls and the audio engine reach it
@@ -23,6 +24,12 @@ const char* GetLastPreviewFileName();
 bool IsFilePreviewRunning(const char* path);
 // The end of a timed preview: the clock time at which it started is cleared.
 void EndTimedFilePreview();
+
+// A streamed Windows Media address (".wma" or ".wmv" behind "mms://" or
+// "http:/", letter case ignored) becomes the path of the play list
+// "pirv.xml" written for it into the program's temporary folder; any other
+// path, and an address whose play list cannot be written, stays as it is.
+void ResolveStreamedMediaPath(char* path, size_t size);
 
 // The snapped sample rate of a wave file's header.
 int32_t SnapPreviewSampleRate(int32_t rate);
