@@ -7,6 +7,7 @@
 #include "app/application/AppHooks.h"
 #include "app/frame/FrameCommandTable.h"
 #include "app/mdi/MdiCaptionPictures.h"
+#include "arranger/draw/Markers.h"
 #include "app/menus/MenuBarPopups.h"
 #include "platform/ui/HandedPointers.h"
 #include "gui/dialogs/richedit/CRichEditCtrlEx.h"
@@ -194,6 +195,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   }
   MonitorStep("InitPositionsForOnUpdateMoveHelpButtonInMenu");
   MonitorStep("InitPositionsForOnUpdateMoveWizardButtonInMenu");
+  // 27: the online album's partner entries, only when the installation asks
+  // for them; without the online services there are none.
+  MonitorStep("Initializing Zir");
+  if (ReadConfigFileInt(kConfigInstallCfg, "WEB", "ShowImpersonatedZIREntries", 0)) CallAppHook("GetMandatorInfos");
 
   m_VolumeWatcher.Reset();
   RegisterAutoplayHandling(true);
@@ -253,8 +258,9 @@ bool CMainFrame::LoadSkinPictures() {
   for (const auto& single : singles)
     if (!LoadDib(single.path, single.slot, TRUE)) return false;
   LoadCaptionPictures();
-  // 13, 14: the markers are the arranger's; the transition pictures.
+  // 13, 14: the arranger's marker pictures; the transition pictures.
   MonitorStep("Loading bitmap markers...");
+  if (LoadMarkerSkin() < 0) return false;
   MonitorStep("");
   if (!m_Skin.LoadTransitionPictures()) return false;
   // 15: the velocity colours (a computed table without the map).

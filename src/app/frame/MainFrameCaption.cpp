@@ -3,7 +3,11 @@
 #include <cstring>
 
 #include "app/frame/CMainFrame.h"
+#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "app/frame/news/NewsFeed.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/menus/MenuBarPopups.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
@@ -176,7 +180,16 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
   CMDIFrameWnd::OnSize(nType, cx, cy);
 }
 
-LRESULT CMainFrame::HidePopups(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::HidePopups(WPARAM, LPARAM) {
+  if (m_pHelpWizardWnd && m_pHelpWizardWnd->m_hWnd) m_pHelpWizardWnd->ShowWindow(SW_HIDE);
+  // The menu bar forgets the link it showed a tip for.
+  if (m_pMenuBar) m_pMenuBar->OnHelpWizardHover(nullptr, POINT{0, 0});
+  if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->Deactivate();
+  m_hTipOver = nullptr;
+  // The news list is a drop-down: it goes with the other pop-ups.
+  if (m_pNewsFeed) m_pNewsFeed->CloseList();
+  return 0;
+}
 
 void CMainFrame::OnFrameMinimize() { ShowWindow(SW_MINIMIZE); }
 

@@ -120,6 +120,18 @@ TEST_F(HelpWizardTest, TheWizardButtonOpensItAndALinkCarriesItsCommandOut) {
   ClickScreen(heading);
   EXPECT_TRUE(IsWindowVisible(wizard->m_hWnd));
   EXPECT_TRUE(Carried().empty());
+  // The frame's pop-ups go together (message 1186, as a click on the frame
+  // or the program's deactivation sends it): the wizard and the tip.
+  POINT link = RowOf(*wizard, 105);
+  ClientToScreen(wizard->m_hWnd, &link);
+  JxMoveMouse(link);
+  JxPumpMessages();
+  ASSERT_TRUE(IsWindowVisible(tip->m_hWnd));
+  SendMessage(frame->m_hWnd, kHidePopupsMessage, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(wizard->m_hWnd));
+  EXPECT_FALSE(IsWindowVisible(tip->m_hWnd));
+  ClickScreen(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  ASSERT_TRUE(IsWindowVisible(wizard->m_hWnd));
   // Escape closes it.
   SetFocus(wizard->m_hWnd);
   JxPressKey(VK_ESCAPE);
