@@ -11,6 +11,7 @@
 #include "app/mdi/CMDIClientWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "model/dialogs/ArrangementProperties.h"
 #include "model/dialogs/EnvelopePatternDialogs.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
@@ -107,12 +108,35 @@ void EnvelopeOptionsDialog(ShotFixture& f, ShotRun& run) {
   dialog.DoModal();
 }
 
+void MoviePropertiesPage(ShotFixture& f, ShotRun& run) {
+  f.movie->pi_Periods = 44100;
+  Grabbed<CArrangementProperties> page(run, &f.owner, "Holiday.LRF", "/home/user/Movies");
+  page.m_pProjekt = f.movie;
+  page.m_bExistingMovie = true;
+  page.m_strWidth = "720";
+  page.m_strHeight = "576";
+  page.m_strAspect = "16:9";
+  page.m_strFrameRate = "25";
+  page.DoModal();
+}
+
+void TimeDisplaySettings(ShotFixture& f, ShotRun& run) {
+  Grabbed<CGridSettings> grid(run, &f.owner);
+  grid.m_bGrid = 1;
+  grid.m_nFrameRate = 1;
+  grid.m_nTimeFormat = 2;
+  grid.DoModal();
+}
+
 std::vector<Shot> DocShots() {
   return {
       {"movies-two-windows", "Two movie windows on the ground of the main window; the first one is active",
        TwoMovieWindows},
       {"movies-envelope-pattern", "Envelope pattern: the rhythmic pattern's period and shape", EnvelopePatternDialog},
       {"movies-envelope-options", "Envelope pattern options: levels, ramps and start offset", EnvelopeOptionsDialog},
+      {"movies-properties", "Movie properties: a movie in PAL 16:9 at 44100 Hz", MoviePropertiesPage},
+      {"movies-time-display", "Time display settings: grid, time code frame rate, position format",
+       TimeDisplaySettings},
   };
 }
 

@@ -322,6 +322,8 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
   return (trackCountChanged || projekt->pi_ViewCount != viewsBefore) ? 1 : 0;
 }
 
+UndoSideState* GetUndoSideState(const ProjektInfo* step) { return step ? SideStateOf(step) : nullptr; }
+
 void SetUndoSideState(ProjektInfo* step, std::unique_ptr<UndoSideState> state) {
   if (!step) return;
   std::unique_ptr<UndoSideState> old;

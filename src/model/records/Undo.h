@@ -34,6 +34,8 @@ class UndoSideState {
 // The step owns the state from now on (null removes what it had); it goes
 // with the step.
 void SetUndoSideState(ProjektInfo* step, std::unique_ptr<UndoSideState> state);
+// The state a step carries (null for none).
+UndoSideState* GetUndoSideState(const ProjektInfo* step);
 
 ProjektInfo* OpenUndoCheckpoint(ProjektInfo* projekt);
 void CloseUndoCheckpoint(ProjektInfo* projekt, ProjektInfo* step, bool keep);
