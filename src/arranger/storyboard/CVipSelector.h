@@ -129,11 +129,12 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
   // The list's listener, handing its events to the selector.
   struct ListListener : CJX_JXTLCBaseListboxListener {
     CVipSelector* owner = nullptr;
-    void OnSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item) override { owner->OnSelectionChanged(item); }
-    // A double click on a card goes on to the edit screen; the list goes on as usual.
-    bool OnItemDoubleClicked(CJX_Sender*, CJX_JXTLCViewItem* item) override {
+    void OnSelectItem(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override {
+      owner->OnSelectionChanged(select ? item : nullptr);
+    }
+    // A double click on a card goes on to the edit screen.
+    void OnItemActivated(CJX_Sender*, CJX_JXTLCViewItem* item, const POINT*) override {
       owner->OnCardDoubleClicked(item);
-      return false;
     }
   };
   ListListener m_ListListener;

@@ -108,6 +108,8 @@ constexpr WPARAM JXTLCN_DRAGMOVE = 14;       // data = JXTLDragRecord; result: a
 constexpr WPARAM JXTLCN_DRAGEND = 15;        // data = JXTLDragRecord
 constexpr WPARAM JXTLCN_CAPTURELOST = 16;    // the control lost the mouse during a press
 constexpr WPARAM JXTLCN_HEADERRCLICK = 17;   // pt = screen point of a right click on the header
+constexpr WPARAM JXTLCN_MOUSEMOVE = 18;      // pt = screen point of a move without a drag
+constexpr WPARAM JXTLCN_HOVER = 19;          // item now under the mouse (0: none)
 
 // Draw flags of JXTLCN_DRAWITEM and JXTLCN_DRAWBACKGROUND.
 constexpr UINT JXTLDF_SELECTED = 0x2;
@@ -128,6 +130,18 @@ struct JXTLNotify {
   const char* text = nullptr;
   const void* data = nullptr;  // a record of its own for some codes
 };
+
+// The record of a key the control hands on, 20 bytes: size, bit 0 set for a
+// key going down, the key code, the repeat count and the key data.
+constexpr DWORD kJXTLKeyRecordSize = 20;
+struct JXTLKeyRecord {
+  DWORD cbSize = kJXTLKeyRecordSize;
+  DWORD dwFlags = 0;
+  DWORD nKey = 0;
+  DWORD nRepeat = 0;
+  DWORD nKeyData = 0;
+};
+static_assert(sizeof(JXTLKeyRecord) == kJXTLKeyRecordSize);
 
 // The record of a drag move or drag end, 28 bytes as the control hands it:
 // size, a reserved word, non-zero while a button is held, and the mouse

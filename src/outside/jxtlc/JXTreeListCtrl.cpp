@@ -188,6 +188,7 @@ HJXTLITEM JXTreeListCtrl::InsertItem(const char* text, LPARAM data, HJXTLITEM pa
 BOOL JXTreeListCtrl::DeleteItem(HJXTLITEM item) {
   if (!N(item)) return FALSE;
   if (m_editItem == item) EndEdit(false);
+  m_hoverItem = 0;  // its handle may come back for another item
   Detach(item);
   FreeSubtree(item);
   Changed();
@@ -200,6 +201,7 @@ BOOL JXTreeListCtrl::DeleteAllItems() {
   m_free.clear();
   m_firstRoot = m_lastRoot = 0;
   m_caret = m_anchor = 0;
+  m_hoverItem = 0;
   m_scrollX = m_scrollY = 0;
   Changed();
   return TRUE;
@@ -291,6 +293,24 @@ HJXTLITEM JXTreeListCtrl::GetNextSelectedItem(HJXTLITEM item) {
 void JXTreeListCtrl::ClearSelection() {
   for (Node& n : m_nodes)
     if (n.used && (n.state & JXTLIS_SELECTED)) n.state &= ~JXTLIS_SELECTED;
+}
+
+void JXTreeListCtrl::NotifyMouseMove(POINT client) {
+  if (!m_notifyWnd) return;
+  JXTLNotify note;
+  note.pt = client;
+  ClientToScreen(m_hwnd, &note.pt);
+  Notify(JXTLCN_MOUSEMOVE, note);
+  if (IsWindow(m_hwnd)) NotifyHover(HitTest(client.x, client.y, 0));
+}
+
+void JXTreeListCtrl::NotifyHover(HJXTLITEM item) {
+  if (item == m_hoverItem) return;
+  m_hoverItem = item;
+  if (!m_notifyWnd) return;
+  JXTLNotify note;
+  note.item = item;
+  Notify(JXTLCN_HOVER, note);
 }
 
 BOOL JXTreeListCtrl::SelectItem(HJXTLITEM item) {
@@ -1003,6 +1023,11 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
     m_tracking = true;
     SetCapture(m_hwnd);
   }
+  if (code == JXTLCN_DBLCLK && handled <= 0 && IsWindow(m_hwnd) && N(h) && N(h)->first) {
+    // A double click nobody took opens or closes a folder, as in any tree.
+    Expand(h, 3, FALSE);
+    return;
+  }
   if (handled > 0 || !IsWindow(m_hwnd) || code != JXTLCN_CLICK) return;
   // Nobody took the click: select as a plain list does.
   if (!N(h)) return;
@@ -1174,12 +1199,15 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       } else if (self->m_tracking) {
         POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         self->SendDragRecord(JXTLCN_DRAGMOVE, p, (wParam & MK_LBUTTON) != 0);
+      } else {
+        self->NotifyMouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       }
       return 0;
     }
     case WM_MOUSELEAVE:
       self->m_hot = false;
       self->Invalidate();
+      self->NotifyHover(0);
       return 0;
     case WM_LBUTTONUP:
       self->m_pressed = false;

@@ -127,6 +127,9 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   int MaxScrollY();
   int MaxScrollX();
   LRESULT Notify(WPARAM code, JXTLNotify& n);
+  // A move without a drag, and the item now under the mouse when it changed.
+  void NotifyMouseMove(POINT client);
+  void NotifyHover(HJXTLITEM item);
   void MeasureAll();
   void Paint(HDC dc);
   void PaintScrollParts(HDC dc);
@@ -181,6 +184,8 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   DWORD m_scrollFlags[2][2] = {};
 
   bool m_hot = false;
+  // The item the mouse rests over, as last told to the notification window.
+  HJXTLITEM m_hoverItem = 0;
   bool m_pressed = false;
   // The left button went down on the list and the control holds the mouse
   // until it comes up: moves become drag moves, the release a drag end.

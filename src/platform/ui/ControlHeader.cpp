@@ -5,6 +5,7 @@
 // paints instead; items with HDF_OWNERDRAW are drawn by the parent (WM_DRAWITEM).
 #include "platform/ui/HeaderControl.h"
 
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/ControlCore.h"
 
 #include <algorithm>
@@ -343,6 +344,10 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         UINT flags = 0;
         if (HitTest(h, st, ClientPoint(lParam), &flags) == idx) Notify(h, HDN_ITEMCLICK, idx);
       }
+      return 0;
+    case WM_RBUTTONUP:
+      // The right button anywhere on the header: the owner may open a menu.
+      Notify(h, NM_RCLICK, -1);
       return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != h) {

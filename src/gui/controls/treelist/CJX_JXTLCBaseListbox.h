@@ -1,6 +1,7 @@
-// The tree-list list box with listeners: the control's notifications become
-// the list box's events, and clicks and keys select, check, expand and move
-// the focus unless a listener handles them first.
+// The tree-list list box that dialogs place: the base box that also tells
+// its listeners what happens. For the drawing and measuring events, the
+// header menu and mouse moves, a listener answering true replaces the base's
+// default; every other event is told after (or instead of) the base's work.
 #pragma once
 
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
@@ -8,16 +9,21 @@
 
 class CJX_JXTLCBaseListbox : public CJX_JXTLCBaseListboxBase, public CJX_JXTLCBaseListboxListenerAccu {
  public:
-  // The three events raised directly.
-  void RaiseItemsDeleted(int deleted, int remaining);
-  void RaiseKillFocus(HWND other);
-  void RaiseSetFocus(HWND other);
-
- protected:
-  LRESULT OnControlNotify(WPARAM code, JXTLNotify* n) override;
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  LRESULT OnClick(JXTLNotify* n);
-  LRESULT OnKey(UINT key);
+  bool OnCreated(const CREATESTRUCT* record) override;
+  int MeasureItem(JXTLNotify* record) override;
+  int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) override;
+  int DrawItemColumn(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item) override;
+  void OnSelectionChanged(int type) override;
+  int SelectItem(CJX_JXTLCViewItem* item, bool select, bool additive) override;
+  void OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item) override;
+  void OnItemButtonUp(POINT client, CJX_JXTLCViewItem* item) override;
+  void OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) override;
+  int OnHeaderContextMenu(int x, int y) override;
+  void OnItemClick(POINT client, CJX_JXTLCViewItem* item) override;
+  void OnKeyNotify(const JXTLKeyRecord* record) override;
+  void OnItemHover(CJX_JXTLCViewItem* item) override;
+  void OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) override;
+  void SetItemCheck(CJX_JXTLCViewItem* item, bool checked, bool propagate) override;
+  void OnMouseMove(POINT screen) override;
+  int OnDrop(CDropContainer* container) override;
 };

@@ -142,11 +142,40 @@ LRESULT CJX_JXTLCBaseListboxBase::ForwardToControl(LPARAM value) {
   return m_pView ? m_pView->ForwardToControl(value) : 0;
 }
 
-void CJX_JXTLCBaseListboxBase::DrawCell(HDC dc, const RECT& cell, LPARAM, CJX_JXTLCViewItem* item) {
-  if (!item) return;
-  std::string comment = item->GetComment();
-  RECT r{cell.left + 3, cell.top, cell.right - 3, cell.bottom};
-  DrawText(dc, comment.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+int CJX_JXTLCBaseListboxBase::DrawItemColumn(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item) {
+  return item ? item->DrawColumn(dc, cell, column) : 0;
+}
+
+int CJX_JXTLCBaseListboxBase::DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) {
+  if (!m_pView || !item) return -1;
+  JXTLNotify record;
+  record.hwndFrom = m_pView->GetControlWindow();
+  record.item = item->m_hItem;
+  record.hdc = dc;
+  record.rc = rect;
+  record.flags = flags;
+  return m_pView->DrawItem(&record) == S_OK ? 0 : -1;
+}
+
+int CJX_JXTLCBaseListboxBase::MeasureItem(JXTLNotify* record) {
+  if (!m_pView || !record) return -1;
+  return m_pView->MeasureItem(record) == S_OK ? 0 : -1;
+}
+
+void CJX_JXTLCBaseListboxBase::OnMouseMove(POINT screen) {
+  if (!m_pView) return;
+  POINT p = screen;
+  if (HWND control = m_pView->GetControlWindow()) ScreenToClient(control, &p);
+  SetHotItem(m_pView->HitTestItem(p));
+}
+
+void CJX_JXTLCBaseListboxBase::OnKeyNotifyRecord(const JXTLKeyRecord* record) {
+  if (!record || !m_hWnd) return;
+  HWND parent = GetParent(m_hWnd);
+  if (record->cbSize != kJXTLKeyRecordSize || !parent) return;
+  OnKeyNotify(record);
+  const LPARAM data = static_cast<LPARAM>((record->nRepeat & 0xFFFF) | ((record->nKeyData & 0xFFFF) << 16));
+  SendMessage(parent, (record->dwFlags & 1) ? WM_KEYDOWN : WM_KEYUP, record->nKey, data);
 }
 
 bool CJX_JXTLCBaseListboxBase::RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly) {
@@ -205,8 +234,27 @@ LRESULT CJX_JXTLCBaseListboxBase::OnControlNotify(WPARAM code, JXTLNotify* n) {
       m_nSlowClickTimer = 0;
       OnItemActivated(m_pView->ItemOf(n->item), &n->pt);
       return 0;
-    case JXTLCN_KEYDOWN:
-      return OnKeyDown(n->key, 0, 0, true);
+    case JXTLCN_KEYDOWN: {
+      const UINT key = n->key;
+      HWND self = m_hWnd;
+      int handled = OnKeyDown(key, 0, 0, true);
+      if (!IsWindow(self)) return handled;
+      JXTLKeyRecord record;
+      record.dwFlags = 1;
+      record.nKey = key;
+      record.nRepeat = 1;
+      OnKeyNotifyRecord(&record);
+      return handled;
+    }
+    case JXTLCN_ENDLABELEDIT:
+      OnItemLabelChanged(m_pView->ItemOf(n->item), n->text);
+      return 1;
+    case JXTLCN_MOUSEMOVE:
+      OnMouseMove(n->pt);
+      return 0;
+    case JXTLCN_HOVER:
+      OnItemHover(n->item ? m_pView->ItemOf(n->item) : nullptr);
+      return -1;
     case JXTLCN_EXPANDED:
       if (n->flags == 2) OnItemExpanded(m_pView->ItemOf(n->item));
       return 0;
@@ -223,8 +271,12 @@ LRESULT CJX_JXTLCBaseListboxBase::OnControlNotify(WPARAM code, JXTLNotify* n) {
     case JXTLCN_CAPTURELOST:
       OnCaptureChanged(false);
       return -1;
-    case JXTLCN_MEASUREITEM: return m_pView->MeasureItem(n) == S_OK ? 0 : -1;
-    case JXTLCN_DRAWITEM: return m_pView->DrawItem(n) == S_OK ? 0 : -1;
+    case JXTLCN_MEASUREITEM: return MeasureItem(n);
+    case JXTLCN_DRAWITEM: {
+      CJX_JXTLCViewItem* item = m_pView->ItemOf(n->item);
+      if (!n->hdc || !item) return -1;
+      return DrawItem(n->hdc, n->rc, n->flags, item);
+    }
     case JXTLCN_DRAWBACKGROUND: return m_pView->DrawBackground(n) == S_OK ? 0 : -1;
     default: return 0;
   }
@@ -232,6 +284,8 @@ LRESULT CJX_JXTLCBaseListboxBase::OnControlNotify(WPARAM code, JXTLNotify* n) {
 
 LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_CREATE:
+      return OnCreated(reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_USER:
       return OnControlNotify(wParam, reinterpret_cast<JXTLNotify*>(lParam));
     case WM_SIZE:

@@ -71,9 +71,22 @@ class CJX_JXTLCBaseListboxBase {
   virtual LRESULT ForwardToControl(LPARAM value);
   virtual bool IsListBox(const void* pointer) const { return pointer != nullptr; }
 
-  // Draws the cell of a further column (its identifier) for an item; the
-  // base draws the item's comment there.
-  virtual void DrawCell(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item);
+  // Draws the cell of a further column (its identifier) for an item: the
+  // item's own column drawing (its comment).
+  virtual int DrawItemColumn(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item);
+  // The view draws the item in its current view mode; 0 when drawn.
+  virtual int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item);
+  // The view measures the item; 0 when measured.
+  virtual int MeasureItem(JXTLNotify* record);
+  // The window was made; false makes its creation fail.
+  virtual bool OnCreated(const CREATESTRUCT*) { return true; }
+  // The mouse moved over the box (screen point): the item there becomes the hot item.
+  virtual void OnMouseMove(POINT screen);
+  // Hooks for derived boxes: a key the box hands on to its parent, the item
+  // the mouse rests over, a label edit (null value: cancelled).
+  virtual void OnKeyNotify(const JXTLKeyRecord*) {}
+  virtual void OnItemHover(CJX_JXTLCViewItem*) {}
+  virtual void OnItemLabelChanged(CJX_JXTLCViewItem*, const char* /*value*/) {}
 
   // ---- items that a running drag may hold
   virtual bool RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly);
@@ -94,6 +107,9 @@ class CJX_JXTLCBaseListboxBase {
   void SetCheckFollowsSelection(bool on);
   // 1 when the key was handled.
   virtual int OnKeyDown(UINT key, UINT, UINT, bool extra);
+  // Keys beyond the caret keys: Ctrl+A selects all of a multiple selection,
+  // F2 edits the focus item's label, Space toggles its check mark.
+  int OnEditingKey(UINT key);
   virtual void SetAnchorItem(CJX_JXTLCViewItem* item);
   virtual void OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item);
   virtual void OnItemButtonUp(POINT client, CJX_JXTLCViewItem* item);
@@ -160,6 +176,8 @@ class CJX_JXTLCBaseListboxBase {
   // The press of a click notification: the pressed item's rectangle for the
   // drag threshold, then OnItemButtonDown.
   void OnButtonDownNotify(JXTLNotify* n);
+  // A key the control hands on: OnKeyNotify, then the key goes to the parent.
+  void OnKeyNotifyRecord(const JXTLKeyRecord* record);
   // Only the press's bookkeeping: the slow click ends, the pressed item's
   // screen rectangle is kept; the pressed item or null.
   CJX_JXTLCViewItem* NotePress(JXTLNotify* n);

@@ -1,51 +1,61 @@
-// The events of a tree-list list box, one operation each, in slot order; the
-// accumulator's broadcast of each names its mask bit and result rule.
+// The events of a tree-list list box, one operation each, in slot order. A
+// dialog implements the ones it wants and registers with the box; where an
+// event answers true, the box skips its own default.
 #pragma once
 
 #include "gui/dialogs/base/CJX_Listener.h"
 #include "gui/dialogs/base/CJX_Sender.h"
 #include "platform/win/WinTypes.h"
 
+typedef struct HDC__* HDC;
+
+struct CREATESTRUCT;
+class CDropContainer;
 class CJX_JXTLCViewItem;
+struct JXTLKeyRecord;
+struct JXTLNotify;
 
 class CJX_JXTLCBaseListboxListener : public CJX_Listener {
  public:
-  // 1: the selection changed; the item is the new focus.
-  virtual void OnSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem*) {}
-  // 2: an item was double-clicked; true handles it (no expand or collapse).
-  virtual bool OnItemDoubleClicked(CJX_Sender*, CJX_JXTLCViewItem*) { return false; }
-  // 3: an item was clicked at (x, y) with the MK_* keys; true handles it.
-  virtual bool OnItemClicked(CJX_Sender*, CJX_JXTLCViewItem*, int, int, UINT) { return false; }
-  // 4: the right button at (x, y) in the list box and (sx, sy) on the screen.
-  virtual bool OnItemRightClicked(CJX_Sender*, CJX_JXTLCViewItem*, int, int, int, int) { return false; }
-  // 5: an item was expanded or collapsed.
-  virtual void OnItemExpanded(CJX_Sender*, CJX_JXTLCViewItem*) {}
-  // 6: a label edit ended: the new text, and whether it was accepted.
-  virtual void OnLabelEdited(CJX_Sender*, CJX_JXTLCViewItem*, const char*, bool) {}
-  // 7: an item's check image was clicked: its new state, by mouse or key.
-  virtual void OnCheckChanged(CJX_Sender*, CJX_JXTLCViewItem*, UINT, bool) {}
-  // 8: the list scrolled: the first visible item and the arrangement.
-  virtual void OnScrolled(CJX_Sender*, CJX_JXTLCViewItem*, int) {}
-  // 9: a column header was clicked: display index and column identifier.
-  virtual void OnHeaderClicked(CJX_Sender*, int, LPARAM) {}
-  // 10: a column changed its width.
-  virtual void OnColumnResized(CJX_Sender*, int, int) {}
-  // 11: a key went down; true consumes it.
-  virtual bool OnKeyDown(CJX_Sender*, UINT) { return false; }
-  // 12: something was dropped on an item.
-  virtual void OnDropped(CJX_Sender*, CJX_JXTLCViewItem*, LPARAM) {}
-  // 13: the focus item changed.
-  virtual void OnFocusItemChanged(CJX_Sender*, CJX_JXTLCViewItem*) {}
-  // 14: the list box took the keyboard focus.
-  virtual void OnSetFocus(CJX_Sender*, HWND) {}
-  // 15: the list box lost the keyboard focus.
-  virtual void OnKillFocus(CJX_Sender*, HWND) {}
-  // 16: items were deleted: how many, and how many remain.
-  virtual void OnItemsDeleted(CJX_Sender*, int, int) {}
-  // 17: a drag moves over an item at (x, y).
-  virtual void OnDragOver(CJX_Sender*, CJX_JXTLCViewItem*, int, int) {}
-  // 18: a drag begins at an item; true refuses it.
-  virtual bool OnBeginDrag(CJX_Sender*, CJX_JXTLCViewItem*) { return false; }
-  // 19: the number of items changed.
-  virtual void OnItemCountChanged(CJX_Sender*, int) {}
+  // 1: the box's window was made.
+  virtual void OnCreated(CJX_Sender*, const CREATESTRUCT*) {}
+  // 2: an item is measured; true: the listener measured it.
+  virtual bool OnMeasureItem(CJX_Sender*, JXTLNotify*) { return false; }
+  // 3: an item is drawn; true: the listener drew it.
+  virtual bool OnDrawItem(CJX_Sender*, HDC, const RECT&, UINT /*flags*/, CJX_JXTLCViewItem*) { return false; }
+  // 4: a further column of an item is drawn (selected: 2 when the item is
+  // selected, else 0); true: the listener drew it.
+  virtual bool OnDrawItemColumn(CJX_Sender*, HDC, const RECT&, LPARAM /*column*/, int /*selected*/,
+                                CJX_JXTLCViewItem*) {
+    return false;
+  }
+  // 5: the selection changed (the control's change type).
+  virtual void OnSelectionChanged(CJX_Sender*, int /*type*/) {}
+  // 6: an item was selected or unselected.
+  virtual void OnSelectItem(CJX_Sender*, CJX_JXTLCViewItem*, bool /*select*/, bool /*additive*/) {}
+  // 7: as 6, only when the item's selection state really changed.
+  virtual void OnItemSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem*, bool /*select*/, bool /*additive*/) {}
+  // 8, 9: the left button went down or up over an item (null: over no item).
+  virtual void OnItemButtonDown(CJX_Sender*, POINT /*client*/, CJX_JXTLCViewItem*) {}
+  virtual void OnItemButtonUp(CJX_Sender*, POINT /*client*/, CJX_JXTLCViewItem*) {}
+  // 10: an item was double-clicked.
+  virtual void OnItemActivated(CJX_Sender*, CJX_JXTLCViewItem*, const POINT*) {}
+  // 11: the right button on the column header; true: no column menu.
+  virtual bool OnHeaderContextMenu(CJX_Sender*, const POINT* /*screen*/) { return false; }
+  // 12: an item was clicked.
+  virtual void OnItemClick(CJX_Sender*, POINT /*client*/, CJX_JXTLCViewItem*) {}
+  // 13: raised by derived boxes only.
+  virtual void OnMouseMoved(CJX_Sender*, POINT /*screen*/) {}
+  // 14: a key reached the box (it goes on to the parent afterwards).
+  virtual void OnKeyNotify(CJX_Sender*, const JXTLKeyRecord*) {}
+  // 15: the mouse now rests over this item (null: over none).
+  virtual void OnItemHover(CJX_Sender*, CJX_JXTLCViewItem*) {}
+  // 16: an item's label was edited (null: the edit was cancelled).
+  virtual void OnItemLabelChanged(CJX_Sender*, CJX_JXTLCViewItem*, const char* /*value*/) {}
+  // 17: an item's check mark was set; the box's hierarchical check flag.
+  virtual void OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem*, bool /*checked*/, bool /*hierarchical*/) {}
+  // 18: the mouse moved over the box; true: the hot item stays.
+  virtual bool OnMouseMove(CJX_Sender*, POINT /*screen*/) { return false; }
+  // 19: something was dropped on the box.
+  virtual int OnDrop(CJX_Sender*, CDropContainer*) { return 0; }
 };

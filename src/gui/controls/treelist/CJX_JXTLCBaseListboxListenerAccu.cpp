@@ -2,75 +2,81 @@
 
 using L = CJX_JXTLCBaseListboxListener;
 
-void CJX_JXTLCBaseListboxListenerAccu::FireSelectionChanged(CJX_Sender* s, CJX_JXTLCViewItem* item) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_SELCHANGED, JXTLCLB_EV_SELCHANGED, [&](L* l) { l->OnSelectionChanged(s, item); });
+void CJX_JXTLCBaseListboxListenerAccu::FireCreated(CJX_Sender* s, const CREATESTRUCT* record) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_CREATED, JXTLCLB_EV_CREATED, [&](L* l) { l->OnCreated(s, record); });
 }
-bool CJX_JXTLCBaseListboxListenerAccu::FireItemDoubleClicked(CJX_Sender* s, CJX_JXTLCViewItem* item) {
-  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_DBLCLICK, JXTLCLB_EV_DBLCLICK,
-                                  [&](L* l) { return l->OnItemDoubleClicked(s, item); });
+bool CJX_JXTLCBaseListboxListenerAccu::FireMeasureItem(CJX_Sender* s, JXTLNotify* record) {
+  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_MEASUREITEM, JXTLCLB_EV_MEASUREITEM,
+                                  [&](L* l) { return l->OnMeasureItem(s, record); });
 }
-bool CJX_JXTLCBaseListboxListenerAccu::FireItemClicked(CJX_Sender* s, CJX_JXTLCViewItem* item, int x, int y, UINT keys) {
-  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_CLICK, JXTLCLB_EV_CLICK,
-                                  [&](L* l) { return l->OnItemClicked(s, item, x, y, keys); });
+bool CJX_JXTLCBaseListboxListenerAccu::FireDrawItem(CJX_Sender* s, HDC dc, const RECT& rc, UINT flags,
+                                                    CJX_JXTLCViewItem* item) {
+  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_DRAWITEM, JXTLCLB_EV_DRAWITEM,
+                                  [&](L* l) { return l->OnDrawItem(s, dc, rc, flags, item); });
 }
-bool CJX_JXTLCBaseListboxListenerAccu::FireItemRightClicked(CJX_Sender* s, CJX_JXTLCViewItem* item, int x, int y,
-                                                            int sx, int sy) {
-  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_RCLICK, JXTLCLB_EV_RCLICK,
-                                  [&](L* l) { return l->OnItemRightClicked(s, item, x, y, sx, sy); });
+bool CJX_JXTLCBaseListboxListenerAccu::FireDrawItemColumn(CJX_Sender* s, HDC dc, const RECT& rc, LPARAM column,
+                                                          int selected, CJX_JXTLCViewItem* item) {
+  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_DRAWITEMCOLUMN, JXTLCLB_EV_DRAWITEMCOLUMN,
+                                  [&](L* l) { return l->OnDrawItemColumn(s, dc, rc, column, selected, item); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireItemExpanded(CJX_Sender* s, CJX_JXTLCViewItem* item) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_EXPANDED, JXTLCLB_EV_EXPANDED, [&](L* l) { l->OnItemExpanded(s, item); });
+void CJX_JXTLCBaseListboxListenerAccu::FireSelectionChanged(CJX_Sender* s, int type) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_SELCHANGED, JXTLCLB_EV_SELCHANGED,
+                    [&](L* l) { l->OnSelectionChanged(s, type); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireLabelEdited(CJX_Sender* s, CJX_JXTLCViewItem* item, const char* text,
-                                                       bool accepted) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_LABELEDITED, JXTLCLB_EV_LABELEDITED,
-                    [&](L* l) { l->OnLabelEdited(s, item, text, accepted); });
+void CJX_JXTLCBaseListboxListenerAccu::FireSelectItem(CJX_Sender* s, CJX_JXTLCViewItem* item, bool select,
+                                                      bool additive) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_SELECTITEM, JXTLCLB_EV_SELECTITEM,
+                    [&](L* l) { l->OnSelectItem(s, item, select, additive); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireCheckChanged(CJX_Sender* s, CJX_JXTLCViewItem* item, UINT state,
-                                                        bool byMouse) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_CHECKCHANGED, JXTLCLB_EV_CHECKCHANGED,
-                    [&](L* l) { l->OnCheckChanged(s, item, state, byMouse); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemSelectionChanged(CJX_Sender* s, CJX_JXTLCViewItem* item, bool select,
+                                                                bool additive) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_ITEMSELCHANGED, JXTLCLB_EV_ITEMSELCHANGED,
+                    [&](L* l) { l->OnItemSelectionChanged(s, item, select, additive); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireScrolled(CJX_Sender* s, CJX_JXTLCViewItem* first, int arrangement) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_SCROLLED, JXTLCLB_EV_SCROLLED,
-                    [&](L* l) { l->OnScrolled(s, first, arrangement); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemButtonDown(CJX_Sender* s, POINT client, CJX_JXTLCViewItem* item) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_BUTTONDOWN, JXTLCLB_EV_BUTTONDOWN,
+                    [&](L* l) { l->OnItemButtonDown(s, client, item); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireHeaderClicked(CJX_Sender* s, int column, LPARAM id) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_HEADERCLICK, JXTLCLB_EV_HEADERCLICK,
-                    [&](L* l) { l->OnHeaderClicked(s, column, id); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemButtonUp(CJX_Sender* s, POINT client, CJX_JXTLCViewItem* item) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_BUTTONUP, JXTLCLB_EV_BUTTONUP,
+                    [&](L* l) { l->OnItemButtonUp(s, client, item); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireColumnResized(CJX_Sender* s, int column, int width) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_COLUMNRESIZED, JXTLCLB_EV_COLUMNRESIZED,
-                    [&](L* l) { l->OnColumnResized(s, column, width); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemActivated(CJX_Sender* s, CJX_JXTLCViewItem* item,
+                                                         const POINT* point) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_ACTIVATED, JXTLCLB_EV_ACTIVATED,
+                    [&](L* l) { l->OnItemActivated(s, item, point); });
 }
-bool CJX_JXTLCBaseListboxListenerAccu::FireKeyDown(CJX_Sender* s, UINT key) {
-  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_KEYDOWN, JXTLCLB_EV_KEYDOWN,
-                                  [&](L* l) { return l->OnKeyDown(s, key); });
+bool CJX_JXTLCBaseListboxListenerAccu::FireHeaderContextMenu(CJX_Sender* s, const POINT* screen) {
+  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_HEADERMENU, JXTLCLB_EV_HEADERMENU,
+                                  [&](L* l) { return l->OnHeaderContextMenu(s, screen); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireDropped(CJX_Sender* s, CJX_JXTLCViewItem* item, LPARAM data) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_DROPPED, JXTLCLB_EV_DROPPED, [&](L* l) { l->OnDropped(s, item, data); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemClick(CJX_Sender* s, POINT client, CJX_JXTLCViewItem* item) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_CLICK, JXTLCLB_EV_CLICK, [&](L* l) { l->OnItemClick(s, client, item); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireFocusItemChanged(CJX_Sender* s, CJX_JXTLCViewItem* item) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_FOCUSITEM, JXTLCLB_EV_FOCUSITEM,
-                    [&](L* l) { l->OnFocusItemChanged(s, item); });
+void CJX_JXTLCBaseListboxListenerAccu::FireMouseMoved(CJX_Sender* s, POINT screen) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_MOUSEMOVED, JXTLCLB_EV_MOUSEMOVED, [&](L* l) { l->OnMouseMoved(s, screen); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireSetFocus(CJX_Sender* s, HWND other) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_SETFOCUS, JXTLCLB_EV_SETFOCUS, [&](L* l) { l->OnSetFocus(s, other); });
+void CJX_JXTLCBaseListboxListenerAccu::FireKeyNotify(CJX_Sender* s, const JXTLKeyRecord* record) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_KEY, JXTLCLB_EV_KEY, [&](L* l) { l->OnKeyNotify(s, record); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireKillFocus(CJX_Sender* s, HWND other) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_KILLFOCUS, JXTLCLB_EV_KILLFOCUS, [&](L* l) { l->OnKillFocus(s, other); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemHover(CJX_Sender* s, CJX_JXTLCViewItem* item) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_HOVER, JXTLCLB_EV_HOVER, [&](L* l) { l->OnItemHover(s, item); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireItemsDeleted(CJX_Sender* s, int deleted, int remaining) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_DELETED, JXTLCLB_EV_DELETED,
-                    [&](L* l) { l->OnItemsDeleted(s, deleted, remaining); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemLabelChanged(CJX_Sender* s, CJX_JXTLCViewItem* item,
+                                                            const char* value) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_LABELCHANGED, JXTLCLB_EV_LABELCHANGED,
+                    [&](L* l) { l->OnItemLabelChanged(s, item, value); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireDragOver(CJX_Sender* s, CJX_JXTLCViewItem* item, int x, int y) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_DRAGOVER, JXTLCLB_EV_DRAGOVER, [&](L* l) { l->OnDragOver(s, item, x, y); });
+void CJX_JXTLCBaseListboxListenerAccu::FireItemCheck(CJX_Sender* s, CJX_JXTLCViewItem* item, bool checked,
+                                                     bool hierarchical) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_CHECK, JXTLCLB_EV_CHECK,
+                    [&](L* l) { l->OnItemCheck(s, item, checked, hierarchical); });
 }
-bool CJX_JXTLCBaseListboxListenerAccu::FireBeginDrag(CJX_Sender* s, CJX_JXTLCViewItem* item) {
-  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_BEGINDRAG, JXTLCLB_EV_BEGINDRAG,
-                                  [&](L* l) { return l->OnBeginDrag(s, item); });
+bool CJX_JXTLCBaseListboxListenerAccu::FireMouseMove(CJX_Sender* s, POINT screen) {
+  return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_MOUSEMOVE, JXTLCLB_EV_MOUSEMOVE,
+                                  [&](L* l) { return l->OnMouseMove(s, screen); });
 }
-void CJX_JXTLCBaseListboxListenerAccu::FireItemCountChanged(CJX_Sender* s, int count) {
-  BroadcastToAll<L>(m_guard, JXTLCLB_EV_COUNT, JXTLCLB_EV_COUNT, [&](L* l) { l->OnItemCountChanged(s, count); });
+int CJX_JXTLCBaseListboxListenerAccu::FireDrop(CJX_Sender* s, CDropContainer* container) {
+  BroadcastToAll<L>(m_guard, JXTLCLB_EV_DROP, JXTLCLB_EV_DROP, [&](L* l) { l->OnDrop(s, container); });
+  return 0;
 }

@@ -9,47 +9,48 @@
 #include <cstdint>
 
 // Mask bits of the events, in event order.
-constexpr uint32_t JXTLCLB_EV_SELCHANGED = 0x1;
-constexpr uint32_t JXTLCLB_EV_DBLCLICK = 0x2;
-constexpr uint32_t JXTLCLB_EV_CLICK = 0x4;
-constexpr uint32_t JXTLCLB_EV_RCLICK = 0x4000;
-constexpr uint32_t JXTLCLB_EV_EXPANDED = 0x8;
-constexpr uint32_t JXTLCLB_EV_LABELEDITED = 0x10;
-constexpr uint32_t JXTLCLB_EV_CHECKCHANGED = 0x20000;
-constexpr uint32_t JXTLCLB_EV_SCROLLED = 0x20;
-constexpr uint32_t JXTLCLB_EV_HEADERCLICK = 0x40;
-constexpr uint32_t JXTLCLB_EV_COLUMNRESIZED = 0x80;
-constexpr uint32_t JXTLCLB_EV_KEYDOWN = 0x100;
-constexpr uint32_t JXTLCLB_EV_DROPPED = 0x10000;
-constexpr uint32_t JXTLCLB_EV_FOCUSITEM = 0x200;
-constexpr uint32_t JXTLCLB_EV_SETFOCUS = 0x400;
-constexpr uint32_t JXTLCLB_EV_KILLFOCUS = 0x800;
-constexpr uint32_t JXTLCLB_EV_DELETED = 0x1000;
-constexpr uint32_t JXTLCLB_EV_DRAGOVER = 0x2000;
-constexpr uint32_t JXTLCLB_EV_BEGINDRAG = 0x8000;
-constexpr uint32_t JXTLCLB_EV_COUNT = 0x40000;
+constexpr uint32_t JXTLCLB_EV_CREATED = 0x1;
+constexpr uint32_t JXTLCLB_EV_MEASUREITEM = 0x2;
+constexpr uint32_t JXTLCLB_EV_DRAWITEM = 0x4;
+constexpr uint32_t JXTLCLB_EV_DRAWITEMCOLUMN = 0x4000;
+constexpr uint32_t JXTLCLB_EV_SELCHANGED = 0x8;
+constexpr uint32_t JXTLCLB_EV_SELECTITEM = 0x10;
+constexpr uint32_t JXTLCLB_EV_ITEMSELCHANGED = 0x20000;
+constexpr uint32_t JXTLCLB_EV_BUTTONDOWN = 0x20;
+constexpr uint32_t JXTLCLB_EV_BUTTONUP = 0x40;
+constexpr uint32_t JXTLCLB_EV_ACTIVATED = 0x80;
+constexpr uint32_t JXTLCLB_EV_HEADERMENU = 0x100;
+constexpr uint32_t JXTLCLB_EV_CLICK = 0x10000;
+constexpr uint32_t JXTLCLB_EV_MOUSEMOVED = 0x200;
+constexpr uint32_t JXTLCLB_EV_KEY = 0x400;
+constexpr uint32_t JXTLCLB_EV_HOVER = 0x800;
+constexpr uint32_t JXTLCLB_EV_LABELCHANGED = 0x1000;
+constexpr uint32_t JXTLCLB_EV_CHECK = 0x2000;
+constexpr uint32_t JXTLCLB_EV_MOUSEMOVE = 0x8000;
+constexpr uint32_t JXTLCLB_EV_DROP = 0x40000;
 
 class CJX_JXTLCBaseListboxListenerAccu : public CJX_ListenerAccu {
  public:
-  virtual void FireSelectionChanged(CJX_Sender* s, CJX_JXTLCViewItem* item);
-  virtual bool FireItemDoubleClicked(CJX_Sender* s, CJX_JXTLCViewItem* item);
-  virtual bool FireItemClicked(CJX_Sender* s, CJX_JXTLCViewItem* item, int x, int y, UINT keys);
-  virtual bool FireItemRightClicked(CJX_Sender* s, CJX_JXTLCViewItem* item, int x, int y, int sx, int sy);
-  virtual void FireItemExpanded(CJX_Sender* s, CJX_JXTLCViewItem* item);
-  virtual void FireLabelEdited(CJX_Sender* s, CJX_JXTLCViewItem* item, const char* text, bool accepted);
-  virtual void FireCheckChanged(CJX_Sender* s, CJX_JXTLCViewItem* item, UINT state, bool byMouse);
-  virtual void FireScrolled(CJX_Sender* s, CJX_JXTLCViewItem* first, int arrangement);
-  virtual void FireHeaderClicked(CJX_Sender* s, int column, LPARAM id);
-  virtual void FireColumnResized(CJX_Sender* s, int column, int width);
-  virtual bool FireKeyDown(CJX_Sender* s, UINT key);
-  virtual void FireDropped(CJX_Sender* s, CJX_JXTLCViewItem* item, LPARAM data);
-  virtual void FireFocusItemChanged(CJX_Sender* s, CJX_JXTLCViewItem* item);
-  virtual void FireSetFocus(CJX_Sender* s, HWND other);
-  virtual void FireKillFocus(CJX_Sender* s, HWND other);
-  virtual void FireItemsDeleted(CJX_Sender* s, int deleted, int remaining);
-  virtual void FireDragOver(CJX_Sender* s, CJX_JXTLCViewItem* item, int x, int y);
-  virtual bool FireBeginDrag(CJX_Sender* s, CJX_JXTLCViewItem* item);
-  virtual void FireItemCountChanged(CJX_Sender* s, int count);
+  void FireCreated(CJX_Sender* s, const CREATESTRUCT* record);
+  bool FireMeasureItem(CJX_Sender* s, JXTLNotify* record);
+  bool FireDrawItem(CJX_Sender* s, HDC dc, const RECT& rc, UINT flags, CJX_JXTLCViewItem* item);
+  bool FireDrawItemColumn(CJX_Sender* s, HDC dc, const RECT& rc, LPARAM column, int selected,
+                          CJX_JXTLCViewItem* item);
+  void FireSelectionChanged(CJX_Sender* s, int type);
+  void FireSelectItem(CJX_Sender* s, CJX_JXTLCViewItem* item, bool select, bool additive);
+  void FireItemSelectionChanged(CJX_Sender* s, CJX_JXTLCViewItem* item, bool select, bool additive);
+  void FireItemButtonDown(CJX_Sender* s, POINT client, CJX_JXTLCViewItem* item);
+  void FireItemButtonUp(CJX_Sender* s, POINT client, CJX_JXTLCViewItem* item);
+  void FireItemActivated(CJX_Sender* s, CJX_JXTLCViewItem* item, const POINT* point);
+  bool FireHeaderContextMenu(CJX_Sender* s, const POINT* screen);
+  void FireItemClick(CJX_Sender* s, POINT client, CJX_JXTLCViewItem* item);
+  void FireMouseMoved(CJX_Sender* s, POINT screen);
+  void FireKeyNotify(CJX_Sender* s, const JXTLKeyRecord* record);
+  void FireItemHover(CJX_Sender* s, CJX_JXTLCViewItem* item);
+  void FireItemLabelChanged(CJX_Sender* s, CJX_JXTLCViewItem* item, const char* value);
+  void FireItemCheck(CJX_Sender* s, CJX_JXTLCViewItem* item, bool checked, bool hierarchical);
+  bool FireMouseMove(CJX_Sender* s, POINT screen);
+  int FireDrop(CJX_Sender* s, CDropContainer* container);
 
  private:
   uint32_t m_guard = 0;

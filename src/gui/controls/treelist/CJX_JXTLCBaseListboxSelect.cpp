@@ -93,7 +93,7 @@ void CJX_JXTLCBaseListboxBase::OnItemButtonDown(POINT client, CJX_JXTLCViewItem*
   if (m_nClickSelectionMode == 1) {
     SelectItem(item, !v->IsItemSelected(item), true);
     NotifySelChange();
-  } else if (m_nClickSelectionMode == 0 && !v->IsItemSelected(item) &&
+  } else if (m_nClickSelectionMode == 0 && !v->IsItemSelected(item) && item->CanBeSelected() &&
              !(v->GetCheckBoxMode() && item->WantsCheckImage() && v->IsPointOnCheckImage(item, client.x, client.y))) {
     if (KeyDown(VK_SHIFT) && multi) RangeSelect(item);
     else SelectItem(item, true, KeyDown(VK_CONTROL));
@@ -228,6 +228,29 @@ void CJX_JXTLCBaseListboxBase::SetItemCheckTree(CJX_JXTLCViewItem* item, bool ch
 
 // ---------------------------------------------------------------- keys
 
+int CJX_JXTLCBaseListboxBase::OnEditingKey(UINT key) {
+  CJX_JXTLCView* v = m_pView.get();
+  switch (key) {
+    case 'A':
+      if (!KeyDown(VK_CONTROL) || !(v->GetViewStyle() & JXTLS_MULTISELECT)) return 0;
+      SelectAll(true);
+      NotifySelChange();
+      return 1;
+    case VK_F2:
+      if (CJX_JXTLCViewItem* focus = v->GetFocusItem()) EditItemLabel(focus);
+      return 1;
+    case VK_SPACE:
+      if (CJX_JXTLCViewItem* focus = v->GetFocusItem(); focus && v->GetCheckBoxMode() && focus->WantsCheckImage()) {
+        SetItemCheckTree(focus, !v->IsItemChecked(focus), true);
+        RedrawItem(focus);
+        return 1;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 int CJX_JXTLCBaseListboxBase::OnKeyDown(UINT key, UINT, UINT, bool extra) {
   if (!m_pView) return 0;
   CJX_JXTLCView* v = m_pView.get();
@@ -241,7 +264,7 @@ int CJX_JXTLCBaseListboxBase::OnKeyDown(UINT key, UINT, UINT, bool extra) {
     case VK_DOWN: v->MoveFocusByRow(key == VK_UP, shift, extra); return 1;
     case VK_LEFT:
     case VK_RIGHT: break;
-    default: return 0;
+    default: return OnEditingKey(key);
   }
   const bool left = key == VK_LEFT;
   const int mode = v->GetViewMode();

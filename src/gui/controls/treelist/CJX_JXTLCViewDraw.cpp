@@ -328,7 +328,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
         SendMessage(hh, HDM_GETITEM, static_cast<WPARAM>(idx), reinterpret_cast<LPARAM>(&hi));
         RECT c{std::max(static_cast<int>(cr.left), x), cell.top, cr.right, cell.bottom};
         if (cell.bottom - cell.top < 2 * fh) c.top = item->m_rcText.top;
-        m_pOwner->DrawCell(dc, c, hi.lParam, item);
+        m_pOwner->DrawItemColumn(dc, c, hi.lParam, item);
       }
     }
   }

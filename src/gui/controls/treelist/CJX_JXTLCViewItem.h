@@ -29,6 +29,9 @@ class CJX_JXTLCViewItem {
   // Draws the item's picture into rect; nonzero with the drawn rectangle when it drew.
   virtual BOOL DrawPicture(HDC, const RECT&, int, RECT*) { return FALSE; }
   virtual void AfterDraw(HDC, const RECT&, int) {}
+  // Draws the item's cell of a further column (its identifier); the comment
+  // by default. 1 when drawn.
+  virtual int DrawColumn(HDC dc, const RECT& cell, LPARAM column);
 
   HJXTLITEM GetHandle() const { return m_hItem; }
 

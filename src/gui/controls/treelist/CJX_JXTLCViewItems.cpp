@@ -661,3 +661,10 @@ LRESULT CJX_JXTLCView::EditItemLabel(CJX_JXTLCViewItem* item) {
   }
   return m_pControl->EditLabel(item->m_hItem, item->GetText().c_str(), &r);
 }
+
+int CJX_JXTLCViewItem::DrawColumn(HDC dc, const RECT& cell, LPARAM) {
+  std::string comment = GetComment();
+  RECT r{cell.left + 3, cell.top, cell.right - 3, cell.bottom};
+  DrawText(dc, comment.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  return 1;
+}

@@ -2,6 +2,8 @@
 // without one, and the rules of its events (mask bits, first handler wins).
 #include "TreeListTestSupport.h"
 
+#include <algorithm>
+
 namespace treelist_test {
 namespace {
 
@@ -54,56 +56,172 @@ TEST_F(TreeListTest, AListBoxWithoutAViewAnswersEmpty) {
   EXPECT_EQ(box->GetIndexOfItem(item), 0);
 }
 
-TEST_F(TreeListTest, ARightClickReachesOnlyListenersOfItsMaskBit) {
+TEST_F(TreeListTest, AListenerHearsOnlyTheEventsOfItsMaskAndAClickTellsThemInOrder) {
   MakeBox();
   AddRoots(3);
-  Recorder onlyRightClicks;
-  box->AddListener(&onlyRightClicks, JXTLCLB_EV_RCLICK);
+  Recorder onlySelections;
+  box->AddListener(&onlySelections, JXTLCLB_EV_SELECTITEM);
   JxPumpMessages();
-  JxClickClient(Control(), POINT{40, RowY(1)}, VK_RBUTTON);
+  Click(40, RowY(1));
+  EXPECT_EQ(SelectedTexts(), (std::vector<std::string>{"Item 1"}));
+  // The mouse came to the item (15); the press selected it (6, then 7 since
+  // it was not selected) before it is told (8); then the click and the release.
+  EXPECT_EQ(recorder.Numbers(), (std::vector<int>{15, 6, 7, 8, 12, 9}));
+  EXPECT_EQ(recorder.events[1].item->GetText(), "Item 1");
+  EXPECT_EQ(onlySelections.Numbers(), (std::vector<int>{6}));
+}
+
+TEST_F(TreeListTest, SelectingASelectedItemAgainTellsTheSelectionButNoChange) {
+  MakeBox();
+  AddRoots(3);
+  JxPumpMessages();
   Click(40, RowY(2));
-  EXPECT_EQ(onlyRightClicks.Numbers(), (std::vector<int>{4}));
-  ASSERT_FALSE(recorder.events.empty());
-  EXPECT_EQ(recorder.events.front().number, 4);
-  EXPECT_EQ(recorder.events.front().item->GetText(), "Item 1");
-}
-
-TEST_F(TreeListTest, TheFirstListenerHandlingAClickOrKeyEndsTheBroadcast) {
-  CJX_JXTLCView& v = MakeBox();
-  AddRoots(3);
-  Recorder second;
-  box->AddListener(&second);
-  recorder.handleClicks = true;
-  recorder.handleKeys = true;
-  JxPumpMessages();
-  Click(40, RowY(1));
-  EXPECT_EQ(recorder.Numbers(), (std::vector<int>{3}));
-  EXPECT_TRUE(second.events.empty());
-  EXPECT_TRUE(SelectedTexts().empty());  // handled: the list box did not select
-  Key(VK_DOWN);
-  EXPECT_EQ(recorder.Numbers(), (std::vector<int>{3, 11}));
-  EXPECT_TRUE(second.events.empty());
-  EXPECT_EQ(v.GetFocusItem(), nullptr);
-  // Unhandled, both are asked, in order.
-  recorder.handleClicks = false;
+  recorder.events.clear();
   JxAdvanceClock(2000);  // not a double click
-  Click(40, RowY(1));
-  EXPECT_EQ(second.Numbers(), (std::vector<int>{3, 1}));
+  Click(40, RowY(2));    // the release selects the item alone again
+  std::vector<int> n = recorder.Numbers();
+  EXPECT_NE(std::find(n.begin(), n.end(), 6), n.end());
+  EXPECT_EQ(std::find(n.begin(), n.end(), 7), n.end());
 }
 
-TEST_F(TreeListTest, TheDirectlyRaisedEventsCarryTheListBoxAndItsId) {
+TEST_F(TreeListTest, TheFirstListenerThatMeasuresEndsTheAsking) {
   MakeBox();
-  struct FocusRecorder : CJX_JXTLCBaseListboxListener {
-    std::vector<std::pair<int, int>> seen;  // event, control id
-    void OnSetFocus(CJX_Sender* s, HWND) override { seen.push_back({14, s->GetControlId()}); }
-    void OnKillFocus(CJX_Sender* s, HWND) override { seen.push_back({15, s->GetControlId()}); }
-    void OnItemsDeleted(CJX_Sender* s, int, int) override { seen.push_back({16, s->GetControlId()}); }
-  } focus;
-  box->AddListener(&focus);
-  box->RaiseSetFocus(nullptr);
-  box->RaiseKillFocus(nullptr);
-  box->RaiseItemsDeleted(2, 5);
-  EXPECT_EQ(focus.seen, (std::vector<std::pair<int, int>>{{14, 900}, {15, 900}, {16, 900}}));
+  Recorder second;
+  second.recordDrawing = true;
+  box->AddListener(&second);
+  recorder.recordDrawing = true;
+  recorder.handleMeasure = true;
+  second.handleMeasure = true;
+  AddRoots(2);
+  JxPumpMessages();
+  EXPECT_TRUE(recorder.Heard(2));
+  EXPECT_FALSE(second.Heard(2));
+  // Drawing is not handled by either, so both hear it.
+  EXPECT_TRUE(recorder.Heard(3));
+  EXPECT_TRUE(second.Heard(3));
+}
+
+TEST_F(TreeListTest, AListenerAnsweringTheHeaderMenuKeepsTheColumnMenuClosed) {
+  struct ColumnBox : CJX_JXTLCBaseListbox {
+    int created = 0;
+    CMenu* CreateColumnMenu() override {
+      ++created;
+      return nullptr;
+    }
+  };
+  auto* columns = new ColumnBox;
+  box.reset(columns);
+  ASSERT_TRUE(box->Create(parent, RECT{10, 10, 310, 260}, 900));
+  box->AddListener(&recorder);
+  recorder.handleHeaderMenu = true;
+  JxPumpMessages();
+  HWND header = box->GetView()->GetControl()->GetHeader()->GetSafeHwnd();
+  ASSERT_NE(header, nullptr);
+  JxClickClient(header, POINT{20, 5}, VK_RBUTTON);
+  JxPumpMessages();
+  EXPECT_TRUE(recorder.Heard(11));
+  EXPECT_EQ(columns->created, 0);
+  // Without the answer the box makes its column menu.
+  recorder.handleHeaderMenu = false;
+  JxClickClient(header, POINT{20, 5}, VK_RBUTTON);
+  JxPumpMessages();
+  EXPECT_EQ(columns->created, 1);
+}
+
+TEST_F(TreeListTest, CheckingAParentTellsEveryMarkThePropagationSets) {
+  CJX_JXTLCView& v = MakeBox();
+  Strip images(10, 10, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)});
+  v.SetItemCheckImages(1, &images.list, 0, 0, 0, 1);
+  box->m_bHierarchicalChecks = true;
+  box->m_bNoSortOnExpand = true;
+  auto* top = new CJX_JXTLCViewItem("Top");
+  top->m_bCanHaveChildren = true;
+  top->m_bWantsCheckImage = true;
+  v.AddItem(top);
+  auto* folder = new CJX_JXTLCViewItem("Folder");
+  folder->m_bCanHaveChildren = true;
+  folder->m_bWantsCheckImage = true;
+  v.InsertItem(folder, top, nullptr);
+  for (const char* name : {"A", "B"}) {
+    auto* leaf = new CJX_JXTLCViewItem(name);
+    leaf->m_bWantsCheckImage = true;
+    v.InsertItem(leaf, folder, nullptr);
+  }
+  v.ExpandItem(top, true, false);
+  v.ExpandItem(folder, true, false);
+  JxPumpMessages();
+  Click(40, RowY(1));  // the folder becomes the focus
+  recorder.events.clear();
+  Key(VK_SPACE);
+  std::vector<std::string> checked;
+  for (const Event& e : recorder.events)
+    if (e.number == 17 && e.text == "on") checked.push_back(e.item->GetText());
+  std::sort(checked.begin(), checked.end());
+  // The folder, both of its leaves, and the top whose only child is now checked.
+  EXPECT_EQ(checked, (std::vector<std::string>{"A", "B", "Folder", "Top"}));
+}
+
+TEST_F(TreeListTest, AnEventRaisedFromItsOwnBroadcastReachesNobody) {
+  MakeBox();
+  auto items = AddRoots(3);
+  struct Chooser : CJX_JXTLCBaseListboxListener {
+    CJX_JXTLCBaseListbox* box = nullptr;
+    CJX_JXTLCViewItem* also = nullptr;
+    std::vector<std::string> heard;
+    void OnSelectItem(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override {
+      heard.push_back(item ? item->GetText() : "-");
+      if (select && also && item != also) box->SelectItem(also, true, true);
+    }
+  } chooser;
+  chooser.box = box.get();
+  chooser.also = items[2];
+  box->GetView()->SetMultiSelect(true);
+  box->AddListener(&chooser);
+  JxPumpMessages();
+  Click(40, RowY(0));
+  EXPECT_EQ(chooser.heard, (std::vector<std::string>{"Item 0"}));
+  // The box's own work still happened.
+  EXPECT_EQ(SelectedTexts(), (std::vector<std::string>{"Item 0", "Item 2"}));
+}
+
+TEST_F(TreeListTest, TheMouseOverAnItemMakesItHotUnlessAListenerTakesTheMove) {
+  MakeBox();
+  auto items = AddRoots(4);
+  JxPumpMessages();
+  JxInputMouseMove(Screen(40, RowY(2)));
+  JxPumpMessages();
+  EXPECT_EQ(box->GetHotItem(), items[2]);
+  ASSERT_TRUE(recorder.Heard(15));
+  EXPECT_EQ(recorder.events.back().item, items[2]);
+  recorder.handleMouseMove = true;
+  JxInputMouseMove(Screen(40, RowY(3)));
+  JxPumpMessages();
+  EXPECT_EQ(box->GetHotItem(), items[2]);  // the listener took the move
+  EXPECT_EQ(recorder.events.back().item, items[3]);  // the hover is told all the same
+}
+
+TEST_F(TreeListTest, KeysAreToldAndThenGoOnToTheParent) {
+  static std::vector<WPARAM> parentKeys;
+  parentKeys.clear();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_KEYDOWN) parentKeys.push_back(w);
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "TreeListKeyParent";
+  RegisterClass(&wc);
+  parent = CreateWindowEx(0, "TreeListKeyParent", "", WS_POPUP | WS_VISIBLE, 100, 100, 400, 320, nullptr, nullptr,
+                          nullptr, nullptr);
+  MakeBox();
+  AddRoots(3);
+  JxPumpMessages();
+  Click(40, RowY(0));
+  recorder.events.clear();
+  Key(VK_DOWN);
+  ASSERT_TRUE(recorder.Heard(14));
+  EXPECT_EQ(recorder.events.back().text, std::to_string(VK_DOWN));
+  EXPECT_EQ(parentKeys, (std::vector<WPARAM>{VK_DOWN}));
+  EXPECT_EQ(box->GetView()->GetFocusItem()->GetText(), "Item 1");
 }
 
 }  // namespace

@@ -199,7 +199,8 @@ TEST_F(TreeListTest, CheckImagesShowTheStateAndAClickOnOneTogglesIt) {
   JxPumpMessages();
   Click(kListLeft + 5, RowY(1));
   EXPECT_TRUE(v.IsItemChecked(items[1]));
-  EXPECT_EQ(recorder.Numbers(), (std::vector<int>{3, 7}));
+  // Pressed and released on the mark: the mark is told (17), nothing is selected.
+  EXPECT_EQ(recorder.InputNumbers(), (std::vector<int>{15, 8, 12, 17, 9}));
   EXPECT_EQ(At(Pixels(), kListLeft + 5, RowY(1)), RGB(255, 0, 0));
   EXPECT_TRUE(SelectedTexts().empty());  // a click on the box does not select
   // Set while the mode was 0: every view mode has them.
@@ -229,8 +230,6 @@ TEST_F(TreeListTest, ExpandButtonsShowTheStateAndAClickOnOneOpensTheFolder) {
   EXPECT_TRUE(v.IsItemExpanded(folder));
   EXPECT_EQ(At(Pixels(), buttonX, RowY(0)), RGB(255, 255, 0));
   EXPECT_EQ(v.GetNextVisibleItem(folder)->GetText(), "Clip");
-  std::vector<int> n = recorder.Numbers();
-  EXPECT_EQ(std::count(n.begin(), n.end(), 5), 1);
   EXPECT_TRUE(SelectedTexts().empty());
   v.SetExpandButtonImages(false, nullptr);
   EXPECT_EQ(v.GetViewStyle() & 0x838u, 0u);

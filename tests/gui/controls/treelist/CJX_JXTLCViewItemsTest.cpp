@@ -76,7 +76,9 @@ TEST_F(TreeListTest, TraversalWalksTheTreeDepthFirst) {
   EXPECT_EQ(v.GetItemIndexOf(stray), -1);
   EXPECT_EQ(v.GetItemIndex(stray->m_hItem), 0);
   delete stray;
-  // Visible order skips collapsed children; expanding shows them.
+  // Visible order skips collapsed children; expanding shows them (in their
+  // own order: the box does not sort them on expansion here).
+  box->m_bNoSortOnExpand = true;
   EXPECT_EQ(v.GetNextVisibleItem(a), b);
   v.ExpandItem(a, true, false);
   EXPECT_EQ(v.GetNextVisibleItem(a), a1);
@@ -150,7 +152,9 @@ TEST_F(TreeListTest, ClicksSelectAndControlAndShiftExtendAMultipleSelection) {
   Click(40, RowY(2));
   EXPECT_EQ(SelectedTexts(), (std::vector<std::string>{"Item 2"}));
   ASSERT_FALSE(recorder.events.empty());
-  EXPECT_EQ(recorder.Numbers(), (std::vector<int>{3, 1}));  // clicked, then the selection changed
+  // The selection (6, 7) of the pressed item, then the press, click and release.
+  EXPECT_EQ(recorder.InputNumbers(), (std::vector<int>{15, 8, 12, 9}));
+  EXPECT_TRUE(recorder.Heard(7));
   EXPECT_EQ(recorder.events.back().item->GetText(), "Item 2");
 
   JxInputKey(VK_CONTROL, true);
@@ -216,6 +220,7 @@ TEST_F(TreeListTest, MovingTheFocusWithSkipPassesItemsThatRefuseSelection) {
 TEST_F(TreeListTest, DoubleClickAndTheKeysOfTheControlExpandAndCollapse) {
   CJX_JXTLCView& v = MakeBox();
   CJX_JXTLCViewItem* a = Add("A");
+  a->m_bCanHaveChildren = true;
   Add("A1", a);
   Add("B");
   JxPumpMessages();
@@ -226,9 +231,7 @@ TEST_F(TreeListTest, DoubleClickAndTheKeysOfTheControlExpandAndCollapse) {
   JxPumpMessages();
   EXPECT_TRUE(v.IsItemExpanded(a));
   EXPECT_EQ(v.GetNextVisibleItem(a)->GetText(), "A1");
-  std::vector<int> n = recorder.Numbers();
-  EXPECT_NE(std::find(n.begin(), n.end(), 2), n.end());
-  EXPECT_NE(std::find(n.begin(), n.end(), 5), n.end());
+  EXPECT_TRUE(recorder.Heard(10));  // the double click was told as an activation
   Key(VK_LEFT);
   EXPECT_FALSE(v.IsItemExpanded(a));
   Key(VK_RIGHT);
@@ -244,13 +247,10 @@ TEST_F(TreeListTest, TheWheelAndAPageScrollShowLaterItems) {
   JxInputMouseWheel(Screen(100, 100), -WHEEL_DELTA);
   JxPumpMessages();
   EXPECT_EQ(v.GetFirstVisibleItem()->GetText(), "Item 3");  // three rows a notch
-  recorder.events.clear();
   EXPECT_EQ(v.ScrollPageVertical(true), 0);
   JxPumpMessages();
   // The item after the last whole row of the page is now the last row.
   EXPECT_EQ(v.GetFirstVisibleItem()->GetText(), "Item 4");
-  ASSERT_FALSE(recorder.events.empty());
-  EXPECT_EQ(recorder.events.back().number, 8);
   EXPECT_EQ(v.ScrollPageVertical(false), 0);
   EXPECT_EQ(v.GetFirstVisibleItem()->GetText(), "Item 3");
   v.SetViewMode(5);  // arranged by columns: the vertical page does nothing
@@ -276,7 +276,7 @@ TEST_F(TreeListTest, F2EditsTheFocusLabelAndEnterReportsTheNewText) {
   JxTypeText("X");
   JxPressKey(VK_RETURN);
   ASSERT_FALSE(recorder.events.empty());
-  EXPECT_EQ(recorder.events.back().number, 6);
+  EXPECT_EQ(recorder.events.back().number, 16);
   EXPECT_EQ(recorder.events.back().text, "Item 1X");
   EXPECT_FALSE(IsWindow(edit));
   (void)v;

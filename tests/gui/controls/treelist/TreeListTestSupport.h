@@ -23,39 +23,75 @@ struct Event {
   std::string text;
 };
 
+// Records the list box's events by their numbers (1 to 19); the drawing,
+// measuring and mouse-move events only when asked, since they come often.
 class Recorder : public CJX_JXTLCBaseListboxListener {
  public:
   std::vector<Event> events;
-  bool handleClicks = false;
-  bool handleKeys = false;
-  bool handleRightClicks = false;
-  void OnSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item) override { events.push_back({1, item, {}}); }
-  bool OnItemDoubleClicked(CJX_Sender*, CJX_JXTLCViewItem* item) override {
-    events.push_back({2, item, {}});
+  bool recordDrawing = false;
+  bool handleMeasure = false;
+  bool handleHeaderMenu = false;
+  bool handleMouseMove = false;
+  bool OnMeasureItem(CJX_Sender*, JXTLNotify*) override {
+    if (recordDrawing) events.push_back({2, nullptr, {}});
+    return handleMeasure;
+  }
+  bool OnDrawItem(CJX_Sender*, HDC, const RECT&, UINT, CJX_JXTLCViewItem* item) override {
+    if (recordDrawing) events.push_back({3, item, {}});
     return false;
   }
-  bool OnItemClicked(CJX_Sender*, CJX_JXTLCViewItem* item, int, int, UINT) override {
-    events.push_back({3, item, {}});
-    return handleClicks;
+  bool OnDrawItemColumn(CJX_Sender*, HDC, const RECT&, LPARAM, int, CJX_JXTLCViewItem* item) override {
+    if (recordDrawing) events.push_back({4, item, {}});
+    return false;
   }
-  bool OnItemRightClicked(CJX_Sender*, CJX_JXTLCViewItem* item, int, int, int, int) override {
-    events.push_back({4, item, {}});
-    return handleRightClicks;
+  void OnSelectionChanged(CJX_Sender*, int type) override { events.push_back({5, nullptr, std::to_string(type)}); }
+  void OnSelectItem(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override {
+    events.push_back({6, item, select ? "on" : "off"});
   }
-  void OnItemExpanded(CJX_Sender*, CJX_JXTLCViewItem* item) override { events.push_back({5, item, {}}); }
-  void OnLabelEdited(CJX_Sender*, CJX_JXTLCViewItem* item, const char* text, bool ok) override {
-    events.push_back({6, item, ok && text ? text : "<cancelled>"});
+  void OnItemSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override {
+    events.push_back({7, item, select ? "on" : "off"});
   }
-  void OnCheckChanged(CJX_Sender*, CJX_JXTLCViewItem* item, UINT, bool) override { events.push_back({7, item, {}}); }
-  void OnScrolled(CJX_Sender*, CJX_JXTLCViewItem* item, int) override { events.push_back({8, item, {}}); }
-  bool OnKeyDown(CJX_Sender*, UINT) override {
+  void OnItemButtonDown(CJX_Sender*, POINT, CJX_JXTLCViewItem* item) override { events.push_back({8, item, {}}); }
+  void OnItemButtonUp(CJX_Sender*, POINT, CJX_JXTLCViewItem* item) override { events.push_back({9, item, {}}); }
+  void OnItemActivated(CJX_Sender*, CJX_JXTLCViewItem* item, const POINT*) override {
+    events.push_back({10, item, {}});
+  }
+  bool OnHeaderContextMenu(CJX_Sender*, const POINT*) override {
     events.push_back({11, nullptr, {}});
-    return handleKeys;
+    return handleHeaderMenu;
+  }
+  void OnItemClick(CJX_Sender*, POINT, CJX_JXTLCViewItem* item) override { events.push_back({12, item, {}}); }
+  void OnKeyNotify(CJX_Sender*, const JXTLKeyRecord* record) override {
+    events.push_back({14, nullptr, record ? std::to_string(record->nKey) : ""});
+  }
+  void OnItemHover(CJX_Sender*, CJX_JXTLCViewItem* item) override { events.push_back({15, item, {}}); }
+  void OnItemLabelChanged(CJX_Sender*, CJX_JXTLCViewItem* item, const char* value) override {
+    events.push_back({16, item, value ? value : "<cancelled>"});
+  }
+  void OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem* item, bool checked, bool) override {
+    events.push_back({17, item, checked ? "on" : "off"});
+  }
+  bool OnMouseMove(CJX_Sender*, POINT) override {
+    if (recordDrawing) events.push_back({18, nullptr, {}});
+    return handleMouseMove;
   }
   std::vector<int> Numbers() const {
     std::vector<int> n;
     for (const Event& e : events) n.push_back(e.number);
     return n;
+  }
+  // The numbers without the selection's own events (5, 6, 7), which come
+  // once per item touched.
+  std::vector<int> InputNumbers() const {
+    std::vector<int> n;
+    for (const Event& e : events)
+      if (e.number < 5 || e.number > 7) n.push_back(e.number);
+    return n;
+  }
+  bool Heard(int number) const {
+    for (const Event& e : events)
+      if (e.number == number) return true;
+    return false;
   }
 };
 
