@@ -10,7 +10,9 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "core/DialogScript.h"
+#include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/CVidRes.h"
 #include "monitor/graphics/TimeDisplay.h"
 #include "platform/ui/Input.h"
@@ -184,6 +186,23 @@ void MenuShot(ShotFixture& f, ShotRun& run) {
   JxOnMenuIdle(nullptr);
 }
 
+// The frame of a section being drawn over the picture.
+void SectionFrameShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  ShowFrameAtPlayCursor(f.movie);
+  CGraphicsPreviewMonitor* preview = GetVideoMonitor()->GetPreviewWindow();
+  CQuadrangleTracker* tracker = preview ? preview->GetTracker() : nullptr;
+  if (!tracker) return;
+  RECT client;
+  preview->GetClientRect(&client);
+  CQuadrangle section;
+  section.FromRect(RECT{client.right / 4, client.bottom / 5, client.right * 3 / 4, client.bottom * 3 / 5});
+  tracker->SetPoints(section, TRUE);
+  JxPumpMessages();
+  run.Grab(GetVideoMonitor()->m_hWnd);
+  tracker->SetPoints(section, FALSE);
+}
+
 std::vector<Shot> MonitorShotTable() {
   return {
       {"monitor-empty", "Video monitor: an empty movie", EmptyMonitorShot},
@@ -196,6 +215,7 @@ std::vector<Shot> MonitorShotTable() {
       {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
        MaximisedShot},
       {"monitor-menu", "Video monitor's menu (right click), and its sizes", MenuShot},
+      {"monitor-section", "Video monitor: the frame of a section drawn over the picture", SectionFrameShot},
   };
 }
 

@@ -44,6 +44,7 @@ class CGraphicsPreviewMonitor : public CWnd, public CJxVideoModeOwner {
   // The bounding rectangle of the last drawn rectangle (client coordinates).
   bool GetTrackerBounds(RECT* bounds) const;
   POINT GetPickedPoint() const { return m_ptPicked; }
+  CQuadrangleTracker* GetTracker() const { return m_pTracker.get(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
