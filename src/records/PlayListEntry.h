@@ -231,4 +231,5 @@ struct PlayListEntry {
   uint8_t ple_TitleScrollFlags;     // 0x10 crawl, 0x20 roll, 0x40 and 0x80 reverse them
   uint8_t ple_DeinterlaceFlags;     // bits 4-7 deinterlacing method (0 none), bits 0-1 for the deinterlacer
   PleDisplaySnapshot ple_DisplaySnapshot;  // of the display cache, view 0
+  int32_t ple_AVOffset;  // samples the audio/video offset dialog moved the sound by in total; 0 none
 };

@@ -69,7 +69,7 @@ BOOL CAudioVideoOffset::OnInitDialog() {
 
 void CAudioVideoOffset::ShiftObjectAudio(int32_t frames, bool reset, bool undoTotalFirst) {
   if (!m_pProjekt || !m_pObject) return;
-  int32_t& total = m_nTotal;
+  int32_t& total = m_pObject->ple_AVOffset;
   if (reset) {
     SlideObjectSource(m_pProjekt, total, m_pObject);
     total = 0;
@@ -95,7 +95,7 @@ void CAudioVideoOffset::ShiftObjectAudio(int32_t frames, bool reset, bool undoTo
 
 void CAudioVideoOffset::UpdateOffsetDisplay() {
   const ProjectTimeInfo time = GetProjektTimeInfo(m_pProjekt);
-  const double frames = SamplesToFrames(&time, m_nTotal);
+  const double frames = SamplesToFrames(&time, m_pObject ? m_pObject->ple_AVOffset : 0);
   char text[32];
   std::snprintf(text, sizeof(text), "%ld", static_cast<long>(std::trunc(frames)));
   SetDlgItemText(kOffset, text);
@@ -132,7 +132,6 @@ void CAudioVideoOffset::OnCancel() {
   if (m_pCheckpoint) {
     // The project goes back to where the dialog began.
     RevertToUndoCheckpoint(m_pProjekt, m_pCheckpoint);
-    m_nTotal = 0;
   }
   CJXPirv_BeautyDialog::OnCancel();
 }

@@ -1,7 +1,8 @@
 // The audio/video offset dialog: the sound of the current clip moves
 // against its picture in steps of one or five video frames; every step is an
 // edit with an undo step, and the dialog as a whole is one undo checkpoint
-// that OK keeps and Cancel reverts.
+// that OK keeps and Cancel reverts. The total shift stays with the object
+// (ple_AVOffset) and is saved with it.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,6 @@ class CAudioVideoOffset : public CJXPirv_BeautyDialog {
   PlayListEntry* m_pObject = nullptr;
   ProjektInfo* m_pProjekt = nullptr;
   ProjektInfo* m_pCheckpoint = nullptr;
-  // The shift in samples the dialog gave the sound so far (the object record
-  // has no field to keep it beyond the dialog).
-  int32_t m_nTotal = 0;
 
  protected:
   void OnBack5() { Step(-5); }

@@ -24,6 +24,8 @@ constexpr FOURCC kChunkPlaceholder = RiffId("emoh");
 constexpr FOURCC kChunkEffectState = RiffId("efst");
 constexpr FOURCC kChunkExtraBlock = RiffId("exbl");
 constexpr FOURCC kChunkObjectTexts = RiffId("otxt");
+// The audio/video offset total (signed 32-bit samples); written only when not 0.
+constexpr FOURCC kChunkAVOffset = RiffId("avof");
 
 constexpr size_t kEffectStateBytes = static_cast<size_t>(kObjectEffectStateSize);
 constexpr size_t kObjectExtraBlockSize = 48;
@@ -171,6 +173,11 @@ bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayLis
     return true;
   }
   if (id == kChunkObjectTexts) return ReadObjectTexts(payload, object);
+  if (id == kChunkAVOffset) {
+    if (payload.size() != 4) return false;
+    object->ple_AVOffset = in.GetI32();
+    return true;
+  }
   // Chunks of later versions are passed over.
   return true;
 }
@@ -225,6 +232,11 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
   }
   if (object->ple_EffectState) writer.WriteChunk(kChunkEffectState, object->ple_EffectState, kEffectStateBytes);
   if (object->ple_ExtraBlock) writer.WriteChunk(kChunkExtraBlock, object->ple_ExtraBlock, kObjectExtraBlockSize);
+  if (object->ple_AVOffset != 0) {
+    CChunkWriter offset;
+    offset.PutI32(object->ple_AVOffset);
+    writer.WriteChunk(kChunkAVOffset, offset);
+  }
   if (object->ple_InfoTitle || object->ple_InfoArtist || object->ple_InfoFileName) {
     CChunkWriter texts;
     PutCountedText(texts, object->ple_InfoTitle);

@@ -9,7 +9,14 @@
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "project/load/ProjectFiles.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -101,6 +108,64 @@ TEST_F(AudioVideoOffsetDialogTest, CancelPutsTheMovieBackAsItWas) {
   EXPECT_EQ(start, restored->ple_StartSample);
   dialog.DestroyWindow();
   JxUseManualClock(false);
+}
+
+// The total stays with the object after OK, Cancel takes it back with the
+// rest of the movie, and the movie file keeps it in the object's "avof"
+// chunk.
+TEST_F(AudioVideoOffsetDialogTest, TheTotalStaysWithTheObjectAndItsFile) {
+  JxUseManualClock(true);
+  {
+    OffsetProbe dialog(movie_, object_, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    Click(&dialog, CAudioVideoOffset::kBack1);
+    Click(&dialog, CAudioVideoOffset::kBack1);
+    Click(&dialog, CAudioVideoOffset::kBack1);
+    Click(&dialog, IDOK);
+    dialog.DestroyWindow();
+  }
+  EXPECT_EQ(-3 * 1920, object_->ple_AVOffset);
+  {
+    // Opened again it shows the total; Cancel after more steps keeps it.
+    OffsetProbe dialog(movie_, object_, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ("-3", Shown(&dialog));
+    Click(&dialog, CAudioVideoOffset::kForward5);
+    EXPECT_EQ("2", Shown(&dialog));
+    Click(&dialog, IDCANCEL);
+    dialog.DestroyWindow();
+  }
+  PlayListEntry* kept = ObjectOfNode(FirstNode(&Track(movie_, 1)->si_PlayListEntryList));
+  ASSERT_NE(nullptr, kept);
+  EXPECT_EQ(-3 * 1920, kept->ple_AVOffset);
+  JxUseManualClock(false);
+
+  const std::filesystem::path folder = jxtest::ScratchDir("avoffset");
+  InstallProjectFileServices();
+  std::snprintf(movie_->pi_DirName, kProjektPathSize, "%s/", folder.c_str());
+  std::snprintf(movie_->pi_FileName, kProjektPathSize, "offset.LRF");
+  ASSERT_TRUE(SaveVirtualProject(movie_, kSaveMovieProjectReferences));
+  const std::string path = (folder / "offset.LRF").string();
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t chunk = bytes.find("avof");
+  ASSERT_NE(std::string::npos, chunk);
+  ASSERT_GE(bytes.size(), chunk + 12);
+  auto le32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+  };
+  EXPECT_EQ(4u, le32(chunk + 4));
+  EXPECT_EQ(static_cast<uint32_t>(-5760), le32(chunk + 8));
+  EXPECT_EQ(1u, [&] { size_t n = 0; for (size_t at = bytes.find("avof"); at != std::string::npos; at = bytes.find("avof", at + 1)) ++n; return n; }())
+      << "only the object with an offset has the chunk";
+  // Loaded again, the object has its total back.
+  ProjektInfo* again = LoadProjectFile(path.c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, nullptr);
+  ASSERT_NE(nullptr, again);
+  PlayListEntry* loaded = ObjectOfNode(FirstNode(&Track(again, 1)->si_PlayListEntryList));
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(-5760, loaded->ple_AVOffset);
+  DeleteProjekt(again);
 }
 
 }  // namespace
