@@ -74,7 +74,11 @@ SampleInfo* Sine(std::vector<SampleInfo*>& made, int64_t frames, double period, 
   return wave;
 }
 
-void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanEnd, const char* suffix) {
+// storyboard: the single-line storyboard draw mode, whose first track is a
+// row of cells (made higher for them) holding the pictures.
+void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanEnd, const char* suffix,
+                  bool storyboard = false) {
+  const int height = storyboard ? kHeight + 40 : kHeight;
   DrawModeEntry saved[4];
   for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
   InitArrangerDrawingValues(&ProgramSettings);
@@ -106,11 +110,11 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     v = SampleInfoView{};
     v.siv_Width = kWidth;
     v.siv_Top = top;
-    v.siv_Height = 64;
+    v.siv_Height = storyboard && index == 1 ? 104 : 64;
     v.siv_Margin = kMargin;
     v.siv_StartSample = spanStart;
     v.siv_EndSample = spanEnd;
-    top += 70;
+    top += v.siv_Height + 6;
   }
   std::vector<SampleInfo*> waves;
   SampleInfo* voice = Sine(waves, 44100 * 8, 180, 20000, 2.5);
@@ -132,7 +136,8 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   };
   add(0, 1, 6, title, "Opening title");
   add(0, 20, 26, title, "The end")->ple_Flags |= PLE_SELECTED;
-  PlayListEntry* holder = add(1, 2, 9, picture, "Placeholder");
+  const int pictures = storyboard ? 0 : 1;  // the cells hold the pictures
+  PlayListEntry* holder = add(pictures, 2, 9, picture, "Placeholder");
   holder->ple_Flags |= PLE_PLACEHOLDER_END;
   holder->ple_Color = RGB(0x4A, 0x5A, 0x78);
   // A picture made here: sky, sea and sand.
@@ -152,7 +157,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   }
   DWORD loadFlags = 0;
   ProjektInfo* beachPicture = CreatePictureProjekt(beach.c_str(), movie, &loadFlags);
-  PlayListEntry* beachObject = add(1, 10, 18, beachPicture ? TrackOf(beachPicture, 0) : picture, "Beach.png");
+  PlayListEntry* beachObject = add(pictures, 10, 18, beachPicture ? TrackOf(beachPicture, 0) : picture, "Beach.png");
   if (beachPicture) {
     beachObject->ple_SourceProjekt = beachPicture;
     beachObject->ple_Flags |= PLE_LOOPED;
@@ -179,12 +184,13 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
   // The zoom bar and its scroll buttons along the view's bottom, from the skin.
   FrameSkinPieces skin;
-  const RECT area{0, 44, kWidth, kHeight};
+  if (storyboard) movie->pi_DrawMode = 1;
+  const RECT area{0, 44, kWidth, height};
   PlaceZoomBarsAndGadgets(movie, &area, 1);
 
   auto* view = new ShotMovieView;
   HBRUSH ground = CreateSolidBrush(RGB(0x22, 0x25, 0x2A));
-  view->CreateEx(0, AfxRegisterWndClass(0, nullptr, ground), "movie", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight,
+  view->CreateEx(0, AfxRegisterWndClass(0, nullptr, ground), "movie", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, height,
                  f.owner.GetSafeHwnd(), nullptr);
   movie->pi_BexView = static_cast<CView*>(view);
   RedrawProjektViews(movie, REDRAW_NO_MONITOR);
@@ -208,6 +214,9 @@ std::vector<Shot> ArrangerShotTable() {
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, ""); }},
       {"arranger-timeline-zoomed", "Arranger timeline zoomed in on the first seconds: waveform detail and finer ruler",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 44100 / 2, 44100 * 5, ""); }},
+      {"arranger-storyboard-cells", "Arranger in the storyboard draw mode: the first track a row of cells with the "
+                                    "pictures, names and durations, the other tracks timelines",
+       [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", true); }},
   };
 }
 

@@ -1,10 +1,12 @@
 #include "app/services/InstallServices.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/StoryboardInstall.h"
@@ -21,6 +23,7 @@
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/StoryboardSkin.h"
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
@@ -122,6 +125,25 @@ void InstallMainFrameServices() {
       if (!piece || !piece->GetLpbi() || !ReadSkinRectWithOffset(section, key, &placement, nullptr, false)) return false;
       out->picture = piece;
       out->placement = placement;
+      return true;
+    };
+    skin.storyboardLayout = [](StoryboardLayout* out) {
+      const StoryboardSkin* sb = GetStoryboardSkin();
+      if (!sb || !out || !sb->slide[0]) return false;
+      StoryboardLayout layout;
+      layout.sl_CellWidth = sb->slide[0]->GetWidth();
+      layout.sl_CellHeight = std::abs(sb->slide[0]->GetHeight());
+      layout.sl_Gap = sb->slideSpacing;
+      const RECT spots[5] = {sb->fxButton, sb->audioButton, sb->rotateButton, sb->titleButton, sb->time};
+      for (int i = 0; i < 5; ++i) layout.sl_HotSpots[i] = spots[i];
+      layout.sl_Picture = sb->slideFrame;
+      layout.sl_Label = sb->text;
+      layout.sl_PartnerLabel = sb->spare;
+      layout.sl_Duration = sb->time;
+      CDIB* const cells[8] = {sb->slide[0],      sb->slide[1],      sb->slide[2],      sb->selectedMouse[0],
+                              sb->stillSlide[0], sb->stillSlide[1], sb->stillSlide[2], sb->selectedMouse[1]};
+      for (int i = 0; i < 8; ++i) layout.sl_Cells[i] = cells[i];
+      *out = layout;
       return true;
     };
   });

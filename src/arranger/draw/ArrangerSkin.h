@@ -1,9 +1,10 @@
 // What the timeline drawing borrows from the main frame's skin: the pieces
 // cut from its arranger and storyboard pictures (the zoom bar's groove and
 // thumb, the scroll and zoom buttons, the frame edges), each with the
-// rectangle it was cut from, which places it. The frame owns the pictures.
-// Without the frame there are no pieces: the bars are not drawn and the
-// gadgets keep no pictures.
+// rectangle it was cut from, which places it, and the storyboard cell. The
+// frame owns the pictures. Without the frame there are no pieces: the bars
+// are not drawn, the gadgets keep no pictures and a storyboard track has no
+// cells.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "platform/win/WinTypes.h"
 
 class CDIB;
+struct StoryboardLayout;
 
 // Picture states of the pieces.
 constexpr int32_t SKINPIECE_NORMAL = 0;
@@ -28,6 +30,9 @@ struct ArrangerSkinServices {
   // The piece `key` of section "ARRANGER" (storyboard false) or
   // "STORYBOARD" in a state; false when the frame has none.
   bool (*framePiece)(bool storyboard, const char* key, int32_t state, ArrangerSkinPiece* out) = nullptr;
+  // The storyboard cell of the frame's skin: sizes, the rectangles of its
+  // parts and its pictures; false without one.
+  bool (*storyboardLayout)(StoryboardLayout* out) = nullptr;
 };
 
 ServiceSlot<ArrangerSkinServices>& ArrangerSkinServiceSlot();

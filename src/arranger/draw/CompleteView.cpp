@@ -8,6 +8,7 @@
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomBars.h"
@@ -71,9 +72,14 @@ bool IsTrackVisibleInView(ProjektInfo* projekt, int32_t viewIndex, const SampleI
   return found;
 }
 
-bool IsObjectInView(const SampleInfoView* view, const PlayListEntry* object, SampleInfo* /*track*/,
-                    ProjektInfo* /*projekt*/) {
+bool IsObjectInView(const SampleInfoView* view, const PlayListEntry* object, SampleInfo* track, ProjektInfo* projekt) {
   if (!view || !object) return false;
+  if (IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardLayout().sl_CellWidth > 0) {
+    // A cell counts where it meets the drawing area; empty objects have none.
+    SampleInfoView cell{};
+    return object->ple_EndZeit > object->ple_StartZeit &&
+           GetView(&cell, view, const_cast<PlayListEntry*>(object), track, projekt, 0);
+  }
   return object->ple_StartZeit < view->siv_EndSample && object->ple_TempEndZeit >= view->siv_StartSample;
 }
 
@@ -195,6 +201,20 @@ bool ObjectNeedsRedraw(PlayListEntry* object, const SampleInfoView* objectArea, 
   return changed || objectArea->siv_Width != s.pds_Width;
 }
 
+namespace {
+
+// An object's picture onto the track: a storyboard cell lets the track show
+// around it.
+void PutObjectPicture(HDC trackDc, const SampleInfoView& placed, const SampleInfoView& own, HDC objectDc, bool cell) {
+  if (cell)
+    ::TransparentBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0,
+                     own.siv_Width, own.siv_Height, RGB(0xFF, 0x00, 0xFF));
+  else
+    ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
 void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
                               ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level) {
   if (!view || !trackDc || !area || !projekt || !track || area->siv_Height <= 0) return;
@@ -204,6 +224,7 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
   // An object frees its picture through the views' services; without them
   // (a caller that drew without installing them) no picture is kept.
   const bool keepPictures = ViewServiceSlot().Get().freeDisplayCacheBlock != nullptr;
+  const bool cells = IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardLayout().sl_CellWidth > 0;
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (!IsObjectInView(&content, object, track, projekt)) continue;
     SampleInfoView own{}, placed{};
@@ -219,14 +240,13 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
       HDC objectDc = static_cast<HDC>(object->ple_TempDC);
       const int32_t result = DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel);
       StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0);
-      ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0, SRCCOPY);
+      PutObjectPicture(trackDc, placed, own, objectDc, cells);
       ReleaseObjectDC(object, bitmap, old, keepPictures);
       ++g_Counters.objectsRendered;
     } else {
       const RECT rect{0, 0, own.siv_Width, own.siv_Height};
       if (!PrepareObjectDC(object, &rect, trackDc, &bitmap, &old, 0)) continue;
-      ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height,
-               static_cast<HDC>(object->ple_TempDC), 0, 0, SRCCOPY);
+      PutObjectPicture(trackDc, placed, own, static_cast<HDC>(object->ple_TempDC), cells);
       ReleaseObjectDC(object, bitmap, old, false);
       object->ple_Flags &= ~PLE_NEEDS_REDRAW;
       ++g_Counters.objectsReused;

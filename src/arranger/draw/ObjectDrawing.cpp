@@ -1,5 +1,7 @@
 #include "arranger/draw/ObjectDrawing.h"
 
+#include "arranger/draw/StoryboardCells.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -133,6 +135,24 @@ bool IsObjectDrawnSelected(const PlayListEntry* object) {
 bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* object, SampleInfo* track,
              ProjektInfo* projekt, uint32_t levelFlags) {
   if (!out || !content || !object) return false;
+  int32_t cellLeft = 0;
+  if (IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardCellLeft(track, object, content, projekt, &cellLeft)) {
+    // A cell of the layout's size, centred in the content area's height.
+    const StoryboardLayout layout = GetStoryboardLayout();
+    const int32_t w = layout.sl_CellWidth + layout.sl_Gap;
+    if (!(levelFlags & LEVEL_UNCLIPPED) &&
+        (cellLeft + w <= content->siv_Left || cellLeft >= content->siv_Left + content->siv_Width))
+      return false;
+    *out = *content;
+    out->siv_Left = cellLeft;
+    out->siv_Width = w;
+    out->siv_Top = content->siv_Top + std::max(0, (content->siv_Height - layout.sl_CellHeight) / 2);
+    out->siv_Height = std::min(layout.sl_CellHeight, content->siv_Height);
+    out->siv_StartSample = object->ple_StartZeit;
+    out->siv_EndSample = std::max(object->ple_TempEndZeit, object->ple_StartZeit + 1);
+    out->siv_TopValue = 32767;
+    return true;
+  }
   int64_t start = object->ple_StartZeit, end = object->ple_TempEndZeit;
   if (!(levelFlags & LEVEL_UNCLIPPED)) {
     if (end <= content->siv_StartSample || start > content->siv_EndSample) return false;
@@ -190,7 +210,17 @@ bool GetViewAtLevel(SampleInfoView* out, const SampleInfoView* trackView, PlayLi
     r = objectArea;
   }
   if (level >= SIV_LEVEL_OBJECT_INNER) {
-    if (!(levelFlags & LEVEL_KEEP_TITLE_BAND)) r.siv_Height -= kTitleBandHeight;
+    const StoryboardLayout layout =
+        IsTrackDrawnAsStoryboard(track, projekt) ? GetStoryboardLayout() : StoryboardLayout{};
+    if (layout.sl_CellWidth > 0) {
+      // The picture rectangle of the cell.
+      r.siv_Left = objectArea.siv_Left + layout.sl_Gap / 2 + layout.sl_Picture.left;
+      r.siv_Top = objectArea.siv_Top + layout.sl_Picture.top;
+      r.siv_Width = layout.sl_Picture.right - layout.sl_Picture.left;
+      r.siv_Height = std::min(layout.sl_Picture.bottom, objectArea.siv_Height) - layout.sl_Picture.top;
+    } else if (!(levelFlags & LEVEL_KEEP_TITLE_BAND)) {
+      r.siv_Height -= kTitleBandHeight;
+    }
     int64_t start = int64_t{objectArea.siv_StartSample} - object->ple_StartZeit + object->ple_StartSample;
     int64_t end = int64_t{objectArea.siv_EndSample} - object->ple_EndZeit + object->ple_EndSample;
     if ((object->ple_Flags & PLE_LOOPED) && start < object->ple_LoopStart) {
@@ -605,7 +635,14 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
   const uint32_t modeFlags = DrawModeFlags(projekt);
   const COLORREF content = (modeFlags & 0x1) ? colours.content : kNoArrangerColour;
   if (objectRect->bottom <= objectRect->top || inner.siv_Height <= 0) return 0;
-  if (modeFlags & 0x10) FillSolid(objectDc, ViewRect(&inner), colours.background);
+  const bool cell = IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardLayout().sl_CellWidth > 0;
+  if (cell) {
+    // Around the cell the track shows through; the picture sits on black.
+    FillSolid(objectDc, *objectRect, RGB(0xFF, 0x00, 0xFF));
+    FillSolid(objectDc, ViewRect(&inner), RGB(0, 0, 0));
+  } else if (modeFlags & 0x10) {
+    FillSolid(objectDc, ViewRect(&inner), colours.background);
+  }
   int32_t result = 0;
   SampleInfo* source = object->ple_SourceSample;
   ProjektInfo* media = object->ple_SourceProjekt;
@@ -644,7 +681,10 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
     result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level);
   }
   if (media) media->pi_DrawMode = savedMode;
-  if (!(flags & DRAWOBJECT_CONTENT_ONLY)) {
+  if (cell && !(flags & DRAWOBJECT_CONTENT_ONLY)) {
+    const RECT whole = ViewRect(&area);
+    DrawStoryboardCell(objectDc, &whole, object, projekt, track);
+  } else if (!(flags & DRAWOBJECT_CONTENT_ONLY)) {
     DrawFadeAndVolumeLines(objectDc, projekt, track, view, object, &area, &inner);
     DrawObjectChrome(objectDc, projekt, track, view, object, &area, true);
   }

@@ -5,11 +5,19 @@
 #include <mutex>
 #include <vector>
 
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/ArrangerSkin.h"
+#include "arranger/draw/DrawSurfaces.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
+#include "gui/legacy/SkinTables.h"
+#include "platform/mfc/Dc.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -89,8 +97,14 @@ void SetStoryboardLayout(const StoryboardLayout& layout) {
 }
 
 StoryboardLayout GetStoryboardLayout() {
-  std::lock_guard<std::mutex> lock(g_LayoutMutex);
-  return g_Layout;
+  {
+    std::lock_guard<std::mutex> lock(g_LayoutMutex);
+    if (g_Layout.sl_CellWidth > 0) return g_Layout;
+  }
+  StoryboardLayout layout;
+  auto* call = ArrangerSkinServiceSlot().Get().storyboardLayout;
+  if (!call || !call(&layout)) return StoryboardLayout{};
+  return layout;
 }
 
 int32_t StoryboardCellWidth(bool withGap) {
@@ -223,4 +237,105 @@ const RECT* GetSBRectFromMouseOver(int32_t number, const StoryboardLayout* layou
     layout = &shared;
   }
   return &layout->sl_HotSpots[number - 1];
+}
+
+bool GetStoryboardCellLeft(SampleInfo* track, PlayListEntry* object, const SampleInfoView* content,
+                           ProjektInfo* projekt, int32_t* left) {
+  if (!track || !object || !content || !left) return false;
+  const int32_t w = StoryboardCellWidth(true);
+  if (w <= 0) return false;
+  const SampleInfoView c = ContentRecord(content);
+  const int32_t offset = ScrollOffset(track, c, w);
+  int32_t number = -1;
+  int32_t n = 0;
+  // The object's number among the shown objects, in list order.
+  for (PlayListEntry* each : ObjectsOf(track)) {
+    if (!each->ple_SourceSample) continue;
+    if (each == object) {
+      number = n;
+      break;
+    }
+    ++n;
+  }
+  (void)projekt;
+  if (number < 0) return false;
+  *left = c.siv_Left + offset + number * w;
+  return true;
+}
+
+namespace {
+
+CDIB* CellPicture(const StoryboardLayout& layout, const PlayListEntry* object, bool hover) {
+  const bool still = object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_PICTURE);
+  const bool selected = (object->ple_Flags & PLE_SELECTED) != 0;
+  const int32_t base = still ? SB_CELL_STILL : 0;
+  const int32_t kind = hover ? (selected ? SB_CELL_HOVER_SELECTED : SB_CELL_HOVER) : (selected ? SB_CELL_SELECTED : SB_CELL_NORMAL);
+  CDIB* picture = layout.sl_Cells[base + kind];
+  // A still without pictures of its own, or a state without one, takes the media cell's.
+  if (!picture) picture = layout.sl_Cells[kind];
+  if (!picture && kind == SB_CELL_HOVER_SELECTED) picture = layout.sl_Cells[base + SB_CELL_SELECTED];
+  if (!picture) picture = layout.sl_Cells[base + (selected ? SB_CELL_SELECTED : SB_CELL_NORMAL)];
+  return picture ? picture : layout.sl_Cells[SB_CELL_NORMAL];
+}
+
+RECT Moved(const RECT& r, int32_t dx, int32_t dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+void CentredText(HDC dc, const RECT& rect, const char* text, COLORREF colour) {
+  if (!text || !*text || rect.right <= rect.left) return;
+  LOGFONT* logical = GetSkinFont(4);
+  HFONT font = logical ? ::CreateFontIndirect(logical) : nullptr;
+  HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(GetArrangerFont(10)));
+  const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour = ::SetTextColor(dc, colour);
+  RECT r = rect;
+  ::DrawText(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  ::SetTextColor(dc, oldColour);
+  ::SetBkMode(dc, oldMode);
+  ::SelectObject(dc, old);
+  if (font) ::DeleteObject(font);
+}
+
+}  // namespace
+
+void DrawStoryboardDurationLabel(HDC dc, const RECT* cell, PlayListEntry* object, ProjektInfo* projekt) {
+  if (!dc || !cell || !object || !projekt) return;
+  const StoryboardLayout layout = GetStoryboardLayout();
+  char text[64] = {};
+  const ProjectTimeInfo info = GetProjektTimeInfo(projekt);
+  FormatPositionByTimeFormat(&info, object->ple_EndZeit - object->ple_StartZeit, text, 0, false);
+  CentredText(dc, Moved(layout.sl_Duration, cell->left + layout.sl_Gap / 2, cell->top), text, RGB(0x3F, 0x3F, 0x3F));
+}
+
+void DrawStoryboardCell(HDC dc, const RECT* cell, PlayListEntry* object, ProjektInfo* projekt, SampleInfo* track) {
+  if (!dc || !cell || !object || !projekt) return;
+  const StoryboardLayout layout = GetStoryboardLayout();
+  if (layout.sl_CellWidth <= 0) return;
+  const int32_t x = cell->left + layout.sl_Gap / 2, y = cell->top;
+  if (CDIB* picture = CellPicture(layout, object, false)) {
+    // Around the picture rectangle only: the object's picture stays in sight
+    // whether or not the cell picture keys it out.
+    const int32_t w = picture->GetWidth(), h = std::abs(picture->GetHeight());
+    const RECT p = layout.sl_Picture;
+    const RECT parts[4] = {{0, 0, w, p.top}, {0, p.bottom, w, h}, {0, p.top, p.left, p.bottom}, {p.right, p.top, w, p.bottom}};
+    CDC* cdc = CDC::FromHandle(dc);
+    for (const RECT& part : parts) {
+      const RECT clipped{std::max<LONG>(0, part.left), std::max<LONG>(0, part.top), std::min<LONG>(w, part.right),
+                         std::min<LONG>(h, part.bottom)};
+      if (clipped.right <= clipped.left || clipped.bottom <= clipped.top) continue;
+      // The picture's rows are counted as stored: from the bottom when it is bottom-up.
+      const int32_t sourceY = picture->GetHeight() > 0 ? h - clipped.bottom : clipped.top;
+      picture->DrawTransparent(cdc, x + clipped.left, y + clipped.top, clipped.left, sourceY,
+                               clipped.right - clipped.left, clipped.bottom - clipped.top, RGB(0xFF, 0x00, 0xFF));
+    }
+  }
+  const bool selected = (object->ple_Flags & PLE_SELECTED) != 0;
+  CentredText(dc, Moved(layout.sl_Label, x, y), object->ple_Name,
+              ArrangerColour(selected ? AC_SB_TEXT_SELECTED : AC_SB_TEXT));
+  // The first track names the object of the next track that belongs to it.
+  if (track && track->si_TrackIndex == 0) {
+    PlayListEntry* partner = FindPartnerObjectOnNextTrack(object, track, 0, object->ple_StartZeit);
+    if (partner && partner->ple_Name[0])
+      CentredText(dc, Moved(layout.sl_PartnerLabel, cell->left, y), partner->ple_Name, RGB(0x00, 0x0D, 0x46));
+  }
+  DrawStoryboardDurationLabel(dc, cell, object, projekt);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 struct PlayListEntry;
@@ -13,19 +14,47 @@ struct ProjektInfo;
 struct SampleInfo;
 struct SampleInfoView;
 
+class CDIB;
+
+// Cell pictures of the layout: normal, selected, under the mouse, selected
+// under the mouse; the first four for media, the last four for stills.
+constexpr int32_t SB_CELL_NORMAL = 0;
+constexpr int32_t SB_CELL_SELECTED = 1;
+constexpr int32_t SB_CELL_HOVER = 2;
+constexpr int32_t SB_CELL_HOVER_SELECTED = 3;
+constexpr int32_t SB_CELL_STILL = 4;
+
 struct StoryboardLayout {
   int32_t sl_CellWidth = 0;  // without the gap
   int32_t sl_CellHeight = 0;
   int32_t sl_Gap = 0;
-  RECT sl_HotSpots[5] = {};  // relative to a cell whose left is the object's left + gap / 2
+  // All rectangles relative to a cell whose left is the object's left + gap / 2.
+  RECT sl_HotSpots[5] = {};
+  RECT sl_Picture = {};       // where the object's picture goes
+  RECT sl_Label = {};
+  RECT sl_PartnerLabel = {};  // relative to the object's left, without the half gap
+  RECT sl_Duration = {};
+  POINT sl_ToolTipOffset = {};
+  CDIB* sl_Cells[8] = {};     // borrowed from the skin
 };
 
-// The main frame's layout (a zero cell width: none).
+// A layout set here (tests, hosts without a main frame) stands; otherwise
+// the main frame's skin gives it (a zero cell width: none).
 void SetStoryboardLayout(const StoryboardLayout& layout);
 StoryboardLayout GetStoryboardLayout();
 int32_t StoryboardCellWidth(bool withGap);
 
 bool IsStoryboardDrawMode(int32_t displayIndex, const ProjektInfo* projekt);
+// The cell of an object of a storyboard track in a content record: its left
+// x (the cell's full width with the gap); false when the object has no cell
+// or there is no layout.
+bool GetStoryboardCellLeft(SampleInfo* track, PlayListEntry* object, const SampleInfoView* content,
+                           ProjektInfo* projekt, int32_t* left);
+// The cell of an object drawn into its picture: the cell picture, the label,
+// the partner label and the duration; `cell` is the object's rectangle in
+// the DC (the cell with its gap).
+void DrawStoryboardCell(HDC dc, const RECT* cell, PlayListEntry* object, ProjektInfo* projekt, SampleInfo* track);
+void DrawStoryboardDurationLabel(HDC dc, const RECT* cell, PlayListEntry* object, ProjektInfo* projekt);
 bool IsTrackDrawnAsStoryboard(const SampleInfo* track, const ProjektInfo* projekt);
 int32_t GetObjectIndexInTrack(const PlayListEntry* object, SampleInfo* track);
 

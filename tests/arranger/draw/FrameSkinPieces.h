@@ -1,14 +1,17 @@
 // The main frame's skin pieces as the frame cuts them, for tests and shots
 // that run without a main frame: the shipped frame pictures (four states)
 // and the storyboard picture, cut at the rectangles of the skin surface
-// file and lent to the drawing while the object lives.
+// file, and the storyboard cell with its pictures, lent to the drawing
+// while the object lives.
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "arranger/draw/ArrangerSkin.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "gui/legacy/SkinImages.h"
 #include "platform/mfc/File.h"
 #include "platform/win/Folders.h"
@@ -20,8 +23,13 @@ class FrameSkinPieces {
     static const char* const kFrame[4] = {"MainFrameBkg", "MainFrameBkgU", "MainFrameBkgS", "MainFrameBkgH"};
     for (int i = 0; i < 4; ++i) frame_[i] = Load(kFrame[i]);
     storyboard_ = Load("StoryboardBkg");
+    static const char* const kCells[3] = {"sb_slide", "sb_slide_selected", "sb_slide_mouse"};
+    for (int i = 0; i < 3; ++i) cells_[i] = LoadDefault(kCells[i]);
     Instance() = this;
-    saved_ = ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& set) { set.framePiece = &Lookup; });
+    saved_ = ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& set) {
+      set.framePiece = &Lookup;
+      set.storyboardLayout = &Layout;
+    });
   }
   ~FrameSkinPieces() {
     ArrangerSkinServiceSlot().Exchange(saved_);
@@ -30,7 +38,7 @@ class FrameSkinPieces {
   FrameSkinPieces(const FrameSkinPieces&) = delete;
   FrameSkinPieces& operator=(const FrameSkinPieces&) = delete;
 
-  bool loaded() const { return frame_[1] && frame_[2] && storyboard_; }
+  bool loaded() const { return frame_[1] && frame_[2] && storyboard_ && cells_[0] && cells_[1]; }
 
  private:
   static std::unique_ptr<CDIB> Load(const char* name) {
@@ -39,6 +47,36 @@ class FrameSkinPieces {
     const std::string path = JxProgramDir() + "/Bitmaps/" + name + ".bmp";
     if (!file.Open(path.c_str(), CFile::modeRead) || !picture->ReadFromFile(&file)) return nullptr;
     return picture;
+  }
+  // A picture of "Bitmaps/Default" (bitmap or JPEG).
+  static std::unique_ptr<CDIB> LoadDefault(const char* name) {
+    auto picture = std::make_unique<CDIB>();
+    const std::string base = JxProgramDir() + "/Bitmaps/Default/" + name;
+    CFile file;
+    if (file.Open((base + ".bmp").c_str(), CFile::modeRead) && picture->ReadFromFile(&file)) return picture;
+    if (picture->LoadJpegFile((base + ".jpg").c_str())) return picture;
+    return nullptr;
+  }
+  static bool Layout(StoryboardLayout* out) {
+    FrameSkinPieces* self = Instance();
+    if (!self || !out || !self->cells_[0]) return false;
+    auto rect = [](const char* key) {
+      RECT r{};
+      ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", key, &r, nullptr, false);
+      return r;
+    };
+    StoryboardLayout layout;
+    layout.sl_CellWidth = self->cells_[0]->GetWidth();
+    layout.sl_CellHeight = std::abs(self->cells_[0]->GetHeight());
+    layout.sl_Gap = rect("SLIDE_SPACING").left;
+    const char* const spots[5] = {"FX_BTN", "AUDIO_BTN", "ROTATE_BTN", "TITLE_BTN", "TIME"};
+    for (int i = 0; i < 5; ++i) layout.sl_HotSpots[i] = rect(spots[i]);
+    layout.sl_Picture = rect("SLIDE_FRAME");
+    layout.sl_Label = rect("TEXT");
+    layout.sl_Duration = rect("TIME");
+    for (int i = 0; i < 3; ++i) layout.sl_Cells[i] = self->cells_[i].get();
+    *out = layout;
+    return true;
   }
   static FrameSkinPieces*& Instance() {
     static FrameSkinPieces* instance = nullptr;
@@ -64,6 +102,7 @@ class FrameSkinPieces {
 
   std::unique_ptr<CDIB> frame_[4];
   std::unique_ptr<CDIB> storyboard_;
+  std::unique_ptr<CDIB> cells_[3];
   std::map<std::string, std::unique_ptr<CDIB>> pieces_;
   ArrangerSkinServices saved_;
 };

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "arranger/draw/DrawFixture.h"
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/FrameSkinPieces.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/ViewRedraw.h"
+
+#include <memory>
 
 namespace {
 
@@ -49,6 +55,73 @@ TEST_F(StoryboardCellsTest, PositionsMapCellByCell) {
   EXPECT_EQ(2, StoryboardHotSpotAtPoint(spots, 15, 5));
   EXPECT_EQ(0, StoryboardHotSpotAtPoint(spots, 25, 5));
   EXPECT_EQ(nullptr, GetSBRectFromMouseOver(6, nullptr));
+}
+
+// A movie in the single-line storyboard draw mode with the shipped skin's
+// cell: the first track is a row of cells, the second stays a timeline.
+TEST_F(StoryboardCellsTest, TheFirstTrackIsARowOfSkinnedCells) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ASSERT_EQ(96, layout.sl_CellWidth) << "the cell picture's size";
+  ASSERT_EQ(80, layout.sl_CellHeight);
+  const int32_t w = layout.sl_CellWidth + layout.sl_Gap;
+  ProjektInfo* movie = ShownMovie(2);
+  SampleInfoView& cells = Track(movie, 0)->si_View[0];
+  cells.siv_Height = 100;  // room for the 80-pixel cell, 10 above and below
+  Track(movie, 1)->si_View[0].siv_Top = kTrackTop + 110;
+  movie->pi_VisibleStartChannels[0] = 0;
+  movie->pi_VisibleEndChannels[0] = 2;
+  movie->pi_DrawMode = 1;
+  SampleInfo* still = NewSource(SF_PICTURE, 441000);
+  // A long, a short and a selected object: cells of one size all the same.
+  AddObject(Track(movie, 0), 0, 88200, still);
+  std::strcpy(AddObject(Track(movie, 0), 88200, 100000, still)->ple_Name, "Beach");
+  AddObject(Track(movie, 0), 100000, 300000, still)->ple_Flags |= PLE_SELECTED;
+  AddObject(Track(movie, 1), 0, 44100, still);
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage image = Pixels();
+
+  const int32_t top = kTrackTop + 10;
+  const CDIB* normal = layout.sl_Cells[SB_CELL_NORMAL];
+  const CDIB* selected = layout.sl_Cells[SB_CELL_SELECTED];
+  auto cellPixel = [](const CDIB* picture, int x, int y) {
+    const BYTE* p = picture->GetPixelAddress(x, y);
+    return RGB(p[2], p[1], p[0]);
+  };
+  struct Case {
+    const char* what;
+    int cell;
+    int x, y;  // in the cell picture
+    const CDIB* picture;
+  };
+  // The cell's frame: above its picture rectangle and left of it.
+  const Case cases[] = {
+      {"first cell, top frame", 0, 48, 2, normal},
+      {"first cell, left frame", 0, 2, 30, normal},
+      {"second cell, as wide as the first", 1, 48, 2, normal},
+      {"second cell, right frame", 1, 93, 30, normal},
+      {"third cell, selected", 2, 48, 2, selected},
+  };
+  for (const Case& c : cases) {
+    const int x = kMargin + c.cell * w + layout.sl_Gap / 2 + c.x;
+    EXPECT_EQ(cellPixel(c.picture, c.x, c.y), At(image, x, top + c.y)) << c.what;
+  }
+  // The gap and the rows above and below the cell show the track.
+  const COLORREF ground = ArrangerColour(AC_EVEN_TRACK);
+  EXPECT_EQ(ground, At(image, kMargin + w + 2, top + 40)) << "the gap between two cells";
+  EXPECT_EQ(ground, At(image, kMargin + 40, kTrackTop + 4)) << "above the cell";
+  EXPECT_EQ(RGB(0, 0, 0), At(image, kMargin + layout.sl_Gap / 2 + layout.sl_Picture.left + 2,
+                             top + layout.sl_Picture.top + 2))
+      << "the picture rectangle on black";
+  // The second track keeps its timeline: its object is a tenth of the width.
+  SampleInfoView second{};
+  ASSERT_TRUE(GetViewAtLevel(&second, &Track(movie, 1)->si_View[0], FirstObject(Track(movie, 1)), Track(movie, 1),
+                             movie, SIV_LEVEL_OBJECT, 0, 0));
+  EXPECT_EQ((kWidth - kMargin) / 10, second.siv_Width);
+  // Positions follow the cells.
+  EXPECT_EQ(kMargin + 2 * w, SampleToViewX(100000, &cells, movie));
+  EXPECT_EQ(kMargin + w + w / 2, SampleToViewX(94100, &cells, movie));
 }
 
 }  // namespace
