@@ -258,6 +258,30 @@ TEST_F(DocCommands, TheCutMenuOpensBelowItsButton) {
   EXPECT_EQ(shown.top, pressed.bottom);
 }
 
+// The range moves: forward ones clamp at the movie's end, backward ones at 0.
+TEST_F(DocCommands, RangeMovesShiftMirrorAndCollapseTheRange) {
+  struct Case {
+    UINT id;
+    int32_t size, left, right, wantLeft, wantRight;
+  };
+  const Case cases[] = {
+      {32976, 200, 60, 100, 61, 101},  {33113, 110, 60, 100, 80, 110}, {32975, 200, 0, 100, 0, 99},
+      {33112, 200, 60, 100, 40, 80},   {33091, 200, 60, 100, 100, 100}, {33090, 200, 60, 100, 60, 60},
+      {32971, 130, 60, 100, 60, 100},  {32971, 200, 60, 100, 100, 140}, {32970, 200, 60, 100, 20, 60},
+      {32970, 200, 40, 100, 40, 100},  {32974, 200, 60, 100, 200, 200}, {32973, 200, 60, 100, 0, 0},
+      {32972, 200, 60, 100, 0, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    movie->pi_Size = c.size;
+    SetRange(c.left, c.right);
+    Command(c.id);
+    EXPECT_EQ(c.wantLeft, movie->pi_RangeInfo.ri_Left);
+    EXPECT_EQ(c.wantRight, movie->pi_RangeInfo.ri_Right);
+    EXPECT_EQ(c.wantLeft, movie->pi_OldRangeInfo.ri_Left);
+  }
+}
+
 TEST_F(DocCommands, AddTrackStopsAtEightTracks) {
   const int32_t tracks = movie->pi_SampleInfos;
   Command(33302);

@@ -12,6 +12,7 @@
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/document/commands/ViewState.h"
 #include "arranger/view/DrawModeTable.h"
+#include "arranger/geometry/RangeEntries.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
@@ -127,6 +128,34 @@ void OnScrollZoom(CBex4Doc& doc, UINT id) {
     case 34732: ScrollViewUp(p, 1, 0); break;
     case 34733: ScrollViewDown(p, 1, 0); break;
     default: break;
+  }
+}
+
+// Range moves: forward ones clamp at the movie's end; backward ones stop at
+// its start and redraw the markers.
+struct RangeMove {
+  UINT id;
+  bool backward;
+  int32_t mode, step;
+};
+constexpr RangeMove kRangeMoves[] = {
+    {32976, false, 0, 1}, {33113, false, 0, 20}, {32975, true, 0, -1}, {33112, true, 0, -20},
+    {33091, false, 3, 0}, {33090, true, 3, 0},   {32971, false, 5, 0}, {32970, true, 5, 0},
+    {32974, false, 6, 0}, {32973, true, 6, 0},   {32972, false, 7, 0},
+};
+
+void OnMoveRange(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) return;
+  for (const RangeMove& m : kRangeMoves) {
+    if (m.id != id) continue;
+    if (!m.backward) {
+      MoveRangeInfo(p, m.mode, m.step);
+      return;
+    }
+    ShiftRangeInfo(p, m.mode, m.step);
+    views::DrawMarkerInAllViews(p);
+    return;
   }
 }
 
@@ -425,9 +454,9 @@ const DocCommandRow kRows[] = {
     {33385, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
     {33122, 0, DG_HELP | DG_STOPS_PLAYBACK, OnOptimizeTimeline, U::None, DU_NONE, nullptr, nullptr},
     {33314, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, UpdateOverview},
-    {32970, 32976, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {33112, 33113, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
-    {33090, 33091, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
+    {32970, 32976, DG_NONE, OnMoveRange, U::None, DU_NONE, nullptr, nullptr},
+    {33112, 33113, DG_NONE, OnMoveRange, U::None, DU_NONE, nullptr, nullptr},
+    {33090, 33091, DG_NONE, OnMoveRange, U::None, DU_NONE, nullptr, nullptr},
     // Raster and time format.
     {33061, 0, DG_NONE, OnRasterOff, U::Custom, A, nullptr, UpdateRasterOff},
     {33181, 0, DG_NONE, OnRasterOff, U::None, DU_NONE, nullptr, nullptr},
