@@ -65,6 +65,10 @@ BOOL CImportWindow::OnInitDialog() {
 }
 
 LRESULT CImportWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == 0x0366) {  // the help hit test
+    const int id = ::GetDlgCtrlID(GetSafeHwnd());
+    return id ? id + 0x50000 : 0;
+  }
   if (message == WM_NOTIFY) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && static_cast<int>(header->code) == kToolTipNeedText) {
