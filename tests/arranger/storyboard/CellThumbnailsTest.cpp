@@ -199,6 +199,8 @@ TEST_F(CellThumbnailsTest, APictureChangedOnDiskIsReadAgainASecondAfterTheWindow
     JxPumpMessages();
   };
   write(QColor(200, 40, 40), 0);
+  // Picture projects free their pictures with them (the fixture puts the services back).
+  InstallPictureServices();
   ProjektInfo* movie = NewStoryboard({});
   DWORD flags = 0;
   ProjektInfo* photo = CreatePictureProjekt(file.c_str(), movie, &flags);
