@@ -8,6 +8,7 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/menus/MenuBarPopups.h"
+#include "records/Projekt.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
@@ -186,6 +187,9 @@ LRESULT CMainFrame::HidePopups(WPARAM, LPARAM) {
   if (m_pMenuBar) m_pMenuBar->OnHelpWizardHover(nullptr, POINT{0, 0});
   if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->Deactivate();
   m_hTipOver = nullptr;
+  // The active movie's hover tip, which its view made.
+  if (ProjektInfo* movie = GetActiveProjekt(); movie && movie->pi_ToolTip)
+    static_cast<CJXPirv_ToolTip*>(movie->pi_ToolTip)->Deactivate();
   // The news list is a drop-down: it goes with the other pop-ups.
   if (m_pNewsFeed) m_pNewsFeed->CloseList();
   return 0;
