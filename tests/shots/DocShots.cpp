@@ -5,6 +5,7 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
+#include "app/document/FilmAppendDialog.h"
 #include "app/document/ProjektLife.h"
 #include "app/frame/CMainFrame.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
@@ -128,6 +129,22 @@ void TimeDisplaySettings(ShotFixture& f, ShotRun& run) {
   grid.DoModal();
 }
 
+void AppendMovieDialog(ShotFixture& f, ShotRun& run) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "Holiday.LRF";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* target = CreateProjekt(&params, 0);
+  ASSERT_NE(target, nullptr);
+  {
+    Grabbed<CFilmAppend> dialog(run, &f.owner, target);
+    dialog.DoModal();
+  }
+  DeleteProjekt(target);
+}
+
 std::vector<Shot> DocShots() {
   return {
       {"movies-two-windows", "Two movie windows on the ground of the main window; the first one is active",
@@ -135,6 +152,7 @@ std::vector<Shot> DocShots() {
       {"movies-envelope-pattern", "Envelope pattern: the rhythmic pattern's period and shape", EnvelopePatternDialog},
       {"movies-envelope-options", "Envelope pattern options: levels, ramps and start offset", EnvelopeOptionsDialog},
       {"movies-properties", "Movie properties: a movie in PAL 16:9 at 44100 Hz", MoviePropertiesPage},
+      {"movies-append", "Append movie: the other open movies, or one loaded from its file", AppendMovieDialog},
       {"movies-time-display", "Time display settings: grid, time code frame rate, position format",
        TimeDisplaySettings},
   };

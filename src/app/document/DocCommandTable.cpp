@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/document/CBex4Doc.h"
+#include "app/document/DocumentFileCommands.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -20,7 +21,10 @@ namespace {
 const std::unordered_map<UINT, const DocCommandRow*>& CommandIndex() {
   static const std::unordered_map<UINT, const DocCommandRow*> index = [] {
     std::unordered_map<UINT, const DocCommandRow*> map;
-    for (const DocCommandFamily* family : GetDocCommandFamilies())
+    std::vector<const DocCommandFamily*> families(GetDocCommandFamilies().begin(), GetDocCommandFamilies().end());
+    // The document folder's own rows come last: a family of commands/ keeps an id it has too.
+    families.push_back(&kDocumentFileCommandFamily);
+    for (const DocCommandFamily* family : families)
       for (size_t i = 0; i < family->count; ++i) {
         const DocCommandRow& row = family->rows[i];
         const UINT last = row.lastId ? row.lastId : row.id;
