@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "arranger/geometry/Snapping.h"
+#include "core/memory/ProgramBase.h"
 #include "monitor/graphics/CVideo.h"
 
 namespace {
@@ -96,5 +97,30 @@ TEST_F(VideoPlayer, StepsGoToTheNextFrameOfTheGrid) {
   EXPECT_EQ(0, video.StepBackward(0));             // kept within the range
   EXPECT_EQ(end - 1, video.StepForward(end - 2));
 }
+
+// Without a movie a step is one frame of the country's TV standard.
+bool g_ntscCountry = false;
+bool TestNtscCountry() { return g_ntscCountry; }
+
+struct StepCase {
+  bool ntsc;
+  int32_t frame;  // samples at 48 kHz, rounded
+};
+
+class PlayerStepsWithoutMovie : public VideoPlayer, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(PlayerStepsWithoutMovie, StepOneFrameOfTheTvStandard) {
+  ProgramBaseServices services;
+  services.isNtscCountry = TestNtscCountry;
+  const ProgramBaseServices before = SetProgramBaseServices(services);
+  g_ntscCountry = GetParam().ntsc;
+  PlayListEntry object{};
+  CVideo video(owner_.m_hWnd, RECT{0, 0, 160, 120}, nullptr, &object, 0, 48000);
+  EXPECT_EQ(GetParam().frame, video.StepForward(0));
+  SetProgramBaseServices(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, PlayerStepsWithoutMovie,
+                         testing::Values(StepCase{false, 1920}, StepCase{true, 1602}));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "arranger/geometry/Snapping.h"
 #include "core/log/Logger.h"
 #include "model/records/ProjektFunctions.h"
+#include "monitor/videomode/VideoModeFactory.h"
 #include "core/text/TimeFormat.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
@@ -344,7 +345,8 @@ void CVideo::GoToStart() {
 }
 
 int32_t CVideo::Step(int32_t position, int direction) {
-  double step = 48000.0 / 25.0;
+  // Without a movie one frame of the country's TV standard.
+  double step = 48000.0 / DefaultVideoFrameRate();
   if (m_pMovie) step = GetSamplesPerFrame(m_pMovie);
   if (GetPlayState() == CVIDEO_PLAYING) step = (m_nEnd - m_nStart) / 10;
   if (step < 1) step = 1;
