@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gui/layout/CLayoutWndManager.h"
+#include "model/records/Markers.h"
 #include "monitor/videomode/VideoModeKinds.h"
 
 namespace {
@@ -192,5 +193,29 @@ TEST_F(MainMonitor, WhatIsDrawnIntoTheMonitorsDCBecomesItsPictureAtTheLastReleas
   EXPECT_EQ(52, bottom);
   EXPECT_EQ(13, right);
 }
+
+struct SliderCase {
+  UINT message;
+  WPARAM control;
+  LPARAM value;
+  int32_t quarters;  // where the play position ends, in quarters of the movie; -1 unmoved
+};
+
+class MonitorSliders : public MainMonitor, public testing::WithParamInterface<SliderCase> {};
+
+TEST_P(MonitorSliders, PositionSlidersMoveThePlayPositionOverTheMovie) {
+  ProjektInfo* movie = ColourMovie(10, 20, 30);
+  movie->pi_Size = 4 * 48000;
+  CGraphics* monitor = OpenMonitor();
+  SetCursorEntry(movie, nullptr, MARKER_START, 1000);
+  monitor->SendMessage(GetParam().message, GetParam().control, GetParam().value);
+  EXPECT_EQ(GetParam().quarters < 0 ? 1000 : GetParam().quarters * 48000, GetStartMarkerPos(movie));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, MonitorSliders,
+                         testing::Values(SliderCase{1230, 1201, 500, 2}, SliderCase{1077, 4189, 250, 1},
+                                         SliderCase{1233, 1201, 750, 3}, SliderCase{1079, 1012, 1000, 4},
+                                         SliderCase{1230, 1012, 500, -1}, SliderCase{1230, 1999, 500, -1},
+                                         SliderCase{1232, 1201, 500, -1}));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/TransportCommands.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
@@ -197,6 +198,34 @@ void CGraphics::PickColourRange(bool newRange) {
     for (int c = 0; c < 3; ++c) object->ple_ColourPairs[c][0] = range[2 * c], object->ple_ColourPairs[c][1] = range[2 * c + 1];
     object->ple_Flags |= PLE_CHANGED;
   });
+}
+
+// The sliders that move the play position: 1201 and 4189 move it, and
+// 1012 with them stops playback while it is dragged and plays on after.
+bool CGraphics::OnPositionSlider(UINT message, WPARAM control, LPARAM value) {
+  const bool positionSlider = control == 1201 || control == 4189;
+  if (!positionSlider && control != 1012) return false;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  switch (message) {
+    case 1230:
+    case 1077:
+      if (!positionSlider) return false;
+      TransportSetPositionFromSlider(movie, static_cast<int32_t>(value), 0, 1000, false, 0, 0);
+      return true;
+    case 1232:
+      if (PlaybackIsPlaying) {
+        StopPlaybackAndSetCursor(movie, true);
+        m_bSliderStoppedPlayback = true;
+      }
+      return true;
+    default:  // 1233, 1079: the slider let go
+      TransportSetPositionFromSlider(movie, static_cast<int32_t>(value), 0, 1000, false, 0, 0);
+      if (m_bSliderStoppedPlayback) {
+        m_bSliderStoppedPlayback = false;
+        TransportPlay(movie);
+      }
+      return true;
+  }
 }
 
 void CGraphics::OnSelectionRelease() {
@@ -663,6 +692,13 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && OnMonitorCommand(LOWORD(wParam))) return 0;
+      break;
+    case 1230:
+    case 1077:
+    case 1232:
+    case 1233:
+    case 1079:
+      if (OnPositionSlider(message, wParam, lParam)) return 0;
       break;
     case WM_MONITOR_SELECTION_DRAWN:
       m_bSelectionPending = true;

@@ -117,6 +117,8 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // becomes the selected object's section or a colour range.
   void OnSelectionRelease();
   void PickColourRange(bool newRange);
+  // The position sliders' messages: a value of 0 to 1000 over the movie.
+  bool OnPositionSlider(UINT message, WPARAM control, LPARAM value);
 
   CGraphicsPreviewMonitor* m_pPreview = nullptr;
   bool m_bHasPicture = false;
@@ -138,6 +140,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   RECT m_rcSelection{0, 0, 0, 0};
   bool m_bSelectionPending = false;
   int32_t m_nColourRange[6] = {255, 0, 255, 0, 255, 0};
+  bool m_bSliderStoppedPlayback = false;
 };
 
 // The monitor as the layout manager knows it.
