@@ -5,6 +5,8 @@
 #include "core/DialogScript.h"
 #include "platform/ui/Controls.h"
 #include "monitor/graphics/CVidRes.h"
+#include "monitor/services/MonitorCommands.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -56,6 +58,41 @@ TEST_F(VideoSizeDialog, ASizeBelowTheSmallestMonitorIsRefusedAndTheDialogStaysOp
   bool told = false;
   for (const JxMessageBoxShown& box : JxMessageBoxLog()) told |= box.text.find("160") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// The monitor's size commands as the main window forwards them.
+TEST_F(VideoSizeDialog, TheUserDefinedResolutionCommandAsksAndSizesTheMonitor) {
+  OpenMonitor();
+  ASSERT_TRUE(CanRunMonitorCommand(33207, nullptr));
+  dialogtest::ModalScript script([&](HWND d) {
+    TypeInto(d, IDC_VIDRES_WIDTH, "384");
+    TypeInto(d, IDC_VIDRES_HEIGHT, "288");
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_TRUE(RunMonitorCommand(33207, nullptr, 0));
+  EXPECT_EQ(384, GetMonitorGeometry().videoWidth);
+  EXPECT_EQ(288, GetMonitorGeometry().videoHeight);
+}
+
+TEST_F(VideoSizeDialog, CancelLeavesTheMonitorsSize) {
+  OpenMonitor();
+  const LONG width = GetMonitorGeometry().videoWidth;
+  dialogtest::ModalScript script([&](HWND d) {
+    TypeInto(d, IDC_VIDRES_WIDTH, "400");
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_FALSE(RunMonitorCommand(33207, nullptr, 0));
+  EXPECT_EQ(width, GetMonitorGeometry().videoWidth);
+}
+
+TEST_F(VideoSizeDialog, TheResolutionOfTheSelectedOriginalSizesTheMonitorToIt) {
+  ProjektInfo* movie = ColourMovie(1, 2, 3);
+  OpenMonitor();
+  auto* object = reinterpret_cast<PlayListEntry*>(GetHead(&Track(movie, 0)->si_PlayListEntryList));
+  ASSERT_TRUE(RunMonitorCommand(33206, movie, reinterpret_cast<intptr_t>(object)));
+  EXPECT_EQ(320, GetMonitorGeometry().videoWidth);
+  EXPECT_EQ(240, GetMonitorGeometry().videoHeight);
+  EXPECT_FALSE(RunMonitorCommand(33206, movie, 0));
 }
 
 }  // namespace

@@ -4,11 +4,29 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CVidRes.h"
 #include "monitor/graphics/ObjectSection.h"
+#include "records/PlayListEntry.h"
 #include "records/Sample.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
+constexpr UINT ID_ORIGINAL_RESOLUTION = 33206;
 constexpr UINT ID_USER_DEFINED_RESOLUTION = 33207;
+
+// The size of the object's own picture: a video's source resolution at its
+// project's proportions, a picture's resolution.
+SIZE OriginalResolution(PlayListEntry* object) {
+  const uint32_t kind = ObjectKind(object);
+  if ((kind & SF_VIDEO) && object->ple_SourceProjekt) {
+    const SIZE source = GetPLESourceResolution(object);
+    const RECT fitted = FitRectToAspectRatio(RECT{0, 0, source.cx, source.cy},
+                                             GetProjectAspectRatio(object->ple_SourceProjekt), FIT_BY_HEIGHT);
+    return SIZE{fitted.right - fitted.left, fitted.bottom - fitted.top};
+  }
+  if (kind & SF_PICTURE) return GetPictureObjectResolution(object);
+  return SIZE{0, 0};
+}
 
 bool IsSectionOrMovement(UINT id) {
   return (id >= ID_SECTION_ZOOM_2 && id <= ID_SECTION_RESET) || (id >= ID_MOVEMENT_LEFT_RIGHT && id <= ID_MOVEMENT_ZOOM_IN);
@@ -29,16 +47,22 @@ bool CanRunMonitorCommand(UINT id, ProjektInfo* movie) {
     SampleInfo* track = nullptr;
     return SelectedVisualObject(movie, &track) != nullptr;
   }
-  if (id == ID_USER_DEFINED_RESOLUTION) return GetVideoMonitor() != nullptr;
+  if (id == ID_USER_DEFINED_RESOLUTION || id == ID_ORIGINAL_RESOLUTION) return GetVideoMonitor() != nullptr;
   return false;
 }
 
-bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t) {
+bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (IsSectionOrMovement(id)) {
     SampleInfo* track = nullptr;
     PlayListEntry* object = SelectedVisualObject(movie, &track);
     if (!object) return false;
     return id <= ID_SECTION_RESET ? SectionCommand(object, track, movie, id) : MovementCommand(object, track, movie, id);
+  }
+  if (id == ID_ORIGINAL_RESOLUTION) {
+    // The frame hands the selected object over.
+    auto* object = reinterpret_cast<PlayListEntry*>(argument);
+    const SIZE size = object ? OriginalResolution(object) : SIZE{0, 0};
+    return GetVideoMonitor() && size.cx > 0 && size.cy > 0 && SetMonitorVideoSize(size.cx, size.cy, true);
   }
   if (id == ID_USER_DEFINED_RESOLUTION) {
     CGraphics* monitor = GetVideoMonitor();

@@ -1,6 +1,6 @@
 // The monitor's share of the program's commands, which the command tables
 // forward to it: the section and movement presets of the movie's selected
-// object and the monitor's user-defined size. The application installs them
+// object, the size of the selected original and the user-defined size. The application installs them
 // as the monitor's feature commands.
 #pragma once
 
