@@ -1,13 +1,16 @@
 // Shots of the open and save dialogs over a folder of clips and pictures: the
-// list of folders and files of the type, and a save with a typed name.
+// list of folders and files of the type, a save with a typed name, and the
+// save dialog with its description row.
 #include "Shots.h"
 
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialogWindow.h"
+#include "gui/layout/BexFileDialog.h"
 #include "gui/layout/CDirDialog.h"
 #include "support/TestSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -57,6 +60,31 @@ void GrabFileDialog(ShotRun& run, bool save, const char* typed) {
   JxUseManualClock(false);
 }
 
+void GrabDescriptionDialog(ShotRun& run) {
+  const fs::path folder = jxtest::ScratchDir("shot-described");
+  for (const char* name : {"beach.dip", "harbour.dip"}) jxtest::WriteFileText(folder / name, "x");
+  static ShotRun* s_run;
+  s_run = &run;
+  JxUseManualClock(true);
+  SetTimer(nullptr, 93, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND shown = GetActiveWindow();
+    SetDlgItemText(shown, kFileDlgName, "Summer at the lake");
+    s_run->Grab(shown);
+    PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+  });
+  JxAdvanceClock(10);
+  JxUseFileDialogWindows(true);
+  char out[MAX_PATH] = {};
+  char start[MAX_PATH] = {};
+  std::snprintf(start, sizeof start, "%s", folder.string().c_str());
+  CString description = "Two weeks at the lake with the whole family";
+  ShowDescriptionFileDialogEx(out, 1520, start, nullptr, "Disc projects (*.dip)|*.dip||", FALSE, 0, &description,
+                              nullptr);
+  JxUseFileDialogWindows(false);
+  JxUseManualClock(false);
+}
+
 void GrabFolderChooser(ShotRun& run) {
   const fs::path folder = jxtest::ScratchDir("shot-folders");
   for (const char* name : {"Camcorder 2026", "Holiday 2026", "Birthday", "Exports"})
@@ -90,6 +118,8 @@ std::vector<Shot> FileDialogShotTable() {
        [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, false, nullptr); }},
       {"filedialog-save", "Save dialog with a typed name",
        [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, true, "Summer holiday"); }},
+      {"filedialog-description", "Save dialog with the description row under the file type",
+       [](ShotFixture&, ShotRun& run) { GrabDescriptionDialog(run); }},
       {"folder-chooser", "Folder chooser with the folder edit, an extra field and two information lines",
        [](ShotFixture&, ShotRun& run) { GrabFolderChooser(run); }},
   };

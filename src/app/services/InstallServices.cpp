@@ -20,6 +20,7 @@
 #include "formats/services/FormatServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "gui/layout/BexFileDialog.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
@@ -46,6 +47,7 @@
 #include "monitor/services/MonitorServices.h"
 #include "app/document/commands/FeatureForwards.h"
 #include "project/load/ProjectFiles.h"
+#include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/engine/RenderEntry.h"
@@ -158,10 +160,17 @@ void InstallServices(unsigned providers) {
   if (providers & kImportServices) InstallModelImportServices();
   if (providers & kEditServices) InstallEditServices();
   if (providers & kFormatServices) InstallFormatServices();
-  if (providers & kProjectFileServices)
+  if (providers & kProjectFileServices) {
     InstallProjectFileServices();
-  else if (providers & kProjectFileReaders)
+    // The description a project file keeps, shown by the file dialogs.
+    FileDialogServices dialogs;
+    dialogs.readFileDescription = [](const char* path) {
+      return ReadRiffChunkText(path, mmioFOURCC('I', 'S', 'B', 'J'), 0);
+    };
+    SetFileDialogServices(dialogs);
+  } else if (providers & kProjectFileReaders) {
     InstallProjectFileReaders();
+  }
   // After the formats: a project's picture object goes before its reader.
   // Then the media frames: a project's frames and drawing handles go first.
   if (providers & kPictureServices) {

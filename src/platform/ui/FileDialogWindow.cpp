@@ -511,8 +511,11 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         NotifyHook(s, dlg, CDN_TYPECHANGE);
         return TRUE;
       }
-      if (id == kFileDlgName && code == EN_CHANGE && !s->completing) {
+      if (id == kFileDlgName && code == EN_CHANGE) {
+        if (s->completing) return TRUE;
         CompleteName(s, dlg);
+        // The caller's hook follows the name as well (a field of its own).
+        if (Hooked(s)) s->ofn->lpfnHook(dlg, msg, wParam, lParam);
         return TRUE;
       }
       // Controls the caller's hook added report to it.
@@ -520,6 +523,7 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case WM_DESTROY:
+    case WM_SIZE:
       if (s && Hooked(s)) s->ofn->lpfnHook(dlg, msg, wParam, lParam);
       return FALSE;
     case WM_NOTIFY: {
