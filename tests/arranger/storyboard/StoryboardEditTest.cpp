@@ -170,3 +170,27 @@ TEST_F(StoryboardTest, ACellGrowsAndShrinksWithItsCompanionAndTheCellsBehindFoll
   EXPECT_EQ(1500, shortSound->ple_EndZeit);  // cut where the cell now ends
   EXPECT_EQ(1500, Cell(movie, "C")->ple_StartZeit);
 }
+
+TEST_F(StoryboardTest, ShorteningACellBelowItsTwoTransitionsShrinksThemProportionallyThenInSteps) {
+  struct Case {
+    int32_t before, after;  // the transitions into and out of B
+    int32_t length;         // B's new length
+    int32_t fitBefore, fitAfter;
+  };
+  const Case cases[] = {
+      {300, 400, 1000, 300, 400},  // the length stays: nothing changes
+      {300, 400, 800, 300, 400},   // both still fit the new length: unchanged
+      {300, 400, 500, 150, 200},   // too long together: scaled by 500/1000
+      {600, 300, 400, 240, 120},   // scaled by 0.4, then they fit
+      {600, 600, 800, 400, 400},   // scaled to 480 + 480, then 10 samples off each in turn, the second first
+      {15, 990, 100, 2, 89},       // scaled to 2 + 99 (halves away from zero), then the longer one steps
+  };
+  for (const Case& c : cases) {
+    ProjektInfo* movie = NewStoryboard({1000, 1000, 1000});
+    Cell(movie, "A")->ple_EndOverlapLength = c.before;
+    Cell(movie, "B")->ple_EndOverlapLength = c.after;
+    ChangeObjectCellLength(Cell(movie, "B"), c.length);
+    EXPECT_EQ(c.fitBefore, Cell(movie, "A")->ple_EndOverlapLength) << c.length;
+    EXPECT_EQ(c.fitAfter, Cell(movie, "B")->ple_EndOverlapLength) << c.length;
+  }
+}
