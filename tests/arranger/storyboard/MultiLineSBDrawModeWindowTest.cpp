@@ -228,6 +228,12 @@ TEST_F(MultiLineWindowTest, TheBarsFaderAndZoomListWorkTheCellsZoomAndStayAtTheR
   }
   EXPECT_EQ(4, ::SendMessage(combo, CB_GETCURSEL, 0, 0));
   EXPECT_EQ(7u, window->GetZoomStep());
+  // "175%" is the step three above the default, shown at 137.5 %.
+  JxInputKey(VK_DOWN, true);
+  JxInputKey(VK_DOWN, false);
+  app_->Pump();
+  EXPECT_EQ(8u, window->GetZoomStep());
+  EXPECT_DOUBLE_EQ(137.5, window->ZoomPercent(window->GetZoomStep()));
   // A wider view: the bar's right part follows the edge.
   const RECT wider{0, 0, 900, 400};
   window->Move(&wider);

@@ -237,3 +237,44 @@ TEST_F(StoryboardWindowTest, ThePlayCursorFramesTheCellItIsIn) {
   EXPECT_EQ(GetArrangerCursorColor(), frameEdge(2));
   EXPECT_NE(GetArrangerCursorColor(), frameEdge(0));
 }
+
+TEST_F(StoryboardWindowTest, OnlyShownClipsAndPicturesGetCells) {
+  struct Case {
+    const char* what;
+    void (*make)(PlayListEntry* o, SampleInfo* sound);
+    bool cell;
+  };
+  const Case cases[] = {
+      {"a clip", [](PlayListEntry*, SampleInfo*) {}, true},
+      {"a sound",
+       [](PlayListEntry* o, SampleInfo* sound) {
+         UnLockSample(o->ple_SourceSample);
+         o->ple_SourceSample = sound;
+         LockSample(sound);
+       },
+       false},
+      {"a transition object", [](PlayListEntry* o, SampleInfo*) { o->ple_Flags2 |= PLE2_TRANSITION; }, false},
+      {"a slide element", [](PlayListEntry* o, SampleInfo*) { o->ple_Flags3 |= PLE3_SLIDE_OR_PLUGIN; }, false},
+      {"an empty placeholder",
+       [](PlayListEntry* o, SampleInfo*) {
+         o->ple_emo = static_cast<PlaceholderRecord*>(std::calloc(1, sizeof(PlaceholderRecord)));
+         o->ple_emo->emo_RefCount = 1;
+         o->ple_EndZeit = o->ple_StartZeit;
+       },
+       false},
+      {"a placeholder with a length",
+       [](PlayListEntry* o, SampleInfo*) {
+         o->ple_emo = static_cast<PlaceholderRecord*>(std::calloc(1, sizeof(PlaceholderRecord)));
+         o->ple_emo->emo_RefCount = 1;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    ProjektInfo* movie = NewStoryboard({1000, 2000});
+    c.make(Cell(movie, "B"), sound_);
+    OpenBoard(movie, 517, 309);
+    EXPECT_EQ(c.cell ? "AB" : "A", CellNames()) << c.what;
+    board_->DestroyWindow();
+    board_.reset();
+  }
+}
