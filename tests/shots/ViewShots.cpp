@@ -3,6 +3,7 @@
 #include "Shots.h"
 
 #include "arranger/dialogs/AudioVideoOffsetDialog.h"
+#include "arranger/dialogs/DialogTrackViews.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
@@ -155,6 +156,39 @@ void MenuShot(ShotFixture& fixture, ShotRun& run, UINT menuId, UINT hovered) {
   JxOnMenuIdle(nullptr);
 }
 
+// The track area of a recording dialog: the movie's two tracks as a media
+// project's, in the dialog's control, with their frames and ruler.
+void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
+  class Host : public CWnd {} host;
+  HBRUSH face = CreateSolidBrush(RGB(0x58, 0x53, 0x51));
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, nullptr, face), "recording", WS_POPUP | WS_VISIBLE, 60, 60, 420,
+                            300, fixture.owner.m_hWnd, nullptr));
+  ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 30, 40, 360, 200, host.m_hWnd,
+                   reinterpret_cast<HMENU>(static_cast<intptr_t>(kRecordDialogTrackControl)), nullptr, nullptr);
+  ::UpdateWindow(host.m_hWnd);
+  JxPumpMessages();
+  ProjektInfo* media = fixture.movie;
+  const int32_t type = media->pi_Type;
+  media->pi_Type = PROJEKT_MEDIA;
+  media->pi_Periods = 48000;
+  media->pi_Size = 10 * 48000;
+  media->pi_ViewCount = 1;
+  media->pi_VisibleStartChannels[0] = 0;
+  media->pi_VisibleEndChannels[0] = 2;
+  for (SampleInfo* track : TracksOf(media)) {
+    track->si_View[0].siv_StartSample = 0;
+    track->si_View[0].siv_EndSample = 10 * 48000;
+  }
+  const COLORREF background = GetDialogTrackBackground();
+  SetDialogTrackBackground(RGB(0x51, 0x53, 0x58));
+  DrawRecordDialogTracks(media, &host);
+  run.Grab(host.m_hWnd);
+  SetDialogTrackBackground(background);
+  media->pi_Type = type;
+  host.DestroyWindow();
+  DeleteObject(face);
+}
+
 class ShotApp : public CWinApp {
  public:
   ShotApp() : CWinApp("ViewShots") {}
@@ -223,6 +257,8 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kZoomMenu, 33367); }},
       {"arranger-menu-ad-break", "Menu of a commercial marker in the ruler",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kAdBreakMenu, 33593); }},
+      {"dialog-track-view-recording", "Track view of a recording dialog: two tracks of ten seconds in its control",
+       DialogTracksShot},
       {"object-length", "Object length: the display time of a photo (6 s)",
        [](ShotFixture& f, ShotRun& run) { LengthShot(f, run, CObjectLengthDlg::kObjectLength); }},
       {"transition-length", "Object length: the length of the transition after an object (1.5 s)",

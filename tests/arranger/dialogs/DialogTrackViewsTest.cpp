@@ -1,0 +1,148 @@
+// The small arrangers in dialogs: a media project's tracks laid out in a
+// dialog's control and drawn into the dialog, checked by their records and
+// by the dialog's pixels (frames, background, the gate's colour bands).
+#include "arranger/dialogs/DialogTrackViews.h"
+
+#include "../../model/objects/ArrangementFixture.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "records/Projekt.h"
+
+#include <QImage>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+class DialogTrackViewsTest : public ArrangementTest {
+ protected:
+  void SetUp() override {
+    ArrangementTest::SetUp();
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    ASSERT_TRUE(dialog_.CreateEx(0, AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH))),
+                                 "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr));
+    media_ = NewMovie(2);
+    media_->pi_Type = PROJEKT_MEDIA;
+    media_->pi_ViewCount = 1;
+    media_->pi_VisibleStartChannels[0] = 0;
+    media_->pi_VisibleEndChannels[0] = 2;
+    SetDialogTrackBackground(RGB(0, 0, 0));
+  }
+  void TearDown() override {
+    dialog_.DestroyWindow();
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+    ArrangementTest::TearDown();
+  }
+  // A control of the dialog at the rectangle.
+  void Control(int id, RECT r) {
+    ASSERT_NE(nullptr, ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                        r.bottom - r.top, dialog_.m_hWnd,
+                                        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr));
+    ::UpdateWindow(dialog_.m_hWnd);
+    JxPumpMessages();
+  }
+  QImage Pixels() { return JxReadWindowPixels(dialog_.m_hWnd, true); }
+
+  CWnd dialog_;
+  ProjektInfo* media_ = nullptr;
+};
+
+// Two tracks in a control 200 pixels high: two rows of 100, 5 apart, each in
+// its sunken frame, the zoom bar below the last.
+TEST_F(DialogTrackViewsTest, TheRecordingDialogLaysTwoTracksIntoItsControl) {
+  Control(kRecordDialogTrackControl, RECT{40, 30, 360, 230});
+  SetDialogTrackBackground(RGB(0x51, 0x53, 0x58));
+  DrawRecordDialogTracks(media_, &dialog_);
+  const SampleInfoView& first = Track(media_, 0)->si_View[0];
+  const SampleInfoView& second = Track(media_, 1)->si_View[0];
+  EXPECT_EQ(40, first.siv_Left);
+  EXPECT_EQ(30, first.siv_Top);
+  EXPECT_EQ(320, first.siv_Width);
+  EXPECT_EQ(100, first.siv_Height);
+  EXPECT_EQ(135, second.siv_Top);
+  EXPECT_EQ(100, second.siv_Height);
+  const SampleInfoView& bar = media_->pi_ZoomView[kViewsPerProjekt];
+  EXPECT_EQ(41, bar.siv_Left);
+  EXPECT_EQ(135 + 100 + 10, bar.siv_Top);
+  EXPECT_EQ(316, bar.siv_Width);
+  EXPECT_EQ(10, bar.siv_Height);
+  EXPECT_EQ(0, media_->pi_ZoomView[0].siv_Height) << "no vertical bar";
+  const QImage picture = Pixels();
+  EXPECT_EQ(Rgb(RGB(0x51, 0x53, 0x58)), picture.pixel(200, 80)) << "the track background";
+  for (int top : {30, 135}) {
+    EXPECT_EQ(kBlack, picture.pixel(39, top + 50)) << "left edge of the row at " << top;
+    EXPECT_EQ(kWhite, picture.pixel(360, top + 50)) << "right edge";
+    EXPECT_EQ(kWhite, picture.pixel(200, top + 102)) << "bottom edge";
+  }
+  // The first row's top edge lies under its ruler band; the second's shows.
+  EXPECT_EQ(kBlack, picture.pixel(200, 134)) << "top edge of the second row";
+}
+
+TEST_F(DialogTrackViewsTest, WithoutAProjectTheRecordingDialogShowsTwoEmptyFrames) {
+  Control(kRecordDialogTrackControl, RECT{40, 30, 360, 230});
+  DrawRecordDialogTracks(nullptr, &dialog_);
+  const QImage picture = Pixels();
+  for (int top : {30, 135}) {
+    EXPECT_EQ(kBlack, picture.pixel(39, top + 50)) << top;
+    EXPECT_EQ(kWhite, picture.pixel(360, top + 50)) << top;
+    EXPECT_EQ(kWhite, picture.pixel(200, top + 102)) << top;
+  }
+  const QRgb inside = picture.pixel(200, 80);
+  EXPECT_NE(kBlack, inside) << "nothing inside an empty frame";
+  EXPECT_NE(kWhite, inside);
+}
+
+// The tempo finder draws through a bitmap 21 pixels higher than the control
+// less 2 for two tracks (18 for one), white where no track lies, and leaves
+// the records where the dialog's mouse finds them.
+TEST_F(DialogTrackViewsTest, TheTempoFinderDrawsThroughItsBitmap) {
+  const RECT control{40, 60, 360, 262};
+  EXPECT_EQ(202 - 2 + 21, GetBPMDialogBitmapSize(control, 2).cy);
+  EXPECT_EQ(202 - 2 + 18, GetBPMDialogBitmapSize(control, 1).cy);
+  EXPECT_EQ(322, GetBPMDialogBitmapSize(control, 2).cx);
+  Control(kBPMDialogTrackControl, control);
+  DrawBPMDialogTracks(media_, &dialog_);
+  const int32_t e = (202 - 2) / 2 + 2;
+  EXPECT_EQ(60, Track(media_, 0)->si_View[0].siv_Top);
+  EXPECT_EQ(60 + e + 5, Track(media_, 1)->si_View[0].siv_Top);
+  EXPECT_EQ(e, Track(media_, 1)->si_View[0].siv_Height);
+  const QImage picture = Pixels();
+  // Between the rows the bitmap's white shows (it lies 15 pixels above the
+  // control: the second row starts e + 4 below the first in the bitmap).
+  int white = 0;
+  for (int x = 41; x < 360; ++x) white += picture.pixel(x, 60 - 15 + 15 + e + 1) == kWhite;
+  EXPECT_GT(white, 300);
+  EXPECT_EQ(Rgb(RGB(0xC0, 0xC0, 0xC0)), picture.pixel(200, 60 - 15 + 15 + e / 2)) << "the finder's background";
+}
+
+// A gate with two band groups: 32 stripes, the colours repeating after 16.
+TEST_F(DialogTrackViewsTest, TheGateShowsItsColourBands) {
+  media_->pi_Size = 480000;
+  GaterTrackViewState state{media_, 48000, 960000};
+  media_->pi_VisibleEndChannels[0] = 1;
+  const RECT area{20, 40, 340, 140};
+  DrawGaterTracks(&state, &dialog_, &area, 2);
+  const SampleInfoView& record = Track(media_, 0)->si_View[0];
+  EXPECT_EQ(48000, record.siv_StartSample);
+  EXPECT_EQ(480000, record.siv_EndSample) << "the span ends with the project";
+  EXPECT_EQ(100, record.siv_Height);
+  const QImage picture = Pixels();
+  // 321 pixels in 32 stripes of 10; the first group takes the pixel left over.
+  struct Probe {
+    int x;
+    int colour;
+  };
+  for (const Probe& p : {Probe{25, 0}, Probe{35, 1}, Probe{175, 15}, Probe{186, 0}, Probe{196, 1}, Probe{336, 15}}) {
+    EXPECT_EQ(Rgb(GetGaterBandColour(p.colour)), picture.pixel(p.x, 60)) << "x " << p.x;
+  }
+}
+
+}  // namespace
