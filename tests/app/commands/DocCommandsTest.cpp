@@ -491,6 +491,23 @@ TEST_F(ViewZoom, ZoomPresetsShowTheirFramesInEachCell) {
   }
 }
 
+TEST_F(ViewZoom, TheNeighbourMarkerCommandsCentreTheViewOnTheNextMarker) {
+  movie->pi_Size = 48000 * 60;
+  View().siv_Width = 800;
+  View().siv_StartSample = 48000 * 10;
+  View().siv_EndSample = 48000 * 20;
+  for (auto [type, at] : {std::pair{MARKER_SCENE, 48000 * 12}, std::pair{MARKER_POSITION, 48000 * 18}}) {
+    CursorPosition position{at, nullptr};
+    NewCursorEntry(movie, type, &position, nullptr);
+  }
+  auto middle = [&] { return (View().siv_StartSample + View().siv_EndSample) / 2; };
+  Command(33077);  // right of the middle
+  EXPECT_NEAR(48000 * 18, middle(), 1);
+  Command(33076);
+  EXPECT_NEAR(48000 * 12, middle(), 1);
+  EXPECT_EQ(48000 * 10, Span());
+}
+
 TEST_F(ViewZoom, TheInterfaceModeTogglesAndALockedMovieReturnsToTheTimeline) {
   const bool before = GetInterfaceModeFlag();
   Command(33475);

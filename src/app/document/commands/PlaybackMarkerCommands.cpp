@@ -7,6 +7,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/MainFrameAccess.h"
 #include "audio/output/MixerStrips.h"
@@ -148,6 +149,17 @@ void UpdateNeighbourMarker(CBex4Doc& doc, CCmdUI* ui) {
   ui->Enable(p && p->pi_Cursors > 0);
 }
 
+// The active view centred on the nearest marker left (33076) or right of
+// its middle.
+void OnNeighbourMarker(CBex4Doc& doc, UINT id) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) return;
+  if (id == 33076)
+    CentreOnPrevMarker(p, 0);
+  else
+    CentreOnNextMarker(p, 0);
+}
+
 void OnStepStart(CBex4Doc& doc, UINT id) {
   ProjektInfo* p = DocProjekt(doc);
   if (!p || IsPlaying(p)) return;
@@ -238,7 +250,7 @@ const DocCommandRow kRows[] = {
     {34655, 34660, DG_NONE, kArranger, U::On, DU_LOCK | A, nullptr, nullptr},
     {33074, 33075, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
     {33372, 33373, DG_NONE, OnScrollToMarker, U::None, DU_NONE, nullptr, nullptr},
-    {33076, 33077, DG_NONE, kArranger, U::Custom, A, nullptr, UpdateNeighbourMarker},
+    {33076, 33077, DG_NONE, OnNeighbourMarker, U::Custom, A, nullptr, UpdateNeighbourMarker},
     {33375, 0, DG_NONE, OnStepStart, U::None, DU_NONE, nullptr, nullptr},
     {33379, 0, DG_NONE, OnStepStart, U::None, DU_NONE, nullptr, nullptr},
     {33382, 0, DG_NONE, OnStepStart, U::None, DU_NONE, nullptr, nullptr},
