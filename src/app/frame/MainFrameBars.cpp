@@ -9,8 +9,10 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/bars/CMainToolBar.h"
 #include "app/frame/bars/CToolDialogBar.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "app/menus/MenuBarPopups.h"
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "gui/controls/dib/CLayerDIB.h"
@@ -122,6 +124,8 @@ BOOL CMainFrame::CreateBottomToolbar() {
   m_pDiscTypeButton->SetHoverImage(hover, r.left, r.top, r.right, r.bottom);
   m_pDiscTypeButton->ShowWindow(SW_SHOW);
 
+  // The fill level names the chosen disc type from the start.
+  m_nDiscType = GetDiscTypeSetting();
   const int discType = m_nDiscType;
   for (const InfoText& t : kInfoTexts) {
     if (!ReadSkinRectWithOffset("MAINFRAME", t.key, &r, nullptr, false)) return fail(nullptr);
@@ -153,6 +157,13 @@ BOOL CMainFrame::CreateBottomToolbar() {
   m_pFillLevelPeak->Init(ID_FILLLEVEL_PEAK, 1000, up, selected, VQPM_HORIZONTAL | 0x20, r.left, r.top, r.right,
                          r.bottom, 0, 0, 0, 0);
   m_pFillLevelPeak->ShowWindow(SW_SHOW);
+
+  // 9: at the other screen classes the scene texts make room for the
+  // scaled width of the scenes' name.
+  if (!SampleBase || SampleBase->sb_LayoutSize != 0) {
+    bar.ShiftByScaledWidth(ID_CHAPTERSIZE_STATIC, ID_CHAPTERNAME_STATIC);
+    bar.ShiftByScaledWidth(ID_CHAPTERNAME_STATIC, ID_CHAPTERNAME_STATIC);
+  }
 
   // The status line writes into the bar's work display.
   m_StatusLine.SetWorkDisplay(m_pBottomToolbar);

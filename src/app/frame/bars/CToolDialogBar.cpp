@@ -1,12 +1,16 @@
 #include "app/frame/bars/CToolDialogBar.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame/MainFrameAccess.h"
+#include "core/memory/ProgramBase.h"
 #include "gui/legacy/SkinImages.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/User.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 namespace {
@@ -143,4 +147,26 @@ void CToolDialogBar::OnPaint() {
     DrawText(dc);
   }
   ::EndPaint(m_hWnd, &ps);
+}
+
+void CToolDialogBar::ShiftByScaledWidth(UINT first, UINT second) {
+  HWND moved = m_hWnd ? ::GetDlgItem(m_hWnd, static_cast<int>(first)) : nullptr;
+  HWND scaled = m_hWnd ? ::GetDlgItem(m_hWnd, static_cast<int>(second)) : nullptr;
+  if (!moved || !scaled) return;
+  float factor = 1.0f;
+  const int sizeClass = SampleBase ? SampleBase->sb_LayoutSize : -1;
+  if (sizeClass == 1)
+    factor = 0.78125f;
+  else if (sizeClass == 2)
+    factor = 1.25f;
+  else
+    GetScreenScaleFactor(&factor);
+  RECT r{};
+  ::GetWindowRect(scaled, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  const int growth = static_cast<int>(std::lround(r.right * factor)) - r.right;
+  RECT place{};
+  ::GetWindowRect(moved, &place);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  ::SetWindowPos(moved, nullptr, place.left + growth, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -38,6 +38,11 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   RECT GetDisplayRect() override;
   const std::string& GetText() const { return m_text; }
 
+  // Moves the child `first` right by the growth of the right edge of the
+  // child `second` when that is scaled by the layout's factor (0.78125 for
+  // the small screen class, 1.25 for the large one, else the screen factor).
+  void ShiftByScaledWidth(UINT first, UINT second);
+
  protected:
   void DrawGround(HDC dc, const RECT& area);
   void DrawText(HDC dc);
