@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "monitor/services/MonitorCommands.h"
 #include "monitor/graphics/MonitorSkin.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Folders.h"
@@ -164,5 +166,50 @@ TEST_P(MonitorMaximised, ButtonsGoWithTheControlsAndComeBackRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, MonitorMaximised, testing::Values(MaximiseCase{1, true}, MaximiseCase{0, false}));
+
+struct TipCase {
+  int control;
+  const char* text;
+};
+
+class MonitorButtonTips : public MonitorSkin, public testing::WithParamInterface<TipCase> {};
+
+TEST_P(MonitorButtonTips, TheMouseOverAButtonShowsItsTipWhileTipsAreOn) {
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_TRUE(RunMonitorCommand(33261, nullptr, 1));  // the main window switched the tips on
+  CJXPirv_ToolTip* tip = monitor->GetToolTip();
+  ASSERT_NE(nullptr, tip);
+  VQ_UniButton* button = monitor->GetTransportButton(GetParam().control);
+  JxInputMouseMove(ScreenCentre(button->m_hWnd));
+  JxPumpMessages();
+  ASSERT_TRUE(tip->IsWindowVisible());
+  char text[128] = "";
+  ::GetWindowText(tip->m_hWnd, text, sizeof text);
+  EXPECT_STREQ(GetParam().text, text);
+  RECT b, t;
+  button->GetWindowRect(&b);
+  tip->GetWindowRect(&t);
+  EXPECT_GE(t.top, b.bottom) << "below the button";
+  // Away from the button the tip goes; with tips off none comes.
+  RECT client;
+  monitor->GetClientRect(&client);
+  POINT away{4, client.bottom / 2};
+  monitor->ClientToScreen(&away);
+  JxInputMouseMove(away);
+  JxPumpMessages();
+  EXPECT_FALSE(tip->IsWindowVisible());
+  RunMonitorCommand(33261, nullptr, 0);
+  JxInputMouseMove(ScreenCentre(button->m_hWnd));
+  JxPumpMessages();
+  EXPECT_FALSE(tip->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, MonitorButtonTips,
+                         testing::Values(TipCase{507, "Go to the start position (Home)"},
+                                         TipCase{508, "1 frame backward (left arrow)"},
+                                         TipCase{509, "Stop (space bar), press arrow down for stop at position"},
+                                         TipCase{510, "Play preview/Pause (space bar or arrow up)"},
+                                         TipCase{511, "1 frame forward (right arrow)"},
+                                         TipCase{512, "Capture audio or video (G)"}));
 
 }  // namespace

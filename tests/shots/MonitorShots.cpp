@@ -10,6 +10,8 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "core/DialogScript.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
@@ -203,6 +205,25 @@ void SectionFrameShot(ShotFixture& f, ShotRun& run) {
   tracker->SetPoints(section, FALSE);
 }
 
+// The tip of the play button under the mouse.
+void ButtonTipShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  ShowFrameAtPlayCursor(f.movie);
+  CGraphics* monitor = GetVideoMonitor();
+  monitor->EnableToolTips(true);
+  VQ_UniButton* play = monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
+  CJXPirv_ToolTip* tip = monitor->GetToolTip();
+  if (!play || !tip) return;
+  RECT r;
+  play->GetWindowRect(&r);
+  JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  JxPumpMessages();
+  run.Grab(monitor->m_hWnd);
+  run.Grab(tip->m_hWnd, "-tip");
+  JxInputMouseMove(POINT{0, 0});
+  JxPumpMessages();
+}
+
 std::vector<Shot> MonitorShotTable() {
   return {
       {"monitor-empty", "Video monitor: an empty movie", EmptyMonitorShot},
@@ -216,6 +237,7 @@ std::vector<Shot> MonitorShotTable() {
        MaximisedShot},
       {"monitor-menu", "Video monitor's menu (right click), and its sizes", MenuShot},
       {"monitor-section", "Video monitor: the frame of a section drawn over the picture", SectionFrameShot},
+      {"monitor-button-tip", "Video monitor: the mouse over the play button, and its tip", ButtonTipShot},
   };
 }
 

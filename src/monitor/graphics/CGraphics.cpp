@@ -27,7 +27,9 @@
 #include "records/Sample.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "platform/win/StringTable.h"
 #include "platform/mfc/Dc.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/mfc/WinApp.h"
@@ -97,6 +99,9 @@ CGraphics::~CGraphics() {
     delete button;
   }
   m_TransportButtons.clear();
+  if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->DestroyWindow();
+  delete m_pToolTip;
+  m_pToolTip = nullptr;
 }
 
 BOOL CGraphics::OnInitDialog() {
@@ -106,6 +111,13 @@ BOOL CGraphics::OnInitDialog() {
   ModifyStyle(0, WS_CLIPCHILDREN);
   CreateTransportButtons();
   LoadSkin(kMonitorSkinFile);
+  // Bit 3 of the display options: tool tips shown.
+  m_bToolTips = (ProgramSettings.Flags2 & 0x8) != 0;
+  m_pToolTip = new CJXPirv_ToolTip();
+  if (!m_pToolTip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+  }
   RECT client;
   GetClientRect(&client);
   OnResize(client.right, client.bottom);
@@ -445,7 +457,8 @@ bool CGraphics::LoadSkin(const char* fileName) {
       continue;
     }
     const RECT& r = found->source;
-    button->Init(id, skin->Transport(kMonitorSkinNormal), skin->Transport(kMonitorSkinPressed), "", 0, nullptr,
+    button->Init(id, skin->Transport(kMonitorSkinNormal), skin->Transport(kMonitorSkinPressed), "",
+                 VQB_SEND_STATE_MESSAGES, nullptr,
                  nullptr, skin->Transport(kMonitorSkinDisabled), r.left, r.top, r.right, r.bottom, 0);
     button->SetHoverImage(skin->Transport(kMonitorSkinHover), r.left, r.top, r.right, r.bottom);
   }
@@ -518,6 +531,31 @@ bool CGraphics::OpenMonitorMenu(POINT screen) {
   TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);
   DestroyMenu(resource);
   return true;
+}
+
+void CGraphics::EnableToolTips(bool on) {
+  m_bToolTips = on;
+  if (!on && m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->Hide();
+}
+
+// The tips of the transport buttons.
+void CGraphics::ShowButtonTip(int id) {
+  static constexpr struct {
+    int control;
+    UINT text;
+  } kTips[] = {{IDC_GRAPHICS_GOTO_START, 1999}, {IDC_GRAPHICS_FRAME_BACK, 2007}, {IDC_GRAPHICS_STOP, 2002},
+               {IDC_GRAPHICS_PLAY, 1998},       {IDC_GRAPHICS_FRAME_FORWARD, 2008}, {IDC_GRAPHICS_RECORD, 2009}};
+  VQ_UniButton* button = GetTransportButton(id);
+  if (!m_pToolTip || !m_bToolTips || !button || (id == m_nTipButton && m_pToolTip->IsWindowVisible())) return;
+  m_nTipButton = id;
+  for (const auto& tip : kTips) {
+    std::string text;
+    if (tip.control != id || !JxLoadString(tip.text, text)) continue;
+    RECT r;
+    button->GetWindowRect(&r);
+    const POINT below{r.left, r.bottom + 2};
+    m_pToolTip->ShowText(text.c_str(), &below, 0);
+  }
 }
 
 bool CGraphics::OnMonitorCommand(UINT id) {
@@ -693,6 +731,15 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && OnMonitorCommand(LOWORD(wParam))) return 0;
       break;
+    case VQ_MSG_BUTTON_HOVER:
+      // 1 while the mouse is over the button, 0 when it left.
+      if (lParam) {
+        ShowButtonTip(static_cast<int>(wParam));
+      } else {
+        m_nTipButton = 0;
+        if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->Hide();
+      }
+      return 0;
     case 1230:
     case 1077:
     case 1232:
@@ -832,6 +879,10 @@ RECT GetMonitorVideoRect(int kind) {
   if (kind == 1) OffsetRect(&r, -r.left, -r.top);
   if (kind == 2) ::MapWindowPoints(g_monitor->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+void EnableMonitorToolTips(bool on) {
+  if (g_monitor) g_monitor->EnableToolTips(on);
 }
 
 void UpdateMonitorTitle() {

@@ -17,6 +17,7 @@
 
 class CDIB;
 class CGraphicsPreviewMonitor;
+class CJXPirv_ToolTip;
 class CMonitorSkin;
 class VQ_UniButton;
 struct ProjektInfo;
@@ -80,6 +81,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // Shows or hides the transport buttons.
   void ShowTransportPart(bool show);
   VQ_UniButton* GetTransportButton(int id) const;
+  // The tip of the button under the mouse (null before the window exists).
+  CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
+  void EnableToolTips(bool on);
   // The aspect ratio the rectangles drawn on the picture keep (-1: none);
   // the previous one, the largest double without a preview window.
   double SetTrackerAspect(double aspect);
@@ -141,6 +145,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   bool m_bSelectionPending = false;
   int32_t m_nColourRange[6] = {255, 0, 255, 0, 255, 0};
   bool m_bSliderStoppedPlayback = false;
+  CJXPirv_ToolTip* m_pToolTip = nullptr;
+  bool m_bToolTips = true;
+  int m_nTipButton = 0;
+  void ShowButtonTip(int id);
 };
 
 // The monitor as the layout manager knows it.
@@ -170,6 +178,8 @@ bool IsVideoMonitorMaximized();
 // kind 1 moves the rectangle to the origin, 2 gives screen coordinates.
 RECT GetMonitorVideoRect(int kind);
 void UpdateMonitorTitle();
+// Switches the tips of the monitor's buttons on or off.
+void EnableMonitorToolTips(bool on);
 // Sizes the monitor so that its video area is width × height; true when it
 // now is.
 bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged);

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr UINT ID_ORIGINAL_RESOLUTION = 33206;
+constexpr UINT ID_TOGGLE_TOOL_TIPS = 33261;
 constexpr UINT ID_USER_DEFINED_RESOLUTION = 33207;
 
 // The size of the object's own picture: a video's source resolution at its
@@ -57,6 +58,11 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     PlayListEntry* object = SelectedVisualObject(movie, &track);
     if (!object) return false;
     return id <= ID_SECTION_RESET ? SectionCommand(object, track, movie, id) : MovementCommand(object, track, movie, id);
+  }
+  if (id == ID_TOGGLE_TOOL_TIPS) {
+    // The main window switched the tips; the argument is the new state.
+    EnableMonitorToolTips(argument != 0);
+    return GetVideoMonitor() != nullptr;
   }
   if (id == ID_ORIGINAL_RESOLUTION) {
     // The frame hands the selected object over.
