@@ -7,11 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 #include "core/log/Logger.h"
+#include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "core/system/WindowsVersion.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
+#include "platform/win/Time.h"
+#include "platform/win/Volumes.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 #include "platform/mfc/Dc.h"
 #include "records/Ranges.h"
 
@@ -126,4 +134,92 @@ int ReportMmioError(int code) {
   else
     ShowMessage(text);
   return 0;
+}
+
+namespace {
+
+std::string FullPathOf(const ProjektInfo* projekt) {
+  std::string path = projekt->pi_DirName;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + projekt->pi_FileName;
+}
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string WithoutExtension(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+std::string ExtensionOfName(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+bool IsSameFileAsParentVideo(const char* file, const ProjektInfo* projekt) {
+  if (!file || !*file || !projekt || !projekt->pi_ParentVideoFilePath[0]) return false;
+  const ProjektInfo* loaded = FindProjektByFileName(NameOfPath(file).c_str(), PROJEKT_LIST_MEDIA);
+  if (!loaded) return false;
+  const std::string loadedPath = FullPathOf(loaded);
+  return !SameText(loadedPath, file) && SameText(loadedPath, projekt->pi_ParentVideoFilePath);
+}
+
+bool IsOtherVersionOfSource(const char* file, const ProjektInfo* projekt) {
+  if (!file || !*file || !projekt || !projekt->pi_SourceFileName[0]) return false;
+  const std::string source = NameOfPath(projekt->pi_SourceFileName), name = NameOfPath(file);
+  if (!SameText(WithoutExtension(source), WithoutExtension(name))) return false;
+  if (SameText(ExtensionOfName(source), ExtensionOfName(name))) return false;
+  return !SameText(file, projekt->pi_ParentVideoFilePath);
+}
+
+BlockEntry* FindLastBlockEntry(SampleInfo* sample) {
+  if (!sample) return nullptr;
+  if (sample->si_Blocks < 0) {
+    ShowInternalError("Negativ SI->si_Blocks FindLastBlockEntry", "ModelUiHelpers", __LINE__);
+    return nullptr;
+  }
+  if (sample->si_Blocks == 0) return nullptr;
+  return reinterpret_cast<BlockEntry*>(
+      GetNthNode(&sample->si_BlockEntryList, sample->si_Blocks, sample->si_Blocks - 1));
+}
+
+void ListLogicalDrives(std::vector<std::string>& drives) {
+  // The system has no lettered drives: its roots ("/", then mounted discs,
+  // removable and remote volumes) stand in for them.
+  std::vector<char> buffer(256);
+  DWORD length = GetLogicalDriveStrings(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (length >= buffer.size()) {
+    buffer.resize(length + 2);
+    length = GetLogicalDriveStrings(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length >= buffer.size()) return;
+  }
+  for (const char* root = buffer.data(); *root; root += std::strlen(root) + 1) drives.emplace_back(root);
+}
+
+int64_t MeasureCpuClock(int milliseconds) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (milliseconds <= 0) return 0;
+  Sleep(1);  // start on a fresh tick
+  LARGE_INTEGER frequency{}, counterStart{}, counterEnd{};
+  QueryPerformanceFrequency(&frequency);
+  const DWORD tickStart = GetTickCount();
+  QueryPerformanceCounter(&counterStart);
+  const uint64_t stampStart = __builtin_ia32_rdtsc();
+  Sleep(static_cast<DWORD>(milliseconds));
+  const uint64_t stampEnd = __builtin_ia32_rdtsc();
+  QueryPerformanceCounter(&counterEnd);
+  const DWORD tickEnd = GetTickCount();
+  const double stamps = static_cast<double>(stampEnd - stampStart);
+  double byCounter = 0, byTicks = 0;
+  const double counted = static_cast<double>(counterEnd.QuadPart - counterStart.QuadPart);
+  if (counted > 0 && frequency.QuadPart > 0) byCounter = stamps / (counted * 1000.0 / frequency.QuadPart);
+  if (tickEnd > tickStart) byTicks = stamps / static_cast<double>(tickEnd - tickStart);
+  return static_cast<int64_t>(std::max(byCounter, byTicks));
+#else
+  (void)milliseconds;
+  return 0;
+#endif
 }

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/String.h"
 #include "platform/win/WinTypes.h"
 
 class CDC;
+struct BlockEntry;
 struct ProjektInfo;
+struct SampleInfo;
 
 namespace modelui {
 
@@ -46,3 +49,19 @@ void CloseChildWindowGap(HWND window, int top, int bottom, bool move);
 int ReportMmioError(int code);
 // The text ReportMmioError shows for a code.
 const char* MmioErrorText(int code);
+
+// The file is the video whose sound the project is: the media project
+// loaded under the file's name lies elsewhere, in the project's parent video path.
+bool IsSameFileAsParentVideo(const char* file, const ProjektInfo* projekt);
+// The file is another version (same name, other extension) of the project's
+// source file, and not its parent video. Case-blind.
+bool IsOtherVersionOfSource(const char* file, const ProjektInfo* projekt);
+// The sample's last block entry; a negative block count is reported.
+BlockEntry* FindLastBlockEntry(SampleInfo* sample);
+// The root of every drive the system reports ("/" first, then mounted
+// discs, removable and remote volumes), appended.
+void ListLogicalDrives(std::vector<std::string>& drives);
+// The processor clock in kHz: the larger of two estimates over a sleep of
+// the given length (time-stamp counter ticks per performance-counter time
+// and per tick-count time); 0 where the processor has no such counter.
+int64_t MeasureCpuClock(int milliseconds);

@@ -4,7 +4,10 @@
 // multimedia error texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "core/system/WindowsVersion.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/Sample.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/ui/Presenter.h"
@@ -165,6 +170,74 @@ TEST(ModelUiHelpers, MultimediaErrorsHaveTheirTexts) {
     ASSERT_EQ(requesters.Shown().size(), 1u);
     EXPECT_EQ(requesters.Shown()[0].text, "MIOERROR: CANNOTOPEN");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelUiHelpers, ASourceFileOfAnotherKindOrTheParentVideoIsRecognised) {
+  ASSERT_EQ(1, InitProgramBase());
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "Trip.avi";
+  params.npp_DirName = "/videos/cam";
+  params.npp_Sample.sp_Flags = SF_MEMORY;
+  params.npp_Sample.sp_Length = 100;
+  ProjektInfo* loaded = CreateProjekt(&params, CPF_NO_PROGRESS);
+  ASSERT_NE(loaded, nullptr);
+  auto sound = std::make_unique<ProjektInfo>();
+  std::snprintf(sound->pi_ParentVideoFilePath, sizeof(sound->pi_ParentVideoFilePath), "/videos/cam/Trip.avi");
+  std::snprintf(sound->pi_SourceFileName, sizeof(sound->pi_SourceFileName), "/videos/cam/TRIP.mpg");
+  struct Case {
+    const char* file;
+    bool parentVideo, otherVersion;
+  };
+  const Case cases[] = {
+      {"/elsewhere/Trip.avi", true, true},   // another copy of the video the loaded project is
+      {"/videos/cam/Trip.avi", false, false},  // the parent video itself
+      {"/videos/cam/trip.MOV", false, true},
+      {"/videos/cam/Trip.mpg", false, false},  // the source itself (same extension)
+      {"/videos/cam/Trap.mov", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSameFileAsParentVideo(c.file, sound.get()), c.parentVideo) << c.file;
+    EXPECT_EQ(IsOtherVersionOfSource(c.file, sound.get()), c.otherVersion) << c.file;
+  }
+  EXPECT_FALSE(IsSameFileAsParentVideo("/a/Trip.avi", nullptr));
+  DeleteProjekt(loaded);
+  FreeProgramBase();
+}
+
+TEST(ModelUiHelpers, TheLastBlockEntryAndTheDrivesOfTheSystem) {
+  ASSERT_EQ(1, InitProgramBase());
+  SampleParams params;
+  InitSampleParams(&params);
+  params.sp_Flags = SF_MEMORY;
+  params.sp_Bits = 16;
+  params.sp_Length = 3 * MemBlockSize;  // elements of two bytes: several blocks
+  SampleInfo* sample = CreateSample(nullptr, &params, nullptr, false);
+  ASSERT_NE(sample, nullptr);
+  ASSERT_GT(sample->si_Blocks, 1);
+  BlockEntry* last = FindLastBlockEntry(sample);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(static_cast<int64_t>(last->be_End), sample->si_Length);
+  DeleteSample(nullptr, sample);
+  EXPECT_EQ(FindLastBlockEntry(nullptr), nullptr);
+
+  std::vector<std::string> drives{"kept"};
+  ListLogicalDrives(drives);
+  ASSERT_GE(drives.size(), 2u);
+  EXPECT_EQ(drives[0], "kept");
+  EXPECT_EQ(drives[1], "/");
+#if defined(__x86_64__) || defined(__i386__)
+  // Any processor of these days counts more than a million ticks a second.
+  EXPECT_GT(MeasureCpuClock(20), 1000);
+#endif
+  EXPECT_EQ(MeasureCpuClock(0), 0);
+  FreeProgramBase();
 }
 
 }  // namespace
