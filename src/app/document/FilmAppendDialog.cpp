@@ -64,22 +64,23 @@ BOOL CFilmAppend::OnInitDialog() {
 }
 
 void CFilmAppend::FillList() {
-  CListBox* list = static_cast<CListBox*>(GetDlgItem(kMovieList));
-  if (!list) return;
-  list->ResetContent();
+  SendDlgItemMessage(kMovieList, LB_RESETCONTENT, 0, 0);
   m_movies.clear();
   if (SampleBase)
     for (ProjektInfo* movie : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
       if (movie != m_pTarget && movie->pi_Type == PROJEKT_MOVIE) {
         m_movies.push_back(movie);
-        list->AddString(movie->pi_FileName);
+        SendDlgItemMessage(kMovieList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(movie->pi_FileName));
       }
   OnSelectionChanged();
 }
 
+int CFilmAppend::SelectedRow() {
+  return static_cast<int>(SendDlgItemMessage(kMovieList, LB_GETCURSEL, 0, 0));
+}
+
 void CFilmAppend::OnSelectionChanged() {
-  CListBox* list = static_cast<CListBox*>(GetDlgItem(kMovieList));
-  const int row = list ? list->GetCurSel() : -1;
+  const int row = SelectedRow();
   if (HWND ok = ::GetDlgItem(m_hWnd, IDOK)) ::EnableWindow(ok, row >= 0 ? TRUE : FALSE);
 }
 
@@ -113,14 +114,12 @@ void CFilmAppend::OnLoadMovie() {
   m_loaded.push_back(movie);
   FillList();
   const auto at = std::find(m_movies.begin(), m_movies.end(), movie);
-  if (CListBox* list = static_cast<CListBox*>(GetDlgItem(kMovieList)); list && at != m_movies.end())
-    list->SetCurSel(static_cast<int>(at - m_movies.begin()));
+  if (at != m_movies.end()) SendDlgItemMessage(kMovieList, LB_SETCURSEL, static_cast<WPARAM>(at - m_movies.begin()), 0);
   OnSelectionChanged();
 }
 
 void CFilmAppend::OnOK() {
-  CListBox* list = static_cast<CListBox*>(GetDlgItem(kMovieList));
-  const int row = list ? list->GetCurSel() : -1;
+  const int row = SelectedRow();
   if (row < 0 || row >= static_cast<int>(m_movies.size())) return;
   // A movie that cannot go behind this one leaves the choice open.
   if (!CheckMovieFormatsForAppend(m_pTarget, m_movies[row])) return;

@@ -23,6 +23,7 @@ class CFilmAppend : public CDialog {
 
  protected:
   void FillList();
+  int SelectedRow();
   void OnLoadMovie();
   void OnSelectionChanged();
 

@@ -31,7 +31,6 @@ class FilmAppend : public DocShell {
     });
   }
   void TearDown() override {
-    for (SampleInfo* source : sources) DeleteSample(nullptr, source);
     SetRequesterPresenter(saved);
     DocShell::TearDown();
   }
@@ -41,22 +40,25 @@ class FilmAppend : public DocShell {
       if (i++ == index) return track;
     return nullptr;
   }
-  // An object of a sound in memory on the movie's first track.
+  // An object on the movie's first track playing a sound in memory (a media
+  // project of its own, closed after the movies).
   void AddObject(ProjektInfo* movie, int32_t start, int32_t end) {
-    SampleParams params;
-    InitSampleParams(&params);
-    params.sp_Flags = SF_MOVIE_TRACK;
-    params.sp_Length = 10;
-    SampleInfo* source = CreateSample(nullptr, &params, nullptr, false);
-    source->si_Kind = SF_MEMORY | SF_WAVE;
-    source->si_Length = 100000;
-    sources.push_back(source);
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "sound.wav";
+    params.npp_DirName = folder.c_str();
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    params.npp_Sample.sp_Length = 100000;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_PROGRESS | CPF_NO_OVERVIEWS);
+    ASSERT_NE(media, nullptr);
     PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
     object->ple_StartZeit = start;
     object->ple_EndZeit = object->ple_TempEndZeit = end;
     object->ple_EndSample = object->ple_OrigEndSample = end - start;
-    object->ple_SourceSample = source;
-    LockSample(source);
+    object->ple_SourceSample = TrackOf(media, 0);
+    object->ple_SourceProjekt = media;
+    LockSample(object->ple_SourceSample);
     SampleInfo* track = TrackOf(movie, 0);
     AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
   }
@@ -74,7 +76,6 @@ class FilmAppend : public DocShell {
   }
   RequesterPresenter saved;
   std::vector<std::string> messages;
-  std::vector<SampleInfo*> sources;
 };
 
 TEST_F(FilmAppend, TheOtherOpenMovieGoesBehindTheLastObjectAndItsWindowCloses) {
