@@ -224,6 +224,14 @@ LRESULT CFotoOverViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       }
       return r;
     }
+    case WM_MOUSEACTIVATE: {
+      // A grid inside another window hears no activation of its own: a click
+      // that brings the program back counts as one.
+      const LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      HWND top = reinterpret_cast<HWND>(wParam);
+      if (top && top != GetSafeHwnd() && ::GetActiveWindow() != top) CheckExternallyEditedPictures();
+      return r;
+    }
     case WM_TIMER:
       if (wParam == kReloadPicturesTimer) {
         ReloadChangedPictures();

@@ -1,6 +1,7 @@
 // Pictures changed by an outside program while the program shows them: each
 // picture file's last-write time is noted when a cell first draws it; when a
-// grid window is activated again, a file written since then is read again a
+// grid window is activated again (or, inside another window, clicked to bring
+// the program back), a file written since then is read again a
 // second later (the outside program may still be writing it), and the cells
 // that show it are drawn again.
 #include <chrono>

@@ -3,6 +3,9 @@
 // and putting the end marker back when the movie leaves the storyboard.
 #include "../view/ViewFixture.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
@@ -12,6 +15,8 @@
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Folders.h"
+#include "support/TestSupport.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -301,4 +306,56 @@ TEST_F(MultiLineWindowTest, TheArrangersArrowKeysStepTheStartMarkerFromTheGrid) 
   app_->Pump();
   EXPECT_EQ(before + FrameSamples(movie), GetStartMarkerPos(movie));
   active = nullptr;
+}
+
+TEST_F(MultiLineWindowTest, AClickThatBringsTheProgramBackReadsAChangedPictureAgain) {
+  const std::string file = (jxtest::ScratchDir("storyboard-view-edited") / "photo.bmp").string();
+  const auto start = std::filesystem::file_time_type::clock::now();
+  auto write = [&](QColor colour, int secondsLater) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+    std::filesystem::last_write_time(file, start + std::chrono::seconds(secondsLater));
+  };
+  write(QColor(200, 40, 40), 0);
+  InstallPictureServices();
+  struct ManualClock {
+    ManualClock() { JxUseManualClock(true); }
+    ~ManualClock() { JxUseManualClock(false); }
+  } clock;
+  ProjektInfo* movie = Movie(2);
+  DWORD flags = 0;
+  ProjektInfo* photo = CreatePictureProjekt(file.c_str(), movie, &flags);
+  ASSERT_NE(nullptr, photo);
+  projekts_.push_back(photo);
+  PlayListEntry* cell = AddObject(Track(movie, 0), 0, 3000, FirstTrack(photo));
+  cell->ple_SourceProjekt = photo;
+  CBex4View* view = Open(movie);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  HWND grid = window->GetGrid()->GetSafeHwnd();
+  RECT picture{};
+  ASSERT_TRUE(window->GetItemRects(window->GetGrid()->GetFirstItem(), nullptr, nullptr, &picture, nullptr));
+  const POINT centre{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
+  auto colourAtCentre = [&] {
+    const QRgb c = JxReadWindowPixels(grid, true).pixel(centre.x, centre.y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  };
+  EXPECT_EQ(RGB(200, 40, 40), colourAtCentre());
+  // The user goes to another program, changes the picture, and clicks the cell to come back.
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP | WS_VISIBLE, 1500, 700, 100, 100, nullptr,
+                             nullptr));
+  ::SetActiveWindow(other.GetSafeHwnd());
+  write(QColor(40, 60, 210), 5);
+  POINT at = centre;
+  ::ClientToScreen(grid, &at);
+  JxAdvanceClock(1000);
+  JxClickAt(at);
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_EQ(RGB(40, 60, 210), colourAtCentre());
+  other.DestroyWindow();
 }
