@@ -6,7 +6,13 @@
 #include <strings.h>
 #include <vector>
 
+#include "arranger/geometry/ZoomScroll.h"
+#include "arranger/input/ViewInput.h"
 #include "arranger/view/DrawModeTable.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "platform/mfc/ScrollBar.h"
+#include "model/records/ShellServices.h"
 #include "arranger/view/DrawModes.h"
 #include "arranger/view/MovieServices.h"
 #include "arranger/view/ViewHooks.h"
@@ -74,6 +80,10 @@ ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
 ON_WM_MOUSEACTIVATE()
 ON_WM_NCACTIVATE()
+ON_WM_NCCALCSIZE()
+ON_WM_HSCROLL()
+ON_MESSAGE(1186, OnHidePopups)
+ON_MESSAGE(2055, OnZoomBarDrawn)
 ON_WM_TIMER()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
@@ -157,6 +167,10 @@ void CBex4View::OnInitialUpdate() {
   if (projekt) ShowDrawModeWindow(projekt->pi_DrawMode, true);
   if (projekt) projekt->pi_BexView = this;
   ModifyStyle(0, WS_CLIPCHILDREN);
+  if (auto* fader = dynamic_cast<CJX_Fader*>(GetZoomFader())) {
+    fader->SetRange(0, kZoomFaderRange, kZoomFaderRange / 2);
+    fader->SetValueEx(kZoomFaderRange / 2, false, false);
+  }
   SetMyViews(true);
   OnUpdate(nullptr, 0, nullptr);
 }
@@ -224,6 +238,63 @@ int CBex4View::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
 
 BOOL CBex4View::OnNcActivate(BOOL) { return TRUE; }
 
+// The whole window is client area.
+void CBex4View::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
+  if (bCalcValidRects && lpncsp) {
+    lpncsp->rgrc[1] = lpncsp->rgrc[0];
+    lpncsp->rgrc[2] = lpncsp->rgrc[0];
+    return;
+  }
+  CView::OnNcCalcSize(bCalcValidRects, lpncsp);
+}
+
+LRESULT CBex4View::OnHidePopups(WPARAM wParam, LPARAM lParam) {
+  if (ProjektInfo* projekt = GetProjekt()) view_hooks::HideHoverToolTip(projekt);
+  if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd() && main != this)
+    return main->SendMessage(1186, wParam, lParam);
+  return 0;
+}
+
+CWnd* CBex4View::GetZoomFader() {
+  CWnd* window = GetDrawModeWindowCWnd(0);
+  if (!window || !window->GetSafeHwnd() || ::GetParent(window->GetSafeHwnd()) != m_hWnd) return nullptr;
+  return window->GetDlgItem(kZoomFaderId);
+}
+
+void CBex4View::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  HWND control = pScrollBar ? pScrollBar->GetSafeHwnd() : nullptr;
+  if (!control || ::GetDlgCtrlID(control) != kZoomFaderId) {
+    CView::OnHScroll(nSBCode, nPos, pScrollBar);
+    return;
+  }
+  ProjektInfo* projekt = shell::GetActiveProjektOr(GetProjekt());
+  if (!projekt) return;
+  const uint32_t kind = DrawModeHighFlags(projekt->pi_DrawMode);
+  if (kind == DMH_MULTI_LINE) {
+    TraceLog("ML Storyboard\n");
+    return;
+  }
+  if (kind == DMH_SINGLE_LINE) {
+    TraceLog("SL Storyboard\n");
+    return;
+  }
+  auto* fader = dynamic_cast<CJX_Fader*>(CWnd::FromHandlePermanent(control));
+  if (!fader) return;
+  const int position = fader->GetValue();
+  FaderZoom(projekt, position, fader->GetMaximum() - fader->GetMinimum());
+  fader->SetValueEx(position, false, false);
+}
+
+LRESULT CBex4View::OnZoomBarDrawn(WPARAM wParam, LPARAM) {
+  auto* projekt = reinterpret_cast<ProjektInfo*>(wParam);
+  if (!projekt) return 0;
+  auto* fader = dynamic_cast<CJX_Fader*>(GetZoomFader());
+  if (!fader) return 0;
+  const int32_t range = fader->GetMaximum() - fader->GetMinimum();
+  fader->SetValueEx(FaderPositionForSpan(projekt, range), false, false);
+  return 0;
+}
+
 LRESULT CBex4View::OnAnswerZero(WPARAM, LPARAM) { return 0; }
 
 LRESULT CBex4View::OnDisplayChangeNoTopmost(WPARAM, LPARAM) {
@@ -238,6 +309,15 @@ void CBex4View::OnTimer(UINT_PTR nIDEvent) {
   }
   if (nIDEvent == kKeyRepeatTimer) {
     OnKeyRepeatTimer();
+    return;
+  }
+  if (nIDEvent == kPlaybackRestartTimer) {
+    // The fast-forward and rewind keys stopped playback; it plays on after the last press.
+    KillTimer(kPlaybackRestartTimer);
+    if (IsPlaybackRestartPending()) {
+      SetPlaybackRestartPending(false);
+      if (ProjektInfo* active = shell::GetActiveProjektOr(GetProjekt())) TogglePlayback(active);
+    }
     return;
   }
   if (nIDEvent == IDT_SLOW_DRAW) {

@@ -29,6 +29,8 @@ constexpr UINT ID_VIEW_DRAWMODE_TIMELINE = 33063;
 constexpr UINT ID_VIEW_DRAWMODE_STORYBOARD = 33064;
 constexpr UINT ID_VIEW_STORYBOARD_MODE = 33065;  // "Storyboard mode\tTab"
 constexpr UINT ID_VIEW_TIME_RASTER_MODE = 33550;
+// The zoom fader of the timeline's draw-mode window.
+constexpr int kZoomFaderId = 5701;
 constexpr UINT ID_VIEW_PLAY_ONCE = 32772;       // "Playback marked range once"
 constexpr UINT ID_VIEW_RANGE_LEFT_TO_START = 33037;
 constexpr UINT ID_VIEW_RANGE_RIGHT_TO_END = 33038;
@@ -121,6 +123,14 @@ class CBex4View : public CView {
   void OnTimer(UINT_PTR nIDEvent);
   LRESULT OnDisplayChangeNoTopmost(WPARAM wParam, LPARAM lParam);
   LRESULT OnAnswerZero(WPARAM wParam, LPARAM lParam);
+  // 1186: the hover tips go, and the main frame hides its pop-ups.
+  LRESULT OnHidePopups(WPARAM wParam, LPARAM lParam);
+  // 2055: a zoom bar was drawn; the zoom fader shows the span.
+  LRESULT OnZoomBarDrawn(WPARAM wParam, LPARAM lParam);
+  void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+  // The zoom fader (control 5701) of the timeline's draw-mode window in this view.
+  CWnd* GetZoomFader();
 
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);

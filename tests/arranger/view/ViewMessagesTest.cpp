@@ -1,0 +1,85 @@
+// Messages a movie's view answers for its neighbours: the zoom fader of the
+// timeline's window zooms the active view and follows the zoom bar, and the
+// restart timer of the fast-forward and rewind keys plays on once.
+#include "ViewFixture.h"
+
+#include "arranger/geometry/ZoomScroll.h"
+#include "arranger/input/ViewInput.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/fader/FaderFlags.h"
+#include "platform/ui/UiTest.h"
+
+#include <memory>
+
+namespace viewtest {
+namespace {
+
+class ViewMessagesTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    JxUseManualClock(true);
+    movie_ = Movie(2);
+    movie_->pi_Size = 10 * 48000;
+    view_ = Open(movie_);
+    ASSERT_NE(nullptr, view_);
+    ShowSpan(movie_, 10 * 48000);
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    if (fader_) fader_->DestroyWindow();
+    fader_.reset();
+    SetPlaybackRestartPending(false);
+    JxUseManualClock(false);
+    ViewTest::TearDown();
+  }
+  int32_t Span() const {
+    const SampleInfoView& record = Track(movie_, 0)->si_View[0];
+    return record.siv_EndSample - record.siv_StartSample;
+  }
+
+  ProjektInfo* movie_ = nullptr;
+  CBex4View* view_ = nullptr;
+  std::unique_ptr<CJX_Fader> fader_;
+};
+
+// A skin that gives the timeline's window its zoom fader: moving it zooms
+// the view, and a drawn zoom bar puts the fader where the span is.
+TEST_F(ViewMessagesTest, TheZoomFaderZoomsTheViewAndFollowsTheZoomBar) {
+  CWnd* window = DrawModeWindowOf(view_, 0);
+  ASSERT_NE(nullptr, window);
+  fader_ = std::make_unique<CJX_Fader>();
+  ASSERT_TRUE(fader_->Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 24), window, kZoomFaderId));
+  fader_->Initialize(kZoomFaderId, kZoomFaderRange, kZoomFaderRange / 2, kZoomFaderRange / 2, window, JXF_HORIZONTAL);
+  // The fader tells its window of each new position, as a drag does.
+  fader_->SetValue(2000, false, true);
+  JxPumpMessages();
+  const int32_t wide = Span();
+  fader_->SetValue(3400, false, true);
+  JxPumpMessages();
+  EXPECT_LT(Span(), wide) << "further right is closer in";
+  EXPECT_EQ(3400, fader_->GetValue());
+  ZoomToWholeProjekt(movie_, false);
+  view_->SendMessage(2055, reinterpret_cast<WPARAM>(movie_), 0);
+  EXPECT_EQ(FaderPositionForSpan(movie_, kZoomFaderRange), fader_->GetValue());
+  EXPECT_NE(3400, fader_->GetValue());
+}
+
+// The fast-forward and rewind keys set the view's restart timer at every
+// press; when it runs out the playback they stopped plays on, once.
+TEST_F(ViewMessagesTest, TheRestartTimerPlaysOnOnceAndStops) {
+  SetPlaybackRestartPending(true);
+  view_->SetTimer(kPlaybackRestartTimer, 250, nullptr);
+  JxAdvanceClock(260);
+  app_->Pump();
+  EXPECT_FALSE(IsPlaybackRestartPending());
+  // The timer is gone: no tick comes any more.
+  int ticks = 0;
+  JxAdvanceClock(600);
+  MSG msg;
+  while (::PeekMessage(&msg, view_->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) ticks += msg.wParam == kPlaybackRestartTimer;
+  EXPECT_EQ(0, ticks);
+}
+
+}  // namespace
+}  // namespace viewtest
