@@ -246,4 +246,21 @@ TEST_F(ObjectSection, AZoomedSectionTravelsFromTheWholePictureToItInKeyPoints) {
   EXPECT_EQ(256, band->rb_Points);
 }
 
+TEST_F(ObjectSection, ADoubleClickOnThePictureEndsTheSelectionAndChangesNoObject) {
+  ProjektInfo* movie = Movie();
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_TRUE(RunMonitorCommand(33504, movie, 0));
+  const RECT video = monitor->GetVideoRect();
+  POINT at{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
+  monitor->ClientToScreen(&at);
+  for (int i = 0; i < 2; ++i) {
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    JxInputMouseButton(at, VK_LBUTTON, false);
+  }
+  JxPumpMessages();
+  EXPECT_EQ(MONITOR_SELECT_NONE, GetMonitorSelectionMode());
+  EXPECT_FALSE(IsObjectZoomed(Object(movie)));
+  monitor->SetMaximized(false);
+}
+
 }  // namespace

@@ -775,6 +775,9 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDBLCLK: {
+      // A double click ends a selection that was asked for.
+      if (GetMonitorSelectionMode() == MONITOR_SELECT_POINT) SetMonitorPickMode(false);
+      SetMonitorSelectionMode(MONITOR_SELECT_NONE);
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const RECT video = GetVideoRect();
       if (PtInRect(&video, p)) SetMaximized(!m_bMaximized);
