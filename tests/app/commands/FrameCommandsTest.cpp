@@ -17,6 +17,7 @@
 #include "records/PlayListEntry.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/ui/ColorDlg.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Profile.h"
 #include "support/TestSupport.h"
 
@@ -302,6 +303,22 @@ TEST_F(FrameCommands, TheTimeDisplayColoursComeFromTheColourDialog) {
   EXPECT_EQ(started[2], jxui::BasicColors()[5]);
   EXPECT_EQ(static_cast<COLORREF>(InitialSettings.timeWindowFont), jxui::BasicColors()[5]);
   EXPECT_EQ(ProgramSettings.TimeWindowBack, jxui::BasicColors()[12]);
+}
+
+// Without a movie window the frame takes Ctrl+N and makes a new movie.
+TEST_F(FrameCommands, CtrlNWithoutAMovieWindowMakesANewMovie) {
+  auto* window = static_cast<CWnd*>(movie->pi_Frame);
+  ASSERT_TRUE(window && ::IsWindow(window->m_hWnd));
+  window->SendMessage(WM_CLOSE, 0, 0);
+  app->Pump();
+  ASSERT_EQ(0, SampleBase->sb_PLProjektCount);
+  ::SetFocus(frame->GetSafeHwnd());
+  JxInputKey(VK_CONTROL, true);
+  JxInputKey('N', true);
+  JxInputKey('N', false);
+  JxInputKey(VK_CONTROL, false);
+  app->Pump();
+  EXPECT_EQ(1, SampleBase->sb_PLProjektCount);
 }
 
 }  // namespace
