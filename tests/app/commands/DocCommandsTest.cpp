@@ -10,6 +10,8 @@
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/draw/Ruler.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutTypes.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/ColorDlg.h"
@@ -256,6 +258,36 @@ TEST_F(DocCommands, TheCutMenuOpensBelowItsButton) {
   EXPECT_EQ(ids, (std::vector<UINT>{33482, 33483, 33484, 0, 33259, 33260, 0, 33481}));
   EXPECT_EQ(shown.left, pressed.left);
   EXPECT_EQ(shown.top, pressed.bottom);
+}
+
+// Maximising the scene overview from an embedded layout switches to the
+// arranger's layout and reducing it comes back; a free layout stays.
+TEST_F(DocCommands, TheSceneOverviewTakesTheMainScreenAndGivesItBack) {
+  std::vector<_tLayoutDefinition> table(3);
+  const int32_t numbers[] = {LAYOUT_NUM_EDIT, LAYOUT_NUM_MAX_ARRANGER, LAYOUT_NUM_VCR};
+  const char* names[] = {"Edit", "Arranger", "Recorder"};
+  for (size_t i = 0; i < table.size(); ++i) {
+    table[i].number = numbers[i];
+    table[i].name = names[i];
+    table[i].options = numbers[i] == LAYOUT_NUM_VCR ? LAYOUT_OPT_FREE : LAYOUT_OPT_EMBEDDED;
+  }
+  auto manager = std::make_unique<CLayoutWndManager>();
+  manager->Init(&table, LAYOUT_NUM_EDIT);
+  CLayoutWndManager* saved = GetLayoutWndManager();
+  SetLayoutWndManager(manager.get());
+  EXPECT_TRUE(Item(34737).enabled);
+  Command(34740);  // not maximised: nothing to reduce
+  EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
+  Command(34737);
+  EXPECT_EQ(LAYOUT_NUM_MAX_ARRANGER, GetCurrentLayoutId());
+  Command(34737);  // again: the layout to come back to stays
+  EXPECT_EQ(LAYOUT_NUM_EDIT, GetStoredLayoutId());
+  Command(34740);
+  EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
+  manager->SwitchToLayout(LAYOUT_NUM_VCR);
+  Command(34737);
+  EXPECT_EQ(LAYOUT_NUM_VCR, GetCurrentLayoutId());
+  SetLayoutWndManager(saved);
 }
 
 // The range moves: forward ones clamp at the movie's end, backward ones at 0.

@@ -17,6 +17,8 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutTypes.h"
 #include "audio/preview/TransportCommands.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/memory/MinList.h"
@@ -157,6 +159,31 @@ void OnMoveRange(CBex4Doc& doc, UINT id) {
     views::DrawMarkerInAllViews(p);
     return;
   }
+}
+
+// The scene overview maximised (34737): from an embedded layout the
+// arranger's own layout takes the main screen; reducing it (34740) brings
+// back the layout it came from.
+void OnOverviewSize(CBex4Doc&, UINT id) {
+  if (!(GetCurrentLayoutFlags() & LAYOUT_OPT_EMBEDDED)) return;
+  if (id == 34737) {
+    if (GetCurrentLayoutId() == LAYOUT_NUM_MAX_ARRANGER) return;  // already: keep the layout to come back to
+    SetStoredLayoutId(GetCurrentLayoutId());
+    if (SwitchToLayout(LAYOUT_NUM_MAX_ARRANGER)) ViewCommandState().overviewMaximized = 1;
+    return;
+  }
+  if (GetCurrentLayoutId() != LAYOUT_NUM_MAX_ARRANGER) return;
+  SwitchToLayout(GetStoredLayoutId());
+  ViewCommandState().overviewMaximized = 0;
+}
+
+// Each button shows only while it can act: maximise outside the
+// arranger's layout, reduce inside it.
+void UpdateOverviewSize(CBex4Doc&, CCmdUI* ui) {
+  ui->Enable(TRUE);
+  const bool maximized = GetCurrentLayoutId() == LAYOUT_NUM_MAX_ARRANGER;
+  const bool shown = (ui->m_nID == 34737) != maximized;
+  if (ui->m_pOther && ui->m_pOther->GetSafeHwnd()) ::ShowWindow(ui->m_pOther->GetSafeHwnd(), shown ? SW_SHOW : SW_HIDE);
 }
 
 // Every open movie shown afresh: the whole movie in its view, its start
@@ -474,8 +501,8 @@ const DocCommandRow kRows[] = {
     {34214, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
     {34269, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
     {33320, 33321, DG_NONE, kLayout, U::Custom, A, nullptr, kLayoutUpdate},
-    {34737, 0, DG_NONE, kLayout, U::Custom, A, nullptr, kLayoutUpdate},
-    {34740, 0, DG_NONE, kLayout, U::Custom, A, nullptr, kLayoutUpdate},
+    {34737, 0, DG_NONE, OnOverviewSize, U::Custom, A, nullptr, UpdateOverviewSize},
+    {34740, 0, DG_NONE, OnOverviewSize, U::Custom, A, nullptr, UpdateOverviewSize},
     {33089, 0, DG_NONE, OnTogglePlaySwitch, U::None, DU_NONE, nullptr, nullptr},
     {33104, 0, DG_NONE, OnSetMovieSwitch, U::Custom, A, nullptr, UpdateMovieSwitch},
     {34456, 0, DG_NONE, OnToggleProgramFlag8, U::Custom, A, nullptr, UpdateProgramFlag8},

@@ -32,6 +32,7 @@ void SwitchToAlternateInterfaceMode();
 struct ViewCommandSwitches {
   int32_t movieSwitch = 0;    // set by 33104 for a movie
   uint32_t explorerFlags = 0; // bit 0x4 toggled by 34544
+  int32_t overviewMaximized = 0;  // the scene overview has the main screen (34737, 34740)
 };
 ViewCommandSwitches& ViewCommandState();
 
