@@ -16,6 +16,7 @@
 #include "platform/ui/Input.h"
 #include "platform/win/Folders.h"
 #include "support/TestSupport.h"
+#include "video/paint/VideoPaint.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -358,4 +359,7 @@ TEST_F(MultiLineWindowTest, AClickThatBringsTheProgramBackReadsAChangedPictureAg
   JxPumpMessages();
   EXPECT_EQ(RGB(40, 60, 210), colourAtCentre());
   other.DestroyWindow();
+  // The drawing handles the pictures opened stay with their projects until they go.
+  ReleaseProjectDrawDib(photo);
+  ReleaseProjectDrawDib(movie);
 }
