@@ -182,10 +182,10 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
-  // The zoom bar and its scroll buttons along the view's bottom, from the skin.
+  // The zoom bar and its scroll buttons in the strip under the view, from the skin.
   FrameSkinPieces skin;
   if (storyboard) movie->pi_DrawMode = 1;
-  const RECT area{0, 44, kWidth, height};
+  const RECT area{0, 44, kWidth, height - 16};
   PlaceZoomBarsAndGadgets(movie, &area, 1);
 
   auto* view = new ShotMovieView;

@@ -235,6 +235,10 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode) {
     frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
     JxPumpMessages();
+    // The frame was the main window: its quit must not end the next shot's loops.
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
   }
   fixture.movie->pi_DrawMode = 0;
   ViewServiceSlot().Exchange(savedViews);

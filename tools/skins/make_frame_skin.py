@@ -102,17 +102,17 @@ VIDEO_MONITOR_BKG = %(monitor)s
 
 [ARRANGER]
 %(arranger)s
-; The zoom bar and the scroll buttons in a strip along each view's bottom:
+; The zoom bar and the scroll buttons in the frame's strip under each view:
 ; offsets from the view's bottom left (bar, left button) and bottom right.
-Scroll_Horizontal_offset = 16,-14,-32,0
-Scroll_Left_offset = 0,-14,0,0
-Scroll_Right_offset = -16,-14,0,0
+Scroll_Horizontal_offset = 16,1,-32,0
+Scroll_Left_offset = 0,1,0,0
+Scroll_Right_offset = -16,1,0,0
 
 [STORYBOARD]
 %(storyboard)s
-Scroll_Horizontal_offset = 16,-14,-32,0
-Scroll_Left_offset = 0,-14,0,0
-Scroll_Right_offset = -16,-14,0,0
+Scroll_Horizontal_offset = 16,1,-32,0
+Scroll_Left_offset = 0,1,0,0
+Scroll_Right_offset = -16,1,0,0
 
 [ARRANGEMENT_OBJECT]
 %(arrangement)s

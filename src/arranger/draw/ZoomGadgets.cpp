@@ -189,16 +189,6 @@ void PlaceZoomBarsAndGadgets(ProjektInfo* projekt, const RECT* viewAreas, int32_
       PlaceGadget(GetGadget(projekt, kind, i), key, v.right + piece.at.left - rightEdge.at.left,
                   v.bottom + piece.at.top - bottomEdge.at.top, false);
     }
-    // The last row ends where the strip of the bar and the gadgets begins.
-    const int32_t stripTop = std::min<int32_t>(bar.siv_Top, v.bottom + std::min(o.left.y, o.right.y));
-    if (stripTop >= v.bottom) continue;
-    int32_t index = 0;
-    for (SampleInfo* track : TracksOf(projekt)) {
-      if (index >= projekt->pi_VisibleEndChannels[i]) break;
-      SampleInfoView& row = track->si_View[i];
-      if (index++ >= projekt->pi_VisibleStartChannels[i] && row.siv_Height > 0 && row.siv_Top + row.siv_Height > stripTop)
-        row.siv_Height = std::max(0, stripTop - row.siv_Top);
-    }
   }
 }
 

@@ -64,9 +64,9 @@ Gadget* GetGadget(ProjektInfo* projekt, int32_t kind, int32_t view);
 // Forgets the movie's gadgets (the movie goes).
 void ReleaseZoomGadgets(ProjektInfo* projekt);
 
-// Lays out the horizontal bar and the gadgets under each view area (the
-// skin's offsets, or where the frame's skin puts its pieces); the last row
-// of each view ends above its bar.
+// Lays out the horizontal bar and the gadgets of each view area (the skin's
+// offsets from the area's bottom corners, or where the frame's skin puts its
+// pieces): they lie in the frame's strip under the area.
 void PlaceZoomBarsAndGadgets(ProjektInfo* projekt, const RECT* viewAreas, int32_t areaCount);
 
 bool IsPointOnGadget(const Gadget* gadget, int32_t x, int32_t y);      // inclusive bounds

@@ -9,6 +9,7 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "records/Ranges.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
@@ -61,6 +62,8 @@ void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, i
 }
 
 void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool, bool) {
+  // The zoom bars' buttons light up under the pointer.
+  UpdateGadgetsHover(projekt, x, y);
   if (IsRulerGestureActive()) {
     if (keys & (MK_LBUTTON | MK_RBUTTON)) RulerAreaMouseMove(projekt, x, y, keys);
     return;
@@ -125,7 +128,11 @@ void PlaceTrackControl(ProjektInfo*, SampleInfo*, RECT, int32_t) {}
 
 void FreeTrackControl(SampleInfo*) {}
 
-void ViewLaidOut(CBex4View*, ProjektInfo*) {}
+void ViewLaidOut(CBex4View* view, ProjektInfo* projekt) {
+  if (!view || !projekt) return;
+  const RECT areas[3] = {view->GetViewRect(0), view->GetViewRect(1), view->GetViewRect(2)};
+  PlaceZoomBarsAndGadgets(projekt, areas, 3);
+}
 
 void HideHoverToolTip(ProjektInfo* projekt) {
   if (auto* tip = projekt ? static_cast<CJXPirv_ToolTip*>(projekt->pi_ToolTip) : nullptr) tip->Deactivate();

@@ -13,12 +13,13 @@
 namespace {
 
 // A movie in a real window whose mouse reaches the ruler area, with the
-// bar and the scroll buttons placed along the bottom of its view area from
+// bar and the scroll buttons placed in the strip under its view area from
 // the shipped skin.
 class ZoomGadgetsTest : public DrawTest {
  protected:
-  static constexpr RECT kArea{0, kTrackTop, kWidth, 250};
-  static constexpr int kStripTop = 250 - 14;
+  // The view area leaves the frame's strip of 16 pixels under it.
+  static constexpr RECT kArea{0, kTrackTop, kWidth, kHeight - 16};
+  static constexpr int kStripTop = kHeight - 16 + 1;
 
   void SetUp() override {
     DrawTest::SetUp();
@@ -71,7 +72,7 @@ class ZoomGadgetsTest : public DrawTest {
   std::unique_ptr<FrameSkinPieces> skin_;
 };
 
-TEST_F(ZoomGadgetsTest, BarAndButtonsSitInAStripAlongTheViewsBottom) {
+TEST_F(ZoomGadgetsTest, BarAndButtonsSitInTheStripUnderTheView) {
   ProjektInfo* movie = PlacedMovie(3, 441000, 0, 44100);
   const SampleInfoView& bar = movie->pi_ZoomView[kViewsPerProjekt];
   EXPECT_EQ(16, bar.siv_Left);
@@ -97,9 +98,7 @@ TEST_F(ZoomGadgetsTest, BarAndButtonsSitInAStripAlongTheViewsBottom) {
     EXPECT_EQ(c.width, g->g_Width);
     EXPECT_EQ(c.height, g->g_Height);
   }
-  EXPECT_EQ(kStripTop, Track(movie, 2)->si_View[0].siv_Top + Track(movie, 2)->si_View[0].siv_Height)
-      << "the last row ends above the strip";
-  EXPECT_EQ(kTrackHeight, Track(movie, 1)->si_View[0].siv_Height);
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(kTrackHeight, Track(movie, t)->si_View[0].siv_Height) << "rows keep their heights";
 }
 
 TEST_F(ZoomGadgetsTest, TheBarAndTheButtonsAreTheSkinsPictures) {
