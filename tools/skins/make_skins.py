@@ -6,7 +6,7 @@ Run from anywhere:  python3 tools/skins/make_skins.py [output folder]
 The output is committed; run the script again after changing it.  It uses the
 Python standard library only and writes the same bytes on every run.
 
-Bitmaps are 24-bit, bottom-up BMP files.  Magenta (255, 0, 255) is the
+Bitmaps are 24-bit, bottom-up BMP files (large sheets of few colours 8-bit).  Magenta (255, 0, 255) is the
 transparent colour of the skins.
 """
 
@@ -89,6 +89,26 @@ class Picture:
         info_header = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0,
                                   len(pixels), 2835, 2835, 0, 0)
         return file_header + info_header + bytes(pixels)
+
+    def bmp8_bytes(self):
+        """The picture as an 8-bit BMP with its own colour table, a quarter of
+        the 24-bit size; pictures of more than 256 colours stay 24-bit."""
+        colours = sorted({c for row in self.rows for c in row})
+        if len(colours) > 256:
+            return self.bmp_bytes()
+        index = {c: i for i, c in enumerate(colours)}
+        stride = (self.width + 3) & ~3
+        pad = b"\0" * (stride - self.width)
+        pixels = bytearray()
+        for row in reversed(self.rows):
+            pixels += bytes(index[c] for c in row)
+            pixels += pad
+        table = b"".join(bytes((b, g, r, 0)) for r, g, b in colours)
+        header_size = 14 + 40 + len(table)
+        file_header = struct.pack("<2sIHHI", b"BM", header_size + len(pixels), 0, 0, header_size)
+        info_header = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 8, 0,
+                                  len(pixels), 2835, 2835, len(colours), len(colours))
+        return file_header + info_header + table + bytes(pixels)
 
 
 def write_file(folder, name, data):
