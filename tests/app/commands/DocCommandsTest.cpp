@@ -12,6 +12,7 @@
 #include "arranger/draw/Ruler.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
+#include "monitor/graphics/CGraphics.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/ColorDlg.h"
@@ -68,7 +69,7 @@ const ForwardCase kForwards[] = {
     {33439, FeatureArea::Arranger, 0},      {34307, FeatureArea::VideoEffects, 0},
     {33322, FeatureArea::AudioEffects, 0},  {33072, FeatureArea::Arranger, 0},
     {33385, FeatureArea::Arranger, 0},
-    {33314, FeatureArea::Monitor, 0},       {33474, FeatureArea::Monitor, 0},
+    {33314, FeatureArea::Monitor, 0},       {33321, FeatureArea::Layout, 0},
     {33320, FeatureArea::Layout, 0},        {33406, FeatureArea::Capture, 0},
     {33169, FeatureArea::Mixer, 0},         {34649, FeatureArea::Arranger, 0},
     {33513, FeatureArea::Disc, 0},          {33502, FeatureArea::Monitor, 0},
@@ -287,6 +288,31 @@ TEST_F(DocCommands, TheSceneOverviewTakesTheMainScreenAndGivesItBack) {
   manager->SwitchToLayout(LAYOUT_NUM_VCR);
   Command(34737);
   EXPECT_EQ(LAYOUT_NUM_VCR, GetCurrentLayoutId());
+  SetLayoutWndManager(saved);
+}
+
+// The monitor leaves and joins the main screen's layout; the item shows
+// whether the layout holds it.
+TEST_F(DocCommands, TheMonitorSwitchTakesItOutOfTheLayoutAndBack) {
+  std::vector<_tLayoutDefinition> table(1);
+  table[0].number = LAYOUT_NUM_EDIT;
+  table[0].name = "Edit";
+  table[0].options = LAYOUT_OPT_EMBEDDED;
+  table[0].visibleMask = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO;
+  auto manager = std::make_unique<CLayoutWndManager>();
+  manager->Init(&table, LAYOUT_NUM_EDIT);
+  CLayoutWndManager* saved = GetLayoutWndManager();
+  SetLayoutWndManager(manager.get());
+  ASSERT_TRUE(CreateVideoMonitorWindow(true, frame));
+  EXPECT_TRUE(Item(34214).checked);
+  for (UINT id : {33474u, 34269u, 34214u}) {
+    SCOPED_TRACE(id);
+    const bool before = Item(34214).checked;
+    Command(id);
+    EXPECT_NE(before, Item(34214).checked);
+    EXPECT_EQ(!before, (GetCurrentLayoutMask() & LAYOUT_WINDOW_VISIBLE_VIDEO) != 0);
+  }
+  DestroyVideoMonitorWindow();
   SetLayoutWndManager(saved);
 }
 

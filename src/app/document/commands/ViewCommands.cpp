@@ -19,6 +19,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
+#include "monitor/graphics/CGraphics.h"
 #include "audio/preview/TransportCommands.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/memory/MinList.h"
@@ -159,6 +160,23 @@ void OnMoveRange(CBex4Doc& doc, UINT id) {
     views::DrawMarkerInAllViews(p);
     return;
   }
+}
+
+// The video monitor shown or hidden: as a window of the main screen's
+// layout it leaves or joins the layout; otherwise its window alone.
+void OnToggleMonitor(CBex4Doc&, UINT) {
+  CGraphics* monitor = GetVideoMonitor();
+  if (!monitor || !monitor->GetSafeHwnd()) return;
+  if (auto* window = dynamic_cast<CLayoutWnd*>(monitor); window && GetLayoutWndManager()) {
+    window->ToggleLayoutVisibility();
+    return;
+  }
+  monitor->ShowWindow(monitor->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void UpdateMonitorInLayout(CBex4Doc&, CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck((GetCurrentLayoutMask() & LAYOUT_WINDOW_VISIBLE_VIDEO) != 0);
 }
 
 // The scene overview maximised (34737): from an embedded layout the
@@ -497,9 +515,9 @@ const DocCommandRow kRows[] = {
     {33475, 0, DG_NONE, OnInterfaceMode, U::None, DU_NONE, nullptr, nullptr},
     {34734, 34736, DG_NONE, OnSwitchDrawMode, U::Custom, A, nullptr, UpdateDrawMode},
     {33466, 0, DG_NONE, kArranger, U::Custom, A, nullptr, UpdateSimpleObjects},
-    {33474, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
-    {34214, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
-    {34269, 0, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
+    {33474, 0, DG_NONE, OnToggleMonitor, U::None, DU_NONE, nullptr, nullptr},
+    {34214, 0, DG_NONE, OnToggleMonitor, U::Custom, A, nullptr, UpdateMonitorInLayout},
+    {34269, 0, DG_NONE, OnToggleMonitor, U::None, DU_NONE, nullptr, nullptr},
     {33320, 33321, DG_NONE, kLayout, U::Custom, A, nullptr, kLayoutUpdate},
     {34737, 0, DG_NONE, OnOverviewSize, U::Custom, A, nullptr, UpdateOverviewSize},
     {34740, 0, DG_NONE, OnOverviewSize, U::Custom, A, nullptr, UpdateOverviewSize},
