@@ -212,4 +212,23 @@ INSTANTIATE_TEST_SUITE_P(Transport, MonitorButtonTips,
                                          TipCase{511, "1 frame forward (right arrow)"},
                                          TipCase{512, "Capture audio or video (G)"}));
 
+TEST_F(MonitorSkin, WithoutACaptionItsSizingBorderTakesTheFramesColours) {
+  CGraphics* monitor = OpenMonitor();
+  // As the main screen's layout holds it: a child window without caption.
+  monitor->ModifyStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_CHILD, SWP_FRAMECHANGED);
+  ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage picture = SkinPicture("CGraphicsBkg.bmp");
+  const QImage window = JxReadWindowPixels(monitor->m_hWnd, false);
+  ASSERT_FALSE(window.isNull());
+  RECT w, c;
+  monitor->GetWindowRect(&w);
+  monitor->GetClientRect(&c);
+  ASSERT_GT((w.right - w.left) - c.right, 2) << "a sizing border";
+  const int mid = window.height() / 2, pmid = picture.height() / 2;
+  EXPECT_EQ(picture.pixel(0, pmid) & 0xFFFFFF, window.pixel(0, mid) & 0xFFFFFF);
+  EXPECT_EQ(picture.pixel(3, pmid) & 0xFFFFFF, window.pixel(2, mid) & 0xFFFFFF);
+  EXPECT_EQ(picture.pixel(picture.width() - 1, pmid) & 0xFFFFFF, window.pixel(window.width() - 1, mid) & 0xFFFFFF);
+}
+
 }  // namespace

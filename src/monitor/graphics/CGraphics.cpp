@@ -421,6 +421,37 @@ void CGraphics::DrawBackground(HDC dc) {
   RestoreDC(dc, saved);
 }
 
+bool CGraphics::PaintBorder() {
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+  const CDIB* picture = m_pSkin ? m_pSkin->Background() : nullptr;
+  if ((style & WS_CAPTION) == WS_CAPTION || !(style & (WS_THICKFRAME | WS_BORDER)) || !picture) return false;
+  // The picture's outer edge (light at the left, dark at the right) and its
+  // ground just inside.
+  const int mid = std::abs(picture->GetHeight()) / 2;
+  auto colour = [&](int x) {
+    const BYTE* p = picture->GetPixelAddress(x, mid);
+    return p ? RGB(p[2], p[1], p[0]) : RGB(0, 0, 0);
+  };
+  const COLORREF light = colour(0), dark = colour(picture->GetWidth() - 1), ground = colour(3);
+  RECT window, client;
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  OffsetRect(&client, -window.left, -window.top);
+  OffsetRect(&window, -window.left, -window.top);
+  HDC dc = ::GetWindowDC(m_hWnd);
+  if (!dc) return false;
+  ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+  CDC* cdc = CDC::FromHandle(dc);
+  cdc->FillSolidRect(&window, ground);
+  cdc->FillSolidRect(0, 0, window.right, 1, light);
+  cdc->FillSolidRect(0, 0, 1, window.bottom, light);
+  cdc->FillSolidRect(0, window.bottom - 1, window.right, 1, dark);
+  cdc->FillSolidRect(window.right - 1, 0, 1, window.bottom, dark);
+  ::ReleaseDC(m_hWnd, dc);
+  return true;
+}
+
 // ---- the transport buttons
 
 void CGraphics::CreateTransportButtons() {
@@ -716,6 +747,9 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       DrawBackground(reinterpret_cast<HDC>(wParam));
       return 1;
+    case WM_NCPAINT:
+      if (PaintBorder()) return 0;
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(m_hWnd, &ps);

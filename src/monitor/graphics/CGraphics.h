@@ -117,6 +117,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // A button of the monitor sends its command to the main window.
   bool OnMonitorCommand(UINT id);
   void ExcludeVisibleChildren(HDC dc);
+  // The sizing border of a monitor without a caption (in the main screen) in
+  // the colours of its frame picture; false when the default one is drawn.
+  bool PaintBorder();
   // The end of a rectangle drawn on the picture: by the selection mode it
   // becomes the selected object's section or a colour range.
   void OnSelectionRelease();
