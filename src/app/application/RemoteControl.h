@@ -5,6 +5,7 @@
 // one release with a repeat timer of 520 ms.
 #pragma once
 
+#include "gui/layout/RemoteControlConsumer.h"
 #include "platform/win/WinTypes.h"
 
 #include <functional>
@@ -29,11 +30,7 @@ const RemoteKeyEntry* RemoteKeyTable();
 // 0 when there is none.
 int FindRemoteKeyIndex(UINT message, int subCode);
 
-class CRemoteControlConsumer {
- public:
-  virtual ~CRemoteControlConsumer() = default;
-  virtual void OnRemoteCommand(int type, int state) = 0;
-};
+// The consumer interface lives with the dialogs that implement it.
 
 class CRemoteControlConsumerList;
 

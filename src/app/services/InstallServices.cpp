@@ -21,6 +21,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "gui/layout/BexFileDialog.h"
+#include "app/application/RemoteControl.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
@@ -217,4 +218,16 @@ void InstallWindowServices() {
   InstallDocumentServices();
   // The main frame's idle work runs from the application's idle handler.
   InstallMainFrameCommandHooks();
+  // Remote-steered dialogs are consumers of the program's remote control.
+  RemoteControlServices remote;
+  remote.addConsumer = [](CRemoteControlConsumer* c) {
+    return CRemoteControlConsumerList::GetInstance()->AddConsumer(c);
+  };
+  remote.removeConsumer = [](CRemoteControlConsumer* c) {
+    return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
+  };
+  remote.onRemoteKey = [](UINT message, int code, bool digits) {
+    return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
+  };
+  SetRemoteControlServices(remote);
 }
