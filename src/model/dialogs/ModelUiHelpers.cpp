@@ -14,6 +14,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "core/system/WindowsVersion.h"
+#include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "platform/win/Time.h"
@@ -222,4 +223,10 @@ int64_t MeasureCpuClock(int milliseconds) {
   (void)milliseconds;
   return 0;
 #endif
+}
+
+uint32_t GetEffectFileKindFlags(const char* file) {
+  const InsertServices& services = GetInsertServices();
+  const bool style = file && *file && services.isStyleOrUserEffectFile && services.isStyleOrUserEffectFile(file);
+  return style ? 160u : 32u;
 }

@@ -65,3 +65,6 @@ void ListLogicalDrives(std::vector<std::string>& drives);
 // the given length (time-stamp counter ticks per performance-counter time
 // and per tick-count time); 0 where the processor has no such counter.
 int64_t MeasureCpuClock(int milliseconds);
+// The kind flags of an effect file: 160 for a user effect, a style effect or
+// a file with a style companion, else 32.
+uint32_t GetEffectFileKindFlags(const char* file);

@@ -15,6 +15,7 @@
 #include "core/system/Requesters.h"
 #include "core/system/WindowsVersion.h"
 #include "model/dialogs/ModelUiHelpers.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Sample.h"
@@ -238,6 +239,24 @@ TEST(ModelUiHelpers, TheLastBlockEntryAndTheDrivesOfTheSystem) {
 #endif
   EXPECT_EQ(MeasureCpuClock(0), 0);
   FreeProgramBase();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelUiHelpers, EffectFilesOfTheUserOrAStyleHaveTheirOwnKind) {
+  InsertServices saved = GetInsertServices();
+  InsertServices services = saved;
+  services.isStyleOrUserEffectFile = [](const char* path) { return std::strstr(path, "style") != nullptr; };
+  SetInsertServices(services);
+  EXPECT_EQ(GetEffectFileKindFlags("/fx/style-warm.vfx"), 160u);
+  EXPECT_EQ(GetEffectFileKindFlags("/fx/blur.vfx"), 32u);
+  EXPECT_EQ(GetEffectFileKindFlags(nullptr), 32u);
+  services.isStyleOrUserEffectFile = nullptr;
+  SetInsertServices(services);
+  EXPECT_EQ(GetEffectFileKindFlags("/fx/style-warm.vfx"), 32u);
+  SetInsertServices(saved);
 }
 
 }  // namespace
