@@ -246,6 +246,30 @@ TEST_F(NewsFeedTest, TheSettingHidesTheButtonAndTheSeenListKeepsOnlyTheFeedsItem
   EXPECT_EQ(ButtonText(), "News (1)");
 }
 
+TEST_F(NewsFeedTest, ABarThatRebuiltItsChildrenHandsTheNewButtonOver) {
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  CWnd* bar = CWnd::FromHandle(GetParent(Button()));
+  // A bar without a news button, and no bar, change nothing.
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, "Static", "", WS_CHILD, RECT{0, 0, 10, 10}, frame, 4711));
+  frame->ReattachNewsFeed(&other);
+  frame->ReattachNewsFeed(nullptr);
+  EXPECT_EQ(feed->GetButton(), Button());
+  // The bar's button again, now with the setting that hides it.
+  ProgramSettings.NewsFeedSettings = 1;
+  SetWindowText(Button(), "stale");
+  frame->ReattachNewsFeed(bar);
+  EXPECT_EQ(feed->GetButton(), Button());
+  EXPECT_EQ(ButtonText(), "News (2)");
+  EXPECT_FALSE(IsWindowVisible(Button()));
+  EXPECT_FALSE(feed->IsEnabled());
+  other.DestroyWindow();
+}
+
 TEST_F(NewsFeedTest, TheFeedIsReadAgainWhenTheServicesSaySoAndTheButtonAfterFiveMinutes) {
   UseFeedAddress("https://news.example/feed.rss");
   JxUseManualClock(true);
