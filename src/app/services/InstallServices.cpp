@@ -149,6 +149,21 @@ void InstallMainFrameServices() {
       *out = layout;
       return true;
     };
+    skin.effectIcon = [](bool selected, bool down) -> CDIB* {
+      CMainFrame* frame = GetMainFrame();
+      if (!frame) return nullptr;
+      return selected ? (down ? frame->m_pFxSelectedDown : frame->m_pFxSelectedUp)
+                      : (down ? frame->m_pFxUnselectedDown : frame->m_pFxUnselectedUp);
+    };
+    skin.transitionIcon = [](const char* name, bool small) -> CDIB* {
+      CMainFrame* frame = GetMainFrame();
+      CDIB* standard = frame ? frame->GetSkin().TransitionDefault() : nullptr;
+      CDIB* little = frame ? frame->GetSkin().TransitionSmall() : nullptr;
+      CDIB* size = small ? little : standard;
+      if (!size) return nullptr;
+      const RECT rect{0, 0, size->GetWidth(), std::abs(size->GetHeight())};
+      return GetArrangerTransitionPicture(name, &rect);
+    };
   });
 }
 

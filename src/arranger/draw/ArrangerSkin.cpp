@@ -11,3 +11,13 @@ ArrangerSkinPiece GetArrangerSkinPiece(bool storyboard, const char* key, int32_t
   if (!call || !key || !call(storyboard, key, state, &piece) || !piece.picture) return ArrangerSkinPiece{};
   return piece;
 }
+
+CDIB* GetArrangerEffectIcon(bool selected, bool down) {
+  auto* call = ArrangerSkinServiceSlot().Get().effectIcon;
+  return call ? call(selected, down) : nullptr;
+}
+
+CDIB* GetArrangerTransitionIcon(const char* name, bool small) {
+  auto* call = ArrangerSkinServiceSlot().Get().transitionIcon;
+  return call ? call(name ? name : "default", small) : nullptr;
+}

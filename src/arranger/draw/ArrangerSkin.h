@@ -33,9 +33,17 @@ struct ArrangerSkinServices {
   // The storyboard cell of the frame's skin: sizes, the rectangles of its
   // parts and its pictures; false without one.
   bool (*storyboardLayout)(StoryboardLayout* out) = nullptr;
+  // The effect button drawn on objects with video effects: selected or not,
+  // up or down; null without.
+  CDIB* (*effectIcon)(bool selected, bool down) = nullptr;
+  // The transition icon of a name, the standard one or the small one for
+  // low objects; null without.
+  CDIB* (*transitionIcon)(const char* name, bool small) = nullptr;
 };
 
 ServiceSlot<ArrangerSkinServices>& ArrangerSkinServiceSlot();
 
 // The piece, or an empty one.
 ArrangerSkinPiece GetArrangerSkinPiece(bool storyboard, const char* key, int32_t state);
+CDIB* GetArrangerEffectIcon(bool selected, bool down);
+CDIB* GetArrangerTransitionIcon(const char* name, bool small);

@@ -343,6 +343,7 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     result = 1;
     if (projekt->pi_Type == PROJEKT_MOVIE) {
       DrawAllObjectsForOneView(dc, view, trackDc, &area, projekt, track, flags, level);
+      DrawTransitionsOfTrack(trackDc, view, &area, projekt, track);
       DrawEmptyMovieHint(trackDc, projekt, track, &area);
     }
     if (projekt->pi_GridSwitch) DrawGrid(trackDc, projekt, &area, drawOverlays, flags, static_cast<COLORREF>(-1));

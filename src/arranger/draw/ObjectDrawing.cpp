@@ -1,6 +1,10 @@
 #include "arranger/draw/ObjectDrawing.h"
 
+#include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/StoryboardCells.h"
+#include "video/bitmaps/dib/CDIB.h"
+#include "platform/mfc/Dc.h"
+#include "video/engine/EngineServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -458,8 +462,13 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
 
 // ---------------------------------------------------------------- chrome
 
+bool HasObjectVideoEffects(const PlayListEntry* object, SampleInfo* track) {
+  auto* call = GetVideoEffectHostServices().hasActiveVideoEffects;
+  return object && call && call(object, track);
+}
+
 void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, const SampleInfoView* view,
-                           const SampleInfoView* area, SampleInfo* /*track*/, ProjektInfo* /*projekt*/) {
+                           const SampleInfoView* area, SampleInfo* track, ProjektInfo* projekt) {
   if (!layout) return;
   RECT* all = reinterpret_cast<RECT*>(layout);
   for (size_t i = 0; i < sizeof(ObjectHandleLayout) / sizeof(RECT); ++i) all[i] = kAbsent;
@@ -471,7 +480,9 @@ void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, co
   PlayListEntry* next = NextObject(object);
   const bool nextBeforeEnd = next && next->ple_StartZeit < object->ple_EndZeit;
   const bool endVisible = (!view || object->ple_TempEndZeit <= view->siv_EndSample) && !nextBeforeEnd;
-  const int32_t strip = 6;
+  CDIB* icon = GetArrangerTransitionIcon("default", false);
+  const int32_t iconWidth = icon ? icon->GetWidth() : 24;
+  const int32_t strip = area->siv_Width < iconWidth + 12 ? 1 : 6;
   if (startVisible) layout->leftEdge = RECT{left, top, left + strip, bottom};
   if (endVisible) layout->rightEdge = RECT{right - strip, top, right, bottom};
   if (!narrow && startVisible) layout->startHandle = RECT{left, bottom - kHandleSize, left + kHandleSize, bottom};
@@ -494,6 +505,38 @@ void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, co
     if (!nextBeforeEnd && fadeOutStart >= area->siv_StartSample && fadeOutStart <= area->siv_EndSample) {
       const int32_t x = std::max(xOf(fadeOutStart), left + kHandleSize);
       layout->fadeOutHandle = RECT{x - kHandleSize, top, x, handleBottom};
+    }
+  }
+  // The effect button, above the title band near the start.
+  const uint32_t kind = SourceKind(object);
+  const bool effects = HasObjectVideoEffects(object, track);
+  const int32_t aboveBand = area->siv_Height - kTitleBandHeight;
+  if (((kind & SF_VFX) || ((kind & (SF_VIDEO | SF_PICTURE)) && effects)) && startVisible && area->siv_Width > 20 &&
+      aboveBand > 20 && !IsStoryboardDrawMode(0, projekt)) {
+    const int32_t y = top + (aboveBand - 20) / 2;
+    layout->effectIcon = RECT{left + 10, y, left + 20, y + 20};
+  }
+  // The transition icons at the bottom corners of pictures in motion and stills.
+  const bool pictured = (kind & (SF_VIDEO | SF_PICTURE | SF_TITLE)) != 0;
+  const bool shown = (object->ple_Flags & PLE_SELECTED) || (GetArrangerDisplayOptions() & 0x8);
+  if (pictured && shown && !(kind & SF_VFX) && !effects && !(object->ple_Flags & PLE_PLACEHOLDER_END) &&
+      area->siv_Width >= 2 * strip + iconWidth) {
+    CDIB* standard = icon;
+    CDIB* small = GetArrangerTransitionIcon("default", true);
+    int32_t size = standard ? std::abs(standard->GetHeight()) : 24, gap = 18;
+    if (bottom - gap - size < top) {
+      size = small ? std::abs(small->GetHeight()) : 12;
+      gap = 12;
+    }
+    const int32_t width = size == (standard ? std::abs(standard->GetHeight()) : 24) ? iconWidth
+                                                                                      : (small ? small->GetWidth() : 12);
+    if (bottom - gap - size >= top) {
+      PlayListEntry* previous = PrevObject(object);
+      const bool previousPictured = !previous || (SourceKind(previous) & (SF_VIDEO | SF_PICTURE | SF_TITLE));
+      if (previousPictured)
+        layout->leftIcon = RECT{left + strip, bottom - gap - size, left + strip + width, bottom - gap};
+      if (!NextObject(object))
+        layout->rightIcon = RECT{right - strip - width, bottom - gap - size, right - strip, bottom - gap};
     }
   }
   const int32_t menuRight = IsRectPresent(layout->endHandle) ? layout->endHandle.left : right;
@@ -574,6 +617,13 @@ void DrawObjectChrome(HDC dc, ProjektInfo* projekt, SampleInfo* track, const Sam
       FillSolid(dc, layout.volumeHandle, colours.volumeHandles);
       FrameSolid(dc, layout.volumeHandle, RGB(0, 0, 0));
     }
+  }
+  // The effect button, for placeholders too.
+  if (IsRectPresent(layout.effectIcon) && objectArea->siv_Height > 32) {
+    if (CDIB* picture = GetArrangerEffectIcon((object->ple_Flags & PLE_SELECTED) != 0,
+                                              (object->ple_Flags & PLE_EFFECT_DOWN) != 0))
+      picture->DrawTransparent(CDC::FromHandle(dc), layout.effectIcon.left, layout.effectIcon.top, 0, 0,
+                               picture->GetWidth(), std::abs(picture->GetHeight()), RGB(0xFF, 0x00, 0xFF));
   }
   if (!drawLabel) return;
   const std::string label = ComposeObjectLabel(object, projekt);
@@ -689,4 +739,44 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
     DrawObjectChrome(objectDc, projekt, track, view, object, &area, true);
   }
   return result;
+}
+
+// ---------------------------------------------------------------- transitions
+
+void DrawTransitionOfObject(HDC trackDc, const SampleInfoView* view, const SampleInfoView* area, ProjektInfo* projekt,
+                            SampleInfo* track, PlayListEntry* object) {
+  if (!trackDc || !view || !area || !object || IsTrackDrawnAsStoryboard(track, projekt)) return;
+  if (!(object->ple_Flags & PLE_SELECTED) && !(GetArrangerDisplayOptions() & 0x8)) return;
+  if ((object->ple_Flags & PLE_PLACEHOLDER_END) || object->ple_EndZeit <= object->ple_StartZeit) return;
+  SampleInfoView placed{};
+  if (!GetViewAtLevel(&placed, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_TRACK, 0)) return;
+  ObjectHandleLayout layout;
+  GetObjectHandleLayout(&layout, object, view, &placed, track, projekt);
+  const int32_t areaLeft = area->siv_Left, areaRight = area->siv_Left + area->siv_Width;
+  CDC* cdc = CDC::FromHandle(trackDc);
+  for (const RECT* icon : {&layout.leftIcon, &layout.rightIcon}) {
+    if (!IsRectPresent(*icon) || icon->right <= areaLeft || icon->left >= areaRight) continue;
+    const bool small = icon->bottom - icon->top < 24;
+    CDIB* picture = GetArrangerTransitionIcon("default", small);
+    if (!picture || picture->GetWidth() != icon->right - icon->left) continue;
+    picture->DrawTransparent(cdc, icon->left, icon->top, 0, 0, picture->GetWidth(), std::abs(picture->GetHeight()),
+                             RGB(0xFF, 0x00, 0xFF));
+  }
+}
+
+void DrawTransitionsOfTrack(HDC trackDc, const SampleInfoView* view, const SampleInfoView* area, ProjektInfo* projekt,
+                            SampleInfo* track) {
+  if (!trackDc || !view || !area || !track) return;
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  bool inside = false;
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    const bool visible = object->ple_StartZeit < content.siv_EndSample && object->ple_TempEndZeit > content.siv_StartSample;
+    if (!visible) {
+      if (inside) break;  // past the last one in sight
+      continue;
+    }
+    inside = true;
+    DrawTransitionOfObject(trackDc, view, area, projekt, track, object);
+  }
 }

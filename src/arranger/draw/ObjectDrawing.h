@@ -24,6 +24,8 @@ constexpr uint32_t SIV_ORIGIN_OBJECT = 3;
 constexpr uint32_t LEVEL_NO_VOLUME_OFFSET = 0x1;
 constexpr uint32_t LEVEL_UNCLIPPED = 0x2;
 constexpr uint32_t LEVEL_KEEP_TITLE_BAND = 0x4;
+// Object flag: its effect button is shown pressed.
+constexpr uint32_t PLE_EFFECT_DOWN = 0x4000;
 // DrawObject flags: content only, no chrome.
 constexpr uint32_t DRAWOBJECT_CONTENT_ONLY = 0x100;
 
@@ -68,6 +70,14 @@ void DrawFadeAndVolumeLines(HDC dc, ProjektInfo* projekt, SampleInfo* track, con
 void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, const SampleInfoView* view,
                            const SampleInfoView* area, SampleInfo* track, ProjektInfo* projekt);
 std::string ComposeObjectLabel(PlayListEntry* object, ProjektInfo* projekt);
+// Whether the object carries video effects of its own (the engine's answer).
+bool HasObjectVideoEffects(const PlayListEntry* object, SampleInfo* track);
+// The transition icons of selected pictures in motion and stills, drawn
+// into the track's picture over its objects.
+void DrawTransitionOfObject(HDC trackDc, const SampleInfoView* view, const SampleInfoView* area, ProjektInfo* projekt,
+                            SampleInfo* track, PlayListEntry* object);
+void DrawTransitionsOfTrack(HDC trackDc, const SampleInfoView* view, const SampleInfoView* area, ProjektInfo* projekt,
+                            SampleInfo* track);
 int32_t VolumeToY(const PlayListEntry* object, const SampleInfo* track, const SampleInfoView* area,
                   const ProjektInfo* projekt);
 void SetObjectVolumeFromY(PlayListEntry* object, SampleInfo* track, const SampleInfoView* area, ProjektInfo* projekt,

@@ -1,8 +1,8 @@
 // The main frame's skin pieces as the frame cuts them, for tests and shots
 // that run without a main frame: the shipped frame pictures (four states)
 // and the storyboard picture, cut at the rectangles of the skin surface
-// file, and the storyboard cell with its pictures, lent to the drawing
-// while the object lives.
+// file, the storyboard cell with its pictures, the effect buttons and the
+// transition icons, lent to the drawing while the object lives.
 #pragma once
 
 #include <cstdlib>
@@ -25,10 +25,21 @@ class FrameSkinPieces {
     storyboard_ = Load("StoryboardBkg");
     static const char* const kCells[3] = {"sb_slide", "sb_slide_selected", "sb_slide_mouse"};
     for (int i = 0; i < 3; ++i) cells_[i] = LoadDefault(kCells[i]);
+    static const char* const kEffects[4] = {"FL_UNSELECTED_VFX_UP", "FL_UNSELECTED_VFX_DOWN", "FL_SELECTED_VFX_UP",
+                                            "FL_SELECTED_VFX_DOWN"};
+    for (int i = 0; i < 4; ++i) effects_[i] = Load(kEffects[i]);
+    transitions_[0] = LoadDefault("ar_transition_default");
+    transitions_[1] = LoadDefault("ar_transition_small");
     Instance() = this;
     saved_ = ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& set) {
       set.framePiece = &Lookup;
       set.storyboardLayout = &Layout;
+      set.effectIcon = [](bool selected, bool down) {
+        return Instance() ? Instance()->effects_[(selected ? 2 : 0) + (down ? 1 : 0)].get() : nullptr;
+      };
+      set.transitionIcon = [](const char*, bool small) {
+        return Instance() ? Instance()->transitions_[small ? 1 : 0].get() : nullptr;
+      };
     });
   }
   ~FrameSkinPieces() {
@@ -38,7 +49,10 @@ class FrameSkinPieces {
   FrameSkinPieces(const FrameSkinPieces&) = delete;
   FrameSkinPieces& operator=(const FrameSkinPieces&) = delete;
 
-  bool loaded() const { return frame_[1] && frame_[2] && storyboard_ && cells_[0] && cells_[1]; }
+  bool loaded() const {
+    return frame_[1] && frame_[2] && storyboard_ && cells_[0] && cells_[1] && effects_[0] && transitions_[0] &&
+           transitions_[1];
+  }
 
  private:
   static std::unique_ptr<CDIB> Load(const char* name) {
@@ -103,6 +117,8 @@ class FrameSkinPieces {
   std::unique_ptr<CDIB> frame_[4];
   std::unique_ptr<CDIB> storyboard_;
   std::unique_ptr<CDIB> cells_[3];
+  std::unique_ptr<CDIB> effects_[4];
+  std::unique_ptr<CDIB> transitions_[2];
   std::map<std::string, std::unique_ptr<CDIB>> pieces_;
   ArrangerSkinServices saved_;
 };
