@@ -11,6 +11,7 @@
 #include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
+#include "arranger/view/MovieLoading.h"
 #include "arranger/view/ViewShellServices.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackInstall.h"
@@ -22,6 +23,7 @@
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "gui/layout/BexFileDialog.h"
 #include "app/application/RemoteControl.h"
+#include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
@@ -43,6 +45,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "monitor/services/MonitorCommands.h"
 #include "monitor/services/MonitorServices.h"
@@ -202,6 +205,15 @@ void InstallServices(unsigned providers) {
     InstallArrangerDrawServices();
     InstallArrangerViewServices();
     ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return int32_t{GetWorkMode()}; }; });
+    // A movie the arranger loads gets a movie window, unchanged.
+    MovieLoadServiceSlot().Update([](MovieLoadServices& load) {
+      load.showMovie = [](ProjektInfo* movie) {
+        if (!OpenProjektInWindow(movie)) return false;
+        SetHasProjektFile(movie, true);
+        SetProjektChangeCount(movie, 0);
+        return true;
+      };
+    });
     InstallStoryboardServices();
     StoryboardServiceSlot().Update(
         [](StoryboardServices& storyboard) { storyboard.switchWorkScreen = [](int m) { SetWorkMode(m, 1); }; });
