@@ -117,6 +117,15 @@ Scroll_Right_offset = -16,1,0,0
 [ARRANGEMENT_OBJECT]
 %(arrangement)s
 
+; The skinned pop-up menus: light text on the dialog's ground, the pressed
+; face under the chosen item, disabled items in the muted text colour.
+[MENU_COLORS]
+COMMON_COLOR_MENU_TEXT_NORMAL = 224,228,236
+COMMON_COLOR_MENU_TEXT_SELECTED = 255,255,255
+COMMON_COLOR_MENU_TEXT_DISABLED = 128,130,136
+COMMON_COLOR_MENU_BKG_NORMAL = 40,44,54
+COMMON_COLOR_MENU_BKG_SELECTED = 78,84,98
+
 [LAYOUT:VCR]
 VCR_BORDER = 4,4,4,4
 VCR_SIZE = 320,240,0,0
