@@ -199,14 +199,39 @@ void BM_MemcpyStereo16(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 4 * int64_t{kKernelFrames});
 }
 
+// Arguments: pan, set (1) or add (0), the SSE2 path (1) or the plain loops
+// (0); both paths give the same samples. Adds take a block and its negative
+// in turn, so the destination swings instead of running into the limits.
 void BM_MixStereo16(benchmark::State& state) {
   const auto pan = static_cast<int32_t>(state.range(0));
   const bool set = state.range(1) != 0;
-  std::vector<int16_t> src(2 * kKernelFrames, 1000), dst(2 * kKernelFrames, 7);
+  const MixKernels saved = ActiveMixKernels();
+  UseMixKernels(state.range(2) ? MixKernels::kSse2 : MixKernels::kPlain);
+  std::vector<int16_t> up(2 * kKernelFrames, 1000), down(2 * kKernelFrames, -1000), dst(2 * kKernelFrames, 7);
+  bool odd = false;
   for (auto _ : state) {
-    MixStereo16(src.data(), dst.data(), 2 * kKernelFrames, pan, 0, set);
+    MixStereo16((odd ? down : up).data(), dst.data(), 2 * kKernelFrames, pan, 0, set);
+    odd = !odd;
     benchmark::DoNotOptimize(dst.data());
   }
+  UseMixKernels(saved);
+  state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
+  state.SetBytesProcessed(state.iterations() * 4 * int64_t{kKernelFrames});
+}
+
+// A mono source into the stereo destination (the bytes are those written).
+void BM_MixMonoToStereo16(benchmark::State& state) {
+  const auto pan = static_cast<int32_t>(state.range(0));
+  const MixKernels saved = ActiveMixKernels();
+  UseMixKernels(state.range(1) ? MixKernels::kSse2 : MixKernels::kPlain);
+  std::vector<int16_t> up(kKernelFrames, 1000), down(kKernelFrames, -1000), dst(2 * kKernelFrames, 7);
+  bool odd = false;
+  for (auto _ : state) {
+    MixMonoToStereo16((odd ? down : up).data(), dst.data(), 2 * kKernelFrames, pan, 0, false);
+    odd = !odd;
+    benchmark::DoNotOptimize(dst.data());
+  }
+  UseMixKernels(saved);
   state.SetItemsProcessed(state.iterations() * 2 * int64_t{kKernelFrames});
   state.SetBytesProcessed(state.iterations() * 4 * int64_t{kKernelFrames});
 }
@@ -256,7 +281,10 @@ void BM_AddStereoBufferFloat(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MemcpyStereo16);
-BENCHMARK(BM_MixStereo16)->Args({0, 0})->Args({0, 1})->Args({-16384, 0})->Args({16384, 0});
+BENCHMARK(BM_MixStereo16)
+    ->ArgNames({"pan", "set", "sse2"})
+    ->ArgsProduct({{0, -16384, 16384}, {0, 1}, {0, 1}});
+BENCHMARK(BM_MixMonoToStereo16)->ArgNames({"pan", "sse2"})->ArgsProduct({{0, 16384}, {0, 1}});
 BENCHMARK(BM_MemcpyStereoFloat);
 BENCHMARK(BM_MixStereoFloat)->Arg(0)->Arg(-16384);
 BENCHMARK(BM_AddStereoBufferFloat);

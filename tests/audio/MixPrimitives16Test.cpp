@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "audio/playback/MixPrimitives16.h"
@@ -59,6 +60,56 @@ TEST_F(MixPrimitives16Test, PanKernelsWriteAddAndSaturate) {
     EXPECT_EQ(2 * c.clipsLeft, ClipCountLeft);
     EXPECT_EQ(2 * c.clipsRight, ClipCountRight);
   }
+}
+
+// The SSE2 pan kernels against the plain loops on the same full-range data:
+// every pan family, shifts, set and add, block lengths that leave a rest of
+// one to three frames, and buffers off their 16-byte alignment.
+TEST_F(MixPrimitives16Test, Sse2PanKernelsMatchThePlainLoops) {
+  const MixKernels saved = ActiveMixKernels();
+#if defined(__SSE2__)
+  EXPECT_EQ(MixKernels::kSse2, saved);  // the program starts on the fast path
+#endif
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<int> sample(-32768, 32767);
+  std::vector<int16_t> source(2 * 1030), destination(2 * 1030);
+  for (auto& v : source) v = static_cast<int16_t>(sample(random));
+  for (auto& v : destination) v = static_cast<int16_t>(sample(random));
+
+  struct Run {
+    std::vector<int16_t> out;
+    int32_t clipsLeft, clipsRight;
+  };
+  auto mix = [&](MixKernels kernels, bool mono, int32_t frames, int32_t offset, int32_t pan, int32_t shift,
+                 bool set) {
+    UseMixKernels(kernels);
+    ClipCountLeft = ClipCountRight = 0;
+    std::vector<int16_t> dst(destination);
+    if (mono)
+      MixMonoToStereo16(source.data() + offset, dst.data() + offset, 2 * frames, pan, shift, set);
+    else
+      MixStereo16(source.data() + offset, dst.data() + offset, 2 * frames, pan, shift, set);
+    return Run{dst, ClipCountLeft, ClipCountRight};
+  };
+  int32_t clipped = 0;
+  for (bool mono : {false, true})
+    for (int32_t pan : {0, 1, -1, 16384, -16384, 12345, 32767, -32768})
+      for (int32_t shift : {0, 1, 5, 15, 31})
+        for (bool set : {false, true})
+          for (int32_t frames : {1, 3, 4, 7, 1024})
+            for (int32_t offset : {0, 1}) {
+              SCOPED_TRACE(testing::Message() << (mono ? "mono" : "stereo") << " pan " << pan << " shift " << shift
+                                              << (set ? " set" : " add") << " frames " << frames << " offset "
+                                              << offset);
+              const Run plain = mix(MixKernels::kPlain, mono, frames, offset, pan, shift, set);
+              const Run fast = mix(MixKernels::kSse2, mono, frames, offset, pan, shift, set);
+              ASSERT_EQ(plain.out, fast.out);
+              EXPECT_EQ(plain.clipsLeft, fast.clipsLeft);
+              EXPECT_EQ(plain.clipsRight, fast.clipsRight);
+              clipped += plain.clipsLeft + plain.clipsRight;
+            }
+  EXPECT_GT(clipped, 1000);  // the data reached the saturation, on both sides
+  UseMixKernels(saved);
 }
 
 TEST_F(MixPrimitives16Test, ZeroFramesTouchNothing) {

@@ -1,12 +1,24 @@
 #include "audio/playback/MixPrimitives16.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "audio/output/AudioEngine.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define JX_MIX_SSE2 1
+#endif
+
 namespace {
+
+#if defined(JX_MIX_SSE2)
+std::atomic<MixKernels> activeKernels{MixKernels::kSse2};
+#else
+std::atomic<MixKernels> activeKernels{MixKernels::kPlain};
+#endif
 
 // On overflow the sum becomes the limit on the side of the added value.
 inline int16_t AddSaturated(int16_t destination, int32_t value, int32_t& counter) {
@@ -54,13 +66,90 @@ void PanKernel(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLef
   ClipCountRight += clipsRight;
 }
 
+#if defined(JX_MIX_SSE2)
+// Lanes of a stereo register: even values are left samples, odd ones right.
+inline __m128i ChannelMask(bool left, bool right) {
+  const int16_t l = left ? -1 : 0;
+  const int16_t r = right ? -1 : 0;
+  return _mm_set_epi16(r, l, r, l, r, l, r, l);
+}
+inline __m128i Select(__m128i mask, __m128i whenSet, __m128i otherwise) {
+  return _mm_or_si128(_mm_and_si128(mask, whenSet), _mm_andnot_si128(mask, otherwise));
+}
+
+// PanKernel four frames a step; returns the frames done (the rest, fewer than
+// four, is left to the plain loop). The gain g <= 32767 fits a 16-bit lane, so
+// (s x g) >> 15 is put together from the high and low halves of the product.
+template <int kSourceChannels, Channel kLeft, Channel kRight, bool kSet>
+int32_t PanKernelSse2(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLeft, int32_t gainRight,
+                      int32_t shift) {
+  constexpr bool kScales = kLeft == Channel::kScale || kRight == Channel::kScale;
+  constexpr bool kSkips = kLeft == Channel::kSkip || kRight == Channel::kSkip;
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const auto gl = static_cast<int16_t>(gainLeft);
+  const auto gr = static_cast<int16_t>(gainRight);
+  const __m128i gains = _mm_set_epi16(gr, gl, gr, gl, gr, gl, gr, gl);
+  const __m128i scaleMask = ChannelMask(kLeft == Channel::kScale, kRight == Channel::kScale);
+  const __m128i skipMask = ChannelMask(kLeft == Channel::kSkip, kRight == Channel::kSkip);
+  int32_t clipsLeft = 0;
+  int32_t clipsRight = 0;
+  const int32_t steps = frames / 4;
+  for (int32_t i = 0; i < steps; ++i) {
+    __m128i s;
+    if constexpr (kSourceChannels == 2) {
+      s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8 * i));
+    } else {
+      const __m128i mono = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 4 * i));
+      s = _mm_unpacklo_epi16(mono, mono);
+    }
+    s = _mm_sra_epi16(s, count);
+    if constexpr (kScales) {
+      const __m128i high = _mm_mulhi_epi16(s, gains);
+      const __m128i low = _mm_mullo_epi16(s, gains);
+      s = Select(scaleMask, _mm_or_si128(_mm_slli_epi16(high, 1), _mm_srli_epi16(low, 15)), s);
+    }
+    auto* out = reinterpret_cast<__m128i*>(dst + 8 * i);
+    const __m128i d = _mm_loadu_si128(out);
+    __m128i result;
+    if constexpr (kSet) {
+      result = kSkips ? Select(skipMask, d, s) : s;
+    } else {
+      if constexpr (kSkips) s = _mm_andnot_si128(skipMask, s);
+      result = _mm_adds_epi16(d, s);
+      // A lane whose saturated sum differs from the wrapped one clipped.
+      const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(result, _mm_add_epi16(d, s)));
+      if (same != 0xFFFF) {
+        clipsLeft += __builtin_popcount(~same & 0x3333) / 2;
+        clipsRight += __builtin_popcount(~same & 0xCCCC) / 2;
+      }
+    }
+    _mm_storeu_si128(out, result);
+  }
+  ClipCountLeft += clipsLeft;
+  ClipCountRight += clipsRight;
+  return steps * 4;
+}
+#endif
+
+template <int kSourceChannels, Channel kLeft, Channel kRight, bool kSet>
+void PanRun(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLeft, int32_t gainRight, int32_t shift) {
+  int32_t done = 0;
+#if defined(JX_MIX_SSE2)
+  if (activeKernels.load(std::memory_order_relaxed) == MixKernels::kSse2)
+    done = PanKernelSse2<kSourceChannels, kLeft, kRight, kSet>(src, dst, frames, gainLeft, gainRight, shift);
+#endif
+  if (done < frames)
+    PanKernel<kSourceChannels, kLeft, kRight, kSet>(src + done * kSourceChannels, dst + 2 * done, frames - done,
+                                                    gainLeft, gainRight, shift);
+}
+
 template <int kSourceChannels, Channel kLeft, Channel kRight>
 void PanDispatch(const int16_t* src, int16_t* dst, int32_t frames, int32_t gainLeft, int32_t gainRight, int32_t shift,
                  bool set) {
   if (set)
-    PanKernel<kSourceChannels, kLeft, kRight, true>(src, dst, frames, gainLeft, gainRight, shift);
+    PanRun<kSourceChannels, kLeft, kRight, true>(src, dst, frames, gainLeft, gainRight, shift);
   else
-    PanKernel<kSourceChannels, kLeft, kRight, false>(src, dst, frames, gainLeft, gainRight, shift);
+    PanRun<kSourceChannels, kLeft, kRight, false>(src, dst, frames, gainLeft, gainRight, shift);
 }
 
 // A ramped gain on one channel: f runs from g0 << 16 by a constant step a
@@ -110,6 +199,15 @@ inline void Write24(uint8_t* p, int32_t value) {
 }
 
 }  // namespace
+
+MixKernels ActiveMixKernels() { return activeKernels.load(std::memory_order_relaxed); }
+
+void UseMixKernels(MixKernels kernels) {
+#if !defined(JX_MIX_SSE2)
+  kernels = MixKernels::kPlain;
+#endif
+  activeKernels.store(kernels, std::memory_order_relaxed);
+}
 
 void MixStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set) {
   const int32_t frames = count / 2;

@@ -41,6 +41,14 @@ inline int16_t RoundToInt16(double value, int32_t& clips) {
   return static_cast<int16_t>((value + kRound) - kRound);
 }
 
+// The constant-gain pan kernels run eight values a step with SSE2 where the
+// processor has it; the plain loops give the same samples and clip counts.
+// Tests and benchmarks choose between them; the program starts on the fastest.
+enum class MixKernels { kPlain, kSse2 };
+MixKernels ActiveMixKernels();
+// kSse2 stays plain on a processor without it.
+void UseMixKernels(MixKernels kernels);
+
 // count: values of the stereo destination (twice the frames).
 void MixStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set);
 void MixMonoToStereo16(const int16_t* src, int16_t* dst, int32_t count, int32_t pan, int32_t shift, bool set);
