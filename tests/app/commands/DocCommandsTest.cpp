@@ -566,6 +566,18 @@ TEST_F(ViewZoom, TheNeighbourMarkerCommandsCentreTheViewOnTheNextMarker) {
   EXPECT_EQ(48000 * 10, Span());
 }
 
+// The object representation switch runs the view's own storyboard switch;
+// the item is checked on the timeline.
+TEST_F(ViewZoom, TheObjectRepresentationSwitchLeavesAndReturnsToTheTimeline) {
+  movie->pi_EditMode = 1;
+  for (int i = 0; i < 4 && movie->pi_DrawMode != 0; ++i) Command(33466);
+  ASSERT_EQ(0, movie->pi_DrawMode);
+  EXPECT_TRUE(Item(33466).checked);
+  Command(33466);
+  EXPECT_NE(0, movie->pi_DrawMode);
+  EXPECT_FALSE(Item(33466).checked);
+}
+
 TEST_F(ViewZoom, TheInterfaceModeTogglesAndALockedMovieReturnsToTheTimeline) {
   const bool before = GetInterfaceModeFlag();
   Command(33475);

@@ -11,6 +11,7 @@
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/document/commands/ViewState.h"
+#include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/geometry/RangeEntries.h"
 #include "arranger/geometry/ZoomScroll.h"
@@ -403,9 +404,20 @@ void UpdateDrawMode(CBex4Doc& doc, CCmdUI* ui) {
   ui->SetCheck(p && mode >= 0 && p->pi_DrawMode == mode);
 }
 
+// The movie's view switches between the timeline and its storyboard (its
+// own storyboard command).
+void OnSimpleObjects(CBex4Doc& doc, UINT) {
+  POSITION pos = doc.GetFirstViewPosition();
+  while (pos)
+    if (auto* view = dynamic_cast<CBex4View*>(doc.GetNextView(pos)); view && view->GetSafeHwnd()) {
+      view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE, 0);
+      return;
+    }
+}
+
 void UpdateSimpleObjects(CBex4Doc& doc, CCmdUI* ui) {
   ProjektInfo* p = DocProjekt(doc);
-  ui->Enable(features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
+  ui->Enable(p != nullptr);
   ui->SetCheck(p && p->pi_DrawMode == 0);
 }
 
@@ -514,7 +526,7 @@ const DocCommandRow kRows[] = {
     // Interface and layout.
     {33475, 0, DG_NONE, OnInterfaceMode, U::None, DU_NONE, nullptr, nullptr},
     {34734, 34736, DG_NONE, OnSwitchDrawMode, U::Custom, A, nullptr, UpdateDrawMode},
-    {33466, 0, DG_NONE, kArranger, U::Custom, A, nullptr, UpdateSimpleObjects},
+    {33466, 0, DG_NONE, OnSimpleObjects, U::Custom, A, nullptr, UpdateSimpleObjects},
     {33474, 0, DG_NONE, OnToggleMonitor, U::None, DU_NONE, nullptr, nullptr},
     {34214, 0, DG_NONE, OnToggleMonitor, U::Custom, A, nullptr, UpdateMonitorInLayout},
     {34269, 0, DG_NONE, OnToggleMonitor, U::None, DU_NONE, nullptr, nullptr},
