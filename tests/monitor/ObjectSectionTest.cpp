@@ -263,4 +263,32 @@ TEST_F(ObjectSection, ADoubleClickOnThePictureEndsTheSelectionAndChangesNoObject
   monitor->SetMaximized(false);
 }
 
+struct CursorCase {
+  int32_t mode;
+  LPCSTR cursor;
+};
+
+class SelectionCursors : public ObjectSection, public testing::WithParamInterface<CursorCase> {};
+
+TEST_P(SelectionCursors, TheCursorOverThePictureTellsTheSelectionMode) {
+  Movie();
+  CGraphics* monitor = OpenMonitor();
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  SetMonitorSelectionMode(GetParam().mode);
+  const RECT video = monitor->GetVideoRect();
+  POINT at{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
+  monitor->ClientToScreen(&at);
+  JxInputMouseMove(at);
+  JxInputMouseMove(POINT{at.x + 3, at.y + 2});
+  JxPumpMessages();
+  EXPECT_EQ(::LoadCursor(nullptr, GetParam().cursor), ::GetCursor());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SelectionCursors,
+                         testing::Values(CursorCase{MONITOR_SELECT_FREE, IDC_CROSS},
+                                         CursorCase{MONITOR_SELECT_PROPORTIONAL, IDC_CROSS},
+                                         CursorCase{MONITOR_SELECT_COLOUR, IDC_CROSS},
+                                         CursorCase{MONITOR_SELECT_POINT, IDC_HAND},
+                                         CursorCase{MONITOR_SELECT_NONE, IDC_ARROW}));
+
 }  // namespace

@@ -808,6 +808,16 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OpenMonitorMenu(p);
       return 0;
     }
+    case WM_MOUSEMOVE: {
+      // The cursor tells what a rectangle drawn now does.
+      const int32_t mode = GetMonitorSelectionMode();
+      LPCSTR cursor = mode == MONITOR_SELECT_POINT ? IDC_HAND : mode != MONITOR_SELECT_NONE ? IDC_CROSS : nullptr;
+      if (cursor) ::SetCursor(::LoadCursor(nullptr, cursor));
+      break;
+    }
+    case WM_SETCURSOR:
+      if (GetMonitorSelectionMode() != MONITOR_SELECT_NONE) return TRUE;
+      break;
     case WM_LBUTTONDBLCLK: {
       // A double click ends a selection that was asked for.
       if (GetMonitorSelectionMode() == MONITOR_SELECT_POINT) SetMonitorPickMode(false);

@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
+#include "monitor/graphics/ObjectSection.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
@@ -163,6 +164,17 @@ LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM 
       return 0;
     }
     case WM_SIZE: ApplyWindowParams(); break;
+    case WM_MOUSEMOVE: {
+      // The monitor shows the cursor of its selection mode.
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), &p, 1);
+      ::SendMessage(::GetParent(m_hWnd), message, wParam, MAKELPARAM(p.x, p.y));
+      return 0;
+    }
+    case WM_SETCURSOR:
+      // While a selection is asked for, the cursor the monitor set stays.
+      if (GetMonitorSelectionMode() != MONITOR_SELECT_NONE) return TRUE;
+      break;
     case WM_LBUTTONDOWN:
       OnLeftButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
