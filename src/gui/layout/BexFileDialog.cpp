@@ -10,6 +10,7 @@
 #include "platform/ui/User.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ namespace {
 
 // A filter text of the string table fits this many characters.
 constexpr size_t kFilterMax = 199;
+// Room for a multiple selection: the folder and the names, each ended by a zero.
+constexpr size_t kMultiSelectBuffer = 1 << 16;
 
 ServiceSlot<FileDialogServices>& Services() {
   static ServiceSlot<FileDialogServices> slot;
@@ -277,6 +280,12 @@ int ShowMultiFileOpenDialog(CStringArray* files, const char* title, const char* 
                             const char* filterText, DWORD flags) {
   if (!files) return 0;
   CBexFileDialog dialog(TRUE, nullptr, fileName, OFN_HIDEREADONLY, filterText, nullptr);
+  // The folder and every chosen name share one buffer: one of a full path's
+  // size would refuse any larger selection as if it were cancelled.
+  std::vector<char> names(kMultiSelectBuffer, '\0');
+  if (fileName) std::snprintf(names.data(), names.size(), "%s", fileName);
+  dialog.m_ofn.lpstrFile = names.data();
+  dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
   dialog.m_ofn.lpstrTitle = title;
   dialog.m_ofn.lpstrInitialDir = folder;
   dialog.m_ofn.Flags |= flags | OFN_ALLOWMULTISELECT;

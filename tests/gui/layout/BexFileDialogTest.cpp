@@ -101,6 +101,15 @@ TEST_F(BexFileDialogTest, SeveralFilesComeBackOneByOne) {
   EXPECT_STREQ(files[2].GetString(), "/pics/c.jpg");
   EXPECT_TRUE(JxFileDialogLog()[0].flags & OFN_ALLOWMULTISELECT);
   EXPECT_EQ(ShowMultiFileOpenDialog(nullptr, "Pictures", "/pics", "", "Pictures|*.jpg||", 0), 0);
+
+  // A selection longer than a full path comes back whole.
+  std::vector<std::string> many;
+  for (int i = 0; i < 60; ++i) many.push_back("/pics/holiday/a picture with a long name " + std::to_string(i) + ".jpg");
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, many, 0}});
+  CStringArray all;
+  ASSERT_EQ(ShowMultiFileOpenDialog(&all, "Pictures", "/pics/holiday", "", "Pictures|*.jpg||", 0), 1);
+  ASSERT_EQ(all.GetSize(), 60);
+  EXPECT_EQ(many[59], all[59].GetString());
 }
 
 TEST_F(BexFileDialogTest, TheOkButtonReadsOkInOpenAndSaveDialogs) {
