@@ -131,8 +131,10 @@ BOOL CObjectEdPage1::OnInitDialog() {
   if (key != 'b' && key != 'v' && m_pObject && m_pObject->ple_SourceSample) {
     for (int id : {3954, 3955})
       if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-  } else if (auto* ratio = static_cast<CComboBox*>(GetDlgItem(3955))) {
-    for (const char* text : {"4:3", "16:9", "5:4", "2.21"}) ratio->AddString(text);
+  } else if (CWnd* ratio = GetDlgItem(3955)) {
+    // The item is the dialog's own combo box window, not a class-library combo box object.
+    for (const char* text : {"4:3", "16:9", "5:4", "2.21"})
+      ratio->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     const double aspect = m_pObject && m_pObject->ple_SourceProjekt ? m_pObject->ple_SourceProjekt->pi_AspectRatio : 0;
     char text[32] = "4:3";
     if (std::fabs(aspect - 16.0 / 9.0) < 0.01) std::snprintf(text, sizeof(text), "16:9");
