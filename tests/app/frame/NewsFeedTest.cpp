@@ -17,6 +17,7 @@
 #include "core/system/Requesters.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -244,6 +245,34 @@ TEST_F(NewsFeedTest, TheSettingHidesTheButtonAndTheSeenListKeepsOnlyTheFeedsItem
   EXPECT_EQ(frame->GetNewsFeed()->GetItemWindow(), nullptr);
   EXPECT_EQ(ProgramSettings.NewsItems, std::vector<std::string>{"offer-1"});
   EXPECT_EQ(ButtonText(), "News (1)");
+}
+
+TEST_F(NewsFeedTest, ALongListScrollsWithTheWheelToItsLastItem) {
+  std::string feed;
+  for (int i = 0; i < 30; ++i)
+    feed += "<item><title>Item " + std::to_string(i) + "</title><link>https://news.example/" + std::to_string(i) +
+            "</link></item>";
+  TheSource().text = feed;
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  ClickButton();
+  HWND list = frame->GetNewsFeed()->GetItemWindow();
+  ASSERT_NE(list, nullptr);
+  RECT client{};
+  GetClientRect(list, &client);
+  const int fit = (client.bottom - 28) / 40;  // rows of 40 under the title row of 28
+  ASSERT_LT(fit, 30) << "the list is shorter than its items";
+  POINT centre{client.right / 2, client.bottom / 2};
+  ClientToScreen(list, &centre);
+  JxInputMouseWheel(centre, -120 * 20);  // well past the end
+  JxPumpMessages();
+  Click(list, POINT{60, 28 + (fit - 1) * 40 + 20});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"https://news.example/29"});
+  // Opened again, the list starts at its top.
+  ClickButton();
+  Click(list, POINT{60, 28 + 20});
+  EXPECT_EQ(Opened().back(), "https://news.example/0");
 }
 
 TEST_F(NewsFeedTest, ABarThatRebuiltItsChildrenHandsTheNewButtonOver) {

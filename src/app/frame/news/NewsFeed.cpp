@@ -94,6 +94,7 @@ class CNewsFeedItemsWnd : public CWnd {
     if (HWND b = m_Control.GetButton(); b && ::IsWindow(b)) ::GetWindowRect(b, &button);
     SetWindowPos(nullptr, button.left, button.bottom, kListWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
     m_nHot = -1;
+    m_nFirst = 0;
     Invalidate();
   }
 
@@ -117,8 +118,16 @@ class CNewsFeedItemsWnd : public CWnd {
         if (row >= 0) m_Control.OpenItem(m_Rows[static_cast<size_t>(row)].item);
         return 0;
       }
+      case WM_MOUSEWHEEL: {
+        // A long list scrolls by three rows a notch.
+        const int notches = static_cast<short>(HIWORD(wParam)) / 120;
+        Scroll(-3 * notches);
+        return 0;
+      }
       case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) m_Control.CloseList();
+        if (wParam == VK_DOWN) Scroll(1);
+        if (wParam == VK_UP) Scroll(-1);
         return 0;
       default:
         return CWnd::WindowProc(message, wParam, lParam);
@@ -132,10 +141,26 @@ class CNewsFeedItemsWnd : public CWnd {
     std::string text;
   };
 
+  static int HeightOf(const Row& row) { return row.kind == Row::kItem ? kItemRow : kHeadingRow; }
+
+  // Moves the first row shown by `rows`, no further than the last row fits.
+  void Scroll(int rows) {
+    RECT client{};
+    GetClientRect(&client);
+    int last = static_cast<int>(m_Rows.size());
+    for (int room = client.bottom - kTitleRow; last > 0 && room >= HeightOf(m_Rows[static_cast<size_t>(last - 1)]);)
+      room -= HeightOf(m_Rows[static_cast<size_t>(--last)]);
+    const int first = std::clamp(m_nFirst + rows, 0, std::max(0, last));
+    if (first == m_nFirst) return;
+    m_nFirst = first;
+    m_nHot = -1;
+    Invalidate();
+  }
+
   // The index of the item row at y, -1 over none.
   int ItemRowAt(int y) const {
     int top = kTitleRow;
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
+    for (size_t i = static_cast<size_t>(m_nFirst); i < m_Rows.size(); ++i) {
       const int height = m_Rows[i].kind == Row::kItem ? kItemRow : kHeadingRow;
       if (y >= top && y < top + height) return m_Rows[i].kind == Row::kItem ? static_cast<int>(i) : -1;
       top += height;
@@ -165,7 +190,7 @@ class CNewsFeedItemsWnd : public CWnd {
     ::DrawText(dc, m_Control.Params().title.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     const std::vector<NewsItem>& items = m_Control.Items();
     int top = kTitleRow;
-    for (size_t i = 0; i < m_Rows.size() && top < client.bottom; ++i) {
+    for (size_t i = static_cast<size_t>(m_nFirst); i < m_Rows.size() && top < client.bottom; ++i) {
       const Row& row = m_Rows[i];
       if (row.kind == Row::kHeading) {
         ::SelectObject(dc, heading);
@@ -196,6 +221,7 @@ class CNewsFeedItemsWnd : public CWnd {
   CJX_NewsFeedControl& m_Control;
   std::vector<Row> m_Rows;
   int m_nHot = -1;
+  int m_nFirst = 0;  // the first row shown under the title
 };
 
 CJX_NewsFeedControl::CJX_NewsFeedControl() = default;
