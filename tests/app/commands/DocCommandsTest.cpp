@@ -18,6 +18,7 @@
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
+#include "support/ModalSteps.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
 #include "arranger/view/DrawModes.h"
@@ -67,7 +68,7 @@ struct ForwardCase {
 // area's registration point with the movie (and the value it carries).
 const ForwardCase kForwards[] = {
     {33439, FeatureArea::Arranger, 0},      {34307, FeatureArea::VideoEffects, 0},
-    {33322, FeatureArea::AudioEffects, 0},  {33072, FeatureArea::Arranger, 0},
+    {33322, FeatureArea::AudioEffects, 0},  {34719, FeatureArea::Arranger, 0},
     {33385, FeatureArea::Arranger, 0},
     {33314, FeatureArea::Monitor, 0},       {33321, FeatureArea::Layout, 0},
     {33320, FeatureArea::Layout, 0},        {33406, FeatureArea::Capture, 0},
@@ -200,6 +201,27 @@ TEST_F(DocCommands, ObjectColoursComeFromTheColourDialog) {
   Command(33070);  // undo gives the frame colour back
   for (PlayListEntry* object : ObjectsOf(FirstTrack(movie)))
     EXPECT_NE(object->ple_FrameColor, jxui::BasicColors()[17]);
+}
+
+// Object properties open for the selected object and close with Escape.
+TEST_F(DocCommands, ObjectPropertiesOpenForTheSelectedObject) {
+  PlayListEntry* object = AddObject(0, 0, 1000, audio);
+  EXPECT_FALSE(Item(33072).enabled);
+  object->ple_Flags |= PLE_SELECTED;
+  EXPECT_TRUE(Item(33072).enabled);
+  JxUseManualClock(true);
+  HWND shown = nullptr;
+  char kind[64] = {};
+  jxtest::ModalSteps::Arm({[&](HWND d) {
+    shown = d;
+    GetClassName(d, kind, sizeof kind);
+    JxInputKey(VK_ESCAPE, true);
+    JxInputKey(VK_ESCAPE, false);
+  }});
+  Command(33072);
+  EXPECT_STREQ("#32770", kind);
+  EXPECT_NE(frame->GetSafeHwnd(), shown);
+  EXPECT_FALSE(IsWindow(shown));
 }
 
 // The movie menu lists the movies open in windows above nothing else; the

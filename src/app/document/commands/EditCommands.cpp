@@ -18,6 +18,8 @@
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/media/ImportFileInfo.h"
+#include "arranger/dialogs/ObjectPropertiesDialog.h"
+#include "model/records/ShellServices.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/RangeEdits.h"
 #include "model/edit/SplitDelete.h"
@@ -396,9 +398,11 @@ void UpdateFadeCheck(CBex4Doc& doc, CCmdUI* ui) {
   ui->SetCheck(!object || object->ple_StartOffset != 0 || object->ple_EndOffset != 0);
 }
 
-void UpdateHasSelection(CBex4Doc& doc, CCmdUI* ui) {
-  ProjektInfo* p = DocProjekt(doc);
-  ui->Enable(FindFirstSelectedObject(p) != nullptr && features::CanRun(FeatureArea::Arranger, ui->m_nID, p));
+// The properties dialog of the movie's current object.
+void OnObjectProperties(CBex4Doc& doc, UINT) { ShowObjectPropertiesDialog(DocProjekt(doc)); }
+
+void UpdateHasSelection(CBex4Doc&, CCmdUI* ui) {
+  ui->Enable(FindFirstSelectedObject(shell::GetActiveProjekt()) != nullptr);
 }
 
 // Splitting stereo objects needs the audio effects; with the update rules
@@ -482,7 +486,7 @@ const DocCommandRow kRows[] = {
     {34719, 34720, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
     {33501, 0, DG_NONE, OnGlueWithNext, U::Custom, DU_ALWAYS, nullptr, UpdateGlueWithNext},
     {33322, 0, DG_NONE, kAudioFx, U::Custom, DU_ALWAYS, nullptr, UpdateSplitStereo},
-    {33072, 0, DG_MOVIE, kArranger, U::Custom, DU_ALWAYS, nullptr, UpdateHasSelection},
+    {33072, 0, DG_MOVIE, OnObjectProperties, U::Custom, DU_ALWAYS, nullptr, UpdateHasSelection},
     {34183, 0, DG_NONE, OnDeleteStyleElements, U::Custom, DU_ALWAYS, nullptr, UpdateStyleElements},
     {33062, 0, DG_NONE, nullptr, U::Custom, DU_ALWAYS, nullptr, UpdateRasterCheck},
 };
