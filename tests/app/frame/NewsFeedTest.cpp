@@ -13,10 +13,12 @@
 #include "app/frame/news/NewsFeed.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
 #include "platform/ui/Dialog.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 
@@ -273,6 +275,43 @@ TEST_F(NewsFeedTest, ALongListScrollsWithTheWheelToItsLastItem) {
   ClickButton();
   Click(list, POINT{60, 28 + 20});
   EXPECT_EQ(Opened().back(), "https://news.example/0");
+}
+
+TEST_F(NewsFeedTest, TheMouseOverTheButtonShowsItsTipWhenTipsAreOn) {
+  UseFeedAddress("https://news.example/feed.rss");
+  for (const bool tipsOn : {true, false}) {
+    ProgramSettings.Flags2 = tipsOn ? (savedFlags2_ | 0x8) : (savedFlags2_ & ~0x8u);
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetToolTip(), nullptr);
+    // The program's loop hands every message to the frame before it goes out.
+    CWinApp app("jxstudio");
+    app.m_pMainWnd = frame;
+    auto pump = [&app] {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!app.PreTranslateMessage(&msg)) {
+          TranslateMessage(&msg);
+          DispatchMessage(&msg);
+        }
+      JxPumpMessages();
+    };
+    HWND tip = frame->GetToolTip()->m_hWnd;
+    RECT r{};
+    GetWindowRect(Button(), &r);
+    JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pump();
+    EXPECT_EQ(IsWindowVisible(tip) != FALSE, tipsOn);
+    RECT t{};
+    GetWindowRect(tip, &t);
+    if (tipsOn) EXPECT_GE(t.top, r.bottom) << "below the button";
+    JxInputMouseMove(POINT{500, 400});
+    pump();
+    EXPECT_FALSE(IsWindowVisible(tip));
+    app.m_pMainWnd = nullptr;
+    CloseFrame();
+    JxPumpMessages();
+  }
 }
 
 TEST_F(NewsFeedTest, ABarThatRebuiltItsChildrenHandsTheNewButtonOver) {
