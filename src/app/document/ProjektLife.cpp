@@ -128,15 +128,25 @@ bool SaveProjektOrSaveAs(ProjektInfo* projekt, int32_t mode) {
   return SaveProjektAs(projekt, mode, nullptr, nullptr);
 }
 
-bool CheckSaveTarget(const char* path) {
+namespace {
+
+// *declined: the user chose not to overwrite (no failure to report).
+bool RefuseSaveTarget(const char* path, bool* declined) {
   if (!path) return true;
   if (IsCDROMPath(path)) {
     ShowMessage(Format1(1645, path).c_str());
     return true;
   }
-  if (Exists(path)) return Req::AskTwoChoices(Format1(1642, path).c_str(), 1643, 1583) != 1;
+  if (Exists(path) && Req::AskTwoChoices(Format1(1642, path).c_str(), 1643, 1583) != 1) {
+    if (declined) *declined = true;
+    return true;
+  }
   return false;
 }
+
+}  // namespace
+
+bool CheckSaveTarget(const char* path) { return RefuseSaveTarget(path, nullptr); }
 
 void ShowSaveFailedMessage(ProjektInfo* projekt) {
   if (!projekt) return;
@@ -197,7 +207,9 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
     return false;
   }
   std::string chosen = file;
-  if (CheckSaveTarget(chosen.c_str())) return false;
+  // Declining to overwrite is the user's choice, as a cancelled dialog is:
+  // no "cannot save" follows it.
+  if (RefuseSaveTarget(chosen.c_str(), cancelled)) return false;
 
   // The chosen folder and file name.
   std::string chosenFolder, chosenName = chosen;

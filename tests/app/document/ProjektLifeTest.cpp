@@ -2,6 +2,8 @@
 // with its document, saving through the commands writes the movie file.
 #include "DocShell.h"
 
+#include "core/system/Requesters.h"
+
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/ProjektLife.h"
 #include "model/records/ProjektFunctions.h"
@@ -120,7 +122,16 @@ TEST_F(ProjektLife, SaveAsOntoAnExistingFileWritesNothingWhenTheOverwriteIsDecli
   jxtest::WriteFileText(existing, "keep me");
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {existing.string()}, 0}});
   AnswerRequesters({kSecondButton});  // "Cancel" in question 1642
+  std::vector<std::string> boxes;
+  RequesterPresenter shown;
+  shown = SetRequesterPresenter([&](const RequesterRequest& request) {
+    boxes.push_back(request.text);
+    return shown ? shown(request) : 1;
+  });
   Command(33119);
+  SetRequesterPresenter(shown);
+  // The user's own choice: no "cannot save" follows it.
+  for (const std::string& box : boxes) EXPECT_EQ(box.find("Cannot save"), std::string::npos) << box;
   ASSERT_GE(requesterTexts.size(), 1u);
   EXPECT_NE(requesterTexts[0].find("already exists! Overwrite?"), std::string::npos);
   EXPECT_EQ(jxtest::ReadFileText(existing), "keep me");
