@@ -11,6 +11,8 @@
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
+#include "core/log/Logger.h"
+#include "core/memory/EditModes.h"
 #include "model/records/Markers.h"
 #include "platform/ui/User.h"
 #include "model/services/Traversal.h"
@@ -25,6 +27,12 @@ struct RulerGesture {
   bool barDrag = false;
   int32_t markerType = -1;  // MARKER_START or MARKER_END while one is dragged
   int32_t view = -1;
+  // A range drawn or moved in the tracks.
+  bool rangeDraw = false;
+  bool rangeMove = false;
+  int32_t last = 0;  // the sample of the last move
+  SampleInfoView* record = nullptr;
+  SampleInfo* track = nullptr;
 };
 RulerGesture g_Gesture;
 
@@ -79,9 +87,109 @@ void MoveMarkerTo(ProjektInfo* projekt, int32_t type, int32_t position) {
   DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0);
 }
 
+// The START and END markers at the range's ends, the cursor and markers drawn.
+void ShowRange(ProjektInfo* projekt, int32_t oldCursor) {
+  const RangeInfo& range = projekt->pi_RangeInfo;
+  for (int32_t type : {MARKER_START, MARKER_END}) {
+    if (MarkerListEntry* marker = FindCursorEntry(projekt, type, nullptr)) {
+      marker->mle_StartSample = std::min(range.ri_Left, range.ri_Right);
+      if (type == MARKER_END) marker->mle_StartSample = std::max(range.ri_Left, range.ri_Right);
+      ResortCursorEntry(projekt, marker);
+    }
+  }
+  DrawCursorInAllViews(projekt, range.ri_Left, oldCursor);
+  DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0);
+}
+
+// A movie's ranges span the tracks' whole height: only their times count.
+bool FullHeight(const ProjektInfo* projekt) { return projekt->pi_Type == PROJEKT_MOVIE; }
+
+int32_t RangeSample(ProjektInfo* projekt, SampleInfoView* record, int32_t x) {
+  const int32_t p = SnapPositionRounded(projekt, record, ViewXToSample(record, x), 0.5, 0);
+  return std::clamp(p, 0, std::max(0, projekt->pi_Size));
+}
+
+bool RangeMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  SampleInfo* track = nullptr;
+  SampleInfoView* record = FindViewAtPoint(projekt, x, y, &track);
+  if (!record || !track) return false;
+  RangeInfo& range = projekt->pi_RangeInfo;
+  projekt->pi_OldRangeInfo = range;
+  projekt->pi_CurrentRange = nullptr;
+  const int32_t p = RangeSample(projekt, record, x), v = ViewYToValue(record, y);
+  const int32_t oldCursor = range.ri_Left;
+  g_Gesture.record = record;
+  g_Gesture.track = track;
+  g_Gesture.last = p;
+  const bool insideValues = FullHeight(projekt) || (range.ri_Bottom < v && v < range.ri_Top);
+  if (range.ri_Left < p && p < range.ri_Right && insideValues) {
+    g_Gesture.rangeMove = true;  // a press inside the range moves it
+    return true;
+  }
+  if (keys & MK_SHIFT) {
+    // The nearer end goes to the pointer.
+    if (std::abs(p - range.ri_Left) < std::abs(p - range.ri_Right))
+      range.ri_Left = p;
+    else
+      range.ri_Right = p;
+  } else {
+    range.ri_Left = range.ri_Right = p;
+    range.ri_Top = range.ri_Bottom = v;
+    if (FullHeight(projekt)) {
+      range.ri_Top = track->si_MaxValue;
+      range.ri_Bottom = track->si_MinValue;
+    }
+  }
+  g_Gesture.rangeDraw = true;
+  ShowRange(projekt, oldCursor);
+  return true;
+}
+
+void RangeMouseMove(ProjektInfo* projekt, int32_t x, int32_t y) {
+  SampleInfoView* record = g_Gesture.record;
+  if (!record) return;
+  RangeInfo& range = projekt->pi_RangeInfo;
+  const int32_t p = RangeSample(projekt, record, x), v = ViewYToValue(record, y);
+  const int32_t oldCursor = range.ri_Left;
+  if (g_Gesture.rangeMove) {
+    const int64_t length = int64_t{range.ri_Right} - range.ri_Left;
+    const int64_t left = std::clamp<int64_t>(int64_t{range.ri_Left} + p - g_Gesture.last, 0,
+                                             std::max<int64_t>(0, projekt->pi_Size - length));
+    range.ri_Left = static_cast<int32_t>(left);
+    range.ri_Right = static_cast<int32_t>(left + length);
+  } else {
+    range.ri_Right = p;
+    range.ri_Bottom = FullHeight(projekt) && g_Gesture.track ? g_Gesture.track->si_MinValue : v;
+    if (range.ri_Right < range.ri_Left && range.ri_Bottom > range.ri_Top) TraceLog("Zeichnen\n");
+  }
+  g_Gesture.last = p;
+  ShowRange(projekt, oldCursor);
+}
+
+void RangeMouseUp(ProjektInfo* projekt) {
+  RangeInfo& range = projekt->pi_RangeInfo;
+  const int32_t oldCursor = range.ri_Left;
+  if (range.ri_Left > range.ri_Right) std::swap(range.ri_Left, range.ri_Right);
+  if (range.ri_Left == range.ri_Right) {
+    const SampleInfo* first = FirstTrack(projekt);
+    range.ri_Bottom = first ? first->si_MinValue / 2 : 0;
+    range.ri_Top = first ? first->si_MaxValue / 2 : 0;
+  } else if (range.ri_Bottom > range.ri_Top) {
+    std::swap(range.ri_Bottom, range.ri_Top);
+  }
+  ShowRange(projekt, oldCursor);
+}
+
 }  // namespace
 
-bool IsRulerGestureActive() { return g_Gesture.barDrag || g_Gesture.markerType >= 0; }
+bool IsRulerGestureActive() {
+  return g_Gesture.barDrag || g_Gesture.markerType >= 0 || g_Gesture.rangeDraw || g_Gesture.rangeMove;
+}
+
+bool IsRangeMode(const ProjektInfo* projekt) {
+  // Movies edit objects unless no mouse mode is chosen; media projects edit ranges.
+  return projekt && (projekt->pi_Type == PROJEKT_MEDIA || CurrentMouseMode == 0);
+}
 
 int32_t FindRulerStripAtPoint(ProjektInfo* projekt, int32_t x, int32_t y, RECT* strip) {
   if (!projekt) return -1;
@@ -108,7 +216,7 @@ bool RulerAreaMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t key
     return true;
   }
   const int32_t view = FindRulerStripAtPoint(projekt, x, y, nullptr);
-  if (view < 0) return false;
+  if (view < 0) return IsRangeMode(projekt) && !(keys & MK_RBUTTON) && RangeMouseDown(projekt, x, y, keys);
   projekt->pi_ActiveView = view;
   projekt->pi_OldRangeInfo = projekt->pi_RangeInfo;
   g_Gesture.view = view;
@@ -134,6 +242,10 @@ bool RulerAreaMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*k
   }
   // The buttons of the bars light up under the mouse whatever else runs.
   UpdateGadgetsHover(projekt, x, y);
+  if (g_Gesture.rangeDraw || g_Gesture.rangeMove) {
+    RangeMouseMove(projekt, x, y);
+    return true;
+  }
   if (g_Gesture.markerType < 0 || g_Gesture.view < 0) return false;
   MoveMarkerTo(projekt, g_Gesture.markerType, PositionAt(projekt, g_Gesture.view, x));
   return true;
@@ -141,6 +253,11 @@ bool RulerAreaMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*k
 
 bool RulerAreaMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*keys*/) {
   if (!projekt) return false;
+  if (g_Gesture.rangeDraw || g_Gesture.rangeMove) {
+    RangeMouseUp(projekt);
+    g_Gesture = RulerGesture{};
+    return true;
+  }
   if (g_Gesture.barDrag) {
     ZoomBarMouseUp(projekt, x, y);
     g_Gesture = RulerGesture{};

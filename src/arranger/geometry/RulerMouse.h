@@ -18,5 +18,8 @@ bool RulerAreaMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t key
 bool RulerAreaMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
 bool RulerAreaMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
 bool RulerAreaDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
-// Whether a marker or bar drag runs.
+// Whether a marker, bar or range drag runs.
 bool IsRulerGestureActive();
+// Whether presses in the tracks draw and move the range (media projects,
+// and movies while no mouse mode is chosen) instead of editing objects.
+bool IsRangeMode(const ProjektInfo* projekt);
