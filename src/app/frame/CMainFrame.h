@@ -145,6 +145,12 @@ class CMainFrame : public CMDIFrameWnd {
   int GetWorkMode() const { return m_nWorkMode; }
   BOOL SetWorkMode(int mode, int flags);
   void LeaveWorkScreen(ProjektInfo* projekt);
+  // The burn screen entered straight into the disc maker's layout with its
+  // start flags (capture); the disc maker's answer, 0 without a movie.
+  int ShowBurnScreenWithFlags(UINT flags, int extra);
+  // The burn screen for the document's burn commands: start flags 536 with
+  // the alternative, else 8192.
+  void ShowBurnScreenForDocument(BOOL alternative);
 
   // Device changes and AutoPlay events (MainFrameDevices.cpp): non-zero when
   // the program takes the AutoPlay action of `kind` (-1: none) over.

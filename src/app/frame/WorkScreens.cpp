@@ -6,6 +6,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "gui/layout/CLayoutWndManager.h"
+#include "monitor/graphics/CGraphics.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
 
@@ -89,6 +90,35 @@ void CMainFrame::OnWorkScreenCommand(UINT nID) {
       break;
   }
   ReloadAcceleratorsForWorkMode(screen);
+}
+
+namespace {
+
+// The burn screen shows the disc maker in place of the video monitor.
+void HideVideoMonitorWindow() {
+  if (CGraphics* monitor = GetVideoMonitor(); monitor && monitor->GetSafeHwnd()) monitor->ShowWindow(SW_HIDE);
+}
+
+}  // namespace
+
+int CMainFrame::ShowBurnScreenWithFlags(UINT flags, int) {
+  // The bridge takes the start flags alone; the extra value has no use
+  // without the disc maker's own start.
+  ProjektInfo* projekt = ::GetActiveProjekt();
+  LeaveWorkScreen(projekt);
+  m_nWorkMode = kWorkModeBurn;
+  if (PlaybackIsPlaying.load()) StopPlayback(1);
+  HideVideoMonitorWindow();
+  return projekt && Bridge().showLayout ? Bridge().showLayout(projekt, flags) : 0;
+}
+
+void CMainFrame::ShowBurnScreenForDocument(BOOL alternative) {
+  if (m_nWorkMode != kWorkModeBurn) OnWorkScreenCommand(ID_WORKSCREEN_FIRST + kWorkModeBurn);
+  m_nWorkMode = kWorkModeBurn;
+  if (PlaybackIsPlaying.load()) StopPlayback(1);
+  HideVideoMonitorWindow();
+  if (ProjektInfo* projekt = ::GetActiveProjekt(); projekt && Bridge().showLayout)
+    Bridge().showLayout(projekt, alternative ? 536 : 8192);
 }
 
 void CMainFrame::OnUpdateWorkScreen(CCmdUI* pCmdUI) {

@@ -69,6 +69,38 @@ TEST_F(WorkScreens, BurnScreenNeedsTheDiscMaker) {
   SetDiscMakerBridge(before);
 }
 
+TEST_F(WorkScreens, TheBurnEntriesOpenTheDiscMakersLayoutWithTheirStartFlags) {
+  static std::vector<DWORD> layouts;
+  static int shown = 0;
+  layouts.clear();
+  shown = 0;
+  DiscMakerBridge bridge;
+  bridge.show = [](ProjektInfo*) { return ++shown > 0; };
+  bridge.showLayout = [](ProjektInfo* projekt, DWORD flags) {
+    layouts.push_back(flags);
+    return projekt ? 7 : 0;
+  };
+  DiscMakerBridge before = SetDiscMakerBridge(bridge);
+  // Without a movie the screen changes, the disc maker is not asked.
+  Command(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  EXPECT_EQ(0, main->ShowBurnScreenWithFlags(776, 0));
+  EXPECT_EQ(kWorkModeBurn, GetWorkMode());
+  EXPECT_TRUE(layouts.empty());
+  ASSERT_NE(nullptr, NewMovie());
+  Command(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  EXPECT_EQ(7, main->ShowBurnScreenWithFlags(777, 0));
+  EXPECT_EQ(0, shown) << "no normal switch";
+  // The document's entries switch as the burn button does, then open the layout.
+  Command(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  main->ShowBurnScreenForDocument(TRUE);
+  EXPECT_EQ(1, shown);
+  main->ShowBurnScreenForDocument(FALSE);
+  EXPECT_EQ(1, shown) << "already in the burn screen";
+  EXPECT_EQ(kWorkModeBurn, GetWorkMode());
+  EXPECT_EQ(layouts, (std::vector<DWORD>{777, 536, 8192}));
+  SetDiscMakerBridge(before);
+}
+
 TEST_F(WorkScreens, GlobalsOutsideTheirRange) {
   EXPECT_FALSE(SetWorkMode(3, 1));
   EXPECT_FALSE(SetWorkMode(-1, 0));
