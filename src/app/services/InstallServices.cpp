@@ -102,6 +102,11 @@ void InstallMainFrameServices() {
     CMainFrame* frame = GetMainFrame();
     return frame ? frame->m_hWnd : nullptr;
   };
+  // The big drag cursor over the tracks is the frame's drag picture.
+  dib.bigCursorSkin = []() -> const CDIB* {
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->m_pDragObjectDib : nullptr;
+  };
   SetDibServices(dib);
   // Playback posts its events and the sound devices' returned buffers to the frame.
   PlaybackOutputServices playback = GetPlaybackOutputServices();

@@ -23,6 +23,9 @@
 #include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "platform/ui/User.h"
+#include "audio/preview/PreviewFileFacts.h"
+#include "formats/audio/AudioReaders.h"
+#include "video/media/MediaReaders.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -248,10 +251,35 @@ int32_t FindStoryboardCellAtRectCentre(ProjektInfo* projekt, SampleInfo* track, 
 bool CBigCursorMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
                                           int32_t x, int32_t y) {
   CMouseHandler::OnButtonDown(projekt, object, window, keys, x, y);
+  // The file's length in samples of the movie (the active one while the
+  // explorer presses without a movie).
+  if (m_FileLength < 0 && m_DragFile[0]) MeasureFileLength(projekt);
   if (m_FileLength >= 0) SetLastDropLength(m_FileLength);
   m_LastProjekt = projekt;
   m_PreviewStarted = 0;
   return true;
+}
+
+void CBigCursorMouseHandler::MeasureFileLength(ProjektInfo* projekt) {
+  ProjektInfo* movie = projekt ? projekt : shell::GetActiveProjekt();
+  const double rate = movie && movie->pi_Periods > 0 ? movie->pi_Periods : 48000.0;
+  int32_t length = 0;
+  // A sound: its decoding reader tells its length, made the movie's samples.
+  IJXVovorAudioReader* reader = nullptr;
+  JxImportFileInfo info;
+  if (OpenMP3ReaderForFile(m_DragFile, &reader, &info, nullptr, 0) && reader) {
+    const int64_t frame = int64_t{std::max<DWORD>(1, info.bytesPerSample)} * std::max<DWORD>(1, info.channels);
+    if (info.sampleRate > 0)
+      length = static_cast<int32_t>(static_cast<double>(info.lengthBytes / frame) * rate / info.sampleRate);
+    reader->Release();
+  }
+  // A video through its reader; pictures, titles and effects by their kind.
+  if (length <= 0) length = GetMediaFileLengthSamples(m_DragFile, movie, 0);
+  if (length <= 0) {
+    ForgetFileTypeCache();
+    length = GetPreviewLengthInProject(movie, m_DragFile);
+  }
+  if (length > 0) m_FileLength = length;
 }
 
 bool CBigCursorMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
@@ -259,6 +287,14 @@ bool CBigCursorMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* ob
   if (!CMouseHandler::OnMouseMove(projekt, object, window, keys, x, y, tracking)) {
     if (m_LastProjekt) m_BigCursor.EraseInView(m_LastProjekt);
     return false;
+  }
+  // A length not known at the press: measured again, the frame rebuilt at its size.
+  if (m_FileLength < 1 && m_DragFile[0]) {
+    MeasureFileLength(projekt);
+    if (m_FileLength > 0) {
+      if (m_LastProjekt) m_BigCursor.EraseInView(m_LastProjekt);
+      SetLastDropLength(m_FileLength);
+    }
   }
   UpdateTargetTrack(projekt, m_DragX, m_DragY);
   m_LastProjekt = projekt;
@@ -270,7 +306,11 @@ bool CBigCursorMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* obj
   const bool result = CMouseHandler::OnButtonUp(projekt, object, window, keys, x, y);
   if (m_LastProjekt) m_BigCursor.EraseInView(m_LastProjekt);
   m_LastProjekt = projekt;
-  if (result) UpdateTargetTrack(projekt, m_DragX, m_DragY);
+  if (result) {
+    // The drop position and track of the release; the cursor stays hidden.
+    UpdateTargetTrack(projekt, m_DragX, m_DragY);
+    if (projekt) m_BigCursor.EraseInView(projekt);
+  }
   return true;
 }
 

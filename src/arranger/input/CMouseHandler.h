@@ -116,6 +116,7 @@ class CBigCursorMouseHandler : public CMouseHandler {
 
  protected:
   void UpdateTargetTrack(ProjektInfo* projekt, int32_t x, int32_t y);
+  void MeasureFileLength(ProjektInfo* projekt);
   int32_t m_FileLength = -1;
   int32_t m_TargetTrack = -1;
   ProjektInfo* m_LastProjekt = nullptr;

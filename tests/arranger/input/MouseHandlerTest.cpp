@@ -12,6 +12,13 @@
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
+#include "formats/services/FormatServices.h"
+#include "model/media/SampleEngineServices.h"
+#include "video/bitmaps/dib/CDIB.h"
+#include "video/bitmaps/dib/DibServices.h"
+
+#include <QImage>
+#include <string>
 
 #include <vector>
 
@@ -116,6 +123,61 @@ TEST_F(MouseHandlerTest, AFileOverTheTimelineFollowsTheTrackAndPositionUnderTheM
   EXPECT_EQ(nullptr, unknown);
   storyboard->Release();
   EXPECT_EQ(0u, storyboard->Release());
+}
+
+// While a wave file is dragged over the timeline the big cursor (the frame's
+// drag picture, stretched) covers the file's length on the track under the
+// mouse; when the drag ends the track shows again as it was.
+TEST_F(MouseHandlerTest, ADraggedFileShowsTheBigCursorOverItsLength) {
+  CDIB skin;
+  ASSERT_TRUE(skin.Create(32, 24, 24, 0));
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) {
+      BYTE* p = skin.GetPixelAddress(x, y);
+      p[0] = 0x20, p[1] = 0xC0, p[2] = 0xE0;  // blue, green, red
+    }
+  static const CDIB* s_skin = nullptr;
+  s_skin = &skin;
+  DibServices dib = GetDibServices();
+  const DibServices savedDib = dib;
+  dib.bigCursorSkin = [] { return s_skin; };
+  SetDibServices(dib);
+  // The file's length comes through the media readers.
+  InstallSampleEngineServices();
+  InstallFormatServices();
+  const std::string wave = WriteWave("two-seconds.wav", 2 * 48000);
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 480000);
+  ::RedrawWindow(view_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  JxPumpMessages();
+  const SampleInfoView& row = Track(movie_, 1)->si_View[0];
+  const int32_t y = row.siv_Top + row.siv_Height / 2;
+  const QRgb cursor = qRgb(0xE0, 0xC0, 0x20);
+  auto colourAt = [&](int32_t x) { return JxReadWindowPixels(view_->m_hWnd, true).pixel(x, y); };
+  const int32_t farX = ViewSampleToX(&row, 400000);
+  const QRgb empty = colourAt(farX);
+
+  IMouseHandler* handler = CreateFileDragMouseHandler(wave.c_str());
+  ASSERT_NE(nullptr, handler);
+  handler->OnButtonDown(nullptr, nullptr, nullptr, MK_LBUTTON, 0, 0);
+  const int32_t mouseX = ViewSampleToX(&row, 120000);
+  const POINT at = Screen(view_, mouseX, y);
+  EXPECT_TRUE(handler->OnMouseMove(movie_, nullptr, nullptr, MK_LBUTTON, at.x, at.y, true));
+  const int32_t start = movie_->pi_DropPosition;
+  EXPECT_EQ(2 * 48000, GetLastDropLength());
+  EXPECT_EQ(1, handler->GetTargetTrack());
+  // The frame spans the two seconds from the drop position.
+  EXPECT_EQ(cursor, colourAt(ViewSampleToX(&row, start + 48000)));
+  EXPECT_NE(cursor, colourAt(ViewSampleToX(&row, start + 2 * 48000 + 24000)));
+  EXPECT_EQ(empty, colourAt(farX));
+  EXPECT_NE(cursor, JxReadWindowPixels(view_->m_hWnd, true).pixel(ViewSampleToX(&row, start + 48000),
+                                                                  Track(movie_, 0)->si_View[0].siv_Top + 5))
+      << "only the track under the mouse";
+  handler->OnButtonUp(movie_, nullptr, nullptr, 0, at.x, at.y);
+  EXPECT_NE(cursor, colourAt(ViewSampleToX(&row, start + 48000))) << "the track shows again";
+  EXPECT_EQ(0u, handler->Release());
+  SetDibServices(savedDib);
 }
 
 TEST(StoryboardDropTest, DropLengthAndTempoScaling) {
