@@ -27,6 +27,7 @@
 #include "core/system/Requesters.h"
 #include "core/system/SecurityAttributes.h"
 #include "formats/import/ImportController.h"
+#include "gui/layout/CLayout.h"
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -399,7 +400,9 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Check internet for updates...");
   CheckUpdateReminder();
-  CallAppHook("FocusLayoutWindow");
+  // The keyboard goes to the focus window of the current layout.
+  if (m_layoutManager)
+    if (CLayout* layout = m_layoutManager->GetCurrentLayout()) layout->SetDefaultFocus();
 
   // 37. Real-time priority is for the recorder's threads, not for the program.
   if (GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS)

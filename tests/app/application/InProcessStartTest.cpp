@@ -49,6 +49,9 @@ void OpensAndCloses() {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(GetMainFrame(), frame);
     EXPECT_TRUE(IsWindowVisible(frame->m_hWnd));
+    // The edit screen's layout gives the keyboard to the movies' frame.
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == frame->m_hWnd || IsChild(frame->m_hWnd, focus));
     ASSERT_NE(GetBexDocTemplate(), nullptr);
     POSITION pos = GetBexDocTemplate()->GetFirstDocPosition();
     ASSERT_NE(pos, nullptr);
