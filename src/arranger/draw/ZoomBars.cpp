@@ -412,7 +412,18 @@ int32_t ZoomBarMouseUp(ProjektInfo* projekt, int32_t x, int32_t y) {
 int32_t ZoomBarDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y) {
   if (!projekt) return 0;
   const int32_t bar = GetViewIndexAtPoint(projekt, x, y);
-  if (bar < kViewsPerProjekt) return 0;
+  if (bar < 0 || IsStoryboardDrawMode(0, projekt)) return 0;
+  if (bar < kViewsPerProjekt) {
+    // A movie's vertical bar pages beside its thumb.
+    int32_t top = 0, bottom = 0;
+    if (ViewOfBar(bar) < 0 || projekt->pi_Type != PROJEKT_MOVIE || !VerticalThumb(projekt, bar, &top, &bottom)) return 0;
+    projekt->pi_ActiveView = ViewOfBar(bar);
+    if (y < top)
+      ScrollViewUp(projekt, 0, 1);
+    else if (y > bottom)
+      ScrollViewDown(projekt, 0, 1);
+    return 1;
+  }
   SampleInfoView* record = ViewRecordOfBar(projekt, bar);
   RECT thumb{};
   if (!record || !GetZoomBarThumbRect(&thumb, record, projekt, BarRecord(projekt, bar))) return 0;

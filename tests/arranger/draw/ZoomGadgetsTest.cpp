@@ -216,6 +216,15 @@ TEST_F(ZoomGadgetsTest, TheVerticalBarPagesAndDragsTheVisibleTracks) {
     JxPumpMessages();
     EXPECT_EQ(s.want, visible());
   }
+  // A double click above the thumb: the press pages up, the double click
+  // once more.
+  for (int i = 0; i < 2; ++i) {
+    JxInputMouseButton(Screen(kWidth - 8, 45), VK_LBUTTON, true);
+    JxPumpMessages();
+    JxInputMouseButton(Screen(kWidth - 8, 45), VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+  EXPECT_EQ(std::make_pair(1, 4), visible());
   (void)window;
 }
 
