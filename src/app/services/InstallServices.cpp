@@ -11,6 +11,7 @@
 #include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/StoryboardInstall.h"
 #include "arranger/view/ViewInstall.h"
+#include "arranger/input/StoryboardDragImage.h"
 #include "arranger/view/MovieLoading.h"
 #include "arranger/view/ViewShellServices.h"
 #include "audio/playback/PlaybackOutputServices.h"
@@ -210,6 +211,23 @@ void InstallServices(unsigned providers) {
     InstallArrangerDrawServices();
     InstallArrangerViewServices();
     ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return int32_t{GetWorkMode()}; }; });
+    // A storyboard drag shows the frame's storyboard pictures.
+    StoryboardDragServiceSlot().Update([](StoryboardDragServices& drag) {
+      drag.dragSkin = [](StoryboardDragSkin* out) {
+        const StoryboardSkin* skin = GetStoryboardSkin();
+        if (!skin || !skin->dragPicture) return false;
+        out->dragFrame = skin->dragPicture;
+        out->cellFrameHeight = skin->slide[0] ? std::abs(static_cast<int>(skin->slide[0]->GetHeight())) : 0;
+        out->dragSlideFrame = skin->dragSlideFrame;
+        out->slideFrame = skin->slideFrame;
+        out->slideSpacing = skin->slideSpacing;
+        out->dragOffset = skin->dragOffset;
+        out->transitionHeight =
+            skin->defaultTransition ? std::abs(static_cast<int>(skin->defaultTransition->GetHeight())) : 0;
+        out->transitionOffset = skin->transitionOffset;
+        return true;
+      };
+    });
     // A movie the arranger loads gets a movie window, unchanged.
     MovieLoadServiceSlot().Update([](MovieLoadServices& load) {
       load.showMovie = [](ProjektInfo* movie) {

@@ -8,6 +8,12 @@
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/MouseHandlers.h"
+#include "arranger/input/StoryboardDragImage.h"
+#include "core/log/Logger.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "model/services/Traversal.h"
+#include "platform/mfc/Dc.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "arranger/storyboard/MoveGroup.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -133,6 +139,7 @@ bool CMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry*, HWND window
 // ---------------------------------------------------------------- storyboard cells
 
 void CStoryBoardMouseHandler::Reset() {
+  HideDragImage();
   CMouseHandler::Reset();
   m_Projekt = nullptr;
   m_Track = nullptr;
@@ -167,21 +174,162 @@ bool CStoryBoardMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* o
   if (FindTrackAtPoint(projekt, 0, m_DragX, m_DragY, &track, nullptr) < 0 || !IsStoryboardTrackZero(projekt, track))
     return false;
   m_StoryboardDrag = 1;
-  if (m_Object) {
-    m_Object->ple_ViewFlags |= kDraggedCell;
-    // The image stands where the dragged cell would land: centred on the mouse.
-    SampleInfoView cell{};
-    const int32_t width = CellRect(projekt, track, m_Object, &cell) ? cell.siv_Width : 80;
-    m_ImageRect = RECT{m_DragX - width / 2, track->si_View[0].siv_Top, m_DragX - width / 2 + width,
-                       track->si_View[0].siv_Top + track->si_View[0].siv_Height};
+  StoryboardDragSkin skin;
+  if (!GetStoryboardDragSkin(&skin) || !skin.dragFrame) {
+    // Without the skin's pictures no image shows; the cell still lands
+    // where its rectangle, centred on the mouse, points.
+    if (m_Object) {
+      m_Object->ple_ViewFlags |= kDraggedCell;
+      SampleInfoView cell{};
+      const int32_t width = CellRect(projekt, track, m_Object, &cell) ? cell.siv_Width : 80;
+      m_ImageRect = RECT{m_DragX - width / 2, track->si_View[0].siv_Top, m_DragX - width / 2 + width,
+                         track->si_View[0].siv_Top + track->si_View[0].siv_Height};
+    }
+    return true;
   }
+  const int32_t previousX = m_ImageRect.left == -1 ? m_DragX : (m_ImageRect.left + m_ImageRect.right) / 2;
+  if (!EnsureDragImage(projekt, object ? object : m_Object, m_DragX, m_DragY)) return true;
+  // The image moves sideways only and never leaves the track.
+  SampleInfoView* record = ImageRecord(projekt);
+  if (!record) return true;
+  int32_t dx = m_DragX - previousX;
+  const int32_t centre = m_ImageRect.left + (m_ImageRect.right - m_ImageRect.left) / 2;
+  if (centre + dx < record->siv_Left) dx = record->siv_Left - centre;
+  if (centre + dx > record->siv_Left + record->siv_Width) dx = record->siv_Left + record->siv_Width - centre;
+  m_DragX = previousX + dx;
+  ::OffsetRect(&m_ImageRect, dx, 0);
+  m_DragImage.DrawInView(projekt, m_ImageRect.left, m_ImageRect.top, m_ImageRect.right, m_ImageRect.bottom,
+                         [](HDC dc, void* self) { static_cast<CStoryBoardMouseHandler*>(self)->DrawInsertFeedback(dc); },
+                         this);
   return true;
+}
+
+SampleInfoView* CStoryBoardMouseHandler::ImageRecord(ProjektInfo* projekt) {
+  if (!projekt) return nullptr;
+  const int32_t view = std::clamp(projekt->pi_ActiveView, 0, kViewsPerProjekt - 1);
+  if (m_Track) return &m_Track->si_View[view];
+  return GetActiveZoomView(projekt);
+}
+
+bool CStoryBoardMouseHandler::EnsureDragImage(ProjektInfo* projekt, PlayListEntry* object, int32_t x, int32_t y) {
+  if (!object) return false;
+  if (IsImageShown()) return true;
+  if (!m_Track || !projekt || !GetProjektView(projekt)) return false;
+  SampleInfoView* first = &m_Track->si_View[0];
+  DrawOneCompleteView(nullptr, projekt, m_Track, first, true, 0, 0);
+  if (!BuildDragImage(object)) return false;
+  m_DragImage.SaveBackgroundInView(projekt);
+  // The cell left behind shows dark while it is dragged.
+  DarkenObject(object);
+  DrawOneCompleteView(nullptr, projekt, m_Track, first, true, 0, 0);
+  object->ple_ViewFlags |= kDraggedCell;
+  ShowDragImageAt(projekt, x, y);
+  return false;
+}
+
+bool CStoryBoardFileMouseHandler::EnsureDragImage(ProjektInfo* projekt, PlayListEntry*, int32_t x, int32_t y) {
+  SampleInfoView* record = ImageRecord(projekt ? projekt : m_Projekt);
+  if (!record) return false;
+  if (y <= record->siv_Top || y >= record->siv_Top + record->siv_Height) {
+    HideDragImage();
+    return false;
+  }
+  if (IsImageShown()) return true;
+  if (!BuildDragImage(nullptr)) return false;
+  m_DragImage.SaveBackgroundInView(projekt);
+  ShowDragImageAt(projekt, x, y);
+  return false;
+}
+
+bool CStoryBoardMouseHandler::ShowDragImageAt(ProjektInfo* projekt, int32_t x, int32_t) {
+  StoryboardDragSkin skin;
+  SampleInfoView* record = ImageRecord(projekt);
+  if (!GetStoryboardDragSkin(&skin) || !skin.dragFrame || skin.cellFrameHeight <= 0 || !record) return true;
+  const int32_t dragWidth = skin.dragFrame->GetWidth();
+  const int32_t left = x - dragWidth / 2;
+  const int32_t top = record->siv_Top + (record->siv_Height - skin.cellFrameHeight) / 2 + skin.dragOffset.y;
+  m_ImageRect = RECT{left, top, left + dragWidth, top + skin.cellFrameHeight};
+  m_DragImage.DrawInView(projekt, m_ImageRect.left, m_ImageRect.top, m_ImageRect.right, m_ImageRect.bottom,
+                         [](HDC dc, void* self) { static_cast<CStoryBoardMouseHandler*>(self)->DrawInsertFeedback(dc); },
+                         this);
+  return true;
+}
+
+void CStoryBoardMouseHandler::DrawInsertFeedback(HDC dc) {
+  if (!m_Projekt || !dc) return;
+  const int32_t index = FindStoryboardCellAtRectCentre(m_Projekt, m_Track, m_Object, &m_ImageRect);
+  RECT marker{};
+  if (!GetInsertMarkerRect(m_Projekt, m_Track, m_Object, index, &marker)) return;
+  StoryboardDragSkin skin;
+  const bool hasSkin = GetStoryboardDragSkin(&skin);
+  SampleInfo* track = m_Track ? m_Track : FirstTrack(m_Projekt);
+  if (hasSkin && track && track->si_PlayListEntries > 0 && skin.transitionHeight > 0) {
+    // The gap where the transition symbol between the cells stands.
+    const RECT gap{marker.left, marker.top + skin.transitionOffset.y, marker.left,
+                   marker.top + skin.transitionOffset.y + skin.transitionHeight};
+    DrawInsertMarker(dc, marker, &gap, false);
+  } else {
+    DrawInsertMarker(dc, marker, nullptr, false);
+  }
+}
+
+bool CStoryBoardMouseHandler::BuildDragImage(PlayListEntry* object) {
+  StoryboardDragSkin skin;
+  if (!GetStoryboardDragSkin(&skin) || !skin.dragFrame) return false;
+  const int width = skin.dragFrame->GetWidth();
+  const int height = std::abs(static_cast<int>(skin.dragFrame->GetHeight()));
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  CDC target;
+  target.Attach(memory);
+  const_cast<CDIB*>(skin.dragFrame)->Draw(&target, 0, 0);
+  target.Detach();
+  bool filled = true;
+  const RECT& slot = skin.dragSlideFrame;
+  if (slot.right > slot.left && slot.bottom > slot.top) {
+    if (!object) {
+      RECT black = slot;
+      ::FillRect(memory, &black, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    } else if (skin.slideFrame.right > skin.slideFrame.left) {
+      filled = false;
+      if (HBITMAP cell = object->ple_DisplayCache ? CreateBitmapFromDisplayCacheForScreen(object->ple_DisplayCache)
+                                                  : nullptr) {
+        HDC source = ::CreateCompatibleDC(screen);
+        HGDIOBJ before = ::SelectObject(source, cell);
+        filled = ::BitBlt(memory, slot.left, slot.top, slot.right - slot.left, slot.bottom - slot.top, source,
+                          skin.slideFrame.left + skin.slideSpacing / 2, skin.slideFrame.top, SRCCOPY) != FALSE;
+        ::SelectObject(source, before);
+        ::DeleteDC(source);
+        DeleteBitmap(cell);
+      }
+    }
+  }
+  if (filled) {
+    const RECT whole{0, 0, width, height};
+    filled = m_DragImage.SetImageFromDC(memory, &whole) != FALSE;
+  }
+  if (!::SelectObject(memory, old)) TraceLog("%s, line %ld, Failed to select bitmap out of dc\n", "MouseHandler", static_cast<long>(__LINE__));
+  if (!::DeleteObject(bitmap)) TraceLog("%s, line %ld, Failed to delete bitmap\n", "MouseHandler", static_cast<long>(__LINE__));
+  if (!::DeleteDC(memory)) TraceLog("%s, line %ld, Failed to delete dc\n", "MouseHandler", static_cast<long>(__LINE__));
+  ::ReleaseDC(nullptr, screen);
+  return filled;
+}
+
+void CStoryBoardMouseHandler::HideDragImage() {
+  if (IsImageShown() && m_Projekt) m_DragImage.EraseInView(m_Projekt);
+  m_ImageRect = RECT{-1, -1, -1, -1};
 }
 
 bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
                                          int32_t x, int32_t y) {
   CMouseHandler::OnButtonUp(projekt, object, window, keys, x, y);
   ClearDraggedMarks();
+  // The target comes from where the image stood; the image goes.
+  const RECT imageRect = m_ImageRect;
+  if (IsImageShown() && m_Projekt) m_DragImage.EraseInView(m_Projekt);
   ProjektInfo* movie = m_Projekt;
   PlayListEntry* dragged = m_Object;
   if (!m_StoryboardDrag) {
@@ -197,7 +345,7 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
   SampleInfo* under = nullptr;
   if (FindTrackAtPoint(movie, 0, m_DragX, m_DragY, &under, nullptr) < 0 || !IsStoryboardTrackZero(movie, under))
     return false;
-  int32_t target = FindStoryboardCellAtRectCentre(movie, m_Track, dragged, &m_ImageRect);
+  int32_t target = FindStoryboardCellAtRectCentre(movie, m_Track, dragged, &imageRect);
   const int32_t own = GetObjectIndexInTrack(m_Track, dragged);
   PlayListEntry* before = PrevObject(dragged);
   PlayListEntry* after = NextObject(dragged);

@@ -14,6 +14,7 @@
 #include "video/bitmaps/dib/BigCursor.h"
 
 struct PlayListEntry;
+struct SampleInfoView;
 struct ProjektInfo;
 struct SampleInfo;
 
@@ -88,8 +89,22 @@ class CStoryBoardMouseHandler : public CMouseHandler {
   bool OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
                   int32_t y) override;
   bool GetDropState() const { return m_Projekt != nullptr; }
+  // The image of the dragged cell: built and shown on the first move over
+  // the storyboard (false then), true when it is on the screen already.
+  virtual bool EnsureDragImage(ProjektInfo* projekt, PlayListEntry* object, int32_t x, int32_t y);
+  bool ShowDragImageAt(ProjektInfo* projekt, int32_t x, int32_t y);
+  // The insert marker, drawn into the track's picture under the image.
+  void DrawInsertFeedback(HDC dc);
+  const RECT& GetImageRect() const { return m_ImageRect; }
+  bool IsImageShown() const { return m_ImageRect.left != -1 || m_ImageRect.right != -1; }
 
  protected:
+  // The skin's drag frame with the object's cell picture in it (an empty
+  // cell without an object) as the drag image.
+  bool BuildDragImage(PlayListEntry* object);
+  void HideDragImage();
+  // The gesture track's record in the active view.
+  SampleInfoView* ImageRecord(ProjektInfo* projekt);
   CBigCursor m_DragImage;
   ProjektInfo* m_Projekt = nullptr;
   SampleInfo* m_Track = nullptr;
@@ -99,7 +114,10 @@ class CStoryBoardMouseHandler : public CMouseHandler {
 };
 
 // A media file over a storyboard: the explorer inserts it itself.
-class CStoryBoardFileMouseHandler : public CStoryBoardMouseHandler {};
+class CStoryBoardFileMouseHandler : public CStoryBoardMouseHandler {
+ public:
+  bool EnsureDragImage(ProjektInfo* projekt, PlayListEntry* object, int32_t x, int32_t y) override;
+};
 
 // A media or effect file over a timeline.
 class CBigCursorMouseHandler : public CMouseHandler {

@@ -14,6 +14,8 @@
 #include "records/Ranges.h"
 #include "formats/services/FormatServices.h"
 #include "model/media/SampleEngineServices.h"
+#include "arranger/input/StoryboardDragImage.h"
+#include "platform/ui/Presenter.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"
 
@@ -178,6 +180,111 @@ TEST_F(MouseHandlerTest, ADraggedFileShowsTheBigCursorOverItsLength) {
   EXPECT_NE(cursor, colourAt(ViewSampleToX(&row, start + 48000))) << "the track shows again";
   EXPECT_EQ(0u, handler->Release());
   SetDibServices(savedDib);
+}
+
+// A cell dragged in the storyboard shows the skin's drag frame under the
+// mouse while the button is held; the frame goes with the release.
+TEST_F(MouseHandlerTest, ADraggedCellShowsItsDragImageUnderTheMouse) {
+  CDIB frame;
+  ASSERT_TRUE(frame.Create(60, 40, 24, 0));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      BYTE* p = frame.GetPixelAddress(x, y);
+      p[0] = 0x10, p[1] = 0x90, p[2] = 0xF0;
+    }
+  static const CDIB* s_frame = nullptr;
+  s_frame = &frame;
+  const StoryboardDragServices saved = StoryboardDragServiceSlot().Get();
+  StoryboardDragServiceSlot().Update([](StoryboardDragServices& s) {
+    s.dragSkin = [](StoryboardDragSkin* skin) {
+      skin->dragFrame = s_frame;
+      skin->cellFrameHeight = 40;
+      return true;
+    };
+  });
+  PlayListEntry* a = AddObject(Track(movie_, 0), 0, 48000, picture_);
+  AddObject(Track(movie_, 0), 48000, 96000, picture_);
+  PlayListEntry* c = AddObject(Track(movie_, 0), 96000, 144000, picture_);
+  movie_->pi_Size = 144000;
+  movie_->pi_DrawMode = 1;
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 144000);
+  const QRgb image = qRgb(0xF0, 0x90, 0x10);
+  const POINT from = CellCentre(a);
+  const POINT to = CellCentre(c);
+  auto colourAtScreen = [&](POINT screen) {
+    POINT client = screen;
+    ::ScreenToClient(view_->m_hWnd, &client);
+    return JxReadWindowPixels(view_->m_hWnd, true).pixel(client.x, client.y);
+  };
+  JxMoveMouse(from);
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  JxPumpMessages();
+  POINT mid{};
+  for (int i = 1; i <= 3; ++i) {
+    JxAdvanceClock(60);
+    mid = POINT{from.x + (to.x - from.x) * i / 5, from.y};
+    JxMoveMouse(mid);
+  }
+  EXPECT_EQ(image, colourAtScreen(mid)) << "the drag frame under the mouse";
+  EXPECT_NE(image, colourAtScreen(POINT{mid.x + 40, mid.y})) << "only the frame's width";
+  JxInputMouseButton(mid, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_NE(image, colourAtScreen(mid)) << "the frame goes with the release";
+  StoryboardDragServiceSlot().Update([&](StoryboardDragServices& s) { s = saved; });
+}
+
+TEST(StoryboardDragImageTest, DarkeningHalvesEachColourRoundingUp) {
+  JxUsePresenter(JxPresenterKind::Null);
+  struct Case {
+    BYTE in, out;
+  };
+  const Case cases[] = {{255, 128}, {200, 100}, {3, 2}, {1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 4, 4);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT all{0, 0, 4, 4};
+    HBRUSH brush = ::CreateSolidBrush(RGB(c.in, c.in, c.in));
+    ::FillRect(memory, &all, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(memory, old);
+    DarkenBitmap(bitmap);
+    old = ::SelectObject(memory, bitmap);
+    EXPECT_EQ(RGB(c.out, c.out, c.out), ::GetPixel(memory, 2, 2)) << int(c.in);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+    ::ReleaseDC(nullptr, screen);
+  }
+}
+
+// The marker: a red line between two triangles, broken where the gap is.
+TEST(StoryboardDragImageTest, TheInsertMarkerAndItsGap) {
+  JxUsePresenter(JxPresenterKind::Null);
+  HDC screen = ::GetDC(nullptr);
+  for (bool withGap : {false, true}) {
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 40, 70);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT all{0, 0, 40, 70};
+    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    const RECT marker{20, 5, 20, 65};
+    const RECT gap{20, 30, 20, 40};
+    DrawInsertMarker(memory, marker, withGap ? &gap : nullptr, false);
+    const COLORREF red = RGB(255, 0, 0);
+    EXPECT_EQ(red, ::GetPixel(memory, 20, 20)) << withGap;
+    EXPECT_EQ(withGap ? RGB(255, 255, 255) : red, ::GetPixel(memory, 20, 35)) << withGap;
+    EXPECT_EQ(red, ::GetPixel(memory, 20, 6)) << "top triangle";
+    EXPECT_EQ(red, ::GetPixel(memory, 20, 62)) << "bottom triangle";
+    EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(memory, 30, 35));
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+  }
+  ::ReleaseDC(nullptr, screen);
 }
 
 TEST(StoryboardDropTest, DropLengthAndTempoScaling) {
