@@ -203,25 +203,35 @@ TEST_F(DocCommands, ObjectColoursComeFromTheColourDialog) {
     EXPECT_NE(object->ple_FrameColor, jxui::BasicColors()[17]);
 }
 
-// Object properties open for the selected object and close with Escape.
-TEST_F(DocCommands, ObjectPropertiesOpenForTheSelectedObject) {
-  PlayListEntry* object = AddObject(0, 0, 1000, audio);
-  EXPECT_FALSE(Item(33072).enabled);
-  object->ple_Flags |= PLE_SELECTED;
-  EXPECT_TRUE(Item(33072).enabled);
+// The object dialogs open for the selected object and close with their
+// close box; the properties and the offset need a selection.
+TEST_F(DocCommands, ObjectDialogsOpenForTheSelectedObject) {
+  struct Case {
+    UINT id;
+    bool picture;
+    bool needsSelection;  // the item is disabled without one
+  };
+  const Case cases[] = {{33072, false, true}, {33509, true, false}, {33626, false, true}};
   JxUseManualClock(true);
-  HWND shown = nullptr;
-  char kind[64] = {};
-  jxtest::ModalSteps::Arm({[&](HWND d) {
-    shown = d;
-    GetClassName(d, kind, sizeof kind);
-    JxInputKey(VK_ESCAPE, true);
-    JxInputKey(VK_ESCAPE, false);
-  }});
-  Command(33072);
-  EXPECT_STREQ("#32770", kind);
-  EXPECT_NE(frame->GetSafeHwnd(), shown);
-  EXPECT_FALSE(IsWindow(shown));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PlayListEntry* object = AddObject(0, 0, 1000, c.picture ? picture : audio);
+    EXPECT_EQ(!c.needsSelection, Item(c.id).enabled);
+    object->ple_Flags |= PLE_SELECTED;
+    EXPECT_TRUE(Item(c.id).enabled);
+    HWND shown = nullptr;
+    char kind[64] = {};
+    jxtest::ModalSteps::Arm({[&](HWND d) {
+      shown = d;
+      GetClassName(d, kind, sizeof kind);
+      PostMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
+    }});
+    Command(c.id);
+    EXPECT_STREQ("#32770", kind);
+    EXPECT_NE(frame->GetSafeHwnd(), shown);
+    EXPECT_FALSE(IsWindow(shown));
+    object->ple_Flags &= ~PLE_SELECTED;
+  }
 }
 
 // The movie menu lists the movies open in windows above nothing else; the

@@ -7,10 +7,13 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
+#include "arranger/dialogs/AudioVideoOffsetDialog.h"
+#include "arranger/dialogs/ObjectLengthDialog.h"
 #include "core/system/Requesters.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/StaticEffects.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "video/paint/ObjectPaintServices.h"
@@ -83,6 +86,20 @@ constexpr auto kMonitorUpdate = &ForwardUpdate<FeatureArea::Monitor>;
 constexpr auto kArranger = &Forward<FeatureArea::Arranger>;
 constexpr auto kArrangerUpdate = &ForwardUpdate<FeatureArea::Arranger>;
 
+// The object dialogs of the arranger for the movie's current object.
+void OnObjectLength(CBex4Doc& doc, UINT) {
+  ProjektInfo* p = DocProjekt(doc);
+  if (!p) return;
+  ShowObjectLengthDialog(p, shell::GetCurrentObject());
+  RefreshDiscFillLevel();
+}
+
+void OnAudioVideoOffset(CBex4Doc& doc, UINT) { ShowAudioVideoOffsetDialog(DocProjekt(doc)); }
+
+void UpdateHasCurrentObject(CBex4Doc& doc, CCmdUI* ui) {
+  ui->Enable(DocProjekt(doc) && shell::GetCurrentObject() != nullptr);
+}
+
 using U = DocUpdate;
 constexpr uint32_t A = DU_ALWAYS;
 
@@ -127,10 +144,11 @@ const DocCommandRow kRows[] = {
     {50000, 51999, DG_NONE, kVideoFx, U::Custom, A, nullptr, kVideoFxUpdate},
     {33507, 33508, DG_NONE, kVideoFx, U::Custom, A, nullptr, kVideoFxUpdate},
     {34679, 34680, DG_NONE, kVideoFx, U::Custom, A, nullptr, kVideoFxUpdate},
-    {33509, 33510, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
+    {33509, 0, DG_NONE, OnObjectLength, U::None, DU_NONE, nullptr, nullptr},
+    {33510, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
     {34213, 0, DG_NONE, kVideoFx, U::Custom, A, nullptr, kVideoFxUpdate},
     {33403, 0, DG_NONE, kVideoFx, U::Custom, A, nullptr, kVideoFxUpdate},
-    {33626, 0, DG_NONE, kArranger, U::Custom, A, nullptr, kArrangerUpdate},
+    {33626, 0, DG_NONE, OnAudioVideoOffset, U::Custom, A, nullptr, UpdateHasCurrentObject},
     // Titles.
     {33289, 0, DG_NONE, kTitles, U::Custom, A, nullptr, kTitlesUpdate},
     {34742, 0, DG_NONE, kTitles, U::Custom, A, nullptr, kTitlesUpdate},
