@@ -17,6 +17,7 @@
 #include "audio/output/UnifiedOutput.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/log/PlaybackValues.h"
+#include "formats/video/VideoStream.h"
 
 namespace audiotest {
 namespace {
@@ -263,15 +264,44 @@ TEST_F(MediaRenderTest, AMediaProjectWithoutMixerOrAnUnreadableFileFailsTheBlock
   EXPECT_EQ(0, RenderArrangementBlock(&unit, true, -1));
 }
 
+// A video reader that tells its frame rate and nothing else.
+struct RateReader : IJXVideoStream {
+  double rate = 0.0;
+  HRESULT QueryInterface(REFIID, void** out) override {
+    if (out) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Open(LPCSTR, const GUID*, DWORD) override { return S_OK; }
+  HRESULT Close() override { return S_OK; }
+  HRESULT BeginFrameRead(DWORD, DWORD, DWORD) override { return S_OK; }
+  HRESULT EndFrameRead() override { return S_OK; }
+  HRESULT GetStreamInfo(VideoStreamInfo* info) override {
+    info->vsi_FrameRate = rate;
+    return S_OK;
+  }
+  HRESULT GetTimeInfo(DWORD, DWORD, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT GetFrame(DWORD, LONGLONG, const GUID*, LONG, IJXVideoFrame**) override { return E_NOTIMPL; }
+};
+
+// Blocks of two video frames: at the rate of the movie's video reader where
+// it has one, else at its own frame rate, else at 25 frames a second.
 TEST_F(MediaRenderTest, TheExportUnitRendersTwoVideoFramesABlockOfTheMoviesSound) {
   BuildMovie();
+  RateReader reader;
   struct Case {
     double frameRate;
+    bool withReader;
+    double readerRate;
     int32_t block;
-  } cases[] = {{25.0, 3840}, {0.0, 3840}, {30.0, 3200}, {50.0, 1920}};
+  } cases[] = {{25.0, false, 0, 3840}, {0.0, false, 0, 3840},   {30.0, false, 0, 3200},
+               {50.0, false, 0, 1920}, {25.0, true, 50.0, 1920}, {30.0, true, 0.0, 3840}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.frameRate);
+    SCOPED_TRACE(testing::Message() << c.frameRate << (c.withReader ? " with a reader at " : "") << c.readerRate);
     movie_->pi_FrameRate = c.frameRate;
+    reader.rate = c.readerRate;
+    movie_->pi_MediaReader = c.withReader ? static_cast<IJXVideoStream*>(&reader) : nullptr;
     PlayUnit unit;
     ASSERT_TRUE(PrepareUnitForExport(&unit, movie_, 0, kMovieFrames, 0));
     EXPECT_EQ(c.block, unit.pu_BlockLength);
@@ -287,6 +317,7 @@ TEST_F(MediaRenderTest, TheExportUnitRendersTwoVideoFramesABlockOfTheMoviesSound
     sound.resize(2 * kMovieFrames);
     ExpectMatches(Reference(), sound);
   }
+  movie_->pi_MediaReader = nullptr;
   PlayUnit unit;
   EXPECT_FALSE(PrepareUnitForExport(&unit, movie_, 500, 500, 0));
   EXPECT_FALSE(PrepareUnitForExport(nullptr, movie_, 0, 500, 0));

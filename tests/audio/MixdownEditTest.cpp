@@ -20,7 +20,11 @@
 #include "audio/output/MixerStrips.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/RubberBands.h"
+#include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
 #include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
+#include "project/wave/WaveChunks.h"
 #include "model/records/Undo.h"
 #include "project/load/ProjectFiles.h"
 #include "records/Ranges.h"
@@ -141,6 +145,100 @@ TEST_F(MixdownEditTest, TheWholeMovieBecomesOneObjectThatSoundsTheSameAndUndoBri
   EXPECT_EQ(steps + 1, movie_->pi_UndoProjekts);
   UndoProjekt(movie_);
   EXPECT_EQ(before, Arrangement(movie_));
+}
+
+int32_t closeAllCalls = 0;
+struct EffectCall {
+  char what;  // 's' start, 'e' end, 'r' running ones stopped
+  uint32_t flags;
+  bool operator==(const EffectCall&) const = default;
+  friend void PrintTo(const EffectCall& call, std::ostream* out) { *out << call.what << call.flags; }
+};
+std::vector<EffectCall> effectCalls;
+
+// The mix's media project: the texts and the tempo record of its wave, a
+// waveform overview of the mix (the largest magnitude of each channel over
+// 128 frames) in its ".H0" beside it; it is the last mixdown, its object too
+// while the program option asks for it; the media projects left unused are
+// closed (once, with the undo step). After the undo the object is gone and
+// no longer the last one.
+TEST_F(MixdownEditTest, TheMixHasItsTextsAndOverviewIsRememberedAndUnusedMediaClose) {
+  BuildLoadedMovie();
+  MixdownBlockLength = 4096;
+  const ShellServices shellBefore = ShellServiceSlot().Update([](ShellServices& s) {
+    s.closeAllProjekts = [] { ++closeAllCalls; };
+  });
+  const uint32_t flagsBefore = InitialSettings.flags;
+  for (bool remember : {false, true}) {
+    SCOPED_TRACE(remember ? "remembering the object" : "the project only");
+    closeAllCalls = 0;
+    InitialSettings.flags = remember ? flagsBefore | 0x200000 : flagsBefore & ~0x200000u;
+    const std::string name = remember ? "KEEP" : "MIX";
+    ASSERT_EQ(1, MixdownToFile(movie_, (folder_ / (name + ".HDP")).c_str(), MIXDOWN_REPLACE, 0, kMovieFrames, -1));
+    PlayListEntry* object = MixObject(0, 0);
+    ASSERT_TRUE(object);
+    ProjektInfo* media = object->ple_SourceProjekt;
+    EXPECT_EQ(media, LastMixdownProjekt());
+    EXPECT_EQ(remember ? object : nullptr, LastMixdownObject());
+    EXPECT_EQ(1, closeAllCalls);
+    EXPECT_STRNE("", GetProjektInfoText(media, RIT_SOFTWARE));
+    EXPECT_STRNE("", GetProjektInfoText(media, RIT_DATE));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / (name + ".H0")));
+
+    const std::vector<int16_t> mix = ReadWaveSamples(folder_ / (name + ".WAV"));
+    SampleInfo* overview = GetTrackAtIndex(media, 0)->si_Overview;
+    ASSERT_TRUE(overview);
+    ASSERT_EQ(2, overview->si_Channels);
+    VPointer* pointer = CreateSampleVPointer(overview, 0, VP_READ, __FILE__, __LINE__);
+    ASSERT_TRUE(pointer);
+    for (int32_t group = 0; group < kMovieFrames / 128; ++group) {
+      for (int32_t channel = 0; channel < 2; ++channel) {
+        int32_t peak = 0;
+        for (int32_t i = 0; i < 128; ++i)
+          peak = std::max(peak, std::min(32767, std::abs(int32_t{mix[2 * (128 * group + i) + channel]})));
+        ASSERT_EQ(float(peak), ReadVPointerSampleAsFloat(pointer)) << group << " " << channel;
+      }
+    }
+    FreeVPointer(pointer, __FILE__, __LINE__);
+
+    UndoProjekt(movie_);
+    EXPECT_EQ(nullptr, LastMixdownObject());
+  }
+  InitialSettings.flags = flagsBefore;
+  ShellServiceSlot().Exchange(shellBefore);
+}
+
+// A mixdown of everything starts and ends the movie's effect chains plainly;
+// one that keeps the mixer tells them their state first and resets them
+// after.
+TEST_F(MixdownEditTest, TheEffectChainsRunForTheRenderWithTheMixersFlags) {
+  BuildLoadedMovie();
+  MixdownBlockLength = 8000;
+  AudioServices services;
+  services.startEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.push_back({'s', flags}); };
+  services.stopEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.push_back({'e', flags}); };
+  services.stopRunningEffects = [](ProjektInfo*, uint32_t flags) {
+    effectCalls.push_back({'r', flags});
+    return 0;
+  };
+  SetAudioServices(services);
+  struct Case {
+    const char* name;
+    int32_t start, end;
+    std::vector<EffectCall> calls;
+  } cases[] = {
+      {"part of the movie", 4000, 24000, {{'s', 6}, {'e', 2}}},
+      {"the whole movie", 0, kMovieFrames, {{'s', 0}, {'e', 0}}},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    effectCalls.clear();
+    const auto hdp = folder_ / ("FX" + std::to_string(n++) + ".HDP");
+    ASSERT_EQ(1, MixdownToFile(movie_, hdp.c_str(), MIXDOWN_REPLACE, c.start, c.end, -1));
+    EXPECT_EQ(c.calls, effectCalls);
+    UndoProjekt(movie_);
+  }
 }
 
 // The movie as its project file holds it, saved under one name each time so

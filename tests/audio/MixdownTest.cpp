@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "audio/ThreeObjectMovie.h"
@@ -41,26 +44,80 @@ TEST_F(MixdownTest, ThreeObjectsWithFadesEnvelopeAndPanMatchTheReference) {
   EXPECT_EQ(switches, movie_->pi_PlaySwitches);
 }
 
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
+}
+
+// The sample bytes a wave file of this program holds (its data chunk right
+// after the format).
+uint32_t DataBytes(const std::filesystem::path& file) { return U32At(jxtest::ReadFileBytes(file), 40); }
+
+// Plain PCM, then inside the form the file's texts (the creating software,
+// the date) and the tempo record, which carries the movie's tempo when the
+// movie holds objects of a stored tempo.
 TEST_F(MixdownTest, TheWaveFileIsPlainPcmAtTheDocumentedOffsets) {
+  struct Case {
+    const char* name;
+    int32_t sourceTempo;  // of the first source; 0: none stored
+    int32_t wantInteger, wantFraction;
+  } cases[] = {{"no tempo objects", 0, 0, 0}, {"a source of a stored tempo", 120, 97, 50000000}};
   BuildMovie();
-  const auto target = folder_ / "format.WAV";
-  ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 1000, 1500, -1));
-  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(target);
-  ASSERT_EQ(44u + 500 * 4, bytes.size());
-  auto u32 = [&](size_t at) { return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24); };
-  auto u16 = [&](size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
-  EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
-  EXPECT_EQ(36u + 2000, u32(4));
-  EXPECT_EQ(0, std::memcmp(bytes.data() + 8, "WAVEfmt ", 8));
-  EXPECT_EQ(16u, u32(16));
-  EXPECT_EQ(1u, u16(20));      // PCM
-  EXPECT_EQ(2u, u16(22));      // stereo
-  EXPECT_EQ(48000u, u32(24));  // rate
-  EXPECT_EQ(192000u, u32(28)); // bytes a second
-  EXPECT_EQ(4u, u16(32));      // block alignment
-  EXPECT_EQ(16u, u16(34));     // bits
-  EXPECT_EQ(0, std::memcmp(bytes.data() + 36, "data", 4));
-  EXPECT_EQ(2000u, u32(40));
+  movie_->pi_BPM = 97.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    media_[0]->pi_PiRv.pirv_BPM_Integer = c.sourceTempo;
+    objectA_->ple_SourceProjekt = c.sourceTempo ? media_[0] : nullptr;
+    const auto target = folder_ / "format.WAV";
+    ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 1000, 1500, -1));
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(target);
+    ASSERT_GT(bytes.size(), 44u + 500 * 4);
+    auto u32 = [&](size_t at) { return U32At(bytes, at); };
+    auto u16 = [&](size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+    auto id = [&](size_t at) { return std::string(reinterpret_cast<const char*>(bytes.data()) + at, 4); };
+    EXPECT_EQ("RIFF", id(0));
+    EXPECT_EQ(bytes.size() - 8, u32(4));
+    EXPECT_EQ("WAVE", id(8));
+    EXPECT_EQ("fmt ", id(12));
+    EXPECT_EQ(16u, u32(16));
+    EXPECT_EQ(1u, u16(20));      // PCM
+    EXPECT_EQ(2u, u16(22));      // stereo
+    EXPECT_EQ(48000u, u32(24));  // rate
+    EXPECT_EQ(192000u, u32(28)); // bytes a second
+    EXPECT_EQ(4u, u16(32));      // block alignment
+    EXPECT_EQ(16u, u16(34));     // bits
+    EXPECT_EQ("data", id(36));
+    EXPECT_EQ(2000u, u32(40));
+
+    // LIST "INFO": "ISFT" and "ICRD", each text with its zero, chunks padded
+    // to even sizes.
+    size_t at = 44 + 2000;
+    ASSERT_EQ("LIST", id(at));
+    const size_t listEnd = at + 8 + u32(at + 4);
+    EXPECT_EQ("INFO", id(at + 8));
+    std::map<std::string, std::string> texts;
+    for (size_t p = at + 12; p + 8 <= listEnd; p += 8 + ((u32(p + 4) + 1) & ~1u)) {
+      const std::string text(reinterpret_cast<const char*>(bytes.data()) + p + 8);
+      EXPECT_EQ(text.size() + 1, u32(p + 4)) << id(p);
+      texts[id(p)] = text;
+    }
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_FALSE(texts["ISFT"].empty());
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(today, sizeof(today), "%Y-%m-%d", &local);
+    EXPECT_EQ(today, texts["ICRD"]);
+
+    // "pirv": the 176-byte tempo record, its tempo at 24 (whole) and 28
+    // (units of 1e-8); the file ends with it.
+    at = listEnd;
+    ASSERT_EQ("pirv", id(at));
+    ASSERT_EQ(176u, u32(at + 4));
+    EXPECT_EQ(uint32_t(c.wantInteger), u32(at + 8 + 24));
+    EXPECT_EQ(uint32_t(c.wantFraction), u32(at + 8 + 28));
+    EXPECT_EQ(bytes.size(), at + 8 + 176);
+  }
 }
 
 TEST_F(MixdownTest, TheMixBufferGrowsForALongerBlockAndTheResultStaysTheSame) {
@@ -128,7 +185,7 @@ TEST_F(MixdownTest, RefusalsAndFailuresLeaveNoFileAndTheTargetAsItWas) {
   roomy.freeDiskBytes = [](const char*) -> int64_t { return 44 + 4 * 1000; };
   SetAudioServices(roomy);
   EXPECT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
-  EXPECT_EQ(44u + 4000, std::filesystem::file_size(target));
+  EXPECT_EQ(4000u, DataBytes(target));
 }
 
 TEST_F(MixdownTest, FoldersThatCannotBeWrittenAreRefused) {
@@ -250,7 +307,7 @@ TEST_F(MixdownTest, AMixdownKilledBeforeItsRenameLeavesThePreviousFile) {
   EXPECT_EQ(1, std::count_if(left.begin(), left.end(),
                              [](const std::string& name) { return name.rfind("crash.WAV.new", 0) == 0; }));
   ASSERT_EQ(1, MixdownToFile(movie_, target.c_str(), MIXDOWN_RENDER_ONLY, 0, 1000, -1));
-  EXPECT_EQ(44u + 4000, std::filesystem::file_size(target));
+  EXPECT_EQ(4000u, DataBytes(target));
   const std::vector<std::string> after = FolderEntries(folder_);
   EXPECT_EQ(1, std::count(after.begin(), after.end(), "crash.WAV"));
   for (const std::string& name : after) EXPECT_EQ(std::string::npos, name.find("crash.WAV.")) << name;

@@ -6,13 +6,56 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "audio/PlaybackFixture.h"
+#include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
 #include "core/system/Requesters.h"
 
 namespace audiotest {
 namespace {
+
+std::vector<std::pair<char, uint32_t>> effectCalls;  // 's' start, 'e' end, 'r' running ones stopped
+
+// The movie's effect chains around playback: started when the unit is
+// primed, the running ones stopped where the range starts and at every loop
+// (there keeping the objects' state), all stopped with playback. A mixdown
+// asked for while the movie plays ends playback and closes the device first.
+TEST_F(PlaybackTest, TheEffectChainsFollowPlaybackAndItsLoopsAndAMixdownEndsIt) {
+  ASSERT_TRUE(ToneMovie(24000));
+  AudioServices services;
+  services.startEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.emplace_back('s', flags); };
+  services.stopEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.emplace_back('e', flags); };
+  services.stopRunningEffects = [](ProjektInfo*, uint32_t flags) {
+    effectCalls.emplace_back('r', flags);
+    return 0;
+  };
+  SetAudioServices(services);
+  effectCalls.clear();
+  movie_->pi_RangeInfo.ri_Left = 2000;
+  movie_->pi_RangeInfo.ri_Right = 6000;  // a loop shorter than a buffer
+  SmallBuffers(4800, 4);
+  EnableWaveOutOutput();
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  Run(300);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  ASSERT_GE(effectCalls.size(), 4u);
+  EXPECT_EQ(std::make_pair('s', 1u), effectCalls[0]);
+  EXPECT_EQ(std::make_pair('r', 0u), effectCalls[1]);
+  for (size_t i = 2; i < effectCalls.size(); ++i) EXPECT_EQ(std::make_pair('r', 8u), effectCalls[i]) << i;
+
+  effectCalls.clear();
+  const auto file = folder_ / "while-playing.WAV";
+  ASSERT_EQ(1, MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 2000, 6000, -1));
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(nullptr, PlayUnits[0].pu_hWaveOut);
+  EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
+  // Playback's chains end, then the mixdown's run for its render.
+  EXPECT_EQ((std::vector<std::pair<char, uint32_t>>{{'e', 1}, {'s', 0}, {'e', 0}}), effectCalls);
+  EXPECT_EQ(4000u * 2, ReadWaveSamples(file).size());
+}
 
 TEST_F(PlaybackTest, BufferCountsAndSizesPerOutputStyle) {
   struct Case {

@@ -95,3 +95,18 @@ bool AudioShowFileDialog(const char* title, const char* filter, std::string* pat
   *path = buffer;
   return true;
 }
+
+void AudioStartEffectChains(ProjektInfo* projekt, uint32_t flags) {
+  const AudioServices& services = GetAudioServices();
+  if (projekt && services.startEffectChains) services.startEffectChains(projekt, flags);
+}
+
+void AudioStopEffectChains(ProjektInfo* projekt, uint32_t flags) {
+  const AudioServices& services = GetAudioServices();
+  if (projekt && services.stopEffectChains) services.stopEffectChains(projekt, flags);
+}
+
+int32_t AudioStopRunningEffects(ProjektInfo* projekt, uint32_t flags) {
+  const AudioServices& services = GetAudioServices();
+  return projekt && services.stopRunningEffects ? services.stopRunningEffects(projekt, flags) : 0;
+}

@@ -1,7 +1,8 @@
 // What the audio output asks of higher code: the free room of a file system,
 // the project's tempo factor (read and reset), which windows are open, which
-// tracks the mixer window shows, the overwrite question of the mixdown and
-// the file names of a mixdown and of a recorded play session. Each member is
+// tracks the mixer window shows, the overwrite question of the mixdown, the
+// file names of a mixdown and of a recorded play session, and the effect
+// chains around playback. Each member is
 // empty until its provider installs it; the wrappers below hold what the
 // program does without it.
 #pragma once
@@ -51,6 +52,15 @@ struct AudioServices {
   // ..."), starting at `path`: false when cancelled, else the chosen name in
   // `path`.
   bool (*showFileDialog)(const char* title, const char* filter, char* path, int32_t size) = nullptr;
+  // The audio effect chains of a project around playback and renders: all
+  // started before the first block and stopped after the last (flags as the
+  // caller gives them: 1 playback, 6 and 2 a mixdown that keeps the mixer),
+  // and those still running stopped where the render jumps (a restart of
+  // the range; at a loop with flag 8, which keeps the objects' state). The
+  // count of effects that were running.
+  void (*startEffectChains)(ProjektInfo* projekt, uint32_t flags) = nullptr;
+  void (*stopEffectChains)(ProjektInfo* projekt, uint32_t flags) = nullptr;
+  int32_t (*stopRunningEffects)(ProjektInfo* projekt, uint32_t flags) = nullptr;
 };
 
 // Installs the set and returns the one before.
@@ -72,3 +82,6 @@ bool AudioRunMasterOutputChain(ProjektInfo* projekt, int32_t format, void* bus, 
 void AudioRelocateMidiOutput(ProjektInfo* projekt, int32_t from, int32_t to);  // nothing: no MIDI output
 AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track);  // none
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled
+void AudioStartEffectChains(ProjektInfo* projekt, uint32_t flags);      // nothing: no effects
+void AudioStopEffectChains(ProjektInfo* projekt, uint32_t flags);       // nothing
+int32_t AudioStopRunningEffects(ProjektInfo* projekt, uint32_t flags);  // 0: no effect running

@@ -18,11 +18,17 @@
 #include "audio/output/UnifiedOutput.h"
 #include "audio/playback/MixPrimitives16.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "core/log/Logger.h"
+#include "core/log/PlaybackValues.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
+#include "model/services/Traversal.h"
 #include "project/riff/RiffFile.h"
+#include "project/wave/WaveChunks.h"
+#include "video/media/MediaReaders.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 
@@ -113,10 +119,46 @@ class MovieRender {
   PlayUnit unit_;
 };
 
+// The movie's effect chains run for the length of a render.
+class EffectChainsRunning {
+ public:
+  EffectChainsRunning(ProjektInfo* projekt, uint32_t startFlags, uint32_t stopFlags)
+      : projekt_(projekt), stopFlags_(stopFlags) {
+    AudioStartEffectChains(projekt, startFlags);
+  }
+  ~EffectChainsRunning() { AudioStopEffectChains(projekt_, stopFlags_); }
+  EffectChainsRunning(const EffectChainsRunning&) = delete;
+  EffectChainsRunning& operator=(const EffectChainsRunning&) = delete;
+
+ private:
+  ProjektInfo* projekt_;
+  uint32_t stopFlags_;
+};
+
 }  // namespace
 
+MovieWaveInfo::MovieWaveInfo(ProjektInfo* movie, double tempo, bool movieTexts) : record_(new ProjektInfo{}) {
+  if (movie && movieTexts) {
+    CopyProjektInfoChunks(record_, movie);
+    record_->pi_PiRv = movie->pi_PiRv;
+  }
+  record_->pi_BPM = tempo;
+  SetWaveInfoStrings(record_, movie && CountTempoObjects(movie) > 0);
+}
+
+MovieWaveInfo::~MovieWaveInfo() {
+  FreeRiffSampleInfo(record_);
+  delete record_;
+}
+
+void EndPlaybackForRender() {
+  if (PlaybackIsPlaying) StopPlayback(3);
+  CloseAllPlayUnits();
+}
+
 int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
-                               bool mono, bool askOverwrite, int64_t reserve, int32_t blockFrames) {
+                               bool mono, bool askOverwrite, int64_t reserve, int32_t blockFrames,
+                               const WaveRenderOptions& options) {
   if (!projekt || !path || !*path || frames <= 0 || end <= start) return 0;
   if (!GetMixMaster(projekt)) {
     TraceLog("%s(%ld) Mixdown: the movie has no mixer\n", "OUTPUT", static_cast<long>(__LINE__));
@@ -131,6 +173,7 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
     return 0;
   }
   if (askOverwrite && FileExists(path) && !AudioConfirmOverwrite(path)) return 0;
+  EndPlaybackForRender();
   const int32_t rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
   CRiffWriter writer;
   if (!BeginWave(writer, path, rate, channels)) {
@@ -140,6 +183,7 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
   MovieRender render(projekt, start, end);
   const int32_t block = std::max(1, blockFrames > 0 ? blockFrames : MixdownBlockLength);
   if (!render.Prepare(block)) return 0;
+  EffectChainsRunning effects(projekt, options.effectStartFlags, options.effectStopFlags);
   std::vector<int16_t> left;
   for (int32_t done = 0; done < frames;) {
     if (AudioAbortRequested()) return 0;  // the writer removes its new file
@@ -155,7 +199,10 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
     }
     done += n;
   }
-  if (!writer.End() || !writer.Commit()) {
+  // The information chunks follow the samples inside the form.
+  const bool chunks = writer.End() && (!options.info || WriteWaveInfoChunks(options.info->Record(),
+                                                                            writer.Handle(), path, 0) == 1);
+  if (!chunks || !writer.Commit()) {
     TraceLog("%s(%ld) Mixdown: cannot finish %s\n", "OUTPUT", static_cast<long>(__LINE__), path);
     return 0;
   }
@@ -227,12 +274,15 @@ bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t star
 
 bool PrepareUnitForExport(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, uint32_t flags) {
   if (!unit || !projekt || end <= start || projekt->pi_Periods <= 0) return false;
+  EndPlaybackForRender();
   projekt->pi_RangeInfo.ri_Left = start;
   projekt->pi_RangeInfo.ri_Right = end;
   SetCurrentPlaybackProject(projekt);
   projekt->pi_PlaySwitches |= PLAYMODE_ONCE;
   // Two video frames of sound a block.
-  const double rate = projekt->pi_FrameRate > 0.0 ? projekt->pi_FrameRate : 25.0;
+  VideoStreamInfo stream{};
+  double rate = ReadProjectReaderInfo(projekt, &stream) ? stream.vsi_FrameRate : projekt->pi_FrameRate;
+  if (!(rate > 0.0)) rate = 25.0;
   const int32_t block = static_cast<int32_t>(2.0 * projekt->pi_Periods / rate);
   if (!PrepareUnitWithoutDevice(unit, projekt, start, end, block, flags)) return false;
   if (projekt->pi_Type == PROJEKT_MOVIE) ResetMasterReverb(projekt);
@@ -266,7 +316,11 @@ int32_t RenderMovieToFile(ProjektInfo* projekt, const char* path, int32_t length
   const double factor = AudioProjectTempoFactor(projekt);
   const double playing = factor > 0.0 ? n / factor : n;
   if (!(playing >= 1.0 && playing < 2147483647.0)) return 0;
-  return RenderMovieRangeToWave(projekt, path, from, from + n, static_cast<int32_t>(playing), mono, true, 0, block);
+  const MovieWaveInfo info(projekt, projekt->pi_BPM, true);
+  WaveRenderOptions options;
+  options.info = &info;
+  return RenderMovieRangeToWave(projekt, path, from, from + n, static_cast<int32_t>(playing), mono, true, 0, block,
+                                options);
 }
 
 void StereoToMono16(int16_t* buffer, int32_t bytes) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+struct PlayListEntry;
 struct PlayUnit;
 struct ProjektInfo;
 
@@ -35,9 +36,10 @@ int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex);
 // cannot be rendered or without memory.
 bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, int32_t block,
                               uint32_t flags);
-// The export engine's unit: the project's range becomes [start, end), played
-// once, and the project the current one of playback; blocks of two video
-// frames (25 frames a second when the project has no rate). The caller gives
+// The export engine's unit: playback ends, the project's range becomes
+// [start, end), played once, and the project the current one of playback;
+// blocks of two video frames at the rate of the project's video reader
+// (without one the project's frame rate, else 25 frames a second). The caller gives
 // the range and switches back. False when the unit cannot be prepared.
 bool PrepareUnitForExport(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, uint32_t flags);
 // Toggles play-once of the project and of the unit that plays it; that unit,
@@ -71,20 +73,54 @@ int32_t MixdownCommand(ProjektInfo* projekt, int32_t type, bool wholeMovie, bool
 int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
                       int32_t track);
 // The movie's sound from `start` (-1: 0) for at most `length` frames into a
-// 16-bit wave file; mono keeps the left channel. 1 or 0.
+// 16-bit wave file with the movie's information chunks (MovieWaveInfo);
+// mono keeps the left channel. 1 or 0.
 int32_t ExportMovieToWave(ProjektInfo* projekt, const char* path, bool mono, int32_t start, int32_t length);
 // The render of the export: blocks of one video frame, the movie's playing
 // length (its stretch applied). 0 when nothing is to be rendered, the movie
 // has no frame rate or the render fails; the movie's range, play switches
 // and MixdownBlockLength are as before on every way out.
 int32_t RenderMovieToFile(ProjektInfo* projekt, const char* path, int32_t length, bool mono, int32_t start);
+// The information chunks of a new wave file of a movie's sound, kept in a
+// record of their own so that the movie keeps its texts and tempo record:
+// the creating software and the date (with `movieTexts` over the movie's own
+// texts and tempo record), and `tempo` when the movie has tempo objects.
+class MovieWaveInfo {
+ public:
+  MovieWaveInfo(ProjektInfo* movie, double tempo, bool movieTexts);
+  ~MovieWaveInfo();
+  MovieWaveInfo(const MovieWaveInfo&) = delete;
+  MovieWaveInfo& operator=(const MovieWaveInfo&) = delete;
+  // Texts (RiffInfoText) and tempo record in the project's members.
+  ProjektInfo* Record() const { return record_; }
+
+ private:
+  ProjektInfo* record_;
+};
+
+// What a render into a wave file does besides the samples.
+struct WaveRenderOptions {
+  // Written behind the samples; none when null.
+  const MovieWaveInfo* info = nullptr;
+  // The flags the movie's effect chains are started and stopped with around
+  // the render.
+  uint32_t effectStartFlags = 0;
+  uint32_t effectStopFlags = 0;
+};
+
+// Ends playback and closes every play unit, so that no device renders while
+// a mixdown or an export takes the movie over.
+void EndPlaybackForRender();
+
 // The render under all of them: `frames` output frames of the movie's
 // [start, end) in blocks of `block` frames (0: MixdownBlockLength) into a new
 // wave file put in place only when all of it was written. `reserve` bytes
 // more must be free beside the samples; an existing file is replaced only
-// after the overwrite question when `askOverwrite`. 1 or 0.
+// after the overwrite question when `askOverwrite`. Playback ends first. 1
+// or 0.
 int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
-                               bool mono, bool askOverwrite, int64_t reserve, int32_t block = 0);
+                               bool mono, bool askOverwrite, int64_t reserve, int32_t block = 0,
+                               const WaveRenderOptions& options = {});
 // Keeps the left value of every 16-bit stereo frame, in place.
 void StereoToMono16(int16_t* buffer, int32_t bytes);
 // Appends a number 0..99 to `path` (before `extension`, which the result
@@ -109,6 +145,11 @@ int32_t CloseRealtimeWave(PlayUnit* unit);
 // media project reads is not written over: the first free numbered name is
 // taken instead.
 void KeepRealtimeWave(const std::string& recording, bool complete, int32_t position, int32_t frames, int32_t rate);
+// The media project of the last mixdown into a movie and, while the program
+// option of remembering it is on, its object; null when none was made or it
+// is no longer loaded or in a movie.
+ProjektInfo* LastMixdownProjekt();
+PlayListEntry* LastMixdownObject();
 // A media project over a 16-bit stereo wave this program wrote: `name` in
 // `folder` (its ".WAV" is the sound), `frames` long; null when it cannot be
 // opened.

@@ -8,6 +8,7 @@
 #include "audio/output/PeakMeters.h"
 #include "audio/output/UnifiedOutput.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/log/PlaybackValues.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
@@ -93,6 +94,7 @@ bool RefreshPlaybackRange(PlayUnit* unit) {
     const int32_t old = position;
     position = forward ? start : end;
     AudioRelocateMidiOutput(projekt, old, position);
+    StopRunningEffects(unit, 0);
     unit->pu_OutputPosition = position;
   }
   return end - start > 0;

@@ -22,6 +22,8 @@
 #include "audio/output/TrackMixing.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/ImportMedia.h"
@@ -32,6 +34,7 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "project/load/ProjectFiles.h"
+#include "project/wave/WaveChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -43,6 +46,20 @@ namespace {
 constexpr int64_t kProjectFileReserve = 64 * 1024;
 
 bool NearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+// The effect chains of a mixdown that keeps the mixer: told their state at
+// the start, reset after it.
+constexpr uint32_t kEffectsKeepMixerStart = 0x6;
+constexpr uint32_t kEffectsKeepMixerStop = 0x2;
+// The program option (InitialSettings.flags) that remembers the object of
+// the last mixdown.
+constexpr uint32_t kRememberMixdownObject = 0x200000;
+
+// Held by address and checked on every read: the project must still be
+// known under its name, the object still lie in a movie and play it.
+ProjektInfo* lastMixdownProjekt = nullptr;
+std::string lastMixdownName;
+PlayListEntry* lastMixdownObject = nullptr;
 
 // A track whose sound went into the mix: neither muted nor left out by a
 // solo. Objects on the others were not heard, so they stay.
@@ -101,15 +118,38 @@ bool KeepsMixer(ProjektInfo* movie, int32_t start, int32_t end, int32_t track) {
   return false;
 }
 
-// The media project over the rendered wave, saved as its project file.
+// The waveform overview file of the project's first track.
+std::string OverviewPath(const std::string& hdpPath) {
+  char name[kSampleNameSize] = {};
+  BuildSampleHFileName(FolderOf(hdpPath).c_str(), NameOf(hdpPath).c_str(), 0, name, false);
+  return name;
+}
+
+// The arranger draws the new object's waveform from its overview.
+bool BuildMixdownOverview(ProjektInfo* media, const std::string& hdpPath, int32_t frames) {
+  SampleInfo* track = GetTrackAtIndex(media, 0);
+  if (!track) return false;
+  SampleParams params{};
+  params.sp_Length = frames;
+  params.sp_Bits = 16;
+  params.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+  return CreateOverviewSamples(media, track, &params, OverviewPath(hdpPath).c_str(),
+                               CPF_NO_REPORT | CPF_NO_PROGRESS, true);
+}
+
+// The media project over the rendered wave, with the texts and the tempo
+// record the wave carries and its waveform overview, saved as its project
+// file.
 ProjektInfo* MakeMixdownProjekt(ProjektInfo* movie, const std::string& hdpPath, const std::string& wavePath,
-                                int32_t frames, double tempo) {
+                                int32_t frames, double tempo, const MovieWaveInfo& info) {
   ProjektInfo* media = OpenRenderedWave(FolderOf(hdpPath), NameOf(hdpPath), frames, movie->pi_Periods, tempo);
   if (!media) return nullptr;
   // The project file names its wave, so that it reopens that file.
   std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", wavePath.c_str());
   std::snprintf(media->pi_OriginalFileNameForHDP, sizeof(media->pi_OriginalFileNameForHDP), "%s", wavePath.c_str());
-  if (SaveProjectFile(media, hdpPath.c_str(), 0, 0) != 1) {
+  CopyProjektInfoChunks(media, info.Record());
+  media->pi_PiRv = info.Record()->pi_PiRv;
+  if (!BuildMixdownOverview(media, hdpPath, frames) || SaveProjectFile(media, hdpPath.c_str(), 0, 0) != 1) {
     // The wave is the mixdown's own; the caller removes it.
     media->pi_Flags |= PF_FILES_NOT_OWN;
     DeleteProjekt(media);
@@ -270,11 +310,19 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
   // The step the undo goes back to, made before anything new is loaded.
   if (movie->pi_UndoProjekts == 0) CreateUndoProjekt(movie);
   auto mixerBefore = keepMixer ? nullptr : std::make_unique<MixerUndoState>(movie);
-  if (!RenderMovieRangeToWave(movie, wavePath.c_str(), start, end, frames, false, false, kProjectFileReserve))
+  const double tempo = movie->pi_BPM * (stretched ? factor : 1.0);
+  const MovieWaveInfo info(movie, tempo, false);
+  WaveRenderOptions options;
+  options.info = &info;
+  options.effectStartFlags = keepMixer ? kEffectsKeepMixerStart : 0;
+  options.effectStopFlags = keepMixer ? kEffectsKeepMixerStop : 0;
+  if (!RenderMovieRangeToWave(movie, wavePath.c_str(), start, end, frames, false, false, kProjectFileReserve, 0,
+                              options))
     return 0;
-  ProjektInfo* media = MakeMixdownProjekt(movie, hdpPath, wavePath, frames, movie->pi_BPM * (stretched ? factor : 1.0));
+  ProjektInfo* media = MakeMixdownProjekt(movie, hdpPath, wavePath, frames, tempo, info);
   if (!media) {
     std::remove(wavePath.c_str());
+    std::remove(OverviewPath(hdpPath).c_str());
     TraceLog("%s(%ld) Mixdown: cannot make %s\n", "OUTPUT", static_cast<long>(__LINE__), hdpPath.c_str());
     return 0;
   }
@@ -293,9 +341,13 @@ int32_t MixdownIntoMovie(ProjektInfo* movie, const char* path, int32_t type, int
     DeleteProjekt(media);
     std::remove(hdpPath.c_str());
     std::remove(wavePath.c_str());
+    std::remove(OverviewPath(hdpPath).c_str());
     return 0;
   }
   views::UpdateObjectOverlapRanges(movie, GetTrackAtIndex(movie, target));
+  lastMixdownProjekt = media;
+  lastMixdownName = media->pi_FileName;
+  lastMixdownObject = InitialSettings.flags & kRememberMixdownObject ? object : nullptr;
 
   if (!keepMixer) {
     // Everything is in the mix now: the mixer starts afresh, and a stretch of
@@ -370,6 +422,7 @@ int32_t MixdownCommand(ProjektInfo* projekt, int32_t type, bool wholeMovie, bool
   }
   if (end <= start) return 0;
   SetAbortFlag(0);
+  EndPlaybackForRender();
 
   // A unique name beside the last mixdown (else beside the movie), then the
   // user's choice.
@@ -416,5 +469,23 @@ int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int3
   if (!projekt || !path || !*path || end <= start) return 0;
   if (type == MIXDOWN_REPLACE || type == MIXDOWN_REPLACE_AUDIO)
     return MixdownIntoMovie(projekt, path, type, start, end, track);
-  return RenderMovieRangeToWave(projekt, path, start, end, end - start, false, true, 0);
+  const MovieWaveInfo info(projekt, projekt->pi_BPM, false);
+  WaveRenderOptions options;
+  options.info = &info;
+  return RenderMovieRangeToWave(projekt, path, start, end, end - start, false, true, 0, 0, options);
+}
+
+ProjektInfo* LastMixdownProjekt() {
+  if (!lastMixdownProjekt || !IsKnownProjekt(lastMixdownProjekt)) return nullptr;
+  return lastMixdownName == lastMixdownProjekt->pi_FileName ? lastMixdownProjekt : nullptr;
+}
+
+PlayListEntry* LastMixdownObject() {
+  ProjektInfo* media = LastMixdownProjekt();
+  if (!lastMixdownObject || !media || !SampleBase) return nullptr;
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList))
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* object : ObjectsOf(track))
+        if (object == lastMixdownObject && object->ple_SourceProjekt == media) return object;
+  return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "audio/output/SampleFormats.h"
 #include "audio/output/TrackMixing.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/log/Logger.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -109,6 +110,8 @@ bool RefreshUnifiedRange(PlayUnit* unit, UnifiedRenderRequest* request) {
     PlaybackRangeChanged = false;
     unit->pu_Flags &= ~PU_RESTART;
     position = forward ? request->urr_PlayStart : request->urr_PlayEnd;
+    // The effects start again with the sound they get from here.
+    StopRunningEffects(unit, 0);
   }
   unit->pu_RangeStart = request->urr_PlayStart;
   unit->pu_RangeEnd = request->urr_PlayEnd;
@@ -228,6 +231,7 @@ int32_t FillBlockForward(PlayUnit* unit, UnifiedRenderRequest* request, void* bu
     // Loop: the rest of the block repeats the range from its start.
     const int32_t s = request->urr_PlayStart;
     AudioRelocateMidiOutput(request->urr_Projekt, request->urr_PlayEnd, s);
+    StopRunningEffects(unit, EFFECTS_KEEP_OBJECT_STATE);
     const int32_t loop = request->urr_PlayEnd - s;
     const int32_t rest = frames - done;
     p = s;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixBuffers.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/UnifiedOutput.h"
@@ -329,6 +330,7 @@ int32_t PreparePreviewPlayUnit(PlayUnit* unit, int32_t deviceID, HWND callbackWn
 
 int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   if (!unit) return 0;
+  AudioStartEffectChains(unit->pu_Project, EFFECTS_FOR_PLAYBACK);
   unit->pu_QueuedBuffers = 0;
   unit->pu_StartOffset = startOffset;
   unit->pu_SamplesWritten = 0;
@@ -406,6 +408,11 @@ void StopPlayUnit(PlayUnit* unit) {
       // the device is reset so that every queued buffer returns now.
       if (unit->pu_hWaveOut) waveOutReset(unit->pu_hWaveOut);
     }
+    {
+      // Not while the looping output's timer renders a block through them.
+      std::lock_guard<CProgramLock> hold(SharedAudioLock());
+      AudioStopEffectChains(unit->pu_Project, EFFECTS_FOR_PLAYBACK);
+    }
     RedrawPlayCursor(unit);
     if (unit->pu_Project) unit->pu_Project->pi_PlaySwitches &= ~0x80u;
     unit->pu_State = PU_STATE_STOPPED;
@@ -455,6 +462,10 @@ void ClosePlayUnitDevice(PlayUnit* unit) {
   }
   UnregisterPlayUnit(unit);
   unit->pu_State = PU_STATE_IDLE;
+}
+
+int32_t StopRunningEffects(PlayUnit* unit, uint32_t flags) {
+  return unit ? AudioStopRunningEffects(unit->pu_Project, flags) : 0;
 }
 
 void CloseAllPlayUnits() {

@@ -47,6 +47,12 @@ int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying);
 void StopPlayUnit(PlayUnit* unit);
 void ClosePlayUnitDevice(PlayUnit* unit);
 void CloseAllPlayUnits();
+// The effect chains of the unit's project: those still running stop where
+// rendering jumps (EFFECTS_KEEP_OBJECT_STATE at a loop keeps the objects'
+// playback state). How many were running.
+constexpr uint32_t EFFECTS_FOR_PLAYBACK = 0x1;
+constexpr uint32_t EFFECTS_KEEP_OBJECT_STATE = 0x8;
+int32_t StopRunningEffects(PlayUnit* unit, uint32_t flags);
 // Idle time: closes stopped units whose buffers have all come back.
 void CloseStoppedPlayUnits();
 int32_t OpenPlayUnitWaveOut(PlayUnit* unit);
