@@ -473,6 +473,19 @@ void GetObjectHandleLayout(ObjectHandleLayout* layout, PlayListEntry* object, co
   RECT* all = reinterpret_cast<RECT*>(layout);
   for (size_t i = 0; i < sizeof(ObjectHandleLayout) / sizeof(RECT); ++i) all[i] = kAbsent;
   if (!object || !area || area->siv_Width < kHandleSize) return;
+  if (IsTrackDrawnAsStoryboard(track, projekt)) {
+    // A cell has its hot spots instead of handles; the fifth only on stills.
+    const StoryboardLayout cells = GetStoryboardLayout();
+    if (cells.sl_CellWidth <= 0) return;
+    const int32_t dx = area->siv_Left + cells.sl_Gap / 2, dy = area->siv_Top;
+    const bool still = SourceKind(object) & SF_PICTURE;
+    for (int32_t i = 0; i < 5; ++i) {
+      const RECT& r = cells.sl_HotSpots[i];
+      if ((i == 4 && !still) || r.right <= r.left) continue;
+      layout->storyboardHotSpots[i] = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    }
+    return;
+  }
   const int32_t left = area->siv_Left, right = area->siv_Left + area->siv_Width;
   const int32_t top = area->siv_Top, bottom = area->siv_Top + area->siv_Height;
   const bool narrow = area->siv_Width < kNarrowObject;

@@ -8,6 +8,7 @@
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/log/Logger.h"
@@ -265,6 +266,10 @@ bool GetStoryboardCellLeft(SampleInfo* track, PlayListEntry* object, const Sampl
 
 namespace {
 
+// The one lit hot spot (the user-interface thread's).
+PlayListEntry* g_HoverObject = nullptr;
+int32_t g_HoverNumber = 0;
+
 CDIB* CellPicture(const StoryboardLayout& layout, const PlayListEntry* object, bool hover) {
   const bool still = object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_PICTURE);
   const bool selected = (object->ple_Flags & PLE_SELECTED) != 0;
@@ -338,4 +343,75 @@ void DrawStoryboardCell(HDC dc, const RECT* cell, PlayListEntry* object, Projekt
       CentredText(dc, Moved(layout.sl_PartnerLabel, cell->left, y), partner->ple_Name, RGB(0x00, 0x0D, 0x46));
   }
   DrawStoryboardDurationLabel(dc, cell, object, projekt);
+}
+
+void DrawStoryboardHotSpot(HDC dc, PlayListEntry* object, const RECT* cell, int32_t number, bool hover) {
+  if (!dc || !object || !cell || number < 1 || number > 4) return;
+  const StoryboardLayout layout = GetStoryboardLayout();
+  CDIB* picture = CellPicture(layout, object, hover);
+  const RECT& spot = layout.sl_HotSpots[number - 1];
+  if (!picture || spot.right <= spot.left) return;
+  const int32_t h = std::abs(picture->GetHeight());
+  const RECT part{std::max<LONG>(0, spot.left), std::max<LONG>(0, spot.top), std::min<LONG>(picture->GetWidth(), spot.right),
+                  std::min<LONG>(h, spot.bottom)};
+  if (part.right <= part.left || part.bottom <= part.top) return;
+  const int32_t sourceY = picture->GetHeight() > 0 ? h - part.bottom : part.top;
+  picture->DrawTransparent(CDC::FromHandle(dc), cell->left + layout.sl_Gap / 2 + part.left, cell->top + part.top,
+                           part.left, sourceY, part.right - part.left, part.bottom - part.top, RGB(0xFF, 0x00, 0xFF));
+}
+
+namespace {
+
+// The hot spot drawn straight into the view over the track's picture.
+void ShowHotSpot(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t number, bool hover) {
+  if (number < 1 || number > 4) return;
+  const int32_t view = std::clamp(projekt->pi_ActiveView, 0, 2);
+  SampleInfoView cell{};
+  if (!GetViewAtLevel(&cell, &track->si_View[view], object, track, projekt, SIV_LEVEL_OBJECT, 0, 0)) return;
+  HDC dc = GetViewDC(projekt, view);
+  if (!dc) return;
+  const RECT rect = ViewRect(&cell);
+  DrawStoryboardHotSpot(dc, object, &rect, number, hover);
+  ReleaseViewDC(projekt, dc);
+}
+
+}  // namespace
+
+bool UpdateStoryboardHover(ProjektInfo* projekt, int32_t x, int32_t y) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE || !IsStoryboardDrawMode(0, projekt)) return false;
+  SampleInfo* first = FirstTrack(projekt);
+  if (!first || GetStoryboardLayout().sl_CellWidth <= 0) return false;
+  SampleInfo* under = nullptr;
+  FindViewAtPoint(projekt, x, y, &under);
+  const int32_t view = std::clamp(projekt->pi_ActiveView, 0, 2);
+  PlayListEntry* hit = nullptr;
+  int32_t number = 0;
+  if (under == first) {
+    for (PlayListEntry* object : ObjectsOf(first)) {
+      SampleInfoView cell{};
+      if (!GetViewAtLevel(&cell, &first->si_View[view], object, first, projekt, SIV_LEVEL_OBJECT, 0, 0)) continue;
+      const RECT rect = ViewRect(&cell);
+      if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) continue;
+      ObjectHandleLayout layout;
+      GetObjectHandleLayout(&layout, object, &first->si_View[view], &cell, first, projekt);
+      hit = object;
+      number = StoryboardHotSpotAtPoint(layout.storyboardHotSpots, x, y);
+      break;
+    }
+  }
+  if (hit == g_HoverObject && number == g_HoverNumber) return number > 0;
+  // The object of the last hot spot may be gone: it is only compared with
+  // the objects of the track.
+  bool known = false;
+  for (PlayListEntry* object : ObjectsOf(first)) known = known || object == g_HoverObject;
+  if (known && g_HoverNumber > 0) ShowHotSpot(projekt, first, g_HoverObject, g_HoverNumber, false);
+  g_HoverObject = number > 0 ? hit : nullptr;
+  g_HoverNumber = number;
+  if (number > 0) ShowHotSpot(projekt, first, hit, number, true);
+  return number > 0;
+}
+
+int32_t GetStoryboardHover(PlayListEntry** object) {
+  if (object) *object = g_HoverObject;
+  return g_HoverNumber;
 }

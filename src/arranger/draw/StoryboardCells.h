@@ -55,6 +55,15 @@ bool GetStoryboardCellLeft(SampleInfo* track, PlayListEntry* object, const Sampl
 // the DC (the cell with its gap).
 void DrawStoryboardCell(HDC dc, const RECT* cell, PlayListEntry* object, ProjektInfo* projekt, SampleInfo* track);
 void DrawStoryboardDurationLabel(HDC dc, const RECT* cell, PlayListEntry* object, ProjektInfo* projekt);
+// Hot spot `number` (1..4) of the cell drawn from the hover or the normal
+// cell picture.
+void DrawStoryboardHotSpot(HDC dc, PlayListEntry* object, const RECT* cell, int32_t number, bool hover);
+// On every plain mouse move over a movie in a storyboard mode: the hot spot
+// under the pointer lights up and the one it left goes out. True when a hot
+// spot is under the pointer.
+bool UpdateStoryboardHover(ProjektInfo* projekt, int32_t x, int32_t y);
+// The object whose hot spot is lit and its number (0: none).
+int32_t GetStoryboardHover(PlayListEntry** object);
 bool IsTrackDrawnAsStoryboard(const SampleInfo* track, const ProjektInfo* projekt);
 int32_t GetObjectIndexInTrack(const PlayListEntry* object, SampleInfo* track);
 

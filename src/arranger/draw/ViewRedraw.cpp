@@ -11,6 +11,9 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/draw/ZoomGadgets.h"
+#include "video/bitmaps/dib/CDIB.h"
+#include "platform/mfc/Dc.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
@@ -227,6 +230,17 @@ void DrawEmptyMovieHint(HDC dc, ProjektInfo* projekt, SampleInfo* track, const S
     return Hint{RGB(colour.left & 0xFF, colour.top & 0xFF, colour.right & 0xFF), width.left};
   }();
   RECT rect{area->siv_Left, area->siv_Top, area->siv_Left + hint.width, area->siv_Top + area->siv_Height};
+  const StoryboardLayout cells = IsTrackDrawnAsStoryboard(track, projekt) ? GetStoryboardLayout() : StoryboardLayout{};
+  if (cells.sl_CellWidth > 0) {
+    // An empty cell at the start of the row, the hint in its picture's place.
+    const int32_t left = area->siv_Left + cells.sl_Gap / 2;
+    const int32_t top = area->siv_Top + std::max(0, (area->siv_Height - cells.sl_CellHeight) / 2);
+    if (CDIB* picture = cells.sl_Cells[SB_CELL_NORMAL])
+      picture->DrawTransparent(CDC::FromHandle(dc), left, top, 0, 0, picture->GetWidth(), std::abs(picture->GetHeight()),
+                               RGB(0xFF, 0x00, 0xFF));
+    const RECT& p = cells.sl_Picture;
+    rect = RECT{left + p.left, top + p.top, left + p.right, top + p.bottom};
+  }
   HBRUSH brush = ::CreateSolidBrush(hint.background);
   ::FillRect(dc, &rect, brush);
   ::DeleteObject(brush);
@@ -236,8 +250,8 @@ void DrawEmptyMovieHint(HDC dc, ProjektInfo* projekt, SampleInfo* track, const S
   RECT measure = rect;
   ::DrawText(dc, text, -1, &measure, DT_CENTER | DT_WORDBREAK | DT_CALCRECT | DT_END_ELLIPSIS);
   const int32_t textHeight = measure.bottom - measure.top;
-  RECT placed{rect.left, rect.top + (area->siv_Height - textHeight) / 2, rect.right,
-              rect.top + (area->siv_Height + textHeight) / 2};
+  const int32_t height = rect.bottom - rect.top;
+  RECT placed{rect.left, rect.top + (height - textHeight) / 2, rect.right, rect.top + (height + textHeight) / 2};
   ::DrawText(dc, text, -1, &placed, DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS);
   ::SelectObject(dc, oldFont);
 }

@@ -8,6 +8,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "records/Ranges.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/RulerMouse.h"
@@ -62,8 +63,10 @@ void RulerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, i
 }
 
 void RulerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool, bool) {
-  // The zoom bars' buttons light up under the pointer.
+  // The zoom bars' buttons and, on plain moves, the storyboard cells' hot
+  // spots light up under the pointer.
   UpdateGadgetsHover(projekt, x, y);
+  if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL))) UpdateStoryboardHover(projekt, x, y);
   if (IsRulerGestureActive()) {
     if (keys & (MK_LBUTTON | MK_RBUTTON)) RulerAreaMouseMove(projekt, x, y, keys);
     return;

@@ -10,6 +10,7 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/GeometryServices.h"
@@ -50,7 +51,10 @@ class TestMovieView : public CView {
       const uint32_t keys = static_cast<uint32_t>(wParam);
       switch (message) {
         case WM_LBUTTONDOWN: ::SetCapture(m_hWnd); RulerAreaMouseDown(movie, x, y, keys); return 0;
-        case WM_MOUSEMOVE: RulerAreaMouseMove(movie, x, y, keys); return 0;
+        case WM_MOUSEMOVE:
+          if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL))) UpdateStoryboardHover(movie, x, y);
+          RulerAreaMouseMove(movie, x, y, keys);
+          return 0;
         case WM_LBUTTONUP:
           if (::GetCapture() == m_hWnd) ::ReleaseCapture();
           RulerAreaMouseUp(movie, x, y, keys);

@@ -124,4 +124,79 @@ TEST_F(StoryboardCellsTest, TheFirstTrackIsARowOfSkinnedCells) {
   EXPECT_EQ(kMargin + w + w / 2, SampleToViewX(94100, &cells, movie));
 }
 
+// An empty movie in the storyboard shows an empty cell with the hint in
+// its picture's place.
+TEST_F(StoryboardCellsTest, AnEmptyMovieShowsAnEmptyCellWithTheHint) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ProjektInfo* movie = ShownMovie(1);
+  Track(movie, 0)->si_View[0].siv_Height = 100;
+  movie->pi_VisibleStartChannels[0] = 0;
+  movie->pi_VisibleEndChannels[0] = 1;
+  movie->pi_DrawMode = 1;
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage image = Pixels();
+  const int32_t cellX = kMargin + layout.sl_Gap / 2, cellY = kTrackTop + 10;
+  const BYTE* frame = layout.sl_Cells[SB_CELL_NORMAL]->GetPixelAddress(48, 2);
+  EXPECT_EQ(RGB(frame[2], frame[1], frame[0]), At(image, cellX + 48, cellY + 2)) << "the empty cell";
+  EXPECT_EQ(RGB(255, 250, 250), At(image, cellX + layout.sl_Picture.left + 1, cellY + layout.sl_Picture.top + 1))
+      << "the hint's ground";
+  EXPECT_EQ(ArrangerColour(AC_EVEN_TRACK), At(image, cellX + 200, cellY + 40)) << "no hint beyond the cell";
+}
+
+// The pointer over a cell's buttons lights them up one at a time.
+TEST_F(StoryboardCellsTest, HotSpotsLightUpUnderThePointer) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ProjektInfo* movie = ShownMovie(1);
+  Track(movie, 0)->si_View[0].siv_Height = 100;
+  movie->pi_VisibleStartChannels[0] = 0;
+  movie->pi_VisibleEndChannels[0] = 1;
+  movie->pi_DrawMode = 1;
+  SampleInfo* still = NewSource(SF_PICTURE, 441000);
+  PlayListEntry* first = AddObject(Track(movie, 0), 0, 88200, still);
+  AddObject(Track(movie, 0), 88200, 176400, still);
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  view_->routeMouse = true;
+  const int32_t cellX = kMargin + layout.sl_Gap / 2, cellY = kTrackTop + 10;
+  auto centre = [&](int32_t number) {
+    const RECT& r = layout.sl_HotSpots[number - 1];
+    POINT p{cellX + (r.left + r.right) / 2, cellY + (r.top + r.bottom) / 2};
+    ::ClientToScreen(view_->GetSafeHwnd(), &p);
+    return p;
+  };
+  // Whether the hot spot shows the picture under the mouse or the normal one.
+  auto shows = [&](int32_t number, int32_t cell) {
+    const RECT& r = layout.sl_HotSpots[number - 1];
+    const CDIB* picture = layout.sl_Cells[cell];
+    const QImage image = Pixels();
+    int same = 0, all = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const BYTE* p = picture->GetPixelAddress(x, y);
+        ++all;
+        same += At(image, cellX + x, cellY + y) == RGB(p[2], p[1], p[0]);
+      }
+    return same == all;
+  };
+  PlayListEntry* lit = nullptr;
+  JxMoveMouse(centre(1));
+  EXPECT_EQ(1, GetStoryboardHover(&lit));
+  EXPECT_EQ(first, lit);
+  EXPECT_TRUE(shows(1, SB_CELL_HOVER));
+  EXPECT_FALSE(shows(1, SB_CELL_NORMAL)) << "the two pictures differ there";
+  EXPECT_TRUE(shows(2, SB_CELL_NORMAL));
+  JxMoveMouse(centre(2));
+  EXPECT_EQ(2, GetStoryboardHover(&lit));
+  EXPECT_TRUE(shows(1, SB_CELL_NORMAL)) << "the one it left goes out";
+  EXPECT_TRUE(shows(2, SB_CELL_HOVER));
+  POINT away{kMargin + 700, kTrackTop + 50};
+  ::ClientToScreen(view_->GetSafeHwnd(), &away);
+  JxMoveMouse(away);
+  EXPECT_EQ(0, GetStoryboardHover(nullptr));
+  EXPECT_TRUE(shows(2, SB_CELL_NORMAL));
+}
+
 }  // namespace
