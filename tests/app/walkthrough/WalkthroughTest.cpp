@@ -46,6 +46,17 @@ class Walkthrough : public ::testing::Test {
   void SetUp() override {
     JxUsePresenter(JxPresenterKind::Null);
     JxSetScreens({RECT{0, 0, 1920, 1080}});
+    // Whatever an earlier test of this process left behind: a held key or
+    // button, scripted answers and the dialogs' logs.
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+      if (GetKeyState(vk) < 0) JxInputKey(vk, false);
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
+    JxScriptFileDialogAnswers({});
+    JxClearFileDialogLog();
+    JxScriptMessageBoxAnswers({});
+    JxClearMessageBoxLog();
+    JxDestroyThreadWindows();
     InstallServices();
     InstallWindowServices();
     media_ = jxtest::ScratchDir("walk");
