@@ -1,10 +1,12 @@
 #include "arranger/input/ContextMenus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
@@ -228,10 +230,20 @@ bool RightClickRulerMenus(ProjektInfo* projekt, int32_t x, int32_t y) {
     TrackSkinnedPopupMenu(kAdBreakMenu, at.x, at.y, static_cast<CWnd*>(projekt->pi_Frame));
     return true;
   }
-  // The scroll bar areas below the views.
+  // The scroll bar areas below the views and their zoom and scroll buttons.
   if (GetViewIndexAtPoint(projekt, x, y) >= kViewsPerProjekt) {
     ShowZoomContextMenu(projekt, x, y);
     return true;
+  }
+  const int32_t views = std::clamp(projekt->pi_ViewCount, 1, kViewsPerProjekt);
+  for (int32_t v = 0; v < views; ++v) {
+    for (int32_t kind : {GADGET_HORIZONTAL_ZOOM_IN, GADGET_HORIZONTAL_ZOOM_OUT, GADGET_SCROLL_LEFT, GADGET_SCROLL_RIGHT}) {
+      const Gadget* gadget = GetGadget(projekt, kind, v);
+      if (gadget && gadget->g_Width > 0 && gadget->g_Height > 0 && IsPointOnGadget(gadget, x, y)) {
+        ShowZoomContextMenu(projekt, x, y);
+        return true;
+      }
+    }
   }
   return false;
 }

@@ -4,6 +4,7 @@
 // ruler strip.
 #include "../view/ViewFixture.h"
 
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/input/ViewInput.h"
@@ -226,6 +227,17 @@ TEST_F(ContextMenuTest, TheRulerMarkersAndTheScrollBarOpenTheirMenus) {
   bar.siv_Height = 12;
   RightClick(POINT{bar.siv_Left + bar.siv_Width / 2, bar.siv_Top + bar.siv_Height / 2});
   EXPECT_EQ(1012u, menu_) << "scroll bar";
+  // The scroll-left button beside the bar.
+  bar.siv_Height = 0;
+  Gadget* left = GetGadget(movie_, GADGET_SCROLL_LEFT, 0);
+  ASSERT_NE(nullptr, left);
+  *left = Gadget{};
+  left->g_X = 4;
+  left->g_Y = client.bottom - 16;
+  left->g_Width = 12;
+  left->g_Height = 12;
+  RightClick(POINT{10, client.bottom - 10});
+  EXPECT_EQ(1012u, menu_) << "scroll-left button";
   // Elsewhere in the ruler strip a right click is a click: no menu.
   RightClick(POINT{X(400000), RulerY()});
   EXPECT_EQ(0u, menu_);
