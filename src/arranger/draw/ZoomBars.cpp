@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/ArrangerSkin.h"
@@ -450,7 +451,31 @@ void StepView(ProjektInfo* projekt, int32_t mode, int32_t direction, int32_t mar
   const bool cursorInSight = cursor >= start && cursor <= end;
   const int64_t reference = cursorInSight ? cursor : start;
   int64_t newStart = start, newCursor = cursor;
-  if (mode == STEP_PAGE) {
+  const bool cells = IsStoryboardDrawMode(0, projekt) && StoryboardCellWidth(true) > 0;
+  if (cells && mode == STEP_OBJECT_BORDER) mode = STEP_SMALL;
+  if (cells && (mode == STEP_PAGE || mode == STEP_SMALL)) {
+    // Cell by cell: the starts of the first track's shown objects.
+    std::vector<int32_t> starts;
+    if (SampleInfo* first = FirstTrack(projekt))
+      for (PlayListEntry* object : ObjectsOf(first))
+        if (object->ple_SourceSample) starts.push_back(object->ple_StartZeit);
+    if (starts.empty()) return;
+    auto cellOf = [&](int64_t position) {
+      int32_t n = 0;
+      while (n + 1 < static_cast<int32_t>(starts.size()) && starts[static_cast<size_t>(n) + 1] <= position) ++n;
+      return n;
+    };
+    const int32_t last = static_cast<int32_t>(starts.size()) - 1;
+    const int32_t visible = std::max(1, (record->siv_Width - record->siv_Margin) / StoryboardCellWidth(true));
+    const int32_t step = mode == STEP_PAGE ? visible : 1;
+    const int32_t firstCell = cellOf(start);
+    const int32_t target = std::clamp(firstCell + sign * step, 0, last);
+    newStart = starts[static_cast<size_t>(target)];
+    if (cursorInSight) {
+      const int32_t cursorCell = cellOf(cursor);
+      newCursor = starts[static_cast<size_t>(std::clamp(cursorCell + (mode == STEP_PAGE ? target - firstCell : sign), 0, last))];
+    }
+  } else if (mode == STEP_PAGE) {
     newStart = std::clamp<int64_t>(start + sign * len, 0, std::max<int64_t>(0, size - len));
     if (cursorInSight) {
       const int64_t moved = cursor + (newStart - start);

@@ -278,6 +278,8 @@ bool RulerAreaMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*key
 bool RulerAreaDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*keys*/) {
   if (!projekt) return false;
   if (ZoomBarDoubleClick(projekt, x, y)) return true;
+  // A quick second click on a button is one more click.
+  if (HandleGadgetClick(projekt, x, y)) return true;
   if (FindRulerStripAtPoint(projekt, x, y, nullptr) < 0) return false;
   if (!SelectRangeAtRulerClick(projekt, x, y)) ZoomOutActiveView(projekt, true);
   return true;

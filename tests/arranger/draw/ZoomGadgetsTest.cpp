@@ -184,6 +184,39 @@ TEST_F(ZoomGadgetsTest, ClicksOnTheButtonsStepTheView) {
   EXPECT_FALSE(IsPointOnGadget(zoomIn, zoomIn->g_X + 2, zoomIn->g_Y));
 }
 
+TEST_F(ZoomGadgetsTest, InTheStoryboardTheButtonsStepCellByCell) {
+  // Twelve pictures of a second each; the view's 720 pixels hold six cells.
+  ProjektInfo* movie = PlacedMovie(1, 441000 * 2, 0, 44100 * 12);
+  movie->pi_DrawMode = 1;
+  movie->pi_RasterOn = 0;
+  Track(movie, 0)->si_View[0].siv_Height = 100;
+  SampleInfo* still = NewSource(SF_PICTURE, 441000);
+  for (int i = 0; i < 12; ++i) AddObject(Track(movie, 0), i * 44100, (i + 1) * 44100, still);
+  movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = 22050;  // in the first cell
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const HWND window = view_->GetSafeHwnd();
+  struct Step {
+    const char* what;
+    int mode;  // 0: right button, 1: left button, 2: page forward, 3: page backward
+    int32_t start, cursor;
+  };
+  const Step steps[] = {
+      {"right: the next cell", 0, 44100, 44100},
+      {"right again", 0, 88200, 88200},
+      {"a page on: six cells", 2, 88200 + 6 * 44100, 88200 + 6 * 44100},
+      {"left: the cell before", 1, 88200 + 5 * 44100, 88200 + 5 * 44100},
+      {"a page back", 3, 44100, 44100},
+  };
+  for (const Step& s : steps) {
+    if (s.mode == 0) JxClickClient(window, POINT{kWidth - 8, kStripTop + 7});
+    if (s.mode == 1) JxClickClient(window, POINT{8, kStripTop + 7});
+    if (s.mode == 2) StepView(movie, STEP_PAGE, STEP_FORWARD);
+    if (s.mode == 3) StepView(movie, STEP_PAGE, STEP_BACKWARD);
+    EXPECT_EQ(s.start, Track(movie, 0)->si_View[0].siv_StartSample) << s.what;
+    EXPECT_EQ(s.cursor, movie->pi_RangeInfo.ri_Left) << s.what;
+  }
+}
+
 TEST_F(ZoomGadgetsTest, TheVerticalBarPagesAndDragsTheVisibleTracks) {
   ProjektInfo* movie = PlacedMovie(10, 441000, 0, 44100);
   // A vertical bar of 180 pixels: ten tracks, 18 pixels each.
