@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/ZoomGadgets.h"
+#include "model/records/Lookups.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/input/DropIntoMovie.h"
@@ -229,6 +231,35 @@ bool HandleArrangerKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, Projek
   }
   if (message == WM_KEYUP) return HandleTransportKeyUp(static_cast<UINT>(wParam), repeat, flags, projekt);
   return false;
+}
+
+bool ShouldInterruptDrawing(PlayListEntry* object, const MSG* message) {
+  ProjektInfo* projekt = object ? GetProjektOfObject(object) : nullptr;
+  if (!projekt || !message) return false;
+  const UINT m = message->message;
+  if (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) {
+    if (m == WM_MOUSEMOVE && !(message->wParam & MK_LBUTTON)) return false;
+    CBex4View* view = GetProjektView(projekt);
+    if (!view || !view->m_hWnd) return false;
+    POINT point{static_cast<int16_t>(LOWORD(message->lParam)), static_cast<int16_t>(HIWORD(message->lParam))};
+    if (message->hwnd && message->hwnd != view->m_hWnd) ::MapWindowPoints(message->hwnd, view->m_hWnd, &point, 1);
+    if (GetViewIndexAtPoint(projekt, point.x, point.y) != -1) return true;
+    if (m != WM_LBUTTONDOWN) return false;
+    const int32_t views = std::clamp(projekt->pi_ViewCount, 1, kViewsPerProjekt);
+    for (int32_t v = 0; v < views; ++v)
+      for (int32_t kind : {GADGET_HORIZONTAL_ZOOM_IN, GADGET_HORIZONTAL_ZOOM_OUT, GADGET_SCROLL_LEFT, GADGET_SCROLL_RIGHT}) {
+        const Gadget* gadget = GetGadget(projekt, kind, v);
+        if (gadget && gadget->g_Width > 0 && gadget->g_Height > 0 && IsPointOnGadget(gadget, point.x, point.y))
+          return true;
+      }
+    return false;
+  }
+  if (m != WM_KEYDOWN) return false;
+  const UINT key = static_cast<UINT>(message->wParam);
+  const bool extended = (HIWORD(message->lParam) & 0x100) != 0;
+  if (key == VK_UP || key == VK_DOWN) return AnyModifier() || key == VK_UP;
+  if (key == VK_INSERT) return !extended;
+  return key == VK_SPACE || key == VK_NUMPAD0;
 }
 
 // ---------------------------------------------------------------- the view's handlers

@@ -7,8 +7,9 @@
 
 #include "platform/win/WinTypes.h"
 
+struct PlayListEntry;
 struct ProjektInfo;
-struct tagMSG;
+struct MSG;
 
 // A null movie means the active movie.
 bool HandleArrowKeyDown(UINT virtualKey, UINT repeatCount, UINT keyFlags, ProjektInfo* projekt);
@@ -39,6 +40,11 @@ uint32_t ReadDoubleClickSpeed();
 HWND FindProjektWindowAtPoint(POINT screen);
 // The open movie a window belongs to, or null.
 ProjektInfo* FindProjektOfWindow(HWND hwnd);
+
+// Whether a queued message should stop a long video painting of the
+// object's movie: clicks and drags over its zoom views and buttons, the
+// transport keys. The message is only looked at, never taken.
+bool ShouldInterruptDrawing(PlayListEntry* object, const MSG* message);
 
 // The pending playback restart of the arrow keys and the fast-forward and
 // rewind commands.

@@ -18,6 +18,8 @@
 #include "model/records/Lookups.h"
 #include "records/Sample.h"
 #include "video/bitmaps/dib/BigCursorServices.h"
+#include "video/paint/ObjectPaintServices.h"
+#include "arranger/input/ViewInput.h"
 
 namespace {
 
@@ -131,6 +133,8 @@ void InstallArrangerViewServices() {
   cursor.releaseTrackDC = CursorReleaseTrackDC;
   cursor.isStoryboardMode = [](ProjektInfo* projekt) { return projekt && IsStoryboardMode(projekt->pi_DrawMode); };
   SetBigCursorServices(cursor);
+  // A long video painting stops for input that changes what the user sees.
+  ObjectPaintServiceSlot().Update([](ObjectPaintServices& paint) { paint.isPaintAbortMessage = ShouldInterruptDrawing; });
   ObjectEditServices edits = GetObjectEditServices();
   if (!edits.computeObjectHandleRects) edits.computeObjectHandleRects = ComputeObjectHandleRects;
   SetObjectEditServices(edits);

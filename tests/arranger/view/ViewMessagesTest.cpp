@@ -81,5 +81,49 @@ TEST_F(ViewMessagesTest, TheRestartTimerPlaysOnOnceAndStops) {
   EXPECT_EQ(0, ticks);
 }
 
+// A long video painting of the movie's objects stops for clicks and drags
+// over the zoom views and for the transport keys, and for nothing else.
+TEST_F(ViewMessagesTest, WhichQueuedInputStopsALongVideoPainting) {
+  SampleInfo* clip = NewSource(SF_VIDEO, 480000);
+  PlayListEntry* object = AddObject(Track(movie_, 0), 0, 48000, clip);
+  SampleInfoView& bar = movie_->pi_ZoomView[kViewsPerProjekt];
+  const RECT client = view_->GetViewClientRect();
+  bar.siv_Left = 20;
+  bar.siv_Width = client.right - 40;
+  bar.siv_Top = client.bottom - 16;
+  bar.siv_Height = 12;
+  const SampleInfoView& row = Track(movie_, 0)->si_View[0];
+  const LPARAM onBar = MAKELPARAM(60, client.bottom - 10);
+  const LPARAM onTrack = MAKELPARAM(row.siv_Left + 30, row.siv_Top + row.siv_Height / 2);
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"press on the bar", WM_LBUTTONDOWN, MK_LBUTTON, onBar, true},
+      {"press on a track", WM_LBUTTONDOWN, MK_LBUTTON, onTrack, false},
+      {"drag over the bar", WM_MOUSEMOVE, MK_LBUTTON, onBar, true},
+      {"hover over the bar", WM_MOUSEMOVE, 0, onBar, false},
+      {"space", WM_KEYDOWN, VK_SPACE, 1, true},
+      {"numpad 0", WM_KEYDOWN, VK_NUMPAD0, 1, true},
+      {"up", WM_KEYDOWN, VK_UP, 1, true},
+      {"down alone", WM_KEYDOWN, VK_DOWN, 1, false},
+      {"insert", WM_KEYDOWN, VK_INSERT, 1, true},
+      {"insert of the cursor block", WM_KEYDOWN, VK_INSERT, MAKELPARAM(1, 0x100), false},
+      {"a letter", WM_KEYDOWN, 'A', 1, false},
+      {"a key going up", WM_KEYUP, VK_SPACE, 1, false},
+  };
+  for (const Case& c : cases) {
+    MSG msg{view_->m_hWnd, c.message, c.wParam, c.lParam, 0, {0, 0}};
+    EXPECT_EQ(c.stops, ShouldInterruptDrawing(object, &msg)) << c.name;
+  }
+  MSG space{view_->m_hWnd, WM_KEYDOWN, VK_SPACE, 1, 0, {0, 0}};
+  PlayListEntry* loose = LooseObject(0, 100, 0, clip);
+  EXPECT_FALSE(ShouldInterruptDrawing(loose, &space)) << "an object of no movie";
+}
+
 }  // namespace
 }  // namespace viewtest
