@@ -7,7 +7,13 @@
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/input/CMouseHandler.h"
 #include "arranger/input/ContextMenus.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "platform/mfc/File.h"
+#include "platform/win/Folders.h"
+#include "video/bitmaps/dib/CDIB.h"
+#include "video/bitmaps/dib/DibServices.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
@@ -196,7 +202,8 @@ class ShotApp : public CWinApp {
 
 // A movie in an arranger view inside a frame window of 900 x 420, in the
 // draw mode asked for: photos and a sound clip on the first two tracks.
-void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode) {
+void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
+              const std::function<void(CBex4View*)>& during = {}, const std::function<void()>& after = {}) {
   InitArrangerDrawingValues(&ProgramSettings);
   const ViewServices savedViews = ViewServiceSlot().Get();
   const ObjectEditServices savedEdits = GetObjectEditServices();
@@ -231,7 +238,9 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode) {
     ASSERT_NE(nullptr, view);
     ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     JxPumpMessages();
+    if (during) during(view);
     run.Grab(frame->m_hWnd);
+    if (after) after();
     frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
     JxPumpMessages();
@@ -245,12 +254,50 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode) {
   SetObjectEditServices(savedEdits);
 }
 
+// A sound file of three seconds dragged over the second track: the big
+// cursor (the skin's frame picture) covers its length from the drop point.
+void FileDragShot(ShotFixture& fixture, ShotRun& run) {
+  CDIB picture;
+  CFile file;
+  ASSERT_TRUE(file.Open((JxProgramDir() + "/Bitmaps/BigCursor.bmp").c_str(), CFile::modeRead));
+  ASSERT_TRUE(picture.ReadFromFile(&file));
+  file.Close();
+  static const CDIB* s_picture = nullptr;
+  s_picture = &picture;
+  const DibServices saved = GetDibServices();
+  DibServices dib = saved;
+  dib.bigCursorSkin = [] { return s_picture; };
+  SetDibServices(dib);
+  CBigCursorMouseHandler* handler = nullptr;
+  ViewShot(
+      fixture, run, 0,
+      [&](CBex4View* view) {
+        handler = new CBigCursorMouseHandler;
+        handler->AddRef();
+        handler->SetDragFile("/home/user/My Audio Video/waves.wav");
+        handler->SetFileLength(3 * 48000);
+        handler->OnButtonDown(nullptr, nullptr, nullptr, MK_LBUTTON, 0, 0);
+        SampleInfo* second = TrackOfNode(GetNthNode(&fixture.movie->pi_SampleInfoList, fixture.movie->pi_SampleInfos, 1));
+        const SampleInfoView& row = second->si_View[0];
+        const int x = ViewSampleToX(&row, 7 * 48000);
+        handler->OnMouseMove(fixture.movie, nullptr, view->m_hWnd, MK_LBUTTON, x, row.siv_Top + row.siv_Height / 2, true);
+        JxPumpMessages();
+      },
+      [&] {
+        handler->OnButtonUp(fixture.movie, nullptr, nullptr, 0, 0, 0);
+        handler->Release();
+      });
+  SetDibServices(saved);
+}
+
 std::vector<Shot> ViewShotTable() {
   return {
       {"arranger-view-timeline", "Arranger view: a movie's timeline (four photos, one selected)",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 0); }},
       {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
+      {"arranger-view-file-drag", "Arranger view: a sound file of three seconds dragged over the second track",
+       FileDragShot},
       {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
       {"object-properties", "Object properties of a sound clip whose file is not on this machine", PropertiesShot},
       {"arranger-menu-video-object", "Object menu of a video clip, Object properties under the pointer",

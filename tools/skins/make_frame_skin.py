@@ -14,6 +14,7 @@ make_tooltip_skin.py puts into Bitmaps/Default/surface.ini):
   FL_*_VFX_*.bmp        the arranger's effect button (selected or not, up or
                         down), 16 x 16
   DragObject.bmp        the picture shown while an object is dragged
+  BigCursor.bmp         the frame over a track where a dragged file would lie
   Caption*.bmp          the frame's and movie windows' caption buttons, 16 x 16
   Default/ar_transition_default.bmp, ar_transition_small.bmp
                         the transition pictures of the arranger
@@ -316,6 +317,16 @@ def effect_button(selected, down):
     return pic
 
 
+def big_cursor():
+    """The file-drag frame: drawn opaque and stretched over the file's
+    length, so its 4-pixel corners keep the border sharp."""
+    pic = Picture(32, 24, (58, 64, 80))
+    pic.frame(0, 0, 32, 24, ACCENT, ACCENT)
+    pic.frame(1, 1, 31, 23, shade(ACCENT, -40), shade(ACCENT, -40))
+    pic.fill(2, 2, 30, 22, (64, 72, 92))
+    return pic
+
+
 def drag_object():
     pic = Picture(32, 24, MAGENTA)
     pic.fill(2, 2, 30, 22, FACE_TOP)
@@ -495,6 +506,7 @@ def main():
             name = "FL_%sSELECTED_VFX_%s.bmp" % ("" if selected else "UN", "DOWN" if down else "UP")
             write_file(out, "Bitmaps/" + name, effect_button(selected, down).bmp_bytes())
     write_file(out, "Bitmaps/DragObject.bmp", drag_object().bmp_bytes())
+    write_file(out, "Bitmaps/BigCursor.bmp", big_cursor().bmp_bytes())
     for kind in ("close", "maximize", "minimize", "restore"):
         for pressed in (False, True):
             name = "Caption%s%s.bmp" % (kind.capitalize(), "Down" if pressed else "")

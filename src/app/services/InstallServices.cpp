@@ -54,6 +54,8 @@
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
+#include "platform/win/Folders.h"
+#include "platform/mfc/File.h"
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
@@ -103,10 +105,15 @@ void InstallMainFrameServices() {
     CMainFrame* frame = GetMainFrame();
     return frame ? frame->m_hWnd : nullptr;
   };
-  // The big drag cursor over the tracks is the frame's drag picture.
+  // The big drag cursor over the tracks: the skin's frame picture, read once.
   dib.bigCursorSkin = []() -> const CDIB* {
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->m_pDragObjectDib : nullptr;
+    static CDIB picture;
+    static const bool loaded = [] {
+      CFile file;
+      if (!file.Open((JxProgramDir() + "/Bitmaps/BigCursor.bmp").c_str(), CFile::modeRead)) return false;
+      return picture.ReadFromFile(&file) != 0;
+    }();
+    return loaded ? &picture : nullptr;
   };
   SetDibServices(dib);
   // Playback posts its events and the sound devices' returned buffers to the frame.
