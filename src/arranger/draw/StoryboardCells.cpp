@@ -195,6 +195,32 @@ int32_t StoryboardXToSample(int32_t x, const SampleInfoView* record, ProjektInfo
   return static_cast<int32_t>(std::clamp<int64_t>(result, 0, INT32_MAX));
 }
 
+namespace {
+SampleInfoView OriginRecord() {
+  SampleInfoView origin{};
+  origin.siv_Level = SIV_LEVEL_CONTENT;
+  origin.siv_Width = 1;
+  return origin;
+}
+}  // namespace
+
+int32_t StoryboardSampleToXAtOrigin(int32_t position, ProjektInfo* projekt) {
+  const SampleInfoView origin = OriginRecord();
+  return StoryboardSampleToX(position, &origin, projekt);
+}
+
+int32_t StoryboardXToSampleAtOrigin(int32_t x, ProjektInfo* projekt) {
+  const SampleInfoView origin = OriginRecord();
+  return StoryboardXToSample(x, &origin, projekt);
+}
+
+int32_t StoryboardItemCount(ProjektInfo* projekt) {
+  SampleInfo* track = projekt ? FirstTrack(projekt) : nullptr;
+  int32_t count = 0;
+  if (track) ForShownSpans(track, INT32_MAX, [&](int32_t, const Span&) { return ++count > 0; });
+  return count;
+}
+
 int32_t SampleToViewX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt) {
   if (!record) return 0;
   SampleInfo* track = TrackOfRecord(projekt, record);

@@ -68,6 +68,11 @@ bool IsTrackDrawnAsStoryboard(const SampleInfo* track, const ProjektInfo* projek
 int32_t GetObjectIndexInTrack(const PlayListEntry* object, SampleInfo* track);
 
 int32_t StoryboardSampleToX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt);
+// Positions in an unscrolled row of cells (x from the first cell's left),
+// the zoom bars' scale in a storyboard mode; and the number of cells.
+int32_t StoryboardSampleToXAtOrigin(int32_t position, ProjektInfo* projekt);
+int32_t StoryboardXToSampleAtOrigin(int32_t x, ProjektInfo* projekt);
+int32_t StoryboardItemCount(ProjektInfo* projekt);
 int32_t StoryboardXToSample(int32_t x, const SampleInfoView* record, ProjektInfo* projekt);
 // Storyboard-aware: the cell mapping on a storyboard track, else the linear one.
 int32_t SampleToViewX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt);

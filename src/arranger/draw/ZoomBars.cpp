@@ -73,8 +73,19 @@ void SyncAndRedraw(ProjektInfo* projekt, int32_t bar, int32_t mode) {
 
 }  // namespace
 
+namespace {
+// In a storyboard the bars measure the row of cells in pixels.
+bool CellScale(ProjektInfo* projekt) { return IsStoryboardDrawMode(0, projekt) && StoryboardCellWidth(true) > 0; }
+int32_t RowWidth(ProjektInfo* projekt) { return StoryboardCellWidth(true) * (StoryboardItemCount(projekt) + 1); }
+}  // namespace
+
 bool GetZoomBarScale(SampleInfoView* bar, ProjektInfo* projekt) {
   if (!bar || !projekt) return false;
+  if (CellScale(projekt)) {
+    bar->siv_StartSample = -(StoryboardCellWidth(false) / 2);
+    bar->siv_EndSample = bar->siv_StartSample + RowWidth(projekt);
+    return true;
+  }
   bar->siv_StartSample = 0;
   bar->siv_EndSample = projekt->pi_Size > 0 ? projekt->pi_Size : 16000;
   return true;
@@ -88,6 +99,17 @@ bool GetZoomBarThumb(SampleInfoView* thumb, SampleInfoView* bar, const SampleInf
   thumb->siv_Origin = 1;
   thumb->siv_StartSample = view->siv_StartSample;
   thumb->siv_EndSample = view->siv_EndSample;
+  if (CellScale(projekt)) {
+    // The cells in sight; a row narrower than the view: the whole bar.
+    const int32_t width = view->siv_Width - view->siv_Margin;
+    if (RowWidth(projekt) < width) {
+      thumb->siv_StartSample = bar->siv_StartSample;
+      thumb->siv_EndSample = bar->siv_EndSample;
+    } else {
+      thumb->siv_StartSample = StoryboardSampleToXAtOrigin(view->siv_StartSample, projekt);
+      thumb->siv_EndSample = thumb->siv_StartSample + width;
+    }
+  }
   const int32_t left = ViewSampleToX(bar, thumb->siv_StartSample);
   int32_t width = ViewSampleToX(bar, thumb->siv_EndSample) - left;
   thumb->siv_Left = left;
@@ -115,6 +137,23 @@ bool GetZoomBarThumbRect(RECT* rect, const SampleInfoView* view, ProjektInfo* pr
 
 bool SetViewFromThumbRect(SampleInfoView* view, const RECT* thumb, ProjektInfo* projekt, SampleInfoView* bar) {
   if (!view || !thumb || !bar || !GetZoomBarScale(bar, projekt)) return false;
+  if (CellScale(projekt)) {
+    // The thumb's place in the row gives the first cell in sight; the
+    // visible length in samples stays.
+    const int64_t d = view->siv_Width - view->siv_Margin;
+    const double free = static_cast<double>(bar->siv_Width) + thumb->left - thumb->right;
+    if (free <= 0 || RowWidth(projekt) < d) return false;
+    const int64_t x = RoundDoubleToInt((static_cast<double>(bar->siv_EndSample) - bar->siv_StartSample - d) *
+                                           (thumb->left - bar->siv_Left) / free,
+                                       0.5) +
+                      int64_t{bar->siv_StartSample};
+    const int64_t length = int64_t{view->siv_EndSample} - view->siv_StartSample;
+    SampleInfoView span = *view;
+    span.siv_StartSample = StoryboardXToSampleAtOrigin(static_cast<int32_t>(std::max<int64_t>(0, x)), projekt);
+    span.siv_EndSample = static_cast<int32_t>(std::min<int64_t>(int64_t{span.siv_StartSample} + length, INT32_MAX));
+    SetViewZoomState(view, &span);
+    return true;
+  }
   const int64_t d = int64_t{view->siv_EndSample} - view->siv_StartSample;
   const double free = static_cast<double>(bar->siv_Width) + thumb->left - thumb->right;
   if (free <= 0) return false;

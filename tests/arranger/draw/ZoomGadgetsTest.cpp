@@ -215,6 +215,29 @@ TEST_F(ZoomGadgetsTest, InTheStoryboardTheButtonsStepCellByCell) {
     EXPECT_EQ(s.start, Track(movie, 0)->si_View[0].siv_StartSample) << s.what;
     EXPECT_EQ(s.cursor, movie->pi_RangeInfo.ri_Left) << s.what;
   }
+  // The bar measures the row of cells: twelve cells and one more of 120
+  // pixels from half a cell before the first; the thumb covers the 720
+  // pixels in sight, from the second cell.
+  RECT thumb{};
+  SampleInfoView& bar = movie->pi_ZoomView[kViewsPerProjekt];
+  ASSERT_TRUE(GetZoomBarThumbRect(&thumb, &Track(movie, 0)->si_View[0], movie, &bar));
+  EXPECT_EQ(-48, bar.siv_StartSample);
+  EXPECT_EQ(-48 + 13 * 120, bar.siv_EndSample);
+  EXPECT_NEAR(16 + (120 + 48) * 768.0 / 1560, thumb.left, 1);
+  EXPECT_NEAR(720 * 768 / 1560, thumb.right - thumb.left, 1);
+  // Dragged by the mouse: the cells in sight follow the thumb.
+  const int grab = (thumb.left + thumb.right) / 2, y = kStripTop + 7;
+  JxInputMouseButton(Screen(grab, y), VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseMove(Screen(grab + 178, y));
+  JxPumpMessages();
+  JxInputMouseButton(Screen(grab + 178, y), VK_LBUTTON, false);
+  JxPumpMessages();
+  const int32_t start = Track(movie, 0)->si_View[0].siv_StartSample;
+  EXPECT_GE(start, 4 * 44100) << "the fifth cell first";
+  EXPECT_LT(start, 5 * 44100);
+  ASSERT_TRUE(GetZoomBarThumbRect(&thumb, &Track(movie, 0)->si_View[0], movie, &bar));
+  EXPECT_NEAR(16 + (120 + 48) * 768 / 1560 + 178, thumb.left, 2);
 }
 
 TEST_F(ZoomGadgetsTest, TheVerticalBarPagesAndDragsTheVisibleTracks) {
