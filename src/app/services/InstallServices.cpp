@@ -35,6 +35,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/progress/ProgressPump.h"
+#include "app/progress/StatusLine.h"
 #include "gui/controls/dib/CLayerDIB.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
@@ -217,7 +218,10 @@ void InstallServices(unsigned providers) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();
     InstallArrangerViewServices();
-    ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return int32_t{GetWorkMode()}; }; });
+    ViewShellServiceSlot().Update([](ViewShellServices& shell) {
+      shell.workMode = [] { return int32_t{GetWorkMode()}; };
+      shell.setStatusText = SetMainFrameStatusText;
+    });
     // A storyboard drag shows the frame's storyboard pictures.
     StoryboardDragServiceSlot().Update([](StoryboardDragServices& drag) {
       drag.dragSkin = [](StoryboardDragSkin* out) {

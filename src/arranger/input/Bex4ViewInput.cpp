@@ -8,6 +8,9 @@
 
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ZoomGadgets.h"
+#include "arranger/draw/StoryboardCells.h"
+#include "arranger/view/ViewShellServices.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Lookups.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/ContextMenus.h"
@@ -27,6 +30,7 @@
 #include "model/records/ShellServices.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/MdiChildWnd.h"
+#include "platform/mfc/MdiFrameWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/win/StringTable.h"
@@ -306,6 +310,9 @@ BOOL CBex4View::PreTranslateMessage(MSG* pMsg) {
     track.hwndTrack = m_hWnd;
     track.dwHoverTime = 50;
     ::TrackMouseEvent(&track);
+  } else if (pMsg->message == WM_MOUSELEAVE) {
+    // The pointer left the view: no storyboard hot spot stays lit.
+    if (projekt) UpdateStoryboardHover(projekt, -0x4000, -0x4000);
   } else if (pMsg->message == 1184) {
     if (CWnd* main = AfxGetMainWnd()) main->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
     return TRUE;
@@ -418,6 +425,14 @@ BOOL CBex4View::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
 
 void CBex4View::OnMouseMove(UINT nFlags, CPoint point) {
   Default();
+  view_shell::SetStatusText("");
+  // Layouts that follow the mouse make the movie under it the active one.
+  if (GetCurrentLayoutFlags() & 0x1) {
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) {
+      CMDIFrameWnd* frame = child->GetMDIFrame();
+      if (frame && frame->MDIGetActive() != child) child->MDIActivate();
+    }
+  }
   ProjektInfo* target = RouteToProjekt(&point);
   if (!target) return;
   const bool far = std::abs(point.x - m_PressPoint.x) > kFarPixels || std::abs(point.y - m_PressPoint.y) > kFarPixels;

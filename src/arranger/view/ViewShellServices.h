@@ -35,6 +35,8 @@ struct ViewShellServices {
   void (*switchToDefaultInterfaceMode)() = nullptr;
   // The main frame's work screen (0 record, 1 edit, 2 burn).
   int32_t (*workMode)() = nullptr;
+  // The main frame's status line.
+  void (*setStatusText)(const char* text) = nullptr;
 };
 
 ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
@@ -62,6 +64,10 @@ inline void ReapplyInterfaceMode(bool alternate) {
   } else if (set.switchToDefaultInterfaceMode) {
     set.switchToDefaultInterfaceMode();
   }
+}
+
+inline void SetStatusText(const char* text) {
+  if (auto* call = ViewShellServiceSlot().Get().setStatusText) call(text);
 }
 
 // -1 without the shell.

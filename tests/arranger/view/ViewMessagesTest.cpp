@@ -10,6 +10,10 @@
 #include "platform/ui/UiTest.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "arranger/view/ViewShellServices.h"
 
 namespace viewtest {
 namespace {
@@ -123,6 +127,20 @@ TEST_F(ViewMessagesTest, WhichQueuedInputStopsALongVideoPainting) {
   MSG space{view_->m_hWnd, WM_KEYDOWN, VK_SPACE, 1, 0, {0, 0}};
   PlayListEntry* loose = LooseObject(0, 100, 0, clip);
   EXPECT_FALSE(ShouldInterruptDrawing(loose, &space)) << "an object of no movie";
+}
+
+// Moving the mouse over a movie clears the main frame's status line (the
+// prompt of a command the mouse left).
+TEST_F(ViewMessagesTest, AMouseMoveClearsTheStatusLine) {
+  static std::vector<std::string> texts;
+  texts.clear();
+  const ViewShellServices saved = ViewShellServiceSlot().Get();
+  ViewShellServiceSlot().Update([](ViewShellServices& s) { s.setStatusText = [](const char* t) { texts.push_back(t); }; });
+  JxMoveMouse(Screen(view_, 100, 60));
+  JxMoveMouse(Screen(view_, 120, 60));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ("", texts.back());
+  ViewShellServiceSlot().Update([&](ViewShellServices& s) { s = saved; });
 }
 
 }  // namespace
