@@ -8,6 +8,9 @@
 
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ZoomGadgets.h"
+#include "arranger/draw/ZoomBars.h"
+#include "arranger/input/CMouseHandler.h"
+#include "model/services/Traversal.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/view/ViewShellServices.h"
 #include "gui/layout/CLayoutWndManager.h"
@@ -560,7 +563,24 @@ BOOL CBex4View::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   ::GetCursorPos(&point);
   ::ScreenToClient(m_hWnd, &point);
   LPCTSTR shape = nullptr;
-  if (projekt && projekt->pi_Type == PROJEKT_MOVIE && (CurrentMouseMode & EDITMODE_SINGLE) &&
+  // A file dragged over the arranger.
+  if (IsFileDragOverArranger()) shape = IDC_SIZEWE;
+  // The scroll bar under a view: the thumb's edges resize it.
+  const int32_t zoomView = projekt && !shape ? GetViewIndexAtPoint(projekt, point.x, point.y) : -1;
+  if (zoomView >= kViewsPerProjekt) {
+    if (IsStoryboardMode(projekt->pi_DrawMode)) return TRUE;
+    const int32_t v = zoomView - kViewsPerProjekt;
+    SampleInfo* first = GetFirstVisibleTrack(projekt, v);
+    RECT thumb{};
+    if (IsRulerGestureActive()) {
+      shape = IDC_SIZEWE;
+    } else if (first && GetZoomBarThumbRect(&thumb, &first->si_View[v], projekt, &projekt->pi_ZoomView[zoomView])) {
+      const bool nearLeft = point.x >= thumb.left - 1 && point.x < thumb.left + 7;
+      const bool nearRight = point.x > thumb.right - 7 && point.x <= thumb.right + 1;
+      if (nearLeft || nearRight) shape = IDC_SIZEWE;
+    }
+  }
+  if (!shape && projekt && projekt->pi_Type == PROJEKT_MOVIE && (CurrentMouseMode & EDITMODE_SINGLE) &&
       !IsStoryboardMode(projekt->pi_DrawMode)) {
     SampleInfo* track = nullptr;
     SampleInfoView* row = FindViewAtPoint(projekt, point.x, point.y, &track);

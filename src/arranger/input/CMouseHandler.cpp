@@ -396,6 +396,17 @@ int32_t FindStoryboardCellAtRectCentre(ProjektInfo* projekt, SampleInfo* track, 
 
 // ---------------------------------------------------------------- files over a timeline
 
+namespace {
+bool g_fileDragOverArranger = false;
+}  // namespace
+
+bool IsFileDragOverArranger() { return g_fileDragOverArranger; }
+
+// A drag whose handler goes without its release ends with it.
+CBigCursorMouseHandler::~CBigCursorMouseHandler() {
+  if (m_ButtonDown) g_fileDragOverArranger = false;
+}
+
 bool CBigCursorMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
                                           int32_t x, int32_t y) {
   CMouseHandler::OnButtonDown(projekt, object, window, keys, x, y);
@@ -405,6 +416,7 @@ bool CBigCursorMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry* o
   if (m_FileLength >= 0) SetLastDropLength(m_FileLength);
   m_LastProjekt = projekt;
   m_PreviewStarted = 0;
+  g_fileDragOverArranger = true;
   return true;
 }
 
@@ -452,6 +464,7 @@ bool CBigCursorMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* ob
 bool CBigCursorMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys,
                                         int32_t x, int32_t y) {
   const bool result = CMouseHandler::OnButtonUp(projekt, object, window, keys, x, y);
+  g_fileDragOverArranger = false;
   if (m_LastProjekt) m_BigCursor.EraseInView(m_LastProjekt);
   m_LastProjekt = projekt;
   if (result) {

@@ -122,6 +122,7 @@ class CStoryBoardFileMouseHandler : public CStoryBoardMouseHandler {
 // A media or effect file over a timeline.
 class CBigCursorMouseHandler : public CMouseHandler {
  public:
+  ~CBigCursorMouseHandler() override;
   bool OnButtonDown(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x,
                     int32_t y) override;
   bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x, int32_t y,
@@ -148,6 +149,10 @@ class CDrawModeWindowMouseHandler : public CMouseHandler {
   bool OnMouseMove(ProjektInfo* projekt, PlayListEntry* object, HWND window, uint32_t keys, int32_t x, int32_t y,
                    bool tracking) override;
 };
+
+// Between the press and the release of a file drag over a timeline (the
+// view's cursor shows the sizing arrows).
+bool IsFileDragOverArranger();
 
 // The handler for a file dragged from the media explorer over the active
 // project (null without one), with one reference.

@@ -4,6 +4,7 @@
 // ruler strip.
 #include "../view/ViewFixture.h"
 
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/ContextMenus.h"
@@ -241,6 +242,35 @@ TEST_F(ContextMenuTest, TheRulerMarkersAndTheScrollBarOpenTheirMenus) {
   // Elsewhere in the ruler strip a right click is a click: no menu.
   RightClick(POINT{X(400000), RulerY()});
   EXPECT_EQ(0u, menu_);
+}
+
+// Over the scroll bar the thumb's edges show the sizing arrows, its middle
+// the arrow.
+TEST_F(ContextMenuTest, TheScrollBarThumbsEdgesShowTheSizingCursor) {
+  SampleInfoView& bar = movie_->pi_ZoomView[kViewsPerProjekt];
+  const RECT client = view_->GetViewClientRect();
+  bar.siv_Left = 20;
+  bar.siv_Width = client.right - 40;
+  bar.siv_Top = client.bottom - 16;
+  bar.siv_Height = 12;
+  // The view shows the middle of the movie: the thumb lies inside the bar.
+  for (SampleInfo* track : TracksOf(movie_)) {
+    track->si_View[0].siv_StartSample = 120000;
+    track->si_View[0].siv_EndSample = 240000;
+  }
+  RECT thumb{};
+  ASSERT_TRUE(GetZoomBarThumbRect(&thumb, &Track(movie_, 0)->si_View[0], movie_, &bar));
+  ASSERT_GT(thumb.right - thumb.left, 20);
+  const int32_t y = bar.siv_Top + bar.siv_Height / 2;
+  struct Case {
+    int32_t x;
+    LPCTSTR shape;
+  };
+  for (const Case& c : {Case{thumb.left + 2, IDC_SIZEWE}, Case{thumb.right - 2, IDC_SIZEWE},
+                        Case{(thumb.left + thumb.right) / 2, IDC_ARROW}}) {
+    JxMoveMouse(Screen(view_, c.x, y));
+    EXPECT_EQ(::LoadCursor(nullptr, c.shape), ::GetCursor()) << c.x;
+  }
 }
 
 // A press in the ruler strip puts the START marker there; a drag of the
