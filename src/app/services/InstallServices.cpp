@@ -163,6 +163,8 @@ void InstallMainFrameServices() {
       CDIB* const cells[8] = {sb->slide[0],      sb->slide[1],      sb->slide[2],      sb->selectedMouse[0],
                               sb->stillSlide[0], sb->stillSlide[1], sb->stillSlide[2], sb->selectedMouse[1]};
       for (int i = 0; i < 8; ++i) layout.sl_Cells[i] = cells[i];
+      layout.sl_TransitionOffset = sb->transitionOffset;
+      layout.sl_Transition = GetStoryboardTransitionPicture("default");
       *out = layout;
       return true;
     };

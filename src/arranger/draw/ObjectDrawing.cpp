@@ -777,9 +777,38 @@ void DrawTransitionOfObject(HDC trackDc, const SampleInfoView* view, const Sampl
   }
 }
 
+namespace {
+
+// A storyboard row: the transition icon in the gap after each cell that a
+// further cell follows.
+void DrawCellTransitions(HDC trackDc, const SampleInfoView* view, const SampleInfoView* area, ProjektInfo* projekt,
+                         SampleInfo* track) {
+  const StoryboardLayout layout = GetStoryboardLayout();
+  CDIB* picture = layout.sl_Transition;
+  if (!picture || layout.sl_CellWidth <= 0) return;
+  CDC* cdc = CDC::FromHandle(trackDc);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    PlayListEntry* next = NextObject(object);
+    while (next && !next->ple_SourceSample) next = NextObject(next);
+    if (!object->ple_SourceSample || !next) continue;
+    SampleInfoView cell{};
+    if (!GetViewAtLevel(&cell, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_TRACK, 0)) continue;
+    const int32_t x = cell.siv_Left + layout.sl_Gap / 2 + layout.sl_CellWidth + layout.sl_TransitionOffset.x;
+    const int32_t y = cell.siv_Top + layout.sl_TransitionOffset.y;
+    if (x + picture->GetWidth() <= area->siv_Left || x >= area->siv_Left + area->siv_Width) continue;
+    picture->DrawTransparent(cdc, x, y, 0, 0, picture->GetWidth(), std::abs(picture->GetHeight()), RGB(0xFF, 0x00, 0xFF));
+  }
+}
+
+}  // namespace
+
 void DrawTransitionsOfTrack(HDC trackDc, const SampleInfoView* view, const SampleInfoView* area, ProjektInfo* projekt,
                             SampleInfo* track) {
   if (!trackDc || !view || !area || !track) return;
+  if (IsTrackDrawnAsStoryboard(track, projekt)) {
+    DrawCellTransitions(trackDc, view, area, projekt, track);
+    return;
+  }
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
   bool inside = false;

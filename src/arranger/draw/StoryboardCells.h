@@ -35,7 +35,9 @@ struct StoryboardLayout {
   RECT sl_PartnerLabel = {};  // relative to the object's left, without the half gap
   RECT sl_Duration = {};
   POINT sl_ToolTipOffset = {};
+  POINT sl_TransitionOffset = {};  // the transition icon in the gap after a cell
   CDIB* sl_Cells[8] = {};     // borrowed from the skin
+  CDIB* sl_Transition = nullptr;   // the default transition icon
 };
 
 // A layout set here (tests, hosts without a main frame) stands; otherwise

@@ -30,6 +30,7 @@ class FrameSkinPieces {
     for (int i = 0; i < 4; ++i) effects_[i] = Load(kEffects[i]);
     transitions_[0] = LoadDefault("ar_transition_default");
     transitions_[1] = LoadDefault("ar_transition_small");
+    cellTransition_ = LoadDefault("sb_transition_default");
     Instance() = this;
     saved_ = ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& set) {
       set.framePiece = &Lookup;
@@ -89,6 +90,9 @@ class FrameSkinPieces {
     layout.sl_Label = rect("TEXT");
     layout.sl_Duration = rect("TIME");
     for (int i = 0; i < 3; ++i) layout.sl_Cells[i] = self->cells_[i].get();
+    const RECT offset = rect("TRANSITION_OFFSET");
+    layout.sl_TransitionOffset = POINT{offset.left, offset.top};
+    layout.sl_Transition = self->cellTransition_.get();
     *out = layout;
     return true;
   }
@@ -119,6 +123,7 @@ class FrameSkinPieces {
   std::unique_ptr<CDIB> cells_[3];
   std::unique_ptr<CDIB> effects_[4];
   std::unique_ptr<CDIB> transitions_[2];
+  std::unique_ptr<CDIB> cellTransition_;
   std::map<std::string, std::unique_ptr<CDIB>> pieces_;
   ArrangerSkinServices saved_;
 };

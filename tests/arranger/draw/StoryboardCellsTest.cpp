@@ -109,7 +109,7 @@ TEST_F(StoryboardCellsTest, TheFirstTrackIsARowOfSkinnedCells) {
   }
   // The gap and the rows above and below the cell show the track.
   const COLORREF ground = ArrangerColour(AC_EVEN_TRACK);
-  EXPECT_EQ(ground, At(image, kMargin + w + 2, top + 40)) << "the gap between two cells";
+  EXPECT_EQ(ground, At(image, kMargin + w + 2, top + 10)) << "the gap between two cells, above its transition";
   EXPECT_EQ(ground, At(image, kMargin + 40, kTrackTop + 4)) << "above the cell";
   EXPECT_EQ(RGB(0, 0, 0), At(image, kMargin + layout.sl_Gap / 2 + layout.sl_Picture.left + 2,
                              top + layout.sl_Picture.top + 2))
@@ -119,6 +119,25 @@ TEST_F(StoryboardCellsTest, TheFirstTrackIsARowOfSkinnedCells) {
   ASSERT_TRUE(GetViewAtLevel(&second, &Track(movie, 1)->si_View[0], FirstObject(Track(movie, 1)), Track(movie, 1),
                              movie, SIV_LEVEL_OBJECT, 0, 0));
   EXPECT_EQ((kWidth - kMargin) / 10, second.siv_Width);
+  // A transition icon in each gap that a further cell follows.
+  const CDIB* icon = layout.sl_Transition;
+  ASSERT_NE(nullptr, icon);
+  auto iconShown = [&](int gap) {
+    const int32_t x0 = kMargin + gap * w + layout.sl_Gap / 2 + layout.sl_CellWidth + layout.sl_TransitionOffset.x;
+    const int32_t y0 = top + layout.sl_TransitionOffset.y;
+    int same = 0, all = 0;
+    for (int y = 0; y < std::abs(icon->GetHeight()); ++y)
+      for (int x = 0; x < icon->GetWidth(); ++x) {
+        const BYTE* p = icon->GetPixelAddress(x, y);
+        if (RGB(p[2], p[1], p[0]) == RGB(0xFF, 0x00, 0xFF)) continue;
+        ++all;
+        same += At(image, x0 + x, y0 + y) == RGB(p[2], p[1], p[0]);
+      }
+    return all > 0 && same == all;
+  };
+  EXPECT_TRUE(iconShown(0)) << "between the first two cells";
+  EXPECT_TRUE(iconShown(1));
+  EXPECT_FALSE(iconShown(2)) << "none after the last cell";
   // Positions follow the cells.
   EXPECT_EQ(kMargin + 2 * w, SampleToViewX(100000, &cells, movie));
   EXPECT_EQ(kMargin + w + w / 2, SampleToViewX(94100, &cells, movie));
