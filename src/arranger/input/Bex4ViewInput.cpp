@@ -15,6 +15,7 @@
 #include "arranger/view/ViewShellServices.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Lookups.h"
+#include "model/services/ModelDebugList.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/input/DropIntoMovie.h"
@@ -618,6 +619,8 @@ void CBex4View::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (nChar == VK_DELETE) {
       if (CArrangerDocument* document = GetArrangerDocument()) document->OnDeleteKey();
     }
+    // Ctrl with F2 held: the movie's object list for the developer.
+    if (nChar == VK_CONTROL && KeyDown(VK_F2)) ShowVIPObjectsListDialog(projekt);
     HandleTransportKeyDown(nChar, nRepCnt, nFlags, projekt);
   }
   Default();

@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "arranger/view/ViewShellServices.h"
+#include "model/services/ModelDebugList.h"
+#include "platform/win/Folders.h"
+
+#include <filesystem>
 
 namespace viewtest {
 namespace {
@@ -141,6 +145,26 @@ TEST_F(ViewMessagesTest, AMouseMoveClearsTheStatusLine) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ("", texts.back());
   ViewShellServiceSlot().Update([&](ViewShellServices& s) { s = saved; });
+}
+
+// Ctrl pressed while F2 is held opens the movie's object list.
+TEST_F(ViewMessagesTest, CtrlWithF2HeldOpensTheObjectList) {
+  std::filesystem::copy_file(std::filesystem::path(JxProgramDir()) / "dialogs" / "1018.dlg",
+                             resources_ / "dialogs" / "1018.dlg", std::filesystem::copy_options::overwrite_existing);
+  view_->SetFocus();
+  JxInputKey(VK_CONTROL, true);
+  app_->Pump();
+  JxInputKey(VK_CONTROL, false);
+  app_->Pump();
+  EXPECT_EQ(0, IsVIPObjectsListDialogOpen()) << "Ctrl alone";
+  JxInputKey(VK_F2, true);
+  JxInputKey(VK_CONTROL, true);
+  app_->Pump();
+  EXPECT_NE(0, IsVIPObjectsListDialogOpen());
+  JxInputKey(VK_CONTROL, false);
+  JxInputKey(VK_F2, false);
+  CloseVIPObjectsListDialog();
+  app_->Pump();
 }
 
 }  // namespace
