@@ -24,6 +24,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "project/wave/WaveChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -74,6 +75,9 @@ class MovieTest : public AudioEngineState {
   void SetUp() override {
     AudioEngineState::SetUp();
     InstallSampleEngineServices();
+    // Projects free their wave texts as the program's loader arranges it
+    // (installed for good, as the loader does).
+    InstallWaveChunkServices();
     ASSERT_EQ(1, InitProgramBase());
     savedAudio_ = SetAudioServices({});
     savedBlock_ = MixdownBlockLength;

@@ -195,13 +195,12 @@ bool GetPreviewRangeForInsert(PreviewInsertionRecord* record, ProjektInfo* previ
 }
 
 namespace {
+// The item names the file the source reads (a media project's own name is
+// that of its project file, which need not exist).
 bool InsertPreviewRecord(const PreviewInsertionRecord& record) {
   if (!record.pir_Source || !record.pir_Source->pi_FileName[0]) return false;
   PreviewInsertItem item{};
-  std::snprintf(item.pii_Path, sizeof(item.pii_Path), "%s", record.pir_Source->pi_FileName);
-  if (record.pir_Source->pi_DirName[0] && item.pii_Path[0] != '/')
-    std::snprintf(item.pii_Path, sizeof(item.pii_Path), "%s/%s", record.pir_Source->pi_DirName,
-                  record.pir_Source->pi_FileName);
+  if (!GetProjektSourcePath(record.pir_Source, item.pii_Path, sizeof(item.pii_Path))) return false;
   item.pii_In = record.pir_In;
   item.pii_Out = record.pir_Out;
   if (!InsertSequentially(&item)) preview::InsertItem(&item, PreviewModifierKeys());
