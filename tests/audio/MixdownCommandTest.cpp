@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "audio/output/MixerStrips.h"
 #include "core/system/Requesters.h"
 #include "model/records/Undo.h"
+#include "project/wave/WaveChunks.h"
 #include "model/services/ObjectHelpers.h"
 #include "records/Ranges.h"
 
@@ -209,6 +211,43 @@ TEST_F(MixdownCommandTest, TheWaveExportWritesTheMixWithoutTouchingTheMovie) {
   ExpectMatches(want, ReadWaveSamples(folder_ / "Trip0.WAV"));
   EXPECT_EQ(3, ObjectCount());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Trip0.HDP"));
+}
+
+// The texts of a wave file's LIST "INFO", by chunk id, walked from the
+// form's first chunk.
+std::map<std::string, std::string> InfoTexts(const std::filesystem::path& file) {
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(file);
+  auto u32 = [&](size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
+  };
+  auto id = [&](size_t at) { return std::string(reinterpret_cast<const char*>(bytes.data()) + at, 4); };
+  std::map<std::string, std::string> texts;
+  for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + ((u32(at + 4) + 1) & ~1u)) {
+    if (id(at) != "LIST" || id(at + 8) != "INFO") continue;
+    const size_t end = at + 8 + u32(at + 4);
+    for (size_t p = at + 12; p + 8 <= end; p += 8 + ((u32(p + 4) + 1) & ~1u))
+      texts[id(p)] = std::string(reinterpret_cast<const char*>(bytes.data()) + p + 8);
+  }
+  return texts;
+}
+
+// The export carries the movie's own texts, with the creating software and
+// the date added in the file only.
+TEST_F(MixdownCommandTest, TheExportCarriesTheMoviesTextsAndTheMovieKeepsItsOwn) {
+  BuildMovie();
+  movie_->pi_FrameRate = 25.0;
+  SetProjektInfoText(movie_, RIT_NAME, "Holiday");
+  const auto target = folder_ / "texts.WAV";
+  ASSERT_EQ(1, ExportMovieToWave(movie_, target.c_str(), false, -1, kMovieFrames));
+  const auto texts = InfoTexts(target);
+  ASSERT_EQ(1u, texts.count("INAM"));
+  EXPECT_EQ("Holiday", texts.at("INAM"));
+  ASSERT_EQ(1u, texts.count("ISFT"));
+  EXPECT_FALSE(texts.at("ISFT").empty());
+  EXPECT_EQ(1u, texts.count("ICRD"));
+  EXPECT_STREQ("Holiday", GetProjektInfoText(movie_, RIT_NAME));
+  EXPECT_STREQ("", GetProjektInfoText(movie_, RIT_SOFTWARE));
+  EXPECT_EQ(2u * kMovieFrames, ReadWaveSamples(target).size());
 }
 
 TEST_F(MixdownCommandTest, TheExportRendersVideoFramesOfSoundAndLeavesTheMovieAsItWas) {
