@@ -14,10 +14,12 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/VideoClock.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/memory/ProgramBase.h"
+#include "video/cache/FrameCache.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
@@ -281,6 +283,8 @@ int32_t PreparePlayUnit(PlayUnit* unit, ProjektInfo* project, int32_t deviceID, 
     return 0;
   }
   RegisterPlayUnit(unit);
+  // The first frames of the picture are ready before the sound starts.
+  if (movie) PreloadOutFrameCache(project, project->pi_RangeInfo.ri_Left);
   return 1;
 }
 
@@ -379,6 +383,7 @@ int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying) {
   } else {
     unit->pu_State = PU_STATE_RUNNING;
     if (unit->pu_hWaveOut) waveOutRestart(unit->pu_hWaveOut);
+    if (unit == &PlayUnits[0]) StartVideoClockTimer();
   }
   SetLastFrameNumber(-1, true);
   return 1;
@@ -427,6 +432,7 @@ void StopPlayUnit(PlayUnit* unit) {
 
 void ClosePlayUnitDevice(PlayUnit* unit) {
   if (!unit) return;
+  if (unit == &PlayUnits[0]) StopVideoClockTimer();
   if (unit->pu_hWaveOut) {
     waveOutReset(unit->pu_hWaveOut);
     // Returned buffers are handled before the handle goes.

@@ -1,5 +1,7 @@
 #include "audio/playback/PlaybackClock.h"
 
+#include "audio/playback/VideoClock.h"
+
 #include <mutex>
 
 #include "audio/output/PeakMeters.h"
@@ -74,6 +76,7 @@ int64_t GetPlayTimeSamples() {
 void PrepCacheFrame(PlayUnit* unit) {
   if (!PlaybackIsPlaying.load() || !unit) return;
   DeliverPlaybackEvents(unit, true);
+  RenderCacheFramesAhead(unit);
 }
 
 void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
@@ -169,7 +172,8 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
   PlaybackDrawCursor(unit->pu_Project, drawn, position);
   unit->pu_DrawnPosition = position;
   PlaybackUpdatePositionDisplay(unit->pu_Project, position);
-  if (position >= 0) PlaybackShowFrame(unit->pu_Project, position);
+  // While the video clock runs, it shows the frames.
+  if (position >= 0 && !IsVideoClockTimerRunning()) PlaybackShowFrame(unit->pu_Project, position);
   return 0;
 }
 

@@ -11,6 +11,8 @@
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackClock.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
@@ -310,7 +312,7 @@ TEST_F(Walkthrough, AClipAndASoundComeInAndAreMovedTrimmedSplitAndUndone) {
 }
 
 // (4) Space plays the movie: the wave reaches the sound device sample for
-// sample.
+// sample, and the monitor shows the frame being heard.
 TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
   JxVirtualAudio::Enable(true);
   ToTimeline();
@@ -333,16 +335,34 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
     JxVirtualAudio::Advance(10);
     Pump();
   }
+  // The monitor shows the frame being heard: the clip's frames carry their
+  // numbers in their grey.
+  const HWND preview = monitor->GetPreviewWindow()->m_hWnd;
+  const QImage picture = JxReadWindowPixels(preview, true);
+  ASSERT_FALSE(picture.isNull());
+  const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
+  const int shownFrame = readerfix::FrameIndexOfGrey(qBlue(centre), qGreen(centre), qRed(centre));
+  // The sound's clock; its positions come a block at a time.
+  const int64_t heard = GetPlayTimeSamples();
+  EXPECT_GT(heard, kRate / 2) << "the device played on";
+  EXPECT_GE(shownFrame, (heard - PlayUnits[0].pu_BlockLength) / kFrame - 1) << "the picture keeps up with the sound";
+  EXPECT_LE(shownFrame, heard / kFrame + 1) << "the picture keeps up with the sound";
+
   const std::vector<uint8_t> bytes = JxVirtualAudio::Recording();
   std::vector<int16_t> played(bytes.size() / 2);
   if (!played.empty()) std::memcpy(played.data(), bytes.data(), played.size() * 2);
   size_t first = 0;
   while (first + 1 < played.size() && played[first] == 0 && played[first + 1] == 0) first += 2;
   ASSERT_GE(played.size() - first, 2u * kRate / 4) << "a quarter of a second was heard";
-  int32_t same = 0;
-  for (int32_t f = 0; f < kRate / 4; ++f)
-    same += played[first + 2 * f] == readerfix::SampleAt(f, 0) && played[first + 2 * f + 1] == readerfix::SampleAt(f, 1);
-  EXPECT_EQ(kRate / 4, same) << "the wave as it is in the file";
+  int32_t same = 0, firstDifferent = -1;
+  for (int32_t f = 0; f < kRate / 4; ++f) {
+    const bool equal =
+        played[first + 2 * f] == readerfix::SampleAt(f, 0) && played[first + 2 * f + 1] == readerfix::SampleAt(f, 1);
+    same += equal;
+    if (!equal && firstDifferent < 0) firstDifferent = f;
+  }
+  EXPECT_EQ(kRate / 4, same) << "the wave as it is in the file; first different frame " << firstDifferent << " of "
+                             << (played.size() - first) / 2 << " heard, " << first / 2 << " silent before";
 
   Key(VK_SPACE);
   EXPECT_FALSE(PlaybackIsPlaying.load()) << "Space stops it again";

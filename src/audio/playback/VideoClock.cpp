@@ -1,0 +1,144 @@
+#include "audio/playback/VideoClock.h"
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackClock.h"
+#include "core/log/PlaybackValues.h"
+#include "core/text/TimeFormat.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "platform/media/AudioDevice.h"
+#include "platform/ui/User.h"
+#include "platform/win/Time.h"
+#include "records/Projekt.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheMonitor.h"
+#include "video/cache/FrameCacheSettings.h"
+#include "video/engine/RenderEntry.h"
+#include "video/engine/RenderTypes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace video_clock_impl {
+
+std::mutex g_clockLock;  // the video clock lock
+std::atomic<UINT> g_timer{0};
+// The last frame the clock saw at a real position, and when.
+int32_t g_lastRealFrame = -1;
+DWORD g_lastRealTime = 0;
+
+constexpr uint32_t kPlaySwitchOnce = 0x08;
+
+bool IsArrangement(const ProjektInfo* project) { return project && project->pi_Type == PROJEKT_MOVIE; }
+
+void TimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) { VideoClockTick(); }
+
+}  // namespace video_clock_impl
+
+void StartVideoClockTimer() {
+  namespace impl = video_clock_impl;
+  const FrameCacheSettings& settings = GetFrameCacheSettings();
+  if (!settings.useMultiMediaTimerForVideoPlayback) return;
+  std::lock_guard<std::mutex> hold(impl::g_clockLock);
+  if (impl::g_timer) return;
+  impl::g_lastRealFrame = -1;
+  impl::g_lastRealTime = timeGetTime();
+  const UINT period = static_cast<UINT>(std::max(1, settings.videoTimerPeriod));
+  impl::g_timer = JxMediaSetTimer(period, impl::TimerProc, 0);
+}
+
+void StopVideoClockTimer() {
+  const UINT id = video_clock_impl::g_timer.exchange(0);
+  if (id) JxMediaKillTimer(id);
+}
+
+bool IsVideoClockTimerRunning() { return video_clock_impl::g_timer != 0; }
+
+void DrawCacheFrame(ProjektInfo* project, int32_t position) {
+  const FrameCacheSettings& settings = GetFrameCacheSettings();
+  if (!settings.useDynamicFrameCache) {
+    DrawRealTimeBMPandAVI(project, position, DRBAA_WHILE_PLAYING);
+    return;
+  }
+  ShowPlaybackFrame(project, position);
+  if (settings.cursorDrawMode == 2) DeliverPlaybackEvents(GetPlayUnit(project), false);
+  UpdateFrameCacheOverload(project, position);
+}
+
+void VideoClockTick() {
+  namespace impl = video_clock_impl;
+  if (!PlaybackIsPlaying.load() || GetAbortFlag()) return;
+  std::unique_lock<std::mutex> hold(impl::g_clockLock, std::try_to_lock);
+  // A tick that finds the clock busy (the timer being stopped) is skipped.
+  if (!hold.owns_lock() || !impl::g_timer) return;
+  if (PlayUnits[0].pu_State == PU_STATE_RUNNING) MarkCacheTimeStrip(0xDCDCDC);
+  ProjektInfo* project = GetCurrentProject();
+  if (!project || IsScrubbing()) {
+    MarkCacheTimeStrip(0x008080);
+    return;
+  }
+  int32_t position = ReadQueuedPlayPosition();
+  if (position < 0) return;
+  position = SnapToFrameGridRounded(project, position, 0.5);
+  const ProjectTimeInfo time = GetProjektTimeInfo(project);
+  if (time.frameRate <= 0 || time.frameRate > 1000 || time.periods <= 0) return;
+  int32_t frame = static_cast<int32_t>(position * time.frameRate / time.periods);
+  const DWORD now = timeGetTime();
+  if (position > 0 && GetAsyncKeyState(VK_RBUTTON) >= 0) {
+    impl::g_lastRealFrame = frame;
+    impl::g_lastRealTime = now;
+  } else if (impl::g_lastRealFrame >= 0) {
+    // Between the sound's positions the picture goes on by the clock.
+    frame = impl::g_lastRealFrame + static_cast<int32_t>(time.frameRate * (now - impl::g_lastRealTime) * 0.001);
+    position = static_cast<int32_t>(FramesToSamples(&time, frame));
+  }
+  if (GetLastFrameNumber() < 0) SetLastFrameNumber(frame, true);
+  if (PlayUnits[0].pu_PlayMode == PLAY_MODE_PROJECT && impl::IsArrangement(project) && frame > 0) {
+    const int32_t last = GetLastFrameNumber();
+    if (frame + 10 < last || frame > last) {
+      SetLastFrameNumber(frame, true);
+      DrawCacheFrame(project, position);
+      MarkCacheTimeStrip(0x0000FF);
+    } else {
+      MarkCacheTimeStrip(0xB4B4FF);
+    }
+  } else {
+    MarkCacheTimeStrip(0x800080);
+  }
+}
+
+void RenderCacheFramesAhead(PlayUnit* unit) {
+  const FrameCacheSettings& settings = GetFrameCacheSettings();
+  ProjektInfo* project = unit ? unit->pu_Project : nullptr;
+  if (!settings.useDynamicFrameCache || !project || GetLastFrameNumber() < 0) return;
+  if (FrameCaches().sb_OutFrameCount >= settings.maxFrameCaches) return;
+  const ProjectTimeInfo time = GetProjektTimeInfo(project);
+  const int32_t left = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Left)));
+  const int32_t right = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Right)));
+  const bool once = (project->pi_PlaySwitches & video_clock_impl::kPlaySwitchOnce) != 0;
+  int32_t current = GetLastFrameNumber();
+  int32_t rendered = 0;
+  for (int32_t i = 0; i < settings.maxFrameCaches && rendered < settings.numberOfReLoadFrames; ++i) {
+    int32_t frame = current + i;
+    if (right > left && frame > right) {
+      if (once) break;
+      current = left - i;
+      frame = left;
+    }
+    const int32_t at = static_cast<int32_t>(FramesToSamples(&time, frame));
+    if (!FindOutFrameCacheNode(project, at)) {
+      MarkCacheTimeStrip(0xFF0000);
+      RenderFrameIntoCache(project, at);
+      MarkCacheTimeStrip(0xFF6400);
+      ++rendered;
+      if (settings.cursorDrawMode == 1) DeliverPlaybackEvents(unit, false);
+    }
+    if (IsFrameCacheOverloaded() && frame_cache::CountVideoObjectsAt(project, at) > 1 && GetAsyncKeyState(VK_SUBTRACT) >= 0)
+      break;
+  }
+}
