@@ -183,6 +183,74 @@ void DragZoomBarThumb(int32_t dx, ProjektInfo* projekt, int32_t barNumber, Sampl
     projekt->pi_Size = view->siv_EndSample;
 }
 
+void SetZoomBarThumbStart(int32_t start, SampleInfoView* thumb, SampleInfoView* bar, SampleInfoView* view,
+                          ProjektInfo* projekt) {
+  if (!thumb || !bar || !view || !projekt || !GetZoomBarScale(bar, projekt)) return;
+  const bool cells = CellScale(projekt);
+  const int64_t floor = cells ? -(StoryboardCellWidth(false) / 2) : 0;
+  const int64_t length = int64_t{thumb->siv_EndSample} - thumb->siv_StartSample;
+  int64_t from = std::max<int64_t>(start, floor);
+  int64_t to = from + length;
+  if (to > bar->siv_EndSample) {
+    to = bar->siv_EndSample;
+    from = std::max<int64_t>(to - length, floor);
+  }
+  thumb->siv_StartSample = static_cast<int32_t>(from);
+  thumb->siv_EndSample = static_cast<int32_t>(to);
+  SampleInfoView span = *view;
+  if (cells) {
+    // Cells: the row's position back to the movie's samples, the visible
+    // length in samples kept.
+    const int64_t samples = int64_t{view->siv_EndSample} - view->siv_StartSample;
+    span.siv_StartSample = StoryboardXToSampleAtOrigin(static_cast<int32_t>(std::max<int64_t>(0, from)), projekt);
+    span.siv_EndSample = static_cast<int32_t>(std::min<int64_t>(int64_t{span.siv_StartSample} + samples, INT32_MAX));
+  } else {
+    span.siv_StartSample = static_cast<int32_t>(from);
+    span.siv_EndSample = static_cast<int32_t>(to);
+  }
+  SetViewZoomState(view, &span);
+  if (view->siv_EndSample > projekt->pi_Size) projekt->pi_Size = view->siv_EndSample;
+}
+
+namespace {
+// The view's thumb on the bar's scale.
+bool ThumbOf(ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view, SampleInfoView** bar, SampleInfoView* thumb) {
+  *bar = BarRecord(projekt, barNumber);
+  return *bar && view && GetZoomBarThumb(thumb, *bar, view, projekt, true);
+}
+}  // namespace
+
+void ScrollViewByPercent(double percent, ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view) {
+  SampleInfoView* bar = nullptr;
+  SampleInfoView thumb{};
+  if (!projekt || !ThumbOf(projekt, barNumber, view, &bar, &thumb)) return;
+  const double length = static_cast<double>(thumb.siv_EndSample) - thumb.siv_StartSample;
+  SetZoomBarThumbStart(thumb.siv_StartSample + RoundDoubleToInt(percent * 0.01 * length, 0.5), &thumb, bar, view, projekt);
+}
+
+void ScrollViewToPosition(int32_t position, ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view,
+                          int32_t align) {
+  SampleInfoView* bar = nullptr;
+  SampleInfoView thumb{};
+  if (!projekt || !ThumbOf(projekt, barNumber, view, &bar, &thumb)) return;
+  const int32_t at = CellScale(projekt) ? StoryboardSampleToXAtOrigin(position, projekt) : position;
+  const int32_t length = thumb.siv_EndSample - thumb.siv_StartSample;
+  int32_t start = thumb.siv_StartSample;
+  if (align == SCROLLTO_LEFT) start = at;
+  if (align == SCROLLTO_CENTRE) start = at - length / 2;
+  if (align == SCROLLTO_RIGHT) start = at - length;
+  SetZoomBarThumbStart(start, &thumb, bar, view, projekt);
+}
+
+int32_t GetStoryboardScrollOffset(const SampleInfoView* view, ProjektInfo* projekt) {
+  if (!view || !projekt || !CellScale(projekt) || view->siv_StartSample != 0) return 0;
+  const int32_t active = std::clamp(projekt->pi_ActiveView, 0, kViewsPerProjekt - 1);
+  SampleInfoView* bar = BarRecord(projekt, active + kViewsPerProjekt);
+  SampleInfoView thumb{};
+  if (!bar || !GetZoomBarThumb(&thumb, bar, view, projekt, true)) return 0;
+  return std::max(0, StoryboardCellWidth(false) / 2 + bar->siv_Left - thumb.siv_Left);
+}
+
 // ---------------------------------------------------------------- drawing
 
 namespace {

@@ -33,6 +33,21 @@ bool GetZoomBarThumb(SampleInfoView* thumb, SampleInfoView* bar, const SampleInf
 bool GetZoomBarThumbRect(RECT* rect, const SampleInfoView* view, ProjektInfo* projekt, SampleInfoView* bar);
 bool SetViewFromThumbRect(SampleInfoView* view, const RECT* thumb, ProjektInfo* projekt, SampleInfoView* bar);
 void DragZoomBarThumb(int32_t dx, ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view);
+// The thumb (and with it the view) from a start on the bar's scale, kept
+// inside the bar with its length; the movie grows to the new end.
+void SetZoomBarThumbStart(int32_t start, SampleInfoView* thumb, SampleInfoView* bar, SampleInfoView* view,
+                          ProjektInfo* projekt);
+void ScrollViewByPercent(double percent, ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view);
+// align: SCROLLTO_LEFT, SCROLLTO_CENTRE, SCROLLTO_RIGHT; any other keeps the start.
+constexpr int32_t SCROLLTO_LEFT = 0;
+constexpr int32_t SCROLLTO_CENTRE = 1;
+constexpr int32_t SCROLLTO_RIGHT = 2;
+void ScrollViewToPosition(int32_t position, ProjektInfo* projekt, int32_t barNumber, SampleInfoView* view,
+                          int32_t align);
+// How far a storyboard row starting at the view's left is pushed right by
+// its thumb (pixels); 0 outside storyboard modes or when the view does not
+// start at 0.
+int32_t GetStoryboardScrollOffset(const SampleInfoView* view, ProjektInfo* projekt);
 
 // Draws bar `barNumber` (3 + view index: horizontal) of the view of `view`.
 void DrawGadget(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t barNumber,

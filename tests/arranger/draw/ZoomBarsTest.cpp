@@ -122,6 +122,35 @@ TEST_F(ZoomBarsTest, AMediaProjectsBarIsDrawnPlainly) {
   movie->pi_Type = PROJEKT_MOVIE;
 }
 
+TEST_F(ZoomBarsTest, ScrollingByPercentAndToAPositionKeepsTheThumbInTheBar) {
+  // A tenth of the movie in sight, from 36000; each step starts from the one before.
+  ProjektInfo* movie = BarMovie(72000, 36000, 43200);
+  SampleInfoView* view = &Track(movie, 0)->si_View[0];
+  struct Case {
+    const char* what;
+    bool percent;
+    int32_t value, align;
+    int32_t start, end;
+  };
+  const Case cases[] = {
+      {"half a view on", true, 50, 0, 39600, 46800},
+      {"a view back", true, -100, 0, 32400, 39600},
+      {"centred on 60000", false, 60000, SCROLLTO_CENTRE, 56400, 63600},
+      {"left edge at 70000: stops at the movie's end", false, 70000, SCROLLTO_LEFT, 64800, 72000},
+      {"right edge at 1000: stops at the start", false, 1000, SCROLLTO_RIGHT, 0, 7200},
+      {"another alignment keeps the start", false, 50000, 7, 0, 7200},
+  };
+  for (const Case& c : cases) {
+    if (c.percent)
+      ScrollViewByPercent(c.value, movie, kViewsPerProjekt, view);
+    else
+      ScrollViewToPosition(c.value, movie, kViewsPerProjekt, view, c.align);
+    EXPECT_EQ(std::make_pair(c.start, c.end), Span(movie)) << c.what;
+  }
+  EXPECT_EQ(72000, movie->pi_Size) << "the movie did not grow";
+  EXPECT_EQ(0, GetStoryboardScrollOffset(view, movie)) << "no storyboard";
+}
+
 TEST_F(ZoomBarsTest, StepsByPageAndSmallStepMoveViewAndCursor) {
   ProjektInfo* movie = BarMovie(441000, 44100, 88200);
   movie->pi_RasterOn = 0;
