@@ -223,6 +223,10 @@ void InstallServices(unsigned providers) {
     ViewShellServiceSlot().Update([](ViewShellServices& shell) {
       shell.workMode = [] { return int32_t{GetWorkMode()}; };
       shell.setStatusText = SetMainFrameStatusText;
+      shell.commandText = [](UINT command, std::string* text) {
+        GetCommandTextWithShortcut(*text, command);
+        return !text->empty();
+      };
     });
     // A storyboard drag shows the frame's storyboard pictures.
     StoryboardDragServiceSlot().Update([](StoryboardDragServices& drag) {

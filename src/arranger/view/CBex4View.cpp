@@ -12,6 +12,10 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "platform/mfc/ScrollBar.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/win/StringTable.h"
+#include <cstdio>
+#include <string>
 #include "model/records/ShellServices.h"
 #include "arranger/view/DrawModes.h"
 #include "arranger/view/MovieServices.h"
@@ -253,6 +257,32 @@ LRESULT CBex4View::OnHidePopups(WPARAM wParam, LPARAM lParam) {
   if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd() && main != this)
     return main->SendMessage(1186, wParam, lParam);
   return 0;
+}
+
+BOOL CBex4View::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (!header || header->code != TTN_NEEDTEXTA) return CView::OnNotify(wParam, lParam, pResult);
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (pResult) *pResult = 0;
+  if (!(info->uFlags & TTF_IDISHWND)) return TRUE;
+  HWND tool = reinterpret_cast<HWND>(header->idFrom);
+  const int id = tool ? ::GetDlgCtrlID(tool) : 0;
+  std::string tip;
+  if (id == 197) {
+    char text[260] = {};
+    if (LoadString(nullptr, 3455, text, sizeof(text)) > 0) tip = text;
+  } else {
+    // The part before the line break is the status text, the part after it the tip.
+    const std::string full = view_shell::CommandText(static_cast<UINT>(id));
+    const size_t lineBreak = full.find('\n');
+    view_shell::SetStatusText(full.substr(0, lineBreak).c_str());
+    if (lineBreak != std::string::npos) tip = full.substr(lineBreak + 1);
+  }
+  // Texts longer than the notification's buffer are cut.
+  std::snprintf(info->szText, sizeof(info->szText), "%s", tip.c_str());
+  info->lpszText = info->szText;
+  if (pResult) *pResult = 1;
+  return TRUE;
 }
 
 CWnd* CBex4View::GetZoomFader() {

@@ -129,6 +129,8 @@ class CBex4View : public CView {
   LRESULT OnZoomBarDrawn(WPARAM wParam, LPARAM lParam);
   void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+  // The tool tips of the controls over the view (TTN_NEEDTEXT).
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // The zoom fader (control 5701) of the timeline's draw-mode window in this view.
   CWnd* GetZoomFader();
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
@@ -37,6 +38,8 @@ struct ViewShellServices {
   int32_t (*workMode)() = nullptr;
   // The main frame's status line.
   void (*setStatusText)(const char* text) = nullptr;
+  // A command's prompt with its keyboard shortcut ("status text\ntip").
+  bool (*commandText)(UINT command, std::string* text) = nullptr;
 };
 
 ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
@@ -64,6 +67,12 @@ inline void ReapplyInterfaceMode(bool alternate) {
   } else if (set.switchToDefaultInterfaceMode) {
     set.switchToDefaultInterfaceMode();
   }
+}
+
+inline std::string CommandText(UINT command) {
+  std::string text;
+  if (auto* call = ViewShellServiceSlot().Get().commandText) call(command, &text);
+  return text;
 }
 
 inline void SetStatusText(const char* text) {

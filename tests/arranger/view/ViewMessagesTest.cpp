@@ -15,6 +15,7 @@
 
 #include "arranger/view/ViewShellServices.h"
 #include "model/services/ModelDebugList.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/win/Folders.h"
 
 #include <filesystem>
@@ -144,6 +145,52 @@ TEST_F(ViewMessagesTest, AMouseMoveClearsTheStatusLine) {
   JxMoveMouse(Screen(view_, 120, 60));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ("", texts.back());
+  ViewShellServiceSlot().Update([&](ViewShellServices& s) { s = saved; });
+}
+
+// A control over the view asks for its tip: the command's prompt goes to the
+// status line, the part after its line break becomes the tip (cut to the
+// notification's buffer); a prompt without a line break gives no tip.
+TEST_F(ViewMessagesTest, ControlTipsComeFromTheCommandsPrompts) {
+  static std::vector<std::string> status;
+  status.clear();
+  const ViewShellServices saved = ViewShellServiceSlot().Get();
+  ViewShellServiceSlot().Update([](ViewShellServices& s) {
+    s.setStatusText = [](const char* t) { status.push_back(t); };
+    s.commandText = [](UINT id, std::string* text) {
+      if (id == 33065) *text = "Switches between timeline and storyboard\nStoryboard mode (Tab)";
+      if (id == 33066) *text = "Program settings (P)";
+      if (id == 33067) *text = "Stops\n" + std::string(100, 'x');
+      return !text->empty();
+    };
+  });
+  struct Case {
+    int id;
+    const char* status;
+    std::string tip;
+  };
+  const Case cases[] = {{33065, "Switches between timeline and storyboard", "Storyboard mode (Tab)"},
+                        {33066, "Program settings (P)", ""},
+                        {33067, "Stops", std::string(79, 'x')}};
+  for (const Case& c : cases) {
+    HWND button = ::CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE, 4, 4, 20, 20, view_->m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
+    ASSERT_NE(nullptr, button);
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(button);
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    EXPECT_EQ(1, view_->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info))) << c.id;
+    EXPECT_EQ(c.tip, std::string(info.lpszText ? info.lpszText : "")) << c.id;
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(c.status, status.back()) << c.id;
+    ::DestroyWindow(button);
+  }
+  NMTTDISPINFOA byId{};
+  byId.hdr.code = TTN_NEEDTEXTA;
+  byId.hdr.idFrom = 5;
+  EXPECT_EQ(0, view_->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&byId))) << "tools not given by window";
   ViewShellServiceSlot().Update([&](ViewShellServices& s) { s = saved; });
 }
 
