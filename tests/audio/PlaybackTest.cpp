@@ -12,6 +12,7 @@
 #include "audio/PlaybackFixture.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/system/Requesters.h"
 
 namespace audiotest {
@@ -151,6 +152,41 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
     CloseAllPlayUnits();
     Pump();
   }
+}
+
+int32_t workMode = 0;
+std::vector<int32_t> startMarkerMoves;
+
+// The looping output ends a play-once range when the clock passes the last
+// sample handed over; in the record screen (work screen 0) the movie then
+// goes back to its start, in the other screens it stays.
+TEST_F(PlaybackTest, APlayOnceEndOnTheLoopingOutputReturnsToTheStartInTheRecordScreen) {
+  ASSERT_TRUE(ToneMovie(24000));
+  PlaybackOutputServices hooks = GetPlaybackOutputServices();
+  hooks.moveStartMarker = [](ProjektInfo*, int32_t position) { startMarkerMoves.push_back(position); };
+  SetPlaybackOutputServices(hooks);
+  const PreviewServices savedPreview = PreviewServiceSlot().Update(
+      [](PreviewServices& s) { s.mainFrameWorkMode = [] { return workMode; }; });
+  struct Case {
+    int32_t screen;
+    std::vector<int32_t> moves;
+  } cases[] = {{0, {0}}, {1, {}}, {2, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    workMode = c.screen;
+    startMarkerMoves.clear();
+    movie_->pi_RangeInfo.ri_Left = 2000;
+    movie_->pi_RangeInfo.ri_Right = 11600;
+    movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+    SmallBuffers(4800, 1);
+    EnableDirectSoundOutput();
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    EXPECT_TRUE(RunUntilStopped(3000));
+    EXPECT_EQ(c.moves, startMarkerMoves);
+    CloseAllPlayUnits();
+    Pump();
+  }
+  PreviewServiceSlot().Exchange(savedPreview);
 }
 
 TEST_F(PlaybackTest, TheClockNeverGoesBackAndTheCursorFollowsIt) {

@@ -133,8 +133,10 @@ void InstallMainFrameServices() {
   };
   controls.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
   SetLegacyControlServices(controls);
-  PreviewServiceSlot().Update(
-      [](PreviewServices& preview) { preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); }; });
+  PreviewServiceSlot().Update([](PreviewServices& preview) {
+    preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
+    preview.mainFrameWorkMode = [] { return static_cast<int32_t>(GetWorkMode()); };
+  });
   // The timeline's zoom bars and scroll buttons are the frame's skin pieces.
   ArrangerSkinServiceSlot().Update([](ArrangerSkinServices& skin) {
     skin.framePiece = [](bool storyboard, const char* key, int32_t state, ArrangerSkinPiece* out) {

@@ -9,6 +9,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewObject.h"
 #include "core/log/Logger.h"
 #include "platform/media/AudioDevice.h"
@@ -83,8 +84,12 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
   const int64_t t = GetPlayTimeSamples();
   const int64_t stopAt = PlaybackStopAt;
   if (stopAt >= 0 && t > stopAt) {
-    StopPlaybackAndNotify(GetCurrentProject());
+    ProjektInfo* project = GetCurrentProject();
+    StopPlaybackAndNotify(project);
     PlaybackToggleState = 0;
+    // In the record screen a movie that has played to its end goes back to
+    // its start.
+    if (project && preview::MainFrameWorkMode() == 0) PlaybackMoveStartMarker(project, 0);
     return;
   }
   if (!unit) return;
