@@ -146,8 +146,18 @@ void DrawCursorLineInTrack(HDC dc, ProjektInfo* projekt, SampleInfo* track, cons
   if (view->siv_Width < 3 || view->siv_Height < 3) return;
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
-  if (position < content.siv_StartSample || position >= content.siv_EndSample) return;
-  const int32_t x = ViewSampleToX(&content, position);
+  // A storyboard row maps positions cell by cell; the line stops above the cells.
+  const StoryboardLayout cells = IsTrackDrawnAsStoryboard(track, projekt) ? GetStoryboardLayout() : StoryboardLayout{};
+  int32_t x = 0, bottom = view->siv_Top + view->siv_Height - 1;
+  if (cells.sl_CellWidth > 0) {
+    x = SampleToViewX(position, view, projekt);
+    if (x < content.siv_Left || x >= content.siv_Left + content.siv_Width) return;
+    bottom = view->siv_Top + std::max(0, (view->siv_Height - cells.sl_CellHeight) / 2) - 1;
+    if (bottom < view->siv_Top) return;
+  } else {
+    if (position < content.siv_StartSample || position >= content.siv_EndSample) return;
+    x = ViewSampleToX(&content, position);
+  }
   const int32_t index = ViewIndexOfRecord(track, view);
   if (erase) {
     RestoreColumn(dc, projekt, track, view, x);
@@ -156,7 +166,7 @@ void DrawCursorLineInTrack(HDC dc, ProjektInfo* projekt, SampleInfo* track, cons
   }
   HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ old = ::SelectObject(dc, pen);
-  DrawLineInclusive(dc, x, view->siv_Top, x, view->siv_Top + view->siv_Height - 1);
+  DrawLineInclusive(dc, x, view->siv_Top, x, bottom);
   ::SelectObject(dc, old);
   ::DeleteObject(pen);
   track->si_CursorX[index] = x + 1;

@@ -7,6 +7,7 @@
 #include "arranger/draw/FrameSkinPieces.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "model/records/Markers.h"
 
 #include <memory>
 
@@ -79,10 +80,15 @@ TEST_F(StoryboardCellsTest, TheFirstTrackIsARowOfSkinnedCells) {
   std::strcpy(AddObject(Track(movie, 0), 88200, 100000, still)->ple_Name, "Beach");
   AddObject(Track(movie, 0), 100000, 300000, still)->ple_Flags |= PLE_SELECTED;
   AddObject(Track(movie, 1), 0, 44100, still);
+  movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = 94100;  // the middle of the second cell
   RedrawProjektViews(movie, REDRAW_NO_MONITOR);
   const QImage image = Pixels();
 
   const int32_t top = kTrackTop + 10;
+  // The cursor line stands over its cell, above the row.
+  const int32_t cursorX = kMargin + w + w / 2;
+  EXPECT_EQ(GetArrangerCursorColor(), At(image, cursorX, kTrackTop + 3));
+  EXPECT_NE(GetArrangerCursorColor(), At(image, cursorX, top + 40)) << "not through the cell";
   const CDIB* normal = layout.sl_Cells[SB_CELL_NORMAL];
   const CDIB* selected = layout.sl_Cells[SB_CELL_SELECTED];
   auto cellPixel = [](const CDIB* picture, int x, int y) {
