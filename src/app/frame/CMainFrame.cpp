@@ -120,6 +120,7 @@ CMainFrame::~CMainFrame() {
     if (e.picture != m_Skin.TransitionDefault()) delete e.picture;
   m_ArrangerTransitions.clear();
   delete m_pPlaceHolderIcon;
+  FreeMarkerBitmaps();
   if (GetMainFrame() == this) {
     RegisterAutoplayHandling(false);
     RegisterStartupHooks(false);

@@ -75,6 +75,8 @@ void FreeMarkerBitmaps() {
     if (e.picture) ::DeleteObject(e.picture);
     e.picture = nullptr;
   }
+  // The next user (a new main frame) reads the skin again.
+  g_Loaded = false;
 }
 
 const MarkerSkinEntry& GetMarkerSkin(int32_t type) {

@@ -82,7 +82,7 @@ const ForwardCase kForwards[] = {
     {33390, FeatureArea::Disc, 0},          {34850, FeatureArea::Export, 5},
     {34727, FeatureArea::Export, 56},       {33343, FeatureArea::Export, 39},
     {34746, FeatureArea::Online, 0},        {33388, FeatureArea::Explorer, 0},
-    {33275, FeatureArea::Settings, 0},      {34291, FeatureArea::Layout, 0},
+    {33275, FeatureArea::Settings, 0},
     {34750, FeatureArea::Wizards, 0},       {34979, FeatureArea::Arranger, 0},
     {33213, FeatureArea::Wizards, 0},       {35097, FeatureArea::Online, 0},
 };

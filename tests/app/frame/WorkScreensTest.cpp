@@ -90,11 +90,12 @@ TEST_F(WorkScreens, TheBurnEntriesOpenTheDiscMakersLayoutWithTheirStartFlags) {
   Command(ID_WORKSCREEN_FIRST + kWorkModeEdit);
   EXPECT_EQ(7, main->ShowBurnScreenWithFlags(777, 0));
   EXPECT_EQ(0, shown) << "no normal switch";
-  // The document's entries switch as the burn button does, then open the layout.
+  // The document's entries (its commands 34291 and 34292) switch as the burn
+  // button does, then open the layout.
   Command(ID_WORKSCREEN_FIRST + kWorkModeEdit);
-  main->ShowBurnScreenForDocument(TRUE);
+  Command(34291);
   EXPECT_EQ(1, shown);
-  main->ShowBurnScreenForDocument(FALSE);
+  Command(34292);
   EXPECT_EQ(1, shown) << "already in the burn screen";
   EXPECT_EQ(kWorkModeBurn, GetWorkMode());
   EXPECT_EQ(layouts, (std::vector<DWORD>{777, 536, 8192}));

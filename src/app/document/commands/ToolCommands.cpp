@@ -7,6 +7,8 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
@@ -27,6 +29,12 @@ void OnMarkersAtRange(CBex4Doc& doc, UINT) {
   NewCursorEntry(p, MARKER_START, &left, nullptr);
   NewCursorEntry(p, MARKER_END, &right, nullptr);
   views::DrawMarkerInAllViews(p);
+}
+
+// 34291 and 34292: the burn screen with the disc maker's page for the movie,
+// 34291 in its alternative start.
+void OnBurnScreenForDocument(CBex4Doc&, UINT id) {
+  if (CMainFrame* frame = GetMainFrame()) frame->ShowBurnScreenForDocument(id == 34291);
 }
 
 // 35147: the mute mark of every selected sound or MIDI object.
@@ -144,7 +152,7 @@ const DocCommandRow kRows[] = {
     JX_FORWARD(33160, 0, DG_NONE, kSettings),
     JX_FORWARD(33109, 0, DG_NONE, kSettings),
     {33111, 0, DG_NONE, OnMarkersAtRange, U::Range, DU_NONE, nullptr, nullptr},
-    JX_FORWARD(34291, 34292, DG_NONE, kLayout),
+    {34291, 34292, DG_NONE, OnBurnScreenForDocument, U::None, DU_NONE, nullptr, nullptr},
     JX_FORWARD(34205, 0, DG_NONE, kSettings),
     JX_FORWARD(34258, 34259, DG_NONE, kSettings),
     JX_FORWARD(34270, 0, DG_NONE, kSettings),
