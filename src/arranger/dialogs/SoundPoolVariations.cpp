@@ -1,4 +1,10 @@
 #include "arranger/dialogs/SoundPoolVariations.h"
+#include <cmath>
+#include "core/settings/ProgramSettings.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "model/records/MixerServices.h"
+#include "model/objects/RubberBands.h"
 
 #include <cstring>
 #include <mutex>
@@ -41,6 +47,11 @@ bool SetObjectSource(PlayListEntry* object, ProjektInfo* media) {
   object->ple_Flags |= PLE_CHANGED;
   return true;
 }
+
+// The copy of each audio effect a variation takes over.
+constexpr uint32_t kCopyEffectMode = 4;
+// The program setting that ignores tempo (files keep their own).
+constexpr uint32_t kIgnoreTempoFlag = 0x800000;
 
 }  // namespace variations_impl
 
@@ -87,11 +98,55 @@ bool ReplaceObjectSource(PlayListEntry* object, const char* path, ProjektInfo* p
     if (first && first->ple_SourceProjekt && SetObjectSource(object, first->ple_SourceProjekt)) {
       CopyText(object->ple_SourceFileName, sizeof(object->ple_SourceFileName), path);
       CopyText(object->ple_Name, sizeof(object->ple_Name), first->ple_Name);
-      result = true;
+      result = CopyObjectEffects(object, first) != 0;
     }
+  }
+  // The loop follows the movie's tempo.
+  if (NeedsTempoAdaption(projekt, object)) {
+    const float factor = GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_TOTAL_FACTORS, projekt);
+    if (std::fabs(factor - 1.0f) < 1e-6f) {
+      object->ple_LoopStart = object->ple_OrigLoopStart;
+      object->ple_LoopEnd = object->ple_OrigLoopEnd;
+    } else if (factor > 0) {
+      object->ple_LoopStart = static_cast<int32_t>(std::lround(object->ple_OrigLoopStart / factor));
+      object->ple_LoopEnd = static_cast<int32_t>(std::lround(object->ple_OrigLoopEnd / factor));
+    }
+    StretchObjectToTempo(projekt, object, factor, 0);
   }
   if (result && redraw) RedrawVisibleTracks(projekt);
   return result;
+}
+
+bool NeedsTempoAdaption(ProjektInfo* projekt, PlayListEntry* object) {
+  if (!projekt || !object || (InitialSettings.flags & kIgnoreTempoFlag)) return false;
+  const double movieTempo = projekt->pi_BPM;
+  const double objectTempo = GetObjectBPM(object);
+  auto valid = [](double t) { return t >= 2.0 && t <= 480.0; };
+  return valid(movieTempo) && valid(objectTempo) && std::fabs(movieTempo - objectTempo) > 1e-6;
+}
+
+int32_t CopyObjectEffects(PlayListEntry* target, PlayListEntry* source) {
+  if (!target || !source) return 0;
+  const uint32_t targetKind = target->ple_SourceSample ? target->ple_SourceSample->si_Kind : 0;
+  const uint32_t sourceKind = source->ple_SourceSample ? source->ple_SourceSample->si_Kind : 0;
+  constexpr uint32_t kVisual = 0x12010;  // video, picture, title
+  constexpr uint32_t kAudio = 0x2B;
+  if ((targetKind & kVisual) && (sourceKind & kVisual)) {
+    target->ple_GraphicFlags3 = source->ple_GraphicFlags3;
+    std::memcpy(target->ple_EffectValues, source->ple_EffectValues, sizeof(target->ple_EffectValues));
+    target->ple_GraphicFlags = (target->ple_GraphicFlags & 0x0DFF03FFu) | source->ple_GraphicFlags | 0x62007C00u;
+    target->ple_GraphicFlags1 = (target->ple_GraphicFlags1 & 0x7FFFDFFFu) | source->ple_GraphicFlags1;
+    target->ple_GraphicFlags2 = target->ple_GraphicFlags2 | source->ple_GraphicFlags2 | 0x3000u;
+  } else if ((targetKind & kAudio) && (sourceKind & kAudio) && source->ple_AudioFXChains) {
+    void* chain = mixer::CopyObjectAudioFX(source->ple_AudioFXChains, source->ple_AudioFXChainCount, kCopyEffectMode);
+    if (!chain) return 0;
+    mixer::FreeObjectAudioFX(target);
+    target->ple_AudioFXChains = chain;
+    target->ple_AudioFXChainCount = source->ple_AudioFXChainCount;
+  }
+  if (!CopyRubberBands(target, source, false)) return 0;
+  target->ple_Flags |= PLE_CHANGED;
+  return 1;
 }
 
 int32_t SwitchObjectVariant(PlayListEntry* object, ProjektInfo* projekt, int32_t variant) {

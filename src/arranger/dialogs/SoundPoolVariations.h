@@ -32,3 +32,11 @@ bool CanStepObjectVariant(ProjektInfo* projekt);
 int32_t SwitchObjectVariant(PlayListEntry* object, ProjektInfo* projekt, int32_t variant);
 bool ReplaceObjectSource(PlayListEntry* object, const char* path, ProjektInfo* projekt, bool adapt, bool redraw);
 ProjektInfo* LoadVariantFile(const char* path, ProjektInfo* projekt);
+// The source object's effects into the target: the static video effects with
+// their values and the merged video flag words (video, picture and title
+// sources), or a copy of the audio effect chain (sounds); then its envelopes.
+// 0 when a copy failed.
+int32_t CopyObjectEffects(PlayListEntry* target, PlayListEntry* source);
+// Whether the object follows the movie's tempo: the program does not ignore
+// tempo, both tempos lie in 2..480 BPM and differ.
+bool NeedsTempoAdaption(ProjektInfo* projekt, PlayListEntry* object);

@@ -116,3 +116,96 @@ TEST_F(SoundPoolVariationsTest, TheSameVariationOrAnotherFileChangesNothing) {
 
 }  // namespace
 }  // namespace viewtest
+
+#include "model/objects/RubberBands.h"
+#include "model/records/MixerServices.h"
+#include "model/records/Objects.h"
+
+namespace viewtest {
+namespace {
+
+// A variation that is an arrangement hands its first object's effects over:
+// static video effects with their values and the merged video flag words,
+// a copy of a sound's effect chain, and the envelopes.
+TEST(CopyObjectEffectsTest, TheEffectsOfEachKind) {
+  SampleInfo video{};
+  video.si_Kind = SF_VIDEO;
+  SampleInfo sound{};
+  sound.si_Kind = SF_WAVE;
+  // Objects as the model makes them (their lists set up), freed at the end.
+  auto make = [] { return CreatePlayListEntry(__FILE__, __LINE__, false); };
+  PlayListEntry& target = *make();
+  PlayListEntry& source = *make();
+  PlayListEntry& song = *make();
+  PlayListEntry& loop = *make();
+  EXPECT_EQ(0, CopyObjectEffects(nullptr, &source));
+  EXPECT_EQ(0, CopyObjectEffects(&target, nullptr));
+
+  target.ple_SourceSample = &video;
+  source.ple_SourceSample = &video;
+  source.ple_GraphicFlags3.Set(86);
+  source.ple_EffectValues[86] = 4242;
+  target.ple_GraphicFlags = 0xFFFFFFFFu;
+  source.ple_GraphicFlags = 0x1u;
+  target.ple_GraphicFlags1 = 0xFFFFFFFFu;
+  source.ple_GraphicFlags1 = 0x0u;
+  target.ple_GraphicFlags2 = 0x1u;
+  source.ple_GraphicFlags2 = 0x4u;
+  EXPECT_EQ(1, CopyObjectEffects(&target, &source));
+  EXPECT_TRUE(target.ple_GraphicFlags3.Test(86));
+  EXPECT_EQ(4242, target.ple_EffectValues[86]);
+  EXPECT_EQ((0xFFFFFFFFu & 0x0DFF03FFu) | 0x1u | 0x62007C00u, target.ple_GraphicFlags);
+  EXPECT_EQ(0x7FFFDFFFu, target.ple_GraphicFlags1);
+  EXPECT_EQ(0x1u | 0x4u | 0x3000u, target.ple_GraphicFlags2);
+
+  // Sounds: the chain is copied through the mixer, the old one released.
+  static int released = 0;
+  static int chainCopy = 0;
+  released = 0;
+  const MixerServices saved = MixerServiceSlot().Get();
+  MixerServiceSlot().Update([](MixerServices& m) {
+    m.copyObjectAudioFX = [](void*, int32_t, uint32_t mode) -> void* { return mode == 4 ? &chainCopy : nullptr; };
+    m.freeObjectAudioFX = [](PlayListEntry*) { ++released; };
+  });
+  song.ple_SourceSample = &sound;
+  loop.ple_SourceSample = &sound;
+  int chain = 0;
+  loop.ple_AudioFXChains = &chain;
+  loop.ple_AudioFXChainCount = 2;
+  CreateRubberBand(&loop, 0);
+  EXPECT_EQ(1, CopyObjectEffects(&song, &loop));
+  EXPECT_EQ(&chainCopy, song.ple_AudioFXChains);
+  EXPECT_EQ(2, song.ple_AudioFXChainCount);
+  EXPECT_EQ(1, released);
+  EXPECT_EQ(1, song.ple_RubberBands) << "the envelope comes along";
+  song.ple_AudioFXChains = nullptr;
+  loop.ple_AudioFXChains = nullptr;
+  MixerServiceSlot().Update([&](MixerServices& m) { m = saved; });
+  for (PlayListEntry* object : {&target, &source, &song, &loop}) {
+    object->ple_SourceSample = nullptr;
+    FreePlayListEntry(object);
+  }
+}
+
+TEST(CopyObjectEffectsTest, AnObjectFollowsTheMoviesTempoWhenBothAreValidAndDiffer) {
+  SampleInfo midi{};
+  midi.si_Kind = SF_MIDI;
+  PlayListEntry object{};
+  object.ple_SourceSample = &midi;
+  ProjektInfo movie{};
+  struct Case {
+    double movieTempo;
+    float objectTempo;
+    bool follows;
+  };
+  for (const Case& c : {Case{120, 100, true}, Case{120, 120, false}, Case{120, 0, false}, Case{600, 100, false},
+                        Case{1.5, 100, false}}) {
+    movie.pi_BPM = c.movieTempo;
+    object.ple_BPM = c.objectTempo;
+    EXPECT_EQ(c.follows, NeedsTempoAdaption(&movie, &object)) << c.movieTempo << " " << c.objectTempo;
+  }
+  EXPECT_FALSE(NeedsTempoAdaption(nullptr, &object));
+}
+
+}  // namespace
+}  // namespace viewtest
