@@ -16,6 +16,7 @@
 #include "audio/output/MixerStrips.h"
 #include "core/system/Requesters.h"
 #include "model/records/Undo.h"
+#include "platform/win/Volumes.h"
 #include "project/wave/WaveChunks.h"
 #include "model/services/ObjectHelpers.h"
 #include "records/Ranges.h"
@@ -211,6 +212,29 @@ TEST_F(MixdownCommandTest, TheWaveExportWritesTheMixWithoutTouchingTheMovie) {
   ExpectMatches(want, ReadWaveSamples(folder_ / "Trip0.WAV"));
   EXPECT_EQ(3, ObjectCount());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Trip0.HDP"));
+}
+
+// A folder on a CD is refused with its message for every kind of mixdown,
+// and nothing is written or changed.
+TEST_F(MixdownCommandTest, AFolderOnACdIsRefusedWithItsMessage) {
+  BuildSavedMovie();
+  const auto cd = folder_ / "cd";
+  std::filesystem::create_directories(cd);
+  JxSimulatedVolume volume;
+  volume.root = cd.string();
+  JxAddSimulatedVolume(volume);
+  for (int32_t type : {MIXDOWN_REPLACE, MIXDOWN_RENDER_ONLY, MIXDOWN_REPLACE_AUDIO}) {
+    SCOPED_TRACE(type);
+    ScriptedRequesters requesters;
+    const std::string target = (cd / "MIX.HDP").string();
+    EXPECT_EQ(0, MixdownToFile(movie_, target.c_str(), type, 0, 30000, -1));
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_EQ("The path\n" + target + "\nrefers to a CD ROM drive and cannot be used for writing! ",
+              requesters.Shown()[0].text);
+    EXPECT_TRUE(std::filesystem::is_empty(cd));
+    EXPECT_EQ(3, ObjectCount());
+  }
+  JxRemoveSimulatedVolume(cd.string());
 }
 
 // The texts of a wave file's LIST "INFO", by chunk id, walked from the

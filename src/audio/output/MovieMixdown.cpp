@@ -33,6 +33,7 @@
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/win/Volumes.h"
 #include "project/load/ProjectFiles.h"
 #include "project/wave/WaveChunks.h"
 #include "records/PlayListEntry.h"
@@ -467,6 +468,14 @@ ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name
 int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
                       int32_t track) {
   if (!projekt || !path || !*path || end <= start) return 0;
+  const std::string folder = FolderOf(path);
+  if (GetDriveType(folder.empty() ? "." : folder.c_str()) == DRIVE_CDROM) {
+    char text[kProjektPathSize + 96];
+    std::snprintf(text, sizeof(text), "The path\n%s\nrefers to a CD ROM drive and cannot be used for writing! ",
+                  path);
+    ShowMessage(text);
+    return 0;
+  }
   if (type == MIXDOWN_REPLACE || type == MIXDOWN_REPLACE_AUDIO)
     return MixdownIntoMovie(projekt, path, type, start, end, track);
   const MovieWaveInfo info(projekt, projekt->pi_BPM, false);
