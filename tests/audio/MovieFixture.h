@@ -75,9 +75,6 @@ class MovieTest : public AudioEngineState {
   void SetUp() override {
     AudioEngineState::SetUp();
     InstallSampleEngineServices();
-    // Projects free their wave texts as the program's loader arranges it
-    // (installed for good, as the loader does).
-    InstallWaveChunkServices();
     ASSERT_EQ(1, InitProgramBase());
     savedAudio_ = SetAudioServices({});
     savedBlock_ = MixdownBlockLength;
@@ -86,6 +83,12 @@ class MovieTest : public AudioEngineState {
     ResetPlaybackEvents();
   }
   void TearDown() override {
+    // The program's project files free the wave texts of a project with it;
+    // here the test does, for every project still loaded.
+    if (ProgramBase* base = SampleBase) {
+      for (ProjektInfo* p : ProjektsIn(&base->sb_ProjektList)) FreeRiffSampleInfo(p);
+      for (ProjektInfo* p : ProjektsIn(&base->sb_PLProjektList)) FreeRiffSampleInfo(p);
+    }
     if (movie_) {
       FreeProjectMixer(movie_);
       DeleteProjekt(movie_);
