@@ -151,6 +151,8 @@ class PreviewTest : public PlaybackTest {
     if (ProjektInfo* smart = FindSmartPrvProject()) DeleteProjekt(smart);
     for (ProjektInfo* media : loaded_)
       if (IsKnownProjekt(media)) DeleteProjekt(media);
+    // A pointer kept for a later test could name that test's own project.
+    loaded_.clear();
     ClearCurrentProject();
     PreviewServiceSlot().Exchange(savedPreview_);
     SetVideoOutputServices(savedVideo_);
