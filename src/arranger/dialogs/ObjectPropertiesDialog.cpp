@@ -16,6 +16,7 @@
 #include "model/objects/TrackObjectLists.h"
 #include "project/avd/ProjektDescription.h"
 #include "core/files/Paths.h"
+#include "core/memory/MinList.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
 
@@ -451,6 +452,19 @@ void CObjectEd::OnOK() {
   if (m_Page1.GetSafeHwnd() && !m_Page1.UpdateData(TRUE)) return;
   if (m_Page3.GetSafeHwnd() && !m_Page3.UpdateData(TRUE)) return;
   EndDialog(IDOK);
+}
+
+SampleInfo* GetPartnerTrack(SampleInfo* track) {
+  if (!track) return nullptr;
+  MinNode* node = nullptr;
+  if (track->si_Kind & SF_PAIR_RIGHT) {
+    node = GetPred(&track->si_MinNode);
+    if (node && !node->mln_Pred) node = nullptr;  // the list's head
+  } else if (track->si_Kind & SF_PAIR_LEFT) {
+    node = GetSucc(&track->si_MinNode);
+    if (node && !node->mln_Succ) node = nullptr;  // the list's tail
+  }
+  return node ? TrackOfNode(node) : nullptr;
 }
 
 void ShowObjectPropertiesDialog(ProjektInfo* projekt) {

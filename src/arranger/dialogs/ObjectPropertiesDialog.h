@@ -15,6 +15,7 @@
 
 struct PlayListEntry;
 struct ProjektInfo;
+struct SampleInfo;
 
 // Page 1.
 class CObjectEdPage1 : public CDialog {
@@ -98,6 +99,10 @@ void CheckInterlaceFlagsForAllPLEsSamePI(ProjektInfo* projekt, PlayListEntry* ob
 constexpr uint8_t kInterlaceTopFirst = 0x1;
 constexpr uint8_t kInterlaceBottomFirst = 0x2;
 constexpr uint8_t kInterlaceAutomatic = 0x10;
+
+// The track coupled with a track: the one before it for the right half of a
+// pair, the one after it for the left half; null otherwise.
+SampleInfo* GetPartnerTrack(SampleInfo* track);
 
 // Command 33072 for the project's current object; nothing without one.
 void ShowObjectPropertiesDialog(ProjektInfo* projekt);

@@ -171,6 +171,14 @@ void CBex4View::OnInitialUpdate() {
   if (projekt) ShowDrawModeWindow(projekt->pi_DrawMode, true);
   if (projekt) projekt->pi_BexView = this;
   ModifyStyle(0, WS_CLIPCHILDREN);
+  // The title controls of the draw-mode windows name the kind of project.
+  {
+    std::vector<HWND> titles;
+    CollectChildControls(kMovieTitleControl, &titles);
+    char text[64] = "Movie";
+    LoadString(nullptr, kMovieTitleText, text, sizeof(text));
+    for (HWND title : titles) ::SetWindowText(title, text);
+  }
   if (auto* fader = dynamic_cast<CJX_Fader*>(GetZoomFader())) {
     fader->SetRange(0, kZoomFaderRange, kZoomFaderRange / 2);
     fader->SetValueEx(kZoomFaderRange / 2, false, false);
@@ -283,6 +291,22 @@ BOOL CBex4View::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   info->lpszText = info->szText;
   if (pResult) *pResult = 1;
   return TRUE;
+}
+
+void CBex4View::CollectChildControls(int controlId, std::vector<HWND>* controls) const {
+  if (!controls || !m_hWnd) return;
+  HWND first = ::GetWindow(m_hWnd, GW_CHILD);
+  for (HWND child = first; child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND control = ::GetDlgItem(child, controlId)) controls->push_back(control);
+    if (::GetWindow(child, GW_HWNDNEXT) == first) break;
+  }
+}
+
+void CBex4View::DestroyViewToolTip(ProjektInfo*) {
+  if (!m_AuxToolTip) return;
+  if (auto* tip = dynamic_cast<CJXPirv_ToolTip*>(m_AuxToolTip)) tip->Deactivate();
+  delete m_AuxToolTip;
+  m_AuxToolTip = nullptr;
 }
 
 CWnd* CBex4View::GetZoomFader() {

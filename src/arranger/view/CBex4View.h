@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "arranger/view/CArrangerDocument.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
@@ -31,6 +32,9 @@ constexpr UINT ID_VIEW_STORYBOARD_MODE = 33065;  // "Storyboard mode\tTab"
 constexpr UINT ID_VIEW_TIME_RASTER_MODE = 33550;
 // The zoom fader of the timeline's draw-mode window.
 constexpr int kZoomFaderId = 5701;
+// The draw-mode windows' title control and its text, string 5712 ("Movie").
+constexpr int kMovieTitleControl = 5711;
+constexpr UINT kMovieTitleText = 5712;
 constexpr UINT ID_VIEW_PLAY_ONCE = 32772;       // "Playback marked range once"
 constexpr UINT ID_VIEW_RANGE_LEFT_TO_START = 33037;
 constexpr UINT ID_VIEW_RANGE_RIGHT_TO_END = 33038;
@@ -69,6 +73,10 @@ class CBex4View : public CView {
   void CalcViewRects(ProjektInfo* projekt, RECT area);
   void UpdateViewClipRegion();
   RECT GetViewClientRect() const;
+  // Every control with the id in a direct child window of the view.
+  void CollectChildControls(int controlId, std::vector<HWND>* controls) const;
+  // Deactivates and deletes the tip another subsystem attached to the view.
+  void DestroyViewToolTip(ProjektInfo* projekt);
   const RECT& GetViewRect(int index) const { return m_ViewRect[index < 0 || index > 2 ? 0 : index]; }
 
   // ---- the draw-mode windows (shared by all views)

@@ -96,6 +96,24 @@ TEST_F(ObjectPropertiesDialogTest, OkStoresTheFirst29CharactersOfANewName) {
   dialog.DestroyWindow();
 }
 
+// The halves of a track pair find each other; other tracks have no partner.
+TEST_F(ObjectPropertiesDialogTest, TheHalvesOfATrackPairAreEachOthersPartner) {
+  ProjektInfo* movie = NewMovie(3);
+  SampleInfo* first = Track(movie, 0);
+  SampleInfo* second = Track(movie, 1);
+  SampleInfo* third = Track(movie, 2);
+  first->si_Kind |= SF_PAIR_LEFT;
+  second->si_Kind |= SF_PAIR_RIGHT;
+  EXPECT_EQ(second, GetPartnerTrack(first));
+  EXPECT_EQ(first, GetPartnerTrack(second));
+  EXPECT_EQ(nullptr, GetPartnerTrack(third));
+  third->si_Kind |= SF_PAIR_LEFT;
+  EXPECT_EQ(nullptr, GetPartnerTrack(third)) << "the last track has none after it";
+  first->si_Kind = (first->si_Kind & ~SF_PAIR_LEFT) | SF_PAIR_RIGHT;
+  EXPECT_EQ(nullptr, GetPartnerTrack(first)) << "the first has none before it";
+  EXPECT_EQ(nullptr, GetPartnerTrack(nullptr));
+}
+
 TEST(ObjectPropertiesRatioTest, RatioTexts) {
   const std::pair<const char*, double> cases[] = {{"16:9", 16.0 / 9.0}, {"4:3", 4.0 / 3.0}, {"2.21", 2.21},
                                                   {"x", 0}, {"5:0", 0}, {"", 0}};

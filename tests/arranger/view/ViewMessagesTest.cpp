@@ -194,6 +194,21 @@ TEST_F(ViewMessagesTest, ControlTipsComeFromTheCommandsPrompts) {
   ViewShellServiceSlot().Update([&](ViewShellServices& s) { s = saved; });
 }
 
+// A view finds the controls of an id in the draw-mode windows it holds.
+TEST_F(ViewMessagesTest, AViewFindsTheControlsOfItsDrawModeWindows) {
+  CWnd* window = DrawModeWindowOf(view_, 0);
+  ASSERT_NE(nullptr, window);
+  HWND title = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 60, 12, window->m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kMovieTitleControl)), nullptr, nullptr);
+  ASSERT_NE(nullptr, title);
+  CBex4View* second = Open(Movie(1));
+  ASSERT_NE(nullptr, second);
+  std::vector<HWND> found;
+  second->CollectChildControls(kMovieTitleControl, &found);
+  EXPECT_EQ(std::vector<HWND>{title}, found);
+  Close(second);
+}
+
 // Ctrl pressed while F2 is held opens the movie's object list.
 TEST_F(ViewMessagesTest, CtrlWithF2HeldOpensTheObjectList) {
   std::filesystem::copy_file(std::filesystem::path(JxProgramDir()) / "dialogs" / "1018.dlg",
