@@ -1,5 +1,6 @@
 #include "app/services/InstallServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameSkin.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/StoryboardSkin.h"
 #include "app/frame/WorkScreens.h"
@@ -223,6 +225,27 @@ void InstallServices(unsigned providers) {
     InstallArrangerDrawServices();
     InstallArrangerViewServices();
     ViewShellServiceSlot().Update([](ViewShellServices& shell) {
+      // The views keep clear of the movie window's frame pictures: the
+      // timeline's set, or the storyboard's.
+      shell.frameInsets = [](bool storyboard) {
+        ViewFrameInsets insets;
+        const CMainFrame* frame = GetMainFrame();
+        if (!frame) return insets;
+        const char* section = storyboard ? "STORYBOARD" : "ARRANGER";
+        auto width = [&](const char* key) {
+          const CLayerDIB* piece = frame->GetSkin().Piece(section, key);
+          return piece ? piece->GetWidth() : 0;
+        };
+        auto height = [&](const char* key) {
+          const CLayerDIB* piece = frame->GetSkin().Piece(section, key);
+          return piece ? piece->GetHeight() : 0;
+        };
+        insets.left = std::max(0, width("LEFTTOPEDGE") - 2);
+        insets.top = height("TOPEDGE");
+        insets.right = std::max(0, width("RIGHTTOPEDGE") - 2);
+        insets.bottom = std::max(0, height("BOTTOMEDGE") - 2);
+        return insets;
+      };
       shell.workMode = [] { return int32_t{GetWorkMode()}; };
       shell.setStatusText = SetMainFrameStatusText;
       shell.commandText = [](UINT command, std::string* text) {

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "MainFrameFixture.h"
+#include "arranger/view/ViewShellServices.h"
 #include "app/frame/bars/CToolDialogBar.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/controls/dib/CLayerDIB.h"
@@ -172,6 +173,31 @@ TEST_F(MainFrameTest, TransitionPicturesAreFoundByTheStartOfTheirNames) {
   EXPECT_EQ(&fallback, FindOrLoadTransitionPicture(list, "Slide", "sb_transition_", &fallback, false));
   EXPECT_EQ(2u, list.size());
   EXPECT_EQ(nullptr, FindOrLoadTransitionPicture(list, nullptr, "sb_transition_", &fallback, false));
+}
+
+}  // namespace
+
+namespace {
+
+// The views keep clear of the movie window's frame pictures: the insets are
+// the shipped edges' sizes, two pixels of the side and bottom edges overlapping.
+TEST_F(MainFrameTest, TheViewsFrameInsetsComeFromTheShippedEdges) {
+  EXPECT_EQ(0, view_shell::FrameInsets(false).left) << "no frame, no insets";
+  InstallServices(kArrangerServices);
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  for (const bool storyboard : {false, true}) {
+    SCOPED_TRACE(storyboard ? "storyboard" : "timeline");
+    const char* section = storyboard ? "STORYBOARD" : "ARRANGER";
+    const MainFrameSkin& skin = frame->GetSkin();
+    ASSERT_NE(nullptr, skin.Piece(section, "LEFTTOPEDGE"));
+    const ViewFrameInsets insets = view_shell::FrameInsets(storyboard);
+    EXPECT_EQ(skin.Piece(section, "LEFTTOPEDGE")->GetWidth() - 2, insets.left);
+    EXPECT_EQ(skin.Piece(section, "TOPEDGE")->GetHeight(), insets.top);
+    EXPECT_EQ(skin.Piece(section, "RIGHTTOPEDGE")->GetWidth() - 2, insets.right);
+    EXPECT_EQ(skin.Piece(section, "BOTTOMEDGE")->GetHeight() - 2, insets.bottom);
+    EXPECT_GT(insets.top, 0);
+  }
 }
 
 }  // namespace

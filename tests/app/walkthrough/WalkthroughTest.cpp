@@ -361,8 +361,15 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
     same += equal;
     if (!equal && firstDifferent < 0) firstDifferent = f;
   }
-  EXPECT_EQ(kRate / 4, same) << "the wave as it is in the file; first different frame " << firstDifferent << " of "
-                             << (played.size() - first) / 2 << " heard, " << first / 2 << " silent before";
+  const auto at = [&](int32_t f) {
+    if (f < 0) return std::string();
+    return " (heard " + std::to_string(played[first + 2 * f]) + "/" + std::to_string(played[first + 2 * f + 1]) +
+           ", in the file " + std::to_string(readerfix::SampleAt(f, 0)) + "/" +
+           std::to_string(readerfix::SampleAt(f, 1)) + ")";
+  };
+  EXPECT_EQ(kRate / 4, same) << "the wave as it is in the file; first different frame " << firstDifferent
+                             << at(firstDifferent) << " of " << (played.size() - first) / 2 << " heard, "
+                             << first / 2 << " silent before";
 
   Key(VK_SPACE);
   EXPECT_FALSE(PlaybackIsPlaying.load()) << "Space stops it again";
