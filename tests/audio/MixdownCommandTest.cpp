@@ -69,9 +69,9 @@ class MixdownCommandTest : public ThreeObjectMovieTest {
               std::find(mixdowns.begin(), mixdowns.end(), o->ple_SourceProjekt) == mixdowns.end())
             mixdowns.push_back(o->ple_SourceProjekt);
       FreeProjectMixer(movie_);
-      DeleteProjekt(movie_);
+      DeleteProjektAndTexts(movie_);
       movie_ = nullptr;
-      for (ProjektInfo* media : mixdowns) DeleteProjekt(media);
+      for (ProjektInfo* media : mixdowns) DeleteProjektAndTexts(media);
     }
     ThreeObjectMovieTest::TearDown();
   }

@@ -64,10 +64,10 @@ class MixdownEditTest : public ThreeObjectMovieTest {
     // The movie first: its objects use the mixdown projects.
     if (movie_) {
       FreeProjectMixer(movie_);
-      DeleteProjekt(movie_);
+      DeleteProjektAndTexts(movie_);
       movie_ = nullptr;
     }
-    for (ProjektInfo* media : mixdowns_) DeleteProjekt(media);
+    for (ProjektInfo* media : mixdowns_) DeleteProjektAndTexts(media);
     ThreeObjectMovieTest::TearDown();
   }
 
@@ -217,8 +217,8 @@ TEST_F(MixdownEditTest, TheEffectChainsRunForTheRenderWithTheMixersFlags) {
   AudioServices services;
   services.startEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.push_back({'s', flags}); };
   services.stopEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.push_back({'e', flags}); };
-  services.stopRunningEffects = [](ProjektInfo*, uint32_t flags) {
-    effectCalls.push_back({'r', flags});
+  services.stopRunningEffects = [](ProjektInfo*, SampleInfo* track, uint32_t flags) {
+    effectCalls.push_back({track ? 't' : 'r', flags});
     return 0;
   };
   SetAudioServices(services);

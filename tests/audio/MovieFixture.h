@@ -70,6 +70,13 @@ inline std::vector<int16_t> ReadWaveSamples(const std::filesystem::path& file) {
   return samples;
 }
 
+// The program's project files free a project's wave texts with it; a test
+// without them does so before it deletes the project.
+inline void DeleteProjektAndTexts(ProjektInfo* projekt) {
+  FreeRiffSampleInfo(projekt);
+  DeleteProjekt(projekt);
+}
+
 class MovieTest : public AudioEngineState {
  protected:
   void SetUp() override {
@@ -83,17 +90,17 @@ class MovieTest : public AudioEngineState {
     ResetPlaybackEvents();
   }
   void TearDown() override {
-    // The program's project files free the wave texts of a project with it;
-    // here the test does, for every project still loaded.
+    if (movie_) {
+      FreeProjectMixer(movie_);
+      DeleteProjektAndTexts(movie_);
+    }
+    for (ProjektInfo* media : media_) DeleteProjektAndTexts(media);
+    // The wave texts of the projects the test left loaded go too, as the
+    // program's project files would free them with the projects.
     if (ProgramBase* base = SampleBase) {
       for (ProjektInfo* p : ProjektsIn(&base->sb_ProjektList)) FreeRiffSampleInfo(p);
       for (ProjektInfo* p : ProjektsIn(&base->sb_PLProjektList)) FreeRiffSampleInfo(p);
     }
-    if (movie_) {
-      FreeProjectMixer(movie_);
-      DeleteProjekt(movie_);
-    }
-    for (ProjektInfo* media : media_) DeleteProjekt(media);
     FreeProgramBase();
     FreeAudioBlockBuffers();
     ResetPlaybackEvents();

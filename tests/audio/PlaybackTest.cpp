@@ -12,25 +12,32 @@
 #include "audio/PlaybackFixture.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/TrackMixing.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/system/Requesters.h"
 
 namespace audiotest {
 namespace {
 
-std::vector<std::pair<char, uint32_t>> effectCalls;  // 's' start, 'e' end, 'r' running ones stopped
+// 's' start, 'e' end, 'r' running ones stopped, 't' those of a track stopped
+std::vector<std::pair<char, uint32_t>> effectCalls;
+std::vector<SampleInfo*> silencedTracks;
 
 // The movie's effect chains around playback: started when the unit is
 // primed, the running ones stopped where the range starts and at every loop
-// (there keeping the objects' state), all stopped with playback. A mixdown
-// asked for while the movie plays ends playback and closes the device first.
+// (there keeping the objects' state), those of a muted track in every block
+// (keeping their state), all stopped with playback. A mixdown asked for
+// while the movie plays ends playback and closes the device first.
 TEST_F(PlaybackTest, TheEffectChainsFollowPlaybackAndItsLoopsAndAMixdownEndsIt) {
-  ASSERT_TRUE(ToneMovie(24000));
+  ASSERT_TRUE(ToneMovie(24000, 2));
+  Track(1)->si_TrackFlags |= TRACKFLAG_MUTED;
+  silencedTracks.clear();
   AudioServices services;
   services.startEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.emplace_back('s', flags); };
   services.stopEffectChains = [](ProjektInfo*, uint32_t flags) { effectCalls.emplace_back('e', flags); };
-  services.stopRunningEffects = [](ProjektInfo*, uint32_t flags) {
-    effectCalls.emplace_back('r', flags);
+  services.stopRunningEffects = [](ProjektInfo*, SampleInfo* track, uint32_t flags) {
+    effectCalls.emplace_back(track ? 't' : 'r', flags);
+    if (track) silencedTracks.push_back(track);
     return 0;
   };
   SetAudioServices(services);
@@ -45,7 +52,14 @@ TEST_F(PlaybackTest, TheEffectChainsFollowPlaybackAndItsLoopsAndAMixdownEndsIt) 
   ASSERT_GE(effectCalls.size(), 4u);
   EXPECT_EQ(std::make_pair('s', 1u), effectCalls[0]);
   EXPECT_EQ(std::make_pair('r', 0u), effectCalls[1]);
-  for (size_t i = 2; i < effectCalls.size(); ++i) EXPECT_EQ(std::make_pair('r', 8u), effectCalls[i]) << i;
+  int32_t loops = 0, silenced = 0;
+  for (size_t i = 2; i < effectCalls.size(); ++i) {
+    EXPECT_EQ(8u, effectCalls[i].second) << i;
+    (effectCalls[i].first == 't' ? silenced : loops) += 1;
+  }
+  EXPECT_GE(loops, 2);
+  EXPECT_GE(silenced, 2);
+  for (SampleInfo* track : silencedTracks) EXPECT_EQ(Track(1), track);
 
   effectCalls.clear();
   const auto file = folder_ / "while-playing.WAV";
@@ -53,8 +67,9 @@ TEST_F(PlaybackTest, TheEffectChainsFollowPlaybackAndItsLoopsAndAMixdownEndsIt) 
   EXPECT_FALSE(PlaybackIsPlaying);
   EXPECT_EQ(nullptr, PlayUnits[0].pu_hWaveOut);
   EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
-  // Playback's chains end, then the mixdown's run for its render.
-  EXPECT_EQ((std::vector<std::pair<char, uint32_t>>{{'e', 1}, {'s', 0}, {'e', 0}}), effectCalls);
+  // Playback's chains end, then the mixdown's run for its render of one
+  // block, in which the muted track's stay stopped.
+  EXPECT_EQ((std::vector<std::pair<char, uint32_t>>{{'e', 1}, {'s', 0}, {'t', 8}, {'e', 0}}), effectCalls);
   EXPECT_EQ(4000u * 2, ReadWaveSamples(file).size());
 }
 

@@ -106,7 +106,7 @@ void AudioStopEffectChains(ProjektInfo* projekt, uint32_t flags) {
   if (projekt && services.stopEffectChains) services.stopEffectChains(projekt, flags);
 }
 
-int32_t AudioStopRunningEffects(ProjektInfo* projekt, uint32_t flags) {
+int32_t AudioStopRunningEffects(ProjektInfo* projekt, SampleInfo* track, uint32_t flags) {
   const AudioServices& services = GetAudioServices();
-  return projekt && services.stopRunningEffects ? services.stopRunningEffects(projekt, flags) : 0;
+  return projekt && services.stopRunningEffects ? services.stopRunningEffects(projekt, track, flags) : 0;
 }

@@ -56,11 +56,13 @@ struct AudioServices {
   // started before the first block and stopped after the last (flags as the
   // caller gives them: 1 playback, 6 and 2 a mixdown that keeps the mixer),
   // and those still running stopped where the render jumps (a restart of
-  // the range; at a loop with flag 8, which keeps the objects' state). The
-  // count of effects that were running.
+  // the range; at a loop with flag 8, which keeps the objects' state): of
+  // the whole project (track null: the master chains and every track) or of
+  // the objects of one track that mute or solo silences. The count of
+  // effects that were running.
   void (*startEffectChains)(ProjektInfo* projekt, uint32_t flags) = nullptr;
   void (*stopEffectChains)(ProjektInfo* projekt, uint32_t flags) = nullptr;
-  int32_t (*stopRunningEffects)(ProjektInfo* projekt, uint32_t flags) = nullptr;
+  int32_t (*stopRunningEffects)(ProjektInfo* projekt, SampleInfo* track, uint32_t flags) = nullptr;
 };
 
 // Installs the set and returns the one before.
@@ -84,4 +86,4 @@ AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track); 
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled
 void AudioStartEffectChains(ProjektInfo* projekt, uint32_t flags);      // nothing: no effects
 void AudioStopEffectChains(ProjektInfo* projekt, uint32_t flags);       // nothing
-int32_t AudioStopRunningEffects(ProjektInfo* projekt, uint32_t flags);  // 0: no effect running
+int32_t AudioStopRunningEffects(ProjektInfo* projekt, SampleInfo* track, uint32_t flags);  // 0: none running

@@ -10,6 +10,7 @@
 #include "audio/output/RenderRequest.h"
 #include "audio/output/SampleFormats.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/system/Requesters.h"
 #include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
@@ -220,6 +221,8 @@ int32_t MixAllTracks(PlayUnit* unit, UnifiedRenderRequest* request, void* bus, v
       else if (track->si_Kind & SF_PAIR_RIGHT)
         ClearChannel(trackMix, 2 * offset + 1, frames);
     }
+    // A silenced track's effects stop where they are and go on from there.
+    if (IsTrackSilencedBySolo(projekt, track)) StopTrackEffectChains(track, unit, EFFECTS_KEEP_OBJECT_STATE);
     if (TrackNeedsRendering(request, track)) {
       if (!RenderTrackObjects(unit, request, track, objectBuffer, trackMix, position, frames, offset, covered))
         return 0;

@@ -471,7 +471,11 @@ void ClosePlayUnitDevice(PlayUnit* unit) {
 }
 
 int32_t StopRunningEffects(PlayUnit* unit, uint32_t flags) {
-  return unit ? AudioStopRunningEffects(unit->pu_Project, flags) : 0;
+  return unit ? AudioStopRunningEffects(unit->pu_Project, nullptr, flags) : 0;
+}
+
+int32_t StopTrackEffectChains(SampleInfo* track, PlayUnit* unit, uint32_t flags) {
+  return unit && track ? AudioStopRunningEffects(unit->pu_Project, track, flags) : 0;
 }
 
 void CloseAllPlayUnits() {

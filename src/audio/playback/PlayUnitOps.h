@@ -10,6 +10,7 @@
 
 struct PlayUnit;
 struct ProjektInfo;
+struct SampleInfo;
 
 // Block lengths and buffer count, from the settings ("Factors"): each is the
 // setting when it is positive, else its default.
@@ -53,6 +54,8 @@ void CloseAllPlayUnits();
 constexpr uint32_t EFFECTS_FOR_PLAYBACK = 0x1;
 constexpr uint32_t EFFECTS_KEEP_OBJECT_STATE = 0x8;
 int32_t StopRunningEffects(PlayUnit* unit, uint32_t flags);
+// The same for the objects of one track.
+int32_t StopTrackEffectChains(SampleInfo* track, PlayUnit* unit, uint32_t flags);
 // Idle time: closes stopped units whose buffers have all come back.
 void CloseStoppedPlayUnits();
 int32_t OpenPlayUnitWaveOut(PlayUnit* unit);
