@@ -11,6 +11,7 @@
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@ constexpr COLORREF kDialogBack = RGB(40, 44, 54);
 constexpr COLORREF kText = RGB(224, 228, 236);
 constexpr COLORREF kFrameLight = RGB(104, 112, 128);
 constexpr COLORREF kAccent = RGB(232, 150, 40);
+
+// A row that shows its comment in the further column 2.
+class ColumnItem : public CJX_JXTLCViewItem {
+ public:
+  using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
+  bool GetColumnText(LPARAM column, char* buffer, int size) override {
+    if (column != 2 || size <= 0) return false;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetComment().c_str());
+    return true;
+  }
+  UINT GetColumnFormat(LPARAM) override { return DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS; }
+};
 
 CJXControlTemplateCacheEntry* Templates() {
   char folder[1024] = {};
@@ -107,15 +120,15 @@ struct ClipTree {
     v.SetActive(1);
     const char* names[] = {"Holiday 2026", "Birthday party", "Garden"};
     for (int f = 0; f < 3; ++f) {
-      auto* folder = new CJX_JXTLCViewItem(names[f], std::to_string(4 + f) + " clips");
+      auto* folder = new ColumnItem(names[f], std::to_string(4 + f) + " clips");
       folder->m_bCanHaveChildren = true;
       folder->m_bWantsCheckImage = checkBoxes;
       v.AddItem(folder);
       folders.push_back(folder);
       for (int i = 0; i < 4 + f; ++i) {
         int n = static_cast<int>(clips.size()) + 1;
-        auto* clip = new CJX_JXTLCViewItem("Clip " + std::to_string(n) + ".avi",
-                                           "0:0" + std::to_string(1 + n % 9) + ":" + std::to_string(10 + n * 3 % 50));
+        auto* clip = new ColumnItem("Clip " + std::to_string(n) + ".avi",
+                                    "0:0" + std::to_string(1 + n % 9) + ":" + std::to_string(10 + n * 3 % 50));
         clip->m_bWantsCheckImage = checkBoxes;
         v.InsertItem(clip, folder, nullptr);
         clips.push_back(clip);

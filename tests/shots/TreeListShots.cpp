@@ -9,6 +9,7 @@
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,18 @@ class Backdrop : public CWnd {
 
  private:
   HBRUSH m_brush;
+};
+
+// A row that shows its comment in the further column 2.
+class ColumnItem : public CJX_JXTLCViewItem {
+ public:
+  using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
+  bool GetColumnText(LPARAM column, char* buffer, int size) override {
+    if (column != 2 || size <= 0) return false;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetComment().c_str());
+    return true;
+  }
+  UINT GetColumnFormat(LPARAM) override { return DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS; }
 };
 
 // Recordings sorted by their size column (key 2, the number of megabytes).
@@ -93,14 +106,14 @@ void SortedDropShot(ShotFixture& f, ShotRun& run) {
   CJX_JXTLCView& v = *box.GetView();
   Colour(v);
   v.SetColumns("0,1,2", "1,250,90", "\"\",\"Recording\",\"Size\"");
-  auto* archive = new CJX_JXTLCViewItem("Archive", "3 folders");
+  auto* archive = new ColumnItem("Archive", "3 folders");
   archive->m_bCanHaveChildren = true;
   v.AddItem(archive);
   const char* names[] = {"Evening news", "Nature film", "Concert", "Cup final", "Weather", "Late movie"};
   const char* sizes[] = {"412 MB", "2350 MB", "1630 MB", "3120 MB", "38 MB", "2890 MB"};
   std::vector<CJX_JXTLCViewItem*> rows;
   for (int i = 0; i < 6; ++i) {
-    rows.push_back(new CJX_JXTLCViewItem(names[i], sizes[i]));
+    rows.push_back(new ColumnItem(names[i], sizes[i]));
     v.AddItem(rows.back());
   }
   box.SortBy(2, 0);  // the largest first, the archive folder (no size) last

@@ -7,7 +7,7 @@ namespace {
 const char kListboxClass[] = "JXTLCListBox";
 }
 
-CJX_JXTLCBaseListboxBase::CJX_JXTLCBaseListboxBase() = default;
+CJX_JXTLCBaseListboxBase::CJX_JXTLCBaseListboxBase() { CJX_JXTLCViewItem::s_nItemMessage = JXTLC_ITEM_MESSAGE; }
 
 CJX_JXTLCBaseListboxBase::~CJX_JXTLCBaseListboxBase() {
   DestroyWindow();
@@ -143,7 +143,8 @@ LRESULT CJX_JXTLCBaseListboxBase::ForwardToControl(LPARAM value) {
 }
 
 int CJX_JXTLCBaseListboxBase::DrawItemColumn(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item) {
-  return item ? item->DrawColumn(dc, cell, column) : 0;
+  RECT r = cell;
+  return item ? item->DrawColumn(dc, r, column) : 0;
 }
 
 int CJX_JXTLCBaseListboxBase::DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) {
@@ -288,6 +289,8 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
       return OnCreated(reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_USER:
       return OnControlNotify(wParam, reinterpret_cast<JXTLNotify*>(lParam));
+    case JXTLC_ITEM_MESSAGE:
+      return OnItemMessage(wParam, lParam);
     case WM_SIZE:
       if (m_pView && m_pView->GetControlWindow()) {
         SetWindowPos(m_pView->GetControlWindow(), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),

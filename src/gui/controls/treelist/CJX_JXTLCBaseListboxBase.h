@@ -23,6 +23,8 @@ constexpr UINT_PTR JXTLC_TIMER_SLOWCLICK = 2;
 constexpr UINT JXTLC_COLUMNMENU_FIRST = 1026;
 constexpr UINT JXTLC_COLUMNMENU_LAST = 1075;
 constexpr int JXTLC_ADDED_COLUMN_WIDTH = 100;
+// The message an item sends or posts to its box (CJX_JXTLCViewItem::SendItemMessage).
+constexpr UINT JXTLC_ITEM_MESSAGE = WM_USER + 1;
 
 class CJX_JXTLCBaseListboxBase {
  public:
@@ -87,6 +89,8 @@ class CJX_JXTLCBaseListboxBase {
   virtual void OnKeyNotify(const JXTLKeyRecord*) {}
   virtual void OnItemHover(CJX_JXTLCViewItem*) {}
   virtual void OnItemLabelChanged(CJX_JXTLCViewItem*, const char* /*value*/) {}
+  // An item's message (SendItemMessage, PostItemMessage); the answer goes back to a sender.
+  virtual LRESULT OnItemMessage(WPARAM, LPARAM) { return 0; }
 
   // ---- items that a running drag may hold
   virtual bool RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly);

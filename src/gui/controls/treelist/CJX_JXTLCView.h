@@ -216,6 +216,8 @@ class CJX_JXTLCView {
   void RebuildColumns();
   void FitTilesToTexts();
   void GrowTileForItem(CJX_JXTLCViewItem* item);
+  // The owner box becomes the window of the item's messages.
+  void Adopt(CJX_JXTLCViewItem* item);
   void AfterChange();
   void ReadIniColours(const char* section, const char* file);
   HJXTLITEM Handle(CJX_JXTLCViewItem* item) const { return item ? item->m_hItem : 0; }

@@ -29,13 +29,26 @@ class CJX_JXTLCViewItem {
   // Draws the item's picture into rect; nonzero with the drawn rectangle when it drew.
   virtual BOOL DrawPicture(HDC, const RECT&, int, RECT*) { return FALSE; }
   virtual void AfterDraw(HDC, const RECT&, int) {}
-  // Draws the item's cell of a further column (its identifier); the comment
-  // by default. 1 when drawn.
-  virtual int DrawColumn(HDC dc, const RECT& cell, LPARAM column);
+  // The text of a further column (its identifier) into buffer; false when the
+  // item shows nothing there. Items with further columns answer here.
+  virtual bool GetColumnText(LPARAM /*column*/, char* /*buffer*/, int /*size*/) { return false; }
+  // The DrawText format of a further column's text.
+  virtual UINT GetColumnFormat(LPARAM /*column*/) { return 0; }
+  // Draws the column's text inside cell, narrowed by 3 pixels each side (in
+  // cell itself); 1 when drawn, 0 when the item has no text for the column.
+  virtual int DrawColumn(HDC dc, RECT& cell, LPARAM column);
+
+  // The item message: the owner box answers it in OnItemMessage. Nothing
+  // happens while the item has no owner window or no box set the number.
+  virtual LRESULT SendItemMessage(WPARAM first, LPARAM second);
+  virtual BOOL PostItemMessage(WPARAM first, LPARAM second);
+  static inline UINT s_nItemMessage = 0;
 
   HJXTLITEM GetHandle() const { return m_hItem; }
 
   HJXTLITEM m_hItem = 0;
+  // The box window that receives the item's messages; set when a box takes the item.
+  HWND m_hOwnerWnd = nullptr;
   std::string m_strText;
   std::string m_strComment;
   UINT m_nTextFormat = 0;

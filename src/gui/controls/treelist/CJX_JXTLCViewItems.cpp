@@ -2,11 +2,17 @@
 // selection and focus, keys and page scrolling, check states and labels.
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 
+#include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
+
 #include <algorithm>
 
 CJX_JXTLCViewItem* CJX_JXTLCView::ItemOf(HJXTLITEM handle) const {
   if (!m_pControl || !handle) return nullptr;
   return reinterpret_cast<CJX_JXTLCViewItem*>(m_pControl->GetItemData(handle));
+}
+
+void CJX_JXTLCView::Adopt(CJX_JXTLCViewItem* item) {
+  if (m_pOwner) item->m_hOwnerWnd = m_pOwner->GetSafeHwnd();
 }
 
 void CJX_JXTLCView::AfterChange() {
@@ -19,6 +25,7 @@ HJXTLITEM CJX_JXTLCView::AddItem(CJX_JXTLCViewItem* item) { return InsertItem(it
 
 HJXTLITEM CJX_JXTLCView::InsertItem(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* before) {
   if (!m_pControl || !item) return 0;
+  Adopt(item);
   HJXTLITEM parentHandle = parent && parent->m_hItem ? parent->m_hItem : JXTLI_ROOT;
   HJXTLITEM after = JXTLI_LAST;
   if (before) {
@@ -38,6 +45,7 @@ HJXTLITEM CJX_JXTLCView::InsertItem(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* 
 
 HJXTLITEM CJX_JXTLCView::InsertItemAt(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, int position) {
   if (!m_pControl || !item) return 0;
+  Adopt(item);
   HJXTLITEM parentHandle = parent && parent->m_hItem ? parent->m_hItem : JXTLI_ROOT;
   HJXTLITEM after = JXTLI_FIRST;
   if (position > 0) {
@@ -56,6 +64,7 @@ HJXTLITEM CJX_JXTLCView::InsertItemAt(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem
 
 bool CJX_JXTLCView::InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* previous) {
   if (!m_pControl || !item) return false;
+  Adopt(item);
   HJXTLITEM parentHandle = parent && parent->m_hItem ? parent->m_hItem : JXTLI_ROOT;
   HJXTLITEM after = !previous ? JXTLI_LAST : previous->m_hItem ? previous->m_hItem : JXTLI_FIRST;
   if (item->m_hItem) {
@@ -662,9 +671,23 @@ LRESULT CJX_JXTLCView::EditItemLabel(CJX_JXTLCViewItem* item) {
   return m_pControl->EditLabel(item->m_hItem, item->GetText().c_str(), &r);
 }
 
-int CJX_JXTLCViewItem::DrawColumn(HDC dc, const RECT& cell, LPARAM) {
-  std::string comment = GetComment();
-  RECT r{cell.left + 3, cell.top, cell.right - 3, cell.bottom};
-  DrawText(dc, comment.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+int CJX_JXTLCViewItem::DrawColumn(HDC dc, RECT& cell, LPARAM column) {
+  const UINT format = GetColumnFormat(column);
+  char text[260] = {};
+  if (!GetColumnText(column, text, static_cast<int>(sizeof(text))) || !text[0]) return 0;
+  text[sizeof(text) - 1] = 0;  // an item that filled the whole buffer
+  cell.left += 3;
+  cell.right -= 3;
+  DrawText(dc, text, -1, &cell, format | DT_NOPREFIX);
   return 1;
+}
+
+LRESULT CJX_JXTLCViewItem::SendItemMessage(WPARAM first, LPARAM second) {
+  if (!m_hOwnerWnd || !s_nItemMessage) return 0;
+  return SendMessage(m_hOwnerWnd, s_nItemMessage, first, second);
+}
+
+BOOL CJX_JXTLCViewItem::PostItemMessage(WPARAM first, LPARAM second) {
+  if (!m_hOwnerWnd || !s_nItemMessage) return FALSE;
+  return PostMessage(m_hOwnerWnd, s_nItemMessage, first, second);
 }
