@@ -192,7 +192,11 @@ bool CJX_JXTLCBaseListboxBase::InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTL
 
 bool CJX_JXTLCBaseListboxBase::DeleteItem(CJX_JXTLCViewItem* item) {
   if (!m_pView || !item) return false;
-  // The item and its descendants leave a running drag's payload and the box's pointers.
+  ForgetSubtree(item);
+  return m_pView->DeleteItem(item);
+}
+
+void CJX_JXTLCBaseListboxBase::ForgetSubtree(CJX_JXTLCViewItem* item) {
   CJX_JXTLCViewItem* end = m_pView->GetNextSiblingItem(item);
   for (CJX_JXTLCViewItem* p = item; !end && p; p = m_pView->GetParentItem(p)) end = m_pView->GetNextSiblingItem(p);
   for (CJX_JXTLCViewItem* x = item; x && x != end; x = m_pView->GetNextItem(x)) {
@@ -201,7 +205,42 @@ bool CJX_JXTLCBaseListboxBase::DeleteItem(CJX_JXTLCViewItem* item) {
     if (x == m_pHoverItem) m_pHoverItem = nullptr;
     if (x == m_pCurrentItem) m_pCurrentItem = nullptr;
   }
-  return m_pView->DeleteItem(item);
+}
+
+bool CJX_JXTLCBaseListboxBase::AddItem(CJX_JXTLCViewItem* item) { return m_pView && m_pView->AddItem(item) != 0; }
+
+bool CJX_JXTLCBaseListboxBase::InsertItemAt(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, int position) {
+  return m_pView && m_pView->InsertItemAt(item, parent, position) != 0;
+}
+
+void CJX_JXTLCBaseListboxBase::RemoveRootItems() {
+  m_pHotItem = nullptr;
+  if (m_pView) m_pView->DeleteRootItems();
+}
+
+void CJX_JXTLCBaseListboxBase::DeleteSelectedItems() {
+  m_pHotItem = nullptr;
+  if (!m_pView) return;
+  for (CJX_JXTLCViewItem* i = m_pView->GetFirstSelectedItem(); i; i = m_pView->GetNextSelectedItem(i)) ForgetSubtree(i);
+  m_pView->DeleteSelectedItems();
+}
+
+void CJX_JXTLCBaseListboxBase::DeleteChildItems(CJX_JXTLCViewItem* item) {
+  m_pHotItem = nullptr;
+  if (!m_pView || !item) return;
+  for (CJX_JXTLCViewItem* c = m_pView->GetFirstItem(item); c; c = m_pView->GetNextSiblingItem(c)) ForgetSubtree(c);
+  m_pView->DeleteChildren(item);
+}
+
+bool CJX_JXTLCBaseListboxBase::ApplyViewSettings(const CJXTreeListViewTemplate* settings) {
+  return m_pView && settings && m_pView->ApplySettings(settings) == 0;
+}
+
+LRESULT CJX_JXTLCBaseListboxBase::OnMouseWheel(WPARAM first, LPARAM second) {
+  HWND control = m_pView ? m_pView->GetControlWindow() : nullptr;
+  if (!control) return -1;
+  SendMessage(control, WM_MOUSEWHEEL, first, second);
+  return 0;
 }
 
 void CJX_JXTLCBaseListboxBase::DeleteAllItems() {
@@ -289,6 +328,8 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
       return OnCreated(reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_USER:
       return OnControlNotify(wParam, reinterpret_cast<JXTLNotify*>(lParam));
+    case WM_MOUSEWHEEL:
+      return OnMouseWheel(wParam, lParam);
     case JXTLC_ITEM_MESSAGE:
       return OnItemMessage(wParam, lParam);
     case WM_SIZE:

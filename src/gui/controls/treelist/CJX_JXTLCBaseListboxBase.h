@@ -92,7 +92,23 @@ class CJX_JXTLCBaseListboxBase {
   // An item's message (SendItemMessage, PostItemMessage); the answer goes back to a sender.
   virtual LRESULT OnItemMessage(WPARAM, LPARAM) { return 0; }
 
+  // Hands a tree-list settings record to the view; true when it took it.
+  bool ApplyViewSettings(const CJXTreeListViewTemplate* settings);
+  // The wheel as the dialog hands it to the box: it goes on to the control;
+  // -1 without one.
+  virtual LRESULT OnMouseWheel(WPARAM first, LPARAM second);
+
   // ---- items that a running drag may hold
+  // Appends the item at the end of the root level; true when inserted.
+  virtual bool AddItem(CJX_JXTLCViewItem* item);
+  // Inserts the item under parent (root when null) behind position items in tree order.
+  virtual bool InsertItemAt(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, int position);
+  // Takes the root-level items out of the control; their objects stay the caller's.
+  virtual void RemoveRootItems();
+  // Deletes and destroys the selected items; the caret goes to the item after the last.
+  virtual void DeleteSelectedItems();
+  // Deletes and destroys the item's children.
+  virtual void DeleteChildItems(CJX_JXTLCViewItem* item);
   virtual bool RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly);
   virtual bool InsertItemAfter(CJX_JXTLCViewItem* item, CJX_JXTLCViewItem* parent, CJX_JXTLCViewItem* previous);
   virtual bool DeleteItem(CJX_JXTLCViewItem* item);
@@ -194,6 +210,8 @@ class CJX_JXTLCBaseListboxBase {
   void PropagateCheck(CJX_JXTLCViewItem* item, bool checked, bool withChildren);
   void SortLevel(CJX_JXTLCViewItem* item);
   bool IsExpandedWithChildren(CJX_JXTLCViewItem* item);
+  // The item and its descendants leave the drag's payload and the box's item pointers.
+  void ForgetSubtree(CJX_JXTLCViewItem* item);
 
   HWND m_hWnd = nullptr;
   std::unique_ptr<CJX_JXTLCView> m_pView;

@@ -1,9 +1,10 @@
 // Items of a tree-list box: the text of their further columns as the box
-// paints it, and the messages an item sends or posts to the box holding it.
+// paints it, the messages an item sends or posts to the box holding it, the
+// box's deletions of several items at once and the wheel it hands on.
 #include <cstring>
 #include <optional>
 
-#include "gui/controls/treelist/TreeListTestSupport.h"
+#include "gui/controls/treelist/TreeListBoxTestSupport.h"
 
 namespace treelist_test {
 namespace {
@@ -112,6 +113,53 @@ TEST_F(TreeListTest, ItemsSendAndPostTheirMessagesToTheBoxHoldingThem) {
   JxPumpMessages();
   EXPECT_EQ(msgBox.heard.size(), 2u);
   msgBox.DestroyWindow();
+}
+
+TEST_F(TreeListBoxTest, SelectedItemsChildItemsAndRootItemsLeaveTheBox) {
+  MakeFolderBox();
+  CJX_JXTLCViewItem* a = AddTo("A", nullptr, true);
+  AddTo("A1", a);
+  AddTo("A2", a);
+  AddTo("B");
+  AddTo("C");
+  CJX_JXTLCViewItem* d = AddTo("D");
+  // The user picks B and C; the mouse rests over C.
+  ClickBox(40, RowY(1));
+  JxAdvanceClock(2000);
+  JxInputKey(VK_CONTROL, true);
+  ClickBox(40, RowY(2));
+  JxInputKey(VK_CONTROL, false);
+  ASSERT_EQ(BoxSelected(), (std::vector<std::string>{"B", "C"}));
+  MoveTo(40, RowY(2));
+  ASSERT_NE(folderBox->GetHotItem(), nullptr);
+
+  folderBox->DeleteSelectedItems();
+  EXPECT_EQ(Children(nullptr), (std::vector<std::string>{"A", "D"}));
+  EXPECT_EQ(folderBox->GetCaretItem(), d);
+  EXPECT_EQ(folderBox->GetHotItem(), nullptr);
+
+  folderBox->DeleteChildItems(a);
+  EXPECT_TRUE(Children(a).empty());
+  EXPECT_EQ(folderBox->GetView()->GetControl()->ItemHasChildren(a->m_hItem), FALSE);
+
+  // Root items leave the control but stay objects of the caller.
+  folderBox->RemoveRootItems();
+  EXPECT_TRUE(Children(nullptr).empty());
+  EXPECT_EQ(a->m_hItem, 0u);
+  EXPECT_EQ(d->m_hItem, 0u);
+  delete a;
+  delete d;
+}
+
+TEST_F(TreeListBoxTest, TheWheelHandedToTheBoxScrollsItsList) {
+  MakeFolderBox();
+  for (int i = 0; i < 40; ++i) AddTo("Item " + std::to_string(i));
+  HWND boxWnd = folderBox->GetSafeHwnd();
+  EXPECT_EQ(SendMessage(boxWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0), 0);
+  ASSERT_NE(folderBox->GetFirstVisibleItem(), nullptr);
+  EXPECT_EQ(folderBox->GetFirstVisibleItem()->GetText(), "Item 3");  // three rows a notch
+  folderBox->ReleaseView();
+  EXPECT_EQ(SendMessage(boxWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0), -1);
 }
 
 }  // namespace
