@@ -58,8 +58,17 @@ void CJX_JXTLCBaseListboxBase::DestroyWindow() {
   m_hWnd = nullptr;
 }
 
+void CJX_JXTLCBaseListboxBase::OnDestroy() { ReleaseView(); }
+
+void CJX_JXTLCBaseListboxBase::OnControlResized() {
+  if (m_pView) m_pView->OnControlSized();
+}
+
 void CJX_JXTLCBaseListboxBase::ReleaseView() {
-  if (m_pView) m_pView->SetNotifyWindow(0, nullptr);
+  if (!m_pView) return;
+  // The items belong to the box; they go with the view.
+  m_pView->SetNotifyWindow(0, nullptr);
+  DeleteAllItems();
   m_pView.reset();
 }
 
@@ -69,6 +78,12 @@ int CJX_JXTLCBaseListboxBase::GetDlgCtrlID() const { return m_hWnd ? ::GetDlgCtr
 
 CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::GetItemAt(int index) {
   return m_pView ? m_pView->GetItemDataByIndex(index) : nullptr;
+}
+int CJX_JXTLCBaseListboxBase::GetItemCount() {
+  if (!m_pView) return -1;
+  int n = 0;
+  for (CJX_JXTLCViewItem* i = m_pView->GetFirstItem(); i; i = m_pView->GetNextItem(i)) ++n;
+  return n;
 }
 int CJX_JXTLCBaseListboxBase::GetControlValue() {
   // The operation that follows GetItemRect in the control's interface.
@@ -132,7 +147,7 @@ CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveFocusByRow(bool up, bool extend
 void CJX_JXTLCBaseListboxBase::SelectAll(bool select) {
   if (m_pView) m_pView->SelectAll(select);
 }
-void CJX_JXTLCBaseListboxBase::SetItemInactive(CJX_JXTLCViewItem* item, bool on) {
+void CJX_JXTLCBaseListboxBase::SetItemHighlight(CJX_JXTLCViewItem* item, bool on) {
   if (m_pView) m_pView->SetItemInactive(item, on);
 }
 LRESULT CJX_JXTLCBaseListboxBase::EditItemLabel(CJX_JXTLCViewItem* item) {
@@ -336,9 +351,12 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
       if (m_pView && m_pView->GetControlWindow()) {
         SetWindowPos(m_pView->GetControlWindow(), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pView->OnControlSized();
+        OnControlResized();
       }
       return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      return DefWindowProc(m_hWnd, msg, wParam, lParam);
     case WM_SETFOCUS:
       if (m_pView && m_pView->GetControlWindow()) SetFocus(m_pView->GetControlWindow());
       return 0;

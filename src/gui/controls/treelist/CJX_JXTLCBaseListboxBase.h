@@ -40,13 +40,15 @@ class CJX_JXTLCBaseListboxBase {
   HWND GetSafeHwnd() const { return m_hWnd; }
   int GetDlgCtrlID() const;
   CJX_JXTLCView* GetView() const { return m_pView.get(); }
-  // Drops the view (as a list box whose view could not be made).
+  // Drops the view with its items (as a list box whose view could not be made).
   void ReleaseView();
   CJX_JXTLCViewItem* GetCurrentItem() const { return m_pCurrentItem; }
   void SetCurrentItem(CJX_JXTLCViewItem* item) { m_pCurrentItem = item; }
 
   // ---- item operations forwarded to the view, in slot order
   virtual CJX_JXTLCViewItem* GetItemAt(int index);
+  // Items in the tree, expanded or not; -1 without view.
+  virtual int GetItemCount();
   virtual int GetControlValue();
   virtual CJX_JXTLCViewItem* GetFocusItem();
   virtual CJX_JXTLCViewItem* GetFirstSelectedItem();
@@ -68,7 +70,8 @@ class CJX_JXTLCBaseListboxBase {
   virtual CJX_JXTLCViewItem* MoveFocus(bool up, bool extend, bool skip);
   virtual CJX_JXTLCViewItem* MoveFocusByRow(bool up, bool extend, bool skip);
   virtual void SelectAll(bool select);
-  virtual void SetItemInactive(CJX_JXTLCViewItem* item, bool on);
+  // Item state 0x100: the view draws the item's text in its highlight text colour.
+  virtual void SetItemHighlight(CJX_JXTLCViewItem* item, bool on);
   virtual LRESULT EditItemLabel(CJX_JXTLCViewItem* item);
   virtual LRESULT ForwardToControl(LPARAM value);
   virtual bool IsListBox(const void* pointer) const { return pointer != nullptr; }
@@ -80,6 +83,11 @@ class CJX_JXTLCBaseListboxBase {
   virtual int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item);
   // The view measures the item; 0 when measured.
   virtual int MeasureItem(JXTLNotify* record);
+  // The box window goes (with its dialog, say): its items are deleted and the
+  // view let go while the control window still stands.
+  virtual void OnDestroy();
+  // The control's size changed: the view lays out its areas again.
+  virtual void OnControlResized();
   // The window was made; false makes its creation fail.
   virtual bool OnCreated(const CREATESTRUCT*) { return true; }
   // The mouse moved over the box (screen point): the item there becomes the hot item.

@@ -47,7 +47,7 @@ TEST_F(TreeListTest, AListBoxWithoutAViewAnswersEmpty) {
   for (const auto& v : values) EXPECT_EQ(v.got, v.want) << v.what;
   b.RedrawItem(item);
   b.SelectAll(true);
-  b.SetItemInactive(item, true);
+  b.SetItemHighlight(item, true);
   EXPECT_FALSE(b.IsListBox(nullptr));
   EXPECT_TRUE(b.IsListBox(&b));
   // With its view the same calls reach the items.

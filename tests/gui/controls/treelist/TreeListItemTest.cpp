@@ -162,5 +162,21 @@ TEST_F(TreeListBoxTest, TheWheelHandedToTheBoxScrollsItsList) {
   EXPECT_EQ(SendMessage(boxWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0), -1);
 }
 
+// A dialog closing destroys the box window with it; the items go with the
+// window, and the box object is freed later without touching them again.
+TEST_F(TreeListBoxTest, ItemsGoWhenTheBoxWindowIsDestroyedWithItsParent) {
+  MakeFolderBox();
+  CJX_JXTLCViewItem* folder = AddTo("Folder", nullptr, true);
+  AddTo("Clip", folder);
+  AddTo("Other");
+  MoveTo(40, RowY(1));
+  DestroyWindow(parent);
+  parent = nullptr;
+  EXPECT_EQ(folderBox->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(folderBox->GetItemCount(), -1);
+  EXPECT_EQ(folderBox->GetHotItem(), nullptr);
+  folderBox.reset();
+}
+
 }  // namespace
 }  // namespace treelist_test
