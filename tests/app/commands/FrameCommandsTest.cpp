@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/WorkScreens.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "audio/preview/PreviewStates.h"
@@ -319,6 +320,36 @@ TEST_F(FrameCommands, CtrlNWithoutAMovieWindowMakesANewMovie) {
   JxInputKey(VK_CONTROL, false);
   app->Pump();
   EXPECT_EQ(1, SampleBase->sb_PLProjektCount);
+}
+
+}  // namespace
+}  // namespace cmdtest
+
+namespace cmdtest {
+namespace {
+
+// Load movie asks for the file on the record and edit screens; on the burn
+// screen the disc maker takes the movie into its disc.
+TEST_F(FrameCommands, LoadMovieAsksForTheFileOutsideTheBurnScreen) {
+  OfferAllFeatures(true);
+  Recorded().calls.clear();
+  JxUseFileDialogWindows(false);
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  Command(33115);
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_FALSE(JxFileDialogLog()[0].save);
+  EXPECT_TRUE(Recorded().calls.empty()) << "no disc feature outside the burn screen";
+  ASSERT_TRUE(frame->SetWorkMode(kWorkModeBurn, 0));
+  ASSERT_EQ(kWorkModeBurn, frame->GetWorkMode());
+  JxClearFileDialogLog();
+  Command(33115);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  ASSERT_FALSE(Recorded().calls.empty());
+  EXPECT_EQ(FeatureArea::Disc, Recorded().calls[0].area);
+  EXPECT_EQ(33115u, Recorded().calls[0].id);
+  JxScriptFileDialogAnswers({});
+  frame->SetWorkMode(kWorkModeEdit, 0);
 }
 
 }  // namespace

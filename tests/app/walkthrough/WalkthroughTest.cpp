@@ -10,6 +10,7 @@
 #include "app/services/InstallServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
+#include "audio/output/AudioEngine.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -328,6 +329,9 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
   JxClickAt(Screen(X(0, kRate / 2), RowY(0)));
   Pump();
   ASSERT_EQ(0, Movie()->pi_RangeInfo.ri_Left);
+  // The dither's random stream as a program starts it, whatever earlier
+  // tests of this process converted: the heard samples are then repeatable.
+  SeedAudioDither(1);
   JxVirtualAudio::StartRecording();
   Key(VK_SPACE);
   EXPECT_TRUE(PlaybackIsPlaying.load()) << "Space starts playback";

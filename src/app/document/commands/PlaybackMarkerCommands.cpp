@@ -9,6 +9,7 @@
 #include "app/document/commands/CommandHelpers.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "app/document/commands/DocCommandFamilies.h"
+#include "arranger/input/ViewInput.h"
 #include "app/frame/MainFrameAccess.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnit.h"
@@ -59,7 +60,11 @@ void OnWind(CBex4Doc& doc, UINT id) {
   CView* view = pos ? doc.GetNextView(pos) : nullptr;
   HWND window = view ? view->GetSafeHwnd() : nullptr;
   if (window) ::KillTimer(window, kWindTimer);
-  if (IsPlaying(p)) StopPlaybackAndSetCursor(p, false);
+  if (IsPlaying(p)) {
+    StopPlaybackAndSetCursor(p, false);
+    // The view's timer plays on from the new place once the winding ends.
+    if (window) SetPlaybackRestartPending(true);
+  }
   if (id == 33218)
     TransportStepForward(p);
   else

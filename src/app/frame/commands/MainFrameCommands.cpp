@@ -8,6 +8,8 @@
 
 #include "app/document/commands/CommandHelpers.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/WorkScreens.h"
+#include "arranger/view/MovieLoading.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameFamilies.h"
 #include "audio/playback/PlayUnit.h"
@@ -51,7 +53,12 @@ void OnNewMovie(CMainFrame&, UINT) {
 void OnLoadMovie(CMainFrame& frame, UINT id) {
   if (PlaybackIsPlaying.load()) StopPlaybackAndSetCursor(GetActiveProjekt(), false);
   if (frame.GetSafeHwnd()) frame.SetFocus();
-  features::Run(FeatureArea::Disc, id, GetActiveProjekt());
+  // On the burn screen the disc maker takes the movie into its disc.
+  if (frame.GetWorkMode() == kWorkModeBurn) {
+    features::Run(FeatureArea::Disc, id, GetActiveProjekt());
+    return;
+  }
+  LoadProjektInteractive(0, nullptr);
 }
 
 // The demo project named by the default skin's surface file.
