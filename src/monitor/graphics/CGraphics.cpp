@@ -28,6 +28,7 @@
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "platform/win/StringTable.h"
 #include "platform/mfc/Dc.h"
@@ -728,10 +729,14 @@ void CGraphics::SetMaximized(bool maximize) {
     SetMaximizedState(false, m_bControlsWithMaximized);
     LoadSkin(kMonitorSkinFile);
     ShowTransportPart(true);
-    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle);
+    // The layout decides whether the monitor is a child or a top-level
+    // window; the frame bits of its normal style come back.
+    const DWORD present = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+    constexpr DWORD kPlacement = WS_CHILD | WS_POPUP | WS_VISIBLE;
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, (m_dwNormalStyle & ~kPlacement) | (present & kPlacement));
     RECT place = m_rcNormalWindow;
     HWND parent = ::GetParent(m_hWnd);
-    if (parent && (m_dwNormalStyle & WS_CHILD)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    if (parent && (present & WS_CHILD)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
     ::SetWindowPos(m_hWnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                    SWP_FRAMECHANGED | SWP_NOZORDER);
   }
@@ -799,8 +804,26 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HWND main = MainWindowOf(m_hWnd)) ::PostMessage(main, WM_COMMAND, MAKEWPARAM(33590, 0), 0);
       return 0;
     }
+    case WM_LBUTTONDOWN: {
+      if (HWND main = MainWindowOf(m_hWnd)) ::SendMessage(main, VQ_MSG_HIDE_POPUPS, 0, 0);
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT video = GetVideoRect();
+      if (!m_bMaximized && !PtInRect(&video, p)) {
+        ::SetCapture(m_hWnd);
+        m_ptDragStart = p;
+        m_bDragging = true;
+      }
+      break;
+    }
     case WM_LBUTTONUP:
       if (m_bSelectionPending) OnSelectionRelease();
+      if (m_bDragging) {
+        m_bDragging = false;
+        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      m_bDragging = false;
       break;
     case WM_RBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lParam)) + 10, static_cast<short>(HIWORD(lParam)) + 10};
@@ -813,6 +836,20 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const int32_t mode = GetMonitorSelectionMode();
       LPCSTR cursor = mode == MONITOR_SELECT_POINT ? IDC_HAND : mode != MONITOR_SELECT_NONE ? IDC_CROSS : nullptr;
       if (cursor) ::SetCursor(::LoadCursor(nullptr, cursor));
+      // Only a free layout's monitor is moved by hand; an embedded one keeps
+      // its place in the main frame.
+      if (m_bDragging && (GetCurrentLayoutFlags() & LAYOUT_OPT_FREE)) {
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (p.x != m_ptDragStart.x || p.y != m_ptDragStart.y) {
+          RECT r;
+          ::GetWindowRect(m_hWnd, &r);
+          POINT origin{r.left + p.x - m_ptDragStart.x, r.top + p.y - m_ptDragStart.y};
+          if (HWND parent = ::GetParent(m_hWnd); parent && (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_CHILD))
+            ::ScreenToClient(parent, &origin);
+          ::SetWindowPos(m_hWnd, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+      }
       break;
     }
     case WM_SETCURSOR:
@@ -853,10 +890,43 @@ void CGraphics::PostNcDestroy() {
 
 // ---- the layout window
 
+void CGraphicsLayoutWnd::SetMaximized(bool maximize) {
+  CLayoutWndManager* manager = GetLayoutWndManager();
+  if (!manager || !manager->GetCurrentLayout() || manager->FindLayoutWnd(GetLayoutWndId()) != this) {
+    SetLayoutMaximized(maximize);
+    return;
+  }
+  const uint32_t id = GetLayoutWndId();
+  BroadcastLayoutMessage(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), kLayoutUpdateForce, maximize ? id : 0,
+                         maximize ? 0 : id);
+}
+
 bool CGraphicsLayoutWnd::SetLayoutMaximized(bool maximize) {
-  if (maximize == IsMaximized()) return false;
+  if (maximize == IsMaximized() || !m_hWnd) return false;
+  if (GetCurrentLayoutFlags() & LAYOUT_OPT_EMBEDDED) {
+    if (maximize) {
+      // Out of the main frame, at the same place on the screen.
+      RECT r;
+      ::GetWindowRect(m_hWnd, &r);
+      ::SetParent(m_hWnd, nullptr);
+      ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+      ModifyStyle(WS_CHILD, WS_POPUP);
+    } else {
+      ModifyStyle(WS_POPUP, WS_CHILD);
+      CWnd* frame = AfxGetMainWnd();
+      if (CLayoutWndManager* manager = GetLayoutWndManager())
+        if (CLayoutWnd* main = manager->FindLayoutWnd(LAYOUT_WINDOW_VISIBLE_MAINFRAME))
+          if (main->GetLayoutHwnd() && main->GetLayoutHwnd() != m_hWnd) frame = CWnd::FromHandle(main->GetLayoutHwnd());
+      ::SetParent(m_hWnd, frame && frame->GetSafeHwnd() != m_hWnd ? frame->GetSafeHwnd() : nullptr);
+    }
+  }
   CGraphics::SetMaximized(maximize);
   return false;
+}
+
+int CGraphicsLayoutWnd::OnLayoutKindChanged(uint32_t mask, uint32_t options) {
+  if (IsMaximized()) return 0;
+  return CGraphicsLayoutWindowBase::OnLayoutKindChanged(mask, options);
 }
 
 void CGraphicsLayoutWnd::OnWindowInfoChanged(_tLayoutWindowInfo* record) {

@@ -148,6 +148,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   bool m_bSelectionPending = false;
   int32_t m_nColourRange[6] = {255, 0, 255, 0, 255, 0};
   bool m_bSliderStoppedPlayback = false;
+  // A press on the frame drags the window (in free layouts).
+  POINT m_ptDragStart{0, 0};
+  bool m_bDragging = false;
   CJXPirv_ToolTip* m_pToolTip = nullptr;
   bool m_bToolTips = true;
   int m_nTipButton = 0;
@@ -159,9 +162,20 @@ class CGraphicsLayoutWnd : public CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindo
  public:
   using CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindowBase>::CLayoutWndTmpl;
   bool IsLayoutMaximized() override { return IsMaximized(); }
+  // Maximising and restoring are asked of the layout manager, which carries
+  // them out through SetLayoutMaximized (directly when the monitor is in no
+  // layout).
+  void SetMaximized(bool maximize) override;
   // The layout manager maximises and restores the monitor: only a change is
-  // carried out, by the monitor's own maximise.
+  // carried out, by the monitor's own maximise. In an embedded layout the
+  // maximised monitor leaves the main frame as a top-level window and comes
+  // back as its child.
   bool SetLayoutMaximized(bool maximize) override;
+  // A maximised monitor keeps its style and parent through layout updates.
+  int OnLayoutKindChanged(uint32_t mask, uint32_t options) override;
+  // The maximised monitor places itself over its display: it is shown, not
+  // maximised into the work area.
+  int GetMaximizedShowCommand() override { return SW_SHOWNOACTIVATE; }
   // A monitor maximised on the main window's display is kept in the layout
   // as not maximised; on another display it stays maximised.
   void OnWindowInfoChanged(_tLayoutWindowInfo* record) override;

@@ -1,0 +1,161 @@
+// The monitor in the main screen's layouts: maximised through the layout
+// manager (out of the main frame and back in an embedded layout) and dragged
+// by its frame in a free one, all by mouse input.
+#include "monitor/MonitorFixture.h"
+
+#include <filesystem>
+
+#include "gui/layout/LayoutTestSupport.h"
+
+namespace {
+
+const char* const kLayouts = R"(
+[LAYOUT]
+count = 1
+0 = Edit
+
+[LAYOUT:EDIT]
+number = LAYOUT_NUM_EDIT
+flags = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO
+options = %s
+
+[LAYOUT:GLOBAL:MAINFRAME]
+align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
+
+[LAYOUT:GLOBAL:VIDEO]
+defaultPosition = 300, 120, 660, 420
+)";
+
+struct LayoutCase {
+  const char* options;
+  bool embedded;
+};
+
+class MonitorInLayout : public MonitorTest, public testing::WithParamInterface<LayoutCase> {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    std::filesystem::remove(layout_test::SettingsFile());
+    char skin[1024];
+    std::snprintf(skin, sizeof skin, kLayouts, GetParam().options);
+    jxtest::WriteFileText(layout_test::SkinFile(), skin);
+    LayoutConfigServices services;
+    services.configFile = layout_test::TestConfigFile;
+    savedConfig_ = SetLayoutConfigServices(services);
+    manager_ = std::make_unique<CLayoutWndManager>();
+    SetLayoutWndManager(manager_.get());
+    ASSERT_TRUE(manager_->Init(nullptr, LAYOUT_NUM_EDIT));
+    ASSERT_TRUE(frame_.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    frame_.InitLayoutWnd("MainFrame", LAYOUT_WINDOW_VISIBLE_MAINFRAME, manager_.get());
+    ColourMovie(40, 160, 40);
+    SetVideoOutputType(0);
+    ProgramSettings.VideoOptimizationMode = 0;
+    ASSERT_TRUE(CreateMainVideoMonitor(&frame_, true));
+    monitor_ = GetVideoMonitor();
+    manager_->ModifyStateFlags(0, 12);
+    manager_->UpdateLayout(manager_->GetCurrentMask(), manager_->GetCurrentOptions(), 0x201, 0, 0);
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    DestroyMainVideoMonitor();
+    if (frame_.m_hWnd) frame_.DestroyWindow();
+    manager_.reset();
+    SetLayoutWndManager(nullptr);
+    SetLayoutConfigServices(savedConfig_);
+    std::filesystem::remove(layout_test::SettingsFile());
+    MonitorTest::TearDown();
+  }
+
+  RECT WindowRect() const {
+    RECT r;
+    ::GetWindowRect(monitor_->m_hWnd, &r);
+    return r;
+  }
+  POINT OnScreen(POINT client) const {
+    ::ClientToScreen(monitor_->m_hWnd, &client);
+    return client;
+  }
+  // Each step is handled before the next one comes.
+  static void Button(POINT screen, bool down) {
+    JxInputMouseButton(screen, VK_LBUTTON, down);
+    JxPumpMessages();
+  }
+  static void Move(POINT screen) {
+    JxInputMouseMove(screen);
+    JxPumpMessages();
+  }
+  static void DoubleClick(POINT screen) {
+    for (int i = 0; i < 2; ++i) {
+      JxInputMouseButton(screen, VK_LBUTTON, true);
+      JxInputMouseButton(screen, VK_LBUTTON, false);
+    }
+    JxPumpMessages();
+  }
+  bool IsChildOfFrame() const {
+    return (::GetWindowLong(monitor_->m_hWnd, GWL_STYLE) & WS_CHILD) && ::GetParent(monitor_->m_hWnd) == frame_.m_hWnd;
+  }
+
+  layout_test::TestWnd frame_;
+  std::unique_ptr<CLayoutWndManager> manager_;
+  CGraphics* monitor_ = nullptr;
+  LayoutConfigServices savedConfig_;
+};
+
+TEST_P(MonitorInLayout, ADoubleClickMaximisesThroughTheLayoutAndASecondOneBringsTheMonitorBack) {
+  const bool embedded = GetParam().embedded;
+  ASSERT_EQ(embedded, IsChildOfFrame());
+  const RECT before = WindowRect();
+  const RECT video = monitor_->GetVideoRect();
+  DoubleClick(OnScreen(POINT{(video.left + video.right) / 2, (video.top + video.bottom) / 2}));
+  ASSERT_TRUE(IsVideoMonitorMaximized());
+  // The layout knows it maximised, and the monitor stands over the whole
+  // display as a top-level window.
+  EXPECT_EQ(LAYOUT_WINDOW_VISIBLE_VIDEO, manager_->GetCurrentLayout()->GetMaximizedMask() & LAYOUT_WINDOW_VISIBLE_VIDEO);
+  EXPECT_FALSE(::GetWindowLong(monitor_->m_hWnd, GWL_STYLE) & WS_CHILD);
+  EXPECT_EQ(monitor_->m_hWnd, ::GetAncestor(monitor_->m_hWnd, GA_ROOT));
+  EXPECT_TRUE(::IsWindowVisible(monitor_->m_hWnd));
+  const RECT full = WindowRect();
+  EXPECT_EQ(0, full.left);
+  EXPECT_EQ(0, full.top);
+  EXPECT_EQ(1280, full.right);
+  EXPECT_EQ(1024, full.bottom);
+
+  DoubleClick(POINT{640, 500});
+  ASSERT_FALSE(IsVideoMonitorMaximized());
+  EXPECT_EQ(0u, manager_->GetCurrentLayout()->GetMaximizedMask() & LAYOUT_WINDOW_VISIBLE_VIDEO);
+  EXPECT_EQ(embedded, IsChildOfFrame());
+  const RECT after = WindowRect();
+  EXPECT_TRUE(EqualRect(&before, &after)) << after.left << "," << after.top << "," << after.right << ","
+                                          << after.bottom;
+  EXPECT_EQ(11, GetMonitorGeometry().left);
+  EXPECT_EQ(36, GetMonitorGeometry().top);
+}
+
+TEST_P(MonitorInLayout, ThePressedFrameDragsTheMonitorInAFreeLayoutOnly) {
+  const RECT before = WindowRect();
+  const POINT press = OnScreen(POINT{5, 100});  // the left edge of the frame
+  Button(press, true);
+  Move(POINT{press.x + 20, press.y + 10});
+  Move(POINT{press.x + 45, press.y + 30});
+  Button(POINT{press.x + 45, press.y + 30}, false);
+  const int dx = GetParam().embedded ? 0 : 45, dy = GetParam().embedded ? 0 : 30;
+  const RECT after = WindowRect();
+  EXPECT_EQ(before.left + dx, after.left);
+  EXPECT_EQ(before.top + dy, after.top);
+  EXPECT_EQ(before.right - before.left, after.right - after.left);
+  EXPECT_EQ(before.bottom - before.top, after.bottom - after.top);
+  EXPECT_EQ(nullptr, ::GetCapture());
+  // A later move without the button moves nothing.
+  Move(POINT{press.x + 80, press.y + 80});
+  const RECT later = WindowRect();
+  EXPECT_TRUE(EqualRect(&after, &later));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MonitorInLayout,
+                         testing::Values(LayoutCase{"LAYOUT_OPT_EMBEDDED", true},
+                                         LayoutCase{"LAYOUT_OPT_FREE", false}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                           return std::string(info.param.embedded ? "Embedded" : "Free");
+                         });
+
+}  // namespace
