@@ -82,8 +82,12 @@ TEST_P(SectionPresets, SetTheObjectsSizeAndTheMonitorsSelectionMode) {
   }
   EXPECT_FALSE(SFXIsActive(object, RFX_X_POSITION));
   EXPECT_EQ(0, object->ple_EffectValues[RFX_X_POSITION]);
-  for (int32_t preset = 0; preset < 4; ++preset)
+  for (int32_t preset = 0; preset < 4; ++preset) {
     EXPECT_EQ(preset == GetParam().checkedPreset, IsSectionPresetChecked(object, preset)) << preset;
+    // The menu item of the preset shows the same check.
+    EXPECT_EQ(preset == GetParam().checkedPreset, IsMonitorCommandChecked(33502 + preset, movie)) << preset;
+  }
+  EXPECT_FALSE(IsMonitorCommandChecked(33506, movie));
   EXPECT_EQ(GetParam().selectionMode, GetMonitorSelectionMode());
 }
 

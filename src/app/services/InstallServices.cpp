@@ -290,6 +290,7 @@ void InstallServices(unsigned providers) {
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       s.canRun[static_cast<int32_t>(FeatureArea::Monitor)] = CanRunMonitorCommand;
       s.run[static_cast<int32_t>(FeatureArea::Monitor)] = RunMonitorCommand;
+      s.isChecked[static_cast<int32_t>(FeatureArea::Monitor)] = IsMonitorCommandChecked;
     });
   }
 }

@@ -52,6 +52,13 @@ bool CanRunMonitorCommand(UINT id, ProjektInfo* movie) {
   return false;
 }
 
+bool IsMonitorCommandChecked(UINT id, ProjektInfo* movie) {
+  if (id < ID_SECTION_ZOOM_2 || id >= ID_SECTION_RESET) return false;
+  SampleInfo* track = nullptr;
+  const PlayListEntry* object = SelectedVisualObject(movie, &track);
+  return object && IsSectionPresetChecked(object, static_cast<int32_t>(id - ID_SECTION_ZOOM_2));
+}
+
 bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (IsSectionOrMovement(id)) {
     SampleInfo* track = nullptr;

@@ -12,6 +12,9 @@ struct ProjektInfo;
 
 // Whether the command can run now (its item is enabled).
 bool CanRunMonitorCommand(UINT id, ProjektInfo* movie);
+// Whether the command's item shows checked: a section preset the selected
+// object's size matches.
+bool IsMonitorCommandChecked(UINT id, ProjektInfo* movie);
 // Carries the command out; false for a command that is not the monitor's or
 // that changed nothing.
 bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument);

@@ -35,11 +35,13 @@ struct AreaHooks {
     Recorded().calls.push_back({static_cast<FeatureArea>(N), id, projekt, argument});
     return Recorded().answer && CanRun(id, projekt);
   }
+  static bool IsChecked(UINT id, ProjektInfo*) { return Recorded().checked.count(id) != 0; }
 };
 
 template <int... N>
 void FillHooks(FeatureCommandServices& set, std::integer_sequence<int, N...>) {
-  ((set.canRun[N] = &AreaHooks<N>::CanRun, set.run[N] = &AreaHooks<N>::Run), ...);
+  ((set.canRun[N] = &AreaHooks<N>::CanRun, set.run[N] = &AreaHooks<N>::Run, set.isChecked[N] = &AreaHooks<N>::IsChecked),
+   ...);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct Recorder {
   std::vector<ForwardCall> calls;
   std::set<FeatureArea> available;
   bool answer = true;  // what a run answers
+  std::set<UINT> checked;  // the commands a feature shows checked
 };
 Recorder& Recorded();
 

@@ -112,6 +112,17 @@ TEST_F(DocCommands, EachForwardReachesItsFeatureAndShowsDisabledWithoutIt) {
   EXPECT_TRUE(Recorded().calls.empty());
 }
 
+TEST_F(DocCommands, TheMonitorsSectionPresetsShowTheCheckTheMonitorGives) {
+  AddObject(1, 0, 48000, picture)->ple_Flags |= PLE_SELECTED;
+  OfferAllFeatures(true);
+  Recorded().checked = {33503};
+  for (UINT id = 33502; id <= 33506; ++id) {
+    EXPECT_TRUE(Item(id).enabled) << id;
+    EXPECT_EQ(id == 33503, Item(id).checked) << id;
+  }
+  Recorded().checked.clear();
+}
+
 TEST_F(DocCommands, HelpSwallowsTheNextCommandOnce) {
   AddObject(0, 0, 1000, audio)->ple_Flags |= PLE_SELECTED;
   AddObject(1, 0, 1000, audio)->ple_Flags |= PLE_SELECTED;

@@ -60,6 +60,9 @@ void Forward(CBex4Doc& doc, UINT id) {
 }
 template <FeatureArea A>
 void ForwardUpdate(CBex4Doc& doc, CCmdUI* ui);
+// Enabled as ForwardUpdate, and checked as the feature says.
+template <FeatureArea A>
+void ForwardCheckUpdate(CBex4Doc& doc, CCmdUI* ui);
 // The command's own rule, and disabled while the feature cannot run it.
 template <FeatureArea A, DocUpdate R>
 void ForwardRuleUpdate(CBex4Doc& doc, CCmdUI* ui);

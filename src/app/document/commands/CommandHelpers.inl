@@ -33,6 +33,12 @@ void ForwardUpdate(CBex4Doc& doc, CCmdUI* ui) {
   ui->Enable(features::CanRun(A, ui->m_nID, DocProjekt(doc)));
 }
 
+template <FeatureArea A>
+void ForwardCheckUpdate(CBex4Doc& doc, CCmdUI* ui) {
+  ui->Enable(features::CanRun(A, ui->m_nID, DocProjekt(doc)));
+  ui->SetCheck(features::IsChecked(A, ui->m_nID, DocProjekt(doc)) ? 1 : 0);
+}
+
 template <FeatureArea A, DocUpdate R>
 void ForwardRuleUpdate(CBex4Doc& doc, CCmdUI* ui) {
   const DocCommandRow rule{ui->m_nID, 0, DG_NONE, nullptr, R, DU_NONE, nullptr, nullptr};

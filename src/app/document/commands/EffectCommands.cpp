@@ -83,6 +83,7 @@ constexpr auto kAudioFx = &Forward<FeatureArea::AudioEffects>;
 constexpr auto kAudioFxUpdate = &ForwardUpdate<FeatureArea::AudioEffects>;
 constexpr auto kMonitor = &Forward<FeatureArea::Monitor>;
 constexpr auto kMonitorUpdate = &ForwardUpdate<FeatureArea::Monitor>;
+constexpr auto kMonitorCheckUpdate = &ForwardCheckUpdate<FeatureArea::Monitor>;
 constexpr auto kArranger = &Forward<FeatureArea::Arranger>;
 constexpr auto kArrangerUpdate = &ForwardUpdate<FeatureArea::Arranger>;
 
@@ -108,7 +109,7 @@ const DocCommandRow kRows[] = {
     {33444, 33451, DG_NONE, OnEffectSwitch, U::Custom, A, nullptr, UpdateEffectSwitch},
     // Section zoom, camera movements and rotation: the monitor's and the
     // video effects' object operations.
-    {33502, 33506, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
+    {33502, 33506, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorCheckUpdate},
     {33517, 33536, DG_NONE, kMonitor, U::Custom, A, nullptr, kMonitorUpdate},
     {33584, 33586, DG_NONE, kVideoFx, U::Custom, A, nullptr, &ForwardRuleUpdate<FeatureArea::VideoEffects, U::SelPicture>},
     {33267, 0, DG_NONE, kVideoFx, U::Custom, A, nullptr, kVideoFxUpdate},

@@ -44,6 +44,8 @@ struct FeatureCommandServices {
   // Carries the command out; argument is a command's value (a dialog's
   // choice, an export target index), 0 when it has none. False when not done.
   bool (*run[kFeatureAreaCount])(UINT id, ProjektInfo* projekt, intptr_t argument) = {};
+  // Whether the command's item shows checked (unset: never).
+  bool (*isChecked[kFeatureAreaCount])(UINT id, ProjektInfo* projekt) = {};
 };
 
 ServiceSlot<FeatureCommandServices>& FeatureCommandServiceSlot();
@@ -52,6 +54,11 @@ namespace features {
 
 inline bool CanRun(FeatureArea area, UINT id, ProjektInfo* projekt) {
   auto* call = FeatureCommandServiceSlot().Get().canRun[static_cast<int32_t>(area)];
+  return call ? call(id, projekt) : false;
+}
+
+inline bool IsChecked(FeatureArea area, UINT id, ProjektInfo* projekt) {
+  auto* call = FeatureCommandServiceSlot().Get().isChecked[static_cast<int32_t>(area)];
   return call ? call(id, projekt) : false;
 }
 
