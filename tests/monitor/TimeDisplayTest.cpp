@@ -1,23 +1,36 @@
-// The play position written into the monitor's picture, as the "Colors"
-// settings ask for it.
+// The play position written into the monitor's picture, as the program's
+// "Colors" settings ask for it.
 #include "monitor/MonitorFixture.h"
 
 #include "monitor/graphics/TimeDisplay.h"
+#include "core/memory/ProgramBase.h"
 #include "platform/win/Profile.h"
 
 namespace {
 
 class TimeDisplay : public MonitorTest {
  protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    saved_ = InitialSettings;
+    savedBack_ = ProgramSettings.TimeWindowBack;
+    InitialSettings.timeWindowFont = 0x0000FF;  // the program's defaults
+    InitialSettings.timeWindowFlags = 0x12;
+    ProgramSettings.TimeWindowBack = 0xC0C0C0;
+  }
   void TearDown() override {
     WriteProfileString("Colors", nullptr, nullptr);
+    InitialSettings = saved_;
+    ProgramSettings.TimeWindowBack = savedBack_;
     InvalidateTimeGlyphs();
     MonitorTest::TearDown();
   }
   static void Flags(int flags) {
-    WriteProfileString("Colors", "TimeWindowFlags", std::to_string(flags).c_str());
+    InitialSettings.timeWindowFlags = flags;
     InvalidateTimeGlyphs();
   }
+  InitialProgramSettings saved_;
+  COLORREF savedBack_ = 0;
   // Pixels of the picture's lowest and highest quarter with a colour.
   static int Count(const QImage& image, bool bottom, const std::function<bool(QRgb)>& is) {
     int n = 0;
@@ -51,6 +64,25 @@ TEST_F(TimeDisplay, TheTimeIsDrawnAtTheBottomOrTopOfTheMonitorPictureOnlyWhenAsk
   QImage top = PreviewPixels();
   EXPECT_GT(Count(top, false, Grey), 200);
   EXPECT_EQ(0, Count(top, true, Grey));
+}
+
+TEST_F(TimeDisplay, TheProgramsSettingsDecideAndTheSystemProfileDoesNot) {
+  ProjektInfo* movie = ColourMovie(0, 100, 0);
+  OpenMonitor();
+  movie->pi_RangeInfo.ri_Left = 48000;
+  // Switched on only in the system profile: nothing shows.
+  WriteProfileString("Colors", "TimeWindowFlags", "17");
+  Flags(0x10);
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  EXPECT_EQ(0, Count(PreviewPixels(), true, Grey));
+  // The program's colours, whatever the profile says.
+  WriteProfileString("Colors", "TimeWindowBack", "0");
+  ProgramSettings.TimeWindowBack = RGB(0, 0, 255);
+  Flags(0x11);
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  const QImage shown = PreviewPixels();
+  EXPECT_GT(Count(shown, true, [](QRgb c) { return qBlue(c) > 240 && qRed(c) < 20 && qGreen(c) < 20; }), 200);
+  EXPECT_EQ(0, Count(shown, true, Grey));
 }
 
 TEST_F(TimeDisplay, MaskGlyphsBlendTheTextColourAndANarrowPictureGetsNoTime) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
@@ -126,14 +127,17 @@ void FrameShot(ShotFixture& f, ShotRun& run, LONG kind) {
 }
 
 void TimeShot(ShotFixture& f, ShotRun& run) {
-  WriteProfileString("Colors", "TimeWindowFlags", "17");
+  const int32_t flags = InitialSettings.timeWindowFlags, font = InitialSettings.timeWindowFont;
+  InitialSettings.timeWindowFlags = 17;
+  InitialSettings.timeWindowFont = 0x0000FF;
   InvalidateTimeGlyphs();
   {
     MonitorScene scene(f, 0, true);
     ShowFrameAtPlayCursor(f.movie);
     run.Grab(GetVideoMonitor()->m_hWnd);
   }
-  WriteProfileString("Colors", "TimeWindowFlags", nullptr);
+  InitialSettings.timeWindowFlags = flags;
+  InitialSettings.timeWindowFont = font;
   InvalidateTimeGlyphs();
 }
 

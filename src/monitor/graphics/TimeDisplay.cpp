@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiLayout.h"
 
 namespace {
@@ -94,12 +95,14 @@ void InvalidateTimeGlyphs() {
 }
 
 void DrawTimeDisplay(ProjektInfo* movie, HDC dc, int32_t position, BITMAPINFOHEADER* frame) {
-  const int32_t flags = static_cast<int32_t>(GetProfileInt("Colors", "TimeWindowFlags", TIME_WINDOW_FLAGS_DEFAULT));
+  // The program's own settings: its commands and settings dialog change
+  // them there, and its settings file keeps them.
+  const int32_t flags = InitialSettings.timeWindowFlags;
   if (!(flags & TIME_WINDOW_SHOW) || !movie) return;
   if (!dc || dc == reinterpret_cast<HDC>(static_cast<intptr_t>(-1))) return;
   if (!frame || frame->biBitCount != 24 || frame->biCompression != BI_RGB) return;
-  const COLORREF text = GetProfileInt("Colors", "TimeWindowFont", TIME_WINDOW_FONT_DEFAULT);
-  const COLORREF back = GetProfileInt("Colors", "TimeWindowBack", TIME_WINDOW_BACK_DEFAULT);
+  const COLORREF text = static_cast<COLORREF>(InitialSettings.timeWindowFont);
+  const COLORREF back = ProgramSettings.TimeWindowBack;
   const ProjectTimeInfo time = GetProjektTimeInfo(movie);
   char label[64] = "";
   FormatPositionByTimeFormat(&time, position, label, time.timeFormat == 3 ? 4 : 0, false);

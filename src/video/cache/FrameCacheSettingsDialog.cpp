@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/memory/ProgramBase.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Controls.h"
@@ -171,7 +172,11 @@ void EditFrameCacheSettings() {
   s.useDynamicInFrameCache = dialog.m_InCache;
   s.noUseDynamicFrameCacheMemoryManagement = dialog.m_NoMemoryManagement;
   s.beepOnCacheFaults = dialog.m_Beep;
-  if (dialog.m_TimeDisplay >= 0) s.timeWindowFlags = TimeWindowFlagsFromChoice(s.timeWindowFlags, dialog.m_TimeDisplay);
+  if (dialog.m_TimeDisplay >= 0) {
+    s.timeWindowFlags = TimeWindowFlagsFromChoice(s.timeWindowFlags, dialog.m_TimeDisplay);
+    // The monitor draws the time by the program's settings.
+    InitialSettings.timeWindowFlags = s.timeWindowFlags;
+  }
   if (dialog.m_CopyMethod >= 0) {
     s.memCpyIndex = dialog.m_CopyMethod;
     SetCopyMemoryMethod(s.memCpyIndex);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/memory/ProgramBase.h"
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
 #include "core/memory/TypedMemory.h"
@@ -159,7 +160,7 @@ BITMAPINFOHEADER* PaintVideoPrepareLPBI(ProjektInfo* vip, int32_t position, Vide
   }
   if (paint) {
     if (buffers && !noOverlays && !recorder && device && device->dc && s.drawTimeWindow &&
-        (GetProfileInt("Colors", "TimeWindowFlags", 0) & 1))
+        (InitialSettings.timeWindowFlags & 1))
       s.drawTimeWindow(vip, device->dc, position, paint);
     if ((GetProfileInt("Special", "DebugMarkFrames", 0) & 16) && paint->biBitCount == 24) {
       const LONG height = std::abs(paint->biHeight);

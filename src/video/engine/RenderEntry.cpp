@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
@@ -312,7 +313,7 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
     ApplyMasterVideoEffects(vip, destination, position, effectMode);
     g_frameDrawn.store(1);
   } else {
-    const bool timeWindow = GetProfileInt("Colors", "TimeWindowFlags", 0) & 1;
+    const bool timeWindow = (InitialSettings.timeWindowFlags & 1) != 0;
     if (timeWindow || g_frameDrawn.load() != 0 || bypass) {
       if (destination) {
         BITMAPINFOHEADER measured = *destination;

@@ -231,7 +231,7 @@ bool CVideoEngine::RequiresRGB24(DWORD colourSize, uint32_t flags) {
     PlayListEntry* master = GetFirstMasterObject(m_pVIP);
     if (master && effects.hasMasterVideoEffects(master)) return true;
   }
-  if (GetProfileInt("Colors", "TimeWindowFlags", 0) & 1) return true;
+  if (InitialSettings.timeWindowFlags & 1) return true;
   if (GetProfileInt("Video Settings", "AntiCroppingShowFrame", 0)) return true;
   if (GetProfileInt("Special", "DebugMarkFrames", 0)) return true;
   const CVideoFormat& format = GetVideoFormat();
