@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "gui/layout/LayoutTestSupport.h"
+#include "monitor/services/MonitorCommands.h"
 
 namespace {
 
@@ -149,6 +150,18 @@ TEST_P(MonitorInLayout, ThePressedFrameDragsTheMonitorInAFreeLayoutOnly) {
   Move(POINT{press.x + 80, press.y + 80});
   const RECT later = WindowRect();
   EXPECT_TRUE(EqualRect(&after, &later));
+}
+
+TEST_P(MonitorInLayout, TheStandardResolutionIsTheSizeTheLayoutGivesTheMonitor) {
+  RECT layoutRect;
+  ASSERT_TRUE(dynamic_cast<CLayoutWnd*>(monitor_)->GetLayoutRect(&layoutRect, 0));
+  const RECT expected = monitor_->GetVideoRect(&layoutRect);
+  ASSERT_TRUE(SetMonitorVideoSize(176, 144, true));
+  ASSERT_EQ(176, GetMonitorGeometry().videoWidth);
+  ASSERT_TRUE(CanRunMonitorCommand(33208, active_));
+  EXPECT_TRUE(RunMonitorCommand(33208, active_, 0));
+  EXPECT_EQ(expected.right - expected.left, GetMonitorGeometry().videoWidth);
+  EXPECT_EQ(expected.bottom - expected.top, GetMonitorGeometry().videoHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MonitorInLayout,

@@ -113,4 +113,28 @@ TEST_F(MonitorMenu, AChosenItemGoesToTheMainWindow) {
   EXPECT_EQ(34263u, g_commands[0]);
 }
 
+// The disc project commands reach the main window, a monitor maximised over
+// it restored first; one on a display of its own stays.
+TEST_F(MonitorMenu, DiscProjectCommandsGoToTheMainWindowPastAMaximisedMonitor) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}, RECT{1280, 0, 2560, 1024}});
+  CGraphics* monitor = OpenMonitor();
+  struct Case {
+    UINT id;
+    int left;  // where the monitor stands before it is maximised
+    bool staysMaximised;
+  };
+  for (const Case& c : {Case{33478, 100, false}, Case{34174, 100, false}, Case{33478, 1400, true}}) {
+    SCOPED_TRACE(c.id);
+    monitor->SetWindowPos(nullptr, c.left, 100, 360, 300, SWP_NOZORDER);
+    monitor->SetMaximized(true);
+    ASSERT_TRUE(IsVideoMonitorMaximized());
+    g_commands.clear();
+    ::SendMessage(monitor->m_hWnd, WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), 0);
+    JxPumpMessages();
+    EXPECT_EQ(c.staysMaximised, IsVideoMonitorMaximized());
+    EXPECT_EQ(std::vector<UINT>{c.id}, g_commands);
+    monitor->SetMaximized(false);
+  }
+}
+
 }  // namespace

@@ -768,6 +768,16 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_COMMAND:
+      if (LOWORD(wParam) == 33478 || LOWORD(wParam) == 34174) {
+        // A new or loaded disc project is made in the main window: a monitor
+        // that covers it steps back first.
+        HWND main = MainWindowOf(m_hWnd);
+        if (m_bMaximized && main &&
+            MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST) == MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST))
+          SetMaximized(false);
+        if (main) ::SendMessage(main, WM_COMMAND, wParam, lParam);
+        return 0;
+      }
       if (HIWORD(wParam) == BN_CLICKED && OnMonitorCommand(LOWORD(wParam))) return 0;
       break;
     case VQ_MSG_BUTTON_HOVER:

@@ -1,5 +1,6 @@
 #include "monitor/services/MonitorCommands.h"
 
+#include "gui/layout/CLayoutWnd.h"
 #include "model/records/Lookups.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CVidRes.h"
@@ -14,6 +15,17 @@ namespace {
 constexpr UINT ID_ORIGINAL_RESOLUTION = 33206;
 constexpr UINT ID_TOGGLE_TOOL_TIPS = 33261;
 constexpr UINT ID_USER_DEFINED_RESOLUTION = 33207;
+constexpr UINT ID_STANDARD_RESOLUTION = 33208;
+
+// The monitor back at the size its layout gives it.
+bool RestoreLayoutVideoSize() {
+  CGraphics* monitor = GetVideoMonitor();
+  auto* layout = dynamic_cast<CLayoutWnd*>(monitor);
+  RECT rect{0, 0, 0, 0};
+  if (!layout || !layout->GetLayoutRect(&rect, 0)) return false;
+  const RECT video = monitor->GetVideoRect(&rect);
+  return SetMonitorVideoSize(video.right - video.left, video.bottom - video.top, true);
+}
 
 // The size of the object's own picture: a video's source resolution at its
 // project's proportions, a picture's resolution.
@@ -48,7 +60,8 @@ bool CanRunMonitorCommand(UINT id, ProjektInfo* movie) {
     SampleInfo* track = nullptr;
     return SelectedVisualObject(movie, &track) != nullptr;
   }
-  if (id == ID_USER_DEFINED_RESOLUTION || id == ID_ORIGINAL_RESOLUTION) return GetVideoMonitor() != nullptr;
+  if (id == ID_USER_DEFINED_RESOLUTION || id == ID_ORIGINAL_RESOLUTION || id == ID_STANDARD_RESOLUTION)
+    return GetVideoMonitor() != nullptr;
   return false;
 }
 
@@ -77,6 +90,7 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     const SIZE size = object ? OriginalResolution(object) : SIZE{0, 0};
     return GetVideoMonitor() && size.cx > 0 && size.cy > 0 && SetMonitorVideoSize(size.cx, size.cy, true);
   }
+  if (id == ID_STANDARD_RESOLUTION) return RestoreLayoutVideoSize();
   if (id == ID_USER_DEFINED_RESOLUTION) {
     CGraphics* monitor = GetVideoMonitor();
     if (!monitor) return false;
