@@ -293,11 +293,19 @@ TreeElement CStoryboardGrid::DropAfterAt(POINT client) {
   return 0;
 }
 
-LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
-  if (!note) return 0;
+LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, LPARAM data) {
   HWND control = m_ctrl->GetSafeHwnd();
+  const void* p = reinterpret_cast<const void*>(data);
+  // Mouse records carry screen points; the grid works in the control's client coordinates.
+  auto clientOf = [&](LONG x, LONG y) {
+    POINT c{x, y};
+    ScreenToClient(control, &c);
+    return c;
+  };
   switch (code) {
     case JXTLCN_DRAWBACKGROUND: {
+      if (!p) return 0;
+      const JXTLDrawRecord* note = static_cast<const JXTLDrawRecord*>(p);
       TreeElementEvent e;
       e.dc = note->hdc;
       e.area = note->rc;
@@ -324,6 +332,8 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
       return 0;
     }
     case JXTLCN_DRAWITEM: {
+      if (!p) return 0;
+      const JXTLDrawRecord* note = static_cast<const JXTLDrawRecord*>(p);
       TreeElementEvent e;
       e.dc = note->hdc;
       e.item = note->item;
@@ -331,33 +341,36 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
       Send(TEV_PAINT_ITEM, &e);
       return 0;
     }
-    case JXTLCN_SELCHANGED: {
+    case JXTLCN_SELCHANGE: {
       TreeElementEvent e;
-      e.item = note->item;
+      e.item = m_ctrl->GetFirstSelectedItem();
       e.count = GetSelectedCount();
       Send(TEV_SELECTION, &e);
       return 0;
     }
     case JXTLCN_SCROLLED: {
       TreeElementEvent e;
-      e.item = note->item;
+      e.item = m_ctrl->GetFirstVisibleItem();
       Send(TEV_SCROLLED, &e);
       return 0;
     }
-    case JXTLCN_CLICK: {
-      const TreeElement hit = note->item;
+    case JXTLCN_BUTTONDOWN: {
+      if (!p) return 0;
+      const JXTLMouseRecord* note = static_cast<const JXTLMouseRecord*>(p);
+      const POINT at = clientOf(note->x, note->y);
+      const TreeElement hit = m_ctrl->HitTest(at.x, at.y, 0);
       m_pressed = true;
       m_dragging = false;
       m_pressItem = hit;
-      m_pressAt = note->pt;
+      m_pressAt = at;
       m_pendingSingle = 0;
       if (!hit) return 1;
       const std::vector<TreeElement> before = SelectedItems();
       const bool selected = (m_ctrl->GetItemState(hit) & TES_SELECTED) != 0;
-      if (note->flags & MK_CONTROL) {
+      if (note->keys & MK_CONTROL) {
         m_ctrl->SetItemState(hit, selected ? 0 : TES_SELECTED, selected ? TES_SELECTED : 0);
         m_anchor = hit;
-      } else if ((note->flags & MK_SHIFT) && m_anchor) {
+      } else if ((note->keys & MK_SHIFT) && m_anchor) {
         SelectRange(m_anchor, hit);
       } else if (selected) {
         // A press on a selected cell keeps the selection for a drag; a plain
@@ -376,9 +389,11 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
       return 1;
     }
     case JXTLCN_DRAGMOVE: {
-      if (!m_pressed || !m_pressItem) return 0;
-      const POINT p = note->pt;
-      if (!m_dragging && (std::abs(p.x - m_pressAt.x) > kDragDistance || std::abs(p.y - m_pressAt.y) > kDragDistance)) {
+      if (!m_pressed || !m_pressItem || !p) return 0;
+      const JXTLDragRecord* note = static_cast<const JXTLDragRecord*>(p);
+      const POINT at = clientOf(note->x, note->y);
+      if (!m_dragging &&
+          (std::abs(at.x - m_pressAt.x) > kDragDistance || std::abs(at.y - m_pressAt.y) > kDragDistance)) {
         // Only selected cells move.
         if (!(m_ctrl->GetItemState(m_pressItem) & TES_SELECTED)) return 0;
         m_dragging = true;
@@ -387,17 +402,18 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
         e.count = GetSelectedCount();
         Send(TEV_DRAG_START, &e);
       }
-      if (m_dragging) DragOverAt(p.x, p.y);
+      if (m_dragging) DragOverAt(at.x, at.y);
       return 0;
     }
     case JXTLCN_DRAGEND: {
-      if (!m_dragging) return 0;
+      if (!m_dragging || !p) return 0;
+      const JXTLDragRecord* note = static_cast<const JXTLDragRecord*>(p);
       m_dragging = false;
       const std::vector<TreeElement> items = SelectedItems();
       TreeElementEvent e;
       e.count = static_cast<int32_t>(items.size());
       e.items = items.data();
-      e.after = DropAfterAt(note->pt);
+      e.after = DropAfterAt(clientOf(note->x, note->y));
       m_dropMark = -1;
       m_pressItem = 0;
       InvalidateRect(control, nullptr, FALSE);
@@ -406,7 +422,10 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
     }
     case JXTLCN_BUTTONUP: {
       m_pressed = false;
-      if (!IsWindow(control)) return 0;
+      if (!IsWindow(control) || !p) return 0;
+      const JXTLMouseRecord* note = static_cast<const JXTLMouseRecord*>(p);
+      const POINT at = clientOf(note->x, note->y);
+      const TreeElement released = m_ctrl->HitTest(at.x, at.y, 0);
       if (m_pendingSingle) {
         const TreeElement single = m_pendingSingle;
         m_pendingSingle = 0;
@@ -421,17 +440,21 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
         }
       }
       TreeElementEvent e;
-      e.count = note->item ? 1 : 0;
-      e.item = note->item;
+      e.count = released ? 1 : 0;
+      e.item = released;
       Send(TEV_RELEASE, &e);
       return 0;
     }
-    case JXTLCN_CAPTURELOST:
+    case JXTLCN_CAPTURE:
+      if (data) return 0;
       m_pressed = m_dragging = false;
       m_dropMark = -1;
       return 0;
-    case JXTLCN_RCLICK: {
-      const TreeElement hit = note->item;
+    case JXTLCN_RBUTTONDOWN: {
+      if (!p) return 0;
+      const JXTLMouseRecord* note = static_cast<const JXTLMouseRecord*>(p);
+      const POINT at = clientOf(note->x, note->y);
+      const TreeElement hit = m_ctrl->HitTest(at.x, at.y, 0);
       if (hit && !(m_ctrl->GetItemState(hit) & TES_SELECTED)) {
         SelectOnly(hit);
         m_anchor = hit;
@@ -442,21 +465,22 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
       }
       TreeElementEvent e;
       e.count = hit ? GetSelectedCount() : 0;
-      e.pt = note->pt;
-      ClientToScreen(control, &e.pt);
+      e.pt = POINT{note->x, note->y};
       Send(TEV_CONTEXT, &e);
       return 1;
     }
-    case JXTLCN_DBLCLK: {
+    case JXTLCN_ACTIVATED: {
+      if (!p) return 0;
+      const JXTLItemRecord* note = static_cast<const JXTLItemRecord*>(p);
       TreeElementEvent e;
-      e.count = note->item ? 1 : 0;
-      e.pt = note->pt;
+      e.count = note->item && *note->item ? 1 : 0;
+      e.pt = POINT{note->x, note->y};
       ClientToScreen(control, &e.pt);
       Send(TEV_DOUBLE_CLICK, &e);
       return 1;
     }
-    case JXTLCN_KEYDOWN:
-      if (note->key == VK_DELETE) {
+    case JXTLCN_KEY:
+      if (p && static_cast<const JXTLKeyRecord*>(p)->nKey == VK_DELETE) {
         TreeElementEvent e;
         e.count = GetSelectedCount();
         Send(TEV_DELETE_KEY, &e);
@@ -471,7 +495,7 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, JXTLNotify* note) {
 LRESULT CStoryboardGrid::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kSinkMessage) {
     auto* grid = reinterpret_cast<CStoryboardGrid*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (grid && grid->m_ctrl) return grid->OnControlNotify(wParam, reinterpret_cast<JXTLNotify*>(lParam));
+    if (grid && grid->m_ctrl) return grid->OnControlNotify(wParam, lParam);
     return 0;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);

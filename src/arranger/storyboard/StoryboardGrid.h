@@ -127,7 +127,7 @@ class CStoryboardGrid {
  private:
   static LRESULT SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT OnControlNotify(WPARAM code, JXTLNotify* note);
+  LRESULT OnControlNotify(WPARAM code, LPARAM data);
   LRESULT Send(WPARAM code, TreeElementEvent* event);
   void SelectOnly(TreeElement item);
   void SelectRange(TreeElement from, TreeElement to);

@@ -11,6 +11,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // An item handle: opaque, 0 for none.
@@ -90,26 +91,33 @@ struct JXTLInfo {
   char szName[64] = {};
 };
 
-// Notifications: SendMessage(notify window, message, code, JXTLNotify*).
-constexpr WPARAM JXTLCN_MEASUREITEM = 1;     // item → width, height
-constexpr WPARAM JXTLCN_DRAWITEM = 2;        // dc, rect, flags, item
-constexpr WPARAM JXTLCN_DRAWBACKGROUND = 3;  // dc, rect, flags
-constexpr WPARAM JXTLCN_SELCHANGED = 4;      // item (the caret)
-constexpr WPARAM JXTLCN_CLICK = 5;           // item, point, flags = MK_* keys
-constexpr WPARAM JXTLCN_DBLCLK = 6;          // item, point
-constexpr WPARAM JXTLCN_RCLICK = 7;          // item, point
-constexpr WPARAM JXTLCN_KEYDOWN = 8;         // key; a non-zero result consumes it
-constexpr WPARAM JXTLCN_EXPANDED = 9;        // item, flags = 1 collapsed / 2 expanded
-constexpr WPARAM JXTLCN_ENDLABELEDIT = 10;   // item, text (null: cancelled)
-constexpr WPARAM JXTLCN_SCROLLED = 11;       // the first visible item changed
-constexpr WPARAM JXTLCN_HEADERCLICK = 12;    // flags = column index
-constexpr WPARAM JXTLCN_BUTTONUP = 13;       // item, point, flags = MK_* keys: the left button came up
-constexpr WPARAM JXTLCN_DRAGMOVE = 14;       // data = JXTLDragRecord; result: a cursor to show, or 0 / -1
-constexpr WPARAM JXTLCN_DRAGEND = 15;        // data = JXTLDragRecord
-constexpr WPARAM JXTLCN_CAPTURELOST = 16;    // the control lost the mouse during a press
-constexpr WPARAM JXTLCN_HEADERRCLICK = 17;   // pt = screen point of a right click on the header
-constexpr WPARAM JXTLCN_MOUSEMOVE = 18;      // pt = screen point of a move without a drag
-constexpr WPARAM JXTLCN_HOVER = 19;          // item now under the mouse (0: none)
+// Notifications: SendMessage(notify window, message, code, data). The data is
+// a record below, a value or nothing, as each code says. The records are laid
+// out with 4-byte packing, so their fields stand at the same offsets whatever
+// the size of a pointer.
+constexpr WPARAM JXTLCN_DRAGMOVE = 0;         // JXTLDragRecord; result: a cursor to show, or 0 / -1
+constexpr WPARAM JXTLCN_DRAGEND = 1;          // JXTLDragRecord
+constexpr WPARAM JXTLCN_BUTTONDOWN = 2;       // JXTLMouseRecord of a left press; an answer other than 0 takes it
+constexpr WPARAM JXTLCN_CLICK = 3;            // JXTLMouseRecord, after the press's JXTLCN_BUTTONDOWN
+constexpr WPARAM JXTLCN_BUTTONUP = 4;         // JXTLMouseRecord: the left button came up after a press
+constexpr WPARAM JXTLCN_HEADERMENU = 5;       // JXTLMouseRecord of a right click on the header
+constexpr WPARAM JXTLCN_ACTIVATED = 6;        // JXTLItemRecord of a double click; an answer above 0 takes it
+constexpr WPARAM JXTLCN_EXPANDING = 8;        // JXTLItemRecord (action 1) before an item opens
+constexpr WPARAM JXTLCN_EXPANDED = 9;         // JXTLItemRecord (action 1) after an item opened
+constexpr WPARAM JXTLCN_SELCHANGE = 11;       // value 1: the control selected by itself (input nobody took)
+constexpr WPARAM JXTLCN_DRAWBACKGROUND = 18;  // JXTLDrawRecord; -1: the control fills with its colour
+constexpr WPARAM JXTLCN_DRAWITEM = 19;        // JXTLDrawRecord; -1: the control writes a plain text
+constexpr WPARAM JXTLCN_MOUSEMOVE = 22;       // POINT in screen coordinates of a move without a press
+constexpr WPARAM JXTLCN_HASCHILDREN = 23;     // an item handle: may it have children?
+constexpr WPARAM JXTLCN_KEY = 26;             // JXTLKeyRecord; an answer other than 0 takes the key
+constexpr WPARAM JXTLCN_RESIZED = 27;         // nothing: the control's size changed
+constexpr WPARAM JXTLCN_MEASUREITEM = 28;     // JXTLMeasureRecord; 0 when measured
+constexpr WPARAM JXTLCN_CAPTURE = 33;         // value 0: the control lost the mouse during a press
+constexpr WPARAM JXTLCN_LABEL = 34;           // JXTLLabelRecord: a label edit ended
+constexpr WPARAM JXTLCN_HEADERCLICK = 35;     // JXTLHeaderRecord
+constexpr WPARAM JXTLCN_HOVER = 36;           // the item handle now under the mouse (0: none)
+constexpr WPARAM JXTLCN_SCROLLED = 37;        // nothing: the first visible item changed
+constexpr WPARAM JXTLCN_RBUTTONDOWN = 39;     // pointer to the JXTLMouseRecord of a right press
 
 // Draw flags of JXTLCN_DRAWITEM and JXTLCN_DRAWBACKGROUND.
 constexpr UINT JXTLDF_SELECTED = 0x2;
@@ -117,22 +125,61 @@ constexpr UINT JXTLDF_PRESSED = 0x4;
 constexpr UINT JXTLDF_NOTHING = 0x40;
 constexpr UINT JXTLDF_ALTERNATE = 0x100;
 
-struct JXTLNotify {
-  HWND hwndFrom = nullptr;
-  HJXTLITEM item = 0;
-  HDC hdc = nullptr;
-  RECT rc = {0, 0, 0, 0};
-  UINT flags = 0;
-  int width = 0;
-  int height = 0;
-  UINT key = 0;
-  POINT pt = {0, 0};
-  const char* text = nullptr;
-  const void* data = nullptr;  // a record of its own for some codes
-};
+#pragma pack(push, 4)
 
-// The record of a key the control hands on, 20 bytes: size, bit 0 set for a
-// key going down, the key code, the repeat count and the key data.
+// A mouse button: which (1 left, 2 right), the click count, the mouse
+// position in screen coordinates and the MK_* keys held.
+constexpr DWORD kJXTLMouseRecordSize = 24;
+struct JXTLMouseRecord {
+  DWORD cbSize = kJXTLMouseRecordSize;
+  DWORD button = 1;
+  DWORD nClicks = 1;
+  LONG x = 0;
+  LONG y = 0;
+  DWORD keys = 0;
+};
+static_assert(sizeof(JXTLMouseRecord) == kJXTLMouseRecordSize && offsetof(JXTLMouseRecord, nClicks) == 8 &&
+              offsetof(JXTLMouseRecord, x) == 12 && offsetof(JXTLMouseRecord, y) == 16);
+
+// An item concerned: an action value, a point in the control's client
+// coordinates and a pointer to the item's handle.
+constexpr DWORD kJXTLItemRecordSize = 28;
+struct JXTLItemRecord {
+  DWORD cbSize = kJXTLItemRecordSize;
+  DWORD reserved = 0;
+  DWORD action = 0;
+  LONG x = 0;
+  LONG y = 0;
+  const HJXTLITEM* item = nullptr;
+};
+static_assert(sizeof(JXTLItemRecord) == kJXTLItemRecordSize && offsetof(JXTLItemRecord, action) == 8 &&
+              offsetof(JXTLItemRecord, x) == 12 && offsetof(JXTLItemRecord, item) == 20);
+
+// A click on a header column.
+constexpr DWORD kJXTLHeaderRecordSize = 16;
+struct JXTLHeaderRecord {
+  DWORD cbSize = kJXTLHeaderRecordSize;
+  DWORD reserved[2] = {0, 0};
+  DWORD column = 0;
+};
+static_assert(sizeof(JXTLHeaderRecord) == kJXTLHeaderRecordSize && offsetof(JXTLHeaderRecord, column) == 12);
+
+// The background or one row to draw.
+constexpr DWORD kJXTLDrawRecordSize = 48;
+struct JXTLDrawRecord {
+  DWORD cbSize = kJXTLDrawRecordSize;
+  HDC hdc = nullptr;
+  DWORD reserved[3] = {0, 0, 0};
+  RECT rc = {0, 0, 0, 0};
+  DWORD flags = 0;
+  HJXTLITEM item = 0;
+};
+static_assert(sizeof(JXTLDrawRecord) == kJXTLDrawRecordSize && offsetof(JXTLDrawRecord, hdc) == 4 &&
+              offsetof(JXTLDrawRecord, rc) == 24 && offsetof(JXTLDrawRecord, flags) == 40 &&
+              offsetof(JXTLDrawRecord, item) == 44);
+
+// A key the control hands on: bit 0 of the flags set for a key going down,
+// the key code, the repeat count and the key data.
 constexpr DWORD kJXTLKeyRecordSize = 20;
 struct JXTLKeyRecord {
   DWORD cbSize = kJXTLKeyRecordSize;
@@ -141,10 +188,31 @@ struct JXTLKeyRecord {
   DWORD nRepeat = 0;
   DWORD nKeyData = 0;
 };
-static_assert(sizeof(JXTLKeyRecord) == kJXTLKeyRecordSize);
+static_assert(sizeof(JXTLKeyRecord) == kJXTLKeyRecordSize && offsetof(JXTLKeyRecord, nKey) == 8 &&
+              offsetof(JXTLKeyRecord, nKeyData) == 16);
 
-// The record of a drag move or drag end, 28 bytes as the control hands it:
-// size, a reserved word, non-zero while a button is held, and the mouse
+// The end of a label edit: the text (null: cancelled) and the item.
+constexpr DWORD kJXTLLabelRecordSize = 28;
+struct JXTLLabelRecord {
+  DWORD cbSize = kJXTLLabelRecordSize;
+  const char* value = nullptr;
+  DWORD reserved[3] = {0, 0, 0};
+  HJXTLITEM item = 0;
+};
+static_assert(sizeof(JXTLLabelRecord) == kJXTLLabelRecordSize && offsetof(JXTLLabelRecord, value) == 4 &&
+              offsetof(JXTLLabelRecord, item) == 24);
+
+// An item's size asked of the owner (rows of variable height, tiles).
+constexpr DWORD kJXTLMeasureRecordSize = 16;
+struct JXTLMeasureRecord {
+  DWORD cbSize = kJXTLMeasureRecordSize;
+  HJXTLITEM item = 0;
+  LONG width = 0;
+  LONG height = 0;
+};
+static_assert(sizeof(JXTLMeasureRecord) == kJXTLMeasureRecordSize);
+
+// A drag move or drag end: non-zero while a button is held, and the mouse
 // position in screen coordinates.
 constexpr DWORD kJXTLDragRecordSize = 28;
 struct JXTLDragRecord {
@@ -155,7 +223,10 @@ struct JXTLDragRecord {
   LONG y = 0;
   DWORD reserved2[2] = {0, 0};
 };
-static_assert(sizeof(JXTLDragRecord) == kJXTLDragRecordSize);
+static_assert(sizeof(JXTLDragRecord) == kJXTLDragRecordSize && offsetof(JXTLDragRecord, buttons) == 8 &&
+              offsetof(JXTLDragRecord, x) == 12 && offsetof(JXTLDragRecord, y) == 16);
+
+#pragma pack(pop)
 
 // The control's header: a header control window ("SysHeader32") with its own
 // skin operations.

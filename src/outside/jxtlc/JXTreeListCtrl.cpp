@@ -297,10 +297,9 @@ void JXTreeListCtrl::ClearSelection() {
 
 void JXTreeListCtrl::NotifyMouseMove(POINT client) {
   if (!m_notifyWnd) return;
-  JXTLNotify note;
-  note.pt = client;
-  ClientToScreen(m_hwnd, &note.pt);
-  Notify(JXTLCN_MOUSEMOVE, note);
+  POINT screen = client;
+  ClientToScreen(m_hwnd, &screen);
+  Notify(JXTLCN_MOUSEMOVE, reinterpret_cast<LPARAM>(&screen));
   if (IsWindow(m_hwnd)) NotifyHover(HitTest(client.x, client.y, 0));
 }
 
@@ -308,9 +307,7 @@ void JXTreeListCtrl::NotifyHover(HJXTLITEM item) {
   if (item == m_hoverItem) return;
   m_hoverItem = item;
   if (!m_notifyWnd) return;
-  JXTLNotify note;
-  note.item = item;
-  Notify(JXTLCN_HOVER, note);
+  Notify(JXTLCN_HOVER, static_cast<LPARAM>(item));
 }
 
 BOOL JXTreeListCtrl::SelectItem(HJXTLITEM item) {
@@ -323,9 +320,6 @@ BOOL JXTreeListCtrl::SelectItem(HJXTLITEM item) {
   }
   n->state |= JXTLIS_SELECTED;
   m_caret = m_anchor = item;
-  JXTLNotify note;
-  note.item = item;
-  Notify(JXTLCN_SELCHANGED, note);
   return TRUE;
 }
 
@@ -355,13 +349,24 @@ BOOL JXTreeListCtrl::Expand(HJXTLITEM item, int code, BOOL flag) {
   Node* n = N(item);
   if (!n) return FALSE;
   UINT before = n->state;
-  apply(n);
-  if (before == n->state) return TRUE;
+  UINT after = before;
+  if (code == 1) after &= ~JXTLIS_EXPANDED;
+  else if (code == 2) after |= JXTLIS_EXPANDED;
+  else if (code == 3) after ^= JXTLIS_EXPANDED;
+  if (before == after) return TRUE;
+  const bool opens = (after & JXTLIS_EXPANDED) != 0;
+  // Opening is told before and after; the owner may fill the item's children in between.
+  JXTLItemRecord record;
+  record.action = 1;
+  record.item = &item;
+  if (opens) {
+    Notify(JXTLCN_EXPANDING, reinterpret_cast<LPARAM>(&record));
+    n = N(item);
+    if (!n) return FALSE;
+  }
+  n->state = (n->state & ~JXTLIS_EXPANDED) | (after & JXTLIS_EXPANDED);
   Changed();
-  JXTLNotify note;
-  note.item = item;
-  note.flags = (n->state & JXTLIS_EXPANDED) ? 2u : 1u;
-  Notify(JXTLCN_EXPANDED, note);
+  if (opens) Notify(JXTLCN_EXPANDED, reinterpret_cast<LPARAM>(&record));
   return TRUE;
 }
 
@@ -438,13 +443,13 @@ void JXTreeListCtrl::MeasureAll() {
   for (HJXTLITEM h : m_visible) {
     Node* n = N(h);
     if (n->height > 0) continue;
-    JXTLNotify note;
+    JXTLMeasureRecord note;
     note.item = h;
     note.width = 0;
     note.height = m_itemHeight;
-    if (m_notifyWnd && Notify(JXTLCN_MEASUREITEM, note) == 0) {
+    if (m_notifyWnd && Notify(JXTLCN_MEASUREITEM, reinterpret_cast<LPARAM>(&note)) == 0) {
       n->width = note.width;
-      n->height = std::max(1, note.height);
+      n->height = std::max(1, static_cast<int>(note.height));
     } else {
       n->width = 0;
       n->height = m_itemHeight;
@@ -520,11 +525,7 @@ void JXTreeListCtrl::ScrollTo(int x, int y) {
   m_scrollY = y;
   if (xChanged) PlaceHeader();
   Invalidate();
-  if (GetFirstVisibleItem() != firstBefore) {
-    JXTLNotify note;
-    note.item = GetFirstVisibleItem();
-    Notify(JXTLCN_SCROLLED, note);
-  }
+  if (GetFirstVisibleItem() != firstBefore) Notify(JXTLCN_SCROLLED, 0);
 }
 
 RECT JXTreeListCtrl::RowRect(int row) {
@@ -861,17 +862,13 @@ void JXTreeListCtrl::SendDragRecord(WPARAM code, POINT client, bool held) {
   record.buttons = held ? 1 : 0;
   record.x = screen.x;
   record.y = screen.y;
-  JXTLNotify note;
-  note.pt = client;
-  note.data = &record;
-  LRESULT cursor = Notify(code, note);
+  LRESULT cursor = Notify(code, reinterpret_cast<LPARAM>(&record));
   if (code == JXTLCN_DRAGMOVE && cursor != 0 && cursor != -1) SetCursor(reinterpret_cast<HCURSOR>(cursor));
 }
 
-LRESULT JXTreeListCtrl::Notify(WPARAM code, JXTLNotify& n) {
+LRESULT JXTreeListCtrl::Notify(WPARAM code, LPARAM data) {
   if (!m_notifyWnd || !m_notifyMsg || !IsWindow(m_notifyWnd)) return -1;
-  n.hwndFrom = m_hwnd;
-  return SendMessage(m_notifyWnd, m_notifyMsg, code, reinterpret_cast<LPARAM>(&n));
+  return SendMessage(m_notifyWnd, m_notifyMsg, code, data);
 }
 
 // ------------------------------------------------------------------ painting
@@ -880,11 +877,11 @@ void JXTreeListCtrl::Paint(HDC dc) {
   Layout();
   RECT client;
   GetClientRect(m_hwnd, &client);
-  JXTLNotify bg;
+  JXTLDrawRecord bg;
   bg.hdc = dc;
   bg.rc = client;
   bg.flags = m_pressed ? JXTLDF_PRESSED : 0;
-  if (Notify(JXTLCN_DRAWBACKGROUND, bg) == -1) Fill(dc, client, m_bk);
+  if (Notify(JXTLCN_DRAWBACKGROUND, reinterpret_cast<LPARAM>(&bg)) == -1) Fill(dc, client, m_bk);
 
   int saved = SaveDC(dc);
   IntersectClipRect(dc, m_list.left, m_list.top, m_list.right, m_list.bottom);
@@ -901,7 +898,7 @@ void JXTreeListCtrl::Paint(HDC dc) {
       if (m_arrangement == 2 || m_arrangement == 4) break;
       continue;
     }
-    JXTLNotify note;
+    JXTLDrawRecord note;
     note.hdc = dc;
     note.rc = r;
     note.item = h;
@@ -910,7 +907,7 @@ void JXTreeListCtrl::Paint(HDC dc) {
     // low row); tiles may draw past their cell, the list area clips them.
     const int rowSaved = Tiled() ? 0 : SaveDC(dc);
     if (!Tiled()) IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-    LRESULT drawn = Notify(JXTLCN_DRAWITEM, note);
+    LRESULT drawn = Notify(JXTLCN_DRAWITEM, reinterpret_cast<LPARAM>(&note));
     if (rowSaved) RestoreDC(dc, rowSaved);
     if (drawn == -1) {
       // Nobody draws for us: a plain text row.
@@ -1013,22 +1010,36 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
       return;
     }
   }
-  JXTLNotify note;
-  note.item = h;
-  note.pt = p;
-  note.flags = static_cast<UINT>(keys);
-  WPARAM code = msg == WM_RBUTTONDOWN ? JXTLCN_RCLICK : msg == WM_LBUTTONDBLCLK ? JXTLCN_DBLCLK : JXTLCN_CLICK;
-  LRESULT handled = Notify(code, note);
-  if (code == JXTLCN_CLICK && IsWindow(m_hwnd) && m_notifyWnd) {
+  LRESULT handled = 0;
+  if (msg == WM_LBUTTONDBLCLK) {
+    JXTLItemRecord record;
+    record.action = h ? 1 : 0;
+    record.x = p.x;
+    record.y = p.y;
+    record.item = h ? &h : nullptr;
+    handled = Notify(JXTLCN_ACTIVATED, reinterpret_cast<LPARAM>(&record));
+    if (handled <= 0 && IsWindow(m_hwnd) && N(h) && N(h)->first) Expand(h, 3, FALSE);
+    // A double click nobody took opens or closes a folder, as in any tree.
+    return;
+  }
+  JXTLMouseRecord record;
+  record.button = msg == WM_RBUTTONDOWN ? 2 : 1;
+  POINT screen = p;
+  ClientToScreen(m_hwnd, &screen);
+  record.x = screen.x;
+  record.y = screen.y;
+  record.keys = static_cast<DWORD>(keys);
+  if (msg == WM_RBUTTONDOWN) {
+    Notify(JXTLCN_RBUTTONDOWN, reinterpret_cast<LPARAM>(&record));
+    return;
+  }
+  handled = Notify(JXTLCN_BUTTONDOWN, reinterpret_cast<LPARAM>(&record));
+  if (IsWindow(m_hwnd)) Notify(JXTLCN_CLICK, reinterpret_cast<LPARAM>(&record));
+  if (IsWindow(m_hwnd) && m_notifyWnd) {
     m_tracking = true;
     SetCapture(m_hwnd);
   }
-  if (code == JXTLCN_DBLCLK && handled <= 0 && IsWindow(m_hwnd) && N(h) && N(h)->first) {
-    // A double click nobody took opens or closes a folder, as in any tree.
-    Expand(h, 3, FALSE);
-    return;
-  }
-  if (handled > 0 || !IsWindow(m_hwnd) || code != JXTLCN_CLICK) return;
+  if (!IsWindow(m_hwnd) || (handled != 0 && Listens())) return;
   // Nobody took the click: select as a plain list does.
   if (!N(h)) return;
   if ((m_style & JXTLS_MULTISELECT) && (keys & MK_CONTROL)) {
@@ -1041,13 +1052,16 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
   } else {
     SelectItem(h);
   }
+  Notify(JXTLCN_SELCHANGE, 1);
 }
 
 void JXTreeListCtrl::OnKey(UINT vk) {
-  JXTLNotify note;
-  note.key = vk;
-  note.item = m_caret;
-  if (Notify(JXTLCN_KEYDOWN, note) > 0 || !IsWindow(m_hwnd)) return;
+  JXTLKeyRecord record;
+  record.dwFlags = 1;
+  record.nKey = vk;
+  record.nRepeat = 1;
+  LRESULT handled = Notify(JXTLCN_KEY, reinterpret_cast<LPARAM>(&record));
+  if (!IsWindow(m_hwnd) || (handled != 0 && Listens())) return;
   Layout();
   if (m_visible.empty()) return;
   Node* c = N(m_caret);
@@ -1078,6 +1092,7 @@ void JXTreeListCtrl::OnKey(UINT vk) {
   HJXTLITEM h = m_visible[static_cast<size_t>(target)];
   SelectItem(h);
   EnsureVisible(h);
+  Notify(JXTLCN_SELCHANGE, 1);
 }
 
 // ------------------------------------------------------------------ label editing
@@ -1111,10 +1126,10 @@ void JXTreeListCtrl::EndEdit(bool commit) {
   text.resize(static_cast<size_t>(len));
   DestroyWindow(edit);
   if (N(item)) {
-    JXTLNotify note;
-    note.item = item;
-    note.text = commit ? text.c_str() : nullptr;
-    Notify(JXTLCN_ENDLABELEDIT, note);
+    JXTLLabelRecord record;
+    record.item = item;
+    record.value = commit ? text.c_str() : nullptr;
+    Notify(JXTLCN_LABEL, reinterpret_cast<LPARAM>(&record));
   }
   if (IsWindow(m_hwnd)) {
     if (GetFocus() == nullptr) SetFocus(m_hwnd);
@@ -1222,11 +1237,13 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         if (GetCapture() == hwnd) ReleaseCapture();
         self->SendDragRecord(JXTLCN_DRAGEND, p, true);
         if (!IsWindow(hwnd)) return 0;
-        JXTLNotify note;
-        note.item = self->HitTest(p.x, p.y, 0);
-        note.pt = p;
-        note.flags = static_cast<UINT>(wParam);
-        self->Notify(JXTLCN_BUTTONUP, note);
+        JXTLMouseRecord record;
+        POINT screen = p;
+        ClientToScreen(hwnd, &screen);
+        record.x = screen.x;
+        record.y = screen.y;
+        record.keys = static_cast<DWORD>(wParam);
+        self->Notify(JXTLCN_BUTTONUP, reinterpret_cast<LPARAM>(&record));
         if (!IsWindow(hwnd)) return 0;
       }
       self->Invalidate();
@@ -1235,8 +1252,7 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       self->m_dragPart = 0;
       if (self->m_tracking) {
         self->m_tracking = false;
-        JXTLNotify note;
-        self->Notify(JXTLCN_CAPTURELOST, note);
+        self->Notify(JXTLCN_CAPTURE, 0);
       }
       return 0;
     case WM_MOUSEWHEEL: {
@@ -1250,6 +1266,7 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       return 0;
     case WM_SIZE:
       self->Invalidate();
+      self->Notify(JXTLCN_RESIZED, 0);
       return 0;
     case WM_VSCROLL:
     case WM_HSCROLL: {
@@ -1263,13 +1280,17 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
       if (hdr && self->m_header && hdr->hwndFrom == self->m_header->GetSafeHwnd()) {
         if (hdr->code == NM_RCLICK) {
-          JXTLNotify note;
-          GetCursorPos(&note.pt);
-          self->Notify(JXTLCN_HEADERRCLICK, note);
+          JXTLMouseRecord record;
+          record.button = 2;
+          POINT screen{0, 0};
+          GetCursorPos(&screen);
+          record.x = screen.x;
+          record.y = screen.y;
+          self->Notify(JXTLCN_HEADERMENU, reinterpret_cast<LPARAM>(&record));
         } else if (hdr->code == HDN_ITEMCLICK) {
-          JXTLNotify note;
-          note.flags = static_cast<UINT>(reinterpret_cast<NMHEADER*>(lParam)->iItem);
-          self->Notify(JXTLCN_HEADERCLICK, note);
+          JXTLHeaderRecord record;
+          record.column = static_cast<DWORD>(reinterpret_cast<NMHEADER*>(lParam)->iItem);
+          self->Notify(JXTLCN_HEADERCLICK, reinterpret_cast<LPARAM>(&record));
         } else if (hdr->code == HDN_ITEMCHANGED) {
           self->PlaceHeader();
           self->Invalidate();

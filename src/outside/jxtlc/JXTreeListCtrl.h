@@ -126,7 +126,9 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   RECT ClientPart(int part) const;
   int MaxScrollY();
   int MaxScrollX();
-  LRESULT Notify(WPARAM code, JXTLNotify& n);
+  // -1 when nobody listens.
+  LRESULT Notify(WPARAM code, LPARAM data);
+  bool Listens() const { return m_notifyWnd && m_notifyMsg && IsWindow(m_notifyWnd); }
   // A move without a drag, and the item now under the mouse when it changed.
   void NotifyMouseMove(POINT client);
   void NotifyHover(HJXTLITEM item);

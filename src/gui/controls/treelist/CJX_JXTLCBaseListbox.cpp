@@ -17,7 +17,7 @@ bool CJX_JXTLCBaseListbox::OnCreated(const CREATESTRUCT* record) {
   return true;
 }
 
-int CJX_JXTLCBaseListbox::MeasureItem(JXTLNotify* record) {
+int CJX_JXTLCBaseListbox::MeasureItem(JXTLMeasureRecord* record) {
   BoxSender sender(this);
   if (FireMeasureItem(&sender, record)) return 0;
   return CJX_JXTLCBaseListboxBase::MeasureItem(record);

@@ -10,7 +10,7 @@
 class CJX_JXTLCBaseListbox : public CJX_JXTLCBaseListboxBase, public CJX_JXTLCBaseListboxListenerAccu {
  public:
   bool OnCreated(const CREATESTRUCT* record) override;
-  int MeasureItem(JXTLNotify* record) override;
+  int MeasureItem(JXTLMeasureRecord* record) override;
   int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) override;
   int DrawItemColumn(HDC dc, const RECT& cell, LPARAM column, CJX_JXTLCViewItem* item) override;
   void OnSelectionChanged(int type) override;

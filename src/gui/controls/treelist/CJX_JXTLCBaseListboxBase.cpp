@@ -164,8 +164,7 @@ int CJX_JXTLCBaseListboxBase::DrawItemColumn(HDC dc, const RECT& cell, LPARAM co
 
 int CJX_JXTLCBaseListboxBase::DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) {
   if (!m_pView || !item) return -1;
-  JXTLNotify record;
-  record.hwndFrom = m_pView->GetControlWindow();
+  JXTLDrawRecord record;
   record.item = item->m_hItem;
   record.hdc = dc;
   record.rc = rect;
@@ -173,7 +172,7 @@ int CJX_JXTLCBaseListboxBase::DrawItem(HDC dc, const RECT& rect, UINT flags, CJX
   return m_pView->DrawItem(&record) == S_OK ? 0 : -1;
 }
 
-int CJX_JXTLCBaseListboxBase::MeasureItem(JXTLNotify* record) {
+int CJX_JXTLCBaseListboxBase::MeasureItem(JXTLMeasureRecord* record) {
   if (!m_pView || !record) return -1;
   return m_pView->MeasureItem(record) == S_OK ? 0 : -1;
 }
@@ -274,67 +273,130 @@ void CJX_JXTLCBaseListboxBase::SetHotItem(CJX_JXTLCViewItem* item) {
 
 // ---------------------------------------------------------------- window
 
-LRESULT CJX_JXTLCBaseListboxBase::OnControlNotify(WPARAM code, JXTLNotify* n) {
-  if (!m_pView || !n) return 0;
+LRESULT CJX_JXTLCBaseListboxBase::OnNotify(WPARAM code, LPARAM data) {
+  if (!m_pView) return -1;
+  const void* p = reinterpret_cast<const void*>(data);
   switch (code) {
-    case JXTLCN_CLICK:
-      OnButtonDownNotify(n);
-      OnItemClick(n->pt, m_pView ? m_pView->ItemOf(n->item) : nullptr);
-      return 1;  // the box selects, not the control
-    case JXTLCN_BUTTONUP:
-      OnItemButtonUp(n->pt, m_pView->ItemOf(n->item));
-      return 1;
-    case JXTLCN_DBLCLK:
-      if (m_nSlowClickTimer && m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
-      m_nSlowClickTimer = 0;
-      OnItemActivated(m_pView->ItemOf(n->item), &n->pt);
-      return 0;
-    case JXTLCN_KEYDOWN: {
-      const UINT key = n->key;
-      HWND self = m_hWnd;
-      int handled = OnKeyDown(key, 0, 0, true);
-      if (!IsWindow(self)) return handled;
-      JXTLKeyRecord record;
-      record.dwFlags = 1;
-      record.nKey = key;
-      record.nRepeat = 1;
-      OnKeyNotifyRecord(&record);
-      return handled;
-    }
-    case JXTLCN_ENDLABELEDIT:
-      OnItemLabelChanged(m_pView->ItemOf(n->item), n->text);
-      return 1;
+    case JXTLCN_DRAGMOVE: return OnDragMoveNotify(static_cast<const JXTLDragRecord*>(p));
+    case JXTLCN_DRAGEND: OnDragEndNotify(static_cast<const JXTLDragRecord*>(p)); return -1;
+    case JXTLCN_BUTTONDOWN: OnButtonDownNotify(static_cast<const JXTLMouseRecord*>(p)); return -1;
+    case JXTLCN_CLICK: OnClickNotify(static_cast<const JXTLMouseRecord*>(p)); return -1;
+    case JXTLCN_BUTTONUP: OnButtonUpNotify(static_cast<const JXTLMouseRecord*>(p)); return -1;
+    case JXTLCN_HEADERMENU:
+      if (p) OnHeaderContextMenu(static_cast<const JXTLMouseRecord*>(p)->x, static_cast<const JXTLMouseRecord*>(p)->y);
+      return -1;
+    case JXTLCN_ACTIVATED: OnItemActivatedNotify(static_cast<const JXTLItemRecord*>(p)); return -1;
+    case JXTLCN_EXPANDING: OnItemExpandingNotify(static_cast<const JXTLItemRecord*>(p)); return -1;
+    case JXTLCN_EXPANDED: OnItemExpandedNotify(static_cast<const JXTLItemRecord*>(p)); return -1;
+    case JXTLCN_SELCHANGE:
+      if (data) OnSelectionChanged(static_cast<int>(data));
+      return -1;
+    case JXTLCN_DRAWBACKGROUND: return OnDrawBackground(static_cast<const JXTLDrawRecord*>(p));
+    case JXTLCN_DRAWITEM: return OnCustomDrawItem(static_cast<const JXTLDrawRecord*>(p));
     case JXTLCN_MOUSEMOVE:
-      OnMouseMove(n->pt);
+      if (p) OnMouseMove(*static_cast<const POINT*>(p));
       return 0;
-    case JXTLCN_HOVER:
-      OnItemHover(n->item ? m_pView->ItemOf(n->item) : nullptr);
+    case JXTLCN_HASCHILDREN: return data ? QueryItemHasChildren(static_cast<HJXTLITEM>(data)) : -1;
+    case JXTLCN_KEY: {
+      // The caret keys first; then the key goes on to the parent.
+      auto* record = static_cast<const JXTLKeyRecord*>(p);
+      if (record && record->cbSize == kJXTLKeyRecordSize && (record->dwFlags & 1)) {
+        HWND self = m_hWnd;
+        OnKeyDown(record->nKey, 0, 0, true);
+        if (!IsWindow(self)) return -1;
+      }
+      OnKeyNotifyRecord(record);
       return -1;
-    case JXTLCN_EXPANDED:
-      if (n->flags == 2) OnItemExpanded(m_pView->ItemOf(n->item));
-      return 0;
-    case JXTLCN_HEADERCLICK:
-      OnHeaderClick(static_cast<int>(n->flags));
-      return 1;
-    case JXTLCN_HEADERRCLICK:
-      return OnHeaderContextMenu(n->pt.x, n->pt.y);
-    case JXTLCN_DRAGMOVE:
-      return OnDragMoveNotify(static_cast<const JXTLDragRecord*>(n->data));
-    case JXTLCN_DRAGEND:
-      OnDragEndNotify(static_cast<const JXTLDragRecord*>(n->data));
-      return -1;
-    case JXTLCN_CAPTURELOST:
-      OnCaptureChanged(false);
-      return -1;
-    case JXTLCN_MEASUREITEM: return MeasureItem(n);
-    case JXTLCN_DRAWITEM: {
-      CJX_JXTLCViewItem* item = m_pView->ItemOf(n->item);
-      if (!n->hdc || !item) return -1;
-      return DrawItem(n->hdc, n->rc, n->flags, item);
     }
-    case JXTLCN_DRAWBACKGROUND: return m_pView->DrawBackground(n) == S_OK ? 0 : -1;
-    default: return 0;
+    case JXTLCN_RESIZED: OnControlResized(); return 0;
+    case JXTLCN_MEASUREITEM: return p ? MeasureItem(static_cast<JXTLMeasureRecord*>(reinterpret_cast<void*>(data))) : -1;
+    case JXTLCN_CAPTURE: OnCaptureChanged(data != 0); return -1;
+    case JXTLCN_LABEL: {
+      auto* record = static_cast<const JXTLLabelRecord*>(p);
+      OnItemLabelChanged(record ? m_pView->ItemOf(record->item) : nullptr, record ? record->value : nullptr);
+      return -1;
+    }
+    case JXTLCN_HEADERCLICK: OnHeaderClickNotify(static_cast<const JXTLHeaderRecord*>(p)); return -1;
+    case JXTLCN_HOVER: OnItemHover(data ? m_pView->ItemOf(static_cast<HJXTLITEM>(data)) : nullptr); return -1;
+    case JXTLCN_SCROLLED: OnControlNotify37(); return -1;
+    case JXTLCN_RBUTTONDOWN: OnControlNotify39(data); return -1;
+    default: return -1;
   }
+}
+
+POINT CJX_JXTLCBaseListboxBase::ToControl(LONG x, LONG y) const {
+  POINT p{x, y};
+  if (HWND control = m_pView ? m_pView->GetControlWindow() : nullptr) ScreenToClient(control, &p);
+  return p;
+}
+
+void CJX_JXTLCBaseListboxBase::KillSlowClick() {
+  if (m_nSlowClickTimer && m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
+  m_nSlowClickTimer = 0;
+}
+
+void CJX_JXTLCBaseListboxBase::OnClickNotify(const JXTLMouseRecord* record) {
+  KillSlowClick();
+  if (!record || !m_pView) return;
+  POINT client = ToControl(record->x, record->y);
+  OnItemClick(client, m_pView->HitTestItem(client));
+}
+
+void CJX_JXTLCBaseListboxBase::OnButtonUpNotify(const JXTLMouseRecord* record) {
+  if (!record || !m_pView) return;
+  POINT client = ToControl(record->x, record->y);
+  OnItemButtonUp(client, m_pView->HitTestItem(client));
+}
+
+void CJX_JXTLCBaseListboxBase::OnItemActivatedNotify(const JXTLItemRecord* record) {
+  if (!record) {
+    OnItemActivated(nullptr, nullptr);
+  } else {
+    CJX_JXTLCViewItem* item = nullptr;
+    if (record->action && record->item) item = m_pView ? m_pView->ItemOf(*record->item) : nullptr;
+    else if (m_pView) item = m_pView->HitTestItem(POINT{record->x, record->y});
+    POINT point{record->x, record->y};
+    OnItemActivated(item, &point);
+  }
+  KillSlowClick();
+}
+
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::ItemOfRecord(const JXTLItemRecord* record) const {
+  if (!record || record->action != 1 || !record->item || !m_pView) return nullptr;
+  return m_pView->ItemOf(*record->item);
+}
+
+void CJX_JXTLCBaseListboxBase::OnItemExpandedNotify(const JXTLItemRecord* record) {
+  if (record) OnItemExpanded(ItemOfRecord(record));
+}
+
+void CJX_JXTLCBaseListboxBase::OnItemExpandingNotify(const JXTLItemRecord* record) {
+  if (record) OnItemExpanding(ItemOfRecord(record));
+}
+
+void CJX_JXTLCBaseListboxBase::OnHeaderClickNotify(const JXTLHeaderRecord* record) {
+  if (record) OnHeaderClick(static_cast<int>(record->column));
+}
+
+LRESULT CJX_JXTLCBaseListboxBase::OnDrawBackground(const JXTLDrawRecord* record) {
+  if (!record) return -1;
+  if (record->cbSize != kJXTLDrawRecordSize || !m_pView) return static_cast<LRESULT>(E_FAIL);
+  return m_pView->DrawBackground(record);
+}
+
+LRESULT CJX_JXTLCBaseListboxBase::OnCustomDrawItem(const JXTLDrawRecord* record) {
+  if (!record) return -1;
+  CJX_JXTLCViewItem* item = nullptr;
+  if (record->cbSize == kJXTLDrawRecordSize && m_pView && m_pView->GetControl() && record->item)
+    item = m_pView->ItemOf(record->item);
+  if (!item) return static_cast<LRESULT>(E_FAIL);
+  const RECT rect = record->rc;
+  return DrawItem(record->hdc, rect, record->flags, item);
+}
+
+LRESULT CJX_JXTLCBaseListboxBase::QueryItemHasChildren(HJXTLITEM handle) {
+  CJX_JXTLCViewItem* item = m_pView ? m_pView->ItemOf(handle) : nullptr;
+  return item && item->CanHaveChildren() ? 1 : 0;
 }
 
 LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -342,16 +404,16 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
     case WM_CREATE:
       return OnCreated(reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_USER:
-      return OnControlNotify(wParam, reinterpret_cast<JXTLNotify*>(lParam));
+      return OnNotify(wParam, lParam);
     case WM_MOUSEWHEEL:
       return OnMouseWheel(wParam, lParam);
     case JXTLC_ITEM_MESSAGE:
       return OnItemMessage(wParam, lParam);
     case WM_SIZE:
       if (m_pView && m_pView->GetControlWindow()) {
+        // The control tells its new size back (JXTLCN_RESIZED).
         SetWindowPos(m_pView->GetControlWindow(), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        OnControlResized();
       }
       return 0;
     case WM_DESTROY:

@@ -82,7 +82,7 @@ class CJX_JXTLCBaseListboxBase {
   // The view draws the item in its current view mode; 0 when drawn.
   virtual int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item);
   // The view measures the item; 0 when measured.
-  virtual int MeasureItem(JXTLNotify* record);
+  virtual int MeasureItem(JXTLMeasureRecord* record);
   // The box window goes (with its dialog, say): its items are deleted and the
   // view let go while the control window still stands.
   virtual void OnDestroy();
@@ -197,18 +197,37 @@ class CJX_JXTLCBaseListboxBase {
   CMenu* GetColumnMenu() const { return m_pColumnMenu.get(); }
 
  protected:
-  // A control notification; nonzero when handled.
-  virtual LRESULT OnControlNotify(WPARAM code, JXTLNotify* n);
+  // A control notification (WM_USER): its code and data; -1 without view.
+  virtual LRESULT OnNotify(WPARAM code, LPARAM data);
+  // The notifications one by one; each ignores a missing record.
+  virtual void OnClickNotify(const JXTLMouseRecord* record);
+  virtual void OnButtonUpNotify(const JXTLMouseRecord* record);
+  virtual void OnItemActivatedNotify(const JXTLItemRecord* record);
+  virtual void OnItemExpandedNotify(const JXTLItemRecord* record);
+  virtual void OnItemExpandingNotify(const JXTLItemRecord* record);
+  virtual void OnHeaderClickNotify(const JXTLHeaderRecord* record);
+  // -1 without record, E_FAIL for a record of the wrong size or without item.
+  virtual LRESULT OnDrawBackground(const JXTLDrawRecord* record);
+  virtual LRESULT OnCustomDrawItem(const JXTLDrawRecord* record);
+  // 1 when the item behind the handle may have children.
+  virtual LRESULT QueryItemHasChildren(HJXTLITEM handle);
+  virtual void OnControlNotify37() {}
+  virtual void OnControlNotify39(LPARAM) {}
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
   // The press of a click notification: the pressed item's rectangle for the
   // drag threshold, then OnItemButtonDown.
-  void OnButtonDownNotify(JXTLNotify* n);
+  virtual void OnButtonDownNotify(const JXTLMouseRecord* record);
   // A key the control hands on: OnKeyNotify, then the key goes to the parent.
   void OnKeyNotifyRecord(const JXTLKeyRecord* record);
   // Only the press's bookkeeping: the slow click ends, the pressed item's
   // screen rectangle is kept; the pressed item or null.
-  CJX_JXTLCViewItem* NotePress(JXTLNotify* n);
+  CJX_JXTLCViewItem* NotePress(CJX_JXTLCViewItem* item);
+  // A screen point in the control's client coordinates.
+  POINT ToControl(LONG x, LONG y) const;
+  void KillSlowClick();
+  // The item of an item record whose action names one; null otherwise.
+  CJX_JXTLCViewItem* ItemOfRecord(const JXTLItemRecord* record) const;
   // Sends LBN_SELCHANGE to the parent.
   void NotifySelChange();
   // Calls f for every item in display order from the first root item.

@@ -13,14 +13,14 @@ struct CREATESTRUCT;
 class CDropContainer;
 class CJX_JXTLCViewItem;
 struct JXTLKeyRecord;
-struct JXTLNotify;
+struct JXTLMeasureRecord;
 
 class CJX_JXTLCBaseListboxListener : public CJX_Listener {
  public:
   // 1: the box's window was made.
   virtual void OnCreated(CJX_Sender*, const CREATESTRUCT*) {}
   // 2: an item is measured; true: the listener measured it.
-  virtual bool OnMeasureItem(CJX_Sender*, JXTLNotify*) { return false; }
+  virtual bool OnMeasureItem(CJX_Sender*, JXTLMeasureRecord*) { return false; }
   // 3: an item is drawn; true: the listener drew it.
   virtual bool OnDrawItem(CJX_Sender*, HDC, const RECT&, UINT /*flags*/, CJX_JXTLCViewItem*) { return false; }
   // 4: a further column of an item is drawn (selected: 2 when the item is

@@ -5,7 +5,7 @@ using L = CJX_JXTLCBaseListboxListener;
 void CJX_JXTLCBaseListboxListenerAccu::FireCreated(CJX_Sender* s, const CREATESTRUCT* record) {
   BroadcastToAll<L>(m_guard, JXTLCLB_EV_CREATED, JXTLCLB_EV_CREATED, [&](L* l) { l->OnCreated(s, record); });
 }
-bool CJX_JXTLCBaseListboxListenerAccu::FireMeasureItem(CJX_Sender* s, JXTLNotify* record) {
+bool CJX_JXTLCBaseListboxListenerAccu::FireMeasureItem(CJX_Sender* s, JXTLMeasureRecord* record) {
   return BroadcastFirstHandler<L>(m_guard, JXTLCLB_EV_MEASUREITEM, JXTLCLB_EV_MEASUREITEM,
                                   [&](L* l) { return l->OnMeasureItem(s, record); });
 }

@@ -32,7 +32,7 @@ constexpr uint32_t JXTLCLB_EV_DROP = 0x40000;
 class CJX_JXTLCBaseListboxListenerAccu : public CJX_ListenerAccu {
  public:
   void FireCreated(CJX_Sender* s, const CREATESTRUCT* record);
-  bool FireMeasureItem(CJX_Sender* s, JXTLNotify* record);
+  bool FireMeasureItem(CJX_Sender* s, JXTLMeasureRecord* record);
   bool FireDrawItem(CJX_Sender* s, HDC dc, const RECT& rc, UINT flags, CJX_JXTLCViewItem* item);
   bool FireDrawItemColumn(CJX_Sender* s, HDC dc, const RECT& rc, LPARAM column, int selected,
                           CJX_JXTLCViewItem* item);

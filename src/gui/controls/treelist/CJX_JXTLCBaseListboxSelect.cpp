@@ -64,16 +64,20 @@ void CJX_JXTLCBaseListboxBase::SetCheckFollowsSelection(bool on) {
   if (on) CopySelectionToChecks();
 }
 
-void CJX_JXTLCBaseListboxBase::OnButtonDownNotify(JXTLNotify* n) {
-  if (!n) return;
-  OnItemButtonDown(n->pt, NotePress(n));
+void CJX_JXTLCBaseListboxBase::OnButtonDownNotify(const JXTLMouseRecord* record) {
+  if (!record) return;
+  KillSlowClick();
+  if (static_cast<LONG>(record->nClicks) <= 0) {
+    s_bNoDrag = true;
+    return;
+  }
+  const POINT client = ToControl(record->x, record->y);
+  OnItemButtonDown(client, NotePress(m_pView ? m_pView->HitTestItem(client) : nullptr));
 }
 
-CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::NotePress(JXTLNotify* n) {
-  if (m_nSlowClickTimer && m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
-  m_nSlowClickTimer = 0;
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::NotePress(CJX_JXTLCViewItem* item) {
+  KillSlowClick();
   SetRectEmpty(&m_rcPressedItem);
-  CJX_JXTLCViewItem* item = m_pView ? m_pView->ItemOf(n->item) : nullptr;
   if (item && m_pView->GetItemRect(item, &m_rcPressedItem)) {
     HWND control = m_pView->GetControlWindow();
     MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&m_rcPressedItem), 2);

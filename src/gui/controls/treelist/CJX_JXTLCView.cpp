@@ -933,7 +933,7 @@ POINT CJX_JXTLCView::GetItemOffset(int level, int pictureWidth) const {
   return p;
 }
 
-HRESULT CJX_JXTLCView::MeasureItem(JXTLNotify* record) {
+HRESULT CJX_JXTLCView::MeasureItem(JXTLMeasureRecord* record) {
   if (!record) return E_FAIL;
   CJX_JXTLCViewItem* item = ItemOf(record->item);
   if (!item) return E_FAIL;
@@ -945,7 +945,7 @@ HRESULT CJX_JXTLCView::MeasureItem(JXTLNotify* record) {
   return S_OK;
 }
 
-HRESULT CJX_JXTLCView::DrawBackground(JXTLNotify* record) {
+HRESULT CJX_JXTLCView::DrawBackground(const JXTLDrawRecord* record) {
   if (!record || !record->hdc) return E_FAIL;
   HDC dc = record->hdc;
   const RECT& r = record->rc;

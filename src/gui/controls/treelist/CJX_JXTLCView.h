@@ -61,9 +61,9 @@ class CJX_JXTLCView {
   virtual CJX_JXTLCViewItem* MoveFocus(bool up, bool extend, bool skipUnselectable);
   virtual CJX_JXTLCViewItem* MoveFocusByRow(bool up, bool extend, bool skipUnselectable);
   virtual void OnControlSized();
-  virtual HRESULT MeasureItem(JXTLNotify* record);
-  virtual HRESULT DrawItem(JXTLNotify* record);
-  virtual HRESULT DrawBackground(JXTLNotify* record);
+  virtual HRESULT MeasureItem(JXTLMeasureRecord* record);
+  virtual HRESULT DrawItem(const JXTLDrawRecord* record);
+  virtual HRESULT DrawBackground(const JXTLDrawRecord* record);
 
   // ---- creation and lifetime
   int Create(HWND parent, int left, int top, int right, int bottom, int, int, int, const char* iniSection,

@@ -47,7 +47,7 @@ void DrawImage(HDC dc, const JXTLCImageList& list, int index, const RECT& to) {
 
 }  // namespace
 
-HRESULT CJX_JXTLCView::DrawItem(JXTLNotify* record) {
+HRESULT CJX_JXTLCView::DrawItem(const JXTLDrawRecord* record) {
   if (!record || !record->hdc) return E_FAIL;
   CJX_JXTLCViewItem* item = ItemOf(record->item);
   if (!item) return E_FAIL;

@@ -137,7 +137,7 @@ TEST_F(TreeListTest, ModesSevenAndEightDrawNoItems) {
   v.SetItemSelection(items[0]->m_hItem, true, false);
   for (int mode : {7, 8}) {
     v.SetViewMode(mode);
-    JXTLNotify n;
+    JXTLDrawRecord n;
     n.item = items[0]->m_hItem;
     n.flags = JXTLDF_SELECTED;
     HDC dc = GetDC(Control());

@@ -32,7 +32,7 @@ class Recorder : public CJX_JXTLCBaseListboxListener {
   bool handleMeasure = false;
   bool handleHeaderMenu = false;
   bool handleMouseMove = false;
-  bool OnMeasureItem(CJX_Sender*, JXTLNotify*) override {
+  bool OnMeasureItem(CJX_Sender*, JXTLMeasureRecord*) override {
     if (recordDrawing) events.push_back({2, nullptr, {}});
     return handleMeasure;
   }
