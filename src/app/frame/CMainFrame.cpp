@@ -137,6 +137,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   RegisterMainFrame(this);
   SetTimer(kFrameTimerFast, 20, nullptr);
   if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  // 6: the program's icon, shown by the desktop for the main window.
+  m_hProgramIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(874));
+  if (m_hProgramIcon) {
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hProgramIcon));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hProgramIcon));
+  }
   if (!InstallMDIClientWindow(this, &m_MdiClient)) {
     TraceLog("Failed to subclass MDI client window\n");
     return -1;

@@ -515,6 +515,11 @@ void Draw(jxgdi::DcObject& dc, const jxgdi::IconObject& ic, QRect r, UINT flags)
 }  // namespace icondetail
 }  // namespace
 
+QImage GdiIconImage(HICON icon) {
+  jxgdi::IconPtr ic = icondetail::Get(icon);
+  return ic ? ic->image : QImage();
+}
+
 HICON GdiCreateIconFromImage(const QImage& image, POINT hotspot, bool isIcon) {
   if (image.isNull()) return nullptr;
   QImage img = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

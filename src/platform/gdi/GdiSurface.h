@@ -40,3 +40,5 @@ void GdiEnsureGuiApplication();
 // An icon from a 32-bit image (alpha used as is; premultiplied or not as the
 // image's format says), for the resource loader.
 HICON GdiCreateIconFromImage(const QImage& image, POINT hotspot, bool isIcon);
+// The colour picture of an icon (with its alpha); null for another handle.
+QImage GdiIconImage(HICON icon);

@@ -1,6 +1,7 @@
 // The default window procedure: non-client area (size, hit codes, frame),
 // activation, close, system commands with the move and size loop, and the
 // messages that pass from children to their parents.
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiInternal.h"
 
 #include "platform/win/Handles.h"
@@ -418,6 +419,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lParam);
+      const bool top = IsTopLevel(w);
+      lock.unlock();
+      if (top) JxCurrentPresenter()->WindowChanged(hwnd, jxui::kPresIcon);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {

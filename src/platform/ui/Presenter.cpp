@@ -9,6 +9,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCursor>
+#include <QIcon>
+#include <QPixmap>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -386,6 +388,7 @@ class QtPresenter : public JxPresenter {
     bool hasShape = false;
     QImage keyed;
     bool perPixel = false;
+    QImage icon;
     {
       auto lock = LockState();
       jxui::Window* w = Find(top);
@@ -403,6 +406,7 @@ class QtPresenter : public JxPresenter {
         shape = w->rgn;
         if (layeredFlags & LWA_COLORKEY) keyed = w->surface.copy();
         perPixel = (ex & WS_EX_LAYERED) && w->perPixelAlpha;
+        icon = IconImage(w->iconBig ? w->iconBig : w->iconSmall);
       }
     }
     auto it = windows_.find(top);
@@ -444,6 +448,8 @@ class QtPresenter : public JxPresenter {
       win = it->second;
     }
     win->setTitle(QString::fromUtf8(title.c_str()));
+    if (!icon.isNull() && win->icon().isNull()) win->setIcon(QIcon(QPixmap::fromImage(icon)));
+    if (what == kPresIcon) win->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
     QRect g(rect.left, rect.top, std::max<LONG>(1, rect.right - rect.left), std::max<LONG>(1, rect.bottom - rect.top));
     // Without a sizing frame the window manager is told the one size the window has.
     const bool fixed = !(style & WS_THICKFRAME);

@@ -239,7 +239,7 @@ void CancelHover(HWND hwnd);
 
 // Presenter notifications
 enum PresenterEvent { kPresShow = 1, kPresHide, kPresGeometry, kPresText, kPresImage, kPresDestroy, kPresLayered,
-                      kPresActivate, kPresCapture, kPresCursor };
+                      kPresActivate, kPresCapture, kPresCursor, kPresIcon };
 // Draws a window's standard scroll bars into its frame (dc in window coordinates).
 void DrawScrollBars(HWND hwnd, HDC dc, const RECT& client, DWORD style, DWORD ex);
 // A press on a standard scroll bar (hit HTHSCROLL or HTVSCROLL) at a screen point.
@@ -248,5 +248,7 @@ void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 int SystemCursorId(HCURSOR cursor);
 // The display count of ShowCursor.
 int CursorDisplayCount();
+// The picture of an icon LoadIcon made; a null image for any other handle.
+QImage IconImage(HICON icon);
 
 }  // namespace jxui

@@ -1063,6 +1063,13 @@ BOOL DestroyCursor(HCURSOR cursor);
 // The display count: the cursor shows while it is 0 or more.
 int ShowCursor(BOOL show);
 
+// The program's icons: icon resource n is the picture "icons/<n>.png" (a
+// named one "icons/<name>.png") of the program folder. The handle is the same
+// on every call; null with ERROR_RESOURCE_NAME_NOT_FOUND when there is no
+// such picture. A window shows its WM_SETICON icon where the desktop shows
+// window icons. Loaded icons are shared: they are never destroyed.
+HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
+
 // ---------------------------------------------------------------- screens and metrics
 
 int GetSystemMetrics(int index);

@@ -201,3 +201,16 @@ TEST_F(MainFrameTest, TheViewsFrameInsetsComeFromTheShippedEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheMainWindowShowsTheProgramsIcon) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(nullptr, frame);
+  HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(874));
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(frame->m_hWnd, WM_GETICON, ICON_BIG, 0));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(frame->m_hWnd, WM_GETICON, ICON_SMALL, 0));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Presenter.h"
+#include "platform/win/Resources.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -510,6 +511,48 @@ TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
   CheckButtonStates();
   CheckDeactivationOrder();
   CheckOwnerlessDialogAndMnemonics();
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The program's icon comes from the program folder's icons/ pictures and
+// reaches the desktop's window through WM_SETICON.
+TEST_F(UiQtPresenter, TheProgramsIconReachesTheQtWindow) {
+  HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(874));
+  ASSERT_NE(icon, nullptr) << "the shipped icon";
+  EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(874)), icon);  // one handle per icon
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bitmap{};
+  ASSERT_TRUE(GetObject(info.hbmColor, sizeof bitmap, &bitmap));
+  EXPECT_EQ(48, bitmap.bmWidth);
+  DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  struct Refused {
+    LPCTSTR name;
+  };
+  for (const Refused r : {Refused{MAKEINTRESOURCE(9999)}, Refused{"../874"}, Refused{"sub/874"}}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadIcon(nullptr, r.name), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  }
+
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  EXPECT_TRUE(qw->icon().isNull());
+  EXPECT_EQ(0, SendMessage(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)));
+  JxPumpMessages();
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), SendMessage(h, WM_GETICON, ICON_BIG, 0));
+  ASSERT_FALSE(qw->icon().isNull());
+  const QImage shown = qw->icon().pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "the ground stays clear";
+  EXPECT_EQ(shown.pixel(24, 24) & 0xFFFFFF, 0xE89628u) << "the play sign in the accent colour";
 }
 
 }  // namespace
