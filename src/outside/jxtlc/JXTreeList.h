@@ -324,6 +324,50 @@ class CJXTreeListBaseV1_13 : public CJXTreeListBaseV1_6 {
   virtual void SetItemDrawnArea(HJXTLITEM item, const RECT* rect) = 0;
 };
 
+// The control's notifications as calls instead of messages: one handler per
+// code (the comments give the codes), each with the control and the data the
+// message would carry. The defaults do nothing; the children query answers 1.
+class CJXTreeListCtrlListener {
+ public:
+  virtual ~CJXTreeListCtrlListener() = default;
+  virtual LRESULT OnCtrlDragMove(CJXTreeListBase*, LPARAM) { return 0; }  // 0
+  virtual LRESULT OnCtrlDragEnd(CJXTreeListBase*, LPARAM) { return 0; }  // 1
+  virtual LRESULT OnCtrlButtonDown(CJXTreeListBase*, LPARAM) { return 0; }  // 2
+  virtual LRESULT OnCtrlClick(CJXTreeListBase*, LPARAM) { return 0; }  // 3
+  virtual LRESULT OnCtrlButtonUp(CJXTreeListBase*, LPARAM) { return 0; }  // 4
+  virtual LRESULT OnCtrlHeaderMenu(CJXTreeListBase*, LPARAM) { return 0; }  // 5
+  virtual LRESULT OnCtrlActivated(CJXTreeListBase*, LPARAM) { return 0; }  // 6
+  virtual LRESULT OnCtrlNotify7(CJXTreeListBase*, LPARAM) { return 0; }  // 7
+  virtual LRESULT OnCtrlExpanding(CJXTreeListBase*, LPARAM) { return 0; }  // 8
+  virtual LRESULT OnCtrlExpanded(CJXTreeListBase*, LPARAM) { return 0; }  // 9
+  virtual LRESULT OnCtrlNotify10(CJXTreeListBase*, LPARAM) { return 0; }  // 10
+  virtual LRESULT OnCtrlSelChange(CJXTreeListBase*, LPARAM) { return 0; }  // 11
+  virtual LRESULT OnCtrlNotify12(CJXTreeListBase*, LPARAM) { return 0; }  // 12
+  virtual LRESULT OnCtrlNotify13(CJXTreeListBase*, LPARAM) { return 0; }  // 13
+  virtual LRESULT OnCtrlNotify14(CJXTreeListBase*, LPARAM) { return 0; }  // 14
+  virtual LRESULT OnCtrlNotify15(CJXTreeListBase*, LPARAM) { return 0; }  // 15
+  virtual LRESULT OnCtrlNotify16(CJXTreeListBase*, LPARAM) { return 0; }  // 16
+  virtual LRESULT OnCtrlNotify17(CJXTreeListBase*, LPARAM) { return 0; }  // 17
+  virtual LRESULT OnCtrlDrawBackground(CJXTreeListBase*, LPARAM) { return 0; }  // 18
+  virtual LRESULT OnCtrlDrawItem(CJXTreeListBase*, LPARAM) { return 0; }  // 19
+  virtual LRESULT OnCtrlNotify20(CJXTreeListBase*, LPARAM) { return 0; }  // 20
+  virtual LRESULT OnCtrlNotify21(CJXTreeListBase*, LPARAM) { return 0; }  // 21
+  virtual LRESULT OnCtrlMouseMove(CJXTreeListBase*, LPARAM) { return 0; }  // 22
+  virtual LRESULT OnCtrlHasChildren(CJXTreeListBase*, LPARAM) { return 1; }  // 23
+  virtual LRESULT OnCtrlNotify24(CJXTreeListBase*, LPARAM) { return 0; }  // 24
+  virtual LRESULT OnCtrlNotify25(CJXTreeListBase*, LPARAM) { return 0; }  // 25
+  virtual LRESULT OnCtrlKey(CJXTreeListBase*, LPARAM) { return 0; }  // 26
+  virtual LRESULT OnCtrlResized(CJXTreeListBase*, LPARAM) { return 0; }  // 27
+  virtual LRESULT OnCtrlMeasureItem(CJXTreeListBase*, LPARAM) { return 0; }  // 28
+  virtual LRESULT OnCtrlReserved1(CJXTreeListBase*, LPARAM) { return 0; }
+  virtual LRESULT OnCtrlReserved2(CJXTreeListBase*, LPARAM) { return 0; }
+  virtual LRESULT OnCtrlReserved3(CJXTreeListBase*, LPARAM) { return 0; }
+  virtual LRESULT OnCtrlCapture(CJXTreeListBase*, LPARAM) { return 0; }  // 33
+  virtual LRESULT OnCtrlLabel(CJXTreeListBase*, LPARAM) { return 0; }  // 34
+  virtual LRESULT OnCtrlHeaderClick(CJXTreeListBase*, LPARAM) { return 0; }  // 35
+  virtual LRESULT OnCtrlHover(CJXTreeListBase*, LPARAM) { return 0; }  // 36
+};
+
 // The library's exports.
 typedef CJXTreeListBase* (*PFN_CreateJXTreeListCtrl)(HWND parent, const int* rect4, int, int);
 typedef void (*PFN_DestroyJXTreeListCtrl)(CJXTreeListBase* control);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -296,7 +297,7 @@ void JXTreeListCtrl::ClearSelection() {
 }
 
 void JXTreeListCtrl::NotifyMouseMove(POINT client) {
-  if (!m_notifyWnd) return;
+  if (!Listens()) return;
   POINT screen = client;
   ClientToScreen(m_hwnd, &screen);
   Notify(JXTLCN_MOUSEMOVE, reinterpret_cast<LPARAM>(&screen));
@@ -306,7 +307,7 @@ void JXTreeListCtrl::NotifyMouseMove(POINT client) {
 void JXTreeListCtrl::NotifyHover(HJXTLITEM item) {
   if (item == m_hoverItem) return;
   m_hoverItem = item;
-  if (!m_notifyWnd) return;
+  if (!Listens()) return;
   Notify(JXTLCN_HOVER, static_cast<LPARAM>(item));
 }
 
@@ -447,7 +448,7 @@ void JXTreeListCtrl::MeasureAll() {
     note.item = h;
     note.width = 0;
     note.height = m_itemHeight;
-    if (m_notifyWnd && Notify(JXTLCN_MEASUREITEM, reinterpret_cast<LPARAM>(&note)) == 0) {
+    if (Listens() && Notify(JXTLCN_MEASUREITEM, reinterpret_cast<LPARAM>(&note)) == 0) {
       n->width = note.width;
       n->height = std::max(1, static_cast<int>(note.height));
     } else {
@@ -866,7 +867,36 @@ void JXTreeListCtrl::SendDragRecord(WPARAM code, POINT client, bool held) {
   if (code == JXTLCN_DRAGMOVE && cursor != 0 && cursor != -1) SetCursor(reinterpret_cast<HCURSOR>(cursor));
 }
 
+LRESULT JXTreeListCtrl::CallListener(WPARAM code, LPARAM data) {
+  using H = LRESULT (CJXTreeListCtrlListener::*)(CJXTreeListBase*, LPARAM);
+  static const H handlers[] = {
+      &CJXTreeListCtrlListener::OnCtrlDragMove,       &CJXTreeListCtrlListener::OnCtrlDragEnd,
+      &CJXTreeListCtrlListener::OnCtrlButtonDown,     &CJXTreeListCtrlListener::OnCtrlClick,
+      &CJXTreeListCtrlListener::OnCtrlButtonUp,       &CJXTreeListCtrlListener::OnCtrlHeaderMenu,
+      &CJXTreeListCtrlListener::OnCtrlActivated,      &CJXTreeListCtrlListener::OnCtrlNotify7,
+      &CJXTreeListCtrlListener::OnCtrlExpanding,      &CJXTreeListCtrlListener::OnCtrlExpanded,
+      &CJXTreeListCtrlListener::OnCtrlNotify10,       &CJXTreeListCtrlListener::OnCtrlSelChange,
+      &CJXTreeListCtrlListener::OnCtrlNotify12,       &CJXTreeListCtrlListener::OnCtrlNotify13,
+      &CJXTreeListCtrlListener::OnCtrlNotify14,       &CJXTreeListCtrlListener::OnCtrlNotify15,
+      &CJXTreeListCtrlListener::OnCtrlNotify16,       &CJXTreeListCtrlListener::OnCtrlNotify17,
+      &CJXTreeListCtrlListener::OnCtrlDrawBackground, &CJXTreeListCtrlListener::OnCtrlDrawItem,
+      &CJXTreeListCtrlListener::OnCtrlNotify20,       &CJXTreeListCtrlListener::OnCtrlNotify21,
+      &CJXTreeListCtrlListener::OnCtrlMouseMove,      &CJXTreeListCtrlListener::OnCtrlHasChildren,
+      &CJXTreeListCtrlListener::OnCtrlNotify24,       &CJXTreeListCtrlListener::OnCtrlNotify25,
+      &CJXTreeListCtrlListener::OnCtrlKey,            &CJXTreeListCtrlListener::OnCtrlResized,
+      &CJXTreeListCtrlListener::OnCtrlMeasureItem,
+  };
+  H h = nullptr;
+  if (code < std::size(handlers)) h = handlers[code];
+  else if (code == JXTLCN_CAPTURE) h = &CJXTreeListCtrlListener::OnCtrlCapture;
+  else if (code == JXTLCN_LABEL) h = &CJXTreeListCtrlListener::OnCtrlLabel;
+  else if (code == JXTLCN_HEADERCLICK) h = &CJXTreeListCtrlListener::OnCtrlHeaderClick;
+  else if (code == JXTLCN_HOVER) h = &CJXTreeListCtrlListener::OnCtrlHover;
+  return h ? (m_listener->*h)(this, data) : 0;
+}
+
 LRESULT JXTreeListCtrl::Notify(WPARAM code, LPARAM data) {
+  if (m_listener) return CallListener(code, data);
   if (!m_notifyWnd || !m_notifyMsg || !IsWindow(m_notifyWnd)) return -1;
   return SendMessage(m_notifyWnd, m_notifyMsg, code, data);
 }
@@ -1035,7 +1065,7 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
   }
   handled = Notify(JXTLCN_BUTTONDOWN, reinterpret_cast<LPARAM>(&record));
   if (IsWindow(m_hwnd)) Notify(JXTLCN_CLICK, reinterpret_cast<LPARAM>(&record));
-  if (IsWindow(m_hwnd) && m_notifyWnd) {
+  if (IsWindow(m_hwnd) && Listens()) {
     m_tracking = true;
     SetCapture(m_hwnd);
   }

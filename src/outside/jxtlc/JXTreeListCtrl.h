@@ -90,6 +90,8 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   COLORREF GetBkColor() const { return m_bk; }
   const JXTLHeaderAppearance& GetHeaderAppearance() const { return m_appearance; }
   HWND GetEditWindow() const { return m_edit; }
+  // Notifications go to the listener's handlers instead of the notify window; null: back to messages.
+  void SetListener(CJXTreeListCtrlListener* listener) { m_listener = listener; }
   void ScrollTo(int x, int y);
 
   static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -128,7 +130,8 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   int MaxScrollX();
   // -1 when nobody listens.
   LRESULT Notify(WPARAM code, LPARAM data);
-  bool Listens() const { return m_notifyWnd && m_notifyMsg && IsWindow(m_notifyWnd); }
+  bool Listens() const { return m_listener || (m_notifyWnd && m_notifyMsg && IsWindow(m_notifyWnd)); }
+  LRESULT CallListener(WPARAM code, LPARAM data);
   // A move without a drag, and the item now under the mouse when it changed.
   void NotifyMouseMove(POINT client);
   void NotifyHover(HJXTLITEM item);
@@ -175,6 +178,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
 
   UINT m_notifyMsg = 0;
   HWND m_notifyWnd = nullptr;
+  CJXTreeListCtrlListener* m_listener = nullptr;
   HJXTLITEM m_caret = 0;
   HJXTLITEM m_anchor = 0;
 

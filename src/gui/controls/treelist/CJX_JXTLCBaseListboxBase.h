@@ -26,7 +26,7 @@ constexpr int JXTLC_ADDED_COLUMN_WIDTH = 100;
 // The message an item sends or posts to its box (CJX_JXTLCViewItem::SendItemMessage).
 constexpr UINT JXTLC_ITEM_MESSAGE = WM_USER + 1;
 
-class CJX_JXTLCBaseListboxBase {
+class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
  public:
   CJX_JXTLCBaseListboxBase();
   virtual ~CJX_JXTLCBaseListboxBase();
@@ -44,6 +44,42 @@ class CJX_JXTLCBaseListboxBase {
   void ReleaseView();
   CJX_JXTLCViewItem* GetCurrentItem() const { return m_pCurrentItem; }
   void SetCurrentItem(CJX_JXTLCViewItem* item) { m_pCurrentItem = item; }
+
+  // ---- the control's notifications as calls: the same operations as the
+  // message path (OnNotify), the control itself unused
+  LRESULT OnCtrlDragMove(CJXTreeListBase*, LPARAM data) override { return OnNotify(0, data); }
+  LRESULT OnCtrlDragEnd(CJXTreeListBase*, LPARAM data) override { return OnNotify(1, data); }
+  LRESULT OnCtrlButtonDown(CJXTreeListBase*, LPARAM data) override { return OnNotify(2, data); }
+  LRESULT OnCtrlClick(CJXTreeListBase*, LPARAM data) override { return OnNotify(3, data); }
+  LRESULT OnCtrlButtonUp(CJXTreeListBase*, LPARAM data) override { return OnNotify(4, data); }
+  LRESULT OnCtrlHeaderMenu(CJXTreeListBase*, LPARAM data) override { return OnNotify(5, data); }
+  LRESULT OnCtrlActivated(CJXTreeListBase*, LPARAM data) override { return OnNotify(6, data); }
+  LRESULT OnCtrlNotify7(CJXTreeListBase*, LPARAM data) override { return OnNotify(7, data); }
+  LRESULT OnCtrlExpanding(CJXTreeListBase*, LPARAM data) override { return OnNotify(8, data); }
+  LRESULT OnCtrlExpanded(CJXTreeListBase*, LPARAM data) override { return OnNotify(9, data); }
+  LRESULT OnCtrlNotify10(CJXTreeListBase*, LPARAM data) override { return OnNotify(10, data); }
+  LRESULT OnCtrlSelChange(CJXTreeListBase*, LPARAM data) override { return OnNotify(11, data); }
+  LRESULT OnCtrlNotify12(CJXTreeListBase*, LPARAM data) override { return OnNotify(12, data); }
+  LRESULT OnCtrlNotify13(CJXTreeListBase*, LPARAM data) override { return OnNotify(13, data); }
+  LRESULT OnCtrlNotify14(CJXTreeListBase*, LPARAM data) override { return OnNotify(14, data); }
+  LRESULT OnCtrlNotify15(CJXTreeListBase*, LPARAM data) override { return OnNotify(15, data); }
+  LRESULT OnCtrlNotify16(CJXTreeListBase*, LPARAM data) override { return OnNotify(16, data); }
+  LRESULT OnCtrlNotify17(CJXTreeListBase*, LPARAM data) override { return OnNotify(17, data); }
+  LRESULT OnCtrlDrawBackground(CJXTreeListBase*, LPARAM data) override { return OnNotify(18, data); }
+  LRESULT OnCtrlDrawItem(CJXTreeListBase*, LPARAM data) override { return OnNotify(19, data); }
+  LRESULT OnCtrlNotify20(CJXTreeListBase*, LPARAM data) override { return OnNotify(20, data); }
+  LRESULT OnCtrlNotify21(CJXTreeListBase*, LPARAM data) override { return OnNotify(21, data); }
+  LRESULT OnCtrlMouseMove(CJXTreeListBase*, LPARAM data) override { return OnNotify(22, data); }
+  LRESULT OnCtrlHasChildren(CJXTreeListBase*, LPARAM data) override { return OnNotify(23, data); }
+  LRESULT OnCtrlNotify24(CJXTreeListBase*, LPARAM data) override { return OnNotify(24, data); }
+  LRESULT OnCtrlNotify25(CJXTreeListBase*, LPARAM data) override { return OnNotify(25, data); }
+  LRESULT OnCtrlKey(CJXTreeListBase*, LPARAM data) override { return OnNotify(26, data); }
+  LRESULT OnCtrlResized(CJXTreeListBase*, LPARAM data) override { return OnNotify(27, data); }
+  LRESULT OnCtrlMeasureItem(CJXTreeListBase*, LPARAM data) override { return OnNotify(28, data); }
+  LRESULT OnCtrlCapture(CJXTreeListBase*, LPARAM data) override { return OnNotify(33, data); }
+  LRESULT OnCtrlLabel(CJXTreeListBase*, LPARAM data) override { return OnNotify(34, data); }
+  LRESULT OnCtrlHeaderClick(CJXTreeListBase*, LPARAM data) override { return OnNotify(35, data); }
+  LRESULT OnCtrlHover(CJXTreeListBase*, LPARAM data) override { return OnNotify(36, data); }
 
   // ---- item operations forwarded to the view, in slot order
   virtual CJX_JXTLCViewItem* GetItemAt(int index);

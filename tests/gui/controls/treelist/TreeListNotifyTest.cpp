@@ -1,7 +1,9 @@
 // The control's notifications as the box receives them: the records' bytes
 // at their offsets, as real mouse, key and paint input makes the control send
-// them, and the box's answers to every code.
-#include "gui/controls/treelist/TreeListTestSupport.h"
+// them, the box's answers to every code, and the same notifications made as
+// calls of the box's listener handlers.
+#include "gui/controls/treelist/TreeListBoxTestSupport.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/ui/HeaderControl.h"
 
 #include <cstdint>
@@ -248,6 +250,35 @@ TEST_F(TreeListNotifyTest, TheBoxAnswersEveryCodeAsItsTableSays) {
   // Without a view every code answers -1.
   tapped->ReleaseView();
   for (WPARAM code : {0, 22, 23, 27, 28, 1000}) EXPECT_EQ(send(code, 0), -1) << code;
+}
+
+TEST_F(TreeListBoxTest, TheControlsCallsReachTheBoxAsItsMessagesDo) {
+  CJX_JXTLCView& v = MakeFolderBox();
+  CJX_JXTLCViewItem* folder = AddTo("Folder", nullptr, true);
+  AddTo("Clip", folder);
+  AddTo("Other");
+  auto* control = dynamic_cast<JXTreeListCtrl*>(v.GetControl());
+  ASSERT_NE(control, nullptr);
+  control->SetNotifyWindow(0, nullptr);
+  control->SetListener(folderBox.get());
+  ClickBox(40, RowY(1));
+  EXPECT_EQ(BoxSelected(), (std::vector<std::string>{"Other"}));
+  EXPECT_GE(SelChanges(), 1);
+  // The box paints the rows through the calls too: the selection colour.
+  QImage img = JxReadWindowPixels(BoxControl(), true);
+  QRgb px = img.pixel(150, RowY(1));
+  EXPECT_EQ(RGB(qRed(px), qGreen(px), qBlue(px)), RGB(255, 128, 0));
+  SetFocus(BoxControl());
+  JxPressKey(VK_UP);
+  EXPECT_EQ(BoxSelected(), (std::vector<std::string>{"Folder"}));
+  control->SetListener(nullptr);
+
+  // Other implementers start from handlers that do nothing; a control asking
+  // whether an item may have children hears yes.
+  CJXTreeListCtrlListener plain;
+  EXPECT_EQ(plain.OnCtrlHasChildren(nullptr, 0), 1);
+  EXPECT_EQ(plain.OnCtrlKey(nullptr, 0), 0);
+  EXPECT_EQ(plain.OnCtrlHover(nullptr, 0), 0);
 }
 
 }  // namespace
