@@ -39,22 +39,6 @@ CJXControlTemplateCacheEntry* Templates() {
   return GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
 }
 
-class Stage : public CWnd {
- public:
-  Stage(CWnd* owner, int w, int h) {
-    m_brush = CreateSolidBrush(kDialogBack);
-    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
-             owner->GetSafeHwnd(), nullptr);
-  }
-  ~Stage() override {
-    if (m_hWnd) DestroyWindow();
-    DeleteObject(m_brush);
-  }
-
- private:
-  HBRUSH m_brush;
-};
-
 // 24-bit picture from a colour function of (x, y from the top).
 template <class F>
 std::unique_ptr<CJX_DIB> Picture(int w, int h, F colour) {

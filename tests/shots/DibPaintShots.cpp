@@ -26,22 +26,6 @@ constexpr COLORREF kDimText = RGB(150, 156, 168);
 constexpr COLORREF kAccent = RGB(232, 150, 40);
 constexpr UINT kPaintCaption = WM_USER + 310;
 
-class Stage : public CWnd {
- public:
-  Stage(CWnd* owner, int w, int h) {
-    m_brush = CreateSolidBrush(kDialogBack);
-    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
-             owner->GetSafeHwnd(), nullptr);
-  }
-  ~Stage() override {
-    if (m_hWnd) DestroyWindow();
-    DeleteObject(m_brush);
-  }
-
- private:
-  HBRUSH m_brush;
-};
-
 // A frame that draws its caption dark, with an accent bar when active.
 class CaptionFrame : public CWnd {
  public:

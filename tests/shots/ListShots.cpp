@@ -42,23 +42,6 @@ CJXControlTemplateCacheEntry* Templates() {
   return GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
 }
 
-// A borderless window in the dialog colour that the controls sit on.
-class Stage : public CWnd {
- public:
-  Stage(CWnd* owner, int w, int h) {
-    m_brush = CreateSolidBrush(kDialogBack);
-    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
-             owner->GetSafeHwnd(), nullptr);
-  }
-  ~Stage() override {
-    if (m_hWnd) DestroyWindow();
-    DeleteObject(m_brush);
-  }
-
- private:
-  HBRUSH m_brush;
-};
-
 // Check boxes (ticked, empty, partly) and expand buttons (closed, open) drawn
 // in the skin's colours, as image lists.
 struct Pictures {

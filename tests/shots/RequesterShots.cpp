@@ -22,23 +22,6 @@ namespace {
 constexpr COLORREF kDialogBack = RGB(40, 44, 54);
 constexpr COLORREF kText = RGB(224, 228, 236);
 
-// A borderless window in the dialog colour that the controls sit on.
-class Stage : public CWnd {
- public:
-  Stage(CWnd* owner, int w, int h) {
-    m_brush = CreateSolidBrush(kDialogBack);
-    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
-             owner->GetSafeHwnd(), nullptr);
-  }
-  ~Stage() override {
-    if (m_hWnd) DestroyWindow();
-    DeleteObject(m_brush);
-  }
-
- private:
-  HBRUSH m_brush;
-};
-
 // Grabs the requester, then closes it.
 void GrabRequester(ShotRun& run, const std::function<void()>& show) {
   CReqOpenedHook before = SetCReqOpenedHook([&run](CReq& req) {

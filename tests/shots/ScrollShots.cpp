@@ -29,22 +29,6 @@ CJXControlTemplateCacheEntry* Templates() {
   return GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
 }
 
-class Stage : public CWnd {
- public:
-  Stage(CWnd* owner, int w, int h) {
-    m_brush = CreateSolidBrush(kDialogBack);
-    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
-             owner->GetSafeHwnd(), nullptr);
-  }
-  ~Stage() override {
-    if (m_hWnd) DestroyWindow();
-    DeleteObject(m_brush);
-  }
-
- private:
-  HBRUSH m_brush;
-};
-
 struct Bar {
   const char* templateName;
   RECT rect;

@@ -20,6 +20,24 @@
 
 namespace shots {
 
+// A borderless window in the skin's dialog colour that the controls of a
+// shot sit on.
+class Stage : public CWnd {
+ public:
+  Stage(CWnd* owner, int w, int h) {
+    m_brush = CreateSolidBrush(RGB(40, 44, 54));
+    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
+             owner->GetSafeHwnd(), nullptr);
+  }
+  ~Stage() override {
+    if (m_hWnd) DestroyWindow();
+    DeleteObject(m_brush);
+  }
+
+ private:
+  HBRUSH m_brush;
+};
+
 // A program base with a two-track movie and a main window to own dialogs, on
 // one 1280 × 1024 screen, without a display.
 class ShotFixture : public ArrangementTest {

@@ -34,22 +34,6 @@ std::string SkinFolder(const char* name) {
   return folder.string() + "/";
 }
 
-class Stage : public CWnd {
- public:
-  Stage(CWnd* owner, int w, int h) {
-    m_brush = CreateSolidBrush(kDialogBack);
-    CreateEx(0, AfxRegisterWndClass(0, nullptr, m_brush), "stage", WS_POPUP | WS_VISIBLE, 40, 40, w, h,
-             owner->GetSafeHwnd(), nullptr);
-  }
-  ~Stage() override {
-    if (m_hWnd) DestroyWindow();
-    DeleteObject(m_brush);
-  }
-
- private:
-  HBRUSH m_brush;
-};
-
 std::string SkinButton(const std::string& name, int left, const char* text) {
   return "[" + name + "]\ncreate = create\ntype = CJX_UniButton\ntemplate = JXGUIButton\nposition = " +
          std::to_string(left) + ", 4, " + std::to_string(left + 76) +
