@@ -380,8 +380,25 @@ SampleInfoView TrackScale(ProjektInfo* projekt, int32_t bar) {
   return scale;
 }
 
+// A media project's vertical bar measures the first track's values; its
+// thumb is the view's amplitude window.
+SampleInfoView ValueScale(ProjektInfo* projekt, int32_t bar, SampleInfo* track) {
+  SampleInfoView scale = *BarRecord(projekt, bar);
+  scale.siv_TopValue = track->si_MaxValue;
+  scale.siv_BottomValue = track->si_MinValue;
+  return scale;
+}
+
 bool VerticalThumb(ProjektInfo* projekt, int32_t bar, int32_t* top, int32_t* bottom) {
   const int32_t view = ViewOfBar(bar);
+  if (view >= 0 && projekt->pi_Type == PROJEKT_MEDIA) {
+    SampleInfo* track = GetFirstVisibleTrack(projekt, view);
+    if (!track || track->si_MaxValue <= track->si_MinValue) return false;
+    const SampleInfoView scale = ValueScale(projekt, bar, track);
+    *top = ViewValueToY(&scale, track->si_View[view].siv_TopValue);
+    *bottom = ViewValueToY(&scale, track->si_View[view].siv_BottomValue);
+    return true;
+  }
   if (view < 0 || projekt->pi_SampleInfos <= 0) return false;
   const SampleInfoView scale = TrackScale(projekt, bar);
   *top = ViewValueToY(&scale, projekt->pi_SampleInfos - projekt->pi_VisibleStartChannels[view]);
@@ -391,7 +408,8 @@ bool VerticalThumb(ProjektInfo* projekt, int32_t bar, int32_t* top, int32_t* bot
 
 void VerticalBarMouseDown(ProjektInfo* projekt, int32_t bar, int32_t y) {
   int32_t top = 0, bottom = 0;
-  if (projekt->pi_Type != PROJEKT_MOVIE || IsStoryboardDrawMode(0, projekt) || !VerticalThumb(projekt, bar, &top, &bottom))
+  if ((projekt->pi_Type != PROJEKT_MOVIE && projekt->pi_Type != PROJEKT_MEDIA) || IsStoryboardDrawMode(0, projekt) ||
+      !VerticalThumb(projekt, bar, &top, &bottom))
     return;
   g_Drag.anchor = y;
   if (y < top) {
@@ -406,7 +424,22 @@ void VerticalBarMouseDown(ProjektInfo* projekt, int32_t bar, int32_t y) {
 void VerticalBarMouseMove(ProjektInfo* projekt, int32_t y) {
   const int32_t view = ViewOfBar(g_Drag.bar);
   SampleInfoView* bar = BarRecord(projekt, g_Drag.bar);
-  if (view < 0 || !bar || projekt->pi_Type != PROJEKT_MOVIE) return;
+  if (view < 0 || !bar) return;
+  if (projekt->pi_Type == PROJEKT_MEDIA) {
+    SampleInfo* track = GetFirstVisibleTrack(projekt, view);
+    if (!track) return;
+    const SampleInfoView scale = ValueScale(projekt, g_Drag.bar, track);
+    // The values the pointer moved over since the anchor; down lowers the window.
+    const int64_t moved = y >= g_Drag.anchor
+                              ? -(int64_t{track->si_MaxValue} - ViewYToValue(&scale, bar->siv_Top + (y - g_Drag.anchor)))
+                              : int64_t{track->si_MaxValue} - ViewYToValue(&scale, g_Drag.anchor + bar->siv_Top - y);
+    if (moved == 0) return;
+    projekt->pi_ActiveView = view;
+    MoveAmplitudeWindow(projekt, static_cast<int32_t>(moved), kDrawNormal);
+    g_Drag.anchor = y;
+    return;
+  }
+  if (projekt->pi_Type != PROJEKT_MOVIE) return;
   const SampleInfoView scale = TrackScale(projekt, g_Drag.bar);
   // The tracks the pointer moved over since the anchor.
   const int32_t moved = y >= g_Drag.anchor
@@ -542,6 +575,22 @@ int32_t ZoomBarDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y) {
     ScrollPageRight(projekt);
   else
     ZoomToWholeProjekt(projekt, true);
+  return 1;
+}
+
+int32_t ZoomBarRightButtonDown(ProjektInfo* projekt, int32_t x, int32_t y) {
+  if (!projekt) return 0;
+  const int32_t bar = GetViewIndexAtPoint(projekt, x, y);
+  if (bar < 0) return 0;
+  if (bar < kViewsPerProjekt) return 1;  // the vertical bars take it and do nothing
+  SampleInfoView* record = ViewRecordOfBar(projekt, bar);
+  RECT thumb{};
+  if (!record || !GetZoomBarThumbRect(&thumb, record, projekt, BarRecord(projekt, bar))) return 1;
+  projekt->pi_ActiveView = ViewOfBar(bar);
+  if (x < thumb.left)
+    CentreOnPrevObjectBorder(projekt);
+  else if (x >= thumb.right)
+    CentreOnNextObjectBorder(projekt);
   return 1;
 }
 

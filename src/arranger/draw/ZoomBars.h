@@ -61,5 +61,8 @@ void ZoomBarMouseMove(ProjektInfo* projekt, int32_t x, int32_t y);
 int32_t ZoomBarMouseUp(ProjektInfo* projekt, int32_t x, int32_t y);
 // A double click on a bar: paging beside the thumb, the whole movie on it; 1 when taken.
 int32_t ZoomBarDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y);
+// The right button on a bar: beside the thumb the view centres on the
+// previous or next object border; 1 when a bar took it.
+int32_t ZoomBarRightButtonDown(ProjektInfo* projekt, int32_t x, int32_t y);
 
 void StepView(ProjektInfo* projekt, int32_t mode, int32_t direction, int32_t markerTypeA = 0, int32_t markerTypeB = 0);

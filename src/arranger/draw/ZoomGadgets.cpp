@@ -1,9 +1,11 @@
 #include "arranger/draw/ZoomGadgets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawSurfaces.h"
@@ -11,6 +13,8 @@
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
+#include "core/text/ResString.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/SkinTables.h"
 #include "model/services/Traversal.h"
 #include "platform/mfc/Dc.h"
@@ -31,6 +35,10 @@ struct GadgetSet {
 };
 
 // One set per movie, touched on the user-interface thread only.
+// The gadget that lit up last and still waits to show its tip.
+Gadget* g_PendingTip = nullptr;
+ProjektInfo* g_PendingTipProjekt = nullptr;
+
 std::map<const ProjektInfo*, std::unique_ptr<GadgetSet>>& Sets() {
   static std::map<const ProjektInfo*, std::unique_ptr<GadgetSet>> sets;
   return sets;
@@ -116,8 +124,9 @@ const Offsets& CachedOffsets(bool storyboard) {
   return storyboard ? cells : timeline;
 }
 
-void PlaceGadget(Gadget* g, const char* key, int32_t x, int32_t y, bool drawn) {
+void PlaceGadget(Gadget* g, const char* key, int32_t x, int32_t y, bool drawn, const char* tip) {
   const Piece up = SkinPiece(false, key, SKINPIECE_UP);
+  std::snprintf(g->g_ToolTipText, sizeof g->g_ToolTipText, "%s", tip);
   g->g_X = x;
   g->g_Y = y;
   g->g_Width = up.picture ? Width(up.at) : 16;
@@ -161,7 +170,10 @@ Gadget* GetGadget(ProjektInfo* projekt, int32_t kind, int32_t view) {
   return &set->gadgets[kind][view];
 }
 
-void ReleaseZoomGadgets(ProjektInfo* projekt) { Sets().erase(projekt); }
+void ReleaseZoomGadgets(ProjektInfo* projekt) {
+  if (g_PendingTipProjekt == projekt) g_PendingTip = nullptr, g_PendingTipProjekt = nullptr;
+  Sets().erase(projekt);
+}
 
 void PlaceZoomBarsAndGadgets(ProjektInfo* projekt, const RECT* viewAreas, int32_t areaCount) {
   if (!projekt || !viewAreas) return;
@@ -177,17 +189,18 @@ void PlaceZoomBarsAndGadgets(ProjektInfo* projekt, const RECT* viewAreas, int32_
     bar.siv_Width = Width(v) + o.bar.right;
     bar.siv_Height = barHeight;
     bar.siv_ViewIndex = i;
-    PlaceGadget(GetGadget(projekt, GADGET_SCROLL_LEFT, i), "SCROLL_LEFT", v.left + o.left.x, v.bottom + o.left.y, true);
+    PlaceGadget(GetGadget(projekt, GADGET_SCROLL_LEFT, i), "SCROLL_LEFT", v.left + o.left.x, v.bottom + o.left.y, true,
+                "Scroll left");
     PlaceGadget(GetGadget(projekt, GADGET_SCROLL_RIGHT, i), "SCROLL_RIGHT", v.right + o.right.x, v.bottom + o.right.y,
-                true);
+                true, "Scroll right");
     // Zooming is the fader's and the commands': these two take no room.
     const Piece rightEdge = SkinPiece(false, "RIGHTEDGE", SKINPIECE_NORMAL);
     const Piece bottomEdge = SkinPiece(false, "BOTTOMEDGE", SKINPIECE_NORMAL);
-    for (auto [kind, key] : {std::pair{GADGET_HORIZONTAL_ZOOM_IN, "HORIZONTAL_ZOOMIN"},
-                             std::pair{GADGET_HORIZONTAL_ZOOM_OUT, "HORIZONTAL_ZOOMOUT"}}) {
+    for (auto [kind, key, tip] : {std::tuple{GADGET_HORIZONTAL_ZOOM_IN, "HORIZONTAL_ZOOMIN", "Zoom in"},
+                                  std::tuple{GADGET_HORIZONTAL_ZOOM_OUT, "HORIZONTAL_ZOOMOUT", "Zoom out"}}) {
       const Piece piece = SkinPiece(false, key, SKINPIECE_UP);
       PlaceGadget(GetGadget(projekt, kind, i), key, v.right + piece.at.left - rightEdge.at.left,
-                  v.bottom + piece.at.top - bottomEdge.at.top, false);
+                  v.bottom + piece.at.top - bottomEdge.at.top, false, GetResStringOrDefault(kind == GADGET_HORIZONTAL_ZOOM_IN ? 1694 : 1695, tip));
     }
   }
 }
@@ -208,6 +221,13 @@ Gadget* UpdateGadgetHover(ProjektInfo* projekt, int32_t viewIndex, Gadget* gadge
   if (inside != was) {
     gadget->g_State ^= GADGET_HIGHLIGHTED;
     DrawGadgetButtonInView(projekt, viewIndex, gadget);
+    if (inside && gadget->g_ToolTipText[0]) {
+      g_PendingTip = gadget;
+      g_PendingTipProjekt = projekt;
+    } else if (!inside) {
+      if (g_PendingTip == gadget) g_PendingTip = nullptr;
+      if (auto* tip = static_cast<CJXPirv_ToolTip*>(projekt->pi_ToolTip)) tip->Deactivate();
+    }
   }
   return inside ? gadget : nullptr;
 }
@@ -217,6 +237,17 @@ int32_t UpdateGadgetsHover(ProjektInfo* projekt, int32_t x, int32_t y) {
   for (int32_t view = 0; view < Views(projekt); ++view)
     for (int32_t kind = 0; kind < kGadgetKinds; ++kind)
       UpdateGadgetHover(projekt, view, GetGadget(projekt, kind, view), x, y);
+  // The tip of a button that just lit up: over the button, after the tip's delay.
+  auto* tip = static_cast<CJXPirv_ToolTip*>(projekt->pi_ToolTip);
+  if (g_PendingTip && g_PendingTipProjekt == projekt && tip) {
+    const RECT area = GadgetRect(g_PendingTip);
+    tip->SetToolText(g_PendingTip->g_ToolTipText, 0, &area);
+    POINT at{g_PendingTip->g_X, g_PendingTip->g_Y};
+    if (HWND owner = tip->GetSafeHwnd() ? ::GetParent(tip->GetSafeHwnd()) : nullptr) ::ClientToScreen(owner, &at);
+    tip->SetDelay(500);
+    tip->Show(0, &at, CJX_ToolTip::kShowPending);
+  }
+  g_PendingTip = nullptr;
   return 0;
 }
 

@@ -348,7 +348,53 @@ int32_t FaderPositionForSpan(ProjektInfo* movie, int32_t r) {
   return static_cast<int32_t>(r - len / (kMaxProjektSize / r));
 }
 
+namespace {
+// A media project's amplitude band: the first track's values of the active
+// view, kept inside the track's value range with their height.
+bool MoveAmplitudeBand(ProjektInfo* media, int64_t delta, int32_t pass) {
+  SampleInfo* first = FirstTrack(media);
+  SampleInfoView* record = MasterRecord(media);
+  if (!first || !record) return false;
+  const int64_t height = int64_t{record->siv_TopValue} - record->siv_BottomValue;
+  const int64_t top = std::clamp<int64_t>(record->siv_TopValue + delta, int64_t{first->si_MinValue} + height,
+                                          std::max<int64_t>(first->si_MaxValue, int64_t{first->si_MinValue} + height));
+  SampleInfoView band = *record;
+  band.siv_TopValue = static_cast<int32_t>(top);
+  band.siv_BottomValue = static_cast<int32_t>(top - height);
+  SetViewZoomState(record, &band);
+  Synchronise(media);
+  RedrawView(media, ActiveView(media), pass);
+  return true;
+}
+
+bool SetAmplitudeBand(ProjektInfo* media, int64_t top, int64_t bottom) {
+  SampleInfo* first = FirstTrack(media);
+  SampleInfoView* record = MasterRecord(media);
+  if (!first || !record || top <= bottom) return false;
+  SampleInfoView band = *record;
+  band.siv_TopValue = static_cast<int32_t>(std::min<int64_t>(top, first->si_MaxValue));
+  band.siv_BottomValue = static_cast<int32_t>(std::max<int64_t>(bottom, first->si_MinValue));
+  SetViewZoomState(record, &band);
+  Synchronise(media);
+  Redraw(media);
+  return true;
+}
+
+int64_t BandHeight(ProjektInfo* media) {
+  const SampleInfoView* record = MasterRecord(media);
+  return record ? int64_t{record->siv_TopValue} - record->siv_BottomValue : 0;
+}
+}  // namespace
+
+void MoveAmplitudeWindow(ProjektInfo* media, int32_t delta, int32_t pass) {
+  if (media && media->pi_Type == PROJEKT_MEDIA) MoveAmplitudeBand(media, delta, pass);
+}
+
 void ScrollViewUp(ProjektInfo* movie, int32_t stepKind, int32_t pass) {
+  if (movie && movie->pi_Type == PROJEKT_MEDIA) {
+    MoveAmplitudeBand(movie, BandHeight(movie), pass);
+    return;
+  }
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
   const int32_t v = ActiveView(movie);
   int32_t& first = movie->pi_VisibleStartChannels[v];
@@ -368,6 +414,10 @@ void ScrollViewUp(ProjektInfo* movie, int32_t stepKind, int32_t pass) {
 }
 
 void ScrollViewDown(ProjektInfo* movie, int32_t stepKind, int32_t pass) {
+  if (movie && movie->pi_Type == PROJEKT_MEDIA) {
+    MoveAmplitudeBand(movie, -BandHeight(movie), pass);
+    return;
+  }
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
   const int32_t v = ActiveView(movie);
   int32_t& first = movie->pi_VisibleStartChannels[v];
@@ -388,6 +438,13 @@ void ScrollViewDown(ProjektInfo* movie, int32_t stepKind, int32_t pass) {
 }
 
 void VerticalZoomIn(ProjektInfo* movie) {
+  if (movie && movie->pi_Type == PROJEKT_MEDIA) {
+    const SampleInfoView* record = MasterRecord(movie);
+    const int64_t quarter = BandHeight(movie) / 4;
+    if (record && quarter > 0)
+      SetAmplitudeBand(movie, record->siv_TopValue - quarter, record->siv_BottomValue + quarter);
+    return;
+  }
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
   const int32_t v = ActiveView(movie);
   int32_t& end = movie->pi_VisibleEndChannels[v];
@@ -398,6 +455,11 @@ void VerticalZoomIn(ProjektInfo* movie) {
 }
 
 bool VerticalZoomOut(ProjektInfo* movie, int32_t viewHeight, int32_t minRowHeight) {
+  if (movie && movie->pi_Type == PROJEKT_MEDIA) {
+    const SampleInfoView* record = MasterRecord(movie);
+    const int64_t half = BandHeight(movie) / 2;
+    return record && SetAmplitudeBand(movie, record->siv_TopValue + half, record->siv_BottomValue - half);
+  }
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return false;
   const int32_t v = ActiveView(movie);
   int32_t& first = movie->pi_VisibleStartChannels[v];

@@ -49,6 +49,9 @@ void ZoomToMovieContent(ProjektInfo* movie, bool redraw);
 void FaderZoom(ProjektInfo* movie, int32_t position, int32_t range);
 // The fader position that shows the active view's span (message 2055).
 int32_t FaderPositionForSpan(ProjektInfo* movie, int32_t range);
+// A media project's amplitude window moved by a value delta, kept inside
+// the first track's value range with its height.
+void MoveAmplitudeWindow(ProjektInfo* media, int32_t delta, int32_t pass);
 void ScrollViewUp(ProjektInfo* movie, int32_t stepKind, int32_t pass);
 void ScrollViewDown(ProjektInfo* movie, int32_t stepKind, int32_t pass);
 void VerticalZoomIn(ProjektInfo* movie);

@@ -10,6 +10,7 @@
 #include "records/Ranges.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/ViewGeometry.h"
@@ -103,7 +104,8 @@ void RulerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys)
   ArrangerDoubleClick(projekt, x, y, keys);
 }
 
-void RulerRightButtonDown(ProjektInfo*, int32_t, int32_t, uint32_t) {}
+// The zoom bars take the right button first.
+void RulerRightButtonDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t) { ZoomBarRightButtonDown(projekt, x, y); }
 
 void ForwardObjectMouseUp(ProjektInfo*, int32_t, int32_t, uint32_t) {}
 

@@ -9,6 +9,7 @@
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/view/ViewFixture.h"
 #include "arranger/view/ViewShellServices.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 
@@ -116,6 +117,69 @@ TEST_F(ViewZoomBarTest, ClicksAndDragsOfTheUserScrollTheView) {
   EXPECT_EQ(0, Start());
   EXPECT_EQ(length, Length());
   EXPECT_EQ(0, Track(movie_, 1)->si_View[0].siv_StartSample) << "the other track follows";
+}
+
+}  // namespace
+
+namespace {
+
+// Resting on a scroll button shows its tip through the movie's tip window;
+// leaving the button takes the tip away.
+TEST_F(ViewZoomBarTest, AButtonUnderTheMouseShowsItsTip) {
+  auto* tip = static_cast<CJXPirv_ToolTip*>(movie_->pi_ToolTip);
+  ASSERT_NE(nullptr, tip);
+  ASSERT_NE(nullptr, tip->GetSafeHwnd());
+  const RECT area = view_->GetViewRect(0);
+  struct Case {
+    int x;
+    const char* text;
+  };
+  const Case cases[] = {{area.left + 8, "Scroll left"}, {area.right - 8, "Scroll right"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JxMoveMouse(Screen(view_, c.x, area.bottom + 8));
+    JxAdvanceClock(1000);
+    JxPumpMessages();
+    EXPECT_TRUE(::IsWindowVisible(tip->GetSafeHwnd()));
+    char text[64] = {};
+    ::GetWindowText(tip->GetSafeHwnd(), text, sizeof text);
+    EXPECT_STREQ(c.text, text);
+    JxMoveMouse(Screen(view_, area.left + 200, area.top + 20));
+    JxAdvanceClock(100);
+    JxPumpMessages();
+    EXPECT_FALSE(::IsWindowVisible(tip->GetSafeHwnd()));
+  }
+}
+
+// The right button on the bar beside the thumb centres the view on the
+// object border before or after the view's middle.
+TEST_F(ViewZoomBarTest, TheRightButtonBesideTheThumbCentresOnAnObjectBorder) {
+  SampleInfo* still = NewSource(SF_PICTURE, 480000);
+  AddObject(Track(movie_, 0), 96000, 192000, still);
+  AddObject(Track(movie_, 0), 288000, 384000, still);
+  ShowSpan(movie_, 48000);
+  SampleInfoView& view = Track(movie_, 0)->si_View[0];
+  const int32_t length = Length();
+  auto centre = [&] { return view.siv_StartSample + (view.siv_EndSample - view.siv_StartSample) / 2; };
+  SampleInfoView& bar = movie_->pi_ZoomView[kViewsPerProjekt];
+  struct Case {
+    const char* what;
+    bool rightOfThumb;
+    int32_t centre;
+  };
+  const Case cases[] = {{"right: the next border", true, 96000},
+                        {"right again: the one after", true, 192000},
+                        {"left: back one", false, 96000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECT thumb{};
+    ASSERT_TRUE(GetZoomBarThumbRect(&thumb, &view, movie_, &bar));
+    const int x = c.rightOfThumb ? thumb.right + 20 : thumb.left - 20;
+    ASSERT_EQ(1, ZoomBarRightButtonDown(movie_, x, bar.siv_Top + 4));
+    EXPECT_EQ(c.centre, centre());
+    EXPECT_EQ(length, Length());
+  }
+  EXPECT_EQ(0, ZoomBarRightButtonDown(movie_, bar.siv_Left + 20, bar.siv_Top - 40)) << "not on a bar";
 }
 
 }  // namespace

@@ -169,3 +169,49 @@ TEST_F(ZoomBarsTest, StepsByPageAndSmallStepMoveViewAndCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A media project's vertical bar: clicks beside the thumb page the
+// amplitude window, dragging the thumb moves it by the values passed over.
+TEST_F(ZoomBarsTest, AMediaProjectsVerticalBarMovesTheAmplitudeWindow) {
+  ProjektInfo* media = BarMovie(72000, 0, 72000);
+  media->pi_Type = PROJEKT_MEDIA;
+  for (SampleInfo* track : TracksOf(media)) {
+    track->si_MaxValue = 32767;
+    track->si_MinValue = -32768;
+    track->si_View[0].siv_TopValue = 10000;
+    track->si_View[0].siv_BottomValue = -10000;
+  }
+  SampleInfoView& bar = media->pi_ZoomView[0];
+  bar = SampleInfoView{};
+  bar.siv_Left = 10;
+  bar.siv_Top = 40;
+  bar.siv_Width = 12;
+  bar.siv_Height = 100;
+  auto band = [&](int track = 0) {
+    const SampleInfoView& v = Track(media, track)->si_View[0];
+    return std::make_pair(v.siv_TopValue, v.siv_BottomValue);
+  };
+  struct Step {
+    const char* what;
+    int pressY, moveY;  // moveY 0: no move
+    std::pair<int32_t, int32_t> want;
+  };
+  const Step steps[] = {
+      {"above the thumb: a page up", 42, 0, {30000, 10000}},
+      {"below it: a page down", 130, 0, {10000, -10000}},
+      {"the thumb dragged down 10 pixels", 100, 110, {3447, -16553}},
+      {"and up 20 again", 110, 90, {16554, -3446}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(1, ZoomBarMouseDown(media, 15, s.pressY));
+    if (s.moveY) ZoomBarMouseMove(media, 15, s.moveY);
+    ZoomBarMouseUp(media, 15, s.moveY ? s.moveY : s.pressY);
+    EXPECT_EQ(s.want, band());
+    EXPECT_EQ(s.want, band(1)) << "the other track follows";
+  }
+}
+
+}  // namespace

@@ -136,3 +136,47 @@ TEST_F(ZoomScrollTest, LengthsAroundAPositionAndTheTrackWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A media project's vertical operations move and size its amplitude window
+// inside the track's value range; every track follows the first.
+TEST_F(ZoomScrollTest, AMediaProjectsAmplitudeWindow) {
+  struct Case {
+    const char* what;
+    int32_t top, bottom;
+    void (*operation)(ProjektInfo*);
+    std::pair<int32_t, int32_t> want;
+  };
+  const Case cases[] = {
+      {"up by its height", 0, -10000, [](ProjektInfo* m) { ScrollViewUp(m, 1, 1); }, {10000, 0}},
+      {"up at the top: ends at the maximum", 30000, 10000, [](ProjektInfo* m) { ScrollViewUp(m, 0, 1); },
+       {32767, 12767}},
+      {"down by its height", 10000, 0, [](ProjektInfo* m) { ScrollViewDown(m, 1, 1); }, {0, -10000}},
+      {"down at the bottom: starts at the minimum", -10000, -30000, [](ProjektInfo* m) { ScrollViewDown(m, 0, 1); },
+       {-12768, -32768}},
+      {"zoom in: a quarter off each end", 20000, -20000, [](ProjektInfo* m) { VerticalZoomIn(m); }, {10000, -10000}},
+      {"zoom out: half added at each end", 10000, -10000, [](ProjektInfo* m) { VerticalZoomOut(m); },
+       {20000, -20000}},
+      {"zoom out: kept in the range", 30000, 0, [](ProjektInfo* m) { VerticalZoomOut(m); }, {32767, -15000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* media = Movie(0, 1000, 1000);
+    media->pi_Type = PROJEKT_MEDIA;
+    for (SampleInfo* track : TracksOf(media)) {
+      track->si_MaxValue = 32767;
+      track->si_MinValue = -32768;
+      track->si_View[0].siv_TopValue = c.top;
+      track->si_View[0].siv_BottomValue = c.bottom;
+    }
+    c.operation(media);
+    for (int t : {0, 2}) {
+      const SampleInfoView& v = Track(media, t)->si_View[0];
+      EXPECT_EQ(c.want, std::make_pair(v.siv_TopValue, v.siv_BottomValue)) << "track " << t;
+    }
+    EXPECT_EQ(std::make_pair(0, 1000), Span(media)) << "the time span stays";
+  }
+}
+
+}  // namespace
