@@ -4,6 +4,7 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/EditFeedback.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
@@ -66,6 +67,11 @@ void InstallArrangerDrawServices() {
   edits.redrawVisibleTracks = RedrawVisibleTracks;
   edits.redrawChangedSelections = [](ProjektInfo* projekt) { RedrawChangedSelections(projekt); };
   edits.redrawTrack = RedrawTrackInAllViews;
+  // The drag styles are the feedback kinds.
+  edits.drawObjectDragOutline = [](ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
+                                   int32_t preview, int32_t offscreen) {
+    ShowObjectEditInfo(projekt, track, object, style, preview != 0, offscreen != 0);
+  };
   // The major grid lines of the active view.
   edits.gridLines = [](ProjektInfo* projekt, int32_t* xs, int32_t max) {
     SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;

@@ -4,19 +4,25 @@
 #include "../view/ViewFixture.h"
 
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/draw/ViewRedraw.h"
 #include "arranger/input/ViewInput.h"
+#include "arranger/view/ViewShellServices.h"
+#include "core/text/TimeFormat.h"
+#include "model/records/ProjektFunctions.h"
 #include "core/memory/EditModes.h"
 #include "model/objects/ArrangerGestures.h"
 #include "model/records/Undo.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Registry.h"
 #include "records/Ranges.h"
+#include "model/services/Traversal.h"
 
 #include <QImage>
 
 #include <cstdlib>
 #include <cstring>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace viewtest {
 namespace {
@@ -342,6 +348,77 @@ TEST_F(ViewInputTest, HeldArrowKeyMovesTheStartMarkerWithItsOwnRepeat) {
   JxAdvanceClock(40);
   app_->Pump();
   EXPECT_EQ(0, view_->m_KeyRepeatRunning);
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+std::vector<std::string>& StatusTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+// While an object is dragged the status line tells its new positions and
+// white border lines stand over its row at the dragged edges.
+TEST_F(ViewInputTest, DraggingShowsThePositionsAndBorderLines) {
+  // The frame leaves room for the ruler strip above the first row.
+  const ViewShellServices saved = ViewShellServiceSlot().Update([](ViewShellServices& shell) {
+    shell.setStatusText = [](const char* text) { StatusTexts().push_back(text); };
+    shell.frameInsets = [](bool) { return ViewFrameInsets{0, 24, 0, 0}; };
+  });
+  view_->SetMyViews(false);
+  ShowSpan(movie_, 480000);
+  const ProjectTimeInfo time = GetProjektTimeInfo(movie_);
+  auto position = [&](int32_t samples) {
+    char text[64] = {};
+    FormatPositionByTimeFormat(&time, samples, text, 0, false);
+    return std::string(text);
+  };
+  struct Case {
+    const char* name;
+    int32_t grabAt, inset, shift;
+    bool startLine, endLine;
+  };
+  const Case cases[] = {{"body", 72000, 0, 40, true, true}, {"start", 48000, 2, 20, true, false},
+                        {"end", 96000, -2, -20, false, true}};
+  CWnd* window = DrawModeWindowOf(view_, movie_->pi_DrawMode);
+  ASSERT_NE(nullptr, window);
+  const SampleInfoView& row = Track(movie_, 0)->si_View[0];
+  ASSERT_GE(row.siv_Top, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    object_->ple_StartZeit = 48000;
+    object_->ple_EndZeit = object_->ple_TempEndZeit = 96000;
+    ResetGestureState();
+    RedrawProjektViews(movie_, REDRAW_NO_MONITOR);
+    StatusTexts().clear();
+    const POINT from = Screen(view_, X(c.grabAt) + c.inset, RowY(0));
+    JxAdvanceClock(1000);
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxPumpMessages();
+    for (int i = 1; i <= 4; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + c.shift * i / 4, from.y});
+    }
+    JxPumpMessages();
+    std::string want = "S: " + position(object_->ple_StartZeit) + " E: " + position(object_->ple_EndZeit);
+    if (!c.endLine) want = "S: " + position(object_->ple_StartZeit);
+    if (!c.startLine) want = "E: " + position(object_->ple_EndZeit);
+    ASSERT_FALSE(StatusTexts().empty());
+    EXPECT_EQ(want, StatusTexts().back());
+    const QImage pixels = JxReadWindowPixels(window->GetSafeHwnd(), true);
+    const int lineY = row.siv_Top - 8;
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(c.startLine, pixels.pixel(X(object_->ple_StartZeit), lineY) == white);
+    EXPECT_EQ(c.endLine, pixels.pixel(X(object_->ple_EndZeit), lineY) == white);
+    JxInputMouseButton(POINT{from.x + c.shift, from.y}, VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+  ViewShellServiceSlot().Exchange(saved);
 }
 
 }  // namespace
