@@ -30,7 +30,7 @@ class ColumnItem : public CJX_JXTLCViewItem {
   using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
   bool GetColumnText(LPARAM column, char* buffer, int size) override {
     if (column != 2 || size <= 0) return false;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetComment().c_str());
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetDataText().c_str());
     return true;
   }
   UINT GetColumnFormat(LPARAM) override { return DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS; }
@@ -113,6 +113,7 @@ struct ClipTree {
         auto* clip = new ColumnItem("Clip " + std::to_string(n) + ".avi",
                                     "0:0" + std::to_string(1 + n % 9) + ":" + std::to_string(10 + n * 3 % 50));
         clip->m_bWantsCheckImage = checkBoxes;
+        clip->m_bCanHaveChildren = false;
         v.InsertItem(clip, folder, nullptr);
         clips.push_back(clip);
       }

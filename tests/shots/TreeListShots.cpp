@@ -46,7 +46,7 @@ class ColumnItem : public CJX_JXTLCViewItem {
   using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
   bool GetColumnText(LPARAM column, char* buffer, int size) override {
     if (column != 2 || size <= 0) return false;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetComment().c_str());
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetDataText().c_str());
     return true;
   }
   UINT GetColumnFormat(LPARAM) override { return DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS; }
@@ -57,7 +57,7 @@ class RecordingBox : public CJX_JXTLCBaseListboxBase {
  public:
   int CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int key, int direction) override {
     if (key != 2) return CJX_JXTLCBaseListboxBase::CompareItems(a, b, key, direction);
-    const long x = std::atol(a->GetComment().c_str()), y = std::atol(b->GetComment().c_str());
+    const long x = std::atol(a->GetDataText().c_str()), y = std::atol(b->GetDataText().c_str());
     return x < y ? -1 : x > y ? 1 : 0;
   }
 };
@@ -114,6 +114,7 @@ void SortedDropShot(ShotFixture& f, ShotRun& run) {
   std::vector<CJX_JXTLCViewItem*> rows;
   for (int i = 0; i < 6; ++i) {
     rows.push_back(new ColumnItem(names[i], sizes[i]));
+    rows.back()->m_bCanHaveChildren = false;
     v.AddItem(rows.back());
   }
   box.SortBy(2, 0);  // the largest first, the archive folder (no size) last
@@ -146,6 +147,7 @@ void HierarchicalChecksShot(ShotFixture& f, ShotRun& run) {
     for (int i = 0; i < 3; ++i) {
       auto* clip = new CJX_JXTLCViewItem("Clip " + std::to_string(n++) + ".avi");
       clip->m_bWantsCheckImage = true;
+      clip->m_bCanHaveChildren = false;
       v.InsertItem(clip, folder, nullptr);
       clips[static_cast<size_t>(f2)].push_back(clip);
       box.SetItemCheck(clip, false, false);

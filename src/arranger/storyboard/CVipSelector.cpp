@@ -75,8 +75,10 @@ int ViewModeByName(const char* name, int current) {
 
 }  // namespace
 
-void CVipItem::AfterDraw(HDC dc, const RECT& cell, int) {
-  if (m_pOwner) m_pOwner->DrawMovieCard(dc, cell, this);
+bool CVipItem::DrawExtra(HDC dc, const RECT& cell, int) {
+  if (!m_pOwner) return false;
+  m_pOwner->DrawMovieCard(dc, cell, this);
+  return true;
 }
 
 IMPLEMENT_DYNCREATE(CVipSelector, CJXPirv_BeautyDialog)
@@ -137,15 +139,15 @@ bool CVipSelector::LoadSelectorSkin() {
   ::GetWindowRect(place, &r);
   ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
   m_pListBox = std::make_unique<CJX_JXTLCBaseListbox>();
-  if (!m_pListBox->Create(GetSafeHwnd(), r, IDC_VIP_LIST)) {
+  if (m_pListBox->CreateTreeList(GetSafeHwnd(), IDC_VIP_LIST, r) != 0) {
     m_pListBox.reset();
     return true;
   }
   m_ListListener.owner = this;
   m_pListBox->AddListener(&m_ListListener);
   // The hover buttons stand over the strip: it does not paint over them.
-  HWND box = m_pListBox->GetSafeHwnd();
-  ::SetWindowLong(box, GWL_STYLE, ::GetWindowLong(box, GWL_STYLE) | WS_CLIPSIBLINGS);
+  if (HWND box = m_pListBox->GetView() ? m_pListBox->GetView()->GetControlWindow() : nullptr)
+    ::SetWindowLong(box, GWL_STYLE, ::GetWindowLong(box, GWL_STYLE) | WS_CLIPSIBLINGS);
   const std::string ini = SkinPath(file.c_str());
   ReadListTemplate(ini.c_str(), "IDC_VIP_JXTLC");
   // Skin entries named "..._VIRTUAL" place their control over the cards.
@@ -520,8 +522,8 @@ bool CVirtButton::ShowAtItem(CJX_JXTLCBaseListbox* list, POINT point) {
       ::MapWindowPoints(listWindow, m_pOwner->GetSafeHwnd(), reinterpret_cast<POINT*>(&place), 2);
       ::SetWindowPos(control, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
                      SWP_NOACTIVATE);
-      // The list (the box that holds the control window) goes behind the button.
-      ::SetWindowPos(list->GetSafeHwnd(), control, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      // The list's control window goes behind the button.
+      ::SetWindowPos(listWindow, control, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       ::ShowWindow(control, SW_SHOWNA);
       // Over the list's own painting.
       ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

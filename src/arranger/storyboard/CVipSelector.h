@@ -35,7 +35,7 @@ class CVipItem : public CJX_JXTLCViewItem {
  public:
   CVipItem(ProjektInfo* movie, CVipSelector* owner) : m_pMovie(movie), m_pOwner(owner) {}
   ProjektInfo* GetMovie() const { return m_pMovie; }
-  void AfterDraw(HDC dc, const RECT& cell, int viewMode) override;
+  bool DrawExtra(HDC dc, const RECT& cell, int viewMode) override;
 
  private:
   ProjektInfo* m_pMovie;

@@ -315,6 +315,8 @@ class CJXTreeListBaseV1_13 : public CJXTreeListBaseV1_6 {
   virtual void RedrawItem(HJXTLITEM item) = 0;
   virtual int GetHotArea(UINT* state, RECT* rect) = 0;
   virtual LRESULT EditLabel(HJXTLITEM item, const char* text, const RECT* rect) = 0;
+  // Ends a running label edit: non-zero keeps the typed text, 0 drops it;
+  // non-zero when an edit was open.
   virtual LRESULT ApplyOption(LPARAM value) = 0;
   virtual void SetExStyle(DWORD style) = 0;
   virtual DWORD GetExStyle() = 0;

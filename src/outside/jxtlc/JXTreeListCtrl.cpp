@@ -366,9 +366,17 @@ BOOL JXTreeListCtrl::Expand(HJXTLITEM item, int code, BOOL flag) {
     if (!n) return FALSE;
   }
   n->state = (n->state & ~JXTLIS_EXPANDED) | (after & JXTLIS_EXPANDED);
+  if (opens) n->known = true;
   Changed();
   if (opens) Notify(JXTLCN_EXPANDED, reinterpret_cast<LPARAM>(&record));
   return TRUE;
+}
+
+bool JXTreeListCtrl::CanToggle(HJXTLITEM item) {
+  Node* n = N(item);
+  if (!n) return false;
+  if (n->first || (n->state & JXTLIS_EXPANDED)) return true;
+  return !n->known && Notify(JXTLCN_HASCHILDREN, static_cast<LPARAM>(item)) > 0;
 }
 
 // ------------------------------------------------------------------ layout
@@ -823,7 +831,11 @@ int JXTreeListCtrl::GetHotArea(UINT* state, RECT* rect) {
   return 0;
 }
 
-LRESULT JXTreeListCtrl::ApplyOption(LPARAM) { return 0; }
+LRESULT JXTreeListCtrl::ApplyOption(LPARAM value) {
+  if (!m_edit) return 0;
+  EndEdit(value != 0);
+  return 1;
+}
 
 // The bar is made on the first request, as a scroll bar window on its part;
 // from then on it stands in for the part the control drew. Every request
@@ -1035,7 +1047,7 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
     int levels = Level(h) + ((m_style & JXTLS_ROOTINDENT) ? 1 : 0);
     RECT r = RowRect(n->row);
     int x = r.left + levels * m_indent;
-    if (levels > 0 && p.x >= x - m_indent && p.x < x && n->first) {
+    if (levels > 0 && p.x >= x - m_indent && p.x < x && CanToggle(h)) {
       Expand(h, 3, FALSE);
       return;
     }
@@ -1048,7 +1060,7 @@ void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
     record.y = p.y;
     record.item = h ? &h : nullptr;
     handled = Notify(JXTLCN_ACTIVATED, reinterpret_cast<LPARAM>(&record));
-    if (handled <= 0 && IsWindow(m_hwnd) && N(h) && N(h)->first) Expand(h, 3, FALSE);
+    if (handled <= 0 && IsWindow(m_hwnd) && CanToggle(h)) Expand(h, 3, FALSE);
     // A double click nobody took opens or closes a folder, as in any tree.
     return;
   }
@@ -1111,7 +1123,7 @@ void JXTreeListCtrl::OnKey(UINT vk) {
       else if (c && c->parent) target = N(c->parent)->row;
       break;
     case VK_RIGHT:
-      if (c && c->first) Expand(m_caret, 2, FALSE);
+      if (c && CanToggle(m_caret)) Expand(m_caret, 2, FALSE);
       break;
     default: return;
   }

@@ -106,6 +106,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
     std::string text;
     int width = 0, height = 0;  // measured; height 0: not yet
     int row = -1;               // index in the visible order, -1 when hidden
+    bool known = false;         // opened once: its owner has filled its children
     RECT drawn = {0, 0, 0, 0};
   };
 
@@ -115,6 +116,9 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   void Detach(HJXTLITEM item);
   void FreeSubtree(HJXTLITEM item);
   HJXTLITEM NextInTree(HJXTLITEM item, bool onlyExpanded);
+  // Whether a click, double click or key may open or close the item: it is
+  // open, has children, or its owner says it may have some it has not filled yet.
+  bool CanToggle(HJXTLITEM item);
   int Level(HJXTLITEM item);
   void Invalidate();
   void Changed();  // the visible order must be rebuilt

@@ -1,7 +1,10 @@
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
 
+#include "platform/mfc/WinApp.h"
+
 #include <cstdio>
 #include <mutex>
+#include <new>
 
 namespace {
 const char kListboxClass[] = "JXTLCListBox";
@@ -14,8 +17,7 @@ CJX_JXTLCBaseListboxBase::~CJX_JXTLCBaseListboxBase() {
   ReleaseDropContainer();
 }
 
-bool CJX_JXTLCBaseListboxBase::Create(HWND parent, const RECT& rect, int id, const char* iniSection,
-                                      const char* iniFile) {
+bool CJX_JXTLCBaseListboxBase::CreateBoxWindow(HWND parent, int id) {
   static std::once_flag once;
   std::call_once(once, [] {
     WNDCLASS wc{};
@@ -25,30 +27,52 @@ bool CJX_JXTLCBaseListboxBase::Create(HWND parent, const RECT& rect, int id, con
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClass(&wc);
   });
-  m_hWnd = CreateWindowEx(0, kListboxClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left, rect.top,
-                          rect.right - rect.left, rect.bottom - rect.top, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
-  if (!m_hWnd) return false;
-  m_pView = std::make_unique<CJX_JXTLCView>();
-  int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  if (m_pView->Create(m_hWnd, 0, 0, w, h, 0, 0, 0, iniSection, iniFile) != 0 && !m_pView->GetControl()) {
-    m_pView.reset();
-    return true;  // the list box stands without a view and answers empty
+  CreateWindowEx(0, kListboxClass, "", WS_CHILD, 0, 0, 1, 1, parent,
+                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
+  return m_hWnd != nullptr;
+}
+
+int CJX_JXTLCBaseListboxBase::CreateTreeList(HWND parent, int id, const RECT& rect, int options,
+                                             const char* iniSection, const char* iniFile) {
+  if (!m_hWnd) CreateBoxWindow(parent, id);
+  if (m_pOwnedView) {
+    if (m_pView == m_pOwnedView.get()) ReleaseView();
+    m_pOwnedView.reset();
   }
-  m_pView->SetOwner(this);
-  m_pView->SetNotifyWindow(WM_USER, m_hWnd);
+  m_pOwnedView.reset(new (std::nothrow) CJX_JXTLCView);
+  if (!m_pOwnedView) return 1;
   char widths[32];
-  std::snprintf(widths, sizeof(widths), "1,%i", w - 20);
-  m_pView->SetColumns("0,1", widths, "\"\",\"Name\"");
-  return true;
+  std::snprintf(widths, sizeof(widths), "1,%i", static_cast<int>(rect.right - rect.left - 20));
+  m_pOwnedView->SetColumns("0,1", widths, "\"\",\"Name\"");
+  const int error = m_pOwnedView->Create(parent, rect.left, rect.top, rect.right, rect.bottom, options, 0, 0,
+                                         iniSection, iniFile);
+  if (error) return error;
+  Attach(m_pOwnedView.get(), id, parent);
+  m_pOwnedView->SetActive(1);
+  return 0;
+}
+
+void CJX_JXTLCBaseListboxBase::Attach(CJX_JXTLCView* view, int id, HWND parent) {
+  if (!parent) {
+    CWnd* main = AfxGetMainWnd();
+    parent = main ? main->GetSafeHwnd() : nullptr;
+  }
+  if (!m_hWnd && view) CreateBoxWindow(parent, id);
+  if (m_pView && m_pView != view) {
+    // The old view no longer reports to this box.
+    m_pView->SetNotifyWindow(0, nullptr);
+    m_pView->SetOwner(nullptr);
+  }
+  m_nControlId = id;
+  m_pView = view;
+  if (view) {
+    view->SetNotifyWindow(WM_USER, m_hWnd);
+    view->SetOwner(this);
+  }
 }
 
 void CJX_JXTLCBaseListboxBase::DestroyWindow() {
-  if (m_pView) {
-    m_pView->SetNotifyWindow(0, nullptr);
-    DeleteAllItems();
-    m_pView.reset();
-  }
+  ReleaseView();
   ReleaseDropContainer();
   m_pHotItem = m_pHoverItem = nullptr;
   if (m_hWnd && IsWindow(m_hWnd)) {
@@ -58,21 +82,25 @@ void CJX_JXTLCBaseListboxBase::DestroyWindow() {
   m_hWnd = nullptr;
 }
 
-void CJX_JXTLCBaseListboxBase::OnDestroy() { ReleaseView(); }
+void CJX_JXTLCBaseListboxBase::OnDestroy() {
+  if (m_pView) DeleteAllItems();
+  Attach(nullptr, 0, nullptr);
+}
 
 void CJX_JXTLCBaseListboxBase::OnControlResized() {
   if (m_pView) m_pView->OnControlSized();
 }
 
-void CJX_JXTLCBaseListboxBase::ReleaseView() {
-  if (!m_pView) return;
-  // The items belong to the box; they go with the view.
-  m_pView->SetNotifyWindow(0, nullptr);
-  DeleteAllItems();
-  m_pView.reset();
+void CJX_JXTLCBaseListboxBase::OnEnable(bool enabled) {
+  if (!enabled && m_hWnd) EnableWindow(m_hWnd, TRUE);
 }
 
-int CJX_JXTLCBaseListboxBase::GetDlgCtrlID() const { return m_hWnd ? ::GetDlgCtrlID(m_hWnd) : 0; }
+void CJX_JXTLCBaseListboxBase::ReleaseView() {
+  // The items belong to the box; they go with the view.
+  if (m_pView) DeleteAllItems();
+  Attach(nullptr, 0, nullptr);
+  m_pOwnedView.reset();
+}
 
 // ---------------------------------------------------------------- forwarding
 
@@ -132,16 +160,17 @@ int CJX_JXTLCBaseListboxBase::HasChildren(CJX_JXTLCViewItem* item) {
 int CJX_JXTLCBaseListboxBase::GetIndexOfItem(CJX_JXTLCViewItem* item) {
   return m_pView ? m_pView->GetItemIndexOf(item) : -1;
 }
-int CJX_JXTLCBaseListboxBase::GetIndexOfHandle(HJXTLITEM handle) {
-  return m_pView ? m_pView->GetItemIndex(handle) : -1;
+int CJX_JXTLCBaseListboxBase::GetItemOrdinal(CJX_JXTLCViewItem* item) {
+  if (!m_pView) return -1;
+  return item && item->m_hItem ? m_pView->GetItemIndex(item->m_hItem) : 0;
 }
 void CJX_JXTLCBaseListboxBase::RedrawItem(CJX_JXTLCViewItem* item) {
   if (m_pView) m_pView->RedrawItem(item);
 }
-CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveFocus(bool up, bool extend, bool skip) {
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveCaret(bool up, bool extend, bool skip) {
   return m_pView ? m_pView->MoveFocus(up, extend, skip) : nullptr;
 }
-CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveFocusByRow(bool up, bool extend, bool skip) {
+CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveCaretRow(bool up, bool extend, bool skip) {
   return m_pView ? m_pView->MoveFocusByRow(up, extend, skip) : nullptr;
 }
 void CJX_JXTLCBaseListboxBase::SelectAll(bool select) {
@@ -153,7 +182,7 @@ void CJX_JXTLCBaseListboxBase::SetItemHighlight(CJX_JXTLCViewItem* item, bool on
 LRESULT CJX_JXTLCBaseListboxBase::EditItemLabel(CJX_JXTLCViewItem* item) {
   return m_pView ? m_pView->EditItemLabel(item) : 0;
 }
-LRESULT CJX_JXTLCBaseListboxBase::ForwardToControl(LPARAM value) {
+LRESULT CJX_JXTLCBaseListboxBase::EndEditItemLabel(LPARAM value) {
   return m_pView ? m_pView->ForwardToControl(value) : 0;
 }
 
@@ -402,6 +431,7 @@ LRESULT CJX_JXTLCBaseListboxBase::QueryItemHasChildren(HJXTLITEM handle) {
 LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
+      if (DefWindowProc(m_hWnd, msg, wParam, lParam) == -1) return -1;
       return OnCreated(reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_USER:
       return OnNotify(wParam, lParam);
@@ -410,12 +440,16 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
     case JXTLC_ITEM_MESSAGE:
       return OnItemMessage(wParam, lParam);
     case WM_SIZE:
-      if (m_pView && m_pView->GetControlWindow()) {
-        // The control tells its new size back (JXTLCN_RESIZED).
-        SetWindowPos(m_pView->GetControlWindow(), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_MOVE: {
+      // The control follows the box: its size (told back as JXTLCN_RESIZED) or its place.
+      const LRESULT r = DefWindowProc(m_hWnd, msg, wParam, lParam);
+      if (HWND control = m_pView ? m_pView->GetControlWindow() : nullptr) {
+        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        SetWindowPos(control, nullptr, x, y, x, y,
+                     (msg == WM_SIZE ? SWP_NOMOVE : SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE);
       }
-      return 0;
+      return r;
+    }
     case WM_DESTROY:
       OnDestroy();
       return DefWindowProc(m_hWnd, msg, wParam, lParam);
@@ -428,8 +462,7 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
       OnTimer(static_cast<UINT_PTR>(wParam));
       return DefWindowProc(m_hWnd, msg, wParam, lParam);
     case WM_ENABLE:
-      // The box cannot stay disabled.
-      if (!wParam) EnableWindow(m_hWnd, TRUE);
+      OnEnable(wParam != 0);
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) >= JXTLC_COLUMNMENU_FIRST && LOWORD(wParam) <= JXTLC_COLUMNMENU_LAST) {

@@ -33,13 +33,28 @@ class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
   CJX_JXTLCBaseListboxBase(const CJX_JXTLCBaseListboxBase&) = delete;
   CJX_JXTLCBaseListboxBase& operator=(const CJX_JXTLCBaseListboxBase&) = delete;
 
-  // The window on rect (parent client coordinates) with its view: columns
-  // "0,1" of widths 1 and the list box width − 20, named "" and "Name".
-  bool Create(HWND parent, const RECT& rect, int id, const char* iniSection = nullptr, const char* iniFile = nullptr);
+  // The usual way to make a working box: a hidden 1 x 1 box window in the
+  // parent (unless the box has one), then an owned view whose control stands
+  // in the parent on rect with columns "0,1" of widths 1 and rect's width - 20,
+  // named "" and "Name"; the view is attached and made active. 0 on success,
+  // 1 when no view could be made, else the view's error (the view stays owned
+  // but unattached).
+  int CreateTreeList(HWND parent, int id, const RECT& rect, int options = 1, const char* iniSection = nullptr,
+                     const char* iniFile = nullptr);
+  // CreateTreeList for callers that only ask whether the box window stands.
+  bool Create(HWND parent, const RECT& rect, int id, const char* iniSection = nullptr, const char* iniFile = nullptr) {
+    CreateTreeList(parent, id, rect, 1, iniSection, iniFile);
+    return m_hWnd != nullptr;
+  }
+  // Takes a view (one a derived box built, or none to detach): its control's
+  // notifications come to the box window, made in parent (the main window
+  // when null) if the box has none yet.
+  virtual void Attach(CJX_JXTLCView* view, int id, HWND parent);
   void DestroyWindow();
   HWND GetSafeHwnd() const { return m_hWnd; }
-  int GetDlgCtrlID() const;
-  CJX_JXTLCView* GetView() const { return m_pView.get(); }
+  // The id given at attachment (its low 16 bits go into the parent's notifications).
+  int GetDlgCtrlID() const { return m_nControlId; }
+  CJX_JXTLCView* GetView() const { return m_pView; }
   // Drops the view with its items (as a list box whose view could not be made).
   void ReleaseView();
   CJX_JXTLCViewItem* GetCurrentItem() const { return m_pCurrentItem; }
@@ -101,15 +116,19 @@ class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
   virtual CJX_JXTLCViewItem* GetParentItem(CJX_JXTLCViewItem* item);
   virtual int HasChildren(CJX_JXTLCViewItem* item);
   virtual int GetIndexOfItem(CJX_JXTLCViewItem* item);
-  virtual int GetIndexOfHandle(HJXTLITEM handle);
+  // The item's place in tree order counted over the control's items; 0 when
+  // it is not there, -1 without view.
+  virtual int GetItemOrdinal(CJX_JXTLCViewItem* item);
   virtual void RedrawItem(CJX_JXTLCViewItem* item);
-  virtual CJX_JXTLCViewItem* MoveFocus(bool up, bool extend, bool skip);
-  virtual CJX_JXTLCViewItem* MoveFocusByRow(bool up, bool extend, bool skip);
+  virtual CJX_JXTLCViewItem* MoveCaret(bool up, bool extend, bool skip);
+  virtual CJX_JXTLCViewItem* MoveCaretRow(bool up, bool extend, bool skip);
   virtual void SelectAll(bool select);
   // Item state 0x100: the view draws the item's text in its highlight text colour.
   virtual void SetItemHighlight(CJX_JXTLCViewItem* item, bool on);
   virtual LRESULT EditItemLabel(CJX_JXTLCViewItem* item);
-  virtual LRESULT ForwardToControl(LPARAM value);
+  // Ends a running label edit: a non-zero value keeps the typed text (told
+  // through OnItemLabelChanged), 0 drops it; non-zero when an edit was open.
+  virtual LRESULT EndEditItemLabel(LPARAM value);
   virtual bool IsListBox(const void* pointer) const { return pointer != nullptr; }
 
   // Draws the cell of a further column (its identifier) for an item: the
@@ -124,6 +143,8 @@ class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
   virtual void OnDestroy();
   // The control's size changed: the view lays out its areas again.
   virtual void OnControlResized();
+  // The box cannot stay disabled: told it is, it enables itself again.
+  virtual void OnEnable(bool enabled);
   // The window was made; false makes its creation fail.
   virtual bool OnCreated(const CREATESTRUCT*) { return true; }
   // The mouse moved over the box (screen point): the item there becomes the hot item.
@@ -277,7 +298,9 @@ class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
   void ForgetSubtree(CJX_JXTLCViewItem* item);
 
   HWND m_hWnd = nullptr;
-  std::unique_ptr<CJX_JXTLCView> m_pView;
+  CJX_JXTLCView* m_pView = nullptr;
+  int m_nControlId = 0;
+  std::unique_ptr<CJX_JXTLCView> m_pOwnedView;
   CJX_JXTLCViewItem* m_pCurrentItem = nullptr;
 
   CJX_JXTLCViewItem* m_pHotItem = nullptr;
@@ -303,5 +326,6 @@ class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
   POINT m_ptColumnMenu = {0, 0};
 
  private:
+  bool CreateBoxWindow(HWND parent, int id);
   static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

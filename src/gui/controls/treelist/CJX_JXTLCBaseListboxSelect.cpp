@@ -92,12 +92,12 @@ void CJX_JXTLCBaseListboxBase::OnItemButtonDown(POINT client, CJX_JXTLCViewItem*
     s_bNoDrag = true;
     return;
   }
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   const bool multi = (v->GetViewStyle() & JXTLS_MULTISELECT) != 0;
   if (m_nClickSelectionMode == 1) {
     SelectItem(item, !v->IsItemSelected(item), true);
     NotifySelChange();
-  } else if (m_nClickSelectionMode == 0 && !v->IsItemSelected(item) && item->CanBeSelected() &&
+  } else if (m_nClickSelectionMode == 0 && !v->IsItemSelected(item) && item->IsSelectable() &&
              !(v->GetCheckBoxMode() && item->WantsCheckImage() && v->IsPointOnCheckImage(item, client.x, client.y))) {
     if (KeyDown(VK_SHIFT) && multi) RangeSelect(item);
     else SelectItem(item, true, KeyDown(VK_CONTROL));
@@ -120,7 +120,7 @@ void CJX_JXTLCBaseListboxBase::OnItemButtonUp(POINT client, CJX_JXTLCViewItem* i
   } else if (m_pView && m_bSelectedAtButtonDown) {
     m_bSelectedAtButtonDown = false;
   } else if (m_pView) {
-    CJX_JXTLCView* v = m_pView.get();
+    CJX_JXTLCView* v = m_pView;
     bool notify = v->IsActive() == 0;
     const bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL);
     if (v->GetCheckBoxMode() && item->WantsCheckImage() && v->IsPointOnCheckImage(item, client.x, client.y)) {
@@ -181,7 +181,7 @@ void CJX_JXTLCBaseListboxBase::OnSelectionChanged(int type) {
 
 void CJX_JXTLCBaseListboxBase::SetItemCheck(CJX_JXTLCViewItem* item, bool checked, bool propagate) {
   if (!m_pView || !item || !CanCheckItem(item)) return;
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   bool partialChanged = false;
   if (m_bHierarchicalChecks && propagate) {
     int total = 0;
@@ -197,7 +197,7 @@ void CJX_JXTLCBaseListboxBase::SetItemCheck(CJX_JXTLCViewItem* item, bool checke
 }
 
 void CJX_JXTLCBaseListboxBase::PropagateCheck(CJX_JXTLCViewItem* item, bool checked, bool withChildren) {
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   while (v && item) {
     if (withChildren) {
       // Every descendant, depth first, children in order.
@@ -233,7 +233,7 @@ void CJX_JXTLCBaseListboxBase::SetItemCheckTree(CJX_JXTLCViewItem* item, bool ch
 // ---------------------------------------------------------------- keys
 
 int CJX_JXTLCBaseListboxBase::OnEditingKey(UINT key) {
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   switch (key) {
     case 'A':
       if (!KeyDown(VK_CONTROL) || !(v->GetViewStyle() & JXTLS_MULTISELECT)) return 0;
@@ -257,7 +257,7 @@ int CJX_JXTLCBaseListboxBase::OnEditingKey(UINT key) {
 
 int CJX_JXTLCBaseListboxBase::OnKeyDown(UINT key, UINT, UINT, bool extra) {
   if (!m_pView) return 0;
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   const bool shift = KeyDown(VK_SHIFT);
   switch (key) {
     case VK_PRIOR: v->MoveFocusByPage(false); return 1;

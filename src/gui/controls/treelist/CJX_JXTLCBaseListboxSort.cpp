@@ -62,7 +62,7 @@ void CJX_JXTLCBaseListboxBase::SortChildItems(CJX_JXTLCViewItem* item) {
     return;
   }
   BeginSort();
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   CJXTreeListBaseV1_13* control = v ? v->GetControl() : nullptr;
   // More than one item in the whole control.
   if (control && control->GetRootItem() &&
@@ -76,7 +76,7 @@ void CJX_JXTLCBaseListboxBase::SortChildItems(CJX_JXTLCViewItem* item) {
 }
 
 void CJX_JXTLCBaseListboxBase::SortLevel(CJX_JXTLCViewItem* item) {
-  CJX_JXTLCView* v = m_pView.get();
+  CJX_JXTLCView* v = m_pView;
   std::vector<CJX_JXTLCViewItem*> children;
   for (CJX_JXTLCViewItem* c = v->GetFirstItem(item); c; c = v->GetNextSiblingItem(c)) {
     children.push_back(c);

@@ -937,7 +937,8 @@ HRESULT CJX_JXTLCView::MeasureItem(JXTLMeasureRecord* record) {
   if (!record) return E_FAIL;
   CJX_JXTLCViewItem* item = ItemOf(record->item);
   if (!item) return E_FAIL;
-  SIZE own = item->GetItemSize();
+  SIZE own{0, 0};
+  item->GetIconSize(&own);
   int ancestors = 0;
   for (HJXTLITEM p = m_pControl->GetParentItem(record->item); p; p = m_pControl->GetParentItem(p)) ++ancestors;
   record->height = own.cy + 1;

@@ -233,7 +233,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
   if (ShouldDrawCheckImage(item, state)) x += DrawCheckImage(dc, RECT{x, cell.top, row.right, cell.bottom - 1}, state);
   item->m_nPictureX = static_cast<short>(x);
   RECT drawnPicture{0, 0, 0, 0};
-  if (item->DrawPicture(dc, RECT{x, cell.top, cell.right, cell.bottom - 1}, 0, &drawnPicture)) {
+  if (item->DrawIcon(dc, RECT{x, cell.top, cell.right, cell.bottom - 1}, 0, &drawnPicture)) {
     AddDrawnArea(drawnPicture);
     x += (drawnPicture.right - drawnPicture.left) + 3;
   }
@@ -245,7 +245,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
   const std::string str = item->GetText();
   RECT lastLine{x, cell.top, x, cell.bottom};
   if (!str.empty()) {
-    UINT format = item->GetTextFormat();
+    UINT format = item->GetItemStyle();
     if (!format) format = m_nDefaultFormat;
     const bool ellipsisAtStart = (format & kEllipsisAtStart) != 0;
     format = (format & ~kEllipsisAtStart) | DT_NOPREFIX;
@@ -293,7 +293,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
     lastLine = RECT{tr.left, tr.top, textEnd, tr.bottom};
     AddDrawnArea(lastLine);
     if (twoLines) {
-      std::string comment = item->GetComment();
+      std::string comment = item->GetDataText();
       RECT cr{tr.left, tr.top + fh + fh / 2, row.right, cell.bottom};
       SetTextColor(dc, RgbOf(m_crComment));
       DrawText(dc, comment.c_str(), -1, &cr, DT_NOPREFIX | DT_NOCLIP);
@@ -354,7 +354,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
     DrawPolygon(dc, p, 8, RgbOf(m_crText), nullptr);
   }
   if (oldFont) SelectObject(dc, oldFont);
-  item->AfterDraw(dc, cell, m_nViewMode);
+  item->DrawExtra(dc, cell, m_nViewMode);
   ReportDrawnArea(item);
   return S_OK;
 }
@@ -399,7 +399,7 @@ HRESULT CJX_JXTLCView::DrawTileItem(HDC dc, const RECT& cellIn, UINT flags, CJX_
     format |= DT_END_ELLIPSIS;
   }
   RECT drawn{0, 0, 0, 0};
-  if (item->DrawPicture(dc, picture, 0, &drawn)) AddDrawnArea(drawn);
+  if (item->DrawIcon(dc, picture, 0, &drawn)) AddDrawnArea(drawn);
   HPEN frame = CreatePen(PS_SOLID, 1, RgbOf(m_crFrame)), shadow = CreatePen(PS_SOLID, 1, RgbOf(m_crFrameShadow));
   HGDIOBJ oldPen = SelectObject(dc, frame);
   MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
@@ -417,7 +417,7 @@ HRESULT CJX_JXTLCView::DrawTileItem(HDC dc, const RECT& cellIn, UINT flags, CJX_
   item->m_rcText = textRect;
   if (IsMarked(item)) DrawTileMark(dc, picture);
   if (oldFont) SelectObject(dc, oldFont);
-  item->AfterDraw(dc, cell, m_nViewMode);
+  item->DrawExtra(dc, cell, m_nViewMode);
   ReportDrawnArea(item);
   return S_OK;
 }
@@ -435,7 +435,7 @@ HRESULT CJX_JXTLCView::DrawWideTileItem(HDC dc, const RECT& cellIn, UINT flags, 
   RECT picture = GetPictureRect();
   OffsetRect(&picture, cell.left - picture.left, cell.top - picture.top);
   RECT drawn{0, 0, 0, 0};
-  if (item->DrawPicture(dc, picture, 0, &drawn)) AddDrawnArea(drawn);
+  if (item->DrawIcon(dc, picture, 0, &drawn)) AddDrawnArea(drawn);
   const std::string str = item->GetText();
   RECT tr{picture.right + 2, cell.top, cell.right - 2, cell.bottom};
   RECT m{0, 0, 0, 0};
@@ -460,7 +460,7 @@ HRESULT CJX_JXTLCView::DrawWideTileItem(HDC dc, const RECT& cellIn, UINT flags, 
   if (ShouldDrawCheckImage(item, state)) DrawCheckImage(dc, cell, state);
   if (IsMarked(item)) DrawTileMark(dc, picture);
   if (oldFont) SelectObject(dc, oldFont);
-  item->AfterDraw(dc, cell, m_nViewMode);
+  item->DrawExtra(dc, cell, m_nViewMode);
   ReportDrawnArea(item);
   return S_OK;
 }

@@ -1,7 +1,8 @@
-// One item of a tree-list view: its texts and format, what it says about
-// itself (children, check image, whether it may be selected, its size) and
-// two drawing hooks. The view stores the item's control handle and, after
-// drawing, where its picture and text went.
+// One item of a tree-list view: its text and data text (the view's second
+// line), its text format, what it says about itself (children, check image,
+// whether it may be selected, its icon size) and two drawing hooks. The view
+// stores the item's control handle and, after drawing, where its icon and
+// text went.
 #pragma once
 
 #include "outside/jxtlc/JXTreeList.h"
@@ -11,24 +12,31 @@
 class CJX_JXTLCViewItem {
  public:
   CJX_JXTLCViewItem() = default;
-  explicit CJX_JXTLCViewItem(std::string text, std::string comment = {})
-      : m_strText(std::move(text)), m_strComment(std::move(comment)) {}
+  explicit CJX_JXTLCViewItem(std::string text, std::string dataText = {})
+      : m_strText(std::move(text)), m_strDataText(std::move(dataText)) {}
   virtual ~CJX_JXTLCViewItem() = default;
   CJX_JXTLCViewItem(const CJX_JXTLCViewItem&) = delete;
   CJX_JXTLCViewItem& operator=(const CJX_JXTLCViewItem&) = delete;
 
   virtual std::string GetText() const { return m_strText; }
-  virtual std::string GetComment() const { return m_strComment; }
-  // DrawText flags; 0 takes the view's default format.
-  virtual UINT GetTextFormat() const { return m_nTextFormat; }
+  virtual void SetText(const std::string& text) { m_strText = text; }
+  // The text's DrawText flags; 0 takes the view's default format.
+  virtual UINT GetItemStyle() const { return m_nItemStyle; }
+  virtual std::string GetDataText() const { return m_strDataText; }
+  // Draws the item's icon into rect; nonzero with the drawn rectangle when it drew.
+  virtual BOOL DrawIcon(HDC, const RECT&, int, RECT*) { return FALSE; }
+  // Drawing over the finished cell (device context, cell, view mode).
+  virtual bool DrawExtra(HDC, const RECT&, int) { return false; }
+  // Caret moves that skip unselectable items pass over items answering false.
+  virtual bool IsSelectable() const { return m_bSelectable; }
+  // The icon's size, to which the view adds its indent and text when measuring.
+  virtual void GetIconSize(SIZE* size) const {
+    if (size) *size = m_iconSize;
+  }
+  // Whether the item shows an expand button and can be opened; asked also by
+  // the control for an item whose children it does not know yet.
   virtual bool CanHaveChildren() const { return m_bCanHaveChildren; }
   virtual bool WantsCheckImage() const { return m_bWantsCheckImage; }
-  virtual bool CanBeSelected() const { return m_bSelectable; }
-  // The item's own size, to which the view adds its indent and text.
-  virtual SIZE GetItemSize() const { return m_size; }
-  // Draws the item's picture into rect; nonzero with the drawn rectangle when it drew.
-  virtual BOOL DrawPicture(HDC, const RECT&, int, RECT*) { return FALSE; }
-  virtual void AfterDraw(HDC, const RECT&, int) {}
   // The text of a further column (its identifier) into buffer; false when the
   // item shows nothing there. Items with further columns answer here.
   virtual bool GetColumnText(LPARAM /*column*/, char* /*buffer*/, int /*size*/) { return false; }
@@ -50,12 +58,12 @@ class CJX_JXTLCViewItem {
   // The box window that receives the item's messages; set when a box takes the item.
   HWND m_hOwnerWnd = nullptr;
   std::string m_strText;
-  std::string m_strComment;
-  UINT m_nTextFormat = 0;
-  bool m_bCanHaveChildren = false;
+  std::string m_strDataText;
+  UINT m_nItemStyle = DT_END_ELLIPSIS;
+  bool m_bCanHaveChildren = true;
   bool m_bWantsCheckImage = false;
   bool m_bSelectable = true;
-  SIZE m_size = {0, 16};
+  SIZE m_iconSize = {16, 16};
   // Stored by the drawing.
   short m_nPictureX = 0;
   short m_nTextX = 0;

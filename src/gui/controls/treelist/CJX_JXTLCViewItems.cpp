@@ -421,7 +421,7 @@ CJX_JXTLCViewItem* CJX_JXTLCView::MoveFocus(bool up, bool extend, bool skip) {
   if (!start) start = GetFirstVisibleItem();
   if (!start) return nullptr;
   CJX_JXTLCViewItem* next = StepVisible(start, up);
-  while (next && skip && !next->CanBeSelected()) next = StepVisible(next, up);
+  while (next && skip && !next->IsSelectable()) next = StepVisible(next, up);
   if (!next) return nullptr;
   if (m_nViewMode <= 3) {
     CJX_JXTLCViewItem* context = StepVisible(next, up);

@@ -32,8 +32,8 @@ TEST_F(TreeListTest, AListBoxWithoutAViewAnswersEmpty) {
                {"next visible", b.GetNextVisibleItem(item)},
                {"prev visible", b.GetPrevVisibleItem(item)},
                {"parent", b.GetParentItem(item)},
-               {"move focus", b.MoveFocus(false, false, false)},
-               {"move focus by row", b.MoveFocusByRow(false, false, false)}};
+               {"move caret", b.MoveCaret(false, false, false)},
+               {"move caret by row", b.MoveCaretRow(false, false, false)}};
   for (const auto& n : nulls) EXPECT_EQ(n.got, nullptr) << n.what;
   const struct {
     const char* what;
@@ -41,9 +41,9 @@ TEST_F(TreeListTest, AListBoxWithoutAViewAnswersEmpty) {
   } values[] = {{"control value", b.GetControlValue(), -1},
                 {"has children", b.HasChildren(item), 0},
                 {"index of item", b.GetIndexOfItem(item), -1},
-                {"index of handle", b.GetIndexOfHandle(item->m_hItem), -1},
+                {"ordinal", b.GetItemOrdinal(item), -1},
                 {"edit label", b.EditItemLabel(item), 0},
-                {"forward", b.ForwardToControl(5), 0}};
+                {"end label edit", b.EndEditItemLabel(1), 0}};
   for (const auto& v : values) EXPECT_EQ(v.got, v.want) << v.what;
   b.RedrawItem(item);
   b.SelectAll(true);

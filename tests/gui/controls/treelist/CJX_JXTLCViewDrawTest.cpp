@@ -62,7 +62,7 @@ TEST_F(TreeListTest, TallRowsShowTheCommentBelowInTheCommentColour) {
   CJX_JXTLCView& v = MakeBox();
   v.SetColor(JXTLCV_COL_COMMENT, RGB(0, 255, 0));
   auto* item = new CJX_JXTLCViewItem("Title", "second line");
-  item->m_size = SIZE{0, 59};  // 60 pixels: more than 3.5 font heights of 16
+  item->m_iconSize = SIZE{0, 59};  // 60 pixels: more than 3.5 font heights of 16
   v.AddItem(item);
   auto* low = new CJX_JXTLCViewItem("Low", "hidden comment");
   v.AddItem(low);

@@ -10,7 +10,7 @@ namespace {
 class UnselectableItem : public CJX_JXTLCViewItem {
  public:
   using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
-  bool CanBeSelected() const override { return false; }
+  bool IsSelectable() const override { return false; }
 };
 
 std::vector<std::string> TreeOrder(CJX_JXTLCView& v) {

@@ -34,9 +34,9 @@ TEST_F(TreeListTest, CreationLeavesModeThreeWithHeaderDefaultFontAndTheFixedPart
     int part;
     RECT want;
   } parts[] = {
-      {JXTLP_WHOLE, {0, 0, 300, 250}},       {JXTLP_LISTAREA, {3, 20, 280, 230}},
-      {JXTLP_HEADER, {2, 2, 281, 20}},       {JXTLP_HSCROLL, {2, 232, 282, 248}},
-      {JXTLP_VSCROLL, {282, 2, 298, 232}},   {JXTLP_BUTTONUP, {0, 0, 0, 0}},
+      {JXTLP_WHOLE, {10, 10, 310, 260}},     {JXTLP_LISTAREA, {13, 30, 290, 240}},
+      {JXTLP_HEADER, {12, 12, 291, 30}},     {JXTLP_HSCROLL, {12, 242, 292, 258}},
+      {JXTLP_VSCROLL, {292, 12, 308, 242}},  {JXTLP_BUTTONUP, {0, 0, 0, 0}},
   };
   for (const auto& p : parts) {
     RECT r = v.GetPartRect(p.part);
@@ -217,21 +217,21 @@ TEST_F(TreeListTest, ResizingTheListBoxStretchesThePartsUnlessTheyWouldVanish) {
   SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 340, 270, SWP_NOMOVE | SWP_NOZORDER);
   JxPumpMessages();
   RECT list = v.GetPartRect(JXTLP_LISTAREA), vs = v.GetPartRect(JXTLP_VSCROLL), hs = v.GetPartRect(JXTLP_HSCROLL);
-  EXPECT_EQ(list.right, 320);
-  EXPECT_EQ(list.bottom, 250);
-  EXPECT_EQ(vs.left, 322);
-  EXPECT_EQ(vs.bottom, 252);
-  EXPECT_EQ(hs.top, 252);
-  EXPECT_EQ(hs.right, 322);
+  EXPECT_EQ(list.right, 330);
+  EXPECT_EQ(list.bottom, 260);
+  EXPECT_EQ(vs.left, 332);
+  EXPECT_EQ(vs.bottom, 262);
+  EXPECT_EQ(hs.top, 262);
+  EXPECT_EQ(hs.right, 332);
   // Shrinking the list to almost nothing is ignored.
   SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 30, 30, SWP_NOMOVE | SWP_NOZORDER);
   JxPumpMessages();
-  EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 320);
+  EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 330);
   // A minimum size stops it as well.
   v.SetMinimumSize(330, 0);
   SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 320, 270, SWP_NOMOVE | SWP_NOZORDER);
   JxPumpMessages();
-  EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 320);
+  EXPECT_EQ(v.GetPartRect(JXTLP_LISTAREA).right, 330);
 }
 
 }  // namespace

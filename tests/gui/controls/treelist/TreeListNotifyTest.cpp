@@ -220,6 +220,7 @@ TEST_F(TreeListNotifyTest, TheBoxAnswersEveryCodeAsItsTableSays) {
   folder->m_bCanHaveChildren = true;
   v.AddItem(folder);
   auto* leaf = new CJX_JXTLCViewItem("Leaf");
+  leaf->m_bCanHaveChildren = false;
   v.AddItem(leaf);
   HWND box = tapped->GetSafeHwnd();
   auto send = [&](WPARAM code, LPARAM data) { return SendMessage(box, WM_USER, code, data); };
