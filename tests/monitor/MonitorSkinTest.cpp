@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Transport, MonitorButtonTips,
                                          TipCase{509, "Stop (space bar), press arrow down for stop at position"},
                                          TipCase{510, "Play preview/Pause (space bar or arrow up)"},
                                          TipCase{511, "1 frame forward (right arrow)"},
-                                         TipCase{512, "Capture audio or video (G)"}));
+                                         TipCase{512, "Capture audio or video (G)"},
+                                         TipCase{34783, "Select previous object"}));
 
 TEST_F(MonitorSkin, WithoutACaptionItsSizingBorderTakesTheFramesColours) {
   CGraphics* monitor = OpenMonitor();

@@ -209,13 +209,13 @@ void SectionFrameShot(ShotFixture& f, ShotRun& run) {
   tracker->SetPoints(section, FALSE);
 }
 
-// The tip of the play button under the mouse.
-void ButtonTipShot(ShotFixture& f, ShotRun& run) {
+// The tip of a button under the mouse: play, or the full-screen button.
+void ButtonTipShot(ShotFixture& f, ShotRun& run, bool fullScreen) {
   MonitorScene scene(f, 0, true);
   ShowFrameAtPlayCursor(f.movie);
   CGraphics* monitor = GetVideoMonitor();
   monitor->EnableToolTips(true);
-  VQ_UniButton* play = monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
+  VQ_UniButton* play = fullScreen ? monitor->GetToolButton() : monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
   CJXPirv_ToolTip* tip = monitor->GetToolTip();
   if (!play || !tip) return;
   RECT r;
@@ -241,7 +241,10 @@ std::vector<Shot> MonitorShotTable() {
        MaximisedShot},
       {"monitor-menu", "Video monitor's menu (right click), and its sizes", MenuShot},
       {"monitor-section", "Video monitor: the frame of a section drawn over the picture", SectionFrameShot},
-      {"monitor-button-tip", "Video monitor: the mouse over the play button, and its tip", ButtonTipShot},
+      {"monitor-button-tip", "Video monitor: the mouse over the play button, and its tip",
+       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, false); }},
+      {"monitor-fullscreen-tip", "Video monitor: the mouse over the full-screen button, and its tip",
+       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, true); }},
   };
 }
 

@@ -10,9 +10,10 @@
                             transport's plate
   CGraphicsMaxBkg.bmp       the maximised frame: black around the picture,
                             the same plate at the bottom
-  CGraphicsTransport*.bmp   the six transport buttons side by side in their
+  CGraphicsTransport*.bmp   the transport buttons side by side in their
                             four states (normal, pressed, hover, disabled),
-                            each button cut out at its rectangle
+                            each button cut out at its rectangle, and after
+                            them the full-screen button of the top right
 
 Run from anywhere:  python3 tools/skins/make_monitor_skin.py [output folder]
 The output is committed; it is the same on every run.
@@ -27,11 +28,19 @@ from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, DISABLED_FACE, DISABL
 
 LEFT, TOP, RIGHT, BOTTOM = 11, 36, 13, 52
 FRAME_W, FRAME_H = 96, 100
-BUTTON_W, BUTTON_H, GAP = 30, 24, 4
-# The buttons by control id, left to right: start, frame back, stop, play,
-# frame forward, record.
-BUTTONS = [(507, "start"), (508, "back"), (509, "stop"), (510, "play"), (511, "forward"), (512, "record")]
-STRIP_W = len(BUTTONS) * BUTTON_W + (len(BUTTONS) - 1) * GAP
+BUTTON_W, BUTTON_H, GAP = 30, 24, 2
+# The buttons by control id, left to right: previous object, start, frame
+# back, stop, play, frame forward, record, next object.
+BUTTONS = [(34783, "previous"), (507, "start"), (508, "back"), (509, "stop"), (510, "play"), (511, "forward"),
+           (512, "record"), (34784, "next")]
+ROW_W = len(BUTTONS) * BUTTON_W + (len(BUTTONS) - 1) * GAP
+# The full-screen button: its picture after the row, its place in the top
+# margin at the right (in the frame picture; the monitor keeps it at the
+# same distance from its right edge).
+TOOL_ID, TOOL_SIZE = 34263, 22
+TOOL_SOURCE = (ROW_W + GAP, 0, ROW_W + GAP + TOOL_SIZE, TOOL_SIZE)
+TOOL_PLACE = (FRAME_W - RIGHT - TOOL_SIZE, (TOP - TOOL_SIZE) // 2, FRAME_W - RIGHT, (TOP + TOOL_SIZE) // 2)
+STRIP_W = TOOL_SOURCE[2]
 TRANSPORT_TOP = (BOTTOM - BUTTON_H) // 2
 PLATE = DIALOG_BACK
 RECORD_RED = (220, 60, 50)
@@ -42,7 +51,9 @@ INI = """\
 ; area at the monitor's margins (left %(l)d, top %(t)d, right %(r)d, bottom %(b)d).
 ; transport*: the buttons' pictures in their four states; BUTTON_<id> is a
 ; button's rectangle (left, top, right, bottom) in them.  The row of buttons
-; stands centred in the bottom margin, transportTop pixels below its top.
+; stands centred in the bottom margin, transportTop pixels below its top; it is
+; made once the window is up (late_creation).  MAINFRAME TOOLBUTTON_00: the
+; place of the full-screen button in the frame picture, kept from the right.
 
 [dialog]
 name = CGraphics
@@ -57,7 +68,11 @@ transportPressed = CGraphicsTransportPressed.bmp
 transportHover = CGraphicsTransportHover.bmp
 transportDisabled = CGraphicsTransportDisabled.bmp
 transportTop = %(top)d
+late_creation = 1
 %(buttons)s
+
+[MAINFRAME]
+TOOLBUTTON_00 = %(tool)s
 """
 
 
@@ -89,6 +104,14 @@ def symbol(pic, name, r, colour):
     elif name == "forward":
         triangle(pic, cx - 7, cy, 7, 6, colour, True)
         triangle(pic, cx, cy, 7, 6, colour, True)
+    elif name in ("previous", "next"):
+        bar = cx + 3 if name == "previous" else cx - 6
+        pic.fill(bar, cy - 5, bar + 4, cy + 6, colour)
+        triangle(pic, cx - 6 if name == "previous" else cx - 1, cy, 7, 6, colour, name == "next")
+    elif name == "fullscreen":
+        for x, y in ((r[0] + 5, r[1] + 5), (r[2] - 9, r[1] + 5), (r[0] + 5, r[3] - 9), (r[2] - 9, r[3] - 9)):
+            pic.fill(x, y, x + 4, y + 4, colour)
+        pic.frame(r[0] + 7, r[1] + 7, r[2] - 7, r[3] - 7, colour, colour)
     elif name == "record":
         red = colour if colour == DISABLED_TEXT else RECORD_RED
         for y in range(-5, 6):
@@ -98,8 +121,7 @@ def symbol(pic, name, r, colour):
 
 def transport(state):
     pic = Picture(STRIP_W, BUTTON_H, PLATE)
-    for index, (_, name) in enumerate(BUTTONS):
-        r = button_rect(index)
+    for r, name in [(button_rect(i), name) for i, (_, name) in enumerate(BUTTONS)] + [(TOOL_SOURCE, "fullscreen")]:
         if state == "disabled":
             pic.fill(*r, DISABLED_FACE)
             pic.frame(*r, FRAME_LIGHT, FRAME_DARK)
@@ -161,9 +183,11 @@ def maximized_picture():
 
 
 def ini(which, background, title):
-    buttons = "\n".join("BUTTON_%d = %d,%d,%d,%d" % ((cid,) + button_rect(i)) for i, (cid, _) in enumerate(BUTTONS))
+    rects = [(cid, button_rect(i)) for i, (cid, _) in enumerate(BUTTONS)] + [(TOOL_ID, TOOL_SOURCE)]
+    buttons = "\n".join("BUTTON_%d = %d,%d,%d,%d" % ((cid,) + r) for cid, r in rects)
     return INI % {"which": which, "l": LEFT, "t": TOP, "r": RIGHT, "b": BOTTOM, "background": background,
-                  "title": "%d,%d,%d" % title, "top": TRANSPORT_TOP, "buttons": buttons}
+                  "title": "%d,%d,%d" % title, "top": TRANSPORT_TOP, "buttons": buttons,
+                  "tool": "%d,%d,%d,%d" % TOOL_PLACE}
 
 
 def main():

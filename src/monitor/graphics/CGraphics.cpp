@@ -15,6 +15,7 @@
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/graphics/MonitorTransport.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorEffectServices.h"
 #include "core/memory/MinList.h"
@@ -65,6 +66,7 @@ constexpr MonitorCommand kMonitorCommands[] = {
     {IDC_GRAPHICS_PLAY, 33220},          // play and pause
     {IDC_GRAPHICS_FRAME_FORWARD, 33218}, // one frame forward
     {IDC_GRAPHICS_RECORD, 33048},        // record
+    {ID_FULLSCREEN_MONITOR, ID_FULLSCREEN_MONITOR},
     {1091, 33114},                       // new movie
     {1092, 33394},                       // full-screen playback
     {1093, 33048},                       // record
@@ -100,6 +102,9 @@ CGraphics::~CGraphics() {
     delete button;
   }
   m_TransportButtons.clear();
+  if (m_pToolButton && m_pToolButton->GetSafeHwnd()) m_pToolButton->DestroyWindow();
+  delete m_pToolButton;
+  m_pToolButton = nullptr;
   if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->DestroyWindow();
   delete m_pToolTip;
   m_pToolTip = nullptr;
@@ -110,7 +115,11 @@ BOOL CGraphics::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
   LoadDialogSkin(kMonitorSkinFile, false, kMonitorSkinFolder, true);
   ModifyStyle(0, WS_CLIPCHILDREN);
-  CreateTransportButtons();
+  m_pToolButton = new VQ_UniButton();
+  if (!m_pToolButton->Create("", WS_CHILD | 0x100, RECT{0, 0, 1, 1}, this, ID_FULLSCREEN_MONITOR)) {
+    delete m_pToolButton;
+    m_pToolButton = nullptr;
+  }
   LoadSkin(kMonitorSkinFile);
   // Bit 3 of the display options: tool tips shown.
   m_bToolTips = (ProgramSettings.Flags2 & 0x8) != 0;
@@ -316,6 +325,7 @@ void CGraphics::OnResize(int cx, int cy) {
   if (g.videoWidth > 0 && g.videoHeight > 0) {
     CheckBuffersSize(g.videoWidth, g.videoHeight, kFile, __LINE__);
     if (m_pPreview) m_pPreview->MoveToVideoRect(GetVideoRect());
+    PlaceToolButton();
   }
   PlaceTransportButtons();
   UpdateTitle();
@@ -457,8 +467,7 @@ bool CGraphics::PaintBorder() {
 
 void CGraphics::CreateTransportButtons() {
   if (!m_TransportButtons.empty() || !m_hWnd) return;
-  for (int id : {IDC_GRAPHICS_GOTO_START, IDC_GRAPHICS_FRAME_BACK, IDC_GRAPHICS_STOP, IDC_GRAPHICS_PLAY,
-                 IDC_GRAPHICS_FRAME_FORWARD, IDC_GRAPHICS_RECORD}) {
+  for (int id : MonitorTransportButtonIds()) {
     auto* button = new VQ_UniButton();
     const RECT place{0, 0, 1, 1};
     if (!button->Create("", WS_CHILD | 0x100, place, this, static_cast<UINT>(id))) {
@@ -475,27 +484,44 @@ VQ_UniButton* CGraphics::GetTransportButton(int id) const {
   return nullptr;
 }
 
+void CGraphics::InitButtons(const CMonitorSkin& skin) {
+  auto init = [&](VQ_UniButton* button, const RECT* source) {
+    const int id = ::GetDlgCtrlID(button->GetSafeHwnd());
+    RECT r{};
+    if (source) r = *source;
+    const CDIB* normal = skin.Transport(kMonitorSkinNormal);
+    if (!source && (!normal || !skin.ReadRect(("BUTTON_" + std::to_string(id)).c_str(), &r) ||
+                    r.right > normal->GetWidth() || r.bottom > normal->GetHeight())) {
+      button->ShowWindow(SW_HIDE);
+      return;
+    }
+    // The full-screen button stays pressed while the monitor is maximised.
+    const DWORD flags = VQB_SEND_STATE_MESSAGES | (button == m_pToolButton ? VQB_TOGGLE : 0);
+    button->Init(id, skin.Transport(kMonitorSkinNormal), skin.Transport(kMonitorSkinPressed), "", flags, nullptr,
+                 nullptr, skin.Transport(kMonitorSkinDisabled), r.left, r.top, r.right, r.bottom, 0);
+    button->SetHoverImage(skin.Transport(kMonitorSkinHover), r.left, r.top, r.right, r.bottom);
+  };
+  for (VQ_UniButton* button : m_TransportButtons) {
+    const int id = ::GetDlgCtrlID(button->GetSafeHwnd());
+    const MonitorSkinButton* found = nullptr;
+    for (const MonitorSkinButton& b : skin.Buttons())
+      if (b.id == id) found = &b;
+    if (found)
+      init(button, &found->source);
+    else
+      button->ShowWindow(SW_HIDE);
+  }
+  if (m_pToolButton) init(m_pToolButton, nullptr);
+}
+
 bool CGraphics::LoadSkin(const char* fileName) {
   auto skin = std::make_unique<CMonitorSkin>();
   const bool loaded = skin->Load(fileName);
   // The buttons take the new pictures before the old ones go.
-  for (VQ_UniButton* button : m_TransportButtons) {
-    const int id = ::GetDlgCtrlID(button->GetSafeHwnd());
-    const MonitorSkinButton* found = nullptr;
-    for (const MonitorSkinButton& b : skin->Buttons())
-      if (b.id == id) found = &b;
-    if (!found) {
-      button->ShowWindow(SW_HIDE);
-      continue;
-    }
-    const RECT& r = found->source;
-    button->Init(id, skin->Transport(kMonitorSkinNormal), skin->Transport(kMonitorSkinPressed), "",
-                 VQB_SEND_STATE_MESSAGES, nullptr,
-                 nullptr, skin->Transport(kMonitorSkinDisabled), r.left, r.top, r.right, r.bottom, 0);
-    button->SetHoverImage(skin->Transport(kMonitorSkinHover), r.left, r.top, r.right, r.bottom);
-  }
+  InitButtons(*skin);
   m_pSkin = std::move(skin);
   PlaceTransportButtons();
+  PlaceToolButton();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return loaded;
 }
@@ -528,6 +554,22 @@ void CGraphics::PlaceTransportButtons() {
     button->SetWindowPos(nullptr, x0 + r.left, y0 + r.top, r.right - r.left, r.bottom - r.top,
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
+}
+
+void CGraphics::PlaceToolButton() {
+  if (!m_pToolButton || !m_hWnd) return;
+  m_pToolButton->SetCheck(m_bMaximized);
+  RECT place{}, client{};
+  const CDIB* picture = m_pSkin ? m_pSkin->Background() : nullptr;
+  // Hidden where the skin gives it no picture or no place in the top margin.
+  m_pToolButton->ShowWindow(SW_HIDE);
+  if (!picture || !m_pSkin->ReadRect(("BUTTON_" + std::to_string(ID_FULLSCREEN_MONITOR)).c_str(), &client) ||
+      !m_pSkin->ReadRect("TOOLBUTTON_00", &place, "MAINFRAME") || place.bottom > GetMonitorGeometry().top)
+    return;
+  ::GetClientRect(m_hWnd, &client);
+  OffsetRect(&place, client.right - picture->GetWidth(), 0);
+  m_pToolButton->SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 namespace {
@@ -577,17 +619,24 @@ void CGraphics::ShowButtonTip(int id) {
     UINT text;
   } kTips[] = {{IDC_GRAPHICS_GOTO_START, 1999}, {IDC_GRAPHICS_FRAME_BACK, 2007}, {IDC_GRAPHICS_STOP, 2002},
                {IDC_GRAPHICS_PLAY, 1998},       {IDC_GRAPHICS_FRAME_FORWARD, 2008}, {IDC_GRAPHICS_RECORD, 2009}};
-  VQ_UniButton* button = GetTransportButton(id);
+  VQ_UniButton* button = id == ID_FULLSCREEN_MONITOR ? m_pToolButton : GetTransportButton(id);
   if (!m_pToolTip || !m_bToolTips || !button || (id == m_nTipButton && m_pToolTip->IsWindowVisible())) return;
   m_nTipButton = id;
-  for (const auto& tip : kTips) {
-    std::string text;
-    if (tip.control != id || !JxLoadString(tip.text, text)) continue;
-    RECT r;
-    button->GetWindowRect(&r);
-    const POINT below{r.left, r.bottom + 2};
-    m_pToolTip->ShowText(text.c_str(), &below, 0);
+  std::string text;
+  UINT textId = static_cast<UINT>(id);
+  for (const auto& tip : kTips)
+    if (tip.control == id) textId = tip.text;
+  if (!JxLoadString(textId, text)) return;
+  // Other buttons take their command's prompt: the tip follows its line break.
+  if (textId == static_cast<UINT>(id)) {
+    const size_t cut = text.find('\n');
+    if (cut == std::string::npos) return;
+    text.erase(0, cut + 1);
   }
+  RECT r;
+  button->GetWindowRect(&r);
+  const POINT below{r.left, r.bottom + 2};
+  m_pToolTip->ShowText(text.c_str(), &below, 0);
 }
 
 bool CGraphics::OnMonitorCommand(UINT id) {
@@ -965,7 +1014,7 @@ bool CGraphicsLayoutWnd::AdaptRectToFit(RECT* rect, uint32_t) {
 bool CreateVideoMonitorWindow(bool show, CWnd* parent) {
   if (g_monitor) return true;
   if (!parent) parent = AfxGetMainWnd();
-  auto* monitor = new CGraphicsLayoutWnd(parent);
+  CGraphicsLayoutWnd* monitor = new CNewDururGraphicsWithPositionHelper(parent);
   g_monitor = monitor;
   if (!monitor->Create(IDD_GRAPHICS, parent)) {
     TraceLog("%s(%ld) CreateVideoMonitorWindow ERROR: the monitor window could not be made\n", kFile,

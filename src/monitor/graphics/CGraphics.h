@@ -33,6 +33,9 @@ constexpr int IDC_GRAPHICS_STOP = 509;
 constexpr int IDC_GRAPHICS_PLAY = 510;
 constexpr int IDC_GRAPHICS_FRAME_FORWARD = 511;
 constexpr int IDC_GRAPHICS_RECORD = 512;
+// The main window's full-screen button, which the monitor holds in its top
+// right.
+constexpr int ID_FULLSCREEN_MONITOR = 34263;
 // The monitor's skin files in the main screen's skin folder.
 constexpr const char* kMonitorSkinFile = "CGraphics.ini";
 constexpr const char* kMonitorMaximizedSkinFile = "CGraphics_maximized.ini";
@@ -81,6 +84,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // Shows or hides the transport buttons.
   void ShowTransportPart(bool show);
   VQ_UniButton* GetTransportButton(int id) const;
+  VQ_UniButton* GetToolButton() const { return m_pToolButton; }
+  // The full-screen button at the place the skin gives it, kept at the same
+  // distance from the right edge; pressed while the monitor is maximised.
+  void PlaceToolButton();
   // The tip of the button under the mouse (null before the window exists).
   CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
   void EnableToolTips(bool on);
@@ -112,8 +119,11 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
   void OnResize(int cx, int cy);
+  friend class CNewDururWindowCGraph;
   void CreateTransportButtons();
   void PlaceTransportButtons();
+  // The buttons take their pictures from the skin; those it has none for hide.
+  void InitButtons(const CMonitorSkin& skin);
   // A button of the monitor sends its command to the main window.
   bool OnMonitorCommand(UINT id);
   void ExcludeVisibleChildren(HDC dc);
@@ -143,6 +153,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   DWORD m_dwNormalStyle = 0;
   std::unique_ptr<CMonitorSkin> m_pSkin;
   std::vector<VQ_UniButton*> m_TransportButtons;
+  VQ_UniButton* m_pToolButton = nullptr;
   bool m_bTransportShown = true;
   RECT m_rcSelection{0, 0, 0, 0};
   bool m_bSelectionPending = false;

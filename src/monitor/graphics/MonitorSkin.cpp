@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "gui/legacy/SkinImages.h"
 #include "platform/win/Folders.h"
@@ -12,8 +13,8 @@ namespace {
 
 constexpr const char* kSection = "VIDEO_MONITOR";
 constexpr const char* kStateKeys[4] = {"transportNormal", "transportPressed", "transportHover", "transportDisabled"};
-// The transport buttons by control id, in the order they stand.
-constexpr int kButtonIds[] = {507, 508, 509, 510, 511, 512};
+// The transport buttons by control id.
+constexpr int kButtonIds[] = {34783, 507, 508, 509, 510, 511, 512, 34784};
 
 std::string Folder() { return JxProgramDir() + "/" + kMonitorSkinFolder; }
 
@@ -80,7 +81,16 @@ SIZE CMonitorSkin::TransportSize() const {
   return size;
 }
 
-bool CMonitorSkin::ReadRect(const char* key, RECT* rect) const {
+bool CMonitorSkin::ReadRect(const char* key, RECT* rect, const char* section) const {
   if (m_File.empty() || !rect) return false;
-  return ReadIniRect(m_File.c_str(), kSection, key, rect) != 0;
+  return ReadIniRect(m_File.c_str(), section ? section : kSection, key, rect) != 0;
+}
+
+const std::vector<int>& MonitorTransportButtonIds() {
+  static const std::vector<int> ids(std::begin(kButtonIds), std::end(kButtonIds));
+  return ids;
+}
+
+int ReadMonitorSkinInt(const char* fileName, const char* key, int fallback) {
+  return static_cast<int>(GetPrivateProfileInt(kSection, key, fallback, (Folder() + fileName).c_str()));
 }

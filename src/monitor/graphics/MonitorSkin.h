@@ -38,8 +38,9 @@ class CMonitorSkin {
   // of the bottom margin.
   SIZE TransportSize() const;
   int TransportTop() const { return m_nTransportTop; }
-  // A rectangle of the section; false when the key is missing.
-  bool ReadRect(const char* key, RECT* rect) const;
+  // A rectangle of the section (null: "VIDEO_MONITOR"); false when the key
+  // is missing.
+  bool ReadRect(const char* key, RECT* rect, const char* section = nullptr) const;
 
  private:
   void Clear();
@@ -50,6 +51,12 @@ class CMonitorSkin {
   COLORREF m_crTitle = 0xE0E0E0;
   int m_nTransportTop = 0;
 };
+
+// The ids of the buttons under the picture a skin may give pictures.
+const std::vector<int>& MonitorTransportButtonIds();
+// An integer of a skin file's section "VIDEO_MONITOR", read before any skin
+// is loaded.
+int ReadMonitorSkinInt(const char* fileName, const char* key, int fallback);
 
 // The main screen's skin folder, below the program folder.
 constexpr const char* kMonitorSkinFolder = "Bitmaps/jxgui.4.0/mainscreen/";

@@ -1,0 +1,130 @@
+#include "monitor/graphics/MonitorTransport.h"
+
+#include "audio/preview/TransportCommands.h"
+#include "core/memory/MinList.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
+#include "monitor/graphics/MonitorSkin.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MessageMap.h"
+#include "platform/mfc/WinApp.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace {
+
+template <class Fn>
+void ForEachObject(ProjektInfo* movie, Fn fn) {
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t && t->mln_Succ; t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* o = GetHead(&track->si_PlayListEntryList); o && o->mln_Succ; o = GetSucc(o))
+      fn(reinterpret_cast<PlayListEntry*>(o));
+  }
+}
+
+void SetButtonCheck(CCmdUI* ui, bool on) {
+  if (auto* button = dynamic_cast<VQ_UniButton*>(ui->m_pOther)) button->SetCheck(on);
+}
+
+}  // namespace
+
+bool SelectNeighbourObject(bool next, CCmdUI* state) {
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  PlayListEntry* current = shell::GetCurrentObject();
+  if (!current && movie) current = GetCurrentFlaggedObject(movie, nullptr);
+  PlayListEntry* neighbour = current ? GetNeighbourObjectOfKind(current, 0, !next) : nullptr;
+  const bool found = movie && neighbour && neighbour != current;
+  if (state || !found) {
+    if (state) state->Enable(found);
+    return found;
+  }
+  ForEachObject(movie, [&](PlayListEntry* o) {
+    const bool select = o == neighbour || (neighbour->ple_GroupId != 0 && o->ple_GroupId == neighbour->ple_GroupId);
+    if (((o->ple_Flags & PLE_SELECTED) != 0) != select) o->ple_Flags = (o->ple_Flags ^ PLE_SELECTED) | PLE_CHANGED;
+  });
+  SetCurrentObject(movie, neighbour, true);
+  if (MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr))
+    MoveCursorEntry(movie, start, neighbour->ple_StartSample, 10, 0, nullptr);
+  views::RedrawProjektViews(movie, 1);
+  return true;
+}
+
+bool CNewDururWindowCGraph::CreateTransportControls(const void*) {
+  if (!m_pHost->m_hWnd) return false;
+  m_pHost->CreateTransportButtons();
+  if (m_pHost->m_pSkin) m_pHost->InitButtons(*m_pHost->m_pSkin);
+  LayoutTransportControls();
+  return !m_pHost->m_TransportButtons.empty();
+}
+
+void CNewDururWindowCGraph::LayoutTransportControls() { m_pHost->PlaceTransportButtons(); }
+
+int CNewDururWindowCGraph::GetTransportSkinInt(const char* key, int fallback) const {
+  return ReadMonitorSkinInt(m_pHost->IsMaximized() ? kMonitorMaximizedSkinFile : kMonitorSkinFile, key, fallback);
+}
+
+bool CNewDururWindowCGraph::RouteTransportCommand(UINT id, int code, void* extra, BOOL* result) {
+  auto* ui = code == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(extra) : nullptr;
+  if (code == CN_UPDATE_COMMAND_UI && !ui) return false;
+  if (result) *result = TRUE;
+  switch (id) {
+    case ID_TRANSPORT_FULL_SCREEN:
+      if (ui) {
+        ui->Enable(TRUE);
+        SetButtonCheck(ui, m_pHost->IsMaximized());
+      } else if (code == 0) {
+        m_pHost->SetMaximized(!m_pHost->IsMaximized());
+      }
+      return true;
+    case ID_TRANSPORT_STOP_PREVIEW:
+      if (ui)
+        ui->Enable(shell::GetActiveProjekt() != nullptr);
+      else if (code == 0)
+        TransportStopPreviewToNone(shell::GetActiveProjekt());
+      return true;
+    case ID_TRANSPORT_PREVIOUS_OBJECT:
+    case ID_TRANSPORT_NEXT_OBJECT:
+      if (ui || code == 0) SelectNeighbourObject(id == ID_TRANSPORT_NEXT_OBJECT, ui);
+      return true;
+    default:
+      if (result) *result = FALSE;
+      return false;
+  }
+}
+
+BOOL CNewDururGraphicsWithPositionHelper::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                                    AFX_CMDHANDLERINFO* pHandlerInfo) {
+  BOOL result = FALSE;
+  if (!pHandlerInfo && RouteTransportCommand(nID, nCode, pExtra, &result)) return result;
+  return CGraphicsLayoutWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT CNewDururGraphicsWithPositionHelper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      const LRESULT created = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+      if (created != 0) return created;
+      if (GetTransportSkinInt("late_creation", 0) != 0) {
+        PostMessage(WM_TRANSPORT_LATE_CREATION, 0, 0);
+        return 0;
+      }
+      return CreateTransportControls(reinterpret_cast<const void*>(lParam)) ? 0 : -1;
+    }
+    case WM_TRANSPORT_LATE_CREATION:
+      CreateTransportControls(nullptr);
+      return 1;
+    case WM_COMMAND:
+      if (RouteTransportCommand(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr)) return 0;
+      break;
+    case WM_IDLEUPDATECMDUI:
+      UpdateDialogControls(this, FALSE);
+      break;
+    default: break;
+  }
+  return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+}

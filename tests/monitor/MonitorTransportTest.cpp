@@ -1,0 +1,175 @@
+// The monitor's transport part and its full-screen button, by mouse: the
+// buttons come once the window is up, the object buttons walk the track,
+// and the full-screen button stands in the top right.
+#include "monitor/MonitorFixture.h"
+
+#include <vector>
+
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Markers.h"
+#include "monitor/graphics/MonitorTransport.h"
+#include "monitor/services/MonitorCommands.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/ui/Input.h"
+#include "records/PlayListEntry.h"
+
+namespace {
+
+std::vector<UINT> g_commands;
+WNDPROC g_ownerProc = nullptr;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
+}
+
+class MonitorTransport : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    g_commands.clear();
+    g_ownerProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+    ShellServiceSlot().Update(
+        [](ShellServices& s) { s.getCurrentObject = [] { return GetCurrentFlaggedObject(active_, nullptr); }; });
+  }
+  void TearDown() override {
+    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+    MonitorTest::TearDown();
+  }
+  static void Click(CWnd* window) {
+    RECT r;
+    window->GetWindowRect(&r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+  static RECT ClientRectOf(CWnd* child, CWnd* parent) {
+    RECT r;
+    child->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    return r;
+  }
+};
+
+TEST_F(MonitorTransport, TheButtonsAreMadeOnceTheWindowIsUp) {
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  CGraphics* monitor = GetVideoMonitor();
+  EXPECT_EQ(nullptr, monitor->GetTransportButton(510)) << "the skin asks for them late";
+  JxPumpMessages();
+  VQ_UniButton* play = monitor->GetTransportButton(510);
+  ASSERT_NE(nullptr, play);
+  EXPECT_TRUE(play->IsWindowVisible());
+  EXPECT_NE(nullptr, monitor->GetTransportButton(ID_TRANSPORT_NEXT_OBJECT));
+}
+
+TEST_F(MonitorTransport, TheFullScreenButtonStandsTopRightAndAsksTheMainWindow) {
+  CGraphics* monitor = OpenMonitor();
+  VQ_UniButton* button = monitor->GetToolButton();
+  ASSERT_NE(nullptr, button);
+  ASSERT_TRUE(button->IsWindowVisible());
+  RECT client;
+  monitor->GetClientRect(&client);
+  const RECT r = ClientRectOf(button, monitor);
+  RECT screen;
+  button->GetWindowRect(&screen);
+  // The skin's place (61, 7, 83, 29 in its 96 wide frame) from the right.
+  EXPECT_EQ(client.right - 13, r.right);
+  EXPECT_EQ(7, r.top);
+  EXPECT_EQ(22, r.right - r.left);
+  EXPECT_FALSE(button->IsChecked());
+  ASSERT_TRUE(RunMonitorCommand(33261, nullptr, 1));  // tips on
+  JxInputMouseMove(POINT{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2});
+  JxPumpMessages();
+  char tip[80] = "";
+  ::GetWindowText(monitor->GetToolTip()->m_hWnd, tip, sizeof tip);
+  EXPECT_STREQ("Fullscreen video monitor (Ctrl+H)", tip);
+  Click(button);
+  ASSERT_EQ(1u, g_commands.size());
+  EXPECT_EQ(static_cast<UINT>(ID_FULLSCREEN_MONITOR), g_commands[0]);
+}
+
+struct MaximisedCase {
+  int showControls;
+  bool shown;
+};
+
+class MaximisedToolButton : public MonitorTransport, public testing::WithParamInterface<MaximisedCase> {};
+
+TEST_P(MaximisedToolButton, ItFollowsTheMaximisedFrameAndShowsPressed) {
+  const int saved = ProgramSettings.DDrawShowControlsForMaximized;
+  ProgramSettings.DDrawShowControlsForMaximized = GetParam().showControls;
+  CGraphics* monitor = OpenMonitor();
+  monitor->SetMaximized(true);
+  JxPumpMessages();
+  VQ_UniButton* button = monitor->GetToolButton();
+  EXPECT_EQ(GetParam().shown, button->IsWindowVisible() != FALSE);
+  if (GetParam().shown) {
+    RECT client;
+    monitor->GetClientRect(&client);
+    EXPECT_EQ(client.right - 13, ClientRectOf(button, monitor).right);
+    EXPECT_TRUE(button->IsChecked());
+  }
+  monitor->SetMaximized(false);
+  JxPumpMessages();
+  EXPECT_TRUE(button->IsWindowVisible());
+  EXPECT_FALSE(button->IsChecked());
+  ProgramSettings.DDrawShowControlsForMaximized = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, MaximisedToolButton,
+                         testing::Values(MaximisedCase{1, true}, MaximisedCase{0, false}));
+
+// Three objects on the track; the current one is the middle one.
+struct NeighbourCase {
+  UINT control;
+  int current;
+  int selected;  // -1: nothing changes, the button is disabled
+};
+
+class NeighbourButtons : public MonitorTransport, public testing::WithParamInterface<NeighbourCase> {};
+
+TEST_P(NeighbourButtons, AClickSelectsTheObjectBesideTheCurrentOne) {
+  ProjektInfo* movie = ColourMovie(40, 80, 120);
+  SampleInfo* track = Track(movie, 0);
+  PlayListEntry* objects[3] = {reinterpret_cast<PlayListEntry*>(GetHead(&track->si_PlayListEntryList))};
+  objects[1] = AddVideo(track, 4 * 48000, 6 * 48000, FlatMedia(1, 2, 3, 320, 240));
+  objects[2] = AddVideo(track, 6 * 48000, 9 * 48000, FlatMedia(3, 2, 1, 320, 240));
+  SetCursorEntry(movie, nullptr, MARKER_START, 0);
+  SetCurrentObject(movie, objects[GetParam().current], false);
+  objects[GetParam().current]->ple_Flags |= PLE_SELECTED;
+  CGraphics* monitor = OpenMonitor();
+  VQ_UniButton* button = monitor->GetTransportButton(static_cast<int>(GetParam().control));
+  ASSERT_NE(nullptr, button);
+  ASSERT_TRUE(button->IsWindowVisible());
+  monitor->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_EQ(GetParam().selected >= 0, button->IsWindowEnabled() != FALSE);
+  Click(button);
+  const int expected = GetParam().selected >= 0 ? GetParam().selected : GetParam().current;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(i == expected, (objects[i]->ple_Flags & PLE_SELECTED) != 0) << i;
+  EXPECT_EQ(objects[expected], GetCurrentFlaggedObject(movie, nullptr));
+  if (GetParam().selected >= 0) EXPECT_EQ(objects[expected]->ple_StartSample, GetStartMarkerPos(movie));
+  EXPECT_TRUE(g_commands.empty()) << "the transport part answers itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, NeighbourButtons,
+                         testing::Values(NeighbourCase{ID_TRANSPORT_NEXT_OBJECT, 1, 2},
+                                         NeighbourCase{ID_TRANSPORT_PREVIOUS_OBJECT, 1, 0},
+                                         NeighbourCase{ID_TRANSPORT_NEXT_OBJECT, 2, -1},
+                                         NeighbourCase{ID_TRANSPORT_PREVIOUS_OBJECT, 0, -1}));
+
+TEST_F(MonitorTransport, TheFullScreenCommandTogglesTheMonitor) {
+  CGraphics* monitor = OpenMonitor();
+  monitor->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TRANSPORT_FULL_SCREEN, 0), 0);
+  JxPumpMessages();
+  EXPECT_TRUE(monitor->IsMaximized());
+  monitor->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TRANSPORT_FULL_SCREEN, 0), 0);
+  JxPumpMessages();
+  EXPECT_FALSE(monitor->IsMaximized());
+  EXPECT_TRUE(g_commands.empty());
+}
+
+}  // namespace
