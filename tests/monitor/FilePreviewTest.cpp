@@ -3,8 +3,10 @@
 #include "monitor/MonitorFixture.h"
 
 #include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/FilePreview.h"
 #include "records/PlayListEntry.h"
 
@@ -57,6 +59,25 @@ TEST_F(FilePreview, AFrameOfThePreviewedMediaShowsInTheMonitor) {
   EXPECT_EQ(50, qRed(c));
   EXPECT_EQ(100, qGreen(c));
   EXPECT_EQ(200, qBlue(c));
+}
+
+TEST_F(FilePreview, AProjectMadeWhereAPreviewedOneWasFreedIsNoPreview) {
+  ProjektInfo* previewed = NewMovie(1);
+  projekts_.pop_back();  // closed here, not by the fixture
+  ASSERT_TRUE(preview::SetPreviewProject(previewed));
+  SetPreviewInPoint(previewed, 100);
+  DeleteProjekt(previewed);
+  EXPECT_FALSE(GetVideoOutputServices().isFilePreviewActive());
+  // The allocator soon hands the freed block out again (the address checker
+  // holds freed blocks back, so there this finds none).
+  for (int i = 0; i < 4; ++i) {
+    ProjektInfo* next = NewMovie(1);
+    if (next != previewed) continue;
+    EXPECT_FALSE(GetVideoOutputServices().isFilePreviewActive());
+    EXPECT_EQ(0, GetPreviewInPoint(next));
+    EXPECT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+    return;
+  }
 }
 
 }  // namespace

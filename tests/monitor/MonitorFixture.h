@@ -11,6 +11,7 @@
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/FilePreview.h"
 #include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "core/settings/ProgramSettings.h"
@@ -54,6 +55,9 @@ class MonitorTest : public EngineTest {
     SetVideoOutputType(savedOutputType_);
     ProgramSettings.VideoOptimizationMode = savedKind_;
     active_ = nullptr;
+    // The fixture frees its media itself, not as the program closes projects:
+    // no preview may outlive them.
+    ClearPreviewProject();
     // The engine's draw handles of the movies go with them.
     for (ProjektInfo* p : projekts_) ReleaseProjectDrawDib(p);
     EngineTest::TearDown();

@@ -7,6 +7,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "core/settings/SettingsServices.h"
 #include "model/records/PlaybackServices.h"
+#include "model/records/VideoEngineServices.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
@@ -62,9 +63,19 @@ void PlaybackEvent(ProjektInfo* project, int32_t event) {
   if (event == PLAYBACK_EVENT_STOPPED) CMonitorDisplayThread::Instance().Forget(project);
 }
 
+// A project that goes away is no longer previewed, so that a project made
+// later in the same memory does not start out as a running preview.
+void (*g_freeProjektVideoBefore)(ProjektInfo*) = nullptr;
+void ForgetFreedPreviewProjekt(ProjektInfo* project) {
+  ForgetPreviewPoints(project);
+  if (g_freeProjektVideoBefore) g_freeProjektVideoBefore(project);
+}
+
 }  // namespace
 
 void InstallMonitorServices() {
+  VideoEngineServiceSlot().Update(
+      [](VideoEngineServices& video) { ChainFreeProjektVideo(video, ForgetFreedPreviewProjekt, &g_freeProjektVideoBefore); });
   VideoOutputServices output = GetVideoOutputServices();
   output.mainMonitor = MainMonitorTarget;
   output.getCurrentVideoMode = [](IJxVideoMode** mode) { return GetActiveVideoMode(mode); };
