@@ -24,21 +24,27 @@ options = %s
 align000 = 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX|JXGUI_SIZEY, 0, 0, 0, 0, 0, 0
 
 [LAYOUT:GLOBAL:VIDEO]
-defaultPosition = 300, 120, 660, 420
+%s
 )";
 
 struct LayoutCase {
   const char* options;
   bool embedded;
+  const char* video = "defaultPosition = 300, 120, 660, 420";
+  bool twoScreens = false;
+  bool maximised = false;  // at first
 };
 
 class MonitorInLayout : public MonitorTest, public testing::WithParamInterface<LayoutCase> {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
+    if (GetParam().twoScreens)
+      JxSetScreens({RECT{0, 0, 1280, 1024}, RECT{1280, 0, 2560, 1024}},
+                   {RECT{0, 0, 1280, 984}, RECT{1280, 0, 2560, 984}});
     std::filesystem::remove(layout_test::SettingsFile());
     char skin[1024];
-    std::snprintf(skin, sizeof skin, kLayouts, GetParam().options);
+    std::snprintf(skin, sizeof skin, kLayouts, GetParam().options, GetParam().video);
     jxtest::WriteFileText(layout_test::SkinFile(), skin);
     LayoutConfigServices services;
     services.configFile = layout_test::TestConfigFile;
@@ -163,6 +169,21 @@ TEST_P(MonitorInLayout, TheStandardResolutionIsTheSizeTheLayoutGivesTheMonitor) 
   EXPECT_EQ(expected.right - expected.left, GetMonitorGeometry().videoWidth);
   EXPECT_EQ(expected.bottom - expected.top, GetMonitorGeometry().videoHeight);
 }
+
+// A layout that keeps the monitor maximised shows it maximised at first only
+// on another display than the main window's.
+class StoredMaximised : public MonitorInLayout {};
+
+TEST_P(StoredMaximised, AtFirstOnlyAMonitorBesideTheMainWindowComesMaximised) {
+  EXPECT_EQ(GetParam().maximised, IsVideoMonitorMaximized());
+  if (GetParam().maximised) EXPECT_EQ(1280, WindowRect().left) << "maximised over its own display";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, StoredMaximised,
+                         testing::Values(LayoutCase{"LAYOUT_OPT_FREE", false,
+                                                    "defaultPosition = 300, 120, 660, 420\nisMaximized = 1", true},
+                                         LayoutCase{"LAYOUT_OPT_FREE", false,
+                                                    "defaultPosition = 1500, 120, 1860, 420\nisMaximized = 1", true, true}));
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MonitorInLayout,
                          testing::Values(LayoutCase{"LAYOUT_OPT_EMBEDDED", true},

@@ -295,4 +295,44 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectionCursors,
                                          CursorCase{MONITOR_SELECT_POINT, IDC_HAND},
                                          CursorCase{MONITOR_SELECT_NONE, IDC_ARROW}));
 
+// A plain stamped object at full volume, and one change each.
+struct ModifiedCase {
+  const char* name;
+  void (*change)(PlayListEntry* object, SampleInfo* track);
+  bool modified;
+};
+
+class ModifiedObjects : public ObjectSection, public testing::WithParamInterface<ModifiedCase> {};
+
+TEST_P(ModifiedObjects, OnlyAPlainObjectIsUnmodified) {
+  ProjektInfo* movie = Movie();
+  PlayListEntry* object = Object(movie);
+  GetParam().change(object, Track(movie, 0));
+  EXPECT_EQ(GetParam().modified, IsObjectModified(object, Track(movie, 0), movie));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, ModifiedObjects,
+    testing::Values(
+        ModifiedCase{"plain", [](PlayListEntry*, SampleInfo*) {}, false},
+        ModifiedCase{"quieter", [](PlayListEntry* o, SampleInfo*) { o->ple_Volume = 30000; }, true},
+        ModifiedCase{"blue_box", [](PlayListEntry* o, SampleInfo*) { o->ple_VideoMixFlags = VMF_BLUE_BOX; }, true},
+        ModifiedCase{"ghost", [](PlayListEntry* o, SampleInfo*) { o->ple_VideoWarpFlags |= VWF_GHOST; }, true},
+        ModifiedCase{"effect_on", [](PlayListEntry* o, SampleInfo*) { o->ple_RFXActive.gfs_Words[0] |= 1u << 9; },
+                     true},
+        ModifiedCase{"title_boxed_white",
+                     [](PlayListEntry* o, SampleInfo* t) {
+                       t->si_Kind |= SF_TITLE;
+                       o->ple_Flags3 |= PLE3_TITLE;
+                       o->ple_VideoMixFlags = VMF_WHITE_BOX;
+                     },
+                     false},
+        ModifiedCase{"title_stamped",
+                     [](PlayListEntry* o, SampleInfo* t) {
+                       t->si_Kind |= SF_TITLE;
+                       o->ple_Flags3 |= PLE3_TITLE;
+                     },
+                     true}),
+    [](const testing::TestParamInfo<ModifiedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

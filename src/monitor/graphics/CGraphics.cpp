@@ -962,6 +962,19 @@ void CGraphicsLayoutWnd::SetMaximized(bool maximize) {
 
 bool CGraphicsLayoutWnd::SetLayoutMaximized(bool maximize) {
   if (maximize == IsMaximized() || !m_hWnd) return false;
+  // The layout may have moved the window to where it maximises windows: the
+  // monitor's own place in the layout tells the display it fills.
+  RECT place{};
+  if (maximize && GetLayoutRect(&place, 0) && !IsRectEmpty(&place) &&
+      MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST) != MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST)) {
+    AdjustWindowRectEx(&place, static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)));
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent && (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_CHILD))
+      ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    ::SetWindowPos(m_hWnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (GetCurrentLayoutFlags() & LAYOUT_OPT_EMBEDDED) {
     if (maximize) {
       // Out of the main frame, at the same place on the screen.
@@ -986,6 +999,15 @@ bool CGraphicsLayoutWnd::SetLayoutMaximized(bool maximize) {
 int CGraphicsLayoutWnd::OnLayoutKindChanged(uint32_t mask, uint32_t options) {
   if (IsMaximized()) return 0;
   return CGraphicsLayoutWindowBase::OnLayoutKindChanged(mask, options);
+}
+
+bool CGraphicsLayoutWnd::AllowMaximize(bool firstShow) {
+  RECT place{};
+  if (!firstShow || !m_hWnd || !GetLayoutRect(&place, 0)) return true;
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (!owner) owner = ::GetParent(m_hWnd);
+  return !owner ||
+         MonitorFromRect(&place, MONITOR_DEFAULTTOPRIMARY) != MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY);
 }
 
 void CGraphicsLayoutWnd::OnWindowInfoChanged(_tLayoutWindowInfo* record) {

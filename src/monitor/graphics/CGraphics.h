@@ -184,6 +184,9 @@ class CGraphicsLayoutWnd : public CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindo
   bool SetLayoutMaximized(bool maximize) override;
   // A maximised monitor keeps its style and parent through layout updates.
   int OnLayoutKindChanged(uint32_t mask, uint32_t options) override;
+  // A layout that keeps the monitor maximised maximises it when first shown
+  // only when its place is on another display than its owner's.
+  bool AllowMaximize(bool firstShow) override;
   // The maximised monitor places itself over its display: it is shown, not
   // maximised into the work area.
   int GetMaximizedShowCommand() override { return SW_SHOWNOACTIVATE; }

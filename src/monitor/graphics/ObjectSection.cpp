@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "arranger/dialogs/ObjectLengthDialog.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
@@ -348,4 +349,18 @@ bool ApplySelectionToObject(PlayListEntry* object, SampleInfo* track, ProjektInf
   if (mode == MONITOR_SELECT_PROPORTIONAL) object->ple_EffectValues[RFX_HEIGHT] = object->ple_EffectValues[RFX_WIDTH];
   object->ple_Flags |= PLE_CHANGED;
   return true;
+}
+
+bool IsObjectModified(PlayListEntry* object, const SampleInfo* track, ProjektInfo* movie) {
+  if (!object) return false;
+  const bool title = track && (track->si_Kind & SF_TITLE);
+  const uint32_t mix = object->ple_VideoMixFlags & VMF_MODES;
+  const GraphicFlagSet& effects = object->ple_RFXActive;
+  const bool plain =
+      (object->ple_Flags3 & (PLE3_TITLE | 0x8000)) == (title ? PLE3_TITLE : 0) &&
+      !(object->ple_VideoMixFlags2 & 0x2000) && !(object->ple_VideoWarpFlags & (VWF_GHOST | VWF_WATER)) &&
+      !(effects.gfs_Words[0] | effects.gfs_Words[1] | effects.gfs_Words[2] | effects.gfs_Words[3]) &&
+      (title ? mix == VMF_WHITE_BOX || mix == VMF_BLACK_BOX : mix == VMF_STAMP) && object->ple_Volume == 0xFFFF &&
+      std::fabs(GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie) - 1.0) <= 1e-6;
+  return !plain;
 }

@@ -60,6 +60,10 @@ void FitObjectHeightToMonitor(PlayListEntry* object);
 void FitObjectWidthToMonitor(PlayListEntry* object);
 // The menu check mark of a section preset (command - 33502).
 bool IsSectionPresetChecked(const PlayListEntry* object, int32_t preset);
+// False only for a plain object: stamped at full volume and normal tempo
+// (a title boxed white or black), no effect, ghost or water, nothing else
+// switched on.
+bool IsObjectModified(PlayListEntry* object, const SampleInfo* track, ProjektInfo* movie);
 // An effect's key points from the object's start to its end.
 void MakeLinearKeyFrames(PlayListEntry* object, int32_t effect, int32_t startValue, int32_t endValue);
 
