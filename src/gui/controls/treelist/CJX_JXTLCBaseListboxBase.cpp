@@ -165,7 +165,7 @@ int CJX_JXTLCBaseListboxBase::GetItemOrdinal(CJX_JXTLCViewItem* item) {
   return item && item->m_hItem ? m_pView->GetItemIndex(item->m_hItem) : 0;
 }
 void CJX_JXTLCBaseListboxBase::RedrawItem(CJX_JXTLCViewItem* item) {
-  if (m_pView) m_pView->RedrawItem(item);
+  if (m_pView && m_pView->IsRedrawOn()) m_pView->RedrawItem(item);
 }
 CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::MoveCaret(bool up, bool extend, bool skip) {
   return m_pView ? m_pView->MoveFocus(up, extend, skip) : nullptr;

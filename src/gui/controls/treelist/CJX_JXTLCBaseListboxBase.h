@@ -6,6 +6,7 @@
 
 #include "gui/controls/treelist/CDropContainer.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/base/CJXGUIAllocer.h"
 
 #include <memory>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr int JXTLC_ADDED_COLUMN_WIDTH = 100;
 // The message an item sends or posts to its box (CJX_JXTLCViewItem::SendItemMessage).
 constexpr UINT JXTLC_ITEM_MESSAGE = WM_USER + 1;
 
-class CJX_JXTLCBaseListboxBase : public CJXTreeListCtrlListener {
+class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, JxGuiTag::kWnd> {
  public:
   CJX_JXTLCBaseListboxBase();
   virtual ~CJX_JXTLCBaseListboxBase();

@@ -3,6 +3,8 @@
 // they are opened.
 #include "gui/controls/treelist/TreeListBoxTestSupport.h"
 
+#include "platform/mfc/WinApp.h"
+
 #include <algorithm>
 
 namespace treelist_test {
@@ -76,8 +78,15 @@ TEST_F(TreeListBoxTest, ABoxAttachedToAViewOfItsOwnHearsItsControlUntilItLetsGo)
   CJX_JXTLCView own;
   ASSERT_EQ(own.Create(parent, 10, 10, 310, 260, 0, 0, 0, nullptr, nullptr), 0);
   own.SetActive(1);
+  // Without a parent the box window goes into the application's main window.
+  CWinApp app("TreeListTest");
+  CWnd mainWnd;
+  mainWnd.Attach(parent);
+  app.m_pMainWnd = &mainWnd;
   folderBox = std::make_unique<FolderBox>();
-  folderBox->Attach(&own, 905, parent);
+  folderBox->Attach(&own, 905, nullptr);
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
   ASSERT_NE(folderBox->GetSafeHwnd(), nullptr);
   EXPECT_EQ(GetParent(folderBox->GetSafeHwnd()), parent);
   EXPECT_EQ(folderBox->GetView(), &own);
@@ -134,6 +143,18 @@ TEST_F(TreeListBoxTest, OrdinalsCountItemsInTreeOrderOpenOrNot) {
     int want;
   } cases[] = {{a, 0}, {a1, 1}, {a2, 2}, {b, 3}, {&loose, 0}, {nullptr, 0}};
   for (const auto& c : cases) EXPECT_EQ(folderBox->GetItemOrdinal(c.item), c.want) << (c.item ? c.item->GetText() : "null");
+}
+
+TEST_F(TreeListBoxTest, AnItemIsRedrawnOnlyWhileTheViewsRedrawIsOn) {
+  CJX_JXTLCView& v = MakeFolderBox();
+  CJX_JXTLCViewItem* a = AddTo("A");
+  for (int on : {0, 1}) {
+    v.EnableRedraw(on);
+    JxPumpMessages();  // everything painted
+    folderBox->RedrawItem(a);
+    RECT r{};
+    EXPECT_EQ(GetUpdateRect(BoxControl(), &r, FALSE) != 0, on == 1) << on;
+  }
 }
 
 // Folders fill their children when opened; each is asked once whether it may
