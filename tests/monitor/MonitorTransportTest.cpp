@@ -9,6 +9,7 @@
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Markers.h"
+#include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorTransport.h"
 #include "monitor/services/MonitorCommands.h"
 #include "platform/mfc/FrameWnd.h"
@@ -160,6 +161,35 @@ INSTANTIATE_TEST_SUITE_P(Objects, NeighbourButtons,
                                          NeighbourCase{ID_TRANSPORT_PREVIOUS_OBJECT, 1, 0},
                                          NeighbourCase{ID_TRANSPORT_NEXT_OBJECT, 2, -1},
                                          NeighbourCase{ID_TRANSPORT_PREVIOUS_OBJECT, 0, -1}));
+
+// A larger display, or the movie's size given to the monitor: the maximised
+// monitor covers its display again.
+class MaximisedRefresh : public MonitorTransport, public testing::WithParamInterface<bool> {};
+
+TEST_P(MaximisedRefresh, TheMaximisedMonitorCoversItsDisplayAgain) {
+  ProjektInfo* movie = ColourMovie(10, 20, 30);
+  CGraphics* monitor = OpenMonitor();
+  monitor->SetMaximized(true);
+  JxPumpMessages();
+  LONG right = 1280, bottom = 1024;
+  if (GetParam()) {
+    right = 1600, bottom = 1200;
+    JxSetScreens({RECT{0, 0, right, bottom}}, {RECT{0, 0, right, bottom - 40}});
+    ::SendMessage(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, MAKELPARAM(right, bottom));
+  } else {
+    ASSERT_TRUE(ApplyMonitorVideoSize(movie, true));
+  }
+  JxPumpMessages();
+  RECT r;
+  monitor->GetWindowRect(&r);
+  EXPECT_TRUE(monitor->IsMaximized());
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(right, r.right);
+  EXPECT_EQ(bottom, r.bottom);
+  EXPECT_EQ(right - 24, GetMonitorGeometry().videoWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, MaximisedRefresh, testing::Values(false, true));
 
 TEST_F(MonitorTransport, TheFullScreenCommandTogglesTheMonitor) {
   CGraphics* monitor = OpenMonitor();

@@ -740,6 +740,45 @@ void CGraphics::GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) con
   if (right) *right = g.right;
 }
 
+// The monitor over the whole display it is on; the controls keep the
+// normal margins.
+void CGraphics::ApplyMaximizedLayout(bool controls) {
+  MonitorGeometry& g = GetMonitorGeometry();
+  MONITORINFO info{};
+  info.cbSize = MONITORINFO_SIZE;
+  RECT full{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) full = info.rcMonitor;
+  if (controls) {
+    g.left = kNormalMonitorMargins.left;
+    g.top = kNormalMonitorMargins.top;
+    g.right = kNormalMonitorMargins.right;
+    g.bottom = kNormalMonitorMargins.bottom;
+  } else {
+    g.left = g.top = g.right = g.bottom = 0;
+  }
+  ShowTransportPart(controls);
+  ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME));
+  HWND parent = ::GetParent(m_hWnd);
+  RECT place = full;
+  if (parent && (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_CHILD))
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  ::SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+}
+
+void CGraphics::RefreshMaximizedLayout() {
+  if (!m_bMaximized || !m_hWnd) return;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (PlaybackIsPlaying) StopPlaybackAndSetCursor(movie, 1);
+  const bool controls = ProgramSettings.DDrawShowControlsForMaximized != 0;
+  SetMaximizedState(true, controls);
+  ApplyMaximizedLayout(controls);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  OnResize(client.right, client.bottom);
+  if (movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
+}
+
 void CGraphics::SetMaximized(bool maximize) {
   if (maximize == m_bMaximized || !m_hWnd) return;
   ProjektInfo* movie = shell::GetActiveProjekt();
@@ -748,28 +787,10 @@ void CGraphics::SetMaximized(bool maximize) {
   if (maximize) {
     ::GetWindowRect(m_hWnd, &m_rcNormalWindow);
     m_dwNormalStyle = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
-    MONITORINFO info{};
-    info.cbSize = MONITORINFO_SIZE;
-    RECT full{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) full = info.rcMonitor;
     const bool controls = ProgramSettings.DDrawShowControlsForMaximized != 0;
-    if (controls) {
-      g.left = kNormalMonitorMargins.left;
-      g.top = kNormalMonitorMargins.top;
-      g.right = kNormalMonitorMargins.right;
-      g.bottom = kNormalMonitorMargins.bottom;
-    } else {
-      g.left = g.top = g.right = g.bottom = 0;
-    }
     SetMaximizedState(true, controls);
     LoadSkin(kMonitorMaximizedSkinFile);
-    ShowTransportPart(controls);
-    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME));
-    HWND parent = ::GetParent(m_hWnd);
-    RECT place = full;
-    if (parent && (m_dwNormalStyle & WS_CHILD)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
-    ::SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                   SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    ApplyMaximizedLayout(controls);
   } else {
     g.left = kNormalMonitorMargins.left;
     g.top = kNormalMonitorMargins.top;
@@ -811,6 +832,9 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }
+    case WM_DISPLAYCHANGE:
+      RefreshMaximizedLayout();
+      break;
     case WM_SIZE: {
       const LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
       OnResize(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));

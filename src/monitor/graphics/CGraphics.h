@@ -64,6 +64,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
     m_bMaximized = maximized;
     m_bControlsWithMaximized = controls;
   }
+  // The maximised monitor placed over its display again (after the display
+  // or the monitor's size changed).
+  void RefreshMaximizedLayout();
   bool CreatePreviewWindow();
   CGraphicsPreviewMonitor* GetPreviewWindow() const { return m_pPreview; }
   RECT GetPreviewClientRect() const;
@@ -119,6 +122,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
   void OnResize(int cx, int cy);
+  void ApplyMaximizedLayout(bool controls);
   friend class CNewDururWindowCGraph;
   void CreateTransportButtons();
   void PlaceTransportButtons();

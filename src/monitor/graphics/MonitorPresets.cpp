@@ -117,6 +117,8 @@ bool ApplyMonitorVideoSize(ProjektInfo* movie, bool fitToPresets) {
   if (!movie || movie->pi_Type != PROJEKT_MOVIE || !monitor) return false;
   const SIZE size = ComputeMonitorVideoSize(movie, fitToPresets);
   SetMonitorVideoSize(size.cx, size.cy, !monitor->IsMaximized());
+  // A maximised monitor stays over its display.
+  monitor->RefreshMaximizedLayout();
   NotifyObjectChanged(movie, nullptr, 23, 0);
   return true;
 }
