@@ -96,6 +96,12 @@ constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2;
 constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
 constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
 constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+constexpr UINT LVN_BEGINLABELEDIT = LVN_FIRST - 45;
+constexpr UINT LVN_ENDLABELEDIT = LVN_FIRST - 46;
+constexpr UINT LVM_EDITLABEL = LVM_FIRST + 23;
+constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
+constexpr UINT LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58;
+constexpr UINT LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59;
 
 struct LVITEM {
   UINT mask;
@@ -141,6 +147,13 @@ struct NMLISTVIEW {
   LPARAM lParam;
 };
 typedef NMLISTVIEW* LPNMLISTVIEW;
+
+// Label editing: item.pszText is the edited text at the end, null when the
+// edit was cancelled.
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
 
 constexpr UINT LVM_GETHEADER = LVM_FIRST + 31;
 constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;

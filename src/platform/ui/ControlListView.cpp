@@ -37,7 +37,14 @@ struct ListViewState : ControlCore {
   DWORD exStyle = 0;
   HWND header = nullptr;
   bool inScrollUpdate = false;
+  std::vector<int> order;  // display position -> column, empty: column order
+  HWND editor = nullptr;   // the label edit while one is open
+  int editItem = -1;
+  WNDPROC editSuper = nullptr;
 };
+
+// Timer of a second click on the focused item, which opens its label for editing.
+constexpr UINT_PTR kEditLabelTimer = 0x4C45;
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 bool Report(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
@@ -59,6 +66,23 @@ int TotalWidth(const ListViewState* st) {
   int w = 0;
   for (const Column& c : st->columns) w += c.cx;
   return w;
+}
+
+std::vector<int> DisplayOrder(const ListViewState* st) {
+  if (st->order.size() == st->columns.size()) return st->order;
+  std::vector<int> natural(st->columns.size());
+  for (size_t i = 0; i < natural.size(); ++i) natural[i] = static_cast<int>(i);
+  return natural;
+}
+
+// The left edge of column c: the widths of the columns shown before it.
+int ColumnX(const ListViewState* st, int c) {
+  int x = -st->originX;
+  for (int k : DisplayOrder(st)) {
+    if (k == c) break;
+    x += st->columns[static_cast<size_t>(k)].cx;
+  }
+  return x;
 }
 
 // The header child follows the horizontal scroll: it starts at -originX and
@@ -229,13 +253,17 @@ void Paint(HWND h, ListViewState* st) {
   bool report = Report(h);
   bool ownerDraw = report && (StyleOf(h) & LVS_OWNERDRAWFIXED);
   int hh = HeaderHeight(h, st), rh = RowHeight(h, st);
-  std::vector<std::pair<int, int>> spans;  // column x ranges
-  int x = -st->originX;
-  for (const Column& c : st->columns) {
-    spans.push_back({x, x + c.cx});
-    x += c.cx;
+  std::vector<std::pair<int, int>> spans;  // column x ranges, by column
+  for (size_t c = 0; c < st->columns.size(); ++c) {
+    int x = ColumnX(st, static_cast<int>(c));
+    spans.push_back({x, x + st->columns[c].cx});
   }
-  if (!report || spans.empty()) spans = {{0, client.right}};
+  int rowLeft = -st->originX, rowRight = rowLeft + TotalWidth(st);
+  if (!report || spans.empty()) {
+    spans = {{0, client.right}};
+    rowLeft = 0;
+    rowRight = client.right;
+  }
   bool showSel = st->focused || (StyleOf(h) & LVS_SHOWSELALWAYS);
 
   if (ownerDraw) {
@@ -254,7 +282,7 @@ void Paint(HWND h, ListViewState* st) {
                      ((row.state & LVIS_FOCUSED) && st->focused ? ODS_FOCUS : 0u);
       di.hwndItem = h;
       di.hDC = dc;
-      di.rcItem = RECT{spans.front().first, y, spans.back().second, y + rh};
+      di.rcItem = RECT{rowLeft, y, rowRight, y + rh};
       di.itemData = static_cast<ULONG_PTR>(row.param);
       HWND parent = GetParent(h);
       if (parent) SendMessage(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&di));
@@ -275,8 +303,7 @@ void Paint(HWND h, ListViewState* st) {
     int y = hh + (i - st->top) * rh;
     if (y >= client.bottom) break;
     bool sel = (st->rows[static_cast<size_t>(i)].state & LVIS_SELECTED) && showSel;
-    int rowRight = report ? spans.back().second : client.right;
-    RECT rowRect{spans.front().first, y, rowRight, y + rh};
+    RECT rowRect{rowLeft, y, rowRight, y + rh};
     COLORREF text = GetSysColor(sel && st->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     COLORREF back = sel ? GetSysColor(st->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_DEFAULT;
     LRESULT itemWant = CDRF_DODEFAULT;
@@ -313,6 +340,7 @@ void Paint(HWND h, ListViewState* st) {
       for (size_t c = 0; c < spans.size(); ++c) {
         if (c >= row.texts.size()) break;
         int fmt = report && c < st->columns.size() ? st->columns[c].fmt & 3 : LVCFMT_LEFT;
+        if (c == 0 && st->editor && i == st->editItem) continue;
         RECT t{spans[c].first + (c == 0 ? 2 : 6), y, spans[c].second - 6, y + rh};
         DrawText(dc, row.texts[c].c_str(), -1, &t,
                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
@@ -338,8 +366,7 @@ void Paint(HWND h, ListViewState* st) {
 // The rectangle of one cell (column c of row i) in client coordinates.
 RECT CellRect(HWND h, ListViewState* st, int i, int c) {
   int y = HeaderHeight(h, st) + (i - st->top) * RowHeight(h, st);
-  int x = -st->originX;
-  for (int k = 0; k < c && k < static_cast<int>(st->columns.size()); ++k) x += st->columns[static_cast<size_t>(k)].cx;
+  int x = c < static_cast<int>(st->columns.size()) ? ColumnX(st, c) : -st->originX;
   int w = c < static_cast<int>(st->columns.size()) ? st->columns[static_cast<size_t>(c)].cx : 0;
   return RECT{x, y, x + w, y + RowHeight(h, st)};
 }
@@ -368,6 +395,88 @@ void UserPick(HWND h, ListViewState* st, int i, bool ctrl, bool shift) {
   EnsureVisible(h, st, i);
 }
 
+// Ends the label edit: the parent hears LVN_ENDLABELEDIT with the text (null
+// when cancelled) and a TRUE answer puts it into the item.
+void EndLabelEdit(HWND h, ListViewState* st, bool cancel) {
+  HWND editor = st->editor;
+  if (!editor) return;
+  const int item = st->editItem;
+  st->editor = nullptr;
+  st->editItem = -1;
+  std::vector<char> text(static_cast<size_t>(GetWindowTextLength(editor)) + 1, '\0');
+  GetWindowText(editor, text.data(), static_cast<int>(text.size()));
+  NMLVDISPINFO info{};
+  info.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), LVN_ENDLABELEDIT};
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = item;
+  info.item.pszText = cancel ? nullptr : text.data();
+  info.item.cchTextMax = static_cast<int>(text.size());
+  HWND parent = GetParent(h);
+  const LRESULT take = parent ? SendMessage(parent, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info)) : 0;
+  // The list takes the focus back unless the parent moved it elsewhere.
+  if (IsWindow(h) && GetFocus() == editor) SetFocus(h);
+  if (IsWindow(editor)) DestroyWindow(editor);
+  if (!IsWindow(h)) return;
+  if (take && !cancel && item >= 0 && item < Count(st)) st->rows[static_cast<size_t>(item)].texts[0] = text.data();
+  Redraw(h);
+}
+
+// The label edit keeps Enter and Esc from the dialog: Enter ends the edit,
+// Esc cancels it, and losing the focus ends it.
+LRESULT LabelEditProc(HWND e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND h = GetParent(e);
+  ListViewState* st = h ? StateOf<ListViewState>(h) : nullptr;
+  WNDPROC super = st ? st->editSuper : nullptr;
+  if (!st || !super) return DefWindowProc(e, msg, wParam, lParam);
+  if (st->editor == e) {
+    if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS | CallWindowProc(super, e, msg, wParam, lParam);
+    if (msg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+      EndLabelEdit(h, st, wParam == VK_ESCAPE);
+      return 0;
+    }
+    if (msg == WM_CHAR && (wParam == '\r' || wParam == 27)) return 0;
+    if (msg == WM_KILLFOCUS) {
+      LRESULT r = CallWindowProc(super, e, msg, wParam, lParam);
+      EndLabelEdit(h, st, false);
+      return r;
+    }
+  }
+  return CallWindowProc(super, e, msg, wParam, lParam);
+}
+
+HWND BeginLabelEdit(HWND h, ListViewState* st, int item) {
+  if (st->editor) EndLabelEdit(h, st, false);
+  if (!IsWindow(h) || item < 0 || item >= Count(st)) return nullptr;
+  NMLVDISPINFO info{};
+  info.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), LVN_BEGINLABELEDIT};
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = item;
+  std::string text = st->rows[static_cast<size_t>(item)].texts[0];
+  info.item.pszText = text.data();
+  HWND parent = GetParent(h);
+  if (parent && SendMessage(parent, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info))) return nullptr;
+  if (!IsWindow(h) || item >= Count(st)) return nullptr;
+  EnsureVisible(h, st, item);
+  RECT cell = Report(h) && !st->columns.empty() ? CellRect(h, st, item, 0) : RECT{0, 0, 0, 0};
+  if (!Report(h) || st->columns.empty()) {
+    GetClientRect(h, &cell);
+    cell.top = HeaderHeight(h, st) + (item - st->top) * RowHeight(h, st);
+    cell.bottom = cell.top + RowHeight(h, st);
+  }
+  HWND e = CreateWindowEx(0, WC_EDIT, st->rows[static_cast<size_t>(item)].texts[0].c_str(),
+                          WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left, cell.top,
+                          cell.right - cell.left, cell.bottom - cell.top, h, nullptr, nullptr, nullptr);
+  if (!e) return nullptr;
+  if (st->font) SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(st->font), FALSE);
+  st->editSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtr(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc)));
+  st->editor = e;
+  st->editItem = item;
+  SendMessage(e, EM_SETSEL, 0, -1);
+  SetFocus(e);
+  Redraw(h);
+  return e;
+}
+
 }  // namespace lvw
 
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -391,6 +500,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       UpdateScrollInfo(h, st);
       return 0;
     case WM_DESTROY:
+      KillTimer(h, kEditLabelTimer);
+      st->editor = nullptr;
       SendMessage(h, LVM_DELETEALLITEMS, 0, 0);
       return 0;
     case WM_SIZE:
@@ -458,24 +569,74 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       NotifyCode(h, focused ? NM_SETFOCUS : NM_KILLFOCUS);
       return 0;
     }
+    case WM_TIMER:
+      if (wParam != kEditLabelTimer) return DefWindowProc(h, msg, wParam, lParam);
+      KillTimer(h, kEditLabelTimer);
+      if (!st->editor) BeginLabelEdit(h, st, st->editItem);
+      return 0;
+    case LVM_EDITLABEL:
+      KillTimer(h, kEditLabelTimer);
+      if (static_cast<int>(wParam) < 0) {
+        EndLabelEdit(h, st, true);
+        return 0;
+      }
+      return reinterpret_cast<LRESULT>(BeginLabelEdit(h, st, static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL:
+      return reinterpret_cast<LRESULT>(st->editor);
+    case LVM_SETCOLUMNORDERARRAY: {
+      auto* order = reinterpret_cast<const int*>(lParam);
+      if (!order || wParam != st->columns.size()) return FALSE;
+      std::vector<int> next(order, order + wParam), sorted = next;
+      std::sort(sorted.begin(), sorted.end());
+      for (size_t k = 0; k < sorted.size(); ++k)
+        if (sorted[k] != static_cast<int>(k)) return FALSE;
+      st->order = next;
+      if (st->header && IsWindow(st->header))
+        for (size_t pos = 0; pos < next.size(); ++pos) {
+          HDITEM hi{};
+          hi.mask = HDI_ORDER;
+          hi.iOrder = static_cast<int>(pos);
+          SendMessage(st->header, HDM_SETITEM, static_cast<WPARAM>(next[pos]), reinterpret_cast<LPARAM>(&hi));
+        }
+      Redraw(h);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNORDERARRAY: {
+      auto* out = reinterpret_cast<int*>(lParam);
+      const std::vector<int> order = DisplayOrder(st);
+      if (!out || wParam < order.size()) return FALSE;
+      std::copy(order.begin(), order.end(), out);
+      return TRUE;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      const bool hadFocus = st->focused;
       if (!TakeFocusOnClick(h)) return 0;
       POINT p = ClientPoint(lParam);
       if (p.y < HeaderHeight(h, st)) {
         // A click on a column header.
-        int x = 0;
         for (size_t c = 0; c < st->columns.size(); ++c) {
+          const int x = ColumnX(st, static_cast<int>(c));
           if (p.x >= x && p.x < x + st->columns[c].cx) {
             if (!(StyleOf(h) & LVS_NOSORTHEADER) && msg == WM_LBUTTONDOWN)
               Notify(h, LVN_COLUMNCLICK, -1, static_cast<int>(c), 0, 0, 0, 0, p);
             break;
           }
-          x += st->columns[c].cx;
         }
         return 0;
       }
       int i = RowAt(h, st, p);
+      KillTimer(h, kEditLabelTimer);
+      // A second click on the focused, selected item's label opens it for
+      // editing once the double-click time has passed without a second click.
+      if (msg == WM_LBUTTONDOWN && i >= 0 && hadFocus && (StyleOf(h) & LVS_EDITLABELS) &&
+          (st->rows[static_cast<size_t>(i)].state & (LVIS_FOCUSED | LVIS_SELECTED)) == (LVIS_FOCUSED | LVIS_SELECTED)) {
+        const RECT label = Report(h) && !st->columns.empty() ? CellRect(h, st, i, 0) : RECT{p.x, p.y, p.x + 1, p.y + 1};
+        if (PtInRect(&label, p)) {
+          st->editItem = i;
+          SetTimer(h, kEditLabelTimer, GetDoubleClickTime(), nullptr);
+        }
+      }
       if (msg == WM_LBUTTONDOWN) UserPick(h, st, i, (wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0);
       if (IsWindow(h)) Notify(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, i, 0, 0, 0, 0, 0, p);
       return 0;
@@ -514,6 +675,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
       int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(st->columns.size()));
       st->columns.insert(st->columns.begin() + at, col);
+      st->order.clear();
       // Sub-item texts shift with a column put in front of them.
       if (at > 0)
         for (Row& r : st->rows)
@@ -549,6 +711,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int i = static_cast<int>(wParam);
       if (i < 0 || i >= static_cast<int>(st->columns.size())) return FALSE;
       st->columns.erase(st->columns.begin() + i);
+      st->order.clear();
       if (i > 0)
         for (Row& r : st->rows)
           if (static_cast<int>(r.texts.size()) > i) r.texts.erase(r.texts.begin() + i);
