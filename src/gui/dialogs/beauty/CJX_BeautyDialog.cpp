@@ -10,6 +10,7 @@
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/layers/CJXDCLayer.h"
 #include "gui/dialogs/layers/FramePartLayers.h"
+#include "gui/layout/CJX_BeautyDialogDesignerInfo.h"
 
 namespace beauty_dialog_impl {
 // Windows' command-help message.
@@ -256,6 +257,7 @@ void CJX_BeautyDialog::LayoutAnchoredChildren(int cx, int cy) {
 // ---------------------------------------------------------------- clean-up
 
 void CJX_BeautyDialog::OnDestroy() {
+  if (IsDesignerModeOn()) SetMode(false);
   DesignerReleaseLayout();
   m_rcNcClip = RECT{0, 0, 0, 0};
   ReleaseSkinGdiObjects();
@@ -288,6 +290,11 @@ void CJX_BeautyDialog::FreeAllocatedObjects() { m_AnchorItems.clear(); }
 // ---------------------------------------------------------------- messages and keys
 
 BOOL CJX_BeautyDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F12 && ::GetKeyState(VK_CONTROL) < 0 &&
+      ::GetKeyState(VK_SHIFT) < 0 && IsSkinLoaded()) {
+    SetMode(!IsDesignerModeOn());
+    return TRUE;
+  }
   if (pMsg->message == WM_KEYDOWN && (m_dwSkinFlags & JXBDLG_FLG_HANDLE_KEYS) &&
       HandleKey(static_cast<UINT>(pMsg->wParam)))
     return TRUE;
@@ -296,6 +303,10 @@ BOOL CJX_BeautyDialog::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CJX_BeautyDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == DesignerModeOffMessage()) {
+    SetMode(false);
+    return 0;
+  }
   if (m_dwSkinFlags & JXBDLG_FLG_ROUTE_MESSAGES) {
     LRESULT result = 0;
     if (DesignerFireWindowMessage(&result, message, wParam, lParam)) return result;

@@ -19,6 +19,7 @@
 #include "gui/dialogs/base/CIJX_ControlIdentification.h"
 #include "gui/dialogs/base/CJXGUIAllocer.h"
 #include "gui/dialogs/designer/CJX_BeautyDialogDesigner.h"
+#include "gui/layout/CJX_BeautyDialogDesignerMode.h"
 #include "platform/mfc/DialogWnd.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -29,12 +30,13 @@ class CJXTexFontMapper;
 struct CJXDialogSkinInfo;
 struct tagJXFramePartLayers;
 
-// The run-time designer mode, a sub-object of every skinned dialog in the
-// full library, is not part of this build; the dialog calls nothing of it.
+// Ctrl+Shift+F12 in a dialog with a loaded skin switches its designer mode
+// on and off.
 class CJX_BeautyDialog : public CJXGUIAllocer<CDialog, 1>,
                          public CJX_UniButtonListener,
                          public CIJX_ControlIdentification,
                          public CJX_BeautyDialogDesigner,
+                         public CJX_BeautyDialogDesignerMode,
                          public IJX_BeautyDialogMemDCDrawingHelper {
   DECLARE_DYNAMIC(CJX_BeautyDialog)
  public:
@@ -45,6 +47,9 @@ class CJX_BeautyDialog : public CJXGUIAllocer<CDialog, 1>,
   // ---- creation
   using CDialog::Create;
   BOOL Create(UINT templateId, CWnd* pParent = nullptr) override;
+  // The control's repaint and the designer mode's redraw of its marks.
+  using CIJX_ControlIdentification::Redraw;
+  using CJX_BeautyDialogDesignerMode::Redraw;
   BOOL OnInitDialog() override;
   bool LoadTemplateIntoMemory();
   void FreeDialogTemplate();

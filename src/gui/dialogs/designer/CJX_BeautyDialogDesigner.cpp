@@ -500,6 +500,9 @@ bool CJX_BeautyDialogDesigner::GetDialogInfo(DesignerDialogInfo* out) const {
   out->dialogControlTemplateFile = m_DialogControlTemplateFile;
   out->generalControlsFile = m_GeneralControlsFile;
   out->dialogIniFlags = m_DialogIniFlagsText;
+  out->folder = m_Folder;
+  out->fileName = m_FileName;
+  out->editFlags = m_dwEditFlags;
   return true;
 }
 

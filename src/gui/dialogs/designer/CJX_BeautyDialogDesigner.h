@@ -24,6 +24,9 @@ class CJX_BeautyDialog;
 class CWnd;
 
 class CJX_BeautyDialogDesigner : public CJX_BeautyDialogDesignerListenerAccu {
+  // The run-time designer mode edits the descriptions and dialog fields in place.
+  friend class CJX_BeautyDialogDesignerMode;
+
  public:
   // Longest values read: the [dialog] keys and the control section keys.
   static constexpr int kDialogValueLength = 259;
@@ -125,6 +128,7 @@ class CJX_BeautyDialogDesigner : public CJX_BeautyDialogDesignerListenerAccu {
   std::string m_GeneralControlsFile;
   std::string m_DialogIniFlagsText;
   DWORD m_dwDialogIniFlags = 0;
+  DWORD m_dwEditFlags = 0;  // the designer mode's marks and pending changes of the dialog
   bool m_bLoaded = false;
   CJXControlTemplateCacheEntry* m_pControlTemplates = nullptr;
   CJXControlTemplateCacheEntry* m_pDialogControlTemplates = nullptr;

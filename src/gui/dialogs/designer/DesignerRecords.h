@@ -48,6 +48,9 @@ struct DesignerDialogInfo {
   std::string dialogControlTemplateFile;
   std::string generalControlsFile;
   std::string dialogIniFlags;
+  std::string folder;
+  std::string fileName;
+  DWORD editFlags = 0;
 };
 
 // Value of "dialogIniFlags": every control window goes to the bottom of the
