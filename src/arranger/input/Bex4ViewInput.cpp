@@ -40,6 +40,7 @@
 #include "platform/win/StringTable.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/objects/ArrangerGestures.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "core/text/TimeFormat.h"
 #include "records/PlayListEntry.h"
@@ -585,6 +586,7 @@ BOOL CBex4View::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
       !IsStoryboardMode(projekt->pi_DrawMode)) {
     SampleInfo* track = nullptr;
     SampleInfoView* row = FindViewAtPoint(projekt, point.x, point.y, &track);
+    const uint32_t mode = CurrentMouseMode;
     if (row && track) {
       for (PlayListEntry* object : ObjectsOf(track)) {
         SampleInfoView area{};
@@ -593,18 +595,39 @@ BOOL CBex4View::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
         ObjectHandleLayout layout{};
         GetObjectHandleLayout(&layout, object, row, &area, track, projekt);
         auto in = [&](const RECT& r) { return IsRectPresent(r) && ::PtInRect(&r, point); };
-        if (in(layout.fadeInHandle)) shape = IDC_SIZENWSE;
-        else if (in(layout.fadeOutHandle)) shape = IDC_SIZENESW;
+        const uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
+        const bool deleting = (mode & EDITMODE_DELETE_AT_ONCE) != 0;
+        const bool fades = !deleting && !(kind & SF_VFX) && (in(layout.fadeInHandle) || in(layout.fadeOutHandle));
+        // The modes that do one thing to any object show that, then the handles what they do.
+        if (deleting) shape = MAKEINTRESOURCE(1023);
+        else if (mode & EDITMODE_CUT_AT_POINTER) shape = MAKEINTRESOURCE(1024);
+        else if (mode & EDITMODE_PREVIEW) shape = MAKEINTRESOURCE(1025);
+        else if (mode & EDITMODE_SCRUB) shape = MAKEINTRESOURCE(1026);
+        else if (in(layout.leftIcon) || in(layout.rightIcon) || in(layout.menuButton) || in(layout.effectIcon))
+          shape = MAKEINTRESOURCE(1030);
+        else if (fades) shape = in(layout.fadeInHandle) ? IDC_SIZENWSE : IDC_SIZENESW;
+        else if (in(layout.volumeHandle) && !(kind & SF_VFX)) shape = IDC_SIZENS;
         else if (in(layout.startHandle) || in(layout.endHandle) || in(layout.leftEdge) || in(layout.rightEdge))
           shape = IDC_SIZEWE;
-        else if (in(layout.volumeHandle)) shape = IDC_SIZENS;
+        else if ((kind & SF_VFX) || (object->ple_Flags & 0x40000000u)) shape = MAKEINTRESOURCE(3702);
+        else if (mode & EDITMODE_KEEP_TRACK) shape = MAKEINTRESOURCE(1027);
+        else if (!(mode & EDITMODE_INTELLI)) shape = MAKEINTRESOURCE(KeyDown(VK_LBUTTON) ? 1022 : 1019);
         else continue;
         break;
       }
     }
   }
-  if (shape) {
-    ::SetCursor(::LoadCursor(nullptr, shape));
+  // Near a grid line of the ruler a press takes the line.
+  if (!shape && projekt && !IsStoryboardMode(projekt->pi_DrawMode) && GetObjectEditServices().gridLines) {
+    int32_t xs[kGridLinesChecked];
+    const int32_t count = GetObjectEditServices().gridLines(projekt, xs, kGridLinesChecked);
+    for (int32_t i = 0; i < count && !shape; ++i)
+      if (std::abs(xs[i] - point.x) <= kGridLineSlop && FindViewAtPoint(projekt, point.x, point.y, nullptr))
+        shape = MAKEINTRESOURCE(1031);
+  }
+  HCURSOR cursor = shape ? ::LoadCursor(nullptr, shape) : nullptr;
+  if (cursor) {
+    ::SetCursor(cursor);
     return TRUE;
   }
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));

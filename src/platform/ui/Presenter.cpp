@@ -2,6 +2,7 @@
 // top-level window, showing its image; Qt's input comes back as messages.
 #include "platform/ui/Presenter.h"
 
+#include "platform/gdi/GdiSurface.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiInternal.h"
@@ -369,8 +370,16 @@ class QtPresenter : public JxPresenter {
         default: shape = Qt::ArrowCursor; break;
       }
     }
-    cursorShape_ = shape;
-    for (auto& [h, win] : windows_) win->setCursor(QCursor(shape));
+    cursor_ = QCursor(shape);
+    // The program's own cursors are pictures with their hot spot.
+    const QImage picture = shape == Qt::ArrowCursor && c && !SystemCursorId(c) ? GdiIconImage(c) : QImage();
+    ICONINFO info{};
+    if (!picture.isNull() && GetIconInfo(c, &info)) {
+      DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+      cursor_ = QCursor(QPixmap::fromImage(picture), static_cast<int>(info.xHotspot), static_cast<int>(info.yHotspot));
+    }
+    for (auto& [h, win] : windows_) win->setCursor(cursor_);
   }
 
   void Sync(HWND top, int what) {
@@ -435,7 +444,7 @@ class QtPresenter : public JxPresenter {
     TopWindow* win;
     if (it == windows_.end()) {
       win = new TopWindow(top);
-      win->setCursor(QCursor(cursorShape_));
+      win->setCursor(cursor_);
       if (perPixel) {
         QSurfaceFormat format = win->format();
         format.setAlphaBufferSize(8);
@@ -489,7 +498,7 @@ class QtPresenter : public JxPresenter {
   std::atomic<bool> woken_{false};
   std::map<HWND, TopWindow*> windows_;
   bool watching_ = false;
-  Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
+  QCursor cursor_{Qt::ArrowCursor};
 };
 
 NullPresenter g_null;

@@ -1054,9 +1054,10 @@ BOOL EnableScrollBar(HWND hwnd, UINT bars, UINT arrows);
 #define IDC_HAND MAKEINTRESOURCE(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCE(32650)
 #define IDC_HELP MAKEINTRESOURCE(32651)
-// A system cursor's handle (the same on every call), or null with
-// ERROR_RESOURCE_NAME_NOT_FOUND: the program's own cursor resources are not
-// available yet.
+// A system cursor's handle (the same on every call); any other cursor n is
+// the program's picture "cursors/<n>.png" (a named one "cursors/<name>.png")
+// with its hot spot in the picture's text "HotSpot" ("x,y"), shared and never
+// destroyed; null with ERROR_RESOURCE_NAME_NOT_FOUND when there is none.
 HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);
 // Destroying a system cursor does nothing.
 BOOL DestroyCursor(HCURSOR cursor);

@@ -158,13 +158,13 @@ TEST_F(ViewInputTest, DraggingAnEdgeTrimsTheObject) {
 }
 
 // The pointer over an object's edge shows the resize arrows, over its body
-// and the empty track the arrow.
+// the program's object pointer, over the empty track the arrow.
 TEST_F(ViewInputTest, TheCursorShowsWhatAPressWouldDo) {
   struct Case {
     int32_t x;
     LPCTSTR shape;
   };
-  const Case cases[] = {{X(96000) - 2, IDC_SIZEWE}, {X(48000) + 2, IDC_SIZEWE}, {X(72000), IDC_ARROW},
+  const Case cases[] = {{X(96000) - 2, IDC_SIZEWE}, {X(48000) + 2, IDC_SIZEWE}, {X(72000), MAKEINTRESOURCE(1019)},
                         {X(300000), IDC_ARROW}};
   const SampleInfoView& row = Track(movie_, 0)->si_View[0];
   for (const Case& c : cases) {
@@ -419,6 +419,49 @@ TEST_F(ViewInputTest, DraggingShowsThePositionsAndBorderLines) {
     JxPumpMessages();
   }
   ViewShellServiceSlot().Exchange(saved);
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+// Each mouse mode shows its own pointer over an object; the handles keep
+// theirs in the moving modes, and a grid line of the ruler shows its own.
+TEST_F(ViewInputTest, EachMouseModeShowsItsPointerOverAnObject) {
+  struct Case {
+    uint32_t mode;
+    int32_t x;
+    int cursor;
+  };
+  const Case cases[] = {
+      {EDITMODE_SINGLE, X(72000), 1019},
+      {EDITMODE_SINGLE | EDITMODE_DELETE_AT_ONCE, X(72000), 1023},
+      {EDITMODE_SINGLE | EDITMODE_DELETE_AT_ONCE, X(48000) + 2, 1023},
+      {EDITMODE_SINGLE | EDITMODE_CUT_AT_POINTER, X(72000), 1024},
+      {EDITMODE_SINGLE | EDITMODE_PREVIEW, X(72000), 1025},
+      {EDITMODE_SINGLE | EDITMODE_SCRUB, X(72000), 1026},
+      {EDITMODE_SINGLE | EDITMODE_KEEP_TRACK, X(72000), 1027},
+      {EDITMODE_SINGLE | EDITMODE_KEEP_TRACK, X(48000) + 2, 32644},  // the edge still trims
+  };
+  const uint32_t saved = CurrentMouseMode;
+  for (const Case& c : cases) {
+    CurrentMouseMode = c.mode;
+    JxMoveMouse(Screen(view_, X(300000) + 3, RowY(1)));
+    JxMoveMouse(Screen(view_, c.x, RowY(0)));
+    EXPECT_EQ(::LoadCursor(nullptr, MAKEINTRESOURCE(c.cursor)), ::GetCursor()) << std::hex << c.mode << " " << c.x;
+    EXPECT_NE(nullptr, ::GetCursor());
+  }
+  // Over the empty second track: near a major grid line its own pointer, between lines the arrow.
+  int32_t lines[4] = {};
+  ASSERT_GE(GetObjectEditServices().gridLines(movie_, lines, 4), 3);
+  ASSERT_GT(lines[2] - lines[1], 14);
+  JxMoveMouse(Screen(view_, lines[1] + 3, RowY(1)));
+  EXPECT_EQ(::LoadCursor(nullptr, MAKEINTRESOURCE(1031)), ::GetCursor());
+  JxMoveMouse(Screen(view_, (lines[1] + lines[2]) / 2, RowY(1)));
+  EXPECT_EQ(::LoadCursor(nullptr, IDC_ARROW), ::GetCursor());
+  CurrentMouseMode = saved;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Presenter.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Resources.h"
 
 #include <QCursor>
@@ -553,6 +554,49 @@ TEST_F(UiQtPresenter, TheProgramsIconReachesTheQtWindow) {
   const QImage shown = qw->icon().pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "the ground stays clear";
   EXPECT_EQ(shown.pixel(24, 24) & 0xFFFFFF, 0xE89628u) << "the play sign in the accent colour";
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The program's own cursors are the program folder's cursors/ pictures with
+// the hot spot their picture names; the Qt windows show the picture.
+TEST_F(UiQtPresenter, TheProgramsCursorsArePicturesWithTheirHotSpot) {
+  struct Case {
+    int id;
+    DWORD hotX, hotY;
+  };
+  for (const Case c : {Case{1019, 0, 0}, Case{1024, 10, 10}, Case{1031, 15, 16}}) {
+    HCURSOR cursor = LoadCursor(nullptr, MAKEINTRESOURCE(c.id));
+    ASSERT_NE(cursor, nullptr) << c.id;
+    EXPECT_EQ(LoadCursor(JxProgramInstance(), MAKEINTRESOURCE(c.id)), cursor) << "one handle per cursor";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(c.hotX, info.xHotspot) << c.id;
+    EXPECT_EQ(c.hotY, info.yHotspot) << c.id;
+    DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+  }
+  for (LPCTSTR refused : {static_cast<LPCTSTR>("../icons/874"), static_cast<LPCTSTR>("sub/1019")}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadCursor(nullptr, refused), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  }
+
+  HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  SetCursor(LoadCursor(nullptr, MAKEINTRESOURCE(1024)));
+  EXPECT_EQ(qw->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(qw->cursor().hotSpot(), QPoint(10, 10));
+  EXPECT_EQ(qw->cursor().pixmap().width(), 32);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(qw->cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace
