@@ -16,6 +16,9 @@
 #include "model/objects/TrackObjectLists.h"
 #include "project/avd/ProjektDescription.h"
 #include "core/files/Paths.h"
+#include "formats/import/ImportController.h"
+#include "formats/video/VideoStream.h"
+#include "platform/com/Guid.h"
 #include "core/memory/MinList.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
@@ -182,6 +185,27 @@ void CObjectEdPage1::DoDataExchange(CDataExchange* pDX) {
   }
 }
 
+namespace {
+// The name of the import module that reads the file, empty when none does.
+std::string ImportModuleName(const std::string& path) {
+  iFileImportController* controller = path.empty() ? nullptr : JxGetImportController();
+  GUID id{};
+  if (!controller || controller->FindModuleForFile(path.c_str(), &id, 0) <= JX_FIND_NONE) return "";
+  LONG count = 0;
+  controller->GetModuleCount(&count);
+  std::string name;
+  for (LONG i = 0; i < count && name.empty(); ++i) {
+    IJXVideoImportPlugIn* module = nullptr;
+    if (FAILED(controller->GetModuleByIndex(i, &module, 0)) || !module) continue;
+    JXPlugInInfo info{};
+    if (SUCCEEDED(module->GetPlugInInfo(&info)) && IsEqualGUID(info.clsid, id))
+      name.assign(info.szName, strnlen(info.szName, sizeof info.szName));
+    module->Release();
+  }
+  return name;
+}
+}  // namespace
+
 void CObjectEdPage1::LoadFields() {
   if (m_bFirstExchange) {
     for (int id : kVariantControls) {
@@ -266,6 +290,8 @@ void CObjectEdPage1::LoadFields() {
   if (CWnd* field = GetDlgItem(533)) field->EnableWindow(comment && (key == 's' || key == 'v') ? TRUE : FALSE);
   SetDlgItemText(534, resolution.c_str());
   SetDlgItemText(535, rateText.c_str());
+  const std::string module = ImportModuleName(path);
+  if (!module.empty()) SetDlgItemText(543, module.c_str());
 }
 
 bool CObjectEdPage1::SaveFields(CDataExchange* pDX) {

@@ -6,6 +6,8 @@
 #include "../../model/objects/ArrangementFixture.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "formats/import/ImportController.h"
+#include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -320,6 +322,49 @@ TEST_F(ObjectPropertiesDialogTest, TheSampleRateOfASoundSetsItsResampleFactor) {
   EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
   dialog.DestroyWindow();
   MixerServiceSlot().Update([&](MixerServices& m) { m = saved; });
+}
+
+}  // namespace
+
+namespace {
+
+// The general page names the import module that reads the object's file;
+// a file no module reads leaves the row empty.
+TEST_F(ObjectPropertiesDialogTest, TheImportModuleOfTheFileIsNamed) {
+  const bool made = JxGetImportController() == nullptr;
+  ASSERT_NE(nullptr, CreateImportController());
+  struct Case {
+    const char* name;
+    bool wave;
+    const char* module;
+  };
+  const Case cases[] = {{"sound.wav", true, "Internal WAV Import"}, {"missing.wav", false, ""}};
+  for (const Case& c : cases) {
+    PlayListEntry* object = SoundWithFile(c.name, 0);
+    if (c.wave) {
+      jxtest::ByteWriter w;
+      w.Id("RIFF");
+      w.U32(36 + 400);
+      w.Id("WAVE");
+      w.Id("fmt ");
+      w.U32(16);
+      w.U16(1);
+      w.U16(1);
+      w.U32(48000);
+      w.U32(96000);
+      w.U16(2);
+      w.U16(16);
+      w.Id("data");
+      w.U32(400);
+      for (int i = 0; i < 200; ++i) w.U16(static_cast<uint16_t>(i * 90));
+      jxtest::WriteFileBytes(object->ple_SourceFileName, w.bytes());
+    }
+    PropertiesProbe dialog(object, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ(c.module, dialog.Text(543)) << c.name;
+    dialog.DestroyWindow();
+  }
+  if (made) DestroyImportController();
 }
 
 }  // namespace
