@@ -11,6 +11,8 @@ struct BoxSender : CJX_Sender {
 
 }  // namespace
 
+IMPLEMENT_DYNCREATE(CJX_JXTLCBaseListbox, CJX_JXTLCBaseListboxBase)
+
 bool CJX_JXTLCBaseListbox::OnCreated(const CREATESTRUCT* record) {
   BoxSender sender(this);
   FireCreated(&sender, record);

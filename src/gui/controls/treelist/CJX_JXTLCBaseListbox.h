@@ -8,6 +8,8 @@
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxListenerAccu.h"
 
 class CJX_JXTLCBaseListbox : public CJX_JXTLCBaseListboxBase, public CJX_JXTLCBaseListboxListenerAccu {
+  DECLARE_DYNCREATE(CJX_JXTLCBaseListbox)
+
  public:
   bool OnCreated(const CREATESTRUCT* record) override;
   int MeasureItem(JXTLMeasureRecord* record) override;

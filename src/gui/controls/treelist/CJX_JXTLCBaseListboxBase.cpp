@@ -6,9 +6,7 @@
 #include <mutex>
 #include <new>
 
-namespace {
-const char kListboxClass[] = "JXTLCListBox";
-}
+IMPLEMENT_DYNCREATE(CJX_JXTLCBaseListboxBase, CWnd)
 
 CJX_JXTLCBaseListboxBase::CJX_JXTLCBaseListboxBase() { CJX_JXTLCViewItem::s_nItemMessage = JXTLC_ITEM_MESSAGE; }
 
@@ -18,18 +16,9 @@ CJX_JXTLCBaseListboxBase::~CJX_JXTLCBaseListboxBase() {
 }
 
 bool CJX_JXTLCBaseListboxBase::CreateBoxWindow(HWND parent, int id) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &CJX_JXTLCBaseListboxBase::Proc;
-    wc.lpszClassName = kListboxClass;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    RegisterClass(&wc);
-  });
-  CreateWindowEx(0, kListboxClass, "", WS_CHILD, 0, 0, 1, 1, parent,
-                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
-  return m_hWnd != nullptr;
+  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+  return CreateEx(0, cls, "", WS_CHILD, 0, 0, 1, 1, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                  nullptr) != FALSE;
 }
 
 int CJX_JXTLCBaseListboxBase::CreateTreeList(HWND parent, int id, const RECT& rect, int options,
@@ -71,15 +60,11 @@ void CJX_JXTLCBaseListboxBase::Attach(CJX_JXTLCView* view, int id, HWND parent) 
   }
 }
 
-void CJX_JXTLCBaseListboxBase::DestroyWindow() {
+BOOL CJX_JXTLCBaseListboxBase::DestroyWindow() {
   ReleaseView();
   ReleaseDropContainer();
   m_pHotItem = m_pHoverItem = nullptr;
-  if (m_hWnd && IsWindow(m_hWnd)) {
-    SetWindowLongPtr(m_hWnd, GWLP_USERDATA, 0);
-    ::DestroyWindow(m_hWnd);
-  }
-  m_hWnd = nullptr;
+  return m_hWnd ? CWnd::DestroyWindow() : FALSE;
 }
 
 void CJX_JXTLCBaseListboxBase::OnDestroy() {
@@ -92,7 +77,7 @@ void CJX_JXTLCBaseListboxBase::OnControlResized() {
 }
 
 void CJX_JXTLCBaseListboxBase::OnEnable(bool enabled) {
-  if (!enabled && m_hWnd) EnableWindow(m_hWnd, TRUE);
+  if (!enabled && m_hWnd) ::EnableWindow(m_hWnd, TRUE);
 }
 
 void CJX_JXTLCBaseListboxBase::ReleaseView() {
@@ -209,17 +194,17 @@ int CJX_JXTLCBaseListboxBase::MeasureItem(JXTLMeasureRecord* record) {
 void CJX_JXTLCBaseListboxBase::OnMouseMove(POINT screen) {
   if (!m_pView) return;
   POINT p = screen;
-  if (HWND control = m_pView->GetControlWindow()) ScreenToClient(control, &p);
+  if (HWND control = m_pView->GetControlWindow()) ::ScreenToClient(control, &p);
   SetHotItem(m_pView->HitTestItem(p));
 }
 
 void CJX_JXTLCBaseListboxBase::OnKeyNotifyRecord(const JXTLKeyRecord* record) {
   if (!record || !m_hWnd) return;
-  HWND parent = GetParent(m_hWnd);
+  HWND parent = ::GetParent(m_hWnd);
   if (record->cbSize != kJXTLKeyRecordSize || !parent) return;
   OnKeyNotify(record);
   const LPARAM data = static_cast<LPARAM>((record->nRepeat & 0xFFFF) | ((record->nKeyData & 0xFFFF) << 16));
-  SendMessage(parent, (record->dwFlags & 1) ? WM_KEYDOWN : WM_KEYUP, record->nKey, data);
+  ::SendMessage(parent, (record->dwFlags & 1) ? WM_KEYDOWN : WM_KEYUP, record->nKey, data);
 }
 
 bool CJX_JXTLCBaseListboxBase::RemoveItem(CJX_JXTLCViewItem* item, bool unlinkOnly) {
@@ -282,7 +267,7 @@ bool CJX_JXTLCBaseListboxBase::ApplyViewSettings(const CJXTreeListViewTemplate* 
 LRESULT CJX_JXTLCBaseListboxBase::OnMouseWheel(WPARAM first, LPARAM second) {
   HWND control = m_pView ? m_pView->GetControlWindow() : nullptr;
   if (!control) return -1;
-  SendMessage(control, WM_MOUSEWHEEL, first, second);
+  ::SendMessage(control, WM_MOUSEWHEEL, first, second);
   return 0;
 }
 
@@ -355,12 +340,12 @@ LRESULT CJX_JXTLCBaseListboxBase::OnNotify(WPARAM code, LPARAM data) {
 
 POINT CJX_JXTLCBaseListboxBase::ToControl(LONG x, LONG y) const {
   POINT p{x, y};
-  if (HWND control = m_pView ? m_pView->GetControlWindow() : nullptr) ScreenToClient(control, &p);
+  if (HWND control = m_pView ? m_pView->GetControlWindow() : nullptr) ::ScreenToClient(control, &p);
   return p;
 }
 
 void CJX_JXTLCBaseListboxBase::KillSlowClick() {
-  if (m_nSlowClickTimer && m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
+  if (m_nSlowClickTimer && m_hWnd) ::KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
   m_nSlowClickTimer = 0;
 }
 
@@ -431,7 +416,7 @@ LRESULT CJX_JXTLCBaseListboxBase::QueryItemHasChildren(HJXTLITEM handle) {
 LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
-      if (DefWindowProc(m_hWnd, msg, wParam, lParam) == -1) return -1;
+      if (DefWindowProc(msg, wParam, lParam) == -1) return -1;
       return OnCreated(reinterpret_cast<const CREATESTRUCT*>(lParam)) ? 0 : -1;
     case WM_USER:
       return OnNotify(wParam, lParam);
@@ -442,25 +427,25 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
     case WM_SIZE:
     case WM_MOVE: {
       // The control follows the box: its size (told back as JXTLCN_RESIZED) or its place.
-      const LRESULT r = DefWindowProc(m_hWnd, msg, wParam, lParam);
+      const LRESULT r = DefWindowProc(msg, wParam, lParam);
       if (HWND control = m_pView ? m_pView->GetControlWindow() : nullptr) {
         const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-        SetWindowPos(control, nullptr, x, y, x, y,
+        ::SetWindowPos(control, nullptr, x, y, x, y,
                      (msg == WM_SIZE ? SWP_NOMOVE : SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE);
       }
       return r;
     }
     case WM_DESTROY:
       OnDestroy();
-      return DefWindowProc(m_hWnd, msg, wParam, lParam);
+      return DefWindowProc(msg, wParam, lParam);
     case WM_SETFOCUS:
-      if (m_pView && m_pView->GetControlWindow()) SetFocus(m_pView->GetControlWindow());
+      if (m_pView && m_pView->GetControlWindow()) ::SetFocus(m_pView->GetControlWindow());
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));
-      return DefWindowProc(m_hWnd, msg, wParam, lParam);
+      return DefWindowProc(msg, wParam, lParam);
     case WM_ENABLE:
       OnEnable(wParam != 0);
       return 0;
@@ -469,26 +454,8 @@ LRESULT CJX_JXTLCBaseListboxBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lPa
         OnColumnMenuCommand(LOWORD(wParam));
         return 0;
       }
-      return DefWindowProc(m_hWnd, msg, wParam, lParam);
+      return DefWindowProc(msg, wParam, lParam);
     default:
-      return DefWindowProc(m_hWnd, msg, wParam, lParam);
+      return DefWindowProc(msg, wParam, lParam);
   }
-}
-
-LRESULT CJX_JXTLCBaseListboxBase::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-    auto* self = static_cast<CJX_JXTLCBaseListboxBase*>(cs->lpCreateParams);
-    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    if (self) self->m_hWnd = hwnd;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  auto* self = reinterpret_cast<CJX_JXTLCBaseListboxBase*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProc(hwnd, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
-    self->m_hWnd = nullptr;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  return self->WindowProc(msg, wParam, lParam);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/Wnd.h"
 
 // Window timers of the box: auto-scroll and folder expansion while a drag
 // hovers over it, and the slow click (a second click on a selected item).
@@ -27,7 +28,9 @@ constexpr int JXTLC_ADDED_COLUMN_WIDTH = 100;
 // The message an item sends or posts to its box (CJX_JXTLCViewItem::SendItemMessage).
 constexpr UINT JXTLC_ITEM_MESSAGE = WM_USER + 1;
 
-class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, JxGuiTag::kWnd> {
+class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CWnd, JxGuiTag::kWnd>, public CJXTreeListCtrlListener {
+  DECLARE_DYNCREATE(CJX_JXTLCBaseListboxBase)
+
  public:
   CJX_JXTLCBaseListboxBase();
   virtual ~CJX_JXTLCBaseListboxBase();
@@ -51,8 +54,7 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, J
   // notifications come to the box window, made in parent (the main window
   // when null) if the box has none yet.
   virtual void Attach(CJX_JXTLCView* view, int id, HWND parent);
-  void DestroyWindow();
-  HWND GetSafeHwnd() const { return m_hWnd; }
+  BOOL DestroyWindow() override;
   // The id given at attachment (its low 16 bits go into the parent's notifications).
   int GetDlgCtrlID() const { return m_nControlId; }
   CJX_JXTLCView* GetView() const { return m_pView; }
@@ -256,6 +258,7 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, J
 
  protected:
   // A control notification (WM_USER): its code and data; -1 without view.
+  using CWnd::OnNotify;
   virtual LRESULT OnNotify(WPARAM code, LPARAM data);
   // The notifications one by one; each ignores a missing record.
   virtual void OnClickNotify(const JXTLMouseRecord* record);
@@ -271,7 +274,7 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, J
   virtual LRESULT QueryItemHasChildren(HJXTLITEM handle);
   virtual void OnControlNotify37() {}
   virtual void OnControlNotify39(LPARAM) {}
-  virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   // The press of a click notification: the pressed item's rectangle for the
   // drag threshold, then OnItemButtonDown.
@@ -298,7 +301,6 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, J
   // The item and its descendants leave the drag's payload and the box's item pointers.
   void ForgetSubtree(CJX_JXTLCViewItem* item);
 
-  HWND m_hWnd = nullptr;
   CJX_JXTLCView* m_pView = nullptr;
   int m_nControlId = 0;
   std::unique_ptr<CJX_JXTLCView> m_pOwnedView;
@@ -328,5 +330,4 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CJXTreeListCtrlListener, J
 
  private:
   bool CreateBoxWindow(HWND parent, int id);
-  static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

@@ -77,12 +77,12 @@ bool CJX_JXTLCBaseListboxBase::IsExpandedWithChildren(CJX_JXTLCViewItem* item) {
 
 int CJX_JXTLCBaseListboxBase::OnDragOver(CDropContainer* container) {
   if (!m_nAutoScrollTimer && m_hWnd)
-    m_nAutoScrollTimer = SetTimer(m_hWnd, JXTLC_TIMER_AUTOSCROLL, JXTLC_AUTOSCROLL_MS, nullptr);
+    m_nAutoScrollTimer = ::SetTimer(m_hWnd, JXTLC_TIMER_AUTOSCROLL, JXTLC_AUTOSCROLL_MS, nullptr);
   if (!container || !m_pView) return 0;
   HWND control = m_pView->GetControlWindow();
   if (!control) return 0;
   POINT p = container->GetDropPoint();
-  ScreenToClient(control, &p);
+  ::ScreenToClient(control, &p);
   CJX_JXTLCViewItem* item = m_pView->HitTestItem(p);
   if (item && item->CanHaveChildren() && !IsExpandedWithChildren(item)) {
     if (item != m_pHoverItem) m_nHoverTicks = 0;
@@ -96,14 +96,14 @@ int CJX_JXTLCBaseListboxBase::OnDragLeave(CDropContainer*) {
     m_pView->SetDropMarkers(nullptr, nullptr);
     m_pView->SetDropHighlight(nullptr);
   }
-  if (m_nAutoScrollTimer && m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_AUTOSCROLL);
+  if (m_nAutoScrollTimer && m_hWnd) ::KillTimer(m_hWnd, JXTLC_TIMER_AUTOSCROLL);
   m_nAutoScrollTimer = 0;
   return 0;
 }
 
 void CJX_JXTLCBaseListboxBase::OnTimer(UINT_PTR id) {
   if (id == JXTLC_TIMER_SLOWCLICK) {
-    if (m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
+    if (m_hWnd) ::KillTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK);
     m_nSlowClickTimer = 0;
     if (CJX_JXTLCViewItem* first = GetFirstSelectedItem()) OnSlowClick(first, m_ptSlowClick);
     return;
@@ -113,11 +113,11 @@ void CJX_JXTLCBaseListboxBase::OnTimer(UINT_PTR id) {
   if (!control) return;
   POINT p;
   GetCursorPos(&p);
-  ScreenToClient(control, &p);
+  ::ScreenToClient(control, &p);
   const RECT list = m_pView->GetControlRect();
   if (PtInRect(&list, p)) {
     if (++m_nHoverTicks == JXTLC_EXPAND_TICKS && GetCursorPos(&p)) {
-      ScreenToClient(control, &p);
+      ::ScreenToClient(control, &p);
       CJX_JXTLCViewItem* under = m_pView->HitTestItem(p);
       if (under != m_pHoverItem) {
         m_pHoverItem = under;
@@ -138,7 +138,7 @@ void CJX_JXTLCBaseListboxBase::OnTimer(UINT_PTR id) {
   else if (PtInRect(&left, p)) m_pView->ScrollHorizontal(false);
   else if (PtInRect(&right, p)) m_pView->ScrollHorizontal(true);
   else {
-    if (m_hWnd) KillTimer(m_hWnd, JXTLC_TIMER_AUTOSCROLL);
+    if (m_hWnd) ::KillTimer(m_hWnd, JXTLC_TIMER_AUTOSCROLL);
     m_nAutoScrollTimer = 0;
   }
   m_pView->SetDropMarkers(nullptr, nullptr);

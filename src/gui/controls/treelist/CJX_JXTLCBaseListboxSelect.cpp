@@ -8,10 +8,10 @@ bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
 }  // namespace
 
 void CJX_JXTLCBaseListboxBase::NotifySelChange() {
-  HWND parent = m_hWnd ? GetParent(m_hWnd) : nullptr;
+  HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
   if (!parent) return;
   HWND control = m_pView ? m_pView->GetControlWindow() : nullptr;
-  SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID() & 0xFFFF, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+  ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID() & 0xFFFF, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
 }
 
 template <class F>
@@ -80,7 +80,7 @@ CJX_JXTLCViewItem* CJX_JXTLCBaseListboxBase::NotePress(CJX_JXTLCViewItem* item) 
   SetRectEmpty(&m_rcPressedItem);
   if (item && m_pView->GetItemRect(item, &m_rcPressedItem)) {
     HWND control = m_pView->GetControlWindow();
-    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&m_rcPressedItem), 2);
+    ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&m_rcPressedItem), 2);
   }
   s_bNoDrag = item == nullptr;
   m_bDragging = false;
@@ -112,7 +112,7 @@ void CJX_JXTLCBaseListboxBase::OnItemButtonDown(POINT client, CJX_JXTLCViewItem*
 void CJX_JXTLCBaseListboxBase::OnItemButtonUp(POINT client, CJX_JXTLCViewItem* item) {
   if (m_pView && !item) {
     RECT inside{0, 0, 0, 0};
-    if (HWND control = m_pView->GetControlWindow()) GetClientRect(control, &inside);
+    if (HWND control = m_pView->GetControlWindow()) ::GetClientRect(control, &inside);
     if (PtInRect(&inside, client)) {
       SelectItem(nullptr, false, false);
       NotifySelChange();
@@ -140,9 +140,9 @@ void CJX_JXTLCBaseListboxBase::OnItemButtonUp(POINT client, CJX_JXTLCViewItem* i
       }
       if (m_bCheckFollowsSelection) CopySelectionToChecks();
       if (!shift && !ctrl && !m_bDragging && m_hWnd) {
-        m_nSlowClickTimer = SetTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK, GetDoubleClickTime() + 200, nullptr);
+        m_nSlowClickTimer = ::SetTimer(m_hWnd, JXTLC_TIMER_SLOWCLICK, GetDoubleClickTime() + 200, nullptr);
         m_ptSlowClick = client;
-        ClientToScreen(v->GetControlWindow(), &m_ptSlowClick);
+        ::ClientToScreen(v->GetControlWindow(), &m_ptSlowClick);
       }
     }
     SetRectEmpty(&m_rcPressedItem);
@@ -155,8 +155,8 @@ void CJX_JXTLCBaseListboxBase::OnItemButtonUp(POINT client, CJX_JXTLCViewItem* i
 
 void CJX_JXTLCBaseListboxBase::OnItemActivated(CJX_JXTLCViewItem* item, const POINT*) {
   if (!item || !m_hWnd) return;
-  if (HWND parent = GetParent(m_hWnd))
-    PostMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID() & 0xFFFF, LBN_DBLCLK), reinterpret_cast<LPARAM>(m_hWnd));
+  if (HWND parent = ::GetParent(m_hWnd))
+    ::PostMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID() & 0xFFFF, LBN_DBLCLK), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CJX_JXTLCBaseListboxBase::OnSelectionChanged(int type) {
@@ -169,7 +169,7 @@ void CJX_JXTLCBaseListboxBase::OnSelectionChanged(int type) {
   HWND control = m_pView->GetControlWindow();
   POINT p{0, 0};
   GetCursorPos(&p);
-  if (control) ScreenToClient(control, &p);
+  if (control) ::ScreenToClient(control, &p);
   CJX_JXTLCViewItem* item = m_pView->HitTestItem(p);
   if (!item || !m_pView->IsItemSelected(item)) item = m_pView->GetFirstSelectedItem();
   if (!item) return;

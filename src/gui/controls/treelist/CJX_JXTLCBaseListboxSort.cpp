@@ -140,7 +140,7 @@ int CJX_JXTLCBaseListboxBase::OnHeaderContextMenu(int x, int y) {
   HWND control = m_pView->GetControlWindow();
   if (!control) return 0;
   POINT p{x, y};
-  ScreenToClient(control, &p);
+  ::ScreenToClient(control, &p);
   const RECT rc = m_pView->GetControlWindowRect(), rh = m_pView->GetHeaderWindowRect();
   if (!IsRectEmpty(&rc) && !IsRectEmpty(&rh)) {
     p.x += rc.left - rh.left;

@@ -28,7 +28,7 @@ class FolderBox : public CJX_JXTLCBaseListboxBase {
     dropPoint = c->GetDropPoint();
     for (CJX_JXTLCViewItem* i = c->GetFirstItem(); i; i = c->GetNextItem(i)) dropped.push_back(i->GetText());
     POINT p = dropPoint;
-    ScreenToClient(GetView()->GetControlWindow(), &p);
+    ::ScreenToClient(GetView()->GetControlWindow(), &p);
     droppedInto = GetView()->HitTestItem(p);
     if (droppedInto && droppedInto->CanHaveChildren())
       for (CJX_JXTLCViewItem* i = c->GetFirstItem(); i; i = c->GetNextItem(i))

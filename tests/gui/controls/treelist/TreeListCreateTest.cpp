@@ -58,6 +58,17 @@ TEST_F(TreeListBoxTest, CreateTreeListPutsTheControlInTheParentBehindAHiddenBoxT
   EXPECT_GE(told, 1);
 }
 
+// Dialogs make boxes by class name and find them again by their window.
+TEST_F(TreeListBoxTest, ABoxIsAWindowObjectMadeByItsClassName) {
+  CObject* made = CRuntimeClass::CreateObject("CJX_JXTLCBaseListbox");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->IsKindOf(RUNTIME_CLASS(CJX_JXTLCBaseListboxBase)));
+  auto* listBox = static_cast<CJX_JXTLCBaseListbox*>(made);
+  ASSERT_EQ(listBox->CreateTreeList(parent, 907, RECT{0, 0, 120, 80}), 0);
+  EXPECT_EQ(CWnd::FromHandlePermanent(listBox->GetSafeHwnd()), listBox);
+  delete listBox;
+}
+
 TEST_F(TreeListBoxTest, AFailedCreationKeepsTheBoxWindowButAttachesNoView) {
   JXTLCSetAvailable(true, "CreateJXTreeListCtrl");
   folderBox = std::make_unique<FolderBox>();
