@@ -2,6 +2,8 @@
 // for a transition, the view's pop-up menus, over the shot fixture's movie.
 #include "Shots.h"
 
+#include <filesystem>
+
 #include "arranger/dialogs/AudioVideoOffsetDialog.h"
 #include "arranger/dialogs/DialogTrackViews.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/Menus.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/view/CBex4View.h"
+#include "formats/import/ImportController.h"
+#include "support/TestSupport.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/ViewInstall.h"
 #include "core/settings/ProgramSettings.h"
@@ -125,7 +129,14 @@ class ShotPropertiesDialog : public CObjectEd {
 void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   PlayListEntry* sound = fixture.SoundObject();
   std::strncpy(sound->ple_Name, "Birdsong at dawn", sizeof(sound->ple_Name) - 1);
-  std::strncpy(sound->ple_SourceFileName, "/home/user/My Audio Video/birdsong.wav", sizeof(sound->ple_SourceFileName) - 1);
+  // A real wave of a second, so that the page names the module that reads it.
+  const std::string file = (std::filesystem::temp_directory_path() / "birdsong.wav").string();
+  std::vector<uint8_t> wave{'R', 'I', 'F', 'F', 0x24, 0x77, 1, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                            1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0, 0xEE, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0x00, 0x77, 1, 0};
+  wave.resize(wave.size() + 96000, 0);
+  jxtest::WriteFileBytes(file, wave);
+  const bool madeController = !JxGetImportController() && CreateImportController();
+  std::strncpy(sound->ple_SourceFileName, file.c_str(), sizeof(sound->ple_SourceFileName) - 1);
   fixture.sound->si_Channels = 2;
   fixture.sound->si_Bits = 16;
   fixture.sound->si_SampleRate = 48000;
@@ -135,6 +146,7 @@ void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   JxPumpMessages();
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();
+  if (madeController) DestroyImportController();
 }
 
 // One of the view's pop-up menus as it opens, an item under the pointer.
@@ -299,7 +311,7 @@ std::vector<Shot> ViewShotTable() {
       {"arranger-view-file-drag", "Arranger view: a sound file of three seconds dragged over the second track",
        FileDragShot},
       {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
-      {"object-properties", "Object properties of a sound clip whose file is not on this machine", PropertiesShot},
+      {"object-properties", "Object properties of a sound clip and the module that reads its file", PropertiesShot},
       {"arranger-menu-video-object", "Object menu of a video clip, Object properties under the pointer",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetVideoObjectMenuId(), 33072); }},
       {"arranger-menu-audio-object", "Object menu of a sound clip, Split objects under the pointer",
