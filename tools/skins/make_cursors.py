@@ -98,7 +98,7 @@ class Picture:
         for x, y in points:
             for dx in (-1, 0, 1):
                 for dy in (-1, 0, 1):
-                    if self.rows[y + dy][x + dx] == CLEAR:
+                    if 0 <= x + dx < SIZE and 0 <= y + dy < SIZE and self.rows[y + dy][x + dx] == CLEAR:
                         self.put(x + dx, y + dy, WHITE)
         for x, y in points:
             self.put(x, y, BLACK)
@@ -150,7 +150,39 @@ def hand():
     return p, (10, 2)
 
 
+def no_sign(p):
+    ring = [(x, y) for x in range(13, 28) for y in range(15, 30) if 20 <= (x - 20) ** 2 + (y - 22) ** 2 <= 36]
+    p.strokes(ring + [(16 + i, 18 + i) for i in range(9)])
+
+
+def can_drop(sign):
+    def draw(p):
+        sign(p)
+        p.strokes([(28, y) for y in range(12, 19)] + [(x, 15) for x in range(25, 32)])
+    return lambda: with_arrow(draw)
+
+
+def wave_sign(p):
+    p.strokes([(14 + i, 22 + (3 if (i // 3) % 2 else -3) * (1 if i % 3 else 0)) for i in range(13)])
+
+
+def picture_sign(p):
+    p.box(14, 18, 26, 27, False)
+    p.strokes([(16 + i, 25 - i // 2) for i in range(9)])
+
+
+def transition_sign(p):
+    p.box(12, 19, 19, 27, True)
+    p.box(21, 19, 28, 27, False)
+
+
 CURSORS = {
+    1032: lambda: with_arrow(no_sign),                                       # a sound effect: no sound here
+    1033: lambda: with_arrow(no_sign),                                       # a picture effect: no picture here
+    1034: can_drop(picture_sign),                                            # onto this picture
+    1035: can_drop(wave_sign),                                               # onto this sound
+    1036: lambda: with_arrow(no_sign),                                       # a transition: no place between two
+    1037: can_drop(transition_sign),                                         # between these two
     1019: lambda: with_arrow(lambda p: p.box(14, 18, 26, 26, False)),          # object mode
     1022: lambda: with_arrow(lambda p: p.box(14, 18, 26, 26, True)),           # holding an object
     1023: lambda: with_arrow(lambda p: p.strokes([(14 + i, 16 + i) for i in range(10)] +

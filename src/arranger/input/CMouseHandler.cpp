@@ -456,6 +456,7 @@ bool CBigCursorMouseHandler::OnMouseMove(ProjektInfo* projekt, PlayListEntry* ob
       SetLastDropLength(m_FileLength);
     }
   }
+  UpdateDragCursorShape(projekt, m_FileType, m_DragFile, m_DragX, m_DragY);
   UpdateTargetTrack(projekt, m_DragX, m_DragY);
   m_LastProjekt = projekt;
   return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfoView;
 
@@ -18,3 +19,11 @@ void SetLastDropLength(int32_t length);
 
 int32_t ScaleLengthToProjektTempo(ProjektInfo* projekt, double fileTempo, int32_t length);
 int32_t ScaleProjektLengthToProjektTempo(ProjektInfo* projekt, ProjektInfo* media, int32_t length);
+
+// The first object under the point whose source kind shares a bit with the mask.
+PlayListEntry* FindObjectAtPointOfKind(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t mask);
+// Whether a transition dropped at the point would sit between two objects.
+bool CanDropBetweenObjectsAt(ProjektInfo* projekt, int32_t x, int32_t y);
+// Over the tracks of view 0 the pointer tells whether an effect file of the
+// type can be dropped there; elsewhere it is left alone.
+void UpdateDragCursorShape(ProjektInfo* projekt, int32_t fileType, const char* path, int32_t x, int32_t y);

@@ -16,6 +16,8 @@
 #include "model/media/SampleEngineServices.h"
 #include "arranger/input/StoryboardDragImage.h"
 #include "platform/ui/Presenter.h"
+#include "support/ByteWriter.h"
+#include "support/TestSupport.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"
 
@@ -297,6 +299,50 @@ TEST(StoryboardDropTest, DropLengthAndTempoScaling) {
   ProjektInfo movie{};
   movie.pi_BPM = 100.0;
   for (const Case& c : cases) EXPECT_EQ(c.expected, ScaleLengthToProjektTempo(&movie, c.fileTempo, 1000)) << c.fileTempo;
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+// An effect or transition file dragged over the timeline: the pointer tells
+// whether it can be dropped where it is, between two objects.
+TEST_F(MouseHandlerTest, AnEffectFileOverTheTimelineShowsWhetherItCanBeDropped) {
+  SampleInfo* sound = NewSource(SF_MEMORY | SF_WAVE, 480000);
+  AddObject(Track(movie_, 0), 48000, 96000, picture_);
+  AddObject(Track(movie_, 0), 96000, 144000, picture_);
+  AddObject(Track(movie_, 1), 48000, 144000, sound);
+  // The file's kind comes through the import modules.
+  InstallSampleEngineServices();
+  InstallFormatServices();
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 480000);
+  struct Case {
+    const char* file;  // the import modules know effect files by their extension
+    int track;
+    int32_t at;
+    int cursor;
+  };
+  const Case cases[] = {{"fade.vfx", 0, 96000, 1037}, {"fade.vfx", 0, 300000, 1036}, {"cube.t3d", 0, 96000, 1037},
+                        {"cube.t3d", 1, 96000, 1036}};
+  for (const Case& c : cases) {
+    const std::string file = (media_ / c.file).string();
+    jxtest::WriteFileBytes(file, std::vector<uint8_t>(64, 0));
+    IMouseHandler* handler = CreateFileDragMouseHandler(file.c_str());
+    ASSERT_NE(nullptr, handler);
+    handler->OnButtonDown(nullptr, nullptr, nullptr, MK_LBUTTON, 0, 0);
+    const SampleInfoView& row = Track(movie_, c.track)->si_View[0];
+    const POINT at = Screen(view_, ViewSampleToX(&row, c.at), row.siv_Top + row.siv_Height / 2);
+    ::SetCursor(nullptr);
+    EXPECT_TRUE(handler->OnMouseMove(movie_, nullptr, nullptr, MK_LBUTTON, at.x, at.y, true));
+    EXPECT_EQ(::LoadCursor(nullptr, MAKEINTRESOURCE(c.cursor)), ::GetCursor()) << c.file << " " << c.at;
+    EXPECT_NE(nullptr, ::GetCursor());
+    handler->OnButtonUp(movie_, nullptr, nullptr, 0, at.x, at.y);
+    handler->Release();
+  }
 }
 
 }  // namespace
