@@ -45,6 +45,7 @@ CJX_BeautyDialog::CJX_BeautyDialog(UINT templateId, CWnd* pParent, DWORD dialogF
 }
 
 CJX_BeautyDialog::~CJX_BeautyDialog() {
+  DestroyInfoWindow();  // while the designer it listens to is whole
   ReleaseSkinGdiObjects();
   DeleteCreatedControls();
   FreeAllocatedObjects();
