@@ -326,6 +326,7 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CWnd, JxGuiTag::kWnd>, pub
   bool m_bTemporarySort = false;
   std::unique_ptr<CMenu> m_pColumnMenu;
   std::vector<UINT> m_ColumnMenuIds;
+  std::vector<void*> m_Pointers;  // for derived boxes; the base keeps nothing in it
   POINT m_ptColumnMenu = {0, 0};
 
  private:

@@ -7,6 +7,7 @@
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/base/GuiAlloc.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "platform/mfc/Dc.h"
@@ -47,6 +48,17 @@ int ParseColourNumbers(const char* text, int out[4]) {
 }  // namespace
 
 CJX_JXTLCView::CJX_JXTLCView() { CalcTileMetrics(); }
+
+void* CJX_JXTLCView::operator new(size_t size, const std::nothrow_t&) noexcept {
+  return GuiAlloc(size == 0 ? 1 : size, JxGuiTag::kTreeListView);
+}
+void* CJX_JXTLCView::operator new(size_t size) {
+  void* block = operator new(size, std::nothrow);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+void CJX_JXTLCView::operator delete(void* block) { GuiFree(block, JxGuiTag::kTreeListView); }
+void CJX_JXTLCView::operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
 
 CJX_JXTLCView::~CJX_JXTLCView() {
   Destroy();

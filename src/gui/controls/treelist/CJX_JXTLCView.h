@@ -9,6 +9,7 @@
 #include "outside/jxtlc/JXTreeList.h"
 
 #include <memory>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ class CJX_JXTLCView {
   virtual ~CJX_JXTLCView();
   CJX_JXTLCView(const CJX_JXTLCView&) = delete;
   CJX_JXTLCView& operator=(const CJX_JXTLCView&) = delete;
+  // Views come from the GUI library's allocator, under their own tag.
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block);
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
   // ---- virtual operations, in slot order
   virtual int Destroy();

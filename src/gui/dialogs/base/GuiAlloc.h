@@ -24,6 +24,7 @@ constexpr int kListBox = 24;          // CJXGUIAllocer<CListBox, 24>
 constexpr int kListCtrl = 25;         // CJXGUIAllocer<CListCtrl, 25>
 constexpr int kMenu = 26;             // CJXGUIAllocer<CMenu, 26>
 constexpr int kWnd = 27;              // CJXGUIAllocer<CWnd, 27>
+constexpr int kTreeListView = 28;     // CJX_JXTLCView and the views derived from it
 constexpr int kBaseCtrl29 = 29;       // CJXGUIAllocer<CBaseCtrl, 29>
 constexpr int kRichEdit = 31;         // CJXGUIAllocer<CRichEditCtrl, 31>
 constexpr int kScrollBar = 32;        // CJXGUIAllocer<CScrollBar, 32>
