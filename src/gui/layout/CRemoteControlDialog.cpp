@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/system/ServiceSlot.h"
+#include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
 #include "gui/dialogs/base/GuiDlgItems.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -120,6 +121,27 @@ const RemoteButtonLink& LinkOf(const RemoteButtonListEntry& entry, RemoteDirecti
   }
 }
 
+bool IsBoxWindow(TreeBox* box, HWND w) {
+  HWND own = box->GetSafeHwnd(), inner = box->GetView() ? box->GetView()->GetControlWindow() : nullptr;
+  return w && (w == own || w == inner || IsChild(own, w) || (inner && IsChild(inner, w)));
+}
+
+int SelectTreeItem(TreeBox* box, int index) {
+  CJX_JXTLCView* view = box->GetView();
+  if (CJX_JXTLCViewItem* item = view ? view->GetItemDataByIndex(index) : nullptr)
+    view->SetItemSelection(item->GetHandle(), true, false);
+  return 1;
+}
+
+// The caret item scrolled into view; the box's control takes the focus.
+bool ShowTreeListCaret(TreeBox* box) {
+  CJX_JXTLCView* view = box->GetView();
+  CJX_JXTLCViewItem* caret = view ? box->GetCaretItem() : nullptr;
+  if (caret && view->GetControl()) view->GetControl()->EnsureVisible(caret->GetHandle());
+  if (HWND inner = view ? view->GetControlWindow() : nullptr) SetFocus(inner);
+  return true;
+}
+
 }  // namespace remote_dialog_impl
 
 using namespace remote_dialog_impl;
@@ -146,6 +168,30 @@ int CRemoteControlDialogCore::OnRemoteCommandOverride(int, int) { return 0; }
 CWnd* CRemoteControlDialogCore::GetNavigationStart() { return nullptr; }
 void CRemoteControlDialogCore::EnterCustomArea(const RemoteButtonListEntry&) {}
 int CRemoteControlDialogCore::CanEnterCustomArea(const RemoteButtonListEntry&) { return 0; }
+int CRemoteControlDialogCore::CanEnterTreeList(TreeBox* box) { return box->GetItemCount() > 0; }
+
+int CRemoteControlDialogCore::TreeListDown(TreeBox* box) {
+  const int next = box->GetView() ? box->GetView()->GetFocusedItemIndex() + 1 : -1;
+  return next < 0 ? 1 : next < box->GetItemCount() ? SelectTreeItem(box, next) : 0;
+}
+
+int CRemoteControlDialogCore::TreeListUp(TreeBox* box) {
+  const int at = box->GetView() ? box->GetView()->GetFocusedItemIndex() : 0;
+  return at > 0 ? SelectTreeItem(box, at - 1) : 0;
+}
+
+int CRemoteControlDialogCore::EnterTreeListAtTop(TreeBox* box) { return SelectTreeItem(box, 0); }
+
+int CRemoteControlDialogCore::EnterTreeListAtBottom(TreeBox* box) {
+  const int count = box->GetView() ? box->GetItemCount() : 1;
+  return count == -1 ? 0 : SelectTreeItem(box, count - 1);
+}
+
+TreeBox* CRemoteControlDialogCore::FindTreeList(int id, HWND window) {
+  for (TreeBox* b : m_TreeListBoxes)
+    if (b && b->GetSafeHwnd() && (window ? IsBoxWindow(b, window) : b->GetDlgCtrlID() == id)) return b;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- the list
 
@@ -160,7 +206,7 @@ void CRemoteControlDialogCore::AddTabOrder(CWnd* owner) {
   for (int n = 0; control && n < kMaxTabWalk; ++n) {
     const int id = GetDlgCtrlID(control);
     if (n > 0 && id == firstId) break;
-    if (id != -1 && IsWindowVisible(control)) {
+    if (id != -1 && IsWindowVisible(control) && (n == 0 || !FindTreeList(0, control))) {
       RemoteButtonListEntry entry;
       entry.id = id;
       entry.flags = RemoteEntryFlags(KindOf(control));
@@ -179,6 +225,14 @@ int CRemoteControlDialogCore::BuildButtonList() {
   AddTabOrder(dialog);
   for (CWnd* child : m_ChildWindows)
     if (child && child->GetSafeHwnd() && IsWindowVisible(child->GetSafeHwnd())) AddTabOrder(child);
+  for (TreeBox* box : m_TreeListBoxes) {
+    RemoteButtonListEntry e;
+    e.id = box->GetDlgCtrlID();
+    e.flags = RemoteEntryFlags(kRemoteKindTreeList);
+    e.owner = dialog;
+    if (box->GetView()) e.rect = box->GetView()->GetControlWindowRect();
+    m_Entries.push_back(e);
+  }
   return 1;
 }
 
@@ -275,6 +329,14 @@ void CRemoteControlDialogCore::FocusDefaultControl() {
 
 bool CRemoteControlDialogCore::MoveInside(const RemoteButtonListEntry& entry, RemoteDirection direction) {
   switch (RemoteEntryKind(entry.flags)) {
+    case kRemoteKindTreeList: {
+      TreeBox* box = FindTreeList(entry.id);
+      return box && (direction == kRemoteDirLeft    ? TreeListLeft(box)
+                     : direction == kRemoteDirRight ? TreeListRight(box)
+                     : direction == kRemoteDirUp    ? TreeListUp(box)
+                                                    : TreeListDown(box)) &&
+             ShowTreeListCaret(box);
+    }
     case kRemoteKindEdit: return MoveInsideEdit(ItemOf(entry), direction);
     case kRemoteKindListBox: return MoveInsideListBox(ItemOf(entry), direction);
     default: return false;
@@ -290,6 +352,15 @@ bool CRemoteControlDialogCore::TryEnter(const RemoteButtonListEntry& entry, Remo
       m_nLastFocusedId = entry.id;
       PostMessage(entry.owner->GetSafeHwnd(), WM_REMOTE_FOCUSED, static_cast<WPARAM>(entry.id), 0);
       return true;
+    case kRemoteKindTreeList: {
+      TreeBox* box = FindTreeList(entry.id);
+      if (!box || !CanEnterTreeList(box)) return false;
+      direction == kRemoteDirLeft    ? EnterTreeListFromRight(box)
+      : direction == kRemoteDirRight ? EnterTreeListFromLeft(box)
+      : direction == kRemoteDirUp    ? EnterTreeListAtBottom(box)
+                                     : EnterTreeListAtTop(box);
+      return ShowTreeListCaret(box);
+    }
     case kRemoteKindCustom:
       if (!CanEnterCustomArea(entry)) return false;
       EnterCustomArea(entry);
@@ -310,7 +381,8 @@ bool CRemoteControlDialogCore::TryEnter(const RemoteButtonListEntry& entry, Remo
 
 void CRemoteControlDialogCore::Navigate(RemoteDirection direction) {
   CWnd* startWnd = GetNavigationStart();
-  HWND start = startWnd ? startWnd->GetSafeHwnd() : GetFocus();
+  TreeBox* box = startWnd ? nullptr : FindTreeList(0, GetFocus());
+  HWND start = startWnd ? startWnd->GetSafeHwnd() : box ? box->GetSafeHwnd() : GetFocus();
   if (!start) return;
   const RemoteButtonListEntry* entry = FindButtonEntry(GetDlgCtrlID(start), GetParent(start));
   // Each step goes on from an unusable control in the same direction.
@@ -350,7 +422,8 @@ void CRemoteControlDialogCore::OnRemoteCommand(int type, int state) {
   if (state != 0) return;
   switch (type) {
     case kRemoteOk:
-      if (HWND focus = GetFocus()) PostMessage(focus, WM_KEYDOWN, VK_RETURN, 0);
+      if (TreeBox* box = FindTreeList(0, GetFocus())) OnTreeListOk(box);
+      else if (HWND focus = GetFocus()) PostMessage(focus, WM_KEYDOWN, VK_RETURN, 0);
       break;
     case kRemoteExit: RemoteCancel(); break;
     case kRemoteLeft: Navigate(kRemoteDirLeft); break;

@@ -13,6 +13,9 @@
 #include "gui/layout/RemoteControlConsumer.h"
 #include "platform/mfc/Wnd.h"
 
+class CJX_JXTLCBaseListbox;
+using TreeBox = CJX_JXTLCBaseListbox;
+
 // Posted to an entry's owner when navigation focuses one of its plain
 // controls; wParam is the control id.
 constexpr UINT WM_REMOTE_FOCUSED = WM_USER + 1053;
@@ -67,6 +70,17 @@ class CRemoteControlDialogCore : public CRemoteControlConsumer {
   virtual CWnd* GetNavigationStart();
   virtual void EnterCustomArea(const RemoteButtonListEntry& entry);
   virtual int CanEnterCustomArea(const RemoteButtonListEntry& entry);
+  // The boxes of m_TreeListBoxes; a nonzero move keeps the focus in the box.
+  virtual int CanEnterTreeList(TreeBox* box);
+  virtual void OnTreeListOk(TreeBox*) {}
+  virtual int TreeListLeft(TreeBox*) { return 0; }
+  virtual int TreeListRight(TreeBox*) { return 0; }
+  virtual int TreeListDown(TreeBox* box);
+  virtual int TreeListUp(TreeBox* box);
+  virtual int EnterTreeListAtTop(TreeBox* box);
+  virtual int EnterTreeListAtBottom(TreeBox* box);
+  virtual int EnterTreeListFromRight(TreeBox* box) { return EnterTreeListAtTop(box); }
+  virtual int EnterTreeListFromLeft(TreeBox* box) { return EnterTreeListAtTop(box); }
 
   // ---- the pieces, for derived dialogs and tests
   std::vector<RemoteButtonListEntry>& GetEntries() { return m_Entries; }
@@ -80,6 +94,7 @@ class CRemoteControlDialogCore : public CRemoteControlConsumer {
   int GetLastFocusedId() const { return m_nLastFocusedId; }
 
   std::vector<CWnd*> m_ChildWindows;  // sub-windows whose tab stops join the list
+  std::vector<TreeBox*> m_TreeListBoxes;
   bool m_bDigitsAllowed = false;
   bool m_bMenuOpen = false;
 
@@ -101,6 +116,8 @@ class CRemoteControlDialogCore : public CRemoteControlConsumer {
   bool MoveInside(const RemoteButtonListEntry& entry, RemoteDirection direction);
   bool TryEnter(const RemoteButtonListEntry& entry, RemoteDirection direction);
   bool IsActiveHere();
+  // The listed box of the id, or (with a window) the one holding the window.
+  TreeBox* FindTreeList(int id, HWND window = nullptr);
 
   std::vector<RemoteButtonListEntry> m_Entries;
   bool m_bNeighboursComputed = false;

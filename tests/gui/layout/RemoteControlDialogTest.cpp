@@ -5,6 +5,8 @@
 // keys are commands only when the dialog allows them.
 #include "gui/layout/CRemoteControlDialog.h"
 
+#include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
+
 #include "platform/mfc/DialogWnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogTemplate.h"
@@ -36,6 +38,7 @@ int TypeOf(UINT message, int code, bool digits) {
     case VK_RIGHT: return kRemoteRight;
     case VK_UP: return kRemoteUp;
     case VK_DOWN: return kRemoteDown;
+    case VK_RETURN: return kRemoteOk;
     default: return digits && code >= '0' && code <= '9' ? 19 + (code - '0') : 0;
   }
 }
@@ -116,8 +119,8 @@ class RemoteControlDialogTest : public ::testing::Test {
     JxDestroyThreadWindows();
     SetRemoteControlServices(before_);
   }
-  void Open() {
-    dialog_ = std::make_unique<RemoteDialog>();
+  void Open(std::unique_ptr<RemoteDialog> dialog = std::make_unique<RemoteDialog>()) {
+    dialog_ = std::move(dialog);
     const DLGTEMPLATE t = Template();
     ASSERT_TRUE(dialog_->CreateIndirect(&t, nullptr));
     SendDlgItemMessage(Dialog(), kFilled, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
@@ -223,6 +226,40 @@ TEST_F(RemoteControlDialogTest, AnEmptyListIsJumpedOverAndAFullOneEnteredByDirec
   Key(VK_UP);
   ASSERT_EQ(kFilled, Focused());
   EXPECT_EQ(2, SendDlgItemMessage(Dialog(), kFilled, LB_GETCURSEL, 0, 0)) << "from below: the last item";
+}
+
+// A tree-list box right of B, below the button above; Ok in it is counted.
+struct TreeDialog : RemoteDialog {
+  CJX_JXTLCBaseListbox box;
+  int oks = 0;
+  BOOL OnInitDialog() override {
+    box.Create(GetSafeHwnd(), RECT{240, 30, 325, 160}, 401);
+    for (const char* name : {"a", "b", "c"}) box.GetView()->AddItem(new CJX_JXTLCViewItem(name));
+    m_TreeListBoxes.push_back(&box);
+    return RemoteDialog::OnInitDialog();
+  }
+  void OnTreeListOk(CJX_JXTLCBaseListbox*) override { ++oks; }
+};
+
+TEST_F(RemoteControlDialogTest, ATreeListBoxIsEnteredWalkedInsideAndLeftAtItsEdge) {
+  auto* tree = new TreeDialog();
+  Open(std::unique_ptr<RemoteDialog>(tree));
+  CJX_JXTLCView* view = tree->box.GetView();
+  FocusOn(kB);
+  // Entered from the left at the top; down and up walk the items.
+  for (auto [key, item] : {std::pair{VK_RIGHT, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_UP, 1}, {VK_UP, 0}}) {
+    Key(key);
+    EXPECT_EQ(view->GetFocusedItemIndex(), item) << key;
+    EXPECT_EQ(GetFocus(), view->GetControlWindow());
+  }
+  Key(VK_RETURN);
+  EXPECT_EQ(tree->oks, 1);
+  Key(VK_UP);
+  EXPECT_EQ(kAbove, Focused()) << "up at the first item leaves the box";
+  view->DeleteAllItems();
+  FocusOn(kB);
+  Key(VK_RIGHT);
+  EXPECT_EQ(kB, Focused()) << "an empty box is no target";
 }
 
 TEST_F(RemoteControlDialogTest, OnlyTheActiveDialogActs) {
