@@ -19,6 +19,8 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "video/engine/RenderEntry.h"
+#include "video/engine/ThreadedRender.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -35,9 +37,18 @@ uint32_t SourceKind(const PlayListEntry* object) {
   return object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
 }
 
-// The monitor shows the movie's frame at the edited position.
-void Preview(ProjektInfo* projekt, int32_t position) {
-  if (position >= 0) DrawRealTimeBMPandAVI(projekt, position, 0);
+// The monitor shows the frame at the edited position: pictures and titles in
+// the movie's frame (a volume change in the pictures' best quality), every
+// other source through the object alone.
+void Preview(ProjektInfo* projekt, PlayListEntry* object, int32_t kind, int32_t position, bool direct) {
+  if (position < 0) return;
+  if (!direct) {
+    DrawObjectFrameOnMonitorEx(object, position, kind == EDITINFO_VOLUME ? 0 : 1, 0);
+    return;
+  }
+  const LONG quality = kind == EDITINFO_VOLUME ? SetPictureObjectQualityLevel(object, 4) : -1;
+  DrawRealTimeBMPandAVI(projekt, position, 0);
+  if (quality >= 0) SetPictureObjectQualityLevel(object, quality);
 }
 
 }  // namespace
@@ -144,5 +155,5 @@ void ShowObjectEditInfo(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* 
   }
   view_shell::SetStatusText(text.c_str());
   if (lines && line1 >= 0) DrawObjectBorderLines(projekt, line1, line2, false);
-  Preview(projekt, previewAt);
+  Preview(projekt, object, kind, previewAt, direct && kind != EDITINFO_MOVE);
 }

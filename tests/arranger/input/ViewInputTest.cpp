@@ -10,11 +10,18 @@
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "core/memory/EditModes.h"
+#include "core/memory/MinList.h"
 #include "model/objects/ArrangerGestures.h"
 #include "model/records/Undo.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Registry.h"
 #include "records/Ranges.h"
+#include "records/PlayListEntry.h"
+#include "records/Sample.h"
+#include "video/engine/EngineServices.h"
+#include "video/engine/FrameSources.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/geometry/Placement.h"
 #include "model/services/Traversal.h"
 
 #include <QImage>
@@ -462,6 +469,66 @@ TEST_F(ViewInputTest, EachMouseModeShowsItsPointerOverAnObject) {
   JxMoveMouse(Screen(view_, (lines[1] + lines[2]) / 2, RowY(1)));
   EXPECT_EQ(::LoadCursor(nullptr, IDC_ARROW), ::GetCursor());
   CurrentMouseMode = saved;
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+std::vector<PlayListEntry*>& FramesRead() {
+  static std::vector<PlayListEntry*> objects;
+  return objects;
+}
+
+// Trimming a video object shows that object alone on the monitor, not the
+// movie's frame with what lies under it.
+TEST_F(ViewInputTest, TrimmingAVideoObjectPreviewsTheObjectAlone) {
+  static CGraphicBuffers* buffers = nullptr;
+  static HDC dc = nullptr;
+  CGraphicBuffers monitorBuffers;
+  buffers = &monitorBuffers;
+  dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 64, 48);
+  HGDIOBJ before = ::SelectObject(dc, bitmap);
+  VideoOutputServices output;
+  output.mainMonitor = [](VideoOutputTarget* t) {
+    t->dc = dc;
+    t->rect = {0, 0, 64, 48};
+    t->buffers = buffers;
+    return true;
+  };
+  const VideoOutputServices savedOutput = SetVideoOutputServices(output);
+  const VideoFrameReader savedReader = SetVideoFrameReader([](ProjektInfo*, int32_t, int32_t, PlayListEntry* o) {
+    FramesRead().push_back(o);
+    return static_cast<IJXVideoFrame*>(nullptr);
+  });
+  ProjektInfo media[2]{};
+  PlayListEntry* objects[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    media[i].pi_Type = PROJEKT_MEDIA;
+    NewList(&media[i].pi_SampleInfoList, &media[i].pi_SampleInfos);
+    media[i].pi_Res[0] = 64, media[i].pi_Res[1] = 48;
+    media[i].pi_AspectRatio = 64.0 / 48;
+    objects[i] = AddObject(Track(movie_, i), 200000, 300000, NewSource(SF_VIDEO, 480000));
+    objects[i]->ple_SourceProjekt = &media[i];
+    objects[i]->ple_Volume = kVolumeUnity;
+    objects[i]->ple_VideoMixFlags = VMF_STAMP;
+    ResetPLESizePosition(objects[i]);
+  }
+  RedrawProjektViews(movie_, REDRAW_NO_MONITOR);
+  FramesRead().clear();
+  Drag(Screen(view_, X(300000) - 2, RowY(0)), Screen(view_, X(300000) - 22, RowY(0)));
+  EXPECT_LT(objects[0]->ple_EndZeit, 300000);
+  ASSERT_FALSE(FramesRead().empty());
+  for (PlayListEntry* o : FramesRead()) EXPECT_EQ(objects[0], o);
+  for (PlayListEntry* o : objects) o->ple_SourceProjekt = nullptr;  // the media go with this test
+  SetVideoFrameReader(savedReader);
+  SetVideoOutputServices(savedOutput);
+  ::SelectObject(dc, before);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
 }
 
 }  // namespace
