@@ -15,6 +15,7 @@
 #include "arranger/input/StoryboardDragImage.h"
 #include "arranger/view/MovieLoading.h"
 #include "arranger/view/ViewShellServices.h"
+#include "app/document/commands/ViewState.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
@@ -247,6 +248,7 @@ void InstallServices(unsigned providers) {
         return insets;
       };
       shell.workMode = [] { return int32_t{GetWorkMode()}; };
+      shell.objectPointersOff = [] { return cmds::ViewCommandState().movieSwitch != 0; };
       shell.setStatusText = SetMainFrameStatusText;
       shell.commandText = [](UINT command, std::string* text) {
         GetCommandTextWithShortcut(*text, command);

@@ -583,7 +583,7 @@ BOOL CBex4View::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     }
   }
   if (!shape && projekt && projekt->pi_Type == PROJEKT_MOVIE && (CurrentMouseMode & EDITMODE_SINGLE) &&
-      !IsStoryboardMode(projekt->pi_DrawMode)) {
+      !IsStoryboardMode(projekt->pi_DrawMode) && !view_shell::ObjectPointersOff()) {
     SampleInfo* track = nullptr;
     SampleInfoView* row = FindViewAtPoint(projekt, point.x, point.y, &track);
     const uint32_t mode = CurrentMouseMode;

@@ -40,11 +40,19 @@ struct ViewShellServices {
   void (*setStatusText)(const char* text) = nullptr;
   // A command's prompt with its keyboard shortcut ("status text\ntip").
   bool (*commandText)(UINT command, std::string* text) = nullptr;
+  // The program-wide switch of the document's command 33104: while it is on,
+  // objects show no pointers of their handles and mouse modes.
+  bool (*objectPointersOff)() = nullptr;
 };
 
 ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
 
 namespace view_shell {
+
+inline bool ObjectPointersOff() {
+  auto* call = ViewShellServiceSlot().Get().objectPointersOff;
+  return call && call();
+}
 
 inline ViewFrameInsets FrameInsets(bool storyboard) {
   auto* call = ViewShellServiceSlot().Get().frameInsets;

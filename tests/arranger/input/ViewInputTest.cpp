@@ -178,6 +178,13 @@ TEST_F(ViewInputTest, TheCursorShowsWhatAPressWouldDo) {
     JxMoveMouse(Screen(view_, c.x, row.siv_Top + row.siv_Height / 2));
     EXPECT_EQ(::LoadCursor(nullptr, c.shape), ::GetCursor()) << c.x;
   }
+  // With the document's switch on, an object's body shows the plain arrow.
+  const ViewShellServices saved =
+      ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.objectPointersOff = [] { return true; }; });
+  JxMoveMouse(Screen(view_, X(300000), row.siv_Top + row.siv_Height / 2));
+  JxMoveMouse(Screen(view_, X(72000), row.siv_Top + row.siv_Height / 2));
+  EXPECT_EQ(::LoadCursor(nullptr, IDC_ARROW), ::GetCursor());
+  ViewShellServiceSlot().Exchange(saved);
 }
 
 // Resting over a sound whose title, artist and album are known shows their
