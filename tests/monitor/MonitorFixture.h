@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
@@ -106,4 +108,26 @@ class MonitorTest : public EngineTest {
   ShellServices savedShell_;
   LONG savedOutputType_ = 0;
   int32_t savedKind_ = 0;
+};
+
+// A monitor test that keeps the commands its owner window receives.
+class OwnerCommandsTest : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    commands_.clear();
+    ownerProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Recording)));
+  }
+  void TearDown() override {
+    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownerProc_));
+    MonitorTest::TearDown();
+  }
+  static LRESULT Recording(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) commands_.push_back(LOWORD(wParam));
+    return CallWindowProc(ownerProc_, hwnd, message, wParam, lParam);
+  }
+
+  static inline std::vector<UINT> commands_;
+  static inline WNDPROC ownerProc_ = nullptr;
 };

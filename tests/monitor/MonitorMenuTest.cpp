@@ -11,14 +11,6 @@
 
 namespace {
 
-std::vector<UINT> g_commands;
-WNDPROC g_ownerProc = nullptr;
-
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
-  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
-}
-
 void CollectIds(HMENU menu, std::vector<UINT>* ids) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     if (HMENU sub = GetSubMenu(menu, i))
@@ -28,13 +20,10 @@ void CollectIds(HMENU menu, std::vector<UINT>* ids) {
   }
 }
 
-class MonitorMenu : public MonitorTest {
+class MonitorMenu : public OwnerCommandsTest {
  protected:
   void SetUp() override {
-    MonitorTest::SetUp();
-    g_commands.clear();
-    g_ownerProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+    OwnerCommandsTest::SetUp();
     JxOnMenuIdle([this](HWND popup) {
       if (++opened_ > 1) return;  // the second time round: nothing more to do, the menu closes
       ids_.clear();
@@ -48,8 +37,7 @@ class MonitorMenu : public MonitorTest {
   }
   void TearDown() override {
     JxOnMenuIdle(nullptr);
-    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
-    MonitorTest::TearDown();
+    OwnerCommandsTest::TearDown();
   }
   // A right click on the monitor's frame, left of the picture.
   POINT RightClick(CGraphics* monitor) {
@@ -76,7 +64,7 @@ TEST_F(MonitorMenu, ARightClickOpensItBesideThePointForTheMainWindow) {
   ASSERT_EQ(1, opened_);
   EXPECT_EQ(click.x + 10, at_.left);
   EXPECT_EQ(click.y + 10, at_.top);
-  EXPECT_TRUE(g_commands.empty()) << "closed without a choice";
+  EXPECT_TRUE(commands_.empty()) << "closed without a choice";
 }
 
 struct OfferCase {
@@ -109,8 +97,8 @@ TEST_F(MonitorMenu, AChosenItemGoesToTheMainWindow) {
   key_ = 'f';  // "&Fullscreen video monitor"
   RightClick(monitor);
   JxPumpMessages();
-  ASSERT_EQ(1u, g_commands.size());
-  EXPECT_EQ(34263u, g_commands[0]);
+  ASSERT_EQ(1u, commands_.size());
+  EXPECT_EQ(34263u, commands_[0]);
 }
 
 // The disc project commands reach the main window, a monitor maximised over
@@ -128,11 +116,11 @@ TEST_F(MonitorMenu, DiscProjectCommandsGoToTheMainWindowPastAMaximisedMonitor) {
     monitor->SetWindowPos(nullptr, c.left, 100, 360, 300, SWP_NOZORDER);
     monitor->SetMaximized(true);
     ASSERT_TRUE(IsVideoMonitorMaximized());
-    g_commands.clear();
+    commands_.clear();
     ::SendMessage(monitor->m_hWnd, WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), 0);
     JxPumpMessages();
     EXPECT_EQ(c.staysMaximised, IsVideoMonitorMaximized());
-    EXPECT_EQ(std::vector<UINT>{c.id}, g_commands);
+    EXPECT_EQ(std::vector<UINT>{c.id}, commands_);
     monitor->SetMaximized(false);
   }
 }

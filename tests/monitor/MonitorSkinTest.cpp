@@ -14,25 +14,13 @@
 
 namespace {
 
-std::vector<UINT> g_commands;
-WNDPROC g_ownerProc = nullptr;
-
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
-  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
-}
-
-class MonitorSkin : public MonitorTest {
+class MonitorSkin : public OwnerCommandsTest {
  protected:
   void SetUp() override {
-    MonitorTest::SetUp();
-    g_commands.clear();
-    g_ownerProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+    OwnerCommandsTest::SetUp();
   }
   void TearDown() override {
-    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
-    MonitorTest::TearDown();
+    OwnerCommandsTest::TearDown();
   }
   static POINT ScreenCentre(HWND window) {
     RECT r;
@@ -97,11 +85,11 @@ TEST_P(MonitorButtons, AClickSendsItsCommandToTheMainWindow) {
   const POINT at = ScreenCentre(button->m_hWnd);
   JxInputMouseButton(at, VK_LBUTTON, true);
   JxPumpMessages();
-  EXPECT_TRUE(g_commands.empty()) << "a press alone does nothing yet";
+  EXPECT_TRUE(commands_.empty()) << "a press alone does nothing yet";
   JxInputMouseButton(at, VK_LBUTTON, false);
   JxPumpMessages();
-  ASSERT_EQ(1u, g_commands.size());
-  EXPECT_EQ(GetParam().command, g_commands[0]);
+  ASSERT_EQ(1u, commands_.size());
+  EXPECT_EQ(GetParam().command, commands_[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, MonitorButtons,

@@ -18,27 +18,15 @@
 
 namespace {
 
-std::vector<UINT> g_commands;
-WNDPROC g_ownerProc = nullptr;
-
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
-  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
-}
-
-class MonitorTransport : public MonitorTest {
+class MonitorTransport : public OwnerCommandsTest {
  protected:
   void SetUp() override {
-    MonitorTest::SetUp();
-    g_commands.clear();
-    g_ownerProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc)));
+    OwnerCommandsTest::SetUp();
     ShellServiceSlot().Update(
         [](ShellServices& s) { s.getCurrentObject = [] { return GetCurrentFlaggedObject(active_, nullptr); }; });
   }
   void TearDown() override {
-    ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
-    MonitorTest::TearDown();
+    OwnerCommandsTest::TearDown();
   }
   static void Click(CWnd* window) {
     RECT r;
@@ -89,8 +77,8 @@ TEST_F(MonitorTransport, TheFullScreenButtonStandsTopRightAndAsksTheMainWindow) 
   ::GetWindowText(monitor->GetToolTip()->m_hWnd, tip, sizeof tip);
   EXPECT_STREQ("Fullscreen video monitor (Ctrl+H)", tip);
   Click(button);
-  ASSERT_EQ(1u, g_commands.size());
-  EXPECT_EQ(static_cast<UINT>(ID_FULLSCREEN_MONITOR), g_commands[0]);
+  ASSERT_EQ(1u, commands_.size());
+  EXPECT_EQ(static_cast<UINT>(ID_FULLSCREEN_MONITOR), commands_[0]);
 }
 
 struct MaximisedCase {
@@ -153,7 +141,7 @@ TEST_P(NeighbourButtons, AClickSelectsTheObjectBesideTheCurrentOne) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(i == expected, (objects[i]->ple_Flags & PLE_SELECTED) != 0) << i;
   EXPECT_EQ(objects[expected], GetCurrentFlaggedObject(movie, nullptr));
   if (GetParam().selected >= 0) EXPECT_EQ(objects[expected]->ple_StartSample, GetStartMarkerPos(movie));
-  EXPECT_TRUE(g_commands.empty()) << "the transport part answers itself";
+  EXPECT_TRUE(commands_.empty()) << "the transport part answers itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, NeighbourButtons,
@@ -199,7 +187,7 @@ TEST_F(MonitorTransport, TheFullScreenCommandTogglesTheMonitor) {
   monitor->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TRANSPORT_FULL_SCREEN, 0), 0);
   JxPumpMessages();
   EXPECT_FALSE(monitor->IsMaximized());
-  EXPECT_TRUE(g_commands.empty());
+  EXPECT_TRUE(commands_.empty());
 }
 
 }  // namespace
