@@ -316,6 +316,7 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     return 1;
   }
   ++g_CompleteViewDepth;
+  const SharedBrushScope brushes;
   const int32_t mode = projekt->pi_DrawMode;
   const DrawModeEntry savedEntry = mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode] : DrawModeEntry{};
   const int32_t viewIndex = ViewIndexOfRecord(track, view);

@@ -147,11 +147,15 @@ bool SaveBitmapToDisplayCache(void** slot, HBITMAP bitmap) {
   if (!slot) return false;
   BITMAP info{};
   if (!bitmap || ::GetObject(bitmap, sizeof info, &info) == 0) return false;
-  FreeObjectDisplayCache(*slot);
-  *slot = nullptr;
   const int32_t pixels = info.bmWidthBytes * info.bmHeight;
-  auto* block = static_cast<uint8_t*>(AllocTypedMemory(kDisplayCacheHeaderSize + pixels, MEMTYPE_PLE_DISPLAY_CACHE));
-  if (!block) return false;
+  auto* block = static_cast<uint8_t*>(*slot);
+  // A picture of the same size is written over the block it replaces.
+  if (!block || CacheBlockSize(block) != kDisplayCacheHeaderSize + pixels) {
+    FreeObjectDisplayCache(*slot);
+    *slot = nullptr;
+    block = static_cast<uint8_t*>(AllocTypedMemory(kDisplayCacheHeaderSize + pixels, MEMTYPE_PLE_DISPLAY_CACHE));
+    if (!block) return false;
+  }
   PutU32(block + 0, static_cast<uint32_t>(info.bmType));
   PutU32(block + 4, static_cast<uint32_t>(info.bmWidth));
   PutU32(block + 8, static_cast<uint32_t>(info.bmHeight));

@@ -90,16 +90,43 @@ ObjectColours ColoursOf(const PlayListEntry* object) {
   return c;
 }
 
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+struct BrushCache {
+  static constexpr int kSize = 16;
+  COLORREF colour[kSize];
+  HBRUSH brush[kSize];
+  int count = 0, depth = 0;
+};
+thread_local BrushCache t_Brushes;
+
+// The shared brush of a colour; null outside a scope or when the cache is full.
+HBRUSH SharedBrush(COLORREF colour) {
+  BrushCache& c = t_Brushes;
+  if (c.depth == 0) return nullptr;
+  for (int i = 0; i < c.count; ++i)
+    if (c.colour[i] == colour) return c.brush[i];
+  if (c.count == BrushCache::kSize) return nullptr;
   HBRUSH brush = ::CreateSolidBrush(colour);
-  ::FillRect(dc, &rect, brush);
+  if (brush) {
+    c.colour[c.count] = colour;
+    c.brush[c.count++] = brush;
+  }
+  return brush;
+}
+
+template <typename Paint>
+void WithSolidBrush(COLORREF colour, Paint paint) {
+  if (HBRUSH shared = SharedBrush(colour)) return paint(shared);
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  paint(brush);
   ::DeleteObject(brush);
 }
 
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+  WithSolidBrush(colour, [&](HBRUSH brush) { ::FillRect(dc, &rect, brush); });
+}
+
 void FrameSolid(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = ::CreateSolidBrush(colour);
-  ::FrameRect(dc, &rect, brush);
-  ::DeleteObject(brush);
+  WithSolidBrush(colour, [&](HBRUSH brush) { ::FrameRect(dc, &rect, brush); });
 }
 
 void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -127,6 +154,15 @@ const char* FileNameOf(const char* path) {
 
 uint32_t GetArrangerDisplayOptions() { return g_DisplayOptions.load(std::memory_order_relaxed); }
 void SetArrangerDisplayOptions(uint32_t options) { g_DisplayOptions.store(options, std::memory_order_relaxed); }
+
+SharedBrushScope::SharedBrushScope() { ++t_Brushes.depth; }
+
+SharedBrushScope::~SharedBrushScope() {
+  BrushCache& c = t_Brushes;
+  if (--c.depth != 0) return;
+  for (int i = 0; i < c.count; ++i) ::DeleteObject(c.brush[i]);
+  c.count = 0;
+}
 
 bool IsRectPresent(const RECT& rect) { return !(rect.left == -1 && rect.top == -1 && rect.right == -1 && rect.bottom == -1); }
 
@@ -368,7 +404,14 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
   };
   if (perColumn > 1) {
     // Min and max of the samples each column covers; long columns are
-    // sampled, as the reduced waveform copies would be.
+    // sampled, as the reduced waveform copies would be. A column is the
+    // one-pixel line from its top to its bottom: filled as a rectangle
+    // (neighbours of one extent together) where that sets the same pixels.
+    const bool fill = ::GetROP2(dc) == R2_COPYPEN && ::GetMapMode(dc) == MM_TEXT;
+    RECT run{0, 0, 0, 0};
+    auto flush = [&] {
+      if (run.right > run.left) WithSolidBrush(waveColour, [&](HBRUSH brush) { ::FillRect(dc, &run, brush); });
+    };
     for (int32_t c = 0; c < columns; ++c) {
       const int64_t a = static_cast<int64_t>(start + c * perColumn), b = static_cast<int64_t>(start + (c + 1) * perColumn);
       const int64_t count = std::max<int64_t>(1, b - a);
@@ -381,8 +424,19 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
         if (first || v > high) high = v;
         first = false;
       }
-      const int32_t x = area->siv_Left + c;
-      Line(dc, x, yOf(high), x, yOf(low) + 1);
+      const int32_t x = area->siv_Left + c, top = yOf(high), bottom = yOf(low) + 1;
+      if (!fill) {
+        Line(dc, x, top, x, bottom);
+      } else if (run.right == x && run.top == top && run.bottom == bottom) {
+        run.right = x + 1;
+      } else {
+        flush();
+        run = RECT{x, top, x + 1, bottom};
+      }
+    }
+    if (fill && run.right > run.left) {
+      flush();
+      ::MoveToEx(dc, run.right - 1, run.bottom, nullptr);  // where the last line would have ended
     }
   } else {
     const double pixelsPerSample = columns / std::max(1.0, end - start);

@@ -46,6 +46,16 @@ struct ObjectHandleLayout {
 };
 bool IsRectPresent(const RECT& rect);
 
+// While one lives on a thread, the solid fills of the timeline share one
+// brush per colour; the outermost frees them.
+class SharedBrushScope {
+ public:
+  SharedBrushScope();
+  ~SharedBrushScope();
+  SharedBrushScope(const SharedBrushScope&) = delete;
+  SharedBrushScope& operator=(const SharedBrushScope&) = delete;
+};
+
 bool IsObjectDrawnSelected(const PlayListEntry* object);
 bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* object, SampleInfo* track,
              ProjektInfo* projekt, uint32_t levelFlags);
