@@ -164,6 +164,8 @@ SharedBrushScope::~SharedBrushScope() {
   c.count = 0;
 }
 
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) { FillSolid(dc, rect, colour); }
+
 bool IsRectPresent(const RECT& rect) { return !(rect.left == -1 && rect.top == -1 && rect.right == -1 && rect.bottom == -1); }
 
 bool IsObjectDrawnSelected(const PlayListEntry* object) {

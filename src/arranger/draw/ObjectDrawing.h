@@ -55,6 +55,7 @@ class SharedBrushScope {
   SharedBrushScope(const SharedBrushScope&) = delete;
   SharedBrushScope& operator=(const SharedBrushScope&) = delete;
 };
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
 
 bool IsObjectDrawnSelected(const PlayListEntry* object);
 bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* object, SampleInfo* track,

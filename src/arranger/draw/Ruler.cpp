@@ -7,6 +7,7 @@
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
@@ -276,8 +277,11 @@ void DrawGrid(HDC dc, ProjektInfo* projekt, const SampleInfoView* content, bool 
   ticks(steps.midStart, steps.midStep, Geometry().small);
   const uint32_t modeBits = DrawModeBits(projekt);
   if (!(modeBits & 0x100) && !(modeBits & 0x8) && (!(flags & GRID_NO_LINES) || bandDrawn)) {
-    HPEN track = ::CreatePen(PS_SOLID, 1, ArrangerColour(AC_GRID_TRACK));
-    HPEN trackHighlight = ::CreatePen(PS_SOLID, 1, ArrangerColour(AC_GRID_TRACK_HIGHLIGHT));
+    const COLORREF lineColour = ArrangerColour(AC_GRID_TRACK), barColour = ArrangerColour(AC_GRID_TRACK_HIGHLIGHT);
+    HPEN track = ::CreatePen(PS_SOLID, 1, lineColour);
+    HPEN trackHighlight = ::CreatePen(PS_SOLID, 1, barColour);
+    // A line down the track sets the pixels of a one-pixel-wide fill.
+    const bool fill = bottom > top && ::GetROP2(dc) == R2_COPYPEN && ::GetMapMode(dc) == MM_TEXT;
     char text[kTimeTextSize + 2];
     HGDIOBJ oldFont = ::SelectObject(dc, GetArrangerFont(11));
     ::SetBkMode(dc, TRANSPARENT);
@@ -287,7 +291,12 @@ void DrawGrid(HDC dc, ProjektInfo* projekt, const SampleInfoView* content, bool 
       const bool bar = IsOnBarStart(p, projekt);
       if (!(flags & GRID_NO_LINES)) {
         ::SelectObject(dc, bar ? trackHighlight : track);
-        VerticalLine(dc, x, top, bottom);
+        if (fill) {
+          FillSolidRect(dc, RECT{x, top, x + 1, bottom}, bar ? barColour : lineColour);
+          ::MoveToEx(dc, x, bottom, nullptr);
+        } else {
+          VerticalLine(dc, x, top, bottom);
+        }
       }
       if (bandDrawn) {
         FormatGridLabel(projekt, v.siv_EndSample, position, text, 0, 0);
