@@ -227,9 +227,16 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
   const bool cells = IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardLayout().sl_CellWidth > 0;
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (!IsObjectInView(&content, object, track, projekt)) continue;
-    SampleInfoView own{}, placed{};
-    if (!GetViewAtLevel(&own, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_OBJECT, 0)) continue;
-    if (!GetViewAtLevel(&placed, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_TRACK, 0)) continue;
+    // The object's area in window coordinates gives its record in its own
+    // picture and its place on the track.
+    SampleInfoView own{};
+    if (!GetViewAtLevel(&own, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_WINDOW, 0)) continue;
+    SampleInfoView placed = own;
+    placed.siv_Left -= view->siv_Left;
+    placed.siv_Top -= view->siv_Top;
+    placed.siv_Origin = SIV_ORIGIN_TRACK;
+    own.siv_Left = own.siv_Top = 0;
+    own.siv_Origin = SIV_ORIGIN_OBJECT;
     own.siv_ViewIndex = ViewIndexOfRecord(track, view);
     int32_t objectLevel = level;
     HBITMAP bitmap = nullptr;

@@ -383,16 +383,20 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
   const double fit = sample->si_BytesPerElement == 4 ? range / 8388607.0 * scale / scale : 1.0;
   VPointer* pointer = CreateSampleVPointer(sample, 0, VP_READ, __FILE__, __LINE__);
   if (!pointer) return;
-  HPEN pen = ::CreatePen(PS_SOLID, 1, waveColour);
-  if (!pen) {
+  const double start = area->siv_StartSample, end = area->siv_EndSample;
+  const int32_t columns = area->siv_Width + 1;
+  const double perColumn = (end - start) / columns;
+  // A column is the one-pixel line from its top to its bottom: filled as a
+  // rectangle (neighbours of one extent together) where that sets the same
+  // pixels, which needs no pen.
+  const bool fill = perColumn > 1 && ::GetROP2(dc) == R2_COPYPEN && ::GetMapMode(dc) == MM_TEXT;
+  HPEN pen = fill ? nullptr : ::CreatePen(PS_SOLID, 1, waveColour);
+  if (!fill && !pen) {
     TraceLog("Kein Pen in DrawView\n");
     FreeVPointer(pointer, __FILE__, __LINE__);
     return;
   }
-  HGDIOBJ oldPen = ::SelectObject(dc, pen);
-  const double start = area->siv_StartSample, end = area->siv_EndSample;
-  const int32_t columns = area->siv_Width + 1;
-  const double perColumn = (end - start) / columns;
+  HGDIOBJ oldPen = pen ? ::SelectObject(dc, pen) : nullptr;
   auto readAt = [&](int64_t frame, int32_t channel) -> double {
     if (frame < 0 || frame >= frames) return 0;
     MovePointer(pointer, static_cast<int32_t>(frame * channels + channel));
@@ -406,10 +410,7 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
   };
   if (perColumn > 1) {
     // Min and max of the samples each column covers; long columns are
-    // sampled, as the reduced waveform copies would be. A column is the
-    // one-pixel line from its top to its bottom: filled as a rectangle
-    // (neighbours of one extent together) where that sets the same pixels.
-    const bool fill = ::GetROP2(dc) == R2_COPYPEN && ::GetMapMode(dc) == MM_TEXT;
+    // sampled, as the reduced waveform copies would be.
     RECT run{0, 0, 0, 0};
     auto flush = [&] {
       if (run.right > run.left) WithSolidBrush(waveColour, [&](HBRUSH brush) { ::FillRect(dc, &run, brush); });
@@ -461,8 +462,10 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
       ::DeleteObject(grid);
     }
   }
-  ::SelectObject(dc, oldPen);
-  ::DeleteObject(pen);
+  if (pen) {
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+  }
   FreeVPointer(pointer, __FILE__, __LINE__);
 }
 
