@@ -166,6 +166,15 @@ SharedBrushScope::~SharedBrushScope() {
 
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) { FillSolid(dc, rect, colour); }
 
+void DrawSolidLine(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x1, y1, nullptr);
+  ::LineTo(dc, x2, y2);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
+
 bool IsRectPresent(const RECT& rect) { return !(rect.left == -1 && rect.top == -1 && rect.right == -1 && rect.bottom == -1); }
 
 bool IsObjectDrawnSelected(const PlayListEntry* object) {

@@ -56,6 +56,8 @@ class SharedBrushScope {
   SharedBrushScope& operator=(const SharedBrushScope&) = delete;
 };
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
+// A one-pixel line from (x1, y1) up to, not including, (x2, y2).
+void DrawSolidLine(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour);
 
 bool IsObjectDrawnSelected(const PlayListEntry* object);
 bool GetView(SampleInfoView* out, const SampleInfoView* content, PlayListEntry* object, SampleInfo* track,

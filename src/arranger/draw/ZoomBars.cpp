@@ -8,6 +8,7 @@
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomGadgets.h"
@@ -49,21 +50,6 @@ SampleInfoView* ViewRecordOfBar(ProjektInfo* projekt, int32_t bar) {
   const int32_t view = ViewOfBar(bar);
   SampleInfo* track = view >= 0 ? GetFirstVisibleTrack(projekt, view) : nullptr;
   return track ? &track->si_View[view] : nullptr;
-}
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = ::CreateSolidBrush(colour);
-  ::FillRect(dc, &rect, brush);
-  ::DeleteObject(brush);
-}
-
-void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
-  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  ::MoveToEx(dc, x1, y1, nullptr);
-  ::LineTo(dc, x2, y2);
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
 }
 
 void SyncAndRedraw(ProjektInfo* projekt, int32_t bar, int32_t mode) {
@@ -274,11 +260,11 @@ void DrawPlainBar(HDC dc, ProjektInfo* projekt, const SampleInfoView* bar, const
   const COLORREF ground = ::GetPixel(dc, 1, 1);
   const int32_t left = bar->siv_Left, top = bar->siv_Top, right = left + bar->siv_Width,
                 bottom = top + bar->siv_Height;
-  FillSolid(dc, RECT{left - 2, top - 2, right + 4, bottom + 3}, ground);
-  Line(dc, left - 2, top - 2, right + 3, top - 2, RGB(0, 0, 0));
-  Line(dc, left - 2, top - 2, left - 2, bottom + 2, RGB(0, 0, 0));
-  Line(dc, right + 3, top - 2, right + 3, bottom + 3, RGB(0xFF, 0xFF, 0xFF));
-  Line(dc, left - 2, bottom + 2, right + 4, bottom + 2, RGB(0xFF, 0xFF, 0xFF));
+  FillSolidRect(dc, RECT{left - 2, top - 2, right + 4, bottom + 3}, ground);
+  DrawSolidLine(dc, left - 2, top - 2, right + 3, top - 2, RGB(0, 0, 0));
+  DrawSolidLine(dc, left - 2, top - 2, left - 2, bottom + 2, RGB(0, 0, 0));
+  DrawSolidLine(dc, right + 3, top - 2, right + 3, bottom + 3, RGB(0xFF, 0xFF, 0xFF));
+  DrawSolidLine(dc, left - 2, bottom + 2, right + 4, bottom + 2, RGB(0xFF, 0xFF, 0xFF));
   if (projekt->pi_Size == 0) return;
   const double length = static_cast<double>(bar->siv_EndSample) - bar->siv_StartSample;
   if (length <= 0) return;

@@ -9,6 +9,7 @@
 
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
@@ -50,21 +51,6 @@ RECT GadgetRect(const Gadget* g) { return RECT{g->g_X, g->g_Y, g->g_X + g->g_Wid
 
 int32_t Width(const RECT& r) { return r.right - r.left; }
 int32_t Height(const RECT& r) { return r.bottom - r.top; }
-
-void Fill(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = ::CreateSolidBrush(colour);
-  ::FillRect(dc, &rect, brush);
-  ::DeleteObject(brush);
-}
-
-void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
-  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  ::MoveToEx(dc, x1, y1, nullptr);
-  ::LineTo(dc, x2, y2);
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
-}
 
 COLORREF SkinColourOr(int32_t index, COLORREF fallback) {
   const COLORREF colour = GetSkinColor(index);
@@ -311,13 +297,13 @@ void DrawGadgetUp(Gadget* g, HDC dc, ProjektInfo* projekt) {
     DrawPicture(dc, picture, g->g_X, g->g_Y, (g->g_State & GADGET_TRANSPARENT) != 0);
   } else if (g->g_Width > 2 && g->g_Height > 2) {
     const int32_t r = g->g_X + g->g_Width - 1, b = g->g_Y + g->g_Height - 1;
-    Fill(dc, RECT{g->g_X + 1, g->g_Y + 1, r - 1, b - 1}, g->g_UpColour);
-    Line(dc, r, g->g_Y, r, b + 1, kShadow);
-    Line(dc, r - 1, g->g_Y + 1, r - 1, b, kShadow);
-    Line(dc, g->g_X, b, r + 1, b, kShadow);
-    Line(dc, g->g_X + 1, b - 1, r, b - 1, kShadow);
-    Line(dc, g->g_X + 1, g->g_Y + 1, g->g_X + 1, b - 1, kLight);
-    Line(dc, g->g_X + 1, g->g_Y + 1, r - 1, g->g_Y + 1, kLight);
+    FillSolidRect(dc, RECT{g->g_X + 1, g->g_Y + 1, r - 1, b - 1}, g->g_UpColour);
+    DrawSolidLine(dc, r, g->g_Y, r, b + 1, kShadow);
+    DrawSolidLine(dc, r - 1, g->g_Y + 1, r - 1, b, kShadow);
+    DrawSolidLine(dc, g->g_X, b, r + 1, b, kShadow);
+    DrawSolidLine(dc, g->g_X + 1, b - 1, r, b - 1, kShadow);
+    DrawSolidLine(dc, g->g_X + 1, g->g_Y + 1, g->g_X + 1, b - 1, kLight);
+    DrawSolidLine(dc, g->g_X + 1, g->g_Y + 1, r - 1, g->g_Y + 1, kLight);
   }
   if (!disabled && highlighted) DrawGadgetFrame(g, dc, projekt, SkinColourOr(kColourHighlight, RGB(0xFF, 0x80, 0)));
   DrawGadgetText(g, dc, projekt,
@@ -335,9 +321,9 @@ void DrawGadgetDown(Gadget* g, HDC dc, ProjektInfo* projekt) {
   if (picture) {
     DrawPicture(dc, picture, g->g_X, g->g_Y, (g->g_State & GADGET_TRANSPARENT) != 0);
   } else if (g->g_Width > 2 && g->g_Height > 2) {
-    Fill(dc, GadgetRect(g), g->g_DownColour);
-    Line(dc, g->g_X + 1, g->g_Y + 1, g->g_X + g->g_Width - 1, g->g_Y + 1, kShadow);
-    Line(dc, g->g_X + 1, g->g_Y + 1, g->g_X + 1, g->g_Y + g->g_Height - 1, kShadow);
+    FillSolidRect(dc, GadgetRect(g), g->g_DownColour);
+    DrawSolidLine(dc, g->g_X + 1, g->g_Y + 1, g->g_X + g->g_Width - 1, g->g_Y + 1, kShadow);
+    DrawSolidLine(dc, g->g_X + 1, g->g_Y + 1, g->g_X + 1, g->g_Y + g->g_Height - 1, kShadow);
   }
   DrawGadgetText(g, dc, projekt, SkinColourOr(kColourDownText, RGB(0x90, 0x9B, 0xDB)), 2);
 }
