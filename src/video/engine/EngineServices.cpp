@@ -49,6 +49,11 @@ bool HasFullFrameEffects(const PlayListEntry* object, SampleInfo* track) {
   return object && s.hasFullFrameEffects && s.hasFullFrameEffects(object, track);
 }
 
+bool Check3DEffectsForBackgroundRender(ProjektInfo* movie) {
+  const auto& s = GetVideoEffectHostServices();
+  return movie && s.hasForegroundOnly3DEffects && s.hasForegroundOnly3DEffects(movie);
+}
+
 bool IsEffect77Active(const PlayListEntry* object, uint32_t, LONG frameHeight) {
   return object && frameHeight > 480 && SFXIsActive(object, FX_SELECTIVE_DEINTERLACE);
 }

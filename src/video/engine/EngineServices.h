@@ -55,6 +55,9 @@ struct VideoEffectHostServices {
   VfxPlugInRecord* (*vfxPlugIn)(void* instance) = nullptr;
   bool (*prepareVfxPlugIn)(void* instance, PlayListEntry* object, LONG width, LONG height, double aspect,
                            int32_t what) = nullptr;
+  // Whether the movie holds 3D effects that cannot be rendered away from the
+  // user-interface thread.
+  bool (*hasForegroundOnly3DEffects)(ProjektInfo* movie) = nullptr;
 };
 
 struct VideoTitleServices {
@@ -110,6 +113,7 @@ VideoOutputServices SetVideoOutputServices(const VideoOutputServices& services);
 // The answers the engine uses; each says what holds without the subsystem.
 bool HasActiveVideoEffects(const PlayListEntry* object, SampleInfo* track);  // false
 bool HasFullFrameEffects(const PlayListEntry* object, SampleInfo* track);    // false
+bool Check3DEffectsForBackgroundRender(ProjektInfo* movie);                  // false
 // False for heights up to 480, else whether effect 77 is on.
 bool IsEffect77Active(const PlayListEntry* object, uint32_t renderFlags, LONG frameHeight);
 void ApplyObjectVideoEffects(BITMAPINFOHEADER* colour, void* colourPixels, BITMAPINFOHEADER* alpha, void* alphaPixels,

@@ -19,6 +19,9 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "support/ModalSteps.h"
+#include "core/DialogScript.h"
+#include "core/system/Requesters.h"
+#include "video/cache/FrameCacheMonitor.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
 #include "arranger/view/DrawModes.h"
@@ -497,6 +500,30 @@ TEST_F(DocCommands, CtrlNMakesANewMovieAndDelDeletesTheSelection) {
   // The movie is changed, so the new one opens beside it.
   key('N', true);
   EXPECT_EQ(2, SampleBase->sb_PLProjektCount);
+}
+
+TEST_F(DocCommands, TheFrameCacheDiagnosticsOpenFromTheMovie) {
+  for (UINT id : {34258u, 34259u, 34270u, 34308u}) EXPECT_TRUE(Item(id).enabled) << id;
+  Command(34259);
+  CDynamicFrameCache* monitor = GetFrameCacheWindow();
+  ASSERT_NE(nullptr, monitor);
+  EXPECT_TRUE(::IsWindowVisible(monitor->m_hWnd));
+  monitor->DestroyWindow();
+  bool settingsShown = false;
+  dialogtest::ModalScript script([&](HWND dialog) {
+    settingsShown = true;
+    dialogtest::Click(dialog, IDCANCEL);
+  });
+  Command(34258);
+  EXPECT_TRUE(settingsShown);
+  // The benchmark renders from the movie's start and gives the range back.
+  SetRange(100, 900);
+  ScriptedRequesters requesters;
+  Command(34270);
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_EQ(0u, requesters.Shown()[0].text.find("Duration: "));
+  EXPECT_EQ(100, movie->pi_RangeInfo.ri_Left);
+  EXPECT_EQ(900, movie->pi_RangeInfo.ri_Right);
 }
 
 TEST_F(DocCommands, TransportIsTheDocumentsUnlessAFilePreviewRuns) {

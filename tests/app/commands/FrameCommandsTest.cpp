@@ -10,10 +10,12 @@
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "audio/preview/PreviewStates.h"
+#include "core/DialogScript.h"
 #include "core/memory/EditModes.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
+#include "gui/dialogs/requester/AppSettingsIni.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "records/PlayListEntry.h"
 #include "monitor/graphics/CGraphics.h"
@@ -21,6 +23,9 @@
 #include "platform/ui/UiTest.h"
 #include "platform/win/Profile.h"
 #include "support/TestSupport.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/FrameReaderThread.h"
+#include "video/media/ThreadedRefreshDialog.h"
 
 namespace cmdtest {
 namespace {
@@ -71,7 +76,7 @@ const FrameForward kFrameForwards[] = {
     {34268, FeatureArea::Settings, 0},
     {33288, FeatureArea::Explorer, 0},  {33623, FeatureArea::Explorer, 12},
     {34975, FeatureArea::Explorer, 22}, {34382, FeatureArea::Recorder, 0},
-    {34309, FeatureArea::Arranger, 0},  {35006, FeatureArea::Settings, 0},
+    {34309, FeatureArea::Arranger, 0},
     {34745, FeatureArea::Disc, 0},      {33599, FeatureArea::Settings, 0},
     {33470, FeatureArea::Disc, 0},      {33498, FeatureArea::Disc, 0},
 };
@@ -180,6 +185,40 @@ TEST_F(FrameCommands, MonitorSwitchesToggleTheirSettings) {
   const bool shown = Item(33313).checked;
   Command(33313);
   EXPECT_EQ(!shown, Item(33313).checked);
+}
+
+TEST_F(FrameCommands, BackgroundWorkIsSwitchedAndSetUpFromTheFrame) {
+  ASSERT_TRUE(WriteAppIniInt("system", "ThreadedArrangerHandlingFlags", 15));
+  EXPECT_TRUE(Item(35006).checked);
+  Command(35006);
+  EXPECT_EQ(14u, GetThreadedRefreshFlags());
+  EXPECT_FALSE(Item(35006).checked);
+  {
+    // A movie with 3D effects that need this thread keeps it off, with the reason.
+    VideoEffectHostServices effects = GetVideoEffectHostServices();
+    effects.hasForegroundOnly3DEffects = [](ProjektInfo* movie) { return movie != nullptr; };
+    const VideoEffectHostServices saved = SetVideoEffectHostServices(effects);
+    ScriptedRequesters requesters;
+    Command(35006);
+    SetVideoEffectHostServices(saved);
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("fades that do not support"));
+    EXPECT_EQ(14u, GetThreadedRefreshFlags());
+  }
+  Command(35006);
+  EXPECT_EQ(15u, GetThreadedRefreshFlags());
+  // 34957 shows the settings dialog; Cancel leaves them.
+  EXPECT_TRUE(Item(34957).enabled);
+  bool shown = false;
+  dialogtest::ModalScript script([&](HWND dialog) {
+    shown = true;
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, kThreadedUseId));
+    dialogtest::Click(dialog, kThreadedUseId);
+    dialogtest::Click(dialog, IDCANCEL);
+  });
+  Command(34957);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(15u, GetThreadedRefreshFlags());
 }
 
 TEST_F(FrameCommands, TheFrameDecidesTheTransportWhileAFileIsPending) {

@@ -15,6 +15,9 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
 #include "records/Marker.h"
+#include "video/cache/FrameCacheMonitor.h"
+#include "video/cache/FrameCacheSettings.h"
+#include "video/cache/FrameCacheSettingsDialog.h"
 
 using namespace cmds;
 
@@ -35,6 +38,18 @@ void OnMarkersAtRange(CBex4Doc& doc, UINT) {
 // 34291 in its alternative start.
 void OnBurnScreenForDocument(CBex4Doc&, UINT id) {
   if (CMainFrame* frame = GetMainFrame()) frame->ShowBurnScreenForDocument(id == 34291);
+}
+
+// The frame caches' hidden diagnostics: settings (34258), the cache monitor
+// (34259), the cache benchmark (34270) and one run per copy method (34308).
+void OnFrameCacheDiagnostics(CBex4Doc& doc, UINT id) {
+  switch (id) {
+    case kEditFrameCacheSettingsCommand: EditFrameCacheSettings(); break;
+    case kShowFrameCacheWindowCommand: ShowFrameCacheWindow(); break;
+    case kFrameCacheBenchmarkCommand: RunFrameCacheBenchmark(DocProjekt(doc), 0, 0); break;
+    case kCopyMethodBenchmarkCommand: RunCopyMethodBenchmark(DocProjekt(doc)); break;
+    default: break;
+  }
 }
 
 // 35147: the mute mark of every selected sound or MIDI object.
@@ -154,9 +169,9 @@ const DocCommandRow kRows[] = {
     {33111, 0, DG_NONE, OnMarkersAtRange, U::Range, DU_NONE, nullptr, nullptr},
     {34291, 34292, DG_NONE, OnBurnScreenForDocument, U::None, DU_NONE, nullptr, nullptr},
     JX_FORWARD(34205, 0, DG_NONE, kSettings),
-    JX_FORWARD(34258, 34259, DG_NONE, kSettings),
-    JX_FORWARD(34270, 0, DG_NONE, kSettings),
-    JX_FORWARD(34308, 0, DG_NONE, kSettings),
+    {34258, 34259, DG_NONE, OnFrameCacheDiagnostics, U::On, DU_NONE, nullptr, nullptr},
+    {34270, 0, DG_NONE, OnFrameCacheDiagnostics, U::On, DU_NONE, nullptr, nullptr},
+    {34308, 0, DG_NONE, OnFrameCacheDiagnostics, U::On, DU_NONE, nullptr, nullptr},
     JX_FORWARD(33500, 0, DG_NONE, kSettings),
     JX_FORWARD(34507, 34508, DG_NONE, kMixer),
     JX_FORWARD(34978, 34979, DG_NONE, kArranger),

@@ -12,8 +12,17 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/log/Logger.h"
 #include "core/memory/EditModes.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/UsageStatistics.h"
+#include "core/system/Requesters.h"
+#include "gui/dialogs/requester/AppSettingsIni.h"
 #include "platform/win/Time.h"
+#include "records/Projekt.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/FrameReaderThread.h"
+#include "video/media/MediaFrameServices.h"
+#include "video/media/ThreadedRefreshDialog.h"
 #include "video/paint/ObjectPaintServices.h"
 
 using namespace framecmds;
@@ -188,12 +197,34 @@ void UpdateActiveDescendant(CMainFrame& frame, CCmdUI* ui) {
   ui->Enable(window && ::IsWindowVisible(window) && ::IsWindowEnabled(window));
 }
 
+// 35006: background work on or off. It stays off while an open movie has 3D
+// effects that can only be rendered on this thread.
+void OnToggleBackgroundUpdate(CMainFrame&, UINT) {
+  DWORD flags = GetThreadedRefreshFlags() ^ THREADED_USE;
+  if ((flags & THREADED_USE) && SampleBase) {
+    for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node)) {
+      if (!Check3DEffectsForBackgroundRender(reinterpret_cast<ProjektInfo*>(node))) continue;
+      ShowMessageById(6555, RequesterBox::kOk);
+      flags &= ~THREADED_USE;
+      break;
+    }
+  }
+  WriteAppIniInt("system", "ThreadedArrangerHandlingFlags", static_cast<long>(flags));
+}
+
+void UpdateBackgroundUpdate(CMainFrame&, CCmdUI* ui) {
+  constexpr DWORD kAll = THREADED_USE | THREADED_CURSOR | THREADED_THUMBNAILS | THREADED_OBJECTS;
+  ui->Enable(TRUE);
+  ui->SetCheck(!mediaframes::IsRecorderWindowActive() && (GetThreadedRefreshFlags() & kAll) == kAll);
+}
+
+void OnThreadedRefreshSettings(CMainFrame&, UINT) { EditThreadedRefreshSettings(); }
+void EnableAlways(CMainFrame&, CCmdUI* ui) { ui->Enable(TRUE); }
+
 constexpr auto kRecorder = &Forward<FeatureArea::Recorder>;
 constexpr auto kRecorderUpdate = &ForwardUpdate<FeatureArea::Recorder>;
 constexpr auto kArranger = &Forward<FeatureArea::Arranger>;
 constexpr auto kArrangerUpdate = &ForwardUpdate<FeatureArea::Arranger>;
-constexpr auto kSettings = &Forward<FeatureArea::Settings>;
-constexpr auto kSettingsUpdate = &ForwardUpdate<FeatureArea::Settings>;
 
 const FrameCommand kRows[] = {
     {33217, 33221, nullptr, OnTransport, UpdateTransport},
@@ -212,8 +243,8 @@ const FrameCommand kRows[] = {
     {34506, 34506, nullptr, kRecorder, kRecorderUpdate},
     {34309, 34309, nullptr, kArranger, kArrangerUpdate},
     {34410, 34410, nullptr, kArranger, kArrangerUpdate},
-    {35006, 35006, nullptr, kSettings, kSettingsUpdate},
-    {34957, 34957, nullptr, kSettings, kSettingsUpdate},
+    {35006, 35006, nullptr, OnToggleBackgroundUpdate, UpdateBackgroundUpdate},
+    {34957, 34957, nullptr, OnThreadedRefreshSettings, EnableAlways},
     {7055, 7055, nullptr, nullptr, UpdateActiveDescendant},
 };
 
