@@ -22,6 +22,7 @@ class COwnerDrawnButton : public CButton {
   ~COwnerDrawnButton() override;
 
   void SetOptions(DWORD options) { m_dwOptions = options; }
+  DWORD GetOptions() const { return m_dwOptions; }
   // Only with ODB_ICON: the previous icon is destroyed and this one kept.
   void SetIcon(HICON icon);
   HICON GetOwnIcon() const { return m_hIcon; }

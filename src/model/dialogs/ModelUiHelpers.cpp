@@ -17,6 +17,9 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
+#include "gui/legacy/COwnerDrawnButton.h"
+#include "platform/ui/Controls.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Time.h"
 #include "platform/win/Volumes.h"
 #include "records/Projekt.h"
@@ -95,6 +98,25 @@ void ScaleRectAroundCenter(double left, double top, double right, double bottom,
 
 void ScaleRect(double left, double top, double right, double bottom, RECT* out, double xFactor, double yFactor) {
   ScaleRectAroundCenter(left, top, right, bottom, out, xFactor, yFactor, false);
+}
+
+bool CreateTransportButton(CWnd* dialog, COwnerDrawnButton* button, UINT controlId, UINT iconId) {
+  HWND parent = dialog ? dialog->GetSafeHwnd() : nullptr;
+  HWND item = parent ? ::GetDlgItem(parent, static_cast<int>(controlId)) : nullptr;
+  if (!item || !button) return false;
+  RECT r{};
+  ::GetWindowRect(item, &r);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  // Directly above the item, so the button keeps the item's place in the tab order.
+  HWND before = ::GetWindow(item, GW_HWNDPREV);
+  if (!button->Create("TransportButton", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, dialog, controlId)) return false;
+  button->SetOptions(button->GetOptions() | ODB_ICON);
+  button->SetIcon(static_cast<HICON>(
+      ::LoadImage(JxProgramInstance(), MAKEINTRESOURCE(iconId), IMAGE_ICON, 16, 16, 0)));
+  ::SetWindowPos(button->GetSafeHwnd(), before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::DestroyWindow(item);
+  return true;
 }
 
 void CloseChildWindowGap(HWND window, int top, int bottom, bool move) {

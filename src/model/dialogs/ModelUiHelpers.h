@@ -12,6 +12,8 @@
 #include "platform/win/WinTypes.h"
 
 class CDC;
+class COwnerDrawnButton;
+class CWnd;
 struct BlockEntry;
 struct ProjektInfo;
 struct SampleInfo;
@@ -44,6 +46,10 @@ void ScaleRect(double left, double top, double right, double bottom, RECT* out, 
 // window: children wholly inside it go, the others below or across it move
 // up and shrink by what the band took of them (moved only with `move`).
 void CloseChildWindowGap(HWND window, int top, int bottom, bool move);
+// A "TransportButton" with the 16 × 16 icon in the dialog item's place: the
+// button takes the item's id and its place in the window order, and the
+// item is destroyed. False when the item or the button cannot be had.
+bool CreateTransportButton(CWnd* dialog, COwnerDrawnButton* button, UINT controlId, UINT iconId);
 // "MIOERROR: ..." for the multimedia file error code, shown (or traced
 // where the system wants it); always 0.
 int ReportMmioError(int code);

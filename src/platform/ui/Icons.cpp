@@ -1,6 +1,7 @@
 // The program's icons: pictures of the program folder's icons/ files made
 // into icons once and kept for the life of the process.
 #include "platform/gdi/GdiSurface.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -48,4 +49,16 @@ HICON LoadIcon(HINSTANCE, LPCTSTR name) {
   }
   icons.emplace(file, icon);
   return icon;
+}
+
+HANDLE LoadImage(HINSTANCE instance, LPCTSTR name, UINT type, int cx, int cy, UINT) {
+  if (type != IMAGE_ICON) return nullptr;
+  HICON shared = LoadIcon(instance, name);
+  if (!shared) return nullptr;
+  QImage image = GdiIconImage(shared);
+  if (cx <= 0) cx = image.width();
+  if (cy <= 0) cy = image.height();
+  if (cx != image.width() || cy != image.height())
+    image = image.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return GdiCreateIconFromImage(image, POINT{0, 0}, true);
 }

@@ -1070,6 +1070,10 @@ int ShowCursor(BOOL show);
 // such picture. A window shows its WM_SETICON icon where the desktop shows
 // window icons. Loaded icons are shared: they are never destroyed.
 HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
+// IMAGE_ICON only: a new icon of the program's icon picture at cx × cy
+// (0 keeps the picture's side), which the caller destroys; null for other
+// kinds or a missing picture.
+HANDLE LoadImage(HINSTANCE instance, LPCTSTR name, UINT type, int cx, int cy, UINT flags);
 
 // ---------------------------------------------------------------- screens and metrics
 

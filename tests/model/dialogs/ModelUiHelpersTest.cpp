@@ -14,12 +14,16 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "core/system/WindowsVersion.h"
+#include "gui/legacy/COwnerDrawnButton.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Sample.h"
 #include "platform/mfc/Dc.h"
+#include "platform/mfc/DialogWnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -257,6 +261,92 @@ TEST(ModelUiHelpers, EffectFilesOfTheUserOrAStyleHaveTheirOwnKind) {
   SetInsertServices(services);
   EXPECT_EQ(GetEffectFileKindFlags("/fx/style-warm.vfx"), 32u);
   SetInsertServices(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog that notes the commands its controls send.
+class CommandNotingDialog : public CDialog {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    commands.push_back(wParam);
+    return CDialog::OnCommand(wParam, lParam);
+  }
+  std::vector<WPARAM> commands;
+};
+
+DLGITEMTEMPLATE ButtonItem(int id, short x, const char* text) {
+  DLGITEMTEMPLATE t;
+  t.className = WC_BUTTON;
+  t.id = id;
+  t.x = x;
+  t.y = 10;
+  t.cx = 40;
+  t.cy = 20;
+  t.style = WS_VISIBLE | WS_TABSTOP;
+  t.text = text;
+  return t;
+}
+
+TEST(ModelUiHelpers, ATransportButtonTakesTheDialogItemsPlaceAndAnswersClicks) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxDestroyThreadWindows();
+  DLGTEMPLATE t;
+  t.style = WS_POPUP | WS_VISIBLE;
+  t.cx = 200;
+  t.cy = 60;
+  t.items = {ButtonItem(101, 10, "Rewind"), ButtonItem(102, 60, "Play"), ButtonItem(103, 110, "Stop")};
+  CommandNotingDialog dialog;
+  ASSERT_TRUE(dialog.CreateIndirect(&t, nullptr));
+  HWND d = dialog.GetSafeHwnd();
+  HWND item = GetDlgItem(d, 102);
+  RECT place{};
+  GetWindowRect(item, &place);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&place), 2);
+
+  COwnerDrawnButton play;
+  ASSERT_TRUE(CreateTransportButton(&dialog, &play, 102, 874));
+  EXPECT_FALSE(IsWindow(item));
+  HWND button = play.GetSafeHwnd();
+  EXPECT_EQ(GetDlgItem(d, 102), button);
+  char text[32] = {};
+  GetWindowText(button, text, sizeof text);
+  EXPECT_STREQ(text, "TransportButton");
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(button, GWL_STYLE)), 0x5000000Bu);
+  RECT now{};
+  GetWindowRect(button, &now);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&now), 2);
+  EXPECT_TRUE(EqualRect(&now, &place));
+  // Between its neighbours in the window order, as the item was.
+  EXPECT_EQ(GetWindow(button, GW_HWNDPREV), GetDlgItem(d, 101));
+  EXPECT_EQ(GetWindow(button, GW_HWNDNEXT), GetDlgItem(d, 103));
+
+  // The program icon's play sign, at 16 × 16 in the middle of the face.
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(play.GetOwnIcon(), &info));
+  BITMAP bitmap{};
+  GetObject(info.hbmColor, sizeof bitmap, &bitmap);
+  EXPECT_EQ(bitmap.bmWidth, 16);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  const QImage pixels = JxReadWindowPixels(button, true);
+  const int w = now.right - now.left, h = now.bottom - now.top;
+  const QRgb centre = pixels.pixel(w / 2, h / 2);
+  EXPECT_TRUE(qRed(centre) > 0xC0 && qBlue(centre) < 0x60) << std::hex << centre << ": the accent colour";
+  EXPECT_EQ(pixels.pixel(w / 2 - 9, h / 2) & 0xFFFFFF, pixels.pixel(2, 2) & 0xFFFFFF) << "left of the icon";
+  EXPECT_EQ(pixels.pixel(2, 2) & 0xFFFFFF, pixels.pixel(w - 3, h - 3) & 0xFFFFFF);
+
+  JxClickClient(button, POINT{w / 2, h / 2});
+  ASSERT_FALSE(dialog.commands.empty());
+  EXPECT_EQ(dialog.commands.back(), MAKEWPARAM(102, BN_CLICKED));
+
+  COwnerDrawnButton missing;
+  EXPECT_FALSE(CreateTransportButton(&dialog, &missing, 999, 874));
+  EXPECT_FALSE(CreateTransportButton(nullptr, &missing, 101, 874));
+  EXPECT_EQ(missing.GetSafeHwnd(), nullptr);
+  dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Menu and accelerator resources from their files, and the keyboard layout's
 // character-to-key mapping.
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 
 #include "support/TestSupport.h"
@@ -103,6 +104,36 @@ TEST(Accelerators, VkKeyScanGivesKeyAndShiftOfAUsLayout) {
   for (Case c : {Case{'a', 'A'}, Case{'A', 0x100 | 'A'}, Case{'7', '7'}, Case{'*', 0x100 | '8'}, Case{'+', 0x1BB},
                  Case{'-', 0xBD}, Case{'/', 0xBF}, Case{' ', VK_SPACE}, Case{'\x01', -1}})
     EXPECT_EQ(VkKeyScan(c.ch), c.scan) << c.ch;
+}
+
+// An icon asked for at a size is a copy of its own at that size, which the
+// caller destroys; the shared icon stays usable.
+TEST(IconResources, AnIconLoadedAtASizeIsTheCallersOwnCopy) {
+  HICON shared = LoadIcon(nullptr, MAKEINTRESOURCE(874));
+  ASSERT_NE(shared, nullptr);
+  struct Case {
+    int cx, cy, width, height;
+  };
+  for (const Case& c : {Case{16, 16, 16, 16}, Case{0, 0, 48, 48}, Case{24, 0, 24, 48}}) {
+    HICON icon = static_cast<HICON>(LoadImage(nullptr, MAKEINTRESOURCE(874), IMAGE_ICON, c.cx, c.cy, 0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon, shared);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    ASSERT_TRUE(GetObject(info.hbmColor, sizeof bitmap, &bitmap));
+    EXPECT_EQ(bitmap.bmWidth, c.width);
+    EXPECT_EQ(bitmap.bmHeight, c.height);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_TRUE(DestroyIcon(icon));
+  }
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(shared, &info));
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(874), IMAGE_BITMAP, 16, 16, 0), nullptr);
+  EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(9999), IMAGE_ICON, 16, 16, 0), nullptr);
 }
 
 }  // namespace
