@@ -5,10 +5,14 @@
 #include <mutex>
 
 #include "core/files/Drives.h"
+#include "core/files/NameRules.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/records/VideoEngineServices.h"
 #include "model/services/Traversal.h"
 #include "platform/win/FindFiles.h"
 #include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 ServiceSlot<SoundpoolLoopServices>& SoundpoolLoopServiceSlot() {
   static ServiceSlot<SoundpoolLoopServices> slot;
@@ -96,6 +100,18 @@ void MarkSoundpoolHarmony(PlayListEntry* object) {
   // The check fills the sound pool's harmony table; its answer is not needed here.
   if (auto* check = SoundpoolLoopServiceSlot().Get().checkHarmonyEntry) check(object);
   object->ple_Flags2 |= PLE2_SOUNDPOOL_HARMONY;
+}
+
+void ApplyKeyFromFileName(PlayListEntry* object) {
+  if (!object || !object->ple_SourceProjekt) return;
+  if (object->ple_SourceSample && object->ple_SourceSample->si_Kind == SF_TITLE) return;
+  const DWORD mode = GetKeyModeFromFileName(object->ple_SourceProjekt->pi_FileName);
+  if (mode) videoengine::SetObjectKeyMode(object, mode);
+}
+
+void PrepareInsertedObject(PlayListEntry* object, const char*) {
+  ApplyKeyFromFileName(object);
+  MarkSoundpoolHarmony(object);
 }
 
 void ResetSoundpoolLoopCache() {

@@ -30,5 +30,11 @@ constexpr uint32_t PLE2_SOUNDPOOL_HARMONY = 0x800;
 
 bool IsSoundpoolLoopFile(PlayListEntry* object);
 void MarkSoundpoolHarmony(PlayListEntry* object);
+// The keying mode the source file's name asks for ("..._green", "...alpha"),
+// given to the object; title objects keep theirs.
+void ApplyKeyFromFileName(PlayListEntry* object);
+// What an object of a file gets when it is inserted: its key from the file
+// name, then the sound pool mark. The file name is not needed.
+void PrepareInsertedObject(PlayListEntry* object, const char* fileName);
 // Forgets the excluded folders read for the last sound pool (tests).
 void ResetSoundpoolLoopCache();

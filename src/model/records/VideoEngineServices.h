@@ -39,6 +39,8 @@ struct VideoEngineServices {
   void (*forgetRecordingObject)(PlayListEntry* object) = nullptr;
   void (*redrawFrameAtPlayCursor)(ProjektInfo* projekt) = nullptr;
   void (*releaseFileReaderState)(SampleInfo* sample) = nullptr;
+  // Effects: gives a video or picture object the keying mode (true when it changed).
+  bool (*setObjectKeyMode)(PlayListEntry* object, uint32_t keyMode) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -142,6 +144,12 @@ inline void RedrawFrameAtPlayCursor(ProjektInfo* projekt) {
 
 inline void ReleaseFileReaderState(SampleInfo* sample) {
   if (auto* call = VideoEngineServiceSlot().Get().releaseFileReaderState) call(sample);
+}
+
+// Without the effects no object takes a keying mode.
+inline bool SetObjectKeyMode(PlayListEntry* object, uint32_t keyMode) {
+  auto* call = VideoEngineServiceSlot().Get().setObjectKeyMode;
+  return call && call(object, keyMode);
 }
 
 }  // namespace videoengine

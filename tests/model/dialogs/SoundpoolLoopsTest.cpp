@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "../objects/ArrangementFixture.h"
+#include "core/files/NameRules.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/dialogs/SoundpoolLoops.h"
+#include "model/records/VideoEngineServices.h"
+#include "records/Projekt.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
@@ -112,6 +115,55 @@ TEST_F(SoundpoolLoops, ALoopOnADiscCountsAndTheExcludedFoldersAreReadOncePerSoun
   MarkSoundpoolHarmony(plain);
   EXPECT_FALSE(plain->ple_Flags2 & PLE2_SOUNDPOOL_HARMONY);
   JxRemoveSimulatedVolume(volume.root);
+}
+
+std::vector<std::pair<PlayListEntry*, uint32_t>> g_keyed;
+
+// An inserted object takes the key its file's name asks for (not a title),
+// then the sound pool mark.
+TEST_F(SoundpoolLoops, AnInsertedObjectTakesTheKeyOfItsFileNameAndTheLoopMark) {
+  VideoEngineServices video = VideoEngineServiceSlot().Get();
+  const VideoEngineServices savedVideo = video;
+  video.setObjectKeyMode = [](PlayListEntry* object, uint32_t mode) {
+    g_keyed.emplace_back(object, mode);
+    return true;
+  };
+  VideoEngineServiceSlot().Exchange(video);
+  g_keyed.clear();
+  const std::string beat = "/pool/Funk/Drums/";
+  g_listed = {beat + "loop1.wav", beat + "loop2.wav", beat + "loop3.wav"};
+  auto source = std::make_unique<ProjektInfo>();
+  struct Case {
+    const char* name;
+    uint32_t kind;
+    uint32_t mode;  // 0: no key given
+  };
+  for (const Case& c : {Case{"Sky_green.avi", SF_VIDEO, GRAPHIC_GREEN_BOX}, Case{"Logoalpha.png", SF_PICTURE, GRAPHIC_ALPHA_KEYING},
+                        Case{"Sky_green.avi", SF_TITLE, 0}, Case{"Holiday.avi", SF_VIDEO, 0}}) {
+    g_keyed.clear();
+    std::snprintf(source->pi_FileName, sizeof(source->pi_FileName), "%s", c.name);
+    PlayListEntry* object = LoopObject(beat + "loop2.wav");
+    object->ple_SourceProjekt = source.get();
+    object->ple_SourceSample->si_Kind = c.kind;
+    PrepareInsertedObject(object, "not used");
+    if (c.mode) {
+      ASSERT_EQ(g_keyed.size(), 1u) << c.name;
+      EXPECT_EQ(g_keyed[0], std::make_pair(object, c.mode));
+    } else {
+      EXPECT_TRUE(g_keyed.empty()) << c.name << " " << c.kind;
+    }
+    EXPECT_TRUE(object->ple_Flags2 & PLE2_SOUNDPOOL_HARMONY) << c.name;
+  }
+  g_keyed.clear();
+  PlayListEntry* orphan = LoopObject(beat + "loop2.wav");
+  orphan->ple_SourceProjekt = nullptr;
+  PrepareInsertedObject(orphan, nullptr);
+  PrepareInsertedObject(nullptr, nullptr);
+  EXPECT_TRUE(g_keyed.empty());
+  EXPECT_FALSE(orphan->ple_Flags2 & PLE2_SOUNDPOOL_HARMONY);
+  VideoEngineServiceSlot().Exchange(savedVideo);
+  // Without the effects nothing takes a key.
+  EXPECT_FALSE(videoengine::SetObjectKeyMode(orphan, GRAPHIC_GREEN_BOX));
 }
 
 }  // namespace
