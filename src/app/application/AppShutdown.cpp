@@ -4,6 +4,7 @@
 #include "app/application/AutoPlayServer.h"
 #include "app/application/CBex4App.h"
 #include "app/application/ComInit.h"
+#include "app/application/DebugWindows.h"
 #include "app/application/MainWindow.h"
 #include "app/application/RemoteControl.h"
 #include "app/document/CBexMultiDocTemplate.h"
@@ -91,7 +92,8 @@ int CBex4App::ExitInstance() {
   LogExitStep("DeleteSmartPreviewRange");
   DeleteSmartPreviewRange();
   CallAppHook("DeletePalEffect");
-  CallAppHook("ExitPerformanceTimers");
+  LogExitStep("ExitPerformanceTimers");
+  ExitDiagnosticTimers();
 
   // A start-up that failed after the frame was made leaves it to go here.
   if (m_pMainWnd && m_pMainWnd->m_hWnd && IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();

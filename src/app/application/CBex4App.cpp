@@ -7,11 +7,13 @@
 #include "app/application/AutoPlayServer.h"
 #include "app/application/ComInit.h"
 #include "app/application/CommandLine.h"
+#include "app/application/DebugWindows.h"
 #include "app/application/MainWindow.h"
 #include "app/application/SplashWnd.h"
 #include "app/document/CJXCRecentFileList.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
+#include "app/progress/StatusLine.h"
 #include "app/ipc/UiMailbox.h"
 #include "audio/playback/DirectSoundOutput.h"
 #include "audio/preview/PreviewServices.h"
@@ -22,6 +24,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
+#include "core/settings/UsageStatistics.h"
 #include "core/system/ProgramLocks.h"
 #include "core/system/ProgramVersion.h"
 #include "core/system/Requesters.h"
@@ -274,7 +277,7 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Initializing PalEffects...");
   CallAppHook("CreatePalEffect");
-  CallAppHook("RegisterPerformanceTimerTable");
+  RegisterDiagnosticTimers();
   CallAppHook("AVIFileInit");
 
   // 12. The program base, the mixer window, the settings.
@@ -287,7 +290,7 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Loading channel list...");
   m_commandLineCopy = m_commandLine;
-  if (HasFileExtension(m_commandLine.c_str(), ".DIP")) CallAppHook("AddToProgramFileLists");
+  if (HasFileExtension(m_commandLine.c_str(), ".DIP")) AddToProgramFileLists("DoubleClickFromExtern.dipaction", false);
 
   // 14. The programme guide may take its own arguments out of the line.
   STARTUP_STEP("Initializing EPG...");
@@ -350,13 +353,13 @@ bool CBex4App::StartSubsystems() {
   else
     EnableWaveOutOutput();
   WriteIniInt("Special", "NormalAbort", 0, nullptr);
-  CallAppHook("OpenDebugWindows");
+  ReopenDebugWindows();
 
   STARTUP_STEP("Creating new project...");
   CreateFirstMovie(m_startFolderSet ? 1 : ProgramSettings.InitialTab);
 
   STARTUP_STEP("Updating layout...");
-  CallAppHook("SetMainFrameStatusText");
+  SetMainFrameStatusText("");
   if (m_layoutManager) {
     m_layoutManager->ModifyStateFlags(0, LayoutStartupGuard::kLayoutStartupFlags);
     m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);

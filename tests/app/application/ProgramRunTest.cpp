@@ -214,6 +214,23 @@ TEST_F(ProgramRun, ShutsDownInTheFixedOrder) {
   EXPECT_FALSE(LogHas("Memory[MEMTYPE_VIDEO_CACHE]"));
 }
 
+// Diagnostic windows open at the last exit open again, and are closed (and
+// their places written) at this exit; a closed one stays closed.
+TEST_F(ProgramRun, ReopensTheDebugWindowsThatWereOpenAtTheLastExit) {
+  jxtest::WriteFileText(home_ / "jxdbgdlg.ini",
+                        "[dbgdlg_2475]\r\nstatus=1\r\n[dbgdlg_1654]\r\nstatus=1\r\n[dbgdlg_1018]\r\nstatus=0\r\n");
+  ASSERT_EQ(Run(), 0);
+  const std::string ini = jxtest::ReadFileText(home_ / "jxdbgdlg.ini");
+  auto section = [&](const char* name) {
+    const size_t at = ini.find(name);
+    if (at == std::string::npos) return std::string();
+    return ini.substr(at, ini.find("[", at + 1) - at);
+  };
+  EXPECT_NE(std::string::npos, section("[dbgdlg_2475]").find("placement=")) << ini;
+  EXPECT_NE(std::string::npos, section("[dbgdlg_1654]").find("placement=")) << ini;
+  EXPECT_EQ(std::string::npos, section("[dbgdlg_1018]").find("placement=")) << ini;
+}
+
 TEST_F(ProgramRun, WritesBackOnlyWhatChangedAndNothingAfterAnIncompleteStart) {
   ASSERT_EQ(Run(), 0);
   const std::string first = jxtest::ReadFileText(home_ / "jxstudio.ini");
