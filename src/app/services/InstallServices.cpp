@@ -11,6 +11,7 @@
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/storyboard/CellActions.h"
 #include "arranger/storyboard/StoryboardInstall.h"
+#include "arranger/view/ArrangerCommands.h"
 #include "arranger/view/ViewInstall.h"
 #include "arranger/input/StoryboardDragImage.h"
 #include "arranger/view/MovieLoading.h"
@@ -284,6 +285,12 @@ void InstallServices(unsigned providers) {
     InstallStoryboardServices();
     StoryboardServiceSlot().Update(
         [](StoryboardServices& storyboard) { storyboard.switchWorkScreen = [](int m) { SetWorkMode(m, 1); }; });
+    // The menu and key commands the document and the frame hand to the views.
+    FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+      s.canRun[static_cast<int32_t>(FeatureArea::Arranger)] = CanRunArrangerCommand;
+      s.run[static_cast<int32_t>(FeatureArea::Arranger)] = RunArrangerCommand;
+      s.isChecked[static_cast<int32_t>(FeatureArea::Arranger)] = IsArrangerCommandChecked;
+    });
   }
   // After playback and the main frame: the monitor chains the playback events it listens to.
   if (providers & kMonitorServices) {

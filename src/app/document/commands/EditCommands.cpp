@@ -425,6 +425,7 @@ void UpdateStyleElements(CBex4Doc& doc, CCmdUI* ui) {
 // Forwards to the storyboard, the audio effects and the video analysis.
 constexpr auto kArranger = &Forward<FeatureArea::Arranger>;
 constexpr auto kArrangerUpdate = &ForwardUpdate<FeatureArea::Arranger>;
+constexpr auto kArrangerCheckUpdate = &ForwardCheckUpdate<FeatureArea::Arranger>;
 constexpr auto kAudioFx = &Forward<FeatureArea::AudioEffects>;
 constexpr auto kVideoFx = &Forward<FeatureArea::VideoEffects>;
 constexpr auto kArrangerMovieUpdate = &ForwardRuleUpdate<FeatureArea::Arranger, DocUpdate::Movie>;
@@ -481,7 +482,7 @@ const DocCommandRow kRows[] = {
     {33302, 0, DG_NONE, OnAddTrack, U::None, DU_NONE, nullptr, nullptr},
     {33296, 33300, DG_NONE, OnPan, U::SelSound, DU_NONE, nullptr, nullptr},
     {33284, 0, DG_NONE, OnFadeInOut, U::Custom, DU_ALWAYS, nullptr, UpdateFadeCheck},
-    {33439, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33439, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerCheckUpdate},
     {33491, 0, DG_NONE, OnInsertAudioFiles, U::None, DU_NONE, nullptr, nullptr},
     {34719, 34720, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
     {33501, 0, DG_NONE, OnGlueWithNext, U::Custom, DU_ALWAYS, nullptr, UpdateGlueWithNext},

@@ -174,7 +174,7 @@ const DocCommandRow kRows[] = {
     {34308, 0, DG_NONE, OnFrameCacheDiagnostics, U::On, DU_NONE, nullptr, nullptr},
     JX_FORWARD(33500, 0, DG_NONE, kSettings),
     JX_FORWARD(34507, 34508, DG_NONE, kMixer),
-    JX_FORWARD(34978, 34979, DG_NONE, kArranger),
+    {34978, 34979, DG_NONE, F<kArranger>, U::Custom, A, nullptr, &ForwardCheckUpdate<kArranger>},
     {35147, 0, DG_NONE, OnToggleObjectMute, U::Off, DU_NONE, nullptr, nullptr},
     JX_FORWARD(34379, 0, DG_NONE, kRecorder),
     // Wizards and outside programs.

@@ -224,7 +224,13 @@ void EnableAlways(CMainFrame&, CCmdUI* ui) { ui->Enable(TRUE); }
 constexpr auto kRecorder = &Forward<FeatureArea::Recorder>;
 constexpr auto kRecorderUpdate = &ForwardUpdate<FeatureArea::Recorder>;
 constexpr auto kArranger = &Forward<FeatureArea::Arranger>;
-constexpr auto kArrangerUpdate = &ForwardUpdate<FeatureArea::Arranger>;
+// The view display switches: 34410 shows pressed (state 2) while on.
+void UpdateViewDisplaySwitch(CMainFrame&, CCmdUI* ui) {
+  ProjektInfo* active = GetActiveProjekt();
+  ui->Enable(features::CanRun(FeatureArea::Arranger, ui->m_nID, active));
+  const bool on = features::IsChecked(FeatureArea::Arranger, ui->m_nID, active);
+  ui->SetCheck(on ? (ui->m_nID == 34410 ? 2 : 1) : 0);
+}
 
 const FrameCommand kRows[] = {
     {33217, 33221, nullptr, OnTransport, UpdateTransport},
@@ -241,8 +247,8 @@ const FrameCommand kRows[] = {
     {34377, 34377, nullptr, kRecorder, ContinueRoutingUpdate},
     {35206, 35207, nullptr, kRecorder, kRecorderUpdate},
     {34506, 34506, nullptr, kRecorder, kRecorderUpdate},
-    {34309, 34309, nullptr, kArranger, kArrangerUpdate},
-    {34410, 34410, nullptr, kArranger, kArrangerUpdate},
+    {34309, 34309, nullptr, kArranger, UpdateViewDisplaySwitch},
+    {34410, 34410, nullptr, kArranger, UpdateViewDisplaySwitch},
     {35006, 35006, nullptr, OnToggleBackgroundUpdate, UpdateBackgroundUpdate},
     {34957, 34957, nullptr, OnThreadedRefreshSettings, EnableAlways},
     {7055, 7055, nullptr, nullptr, UpdateActiveDescendant},
