@@ -7,10 +7,12 @@
 #include "arranger/draw/EditFeedback.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/PlaybackCursor.h"
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
@@ -19,6 +21,10 @@
 #include "video/paint/ObjectPaintServices.h"
 
 void InstallArrangerDrawServices() {
+  // The views follow playback and show its cursor.
+  PlaybackOutputServices playback = GetPlaybackOutputServices();
+  playback.drawPlayCursor = DrawPlaybackCursor;
+  SetPlaybackOutputServices(playback);
   ViewServiceSlot().Update([](ViewServices& views) {
     views.redrawProjektViews = [](ProjektInfo* projekt, int32_t full) { RedrawProjektViews(projekt, full); };
     views.drawMarkerInAllViews = [](ProjektInfo* projekt) { DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0); };
