@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,11 @@
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/TrackMixing.h"
 #include "audio/preview/PreviewServices.h"
+#include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
+#include "model/records/ViewServices.h"
+#include "video/media/FrameReaderThread.h"
 
 namespace audiotest {
 namespace {
@@ -331,6 +336,7 @@ TEST_F(PlaybackTest, ATwoFilePreviewPlaysBothFilesInterleavedAndStops) {
   EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
 }
 
+
 }  // namespace
 }  // namespace audiotest
 
@@ -345,6 +351,68 @@ TEST_F(PlaybackTest, AStartThatFailsAfterItsAnnouncementAnnouncesTheStop) {
   EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
   EXPECT_FALSE(PlaybackIsPlaying);
   EXPECT_EQ((std::vector<int32_t>{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_STOPPED}), Record().events);
+}
+
+
+int32_t viewRedraws = 0;
+
+// While the sound plays the frame reader's background work waits; at the
+// stop it goes on, and views that followed the cursor are drawn whole again.
+TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnAtTheStop) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SmallBuffers(4800, 4);
+  const ViewServices savedViews = ViewServiceSlot().Update(
+      [](ViewServices& s) { s.redrawProjektViews = [](ProjektInfo*, int32_t) { ++viewRedraws; }; });
+  const uint32_t savedFlags = InitialSettings.flags;
+  for (uint32_t flags : {0x1u, 0x0u}) {
+    SCOPED_TRACE(flags);
+    InitialSettings.flags = flags;
+    viewRedraws = 0;
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    Run(100);
+    EXPECT_TRUE(GetCacheThread().IsPaused());
+    EXPECT_EQ(0, viewRedraws);
+    StopPlayback(3);
+    EXPECT_FALSE(GetCacheThread().IsPaused());
+    EXPECT_EQ(flags ? 1 : 0, viewRedraws);
+  }
+  InitialSettings.flags = savedFlags;
+  ViewServiceSlot().Exchange(savedViews);
+}
+
+// Samples edited in the page cache reach their file before playback, the
+// mixdown or the export read the file back.
+TEST_F(PlaybackTest, EditedSamplesAreWrittenToTheirFileBeforeTheyAreRendered) {
+  ASSERT_TRUE(ToneMovie(24000));
+  PlayListEntry* object = reinterpret_cast<PlayListEntry*>(Track(0)->si_PlayListEntryList.mlh_Head);
+  SampleInfo* source = object->ple_SourceSample;
+  const std::filesystem::path file = folder_ / "tone.WAV";
+  const auto stored = [&] {
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(file);
+    std::vector<int16_t> values(4);
+    std::memcpy(values.data(), bytes.data() + 44, 8);
+    return values;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> renders = {
+      {"playback", [&] { ASSERT_EQ(1, StartPlayback(movie_, 1, 0)); }},
+      {"mixdown", [&] { Mixdown(0, 4800); }},
+      {"export", [&] { PlayUnit unit; ASSERT_TRUE(PrepareUnitForExport(&unit, movie_, 0, 4800, 0)); }},
+  };
+  int16_t edit = 1000;
+  for (const auto& [name, render] : renders) {
+    SCOPED_TRACE(name);
+    const std::vector<int16_t> edited = {edit, static_cast<int16_t>(-edit), static_cast<int16_t>(edit + 1), 7};
+    VPointer* pointer = CreateSampleVPointer(source, 0, VP_WRITE, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, pointer);
+    for (int16_t value : edited) WriteVPointerSample(pointer, value);
+    FreeVPointer(pointer, __FILE__, __LINE__);
+    ASSERT_NE(edited, stored());
+    render();
+    EXPECT_EQ(edited, stored());
+    StopPlayback(3);
+    CloseAllPlayUnits();
+    edit += 1000;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "core/log/PlaybackValues.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
 #include "model/records/Lookups.h"
 #include "model/services/Traversal.h"
 #include "project/riff/RiffFile.h"
@@ -156,6 +157,26 @@ void EndPlaybackForRender() {
   CloseAllPlayUnits();
 }
 
+void WriteModifiedPages(ProjektInfo* projekt) {
+  if (!projekt) return;
+  if (projekt->pi_Type != PROJEKT_MOVIE) {
+    SampleInfo* first = GetTrackAtIndex(projekt, 0);
+    if (first && (first->si_Kind & SF_FILE)) WriteAllPagesOfProject(projekt);
+    return;
+  }
+  const SampleInfo* lastSource = nullptr;
+  const ProjektInfo* lastProjekt = nullptr;
+  for (SampleInfo* track : TracksOf(projekt))
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      SampleInfo* source = object->ple_SourceSample;
+      ProjektInfo* media = object->ple_SourceProjekt;
+      if (!source || !(source->si_Kind & SF_FILE) || (source == lastSource && media == lastProjekt)) continue;
+      lastSource = source;
+      lastProjekt = media;
+      if (!media || !(media->pi_Flags & PF_READ_ONLY_DATA)) WriteAllPagesForSI(media, source);
+    }
+}
+
 int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t start, int32_t end, int32_t frames,
                                bool mono, bool askOverwrite, int64_t reserve, int32_t blockFrames,
                                const WaveRenderOptions& options) {
@@ -174,6 +195,7 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
   }
   if (askOverwrite && FileExists(path) && !AudioConfirmOverwrite(path)) return 0;
   EndPlaybackForRender();
+  WriteModifiedPages(projekt);
   const int32_t rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
   CRiffWriter writer;
   if (!BeginWave(writer, path, rate, channels)) {
@@ -275,6 +297,7 @@ bool PrepareUnitWithoutDevice(PlayUnit* unit, ProjektInfo* projekt, int32_t star
 bool PrepareUnitForExport(PlayUnit* unit, ProjektInfo* projekt, int32_t start, int32_t end, uint32_t flags) {
   if (!unit || !projekt || end <= start || projekt->pi_Periods <= 0) return false;
   EndPlaybackForRender();
+  WriteModifiedPages(projekt);
   projekt->pi_RangeInfo.ri_Left = start;
   projekt->pi_RangeInfo.ri_Right = end;
   SetCurrentPlaybackProject(projekt);

@@ -111,6 +111,10 @@ struct WaveRenderOptions {
 // Ends playback and closes every play unit, so that no device renders while
 // a mixdown or an export takes the movie over.
 void EndPlaybackForRender();
+// Writes the edited sample pages the render will read back to their files:
+// every file-backed source of a movie's objects, or all tracks of a media
+// project kept in a file.
+void WriteModifiedPages(ProjektInfo* projekt);
 
 // The render under all of them: `frames` output frames of the movie's
 // [start, end) in blocks of `block` frames (0: MixdownBlockLength) into a new

@@ -218,6 +218,7 @@ int32_t PreparePlayUnit(PlayUnit* unit, ProjektInfo* project, int32_t deviceID, 
   unit->pu_IsFirstUnit = unit == &PlayUnits[0];
   const bool movie = project->pi_Type == PROJEKT_MOVIE;
   if (movie) ResetMasterReverb(project);
+  WriteModifiedPages(project);
   ClearPlaybackClock();
   unit->pu_RenderedSamples = 0;
   unit->pu_EndState = 0;

@@ -12,10 +12,14 @@
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewObject.h"
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
+#include "model/records/ViewServices.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/ui/User.h"
+#include "video/media/FrameReaderThread.h"
 
 namespace {
+constexpr uint32_t kFlagsAutoScroll = 0x1;  // "Factors" "Flags"
 std::mutex meterLock;
 DeliveredMeter lastMeter;
 }  // namespace
@@ -184,8 +188,17 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
 
 void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
   PlaybackProjektEvent(projekt, event);
-  // The smart preview learns that playback runs, or ends its preview.
-  if (event == PLAYBACK_EVENT_STARTING) SetSmartPreviewPlaybackState(true);
-  if (event == PLAYBACK_EVENT_STOPPED) SetSmartPreviewPlaybackState(false);
+  // The smart preview learns that playback runs, or ends its preview; the
+  // frame reader's background work waits while the sound plays.
+  if (event == PLAYBACK_EVENT_STARTING) {
+    SetSmartPreviewPlaybackState(true);
+    GetCacheThread().SetPaused(true);
+  }
+  if (event == PLAYBACK_EVENT_STOPPED) {
+    SetSmartPreviewPlaybackState(false);
+    // Views that followed the cursor are drawn whole again.
+    if (projekt && (InitialSettings.flags & kFlagsAutoScroll)) views::RedrawProjektViews(projekt, 0);
+    GetCacheThread().SetPaused(false);
+  }
   if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_IDLE_UPDATE_COMMANDS, 0, 0);
 }

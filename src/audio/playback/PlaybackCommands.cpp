@@ -12,6 +12,7 @@
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/settings/ProgramSettings.h"
+#include "formats/preview/CDPlayback.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 
@@ -31,6 +32,7 @@ bool FrozenDuringPlayback() {
 int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffset) {
   if (PlaybackIsPlaying) return 1;
   NotifyProjektEvent(project, PLAYBACK_EVENT_STARTING);
+  MCI::Stop();
   if (!project) return 0;
   CloseAllPlayUnits();
   ClearPlaybackEventQueues();
@@ -112,6 +114,7 @@ void StartPlaybackFrom(ProjektInfo* project, int32_t position) {
     return;
   }
   project->pi_PlaySwitches &= ~0x48u;
+  MCI::Stop();
   if (position >= 0) project->pi_RangeInfo.ri_Left = position;
   StartPlayback(project, 0, 0);
 }
