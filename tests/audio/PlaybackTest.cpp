@@ -415,5 +415,54 @@ TEST_F(PlaybackTest, EditedSamplesAreWrittenToTheirFileBeforeTheyAreRendered) {
   }
 }
 
+std::vector<std::pair<int32_t, int32_t>> rangeMoves;
+
+// The spectral editor's play toggle plays the range once, after first
+// taking the whole movie as the range when asked (through the views when
+// they are there); the next toggle stops it.
+TEST_F(PlaybackTest, TheRangePlayToggleCanFirstTakeTheWholeMovie) {
+  ASSERT_TRUE(ToneMovie(24000));
+  SmallBuffers(4800, 4);
+  struct Case {
+    const char* name;
+    bool adjust;
+    bool views;
+    int32_t left, right;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+  };
+  const Case cases[] = {
+      {"the range as it is", false, false, 2000, 6000, {}},
+      {"the whole movie", true, false, 0, 24000, {}},
+      {"asked of the views", true, true, 2000, 6000, {{RANGE_MODE_WHOLE_PROJECT, 0}}},
+  };
+  const PlaybackOutputServices saved = GetPlaybackOutputServices();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaybackOutputServices hooks = saved;
+    if (c.views) hooks.moveRangeInfo = [](ProjektInfo*, int32_t mode, int32_t amount) { rangeMoves.emplace_back(mode, amount); };
+    SetPlaybackOutputServices(hooks);
+    rangeMoves.clear();
+    Record() = PlaybackRecord{};
+    movie_->pi_RangeInfo.ri_Left = 2000;
+    movie_->pi_RangeInfo.ri_Right = 6000;
+    movie_->pi_PlaySwitches = 0x41;
+    ToggleRangePlayOnce(movie_, c.adjust);
+    ASSERT_TRUE(PlaybackIsPlaying);
+    EXPECT_EQ(0x08u, movie_->pi_PlaySwitches);
+    EXPECT_EQ(c.left, movie_->pi_RangeInfo.ri_Left);
+    EXPECT_EQ(c.right, movie_->pi_RangeInfo.ri_Right);
+    EXPECT_EQ(c.moves, rangeMoves);
+    EXPECT_TRUE(RunUntilStopped(3000)) << "played once";
+    EXPECT_EQ(1, Record().onceEndMessages);
+    ToggleRangePlayOnce(movie_, c.adjust);
+    ASSERT_TRUE(PlaybackIsPlaying);
+    ToggleRangePlayOnce(movie_, c.adjust);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    CloseAllPlayUnits();
+    Pump();
+  }
+  SetPlaybackOutputServices(saved);
+}
+
 }  // namespace
 }  // namespace audiotest

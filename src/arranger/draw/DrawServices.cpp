@@ -11,6 +11,7 @@
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomGadgets.h"
+#include "arranger/geometry/RangeEntries.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "model/objects/ObjectEditServices.h"
@@ -24,6 +25,7 @@ void InstallArrangerDrawServices() {
   // The views follow playback and show its cursor.
   PlaybackOutputServices playback = GetPlaybackOutputServices();
   playback.drawPlayCursor = DrawPlaybackCursor;
+  playback.moveRangeInfo = MoveRangeInfo;
   SetPlaybackOutputServices(playback);
   ViewServiceSlot().Update([](ViewServices& views) {
     views.redrawProjektViews = [](ProjektInfo* projekt, int32_t full) { RedrawProjektViews(projekt, full); };

@@ -153,7 +153,7 @@ void ToggleRangePlayOnce(ProjektInfo* project, bool adjustRange) {
     PlaybackToggleState = 0;
     return;
   }
-  (void)adjustRange;  // the range adjustment belongs to the views
+  if (adjustRange) PlaybackMoveRangeInfo(project, RANGE_MODE_WHOLE_PROJECT, 0);
   if (!PlaybackIsPlaying && project) {
     project->pi_PlaySwitches = 0x08;
     SetCurrentProject(project);

@@ -8,6 +8,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "platform/ui/User.h"
+#include "records/Projekt.h"
 
 namespace {
 std::mutex hooksLock;
@@ -85,4 +86,15 @@ bool PlaybackInForeground() {
 bool PlaybackShowFreezeWarning() {
   const PlaybackOutputServices hooks = Current();
   return hooks.showFreezeWarning ? hooks.showFreezeWarning() : ShowDirectSoundFreezeWarning();
+}
+
+void PlaybackMoveRangeInfo(ProjektInfo* projekt, int32_t mode, int32_t amount) {
+  const PlaybackOutputServices hooks = Current();
+  if (hooks.moveRangeInfo) {
+    hooks.moveRangeInfo(projekt, mode, amount);
+    return;
+  }
+  if (!projekt || projekt->pi_Size == 0 || mode != RANGE_MODE_WHOLE_PROJECT) return;
+  projekt->pi_RangeInfo.ri_Left = 0;
+  projekt->pi_RangeInfo.ri_Right = projekt->pi_Size;
 }

@@ -31,6 +31,9 @@ struct PlaybackOutputServices {
   bool (*isOwnProcessInForeground)() = nullptr;
   // Asks whether to play through wave-out after the looping output froze.
   bool (*showFreezeWarning)() = nullptr;
+  // Moves or sets the project's range by a range mode of the views (7: the
+  // whole project) and updates the views.
+  void (*moveRangeInfo)(ProjektInfo* projekt, int32_t mode, int32_t amount) = nullptr;
 };
 
 // Playback events.
@@ -57,3 +60,6 @@ void PlaybackPrimingProgress(int32_t step, int32_t steps);  // nothing
 // The active window of the window system belongs to this process.
 bool PlaybackInForeground();
 bool PlaybackShowFreezeWarning();  // the warning dialog of the playback helpers
+// Without the views mode 7 sets the range on the project, other modes do nothing.
+constexpr int32_t RANGE_MODE_WHOLE_PROJECT = 7;
+void PlaybackMoveRangeInfo(ProjektInfo* projekt, int32_t mode, int32_t amount);
