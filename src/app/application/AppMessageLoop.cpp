@@ -3,6 +3,7 @@
 // help.
 #include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
+#include "audio/playback/PlayUnit.h"
 #include "core/log/CrashGuard.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
@@ -49,7 +50,7 @@ BOOL CBex4App::IsIdleMessage(MSG* pMsg) {
 BOOL CBex4App::OnIdle(LONG lCount) {
   BOOL more = CWinApp::OnIdle(lCount);
   // Idle work keeps away from playback, recording, disc work and shuttling.
-  if (CallAppHook("IsPlaybackRunning", 0, 0) || CallAppHook("IsRecordingRunning", 0, 0) || IsFrameCacheBypassed() ||
+  if (PlaybackIsPlaying.load() || CallAppHook("IsRecordingRunning", 0, 0) || IsFrameCacheBypassed() ||
       CallAppHook("GetDiscMakerWorkState", 0, 0) == 1 || KeyIsDown(VK_LEFT) || KeyIsDown(VK_RIGHT) ||
       IsRecorderWindowActive())
     return more;

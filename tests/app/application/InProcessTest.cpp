@@ -6,6 +6,7 @@
 #include "app/application/ComInit.h"
 #include "app/application/CommandLine.h"
 #include "app/ipc/LocalChannel.h"
+#include "audio/playback/PlayUnit.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -212,7 +213,7 @@ class AppLoop : public ::testing::Test {
   }
 };
 
-TEST_F(AppLoop, IdleWorkStopsWhileTheArrowKeyIsHeld) {
+TEST_F(AppLoop, IdleWorkStopsWhileTheArrowKeyIsHeldOrAMoviePlays) {
   CBex4App app;
   int precached = 0, frameUpdates = 0;
   SetAppHook("PrecacheFramesAtIdle", [&](intptr_t) -> intptr_t {
@@ -246,6 +247,15 @@ TEST_F(AppLoop, IdleWorkStopsWhileTheArrowKeyIsHeld) {
   JxInputKey(VK_RIGHT, true);
   PostMessage(nullptr, WM_NULL, 0, 0);
   runUntilTimer();
+  EXPECT_EQ(precached, 0);
+  EXPECT_EQ(frameUpdates, 0);
+  JxInputKey(VK_RIGHT, false);
+
+  // Nor while a movie plays.
+  PlaybackIsPlaying = true;
+  PostMessage(nullptr, WM_NULL, 0, 0);
+  runUntilTimer();
+  PlaybackIsPlaying = false;
   EXPECT_EQ(precached, 0);
   EXPECT_EQ(frameUpdates, 0);
 }
