@@ -3,6 +3,8 @@
 #include "Shots.h"
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -11,6 +13,12 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "core/DialogScript.h"
+#include "core/settings/ProgramProfile.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
+#include "monitor/graphics/MonitorSkin.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/Folders.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
@@ -228,9 +236,66 @@ void ButtonTipShot(ShotFixture& f, ShotRun& run, bool fullScreen) {
   JxPumpMessages();
 }
 
+// A margin as wide as the recorder gives it, with the help texts placed in
+// it by a skin of its own.
+void HelpTextsShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  CGraphics* monitor = GetVideoMonitor();
+  const std::string folder = JxProgramDir() + "/" + kMonitorSkinFolder;
+  std::ifstream in(folder + kMonitorSkinFile);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t section = text.find("[VIDEO_MONITOR]\n");
+  if (section == std::string::npos) return;
+  text.insert(section + 16,
+              "RECORD_HELP_TEXT = 384,60,744,100\nIMPORT_HELP_TEXT = 384,110,744,150\n"
+              "COPY_HELP_TEXT = 384,170,744,200\nTV_HELP_TEXT = 384,220,744,250\n");
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "CGraphicsHelpShot.ini";
+  std::ofstream(file) << text;
+  GetMonitorGeometry().right = 380;
+  monitor->SetWindowPos(nullptr, 40, 40, 760, 338, SWP_NOZORDER);
+  monitor->LoadSkin(std::filesystem::relative(file, folder).string().c_str());
+  ShowFrameAtPlayCursor(f.movie);
+  ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  JxPumpMessages();
+  run.Grab(monitor->m_hWnd);
+  GetMonitorGeometry().right = kNormalMonitorMargins.right;
+  std::filesystem::remove(file);
+}
+
+WNDPROC g_ownerProc = nullptr;
+LRESULT RunRequesters(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+  return CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
+}
+
+// The question when the monitor takes a size of other proportions than the
+// film's.
+void AspectQuestionShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  CProgramProfile profile;
+  CProgramProfile* before = SetProgramProfile(&profile);
+  CWinApp app("MonitorShots");
+  app.m_pMainWnd = &f.owner;
+  g_ownerProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(f.owner.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RunRequesters)));
+  CReqOpenedHook hook = SetCReqOpenedHook([&run](CReq& req) {
+    run.Grab(req.GetSafeHwnd());
+    PostMessage(req.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  f.movie->pi_AspectRatio = 16.0 / 9.0;
+  SetMonitorVideoSizeForProject(f.movie, 640, 480);
+  SetCReqOpenedHook(hook);
+  ::SetWindowLongPtr(f.owner.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+  app.m_pMainWnd = nullptr;
+  SetProgramProfile(before);
+}
+
 std::vector<Shot> MonitorShotTable() {
   return {
       {"monitor-empty", "Video monitor: an empty movie", EmptyMonitorShot},
+      {"monitor-help-texts", "Video monitor with a wide right margin holding the help texts", HelpTextsShot},
+      {"monitor-aspect-question", "Video monitor: 4:3 given to a 16:9 film, the question whether to adjust the film",
+       AspectQuestionShot},
       {"monitor-frame", "Video monitor: a frame of a generated clip (standard output)",
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 0); }},
       {"monitor-frame-overlay", "Video monitor: the same frame through the YUY2 overlay",

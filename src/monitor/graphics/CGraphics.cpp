@@ -1,13 +1,20 @@
 #include "monitor/graphics/CGraphics.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "audio/preview/TransportCommands.h"
+#include "arranger/view/DrawModes.h"
+#include "arranger/view/ViewShellServices.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
@@ -17,7 +24,9 @@
 #include "monitor/graphics/MonitorSkin.h"
 #include "monitor/graphics/MonitorTransport.h"
 #include "monitor/graphics/ObjectSection.h"
+#include "monitor/graphics/FilePreview.h"
 #include "monitor/services/MonitorEffectServices.h"
+#include "monitor/services/MonitorLaunchServices.h"
 #include "core/memory/MinList.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -42,10 +51,12 @@
 #include "platform/win/Time.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/RenderEntry.h"
+#include "video/media/MediaReaders.h"
 
 namespace {
 
 constexpr const char* kFile = "Graphics";
+constexpr int32_t kBurnWorkMode = 2;
 CGraphicsLayoutWnd* g_monitor = nullptr;
 
 // The colours of the monitor's frame: the main screen's dark ground.
@@ -415,6 +426,7 @@ void CGraphics::DrawBackground(HDC dc) {
     }
     FillRect(dc, &video, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
+  if (picture && !m_bMaximized && GetMonitorGeometry().right > kNormalMonitorMargins.right) DrawHelpTexts(dc);
   // A monitor without a caption shows its title in the top margin.
   const bool caption = (::GetWindowLongPtr(m_hWnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
   if (!caption && video.top > 8) {
@@ -430,6 +442,46 @@ void CGraphics::DrawBackground(HDC dc) {
     DeleteObject(font);
   }
   RestoreDC(dc, saved);
+}
+
+// Lines of the text centred in the rectangle, one line height apart.
+static void DrawCentredLines(HDC dc, const RECT& rect, const std::string& text, int lineHeight) {
+  const int x = rect.left + (rect.right - rect.left) / 2;
+  int y = rect.top;
+  for (size_t from = 0;; y += lineHeight) {
+    const size_t cut = text.find('\n', from);
+    const std::string line = text.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+    TextOut(dc, x, y, line.c_str(), static_cast<int>(line.size()));
+    if (cut == std::string::npos) break;
+    from = cut + 1;
+  }
+}
+
+// The help texts a wider right margin holds (the recorder's), where the skin
+// places them; the first place the skin lacks ends them.
+void CGraphics::DrawHelpTexts(HDC dc) {
+  static constexpr struct {
+    const char* key;
+    UINT text;
+  } kHelpTexts[] = {{"RECORD_HELP_TEXT", 2735}, {"IMPORT_HELP_TEXT", 2736}, {"COPY_HELP_TEXT", 2759},
+                    {"TV_HELP_TEXT", 2771}};
+  constexpr int kLineHeight = 16;
+  HFONT font = CreateFont(-kLineHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
+  for (const auto& help : kHelpTexts) {
+    RECT place{};
+    if (!m_pSkin->ReadRect(help.key, &place)) break;
+    std::string text;
+    if (JxLoadString(help.text, text)) DrawCentredLines(dc, place, text, kLineHeight);
+  }
+  SetTextAlign(dc, oldAlign);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
 }
 
 bool CGraphics::PaintBorder() {
@@ -782,7 +834,13 @@ void CGraphics::RefreshMaximizedLayout() {
 void CGraphics::SetMaximized(bool maximize) {
   if (maximize == m_bMaximized || !m_hWnd) return;
   ProjektInfo* movie = shell::GetActiveProjekt();
-  if (PlaybackIsPlaying) StopPlaybackAndSetCursor(movie, 1);
+  // A tutorial video previewed goes on afterwards; anything else that played
+  // stays stopped.
+  const bool tutorial = IsFilePreviewActive() && IsTutorialPreview();
+  ProjektInfo* resumed = tutorial ? GetCurrentProject() : movie;
+  const int32_t position = resumed ? GetPlayPosition(resumed) : 0;
+  const bool played = PlaybackIsPlaying;
+  if (played) StopPlaybackAndSetCursor(movie, 1);
   MonitorGeometry& g = GetMonitorGeometry();
   if (maximize) {
     ::GetWindowRect(m_hWnd, &m_rcNormalWindow);
@@ -815,6 +873,14 @@ void CGraphics::SetMaximized(bool maximize) {
   OnResize(client.right, client.bottom);
   if (m_pPreview) m_pPreview->UpdateVideoMode();
   PresentMonitorPicture();
+  if (!tutorial) return;
+  if (played && resumed) {
+    SetCurrentProject(resumed);
+    TransportSetPosition(resumed, position);
+    TransportPlay(resumed);
+  } else if (!played) {
+    HandlePreviewRequest(PREVIEW_REQUEST_START, GetCurrentPreviewFile().c_str());
+  }
 }
 
 LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -840,7 +906,25 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnResize(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return r;
     }
+    case WM_SHOWWINDOW:
+      // The burn screen has no monitor: it stays hidden there.
+      if (wParam && view_shell::WorkMode() == kBurnWorkMode) return 0;
+      break;
+    case WM_WINDOWPOSCHANGING:
+      if (auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+          pos && (pos->flags & SWP_SHOWWINDOW) && view_shell::WorkMode() == kBurnWorkMode)
+        pos->flags &= ~SWP_SHOWWINDOW;
+      break;
     case WM_COMMAND:
+      if (LOWORD(wParam) == 1094) {
+        monitorlaunch::StartDiscCopy();
+        ReapplyInterfaceMode();
+        return 0;
+      }
+      if (LOWORD(wParam) == 1099) {
+        monitorlaunch::OpenVideoRecorder();
+        return 0;
+      }
       if (LOWORD(wParam) == 33478 || LOWORD(wParam) == 34174) {
         // A new or loaded disc project is made in the main window: a monitor
         // that covers it steps back first.
@@ -1121,4 +1205,61 @@ bool SetMonitorVideoSize(LONG width, LONG height, bool) {
   ::SetWindowPos(g_monitor->m_hWnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return g.videoWidth == width && g.videoHeight == height;
+}
+
+namespace {
+
+bool NearlyEqual(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
+
+// A ratio as people name it: "4:3", "16:9", "2.21:1", small whole numbers,
+// else the number.
+std::string FormatAspectRatioLabel(double ratio, double tolerance) {
+  if (ratio <= 0) return "???";
+  static constexpr struct {
+    double ratio;
+    const char* label;
+  } kNamed[] = {{1.0, "1:1"}, {4.0 / 3.0, "4:3"}, {16.0 / 9.0, "16:9"}, {1.6, "16:10"}, {double(2.21f), "2.21:1"}};
+  for (const auto& named : kNamed)
+    if (NearlyEqual(ratio, named.ratio, tolerance)) return named.label;
+  char text[64];
+  for (int j = 1; j <= 16; ++j) {
+    const double t = j * ratio;
+    for (int i = std::max(1, static_cast<int>(std::floor(t))); i <= std::min(30, static_cast<int>(std::ceil(t))); ++i) {
+      if (!NearlyEqual(t, i, tolerance)) continue;
+      std::snprintf(text, sizeof text, "%d:%d", i, j);
+      return text;
+    }
+  }
+  std::snprintf(text, sizeof text, "%.6f", ratio);
+  return text;
+}
+
+}  // namespace
+
+bool SetMonitorVideoSizeForProject(ProjektInfo* project, LONG width, LONG height) {
+  if (!SetMonitorVideoSize(width, height, true)) return false;
+  if (!project || preview::IsRecorderWindowActive()) return true;
+  constexpr double kTolerance = 0.01;
+  // The standard television sizes are shown 4:3 whatever their pixels say.
+  const double pixels = static_cast<double>(width) / height;
+  const double ratio = FindAspectRatioForResolution(width, height, nullptr) ? 4.0 / 3.0 : pixels;
+  const double film = project->pi_AspectRatio;
+  if (!NearlyEqual(ratio, 16.0 / 9.0, kTolerance) && !NearlyEqual(ratio, 4.0 / 3.0, kTolerance)) return true;
+  if (NearlyEqual(ratio, film, kTolerance) || NearlyEqual(pixels, film, kTolerance)) return true;
+  std::string format;
+  if (!JxLoadString(5497, format)) return true;
+  const std::string monitorLabel = FormatAspectRatioLabel(pixels, kTolerance);
+  const std::string filmLabel = FormatAspectRatioLabel(film, kTolerance);
+  std::string text;
+  for (size_t i = 0, filled = 0; i < format.size(); ++i) {
+    if (format.compare(i, 2, "%s") == 0 && filled < 2) {
+      text += filled++ ? filmLabel : monitorLabel;
+      ++i;
+    } else {
+      text += format[i];
+    }
+  }
+  if (Req::AskTwoChoicesOnceAt(text.c_str(), 3938, 3939, kFile, 806) == 1)
+    SetProjectRenderResolution(project, SIZE{project->pi_Res[0], project->pi_Res[1]}, ratio, project->pi_FrameRate, 3);
+  return true;
 }

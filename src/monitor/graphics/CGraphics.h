@@ -131,6 +131,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // A button of the monitor sends its command to the main window.
   bool OnMonitorCommand(UINT id);
   void ExcludeVisibleChildren(HDC dc);
+  void DrawHelpTexts(HDC dc);
   // The sizing border of a monitor without a caption (in the main screen) in
   // the colours of its frame picture; false when the default one is drawn.
   bool PaintBorder();
@@ -218,3 +219,6 @@ void EnableMonitorToolTips(bool on);
 // Sizes the monitor so that its video area is width × height; true when it
 // now is.
 bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged);
+// The same, then for the project: a monitor of 16:9 or 4:3 that the film's
+// proportions do not match offers to give the film the monitor's ("Adjust").
+bool SetMonitorVideoSizeForProject(ProjektInfo* project, LONG width, LONG height);

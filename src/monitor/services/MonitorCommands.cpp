@@ -96,7 +96,7 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     if (!monitor) return false;
     CVidRes dialog(monitor);
     if (dialog.DoModal() != IDOK) return false;
-    return SetMonitorVideoSize(dialog.m_nWidth, dialog.m_nHeight, true);
+    return SetMonitorVideoSizeForProject(movie, dialog.m_nWidth, dialog.m_nHeight);
   }
   return false;
 }

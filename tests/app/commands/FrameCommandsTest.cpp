@@ -12,11 +12,13 @@
 #include "audio/preview/PreviewStates.h"
 #include "core/DialogScript.h"
 #include "core/memory/EditModes.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
 #include "gui/dialogs/requester/AppSettingsIni.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+#include "gui/legacy/requester/CReq.h"
 #include "records/PlayListEntry.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/ui/ColorDlg.h"
@@ -118,6 +120,32 @@ TEST_F(FrameCommands, MonitorSizesAndFullScreenActOnTheMonitor) {
   Command(34263);
   EXPECT_FALSE(IsVideoMonitorMaximized());
   DestroyVideoMonitorWindow();
+}
+
+TEST_F(FrameCommands, AMonitorSizeOfOtherProportionsOffersToAdjustTheMovie) {
+  CProgramProfile profile;
+  CProgramProfile* before = SetProgramProfile(&profile);
+  static std::vector<std::string> asked;
+  asked.clear();
+  SetCReqOpenedHook([](CReq& req) {
+    char text[4096] = {};
+    GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    asked.push_back(text);
+    HWND adjust = GetDlgItem(req.GetSafeHwnd(), 197);
+    PostMessage(adjust, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessage(adjust, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  });
+  ASSERT_TRUE(CreateVideoMonitorWindow(true, frame));
+  movie->pi_AspectRatio = 16.0 / 9.0;
+  Command(34984);  // 720 x 576, shown 4:3
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_NE(std::string::npos, asked[0].find("current film is 16:9"));
+  EXPECT_NEAR(4.0 / 3.0, movie->pi_AspectRatio, 1e-9);
+  Command(34983);  // 640 x 480 on a 4:3 movie: nothing to ask
+  EXPECT_EQ(1u, asked.size());
+  SetCReqOpenedHook(nullptr);
+  DestroyVideoMonitorWindow();
+  SetProgramProfile(before);
 }
 
 TEST_F(FrameCommands, ResolutionOfTheOriginalNeedsAVideoOrPicture) {

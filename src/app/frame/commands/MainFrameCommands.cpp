@@ -113,7 +113,7 @@ void OnServiceLinkRange(CMainFrame&, UINT id) {
 void OnMonitorSize(CMainFrame&, UINT id) {
   SIZE size{};
   if (GetVideoMonitor() && FindMonitorLayoutPreset(static_cast<int32_t>(id), &size))
-    SetMonitorVideoSize(size.cx, size.cy, true);
+    SetMonitorVideoSizeForProject(GetActiveProjekt(), size.cx, size.cy);
 }
 
 void UpdateMonitorSize(CMainFrame&, CCmdUI* ui) {

@@ -1,0 +1,6 @@
+#include "monitor/services/MonitorLaunchServices.h"
+
+ServiceSlot<MonitorLaunchServices>& MonitorLaunchServiceSlot() {
+  static ServiceSlot<MonitorLaunchServices> slot;
+  return slot;
+}
