@@ -3,12 +3,36 @@
 
 #include <QImage>
 
+#include "core/DialogScript.h"
+#include "core/system/Requesters.h"
 #include "monitor/graphics/StillExport.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 class StillExport : public MonitorTest {};
+
+// A click of the mouse in the middle of a dialog item.
+void ClickItem(HWND dialog, int id) {
+  RECT r;
+  if (!::IsWindow(dialog) || !::GetWindowRect(::GetDlgItem(dialog, id), &r)) return;
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+}
+
+void TypeInto(HWND dialog, int id, const std::string& text) {
+  ::SetFocus(::GetDlgItem(dialog, id));
+  ::SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
+  JxInputKey(VK_BACK, true);
+  JxInputKey(VK_BACK, false);
+  JxTypeText(text);
+}
+
+bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -20,8 +44,8 @@ TEST_F(StillExport, TheFrameAtTheCursorIsWrittenAsBitmapAndJpegAndTheMovieFlagsS
   const std::filesystem::path folder = jxtest::ScratchDir("stills");
   const std::string bmp = (folder / "still.bmp").string();
   const std::string jpg = (folder / "still.jpg").string();
-  ASSERT_EQ(S_OK, ExportStillPictureTo(movie, bmp, SIZE{320, 240}, false));
-  ASSERT_EQ(S_OK, ExportStillPictureTo(movie, jpg, SIZE{320, 240}, true));
+  ASSERT_EQ(S_OK, ExportStillPictureTo(movie, bmp, SIZE{320, 240}, 4.0 / 3.0, false));
+  ASSERT_EQ(S_OK, ExportStillPictureTo(movie, jpg, SIZE{320, 240}, 4.0 / 3.0, true));
   EXPECT_EQ(0x30001u, movie->pi_Flags);
   // The bitmap: file header, 40-byte header, bottom-up BGR rows.
   const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(bmp);
@@ -86,14 +110,100 @@ TEST_F(StillExport, TheExportSizeHasAWidthOfWholeSixteens) {
   }
 }
 
-TEST_F(StillExport, TheCommandAsksForTheFileAndWritesIt) {
+TEST_F(StillExport, TheSizeDialogOffersTheFixedSizesTheMonitorsAndAnOwnOneOfWholeFours) {
+  OpenMonitor();
+  MonitorGeometry& g = GetMonitorGeometry();
+  // The monitor at 320 x 240 is the fixed size, not the monitor's.
+  const LONG monitorW = g.videoWidth, monitorH = g.videoHeight;
+  LONG w = 320, h = 240;
+  double aspect = 4.0 / 3.0;
+  std::string shownMonitor;
+  bool fixedChecked = false, monitorChecked = true, editsOff = false;
+  {
+    dialogtest::ModalScript script([&](HWND d) {
+      shownMonitor = dialogtest::ItemText(d, IDC_FRAME_MONITOR_SIZE);
+      fixedChecked = Checked(d, 514);
+      editsOff = !::IsWindowEnabled(::GetDlgItem(d, IDC_FRAME_WIDTH));
+      ClickItem(d, 517);
+      monitorChecked = Checked(d, 517) && !Checked(d, 514);
+      ClickItem(d, IDOK);
+    });
+    ASSERT_TRUE(ShowSingleFrameExportDialog(&w, &h, &aspect));
+  }
+  EXPECT_EQ("( " + std::to_string(monitorW) + " x " + std::to_string(monitorH) + ")", shownMonitor);
+  EXPECT_TRUE(fixedChecked);
+  EXPECT_TRUE(editsOff);
+  EXPECT_TRUE(monitorChecked);
+  EXPECT_EQ(monitorW, w);
+  EXPECT_EQ(monitorH, h);
+  // An own size of whole fours: 322 becomes 320 and the dialog stays with it
+  // selected, then the height; an empty one counts as 0 and becomes 16.
+  struct Typed {
+    const char* width;
+    const char* height;
+    const char* afterFirstOk;
+    LONG width2, height2;
+  };
+  for (const Typed& t : {Typed{"322", "181", "320x181", 320, 180}, Typed{"640", "", "640x16", 640, 16}}) {
+    SCOPED_TRACE(t.width);
+    std::string afterFirst;
+    bool stayed = false, selected = false;
+    {
+      dialogtest::ModalScript script([&](HWND d) {
+        ClickItem(d, 518);
+        TypeInto(d, IDC_FRAME_WIDTH, t.width);
+        TypeInto(d, IDC_FRAME_HEIGHT, t.height);
+        ClickItem(d, IDOK);
+        stayed = ::IsWindowVisible(d) != FALSE;
+        afterFirst = dialogtest::ItemText(d, IDC_FRAME_WIDTH) + "x" + dialogtest::ItemText(d, IDC_FRAME_HEIGHT);
+        DWORD from = 1, to = 0;
+        ::SendMessage(::GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        selected = from == 0 && to == static_cast<DWORD>(::GetWindowTextLength(::GetFocus())) && to > 0;
+        for (int i = 0; i < 3; ++i) ClickItem(d, IDOK);
+      });
+      ASSERT_TRUE(ShowSingleFrameExportDialog(&w, &h, &aspect));
+    }
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(t.afterFirstOk, afterFirst);
+    EXPECT_EQ(t.width2, w);
+    EXPECT_EQ(t.height2, h);
+  }
+  // Abort leaves the values.
+  dialogtest::ModalScript script([&](HWND d) {
+    ClickItem(d, 513);
+    ClickItem(d, IDCANCEL);
+  });
+  EXPECT_FALSE(ShowSingleFrameExportDialog(&w, &h, &aspect));
+  EXPECT_EQ(640, w);
+}
+
+TEST_F(StillExport, TheCommandAsksForTheSizeAndTheFileAndAnOverwriteDeclinedAsksForTheFileAgain) {
+  OpenMonitor();
   ProjektInfo* movie = ColourMovie(255, 0, 0);
-  const std::filesystem::path target = jxtest::ScratchDir("stills") / "asked";
-  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
-  EXPECT_EQ(S_OK, ExportStillPicture(movie, false));
-  EXPECT_TRUE(std::filesystem::exists(target.string() + ".bmp"));
-  // Cancelled: nothing.
-  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  const std::filesystem::path folder = jxtest::ScratchDir("stills");
+  const std::string taken = (folder / "taken.bmp").string();
+  jxtest::WriteFileText(taken, "keep");
+  const std::filesystem::path target = folder / "asked";
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);  // "Cancel": not overwritten
+  JxScriptFileDialogAnswers(
+      {JxFileDialogAnswer{true, {taken}, 0}, JxFileDialogAnswer{true, {target.string()}, 0}});
+  const LONG monitorWidth = GetMonitorGeometry().videoWidth;
+  {
+    dialogtest::ModalScript script([&](HWND d) { ClickItem(d, 515); ClickItem(d, IDOK); });
+    EXPECT_EQ(S_OK, ExportStillPicture(movie, false));
+  }
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("taken.bmp"));
+  EXPECT_EQ("keep", jxtest::ReadFileText(taken));
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(target.string() + ".bmp");
+  ASSERT_GT(bytes.size(), 54u);
+  EXPECT_EQ(640u, Le32(bytes, 18));
+  EXPECT_EQ(480u, Le32(bytes, 22));
+  EXPECT_EQ(monitorWidth, GetMonitorGeometry().videoWidth);
+  // The size dialog aborted: no file is asked for.
+  dialogtest::ModalScript script([&](HWND d) { ClickItem(d, IDCANCEL); });
   EXPECT_EQ(S_FALSE, ExportStillPicture(movie, true));
 }
 

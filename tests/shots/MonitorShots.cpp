@@ -17,6 +17,7 @@
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/graphics/StillExport.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Folders.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -262,6 +263,18 @@ void HelpTextsShot(ShotFixture& f, ShotRun& run) {
   std::filesystem::remove(file);
 }
 
+// The size of a still picture, here one of the user's own.
+void StillSizeShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  LONG w = 1024, h = 576;
+  double aspect = 16.0 / 9.0;
+  dialogtest::ModalScript script([&](HWND d) {
+    run.Grab(d);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  ShowSingleFrameExportDialog(&w, &h, &aspect);
+}
+
 WNDPROC g_ownerProc = nullptr;
 LRESULT RunRequesters(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
@@ -293,6 +306,8 @@ void AspectQuestionShot(ShotFixture& f, ShotRun& run) {
 std::vector<Shot> MonitorShotTable() {
   return {
       {"monitor-empty", "Video monitor: an empty movie", EmptyMonitorShot},
+      {"monitor-still-size", "Single frame export: the size of the still picture (one of the user's own)",
+       StillSizeShot},
       {"monitor-help-texts", "Video monitor with a wide right margin holding the help texts", HelpTextsShot},
       {"monitor-aspect-question", "Video monitor: 4:3 given to a 16:9 film, the question whether to adjust the film",
        AspectQuestionShot},
