@@ -1,0 +1,47 @@
+// Thumbnails of picture files: loaded turned as the picture's companion file
+// says, kept in the thumbnail cache at its edge length, and fitted into
+// bitmaps for lists and menus. One program-wide lock serialises every use
+// of the cache.
+#pragma once
+
+#include <cstdint>
+
+#include "core/system/ServiceSlot.h"
+#include "platform/gdi/Gdi.h"
+
+// The thumbnail cache of the media explorer. Without it the cache is off:
+// every thumbnail is loaded from its file.
+struct ThumbnailCacheServices {
+  bool (*isEnabled)() = nullptr;
+  // The longer side of a stored thumbnail, in pixels.
+  int32_t (*edgeLength)() = nullptr;
+  // The file's stored thumbnail while the file is unchanged (a picture the
+  // caller frees with FreePictureLpbi), else null.
+  BITMAPINFOHEADER* (*load)(const char* file) = nullptr;
+  bool (*store)(const char* file, const BITMAPINFOHEADER* picture) = nullptr;
+};
+ServiceSlot<ThumbnailCacheServices>& ThumbnailCacheServiceSlot();
+
+// Quarter turns 0..3 from "Rotation" (degrees) of section "Detail" in the
+// picture's companion file (extension ".jpx"); 0 without one.
+int GetPictureFileRotation(const char* file);
+// A new picture (memory type 17) turned clockwise by the quarter turns; null
+// for 0 turns or a picture that is not uncompressed 24- or 8-bit.
+BITMAPINFOHEADER* RotatePictureQuarterTurns(const BITMAPINFOHEADER* picture, const BYTE* bits, int turns);
+
+// Stores the picture as the file's thumbnail: a picture larger than the
+// edge length, or one whose sides both fall short of it, goes in as a 24-bit
+// copy whose longer side is the edge length.
+bool StoreStretchedThumbnail(const char* file, const BITMAPINFOHEADER* picture);
+// The file's thumbnail from the cache, else its picture loaded (video files
+// only with allowVideo), turned, and stored. *size: header, palette and
+// pixel bytes. Free with FreePictureLpbi.
+BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowVideo);
+// Only what the cache holds.
+BITMAPINFOHEADER* GetCachedThumbnail(const char* file, DWORD* size);
+
+// A width × height bitmap for the window's screen with the picture fitted
+// inside, centred; the caller deletes it.
+HBITMAP StretchToBitmap(const BITMAPINFOHEADER* picture, HWND window, int width, int height);
+HBITMAP GetThumbnailBitmap(const char* file, HWND window, int width, int height, bool allowVideo);
+HBITMAP GetCachedThumbnailBitmap(const char* file, HWND window, int width, int height);
