@@ -19,6 +19,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "video/media/FrameReaderThread.h"
 
 namespace audiotest {
@@ -462,6 +463,59 @@ TEST_F(PlaybackTest, TheRangePlayToggleCanFirstTakeTheWholeMovie) {
     Pump();
   }
   SetPlaybackOutputServices(saved);
+}
+
+std::vector<int32_t> shownPositions;
+
+// The picture of what is heard: the cursor redraw shows each new frame once;
+// with the looping output and the picture following the sound's clock its
+// timer draws the frames instead, keeping up with the sound.
+TEST_F(PlaybackTest, ThePictureOfWhatIsHeardComesOncePerFrameFromTheCursorOrTheLoopingOutputsTimer) {
+  ASSERT_TRUE(ToneMovie(96000));
+  movie_->pi_FrameRate = 25;  // 1920 samples a frame
+  struct Case {
+    const char* name;
+    bool directSound;
+    uint32_t flags;
+    bool byCursor;
+  };
+  const Case cases[] = {
+      {"wave-out", false, kFlagsVideoFollowsAudio, true},
+      {"looping output, the picture on the sound's clock", true, kFlagsVideoFollowsAudio, false},
+      {"looping output", true, 0, true},
+  };
+  const PlaybackOutputServices saved = GetPlaybackOutputServices();
+  PlaybackOutputServices hooks = saved;
+  hooks.showPlaybackFrame = [](ProjektInfo*, int32_t position) { shownPositions.push_back(position); };
+  SetPlaybackOutputServices(hooks);
+  const uint32_t savedFlags = InitialSettings.flags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitialSettings.flags = c.flags;
+    shownPositions.clear();
+    SmallBuffers(4800, 4);
+    if (c.directSound) EnableDirectSoundOutput(); else EnableWaveOutOutput();
+    SmallBuffers(4800, c.directSound ? 1 : 4);
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    Run(800);
+    ASSERT_TRUE(PlaybackIsPlaying);
+    const int64_t heard = GetPlayTimeSamples() / 1920;
+    if (c.byCursor) {
+      ASSERT_GE(shownPositions.size(), 15u);
+      std::vector<int32_t> frames;
+      for (int32_t p : shownPositions) frames.push_back((SnapToFrameGridRounded(movie_, p, 0.5) + 960) / 1920);
+      for (size_t i = 1; i < frames.size(); ++i) EXPECT_GT(frames[i], frames[i - 1]) << i;
+    } else {
+      EXPECT_TRUE(shownPositions.empty());
+    }
+    EXPECT_NEAR(static_cast<double>(heard), GetLastFrameNumber(), 1.0);
+    StopPlayback(3);
+    CloseAllPlayUnits();
+    Pump();
+  }
+  InitialSettings.flags = savedFlags;
+  SetPlaybackOutputServices(saved);
+  EnableWaveOutOutput();
 }
 
 }  // namespace

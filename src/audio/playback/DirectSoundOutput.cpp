@@ -14,6 +14,14 @@
 #include "audio/playback/WaveOutFeed.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
+#include "core/memory/ProgramBase.h"
+#include "audio/output/PeakMeters.h"
+#include "audio/playback/VideoClock.h"
+#include "audio/preview/TransportCommands.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "video/cache/FrameCacheMonitor.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/TimeFormat.h"
@@ -33,6 +41,44 @@ std::atomic<bool> timerStopping{false};
 std::atomic<bool> writing{false};
 std::atomic<DWORD> lastWriteTime{0};
 std::atomic<bool> firstTick{true};
+// The last two frame drawings of the timer, each with the writing of its
+// tick, in ms; and when the cache window was last drawn.
+DWORD drawTimes[2] = {};
+DWORD cacheWindowTime = 0;
+
+// The picture of the position being heard, drawn from the timer unless
+// drawing would fall behind the sound by more than a frame's drawing time.
+void ShowDirectSoundFrame(PlayUnit* unit, ProjektInfo* project, DWORD writeTime) {
+  if (!(InitialSettings.flags & kFlagsVideoFollowsAudio) || GetAbortFlag() || IsScrubbing() ||
+      GetTransportShuttle().positionMode == 8)
+    return;
+  {
+    PlaybackEventQueues& queues = PlaybackEvents();
+    std::lock_guard<std::mutex> hold(queues.lock);
+    if (queues.positions.size() >= 2000) return;
+  }
+  const int32_t position = SnapToFrameGridRounded(project, ReadQueuedPlayPosition(), 0.5);
+  const ProjectTimeInfo time = GetProjektTimeInfo(project);
+  if (time.frameRate > 0 && time.frameRate <= 1000 && time.periods > 0 && unit->pu_PlayMode == PLAY_MODE_PROJECT &&
+      project->pi_Type == PROJEKT_MOVIE && position > 0) {
+    const auto frame = static_cast<int32_t>(int64_t{position} * time.frameRate / time.periods);
+    const int32_t last = GetLastFrameNumber();
+    const double behind = (drawTimes[0] + drawTimes[1]) / 2.0 / (1000.0 / time.frameRate);
+    if (frame + 10 < last || frame > last + behind) {
+      SetLastFrameNumber(frame, true);
+      const DWORD start = JxMediaTimeMs();
+      DrawCacheFrame(GetCurrentProject(), position);
+      drawTimes[0] = drawTimes[1];
+      drawTimes[1] = JxMediaTimeMs() - start + writeTime;
+      unit->pu_PlayPosition = position;
+    }
+  }
+  const DWORD now = JxMediaTimeMs();
+  if (now - cacheWindowTime >= 40) {
+    cacheWindowTime = now;
+    DrawFrameCacheWindow(position / 1764);
+  }
+}
 std::mutex statusLock;
 std::string timerStatus;
 
@@ -276,6 +322,7 @@ bool PrimeDirectSound(PlayUnit* unit) {
 bool StartDirectSoundPlayback(PlayUnit* unit) {
   if (!unit || !unit->pu_pDSBSecondary) return false;
   std::lock_guard<CProgramLock> hold(SharedAudioLock());
+  drawTimes[0] = drawTimes[1] = 0;
   HRESULT hr = unit->pu_pDSBPrimary ? unit->pu_pDSBPrimary->Play(0, 0, DSBPLAY_LOOPING) : DS_OK;
   if (SUCCEEDED(hr)) hr = unit->pu_pDSBSecondary->Play(0, 0, DSBPLAY_LOOPING);
   if (FAILED(hr)) {
@@ -419,6 +466,7 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
   std::lock_guard<CProgramLock> hold(lock, std::adopt_lock);
   PlayUnit* unit = &PlayUnits[0];
   bool frozen = false;
+  DWORD writeTime = 0;
   if (unit->pu_UseDirectSound && PlaybackIsPlaying) {
     bool idle = false;
     if (writing.compare_exchange_strong(idle, true)) {
@@ -431,6 +479,7 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
       }
       firstTick = false;
       const DWORD took = JxMediaTimeMs() - start;
+      writeTime = took;
       frozen = took > 40 * interval && took > 2000;
       writing = false;
     }
@@ -457,10 +506,7 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_COMMAND, ID_TRANSPORT_STOP, 0);
     return;
   }
-  if (project && PlaybackIsPlaying) {
-    const int32_t position = ReadQueuedPlayPosition();
-    if (position > 0) unit->pu_PlayPosition = position;
-  }
+  if (project && PlaybackIsPlaying) ShowDirectSoundFrame(unit, project, writeTime);
 }
 
 void ShowDirectSoundError(HRESULT result) {

@@ -23,6 +23,8 @@ extern int32_t DirectSoundDeviceCount;
 
 // The "Flags2" settings bit that chooses this output.
 constexpr uint32_t FLAGS2_USE_DIRECTSOUND = 0x20;
+// The "Flags" settings bit that lets the picture follow the sound's clock.
+constexpr uint32_t kFlagsVideoFollowsAudio = 0x400000;
 // Period of the refill timer in ms.
 constexpr uint32_t kDirectSoundTimerPeriod = 2;
 

@@ -2,9 +2,11 @@
 
 #include "audio/playback/VideoClock.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "audio/output/PeakMeters.h"
+#include "audio/playback/DirectSoundOutput.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -12,10 +14,15 @@
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewObject.h"
 #include "core/log/Logger.h"
+#include "core/log/PlaybackValues.h"
 #include "core/memory/ProgramBase.h"
+#include "model/objects/ArrangerGestures.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/ui/User.h"
+#include "records/Projekt.h"
 #include "video/media/FrameReaderThread.h"
 
 namespace {
@@ -181,8 +188,19 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
   PlaybackDrawCursor(unit->pu_Project, drawn, position);
   unit->pu_DrawnPosition = position;
   PlaybackUpdatePositionDisplay(unit->pu_Project, position);
-  // While the video clock runs, it shows the frames.
-  if (position >= 0 && !IsVideoClockTimerRunning()) PlaybackShowFrame(unit->pu_Project, position);
+  // A new frame only; the video clock, or the looping output's timer when
+  // the picture follows the sound's clock, shows the frames itself.
+  ProjektInfo* project = unit->pu_Project;
+  if (position < 0 || IsVideoClockTimerRunning() || IsScrubbing()) return 0;
+  if (unit->pu_UseDirectSound && (InitialSettings.flags & kFlagsVideoFollowsAudio)) return 0;
+  const ProjectTimeInfo time = GetProjektTimeInfo(project);
+  if (time.frameRate > 0 && time.periods > 0) {
+    const double at = SnapToFrameGridRounded(project, position, 0.5);
+    const auto frame = static_cast<int32_t>(std::floor(at * time.frameRate / time.periods + 0.5));
+    if (frame == GetLastFrameNumber()) return 0;
+    SetLastFrameNumber(frame, true);
+  }
+  PlaybackShowFrame(project, position);
   return 0;
 }
 
