@@ -20,6 +20,11 @@
 #include "core/system/Requesters.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "core/memory/TypedMemory.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
 #include "video/media/FrameReaderThread.h"
 
 namespace audiotest {
@@ -358,10 +363,17 @@ TEST_F(PlaybackTest, AStartThatFailsAfterItsAnnouncementAnnouncesTheStop) {
 int32_t viewRedraws = 0;
 
 // While the sound plays the frame reader's background work waits; at the
-// stop it goes on, and views that followed the cursor are drawn whole again.
+// stop it goes on, the frames rendered ahead are dropped and views that
+// followed the cursor are drawn whole again.
 TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnAtTheStop) {
   ASSERT_TRUE(ToneMovie(48000));
   SmallBuffers(4800, 4);
+  const int32_t savedCacheOn = GetFrameCacheSettings().useDynamicFrameCache;
+  GetFrameCacheSettings().useDynamicFrameCache = 1;
+  // The caches take frames of the movie that plays, as the installed playback tells them.
+  const FrameCacheServices savedCache = FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+    s.playUnitState = [](ProjektInfo*) { return PlayUnits[0].pu_State.load(); };
+  });
   const ViewServices savedViews = ViewServiceSlot().Update(
       [](ViewServices& s) { s.redrawProjektViews = [](ProjektInfo*, int32_t) { ++viewRedraws; }; });
   const uint32_t savedFlags = InitialSettings.flags;
@@ -373,10 +385,17 @@ TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnA
     Run(100);
     EXPECT_TRUE(GetCacheThread().IsPaused());
     EXPECT_EQ(0, viewRedraws);
+    BITMAPINFOHEADER* frame = CreateLpbi(16, 16, 24, MEMTYPE_FRAME_CACHE);
+    ASSERT_TRUE(PutOutFrameIntoCache(movie_, frame, 0));
+    FreeLpbiBlock(frame, MEMTYPE_FRAME_CACHE);
+    ASSERT_EQ(1, FrameCaches().sb_OutFrameCount);
     StopPlayback(3);
     EXPECT_FALSE(GetCacheThread().IsPaused());
     EXPECT_EQ(flags ? 1 : 0, viewRedraws);
+    EXPECT_EQ(0, FrameCaches().sb_OutFrameCount);
   }
+  GetFrameCacheSettings().useDynamicFrameCache = savedCacheOn;
+  FrameCacheServiceSlot().Exchange(savedCache);
   InitialSettings.flags = savedFlags;
   ViewServiceSlot().Exchange(savedViews);
 }

@@ -422,6 +422,7 @@ void StopPlayUnit(PlayUnit* unit) {
     RedrawPlayCursor(unit);
     if (unit->pu_Project) unit->pu_Project->pi_PlaySwitches &= ~0x80u;
     unit->pu_State = PU_STATE_STOPPED;
+    ClearFrameCaches(unit->pu_Project);
   }
   CloseRealtimeWave(unit);
   if (unit->pu_PlayMode == PLAY_MODE_DECODER && unit->pu_PreviewUserPtr && unit->pu_PreviewUserDelete)
