@@ -878,7 +878,9 @@ void CGraphics::SetMaximized(bool maximize) {
     SetCurrentProject(resumed);
     TransportSetPosition(resumed, position);
     TransportPlay(resumed);
-  } else if (!played) {
+  } else if (!played && !IsFilePreviewActive()) {
+    // Only a preview the switch ended is asked for again: a request for the
+    // file that still previews would end it.
     HandlePreviewRequest(PREVIEW_REQUEST_START, GetCurrentPreviewFile().c_str());
   }
 }
