@@ -200,6 +200,17 @@ void FreeProjektStreamSettings(ProjektInfo* projekt) {
   projekt->pi_ExifData = nullptr;
 }
 
+void* LoadStreamSettingsRecord(const char* mediaPath) {
+  char path[MAX_PATH] = {};
+  if (!mediaPath || !*mediaPath || !GetAVDFileName(path, mediaPath, 1)) return nullptr;
+  VideoDescription d;
+  if (!ReadVideoDescriptionFile(path, &d) || !d.HasStreamSettings || DescriptionNamesOtherFile(d, mediaPath))
+    return nullptr;
+  return MakeStreamSettingsBlock(d);
+}
+
+void FreeStreamSettingsRecord(void* record) { FreeStreamSettingsBlock(record); }
+
 void FreeProjektFrameAnalysis(ProjektInfo* projekt) {
   if (!projekt) return;
   delete static_cast<FrameAnalysisInfo*>(projekt->pi_FrameAnalysisInfo);

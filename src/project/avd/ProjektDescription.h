@@ -34,6 +34,10 @@ void SaveVideoDescriptionFile(ProjektInfo* projekt, void* file = nullptr, void* 
 std::string GetProjektDescriptionPath(const ProjektInfo* projekt);
 
 void FreeProjektStreamSettings(ProjektInfo* projekt);
+// The stream settings record of the media file's description file, made as
+// a project holds it, or null; freed with FreeStreamSettingsRecord.
+void* LoadStreamSettingsRecord(const char* mediaPath);
+void FreeStreamSettingsRecord(void* record);
 void FreeProjektFrameAnalysis(ProjektInfo* projekt);
 void FreeProjektEpgInfo(ProjektInfo* projekt);
 

@@ -19,6 +19,7 @@
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
 #include "video/media/FrameReaderThread.h"
+#include "video/media/MediaReaderServices.h"
 #include "video/geometry/AspectRatio.h"
 
 namespace {
@@ -241,6 +242,7 @@ BITMAPINFOHEADER* DrawObjectFrame(PlayListEntry* object, int32_t position, Video
   if (!object || !paintRect || paintRect->right <= paintRect->left || paintRect->bottom <= paintRect->top ||
       frameSize.cx <= 0 || frameSize.cy <= 0)
     return nullptr;
+  if (mediareaders::IsMediaSourceUnavailable(object->ple_SourceProjekt)) return nullptr;
   if (IsVideoPlaybackRunning() && !(flags & DRBAA_WHILE_PLAYING)) return nullptr;
   if (IsVideoEngineShutDown()) return nullptr;
   if (!(GetPLEMediaKind(object) & SOURCE_KIND_DRAWABLE)) {

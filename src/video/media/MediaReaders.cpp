@@ -26,6 +26,7 @@
 #include "records/Sample.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaFrameTable.h"
+#include "video/media/MediaReaderServices.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -61,12 +62,13 @@ void CloseDrawHandle(ProjektInfo* project) {
   project->pi_ddVideo = nullptr;
 }
 
-// Stream settings are made by the capture side from a reader; a project that
-// holds them (loaded or made) keeps its description file in step.
-void SaveDescriptionIfSettings(ProjektInfo* project, const uint8_t* module) {
-  if (!project || !project->pi_ExifData) return;
-  if (module && IsDescriptionModule(module)) return;
-  SaveVideoDescriptionFile(project);
+// Whether a file of this type keeps a description file: not the description
+// module's own files, nor (with `needType`) files of no known type.
+bool KeepsDescription(const char* file, int32_t fileType, bool needType) {
+  uint8_t module[16] = {};
+  if (fileType <= 0) fileType = GetFileTypeAndInfo(file, module);
+  if (needType && fileType <= 0) return false;
+  return !IsDescriptionModule(module);
 }
 
 // The first object of an open movie that shows the media project.
@@ -110,10 +112,76 @@ void ReleaseProjectReader(ProjektInfo* project) {
   project->pi_MediaReader = nullptr;
 }
 
+void SaveReaderDescription(ProjektInfo* project, const char* file, IJXVideoStream* reader) {
+  if (!mediareaders::CanMakeStreamSettings()) return;
+  if (project) {
+    if (!reader) reader = GetProjectReader(project);
+    if (reader && mediareaders::CreateExportSettingsFromStream(&project->pi_ExifData, reader))
+      SaveVideoDescriptionFile(project);
+    return;
+  }
+  if (!file || !*file || !reader) return;
+  // A stand-in project carries the file's description while it is completed.
+  char folder[kProjektPathSize] = {};
+  char name[kProjektPathSize] = {};
+  SplitFolderAndFile(file, folder, name);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = name;
+  params.npp_DirName = folder;
+  params.npp_SampleRate = 48000;
+  params.npp_Sample.sp_Flags = SF_VIDEO;
+  params.npp_Sample.sp_Length = 30 * 48000;
+  ProjektInfo* temporary = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT | CPF_NO_PROGRESS);
+  if (!temporary) return;
+  SafeStrCopy(temporary->pi_SourceFileName, file, kProjektPathSize);
+  LoadVideoDescriptionFile(temporary);
+  if (mediareaders::CreateExportSettingsFromStream(&temporary->pi_ExifData, reader))
+    SaveVideoDescriptionFile(temporary);
+  DeleteProjekt(temporary);
+}
+
+HRESULT OpenReaderWithSettings(IJXVideoStream* reader, const void* settings, const char* file, const GUID* subtype,
+                               DWORD flags, ProjektInfo* owner, int32_t fileType, bool writeDescription) {
+  if (!reader || !file) return E_INVALIDARG;
+  mediareaders::ApplyStreamSettingsBlob(reader, owner, settings);
+  const HRESULT result = reader->Open(file, subtype ? subtype : &MEDIASUBTYPE_RGB24, flags);
+  if (result == S_OK && writeDescription && mediareaders::CanMakeStreamSettings() &&
+      KeepsDescription(file, fileType, true))
+    SaveReaderDescription(nullptr, file, reader);
+  return result;
+}
+
 HRESULT InitReaderWithDescription(ProjektInfo* project, const char* file, DWORD flags, const GUID* subtype) {
   IJXVideoStream* reader = GetProjectReader(project);
   if (!reader || !file) return E_INVALIDARG;
-  return reader->Open(file, subtype ? subtype : &MEDIASUBTYPE_RGB24, flags);
+  const HRESULT result =
+      OpenReaderWithSettings(reader, project->pi_ExifData, file, subtype, flags, project, 0, false);
+  if (result == S_OK && mediareaders::CanMakeStreamSettings() && KeepsDescription(file, 0, true))
+    SaveReaderDescription(project, file, reader);
+  return result;
+}
+
+HRESULT InitReaderForProject(IJXVideoStream* reader, const char* file, ProjektInfo* project, DWORD flags,
+                             const GUID* subtype) {
+  if (!reader || !file || !project) return E_INVALIDARG;
+  // Without settings of its own the project reads as its description says.
+  void* loaded = project->pi_ExifData ? nullptr : LoadStreamSettingsRecord(file);
+  if (loaded) mediareaders::ApplyStreamSettingsBlob(reader, project, loaded);
+  HRESULT result = reader->Open(file, subtype ? subtype : &MEDIASUBTYPE_RGB24, flags);
+  if (result == S_OK) {
+    result = reader->BeginFrameRead(JX_SEEK_MS, 0, 0);
+    if (result != S_OK) reader->Close();
+  }
+  const bool described = project->pi_ExifData || loaded;
+  FreeStreamSettingsRecord(loaded);
+  // A file without a description gets one; the file's own keeps what it
+  // holds, whatever the project has not loaded of it.
+  if (result == S_OK && !described && mediareaders::CanMakeStreamSettings() && KeepsDescription(file, 0, true))
+    SaveReaderDescription(nullptr, file, reader);
+  return result;
 }
 
 bool OpenProjectReader(ProjektInfo* owner, ProjektInfo* project, const char* file, DWORD flags, const GUID* subtype,
@@ -136,7 +204,21 @@ bool OpenProjectReader(ProjektInfo* owner, ProjektInfo* project, const char* fil
   } else {
     project->pi_Res[0] = project->pi_Res[1] = 0;
   }
+  if (info.vsi_Flags & SF_PICTURE)
+    if (SampleInfo* track = FirstTrack(project)) track->si_Kind |= SF_PICTURE;
   return true;
+}
+
+void PassRecorderExportToReader(IJXVideoStream* reader) {
+  if (!reader || !SampleBase || SampleBase->sb_nVideoRecorderState != VRS_RECORD_TIMESHIFT) return;
+  TraceLog("SampleBase->sb_nVideoRecorderState == VRS_RECORD_TIMESHIFT");
+  IJXInviteVideoExport* invite = nullptr;
+  if (reader->QueryInterface(IID_IJXInviteVideoExport, reinterpret_cast<void**>(&invite)) != S_OK || !invite) return;
+  if (IUnknown* module = mediareaders::RecorderExportModule()) {
+    const HRESULT hr = invite->SetExportModul(module);
+    TraceLog("pIJXInviteVideoExport->SetExportModul -> hr = 0x%X\n", static_cast<unsigned>(hr));
+  }
+  invite->Release();
 }
 
 bool OpenMediaReader(ProjektInfo* owner, ProjektInfo* project, const char* file, int32_t fileType, DWORD flags,
@@ -151,6 +233,7 @@ bool OpenMediaReader(ProjektInfo* owner, ProjektInfo* project, const char* file,
     return false;
   project->pi_MediaReader = reader;
   flags = OpenFlags(flags);
+  PassRecorderExportToReader(reader);
   if (!OpenProjectReader(owner, project, file, flags, &MEDIASUBTYPE_RGB24, extra)) {
     ReleaseProjectReader(project);
     return false;
@@ -174,9 +257,9 @@ bool OpenMediaReader(ProjektInfo* owner, ProjektInfo* project, const char* file,
       views::InitProjektViewGeometry(project);
     }
   }
-  uint8_t module[16] = {};
-  if (fileType <= 0) GetFileTypeAndInfo(file, module);
-  SaveDescriptionIfSettings(project, module);
+  if (mediareaders::CreateExportSettingsFromStream(&project->pi_ExifData, reader) &&
+      KeepsDescription(file, fileType, false))
+    SaveVideoDescriptionFile(project);
   return true;
 }
 
@@ -234,10 +317,10 @@ bool ReopenReadersOfVIP(ProjektInfo* arrangement, DWORD flags, DWORD typeMask) {
       if (typeMask != 0xFFFFFFFFu && !(info.vsi_Kind & typeMask)) continue;
       matched = true;
       DWORD reopen = flags;
-      if ((flags & MEDIA_REOPEN_FROM_SETTINGS) && media->pi_ExifData) {
+      uint32_t words[2] = {0, 0};
+      if ((flags & MEDIA_REOPEN_FROM_SETTINGS) && mediareaders::StreamSettingsOptionWords(media->pi_ExifData, words)) {
         // The option words of the stored stream settings choose the reader's
         // colour and field handling.
-        const auto* words = static_cast<const uint32_t*>(media->pi_ExifData);
         const uint32_t first = words[0];
         const uint32_t second = words[1];
         if (first & 0x8) reopen |= 0x10;
@@ -271,7 +354,10 @@ int64_t GetMediaFileDuration(const char* file, int32_t fileType, double info[2])
       !reader)
     return -1;
   int64_t duration = -1;
+  void* described = LoadStreamSettingsRecord(file);
+  if (described) mediareaders::ApplyStreamSettingsBlob(reader, shell::GetActiveProjekt(), described);
   if (reader->Open(file, &MEDIASUBTYPE_RGB24, MEDIA_READER_PROBE) == S_OK) {
+    if (!described) SaveReaderDescription(nullptr, file, reader);
     VideoStreamInfo block{};
     block.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
     if (info && reader->GetStreamInfo(&block) == S_OK) {
@@ -282,6 +368,7 @@ int64_t GetMediaFileDuration(const char* file, int32_t fileType, double info[2])
     if (reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &ms) == S_OK) duration = ms;
     reader->Close();
   }
+  FreeStreamSettingsRecord(described);
   reader->Release();
   return duration;
 }
@@ -313,9 +400,12 @@ bool RecreateFrameTable(PlayListEntry* object) {
                                OpenFlags(MEDIA_READER_FLAGS_FROM_SETTINGS) | MEDIA_READER_REOPEN_TABLE,
                                &MEDIASUBTYPE_RGB24);
   FreeProjektStreamSettings(media);
-  uint8_t module[16] = {};
-  GetFileTypeAndInfo(file.c_str(), module);
-  SaveDescriptionIfSettings(media, module);
+  // The description is written anew, without the forgotten settings unless
+  // the reader gives new ones.
+  if (KeepsDescription(file.c_str(), 0, false)) {
+    mediareaders::CreateExportSettingsFromStream(&media->pi_ExifData, GetProjectReader(media));
+    SaveVideoDescriptionFile(media);
+  }
   return opened;
 }
 

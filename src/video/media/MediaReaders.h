@@ -43,6 +43,9 @@ void ReleaseProjectReader(ProjektInfo* project);
 // False (the reader closed again) when opening, starting or describing fails.
 bool OpenProjectReader(ProjektInfo* owner, ProjektInfo* project, const char* file, DWORD flags, const GUID* subtype,
                        void* extra);
+// During a time-shift recording the reader is given the recorder's export
+// module, so that it follows the file still being written.
+void PassRecorderExportToReader(IJXVideoStream* reader);
 // A new reader for the file through the import controller, opened for RGB24;
 // the project length grows to the media's duration.
 bool OpenMediaReader(ProjektInfo* owner, ProjektInfo* project, const char* file, int32_t fileType, DWORD flags,
@@ -67,9 +70,23 @@ int64_t GetMediaFileDuration(const char* file, int32_t fileType, double info[2])
 // up; slide and "Plugins" files snap to whole frames. 0 when unreadable.
 int32_t GetMediaFileLengthSamples(const char* file, ProjektInfo* project, int32_t fileType);
 int32_t GetMediaFileLength(const char* file, ProjektInfo* project);
+// Writes the description file when stream settings can be made from the
+// reader (null: the project's): the project's, or without a project, the
+// file's own through a stand-in project that keeps what it already holds.
+void SaveReaderDescription(ProjektInfo* project, const char* file, IJXVideoStream* reader);
+// Hands the stored settings (may be null) to the reader and opens the file;
+// on success and when asked, files of a known type other than the
+// description module's get their description written. The reader's result.
+HRESULT OpenReaderWithSettings(IJXVideoStream* reader, const void* settings, const char* file, const GUID* subtype,
+                               DWORD flags, ProjektInfo* owner, int32_t fileType, bool writeDescription);
 // Opens the file in the project's reader with the project's stream
-// settings; the reader's result.
+// settings, then keeps the project's description in step.
 HRESULT InitReaderWithDescription(ProjektInfo* project, const char* file, DWORD flags, const GUID* subtype);
+// Opens and starts a reader for the project; a project without settings of
+// its own hands the reader those of the file's description, and a file
+// without one gets a description from the reader. The result of opening.
+HRESULT InitReaderForProject(IJXVideoStream* reader, const char* file, ProjektInfo* project, DWORD flags,
+                             const GUID* subtype);
 // Command 35092: reopens the object's reader for a new frame table, forgets
 // its stream settings and writes its description file again.
 bool RecreateFrameTable(PlayListEntry* object);

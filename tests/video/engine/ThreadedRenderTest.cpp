@@ -14,6 +14,7 @@
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/ThreadedRender.h"
+#include "video/media/MediaReaderServices.h"
 
 namespace {
 
@@ -176,6 +177,15 @@ TEST_F(ThreadedRender, OneObjectIsDrawnAloneAndASoundObjectThroughItsLinkedVideo
   const RECT empty{0, 0, 0, 0};
   EXPECT_EQ(DrawObjectFrame(video, 100, nullptr, &empty, {64, 48}, 4.0 / 3, &b, 0, 0), nullptr);
   EXPECT_EQ(DrawObjectFrame(video, 100, nullptr, &rect, {64, 0}, 4.0 / 3, &b, 0, 0), nullptr);
+  // A live source that cannot deliver a picture now draws nothing.
+  static ProjektInfo* silent;
+  silent = video->ple_SourceProjekt;
+  const MediaReaderServices saved = MediaReaderServiceSlot().Update([](MediaReaderServices& s) {
+    s.isMediaSourceUnavailable = [](ProjektInfo* media) { return media == silent; };
+  });
+  EXPECT_EQ(DrawObjectFrame(video, 100, nullptr, &rect, {64, 48}, 4.0 / 3, &b, 0, 0), nullptr);
+  MediaReaderServiceSlot().Exchange(saved);
+  EXPECT_NE(DrawObjectFrame(video, 100, nullptr, &rect, {64, 48}, 4.0 / 3, &b, 0, 0), nullptr);
 }
 
 TEST_F(ThreadedRender, AnObjectPreviewWhoseFrameTheCacheCannotServeReadsItDirectly) {

@@ -8,9 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/files/Paths.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/ImportMedia.h"
+#include "model/media/ImportFileInfo.h"
+#include "project/avd/ProjektDescription.h"
+#include "project/names/SideFileNames.h"
 #include "support/TestSupport.h"
+#include "video/engine/EngineFixture.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaFixtures.h"
+#include "video/media/MediaReaderServices.h"
 
 namespace {
 
@@ -18,6 +26,363 @@ using mediatest::MediaTest;
 using mediatest::ScriptedReader;
 
 class MediaReaders : public MediaTest {};
+
+// Capture as these tests stand it in: a record made for a reader holds the
+// reader's stream kind at byte 324; a record that exists gets nothing new.
+// What a reader is handed (the private block, the project) is kept.
+struct FakeCapture {
+  static inline int made = 0;
+  static inline int applied = 0;
+  static inline ProjektInfo* appliedFor = nullptr;
+  static inline const void* appliedRecord = nullptr;
+  static inline std::vector<uint8_t> appliedPrivate;
+
+  // Installs the stand-in and the file types of the import controller;
+  // the destructor puts back what was there.
+  struct Installed {
+    MediaReaderServices readers;
+    ImportControllerServices types;
+    ~Installed() {
+      MediaReaderServiceSlot().Exchange(readers);
+      SetImportControllerServices(types);
+      ForgetFileTypeCache();
+    }
+  };
+  static ImportControllerServices FileTypes() {
+    ImportControllerServices types;
+    types.findModuleForFile = [](const char* path, uint8_t module[16], uint32_t mode) -> int32_t {
+      GUID id{};
+      if (module) std::memcpy(&id, module, sizeof id);
+      const LONG type = JxGetImportController()->FindModuleForFile(path, &id, mode);
+      if (module && type > 0) std::memcpy(module, &id, sizeof id);
+      return type;
+    };
+    return types;
+  }
+  static MediaReaderServices InstallReaders() {
+    made = applied = 0;
+    appliedFor = nullptr;
+    appliedRecord = nullptr;
+    appliedPrivate.clear();
+    return MediaReaderServiceSlot().Update([](MediaReaderServices& s) {
+      s.createExportSettingsFromStream = [](void** record, IJXVideoStream* reader) {
+        if (*record) return false;
+        auto* bytes = static_cast<uint8_t*>(std::calloc(1, kStreamSettingsRecordSize));
+        VideoStreamInfo info{};
+        info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+        if (reader->GetStreamInfo(&info) == S_OK) std::memcpy(bytes + 324, &info.vsi_Kind, 4);
+        *record = bytes;
+        ++made;
+        return true;
+      };
+      s.applyStreamSettingsBlob = [](IUnknown*, ProjektInfo* project, const void* record) -> HRESULT {
+        ++applied;
+        appliedFor = project;
+        appliedRecord = record;
+        appliedPrivate.clear();
+        if (record) {
+          const auto* bytes = static_cast<const uint8_t*>(record);
+          uint64_t size = 0;
+          uint8_t* block = nullptr;
+          std::memcpy(&size, bytes + kStreamSettingsPrivateSizeOffset, 8);
+          std::memcpy(&block, bytes + 1464, sizeof block);
+          if (block) appliedPrivate.assign(block, block + size);
+        }
+        return S_OK;
+      };
+    });
+  }
+  [[nodiscard]] static Installed Install() {
+    ForgetFileTypeCache();
+    return Installed{InstallReaders(), SetImportControllerServices(FileTypes())};
+  }
+};
+
+// A copy of the test clip in a folder of its own, so that description
+// files written beside it stay the test's.
+std::string ClipCopy(const char* folder, const char* name) {
+  const std::filesystem::path dir = jxtest::HomeDir() / folder;
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path copy = dir / name;
+  std::filesystem::copy_file(mediatest::ClipPath(), copy, std::filesystem::copy_options::overwrite_existing);
+  return copy.string();
+}
+
+std::string DescriptionPathOf(const std::string& media) {
+  char path[MAX_PATH] = {};
+  return GetAVDFileName(path, media.c_str(), 1) ? path : "";
+}
+
+bool ReadDescription(const std::string& media, VideoDescription* out) {
+  return ReadVideoDescriptionFile(DescriptionPathOf(media).c_str(), out);
+}
+
+uint32_t StoredKind(const VideoDescription& d) {
+  uint32_t kind = 0;
+  if (d.StreamSettings.size() >= 328) std::memcpy(&kind, d.StreamSettings.data() + 324, 4);
+  return kind;
+}
+
+TEST_F(MediaReaders, WithoutCaptureReadersOpenAndNoDescriptionIsWritten) {
+  ASSERT_FALSE(mediatest::ClipPath().empty());
+  const std::string clip = ClipCopy("no-capture", "clip.avi");
+  ForgetFileTypeCache();
+  const ImportControllerServices types = SetImportControllerServices(FakeCapture::FileTypes());
+  auto* reader = new ScriptedReader();
+  ProjektInfo* media = MediaWithReader(reader);
+  EXPECT_EQ(InitReaderWithDescription(media, clip.c_str(), 0, nullptr), S_OK);
+  EXPECT_EQ(OpenReaderWithSettings(reader, nullptr, clip.c_str(), nullptr, 0, nullptr, 0, true), S_OK);
+  EXPECT_EQ(InitReaderForProject(reader, clip.c_str(), media, 0, nullptr), S_OK);
+  EXPECT_TRUE(RecreateFrameTable(VideoObject(Track(NewMovie(1), 0), media, 0, 48000)));
+  EXPECT_GE(GetMediaFileDuration(clip.c_str(), 0, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(DescriptionPathOf(clip)));
+  EXPECT_EQ(media->pi_ExifData, nullptr);
+  SetImportControllerServices(types);
+}
+
+TEST_F(MediaReaders, AReadersStreamSettingsAreKeptInItsFilesDescription) {
+  ASSERT_FALSE(mediatest::ClipPath().empty());
+  const FakeCapture::Installed capture = FakeCapture::Install();
+  const std::string clip = ClipCopy("described", "clip.avi");
+  auto* reader = new ScriptedReader();
+  reader->info.vsi_Kind = VIDS_KIND_DV;
+  ProjektInfo* media = MediaWithReader(reader);
+  SafeStrCopy(media->pi_SourceFileName, clip.c_str(), kProjektPathSize);
+
+  // A project without settings: the reader is handed none, the record made
+  // from it goes into the project and its description.
+  EXPECT_EQ(InitReaderWithDescription(media, clip.c_str(), 0, nullptr), S_OK);
+  EXPECT_EQ(FakeCapture::appliedFor, media);
+  EXPECT_EQ(FakeCapture::appliedRecord, nullptr);
+  ASSERT_NE(media->pi_ExifData, nullptr);
+  VideoDescription d;
+  ASSERT_TRUE(ReadDescription(clip, &d));
+  EXPECT_EQ(StoredKind(d), VIDS_KIND_DV);
+  // Opened again, the reader gets the project's record and nothing new is
+  // written.
+  std::filesystem::remove(DescriptionPathOf(clip));
+  EXPECT_EQ(InitReaderWithDescription(media, clip.c_str(), 0, nullptr), S_OK);
+  EXPECT_EQ(FakeCapture::appliedRecord, media->pi_ExifData);
+  EXPECT_FALSE(std::filesystem::exists(DescriptionPathOf(clip)));
+
+  // Without a project the file's own description is completed and keeps
+  // what it held; only when asked, for files of a known type, once opened.
+  const std::string kept = ClipCopy("described", "kept.avi");
+  VideoDescription before;
+  VideoDescriptionMarker scene;
+  scene.StartSample = 4800;
+  std::strcpy(scene.Name, "Scene 1");
+  before.Markers.push_back(scene);
+  ASSERT_TRUE(WriteVideoDescriptionFile(DescriptionPathOf(kept).c_str(), before));
+  const std::filesystem::path unknown = jxtest::HomeDir() / "described" / "notes.xyz";
+  std::ofstream(unknown) << "no media";
+  struct Case {
+    std::string file;
+    bool ask;
+    HRESULT open;
+    bool written;
+  } cases[] = {
+      {kept, true, S_OK, true},
+      {ClipCopy("described", "unasked.avi"), false, S_OK, false},
+      {ClipCopy("described", "failed.avi"), true, E_FAIL, false},
+      {unknown.string(), true, S_OK, false},
+  };
+  const int32_t listed = SampleBase->sb_ProjektCount;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto* loose = new ScriptedReader();
+    loose->info.vsi_Kind = VIDS_KIND_MPEG;
+    loose->openResult = c.open;
+    EXPECT_EQ(OpenReaderWithSettings(loose, nullptr, c.file.c_str(), nullptr, 0, nullptr, 0, c.ask), c.open);
+    VideoDescription after;
+    EXPECT_EQ(ReadDescription(c.file, &after) && after.HasStreamSettings, c.written);
+    if (c.written) {
+      EXPECT_EQ(StoredKind(after), VIDS_KIND_MPEG);
+      ASSERT_EQ(after.Markers.size(), 1u);
+      EXPECT_EQ(after.Markers[0].StartSample, 4800);
+      EXPECT_STREQ(after.Markers[0].Name, "Scene 1");
+    }
+    loose->Release();
+  }
+  EXPECT_EQ(SampleBase->sb_ProjektCount, listed);
+}
+
+TEST_F(MediaReaders, AProjectWithoutSettingsReadsAsItsFilesDescriptionSays) {
+  ASSERT_FALSE(mediatest::ClipPath().empty());
+  const FakeCapture::Installed capture = FakeCapture::Install();
+  const std::string clip = ClipCopy("read-as-described", "clip.avi");
+  VideoDescription stored;
+  stored.HasStreamSettings = true;
+  stored.StreamSettings.assign(kStreamSettingsRecordSize, 0);
+  stored.StreamSettings[324] = 8;
+  stored.PrivateData = {1, 2, 3, 4};
+  ASSERT_TRUE(WriteVideoDescriptionFile(DescriptionPathOf(clip).c_str(), stored));
+  auto* reader = new ScriptedReader();
+  ProjektInfo* media = MediaWithReader(reader);
+  EXPECT_EQ(InitReaderForProject(reader, clip.c_str(), media, 0, nullptr), S_OK);
+  EXPECT_EQ(FakeCapture::applied, 1);
+  EXPECT_EQ(FakeCapture::appliedFor, media);
+  EXPECT_EQ(FakeCapture::appliedPrivate, (std::vector<uint8_t>{1, 2, 3, 4}));
+  // The loaded record was the reader's for the opening only; the file keeps
+  // its description.
+  EXPECT_EQ(media->pi_ExifData, nullptr);
+  VideoDescription after;
+  ASSERT_TRUE(ReadDescription(clip, &after));
+  EXPECT_EQ(after.PrivateData, stored.PrivateData);
+  EXPECT_EQ(FakeCapture::made, 0);
+
+  // No description yet: the reader's settings make one; a reader that does
+  // not open makes none.
+  const std::string bare = ClipCopy("read-as-described", "bare.avi");
+  EXPECT_EQ(InitReaderForProject(reader, bare.c_str(), media, 0, nullptr), S_OK);
+  EXPECT_TRUE(ReadDescription(bare, &after) && after.HasStreamSettings);
+  const std::string refused = ClipCopy("read-as-described", "refused.avi");
+  reader->openResult = E_FAIL;
+  EXPECT_EQ(InitReaderForProject(reader, refused.c_str(), media, 0, nullptr), E_FAIL);
+  EXPECT_FALSE(std::filesystem::exists(DescriptionPathOf(refused)));
+
+  // The duration probe reads a file as described and describes a new one.
+  FakeCapture::applied = 0;
+  EXPECT_EQ(GetMediaFileDuration(clip.c_str(), 0, nullptr), 4000);
+  EXPECT_EQ(FakeCapture::applied, 1);
+  EXPECT_EQ(FakeCapture::appliedPrivate, (std::vector<uint8_t>{1, 2, 3, 4}));
+  const std::string probed = ClipCopy("read-as-described", "probed.avi");
+  EXPECT_EQ(GetMediaFileDuration(probed.c_str(), 0, nullptr), 4000);
+  EXPECT_TRUE(ReadDescription(probed, &after) && after.HasStreamSettings);
+}
+
+// The reopen flags that the stored settings' option words choose.
+TEST_F(MediaReaders, ReopeningWithSettingsTakesTheFlagsTheOptionWordsChoose) {
+  struct Case {
+    const char* name;
+    bool capture;
+    bool record;
+    uint32_t first, second;
+    DWORD flags;
+    DWORD expected;
+  } cases[] = {
+      {"0x8 keeps 0x10, second 0x2 adds 0x200", true, true, 0x8, 0x2, 0x10, 0x210},
+      {"0x2 adds 0x80, second 0x4 adds 0x400", true, true, 0x2, 0x4, 0x10, 0x490},
+      {"0x4 adds 0x100, no second bit clears all three", true, true, 0x4, 0x0, 0x10, 0x0},
+      {"the first word's 0x8 goes before its 0x2", true, true, 0xA, 0x2, 0x10, 0x210},
+      {"no first bit, second 0x2", true, true, 0x0, 0x2, 0x10, 0x210},
+      {"without the settings flag nothing changes", true, true, 0x2, 0x4, 0x20, 0x20},
+      {"a project without a record keeps its flags", true, false, 0x2, 0x4, 0x10, 0x10},
+      {"without capture the record is not read", false, true, 0x2, 0x4, 0x10, 0x10},
+  };
+  static uint32_t words[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    words[0] = c.first;
+    words[1] = c.second;
+    const MediaReaderServices saved = MediaReaderServiceSlot().Update([&c](MediaReaderServices& s) {
+      if (c.capture)
+        s.streamSettingsOptionWords = [](const void*, uint32_t out[2]) {
+          out[0] = words[0];
+          out[1] = words[1];
+          return true;
+        };
+    });
+    ProjektInfo* movie = NewMovie(1);
+    auto* reader = new ScriptedReader();
+    ProjektInfo* media = MediaWithReader(reader, SF_VIDEO, "/media/clips", "a.avi");
+    // Option words in the first bytes too: only capture knows where they are.
+    if (c.record) {
+      auto* record = static_cast<uint32_t*>(std::calloc(1, kStreamSettingsRecordSize));
+      record[0] = c.first;
+      record[1] = c.second;
+      media->pi_ExifData = record;
+    }
+    VideoObject(Track(movie, 0), media, 0, 48000);
+    EXPECT_TRUE(ReopenReadersOfVIP(movie, c.flags, 0xFFFFFFFFu));
+    EXPECT_EQ(reader->lastOpenFlags, c.expected);
+    MediaReaderServiceSlot().Exchange(saved);
+  }
+}
+
+// A reader that can follow the file a time-shift recording writes.
+class InvitedReader : public ScriptedReader, public IJXInviteVideoExport {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv && riid == IID_IJXInviteVideoExport) {
+      *ppv = static_cast<IJXInviteVideoExport*>(this);
+      ScriptedReader::AddRef();
+      return S_OK;
+    }
+    return ScriptedReader::QueryInterface(riid, ppv);
+  }
+  ULONG AddRef() override { return ScriptedReader::AddRef(); }
+  ULONG Release() override { return ScriptedReader::Release(); }
+  HRESULT SetExportModul(IUnknown* module) override {
+    given = module;
+    return S_FALSE;
+  }
+  IUnknown* given = nullptr;
+};
+
+TEST_F(MediaReaders, ATimeShiftRecordingHandsTheRecordersExportModuleToTheReader) {
+  static int exportModuleAsked;
+  static InvitedReader moduleStandIn;  // any object will do as the module
+  exportModuleAsked = 0;
+  const MediaReaderServices saved = MediaReaderServiceSlot().Update([](MediaReaderServices& s) {
+    s.recorderExportModule = []() -> IUnknown* {
+      ++exportModuleAsked;
+      return static_cast<IJXVideoStream*>(&moduleStandIn);
+    };
+  });
+  const char* kState = "SampleBase->sb_nVideoRecorderState == VRS_RECORD_TIMESHIFT";
+  const char* kHanded = "pIJXInviteVideoExport->SetExportModul -> hr = 0x1\n";
+  struct Case {
+    const char* name;
+    int32_t state;
+    bool invited;
+    bool logged;
+    bool handed;
+  } cases[] = {
+      {"not recording", 0, true, false, false},
+      {"a plain recording", 3, true, false, false},
+      {"time shift", VRS_RECORD_TIMESHIFT, true, true, true},
+      {"time shift, a reader that cannot follow", VRS_RECORD_TIMESHIFT, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleBase->sb_nVideoRecorderState = c.state;
+    exportModuleAsked = 0;
+    auto* reader = c.invited ? new InvitedReader() : new ScriptedReader();
+    std::filesystem::remove(jxtest::HomeDir() / "engine.log");
+    LogCapture log;
+    PassRecorderExportToReader(reader);
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find(kState) != std::string::npos, c.logged);
+    EXPECT_EQ(text.find(kHanded) != std::string::npos, c.handed);
+    EXPECT_EQ(exportModuleAsked, c.handed ? 1 : 0);
+    if (c.invited)
+      EXPECT_EQ(static_cast<InvitedReader*>(reader)->given, c.handed ? static_cast<IJXVideoStream*>(&moduleStandIn)
+                                                                     : nullptr);
+    reader->Release();
+  }
+  // The real road: a clip opened during a time-shift recording.
+  const std::string clip = mediatest::ClipPath();
+  ASSERT_FALSE(clip.empty());
+  LogCapture log;
+  ProjektInfo* media = OpenMediaFileProject(clip.c_str(), nullptr, 0, 0, nullptr);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  EXPECT_NE(log.Text().find(kState), std::string::npos);
+  SampleBase->sb_nVideoRecorderState = 0;
+  MediaReaderServiceSlot().Exchange(saved);
+}
+
+TEST_F(MediaReaders, AReaderMarksItsProjectAsHoldingPictures) {
+  for (const DWORD flags : {DWORD{0}, DWORD{SF_PICTURE}}) {
+    SCOPED_TRACE(flags);
+    auto* reader = new ScriptedReader();
+    reader->info.vsi_Flags = flags;
+    ProjektInfo* media = MediaWithReader(reader);
+    ASSERT_TRUE(OpenProjectReader(nullptr, media, "scripted.avi", 0, &MEDIASUBTYPE_RGB24, nullptr));
+    EXPECT_EQ(MediaKindOf(media), SF_VIDEO | flags);
+  }
+}
 
 TEST_F(MediaReaders, AVideoFileBecomesAMediaProjectWithItsSizeLengthAndFrameTable) {
   const std::string clip = mediatest::ClipPath();
