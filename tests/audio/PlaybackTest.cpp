@@ -18,6 +18,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
+#include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "core/memory/TypedMemory.h"
@@ -535,6 +536,34 @@ TEST_F(PlaybackTest, ThePictureOfWhatIsHeardComesOncePerFrameFromTheCursorOrTheL
   InitialSettings.flags = savedFlags;
   SetPlaybackOutputServices(saved);
   EnableWaveOutOutput();
+}
+
+// Looped play from a position, or from the START marker: the range starts
+// there and playback loops; the same command stops it.
+TEST_F(PlaybackTest, PlayingFromAPositionOrTheStartMarkerLoopsFromThere) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SmallBuffers(4800, 4);
+  SetCursorEntry(movie_, nullptr, MARKER_START, 30000);
+  struct Case {
+    int32_t position;
+    int32_t left;
+  } cases[] = {{12000, 12000}, {-1, 30000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    movie_->pi_RangeInfo.ri_Left = 0;
+    movie_->pi_RangeInfo.ri_Right = 40000;
+    movie_->pi_PlaySwitches = 0x48;
+    StartPlaybackFrom(movie_, c.position);
+    ASSERT_TRUE(PlaybackIsPlaying);
+    EXPECT_EQ(c.left, movie_->pi_RangeInfo.ri_Left);
+    EXPECT_EQ(0u, movie_->pi_PlaySwitches & 0x48u);
+    Run(300);
+    EXPECT_GE(PlayUnits[0].pu_PlayPosition, c.left);
+    StartPlaybackFrom(movie_, c.position);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    CloseAllPlayUnits();
+    Pump();
+  }
 }
 
 }  // namespace

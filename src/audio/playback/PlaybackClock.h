@@ -42,8 +42,8 @@ int64_t GetPlayTimeSamples();
 // delivered.
 void DeliverPlaybackEvents(PlayUnit* unit, bool consume);
 // The main frame's timer tick while playing: the due positions and levels
-// reach the cursor, the monitor and the meters. (The out-frame cache's
-// look-ahead is not built yet.)
+// reach the cursor, the monitor and the meters, then frames ahead of the
+// shown one are rendered into the out-frame cache.
 void PrepCacheFrame(PlayUnit* unit);
 void ClearPlaybackEventQueues();
 // The latest due position without removing it (the looping output's video).

@@ -13,6 +13,7 @@
 #include "core/log/PlaybackValues.h"
 #include "core/settings/ProgramSettings.h"
 #include "formats/preview/CDPlayback.h"
+#include "model/records/Markers.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 
@@ -115,6 +116,7 @@ void StartPlaybackFrom(ProjektInfo* project, int32_t position) {
   }
   project->pi_PlaySwitches &= ~0x48u;
   MCI::Stop();
+  if (position < 0) position = GetStartMarkerPos(project);
   if (position >= 0) project->pi_RangeInfo.ri_Left = position;
   StartPlayback(project, 0, 0);
 }
