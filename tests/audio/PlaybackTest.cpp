@@ -26,6 +26,7 @@
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "video/engine/EngineServices.h"
 #include "video/media/FrameReaderThread.h"
 
 namespace audiotest {
@@ -288,10 +289,18 @@ TEST_F(PlaybackTest, SpaceHeldAtTheStartStopsOnlyAfterItWasReleasedAndEscapeOnly
   Run(150);
   EXPECT_FALSE(PlaybackIsPlaying);
   EXPECT_EQ(2, PlaybackToggleState.load());
-  // The toggle command of the same key press does not start it again.
+  // The toggle command of the same key press does not start it again; it
+  // shows the picture at the cursor.
+  static int32_t renders = 0;
+  VideoOutputServices output = GetVideoOutputServices();
+  const VideoOutputServices savedOutput = output;
+  output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };
+  SetVideoOutputServices(output);
   TogglePlayback(movie_);
   EXPECT_FALSE(PlaybackIsPlaying);
   EXPECT_EQ(0, PlaybackToggleState.load());
+  EXPECT_EQ(1, renders);
+  SetVideoOutputServices(savedOutput);
   JxInputKey(VK_SPACE, false);
 }
 

@@ -16,6 +16,7 @@
 #include "model/records/Markers.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
+#include "video/engine/RenderEntry.h"
 
 namespace {
 
@@ -86,12 +87,12 @@ void TogglePlayback(ProjektInfo* project) {
   const int32_t state = PlaybackToggleState;
   if (state == 1) {
     StopPlayback(193);
-    PlaybackShowFrame(project, PlayUnits[0].pu_PlayPosition);
+    RedrawVIPAtPlayPosition(project);
   } else if (state == 2) {
     // Space stopped playback inside the buffer handling: the command of the
     // same key press must not start it again.
     PlaybackToggleState = 0;
-    PlaybackShowFrame(project, PlayUnits[0].pu_PlayPosition);
+    RedrawVIPAtPlayPosition(project);
   } else if (PlaybackIsPlaying || !project) {
     StopPlayback(65);
   } else {
