@@ -3,11 +3,15 @@
 
 #include <QImage>
 
+#include <chrono>
+#include <thread>
+
 #include "core/DialogScript.h"
 #include "core/system/Requesters.h"
 #include "monitor/graphics/StillExport.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
+#include "platform/win/Shell.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -190,10 +194,22 @@ TEST_F(StillExport, TheCommandAsksForTheSizeAndTheFileAndAnOverwriteDeclinedAsks
   JxScriptFileDialogAnswers(
       {JxFileDialogAnswer{true, {taken}, 0}, JxFileDialogAnswer{true, {target.string()}, 0}});
   const LONG monitorWidth = GetMonitorGeometry().videoWidth;
+  // With the option to see it, the written file goes to the desktop's opener.
+  const std::filesystem::path opener = folder / "opener", opened = folder / "opened.txt";
+  jxtest::WriteFileText(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened.string() + ".tmp\"\n"
+                                "mv \"" + opened.string() + ".tmp\" \"" + opened.string() + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string openerBefore = JxSetShellOpener(opener.c_str());
+  const uint32_t flags = ProgramSettings.Flags2;
+  ProgramSettings.Flags2 |= 0x1000;
   {
     dialogtest::ModalScript script([&](HWND d) { ClickItem(d, 515); ClickItem(d, IDOK); });
     EXPECT_EQ(S_OK, ExportStillPicture(movie, false));
   }
+  ProgramSettings.Flags2 = flags;
+  JxSetShellOpener(openerBefore.c_str());
+  for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(target.string() + ".bmp\n", jxtest::ReadFileText(opened));
   ASSERT_EQ(1u, requesters.Shown().size());
   EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("taken.bmp"));
   EXPECT_EQ("keep", jxtest::ReadFileText(taken));

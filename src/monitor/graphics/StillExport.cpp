@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/log/Logger.h"
 #include "formats/pictures/PictureFiles.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "platform/win/Shell.h"
 #include "platform/win/StringTable.h"
 #include "records/Projekt.h"
 #include "video/engine/GraphicBuffers.h"
@@ -241,6 +243,9 @@ HRESULT ExportStillPicture(ProjektInfo* movie, bool asJpeg) {
     HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     const SIZE monitor = MonitorSize();
     const HRESULT r = ExportStillPictureTo(movie, chosen.string(), size, aspect, asJpeg);
+    // The option to see what was exported: the desktop's program for it.
+    if (r == S_OK && (ProgramSettings.Flags2 & 0x1000))
+      ShellExecute(nullptr, "open", chosen.string().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (monitor.cx != MonitorSize().cx || monitor.cy != MonitorSize().cy) SetMonitorVideoSize(monitor.cx, monitor.cy, false);
     SetCursor(before);
     return r;
