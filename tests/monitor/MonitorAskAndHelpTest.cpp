@@ -238,3 +238,56 @@ TEST_F(MonitorHelp, InTheBurnScreenTheMonitorStaysHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 3D frame around a dialog's control, by style: which system colour
+// each edge of the control's rectangle takes.
+struct FrameCase {
+  int style;
+  int top, bottom;    // colour indices of the top and bottom edge (middle); -1 the ground
+  int innerBottom;    // of the row above the bottom edge; -1: untouched
+  bool separator;     // only the top row is drawn
+};
+
+TEST_F(MonitorTest, AControlsFrameTakesTheSystemColoursOfItsStyle) {
+  const FrameCase cases[] = {
+      {0, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, -1, false},
+      // A separator is one line in the colour of the lower edge: light when sunken.
+      {1 | 8, COLOR_BTNHIGHLIGHT, -1, -1, true},
+      {1 | 2, COLOR_BTNHIGHLIGHT, -1, -1, true},
+      {2, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, false},
+      {4, COLOR_BTNSHADOW, COLOR_BTNSHADOW, -1, false},
+      {8, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, -1, false},
+      {16, COLOR_BTNSHADOW, -1, -1, true},
+  };
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 120, 80, nullptr,
+                              nullptr));
+  HWND control = ::CreateWindowEx(0, "Static", "", WS_CHILD, 20, 20, 60, 30, dialog.m_hWnd,
+                                  reinterpret_cast<HMENU>(1226), nullptr, nullptr);
+  auto colour = [](int index) { return index < 0 ? RGB(1, 2, 3) : GetSysColor(index); };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(c.style);
+    HDC dc = ::GetDC(dialog.m_hWnd);
+    RECT all{0, 0, 120, 80};
+    HBRUSH ground = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(dc, &all, ground);
+    DeleteObject(ground);
+    DrawControlFrame3D(dialog.m_hWnd, control, dc, c.style);
+    ::ReleaseDC(dialog.m_hWnd, dc);
+    const QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
+    auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+    auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(colour(c.top)), at(50, 20));
+    EXPECT_EQ(rgb(colour(c.separator ? -1 : c.bottom)), at(50, 49));
+    EXPECT_EQ(rgb(colour(c.separator ? -1 : c.top)), at(20, 35));
+    if (c.innerBottom >= 0) EXPECT_EQ(rgb(colour(c.innerBottom)), at(50, 47));
+    EXPECT_EQ(rgb(colour(-1)), at(50, 35));  // the inside stays
+    EXPECT_EQ(rgb(colour(-1)), at(50, 18));  // and the outside
+  }
+  ::DestroyWindow(control);
+  dialog.DestroyWindow();
+}
+
+}  // namespace

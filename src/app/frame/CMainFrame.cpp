@@ -25,6 +25,7 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+#include "monitor/graphics/CGraphics.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "core/log/Logger.h"
 #include "core/log/ProcessMonitor.h"
@@ -385,8 +386,17 @@ void CMainFrame::RegisterStartupHooks(bool on) {
   if (!on) {
     SetAppHook("SetWorkMode", nullptr);
     SetAppHook("CheckRecordingFolders", nullptr);
+    SetAppHook("DrawControlFrame3D", nullptr);
     return;
   }
+  // A window erased with a control 1226 gets the control's double frame.
+  SetAppHook("DrawControlFrame3D", [](intptr_t window) -> intptr_t {
+    HWND parent = reinterpret_cast<HWND>(window);
+    HDC dc = ::GetDC(parent);
+    DrawControlFrame3D(parent, ::GetDlgItem(parent, 1226), dc, 2);
+    ::ReleaseDC(parent, dc);
+    return 1;
+  });
   SetAppHook("SetWorkMode", [](intptr_t mode) -> intptr_t { return ::SetWorkMode(static_cast<int>(mode), 1); });
   SetAppHook("CheckRecordingFolders", [](intptr_t) -> intptr_t {
     CheckStandardFolderSpace();

@@ -38,6 +38,7 @@
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/dialogs/beauty/Draw3DFrame.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "platform/win/StringTable.h"
@@ -1264,4 +1265,32 @@ bool SetMonitorVideoSizeForProject(ProjektInfo* project, LONG width, LONG height
   if (Req::AskTwoChoicesOnceAt(text.c_str(), 3938, 3939, kFile, 806) == 1)
     SetProjectRenderResolution(project, SIZE{project->pi_Res[0], project->pi_Res[1]}, ratio, project->pi_FrameRate, 3);
   return true;
+}
+
+void Draw3DFrameRect(HDC dc, const RECT& rect, int style) {
+  if (!dc) return;
+  CDC* cdc = CDC::FromHandle(dc);
+  const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                 shadow = GetSysColor(COLOR_BTNSHADOW);
+  const bool sunken = style & 1;
+  // The frame's right and bottom lines lie on the rectangle's last pixels.
+  const int l = rect.left, t = rect.top, r = rect.right - 1, b = rect.bottom - 1;
+  if (style & 2) {
+    Draw3DFrame(cdc, l, t, r, b, dark, light, sunken);
+    if (b - t >= 4) Draw3DFrame(cdc, l + 1, t + 1, r - 2, b - 2, shadow, light, sunken);
+  } else if (style & 4) {
+    Draw3DFrame(cdc, l, t, r, b, shadow, shadow, sunken);
+  } else {
+    Draw3DFrame(cdc, l, t, r, b, (style & (1 | 8 | 16)) ? shadow : dark, light, sunken);
+  }
+}
+
+void DrawControlFrame3D(HWND parent, HWND control, HDC dc, int style) {
+  if (!parent || !control || !dc) return;
+  RECT r;
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  // A separator line.
+  if (style & (1 | 16)) r.bottom = r.top + 1;
+  Draw3DFrameRect(dc, r, style);
 }

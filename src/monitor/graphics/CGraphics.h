@@ -222,3 +222,9 @@ bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged);
 // The same, then for the project: a monitor of 16:9 or 4:3 that the film's
 // proportions do not match offers to give the film the monitor's ("Adjust").
 bool SetMonitorVideoSizeForProject(ProjektInfo* project, LONG width, LONG height);
+
+// 3D frames in the system colours that skinned dialogs draw around their
+// controls: bit 0 sunken, bit 1 double, bit 2 flat in the shadow colour;
+// bits 0 or 4 make a control's frame a one-pixel separator line.
+void Draw3DFrameRect(HDC dc, const RECT& rect, int style);
+void DrawControlFrame3D(HWND parent, HWND control, HDC dc, int style);
