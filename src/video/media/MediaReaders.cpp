@@ -66,7 +66,8 @@ void CloseDrawHandle(ProjektInfo* project) {
 // module's own files, nor (with `needType`) files of no known type.
 bool KeepsDescription(const char* file, int32_t fileType, bool needType) {
   uint8_t module[16] = {};
-  if (fileType <= 0) fileType = GetFileTypeAndInfo(file, module);
+  const int32_t found = GetFileTypeAndInfo(file, module);
+  if (fileType <= 0) fileType = found;
   if (needType && fileType <= 0) return false;
   return !IsDescriptionModule(module);
 }

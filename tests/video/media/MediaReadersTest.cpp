@@ -27,6 +27,10 @@ using mediatest::ScriptedReader;
 
 class MediaReaders : public MediaTest {};
 
+// Files of the description module keep no description of their own; the
+// tests' ".dmod" files are of that module.
+JX_DEFINE_GUID(kDescriptionModule, 0xD42AB085, 0x7E24, 0x460F, 0x9B, 0xFB, 0x9A, 0xDE, 0x54, 0x2A, 0x81, 0xB9);
+
 // Capture as these tests stand it in: a record made for a reader holds the
 // reader's stream kind at byte 324; a record that exists gets nothing new.
 // What a reader is handed (the private block, the project) is kept.
@@ -51,6 +55,10 @@ struct FakeCapture {
   static ImportControllerServices FileTypes() {
     ImportControllerServices types;
     types.findModuleForFile = [](const char* path, uint8_t module[16], uint32_t mode) -> int32_t {
+      if (std::string(path).ends_with(".dmod")) {
+        if (module) std::memcpy(module, &kDescriptionModule, 16);
+        return 7;
+      }
       GUID id{};
       if (module) std::memcpy(&id, module, sizeof id);
       const LONG type = JxGetImportController()->FindModuleForFile(path, &id, mode);
@@ -186,6 +194,7 @@ TEST_F(MediaReaders, AReadersStreamSettingsAreKeptInItsFilesDescription) {
       {ClipCopy("described", "unasked.avi"), false, S_OK, false},
       {ClipCopy("described", "failed.avi"), true, E_FAIL, false},
       {unknown.string(), true, S_OK, false},
+      {ClipCopy("described", "module.dmod"), true, S_OK, false},
   };
   const int32_t listed = SampleBase->sb_ProjektCount;
   for (const Case& c : cases) {
