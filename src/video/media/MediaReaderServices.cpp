@@ -37,4 +37,8 @@ bool IsMediaSourceUnavailable(ProjektInfo* media) {
   return media && call && call(media);
 }
 
+void SetGlobalUserInterfaceMode(int32_t mode) {
+  if (auto* call = Services().setGlobalUserInterfaceMode) call(mode);
+}
+
 }  // namespace mediareaders

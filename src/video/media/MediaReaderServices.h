@@ -1,8 +1,9 @@
-// What the media project readers ask of capture and of the video recorder:
-// the stream settings record a reader is described by, and the recorder's
-// time-shift hand-over and live sources. Until those parts fill it, a reader
-// has no settings to make or take (no description is written for it) and
-// there is no recorder.
+// What the media project readers ask of capture, of the video recorder and
+// of the settings: the stream settings record a reader is described by, the
+// recorder's time-shift hand-over and live sources, and the mode of the
+// global user interface that readers report through. Until those parts fill
+// it, a reader has no settings to make or take (no description is written
+// for it), there is no recorder and no mode is kept.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct MediaReaderServices {
   IUnknown* (*recorderExportModule)() = nullptr;
   // Recorder: the media project's live source cannot deliver a picture now.
   bool (*isMediaSourceUnavailable)(ProjektInfo* media) = nullptr;
+  // Settings: the mode word of the global user interface (1 while a file is
+  // probed).
+  void (*setGlobalUserInterfaceMode)(int32_t mode) = nullptr;
 };
 
 ServiceSlot<MediaReaderServices>& MediaReaderServiceSlot();
@@ -51,5 +55,6 @@ HRESULT ApplyStreamSettingsBlob(IUnknown* reader, ProjektInfo* project, const vo
 bool StreamSettingsOptionWords(const void* record, uint32_t words[2]);
 IUnknown* RecorderExportModule();
 bool IsMediaSourceUnavailable(ProjektInfo* media);
+void SetGlobalUserInterfaceMode(int32_t mode);
 
 }  // namespace mediareaders

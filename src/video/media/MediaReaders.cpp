@@ -357,6 +357,7 @@ int64_t GetMediaFileDuration(const char* file, int32_t fileType, double info[2])
   int64_t duration = -1;
   void* described = LoadStreamSettingsRecord(file);
   if (described) mediareaders::ApplyStreamSettingsBlob(reader, shell::GetActiveProjekt(), described);
+  mediareaders::SetGlobalUserInterfaceMode(1);
   if (reader->Open(file, &MEDIASUBTYPE_RGB24, MEDIA_READER_PROBE) == S_OK) {
     if (!described) SaveReaderDescription(nullptr, file, reader);
     VideoStreamInfo block{};
@@ -369,6 +370,7 @@ int64_t GetMediaFileDuration(const char* file, int32_t fileType, double info[2])
     if (reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &ms) == S_OK) duration = ms;
     reader->Close();
   }
+  mediareaders::SetGlobalUserInterfaceMode(0);
   FreeStreamSettingsRecord(described);
   reader->Release();
   return duration;

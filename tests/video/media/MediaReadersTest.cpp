@@ -250,9 +250,16 @@ TEST_F(MediaReaders, AProjectWithoutSettingsReadsAsItsFilesDescriptionSays) {
   EXPECT_EQ(InitReaderForProject(reader, refused.c_str(), media, 0, nullptr), E_FAIL);
   EXPECT_FALSE(std::filesystem::exists(DescriptionPathOf(refused)));
 
-  // The duration probe reads a file as described and describes a new one.
+  // The duration probe reads a file as described and describes a new one,
+  // with the global user interface in mode 1 meanwhile.
   FakeCapture::applied = 0;
+  static std::vector<int32_t> modes;
+  modes.clear();
+  MediaReaderServiceSlot().Update([](MediaReaderServices& s) {
+    s.setGlobalUserInterfaceMode = [](int32_t mode) { modes.push_back(mode); };
+  });
   EXPECT_EQ(GetMediaFileDuration(clip.c_str(), 0, nullptr), 4000);
+  EXPECT_EQ(modes, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(FakeCapture::applied, 1);
   EXPECT_EQ(FakeCapture::appliedPrivate, (std::vector<uint8_t>{1, 2, 3, 4}));
   const std::string probed = ClipCopy("read-as-described", "probed.avi");
