@@ -141,6 +141,7 @@ void SaveReaderDescription(ProjektInfo* project, const char* file, IJXVideoStrea
   LoadVideoDescriptionFile(temporary);
   if (mediareaders::CreateExportSettingsFromStream(&temporary->pi_ExifData, reader))
     SaveVideoDescriptionFile(temporary);
+  FreeProjektStreamSettings(temporary);
   DeleteProjekt(temporary);
 }
 

@@ -214,6 +214,7 @@ TEST_F(MediaReaders, AReadersStreamSettingsAreKeptInItsFilesDescription) {
     loose->Release();
   }
   EXPECT_EQ(SampleBase->sb_ProjektCount, listed);
+  FreeProjektStreamSettings(media);
 }
 
 TEST_F(MediaReaders, AProjectWithoutSettingsReadsAsItsFilesDescriptionSays) {
@@ -312,6 +313,7 @@ TEST_F(MediaReaders, ReopeningWithSettingsTakesTheFlagsTheOptionWordsChoose) {
     VideoObject(Track(movie, 0), media, 0, 48000);
     EXPECT_TRUE(ReopenReadersOfVIP(movie, c.flags, 0xFFFFFFFFu));
     EXPECT_EQ(reader->lastOpenFlags, c.expected);
+    FreeProjektStreamSettings(media);
     MediaReaderServiceSlot().Exchange(saved);
   }
 }
