@@ -8,6 +8,7 @@
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Markers.h"
 #include "monitor/videomode/VideoModeKinds.h"
+#include "video/pictures/HelpImages.h"
 
 namespace {
 
@@ -217,5 +218,28 @@ INSTANTIATE_TEST_SUITE_P(Messages, MonitorSliders,
                                          SliderCase{1233, 1201, 750, 3}, SliderCase{1079, 1012, 1000, 4},
                                          SliderCase{1230, 1012, 500, -1}, SliderCase{1230, 1999, 500, -1},
                                          SliderCase{1232, 1201, 500, -1}));
+
+}  // namespace
+
+namespace {
+
+// A help image goes onto the monitor in place of the movie's frame until
+// it is hidden.
+TEST_F(MainMonitor, AHelpImageTakesThePlaceOfTheFrameUntilHidden) {
+  ProjektInfo* movie = ColourMovie(0, 255, 0);
+  active_ = movie;
+  OpenMonitor();
+  ShowFrameAtPlayCursor(movie);
+  ASSERT_NEAR(255, qGreen(Centre(PreviewPixels())), 2);
+  DrawHelpImage(true, "help_mytv", "", nullptr);
+  EXPECT_STREQ(GetShownHelpImage(), "help_mytv");
+  const QRgb help = Centre(PreviewPixels());
+  EXPECT_LT(qGreen(help), 90) << "the help picture's dark ground";
+  // Hidden: the monitor is refreshed for the movie (without a video mode
+  // that paints the ground until the next frame comes).
+  DrawHelpImage(false, nullptr, nullptr, nullptr);
+  EXPECT_NE(Centre(PreviewPixels()), help);
+  EXPECT_STREQ(GetShownHelpImage(), "");
+}
 
 }  // namespace

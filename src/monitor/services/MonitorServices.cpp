@@ -86,6 +86,13 @@ void InstallMonitorServices() {
   output.refreshMonitor = [] {
     if (CGraphics* monitor = GetVideoMonitor()) monitor->RefreshMonitor();
   };
+  output.acquireMonitorDC = []() -> HDC {
+    CGraphics* monitor = GetVideoMonitor();
+    return monitor ? monitor->AcquireMonitorDC(false) : nullptr;
+  };
+  output.releaseMonitorDC = [](HDC dc) {
+    if (CGraphics* monitor = GetVideoMonitor()) monitor->ReleaseMonitorDC(dc);
+  };
   output.getActiveProjekt = [] { return shell::GetActiveProjekt(); };
   output.drawTimeWindow = DrawTimeDisplay;
   output.isFilePreviewActive = IsFilePreviewActive;

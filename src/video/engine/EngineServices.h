@@ -98,6 +98,10 @@ struct VideoOutputServices {
   bool (*isFilePreviewActive)() = nullptr;
   bool (*isPlaying)() = nullptr;
   void (*refreshMonitor)() = nullptr;
+  // The main monitor's drawing context (null without a monitor); what is
+  // drawn shows once it is given back.
+  HDC (*acquireMonitorDC)() = nullptr;
+  void (*releaseMonitorDC)(HDC dc) = nullptr;
   ProjektInfo* (*getActiveProjekt)() = nullptr;
   // The time window of the monitor's buffers (the position as text).
   void (*drawTimeWindow)(ProjektInfo* vip, HDC dc, int32_t position, BITMAPINFOHEADER* frame) = nullptr;
