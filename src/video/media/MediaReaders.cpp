@@ -413,6 +413,16 @@ bool RecreateFrameTable(PlayListEntry* object) {
   return opened;
 }
 
+bool ReloadVideoObjectSource(ProjektInfo* project, PlayListEntry* object) {
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_VIDEO)) return false;
+  const std::string file = ProjectFilePath(media);
+  const bool opened = ReopenMediaProjectReader(project, media, file.c_str(), OpenFlags(MEDIA_READER_FLAGS_FROM_SETTINGS),
+                                               &MEDIASUBTYPE_RGB24);
+  if (opened) SaveReaderDescription(media, nullptr, nullptr);
+  return opened;
+}
+
 bool FindAspectRatioForResolution(int32_t width, int32_t height, double* aspect) {
   struct Entry {
     int32_t width, height;

@@ -90,6 +90,10 @@ HRESULT InitReaderForProject(IJXVideoStream* reader, const char* file, ProjektIn
 // Command 35092: reopens the object's reader for a new frame table, forgets
 // its stream settings and writes its description file again.
 bool RecreateFrameTable(PlayListEntry* object);
+// Opens the reader of a video object's media project on its file again and,
+// when capture makes stream settings from the reopened stream, writes the
+// description file again. False for objects of other kinds.
+bool ReloadVideoObjectSource(ProjektInfo* project, PlayListEntry* object);
 
 // 4/3 for the video sizes 720 × 480, 720 × 576, 360 × 288 and 352 × 288.
 bool FindAspectRatioForResolution(int32_t width, int32_t height, double* aspect);

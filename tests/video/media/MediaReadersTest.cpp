@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "model/media/ImportFileInfo.h"
 #include "project/avd/ProjektDescription.h"
 #include "project/names/SideFileNames.h"
+#include "project/avd/VideoDescription.h"
 #include "support/TestSupport.h"
 #include "video/engine/EngineFixture.h"
 #include "video/geometry/AspectRatio.h"
@@ -580,6 +582,60 @@ TEST_F(MediaReaders, AReaderThatCannotDescribeItselfIsClosedAgain) {
   // Released with its project: the member is cleared.
   ReleaseProjectReader(media);
   EXPECT_EQ(media->pi_MediaReader, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+int g_settingsMade = 0;
+bool g_settingsAnswer = false;
+
+// A video object's source is read again from its file; only stream settings
+// that capture makes of the reopened stream write the description file anew.
+TEST_F(MediaReaders, AVideoObjectsSourceIsReopenedAndItsDescriptionFollowsNewStreamSettings) {
+  const std::filesystem::path folder = jxtest::ScratchDir("reload");
+  ProjektInfo* movie = NewMovie(1);
+  auto* reader = new ScriptedReader();
+  reader->info.vsi_Mask = VSI_FRAME;
+  reader->info.vsi_Frame = {0, 0, 320, 240};
+  ProjektInfo* media = MediaWithReader(reader, SF_VIDEO, (folder.string() + "/").c_str(), "trip.avi");
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 48000);
+  const MediaReaderServices saved = MediaReaderServiceSlot().Get();
+  MediaReaderServiceSlot().Update([](MediaReaderServices& capture) {
+    // As capture does: a record of the reader's stream kept by the project.
+    capture.createExportSettingsFromStream = [](void** record, IJXVideoStream* reader) {
+      ++g_settingsMade;
+      if (!reader || !g_settingsAnswer) return false;
+      if (!*record) *record = std::calloc(1, kStreamSettingsRecordSize);
+      return true;
+    };
+  });
+  const std::filesystem::path description = GetProjektDescriptionPath(media);
+  ASSERT_FALSE(description.empty());
+  struct Case {
+    bool madeSettings, written;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    std::filesystem::remove(description);
+    g_settingsAnswer = c.madeSettings;
+    g_settingsMade = 0;
+    const int opens = reader->opens;
+    EXPECT_TRUE(ReloadVideoObjectSource(movie, object));
+    EXPECT_EQ(reader->opens, opens + 1);
+    EXPECT_EQ(reader->lastOpenFlags & MEDIA_READER_REOPEN_TABLE, 0u);
+    EXPECT_EQ(g_settingsMade, 1);
+    EXPECT_EQ(std::filesystem::exists(description), c.written) << c.madeSettings;
+  }
+  // Only video objects.
+  object->ple_SourceSample->si_Kind = SF_PICTURE;
+  g_settingsMade = 0;
+  EXPECT_FALSE(ReloadVideoObjectSource(movie, object));
+  EXPECT_FALSE(ReloadVideoObjectSource(movie, nullptr));
+  EXPECT_EQ(g_settingsMade, 0);
+  object->ple_SourceSample->si_Kind = SF_VIDEO;
+  FreeProjektStreamSettings(media);
+  MediaReaderServiceSlot().Exchange(saved);
 }
 
 }  // namespace
