@@ -36,6 +36,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
+#include "audio/preview/PreviewFileFacts.h"
 #include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/progress/ProgressPump.h"
@@ -51,6 +52,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
+#include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "monitor/services/MonitorCommands.h"
@@ -220,7 +222,14 @@ void InstallServices(unsigned providers) {
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
-  if (providers & kPlaybackServices) InstallPlaybackServices();
+  if (providers & kPlaybackServices) {
+    InstallPlaybackServices();
+    // The media kinds of a media project's file tell the model's lookups
+    // which projects are videos, waves or pictures.
+    LookupServices lookups = SetLookupServices(LookupServices{});
+    lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
+    SetLookupServices(lookups);
+  }
   if (providers & kMainFrameServices) InstallMainFrameServices();
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();

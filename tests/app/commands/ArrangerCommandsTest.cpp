@@ -5,13 +5,24 @@
 #include "CommandShell.h"
 
 #include "app/services/InstallServices.h"
+#include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModes.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "model/records/Objects.h"
+#include "model/services/NewMovies.h"
+#include "support/ModalSteps.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/view/MovieLoading.h"
 #include "arranger/view/ViewShellServices.h"
 #include "core/memory/MinList.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "core/settings/SettingsStore.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -27,7 +38,10 @@ class ArrangerCommands : public CommandShell {
     savedLoad = MovieLoadServiceSlot().Get();
     savedViewShell = ViewShellServiceSlot().Get();
     savedOptions = GetArrangerDisplayOptions();
-    InstallServices(kArrangerServices);
+    savedLookups = SetLookupServices(LookupServices{});
+    InitArrangerDrawingValues(&ProgramSettings);
+    InstallServices(kPlaybackServices | kArrangerServices);
+    SwitchDrawMode(movie, 0, true);
     audio = Source(0x3);
     picture = Source(0x2000);
     movie->pi_Size = 48000 * 60;
@@ -41,6 +55,7 @@ class ArrangerCommands : public CommandShell {
     CommandShell::TearDown();
     MovieLoadServiceSlot().Exchange(savedLoad);
     ViewShellServiceSlot().Exchange(savedViewShell);
+    SetLookupServices(savedLookups);
   }
   SampleInfoView& View() { return FirstTrack(movie)->si_View[movie->pi_ActiveView]; }
   void SetStart(int32_t at) {
@@ -51,7 +66,26 @@ class ArrangerCommands : public CommandShell {
     CursorPosition position{at, nullptr};
     NewCursorEntry(movie, type, &position, nullptr);
   }
+  // A media project in memory of the kind (its first track's kind flags).
+  ProjektInfo* Media(uint32_t kind, int32_t length) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "media.wav";
+    params.npp_DirName = "/tmp";
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    params.npp_Sample.sp_Length = length;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_PROGRESS | CPF_NO_OVERVIEWS);
+    if (media) FirstTrack(media)->si_Kind = kind;
+    return media;
+  }
+  PlayListEntry* AddMediaObject(int32_t track, int32_t start, int32_t end, ProjektInfo* media) {
+    PlayListEntry* object = AddObject(track, start, end, FirstTrack(media));
+    object->ple_SourceProjekt = media;
+    return object;
+  }
   MovieLoadServices savedLoad;
+  LookupServices savedLookups;
   ViewShellServices savedViewShell;
   uint32_t savedOptions = 0;
   SampleInfo* audio = nullptr;
@@ -126,6 +160,123 @@ TEST_F(ArrangerCommands, TheVolumeCurveCommandSwitchesTheCurrentObjectsCurveWith
   Command(33439);
   EXPECT_FALSE(RFXIsActive(object, 0));
   EXPECT_FALSE(Item(33439).checked);
+}
+
+TEST_F(ArrangerCommands, TheWideAspectSwitchTogglesTheCurrentVideosSourceWithItsCheck) {
+  ProjektInfo* video = Media(0x10, 96000);
+  ASSERT_NE(nullptr, video);
+  video->pi_AspectRatio = 4.0 / 3.0;
+  PlayListEntry* object = AddMediaObject(1, 0, 96000, video);
+  EXPECT_FALSE(Item(34978).enabled) << "no current object";
+  object->ple_Flags3 |= PLE3_CURRENT;
+  EXPECT_TRUE(Item(34978).enabled);
+  EXPECT_FALSE(Item(34978).checked);
+  const int32_t changes = GetProjektChangeCount(movie);
+  Command(34978);
+  EXPECT_DOUBLE_EQ(16.0 / 9.0, video->pi_AspectRatio);
+  EXPECT_TRUE(Item(34978).checked);
+  EXPECT_GT(GetProjektChangeCount(movie), changes);
+  Command(34978);
+  EXPECT_DOUBLE_EQ(4.0 / 3.0, video->pi_AspectRatio);
+  EXPECT_FALSE(Item(34978).checked);
+}
+
+// A loop over a whole 100000-sample sound, the object starting 250000 into
+// it: the loop starts where the object starts, and the whole media again.
+TEST_F(ArrangerCommands, TheLoopCommandsAdjustTheSelectedLoopedObjects) {
+  ProjektInfo* sound = Media(0x3, 100000);
+  ASSERT_NE(nullptr, sound);
+  PlayListEntry* object = AddMediaObject(0, 0, 30000, sound);
+  object->ple_OrigLoopStart = 0;
+  object->ple_OrigLoopEnd = 100000;
+  object->ple_OrigStartSample = 250000;
+  object->ple_OrigEndSample = 280000;
+  object->ple_Flags |= PLE_LOOPED;
+  EXPECT_FALSE(Item(34719).enabled) << "not selected";
+  object->ple_Flags |= PLE_SELECTED;
+  EXPECT_TRUE(Item(34719).enabled);
+  EXPECT_TRUE(Item(34720).enabled);
+  Command(34719);
+  EXPECT_EQ(50000, object->ple_OrigStartSample);
+  EXPECT_EQ(80000, object->ple_OrigEndSample);
+  EXPECT_EQ(50000, object->ple_OrigLoopStart);
+  EXPECT_EQ(80000, object->ple_OrigLoopEnd);
+  Command(34720);
+  EXPECT_EQ(0, object->ple_OrigLoopStart);
+  EXPECT_EQ(100000, object->ple_OrigLoopEnd);
+  EXPECT_EQ(50000, object->ple_OrigStartSample);
+}
+
+// The multi-line storyboard zooms its cells itself; the timeline's window
+// leaves the zoom to the view.
+TEST_F(ArrangerCommands, TheZoomButtonsAskTheDrawModesWindowFirst) {
+  // A movie opened with the program's draw modes gets the storyboard windows.
+  movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  app->Pump();
+  ASSERT_NE(nullptr, movie);
+  movie->pi_Size = 48000 * 60;
+  SwitchDrawMode(movie, 0, true);
+  View().siv_Width = 800;
+  View().siv_StartSample = 0;
+  View().siv_EndSample = 48000 * 20;
+  for (int i = 0; i < 3; ++i) AddObject(0, i * 48000, (i + 1) * 48000, picture);
+  const int32_t span = View().siv_EndSample - View().siv_StartSample;
+  Command(34596);
+  EXPECT_LT(View().siv_EndSample - View().siv_StartSample, span) << "the view zoomed in";
+  const int32_t multiLine = FindDrawModeWithHighFlag(DMH_MULTI_LINE);
+  ASSERT_GE(multiLine, 0);
+  SwitchDrawMode(movie, multiLine, true);
+  app->Pump();
+  CBex4View* view = GetProjektView(movie);
+  ASSERT_NE(nullptr, view);
+  auto* window = dynamic_cast<CMultiLineSBDrawModeWindow*>(view->GetDrawModeWindowCWnd(multiLine));
+  ASSERT_NE(nullptr, window);
+  const uint32_t step = window->GetZoomStep();
+  Command(34596);
+  EXPECT_EQ(step + 1, window->GetZoomStep());
+  Command(34597);
+  Command(34597);
+  EXPECT_EQ(step - 1, window->GetZoomStep());
+  SwitchDrawMode(movie, 0, true);
+  app->Pump();
+}
+
+// From a ruler mark, a step forward and one back return to it.
+TEST_F(ArrangerCommands, StartMarkerStepsMoveByTheRulerUnitBothWays) {
+  AddObject(0, 0, 48000 * 30, audio);
+  SetStart(0);
+  Command(33379);
+  const int32_t mark = GetStartMarkerPos(movie);
+  EXPECT_GT(mark, 0);
+  Command(33379);
+  const int32_t next = GetStartMarkerPos(movie);
+  EXPECT_EQ(2 * mark, next);
+  Command(33382);
+  EXPECT_EQ(mark, GetStartMarkerPos(movie));
+  EXPECT_EQ(mark, movie->pi_RangeInfo.ri_Left);
+  Command(33375);
+  EXPECT_GT(GetStartMarkerPos(movie), mark);
+  EXPECT_LT(GetStartMarkerPos(movie), next);
+}
+
+TEST_F(ArrangerCommands, TheTransitionLengthDialogOpensForTheTransitionAtTheCursor) {
+  AddObject(0, 0, 96000, picture);
+  EXPECT_FALSE(Item(33510).enabled) << "no transition";
+  PlayListEntry* fade = AddObject(0, 96000, 144000, picture);
+  fade->ple_Flags2 |= PLE2_TRANSITION;
+  SetStart(100000);
+  EXPECT_TRUE(Item(33510).enabled);
+  std::string title;
+  JxUseManualClock(true);
+  jxtest::ModalSteps::Arm({[&](HWND dialog) {
+    char text[64] = {};
+    ::GetWindowText(dialog, text, sizeof text);
+    title = text;
+    PostMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }});
+  Command(33510);
+  EXPECT_EQ("SET TRANSTION DURATION", title);
+  EXPECT_EQ(48000, fade->ple_EndZeit - fade->ple_StartZeit) << "cancelled";
 }
 
 TEST_F(ArrangerCommands, FeaturesThatAreNotBuiltShowDisabledAndDoNothing) {
