@@ -4,6 +4,7 @@
 #include "CommandShell.h"
 
 #include "app/frame/commands/FrameMessages.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "model/records/ProjectStoreServices.h"
@@ -152,6 +153,25 @@ TEST_F(FrameMessages, AChangedResourceMarksItsObjectsInSightAndPlaces3DObjectsAg
   EXPECT_EQ(g_refreshed, placed);
   EXPECT_EQ(0, ResourceRefreshBusy);
   EffectResourceServiceSlot().Exchange(saved);
+}
+
+// The end of play-once that playback posts reaches the playback listeners as
+// event 28, for a movie of the open list only.
+TEST_F(FrameMessages, TheEndOfPlayOncePostedByPlaybackIsBroadcastForAnOpenMovie) {
+  static std::vector<int32_t> events;
+  events.clear();
+  const PlaybackOutputServices saved = GetPlaybackOutputServices();
+  PlaybackOutputServices hooks = saved;
+  hooks.projektEvent = [](ProjektInfo*, int32_t event) { events.push_back(event); };
+  SetPlaybackOutputServices(hooks);
+  int notAProject = 0;
+  ::PostMessage(frame->GetSafeHwnd(), WM_PLAYBACK_ONCE_END, 0, reinterpret_cast<LPARAM>(&notAProject));
+  app->Pump();
+  EXPECT_TRUE(events.empty());
+  ::PostMessage(frame->GetSafeHwnd(), WM_PLAYBACK_ONCE_END, 0, reinterpret_cast<LPARAM>(movie));
+  app->Pump();
+  EXPECT_EQ(std::vector<int32_t>{PLAYBACK_EVENT_ONCE_END}, events);
+  SetPlaybackOutputServices(saved);
 }
 
 }  // namespace

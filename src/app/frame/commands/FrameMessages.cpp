@@ -194,10 +194,14 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
     case kMsgBeep:
       ::MessageBeep(0);
       break;
-    case kMsgProjectNotify:
-      if (Handed(wParam) && IsLoadedProjekt(reinterpret_cast<void*>(wParam)))
-        NotifyProjektEvent(reinterpret_cast<ProjektInfo*>(wParam), kProjectNotification);
+    case kMsgProjectNotify: {
+      // Playback posts the end of play-once with the project in lParam; a
+      // posted pointer cannot stay handed in, so only a movie of the open
+      // list is taken (compared, never read before).
+      void* project = Handed(wParam) ? reinterpret_cast<void*>(wParam) : reinterpret_cast<void*>(lParam);
+      if (IsLoadedProjekt(project)) NotifyProjektEvent(static_cast<ProjektInfo*>(project), kProjectNotification);
       break;
+    }
     case kMsgOnlineServicesNotify:
       OnOnlineServicesNotify(wParam, lParam);
       break;
