@@ -229,7 +229,10 @@ double SnapPosition(ProjektInfo* projekt, const SampleInfoView* view, double pos
 int32_t SnapPositionRounded(ProjektInfo* projekt, const SampleInfoView* view, double position, double mode,
                             uint32_t flags) {
   if (!projekt) return 0;
-  if (projekt->pi_TimeFormat == TIMEFORMAT_SMPTE && mode == 1.0 && position > 0 && projekt->pi_RasterKind != 1)
+  // Rounding up to a frame keeps a position on a frame edge; without the
+  // raster nothing rounds, and the position stays whole.
+  if (projekt->pi_TimeFormat == TIMEFORMAT_SMPTE && mode == 1.0 && position > 0 && projekt->pi_RasterKind != 1 &&
+      projekt->pi_RasterOn != 0)
     position -= 1;
   return RoundDoubleToInt(SnapPosition(projekt, view, position, mode, flags), 1.0);
 }

@@ -84,7 +84,7 @@ bool AskDrawModeWindow(ProjektInfo* movie, UINT id) {
 }
 
 void EnableMovieViewToolTips(bool on) {
-  for (ProjektInfo* movie : NodesOf<ProjektInfo>(&SampleBase->sb_ProjektList, &SampleBase->sb_ProjektCount)) {
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
     CBex4View* view = GetProjektView(movie);
     if (!view || !view->GetSafeHwnd()) continue;
     view->EnableToolTips(on);

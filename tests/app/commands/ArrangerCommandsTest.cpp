@@ -4,6 +4,7 @@
 // from the frame's menu update pass.
 #include "CommandShell.h"
 
+#include "app/document/ProjektLife.h"
 #include "app/services/InstallServices.h"
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/view/CBex4View.h"
@@ -279,17 +280,69 @@ TEST_F(ArrangerCommands, TheTransitionLengthDialogOpensForTheTransitionAtTheCurs
   EXPECT_EQ(48000, fade->ple_EndZeit - fade->ple_StartZeit) << "cancelled";
 }
 
+// Split movie: what lies from the start marker to the end goes into a new
+// movie named after this one; this one keeps everything.
+TEST_F(ArrangerCommands, SplitMovieCopiesTheRestIntoANewMovieNamedAfterIt) {
+  AddObject(0, 0, 48000, audio);
+  AddObject(0, 48000, 144000, audio);
+  AddObject(1, 96000, 192000, picture);
+  SetStart(48000);
+  const std::string base = std::string(movie->pi_FileName).substr(0, std::string(movie->pi_FileName).find('.'));
+  Command(33481);
+  ProjektInfo* split = nullptr;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_PLProjektList))
+    if (p != movie && p->pi_Type == PROJEKT_MOVIE) split = p;
+  ASSERT_NE(nullptr, split);
+  EXPECT_EQ(base + "_01.LRF", split->pi_FileName);
+  auto spans = [](ProjektInfo* m, int32_t track) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    SampleInfo* t = TrackOfNode(GetNthNode(&m->pi_SampleInfoList, m->pi_SampleInfos, track));
+    for (PlayListEntry* o : ObjectsOf(t))
+      if (o->ple_SourceSample) out.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
+    return out;
+  };
+  using Spans = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ((Spans{{0, 96000}}), spans(split, 0)) << "the object ending at the marker stays behind";
+  EXPECT_EQ((Spans{{48000, 144000}}), spans(split, 1));
+  EXPECT_EQ(0, GetStartMarkerPos(split));
+  EXPECT_EQ(144000, GetEndMarkerPos(split));
+  EXPECT_GT(GetProjektChangeCount(split), 0);
+  EXPECT_EQ((Spans{{0, 48000}, {48000, 144000}}), spans(movie, 0));
+  EXPECT_EQ(0, GetStartMarkerPos(movie));
+  EXPECT_EQ(192000, GetEndMarkerPos(movie));
+  // A second split takes the next free number.
+  ActivateProjektWindow(movie);
+  app->Pump();
+  SetStart(96000);
+  Command(33481);
+  int32_t named = 0;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_PLProjektList))
+    if (base + "_02.LRF" == p->pi_FileName) ++named;
+  EXPECT_EQ(1, named);
+}
+
+TEST_F(ArrangerCommands, LoadingABackupAsksForAMovieFileAndCancelLeavesTheMovies) {
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  const int32_t movies = SampleBase->sb_PLProjektCount;
+  Command(33496);
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_EQ("Load movie...", JxFileDialogLog()[0].title);
+  EXPECT_FALSE(JxFileDialogLog()[0].save);
+  EXPECT_EQ(movies, SampleBase->sb_PLProjektCount);
+}
+
 TEST_F(ArrangerCommands, FeaturesThatAreNotBuiltShowDisabledAndDoNothing) {
   PlayListEntry* object = AddObject(0, 0, 48000, audio);
   object->ple_Flags |= PLE_SELECTED;
   object->ple_Flags3 |= PLE3_CURRENT;
-  const int32_t movies = SampleBase->sb_ProjektCount;
-  for (UINT id : {33481u, 34409u, 35184u, 35185u, 34189u, 34198u}) {
+  const int32_t movies = SampleBase->sb_PLProjektCount;
+  for (UINT id : {34409u, 35184u, 35185u, 34189u, 34198u}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(Item(id).enabled);
     Command(id);
   }
-  EXPECT_EQ(movies, SampleBase->sb_ProjektCount);
+  EXPECT_EQ(movies, SampleBase->sb_PLProjektCount);
   EXPECT_EQ(48000, object->ple_EndZeit);
 }
 

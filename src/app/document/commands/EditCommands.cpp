@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/document/CBex4Doc.h"
+#include "app/document/MovieSplit.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/CMainFrame.h"
@@ -166,6 +167,8 @@ void OnDelete(CBex4Doc& doc, UINT id) {
   RefreshDiscFillLevel();
   MarkFilesUsedInProject(p);
 }
+
+void OnSplitMovie(CBex4Doc& doc, UINT) { SplitMovieAtStartMarker(DocProjekt(doc)); }
 
 void OnDeleteUnselected(CBex4Doc& doc, UINT) { DeleteSelectedObjects(DocProjekt(doc), 0); }
 
@@ -478,7 +481,7 @@ const DocCommandRow kRows[] = {
     {33259, 0, DG_NONE, OnCropStart, U::Custom, DU_ALWAYS, nullptr, UpdateSpan},
     {33260, 0, DG_NONE, OnCropEnd, U::Custom, DU_ALWAYS, nullptr, UpdateSpan},
     // Split movie copies into a new movie through the project files.
-    {33481, 0, DG_NONE, kArranger, U::Custom, DU_ALWAYS, nullptr, kArrangerUpdate},
+    {33481, 0, DG_NONE, OnSplitMovie, U::None, DU_NONE, nullptr, nullptr},
     {33302, 0, DG_NONE, OnAddTrack, U::None, DU_NONE, nullptr, nullptr},
     {33296, 33300, DG_NONE, OnPan, U::SelSound, DU_NONE, nullptr, nullptr},
     {33284, 0, DG_NONE, OnFadeInOut, U::Custom, DU_ALWAYS, nullptr, UpdateFadeCheck},
