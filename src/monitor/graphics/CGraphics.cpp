@@ -837,7 +837,7 @@ void CGraphics::SetMaximized(bool maximize) {
   ProjektInfo* movie = shell::GetActiveProjekt();
   // A tutorial video previewed goes on afterwards; anything else that played
   // stays stopped.
-  const bool tutorial = IsFilePreviewActive() && IsTutorialPreview();
+  const bool tutorial = IsPreviewClassActive(GetPreviewState()) && IsTutorialPreview();
   ProjektInfo* resumed = tutorial ? GetCurrentProject() : movie;
   const int32_t position = resumed ? GetPlayPosition(resumed) : 0;
   const bool played = PlaybackIsPlaying;
@@ -879,7 +879,7 @@ void CGraphics::SetMaximized(bool maximize) {
     SetCurrentProject(resumed);
     TransportSetPosition(resumed, position);
     TransportPlay(resumed);
-  } else if (!played && !IsFilePreviewActive()) {
+  } else if (!played && !IsPreviewClassActive(GetPreviewState())) {
     // Only a preview the switch ended is asked for again: a request for the
     // file that still previews would end it.
     HandlePreviewRequest(PREVIEW_REQUEST_START, GetCurrentPreviewFile().c_str());
