@@ -7,10 +7,13 @@
 #include <string>
 
 #include "core/memory/TypedMemory.h"
+#include "formats/import/ImportController.h"
+#include "formats/video/VideoStream.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiStretch.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "video/pictures/PictureLoaders.h"
 
 ServiceSlot<ThumbnailCacheServices>& ThumbnailCacheServiceSlot() {
@@ -135,6 +138,31 @@ BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowV
   return picture;
 }
 
+BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLONG positionMs) {
+  std::lock_guard<std::recursive_mutex> hold(ThumbnailLock());
+  if (BITMAPINFOHEADER* cached = GetCachedThumbnail(file, size)) return cached;
+  if (size) *size = 0;
+  iFileImportController* controller = JxGetImportController();
+  IJXVideoStream* reader = nullptr;
+  if (!file || !*file || !controller ||
+      controller->CreateReaderForFile(file, 0, IID_IJXVideoStream, reinterpret_cast<void**>(&reader)) != S_OK || !reader)
+    return nullptr;
+  BITMAPINFOHEADER* picture = nullptr;
+  if (reader->Open(file, &MEDIASUBTYPE_RGB24, 0) == S_OK) {
+    IJXVideoFrame* frame = nullptr;
+    if (reader->GetFrame(JX_SEEK_MS, positionMs, &MEDIASUBTYPE_RGB24, 0, &frame) == S_OK && frame) {
+      picture = CloneLpbi(frame->GetColorLpbi(), frame->GetColorBits(), MEMTYPE_GRAPHICS);
+      frame->Release();
+    }
+    reader->Close();
+  }
+  reader->Release();
+  if (!picture) return nullptr;
+  if (CacheEnabled(ThumbnailCacheServiceSlot().Get())) StoreStretchedThumbnail(file, picture);
+  if (size) *size = PictureBytes(picture);
+  return picture;
+}
+
 HBITMAP StretchToBitmap(const BITMAPINFOHEADER* picture, HWND window, int width, int height) {
   if (!picture || width <= 0 || height <= 0 || picture->biWidth <= 0 || picture->biHeight == 0) return nullptr;
   HDC screen = GetDC(window);
@@ -164,6 +192,13 @@ HBITMAP StretchToBitmap(const BITMAPINFOHEADER* picture, HWND window, int width,
 
 HBITMAP GetThumbnailBitmap(const char* file, HWND window, int width, int height, bool allowVideo) {
   BITMAPINFOHEADER* picture = LoadThumbnailCached(file, nullptr, allowVideo);
+  HBITMAP bitmap = StretchToBitmap(picture, window, width, height);
+  FreePictureLpbi(picture);
+  return bitmap;
+}
+
+HBITMAP GetThumbnailFrameBitmap(const char* file, HWND window, int width, int height, LONGLONG positionMs) {
+  BITMAPINFOHEADER* picture = LoadThumbnailFrameCached(file, nullptr, positionMs);
   HBITMAP bitmap = StretchToBitmap(picture, window, width, height);
   FreePictureLpbi(picture);
   return bitmap;

@@ -37,6 +37,8 @@ bool StoreStretchedThumbnail(const char* file, const BITMAPINFOHEADER* picture);
 // only with allowVideo), turned, and stored. *size: header, palette and
 // pixel bytes. Free with FreePictureLpbi.
 BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowVideo);
+// The same for the frame of a video file shown at the time (milliseconds).
+BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLONG positionMs);
 // Only what the cache holds.
 BITMAPINFOHEADER* GetCachedThumbnail(const char* file, DWORD* size);
 
@@ -44,4 +46,5 @@ BITMAPINFOHEADER* GetCachedThumbnail(const char* file, DWORD* size);
 // inside, centred; the caller deletes it.
 HBITMAP StretchToBitmap(const BITMAPINFOHEADER* picture, HWND window, int width, int height);
 HBITMAP GetThumbnailBitmap(const char* file, HWND window, int width, int height, bool allowVideo);
+HBITMAP GetThumbnailFrameBitmap(const char* file, HWND window, int width, int height, LONGLONG positionMs);
 HBITMAP GetCachedThumbnailBitmap(const char* file, HWND window, int width, int height);

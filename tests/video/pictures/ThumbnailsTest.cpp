@@ -4,6 +4,8 @@
 #include "video/pictures/Thumbnails.h"
 
 #include "core/memory/ProgramBase.h"
+#include "formats/import/ImportController.h"
+#include "formats/support/FfmpegTool.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/pictures/PictureFixtures.h"
 #include "video/pictures/PictureLoaders.h"
@@ -190,6 +192,33 @@ TEST_F(Thumbnails, APictureIsFittedCentredIntoTheBitmap) {
   bitmap = GetCachedThumbnailBitmap(file.c_str(), nullptr, 16, 16);
   EXPECT_NE(bitmap, nullptr) << "stored by the load before";
   DeleteObject(bitmap);
+}
+
+// A frame of a video file at its time, stored at the edge length like a picture.
+TEST_F(Thumbnails, AVideoFramesThumbnailIsReadAtItsTime) {
+  const std::string clip = readerfix::FfmpegFixture(
+      "thumbclip.avi", {"-f", "lavfi", "-i", "testsrc2=size=96x64:rate=25:duration=2", "-c:v", "mpeg4", "-q:v", "2"});
+  ASSERT_FALSE(clip.empty()) << "ffmpeg could not write the clip";
+  CreateImportController();
+  DWORD size = 0;
+  BITMAPINFOHEADER* early = LoadThumbnailFrameCached(clip.c_str(), &size, 0);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->biWidth, 96);
+  EXPECT_EQ(size, GetLpbiHeaderSize(early) + GetLpbiImageSize(early));
+  ASSERT_EQ(g_stored.count(clip), 1u);
+  EXPECT_EQ(g_stored[clip]->biWidth, 24);
+  EXPECT_EQ(std::abs(g_stored[clip]->biHeight), 16);
+  g_enabled = false;  // read the file again, at another time
+  BITMAPINFOHEADER* late = LoadThumbnailFrameCached(clip.c_str(), &size, 1500);
+  ASSERT_NE(late, nullptr);
+  EXPECT_NE(std::memcmp(GetLpbiBits(early), GetLpbiBits(late), GetLpbiImageSize(early)), 0) << "another frame";
+  FreePictureLpbi(early);
+  FreePictureLpbi(late);
+  HBITMAP bitmap = GetThumbnailFrameBitmap(clip.c_str(), nullptr, 32, 32, 500);
+  EXPECT_NE(bitmap, nullptr);
+  DeleteObject(bitmap);
+  EXPECT_EQ(LoadThumbnailFrameCached((folder_ / "none.avi").string().c_str(), &size, 0), nullptr);
+  DestroyImportController();
 }
 
 }  // namespace
