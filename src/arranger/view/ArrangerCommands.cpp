@@ -20,18 +20,22 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/records/Samples.h"
 #include "model/records/ShellServices.h"
 #include "model/services/Traversal.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "records/Sample.h"
 
 namespace {
 
 // Bits of the display option word that the view menu switches.
 constexpr uint32_t kDisplayBit0 = 0x1;
 constexpr uint32_t kDisplayAllObjectIcons = 0x8;
+// Sources whose data are samples (in memory, in a file, a wave file).
+constexpr uint32_t kKindAudioData = SF_MEMORY | SF_FILE | SF_WAVE;
 
 bool IsNavigation(UINT id) {
   return (id >= 34649 && id <= 34652) || (id >= 34655 && id <= 34660) || id == 33074 || id == 33075;
@@ -72,6 +76,37 @@ PlayListEntry* TransitionLengthTarget(ProjektInfo* movie) {
   return (current->ple_Flags2 & PLE2_TRANSITION) || GetFollowingTransition(current) ? current : nullptr;
 }
 
+// The selected current object of the movie whose sound has no wave form yet.
+PlayListEntry* WaveFormObject(ProjektInfo* movie) {
+  PlayListEntry* object = movie ? shell::GetCurrentObject() : nullptr;
+  if (!object || !(object->ple_Flags & PLE_SELECTED) || GetTrackIndexOfObject(movie, object) < 0) return nullptr;
+  const SampleInfo* source = object->ple_SourceSample;
+  if (!source || !(source->si_Kind & kKindAudioData) || source->si_Overview || source->si_Channels <= 0) return nullptr;
+  return object->ple_SourceProjekt ? object : nullptr;
+}
+
+bool CreateWaveForm(ProjektInfo* movie) {
+  PlayListEntry* object = WaveFormObject(movie);
+  if (!object) return false;
+  SampleInfo* source = object->ple_SourceSample;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  SampleParams params{};
+  params.sp_Length = static_cast<int32_t>(source->si_Length / source->si_Channels);
+  params.sp_Bits = source->si_Bits;
+  // A file source takes an overview file that fits, else writes a new one.
+  params.sp_Flags = source->si_Kind | ((source->si_Kind & SF_FILE) ? SF_EXISTING : 0);
+  char name[kSampleNameSize] = {};
+  BuildSampleHFileName(media->pi_DirName, media->pi_FileName, 0, name, false);
+  if (!CreateOverviewSamples(media, source, &params, name, 0, true) || !source->si_Overview) return false;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* other : ObjectsOf(track))
+      if (other->ple_SourceProjekt == media && other->ple_SourceSample &&
+          (other->ple_SourceSample->si_Kind & kKindAudioData))
+        other->ple_Flags |= PLE_CHANGED;
+  RedrawVisibleTracks(movie);
+  return true;
+}
+
 bool AskDrawModeWindow(ProjektInfo* movie, UINT id) {
   IDrawModeWindowHandler* handler = nullptr;
   if (!movie || FAILED(GetDrawModeWindowHandler(movie, &handler)) || !handler) return false;
@@ -101,6 +136,7 @@ bool CanRunArrangerCommand(UINT id, ProjektInfo* movie) {
     case 33385: return movie && FindFirstPictureOrVideoObject(movie);
     case 33439: return VolumeCurveObject(movie) != nullptr;
     case 33510: return TransitionLengthTarget(movie) != nullptr;
+    case 34409: return WaveFormObject(movie) != nullptr;
     case 34719: case 34720:
       if (movie)
         for (SampleInfo* track : TracksOf(movie))
@@ -112,7 +148,7 @@ bool CanRunArrangerCommand(UINT id, ProjektInfo* movie) {
       PlayListEntry* current = shell::GetCurrentObject();
       return movie && current && IsVideoMediaProjekt(current->ple_SourceProjekt);
     }
-    default: return false;  // the sound catalogue, wave forms and the split are not offered
+    default: return false;  // the sound catalogue is not part of the program yet
   }
 }
 
@@ -174,6 +210,7 @@ bool RunArrangerCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
       PlayListEntry* target = TransitionLengthTarget(movie);
       return target && ShowTransitionLengthDialog(movie, target);
     }
+    case 34409: return CreateWaveForm(movie);
     case 34719: case 34720: AdjustLoopsOfSelectedObjects(movie, id == 34719); return true;
     case 34978: if (!CanRunArrangerCommand(id, movie)) return false; ToggleObject16to9(movie); return true;
     case 34979: if (!CanRunArrangerCommand(id, movie)) return false; ToggleLetterboxCrop(movie); return true;

@@ -321,6 +321,25 @@ TEST_F(ArrangerCommands, SplitMovieCopiesTheRestIntoANewMovieNamedAfterIt) {
   EXPECT_EQ(1, named);
 }
 
+TEST_F(ArrangerCommands, CreateWaveFormMakesTheOverviewOfTheCurrentSoundOnce) {
+  ProjektInfo* sound = Media(SF_MEMORY, 480000);
+  ASSERT_NE(nullptr, sound);
+  SampleInfo* samples = FirstTrack(sound);
+  ASSERT_EQ(nullptr, samples->si_Overview);
+  PlayListEntry* object = AddMediaObject(0, 0, 48000, sound);
+  PlayListEntry* twin = AddMediaObject(1, 0, 48000, sound);
+  object->ple_Flags3 |= PLE3_CURRENT;
+  EXPECT_FALSE(Item(34409).enabled) << "not selected";
+  object->ple_Flags |= PLE_SELECTED;
+  EXPECT_TRUE(Item(34409).enabled);
+  twin->ple_Flags &= ~PLE_CHANGED;
+  Command(34409);
+  ASSERT_NE(nullptr, samples->si_Overview);
+  EXPECT_EQ(480000 / samples->si_Channels / 128, samples->si_Overview->si_Length / samples->si_Overview->si_Channels);
+  EXPECT_TRUE(twin->ple_Flags & PLE_CHANGED) << "every object of the sound is drawn again";
+  EXPECT_FALSE(Item(34409).enabled) << "it has its wave form";
+}
+
 TEST_F(ArrangerCommands, LoadingABackupAsksForAMovieFileAndCancelLeavesTheMovies) {
   JxClearFileDialogLog();
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
@@ -337,7 +356,7 @@ TEST_F(ArrangerCommands, FeaturesThatAreNotBuiltShowDisabledAndDoNothing) {
   object->ple_Flags |= PLE_SELECTED;
   object->ple_Flags3 |= PLE3_CURRENT;
   const int32_t movies = SampleBase->sb_PLProjektCount;
-  for (UINT id : {34409u, 35184u, 35185u, 34189u, 34198u}) {
+  for (UINT id : {35184u, 35185u, 34189u, 34198u}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(Item(id).enabled);
     Command(id);
