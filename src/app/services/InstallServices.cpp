@@ -1,6 +1,7 @@
 #include "app/services/InstallServices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/log/CrashGuard.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/UsageStatistics.h"
+#include "core/text/ResString.h"
 #include "formats/services/FormatServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
@@ -57,6 +59,7 @@
 #include "model/records/ShellServices.h"
 #include "monitor/services/MonitorCommands.h"
 #include "monitor/services/MonitorServices.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "app/document/commands/FeatureForwards.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
@@ -64,6 +67,7 @@
 #include "platform/win/Folders.h"
 #include "platform/mfc/File.h"
 #include "video/bitmaps/dib/DibServices.h"
+#include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaFrameTable.h"
@@ -304,6 +308,16 @@ void InstallServices(unsigned providers) {
   // After playback and the main frame: the monitor chains the playback events it listens to.
   if (providers & kMonitorServices) {
     InstallMonitorServices();
+    // The frame marks name the video mode by its kind's display name.
+    VideoOutputServices output = GetVideoOutputServices();
+    output.videoModeName = [](LONG kind, char* text, int size) {
+      const VideoModeKindInfo* info = FindVideoModeKind(kind);
+      std::string name;
+      if (!info || !text || size <= 0 || !LoadResString(static_cast<int>(info->nameId), name)) return false;
+      std::snprintf(text, static_cast<size_t>(size), "%s", name.c_str());
+      return true;
+    };
+    SetVideoOutputServices(output);
     // The section and movement presets and the monitor's own size.
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       s.canRun[static_cast<int32_t>(FeatureArea::Monitor)] = CanRunMonitorCommand;

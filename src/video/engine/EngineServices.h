@@ -105,6 +105,8 @@ struct VideoOutputServices {
   ProjektInfo* (*getActiveProjekt)() = nullptr;
   // The time window of the monitor's buffers (the position as text).
   void (*drawTimeWindow)(ProjektInfo* vip, HDC dc, int32_t position, BITMAPINFOHEADER* frame) = nullptr;
+  // The display name of a video mode kind; false for a kind it does not know.
+  bool (*videoModeName)(LONG kind, char* text, int size) = nullptr;
 };
 
 const VideoEffectHostServices& GetVideoEffectHostServices();

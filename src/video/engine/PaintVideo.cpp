@@ -1,9 +1,11 @@
 // Painting the rendered frame (Video1).
 #include "video/engine/PaintVideo.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/memory/ProgramBase.h"
 #include "core/log/Logger.h"
@@ -51,6 +53,22 @@ bool ModeScalesItself(IJxVideoMode* mode) {
   if (!mode) return false;
   VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 2, 0, nullptr, 0};
   return mode->GetCapabilities(&caps) >= 0 && (caps.dwCaps & VIDEOMODE_CAPS_SELF_SCALING);
+}
+
+// What the frame marks name the painting mode by, in capitals: the frame
+// glyphs have no small letters.
+std::string VideoModeNameOf(IJxVideoMode* mode, const VideoOutputServices& s) {
+  std::string text = "no video mode";
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_KIND;
+  char name[128] = {};
+  if (mode && mode->GetParams(&params) >= 0 && s.videoModeName && s.videoModeName(params.nKind, name, sizeof name))
+    text = name;
+  else if (mode)
+    text = "video mode";
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 }  // namespace
@@ -168,7 +186,7 @@ BITMAPINFOHEADER* PaintVideoPrepareLPBI(ProjektInfo* vip, int32_t position, Vide
       char text[64];
       std::snprintf(text, sizeof text, "%ldX%ld", static_cast<long>(paint->biWidth), static_cast<long>(height));
       DrawTextIntoLpbi(paint, 10, 10, h, text, 0x00FF00, 0, false);
-      DrawTextIntoLpbi(paint, 10, 10 + h + 2, h, mode ? "VIDEO MODE" : "NO VIDEO MODE", 0x00FF00, 0, false);
+      DrawTextIntoLpbi(paint, 10, 10 + h + 2, h, VideoModeNameOf(mode, s).c_str(), 0x00FF00, 0, false);
     }
     if (IJxPlaybackVideoMode* playback = Query<IJxPlaybackVideoMode>(mode, IID_IJxPlaybackVideoMode)) {
       playback->HandOverFrame(paint, aspectRatio, 1);

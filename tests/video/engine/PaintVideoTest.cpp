@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/GdiTestUtil.h"
+#include "platform/ui/User.h"
 #include "platform/win/Profile.h"
 #include "video/diag/PerfTimers.h"
+#include "video/bitmaps/dib/DibServices.h"
+#include "video/bitmaps/dib/GlyphText.h"
+#include "video/engine/EngineServices.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/PaintVideo.h"
 #include "video/engine/RenderTypes.h"
@@ -104,6 +108,73 @@ class DecliningMode : public IJxVideoMode, public IJxPlaybackVideoMode {
   HRESULT HandOverFrame(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }
   int painted = 0;
 };
+
+// A mode that tells its kind.
+class KindMode : public DecliningMode {
+ public:
+  HRESULT GetParams(VideoModeParams* params) override {
+    if (!params || !(params->dwMask & VMP_KIND)) return E_FAIL;
+    params->nKind = 3;
+    return S_OK;
+  }
+};
+
+// The frame marks print the frame size and the painting mode's name in
+// capitals: the kind's display name, "video mode" for a kind without one,
+// "no video mode" without a mode.
+TEST_F(EnginePaint, FrameMarksNameTheVideoModeThatPaints) {
+  ProjektInfo* movie = NewMovie(1);
+  KindMode mode;
+  VideoOutputDevice withMode{&mode, nullptr, OUTPUT_KIND_MONITOR, 0};
+  const VideoOutputServices saved = GetVideoOutputServices();
+  VideoOutputServices named = saved;
+  named.videoModeName = [](LONG kind, char* text, int size) {
+    if (kind != 3) return false;
+    std::snprintf(text, static_cast<size_t>(size), "Mode Three");
+    return true;
+  };
+  struct Case {
+    const char* name;
+    VideoOutputDevice* device;
+    bool names;
+    const char* expected;
+  } cases[] = {
+      {"a kind with a name", &withMode, true, "MODE THREE"},
+      {"a kind without one", &withMode, false, "VIDEO MODE"},
+      {"no mode", nullptr, true, "NO VIDEO MODE"},
+  };
+  // Glyphs are rendered through the main frame's DC.
+  static HWND mainFrame;
+  mainFrame = CreateWindowEx(0, "STATIC", "main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  DibServices dib;
+  dib.mainFrameWindow = [] { return mainFrame; };
+  const DibServices dibBefore = SetDibServices(dib);
+  WriteProfileString("Special", "DebugMarkFrames", "16");
+  const RECT rect{0, 0, 320, 240};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetVideoOutputServices(c.names ? named : saved);
+    BITMAPINFOHEADER* frame = Filled(320, 240, 0);
+    BITMAPINFOHEADER* temporary = nullptr;
+    EXPECT_EQ(PaintVideoPrepareLPBI(movie, 0, c.device, &rect, frame, 320.0 / 240, nullptr, &temporary, false), frame);
+    BITMAPINFOHEADER* expected = Filled(320, 240, 0);
+    DrawTextIntoLpbi(expected, 10, 10, 12, "320X240", 0x00FF00, 0, false);
+    DrawTextIntoLpbi(expected, 10, 24, 12, c.expected, 0x00FF00, 0, false);
+    EXPECT_EQ(std::memcmp(GetLpbiPixels(frame), GetLpbiPixels(expected), GetLpbiImageSize(frame)), 0);
+    // The name's line (rows 24 to 35 from the bottom) holds text at all.
+    bool green = false;
+    for (int x = 10; x < 60 && !green; ++x)
+      for (int y = 239 - 35; y <= 239 - 24 && !green; ++y) green = Pixel(frame, x, y)[1] > 0;
+    EXPECT_TRUE(green);
+    FreeLpbiBlock(expected, MEMTYPE_VIDEO);
+    FreeLpbiBlock(frame, MEMTYPE_VIDEO);
+  }
+  WriteProfileString("Special", "DebugMarkFrames", "0");
+  SetVideoOutputServices(saved);
+  FreeCachedBitmapBuffers();
+  SetDibServices(dibBefore);
+  DestroyWindow(mainFrame);
+}
 
 TEST_F(EnginePaint, AVideoModeThatDeclinesLeavesThePictureToTheDC) {
   ProjektInfo* movie = NewMovie(1);
