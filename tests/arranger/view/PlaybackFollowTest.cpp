@@ -26,6 +26,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/records/Markers.h"
 #include "platform/media/AudioDevice.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -158,12 +159,14 @@ TEST_F(PlaybackFollowTest, TheViewFollowsTheCursorAndTheLineIsWhereTheSoundIs) {
     int32_t rangeLeft, rangeRight;
     uint32_t ms;
     std::vector<int32_t> pageStarts;  // exact starts; empty: early turns
+    bool buttonHeld = false;          // the left button down (outside the windows)
   };
   const Case cases[] = {
       {"page turns only", kFlagAutoScroll | kFlagNoEarlyPageTurn, 0, 0, 2500, {0, 48000, 96000}},
       {"early turns", kFlagAutoScroll, 0, 0, 2500, {}},
       {"a loop back", kFlagAutoScroll | kFlagNoEarlyPageTurn, 12000, 72000, 1700, {0, 48000, 12000}},
       {"no auto-scroll", 0, 0, 0, 1500, {0}},
+      {"the left button held", kFlagAutoScroll | kFlagNoEarlyPageTurn, 0, 0, 1500, {0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +176,7 @@ TEST_F(PlaybackFollowTest, TheViewFollowsTheCursorAndTheLineIsWhereTheSoundIs) {
     movie_->pi_RangeInfo.ri_Right = c.rangeRight;
     movie_->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
     RedrawProjektViews(movie_, REDRAW_NO_MONITOR);
+    if (c.buttonHeld) JxInputMouseButton(POINT{1270, 1010}, VK_LBUTTON, true);
     ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
     std::vector<int32_t> starts{Record(0).siv_StartSample};
     for (uint32_t ms = 0; ms < c.ms; ms += 10) {
@@ -199,8 +203,9 @@ TEST_F(PlaybackFollowTest, TheViewFollowsTheCursorAndTheLineIsWhereTheSoundIs) {
       EXPECT_EQ(cursor, At(image, x, y)) << "the line at " << position;
       EXPECT_NE(cursor, At(image, x - 3, y));
     } else {
-      EXPECT_STREQ("no auto-scroll", c.name) << "the cursor left the view at " << position;
+      EXPECT_EQ(1u, c.pageStarts.size()) << "the cursor left the view at " << position;
     }
+    if (c.buttonHeld) JxInputMouseButton(POINT{1270, 1010}, VK_LBUTTON, false);
     StopPlayback(3);
     JxPumpMessages();
   }
