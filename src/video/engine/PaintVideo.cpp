@@ -214,7 +214,7 @@ void CVideoEngine::PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device,
     painted = playback->PaintVideo(paintBitmap, aspectRatio, 0);
     playback->Release();
     if (painted < 0)
-      TraceLog("%s(%ld): CVideoEngine::PaintVideoDirect: PaintVideo with active videomode failed!\n", kFile,
+      TraceLog("%s(%ld): CVideoEngine::PaintVideoDirect: PaintVideoFrame with active videomode failed!\n", kFile,
                static_cast<long>(__LINE__));
   }
   if ((!playback || painted != 0) && device->dc) {

@@ -103,10 +103,11 @@ class DecliningMode : public IJxVideoMode, public IJxPlaybackVideoMode {
   HRESULT EnableRefresh(BOOL) override { return S_OK; }
   HRESULT PaintVideo(BITMAPINFOHEADER*, double, DWORD) override {
     ++painted;
-    return S_FALSE;
+    return result;
   }
   HRESULT HandOverFrame(BITMAPINFOHEADER*, double, DWORD) override { return S_OK; }
   int painted = 0;
+  HRESULT result = S_FALSE;
 };
 
 // A mode that tells its kind.
@@ -190,6 +191,17 @@ TEST_F(EnginePaint, AVideoModeThatDeclinesLeavesThePictureToTheDC) {
   CVideoEngine::PaintVideoDirect(movie, &device, &rect, frame, 64.0 / 48);
   EXPECT_EQ(mode.painted, 1);
   EXPECT_EQ(surface(10, 10), RGB(90, 60, 30));
+  // A mode that fails is logged, and the DC shows the picture all the same.
+  mode.result = E_FAIL;
+  gditest::Surface second(64, 48, RGB(0, 0, 0));
+  device.dc = second.dc;
+  {
+    LogCapture failed;
+    CVideoEngine::PaintVideoDirect(movie, &device, &rect, frame, 64.0 / 48);
+    EXPECT_NE(failed.Text().find("CVideoEngine::PaintVideoDirect: PaintVideoFrame with active videomode failed!"),
+              std::string::npos);
+  }
+  EXPECT_EQ(second(10, 10), RGB(90, 60, 30));
   LogCapture log;
   CVideoEngine::PaintVideoDirect(movie, nullptr, &rect, frame, 64.0 / 48);
   EXPECT_NE(log.Text().find("ERROR: PaintVideoDirect called with wrong parameters"), std::string::npos);
