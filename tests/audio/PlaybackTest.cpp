@@ -327,6 +327,60 @@ TEST_F(PlaybackTest, AStalledLoopingOutputStopsAsFrozenAndOffersWaveOut) {
   EXPECT_EQ(4, ProgramSettings.PlayBufferNumber);
 }
 
+// Escape or Space on the looping output stops it from its timer, which
+// shows the picture at the cursor itself; the stop command it posts is then
+// handled on the main frame as any other.
+TEST_F(PlaybackTest, AKeyStopOnTheLoopingOutputShowsThePictureFromItsTimer) {
+  struct Case {
+    const char* name;
+    int key;
+    int32_t reason;
+    int32_t toggleState;
+  };
+  const Case cases[] = {
+      {"Escape", VK_ESCAPE, DS_STOP_ESCAPE, 0},
+      {"Space", VK_SPACE, DS_STOP_SPACE, 2},
+  };
+  ASSERT_TRUE(ToneMovie(48000));
+  movie_->pi_RangeInfo.ri_Left = 4800;
+  static int32_t renders = 0;
+  const VideoOutputServices savedOutput = GetVideoOutputServices();
+  VideoOutputServices output = savedOutput;
+  output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };
+  SetVideoOutputServices(output);
+  const uint32_t savedFlags = InitialSettings.flags;
+  InitialSettings.flags &= ~kFlagsVideoFollowsAudio;  // no pictures while it plays
+  Record().foreground = true;
+  EnableDirectSoundOutput();
+  ProgramSettings.StudioBufferDirectSound = 4800;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    Run(200);
+    ASSERT_TRUE(PlaybackIsPlaying);
+    renders = 0;
+    Record().stopCommands = 0;
+    JxInputKey(c.key, true);
+    for (int i = 0; i < 20 && !PlayUnits[0].pu_DSFlags.load(); ++i) JxVirtualAudio::Advance(2);
+    EXPECT_EQ(c.reason, PlayUnits[0].pu_DSFlags.load());
+    EXPECT_EQ(c.toggleState, PlaybackToggleState.load());
+    EXPECT_FALSE(PlayUnits[0].pu_pDSBSecondary);
+    EXPECT_EQ(1, renders) << "drawn by the timer, before the stop command is handled";
+    EXPECT_EQ(0, Record().stopCommands);
+    JxVirtualAudio::Advance(20);
+    Pump();
+    EXPECT_EQ(1, Record().stopCommands);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    EXPECT_EQ(1, renders);
+    JxInputKey(c.key, false);
+    PlaybackToggleState = 0;
+    CloseAllPlayUnits();
+    Pump();
+  }
+  InitialSettings.flags = savedFlags;
+  SetVideoOutputServices(savedOutput);
+}
+
 TEST_F(PlaybackTest, ATwoFilePreviewPlaysBothFilesInterleavedAndStops) {
   std::vector<int16_t> left(5000), right(5000);
   for (int32_t i = 0; i < 5000; ++i) {

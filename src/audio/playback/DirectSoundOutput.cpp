@@ -29,6 +29,7 @@
 #include "platform/win/MmTimer.h"
 #include "records/Projekt.h"
 #include "video/cache/FrameCacheMonitor.h"
+#include "video/engine/RenderEntry.h"
 
 DirectSoundDevice DirectSoundDevices[kMaxDirectSoundDevices];
 int32_t DirectSoundDeviceCount = 0;
@@ -463,7 +464,7 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     if (timerStopping) return;
     std::this_thread::yield();
   }
-  std::lock_guard<CProgramLock> hold(lock, std::adopt_lock);
+  std::unique_lock<CProgramLock> hold(lock, std::adopt_lock);
   PlayUnit* unit = &PlayUnits[0];
   bool frozen = false;
   DWORD writeTime = 0;
@@ -504,6 +505,10 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     unit->pu_DSFlags = reason;
     StopDirectSoundPlayback(unit);
     if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_COMMAND, ID_TRANSPORT_STOP, 0);
+    // The picture at the cursor, drawn outside the audio lock: a render on
+    // the interface thread holds the engine mutex and may want that lock.
+    hold.unlock();
+    RedrawVIPAtPlayPosition(project);
     return;
   }
   if (project && PlaybackIsPlaying) ShowDirectSoundFrame(unit, project, writeTime);
