@@ -1,6 +1,7 @@
 #include "arranger/view/ArrangerCommands.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/VideoFormatToggles.h"
@@ -12,6 +13,9 @@
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModes.h"
 #include "arranger/view/MovieLoading.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewServices.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "model/edit/BarMarkers.h"
@@ -20,7 +24,9 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/records/Samples.h"
+#include "project/load/ProjectFiles.h"
 #include "model/records/ShellServices.h"
 #include "model/services/Traversal.h"
 #include "records/Marker.h"
@@ -107,6 +113,38 @@ bool CreateWaveForm(ProjektInfo* movie) {
   return true;
 }
 
+// The movie or project file that plays as a preview, until the next one.
+ProjektInfo* g_PreviewedProjekt = nullptr;
+
+// A project or movie file plays from its start to the end of its last object,
+// read with the active movie as its reference; the one played before closes.
+void PreviewProjectFile(const char* path) {
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(path, error)) return;
+  ProjektInfo* previous = g_PreviewedProjekt;
+  if (previous && IsLoadedProjekt(previous)) StopPlayback(1);
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  SetProgramFolder(kFolderMovie, nullptr, std::filesystem::path(path).parent_path().string().c_str());
+  const int64_t importLength = GetIFILength();
+  g_PreviewedProjekt = nullptr;
+  if (ProjektInfo* active = shell::GetActiveProjekt())
+    g_PreviewedProjekt = LoadProjectFromFile(path, nullptr, 0, active, 0, 0, 0, 0, nullptr);
+  SetProgramFolder(kFolderMovie, nullptr, folder);
+  SetIFILength(importLength);
+  if (ProjektInfo* shown = g_PreviewedProjekt) {
+    const int32_t end = GetEndOfLastObject(shown, true);
+    if (FindFirstVideoObject(shown)) {
+      shown->pi_Size = end;
+      preview::SetPreviewProject(shown);
+    }
+    shown->pi_PlaySwitches = 8;
+    shown->pi_RangeInfo.ri_Right = end;
+    StartPlayback(shown, 0, 0);
+  }
+  if (previous && previous != g_PreviewedProjekt && IsLoadedProjekt(previous)) shell::CloseProjekt(previous);
+}
+
 bool AskDrawModeWindow(ProjektInfo* movie, UINT id) {
   IDrawModeWindowHandler* handler = nullptr;
   if (!movie || FAILED(GetDrawModeWindowHandler(movie, &handler)) || !handler) return false;
@@ -169,6 +207,7 @@ bool IsArrangerCommandChecked(UINT id, ProjektInfo* movie) {
 bool RunArrangerCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
   const char* path = reinterpret_cast<const char*>(argument);
   switch (id) {
+    case 103: case 200: case 201: case 203: PreviewProjectFile(path); return true;
     case 33261: EnableMovieViewToolTips(argument != 0); return true;
     case 33496: return LoadProjektInteractive(kLoadMovieBackups, nullptr) != nullptr;
     case 35156: return path && OpenProjekt(path, nullptr, true) != nullptr;

@@ -6,6 +6,11 @@
 
 #include "app/document/ProjektLife.h"
 #include "app/services/InstallServices.h"
+#include "app/frame/commands/FilePreview.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "model/media/ImportFileInfo.h"
+#include "project/load/LoadSupport.h"
+#include "support/TestSupport.h"
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -338,6 +343,40 @@ TEST_F(ArrangerCommands, CreateWaveFormMakesTheOverviewOfTheCurrentSoundOnce) {
   EXPECT_EQ(480000 / samples->si_Channels / 128, samples->si_Overview->si_Length / samples->si_Overview->si_Channels);
   EXPECT_TRUE(twin->ple_Flags & PLE_CHANGED) << "every object of the sound is drawn again";
   EXPECT_FALSE(Item(34409).enabled) << "it has its wave form";
+}
+
+// A movie file's preview plays a copy read from the file; the next preview
+// closes the copy played before.
+TEST_F(ArrangerCommands, AMovieFilesPreviewPlaysItsCopyAndTheNextOneClosesIt) {
+  ImportControllerServices types;
+  types.findModuleForFile = [](const char* path, uint8_t*, uint32_t) -> int32_t {
+    return std::filesystem::path(path).extension() == ".LRF" ? 200 : 0;
+  };
+  const ImportControllerServices savedTypes = SetImportControllerServices(types);
+  ForgetFileTypeCache();
+  const std::filesystem::path folder = jxtest::ScratchDir("previews");
+  AddObject(0, 0, 48000, audio);
+  std::vector<std::string> files;
+  for (const char* name : {"First.LRF", "Second.LRF"}) {
+    files.push_back((folder / name).string());
+    ASSERT_TRUE(WriteMovieFile(movie, files.back().c_str(), 0));
+  }
+  const int32_t movies = SampleBase->sb_PLProjektCount;
+  EXPECT_TRUE(mainframe::PlayFilePreview(files[0].c_str()));
+  ASSERT_EQ(movies + 1, SampleBase->sb_PLProjektCount);
+  ProjektInfo* first = nullptr;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_PLProjektList))
+    if (p != movie) first = p;
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(8, first->pi_PlaySwitches);
+  EXPECT_EQ(GetEndOfLastObject(first, true), first->pi_RangeInfo.ri_Right);
+  EXPECT_EQ(nullptr, GetProjektView(first)) << "a preview gets no window";
+  mainframe::PlayFilePreview(files[1].c_str());
+  EXPECT_EQ(movies + 1, SampleBase->sb_PLProjektCount);
+  EXPECT_FALSE(IsLoadedProjekt(first));
+  StopPlayback(1);
+  SetImportControllerServices(savedTypes);
+  ForgetFileTypeCache();
 }
 
 TEST_F(ArrangerCommands, LoadingABackupAsksForAMovieFileAndCancelLeavesTheMovies) {
