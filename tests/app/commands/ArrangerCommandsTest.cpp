@@ -8,6 +8,8 @@
 #include "app/services/InstallServices.h"
 #include "app/frame/commands/FilePreview.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "platform/win/Time.h"
 #include "model/media/ImportFileInfo.h"
 #include "project/load/LoadSupport.h"
 #include "support/TestSupport.h"
@@ -78,11 +80,12 @@ class ArrangerCommands : public CommandShell {
     InitNewProjektParams(&params);
     params.npp_Type = PROJEKT_MEDIA;
     params.npp_FileName = "media.wav";
-    params.npp_DirName = "/tmp";
+    const std::string folder = jxtest::ScratchDir("arranger-media").string();
+    params.npp_DirName = folder.c_str();
     params.npp_Sample.sp_Flags = SF_MEMORY;
     params.npp_Sample.sp_Length = length;
     ProjektInfo* media = CreateProjekt(&params, CPF_NO_PROGRESS | CPF_NO_OVERVIEWS);
-    if (media) FirstTrack(media)->si_Kind = kind;
+    if (media) FirstTrack(media)->si_Kind |= kind;
     return media;
   }
   PlayListEntry* AddMediaObject(int32_t track, int32_t start, int32_t end, ProjektInfo* media) {
@@ -190,7 +193,7 @@ TEST_F(ArrangerCommands, TheWideAspectSwitchTogglesTheCurrentVideosSourceWithIts
 // A loop over a whole 100000-sample sound, the object starting 250000 into
 // it: the loop starts where the object starts, and the whole media again.
 TEST_F(ArrangerCommands, TheLoopCommandsAdjustTheSelectedLoopedObjects) {
-  ProjektInfo* sound = Media(0x3, 100000);
+  ProjektInfo* sound = Media(SF_WAVE, 100000);
   ASSERT_NE(nullptr, sound);
   PlayListEntry* object = AddMediaObject(0, 0, 30000, sound);
   object->ple_OrigLoopStart = 0;
@@ -375,6 +378,11 @@ TEST_F(ArrangerCommands, AMovieFilesPreviewPlaysItsCopyAndTheNextOneClosesIt) {
   EXPECT_EQ(movies + 1, SampleBase->sb_PLProjektCount);
   EXPECT_FALSE(IsLoadedProjekt(first));
   StopPlayback(1);
+  CloseAllPlayUnits();
+  for (int i = 0; i < 20; ++i) {
+    app->Pump();
+    Sleep(5);
+  }
   SetImportControllerServices(savedTypes);
   ForgetFileTypeCache();
 }
