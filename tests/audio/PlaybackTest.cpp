@@ -14,6 +14,7 @@
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/TrackMixing.h"
+#include "audio/playback/VideoClock.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
@@ -26,6 +27,7 @@
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "video/diag/PerfTimers.h"
 #include "video/engine/EngineServices.h"
 #include "video/media/FrameReaderThread.h"
 
@@ -599,6 +601,85 @@ TEST_F(PlaybackTest, ThePictureOfWhatIsHeardComesOncePerFrameFromTheCursorOrTheL
   InitialSettings.flags = savedFlags;
   SetPlaybackOutputServices(saved);
   EnableWaveOutOutput();
+}
+
+// With the multimedia timer chosen for the video, that timer shows the
+// frame of what wave-out plays and moves the play position there; its ticks
+// and drawings are timed by their stopwatches. The idle look-ahead renders
+// the coming frames into the out-frame cache under its own stopwatch, made
+// on first use, and with play once it does not wrap to the range start.
+TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsHeard) {
+  ASSERT_TRUE(ToneMovie(96000));
+  movie_->pi_FrameRate = 25;  // 1920 samples a frame
+  FrameCacheSettings& cache = GetFrameCacheSettings();
+  const FrameCacheSettings savedCache = cache;
+  const uint32_t savedFlags = InitialSettings.flags;
+  InitialSettings.flags |= kFlagsVideoFollowsAudio;
+  ASSERT_TRUE(RegisterTableTimer(&PT_TimeFuncVideo));
+  ASSERT_TRUE(RegisterTableTimer(&PT_DrawCacheFrame));
+  EnableWaveOutOutput();
+  SmallBuffers(4800, 4);
+
+  cache.useMultiMediaTimerForVideoPlayback = 1;
+  cache.videoTimerPeriod = 10;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  ASSERT_TRUE(IsVideoClockTimerRunning());
+  // Only the timer moves the play position: no events are delivered.
+  for (int i = 0; i < 160; ++i) {
+    JxVirtualAudio::Advance(5);
+    Pump();
+  }
+  ASSERT_TRUE(PlaybackIsPlaying);
+  const int64_t heard = GetPlayTimeSamples();
+  EXPECT_NEAR(static_cast<double>(heard), PlayUnits[0].pu_PlayPosition, 4800.0);
+  EXPECT_NEAR(heard / 1920.0, GetLastFrameNumber(), 1.5);
+  EXPECT_GE(PT_TimeFuncVideo->GetSampleCount(), 70);
+  EXPECT_GE(PT_DrawCacheFrame->GetSampleCount(), 15);
+  EXPECT_LE(PT_DrawCacheFrame->GetSampleCount(), 22);
+  StopPlayback(3);
+  CloseAllPlayUnits();
+  Pump();
+  EXPECT_FALSE(IsVideoClockTimerRunning());
+
+  cache.useMultiMediaTimerForVideoPlayback = 0;
+  cache.useDynamicFrameCache = 1;
+  cache.maxFrameCaches = 30;
+  cache.numberOfReLoadFrames = 7;
+  static std::vector<int32_t> renderedFrames;
+  const FrameCacheServices savedServices = FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+    s.renderFrame = [](ProjektInfo*, int32_t position, uint32_t) {
+      renderedFrames.push_back(position / 1920);
+      return 1;
+    };
+  });
+  struct Case {
+    const char* name;
+    uint32_t once;
+    std::vector<int32_t> frames;
+  };
+  // The range holds frames 0 to 10; the look-ahead starts at frame 5.
+  const Case cases[] = {{"looping", 0, {5, 6, 7, 8, 9, 10, 0}}, {"play once", PLAY_LOOP_OFF, {5, 6, 7, 8, 9, 10}}};
+  movie_->pi_RangeInfo.ri_Right = 10 * 1920;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeAllPerformanceTimers();
+    movie_->pi_PlaySwitches = (movie_->pi_PlaySwitches & ~PLAY_LOOP_OFF) | c.once;
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    ClearOutFrameCache();
+    renderedFrames.clear();
+    SetLastFrameNumber(5, true);
+    PrepCacheFrame(&PlayUnits[0]);
+    EXPECT_EQ(c.frames, renderedFrames);
+    ASSERT_TRUE(PT_PrepCacheFrame);
+    EXPECT_EQ(static_cast<int32_t>(c.frames.size()), PT_PrepCacheFrame->GetSampleCount());
+    StopPlayback(3);
+    CloseAllPlayUnits();
+    Pump();
+  }
+  FrameCacheServiceSlot().Exchange(savedServices);
+  FreeAllPerformanceTimers();
+  cache = savedCache;
+  InitialSettings.flags = savedFlags;
 }
 
 // Looped play from a position, or from the START marker: the range starts

@@ -3,7 +3,10 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
+#include "audio/playback/DirectSoundOutput.h"
+#include "audio/preview/TransportCommands.h"
 #include "core/log/PlaybackValues.h"
+#include "core/memory/ProgramBase.h"
 #include "core/text/TimeFormat.h"
 #include "model/objects/ArrangerGestures.h"
 #include "model/records/ProjektFunctions.h"
@@ -16,6 +19,7 @@
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheMonitor.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "video/engine/PerfStage.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 
@@ -60,6 +64,7 @@ void StopVideoClockTimer() {
 bool IsVideoClockTimerRunning() { return video_clock_impl::g_timer != 0; }
 
 void DrawCacheFrame(ProjektInfo* project, int32_t position) {
+  PerfStage stage(&PT_DrawCacheFrame);
   const FrameCacheSettings& settings = GetFrameCacheSettings();
   if (!settings.useDynamicFrameCache) {
     DrawRealTimeBMPandAVI(project, position, DRBAA_WHILE_PLAYING);
@@ -73,43 +78,53 @@ void DrawCacheFrame(ProjektInfo* project, int32_t position) {
 void VideoClockTick() {
   namespace impl = video_clock_impl;
   if (!PlaybackIsPlaying.load() || GetAbortFlag()) return;
-  std::unique_lock<std::mutex> hold(impl::g_clockLock, std::try_to_lock);
-  // A tick that finds the clock busy (the timer being stopped) is skipped.
-  if (!hold.owns_lock() || !impl::g_timer) return;
-  if (PlayUnits[0].pu_State == PU_STATE_RUNNING) MarkCacheTimeStrip(0xDCDCDC);
-  ProjektInfo* project = GetCurrentProject();
-  if (!project || IsScrubbing()) {
-    MarkCacheTimeStrip(0x008080);
-    return;
-  }
-  int32_t position = ReadQueuedPlayPosition();
-  if (position < 0) return;
-  position = SnapToFrameGridRounded(project, position, 0.5);
-  const ProjectTimeInfo time = GetProjektTimeInfo(project);
-  if (time.frameRate <= 0 || time.frameRate > 1000 || time.periods <= 0) return;
-  int32_t frame = static_cast<int32_t>(position * time.frameRate / time.periods);
-  const DWORD now = timeGetTime();
-  if (position > 0 && GetAsyncKeyState(VK_RBUTTON) >= 0) {
-    impl::g_lastRealFrame = frame;
-    impl::g_lastRealTime = now;
-  } else if (impl::g_lastRealFrame >= 0) {
-    // Between the sound's positions the picture goes on by the clock.
-    frame = impl::g_lastRealFrame + static_cast<int32_t>(time.frameRate * (now - impl::g_lastRealTime) * 0.001);
-    position = static_cast<int32_t>(FramesToSamples(&time, frame));
-  }
-  if (GetLastFrameNumber() < 0) SetLastFrameNumber(frame, true);
-  if (PlayUnits[0].pu_PlayMode == PLAY_MODE_PROJECT && impl::IsArrangement(project) && frame > 0) {
-    const int32_t last = GetLastFrameNumber();
-    if (frame + 10 < last || frame > last) {
-      SetLastFrameNumber(frame, true);
-      DrawCacheFrame(project, position);
-      MarkCacheTimeStrip(0x0000FF);
+  PerfStage stage(&PT_TimeFuncVideo);
+  bool marked = false;
+  const auto mark = [&marked](COLORREF colour) {
+    MarkCacheTimeStrip(colour);
+    marked = true;
+  };
+  {
+    std::unique_lock<std::mutex> hold(impl::g_clockLock, std::try_to_lock);
+    // A tick that finds the clock busy (the timer being stopped) is skipped.
+    if (!hold.owns_lock() || !impl::g_timer) return;
+    if (PlayUnits[0].pu_State == PU_STATE_RUNNING) mark(0xDCDCDC);
+    ProjektInfo* project = GetCurrentProject();
+    if (!project || !(InitialSettings.flags & kFlagsVideoFollowsAudio) || GetAbortFlag() || IsScrubbing() ||
+        GetTransportShuttle().positionMode == 8) {
+      mark(0x008080);
     } else {
-      MarkCacheTimeStrip(0xB4B4FF);
+      int32_t position = SnapToFrameGridRounded(project, ReadQueuedPlayPosition(), 0.5);
+      const ProjectTimeInfo time = GetProjektTimeInfo(project);
+      if (position >= 0 && time.frameRate > 0 && time.frameRate <= 1000 && time.periods > 0) {
+        int32_t frame = static_cast<int32_t>(position * time.frameRate / time.periods);
+        const DWORD now = timeGetTime();
+        if (position > 0 && GetAsyncKeyState(VK_RBUTTON) >= 0) {
+          impl::g_lastRealFrame = frame;
+          impl::g_lastRealTime = now;
+        } else if (impl::g_lastRealFrame >= 0) {
+          // Between the sound's positions the picture goes on by the clock.
+          frame = impl::g_lastRealFrame + static_cast<int32_t>(time.frameRate * (now - impl::g_lastRealTime) * 0.001);
+          position = static_cast<int32_t>(FramesToSamples(&time, frame));
+        }
+        if (GetLastFrameNumber() < 0) SetLastFrameNumber(frame, true);
+        if (PlayUnits[0].pu_PlayMode == PLAY_MODE_PROJECT && impl::IsArrangement(project) && frame > 0) {
+          const int32_t last = GetLastFrameNumber();
+          if (frame + 10 < last || frame > last) {
+            SetLastFrameNumber(frame, true);
+            DrawCacheFrame(project, position);
+            PlayUnits[0].pu_PlayPosition = position;
+            mark(0x0000FF);
+          } else {
+            mark(0xB4B4FF);
+          }
+        } else {
+          mark(0x800080);
+        }
+      }
     }
-  } else {
-    MarkCacheTimeStrip(0x800080);
   }
+  if (!marked) MarkCacheTimeStrip(0xC800C8);
 }
 
 void RenderCacheFramesAhead(PlayUnit* unit) {
@@ -132,6 +147,7 @@ void RenderCacheFramesAhead(PlayUnit* unit) {
     }
     const int32_t at = static_cast<int32_t>(FramesToSamples(&time, frame));
     if (!FindOutFrameCacheNode(project, at)) {
+      PerfStage stage(&PT_PrepCacheFrame, true);
       MarkCacheTimeStrip(0xFF0000);
       RenderFrameIntoCache(project, at);
       MarkCacheTimeStrip(0xFF6400);
