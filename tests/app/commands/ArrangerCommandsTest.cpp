@@ -23,6 +23,8 @@
 #include "model/services/NewMovies.h"
 #include "support/ModalSteps.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "platform/ui/UiTest.h"
 #include "arranger/view/MovieLoading.h"
 #include "arranger/view/ViewShellServices.h"
 #include "core/memory/MinList.h"
@@ -118,6 +120,24 @@ TEST_F(ArrangerCommands, TheViewDisplaySwitchesFlipTheirBitAndShowItChecked) {
     EXPECT_EQ(0u, GetArrangerDisplayOptions());
     EXPECT_FALSE(Item(c.id).checked);
   }
+}
+
+// With 34410 an unselected picture shows its icons as a selected one does;
+// switched off, the view looks as before.
+TEST_F(ArrangerCommands, TheObjectIconsSwitchRedrawsTheViewWithTheIcons) {
+  SetArrangerDisplayOptions(0);
+  AddObject(0, 48000, 480000, picture);
+  CBex4View* view = GetProjektView(movie);
+  ASSERT_NE(nullptr, view);
+  RedrawProjektViews(movie, 0);
+  app->Pump();
+  const QImage before = JxReadWindowPixels(view->GetSafeHwnd(), true);
+  ASSERT_FALSE(before.isNull());
+  Command(34410);
+  const QImage icons = JxReadWindowPixels(view->GetSafeHwnd(), true);
+  EXPECT_NE(before, icons);
+  Command(34410);
+  EXPECT_EQ(before, JxReadWindowPixels(view->GetSafeHwnd(), true));
 }
 
 TEST_F(ArrangerCommands, ZoomToTheFirstPictureOrVideoObjectShowsJustThatObject) {
