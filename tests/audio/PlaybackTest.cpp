@@ -185,26 +185,31 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
 }
 
 int32_t workMode = 0;
-std::vector<int32_t> startMarkerMoves;
+std::vector<int32_t> viewScrolls;
 
 // The looping output ends a play-once range when the clock passes the last
-// sample handed over; in the record screen (work screen 0) the movie then
-// goes back to its start, in the other screens it stays.
+// sample handed over; in the record screen (work screen 0) the START marker
+// and the view then go back to the movie's start, in the other screens they
+// stay.
 TEST_F(PlaybackTest, APlayOnceEndOnTheLoopingOutputReturnsToTheStartInTheRecordScreen) {
   ASSERT_TRUE(ToneMovie(24000));
-  PlaybackOutputServices hooks = GetPlaybackOutputServices();
-  hooks.moveStartMarker = [](ProjektInfo*, int32_t position) { startMarkerMoves.push_back(position); };
-  SetPlaybackOutputServices(hooks);
+  SetCursorEntry(movie_, nullptr, MARKER_START, 5000);
+  MarkerListEntry* start = FindCursorEntry(movie_, MARKER_START, nullptr);
+  ASSERT_TRUE(start);
   const PreviewServices savedPreview = PreviewServiceSlot().Update(
       [](PreviewServices& s) { s.mainFrameWorkMode = [] { return workMode; }; });
+  const ViewServices savedViews = ViewServiceSlot().Update(
+      [](ViewServices& s) { s.scrollActiveView = [](ProjektInfo*, int32_t position) { viewScrolls.push_back(position); }; });
   struct Case {
     int32_t screen;
-    std::vector<int32_t> moves;
-  } cases[] = {{0, {0}}, {1, {}}, {2, {}}};
+    int32_t startMarker;
+    std::vector<int32_t> scrolls;
+  } cases[] = {{0, 0, {0}}, {1, 5000, {}}, {2, 5000, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     workMode = c.screen;
-    startMarkerMoves.clear();
+    viewScrolls.clear();
+    MoveCursorEntry(movie_, start, 5000, -1, 0, nullptr);
     movie_->pi_RangeInfo.ri_Left = 2000;
     movie_->pi_RangeInfo.ri_Right = 11600;
     movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
@@ -212,10 +217,12 @@ TEST_F(PlaybackTest, APlayOnceEndOnTheLoopingOutputReturnsToTheStartInTheRecordS
     EnableDirectSoundOutput();
     ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
     EXPECT_TRUE(RunUntilStopped(3000));
-    EXPECT_EQ(c.moves, startMarkerMoves);
+    EXPECT_EQ(c.startMarker, GetStartMarkerPos(movie_));
+    EXPECT_EQ(c.scrolls, viewScrolls);
     CloseAllPlayUnits();
     Pump();
   }
+  ViewServiceSlot().Exchange(savedViews);
   PreviewServiceSlot().Exchange(savedPreview);
 }
 
@@ -680,6 +687,51 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   FreeAllPerformanceTimers();
   cache = savedCache;
   InitialSettings.flags = savedFlags;
+}
+
+// Stopping sets the START marker where playback was heard, or keeps it;
+// the END marker of the same group follows it, except when stopping at the
+// cursor (the smart preview's pause).
+TEST_F(PlaybackTest, StoppingAtTheCursorMovesTheStartMarkerWithoutItsEndMarker) {
+  ASSERT_TRUE(ToneMovie(96000));
+  movie_->pi_TimeFormat = 6;
+  int viewStandIn = 0;
+  movie_->pi_BexView = &viewStandIn;  // the movie is shown in a view
+  SetCursorEntry(movie_, nullptr, MARKER_START, 2000);
+  SetCursorEntry(movie_, nullptr, MARKER_END, 40000);
+  MarkerListEntry* start = FindCursorEntry(movie_, MARKER_START, nullptr);
+  MarkerListEntry* end = FindCursorEntry(movie_, MARKER_END, nullptr);
+  ASSERT_TRUE(start && end);
+  struct Case {
+    const char* name;
+    void (*stop)(ProjektInfo*);
+    bool startMoves;
+    bool endFollows;
+  };
+  const Case cases[] = {
+      {"stop and set the cursor", [](ProjektInfo* p) { StopPlaybackAndSetCursor(p, false); }, true, true},
+      {"stop keeping the cursor", [](ProjektInfo* p) { StopPlaybackAndSetCursor(p, true); }, false, false},
+      {"stop at the cursor", StopPlaybackAtCursor, true, false},
+  };
+  SmallBuffers(4800, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveCursorEntry(movie_, start, 2000, -1, MCE_NO_LINKED_MOVE, nullptr);
+    MoveCursorEntry(movie_, end, 40000, -1, MCE_NO_GROUPING, nullptr);
+    start->mle_Group = end->mle_Group = 1;
+    movie_->pi_RangeInfo.ri_Left = 2000;
+    movie_->pi_RangeInfo.ri_Right = 40000;
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    Run(300);
+    const int32_t heard = PlayUnits[0].pu_PlayPosition;
+    ASSERT_GT(heard, 4000);
+    c.stop(movie_);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    EXPECT_EQ(c.startMoves ? heard : 2000, GetStartMarkerPos(movie_));
+    EXPECT_EQ(c.endFollows ? 40000 + heard - 2000 : 40000, end->mle_StartSample);
+    Pump();
+  }
+  movie_->pi_BexView = nullptr;
 }
 
 // Looped play from a position, or from the START marker: the range starts

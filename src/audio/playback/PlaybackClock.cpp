@@ -18,6 +18,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangerGestures.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/media/AudioDevice.h"
@@ -100,7 +101,7 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
     PlaybackToggleState = 0;
     // In the record screen a movie that has played to its end goes back to
     // its start.
-    if (project && preview::MainFrameWorkMode() == 0) PlaybackMoveStartMarker(project, 0);
+    if (project && preview::MainFrameWorkMode() == 0) MoveStartMarkerToBegin(project);
     return;
   }
   if (!unit) return;

@@ -127,7 +127,7 @@ void StopPlaybackAndSetCursor(ProjektInfo* project, bool keepCursor) {
   if (!project) return;
   const int32_t position = PlayUnits[0].pu_PlayPosition;
   StopPlayback(keepCursor ? 193 : 65);
-  if (!keepCursor && position >= 0) PlaybackMoveStartMarker(project, position);
+  if (!keepCursor && position >= 0) PlaybackMoveStartMarker(project, position, 0);
   PlaybackUpdatePositionDisplay(project, project->pi_RangeInfo.ri_Left);
   if (FrozenDuringPlayback()) PlaybackShowFreezeWarning();
 }
@@ -139,8 +139,8 @@ void StopPlaybackAtCursor(ProjektInfo* project) {
   StopPlayback(65);
   if (position < 0)
     PlaybackUpdatePositionDisplay(project, project->pi_RangeInfo.ri_Left);
-  else
-    PlaybackMoveStartMarker(project, position);
+  else  // the END marker stays where it is
+    PlaybackMoveStartMarker(project, position, MCE_NO_LINKED_MOVE);
   if (FrozenDuringPlayback()) PlaybackShowFreezeWarning();
   MSG msg;
   while (PeekMessage(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessage(&msg);

@@ -57,10 +57,10 @@ void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position) {
   UpdatePlayPositionDisplay(projekt, position, false);
 }
 
-void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position) {
+void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position, uint32_t flags) {
   const PlaybackOutputServices hooks = Current();
   if (hooks.moveStartMarker) {
-    hooks.moveStartMarker(projekt, position);
+    hooks.moveStartMarker(projekt, position, flags);
     return;
   }
   // A movie shown in a view keeps its START marker where playback stopped,
@@ -69,7 +69,7 @@ void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position) {
   MarkerListEntry* start = FindCursorEntry(projekt, MARKER_START, nullptr);
   if (!start) return;
   const double snapped = views::SnapPositionInActiveView(projekt, position, 0.5, 22);
-  MoveCursorEntry(projekt, start, static_cast<int32_t>(snapped), -1, 0, nullptr);
+  MoveCursorEntry(projekt, start, static_cast<int32_t>(snapped), -1, flags, nullptr);
 }
 
 void PlaybackPrimingProgress(int32_t step, int32_t steps) {

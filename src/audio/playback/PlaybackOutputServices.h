@@ -24,8 +24,9 @@ struct PlaybackOutputServices {
   void (*showPlaybackFrame)(ProjektInfo* projekt, int32_t position) = nullptr;
   // The transport's position display.
   void (*updatePositionDisplay)(ProjektInfo* projekt, int32_t position) = nullptr;
-  // Moves the project's START marker (to where playback stopped).
-  void (*moveStartMarker)(ProjektInfo* projekt, int32_t position) = nullptr;
+  // Moves the project's START marker (to where playback stopped) with the
+  // marker move's option flags.
+  void (*moveStartMarker)(ProjektInfo* projekt, int32_t position, uint32_t flags) = nullptr;
   // "Preloading... " over `steps` steps; step -1 ends it.
   void (*primingProgress)(int32_t step, int32_t steps) = nullptr;
   bool (*isOwnProcessInForeground)() = nullptr;
@@ -55,7 +56,7 @@ void PlaybackProjektEvent(ProjektInfo* projekt, int32_t event);  // nothing
 void PlaybackDrawCursor(ProjektInfo* projekt, int32_t drawn, int32_t position);  // nothing
 void PlaybackShowFrame(ProjektInfo* projekt, int32_t position);  // nothing
 void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position);  // nothing
-void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position);  // nothing
+void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position, uint32_t flags);
 void PlaybackPrimingProgress(int32_t step, int32_t steps);  // nothing
 // The active window of the window system belongs to this process.
 bool PlaybackInForeground();
