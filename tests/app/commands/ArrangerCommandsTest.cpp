@@ -150,7 +150,8 @@ TEST_F(ArrangerCommands, ZoomToTheFirstPictureOrVideoObjectShowsJustThatObject) 
   EXPECT_EQ(336000, View().siv_EndSample);
 }
 
-// Each stepping command moves the start marker from 100000 to its target.
+// Each stepping command moves the start marker from 100000 to its target: an
+// object edge, a marker of its types, a page or a ruler unit (96000 here).
 TEST_F(ArrangerCommands, SteppingMovesTheStartMarkerToTheNextEdgeOrMarkerOfItsKind) {
   AddObject(0, 0, 60000, audio);
   AddObject(0, 60000, 150000, audio);
@@ -163,9 +164,12 @@ TEST_F(ArrangerCommands, SteppingMovesTheStartMarkerToTheNextEdgeOrMarkerOfItsKi
     UINT id;
     int32_t target;
   } cases[] = {{33075, 150000}, {33074, 60000}, {34655, 170000}, {34656, 40000},
-               {34659, 130000}, {34660, 100000}, {34657, 180000}, {34658, 20000}};
+               {34659, 130000}, {34660, 100000}, {34657, 180000}, {34658, 20000},
+               {34649, 100000 + 48000 * 20}, {34652, 100000 - 96000}, {34651, 100000 + 96000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
+    View().siv_StartSample = 0;
+    View().siv_EndSample = 48000 * 20;
     SetStart(100000);
     Command(c.id);
     EXPECT_EQ(c.target, movie->pi_RangeInfo.ri_Left);
