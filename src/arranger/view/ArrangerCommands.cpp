@@ -1,6 +1,5 @@
 #include "arranger/view/ArrangerCommands.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "arranger/dialogs/ObjectLengthDialog.h"
@@ -19,16 +18,16 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "model/edit/BarMarkers.h"
-#include "model/objects/RubberBands.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/objects/EffectTable.h"
+#include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/media/ImportFileInfo.h"
 #include "model/records/Samples.h"
-#include "project/load/ProjectFiles.h"
 #include "model/records/ShellServices.h"
 #include "model/services/Traversal.h"
+#include "project/load/ProjectFiles.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -182,7 +181,7 @@ bool CanRunArrangerCommand(UINT id, ProjektInfo* movie) {
             if ((object->ple_Flags & (PLE_SELECTED | PLE_LOOPED)) == (PLE_SELECTED | PLE_LOOPED)) return true;
       return false;
     case 34978: case 34979: {
-      // The toggles act on a video object only; they show what they would change.
+      // Only a video source has a display aspect and a picture to crop.
       PlayListEntry* current = shell::GetCurrentObject();
       return movie && current && IsVideoMediaProjekt(current->ple_SourceProjekt);
     }
