@@ -390,6 +390,83 @@ TEST_F(PlaybackTest, AKeyStopOnTheLoopingOutputShowsThePictureFromItsTimer) {
   SetVideoOutputServices(savedOutput);
 }
 
+// The looping output names its speakers by the device's configuration
+// (another value keeps the text it had), falls back to the primary driver
+// when the listed device cannot be opened, and puts a write position that
+// lies outside its buffer back to the buffer's start.
+TEST_F(PlaybackTest, TheLoopingOutputNamesItsSpeakersAndFallsBackToThePrimaryDriver) {
+  ASSERT_TRUE(ToneMovie(48000));
+  EnableDirectSoundOutput();
+  ProgramSettings.StudioBufferDirectSound = 4800;
+  const struct {
+    DWORD config;
+    const char* text;
+  } cases[] = {
+      {DSSPEAKER_HEADPHONE, "Audioausgabe über Kopfhörer"}, {DSSPEAKER_MONO, "Audioausgabe ist Mono"},
+      {DSSPEAKER_QUAD, "Audioausgabe zu Quadrophonie"},     {DSSPEAKER_STEREO, "Audioausgabe ist Stereo"},
+      {DSSPEAKER_SURROUND, "Audioausgabe zu Surround-Lautsprechern"},
+      {DSSPEAKER_SURROUND + 1, "Audioausgabe zu Surround-Lautsprechern"},
+  };
+  const DWORD savedSpeakers = JxVirtualAudio::SpeakerConfig();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    JxVirtualAudio::SetSpeakerConfig(c.config);
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    EXPECT_STREQ(c.text, PlayUnits[0].pu_DSSpeakerText);
+    StopPlayback(3);
+    CloseAllPlayUnits();
+  }
+  JxVirtualAudio::SetSpeakerConfig(savedSpeakers);
+
+  ASSERT_GE(DirectSoundDeviceCount, 1);
+  const DirectSoundDevice listed = DirectSoundDevices[0];
+  DirectSoundDevices[0].guid = GUID{0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
+  DirectSoundDevices[0].description.clear();
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(PlayUnits[0].pu_DSPrimaryDriver);
+  EXPECT_TRUE(IsEqualGUID(GUID{}, PlayUnits[0].pu_DSGuid));
+  EXPECT_STREQ("primary sound-driver", PlayUnits[0].pu_DSName);
+  EXPECT_EQ(0, std::strncmp("free HW-memory: ", PlayUnits[0].pu_DSCapsText, 16));
+  DirectSoundDevices[0] = listed;
+  Run(100);
+  const int32_t size = PlayUnits[0].pu_DSBufferSize;
+  PlayUnits[0].pu_LastWritePosition = size + 400;
+  const int64_t rendered = PlayUnits[0].pu_RenderedSamples;
+  Run(100);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_GE(PlayUnits[0].pu_LastWritePosition, 0);
+  EXPECT_LT(PlayUnits[0].pu_LastWritePosition, size);
+  EXPECT_GT(PlayUnits[0].pu_RenderedSamples, rendered);
+}
+
+// What each failure code of the looping output tells the user.
+TEST_F(PlaybackTest, TheLoopingOutputsFailuresAreShownInTheirOwnWords) {
+  const struct {
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {0x80004002u, "DirectSound Error:\nNo interface"},
+      {0x80004005u, "DirectSound Error:\nGeneric error"},
+      {0x80040110u, "DirectSound Error:\nNo aggregation"},
+      {0x8007000Eu, "DirectSound Error:\nOut of memory"},
+      {0x80070057u, "DirectSound Error:\nInvalid parameter"},
+      {0x8878000Au, "The Direct Sound Device cannot be opened. It is already used."},
+      {0x8878001Eu, "DirectSound Error:\nControl not available"},
+      {0x88780032u, "DirectSound Error:\nInvalid call"},
+      {0x88780046u, "DirectSound Error:\nNo priority level"},
+      {0x88780078u, "DirectSound Error:\nNo driver"},
+      {0x88780096u, "DirectSound Error:\nBuffer lost"},
+      {0x88780001u, "DirectSound Error:\nDirectSound Create failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScriptedRequesters requesters;
+    ShowDirectSoundError(static_cast<HRESULT>(c.code));
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_EQ(c.text, requesters.Shown()[0].text);
+  }
+}
+
 TEST_F(PlaybackTest, ATwoFilePreviewPlaysBothFilesInterleavedAndStops) {
   std::vector<int16_t> left(5000), right(5000);
   for (int32_t i = 0; i < 5000; ++i) {
