@@ -3,11 +3,13 @@
 // the looping output keeps playing from its timer thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "audio/PlaybackFixture.h"
+#include "video/engine/EngineServices.h"
 
 namespace audiotest {
 namespace {
@@ -82,8 +84,20 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
   EXPECT_GT(GetPlayTimeSamples(), 4800);
   EXPECT_GT(PlaybackClock().devicePosition.load(), 0);
   EXPECT_GT(PlayUnits[0].pu_RenderedSamples, 4096);
-  StopPlayback(3);
-  EXPECT_FALSE(PlaybackIsPlaying);
+  // Escape stops it from the timer thread, which shows the picture there.
+  static std::atomic<int32_t> renders{0};
+  const VideoOutputServices savedOutput = GetVideoOutputServices();
+  VideoOutputServices output = savedOutput;
+  output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };
+  SetVideoOutputServices(output);
+  Record().foreground = true;
+  JxInputKey(VK_ESCAPE, true);
+  EXPECT_TRUE(PlayUntilStopped(1000));
+  JxInputKey(VK_ESCAPE, false);
+  SetVideoOutputServices(savedOutput);
+  EXPECT_EQ(DS_STOP_ESCAPE, PlayUnits[0].pu_DSFlags.load());
+  EXPECT_EQ(1, Record().stopCommands);
+  EXPECT_GE(renders.load(), 1);
   EXPECT_EQ(-1, GetPlayPosition(movie_));
   EXPECT_FALSE(PlayUnits[0].pu_pDSBSecondary);
 }
