@@ -45,6 +45,7 @@ struct ProgramBase {
   MinList sb_WizardList;
   int32_t sb_WizardCount;
   int32_t sb_FullRedraw;
+  int32_t sb_MonitorChanged;  // the engine renders the monitor's frame anew while set
   int32_t sb_nVideoRecorderState;
   int32_t sb_ExplorerInsert;
   int32_t sb_LayoutSize;

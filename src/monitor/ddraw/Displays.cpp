@@ -155,10 +155,8 @@ LONG GetMonitorDisplayArea(RECT* rect, bool workArea) {
   if (!rect) return E_POINTER;
   DisplayList list;
   if (BuildDisplayList(&list) == DISPLAY_E_ENUMERATION) return DISPLAY_E_ENUMERATION;
-  CGraphics* monitor = GetVideoMonitor();
-  if (!monitor || !monitor->m_hWnd) return DISPLAY_E_EMPTY_RECT;
   RECT window;
-  ::GetWindowRect(monitor->m_hWnd, &window);
+  if (!GetMonitorWindowRect(&window)) return DISPLAY_E_EMPTY_RECT;
   RECT area;
   if (!GetDisplayAreaOfRect(list, window, workArea, &area) || IsEmptyRect(area)) return DISPLAY_E_EMPTY_RECT;
   *rect = area;
@@ -166,21 +164,17 @@ LONG GetMonitorDisplayArea(RECT* rect, bool workArea) {
 }
 
 LONG FitMonitorWindowToDisplay(const DisplayList* given, RECT* rect, bool force) {
-  CGraphics* monitor = GetVideoMonitor();
-  if (!monitor || !monitor->m_hWnd) return E_FAIL;
+  RECT window;
+  if (!GetMonitorWindowRect(&window)) return E_FAIL;
   DisplayList list;
   if (given)
     list = *given;
   else
     BuildDisplayList(&list);
-  RECT window;
-  ::GetWindowRect(monitor->m_hWnd, &window);
   RECT work;
   if (!GetDisplayAreaOfRect(list, window, true, &work)) return DISPLAY_E_EMPTY_RECT;
   if (rect) *rect = work;
-  if (force || (!rect && !EqualRect(&work, &window)))
-    ::SetWindowPos(monitor->m_hWnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
-                   SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOZORDER);
+  if (force || (!rect && !EqualRect(&work, &window))) SetMonitorWindowRect(work);
   return 0;
 }
 

@@ -58,6 +58,11 @@ namespace {
 
 constexpr const char* kFile = "Graphics";
 constexpr int32_t kBurnWorkMode = 2;
+// The monitor's own rectangle is stored as given, every stored rectangle
+// kept as the one to restore first.
+constexpr uint32_t kMonitorRectFlags = 18;
+// Placing every window again, repainted, also a free one.
+constexpr uint32_t kLayoutRefreshAll = 2065;
 CGraphicsLayoutWnd* g_monitor = nullptr;
 
 // The colours of the monitor's frame: the main screen's dark ground.
@@ -329,6 +334,28 @@ RECT CGraphics::VideoRectToClientRect(const RECT& rect) const {
   const MonitorGeometry& g = GetMonitorGeometry();
   return RECT{rect.left - g.left, rect.top - g.top, rect.right + g.right, rect.bottom + g.bottom};
 }
+
+RECT CGraphics::NonClientBorder() const {
+  RECT frame{0, 0, 0, 0};
+  if (!m_hWnd) return frame;
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)));
+  return RECT{-frame.left, -frame.top, frame.right, frame.bottom};
+}
+
+RECT CGraphics::WindowRectToVideoRect(const RECT& rect) const {
+  const RECT b = NonClientBorder();
+  const RECT client{rect.left + b.left, rect.top + b.top, rect.right - b.right, rect.bottom - b.bottom};
+  return GetVideoRect(&client);
+}
+
+RECT CGraphics::VideoRectToWindowRect(const RECT& rect) const {
+  const RECT b = NonClientBorder();
+  const RECT client = VideoRectToClientRect(rect);
+  return RECT{client.left - b.left, client.top - b.top, client.right + b.right, client.bottom + b.bottom};
+}
+
+bool CGraphics::SetVideoSizeFromRect(const RECT& rect) { return SetMonitorVideoSize(rect.right, rect.bottom, false); }
 
 void CGraphics::OnResize(int cx, int cy) {
   MonitorGeometry& g = GetMonitorGeometry();
@@ -782,6 +809,7 @@ void CGraphics::ReleaseMonitorDC(HDC dc) {
   SetHasPicture(true);
   if (!PlaybackIsPlaying) PresentMonitorPicture();
   SetHasPicture(false);
+  if (SampleBase) SampleBase->sb_MonitorChanged = 1;
   m_nLastPresent = timeGetTime();
 }
 
@@ -1190,6 +1218,34 @@ RECT GetMonitorVideoRect(int kind) {
   return r;
 }
 
+bool GetMonitorLayoutRect(RECT* rect) {
+  CLayoutWndManager* manager = GetLayoutWndManager();
+  return rect && manager && manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, rect, 0);
+}
+
+bool GetMonitorWindowRect(RECT* rect) {
+  if (!rect || !g_monitor || !g_monitor->m_hWnd) return false;
+  return ::GetWindowRect(g_monitor->m_hWnd, rect) != FALSE;
+}
+
+bool SetMonitorWindowRect(const RECT& rect) {
+  if (!g_monitor || !g_monitor->m_hWnd) return false;
+  RECT place = rect;
+  // An embedded monitor is placed in its parent's coordinates.
+  HWND parent = ::GetParent(g_monitor->m_hWnd);
+  if (parent && (::GetWindowLong(g_monitor->m_hWnd, GWL_STYLE) & WS_CHILD))
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  return ::SetWindowPos(g_monitor->m_hWnd, nullptr, place.left, place.top, place.right - place.left,
+                        place.bottom - place.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOZORDER) != FALSE;
+}
+
+void UpdateMonitorLayoutState(bool hidden) {
+  if (!g_monitor || !g_monitor->m_hWnd || (::IsWindowVisible(g_monitor->m_hWnd) != FALSE) == hidden) return;
+  g_monitor->OnLayoutKindChanged(GetCurrentLayoutMask(), GetCurrentLayoutFlags());
+  RECT place;
+  if (g_monitor->GetLayoutRect(&place, 0)) g_monitor->MoveToLayoutRect(&place);
+}
+
 void EnableMonitorToolTips(bool on) {
   if (g_monitor) g_monitor->EnableToolTips(on);
 }
@@ -1198,15 +1254,33 @@ void UpdateMonitorTitle() {
   if (g_monitor) g_monitor->UpdateTitle();
 }
 
-bool SetMonitorVideoSize(LONG width, LONG height, bool) {
+bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged) {
   if (!g_monitor || !g_monitor->m_hWnd || width <= 0 || height <= 0) return false;
   const MonitorGeometry& g = GetMonitorGeometry();
-  RECT client{0, 0, width + g.left + g.right, height + g.top + g.bottom};
-  const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(g_monitor->m_hWnd, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtr(g_monitor->m_hWnd, GWL_EXSTYLE));
-  AdjustWindowRectEx(&client, style, FALSE, exStyle);
-  ::SetWindowPos(g_monitor->m_hWnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (g_monitor->OverrideVideoSize(width, height)) return g.videoWidth == width && g.videoHeight == height;
+  CLayoutWndManager* manager = GetLayoutWndManager();
+  RECT place{0, 0, 0, 0};
+  if (manager && manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, &place, 0)) {
+    // The layout keeps the client rectangle: it is sized around the video
+    // area and every layout window placed again.
+    place.right = place.left + g.left + width + g.right;
+    place.bottom = place.top + g.top + height + g.bottom;
+    manager->ReportLayoutWndRect(LAYOUT_ID_GRAPHICS, &place, kMonitorRectFlags);
+    BroadcastLayoutMessage(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), kLayoutRefreshAll, 0, 0);
+  }
+  if (g.videoWidth != width || g.videoHeight != height) {
+    // In no layout, or one that keeps no size for it (placed by its rules
+    // alone), the monitor is sized directly.
+    RECT client{0, 0, width + g.left + g.right, height + g.top + g.bottom};
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(g_monitor->m_hWnd, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtr(g_monitor->m_hWnd, GWL_EXSTYLE));
+    AdjustWindowRectEx(&client, style, FALSE, exStyle);
+    ::SetWindowPos(g_monitor->m_hWnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The recorder shows its own picture unless it previews.
+  if (markChanged && SampleBase && (!preview::IsRecorderWindowActive() || IsPreviewClassActive(GetPreviewState())))
+    SampleBase->sb_MonitorChanged = 1;
   return g.videoWidth == width && g.videoHeight == height;
 }
 

@@ -73,6 +73,17 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // The rectangle (the client rectangle when null) shrunk by the margins.
   RECT GetVideoRect(const RECT* rect = nullptr) const;
   RECT VideoRectToClientRect(const RECT& rect) const;
+  // The same between the window rectangle and the video area: the margins
+  // and the window's border on each side.
+  RECT WindowRectToVideoRect(const RECT& rect) const;
+  RECT VideoRectToWindowRect(const RECT& rect) const;
+  // A window that shows a picture of its own takes a video size itself and
+  // answers true; the monitor leaves it to its layout.
+  virtual bool OverrideVideoSize(LONG /*width*/, LONG /*height*/) { return false; }
+  // A media reader drawing into the monitor gives its picture's size
+  // (right × bottom).
+  bool SetVideoSizeFromRect(const RECT& rect);
+  bool HasMaximizedControls() const { return m_bControlsWithMaximized; }
   void DrawBackground(HDC dc);
   // The skin's frame picture (width × height) stretched in nine parts
   // around the video area: its margins are the present ones or, with the
@@ -131,6 +142,8 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // A button of the monitor sends its command to the main window.
   bool OnMonitorCommand(UINT id);
   void ExcludeVisibleChildren(HDC dc);
+  // The width of the window's border on each side.
+  RECT NonClientBorder() const;
   void DrawHelpTexts(HDC dc);
   // The sizing border of a monitor without a caption (in the main screen) in
   // the colours of its frame picture; false when the default one is drawn.
@@ -213,11 +226,22 @@ CGraphics* GetVideoMonitor();
 bool IsVideoMonitorMaximized();
 // kind 1 moves the rectangle to the origin, 2 gives screen coordinates.
 RECT GetMonitorVideoRect(int kind);
+// The client rectangle (screen coordinates) the current layout keeps for
+// the monitor; false without one.
+bool GetMonitorLayoutRect(RECT* rect);
+// The monitor's window rectangle on the screen, and the monitor moved (and
+// shown) there; false without a monitor window.
+bool GetMonitorWindowRect(RECT* rect);
+bool SetMonitorWindowRect(const RECT& rect);
+// The monitor, while it is shown (hidden: while it is hidden), takes the
+// place and style the current layout gives it.
+void UpdateMonitorLayoutState(bool hidden);
 void UpdateMonitorTitle();
 // Switches the tips of the monitor's buttons on or off.
 void EnableMonitorToolTips(bool on);
-// Sizes the monitor so that its video area is width × height; true when it
-// now is.
+// Sizes the monitor so that its video area is width × height, through the
+// layout when it is in one; true when it now is. markChanged: the engine
+// renders the monitor's next frame anew.
 bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged);
 // The same, then for the project: a monitor of 16:9 or 4:3 that the film's
 // proportions do not match offers to give the film the monitor's ("Adjust").

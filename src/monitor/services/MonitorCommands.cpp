@@ -1,6 +1,8 @@
 #include "monitor/services/MonitorCommands.h"
 
+#include "gui/layout/CLayout.h"
 #include "gui/layout/CLayoutWnd.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Lookups.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CVidRes.h"
@@ -17,12 +19,16 @@ constexpr UINT ID_TOGGLE_TOOL_TIPS = 33261;
 constexpr UINT ID_USER_DEFINED_RESOLUTION = 33207;
 constexpr UINT ID_STANDARD_RESOLUTION = 33208;
 
-// The monitor back at the size its layout gives it.
+// The monitor back at the size the current layout gives it at first (the
+// sizes chosen since are kept in the layout too).
 bool RestoreLayoutVideoSize() {
   CGraphics* monitor = GetVideoMonitor();
   auto* layout = dynamic_cast<CLayoutWnd*>(monitor);
+  CLayoutWndManager* manager = GetLayoutWndManager();
+  CLayout* current = manager ? manager->GetCurrentLayout() : nullptr;
   RECT rect{0, 0, 0, 0};
-  if (!layout || !layout->GetLayoutRect(&rect, 0)) return false;
+  if (!layout || !current) return false;
+  if (!current->GetDefaultWindowRect(LAYOUT_ID_GRAPHICS, &rect, 0) && !layout->GetLayoutRect(&rect, 0)) return false;
   const RECT video = monitor->GetVideoRect(&rect);
   return SetMonitorVideoSize(video.right - video.left, video.bottom - video.top, true);
 }
