@@ -170,6 +170,102 @@ TEST_P(MonitorInLayout, TheStandardResolutionIsTheSizeTheLayoutGivesTheMonitor) 
   EXPECT_EQ(expected.bottom - expected.top, GetMonitorGeometry().videoHeight);
 }
 
+TEST_P(MonitorInLayout, WindowAndVideoRectanglesConvertBothWays) {
+  RECT window;
+  ASSERT_TRUE(GetMonitorWindowRect(&window));
+  const RECT video = GetMonitorVideoRect(2);
+  const RECT converted = monitor_->WindowRectToVideoRect(window);
+  EXPECT_TRUE(EqualRect(&video, &converted)) << converted.left << "," << converted.top << "," << converted.right;
+  const RECT back = monitor_->VideoRectToWindowRect(video);
+  EXPECT_TRUE(EqualRect(&window, &back)) << back.left << "," << back.top << "," << back.right << "," << back.bottom;
+}
+
+TEST_P(MonitorInLayout, TheWindowRectangleIsPlacedOnTheScreenAndTheLayoutPutsItBack) {
+  RECT layoutRect;
+  ASSERT_TRUE(GetMonitorLayoutRect(&layoutRect));
+  const RECT moved{400, 300, 820, 690};
+  ::ShowWindow(monitor_->m_hWnd, SW_HIDE);
+  ASSERT_TRUE(SetMonitorWindowRect(moved));
+  EXPECT_TRUE(::IsWindowVisible(monitor_->m_hWnd));
+  RECT now;
+  ASSERT_TRUE(GetMonitorWindowRect(&now));
+  EXPECT_TRUE(EqualRect(&moved, &now)) << now.left << "," << now.top << "," << now.right << "," << now.bottom;
+  // Asked for a hidden monitor, the shown one stays where it is.
+  UpdateMonitorLayoutState(true);
+  ASSERT_TRUE(GetMonitorWindowRect(&now));
+  EXPECT_TRUE(EqualRect(&moved, &now));
+  UpdateMonitorLayoutState(false);
+  RECT client;
+  ::GetClientRect(monitor_->m_hWnd, &client);
+  ::MapWindowPoints(monitor_->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_TRUE(EqualRect(&layoutRect, &client)) << client.left << "," << client.top << "," << client.right;
+  EXPECT_EQ(GetParam().embedded, IsChildOfFrame());
+}
+
+TEST_P(MonitorInLayout, TheMaximisedMonitorKnowsWhetherItKeepsItsControls) {
+  const int32_t saved = ProgramSettings.DDrawShowControlsForMaximized;
+  for (int32_t controls : {1, 0}) {
+    ProgramSettings.DDrawShowControlsForMaximized = controls;
+    const RECT video = monitor_->GetVideoRect();
+    DoubleClick(OnScreen(POINT{(video.left + video.right) / 2, (video.top + video.bottom) / 2}));
+    ASSERT_TRUE(IsVideoMonitorMaximized());
+    EXPECT_EQ(controls != 0, monitor_->HasMaximizedControls());
+    DoubleClick(POINT{640, 500});
+    ASSERT_FALSE(IsVideoMonitorMaximized());
+  }
+  ProgramSettings.DDrawShowControlsForMaximized = saved;
+}
+
+// A monitor that its layout's rule places top right: the layout keeps the
+// sizes given to it.
+class RulePlaced : public MonitorInLayout {};
+
+TEST_P(RulePlaced, AVideoSizeIsKeptByTheLayoutWhichPlacesTheMonitorAgain) {
+  struct SizeCase {
+    LONG width, height;
+    bool markChanged, fromRect;
+  };
+  for (const SizeCase& c : {SizeCase{352, 288, true, false}, SizeCase{480, 270, false, false},
+                            SizeCase{320, 240, false, true}}) {
+    SCOPED_TRACE(c.width);
+    SampleBase->sb_MonitorChanged = 0;
+    ASSERT_TRUE(c.fromRect ? monitor_->SetVideoSizeFromRect(RECT{0, 0, c.width, c.height})
+                           : SetMonitorVideoSize(c.width, c.height, c.markChanged));
+    EXPECT_EQ(c.markChanged ? 1 : 0, SampleBase->sb_MonitorChanged);
+    RECT layoutRect;
+    ASSERT_TRUE(GetMonitorLayoutRect(&layoutRect));
+    const RECT video = monitor_->GetVideoRect(&layoutRect);
+    EXPECT_EQ(c.width, video.right - video.left);
+    EXPECT_EQ(c.height, video.bottom - video.top);
+    // The rule keeps the window 8 pixels from the frame's top right.
+    EXPECT_EQ(1272, WindowRect().right);
+    EXPECT_EQ(8, WindowRect().top);
+    RECT client;
+    ::GetClientRect(monitor_->m_hWnd, &client);
+    ::MapWindowPoints(monitor_->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_TRUE(EqualRect(&layoutRect, &client)) << client.left << "," << client.top << "," << client.right;
+    char title[64];
+    ::GetWindowText(monitor_->m_hWnd, title, sizeof title);
+    EXPECT_EQ("Video (" + std::to_string(c.width) + " x " + std::to_string(c.height) + ")", std::string(title));
+  }
+  // The standard resolution is the layout's first size again.
+  EXPECT_TRUE(RunMonitorCommand(33208, active_, 0));
+  EXPECT_EQ(360 - 24, GetMonitorGeometry().videoWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RulePlaced,
+                         testing::Values(LayoutCase{"LAYOUT_OPT_EMBEDDED", true,
+                                                    "defaultPosition = 300, 120, 660, 420\n"
+                                                    "align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, "
+                                                    "JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0"},
+                                         LayoutCase{"LAYOUT_OPT_FREE", false,
+                                                    "defaultPosition = 300, 120, 660, 420\n"
+                                                    "align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, "
+                                                    "JXGUI_RIGHT, 0, 0, 0, -8, 8, 0, 0, 0"}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                           return std::string(info.param.embedded ? "Embedded" : "Free");
+                         });
+
 // A layout that keeps the monitor maximised shows it maximised at first only
 // on another display than the main window's.
 class StoredMaximised : public MonitorInLayout {};

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -137,6 +138,14 @@ CView* GetActiveMdiChildView() {
   if (!frame || !frame->m_hWnd) return nullptr;
   CMDIChildWnd* child = frame->MDIGetActive();
   return child ? child->GetActiveView() : nullptr;
+}
+
+int GetMainFrameBarsHeight() {
+  CMainFrame* frame = GetMainFrame();
+  const CLayerDIB* top = frame ? frame->GetSkin().Piece("ARRANGER", "TOPEDGE") : nullptr;
+  const CLayerDIB* bottom = frame ? frame->GetSkin().Piece("ARRANGER", "BOTTOMEDGE") : nullptr;
+  if (!top || !bottom) return 2;
+  return static_cast<int>(std::labs(top->GetHeight()) + std::labs(bottom->GetHeight()));
 }
 
 ProjektInfo* GetActiveProjekt() {

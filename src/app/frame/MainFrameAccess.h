@@ -19,6 +19,9 @@ struct ProjektInfo;
 // The one main frame, or null before its window is created and after it is
 // gone.
 CMainFrame* GetMainFrame();
+// The heights of the frame's top and bottom arranger edges added: the least
+// height of a movie window; 2 without the frame or either edge.
+int GetMainFrameBarsHeight();
 // The active view of the frame's active movie window; null without either.
 CView* GetActiveMdiChildView();
 // The movie that commands act on. On the user-interface thread: the one

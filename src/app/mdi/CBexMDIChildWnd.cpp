@@ -2,6 +2,8 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/DocumentHelpers.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/frame/StoryboardSkin.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "model/records/ShellServices.h"
@@ -82,7 +84,7 @@ void CBexMDIChildWnd::CreateCaptionFonts() {
   m_pCaptionTextFont->CreateFontIndirect(&lf);
 }
 
-int CBexMDIChildWnd::GetMinHeight() { return 2; }
+int CBexMDIChildWnd::GetMinHeight() { return std::max(GetMainFrameBarsHeight(), GetStoryboardItemHeight()); }
 
 LRESULT CBexMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The caption always names the document as it is now.

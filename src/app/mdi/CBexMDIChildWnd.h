@@ -19,7 +19,8 @@ class CBexMDIChildWnd : public CMDIChildWnd {
   // The title of the child's active document (empty without one).
   CString GetDocumentTitle();
   void CreateCaptionFonts();
-  // The lower bound of the child's height in a layout.
+  // The lower bound of the child's height in a layout: the frame's arranger
+  // edges, or one storyboard slide when that is higher.
   virtual int GetMinHeight();
 
   // The smallest size the user can track the child to.

@@ -5,7 +5,11 @@
 #include "../document/DocShell.h"
 
 #include "app/mdi/MdiCaptionPictures.h"
+#include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/StoryboardSkin.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "gui/controls/dib/CLayerDIB.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
@@ -13,6 +17,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace doctest;
@@ -192,6 +197,24 @@ TEST_F(MdiChild, AWindowIsNeverTrackedSmallerThan360By270) {
   FrameOf(movie)->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_EQ(info.ptMinTrackSize.x, 360);
   EXPECT_EQ(info.ptMinTrackSize.y, 270);
+}
+
+TEST_F(MdiChild, ALayoutRectangleLeavesTheWindowRoomForTheArrangerEdgesAndASlide) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  auto* child = dynamic_cast<CBexMDIChildLayoutWnd*>(FrameOf(movie));
+  ASSERT_NE(child, nullptr);
+  const MainFrameSkin& skin = GetMainFrame()->GetSkin();
+  const int edges = std::abs(static_cast<int>(skin.Piece("ARRANGER", "TOPEDGE")->GetHeight())) +
+                    std::abs(static_cast<int>(skin.Piece("ARRANGER", "BOTTOMEDGE")->GetHeight()));
+  EXPECT_EQ(edges, GetMainFrameBarsHeight());
+  const int least = std::max(edges, GetStoryboardItemHeight());
+  ASSERT_GT(least, 7);
+  const RECT fits{0, 0, 400, least - 5}, short_{0, 0, 400, least - 6};
+  EXPECT_TRUE(child->AcceptsLayoutRect(1, &fits));
+  EXPECT_FALSE(child->AcceptsLayoutRect(1, &short_));
+  EXPECT_TRUE(child->AcceptsLayoutRect(0, &short_));
+  EXPECT_FALSE(child->AcceptsLayoutRect(1, nullptr));
 }
 
 }  // namespace
