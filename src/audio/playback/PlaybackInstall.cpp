@@ -1,6 +1,10 @@
 #include "audio/playback/PlaybackInstall.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/DirectSoundOutput.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
@@ -10,11 +14,14 @@
 #include "audio/preview/SmartPreviewObject.h"
 #include "audio/preview/TransportCommands.h"
 #include "core/log/PlaybackValues.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/SettingsServices.h"
 #include "core/system/SystemFunctions.h"
 #include "formats/preview/SoundOutput.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
+#include "platform/media/WaveOut.h"
 #include "records/Projekt.h"
 #include "video/cache/FrameCacheServices.h"
 
@@ -49,7 +56,31 @@ PlayUnit* PlaybackStartFeedPreview(PlayUnit* unit, int32_t playMode, int32_t cha
 
 }  // namespace
 
+void InstallPlaybackDeviceServices() {
+  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
+  base.waveOutDeviceCount = [] { return static_cast<int32_t>(waveOutGetNumDevs()); };
+  SetProgramBaseServices(base);
+  SettingsServiceSlot().Update([](SettingsServices& s) {
+    s.checkWaveOutDevice = [](int32_t device, int32_t deviceCount) {
+      ValidatePlayDevice(&device, deviceCount);
+      return device;
+    };
+    s.directSoundDeviceCount = [] {
+      return LoadDirectSound() && EnumerateDirectSoundDevices() ? DirectSoundDeviceCount : 0;
+    };
+    s.directSoundDevice = [](int32_t index, SettingsGuid* guid, char* name, int32_t nameSize) {
+      if (index < 0 || index >= DirectSoundDeviceCount || !guid || !name || nameSize <= 0) return false;
+      const DirectSoundDevice& device = DirectSoundDevices[index];
+      static_assert(sizeof(SettingsGuid) == sizeof(GUID));
+      std::memcpy(guid, &device.guid, sizeof(GUID));
+      std::snprintf(name, static_cast<size_t>(nameSize), "%s", device.description.c_str());
+      return true;
+    };
+  });
+}
+
 void InstallPlaybackServices() {
+  InstallPlaybackDeviceServices();
   // Every movie gets its mixer when it is made, and loses it when freed.
   MixerServiceSlot().Update([](MixerServices& s) {
     s.initProjektMixSettings = [](ProjektInfo* projekt) {
