@@ -687,6 +687,46 @@ TEST_F(PlaybackTest, ThePictureOfWhatIsHeardComesOncePerFrameFromTheCursorOrTheL
   EnableWaveOutOutput();
 }
 
+// With the picture off the sound's clock, the cursor's frames give way while
+// wave-out has more than one buffer waiting for its refill; the frame
+// number still follows.
+TEST_F(PlaybackTest, CursorFramesWaitWhileTheDeviceWaitsForMoreThanOneBuffer) {
+  ASSERT_TRUE(ToneMovie(96000));
+  movie_->pi_FrameRate = 25;
+  const PlaybackOutputServices saved = GetPlaybackOutputServices();
+  PlaybackOutputServices hooks = saved;
+  hooks.showPlaybackFrame = [](ProjektInfo*, int32_t position) { shownPositions.push_back(position); };
+  SetPlaybackOutputServices(hooks);
+  const uint32_t savedFlags = InitialSettings.flags;
+  for (uint32_t flags : {0u, kFlagsVideoFollowsAudio}) {
+    SCOPED_TRACE(flags);
+    InitialSettings.flags = flags;
+    EnableWaveOutOutput();
+    SmallBuffers(4800, 4);
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    Run(150);
+    // Two buffers come back before the first of them is refilled.
+    JxVirtualAudio::Advance(150);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE));
+    DispatchMessage(&msg);
+    EXPECT_EQ(2, PlaybackReturnedBuffers.load());
+    shownPositions.clear();
+    const int32_t frameBefore = GetLastFrameNumber();
+    DeliverPlaybackEvents(&PlayUnits[0], true);
+    EXPECT_GT(GetLastFrameNumber(), frameBefore);
+    EXPECT_EQ(flags ? 1u : 0u, shownPositions.size());
+    Run(150);
+    EXPECT_EQ(1, PlaybackReturnedBuffers.load());
+    EXPECT_FALSE(shownPositions.empty());
+    StopPlayback(3);
+    CloseAllPlayUnits();
+    Pump();
+  }
+  InitialSettings.flags = savedFlags;
+  SetPlaybackOutputServices(saved);
+}
+
 // With the multimedia timer chosen for the video, that timer shows the
 // frame of what wave-out plays and moves the play position there; its ticks
 // and drawings are timed by their stopwatches. The idle look-ahead renders

@@ -141,6 +141,8 @@ extern std::atomic<bool> PlaybackIsPlaying;     // from StartPlayUnit until stop
 extern std::atomic<int32_t> PlaybackToggleState;  // 0 idle, 1 playing, 2 stopped by Space
 extern std::atomic<int32_t> PlaybackSpaceArmed;   // Space counts once it was released
 extern std::atomic<bool> PlaybackPriming;
+// Wave-out buffers found returned at the last refill (that one included).
+extern std::atomic<int32_t> PlaybackReturnedBuffers;
 // Sample time at which playback ends; -1 none.
 extern std::atomic<int64_t> PlaybackStopAt;
 // The shared audio lock, the program-wide playback lock: the looping

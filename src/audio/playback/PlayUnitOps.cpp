@@ -35,6 +35,7 @@ std::atomic<bool> PlaybackIsPlaying{false};
 std::atomic<int32_t> PlaybackToggleState{0};
 std::atomic<int32_t> PlaybackSpaceArmed{0};
 std::atomic<bool> PlaybackPriming{false};
+std::atomic<int32_t> PlaybackReturnedBuffers{0};
 std::atomic<int64_t> PlaybackStopAt{-1};
 int32_t CurrentBlockLength = 0;
 std::atomic<uint32_t> ProgramModeFlags{0};
@@ -349,6 +350,7 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   unit->pu_NextBuffer = 100;
   if (unit->pu_hWaveOut) waveOutPause(unit->pu_hWaveOut);
   PlaybackPriming = true;
+  PlaybackReturnedBuffers = 0;
   PlaybackPrimingProgress(0, unit->pu_BufferCount);
   // The looping output takes one buffer's worth; its later blocks are
   // written by the timer.

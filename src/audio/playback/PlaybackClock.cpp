@@ -201,7 +201,10 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
     if (frame == GetLastFrameNumber()) return 0;
     SetLastFrameNumber(frame, true);
   }
-  PlaybackShowFrame(project, position);
+  // A picture that does not follow the sound's clock gives way while the
+  // device waits for more than one buffer.
+  if ((InitialSettings.flags & kFlagsVideoFollowsAudio) || PlaybackReturnedBuffers < 2)
+    PlaybackShowFrame(project, position);
   return 0;
 }
 

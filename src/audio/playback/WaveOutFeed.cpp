@@ -237,6 +237,7 @@ void HandleWaveOutDone(HWAVEOUT hWaveOut, WAVEHDR* header) {
       if (unit->pu_WaveHeader[i] && unit->pu_WaveHeader[i] != header &&
           (JxWaveOutHeaderFlags(unit->pu_hWaveOut, unit->pu_WaveHeader[i]) & WHDR_DONE))
         ++returned;
+    PlaybackReturnedBuffers = returned;
     if (returned >= unit->pu_BufferCount) ++unit->pu_UnderrunCount;
     unit->pu_MaxDoneBuffers = std::max(unit->pu_MaxDoneBuffers, returned);
   } else {
