@@ -7,6 +7,8 @@
 
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Markers.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "monitor/graphics/MonitorSkin.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "video/pictures/HelpImages.h"
 
@@ -118,6 +120,61 @@ TEST_F(MainMonitor, ADoubleClickOnThePictureMaximisesAndASecondOneRestores) {
   EXPECT_TRUE(EqualRect(&before, &after));
   EXPECT_EQ(11, GetMonitorGeometry().left);
   EXPECT_EQ(36, GetMonitorGeometry().top);
+}
+
+// Maximised, the picture fills the frame when stretched; unstretched the
+// movie's own size lies centred in black inside the frame (none without the
+// controls).
+TEST_F(MainMonitor, TheMaximisedPictureIsStretchedOrCentredAtTheMoviesSize) {
+  struct StretchCase {
+    int32_t stretch, controls;
+    RECT picture;
+  };
+  const int32_t savedStretch = ProgramSettings.DDrawStretchForMaximized;
+  const int32_t savedControls = ProgramSettings.DDrawShowControlsForMaximized;
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor->GetSkin()->Background());
+  for (const StretchCase& c : {StretchCase{1, 1, {11, 36, 1267, 972}}, StretchCase{0, 1, {479, 384, 799, 624}},
+                               StretchCase{0, 0, {480, 392, 800, 632}}}) {
+    SCOPED_TRACE(c.stretch * 10 + c.controls);
+    ProgramSettings.DDrawStretchForMaximized = c.stretch;
+    ProgramSettings.DDrawShowControlsForMaximized = c.controls;
+    const RECT video = monitor->GetVideoRect();
+    POINT screen{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
+    monitor->ClientToScreen(&screen);
+    for (int i = 0; i < 2; ++i) {
+      JxInputMouseButton(screen, VK_LBUTTON, true);
+      JxInputMouseButton(screen, VK_LBUTTON, false);
+    }
+    JxPumpMessages();
+    ASSERT_TRUE(IsVideoMonitorMaximized());
+    RECT shown;
+    ::GetWindowRect(monitor->GetPreviewWindow()->m_hWnd, &shown);
+    EXPECT_TRUE(EqualRect(&c.picture, &shown)) << shown.left << "," << shown.top << "," << shown.right << ","
+                                               << shown.bottom;
+    ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage pixels = JxReadWindowPixels(monitor->m_hWnd, true);
+    EXPECT_NEAR(200, qBlue(pixels.pixel(640, 500)), 2) << "the picture";
+    if (c.stretch == 0) EXPECT_EQ(0u, pixels.pixel(300, 500) & 0xFFFFFFu) << "black around it";
+    if (c.controls) {
+      EXPECT_NE(0u, pixels.pixel(20, 1000) & 0xFFFFFFu) << "the frame under the picture";
+      RECT play;
+      ::GetWindowRect(monitor->GetTransportButton(IDC_GRAPHICS_PLAY)->m_hWnd, &play);
+      EXPECT_GE(play.top, 1024 - 52) << "the buttons under the frame's picture area";
+    }
+    EXPECT_EQ(c.controls != 0, monitor->GetTransportButton(IDC_GRAPHICS_PLAY)->IsWindowVisible() != FALSE);
+    EXPECT_EQ(c.controls != 0, monitor->GetToolButton()->IsWindowVisible() != FALSE);
+    screen = POINT{640, 500};
+    for (int i = 0; i < 2; ++i) {
+      JxInputMouseButton(screen, VK_LBUTTON, true);
+      JxInputMouseButton(screen, VK_LBUTTON, false);
+    }
+    JxPumpMessages();
+    ASSERT_FALSE(IsVideoMonitorMaximized());
+  }
+  ProgramSettings.DDrawStretchForMaximized = savedStretch;
+  ProgramSettings.DDrawShowControlsForMaximized = savedControls;
 }
 
 TEST_F(MainMonitor, WithoutObjectsTheMonitorIsBlankedThroughItsMode) {

@@ -14,6 +14,7 @@
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "core/DialogScript.h"
 #include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/MonitorSkin.h"
@@ -165,6 +166,18 @@ void MaximisedShot(ShotFixture& f, ShotRun& run) {
   GetVideoMonitor()->SetMaximized(true);
   ShowFrameAtPlayCursor(f.movie);
   run.Grab(GetVideoMonitor()->m_hWnd);
+}
+
+// Maximised without stretching: the movie's own size centred in black.
+void MaximisedCentredShot(ShotFixture& f, ShotRun& run) {
+  MonitorScene scene(f, 0, true);
+  const int32_t saved = ProgramSettings.DDrawStretchForMaximized;
+  ProgramSettings.DDrawStretchForMaximized = 0;
+  GetVideoMonitor()->SetMaximized(true);
+  ShowFrameAtPlayCursor(f.movie);
+  run.Grab(GetVideoMonitor()->m_hWnd);
+  GetVideoMonitor()->SetMaximized(false);
+  ProgramSettings.DDrawStretchForMaximized = saved;
 }
 
 // The monitor's menu from a right click on its frame, and its sizes.
@@ -319,6 +332,8 @@ std::vector<Shot> MonitorShotTable() {
       {"monitor-video-size", "Video size dialog with the monitor's present size", VideoSizeShot},
       {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
        MaximisedShot},
+      {"monitor-maximised-centred", "Video monitor maximised without stretching: the movie's size centred in black",
+       MaximisedCentredShot},
       {"monitor-menu", "Video monitor's menu (right click), and its sizes", MenuShot},
       {"monitor-section", "Video monitor: the frame of a section drawn over the picture", SectionFrameShot},
       {"monitor-button-tip", "Video monitor: the mouse over the play button, and its tip",

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/preview/PreviewServices.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/User.h"
 #include "platform/win/Rect.h"
 #include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
 
 namespace {
 
@@ -176,6 +178,25 @@ LONG FitMonitorWindowToDisplay(const DisplayList* given, RECT* rect, bool force)
   if (rect) *rect = work;
   if (force || (!rect && !EqualRect(&work, &window))) SetMonitorWindowRect(work);
   return 0;
+}
+
+RECT ComputeFullScreenVideoRect(RECT rect, bool controls, bool stretch) {
+  if (rect.left == rect.right && rect.top == rect.bottom) GetMonitorWindowRect(&rect);
+  if (controls && !preview::IsRecorderWindowActive()) {
+    const MonitorGeometry& n = kNormalMonitorMargins;
+    rect = RECT{rect.left + n.left, rect.top + n.top, rect.right - n.right, rect.bottom - n.bottom};
+  }
+  if (stretch) return rect;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  const SIZE render = movie ? CalcProjectPreviewSize(movie, GetPreviewSizeFlags(movie, nullptr) & ~PREVIEW_FIT_WINDOW)
+                            : SIZE{0, 0};
+  const LONG w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (render.cx <= 0 || render.cy <= 0 || w <= 0 || h <= 0) return rect;
+  if (render.cx <= w && render.cy <= h) {
+    const LONG left = rect.left + (w - render.cx) / 2, top = rect.top + (h - render.cy) / 2;
+    return RECT{left, top, left + render.cx, top + render.cy};
+  }
+  return FitRectToAspectRatio(rect, static_cast<double>(render.cx) / render.cy, FIT_INSIDE);
 }
 
 bool IsOverlayOutputType() {

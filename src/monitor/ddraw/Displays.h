@@ -47,6 +47,12 @@ LONG GetMonitorDisplayArea(RECT* rect, bool workArea);
 // The main monitor window gets the work area of the display it is on
 // (unless it has it already; `force` places it anyway).
 LONG FitMonitorWindowToDisplay(const DisplayList* list, RECT* rect, bool force);
+// The picture's rectangle on the full-screen monitor inside `rect` (screen
+// coordinates; empty: the monitor's window rectangle): with the controls
+// inside the frame's normal margins; stretched it fills that, else the active
+// movie's render size is centred when it fits, or the largest rectangle of
+// its proportions.
+RECT ComputeFullScreenVideoRect(RECT rect, bool controls, bool stretch);
 // The output types of the overlay kinds (2, 4); switches the monitor to the
 // overlay mixer unless it already shows an overlay; true when it switched.
 bool IsOverlayOutputType();

@@ -19,6 +19,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/ddraw/Displays.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorSkin.h"
@@ -431,14 +432,34 @@ void CGraphics::DrawMonitorFrame(const CDIB* bitmap, HDC dc, int W, int H, bool 
   if (IntersectRect(&video, &video, &clip)) cdc->FillSolidRect(&video, RGB(0, 0, 0));
 }
 
+MonitorGeometry CGraphics::FrameMargins() const {
+  MonitorGeometry m = GetMonitorGeometry();
+  // An unstretched maximised picture lies in black inside the frame, which
+  // keeps the normal margins (none without the controls).
+  if (m_bMaximized && !ProgramSettings.DDrawStretchForMaximized) {
+    if (ProgramSettings.DDrawShowControlsForMaximized) {
+      m.left = kNormalMonitorMargins.left;
+      m.top = kNormalMonitorMargins.top;
+      m.right = kNormalMonitorMargins.right;
+      m.bottom = kNormalMonitorMargins.bottom;
+    } else {
+      m.left = m.top = m.right = m.bottom = 0;
+    }
+  }
+  return m;
+}
+
 void CGraphics::DrawBackground(HDC dc) {
   if (!dc || !m_hWnd) return;
   const int saved = SaveDC(dc);
   ExcludeVisibleChildren(dc);
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  const RECT video = GetVideoRect();
   const CDIB* picture = m_pSkin ? m_pSkin->Background() : nullptr;
+  MonitorGeometry& g = GetMonitorGeometry();
+  const MonitorGeometry present = g;
+  g = FrameMargins();
+  const RECT video = GetVideoRect();
   if (picture) {
     DrawMonitorFrame(picture, dc, picture->GetWidth(), std::abs(picture->GetHeight()), true, false);
   } else {
@@ -469,6 +490,7 @@ void CGraphics::DrawBackground(HDC dc) {
     SelectObject(dc, old);
     DeleteObject(font);
   }
+  g = present;
   RestoreDC(dc, saved);
 }
 
@@ -616,7 +638,7 @@ void CGraphics::PlaceTransportButtons() {
   if (!m_hWnd || !m_pSkin) return;
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  const MonitorGeometry& g = GetMonitorGeometry();
+  const MonitorGeometry g = FrameMargins();
   const SIZE row = m_pSkin->TransportSize();
   const bool show = m_bTransportShown && row.cx > 0 && g.bottom >= m_pSkin->TransportTop() + row.cy;
   const int x0 = (client.right - row.cx) / 2;
@@ -644,7 +666,7 @@ void CGraphics::PlaceToolButton() {
   // Hidden where the skin gives it no picture or no place in the top margin.
   m_pToolButton->ShowWindow(SW_HIDE);
   if (!picture || !m_pSkin->ReadRect(("BUTTON_" + std::to_string(ID_FULLSCREEN_MONITOR)).c_str(), &client) ||
-      !m_pSkin->ReadRect("TOOLBUTTON_00", &place, "MAINFRAME") || place.bottom > GetMonitorGeometry().top)
+      !m_pSkin->ReadRect("TOOLBUTTON_00", &place, "MAINFRAME") || place.bottom > FrameMargins().top)
     return;
   ::GetClientRect(m_hWnd, &client);
   OffsetRect(&place, client.right - picture->GetWidth(), 0);
@@ -821,22 +843,21 @@ void CGraphics::GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) con
   if (right) *right = g.right;
 }
 
-// The monitor over the whole display it is on; the controls keep the
-// normal margins.
+// The monitor over the whole display it is on; the picture's rectangle in it
+// gives the margins.
 void CGraphics::ApplyMaximizedLayout(bool controls) {
   MonitorGeometry& g = GetMonitorGeometry();
-  MONITORINFO info{};
-  info.cbSize = MONITORINFO_SIZE;
   RECT full{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) full = info.rcMonitor;
-  if (controls) {
-    g.left = kNormalMonitorMargins.left;
-    g.top = kNormalMonitorMargins.top;
-    g.right = kNormalMonitorMargins.right;
-    g.bottom = kNormalMonitorMargins.bottom;
-  } else {
-    g.left = g.top = g.right = g.bottom = 0;
+  if (GetMonitorDisplayArea(&full, false) != 0) {
+    MONITORINFO info{};
+    info.cbSize = MONITORINFO_SIZE;
+    if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) full = info.rcMonitor;
   }
+  const RECT video = ComputeFullScreenVideoRect(full, controls, ProgramSettings.DDrawStretchForMaximized != 0);
+  g.left = video.left - full.left;
+  g.top = video.top - full.top;
+  g.right = full.right - video.right;
+  g.bottom = full.bottom - video.bottom;
   ShowTransportPart(controls);
   ::SetWindowLongPtr(m_hWnd, GWL_STYLE, m_dwNormalStyle & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME));
   HWND parent = ::GetParent(m_hWnd);

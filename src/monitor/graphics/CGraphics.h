@@ -142,6 +142,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // A button of the monitor sends its command to the main window.
   bool OnMonitorCommand(UINT id);
   void ExcludeVisibleChildren(HDC dc);
+  // The margins the frame is drawn at: the present ones, or for an
+  // unstretched maximised picture the normal ones (none without controls).
+  MonitorGeometry FrameMargins() const;
   // The width of the window's border on each side.
   RECT NonClientBorder() const;
   void DrawHelpTexts(HDC dc);
