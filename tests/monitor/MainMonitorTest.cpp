@@ -7,10 +7,12 @@
 
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Markers.h"
+#include "gui/GuiTestSupport.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/graphics/MonitorSkin.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "video/pictures/HelpImages.h"
+#include "video/pictures/PictureObject.h"
 
 namespace {
 
@@ -175,6 +177,37 @@ TEST_F(MainMonitor, TheMaximisedPictureIsStretchedOrCentredAtTheMoviesSize) {
   }
   ProgramSettings.DDrawStretchForMaximized = savedStretch;
   ProgramSettings.DDrawShowControlsForMaximized = savedControls;
+}
+
+// A new size of the window: the buffers follow it only for a mode that
+// shows the picture at the monitor's size, and pictures prepared for the
+// old size go.
+TEST_F(MainMonitor, AResizeRenewsTheBuffersOnlyForAModeThatDoesNotScale) {
+  const std::filesystem::path file = jxtest::ScratchDir("monitor-resize") / "p.bmp";
+  gui_test::WriteBmp24(file, 8, 8, RGB(10, 20, 30));
+  DWORD flags = 0;
+  ProjektInfo holder{};
+  CBMP* picture = CreatePictureObject(file.string().c_str(), &flags);
+  ASSERT_NE(nullptr, picture);
+  holder.pi_PictureObject = picture;
+  AddTail(&SampleBase->sb_ProjektList, &holder.pi_MinNode, &SampleBase->sb_ProjektCount);
+  for (LONG kind : {0L, 2L}) {
+    SCOPED_TRACE(kind);
+    CGraphics* monitor = OpenMonitor(kind);
+    ASSERT_TRUE(monitor->CheckBuffersSize(64, 48, __FILE__, __LINE__));
+    IJXVideoFrame* frame = picture->LoadSourceVariant(false);
+    ASSERT_NE(nullptr, frame);
+    frame->Release();
+    ASSERT_EQ(1, picture->GetVariantCount());
+    monitor->SetWindowPos(nullptr, 0, 0, 420, 350, SWP_NOMOVE | SWP_NOZORDER);
+    JxPumpMessages();
+    const LONG expected = kind == 0 ? GetMonitorGeometry().videoWidth : 64;
+    EXPECT_EQ(expected, monitor->GetColorBuffer()->biWidth);
+    EXPECT_EQ(0, picture->GetVariantCount());
+    DestroyMainVideoMonitor();
+  }
+  RemoveNode(&holder.pi_MinNode, &SampleBase->sb_ProjektCount);
+  DeletePictureObject(&holder);
 }
 
 TEST_F(MainMonitor, WithoutObjectsTheMonitorIsBlankedThroughItsMode) {

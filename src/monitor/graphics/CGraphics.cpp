@@ -54,6 +54,7 @@
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/RenderEntry.h"
 #include "video/media/MediaReaders.h"
+#include "video/pictures/PictureObject.h"
 
 namespace {
 
@@ -363,10 +364,15 @@ void CGraphics::OnResize(int cx, int cy) {
   g.videoWidth = std::max<LONG>(0, cx - g.left - g.right);
   g.videoHeight = std::max<LONG>(0, cy - g.top - g.bottom);
   if (g.videoWidth > 0 && g.videoHeight > 0) {
-    CheckBuffersSize(g.videoWidth, g.videoHeight, kFile, __LINE__);
+    // A mode that scales the picture itself keeps the render size: no new
+    // buffers for every size the window takes.
+    if (GetPreviewSizeFlags(nullptr, nullptr) & PREVIEW_FIT_WINDOW)
+      CheckBuffersSize(g.videoWidth, g.videoHeight, kFile, __LINE__);
     if (m_pPreview) m_pPreview->MoveToVideoRect(GetVideoRect());
     PlaceToolButton();
   }
+  // Pictures prepared for the old size are made again when shown.
+  FlushAllPictureCaches();
   PlaceTransportButtons();
   UpdateTitle();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
