@@ -11,13 +11,7 @@ SIZE GetMaximalMonitorVideoSize() {
   MONITORINFO info{};
   info.cbSize = MONITORINFO_SIZE;
   if (GetMonitorInfo(MonitorFromWindow(monitor->m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) work = info.rcWork;
-  // The window's frame around its client area, then the margins.
-  RECT frame{0, 0, 100, 100};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtr(monitor->m_hWnd, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtr(monitor->m_hWnd, GWL_EXSTYLE)));
-  RECT client{0, 0, (work.right - work.left) - ((frame.right - frame.left) - 100),
-              (work.bottom - work.top) - ((frame.bottom - frame.top) - 100)};
-  const RECT video = monitor->GetVideoRect(&client);
+  const RECT video = monitor->WindowRectToVideoRect(work);
   return SIZE{video.right - video.left, video.bottom - video.top};
 }
 
