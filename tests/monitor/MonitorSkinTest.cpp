@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "arranger/view/ViewShellServices.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/services/MonitorCommands.h"
@@ -158,9 +159,25 @@ INSTANTIATE_TEST_SUITE_P(Controls, MonitorMaximised, testing::Values(MaximiseCas
 struct TipCase {
   int control;
   const char* text;
+  const char* status = "";  // a command's prompt shows on the status line
 };
 
-class MonitorButtonTips : public MonitorSkin, public testing::WithParamInterface<TipCase> {};
+class MonitorButtonTips : public MonitorSkin, public testing::WithParamInterface<TipCase> {
+ protected:
+  void SetUp() override {
+    MonitorSkin::SetUp();
+    status_ = "(none)";
+    savedView_ = ViewShellServiceSlot().Update([](ViewShellServices& s) { s.setStatusText = [](const char* text) {
+      status_ = text;
+    }; });
+  }
+  void TearDown() override {
+    ViewShellServiceSlot().Exchange(savedView_);
+    MonitorSkin::TearDown();
+  }
+  static inline std::string status_;
+  ViewShellServices savedView_;
+};
 
 TEST_P(MonitorButtonTips, TheMouseOverAButtonShowsItsTipWhileTipsAreOn) {
   CGraphics* monitor = OpenMonitor();
@@ -178,7 +195,9 @@ TEST_P(MonitorButtonTips, TheMouseOverAButtonShowsItsTipWhileTipsAreOn) {
   button->GetWindowRect(&b);
   tip->GetWindowRect(&t);
   EXPECT_GE(t.top, b.bottom) << "below the button";
-  // Away from the button the tip goes; with tips off none comes.
+  if (*GetParam().status) EXPECT_EQ(GetParam().status, status_);
+  // Away from the button the tip goes and the status line is emptied; with
+  // tips off none comes.
   RECT client;
   monitor->GetClientRect(&client);
   POINT away{4, client.bottom / 2};
@@ -186,6 +205,11 @@ TEST_P(MonitorButtonTips, TheMouseOverAButtonShowsItsTipWhileTipsAreOn) {
   JxInputMouseMove(away);
   JxPumpMessages();
   EXPECT_FALSE(tip->IsWindowVisible());
+  // The button lets the mouse go at its first move outside; the next one is
+  // the monitor's.
+  JxInputMouseMove(POINT{away.x, away.y + 1});
+  JxPumpMessages();
+  EXPECT_EQ("", status_);
   RunMonitorCommand(33261, nullptr, 0);
   JxInputMouseMove(ScreenCentre(button->m_hWnd));
   JxPumpMessages();
@@ -199,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Transport, MonitorButtonTips,
                                          TipCase{510, "Play preview/Pause (space bar or arrow up)"},
                                          TipCase{511, "1 frame forward (right arrow)"},
                                          TipCase{512, "Capture audio or video (G)"},
-                                         TipCase{34783, "Select previous object"}));
+                                         TipCase{34783, "Select previous object", "Select previous object"}));
 
 TEST_F(MonitorSkin, WithoutACaptionItsSizingBorderTakesTheFramesColours) {
   CGraphics* monitor = OpenMonitor();

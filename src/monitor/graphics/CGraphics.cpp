@@ -735,9 +735,11 @@ void CGraphics::ShowButtonTip(int id) {
   for (const auto& tip : kTips)
     if (tip.control == id) textId = tip.text;
   if (!JxLoadString(textId, text)) return;
-  // Other buttons take their command's prompt: the tip follows its line break.
+  // Other buttons take their command's prompt: the status line shows what
+  // comes before its line break, the tip what follows it.
   if (textId == static_cast<UINT>(id)) {
     const size_t cut = text.find('\n');
+    view_shell::SetStatusText(text.substr(0, cut).c_str());
     if (cut == std::string::npos) return;
     text.erase(0, cut + 1);
   }
@@ -1057,6 +1059,7 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE: {
+      view_shell::SetStatusText("");
       // The cursor tells what a rectangle drawn now does.
       const int32_t mode = GetMonitorSelectionMode();
       LPCSTR cursor = mode == MONITOR_SELECT_POINT ? IDC_HAND : mode != MONITOR_SELECT_NONE ? IDC_CROSS : nullptr;
