@@ -82,6 +82,23 @@ PlayListEntry* FindFirstObjectUsingMedia(const ProjektInfo* media) {
   return nullptr;
 }
 
+// A video media project of one track for the file, made quietly.
+ProjektInfo* CreateVideoMediaProjekt(const char* file, int32_t rate, int32_t length) {
+  char folder[kProjektPathSize] = {};
+  char name[kProjektPathSize] = {};
+  SplitFolderAndFile(file, folder, name);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = name;
+  params.npp_DirName = folder;
+  params.npp_SampleRate = rate;
+  params.npp_Sample.sp_Flags = SF_VIDEO;
+  params.npp_Sample.sp_Length = length;
+  return CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT | CPF_NO_PROGRESS);
+}
+
 }  // namespace
 
 IJXVideoStream* GetProjectReader(ProjektInfo* project) {
@@ -123,19 +140,7 @@ void SaveReaderDescription(ProjektInfo* project, const char* file, IJXVideoStrea
   }
   if (!file || !*file || !reader) return;
   // A stand-in project carries the file's description while it is completed.
-  char folder[kProjektPathSize] = {};
-  char name[kProjektPathSize] = {};
-  SplitFolderAndFile(file, folder, name);
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_Type = PROJEKT_MEDIA;
-  params.npp_TrackCount = 1;
-  params.npp_FileName = name;
-  params.npp_DirName = folder;
-  params.npp_SampleRate = 48000;
-  params.npp_Sample.sp_Flags = SF_VIDEO;
-  params.npp_Sample.sp_Length = 30 * 48000;
-  ProjektInfo* temporary = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT | CPF_NO_PROGRESS);
+  ProjektInfo* temporary = CreateVideoMediaProjekt(file, 48000, 30 * 48000);
   if (!temporary) return;
   SafeStrCopy(temporary->pi_SourceFileName, file, kProjektPathSize);
   LoadVideoDescriptionFile(temporary);
@@ -267,21 +272,10 @@ bool OpenMediaReader(ProjektInfo* owner, ProjektInfo* project, const char* file,
 
 ProjektInfo* OpenMediaFileProject(const char* file, ProjektInfo* owner, DWORD flags, int32_t fileType, void* extra) {
   if (!file || !*file) return nullptr;
-  char folder[kProjektPathSize] = {};
-  char name[kProjektPathSize] = {};
-  SplitFolderAndFile(file, folder, name);
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_Type = PROJEKT_MEDIA;
-  params.npp_TrackCount = 1;
-  params.npp_FileName = name;
-  params.npp_DirName = folder;
-  params.npp_SampleRate = SampleRateFor(owner);
-  params.npp_Sample.sp_Flags = SF_VIDEO;
-  params.npp_Sample.sp_Length = 1;
-  ProjektInfo* project = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT | CPF_NO_PROGRESS);
+  const int32_t rate = SampleRateFor(owner);
+  ProjektInfo* project = CreateVideoMediaProjekt(file, rate, 1);
   if (!project) return nullptr;
-  if (params.npp_SampleRate > 0) project->pi_Periods = params.npp_SampleRate;
+  if (rate > 0) project->pi_Periods = rate;
   if (!OpenMediaReader(owner, project, file, fileType, flags, extra)) {
     TraceLog("%s(%ld) OpenMediaFileProject() error: no reader for %s\n", kSource, static_cast<long>(__LINE__), file);
     DeleteProjekt(project);
