@@ -97,7 +97,16 @@ class MonitorTest : public EngineTest {
   }
   static QRgb Centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
 
-  class OwnerWnd : public CWnd {};
+  // Keeps the keys its pre-translation was offered (as the main frame's
+  // shortcuts would see them).
+  class OwnerWnd : public CWnd {
+   public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+      if (msg->message == WM_KEYDOWN) keys.push_back(static_cast<UINT>(msg->wParam));
+      return FALSE;
+    }
+    std::vector<UINT> keys;
+  };
   OwnerWnd owner_;
   static inline ProjektInfo* active_ = nullptr;
 

@@ -12,7 +12,9 @@
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/TransportCommands.h"
+#include "arranger/input/ViewInput.h"
 #include "arranger/view/DrawModes.h"
+#include "arranger/view/MainScreenNameTable.h"
 #include "arranger/view/ViewShellServices.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "core/log/Logger.h"
@@ -132,14 +134,13 @@ CGraphics::~CGraphics() {
 BOOL CGraphics::OnInitDialog() {
   CreatePreviewWindow();
   CJXPirv_BeautyDialog::OnInitDialog();
-  LoadDialogSkin(kMonitorSkinFile, false, kMonitorSkinFolder, true);
-  ModifyStyle(0, WS_CLIPCHILDREN);
   m_pToolButton = new VQ_UniButton();
   if (!m_pToolButton->Create("", WS_CHILD | 0x100, RECT{0, 0, 1, 1}, this, ID_FULLSCREEN_MONITOR)) {
     delete m_pToolButton;
     m_pToolButton = nullptr;
   }
   LoadSkin(kMonitorSkinFile);
+  ModifyStyle(0, WS_CLIPCHILDREN);
   // Bit 3 of the display options: tool tips shown.
   m_bToolTips = (ProgramSettings.Flags2 & 0x8) != 0;
   m_pToolTip = new CJXPirv_ToolTip();
@@ -623,6 +624,12 @@ void CGraphics::InitButtons(const CMonitorSkin& skin) {
 }
 
 bool CGraphics::LoadSkin(const char* fileName) {
+  // The main screen's skin files name their controls and commands by the
+  // shared table; a name already known keeps its entry.
+  for (int32_t i = 0; i < CMainScreenNameTable::GetEntryCount(); ++i)
+    if (const MainScreenName* entry = CMainScreenNameTable::GetEntry(i))
+      AddControlEntry(entry->name, entry->id, nullptr, nullptr);
+  if (!m_bDialogSkinLoaded) m_bDialogSkinLoaded = LoadDialogSkin(kMonitorSkinFile, false, kMonitorSkinFolder, true);
   auto skin = std::make_unique<CMonitorSkin>();
   const bool loaded = skin->Load(fileName);
   // The buttons take the new pictures before the old ones go.
@@ -943,8 +950,30 @@ void CGraphics::SetMaximized(bool maximize) {
   }
 }
 
+BOOL CGraphics::PreTranslateMessage(MSG* msg) {
+  if (!msg) return FALSE;
+  if (msg->message == WM_KEYDOWN &&
+      HandleArrangerKeyMessage(msg->message, msg->wParam, msg->lParam, shell::GetActiveProjekt()))
+    return TRUE;
+  // The main window's shortcuts work while the monitor has the focus, but
+  // not while a modal dialog holds the program (it disabled the frame).
+  CWnd* top = GetTopLevelFrame();
+  HWND topWindow = top ? top->m_hWnd : MainWindowOf(m_hWnd);
+  if (!topWindow || ::IsWindowEnabled(topWindow)) {
+    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    if (parent && parent->PreTranslateMessage(msg)) return TRUE;
+    CWnd* frame = GetParentFrame();
+    if (frame && frame != parent && frame->PreTranslateMessage(msg)) return TRUE;
+  }
+  return CJXPirv_BeautyDialog::PreTranslateMessage(msg);
+}
+
 LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_MOVE:
+      // The video output follows the picture's place on the screen.
+      if (m_pPreview && m_pPreview->m_hWnd) ::SendMessage(m_pPreview->m_hWnd, WM_MOVE, wParam, lParam);
+      break;
     case WM_ERASEBKGND:
       DrawBackground(reinterpret_cast<HDC>(wParam));
       return 1;

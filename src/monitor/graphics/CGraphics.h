@@ -130,6 +130,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   void GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) const;
 
  protected:
+  // Keys go to the shared key handling first, then (unless a modal dialog
+  // runs) to the parent window and frame before the dialog's own.
+  BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
   void OnResize(int cx, int cy);
@@ -159,6 +162,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   bool OnPositionSlider(UINT message, WPARAM control, LPARAM value);
 
   CGraphicsPreviewMonitor* m_pPreview = nullptr;
+  bool m_bDialogSkinLoaded = false;
   bool m_bHasPicture = false;
   bool m_bMaximized = false;
   bool m_bControlsWithMaximized = false;

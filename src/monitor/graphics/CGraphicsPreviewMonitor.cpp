@@ -163,7 +163,8 @@ LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM 
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }
-    case WM_SIZE: ApplyWindowParams(); break;
+    case WM_SIZE:
+    case WM_MOVE: ApplyWindowParams(); break;
     case WM_MOUSEMOVE: {
       // The monitor shows the cursor of its selection mode.
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
