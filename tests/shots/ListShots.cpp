@@ -1,6 +1,7 @@
 // Shots of the list and edit controls: tree lists in their report, list and
 // tile modes and skinned edit fields, each on a stage in the dialog colour,
 // skinned from the shipped templates.
+#include "ColumnRows.h"
 #include "Shots.h"
 
 #include "core/files/ProgramFolders.h"
@@ -23,18 +24,6 @@ constexpr COLORREF kDialogBack = RGB(40, 44, 54);
 constexpr COLORREF kText = RGB(224, 228, 236);
 constexpr COLORREF kFrameLight = RGB(104, 112, 128);
 constexpr COLORREF kAccent = RGB(232, 150, 40);
-
-// A row that shows its comment in the further column 2.
-class ColumnItem : public CJX_JXTLCViewItem {
- public:
-  using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
-  bool GetColumnText(LPARAM column, char* buffer, int size) override {
-    if (column != 2 || size <= 0) return false;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetDataText().c_str());
-    return true;
-  }
-  UINT GetColumnFormat(LPARAM) override { return DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS; }
-};
 
 CJXControlTemplateCacheEntry* Templates() {
   char folder[1024] = {};

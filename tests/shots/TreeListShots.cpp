@@ -2,6 +2,7 @@
 // sorted by a column with a folder taking a drop, hierarchical check marks
 // with partly checked folders, and a menu with a title, a check mark, a
 // shortcut, a separator and a disabled entry.
+#include "ColumnRows.h"
 #include "Shots.h"
 
 #include "gui/controls/base/CBaseCtrl.h"
@@ -38,18 +39,6 @@ class Backdrop : public CWnd {
 
  private:
   HBRUSH m_brush;
-};
-
-// A row that shows its comment in the further column 2.
-class ColumnItem : public CJX_JXTLCViewItem {
- public:
-  using CJX_JXTLCViewItem::CJX_JXTLCViewItem;
-  bool GetColumnText(LPARAM column, char* buffer, int size) override {
-    if (column != 2 || size <= 0) return false;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", GetDataText().c_str());
-    return true;
-  }
-  UINT GetColumnFormat(LPARAM) override { return DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS; }
 };
 
 // Recordings sorted by their size column (key 2, the number of megabytes).
