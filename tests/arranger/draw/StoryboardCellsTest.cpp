@@ -19,6 +19,16 @@ class StoryboardCellsTest : public DrawTest {
     SetStoryboardLayout(StoryboardLayout{});
     DrawTest::TearDown();
   }
+  // A shown movie of one track drawn as the single-line storyboard, with
+  // room for the cell.
+  ProjektInfo* OneTrackStoryboard() {
+    ProjektInfo* movie = ShownMovie(1);
+    Track(movie, 0)->si_View[0].siv_Height = 100;
+    movie->pi_VisibleStartChannels[0] = 0;
+    movie->pi_VisibleEndChannels[0] = 1;
+    movie->pi_DrawMode = 1;
+    return movie;
+  }
 };
 
 TEST_F(StoryboardCellsTest, PositionsMapCellByCell) {
@@ -155,11 +165,7 @@ TEST_F(StoryboardCellsTest, AnEmptyMovieShowsAnEmptyCellWithTheHint) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
   const StoryboardLayout layout = GetStoryboardLayout();
-  ProjektInfo* movie = ShownMovie(1);
-  Track(movie, 0)->si_View[0].siv_Height = 100;
-  movie->pi_VisibleStartChannels[0] = 0;
-  movie->pi_VisibleEndChannels[0] = 1;
-  movie->pi_DrawMode = 1;
+  ProjektInfo* movie = OneTrackStoryboard();
   RedrawProjektViews(movie, REDRAW_NO_MONITOR);
   const QImage image = Pixels();
   const int32_t cellX = kMargin + layout.sl_Gap / 2, cellY = kTrackTop + 10;
@@ -175,11 +181,7 @@ TEST_F(StoryboardCellsTest, HotSpotsLightUpUnderThePointer) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
   const StoryboardLayout layout = GetStoryboardLayout();
-  ProjektInfo* movie = ShownMovie(1);
-  Track(movie, 0)->si_View[0].siv_Height = 100;
-  movie->pi_VisibleStartChannels[0] = 0;
-  movie->pi_VisibleEndChannels[0] = 1;
-  movie->pi_DrawMode = 1;
+  ProjektInfo* movie = OneTrackStoryboard();
   SampleInfo* still = NewSource(SF_PICTURE, 441000);
   PlayListEntry* first = AddObject(Track(movie, 0), 0, 88200, still);
   AddObject(Track(movie, 0), 88200, 176400, still);
