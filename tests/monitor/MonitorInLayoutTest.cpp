@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "gui/layout/LayoutTestSupport.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/services/MonitorCommands.h"
 
 namespace {
@@ -200,6 +201,40 @@ TEST_P(MonitorInLayout, TheWindowRectangleIsPlacedOnTheScreenAndTheLayoutPutsItB
   ::MapWindowPoints(monitor_->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
   EXPECT_TRUE(EqualRect(&layoutRect, &client)) << client.left << "," << client.top << "," << client.right;
   EXPECT_EQ(GetParam().embedded, IsChildOfFrame());
+}
+
+TEST_P(MonitorInLayout, ANewLayoutWindowGivesTheBottomMarginBackToTheTransportPart) {
+  MonitorGeometry& g = GetMonitorGeometry();
+  g.bottom = 90;
+  const uint32_t mask = manager_->GetCurrentMask(), options = manager_->GetCurrentOptions();
+  // A plain refresh keeps the margin.
+  manager_->UpdateLayout(mask, options, 1, 0, 0);
+  JxPumpMessages();
+  EXPECT_EQ(90, g.bottom);
+
+  layout_test::TestWnd other;
+  ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+  other.InitLayoutWnd("Explorer", LAYOUT_WINDOW_VISIBLE_EXPLORER, manager_.get());
+  manager_->UpdateLayout(mask, options, 1, 0, 0);
+  JxPumpMessages();
+  EXPECT_EQ(52, g.bottom);
+  // The picture and the buttons stand above and in the new margin.
+  RECT client, preview;
+  ::GetClientRect(monitor_->m_hWnd, &client);
+  ::GetWindowRect(monitor_->GetPreviewWindow()->m_hWnd, &preview);
+  ::MapWindowPoints(nullptr, monitor_->m_hWnd, reinterpret_cast<POINT*>(&preview), 2);
+  EXPECT_EQ(client.bottom - 52, preview.bottom);
+  EXPECT_EQ(client.bottom - g.top - 52, g.videoHeight);
+  VQ_UniButton* play = monitor_->GetTransportButton(IDC_GRAPHICS_PLAY);
+  ASSERT_NE(nullptr, play);
+  if (::IsWindowVisible(play->m_hWnd)) {
+    RECT button;
+    ::GetWindowRect(play->m_hWnd, &button);
+    ::MapWindowPoints(nullptr, monitor_->m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_GE(button.top, client.bottom - 52);
+  }
+  other.Unregister();
+  other.DestroyWindow();
 }
 
 TEST_P(MonitorInLayout, TheMaximisedMonitorKnowsWhetherItKeepsItsControls) {

@@ -2,6 +2,7 @@
 
 #include "audio/preview/TransportCommands.h"
 #include "core/memory/MinList.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -64,6 +65,8 @@ bool CNewDururWindowCGraph::CreateTransportControls(const void*) {
 
 void CNewDururWindowCGraph::LayoutTransportControls() { m_pHost->PlaceTransportButtons(); }
 
+LONG CNewDururWindowCGraph::GetTransportHeight() const { return kNormalMonitorMargins.bottom; }
+
 int CNewDururWindowCGraph::GetTransportSkinInt(const char* key, int fallback) const {
   return ReadMonitorSkinInt(m_pHost->IsMaximized() ? kMonitorMaximizedSkinFile : kMonitorSkinFile, key, fallback);
 }
@@ -102,6 +105,21 @@ BOOL CNewDururGraphicsWithPositionHelper::OnCmdMsg(UINT nID, int nCode, void* pE
   BOOL result = FALSE;
   if (!pHandlerInfo && RouteTransportCommand(nID, nCode, pExtra, &result)) return result;
   return CGraphicsLayoutWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CNewDururGraphicsWithPositionHelper::OnLayoutShow(uint32_t updateFlags, bool maximized) {
+  CGraphicsLayoutWnd::OnLayoutShow(updateFlags, maximized);
+  // A maximised monitor's margins belong to its display.
+  if (!(updateFlags & kLayoutStateWindowsChanged) || IsMaximized() || !m_hWnd) return;
+  MonitorGeometry& g = GetMonitorGeometry();
+  const LONG height = GetTransportHeight();
+  if (g.bottom != height) {
+    g.bottom = height;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    OnResize(client.right, client.bottom);
+  }
+  LayoutTransportControls();
 }
 
 LRESULT CNewDururGraphicsWithPositionHelper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

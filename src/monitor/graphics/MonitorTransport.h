@@ -25,6 +25,9 @@ class CNewDururWindowCGraph {
   // none could be made.
   bool CreateTransportControls(const void* createData);
   void LayoutTransportControls();
+  // The height of the transport part: the monitor's bottom margin in the
+  // normal layout.
+  LONG GetTransportHeight() const;
   // A command (code 0, or a button's press 1241 and release 1242) or the
   // update of its state (CN_UPDATE_COMMAND_UI with the CCmdUI in extra):
   // true when the transport part took it.
@@ -46,6 +49,9 @@ class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CN
   explicit CNewDururGraphicsWithPositionHelper(CWnd* parent)
       : CGraphicsLayoutWnd(parent), CNewDururWindowCGraph(this) {}
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // When the layout's windows changed, the bottom margin becomes the
+  // transport part's height again and the buttons are placed anew.
+  void OnLayoutShow(uint32_t updateFlags, bool maximized) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
