@@ -51,7 +51,11 @@ LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
   if (type == -1) type = SurfaceTypeOfOutputType(GetVideoOutputType());
   if (type != DDW_TYPE_PRIMARY && type != DDW_TYPE_OFFSCREEN && !IsOverlaySurfaceType(type)) return DDW_E_BAD_TYPE;
   RECT client{0, 0, 0, 0};
-  if (window) GetClientRect(window, &client);
+  POINT origin{0, 0};
+  if (window) {
+    GetClientRect(window, &client);
+    ClientToScreen(window, &origin);
+  }
   {
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     m_nType = type;
@@ -64,6 +68,8 @@ LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
     m_Pixels.assign(SurfaceBytes(type, m_Surface), 0);
     m_bOverlayShown = false;
     m_bKeyPainted = false;
+    m_ptScreen = origin;
+    m_hMonitor = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) : nullptr;
   }
   AttachWindow(window);
   if (IsOverlaySurfaceType(type)) ShowOverlay();
@@ -86,6 +92,45 @@ bool CDirectDrawWindow::IsCreated() const {
 int CDirectDrawWindow::GetType() const {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   return m_nType;
+}
+
+bool CDirectDrawWindow::IsSurfaceReady() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return IsOverlaySurfaceType(m_nType);
+}
+
+POINT CDirectDrawWindow::GetScreenPosition() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_ptScreen;
+}
+
+HMONITOR CDirectDrawWindow::GetDisplay() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_hMonitor;
+}
+
+LONG CDirectDrawWindow::MoveTo(LONG x, LONG y) {
+  int type;
+  SIZE surface;
+  RECT dest;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    if (m_nType == DDW_TYPE_NONE) return DDW_E_MOVE_NOT_CREATED;
+    if (!m_hWnd || MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST) == m_hMonitor) {
+      if (m_ptScreen.x != x || m_ptScreen.y != y) m_bKeyPainted = false;
+      m_ptScreen = POINT{x, y};
+      return 0;
+    }
+    type = m_nType;
+    surface = m_Surface;
+    dest = m_rcDest;
+  }
+  // Surfaces belong to the display they were made on.
+  HWND window = m_hWnd;
+  const LONG result = Create(type, window, surface);
+  if (result != 0) return result;
+  SetDestination(dest);
+  return PaintBlack();
 }
 
 LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {

@@ -13,6 +13,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
+typedef struct HMONITOR__* HMONITOR;
+
 constexpr int DDW_TYPE_NONE = 0;
 constexpr int DDW_TYPE_PRIMARY = 1;
 constexpr int DDW_TYPE_OFFSCREEN = 2;
@@ -27,6 +29,7 @@ constexpr LONG DDW_E_BAD_TYPE = -10000002;
 constexpr LONG DDW_E_LOCK = -10000003;
 constexpr LONG DDW_E_CONVERSION = -10000004;
 constexpr LONG DDW_E_EMPTY_RECT = -10000006;
+constexpr LONG DDW_E_MOVE_NOT_CREATED = -10000009;
 
 constexpr bool IsOverlaySurfaceType(int type) {
   return type == DDW_TYPE_OVERLAY_RGB || type == DDW_TYPE_OVERLAY_YUY2 || type == DDW_TYPE_OVERLAY_YV12;
@@ -49,6 +52,14 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   void Destroy();
   bool IsCreated() const;
   int GetType() const;
+  // Created with an overlay type: the surface keeps its render size.
+  bool IsSurfaceReady() const;
+  bool IsWithControls() const { return m_bWithControls; }
+  // The window moved its client area's top-left corner to (x, y) on the
+  // screen; on another display the surfaces are made again there, black.
+  LONG MoveTo(LONG x, LONG y);
+  POINT GetScreenPosition() const;
+  HMONITOR GetDisplay() const;
   LONG PaintFrame(const BITMAPINFOHEADER* frame);
   LONG PaintBlack();
   // Overlay types: the colour key goes into the destination and the overlay
@@ -75,6 +86,9 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   bool m_bKeepAspect = false;
   bool m_bOverlayShown = false;
   bool m_bKeyPainted = false;
+  bool m_bWithControls = false;
+  POINT m_ptScreen{0, 0};
+  HMONITOR m_hMonitor = nullptr;
   std::vector<uint8_t> m_Pixels;  // the surface: RGB24 bottom-up, YUY2 or YV12 top-down
   // What the overlay last put into the window (a pixel still showing it is
   // the overlay's, like one showing the key) and where.

@@ -112,12 +112,17 @@ MonitorGeometry& GetMonitorGeometry() {
 }
 
 CGraphics::CGraphics(CWnd* parent)
-    : CJXPirv_BeautyDialog(IDD_GRAPHICS, parent), m_pSkin(std::make_unique<CMonitorSkin>()) {}
+    : CJXPirv_BeautyDialog(IDD_GRAPHICS, parent),
+      m_pDDrawWindow(std::make_unique<CDirectDrawWindow>()),
+      m_pSkin(std::make_unique<CMonitorSkin>()) {}
 
 CGraphics::~CGraphics() {
   FreeMemoryDC();
+  // The preview window's output goes first, then the monitor's own surface,
+  // then the controls.
   delete m_pPreview;
   m_pPreview = nullptr;
+  m_pDDrawWindow.reset();
   for (VQ_UniButton* button : m_TransportButtons) {
     if (button->GetSafeHwnd()) button->DestroyWindow();
     delete button;
@@ -370,6 +375,7 @@ void CGraphics::OnResize(int cx, int cy) {
     if (GetPreviewSizeFlags(nullptr, nullptr) & PREVIEW_FIT_WINDOW)
       CheckBuffersSize(g.videoWidth, g.videoHeight, kFile, __LINE__);
     if (m_pPreview) m_pPreview->MoveToVideoRect(GetVideoRect());
+    if (m_pDDrawWindow->IsCreated()) m_pDDrawWindow->SetDestination(GetVideoRect());
     PlaceToolButton();
   }
   // Pictures prepared for the old size are made again when shown.
@@ -790,7 +796,13 @@ void CGraphics::FreeMemoryDC() {
   m_MemSize = SIZE{0, 0};
 }
 
-HDC CGraphics::AcquireMonitorDC(bool) {
+HDC CGraphics::AcquireMonitorDC(bool forPresent) {
+  if (m_hWnd && m_pDDrawWindow->IsSurfaceReady()) {
+    // Drawing that is not presented covers the overlay: it shows again only
+    // when shown anew.
+    if (!forPresent) m_pDDrawWindow->ForgetOverlayShown();
+    return ::GetDC(m_hWnd);
+  }
   const MonitorGeometry& g = GetMonitorGeometry();
   if (!m_pPreview || g.videoWidth <= 0 || g.videoHeight <= 0) return nullptr;
   if (!m_hMemDC || m_MemSize.cx != g.videoWidth || m_MemSize.cy != g.videoHeight) {
@@ -860,7 +872,12 @@ void CGraphics::GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) con
 
 // The monitor over the whole display it is on; the picture's rectangle in it
 // gives the margins.
+bool CGraphics::HasMaximizedControls() const {
+  return m_pDDrawWindow->IsWithControls() || m_bControlsWithMaximized;
+}
+
 void CGraphics::ApplyMaximizedLayout(bool controls) {
+  m_bLayoutChanged = true;
   MonitorGeometry& g = GetMonitorGeometry();
   RECT full{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (GetMonitorDisplayArea(&full, false) != 0) {
@@ -868,7 +885,9 @@ void CGraphics::ApplyMaximizedLayout(bool controls) {
     info.cbSize = MONITORINFO_SIZE;
     if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) full = info.rcMonitor;
   }
-  const RECT video = ComputeFullScreenVideoRect(full, controls, ProgramSettings.DDrawStretchForMaximized != 0);
+  // An overlay surface keeps the render size: its picture is not stretched.
+  const bool stretch = !m_pDDrawWindow->IsSurfaceReady() && ProgramSettings.DDrawStretchForMaximized != 0;
+  const RECT video = ComputeFullScreenVideoRect(full, controls, stretch);
   g.left = video.left - full.left;
   g.top = video.top - full.top;
   g.right = full.right - video.right;
@@ -972,6 +991,11 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOVE:
       // The video output follows the picture's place on the screen.
+      if (m_pDDrawWindow->IsCreated()) {
+        POINT origin{0, 0};
+        ::ClientToScreen(m_hWnd, &origin);
+        m_pDDrawWindow->MoveTo(origin.x, origin.y);
+      }
       if (m_pPreview && m_pPreview->m_hWnd) ::SendMessage(m_pPreview->m_hWnd, WM_MOVE, wParam, lParam);
       break;
     case WM_ERASEBKGND:
@@ -1296,6 +1320,17 @@ bool SetMonitorWindowRect(const RECT& rect) {
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
   return ::SetWindowPos(g_monitor->m_hWnd, nullptr, place.left, place.top, place.right - place.left,
                         place.bottom - place.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOZORDER) != FALSE;
+}
+
+LONG RecreateMonitorDirectDrawWindow() {
+  const LONG type = GetVideoOutputType();
+  if ((type != 1 && type != 2) || !g_monitor || !g_monitor->m_hWnd) return 0;
+  CDirectDrawWindow* window = g_monitor->GetDirectDrawWindow();
+  const MonitorGeometry& g = GetMonitorGeometry();
+  const LONG result = window->Create(-1, g_monitor->m_hWnd, SIZE{g.videoWidth, g.videoHeight});
+  if (result != 0) return result;
+  window->SetDestination(g_monitor->GetVideoRect());
+  return window->PaintBlack();
 }
 
 void UpdateMonitorLayoutState(bool hidden) {

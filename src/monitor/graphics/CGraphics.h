@@ -16,6 +16,7 @@
 #include "video/engine/GraphicBuffers.h"
 
 class CDIB;
+class CDirectDrawWindow;
 class CGraphicsPreviewMonitor;
 class CJXPirv_ToolTip;
 class CMonitorSkin;
@@ -83,7 +84,11 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // A media reader drawing into the monitor gives its picture's size
   // (right × bottom).
   bool SetVideoSizeFromRect(const RECT& rect);
-  bool HasMaximizedControls() const { return m_bControlsWithMaximized; }
+  bool HasMaximizedControls() const;
+  // The monitor's own output surface for the maximised and full-screen
+  // picture (created only for DirectDraw output types).
+  CDirectDrawWindow* GetDirectDrawWindow() const { return m_pDDrawWindow.get(); }
+  bool IsLayoutChanged() const { return m_bLayoutChanged; }
   void DrawBackground(HDC dc);
   // The skin's frame picture (width × height) stretched in nine parts
   // around the video area: its margins are the present ones or, with the
@@ -162,6 +167,8 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   bool OnPositionSlider(UINT message, WPARAM control, LPARAM value);
 
   CGraphicsPreviewMonitor* m_pPreview = nullptr;
+  std::unique_ptr<CDirectDrawWindow> m_pDDrawWindow;
+  bool m_bLayoutChanged = false;
   bool m_bDialogSkinLoaded = false;
   bool m_bHasPicture = false;
   bool m_bMaximized = false;
@@ -240,6 +247,9 @@ bool GetMonitorLayoutRect(RECT* rect);
 // shown) there; false without a monitor window.
 bool GetMonitorWindowRect(RECT* rect);
 bool SetMonitorWindowRect(const RECT& rect);
+// For the DirectDraw output types the monitor's own DirectDraw window is made
+// again with the program's output type over its video area; 0 otherwise.
+LONG RecreateMonitorDirectDrawWindow();
 // The monitor, while it is shown (hidden: while it is hidden), takes the
 // place and style the current layout gives it.
 void UpdateMonitorLayoutState(bool hidden);
