@@ -122,6 +122,11 @@ TEST_F(MonitorDirectDraw, WithAnOverlayCallersDrawIntoTheMonitorWindow) {
   ASSERT_NE(nullptr, dc);
   EXPECT_FALSE(window->IsOverlayShown());
   monitor->ReleaseMonitorDC(dc);
+  // The next frame shows the overlay over the drawing again.
+  const MonitorGeometry& g = GetMonitorGeometry();
+  const std::vector<uint8_t> blue = Frame(g.videoWidth, g.videoHeight, 220, 20, 20);
+  ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
+  EXPECT_TRUE(window->IsOverlayShown());
 
   window->Destroy();
   ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);

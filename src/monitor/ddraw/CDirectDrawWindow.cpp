@@ -172,6 +172,8 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
     } else {
       return DDW_E_CONVERSION;
     }
+    // A frame brings back an overlay that drawing over the window hid.
+    if (IsOverlaySurfaceType(m_nType) && !m_bOverlayShown) ShowOverlay();
     area = PlacedDestination();
   }
   PresentOrInvalidate(&area);
