@@ -7,25 +7,11 @@
 #include "arranger/view/MainScreenNameTable.h"
 #include "model/records/Markers.h"
 #include "records/Projekt.h"
+#include "support/ProgramPump.h"
 
 namespace {
 
-// The program's loop: a message first through the pre-translation of its
-// window and the windows above it, then dispatched.
-void PumpAsTheProgram() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    bool taken = false;
-    for (HWND h = msg.hwnd; h && !taken;) {
-      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
-      if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
-      h = GetParent(h);
-    }
-    if (taken) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-}
+using jxtest::PumpAsTheProgram;
 
 void KeyAt(HWND window, UINT key) {
   ::PostMessage(window, WM_KEYDOWN, key, 1);

@@ -11,6 +11,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/ProgramPump.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -104,22 +105,7 @@ class ObjectVolumeDialogTest : public ArrangementTest {
   SampleInfo* picture = nullptr;
 };
 
-// The program's loop: every message first through the pre-translation of its
-// window and of the windows above it (the dialog's keys), then dispatched.
-void PumpAsTheProgram() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    bool taken = false;
-    for (HWND h = msg.hwnd; h && !taken;) {
-      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
-      if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
-      h = GetParent(h);
-    }
-    if (taken) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-}
+using jxtest::PumpAsTheProgram;
 
 // A key typed at the dialog's window on screen (Qt's offscreen platform).
 void TypeAt(QWindow* window, int key, const char* text = "") {
