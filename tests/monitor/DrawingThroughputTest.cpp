@@ -1,6 +1,9 @@
 // The surface pixel conversions and the drawing throughput measurement.
 #include "monitor/MonitorFixture.h"
 
+#include <cstdio>
+
+#include "arranger/view/ViewShellServices.h"
 #include "monitor/ddraw/DrawingThroughput.h"
 #include "monitor/videomode/VideoModeKinds.h"
 
@@ -39,14 +42,33 @@ TEST_F(DrawingThroughput, EveryMethodIsMeasuredAndTheMonitorKeepsItsOwnOutput) {
   JxScriptMessageBoxAnswers({IDOK});
   JxClearMessageBoxLog();
   ThroughputFigures figures;
-  ASSERT_TRUE(MeasureVideoDrawingThroughput(true, 3, &figures));
-  EXPECT_EQ(0u, figures.report.find("Results for Video Drawing Throughput Measurement (320x240):\n\n"));
+  const uint32_t fastest = MeasureVideoDrawingThroughput(true, 3, &figures);
+  // The frames have the size of the monitor's video area.
+  const RECT video = GetVideoMonitor()->GetVideoRect();
+  char head[96];
+  std::snprintf(head, sizeof head, "Results for Video Drawing Throughput Measurement (%ldx%ld):\n\n",
+                static_cast<long>(video.right - video.left), static_cast<long>(video.bottom - video.top));
+  EXPECT_EQ(0u, figures.report.find(head));
   EXPECT_NE(std::string::npos, figures.report.find("Standard method (VideoForWindows):\t\t"));
-  EXPECT_GT(figures.vfwMspf, 0.0);
-  EXPECT_GT(figures.yuy2Mspf, 0.0);
-  EXPECT_GT(figures.yv12Mspf, 0.0);
+  EXPECT_NE(std::string::npos, figures.report.find("\nVideo Mixing Renderer 9 ():\t\t0.00 mspf (0.00 MB/s)"));
+  for (double mspf : {figures.vfwMspf, figures.blitMspf, figures.rgbOverlayMspf, figures.yuy2Mspf, figures.yv12Mspf})
+    EXPECT_GT(mspf, 0.0);
+  // The answer is the fastest method: the standard one (0) unless a surface
+  // type beat it and every other type.
+  struct Method {
+    uint32_t bit;
+    double mspf;
+  };
+  Method best{0, figures.vfwMspf};
+  for (Method m : {Method{2, figures.blitMspf}, Method{4, figures.rgbOverlayMspf}, Method{8, figures.yuy2Mspf},
+                   Method{16, figures.yv12Mspf}})
+    if (m.mspf < best.mspf) best = m;
+  EXPECT_EQ(best.bit, fastest);
+  EXPECT_EQ(fastest, figures.fastest);
   ASSERT_EQ(1u, JxMessageBoxLog().size());
   EXPECT_EQ(figures.report, JxMessageBoxLog()[0].text);
+  // The monitor's own DirectDraw window stays as the last method left it.
+  EXPECT_EQ(DDW_TYPE_OVERLAY_YV12, GetVideoMonitor()->GetDirectDrawWindow()->GetType());
   // The monitor shows through its blit mode again, with the movie's frame.
   IJxVideoMode* mode = nullptr;
   ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
@@ -57,6 +79,19 @@ TEST_F(DrawingThroughput, EveryMethodIsMeasuredAndTheMonitorKeepsItsOwnOutput) {
   mode->Release();
   EXPECT_EQ(VIDEOMODE_KIND_DDRAW_BLIT, p.nKind);
   (void)movie;
+}
+
+// The view's command reaches the measurement through the view's services:
+// a hundred frames, and the report shown.
+TEST_F(DrawingThroughput, TheViewsCommandMeasuresAHundredFramesAndShowsTheReport) {
+  ColourMovie(0, 0, 0);
+  OpenMonitor(VIDEOMODE_KIND_VFW);
+  JxScriptMessageBoxAnswers({IDOK});
+  JxClearMessageBoxLog();
+  ASSERT_NE(nullptr, ViewShellServiceSlot().Get().measureVideoDrawingThroughput);
+  view_shell::MeasureVideoDrawingThroughput();
+  ASSERT_EQ(1u, JxMessageBoxLog().size());
+  EXPECT_EQ(0u, JxMessageBoxLog()[0].text.find("Results for Video Drawing Throughput Measurement ("));
 }
 
 }  // namespace

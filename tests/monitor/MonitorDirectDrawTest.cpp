@@ -1,9 +1,16 @@
 // The monitor's own DirectDraw window: the maximised layout, the DC lent to
 // callers and the moves of the monitor window.
+#include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "MonitorFixture.h"
+#include "core/memory/ProgramBase.h"
+#include "model/services/Notifications.h"
+#include "monitor/ddraw/Displays.h"
+#include "video/engine/RenderEntry.h"
+#include "video/engine/RenderTypes.h"
 #include "video/bitmaps/LpbiLayout.h"
 
 namespace {
@@ -99,8 +106,8 @@ TEST_F(MonitorDirectDraw, AnOverlaySurfaceKeepsTheMaximisedPictureUnstretched) {
   ProgramSettings.DDrawShowControlsForMaximized = savedControls;
 }
 
-// With an overlay the monitor lends its window's own DC: drawing shows in the
-// window at once, and a caller that does not present hides the overlay until
+// With an overlay the monitor lends the DC of the window that shows the
+// picture: drawing shows there at once, and a caller that does not present hides the overlay until
 // it is shown again. Without the surface the drawing goes into the picture
 // buffer instead.
 TEST_F(MonitorDirectDraw, WithAnOverlayCallersDrawIntoTheMonitorWindow) {
@@ -115,7 +122,8 @@ TEST_F(MonitorDirectDraw, WithAnOverlayCallersDrawIntoTheMonitorWindow) {
   FillRect(dc, &corner, green);
   monitor->ReleaseMonitorDC(dc);
   EXPECT_TRUE(window->IsOverlayShown()) << "a presenting caller keeps the overlay";
-  QImage pixels = JxReadWindowPixels(monitor->m_hWnd, true);
+  // The drawing is at once in the picture's corner, where the overlay shows.
+  QImage pixels = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
   EXPECT_EQ(0x00FF00u, pixels.pixel(2, 2) & 0xFFFFFFu);
 
   dc = monitor->AcquireMonitorDC(false);
@@ -168,6 +176,195 @@ TEST_F(MonitorDirectDraw, MovingTheMonitorMovesItsDirectDrawWindow) {
   EXPECT_TRUE(window->IsSurfaceReady());
   EXPECT_LT(SurfaceCentre(window) & 0xFF, 8u) << "made again black";
   EXPECT_EQ(DDW_E_MOVE_NOT_CREATED, CDirectDrawWindow().MoveTo(0, 0));
+}
+
+// The DirectDraw output types give the monitor a surface of its own at the
+// render size of its output; the other types none. The engine hears from
+// the output type whether the draw surface is ready.
+TEST_F(MonitorDirectDraw, TheDirectDrawOutputsGiveTheMonitorItsOwnSurface) {
+  const int32_t savedSurface = ProgramSettings.VideoOutput;
+  ColourMovie(200, 30, 30);
+  struct Case {
+    LONG kind;
+    int32_t videoOutput;
+    int type;
+  };
+  for (const Case& c : {Case{0, 2, DDW_TYPE_NONE}, Case{1, 1, DDW_TYPE_PRIMARY}, Case{1, 2, DDW_TYPE_OFFSCREEN},
+                        Case{2, 2, DDW_TYPE_OVERLAY_YUY2}, Case{4, 2, DDW_TYPE_NONE}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " surface " << c.videoOutput);
+    ProgramSettings.VideoOutput = c.videoOutput;
+    CGraphics* monitor = OpenMonitor(c.kind);
+    ASSERT_NE(nullptr, monitor);
+    CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
+    EXPECT_EQ(c.type, window->GetType());
+    EXPECT_EQ(c.type == DDW_TYPE_OVERLAY_YUY2, GetVideoOutputServices().isDrawSurfaceReady());
+    if (c.type != DDW_TYPE_NONE) {
+      // Made again, it takes the render size the monitor's output has now.
+      EXPECT_EQ(0, RecreateMonitorDirectDrawWindow());
+      EXPECT_EQ(c.type, window->GetType());
+      EXPECT_TRUE(window->IsWithoutWindow());
+      EXPECT_TRUE(window->FollowsOutputType());
+      VideoOutputDeviceData* record = CreateMonitorOutputDeviceData(active_, false, false);
+      ASSERT_NE(nullptr, record);
+      EXPECT_EQ(record->renderSize.cx, window->GetSourceSize().cx);
+      EXPECT_EQ(record->renderSize.cy, window->GetSourceSize().cy);
+      VideoEngineReleaseOutputDevice(record);
+    }
+    DestroyMainVideoMonitor();
+  }
+  ProgramSettings.VideoOutput = savedSurface;
+}
+
+// The engine asks whether the monitor's own output paints a rectangle: it
+// does when the rectangle has the output's size or is at most 2 pixels off
+// both ways.
+TEST_F(MonitorDirectDraw, ARectangleIsTheOutputsSizeWithinTwoPixels) {
+  CGraphics* monitor = OpenWithOverlay();
+  const auto paints = GetVideoOutputServices().directDrawPaintsRect;
+  const RECT video = monitor->GetVideoRect();
+  struct Case {
+    LONG dw, dh;
+    int answer;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{-2, -2, 1}, Case{2, -1, 1}, Case{-3, 0, 0}, Case{0, 3, 0}, Case{-3, -3, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.dw << "," << c.dh);
+    const RECT r{0, 0, video.right - video.left + c.dw, video.bottom - video.top + c.dh};
+    EXPECT_EQ(c.answer, paints(&r));
+  }
+  monitor->GetDirectDrawWindow()->Destroy();
+  EXPECT_EQ(0, paints(&video)) << "without a surface nothing is painted by it";
+}
+
+// A window that could not be made follows the output type: asked for the
+// output size on its own thread it is made as soon as the type allows,
+// never from another thread. A window for which no surface was wanted, or
+// one that was destroyed, stays as it is.
+TEST_F(MonitorDirectDraw, AWindowThatCouldNotBeMadeIsMadeWhenTheOutputAllowsIt) {
+  ColourMovie(200, 30, 30);
+  SetVideoOutputType(2);
+  CDirectDrawWindow early;  // before there is a monitor
+  EXPECT_EQ(DDW_E_NOT_CREATED, early.Create(-1, nullptr, SIZE{0, 0}));
+  EXPECT_FALSE(early.IsCreated());
+  EXPECT_TRUE(early.FollowsOutputType());
+  SetVideoOutputType(4);
+  CDirectDrawWindow unwanted;
+  EXPECT_EQ(DDW_E_NOT_CREATED, unwanted.Create(-1, nullptr, SIZE{0, 0}));
+  EXPECT_FALSE(unwanted.FollowsOutputType());
+  CDirectDrawWindow unknown;
+  EXPECT_EQ(DDW_E_NOT_CREATED, unknown.Create(3, owner_.m_hWnd, SIZE{0, 0}));
+  EXPECT_TRUE(unknown.FollowsOutputType());
+
+  CGraphics* monitor = OpenMonitor(2);
+  const RECT video = monitor->GetVideoRect();
+  int fromAnotherThread = -1;
+  std::thread([&] { fromAnotherThread = early.IsOutputSize(video); }).join();
+  EXPECT_EQ(0, fromAnotherThread);
+  EXPECT_FALSE(early.IsCreated());
+  EXPECT_EQ(1, early.IsOutputSize(video));
+  EXPECT_TRUE(early.IsSurfaceReady());
+  EXPECT_EQ(0, unwanted.IsOutputSize(video));
+  EXPECT_FALSE(unwanted.IsCreated());
+  early.Destroy();
+  EXPECT_EQ(0, early.IsOutputSize(video));
+  EXPECT_FALSE(early.IsCreated());
+}
+
+// Around work that needs the overlay the output type is suspended and given
+// back; resuming shows the movie at its play position again.
+TEST_F(MonitorDirectDraw, SuspendingTheOverlayGivesBackTheTypeAndResumingShowsTheMovie) {
+  CGraphics* monitor = OpenWithOverlay();
+  const LONG suspended = SuspendOverlayOutput();
+  EXPECT_EQ(2, suspended);
+  EXPECT_EQ(0, GetVideoOutputType());
+  ResumeOverlayOutput(0);
+  EXPECT_EQ(0, GetVideoOutputType()) << "type 0 is nothing to resume";
+  // Something else is drawn over the picture meanwhile.
+  HDC dc = monitor->AcquireMonitorDC(false);
+  ASSERT_NE(nullptr, dc);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  RECT all;
+  ::GetClientRect(monitor->GetPreviewWindow()->m_hWnd, &all);
+  FillRect(dc, &all, green);
+  monitor->ReleaseMonitorDC(dc);
+  DeleteObject(green);
+  EXPECT_EQ(0x00FF00u, Centre(PreviewPixels()) & 0xFFFFFFu);
+
+  ResumeOverlayOutput(suspended);
+  EXPECT_EQ(2, GetVideoOutputType());
+  const QRgb shown = Centre(PreviewPixels());  // the movie is blue
+  EXPECT_GT(qBlue(shown), 150) << std::hex << shown;
+  EXPECT_LT(qGreen(shown), 90) << std::hex << shown;
+
+  monitor->GetDirectDrawWindow()->Destroy();
+  EXPECT_EQ(0, SuspendOverlayOutput()) << "without the monitor's overlay nothing is suspended";
+  EXPECT_EQ(2, GetVideoOutputType());
+}
+
+// A changed render format reaches the monitor's own surface: a new render
+// size makes it again at that size, a new aspect ratio places it anew.
+TEST_F(MonitorDirectDraw, ANewRenderFormatReachesTheMonitorsOwnSurface) {
+  CGraphics* monitor = OpenWithOverlay();
+  CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
+  ProjektInfo* movie = active_;
+  const SIZE before = window->GetSourceSize();
+  movie->pi_Res[0] = 640;
+  movie->pi_Res[1] = 360;
+  movie->pi_AspectRatio = 16.0 / 9.0;
+  VideoOutputDeviceData* record = CreateMonitorOutputDeviceData(movie, false, false);
+  ASSERT_NE(nullptr, record);
+  const SIZE render = record->renderSize;
+  const double aspect = record->aspectRatio;
+  VideoEngineReleaseOutputDevice(record);
+  ASSERT_FALSE(render.cx == before.cx && render.cy == before.cy) << "the render size must change here";
+  EXPECT_EQ(0, window->CheckAspectRatio(aspect, false)) << "placed for the old proportions";
+  NotifyObjectChanged(movie, nullptr, 23, 0);
+  EXPECT_EQ(render.cx, window->GetSourceSize().cx);
+  EXPECT_EQ(render.cy, window->GetSourceSize().cy);
+  EXPECT_TRUE(window->IsSurfaceReady());
+  EXPECT_EQ(1, window->CheckAspectRatio(aspect, false)) << "placed for the new proportions";
+  EXPECT_EQ(1, SampleBase->sb_MonitorChanged);
+
+  // The same size in other proportions only places the overlay anew.
+  movie->pi_AspectRatio = 2.0;
+  record = CreateMonitorOutputDeviceData(movie, false, false);
+  ASSERT_NE(nullptr, record);
+  const double wider = record->aspectRatio;
+  const SIZE same = record->renderSize;
+  VideoEngineReleaseOutputDevice(record);
+  if (same.cx == render.cx && same.cy == render.cy && std::fabs(wider - aspect) >= 0.001) {
+    EXPECT_EQ(0, window->CheckAspectRatio(wider, false));
+    NotifyObjectChanged(movie, nullptr, 23, 0);
+    EXPECT_EQ(1, window->CheckAspectRatio(wider, false));
+  }
+}
+
+// With "VideoMonitorMaximized" the monitor's own output goes to the picture's
+// place on the full-screen monitor, and the engine's frames are measured by
+// the monitor's video area.
+TEST_F(MonitorDirectDraw, TheFullScreenOutputGoesToThePicturesPlaceOnTheFullScreenMonitor) {
+  const int32_t savedMaximized = ProgramSettings.VideoMonitorMaximized;
+  const int32_t savedStretch = ProgramSettings.DDrawStretchForMaximized;
+  ProgramSettings.VideoMonitorMaximized = 1;
+  ProgramSettings.DDrawStretchForMaximized = 0;
+  CGraphics* monitor = OpenWithOverlay();
+  CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
+  EXPECT_TRUE(window->IsFullScreen());
+  RECT expected = ComputeFullScreenVideoRect(RECT{0, 0, 0, 0}, false, false);
+  ::MapWindowPoints(nullptr, monitor->m_hWnd, reinterpret_cast<POINT*>(&expected), 2);
+  RECT dest = window->GetDestination();
+  EXPECT_TRUE(EqualRect(&expected, &dest)) << dest.left << "," << dest.top << "," << dest.right << "," << dest.bottom;
+  const RECT video = monitor->GetVideoRect();
+  ASSERT_NE(video.right - video.left, dest.right - dest.left);
+  EXPECT_EQ(1, window->IsOutputSize(video));
+  // A resize keeps the full-screen place.
+  monitor->SetWindowPos(nullptr, 0, 0, 400, 330, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  expected = ComputeFullScreenVideoRect(RECT{0, 0, 0, 0}, false, false);
+  ::MapWindowPoints(nullptr, monitor->m_hWnd, reinterpret_cast<POINT*>(&expected), 2);
+  dest = window->GetDestination();
+  EXPECT_TRUE(EqualRect(&expected, &dest));
+  ProgramSettings.VideoMonitorMaximized = savedMaximized;
+  ProgramSettings.DDrawStretchForMaximized = savedStretch;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "arranger/input/ContextMenus.h"
 #include "arranger/geometry/RangeEntries.h"
 #include "arranger/view/CBex4View.h"
+#include "arranger/view/ViewShellServices.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -33,6 +34,7 @@ BOOL CBex4View::OnViewCommand(UINT id) {
       if (!playback::IsPlaying(projekt)) TogglePlayback(projekt);
       break;
     case ID_VIEW_ZOOM_BUTTON: ShowZoomButtonMenu(projekt); break;
+    case ID_VIEW_MEASURE_VIDEO_THROUGHPUT: view_shell::MeasureVideoDrawingThroughput(); break;
     default: break;  // 34501 does nothing
   }
   return TRUE;

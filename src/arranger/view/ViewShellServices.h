@@ -43,11 +43,18 @@ struct ViewShellServices {
   // The program-wide switch of the document's command 33104: while it is on,
   // objects show no pointers of their handles and mouse modes.
   bool (*objectPointersOff)() = nullptr;
+  // The view's command 35054: the main monitor measures how fast each
+  // output method draws and shows its report.
+  void (*measureVideoDrawingThroughput)() = nullptr;
 };
 
 ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
 
 namespace view_shell {
+
+inline void MeasureVideoDrawingThroughput() {
+  if (auto* call = ViewShellServiceSlot().Get().measureVideoDrawingThroughput) call();
+}
 
 inline bool ObjectPointersOff() {
   auto* call = ViewShellServiceSlot().Get().objectPointersOff;

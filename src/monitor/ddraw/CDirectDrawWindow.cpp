@@ -2,15 +2,49 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
+#include "core/log/Logger.h"
+#include "core/log/StopWatch.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/records/ShellServices.h"
+#include "monitor/ddraw/Displays.h"
+#include "monitor/graphics/CGraphics.h"
 #include "monitor/videomode/RgbToYuv.h"
 #include "platform/ui/User.h"
+#include "platform/win/Threads.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiYuy2.h"
+#include "video/bitmaps/LpbiStretch.h"
+#include "video/engine/PerfStage.h"
+#include "video/engine/RenderEntry.h"
+#include "video/engine/RenderTypes.h"
+#include "video/geometry/AspectRatio.h"
 
 namespace {
+
+constexpr const char* kFile = "DirectDraw.cpp";
+
+// The render size of the main monitor's output; its video area's size when
+// the engine gives none.
+SIZE MonitorRenderSize() {
+  SIZE size{0, 0};
+  if (VideoOutputDeviceData* record = CreateMonitorOutputDeviceData(shell::GetActiveProjekt(), false, false)) {
+    size = record->renderSize;
+    VideoEngineReleaseOutputDevice(record);
+  }
+  if (size.cx <= 0 || size.cy <= 0) {
+    const MonitorGeometry& g = GetMonitorGeometry();
+    size = SIZE{g.videoWidth, g.videoHeight};
+  }
+  return size;
+}
+
+double ActiveMovieAspect() {
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  return movie ? GetProjectAspectRatio(movie) : -1.0;
+}
 
 std::atomic<LONG> g_outputType{0};
 
@@ -48,40 +82,179 @@ int SurfaceTypeOfOutputType(LONG type) {
 CDirectDrawWindow::~CDirectDrawWindow() { Destroy(); }
 
 LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
+  const bool follow = type == -1;
   if (type == -1) type = SurfaceTypeOfOutputType(GetVideoOutputType());
-  if (type != DDW_TYPE_PRIMARY && type != DDW_TYPE_OFFSCREEN && !IsOverlaySurfaceType(type)) return DDW_E_BAD_TYPE;
+  const bool noWindow = window == nullptr;
+  HWND shown = window;
+  if (noWindow) {
+    // The main monitor's own output goes into the monitor's window.
+    CGraphics* monitor = GetVideoMonitor();
+    shown = monitor ? monitor->m_hWnd : nullptr;
+  }
+  if ((type != DDW_TYPE_PRIMARY && type != DDW_TYPE_OFFSCREEN && !IsOverlaySurfaceType(type)) || !shown) {
+    Destroy();
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    m_bNoWindow = noWindow;
+    m_hTarget = window;
+    m_Requested = renderSize;
+    m_nCreatingThread = GetCurrentThreadId();
+    // No surface type is no failure: no surface is wanted now.
+    m_bFollowOutputType = type != DDW_TYPE_NONE;
+    return DDW_E_NOT_CREATED;
+  }
+  SIZE render = renderSize;
   RECT client{0, 0, 0, 0};
   POINT origin{0, 0};
-  if (window) {
-    GetClientRect(window, &client);
-    ClientToScreen(window, &origin);
+  GetClientRect(shown, &client);
+  ClientToScreen(shown, &origin);
+  if (noWindow) {
+    // At the render size of the monitor's output, over its video area.
+    if (render.cx <= 0 || render.cy <= 0) render = MonitorRenderSize();
+    client = GetVideoMonitor()->GetVideoRect();
   }
   {
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     m_nType = type;
+    m_hTarget = window;
+    m_Requested = renderSize;
+    m_bFollowOutputType = follow;
+    m_bNoWindow = noWindow;
+    m_bFullScreen = noWindow && ProgramSettings.VideoMonitorMaximized == 1;
+    m_bStretch = noWindow && ProgramSettings.DDrawStretchForMaximized != 0;
+    m_nCreatingThread = GetCurrentThreadId();
+    if (noWindow) {
+      m_bKeepAspect = ProgramSettings.KeepAspRatioForVideoMonitor != 0;
+      m_dAspect = -1.0;
+    }
     m_rcDest = client;
-    m_Surface = IsOverlaySurfaceType(type) && renderSize.cx > 0 && renderSize.cy > 0
-                    ? renderSize
+    m_Surface = IsOverlaySurfaceType(type) && render.cx > 0 && render.cy > 0
+                    ? render
                     : SIZE{client.right - client.left, client.bottom - client.top};
-    if (m_Surface.cx <= 0 || m_Surface.cy <= 0) m_Surface = SIZE{std::max<LONG>(renderSize.cx, 1),
-                                                                  std::max<LONG>(renderSize.cy, 1)};
+    if (m_Surface.cx <= 0 || m_Surface.cy <= 0) m_Surface = SIZE{std::max<LONG>(render.cx, 1),
+                                                                  std::max<LONG>(render.cy, 1)};
+    m_Source = render.cx > 0 && render.cy > 0 ? render : m_Surface;
+    // A new surface starts black.
     m_Pixels.assign(SurfaceBytes(type, m_Surface), 0);
+    FillBlack();
     m_bOverlayShown = false;
     m_bKeyPainted = false;
     m_ptScreen = origin;
-    m_hMonitor = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) : nullptr;
+    m_hMonitor = MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST);
+    if (m_bFullScreen) m_rcDest = FullScreenDestination(shown);
   }
-  AttachWindow(window);
-  if (IsOverlaySurfaceType(type)) ShowOverlay();
+  // The stages of painting are timed anew for each surface.
+  for (CStopWatch* stage : {PT_DDStretch, PT_DDColorConv, PT_DDLock, PT_DDTransfer, PT_DDMakeVisible})
+    if (stage) stage->Reset();
+  AttachWindow(shown);
+  if (IsOverlaySurfaceType(type)) {
+    // The monitor's own overlay is placed for the movie's proportions.
+    if (noWindow) SetAspectRatio(ActiveMovieAspect(), m_bKeepAspect);
+    ShowOverlay();
+  }
   return 0;
+}
+
+LONG CDirectDrawWindow::Recreate() {
+  HWND target;
+  SIZE requested;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    target = m_bNoWindow ? nullptr : m_hTarget;
+    requested = m_Requested;
+  }
+  return Create(-1, target, requested);
+}
+
+LONG CDirectDrawWindow::RecreateIfOutputTypeChanged() {
+  if (SurfaceTypeOfOutputType(GetVideoOutputType()) == GetType()) return 0;
+  return Recreate();
 }
 
 void CDirectDrawWindow::Destroy() {
   AttachWindow(nullptr);
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   m_nType = DDW_TYPE_NONE;
+  m_bFollowOutputType = false;
+  m_bOverlayShown = false;
+  m_bStretch = false;
+  m_bFullScreen = false;
+  m_Source = SIZE{0, 0};
+  m_hMonitor = nullptr;
   m_Pixels.clear();
   m_Pixels.shrink_to_fit();
+}
+
+bool CDirectDrawWindow::IsDrawSurfaceReady() {
+  return IsOverlaySurfaceType(SurfaceTypeOfOutputType(GetVideoOutputType()));
+}
+
+bool CDirectDrawWindow::IsWithoutWindow() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_bNoWindow;
+}
+
+bool CDirectDrawWindow::FollowsOutputType() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_bFollowOutputType;
+}
+
+bool CDirectDrawWindow::IsFullScreen() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_bFullScreen;
+}
+
+SIZE CDirectDrawWindow::GetSourceSize() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_Source;
+}
+
+bool CDirectDrawWindow::SourceRectEquals(const RECT& rect) const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_nType != DDW_TYPE_NONE && rect.left == 0 && rect.top == 0 && rect.right == m_Source.cx &&
+         rect.bottom == m_Source.cy;
+}
+
+int CDirectDrawWindow::IsOutputSize(const RECT& rect) {
+  bool retry;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    // A window that could not be made tries again when the output type now
+    // asks for another surface; windows are made on their own thread only.
+    retry = m_nType == DDW_TYPE_NONE && m_bFollowOutputType && GetCurrentThreadId() == m_nCreatingThread;
+    if (m_nType == DDW_TYPE_NONE && !retry) return 0;
+  }
+  if (retry && RecreateIfOutputTypeChanged() != 0) return 0;
+  RECT dest;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    if (m_nType == DDW_TYPE_NONE) return 0;
+    dest = m_rcDest;
+  }
+  // The full-screen output is measured by the monitor's video area.
+  if (IsFullScreen() && IsWithoutWindow()) {
+    if (CGraphics* monitor = GetVideoMonitor()) dest = monitor->GetVideoRect();
+  }
+  const LONG dw = std::labs((rect.right - rect.left) - (dest.right - dest.left));
+  const LONG dh = std::labs((rect.bottom - rect.top) - (dest.bottom - dest.top));
+  return dw <= 2 && dh <= 2 ? 1 : 0;
+}
+
+int CDirectDrawWindow::CheckAspectRatio(double aspect, bool update) {
+  double old;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    if (!IsOverlaySurfaceType(m_nType) || !m_bNoWindow || !m_bKeepAspect || aspect == -1.0 ||
+        std::fabs(aspect - m_dAspect) < 0.001)
+      return 1;
+    old = m_dAspect;
+  }
+  if (update) {
+    TraceLog("%s(%ld) CDirectDrawWindow::CheckAspectRatio: WARNING detected aspect ratio change from %g to %g - "
+             "updating overlay rects ...\n",
+             kFile, static_cast<long>(__LINE__), old, aspect);
+    SetAspectRatio(aspect, true);
+  }
+  return 0;
 }
 
 bool CDirectDrawWindow::IsCreated() const {
@@ -126,7 +299,11 @@ LONG CDirectDrawWindow::MoveTo(LONG x, LONG y) {
     dest = m_rcDest;
   }
   // Surfaces belong to the display they were made on.
-  HWND window = m_hWnd;
+  HWND window;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    window = m_bNoWindow ? nullptr : m_hTarget;
+  }
   const LONG result = Create(type, window, surface);
   if (result != 0) return result;
   SetDestination(dest);
@@ -144,6 +321,7 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
       if (!IsOverlaySurfaceType(m_nType) || m_nType == DDW_TYPE_OVERLAY_RGB) {
         // The blit surface takes the frame's size; it is stretched into the
         // destination when presented.
+        PerfStage stage(&PT_DDTransfer);
         m_Surface = SIZE{frame->biWidth, static_cast<LONG>(std::labs(frame->biHeight))};
         m_Pixels.resize(SurfaceBytes(m_nType, m_Surface));
         BITMAPINFO info = Header24(m_Surface);
@@ -153,20 +331,44 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
           std::memcpy(m_Pixels.data() + stride * y, pixels + stride * from, stride);
         }
         (void)info;
-      } else if (frame->biWidth != m_Surface.cx || std::labs(frame->biHeight) != m_Surface.cy) {
-        return DDW_E_CONVERSION;
-      } else if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
-        if (!ConvertLpbi24ToYuy2(frame, pixels, m_Pixels.data())) return DDW_E_CONVERSION;
       } else {
-        const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
-        BYTE* y = m_Pixels.data();
-        BYTE* v = y + ySize;
-        BYTE* u = v + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2);
-        if (!ConvertLpbi24ToYv12(frame, pixels, y, v, u, m_Surface.cx)) return DDW_E_CONVERSION;
+        // A frame of another size is stretched to the surface first.
+        const BITMAPINFOHEADER* rgb = frame;
+        const BYTE* rgbPixels = pixels;
+        if (frame->biWidth != m_Surface.cx || std::labs(frame->biHeight) != m_Surface.cy) {
+          PerfStage stage(&PT_DDStretch);
+          BITMAPINFO target = Header24(m_Surface);
+          m_StretchHeader = target.bmiHeader;
+          m_Stretch.resize(m_StretchHeader.biSizeImage);
+          if (!VekStretch2(&m_StretchHeader, m_Stretch.data(), RECT{0, 0, m_Surface.cx, m_Surface.cy}, frame, pixels,
+                           RECT{0, 0, frame->biWidth, static_cast<LONG>(std::labs(frame->biHeight))}, 0))
+            return DDW_E_STRETCH;
+          rgb = &m_StretchHeader;
+          rgbPixels = m_Stretch.data();
+        }
+        PerfStage stage(&PT_DDColorConv);
+        if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
+          if (!ConvertLpbi24ToYuy2(rgb, rgbPixels, m_Pixels.data())) return DDW_E_CONVERSION;
+        } else {
+          const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
+          BYTE* y = m_Pixels.data();
+          BYTE* v = y + ySize;
+          BYTE* u = v + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2);
+          if (!ConvertLpbi24ToYv12(rgb, rgbPixels, y, v, u, m_Surface.cx)) return DDW_E_CONVERSION;
+        }
       }
     } else if ((frame->biCompression == MAKEFOURCC('Y', 'U', 'Y', '2') && m_nType == DDW_TYPE_OVERLAY_YUY2) ||
                (frame->biCompression == MAKEFOURCC('Y', 'V', '1', '2') && m_nType == DDW_TYPE_OVERLAY_YV12)) {
-      // A YUV frame of the surface's format is transferred as it is.
+      // A YUV frame of the surface's format is transferred as it is; one of
+      // another size cannot be stretched and goes in unstretched.
+      if (frame->biWidth != m_Surface.cx || std::labs(frame->biHeight) != m_Surface.cy) {
+        const DWORD c = frame->biCompression;
+        TraceLog("%s(%ld) CDirectDrawWindow::StretchImageToSurfaceRect: WARNING unable to stretch non RGB bitmap ( "
+                 "biCompression = BI_%c%c%c%c )\n",
+                 kFile, static_cast<long>(__LINE__), static_cast<char>(c), static_cast<char>(c >> 8),
+                 static_cast<char>(c >> 16), static_cast<char>(c >> 24));
+      }
+      PerfStage stage(&PT_DDTransfer);
       const size_t bytes = std::min(m_Pixels.size(), static_cast<size_t>(frame->biSizeImage));
       std::memcpy(m_Pixels.data(), pixels, bytes);
     } else {
@@ -176,8 +378,24 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
     if (IsOverlaySurfaceType(m_nType) && !m_bOverlayShown) ShowOverlay();
     area = PlacedDestination();
   }
+  PerfStage stage(&PT_DDMakeVisible);
   PresentOrInvalidate(&area);
   return 0;
+}
+
+void CDirectDrawWindow::FillBlack() {
+  if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
+    for (size_t i = 0; i + 1 < m_Pixels.size(); i += 2) {
+      m_Pixels[i] = 16;
+      m_Pixels[i + 1] = 128;
+    }
+  } else if (m_nType == DDW_TYPE_OVERLAY_YV12) {
+    const size_t ySize = std::min(m_Pixels.size(), static_cast<size_t>(m_Surface.cx) * m_Surface.cy);
+    std::fill(m_Pixels.begin(), m_Pixels.begin() + static_cast<long>(ySize), 16);
+    std::fill(m_Pixels.begin() + static_cast<long>(ySize), m_Pixels.end(), 128);
+  } else {
+    std::fill(m_Pixels.begin(), m_Pixels.end(), 0);
+  }
 }
 
 LONG CDirectDrawWindow::PaintBlack() {
@@ -185,18 +403,7 @@ LONG CDirectDrawWindow::PaintBlack() {
   {
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     if (m_nType == DDW_TYPE_NONE) return DDW_E_NOT_CREATED;
-    if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
-      for (size_t i = 0; i + 1 < m_Pixels.size(); i += 2) {
-        m_Pixels[i] = 16;
-        m_Pixels[i + 1] = 128;
-      }
-    } else if (m_nType == DDW_TYPE_OVERLAY_YV12) {
-      const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
-      std::fill(m_Pixels.begin(), m_Pixels.begin() + static_cast<long>(ySize), 16);
-      std::fill(m_Pixels.begin() + static_cast<long>(ySize), m_Pixels.end(), 128);
-    } else {
-      std::fill(m_Pixels.begin(), m_Pixels.end(), 0);
-    }
+    FillBlack();
     area = PlacedDestination();
   }
   PresentOrInvalidate(&area);
@@ -221,8 +428,17 @@ bool CDirectDrawWindow::IsOverlayShown() const {
 
 void CDirectDrawWindow::SetDestination(const RECT& dest) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
-  if (!EqualRect(&dest, &m_rcDest)) m_bKeyPainted = false;
-  m_rcDest = dest;
+  const RECT placed = m_bNoWindow && m_bFullScreen ? FullScreenDestination(m_hWnd) : dest;
+  if (!EqualRect(&placed, &m_rcDest)) m_bKeyPainted = false;
+  m_rcDest = placed;
+}
+
+// The picture's place on the full-screen monitor, in client coordinates of
+// the monitor's window.
+RECT CDirectDrawWindow::FullScreenDestination(HWND window) const {
+  RECT r = ComputeFullScreenVideoRect(RECT{0, 0, 0, 0}, m_bWithControls, m_bStretch);
+  if (window) ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+  return r;
 }
 
 RECT CDirectDrawWindow::GetDestination() const {

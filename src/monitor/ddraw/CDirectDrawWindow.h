@@ -24,10 +24,10 @@ constexpr int DDW_TYPE_OVERLAY_YV12 = 16;
 constexpr COLORREF DDW_COLOUR_KEY = RGB(24, 8, 24);
 
 // Own result codes, counted down from -10000001.
-constexpr LONG DDW_E_NOT_CREATED = -10000001;
-constexpr LONG DDW_E_BAD_TYPE = -10000002;
+constexpr LONG DDW_E_NOT_CREATED = -10000001;  // also: no surface type, or a type that does not exist
 constexpr LONG DDW_E_LOCK = -10000003;
 constexpr LONG DDW_E_CONVERSION = -10000004;
+constexpr LONG DDW_E_STRETCH = -10000005;
 constexpr LONG DDW_E_EMPTY_RECT = -10000006;
 constexpr LONG DDW_E_MOVE_NOT_CREATED = -10000009;
 
@@ -46,15 +46,39 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   CDirectDrawWindow() = default;
   ~CDirectDrawWindow() override;
 
-  // type -1: the type of the program's output type. renderSize: the overlay
-  // surface's size (the window's client size when empty).
+  // type -1: the type of the program's output type; 0 destroys the window.
+  // renderSize: the overlay surface's size (the window's client size when
+  // empty). Without a window the output is the main monitor's own: it goes
+  // to the monitor's video area, or with "VideoMonitorMaximized" to the
+  // picture's place on the full-screen monitor, at the render size of the
+  // monitor's output when none is given. A window whose making fails is left
+  // destroyed and follows the output type from then on.
   LONG Create(int type, HWND window, SIZE renderSize);
+  // Made again with the program's output type, on the window it was made
+  // on (or as the monitor's own output again).
+  LONG Recreate();
+  // Made again when the output type now selects another surface type;
+  // 0 when nothing changed.
+  LONG RecreateIfOutputTypeChanged();
   void Destroy();
   bool IsCreated() const;
   int GetType() const;
   // Created with an overlay type: the surface keeps its render size.
   bool IsSurfaceReady() const;
+  // The program's output type selects an overlay surface.
+  static bool IsDrawSurfaceReady();
   bool IsWithControls() const { return m_bWithControls; }
+  bool IsWithoutWindow() const;
+  bool FollowsOutputType() const;
+  bool IsFullScreen() const;
+  SIZE GetSourceSize() const;
+  bool SourceRectEquals(const RECT& rect) const;
+  // 1 when a rectangle (client coordinates) has the size of the output:
+  // equal, or both sides at most 2 pixels off; 0 otherwise or not made.
+  int IsOutputSize(const RECT& rect);
+  // The monitor's own overlay is placed again for another aspect ratio of
+  // the movie (with update); 1 when there is nothing to do, else 0.
+  int CheckAspectRatio(double aspect, bool update);
   // The window moved its client area's top-left corner to (x, y) on the
   // screen; on another display the surfaces are made again there, black.
   LONG MoveTo(LONG x, LONG y);
@@ -67,7 +91,8 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   void ShowOverlay();
   void ForgetOverlayShown();
   bool IsOverlayShown() const;
-  // Destination in client coordinates of the window.
+  // Destination in client coordinates of the window. The monitor's own
+  // full-screen output keeps the picture's place on the full-screen monitor.
   void SetDestination(const RECT& dest);
   RECT GetDestination() const;
   void SetAspectRatio(double aspect, bool keepAspect);
@@ -78,8 +103,18 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
 
  private:
   RECT PlacedDestination() const;
+  RECT FullScreenDestination(HWND window) const;
+  void FillBlack();
   mutable std::recursive_mutex m_Lock;
   int m_nType = DDW_TYPE_NONE;
+  SIZE m_Source{0, 0};  // the render size the output was made for
+  bool m_bFollowOutputType = false;
+  bool m_bNoWindow = false;
+  bool m_bFullScreen = false;
+  bool m_bStretch = false;
+  HWND m_hTarget = nullptr;       // the window given to Create
+  SIZE m_Requested{0, 0};         // the render size given to Create
+  DWORD m_nCreatingThread = 0;
   RECT m_rcDest{0, 0, 0, 0};
   SIZE m_Surface{0, 0};
   double m_dAspect = -1.0;
@@ -90,6 +125,8 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   POINT m_ptScreen{0, 0};
   HMONITOR m_hMonitor = nullptr;
   std::vector<uint8_t> m_Pixels;  // the surface: RGB24 bottom-up, YUY2 or YV12 top-down
+  std::vector<uint8_t> m_Stretch;  // an RGB frame stretched to the surface's size
+  BITMAPINFOHEADER m_StretchHeader{};
   // What the overlay last put into the window (a pixel still showing it is
   // the overlay's, like one showing the key) and where.
   std::vector<uint32_t> m_Shown;

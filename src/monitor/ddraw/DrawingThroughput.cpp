@@ -8,12 +8,12 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
-#include "monitor/graphics/CGraphicsPreviewMonitor.h"
-#include "monitor/videomode/CJxVideoModeOwner.h"
-#include "monitor/videomode/VideoModeFactory.h"
-#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/ui/User.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "platform/gdi/DrawDib.h"
 #include "records/Projekt.h"
+#include "video/engine/RenderEntry.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
 
@@ -29,9 +29,10 @@ void Convert16(const BYTE* source, size_t sourcePitch, LONG width, LONG height, 
   }
 }
 
-std::vector<uint8_t> TestFrame(SIZE size, uint8_t seed) {
+// A flat 24-bit frame of the colour value (0xRRGGBB).
+std::vector<uint8_t> TestFrame(SIZE size, uint32_t colour) {
   const size_t stride = LpbiStride(size.cx, 24);
-  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + stride * size.cy);
+  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + stride * size.cy, 0);
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
   *h = BITMAPINFOHEADER{};
   h->biSize = 40;
@@ -40,7 +41,14 @@ std::vector<uint8_t> TestFrame(SIZE size, uint8_t seed) {
   h->biPlanes = 1;
   h->biBitCount = 24;
   h->biSizeImage = static_cast<DWORD>(stride * size.cy);
-  for (size_t i = sizeof(BITMAPINFOHEADER); i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + seed);
+  for (LONG y = 0; y < size.cy; ++y) {
+    BYTE* line = bytes.data() + sizeof(BITMAPINFOHEADER) + stride * y;
+    for (LONG x = 0; x < size.cx; ++x) {
+      line[3 * x] = static_cast<BYTE>(colour);
+      line[3 * x + 1] = static_cast<BYTE>(colour >> 8);
+      line[3 * x + 2] = static_cast<BYTE>(colour >> 16);
+    }
+  }
   return bytes;
 }
 
@@ -72,56 +80,66 @@ void CopyRgb24Flipped(const BYTE* source, size_t sourcePitch, LONG width, LONG h
                 static_cast<size_t>(width) * 3);
 }
 
-bool MeasureVideoDrawingThroughput(bool showReport, int frames, ThroughputFigures* figures) {
+uint32_t MeasureVideoDrawingThroughput(bool showReport, int frames, ThroughputFigures* figures) {
   CGraphics* monitor = GetVideoMonitor();
-  CGraphicsPreviewMonitor* preview = monitor ? monitor->GetPreviewWindow() : nullptr;
-  if (!preview || !preview->m_hWnd) return false;
+  if (!monitor || !monitor->m_hWnd) return 0;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (PlaybackIsPlaying && movie) StopPlaybackAndSetCursor(movie, true);
   if (frames <= 0) frames = 100;
-  SIZE size{720, 576};
-  if (ProjektInfo* movie = shell::GetActiveProjekt())
-    if (movie->pi_Res[0] > 0 && movie->pi_Res[1] > 0) size = SIZE{movie->pi_Res[0], movie->pi_Res[1]};
-  std::vector<uint8_t> a = TestFrame(size, 0), b = TestFrame(size, 77);
+  const RECT video = monitor->GetVideoRect();
+  const SIZE size{video.right - video.left, video.bottom - video.top};
+  if (size.cx <= 0 || size.cy <= 0) return 0;
+  static constexpr uint32_t kColours[] = {0xFF, 0xFF00, 0xFF0000, 0xFFFFFF, 0};
+  std::vector<uint8_t> a = TestFrame(size, kColours[0 % 5]), b = TestFrame(size, kColours[1 % 5]);
   auto* frameA = reinterpret_cast<BITMAPINFOHEADER*>(a.data());
   auto* frameB = reinterpret_cast<BITMAPINFOHEADER*>(b.data());
   ThroughputFigures f;
   f.size = size;
-  // The monitor's own mode gives way for the measurement and comes back.
-  preview->ReleaseVideoMode();
-  {
-    VideoModeParams params{};
-    RECT client;
-    ::GetClientRect(preview->m_hWnd, &client);
-    BuildVideoModeParams(&params, preview->m_hWnd, &client, VIDEOMODE_KIND_VFW, nullptr, 0, VIDEOMODE_USAGE_PLAYBACK);
-    params.rcSource = params.rcSourceCrop = RECT{0, 0, size.cx, size.cy};
-    params.pfnGetFrame = nullptr;
-    IJxVideoMode* mode = nullptr;
-    if (CreateVideoModeObject(&params, nullptr, &mode, nullptr, 0) >= 0 && mode) {
-      IJxPlaybackVideoMode* playback = nullptr;
-      mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback));
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; playback && i < frames; ++i)
-        playback->PaintVideo(i & 1 ? frameB : frameA, static_cast<double>(size.cx) / size.cy, 0);
-      f.vfwMspf = MsPerFrame(std::chrono::steady_clock::now() - start, frames);
-      if (playback) playback->Release();
-      mode->Release();
-    }
-  }
+  f.primaryBits = 32;
+
+  // Each DirectDraw surface type through the monitor's own DirectDraw window.
   struct Method {
     int type;
     double* mspf;
+    double* hz;
   };
-  const Method methods[] = {{DDW_TYPE_OFFSCREEN, &f.blitMspf},
-                            {DDW_TYPE_OVERLAY_YUY2, &f.yuy2Mspf},
-                            {DDW_TYPE_OVERLAY_YV12, &f.yv12Mspf}};
+  const Method methods[] = {{DDW_TYPE_OFFSCREEN, &f.blitMspf, nullptr},
+                            {DDW_TYPE_OVERLAY_RGB, &f.rgbOverlayMspf, nullptr},
+                            {DDW_TYPE_OVERLAY_YUY2, &f.yuy2Mspf, &f.yuy2Hz},
+                            {DDW_TYPE_OVERLAY_YV12, &f.yv12Mspf, &f.yv12Hz}};
+  CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
   for (const Method& m : methods) {
-    CDirectDrawWindow window;
-    if (window.Create(m.type, preview->m_hWnd, size) < 0) continue;
+    if (window->Create(m.type, nullptr, size) != 0) continue;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) window.PaintFrame(i & 1 ? frameB : frameA);
+    for (int i = 0; i < frames; ++i) window->PaintFrame(i & 1 ? frameB : frameA);
     *m.mspf = MsPerFrame(std::chrono::steady_clock::now() - start, frames);
+    if (m.hz) *m.hz = *m.mspf > 0 ? 1000.0 / *m.mspf : 0.0;
   }
-  preview->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED);
-  monitor->PresentMonitorPicture();
+
+  // The standard method: the frames drawn with DrawDib into the monitor's
+  // picture.
+  if (HWND picture = monitor->PictureWindow()) {
+    if (HDC dc = ::GetDC(picture)) {
+      HDRAWDIB draw = DrawDibOpen();
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; draw && i < frames; ++i)
+        DrawDibDraw(draw, dc, 0, 0, size.cx, size.cy, i & 1 ? frameB : frameA, nullptr, 0, 0, size.cx, size.cy, 0);
+      f.vfwMspf = MsPerFrame(std::chrono::steady_clock::now() - start, frames);
+      if (draw) DrawDibClose(draw);
+      ::ReleaseDC(picture, dc);
+    }
+  }
+
+  // The fastest: the DirectDraw type faster than the standard method and
+  // than every other type; 0 for the standard method.
+  double best = f.vfwMspf > 0 ? f.vfwMspf : 10000.0;
+  f.fastest = 0;
+  for (const Method& m : methods)
+    if (*m.mspf > 0 && *m.mspf < best) {
+      best = *m.mspf;
+      f.fastest = static_cast<uint32_t>(m.type);
+    }
+  if (movie) RedrawVIPAtPlayPosition(movie);
 
   char text[1024];
   std::snprintf(text, sizeof text,
@@ -132,11 +150,11 @@ bool MeasureVideoDrawingThroughput(bool showReport, int frames, ThroughputFigure
                 "DirectDraw (Overlay YV12) @ %.0lf Hz:\t\t%.2lf mspf (%.2lf MB/s)\tVBI wait: %.2lf mspf\n"
                 "Video Mixing Renderer 9 (%s):\t\t%.2lf mspf (%.2lf MB/s)",
                 static_cast<int>(size.cx), static_cast<int>(size.cy), f.vfwMspf, MegabytesPerSecond(size, f.vfwMspf),
-                32, f.blitMspf, MegabytesPerSecond(size, f.blitMspf), f.yuy2Mspf > 0 ? 1000.0 / f.yuy2Mspf : 0.0,
-                f.yuy2Mspf, MegabytesPerSecond(size, f.yuy2Mspf), 0.0, f.yv12Mspf > 0 ? 1000.0 / f.yv12Mspf : 0.0,
-                f.yv12Mspf, MegabytesPerSecond(size, f.yv12Mspf), 0.0, "not available", 0.0, 0.0);
+                f.primaryBits, f.blitMspf, MegabytesPerSecond(size, f.blitMspf), f.yuy2Hz, f.yuy2Mspf,
+                MegabytesPerSecond(size, f.yuy2Mspf), 0.0, f.yv12Hz, f.yv12Mspf, MegabytesPerSecond(size, f.yv12Mspf),
+                0.0, "", 0.0, 0.0);
   f.report = text;
   if (figures) *figures = f;
   if (showReport) MessageBox(monitor->m_hWnd, text, "", MB_OK);
-  return true;
+  return f.fastest;
 }

@@ -796,12 +796,17 @@ void CGraphics::FreeMemoryDC() {
   m_MemSize = SIZE{0, 0};
 }
 
+HWND CGraphics::PictureWindow() const {
+  return m_pPreview && m_pPreview->m_hWnd ? m_pPreview->m_hWnd : m_hWnd;
+}
+
 HDC CGraphics::AcquireMonitorDC(bool forPresent) {
   if (m_hWnd && m_pDDrawWindow->IsSurfaceReady()) {
     // Drawing that is not presented covers the overlay: it shows again only
-    // when shown anew.
+    // when shown anew. It goes straight to the screen, into the window that
+    // shows the picture (the monitor's own is covered there by it).
     if (!forPresent) m_pDDrawWindow->ForgetOverlayShown();
-    return ::GetDC(m_hWnd);
+    return ::GetDC(PictureWindow());
   }
   const MonitorGeometry& g = GetMonitorGeometry();
   if (!m_pPreview || g.videoWidth <= 0 || g.videoHeight <= 0) return nullptr;
@@ -832,7 +837,7 @@ HDC CGraphics::AcquireMonitorDC(bool forPresent) {
 void CGraphics::ReleaseMonitorDC(HDC dc) {
   if (!dc) return;
   if (dc != m_hMemDC) {
-    ::ReleaseDC(m_hWnd, dc);
+    ::ReleaseDC(PictureWindow(), dc);
     return;
   }
   if (m_nDCUsers > 0 && --m_nDCUsers > 0) return;
@@ -1275,6 +1280,8 @@ bool CreateVideoMonitorWindow(bool show, CWnd* parent) {
     preview->Activate();
     preview->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED);
   }
+  // The DirectDraw output types give the monitor its own surface.
+  RecreateMonitorDirectDrawWindow();
   return true;
 }
 
@@ -1325,12 +1332,39 @@ bool SetMonitorWindowRect(const RECT& rect) {
 LONG RecreateMonitorDirectDrawWindow() {
   const LONG type = GetVideoOutputType();
   if ((type != 1 && type != 2) || !g_monitor || !g_monitor->m_hWnd) return 0;
+  return g_monitor->GetDirectDrawWindow()->Recreate();
+}
+
+LONG SuspendOverlayOutput() {
+  if (!g_monitor || !g_monitor->GetDirectDrawWindow()->IsSurfaceReady()) return 0;
+  const LONG type = GetVideoOutputType();
+  SetVideoOutputType(0);
+  return type;
+}
+
+void ResumeOverlayOutput(LONG type) {
+  if (type == 0) return;
+  SetVideoOutputType(type);
+  if (ProjektInfo* movie = shell::GetActiveProjekt()) RedrawVIPAtPlayPosition(movie);
+}
+
+void UpdateMonitorDirectDrawWindow() {
+  if (!g_monitor) return;
   CDirectDrawWindow* window = g_monitor->GetDirectDrawWindow();
-  const MonitorGeometry& g = GetMonitorGeometry();
-  const LONG result = window->Create(-1, g_monitor->m_hWnd, SIZE{g.videoWidth, g.videoHeight});
-  if (result != 0) return result;
-  window->SetDestination(g_monitor->GetVideoRect());
-  return window->PaintBlack();
+  if (!window->IsCreated()) return;
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  VideoOutputDeviceData* record = CreateMonitorOutputDeviceData(movie, false, false);
+  if (!record) return;
+  const SIZE render = record->renderSize;
+  const double aspect = record->aspectRatio;
+  VideoEngineReleaseOutputDevice(record);
+  if (window->SourceRectEquals(RECT{0, 0, render.cx, render.cy})) {
+    window->CheckAspectRatio(aspect, true);
+    return;
+  }
+  // Another render size: the surfaces and the monitor's buffers take it.
+  window->Recreate();
+  VideoEngineReleaseOutputDevice(VideoEngineGetOutputDeviceData(movie, false, true));
 }
 
 void UpdateMonitorLayoutState(bool hidden) {

@@ -131,6 +131,8 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   // area's size); null when it cannot be made. The last release presents
   // what was drawn as the monitor's picture.
   HDC AcquireMonitorDC(bool forPresent = true);
+  // The window that shows the picture: the preview window, else the monitor.
+  HWND PictureWindow() const;
   void ReleaseMonitorDC(HDC dc);
   void GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) const;
 
@@ -250,6 +252,16 @@ bool SetMonitorWindowRect(const RECT& rect);
 // For the DirectDraw output types the monitor's own DirectDraw window is made
 // again with the program's output type over its video area; 0 otherwise.
 LONG RecreateMonitorDirectDrawWindow();
+// Around work that needs the overlay for itself: while the monitor's own
+// DirectDraw window shows an overlay the output type becomes 0 and the old
+// type is returned (else 0); resuming a type other than 0 sets it back and
+// shows the active movie at its play position again.
+LONG SuspendOverlayOutput();
+void ResumeOverlayOutput(LONG type);
+// After a change of the movie's render format: the monitor's own DirectDraw
+// window is placed for a new aspect ratio, or made again (with the monitor's
+// buffers) for a new render size.
+void UpdateMonitorDirectDrawWindow();
 // The monitor, while it is shown (hidden: while it is hidden), takes the
 // place and style the current layout gives it.
 void UpdateMonitorLayoutState(bool hidden);

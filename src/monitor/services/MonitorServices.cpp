@@ -5,11 +5,14 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/preview/PreviewServices.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/records/ShellServices.h"
+#include "arranger/view/ViewShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/ddraw/DrawingThroughput.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/FilePreview.h"
@@ -71,17 +74,32 @@ void ForgetFreedPreviewProjekt(ProjektInfo* project) {
   if (g_freeProjektVideoBefore) g_freeProjektVideoBefore(project);
 }
 
+// The movie's render format changed: the monitor's output follows it and
+// shows the frame at the play cursor in the new format.
+void RenderFormatChanged(ProjektInfo* movie) {
+  if (SampleBase) SampleBase->sb_MonitorChanged = 1;
+  if (!GetVideoMonitor()) return;
+  RefreshActiveVideoModeFormat();
+  UpdateMonitorDirectDrawWindow();
+  if (movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
+}
+
 }  // namespace
 
 void InstallMonitorServices() {
-  VideoEngineServiceSlot().Update(
-      [](VideoEngineServices& video) { ChainFreeProjektVideo(video, ForgetFreedPreviewProjekt, &g_freeProjektVideoBefore); });
+  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
+    ChainFreeProjektVideo(video, ForgetFreedPreviewProjekt, &g_freeProjektVideoBefore);
+    video.redrawFrameAtPlayCursor = RenderFormatChanged;
+  });
   VideoOutputServices output = GetVideoOutputServices();
   output.mainMonitor = MainMonitorTarget;
   output.getCurrentVideoMode = [](IJxVideoMode** mode) { return GetActiveVideoMode(mode); };
   output.getVideoOutputType = [] { return static_cast<uint32_t>(GetVideoOutputType()); };
-  output.isDrawSurfaceReady = [] { return false; };
-  output.directDrawPaintsRect = [](const RECT*) { return 0; };
+  output.isDrawSurfaceReady = [] { return CDirectDrawWindow::IsDrawSurfaceReady(); };
+  output.directDrawPaintsRect = [](const RECT* rect) {
+    CGraphics* monitor = GetVideoMonitor();
+    return monitor && rect ? monitor->GetDirectDrawWindow()->IsOutputSize(*rect) : 0;
+  };
   output.isPlaying = [] { return PlaybackIsPlaying.load(); };
   output.refreshMonitor = [] {
     if (CGraphics* monitor = GetVideoMonitor()) monitor->RefreshMonitor();
@@ -149,6 +167,9 @@ void InstallMonitorServices() {
     s.drawFrameOnMediaPoolMonitor = [](ProjektInfo* project, int32_t position) {
       return DrawPreviewFrameOnMonitor(project, position, nullptr);
     };
+  });
+  ViewShellServiceSlot().Update([](ViewShellServices& s) {
+    s.measureVideoDrawingThroughput = [] { MeasureVideoDrawingThroughput(true, 100); };
   });
   // A marker moved while nothing plays: the monitor shows the picture there.
   PlaybackServiceSlot().Update([](PlaybackServices& s) {

@@ -43,7 +43,13 @@ BITMAPINFOHEADER* LoadHelpPicture(const std::string& name) {
 
 void DrawOnto(HDC dc, BITMAPINFOHEADER* picture, const char* text, const RECT* textRect) {
   BITMAP surface{};
-  if (!GetObject(GetCurrentObject(dc, OBJ_BITMAP), sizeof surface, &surface) || surface.bmWidth <= 0) return;
+  if (!GetObject(GetCurrentObject(dc, OBJ_BITMAP), sizeof surface, &surface) || surface.bmWidth <= 0) {
+    // A window's own DC: the picture fills what the window shows.
+    RECT shown{0, 0, 0, 0};
+    if (GetClipBox(dc, &shown) == ERROR || shown.right <= 0 || shown.bottom <= 0) return;
+    surface.bmWidth = shown.right;
+    surface.bmHeight = shown.bottom;
+  }
   const LONG w = picture->biWidth, h = std::abs(picture->biHeight);
   SetStretchBltMode(dc, HALFTONE);
   StretchDIBits(dc, 0, 0, surface.bmWidth, std::abs(surface.bmHeight), 0, 0, w, h, GetLpbiBits(picture),

@@ -335,5 +335,14 @@ TEST_F(ContextMenuTest, TheViewsRangeAndMarkerCommands) {
   EXPECT_EQ(0, positions);
 }
 
+// The view's command 35054 has the monitor measure its drawing throughput.
+TEST_F(ContextMenuTest, TheViewsThroughputCommandAsksTheMonitor) {
+  static int measured;
+  measured = 0;
+  ViewShellServiceSlot().Update([](ViewShellServices& s) { s.measureVideoDrawingThroughput = [] { ++measured; }; });
+  view_->SendMessage(WM_COMMAND, ID_VIEW_MEASURE_VIDEO_THROUGHPUT, 0);
+  EXPECT_EQ(1, measured);
+}
+
 }  // namespace
 }  // namespace viewtest
