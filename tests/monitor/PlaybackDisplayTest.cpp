@@ -147,8 +147,15 @@ class PlaybackDisplay : public PlaybackTest {
   VideoFrameReader savedReader_ = nullptr;
 };
 
-TEST_F(PlaybackDisplay, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWithTheSound) {
+// The output through the standard mode, and through the overlay, where the
+// monitor has a surface of its own and the engine hands the overlay frames
+// at the render size (the overlay scales them; its colours come back from
+// YUV within a few steps).
+class PlaybackDisplayKinds : public PlaybackDisplay, public testing::WithParamInterface<LONG> {};
+
+TEST_P(PlaybackDisplayKinds, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWithTheSound) {
   if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no dummy driver here";
+  const LONG kind = GetParam();
   const int32_t frames = 3 * 48000;
   // The tone on the first track, the numbered clip on the second.
   ASSERT_TRUE(NewMovie(2, frames));
@@ -167,8 +174,9 @@ TEST_F(PlaybackDisplay, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWithTheS
   movie_->pi_FrameRate = 25.0;
   active_ = movie_;
   ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
-  SetVideoOutputType(0);
+  SetVideoOutputType(kind);
   ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  EXPECT_EQ(kind == 2, GetVideoMonitor()->GetDirectDrawWindow()->IsSurfaceReady());
   GetVideoMonitor()->SetWindowPos(nullptr, 0, 0, 360, 330, SWP_NOZORDER);
   JxPumpMessages();
 
@@ -203,14 +211,20 @@ TEST_F(PlaybackDisplay, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWithTheS
   const QImage picture = JxReadWindowPixels(GetVideoMonitor()->GetPreviewWindow()->m_hWnd, true);
   const QRgb c = picture.pixel(picture.width() / 2, picture.height() / 2);
   const int32_t last = shown.back().position / kSamplesPerFrame;
-  EXPECT_EQ(last % 250, qRed(c));
-  EXPECT_EQ(40 + last / 250, qGreen(c));
+  const int tolerance = kind == 0 ? 0 : 4;
+  EXPECT_NEAR(last % 250, qRed(c), tolerance);
+  EXPECT_NEAR(40 + last / 250, qGreen(c), tolerance);
   RecordProperty("frames_shown", static_cast<int>(shown.size()));
   RecordProperty("median_lag_samples", lag[lag.size() / 2]);
   RecordProperty("largest_lag_samples", lag.back());
   std::printf("frames shown %zu, heard %d samples, lag median %d, largest %d samples\n", shown.size(), heardAtEnd,
               lag[lag.size() / 2], lag.back());
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlaybackDisplayKinds, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<LONG>& info) {
+                           return info.param == 0 ? std::string("standard") : std::string("overlay");
+                         });
 
 }  // namespace
 }  // namespace audiotest
