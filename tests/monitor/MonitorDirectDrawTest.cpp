@@ -9,6 +9,10 @@
 #include "core/memory/ProgramBase.h"
 #include "model/services/Notifications.h"
 #include "monitor/ddraw/Displays.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "core/settings/ProgramProfile.h"
+#include "platform/win/Profile.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 #include "video/bitmaps/LpbiLayout.h"
@@ -365,6 +369,63 @@ TEST_F(MonitorDirectDraw, TheFullScreenOutputGoesToThePicturesPlaceOnTheFullScre
   EXPECT_TRUE(EqualRect(&expected, &dest));
   ProgramSettings.VideoMonitorMaximized = savedMaximized;
   ProgramSettings.DDrawStretchForMaximized = savedStretch;
+}
+
+// With "SimNoDD" no surface can be made, as on a machine without them: the
+// monitor's own window stays unmade and follows the output type, and the
+// monitor's picture falls back to the standard mode.
+TEST_F(MonitorDirectDraw, WithoutSurfacesTheMonitorFallsBackToTheStandardMode) {
+  struct Restore {
+    ~Restore() { WritePrivateProfileString("SPECIAL", "SimNoDD", nullptr, kProgramIniName); }
+  } restore;
+  ASSERT_TRUE(WritePrivateProfileString("SPECIAL", "SimNoDD", "1", kProgramIniName));
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor(2);
+  ASSERT_NE(nullptr, monitor);
+  CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
+  EXPECT_FALSE(window->IsCreated());
+  EXPECT_EQ(0, GetVideoOutputType()) << "the standard mode took over";
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+  VideoModeParams p{};
+  p.cbSize = VIDEOMODE_PARAMS_SIZE;
+  p.dwMask = VMP_KIND;
+  mode->GetParams(&p);
+  mode->Release();
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, p.nKind);
+  EXPECT_EQ(E_FAIL, window->Create(DDW_TYPE_OVERLAY_YUY2, nullptr, SIZE{0, 0}));
+  EXPECT_TRUE(window->FollowsOutputType());
+  ASSERT_TRUE(WritePrivateProfileString("SPECIAL", "SimNoDD", "0", kProgramIniName));
+  EXPECT_EQ(0, window->Create(DDW_TYPE_OVERLAY_YUY2, nullptr, SIZE{0, 0}));
+}
+
+// With bit 0x2 of the frame marks a converted frame's first bytes (20 per
+// pixel of a line) are set to 255, a band over the picture's top.
+TEST_F(MonitorDirectDraw, MarkedFramesCarryAWhiteBand) {
+  CGraphics* monitor = OpenWithOverlay();
+  CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
+  const SIZE surface = window->GetSourceSize();
+  const std::vector<uint8_t> blue = Frame(surface.cx, surface.cy, 220, 20, 20);
+  struct Restore {
+    ~Restore() { WriteProfileString("Special", "DebugMarkFrames", nullptr); }
+  } restore;
+  for (const char* marks : {"0", "2"}) {
+    SCOPED_TRACE(marks);
+    ASSERT_TRUE(WriteProfileString("Special", "DebugMarkFrames", marks));
+    ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
+    std::vector<uint8_t> bytes;
+    BITMAPINFOHEADER header{};
+    ASSERT_TRUE(window->CopySurface(&bytes, &header));
+    // The surface is YUY2, top-down: its first lines are the picture's top.
+    const uint8_t* top = bytes.data() + LpbiStride(header.biWidth, 24) * (header.biHeight - 2) + 3 * 4;
+    const uint8_t* middle = bytes.data() + LpbiStride(header.biWidth, 24) * (header.biHeight / 2) + 3 * 4;
+    EXPECT_GT(middle[0], 180u);
+    const int difference = std::abs(top[0] - middle[0]) + std::abs(top[1] - middle[1]) + std::abs(top[2] - middle[2]);
+    if (marks[0] == '2')
+      EXPECT_GT(difference, 150) << "the band";
+    else
+      EXPECT_LT(difference, 12) << "the frame's own blue";
+  }
 }
 
 }  // namespace

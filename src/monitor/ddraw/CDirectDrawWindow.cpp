@@ -7,12 +7,14 @@
 
 #include "core/log/Logger.h"
 #include "core/log/StopWatch.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/Displays.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/videomode/RgbToYuv.h"
 #include "platform/ui/User.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Threads.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiYuy2.h"
@@ -91,7 +93,10 @@ LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
     CGraphics* monitor = GetVideoMonitor();
     shown = monitor ? monitor->m_hWnd : nullptr;
   }
-  if ((type != DDW_TYPE_PRIMARY && type != DDW_TYPE_OFFSCREEN && !IsOverlaySurfaceType(type)) || !shown) {
+  const bool known = type == DDW_TYPE_PRIMARY || type == DDW_TYPE_OFFSCREEN || IsOverlaySurfaceType(type);
+  // "SimNoDD" makes every surface fail, as on a machine without them.
+  const bool simulatedFailure = known && shown && GetPrivateProfileInt("SPECIAL", "SimNoDD", 0, kProgramIniName) != 0;
+  if (!known || !shown || simulatedFailure) {
     Destroy();
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     m_bNoWindow = noWindow;
@@ -100,7 +105,7 @@ LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
     m_nCreatingThread = GetCurrentThreadId();
     // No surface type is no failure: no surface is wanted now.
     m_bFollowOutputType = type != DDW_TYPE_NONE;
-    return DDW_E_NOT_CREATED;
+    return simulatedFailure ? E_FAIL : DDW_E_NOT_CREATED;
   }
   SIZE render = renderSize;
   RECT client{0, 0, 0, 0};
@@ -374,6 +379,9 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
     } else {
       return DDW_E_CONVERSION;
     }
+    // Debugging: converted frames carry a white band at their start.
+    if (GetProfileInt("Special", "DebugMarkFrames", 0) & 0x2)
+      std::fill_n(m_Pixels.begin(), std::min(m_Pixels.size(), static_cast<size_t>(m_Surface.cx) * 20), BYTE{255});
     // A frame brings back an overlay that drawing over the window hid.
     if (IsOverlaySurfaceType(m_nType) && !m_bOverlayShown) ShowOverlay();
     area = PlacedDestination();
