@@ -62,6 +62,8 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   LONG RecreateIfOutputTypeChanged();
   void Destroy();
   bool IsCreated() const;
+  // Made with a surface type (every made window has one).
+  bool IsCreatedWithType() const { return GetType() > DDW_TYPE_NONE; }
   int GetType() const;
   // Created with an overlay type: the surface keeps its render size.
   bool IsSurfaceReady() const;

@@ -1351,7 +1351,7 @@ void ResumeOverlayOutput(LONG type) {
 void UpdateMonitorDirectDrawWindow() {
   if (!g_monitor) return;
   CDirectDrawWindow* window = g_monitor->GetDirectDrawWindow();
-  if (!window->IsCreated()) return;
+  if (!window->IsCreatedWithType()) return;
   ProjektInfo* movie = shell::GetActiveProjekt();
   VideoOutputDeviceData* record = CreateMonitorOutputDeviceData(movie, false, false);
   if (!record) return;
