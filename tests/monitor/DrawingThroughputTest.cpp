@@ -70,14 +70,7 @@ TEST_F(DrawingThroughput, EveryMethodIsMeasuredAndTheMonitorKeepsItsOwnOutput) {
   // The monitor's own DirectDraw window stays as the last method left it.
   EXPECT_EQ(DDW_TYPE_OVERLAY_YV12, GetVideoMonitor()->GetDirectDrawWindow()->GetType());
   // The monitor shows through its blit mode again, with the movie's frame.
-  IJxVideoMode* mode = nullptr;
-  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
-  VideoModeParams p{};
-  p.cbSize = VIDEOMODE_PARAMS_SIZE;
-  p.dwMask = VMP_KIND;
-  mode->GetParams(&p);
-  mode->Release();
-  EXPECT_EQ(VIDEOMODE_KIND_DDRAW_BLIT, p.nKind);
+  EXPECT_EQ(VIDEOMODE_KIND_DDRAW_BLIT, ActiveModeKind());
   (void)movie;
 }
 

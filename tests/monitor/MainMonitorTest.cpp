@@ -29,14 +29,7 @@ TEST_P(MainMonitorKinds, TheFrameAtThePlayCursorAppearsInThePreviewWindow) {
   ProjektInfo* movie = ColourMovie(40, 160, 220);
   CGraphics* monitor = OpenMonitor(GetParam().kind);
   ASSERT_NE(nullptr, monitor);
-  IJxVideoMode* mode = nullptr;
-  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
-  VideoModeParams params{};
-  params.cbSize = VIDEOMODE_PARAMS_SIZE;
-  params.dwMask = VMP_KIND;
-  ASSERT_EQ(S_OK, mode->GetParams(&params));
-  EXPECT_EQ(GetParam().kind, params.nKind);
-  mode->Release();
+  EXPECT_EQ(GetParam().kind, ActiveModeKind());
   ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
   const QImage picture = PreviewPixels();
   ASSERT_FALSE(picture.isNull());
@@ -54,14 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MainMonitorKinds,
 TEST_F(MainMonitor, AKindThatCannotBeMadeFallsBackToTheStandardKind) {
   ColourMovie(0, 0, 255);
   OpenMonitor(VIDEOMODE_KIND_VMR9);
-  IJxVideoMode* mode = nullptr;
-  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
-  VideoModeParams params{};
-  params.cbSize = VIDEOMODE_PARAMS_SIZE;
-  params.dwMask = VMP_KIND;
-  mode->GetParams(&params);
-  mode->Release();
-  EXPECT_EQ(VIDEOMODE_KIND_VFW, params.nKind);
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, ActiveModeKind());
   EXPECT_EQ(VIDEOMODE_KIND_VFW, GetVideoOutputType());
 }
 

@@ -385,14 +385,7 @@ TEST_F(MonitorDirectDraw, WithoutSurfacesTheMonitorFallsBackToTheStandardMode) {
   CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
   EXPECT_FALSE(window->IsCreated());
   EXPECT_EQ(0, GetVideoOutputType()) << "the standard mode took over";
-  IJxVideoMode* mode = nullptr;
-  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
-  VideoModeParams p{};
-  p.cbSize = VIDEOMODE_PARAMS_SIZE;
-  p.dwMask = VMP_KIND;
-  mode->GetParams(&p);
-  mode->Release();
-  EXPECT_EQ(VIDEOMODE_KIND_VFW, p.nKind);
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, ActiveModeKind());
   EXPECT_EQ(E_FAIL, window->Create(DDW_TYPE_OVERLAY_YUY2, nullptr, SIZE{0, 0}));
   EXPECT_TRUE(window->FollowsOutputType());
   ASSERT_TRUE(WritePrivateProfileString("SPECIAL", "SimNoDD", "0", kProgramIniName));

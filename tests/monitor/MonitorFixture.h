@@ -96,6 +96,17 @@ class MonitorTest : public EngineTest {
     return JxReadWindowPixels(preview->m_hWnd, true);
   }
   static QRgb Centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
+  // The kind of the monitor's active video mode; -1 without one.
+  static LONG ActiveModeKind() {
+    IJxVideoMode* mode = nullptr;
+    if (GetActiveVideoMode(&mode) != S_OK || !mode) return -1;
+    VideoModeParams params{};
+    params.cbSize = VIDEOMODE_PARAMS_SIZE;
+    params.dwMask = VMP_KIND;
+    const HRESULT got = mode->GetParams(&params);
+    mode->Release();
+    return got == S_OK ? params.nKind : -1;
+  }
 
   // Keeps the keys its pre-translation was offered (as the main frame's
   // shortcuts would see them).
