@@ -421,4 +421,37 @@ TEST_F(MonitorDirectDraw, MarkedFramesCarryAWhiteBand) {
   }
 }
 
+// The standard mode replaces the monitor's mode; without any owner even that
+// cannot be made and there is no output type any more.
+TEST_F(MonitorDirectDraw, TheStandardModeTakesOverOrTheOutputTypeIsGone) {
+  ColourMovie(200, 30, 30);
+  OpenMonitor(VIDEOMODE_KIND_DDRAW_BLIT);
+  ASSERT_EQ(VIDEOMODE_KIND_DDRAW_BLIT, ActiveModeKind());
+  EXPECT_TRUE(CreateStandardVideoMode());
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, ActiveModeKind());
+  DestroyMainVideoMonitor();
+  EXPECT_FALSE(CreateStandardVideoMode());
+  EXPECT_EQ(-1, GetVideoOutputType());
+}
+
+// Showing the overlay again can paint it black at once.
+TEST_F(MonitorDirectDraw, ShowingTheOverlayAgainCanPaintItBlack) {
+  CGraphics* monitor = OpenWithOverlay();
+  CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
+  const SIZE surface = window->GetSourceSize();
+  const std::vector<uint8_t> blue = Frame(surface.cx, surface.cy, 220, 20, 20);
+  ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
+  for (bool paint : {false, true}) {
+    SCOPED_TRACE(paint);
+    window->ForgetOverlayShown();
+    window->ShowOverlayAndPaint(paint);
+    EXPECT_TRUE(window->IsOverlayShown());
+    const uint32_t centre = SurfaceCentre(window);
+    if (paint)
+      EXPECT_LT(centre & 0xFF, 8u) << std::hex << centre;
+    else
+      EXPECT_GT(centre & 0xFF, 180u) << std::hex << centre;
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/Displays.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/RgbToYuv.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
@@ -79,6 +80,14 @@ int SurfaceTypeOfOutputType(LONG type) {
   if (type == 1) return ProgramSettings.VideoOutput == 1 ? DDW_TYPE_PRIMARY : DDW_TYPE_OFFSCREEN;
   if (type == 2) return DDW_TYPE_OVERLAY_YUY2;
   return DDW_TYPE_NONE;
+}
+
+bool CreateStandardVideoMode() {
+  ReleaseActiveVideoMode();
+  if (RecreateActiveVideoMode(0) >= 0) return true;
+  TraceLog("%s(%ld) ERROR: Cannot create standard video mode!\n", kFile, static_cast<long>(__LINE__));
+  SetVideoOutputType(-1);
+  return false;
 }
 
 CDirectDrawWindow::~CDirectDrawWindow() { Destroy(); }
@@ -422,6 +431,14 @@ void CDirectDrawWindow::ShowOverlay() {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   m_bOverlayShown = true;
   m_bKeyPainted = false;
+}
+
+void CDirectDrawWindow::ShowOverlayAndPaint(bool paint) {
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    ShowOverlay();
+  }
+  if (paint) PaintBlack();
 }
 
 void CDirectDrawWindow::ForgetOverlayShown() {

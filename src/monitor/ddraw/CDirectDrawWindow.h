@@ -40,6 +40,9 @@ constexpr bool IsOverlaySurfaceType(int type) {
 LONG GetVideoOutputType();
 void SetVideoOutputType(LONG type);
 int SurfaceTypeOfOutputType(LONG type);
+// The active owner's mode made again as the standard mode; when even that
+// fails there is no output type any more (-1). False then.
+bool CreateStandardVideoMode();
 
 class CDirectDrawWindow : public CVideoWindowPresenter {
  public:
@@ -91,6 +94,8 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   // Overlay types: the colour key goes into the destination and the overlay
   // shows there; forgetting makes the next frame show it again.
   void ShowOverlay();
+  // The same, then with paint a black picture.
+  void ShowOverlayAndPaint(bool paint);
   void ForgetOverlayShown();
   bool IsOverlayShown() const;
   // Destination in client coordinates of the window. The monitor's own
