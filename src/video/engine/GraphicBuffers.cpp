@@ -1,93 +1,196 @@
 #include "video/engine/GraphicBuffers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/log/Logger.h"
+#include "core/log/LoggerRegistry.h"
 #include "core/memory/TypedMemory.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/cache/FrameCache.h"
 #include "video/engine/EngineLock.h"
 
 namespace {
 
-DWORD BytesFor(SIZE size, int bits) {
-  const uint64_t bytes = LpbiStride(size.cx, bits) * LpbiAbsHeight(size.cy) + LPBI_HEADER_SIZE;
-  return bytes > LPBI_MAX_BLOCK ? 0 : static_cast<DWORD>(bytes);
+constexpr const char* kFile = "GraphicBuffers";
+
+int BitsOfFourcc(DWORD fourcc) {
+  struct Row {
+    DWORD fourcc;
+    int bits;
+  };
+  static const Row kRows[] = {
+      {MAKEFOURCC('I', '4', '2', '0'), 12}, {MAKEFOURCC('Y', '4', '1', '1'), 12}, {MAKEFOURCC('Y', 'V', '1', '2'), 12},
+      {MAKEFOURCC('I', 'Y', 'U', 'V'), 12}, {MAKEFOURCC('Y', 'U', 'Y', '2'), 16}, {MAKEFOURCC('Y', 'V', 'Y', 'U'), 16},
+      {MAKEFOURCC('Y', 'U', 'Y', 'V'), 16}, {MAKEFOURCC('V', 'Y', 'U', 'Y'), 16}, {MAKEFOURCC('U', 'Y', 'V', 'Y'), 16},
+      {MAKEFOURCC('Y', 'V', 'U', '9'), 9},
+  };
+  if (fourcc == 0) return 24;
+  for (const Row& r : kRows)
+    if (r.fourcc == fourcc) return r.bits;
+  return 0;
 }
 
-// A block of `bytes` (type 18) with a header of width × height.
-BITMAPINFOHEADER* NewBuffer(DWORD bytes, SIZE size, int bits) {
-  auto* block = static_cast<BITMAPINFOHEADER*>(AllocTypedMemory(static_cast<int32_t>(bytes), MEMTYPE_VIDEO));
-  if (block) InitLpbiHeader(block, size.cx, size.cy, bits, 0, false);
-  return block;
+uint64_t BytesFor(LONG width, LONG height, int bits) {
+  return LpbiStride(width, bits) * LpbiAbsHeight(height) + LPBI_HEADER_SIZE;
+}
+
+void* Alloc(uint64_t bytes) {
+  return bytes > LPBI_MAX_BLOCK ? nullptr : AllocTypedMemory(static_cast<int32_t>(bytes), MEMTYPE_VIDEO_MONITOR);
+}
+
+void Free(void* block, DWORD bytes) {
+  if (block) FreeTypedMemory(block, static_cast<int32_t>(bytes), MEMTYPE_VIDEO_MONITOR);
 }
 
 }  // namespace
 
-CGraphicBuffers::~CGraphicBuffers() {
-  FreeAll();
-  if (m_pPaint) FreeTypedMemory(m_pPaint, static_cast<int32_t>(m_nPaintBytes), MEMTYPE_VIDEO);
+CLoggerRegistryItem& VideoEngineLogCategory() {
+  static CLoggerRegistryItem category("VideoEngine", 1);
+  return category;
 }
 
-void CGraphicBuffers::FreeAll() {
-  for (auto*& b : m_pColor) {
-    if (b) FreeTypedMemory(b, static_cast<int32_t>(m_nColorBufferSize), MEMTYPE_VIDEO);
-    b = nullptr;
+CGraphicBuffers::~CGraphicBuffers() { CGraphicBuffers::FreeBuffers(); }
+
+void CGraphicBuffers::FreeBuffers() {
+  BITMAPINFOHEADER* colour[3];
+  BITMAPINFOHEADER* alpha[2];
+  BITMAPINFOHEADER* paint;
+  DWORD colourBytes, alphaBytes, paintBytes;
+  {
+    // Taken under the mutex, freed after it: a render never sees half.
+    const bool locked = Lock();
+    std::copy(std::begin(m_pColor), std::end(m_pColor), colour);
+    std::copy(std::begin(m_pAlpha), std::end(m_pAlpha), alpha);
+    paint = m_pPaint;
+    colourBytes = m_nColorBufferSize;
+    alphaBytes = m_nAlphaBufferSize;
+    paintBytes = m_nPaintBytes;
+    std::fill(std::begin(m_pColor), std::end(m_pColor), nullptr);
+    std::fill(std::begin(m_pAlpha), std::end(m_pAlpha), nullptr);
+    m_pPaint = nullptr;
+    m_nColorBufferSize = m_nAlphaBufferSize = m_nPaintBytes = 0;
+    m_AllocatedSize = m_RequestedSize = SIZE{0, 0};
+    m_Format = BITMAPINFOHEADER{};
+    if (locked) Unlock();
   }
-  for (auto*& b : m_pAlpha) {
-    if (b) FreeTypedMemory(b, static_cast<int32_t>(m_nAlphaBufferSize), MEMTYPE_VIDEO);
-    b = nullptr;
-  }
-  m_nColorBufferSize = m_nAlphaBufferSize = 0;
+  for (auto* b : colour) Free(b, colourBytes);
+  for (auto* b : alpha) Free(b, alphaBytes);
+  Free(paint, paintBytes);
 }
 
-bool CGraphicBuffers::CheckBuffers(SIZE bufferSize, SIZE renderSize, const char* file, long line) {
-  if (bufferSize.cx < renderSize.cx) bufferSize.cx = renderSize.cx;
-  if (bufferSize.cy < renderSize.cy) bufferSize.cy = renderSize.cy;
-  if (bufferSize.cx <= 0 || bufferSize.cy <= 0 || renderSize.cx <= 0 || renderSize.cy <= 0) return false;
-  const DWORD colour = BytesFor(bufferSize, 24), alpha = BytesFor(bufferSize, 8);
-  if (!colour || !alpha) return false;
-  if (colour > m_nColorBufferSize || alpha > m_nAlphaBufferSize || !m_pColor[0]) {
-    FreeAll();
-    for (auto*& b : m_pColor) b = NewBuffer(colour, renderSize, 24);
-    for (auto*& b : m_pAlpha) b = NewBuffer(alpha, renderSize, 8);
-    m_nColorBufferSize = colour;
-    m_nAlphaBufferSize = alpha;
-    const bool ok = m_pColor[0] && m_pColor[1] && m_pColor[2] && m_pAlpha[0] && m_pAlpha[1];
-    if (!ok) {
-      TraceLog("%s(%ld) CGraphicBuffers::CheckBuffers ERROR: out of memory for %ldx%ld\n", file ? file : "", line,
-               static_cast<long>(bufferSize.cx), static_cast<long>(bufferSize.cy));
-      FreeAll();
-      return false;
-    }
-    // A render that draws nothing leaves the picture as it is: a new one
-    // starts black, not with what the memory held.
-    std::memset(GetLpbiPixels(m_pColor[0]), 0, colour - LPBI_HEADER_SIZE);
+bool CGraphicBuffers::SetFormat(LONG width, LONG height, DWORD fourcc) {
+  if (width < 1 || height == 0) return false;
+  const int bits = BitsOfFourcc(fourcc);
+  m_Format = BITMAPINFOHEADER{};
+  m_Format.biSize = LPBI_HEADER_SIZE;
+  m_Format.biWidth = width;
+  m_Format.biHeight = height;
+  m_Format.biPlanes = 1;
+  m_Format.biBitCount = static_cast<WORD>(bits);
+  m_Format.biCompression = fourcc;
+  m_Format.biSizeImage = static_cast<DWORD>(LpbiAbsHeight(height) * ((((uint64_t)width * bits + 31) >> 3) & ~3ull));
+  return true;
+}
+
+void CGraphicBuffers::CopyFormatToBuffers() {
+  for (auto* b : m_pColor)
+    if (b) *b = m_Format;
+  BITMAPINFOHEADER alpha = m_Format;
+  alpha.biBitCount = 8;
+  alpha.biSizeImage = static_cast<DWORD>(LpbiStride(alpha.biWidth, 8) * LpbiAbsHeight(alpha.biHeight));
+  for (auto* b : m_pAlpha)
+    if (b) *b = alpha;
+}
+
+bool CGraphicBuffers::CheckBuffers(SIZE requested, SIZE format, const char* file, long line) {
+  // A format larger than the allocation would overrun it: that resizes too.
+  if (m_pColor[0] && requested.cx == m_RequestedSize.cx && requested.cy == m_RequestedSize.cy &&
+      format.cx <= m_AllocatedSize.cx && format.cy <= m_AllocatedSize.cy) {
+    if (format.cx != m_Format.biWidth || format.cy != m_Format.biHeight) SetFormat(format.cx, format.cy, 0);
+    CopyFormatToBuffers();
     return true;
   }
-  const bool resized = m_pColor[0]->biWidth != renderSize.cx || m_pColor[0]->biHeight != renderSize.cy;
-  for (auto* b : m_pColor) InitLpbiHeader(b, renderSize.cx, renderSize.cy, 24, 0, false);
-  if (resized) std::memset(GetLpbiPixels(m_pColor[0]), 0, m_nColorBufferSize - LPBI_HEADER_SIZE);
-  for (auto* b : m_pAlpha) InitLpbiHeader(b, renderSize.cx, renderSize.cy, 8, 0, false);
-  return true;
+  return ResizeBuffers(requested, format, file, line);
 }
 
 bool CGraphicBuffers::CheckBuffersSize(LONG width, LONG height, const char* file, long line) {
   return CheckBuffers({width, height}, {width, height}, file, line);
 }
 
+bool CGraphicBuffers::ResizeBuffersSize(LONG width, LONG height, const char* file, long line) {
+  return ResizeBuffers({width, height}, {width, height}, file, line);
+}
+
+bool CGraphicBuffers::ResizeBuffers(SIZE requested, SIZE format, const char* file, long line) {
+  const SIZE alloc{std::max(requested.cx, format.cx), std::max(requested.cy, format.cy)};
+  m_RequestedSize = requested;
+  // A size without pixels holds no picture.
+  if (alloc.cx < 1 || alloc.cy < 1) {
+    FreeBuffers();
+    return false;
+  }
+  const uint64_t needed = BytesFor(alloc.cx, alloc.cy, 24);
+  const bool reallocate = !m_pColor[0] || m_nColorBufferSize < needed || needed * 2 < m_nColorBufferSize;
+  LogPrintf(VideoEngineLogCategory().GetLevel(),
+            reallocate ? "%s(%ld) Calling CheckBuffers( %ldx%ld (%ld) ) to reallocate video engine buffers (active "
+                         "size = %ldx%ld, allocated size %ldx%ld (%ld)).\n"
+                       : "%s(%ld) Calling CheckBuffers( %ldx%ld (%ld) ) to reformat   video engine buffers (active "
+                         "size = %ldx%ld, allocated size %ldx%ld (%ld)).\n",
+            file ? file : "", line, static_cast<long>(alloc.cx), static_cast<long>(alloc.cy),
+            static_cast<long>(needed), static_cast<long>(m_Format.biWidth), static_cast<long>(m_Format.biHeight),
+            static_cast<long>(m_AllocatedSize.cx), static_cast<long>(m_AllocatedSize.cy),
+            static_cast<long>(m_nColorBufferSize));
+  if (reallocate && needed > LPBI_MAX_BLOCK) {
+    TraceLog("%s(%ld) CGraphicBuffers::ResizeBuffers ERROR - failed to allocate all buffers\n", kFile,
+             static_cast<long>(__LINE__));
+    FreeBuffers();
+    return false;
+  }
+  const bool hadFormat = m_Format.biWidth > 0;
+  const bool locked = Lock();
+  if (reallocate) {
+    FreeBuffers();
+    m_AllocatedSize = alloc;
+    // Kept as asked, so that the same request again finds the buffers
+    // ready even when the format made the allocation larger.
+    m_RequestedSize = requested;
+    m_nColorBufferSize = static_cast<DWORD>(needed);
+    m_nAlphaBufferSize = static_cast<DWORD>(BytesFor(alloc.cx, alloc.cy, 8));
+    for (auto*& b : m_pColor) b = static_cast<BITMAPINFOHEADER*>(Alloc(m_nColorBufferSize));
+    for (auto*& b : m_pAlpha) b = static_cast<BITMAPINFOHEADER*>(Alloc(m_nAlphaBufferSize));
+    if (!m_pColor[0] || !m_pColor[1] || !m_pColor[2] || !m_pAlpha[0] || !m_pAlpha[1]) {
+      TraceLog("%s(%ld) CGraphicBuffers::ResizeBuffers ERROR - failed to allocate all buffers\n", kFile,
+               static_cast<long>(__LINE__));
+      FreeBuffers();
+      if (locked) Unlock();
+      return false;
+    }
+  }
+  if (!SetFormat(format.cx, format.cy, 0)) SetFormat(alloc.cx, alloc.cy, 0);
+  CopyFormatToBuffers();
+  // A render that draws nothing leaves the picture as it is: a new size
+  // starts black, not with what the memory held.
+  std::memset(GetLpbiPixels(m_pColor[0]), 0, static_cast<size_t>(needed) - LPBI_HEADER_SIZE);
+  // Cached frames no longer match the format (new buffers had none).
+  if (hadFormat) ClearOutFrameCache();
+  if (locked) Unlock();
+  return true;
+}
+
 BITMAPINFOHEADER* CGraphicBuffers::GetPaintBuffer(SIZE size) {
-  const DWORD bytes = BytesFor(size, 24);
-  if (!bytes || size.cx <= 0 || size.cy <= 0) return nullptr;
+  const uint64_t bytes = BytesFor(size.cx, size.cy, 24);
+  if (bytes > LPBI_MAX_BLOCK || size.cx <= 0 || size.cy <= 0) return nullptr;
   if (bytes > m_nPaintBytes) {
-    if (m_pPaint) FreeTypedMemory(m_pPaint, static_cast<int32_t>(m_nPaintBytes), MEMTYPE_VIDEO);
-    m_pPaint = static_cast<BITMAPINFOHEADER*>(AllocTypedMemory(static_cast<int32_t>(bytes), MEMTYPE_VIDEO));
-    m_nPaintBytes = m_pPaint ? bytes : 0;
+    Free(m_pPaint, m_nPaintBytes);
+    m_pPaint = static_cast<BITMAPINFOHEADER*>(Alloc(bytes));
+    m_nPaintBytes = m_pPaint ? static_cast<DWORD>(bytes) : 0;
   }
   if (m_pPaint) InitLpbiHeader(m_pPaint, size.cx, size.cy, 24, 0, false);
   return m_pPaint;
 }
 
-bool CGraphicBuffers::Lock() { return LockMsgCriticalSection(GetEngineMutex(), "Video1", __LINE__); }
+bool CGraphicBuffers::Lock() { return LockMsgCriticalSection(GetEngineMutex(), kFile, __LINE__); }
 
 void CGraphicBuffers::Unlock() { UnlockMsgCriticalSection(GetEngineMutex()); }

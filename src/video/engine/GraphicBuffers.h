@@ -1,14 +1,20 @@
 // The graphic buffers a render draws into: three 24-bit colour packed DIBs
 // (the destination, a second one and a temporary one) and two 8-bit alpha
-// packed DIBs of one size, plus a paint bitmap for fitting the result into a
-// window. Monitors, playback windows and previews each own a set; their lock
-// is the engine mutex, so a render and a reader of the pixels never overlap.
+// packed DIBs of one allocation, plus a paint bitmap for fitting the result
+// into a window. Monitors, playback windows and previews each own a set;
+// every change of them happens under the engine mutex, so a render and a
+// reader of the pixels never overlap.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
+
+class CLoggerRegistryItem;
+
+// The engine's log category ("VideoEngine").
+CLoggerRegistryItem& VideoEngineLogCategory();
 
 class CGraphicBuffers {
  public:
@@ -17,15 +23,27 @@ class CGraphicBuffers {
   CGraphicBuffers(const CGraphicBuffers&) = delete;
   CGraphicBuffers& operator=(const CGraphicBuffers&) = delete;
 
+  // Frees the colour, alpha and paint buffers.
+  virtual void FreeBuffers();
+  // Reallocates (the allocation is too small or more than twice what the
+  // size needs) or reformats in place for max(requested, format); false
+  // when no buffers are left.
+  virtual bool ResizeBuffers(SIZE requested, SIZE format, const char* file, long line);
+  // The active format: false (and unchanged) for a width below 1 or a zero
+  // height; the bit count follows the FOURCC (0 is RGB, 24 bits).
+  virtual bool SetFormat(LONG width, LONG height, DWORD fourcc);
   // Whether the buffers hold a picture of their own that a render must not
   // overwrite (a still shown by a monitor); none by default.
   virtual bool HasPicture() { return false; }
   BITMAPINFOHEADER* GetColorBuffer() const { return m_pColor[0]; }
-  // Makes every buffer able to hold bufferSize (24 and 8 bits, header
-  // included) and sets its header to renderSize; false when an allocation
-  // fails (the buffers are then empty).
-  bool CheckBuffers(SIZE bufferSize, SIZE renderSize, const char* file, long line);
+  const BITMAPINFOHEADER& GetFormat() const { return m_Format; }
+  SIZE GetAllocatedSize() const { return m_AllocatedSize; }
+  // Before a render: the same requested size again only gives the buffers
+  // the format; anything else resizes them.
+  bool CheckBuffers(SIZE requested, SIZE format, const char* file, long line);
   bool CheckBuffersSize(LONG width, LONG height, const char* file, long line);
+  bool ResizeBuffersSize(LONG width, LONG height, const char* file, long line);
+  void CopyFormatToBuffers();
   // A 24-bit paint bitmap of that size, kept and reused; null on failure.
   virtual BITMAPINFOHEADER* GetPaintBuffer(SIZE size);
   // The engine mutex; false when it could not be had in time.
@@ -39,7 +57,9 @@ class CGraphicBuffers {
   DWORD m_nRecordedFormat = 0;  // compression of the last frame (FOURCC or BI_RGB)
 
  private:
-  void FreeAll();
+  BITMAPINFOHEADER m_Format{};
+  SIZE m_AllocatedSize{0, 0};
+  SIZE m_RequestedSize{0, 0};
   BITMAPINFOHEADER* m_pPaint = nullptr;
   DWORD m_nPaintBytes = 0;
 };

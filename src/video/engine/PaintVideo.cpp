@@ -33,12 +33,6 @@ constexpr const char* kFile = "Video1";
 
 SIZE RectSize(const RECT* r) { return r ? SIZE{r->right - r->left, r->bottom - r->top} : SIZE{0, 0}; }
 
-// The engine's own log category.
-CLoggerRegistryItem& VideoEngineCategory() {
-  static CLoggerRegistryItem category("VideoEngine", 1);
-  return category;
-}
-
 bool KeepAspect() { return GetProfileInt("Video", "KeepAspRatioForVideoMonitor", 0) != 0; }
 
 template <class T>
@@ -220,7 +214,7 @@ void CVideoEngine::PaintVideoDirect(ProjektInfo* vip, VideoOutputDevice* device,
   if ((!playback || painted != 0) && device->dc) {
     const LONG w = paintBitmap->biWidth, h = std::abs(paintBitmap->biHeight);
     if (!AspectMatchesSize(w, h, aspectRatio))
-      LogPrintf(VideoEngineCategory().GetLevel(), "%s(%ld) CVideoEngine::PaintVideoDirect() - VFWPaintVideo: ASPECT RATIO ERROR - paint bitmap aspect "
+      LogPrintf(VideoEngineLogCategory().GetLevel(), "%s(%ld) CVideoEngine::PaintVideoDirect() - VFWPaintVideo: ASPECT RATIO ERROR - paint bitmap aspect "
                    "ratio (%g) incompatible with paint aspect ratio (%g) (error in PaintVideoPrepareLPBI?)\n",
                 kFile, static_cast<long>(__LINE__), h ? static_cast<double>(w) / h : -1.0, aspectRatio);
     const RECT source{0, 0, w, h};
