@@ -7,6 +7,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "monitor/videomode/VideoModeFactory.h"
 #include "platform/win/Profile.h"
+#include "platform/win/StringTable.h"
 
 namespace {
 
@@ -114,6 +115,31 @@ DWORD CJxVideoModeSettings::GetCaps() {
     }
   }
   return m_dwCaps;
+}
+
+bool VideoModeGuidLess::operator()(REFGUID a, REFGUID b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+
+void CJxVideoModeSettings::ListDeinterlaceModes(DeinterlaceModeNames* names) const {
+  if (!names) return;
+  IJxVideoMode* mode = ProbeKind(m_nKind);
+  if (!mode) return;
+  VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 0x4, 0, nullptr, 0};
+  if (mode->GetCapabilities(&caps) >= 0 && caps.nCount > 0) {
+    std::vector<GUID> list(caps.nCount);
+    caps.pGuids = list.data();
+    if (mode->GetCapabilities(&caps) >= 0) {
+      for (const GUID& guid : list) {
+        std::string name;
+        char text[1024] = {};
+        if (mode->GetDeinterlaceModeName(guid, text, sizeof text) >= 0 && text[0])
+          name = text;
+        else if (!JxLoadString(4808, name))
+          name = "Unknown";
+        (*names)[guid] = name;
+      }
+    }
+  }
+  mode->Release();
 }
 
 bool CJxVideoModeSettings::Equals(const CJxVideoModeSettings& o) const {

@@ -11,6 +11,12 @@
 
 #include "monitor/videomode/VideoModeKinds.h"
 
+struct VideoModeGuidLess {
+  bool operator()(REFGUID a, REFGUID b) const;
+};
+// Deinterlace mode to its display name.
+using DeinterlaceModeNames = std::map<GUID, std::string, VideoModeGuidLess>;
+
 class CJxVideoModeSettings {
  public:
   CJxVideoModeSettings() = default;
@@ -34,6 +40,9 @@ class CJxVideoModeSettings {
   void SetPropertyFlags(DWORD flags) { m_dwPropertyFlags = flags & 0xFFFFF; }
   bool Equals(const CJxVideoModeSettings& other) const;
   bool IsLoaded() const { return m_bLoaded; }
+  // The deinterlace modes the object's kind offers ("Unknown" for a mode
+  // the kind cannot name).
+  void ListDeinterlaceModes(DeinterlaceModeNames* names) const;
 
  private:
   void Load();
@@ -51,6 +60,8 @@ class CJxVideoModeSettings {
 
 // The kinds whose caps share a bit with the mask (2 capture, 4 playback).
 void ListVideoModeKinds(std::vector<VideoModeKindInfo>* kinds, DWORD usageMask);
+inline void ListCaptureVideoModeKinds(std::vector<VideoModeKindInfo>* kinds) { ListVideoModeKinds(kinds, 2); }
+inline void ListPlaybackVideoModeKinds(std::vector<VideoModeKindInfo>* kinds) { ListVideoModeKinds(kinds, 4); }
 const char* GetVideoModeKindName(LONG kind);
 // The table: defaults first, then the profile section replaces them; at exit
 // the non-empty values go back to the section.
