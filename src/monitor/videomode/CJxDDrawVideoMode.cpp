@@ -94,7 +94,14 @@ HRESULT CJxDDrawVideoModeBase::Command(DWORD code) {
 HRESULT CJxDDrawVideoModeBase::ApplyParams(const VideoModeParams* params) {
   if (!(params->dwMask & VMP_DEST) || !m_Params.hWnd) return S_OK;
   if (Width(params->rcDest) == Width(m_Params.rcDest) && Height(params->rcDest) == Height(m_Params.rcDest)) {
-    if (m_pWindow) m_pWindow->SetDestination(params->rcDest);
+    // A move keeps the surfaces; the window notices a move onto another
+    // display itself and makes them again there.
+    if (m_pWindow) {
+      m_pWindow->SetDestination(params->rcDest);
+      POINT origin{0, 0};
+      ClientToScreen(m_Params.hWnd, &origin);
+      m_pWindow->MoveTo(origin.x, origin.y);
+    }
     return S_OK;
   }
   // A new size rebuilds the output with the parameters still stored; the

@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "core/log/Logger.h"
+#include "core/log/LoggerRegistry.h"
+#include "core/settings/ProgramSettings.h"
+#include "monitor/videomode/VideoModeFactory.h"
+#include "video/engine/PerfStage.h"
 #include "monitor/videomode/CJxVideoModeLock.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/ui/User.h"
@@ -53,7 +57,7 @@ HRESULT CJxVfWVideoMode::Initialize(const VideoModeParams* params, DWORD reserve
   if (r < 0) return r;
   m_hDrawDib = DrawDibOpen();
   if (!m_hDrawDib) {
-    LogPrintf(1, "%s(%ld) CJxVfWVideoMode::Create ERROR: can't get draw handle\n", kFile, static_cast<long>(__LINE__));
+    LogPrintf(VideoModeLogCategory().GetLevel(), "%s(%ld) CJxVfWVideoMode::Create ERROR: can't get draw handle\n", kFile, static_cast<long>(__LINE__));
     return E_FAIL;
   }
   m_bOpen = true;
@@ -95,24 +99,41 @@ HRESULT CJxVfWVideoMode::SendFrame(BITMAPINFOHEADER* frame, double, DWORD) {
     m_Frame.resize(sizeof(BITMAPINFOHEADER) + image);
     std::memcpy(m_Frame.data(), frame, m_Frame.size());
   }
-  RECT area = m_Params.rcDest;
-  PresentOrInvalidate(&area);
-  return S_OK;
+  // On the window's thread the frame is drawn now and its result known;
+  // from another thread the window's WM_PAINT draws it.
+  if (!OnWindowThread()) {
+    RECT area = m_Params.rcDest;
+    PresentOrInvalidate(&area);
+    return S_OK;
+  }
+  HDC dc = GetDC(m_Params.hWnd);
+  if (!dc) return E_FAIL;
+  const bool drawn = Draw(dc);
+  ReleaseDC(m_Params.hWnd, dc);
+  return drawn ? S_OK : E_FAIL;
 }
 
-void CJxVfWVideoMode::Present(HDC dc) {
+void CJxVfWVideoMode::Present(HDC dc) { Draw(dc); }
+
+bool CJxVfWVideoMode::Draw(HDC dc) {
   std::lock_guard<std::mutex> keep(m_FrameLock);
-  if (m_Frame.size() < sizeof(BITMAPINFOHEADER) || !m_hDrawDib) return;
+  if (m_Frame.size() < sizeof(BITMAPINFOHEADER) || !m_hDrawDib) return false;
   const auto* frame = reinterpret_cast<const BITMAPINFOHEADER*>(m_Frame.data());
   const RECT& d = m_Params.rcDest;
   // DrawDib calls of the program are serialised.
   EnterCriticalSectionCounted(&GlobalDrawLock, kFile, __LINE__, 0);
+  // No display here has a vertical blank to wait for; the wait is timed
+  // where the option asks for it.
+  if (ProgramSettings.UseVBIWaitForVideoPlayback) {
+    PerfStage vbi(&PT_VBIWait);
+  }
   const BOOL drawn = DrawDibDraw(m_hDrawDib, dc, d.left, d.top, d.right - d.left, d.bottom - d.top, frame, nullptr, 0,
                                  0, frame->biWidth, std::labs(frame->biHeight), 0);
   LeaveCriticalSectionCounted(&GlobalDrawLock, kFile, __LINE__);
   if (!drawn)
     TraceLog("(%s)%ld -  Help me! PaintVideo failed GetLastError returned %ld\n", kFile, static_cast<long>(__LINE__),
              static_cast<long>(GetLastError()));
+  return drawn != FALSE;
 }
 
 HRESULT CJxVfWVideoMode::PrepareFormat(const BITMAPINFOHEADER* frame, double aspect, DWORD flags) {

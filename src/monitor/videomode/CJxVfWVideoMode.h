@@ -26,6 +26,8 @@ class CJxVfWVideoMode : public CJxPlaybackVideoModeBase, public CVideoWindowPres
   ~CJxVfWVideoMode() override;
 
  private:
+  // DrawDibDraw of the kept frame into the destination; false when it failed.
+  bool Draw(HDC dc);
   bool m_bOpen = false;
   HDRAWDIB m_hDrawDib = nullptr;
   std::mutex m_FrameLock;

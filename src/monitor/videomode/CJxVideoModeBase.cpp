@@ -12,6 +12,7 @@
 #include "monitor/videomode/VideoModeKinds.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiYuy2.h"
+#include "video/engine/PerfStage.h"
 
 namespace {
 
@@ -180,7 +181,15 @@ HRESULT CJxVideoModeBase::InitDefaultParams(VideoModeParams* p) {
 
 // ---- CJxPlaybackVideoModeHandler
 
-CJxPlaybackVideoModeHandler::CJxPlaybackVideoModeHandler() = default;
+// The handler's two stopwatches are shared by all modes; a new mode starts
+// them afresh.
+void ResetVideoModeTimers() {
+  std::lock_guard<std::recursive_mutex> hold(PerformanceTimerLock());
+  for (CStopWatch* watch : {PT_JxVideoModeShowFrame, PT_JxVideoModeColorConv})
+    if (watch) watch->Reset();
+}
+
+CJxPlaybackVideoModeHandler::CJxPlaybackVideoModeHandler() { ResetVideoModeTimers(); }
 
 CJxPlaybackVideoModeHandler::~CJxPlaybackVideoModeHandler() { FreeConversionBuffer(); }
 
@@ -229,11 +238,13 @@ HRESULT CJxPlaybackVideoModeHandler::HandlerPaintVideo(BITMAPINFOHEADER* frame, 
              static_cast<long>(__LINE__));
     return r;
   }
+  PerfStage send(&PT_JxVideoModeShowFrame, true);
   return SendFrame(prepared, aspect, flags);
 }
 
 HRESULT CJxPlaybackVideoModeHandler::PrepareBitmap(BITMAPINFOHEADER** result, BITMAPINFOHEADER* frame) {
   if (!result || !frame) return E_POINTER;
+  PerfStage convert(&PT_JxVideoModeColorConv, true);
   return ConvertColors(result, frame);
 }
 
@@ -380,6 +391,19 @@ HRESULT CJxPlaybackVideoModeBase::QueryInterface(REFIID riid, void** out) {
     return S_OK;
   }
   return CJxVideoModeBase::QueryInterface(riid, out);
+}
+
+HRESULT CJxPlaybackVideoModeBase::SetParams(const VideoModeParams* params) {
+  VideoModeLockHold hold(m_pLock);
+  return CJxVideoModeBase::SetParams(params);
+}
+
+// The engine hands frames over from its painting threads while the user
+// interface may be repainting from the last one.
+HRESULT CJxPlaybackVideoModeBase::HandOverFrame(BITMAPINFOHEADER* frame, double, DWORD) {
+  VideoModeLockHold hold(m_pLock);
+  KeepLastFrame(frame);
+  return S_OK;
 }
 
 HRESULT CJxPlaybackVideoModeBase::PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) {

@@ -107,6 +107,9 @@ class CJxPlaybackVideoModeBase : public CJxVideoModeBase, public CJxPlaybackVide
   ULONG AddRef() override { return CJxVideoModeBase::AddRef(); }
   ULONG Release() override { return CJxVideoModeBase::Release(); }
   HRESULT PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
+  // Under the mode's lock, so no frame is painted while they change.
+  HRESULT SetParams(const VideoModeParams* params) override;
+  HRESULT HandOverFrame(BITMAPINFOHEADER* frame, double aspect, DWORD options) override;
   VideoModeParams* GetParamsBlock() override { return &m_Params; }
   // The RGB kinds stretch every frame into their destination, and the engine
   // hands them frames fitted to the window: a frame of another size makes
@@ -122,5 +125,6 @@ class CJxPlaybackVideoModeBase : public CJxVideoModeBase, public CJxPlaybackVide
   ~CJxPlaybackVideoModeBase() override = default;
 };
 
-// Performance timers of the handler.
+// Resets the handler's stopwatches ("JxVideoMode ShowFrame", "JxVideoMode
+// ColorConv") when they exist.
 void ResetVideoModeTimers();

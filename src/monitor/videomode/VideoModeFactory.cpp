@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/log/LoggerRegistry.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
@@ -24,6 +25,11 @@ constexpr DWORD kFrameWaitMs = 40;
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
+
+CLoggerRegistryItem& VideoModeLogCategory() {
+  static CLoggerRegistryItem category("JxVideoMode", 1);
+  return category;
+}
 
 bool IsKeepAspectOptionOn() { return ProgramSettings.KeepAspRatioForVideoMonitor != 0; }
 
@@ -160,15 +166,16 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LO
       // Rendered without painting; the mode fits it into its destination.
       // The caller holds the mode's lock, which a render on another thread
       // may be waiting for while it holds the engine mutex: wait at most a
-      // frame's time for the mutex and otherwise show the last frame.
+      // frame's time for the mutex and otherwise show the last frame. The
+      // render lives in the monitor's buffers, so the mode keeps a copy taken
+      // under the mutex, which is also its last frame from then on.
       if (LockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs)) {
         frame = DrawRealTimeBMPandAVI(project, project->pi_RangeInfo.ri_Left, DRBAA_NO_DIRECT_PAINT | DRBAA_NO_DEVICE);
+        if (frame) handler->KeepLastFrame(frame);
         UnlockMsgCriticalSection(GetEngineMutex());
       }
-      if (frame)
-        handler->m_bReset = false;
-      else
-        frame = handler->m_pLastFrame;
+      if (frame) handler->m_bReset = false;
+      frame = handler->m_pLastFrame;
     }
   } else {
     frame = handler->m_pLastFrame;

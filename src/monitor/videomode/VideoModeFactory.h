@@ -7,6 +7,10 @@
 #include "video/engine/RenderTypes.h"
 
 struct ProjektInfo;
+class CLoggerRegistryItem;
+
+// The log category of the video modes ("JxVideoMode", level 1 by default).
+CLoggerRegistryItem& VideoModeLogCategory();
 
 // Flags bit 0x1: the object without Initialize (to ask a kind for its
 // capabilities).
