@@ -2,12 +2,16 @@
 // its preview services.
 #include "monitor/MonitorFixture.h"
 
+#include <cstdio>
+
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/text/TimeFormat.h"
+#include "formats/video/VideoStream.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/FilePreview.h"
+#include "monitor/services/MonitorCommands.h"
 #include "records/PlayListEntry.h"
 
 namespace {
@@ -89,18 +93,82 @@ TEST_F(FilePreview, TheSelectedVideoObjectIsPreviewedAndWithoutOneTheUserIsTold)
   OpenMonitor();
   JxClearMessageBoxLog();
   JxScriptMessageBoxAnswers({IDOK});
-  EXPECT_FALSE(PreviewSelectedObject(movie));  // nothing selected
+  ASSERT_TRUE(CanRunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie));
+  EXPECT_FALSE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));  // nothing selected
   ASSERT_EQ(1u, JxMessageBoxLog().size());
   EXPECT_EQ("There is no video or VFX object selected.", JxMessageBoxLog()[0].text);
   EXPECT_EQ(nullptr, GetPreviewedObject());
   PlayListEntry* video = FindFirstVideoObject(movie);
   video->ple_Flags |= 1;
-  ASSERT_TRUE(PreviewSelectedObject(movie));
+  ASSERT_TRUE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));
   EXPECT_EQ(video, GetPreviewedObject());
   const QRgb c = Centre(PreviewPixels());
   EXPECT_EQ(90, qRed(c));
   EXPECT_EQ(60, qGreen(c));
   EXPECT_EQ(30, qBlue(c));
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that only tells its duration.
+struct DurationReader : IJXVideoStream {
+  LONGLONG durationMs = 0;
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    if (ppv) *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Open(LPCSTR, const GUID*, DWORD) override { return E_FAIL; }
+  HRESULT Close() override { return S_OK; }
+  HRESULT BeginFrameRead(DWORD, DWORD, DWORD) override { return S_OK; }
+  HRESULT EndFrameRead() override { return S_OK; }
+  HRESULT GetStreamInfo(VideoStreamInfo*) override { return E_FAIL; }
+  HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) override {
+    if (!value || kind != JX_TIME_DURATION || unit != JX_UNIT_MS) return E_FAIL;
+    *value = durationMs;
+    return S_OK;
+  }
+  HRESULT GetFrame(DWORD, LONGLONG, const GUID*, LONG, IJXVideoFrame**) override { return E_FAIL; }
+};
+
+TEST_F(FilePreview, TheSameVideoAskedAgainWhileItsPreviewRunsIsNotLoadedAnew) {
+  ProjektInfo* movie = ColourMovie(30, 60, 90);
+  CGraphics* monitor = OpenMonitor();
+  PlayListEntry* video = FindFirstVideoObject(movie);
+  video->ple_Flags |= 1;
+  ProjektInfo* source = video->ple_SourceProjekt;
+  DurationReader reader;
+  reader.durationMs = 60000;
+  source->pi_MediaReader = static_cast<IJXVideoStream*>(&reader);
+  ASSERT_TRUE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));
+  EXPECT_NE(0u, GetFilePreviewStartTime());
+  // Within the file's minute: the preview ends and nothing is loaded.
+  ASSERT_TRUE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));
+  EXPECT_EQ(0u, GetFilePreviewStartTime());
+  // That ended its time: the next one previews it again.
+  ASSERT_TRUE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));
+  EXPECT_NE(0u, GetFilePreviewStartTime());
+  monitor->SetPreviewPictureShown(true);
+  EndFilePreview();
+  EXPECT_FALSE(monitor->IsPreviewPictureShown());
+  EXPECT_EQ(0u, GetFilePreviewStartTime());
+  source->pi_MediaReader = nullptr;
+}
+
+TEST_F(FilePreview, ALoadedProjectOfTheFileBecomesThePreviewAndAnUnreadableFileNone) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  int owner = 0;
+  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "/tmp/previews/");
+  std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "holiday.avi");
+  EXPECT_EQ(movie, LoadPreviewProject("/tmp/previews/holiday.avi", nullptr, 0, nullptr));
+  EXPECT_EQ(movie, preview::GetPreviewProject());
+  EXPECT_EQ(nullptr, SetPreviewOwner(movie, &owner));
+  EXPECT_EQ(&owner, SetPreviewOwner(movie, nullptr));
+  EXPECT_EQ(nullptr, LoadPreviewProject("/tmp/previews/missing.avi", nullptr, 0, nullptr));
+  EXPECT_EQ(nullptr, preview::GetPreviewProject());
 }
 
 }  // namespace

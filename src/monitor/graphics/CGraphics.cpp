@@ -1148,9 +1148,11 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const RECT video = GetVideoRect();
       if (PtInRect(&video, p)) SetMaximized(!m_bMaximized);
+      if (ProjektInfo* current = GetCurrentProject(); current && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(current);
       return 0;
     }
     case WM_GETMINMAXINFO: {
+      UpdateTitle();
       const LRESULT r = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       const MonitorGeometry& g = GetMonitorGeometry();

@@ -135,6 +135,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   HWND PictureWindow() const;
   void ReleaseMonitorDC(HDC dc);
   void GetMargins(LONG* top, LONG* left, LONG* bottom, LONG* right) const;
+  // A file preview drew a video's frame onto the monitor.
+  void SetPreviewPictureShown(bool shown) { m_bPreviewPictureShown = shown; }
+  bool IsPreviewPictureShown() const { return m_bPreviewPictureShown; }
 
  protected:
   // Keys go to the shared key handling first, then (unless a modal dialog
@@ -173,6 +176,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   bool m_bLayoutChanged = false;
   bool m_bDialogSkinLoaded = false;
   bool m_bHasPicture = false;
+  bool m_bPreviewPictureShown = false;
   bool m_bMaximized = false;
   bool m_bControlsWithMaximized = false;
   RECT m_rcNormalWindow{0, 0, 0, 0};

@@ -7,7 +7,10 @@
 #include <utility>
 #include <mutex>
 
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/memory/TypedMemory.h"
+#include "formats/video/VideoStream.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
 #include "monitor/graphics/CGraphics.h"
@@ -19,10 +22,13 @@
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Sample.h"
+#include "platform/win/Time.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/FrameSources.h"
 #include "video/geometry/AspectRatio.h"
+#include "video/media/MediaReaders.h"
 
 namespace {
 
@@ -30,10 +36,18 @@ struct PreviewFields {
   int32_t in = 0;
   int32_t out = 0;
   int32_t position = 0;
+  void* owner = nullptr;
 };
 
 std::mutex g_lock;
 ProjektInfo* g_previewProject = nullptr;
+// The running file preview: when it began (0: none), and the file last
+// previewed with the time its preview ends.
+DWORD g_previewStart = 0;
+DWORD g_previewDeadline = 0;
+std::string g_lastPreviewed;
+// A media project opened for a file preview.
+constexpr DWORD kPreviewOpenFlag = 0x1000;
 std::map<const ProjektInfo*, PreviewFields>& Fields() {
   static std::map<const ProjektInfo*, PreviewFields> fields;
   return fields;
@@ -84,8 +98,27 @@ bool ClearPreviewProject() {
 
 bool IsFilePreviewActive() { return GetPreviewProject() != nullptr; }
 
+ProjektInfo* LoadPreviewProject(const char* fileName, ProjektInfo* owner, int32_t fileType, void* extra) {
+  if (!fileName || !*fileName) return nullptr;
+  ProjektInfo* project = FindProjektByPath(fileName);
+  if (!project) project = OpenMediaFileProject(fileName, owner, MEDIA_READER_FLAGS_FROM_SETTINGS | kPreviewOpenFlag,
+                                               fileType, extra);
+  SetPreviewProject(project);
+  return project;
+}
+
+DWORD GetFilePreviewStartTime() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_previewStart;
+}
+
 void EndFilePreview() {
   ClearPreviewProject();
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_previewStart = 0;
+  }
+  if (CGraphics* monitor = GetVideoMonitor()) monitor->SetPreviewPictureShown(false);
   if (CWnd* main = AfxGetMainWnd()) PostMessage(main->m_hWnd, WM_FILE_PREVIEW_ENDED, 0, 0);
 }
 
@@ -112,6 +145,12 @@ int32_t GetPreviewPosition(ProjektInfo* project) {
   return Exchange(project, [](PreviewFields& f) { return f.position; });
 }
 
+void* SetPreviewOwner(ProjektInfo* project, void* owner) {
+  if (!project || !IsKnownProjekt(project)) return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  return std::exchange(Fields()[project].owner, owner);
+}
+
 int32_t NextPreviewPosition(ProjektInfo* project, int32_t position) {
   if (!project) return position;
   const int32_t next = position + 1 + static_cast<int32_t>(project->pi_Periods * 0.001);
@@ -128,6 +167,7 @@ constexpr uint32_t kObjectSelected = 0x1;
 PlayListEntry* GetPreviewedObject() { return g_previewedObject.load(); }
 
 bool PreviewSelectedObject(ProjektInfo* movie) {
+  if (!movie) movie = GetCurrentProject();
   EndFilePreview();
   if (!GetVideoMonitor()) CreateVideoMonitorWindow(true);
   PlayListEntry* found = nullptr;
@@ -148,9 +188,28 @@ bool PreviewSelectedObject(ProjektInfo* movie) {
   }
   // Effect objects show through the effect host, which is not part of this
   // build.
-  if (!(GetPLEMediaKind(found) & kPreviewableKinds) || !found->ple_SourceProjekt) return false;
-  SetPreviewProject(found->ple_SourceProjekt);
-  return DrawPreviewFrameOnMonitor(found->ple_SourceProjekt, 0, found);
+  ProjektInfo* source = found->ple_SourceProjekt;
+  if (!(GetPLEMediaKind(found) & kPreviewableKinds) || !source) return false;
+  if (GetPLEMediaKind(found) & SF_VIDEO) {
+    const std::string path = found->ple_SourceFileName[0] ? std::string(found->ple_SourceFileName)
+                                                          : std::string(source->pi_DirName) + source->pi_FileName;
+    const DWORD now = timeGetTime();
+    std::lock_guard<std::mutex> hold(g_lock);
+    // The same file again while it still previews: it is not loaded anew.
+    if (g_lastPreviewed == path &&
+        (PlaybackIsPlaying || (g_previewDeadline && static_cast<int32_t>(g_previewDeadline - now) > 0))) {
+      g_previewDeadline = 0;
+      return true;
+    }
+    g_lastPreviewed = path;
+    LONGLONG length = 0;
+    IJXVideoStream* reader = GetProjectReader(source);
+    if (!reader || reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &length) < 0 || length < 0) length = 0;
+    g_previewStart = now;
+    g_previewDeadline = now + static_cast<DWORD>(length);
+  }
+  SetPreviewProject(source);
+  return DrawPreviewFrameOnMonitor(source, 0, found);
 }
 
 void ForgetPreviewPoints(ProjektInfo* project) {
@@ -161,6 +220,13 @@ void ForgetPreviewPoints(ProjektInfo* project) {
 
 bool DrawPreviewFrameOnMonitor(ProjektInfo* media, int32_t position, PlayListEntry* object) {
   if (!media) return false;
+  CGraphics* monitor = GetVideoMonitor();
+  const MonitorGeometry& g = GetMonitorGeometry();
+  if (!monitor || g.videoWidth <= 0 || g.videoHeight <= 0) return false;
+  for (SampleInfo* first : TracksOf(media)) {
+    if (first->si_Kind & SF_VIDEO) monitor->SetPreviewPictureShown(true);
+    break;
+  }
   IJxVideoMode* mode = nullptr;
   if (GetActiveVideoMode(&mode) < 0) return false;
   bool drawn = false;

@@ -6,6 +6,7 @@
 #include "model/records/Lookups.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CVidRes.h"
+#include "monitor/graphics/FilePreview.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
@@ -68,6 +69,8 @@ bool CanRunMonitorCommand(UINT id, ProjektInfo* movie) {
   }
   if (id == ID_USER_DEFINED_RESOLUTION || id == ID_ORIGINAL_RESOLUTION || id == ID_STANDARD_RESOLUTION)
     return GetVideoMonitor() != nullptr;
+  // Without a selected object the command itself tells the user.
+  if (id == ID_PREVIEW_SELECTED_OBJECT) return movie != nullptr;
   return false;
 }
 
@@ -85,6 +88,7 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     if (!object) return false;
     return id <= ID_SECTION_RESET ? SectionCommand(object, track, movie, id) : MovementCommand(object, track, movie, id);
   }
+  if (id == ID_PREVIEW_SELECTED_OBJECT) return PreviewSelectedObject(movie);
   if (id == ID_TOGGLE_TOOL_TIPS) {
     // The main window switched the tips; the argument is the new state.
     EnableMonitorToolTips(argument != 0);
