@@ -269,7 +269,7 @@ TEST_F(ObjectSection, ADoubleClickOnThePictureEndsTheSelectionAndChangesNoObject
 
 struct CursorCase {
   int32_t mode;
-  LPCSTR cursor;
+  int cursor;  // the program's cursor; 0: the arrow
 };
 
 class SelectionCursors : public ObjectSection, public testing::WithParamInterface<CursorCase> {};
@@ -285,15 +285,16 @@ TEST_P(SelectionCursors, TheCursorOverThePictureTellsTheSelectionMode) {
   JxInputMouseMove(at);
   JxInputMouseMove(POINT{at.x + 3, at.y + 2});
   JxPumpMessages();
-  EXPECT_EQ(::LoadCursor(nullptr, GetParam().cursor), ::GetCursor());
+  HCURSOR expected = ::LoadCursor(nullptr, GetParam().cursor ? MAKEINTRESOURCE(GetParam().cursor) : IDC_ARROW);
+  ASSERT_NE(nullptr, expected);
+  EXPECT_EQ(expected, ::GetCursor());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SelectionCursors,
-                         testing::Values(CursorCase{MONITOR_SELECT_FREE, IDC_CROSS},
-                                         CursorCase{MONITOR_SELECT_PROPORTIONAL, IDC_CROSS},
-                                         CursorCase{MONITOR_SELECT_COLOUR, IDC_CROSS},
-                                         CursorCase{MONITOR_SELECT_POINT, IDC_HAND},
-                                         CursorCase{MONITOR_SELECT_NONE, IDC_ARROW}));
+                         testing::Values(CursorCase{MONITOR_SELECT_FREE, 1028}, CursorCase{MONITOR_SELECT_FREE_2, 1028},
+                                         CursorCase{MONITOR_SELECT_PROPORTIONAL, 1030},
+                                         CursorCase{MONITOR_SELECT_COLOUR, 1030}, CursorCase{MONITOR_SELECT_POINT, 906},
+                                         CursorCase{MONITOR_SELECT_NONE, 0}));
 
 // A plain stamped object at full volume, and one change each.
 struct ModifiedCase {

@@ -150,6 +150,26 @@ def hand():
     return p, (10, 2)
 
 
+def crosshair(p, gap):
+    arms = [(15, y) for y in range(3, 28) if abs(y - 15) > gap] + [(x, 15) for x in range(3, 28) if abs(x - 15) > gap]
+    p.strokes(arms)
+
+
+def section_cross():
+    p = Picture()
+    crosshair(p, 0)
+    p.strokes([(x, 20) for x in range(20, 29, 2)] + [(20, y) for y in range(22, 29, 2)])
+    return p, (15, 15)
+
+
+def point_pick():
+    p = Picture()
+    crosshair(p, 4)
+    p.strokes([(x, y) for x in range(10, 21) for y in range(10, 21) if 20 <= (x - 15) ** 2 + (y - 15) ** 2 <= 30])
+    p.put(15, 15, BLACK)
+    return p, (15, 15)
+
+
 def no_sign(p):
     ring = [(x, y) for x in range(13, 28) for y in range(15, 30) if 20 <= (x - 20) ** 2 + (y - 22) ** 2 <= 36]
     p.strokes(ring + [(16 + i, 18 + i) for i in range(9)])
@@ -194,6 +214,8 @@ CURSORS = {
     1026: lambda: with_arrow(lambda p: double_arrow(p, 22)),                 # scrub
     1027: lambda: with_arrow(lambda p: (double_arrow(p, 20), p.strokes([(20, 24), (20, 25), (20, 26)]))),
     1030: hand,                                                               # a button
+    1028: section_cross,                                                      # a section drawn on the monitor
+    906: point_pick,                                                          # a point picked on the monitor
     1031: grid_line,                                                          # a grid line
     3702: lambda: with_arrow(lambda p: p.strokes([(20, 14 + i) for i in range(13)] +
                                                  [(14 + i, 20) for i in range(13)] +

@@ -104,6 +104,23 @@ HWND MainWindowOf(HWND monitor) {
   return parent ? parent : ::GetWindow(monitor, GW_OWNER);
 }
 
+// The cursor of a selection mode: the program's own, else the system's
+// nearest.
+HCURSOR SelectionCursor(int32_t mode) {
+  int id = 0;
+  LPCSTR fallback = IDC_CROSS;
+  switch (mode) {
+    case MONITOR_SELECT_COLOUR:
+    case MONITOR_SELECT_PROPORTIONAL: id = 1030; break;
+    case MONITOR_SELECT_FREE:
+    case MONITOR_SELECT_FREE_2: id = 1028; break;
+    case MONITOR_SELECT_POINT: id = 906, fallback = IDC_HAND; break;
+    default: return nullptr;
+  }
+  HCURSOR own = ::LoadCursor(nullptr, MAKEINTRESOURCE(id));
+  return own ? own : ::LoadCursor(nullptr, fallback);
+}
+
 }  // namespace
 
 MonitorGeometry& GetMonitorGeometry() {
@@ -1119,9 +1136,7 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: {
       view_shell::SetStatusText("");
       // The cursor tells what a rectangle drawn now does.
-      const int32_t mode = GetMonitorSelectionMode();
-      LPCSTR cursor = mode == MONITOR_SELECT_POINT ? IDC_HAND : mode != MONITOR_SELECT_NONE ? IDC_CROSS : nullptr;
-      if (cursor) ::SetCursor(::LoadCursor(nullptr, cursor));
+      if (HCURSOR cursor = SelectionCursor(GetMonitorSelectionMode())) ::SetCursor(cursor);
       // Only a free layout's monitor is moved by hand; an embedded one keeps
       // its place in the main frame.
       if (m_bDragging && (GetCurrentLayoutFlags() & LAYOUT_OPT_FREE)) {
