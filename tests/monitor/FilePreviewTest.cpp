@@ -6,6 +6,7 @@
 
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "core/system/Requesters.h"
 #include "core/text/TimeFormat.h"
 #include "formats/video/VideoStream.h"
 #include "model/records/Lookups.h"
@@ -91,12 +92,11 @@ namespace {
 TEST_F(FilePreview, TheSelectedVideoObjectIsPreviewedAndWithoutOneTheUserIsTold) {
   ProjektInfo* movie = ColourMovie(30, 60, 90);
   OpenMonitor();
-  JxClearMessageBoxLog();
-  JxScriptMessageBoxAnswers({IDOK});
+  ScriptedRequesters requesters;
   ASSERT_TRUE(CanRunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie));
   EXPECT_FALSE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));  // nothing selected
-  ASSERT_EQ(1u, JxMessageBoxLog().size());
-  EXPECT_EQ("There is no video or VFX object selected.", JxMessageBoxLog()[0].text);
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_EQ("There is no video or VFX object selected.", requesters.Shown()[0].text);
   EXPECT_EQ(nullptr, GetPreviewedObject());
   PlayListEntry* video = FindFirstVideoObject(movie);
   video->ple_Flags |= 1;

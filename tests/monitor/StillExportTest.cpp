@@ -221,6 +221,11 @@ TEST_F(StillExport, TheCommandAsksForTheSizeAndTheFileAndAnOverwriteDeclinedAsks
   // The size dialog aborted: no file is asked for.
   dialogtest::ModalScript script([&](HWND d) { ClickItem(d, IDCANCEL); });
   EXPECT_EQ(S_FALSE, ExportStillPicture(movie, true));
+  // Only a movie has a frame to export.
+  requesters.Clear();
+  EXPECT_EQ(E_FAIL, ExportStillPicture(FlatMedia(0, 0, 0), true));
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_EQ("Operation only possible for movies!", requesters.Shown()[0].text);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "core/memory/TypedMemory.h"
+#include "core/system/Requesters.h"
 #include "formats/video/VideoStream.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/Lookups.h"
@@ -162,6 +163,7 @@ std::atomic<PlayListEntry*> g_previewedObject{nullptr};
 constexpr uint32_t kPreviewableKinds = 0x12010;  // video, picture, title
 constexpr uint32_t kEffectKind = 0x4000;
 constexpr uint32_t kObjectSelected = 0x1;
+constexpr long kNoObjectSelected = 1641;
 }  // namespace
 
 PlayListEntry* GetPreviewedObject() { return g_previewedObject.load(); }
@@ -181,9 +183,7 @@ bool PreviewSelectedObject(ProjektInfo* movie) {
   }
   g_previewedObject = found;
   if (!found) {
-    std::string text;
-    if (!JxLoadString(1641, text)) text = "There is no video or VFX object selected.";
-    MessageBox(nullptr, text.c_str(), "", MB_OK);
+    ShowMessageById(kNoObjectSelected, RequesterBox::kOk);
     return false;
   }
   // Effect objects show through the effect host, which is not part of this

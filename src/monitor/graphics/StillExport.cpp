@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "arranger/view/MovieServices.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/log/Logger.h"
@@ -200,10 +201,7 @@ HRESULT ExportStillPictureTo(ProjektInfo* movie, const std::string& path, SIZE s
 }
 
 HRESULT ExportStillPicture(ProjektInfo* movie, bool asJpeg) {
-  if (!movie || movie->pi_Type != PROJEKT_MOVIE) {
-    MessageBox(nullptr, Text(1509, "Operation only possible for movies!").c_str(), "", MB_OK);
-    return E_FAIL;
-  }
+  if (!CheckProjektIsMovie(movie)) return E_FAIL;
   double aspect = 0;
   SIZE size = StillExportSize(SIZE{movie->pi_Res[0], movie->pi_Res[1]}, movie->pi_AspectRatio, &aspect);
   if (!ShowSingleFrameExportDialog(&size.cx, &size.cy, &aspect)) return S_FALSE;
