@@ -1,13 +1,21 @@
 #include "monitor/ddraw/Displays.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "audio/preview/PreviewServices.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "model/records/ViewServices.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 #include "platform/win/Rect.h"
 #include "video/engine/RenderEntry.h"
@@ -78,6 +86,99 @@ BOOL AddDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   ReadOverlayCaps(list, i);
   SplitIfWide(list);
   return TRUE;
+}
+
+HWND MainWindow() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->GetSafeHwnd() : nullptr;
+}
+
+void PlaceWindow(HWND hwnd, const RECT& r, UINT flags) {
+  ::SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | flags);
+}
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The display nearest to `from` by the distance of their centres; -1 when
+// there is no other.
+int NearestOtherDisplay(const DisplayList& list, int from) {
+  int best = -1;
+  LONG bestDistance = 0;
+  const POINT c = Centre(list.rect[from]);
+  for (int i = 0; i < list.count; ++i) {
+    if (i == from || list.monitor[i] == list.monitor[from]) continue;
+    const POINT o = Centre(list.rect[i]);
+    const double dx = o.x - c.x, dy = o.y - c.y;
+    const LONG distance = static_cast<LONG>(std::floor(std::sqrt(dx * dx + dy * dy) + 0.5));
+    if (best < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The displays that share the display's top edge (else its left edge), when
+// together they reach beyond it.
+bool SpanOfDisplays(const DisplayList& list, int index, RECT* span) {
+  for (const bool top : {true, false}) {
+    RECT all = list.rect[index];
+    for (int i = 0; i < list.count; ++i) {
+      const RECT& r = list.rect[i];
+      if (top ? r.top == all.top : r.left == all.left) UnionRect(&all, &all, &r);
+    }
+    if (!EqualRect(&all, &list.rect[index])) {
+      *span = all;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t Toggled(uint32_t flags) { return (flags & 0x1) ? flags ^ 0x3 : flags; }
+
+int g_pendingPlacement = -1;
+
+// The monitor on a display of its own: away from the main window's display,
+// or the other half of a spanned one.
+LONG PlaceMonitorOnOwnDisplay(int command, ProgramSettingsRecord* settings, uint32_t mask, uint32_t flags) {
+  DisplayList list;
+  BuildDisplayList(&list);
+  if (list.count <= 1) return DISPLAY_E_NEEDS_TWO;
+  BroadcastLayoutMessage(mask | 0x2, Toggled(flags), 6, 0, 0);
+  FitMainWindowToDisplay(&list, nullptr);
+  HWND main = MainWindow();
+  RECT mainRect{}, monitorRect{};
+  if (main && ::GetWindowRect(main, &mainRect) && GetMonitorWindowRect(&monitorRect)) {
+    const int m = FindDisplayOfRect(list, mainRect), v = FindDisplayOfRect(list, monitorRect);
+    POINT corner{monitorRect.left, monitorRect.top};
+    bool move = false;
+    if (m >= 0 && m == v) {
+      if (const int other = NearestOtherDisplay(list, v); other >= 0) {
+        const RECT target = GetDisplayArea(list, other, true);
+        corner.x += target.left - list.rect[v].left;
+        corner.y += target.top - list.rect[v].top;
+        move = true;
+      }
+    } else if (m >= 0 && v == m + 1 && list.wide[m] && list.monitor[m] == list.monitor[v]) {
+      // The two change sides.
+      PlaceWindow(main, GetDisplayArea(list, v, true), 0);
+      const RECT left = GetDisplayArea(list, m, ProgramSettings.DDrawShowControlsForMaximized == 1);
+      corner = POINT{left.left, left.top};
+      move = true;
+    }
+    if (move)
+      SetMonitorWindowRect(RECT{corner.x, corner.y, corner.x + monitorRect.right - monitorRect.left,
+                                corner.y + monitorRect.bottom - monitorRect.top});
+  }
+  const int32_t controls = command == 3 ? 1 : command == 4 ? 0 : settings->DDrawShowControlsForMaximized;
+  settings->DDrawShowControlsForMaximized = ProgramSettings.DDrawShowControlsForMaximized = controls;
+  settings->DDrawStretchForMaximized = ProgramSettings.DDrawStretchForMaximized = 1;
+  settings->KeepAspRatioForVideoMonitor = ProgramSettings.KeepAspRatioForVideoMonitor = 1;
+  SwitchToOverlayOutput();
+  BroadcastLayoutMessage(mask, flags, 1, 3, 0);
+  return 0;
 }
 
 }  // namespace
@@ -165,6 +266,24 @@ LONG GetMonitorDisplayArea(RECT* rect, bool workArea) {
   return 0;
 }
 
+LONG FitMainWindowToDisplay(const DisplayList* given, RECT* rect) {
+  HWND main = MainWindow();
+  RECT window;
+  if (!main || !::GetWindowRect(main, &window)) return E_FAIL;
+  DisplayList list;
+  if (given)
+    list = *given;
+  else
+    BuildDisplayList(&list);
+  RECT work;
+  if (!GetDisplayAreaOfRect(list, window, true, &work)) return DISPLAY_E_EMPTY_RECT;
+  if (rect)
+    *rect = work;
+  else if (!EqualRect(&work, &window))
+    PlaceWindow(main, work, 0);
+  return 0;
+}
+
 LONG FitMonitorWindowToDisplay(const DisplayList* given, RECT* rect, bool force) {
   RECT window;
   if (!GetMonitorWindowRect(&window)) return E_FAIL;
@@ -211,4 +330,62 @@ bool SwitchToOverlayOutput() {
   RecreateActiveVideoMode(-2);
   if (ProjektInfo* movie = shell::GetActiveProjekt()) RedrawVIPAtPlayPosition(movie);
   return true;
+}
+
+LONG ArrangeMonitorWindow(int command, ProgramSettingsRecord* settings) {
+  if (!GetVideoMonitor()) return E_FAIL;
+  if (!settings) settings = &ProgramSettings;
+  const uint32_t mask = GetCurrentLayoutMask(), flags = GetCurrentLayoutFlags();
+  switch (command) {
+    case 0: {
+      const uint32_t own = GetCurrentLayoutDefinitionMask();
+      BroadcastLayoutMessage(own, flags, 6, 0, 0);
+      FitMainWindowToDisplay(nullptr, nullptr);
+      BroadcastLayoutMessage(own, flags, 3, 0, 0);
+      return 0;
+    }
+    case 1:
+      BroadcastLayoutMessage(mask, Toggled(flags), 6, 0, 0);
+      SwitchToOverlayOutput();
+      BroadcastLayoutMessage(mask & ~0x2u, flags, 1, 1, 0);
+      return 0;
+    case 6:
+    case 7: {
+      BroadcastLayoutMessage(mask & ~0x2u, Toggled(flags), 6, 0, 3);
+      if (command == 7) SwitchToOverlayOutput();
+      BroadcastLayoutMessage(command == 6 ? mask | 0x2 : mask, flags, 1, 0, 3);
+      DisplayList list;
+      BuildDisplayList(&list);
+      HWND main = MainWindow();
+      RECT window, span;
+      int index = -1;
+      if (main && ::GetWindowRect(main, &window) && (index = FindDisplayOfRect(list, window)) >= 0 &&
+          SpanOfDisplays(list, index, &span))
+        PlaceWindow(main, span, 0);
+      return 0;
+    }
+    case 8: BroadcastLayoutMessage(mask | 0x2, flags, 1, 0, 0); return 0;
+    case 2:
+    case 3:
+    case 4: return PlaceMonitorOnOwnDisplay(command, settings, mask, flags);
+    default: return DISPLAY_E_UNKNOWN_COMMAND;
+  }
+}
+
+LONG ApplyMonitorPlacement(int choice, ProgramSettingsRecord* settings) {
+  static const int kCommands[] = {0, 1, 6, 2, 7};
+  if (choice < 0 || choice > 4) return 0;
+  const LONG result = ArrangeMonitorWindow(kCommands[choice], settings);
+  if (SampleBase)
+    for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n && n->mln_Succ; n = GetSucc(n))
+      views::UpdateProjektWindows(reinterpret_cast<ProjektInfo*>(n), 0);
+  return result;
+}
+
+void SetPendingMonitorPlacement(int choice) { g_pendingPlacement = choice; }
+
+void ApplyPendingMonitorPlacement() {
+  if (g_pendingPlacement == -1) return;
+  ApplyMonitorPlacement(g_pendingPlacement, &ProgramSettings);
+  g_pendingPlacement = -1;
 }

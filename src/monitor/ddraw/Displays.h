@@ -44,6 +44,9 @@ RECT GetDisplayArea(const DisplayList& list, int index, bool workArea);
 bool GetDisplayAreaOfRect(const DisplayList& list, const RECT& rect, bool workArea, RECT* area);
 // The area of the display that holds the main monitor window.
 LONG GetMonitorDisplayArea(RECT* rect, bool workArea);
+// The main window gets the work area of the display it is on (unless it has
+// it already); with a rectangle asked for, only the work area is given.
+LONG FitMainWindowToDisplay(const DisplayList* list, RECT* rect);
 // The main monitor window gets the work area of the display it is on
 // (unless it has it already; `force` places it anyway).
 LONG FitMonitorWindowToDisplay(const DisplayList* list, RECT* rect, bool force);
@@ -57,3 +60,16 @@ RECT ComputeFullScreenVideoRect(RECT rect, bool controls, bool stretch);
 // overlay mixer unless it already shows an overlay; true when it switched.
 bool IsOverlayOutputType();
 bool SwitchToOverlayOutput();
+
+struct ProgramSettingsRecord;
+// The screen layouts of the placement commands: 0 the monitor back in the
+// main screen, 1 overlay output there, 2 to 4 the monitor on a display of
+// its own (3 and 4 switch the maximised monitor's controls on and off), 6
+// and 7 the main window over the displays beside it, 8 full-screen playback.
+LONG ArrangeMonitorWindow(int command, ProgramSettingsRecord* settings);
+// The settings' choices 0 to 4 (commands 0, 1, 6, 2, 7); then every open
+// movie's windows are updated.
+LONG ApplyMonitorPlacement(int choice, ProgramSettingsRecord* settings);
+// A choice the settings dialog leaves to apply after OK (-1: none).
+void SetPendingMonitorPlacement(int choice);
+void ApplyPendingMonitorPlacement();

@@ -1,9 +1,11 @@
 #include "monitor/services/MonitorCommands.h"
 
+#include "core/settings/ProgramSettings.h"
 #include "gui/layout/CLayout.h"
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Lookups.h"
+#include "monitor/ddraw/Displays.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CVidRes.h"
 #include "monitor/graphics/FilePreview.h"
@@ -19,6 +21,7 @@ constexpr UINT ID_ORIGINAL_RESOLUTION = 33206;
 constexpr UINT ID_TOGGLE_TOOL_TIPS = 33261;
 constexpr UINT ID_USER_DEFINED_RESOLUTION = 33207;
 constexpr UINT ID_STANDARD_RESOLUTION = 33208;
+constexpr UINT ID_FULLSCREEN_PLAYBACK = 33394;
 
 // The monitor back at the size the current layout gives it at first (the
 // sizes chosen since are kept in the layout too).
@@ -67,7 +70,8 @@ bool CanRunMonitorCommand(UINT id, ProjektInfo* movie) {
     SampleInfo* track = nullptr;
     return SelectedVisualObject(movie, &track) != nullptr;
   }
-  if (id == ID_USER_DEFINED_RESOLUTION || id == ID_ORIGINAL_RESOLUTION || id == ID_STANDARD_RESOLUTION)
+  if (id == ID_USER_DEFINED_RESOLUTION || id == ID_ORIGINAL_RESOLUTION || id == ID_STANDARD_RESOLUTION ||
+      id == ID_FULLSCREEN_PLAYBACK)
     return GetVideoMonitor() != nullptr;
   // Without a selected object the command itself tells the user.
   if (id == ID_PREVIEW_SELECTED_OBJECT) return movie != nullptr;
@@ -101,6 +105,7 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     return GetVideoMonitor() && size.cx > 0 && size.cy > 0 && SetMonitorVideoSize(size.cx, size.cy, true);
   }
   if (id == ID_STANDARD_RESOLUTION) return RestoreLayoutVideoSize();
+  if (id == ID_FULLSCREEN_PLAYBACK) return ArrangeMonitorWindow(8, &ProgramSettings) == 0;
   if (id == ID_USER_DEFINED_RESOLUTION) {
     CGraphics* monitor = GetVideoMonitor();
     if (!monitor) return false;
