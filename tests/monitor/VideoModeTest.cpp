@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Threads.h"
 #include "video/bitmaps/LpbiLayout.h"
 
 namespace {
@@ -227,6 +229,54 @@ TEST_F(VideoModes, TheLockIsReentrantAndItsWaitAnswersMessagesSentToTheWaitingTh
   lock->Unlock();
   painter.join();
   lock->Release();
+}
+
+// A thread that has to wait for the lock is raised to the highest priority
+// meanwhile only when it runs at normal or above-normal priority; once it
+// holds the lock its own priority is back.
+struct WaiterCase {
+  int priority, whileWaiting;
+};
+struct Waiter {
+  IJxVideoModeLock* lock;
+  int priority;
+  std::atomic<bool> waiting{false};
+  std::atomic<int> afterwards{0};
+};
+DWORD WaitForTheLock(LPVOID data) {
+  auto* w = static_cast<Waiter*>(data);
+  SetThreadPriority(GetCurrentThread(), w->priority);
+  w->waiting = true;
+  w->lock->Lock();
+  w->afterwards = GetThreadPriority(GetCurrentThread());
+  w->lock->Unlock();
+  return 0;
+}
+
+TEST_F(VideoModes, AWaitingThreadIsRaisedOnlyFromNormalOrAboveNormalPriority) {
+  const WaiterCase cases[] = {{THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_HIGHEST},
+                              {THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST},
+                              {THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_BELOW_NORMAL},
+                              {THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_LOWEST}};
+  for (const WaiterCase& c : cases) {
+    IJxVideoModeLock* lock = NewVideoModeLock();
+    lock->Lock();
+    Waiter waiter{lock, c.priority};
+    HANDLE thread = CreateThread(nullptr, 0, WaitForTheLock, &waiter, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    while (!waiter.waiting) std::this_thread::yield();
+    int seen = c.priority;
+    for (int i = 0; i < 100 && seen == c.priority; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      seen = GetThreadPriority(thread);
+    }
+    EXPECT_EQ(c.whileWaiting, seen) << c.priority;
+    lock->Unlock();
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(c.priority, waiter.afterwards.load()) << c.priority;
+    lock->Release();
+  }
 }
 
 TEST_F(VideoModes, TheHandlerChecksFramesByFormatSizeAndAspect) {

@@ -29,6 +29,10 @@ bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long
   if (r0 == WAIT_OBJECT_0 || r0 == WAIT_ABANDONED) return true;
   HANDLE thread = GetCurrentThread();
   const int priority = GetThreadPriority(thread);
+  // Only a thread of normal or above-normal priority is raised while it
+  // waits; a background thread stays in the background.
+  const bool raise = priority == THREAD_PRIORITY_NORMAL || priority == THREAD_PRIORITY_ABOVE_NORMAL;
+  bool repeated = false;
   bool boosted = false;
   bool postedArrived = false;
   const DWORD started = timeGetTime();
@@ -48,13 +52,14 @@ bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long
     } else if (r == WAIT_FAILED) {
       break;
     }
-    if (first && priority != THREAD_PRIORITY_ERROR_RETURN && priority < THREAD_PRIORITY_HIGHEST) {
-      boosted = SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST) != FALSE;
+    if (first) {
+      repeated = true;
+      if (raise) boosted = SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST) != FALSE;
     }
     if (timeGetTime() - started >= timeoutMs) break;
   }
-  if (boosted) {
-    SetThreadPriority(thread, priority);
+  if (repeated) {
+    if (boosted) SetThreadPriority(thread, priority);
     // The posted message the wait saw would otherwise sit unnoticed until
     // the next one arrives.
     if (postedArrived) PostMessage(nullptr, WM_NULL, 0, 0);
