@@ -10,6 +10,7 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/services/MonitorCommands.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "video/pictures/HelpImages.h"
 #include "video/pictures/PictureObject.h"
@@ -38,6 +39,34 @@ TEST_P(MainMonitorKinds, TheFrameAtThePlayCursorAppearsInThePreviewWindow) {
   EXPECT_NEAR(220, qRed(c), 4) << GetParam().name;
   EXPECT_NEAR(160, qGreen(c), 4) << GetParam().name;
   EXPECT_NEAR(40, qBlue(c), 4) << GetParam().name;
+}
+
+// The main window's keep-aspect switch reaches the active output: its
+// proportions become the movie's, or the window's again, and the movie
+// still shows.
+TEST_P(MainMonitorKinds, TheKeepAspectSwitchReachesTheOutputAndTheMovieStillShows) {
+  const int32_t saved = ProgramSettings.KeepAspRatioForVideoMonitor;
+  ProgramSettings.KeepAspRatioForVideoMonitor = 0;
+  ProjektInfo* movie = ColourMovie(40, 160, 220);
+  ASSERT_NE(nullptr, OpenMonitor(GetParam().kind));
+  for (int32_t keep : {1, 0}) {
+    ProgramSettings.KeepAspRatioForVideoMonitor = keep;
+    EXPECT_TRUE(RunMonitorCommand(34266, movie, keep));
+    IJxVideoMode* mode = nullptr;
+    ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+    VideoModeParams p{};
+    p.cbSize = VIDEOMODE_PARAMS_SIZE;
+    p.dwMask = VMP_PROPERTY_FLAGS | VMP_ASPECT | VMP_DEST;
+    ASSERT_EQ(S_OK, mode->GetParams(&p));
+    mode->Release();
+    EXPECT_EQ(keep != 0, (p.dwPropertyFlags & VIDEOMODE_KEEP_ASPECT) != 0) << GetParam().name;
+    const double window = static_cast<double>(p.rcDest.right - p.rcDest.left) / (p.rcDest.bottom - p.rcDest.top);
+    EXPECT_DOUBLE_EQ(keep ? 4.0 / 3.0 : window, p.dAspectRatio) << GetParam().name;
+    const QRgb c = Centre(PreviewPixels());
+    EXPECT_NEAR(220, qRed(c), 4) << GetParam().name << " keep " << keep;
+    EXPECT_NEAR(160, qGreen(c), 4) << GetParam().name << " keep " << keep;
+  }
+  ProgramSettings.KeepAspRatioForVideoMonitor = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MainMonitorKinds,

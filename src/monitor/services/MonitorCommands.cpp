@@ -1,5 +1,6 @@
 #include "monitor/services/MonitorCommands.h"
 
+#include "audio/playback/PlayUnit.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/layout/CLayout.h"
 #include "gui/layout/CLayoutWnd.h"
@@ -10,8 +11,10 @@
 #include "monitor/graphics/CVidRes.h"
 #include "monitor/graphics/FilePreview.h"
 #include "monitor/graphics/ObjectSection.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
+#include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -22,6 +25,7 @@ constexpr UINT ID_TOGGLE_TOOL_TIPS = 33261;
 constexpr UINT ID_USER_DEFINED_RESOLUTION = 33207;
 constexpr UINT ID_STANDARD_RESOLUTION = 33208;
 constexpr UINT ID_FULLSCREEN_PLAYBACK = 33394;
+constexpr UINT ID_KEEP_MONITOR_ASPECT = 34266;
 
 // The monitor back at the size the current layout gives it at first (the
 // sizes chosen since are kept in the layout too).
@@ -106,6 +110,14 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
   }
   if (id == ID_STANDARD_RESOLUTION) return RestoreLayoutVideoSize();
   if (id == ID_FULLSCREEN_PLAYBACK) return ArrangeMonitorWindow(8, &ProgramSettings) == 0;
+  if (id == ID_KEEP_MONITOR_ASPECT) {
+    // The main window switched the option: the active output takes it, and
+    // without playback the picture is shown again in the new proportions.
+    if (!GetVideoMonitor()) return false;
+    UpdateActiveVideoModeWindow();
+    if (movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
+    return true;
+  }
   if (id == ID_USER_DEFINED_RESOLUTION) {
     CGraphics* monitor = GetVideoMonitor();
     if (!monitor) return false;
