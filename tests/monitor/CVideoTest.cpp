@@ -8,6 +8,7 @@
 
 #include "arranger/geometry/Snapping.h"
 #include "core/memory/ProgramBase.h"
+#include "model/records/Lookups.h"
 #include "monitor/graphics/CVideo.h"
 
 namespace {
@@ -118,6 +119,19 @@ TEST_P(PlayerStepsWithoutMovie, StepOneFrameOfTheTvStandard) {
   CVideo video(owner_.m_hWnd, RECT{0, 0, 160, 120}, nullptr, &object, 0, 48000);
   EXPECT_EQ(GetParam().frame, video.StepForward(0));
   SetProgramBaseServices(before);
+}
+
+TEST_F(VideoPlayer, AnObjectStepsByTheFramesOfItsMedia) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  PlayListEntry* object = GetFirstObject(movie, nullptr);
+  object->ple_SourceProjekt->pi_FrameRate = 30.0;
+  object->ple_SourceProjekt->pi_Periods = 48000;
+  EXPECT_EQ(1600, SamplesPerFrameOfMedia(object->ple_SourceProjekt));
+  CVideo video(owner_.m_hWnd, RECT{0, 0, 160, 120}, nullptr, object, 0, 48000);
+  EXPECT_EQ(1600, video.StepForward(0));
+  EXPECT_EQ(3200, video.StepForward(2000));
+  object->ple_SourceProjekt->pi_FrameRate = 0.0;
+  EXPECT_EQ(-1, SamplesPerFrameOfMedia(object->ple_SourceProjekt));
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, PlayerStepsWithoutMovie,

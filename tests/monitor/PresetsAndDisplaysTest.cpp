@@ -4,6 +4,8 @@
 
 #include "monitor/ddraw/Displays.h"
 #include "monitor/graphics/MonitorPresets.h"
+#include "platform/win/Profile.h"
+#include "video/geometry/AspectRatio.h"
 
 namespace {
 
@@ -66,6 +68,15 @@ TEST_F(Presets, TheRenderResolutionIsStoredWithinItsLimitsAndTheMonitorFollowsIt
   const SIZE small = ComputeMonitorVideoSize(movie, false);
   EXPECT_EQ(160, small.cx);
   EXPECT_EQ(120, small.cy);
+  // The preview reduction follows high-definition heights.
+  const int32_t savedPrecision = ProgramSettings.RealtimePrecision;
+  WritePrivateProfileString("Video Settings", "Realtime Precision", "17", "jxstudio.ini");
+  for (const auto& [height, word] : {std::pair{1080, 18}, std::pair{720, 18}, std::pair{576, 17}}) {
+    SetProjectRenderResolution(movie, SIZE{height * 16 / 9, height}, 16.0 / 9.0, 25.0, 0x2);
+    EXPECT_EQ(word, GetRealtimePrecisionSetting()) << height;
+    EXPECT_EQ(word, ProgramSettings.RealtimePrecision) << height;
+  }
+  ProgramSettings.RealtimePrecision = savedPrecision;
   EXPECT_EQ("DirectDraw (Overlay)", GetVideoModeKindDisplayName(2));
   EXPECT_EQ("unknown", GetVideoModeKindDisplayName(5));
 }

@@ -9,6 +9,7 @@
 
 #include "arranger/geometry/Snapping.h"
 #include "core/log/Logger.h"
+#include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "monitor/videomode/VideoModeFactory.h"
 #include "core/text/TimeFormat.h"
@@ -21,6 +22,7 @@
 #include "video/engine/ThreadedRender.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
+#include "video/media/MediaReaders.h"
 
 namespace {
 
@@ -89,6 +91,12 @@ RECT CalcVideoRectInWindow(const RECT& window, SIZE picture, double aspect) {
   r.right = r.left + w;
   r.bottom = r.top + h;
   return r;
+}
+
+int32_t SamplesPerFrameOfMedia(ProjektInfo* media) {
+  const double rate = GetProjectFrameRate(media);
+  if (!media || !(rate > 0)) return -1;
+  return static_cast<int32_t>((media->pi_Periods > 0 ? media->pi_Periods : 48000) / rate);
 }
 
 CVideo::CVideo(HWND window, const RECT& rect, ProjektInfo* project, PlayListEntry* object, int32_t start,
@@ -347,6 +355,8 @@ void CVideo::GoToStart() {
 int32_t CVideo::Step(int32_t position, int direction) {
   // Without a movie one frame of the country's TV standard.
   double step = 48000.0 / DefaultVideoFrameRate();
+  if (m_pObject && (ObjectKind(m_pObject) & SF_VIDEO))
+    if (const int32_t frame = SamplesPerFrameOfMedia(m_pObject->ple_SourceProjekt); frame > 0) step = frame;
   if (m_pMovie) step = GetSamplesPerFrame(m_pMovie);
   if (GetPlayState() == CVIDEO_PLAYING) step = (m_nEnd - m_nStart) / 10;
   if (step < 1) step = 1;

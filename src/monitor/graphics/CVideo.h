@@ -32,6 +32,10 @@ constexpr int32_t CVIDEO_MODE_OBJECT = 1;
 // not positive, an aspect outside 0.1 to 10 or an empty window.
 RECT CalcVideoRectInWindow(const RECT& window, SIZE picture, double aspect);
 
+// The samples of one frame of a media project (its frame rate by its
+// reader); -1 without a frame rate.
+int32_t SamplesPerFrameOfMedia(ProjektInfo* media);
+
 class CVideo : public CGraphicBuffers {
  public:
   // Shows the movie (an arrangement project) or the object in the window's

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/settings/ProgramSettings.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "monitor/graphics/CGraphics.h"
@@ -142,6 +143,8 @@ void SetProjectRenderResolution(ProjektInfo* movie, SIZE size, double aspect, do
         char text[16];
         std::snprintf(text, sizeof text, "%d", newWord);
         WritePrivateProfileString("Video Settings", "Realtime Precision", text, "jxstudio.ini");
+        // The settings store writes its copy at exit: it keeps the new word.
+        ProgramSettings.RealtimePrecision = newWord;
       }
     }
   }
