@@ -232,4 +232,5 @@ struct PlayListEntry {
   uint8_t ple_DeinterlaceFlags;     // bits 4-7 deinterlacing method (0 none), bits 0-1 for the deinterlacer
   PleDisplaySnapshot ple_DisplaySnapshot;  // of the display cache, view 0
   int32_t ple_AVOffset;  // samples the audio/video offset dialog moved the sound by in total; 0 none
+  uint32_t ple_TailState;  // bit 0: the object's effect chains rang on when last asked
 };

@@ -248,6 +248,7 @@ struct ProjektInfo {
   SavedViewState pi_SavedViewStates[kSavedViewStates];  // zoom states of the draw modes, not stored
   int32_t pi_RedrawAll;  // the views draw every track anew at their next drawing
   PlayListEntry* pi_CurrentRange;  // the current entry of pi_RangeList, null none
+  int32_t pi_LastRenderedPosition;  // where the objects last asked their chains for tails; 0 not yet
 };
 
 // The two display aspect ratios met most often among a media project's frames.

@@ -110,3 +110,46 @@ int32_t AudioStopRunningEffects(ProjektInfo* projekt, SampleInfo* track, uint32_
   const AudioServices& services = GetAudioServices();
   return projekt && services.stopRunningEffects ? services.stopRunningEffects(projekt, track, flags) : 0;
 }
+
+bool AudioObjectChainInfo(PlayListEntry* object, int32_t chain, int32_t* sampleRate, bool* takesInt16) {
+  const AudioServices& services = GetAudioServices();
+  int32_t rate = 0;
+  bool int16 = true;
+  if (!object || !services.objectChainInfo || !services.objectChainInfo(object, chain, &rate, &int16)) return false;
+  if (sampleRate) *sampleRate = rate;
+  if (takesInt16) *takesInt16 = int16;
+  return true;
+}
+
+int32_t AudioRunObjectSourceChain(PlayListEntry* object, void* destination, int32_t bytes, int32_t position,
+                                  int32_t inputFormat, int32_t outputFormat, ObjectFillOwner* owner,
+                                  int32_t (*fill)(ObjectFillRequest* request)) {
+  const AudioServices& services = GetAudioServices();
+  if (!object || !services.runObjectSourceChain) return -1;
+  return services.runObjectSourceChain(object, destination, bytes, position, inputFormat, outputFormat, owner, fill);
+}
+
+void AudioRunObjectPostChain(PlayListEntry* object, int32_t format, void* frames, int32_t bytes) {
+  const AudioServices& services = GetAudioServices();
+  if (object && services.runObjectPostChain) services.runObjectPostChain(object, format, frames, bytes);
+}
+
+bool AudioHasObjectPlugInChain(PlayListEntry* object) {
+  const AudioServices& services = GetAudioServices();
+  return object && services.hasObjectPlugInChain && services.hasObjectPlugInChain(object);
+}
+
+void AudioRunObjectPlugInChain(PlayListEntry* object, void* buffer, int32_t bytes) {
+  const AudioServices& services = GetAudioServices();
+  if (object && services.runObjectPlugInChain) services.runObjectPlugInChain(object, buffer, bytes);
+}
+
+bool AudioObjectChainRingsOn(PlayListEntry* object) {
+  const AudioServices& services = GetAudioServices();
+  return object && services.objectChainRingsOn && services.objectChainRingsOn(object);
+}
+
+void AudioStopObjectChainsLocally(PlayListEntry* object) {
+  const AudioServices& services = GetAudioServices();
+  if (object && services.stopObjectChainsLocally) services.stopObjectChainsLocally(object);
+}

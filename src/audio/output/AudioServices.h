@@ -14,6 +14,9 @@ struct ProjektInfo;
 struct SampleInfo;
 struct AudioInputRing;
 struct MasterFillRequest;
+struct PlayListEntry;
+struct ObjectFillOwner;
+struct ObjectFillRequest;
 
 struct AudioServices {
   // Free bytes on the file system that holds `path`; -1 when unknown.
@@ -63,6 +66,27 @@ struct AudioServices {
   void (*startEffectChains)(ProjektInfo* projekt, uint32_t flags) = nullptr;
   void (*stopEffectChains)(ProjektInfo* projekt, uint32_t flags) = nullptr;
   int32_t (*stopRunningEffects)(ProjektInfo* projekt, SampleInfo* track, uint32_t flags) = nullptr;
+  // An object's own chains (ObjectChains.h), chain 0 over its source and
+  // chain 1 over the finished object: whether it has the chain, with the
+  // chain's sample rate (0: it does not say) and whether it takes 16-bit
+  // input.
+  bool (*objectChainInfo)(PlayListEntry* object, int32_t chain, int32_t* sampleRate, bool* takesInt16) = nullptr;
+  // Chain 0 over `bytes` bytes of `destination` from arrangement position
+  // `position`: started when it is not playing, reset when its input format
+  // changed, its input pulled through `fill` for the owner. Below 0: failed.
+  int32_t (*runObjectSourceChain)(PlayListEntry* object, void* destination, int32_t bytes, int32_t position,
+                                  int32_t inputFormat, int32_t outputFormat, ObjectFillOwner* owner,
+                                  int32_t (*fill)(ObjectFillRequest* request)) = nullptr;
+  // Chain 1 over the finished object, in place (started when needed).
+  void (*runObjectPostChain)(PlayListEntry* object, int32_t format, void* frames, int32_t bytes) = nullptr;
+  // The object's plug-in chain: whether it has one, and a buffer through it.
+  bool (*hasObjectPlugInChain)(PlayListEntry* object) = nullptr;
+  void (*runObjectPlugInChain)(PlayListEntry* object, void* buffer, int32_t bytes) = nullptr;
+  // Whether an effect of the object's chains still sounds after its input
+  // ended (a tail).
+  bool (*objectChainRingsOn)(PlayListEntry* object) = nullptr;
+  // The object has finished: its chains stop playing locally.
+  void (*stopObjectChainsLocally)(PlayListEntry* object) = nullptr;
 };
 
 // Installs the set and returns the one before.
@@ -87,3 +111,12 @@ bool AudioShowFileDialog(const char* title, const char* filter, std::string* pat
 void AudioStartEffectChains(ProjektInfo* projekt, uint32_t flags);      // nothing: no effects
 void AudioStopEffectChains(ProjektInfo* projekt, uint32_t flags);       // nothing
 int32_t AudioStopRunningEffects(ProjektInfo* projekt, SampleInfo* track, uint32_t flags);  // 0: none running
+bool AudioObjectChainInfo(PlayListEntry* object, int32_t chain, int32_t* sampleRate, bool* takesInt16);  // false
+int32_t AudioRunObjectSourceChain(PlayListEntry* object, void* destination, int32_t bytes, int32_t position,
+                                  int32_t inputFormat, int32_t outputFormat, ObjectFillOwner* owner,
+                                  int32_t (*fill)(ObjectFillRequest* request));  // -1
+void AudioRunObjectPostChain(PlayListEntry* object, int32_t format, void* frames, int32_t bytes);  // nothing
+bool AudioHasObjectPlugInChain(PlayListEntry* object);                                            // false
+void AudioRunObjectPlugInChain(PlayListEntry* object, void* buffer, int32_t bytes);               // nothing
+bool AudioObjectChainRingsOn(PlayListEntry* object);                                              // false
+void AudioStopObjectChainsLocally(PlayListEntry* object);                                         // nothing

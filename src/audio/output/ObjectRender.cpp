@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "audio/output/AudioEngine.h"
+#include "audio/output/AudioServices.h"
+#include "audio/output/MasterChains.h"
+#include "audio/output/ObjectChains.h"
 #include "audio/output/MixBuffers.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/RenderRequest.h"
@@ -14,7 +17,10 @@
 #include "audio/playback/PlayUnit.h"
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
+#include "formats/services/FormatServices.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/objects/EffectTable.h"
+#include "model/records/ShellServices.h"
 #include "model/objects/RubberBands.h"
 #include "records/Envelope.h"
 #include "records/PlayListEntry.h"
@@ -242,15 +248,23 @@ void FadeOut(void* objectBuffer, int32_t index, PlayListEntry* object, SampleInf
 }
 
 void ApplyBalanceAndPostChain(PlayListEntry* object, void* objectBuffer, int32_t frames, int32_t index) {
+  if (frames <= 0) return;
   const float balance = object->ple_Pan;
-  if (balance == 0.0f || frames <= 0) return;
-  const int32_t channel = balance > 0 ? 0 : 1;
-  const double gain = 1.0 - std::fabs(balance);
-  if (Int16Bus()) {
-    ScaleChannel16(static_cast<int16_t*>(objectBuffer) + index + channel, frames, static_cast<int32_t>(gain * 65536.0),
-                   2);
-  } else {
-    ScaleChannelFloat(static_cast<float*>(objectBuffer) + index + channel, frames, static_cast<float>(gain), 2);
+  if (balance != 0.0f) {
+    const int32_t channel = balance > 0 ? 0 : 1;
+    const double gain = 1.0 - std::fabs(balance);
+    if (Int16Bus()) {
+      ScaleChannel16(static_cast<int16_t*>(objectBuffer) + index + channel, frames,
+                     static_cast<int32_t>(gain * 65536.0), 2);
+    } else {
+      ScaleChannelFloat(static_cast<float*>(objectBuffer) + index + channel, frames, static_cast<float>(gain), 2);
+    }
+  }
+  // The object's second chain works on the finished object.
+  if (AudioObjectChainInfo(object, 1, nullptr, nullptr)) {
+    const int32_t format = Int16Bus() ? CHAIN_FORMAT_INT16_STEREO : CHAIN_FORMAT_FLOAT_STEREO;
+    AudioRunObjectPostChain(object, format, static_cast<uint8_t*>(objectBuffer) + int64_t{index} / 2 * EngineFrameBytes(),
+                            frames * EngineFrameBytes());
   }
 }
 
@@ -291,9 +305,10 @@ void MixMonoToStereo(const void* source, int32_t index, void* destination, int32
   MixMonoToStereoFloat(mono.data(), out, count, pan);
 }
 
-double GetObjectTempoFactors(PlayListEntry* /*object*/, double* pitch) {
+double GetObjectTempoFactors(PlayListEntry* object, double* pitch) {
+  // The pitch comes with the time-stretch's own effect, which keeps it.
   if (pitch) *pitch = 1.0;
-  return 1.0;
+  return object ? GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr) : 1.0;
 }
 
 bool IsObjectSilencedForMidi(const PlayListEntry* object) {
@@ -445,15 +460,34 @@ int32_t ReadObjectSourceSamples(ProjektInfo* projekt, PlayListEntry* /*object*/,
   return 1;
 }
 
-int32_t RenderObjectSource(PlayUnit* /*unit*/, UnifiedRenderRequest* request, PlayListEntry* object,
-                           SampleInfo* /*track*/, void* objectBuffer, int32_t count, int32_t regionStart,
-                           int32_t bufferOffset, int32_t /*blockStart*/, bool readSource) {
+int32_t RenderObjectSource(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntry* object, SampleInfo* track,
+                           void* objectBuffer, int32_t count, int32_t regionStart, int32_t bufferOffset,
+                           int32_t /*blockStart*/, bool readSource) {
   ProjektInfo* projekt = request ? request->urr_Projekt : nullptr;
   SampleInfo* source = object ? object->ple_SourceSample : nullptr;
   if (!projekt || !source || count <= 0) return projekt ? 1 : 0;
   const int32_t frameBytes = EngineFrameBytes();
   const int32_t channels = source->si_Channels == 2 ? 2 : 1;
-  if (readSource) {
+  uint8_t* destination = static_cast<uint8_t*>(objectBuffer) + int64_t{bufferOffset} * frameBytes;
+  int32_t chainRate = 0;
+  bool chainTakesInt16 = true;
+  if (AudioObjectChainInfo(object, 0, &chainRate, &chainTakesInt16)) {
+    // The first chain makes the object's sound; it pulls the source through
+    // the tempo fill, as much as it needs.
+    ObjectFillOwner owner{unit, projekt, track, object, 1};
+    if (chainRate <= 0) chainRate = shell::DefaultSampleRate();
+    const int32_t sourceRate = source->si_SampleRate > 0 ? source->si_SampleRate : chainRate;
+    int32_t input = source->si_Bits == 24 && sourceRate != chainRate ? CHAIN_FORMAT_FLOAT_STEREO
+                                                                     : CHAIN_FORMAT_INT16_STEREO;
+    int32_t output = CHAIN_FORMAT_INT16_STEREO;
+    if (!Int16Bus()) {
+      output = CHAIN_FORMAT_FLOAT_STEREO;
+      if (source->si_Bits == 24 || source->si_Bits == 32 || !chainTakesInt16) input = CHAIN_FORMAT_FLOAT_STEREO;
+    }
+    if (AudioRunObjectSourceChain(object, destination, count * frameBytes, regionStart, input, output, &owner,
+                                  ObjectTempoFillEntry) < 0)
+      std::memset(destination, 0, static_cast<size_t>(count) * frameBytes);
+  } else if (readSource) {
     // Values land at the start of the region (frame bufferOffset); a mono
     // source is widened afterwards.
     const int32_t base = 2 * bufferOffset;
@@ -494,9 +528,11 @@ int32_t RenderObjectSource(PlayUnit* /*unit*/, UnifiedRenderRequest* request, Pl
       }
     }
   } else {
-    std::memset(static_cast<uint8_t*>(objectBuffer) + int64_t{bufferOffset} * frameBytes, 0,
-                static_cast<size_t>(count) * frameBytes);
+    // The tail of an object without a chain of its own: silence into the
+    // plug-ins.
+    std::memset(destination, 0, static_cast<size_t>(count) * frameBytes);
   }
+  if (AudioHasObjectPlugInChain(object)) AudioRunObjectPlugInChain(object, destination, count * frameBytes);
   if ((object->ple_MixStateFlags & PLE_MIX_SILENT) && !IsStereoBufferSilent(objectBuffer, 0, 0, count, bufferOffset))
     object->ple_MixStateFlags &= ~PLE_MIX_SILENT;
   if (object->ple_Flags & PLE_MUTED)
@@ -514,7 +550,9 @@ int32_t RenderObject(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntr
   if (!source || (source->si_Kind & kNotAudioKinds)) return 1;
   if ((projekt->pi_PlaySwitches & 0x80) && object != projekt->pi_PlayPLE[0] && object != projekt->pi_PlayPLE[1])
     return 1;
-  const int32_t tail = 0;  // objects carry no effect chains that ring on yet
+  // An object whose chains ring on is heard past its end, on silence.
+  const bool ringsOn = AudioHasObjectPlugInChain(object) || (object->ple_TailState & 1);
+  const int32_t tail = ringsOn && request->urr_Rate >= 0 ? EffectTailSamples : 0;
   const int32_t end = AudibleEnd(object);
   const int32_t blockEnd = blockStart + frames;
   const int32_t start = object->ple_StartZeit;
@@ -530,13 +568,14 @@ int32_t RenderObject(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntr
   const double trackVolume = track->si_Volume + 32768.0;
   // Renders one region of the object into the object buffer; `finish` does
   // the rest with (frames, value index, envelope start and end, region start).
-  auto region = [&](int32_t from, int32_t to, auto finish) -> bool {
+  auto region = [&](int32_t from, int32_t to, auto finish, bool readSource = true) -> bool {
     from = std::max(from, blockStart);
     to = std::min({to, blockEnd, end + tail});
     if (to <= from) return true;
     const int32_t n = to - from;
     const int32_t frame = from - blockStart + offset;
-    if (!RenderObjectSource(unit, request, object, track, objectBuffer, n, from, frame, blockStart, true)) return false;
+    if (!RenderObjectSource(unit, request, object, track, objectBuffer, n, from, frame, blockStart, readSource))
+      return false;
     const int32_t envStart = std::max(0, object->ple_StartSample - start + from);
     finish(n, 2 * frame, envStart, envStart + n, from);
     return true;
@@ -573,5 +612,23 @@ int32_t RenderObject(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntr
     }
     MixRegion(objectBuffer, index, trackMix, n, track, object, envStart, envEnd, shiftBits, overwrite);
   });
-  return fadeOut ? 1 : 0;
+  if (!fadeOut) return 0;
+  if (tail > 0) {
+    const int32_t tailEnd = object->ple_TempEndZeit + tail;
+    const bool rang = region(
+        object->ple_TempEndZeit, tailEnd,
+        [&](int32_t n, int32_t index, int32_t, int32_t, int32_t) {
+          ApplyObjectVolume(objectBuffer, index, 2 * n, trackVolume * object->ple_Volume / 65535.0);
+          ApplyBalanceAndPostChain(object, objectBuffer, n, index);
+          MixStereo(objectBuffer, index, trackMix, index, n, track->si_Pan, shiftBits, overwrite);
+        },
+        false);
+    if (!rang) return 0;
+  }
+  // Finished in this block: the chains stop and the reader hears of it.
+  if (end + tail <= blockEnd) {
+    AudioStopObjectChainsLocally(object);
+    EndSourceRead(object);
+  }
+  return 1;
 }

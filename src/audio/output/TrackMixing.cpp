@@ -1,9 +1,12 @@
 #include "audio/output/TrackMixing.h"
 
+#include "audio/output/AudioServices.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "audio/output/AudioEngine.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/ObjectRender.h"
 #include "audio/output/PeakMeters.h"
@@ -93,11 +96,18 @@ MixChannelRecord* GetMixTrackPtr(ProjektInfo* projekt, int32_t index) {
 
 int32_t ObjectTouchesBlock(PlayUnit* /*unit*/, ProjektInfo* projekt, PlayListEntry* object, SampleInfo* /*track*/,
                            int32_t blockEnd, int32_t position, uint32_t* activity) {
+  if (*activity & ACTIVITY_REQUERY_TAILS) {
+    if (AudioObjectChainRingsOn(object))
+      object->ple_TailState |= 1;
+    else
+      object->ple_TailState &= ~1u;
+  }
   if (PlaySelectedOnly(projekt) && object != projekt->pi_PlayPLE[0] && object != projekt->pi_PlayPLE[1]) return 0;
   int32_t end = object->ple_TempEndZeit;
   if (PlayListEntry* next = NextObject(object))
     if (next->ple_StartZeit < end && !(next->ple_Flags & PLE_OVERLAP_START)) end = next->ple_StartZeit;
-  const int32_t objectEnd = end;  // no effect tails yet
+  // A tail is heard past the end: the object covers no block there.
+  const int32_t objectEnd = (object->ple_TailState & 1) ? end + EffectTailSamples : end;
   if (blockEnd <= object->ple_StartZeit || position >= objectEnd) return 0;
   SampleInfo* source = object->ple_SourceSample;
   if (!source || (source->si_Kind & kNotAudioKinds)) return 0;
@@ -206,11 +216,19 @@ int32_t MixAllTracks(PlayUnit* unit, UnifiedRenderRequest* request, void* bus, v
   ProjektInfo* projekt = request ? request->urr_Projekt : nullptr;
   if (!projekt || !GetMixMaster(projekt)) return 0;
   
+  // The objects ask their chains for tails after a jump and every second
+  // of sound; in between they keep what they were told.
+  bool requery = false;
+  const int32_t last = projekt->pi_LastRenderedPosition;
+  if (last < 1 || position <= last || position >= last + 44100) {
+    projekt->pi_LastRenderedPosition = position;
+    requery = true;
+  }
   int32_t index = -1;
   for (SampleInfo* track : TracksOf(projekt)) {
     ++index;
     ClipCountLeft = ClipCountRight = 0;
-    uint32_t activity = 0;
+    uint32_t activity = requery ? ACTIVITY_REQUERY_TAILS : 0;
     MarkTrackActivity(unit, projekt, track, position, frames, &activity);
     const bool covered = activity & ACTIVITY_COVERED;
     if (!covered) {
