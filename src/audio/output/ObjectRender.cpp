@@ -620,7 +620,7 @@ int32_t RenderObject(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntr
         [&](int32_t n, int32_t index, int32_t, int32_t, int32_t) {
           ApplyObjectVolume(objectBuffer, index, 2 * n, trackVolume * object->ple_Volume / 65535.0);
           ApplyBalanceAndPostChain(object, objectBuffer, n, index);
-          MixStereo(objectBuffer, index, trackMix, index, n, track->si_Pan, shiftBits, overwrite);
+          MixStereo(objectBuffer, index, trackMix, index, 2 * n, track->si_Pan, shiftBits, overwrite);
         },
         false);
     if (!rang) return 0;
