@@ -107,6 +107,18 @@ TEST_F(ObjectSection, WithoutASelectedObjectOnAVideoTrackThereIsNothingToDo) {
   EXPECT_FALSE(RunMonitorCommand(40000, movie, 0));
 }
 
+TEST_F(ObjectSection, APresetTakesEverySelectedPictureInOneUndoStep) {
+  ProjektInfo* movie = Movie();
+  PlayListEntry* second = AddVideo(Track(movie, 0), 4 * 48000, 8 * 48000, FlatMedia(1, 2, 3, 320, 240));
+  second->ple_Flags |= PLE_SELECTED;
+  OpenMonitor();
+  const int32_t steps = movie->pi_UndoProjekts;
+  ASSERT_TRUE(RunMonitorCommand(33502, movie, 0));
+  EXPECT_NEAR(2.0, GetObjectZoomFactor(Object(movie)), 0.001);
+  EXPECT_NEAR(2.0, GetObjectZoomFactor(second), 0.001);
+  EXPECT_EQ(steps + 1, movie->pi_UndoProjekts);
+}
+
 TEST_F(ObjectSection, ZoomFactorOneLeavesTheSizeSwitchedOff) {
   ProjektInfo* movie = Movie();
   PlayListEntry* object = Object(movie);

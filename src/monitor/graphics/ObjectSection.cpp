@@ -260,7 +260,7 @@ void MakeLinearKeyFrames(PlayListEntry* object, int32_t effect, int32_t startVal
   AddRubberPoint(object, effect, object->ple_EndSample, endValue, 0, false);
 }
 
-bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command) {
+bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command, bool commit) {
   if (!object || !movie || !IsVisualTrack(track) || command < ID_SECTION_ZOOM_2 || command > ID_SECTION_RESET)
     return false;
   ClearSizeAndPosition(object);
@@ -289,12 +289,14 @@ bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie
       ResetObjectZoom(object);
       break;
   }
+  object->ple_Flags |= PLE_CHANGED;
+  if (!commit) return true;
   CommitSectionChange(object, movie);
   ShowObjectInMonitor(object, movie);
   return true;
 }
 
-bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command) {
+bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command, bool commit) {
   if (!object || !movie || !IsVisualTrack(track) || command < ID_MOVEMENT_LEFT_RIGHT || command > ID_MOVEMENT_ZOOM_IN)
     return false;
   FreeRubberBandList(object);
@@ -317,6 +319,8 @@ bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movi
     case ID_MOVEMENT_ZOOM_OUT: ZoomMovement(object, movie, false); break;
     default: ZoomMovement(object, movie, true); break;
   }
+  object->ple_Flags |= PLE_CHANGED;
+  if (!commit) return true;
   CommitSectionChange(object, movie);
   ShowObjectInMonitor(object, movie);
   return true;

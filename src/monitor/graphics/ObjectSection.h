@@ -68,9 +68,10 @@ bool IsObjectModified(PlayListEntry* object, const SampleInfo* track, ProjektInf
 void MakeLinearKeyFrames(PlayListEntry* object, int32_t effect, int32_t startValue, int32_t endValue);
 
 // The commands on an object of a video or picture track of the movie; false
-// for another command, object or track.
-bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command);
-bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command);
+// for another command, object or track. Without commit the object is only
+// marked changed (the caller commits the last of several).
+bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command, bool commit = true);
+bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command, bool commit = true);
 
 // Makes the selection (in the coordinates of the video rectangle, whose size
 // is the monitor's picture) the object's section: mode 3 keeps the movie's

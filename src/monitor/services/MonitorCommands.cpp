@@ -13,6 +13,7 @@
 #include "monitor/graphics/ObjectSection.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "records/PlayListEntry.h"
+#include "records/Ranges.h"
 #include "records/Sample.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
@@ -91,10 +92,19 @@ bool IsMonitorCommandChecked(UINT id, ProjektInfo* movie) {
 
 bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (IsSectionOrMovement(id)) {
-    SampleInfo* track = nullptr;
-    PlayListEntry* object = SelectedVisualObject(movie, &track);
+    SampleInfo* first = nullptr;
+    PlayListEntry* object = SelectedVisualObject(movie, &first);
     if (!object) return false;
-    return id <= ID_SECTION_RESET ? SectionCommand(object, track, movie, id) : MovementCommand(object, track, movie, id);
+    auto run = [&](PlayListEntry* o, SampleInfo* t, bool commit) {
+      return id <= ID_SECTION_RESET ? SectionCommand(o, t, movie, id, commit) : MovementCommand(o, t, movie, id, commit);
+    };
+    // Every selected picture takes it; the first is committed last, in one
+    // step to undo, and shown.
+    for (SampleInfo* track : TracksOf(movie))
+      if (track->si_Kind & KIND_VISUAL)
+        for (PlayListEntry* o : ObjectsOf(track))
+          if ((o->ple_Flags & PLE_SELECTED) && o != object) run(o, track, false);
+    return run(object, first, true);
   }
   if (id == ID_PREVIEW_SELECTED_OBJECT) return PreviewSelectedObject(movie);
   if (id == ID_TOGGLE_TOOL_TIPS) {
