@@ -95,6 +95,26 @@ TEST_F(StillExport, PaddedRowsAreWrittenWithoutSkew) {
   }
 }
 
+// The first value of the file's first quantisation table (its DQT segment),
+// which the quality scales: 16 at 50, 8 at the default 75, 1 at 100.
+int FirstQuantiser(const std::vector<uint8_t>& b) {
+  for (size_t i = 2; i + 5 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xDB) return b[i + 5];
+  return -1;
+}
+
+TEST_F(StillExport, TheJpegQualityIsAHundredForMinusOneAndTheDefaultForZero) {
+  BITMAPINFOHEADER* dib = CreateLpbi(32, 16, 24, MEMTYPE_TEMPORARY);
+  ASSERT_NE(nullptr, dib);
+  std::memset(GetLpbiPixels(dib), 128, GetLpbiImageSize(dib));
+  const std::string jpg = (jxtest::ScratchDir("stills") / "quality.jpg").string();
+  for (const auto& [quality, quantiser] : {std::pair{-1, 1}, {0, 8}, {-7, 8}, {50, 16}, {100, 1}}) {
+    ASSERT_TRUE(WriteLpbiToJpegFile(jpg.c_str(), dib, quality));
+    EXPECT_EQ(quantiser, FirstQuantiser(jxtest::ReadFileBytes(jpg))) << quality;
+  }
+  FreeLpbiBlock(dib, MEMTYPE_TEMPORARY);
+}
+
 TEST_F(StillExport, TheExportSizeHasAWidthOfWholeSixteens) {
   struct Case {
     SIZE render;
