@@ -116,6 +116,7 @@ TEST_F(MainMonitor, ADoubleClickOnThePictureMaximisesAndASecondOneRestores) {
   JxInputMouseButton(screen, VK_LBUTTON, false);
   JxPumpMessages();
   ASSERT_TRUE(IsVideoMonitorMaximized());
+  EXPECT_EQ(owner_.m_hWnd, ::GetFocus());
   RECT full;
   monitor->GetWindowRect(&full);
   EXPECT_EQ(1280, full.right - full.left);

@@ -955,6 +955,8 @@ void CGraphics::SetMaximized(bool maximize) {
     SetMaximizedState(true, controls);
     LoadSkin(kMonitorMaximizedSkinFile);
     ApplyMaximizedLayout(controls);
+    // The keys go on to the program's shortcuts.
+    if (HWND main = MainWindowOf(m_hWnd)) ::SetFocus(main);
   } else {
     g.left = kNormalMonitorMargins.left;
     g.top = kNormalMonitorMargins.top;
