@@ -11,6 +11,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
 #include "monitor/videomode/CJxVfWVideoMode.h"
 #include "monitor/videomode/CJxVideoModeLock.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
@@ -308,6 +309,34 @@ TEST_F(VideoModes, TheHandlerChecksFramesByFormatSizeAndAspect) {
   EXPECT_EQ(622080u, handler->ConversionBuffer()->biSizeImage);
   EXPECT_EQ(12, handler->ConversionBuffer()->biBitCount);
   mode->Release();
+}
+
+TEST_F(VideoModes, AWindowsBlockTakesItsProportionsFromTheDestinationOrWithKeepAspectFromTheMovie) {
+  const int32_t saved = ProgramSettings.KeepAspRatioForVideoMonitor;
+  struct Case {
+    int32_t keep;
+    RECT dest;
+    DWORD flags;
+    double aspect;
+    DWORD mask;
+  } cases[] = {
+      {0, RECT{0, 0, 0, 0}, 0, 0.0, VMP_ALL},         {0, RECT{0, 0, 64, 48}, 0, 4.0 / 3.0, VMP_ALL},
+      {0, RECT{0, 0, 160, 90}, 0, 16.0 / 9.0, VMP_ALL}, {1, RECT{0, 0, 160, 90}, 0, 4.0 / 3.0, VMP_ALL},
+      {1, RECT{0, 0, 0, 0}, 0, 4.0 / 3.0, VMP_ALL},    {1, RECT{0, 0, 160, 90}, 1, 0.0, VMP_KIND | VMP_USAGE},
+  };
+  for (const Case& c : cases) {
+    ProgramSettings.KeepAspRatioForVideoMonitor = c.keep;
+    VideoModeParams p{};
+    ASSERT_EQ(S_OK, BuildVideoModeParams(&p, window_.m_hWnd, &c.dest, VIDEOMODE_KIND_VFW, nullptr, c.flags,
+                                         VIDEOMODE_USAGE_PLAYBACK));
+    EXPECT_EQ(c.mask, p.dwMask) << c.keep << " " << c.dest.right;
+    EXPECT_DOUBLE_EQ(c.aspect, p.dAspectRatio) << c.keep << " " << c.dest.right;
+    EXPECT_EQ(c.keep && !c.flags, (p.dwPropertyFlags & VIDEOMODE_KEEP_ASPECT) != 0) << c.keep << " " << c.dest.right;
+    EXPECT_EQ(VIDEOMODE_KIND_VFW, p.nKind);
+    EXPECT_EQ(VIDEOMODE_USAGE_PLAYBACK, p.nUsage);
+  }
+  ProgramSettings.KeepAspRatioForVideoMonitor = saved;
+  EXPECT_EQ(E_POINTER, BuildVideoModeParams(nullptr, nullptr, nullptr, 0, nullptr, 0, 2));
 }
 
 TEST_F(VideoModes, StoringParametersFollowsTheMaskRules) {

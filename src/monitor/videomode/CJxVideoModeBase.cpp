@@ -393,6 +393,11 @@ HRESULT CJxPlaybackVideoModeBase::QueryInterface(REFIID riid, void** out) {
   return CJxVideoModeBase::QueryInterface(riid, out);
 }
 
+HRESULT CJxPlaybackVideoModeBase::GetParams(VideoModeParams* params) {
+  VideoModeLockHold hold(m_pLock);
+  return CJxVideoModeBase::GetParams(params);
+}
+
 HRESULT CJxPlaybackVideoModeBase::SetParams(const VideoModeParams* params) {
   VideoModeLockHold hold(m_pLock);
   return CJxVideoModeBase::SetParams(params);

@@ -107,7 +107,9 @@ class CJxPlaybackVideoModeBase : public CJxVideoModeBase, public CJxPlaybackVide
   ULONG AddRef() override { return CJxVideoModeBase::AddRef(); }
   ULONG Release() override { return CJxVideoModeBase::Release(); }
   HRESULT PaintVideo(BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
-  // Under the mode's lock, so no frame is painted while they change.
+  // Under the mode's lock, so no frame is painted while they change and a
+  // painting thread adapting the mode to a frame is not read half-way.
+  HRESULT GetParams(VideoModeParams* params) override;
   HRESULT SetParams(const VideoModeParams* params) override;
   HRESULT HandOverFrame(BITMAPINFOHEADER* frame, double aspect, DWORD options) override;
   VideoModeParams* GetParamsBlock() override { return &m_Params; }
