@@ -4,7 +4,10 @@
 #include "monitor/MonitorFixture.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "core/log/ProcessMonitor.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Markers.h"
 #include "gui/GuiTestSupport.h"
@@ -99,6 +102,28 @@ TEST_F(MainMonitor, ItIsTheLayoutWindowGraphicsWithIdTwoAndTitledWithItsVideoSiz
   RECT preview = monitor->GetPreviewClientRect();
   EXPECT_EQ(g.videoWidth, preview.right);
   EXPECT_EQ(g.videoHeight, preview.bottom);
+}
+
+// The start-up window's texts while the monitor is made.
+struct StartupTexts : ProcessMonitorWindow {
+  std::vector<std::string>* texts;
+  explicit StartupTexts(std::vector<std::string>* t) : texts(t) {}
+  void SetText(const char* text) override { texts->push_back(text); }
+  bool IsTopmost() override { return false; }
+  void SetTopmost(bool) override {}
+};
+
+TEST_F(MainMonitor, TheStartUpWindowTellsOfTheMonitorAndItsLayoutWindow) {
+  std::vector<std::string> texts;
+  auto factory = SetProcessMonitorWindowFactory([&] { return std::make_unique<StartupTexts>(&texts); });
+  ASSERT_EQ(S_OK, OpenProcessMonitor("start", "", "", 0, 0));
+  OpenMonitor();
+  CloseProcessMonitor(0);
+  SetProcessMonitorWindowFactory(factory);
+  const auto at = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+  ASSERT_LT(at("CGraph->Create"), static_cast<long>(texts.size()));
+  EXPECT_LT(at("CGraph->Create"), at("Initializing layout window..."));
+  EXPECT_LT(at("Initializing layout window..."), static_cast<long>(texts.size()));
 }
 
 TEST_F(MainMonitor, ADoubleClickOnThePictureMaximisesAndASecondOneRestores) {

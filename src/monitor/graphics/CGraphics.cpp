@@ -18,6 +18,7 @@
 #include "arranger/view/ViewShellServices.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "core/log/Logger.h"
+#include "core/log/ProcessMonitor.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
@@ -1284,6 +1285,7 @@ bool CreateVideoMonitorWindow(bool show, CWnd* parent) {
   if (!parent) parent = AfxGetMainWnd();
   CGraphicsLayoutWnd* monitor = new CNewDururGraphicsWithPositionHelper(parent);
   g_monitor = monitor;
+  ProcessMonitorMessage("CGraph->Create", kFile, __LINE__, 0);
   if (!monitor->Create(IDD_GRAPHICS, parent)) {
     TraceLog("%s(%ld) CreateVideoMonitorWindow ERROR: the monitor window could not be made\n", kFile,
              static_cast<long>(__LINE__));
@@ -1292,6 +1294,7 @@ bool CreateVideoMonitorWindow(bool show, CWnd* parent) {
     return false;
   }
   if (show) monitor->ShowWindow(SW_SHOW);
+  ProcessMonitorMessage("Initializing layout window...", kFile, __LINE__, 0);
   monitor->InitLayoutWnd("Graphics", LAYOUT_ID_GRAPHICS, nullptr);
   // The preview window holds the display from now on.
   if (CGraphicsPreviewMonitor* preview = monitor->GetPreviewWindow()) {
