@@ -102,8 +102,9 @@ bool IsFilePreviewActive() { return GetPreviewProject() != nullptr; }
 ProjektInfo* LoadPreviewProject(const char* fileName, ProjektInfo* owner, int32_t fileType, void* extra) {
   if (!fileName || !*fileName) return nullptr;
   ProjektInfo* project = FindProjektByPath(fileName);
-  if (!project) project = OpenMediaFileProject(fileName, owner, MEDIA_READER_FLAGS_FROM_SETTINGS | kPreviewOpenFlag,
-                                               fileType, extra);
+  // The program's video flags (its precision setting) for a preview.
+  const DWORD flags = static_cast<DWORD>(GetRealtimePrecisionSetting()) | kPreviewOpenFlag;
+  if (!project) project = OpenMediaFileProject(fileName, owner, flags, fileType, extra);
   SetPreviewProject(project);
   return project;
 }
