@@ -2,6 +2,8 @@
 // set up as the Qt presenter reports them.
 #include "monitor/MonitorFixture.h"
 
+#include "gui/layout/LayoutTestSupport.h"
+
 #include "monitor/ddraw/Displays.h"
 #include "monitor/graphics/MonitorPresets.h"
 #include "platform/win/Profile.h"
@@ -204,6 +206,53 @@ TEST_F(MonitorLayoutWindow, AMonitorMaximisedBesideTheMainWindowIsStoredAsNotMax
   layout->OnWindowInfoChanged(&record);
   EXPECT_EQ(1, record.isMaximized);  // on a display of its own
   layout->SetLayoutMaximized(false);
+}
+
+}  // namespace
+
+namespace {
+
+class MonitorSizeInLayout : public MonitorTest {};
+
+// The explorer left of the monitor needs 300 pixels, else the layout turns free.
+TEST_F(MonitorSizeInLayout, FollowingTheLayoutTheSizeShrinksUntilTheOtherWindowsFit) {
+  std::string skin = layout_test::kMainScreenSkin;
+  skin.replace(skin.find("options = LAYOUT_OPT_EMBEDDED\n"), 30,
+               "options = LAYOUT_OPT_EMBEDDED | LAYOUT_OPT_CHECK_WINDOW_SIZES | LAYOUT_OPT_FORCE_FREE\n"
+               "[LAYOUT:EDIT:EXPLORER]\nminSize = 300, 50\n");
+  jxtest::WriteFileText(layout_test::SkinFile(), skin);
+  LayoutConfigServices services;
+  services.configFile = layout_test::TestConfigFile;
+  const LayoutConfigServices savedConfig = SetLayoutConfigServices(services);
+  auto manager = std::make_unique<CLayoutWndManager>();
+  SetLayoutWndManager(manager.get());
+  ASSERT_TRUE(manager->Init(nullptr, LAYOUT_NUM_EDIT));
+  layout_test::TestWnd frame, explorer;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP, 0, 0, 1280, 984, nullptr, nullptr));
+  frame.InitLayoutWnd("MainFrame", LAYOUT_WINDOW_VISIBLE_MAINFRAME, manager.get());
+  ASSERT_TRUE(explorer.CreateEx(0, AfxRegisterWndClass(0), "explorer", WS_CHILD, 0, 0, 9, 9, frame.m_hWnd, nullptr));
+  explorer.InitLayoutWnd("Explorer", LAYOUT_WINDOW_VISIBLE_EXPLORER, manager.get());
+  ProjektInfo* movie = ColourMovie(40, 160, 40);
+  movie->pi_Res[0] = 1024;
+  movie->pi_Res[1] = 576;
+  movie->pi_AspectRatio = 16.0 / 9.0;
+  ASSERT_TRUE(CreateMainVideoMonitor(&frame, true));
+  manager->UpdateLayout(manager->GetCurrentMask(), manager->GetCurrentOptions(), 0x201, 0, 0);
+  RECT before{}, after{};
+  ASSERT_TRUE(manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, &before, 0));
+  EXPECT_EQ(1024, ComputeMonitorVideoSize(movie, false, false).cx);
+  // 1024 and 960 wide leave the explorer less than 300 pixels.
+  const SIZE fitted = ComputeMonitorVideoSize(movie, false, true);
+  EXPECT_EQ(768, fitted.cx);
+  EXPECT_EQ(432, fitted.cy);
+  ASSERT_TRUE(manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, &after, 0));
+  EXPECT_TRUE(EqualRect(&before, &after));
+  DestroyMainVideoMonitor();
+  explorer.DestroyWindow();
+  frame.DestroyWindow();
+  manager.reset();
+  SetLayoutWndManager(nullptr);
+  SetLayoutConfigServices(savedConfig);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "core/settings/ProgramSettings.h"
+#include "gui/layout/CLayout.h"
+#include "gui/layout/CLayoutCalculator.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "monitor/graphics/CGraphics.h"
@@ -24,6 +27,28 @@ constexpr MonitorSizePreset kPresets[MONITOR_PRESET_COUNT] = {
 
 double AspectOf(LONG w, LONG h) { return (w >= 1 && h >= 1) ? static_cast<double>(w) / h : 0.0; }
 bool Near(double a, double b) { return std::fabs(a - b) < 0.01; }
+
+// Smaller sizes (the next preset, else half) until the layout fits them.
+SIZE FitSizeToLayout(SIZE size, double aspect) {
+  CLayoutWndManager* manager = GetLayoutWndManager();
+  CLayout* layout = manager ? manager->GetCurrentLayout() : nullptr;
+  _tLayoutWindowInfo saved;
+  if (!layout || !layout->GetWindowInfo(LAYOUT_ID_GRAPHICS, &saved)) return size;
+  const MonitorGeometry& g = GetMonitorGeometry();
+  while (size.cx > 0 && size.cy > 0) {
+    _tLayoutWindowInfo trial = saved;
+    const RECT& p = saved.position;
+    trial.position = RECT{p.left, p.top, p.left + g.left + size.cx + g.right, p.top + g.top + size.cy + g.bottom};
+    layout->SetWindowInfo(LAYOUT_ID_GRAPHICS, trial);
+    CLayoutRectMap rects;
+    const uint32_t result = layout->Calculate(&rects, kLayoutPartAllButMainFrame | kLayoutPartMayForceFree, nullptr,
+                                              layout->GetMaximizedMask());
+    if (LayoutStepOf(result) != kLayoutStepSwitchToFree) break;
+    if (!FindMonitorSizePreset(size, &size, aspect, PRESET_NEXT_SMALLER)) size = SIZE{size.cx / 2, size.cy / 2};
+  }
+  layout->SetWindowInfo(LAYOUT_ID_GRAPHICS, saved);
+  return size;
+}
 
 }  // namespace
 
@@ -74,7 +99,7 @@ bool FindMonitorSizePreset(SIZE size, SIZE* found, double aspect, int mode) {
   return true;
 }
 
-SIZE ComputeMonitorVideoSize(ProjektInfo* movie, bool fitToPresets) {
+SIZE ComputeMonitorVideoSize(ProjektInfo* movie, bool fitToPresets, bool followLayout) {
   CGraphics* monitor = GetVideoMonitor();
   if (!monitor || !movie) return SIZE{0, 0};
   const RECT video = monitor->GetVideoRect();
@@ -102,6 +127,7 @@ SIZE ComputeMonitorVideoSize(ProjektInfo* movie, bool fitToPresets) {
     }
   }
   if (!preset) size.cx = RoundDoubleToLong(size.cy * ratio, 0.5);
+  if (followLayout) size = FitSizeToLayout(size, ratio);
   if (size.cx < 160 || size.cy < 120) {
     size.cy = 120;
     size.cx = RoundDoubleToLong(120 * ratio, 0.5);
@@ -113,10 +139,10 @@ SIZE ComputeMonitorVideoSize(ProjektInfo* movie, bool fitToPresets) {
   return size;
 }
 
-bool ApplyMonitorVideoSize(ProjektInfo* movie, bool fitToPresets) {
+bool ApplyMonitorVideoSize(ProjektInfo* movie, bool fitToPresets, bool followLayout) {
   CGraphics* monitor = GetVideoMonitor();
   if (!movie || movie->pi_Type != PROJEKT_MOVIE || !monitor) return false;
-  const SIZE size = ComputeMonitorVideoSize(movie, fitToPresets);
+  const SIZE size = ComputeMonitorVideoSize(movie, fitToPresets, followLayout);
   SetMonitorVideoSize(size.cx, size.cy, !monitor->IsMaximized());
   // A maximised monitor stays over its display.
   monitor->RefreshMaximizedLayout();
@@ -156,7 +182,7 @@ void SetProjectRenderResolution(ProjektInfo* movie, SIZE size, double aspect, do
     movie->pi_FrameRate = frameRate;
     changed = true;
   }
-  if (flags & 0x4) ApplyMonitorVideoSize(movie, true);
+  if (flags & 0x4) ApplyMonitorVideoSize(movie, true, true);
   if (changed && (flags & 0x1)) NotifyObjectChanged(movie, nullptr, 23, 0);
 }
 

@@ -23,8 +23,8 @@ constexpr int PRESET_MATCHING = 3;
 bool FindMonitorLayoutPreset(int32_t command, SIZE* size);
 bool FindMonitorSizePreset(SIZE size, SIZE* found, double aspect, int mode);
 // (0, 0) without a main monitor or movie.
-SIZE ComputeMonitorVideoSize(ProjektInfo* movie, bool fitToPresets);
-bool ApplyMonitorVideoSize(ProjektInfo* movie, bool fitToPresets);
+SIZE ComputeMonitorVideoSize(ProjektInfo* movie, bool fitToPresets, bool followLayout = false);
+bool ApplyMonitorVideoSize(ProjektInfo* movie, bool fitToPresets, bool followLayout = false);
 // Flags: 0x1 notify the change, 0x2 let the preview reduction follow the
 // height, 0x4 resize the main monitor.
 void SetProjectRenderResolution(ProjektInfo* movie, SIZE size, double aspect, double frameRate, uint32_t flags);
