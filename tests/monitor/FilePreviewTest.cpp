@@ -17,13 +17,42 @@
 
 namespace {
 
+// A reader that only tells its duration and frame rate.
+struct DurationReader : IJXVideoStream {
+  LONGLONG durationMs = 0;
+  double frameRate = 0;
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    if (ppv) *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Open(LPCSTR, const GUID*, DWORD) override { return E_FAIL; }
+  HRESULT Close() override { return S_OK; }
+  HRESULT BeginFrameRead(DWORD, DWORD, DWORD) override { return S_OK; }
+  HRESULT EndFrameRead() override { return S_OK; }
+  HRESULT GetStreamInfo(VideoStreamInfo* info) override {
+    if (!info || info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
+    info->vsi_FrameRate = frameRate;
+    return S_OK;
+  }
+  HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) override {
+    if (!value || kind != JX_TIME_DURATION || unit != JX_UNIT_MS) return E_FAIL;
+    *value = durationMs;
+    return S_OK;
+  }
+  HRESULT GetFrame(DWORD, LONGLONG, const GUID*, LONG, IJXVideoFrame**) override { return E_FAIL; }
+};
+
 class FilePreview : public MonitorTest {};
 
 TEST_F(FilePreview, PointsSnapToTheVideosFramesAndUnknownProjectsAnswerZero) {
   ProjektInfo* movie = ColourMovie(0, 0, 0);
   PlayListEntry* video = FindFirstVideoObject(movie);
   ASSERT_NE(nullptr, video);
-  video->ple_SourceProjekt->pi_FrameRate = 25.0;
+  DurationReader reader;
+  reader.frameRate = 25.0;
+  video->ple_SourceProjekt->pi_MediaReader = static_cast<IJXVideoStream*>(&reader);
   const int32_t frame = static_cast<int32_t>(movie->pi_Periods / 25);
   ASSERT_GT(frame, 2);
   preview::SetPreviewPoint(movie, PREVIEW_POINT_IN, frame + frame / 2);
@@ -32,6 +61,10 @@ TEST_F(FilePreview, PointsSnapToTheVideosFramesAndUnknownProjectsAnswerZero) {
   EXPECT_EQ(frame, preview::GetPreviewPoint(movie, PREVIEW_POINT_IN));       // the earlier frame
   EXPECT_EQ(2 * frame, preview::GetPreviewPoint(movie, PREVIEW_POINT_OUT));  // the later one
   EXPECT_EQ(frame + 1, preview::GetPreviewPoint(movie, PREVIEW_POINT_POSITION));  // as it is
+  // Without the video's reader the points stay where they are put.
+  video->ple_SourceProjekt->pi_MediaReader = nullptr;
+  preview::SetPreviewPoint(movie, PREVIEW_POINT_IN, frame + frame / 2);
+  EXPECT_EQ(frame + frame / 2, preview::GetPreviewPoint(movie, PREVIEW_POINT_IN));
   ProjektInfo stranger{};
   EXPECT_EQ(0, SetPreviewInPoint(&stranger, 100));
   EXPECT_EQ(0, GetPreviewInPoint(&stranger));
@@ -111,28 +144,6 @@ TEST_F(FilePreview, TheSelectedVideoObjectIsPreviewedAndWithoutOneTheUserIsTold)
 }  // namespace
 
 namespace {
-
-// A reader that only tells its duration.
-struct DurationReader : IJXVideoStream {
-  LONGLONG durationMs = 0;
-  HRESULT QueryInterface(REFIID, void** ppv) override {
-    if (ppv) *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT Open(LPCSTR, const GUID*, DWORD) override { return E_FAIL; }
-  HRESULT Close() override { return S_OK; }
-  HRESULT BeginFrameRead(DWORD, DWORD, DWORD) override { return S_OK; }
-  HRESULT EndFrameRead() override { return S_OK; }
-  HRESULT GetStreamInfo(VideoStreamInfo*) override { return E_FAIL; }
-  HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) override {
-    if (!value || kind != JX_TIME_DURATION || unit != JX_UNIT_MS) return E_FAIL;
-    *value = durationMs;
-    return S_OK;
-  }
-  HRESULT GetFrame(DWORD, LONGLONG, const GUID*, LONG, IJXVideoFrame**) override { return E_FAIL; }
-};
 
 TEST_F(FilePreview, TheSameVideoAskedAgainWhileItsPreviewRunsIsNotLoadedAnew) {
   ProjektInfo* movie = ColourMovie(30, 60, 90);

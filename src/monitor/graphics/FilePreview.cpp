@@ -9,6 +9,7 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "audio/preview/PreviewFileFacts.h"
 #include "core/memory/TypedMemory.h"
 #include "core/system/Requesters.h"
 #include "formats/video/VideoStream.h"
@@ -54,15 +55,19 @@ std::map<const ProjektInfo*, PreviewFields>& Fields() {
   return fields;
 }
 
-// The frame rate the points snap to: the media project's video, or the
-// first video object's source of an arrangement; 0 without video.
+// The frame rate the points snap to, as the video's reader tells it: the
+// media project's own, or the first video object's source of an
+// arrangement; 0 without a video reader.
 double PreviewFrameRate(ProjektInfo* project) {
-  ProjektInfo* video = project;
+  ProjektInfo* video = nullptr;
   if (project->pi_Type == PROJEKT_MOVIE) {
     PlayListEntry* first = FindFirstVideoObject(project);
     video = first ? first->ple_SourceProjekt : nullptr;
+  } else if (GetPhysicalProjectMediaFlags(project) & SF_VIDEO) {
+    video = project;
   }
-  return video && video->pi_FrameRate > 0 ? video->pi_FrameRate : 0.0;
+  VideoStreamInfo info;
+  return video && ReadProjectReaderInfo(video, &info) && info.vsi_FrameRate > 0 ? info.vsi_FrameRate : 0.0;
 }
 
 int32_t SnapPoint(ProjektInfo* project, int32_t position, double mode) {
