@@ -94,7 +94,7 @@ int32_t ObjectTempoFill(ObjectFillRequest* request) {
       request->ofr_SourcePosition =
           request->ofr_FillPosition == object->ple_StartZeit
               ? object->ple_StartOffset
-              : std::llround(tempo * (double{object->ple_StartSample} - object->ple_StartZeit +
+              : std::llround(tempo * (static_cast<double>(object->ple_StartSample) - object->ple_StartZeit +
                                       request->ofr_FillPosition));
     } else {
       request->ofr_Pitch = 1.0;
