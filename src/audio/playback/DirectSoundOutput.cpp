@@ -12,6 +12,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audio/playback/VideoClock.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "audio/preview/TransportCommands.h"
@@ -58,7 +59,9 @@ void ShowDirectSoundFrame(PlayUnit* unit, ProjektInfo* project, DWORD writeTime)
     std::lock_guard<std::mutex> hold(queues.lock);
     if (queues.positions.size() >= 2000) return;
   }
-  const int32_t position = SnapToFrameGridRounded(project, ReadQueuedPlayPosition(), 0.5);
+  const int32_t queued = ReadQueuedPlayPosition();
+  NoteNudgeTick(unit);
+  const int32_t position = SnapToFrameGridRounded(project, queued, 0.5);
   const ProjectTimeInfo time = GetProjektTimeInfo(project);
   if (time.frameRate > 0 && time.frameRate <= 1000 && time.periods > 0 && unit->pu_PlayMode == PLAY_MODE_PROJECT &&
       project->pi_Type == PROJEKT_MOVIE && position > 0) {
@@ -489,15 +492,17 @@ void DirectSoundTimerProc(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
   const bool keys = PlaybackInForeground() && !(project && (project->pi_Flags2 & PF2_NO_KEY_STOP));
   const bool escape = keys && KeyDown(VK_ESCAPE);
   const bool space = keys && KeyDown(VK_SPACE);
+  // Space belongs to the disc maker's layout while it is shown.
+  const bool spaceCounts = !peers::IsDiscMakerLayoutVisible();
   int32_t reason = 0;
   if (escape || frozen || (GetAbortFlag() && !ending())) {
     reason = frozen ? (DS_FROZEN | DS_STOP_ESCAPE) : DS_STOP_ESCAPE;
     PlaybackToggleState = 0;
-  } else if (space && PlaybackSpaceArmed == 1) {
+  } else if (spaceCounts && space && PlaybackSpaceArmed == 1) {
     reason = DS_STOP_SPACE;
     int32_t playing = 1;
     PlaybackToggleState.compare_exchange_strong(playing, 2);
-  } else if (!space) {
+  } else if (spaceCounts && !space) {
     PlaybackSpaceArmed = 1;
   }
   if (reason) {

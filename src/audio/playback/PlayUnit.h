@@ -33,6 +33,13 @@ constexpr int32_t PU_STATE_STOPPED = 0x400;
 constexpr int32_t PLAY_MODE_PROJECT = 1;
 constexpr int32_t PLAY_MODE_FILES = 8;
 constexpr int32_t PLAY_MODE_NONE = 11;
+// The previews of the gater, the effect framework, the spectral effects and
+// the tempo detection, fed by their own subsystems.
+constexpr int32_t PLAY_MODE_GATER_PREVIEW = 13;
+constexpr int32_t PLAY_MODE_EFFECT_PREVIEW = 14;
+constexpr int32_t PLAY_MODE_SPECTRAL_PREVIEW = 15;
+constexpr int32_t PLAY_MODE_SPECTRAL_PREVIEW2 = 16;
+constexpr int32_t PLAY_MODE_TEMPO_PREVIEW = 39;
 constexpr int32_t PLAY_MODE_DECODER = 41;
 
 // pu_DSFlags: why the looping output stopped, and the frozen-device bit.
@@ -130,7 +137,8 @@ struct PlayUnit {
   char pu_DSName[256] = {};
   char pu_DSSpeakerText[64] = {};
   char pu_DSCapsText[64] = {};
-  int32_t pu_DSNudge = 0;            // 0 none, 1 forward, 2 backward
+  // Set by the transport shuttle, read by the timers: 0 none, 1 forward, 2 backward.
+  std::atomic<int32_t> pu_DSNudge{0};
 };
 
 // The four units; only the first is ever prepared for playback.

@@ -14,6 +14,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audio/playback/VideoClock.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "core/log/Logger.h"
@@ -263,6 +264,7 @@ int32_t PreparePlayUnit(PlayUnit* unit, ProjektInfo* project, int32_t deviceID, 
   CurrentBlockLength = block;
   unit->pu_BlockLength = unit->pu_RenderLength = block;
   if (!OpenAndAllocate(unit)) return 0;
+  RefreshTrackDisplaysForPlayback(project, true);
   unit->pu_TrackBufferLength = block * 8;
   // The render buffers: the program-wide ones for a movie (grown to the
   // block, never smaller than a unit needs), the unit's own for a media
@@ -284,6 +286,7 @@ int32_t PreparePlayUnit(PlayUnit* unit, ProjektInfo* project, int32_t deviceID, 
     ClosePlayUnitDevice(unit);
     return 0;
   }
+  if (unit == &PlayUnits[0]) peers::PrepareMidiTracks(project, deviceID >= 0);
   RegisterPlayUnit(unit);
   // The first frames of the picture are ready before the sound starts.
   if (movie) PreloadOutFrameCache(project, project->pi_RangeInfo.ri_Left);
@@ -377,6 +380,7 @@ int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying) {
   NotifyProjektEvent(unit->pu_Project, PLAYBACK_EVENT_PLAYING);
   unit->pu_DSFlags = 0;
   if (setPlaying) PlaybackIsPlaying = true;
+  peers::StartMidiClock();
   // The clock starts with the device.
   StartPlaybackClock(unit->pu_SampleRate);
   if (unit->pu_UseDirectSound && unit->pu_pDSBSecondary) {
@@ -411,6 +415,7 @@ void StopPlayUnit(PlayUnit* unit) {
     }
     for (int32_t i = 0; i < kMaxPlayBuffers; ++i)
       if (!unit->pu_WaveInstance[i]) unit->pu_WaveHeader[i] = nullptr;
+    peers::StopMidiPlayback();
     {
       // The data buffers of orphaned instances stay until the unit closes;
       // the device is reset so that every queued buffer returns now.

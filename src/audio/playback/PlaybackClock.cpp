@@ -2,6 +2,7 @@
 
 #include "audio/playback/VideoClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewObject.h"
 #include "core/log/Logger.h"
@@ -30,7 +32,26 @@ namespace {
 constexpr uint32_t kFlagsAutoScroll = 0x1;  // "Factors" "Flags"
 std::mutex meterLock;
 DeliveredMeter lastMeter;
+// Nudge steps the timers counted (forward positive); the marker list is the
+// interface thread's, so they are applied there.
+std::atomic<int32_t> pendingNudges{0};
+
+void ApplyPendingNudges(ProjektInfo* project) {
+  const int32_t steps = pendingNudges.exchange(0);
+  if (!steps || !project) return;
+  MarkerListEntry* start = FindCursorEntry(project, MARKER_START, nullptr);
+  if (!start) return;
+  const double target = start->mle_StartSample + steps * GetNudgeStep(project, false);
+  MoveCursorEntry(project, start, static_cast<int32_t>(std::clamp(target, 0.0, double(project->pi_Size))), -1, 0,
+                  nullptr);
+}
 }  // namespace
+
+void NoteNudgeTick(const PlayUnit* unit) {
+  const int32_t direction = unit ? unit->pu_DSNudge.load() : 0;
+  if (direction == 1) ++pendingNudges;
+  if (direction == 2) --pendingNudges;
+}
 
 PlaybackClockFields& PlaybackClock() {
   static PlaybackClockFields clock;
@@ -105,6 +126,7 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
     return;
   }
   if (!unit) return;
+  ApplyPendingNudges(unit->pu_Project);
   PlaybackEventQueues& queues = PlaybackEvents();
   bool found = false;
   int32_t position = 0;
@@ -129,15 +151,22 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
     PlayUnits[0].pu_PlayPosition = position;
     RedrawPlayCursor(&PlayUnits[0]);
   }
-  std::lock_guard<std::mutex> hold(queues.lock);
   size_t delivered = 0;
-  for (const MeterEvent& event : queues.meters) {
-    if (event.me_Time >= t) break;
-    std::lock_guard<std::mutex> keep(meterLock);
-    lastMeter = {event.me_Left, event.me_Right, event.me_TrackIndex, event.me_Time};
-    ++delivered;
+  {
+    std::lock_guard<std::mutex> hold(queues.lock);
+    for (const MeterEvent& event : queues.meters) {
+      if (event.me_Time >= t) break;
+      {
+        std::lock_guard<std::mutex> keep(meterLock);
+        lastMeter = {event.me_Left, event.me_Right, event.me_TrackIndex, event.me_Time};
+      }
+      peers::SetMixerMeterLevels(unit->pu_Project, event.me_TrackIndex, event.me_Left, event.me_Right);
+      ++delivered;
+    }
+    if (consume) queues.meters.erase(queues.meters.begin(), queues.meters.begin() + static_cast<long>(delivered));
   }
-  if (consume) queues.meters.erase(queues.meters.begin(), queues.meters.begin() + static_cast<long>(delivered));
+  if (delivered && unit->pu_Project && unit->pu_Project == PlayUnits[0].pu_Project && PlaybackIsPlaying)
+    peers::RedrawMixerMeters(unit->pu_Project);
 }
 
 DeliveredMeter LastDeliveredMeter() {
@@ -145,7 +174,10 @@ DeliveredMeter LastDeliveredMeter() {
   return lastMeter;
 }
 
-void ClearPlaybackEventQueues() { ResetPlaybackEvents(); }
+void ClearPlaybackEventQueues() {
+  ResetPlaybackEvents();
+  pendingNudges = 0;
+}
 
 int32_t ReadQueuedPlayPosition() {
   static std::atomic<int64_t> lastTime{0};
@@ -186,12 +218,17 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
   const int32_t position = unit->pu_PlayPosition;
   const int32_t drawn = unit->pu_DrawnPosition;
   if (drawn == position) return 0;
-  PlaybackDrawCursor(unit->pu_Project, drawn, position);
+  ProjektInfo* project = unit->pu_Project;
+  // A media project's cursor is drawn by the recording dialog when it is
+  // shown, else by the tempo dialogs.
+  if (project->pi_Type != PROJEKT_MOVIE && !peers::DrawCaptureDialogCursor(project, drawn, position))
+    peers::DrawTempoDialogCursor(project, drawn, position);
+  PlaybackDrawCursor(project, drawn, position);
+  peers::NotifyDiscMakerChapterMarks(project, drawn, position);
   unit->pu_DrawnPosition = position;
   PlaybackUpdatePositionDisplay(unit->pu_Project, position);
   // A new frame only; the video clock, or the looping output's timer when
   // the picture follows the sound's clock, shows the frames itself.
-  ProjektInfo* project = unit->pu_Project;
   if (position < 0 || IsVideoClockTimerRunning() || IsScrubbing()) return 0;
   if (unit->pu_UseDirectSound && (InitialSettings.flags & kFlagsVideoFollowsAudio)) return 0;
   const ProjectTimeInfo time = GetProjektTimeInfo(project);
@@ -213,14 +250,28 @@ void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
   // The smart preview learns that playback runs, or ends its preview; the
   // frame reader's background work waits while the sound plays.
   if (event == PLAYBACK_EVENT_STARTING) {
+    peers::SetMixerTransportPlaying(true);
     SetSmartPreviewPlaybackState(true);
     GetCacheThread().SetPaused(true);
   }
   if (event == PLAYBACK_EVENT_STOPPED) {
+    peers::SetMixerTransportPlaying(false);
+    RefreshTrackDisplaysForPlayback(projekt, false);
     SetSmartPreviewPlaybackState(false);
+    peers::RestoreEffectPreviewRange(projekt);
     // Views that followed the cursor are drawn whole again.
     if (projekt && (InitialSettings.flags & kFlagsAutoScroll)) views::RedrawProjektViews(projekt, 0);
     GetCacheThread().SetPaused(false);
   }
+  if (event != PLAYBACK_EVENT_STARTING && peers::HasDiscMakerPreview()) {
+    if (event == PLAYBACK_EVENT_STOPPED) TraceLog("Notify Stop\n");
+    peers::NotifyDiscMakerPreview(event != PLAYBACK_EVENT_STOPPED);
+  }
   if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_IDLE_UPDATE_COMMANDS, 0, 0);
+}
+
+int32_t RefreshTrackDisplaysForPlayback(ProjektInfo* projekt, bool playing) {
+  if (!projekt) return 0;
+  peers::SetMixerStripsPlaying(projekt, playing);
+  return 1;
 }

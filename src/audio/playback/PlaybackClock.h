@@ -53,6 +53,12 @@ int32_t RedrawPlayCursor(PlayUnit* unit);
 // Events 5 starting, 6 stopped, 7 playing, 28 end of play-once; the main
 // frame then gets the idle update (1171).
 void NotifyProjektEvent(ProjektInfo* projekt, int32_t event);
+// The mixer's strips switch to the play state (at prepare and at the stop).
+int32_t RefreshTrackDisplaysForPlayback(ProjektInfo* projekt, bool playing);
+// A video tick of a timer while the shuttle holds a nudge direction: the
+// START marker moves one nudge step, on the interface thread with the next
+// delivery of the events.
+void NoteNudgeTick(const PlayUnit* unit);
 // The levels of the last delivered meter events (master: track -1).
 struct DeliveredMeter {
   int32_t left = 0;

@@ -9,6 +9,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/settings/ProgramSettings.h"
@@ -35,30 +36,28 @@ int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffs
   if (PlaybackIsPlaying) return 1;
   NotifyProjektEvent(project, PLAYBACK_EVENT_STARTING);
   MCI::Stop();
-  if (!project) return 0;
+  peers::KeepDisplayAwake(true);
+  // A start that fails after announcing itself announces the stop, so that
+  // whoever took note of the start (the smart preview, the mixer) lets go,
+  // and gives the screen saver back.
+  const auto failed = [project](int32_t result) {
+    peers::KeepDisplayAwake(false);
+    if (project) NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
+    return result;
+  };
+  if (!project) return failed(0);
   CloseAllPlayUnits();
   ClearPlaybackEventQueues();
   PlaybackStopAt = -1;
   PlayUnit* unit = &PlayUnits[0];
-  // A start that fails after announcing itself announces the stop, so that
-  // whoever took note of the start (the smart preview, the mixer) lets go.
-  if (!PreparePlayUnit(unit, project, PlayDeviceNumber(), PlaybackMainFrame(), 0, 0, -1)) {
-    NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
-    return 0;
-  }
+  if (!PreparePlayUnit(unit, project, PlayDeviceNumber(), PlaybackMainFrame(), 0, 0, -1)) return failed(0);
   if (project->pi_Type == PROJEKT_MOVIE && (project->pi_Flags & PF_REALTIME_WAVE)) {
     const std::string folder =
         ProgramSettings.TempDirectory[0] ? ProgramSettings.TempDirectory : std::filesystem::temp_directory_path().string();
     const int32_t result = OpenRealtimeWave(project, unit, folder.c_str());
-    if (result != 0) {
-      NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
-      return result;
-    }
+    if (result != 0) return failed(result);
   }
-  if (!PrimePlayUnit(unit, startOffset)) {
-    NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
-    return 0;
-  }
+  if (!PrimePlayUnit(unit, startOffset)) return failed(0);
   if (primeOnly) return primeOnly;
   NotifyProjektEvent(project, PLAYBACK_EVENT_PLAYING);
   return StartPlayUnit(unit, true);
@@ -78,6 +77,11 @@ int32_t StopPlayback(int32_t flags) {
 }
 
 void StopPlaybackAndNotify(ProjektInfo* project) {
+  if (PlaybackIsPlaying) {
+    // Every stop gives the screen saver back, also the end of the range.
+    peers::KeepDisplayAwake(false);
+    peers::NotifyCaptureDialogStopped();
+  }
   StopPlayUnit(&PlayUnits[0]);
   PlaybackIsPlaying = false;
   NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);

@@ -94,7 +94,9 @@ void VideoClockTick() {
         GetTransportShuttle().positionMode == 8) {
       mark(0x008080);
     } else {
-      int32_t position = SnapToFrameGridRounded(project, ReadQueuedPlayPosition(), 0.5);
+      const int32_t queued = ReadQueuedPlayPosition();
+      NoteNudgeTick(&PlayUnits[0]);
+      int32_t position = SnapToFrameGridRounded(project, queued, 0.5);
       const ProjectTimeInfo time = GetProjektTimeInfo(project);
       if (position >= 0 && time.frameRate > 0 && time.frameRate <= 1000 && time.periods > 0) {
         int32_t frame = static_cast<int32_t>(position * time.frameRate / time.periods);

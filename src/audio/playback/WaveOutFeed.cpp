@@ -13,6 +13,7 @@
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/system/Requesters.h"
@@ -101,9 +102,16 @@ int32_t FillBufferByPlayMode(PlayUnit* unit, uint8_t* buffer, int32_t bytes, int
       if (unit->pu_PlayMode == JX_PLAYMODE_DECODER) FeedDecoderBlock(unit);
       if (unit->pu_PlayMode == JX_PLAYMODE_CD_AUDIO) FeedCDAudioBlock(unit);
       return 1;
+    case PLAY_MODE_GATER_PREVIEW:
+    case PLAY_MODE_EFFECT_PREVIEW:
+    case PLAY_MODE_SPECTRAL_PREVIEW:
+    case PLAY_MODE_SPECTRAL_PREVIEW2:
+    case PLAY_MODE_TEMPO_PREVIEW:
+      // The preview's own feeder fills the buffer and advances the index.
+      if (peers::FeedEffectPreview(unit, unit->pu_PlayMode)) return 1;
+      [[fallthrough]];
     default:
-      // The feeders of the effect, spectral and tempo previews belong to
-      // subsystems this program does not have yet: the buffer plays silence.
+      // Without a feeder the buffer plays silence.
       std::memset(buffer, unit->pu_BitsPerSample == 8 ? 0x80 : 0, static_cast<size_t>(bytes));
       if (++unit->pu_NextBuffer >= unit->pu_BufferCount) unit->pu_NextBuffer = 0;
       return 1;
@@ -227,7 +235,8 @@ void HandleWaveOutDone(HWAVEOUT hWaveOut, WAVEHDR* header) {
     PlaybackSpaceArmed = 1;
   }
   if (!GetAbortFlag()) {
-    if (PlaybackRangeChanged && project && unit->pu_hWaveOut) {
+    // MIDI plays along with what is queued: it is not reset under it.
+    if (PlaybackRangeChanged && project && unit->pu_hWaveOut && !peers::IsMidiPlaying()) {
       // The queued buffers hold the old mix: drop them and refill at once.
       waveOutReset(unit->pu_hWaveOut);
     }

@@ -10,6 +10,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "audio/preview/PreviewPoints.h"
 #include "audio/preview/PreviewServices.h"
@@ -356,6 +357,7 @@ bool StopPreview(bool internal) {
   MCI::Stop();
   bool result = false;
   if (IsPreviewClassActive(GetPreviewState())) {
+    peers::StopMidiPlayback();
     StopImportSoundPreview();
     StopPreviewPlayback();
     PlaybackToggleState = 0;
@@ -422,6 +424,7 @@ void TickPlayWavePreview() {
   if (IsPreviewClassActive(GetPreviewState()) && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) && PlaybackInForeground()) {
     preview::ClearFilePreviewEndTime();
     preview::EndFilePreview();
+    peers::StopMidiPlayback();
     StopImportSoundPreview();
   }
 }

@@ -7,6 +7,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/text/TimeFormat.h"
@@ -237,6 +238,14 @@ bool PreTranslateTransportKeys(const MSG* message) {
   if (transportShuttle.running != 0 && key && transportShuttle.active &&
       (transportShuttle.mode == 6 || transportShuttle.mode == 7))
     return true;
+  if (message->message == WM_MOUSEWHEEL) {
+    // The wheel turns the shuttle control under the cursor, focused or not.
+    POINT at{};
+    GetCursorPos(&at);
+    HWND under = WindowFromPoint(at);
+    if (peers::IsShuttleControl(under))
+      return SendMessage(under, message->message, message->wParam, message->lParam) != 0;
+  }
   return false;
 }
 

@@ -1,0 +1,6 @@
+#include "audio/playback/PlaybackPeerServices.h"
+
+ServiceSlot<PlaybackPeerServices>& PlaybackPeerServiceSlot() {
+  static ServiceSlot<PlaybackPeerServices> slot;
+  return slot;
+}
