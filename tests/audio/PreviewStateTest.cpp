@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "audio/PreviewFixture.h"
+#include "audio/playback/PlaybackPeerServices.h"
 
 namespace audiotest {
 namespace {
@@ -159,6 +160,23 @@ TEST_F(PreviewStateTest, ARunningSmartPreviewPlaysTheFileFromItsPlaceInTheScratc
   // It plays once and stops; the preview then waits in its pause.
   EXPECT_TRUE(RunUntilStopped(3000));
   EXPECT_EQ(PREVIEW_STATE_SMARTPREVIEW_PAUSED, GetPreviewState());
+}
+
+// Escape at the tick of a monitor preview stops the MIDI output with it.
+TEST_F(PreviewStateTest, EscapeDuringAMonitorPreviewStopsTheMidiOutput) {
+  static int32_t midiStops = 0;
+  const PlaybackPeerServices saved =
+      PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.stopMidiPlayback = [] { ++midiStops; }; });
+  Record().foreground = true;
+  HandlePreviewRequest(PREVIEW_REQUEST_START, text_.c_str());
+  ASSERT_EQ(PREVIEW_STATE_PLAYWAVE_VIDEO_PREVIEW_RUNNING, GetPreviewState());
+  TickPlayWavePreview();
+  EXPECT_EQ(0, midiStops);
+  JxInputKey(VK_ESCAPE, true);
+  TickPlayWavePreview();
+  JxInputKey(VK_ESCAPE, false);
+  EXPECT_EQ(1, midiStops);
+  PlaybackPeerServiceSlot().Exchange(saved);
 }
 
 TEST_F(PreviewStateTest, DuringArrangerPlaybackFileRequestsAreRefused) {
