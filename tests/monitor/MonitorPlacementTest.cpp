@@ -111,6 +111,37 @@ TEST_F(MonitorPlacement, OnASpannedDesktopTheMainWindowAndTheMonitorChangeHalves
   EXPECT_EQ(360, moved.right - moved.left);
 }
 
+// Both windows on one half of a spanned desktop: the monitor goes to the
+// other half, at the same place in it, and the main window fills its own.
+struct SameHalfCase {
+  LONG mainLeft, monitorLeft;  // both windows start on the same half
+  LONG mainAfter, monitorAfter;
+};
+
+class MonitorOnSameHalf : public MonitorPlacement, public testing::WithParamInterface<SameHalfCase> {};
+
+TEST_P(MonitorOnSameHalf, TheMonitorMovesToTheOtherHalf) {
+  const SameHalfCase& c = GetParam();
+  JxSetScreens({RECT{0, 0, 3840, 1024}}, {RECT{0, 0, 3840, 984}});
+  ColourMovie(10, 200, 10);
+  CGraphics* monitor = OpenMonitor();
+  ::SetWindowPos(owner_.m_hWnd, nullptr, c.mainLeft, 50, 800, 500, SWP_NOZORDER);
+  monitor->SetWindowPos(nullptr, c.monitorLeft, 200, 360, 300, SWP_NOZORDER);
+  ASSERT_EQ(0, ArrangeMonitorWindow(2, &ProgramSettings));
+  const RECT main = Rect(owner_.m_hWnd);
+  EXPECT_EQ(c.mainAfter, main.left);
+  EXPECT_EQ(c.mainAfter + 1920, main.right);
+  EXPECT_EQ(984, main.bottom);
+  const RECT moved = Rect(monitor->m_hWnd);
+  EXPECT_EQ(c.monitorAfter, moved.left);
+  EXPECT_EQ(200, moved.top);
+  EXPECT_EQ(360, moved.right - moved.left);
+  EXPECT_EQ(300, moved.bottom - moved.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, MonitorOnSameHalf,
+                         testing::Values(SameHalfCase{100, 300, 0, 2220}, SameHalfCase{2000, 2300, 1920, 380}));
+
 TEST_F(MonitorPlacement, TheMainWindowSpansTheDisplaysBesideItsOwn) {
   JxSetScreens({RECT{0, 0, 1280, 1024}, RECT{1280, 0, 2560, 1024}, RECT{0, 1024, 1280, 2048}});
   OpenMonitor();

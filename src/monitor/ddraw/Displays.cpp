@@ -100,14 +100,14 @@ void PlaceWindow(HWND hwnd, const RECT& r, UINT flags) {
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// The display nearest to `from` by the distance of their centres; -1 when
-// there is no other.
+// The display nearest to `from` by the distance of their centres (the other
+// half of a spanned desktop counts as a display); -1 when there is no other.
 int NearestOtherDisplay(const DisplayList& list, int from) {
   int best = -1;
   LONG bestDistance = 0;
   const POINT c = Centre(list.rect[from]);
   for (int i = 0; i < list.count; ++i) {
-    if (i == from || list.monitor[i] == list.monitor[from]) continue;
+    if (i == from) continue;
     const POINT o = Centre(list.rect[i]);
     const double dx = o.x - c.x, dy = o.y - c.y;
     const LONG distance = static_cast<LONG>(std::floor(std::sqrt(dx * dx + dy * dy) + 0.5));
