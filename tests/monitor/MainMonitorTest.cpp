@@ -13,6 +13,7 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorCommands.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "video/pictures/HelpImages.h"
@@ -163,6 +164,26 @@ TEST_F(MainMonitor, ADoubleClickOnThePictureMaximisesAndASecondOneRestores) {
   EXPECT_TRUE(EqualRect(&before, &after));
   EXPECT_EQ(11, GetMonitorGeometry().left);
   EXPECT_EQ(36, GetMonitorGeometry().top);
+}
+
+// Without an open movie a double click on the picture changes nothing: the
+// monitor stays as it is and a selection asked for goes on.
+TEST_F(MainMonitor, ADoubleClickWithoutACurrentProjectDoesNothing) {
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor();
+  ClearCurrentProject();
+  SetMonitorSelectionMode(MONITOR_SELECT_FREE);
+  const RECT video = monitor->GetVideoRect();
+  POINT screen{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
+  monitor->ClientToScreen(&screen);
+  for (int i = 0; i < 2; ++i) {
+    JxInputMouseButton(screen, VK_LBUTTON, true);
+    JxInputMouseButton(screen, VK_LBUTTON, false);
+  }
+  JxPumpMessages();
+  EXPECT_FALSE(IsVideoMonitorMaximized());
+  EXPECT_EQ(MONITOR_SELECT_FREE, GetMonitorSelectionMode());
+  SetMonitorSelectionMode(MONITOR_SELECT_NONE);
 }
 
 // Maximised, the picture fills the frame when stretched; unstretched the

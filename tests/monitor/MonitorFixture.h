@@ -18,6 +18,7 @@
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -57,6 +58,7 @@ class MonitorTest : public EngineTest {
     SetVideoOutputType(savedOutputType_);
     ProgramSettings.VideoOptimizationMode = savedKind_;
     active_ = nullptr;
+    ClearCurrentProject();
     // The fixture frees its media itself, not as the program closes projects:
     // no preview may outlive them.
     ClearPreviewProject();
@@ -76,8 +78,8 @@ class MonitorTest : public EngineTest {
     return monitor;
   }
 
-  // The movie the shell calls active: one track with a flat object over
-  // [0, 48000 × 4).
+  // The movie the shell calls active, and the current project as for an
+  // open movie: one track with a flat object over [0, 48000 × 4).
   ProjektInfo* ColourMovie(uint8_t b, uint8_t g, uint8_t r) {
     ProjektInfo* movie = NewMovie(1);
     movie->pi_Res[0] = 320;
@@ -86,6 +88,7 @@ class MonitorTest : public EngineTest {
     movie->pi_FrameRate = 25.0;
     AddVideo(Track(movie, 0), 0, 4 * 48000, FlatMedia(b, g, r, 320, 240));
     active_ = movie;
+    SetCurrentProject(movie);
     return movie;
   }
 

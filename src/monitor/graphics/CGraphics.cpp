@@ -1160,13 +1160,16 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetMonitorSelectionMode() != MONITOR_SELECT_NONE) return TRUE;
       break;
     case WM_LBUTTONDBLCLK: {
+      // Without an open movie there is nothing to show bigger.
+      ProjektInfo* current = GetCurrentProject();
+      if (!current) return 0;
       // A double click ends a selection that was asked for.
       if (GetMonitorSelectionMode() == MONITOR_SELECT_POINT) SetMonitorPickMode(false);
       SetMonitorSelectionMode(MONITOR_SELECT_NONE);
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const RECT video = GetVideoRect();
       if (PtInRect(&video, p)) SetMaximized(!m_bMaximized);
-      if (ProjektInfo* current = GetCurrentProject(); current && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(current);
+      if (!PlaybackIsPlaying) RedrawVIPAtPlayPosition(current);
       return 0;
     }
     case WM_GETMINMAXINFO: {
