@@ -51,16 +51,16 @@ class PlaybackSettingsTest : public testing::Test {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-// The virtual device is the only one and reports its formats: a device
-// number it does not answer to becomes 0.
-TEST_F(PlaybackSettingsTest, APlayDeviceThatIsNotThereBecomesTheFirstThatPlays) {
+// The virtual devices (one output, one input) are the only ones and report
+// their formats: a device number they do not answer to becomes 0.
+TEST_F(PlaybackSettingsTest, APlayOrRecordDeviceThatIsNotThereBecomesTheFirstThatWorks) {
   const struct {
     const char* ini;
     int32_t device;
   } cases[] = {
-      {"[Special]\nPlayDevice=7\n", 0},
-      {"[Special]\nPlayDevice=-3\n", 0},
-      {"[Special]\nPlayDevice=0\n", 0},
+      {"[Special]\nPlayDevice=7\nRecordDevice=7\n", 0},
+      {"[Special]\nPlayDevice=-3\nRecordDevice=-3\n", 0},
+      {"[Special]\nPlayDevice=0\nRecordDevice=0\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ini);
@@ -68,10 +68,12 @@ TEST_F(PlaybackSettingsTest, APlayDeviceThatIsNotThereBecomesTheFirstThatPlays) 
     ASSERT_EQ(1, InitProgramBase());
     EXPECT_EQ(1, SampleBase->sb_WaveOutDevices);
     ProgramSettings.PlayDevice = 99;
+    ProgramSettings.RecordDevice = 99;
     CProgramSettingsStore store;
     LOGFONT font{};
     store.ReadSettings("Font", &font);
     EXPECT_EQ(c.device, ProgramSettings.PlayDevice);
+    EXPECT_EQ(c.device, ProgramSettings.RecordDevice);
     FreeProgramBase();
   }
 }

@@ -513,6 +513,22 @@ int32_t ValidatePlayDevice(int32_t* deviceID, int32_t deviceCount) {
   return 0;
 }
 
+int32_t ValidateRecordDevice(int32_t* deviceID, int32_t deviceCount) {
+  if (!deviceID) return 0;
+  WAVEINCAPS caps{};
+  if (*deviceID >= 0 && waveInGetDevCaps(static_cast<UINT_PTR>(*deviceID), &caps, sizeof(caps)) == MMSYSERR_NOERROR &&
+      caps.dwFormats)
+    return 0;
+  const int32_t count = std::min(deviceCount, static_cast<int32_t>(waveInGetNumDevs()));
+  for (int32_t i = 0; i < count; ++i) {
+    if (waveInGetDevCaps(static_cast<UINT_PTR>(i), &caps, sizeof(caps)) == MMSYSERR_NOERROR && caps.dwFormats) {
+      *deviceID = i;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 void ShiftSamples16(int16_t* samples, int32_t count) {
   if (!samples) return;
   int32_t shift = 0;

@@ -63,6 +63,8 @@ int32_t AllocatePlayUnitBuffers(PlayUnit* unit);
 // 0 when the configured device plays; else true after storing the first
 // device that does, false when none does.
 int32_t ValidatePlayDevice(int32_t* deviceID, int32_t deviceCount);
+// The same for the recording devices.
+int32_t ValidateRecordDevice(int32_t* deviceID, int32_t deviceCount);
 
 // The preview feeder's level helpers.
 void ShiftSamples16(int16_t* samples, int32_t count);

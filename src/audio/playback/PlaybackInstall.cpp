@@ -65,6 +65,10 @@ void InstallPlaybackDeviceServices() {
       ValidatePlayDevice(&device, deviceCount);
       return device;
     };
+    s.checkWaveInDevice = [](int32_t device) {
+      ValidateRecordDevice(&device, static_cast<int32_t>(waveInGetNumDevs()));
+      return device;
+    };
     s.directSoundDeviceCount = [] {
       return LoadDirectSound() && EnumerateDirectSoundDevices() ? DirectSoundDeviceCount : 0;
     };
