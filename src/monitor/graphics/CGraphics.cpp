@@ -135,7 +135,6 @@ CGraphics::CGraphics(CWnd* parent)
       m_pSkin(std::make_unique<CMonitorSkin>()) {}
 
 CGraphics::~CGraphics() {
-  FreeMemoryDC();
   // The preview window's output goes first, then the monitor's own surface,
   // then the controls.
   delete m_pPreview;
@@ -790,8 +789,7 @@ bool CGraphics::OnMonitorCommand(UINT id) {
 }
 
 void CGraphics::SetHasPicture(bool picture) {
-  // Only while the monitor's own preview window holds the display.
-  m_bHasPicture = picture && m_pPreview && GetActiveVideoModeOwner() == m_pPreview;
+  CDCGraphicBuffers::SetHasPicture(picture && m_pPreview && GetActiveVideoModeOwner() == m_pPreview);
 }
 
 void CGraphics::PresentMonitorPicture() { RedrawVIPAtPlayPosition(shell::GetActiveProjekt()); }
@@ -801,17 +799,20 @@ void CGraphics::RefreshMonitor() {
   if (m_pPreview) m_pPreview->SendCommand8();
 }
 
-void CGraphics::FreeMemoryDC() {
-  if (m_hMemDC) {
-    if (m_hInitialBitmap) SelectObject(m_hMemDC, m_hInitialBitmap);
-    DeleteDC(m_hMemDC);
-  }
-  if (m_hMemBitmap) DeleteObject(m_hMemBitmap);
-  m_hMemDC = nullptr;
-  m_hMemBitmap = nullptr;
-  m_hInitialBitmap = nullptr;
-  m_pMemBits = nullptr;
-  m_MemSize = SIZE{0, 0};
+bool CGraphics::CreateMemoryDC(CDC* dc) {
+  if (!dc || !m_pPreview || !m_pPreview->m_hWnd) return false;
+  HDC client = ::GetDC(m_pPreview->m_hWnd);
+  const bool made = client && dc->Attach(::CreateCompatibleDC(client));
+  if (client) ::ReleaseDC(m_pPreview->m_hWnd, client);
+  return made;
+}
+
+bool CGraphics::CreateMemoryBitmap(CBitmap* bitmap, LONG width, LONG height) {
+  if (!bitmap || !m_pPreview || !m_pPreview->m_hWnd) return false;
+  HDC client = ::GetDC(m_pPreview->m_hWnd);
+  const bool made = client && bitmap->Attach(::CreateCompatibleBitmap(client, width, height));
+  if (client) ::ReleaseDC(m_pPreview->m_hWnd, client);
+  return made;
 }
 
 HWND CGraphics::PictureWindow() const {
@@ -826,58 +827,30 @@ HDC CGraphics::AcquireMonitorDC(bool forPresent) {
     if (!forPresent) m_pDDrawWindow->ForgetOverlayShown();
     return ::GetDC(PictureWindow());
   }
-  const MonitorGeometry& g = GetMonitorGeometry();
-  if (!m_pPreview || g.videoWidth <= 0 || g.videoHeight <= 0) return nullptr;
-  if (!m_hMemDC || m_MemSize.cx != g.videoWidth || m_MemSize.cy != g.videoHeight) {
-    if (m_nDCUsers > 0) return m_hMemDC;
-    FreeMemoryDC();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = g.videoWidth;
-    info.bmiHeader.biHeight = g.videoHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    m_hMemDC = CreateCompatibleDC(nullptr);
-    m_hMemBitmap = m_hMemDC ? CreateDIBSection(m_hMemDC, &info, DIB_RGB_COLORS, &m_pMemBits, nullptr, 0) : nullptr;
-    if (!m_hMemBitmap || !m_pMemBits) {
-      FreeMemoryDC();
-      return nullptr;
-    }
-    m_hInitialBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
-    m_MemSize = SIZE{g.videoWidth, g.videoHeight};
+  if (!m_pPreview) return m_hWnd ? ::GetDC(m_hWnd) : nullptr;
+  if (!GetMemoryDC()) {
+    // The buffer check of the monitor's output makes the memory DC.
+    VideoEngineReleaseOutputDevice(CreateMonitorOutputDeviceData(nullptr, false, true));
+    const BITMAPINFOHEADER& format = GetFormat();
+    if (!GetMemoryDC() && format.biWidth > 0) ResizeMemoryBitmap(SIZE{format.biWidth, std::abs(format.biHeight)});
   }
+  if (!GetMemoryDC()) return nullptr;
   ++m_nDCUsers;
-  return m_hMemDC;
+  m_hLentDC = GetMemoryDC();
+  return m_hLentDC;
 }
 
-// The last user's release makes the drawing the monitor's picture: it goes
-// into the render buffers, which the engine then shows instead of a frame.
+// The last user's release makes the drawing the monitor's picture: the
+// engine then shows the memory DC's picture instead of a frame.
 void CGraphics::ReleaseMonitorDC(HDC dc) {
   if (!dc) return;
-  if (dc != m_hMemDC) {
+  if (dc != m_hLentDC && dc != GetMemoryDC()) {
     ::ReleaseDC(PictureWindow(), dc);
     return;
   }
   if (m_nDCUsers > 0 && --m_nDCUsers > 0) return;
+  m_hLentDC = nullptr;
   GdiFlush();
-  // The buffers take the render size the engine will ask for; the drawing
-  // is scaled into it.
-  VideoEngineReleaseOutputDevice(VideoEngineGetOutputDeviceData(nullptr, false, true));
-  if (Lock()) {
-    BITMAPINFOHEADER* colour = GetColorBuffer();
-    if (colour && m_pMemBits) {
-      const LONG w = colour->biWidth, h = std::labs(colour->biHeight);
-      const size_t out = LpbiStride(w, 24), in = LpbiStride(m_MemSize.cx, 24);
-      BYTE* to = GetLpbiPixels(colour);
-      const BYTE* from = static_cast<const BYTE*>(m_pMemBits);
-      for (LONG y = 0; y < h; ++y) {
-        const LONG sy = y * m_MemSize.cy / h;
-        for (LONG x = 0; x < w; ++x)
-          std::memcpy(to + out * y + 3 * x, from + in * sy + 3 * (x * m_MemSize.cx / w), 3);
-      }
-    }
-    Unlock();
-  }
   SetHasPicture(true);
   if (!PlaybackIsPlaying) PresentMonitorPicture();
   SetHasPicture(false);

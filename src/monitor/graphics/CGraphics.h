@@ -13,7 +13,7 @@
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/layout/CLayoutWnd.h"
-#include "video/engine/GraphicBuffers.h"
+#include "video/engine/DCGraphicBuffers.h"
 
 class CDIB;
 class CDirectDrawWindow;
@@ -50,14 +50,17 @@ struct MonitorGeometry {
 MonitorGeometry& GetMonitorGeometry();
 constexpr MonitorGeometry kNormalMonitorMargins{};
 
-class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
+class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
  public:
   explicit CGraphics(CWnd* parent = nullptr);
   ~CGraphics() override;
 
   BOOL OnInitDialog() override;
-  bool HasPicture() override { return m_bHasPicture; }
-  void SetHasPicture(bool picture);
+  // The picture is kept only while the preview window holds the display.
+  void SetHasPicture(bool picture) override;
+  // The memory context and its bitmap, compatible with the preview window.
+  bool CreateMemoryDC(CDC* dc) override;
+  bool CreateMemoryBitmap(CBitmap* bitmap, LONG width, LONG height) override;
 
   virtual void SetMaximized(bool maximize);
   bool IsMaximized() const { return m_bMaximized; }
@@ -127,9 +130,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   void RefreshMonitor();
   // The engine's frame at the active movie's play cursor.
   void PresentMonitorPicture();
-  // A DC to draw the monitor's picture into (a memory DC of the video
-  // area's size); null when it cannot be made. The last release presents
-  // what was drawn as the monitor's picture.
+  // A DC to draw the monitor's picture into: with the overlay surface the
+  // picture window's, else the buffers' memory DC (of the render size); null
+  // when it cannot be made. The last release presents what was drawn.
   HDC AcquireMonitorDC(bool forPresent = true);
   // The window that shows the picture: the preview window, else the monitor.
   HWND PictureWindow() const;
@@ -175,19 +178,13 @@ class CGraphics : public CJXPirv_BeautyDialog, public CGraphicBuffers {
   std::unique_ptr<CDirectDrawWindow> m_pDDrawWindow;
   bool m_bLayoutChanged = false;
   bool m_bDialogSkinLoaded = false;
-  bool m_bHasPicture = false;
   bool m_bPreviewPictureShown = false;
   bool m_bMaximized = false;
   bool m_bControlsWithMaximized = false;
   RECT m_rcNormalWindow{0, 0, 0, 0};
-  HDC m_hMemDC = nullptr;
-  HBITMAP m_hMemBitmap = nullptr;
-  HGDIOBJ m_hInitialBitmap = nullptr;
-  void* m_pMemBits = nullptr;
-  SIZE m_MemSize{0, 0};
   int m_nDCUsers = 0;
+  HDC m_hLentDC = nullptr;  // the memory DC as handed out, even if the buffers replaced it since
   DWORD m_nLastPresent = 0;
-  void FreeMemoryDC();
   DWORD m_dwNormalStyle = 0;
   std::unique_ptr<CMonitorSkin> m_pSkin;
   std::vector<VQ_UniButton*> m_TransportButtons;

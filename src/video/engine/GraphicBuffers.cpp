@@ -104,6 +104,11 @@ void CGraphicBuffers::CopyFormatToBuffers() {
     if (b) *b = alpha;
 }
 
+void CGraphicBuffers::ClearColorBuffer() {
+  if (m_pColor[0] && m_nColorBufferSize > LPBI_HEADER_SIZE)
+    std::memset(GetLpbiPixels(m_pColor[0]), 0, m_nColorBufferSize - LPBI_HEADER_SIZE);
+}
+
 bool CGraphicBuffers::CheckBuffers(SIZE requested, SIZE format, const char* file, long line) {
   // A format larger than the allocation would overrun it: that resizes too.
   if (m_pColor[0] && requested.cx == m_RequestedSize.cx && requested.cy == m_RequestedSize.cy &&

@@ -34,8 +34,9 @@ class CGraphicBuffers {
   virtual bool SetFormat(LONG width, LONG height, DWORD fourcc);
   // Whether the buffers hold a picture of their own that a render must not
   // overwrite (a still shown by a monitor); none by default.
-  virtual bool HasPicture() { return false; }
-  BITMAPINFOHEADER* GetColorBuffer() const { return m_pColor[0]; }
+  virtual bool HasPicture() { return m_bHasPicture; }
+  virtual void SetHasPicture(bool picture) { m_bHasPicture = picture; }
+  virtual BITMAPINFOHEADER* GetColorBuffer() { return m_pColor[0]; }
   const BITMAPINFOHEADER& GetFormat() const { return m_Format; }
   SIZE GetAllocatedSize() const { return m_AllocatedSize; }
   // Before a render: the same requested size again only gives the buffers
@@ -44,6 +45,8 @@ class CGraphicBuffers {
   bool CheckBuffersSize(LONG width, LONG height, const char* file, long line);
   bool ResizeBuffersSize(LONG width, LONG height, const char* file, long line);
   void CopyFormatToBuffers();
+  // Blackens colour buffer 1 (before a full-screen play-out picture).
+  void ClearColorBuffer();
   // A 24-bit paint bitmap of that size, kept and reused; null on failure.
   virtual BITMAPINFOHEADER* GetPaintBuffer(SIZE size);
   // The engine mutex; false when it could not be had in time.
@@ -62,4 +65,5 @@ class CGraphicBuffers {
   SIZE m_RequestedSize{0, 0};
   BITMAPINFOHEADER* m_pPaint = nullptr;
   DWORD m_nPaintBytes = 0;
+  bool m_bHasPicture = false;
 };
