@@ -6,6 +6,7 @@
 // and timers, the keys and the mouse wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "audio/playback/VideoClock.h"
 #include "audio/preview/TransportCommands.h"
 #include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/diag/PerfTimers.h"
 
@@ -119,6 +121,29 @@ TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndDisc
     CloseAllPlayUnits();
     Pump();
   }
+}
+
+// A movie whose view mode shows the picture track updates the mixer's strips
+// only while its view is there.
+TEST_F(PlaybackPeersTest, TheStripsWaitForTheViewOfAMovieThatShowsThePictureTrack) {
+  ASSERT_TRUE(ToneMovie(48000));
+  const ViewServices savedViews = ViewServiceSlot().Get();
+  for (uint64_t flags : {uint64_t{0}, uint64_t{0x40}}) {
+    SCOPED_TRACE(flags);
+    static uint64_t modeFlags;
+    modeFlags = flags;
+    ViewServiceSlot().Update([](ViewServices& v) { v.viewModeFlags = [](int32_t) { return modeFlags; }; });
+    Peers() = PeerRecord{};
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    StopPlayback(3);
+    EXPECT_TRUE(RunUntilStopped(3000));
+    const bool updated = std::count(Peers().calls.begin(), Peers().calls.end(), "strips playing") == 1 &&
+                         std::count(Peers().calls.begin(), Peers().calls.end(), "strips stopped") == 1;
+    EXPECT_EQ(flags == 0, updated) << "no view window here";
+    CloseAllPlayUnits();
+    Pump();
+  }
+  ViewServiceSlot().Exchange(savedViews);
 }
 
 // Without a disc maker preview nothing is told of it; a start that fails

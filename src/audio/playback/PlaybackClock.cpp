@@ -20,6 +20,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangerGestures.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -270,8 +271,15 @@ void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
   if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_IDLE_UPDATE_COMMANDS, 0, 0);
 }
 
+// The bit of a view mode's flags that shows the picture track.
+constexpr uint64_t kViewModeShowsPictureTrack = 0x40;
+
 int32_t RefreshTrackDisplaysForPlayback(ProjektInfo* projekt, bool playing) {
   if (!projekt) return 0;
+  // A movie whose window mode shows the picture track needs its view.
+  if (projekt->pi_Type == PROJEKT_MOVIE && (views::ViewModeFlags(projekt->pi_DrawMode) & kViewModeShowsPictureTrack) &&
+      !IsProjektOpenInView(projekt))
+    return 0;
   peers::SetMixerStripsPlaying(projekt, playing);
   return 1;
 }
