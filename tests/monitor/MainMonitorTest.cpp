@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log/ProcessMonitor.h"
+#include "arranger/view/ViewShellServices.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "model/records/Markers.h"
 #include "gui/GuiTestSupport.h"
@@ -184,6 +185,31 @@ TEST_F(MainMonitor, ADoubleClickWithoutACurrentProjectDoesNothing) {
   EXPECT_FALSE(IsVideoMonitorMaximized());
   EXPECT_EQ(MONITOR_SELECT_FREE, GetMonitorSelectionMode());
   SetMonitorSelectionMode(MONITOR_SELECT_NONE);
+}
+
+// At a smaller interface scale the restored monitor's margins are the
+// normal ones scaled (rounded), and the transport part keeps its height.
+TEST_F(MainMonitor, ARestoredMonitorTakesTheMarginsOfTheInterfaceScale) {
+  const ViewShellServices saved = ViewShellServiceSlot().Get();
+  ViewShellServiceSlot().Update([](ViewShellServices& s) {
+    s.layoutScaleFactors = [](float* x, float* y) { *x = 0.75f, *y = 0.5f; };
+  });
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor();
+  monitor->SetMaximized(true);
+  monitor->SetMaximized(false);
+  JxPumpMessages();
+  const MonitorGeometry g = GetMonitorGeometry();
+  ViewShellServiceSlot().Exchange(saved);
+  monitor->SetMaximized(true);
+  monitor->SetMaximized(false);
+  // 11 × 0.75, 36 × 0.5, 13 × 0.75, each + 0.5 and cut.
+  EXPECT_EQ(8, g.left);
+  EXPECT_EQ(18, g.top);
+  EXPECT_EQ(10, g.right);
+  EXPECT_EQ(52, g.bottom);
+  EXPECT_EQ(11, GetMonitorGeometry().left);
+  EXPECT_EQ(36, GetMonitorGeometry().top);
 }
 
 // Maximised, the picture fills the frame when stretched; unstretched the

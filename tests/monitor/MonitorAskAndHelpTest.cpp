@@ -195,6 +195,27 @@ TEST_F(MonitorHelp, AWideRightMarginShowsTheHelpTextsUntilThePlaceOfOneIsMissing
   EXPECT_EQ(0, BlackIn(draw(), record));
 }
 
+// At a smaller interface scale the help texts stand in their places scaled
+// with it.
+TEST_F(MonitorHelp, TheHelpTextsTakeTheInterfaceScale) {
+  ViewShellServiceSlot().Update([](ViewShellServices& s) {
+    s.layoutScaleFactors = [](float* x, float* y) { *x = *y = 0.6f; };
+  });
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  monitor->SetWindowPos(nullptr, 0, 0, 1000, 400, SWP_NOZORDER | SWP_NOMOVE);
+  monitor->LoadSkin(SkinWithHelp("RECORD_HELP_TEXT = 700,100,950,140\n").c_str());
+  GetMonitorGeometry().right = 660;
+  RECT client;
+  monitor->GetClientRect(&client);
+  ::SendMessage(monitor->m_hWnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(monitor->m_hWnd, true);
+  EXPECT_GT(BlackIn(image, RECT{420, 60, 570, 84}), 40);
+  EXPECT_EQ(0, BlackIn(image, RECT{700, 100, 950, 140}));
+}
+
 TEST_F(MonitorHelp, TheCopyAndRecorderButtonsStartWhatIsThereAndTheInterfaceModeIsRenewed) {
   static int copies = 0, recorders = 0, renewed = 0;
   copies = recorders = renewed = 0;

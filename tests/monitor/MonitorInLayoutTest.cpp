@@ -4,6 +4,7 @@
 #include "monitor/MonitorFixture.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "gui/layout/LayoutTestSupport.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
@@ -137,6 +138,48 @@ TEST_P(MonitorInLayout, ADoubleClickMaximisesThroughTheLayoutAndASecondOneBrings
                                           << after.bottom;
   EXPECT_EQ(11, GetMonitorGeometry().left);
   EXPECT_EQ(36, GetMonitorGeometry().top);
+}
+
+// The monitor is hidden while it changes between the layouts: every size it
+// takes on the way comes while it is hidden, and it shows again only when
+// the current layout shows it.
+namespace shown_while_sized {
+WNDPROC monitorProc = nullptr;
+std::vector<bool> visibleAtSize;
+LRESULT Recording(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) visibleAtSize.push_back(::IsWindowVisible(hwnd) != FALSE);
+  return CallWindowProc(monitorProc, hwnd, message, wParam, lParam);
+}
+}  // namespace shown_while_sized
+
+TEST_P(MonitorInLayout, TheMonitorIsHiddenWhileItMaximisesAndShowsOnlyInALayoutThatShowsIt) {
+  using namespace shown_while_sized;
+  visibleAtSize.clear();
+  monitorProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(monitor_->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Recording)));
+  const RECT video = monitor_->GetVideoRect();
+  DoubleClick(OnScreen(POINT{(video.left + video.right) / 2, (video.top + video.bottom) / 2}));
+  ASSERT_TRUE(IsVideoMonitorMaximized());
+  EXPECT_TRUE(::IsWindowVisible(monitor_->m_hWnd));
+  DoubleClick(POINT{640, 500});
+  ASSERT_FALSE(IsVideoMonitorMaximized());
+  EXPECT_TRUE(::IsWindowVisible(monitor_->m_hWnd));
+  ASSERT_GE(visibleAtSize.size(), 2u);
+  EXPECT_EQ(std::vector<bool>(visibleAtSize.size(), false), visibleAtSize);
+
+  // A layout mask without the monitor: the layout manager's maximise and
+  // restore leave it hidden.
+  const uint32_t mask = manager_->GetCurrentMask();
+  manager_->SetCurrentMask(mask & ~LAYOUT_WINDOW_VISIBLE_VIDEO);
+  auto* layoutWnd = dynamic_cast<CGraphicsLayoutWnd*>(monitor_);
+  for (const bool maximise : {true, false}) {
+    layoutWnd->SetLayoutMaximized(maximise);
+    JxPumpMessages();
+    EXPECT_EQ(maximise, IsVideoMonitorMaximized());
+    EXPECT_FALSE(::IsWindowVisible(monitor_->m_hWnd));
+  }
+  manager_->SetCurrentMask(mask);
+  ::SetWindowLongPtr(monitor_->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(monitorProc));
 }
 
 TEST_P(MonitorInLayout, ThePressedFrameDragsTheMonitorInAFreeLayoutOnly) {

@@ -264,6 +264,7 @@ void InstallServices(unsigned providers) {
       shell.workMode = [] { return int32_t{GetWorkMode()}; };
       shell.objectPointersOff = [] { return cmds::ViewCommandState().movieSwitch != 0; };
       shell.setStatusText = SetMainFrameStatusText;
+      shell.layoutScaleFactors = GetLayoutScaleFactors;
       shell.commandText = [](UINT command, std::string* text) {
         GetCommandTextWithShortcut(*text, command);
         return !text->empty();

@@ -46,6 +46,8 @@ struct ViewShellServices {
   // The view's command 35054: the main monitor measures how fast each
   // output method draws and shows its report.
   void (*measureVideoDrawingThroughput)() = nullptr;
+  // The main screen's interface scale factors (1.0 at full size).
+  void (*layoutScaleFactors)(float* horizontal, float* vertical) = nullptr;
 };
 
 ServiceSlot<ViewShellServices>& ViewShellServiceSlot();
@@ -92,6 +94,12 @@ inline std::string CommandText(UINT command) {
 
 inline void SetStatusText(const char* text) {
   if (auto* call = ViewShellServiceSlot().Get().setStatusText) call(text);
+}
+
+// 1.0 and 1.0 without the shell.
+inline void LayoutScaleFactors(float* horizontal, float* vertical) {
+  *horizontal = *vertical = 1.0f;
+  if (auto* call = ViewShellServiceSlot().Get().layoutScaleFactors) call(horizontal, vertical);
 }
 
 // -1 without the shell.

@@ -32,6 +32,7 @@
 #include "monitor/services/MonitorEffectServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
 #include "core/memory/MinList.h"
+#include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
@@ -545,7 +546,10 @@ void CGraphics::DrawHelpTexts(HDC dc) {
     UINT text;
   } kHelpTexts[] = {{"RECORD_HELP_TEXT", 2735}, {"IMPORT_HELP_TEXT", 2736}, {"COPY_HELP_TEXT", 2759},
                     {"TV_HELP_TEXT", 2771}};
-  constexpr int kLineHeight = 16;
+  // A smaller interface takes smaller texts, in places scaled with it.
+  float sx = 1.0f, sy = 1.0f;
+  view_shell::LayoutScaleFactors(&sx, &sy);
+  const int kLineHeight = (sx < 1.0f || sy < 1.0f) ? 14 : 16;
   HFONT font = CreateFont(-kLineHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
   HGDIOBJ oldFont = SelectObject(dc, font);
   const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
@@ -554,6 +558,7 @@ void CGraphics::DrawHelpTexts(HDC dc) {
   for (const auto& help : kHelpTexts) {
     RECT place{};
     if (!m_pSkin->ReadRect(help.key, &place)) break;
+    ScaleRect(place.left, place.top, place.right, place.bottom, &place, sx, sy);
     std::string text;
     if (JxLoadString(help.text, text)) DrawCentredLines(dc, place, text, kLineHeight);
   }
@@ -895,19 +900,32 @@ void CGraphics::ApplyMaximizedLayout(bool controls) {
   if (parent && (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_CHILD))
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
   ::SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+                 SWP_FRAMECHANGED);
+}
+
+// The monitor is hidden while it changes its layout and comes back when the
+// layout shows it; in no layout as it was.
+bool CGraphics::HideForLayoutChange() {
+  const bool visible = ::IsWindowVisible(m_hWnd) != FALSE;
+  ::ShowWindow(m_hWnd, SW_HIDE);
+  CLayoutWndManager* manager = GetLayoutWndManager();
+  if (manager && manager->GetCurrentLayout()) return (GetCurrentLayoutMask() & LAYOUT_ID_GRAPHICS) != 0;
+  return visible;
 }
 
 void CGraphics::RefreshMaximizedLayout() {
   if (!m_bMaximized || !m_hWnd) return;
   ProjektInfo* movie = shell::GetActiveProjekt();
   if (PlaybackIsPlaying) StopPlaybackAndSetCursor(movie, 1);
+  const bool show = HideForLayoutChange();
   const bool controls = ProgramSettings.DDrawShowControlsForMaximized != 0;
   SetMaximizedState(true, controls);
   ApplyMaximizedLayout(controls);
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   OnResize(client.right, client.bottom);
+  ::UpdateWindow(m_hWnd);
+  if (show) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   if (movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
 }
 
@@ -921,6 +939,7 @@ void CGraphics::SetMaximized(bool maximize) {
   const int32_t position = resumed ? GetPlayPosition(resumed) : 0;
   const bool played = PlaybackIsPlaying;
   if (played) StopPlaybackAndSetCursor(movie, 1);
+  const bool show = HideForLayoutChange();
   MonitorGeometry& g = GetMonitorGeometry();
   if (maximize) {
     ::GetWindowRect(m_hWnd, &m_rcNormalWindow);
@@ -932,10 +951,15 @@ void CGraphics::SetMaximized(bool maximize) {
     // The keys go on to the program's shortcuts.
     if (HWND main = MainWindowOf(m_hWnd)) ::SetFocus(main);
   } else {
-    g.left = kNormalMonitorMargins.left;
-    g.top = kNormalMonitorMargins.top;
-    g.right = kNormalMonitorMargins.right;
-    g.bottom = kNormalMonitorMargins.bottom;
+    // The normal margins at the interface's scale; the transport part keeps
+    // its own height.
+    float sx = 1.0f, sy = 1.0f;
+    view_shell::LayoutScaleFactors(&sx, &sy);
+    const auto scaled = [](LONG margin, float factor) { return static_cast<LONG>(margin * factor + 0.5f); };
+    g.left = scaled(kNormalMonitorMargins.left, sx);
+    g.top = scaled(kNormalMonitorMargins.top, sy);
+    g.right = scaled(kNormalMonitorMargins.right, sx);
+    g.bottom = TransportPartHeight() > 0 ? TransportPartHeight() : scaled(kNormalMonitorMargins.bottom, sy);
     SetMaximizedState(false, m_bControlsWithMaximized);
     LoadSkin(kMonitorSkinFile);
     ShowTransportPart(true);
@@ -954,6 +978,7 @@ void CGraphics::SetMaximized(bool maximize) {
   ::GetClientRect(m_hWnd, &client);
   OnResize(client.right, client.bottom);
   if (m_pPreview) m_pPreview->UpdateVideoMode();
+  if (show) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   PresentMonitorPicture();
   if (!tutorial) return;
   if (played && resumed) {
@@ -1181,6 +1206,12 @@ void CGraphicsLayoutWnd::SetMaximized(bool maximize) {
   const uint32_t id = GetLayoutWndId();
   BroadcastLayoutMessage(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), kLayoutUpdateForce, maximize ? id : 0,
                          maximize ? 0 : id);
+}
+
+void CGraphicsLayoutWnd::RefreshMaximizedLayout() {
+  SetTrackingState(0);
+  CGraphics::RefreshMaximizedLayout();
+  SetTrackingState(1);
 }
 
 bool CGraphicsLayoutWnd::SetLayoutMaximized(bool maximize) {

@@ -70,7 +70,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   }
   // The maximised monitor placed over its display again (after the display
   // or the monitor's size changed).
-  void RefreshMaximizedLayout();
+  virtual void RefreshMaximizedLayout();
   bool CreatePreviewWindow();
   CGraphicsPreviewMonitor* GetPreviewWindow() const { return m_pPreview; }
   RECT GetPreviewClientRect() const;
@@ -150,6 +150,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   void PostNcDestroy() override;
   void OnResize(int cx, int cy);
   void ApplyMaximizedLayout(bool controls);
+  // Hides the window; true when it is to be shown again afterwards.
+  bool HideForLayoutChange();
+  // The height of the transport part under the picture; 0 without one.
+  virtual LONG TransportPartHeight() const { return 0; }
   friend class CNewDururWindowCGraph;
   void CreateTransportButtons();
   void PlaceTransportButtons();
@@ -212,6 +216,9 @@ class CGraphicsLayoutWnd : public CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindo
   // them out through SetLayoutMaximized (directly when the monitor is in no
   // layout).
   void SetMaximized(bool maximize) override;
+  // The moves of the maximised monitor over its display are not the
+  // layout's to keep.
+  void RefreshMaximizedLayout() override;
   // The layout manager maximises and restores the monitor: only a change is
   // carried out, by the monitor's own maximise. In an embedded layout the
   // maximised monitor leaves the main frame as a top-level window and comes

@@ -55,4 +55,5 @@ class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CN
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LONG TransportPartHeight() const override { return GetTransportHeight(); }
 };
