@@ -31,6 +31,7 @@
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/services/Notifications.h"
 #include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
@@ -374,6 +375,7 @@ PlayListEntry* CSmartPreviewObject::MoveArrangementObjects(COLORREF colour1, COL
       if (m_IsSoundPoolFile) object->ple_Flags2 |= PLE2_SOUNDPOOL_SAMPLE;
       InsertObjectSorted(object, into, true);
       ++into->si_PlayListEntries;
+      RegisterMovedMidiObject(target, held, object);
       if (!first) first = object;
       moved = true;
     }

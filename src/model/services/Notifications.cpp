@@ -55,30 +55,32 @@ namespace {
 // project's MIDI projects a MIDI source project of its own in the project.
 void NotifyOwnMidiSources(ProjektInfo* projekt, ProjektInfo* other) {
   if (!other) return;
-  for (SampleInfo* track : TracksOf(projekt)) {
-    for (PlayListEntry* object : ObjectsOf(track)) {
-      if (!object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_MIDI)) continue;
-      if (!IsSubProjekt(other, object->ple_SourceProjekt)) continue;
-      ProjektInfo* source = object->ple_SourceProjekt;
-      ProjektInfo* own = nullptr;
-      for (ProjektInfo* candidate : NodesOf<ProjektInfo>(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects)) {
-        if (std::strcmp(candidate->pi_FileName, source->pi_FileName) == 0) {
-          own = candidate;
-          break;
-        }
-      }
-      if (!own) own = mixer::DuplicateMidiProject(source, projekt);
-      if (!own) continue;
-      UnLockSample(object->ple_SourceSample);
-      object->ple_SourceProjekt = own;
-      object->ple_SourceSample =
-          own->pi_SampleInfos > 0 ? FirstTrack(own) : nullptr;
-      LockSample(object->ple_SourceSample);
-    }
-  }
+  for (SampleInfo* track : TracksOf(projekt))
+    for (PlayListEntry* object : ObjectsOf(track)) RegisterMovedMidiObject(projekt, other, object);
 }
 
 }  // namespace
+
+bool RegisterMovedMidiObject(ProjektInfo* target, ProjektInfo* source, PlayListEntry* object) {
+  if (!target || !source || !object || !object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_MIDI))
+    return false;
+  if (!IsSubProjekt(source, object->ple_SourceProjekt)) return false;
+  ProjektInfo* midi = object->ple_SourceProjekt;
+  ProjektInfo* own = nullptr;
+  for (ProjektInfo* candidate : NodesOf<ProjektInfo>(&target->pi_MidiProjectList, &target->pi_MidiProjects)) {
+    if (std::strcmp(candidate->pi_FileName, midi->pi_FileName) == 0) {
+      own = candidate;
+      break;
+    }
+  }
+  if (!own) own = mixer::DuplicateMidiProject(midi, target);
+  if (!own) return false;
+  UnLockSample(object->ple_SourceSample);
+  object->ple_SourceProjekt = own;
+  object->ple_SourceSample = own->pi_SampleInfos > 0 ? FirstTrack(own) : nullptr;
+  LockSample(object->ple_SourceSample);
+  return true;
+}
 
 int NotifyObjectChanged(ProjektInfo* projekt, ProjektInfo* other, int32_t type, int32_t kind) {
   if (!projekt || !(IsLoadedProjekt(projekt) || IsMediaOrSubProjekt(projekt))) return 0;

@@ -12,4 +12,8 @@ struct MarkerListEntry;
 int NotifyCursorEntryChanged(ProjektInfo* projekt, MarkerListEntry* marker, int32_t type);
 int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type);
 int NotifyObjectChanged(ProjektInfo* projekt, ProjektInfo* other, int32_t type, int32_t kind);
+// A MIDI object moved over from `source` (its MIDI project one of the
+// source's) takes a MIDI project of its own in `target`: the target's of the
+// same file, else a copy made by the MIDI playback; false when it has none.
+bool RegisterMovedMidiObject(ProjektInfo* target, ProjektInfo* source, PlayListEntry* object);
 void NotifySelectedObjectsCopied(ProjektInfo* projekt);
