@@ -8,6 +8,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Undo.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorCommands.h"
 #include "platform/ui/Input.h"
@@ -117,6 +118,27 @@ TEST_F(ObjectSection, APresetTakesEverySelectedPictureInOneUndoStep) {
   EXPECT_NEAR(2.0, GetObjectZoomFactor(Object(movie)), 0.001);
   EXPECT_NEAR(2.0, GetObjectZoomFactor(second), 0.001);
   EXPECT_EQ(steps + 1, movie->pi_UndoProjekts);
+}
+
+// Undo of a preset gives back every object of the movie as the step before
+// left it. The movie is sized over its objects as placing them sizes it: an
+// undo step holds what lies within the movie's size.
+TEST_F(ObjectSection, UndoOfAPresetGivesBackEveryObjectAsTheStepBefore) {
+  ProjektInfo* movie = Movie();
+  AddVideo(Track(movie, 0), 4 * 48000, 8 * 48000, FlatMedia(1, 2, 3, 320, 240))->ple_Flags |= PLE_SELECTED;
+  AdjustProjektSize(movie, 0, 0, 0);
+  OpenMonitor();
+  ASSERT_TRUE(RunMonitorCommand(33502, movie, 0));
+  ASSERT_TRUE(RunMonitorCommand(33503, movie, 0));
+  UndoProjekt(movie);
+  ASSERT_EQ(1, movie->pi_UndoPosition);
+  std::vector<double> zooms;
+  for (MinNode* o = GetHead(&Track(movie, 0)->si_PlayListEntryList); o && o->mln_Succ; o = GetSucc(o))
+    zooms.push_back(GetObjectZoomFactor(reinterpret_cast<PlayListEntry*>(o)));
+  ASSERT_EQ(2u, zooms.size());
+  EXPECT_EQ(2, Track(movie, 0)->si_PlayListEntries);
+  EXPECT_NEAR(2.0, zooms[0], 0.001);
+  EXPECT_NEAR(2.0, zooms[1], 0.001);
 }
 
 TEST_F(ObjectSection, ZoomFactorOneLeavesTheSizeSwitchedOff) {
