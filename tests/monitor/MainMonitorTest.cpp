@@ -212,6 +212,38 @@ TEST_F(MainMonitor, ARestoredMonitorTakesTheMarginsOfTheInterfaceScale) {
   EXPECT_EQ(36, GetMonitorGeometry().top);
 }
 
+// A press on the monitor's frame or on one of its buttons closes the main
+// window's pop-ups: the main window is told.
+namespace hide_popups {
+WNDPROC ownerProc = nullptr;
+int told = 0;
+LRESULT Counting(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == VQ_MSG_HIDE_POPUPS) ++told;
+  return CallWindowProc(ownerProc, hwnd, message, wParam, lParam);
+}
+}  // namespace hide_popups
+
+TEST_F(MainMonitor, APressOnTheFrameOrAButtonClosesTheMainWindowsPopUps) {
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor();
+  VQ_UniButton* play = monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
+  ASSERT_TRUE(play && play->IsWindowVisible());
+  hide_popups::ownerProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hide_popups::Counting)));
+  RECT button;
+  play->GetWindowRect(&button);
+  POINT frame{4, 100};
+  monitor->ClientToScreen(&frame);
+  for (const POINT at : {POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2}, frame}) {
+    hide_popups::told = 0;
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_EQ(1, hide_popups::told) << at.x << "," << at.y;
+  }
+  ::SetWindowLongPtr(owner_.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hide_popups::ownerProc));
+}
+
 // Maximised, the picture fills the frame when stretched; unstretched the
 // movie's own size lies centred in black inside the frame (none without the
 // controls).

@@ -98,6 +98,12 @@ constexpr MonitorCommand kMonitorCommands[] = {
     {1097, 33472},
 };
 
+// The recorder, while it is the monitor, shows its own picture unless it
+// previews.
+bool RecorderShowsOwnPicture() {
+  return preview::IsRecorderWindowActive() && !IsPreviewClassActive(GetPreviewState());
+}
+
 // The main window: the application's, else the one the monitor stands in.
 HWND MainWindowOf(HWND monitor) {
   CWnd* main = AfxGetMainWnd();
@@ -926,7 +932,8 @@ void CGraphics::RefreshMaximizedLayout() {
   OnResize(client.right, client.bottom);
   ::UpdateWindow(m_hWnd);
   if (show) ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
-  if (movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
+  if (ProjektInfo* current = GetCurrentProject(); current && !PlaybackIsPlaying && !RecorderShowsOwnPicture())
+    RedrawVIPAtPlayPosition(current);
 }
 
 void CGraphics::SetMaximized(bool maximize) {
@@ -1107,6 +1114,14 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HWND main = MainWindowOf(m_hWnd)) ::PostMessage(main, WM_COMMAND, MAKEWPARAM(33590, 0), 0);
       return 0;
     }
+    case VQ_MSG_HIDE_POPUPS:
+      // A press on one of the monitor's buttons closes the main window's
+      // pop-ups and tips.
+      if (HWND main = MainWindowOf(m_hWnd)) ::SendMessage(main, VQ_MSG_HIDE_POPUPS, wParam, lParam);
+      return 0;
+    case WM_ACTIVATE:
+      if (preview::IsRecorderWindowActive()) return 0;
+      break;
     case WM_LBUTTONDOWN: {
       if (HWND main = MainWindowOf(m_hWnd)) ::SendMessage(main, VQ_MSG_HIDE_POPUPS, 0, 0);
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -1167,7 +1182,7 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       const RECT video = GetVideoRect();
       if (PtInRect(&video, p)) SetMaximized(!m_bMaximized);
-      if (!PlaybackIsPlaying) RedrawVIPAtPlayPosition(current);
+      if (!PlaybackIsPlaying && !RecorderShowsOwnPicture()) RedrawVIPAtPlayPosition(current);
       return 0;
     }
     case WM_GETMINMAXINFO: {
@@ -1436,7 +1451,7 @@ bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // The recorder shows its own picture unless it previews.
-  if (markChanged && SampleBase && (!preview::IsRecorderWindowActive() || IsPreviewClassActive(GetPreviewState())))
+  if (markChanged && SampleBase && !RecorderShowsOwnPicture())
     SampleBase->sb_MonitorChanged = 1;
   return g.videoWidth == width && g.videoHeight == height;
 }
