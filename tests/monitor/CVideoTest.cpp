@@ -9,7 +9,10 @@
 #include "arranger/geometry/Snapping.h"
 #include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
+#include "formats/video/VideoStream.h"
 #include "monitor/graphics/CVideo.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/EngineServices.h"
 
 namespace {
 
@@ -132,6 +135,113 @@ TEST_F(VideoPlayer, AnObjectStepsByTheFramesOfItsMedia) {
   EXPECT_EQ(3200, video.StepForward(2000));
   object->ple_SourceProjekt->pi_FrameRate = 0.0;
   EXPECT_EQ(-1, SamplesPerFrameOfMedia(object->ple_SourceProjekt));
+}
+
+// 24-bit frames of blue 40, green 80 and the frame's index at 25 per second
+// as red; the width can change between reads.
+struct IndexReader : IJXVideoStream {
+  LONG width = 32;
+  std::vector<LONGLONG> asked;
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    if (ppv) *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Open(LPCSTR, const GUID*, DWORD) override { return E_FAIL; }
+  HRESULT Close() override { return S_OK; }
+  HRESULT BeginFrameRead(DWORD, DWORD, DWORD) override { return S_OK; }
+  HRESULT EndFrameRead() override { return S_OK; }
+  HRESULT GetStreamInfo(VideoStreamInfo* info) override {
+    if (!info || info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
+    info->vsi_FrameRate = 25.0;
+    return S_OK;
+  }
+  HRESULT GetTimeInfo(DWORD, DWORD, LONGLONG* value) override {
+    if (!value) return E_POINTER;
+    *value = 4000;
+    return S_OK;
+  }
+  HRESULT GetFrame(DWORD, LONGLONG ms, const GUID*, LONG, IJXVideoFrame** frame) override {
+    asked.push_back(ms);
+    CVideoFrame* made = CreateReaderVideoFrame(width, 24, BI_RGB, 0, ms);
+    if (!made) return E_OUTOFMEMORY;
+    BYTE* p = made->GetColorBits();
+    for (LONG i = 0; i < width * 24; ++i, p += 3) p[0] = 40, p[1] = 80, p[2] = static_cast<BYTE>(ms / 40);
+    *frame = made;
+    return S_OK;
+  }
+};
+
+std::vector<std::string> g_passes;
+void MaskPass(BITMAPINFOHEADER* frame, void* pixels, PlayListEntry*, ProjektInfo*, int32_t, uint32_t) {
+  g_passes.push_back("mask");
+  BYTE* p = static_cast<BYTE*>(pixels);
+  for (LONG i = 0; i < frame->biWidth * std::abs(frame->biHeight); ++i) p[3 * i + 1] = 200;
+}
+void EffectPass(BITMAPINFOHEADER* frame, void* pixels, BITMAPINFOHEADER*, void*, const RECT*, PlayListEntry*, void*,
+                int32_t position, bool, uint32_t) {
+  g_passes.push_back("effect at " + std::to_string(position));
+  BYTE* p = static_cast<BYTE*>(pixels);
+  for (LONG i = 0; i < frame->biWidth * std::abs(frame->biHeight); ++i) p[3 * i] = 255 - p[3 * i];
+}
+
+// The effect preview shows the object's source frame with its effects
+// (colour mask first) on a copy, and keeps the frame as read in the other.
+TEST_F(VideoPlayer, TheEffectPreviewShowsTheSourceFrameWithTheObjectsEffects) {
+  struct Case {
+    bool effects;
+    std::vector<std::string> passes;
+    QRgb shown;  // centre of the window
+  };
+  const Case cases[] = {
+      {true, {"mask", "effect at 48000"}, qRgb(25, 200, 215)},
+      {false, {}, qRgb(25, 80, 40)},  // without effects the frame as read
+  };
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  PlayListEntry* object = GetFirstObject(movie, nullptr);
+  object->ple_EndSample = object->ple_OrigEndSample = 4 * 48000;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  media->pi_Periods = 48000;
+  IndexReader reader;
+  media->pi_MediaReader = static_cast<IJXVideoStream*>(&reader);
+  for (const Case& c : cases) {
+    VideoEffectHostServices fake;
+    if (c.effects) fake.applyColorMaskPass = MaskPass, fake.applyObjectVideoEffects = EffectPass;
+    const VideoEffectHostServices saved = SetVideoEffectHostServices(fake);
+    g_passes.clear();
+    const int32_t held = Memory[MEMTYPE_VIDEO_MONITOR].load();
+    auto video = std::make_unique<CVideo>(owner_.m_hWnd, RECT{0, 0, 320, 240}, nullptr, object, 0, 4 * 48000);
+    const int32_t withBuffers = Memory[MEMTYPE_VIDEO_MONITOR].load();
+    video->SetDisplayMode(CVIDEO_MODE_EFFECT);
+    EXPECT_EQ(CVIDEO_MODE_EFFECT, video->GetDisplayMode());
+    EXPECT_EQ(2 * (32 * 3 * 24 + 40), Memory[MEMTYPE_VIDEO_MONITOR].load() - withBuffers) << "two copies of a frame";
+    EXPECT_EQ(nullptr, video->GetEffectSourceCopy());
+    EXPECT_EQ(nullptr, video->ShowVideoAtPosition(48000, false, 0));
+    EXPECT_EQ(1000, reader.asked.back());
+    EXPECT_EQ(c.passes, g_passes);
+    const BITMAPINFOHEADER* source = video->GetEffectSourceCopy();
+    ASSERT_NE(nullptr, source);
+    const BYTE* kept = reinterpret_cast<const BYTE*>(source) + 40;
+    EXPECT_EQ(40, kept[0]);
+    EXPECT_EQ(80, kept[1]);
+    EXPECT_EQ(25, kept[2]);
+    const auto centre = [&] { return JxReadWindowPixels(owner_.m_hWnd, true).pixel(160, 120) & 0xFFFFFFu; };
+    WaitFor([&] { return centre() == (c.shown & 0xFFFFFFu); });
+    EXPECT_EQ(c.shown & 0xFFFFFFu, centre());
+    // A frame of another size gets copies of its own.
+    reader.width = 16;
+    video->ShowVideoAtPosition(96000, false, 0);
+    ASSERT_NE(nullptr, video->GetEffectSourceCopy());
+    EXPECT_EQ(16, video->GetEffectSourceCopy()->biWidth);
+    EXPECT_EQ(50, reinterpret_cast<const BYTE*>(video->GetEffectSourceCopy())[42]);
+    EXPECT_EQ(2 * (16 * 3 * 24 + 40), Memory[MEMTYPE_VIDEO_MONITOR].load() - withBuffers);
+    video.reset();
+    EXPECT_EQ(held, Memory[MEMTYPE_VIDEO_MONITOR].load());
+    reader.width = 32;
+    SetVideoEffectHostServices(saved);
+  }
+  media->pi_MediaReader = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, PlayerStepsWithoutMovie,

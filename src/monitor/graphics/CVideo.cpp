@@ -7,7 +7,10 @@
 #include <cstring>
 #include <algorithm>
 
+#include "arranger/geometry/LocalPositions.h"
 #include "arranger/geometry/Snapping.h"
+#include "core/memory/TypedMemory.h"
+#include "formats/services/FormatServices.h"
 #include "core/log/Logger.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -17,12 +20,16 @@
 #include "platform/win/Time.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 #include "video/engine/ThreadedRender.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaReaders.h"
+#include "video/pictures/PictureFrame.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -135,6 +142,7 @@ void CVideo::Close() {
   m_bClosed = true;
   StopPlaying();
   StopThread();
+  FreeEffectCopies();
   if (m_hPresenter) {
     DestroyWindow(m_hPresenter);
     m_hPresenter = nullptr;
@@ -218,25 +226,122 @@ int32_t CVideo::NextPlayPosition() {
   return start;
 }
 
-BITMAPINFOHEADER* CVideo::ShowVideoAtPosition(int32_t position, bool force, uint32_t flags) {
-  {
-    std::unique_lock<std::mutex> window(m_WindowLock);
-    if (!m_WindowFree.wait_for(window, kWindowLockWait, [this] { return !m_bShowing; })) return nullptr;
-    m_bShowing = true;
-  }
-  {
-    std::lock_guard<std::mutex> hold(m_StateLock);
-    m_nShown = position;
-  }
-  BITMAPINFOHEADER* frame = RenderFrame(position, force, (flags & 1) ? 64 : 0);
-  if (frame) KeepForPresent(frame);
-  UpdatePositionDisplays(position);
+bool CVideo::TakeWindow() {
+  std::unique_lock<std::mutex> window(m_WindowLock);
+  if (!m_WindowFree.wait_for(window, kWindowLockWait, [this] { return !m_bShowing; })) return false;
+  m_bShowing = true;
+  return true;
+}
+
+void CVideo::GiveWindow() {
   {
     std::lock_guard<std::mutex> window(m_WindowLock);
     m_bShowing = false;
   }
   m_WindowFree.notify_one();
+}
+
+BITMAPINFOHEADER* CVideo::ShowVideoAtPosition(int32_t position, bool force, uint32_t flags) {
+  if (!TakeWindow()) return nullptr;
+  {
+    std::lock_guard<std::mutex> hold(m_StateLock);
+    m_nShown = position;
+  }
+  BITMAPINFOHEADER* frame = nullptr;
+  if (m_nDisplayMode == CVIDEO_MODE_EFFECT) {
+    ShowEffectFrame(position);
+  } else {
+    frame = RenderFrame(position, force, (flags & 1) ? 64 : 0);
+    if (frame) KeepForPresent(frame);
+  }
+  UpdatePositionDisplays(position);
+  GiveWindow();
   return frame;
+}
+
+IJXVideoFrame* CVideo::GetSourceFrame(int32_t position) {
+  PlayListEntry* o = m_pObject;
+  if (!o) return nullptr;
+  if (GetPLEPictureObject(o)) return GetPLEPictureSourceFrame(o);
+  ProjektInfo* media = o->ple_SourceProjekt;
+  if (!media || !media->pi_MediaReader || !(ObjectKind(o) & SF_VIDEO)) return nullptr;
+  const ProjectTimeInfo time = GetProjektTimeInfo(media);
+  const double ms = ProjectSamplesToMs(&time, CalcLocalPosition(o, position, 1));
+  IJXVideoFrame* frame = nullptr;
+  if (FAILED(GetObjectVideoFrame(o, static_cast<int64_t>(ms), &frame, 0, kFile, __LINE__)) && frame) {
+    frame->Release();
+    frame = nullptr;
+  }
+  return frame;
+}
+
+void CVideo::FreeEffectCopies() {
+  for (BITMAPINFOHEADER** copy : {&m_pEffectSource, &m_pEffectResult}) {
+    if (*copy) FreeTypedMemory(*copy, static_cast<int32_t>(m_nEffectCopySize), MEMTYPE_VIDEO_MONITOR);
+    *copy = nullptr;
+  }
+  m_nEffectCopySize = 0;
+  m_bEffectCopyValid = false;
+}
+
+void CVideo::AllocEffectCopies(const BITMAPINFOHEADER& header) {
+  FreeEffectCopies();
+  BITMAPINFOHEADER measured = header;
+  const uint64_t bytes = uint64_t{GetLpbiImageSize(&measured)} + LPBI_HEADER_SIZE;
+  if (bytes > LPBI_MAX_BLOCK) return;
+  m_pEffectSource = static_cast<BITMAPINFOHEADER*>(AllocTypedMemory(static_cast<int32_t>(bytes), MEMTYPE_VIDEO_MONITOR));
+  m_pEffectResult = static_cast<BITMAPINFOHEADER*>(AllocTypedMemory(static_cast<int32_t>(bytes), MEMTYPE_VIDEO_MONITOR));
+  m_nEffectCopySize = static_cast<DWORD>(bytes);
+  if (!m_pEffectSource || !m_pEffectResult) {
+    FreeEffectCopies();
+    return;
+  }
+  *m_pEffectSource = *m_pEffectResult = header;
+}
+
+void CVideo::SetDisplayMode(int32_t mode) {
+  if (mode == CVIDEO_MODE_EFFECT) {
+    const bool window = TakeWindow();
+    if (IJXVideoFrame* frame = GetSourceFrame(m_pObject ? m_pObject->ple_StartZeit : 0)) {
+      if (const BITMAPINFOHEADER* colour = frame->GetColorLpbi()) AllocEffectCopies(*colour);
+      frame->Release();
+    }
+    if (window) GiveWindow();
+  }
+  m_nDisplayMode = mode;
+}
+
+// The object's source frame, its effects run on a copy that is then shown;
+// the other copy keeps the frame as read.
+void CVideo::ShowEffectFrame(int32_t position) {
+  if (!m_pObject) return;
+  ProjektInfo* project = GetProjektAndTrackOfObject(m_pObject, nullptr);
+  IJXVideoFrame* frame = GetSourceFrame(position);
+  if (!frame) return;
+  const BITMAPINFOHEADER* colour = frame->GetColorLpbi();
+  const BYTE* bits = frame->GetColorBits();
+  if (colour && bits) {
+    BITMAPINFOHEADER measured = *colour;
+    const DWORD image = GetLpbiImageSize(&measured);
+    BITMAPINFOHEADER source = m_pEffectSource ? *m_pEffectSource : BITMAPINFOHEADER{},
+                     result = m_pEffectResult ? *m_pEffectResult : BITMAPINFOHEADER{};
+    if (!m_pEffectSource || GetLpbiImageSize(&source) != image || GetLpbiImageSize(&result) != image)
+      AllocEffectCopies(*colour);
+    if (m_pEffectSource) {
+      const DWORD pixels = std::min<DWORD>(image, m_nEffectCopySize - LPBI_HEADER_SIZE);
+      for (BITMAPINFOHEADER* copy : {m_pEffectSource, m_pEffectResult}) {
+        *copy = *colour;
+        std::memcpy(GetLpbiPixels(copy), bits, pixels);
+      }
+      m_bEffectCopyValid = true;
+      const RECT whole{0, 0, colour->biWidth, std::abs(colour->biHeight)};
+      ApplyColorMaskPass(m_pEffectResult, GetLpbiPixels(m_pEffectResult), m_pObject, project, position, 0);
+      ApplyObjectVideoEffects(m_pEffectResult, GetLpbiPixels(m_pEffectResult), nullptr, nullptr, &whole, m_pObject,
+                              project, position, false, 0);
+      KeepForPresent(m_pEffectResult);
+    }
+  }
+  frame->Release();
 }
 
 BITMAPINFOHEADER* CVideo::RenderFrame(int32_t position, bool force, uint32_t options) {

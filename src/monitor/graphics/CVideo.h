@@ -6,17 +6,18 @@
 // ones dropped. The picture reaches the window on the window's own thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <mutex>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 #include "video/engine/GraphicBuffers.h"
 
+struct IJXVideoFrame;
 struct ProjektInfo;
 struct PlayListEntry;
 
@@ -26,6 +27,8 @@ constexpr int32_t CVIDEO_PAUSED = 3;
 
 constexpr int32_t CVIDEO_MODE_MOVIE = 0;
 constexpr int32_t CVIDEO_MODE_OBJECT = 1;
+// The object's source frame with its effects applied to a copy.
+constexpr int32_t CVIDEO_MODE_EFFECT = 2;
 
 // A picture of the size and aspect fitted and centred in the window
 // rectangle (integer steps when it is smaller); empty for a size that is
@@ -60,7 +63,12 @@ class CVideo : public CGraphicBuffers {
   int32_t StepBackward(int32_t position);
   int32_t SetPosition(int32_t position);
   void StopPlaying();
-  void SetDisplayMode(int32_t mode) { m_nDisplayMode = mode; }
+  // The effect mode makes its two copies at the size of the object's first
+  // source frame.
+  void SetDisplayMode(int32_t mode);
+  int32_t GetDisplayMode() const { return m_nDisplayMode; }
+  // The source frame of the last effect preview; null before the first.
+  const BITMAPINFOHEADER* GetEffectSourceCopy() const { return m_bEffectCopyValid ? m_pEffectSource : nullptr; }
   // A window that shows the position as "hh:mm:ss:ff".
   void SetTimeTextWindow(HWND window) { m_hTimeText = window; }
 
@@ -87,6 +95,13 @@ class CVideo : public CGraphicBuffers {
   BITMAPINFOHEADER* RenderFrame(int32_t position, bool force, uint32_t options);
   void UpdatePositionDisplays(int32_t position);
   void KeepForPresent(const BITMAPINFOHEADER* frame);
+  bool TakeWindow();
+  void GiveWindow();
+  // The object's source frame at the position (one reference), or null.
+  IJXVideoFrame* GetSourceFrame(int32_t position);
+  void AllocEffectCopies(const BITMAPINFOHEADER& header);
+  void FreeEffectCopies();
+  void ShowEffectFrame(int32_t position);
 
   HWND m_hWnd;
   HWND m_hPresenter = nullptr;  // a window of the creating thread that presents
@@ -101,7 +116,13 @@ class CVideo : public CGraphicBuffers {
   int32_t m_nEnd = 0;
   int32_t m_nNavigation = 0;
   double m_dSamplesPerMs = 48.0;
-  int32_t m_nDisplayMode = CVIDEO_MODE_MOVIE;
+  std::atomic<int32_t> m_nDisplayMode{CVIDEO_MODE_MOVIE};
+  // The effect preview's copies of the source frame: as read, and with the
+  // effects; each m_nEffectCopySize bytes.
+  bool m_bEffectCopyValid = false;
+  DWORD m_nEffectCopySize = 0;
+  BITMAPINFOHEADER* m_pEffectSource = nullptr;
+  BITMAPINFOHEADER* m_pEffectResult = nullptr;
 
   // Playback state, shared with the display thread.
   mutable std::mutex m_StateLock;

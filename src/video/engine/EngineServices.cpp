@@ -87,6 +87,12 @@ void ApplyObjectVideoEffects(BITMAPINFOHEADER* colour, void* colourPixels, BITMA
   }
 }
 
+void ApplyColorMaskPass(BITMAPINFOHEADER* frame, void* pixels, PlayListEntry* object, ProjektInfo* project,
+                        int32_t position, uint32_t flags) {
+  const auto& s = GetVideoEffectHostServices();
+  if (frame && pixels && object && s.applyColorMaskPass) s.applyColorMaskPass(frame, pixels, object, project, position, flags);
+}
+
 void ApplyMasterVideoEffects(ProjektInfo* vip, BITMAPINFOHEADER* frame, int32_t position, uint32_t effectMode) {
   if (!vip || !frame) return;
   const auto& s = GetVideoEffectHostServices();

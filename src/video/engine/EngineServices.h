@@ -42,6 +42,10 @@ struct VideoEffectHostServices {
   void (*applyObjectVideoEffects)(BITMAPINFOHEADER* colour, void* colourPixels, BITMAPINFOHEADER* alpha,
                                   void* alphaPixels, const RECT* rect, PlayListEntry* object, void* trackOrProject,
                                   int32_t position, bool blend, uint32_t effectMode) = nullptr;
+  // The colour-mask pass of the object's effects on a whole frame, in place;
+  // the effect preview runs it before the effects themselves.
+  void (*applyColorMaskPass)(BITMAPINFOHEADER* frame, void* pixels, PlayListEntry* object, ProjektInfo* project,
+                             int32_t position, uint32_t flags) = nullptr;
   // Whether an object of the master track carries master video effects.
   bool (*hasMasterVideoEffects)(const PlayListEntry* object) = nullptr;
   // The plug-in instances of video effect objects, one per track.
@@ -127,5 +131,8 @@ void ApplyObjectVideoEffects(BITMAPINFOHEADER* colour, void* colourPixels, BITMA
                              bool blend, uint32_t effectMode);
 // The master track's effects over the whole frame in place (nothing without
 // master video effects).
+// Without the effects a frame keeps its colours.
+void ApplyColorMaskPass(BITMAPINFOHEADER* frame, void* pixels, PlayListEntry* object, ProjektInfo* project,
+                        int32_t position, uint32_t flags);
 void ApplyMasterVideoEffects(ProjektInfo* vip, BITMAPINFOHEADER* frame, int32_t position, uint32_t effectMode);
 bool IsVideoPlaybackRunning();  // false without playback
