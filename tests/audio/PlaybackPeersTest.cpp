@@ -14,6 +14,7 @@
 #include "audio/PlaybackFixture.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/UnifiedOutput.h"
+#include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/playback/VideoClock.h"
 #include "audio/preview/TransportCommands.h"
@@ -28,6 +29,7 @@ namespace {
 struct PeerRecord {
   std::vector<std::string> calls;
   std::vector<std::pair<int32_t, int32_t>> captureCursor, tempoCursor, chapters;
+  std::vector<std::pair<int64_t, COLORREF>> viewPositions;
   int32_t meterLevels = 0, masterLevels = 0, meterRedraws = 0, fed = 0, lastMode = 0;
   bool midiPlaying = false, captureVisible = true, layoutVisible = false;
   HWND shuttle = nullptr;
@@ -67,6 +69,17 @@ PlaybackPeerServices StandIns() {
   s.notifyDiscMakerPreview = [](bool running) { Call(running ? "disc running" : "disc stopped"); };
   s.isDiscMakerLayoutVisible = [] { return Peers().layoutVisible; };
   s.isShuttleControl = [](HWND window) { return window == Peers().shuttle; };
+  s.viewPlaybackEvent = [](ProjektInfo*, int32_t event) { Call("view event " + std::to_string(event)); };
+  s.viewPlayPosition = [](ProjektInfo*, int64_t position, COLORREF colour) {
+    Peers().viewPositions.emplace_back(position, colour);
+  };
+  s.refreshRecorderBar = [](bool on) { Call(on ? "recorder playing" : "recorder stopped"); };
+  s.setWizardPlayButtons = [](bool on) { Call(on ? "wizard playing" : "wizard stopped"); };
+  s.notifyPlayOutTransfer = [](int32_t event) { Call("play-out " + std::to_string(event)); };
+  s.restoreTemporaryPlayMode = [](ProjektInfo*) {
+    Call("temporary play mode");
+    return false;
+  };
   return s;
 }
 
@@ -86,18 +99,22 @@ class PlaybackPeersTest : public PlaybackTest {
 };
 
 // A start tells the mixer, MIDI, capture and the disc maker in playback's
-// order, and every way playback ends tells them again: the stop command,
+// order (the movie's view, the recorder's bar and the wizards too), and
+// every way playback ends tells them again: the stop command,
 // the end of a play-once range and Escape. The screen saver comes back
 // each time, also when the range ended by itself.
 TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndDiscMakerInOrder) {
   ASSERT_TRUE(ToneMovie(48000));
   SmallBuffers(4800, 4);
   Record().foreground = true;
-  const std::vector<std::string> started = {"transport playing", "display awake", "strips playing",
-                                            "midi tracks, device", "disc running", "disc running", "midi clock"};
-  const std::vector<std::string> stopped = {"display idle",      "recording dialog stopped", "midi stop",
-                                            "transport stopped", "strips stopped",           "effect range",
-                                            "disc stopped"};
+  const std::vector<std::string> started = {
+      "view event 5",  "recorder playing", "transport playing", "wizard playing", "display awake",
+      "strips playing", "midi tracks, device", "view event 7", "disc running", "view event 7",
+      "disc running",   "midi clock"};
+  const std::vector<std::string> stopped = {
+      "display idle",     "recording dialog stopped", "midi stop",      "view event 6",
+      "recorder stopped", "transport stopped",        "strips stopped", "wizard stopped",
+      "temporary play mode", "effect range",          "play-out 6",     "disc stopped"};
   enum class Stop { Command, RangeEnd, Escape };
   for (Stop how : {Stop::Command, Stop::RangeEnd, Stop::Escape}) {
     SCOPED_TRACE(static_cast<int>(how));
@@ -116,6 +133,9 @@ TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndDisc
     // The master's levels reached the mixer, which redrew after deliveries.
     EXPECT_GT(Peers().masterLevels, 0);
     EXPECT_GT(Peers().meterRedraws, 0);
+    // The view heard each new play position with the cursor's colour.
+    ASSERT_FALSE(Peers().viewPositions.empty());
+    EXPECT_EQ(GetArrangerCursorColor(), Peers().viewPositions.back().second);
     EXPECT_LE(Peers().meterRedraws, Peers().meterLevels);
     movie_->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
     CloseAllPlayUnits();
@@ -146,6 +166,15 @@ TEST_F(PlaybackPeersTest, TheStripsWaitForTheViewOfAMovieThatShowsThePictureTrac
   ViewServiceSlot().Exchange(savedViews);
 }
 
+// The end of a play-once range, which the main frame passes on, reaches the
+// movie's view and the export's play-out transfer.
+TEST_F(PlaybackPeersTest, TheEndOfAPlayOnceRangeReachesTheViewAndThePlayOut) {
+  ASSERT_TRUE(ToneMovie(48000));
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.hasDiscMakerPreview = [] { return false; }; });
+  NotifyProjektEvent(movie_, PLAYBACK_EVENT_ONCE_END);
+  EXPECT_EQ((std::vector<std::string>{"view event 28", "play-out 28"}), Peers().calls);
+}
+
 // Without a disc maker preview nothing is told of it; a start that fails
 // gives the screen saver back.
 TEST_F(PlaybackPeersTest, AFailedStartGivesTheDisplayBackAndNoDiscMakerHearsOfIt) {
@@ -153,8 +182,10 @@ TEST_F(PlaybackPeersTest, AFailedStartGivesTheDisplayBackAndNoDiscMakerHearsOfIt
   ASSERT_TRUE(ToneMovie(48000));
   movie_->pi_Size = 0;  // nothing to play
   EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
-  EXPECT_EQ((std::vector<std::string>{"transport playing", "display awake", "display idle", "transport stopped",
-                                      "strips stopped", "effect range"}),
+  EXPECT_EQ((std::vector<std::string>{"view event 5", "recorder playing", "transport playing", "wizard playing",
+                                      "display awake", "display idle", "view event 6", "recorder stopped",
+                                      "transport stopped", "strips stopped", "wizard stopped", "temporary play mode",
+                                      "effect range", "play-out 6"}),
             Peers().calls);
 }
 

@@ -228,6 +228,7 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
   peers::NotifyDiscMakerChapterMarks(project, drawn, position);
   unit->pu_DrawnPosition = position;
   PlaybackUpdatePositionDisplay(unit->pu_Project, position);
+  peers::ViewPlayPosition(project, position, GetArrangerCursorColor());
   // A new frame only; the video clock, or the looping output's timer when
   // the picture follows the sound's clock, shows the frames itself.
   if (position < 0 || IsVideoClockTimerRunning() || IsScrubbing()) return 0;
@@ -248,22 +249,30 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
 
 void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
   PlaybackProjektEvent(projekt, event);
+  peers::ViewPlaybackEvent(projekt, event);
   // The smart preview learns that playback runs, or ends its preview; the
   // frame reader's background work waits while the sound plays.
   if (event == PLAYBACK_EVENT_STARTING) {
+    peers::RefreshRecorderBar(true);
     peers::SetMixerTransportPlaying(true);
+    peers::SetWizardPlayButtons(true);
     SetSmartPreviewPlaybackState(true);
     GetCacheThread().SetPaused(true);
   }
   if (event == PLAYBACK_EVENT_STOPPED) {
+    peers::RefreshRecorderBar(false);
     peers::SetMixerTransportPlaying(false);
     RefreshTrackDisplaysForPlayback(projekt, false);
+    peers::SetWizardPlayButtons(false);
+    peers::RestoreTemporaryPlayMode(projekt);
     SetSmartPreviewPlaybackState(false);
     peers::RestoreEffectPreviewRange(projekt);
+    peers::NotifyPlayOutTransfer(event);
     // Views that followed the cursor are drawn whole again.
     if (projekt && (InitialSettings.flags & kFlagsAutoScroll)) views::RedrawProjektViews(projekt, 0);
     GetCacheThread().SetPaused(false);
   }
+  if (event == PLAYBACK_EVENT_ONCE_END) peers::NotifyPlayOutTransfer(event);
   if (event != PLAYBACK_EVENT_STARTING && peers::HasDiscMakerPreview()) {
     if (event == PLAYBACK_EVENT_STOPPED) TraceLog("Notify Stop\n");
     peers::NotifyDiscMakerPreview(event != PLAYBACK_EVENT_STOPPED);

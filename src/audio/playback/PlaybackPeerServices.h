@@ -2,8 +2,9 @@
 // window (meters, transport, strips), MIDI (its tracks, clock and output),
 // the effect, spectral and tempo previews, capture (the display kept awake,
 // the recording dialog), the tempo dialogs, the disc maker (its layout, its
-// chapter marks and its preview) and the transport panel's shuttle control.
-// Each member stays empty until its provider installs it; the wrappers in
+// chapter marks and its preview), the transport panel's shuttle control, the
+// movie's view, the video recorder's bar, the wizards, the export's play-out
+// and the model's temporary play mode. Each member stays empty until its provider installs it; the wrappers in
 // `peers::` hold what playback does without it.
 #pragma once
 
@@ -56,6 +57,21 @@ struct PlaybackPeerServices {
 
   // Transport panel: the window is a shuttle control.
   bool (*isShuttleControl)(HWND window) = nullptr;
+
+  // The movie's view, when it listens: playback events (5 starting, 6
+  // stopped, 7 playing, 28 end of a play-once) and each new play position
+  // with the cursor's colour.
+  void (*viewPlaybackEvent)(ProjektInfo* project, int32_t event) = nullptr;
+  void (*viewPlayPosition)(ProjektInfo* project, int64_t position, COLORREF colour) = nullptr;
+  // The video recorder window's bottom bar and an open wizard's play and
+  // stop buttons follow the play state.
+  void (*refreshRecorderBar)(bool playing) = nullptr;
+  void (*setWizardPlayButtons)(bool playing) = nullptr;
+  // The export's play-out transfer hears events 6 and 28.
+  void (*notifyPlayOutTransfer)(int32_t event) = nullptr;
+  // A play mode the arrangement set up for a while is undone at the stop
+  // (its play flags back, START at the range's left bound); true when one was.
+  bool (*restoreTemporaryPlayMode)(ProjektInfo* project) = nullptr;
 };
 
 ServiceSlot<PlaybackPeerServices>& PlaybackPeerServiceSlot();
@@ -130,6 +146,26 @@ inline void NotifyDiscMakerPreview(bool running) {
 inline bool IsShuttleControl(HWND window) {
   auto* call = Get().isShuttleControl;
   return call && window ? call(window) : false;
+}
+inline void ViewPlaybackEvent(ProjektInfo* project, int32_t event) {
+  if (auto* call = Get().viewPlaybackEvent) call(project, event);
+}
+inline void ViewPlayPosition(ProjektInfo* project, int64_t position, COLORREF colour) {
+  if (auto* call = Get().viewPlayPosition) call(project, position, colour);
+}
+inline void RefreshRecorderBar(bool playing) {
+  if (auto* call = Get().refreshRecorderBar) call(playing);
+}
+inline void SetWizardPlayButtons(bool playing) {
+  if (auto* call = Get().setWizardPlayButtons) call(playing);
+}
+inline void NotifyPlayOutTransfer(int32_t event) {
+  if (auto* call = Get().notifyPlayOutTransfer) call(event);
+}
+// False without one: no temporary play mode was set.
+inline bool RestoreTemporaryPlayMode(ProjektInfo* project) {
+  auto* call = Get().restoreTemporaryPlayMode;
+  return call ? call(project) : false;
 }
 
 }  // namespace peers
