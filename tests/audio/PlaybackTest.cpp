@@ -6,11 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/PlaybackFixture.h"
+#include "audio/playback/WaveOutFeed.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/TrackMixing.h"
@@ -182,6 +185,37 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
     CloseAllPlayUnits();
     Pump();
   }
+}
+
+// A movie that records its playback keeps what wave-out played in the
+// real-time wave file, unless the program option 0x20000 keeps wave-out
+// out of it.
+TEST_F(PlaybackTest, TheRealtimeWaveFileTakesWaveOutPlaybackUnlessTheOptionSaysNo) {
+  ASSERT_TRUE(ToneMovie(24000));
+  const std::string savedTemp = ProgramSettings.TempDirectory;
+  const uint32_t savedFlags = InitialSettings.flags;
+  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", folder_.c_str());
+  movie_->pi_Flags |= 0x800;  // record the playback
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  for (bool keptOut : {false, true}) {
+    SCOPED_TRACE(keptOut);
+    std::filesystem::remove(folder_ / kRealtimeWaveName);
+    InitialSettings.flags = keptOut ? (savedFlags | kFlagsNoRealtimeWaveFromWaveOut)
+                                    : (savedFlags & ~kFlagsNoRealtimeWaveFromWaveOut);
+    EnableWaveOutOutput();
+    SmallBuffers(4800, 4);
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    EXPECT_TRUE(RunUntilStopped(3000));
+    CloseAllPlayUnits();
+    Pump();
+    const std::vector<int16_t> kept = ReadWaveSamples(folder_ / kRealtimeWaveName);
+    if (keptOut)
+      EXPECT_TRUE(kept.empty()) << kept.size();
+    else
+      EXPECT_GE(kept.size(), 2u * 24000);
+  }
+  InitialSettings.flags = savedFlags;
+  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
 }
 
 int32_t workMode = 0;

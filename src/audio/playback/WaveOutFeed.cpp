@@ -16,6 +16,7 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
+#include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "formats/preview/CDPlayback.h"
 #include "formats/preview/PreviewFeeders.h"
@@ -79,7 +80,10 @@ int32_t FillBufferByPlayMode(PlayUnit* unit, uint8_t* buffer, int32_t bytes, int
         return 0;
       }
       if (unit->pu_RenderedSamples == before) unit->pu_RenderedSamples += unit->pu_RenderLength;
-      if (unit->pu_RealtimeWaveFile) WriteRealtimeWave(unit, buffer, bytes);
+      // The program option 0x20000 keeps wave-out playback out of the
+      // real-time wave file.
+      if (unit->pu_RealtimeWaveFile && !(InitialSettings.flags & kFlagsNoRealtimeWaveFromWaveOut))
+        WriteRealtimeWave(unit, buffer, bytes);
       return 1;
     }
     case PLAY_MODE_FILES:

@@ -11,6 +11,10 @@
 
 struct PlayUnit;
 
+// The "Flags" settings bit that keeps wave-out playback out of the real-time
+// wave file.
+constexpr uint32_t kFlagsNoRealtimeWaveFromWaveOut = 0x20000;
+
 // 1 when the buffer was filled and queued (or after an internal-error
 // report), 0 on failure.
 int32_t SendOneBuffer(WAVEHDR* header);
