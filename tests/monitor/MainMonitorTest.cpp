@@ -384,6 +384,10 @@ TEST_F(MainMonitor, WhatIsDrawnIntoTheMonitorsDCBecomesItsPictureAtTheLastReleas
   ASSERT_NE(nullptr, first);
   HDC second = monitor->AcquireMonitorDC();
   EXPECT_EQ(first, second);
+  // The buffers' memory DC, at the size the engine renders.
+  EXPECT_EQ(monitor->GetMemoryDC(), first);
+  EXPECT_EQ(monitor->GetFormat().biWidth, monitor->GetMemoryBitmapSize().cx);
+  EXPECT_EQ(monitor->GetFormat().biHeight, monitor->GetMemoryBitmapSize().cy);
   const MonitorGeometry& g = GetMonitorGeometry();
   RECT all{0, 0, g.videoWidth, g.videoHeight};
   HBRUSH magenta = CreateSolidBrush(RGB(200, 0, 200));
