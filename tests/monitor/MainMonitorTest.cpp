@@ -174,14 +174,7 @@ TEST_F(MainMonitor, ADoubleClickWithoutACurrentProjectDoesNothing) {
   CGraphics* monitor = OpenMonitor();
   ClearCurrentProject();
   SetMonitorSelectionMode(MONITOR_SELECT_FREE);
-  const RECT video = monitor->GetVideoRect();
-  POINT screen{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
-  monitor->ClientToScreen(&screen);
-  for (int i = 0; i < 2; ++i) {
-    JxInputMouseButton(screen, VK_LBUTTON, true);
-    JxInputMouseButton(screen, VK_LBUTTON, false);
-  }
-  JxPumpMessages();
+  DoubleClickPicture(monitor);
   EXPECT_FALSE(IsVideoMonitorMaximized());
   EXPECT_EQ(MONITOR_SELECT_FREE, GetMonitorSelectionMode());
   SetMonitorSelectionMode(MONITOR_SELECT_NONE);
@@ -262,14 +255,7 @@ TEST_F(MainMonitor, TheMaximisedPictureIsStretchedOrCentredAtTheMoviesSize) {
     SCOPED_TRACE(c.stretch * 10 + c.controls);
     ProgramSettings.DDrawStretchForMaximized = c.stretch;
     ProgramSettings.DDrawShowControlsForMaximized = c.controls;
-    const RECT video = monitor->GetVideoRect();
-    POINT screen{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
-    monitor->ClientToScreen(&screen);
-    for (int i = 0; i < 2; ++i) {
-      JxInputMouseButton(screen, VK_LBUTTON, true);
-      JxInputMouseButton(screen, VK_LBUTTON, false);
-    }
-    JxPumpMessages();
+    DoubleClickPicture(monitor);
     ASSERT_TRUE(IsVideoMonitorMaximized());
     RECT shown;
     ::GetWindowRect(monitor->GetPreviewWindow()->m_hWnd, &shown);
@@ -287,12 +273,7 @@ TEST_F(MainMonitor, TheMaximisedPictureIsStretchedOrCentredAtTheMoviesSize) {
     }
     EXPECT_EQ(c.controls != 0, monitor->GetTransportButton(IDC_GRAPHICS_PLAY)->IsWindowVisible() != FALSE);
     EXPECT_EQ(c.controls != 0, monitor->GetToolButton()->IsWindowVisible() != FALSE);
-    screen = POINT{640, 500};
-    for (int i = 0; i < 2; ++i) {
-      JxInputMouseButton(screen, VK_LBUTTON, true);
-      JxInputMouseButton(screen, VK_LBUTTON, false);
-    }
-    JxPumpMessages();
+    DoubleClick(POINT{640, 500});
     ASSERT_FALSE(IsVideoMonitorMaximized());
   }
   ProgramSettings.DDrawStretchForMaximized = savedStretch;

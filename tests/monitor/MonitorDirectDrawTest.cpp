@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MonitorFixture.h"
+#include "monitor/FlatFrame.h"
 #include "core/memory/ProgramBase.h"
 #include "model/services/Notifications.h"
 #include "monitor/ddraw/Displays.h"
@@ -30,38 +31,6 @@ class MonitorDirectDraw : public MonitorTest {
     EXPECT_EQ(0, RecreateMonitorDirectDrawWindow());
     EXPECT_TRUE(monitor->GetDirectDrawWindow()->IsSurfaceReady());
     return monitor;
-  }
-  static void DoubleClick(POINT screen) {
-    for (int i = 0; i < 2; ++i) {
-      JxInputMouseButton(screen, VK_LBUTTON, true);
-      JxInputMouseButton(screen, VK_LBUTTON, false);
-    }
-    JxPumpMessages();
-  }
-  static void DoubleClickPicture(CGraphics* monitor) {
-    const RECT video = monitor->GetVideoRect();
-    POINT screen{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
-    monitor->ClientToScreen(&screen);
-    DoubleClick(screen);
-  }
-  // A flat bottom-up RGB24 frame.
-  static std::vector<uint8_t> Frame(LONG w, LONG h, uint8_t b, uint8_t g, uint8_t r) {
-    std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + LpbiStride(w, 24) * h, 0);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = w;
-    header->biHeight = h;
-    header->biPlanes = 1;
-    header->biBitCount = 24;
-    header->biSizeImage = static_cast<DWORD>(LpbiStride(w, 24) * h);
-    for (LONG y = 0; y < h; ++y)
-      for (LONG x = 0; x < w; ++x) {
-        uint8_t* p = bytes.data() + sizeof(BITMAPINFOHEADER) + LpbiStride(w, 24) * y + 3 * x;
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
-      }
-    return bytes;
   }
   static uint32_t SurfaceCentre(const CDirectDrawWindow* window) {
     std::vector<uint8_t> bytes;
@@ -136,7 +105,7 @@ TEST_F(MonitorDirectDraw, WithAnOverlayCallersDrawIntoTheMonitorWindow) {
   monitor->ReleaseMonitorDC(dc);
   // The next frame shows the overlay over the drawing again.
   const MonitorGeometry& g = GetMonitorGeometry();
-  const std::vector<uint8_t> blue = Frame(g.videoWidth, g.videoHeight, 220, 20, 20);
+  const std::vector<uint8_t> blue = FlatRgb24Frame(g.videoWidth, g.videoHeight, 220, 20, 20);
   ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
   EXPECT_TRUE(window->IsOverlayShown());
 
@@ -159,7 +128,7 @@ TEST_F(MonitorDirectDraw, MovingTheMonitorMovesItsDirectDrawWindow) {
   CGraphics* monitor = OpenWithOverlay();
   CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
   const MonitorGeometry& g = GetMonitorGeometry();
-  const std::vector<uint8_t> blue = Frame(g.videoWidth, g.videoHeight, 220, 20, 20);
+  const std::vector<uint8_t> blue = FlatRgb24Frame(g.videoWidth, g.videoHeight, 220, 20, 20);
   ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
   const HMONITOR first = window->GetDisplay();
 
@@ -398,7 +367,7 @@ TEST_F(MonitorDirectDraw, MarkedFramesCarryAWhiteBand) {
   CGraphics* monitor = OpenWithOverlay();
   CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
   const SIZE surface = window->GetSourceSize();
-  const std::vector<uint8_t> blue = Frame(surface.cx, surface.cy, 220, 20, 20);
+  const std::vector<uint8_t> blue = FlatRgb24Frame(surface.cx, surface.cy, 220, 20, 20);
   struct Restore {
     ~Restore() { WriteProfileString("Special", "DebugMarkFrames", nullptr); }
   } restore;
@@ -439,7 +408,7 @@ TEST_F(MonitorDirectDraw, ShowingTheOverlayAgainCanPaintItBlack) {
   CGraphics* monitor = OpenWithOverlay();
   CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
   const SIZE surface = window->GetSourceSize();
-  const std::vector<uint8_t> blue = Frame(surface.cx, surface.cy, 220, 20, 20);
+  const std::vector<uint8_t> blue = FlatRgb24Frame(surface.cx, surface.cy, 220, 20, 20);
   ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
   for (bool paint : {false, true}) {
     SCOPED_TRACE(paint);

@@ -99,6 +99,22 @@ class MonitorTest : public EngineTest {
     return JxReadWindowPixels(preview->m_hWnd, true);
   }
   static QRgb Centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
+  // A double click of the left button at a screen point, the messages
+  // handled.
+  static void DoubleClick(POINT screen) {
+    for (int i = 0; i < 2; ++i) {
+      JxInputMouseButton(screen, VK_LBUTTON, true);
+      JxInputMouseButton(screen, VK_LBUTTON, false);
+    }
+    JxPumpMessages();
+  }
+  // The same in the middle of the monitor's picture.
+  static void DoubleClickPicture(CGraphics* monitor) {
+    const RECT video = monitor->GetVideoRect();
+    POINT screen{(video.left + video.right) / 2, (video.top + video.bottom) / 2};
+    monitor->ClientToScreen(&screen);
+    DoubleClick(screen);
+  }
   // The kind of the monitor's active video mode; -1 without one.
   static LONG ActiveModeKind() {
     IJxVideoMode* mode = nullptr;

@@ -93,13 +93,6 @@ class MonitorInLayout : public MonitorTest, public testing::WithParamInterface<L
     JxInputMouseMove(screen);
     JxPumpMessages();
   }
-  static void DoubleClick(POINT screen) {
-    for (int i = 0; i < 2; ++i) {
-      JxInputMouseButton(screen, VK_LBUTTON, true);
-      JxInputMouseButton(screen, VK_LBUTTON, false);
-    }
-    JxPumpMessages();
-  }
   bool IsChildOfFrame() const {
     return (::GetWindowLong(monitor_->m_hWnd, GWL_STYLE) & WS_CHILD) && ::GetParent(monitor_->m_hWnd) == frame_.m_hWnd;
   }

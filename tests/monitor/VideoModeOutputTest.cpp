@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "monitor/FlatFrame.h"
 #include "monitor/videomode/CJxDDrawVideoMode.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/VideoModeFactory.h"
@@ -19,24 +20,7 @@
 
 namespace {
 
-std::vector<uint8_t> Frame(LONG w, LONG h, uint8_t b, uint8_t g, uint8_t r) {
-  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + LpbiStride(w, 24) * h, 0);
-  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
-  header->biSize = sizeof(BITMAPINFOHEADER);
-  header->biWidth = w;
-  header->biHeight = h;
-  header->biPlanes = 1;
-  header->biBitCount = 24;
-  header->biSizeImage = static_cast<DWORD>(LpbiStride(w, 24) * h);
-  for (LONG y = 0; y < h; ++y)
-    for (LONG x = 0; x < w; ++x) {
-      uint8_t* p = bytes.data() + sizeof(BITMAPINFOHEADER) + LpbiStride(w, 24) * y + 3 * x;
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-    }
-  return bytes;
-}
+std::vector<uint8_t> Frame(LONG w, LONG h, uint8_t b, uint8_t g, uint8_t r) { return FlatRgb24Frame(w, h, b, g, r); }
 
 BITMAPINFOHEADER* Header(std::vector<uint8_t>& frame) { return reinterpret_cast<BITMAPINFOHEADER*>(frame.data()); }
 
