@@ -1,14 +1,44 @@
 #include "formats/audio/MediaInput.h"
 
+#include "core/log/Logger.h"
 #include "platform/win/Files.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
 
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
 #include <string>
+
+namespace {
+
+// libavformat's and libavcodec's own messages (probe notes about containers
+// outside the list, decoder warnings on damaged frames) are the program's
+// business, not the terminal's: they go to the log at the lowest level.
+void MiFfmpegMessage(void* object, int level, const char* format, va_list args) {
+  if (level > AV_LOG_INFO) return;
+  static thread_local int prefix = 1;
+  char line[1024];
+  va_list copy;
+  va_copy(copy, args);
+  av_log_format_line2(object, level, format, copy, line, sizeof line, &prefix);
+  va_end(copy);
+  size_t length = std::strlen(line);
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+  if (length > 0) LogPrintf(1, "FFmpeg: %s", line);
+}
+
+}  // namespace
+
+void JxRouteFfmpegMessagesToLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_callback(MiFfmpegMessage); });
+}
 
 const char* JxMediaFormatWhitelist() {
   return "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,dv,asf,mov,matroska,flv,mp3,wav,w64,aiff,ogg,flac,aac,ac3,"
@@ -17,6 +47,7 @@ const char* JxMediaFormatWhitelist() {
 
 int JxOpenMediaInput(AVFormatContext** context, const char* path) {
   *context = nullptr;
+  JxRouteFfmpegMessagesToLog();
   if (!path || !*path) return AVERROR(EINVAL);
   // "file:" keeps names with a colon ("a:b.avi") from being read as a protocol.
   const std::string url = "file:" + JxToNativePath(path);

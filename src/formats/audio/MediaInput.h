@@ -6,6 +6,11 @@
 
 struct AVFormatContext;
 
+// From the first call on, the messages libavformat and libavcodec print go
+// to the program's log at its lowest level instead of the terminal. Every
+// opening of media calls it.
+void JxRouteFfmpegMessagesToLog();
+
 // 0 on success, else the libavformat error; *context null on failure.
 int JxOpenMediaInput(AVFormatContext** context, const char* path);
 

@@ -1,5 +1,6 @@
 #include "formats/tags/WmAttributes.h"
 
+#include "formats/audio/MediaInput.h"
 #include "formats/tags/TagText.h"
 #include "platform/win/Files.h"
 
@@ -19,6 +20,7 @@ char* WmAttributeOfFile(LPCSTR path, const char* attribute, const char* commonNa
   std::string native = JxToNativePath(path);
   const AVInputFormat* asf = av_find_input_format("asf");
   AVFormatContext* ctx = nullptr;
+  JxRouteFfmpegMessagesToLog();
   if (!asf || avformat_open_input(&ctx, native.c_str(), asf, nullptr) < 0) return nullptr;
   char* result = nullptr;
   const AVDictionaryEntry* e = av_dict_get(ctx->metadata, attribute, nullptr, 0);

@@ -129,6 +129,7 @@ HRESULT JxOpenWebStreamInput(AVFormatContext** context, const char* url, const J
 
   guard->Reset();
   guard->Arm(options.connectTimeoutMs);
+  JxRouteFfmpegMessagesToLog();
   int rc = avformat_open_input(&ctx, address.c_str(), nullptr, &dict);  // frees ctx on failure
   av_dict_free(&dict);
   // Most containers name their sound in the header; only when they do not is
