@@ -4,6 +4,7 @@
 #include "core/log/Logger.h"
 #include "core/system/SecurityAttributes.h"
 #include "platform/win/Registry.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -257,8 +258,7 @@ TEST_F(ProgramRun, WritesBackOnlyWhatChangedAndNothingAfterAnIncompleteStart) {
 TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
   pid_t first = Start({}, false);
   // The first instance serves its socket once it passed the instance check.
-  for (int i = 0; i < 500 && !fs::exists(SocketPath()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(SocketPath()));
+  ASSERT_TRUE(jxtest::WaitFor("the first instance's socket", [&] { return fs::exists(SocketPath()); }));
   struct stat st;
   ASSERT_EQ(lstat(SocketPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -269,9 +269,8 @@ TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
   EXPECT_EQ(Run({"--from", "Zentavio"}), 0);
   EXPECT_TRUE(LogHas("Another instance (" + std::to_string(first) + ") was brought to the front"));
   // Its command words went to the first instance, for the programme guide to read.
-  for (int i = 0; i < 100 && !LogHas("ProcessPassedCommandLine: not there"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(LogHas("ProcessPassedCommandLine: not there"));
+  EXPECT_TRUE(jxtest::WaitFor("the passed command words in the log",
+                              [&] { return LogHas("ProcessPassedCommandLine: not there"); }));
 
   // The first one dies without cleaning up: its socket file stays behind.
   kill(first, SIGKILL);
@@ -286,17 +285,15 @@ TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
 TEST_F(ProgramRun, TwoCopiesFindEachOtherAsPeers) {
   pid_t first = Start({}, false);
   fs::path firstPeer = runtime_ / "jxstudio" / ("peer-" + std::to_string(first) + ".sock");
-  for (int i = 0; i < 500 && !fs::exists(firstPeer); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(firstPeer));
+  ASSERT_TRUE(jxtest::WaitFor("the first copy's peer socket", [&] { return fs::exists(firstPeer); }));
   pid_t second = Start({"-nocheck"}, true);
   EXPECT_EQ(Wait(second), 0);
   // The first hears of the second and of its leaving; the second of the first.
   const std::string joined = "AppSync: peer " + std::to_string(second) + " joined";
   const std::string left = "AppSync: peer " + std::to_string(second) + " left";
-  for (int i = 0; i < 100 && !LogHas(left); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(jxtest::WaitFor(left, [&] { return LogHas(left); }));
   EXPECT_TRUE(LogHas(joined));
   EXPECT_TRUE(LogHas("AppSync: peer " + std::to_string(first) + " joined"));
-  EXPECT_TRUE(LogHas(left));
   kill(first, SIGKILL);
   Wait(first);
 }

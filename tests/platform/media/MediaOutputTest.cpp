@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiSurface.h"
+#include "support/Deadline.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/media/DirectSound.h"
 #include "platform/media/WaveOut.h"
@@ -284,7 +285,7 @@ TEST_F(MediaOutputTest, MediaTimersFireOnTheVirtualClockAndOnTheirThread) {
   g_Ticks = 0;
   const UINT real = JxMediaSetTimer(2, CountTick, 0);
   ASSERT_NE(0u, real);
-  for (int i = 0; i < 200 && g_Ticks < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(jxtest::WaitFor("five ticks of the real timer", [] { return g_Ticks >= 5; }));
   JxMediaKillTimer(real);
   const int after = g_Ticks;
   EXPECT_GE(after, 5);
@@ -307,10 +308,8 @@ TEST_F(MediaOutputTest, WaveOutPlaysThroughSdlAndReturnsTheBuffers) {
     waveOutPrepareHeader(out, &buffer->header, sizeof(WAVEHDR));
     waveOutWrite(out, &buffer->header, sizeof(WAVEHDR));
   }
-  for (int i = 0; i < 400 && g_Done.size() < 2; ++i) {
-    Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ASSERT_TRUE(jxtest::WaitFor("both buffers handed back", [] { return g_Done.size() >= 2; },
+                              [] { return std::to_string(g_Done.size()) + " handed back"; }, [] { Pump(); }));
   ASSERT_EQ(2u, g_Done.size());
   EXPECT_EQ(reinterpret_cast<LPARAM>(&a.header), g_Done[0].second);
   MMTIME time{};

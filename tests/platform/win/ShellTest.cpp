@@ -1,5 +1,6 @@
 #include "platform/win/Shell.h"
 
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,7 @@ class ShellTest : public testing::Test {
   }
   // What the opener received, once it ran.
   std::string Opened() {
-    for (int i = 0; i < 500 && !fs::exists(out_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!fs::exists(out_)) return "<not run>";
+    if (!jxtest::PollUntil([&] { return fs::exists(out_); })) return "<not run>";
     std::string text = jxtest::ReadFileText(out_);
     fs::remove(out_);
     return text;
