@@ -1,10 +1,12 @@
 #include "arranger/geometry/GeometryServices.h"
 
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
 #include "records/Projekt.h"
@@ -14,6 +16,14 @@
 namespace {
 
 SampleInfoView* ActiveView(ProjektInfo* projekt) { return projekt ? GetActiveZoomView(projekt) : nullptr; }
+
+// In a storyboard draw mode the first track shows cells: its record in the
+// active view maps positions to cells and back, so that a press finds the
+// cell under it whatever the strip's scroll position.
+const SampleInfoView* CellRecord(ProjektInfo* projekt) {
+  if (!IsStoryboardDrawMode(projekt) || projekt->pi_SampleInfos <= 0) return nullptr;
+  return GetTrackActiveViewRecord(projekt, FirstTrack(projekt));
+}
 
 }  // namespace
 
@@ -49,10 +59,12 @@ void InstallArrangerGeometryServices() {
 
   ObjectEditServices edits = GetObjectEditServices();
   edits.viewXToSample = [](ProjektInfo* projekt, int32_t x) {
+    if (const SampleInfoView* cells = CellRecord(projekt)) return ViewXToSampleAnyMode(x, cells, projekt);
     const SampleInfoView* view = ActiveView(projekt);
     return view ? ViewXToSample(view, x) : 0;
   };
   edits.viewSampleToX = [](ProjektInfo* projekt, int32_t position) {
+    if (const SampleInfoView* cells = CellRecord(projekt)) return SampleToViewX(position, cells, projekt);
     const SampleInfoView* view = ActiveView(projekt);
     return view ? ViewSampleToX(view, position) : 0;
   };

@@ -5,6 +5,7 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
@@ -12,6 +13,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
 #include "records/Marker.h"
@@ -83,6 +85,16 @@ bool SetProjektSizeChecked(ProjektInfo* movie, int32_t size) {
 
 void ScrollActiveView(ProjektInfo* movie, SampleInfoView* record, int32_t position, int32_t mode, int32_t flags) {
   if (!movie || !record) return;
+  if (IsStoryboardDrawMode(movie)) {
+    // Cells scroll by their row: the position goes to the left edge, the
+    // middle or the right edge of the row in sight, and any other mode keeps
+    // the row where the user left it.
+    const int32_t bar = 3 + std::max(0, movie->pi_ActiveView);
+    ScrollViewToPosition(position, movie, bar, record, mode);
+    if (!(flags & SCROLL_NO_COPY)) CopyViewZoomToOtherTracks(movie, record, ActiveView(movie));
+    if (!(flags & SCROLL_NO_REDRAW)) Redraw(movie);
+    return;
+  }
   const int64_t start = record->siv_StartSample, len = int64_t{record->siv_EndSample} - start;
   int64_t newStart;
   switch (mode) {

@@ -1,0 +1,196 @@
+// The storyboard of a new movie as a user meets it, headless: the program
+// starts as main() starts it, two clips (a wide one and a 4:3 one), a photo
+// and a music file are dropped into the movie window, and the cells are
+// clicked and dragged with the mouse.
+#include "app/application/CBex4App.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
+#include "arranger/draw/StoryboardCells.h"
+#include "arranger/view/CBex4View.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class StoryboardWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    for (int button : {VK_LBUTTON, VK_RBUTTON})
+      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
+    JxDestroyThreadWindows();
+    InstallServices();
+    InstallWindowServices();
+    media_ = jxtest::ScratchDir("storyboard-walk");
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    Pump();
+  }
+  void TearDown() override {
+    // The question to save the changes is answered No.
+    SetCReqOpenedHook([](CReq& req) {
+      HWND no = GetDlgItem(req.GetSafeHwnd(), 399);
+      PostMessage(no, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      PostMessage(no, WM_LBUTTONUP, 0, 0);
+    });
+    if (app_ && IsWindow(main_)) {
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      app_->Run();
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    JxDestroyThreadWindows();
+  }
+  // The queue as the program's loop takes it, with its idle work.
+  void Pump() {
+    MSG msg;
+    for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!app_->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    for (LONG count = 0; count < 4 && app_->OnIdle(count); ++count) {
+    }
+  }
+  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  ProjektInfo* Movie() { return GetActiveProjekt(); }
+  SampleInfoView* Cells() { return &FirstTrack(Movie())->si_View[0]; }
+  std::vector<PlayListEntry*> Objects(int32_t track) {
+    std::vector<PlayListEntry*> out;
+    int32_t i = 0;
+    for (SampleInfo* t : TracksOf(Movie()))
+      if (i++ == track)
+        for (PlayListEntry* o : ObjectsOf(t)) out.push_back(o);
+    return out;
+  }
+  std::string Names() {
+    std::string s;
+    for (PlayListEntry* o : Objects(0)) s += std::string(s.empty() ? "" : " ") + o->ple_Name;
+    return s;
+  }
+  std::string Selected() {
+    std::string s;
+    for (PlayListEntry* o : Objects(0))
+      if (o->ple_Flags & PLE_SELECTED) s += std::string(s.empty() ? "" : " ") + o->ple_Name;
+    return s;
+  }
+  // The n-th cell's rectangle in the view's client coordinates.
+  RECT CellRect(int32_t n) {
+    PlayListEntry* o = Objects(0).at(static_cast<size_t>(n));
+    const int32_t left = SampleToViewX(o->ple_StartZeit, Cells(), Movie());
+    const StoryboardLayout layout = GetStoryboardLayout();
+    const int32_t top = Cells()->siv_Top + Cells()->siv_Height / 2 - 40;
+    return RECT{left + layout.sl_Gap / 2, top, left + StoryboardCellWidth(false) + layout.sl_Gap / 2, top + 80};
+  }
+  POINT Screen(POINT client) {
+    ::ClientToScreen(View()->m_hWnd, &client);
+    return client;
+  }
+  POINT CellCentre(int32_t n) {
+    const RECT r = CellRect(n);
+    return Screen(POINT{(r.left + r.right) / 2, Cells()->siv_Top + Cells()->siv_Height / 2});
+  }
+  void Drop(const std::string& path) {
+    POINT at{Cells()->siv_Left + Cells()->siv_Width - 20, Cells()->siv_Top + Cells()->siv_Height / 2};
+    ASSERT_NE(nullptr, JxInputDropFiles(Screen(at), {path}));
+    Pump();
+    EXPECT_EQ(0, JxPendingDropCount());
+  }
+  void Drag(POINT from, POINT to) {
+    JxAdvanceClock(1000);
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    Pump();
+    for (int i = 1; i <= 6; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+      Pump();
+    }
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    Pump();
+  }
+  // A wide clip, a 4:3 clip, a photo and a music file, dropped one by one.
+  void DropTheMedia() {
+    readerfix::VideoRecipe wide;
+    wide.width = 320;
+    wide.height = 180;
+    wide.frames = 50;
+    readerfix::VideoRecipe narrow = wide;
+    narrow.width = 160;
+    narrow.height = 120;
+    const std::string clips[2] = {(media_ / "wide.avi").string(), (media_ / "narrow.avi").string()};
+    ASSERT_TRUE(readerfix::WriteVideo(clips[0], wide));
+    ASSERT_TRUE(readerfix::WriteVideo(clips[1], narrow));
+    QImage photo(200, 150, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 60));
+    const std::string picture = (media_ / "photo.bmp").string();
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture), "BMP"));
+    readerfix::WavRecipe music;
+    music.rate = 48000;
+    music.frames = 96000;
+    const std::string sound = (media_ / "music.wav").string();
+    readerfix::WriteWav(sound, music);
+    for (const std::string& file : {clips[0], clips[1], picture, sound}) Drop(file);
+  }
+
+  std::filesystem::path media_;
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(StoryboardWalk, EveryDroppedCellStaysWholeInSightAndAClickPicksTheCellUnderThePointer) {
+  ASSERT_NE(nullptr, Movie());
+  ASSERT_TRUE(IsStoryboardDrawMode(Movie()->pi_DrawMode)) << "a new movie opens as a storyboard";
+  DropTheMedia();
+  ASSERT_EQ("wide.avi narrow.avi photo.bmp", Names());
+  // The row did not scroll past its first cells: all three lie whole in the view.
+  for (int32_t n = 0; n < 3; ++n) {
+    const RECT r = CellRect(n);
+    EXPECT_GE(r.left, Cells()->siv_Left) << "cell " << n;
+    EXPECT_LE(r.right, Cells()->siv_Left + Cells()->siv_Width) << "cell " << n;
+  }
+  const struct {
+    int32_t cell;
+    const char* selected;
+  } clicks[] = {{2, "photo.bmp"}, {0, "wide.avi"}, {2, "photo.bmp"}, {1, "narrow.avi"}};
+  for (const auto& c : clicks) {
+    JxAdvanceClock(1000);
+    JxClickAt(CellCentre(c.cell));
+    Pump();
+    EXPECT_EQ(c.selected, Selected()) << "a click on cell " << c.cell;
+  }
+  // The third cell dragged onto the first one's left half goes in front of it.
+  const RECT first = CellRect(0);
+  Drag(CellCentre(2), Screen(POINT{first.left + 4, Cells()->siv_Top + Cells()->siv_Height / 2}));
+  EXPECT_EQ("photo.bmp wide.avi narrow.avi", Names());
+}
+
+}  // namespace
