@@ -19,9 +19,11 @@ SampleInfoView* ActiveView(ProjektInfo* projekt) { return projekt ? GetActiveZoo
 
 // In a storyboard draw mode the first track shows cells: its record in the
 // active view maps positions to cells and back, so that a press finds the
-// cell under it whatever the strip's scroll position.
+// cell under it whatever the strip's scroll position. Without a cell
+// layout (no skin yet) the linear mapping stands.
 const SampleInfoView* CellRecord(ProjektInfo* projekt) {
-  if (!IsStoryboardDrawMode(projekt) || projekt->pi_SampleInfos <= 0) return nullptr;
+  if (!IsStoryboardDrawMode(projekt) || projekt->pi_SampleInfos <= 0 || StoryboardCellWidth(true) <= 0)
+    return nullptr;
   return GetTrackActiveViewRecord(projekt, FirstTrack(projekt));
 }
 
