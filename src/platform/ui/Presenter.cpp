@@ -3,8 +3,10 @@
 #include "platform/ui/Presenter.h"
 
 #include "platform/gdi/GdiSurface.h"
+#include "platform/ui/DateTimeControl.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiTest.h"
 
@@ -70,6 +72,36 @@ struct ActivationRequest {
 };
 ActivationRequest g_asked;
 
+// Lock held.
+JxDesktopRole RoleOf(const Window& w) {
+  const bool captionless = (w.style & WS_POPUP) && (w.style & WS_CAPTION) != WS_CAPTION;
+  if (captionless && w.cls) {
+    const std::string name = Lower(w.cls->name);
+    if (name == Lower(JX_MENU_CLASS) || name == "combolbox" || name == Lower(MONTHCAL_CLASS))
+      return JxDesktopRole::Popup;
+  }
+  if (captionless && w.owner && (w.exStyle & WS_EX_TOOLWINDOW))
+    return (w.exStyle & WS_EX_TOPMOST) ? JxDesktopRole::Tip : JxDesktopRole::Popup;
+  return (w.exStyle & WS_EX_TOOLWINDOW) ? JxDesktopRole::ToolWindow : JxDesktopRole::Window;
+}
+
+// Pop-ups and tips are override-redirect on X11 (and pop-ups of their owner
+// elsewhere): no window manager places, frames or lowers them. Tips never
+// take the keyboard. The window system does its own decorations.
+Qt::WindowFlags FlagsFor(JxDesktopRole role, DWORD exStyle) {
+  Qt::WindowFlags f = Qt::FramelessWindowHint;
+  switch (role) {
+    case JxDesktopRole::Popup: return f | Qt::Popup;
+    case JxDesktopRole::Tip: return f | Qt::ToolTip | Qt::WindowDoesNotAcceptFocus;
+    case JxDesktopRole::ToolWindow: f |= Qt::Tool; break;
+    case JxDesktopRole::Window: f |= Qt::Window; break;
+  }
+  if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  return f;
+}
+
+bool IsPopupRole(JxDesktopRole role) { return role == JxDesktopRole::Popup || role == JxDesktopRole::Tip; }
+
 class NullPresenter : public JxPresenter {
  public:
   const char* Name() const override { return "null"; }
@@ -117,8 +149,10 @@ int VkFromQtButton(Qt::MouseButton b) {
 // One top-level window on screen.
 class TopWindow : public QRasterWindow {
  public:
-  explicit TopWindow(HWND hwnd) : hwnd_(hwnd) { setFlags(Qt::Window | Qt::FramelessWindowHint); }
+  TopWindow(HWND hwnd, JxDesktopRole role) : hwnd_(hwnd), role_(role) {}
   HWND hwnd() const { return hwnd_; }
+  JxDesktopRole role() const { return role_; }
+  void setRole(JxDesktopRole role) { role_ = role; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -209,8 +243,11 @@ class TopWindow : public QRasterWindow {
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowActivate) {
       const bool stale = g_asked.Overrides(hwnd_);
-      if (g_asked.hwnd == hwnd_) g_asked = ActivationRequest{};
-      if (!stale && OwnedHere() && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_)) ActivateWindow(hwnd_, WA_ACTIVE);
+      // A pop-up takes the activation only when the window system gave it
+      // (a drop-down panel does; a menu or a tip never).
+      const bool asked = g_asked.hwnd == hwnd_;
+      if (asked) g_asked = ActivationRequest{};
+      if (!stale && (asked || !IsPopupRole(role_)) && OwnedHere() && GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_)) ActivateWindow(hwnd_, WA_ACTIVE);
     }
     // Activation went to another program's window: nothing of ours is active
     // any longer. (A change between two of our windows is told by the
@@ -254,6 +291,7 @@ class TopWindow : public QRasterWindow {
     return w && w->queue && w->queue->thread == std::this_thread::get_id();
   }
   HWND hwnd_;
+  JxDesktopRole role_;
 };
 
 class QtPresenter : public JxPresenter {
@@ -398,11 +436,15 @@ class QtPresenter : public JxPresenter {
     QImage keyed;
     bool perPixel = false;
     QImage icon;
+    JxDesktopRole role = JxDesktopRole::Window;
+    HWND ownerTop = nullptr;
     {
       auto lock = LockState();
       jxui::Window* w = Find(top);
       alive = w && IsTopLevel(w) && !w->messageOnly && what != kPresDestroy;
       if (alive) {
+        role = RoleOf(*w);
+        if (Window* o = w->owner ? Find(w->owner) : nullptr) ownerTop = TopLevelOf(o)->hwnd;
         visible = (w->style & WS_VISIBLE) != 0;
         rect = w->rect;
         title = w->text;
@@ -442,19 +484,32 @@ class QtPresenter : public JxPresenter {
       return;
     }
     TopWindow* win;
+    const Qt::WindowFlags flags = FlagsFor(role, ex);
     if (it == windows_.end()) {
-      win = new TopWindow(top);
+      win = new TopWindow(top, role);
+      win->setFlags(flags);
       win->setCursor(cursor_);
       if (perPixel) {
         QSurfaceFormat format = win->format();
         format.setAlphaBufferSize(8);
         win->setFormat(format);
       }
-      if (ex & WS_EX_TOPMOST) win->setFlag(Qt::WindowStaysOnTopHint, true);
-      if (ex & WS_EX_TOOLWINDOW) win->setFlag(Qt::Tool, true);
       windows_[top] = win;
     } else {
       win = it->second;
+      if (win->flags() != flags) {
+        // The desktop reads some of these only when the window appears.
+        const bool shown = win->isVisible();
+        if (shown) win->hide();
+        win->setFlags(flags);
+        win->setRole(role);
+      }
+    }
+    // A pop-up belongs to its owner's window (some desktops place it by that).
+    if (IsPopupRole(role)) {
+      auto owner = ownerTop ? windows_.find(ownerTop) : windows_.end();
+      QWindow* parent = owner != windows_.end() ? owner->second : nullptr;
+      if (win->transientParent() != parent) win->setTransientParent(parent);
     }
     win->setTitle(QString::fromUtf8(title.c_str()));
     if (!icon.isNull() && win->icon().isNull()) win->setIcon(QIcon(QPixmap::fromImage(icon)));
@@ -554,6 +609,12 @@ JxPresenter* JxUsePresenter(JxPresenterKind kind) {
 }
 
 JxPresenter* JxCurrentPresenter() { return jxui::g_current.load(); }
+
+JxDesktopRole JxDesktopRoleOf(HWND top) {
+  auto lock = jxui::LockState();
+  jxui::Window* w = jxui::Find(top);
+  return w ? jxui::RoleOf(*w) : JxDesktopRole::Window;
+}
 
 QImage JxPresentedPixels(HWND top) {
   if (jxui::g_current.load() != jxui::g_qt || !jxui::g_qt) return QImage();

@@ -31,3 +31,13 @@ enum class JxPresenterKind { Auto, Null, Qt };
 JxPresenter* JxUsePresenter(JxPresenterKind kind);
 // The presenter in use; the null presenter until one is chosen.
 JxPresenter* JxCurrentPresenter();
+
+// How a top-level window stands on the desktop. Pop-ups (menus, drop-down
+// lists and panels) and tips are shown outside the window manager's care, so
+// they open above their owner whatever manages the desktop (or nothing does);
+// the rest are ordinary managed windows (tool windows: without a task-bar
+// entry).
+enum class JxDesktopRole { Window, ToolWindow, Popup, Tip };
+// A pop-up is a caption-less WS_POPUP of the menu or drop-down list classes,
+// or an owned one with WS_EX_TOOLWINDOW; with WS_EX_TOPMOST as well it is a tip.
+JxDesktopRole JxDesktopRoleOf(HWND top);
