@@ -1,0 +1,3 @@
+#pragma once
+
+int ShowQuestion(int textId, int flags);
