@@ -239,6 +239,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnTimer(UINT_PTR nIDEvent);
   void OnWorkScreenCommand(UINT nID);
   void OnMenuBarButton(UINT nID);
+  // Help > Help wizard: the wizard opens under its menu-bar button.
+  void OnShowHelpWizard();
   void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   void OnUpdateWorkScreen(CCmdUI* pCmdUI);
   void OnShowDatabaseInEditScreen();

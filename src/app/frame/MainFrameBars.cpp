@@ -177,6 +177,10 @@ void CMainFrame::OnMenuBarButton(UINT nID) {
   if (m_pMenuBar) m_pMenuBar->OnMenuBarButton(nID);
 }
 
+void CMainFrame::OnShowHelpWizard() {
+  if (m_pMenuBar) m_pMenuBar->ShowHelpWizard();
+}
+
 void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
   // The menu bar hears of the selection first.
   m_MainMenuButtons.OnMenuSelect(nItemID, nFlags, hSysMenu);

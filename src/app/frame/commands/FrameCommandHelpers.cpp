@@ -37,12 +37,27 @@ int32_t UsageCount(const char* counter) {
 constexpr DWORD kInstallConfigSelector = 0x3000B;
 constexpr int kLinkSize = 2048;
 
-bool OpenConfiguredLink(const char* key) {
-  if (!key || !*key) return false;
+namespace {
+
+// The address stored under the key; empty when none.
+std::string ConfiguredLink(const char* key) {
+  if (!key || !*key) return {};
   char link[kLinkSize] = {};
-  if (ReadConfigFileStringToBuffer(link, kLinkSize, kInstallConfigSelector, "WEB", key, "") <= 0) return false;
+  if (ReadConfigFileStringToBuffer(link, kLinkSize, kInstallConfigSelector, "WEB", key, "") <= 0) return {};
+  return link;
+}
+
+}  // namespace
+
+bool OpenConfiguredLink(const char* key) {
+  const std::string link = ConfiguredLink(key);
   // Stored addresses are opened only when they are web or mail addresses.
-  return OpenWebLink(link);
+  return !link.empty() && OpenWebLink(link.c_str());
+}
+
+bool HasConfiguredLink(const char* key) {
+  const std::string link = ConfiguredLink(key);
+  return !link.empty() && IsOpenableWebAddress(link.c_str());
 }
 
 void ContinueRoutingUpdate(CMainFrame&, CCmdUI* ui) { ui->ContinueRouting(); }

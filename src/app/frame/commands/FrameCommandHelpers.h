@@ -28,6 +28,8 @@ int32_t UsageCount(const char* counter);
 // Opens the link stored under the key of the installation configuration's
 // "WEB" section; only web and mail addresses open. True when one opened.
 bool OpenConfiguredLink(const char* key);
+// Whether OpenConfiguredLink would open something for the key.
+bool HasConfiguredLink(const char* key);
 
 template <FeatureArea A>
 void Forward(CMainFrame&, UINT id);

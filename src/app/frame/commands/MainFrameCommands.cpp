@@ -107,6 +107,15 @@ void OnServiceLinkRange(CMainFrame&, UINT id) {
     if (link.id == id && OpenConfiguredLink(link.key) && link.counter) CountUse(link.counter);
 }
 
+// A service entry shows enabled while the installation gives it an address
+// that opens; the others of the range open nothing.
+void UpdateServiceLinkRange(CMainFrame&, CCmdUI* ui) {
+  bool opens = false;
+  for (const ServiceLink& link : kServiceLinks)
+    if (link.id == ui->m_nID) opens = HasConfiguredLink(link.key);
+  ui->Enable(opens);
+}
+
 // ---------------------------------------------------------------- video monitor
 
 // The size of the command in the monitor's preset table.
@@ -268,7 +277,7 @@ const FrameCommand kRows[] = {
     {34202, 34204, nullptr, kSettings, kSettingsUpdate},
     {35156, 35156, nullptr, OnDemoProject, nullptr},
     {52000, 52000, nullptr, OnServicesOverview, kOnlineUpdate},
-    {52001, 52039, nullptr, OnServiceLinkRange, nullptr},
+    {52001, 52039, nullptr, OnServiceLinkRange, UpdateServiceLinkRange},
     {34981, 34995, nullptr, OnMonitorSize, UpdateMonitorSize},
     {35001, 35002, nullptr, kRecorder, kRecorderUpdate},
     {33206, 33206, nullptr, OnResolutionOfOriginal, nullptr},
