@@ -162,6 +162,8 @@ void MenuBarPopups::ShowHelpWizard() {
   POINT p{r.left, r.bottom};
   if (HWND parent = ::GetParent(m_hHelpWizard)) ::ScreenToClient(parent, &p);
   ::SetWindowPos(m_hHelpWizard, HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  // The keys go to the wizard while it is open, so that Escape closes it.
+  ::SetFocus(m_hHelpWizard);
 }
 
 void MenuBarPopups::OnMenuBarClosed(bool reset) {

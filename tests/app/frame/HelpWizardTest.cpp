@@ -4,6 +4,8 @@
 // the window, Escape closes it.
 #include <QImage>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,41 @@ TEST_F(HelpWizardTest, TheWizardButtonOpensItAndALinkCarriesItsCommandOut) {
   JxPressKey(VK_ESCAPE);
   JxPumpMessages();
   EXPECT_FALSE(IsWindowVisible(wizard->m_hWnd));
+}
+
+// Opened by its button or by Help > Help wizard, the wizard takes the keys:
+// Escape closes it wherever the focus was, and the frame has the keys again.
+TEST_F(HelpWizardTest, EscapeClosesTheWizardHoweverItWasOpened) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CHelpWizardCtrl* wizard = frame->GetHelpWizard();
+  ASSERT_NE(wizard, nullptr);
+  HWND button = FindDescendantWindow(frame->m_hWnd, ID_HELPWIZARD_BUTTON);
+  ASSERT_NE(button, nullptr);
+  RECT b{};
+  GetWindowRect(button, &b);
+  const std::function<void()> opens[] = {
+      [&] { ClickScreen(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2}); },
+      [&] {
+        SendMessage(frame->m_hWnd, WM_COMMAND, ID_SHOW_HELPWIZARD, 0);
+        JxPumpMessages();
+      },
+  };
+  for (size_t i = 0; i < std::size(opens); ++i) {
+    SCOPED_TRACE(i == 0 ? "the Wizard button" : "Help > Help wizard");
+    SetFocus(frame->m_hWnd);
+    opens[i]();
+    ASSERT_TRUE(IsWindowVisible(wizard->m_hWnd));
+    RECT w{};
+    GetWindowRect(wizard->m_hWnd, &w);
+    EXPECT_EQ(w.left, b.left);
+    EXPECT_EQ(w.top, b.bottom);
+    JxPressKey(VK_ESCAPE);
+    JxPumpMessages();
+    EXPECT_FALSE(IsWindowVisible(wizard->m_hWnd));
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == frame->m_hWnd || (IsChild(frame->m_hWnd, focus) && focus != wizard->m_hWnd));
+  }
 }
 
 TEST_F(HelpWizardTest, WithoutItsSkinFileTheWizardIsEmptyButTheFrameOpens) {

@@ -162,6 +162,11 @@ LRESULT CHelpWizardCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) {
         ShowWindow(SW_HIDE);
+        m_hot = -1;
+        if (HWND frame = ::GetParent(m_hWnd)) {
+          ::SendMessage(frame, WM_JX_HELPWIZARDHOVER, 0, 0);
+          ::SetFocus(frame);
+        }
         return 0;
       }
       break;
