@@ -60,6 +60,10 @@ BOOL CBex4App::OnIdle(LONG lCount) {
 }
 
 BOOL CBex4App::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == EndSignalMessage() && m_pMainWnd && pMsg->hwnd == m_pMainWnd->m_hWnd) {
+    EndOnSignal(static_cast<int>(pMsg->wParam));
+    return TRUE;
+  }
   if (CallAppHook("HandleTransportKeys", reinterpret_cast<intptr_t>(pMsg), 0) == 1) return TRUE;
   if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108) {
     char className[64] = {};

@@ -33,6 +33,7 @@ void CBex4App::CloseAllDocuments(BOOL bEndSession) {
 }
 
 int CBex4App::ExitInstance() {
+  m_endSignals.Stop();
   if (m_registrationRun || m_startState < kStartStateInstanceChecked) {
     int result = CWinApp::ExitInstance();
     ComUninitializeThread();

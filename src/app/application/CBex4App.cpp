@@ -11,6 +11,7 @@
 #include "app/application/MainWindow.h"
 #include "app/application/SplashWnd.h"
 #include "app/document/CJXCRecentFileList.h"
+#include "app/document/MovieRecovery.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/progress/StatusLine.h"
@@ -357,6 +358,9 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Creating new project...");
   CreateFirstMovie(m_startFolderSet ? 1 : ProgramSettings.InitialTab);
+  // Backups still noted were made of changes the user never decided about (a
+  // crash, a kill, the end on a signal): they are offered.
+  OfferMovieBackups();
 
   STARTUP_STEP("Updating layout...");
   SetMainFrameStatusText("");
@@ -412,6 +416,8 @@ bool CBex4App::StartSubsystems() {
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
 
   CallAppHook("ResumeAutoplayServer");
+  // The desktop's log-out (SIGTERM) and SIGINT end the program as Exit does.
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_endSignals.Start(m_pMainWnd->m_hWnd, EndSignalMessage());
   CloseProcessMonitor(0);
   return true;
 }

@@ -3,6 +3,7 @@
 // the shut-down. Its INI operations are those of the settings store it is.
 #pragma once
 
+#include "app/application/EndSignals.h"
 #include "app/ipc/RestartHandOver.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/gdi/Gdi.h"
@@ -86,7 +87,12 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   void SetImageLibraryErrorMode();
   void MeasureProcessorSpeedOnce();
   void OnAppAbout();
-  void OnOpenFile() { OnFileOpen(); }
+  // File > Open: a movie or backup opens in its window, a media file joins
+  // the active movie; a file that cannot be opened is said so.
+  void OnOpenFile();
+  // SIGTERM or SIGINT: the program ends as its Exit command ends it, asking
+  // nothing; changed movies keep their automatic backup for the next start.
+  void EndOnSignal(int signal);
   // A recent file joins the active movie (a movie file opens in its window);
   // otherwise the class library's handler opens it.
   BOOL OnOpenRecent(UINT nID);
@@ -140,6 +146,7 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   std::unique_ptr<CAppSync> m_appSync;
   HHOOK m_callWndHook = nullptr;
   HHOOK m_callWndRetHook = nullptr;
+  CEndSignalWatch m_endSignals;
 };
 
 // The application object (null when none, or when it is no CBex4App).

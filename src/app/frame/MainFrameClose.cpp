@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/document/CBex4Doc.h"
+#include "app/document/MovieRecovery.h"
 #include "app/document/ProjektLife.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameGlobals.h"
@@ -55,6 +56,9 @@ void CMainFrame::OnClose() {
   });
   if (refused) return;
   if (CWinApp* app = AfxGetApp(); app && !app->SaveAllModified()) return;
+  // The user has decided about every change: the backups need not be offered
+  // at the next start (unless this end keeps them, as the end on a signal does).
+  if (!MovieBackupNotesKeptAtExit()) ForgetMovieBackupNotes();
   // 5: nothing asks to save again.
   EachDocument([](CDocument* doc) {
     if (auto* movie = dynamic_cast<CBex4Doc*>(doc); movie && movie->GetProjekt())

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/document/MovieRecovery.h"
 #include "app/document/ProjektLife.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameTimers.h"
@@ -11,6 +12,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
 #include "core/files/Drives.h"
+#include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -95,6 +97,13 @@ void CMainFrame::AutoSaveProjekts(DWORD now) {
         if (!IsCDROMPath(folder.c_str())) saved = SaveProjekt(projekt, 0);
         if (!saved) saved = SaveCopyInProgramFolder(projekt, 1);
         if (!saved) saved = SaveCopyInProgramFolder(projekt, 6);
+        // Noted at once: after a crash the next start offers it.
+        if (saved) {
+          char movie[2 * kProjektPathSize] = {}, copyPath[2 * kProjektPathSize] = {};
+          BuildPath(movie, folder.c_str(), name.c_str());
+          BuildPath(copyPath, projekt->pi_DirName, projekt->pi_FileName);
+          NoteMovieBackup(movie, copyPath);
+        }
         CopyField(projekt->pi_FileName, name);
         CopyField(projekt->pi_DirName, folder);
         projekt->pi_ChangeCount = kAutoSavedChangeCount;

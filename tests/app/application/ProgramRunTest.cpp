@@ -297,3 +297,30 @@ TEST_F(ProgramRun, TwoCopiesFindEachOtherAsPeers) {
   kill(first, SIGKILL);
   Wait(first);
 }
+
+// The desktop's log-out sends SIGTERM, a terminal's Ctrl+C SIGINT: either ends
+// the program as its Exit command does, through the whole shut-down.
+TEST_F(ProgramRun, SigtermAndSigintEndTheProgramAsItsExitDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(home_ / "jxstudio.log");
+    const pid_t pid = Start({}, false);
+    ASSERT_TRUE(jxtest::WaitFor("the end of the start-up", [&] { return LogHas("StartMon: Close (ProcessTime = "); }));
+    ASSERT_EQ(kill(pid, signal), 0);
+    int status = -1;
+    const bool ended = jxtest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "still running after the signal";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(LogHas("Ending on signal " + std::to_string(signal)));
+    // What the shut-down saves: the settings with the mark of a clean end, the open movies.
+    EXPECT_TRUE(LogHas("ExitInstance: WriteSettings"));
+    const std::string ini = jxtest::ReadFileText(home_ / "jxstudio.ini");
+    EXPECT_NE(ini.find("NormalAbort=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[LastOpenProjects]"), std::string::npos) << ini;
+  }
+}

@@ -1,0 +1,32 @@
+// The application's own File > Open, and its end on SIGTERM or SIGINT.
+#include "app/application/CBex4App.h"
+#include "app/document/CBex4Doc.h"
+#include "app/document/FileOpening.h"
+#include "app/document/MovieRecovery.h"
+#include "app/frame/CMainFrame.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/log/Logger.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/win/Time.h"
+
+void CBex4App::OnOpenFile() { OpenFileFromDialog(); }
+
+void CBex4App::EndOnSignal(int signal) {
+  LogPrintf(1, "Ending on signal %d", signal);
+  if (PlaybackIsPlaying.load()) StopPlayback(0x41);
+  // Changed movies get their automatic backup now, and the next start offers it.
+  if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->AutoSaveProjekts(GetTickCount());
+  KeepMovieBackupNotesAtExit(true);
+  // Nothing asks: the close finds every movie unchanged.
+  POSITION templates = GetFirstDocTemplatePosition();
+  while (templates) {
+    CDocTemplate* docTemplate = GetNextDocTemplate(templates);
+    POSITION docs = docTemplate ? docTemplate->GetFirstDocPosition() : nullptr;
+    while (docs)
+      if (auto* movie = dynamic_cast<CBex4Doc*>(docTemplate->GetNextDoc(docs)); movie && movie->GetProjekt())
+        SetProjektChangeCount(movie->GetProjekt(), 0);
+  }
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}

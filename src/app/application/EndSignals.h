@@ -1,0 +1,31 @@
+// SIGTERM (the desktop's log-out) and SIGINT end the program the way its Exit
+// command does. The signal handler only writes the signal's number into a
+// pipe; a watcher thread reads it and posts a message to the main window, so
+// that everything else happens in the message loop.
+#pragma once
+
+#include "platform/ui/User.h"
+
+#include <thread>
+
+class CEndSignalWatch {
+ public:
+  CEndSignalWatch() = default;
+  ~CEndSignalWatch();
+  CEndSignalWatch(const CEndSignalWatch&) = delete;
+  CEndSignalWatch& operator=(const CEndSignalWatch&) = delete;
+
+  // Catches SIGTERM and SIGINT from now on; each one posts `message` with the
+  // signal's number as wParam to `window`. One watch at a time.
+  bool Start(HWND window, UINT message);
+  // Puts the signals' earlier handling back and ends the watcher.
+  void Stop();
+  bool Running() const { return m_thread.joinable(); }
+
+ private:
+  std::thread m_thread;
+  int m_stopPipe[2] = {-1, -1};
+};
+
+// The message the watch posts to the main window.
+UINT EndSignalMessage();

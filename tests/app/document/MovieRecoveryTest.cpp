@@ -1,0 +1,158 @@
+// A person's work after a crash: the automatic backup of a changed movie is
+// noted as it is written, offered at the next start and opens as the movie
+// with its changes, which Save then writes into the movie's own file.
+#include "DocShell.h"
+
+#include "app/document/MovieRecovery.h"
+#include "model/edit/Tracks.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Time.h"
+#include "project/load/ProjectFiles.h"
+#include "records/Projekt.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+
+using namespace doctest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFirstButton = 197, kSecondButton = 399;
+
+class MovieRecovery : public DocShell {
+ protected:
+  void SetUp() override {
+    DocShell::SetUp();
+    ForgetMovieBackupNotes();
+  }
+  void TearDown() override {
+    ForgetMovieBackupNotes();
+    KeepMovieBackupNotesAtExit(false);
+    DocShell::TearDown();
+  }
+
+  // A movie saved as holiday.LRF with automatic backups in numbered copies.
+  ProjektInfo* SavedMovie() {
+    ProjektInfo* movie = NewMovie();
+    if (!movie) return nullptr;
+    movie->pi_Flags = (movie->pi_Flags & ~PF_AUTOSAVE_OVERWRITE) | PF_AUTOSAVE | PF_AUTOSAVE_NEW_FILE;
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "holiday").string()}, 0}});
+    Command(33116);
+    return movie;
+  }
+
+  std::string MoviePath() const { return (folder / "holiday.LRF").string(); }
+};
+
+TEST_F(MovieRecovery, AChangedMovieComesBackFromItsAutomaticBackupAtTheNextStart) {
+  ProjektInfo* movie = SavedMovie();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_TRUE(fs::exists(MoviePath()));
+  const int32_t savedTracks = movie->pi_SampleInfos;
+  // The person's work since the save: another track.
+  ASSERT_NE(InsertTracks(movie, 0, 1), nullptr);
+  const int32_t changedTracks = movie->pi_SampleInfos;
+  ASSERT_NE(changedTracks, savedTracks);
+  IncProjektChangeCount(movie);
+  main->AutoSaveProjekts(GetTickCount());
+  const fs::path backup = folder / "holiday_BAK0.LR_";
+  ASSERT_TRUE(fs::exists(backup));
+  const std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(fs::path(notes[0].movie), fs::path(MoviePath()));
+  EXPECT_EQ(fs::path(notes[0].backup), backup);
+
+  // The process is killed: none of the close's steps run. What is left is
+  // the files and the notes in the profile.
+  SetProjektChangeCount(movie, 0);
+  Command(33480);
+  ASSERT_TRUE(OpenMovies().empty());
+
+  AnswerRequesters({kFirstButton});  // "Open backup"
+  EXPECT_EQ(OfferMovieBackups(), 1);
+  ASSERT_EQ(requesterTexts.size(), 1u);
+  EXPECT_NE(requesterTexts[0].find("automatic backup"), std::string::npos) << requesterTexts[0];
+  EXPECT_NE(requesterTexts[0].find(MoviePath()), std::string::npos) << requesterTexts[0];
+  const std::vector<ProjektInfo*> open = OpenMovies();
+  ASSERT_EQ(open.size(), 1u);
+  ProjektInfo* back = open[0];
+  EXPECT_EQ(back->pi_SampleInfos, changedTracks);
+  EXPECT_STREQ(back->pi_FileName, "holiday.LRF");
+  EXPECT_NE(GetProjektChangeCount(back), 0) << "the changes are not in the movie's file yet";
+  ASSERT_NE(FrameOf(back), nullptr);
+  EXPECT_TRUE(ReadMovieBackupNotes().empty());
+
+  // Save writes them into the movie's own file, without asking for a name.
+  JxClearFileDialogLog();
+  Command(33116);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  EXPECT_EQ(GetProjektChangeCount(back), 0);
+  ProjektInfo* reread = LoadProjectFileDefault(MoviePath().c_str(), nullptr);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->pi_SampleInfos, changedTracks);
+  DeleteProjekt(reread);
+  // Nothing is offered a second time.
+  requesterTexts.clear();
+  EXPECT_EQ(OfferMovieBackups(), 0);
+  EXPECT_TRUE(requesterTexts.empty());
+}
+
+TEST_F(MovieRecovery, OnlyABackupNewerThanItsMovieIsOfferedAndAnOrdinaryCloseForgetsTheNotes) {
+  ProjektInfo* movie = SavedMovie();
+  ASSERT_NE(movie, nullptr);
+  SetProjektChangeCount(movie, 0);
+  Command(33480);
+  const fs::path backup = folder / "holiday_BAK3.LR_";
+  struct Case {
+    const char* what;
+    int backupAge;  // seconds older than the movie; -1: no backup file
+    int button;
+    size_t asked;
+    int opened;
+  };
+  const Case cases[] = {
+      {"a newer backup, declined", -10, kSecondButton, 1, 0},
+      {"the movie saved after its backup", 10, kFirstButton, 0, 0},
+      {"the backup deleted", -1, kFirstButton, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(backup);
+    if (c.backupAge != -1) {
+      fs::copy_file(MoviePath(), backup);
+      fs::last_write_time(backup, fs::last_write_time(MoviePath()) - std::chrono::seconds(c.backupAge));
+    }
+    NoteMovieBackup(MoviePath(), backup.string());
+    requesterTexts.clear();
+    AnswerRequesters({c.button});
+    EXPECT_EQ(OfferMovieBackups(), c.opened);
+    EXPECT_EQ(requesterTexts.size(), c.asked);
+    EXPECT_TRUE(OpenMovies().empty());
+    EXPECT_TRUE(ReadMovieBackupNotes().empty()) << "asked once only";
+  }
+
+}
+
+// The main window's close forgets the notes once the user decided about every
+// change; the end on a signal keeps them for the next start.
+TEST_F(MovieRecovery, AnOrdinaryCloseForgetsTheNotesAndTheEndOnASignalKeepsThem) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "end on a signal" : "ordinary close");
+    if (!::IsWindow(main->m_hWnd)) {
+      main = new CMainFrame;
+      ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX));
+      app->m_pMainWnd = main;
+      main->ShowWindow(SW_SHOW);
+    }
+    NoteMovieBackup(MoviePath(), (folder / "holiday_BAK0.LR_").string());
+    KeepMovieBackupNotesAtExit(keep);
+    main->SendMessage(WM_CLOSE);
+    app->Pump();
+    EXPECT_FALSE(::IsWindow(main->m_hWnd));
+    EXPECT_EQ(ReadMovieBackupNotes().size(), keep ? 1u : 0u);
+  }
+}
+
+}  // namespace
