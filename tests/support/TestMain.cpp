@@ -1,4 +1,5 @@
-// main() of every test binary: each test runs with its own empty JXSTUDIO_HOME.
+// main() of every test binary: each test runs with its own empty JXSTUDIO_HOME,
+// which holds its documents folder as well.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,11 @@ class FreshHomeListener : public testing::EmptyTestEventListener {
     if (char* made = mkdtemp(pattern.data())) {
       home_ = made;
       setenv("JXSTUDIO_HOME", made, 1);
+      // The user's documents folder, where movies and exports start, is the
+      // test's too.
+      const std::string documents = home_ + "/Documents";
+      std::filesystem::create_directories(documents);
+      setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
     }
   }
   void OnTestEnd(const testing::TestInfo&) override {

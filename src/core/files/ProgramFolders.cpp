@@ -55,9 +55,11 @@ std::string FoldersHomeFolderOfUser() {
   return home && home[0] ? home : std::string();
 }
 
-// A folder named in the user's "user-dirs.dirs" (XDG_DOCUMENTS_DIR …), with
-// "$HOME" expanded; "" when it is not named there.
+// A user folder (XDG_DOCUMENTS_DIR …): the environment variable of that name
+// when it holds an absolute path, else the folder named in the user's
+// "user-dirs.dirs" with "$HOME" expanded; "" when it is named nowhere.
 std::string FoldersXdgUserFolder(const char* key) {
+  if (const char* own = getenv(key); own && own[0] == '/') return own;
   std::string config;
   if (const char* c = getenv("XDG_CONFIG_HOME"); c && c[0]) config = c;
   else if (!FoldersHomeFolderOfUser().empty()) config = FoldersHomeFolderOfUser() + "/.config";
@@ -75,10 +77,15 @@ std::string FoldersXdgUserFolder(const char* key) {
   return std::string();
 }
 
-// The user's documents folder: the named one, else the home folder.
+// The user's documents folder: the named one, else "Documents" of the home
+// folder when there is one, else the home folder.
 std::string FoldersDocumentsFolder() {
   std::string folder = FoldersXdgUserFolder("XDG_DOCUMENTS_DIR");
-  return folder.empty() ? FoldersHomeFolderOfUser() : folder;
+  if (!folder.empty()) return folder;
+  const std::string home = FoldersHomeFolderOfUser();
+  struct stat st;
+  if (!home.empty() && stat((home + "/Documents").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return home + "/Documents";
+  return home;
 }
 
 
@@ -263,6 +270,12 @@ int GetBrowserDownloadFolder(char* buffer) {
   std::string folder = FoldersXdgUserFolder("XDG_DOWNLOAD_DIR");
   if (folder.size() + 1 <= MAX_PATH) memcpy(buffer, folder.c_str(), folder.size() + 1);
   return 1;
+}
+
+std::string GetUserDocumentsFolder() {
+  std::string folder = FoldersDocumentsFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? folder : folder + "/";
 }
 
 int GetSpecialWindowsFolder(char* buffer, int type) {

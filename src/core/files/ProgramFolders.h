@@ -78,6 +78,11 @@ char* GetOclLastDownloadFolder();
 // folder to be created. Always 1.
 constexpr int kSpecialFolderCreate = 0x8000;
 int GetSpecialWindowsFolder(char* buffer, int type);
+// The user's documents folder with a trailing "/": $XDG_DOCUMENTS_DIR, else the
+// one "user-dirs.dirs" names, else "~/Documents" when it exists, else the home
+// folder. Movies and exports start there; the settings stay in the program's
+// own folder.
+std::string GetUserDocumentsFolder();
 int GetBrowserDownloadFolder(char* buffer);
 
 // The program folder followed by the relative name, copied only when it fits

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/files/ProgramFolders.h"
 #include "core/memory/DitherTable.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
@@ -90,6 +91,12 @@ void SetInitialProgramSettings(const ProgramBase& base, const ProgramBaseService
   for (char* folder : {s.vipDirectory, s.exportDirectory, s.takeDirectory, s.userImportDirectory[0],
                        s.userImportDirectory[1], s.userImportDirectory[2]})
     std::memcpy(folder, base.sb_MediaDirectory, kProgramPathSize);
+  // Movies and exports are the user's own files: they start in the documents
+  // folder, where a person looks for them (the working data stays here).
+  const std::string documents = GetUserDocumentsFolder();
+  if (!documents.empty() && documents.size() < kProgramPathSize)
+    for (char* folder : {s.path, s.vipDirectory, s.exportDirectory})
+      std::snprintf(folder, kProgramPathSize, "%s", documents.c_str());
   std::memcpy(s.hdDirectory, base.sb_TempDirectory, kProgramPathSize);
   std::memcpy(s.importDirectory1, base.sb_TempDirectory, kProgramPathSize);
   s.flags3 = 0x40;

@@ -129,6 +129,13 @@ std::string SkMyAudioVideoFolder(int stringId, const char* fallback) {
                 GetResStringOrDefault(stringId, fallback));
   return folder;
 }
+// "DiskTemp/" in the movie folder; the working files of a movie folder that is
+// the user's documents folder stay in the program's own folder instead.
+std::string SkDiskTempFolder() {
+  const std::string vip = InitialSettings.vipDirectory;
+  if (!vip.empty() && vip == GetUserDocumentsFolder()) return SettingsProgramFolder() + "My Audio Video/DiskTemp/";
+  return vip + "DiskTemp/";
+}
 std::string SkStyleMusicFolder() { return SkMyAudioVideoFolder(6415, "My music"); }
 
 // The default value of the external encoder's "App Paths" key.
@@ -193,7 +200,7 @@ std::vector<SettingKey> SkFolderKeysBeforeHD() {
       K("Paths", "UserImportDirectory3").Path(SK_IS(userImportDirectory[2])).From(SK_IS(userImportDirectory[0])).Changed(),
       K("Paths", "AlternateImportDirectory").Path(SK_PS(AlternateImportDirectory)).From(SK_IS(importDirectory1)).Changed(),
       K("Paths", "VipDirectory").Path(SK_IS(vipDirectory)).Cur().Rule(kSkFallBack).Changed(),
-      K("Paths", "TempDirectory").Path(SK_PS(TempDirectory)).From(SK_IS(vipDirectory), "DiskTemp/").Rule(kSkCreate).Changed(),
+      K("Paths", "TempDirectory").Path(SK_PS(TempDirectory)).Fn(SkDiskTempFolder).Rule(kSkCreate).Changed(),
       K("Paths", "HDDirectory").Path(SK_IS(hdDirectory)).Cur().Rule(kSkFallBack).Changed(),
   };
 }

@@ -102,10 +102,12 @@ TEST(ProgramFolders, PresetAndReplayPaths) {
 class SpecialFoldersTest : public ::testing::Test {
  protected:
   fs::path home = jxtest::ScratchDir("user");
-  std::string oldHome, oldConfig;
+  std::string oldHome, oldConfig, oldDocuments;
   void SetUp() override {
     oldHome = getenv("HOME") ? getenv("HOME") : "";
     oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    oldDocuments = getenv("XDG_DOCUMENTS_DIR") ? getenv("XDG_DOCUMENTS_DIR") : "";
+    unsetenv("XDG_DOCUMENTS_DIR");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     fs::create_directories(home / ".config");
@@ -119,8 +121,39 @@ class SpecialFoldersTest : public ::testing::Test {
     setenv("HOME", oldHome.c_str(), 1);
     if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
     else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    if (oldDocuments.empty()) unsetenv("XDG_DOCUMENTS_DIR");
+    else setenv("XDG_DOCUMENTS_DIR", oldDocuments.c_str(), 1);
   }
 };
+
+// Where movies and exports start: the variable, the user's own list,
+// "Documents" of the home folder when there is one, else the home folder.
+TEST_F(SpecialFoldersTest, TheDocumentsFolderFollowsTheUsersFolders) {
+  struct Case {
+    const char* what;
+    const char* variable;  // XDG_DOCUMENTS_DIR, null: unset
+    bool listed;           // user-dirs.dirs names it
+    bool documentsThere;   // ~/Documents exists
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"the variable", "/srv/papers", true, true, "/srv/papers/"},
+      {"a relative variable counts for nothing", "papers", true, false, home / "Docs/"},
+      {"the user's list", nullptr, true, true, home / "Docs/"},
+      {"Documents of the home folder", nullptr, false, true, home / "Documents/"},
+      {"the home folder", nullptr, false, false, home.string() + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.variable) setenv("XDG_DOCUMENTS_DIR", c.variable, 1);
+    else unsetenv("XDG_DOCUMENTS_DIR");
+    jxtest::WriteFileText(home / ".config" / "user-dirs.dirs",
+                          c.listed ? "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n" : "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    if (c.documentsThere) fs::create_directories(home / "Documents");
+    else fs::remove_all(home / "Documents");
+    EXPECT_EQ(GetUserDocumentsFolder(), c.expected.string());
+  }
+}
 
 TEST_F(SpecialFoldersTest, XdgFoldersAndFallbacks) {
   char buffer[MAX_PATH];

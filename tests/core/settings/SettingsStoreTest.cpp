@@ -9,6 +9,8 @@
 #include "platform/win/Registry.h"
 #include "support/TestSupport.h"
 
+#include "core/files/ProgramFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -257,6 +259,28 @@ TEST_F(SettingsStoreTest, DefaultsFollowTheReadingOrder) {
   EXPECT_TRUE(fs::is_directory(vip / "DiskTemp"));
   EXPECT_DOUBLE_EQ(InitialSettings.syncFX, 2.5);
   EXPECT_STREQ(ProgramSettings.RestoreDirectory, (vip.string() + "/").c_str());
+}
+
+// Movies and exports start in the user's documents folder; the settings and
+// the program's working files stay in its own folder.
+TEST_F(SettingsStoreTest, MoviesAndExportsStartInTheDocumentsFolderAndTheSettingsStayInTheProgramsFolder) {
+  const fs::path documents = std::getenv("XDG_DOCUMENTS_DIR");
+  ASSERT_TRUE(fs::is_directory(documents));
+  Start();
+  const std::string expected = documents.string() + "/";
+  char movies[MAX_PATH] = {}, exports[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, movies, MAX_PATH, 0);
+  GetProgramFolder(kFolderExport, nullptr, exports, MAX_PATH, 0);
+  EXPECT_EQ(movies, expected);
+  EXPECT_EQ(exports, expected);
+  EXPECT_EQ(InitialSettings.path, expected);
+  // The disk's temporary files are no part of the documents folder.
+  EXPECT_EQ(std::string(ProgramSettings.TempDirectory).rfind(jxtest::HomeDir().string() + "/", 0), 0u)
+      << ProgramSettings.TempDirectory;
+  EXPECT_FALSE(fs::exists(documents / "DiskTemp"));
+  Exit();
+  EXPECT_TRUE(fs::exists(Ini()));
+  EXPECT_FALSE(fs::exists(documents / kProgramIniName));
 }
 
 TEST_F(SettingsStoreTest, AMissingFolderFallsBackToItsDefault) {
