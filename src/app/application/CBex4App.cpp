@@ -304,6 +304,7 @@ bool CBex4App::StartSubsystems() {
   STARTUP_STEP("Creating layout manager...");
   // The File menu's recent list is the program's own (entries of missing files drop out).
   LoadBexRecentFileList(static_cast<UINT>(ProgramSettings.MaxMRU));
+  AddLastOpenProjectsToRecentList();
   CreateLayoutManager();
   LayoutStartupGuard layoutGuard(this);
   SetImageLibraryErrorMode();

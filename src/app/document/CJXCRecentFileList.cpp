@@ -75,7 +75,7 @@ void CJXCRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
     std::string cur;
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer)) cur = std::string(buffer) + "/";
-    const bool owner = dynamic_cast<TW_Menu*>(menu) != nullptr;
+    auto* skinned = dynamic_cast<TW_Menu*>(menu);
     for (int i = 0; i < m_nSize; ++i) {
       CString name;
       if (!GetDisplayName(name, i, cur.c_str(), static_cast<int>(cur.size()))) break;
@@ -84,8 +84,11 @@ void CJXCRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
         if (*p == '&') text += '&';
         text += *p;
       }
-      menu->InsertMenu(pCmdUI->m_nIndex++, (owner ? MF_OWNERDRAW : MF_STRING) | MF_BYPOSITION, pCmdUI->m_nID++,
-                       text.c_str());
+      // A skinned menu draws its items itself and keeps their texts.
+      if (skinned)
+        skinned->InsertItem(pCmdUI->m_nIndex++, MF_OWNERDRAW | MF_BYPOSITION, pCmdUI->m_nID++, text.c_str());
+      else
+        menu->InsertMenu(pCmdUI->m_nIndex++, MF_STRING | MF_BYPOSITION, pCmdUI->m_nID++, text.c_str());
     }
     pCmdUI->m_nIndex--;
     pCmdUI->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
@@ -143,6 +146,20 @@ void LoadBexRecentFileList(UINT nSize) {
 void AddToBexRecentFileList(LPCTSTR lpszPathName) {
   CWinApp* app = AfxGetApp();
   if (app && app->m_pRecentFileList && lpszPathName) app->m_pRecentFileList->Add(lpszPathName);
+}
+
+void AddLastOpenProjectsToRecentList() {
+  CWinApp* app = AfxGetApp();
+  if (!app || !app->m_pRecentFileList) return;
+  const int count = static_cast<int>(app->GetProfileInt("LastOpenProjects", "count", 0));
+  std::vector<std::string> files;
+  for (int i = 0; i < count && i < 100; ++i) {
+    const std::string key = "file" + std::to_string(i);
+    const std::string path = static_cast<LPCTSTR>(app->GetProfileString("LastOpenProjects", key.c_str(), ""));
+    if (IsPlainFile(path)) files.push_back(path);
+  }
+  // Each added name goes to the top: the last one first.
+  for (auto it = files.rbegin(); it != files.rend(); ++it) app->m_pRecentFileList->Add(it->c_str());
 }
 
 void GetRecentFiles(CStringArray* files) {

@@ -23,6 +23,9 @@ class CJXCRecentFileList : public CRecentFileList {
 // The application's list: made and read with nSize entries (none for 0).
 void LoadBexRecentFileList(UINT nSize);
 void AddToBexRecentFileList(LPCTSTR lpszPathName);
+// The movies open at the last close ("LastOpenProjects": "count", "file%d")
+// join the list at the top, the first of them first; missing files stay out.
+void AddLastOpenProjectsToRecentList();
 // Every name of the list in order, empty ones included.
 void GetRecentFiles(CStringArray* files);
 // Command 57616 to 57631: an entry whose file exists is added to the current
