@@ -104,7 +104,7 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
   const std::vector<MenuItem> items = MainMenuItems();
   ASSERT_GT(items.size(), 30u);
   // What each item does with a movie open, no feature built and no web link
-  // configured. The application's own commands (Open, About) are carried out
+  // configured. The application's own commands (Open, About, the recent movies) are carried out
   // by the program's application object, which this fixture's plain one
   // stands in for: here they find no handler.
   enum State { kWorks, kDisabled, kApplication };
@@ -116,6 +116,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {33338, kDisabled}, {33339, kDisabled},    {33340, kDisabled}, {33341, kDisabled}, {57664, kApplication},
       {52000, kDisabled}, {52001, kDisabled},    {52002, kDisabled}, {52003, kDisabled}, {52004, kDisabled},
       {52005, kDisabled}, {52008, kDisabled},    {52009, kDisabled}, {52010, kDisabled},
+      // The recent movies: the application's list fills the submenu.
+      {57616, kApplication},
   };
   for (const MenuItem& item : items) {
     SCOPED_TRACE("menu " + std::to_string(item.menu) + " item " + std::to_string(item.id) + " \"" + item.text + "\"");
