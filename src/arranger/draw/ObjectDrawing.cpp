@@ -808,6 +808,17 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
         ::InvertRect(objectDc, &line);
       }
     }
+  } else if (cell && media && source && (source->si_Kind & SF_VIDEO)) {
+    // A cell shows the clip's first frame once, whole and in its own shape,
+    // inside the picture area; the frame is read at once, so the cell is
+    // never left waiting for the strip's frames.
+    RECT fitted{};
+    if (CalcObjectFrameRect(&fitted, media, projekt, &inner, object, nullptr) && fitted.bottom > fitted.top) {
+      const int painted =
+          PaintVideoObjectFrames(objectDc, media, &inner, object->ple_StartZeit, fitted.left, fitted.top, fitted.right,
+                                 fitted.bottom, object, projekt, fitted.bottom - fitted.top, nullptr, nullptr, level);
+      result = painted == PAINT_OBJECT_ABORTED ? -1 : 0;
+    }
   } else {
     result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level);
   }

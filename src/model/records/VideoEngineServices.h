@@ -28,6 +28,8 @@ struct VideoEngineServices {
   void (*freeObjectTitleData)(PlayListEntry* object) = nullptr;
   // Points the copy at a new picture media project duplicated from the source.
   void (*duplicatePictureProjekt)(ProjektInfo* source, PlayListEntry* copy) = nullptr;
+  // Gives a new picture media project the picture of its file (false: unreadable).
+  bool (*openProjektPicture)(ProjektInfo* media, const char* path) = nullptr;
   void (*copyObjectTitleData)(PlayListEntry* copy, const PlayListEntry* object) = nullptr;
   void (*releaseVfxInstance)(void* instance) = nullptr;
   int32_t (*effectTableDefault)(int32_t effectId, bool* found) = nullptr;
@@ -95,6 +97,10 @@ inline void FreeObjectTitleData(PlayListEntry* object) {
   if (auto* call = VideoEngineServiceSlot().Get().freeObjectTitleData) call(object);
 }
 
+inline bool OpenProjektPicture(ProjektInfo* media, const char* path) {
+  auto* call = VideoEngineServiceSlot().Get().openProjektPicture;
+  return call && call(media, path);
+}
 inline void DuplicatePictureProjekt(ProjektInfo* source, PlayListEntry* copy) {
   if (auto* call = VideoEngineServiceSlot().Get().duplicatePictureProjekt) call(source, copy);
 }

@@ -426,5 +426,12 @@ void InstallPictureServices() {
   VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
     ChainFreeProjektVideo(video, FreePictureProjektVideo, &g_previousFreeProjektVideo);
     video.duplicatePictureProjekt = DuplicatePictureProjektForObject;
+    video.openProjektPicture = [](ProjektInfo* media, const char* path) {
+      if (!media || !path || media->pi_PictureObject) return media && media->pi_PictureObject;
+      DWORD flags = 0;
+      CBMP* picture = CreatePictureObject(path, &flags);
+      media->pi_PictureObject = picture;
+      return picture != nullptr;
+    };
   });
 }

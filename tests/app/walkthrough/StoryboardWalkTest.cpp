@@ -24,6 +24,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,6 +145,7 @@ class StoryboardWalk : public ::testing::Test {
     wide.width = 320;
     wide.height = 180;
     wide.frames = 50;
+    wide.rowRamp = true;  // a picture that is not black from its first frame
     readerfix::VideoRecipe narrow = wide;
     narrow.width = 160;
     narrow.height = 120;
@@ -191,6 +194,50 @@ TEST_F(StoryboardWalk, EveryDroppedCellStaysWholeInSightAndAClickPicksTheCellUnd
   const RECT first = CellRect(0);
   Drag(CellCentre(2), Screen(POINT{first.left + 4, Cells()->siv_Top + Cells()->siv_Height / 2}));
   EXPECT_EQ("photo.bmp wide.avi narrow.avi", Names());
+}
+
+// Every cell shows its object's picture at once: the clips' first frames
+// and the photo, each whole and in its own shape, centred in the cell's
+// picture area and no larger than it.
+TEST_F(StoryboardWalk, EveryCellShowsItsPictureInItsOwnShapeInsideThePictureArea) {
+  DropTheMedia();
+  ASSERT_EQ("wide.avi narrow.avi photo.bmp", Names());
+  Pump();
+  const QImage view = JxReadWindowPixels(View()->m_hWnd, true);
+  ASSERT_FALSE(view.isNull());
+  const RECT area = GetStoryboardLayout().sl_Picture;
+  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  ASSERT_GT(areaWidth, 0);
+  const struct {
+    int32_t cell;
+    double aspect;
+  } cells[] = {{0, 16.0 / 9.0}, {1, 4.0 / 3.0}, {2, 4.0 / 3.0}};
+  for (const auto& c : cells) {
+    // The picture area of the cell in the view, and the lit part of it (the
+    // clips' ramp is dark at its top, so only their lower edge is sure).
+    const RECT cell = CellRect(c.cell);
+    const RECT inside{cell.left + area.left, cell.top + area.top, cell.left + area.right, cell.top + area.bottom};
+    RECT lit{INT32_MAX, INT32_MAX, -1, -1};
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) {
+        const QRgb p = view.pixel(x, y);
+        if (qGray(p) <= 60 && qGreen(p) <= 120) continue;
+        lit = RECT{std::min<LONG>(lit.left, x), std::min<LONG>(lit.top, y), std::max<LONG>(lit.right, x + 1),
+                   std::max<LONG>(lit.bottom, y + 1)};
+      }
+    ASSERT_GT(lit.right, lit.left) << "cell " << c.cell << " shows a picture, not black";
+    const int w = std::min(areaWidth, static_cast<int>(areaHeight * c.aspect + 0.5));
+    const int h = std::min(areaHeight, static_cast<int>(areaWidth / c.aspect + 0.5));
+    const RECT fitted{inside.left + (areaWidth - w) / 2, inside.top + (areaHeight - h) / 2,
+                      inside.left + (areaWidth - w) / 2 + w, inside.top + (areaHeight - h) / 2 + h};
+    EXPECT_NEAR(fitted.left, lit.left, 2) << "cell " << c.cell;
+    EXPECT_NEAR(fitted.right, lit.right, 2) << "cell " << c.cell;
+    EXPECT_NEAR(fitted.bottom, lit.bottom, 2) << "cell " << c.cell;
+  }
+  // The photo fills its whole shape.
+  const RECT photo = CellRect(2);
+  const QRgb centre = view.pixel(photo.left + (area.left + area.right) / 2, photo.top + (area.top + area.bottom) / 2);
+  EXPECT_EQ(qRgb(30, 160, 60), centre & 0xFFFFFF | 0xFF000000);
 }
 
 }  // namespace
