@@ -286,14 +286,18 @@ TEST_F(ProgramRun, TwoCopiesFindEachOtherAsPeers) {
   pid_t first = Start({}, false);
   fs::path firstPeer = runtime_ / "jxstudio" / ("peer-" + std::to_string(first) + ".sock");
   ASSERT_TRUE(jxtest::WaitFor("the first copy's peer socket", [&] { return fs::exists(firstPeer); }));
-  pid_t second = Start({"-nocheck"}, true);
-  EXPECT_EQ(Wait(second), 0);
-  // The first hears of the second and of its leaving; the second of the first.
+  // The second stays until it has heard of the first: the first answers its
+  // announcement from its own message loop, which may come late on a busy machine.
+  pid_t second = Start({"-nocheck"}, false);
   const std::string joined = "AppSync: peer " + std::to_string(second) + " joined";
   const std::string left = "AppSync: peer " + std::to_string(second) + " left";
+  const std::string firstJoined = "AppSync: peer " + std::to_string(first) + " joined";
+  EXPECT_TRUE(jxtest::WaitFor(joined, [&] { return LogHas(joined); }));
+  EXPECT_TRUE(jxtest::WaitFor(firstJoined, [&] { return LogHas(firstJoined); }));
+  // The first hears of the second's leaving.
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  EXPECT_EQ(Wait(second), 0);
   EXPECT_TRUE(jxtest::WaitFor(left, [&] { return LogHas(left); }));
-  EXPECT_TRUE(LogHas(joined));
-  EXPECT_TRUE(LogHas("AppSync: peer " + std::to_string(first) + " joined"));
   kill(first, SIGKILL);
   Wait(first);
 }
