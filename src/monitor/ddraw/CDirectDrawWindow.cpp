@@ -481,7 +481,9 @@ void CDirectDrawWindow::SetAspectRatio(double aspect, bool keepAspect) {
 RECT CDirectDrawWindow::PlacedDestination() const {
   RECT d = m_rcDest;
   const LONG w = d.right - d.left, h = d.bottom - d.top;
-  if (!m_bKeepAspect || m_dAspect <= 0 || w <= 0 || h <= 0) return d;
+  // Only an overlay is placed for the picture's proportions: a blit surface
+  // holds a frame already fitted to them and fills the destination.
+  if (!IsOverlaySurfaceType(m_nType) || !m_bKeepAspect || m_dAspect <= 0 || w <= 0 || h <= 0) return d;
   if (static_cast<double>(w) / h > m_dAspect) {
     const LONG fitted = static_cast<LONG>(h * m_dAspect + 0.5);
     d.left += (w - fitted) / 2;

@@ -357,7 +357,17 @@ HRESULT CJxPlaybackVideoModeHandler::Refresh(DWORD code) {
   BITMAPINFOHEADER* frame = p->pfnGetFrame(GetModeInterface(), p->rcSource.right - p->rcSource.left,
                                            p->rcSource.bottom - p->rcSource.top, p->nLineWidth, code);
   if (frame) {
-    const HRESULT r = HandlerPaintVideo(frame, p->dAspectRatio, 0);
+    // Painted as the engine paints its frames, so that the mode takes the
+    // size of a frame prepared for its destination.
+    IJxPlaybackVideoMode* playback = nullptr;
+    IJxVideoMode* mode = GetModeInterface();
+    HRESULT r = E_FAIL;
+    if (mode && mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback)) >= 0 && playback) {
+      r = playback->PaintVideo(frame, p->dAspectRatio, 0);
+      playback->Release();
+    } else {
+      r = HandlerPaintVideo(frame, p->dAspectRatio, 0);
+    }
     if (r >= 0) return r;
   }
   return Blank();

@@ -4,6 +4,7 @@
 
 #include "core/log/LoggerRegistry.h"
 #include "core/memory/ProgramBase.h"
+#include "core/memory/TypedMemory.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/videomode/CJxDDrawVideoMode.h"
@@ -11,10 +12,13 @@
 #include "monitor/videomode/CJxVideoModeSettings.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "records/Projekt.h"
+#include "video/bitmaps/LpbiLayout.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/engine/EngineLock.h"
 #include "video/engine/GraphicBuffers.h"
+#include "video/engine/PaintVideo.h"
 #include "video/engine/RenderEntry.h"
+#include "video/engine/RenderTypes.h"
 #include "video/geometry/AspectRatio.h"
 
 namespace {
@@ -23,6 +27,12 @@ constexpr double kDefaultAspect = 4.0 / 3.0;
 constexpr DWORD kFrameWaitMs = 40;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The mode fits a frame of its render size into its destination itself.
+bool ScalesItself(IJxVideoMode* mode) {
+  VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 0x2, 0, nullptr, 0};
+  return mode->GetCapabilities(&caps) >= 0 && (caps.dwCaps & VIDEOMODE_CAPS_SELF_SCALING);
+}
 
 }  // namespace
 
@@ -163,7 +173,10 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LO
     p.cbSize = VIDEOMODE_PARAMS_SIZE;
     p.dwMask = VMP_DEST | VMP_ASPECT | VMP_WINDOW;
     if (mode->GetParams(&p) >= 0) {
-      // Rendered without painting; the mode fits it into its destination.
+      // Rendered without painting, then fitted to the mode's destination as
+      // the engine fits what it paints: a mode that does not scale the
+      // picture itself gets it at its destination's size, with the movie's
+      // proportions kept inside when the keep-aspect option is on.
       // The caller holds the mode's lock, which a render on another thread
       // may be waiting for while it holds the engine mutex: wait at most a
       // frame's time for the mutex and otherwise show the last frame. The
@@ -171,7 +184,14 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LO
       // under the mutex, which is also its last frame from then on.
       if (LockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs)) {
         frame = DrawRealTimeBMPandAVI(project, project->pi_RangeInfo.ri_Left, DRBAA_NO_DIRECT_PAINT | DRBAA_NO_DEVICE);
-        if (frame) handler->KeepLastFrame(frame);
+        if (frame) {
+          BITMAPINFOHEADER* temporary = nullptr;
+          BITMAPINFOHEADER* prepared = frame;
+          if (!IsEmpty(p.rcDest) && frame->biCompression == BI_RGB && !ScalesItself(mode))
+            prepared = FitVideo(&p.rcDest, frame, p.dAspectRatio, IsKeepAspectOptionOn(), &temporary);
+          handler->KeepLastFrame(prepared ? prepared : frame);
+          if (temporary) FreeLpbiBlock(temporary, MEMTYPE_VIDEO);
+        }
         UnlockMsgCriticalSection(GetEngineMutex());
       }
       if (frame) handler->m_bReset = false;

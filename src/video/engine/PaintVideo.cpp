@@ -11,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
 #include "platform/win/Profile.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiDraw.h"
@@ -33,7 +34,7 @@ constexpr const char* kFile = "Video1";
 
 SIZE RectSize(const RECT* r) { return r ? SIZE{r->right - r->left, r->bottom - r->top} : SIZE{0, 0}; }
 
-bool KeepAspect() { return GetProfileInt("Video", "KeepAspRatioForVideoMonitor", 0) != 0; }
+bool KeepAspect() { return ProgramSettings.KeepAspRatioForVideoMonitor != 0; }
 
 template <class T>
 T* Query(IUnknown* unknown, REFIID iid) {
