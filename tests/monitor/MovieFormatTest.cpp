@@ -1,5 +1,7 @@
 // The monitor shows a movie in the movie's own format: the picture keeps the
-// movie's proportions in every output kind.
+// movie's proportions in every output kind, and a movie that takes a
+// high-definition clip's format when the clip comes in ("Adjust") is shown
+// at 16:9 in a monitor that takes a size for it.
 #include "monitor/MonitorFixture.h"
 
 #include <cmath>
@@ -137,6 +139,42 @@ TEST_F(MovieFormat, ThePictureKeepsTheMoviesProportionsInEveryOutputKind) {
       ExpectNear(expected, PictureRect(), what + " asked again");
       CloseMonitor();
     }
+  }
+}
+
+// The first clip in a movie of a smaller format asks to adjust the movie; on
+// "Adjust" the movie takes the clip's size at 16:9 and the monitor, which
+// showed the old 4:3 movie at 576 × 432, takes a 16:9 size, names it in its
+// title and shows the clip's picture filling it.
+TEST_F(MovieFormat, AMovieAdjustedToAnHDClipIsShownAt16To9InAMonitorOfItsShape) {
+  for (const OutputKind& output : kKinds) {
+    SCOPED_TRACE(output.name);
+    ProjektInfo* movie = Movie(720, 576, 4.0 / 3.0);
+    ASSERT_NE(nullptr, OpenMonitor(output.kind));
+    ASSERT_TRUE(SetMonitorVideoSize(576, 432, false));
+    ASSERT_EQ("Video (576 x 432)", Title());
+    ProjektInfo* clip = RedClip(1280, 720);
+    ASSERT_NE(nullptr, clip);
+    ScriptedRequesters script;
+    script.QueueAnswer(1);  // "Adjust"
+    ASSERT_NE(nullptr, ImportMediaFile(clip, 0, 0, movie, 0, 0, 0));
+    ASSERT_EQ(1u, script.Shown().size()) << "the question was asked";
+    EXPECT_EQ(1280, movie->pi_Res[0]);
+    EXPECT_EQ(720, movie->pi_Res[1]);
+    EXPECT_DOUBLE_EQ(16.0 / 9.0, movie->pi_AspectRatio);
+
+    const MonitorGeometry& g = GetMonitorGeometry();
+    EXPECT_NEAR(16.0 / 9.0, static_cast<double>(g.videoWidth) / g.videoHeight, 0.01)
+        << g.videoWidth << " x " << g.videoHeight;
+    EXPECT_EQ("Video (" + std::to_string(g.videoWidth) + " x " + std::to_string(g.videoHeight) + ")", Title());
+    ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+    ExpectNear(RECT{0, 0, g.videoWidth, g.videoHeight}, PictureRect(), std::string(output.name) + " adjusted");
+    // Made smaller again by the user, the monitor keeps the picture at 16:9.
+    ASSERT_TRUE(SetMonitorVideoSize(576, 432, false));
+    ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+    ExpectNear(Fitted(576, 432, 16.0 / 9.0), PictureRect(), std::string(output.name) + " at 576 x 432");
+    SetImportSource(nullptr);
+    CloseMonitor();
   }
 }
 

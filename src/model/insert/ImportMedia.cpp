@@ -15,6 +15,7 @@
 #include "core/text/ResString.h"
 #include "model/media/ProjectFileServices.h"
 #include "model/services/NewMovies.h"
+#include "model/services/Notifications.h"
 #include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/Tracks.h"
@@ -294,9 +295,17 @@ bool AdaptMovieToHDMedia(ProjektInfo* movie, ProjektInfo* media, bool firstVideo
   if (!AskAdjustMovieResolution(movie->pi_Res[0], movie->pi_Res[1], movie->pi_AspectRatio, width, height, aspect,
                                 path, hiddenDialog))
     return false;
-  movie->pi_Res[0] = width;
-  movie->pi_Res[1] = height;
-  movie->pi_AspectRatio = 16.0 / 9.0;
+  // The movie takes the clip's size at 16:9; the preview reduction and the
+  // monitor follow, and the monitor shows the movie in its new format.
+  const InsertServices& insert = GetInsertServices();
+  if (insert.setRenderResolution) {
+    insert.setRenderResolution(movie, width, height, 16.0 / 9.0, 0x7);
+  } else {
+    movie->pi_Res[0] = width;
+    movie->pi_Res[1] = height;
+    movie->pi_AspectRatio = 16.0 / 9.0;
+    NotifyObjectChanged(movie, nullptr, 23, 0);
+  }
   return true;
 }
 

@@ -119,6 +119,12 @@ struct InsertServices {
   bool (*findOnlineItem)(const char* path, bool* hasLocalFile, int32_t* trackCount) = nullptr;
   bool (*resolveOnlineItem)(const char* path, ProjektInfo* movie, int32_t position, char* localPath,
                             int32_t size) = nullptr;
+  // Video output: the movie takes a render size and display aspect ratio;
+  // flags 0x1 tell the change to the monitors, 0x2 let the preview reduction
+  // follow the height, 0x4 give the monitor a size for the movie. Empty: the
+  // movie's own fields take them and the change is told.
+  void (*setRenderResolution)(ProjektInfo* movie, int32_t width, int32_t height, double aspect,
+                              uint32_t flags) = nullptr;
 };
 
 const InsertServices& GetInsertServices();

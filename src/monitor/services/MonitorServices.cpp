@@ -7,6 +7,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsServices.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/records/ShellServices.h"
@@ -16,6 +17,7 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/FilePreview.h"
+#include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorDisplayThread.h"
 #include "monitor/graphics/TimeDisplay.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
@@ -168,6 +170,12 @@ void InstallMonitorServices() {
       return DrawPreviewFrameOnMonitor(project, position, nullptr);
     };
   });
+  // A movie adjusted to a clip's format on insertion takes it here.
+  InsertServices insert = GetInsertServices();
+  insert.setRenderResolution = [](ProjektInfo* movie, int32_t width, int32_t height, double aspect, uint32_t flags) {
+    SetProjectRenderResolution(movie, SIZE{width, height}, aspect, 0.0, flags);
+  };
+  SetInsertServices(insert);
   ViewShellServiceSlot().Update([](ViewShellServices& s) {
     s.measureVideoDrawingThroughput = [] { MeasureVideoDrawingThroughput(true, 100); };
   });
