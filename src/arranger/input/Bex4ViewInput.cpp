@@ -387,10 +387,15 @@ void CBex4View::OnRButtonDown(UINT nFlags, CPoint point) {
   // The markers, the scroll bars and the zoom gadgets have menus of their own.
   if (RightClickRulerMenus(projekt, point.x, point.y)) return;
   if (nFlags & MK_LBUTTON) return;  // a right press while the left is held does nothing more
+  const bool storyboard = IsStoryboardMode(projekt->pi_DrawMode);
+  // A storyboard cell under the press opens the menu of its object.
+  PlayListEntry* cell = storyboard && projekt->pi_SampleInfos > 0
+                            ? FindObjectAtInTrack(projekt, point.x, point.y, FirstTrack(projekt))
+                            : nullptr;
   // The right press selects like a left click first.
   view_hooks::RulerMouseDown(projekt, point.x, point.y, nFlags, 1);
   view_hooks::RulerMouseUp(projekt, point.x, point.y, nFlags, -1);
-  if (projekt->pi_Type == PROJEKT_MOVIE && CurrentMouseMode != 0 && !IsStoryboardMode(projekt->pi_DrawMode) &&
+  if (projekt->pi_Type == PROJEKT_MOVIE && CurrentMouseMode != 0 && (!storyboard || cell) &&
       FindRulerStripAtPoint(projekt, point.x, point.y, nullptr) < 0) {
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     ShowObjectContextMenu(static_cast<CWnd*>(projekt->pi_Frame), point.x, point.y, projekt);

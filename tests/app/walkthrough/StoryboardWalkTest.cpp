@@ -5,6 +5,7 @@
 #include "app/application/CBex4App.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
+#include "arranger/input/ContextMenus.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/view/CBex4View.h"
 #include "formats/support/ReaderFixtures.h"
@@ -12,6 +13,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -238,6 +240,42 @@ TEST_F(StoryboardWalk, EveryCellShowsItsPictureInItsOwnShapeInsideThePictureArea
   const RECT photo = CellRect(2);
   const QRgb centre = view.pixel(photo.left + (area.left + area.right) / 2, photo.top + (area.top + area.bottom) / 2);
   EXPECT_EQ(qRgb(30, 160, 60), centre & 0xFFFFFF | 0xFF000000);
+}
+
+// A right click on a cell selects it and opens its object's menu beside the
+// click; a right click beside the cells opens none.
+TEST_F(StoryboardWalk, ARightClickOnACellOpensItsObjectsMenuBesideTheClick) {
+  DropTheMedia();
+  ASSERT_EQ("wide.avi narrow.avi photo.bmp", Names());
+  const RECT last = CellRect(2);
+  const struct {
+    POINT at;
+    UINT menu;
+    const char* selected;
+  } clicks[] = {
+      {CellCentre(1), 1011, "narrow.avi"},
+      {CellCentre(2), 1011, "photo.bmp"},
+      {Screen(POINT{last.right + 60, last.top + 20}), 0, nullptr},
+  };
+  for (const auto& c : clicks) {
+    UINT menu = 0;
+    RECT popup{};
+    JxOnMenuIdle([&](HWND window) {
+      if (menu) return;
+      menu = GetOpenArrangerMenuId();
+      ::GetWindowRect(window, &popup);
+    });
+    JxAdvanceClock(1000);
+    JxClickAt(c.at, VK_RBUTTON);
+    JxOnMenuIdle(nullptr);
+    Pump();
+    EXPECT_EQ(c.menu, menu) << "a right click at " << c.at.x << "," << c.at.y;
+    if (c.selected) EXPECT_EQ(c.selected, Selected());
+    if (c.menu) {
+      EXPECT_NEAR(c.at.x, popup.left, 24) << "the menu opens at the click";
+      EXPECT_NEAR(c.at.y, popup.top, 24) << "the menu opens at the click";
+    }
+  }
 }
 
 }  // namespace
