@@ -15,7 +15,9 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data
 
 DRAW_MODE_WINDOW = """\
 ; Skin of the %(what)s draw-mode window.  Written by tools/skins/make_arranger_skins.py.
-; The window lies over the whole view; the tracks are painted into it.
+; The window lies over the whole view; the tracks are painted into it. The
+; mode buttons in the frame's top strip switch the movie to its timeline, its
+; storyboard or its scene overview.
 
 [dialog]
 name = %(name)s
@@ -23,7 +25,18 @@ template = JXGUIDialog
 position = 0, 0, 640, 360
 controlTemplateFile = jxgui4_0_controls.ini
 dialogIniFlags = JXBDD_FLAG_NONE
-"""
+""" + "".join("""
+[%s]
+type = CJX_UniButton
+create = create
+template = JXGUIButton
+position = %d, 3, %d, 25
+style = WS_CHILD | WS_VISIBLE
+text = %s
+""" % (name, left, left + 84, text) for name, left, text in (
+    ("ID_DRAWMODE_ARRANGER", 8, "Timeline"),
+    ("ID_DRAWMODE_STORYBOARD", 96, "Storyboard"),
+    ("ID_DRAWMODE_MLSTORYBOARD", 184, "Overview")))
 
 
 ARRANGER_CONTROLS = """\

@@ -34,7 +34,10 @@ from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, FACE_BOTTOM, FACE_TOP
 STATES = ("", "U", "S", "H")
 ATLAS_W = 420
 BAR_H = 34
-ATLAS_H = BAR_H + 44
+# The arranger's top edges hold the row of mode buttons and, under it, the
+# ruler band above the first track.
+ARRANGER_TOP_H = 48
+ATLAS_H = BAR_H + ARRANGER_TOP_H + 2
 EDGE = 6
 INFOBAR = {
     "DISCTYPE_BUTTON": (8, 5, 68, 29),
@@ -52,11 +55,11 @@ STATUSBAR = (424, 6, 414, 28)
 VIDEO_MONITOR = (0, 34, 48, 78)
 BORDERS = [(48, 34, 50, 42), (50, 34, 58, 36), (58, 34, 60, 42), (60, 34, 68, 36)]
 ARRANGER = {
-    "LEFTTOPEDGE": (70, 34, 78, 42),
-    "RIGHTTOPEDGE": (78, 34, 86, 42),
+    "LEFTTOPEDGE": (70, 34, 78, 34 + ARRANGER_TOP_H),
+    "RIGHTTOPEDGE": (78, 34, 86, 34 + ARRANGER_TOP_H),
     "RIGHTBOTTOMEDGE": (86, 34, 94, 42),
     "LEFTBOTTOMEDGE": (94, 34, 102, 42),
-    "TOPEDGE": (102, 34, 118, 42),
+    "TOPEDGE": (102, 34, 118, 34 + ARRANGER_TOP_H),
     "TOPEDGE_CONTROLS_BKG": (118, 34, 150, 54),
     "RIGHTEDGE": (150, 34, 158, 50),
     "BOTTOMEDGE": (158, 34, 174, 42),
@@ -68,18 +71,20 @@ ARRANGER = {
     "HORIZONTAL_ZOOMOUT": (262, 34, 278, 48),
     "TRANSPORTBKG": (278, 34, 358, 62),
 }
-SB_W, SB_H = 96, 40
+# The storyboard's top edges hold the row of mode buttons above the cells.
+SB_TOP_H = 28
+SB_W, SB_H = 96, SB_TOP_H + 26
 STORYBOARD = {
-    "LEFTTOPEDGE": (0, 0, 8, 8),
-    "RIGHTTOPEDGE": (8, 0, 16, 8),
+    "LEFTTOPEDGE": (0, 0, 8, SB_TOP_H),
+    "RIGHTTOPEDGE": (8, 0, 16, SB_TOP_H),
     "RIGHTBOTTOMEDGE": (16, 0, 24, 8),
     "LEFTBOTTOMEDGE": (24, 0, 32, 8),
-    "TOPEDGE": (32, 0, 48, 8),
+    "TOPEDGE": (32, 0, 48, SB_TOP_H),
     "RIGHTEDGE": (48, 0, 56, 16),
     "BOTTOMEDGE": (56, 0, 72, 8),
     "LEFTEDGE": (72, 0, 80, 16),
-    "TRACKS_BKG": (0, 16, 64, 40),
-    "HORIZONTAL_SCROLLBAR": (64, 16, 96, 30),
+    "TRACKS_BKG": (0, SB_TOP_H + 2, 64, SB_TOP_H + 26),
+    "HORIZONTAL_SCROLLBAR": (64, SB_TOP_H + 2, 96, SB_TOP_H + 16),
 }
 VCR_W, VCR_H = 32, 32
 CAPTION = 16

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "arranger/draw/Ruler.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ViewInput.h"
 #include "arranger/view/DrawModeTable.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include "model/records/ShellServices.h"
+#include "arranger/view/DrawModeWindows.h"
 #include "arranger/view/DrawModes.h"
 #include "arranger/view/MovieServices.h"
 #include "arranger/view/ViewHooks.h"
@@ -574,6 +576,24 @@ void CBex4View::LayoutTrackRows(ProjektInfo* projekt, bool fitTracks) {
   }
 }
 
+// The mode buttons of the timeline's and the storyboard's windows stand in the
+// frame's strip above the tracks (and above the ruler band of a timeline);
+// where the strip leaves them no room they are hidden.
+void CBex4View::PlaceModeButtons(ProjektInfo* projekt) {
+  auto* window = dynamic_cast<CArrOrSBDrawModeWndBase*>(GetDrawModeWindowCWnd(projekt->pi_DrawMode));
+  if (!window || !window->GetSafeHwnd() || ::GetParent(window->m_hWnd) != m_hWnd) return;
+  const int32_t room = m_ViewRect[0].top - (IsStoryboardMode(projekt->pi_DrawMode) ? 0 : kRulerHeight + 4);
+  for (UINT id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD}) {
+    HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
+    if (!button) continue;
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    const bool fits = r.top >= 0 && r.bottom <= room;
+    if (fits != (::IsWindowVisible(button) != FALSE)) ::ShowWindow(button, fits ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
 void CBex4View::SetMyViews(bool fitTracks) {
   if (m_hWnd) DragAcceptFiles(TRUE);
   ProjektInfo* projekt = GetProjekt();
@@ -593,6 +613,7 @@ void CBex4View::SetMyViews(bool fitTracks) {
   }
   CalcViewRects(projekt, GetViewClientRect());
   LayoutTrackRows(projekt, fitTracks);
+  PlaceModeButtons(projekt);
   // The movie's hover tip, made by the view that shows it.
   if (!projekt->pi_ToolTip && m_hWnd) {
     auto* tip = new CJXPirv_ToolTip;

@@ -30,6 +30,10 @@ constexpr UINT ID_VIEW_DRAWMODE_TIMELINE = 33063;
 constexpr UINT ID_VIEW_DRAWMODE_STORYBOARD = 33064;
 constexpr UINT ID_VIEW_STORYBOARD_MODE = 33065;  // "Storyboard mode\tTab"
 constexpr UINT ID_VIEW_TIME_RASTER_MODE = 33550;
+// The document's draw-mode commands, the mode buttons of the draw-mode windows.
+constexpr UINT ID_DRAWMODE_MLSTORYBOARD = 34734;
+constexpr UINT ID_DRAWMODE_STORYBOARD = 34735;
+constexpr UINT ID_DRAWMODE_ARRANGER = 34736;
 // The zoom fader of the timeline's draw-mode window.
 constexpr int kZoomFaderId = 5701;
 // The draw-mode windows' title control and its text, string 5712 ("Movie").
@@ -181,6 +185,8 @@ class CBex4View : public CView {
 
   // The view's own row layout of view 0.
   void LayoutTrackRows(ProjektInfo* projekt, bool fitTracks);
+  // Shows the mode buttons of the current draw-mode window where they fit.
+  void PlaceModeButtons(ProjektInfo* projekt);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -13,7 +13,10 @@
 
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "arranger/view/MainScreenNameTable.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/static/CJX_StaticListener.h"
+#include "model/dialogs/DialogCmdUI.h"
+#include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -116,6 +119,19 @@ class CDrawModeWindowBaseTmpl : public CMainScreenNameTableTmpl<T>, public IDraw
     return true;
   }
 
+  // The skin's buttons of main-screen commands (the mode buttons among
+  // them) show the state the command's update handler gives: the view and
+  // its document under the window answer for the movie it shows.
+  void UpdateMainScreenButtons() {
+    HWND self = this->GetSafeHwnd();
+    if (!self || !::IsWindowVisible(self)) return;
+    for (int32_t i = 0; i < CMainScreenNameTable::GetEntryCount(); ++i) {
+      HWND control = ::GetDlgItem(self, CMainScreenNameTable::GetEntry(i)->id);
+      CWnd* button = control ? CWnd::FromHandlePermanent(control) : nullptr;
+      if (dynamic_cast<CJX_UniButton*>(button)) UpdateDialogControlsCmdUI(button, true, false, false);
+    }
+  }
+
   // Announces the main-screen names to the dialog designer.
   void AnnounceMainScreenNames() {
     for (int32_t i = 0; i < CMainScreenNameTable::GetEntryCount(); ++i) {
@@ -150,6 +166,9 @@ class CDrawModeWindowBaseTmpl : public CMainScreenNameTableTmpl<T>, public IDraw
         HWND parent = ::GetParent(this->GetSafeHwnd());
         return parent ? ::SendMessage(parent, message, wParam, lParam) : 0;
       }
+      case WM_IDLEUPDATECMDUI:
+        UpdateMainScreenButtons();
+        break;
       default:
         if (message != 0 && message == DisplayChangeNoTopmostMessage()) {
           ReloadSkinKeepVisibility();

@@ -9,6 +9,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/mfc/MdiChildWnd.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 
@@ -131,6 +133,59 @@ TEST_F(ViewTest, TabCyclesTimelineAndStoryboardAndShowsTheirWindows) {
   EXPECT_TRUE(arranger->IsWindowVisible());
   EXPECT_FALSE(storyboard->IsWindowVisible());
   EXPECT_FALSE(ProgramSettings.Flags2 & kInterfaceModeStoryboardFlag);
+}
+
+// The view's commands 33063 and 33064 put the movie straight into the
+// timeline or the storyboard and show its window; the state 33065 shows: off
+// in the timeline edit mode, else a menu item checked on a storyboard and a
+// tool button pressed (2) on a timeline.
+TEST_F(ViewTest, DrawModeCommandsAndTheStateTheirSwitchShows) {
+  struct Recorder : CCmdUI {
+    int enabled = -1, checked = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int state) override { checked = state; }
+  };
+  ProjektInfo* movie = Movie(2);
+  movie->pi_EditMode = 2;
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  CWnd* arranger = DrawModeWindowOf(view, 0);
+  CWnd* storyboard = DrawModeWindowOf(view, 1);
+  ASSERT_TRUE(arranger && storyboard);
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  struct Case {
+    int32_t editMode;
+    UINT command;
+    int32_t mode;
+    int menuCheck, buttonCheck, enabled;
+  };
+  const Case cases[] = {
+      {2, ID_VIEW_DRAWMODE_TIMELINE, 0, 0, 2, 1},
+      {2, ID_VIEW_DRAWMODE_STORYBOARD, 1, 1, 0, 1},
+      {2, ID_VIEW_DRAWMODE_TIMELINE, 0, 0, 2, 1},
+      {0, ID_VIEW_DRAWMODE_TIMELINE, 0, -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "edit mode " << c.editMode << ", command " << c.command);
+    movie->pi_EditMode = c.editMode;
+    view->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(c.mode, movie->pi_DrawMode);
+    EXPECT_EQ(c.mode == 0, arranger->IsWindowVisible() != FALSE);
+    EXPECT_EQ(c.mode == 1, storyboard->IsWindowVisible() != FALSE);
+    EXPECT_EQ(c.mode == 1, (ProgramSettings.Flags2 & kInterfaceModeStoryboardFlag) != 0);
+    Recorder item;
+    item.m_nID = ID_VIEW_STORYBOARD_MODE;
+    item.m_pMenu = &menu;
+    EXPECT_TRUE(view->OnCmdMsg(ID_VIEW_STORYBOARD_MODE, CN_UPDATE_COMMAND_UI, &item, nullptr));
+    EXPECT_EQ(c.enabled, item.enabled);
+    EXPECT_EQ(c.menuCheck, item.checked);
+    Recorder button;
+    button.m_nID = ID_VIEW_STORYBOARD_MODE;
+    button.m_pOther = arranger;
+    EXPECT_TRUE(view->OnCmdMsg(ID_VIEW_STORYBOARD_MODE, CN_UPDATE_COMMAND_UI, &button, nullptr));
+    EXPECT_EQ(c.buttonCheck, button.checked);
+  }
 }
 
 TEST_F(ViewTest, TimelineEditModeKeepsTheMovieATimeline) {

@@ -383,11 +383,11 @@ void OnInterfaceMode(CBex4Doc& doc, UINT) {
   (void)doc;
 }
 
-// 34734: the first draw mode with the storyboard-like flag, 34735 the one of
-// the extended interface, 34736 draw mode 0.
+// 34734: the first draw mode shown by the multi-line storyboard, 34735 the
+// first shown by the single-line storyboard, 34736 draw mode 0 (the timeline).
 int32_t DrawModeOfCommand(UINT id) {
   if (id == 34736) return 0;
-  return FindDrawModeWithFlag(id == 34734 ? kDrawModeOverviewFlag : kDrawModeExtendedFlag);
+  return FindDrawModeWithHighFlag(id == 34734 ? kDrawModeOverviewFlag : kDrawModeExtendedFlag);
 }
 
 void OnSwitchDrawMode(CBex4Doc& doc, UINT id) {

@@ -101,10 +101,9 @@ void SwitchToDefaultInterfaceMode() {
 void SwitchToAlternateInterfaceMode() {
   SetInterfaceModeFlag(true);
   ReapplyInterfaceMode();
-  int32_t extended = FindDrawModeWithFlag(kDrawModeExtendedFlag);
+  int32_t extended = FindDrawModeWithHighFlag(kDrawModeExtendedFlag);
   ForEachMovieInView([extended](ProjektInfo* p) {
-    bool hasFlag = p->pi_DrawMode >= 0 && p->pi_DrawMode <= 3 &&
-                   (DrawModeLowFlags(p->pi_DrawMode) & kDrawModeExtendedFlag);
+    bool hasFlag = DrawModeHighFlags(p->pi_DrawMode) & kDrawModeExtendedFlag;
     if (!hasFlag) SwitchDrawMode(p, extended);
   });
   RepaintActiveView();

@@ -12,9 +12,9 @@ struct ProjektInfo;
 
 namespace cmds {
 
-// Flags of a draw mode's option word.
-constexpr uint32_t kDrawModeOverviewFlag = 0x2;   // a storyboard-like mode
-constexpr uint32_t kDrawModeExtendedFlag = 0x4;   // the mode of the extended interface
+// Values of a draw mode's high half (its window flags).
+constexpr uint32_t kDrawModeOverviewFlag = 0x2;   // shown by the multi-line storyboard
+constexpr uint32_t kDrawModeExtendedFlag = 0x4;   // shown by the single-line storyboard
 
 // The raster choice shown checked: 9 while the raster is off, 7 (frames) or
 // 8 (objects) when the time format is not the beat format, else the index

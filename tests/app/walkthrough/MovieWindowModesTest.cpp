@@ -1,0 +1,273 @@
+// The movie window's draw modes as a user reaches them in the running
+// program: a new movie opens as a storyboard; the Tab key and the mode
+// buttons of the window switch it to its timeline (tracks, ruler and play
+// cursor drawn), its storyboard and its scene overview, and the buttons show
+// which of them is on.
+#include "app/application/CBex4App.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr UINT kTimelineButton = 34736;    // "Timeline"
+constexpr UINT kStoryboardButton = 34735;  // "Storyboard"
+constexpr UINT kOverviewButton = 34734;    // "Overview"
+
+class MovieWindowModes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+      if (GetKeyState(vk) < 0) JxInputKey(vk, false);
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
+    JxDestroyThreadWindows();
+    InstallServices();
+    InstallWindowServices();
+    media_ = jxtest::ScratchDir("modes");
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    Pump();
+  }
+  void TearDown() override {
+    if (app_ && IsWindow(main_)) {
+      // The question to keep the changes is answered No.
+      SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, kNoButton, 0); });
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      app_->Run();
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    JxDestroyThreadWindows();
+  }
+  static constexpr int kNoButton = 399;
+
+  // The queue as the program's loop takes it (accelerators and idle work included).
+  void Pump() {
+    MSG msg;
+    for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!app_->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    for (LONG count = 0; count < 4 && app_->OnIdle(count); ++count) {
+    }
+  }
+  void Key(int vk) {
+    JxInputKey(vk, true);
+    Pump();
+    JxInputKey(vk, false);
+    Pump();
+  }
+  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  ProjektInfo* Movie() { return GetActiveProjekt(); }
+  SampleInfo* Track(int32_t index) {
+    int32_t i = 0;
+    for (SampleInfo* track : TracksOf(Movie()))
+      if (i++ == index) return track;
+    return nullptr;
+  }
+  // The draw-mode window shown over the view.
+  HWND ShownWindow() {
+    HWND shown = nullptr;
+    int visible = 0;
+    for (HWND child = GetWindow(View()->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (IsWindowVisible(child) && dynamic_cast<IDrawModeWindow*>(CWnd::FromHandlePermanent(child))) {
+        shown = child;
+        ++visible;
+      }
+    return visible == 1 ? shown : nullptr;
+  }
+  CJX_UniButton* Button(UINT id) {
+    HWND window = ShownWindow();
+    HWND button = window ? GetDlgItem(window, static_cast<int>(id)) : nullptr;
+    return button ? dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(button)) : nullptr;
+  }
+  void Click(UINT id) {
+    CJX_UniButton* button = Button(id);
+    ASSERT_NE(nullptr, button) << id;
+    ASSERT_TRUE(IsWindowVisible(button->m_hWnd));
+    RECT r{};
+    GetWindowRect(button->m_hWnd, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+  // Two seconds of picture, 160 x 120 at 25 frames a second.
+  std::string Clip() {
+    const std::string path = (media_ / "clip.avi").string();
+    readerfix::VideoRecipe recipe;
+    recipe.frames = 50;
+    recipe.width = 160;
+    recipe.height = 120;
+    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
+    return path;
+  }
+  // The clip dropped from the desktop into the movie window.
+  void DropClip() {
+    POINT at{100, 80};
+    ClientToScreen(View()->m_hWnd, &at);
+    ASSERT_NE(nullptr, JxInputDropFiles(at, {Clip()}));
+    Pump();
+    ASSERT_EQ(1, ObjectCount(Track(0)));
+  }
+  static int ObjectCount(SampleInfo* track) {
+    int count = 0;
+    for (PlayListEntry* object : ObjectsOf(track)) count += (object->ple_Flags & PLE_PLACEHOLDER_END) ? 0 : 1;
+    return count;
+  }
+  QImage Picture() {
+    RedrawWindow(View()->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    return JxReadWindowPixels(View()->m_hWnd, true);
+  }
+  static COLORREF At(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  }
+  // Pixels of the ruler's label colour in the band above the first track.
+  int LabelPixels(const QImage& image) {
+    const RECT& area = View()->GetViewRect(0);
+    int count = 0;
+    for (int x = area.left; x < area.right; ++x)
+      for (int y = std::max<int>(0, area.top - 18); y < area.top - 2; ++y)
+        if (At(image, x, y) == ArrangerColour(AC_GRID_TEXT)) ++count;
+    return count;
+  }
+
+  std::filesystem::path media_;
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+};
+
+// Tab cycles a new movie's storyboard to the scene overview, the timeline and
+// back; the mode buttons go straight to their mode and show it checked.
+TEST_F(MovieWindowModes, TabAndTheModeButtonsSwitchTheMovieWindow) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  ASSERT_NE(nullptr, View());
+  EXPECT_EQ(2, movie->pi_EditMode) << "new movies take the program's storyboard edit mode";
+  EXPECT_EQ(1, movie->pi_DrawMode) << "and open as the storyboard";
+  DropClip();
+
+  struct Step {
+    UINT button;  // 0: the Tab key
+    int32_t mode;
+  };
+  // The scene overview's own bar has no mode buttons: Tab leads on from it.
+  const Step steps[] = {{0, 3},
+                        {0, 0},
+                        {0, 1},
+                        {kTimelineButton, 0},
+                        {kOverviewButton, 3},
+                        {0, 0},
+                        {kStoryboardButton, 1},
+                        {kTimelineButton, 0},
+                        {kTimelineButton, 0}};
+  const std::pair<UINT, int32_t> buttonModes[] = {{kTimelineButton, 0}, {kStoryboardButton, 1}, {kOverviewButton, 3}};
+  std::set<HWND> windows;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.button ? "button " + std::to_string(step.button) : std::string("Tab"));
+    if (step.button) {
+      Click(step.button);
+    } else {
+      SetFocus(View()->m_hWnd);
+      Key(VK_TAB);
+    }
+    EXPECT_EQ(step.mode, movie->pi_DrawMode);
+    HWND shown = ShownWindow();
+    ASSERT_NE(nullptr, shown) << "one draw-mode window shows";
+    windows.insert(shown);
+    if (step.mode == 3) continue;
+    for (auto [id, mode] : buttonModes) {
+      CJX_UniButton* button = Button(id);
+      ASSERT_NE(nullptr, button) << id;
+      EXPECT_TRUE(IsWindowVisible(button->m_hWnd)) << id;
+      EXPECT_EQ(mode == step.mode ? 1 : 0, button->GetCheck()) << id;
+    }
+  }
+  EXPECT_EQ(3u, windows.size()) << "the timeline, the storyboard and the overview each have their window";
+}
+
+// On the timeline the clip lies on the first track under a ruler with labels,
+// grid lines run through the tracks, and the play cursor stands where the
+// ruler was clicked; the storyboard shows none of them.
+TEST_F(MovieWindowModes, TheTimelineDrawsItsTracksRulerAndPlayCursor) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  DropClip();
+  const QImage storyboard = Picture();
+  EXPECT_EQ(0, LabelPixels(storyboard)) << "no ruler over the storyboard";
+
+  Click(kTimelineButton);
+  ASSERT_EQ(0, movie->pi_DrawMode);
+  SampleInfo* first = Track(0);
+  ASSERT_NE(nullptr, first);
+  ASSERT_EQ(1, ObjectCount(first)) << "the clip";
+  const SampleInfoView& row = first->si_View[0];
+  const RECT& area = View()->GetViewRect(0);
+  EXPECT_EQ(area.top, row.siv_Top) << "the first track starts the track area";
+  EXPECT_GE(area.top, 26) << "room for the ruler band above it";
+  for (int32_t index : {0, 1, 2, 4}) EXPECT_GT(Track(index)->si_View[0].siv_Height, 0) << "track " << index;
+
+  // A click on the ruler at one and a half seconds puts the start marker there.
+  const int32_t rate = movie->pi_Periods;
+  const int x = ViewSampleToX(&row, rate * 3 / 2);
+  POINT ruler{x, area.top - 8};
+  ClientToScreen(View()->m_hWnd, &ruler);
+  JxClickAt(ruler);
+  Pump();
+  EXPECT_NEAR(rate * 3 / 2, movie->pi_RangeInfo.ri_Left, rate / 25) << "to the frame";
+  const int cursorX = ViewSampleToX(&row, movie->pi_RangeInfo.ri_Left);
+  // A marked range shows its markers; an empty one the play cursor line.
+  movie->pi_RangeInfo.ri_Right = movie->pi_RangeInfo.ri_Left;
+
+  const QImage timeline = Picture();
+  EXPECT_GT(LabelPixels(timeline), 20) << "the ruler's labels";
+  const SampleInfoView& second = Track(1)->si_View[0];
+  const int y = second.siv_Top + second.siv_Height / 2;
+  std::set<int> gridLines;
+  for (int gx = area.left; gx < area.right; ++gx)
+    if (At(timeline, gx, y) == ArrangerColour(AC_GRID_TRACK)) gridLines.insert(gx);
+  EXPECT_GE(gridLines.size(), 3u) << "grid lines through an empty track";
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_EQ(red, At(timeline, cursorX, y)) << "the play cursor over the second track";
+  EXPECT_EQ(red, At(timeline, cursorX, row.siv_Top + row.siv_Height / 2)) << "and over the clip";
+  EXPECT_NE(red, At(timeline, cursorX + 6, y));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The movie window in the main window with a clip dropped into it, in each of
+// its draw modes as the Tab key reaches them: the
+// timeline with its ruler, tracks and play cursor, the storyboard and the
+// scene overview.
+#include "Shots.h"
+
+#include "app/document/CBex4Doc.h"
+#include "app/document/CBexMultiDocTemplate.h"
+#include "app/document/DocumentServices.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "formats/support/ReaderFixtures.h"
+#include "core/memory/ProgramBase.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/NewMovies.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/DropFiles.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+
+namespace shots {
+namespace {
+
+// mode: the draw mode shown (1 is the new movie's storyboard).
+void MovieWindowShot(ShotRun& run, int32_t mode) {
+  InstallServices();
+  // The draw-mode table as the program's settings give it.
+  DrawModeEntry saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
+  InitArrangerDrawingValues(&ProgramSettings);
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX));
+  frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+  frame->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
+  frame->ShowWindow(SW_SHOW);
+  CWinApp app("jxstudio");
+  app.m_pMainWnd = frame;
+  auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc), RUNTIME_CLASS(CBexMDIChildLayoutWnd),
+                                          RUNTIME_CLASS(CBex4View));
+  app.AddDocTemplate(movies);
+  SetBexDocTemplate(movies);
+  InstallDocumentServices();
+  // New movies take the program's storyboard edit mode, as at a start.
+  const int32_t editMode = SampleBase->sb_EditMode;
+  SampleBase->sb_EditMode = 2;
+  CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  SampleBase->sb_EditMode = editMode;
+  JxPumpMessages();
+  auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
+  ASSERT_NE(nullptr, view);
+  ProjektInfo* movie = view->GetProjekt();
+  ASSERT_NE(nullptr, movie);
+  // Four seconds of picture, 320 x 240, each frame its own grey.
+  const std::string clip = (jxtest::ScratchDir("movie-window-shot") / "beach.avi").string();
+  readerfix::VideoRecipe recipe;
+  recipe.frames = 100;
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.rowRamp = true;
+  ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+  POINT at{120, 90};
+  ::ClientToScreen(view->m_hWnd, &at);
+  ASSERT_NE(nullptr, JxInputDropFiles(at, {clip}));
+  JxPumpMessages();
+  // The Tab key's command of the view until the movie shows the mode.
+  for (int i = 0; i < 3 && movie->pi_DrawMode != mode; ++i) {
+    view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE, 0);
+    JxPumpMessages();
+  }
+  if (movie->pi_DrawMode == 0) {
+    // The play cursor at one and a half seconds.
+    movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = movie->pi_Periods * 3 / 2;
+  }
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+  ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  run.Grab(frame->m_hWnd);
+  SetProjektChangeCount(movie, 0);
+  frame->DestroyWindow();
+  SetBexDocTemplate(nullptr);
+  app.m_pMainWnd = nullptr;
+  JxPumpMessages();
+  for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = saved[i];
+}
+
+std::vector<Shot> MovieWindowShots() {
+  return {
+      {"movie-window-storyboard", "Movie window: a new movie with a clip, in its storyboard, the mode buttons above",
+       [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 1); }},
+      {"movie-window-timeline", "Movie window: the clip on the timeline (Tab twice), the ruler, the tracks and "
+                                "the play cursor at 1.5 s",
+       [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 0); }},
+      {"movie-window-overview", "Movie window: the scene overview (Tab once)",
+       [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 3); }},
+  };
+}
+
+const ShotGroup group("movie-window", MovieWindowShots);
+
+}  // namespace
+}  // namespace shots
