@@ -16,6 +16,7 @@
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -221,6 +222,53 @@ TEST_F(MovieWindowModes, TabAndTheModeButtonsSwitchTheMovieWindow) {
     }
   }
   EXPECT_EQ(3u, windows.size()) << "the timeline, the storyboard and the overview each have their window";
+}
+
+// The Edit menu of the main window carries "Storyboard mode" (Tab), checked
+// while the movie shows a storyboard; choosing it switches on.
+TEST_F(MovieWindowModes, TheEditMenusStoryboardModeShowsAndSwitchesTheMode) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  HWND editButton = nullptr;
+  EnumChildWindows(
+      main_,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (GetDlgCtrlID(child) != 5820) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&editButton));
+  ASSERT_NE(nullptr, editButton) << "the menu bar's Edit button";
+  struct Case {
+    int32_t before, after;
+  };
+  for (const Case& c : {Case{1, 3}, Case{3, 0}, Case{0, 1}}) {
+    ASSERT_EQ(c.before, movie->pi_DrawMode);
+    bool present = false;
+    int checked = -1;
+    int idles = 0;
+    JxOnMenuIdle([&](HWND) {
+      if (idles++) return;  // the choice is queued once
+      HMENU menu = JxTrackedMenu(main_);
+      if (!menu) return;
+      const UINT state = GetMenuState(menu, ID_VIEW_STORYBOARD_MODE, MF_BYCOMMAND);
+      present = state != static_cast<UINT>(-1);
+      checked = present && (state & MF_CHECKED) ? 1 : 0;
+      // The last item, chosen with the keys.
+      JxInputKey(VK_UP, true);
+      JxInputKey(VK_UP, false);
+      JxInputKey(VK_RETURN, true);
+      JxInputKey(VK_RETURN, false);
+    });
+    RECT r{};
+    GetWindowRect(editButton, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(present);
+    EXPECT_EQ(c.before == 0 ? 0 : 1, checked) << "checked on a storyboard";
+    EXPECT_EQ(c.after, movie->pi_DrawMode);
+  }
 }
 
 // On the timeline the clip lies on the first track under a ruler with labels,
