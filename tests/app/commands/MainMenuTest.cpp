@@ -112,6 +112,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {57600, kWorks},    {57601, kApplication}, {57603, kWorks},    {57604, kWorks},    {33405, kDisabled},
       {33192, kDisabled}, {32980, kDisabled},    {57665, kWorks},    {57643, kWorks},    {57644, kWorks},
       {57635, kWorks},    {57634, kWorks},       {57637, kDisabled}, {57632, kWorks},    {33058, kWorks},
+      // Storyboard mode: the movie's view switches its draw mode.
+      {33065, kWorks},
       {32824, kDisabled}, {33438, kDisabled},    {33402, kDisabled}, {33169, kDisabled}, {34231, kWorks},
       {33338, kDisabled}, {33339, kDisabled},    {33340, kDisabled}, {33341, kDisabled}, {57664, kApplication},
       {52000, kDisabled}, {52001, kDisabled},    {52002, kDisabled}, {52003, kDisabled}, {52004, kDisabled},
