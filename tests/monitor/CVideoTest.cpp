@@ -2,6 +2,7 @@
 // window, the display thread rendering only the newest of many asked
 // positions, playback looping over the range, and steps on the frame grid.
 #include "monitor/MonitorFixture.h"
+#include "support/Deadline.h"
 
 #include <chrono>
 #include <thread>
@@ -18,12 +19,8 @@ namespace {
 
 class VideoPlayer : public MonitorTest {
  protected:
-  static void WaitFor(const std::function<bool()>& done, int ms = 2000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      JxPumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+  static void WaitFor(const std::function<bool()>& done) {
+    jxtest::PollUntil(done, [] { JxPumpMessages(); });
     JxPumpMessages();
   }
 };
@@ -75,9 +72,8 @@ TEST_F(VideoPlayer, PlaybackRunsOnTheTickAndLoopsOverTheRange) {
   video->TogglePlay(0);
   EXPECT_EQ(CVIDEO_PLAYING, video->GetPlayState());
   EXPECT_EQ(0, video->ShowVideoAtPositionAsynch(1000));  // ignored while playing
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  // 500 ms of 40 ms ticks, looping over 200 ms.
-  EXPECT_GE(video->ThreadRenders(), 6);
+  // 40 ms ticks, looping over 200 ms: six renders run past the range's end.
+  EXPECT_TRUE(jxtest::WaitFor("six renders", [&] { return video->ThreadRenders() >= 6; }));
   EXPECT_LT(video->GetShownPosition(), 9600);
   video->TogglePlay(4800);
   EXPECT_EQ(CVIDEO_PAUSED, video->GetPlayState());

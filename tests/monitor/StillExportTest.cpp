@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Shell.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -228,7 +229,7 @@ TEST_F(StillExport, TheCommandAsksForTheSizeAndTheFileAndAnOverwriteDeclinedAsks
   }
   ProgramSettings.Flags2 = flags;
   JxSetShellOpener(openerBefore.c_str());
-  for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(jxtest::WaitFor("the opener run", [&] { return std::filesystem::exists(opened); }));
   EXPECT_EQ(target.string() + ".bmp\n", jxtest::ReadFileText(opened));
   ASSERT_EQ(1u, requesters.Shown().size());
   EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("taken.bmp"));

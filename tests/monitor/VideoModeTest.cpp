@@ -3,6 +3,8 @@
 // threads, and the playback handler's frame checks.
 #include <gtest/gtest.h>
 
+#include "support/Deadline.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -266,12 +268,15 @@ TEST_F(VideoModes, AWaitingThreadIsRaisedOnlyFromNormalOrAboveNormalPriority) {
     HANDLE thread = CreateThread(nullptr, 0, WaitForTheLock, &waiter, 0, nullptr);
     ASSERT_NE(nullptr, thread);
     while (!waiter.waiting) std::this_thread::yield();
-    int seen = c.priority;
-    for (int i = 0; i < 100 && seen == c.priority; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      seen = GetThreadPriority(thread);
+    if (c.whileWaiting != c.priority) {
+      EXPECT_TRUE(jxtest::WaitFor("the waiting thread raised", [&] { return GetThreadPriority(thread) == c.whileWaiting; },
+                                  [&] { return std::to_string(GetThreadPriority(thread)); }))
+          << c.priority;
+    } else {
+      // Nothing to wait for: a raise would have come as the thread began to wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_EQ(c.whileWaiting, GetThreadPriority(thread)) << c.priority;
     }
-    EXPECT_EQ(c.whileWaiting, seen) << c.priority;
     lock->Unlock();
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
