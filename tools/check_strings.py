@@ -8,7 +8,9 @@ GetResStringOrDefault) and of every function that hands one of its own
 parameters on to a look-up or to such a function (ShowMessageById,
 AskTwoChoices, a file's own "text of id or fallback" helper ...), found
 anew on each run. An argument counts when it is a number, or a name given a
-number in src/ (constexpr, const, enum or #define); arguments computed at run
+number in src/ (constexpr, const, enum or #define), or a member of a table's
+row (the look-up of `e.id` takes the id column of every table the file
+initialises from a struct with that member); other arguments computed at run
 time are not followed.
 
 Numbers the program asks for while its table holds no text for them, on
@@ -159,6 +161,49 @@ def definitions(text):
         yield name, params, body_at, body_end
 
 
+STRUCT = re.compile(r"\bstruct\s+(\w*)\s*\{")
+MEMBER = re.compile(r"(?:\.|->)\s*(\w+)\s*$")
+
+
+def table_cells(text, field):
+    """(cell text, offset) of the column `field` in every table of rows that
+    the file initialises: arrays of a struct of the file that has that
+    member, written as rows in braces."""
+    cells = []
+    for m in STRUCT.finditer(text):
+        open_at = m.end() - 1
+        close_at = closing(text, open_at, "{", "}")
+        if close_at < 0:
+            continue
+        members = []
+        for declaration in text[open_at + 1:close_at].split(";"):
+            declaration = declaration.split("=", 1)[0].split("[", 1)[0]
+            if "(" in declaration or not declaration.strip():
+                continue
+            words = IDENT.findall(declaration)
+            if len(words) >= 2:
+                members.append(words[-1])
+        if field not in members:
+            continue
+        column = members.index(field)
+        starts = []
+        if m.group(1):
+            starts += [t.end() - 1 for t in re.finditer(
+                r"\b%s\s+\w+\s*\[[^\]]*\]\s*=\s*\{" % re.escape(m.group(1)), text)]
+        after = re.match(r"\s*\w+\s*\[[^\]]*\]\s*=\s*\{", text[close_at + 1:])
+        if after:
+            starts.append(close_at + after.end())
+        for start in starts:
+            end = closing(text, start, "{", "}")
+            for row in split_args(text[start + 1:end]):
+                row = row.strip()
+                if row.startswith("{") and row.endswith("}"):
+                    values = split_args(row[1:-1])
+                    if column < len(values):
+                        cells.append((values[column], start))
+    return cells
+
+
 def bare(arg):
     arg = CAST.sub("", arg).strip()
     while arg.startswith("(") and closing(arg, 0, "(", ")") == len(arg) - 1:
@@ -239,7 +284,7 @@ def main():
                             why.setdefault(("" if public else path, name), f"{path}: passes {index} to {called}")
                             changed = True
 
-    used = {}
+    used, columns = {}, {}
     for path, (text, _) in files.items():
         known = dict(shared)
         for name, positions in own_helpers[path].items():
@@ -256,14 +301,22 @@ def main():
                 for start, end, params in params_at:
                     if start <= offset <= end:
                         inside |= params
-                numbers = [int(n) for n in NUMBER.findall(arg)]
-                for word in IDENT.findall(arg):
-                    if word in inside:
-                        continue
-                    if word in local[path]:
-                        numbers.append(local[path][word])
-                    elif word in unique:
-                        numbers.append(unique[word])
+                # A member of a table's row: the numbers of that column of the
+                # file's tables.
+                member = MEMBER.search(arg)
+                if member and (path, member.group(1)) not in columns:
+                    columns[(path, member.group(1))] = [cell for cell, _ in table_cells(text, member.group(1))]
+                pieces = columns[(path, member.group(1))] if member else [arg]
+                numbers = []
+                for piece in pieces:
+                    numbers += [int(n) for n in NUMBER.findall(piece)]
+                    for word in IDENT.findall(piece):
+                        if word in inside:
+                            continue
+                        if word in local[path]:
+                            numbers.append(local[path][word])
+                        elif word in unique:
+                            numbers.append(unique[word])
                 line = text.count("\n", 0, offset) + 1
                 for number in numbers:
                     if number > 0:

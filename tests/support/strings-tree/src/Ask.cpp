@@ -13,3 +13,13 @@ void AskAll(int channels) {
   GetResString(channels == 2 ? 7005 : 7001);
   SomethingElse(7006, 0);  // no string number
 }
+
+struct Entry {
+  int id;
+  const char* text;
+};
+const Entry kEntries[] = {{7001, "One"}, {7007, "Seven"}};
+
+void FillList() {
+  for (const Entry& e : kEntries) GetResStringOrDefault(e.id, e.text);
+}
