@@ -3,6 +3,7 @@
 // shows enabled only when its command does something.
 #include "CommandShell.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
 #include "platform/ui/Menus.h"
+#include "platform/win/Folders.h"
 #include "support/TestSupport.h"
 
 namespace cmdtest {
@@ -128,6 +130,26 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
     auto it = expected.find(item.id);
     ASSERT_NE(it, expected.end()) << "a new item: say here what it does today";
     EXPECT_EQ(it->second == kWorks, enabled);
+  }
+}
+
+// Every other menu of the program folder (object menus, the monitor's, the
+// zoom menu ...): what shows enabled does something.
+TEST_F(MainMenu, NoItemOfAnyMenuShowsEnabledForAnEmptyCommand) {
+  std::vector<MenuItem> items;
+  for (const auto& entry : std::filesystem::directory_iterator(JxProgramDir() + "/menus")) {
+    if (entry.path().extension() != ".menu") continue;
+    const std::string name = entry.path().stem().string();
+    const bool numbered = name.find_first_not_of("0123456789") == std::string::npos;
+    HMENU loaded = numbered ? LoadMenu(nullptr, MAKEINTRESOURCE(std::stoul(name))) : LoadMenu(nullptr, name.c_str());
+    ASSERT_NE(loaded, nullptr) << name;
+    Collect(loaded, numbered ? std::stoul(name) : 0, items);
+    DestroyMenu(loaded);
+  }
+  ASSERT_GT(items.size(), 100u);
+  for (const MenuItem& item : items) {
+    SCOPED_TRACE("menu " + std::to_string(item.menu) + " item " + std::to_string(item.id) + " \"" + item.text + "\"");
+    if (Item(item.id).enabled) EXPECT_FALSE(EndsInEmptyHandler(item.id)) << "enabled, and its command does nothing";
   }
 }
 
