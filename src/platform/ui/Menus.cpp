@@ -2,6 +2,7 @@
 #include "platform/ui/Menus.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiInternal.h"
 
 #include <algorithm>
@@ -87,6 +88,7 @@ MenuItemRec MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR item) {
 constexpr int kTextMargin = 18;
 constexpr int kSeparatorHeight = 8;
 constexpr int kArrowSpace = 14;
+constexpr int kShortcutGap = 24;  // between an item's text and its shortcut
 
 struct Level {
   HMENU menu = nullptr;
@@ -104,6 +106,11 @@ struct Track {
   std::vector<Level> levels;
   bool done = false;
   UINT chosen = 0;
+  // A press outside every popup ends the menu and then goes on to the window
+  // under it (another menu-bar button opens its menu with that one click).
+  bool replay = false;
+  POINT replayAt{};
+  int replayButton = 0;
 };
 
 thread_local Track* t_track = nullptr;
@@ -140,8 +147,15 @@ SIZE MeasureItem(const Track& t, const MenuItemRec& it, HDC dc) {
     return SIZE{static_cast<LONG>(mi.itemWidth), static_cast<LONG>(mi.itemHeight)};
   }
   if (it.flags & MF_SEPARATOR) return SIZE{0, kSeparatorHeight};
+  const size_t tab = it.text.find('\t');
+  const std::string label = it.text.substr(0, tab);
   RECT r{0, 0, 0, 0};
-  DrawText(dc, it.text.empty() ? " " : it.text.c_str(), -1, &r, DT_SINGLELINE | DT_CALCRECT);
+  DrawText(dc, label.empty() ? " " : label.c_str(), -1, &r, DT_SINGLELINE | DT_CALCRECT);
+  if (tab != std::string::npos) {
+    RECT k{0, 0, 0, 0};
+    DrawText(dc, it.text.c_str() + tab + 1, -1, &k, DT_SINGLELINE | DT_CALCRECT);
+    r.right += kShortcutGap + k.right;
+  }
   return SIZE{r.right + 2 * kTextMargin + ((it.flags & MF_POPUP) ? kArrowSpace : 0), r.bottom + 6};
 }
 
@@ -233,8 +247,12 @@ void PaintLevel(HWND window, Level& level) {
     if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
     bool grey = (it.flags & (MF_GRAYED | MF_DISABLED)) != 0;
     SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    // The text after a tab is the shortcut, set flush right.
     RECT text{r.left + kTextMargin, r.top, r.right - kTextMargin, r.bottom};
-    DrawText(dc, it.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    const size_t tab = it.text.find('\t');
+    DrawText(dc, it.text.substr(0, tab).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (tab != std::string::npos)
+      DrawText(dc, it.text.c_str() + tab + 1, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
     if (it.flags & MF_CHECKED) {
       RECT mark{r.left + 6, (r.top + r.bottom) / 2 - 3, r.left + 12, (r.top + r.bottom) / 2 + 3};
       FillRect(dc, &mark, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
@@ -377,7 +395,12 @@ void OnMouse(UINT msg, POINT screen) {
       return;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (!inside) t.done = true;  // a click elsewhere cancels
+      if (!inside && !t.done) {  // a click elsewhere cancels
+        t.done = true;
+        t.replay = true;
+        t.replayAt = screen;
+        t.replayButton = msg == WM_LBUTTONDOWN ? VK_LBUTTON : VK_RBUTTON;
+      }
       return;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
@@ -563,6 +586,7 @@ UINT RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   CloseLevelsFrom(0);
   t_track = nullptr;
   if (Notifying(track) && IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+  if (track.replay) JxInputMouseButton(track.replayAt, track.replayButton, true);
   return track.chosen;
 }
 

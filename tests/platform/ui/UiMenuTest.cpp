@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -311,6 +313,62 @@ TEST_F(UiMenu, ItemInformationTellsTypeDataIdTextAndTheTrackedMenu) {
   EXPECT_EQ(seen, m);
   EXPECT_EQ(other, nullptr);
   EXPECT_EQ(JxTrackedMenu(owner), nullptr);
+  DestroyMenu(m);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A press outside the menu ends it and then reaches the window under it, as
+// the menu had not been there: a neighbouring menu-bar button opens its own
+// menu with that one click.
+TEST_F(UiMenu, APressOutsideEndsTheMenuAndReachesTheWindowUnderIt) {
+  HWND button = MakeChild(owner, RECT{10, 10, 110, 40});
+  HMENU m = Three();
+  POINT at{60, 25};
+  ClientToScreen(button, &at);
+  steps.push_back([&](HWND) { JxInputMouseButton(at, VK_LBUTTON, true); });
+  Recorder::Get().Clear();
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr), 0);
+  EXPECT_EQ(JxOpenMenuWindow(), nullptr);
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_EQ(Recorder::Get().Ids(button, {WM_LBUTTONDOWN, WM_LBUTTONUP}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  DestroyMenu(m);
+}
+
+// The text after an item's tab is its shortcut, drawn flush right in a
+// column of its own; the menu is wide enough for the widest of each.
+TEST_F(UiMenu, ShortcutTextsStandFlushRight) {
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_STRING, 1, "&New\tCtrl+N");
+  AppendMenu(m, MF_STRING, 2, "Save &as...\tCtrl+Shift+S");
+  AppendMenu(m, MF_STRING, 3, "Open");
+  QImage shown;
+  steps.push_back([&](HWND popup) {
+    shown = JxReadWindowPixels(popup, true);
+    Key(VK_ESCAPE);
+  });
+  TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr);
+  ASSERT_FALSE(shown.isNull());
+  const QRgb ground = shown.pixel(1, 1);
+  const int rowHeight = shown.height() / 3;
+  // The leftmost or rightmost inked column of a row.
+  auto inked = [&](int row, bool rightmost) {
+    int found = -1;
+    for (int x = 0; x < shown.width(); ++x)
+      for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+        if (shown.pixel(x, y) != ground && (rightmost || found < 0)) found = x;
+    return found;
+  };
+  EXPECT_NEAR(inked(0, true), inked(1, true), 2) << "both shortcuts end at the right margin";
+  EXPECT_GE(inked(1, true), shown.width() - 18 - 3);
+  EXPECT_LT(inked(2, true), shown.width() / 2) << "an item without a shortcut ends early";
+  EXPECT_EQ(inked(0, false), inked(2, false)) << "texts start in one column";
   DestroyMenu(m);
 }
 

@@ -13,6 +13,7 @@ namespace {
 constexpr int kSeparatorHeight = 10;
 constexpr int kLabelIndent = 15;
 constexpr int kPopupArrowSpace = 10;
+constexpr int kShortcutMargin = 5;
 constexpr COLORREF kSeparatorDark = 0x808080;
 constexpr COLORREF kSeparatorLight = 0xC0C0C0;
 
@@ -433,8 +434,10 @@ void TW_Menu::DrawItemText(HDC dc, const RECT& r, const std::string& text, bool 
   std::string shown = " " + label;
   DrawText(dc, shown.c_str(), -1, &lr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   if (!shortcut.empty()) {
-    RECT sr{r.right - m_nShortcutWidth - (m_bHasPopups ? kPopupArrowSpace : 0), r.top, r.right, r.bottom};
-    DrawText(dc, shortcut.c_str(), -1, &sr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    // Flush right in the shortcut column, clear of a submenu's arrow.
+    const int right = r.right - kShortcutMargin - (m_bHasPopups ? kPopupArrowSpace : 0);
+    RECT sr{right - m_nShortcutWidth, r.top, right, r.bottom};
+    DrawText(dc, shortcut.c_str(), -1, &sr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
   }
   SelectObject(dc, old);
   DeleteObject(font);

@@ -299,6 +299,43 @@ TEST_F(TW_MenuTest, AHighlightedCommandIsDrawnInTheSkinColoursWithItsPromptShown
   EXPECT_EQ(gui_test::PixelAt(shot, checked.left + 3, checked.top + 11), RGB(30, 30, 30));
 }
 
+// Shortcut texts stand flush right in their own column, whatever their
+// length; an item without one shows only its label.
+TEST_F(TW_MenuTest, ShortcutsAreDrawnFlushRight) {
+  WriteMenu(979,
+            "popup \"File\"\n"
+            "  item 33211 \"&New movie\"\n"
+            "  item 33213 \"&Open\"\n"
+            "  item 33212 \"Close\"\n"
+            "end\n");
+  TW_Menu m;
+  m.SetColors(RGB(30, 30, 30), RGB(60, 90, 160));
+  m.SetTextColors(RGB(220, 220, 220), RGB(255, 255, 255));
+  ASSERT_TRUE(m.BuildFromResource(979, 0, 6));
+  QImage shot;
+  RECT rows[3]{};
+  steps.push_back([&](HWND popup) {
+    shot = JxReadWindowPixels(popup, true);
+    const UINT ids[3] = {33211, 33213, 33212};
+    for (int i = 0; i < 3; ++i) m.GetItemRect(ids[i], &rows[i]);
+  });
+  EXPECT_EQ(Track(m), 0u);
+  ASSERT_FALSE(shot.isNull());
+  // The rightmost column of a row with text in it.
+  auto lastInked = [&](const RECT& r) {
+    int found = -1;
+    for (int x = r.left; x < r.right; ++x)
+      for (int y = r.top; y < r.bottom; ++y)
+        if (gui_test::PixelAt(shot, x, y) != RGB(30, 30, 30)) found = x;
+    return found;
+  };
+  ASSERT_GT(rows[0].right, 0);
+  const int newEnd = lastInked(rows[0]), openEnd = lastInked(rows[1]);
+  EXPECT_NEAR(newEnd, openEnd, 2) << "\"Ctrl+N\" and \"Ctrl+Alt+Shift+F5\" end together";
+  EXPECT_GE(openEnd, rows[1].right - 5 - 3);
+  EXPECT_LT(lastInked(rows[2]), (rows[2].left + rows[2].right) / 2) << "no shortcut";
+}
+
 TEST_F(TW_MenuTest, InsertedItemsAndSubMenusKeepTheirOwnTexts) {
   TW_Menu m;
   m.SetColors(RGB(1, 2, 3), RGB(4, 5, 6));
