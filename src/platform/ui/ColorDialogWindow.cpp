@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/UiInternal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -513,17 +514,10 @@ INT_PTR ColorDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s->cc->Flags & CC_FULLOPEN) OpenMixing(dlg, s);
       if (s->cc->Flags & CC_PREVENTFULLOPEN) EnableWindow(GetDlgItem(dlg, kColorDlgMix), FALSE);
       // Centred over the owner, or on the work area.
-      RECT box, area{};
+      RECT box;
       GetWindowRect(dlg, &box);
-      HWND owner = GetWindow(dlg, GW_OWNER);
-      if (owner && IsWindowVisible(owner))
-        GetWindowRect(owner, &area);
-      else
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-      const int w = box.right - box.left, h = box.bottom - box.top;
-      SetWindowPos(dlg, nullptr, area.left + (area.right - area.left - w) / 2,
-                   std::max<int>(area.top, area.top + (area.bottom - area.top - h) / 2), 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const POINT at = CentredOver(GetWindow(dlg, GW_OWNER), SIZE{box.right - box.left, box.bottom - box.top});
+      SetWindowPos(dlg, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       SetFocus(GetDlgItem(dlg, s->open ? kColorDlgRainbow : kColorDlgBasic));
       if (Hooked(s)) s->cc->lpfnHook(dlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(s->cc));
       return FALSE;  // the focus is chosen

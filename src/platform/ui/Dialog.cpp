@@ -9,6 +9,7 @@
 #include "platform/win/Handles.h"
 #include "platform/win/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,30 @@
 #include <vector>
 
 namespace jxui {
+
+POINT OnWorkArea(POINT at, SIZE size) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  const POINT middle{at.x + size.cx / 2, at.y + size.cy / 2};
+  if (!GetMonitorInfo(MonitorFromPoint(middle, MONITOR_DEFAULTTONEAREST), &mi)) return at;
+  const RECT& work = mi.rcWork;
+  at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - size.cx));
+  at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - size.cy));
+  return at;
+}
+
+POINT CentredOver(HWND owner, SIZE size) {
+  RECT area{};
+  HWND ref = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  if (ref && IsWindowVisible(ref))
+    GetWindowRect(ref, &area);
+  else
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  return OnWorkArea(POINT{area.left + (area.right - area.left - size.cx) / 2,
+                          area.top + (area.bottom - area.top - size.cy) / 2},
+                    size);
+}
+
 
 struct DialogState {
   bool modal = false;
@@ -259,14 +284,7 @@ HWND MakeDialog(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, 
   POINT at{DluToPixelsX(t->x), DluToPixelsY(t->y)};
   if (!(style & WS_CHILD)) {
     if ((style & DS_CENTER) || (style & DS_CENTERMOUSE)) {
-      RECT area{};
-      HWND ref = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-      if (ref && IsWindowVisible(ref))
-        GetWindowRect(ref, &area);
-      else
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-      at.x = area.left + (area.right - area.left - w) / 2;
-      at.y = area.top + (area.bottom - area.top - h) / 2;
+      at = CentredOver(owner, SIZE{w, h});
     } else if (owner && !(style & DS_ABSALIGN)) {
       // Placed from the owner's client corner; the frame sits around the client area.
       ClientToScreen(owner, &at);
@@ -280,6 +298,8 @@ HWND MakeDialog(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, 
       at.x = area.left + (area.right - area.left - w) / 2;
       at.y = area.top + (area.bottom - area.top - h) / 2;
     }
+    // Wherever the template puts it, the dialog and its title bar stay on screen.
+    at = OnWorkArea(at, SIZE{w, h});
   }
   HWND dlg = CreateWindowEx(exStyle, cls, t->caption.c_str(), style, at.x, at.y, w, h, owner, nullptr, instance,
                             nullptr);

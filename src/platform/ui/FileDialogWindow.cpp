@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
+#include <mutex>
 #include <strings.h>
 #include <system_error>
 #include <unistd.h>
@@ -93,6 +94,25 @@ struct FileDialogState {
   bool completing = false;
   bool filling = false;
 };
+
+// The folder the last file dialog of this run ended in: where the next one
+// starts when its caller names none.
+std::mutex g_lastFolderLock;
+std::string g_lastFolder;
+
+bool IsFolder(const std::string& path);
+
+// Where a dialog starts that was given no folder: the last dialog's folder,
+// else the home folder; never the process's working folder.
+std::string FallbackFolder() {
+  {
+    std::lock_guard<std::mutex> lock(g_lastFolderLock);
+    if (!g_lastFolder.empty() && IsFolder(g_lastFolder)) return g_lastFolder;
+  }
+  const char* home = std::getenv("HOME");
+  if (home && *home && IsFolder(home)) return home;
+  return "/";
+}
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -430,19 +450,19 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND type = GetDlgItem(dlg, kFileDlgType);
       for (const auto& f : s->filters) SendMessage(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
       SendMessage(type, CB_SETCURSEL, s->filter, 0);
-      // The start: the caller's folder, else the folder of the file it names,
-      // else the current one; the name field holds the file's name.
+      // The start: the folder of the file the caller names, else the
+      // caller's folder, else the last dialog's folder or the home folder;
+      // the name field holds the file's name.
       std::string start = s->ofn->lpstrInitialDir ? s->ofn->lpstrInitialDir : "";
+      if (start.empty() || !IsFolder(start)) start = FallbackFolder();
       std::string file = s->ofn->lpstrFile ? std::string(s->ofn->lpstrFile, strnlen(s->ofn->lpstrFile, s->ofn->nMaxFile)) : "";
       std::replace(file.begin(), file.end(), '\\', '/');
       if (file.find('/') != std::string::npos) {
-        std::string whole = ResolveTypedPath(start.empty() ? fs::current_path().string() : start, file);
+        std::string whole = ResolveTypedPath(start, file);
         start = fs::path(whole).parent_path().string();
         file = fs::path(whole).filename().string();
       }
-      std::error_code ec;
-      if (start.empty() || !IsFolder(start)) start = fs::current_path(ec).string();
-      if (start.empty()) start = "/";
+      if (start.empty() || !IsFolder(start)) start = FallbackFolder();
       ShowFolder(s, dlg, ResolveTypedPath("/", start));
       SetNameText(s, dlg, file);
       SetFocus(GetDlgItem(dlg, kFileDlgName));
@@ -581,7 +601,8 @@ bool RunFileDialogWindow(LPOPENFILENAME ofn, bool save, std::vector<std::string>
   s.filter = wanted >= 0 && wanted < static_cast<int>(s.filters.size()) ? wanted : 0;
 
   DLGTEMPLATE t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  // Centred over the owner, as every common dialog opens.
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
   t.cx = 300;
   t.cy = 190;
   t.caption = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
@@ -605,6 +626,10 @@ bool RunFileDialogWindow(LPOPENFILENAME ofn, bool save, std::vector<std::string>
   if (r != IDOK) return false;
   // Ended with OK by the caller's own controls: the folder shown is the choice.
   if (s.chosen.empty()) s.chosen.push_back(s.folder);
+  {
+    std::lock_guard<std::mutex> lock(g_lastFolderLock);
+    g_lastFolder = s.folder;
+  }
   *paths = s.chosen;
   *filterIndex = static_cast<DWORD>(s.filter + 1);
   return true;

@@ -5,6 +5,7 @@
 // otherwise.
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBoxWindow.h"
+#include "platform/ui/UiInternal.h"
 
 #include <algorithm>
 #include <string>
@@ -142,14 +143,8 @@ void LayOut(HWND box, BoxData* d) {
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtr(box, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtr(box, GWL_EXSTYLE)));
   int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  RECT area{};
-  HWND owner = GetWindow(box, GW_OWNER);
-  if (owner && IsWindowVisible(owner))
-    GetWindowRect(owner, &area);
-  else
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-  SetWindowPos(box, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-               w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT at = CentredOver(GetWindow(box, GW_OWNER), SIZE{w, h});
+  SetWindowPos(box, nullptr, at.x, at.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {

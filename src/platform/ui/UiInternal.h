@@ -248,6 +248,12 @@ void TrackScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 int SystemCursorId(HCURSOR cursor);
 // The display count of ShowCursor.
 int CursorDisplayCount();
+// Where a top-level window of this size and place goes so that it lies on
+// the work area of its monitor (its top-left corner first when it is larger).
+POINT OnWorkArea(POINT at, SIZE size);
+// The place that centres a window of this size over `owner`'s top-level
+// window when that is visible, else on the work area; on the work area.
+POINT CentredOver(HWND owner, SIZE size);
 // The picture of an icon LoadIcon made; a null image for any other handle.
 QImage IconImage(HICON icon);
 

@@ -216,7 +216,8 @@ TEST_F(UiDialog, InitDialogFocusRule) {
 }
 
 // Where a dialog opens: centred when asked, or when nothing places it (no
-// owner, template at 0, 0); else where its template says.
+// owner, template at 0, 0); else where its template says, moved onto the
+// work area so that its title bar can be reached.
 TEST_F(UiDialog, ADialogWithoutOwnerOpensCentredOnTheWorkArea) {
   JxSetScreens({RECT{0, 0, 1600, 1000}}, {RECT{0, 40, 1600, 1000}});
   HWND owner = CreateWindowEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 100, 200, 300, 300, nullptr, nullptr,
@@ -227,13 +228,15 @@ TEST_F(UiDialog, ADialogWithoutOwnerOpensCentredOnTheWorkArea) {
     DWORD extraStyle;
     bool withOwner;
     bool centred;  // on the work area; otherwise at the expected corner
-    POINT corner;
+    POINT corner;  // -1, -1: the far corner of the work area
   };
   const Case cases[] = {
       {"no owner, template at 0, 0", 0, 0, 0, false, true, {}},
       {"no owner, DS_CENTER", 10, 10, DS_CENTER, false, true, {}},
-      {"no owner, explicit place", 10, 8, 0, false, false, {15, 13}},
-      {"no owner, absolute 0, 0", 0, 0, DS_ABSALIGN, false, false, {0, 0}},
+      {"no owner, explicit place", 10, 40, 0, false, false, {15, 65}},
+      {"no owner, above the work area", 10, 8, 0, false, false, {15, 40}},
+      {"no owner, absolute 0, 0", 0, 0, DS_ABSALIGN, false, false, {0, 40}},
+      {"no owner, past the right and bottom edges", 1000, 700, DS_ABSALIGN, false, false, {-1, -1}},
   };
   for (const Case& c : cases) {
     DLGTEMPLATE t = Dialog({}, WS_POPUP | DS_MODALFRAME | c.extraStyle);
@@ -246,6 +249,9 @@ TEST_F(UiDialog, ADialogWithoutOwnerOpensCentredOnTheWorkArea) {
     if (c.centred) {
       EXPECT_NEAR((r.left + r.right) / 2, 800, 1) << c.what;
       EXPECT_NEAR((r.top + r.bottom) / 2, 520, 1) << c.what;
+    } else if (c.corner.x < 0) {  // in the work area's far corner
+      EXPECT_EQ(r.right, 1600) << c.what;
+      EXPECT_EQ(r.bottom, 1000) << c.what;
     } else {
       EXPECT_EQ(r.left, c.corner.x) << c.what;
       EXPECT_EQ(r.top, c.corner.y) << c.what;
@@ -261,6 +267,22 @@ TEST_F(UiDialog, ADialogWithoutOwnerOpensCentredOnTheWorkArea) {
   GetWindowRect(dlg, &r);
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.top, 200);
+  DestroyWindow(dlg);
+  // An owner filling the screen: its client corner would put the frame above
+  // and left of the screen; the frame starts at the work area's corner.
+  SetWindowPos(owner, nullptr, 0, 0, 1600, 1000, SWP_NOZORDER);
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  dlg = CreateDialogIndirectParam(nullptr, &t, owner, TestDlgProc, 0);
+  GetWindowRect(dlg, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 40);
+  DestroyWindow(dlg);
+  // Centred over the owner, the common dialogs' way.
+  t.style |= DS_CENTER;
+  dlg = CreateDialogIndirectParam(nullptr, &t, owner, TestDlgProc, 0);
+  GetWindowRect(dlg, &r);
+  EXPECT_NEAR((r.left + r.right) / 2, 800, 1);
+  EXPECT_NEAR((r.top + r.bottom) / 2, 500, 1);
   DestroyWindow(dlg);
   DestroyWindow(owner);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -122,6 +123,7 @@ class UiFileDialog : public UiTest {
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = folder.c_str();
+    ofn.hwndOwner = dialogOwner;
     ofn.lpstrTitle = save ? "Save movie" : "Load movie...";
     ofn.lpstrDefExt = defExt;
     ofn.Flags = flags;
@@ -132,6 +134,7 @@ class UiFileDialog : public UiTest {
 
   fs::path root;
   std::string folder;
+  HWND dialogOwner = nullptr;
   OPENFILENAME ofn{};
   char file[1024] = {};
 };
@@ -287,6 +290,59 @@ TEST(FileDialogPieces, TypedPathsPatternsAndFilters) {
   ASSERT_EQ(pairs.size(), 2u);
   EXPECT_EQ(pairs[1].first, "All");
   EXPECT_EQ(pairs[1].second, "*.*");
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Given no folder, a dialog starts where the last one ended, else in the
+// home folder, never in the process's working folder; a folder given or
+// the folder of the named file wins. It opens centred over its owner.
+TEST_F(UiFileDialog, ItStartsInTheGivenOrLastFolderAndOpensOverItsOwner) {
+  const char* homeBefore = std::getenv("HOME");
+  const std::string savedHome = homeBefore ? homeBefore : "";
+  setenv("HOME", (root / "music").c_str(), 1);
+  HWND owner = MakeTop(WS_POPUP | WS_VISIBLE, RECT{0, 0, 1920, 1080});
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string file;
+    std::string lookIn;
+    bool choose;  // ends with OK on beach.mov
+  };
+  const Case cases[] = {
+      {"nothing given: the home folder", "", "", (root / "music").string(), false},
+      {"a folder given, a file chosen there", (root / "Clips").string(), "", (root / "Clips").string(), true},
+      {"nothing given: where the last one ended", "", "", (root / "Clips").string(), false},
+      {"the named file's folder", (root / "Clips").string(), (root / "music" / "x.mov").string(),
+       (root / "music").string(), false},
+  };
+  for (const Case& c : cases) {
+    folder = c.folder;
+    std::string lookIn;
+    RECT placed{};
+    dialogOwner = owner;
+    BOOL ok = Run(false, 0,
+                  {[&](HWND d) {
+                     lookIn = ItemText(d, kFileDlgLookIn);
+                     GetWindowRect(d, &placed);
+                     if (c.choose) Type("beach.mov");
+                   },
+                   [&](HWND) { Key(c.choose ? VK_RETURN : VK_ESCAPE); }},
+                  nullptr, c.file.c_str());
+    EXPECT_EQ(ok, c.choose) << c.what;
+    EXPECT_EQ(lookIn, c.lookIn) << c.what;
+    EXPECT_NE(lookIn, fs::current_path().string()) << c.what;
+    EXPECT_NEAR((placed.left + placed.right) / 2, 960, 1) << c.what;
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, 540, 1) << c.what;
+  }
+  dialogOwner = nullptr;
+  if (savedHome.empty()) unsetenv("HOME");
+  else setenv("HOME", savedHome.c_str(), 1);
+  DestroyWindow(owner);
 }
 
 }  // namespace
