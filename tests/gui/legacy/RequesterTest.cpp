@@ -422,3 +422,52 @@ TEST(FlexReq, SettersKeepTheirLimits) {
 }
 
 }  // namespace requester_test
+namespace requester_test {
+
+// Each button is as wide as its text needs (the close question's "Don't save
+// movie" included), all of one width, side by side inside the box.
+TEST_F(Requesters, ButtonsAreWideEnoughForTheirTexts) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {{"short texts", {"One", "Two"}},
+                        {"the close question", {"Save movie", "Don't save movie", "Cancel"}}};
+  for (const Case& c : cases) {
+    struct Shown {
+      int width, textWidth;
+      RECT place;
+    };
+    std::vector<Shown> shown;
+    RECT client{};
+    act = [&](CReq& req) {
+      GetClientRect(req.GetSafeHwnd(), &client);
+      for (size_t i = 0; i < c.texts.size(); ++i) {
+        HWND button = GetDlgItem(req.GetSafeHwnd(), kButtonIds[i]);
+        HDC dc = GetDC(button);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(button, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32(dc, c.texts[i].c_str(), static_cast<int>(c.texts[i].size()), &text);
+        SelectObject(dc, old);
+        ReleaseDC(button, dc);
+        RECT r;
+        GetWindowRect(button, &r);
+        MapWindowPoints(nullptr, req.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+        shown.push_back({r.right - r.left, text.cx, r});
+      }
+      Key(VK_ESCAPE);
+    };
+    Req::ShowRequesterShort(0, "Close?", c.texts[0].c_str(), c.texts[1].c_str(),
+                            c.texts.size() > 2 ? c.texts[2].c_str() : "", "", 0, nullptr);
+    ASSERT_EQ(shown.size(), c.texts.size()) << c.what;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_GE(shown[i].width, shown[i].textWidth + 8) << c.what << ": " << c.texts[i];
+      EXPECT_EQ(shown[i].width, shown[0].width) << c.what;
+      EXPECT_GE(shown[i].place.left, client.left) << c.what;
+      EXPECT_LE(shown[i].place.right, client.right) << c.what;
+      if (i) EXPECT_LE(shown[i - 1].place.right, shown[i].place.left) << c.what << ": no overlap";
+    }
+  }
+}
+
+}  // namespace requester_test

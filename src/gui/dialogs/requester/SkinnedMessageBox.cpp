@@ -9,6 +9,7 @@
 #include "platform/win/StringTable.h"
 #include "platform/win/Threads.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,18 +176,21 @@ int PresentSkinnedRequest(const RequesterRequest& request) {
       return ShowSkinnedMessageBox(request.text.c_str(), request.type);
     case RequesterKind::TwoChoices:
     case RequesterKind::ThreeChoices: {
-      // A choice needs a button: no escape.
+      // Enter takes the first (focused) choice; Escape and the close box
+      // take the last one, the choice that leaves things as they are.
       std::vector<std::string> strings{request.text};
-      DWORD flags = JxReqIn::kIcon | JxReqIn::kText | JxReqIn::kFocus1 | JxReqIn::kNoEscape;
+      DWORD flags = JxReqIn::kIcon | JxReqIn::kText | JxReqIn::kFocus1;
       const DWORD shownBits[3] = {JxReqIn::kButton1, JxReqIn::kButton2, JxReqIn::kButton3};
-      for (size_t i = 0; i < request.buttons.size() && i < 3; ++i) {
+      const size_t count = std::min<size_t>(request.buttons.size(), 3);
+      for (size_t i = 0; i < count; ++i) {
         strings.push_back(request.buttons[i]);
         flags |= shownBits[i];
       }
       const DWORD result = RunSkinnedRequester(strings, flags, JxRequesterIcon::kQuestion);
       if (result & JxReqOut::kButton3) return 3;
       if (result & JxReqOut::kButton2) return 2;
-      return 1;
+      if (result & JxReqOut::kButton1) return 1;
+      return count > 1 ? static_cast<int>(count) : 1;
     }
   }
   return kRequesterNotShown;

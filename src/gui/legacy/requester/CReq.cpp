@@ -28,6 +28,7 @@ const int kButtonIds[4] = {197, 399, 834, 401};
 const DWORD kButtonBits[4] = {ReqMask::kButton1, ReqMask::kButton2, ReqMask::kButton3, ReqMask::kButton4};
 constexpr int kMaxWidth = 560;
 constexpr int kMaxButtonText = 140;
+constexpr int kButtonTextPadding = 16;  // beside a button's text, both sides together
 constexpr int kMaxMessageHeight = 180;
 
 std::mutex g_hookLock;
@@ -361,9 +362,23 @@ void CReq::ArrangeControls() {
 
   int width = 2 * m_nOffsetBorder + iconW + (text ? W(M) : 0) + (icon && text ? m_nOffsetMargin : 0);
   width = std::max(width, 2 * m_nOffsetBorder + iconW + (check ? W(K) : 0) + (icon && check ? m_nOffsetMargin : 0));
+  // The shown buttons share one width that their widest text fits in
+  // (within the skin's limit), never narrower than the skin made them.
+  int fit = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!(m_dwMask & kButtonBits[i])) continue;
+    HWND button = ::GetDlgItem(GetSafeHwnd(), kButtonIds[i]);
+    ControlDc dc(button);
+    int tw = 0, th = 0;
+    std::string label = m_strButtons[i];
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    if (dc.get() && MeasureText(dc.get(), label, 0, tw, th)) fit = std::max(fit, tw + kButtonTextPadding);
+  }
+  fit = std::min(fit, kMaxButtonText);
   int shown = 0, sum = 0;
   for (int i = 0; i < 4; ++i)
     if (m_dwMask & kButtonBits[i]) {
+      if (W(buttons[i]) < fit) buttons[i].right = buttons[i].left + fit;
       ++shown;
       sum += W(buttons[i]);
     }
@@ -426,7 +441,7 @@ void CReq::ArrangeControls() {
   MoveDlgItem(this, 371, nullptr, M, sized);
   MoveDlgItem(this, 4283, nullptr, X, moved);
   MoveDlgItem(this, 1026, nullptr, K, moved);
-  for (int i = 0; i < 4; ++i) MoveDlgItem(this, kButtonIds[i], nullptr, buttons[i], moved);
+  for (int i = 0; i < 4; ++i) MoveDlgItem(this, kButtonIds[i], nullptr, buttons[i], sized);
 }
 
 void CReq::EndWith(int code) {

@@ -549,18 +549,46 @@ TEST_F(SkinnedRequester, ProgramMessageBoxesAndChoicesUseTheSkinnedBox) {
   InstallSkinnedRequesters();
   act = [](CReqJXGUI& b) { QueuePress(b, kButtons[1]); };
   EXPECT_EQ(ShowMessageTyped("Save the changes?", MB_YESNO), IDNO);
-  act = [](CReqJXGUI& b) {
-    QueueCommand(b, IDCANCEL);  // a choice has no escape
-    QueuePress(b, kButtons[2]);
-  };
+  act = [](CReqJXGUI& b) { QueuePress(b, kButtons[2]); };
   EXPECT_EQ(AskThreeChoices("Which one?", 1638, 1940, 1583, 0), 5);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].buttonTexts, (std::vector<std::string>{"Yes", "No", "Cancel"}));
-  EXPECT_FALSE(seen[1].closeEnabled);
+  EXPECT_TRUE(seen[1].closeEnabled);
   EXPECT_EQ(seen[1].message, "Which one?");
   act = [](CReqJXGUI& b) { QueuePress(b, kButtons[0]); };
   EXPECT_EQ(AskTwoChoices("Go on?", 1638, 1940), 1);
   EXPECT_EQ(opened, 3);
+}
+
+// A choice answers Enter with its first (focused) button and Escape or the
+// close box with its last, as keys and clicks reach the box on screen.
+TEST_F(SkinnedRequester, ChoicesTakeEnterAndEscape) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  InstallSkinnedRequesters();
+  struct Case {
+    const char* what;
+    int key;  // 0: the close box
+    bool three;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Enter, three choices", Qt::Key_Return, true, 1},
+      {"Escape, three choices: the third", Qt::Key_Escape, true, 5},
+      {"the close box, three choices", 0, true, 5},
+      {"Enter, two choices", Qt::Key_Return, false, 1},
+      {"Escape, two choices: the second", Qt::Key_Escape, false, 2},
+  };
+  for (const Case& c : cases) {
+    act = [&](CReqJXGUI& box) {
+      if (c.key) TypeAt(box, c.key);
+      else QueuePress(box, JxReqId::kClose);
+    };
+    const int answer = c.three ? AskThreeChoices("Which one?", 1638, 1940, 1583, 0) : AskTwoChoices("Go on?", 1638, 1940);
+    EXPECT_EQ(answer, c.expected) << c.what;
+  }
+  act = nullptr;
+  JxUsePresenter(JxPresenterKind::Null);
 }
 
 TEST(SkinnedRequesterUnseen, ProgramRequestersKeepTheirFallBackWhereNobodySees) {
