@@ -108,9 +108,12 @@ struct Track {
   UINT chosen = 0;
   // A press outside every popup ends the menu and then goes on to the window
   // under it (another menu-bar button opens its menu with that one click).
+  // A press on the window that was under the pointer when the menu opened
+  // (the menu-bar button that opened it) only closes it.
   bool replay = false;
   POINT replayAt{};
   int replayButton = 0;
+  HWND opener = nullptr;
 };
 
 thread_local Track* t_track = nullptr;
@@ -545,6 +548,8 @@ UINT RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   track.owner = owner;
   track.menu = menu;
   track.flags = flags;
+  POINT cursor{};
+  if (GetCursorPos(&cursor)) track.opener = WindowFromPoint(cursor);
   t_track = &track;
   if (Notifying(track)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
   if (OpenLevel(menu, POINT{x, y}, flags, -1)) {
@@ -586,7 +591,14 @@ UINT RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   CloseLevelsFrom(0);
   t_track = nullptr;
   if (Notifying(track) && IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
-  if (track.replay) JxInputMouseButton(track.replayAt, track.replayButton, true);
+  if (track.replay && track.opener && WindowFromPoint(track.replayAt) == track.opener) track.replay = false;
+  if (track.replay) {
+    // A release that came with the press (both before the menu closed) is
+    // given again as well, so the window hears a whole click.
+    const bool held = (GetAsyncKeyState(track.replayButton) & 0x8000) != 0;
+    JxInputMouseButton(track.replayAt, track.replayButton, true);
+    if (!held) JxInputMouseButton(track.replayAt, track.replayButton, false);
+  }
   return track.chosen;
 }
 

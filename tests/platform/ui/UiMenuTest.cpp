@@ -327,17 +327,38 @@ namespace {
 // menu with that one click.
 TEST_F(UiMenu, APressOutsideEndsTheMenuAndReachesTheWindowUnderIt) {
   HWND button = MakeChild(owner, RECT{10, 10, 110, 40});
-  HMENU m = Three();
   POINT at{60, 25};
   ClientToScreen(button, &at);
-  steps.push_back([&](HWND) { JxInputMouseButton(at, VK_LBUTTON, true); });
+  // The release comes later, or with the press before the menu has closed.
+  for (bool releasedAtOnce : {false, true}) {
+    SCOPED_TRACE(releasedAtOnce ? "released at once" : "released later");
+    JxInputMouseMove(POINT{700, 700});  // the menu opens from elsewhere
+    HMENU m = Three();
+    steps.push_back([&](HWND) {
+      JxInputMouseButton(at, VK_LBUTTON, true);
+      if (releasedAtOnce) JxInputMouseButton(at, VK_LBUTTON, false);
+    });
+    Recorder::Get().Clear();
+    EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr), 0);
+    EXPECT_EQ(JxOpenMenuWindow(), nullptr);
+    if (!releasedAtOnce) JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_EQ(Recorder::Get().Ids(button, {WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    DestroyMenu(m);
+  }
+  // A press on the button that was under the pointer when the menu opened
+  // only closes the menu (a menu-bar button toggles its menu).
+  JxInputMouseMove(at);
+  HMENU m = Three();
+  steps.push_back([&](HWND) {
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    JxInputMouseButton(at, VK_LBUTTON, false);
+  });
   Recorder::Get().Clear();
   EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr), 0);
-  EXPECT_EQ(JxOpenMenuWindow(), nullptr);
-  JxInputMouseButton(at, VK_LBUTTON, false);
   JxPumpMessages();
-  EXPECT_EQ(Recorder::Get().Ids(button, {WM_LBUTTONDOWN, WM_LBUTTONUP}),
-            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_TRUE(Recorder::Get().Ids(button, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
   DestroyMenu(m);
 }
 
