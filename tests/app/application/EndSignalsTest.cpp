@@ -1,0 +1,62 @@
+// The watch over SIGTERM and SIGINT: a signal becomes one message to the main
+// window, posted from the watcher's thread; stopping puts the signals' earlier
+// handling back.
+#include "app/application/EndSignals.h"
+
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/Deadline.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+namespace {
+
+void Before(int) {}
+
+TEST(EndSignals, EachSignalPostsOneMessageAndStoppingRestoresTheEarlierHandling) {
+  struct sigaction mine {};
+  mine.sa_handler = Before;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction savedTerm {}, savedInt {};
+  ASSERT_EQ(sigaction(SIGTERM, &mine, &savedTerm), 0);
+  ASSERT_EQ(sigaction(SIGINT, &mine, &savedInt), 0);
+
+  HWND window = CreateWindowEx(0, "Static", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  std::vector<WPARAM> seen;
+  auto pump = [&] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == EndSignalMessage() && msg.hwnd == window) seen.push_back(msg.wParam);
+  };
+  {
+    CEndSignalWatch watch;
+    ASSERT_TRUE(watch.Start(window, EndSignalMessage()));
+    EXPECT_FALSE(watch.Start(window, EndSignalMessage())) << "one watch at a time";
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(jxtest::WaitFor("the SIGTERM message", [&] { return seen.size() == 1; }, {}, pump));
+    ASSERT_EQ(raise(SIGINT), 0);
+    EXPECT_TRUE(jxtest::WaitFor("the SIGINT message", [&] { return seen.size() == 2; }, {}, pump));
+    EXPECT_EQ(seen, (std::vector<WPARAM>{SIGTERM, SIGINT}));
+    watch.Stop();
+    EXPECT_FALSE(watch.Running());
+  }
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, &Before) << signal;
+  }
+  // A second watch starts after the first stopped.
+  {
+    CEndSignalWatch again;
+    EXPECT_TRUE(again.Start(window, EndSignalMessage()));
+  }
+  DestroyWindow(window);
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGINT, &savedInt, nullptr);
+}
+
+}  // namespace
