@@ -140,7 +140,7 @@ TEST_F(MovieRecovery, OnlyABackupNewerThanItsMovieIsOfferedAndAnOrdinaryCloseFor
 TEST_F(MovieRecovery, AnOrdinaryCloseForgetsTheNotesAndTheEndOnASignalKeepsThem) {
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "end on a signal" : "ordinary close");
-    if (!::IsWindow(main->m_hWnd)) {
+    if (!main) {
       main = new CMainFrame;
       ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX));
       app->m_pMainWnd = main;
@@ -148,9 +148,13 @@ TEST_F(MovieRecovery, AnOrdinaryCloseForgetsTheNotesAndTheEndOnASignalKeepsThem)
     }
     NoteMovieBackup(MoviePath(), (folder / "holiday_BAK0.LR_").string());
     KeepMovieBackupNotesAtExit(keep);
+    const HWND frame = main->m_hWnd;
     main->SendMessage(WM_CLOSE);
     app->Pump();
-    EXPECT_FALSE(::IsWindow(main->m_hWnd));
+    EXPECT_FALSE(::IsWindow(frame));
+    // The frame deleted itself with its window.
+    main = nullptr;
+    app->m_pMainWnd = nullptr;
     EXPECT_EQ(ReadMovieBackupNotes().size(), keep ? 1u : 0u);
   }
 }
