@@ -288,8 +288,6 @@ int32_t PreparePlayUnit(PlayUnit* unit, ProjektInfo* project, int32_t deviceID, 
   }
   if (unit == &PlayUnits[0]) peers::PrepareMidiTracks(project, deviceID >= 0);
   RegisterPlayUnit(unit);
-  // The first frames of the picture are ready before the sound starts.
-  if (movie) PreloadOutFrameCache(project, project->pi_RangeInfo.ri_Left);
   return 1;
 }
 
@@ -371,6 +369,10 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   PlaybackPriming = false;
   unit->pu_State = PU_STATE_PRIMED;
   if (unit->pu_UseDirectSound && unit->pu_pDSBSecondary && !PrimeDirectSound(unit)) return 0;
+  // The first frames of the picture are ready before the sound starts: the
+  // cache takes frames of a primed unit only.
+  if (ProjektInfo* project = unit->pu_Project; project && project->pi_Type == PROJEKT_MOVIE)
+    PreloadOutFrameCache(project, project->pi_RangeInfo.ri_Left);
   return 1;
 }
 

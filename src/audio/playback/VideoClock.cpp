@@ -133,7 +133,7 @@ void RenderCacheFramesAhead(PlayUnit* unit) {
   const FrameCacheSettings& settings = GetFrameCacheSettings();
   ProjektInfo* project = unit ? unit->pu_Project : nullptr;
   if (!settings.useDynamicFrameCache || !project || GetLastFrameNumber() < 0) return;
-  if (FrameCaches().sb_OutFrameCount >= settings.maxFrameCaches) return;
+  if (CountOutFrames() >= settings.maxFrameCaches) return;
   const ProjectTimeInfo time = GetProjektTimeInfo(project);
   const int32_t left = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Left)));
   const int32_t right = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Right)));

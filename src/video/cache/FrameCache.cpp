@@ -141,6 +141,11 @@ void LeaveOutFrameLock() { OutLock().unlock(); }
 void EnterInFrameLock(const char*, long) { InLock().lock(); }
 void LeaveInFrameLock() { InLock().unlock(); }
 
+int32_t CountOutFrames() {
+  OutFrameAccess access("AviCache", __LINE__);
+  return FrameCaches().sb_OutFrameCount;
+}
+
 int32_t CachePositionToFrame(ProjektInfo* project, int32_t position) {
   if (!project) return SamplesToFramesRounded(nullptr, position);
   ProjectTimeInfo time = GetProjektTimeInfo(project);

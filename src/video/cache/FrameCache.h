@@ -60,9 +60,12 @@ struct FrameCacheBase {
 FrameCacheBase& FrameCaches();
 
 // The out-frame lock guards sb_OutFrameCache and sb_FreeOutFrames, the
-// in-frame lock the two in-frame lists. Both are recursive; order: the
-// shared audio lock, then the out-frame lock, then the in-frame lock.
+// in-frame lock the two in-frame lists. Both are recursive; their place in
+// the program's lock order is given in docs/architecture.md (Threads).
 void EnterOutFrameLock(const char* file, long line);
+// The number of stored out-frames, read under the out-frame lock (the
+// playback tick purges them on its own thread).
+int32_t CountOutFrames();
 void LeaveOutFrameLock();
 void EnterInFrameLock(const char* file, long line);
 void LeaveInFrameLock();

@@ -153,7 +153,7 @@ bool CGraphicBuffers::ResizeBuffers(SIZE requested, SIZE format, const char* fil
     FreeBuffers();
     return false;
   }
-  const bool hadFormat = m_Format.biWidth > 0;
+  const BITMAPINFOHEADER before = m_Format;
   const bool locked = Lock();
   if (reallocate) {
     FreeBuffers();
@@ -178,8 +178,12 @@ bool CGraphicBuffers::ResizeBuffers(SIZE requested, SIZE format, const char* fil
   // A render that draws nothing leaves the picture as it is: a new size
   // starts black, not with what the memory held.
   std::memset(GetLpbiPixels(m_pColor[0]), 0, static_cast<size_t>(needed) - LPBI_HEADER_SIZE);
-  // Cached frames no longer match the format (new buffers had none).
-  if (hadFormat) ClearOutFrameCache();
+  // Cached frames no longer match a new format (new buffers had none); the
+  // same format asked for again, by the monitor's window and then by a
+  // render, keeps them, or playback would lose its frames ahead.
+  if (before.biWidth > 0 && (before.biWidth != m_Format.biWidth || before.biHeight != m_Format.biHeight ||
+                             before.biBitCount != m_Format.biBitCount || before.biCompression != m_Format.biCompression))
+    ClearOutFrameCache();
   if (locked) Unlock();
   return true;
 }

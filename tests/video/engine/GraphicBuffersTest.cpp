@@ -3,6 +3,9 @@
 // holds under its type.
 #include "video/engine/EngineFixture.h"
 
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheSettings.h"
+
 namespace {
 
 constexpr int32_t kType = MEMTYPE_VIDEO_MONITOR;
@@ -144,6 +147,41 @@ TEST_F(GraphicBuffersTest, AMovieRenderedIntoTheBuffersFollowsTheirSize) {
     EXPECT_EQ(30, GetLpbiPixels(frame)[2]);
   }
   EXPECT_EQ(static_cast<LONG>(128), buffers.GetAllocatedSize().cx);  // 100 × 75 needs more than half of it
+}
+
+}  // namespace
+
+namespace {
+
+// The cached frames ahead of playback match the buffers' format: a request
+// that keeps the format (the monitor's window asking for its own size, then
+// a render for the movie's) keeps them; a new format drops them.
+TEST_F(GraphicBuffersTest, OnlyANewFormatDropsTheFramesCachedAhead) {
+  struct Step {
+    SIZE requested, format;
+    int32_t cachedAfter;
+  };
+  const Step steps[] = {
+      {{360, 330}, {320, 240}, 1},  // another request, the same format
+      {{320, 240}, {320, 240}, 1},  // and back
+      {{1440, 1152}, {320, 240}, 1},  // reallocated, the same format
+      {{320, 240}, {160, 120}, 0},  // a new format
+  };
+  const FrameCacheSettings settings = GetFrameCacheSettings();
+  GetFrameCacheSettings().useDynamicFrameCache = 1;
+  SetFrameCacheBenchmarkRunning(true);
+  auto movie = std::make_unique<ProjektInfo>();
+  CGraphicBuffers buffers;
+  ASSERT_TRUE(buffers.CheckBuffers({320, 240}, {320, 240}, "Test", 1));
+  for (const Step& s : steps) {
+    ClearOutFrameCache();
+    ASSERT_TRUE(PutOutFrameIntoCache(movie.get(), buffers.GetColorBuffer(), 0));
+    ASSERT_TRUE(buffers.CheckBuffers(s.requested, s.format, "Test", 2));
+    EXPECT_EQ(s.cachedAfter, CountOutFrames()) << s.requested.cx << "x" << s.requested.cy;
+  }
+  ClearOutFrameCache();
+  SetFrameCacheBenchmarkRunning(false);
+  GetFrameCacheSettings() = settings;
 }
 
 }  // namespace
