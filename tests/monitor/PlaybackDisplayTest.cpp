@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,17 @@
 #include <vector>
 
 #include "audio/PlaybackFixture.h"
+#include "audio/playback/DirectSoundOutput.h"
+#include "audio/playback/PlaybackClock.h"
+#include "audio/playback/VideoClock.h"
+#include "core/memory/ProgramBase.h"
+#include "platform/win/Threads.h"
+#include "support/Deadline.h"
+#include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
+#include "video/engine/EngineLock.h"
+#include "video/engine/RenderEntry.h"
 #include "model/records/ShellServices.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
@@ -219,6 +231,202 @@ TEST_P(PlaybackDisplayKinds, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWit
   RecordProperty("largest_lag_samples", lag.back());
   std::printf("frames shown %zu, heard %d samples, lag median %d, largest %d samples\n", shown.size(), heardAtEnd,
               lag[lag.size() / 2], lag.back());
+}
+
+// The frame cache as the program sets it up: the interface thread renders
+// frames ahead into the out-frame cache from its timer, and the video clock,
+// a multimedia timer, shows the cached frame of the position being heard.
+// Both threads work at the same time: neither may wait for the other's lock
+// while holding its own, and the picture must keep up with the sound.
+struct CachePaint {
+  int32_t frame;   // the frame number the painted picture shows
+  int64_t heard;   // the play clock at that moment, in samples
+  DWORD thread;
+};
+std::mutex g_paintLock;
+std::vector<CachePaint> g_paints;
+void (*g_enginePaint)(ProjektInfo*, BITMAPINFOHEADER*) = nullptr;
+
+// One meeting of the two threads as it happens while the movie plays: the
+// interface thread is inside a render (it holds the engine lock) when the
+// clock's thread begins to paint a cached frame (it holds the out-frame
+// cache's lock); then the render stores its frame in the cache.
+struct Meeting {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool armed = false;
+  bool painterInside = false;
+  bool met = false;
+  std::chrono::milliseconds storeTook{-1};
+};
+Meeting g_meeting;
+
+void RecordCachePaint(ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
+  const int64_t heard = GetPlayTimeSamples();
+  {
+    std::lock_guard<std::mutex> hold(g_meeting.lock);
+    if (g_meeting.armed && !g_meeting.painterInside) {
+      g_meeting.painterInside = true;
+      g_meeting.changed.notify_all();
+    }
+  }
+  if (bitmap && bitmap->biBitCount == 24 && bitmap->biCompression == BI_RGB) {
+    const BYTE* pixels = GetLpbiPixels(bitmap);
+    const size_t stride = LpbiStride(bitmap->biWidth, 24);
+    const BYTE* middle = pixels + (std::abs(bitmap->biHeight) / 2) * stride + 3 * (bitmap->biWidth / 2);
+    const int32_t frame = (middle[1] - 40) * 250 + middle[2];
+    std::lock_guard<std::mutex> hold(g_paintLock);
+    g_paints.push_back({frame, heard, GetCurrentThreadId()});
+  }
+  g_enginePaint(project, bitmap);
+}
+
+bool StoreAfterMeeting(ProjektInfo* project, BITMAPINFOHEADER* frame, int32_t position) {
+  bool meet = false;
+  {
+    std::unique_lock<std::mutex> hold(g_meeting.lock);
+    if (g_meeting.armed && !g_meeting.met) {
+      g_meeting.met = true;
+      meet = g_meeting.changed.wait_for(hold, jxtest::DefaultDeadline(), [] { return g_meeting.painterInside; });
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const bool stored = PutOutFrameIntoCache(project, frame, position);
+  if (meet) {
+    std::lock_guard<std::mutex> hold(g_meeting.lock);
+    g_meeting.storeTook =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  }
+  return stored;
+}
+
+class PlaybackThroughTheFrameCache : public PlaybackDisplay {
+ protected:
+  void SetUp() override {
+    PlaybackDisplay::SetUp();
+    savedCache_ = GetFrameCacheSettings();
+    savedFlags_ = InitialSettings.flags;
+    savedServices_ = FrameCacheServiceSlot().Get();
+    FrameCacheSettings& cache = GetFrameCacheSettings();
+    cache.useDynamicFrameCache = 1;
+    cache.maxFrameCaches = 50;
+    cache.useMultiMediaTimerForVideoPlayback = 1;
+    InitialSettings.flags |= kFlagsVideoFollowsAudio;
+    InstallVideoEngineServices();
+    FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+      g_enginePaint = s.paintFrame;
+      s.paintFrame = RecordCachePaint;
+      s.playUnitState = [](ProjektInfo* project) {
+        return project && PlayUnits[0].pu_Project == project ? PlayUnits[0].pu_State.load() : -1;
+      };
+      s.isPlaybackRunning = [] { return PlaybackIsPlaying.load(); };
+      s.currentPlaybackProject = GetCurrentProject;
+      s.playPosition = [] { return PlayUnits[0].pu_PlayPosition.load(); };
+      s.resetDisplayedFrame = [] { SetLastFrameNumber(-1, true); };
+    });
+    savedPut_ = SetOutFrameCachePut(StoreAfterMeeting);
+    {
+      std::lock_guard<std::mutex> hold(g_meeting.lock);
+      g_meeting.armed = g_meeting.painterInside = g_meeting.met = false;
+      g_meeting.storeTook = std::chrono::milliseconds(-1);
+    }
+    std::lock_guard<std::mutex> hold(g_paintLock);
+    g_paints.clear();
+  }
+  void TearDown() override {
+    StopPlayback(3);
+    SetOutFrameCachePut(savedPut_);
+    FrameCacheServiceSlot().Exchange(savedServices_);
+    GetFrameCacheSettings() = savedCache_;
+    InitialSettings.flags = savedFlags_;
+    PlaybackDisplay::TearDown();
+  }
+
+  std::vector<CachePaint> Paints() {
+    std::lock_guard<std::mutex> hold(g_paintLock);
+    return g_paints;
+  }
+
+ private:
+  FrameCacheSettings savedCache_;
+  uint32_t savedFlags_ = 0;
+  FrameCacheServices savedServices_;
+  OutFrameCachePut savedPut_ = nullptr;
+};
+
+TEST_F(PlaybackThroughTheFrameCache, TheVideoClockShowsTheFramesTheInterfaceRendersAheadInStepWithTheSound) {
+  if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no dummy driver here";
+  const int32_t frames = 8 * 48000;
+  ASSERT_NE(nullptr, ToneMovie(frames, 2));
+  AddNumberedVideo(frames);
+  movie_->pi_Res[0] = 320;
+  movie_->pi_Res[1] = 240;
+  movie_->pi_AspectRatio = 4.0 / 3.0;
+  movie_->pi_FrameRate = 25.0;
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  active_ = movie_;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
+  SetVideoOutputType(0);
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  GetVideoMonitor()->SetWindowPos(nullptr, 0, 0, 360, 330, SWP_NOZORDER);
+  JxPumpMessages();
+
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  // The first frames were rendered into the cache before the sound started.
+  EXPECT_GE(CountOutFrames(), 5);
+  ASSERT_TRUE(IsVideoClockTimerRunning());
+  const DWORD interfaceThread = GetCurrentThreadId();
+  const auto timerPaints = [&] {
+    int32_t count = 0;
+    for (const CachePaint& p : Paints()) count += p.thread != interfaceThread;
+    return count;
+  };
+  // The main frame's timer: the sound's buffers come back and are refilled,
+  // the events are delivered and the next frames rendered into the cache.
+  // Once the clock shows frames and the cache holds the next ones, the
+  // threads meet.
+  const auto mainFrameTimer = [&] {
+    if (timerPaints() >= 3 && CountOutFrames() >= 20) {
+      std::lock_guard<std::mutex> hold(g_meeting.lock);
+      g_meeting.armed = true;
+    }
+    Pump();
+    PrepCacheFrame(&PlayUnits[0]);
+  };
+  // Two seconds of the movie shown by the clock's thread: with the threads
+  // waiting for each other the picture would stand still for the engine
+  // lock's time-out and the sound would stop.
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the video clock to show 40 frames", [&] { return timerPaints() >= 40 || !PlaybackIsPlaying; },
+      [&] { return std::to_string(timerPaints()) + " frames shown, playing " + std::to_string(PlaybackIsPlaying.load()); },
+      mainFrameTimer));
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "the sound stopped";
+  StopPlayback(3);
+  {
+    // The render stored its frame as soon as the paint was done, not after
+    // the engine lock's time-out.
+    std::lock_guard<std::mutex> hold(g_meeting.lock);
+    EXPECT_TRUE(g_meeting.painterInside) << "the threads never met";
+    EXPECT_GE(g_meeting.storeTook.count(), 0);
+    EXPECT_LT(g_meeting.storeTook.count(), kEngineLockTimeoutMs / 4) << "the threads waited for each other";
+  }
+
+  const std::vector<CachePaint> paints = Paints();
+  ASSERT_GE(paints.size(), 40u);
+  // The frames come in order, and each is the frame being heard: the clock
+  // and the picture stay within a frame of each other.
+  std::vector<int64_t> lag;
+  int32_t previous = -1;
+  for (const CachePaint& p : paints) {
+    EXPECT_GE(p.frame, previous) << "frames out of order";
+    previous = p.frame;
+    lag.push_back(std::llabs(p.heard - int64_t{p.frame} * kSamplesPerFrame));
+  }
+  std::sort(lag.begin(), lag.end());
+  std::printf("frames painted %zu, lag median %lld, largest %lld samples\n", paints.size(),
+              static_cast<long long>(lag[lag.size() / 2]), static_cast<long long>(lag.back()));
+  EXPECT_LE(lag[lag.size() / 2], kSamplesPerFrame) << "median lag";
+  EXPECT_LE(lag[lag.size() * 9 / 10], 2 * kSamplesPerFrame) << "lag of the slowest tenth";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PlaybackDisplayKinds, testing::Values(0, 2),

@@ -53,18 +53,22 @@ HRESULT CJxVideoModeOwner::CreateVideoMode(LONG kind) {
 }
 
 HRESULT CJxVideoModeOwner::ReleaseVideoMode() {
-  VideoModeLockHold hold(m_pLock);
-  IJxVideoMode** slot = GetVideoModeSlot();
-  if (!slot) return E_FAIL;
-  m_bReleasing = true;
-  HRESULT result = E_FAIL;
-  if (IJxVideoMode* mode = *slot) {
+  IJxVideoMode* mode = nullptr;
+  {
+    VideoModeLockHold hold(m_pLock);
+    IJxVideoMode** slot = GetVideoModeSlot();
+    if (!slot) return E_FAIL;
+    mode = *slot;
     *slot = nullptr;
-    mode->Release();
-    result = S_OK;
   }
+  if (!mode) return E_FAIL;
+  // Released outside the mode's lock: the mode frees its graphic buffers
+  // under the engine mutex, and a render holding that mutex takes the mode's
+  // lock to find the active mode.
+  m_bReleasing = true;
+  mode->Release();
   m_bReleasing = false;
-  return result;
+  return S_OK;
 }
 
 HRESULT CJxVideoModeOwner::SendCommand8() {

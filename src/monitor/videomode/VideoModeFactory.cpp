@@ -182,7 +182,7 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LO
       // frame's time for the mutex and otherwise show the last frame. The
       // render lives in the monitor's buffers, so the mode keeps a copy taken
       // under the mutex, which is also its last frame from then on.
-      if (LockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs)) {
+      if (TryLockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs)) {
         frame = DrawRealTimeBMPandAVI(project, project->pi_RangeInfo.ri_Left, DRBAA_NO_DIRECT_PAINT | DRBAA_NO_DEVICE);
         if (frame) {
           BITMAPINFOHEADER* temporary = nullptr;

@@ -10,8 +10,45 @@
 #include "platform/win/Time.h"
 #include "platform/win/Waitable.h"
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define JX_ENGINE_LOCK_TSAN 1
+#endif
+#endif
+#if !defined(JX_ENGINE_LOCK_TSAN) && defined(__SANITIZE_THREAD__)
+#define JX_ENGINE_LOCK_TSAN 1
+#endif
+#ifdef JX_ENGINE_LOCK_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace {
 std::atomic<bool> g_shutDown{false};
+
+// The mutex is a waitable object, which the thread checks do not see as a
+// lock. They are told about it, so that a lock-order inversion with it (the
+// engine mutex taken while holding a lock that a render takes inside it) is
+// reported like one between two critical sections.
+#ifdef JX_ENGINE_LOCK_TSAN
+constexpr unsigned kElTsanFlags = __tsan_mutex_write_reentrant;
+// Told once the wait has ended with the mutex, not before it: between a
+// lock's two calls the checks ignore everything the thread does, and the
+// wait delivers sent messages and registers with the message queue.
+void ElTsanLocked(CMsgCriticalSection* s, bool trying) {
+  const unsigned flags = trying ? kElTsanFlags | __tsan_mutex_try_lock : kElTsanFlags;
+  __tsan_mutex_pre_lock(s, flags);
+  __tsan_mutex_post_lock(s, flags, 0);
+}
+// And before the mutex is released, for the same reason.
+void ElTsanUnlocking(CMsgCriticalSection* s) {
+  __tsan_mutex_pre_unlock(s, kElTsanFlags);
+  __tsan_mutex_post_unlock(s, kElTsanFlags);
+}
+#else
+void ElTsanLocked(CMsgCriticalSection*, bool) {}
+void ElTsanUnlocking(CMsgCriticalSection*) {}
+#endif
+#undef JX_ENGINE_LOCK_TSAN
 }  // namespace
 
 CMsgCriticalSection::CMsgCriticalSection() : m_hMutex(CreateMutex(nullptr, FALSE, nullptr)) {}
@@ -23,7 +60,9 @@ void CMsgCriticalSection::Close() {
   m_hMutex = nullptr;
 }
 
-bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs) {
+namespace {
+
+bool ElWaitForMutex(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs) {
   if (!section || !section->m_hMutex) return false;
   const DWORD r0 = WaitForSingleObject(section->m_hMutex, 0);
   if (r0 == WAIT_OBJECT_0 || r0 == WAIT_ABANDONED) return true;
@@ -70,8 +109,26 @@ bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long
   return held;
 }
 
+}  // namespace
+
+bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs) {
+  if (!section || !section->m_hMutex) return false;
+  const bool held = ElWaitForMutex(section, file, line, timeoutMs);
+  if (held) ElTsanLocked(section, false);
+  return held;
+}
+
+bool TryLockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs) {
+  if (!section || !section->m_hMutex) return false;
+  const bool held = ElWaitForMutex(section, file, line, timeoutMs);
+  if (held) ElTsanLocked(section, true);
+  return held;
+}
+
 void UnlockMsgCriticalSection(CMsgCriticalSection* section) {
-  if (section && section->m_hMutex) ReleaseMutex(section->m_hMutex);
+  if (!section || !section->m_hMutex) return;
+  ElTsanUnlocking(section);
+  ReleaseMutex(section->m_hMutex);
 }
 
 CMsgCriticalSection* GetEngineMutex() {

@@ -28,6 +28,12 @@ class CMsgCriticalSection {
 // for a null object or after the time-out, which is logged.
 bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line,
                             DWORD timeoutMs = kEngineLockTimeoutMs);
+// Like LockMsgCriticalSection, but gives up after a short time-out that the
+// caller handles (it shows the last frame instead, for instance): for a
+// thread that holds a lock which a render, holding this mutex, may wait for.
+// Such a try cannot deadlock, so it does not count in the program's lock
+// order (docs/architecture.md, Threads).
+bool TryLockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs);
 void UnlockMsgCriticalSection(CMsgCriticalSection* section);
 
 CMsgCriticalSection* GetEngineMutex();

@@ -196,13 +196,17 @@ void InstallVideoEngineServices() {
     s.renderFrame = [](ProjektInfo* project, int32_t position, uint32_t flags) -> int32_t {
       return DrawRealTimeBMPandAVI(project, position, flags) ? 1 : 0;
     };
+    // The playback tick paints a cached frame while it holds the out-frame
+    // cache's lock, and a render holds the engine mutex when it stores its
+    // frame in that cache: the paint must not wait for the engine mutex. It
+    // touches no graphic buffers (the device record is made without fitting
+    // them), and the paint targets guard themselves (video mode lock,
+    // drawing lock).
     s.paintFrame = [](ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
-      if (!LockMsgCriticalSection(GetEngineMutex(), kFile, __LINE__)) return;
       VideoOutputDeviceData* record = VideoEngineGetOutputDeviceData(project, false, false);
       if (record && record->device)
         CVideoEngine::PaintVideoDirect(project, record->device, &record->paintRect, bitmap, record->aspectRatio);
       VideoEngineReleaseOutputDevice(record);
-      UnlockMsgCriticalSection(GetEngineMutex());
     };
   });
 }
