@@ -3,6 +3,8 @@
 // the looping output keeps playing from its timer thread.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -83,7 +85,11 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
   EXPECT_FALSE(PlayUntilStopped(400));
   EXPECT_GT(GetPlayTimeSamples(), 4800);
   EXPECT_GT(PlaybackClock().devicePosition.load(), 0);
-  EXPECT_GT(PlayUnits[0].pu_RenderedSamples, 4096);
+  {
+    // The timer renders the blocks under the shared audio lock.
+    std::lock_guard<CProgramLock> hold(SharedAudioLock());
+    EXPECT_GT(PlayUnits[0].pu_RenderedSamples, 4096);
+  }
   // Escape stops it from the timer thread, which shows the picture there.
   static std::atomic<int32_t> renders{0};
   const VideoOutputServices savedOutput = GetVideoOutputServices();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -31,7 +32,14 @@ struct PlaybackRecord {
   std::vector<int32_t> events;
   int32_t onceEndMessages = 0;
   int32_t stopCommands = 0;
-  bool foreground = false;
+  // Read by the looping output's timer thread.
+  std::atomic<bool> foreground{false};
+  void Clear() {
+    events.clear();
+    onceEndMessages = 0;
+    stopCommands = 0;
+    foreground = false;
+  }
 };
 inline PlaybackRecord& Record() {
   static PlaybackRecord record;
@@ -57,7 +65,7 @@ class PlaybackTest : public MovieTest {
  protected:
   void SetUp() override {
     MovieTest::SetUp();
-    Record() = PlaybackRecord{};
+    Record().Clear();
     UseTestWindowClass("JxPlaybackTestFrame", PlaybackFrameProc);
     frame_ = CreateWindow("JxPlaybackTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                           nullptr, nullptr);
@@ -67,7 +75,7 @@ class PlaybackTest : public MovieTest {
     PlaybackOutputServices hooks;
     hooks.mainFrame = [] { return frame; };
     hooks.projektEvent = [](ProjektInfo*, int32_t event) { Record().events.push_back(event); };
-    hooks.isOwnProcessInForeground = [] { return Record().foreground; };
+    hooks.isOwnProcessInForeground = [] { return Record().foreground.load(); };
     savedHooks_ = SetPlaybackOutputServices(hooks);
     savedSettings_ = {InitialSettings.studioBuffer, ProgramSettings.StudioBufferDirectSound,
                       ProgramSettings.PlayBufferNumber, ProgramSettings.TestBuffer1, ProgramSettings.TestBuffer2};

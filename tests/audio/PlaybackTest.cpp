@@ -164,7 +164,7 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
     movie_->pi_RangeInfo.ri_Right = right;
     const std::vector<int16_t> reference = Mixdown(2000, right);
     ASSERT_EQ(2u * (right - 2000), reference.size());
-    Record() = PlaybackRecord{};
+    Record().Clear();
     SmallBuffers(4800, 4);
     if (directSound) EnableDirectSoundOutput(); else EnableWaveOutOutput();
     SmallBuffers(4800, directSound ? 1 : 4);
@@ -646,7 +646,7 @@ TEST_F(PlaybackTest, TheRangePlayToggleCanFirstTakeTheWholeMovie) {
     if (c.views) hooks.moveRangeInfo = [](ProjektInfo*, int32_t mode, int32_t amount) { rangeMoves.emplace_back(mode, amount); };
     SetPlaybackOutputServices(hooks);
     rangeMoves.clear();
-    Record() = PlaybackRecord{};
+    Record().Clear();
     movie_->pi_RangeInfo.ri_Left = 2000;
     movie_->pi_RangeInfo.ri_Right = 6000;
     movie_->pi_PlaySwitches = 0x41;
