@@ -1,7 +1,8 @@
 // Shots of the storyboard's panels: the multi-line storyboard of a movie of
 // 50 clips and 200 photos made here (small JPEG photos, clips whose frames a
 // reader paints in a colour of their own), with a chosen cell; the empty
-// movie's hint; the import window; the movie selector.
+// movie's hint; the import window; the movie selector; the new movie of the
+// started program with two clips, a photo and music dropped into it.
 #include "Shots.h"
 
 #include <QImage>
@@ -10,15 +11,22 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/application/CBex4App.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/CImportWindow.h"
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/storyboard/CMultiLineStoryBoard.h"
 #include "arranger/storyboard/CVipSelector.h"
+#include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/requester/CReq.h"
 #include "core/memory/MinList.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "model/records/Markers.h"
@@ -416,6 +424,64 @@ void ImportWindowShot(ShotFixture& fixture, ShotRun& run) {
   window.DestroyWindow();
 }
 
+// The program started as main() starts it; into its new movie's storyboard
+// a 16:9 clip, a 4:3 clip, a photo and a music file are dropped one by one.
+void DroppedMediaShot(ShotFixture&, ShotRun& run) {
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  InstallServices();
+  InstallWindowServices();
+  const std::filesystem::path media = jxtest::ScratchDir("storyboard-shot-media");
+  readerfix::VideoRecipe wide;
+  wide.width = 320;
+  wide.height = 180;
+  wide.frames = 25;
+  wide.rowRamp = true;
+  readerfix::VideoRecipe narrow = wide;
+  narrow.width = 160;
+  narrow.height = 120;
+  QImage photo(200, 150, QImage::Format_RGB32);
+  photo.fill(QColor(40, 150, 70));
+  QPainter paint(&photo);
+  paint.setBrush(QColor(250, 220, 80));
+  paint.drawEllipse(QPoint(60, 50), 25, 25);
+  paint.end();
+  readerfix::WavRecipe music;
+  music.rate = 48000;
+  music.frames = 96000;
+  const std::string files[] = {(media / "wide.avi").string(), (media / "narrow.avi").string(),
+                               (media / "photo.bmp").string(), (media / "music.wav").string()};
+  if (!readerfix::WriteVideo(files[0], wide) || !readerfix::WriteVideo(files[1], narrow) ||
+      !photo.save(QString::fromStdString(files[2]), "BMP"))
+    return;
+  readerfix::WriteWav(files[3], music);
+  auto app = std::make_unique<CBex4App>();
+  app->SetCommandLine({"-nocheck"});
+  ASSERT_TRUE(app->InitInstance());
+  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  ASSERT_TRUE(IsWindow(main));
+  JxPumpMessages();
+  auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
+  ProjektInfo* movie = GetActiveProjekt();
+  if (view && movie && movie->pi_SampleInfos > 0) {
+    const SampleInfoView& cells = FirstTrack(movie)->si_View[0];
+    POINT at{cells.siv_Left + cells.siv_Width - 20, cells.siv_Top + cells.siv_Height / 2};
+    ::ClientToScreen(view->m_hWnd, &at);
+    for (const std::string& file : files) {
+      JxInputDropFiles(at, {file});
+      JxPumpMessages();
+    }
+    run.Grab(main);
+    run.Grab(::GetParent(view->m_hWnd), "-movie-window");
+  }
+  // The question to keep the movie is answered No.
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+  PostMessage(main, WM_CLOSE, 0, 0);
+  app->Run();
+  SetCReqOpenedHook(nullptr);
+  app.reset();
+  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
 std::vector<Shot> StoryboardShotTable() {
   return {
       {"storyboard-multiline", "Multi-line storyboard: 50 clips and 200 photos, the start marker on the ninth cell",
@@ -425,6 +491,10 @@ std::vector<Shot> StoryboardShotTable() {
        StoryboardDrawModeShot},
       {"storyboard-cell-menu", "Storyboard: a right click on a cell opens the object menu", StoryboardCellMenuShot},
       {"storyboard-placeholder-tip", "Storyboard: the tip over a placeholder cell", PlaceholderTipShot},
+      {"storyboard-dropped-media",
+       "The started program's new movie after a 16:9 clip, a 4:3 clip, a photo and music were dropped into its "
+       "storyboard (the main window, and the movie window alone)",
+       DroppedMediaShot},
       {"import-window", "Main screen: the import window", ImportWindowShot},
       {"movie-selector", "Main screen: the movie selector with three movies, the second one active",
        MovieSelectorShot},
