@@ -1,6 +1,7 @@
 #include "gui/legacy/requester/CReq.h"
 
 #include "core/text/IniFileReader.h"
+#include "gui/controls/base/CBaseCtrl.h"
 #include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "gui/dialogs/requester/RequesterIcons.h"
@@ -29,6 +30,7 @@ const DWORD kButtonBits[4] = {ReqMask::kButton1, ReqMask::kButton2, ReqMask::kBu
 constexpr int kMaxWidth = 560;
 constexpr int kMaxButtonText = 140;
 constexpr int kButtonTextPadding = 16;  // beside a button's text, both sides together
+constexpr int kSkinButtonFontHeight = 14;  // the skinned buttons' own default
 constexpr int kMaxMessageHeight = 180;
 
 std::mutex g_hookLock;
@@ -202,6 +204,7 @@ BOOL CReq::OnInitDialog() {
   // The skin takes over the texts its controls hold when it dresses them.
   SetDlgItemTextIfWindow(this, 1026, m_strCheck.c_str());
   for (int i = 0; i < 4; ++i) SetDlgItemTextIfWindow(this, creq_impl::kButtonIds[i], m_strButtons[i].c_str());
+  FitButtonsToTexts();
   LoadSkin();
   FitText();
   SetDlgItemTextIfWindow(this, 371, m_strMessage.c_str());
@@ -362,23 +365,9 @@ void CReq::ArrangeControls() {
 
   int width = 2 * m_nOffsetBorder + iconW + (text ? W(M) : 0) + (icon && text ? m_nOffsetMargin : 0);
   width = std::max(width, 2 * m_nOffsetBorder + iconW + (check ? W(K) : 0) + (icon && check ? m_nOffsetMargin : 0));
-  // The shown buttons share one width that their widest text fits in
-  // (within the skin's limit), never narrower than the skin made them.
-  int fit = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (!(m_dwMask & kButtonBits[i])) continue;
-    HWND button = ::GetDlgItem(GetSafeHwnd(), kButtonIds[i]);
-    ControlDc dc(button);
-    int tw = 0, th = 0;
-    std::string label = m_strButtons[i];
-    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
-    if (dc.get() && MeasureText(dc.get(), label, 0, tw, th)) fit = std::max(fit, tw + kButtonTextPadding);
-  }
-  fit = std::min(fit, kMaxButtonText);
   int shown = 0, sum = 0;
   for (int i = 0; i < 4; ++i)
     if (m_dwMask & kButtonBits[i]) {
-      if (W(buttons[i]) < fit) buttons[i].right = buttons[i].left + fit;
       ++shown;
       sum += W(buttons[i]);
     }
@@ -441,7 +430,42 @@ void CReq::ArrangeControls() {
   MoveDlgItem(this, 371, nullptr, M, sized);
   MoveDlgItem(this, 4283, nullptr, X, moved);
   MoveDlgItem(this, 1026, nullptr, K, moved);
-  for (int i = 0; i < 4; ++i) MoveDlgItem(this, kButtonIds[i], nullptr, buttons[i], sized);
+  for (int i = 0; i < 4; ++i) MoveDlgItem(this, kButtonIds[i], nullptr, buttons[i], moved);
+}
+
+void CReq::FitButtonsToTexts() {
+  using namespace creq_impl;
+  // The shown buttons share one width that their widest text fits in
+  // (within the limit), never narrower than the template made them. Done
+  // before the skin dresses them: it draws its pictures to their size.
+  // The skin's buttons draw their text in the controls' default font unless
+  // the skin gives one; the wider of that and the template's font counts.
+  LOGFONT lf{};
+  GetDefaultControlFont(&lf);
+  lf.lfHeight = kSkinButtonFontHeight;
+  HFONT skinFont = CreateFontIndirect(&lf);
+  int fit = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!(m_dwMask & kButtonBits[i])) continue;
+    ControlDc dc(::GetDlgItem(GetSafeHwnd(), kButtonIds[i]));
+    if (!dc.get()) continue;
+    std::string label = m_strButtons[i];
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    int w = 0, h = 0;
+    if (MeasureText(dc.get(), label, 0, w, h)) fit = std::max(fit, w + kButtonTextPadding);
+    HGDIOBJ old = ::SelectObject(dc.get(), skinFont);
+    if (MeasureText(dc.get(), label, 0, w, h)) fit = std::max(fit, w + kButtonTextPadding);
+    ::SelectObject(dc.get(), old);
+  }
+  ::DeleteObject(skinFont);
+  fit = std::min(fit, kMaxButtonText);
+  for (int i = 0; i < 4; ++i) {
+    if (!(m_dwMask & kButtonBits[i])) continue;
+    RECT r{};
+    if (!GetDlgItemClientRect(this, kButtonIds[i], r) || W(r) >= fit) continue;
+    r.right = r.left + fit;
+    MoveDlgItem(this, kButtonIds[i], nullptr, r, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void CReq::EndWith(int code) {

@@ -114,6 +114,7 @@ class CReq : public CJXPirv_BeautyDialog {
   // Width of the button row when known; -1 when the row is unusable.
   int MeasureButtonRow();
   void ArrangeControls();
+  void FitButtonsToTexts();
 
  protected:
   BOOL OnInitDialog() override;
