@@ -5,6 +5,7 @@
 #include "app/application/CBex4App.h"
 #include "app/services/InstallServices.h"
 #include "core/log/Logger.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <string>
+#include <typeinfo>
 #include <sys/stat.h>
 #include <vector>
 
@@ -35,6 +38,47 @@ int Fail(const char* what, const std::string& detail) {
 bool CloseAfterStart() {
   const char* value = std::getenv("JXSTUDIO_CLOSE_AFTER_START");
   return value && std::strcmp(value, "1") == 0;
+}
+
+// The desktop scenario (scripts/desktop-test, JXSTUDIO_DESKTOP_TEST=1) finds
+// what to click from the log: every visible window's handle, parent, class,
+// id, title and screen rectangle, written again whenever one of them changes.
+bool DesktopTest() {
+  const char* value = std::getenv("JXSTUDIO_DESKTOP_TEST");
+  return value && std::strcmp(value, "1") == 0;
+}
+
+BOOL AddWindowLine(HWND hwnd, LPARAM param) {
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  std::string kind = "-";
+  if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd)) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*wnd).name(), nullptr, nullptr, &status);
+    if (status == 0 && name) kind = name;
+    std::free(name);
+  }
+  char title[64] = "";
+  GetWindowText(hwnd, title, sizeof title);
+  for (char* c = title; *c; ++c)
+    if (*c == '"' || *c == '\n' || *c == '\r') *c = ' ';
+  char line[256];
+  std::snprintf(line, sizeof line, "window %p parent %p %s id %d \"%s\" %ld,%ld,%ld,%ld\n",
+                static_cast<void*>(hwnd), static_cast<void*>(GetParent(hwnd)), kind.c_str(), GetDlgCtrlID(hwnd), title,
+                static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
+                static_cast<long>(r.bottom));
+  *reinterpret_cast<std::string*>(param) += line;
+  return TRUE;
+}
+
+void LogWindowsWhenChanged(HWND, UINT, UINT_PTR, DWORD) {
+  static std::string last;
+  std::string now;
+  EnumChildWindows(nullptr, AddWindowLine, reinterpret_cast<LPARAM>(&now));
+  if (now == last) return;
+  last = now;
+  GetGlobalLogger()->Log(GetLogLevel(), LOG_FLAG_NO_TIMESTAMP, ("Desktop test: windows\n" + now + "Desktop test: end").c_str());
 }
 
 }  // namespace
@@ -68,6 +112,7 @@ int main(int argc, char** argv) {
     CBex4App app;
     app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (app.InitInstance()) {
+      if (DesktopTest()) SetTimer(nullptr, 0, 250, LogWindowsWhenChanged);
       if (CloseAfterStart() && app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
         PostMessage(app.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
       exitCode = app.Run();
