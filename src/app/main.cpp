@@ -41,8 +41,9 @@ bool CloseAfterStart() {
 }
 
 // The desktop scenario (scripts/desktop-test, JXSTUDIO_DESKTOP_TEST=1) finds
-// what to click from the log: every visible window's handle, parent, class,
-// id, title and screen rectangle, written again whenever one of them changes.
+// what to click from the log: every visible window's handle, parent, style,
+// class, id, title and screen rectangle, written again whenever one of them
+// changes.
 bool DesktopTest() {
   const char* value = std::getenv("JXSTUDIO_DESKTOP_TEST");
   return value && std::strcmp(value, "1") == 0;
@@ -64,8 +65,10 @@ BOOL AddWindowLine(HWND hwnd, LPARAM param) {
   for (char* c = title; *c; ++c)
     if (*c == '"' || *c == '\n' || *c == '\r') *c = ' ';
   char line[256];
-  std::snprintf(line, sizeof line, "window %p parent %p %s id %d \"%s\" %ld,%ld,%ld,%ld\n",
-                static_cast<void*>(hwnd), static_cast<void*>(GetParent(hwnd)), kind.c_str(), GetDlgCtrlID(hwnd), title,
+  std::snprintf(line, sizeof line, "window %p parent %p style %08lx %s id %d \"%s\" %ld,%ld,%ld,%ld\n",
+                static_cast<void*>(hwnd), static_cast<void*>(GetParent(hwnd)),
+                static_cast<unsigned long>(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE))), kind.c_str(),
+                GetDlgCtrlID(hwnd), title,
                 static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
                 static_cast<long>(r.bottom));
   *reinterpret_cast<std::string*>(param) += line;

@@ -2,8 +2,10 @@
 //   jx_desktop drag <x> <y> <file>...
 //       shows a small window at (x, y) titled "jx drag source"; a drag that
 //       starts on it offers the files as text/uri-list (XDND). Prints
-//       "dropped copy|move|link" or "dropped nothing" and ends (0 when the
-//       target took the files).
+//       "dragging" when the drag starts, "accepts" or "refuses" as the window
+//       under the pointer answers, then "dropped copy|move|link" or "dropped
+//       nothing". It goes on serving the files' names to the target until it
+//       is ended (at the latest after two minutes).
 //   jx_desktop shot <out> [x y w h]
 //       saves the screen (or a part of it); the file name's ending picks the
 //       format (.png for people, .ppm for the checks).
@@ -63,6 +65,13 @@ class DragSource : public QRasterWindow {
     auto* data = new QMimeData;
     data->setUrls(urls_);
     drag->setMimeData(data);
+    // The scenario lets go only once the target has answered that it takes the files.
+    QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+      std::printf("%s\n", action == Qt::IgnoreAction ? "refuses" : "accepts");
+      std::fflush(stdout);
+    });
+    std::printf("dragging\n");
+    std::fflush(stdout);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     const char* name = action == Qt::CopyAction   ? "copy"
                        : action == Qt::MoveAction ? "move"
@@ -70,7 +79,10 @@ class DragSource : public QRasterWindow {
                                                   : "nothing";
     std::printf("dropped %s\n", name);
     std::fflush(stdout);
-    QCoreApplication::exit(action == Qt::IgnoreAction ? 1 : 0);
+    // The target reads the files' names from us after the drop: the source
+    // stays until the scenario has seen the drop taken and ends it.
+    const int code = action == Qt::IgnoreAction ? 1 : 0;
+    QTimer::singleShot(120000, [code] { QCoreApplication::exit(code); });
   }
 
  private:

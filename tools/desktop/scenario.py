@@ -1,0 +1,905 @@
+#!/usr/bin/env python3
+"""The desktop scenario: jxstudio on a real X display (Xvfb and openbox), driven as a person drives it.
+
+scripts/desktop-test builds what it needs and runs this. Each step prints PASS or FAIL with what was seen,
+saves screenshots to the output folder and, unless --keep-going, the first failure ends the run. Every wait
+polls for what it waits for, up to a deadline.
+"""
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import media
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+class Failed(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout, interval=0.1):
+    """Polls condition until it answers something true, up to timeout seconds; raises Failed otherwise."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = condition()
+        if last:
+            return last
+        if time.monotonic() > deadline:
+            raise Failed("waited {:.0f} s for {}".format(timeout, what))
+        time.sleep(interval)
+
+
+def end_process(proc):
+    if proc is None:
+        return
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def run(args, env=None, check=True, timeout=60):
+    return subprocess.run(args, env=env, check=check, timeout=timeout, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True).stdout
+
+
+# ---------------------------------------------------------------- the display
+
+class Display:
+    def __init__(self, size, out):
+        self.size = size
+        self.out = out
+        self.procs = []
+        read, write = os.pipe()
+        log = open(os.path.join(out, "xvfb.log"), "w")
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten",
+                                      "tcp", "-noreset"], pass_fds=(write,), stdout=log, stderr=log)
+        os.close(write)
+        self.procs.append(self.xvfb)
+        number = b""
+        deadline = time.monotonic() + 60
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read], [], [], max(0.1, deadline - time.monotonic()))
+            if not ready:
+                raise Failed("Xvfb did not start: see xvfb.log")
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise Failed("Xvfb ended: see xvfb.log")
+            number += chunk
+        os.close(read)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def start_openbox(self):
+        log = open(os.path.join(self.out, "openbox.log"), "w")
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log)
+        self.procs.append(self.openbox)
+        wait_for("openbox to manage the screen",
+                 lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env, check=False),
+                 30)
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+    def xdotool(self, *args):
+        return run(["xdotool"] + [str(a) for a in args], self.env)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.xdotool("mousemove", "--sync", int(x), int(y))
+        self.xdotool("click", "--repeat", repeat, button)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--clearmodifiers", "--delay", 20, text)
+
+    def drag(self, x0, y0, x1, y1, steps=12):
+        self.xdotool("mousemove", "--sync", int(x0), int(y0))
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.xdotool("mousemove", "--sync", int(x0 + (x1 - x0) * i / steps), int(y0 + (y1 - y0) * i / steps))
+        self.xdotool("mouseup", 1)
+
+    def shot(self, path, rect=None):
+        args = [TOOL, "shot", path]
+        if rect:
+            x0, y0, x1, y1 = rect
+            args += [str(x0), str(y0), str(x1 - x0), str(y1 - y0)]
+        run(args, self.env)
+        return path
+
+    def grab(self, rect, path):
+        """The rectangle's pixels now, as (width, height, RGB bytes)."""
+        self.shot(path, rect)
+        return media.read_ppm(path)
+
+    def windows_of(self, pid):
+        out = run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""], self.env, check=False)
+        return [int(w) for w in out.split()]
+
+
+# ---------------------------------------------------------------- the program
+
+WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id (-?\d+) "(.*)" '
+                         r'(-?\d+),(-?\d+),(-?\d+),(-?\d+)$')
+WS_POPUP = 0x80000000
+WS_CHILD = 0x40000000
+
+
+class Window:
+    def __init__(self, m):
+        self.handle, self.parent, self.style, self.kind = m.group(1), m.group(2), int(m.group(3), 16), m.group(4)
+        self.id = int(m.group(5))
+        self.title = m.group(6)
+        self.rect = tuple(int(m.group(i)) for i in range(7, 11))
+
+    @property
+    def top_level(self):
+        """A window of its own on the screen: no parent, or an owned pop-up."""
+        return self.parent in ("(nil)", "0x0", "0") or not (self.style & WS_CHILD)
+
+    def centre(self):
+        x0, y0, x1, y1 = self.rect
+        return (x0 + x1) // 2, (y0 + y1) // 2
+
+    def __repr__(self):
+        return "{} {} {!r} {}".format(self.kind, self.id, self.title, self.rect)
+
+
+class Program:
+    def __init__(self, display, home, sound):
+        self.display = display
+        self.home = home
+        self.sound = sound
+        self.proc = None
+        self.log = os.path.join(home, "jxstudio.log")
+        self.runs = 0
+
+    def start(self, args=()):
+        self.runs += 1
+        env = dict(self.display.env, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.sound,
+                   JXSTUDIO_HOME=self.home, XDG_RUNTIME_DIR=os.path.join(self.home, "run"),
+                   JXSTUDIO_DESKTOP_TEST="1")
+        env.pop("JXSTUDIO_CLOSE_AFTER_START", None)
+        self.log_start = os.path.getsize(self.log) if os.path.exists(self.log) else 0
+        out = open(os.path.join(OUT, "jxstudio-run{}.txt".format(self.runs)), "w")
+        self.proc = subprocess.Popen([PROGRAM] + list(args), env=env, stdout=out, stderr=subprocess.STDOUT,
+                                     stdin=subprocess.DEVNULL)
+        self.wait_windows("the main window", lambda ws: self.main(ws), 90)
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def windows(self):
+        """The windows of the newest complete list in the log of this run."""
+        try:
+            with open(self.log, "rb") as f:
+                f.seek(self.log_start)
+                text = f.read().decode("utf-8", "replace")
+        except OSError:
+            return []
+        end = text.rfind("Desktop test: end")
+        if end < 0:
+            return []
+        begin = text.rfind("Desktop test: windows", 0, end)
+        if begin < 0:
+            return []
+        windows = []
+        for line in text[begin:end].splitlines()[1:]:
+            m = WINDOW_LINE.match(line.strip())
+            if m:
+                windows.append(Window(m))
+        return windows
+
+    def wait_windows(self, what, pick, timeout=30):
+        def look():
+            if not self.running():
+                raise Failed("jxstudio ended (exit code {}) while waiting for {}".format(self.proc.returncode, what))
+            return pick(self.windows())
+        return wait_for(what, look, timeout, 0.2)
+
+    @staticmethod
+    def main(ws):
+        return next((w for w in ws if w.kind == "CMainFrameLayoutWnd"), None)
+
+    @staticmethod
+    def find(ws, kind=None, id=None):
+        return next((w for w in ws if (kind is None or w.kind == kind) and (id is None or w.id == id)), None)
+
+    def pop_ups(self, ws=None):
+        """Top-level windows other than the main window: dialogs, questions, menus."""
+        ws = ws if ws is not None else self.windows()
+        return [w for w in ws if w.top_level and w.kind != "CMainFrameLayoutWnd"]
+
+    def focus(self):
+        ids = self.display.windows_of(self.proc.pid)
+        if ids:
+            self.display.xdotool("windowactivate", "--sync", ids[0])
+
+    def wait_exit(self, timeout):
+        try:
+            self.proc.wait(timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait(30)
+
+
+# ---------------------------------------------------------------- the steps
+
+class Scenario:
+    def __init__(self, display, program, files, out):
+        self.d = display
+        self.p = program
+        self.files = files
+        self.out = out
+        self.results = []
+        self.project = os.path.join(program.home, "Videos", "holiday.LRF")
+        self.boxes = {}
+        self.faults = []
+
+    def shot(self, name):
+        return self.d.shot(os.path.join(self.out, name + ".png"))
+
+    def crop(self, rect, name):
+        return self.d.grab(rect, os.path.join(self.out, "crops", name + ".ppm"))
+
+    def view(self):
+        ws = self.p.windows()
+        v = self.p.find(ws, "CBex4View")
+        if not v:
+            raise Failed("no movie view (CBex4View) among the windows: " + ", ".join(w.kind for w in ws))
+        return v
+
+    def monitor(self):
+        m = self.p.find(self.p.windows(), "CGraphicsPreviewMonitor")
+        if not m:
+            raise Failed("no monitor picture (CGraphicsPreviewMonitor) among the windows")
+        return m
+
+    def settle(self, rect, name, timeout=30):
+        """Waits until the rectangle's picture stays the same over two looks; answers it."""
+        state = {"last": None, "n": 0}
+
+        def steady():
+            state["n"] += 1
+            now = self.crop(rect, "{}-{}".format(name, state["n"] % 2))
+            same = state["last"] is not None and media.difference(state["last"], now) < 0.002
+            state["last"] = now
+            return now if same else None
+        try:
+            return wait_for("the picture of {} to settle".format(name), steady, timeout, 0.3)
+        except Failed:
+            return state["last"]
+
+    def dismiss_pop_ups(self, seen, keys=("Return", "Escape", "space")):
+        """Notes every question or message that came up, with a screenshot, and answers it: the keys one
+        after the other, then a click on its first button; notes what closed it."""
+        for attempt in range(6):
+            ws = self.p.windows()
+            pops = [w for w in self.p.pop_ups(ws) if w.rect[2] - w.rect[0] > 60]
+            if not pops:
+                return
+            w = pops[0]
+            path = self.shot("popup-{}".format(self.next_number()))
+            closed_by = None
+            gone = lambda: all(x.handle != w.handle for x in self.p.pop_ups())  # noqa: E731
+            for key in keys:
+                self.p.focus()
+                self.d.key(key)
+                try:
+                    wait_for("the pop-up to close", gone, 3)
+                    closed_by = key
+                    break
+                except Failed:
+                    pass
+            if not closed_by:
+                buttons = [b for b in ws if b.parent == w.handle and "Button" in b.kind and b.title not in ("x", "")]
+                for b in buttons:
+                    self.d.click(*b.centre())
+                    try:
+                        wait_for("the pop-up to close", gone, 3)
+                        closed_by = "a click on {!r}".format(b.title)
+                        break
+                    except Failed:
+                        pass
+            seen.append("pop-up {} {!r} at {} closed by {} [{}]".format(
+                w.kind, w.title, w.rect, closed_by or "nothing", path))
+            if closed_by != keys[0] and closed_by:
+                self.faults.append("{} ignored {} and closed by {} [{}]".format(w.kind, ", ".join(
+                    k for k in keys[:keys.index(closed_by)] if k in keys) if closed_by in keys else ", ".join(keys),
+                    closed_by, path))
+            if not closed_by:
+                self.faults.append("{} could not be closed [{}]".format(w.kind, path))
+                return
+
+    def next_number(self):
+        self.counter = getattr(self, "counter", 0) + 1
+        return self.counter
+
+    # -- steps
+
+    def step_start(self):
+        self.p.start()
+        main = self.p.wait_windows("the main window", self.p.main)
+        self.p.wait_windows("the movie view", lambda ws: self.p.find(ws, "CBex4View"), 60)
+        self.shot("01-start")
+        x0, y0, x1, y1 = main.rect
+        return "main window {}x{} at {},{}; {} windows".format(x1 - x0, y1 - y0, x0, y0, len(self.p.windows()))
+
+    def drag_files(self, paths, target):
+        """Drags the files from the drag source onto target (x, y), letting go once the target has said that
+        it takes them; answers what the drag source said last."""
+        log = open(os.path.join(self.out, "drag.txt"), "a")
+        x, y = self.drag_source_place()
+        said = []
+        for attempt in range(3):
+            source = subprocess.Popen([TOOL, "drag", str(x), str(y)] + paths, env=self.tool_env(),
+                                      stdout=subprocess.PIPE, stderr=log, text=True, bufsize=1)
+            said = []
+
+            def heard(word):
+                while select.select([source.stdout], [], [], 0)[0]:
+                    line = source.stdout.readline()
+                    if not line:
+                        break
+                    said.append(line.strip())
+                return any(s.startswith(word) for s in said)
+            try:
+                ids = wait_for("the drag source window",
+                               lambda: run(["xdotool", "search", "--onlyvisible", "--name", "jx drag source"],
+                                           self.d.env, check=False).split(), 30)
+                geometry = run(["xdotool", "getwindowgeometry", "--shell", ids[0]], self.d.env)
+                g = dict(line.split("=", 1) for line in geometry.split())
+                sx, sy = int(g["X"]) + int(g["WIDTH"]) // 2, int(g["Y"]) + int(g["HEIGHT"]) // 2
+                self.d.xdotool("mousemove", "--sync", sx, sy)
+                self.d.xdotool("mousedown", 1)
+                self.d.xdotool("mousemove", "--sync", sx + 10, sy + 10)
+                wait_for("the drag to start", lambda: heard("dragging"), 10, 0.05)
+                steps = 20
+                for i in range(1, steps + 1):
+                    self.d.xdotool("mousemove", "--sync", int(sx + (target[0] - sx) * i / steps),
+                                   int(sy + (target[1] - sy) * i / steps))
+                # Small moves over the target until it answers.
+                state = {"n": 0}
+
+                def answered():
+                    state["n"] += 1
+                    self.d.xdotool("mousemove", target[0] + (state["n"] % 2) * 2, target[1])
+                    return heard("accepts") or heard("refuses")
+                try:
+                    wait_for("the target to answer the drag", answered, 10, 0.1)
+                except Failed:
+                    pass
+                self.d.xdotool("mouseup", 1)
+                wait_for("the drag source to say how the drop went",
+                         lambda: source.poll() is not None or heard("dropped"), 30, 0.1)
+            except (Failed, subprocess.TimeoutExpired) as e:
+                said.append("no answer ({})".format(e))
+            log.write("attempt {}: {}\n".format(attempt + 1, ", ".join(said)))
+            if any(s.startswith("dropped") and "nothing" not in s for s in said):
+                # The target reads the names from the source after the drop: it stays until the caller
+                # has seen the drop taken.
+                return ", ".join(said), source
+            end_process(source)
+        return ", ".join(said), None
+
+    def drag_source_place(self):
+        """Where the drag source stands: bottom right, away from the movie window."""
+        w, h = (int(v) for v in self.d.size.split("x"))
+        return w - 200, h - 200
+
+    def tool_env(self):
+        return dict(self.d.env, XDG_RUNTIME_DIR=os.path.join(self.p.home, "run"))
+
+    def d_height(self):
+        return int(self.d.size.split("x")[1])
+
+    def step_drop(self):
+        seen = []
+        bad = []
+        for i, name in enumerate(["hd", "sd", "photo", "music"]):
+            v = self.view()
+            before = self.crop(v.rect, "drop-before-" + name)
+            answer, source = self.drag_files([self.files[name]], v.centre())
+            # What the drop shows: the view changes, or a question comes up.
+            try:
+                wait_for("the movie view to change after dropping " + name,
+                         lambda: self.p.pop_ups() or media.difference(before, self.crop(v.rect, "drop-now")) > 0.002,
+                         30, 0.3)
+            except Failed:
+                pass
+            end_process(source)
+            questions = []
+            self.dismiss_pop_ups(questions)
+            after = self.settle(self.view().rect, "drop-after-" + name)
+            changed = media.difference(before, after)
+            path = self.shot("02-drop-{}-{}".format(i + 1, name))
+            seen.append("{}: {}, view changed {:.1%}{} [{}]".format(
+                name, answer, changed, "; " + "; ".join(questions) if questions else "", path))
+            if "dropped" not in answer or "dropped nothing" in answer or questions or changed < 0.002:
+                bad.append(name)
+        if bad:
+            raise Failed("drops of {} not taken cleanly: {}".format(", ".join(bad), " | ".join(seen)))
+        return " | ".join(seen)
+
+    def timeline_window(self, ws):
+        return self.p.find(ws, "CArrangerDrawModeWindow")
+
+    def step_timeline(self):
+        tried = []
+        v = self.view()
+        if not self.timeline_window(self.p.windows()):
+            # Tab switches between the storyboard and the timeline.
+            self.d.click(v.rect[0] + 10, v.rect[3] - 10)
+            self.d.key("Tab")
+            tried.append("Tab in the movie view")
+            try:
+                self.p.wait_windows("a timeline draw mode window", self.timeline_window, 10)
+            except Failed:
+                pass
+        ws = self.p.windows()
+        path = self.shot("03-timeline")
+        t = self.timeline_window(ws)
+        if not t:
+            modes = [w.kind for w in ws if "DrawMode" in w.kind]
+            raise Failed("no timeline after {}: draw mode windows {} [{}]".format(", ".join(tried) or "nothing",
+                                                                                 modes, path))
+        self.find_boxes("timeline")
+        if "hd" not in self.boxes:
+            raise Failed("the timeline shows no picture of the HD clip [{}]".format(path))
+        return "timeline {} shows {} [{}]".format(t.rect, self.describe_boxes(), path)
+
+    def find_boxes(self, name):
+        """Where the clips' and the photo's pictures lie in the timeline (screen rectangles)."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("the timeline is gone")
+        pic = self.settle(t.rect, name)
+        w, h, px = pic
+        self.boxes = {}
+        colours = dict(media.CLIP_COLOURS, photo=media.PHOTO_COLOUR)
+        for what, colour in colours.items():
+            runs = media.colour_columns(w, h, px, colour, min_count=4)
+            runs = [r for r in runs if r[1] - r[0] >= 3]
+            if runs:
+                self.boxes[what] = [(t.rect[0] + r[0], t.rect[1] + r[2], t.rect[0] + r[1], t.rect[1] + r[3])
+                                    for r in runs]
+        return self.boxes
+
+    def describe_boxes(self):
+        return ", ".join("{} at {}".format(k, v) for k, v in sorted(self.boxes.items())) or "no clip pictures"
+
+    def hd_box(self):
+        if "hd" not in self.boxes:
+            raise Failed("the HD clip is not seen in the timeline: " + self.describe_boxes())
+        return self.boxes["hd"][0]
+
+    def step_edit(self):
+        seen = []
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        self.find_boxes("edit-0")
+        x0, y0, x1, y1 = self.hd_box()
+        cy = (y0 + y1) // 2
+        # Select: a click on the clip changes how it is drawn.
+        before = self.crop(t.rect, "edit-select-before")
+        self.d.click((x0 + x1) // 2, cy)
+        after = self.settle(t.rect, "edit-select-after")
+        seen.append("select: timeline changed {:.1%} [{}]".format(media.difference(before, after),
+                                                                 self.shot("04-edit-1-select")))
+        # Move: drag the clip right by 60 pixels.
+        self.d.drag((x0 + x1) // 2, cy, (x0 + x1) // 2 + 60, cy)
+        self.find_boxes("edit-move")
+        mx0, _, mx1, _ = self.hd_box()
+        seen.append("move: {}..{} -> {}..{} [{}]".format(x0, x1, mx0, mx1, self.shot("04-edit-2-move")))
+        moved = mx0 - x0
+        # Trim: drag the right edge 40 pixels left.
+        self.d.drag(mx1 - 2, cy, mx1 - 42, cy)
+        self.find_boxes("edit-trim")
+        tx0, _, tx1, _ = self.hd_box()
+        seen.append("trim: {}..{} -> {}..{} [{}]".format(mx0, mx1, tx0, tx1, self.shot("04-edit-3-trim")))
+        trimmed = (mx1 - mx0) - (tx1 - tx0)
+        # Split: put the cursor in the middle of the clip (a click on the ruler above it) and cut the scene (T).
+        middle = (tx0 + tx1) // 2
+        ruler_y = self.ruler_y()
+        self.d.click(middle, ruler_y)
+        self.d.click(middle, cy)
+        self.d.key("t")
+        self.find_boxes("edit-split")
+        pieces_after_split = len(self.boxes.get("hd", []))
+        seen.append("split: {} piece(s) [{}]".format(pieces_after_split, self.shot("04-edit-4-split")))
+        # Delete the right piece.
+        if pieces_after_split >= 2:
+            px0, py0, px1, py1 = self.boxes["hd"][-1]
+            self.d.click((px0 + px1) // 2, (py0 + py1) // 2)
+        else:
+            self.d.click(middle + (tx1 - middle) // 2, cy)
+        self.d.key("Delete")
+        self.find_boxes("edit-delete")
+        after_delete = list(self.boxes.get("hd", []))
+        seen.append("delete: {} [{}]".format(after_delete, self.shot("04-edit-5-delete")))
+        # Undo and redo.
+        self.d.key("ctrl+z")
+        self.find_boxes("edit-undo")
+        after_undo = list(self.boxes.get("hd", []))
+        seen.append("undo: {} [{}]".format(after_undo, self.shot("04-edit-6-undo")))
+        self.d.key("ctrl+y")
+        self.find_boxes("edit-redo")
+        after_redo = list(self.boxes.get("hd", []))
+        seen.append("redo: {} [{}]".format(after_redo, self.shot("04-edit-7-redo")))
+        self.dismiss_pop_ups(seen)
+        faults = []
+        if abs(moved - 60) > 8:
+            faults.append("the clip moved by {} px, not 60".format(moved))
+        if abs(trimmed - 40) > 8:
+            faults.append("the clip got {} px shorter, not 40".format(trimmed))
+        if pieces_after_split < 2:
+            faults.append("the split left {} piece(s)".format(pieces_after_split))
+        if after_delete == after_undo:
+            faults.append("undo did not bring the deleted piece back")
+        if after_redo != after_delete:
+            faults.append("redo did not delete it again")
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
+    def ruler_y(self):
+        """The ruler: the strip at the top of the timeline."""
+        t = self.timeline_window(self.p.windows())
+        return t.rect[1] + 8
+
+    def play(self, name, seconds=5.0):
+        """Plays seconds long while grabbing the monitor; answers (grabs, sound file copy)."""
+        m = self.monitor()
+        x0, y0, x1, y1 = m.rect
+        folder = os.path.join(self.out, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        if os.path.exists(self.p.sound):
+            os.remove(self.p.sound)
+        grabber = subprocess.Popen([TOOL, "grab", str(x0), str(y0), str(x1 - x0), str(y1 - y0),
+                                    str(int(seconds * 1000)), folder, self.p.sound], env=self.d.env)
+        self.d.key("space")
+        try:
+            grabber.wait(seconds * 6 + 60)
+        except subprocess.TimeoutExpired:
+            grabber.kill()
+            raise Failed("the grabber did not end")
+        self.d.key("space")
+        copy = os.path.join(self.out, name + "-sound.raw")
+        if os.path.exists(self.p.sound):
+            shutil.copyfile(self.p.sound, copy)
+        grabs = []
+        with open(os.path.join(folder, "grabs.txt")) as f:
+            for line in f:
+                i, at, size = (int(x) for x in line.split())
+                code = media.decode_strip(*media.read_ppm(os.path.join(folder, "{:04d}.ppm".format(i))))
+                grabs.append((at, size, code))
+        return grabs, copy
+
+    def check_play(self, name, seconds=5.0, start_frame=None):
+        if not self.p.running():
+            raise Failed("jxstudio is not running")
+        self.p.focus()
+        t0 = time.monotonic()
+        grabs, sound = self.play(name, seconds)
+        self.shot(name + "-after")
+        faults = []
+        frames = [g[2] for g in grabs if g[2]]
+        distinct = []
+        for f in frames:
+            if not distinct or distinct[-1] != f:
+                distinct.append(f)
+        backwards = sum(1 for a, b in zip(distinct, distinct[1:]) if a[0] == b[0] and b[1] < a[1])
+        summary = "{} grabs in {:.1f} s, {} decoded, {} different pictures".format(
+            len(grabs), time.monotonic() - t0, len(frames), len(set(distinct)))
+        if distinct:
+            summary += " (first {}, last {})".format(distinct[0], distinct[-1])
+        if len(set(distinct)) < 8:
+            faults.append("fewer than 8 different pictures")
+        if backwards:
+            faults.append("{} steps back in the frame order".format(backwards))
+        if start_frame is not None and distinct and abs(distinct[0][1] - start_frame) > 3:
+            faults.append("play started at frame {}, not near {}".format(distinct[0][1], start_frame))
+        # The sound: 48 kHz 16-bit stereo, the format the movie plays in.
+        rate, channels = 48000, 2
+        size = os.path.getsize(sound) if os.path.exists(sound) else 0
+        if size < rate * channels * 2:
+            faults.append("the sound file holds {} bytes".format(size))
+        else:
+            samples = media.read_s16(sound, channels)
+            tones = media.ToneReader(samples, rate)
+            clean = [i for i, l in enumerate(tones.labels) if l[0] is not None]
+            if not clean:
+                faults.append("no clip tone in the recorded sound")
+            else:
+                first, last = clean[0], clean[-1]
+                gaps = tones.silent_spans(first, last)
+                summary += "; sound {:.2f} s of tone from {:.2f} s".format(
+                    (last - first) * tones.hop / rate, first * tones.hop / rate)
+                # Play edges may hold a short ramp; inside, no span without tone.
+                if gaps:
+                    faults.append("the sound breaks off: " + ", ".join("{:.3f}-{:.3f} s".format(a, b)
+                                                                       for a, b in gaps[:8]))
+                # Picture against sound: the grab's frame against the tone that sounded when it was grabbed.
+                buffer = 1024 * channels * 2
+                offsets = []
+                for at, bytes_written, code in grabs:
+                    if not code or bytes_written <= 0:
+                        continue
+                    heard = max(0, (bytes_written - buffer // 2) // (channels * 2))
+                    position = tones.source_seconds(heard)
+                    if position is None:
+                        continue
+                    offsets.append(media.cyclic_difference(code[1] / media.FPS, position))
+                if len(offsets) < 10:
+                    faults.append("only {} grabs could be set against the sound".format(len(offsets)))
+                else:
+                    offsets.sort()
+                    median = offsets[len(offsets) // 2]
+                    spread = offsets[int(len(offsets) * 0.9)] - offsets[int(len(offsets) * 0.1)]
+                    summary += "; picture minus sound {:+.0f} ms (10-90% spread {:.0f} ms, {} grabs)".format(
+                        median * 1000, spread * 1000, len(offsets))
+                    if abs(median) > 1.0 / media.FPS:
+                        faults.append("picture and sound are {:+.0f} ms apart".format(median * 1000))
+        if faults:
+            raise Failed("; ".join(faults) + " | " + summary)
+        return summary
+
+    def step_play(self):
+        # From the start: Home puts the cursor at the movie's start.
+        self.p.focus()
+        self.d.key("Home")
+        return self.check_play("05-play")
+
+    def step_ruler(self):
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline, so no ruler")
+        m = self.monitor()
+        before = self.crop(m.rect, "ruler-before")
+        x = t.rect[0] + (t.rect[2] - t.rect[0]) // 5
+        self.d.click(x, self.ruler_y())
+        after = self.settle(m.rect, "ruler-monitor")
+        code = media.decode_strip(*after)
+        path = self.shot("06-ruler")
+        if code is None:
+            raise Failed("after the ruler click at x={} the monitor shows no clip frame [{}]".format(x, path))
+        summary = "ruler click at x={}: monitor shows clip {} frame {} (changed {:.1%}) [{}]".format(
+            x, code[0], code[1], media.difference(before, after), path)
+        return summary + "; play again: " + self.check_play("06-play-again", 3.0, start_frame=code[1])
+
+    def step_save(self):
+        os.makedirs(os.path.dirname(self.project), exist_ok=True)
+        self.p.focus()
+        self.d.key("ctrl+s")
+        seen = []
+        dialog = None
+        try:
+            dialog = self.p.wait_windows("the save dialog", lambda ws: self.p.pop_ups(ws), 20)[0]
+        except Failed:
+            pass
+        if dialog:
+            self.shot("07-save-dialog")
+            seen.append("dialog {!r} at {}".format(dialog.title, dialog.rect))
+            if dialog.rect[0] < 0 or dialog.rect[1] < 0:
+                self.faults.append("the save dialog stands off the screen at {}".format(dialog.rect))
+            self.d.type(self.project)
+            self.d.key("Return")
+            try:
+                wait_for("the save dialog to close", lambda: not self.p.pop_ups(), 20)
+            except Failed:
+                self.dismiss_pop_ups(seen)
+        try:
+            wait_for(self.project, lambda: os.path.exists(self.project) and os.path.getsize(self.project) > 0, 30)
+        except Failed:
+            raise Failed("no movie file at {} after Ctrl+S: {} [{}]".format(self.project, "; ".join(seen),
+                                                                           self.shot("07-save")))
+        data = open(self.project, "rb").read()
+        names = [os.path.basename(self.files[k]) for k in ("hd", "sd", "photo", "music")]
+        missing = [n for n in names if n.encode() not in data and n.encode("utf-16-le") not in data]
+        self.before_quit = self.settle(self.view().rect, "saved-view")
+        path = self.shot("07-saved")
+        if missing:
+            raise Failed("the saved movie ({} bytes) names no {} [{}]".format(len(data), ", ".join(missing), path))
+        return "saved {} bytes naming all four files; {} [{}]".format(len(data), "; ".join(seen), path)
+
+    def step_quit(self):
+        self.p.focus()
+        self.d.key("alt+F4")
+        seen = []
+        deadline = time.monotonic() + 30
+        while self.p.running() and time.monotonic() < deadline:
+            if self.p.pop_ups():
+                self.dismiss_pop_ups(seen)
+            self.p.wait_exit(0.3)
+        if self.p.running():
+            path = self.shot("08-quit")
+            self.p.kill()
+            raise Failed("still running 30 s after Alt+F4: {} [{}]".format("; ".join(seen), path))
+        if seen:
+            raise Failed("the quit asked: " + "; ".join(seen))
+        return "ended with exit code {}".format(self.p.proc.returncode)
+
+    def step_reopen(self):
+        if self.p.running():
+            self.p.kill()
+        self.p.start()
+        self.shot("09-restart")
+        ws = self.p.windows()
+        tb = self.p.find(ws, "CJX_UniButton", 5819)  # the menu bar's File button
+        if not tb:
+            raise Failed("no File button")
+        self.d.click(*tb.centre())
+        menu = None
+        try:
+            menu = self.p.wait_windows("the File menu", lambda ws: self.p.pop_ups(ws), 10)[0]
+        except Failed:
+            pass
+        path = self.shot("09-file-menu")
+        if not menu:
+            raise Failed("the File button opened no menu [{}]".format(path))
+        # The first recent movie is the menu's entry "&1".
+        self.d.key("1")
+        try:
+            wait_for("the movie to open",
+                     lambda: any(w.title.lower().startswith("holiday") for w in self.p.windows()), 30, 0.3)
+        except Failed:
+            self.d.key("Escape")
+            raise Failed("the File menu's key 1 opened no recent movie: windows {} [{}]".format(
+                [w.title for w in self.p.windows() if w.title], path))
+        after = self.settle(self.view().rect, "reopened-view")
+        path = self.shot("09-reopened")
+        changed = media.difference(self.before_quit, after) if getattr(self, "before_quit", None) else 1.0
+        if changed > 0.02:
+            raise Failed("the reopened movie looks different ({:.1%} of the view) [{}]".format(changed, path))
+        return "reopened from the recent list; the view matches the saved one ({:.1%} differs) [{}]".format(
+            changed, path)
+
+    def step_crash(self):
+        if not self.p.running():
+            self.p.start()
+        settings_before = None
+        # A change: delete what is selected… a move of the clip is enough; then wait for the backup.
+        self.p.focus()
+        v = self.view()
+        folder = os.path.dirname(self.project)
+        before = set(os.listdir(folder))
+        self.d.click(v.rect[0] + 40, v.rect[1] + 60)
+        self.d.key("ctrl+a")
+        self.d.key("Delete")
+        changed_view = self.settle(v.rect, "crash-changed")
+        self.shot("10-changed")
+
+        def backup():
+            names = [n for n in os.listdir(folder) if n not in before and "_BAK" in n]
+            return names
+        try:
+            names = wait_for("an auto-save backup in " + folder, backup, 150, 1.0)
+        except Failed as e:
+            raise Failed("{} [{}]".format(e, self.shot("10-no-backup")))
+        os.kill(self.p.proc.pid, signal.SIGKILL)
+        self.p.proc.wait(30)
+        self.p.start()
+        seen = []
+        try:
+            self.p.wait_windows("a question about the backup", lambda ws: self.p.pop_ups(ws), 20)
+        except Failed:
+            pass
+        path = self.shot("10-after-crash")
+        offered = bool(self.p.pop_ups())
+        self.dismiss_pop_ups(seen)
+        restored = self.settle(self.view().rect, "crash-restored")
+        same = media.difference(changed_view, restored)
+        path2 = self.shot("10-restored")
+        if not offered or same > 0.02:
+            raise Failed("backup {} written; after kill -9 the next start {} and the view {} the changed one "
+                         "({:.1%} differs) [{}, {}]".format(names, "asked: " + "; ".join(seen) if offered else
+                                                            "offered nothing", "matches" if same <= 0.02 else
+                                                            "does not match", same, path, path2))
+        return "backup {}; offered at the start ({}); work back ({:.1%} differs) [{}]".format(
+            names, "; ".join(seen), same, path2)
+
+    def step_sigterm(self):
+        if not self.p.running():
+            self.p.start()
+        os.kill(self.p.proc.pid, signal.SIGTERM)
+        if not self.p.wait_exit(15):
+            path = self.shot("11-sigterm")
+            self.p.kill()
+            raise Failed("still running 15 s after SIGTERM [{}]".format(path))
+        return "ended with exit code {}".format(self.p.proc.returncode)
+
+    STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
+             ("play", step_play), ("ruler", step_ruler), ("save", step_save), ("quit", step_quit),
+             ("reopen", step_reopen), ("crash", step_crash), ("sigterm", step_sigterm)]
+
+    def run(self, keep_going, only):
+        for name, step in self.STEPS:
+            if only and name not in only:
+                continue
+            t0 = time.monotonic()
+            try:
+                what = step(self)
+                ok = True
+            except Failed as e:
+                what, ok = str(e), False
+            except Exception as e:  # a fault of the scenario itself
+                what, ok = "{}: {}".format(type(e).__name__, e), False
+            line = "{} {} ({:.0f} s): {}".format("PASS" if ok else "FAIL", name, time.monotonic() - t0, what)
+            print(line, flush=True)
+            self.results.append((name, ok, what))
+            if not ok and not keep_going:
+                break
+        for fault in self.faults:
+            print("SEEN " + fault, flush=True)
+        passed = sum(1 for r in self.results if r[1])
+        print("== desktop scenario: {} of {} steps passed{}".format(
+            passed, len(self.STEPS) if not only else len(only),
+            "" if passed == len(self.results) else "; failed: " + ", ".join(r[0] for r in self.results if not r[1])))
+        return passed == len(self.results) and len(self.results) == (len(only) if only else len(self.STEPS))
+
+
+def main():
+    global OUT, TOOL, PROGRAM
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--size", default="1920x1080", help="the screen, e.g. 1280x800")
+    parser.add_argument("--keep-going", action="store_true", help="run every step even after a failure")
+    parser.add_argument("--steps", default="", help="only these steps, comma separated")
+    parser.add_argument("--no-wm", action="store_true", help="without a window manager")
+    args = parser.parse_args()
+    OUT = os.path.join(args.build, "desktop-test")
+    TOOL = os.path.join(args.build, "bin", "jx_desktop")
+    PROGRAM = os.path.join(args.build, "bin", "jxstudio")
+    media_dir = os.path.join(args.build, "desktop-media")
+    shutil.rmtree(OUT, ignore_errors=True)
+    os.makedirs(os.path.join(OUT, "crops"))
+    files = media.make(media_dir)
+    home = os.path.join(OUT, "home")
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    # Auto-save every minute, so that the crash step need not wait ten.
+    with open(os.path.join(home, "jxstudio.ini"), "w") as f:
+        f.write("[Project]\r\nAutoSaveActive=1\r\nAutoSaveInterval=1\r\n")
+    display = Display(args.size, OUT)
+    program = Program(display, home, os.path.join(OUT, "sound.raw"))
+    ok = False
+    try:
+        if not args.no_wm:
+            display.start_openbox()
+        print("== desktop scenario on {} ({}{}), pictures in {}".format(
+            display.name, args.size, "" if args.no_wm else ", openbox", OUT), flush=True)
+        scenario = Scenario(display, program, files, OUT)
+        ok = scenario.run(args.keep_going, [s for s in args.steps.split(",") if s])
+    finally:
+        program.kill()
+        display.close()
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
