@@ -10,7 +10,7 @@
 //       saves the screen (or a part of it); the file name's ending picks the
 //       format (.png for people, .ppm for the checks).
 //   jx_desktop grab <x> <y> <w> <h> <ms> <folder> [sound file]
-//       grabs the rectangle as often as it can for <ms> milliseconds, keeps
+//       grabs the rectangle every 20 ms for <ms> milliseconds, keeps
 //       the picture's middle rows of each grab as <folder>/NNNN.ppm and
 //       every 500 ms a whole picture as <folder>/NNNN.png, and writes
 //       <folder>/grabs.txt: one line "index ms sound-bytes" a grab, the
@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -146,7 +147,16 @@ int GrabLoop(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   qint64 lastWhole = -1000;
+  // One grab every 20 ms at most: twice the clips' frame rate, and few
+  // enough to keep in memory.
+  constexpr qint64 kEvery = 20;
+  qint64 next = 0;
   while (clock.elapsed() < ms) {
+    if (clock.elapsed() < next) {
+      QThread::msleep(static_cast<unsigned long>(next - clock.elapsed()));
+      continue;
+    }
+    next = clock.elapsed() + kEvery;
     const long long bytes = FileSize(sound);
     const qint64 at = clock.elapsed();
     QImage picture = Grab(x, y, w, h).toImage();

@@ -142,6 +142,8 @@ class Display:
 WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id (-?\d+) "(.*)" '
                          r'(-?\d+),(-?\d+),(-?\d+),(-?\d+)$')
 WS_POPUP = 0x80000000
+# The monitor's transport buttons.
+TO_START, STOP, PLAY = 507, 509, 510
 WS_CHILD = 0x40000000
 
 
@@ -177,7 +179,7 @@ class Program:
     def start(self, args=()):
         self.runs += 1
         env = dict(self.display.env, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.sound,
-                   JXSTUDIO_HOME=self.home, XDG_RUNTIME_DIR=os.path.join(self.home, "run"),
+                   JXSTUDIO_HOME=self.home, HOME=self.home, XDG_RUNTIME_DIR=os.path.join(self.home, "run"),
                    JXSTUDIO_DESKTOP_TEST="1")
         env.pop("JXSTUDIO_CLOSE_AFTER_START", None)
         self.log_start = os.path.getsize(self.log) if os.path.exists(self.log) else 0
@@ -228,7 +230,8 @@ class Program:
     def pop_ups(self, ws=None):
         """Top-level windows other than the main window: dialogs, questions, menus."""
         ws = ws if ws is not None else self.windows()
-        return [w for w in ws if w.top_level and w.kind != "CMainFrameLayoutWnd"]
+        return [w for w in ws if w.top_level and w.kind != "CMainFrameLayoutWnd"
+                and w.rect[2] - w.rect[0] > 40 and w.rect[3] - w.rect[1] > 20]
 
     def focus(self):
         ids = self.display.windows_of(self.proc.pid)
@@ -300,7 +303,7 @@ class Scenario:
         after the other, then a click on its first button; notes what closed it."""
         for attempt in range(6):
             ws = self.p.windows()
-            pops = [w for w in self.p.pop_ups(ws) if w.rect[2] - w.rect[0] > 60]
+            pops = self.p.pop_ups(ws)
             if not pops:
                 return
             w = pops[0]
@@ -582,14 +585,14 @@ class Scenario:
         if os.path.exists(self.p.sound):
             os.remove(self.p.sound)
         grabber = subprocess.Popen([TOOL, "grab", str(x0), str(y0), str(x1 - x0), str(y1 - y0),
-                                    str(int(seconds * 1000)), folder, self.p.sound], env=self.d.env)
-        self.d.key("space")
+                                    str(int(seconds * 1000)), folder, self.p.sound], env=self.tool_env())
+        self.click_monitor_button(PLAY)
         try:
             grabber.wait(seconds * 6 + 60)
         except subprocess.TimeoutExpired:
             grabber.kill()
             raise Failed("the grabber did not end")
-        self.d.key("space")
+        self.click_monitor_button(STOP)
         copy = os.path.join(self.out, name + "-sound.raw")
         if os.path.exists(self.p.sound):
             shutil.copyfile(self.p.sound, copy)
@@ -670,10 +673,15 @@ class Scenario:
             raise Failed("; ".join(faults) + " | " + summary)
         return summary
 
+    def click_monitor_button(self, id):
+        b = self.p.find(self.p.windows(), "VQ_UniButton", id)
+        if not b:
+            raise Failed("the monitor has no button {}".format(id))
+        self.d.click(*b.centre())
+
     def step_play(self):
-        # From the start: Home puts the cursor at the movie's start.
-        self.p.focus()
-        self.d.key("Home")
+        # From the movie's start.
+        self.click_monitor_button(TO_START)
         return self.check_play("05-play")
 
     def step_ruler(self):
@@ -754,6 +762,8 @@ class Scenario:
         tb = self.p.find(ws, "CJX_UniButton", 5819)  # the menu bar's File button
         if not tb:
             raise Failed("no File button")
+        screen = (0, 0) + tuple(int(v) for v in self.d.size.split("x"))
+        before = self.crop(screen, "file-menu-before")
         self.d.click(*tb.centre())
         menu = None
         try:
@@ -763,6 +773,10 @@ class Scenario:
         path = self.shot("09-file-menu")
         if not menu:
             raise Failed("the File button opened no menu [{}]".format(path))
+        shown = self.shows_window(before, menu, "file-menu")
+        if not shown:
+            self.faults.append("the File menu {} at {} is not on top: the screen there did not change [{}]".format(
+                menu.kind, menu.rect, path))
         # The first recent movie is the menu's entry "&1".
         self.d.key("1")
         try:
@@ -780,9 +794,30 @@ class Scenario:
         return "reopened from the recent list; the view matches the saved one ({:.1%} differs) [{}]".format(
             changed, path)
 
+    def shows_window(self, before, w, name):
+        """Whether the screen shows the window w (its place changed against the screenshot before)."""
+        x0, y0, x1, y1 = w.rect
+        bw, bh, bp = before
+        x0, y0, x1, y1 = max(0, x0), max(0, y0), min(bw, x1), min(bh, y1)
+        if x1 - x0 < 4 or y1 - y0 < 4:
+            return False
+        rows = b"".join(bp[3 * (bw * y + x0):3 * (bw * y + x1)] for y in range(y0, y1))
+        now = self.crop((x0, y0, x1, y1), name + "-now")
+        return media.difference((x1 - x0, y1 - y0, rows), now) > 0.05
+
+    def movie_open(self):
+        return any(w.title.lower().startswith("holiday") for w in self.p.windows())
+
     def step_crash(self):
-        if not self.p.running():
-            self.p.start()
+        if not self.p.running() or not self.movie_open():
+            # The saved movie, opened from the command line.
+            self.p.kill()
+            self.p.start([self.project])
+            try:
+                self.p.wait_windows("the saved movie", lambda ws: self.movie_open(), 30)
+            except Failed:
+                raise Failed("the saved movie {} does not open from the command line [{}]".format(
+                    self.project, self.shot("10-open")))
         settings_before = None
         # A change: delete what is selected… a move of the clip is enough; then wait for the backup.
         self.p.focus()
