@@ -144,6 +144,8 @@ WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id 
 WS_POPUP = 0x80000000
 # The monitor's transport buttons.
 TO_START, STOP, PLAY = 507, 509, 510
+# The draw mode windows' Timeline button.
+TIMELINE_BUTTON = 34736
 WS_CHILD = 0x40000000
 
 
@@ -455,11 +457,19 @@ class Scenario:
     def step_timeline(self):
         tried = []
         v = self.view()
+        # The draw mode windows' Timeline button (the document's draw mode 0 command), else Tab.
+        button = self.p.find(self.p.windows(), "CJX_UniButton", TIMELINE_BUTTON)
+        if button and not self.timeline_window(self.p.windows()):
+            self.d.click(*button.centre())
+            tried.append("the Timeline button at {}".format(button.rect))
+            try:
+                self.p.wait_windows("a timeline draw mode window", self.timeline_window, 10)
+            except Failed:
+                pass
         if not self.timeline_window(self.p.windows()):
-            # Tab switches between the storyboard and the timeline.
-            self.d.click(v.rect[0] + 10, v.rect[3] - 10)
+            self.p.focus()
             self.d.key("Tab")
-            tried.append("Tab in the movie view")
+            tried.append("Tab")
             try:
                 self.p.wait_windows("a timeline draw mode window", self.timeline_window, 10)
             except Failed:
@@ -474,7 +484,8 @@ class Scenario:
         self.find_boxes("timeline")
         if "hd" not in self.boxes:
             raise Failed("the timeline shows no picture of the HD clip [{}]".format(path))
-        return "timeline {} shows {} [{}]".format(t.rect, self.describe_boxes(), path)
+        return "timeline {} after {}, shows {} [{}]".format(t.rect, ", ".join(tried) or "nothing",
+                                                            self.describe_boxes(), path)
 
     def find_boxes(self, name):
         """Where the clips' and the photo's pictures lie in the timeline (screen rectangles)."""
