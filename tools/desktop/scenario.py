@@ -481,7 +481,11 @@ class Scenario:
             modes = [w.kind for w in ws if "DrawMode" in w.kind]
             raise Failed("no timeline after {}: draw mode windows {} [{}]".format(", ".join(tried) or "nothing",
                                                                                  modes, path))
-        self.find_boxes("timeline")
+        # The objects' pictures may come a little later.
+        try:
+            wait_for("the HD clip's pictures in the timeline", lambda: "hd" in self.find_boxes("timeline"), 20, 0.5)
+        except Failed:
+            pass
         if "hd" not in self.boxes:
             raise Failed("the timeline shows no picture of the HD clip [{}]".format(path))
         return "timeline {} after {}, shows {} [{}]".format(t.rect, ", ".join(tried) or "nothing",
@@ -583,9 +587,12 @@ class Scenario:
         return " | ".join(seen)
 
     def ruler_y(self):
-        """The ruler: the strip at the top of the timeline."""
-        t = self.timeline_window(self.p.windows())
-        return t.rect[1] + 8
+        """The ruler: the time labels' strip just under the draw mode buttons, at the timeline's top."""
+        ws = self.p.windows()
+        t = self.timeline_window(ws)
+        button = self.p.find(ws, "CJX_UniButton", TIMELINE_BUTTON)
+        top = button.rect[3] if button else t.rect[1]
+        return top + 12
 
     def play(self, name, seconds=5.0):
         """Plays seconds long while grabbing the monitor; answers (grabs, sound file copy)."""
@@ -700,17 +707,21 @@ class Scenario:
         if not t:
             raise Failed("no timeline, so no ruler")
         m = self.monitor()
-        before = self.crop(m.rect, "ruler-before")
-        x = t.rect[0] + (t.rect[2] - t.rect[0]) // 5
-        self.d.click(x, self.ruler_y())
-        after = self.settle(m.rect, "ruler-monitor")
-        code = media.decode_strip(*after)
-        path = self.shot("06-ruler")
-        if code is None:
-            raise Failed("after the ruler click at x={} the monitor shows no clip frame [{}]".format(x, path))
-        summary = "ruler click at x={}: monitor shows clip {} frame {} (changed {:.1%}) [{}]".format(
-            x, code[0], code[1], media.difference(before, after), path)
-        return summary + "; play again: " + self.check_play("06-play-again", 3.0, start_frame=code[1])
+        seen = []
+        codes = []
+        width = t.rect[2] - t.rect[0]
+        for n, share in enumerate((0.15, 0.3)):
+            x = t.rect[0] + int(width * share)
+            self.d.click(x, self.ruler_y())
+            after = self.settle(m.rect, "ruler-monitor-{}".format(n))
+            code = media.decode_strip(*after)
+            codes.append(code)
+            seen.append("click at x={}: monitor shows {} [{}]".format(
+                x, "clip {} frame {}".format(*code) if code else "no clip frame", self.shot("06-ruler-{}".format(n + 1))))
+        summary = "; ".join(seen)
+        if None in codes or codes[0] == codes[1] or (codes[0][0] == codes[1][0] and codes[1][1] <= codes[0][1]):
+            raise Failed("the monitor does not follow the ruler: " + summary)
+        return summary + "; play again: " + self.check_play("06-play-again", 3.0, start_frame=codes[1][1])
 
     def step_save(self):
         os.makedirs(os.path.dirname(self.project), exist_ok=True)
