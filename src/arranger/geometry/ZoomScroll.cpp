@@ -8,6 +8,8 @@
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "arranger/view/DrawModes.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
@@ -85,6 +87,13 @@ bool SetProjektSizeChecked(ProjektInfo* movie, int32_t size) {
 
 void ScrollActiveView(ProjektInfo* movie, SampleInfoView* record, int32_t position, int32_t mode, int32_t flags) {
   if (!movie || !record) return;
+  // A draw-mode window that lays out cells of its own shows the position itself.
+  IDrawModeWindowHandler* handler = nullptr;
+  if (SUCCEEDED(GetDrawModeWindowHandler(movie, &handler)) && handler) {
+    const HRESULT shown = handler->ShowPosition(TRUE, position, mode);
+    handler->Release();
+    if (SUCCEEDED(shown)) return;
+  }
   if (IsStoryboardDrawMode(movie)) {
     // Cells scroll by their row: the position goes to the left edge, the
     // middle or the right edge of the row in sight, and any other mode keeps

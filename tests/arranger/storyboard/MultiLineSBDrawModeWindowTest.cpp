@@ -13,6 +13,7 @@
 #include "platform/ui/UiTest.h"
 #include "arranger/input/ViewInput.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ViewServices.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Folders.h"
 #include "support/TestSupport.h"
@@ -362,4 +363,44 @@ TEST_F(MultiLineWindowTest, AClickThatBringsTheProgramBackReadsAChangedPictureAg
   // The drawing handles the pictures opened stay with their projects until they go.
   ReleaseProjectDrawDib(photo);
   ReleaseProjectDrawDib(movie);
+}
+
+// The movie's scrolling reaches the storyboard as cells: a position brought
+// into sight shows its cell whole, one put at the left edge becomes the top
+// row.
+TEST_F(MultiLineWindowTest, APositionBroughtIntoSightShowsItsCellWhole) {
+  ProjektInfo* movie = Movie(2);
+  SampleInfo* pictures = NewSource(SF_PICTURE);
+  constexpr int kCells = 60;
+  for (int i = 0; i < kCells; ++i) AddObject(Track(movie, 0), i * 1000, (i + 1) * 1000, pictures);
+  movie->pi_Size = kCells * 1000;
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  SwitchDrawMode(movie, multiLine_, true);
+  JxPumpMessages();
+  CMultiLineSBDrawModeWindow* window = Window(view);
+  ASSERT_NE(nullptr, window);
+  CStoryboardGrid* grid = window->GetGrid();
+  RECT area{};
+  ASSERT_TRUE(grid->GetElementRect(TE_PART_ITEMS, &area));
+  auto cellOf = [&](int n) {
+    TreeElement h = grid->GetFirstItem();
+    while (h && n-- > 0) h = grid->GetNextItem(h, TE_NEXT);
+    return h;
+  };
+  auto whole = [&](int n) {
+    RECT cell{};
+    return window->GetItemRects(cellOf(n), &cell, nullptr, nullptr, nullptr) && cell.top >= area.top &&
+           cell.bottom <= area.bottom;
+  };
+  ASSERT_TRUE(whole(0));
+  ASSERT_FALSE(whole(kCells - 1)) << "more cells than the window shows";
+  views::ScrollActiveView(movie, (kCells - 1) * 1000 + 500);
+  JxPumpMessages();
+  EXPECT_TRUE(whole(kCells - 1)) << "the last cell in sight";
+  views::ScrollActiveViewLeft(movie, 10 * 1000 + 500);
+  JxPumpMessages();
+  RECT top{};
+  ASSERT_TRUE(window->GetItemRects(cellOf(10), &top, nullptr, nullptr, nullptr));
+  EXPECT_EQ(area.top, top.top) << "the eleventh cell's row is the top row";
 }
