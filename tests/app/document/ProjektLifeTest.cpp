@@ -6,6 +6,8 @@
 
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/ProjektLife.h"
+#include "gui/legacy/menu/TW_Menu.h"
+#include "platform/ui/Menus.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Shell.h"
 #include "platform/ui/UiTest.h"
@@ -169,6 +171,46 @@ TEST_F(ProjektLife, AClosedMovieOpensAgainFromTheRecentList) {
   EXPECT_EQ(OpenMovies().size(), 1u);
   delete app->m_pRecentFileList;
   app->m_pRecentFileList = nullptr;
+}
+
+// The File menu as its menu-bar button opens it: the submenu of recent movies
+// lists the list's files by name, and goes while the list is empty.
+TEST_F(ProjektLife, TheRecentMoviesSubmenuListsTheFilesAndGoesWhileTheListIsEmpty) {
+  const std::filesystem::path trip = folder / "Trip & Co.LRF";
+  jxtest::WriteFileText(trip, "movie");
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty list" : "one movie");
+    LoadBexRecentFileList(4);
+    if (!empty) AddToBexRecentFileList(trip.c_str());
+    {
+      TW_Menu file;
+      ASSERT_TRUE(file.BuildFromResource(979, 0, TWM_DEFAULTFLAGS));
+      main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file.m_hMenu), 0);
+      HMENU recent = nullptr;
+      int position = -1;
+      for (int i = 0; i < GetMenuItemCount(file.m_hMenu); ++i)
+        if (HMENU sub = GetSubMenu(file.m_hMenu, i); sub && GetMenuItemID(sub, 0) == kFirstRecentFileId) {
+          recent = sub;
+          position = i;
+        }
+      EXPECT_EQ(recent == nullptr, empty);
+      if (recent) {
+        main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(recent), MAKELPARAM(position, FALSE));
+        ASSERT_EQ(GetMenuItemCount(recent), 1);
+        char text[256] = {};
+        ASSERT_NE(file.FindMenu(recent), nullptr);
+        file.FindMenu(recent)->GetItemText(kFirstRecentFileId, text, sizeof text, MF_BYCOMMAND);
+        const std::string shown = text;
+        // The ampersand doubled, so that it shows as one.
+        EXPECT_NE(shown.find("Trip && Co.LRF"), std::string::npos) << shown;
+      }
+      // No two separators meet where the submenu went.
+      for (int i = 1; i < GetMenuItemCount(file.m_hMenu); ++i)
+        EXPECT_FALSE(GetMenuItemID(file.m_hMenu, i) == 0 && GetMenuItemID(file.m_hMenu, i - 1) == 0) << i;
+    }
+    delete app->m_pRecentFileList;
+    app->m_pRecentFileList = nullptr;
+  }
 }
 
 }  // namespace
