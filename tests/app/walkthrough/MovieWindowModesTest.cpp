@@ -125,6 +125,7 @@ class MovieWindowModes : public ::testing::Test {
     ASSERT_TRUE(IsWindowVisible(button->m_hWnd));
     RECT r{};
     GetWindowRect(button->m_hWnd, &r);
+    JxAdvanceClock(1000);  // a click of its own, never the second of a double click
     JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     Pump();
   }
@@ -262,6 +263,7 @@ TEST_F(MovieWindowModes, TheEditMenusStoryboardModeShowsAndSwitchesTheMode) {
     });
     RECT r{};
     GetWindowRect(editButton, &r);
+    JxAdvanceClock(1000);
     JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     Pump();
     JxOnMenuIdle(nullptr);
@@ -297,6 +299,7 @@ TEST_F(MovieWindowModes, TheTimelineDrawsItsTracksRulerAndPlayCursor) {
   const int x = ViewSampleToX(&row, rate * 3 / 2);
   POINT ruler{x, area.top - 8};
   ClientToScreen(View()->m_hWnd, &ruler);
+  JxAdvanceClock(1000);
   JxClickAt(ruler);
   Pump();
   EXPECT_NEAR(rate * 3 / 2, movie->pi_RangeInfo.ri_Left, rate / 25) << "to the frame";
