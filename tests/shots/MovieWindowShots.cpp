@@ -31,6 +31,8 @@ namespace {
 // mode: the draw mode shown (1 is the new movie's storyboard).
 void MovieWindowShot(ShotRun& run, int32_t mode) {
   InstallServices();
+  // A shot before may have ended the program (and its base record) as its exit does.
+  if (!SampleBase) ASSERT_EQ(1, InitProgramBase());
   // The draw-mode table as the program's settings give it.
   DrawModeEntry saved[4];
   for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
@@ -47,16 +49,14 @@ void MovieWindowShot(ShotRun& run, int32_t mode) {
   app.AddDocTemplate(movies);
   SetBexDocTemplate(movies);
   InstallDocumentServices();
-  // New movies take the program's storyboard edit mode, as at a start.
-  const int32_t editMode = SampleBase->sb_EditMode;
-  SampleBase->sb_EditMode = 2;
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
-  SampleBase->sb_EditMode = editMode;
   JxPumpMessages();
   auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
   ASSERT_NE(nullptr, view);
   ProjektInfo* movie = view->GetProjekt();
   ASSERT_NE(nullptr, movie);
+  // The program's storyboard edit mode, which new movies take at a start.
+  movie->pi_EditMode = 2;
   // Four seconds of picture, 320 x 240, each frame its own grey.
   const std::string clip = (jxtest::ScratchDir("movie-window-shot") / "beach.avi").string();
   readerfix::VideoRecipe recipe;
