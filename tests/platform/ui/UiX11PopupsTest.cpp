@@ -42,8 +42,14 @@ TEST(UiX11Popups, PopupsOpenAboveTheirOwnerOnARealDisplay) {
   if (!display || !*display) GTEST_SKIP() << "no X display";
   const std::string log = std::string(std::getenv("JXSTUDIO_HOME") ? std::getenv("JXSTUDIO_HOME") : "/tmp") +
                           "/x11-popups.log";
-  const std::string command = std::string("env QT_QPA_PLATFORM=xcb ") + kChildMark +
-                              "=1 /proc/" + std::to_string(getpid()) +
+  // The X keyboard library copies length-bounded names with strndup, which
+  // the address checks' strict string mode reads as C strings, and the xcb
+  // platform's D-Bus connection keeps its buffers to the end: the child runs
+  // without those two checks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + ":strict_string_checks=0:detect_leaks=0";
+  const std::string command = std::string("env QT_QPA_PLATFORM=xcb ASAN_OPTIONS='") + asanOptions + "' " +
+                              kChildMark + "=1 /proc/" + std::to_string(getpid()) +
                               "/exe --gtest_filter='UiX11PopupsChild.*' >'" + log + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(log);
