@@ -98,8 +98,10 @@ bool ReadWholeFile(const char* fileName, std::vector<BYTE>& out) {
 }
 
 // Rows of a loaded picture turned upside down, so that a top-down file
-// becomes the bottom-up block every caller expects.
-void FlipRows(BYTE* pixels, size_t stride, LONG height) {
+// becomes the bottom-up block every caller expects. Rows the block of
+// `bytes` cannot hold whole are left alone.
+void FlipRows(BYTE* pixels, size_t bytes, size_t stride, LONG height) {
+  if (height <= 0 || stride == 0 || bytes / stride < static_cast<size_t>(height)) return;
   std::vector<BYTE> row(stride);
   for (LONG top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
     BYTE* a = pixels + stride * static_cast<size_t>(top);
@@ -421,11 +423,13 @@ std::vector<BYTE> ReadBmpFileInfo(HMMIO file, const char* fileName) {
   }
   // What the size rules below need to stay inside memory: a real size, a
   // plain depth, and a table no larger than the depth allows.
+  // Only rows can be top-down: a compressed picture's block is sized by
+  // biSizeImage and holds no rows that could be turned over.
   const int bits = info.biBitCount;
   const bool plainDepth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-  const bool rle = info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4;
+  const bool rows = info.biCompression == BI_RGB || info.biCompression == BI_BITFIELDS;
   if (info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT32_MIN || !plainDepth ||
-      (info.biHeight < 0 && rle) || info.biClrUsed > 256)
+      (info.biHeight < 0 && !rows) || info.biClrUsed > 256)
     return ShowGraphicError(GRAPHIC_ERROR_HEADER_SIZE), none;
 
   const uint64_t computed = LpbiStride(info.biWidth, bits) * LpbiAbsHeight(info.biHeight);
@@ -497,8 +501,8 @@ BITMAPINFOHEADER* LoadBmpFileToLpbi(const char* fileName) {
         whole->biSizeImage = static_cast<DWORD>(got);
         block = DuplicatePictureLpbi(whole);
         FreeTypedMemory(whole, static_cast<int32_t>(total), MEMTYPE_GRAPHICS);
-      } else if (block->biHeight < 0) {
-        FlipRows(GetLpbiPixels(block), static_cast<size_t>(LpbiStride(block->biWidth, block->biBitCount)),
+      } else if (block->biHeight < 0 && !compressed) {
+        FlipRows(GetLpbiPixels(block), imageSize, static_cast<size_t>(LpbiStride(block->biWidth, block->biBitCount)),
                  -block->biHeight);
         block->biHeight = -block->biHeight;
       }

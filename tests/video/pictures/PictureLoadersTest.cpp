@@ -397,6 +397,82 @@ TEST_F(PictureLoaders, DamagedFilesAreRefusedCleanly) {
   }
 }
 
+// A BMP with a Windows info header written field by field: `colours`
+// table entries of grey, then `pixels` as they stand; the pixel offset
+// points behind the table unless given.
+Bytes BmpFile(int32_t width, int32_t height, uint16_t bits, uint32_t compression, uint32_t sizeImage, uint32_t colours,
+              const Bytes& pixels, uint32_t pixelOffset = 0) {
+  const uint32_t offset = pixelOffset ? pixelOffset : 54 + 4 * colours;
+  jxtest::ByteWriter w;
+  w.Id("BM").U32(54 + 4 * colours + static_cast<uint32_t>(pixels.size())).U32(0).U32(offset);
+  w.U32(40).I32(width).I32(height).U16(1).U16(bits).U32(compression).U32(sizeImage);
+  w.I32(2835).I32(2835).U32(colours).U32(0);
+  for (uint32_t i = 0; i < colours; ++i) w.U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i)).U8(0);
+  w.Raw(pixels);
+  return w.bytes();
+}
+
+// Every header field the loader sizes a block from, set against the bytes
+// it then reads or turns: each picture is refused or read inside its block
+// (the sanitizers watch the second half of that).
+TEST_F(PictureLoaders, HeaderSizesNeverSendTheLoaderPastItsBlock) {
+  // Run-length data for a 4 x 4 picture: a run of 4 of index 1 on each row.
+  const Bytes rle8 = {4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 1};
+  const Bytes topDown = Bmp24(5, 3, true);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int width;            // of the loaded picture; 0 when refused
+    const char* message;  // the numbered error shown, null for none
+  } cases[] = {
+      // The file the fuzzer found: 4 x -4 at 24 bits, compression 12, 16 bytes.
+      {"top-down compression 12.bmp", BmpFile(4, -4, 24, 12, 16, 0, Bytes(16, 7)), 0, "Graphic Error # 15 !"},
+      {"top-down rle8.bmp", BmpFile(4, -4, 8, BI_RLE8, 16, 2, rle8), 0, "Graphic Error # 15 !"},
+      {"top-down rle4.bmp", BmpFile(4, -4, 4, BI_RLE4, 16, 2, rle8), 0, "Graphic Error # 15 !"},
+      {"bottom-up compression 12.bmp", BmpFile(4, 4, 24, 12, 16, 0, Bytes(16, 7)), 0, nullptr},
+      {"rle8 size 2.bmp", BmpFile(4, 4, 8, BI_RLE8, 2, 2, rle8), 4, nullptr},
+      {"rle8 size beyond the file.bmp", BmpFile(4, 4, 8, BI_RLE8, 60, 2, rle8), 4, nullptr},
+      {"rle8 at 24 bits.bmp", BmpFile(4, 4, 24, BI_RLE8, 16, 0, rle8), 0, nullptr},
+      {"top-down rows size 4.bmp", Patched(topDown, 34, {4, 0, 0, 0}), 5, nullptr},
+      {"top-down rows cut.bmp", Cut(topDown, topDown.size() - 1), 0, nullptr},
+      {"bitfields at 8 bits.bmp", BmpFile(4, 4, 8, BI_BITFIELDS, 16, 0, Bytes(28, 1)), 0, nullptr},
+      {"bitfields size 4.bmp", BmpFile(4, -4, 16, BI_BITFIELDS, 4, 0, Bytes(12 + 32, 0x1F)), 4, nullptr},
+      {"table of 256 on 1 bit.bmp", BmpFile(4, 4, 1, BI_RGB, 0, 256, Bytes(16, 0xA0)), 4, nullptr},
+      {"table beyond the file.bmp", Cut(BmpFile(4, 4, 8, BI_RGB, 0, 256, Bytes(16, 3)), 300), 0, nullptr},
+      {"pixels far beyond the file.bmp", BmpFile(4, 4, 24, BI_RGB, 0, 0, Bytes(48, 9), 0x7FFFFFF0), 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    const std::string path = Write(c.name, c.bytes);
+    BITMAPINFOHEADER* colour = nullptr;
+    DWORD flags = PICTURE_LOAD_QUIET;
+    const int loaded = LoadPictureFileToLpbi(&colour, nullptr, path.c_str(), &flags);
+    if (c.width == 0) {
+      EXPECT_EQ(loaded, 0);
+      EXPECT_EQ(colour, nullptr);
+    } else {
+      ASSERT_EQ(loaded, 1);
+      ASSERT_NE(colour, nullptr);
+      EXPECT_EQ(colour->biWidth, c.width);
+      EXPECT_GT(colour->biHeight, 0);
+      EXPECT_EQ(colour->biSizeImage, LpbiStride(colour->biWidth, 24) * colour->biHeight);
+    }
+    if (c.message) {
+      ASSERT_FALSE(messages_.empty());
+      EXPECT_EQ(messages_.back(), c.message);
+    }
+    FreePictureLpbi(colour);
+    EXPECT_EQ(Memory[MEMTYPE_GRAPHICS].load(), before_);
+  }
+  // The rows of the top-down file with a small image size still come out the
+  // right way up.
+  BITMAPINFOHEADER* colour = nullptr;
+  ASSERT_EQ(LoadPictureFileToLpbi(&colour, nullptr, Write("small size.bmp", Patched(topDown, 34, {4, 0, 0, 0})).c_str(), nullptr), 1);
+  ExpectTestPicture(colour, 5, 3, 0);
+  FreePictureLpbi(colour);
+}
+
 TEST_F(PictureLoaders, JpegSizeTestComparesTheFileLength) {
   const std::string jpg = Write("s.jpg", Jpeg(16, 16));
   const LONGLONG size = static_cast<LONGLONG>(jxtest::ReadFileBytes(jpg).size());
