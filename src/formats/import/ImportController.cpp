@@ -10,7 +10,10 @@
 #include "formats/web/StreamPlayList.h"
 #include "platform/win/Files.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -249,10 +252,19 @@ int CFileImportController::FindModuleIndex(const GUID& id) const {
 LONG CFileImportController::FindModuleForFile(LPCSTR path, GUID* module, DWORD mode) {
   if (!path || !*path) return JX_FIND_CANNOT_OPEN;
   BYTE bytes[64] = {};
-  FILE* f = std::fopen(JxToNativePath(path).c_str(), "rbe");
-  if (!f) return JX_FIND_CANNOT_OPEN;
-  const size_t got = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
+  // Through the platform's open, which refuses a FIFO or a device rather
+  // than wait on it.
+  const int fd = JxOpenFileDescriptor(JxToNativePath(path), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr, nullptr);
+  if (fd < 0) return JX_FIND_CANNOT_OPEN;
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
   char ext[16];
   JxFileExtension(path, ext, sizeof ext);
   int first = 0;

@@ -459,13 +459,21 @@ int JxOpenFileDescriptor(const std::string& path, DWORD desiredAccess, DWORD dis
     *existed = true;
     return fd;
   }
+  // A FIFO would block the open until a writer comes, a device or a socket
+  // is no file to read or write: all are refused as a folder is.
+  if (present && !S_ISREG(before.st_mode) && disposition != CREATE_NEW) {
+    *error = ERROR_ACCESS_DENIED;
+    return -1;
+  }
   if (present && disposition != CREATE_NEW && jxfiles::IsReadOnlyMode(before.st_mode) &&
       (wantWrite || disposition == CREATE_ALWAYS)) {
     *error = ERROR_ACCESS_DENIED;
     return -1;
   }
 
-  int base = O_CLOEXEC | O_NOCTTY;
+  // Without waiting, in case a FIFO took the file's place since the look
+  // above; the flag is cleared again once the descriptor is known a file.
+  int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (wantRead && wantWrite) {
     base |= O_RDWR;
   } else if (wantWrite) {
@@ -520,11 +528,13 @@ int JxOpenFileDescriptor(const std::string& path, DWORD desiredAccess, DWORD dis
   }
   if (disposition != CREATE_NEW && disposition != CREATE_ALWAYS && disposition != OPEN_ALWAYS) *existed = true;
   struct stat after;
-  if (::fstat(fd, &after) == 0 && S_ISDIR(after.st_mode)) {  // became a folder meanwhile
+  if (::fstat(fd, &after) == 0 && !S_ISREG(after.st_mode)) {  // became a folder or a FIFO meanwhile
     ::close(fd);
     *error = ERROR_ACCESS_DENIED;
     return -1;
   }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
 }
 

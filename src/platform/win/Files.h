@@ -256,7 +256,9 @@ struct timespec JxTimespecFromFileTime(const FILETIME& time);
 DWORD JxFileAttributesFromStat(const struct stat& st, const std::string& name, bool isLink);
 
 // Opens a descriptor as CreateFile would (same dispositions, read-only rule
-// and folder refusal), for layers that keep their own file objects. Returns
+// and folder refusal), for layers that keep their own file objects. What
+// is neither a file nor a folder (a FIFO, a socket, a device) is refused with
+// ERROR_ACCESS_DENIED, as a folder is, and never waited on. Returns
 // -1 and the Win32 code in *error on failure; *existed tells whether the file
 // was there before. The descriptor is close-on-exec; the caller closes it.
 int JxOpenFileDescriptor(const std::string& nativePath, DWORD desiredAccess, DWORD creationDisposition,

@@ -1,13 +1,19 @@
 // Dropped files: collecting, counting and cleaning up the mix of a drop,
 // and the file info of new objects.
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "core/system/Requesters.h"
+#include "model/insert/AddFile.h"
 #include "model/insert/DroppedFiles.h"
+#include "model/services/Traversal.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/Objects.h"
+#include "support/FifoCall.h"
 #include "support/TestSupport.h"
 
 namespace importtest {
@@ -154,6 +160,53 @@ TEST_F(ImportTest, FileInfoComesFromTheTagsElseTheDefaults) {
   EXPECT_STREQ("tagged.wav", object->ple_InfoFileName) << "the file name without its folder";
   FreePlayListEntry(object);
   SetInsertServices(saved);
+}
+
+}  // namespace
+}  // namespace importtest
+
+namespace importtest {
+namespace {
+
+// A dropped FIFO (named as a movie, a video, a picture, nothing) is told
+// apart and inserted as a drop does it, without waiting for a writer: it
+// ends as a file that is gone does, with no object and the same messages.
+TEST_F(ImportTest, ADroppedFifoEndsAsAFileThatIsGone) {
+  ProjektInfo* movie = NewMovie(2);
+  ASSERT_NE(movie, nullptr);
+  for (const char* name : {"pipe.LRF", "pipe.avi", "pipe.bmp", "pipe"}) {
+    SCOPED_TRACE(name);
+    const std::string gone = Path(std::string("gone-") + name);
+    std::vector<std::string> goneShown;
+    {
+      ScriptedRequesters shown;
+      EXPECT_EQ(nullptr, AddFileToArrangement(gone.c_str(), gone.c_str(), 0, INT_MAX, movie, 2, true, 0, 0, -1));
+      for (const RequesterRequest& r : shown.Shown()) goneShown.push_back(r.text);
+    }
+    const std::filesystem::path fifo = Path(name);
+    ASSERT_TRUE(jxtest::MakeFifo(fifo));
+    ScriptedRequesters shown;
+    DropPaths paths;
+    DropTypes types;
+    DropCounts counts{};
+    PlayListEntry* object = reinterpret_cast<PlayListEntry*>(1);
+    EXPECT_TRUE(jxtest::CallEndsBesideFifo(fifo, [&] {
+      EXPECT_EQ(S_OK, CollectDroppedFiles(&paths, &types, &counts, {fifo.string()}, nullptr));
+      object = AddFileToArrangement(fifo.c_str(), fifo.c_str(), 0, INT_MAX, movie, 2,
+                                    IsInsertableFileType(types.empty() ? 0 : types[0]), 0, 0, -1);
+    }));
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0], GetInsertFileType(gone.c_str()));
+    std::vector<std::string> fifoShown;
+    for (const RequesterRequest& r : shown.Shown()) {
+      std::string text = r.text;
+      for (size_t at; (at = text.find(fifo.string())) != std::string::npos;) text.replace(at, fifo.string().size(), gone);
+      fifoShown.push_back(text);
+    }
+    EXPECT_EQ(fifoShown, goneShown);
+  }
+  EXPECT_EQ(0, CountProjectObjects(movie));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "platform/win/Files.h"
+#include "platform/win/Mmio.h"
+#include "support/FifoCall.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -466,4 +470,59 @@ TEST(Files, LinksAnswerAsReparsePoints) {
                                &got, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_NOT_A_REPARSE_POINT);
   CloseHandle(h);
+}
+
+// What is neither a file nor a folder is refused at once with the folder's
+// code, for every disposition that opens what is there and through the
+// multimedia files too: a FIFO without a writer, a socket, a device.
+TEST(Files, FifosSocketsAndDevicesAreRefusedWithoutWaiting) {
+  auto dir = jxtest::ScratchDir();
+  const std::filesystem::path fifo = dir / "pipe.avi";
+  ASSERT_TRUE(jxtest::MakeFifo(fifo));
+  std::vector<std::string> names = {FsPath(fifo), "/dev/null"};
+  const std::filesystem::path socketPath = dir / "s";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  if (socketPath.string().size() < sizeof address.sun_path) {
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    names.push_back(FsPath(socketPath));
+  }
+  struct Open {
+    DWORD access, disposition;
+  } const opens[] = {
+      {GENERIC_READ, OPEN_EXISTING},  {GENERIC_WRITE, OPEN_EXISTING},     {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
+      {GENERIC_WRITE, CREATE_ALWAYS}, {GENERIC_WRITE, TRUNCATE_EXISTING}, {0, OPEN_EXISTING},
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(jxtest::CallEndsBesideFifo(fifo, [&] {
+      for (const Open& o : opens) {
+        SCOPED_TRACE("disposition " + std::to_string(o.disposition) + " access " + std::to_string(o.access));
+        const CreateOutcome outcome = TryCreateFile(name, o.access, o.disposition);
+        EXPECT_FALSE(outcome.opened);
+        EXPECT_EQ(outcome.error, ERROR_ACCESS_DENIED);
+      }
+      SetLastError(0);
+      MMIOINFO info{};
+      HMMIO handle = mmioOpen(name.c_str(), &info, MMIO_READ | MMIO_DENYNONE);
+      EXPECT_EQ(handle, nullptr);
+      if (handle) mmioClose(handle, 0);
+    }));
+  }
+  ::close(listener);
+  // A file keeps opening as before, and its reads wait as a file's do.
+  const std::string file = FsPath(dir / "file.txt");
+  jxtest::WriteFileText(file, "text");
+  HANDLE h = CreateFile(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char buffer[8] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(std::string(buffer, read), "text");
+  CloseHandle(h);
+  EXPECT_EQ(CreateFile(file.c_str(), GENERIC_READ, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 }

@@ -6,6 +6,7 @@
 #include "records/Envelope.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "support/ByteWriter.h"
+#include "support/FifoCall.h"
 
 namespace {
 
@@ -239,6 +240,23 @@ TEST_F(MovieRefusalTest, MissingAndForeignFilesAreRefused) {
   EXPECT_EQ(nullptr, LoadProjectFileDefault(Path("text.LRF").c_str(), nullptr));
   EXPECT_TRUE(ShownMessageContaining("cannot be recognized"));
   ExpectNothingChanged(1, 0);
+}
+
+// A FIFO or a folder where a movie is wanted: refused at once with the
+// message of a file that cannot be opened, never waited on.
+TEST_F(MovieRefusalTest, FifosAndFoldersInPlaceOfAMovieAreRefusedAtOnce) {
+  ASSERT_TRUE(jxtest::MakeFifo(dir_ / "pipe.LRF"));
+  std::filesystem::create_directories(dir_ / "folder.LRF");
+  for (const char* name : {"pipe.LRF", "folder.LRF"}) {
+    SCOPED_TRACE(name);
+    Messages().clear();
+    EXPECT_TRUE(jxtest::CallEndsBesideFifo(dir_ / "pipe.LRF", [&] {
+      EXPECT_EQ(nullptr, LoadMovieFile(Path(name).c_str(), 1, 0, nullptr, 0));
+      EXPECT_EQ(nullptr, LoadProjectFileDefault(Path(name).c_str(), nullptr));
+    }));
+    EXPECT_TRUE(ShownMessageContaining("Cannot open file")) << (Messages().empty() ? "no message" : Messages()[0]);
+    ExpectNothingChanged(1, 0);
+  }
 }
 
 TEST_F(MovieRefusalTest, EveryCutOfAMovieIsRefusedAndChangesNothing) {
