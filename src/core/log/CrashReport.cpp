@@ -3,6 +3,7 @@
 // buffers and plain file descriptors.
 #include "core/log/CrashGuard.h"
 #include "core/log/CrashGuardState.h"
+#include "platform/win/StoreFile.h"
 
 #define UNW_LOCAL_ONLY
 #include <libunwind.h>
@@ -190,7 +191,7 @@ int FindModuleSegment(struct dl_phdr_info* info, size_t, void* data) {
 }
 
 int OpenCrashLog(int extraFlags) {
-  return ::open(g_crashGuard.crashLog, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | extraFlags, 0600);
+  return JxOpenOwnFile(g_crashGuard.crashLog, O_RDWR | O_APPEND | extraFlags, 0600);
 }
 
 const char kRule70[] = "----------------------------------------------------------------------";

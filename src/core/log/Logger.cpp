@@ -7,6 +7,7 @@
 #include "core/system/ProgramVersion.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
+#include "platform/win/StoreFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -249,7 +250,7 @@ bool CLoggerImpl::WriteCycle() {
     // A maximum of 0 or less means no limit: no rotation and no stop.
     bool limited = maxSize > 0;
     struct stat st;
-    int64_t size = ::stat(name.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    int64_t size = ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
     if (limited && size >= maxSize) {
       std::string backup = name + ".bak";
       ::unlink(backup.c_str());
@@ -257,8 +258,9 @@ bool CLoggerImpl::WriteCycle() {
       ::unlink(name.c_str());
       size = 0;
     }
-    // The log is private to the user.
-    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // The log is private to the user, and written only into a file of its
+    // own: a link planted at its name is replaced by a fresh log.
+    int fd = JxOpenOwnFile(name.c_str(), O_WRONLY | O_APPEND, 0600);
     if (fd < 0) return false;
     // All waiting lines are taken at once, so that callers meet the queue
     // lock only briefly; what this file cannot take goes back to the front.

@@ -6,9 +6,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int JxOpenOwnFile(const char* path, int flags, int mode) {
+  // A few rounds: another process may make its own fresh file meanwhile.
+  for (int round = 0; round < 8; ++round) {
+    const int fd = open(path, flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const int status = fcntl(fd, F_GETFL);
+        if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+        return fd;
+      }
+      close(fd);  // a FIFO or a device
+    } else if (errno != ELOOP && errno != ENXIO && errno != EOPNOTSUPP) {
+      return -1;  // missing folder, no rights, a folder in the way: as it is
+    }
+    struct stat own;
+    if (lstat(path, &own) != 0) continue;  // gone meanwhile: try again
+    if (S_ISREG(own.st_mode) || S_ISDIR(own.st_mode)) continue;
+    if (unlink(path) != 0 && errno != ENOENT) return -1;
+  }
+  errno = ELOOP;
+  return -1;
+}
+
 JxFileLock::JxFileLock(const std::string& lockPath, int mode, bool directory) {
   int fd = directory ? open(lockPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                     : open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode));
+                     : JxOpenOwnFile(lockPath.c_str(), O_RDWR, mode);
   if (fd < 0) return;
   while (flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {

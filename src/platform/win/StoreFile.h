@@ -8,8 +8,18 @@
 #include <optional>
 #include <string>
 
-// Holds an exclusive flock() on `lockPath` (created with `mode` when missing)
-// for its lifetime. `Held()` is false when the lock could not be had.
+// Opens one of the program's own files at `path` (a lock, a log), made with
+// `mode` when missing, with `flags` (O_RDWR, O_WRONLY | O_APPEND, ...) added
+// to O_CREAT. Never through a link and never waiting on a FIFO: a link, a
+// FIFO, a socket or a device that stands at the path is taken away (the
+// link itself, never what it names) and a fresh file made in its place.
+// Answers the descriptor (close-on-exec), or -1 with errno. Safe to call in
+// a signal handler.
+int JxOpenOwnFile(const char* path, int flags, int mode);
+
+// Holds an exclusive flock() on `lockPath` (created with `mode` when missing,
+// by JxOpenOwnFile) for its lifetime. `Held()` is false when the lock could
+// not be had.
 class JxFileLock {
  public:
   JxFileLock(const std::string& lockPath, int mode, bool directory = false);

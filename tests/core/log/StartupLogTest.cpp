@@ -50,3 +50,27 @@ TEST(StartupLog, FirstLineInTheHomeFolder) {
   ASSERT_EQ(stat((home / "jxstudio.log").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+// Links planted in the home at the log and at the registry store's lock are
+// not followed: the program starts and ends as always, writes a fresh log
+// and a fresh lock in their places, and leaves what they named untouched
+// (a file of the user's kept as it was, a missing name still missing).
+TEST(StartupLog, LinksPlantedAtTheLogAndTheLockAreNotFollowed) {
+  auto home = jxtest::HomeDir() / "planted";
+  auto outside = jxtest::ScratchDir("outside-the-home");
+  std::filesystem::create_directories(home / "registry");
+  jxtest::WriteFileText(outside / "diary.txt", "mine");
+  std::filesystem::create_symlink(outside / "diary.txt", home / "jxstudio.log");
+  std::filesystem::create_symlink(outside / "made-by-the-lock", home / "registry" / "HKEY_CURRENT_USER.lock");
+  ASSERT_EQ(startup_log_test::RunProgramIn(home), 0);
+  EXPECT_EQ(jxtest::ReadFileText(outside / "diary.txt"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(outside / "made-by-the-lock"));
+  for (const auto& own : {home / "jxstudio.log", home / "registry" / "HKEY_CURRENT_USER.lock"}) {
+    SCOPED_TRACE(own.string());
+    struct stat st;
+    ASSERT_EQ(lstat(own.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_NE(jxtest::ReadFileText(home / "jxstudio.log").find(") started"), std::string::npos);
+}

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -420,4 +421,43 @@ TEST(Registry, NamesWithAnyBytesSurviveTheFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Whatever is planted at the store's lock (a link to a file of the user's, a
+// link to a missing name, a FIFO) is never followed nor waited on: the
+// store's writes go on, with a fresh lock file in its place, and what the
+// link named is left as it was.
+TEST(Registry, APlantedLockIsReplacedAndItsTargetLeftAlone) {
+  const std::filesystem::path registry = jxtest::HomeDir() / "registry";
+  const std::filesystem::path lock = registry / "HKEY_CURRENT_USER.lock";
+  const std::filesystem::path outside = jxtest::ScratchDir("planted");
+  RegCloseKey(RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey));
+  struct Plant {
+    const char* what;
+    std::function<void()> plant;
+  } const plants[] = {
+      {"a link to a file",
+       [&] {
+         jxtest::WriteFileText(outside / "precious.txt", "keep me");
+         std::filesystem::create_symlink(outside / "precious.txt", lock);
+       }},
+      {"a link to a missing name", [&] { std::filesystem::create_symlink(outside / "made-by-the-store", lock); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+  };
+  DWORD value = 1;
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.what);
+    std::filesystem::remove(lock);
+    p.plant();
+    HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+    RegTestSetDword(key, "Planted", ++value);
+    RegCloseKey(key);
+    EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Planted"), value);
+    struct stat st;
+    ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(jxtest::ReadFileText(outside / "precious.txt"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(outside / "made-by-the-store"));
+  }
 }
