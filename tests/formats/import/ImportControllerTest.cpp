@@ -3,6 +3,7 @@
 #include "formats/import/ImportController.h"
 #include "formats/import/ImportFilters.h"
 #include "formats/import/Recognisers.h"
+#include "formats/audio/AudioReaders.h"
 #include "formats/audio/CDAudio.h"
 #include "formats/support/FfmpegTool.h"
 #include "formats/support/ReaderFixtures.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -135,6 +137,48 @@ TEST_F(ImportControllerTest, TakesTheFilesFfmpegReads) {
   for (const char* ext : {"*.webm", "*.ogv", "*.mpv"}) EXPECT_NE(filter.find(ext), std::string::npos) << ext;
   ASSERT_TRUE(BuildImportFilterString(filter, JX_IDS_AUDIO_FILTER));
   for (const char* ext : {"*.flac", "*.opus"}) EXPECT_NE(filter.find(ext), std::string::npos) << ext;
+}
+
+// A WAV whose RIFF size counts the form's 8 header bytes as well (it runs 8
+// bytes past the file) is found and read to the end of its data chunk.
+TEST_F(ImportControllerTest, ReadsAWaveWhoseFormRunsPastTheFile) {
+  const auto dir = jxtest::ScratchDir();
+  readerfix::WavRecipe recipe;
+  recipe.frames = 1234;
+  std::vector<uint8_t> bytes = readerfix::MakeWav(recipe);
+  const uint32_t stated = static_cast<uint32_t>(bytes.size());  // 8 more than the form holds
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(stated >> (8 * i));
+  const std::string path = (dir / "long.wav").string();
+  jxtest::WriteFileBytes(path, bytes);
+
+  GUID id = GUID_NULL;
+  ASSERT_EQ(controller->FindModuleForFile(path.c_str(), &id, 0), JX_TYPE_WAVE);
+  IJXVovorAudioReader* reader = nullptr;
+  ASSERT_EQ(controller->CreateReaderForFile(path.c_str(), 0, IID_IJXVovorAudioReader, reinterpret_cast<void**>(&reader)),
+            S_OK);
+  ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  ASSERT_EQ(reader->GetAudioInfo(&info), S_OK);
+  const LONGLONG length = info.llLength;
+  EXPECT_EQ(length, 1234);
+  const std::vector<uint8_t> pcm = readerfix::MakePcm(recipe);
+  std::vector<uint8_t> got(pcm.size() + 64, 0x55);
+  DWORD read = 0;
+  reader->GetAudioBuffer(0, got.data(), static_cast<DWORD>(got.size()), &read);
+  ASSERT_GE(read, pcm.size());
+  EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), got.begin()));
+  reader->Release();
+  // The wave reader itself takes it, not only the decoder behind it.
+  reader = JxCreateWaveReader();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK);
+  std::fill(got.begin(), got.end(), 0x55);
+  read = 0;
+  EXPECT_EQ(reader->GetAudioBuffer(0, got.data(), static_cast<DWORD>(pcm.size()), &read), S_OK);
+  EXPECT_EQ(read, pcm.size());
+  EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), got.begin()));
+  reader->Release();
 }
 
 // A reader is made only by a module that accepts the file.
