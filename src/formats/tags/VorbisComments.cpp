@@ -15,11 +15,33 @@ constexpr int kVorbisMaxPages = 100000;
 
 uint32_t VorbisLe32(const BYTE* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
 
-bool VorbisParseCommentPacket(const std::vector<BYTE>& packet, VorbisCommentList& comments) {
+// The stream's coding, told by its first packet; Opus keeps the same
+// comments after a header of its own.
+enum class OggCoding { Vorbis, Opus };
+
+bool OggIdentifyCoding(const std::vector<BYTE>& packet, OggCoding& coding) {
+  if (packet.size() >= 7 && packet[0] == 1 && std::memcmp(packet.data() + 1, "vorbis", 6) == 0) {
+    coding = OggCoding::Vorbis;
+    return true;
+  }
+  if (packet.size() >= 19 && std::memcmp(packet.data(), "OpusHead", 8) == 0) {
+    coding = OggCoding::Opus;
+    return true;
+  }
+  return false;
+}
+
+bool VorbisParseCommentPacket(const std::vector<BYTE>& packet, OggCoding coding, VorbisCommentList& comments) {
   const BYTE* p = packet.data();
   size_t size = packet.size();
-  if (size < 7 || p[0] != 3 || std::memcmp(p + 1, "vorbis", 6) != 0) return false;
-  size_t pos = 7;
+  size_t pos = 0;
+  if (coding == OggCoding::Vorbis) {
+    if (size < 7 || p[0] != 3 || std::memcmp(p + 1, "vorbis", 6) != 0) return false;
+    pos = 7;
+  } else {
+    if (size < 8 || std::memcmp(p, "OpusTags", 8) != 0) return false;
+    pos = 8;
+  }
   auto take32 = [&](uint32_t& v) {
     if (size - pos < 4) return false;
     v = VorbisLe32(p + pos);
@@ -54,6 +76,7 @@ bool ReadVorbisComments(const std::function<size_t(uint64_t, void*, size_t)>& re
   bool haveSerial = false;
   uint32_t serial = 0;
   int packetIndex = 0;
+  OggCoding coding = OggCoding::Vorbis;
   std::vector<BYTE> packet;
   BYTE segmentTable[255];
   std::vector<BYTE> body;
@@ -85,9 +108,9 @@ bool ReadVorbisComments(const std::function<size_t(uint64_t, void*, size_t)>& re
       at += lace;
       if (lace == 255) continue;  // the packet goes on
       if (packetIndex == 0) {
-        if (packet.size() < 7 || packet[0] != 1 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) return false;
+        if (!OggIdentifyCoding(packet, coding)) return false;
       } else {
-        return VorbisParseCommentPacket(packet, comments);
+        return VorbisParseCommentPacket(packet, coding, comments);
       }
       ++packetIndex;
       packet.clear();

@@ -1,5 +1,5 @@
-// Vorbis comments of Ogg Vorbis files, read from the comment header (the
-// second packet of the first logical stream).
+// Vorbis comments of Ogg Vorbis and Ogg Opus files, read from the comment
+// header (the second packet of the first logical stream).
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -13,8 +13,8 @@
 // The comments in file order as (field name, value) pairs, values in UTF-8.
 typedef std::vector<std::pair<std::string, std::string>> VorbisCommentList;
 
-// Reads the comments of an Ogg Vorbis stream through `read` (offset, buffer,
-// bytes → bytes delivered). False when the data is not Ogg Vorbis or the
+// Reads the comments of an Ogg Vorbis or Opus stream through `read` (offset,
+// buffer, bytes → bytes delivered). False when the data is neither or the
 // comment header is missing or damaged.
 bool ReadVorbisComments(const std::function<size_t(uint64_t, void*, size_t)>& read, VorbisCommentList& comments);
 bool ReadVorbisCommentsFromMemory(const BYTE* data, size_t size, VorbisCommentList& comments);

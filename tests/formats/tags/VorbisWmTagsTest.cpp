@@ -1,5 +1,6 @@
 #include "formats/tags/VorbisComments.h"
 #include "formats/tags/WmAttributes.h"
+#include "formats/support/FfmpegTool.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,32 @@ TEST(VorbisCommentsTest, OtherStreamsAndDamagedDataAreHandled) {
   Bytes notVorbis = OggStream({Bytes{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd'}, CommentPacket({"TITLE=T"})}, 1);
   EXPECT_FALSE(ReadVorbisCommentsFromMemory(notVorbis.data(), notVorbis.size(), list));
   EXPECT_EQ(nullptr, GetVorbisTitle("/no/such/file.ogg"));
+}
+
+// Files made by ffmpeg: Opus keeps its comments as Vorbis does, and the tag
+// reader gives both alike.
+TEST(VorbisCommentsTest, OggVorbisAndOpusFilesGiveTheirTags) {
+  const std::vector<std::string> tags = {"-metadata", "title=Night \xC3\xA9tude", "-metadata", "artist=The Band",
+                                         "-metadata", "album=Live"};
+  const struct {
+    const char* name;
+    const char* codec;
+  } cases[] = {{"tagged.ogg", "libvorbis"}, {"tagged.opus", "libopus"}, {"tagged-opus.ogg", "libopus"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "sine=f=440:d=1:r=48000", "-c:a", c.codec};
+    arguments.insert(arguments.end(), tags.begin(), tags.end());
+    const std::string path = readerfix::FfmpegFixture(c.name, arguments);
+    ASSERT_FALSE(path.empty()) << c.name;
+    char* title = GetVorbisTitle(path.c_str());
+    char* artist = GetVorbisArtist(path.c_str());
+    char* album = GetVorbisAlbum(path.c_str());
+    EXPECT_STREQ(title, "Night \xC3\xA9tude") << c.name;
+    EXPECT_STREQ(artist, "The Band") << c.name;
+    EXPECT_STREQ(album, "Live") << c.name;
+    std::free(title);
+    std::free(artist);
+    std::free(album);
+  }
 }
 
 // An ASF file with title, author and album, written by the media library's
