@@ -121,9 +121,10 @@ struct JxVideoDecodeState {
   int64_t lastPts = AV_NOPTS_VALUE;
   bool reading = false;
   bool fromFileStart = false;  // the decoder runs from the file's first picture
-  // Frame n is the n-th picture of the stream. Its time is the n-th entry of
-  // pictureTimes where the container lists every picture (AVI), else the
-  // first picture's time plus n exact frame periods.
+  // Frame n is the picture shown at the first picture's time plus n exact
+  // frame periods. Where the container lists every picture (AVI, whose empty
+  // chunks repeat the picture before) that is the last of pictureTimes at or
+  // before that time; elsewhere the n-th picture of the stream.
   bool timeline = false;
   int64_t firstPts = 0;
   int64_t frames = 0;
@@ -494,19 +495,17 @@ HRESULT CFfmpegVideoStream::GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value)
 
 int64_t CFfmpegVideoStream::FrameTime(int64_t frame) const {
   const JxVideoDecodeState& s = *m_state;
-  if (!s.pictureTimes.empty())
-    return s.pictureTimes[static_cast<size_t>(std::clamp<int64_t>(frame, 0, static_cast<int64_t>(s.pictureTimes.size()) - 1))];
   // Exact multiples of the period: rounding the period to whole ticks lets
   // the times drift off the pictures in coarse time bases (1 ms).
-  return s.firstPts + av_rescale_q(frame, av_inv_q(s.rate), s.timeBase);
+  const int64_t time = s.firstPts + av_rescale_q(frame, av_inv_q(s.rate), s.timeBase);
+  if (s.pictureTimes.empty()) return time;
+  // The picture on screen then: a frame without one shows the one before.
+  auto at = std::upper_bound(s.pictureTimes.begin(), s.pictureTimes.end(), time);
+  return at == s.pictureTimes.begin() ? s.pictureTimes.front() : *(at - 1);
 }
 
 int64_t CFfmpegVideoStream::FrameOfPts(int64_t pts) const {
   const JxVideoDecodeState& s = *m_state;
-  if (!s.pictureTimes.empty()) {
-    auto at = std::upper_bound(s.pictureTimes.begin(), s.pictureTimes.end(), pts);
-    return std::max<int64_t>(0, (at - s.pictureTimes.begin()) - 1);
-  }
   // The nearest frame time.
   const AVRational ticksPerFrame = av_mul_q(av_inv_q(s.rate), av_inv_q(s.timeBase));
   return std::max<int64_t>(0, av_rescale_rnd(pts - s.firstPts, ticksPerFrame.den, ticksPerFrame.num,
@@ -518,10 +517,11 @@ bool CFfmpegVideoStream::EnsureTimeline() {
   if (s.timeline) return true;
   AVStream* st = s.format->streams[s.stream];
   s.pictureTimes.clear();
-  // AVI lists every chunk with its frame number in the index it keeps in
-  // memory; empty chunks stand for repeated pictures and are no pictures.
-  // A file without a whole index (cut short, never finished) goes by the
-  // frame rate instead.
+  // AVI lists its chunks with their frame numbers in the index it keeps in
+  // memory, leaving out empty chunks (dropped frames): they hold no picture
+  // but last their frame, showing the picture before, as players show it. A
+  // file without a whole index (cut short, never finished) goes by the frame
+  // rate instead.
   const int entries = avformat_index_get_entries_count(st);
   const AVIndexEntry* lastEntry = entries > 0 ? avformat_index_get_entry(st, entries - 1) : nullptr;
   if (std::strcmp(s.format->iformat->name, "avi") == 0 && st->nb_frames > 0 && lastEntry &&
@@ -535,7 +535,7 @@ bool CFfmpegVideoStream::EnsureTimeline() {
   }
   if (!s.pictureTimes.empty()) {
     s.firstPts = s.pictureTimes.front();
-    s.frames = static_cast<int64_t>(s.pictureTimes.size());
+    s.frames = std::max<int64_t>(FrameOfPts(s.pictureTimes.back()) + 1, st->nb_frames);
     s.timeline = true;
     return true;
   }

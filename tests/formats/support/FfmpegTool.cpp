@@ -55,17 +55,18 @@ std::string TempOutput(const char* suffix) {
 
 }  // namespace
 
-bool RunFfmpeg(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  all.insert(all.end(), arguments.begin(), arguments.end());
+namespace {
+
+// Runs the program with its argument vector, its output into `output`.
+bool RunProgram(std::vector<std::string> all, const std::string& output) {
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, all.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   int status = 0;
@@ -73,6 +74,28 @@ bool RunFfmpeg(const std::vector<std::string>& arguments) {
     if (errno != EINTR) return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ffprobe's answer for the file's first picture stream, one line a value.
+std::vector<std::string> Probe(const std::string& path, const std::string& entries) {
+  const std::string text = TempOutput(".txt");
+  std::vector<std::string> lines;
+  if (!RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0", path},
+                  text))
+    return lines;
+  std::ifstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  std::filesystem::remove(text);
+  return lines;
+}
+
+}  // namespace
+
+bool RunFfmpeg(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return RunProgram(all, "/dev/null");
 }
 
 std::string FfmpegFixture(const std::string& name, const std::vector<std::string>& arguments) {
@@ -90,7 +113,7 @@ std::string FfmpegFixture(const std::string& name, const std::vector<std::string
   return path;
 }
 
-bool FfmpegDecodePictures(const std::string& path, int width, int height, DecodedPictures& out) {
+bool FfmpegDecodePictures(const std::string& path, int width, int height, DecodedPictures& out, bool asShown) {
   out = DecodedPictures{};
   const std::string raw = TempOutput(".bgr");
   // Every decoded picture once, none repeated or dropped for a frame rate.
@@ -106,6 +129,33 @@ bool FfmpegDecodePictures(const std::string& path, int width, int height, Decode
   for (size_t at = 0; at + size <= bytes.size(); at += size)
     out.pictures.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                               bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+  if (out.pictures.empty()) return false;
+  if (!asShown) return true;
+  // Shown at each frame period: the last picture stamped at or before it,
+  // for as many periods as ffmpeg's constant-rate output has (its own choice
+  // of picture near a gap rounds to the next one, which no player shows).
+  const std::vector<std::string> stamps = Probe(path, "frame=best_effort_timestamp");
+  const std::vector<std::string> stream = Probe(path, "stream=time_base,avg_frame_rate");
+  int tbNum = 0, tbDen = 0, rateNum = 0, rateDen = 0;
+  if (stamps.size() != out.pictures.size() || stream.size() != 1 ||
+      std::sscanf(stream[0].c_str(), "%d/%d,%d/%d", &tbNum, &tbDen, &rateNum, &rateDen) != 4 || tbNum <= 0 ||
+      rateDen <= 0 || rateNum <= 0)
+    return false;
+  if (!RunFfmpeg({"-i", path, "-map", "0:v:0", "-fps_mode", "cfr", "-f", "rawvideo", "-pix_fmt", "gray", "-s", "8x8",
+                  raw}))
+    return false;
+  const size_t periods = static_cast<size_t>(std::filesystem::file_size(raw) / 64);
+  std::filesystem::remove(raw);
+  std::vector<std::vector<uint8_t>> shown;
+  size_t picture = 0;
+  const long long first = std::atoll(stamps[0].c_str());
+  for (size_t n = 0; n < periods; ++n) {
+    // Frame n's time in stream ticks: n × rateDen / rateNum seconds.
+    const double ticks = static_cast<double>(n) * rateDen * tbDen / (static_cast<double>(rateNum) * tbNum);
+    while (picture + 1 < stamps.size() && std::atoll(stamps[picture + 1].c_str()) - first <= ticks + 1e-6) ++picture;
+    shown.push_back(out.pictures[picture]);
+  }
+  out.pictures.swap(shown);
   return !out.pictures.empty();
 }
 

@@ -25,7 +25,10 @@ struct DecodedPictures {
   int height = 0;
   std::vector<std::vector<uint8_t>> pictures;
 };
-bool FfmpegDecodePictures(const std::string& path, int width, int height, DecodedPictures& out);
+// With `asShown`, the pictures a player shows at each frame time instead:
+// the last picture stamped at or before it, repeated where the file skips
+// frames.
+bool FfmpegDecodePictures(const std::string& path, int width, int height, DecodedPictures& out, bool asShown = false);
 
 // ffmpeg's decode of the file's first sound stream as interleaved 16-bit
 // samples with `channels` channels.

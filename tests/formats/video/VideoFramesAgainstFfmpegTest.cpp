@@ -1,6 +1,8 @@
 // Frame n is the n-th picture ffmpeg decodes from the file: checked on files
 // whose stamps make that hard (1 ms time bases, open groups of pictures in an
-// MPEG programme stream, an AVI with a gap after its first picture).
+// MPEG programme stream, an AVI with a gap after its first picture); in AVI
+// files frame n is the picture shown at its time, empty chunks repeating the
+// picture before.
 #include "formats/support/FfmpegTool.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "formats/video/FrameAccess.h"
@@ -19,6 +21,9 @@ constexpr int kHeight = 64;
 struct VideoCase {
   const char* name;
   std::vector<std::string> arguments;  // ffmpeg's, before the output name
+  // Frame n is the picture shown at n / rate, a picture repeated where the
+  // file skips frames (AVI's empty chunks), rather than the n-th picture.
+  bool asShown = false;
 };
 
 std::vector<std::string> Pattern(int rate, int seconds) {
@@ -39,7 +44,12 @@ const VideoCase kCases[] = {
     // Open groups of pictures with B pictures in an MPEG-2 programme stream.
     {"open.mpg", With(Pattern(25, 4), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "vob"})},
     // The second picture stamped two ticks after the first (an empty chunk between).
-    {"delayed.avi", With(Pattern(25, 2), {"-vf", "setpts=PTS+1", "-c:v", "mpeg4", "-q:v", "3"})},
+    {"delayed.avi", With(Pattern(25, 2), {"-vf", "setpts=PTS+1", "-c:v", "mpeg4", "-q:v", "3"}), true},
+    // Dropped frames: of every 13 chunks 11 are empty, 444 frames in all.
+    {"dropped.avi",
+     With(Pattern(15, 30),
+          {"-t", "29.6", "-vf", "select='lt(mod(n\\,13)\\,2)'", "-fps_mode", "passthrough", "-c:v", "mpeg4", "-q:v", "3"}),
+     true},
     {"clip.ogv", With(Pattern(25, 2), {"-c:v", "libtheora", "-q:v", "8"})},
     {"clip.webm", With(Pattern(24, 2), {"-c:v", "libvpx", "-b:v", "1M", "-g", "10"})},
     {"clip.mpv", With(Pattern(25, 2), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpeg2video"})},
@@ -70,7 +80,7 @@ TEST_P(VideoFramesAgainstFfmpeg, FrameNIsTheNthPicture) {
   const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
   ASSERT_FALSE(path.empty()) << "ffmpeg could not write " << c.name;
   readerfix::DecodedPictures reference;
-  ASSERT_TRUE(readerfix::FfmpegDecodePictures(path, kWidth, kHeight, reference));
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(path, kWidth, kHeight, reference, c.asShown));
   const int64_t count = static_cast<int64_t>(reference.pictures.size());
 
   IJXVideoImportPlugIn* module = CreateDllAviReader();
@@ -88,7 +98,7 @@ TEST_P(VideoFramesAgainstFfmpeg, FrameNIsTheNthPicture) {
 
   // Start, middle and end, first backwards and forwards across seeks, then
   // the same frames asked for by their times.
-  const int64_t frameList[] = {count / 2, 0, 1, 2, 13, count * 3 / 4 + 1, count - 1, count / 2 + 1, 1};
+  const int64_t frameList[] = {count / 2, 0, 1, 2, 12, 13, count * 3 / 4 + 1, count - 1, count / 2 + 1, 1};
   for (int pass = 0; pass < 2; ++pass) {
     for (int64_t n : frameList) {
       if (n >= count) continue;
@@ -103,6 +113,27 @@ TEST_P(VideoFramesAgainstFfmpeg, FrameNIsTheNthPicture) {
   const std::vector<uint8_t> last = ReaderPicture(stream, JX_SEEK_FRAME, count + 50);
   ASSERT_EQ(last.size(), reference.pictures.back().size());
   EXPECT_GE(readerfix::Psnr(last.data(), reference.pictures.back().data(), last.size()), 35.0) << c.name;
+  stream->Release();
+}
+
+// The clip of 444 frames at 15 per second, 70 of them with a picture, lasts
+// its 29.6 s: the empty chunks take their frame's time.
+TEST(VideoFramesAgainstFfmpegAvi, EmptyChunksCountAsFrames) {
+  const VideoCase& c = kCases[4];
+  ASSERT_STREQ(c.name, "dropped.avi");
+  const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
+  ASSERT_FALSE(path.empty());
+  IJXVideoImportPlugIn* module = CreateDllAviReader();
+  ASSERT_NE(module, nullptr);
+  IJXVideoStream* stream = nullptr;
+  ASSERT_EQ(module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)), S_OK);
+  module->Release();
+  ASSERT_EQ(stream->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
+  LONGLONG frames = 0, ms = 0;
+  ASSERT_EQ(stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_FRAMES, &frames), S_OK);
+  ASSERT_EQ(stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &ms), S_OK);
+  EXPECT_EQ(frames, 444);
+  EXPECT_EQ(ms, 29600);
   stream->Release();
 }
 
