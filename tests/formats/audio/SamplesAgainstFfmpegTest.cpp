@@ -1,6 +1,7 @@
 // A block read at sample p holds samples p… of ffmpeg's continuous decode of
 // the file, and the length is that decode's: checked on files whose stamps
-// disagree with their samples.
+// disagree with their samples, and MP3 inside AVI. Where no conversion is
+// asked the samples are ffmpeg's own, bit for bit.
 #include "formats/audio/AudioReaders.h"
 #include "formats/support/FfmpegTool.h"
 
@@ -69,6 +70,12 @@ const SoundCase kCases[] = {
     {"sound.flac", With(Chirp(44100, 5), {"-c:a", "flac", "-frame_size", "1000"}), 44100},
     {"sound.opus", With(Chirp(48000, 5), {"-c:a", "libopus", "-b:a", "96k"}), 48000},
     {"sound.mp3", With(Chirp(44100, 5), {"-c:a", "libmp3lame", "-b:a", "160k"}), 44100},
+    {"mp3.avi", With(Chirp(44100, 6), {"-f", "lavfi", "-i", "testsrc2=size=32x32:rate=25:duration=6", "-c:v", "mpeg4",
+                                       "-c:a", "libmp3lame", "-b:a", "128k", "-shortest"}),
+     44100},
+    {"mp3vbr48.avi", With(Chirp(48000, 6), {"-f", "lavfi", "-i", "testsrc2=size=32x32:rate=25:duration=6", "-c:v", "mpeg4",
+                                       "-c:a", "libmp3lame", "-q:a", "2", "-shortest"}),
+     48000},
 };
 
 class SamplesAgainstFfmpeg : public ::testing::TestWithParam<SoundCase> {};
@@ -112,7 +119,7 @@ TEST_P(SamplesAgainstFfmpeg, BlocksMatchAContinuousDecode) {
         where = at + static_cast<int64_t>(i / 2);
       }
     }
-    EXPECT_LE(worst, 2) << c.name << ": block at " << at << " differs by " << worst << " at sample " << where;
+    EXPECT_LE(worst, 0) << c.name << ": block at " << at << " differs by " << worst << " at sample " << where;
   }
   // The last samples, then silence after them.
   std::vector<int16_t> tail(2000, 0x7777);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,16 +60,17 @@ class VideoFramesAgainstFfmpeg : public ::testing::TestWithParam<VideoCase> {};
 
 // The reader's picture of frame n (by number or by its time), top-down B, G, R rows.
 std::vector<uint8_t> ReaderPicture(IJXVideoStream* stream, DWORD mode, LONGLONG position) {
+  constexpr int width = kWidth, height = kHeight;
   IJXVideoFrame* frame = nullptr;
   if (stream->GetFrame(mode, position, &MEDIASUBTYPE_RGB24, 0, &frame) != S_OK || !frame) return {};
   LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
   std::vector<uint8_t> out;
-  if (dib->biWidth == kWidth && dib->biHeight == kHeight) {
-    const size_t stride = (static_cast<size_t>(kWidth) * 3 + 3) & ~size_t{3};
+  if (dib->biWidth == width && dib->biHeight == height) {
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     const uint8_t* bits = reinterpret_cast<const uint8_t*>(dib + 1);
-    for (int y = 0; y < kHeight; ++y) {
-      const uint8_t* row = bits + stride * static_cast<size_t>(kHeight - 1 - y);
-      out.insert(out.end(), row, row + kWidth * 3);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = bits + stride * static_cast<size_t>(height - 1 - y);
+      out.insert(out.end(), row, row + width * 3);
     }
   }
   frame->Release();
@@ -135,6 +137,47 @@ TEST(VideoFramesAgainstFfmpegAvi, EmptyChunksCountAsFrames) {
   EXPECT_EQ(frames, 444);
   EXPECT_EQ(ms, 29600);
   stream->Release();
+}
+
+// Frames near the end of an Ogg Theora file (with its sound, key pictures
+// 64 apart), whose seeks land by bisection: each is the same picture after
+// any history of seeks, on every fetch, and it is ffmpeg's.
+TEST(VideoFramesAgainstFfmpegOgg, FramesNearTheEndAreTheSameAfterAnySeeks) {
+  const std::string path = readerfix::FfmpegFixture(
+      "long.ogv", With(With(Pattern(25, 12), {"-f", "lavfi", "-i", "sine=d=12", "-c:a", "libvorbis"}),
+                       {"-c:v", "libtheora", "-q:v", "7", "-g", "64"}));
+  ASSERT_FALSE(path.empty());
+  readerfix::DecodedPictures reference;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(path, kWidth, kHeight, reference));
+  const int64_t count = static_cast<int64_t>(reference.pictures.size());
+  ASSERT_EQ(count, 300);
+  const int64_t wanted[] = {count - 1, count - 3, count - 20, count - 44, count - 45};
+  // Where the reader stands before each fetch.
+  const int64_t before[] = {0, count / 2, count - 2, count - 60, 7, count - 1};
+  std::map<int64_t, std::vector<uint8_t>> first;
+  for (int round = 0; round < 3; ++round) {
+    IJXVideoImportPlugIn* module = CreateDllAviReader();
+    ASSERT_NE(module, nullptr);
+    IJXVideoStream* stream = nullptr;
+    ASSERT_EQ(module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)), S_OK);
+    module->Release();
+    ASSERT_EQ(stream->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
+    LONGLONG frames = 0;
+    ASSERT_EQ(stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_FRAMES, &frames), S_OK);
+    EXPECT_EQ(frames, count);
+    for (int64_t from : before) {
+      for (int64_t n : wanted) {
+        ASSERT_FALSE(ReaderPicture(stream, JX_SEEK_FRAME, from).empty());
+        const std::vector<uint8_t> got = ReaderPicture(stream, JX_SEEK_FRAME, n);
+        ASSERT_EQ(got.size(), reference.pictures[static_cast<size_t>(n)].size());
+        EXPECT_GE(readerfix::Psnr(got.data(), reference.pictures[static_cast<size_t>(n)].data(), got.size()), 35.0)
+            << "frame " << n << " after frame " << from << ", round " << round;
+        auto seen = first.emplace(n, got);
+        EXPECT_TRUE(seen.first->second == got) << "frame " << n << " after frame " << from << ", round " << round;
+      }
+    }
+    stream->Release();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VideoFramesAgainstFfmpeg, ::testing::ValuesIn(kCases),
