@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unordered_map>
+
 namespace {
 
 bool IniIsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -212,6 +214,10 @@ bool CJXIniFileReader::ExpandIncludeFile(FILE* file, std::vector<std::string>& l
 void CJXIniFileReader::ParseLines(const std::vector<std::string>& lines) {
   int current = -1;
   int number = 0;
+  // A header repeating a section's exact name continues that section.
+  std::unordered_map<std::string, int> byName;
+  byName.reserve(m_Data.sections.size() + lines.size() / 8);
+  for (size_t s = 0; s < m_Data.sections.size(); ++s) byName.emplace(m_Data.sections[s].name, static_cast<int>(s));
   for (const std::string& line : lines) {
     ++number;
     if (IniIsComment(line)) continue;
@@ -221,16 +227,14 @@ void CJXIniFileReader::ParseLines(const std::vector<std::string>& lines) {
         std::string name;
         for (size_t i = 0; i < line.size() && line[i] != ']' && !IniIsLineEnd(line[i]); ++i)
           if (line[i] != '[') name += line[i];
-        current = -1;
-        for (size_t s = 0; s < m_Data.sections.size(); ++s)
-          if (m_Data.sections[s].name == name) current = static_cast<int>(s);
-        if (current < 0) {
+        auto [at, added] = byName.emplace(name, static_cast<int>(m_Data.sections.size()));
+        if (added) {
           Section section;
-          section.name = name;
+          section.name = std::move(name);
           section.line = number;
           m_Data.sections.push_back(std::move(section));
-          current = static_cast<int>(m_Data.sections.size()) - 1;
         }
+        current = at->second;
         continue;
       }
     }
@@ -434,7 +438,13 @@ bool CJXIniFileReader::GetFirstKey(const char* section, CString& key, CString& v
 
 bool CJXIniFileReader::GetNextKey(const char* section, CString& key, CString& value) {
   if (!section) return false;
-  for (const Section& s : m_Data.sections) {
+  // The first section of exactly that name, among those that differ from it
+  // only in case (they sort together).
+  auto& sections = m_Data.sections;
+  auto first = std::lower_bound(sections.begin(), sections.end(), section,
+                                [](const Section& s, const char* n) { return strcasecmp(s.name.c_str(), n) < 0; });
+  for (auto it = first; it != sections.end() && strcasecmp(it->name.c_str(), section) == 0; ++it) {
+    const Section& s = *it;
     if (s.name != section) continue;
     if (m_iEnumIndex >= static_cast<int>(s.keys.size())) {
       if (m_iEnumIndex > 0) --m_iEnumIndex;

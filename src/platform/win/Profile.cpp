@@ -15,6 +15,9 @@
 #include <optional>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,20 +130,6 @@ IniBatch* IniBatchOf(const std::string& path) {
   return nullptr;
 }
 
-std::optional<IniFile> IniLoadFile(const std::string& path);
-
-// The file as it is now; nullopt (last error set) when it cannot be read.
-std::optional<IniFile> IniLoad(const std::string& path) {
-  if (IniBatch* batch = IniBatchOf(path)) {
-    if (!batch->exists) {
-      SetLastError(ERROR_FILE_NOT_FOUND);
-      return std::nullopt;
-    }
-    return batch->image;
-  }
-  return IniLoadFile(path);
-}
-
 std::optional<IniFile> IniLoadFile(const std::string& path) {
   std::optional<std::string> text = JxReadWholeFile(path);
   if (!text) {
@@ -150,17 +139,130 @@ std::optional<IniFile> IniLoadFile(const std::string& path) {
   return IniParse(*text);
 }
 
+// Where the first section of each name and the first key of each name in
+// that section lie, by their upper-case names: one pass over the lines.
+struct IniIndex {
+  std::unordered_map<std::string, size_t> sections;  // name -> header line
+  std::unordered_map<std::string, size_t> keys;      // section name, '\0', key name -> line
+};
+
+std::string IniKeyOf(const std::string& upperSection, const std::string& key) {
+  std::string both = upperSection;
+  both += '\0';
+  both += JxUpperName(key);
+  return both;
+}
+
+IniIndex IniMakeIndex(const IniFile& file) {
+  IniIndex index;
+  index.sections.reserve(file.lines.size() / 4 + 1);
+  index.keys.reserve(file.lines.size());
+  std::string section;
+  bool first = false;  // in the first section of its name
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    const IniLine& line = file.lines[i];
+    if (line.kind == IniLineKind::kSection) {
+      section = JxUpperName(line.name);
+      first = index.sections.emplace(section, i).second;
+    } else if (line.kind == IniLineKind::kKey && first) {
+      index.keys.emplace(IniKeyOf(section, line.name), i);
+    }
+  }
+  return index;
+}
+
+// A file as read: its lines, and their index when it was made.
+struct IniView {
+  const IniFile* file = nullptr;
+  const IniIndex* index = nullptr;
+  std::shared_ptr<const void> keep;  // holds what the pointers point at
+};
+
+// The last files read, with their index, for as long as they stay as they
+// were on disk (the same file, size and change time): a program that looks
+// up many keys reads and indexes a large file once, not once a key.
+struct IniCacheEntry {
+  std::string path;
+  JxFileStamp stamp;
+  std::shared_ptr<const std::pair<IniFile, IniIndex>> parsed;
+};
+
+std::mutex& IniCacheLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<IniCacheEntry>& IniCache() {
+  static std::vector<IniCacheEntry> entries;
+  return entries;
+}
+
+constexpr size_t kIniCacheFiles = 8;
+
+std::optional<IniView> IniLoadIndexed(const std::string& path) {
+  // The stamp is taken before the read: a change meanwhile gives the next
+  // call another stamp, and so a fresh read.
+  const JxFileStamp stamp = JxStampOf(path);
+  if (stamp.exists) {
+    std::lock_guard<std::mutex> guard(IniCacheLock());
+    for (const IniCacheEntry& entry : IniCache())
+      if (entry.path == path && entry.stamp == stamp) {
+        SetLastError(ERROR_SUCCESS);
+        return IniView{&entry.parsed->first, &entry.parsed->second, entry.parsed};
+      }
+  }
+  std::optional<IniFile> file = IniLoadFile(path);
+  if (!file) return std::nullopt;
+  IniIndex index = IniMakeIndex(*file);
+  auto parsed = std::make_shared<const std::pair<IniFile, IniIndex>>(std::move(*file), std::move(index));
+  if (stamp.exists) {
+    std::lock_guard<std::mutex> guard(IniCacheLock());
+    std::vector<IniCacheEntry>& entries = IniCache();
+    std::erase_if(entries, [&](const IniCacheEntry& entry) { return entry.path == path; });
+    if (entries.size() >= kIniCacheFiles) entries.erase(entries.begin());
+    entries.push_back(IniCacheEntry{path, stamp, parsed});
+  }
+  return IniView{&parsed->first, &parsed->second, parsed};
+}
+
+// The file as it is now; nullopt (last error set) when it cannot be read.
+// Inside a batch of this thread: the batch's image, without an index.
+std::optional<IniView> IniLoad(const std::string& path) {
+  if (IniBatch* batch = IniBatchOf(path)) {
+    if (!batch->exists) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return std::nullopt;
+    }
+    return IniView{&batch->image, nullptr, nullptr};
+  }
+  return IniLoadIndexed(path);
+}
+
+size_t IniSectionEnd(const IniFile& file, size_t begin) {
+  size_t end = begin;
+  while (end < file.lines.size() && file.lines[end].kind != IniLineKind::kSection) ++end;
+  return end;
+}
+
 // Index range [begin, end) of the body of the first section named `section`.
 bool IniFindSection(const IniFile& file, const std::string& section, size_t& begin, size_t& end) {
   for (size_t i = 0; i < file.lines.size(); ++i) {
     if (file.lines[i].kind == IniLineKind::kSection && IniSameName(file.lines[i].name, section)) {
       begin = i + 1;
-      end = begin;
-      while (end < file.lines.size() && file.lines[end].kind != IniLineKind::kSection) ++end;
+      end = IniSectionEnd(file, begin);
       return true;
     }
   }
   return false;
+}
+
+bool IniFindSection(const IniView& view, const std::string& section, size_t& begin, size_t& end) {
+  if (!view.index) return IniFindSection(*view.file, section, begin, end);
+  auto at = view.index->sections.find(JxUpperName(section));
+  if (at == view.index->sections.end()) return false;
+  begin = at->second + 1;
+  end = IniSectionEnd(*view.file, begin);
+  return true;
 }
 
 std::string IniStripQuotes(const std::string& value) {
@@ -213,12 +315,17 @@ std::string IniDefault(LPCSTR defaultValue) {
 
 // Looks a key up; nullopt when the file, section or key is missing.
 std::optional<std::string> IniLookup(const std::string& path, const std::string& section, const std::string& key) {
-  std::optional<IniFile> file = IniLoad(path);
+  std::optional<IniView> file = IniLoad(path);
   if (!file) return std::nullopt;
+  if (file->index) {
+    auto at = file->index->keys.find(IniKeyOf(JxUpperName(section), key));
+    if (at == file->index->keys.end()) return std::nullopt;
+    return IniStripQuotes(file->file->lines[at->second].value);
+  }
   size_t begin, end;
-  if (!IniFindSection(*file, section, begin, end)) return std::nullopt;
+  if (!IniFindSection(*file->file, section, begin, end)) return std::nullopt;
   for (size_t i = begin; i < end; ++i) {
-    const IniLine& line = file->lines[i];
+    const IniLine& line = file->file->lines[i];
     if (line.kind == IniLineKind::kKey && IniSameName(line.name, key)) return IniStripQuotes(line.value);
   }
   return std::nullopt;
@@ -246,19 +353,18 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
   std::string path = JxProfilePath(fileName);
   if (!section || !key) {
     std::vector<std::string> items;
-    std::optional<IniFile> file = IniLoad(path);
+    std::optional<IniView> file = IniLoad(path);
     if (file && !section) {
-      for (const IniLine& line : file->lines) {
-        if (line.kind != IniLineKind::kSection) continue;
-        bool seen = false;
-        for (const std::string& item : items) seen = seen || IniSameName(item, line.name);
-        if (!seen) items.push_back(line.name);
+      // Each name once, as it is first written.
+      std::unordered_set<std::string> seen;
+      for (const IniLine& line : file->file->lines) {
+        if (line.kind == IniLineKind::kSection && seen.insert(JxUpperName(line.name)).second) items.push_back(line.name);
       }
     } else if (file) {
       size_t begin, end;
       if (IniFindSection(*file, section, begin, end)) {
         for (size_t i = begin; i < end; ++i) {
-          if (file->lines[i].kind == IniLineKind::kKey) items.push_back(file->lines[i].name);
+          if (file->file->lines[i].kind == IniLineKind::kKey) items.push_back(file->file->lines[i].name);
         }
       }
     }
@@ -336,6 +442,11 @@ BOOL IniModifyFile(const std::string& path, const IniChange& change) {
   if (!text && file.lines.empty()) {
     SetLastError(ERROR_SUCCESS);
     return TRUE;  // nothing to delete in a file that does not exist
+  }
+  // What this process writes is read again, however quickly it follows.
+  {
+    std::lock_guard<std::mutex> guard(IniCacheLock());
+    std::erase_if(IniCache(), [&](const IniCacheEntry& entry) { return entry.path == path; });
   }
   if (!JxReplaceFile(path, after, 0600)) {
     SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
@@ -457,11 +568,11 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
     return 0;
   }
   std::vector<std::string> items;
-  std::optional<IniFile> file = IniLoad(JxProfilePath(fileName));
+  std::optional<IniView> file = IniLoad(JxProfilePath(fileName));
   size_t begin, end;
   if (file && IniFindSection(*file, section, begin, end)) {
     for (size_t i = begin; i < end; ++i) {
-      const IniLine& line = file->lines[i];
+      const IniLine& line = file->file->lines[i];
       if (line.kind == IniLineKind::kKey) items.push_back(line.name + "=" + line.value);
       else if (line.kind == IniLineKind::kOther) items.push_back(IniTrim(line.raw));
     }

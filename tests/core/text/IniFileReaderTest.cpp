@@ -75,6 +75,16 @@ TEST_F(IniFileReaderTest, SectionsAndCaseAndLastLine) {
   EXPECT_EQ(std::string(names, 12), std::string("Main\0MAIN\0A\0", 12));
   EXPECT_EQ(ini.GetSectionNames(names, 8), 6);
   EXPECT_STREQ(names, "Main");
+  // Enumeration takes the section of exactly the name given.
+  CString key, value;
+  ASSERT_TRUE(ini.GetFirstKey("MAIN", key, value));
+  EXPECT_EQ(key + value, CString("b2"));
+  EXPECT_FALSE(ini.GetNextKey("MAIN", key, value));
+  ASSERT_TRUE(ini.GetFirstKey("Main", key, value));
+  EXPECT_EQ(key + value, CString("a1"));
+  ASSERT_TRUE(ini.GetNextKey("Main", key, value));
+  EXPECT_EQ(key + value, CString("c3"));
+  EXPECT_FALSE(ini.GetFirstKey("mAIN", key, value));
 }
 
 TEST_F(IniFileReaderTest, EmptyAndMissingFiles) {

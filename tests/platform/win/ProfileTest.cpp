@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -359,4 +361,40 @@ TEST(Profile, WritingASectionReplacesItsLines) {
   ASSERT_TRUE(WritePrivateProfileSection("C", "r=7\0", path.c_str()));
   EXPECT_EQ(jxtest::ReadFileText(path), "[A]\np=5\nq=6\n[B]\n[C]\nr=7\n");
   EXPECT_FALSE(WritePrivateProfileSection("A", "bad\nline\0", path.c_str()));
+}
+
+// Lookups are answered from the file as it is now, however it changed since
+// the last one: written over in place, replaced by another file of the same
+// size, written by the profile functions, removed; the sections named most
+// often keep their first-copy rule throughout.
+TEST(Profile, LookupsFollowTheFileAsItChanges) {
+  const std::string file = (jxtest::HomeDir() / "changing.ini").string();
+  auto replace = [&](const std::string& text) {
+    const std::string temporary = file + ".new";
+    jxtest::WriteFileText(temporary, text);
+    ASSERT_EQ(std::rename(temporary.c_str(), file.c_str()), 0);
+  };
+  jxtest::WriteFileText(file, "[A]\nk=1\n[a]\nk=2\nm=3\n");
+  EXPECT_EQ(IniTestRead(file, "a", "k"), "1");
+  EXPECT_EQ(IniTestRead(file, "A", "m"), "<none>");  // only the first copy of a section counts
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* k;
+  } const steps[] = {
+      {"written over in place, longer", [&] { jxtest::WriteFileText(file, "[A]\nk=longer\n"); }, "longer"},
+      {"replaced by a file of the same size", [&] { replace("[A]\nk=LONGER\n"); }, "LONGER"},
+      {"written through the profile", [&] { ASSERT_TRUE(WritePrivateProfileString("a", "k", "XONGER", file.c_str())); },
+       "XONGER"},
+      {"written twice at once", [&] {
+         ASSERT_TRUE(WritePrivateProfileString("A", "k", "first", file.c_str()));
+         ASSERT_TRUE(WritePrivateProfileString("A", "k", "secnd", file.c_str()));
+       }, "secnd"},
+      {"removed", [&] { std::remove(file.c_str()); }, "<none>"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(IniTestRead(file, "A", "k"), step.k);
+  }
 }
