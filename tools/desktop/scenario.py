@@ -638,8 +638,13 @@ class Scenario:
         backwards = sum(1 for a, b in zip(distinct, distinct[1:]) if a[0] == b[0] and b[1] < a[1])
         summary = "{} grabs in {:.1f} s, {} decoded, {} different pictures".format(
             len(grabs), time.monotonic() - t0, len(frames), len(set(distinct)))
-        if distinct:
-            summary += " (first {}, last {})".format(distinct[0], distinct[-1])
+        changes = []
+        for at, _, code in grabs:
+            if code and (not changes or changes[-1][1] != code):
+                changes.append((at, code))
+        if changes:
+            summary += "; shown (ms: clip/frame): " + ", ".join(
+                "{}: {}/{}".format(at, c[0], c[1]) for at, c in changes[:40]) + (" …" if len(changes) > 40 else "")
         if len(set(distinct)) < 8:
             faults.append("fewer than 8 different pictures")
         if backwards:
