@@ -156,9 +156,9 @@ def decode_strip(w, h, pixels):
     return best
 
 
-def colour_columns(w, h, pixels, colour, tolerance=28, min_count=3):
-    """The runs of columns [x0, x1) in which at least min_count pixels are within tolerance of colour,
-    with their rows' extent: a list of (x0, x1, y0, y1)."""
+def colour_columns(w, h, pixels, colour, tolerance=28, min_count=3, max_gap=3):
+    """The runs of columns [x0, x1) in which at least min_count pixels are within tolerance of colour (gaps
+    up to max_gap columns joined), with their rows' extent: a list of (x0, x1, y0, y1)."""
     r0, g0, b0 = colour
     counts = [0] * w
     top = [h] * w
@@ -178,10 +178,17 @@ def colour_columns(w, h, pixels, colour, tolerance=28, min_count=3):
             x0 = x
             while x < w and counts[x] >= min_count:
                 x += 1
-            runs.append((x0, x, min(top[x0:x]), max(bottom[x0:x]) + 1))
+            runs.append([x0, x])
         else:
             x += 1
-    return runs
+    # Thin lines drawn over a picture (a time grid) do not cut it.
+    merged = []
+    for r in runs:
+        if merged and r[0] - merged[-1][1] <= max_gap:
+            merged[-1][1] = r[1]
+        else:
+            merged.append(r)
+    return [(x0, x1, min(top[x0:x1]), max(b for b in bottom[x0:x1]) + 1) for x0, x1 in merged]
 
 
 def difference(a, b):

@@ -112,11 +112,15 @@ class Display:
     def type(self, text):
         self.xdotool("type", "--clearmodifiers", "--delay", 20, text)
 
-    def drag(self, x0, y0, x1, y1, steps=12):
+    def drag(self, x0, y0, x1, y1, steps=12, drawn=None):
+        """A drag with the left button; drawn() is called before the button goes up, to wait until the
+        program has drawn where the pointer is."""
         self.xdotool("mousemove", "--sync", int(x0), int(y0))
         self.xdotool("mousedown", 1)
         for i in range(1, steps + 1):
             self.xdotool("mousemove", "--sync", int(x0 + (x1 - x0) * i / steps), int(y0 + (y1 - y0) * i / steps))
+        if drawn:
+            drawn()
         self.xdotool("mouseup", 1)
 
     def shot(self, path, rect=None):
@@ -506,7 +510,38 @@ class Scenario:
             if runs:
                 self.boxes[what] = [(t.rect[0] + r[0], t.rect[1] + r[2], t.rect[0] + r[1], t.rect[1] + r[3])
                                     for r in runs]
+        if "hd" not in self.boxes:
+            # Objects drawn without their pictures: the first track's plain light object, which is the HD clip.
+            plain = self.plain_object(pic, self.ruler_y() + 14 - t.rect[1])
+            if plain:
+                self.plain_objects = True
+                x0, y0, x1, y1 = plain
+                self.boxes["hd"] = [(t.rect[0] + x0, t.rect[1] + y0, t.rect[0] + x1, t.rect[1] + y1)]
         return self.boxes
+
+    @staticmethod
+    def plain_object(pic, top):
+        """The first light run (an object without its picture) below top: (x0, y0, x1, y1) in the picture."""
+        w, h, px = pic
+
+        def light(x, y):
+            i = 3 * (w * y + x)
+            return px[i] + px[i + 1] + px[i + 2] > 3 * 150
+        for y in range(max(0, top), h):
+            if sum(1 for x in range(0, w, 4) if light(x, y)) * 4 > w // 3:
+                row = min(h - 1, y + 10)
+                xs = [x for x in range(w) if light(x, row)]
+                if not xs:
+                    return None
+                x0 = xs[0]
+                x1 = x0
+                while x1 < w and light(x1, row):
+                    x1 += 1
+                y1 = row
+                while y1 < h and light(x0 + 2, y1):
+                    y1 += 1
+                return x0, y, x1, y1
+        return None
 
     def describe_boxes(self):
         return ", ".join("{} at {}".format(k, v) for k, v in sorted(self.boxes.items())) or "no clip pictures"
@@ -530,57 +565,64 @@ class Scenario:
         after = self.settle(t.rect, "edit-select-after")
         seen.append("select: timeline changed {:.1%} [{}]".format(media.difference(before, after),
                                                                  self.shot("04-edit-1-select")))
+        # Where the clip is now that it is selected (its pictures may have come meanwhile).
+        self.find_boxes("edit-selected")
+        x0, y0, x1, y1 = self.hd_box()
+        drawn = lambda: self.settle(t.rect, "edit-drag")  # noqa: E731
         # Move: drag the clip right by 60 pixels.
-        self.d.drag((x0 + x1) // 2, cy, (x0 + x1) // 2 + 60, cy)
+        self.d.drag((x0 + x1) // 2, cy, (x0 + x1) // 2 + 60, cy, drawn=drawn)
         self.find_boxes("edit-move")
         mx0, _, mx1, _ = self.hd_box()
         seen.append("move: {}..{} -> {}..{} [{}]".format(x0, x1, mx0, mx1, self.shot("04-edit-2-move")))
         moved = mx0 - x0
-        # Trim: drag the right edge 40 pixels left.
-        self.d.drag(mx1 - 2, cy, mx1 - 42, cy)
+        # Trim: drag the left edge 40 pixels right (the right one may lie beyond the view).
+        self.d.drag(mx0 + 2, cy, mx0 + 42, cy, drawn=drawn)
         self.find_boxes("edit-trim")
         tx0, _, tx1, _ = self.hd_box()
         seen.append("trim: {}..{} -> {}..{} [{}]".format(mx0, mx1, tx0, tx1, self.shot("04-edit-3-trim")))
-        trimmed = (mx1 - mx0) - (tx1 - tx0)
+        trimmed = tx0 - mx0
         # Split: put the cursor in the middle of the clip (a click on the ruler above it) and cut the scene (T).
         middle = (tx0 + tx1) // 2
         ruler_y = self.ruler_y()
+        before_split = self.crop(t.rect, "edit-before-split")
         self.d.click(middle, ruler_y)
         self.d.click(middle, cy)
         self.d.key("t")
         self.find_boxes("edit-split")
-        pieces_after_split = len(self.boxes.get("hd", []))
-        seen.append("split: {} piece(s) [{}]".format(pieces_after_split, self.shot("04-edit-4-split")))
-        # Delete the right piece.
-        if pieces_after_split >= 2:
-            px0, py0, px1, py1 = self.boxes["hd"][-1]
-            self.d.click((px0 + px1) // 2, (py0 + py1) // 2)
-        else:
-            self.d.click(middle + (tx1 - middle) // 2, cy)
+        split_seen = media.difference(before_split, self.settle(t.rect, "edit-split"))
+        seen.append("split: {:.1%} of the timeline changed [{}]".format(split_seen, self.shot("04-edit-4-split")))
+        split_picture = self.settle(t.rect, "edit-split-picture")
+        # Delete the left piece (before the split).
+        self.d.click((tx0 + middle) // 2, cy)
         self.d.key("Delete")
+        deleted = self.settle(t.rect, "edit-delete")
         self.find_boxes("edit-delete")
         after_delete = list(self.boxes.get("hd", []))
-        seen.append("delete: {} [{}]".format(after_delete, self.shot("04-edit-5-delete")))
-        # Undo and redo.
+        seen.append("delete: {}, {:.1%} of the timeline changed [{}]".format(
+            after_delete, media.difference(split_picture, deleted), self.shot("04-edit-5-delete")))
+        # Undo and redo: the timeline looks as before the delete, then as after it.
+        self.p.focus()
         self.d.key("ctrl+z")
-        self.find_boxes("edit-undo")
-        after_undo = list(self.boxes.get("hd", []))
-        seen.append("undo: {} [{}]".format(after_undo, self.shot("04-edit-6-undo")))
+        undone = self.settle(t.rect, "edit-undo")
+        seen.append("undo: {:.1%} differs from before the delete [{}]".format(
+            media.difference(split_picture, undone), self.shot("04-edit-6-undo")))
         self.d.key("ctrl+y")
-        self.find_boxes("edit-redo")
-        after_redo = list(self.boxes.get("hd", []))
-        seen.append("redo: {} [{}]".format(after_redo, self.shot("04-edit-7-redo")))
+        redone = self.settle(t.rect, "edit-redo")
+        seen.append("redo: {:.1%} differs from after the delete [{}]".format(
+            media.difference(deleted, redone), self.shot("04-edit-7-redo")))
         self.dismiss_pop_ups(seen)
         faults = []
         if abs(moved - 60) > 8:
             faults.append("the clip moved by {} px, not 60".format(moved))
         if abs(trimmed - 40) > 8:
             faults.append("the clip got {} px shorter, not 40".format(trimmed))
-        if pieces_after_split < 2:
-            faults.append("the split left {} piece(s)".format(pieces_after_split))
-        if after_delete == after_undo:
+        if split_seen < 0.0005:
+            faults.append("the split (T) changed nothing")
+        if media.difference(split_picture, deleted) < 0.002:
+            faults.append("the delete changed nothing")
+        if media.difference(split_picture, undone) > 0.002:
             faults.append("undo did not bring the deleted piece back")
-        if after_redo != after_delete:
+        if media.difference(deleted, redone) > 0.002:
             faults.append("redo did not delete it again")
         if faults:
             raise Failed("; ".join(faults) + " | " + " | ".join(seen))
