@@ -6,6 +6,7 @@ saves screenshots to the output folder and, unless --keep-going, the first failu
 polls for what it waits for, up to a deadline.
 """
 import argparse
+import fcntl
 import os
 import re
 import select
@@ -981,6 +982,13 @@ def main():
     TOOL = os.path.join(args.build, "bin", "jx_desktop")
     PROGRAM = os.path.join(args.build, "bin", "jxstudio")
     media_dir = os.path.join(args.build, "desktop-media")
+    # One run at a time in a build folder: a second would take the first one's home and pictures.
+    guard = open(os.path.join(args.build, "desktop-test.lock"), "w")
+    try:
+        fcntl.flock(guard, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        print("another desktop scenario runs in {}".format(args.build))
+        return 2
     shutil.rmtree(OUT, ignore_errors=True)
     os.makedirs(os.path.join(OUT, "crops"))
     files = media.make(media_dir)
