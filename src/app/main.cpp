@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
   {
     CBex4App app;
     app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // From the start on, so that questions the start-up asks are seen too.
+    if (DesktopTest()) SetTimer(nullptr, 0, 250, LogWindowsWhenChanged);
     if (app.InitInstance()) {
-      if (DesktopTest()) SetTimer(nullptr, 0, 250, LogWindowsWhenChanged);
       if (CloseAfterStart() && app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
         PostMessage(app.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
       exitCode = app.Run();

@@ -193,7 +193,8 @@ class Program:
         out = open(os.path.join(OUT, "jxstudio-run{}.txt".format(self.runs)), "w")
         self.proc = subprocess.Popen([PROGRAM] + list(args), env=env, stdout=out, stderr=subprocess.STDOUT,
                                      stdin=subprocess.DEVNULL)
-        self.wait_windows("the main window", lambda ws: self.main(ws), 90)
+        # The main window, or a question the start-up asks first.
+        self.wait_windows("the main window", lambda ws: self.main(ws) or self.pop_ups(ws), 90)
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
@@ -821,7 +822,9 @@ class Scenario:
             raise Failed("still running 30 s after Alt+F4: {} [{}]".format("; ".join(seen), path))
         if seen:
             raise Failed("the quit asked: " + "; ".join(seen))
-        return "ended with exit code {}".format(self.p.proc.returncode)
+        if self.p.proc.returncode != 0:
+            raise Failed("ended with exit code {}".format(self.p.proc.returncode))
+        return "ended with exit code 0"
 
     def step_reopen(self):
         if self.p.running():
@@ -879,6 +882,8 @@ class Scenario:
         return any(w.title.lower().startswith("holiday") for w in self.p.windows())
 
     def step_crash(self):
+        if not os.path.exists(self.project):
+            raise Failed("no saved movie at {} to crash with".format(self.project))
         if not self.p.running() or not self.movie_open():
             # The saved movie, opened from the command line.
             self.p.kill()
@@ -937,7 +942,9 @@ class Scenario:
             path = self.shot("11-sigterm")
             self.p.kill()
             raise Failed("still running 15 s after SIGTERM [{}]".format(path))
-        return "ended with exit code {}".format(self.p.proc.returncode)
+        if self.p.proc.returncode != 0:
+            raise Failed("ended with exit code {} after SIGTERM".format(self.p.proc.returncode))
+        return "ended with exit code 0"
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("ruler", step_ruler), ("save", step_save), ("quit", step_quit),
@@ -955,6 +962,12 @@ class Scenario:
                 what, ok = str(e), False
             except Exception as e:  # a fault of the scenario itself
                 what, ok = "{}: {}".format(type(e).__name__, e), False
+            if name not in ("quit", "sigterm") and self.p.proc is not None and not self.p.running():
+                ok = False
+                what += " | jxstudio ended during this step with exit code {} [{}]".format(
+                    self.p.proc.returncode, self.shot("{}-ended".format(name)))
+                if keep_going:
+                    self.p.start()
             line = "{} {} ({:.0f} s): {}".format("PASS" if ok else "FAIL", name, time.monotonic() - t0, what)
             print(line, flush=True)
             self.results.append((name, ok, what))
