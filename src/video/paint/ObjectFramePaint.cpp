@@ -83,7 +83,8 @@ HRESULT CThreadeGetFramePaintStuffCB::OnFrame(BITMAPINFOHEADER* bitmap, IJXVideo
       if (!media || GetProjectReader(media) != reader) continue;
       const double from = MediaMs(media, CalcLocalPosition(o, o->ple_StartZeit));
       const double to = MediaMs(media, CalcLocalPosition(o, o->ple_EndZeit));
-      if (position >= from && position <= to) o->ple_ViewFlags |= PLEV_REDRAW;
+      // A changed object has its picture drawn anew by the redraw below.
+      if (position >= from && position <= to) o->ple_Flags |= PLE_CHANGED;
     }
   }
   objectpaint::RedrawVisibleTracks(m_pArrangement);
@@ -223,8 +224,9 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
       }
       frame = held->GetColorLpbi();
     } else {
+      // The object's view runs over its source positions already.
       const int32_t sample = objectpaint::ViewXToSample(view, cell.left);
-      const int64_t ms = object ? SamplesToMilliSecondsForGetVideoFrame(object, CalcLocalPosition(object, sample))
+      const int64_t ms = object ? SamplesToMilliSecondsForGetVideoFrame(object, sample)
                                 : static_cast<int64_t>(ProjectSamplesToMs(&time, sample)) + 1;
       int64_t tolerance = 0;
       if (mode == 2 || IsFrameCacheBypassed()) {
@@ -239,7 +241,12 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
     }
     if (frame) {
       const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
-      PaintObjectFrameCell(object, strip ? objectpaint::ViewXToSample(view, cell.left) : position, arrangement, media,
+      // The cell's effects are worked out at its movie position.
+      const int32_t at = !strip ? position
+                         : object ? objectpaint::ViewXToSample(view, cell.left) - object->ple_StartSample +
+                                        object->ple_StartZeit
+                                  : objectpaint::ViewXToSample(view, cell.left);
+      PaintObjectFrameCell(object, at, arrangement, media,
                            dc, &cell, frame, &whole, view, i, n, 0, copyDc, view2, false);
     }
     if (held) held->Release();

@@ -22,9 +22,6 @@ constexpr uint64_t VIEWMODE_SCENE_CELLS = 0x2000;
 constexpr uint64_t VIEWMODE_SCENE_POSITIONS = 0x10000;
 constexpr uint64_t VIEWMODE_STORED_POSITIONS = 0x12000;
 
-// ple_ViewFlags: the object is to be drawn again.
-constexpr uint32_t PLEV_REDRAW = 0x800;
-
 // Results of PaintVideoObjectFrames.
 constexpr int PAINT_OBJECT_ABORTED = -1;
 constexpr int PAINT_OBJECT_NO_FRAME = -2;

@@ -7,6 +7,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -23,6 +24,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,10 +132,10 @@ class MovieWindowModes : public ::testing::Test {
     Pump();
   }
   // Two seconds of picture, 160 x 120 at 25 frames a second.
-  std::string Clip() {
-    const std::string path = (media_ / "clip.avi").string();
+  std::string Clip(const char* name = "clip.avi", int frames = 50) {
+    const std::string path = (media_ / name).string();
     readerfix::VideoRecipe recipe;
-    recipe.frames = 50;
+    recipe.frames = frames;
     recipe.width = 160;
     recipe.height = 120;
     EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
@@ -319,6 +321,64 @@ TEST_F(MovieWindowModes, TheTimelineDrawsItsTracksRulerAndPlayCursor) {
   EXPECT_EQ(red, At(timeline, cursorX, y)) << "the play cursor over the second track";
   EXPECT_EQ(red, At(timeline, cursorX, row.siv_Top + row.siv_Height / 2)) << "and over the clip";
   EXPECT_NE(red, At(timeline, cursorX + 6, y));
+}
+
+// The timeline's clips fill their strips of pictures as the frame reader
+// delivers the frames, with no further input: each picture shows the source
+// frame under its left edge, also for the second clip, whose source starts
+// where the movie is two seconds in.
+TEST_F(MovieWindowModes, TheTimelinesClipsFillInTheirPicturesAsTheFramesArrive) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  POINT at{100, 80};
+  ClientToScreen(View()->m_hWnd, &at);
+  ASSERT_NE(nullptr, JxInputDropFiles(at, {Clip("first.avi"), Clip("second.avi", 250)}));
+  Pump();
+  Click(kTimelineButton);
+  ASSERT_EQ(0, movie->pi_DrawMode);
+  SampleInfo* track = Track(0);
+  ASSERT_EQ(2, ObjectCount(track));
+
+  // Each strip picture: the pixel in its middle and the source frame it shows.
+  struct Picture {
+    POINT at;
+    int frame;
+  };
+  std::vector<Picture> pictures;
+  const SampleInfoView& row = track->si_View[0];
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    if (object->ple_Flags & PLE_PLACEHOLDER_END) continue;
+    SampleInfoView inner{};
+    ASSERT_TRUE(GetViewAtLevel(&inner, &row, object, track, movie, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_WINDOW, 0));
+    const int w = static_cast<int>(std::lround(inner.siv_Height * 4.0 / 3)) + 1;
+    const int right = inner.siv_Left + inner.siv_Width;
+    for (int left = inner.siv_Left; left < right; left += w) {
+      const int32_t sample = ViewXToSample(&inner, left);
+      const int frame = static_cast<int>(int64_t{sample} * 25 / movie->pi_Periods);
+      pictures.push_back({POINT{std::min(left + w / 2, right - 2), inner.siv_Top + inner.siv_Height / 2}, frame});
+    }
+  }
+  ASSERT_GE(pictures.size(), 4u);
+  EXPECT_GT(pictures.back().at.x - pictures.front().at.x, 0);
+
+  std::string seen;
+  auto filled = [&] {
+    const QImage image = JxReadWindowPixels(View()->m_hWnd, true);
+    seen.clear();
+    bool all = true;
+    for (const Picture& p : pictures) {
+      const COLORREF c = At(image, p.at.x, p.at.y);
+      const int shown = readerfix::FrameIndexOfGrey(GetBValue(c), GetGValue(c), GetRValue(c));
+      const bool grey = std::abs(GetRValue(c) - GetGValue(c)) < 8 && std::abs(GetBValue(c) - GetGValue(c)) < 8 &&
+                        c != RGB(255, 255, 255);  // an empty cell
+      const int expected = p.frame % 28;  // the clip's greys repeat every 28 frames
+      const bool right = grey && (std::abs(shown - expected) <= 1 || std::abs(shown - expected) >= 27);
+      seen += std::to_string(p.at.x) + ":" + std::to_string(shown) + "/" + std::to_string(expected) + " ";
+      all = all && right;
+    }
+    return all;
+  };
+  EXPECT_TRUE(jxtest::WaitFor("every strip picture of both clips", filled, [&] { return seen; }, [&] { Pump(); }));
 }
 
 }  // namespace

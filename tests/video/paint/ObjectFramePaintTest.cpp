@@ -14,6 +14,7 @@
 #include "model/records/ViewServices.h"
 #include "platform/gdi/GdiTestUtil.h"
 #include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
 #include "records/Sample.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
@@ -89,25 +90,42 @@ class ObjectFramePaint : public MediaTest {
   ColourReader* reader_ = nullptr;
 };
 
+// The object's view runs over its source positions: each cell asks for the
+// source frame under its left edge, wherever the clip lies in the movie and
+// wherever its source starts.
 TEST_F(ObjectFramePaint, TheFilmstripShowsTheFrameUnderEachCell) {
-  ProjektInfo* media = Video();
-  ProjektInfo* movie = NewMovie(1);
-  PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000 * 4);
-  const SampleInfoView view = View(200, 30, 48000 * 4);
-  gditest::Surface s(200, 30, RGB(255, 255, 255));
-  ASSERT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1), 0);
-  // Cells of round(2 × 30) + 1 = 61 pixels: three whole and a fourth cut
-  // by the right edge.
-  ASSERT_EQ(reader_->asked.size(), 4u);
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    // The media time under the cell's left edge, read within one frame.
-    const int64_t ms = static_cast<int64_t>(61) * i * 48000 * 4 / 200 / 48 + 1;
-    EXPECT_LE(std::llabs(reader_->asked[i] - ms), 40);
-    const int64_t frame = (reader_->asked[i] + 1) * 25 / 1000;
-    const int x = std::min(61 * i + 30, 198);
-    EXPECT_EQ(GetBValue(s(x, 15)), BlueOf(frame));
-    EXPECT_EQ(GetGValue(s(x, 15)), 0x80);
+  struct Case {
+    const char* what;
+    int32_t movieStart, sourceStart;
+  };
+  const Case cases[] = {{"at the movie's start", 0, 0},
+                        {"a second clip two seconds in", 48000 * 2, 0},
+                        {"a clip trimmed by one second at its start", 0, 48000},
+                        {"both", 48000 * 3, 48000 / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* media = Video();  // with a frame cache of its own
+    ProjektInfo* movie = NewMovie(1);
+    PlayListEntry* o = VideoObject(Track(movie, 0), media, c.movieStart, c.movieStart + 48000 * 4);
+    o->ple_StartSample = c.sourceStart;
+    o->ple_EndSample = c.sourceStart + 48000 * 4;
+    SampleInfoView view = View(200, 30, c.sourceStart + 48000 * 4);
+    view.siv_StartSample = c.sourceStart;
+    gditest::Surface s(200, 30, RGB(255, 255, 255));
+    ASSERT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1), 0);
+    // Cells of round(2 × 30) + 1 = 61 pixels: three whole and a fourth cut
+    // by the right edge.
+    ASSERT_EQ(reader_->asked.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      // The source time under the cell's left edge, read within one frame.
+      const int64_t ms = (c.sourceStart + static_cast<int64_t>(61) * i * 48000 * 4 / 200) / 48 + 1;
+      EXPECT_LE(std::llabs(reader_->asked[i] - ms), 40);
+      const int64_t frame = (reader_->asked[i] + 1) * 25 / 1000;
+      const int x = std::min(61 * i + 30, 198);
+      EXPECT_EQ(GetBValue(s(x, 15)), BlueOf(frame));
+      EXPECT_EQ(GetGValue(s(x, 15)), 0x80);
+    }
   }
 }
 
@@ -171,13 +189,14 @@ TEST_F(ObjectFramePaint, AnArrivingFrameMarksTheObjectsThatShowIt) {
   redraws = 0;
   ObjectPaintServiceSlot().Update(
       [](ObjectPaintServices& p) { p.redrawVisibleTracks = [](ProjektInfo*) { ++redraws; }; });
+  o->ple_Flags &= ~PLE_CHANGED;  // drawn
   auto* callback = new CThreadeGetFramePaintStuffCB(movie);
   BITMAPINFOHEADER* bitmap = CreateLpbi(4, 4, 24, MEMTYPE_VIDEO_CACHE);
   EXPECT_EQ(callback->OnFrame(nullptr, reader_, 0), E_POINTER);
   EXPECT_EQ(callback->OnFrame(bitmap, reader_, 2500), 0);  // outside the object
-  EXPECT_FALSE(o->ple_ViewFlags & PLEV_REDRAW);
+  EXPECT_FALSE(o->ple_Flags & PLE_CHANGED);
   EXPECT_EQ(callback->OnFrame(bitmap, reader_, 500), 0);
-  EXPECT_TRUE(o->ple_ViewFlags & PLEV_REDRAW);
+  EXPECT_TRUE(o->ple_Flags & PLE_CHANGED) << "its picture is drawn anew";
   EXPECT_EQ(redraws, 2);
   callback->Release();
   ProjektInfo gone{};
