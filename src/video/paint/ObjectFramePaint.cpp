@@ -16,6 +16,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
+#include "platform/ui/User.h"
 #include "platform/win/Mmio.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -160,6 +161,12 @@ bool PumpPaintMessages(PlayListEntry* object, bool noPump) {
       abort = true;
       break;
     }
+    // Keys and mouse messages that do not stop the painting wait in the queue
+    // for the program's loop: a key pressed or a button clicked while the
+    // pictures fill in is never lost.
+    const UINT waiting = peeked.message;
+    if ((waiting >= WM_KEYFIRST && waiting <= WM_KEYLAST) || (waiting >= WM_MOUSEFIRST && waiting <= WM_MOUSELAST))
+      break;
     MSG removed{};
     if (!PeekMessage(&removed, nullptr, 0, 0, PM_REMOVE)) break;
     if (removed.message != peeked.message || removed.hwnd != peeked.hwnd)

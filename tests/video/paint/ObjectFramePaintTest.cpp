@@ -181,6 +181,28 @@ TEST_F(ObjectFramePaint, AWaitingClickStopsTheStripAndStaysQueued) {
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A key or a click that does not stop the painting is left for the program's
+// loop: the strip paints on and the input is dispatched afterwards.
+TEST_F(ObjectFramePaint, KeysAndClicksThatDoNotStopTheStripWaitInTheQueue) {
+  ObjectPaintServiceSlot().Update(
+      [](ObjectPaintServices& p) { p.isPaintAbortMessage = [](PlayListEntry*, const MSG*) { return false; }; });
+  const SampleInfoView view = View(200, 30, 48000 * 4);
+  for (UINT message : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_LBUTTONDOWN)}) {
+    SCOPED_TRACE(message);
+    ProjektInfo* media = Video();  // with a frame cache of its own
+    ProjektInfo* movie = NewMovie(1);
+    PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000 * 4);
+    ASSERT_TRUE(PostMessage(nullptr, message, VK_TAB, 0));
+    gditest::Surface s(200, 30, RGB(255, 255, 255));
+    EXPECT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(reader_->asked.size(), 4u) << "every cell painted";
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, message);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  }
+}
+
 TEST_F(ObjectFramePaint, AnArrivingFrameMarksTheObjectsThatShowIt) {
   ProjektInfo* media = Video();
   ProjektInfo* movie = NewMovie(1);
