@@ -328,7 +328,9 @@ class Scenario:
                 except Failed:
                     pass
             if not closed_by:
-                buttons = [b for b in ws if b.parent == w.handle and "Button" in b.kind and b.title not in ("x", "")]
+                # Its buttons, not the close box in its title bar.
+                buttons = [b for b in ws if b.parent == w.handle and "Button" in b.kind and b.title != "x"
+                           and b.rect[1] > w.rect[1] + 30]
                 for b in buttons:
                     self.d.click(*b.centre())
                     try:
