@@ -4,6 +4,7 @@
 #include "platform/win/Sync.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,20 +37,24 @@ bool PeerIsSameUser(int fd, pid_t* pid = nullptr) {
   return credentials.uid == LocalChannelPeerUid();
 }
 
+using LocalChannelDeadline = std::chrono::steady_clock::time_point;
+
 // Waits for the fd to be ready for `events` until the deadline.
-bool WaitReady(int fd, short events, int timeoutMs) {
+bool WaitReady(int fd, short events, LocalChannelDeadline deadline) {
   pollfd entry{fd, events, 0};
   for (;;) {
-    int n = poll(&entry, 1, timeoutMs);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    int n = poll(&entry, 1, static_cast<int>(left));
     if (n > 0) return true;
-    if (n == 0 || errno != EINTR) return false;
+    if (n < 0 && errno != EINTR) return false;
   }
 }
 
-bool WriteAll(int fd, const std::string& text, int timeoutMs) {
+bool WriteAll(int fd, const std::string& text, LocalChannelDeadline deadline) {
   size_t done = 0;
   while (done < text.size()) {
-    if (!WaitReady(fd, POLLOUT, timeoutMs)) return false;
+    if (!WaitReady(fd, POLLOUT, deadline)) return false;
     ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -55,12 +63,13 @@ bool WriteAll(int fd, const std::string& text, int timeoutMs) {
   return true;
 }
 
-// One line (without its end); false on timeout, close or an overlong line.
-bool ReadLine(int fd, std::string* line, int timeoutMs) {
+// One line (without its end); false past the deadline, on close or on an
+// overlong line.
+bool ReadLine(int fd, std::string* line, LocalChannelDeadline deadline) {
   line->clear();
   char buffer[512];
   for (;;) {
-    if (!WaitReady(fd, POLLIN, timeoutMs)) return false;
+    if (!WaitReady(fd, POLLIN, deadline)) return false;
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -126,11 +135,14 @@ bool CLocalChannel::Listen(const std::string& folder, const std::string& name, H
     }
     LogPrintf(5, "Local channel: took over the stale socket %s", path.c_str());
   }
-  if (chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {
+  if (chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {
     close(fd);
     unlink(path.c_str());
     return false;
   }
+  // Accepted without waiting: the serving loop takes what is queued.
+  const int status = fcntl(fd, F_GETFL);
+  if (status != -1) fcntl(fd, F_SETFL, status | O_NONBLOCK);
   fd_ = fd;
   path_ = path;
   handler_ = std::move(handler);
@@ -153,31 +165,109 @@ void CLocalChannel::Close() {
   handler_ = nullptr;
 }
 
-void CLocalChannel::Serve() {
-  for (;;) {
-    pollfd entries[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    int n = poll(entries, 2, -1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (entries[1].revents & POLLIN)) return;
-    if (!(entries[0].revents & POLLIN)) continue;
-    int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    AnswerOne(client);
-    close(client);
-  }
-}
+namespace {
 
-void CLocalChannel::AnswerOne(int client) {
+// A peer being served: the request read so far, then the answer being sent;
+// the whole request has one deadline from its accept.
+struct LocalChannelClient {
+  int fd = -1;
   pid_t peer = 0;
-  if (!PeerIsSameUser(client, &peer)) {
-    LogPrintf(5, "Local channel: refused a peer of another user on %s", path_.c_str());
-    return;
+  std::string in, out;
+  size_t sent = 0;
+  bool answering = false;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Peers served at once; more wait in the listen queue until one ends.
+constexpr size_t kMaxClients = 64;
+
+}  // namespace
+
+// Serves every peer at once with poll: a slow or idle peer only ever holds
+// its own request, and none longer than its deadline.
+void CLocalChannel::Serve() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<LocalChannelClient> clients;
+  std::vector<pollfd> entries;
+  auto drop = [](LocalChannelClient& c) {
+    close(c.fd);
+    c.fd = -1;
+  };
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    int timeout = -1;
+    for (LocalChannelClient& c : clients) {
+      if (c.deadline <= now) {
+        drop(c);
+        continue;
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(c.deadline - now).count();
+      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+    }
+    std::erase_if(clients, [](const LocalChannelClient& c) { return c.fd < 0; });
+    entries.clear();
+    entries.push_back({wake_[0], POLLIN, 0});
+    entries.push_back({clients.size() < kMaxClients ? fd_ : -1, POLLIN, 0});
+    for (const LocalChannelClient& c : clients)
+      entries.push_back({c.fd, static_cast<short>(c.answering ? POLLOUT : POLLIN), 0});
+    int n = poll(entries.data(), entries.size(), timeout);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (entries[0].revents & POLLIN)) break;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      LocalChannelClient& c = clients[i];
+      const short events = entries[i + 2].revents;
+      if (!events) continue;
+      if (!c.answering) {
+        char buffer[512];
+        ssize_t got = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (got <= 0) {
+          drop(c);
+          continue;
+        }
+        c.in.append(buffer, static_cast<size_t>(got));
+        const size_t end = c.in.find('\n');
+        if (end == std::string::npos) {
+          if (c.in.size() > kLocalChannelLineMax) drop(c);
+          continue;
+        }
+        if (end > kLocalChannelLineMax) {
+          drop(c);
+          continue;
+        }
+        c.in.resize(end);
+        std::string answer = handler_ ? handler_(c.in, c.peer) : std::string();
+        if (answer.size() > kLocalChannelLineMax) answer.resize(kLocalChannelLineMax);
+        c.out = answer + "\n";
+        c.answering = true;
+      }
+      ssize_t put = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (put < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      if (put <= 0) {
+        drop(c);
+        continue;
+      }
+      c.sent += static_cast<size_t>(put);
+      if (c.sent == c.out.size()) drop(c);
+    }
+    if (entries[1].revents & POLLIN) {
+      while (clients.size() < kMaxClients) {
+        int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) break;
+        LocalChannelClient c;
+        c.fd = client;
+        if (!PeerIsSameUser(client, &c.peer)) {
+          LogPrintf(5, "Local channel: refused a peer of another user on %s", path_.c_str());
+          close(client);
+          continue;
+        }
+        c.deadline = Clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
+        clients.push_back(std::move(c));
+      }
+    }
   }
-  std::string request;
-  if (!ReadLine(client, &request, kRequestTimeoutMs)) return;
-  std::string answer = handler_ ? handler_(request, peer) : std::string();
-  if (answer.size() > kLocalChannelLineMax) answer.resize(kLocalChannelLineMax);
-  WriteAll(client, answer + "\n", kRequestTimeoutMs);
+  for (LocalChannelClient& c : clients)
+    if (c.fd >= 0) close(c.fd);
 }
 
 bool CLocalChannel::Ask(const std::string& folder, const std::string& name, const std::string& request,
@@ -195,7 +285,9 @@ bool CLocalChannel::Ask(const std::string& folder, const std::string& name, cons
     ok = false;
   }
   std::string line;
-  ok = ok && WriteAll(fd, request + "\n", timeoutMs) && ReadLine(fd, &line, timeoutMs);
+  // One deadline for the whole question and its answer.
+  const LocalChannelDeadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  ok = ok && WriteAll(fd, request + "\n", deadline) && ReadLine(fd, &line, deadline);
   close(fd);
   if (ok && answer) *answer = line;
   return ok;

@@ -4,6 +4,8 @@
 // which must be the user's own with mode 0700; the socket file has mode 0600;
 // each side checks the other's user id (SO_PEERCRED) and a peer of another
 // user is refused. A request is one line of text; the answer is one line.
+// Peers are served at once, each request within one second of its connect:
+// a slow or idle peer delays no other.
 // Nothing but short texts crosses: no window handles, no pointers.
 #pragma once
 
@@ -56,7 +58,6 @@ class CLocalChannel {
 
  private:
   void Serve();
-  void AnswerOne(int client);
 
   int fd_ = -1;
   int wake_[2] = {-1, -1};
