@@ -413,7 +413,9 @@ bool CBigCursorMouseHandler::OnButtonDown(ProjektInfo* projekt, PlayListEntry* o
   // The file's length in samples of the movie (the active one while the
   // explorer presses without a movie).
   if (m_FileLength < 0 && m_DragFile[0]) MeasureFileLength(projekt);
-  if (m_FileLength >= 0) SetLastDropLength(m_FileLength);
+  // The drop position follows the file measured last, also when its length
+  // is unknown: an earlier file's length must not shift this one.
+  if (m_FileLength >= 0 || m_DragFile[0]) SetLastDropLength(m_FileLength);
   m_LastProjekt = projekt;
   m_PreviewStarted = 0;
   g_fileDragOverArranger = true;

@@ -308,7 +308,8 @@ namespace viewtest {
 namespace {
 
 // An effect or transition file dragged over the timeline: the pointer tells
-// whether it can be dropped where it is, between two objects.
+// whether it can be dropped where it is, between two objects. A sound dragged
+// before it leaves its length behind, which must not move the effect's place.
 TEST_F(MouseHandlerTest, AnEffectFileOverTheTimelineShowsWhetherItCanBeDropped) {
   SampleInfo* sound = NewSource(SF_MEMORY | SF_WAVE, 480000);
   AddObject(Track(movie_, 0), 48000, 96000, picture_);
@@ -320,6 +321,15 @@ TEST_F(MouseHandlerTest, AnEffectFileOverTheTimelineShowsWhetherItCanBeDropped) 
   view_ = Open(movie_);
   ASSERT_NE(nullptr, view_);
   ShowSpan(movie_, 480000);
+  {
+    const std::string wave = WriteWave("before-the-effect.wav", 2 * 48000);
+    IMouseHandler* before = CreateFileDragMouseHandler(wave.c_str());
+    ASSERT_NE(nullptr, before);
+    before->OnButtonDown(nullptr, nullptr, nullptr, MK_LBUTTON, 0, 0);
+    ASSERT_EQ(2 * 48000, GetLastDropLength());
+    before->OnButtonUp(movie_, nullptr, nullptr, 0, 0, 0);
+    before->Release();
+  }
   struct Case {
     const char* file;  // the import modules know effect files by their extension
     int track;
