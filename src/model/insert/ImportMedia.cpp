@@ -17,6 +17,9 @@
 #include "model/services/NewMovies.h"
 #include "model/services/Notifications.h"
 #include "core/system/Requesters.h"
+#include "gui/layout/LayoutHelpers.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/Tracks.h"
 #include "model/insert/FileKinds.h"
@@ -47,6 +50,10 @@ constexpr uint32_t kStillKinds = 0x16000;
 constexpr int32_t kObjectNameChars = kObjectNameSize - 1;
 constexpr int32_t FX_PICTURE_A = 84;
 constexpr int32_t FX_PICTURE_B = 77;
+// The question whether a movie takes an HD video's resolution, and its buttons.
+constexpr UINT kAdjustResolutionQuestion = 3937;
+constexpr UINT kAdjustButton = 3938;      // "Adjust"
+constexpr UINT kNotAdjustButton = 3939;   // "Not adjust"
 
 ProjektInfo* ImportActiveProjekt() {
   return shell::GetActiveProjekt();
@@ -265,18 +272,28 @@ int32_t CountStoryboardVideoObjects(ProjektInfo* movie) {
 
 bool AskAdjustMovieResolution(int32_t movieWidth, int32_t movieHeight, double movieAspect, int32_t mediaWidth,
                               int32_t mediaHeight, double mediaAspect, const char* mediaPath, bool hiddenDialog) {
-  (void)hiddenDialog;
-  char movieSize[64], mediaSize[64];
-  std::snprintf(movieSize, sizeof(movieSize), "%dx%d (%.3g)", movieWidth, movieHeight, movieAspect);
-  std::snprintf(mediaSize, sizeof(mediaSize), "%dx%d (%.3g)", mediaWidth, mediaHeight, mediaAspect);
+  char movieSize[96], mediaSize[96];
+  std::snprintf(movieSize, sizeof(movieSize), "%dx%d (%s)", movieWidth, movieHeight,
+                FormatLayoutAspectRatio(movieAspect).c_str());
+  std::snprintf(mediaSize, sizeof(mediaSize), "%dx%d (%s)", mediaWidth, mediaHeight,
+                FormatLayoutAspectRatio(mediaAspect).c_str());
   std::string format;
   char text[1024];
-  if (LoadResString(3937, format)) {
+  if (LoadResString(kAdjustResolutionQuestion, format)) {
     std::snprintf(text, sizeof(text), format.c_str(), mediaPath ? mediaPath : "", mediaSize, movieSize);
   } else {
-    std::snprintf(text, sizeof(text), "Error #%ld", 3937L);
+    std::snprintf(text, sizeof(text), "Error #%ld", static_cast<long>(kAdjustResolutionQuestion));
   }
-  return AskTwoChoices(text, 3938, 3939) == 1;
+  if (!hiddenDialog) return AskTwoChoices(text, kAdjustButton, kNotAdjustButton) == 1;
+  // The question with its "Don't show this message again" box: a ticked
+  // answer is kept under the key and given at once from then on.
+  CFlexReq req(nullptr, 2);
+  req.SetFlags(ReqFlag::kEnter1 | ReqFlag::kEscape2);
+  req.SetText("%s", static_cast<const char*>(text));
+  req.SetButtonTextById(0, kAdjustButton);
+  req.SetButtonTextById(1, kNotAdjustButton);
+  req.SetDontShowAgainMode(2, "ReallyAdjustMovieRes");
+  return req.Run() == 0;
 }
 
 bool AdaptMovieToHDMedia(ProjektInfo* movie, ProjektInfo* media, bool firstVideo, bool hiddenDialog) {

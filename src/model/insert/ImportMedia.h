@@ -25,7 +25,7 @@ constexpr uint32_t IMPORT_STORYBOARD_ORDER = 0x10000;
 constexpr uint32_t IMPORT_POSITION_GIVEN = 0x10002;
 constexpr uint32_t IMPORT_SOUND_LOADER_200 = 0x40000;
 constexpr uint32_t IMPORT_TRACK_AS_GIVEN = 0x100000;
-constexpr uint32_t IMPORT_HIDDEN_DIALOG = 0x2000;  // the movie adapts without showing its dialog
+constexpr uint32_t IMPORT_HIDDEN_DIALOG = 0x2000;  // the HD question offers to remember its answer
 // "Factors" "Flags3": a split part's range is scaled to its recorded sound's rate.
 constexpr uint32_t FLAGS3_SPLIT_RANGE_IN_SOUND_RATE = 0x800;
 

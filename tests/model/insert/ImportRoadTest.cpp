@@ -7,7 +7,11 @@
 
 #include "app/services/InstallServices.h"
 #include "core/samples/SamplePages.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/ui/User.h"
+#include "support/TestSupport.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/DroppedFiles.h"
@@ -443,6 +447,85 @@ TEST_F(ImportTest, AMovieShownInAViewAsksToTakeTheResolutionOfHighDefinitionVide
   }
   EXPECT_TRUE(IsHDVideoSize(1280, 720));
   EXPECT_FALSE(IsHDVideoSize(1280, 576));
+}
+
+// An HD clip imported into a movie of another format asks whether the movie
+// takes the clip's size, naming the file and both formats. Imported with the
+// offer to remember, a ticked answer is kept in the program profile and given
+// at the next import without asking.
+TEST_F(ImportTest, TheHDQuestionNamesBothFormatsAndKeepsATickedAnswer) {
+  auto newMovie = [&] {
+    ProjektInfo* movie = NewMovie(2);
+    movie->pi_Res[0] = 720;
+    movie->pi_Res[1] = 576;
+    movie->pi_AspectRatio = 4.0 / 3.0;
+    return movie;
+  };
+  static int view = 0;
+  ProjektInfo* movie = newMovie();
+  movie->pi_BexView = &view;
+  ProjektInfo* media = VideoMedia(1920, 1080);
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(media, path, sizeof(path));
+  {
+    ScriptedRequesters script;
+    script.QueueAnswer(2);
+    ASSERT_NE(nullptr, ImportMediaFile(media, 0, 0, movie, 0, 0, 0));
+    ASSERT_EQ(1u, script.Shown().size());
+    EXPECT_EQ(std::string("The video \"") + path +
+                  "\" has the resolution 1920x1080 (16:9), the movie has 720x576 (4:3).\n"
+                  "Adjust the movie to the resolution of the video?",
+              script.Shown()[0].text);
+    EXPECT_EQ((std::vector<std::string>{"Adjust", "Not adjust"}), script.Shown()[0].buttons);
+    EXPECT_EQ(720, movie->pi_Res[0]);
+  }
+  movie->pi_BexView = nullptr;
+
+  struct Case {
+    int button;  // the requester's first (197) or second (399) button
+    int32_t width;
+    const char* stored;
+  };
+  const Case cases[] = {{197, 1920, "ReallyAdjustMovieRes=9"}, {399, 720, "ReallyAdjustMovieRes=10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+    CProgramProfile profile;
+    CProgramProfile* before = SetProgramProfile(&profile);
+    static std::vector<std::string> asked;
+    static int button = 0;
+    asked.clear();
+    button = c.button;
+    SetCReqOpenedHook([](CReq& req) {
+      char text[1024] = {};
+      ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      asked.push_back(text);
+      for (int id : {1026, button}) {
+        HWND item = ::GetDlgItem(req.GetSafeHwnd(), id);
+        RECT r{};
+        ::GetClientRect(item, &r);
+        const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+        ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessage(item, WM_LBUTTONUP, 0, at);
+      }
+    });
+    for (int drop = 0; drop < 2; ++drop) {
+      ProjektInfo* target = newMovie();
+      target->pi_BexView = &view;
+      ASSERT_NE(nullptr, ImportMediaFile(VideoMedia(1920, 1080), 0, 0, target, 0, 0, IMPORT_HIDDEN_DIALOG));
+      target->pi_BexView = nullptr;
+      EXPECT_EQ(c.width, target->pi_Res[0]) << "drop " << drop;
+      EXPECT_EQ(1u, asked.size()) << "asked at the first drop only";
+      if (drop == 0) {
+        ASSERT_EQ(1u, asked.size());
+        EXPECT_NE(std::string::npos, asked[0].find("1920x1080 (16:9)")) << asked[0];
+        EXPECT_NE(std::string::npos, asked[0].find("720x576 (4:3)")) << asked[0];
+        EXPECT_NE(std::string::npos, jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName).find(c.stored));
+      }
+    }
+    SetCReqOpenedHook(nullptr);
+    SetProgramProfile(before);
+  }
 }
 
 // The program's own placeholder picture carries the movie-wide effects on
