@@ -42,7 +42,8 @@ class VipSelectorTest : public StoryboardWindowTest {
     for (ProjektInfo* movie : projekts_) ReleaseProjectDrawDib(movie);
     for (auto& frame : frames_) frame->DestroyWindow();
     frames_.clear();
-    StoryboardTest::TearDown();
+    // The window fixture puts the clock, the screens and the owner back.
+    StoryboardWindowTest::TearDown();
   }
   // A movie with a window of its own (a child frame of the test's client).
   ProjektInfo* OpenMovie(const char* name) {
