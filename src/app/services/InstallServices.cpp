@@ -94,9 +94,11 @@ void InstallShellSettingsServices() {
   LegacySkinServices skin = GetLegacySkinServices();
   skin.defaultConfigFilePath = [](DWORD selector) { return GetDefaultConfigFilePath(selector, nullptr); };
   SetLegacySkinServices(skin);
-  // The owner-drawn menus show the shortcuts of the shell's index.
+  // The owner-drawn menus show the shortcuts of the shell's index, and the
+  // prompt of the highlighted command in the main window's status line.
   LegacyMenuServices menus = GetLegacyMenuServices();
   menus.setMenuTextShortcuts = SetMenuTextShortcuts;
+  menus.setStatusText = SetMainFrameStatusText;
   SetLegacyMenuServices(menus);
   // The quadrangle tracker keeps an aspect ratio with the engine's fitting:
   // grown to the ratio, left and top kept.

@@ -4,7 +4,9 @@
 // cursor drawn), its storyboard and its scene overview, and the buttons show
 // which of them is on.
 #include "app/application/CBex4App.h"
+#include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/bars/CToolDialogBar.h"
 #include "app/services/InstallServices.h"
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/ObjectDrawing.h"
@@ -16,6 +18,7 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Presenter.h"
@@ -273,6 +276,75 @@ TEST_F(MovieWindowModes, TheEditMenusStoryboardModeShowsAndSwitchesTheMode) {
     EXPECT_EQ(c.before == 0 ? 0 : 1, checked) << "checked on a storyboard";
     EXPECT_EQ(c.after, movie->pi_DrawMode);
   }
+}
+
+// The mode commands tell what they do: a mode button's tip names its mode and
+// the status line says what it switches to; the Edit menu's "Storyboard mode"
+// shows its prompt in the status line while it is highlighted.
+TEST_F(MovieWindowModes, TheModeCommandsShowTheirTipsAndPrompts) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  CMainFrame* frame = GetMainFrame();
+  ASSERT_NE(nullptr, frame);
+  ASSERT_NE(nullptr, frame->GetBottomToolbar());
+  struct Tip {
+    UINT button;
+    const char* tip;
+    const char* status;
+  };
+  const Tip tips[] = {{kTimelineButton, "Timeline", "Switch to timeline mode"},
+                      {kStoryboardButton, "Storyboard", "Switch to storyboard mode"},
+                      {kOverviewButton, "Overview", "Switch to overview mode"}};
+  for (const Tip& t : tips) {
+    CJX_UniButton* button = Button(t.button);
+    ASSERT_NE(nullptr, button) << t.button;
+    // What the tip control asks when the mouse rests on the button.
+    NMTTDISPINFOA info{};
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(button->m_hWnd);
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    EXPECT_EQ(1, View()->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info))) << t.button;
+    EXPECT_STREQ(t.tip, info.lpszText ? info.lpszText : "") << t.button;
+    EXPECT_EQ(t.status, frame->GetBottomToolbar()->GetText()) << t.button;
+  }
+
+  HWND editButton = nullptr;
+  EnumChildWindows(
+      main_,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (GetDlgCtrlID(child) != 5820) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&editButton));
+  ASSERT_NE(nullptr, editButton) << "the menu bar's Edit button";
+  const std::string before = frame->GetBottomToolbar()->GetText();
+  std::string highlighted;
+  int idles = 0;
+  bool closing = false;
+  JxOnMenuIdle([&](HWND) {
+    if (closing) return;
+    if (idles++ == 0) {
+      // The last item, "Storyboard mode", highlighted with the keys.
+      JxInputKey(VK_UP, true);
+      JxInputKey(VK_UP, false);
+      return;
+    }
+    // The menu closes once the item drew itself highlighted (or gives up).
+    highlighted = frame->GetBottomToolbar()->GetText();
+    if (highlighted == before && idles < 100) return;
+    closing = true;
+    JxInputKey(VK_ESCAPE, true);
+    JxInputKey(VK_ESCAPE, false);
+  });
+  RECT r{};
+  GetWindowRect(editButton, &r);
+  JxAdvanceClock(1000);
+  JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Pump();
+  JxOnMenuIdle(nullptr);
+  EXPECT_EQ("Switches between the timeline and the storyboard modes", highlighted);
+  EXPECT_EQ(1, movie->pi_DrawMode) << "nothing chosen";
 }
 
 // On the timeline the clip lies on the first track under a ruler with labels,
