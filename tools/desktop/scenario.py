@@ -453,7 +453,10 @@ class Scenario:
             path = self.shot("02-drop-{}-{}".format(i + 1, name))
             seen.append("{}: {}, view changed {:.1%}{} [{}]".format(
                 name, answer, changed, "; " + "; ".join(questions) if questions else "", path))
-            if "dropped" not in answer or "dropped nothing" in answer or questions or changed < 0.002:
+            # A question answered by its default key (the HD clip's "Adjust the movie…?") is the program's
+            # own; one that needs more, a drop the target refused, or a view that stays the same is a fault.
+            odd = [q for q in questions if "closed by Return" not in q]
+            if "dropped" not in answer or "dropped nothing" in answer or odd or changed < 0.002:
                 bad.append(name)
         if bad:
             raise Failed("drops of {} not taken cleanly: {}".format(", ".join(bad), " | ".join(seen)))
