@@ -74,7 +74,20 @@ bool SampleMapKeyFor(const char* path, int stream, SampleMapKey* key) {
 struct JxFfmpegAudioState {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
+  // The stream's decoder and parameters as the file opened: reading on lets
+  // the parser change the stream's coding (MPEG sound tagged with another
+  // layer than it holds), and a decoder opened again after a seek must be
+  // the one that decoded the rest of the stream.
+  const AVCodec* decoder = nullptr;
+  AVCodecParameters* params = nullptr;
   SwrContext* resampler = nullptr;
+  // What the resampler takes in: the decoded frames' own format, which may
+  // differ from what the decoder announced when it opened (an MPEG sound
+  // stream tagged with another layer than it holds).
+  int inFormat = -1;
+  int inRate = 0;
+  AVChannelLayout inLayout{};
+  int outRate = 0;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   int stream = -1;
@@ -119,6 +132,68 @@ DWORD JxAudioTypeForCodec(int codecId) {
   }
 }
 
+namespace {
+
+// The resampler set for frames of this format, channels and rate: samples
+// go out as 16 bits at the stream's rate and the reader's channel count, as
+// FFmpeg converts them (no dither, no resampling where the rates agree).
+bool JxResamplerFor(JxFfmpegAudioState& s, const AVFrame* frame) {
+  AVChannelLayout layout{};
+  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0)
+    av_channel_layout_default(&layout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
+                                                                         : s.codec->ch_layout.nb_channels);
+  else av_channel_layout_copy(&layout, &frame->ch_layout);
+  const int rate = frame->sample_rate > 0 ? frame->sample_rate : s.codec->sample_rate;
+  if (s.resampler && frame->format == s.inFormat && rate == s.inRate &&
+      av_channel_layout_compare(&layout, &s.inLayout) == 0) {
+    av_channel_layout_uninit(&layout);
+    return true;
+  }
+  AVChannelLayout outLayout{};
+  av_channel_layout_default(&outLayout, s.outChannels);
+  swr_free(&s.resampler);
+  const int rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_S16, s.outRate, &layout,
+                                     static_cast<AVSampleFormat>(frame->format), rate, 0, nullptr);
+  av_channel_layout_uninit(&outLayout);
+  av_channel_layout_uninit(&s.inLayout);
+  s.inLayout = layout;
+  s.inFormat = frame->format;
+  s.inRate = rate;
+  if (rc < 0 || swr_init(s.resampler) < 0) {
+    swr_free(&s.resampler);
+    s.inFormat = -1;
+    return false;
+  }
+  return true;
+}
+
+// The fixed-point MPEG audio decoders carry the rounding of each sample into
+// the next one for the whole stream: after a seek into the stream their
+// samples stay a step off the samples of a decode from the start, so they
+// are decoded from the start (and on from there) instead.
+bool JxDecoderCarriesRounding(const JxFfmpegAudioState& s) {
+  if (!s.decoder) return false;
+  const AVCodecID id = s.decoder->id;
+  if (id != AV_CODEC_ID_MP1 && id != AV_CODEC_ID_MP2 && id != AV_CODEC_ID_MP3) return false;
+  const AVSampleFormat* formats = s.decoder->sample_fmts;
+  return formats && (formats[0] == AV_SAMPLE_FMT_S16 || formats[0] == AV_SAMPLE_FMT_S16P);
+}
+
+// Appends the converted samples of the decoded frame to `out`; the count made.
+int JxConvertFrame(JxFfmpegAudioState& s, std::vector<BYTE>& out, size_t block) {
+  if (!JxResamplerFor(s, s.frame)) return 0;
+  const int outMax = swr_get_out_samples(s.resampler, s.frame->nb_samples);
+  const size_t old = out.size();
+  out.resize(old + static_cast<size_t>(std::max(outMax, 0)) * block);
+  uint8_t* to = out.data() + old;
+  const int made = swr_convert(s.resampler, &to, outMax, const_cast<const uint8_t**>(s.frame->extended_data),
+                               s.frame->nb_samples);
+  out.resize(old + static_cast<size_t>(std::max(made, 0)) * block);
+  return made;
+}
+
+}  // namespace
+
 CFfmpegAudioReader::CFfmpegAudioReader() : m_state(std::make_unique<JxFfmpegAudioState>()) {}
 
 CFfmpegAudioReader::~CFfmpegAudioReader() { CloseSource(); }
@@ -137,16 +212,10 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   const int inChannels = s.codec->ch_layout.nb_channels;
   if (inChannels <= 0 || s.codec->sample_rate <= 0) return VFW_E_UNSUPPORTED_AUDIO;
   s.outChannels = (m_options & JX_READER_MONO) ? 1 : std::min(inChannels, 8);
-  AVChannelLayout outLayout{};
-  av_channel_layout_default(&outLayout, s.outChannels);
-  AVChannelLayout inLayout{};
-  if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&inLayout, inChannels);
-  else av_channel_layout_copy(&inLayout, &s.codec->ch_layout);
-  int rc = swr_alloc_set_opts2(&s.resampler, &outLayout, AV_SAMPLE_FMT_S16, s.codec->sample_rate, &inLayout,
-                               s.codec->sample_fmt, s.codec->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&inLayout);
-  av_channel_layout_uninit(&outLayout);
-  if (rc < 0 || swr_init(s.resampler) < 0) return VFW_E_UNSUPPORTED_AUDIO;
+  s.outRate = s.codec->sample_rate;
+  // The resampler is set up for the first decoded frame (JxResamplerFor).
+  swr_free(&s.resampler);
+  s.inFormat = -1;
   s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
   if (!s.packet || !s.frame) return E_OUTOFMEMORY;
@@ -205,11 +274,16 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
 bool CFfmpegAudioReader::OpenDecoder() {
   JxFfmpegAudioState& s = *m_state;
   AVStream* st = s.format->streams[s.stream];
-  const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!s.params) {
+    s.params = avcodec_parameters_alloc();
+    if (!s.params || avcodec_parameters_copy(s.params, st->codecpar) < 0) return false;
+    s.decoder = avcodec_find_decoder(s.params->codec_id);
+  }
+  const AVCodec* decoder = s.decoder;
   avcodec_free_context(&s.codec);
   if (!decoder) return false;
   s.codec = avcodec_alloc_context3(decoder);
-  if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return false;
+  if (!s.codec || avcodec_parameters_to_context(s.codec, s.params) < 0) return false;
   s.codec->pkt_timebase = st->time_base;
   // AC-3 fills bits it leaves out with noise from a generator that runs on
   // from frame to frame; seeded from each frame instead, a frame decodes to
@@ -227,7 +301,7 @@ bool CFfmpegAudioReader::ResetDecoder() {
   // of the sound before on a flush, and the stream's start must decode as
   // it does from the file's opening.
   s.flushed = false;
-  swr_init(s.resampler);
+  if (s.resampler) swr_init(s.resampler);
   return OpenDecoder();
 }
 
@@ -291,7 +365,11 @@ void CFfmpegAudioReader::CloseSource() {
   av_frame_free(&s.frame);
   av_packet_free(&s.packet);
   swr_free(&s.resampler);
+  s.inFormat = -1;
+  av_channel_layout_uninit(&s.inLayout);
   avcodec_free_context(&s.codec);
+  avcodec_parameters_free(&s.params);
+  s.decoder = nullptr;
   avformat_close_input(&s.format);
   s.stream = -1;
   s.pending.clear();
@@ -326,14 +404,8 @@ bool CFfmpegAudioReader::DecodeMore() {
         }
         s.positionKnown = true;
       }
-      const int outMax = swr_get_out_samples(s.resampler, s.frame->nb_samples);
-      const size_t old = s.pending.size();
-      s.pending.resize(old + static_cast<size_t>(std::max(outMax, 0)) * block);
-      uint8_t* out = s.pending.data() + old;
-      int made = swr_convert(s.resampler, &out, outMax, const_cast<const uint8_t**>(s.frame->extended_data),
-                             s.frame->nb_samples);
+      const int made = JxConvertFrame(s, s.pending, block);
       av_frame_unref(s.frame);
-      s.pending.resize(old + static_cast<size_t>(std::max(made, 0)) * block);
       if (made > 0) return true;
       continue;
     }
@@ -362,7 +434,7 @@ bool CFfmpegAudioReader::SeekTo(LONGLONG position) {
   s.pending.clear();
   s.flushed = false;
   avcodec_flush_buffers(s.codec);
-  swr_init(s.resampler);
+  if (s.resampler) swr_init(s.resampler);
   if (position == 0 || av_seek_frame(s.format, s.stream, ts, AVSEEK_FLAG_BACKWARD) < 0) {
     if (av_seek_frame(s.format, s.stream, start, AVSEEK_FLAG_BACKWARD) < 0 &&
         avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
@@ -449,14 +521,8 @@ void CFfmpegAudioReader::ReceiveInto(std::vector<BYTE>& out) {
   JxFfmpegAudioState& s = *m_state;
   const size_t block = m_info.dwBlockAlign;
   while (avcodec_receive_frame(s.codec, s.frame) == 0) {
-    const int outMax = swr_get_out_samples(s.resampler, s.frame->nb_samples);
-    const size_t old = out.size();
-    out.resize(old + static_cast<size_t>(std::max(outMax, 0)) * block);
-    uint8_t* to = out.data() + old;
-    const int made = swr_convert(s.resampler, &to, outMax, const_cast<const uint8_t**>(s.frame->extended_data),
-                                 s.frame->nb_samples);
+    JxConvertFrame(s, out, block);
     av_frame_unref(s.frame);
-    out.resize(old + static_cast<size_t>(std::max(made, 0)) * block);
   }
 }
 
@@ -575,7 +641,8 @@ LONGLONG CFfmpegAudioReader::ReadMapped(LONGLONG position, BYTE* destination, LO
       continue;
     }
     // Decoding on is cheaper than a seek within about two seconds.
-    if (s.positionKnown && !s.flushed && want >= s.pendingStart + have && want <= s.pendingStart + have + 2 * rate) {
+    const bool decodeOn = want <= s.pendingStart + have + 2 * rate || JxDecoderCarriesRounding(s);
+    if (s.positionKnown && !s.flushed && want >= s.pendingStart + have && decodeOn) {
       s.pendingStart += have;
       s.pending.clear();
       if (!DecodeMapped() && s.flushed) break;  // the sound ended
@@ -585,7 +652,7 @@ LONGLONG CFfmpegAudioReader::ReadMapped(LONGLONG position, BYTE* destination, LO
     // decodes from the start, which always finds the position.
     if (seeks > 3) break;
     int32_t packet = 0;
-    if (seeks < 3) {
+    if (seeks < 3 && !JxDecoderCarriesRounding(s)) {
       const LONGLONG from = want - (preroll << seeks);
       auto after = std::upper_bound(map.packets.begin(), map.packets.end(), from,
                                     [](LONGLONG v, const JxSamplePacket& p) { return v < p.start; });

@@ -22,6 +22,7 @@ struct SoundCase {
   const char* name;
   std::vector<std::string> arguments;  // ffmpeg's, before the output name
   int rate;
+  std::string (*make)() = nullptr;  // a file made otherwise than by these arguments
 };
 
 std::vector<std::string> Chirp(int rate, int seconds) {
@@ -63,8 +64,31 @@ std::string SkewedAc3Avi() {
   return path;
 }
 
+// An AVI whose MP3 stream is tagged as MPEG layer 1/2 sound (0x50), as some
+// writers tag it: FFmpeg decodes it with its fixed-point decoder, which
+// carries its rounding on from sample to sample, while reading on tells the
+// demuxer that the stream is MP3.
+std::string RetaggedMp3Avi() {
+  const std::string made = readerfix::FfmpegFixture(
+      "mp3-plain.avi", With(Chirp(44100, 6), {"-f", "lavfi", "-i", "testsrc2=size=32x32:rate=25:duration=6", "-c:v",
+                                               "mpeg4", "-c:a", "libmp3lame", "-b:a", "128k", "-shortest"}));
+  if (made.empty()) return {};
+  std::ifstream in(made, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string tag = "auds";
+  auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  const std::string strf = "strf";
+  at = std::search(at, bytes.end(), strf.begin(), strf.end());
+  if (at == bytes.end() || bytes.end() - at < 10 || at[8] != 0x55 || at[9] != 0) return {};
+  at[8] = 0x50;
+  const std::string path = made.substr(0, made.size() - std::string("mp3-plain.avi").size()) + "mp3-tag50.avi";
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
 const SoundCase kCases[] = {
-    {"ac3-skewed.avi", {}, 48000},
+    {"ac3-skewed.avi", {}, 48000, SkewedAc3Avi},
+    {"mp3-tag50.avi", {}, 44100, RetaggedMp3Avi},
     {"sound.webm", With(Chirp(44100, 9), {"-c:a", "libvorbis", "-q:a", "4"}), 44100},
     {"sound.ogg", With(Chirp(44100, 5), {"-c:a", "libvorbis", "-q:a", "4"}), 44100},
     {"sound.flac", With(Chirp(44100, 5), {"-c:a", "flac", "-frame_size", "1000"}), 44100},
@@ -82,7 +106,7 @@ class SamplesAgainstFfmpeg : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SamplesAgainstFfmpeg, BlocksMatchAContinuousDecode) {
   const SoundCase& c = GetParam();
-  const std::string path = c.arguments.empty() ? SkewedAc3Avi() : readerfix::FfmpegFixture(c.name, c.arguments);
+  const std::string path = c.make ? c.make() : readerfix::FfmpegFixture(c.name, c.arguments);
   ASSERT_FALSE(path.empty()) << "could not make " << c.name;
   std::vector<int16_t> reference;
   ASSERT_TRUE(readerfix::FfmpegDecodeSamples(path, 2, reference));
