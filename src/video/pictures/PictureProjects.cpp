@@ -415,9 +415,15 @@ void FreePictureProjektVideo(ProjektInfo* project) {
   freeing.pop_back();
 }
 
+// The copy reads its own project through that project's track: the track's
+// users keep the project open for as long as the copy (on the timeline or in
+// an undo step) exists. The caller counts the copy as a user of the track.
 void DuplicatePictureProjektForObject(ProjektInfo* source, PlayListEntry* copy) {
   if (!copy) return;
-  if (ProjektInfo* duplicate = DuplicateBMPProject(source, nullptr)) copy->ple_SourceProjekt = duplicate;
+  DuplicateProjektResult result{};
+  if (!DuplicateBMPProject(source, &result)) return;
+  copy->ple_SourceProjekt = result.dpr_Projekt;
+  copy->ple_SourceSample = static_cast<SampleInfo*>(result.dpr_Track);
 }
 
 }  // namespace
