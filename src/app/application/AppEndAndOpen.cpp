@@ -8,12 +8,47 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "core/log/Logger.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/mfc/DialogWnd.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/User.h"
 #include "platform/win/Time.h"
+
+#include <strings.h>
+
+namespace {
+
+// Ends a modal dialog as its Cancel would; modeless ones stay.
+BOOL CancelModalDialog(HWND hwnd, LPARAM) {
+  if (!::IsWindowVisible(hwnd)) return TRUE;
+  if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd))) {
+    if (dialog->ContinueModal()) dialog->EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  // The dialogs of the window system (message boxes, the file and colour
+  // dialogs) run modally only.
+  char name[64] = {};
+  ::GetClassName(hwnd, name, sizeof name);
+  if (strcasecmp(name, WC_DIALOG) == 0) ::EndDialog(hwnd, IDCANCEL);
+  return TRUE;
+}
+
+}  // namespace
 
 void CBex4App::OnOpenFile() { OpenFileFromDialog(); }
 
+void CBex4App::EndOnSignalAfterModalLoops(int signal) {
+  if (m_endSignalWaiting || m_endedOnSignal) return;
+  m_endSignalWaiting = signal;
+  EndMenu();
+  ::EnumWindows(CancelModalDialog, 0);
+}
+
 void CBex4App::EndOnSignal(int signal) {
+  m_endSignalWaiting = 0;
+  if (m_endedOnSignal) return;
+  m_endedOnSignal = true;
   LogPrintf(1, "Ending on signal %d", signal);
   if (PlaybackIsPlaying.load()) StopPlayback(0x41);
   // Changed movies get their automatic backup now, and the next start offers it.

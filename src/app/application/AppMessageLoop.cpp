@@ -36,9 +36,18 @@ std::string WithoutExtension(const std::string& path) {
 
 BOOL CBex4App::PumpMessage() {
   BOOL more = TRUE;
+  ++m_pumpDepth;
   // A fault in a handler goes to the crash guard; when the user lets the
   // program go on, the loop takes the next message.
   if (!RunCrashGuarded([&] { more = CWinApp::PumpMessage(); })) more = TRUE;
+  --m_pumpDepth;
+  // An end on a signal that came inside a dialog's loop runs once every
+  // handler of this turn has returned.
+  if (m_pumpDepth == 0 && m_endSignalWaiting && more) {
+    const int signal = m_endSignalWaiting;
+    m_endSignalWaiting = 0;
+    EndOnSignal(signal);
+  }
   return more;
 }
 
@@ -61,7 +70,12 @@ BOOL CBex4App::OnIdle(LONG lCount) {
 
 BOOL CBex4App::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == EndSignalMessage() && m_pMainWnd && pMsg->hwnd == m_pMainWnd->m_hWnd) {
-    EndOnSignal(static_cast<int>(pMsg->wParam));
+    // Straight from the message loop the end runs now; from a dialog's own
+    // loop (which offers its messages here too) it waits for that loop.
+    if (pMsg == &m_msgCur && m_pumpDepth == 1)
+      EndOnSignal(static_cast<int>(pMsg->wParam));
+    else
+      EndOnSignalAfterModalLoops(static_cast<int>(pMsg->wParam));
     return TRUE;
   }
   if (CallAppHook("HandleTransportKeys", reinterpret_cast<intptr_t>(pMsg), 0) == 1) return TRUE;

@@ -160,6 +160,10 @@ LRESULT CBex4App::CallWndProcHook(int code, WPARAM wParam, LPARAM lParam) {
   CBex4App* app = GetBex4App();
   if (code == 0 && app && lParam) {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    // The notice ahead of an end signal's message comes in whatever loop
+    // runs: open dialogs and menus are ended, and the end follows the turn.
+    if (call->message == EndSignalNotice() && app->m_pMainWnd && call->hwnd == app->m_pMainWnd->m_hWnd)
+      app->EndOnSignalAfterModalLoops(static_cast<int>(call->wParam));
     if (call->message == WM_DESTROY) {
       std::vector<HWND>& list = app->m_cmdUIWindows;
       for (size_t i = 0; i < list.size();) {
@@ -418,7 +422,7 @@ bool CBex4App::StartSubsystems() {
 
   CallAppHook("ResumeAutoplayServer");
   // The desktop's log-out (SIGTERM) and SIGINT end the program as Exit does.
-  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_endSignals.Start(m_pMainWnd->m_hWnd, EndSignalMessage());
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_endSignals.Start(m_pMainWnd->m_hWnd, EndSignalMessage(), EndSignalNotice());
   CloseProcessMonitor(0);
   return true;
 }

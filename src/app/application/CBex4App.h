@@ -93,6 +93,10 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   // SIGTERM or SIGINT: the program ends as its Exit command ends it, asking
   // nothing; changed movies keep their automatic backup for the next start.
   void EndOnSignal(int signal);
+  // The end on a signal that came while a dialog's or a menu's own loop ran:
+  // the open dialogs and the menu are cancelled, and the end follows once the
+  // application's loop has its turn again.
+  void EndOnSignalAfterModalLoops(int signal);
   // A recent file joins the active movie (a movie file opens in its window);
   // otherwise the class library's handler opens it.
   BOOL OnOpenRecent(UINT nID);
@@ -147,6 +151,11 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   HHOOK m_callWndHook = nullptr;
   HHOOK m_callWndRetHook = nullptr;
   CEndSignalWatch m_endSignals;
+  // The signal whose end waits for the modal loops to close (0: none).
+  int m_endSignalWaiting = 0;
+  bool m_endedOnSignal = false;
+  // How deep the application's PumpMessage runs (1: the message loop's own turn).
+  int m_pumpDepth = 0;
 };
 
 // The application object (null when none, or when it is no CBex4App).

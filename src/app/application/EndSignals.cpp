@@ -48,9 +48,14 @@ UINT EndSignalMessage() {
   return message;
 }
 
+UINT EndSignalNotice() {
+  static const UINT message = RegisterWindowMessage("JxStudioEndSignalNotice");
+  return message;
+}
+
 CEndSignalWatch::~CEndSignalWatch() { Stop(); }
 
-bool CEndSignalWatch::Start(HWND window, UINT message) {
+bool CEndSignalWatch::Start(HWND window, UINT message, UINT notice) {
   if (Running() || g_signalWrite.load() >= 0) return false;
   int signalPipe[2] = {-1, -1};
   if (!MakePipe(signalPipe)) return false;
@@ -76,6 +81,7 @@ bool CEndSignalWatch::Start(HWND window, UINT message) {
       unsigned char number = 0;
       if ((fds[0].revents & POLLIN) && read(readEnd, &number, 1) == 1) {
         TraceLog("Signal %d: the program ends as with its Exit command\n", static_cast<int>(number));
+        if (notice) SendNotifyMessage(window, notice, number, 0);
         PostMessage(window, message, number, 0);
       }
     }

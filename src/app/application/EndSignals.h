@@ -1,7 +1,9 @@
 // SIGTERM (the desktop's log-out) and SIGINT end the program the way its Exit
 // command does. The signal handler only writes the signal's number into a
 // pipe; a watcher thread reads it and posts a message to the main window, so
-// that everything else happens in the message loop.
+// that everything else happens in the message loop. A notice sent ahead of
+// it reaches the window from whatever loop runs (a dialog's own loop drops
+// posted messages of other windows), so that open dialogs can be ended first.
 #pragma once
 
 #include "platform/ui/User.h"
@@ -16,8 +18,9 @@ class CEndSignalWatch {
   CEndSignalWatch& operator=(const CEndSignalWatch&) = delete;
 
   // Catches SIGTERM and SIGINT from now on; each one posts `message` with the
-  // signal's number as wParam to `window`. One watch at a time.
-  bool Start(HWND window, UINT message);
+  // signal's number as wParam to `window`, after sending it `notice` (when
+  // not 0) the same way without waiting for it. One watch at a time.
+  bool Start(HWND window, UINT message, UINT notice = 0);
   // Puts the signals' earlier handling back and ends the watcher.
   void Stop();
   bool Running() const { return m_thread.joinable(); }
@@ -29,3 +32,5 @@ class CEndSignalWatch {
 
 // The message the watch posts to the main window.
 UINT EndSignalMessage();
+// The notice the watch sends the main window ahead of that message.
+UINT EndSignalNotice();
