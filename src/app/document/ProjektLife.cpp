@@ -32,6 +32,7 @@
 #include "model/records/ViewServices.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/MdiChildWnd.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Mdi.h"
 #include "platform/win/Shell.h"
@@ -193,6 +194,9 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   char fileTitle[kProjektPathSize] = {};
   OPENFILENAME ofn{};
   ofn.lStructSize = OPENFILENAME_SIZE;
+  // The main window owns the dialog: it stays above it and takes no input
+  // meanwhile, also when the dialog opens from another dialog's answer.
+  if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->m_hWnd)) ofn.hwndOwner = main->m_hWnd;
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;

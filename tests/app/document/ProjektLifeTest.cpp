@@ -7,6 +7,7 @@
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/ProjektLife.h"
 #include "gui/legacy/menu/TW_Menu.h"
+#include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/Menus.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Shell.h"
@@ -104,6 +105,70 @@ TEST_F(ProjektLife, ClosingAChangedMovieAsksToSaveIt) {
     }
     ASSERT_TRUE(OpenMovies().empty());
   }
+}
+
+// "Save movie" in the close question of a movie never saved shows the save
+// dialog as a window of the main window's, above it and with the main window
+// disabled meanwhile; the movie is written before it closes, and a cancelled
+// dialog keeps it open.
+struct SaveDialogDriver {
+  static inline SaveDialogDriver* current = nullptr;
+  HWND main = nullptr;
+  std::string name;  // typed into the dialog, or empty to cancel it
+  bool seen = false, owned = false, mainDisabled = false;
+  static BOOL FindDialog(HWND hwnd, LPARAM found) {
+    char title[64] = {};
+    GetWindowText(hwnd, title, sizeof title);
+    if (IsWindowVisible(hwnd) && std::string(title) == "Save movie as...") *reinterpret_cast<HWND*>(found) = hwnd;
+    return TRUE;
+  }
+  static void Tick(HWND, UINT, UINT_PTR, DWORD) {
+    SaveDialogDriver* d = current;
+    HWND dialog = nullptr;
+    EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!d || d->seen || !dialog) return;
+    d->seen = true;
+    d->owned = GetWindow(dialog, GW_OWNER) == d->main;
+    d->mainDisabled = !IsWindowEnabled(d->main);
+    if (!d->name.empty()) SetDlgItemText(dialog, kFileDlgName, d->name.c_str());
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(d->name.empty() ? IDCANCEL : IDOK, BN_CLICKED), 0);
+  }
+};
+
+TEST_F(ProjektLife, SaveMovieInTheCloseQuestionOfANeverSavedMovieShowsTheSaveDialogOverTheMainWindow) {
+  JxUseFileDialogWindows(true);
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "a name given" : "the dialog cancelled");
+    ProjektInfo* movie = NewMovie();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_FALSE(HasProjektFile(movie));
+    IncProjektChangeCount(movie);
+    const std::filesystem::path target = folder / (save ? "Saved" : "Cancelled");
+    SaveDialogDriver driver;
+    driver.main = main->m_hWnd;
+    driver.name = save ? target.string() : std::string();
+    SaveDialogDriver::current = &driver;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &SaveDialogDriver::Tick);
+    requesterTexts.clear();
+    AnswerRequesters({kFirstButton});
+    // The movie window's close box sends its frame WM_CLOSE.
+    FrameOf(movie)->SendMessage(WM_CLOSE, 0, 0);
+    KillTimer(nullptr, timer);
+    SaveDialogDriver::current = nullptr;
+    ASSERT_EQ(requesterTexts.size(), 1u);
+    EXPECT_TRUE(driver.seen) << "no save dialog showed";
+    EXPECT_TRUE(driver.owned) << "the save dialog is not the main window's";
+    EXPECT_TRUE(driver.mainDisabled) << "the main window took input beside the dialog";
+    EXPECT_TRUE(IsWindowEnabled(main->m_hWnd));
+    EXPECT_EQ(std::filesystem::exists(target.string() + ".LRF"), save);
+    EXPECT_EQ(OpenMovies().empty(), save);
+    if (!save) {
+      SetProjektChangeCount(movie, 0);
+      Command(33480);
+    }
+    ASSERT_TRUE(OpenMovies().empty());
+  }
+  JxUseFileDialogWindows(false);
 }
 
 TEST_F(ProjektLife, AChangedScratchMovieClosesWithoutAQuestion) {
