@@ -13,6 +13,7 @@
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/MovieRecovery.h"
 #include "app/ipc/AppSync.h"
+#include "app/menus/KeyboardShortcuts.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/progress/StatusLine.h"
 #include "app/ipc/UiMailbox.h"
@@ -400,7 +401,8 @@ bool CBex4App::StartSubsystems() {
   STARTUP_STEP("Initializing cache");
   SetPlaybackCachePreset(&GetFrameCacheSettings(), InitialSettings.dynamicFrameCacheSize);
   if (m_pMainWnd && m_pMainWnd->m_hWnd) SetFocus(m_pMainWnd->m_hWnd);
-  CallAppHook("BuildShortcutTexts");
+  // The shortcut texts of the menus and tooltips, from the frame's accelerator table.
+  if (HACCEL table = GetFrameAcceleratorTable()) BuildShortcutIndex(table);
   CallAppHook("CollectUsageStatistics");
   if (m_showGuideAtEnd) CallAppHook("ShowProgrammeGuide");
   CallAppHook("CloseTrayServer");

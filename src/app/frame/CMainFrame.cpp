@@ -8,6 +8,7 @@
 #include "app/frame/FrameCommandTable.h"
 #include "app/mdi/MdiCaptionPictures.h"
 #include "arranger/draw/Markers.h"
+#include "app/menus/KeyboardShortcuts.h"
 #include "app/menus/MenuBarPopups.h"
 #include "platform/ui/HandedPointers.h"
 #include "gui/dialogs/richedit/CRichEditCtrlEx.h"
@@ -137,6 +138,8 @@ CMainFrame::~CMainFrame() {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_dwUiThread = GetCurrentThreadId();
   RegisterMainFrame(this);
+  // The menus' and tooltips' shortcut texts come from this frame's accelerator table.
+  SetShortcutFrameWindow(m_hWnd);
   SetTimer(kFrameTimerFast, 20, nullptr);
   if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   // 6: the program's icon, shown by the desktop for the main window.
