@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kLoadMovieTitle = 1525;       // "Load movie..."
 constexpr int kMovieFilter = 3781;          // movies, albums, all files
-constexpr int kMovieBackupFilter = 2698;    // "Movie backups (*.mv_)|*.mv_|All files (*.*)|*.*||"
+constexpr int kMovieBackupFilter = 2698;    // "Movie backups (*.lr_)|*.lr_|All files (*.*)|*.*||": the auto-save's copies
 constexpr int kOtherMovieFilter = 2710;
 // The event a freshly loaded movie tells its listeners.
 constexpr int32_t kEventMovieLoaded = 24;

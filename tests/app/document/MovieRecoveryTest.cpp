@@ -7,12 +7,16 @@
 #include "model/edit/Tracks.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/StringTable.h"
 #include "platform/win/Time.h"
 #include "project/load/ProjectFiles.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
+#include <string>
+
+#include <fnmatch.h>
 
 using namespace doctest;
 namespace fs = std::filesystem;
@@ -156,6 +160,29 @@ TEST_F(MovieRecovery, AnOrdinaryCloseForgetsTheNotesAndTheEndOnASignalKeepsThem)
     main = nullptr;
     app->m_pMainWnd = nullptr;
     EXPECT_EQ(ReadMovieBackupNotes().size(), keep ? 1u : 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Load backup dialog's filter (string 2698) shows the copies the
+// auto-save writes beside their movie, numbered or not, in any case, and
+// leaves the movies themselves out.
+TEST(MovieBackupFilter, ShowsTheAutoSavesCopiesAndNotTheMovies) {
+  std::string filter;
+  ASSERT_TRUE(JxLoadString(2698, filter));
+  const size_t bar = filter.find('|');
+  ASSERT_NE(bar, std::string::npos) << filter;
+  const std::string pattern = filter.substr(bar + 1, filter.find('|', bar + 1) - bar - 1);
+  struct Case {
+    const char* name;
+    bool shown;
+  };
+  for (const Case& c : {Case{"holiday_BAK0.LR_", true}, Case{"holiday_BAK.LR_", true},
+                        Case{"holiday_bak3.lr_", true}, Case{"holiday.LRF", false}}) {
+    EXPECT_EQ(fnmatch(pattern.c_str(), c.name, FNM_CASEFOLD) == 0, c.shown) << pattern << " " << c.name;
   }
 }
 
