@@ -464,6 +464,14 @@ ARRANGEMENT_OBJECT = {
     "SLIDE_SPACING": (24, 0, 0, 0), "DRAGDROP_OFFSET": (8, 8, 0, 0), "DRAGDROP_SLIDE_FRAME": (4, 4, 44, 34),
     "TRANSITION_OFFSET": (0, 28, 0, 0), "TRANSITION_TEXT": (0, 0, 24, 12),
 }
+# The objects' own colours, which the movie gives each new object in turn: its
+# content (waveform) in a light tone on the slate ground of the object.
+OBJECT_TONES = [(150, 205, 255), (140, 230, 170), (255, 210, 120), (250, 160, 170),
+                (200, 170, 255), (120, 225, 230), (230, 230, 140), (255, 180, 120)]
+OBJECT_GROUND = (58, 66, 84)
+for n in range(1, 33):
+    ARRANGEMENT_OBJECT["OBJECT_FOREGROUND_COLOR_%d" % n] = OBJECT_TONES[(n - 1) % len(OBJECT_TONES)] + (0,)
+    ARRANGEMENT_OBJECT["OBJECT_BACKGROUND_COLOR_%d" % n] = OBJECT_GROUND + (0,)
 
 
 def slide(state):

@@ -22,6 +22,8 @@
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "core/settings/ConfigFiles.h"
+#include "core/settings/SettingsServices.h"
+#include "model/services/ObjectHelpers.h"
 #include "core/settings/UsageStatistics.h"
 #include "core/text/ResString.h"
 #include "formats/services/FormatServices.h"
@@ -107,6 +109,18 @@ void InstallShellSettingsServices() {
     return FitRectToAspectRatio(rect, aspect, FIT_COVER | FIT_LEFT | FIT_TOP);
   };
   SetQuadrangleTrackerServices(tracker);
+  // The objects' colour tables come from the skin when the settings are read,
+  // so that new objects draw their content (waveforms) in a colour.
+  SetSkinColourReader([](const char* section, const char* key, int32_t values[4]) {
+    RECT r{};
+    if (!ReadSkinRectWithOffset(section, key, &r, nullptr, false)) return false;
+    values[0] = r.left;
+    values[1] = r.top;
+    values[2] = r.right;
+    values[3] = r.bottom;
+    return true;
+  });
+  SettingsServiceSlot().Update([](SettingsServices& s) { s.loadArrangementObjectColors = LoadObjectColours; });
 }
 
 // What the main frame lends: the movie commands act on (model), the frame's

@@ -27,6 +27,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "records/Sample.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +35,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -451,6 +453,55 @@ TEST_F(MovieWindowModes, TheTimelinesClipsFillInTheirPicturesAsTheFramesArrive) 
     return all;
   };
   EXPECT_TRUE(jxtest::WaitFor("every strip picture of both clips", filled, [&] { return seen; }, [&] { Pump(); }));
+}
+
+// Music dropped into the movie shows on the timeline: its object lies on a
+// track of its own kind with its waveform drawn in it.
+TEST_F(MovieWindowModes, DroppedMusicShowsOnTheTimelineWithItsWaveform) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  readerfix::WavRecipe music;
+  music.rate = 48000;
+  music.frames = 96000;
+  const std::string sound = (media_ / "music.wav").string();
+  readerfix::WriteWav(sound, music);
+  POINT at{100, 80};
+  ClientToScreen(View()->m_hWnd, &at);
+  ASSERT_NE(nullptr, JxInputDropFiles(at, {Clip(), sound}));
+  Pump();
+  Click(kTimelineButton);
+  ASSERT_EQ(0, movie->pi_DrawMode);
+  PlayListEntry* object = nullptr;
+  SampleInfo* lane = nullptr;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (o->ple_SourceSample && (o->ple_SourceSample->si_Kind & SF_WAVE) && std::strstr(o->ple_SourceFileName, "music.wav")) {
+        object = o;
+        lane = track;
+      }
+  ASSERT_NE(nullptr, object) << "the music's object";
+  ASSERT_NE(kNoArrangerColour, object->ple_FrameColor) << "it has a colour to draw its waveform in";
+  SampleInfoView inner{};
+  ASSERT_TRUE(GetViewAtLevel(&inner, &lane->si_View[0], object, lane, movie, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_WINDOW,
+                             0));
+  ASSERT_GT(inner.siv_Width, 50);
+  ASSERT_GT(inner.siv_Height, 10);
+  const QImage image = Picture();
+  image.save("/tmp/views_music.png");
+  // The columns that show the waveform's colour, and how high it swings.
+  int columns = 0, top = inner.siv_Top + inner.siv_Height, bottom = inner.siv_Top;
+  for (int x = inner.siv_Left; x < inner.siv_Left + inner.siv_Width; ++x) {
+    bool any = false;
+    for (int y = inner.siv_Top; y < inner.siv_Top + inner.siv_Height; ++y)
+      if (At(image, x, y) == object->ple_FrameColor) {
+        any = true;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    columns += any ? 1 : 0;
+  }
+  EXPECT_GT(columns, inner.siv_Width * 9 / 10) << "the waveform runs through the object";
+  EXPECT_GT(bottom - top, inner.siv_Height / 4) << "and swings up and down";
 }
 
 }  // namespace
