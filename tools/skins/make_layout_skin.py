@@ -16,6 +16,7 @@ the movie windows below it, embedded:
   the MDI client    from the monitor's lower edge to the information bar,
                     the frame's width less its border; without the monitor
                     it starts below the tool bar
+  the movie windows fill the MDI client
 
 Rules are one anchor each: the reference window ("0" the work area), the
 left, top, right and bottom edge codes, the whole-window options and the
@@ -71,6 +72,9 @@ alignScreenRes001 = %(monitor1024)s
 align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %(side)d, %(top)d, %(rside)d, %(bottom)d
 align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, 0, 0, 0
 alignAlternate001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, 0, 0, JXGUI_SIZEY, 0, %(top)d, 0, 0
+
+[LAYOUT:GLOBAL:PROJECT]
+align000 = LAYOUT_WINDOW_VISIBLE_MDICLIENT, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
 """
 
 

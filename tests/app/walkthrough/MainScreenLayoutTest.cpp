@@ -120,6 +120,9 @@ TEST_P(MainScreenLayout, TheMonitorStandsAboveTheMovieWindowsInTheFrame) {
   RECT both{};
   const RECT movieRect = WindowRect(movie->m_hWnd);
   EXPECT_FALSE(IntersectRect(&both, &movieRect, &monitor)) << Text(movieRect);
+  // It fills the MDI client, so its lower edge stays above the frame's
+  // information bar and on the screen.
+  EXPECT_EQ(Place(MdiClient()), Text(movieRect));
 }
 
 TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
@@ -141,6 +144,9 @@ TEST_P(MainScreenLayout, AClosedMonitorLeavesItsRoomToTheMovieWindows) {
   EXPECT_FALSE(IsWindowVisible(Monitor()));
   EXPECT_EQ(0u, GetCurrentLayoutMask() & LAYOUT_WINDOW_VISIBLE_VIDEO);
   EXPECT_EQ(Text(MovieArea()), Place(MdiClient()));
+  CMDIChildWnd* movie = GetMainFrame()->MDIGetActive();
+  ASSERT_NE(nullptr, movie);
+  EXPECT_EQ(Place(MdiClient()), Place(movie->m_hWnd)) << "the movie window takes the room";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayout,
