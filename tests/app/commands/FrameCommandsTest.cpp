@@ -37,6 +37,7 @@ class FrameCommands : public CommandShell {
   void SetUp() override {
     CommandShell::SetUp();
     savedMouseMode = CurrentMouseMode;
+    savedDiscType = GetDiscTypeSetting();
     ConfigFolders folders;
     folders.programFolder = jxtest::ScratchDir("program").string() + "/";
     folders.userFolder = jxtest::ScratchDir("user").string() + "/";
@@ -53,6 +54,8 @@ class FrameCommands : public CommandShell {
   void TearDown() override {
     ResetPreviewGlobals();
     CurrentMouseMode = savedMouseMode;
+    // The disc type lives as long as the program: the next test starts with the program's own.
+    SetDiscTypeSetting(savedDiscType);
     SetShellHelperServices(savedHelpers);
     SetConfigFolders(savedFolders);
     CommandShell::TearDown();
@@ -62,6 +65,7 @@ class FrameCommands : public CommandShell {
     return opened;
   }
   uint32_t savedMouseMode = 0;
+  int32_t savedDiscType = 0;
   ConfigFolders savedFolders;
   ShellHelperServices savedHelpers;
 };
