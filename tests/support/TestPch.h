@@ -1,0 +1,23 @@
+// The headers nearly every test file includes, compiled once per test binary
+// (JX_PCH). Each test file still includes what it uses: a build without the
+// precompiled header (the checked build) proves it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/User.h"
+#include "support/TestSupport.h"
