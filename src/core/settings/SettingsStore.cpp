@@ -810,6 +810,21 @@ void CProgramSettingsStore::ReadSettings(LPCSTR fontSection, LOGFONT* font) {
 
   // 7-10. The folders.
   std::string builtInHD = initial.hdDirectory;
+  // The working folders (the built-in HD folder, "DiskTemp/") lie in the
+  // program's own "My Audio Video/" folder also when the movies start in the
+  // documents folder: that folder and the built-in HD folder are made first,
+  // so that nothing writes into a folder that is not there and the one-level
+  // rules of the keys below can make theirs.
+  if (!builtInHD.empty()) {
+    std::string media = builtInHD;
+    while (media.size() > 1 && media.back() == '/') media.pop_back();
+    media.erase(media.find_last_of('/') + 1);
+    for (const std::string& made : {media, builtInHD}) {
+      char folder[MAX_PATH];
+      CopyTextCut(folder, MAX_PATH, made.c_str());
+      EnsureFolderExists(nullptr, folder);
+    }
+  }
   SkReadKeys(*this, SkFolderKeysBeforeHD());
   SkEnsureTrailingSlash(initial.hdDirectory, kProgramPathSize);
   SkReadKeys(*this, SkFolderKeysAfterHD());

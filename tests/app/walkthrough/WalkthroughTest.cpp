@@ -482,3 +482,30 @@ TEST_F(Walkthrough, ASavedMovieOpensAgainFromTheRecentFileList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decoded sound's project goes into the program's working folder when the
+// movie is saved; in a fresh home that folder is there from the start, the
+// save writes the movie and asks nothing.
+TEST_F(Walkthrough, SavingAMovieWithADecodedSoundInAFreshHomeWritesItsWorkingFiles) {
+  const std::filesystem::path work = jxtest::HomeDir() / "My Audio Video";
+  for (const char* folder : {"AudioTemp", "DiskTemp"})
+    EXPECT_TRUE(std::filesystem::is_directory(work / folder)) << folder;
+  EXPECT_EQ((work / "AudioTemp/").string(), std::string(SampleBase->sb_TempDirectory));
+  ToTimeline();
+  const std::string song = (media_ / "song.mp3").string();
+  ASSERT_TRUE(readerfix::WriteMp3(song, 2, 44100, 44100));
+  Drop(kSoundTrack, 0, song);
+  ASSERT_EQ(1, Count(Movie()));
+  AnswerRequesters({kYesButton, kYesButton});
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(media_ / "holiday").string()}, 0}});
+  Command(kSaveAsCommand);
+  EXPECT_EQ(std::vector<std::string>{}, questions_);
+  ASSERT_TRUE(std::filesystem::exists(media_ / "holiday.LRF"));
+  EXPECT_TRUE(std::filesystem::exists(work / "AudioTemp" / "song_mp3.HDP"));
+  EXPECT_STREQ("holiday.LRF", Movie()->pi_FileName);
+  CloseProgram();
+}
+
+}  // namespace
