@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/files/FileHandles.h"
 #include "core/files/Paths.h"
@@ -153,31 +154,28 @@ bool PumpPaintMessages(PlayListEntry* object, bool noPump) {
   const bool drag = objectpaint::GetDragInProgress();
   objectpaint::SetDragInProgress(false);
   bool abort = false;
-  int dispatchedInRow = 0;
-  MSG peeked{};
-  while (PeekMessage(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (objectpaint::IsPaintAbortMessage(object, &peeked)) {
-      objectpaint::SetPendingAbort(object, &peeked);
+  // A key or a mouse message waiting anywhere in the queue may stop the
+  // painting; it stays queued for the program's loop either way.
+  MSG input{};
+  for (const auto& range : {std::pair<UINT, UINT>{WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}}) {
+    if (PeekMessage(&input, nullptr, range.first, range.second, PM_NOREMOVE) &&
+        objectpaint::IsPaintAbortMessage(object, &input)) {
+      objectpaint::SetPendingAbort(object, &input);
       abort = true;
       break;
     }
-    // Keys and mouse messages that do not stop the painting wait in the queue
-    // for the program's loop: a key pressed or a button clicked while the
-    // pictures fill in is never lost.
-    const UINT waiting = peeked.message;
-    if ((waiting >= WM_KEYFIRST && waiting <= WM_KEYLAST) || (waiting >= WM_MOUSEFIRST && waiting <= WM_MOUSELAST))
-      break;
-    MSG removed{};
-    if (!PeekMessage(&removed, nullptr, 0, 0, PM_REMOVE)) break;
-    if (removed.message != peeked.message || removed.hwnd != peeked.hwnd)
-      TraceLog("PeekMessage with PM_REMOVE got a different message as the call we just made to PeekMessage with "
-               "PM_NOREMOVE\n");
-    const UINT m = removed.message;
-    if (m == WM_PAINT || m == WM_TIMER || (m >= 955 && m <= 957)) {
-      DispatchMessage(&removed);
-      if (++dispatchedInRow >= 2) break;
-    } else {
-      dispatchedInRow = 0;
+  }
+  // Otherwise painting and timers go on while the pictures fill in, two at the
+  // most; every other message (a command, a close) waits in the queue too and
+  // is never lost.
+  if (!abort) {
+    int dispatched = 0;
+    for (const auto& range : {std::pair<UINT, UINT>{WM_PAINT, WM_PAINT}, {WM_TIMER, WM_TIMER}, {955, 957}}) {
+      MSG m{};
+      while (dispatched < 2 && PeekMessage(&m, nullptr, range.first, range.second, PM_REMOVE)) {
+        DispatchMessage(&m);
+        ++dispatched;
+      }
     }
   }
   objectpaint::SetDragInProgress(drag);

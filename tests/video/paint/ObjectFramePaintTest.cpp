@@ -166,7 +166,7 @@ TEST_F(ObjectFramePaint, AWaitingClickStopsTheStripAndStaysQueued) {
       pending = &kept;
     };
   });
-  ASSERT_TRUE(PostMessage(nullptr, WM_USER + 7, 0, 0));  // removed without dispatch
+  ASSERT_TRUE(PostMessage(nullptr, WM_USER + 7, 0, 0));  // left for the program's loop
   ASSERT_TRUE(PostMessage(nullptr, WM_LBUTTONDOWN, 1, 2));
   const SampleInfoView view = View(200, 30, 48000 * 4);
   gditest::Surface s(200, 30, RGB(255, 255, 255));
@@ -177,17 +177,21 @@ TEST_F(ObjectFramePaint, AWaitingClickStopsTheStripAndStaysQueued) {
   EXPECT_EQ(pending->wParam, 1u);
   MSG m{};
   ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 7));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
 // A key or a click that does not stop the painting is left for the program's
 // loop: the strip paints on and the input is dispatched afterwards.
-TEST_F(ObjectFramePaint, KeysAndClicksThatDoNotStopTheStripWaitInTheQueue) {
+TEST_F(ObjectFramePaint, MessagesThatDoNotStopTheStripWaitInTheQueue) {
   ObjectPaintServiceSlot().Update(
       [](ObjectPaintServices& p) { p.isPaintAbortMessage = [](PlayListEntry*, const MSG*) { return false; }; });
   const SampleInfoView view = View(200, 30, 48000 * 4);
-  for (UINT message : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_LBUTTONDOWN)}) {
+  // A key, a click, a command and a close: none is lost while the pictures fill in.
+  for (UINT message : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_COMMAND),
+                       static_cast<UINT>(WM_CLOSE)}) {
     SCOPED_TRACE(message);
     ProjektInfo* media = Video();  // with a frame cache of its own
     ProjektInfo* movie = NewMovie(1);
