@@ -91,11 +91,6 @@ HRESULT JxReadWaveLayout(HMMIO file, JxWaveLayout& layout) {
   if (mmioDescend(file, &data, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return VFW_E_INVALID_FILE_FORMAT;
   layout.dataOffset = (static_cast<LONGLONG>(data.dwDataOffsetHigh) << 32) | data.dwDataOffset;
   layout.dataBytes = data.cksize;
-  // A data chunk that runs past the file is read to the end of the file.
-  const LONGLONG fileEnd = mmioSeek64(file, 0, SEEK_END);
-  if (fileEnd < layout.dataOffset) return VFW_E_INVALID_FILE_FORMAT;
-  layout.dataBytes = std::min<LONGLONG>(layout.dataBytes, fileEnd - layout.dataOffset);
-  if (mmioSeek64(file, layout.dataOffset, SEEK_SET) < 0) return VFW_E_INVALID_FILE_FORMAT;
   if (layout.dataBytes == 0) return VFW_E_INVALID_FILE_FORMAT;
 
   if (!WaveSampleFormatDelivered(layout.effectiveTag, f.wBitsPerSample)) return VFW_E_UNSUPPORTED_AUDIO;

@@ -128,6 +128,8 @@ TEST(WaveReader, RefusesDamagedFilesWithTheirResults) {
   WavRecipe empty = WavOf(16, 2);
   empty.frames = 0;
   cases.push_back({"no_samples", readerfix::MakeWav(empty), VFW_E_INVALID_FILE_FORMAT});
+  // The data chunk claims more than the file holds.
+  cases.push_back({"cut_off", std::vector<uint8_t>(good.begin(), good.end() - 100), VFW_E_INVALID_FILE_FORMAT});
   for (const Case& c : cases) {
     const auto path = (dir / (std::string(c.name) + ".wav")).string();
     jxtest::WriteFileBytes(path, c.bytes);
@@ -139,22 +141,6 @@ TEST(WaveReader, RefusesDamagedFilesWithTheirResults) {
   }
   AudioReaderHolder reader(JxCreateWaveReader());
   EXPECT_EQ(reader->Open((dir / "missing.wav").string().c_str(), 0, 0, nullptr), JX_E_FILE_NOT_FOUND);
-
-  // A data chunk that claims more than the file holds is read to the end of
-  // the file: 100 bytes cut off are 25 frames of 16-bit stereo fewer.
-  LONGLONG lengths[2] = {};
-  const std::vector<uint8_t> files[2] = {good, std::vector<uint8_t>(good.begin(), good.end() - 100)};
-  for (int i = 0; i < 2; ++i) {
-    const auto path = (dir / ("whole" + std::to_string(i) + ".wav")).string();
-    jxtest::WriteFileBytes(path, files[i]);
-    AudioReaderHolder cut(JxCreateWaveReader());
-    ASSERT_EQ(cut->Open(path.c_str(), 0, 0, nullptr), S_OK) << i;
-    JXAudioInfo info{};
-    info.cbSize = JX_AUDIOINFO_SIZE;
-    ASSERT_EQ(cut->GetAudioInfo(&info), S_OK);
-    lengths[i] = info.llLength;
-  }
-  EXPECT_EQ(lengths[1], lengths[0] - 25);
 }
 
 TEST(WaveReader, EveryPrefixOfAFileIsRefusedOrReadSafely) {
