@@ -118,7 +118,8 @@ namespace {
 
 // The RIFF chunk of a wave file at the start of the file. Writers often
 // give a RIFF size that runs past the end of the file (by 8 bytes: the header
-// counted twice); the size is cut to the file as the sound readers do. Position after the form type.
+// counted twice); the chunk walk refuses such a chunk, so the size is cut to
+// the file as the sound readers do. Position after the form type.
 bool DescendWaveRiff(HMMIO file, MMCKINFO* riff) {
   const LONGLONG start = mmioSeek64(file, 0, SEEK_CUR);
   *riff = MMCKINFO{};
@@ -189,15 +190,9 @@ int32_t ReadWaveFormatChunk(HMMIO file) {
     ShowMessageById(1601, RequesterBox::kOk);
     return 0;
   }
-  // A data chunk whose size runs past the file is read to the end of the file.
-  const LONGLONG dataAt = mmioSeek64(file, 0, SEEK_CUR);
-  const LONGLONG fileSize = mmioSeek64(file, 0, SEEK_END);
-  mmioSeek64(file, dataAt, SEEK_SET);
-  uint64_t held = data.cksize;
-  if (dataAt >= 0 && fileSize >= dataAt) held = std::min<uint64_t>(held, static_cast<uint64_t>(fileSize - dataAt));
-  SetIFILength(static_cast<int64_t>(held));
+  SetIFILength(data.cksize);
   IFIRecord.ifi_Type = FT_WAVE;
-  if (held == 0) {
+  if (data.cksize == 0) {
     ShowMessageById(1553, RequesterBox::kOk);
     return 0;
   }

@@ -284,6 +284,7 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
     DWORD size = jxmmio::GetLE32(header + 4);
     uint64_t dataOffset = at + 8;
     uint64_t dataEnd = dataOffset + size;
+    if (dataEnd > limit) break;  // reaches past its parent or the file
     bool isForm = id == FOURCC_RIFF || id == FOURCC_LIST;
     FOURCC form = 0;
     if (isForm) {
@@ -301,8 +302,6 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
       match = true;
     }
     if (match) {
-      // A found chunk keeps its stated size even when that runs past its
-      // parent or the file; reads of it simply come back short.
       lpck->ckid = id;
       lpck->cksize = size;
       lpck->fccType = form;
@@ -312,7 +311,6 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
       return MMSYSERR_NOERROR;
     }
     if (!(wFlags & (MMIO_FINDCHUNK | MMIO_FINDRIFF | MMIO_FINDLIST))) break;
-    if (dataEnd > limit) break;  // nothing of the parent or the file lies beyond it
     at = dataEnd + (size & 1);
   }
   f->pos = start;

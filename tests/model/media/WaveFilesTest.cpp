@@ -213,57 +213,6 @@ TEST_F(WaveFilesTest, RefusedAndDefectiveWaves) {
   }
 }
 
-// Sizes that run past the file are read to what the file holds; a wave cut
-// before its format or without data is refused with its message. Written byte
-// by byte: RIFF size at 4, "fmt " at 12, "data" at 36, its size at 40.
-TEST_F(WaveFilesTest, SizesPastTheFileReadToWhatItHolds) {
-  ScriptedRequesters boxes;
-  auto wave = [](uint32_t riffSize, uint32_t dataSize, size_t keep) {
-    std::vector<uint8_t> f = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                              1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0,
-                              'd', 'a', 't', 'a', 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
-    for (int i = 0; i < 4; ++i) {
-      f[4 + i] = uint8_t(riffSize >> (8 * i));
-      f[40 + i] = uint8_t(dataSize >> (8 * i));
-    }
-    f.resize(keep);
-    return f;
-  };
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    int32_t type;         // FT_WAVE or 0
-    int64_t length;       // bytes of sound read
-    const char* message;  // number of the message shown, or none
-  };
-  const Case cases[] = {
-      {"normal", wave(44, 8, 52), FT_WAVE, 8, nullptr},
-      {"RIFF size counts its header", wave(52, 8, 52), FT_WAVE, 8, nullptr},
-      {"data size past the file", wave(44, 4000, 52), FT_WAVE, 8, nullptr},
-      {"RIFF and data past the file", wave(52, 4000, 52), FT_WAVE, 8, nullptr},
-      {"cut inside fmt", wave(44, 8, 28), 0, 0, "1602"},
-      {"no data chunk", wave(28, 0, 36), 0, 0, "1601"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    boxes.Clear();
-    std::string path = WriteWaveFileBytes("sizes.wav", c.file);
-    HMMIO file = OpenFileHandle(path.c_str(), kOpenRead, FALSE);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(ReadWaveFormatChunk(file), c.type);
-    if (c.type == FT_WAVE) {
-      EXPECT_EQ(IFIRecord.ifi_Length, c.length);
-      EXPECT_EQ(mmioSeek(file, 0, SEEK_CUR), 44);  // at the start of the sound
-      EXPECT_TRUE(boxes.Shown().empty());
-    } else {
-      ASSERT_NE(c.message, nullptr);
-      EXPECT_TRUE(Shown(boxes, std::string("#") + c.message) ||
-                  Shown(boxes, GetResStringOrDefault(std::atoi(c.message), "-")));
-    }
-    CloseFileHandle(file);
-  }
-}
-
 TEST_F(WaveFilesTest, LengthByTypeOfTwentyFourBitStereo) {
   std::string path = WriteWaveFileBytes("s24.wav", MakeWave({1, 2, 24, false}, std::vector<uint8_t>(600, 1)));
   HMMIO file = OpenFileHandle(path.c_str(), kOpenRead, FALSE);

@@ -185,10 +185,10 @@ TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
 
   const Case cases[] = {
       {"intact", good, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMSYSERR_NOERROR},
-      {"cut inside the form", truncated, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMIOERR_CHUNKNOTFOUND},
+      {"cut inside the form", truncated, MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0},
       {"cut inside the header", shortHeader, MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0},
       {"child larger than the form", oversizedChild, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMIOERR_CHUNKNOTFOUND},
-      {"child size 0xFFFFFFFF", hugeChild, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMSYSERR_NOERROR},
+      {"child size 0xFFFFFFFF", hugeChild, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMIOERR_CHUNKNOTFOUND},
       {"form too small for its type", tinyForm, MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0},
       {"last pad byte missing", missingPad, MMIO_FINDCHUNK, MMSYSERR_NOERROR, MMSYSERR_NOERROR},
       {"empty file", {}, MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0},
@@ -219,55 +219,6 @@ TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
   EXPECT_EQ(mmioSeek(h, 20, SEEK_SET), 20);
   EXPECT_EQ(mmioRead(h, buf, 64), 10);
   mmioClose(h, 0);
-}
-
-// A found chunk keeps its stated size even when it runs past the file; reads
-// of it come back short. An id that is not in the file is still not found.
-TEST(Mmio, FoundChunksRunningPastTheFileKeepTheirSize) {
-  auto dir = jxtest::ScratchDir();
-  // RIFF size 52, the whole file, where 44 bytes follow its header (the header
-  // counted twice); "data" says 16 bytes and holds 8.
-  std::vector<uint8_t> bytes = RiffBytes({"RIFF"});
-  AddRiffLE32(&bytes, 52);
-  bytes.insert(bytes.end(), {'T', 'E', 'S', 'T'});
-  AddRiffChunk(&bytes, "abcd", 16, "0123456789abcdef");
-  bytes.insert(bytes.end(), {'d', 'a', 't', 'a', 16, 0, 0, 0, '1', '2', '3', '4', '5', '6', '7', '8'});
-  ASSERT_EQ(bytes.size(), 52u);
-  std::string path = (dir / "long.riff").string();
-  jxtest::WriteFileBytes(path, bytes);
-
-  struct Case {
-    const char* what;
-    const char* id;
-    UINT flags;
-    MMRESULT result;
-    DWORD size;         // stated size of the found chunk
-    LONG readable;      // bytes a read of 64 gives from its data
-  };
-  const Case cases[] = {
-      {"chunk past the file", "data", MMIO_FINDCHUNK, MMSYSERR_NOERROR, 16, 8},
-      {"chunk inside the file", "abcd", MMIO_FINDCHUNK, MMSYSERR_NOERROR, 16, 32},  // reads run to the end of the file
-      {"id not in the file", "zzzz", MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    HMMIO h = MmioOpenForReading(path);
-    ASSERT_NE(h, nullptr);
-    MMCKINFO riff{}, ck{};
-    riff.fccType = mmioFOURCC('T', 'E', 'S', 'T');
-    ASSERT_EQ(mmioDescend(h, &riff, nullptr, MMIO_FINDRIFF), MMSYSERR_NOERROR);
-    EXPECT_EQ(riff.cksize, 52u);
-    ck.ckid = mmioFOURCC(c.id[0], c.id[1], c.id[2], c.id[3]);
-    EXPECT_EQ(mmioDescend(h, &ck, &riff, c.flags), c.result);
-    if (c.result == MMSYSERR_NOERROR) {
-      EXPECT_EQ(ck.cksize, c.size);
-      char buf[64];
-      EXPECT_EQ(mmioRead(h, buf, 64), c.readable);
-    } else {
-      EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), 12);  // position unchanged
-    }
-    mmioClose(h, 0);
-  }
 }
 
 TEST(Mmio, ChunksPastFourGibibytes) {
