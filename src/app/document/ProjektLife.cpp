@@ -238,7 +238,12 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
     }
     SetExtensionRAP(path, true);
     SetExtensionRAP(name, true);
-  } else {
+  }
+  // What the project was called and whether it had a file: a save that fails
+  // leaves both as they were, so it is neither renamed nor taken for saved.
+  const std::string oldName = projekt->pi_FileName, oldFolder = projekt->pi_DirName;
+  const bool hadFile = HasProjektFile(projekt);
+  if (projekt->pi_Type != PROJEKT_MEDIA) {
     SetExtensionLRF(path, true);
     SetExtensionLRF(name, true);
     const bool firstSave = !HasProjektFile(projekt);
@@ -251,9 +256,14 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   SetProjektFileName(projekt, name);
   std::snprintf(projekt->pi_DirName, sizeof(projekt->pi_DirName), "%s", chosenFolder.c_str());
   const bool ok = SaveProjekt(projekt, mode);
+  if (!ok) {
+    SetHasProjektFile(projekt, hadFile);
+    SetProjektFileName(projekt, oldName.c_str());
+    std::snprintf(projekt->pi_DirName, sizeof(projekt->pi_DirName), "%s", oldFolder.c_str());
+  }
   RefreshProjektsUsingMediaProjekt(projekt, false);
   views::UpdateProjektInfoText(projekt, 0);
-  if (CBex4Doc* doc = FindDocumentOfProjekt(projekt)) {
+  if (CBex4Doc* doc = ok ? FindDocumentOfProjekt(projekt) : nullptr) {
     doc->SetPathName(JoinPath(projekt->pi_DirName, projekt->pi_FileName).c_str(), FALSE);
     doc->SetTitle(projekt->pi_FileName);
   }

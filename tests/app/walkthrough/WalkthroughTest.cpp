@@ -16,8 +16,10 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/requester/CReq.h"
+#include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "platform/media/AudioDevice.h"
@@ -505,6 +507,40 @@ TEST_F(Walkthrough, SavingAMovieWithADecodedSoundInAFreshHomeWritesItsWorkingFil
   ASSERT_TRUE(std::filesystem::exists(media_ / "holiday.LRF"));
   EXPECT_TRUE(std::filesystem::exists(work / "AudioTemp" / "song_mp3.HDP"));
   EXPECT_STREQ("holiday.LRF", Movie()->pi_FileName);
+  CloseProgram();
+}
+
+}  // namespace
+
+namespace {
+
+// A save that cannot write the working files says so; the movie keeps its
+// name and stays changed and unsaved.
+TEST_F(Walkthrough, AFailedSaveSaysSoAndKeepsTheMoviesNameAndItsChanges) {
+  const std::filesystem::path audioTemp = jxtest::HomeDir() / "My Audio Video" / "AudioTemp";
+  ToTimeline();
+  const std::string song = (media_ / "song.mp3").string();
+  ASSERT_TRUE(readerfix::WriteMp3(song, 2, 44100, 44100));
+  Drop(kSoundTrack, 0, song);
+  ASSERT_EQ(1, Count(Movie()));
+  // The working folder is taken away: a file stands in its place.
+  std::filesystem::remove_all(audioTemp);
+  jxtest::WriteFileText(audioTemp, "not a folder");
+  const std::string name = Movie()->pi_FileName;
+  std::vector<std::string> shown;
+  const RequesterPresenter previous = SetRequesterPresenter([&shown](const RequesterRequest& request) {
+    shown.push_back(request.text);
+    return DefaultRequesterAnswer(request);
+  });
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(media_ / "holiday").string()}, 0}});
+  Command(kSaveAsCommand);
+  EXPECT_FALSE(std::filesystem::exists(media_ / "holiday.LRF"));
+  SetRequesterPresenter(previous);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(std::string::npos, shown[0].find("Cannot save")) << shown[0];
+  EXPECT_EQ(name, Movie()->pi_FileName);
+  EXPECT_FALSE(HasProjektFile(Movie()));
+  EXPECT_NE(0, GetProjektChangeCount(Movie()));
   CloseProgram();
 }
 
