@@ -16,6 +16,9 @@ namespace {
 class KeyboardShortcutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A main frame of an earlier test may have named itself and built the index.
+    ClearShortcutIndex();
+    SetShortcutFrameWindow(nullptr);
     strings = jxtest::ScratchDir("strings");
     WriteStrings("");
     folder = jxtest::ScratchDir("resources");
