@@ -260,7 +260,7 @@ TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
   // The first instance serves its socket once it passed the instance check.
   ASSERT_TRUE(jxtest::WaitFor("the first instance's socket", [&] { return fs::exists(SocketPath()); }));
   // Bound, then made owner-only at once (inside a folder only the user reaches).
-  struct stat st;
+  struct stat st {};
   EXPECT_TRUE(jxtest::WaitFor("the socket owner-only", [&] {
     return lstat(SocketPath().c_str(), &st) == 0 && (st.st_mode & 0777) == 0600u;
   }, [&] { return std::to_string(st.st_mode & 0777); }));
