@@ -3,6 +3,7 @@
 // window, then translated and dispatched, until the queue is empty.
 #pragma once
 
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 
@@ -20,6 +21,29 @@ inline void PumpAsTheProgram() {
     if (taken) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
+  }
+}
+
+}  // namespace jxtest
+
+namespace jxtest {
+
+// The queue as the application's own loop takes it: each message through the
+// application's pre-translation (accelerators among them), then the idle work
+// the loop does once the queue is empty. A quit is put back for the loop.
+inline void PumpAsTheApplication(CWinApp& app) {
+  MSG msg;
+  for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!app.PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  for (LONG count = 0; count < 4 && app.OnIdle(count); ++count) {
   }
 }
 

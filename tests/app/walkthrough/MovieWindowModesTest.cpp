@@ -29,6 +29,7 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "support/Deadline.h"
+#include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,21 +82,7 @@ class MovieWindowModes : public ::testing::Test {
   static constexpr int kNoButton = 399;
 
   // The queue as the program's loop takes it (accelerators and idle work included).
-  void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!app_->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    for (LONG count = 0; count < 4 && app_->OnIdle(count); ++count) {
-    }
-  }
+  void Pump() { jxtest::PumpAsTheApplication(*app_); }
   void Key(int vk) {
     JxInputKey(vk, true);
     Pump();

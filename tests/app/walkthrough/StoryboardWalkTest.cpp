@@ -20,6 +20,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,21 +70,7 @@ class StoryboardWalk : public ::testing::Test {
     JxDestroyThreadWindows();
   }
   // The queue as the program's loop takes it, with its idle work.
-  void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!app_->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    for (LONG count = 0; count < 4 && app_->OnIdle(count); ++count) {
-    }
-  }
+  void Pump() { jxtest::PumpAsTheApplication(*app_); }
   CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
   ProjektInfo* Movie() { return GetActiveProjekt(); }
   SampleInfoView* Cells() { return &FirstTrack(Movie())->si_View[0]; }

@@ -31,6 +31,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,22 +108,7 @@ class Walkthrough : public ::testing::Test {
   std::vector<std::string> questions_;
 
   // The queue as the program's loop takes it (accelerators and idle work included).
-  void Pump() {
-    MSG msg;
-    for (int guard = 0; guard < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!app_->PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
-    // The idle work the loop does once the queue is empty.
-    for (LONG count = 0; count < 4 && app_->OnIdle(count); ++count) {
-    }
-  }
+  void Pump() { jxtest::PumpAsTheApplication(*app_); }
   void Command(UINT id) {
     SendMessage(main_, WM_COMMAND, id, 0);
     Pump();
