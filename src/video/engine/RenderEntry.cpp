@@ -13,6 +13,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/VideoEngineServices.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
@@ -192,6 +193,9 @@ FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover) {
 OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put) { return g_putOutFrame.exchange(put); }
 
 void InstallVideoEngineServices() {
+  // The model's edits, undo steps and freed media frames leave no frame of a
+  // movie as it was in the out-frame cache.
+  VideoEngineServiceSlot().Update([](VideoEngineServices& s) { s.clearOutFrameCache = ClearOutFrameCache; });
   FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
     s.renderFrame = [](ProjektInfo* project, int32_t position, uint32_t flags) -> int32_t {
       return DrawRealTimeBMPandAVI(project, position, flags) ? 1 : 0;

@@ -51,7 +51,8 @@ bool IsMonitorFilePreviewActive();
 // it through a remover of its own; null: the reader thread's).
 using FrameReaderJobRemover = int32_t (*)(int32_t which);
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover);
-// Lends the frame caches the render and the painting of a frame.
+// Lends the frame caches the render and the painting of a frame, and the
+// model the clearing of the out-frame cache.
 void InstallVideoEngineServices();
 // Where a painted frame goes while the dynamic frame cache is on (true:
 // taken, not painted here); null: the out-frame cache's own put.
