@@ -12,6 +12,7 @@
 #include "records/MinNode.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
+#include "video/engine/EngineFlags.h"
 #include "video/geometry/DblGeometry.h"
 
 struct PlayListEntry;
@@ -42,9 +43,6 @@ constexpr uint32_t DRAW_SCALE_AFFINE = 0x100;
 constexpr uint32_t DRAW_SCALE_SUBPIXEL = 0x200;
 constexpr uint32_t DRAW_SCALE_SMOOTH = 0x400;
 constexpr uint32_t DRAW_PREMULTIPLIED = 0x80000000u;
-
-// "VEFlags": sub-pixel moves of unscaled objects.
-constexpr uint32_t VIDENG_FLAG_HQ_SUBPIXEL_MOVE = 0x2;
 
 class CVideoListEntry {
  public:

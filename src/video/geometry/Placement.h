@@ -9,6 +9,7 @@
 
 #include "model/objects/EffectTable.h"
 #include "platform/win/WinTypes.h"
+#include "video/engine/EngineFlags.h"
 #include "video/geometry/DblGeometry.h"
 
 struct PlayListEntry;
@@ -29,8 +30,6 @@ constexpr uint32_t PLACEMENT_RESULT_BITS = 0x3E;
 // Placement options.
 constexpr uint32_t PLACEMENT_NO_ROUNDING = 0x1;
 constexpr uint32_t PLACEMENT_BASE_ONLY = 0x2;
-// "VEFlags": animated positions keep their fractional part.
-constexpr uint32_t VIDENG_FLAG_SUBPIXEL_DYN_SIZE_POS = 0x1;
 
 double ZoomValueToFactor(int32_t value);
 int32_t ZoomFactorToValue(double factor);
