@@ -307,9 +307,9 @@ QImage ViewToImage(const PixelView& v, QRect r) {
 namespace {
 namespace bmpapi {
 
-// Bits of a device bitmap row as CreateBitmap / Get/SetBitmapBits see them.
+// Bits of a row as CreateBitmap / Get/SetBitmapBits see them: padded to 16
+// bits, for DIB sections too (whose own rows are padded to 32).
 size_t DeviceStride(const jxgdi::BitmapObject& b) {
-  if (b.dib && b.bpp != 32) return b.nativeStride;
   return ((static_cast<size_t>(b.width) * b.bpp + 15) / 16) * 2;
 }
 

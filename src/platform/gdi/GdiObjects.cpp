@@ -391,6 +391,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
         ds.dsBm.bmWidthBytes = static_cast<LONG>(b.nativeStride);
         ds.dsBm.bmBits = b.store.get();
         ds.dsBmih = b.header;
+        // The header reports the height without the sign that made it top-down.
+        if (ds.dsBmih.biHeight < 0) ds.dsBmih.biHeight = -ds.dsBmih.biHeight;
         std::memcpy(ds.dsBitfields, b.masks, sizeof ds.dsBitfields);
         if (buffer && size >= static_cast<int>(sizeof(DIBSECTION))) return put(&ds, sizeof(DIBSECTION));
       } else {

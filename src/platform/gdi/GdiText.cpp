@@ -569,6 +569,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   if (!dc || !rect || (!text && count != 0)) return 0;
   jxgdi::FontPtr f = textapi::FontOf(*dc);
   if (!f) return 0;
+  // A count of 0 is nothing to draw or measure: the rectangle stays as it is.
+  if (count == 0) return 0;
   int byteCount = text ? (count < 0 ? static_cast<int>(std::strlen(text)) : count) : 0;
   QString all = textapi::Decode(text, byteCount);
   int lineH = f->ascent + f->descent + ((format & DT_EXTERNALLEADING) ? f->externalLeading : 0);
@@ -660,10 +662,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
 
   if (format & DT_CALCRECT) {
     if (lines.empty()) {
-      // An empty text is one empty line: no width, a line's height, so that
-      // controls sized from it keep room for the text they get later.
+      // An empty text has no width; on one line it keeps a line's height,
+      // over several lines it has none. Either way the answer is a line.
       rect->right = rect->left;
-      rect->bottom = rect->top + lineH;
+      rect->bottom = rect->top + (single ? lineH : 0);
       return lineH;
     }
     int w = widest;

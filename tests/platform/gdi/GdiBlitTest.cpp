@@ -194,7 +194,9 @@ TEST_F(GdiTest, DibSectionBitsAreBottomUpUnlessHeightIsNegative) {
     EXPECT_EQ(GetObject(dib, sizeof ds, &ds), static_cast<int>(sizeof ds));
     EXPECT_EQ(ds.dsBm.bmBits, bits);
     EXPECT_EQ(ds.dsBm.bmWidthBytes, 12);
-    EXPECT_EQ(ds.dsBmih.biHeight, topDown ? -2 : 2);
+    // The header's height comes back without the top-down sign.
+    EXPECT_EQ(ds.dsBmih.biHeight, 2);
+    EXPECT_EQ(ds.dsBm.bmHeight, 2);
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(dib);
@@ -228,6 +230,24 @@ TEST_F(GdiTest, TwentyFourBitDibSectionKeepsItsPaddedLayout) {
   w[1] = 0x02;
   w[2] = 0x03;
   EXPECT_EQ(GetPixel(dc, 0, 1), RGB(3, 2, 1));
+  // GetBitmapBits hands the rows out top row first, each padded to 16 bits
+  // only (10 bytes, not the section's 12), and SetBitmapBits takes them so.
+  EXPECT_EQ(GetBitmapBits(dib, 0, nullptr), 20);
+  uint8_t rows[20];
+  std::memset(rows, 0xEE, sizeof rows);
+  EXPECT_EQ(GetBitmapBits(dib, sizeof rows, rows), 20);
+  EXPECT_EQ(std::memcmp(rows, top, 9), 0);
+  EXPECT_EQ(rows[10], 0x01);
+  EXPECT_EQ(rows[11], 0x02);
+  EXPECT_EQ(rows[12], 0x03);
+  EXPECT_EQ(std::memcmp(rows + 13, bottom + 3, 6), 0);
+  rows[0] = 0x44;
+  rows[1] = 0x55;
+  rows[2] = 0x66;
+  EXPECT_EQ(SetBitmapBits(dib, sizeof rows, rows), 20);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x66, 0x55, 0x44));
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(3, 2, 1));
+  EXPECT_EQ(p[12], 0x44);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(dib);

@@ -211,16 +211,34 @@ TEST_F(GdiTest, DrawTextCalcRectMeasuresLines) {
   RECT two{0, 0, 1, 1};
   EXPECT_EQ(DrawText(s.dc, "Hello\nworld, longer", -1, &two, DT_CALCRECT), 2 * tm.tmHeight);
   EXPECT_EQ(two.right, Extent(s.dc, "world, longer").cx);
-  // An empty text measures as one empty line, whether counted or not.
-  for (int count : {-1, 0}) {
-    for (UINT single : {0u, static_cast<UINT>(DT_SINGLELINE)}) {
-      RECT empty{3, 4, 50, 50};
-      EXPECT_EQ(DrawText(s.dc, "", count, &empty, DT_CALCRECT | single), tm.tmHeight);
-      EXPECT_EQ(empty.left, 3);
-      EXPECT_EQ(empty.right, 3);
-      EXPECT_EQ(empty.top, 4);
-      EXPECT_EQ(empty.bottom, 4 + tm.tmHeight);
-    }
+  // An empty text answers a line's height and keeps no width; on one line it
+  // keeps the line's height, over several lines it has none. A count of 0
+  // measures nothing and leaves the rectangle as it was.
+  struct EmptyCase {
+    const char* text;
+    int count;
+    UINT single;
+    int answer;
+    RECT after;
+  };
+  const int h = tm.tmHeight;
+  const EmptyCase cases[] = {
+      {"", -1, DT_SINGLELINE, h, {3, 4, 3, 4 + h}},
+      {"", -1, 0, h, {3, 4, 3, 4}},
+      {"", -1, DT_WORDBREAK, h, {3, 4, 3, 4}},
+      {"", 0, DT_SINGLELINE, 0, {3, 4, 50, 50}},
+      {"", 0, 0, 0, {3, 4, 50, 50}},
+      {"Hello", 0, 0, 0, {3, 4, 50, 50}},
+      {"Hello", 0, DT_SINGLELINE, 0, {3, 4, 50, 50}},
+  };
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" count " << c.count << " flags " << c.single);
+    RECT empty{3, 4, 50, 50};
+    EXPECT_EQ(DrawText(s.dc, c.text, c.count, &empty, DT_CALCRECT | c.single), c.answer);
+    EXPECT_EQ(empty.left, c.after.left);
+    EXPECT_EQ(empty.top, c.after.top);
+    EXPECT_EQ(empty.right, c.after.right);
+    EXPECT_EQ(empty.bottom, c.after.bottom);
   }
   // GetTextExtentPoint32 of nothing is nothing.
   SIZE none{7, 7};
