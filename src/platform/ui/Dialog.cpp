@@ -128,9 +128,9 @@ void MoveDefaultLook(HWND dialog, HWND focused) {
     SendMessage(want, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
-void SetDialogFocus(HWND dialog, HWND target) {
+void SetDialogFocus(HWND dialog, HWND target, bool activate = true) {
   if (!target) return;
-  SetFocus(target);
+  MoveFocus(target, activate);
   if (SendMessage(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(target, kEmSetSel, 0, -1);
   WithDialog(dialog, [&](DialogState& s) {
     s.focusSave = target;
@@ -214,7 +214,7 @@ LRESULT DefDialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus))
@@ -224,7 +224,22 @@ LRESULT DefDialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           });
         return 0;
       }
+      // The item that had the focus gets it straight back; the dialog itself
+      // takes it only when it has no such item.
+      HWND save = nullptr;
+      bool firstTime = false, ended = false;
+      WithDialog(hwnd, [&](DialogState& s) {
+        save = s.focusSave;
+        firstTime = s.focusFirstTime;
+        ended = s.ended;
+      });
+      if (!HIWORD(wParam) && !ended && save && IsWindow(save) && IsChild(hwnd, save)) {
+        if (firstTime) SetDialogFocus(hwnd, save);
+        else SetFocus(save);
+        return 0;
+      }
       return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_CLOSE: {
       // Closing is cancelling, unless the Cancel button is there but disabled.
       HWND cancel = GetDlgItem(hwnd, IDCANCEL);
@@ -341,11 +356,14 @@ HWND MakeDialog(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, 
   }
   // The first tab stop is the focus candidate; a TRUE answer gives the focus
   // to the first tab stop as the dialog stands after WM_INITDIALOG (it may
-  // have disabled or hidden items), once the dialog shows.
+  // have disabled or hidden items), before the dialog shows (a hidden child
+  // dialog keeps its hands off the focus). Showing it activates it, and the
+  // activation leaves the focus where it is.
   LRESULT give = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(GetNextDlgTabItem(dlg, nullptr, FALSE)),
                              param);
   if (!IsWindow(dlg)) return nullptr;
   HWND focus = GetFocus();
+  bool takesFocus = !(t->style & DS_CONTROL) || (t->style & WS_VISIBLE);
   HWND first = give ? FirstFocusItem(dlg) : nullptr;
   if (give)
     WithDialog(dlg, [&](DialogState& s) {
@@ -354,22 +372,18 @@ HWND MakeDialog(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC proc, 
     });
   else if (focus && IsChild(dlg, focus))
     WithDialog(dlg, [&](DialogState& s) { s.focusSave = focus; });
-  if (!modal && (t->style & WS_VISIBLE)) {
-    ShowWindow(dlg, SW_SHOWNORMAL);
-    if (give && first && IsWindow(first)) SetDialogFocus(dlg, first);
+  if (give && takesFocus && first) {
+    SetDialogFocus(dlg, first, false);
+    if (!IsWindow(dlg)) return nullptr;
   }
+  if (!modal && (t->style & WS_VISIBLE)) ShowWindow(dlg, SW_SHOWNORMAL);
   return dlg;
 }
 
 INT_PTR RunModal(HWND dlg, HWND ownerRoot, bool ownerWasEnabled) {
   bool ended = false;
   WithDialog(dlg, [&](DialogState& s) { ended = s.ended; });
-  if (!ended) {
-    ShowWindow(dlg, SW_SHOWNORMAL);
-    HWND save = nullptr;
-    WithDialog(dlg, [&](DialogState& s) { save = s.focusSave; });
-    if (save && IsWindow(save)) SetDialogFocus(dlg, save);
-  }
+  if (!ended) ShowWindow(dlg, SW_SHOWNORMAL);
   MSG msg;
   while (IsWindow(dlg)) {
     WithDialog(dlg, [&](DialogState& s) { ended = s.ended; });
@@ -487,7 +501,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     return FALSE;
   // The owner first, so hiding the dialog activates it again.
   if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
-  ShowWindow(dialog, SW_HIDE);
+  // Hidden by its place alone: the dialog hears no WM_SHOWWINDOW.
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Wakes a modal loop that waits for a message.
   if (modal) PostMessage(dialog, WM_NULL, 0, 0);
   return TRUE;

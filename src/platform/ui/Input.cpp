@@ -201,6 +201,12 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra, bool nowhere = false
       if (HWND popup = GetWindow(top, GW_ENABLEDPOPUP)) ActivateWindow(popup, WA_CLICKACTIVE);
     return;
   }
+  // The parents hear of a press first, before the activation is asked and
+  // whether or not its answer eats the click.
+  if (down && hit == HTCLIENT) {
+    NotifyParentsOfPress(target, clientMsg, screen);
+    if (!IsWindow(target)) return;
+  }
   bool eat = false;
   if (down && !capture && top && !topActive && !noActivate) {
     LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, clientMsg));
@@ -217,10 +223,6 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra, bool nowhere = false
   if (!capture && IsWindow(target))
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, clientMsg));
   if (eat || !IsWindow(target)) return;
-  if (down && hit == HTCLIENT) {
-    NotifyParentsOfPress(target, clientMsg, screen);
-    if (!IsWindow(target)) return;
-  }
   UINT msg = clientMsg;
   if (down) {
     uint64_t now = NowMs();

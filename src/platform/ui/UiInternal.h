@@ -202,6 +202,9 @@ void UpdateKeyStateFromMessage(ThreadQueue& q, const MSG& msg);
 
 // Windows
 void ActivateWindow(HWND hwnd, WORD how);  // WA_ACTIVE, WA_CLICKACTIVE
+// SetFocus; without `activate` the top-level window is not activated (a
+// dialog's first focus, given before the dialog shows).
+HWND MoveFocus(HWND hwnd, bool activate);
 void ActivateOtherThan(HWND leaving);
 // Another program took the activation: the active window and the focus are told, nothing stays active.
 void DeactivateApplication();

@@ -710,7 +710,9 @@ BOOL SetForegroundWindow(HWND hwnd) {
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
-HWND SetFocus(HWND hwnd) {
+HWND SetFocus(HWND hwnd) { return jxui::MoveFocus(hwnd, true); }
+
+HWND jxui::MoveFocus(HWND hwnd, bool activate) {
   HWND old;
   if (!hwnd) {
     {
@@ -736,7 +738,7 @@ HWND SetFocus(HWND hwnd) {
     old = jxui::S().focus;
     if (old == hwnd) return old;
   }
-  if (top && GetActiveWindow() != top) {
+  if (activate && top && GetActiveWindow() != top) {
     jxui::ActivateWindow(top, WA_ACTIVE);
     auto lock = jxui::LockState();
     if (jxui::S().focus == hwnd) return old;

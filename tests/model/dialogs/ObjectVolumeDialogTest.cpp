@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -168,6 +169,43 @@ TEST_F(ObjectVolumeDialogTest, KeysAndTheWheelWorkTheDialog) {
   // Escape closes it.
   TypeAt(qw, Qt::Key_Escape);
   EXPECT_TRUE(OpenVolumeDialogs().empty());
+  JxUsePresenter(JxPresenterKind::Null);
+}
+
+// A left press and release at a window's centre, as Qt reports them.
+void ClickAt(QWindow* window, HWND hwnd) {
+  RECT r, top;
+  ::GetWindowRect(hwnd, &r);
+  ::GetWindowRect(::GetAncestor(hwnd, GA_ROOT), &top);
+  const QPointF local((r.left + r.right) / 2 - top.left, (r.top + r.bottom) / 2 - top.top);
+  const QPointF global = local + QPointF(top.left, top.top);
+  QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &down);
+  PumpAsTheProgram();
+  QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(window, &up);
+  PumpAsTheProgram();
+}
+
+TEST_F(ObjectVolumeDialogTest, SpaceAfterAClickOnTheMuteBoxTogglesItAgain) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 100, sound);
+  CObjectVolumeDlg* dialog = OpenAt(object, 100, 100);
+  ASSERT_NE(dialog, nullptr);
+  PumpAsTheProgram();
+  QWindow* qw = JxPresenterWindow(dialog->GetSafeHwnd());
+  ASSERT_NE(qw, nullptr);
+  HWND mute = ::GetDlgItem(dialog->GetSafeHwnd(), CObjectVolumeDlg::kMuteBoxId);
+  ASSERT_NE(mute, nullptr);
+  ClickAt(qw, mute);
+  EXPECT_EQ(SendMessage(mute, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(object->ple_Flags & PLE_MUTED);
+  // The clicked box has the keyboard focus, as a plain check box would.
+  EXPECT_EQ(GetFocus(), mute);
+  TypeAt(qw, Qt::Key_Space, " ");
+  EXPECT_EQ(SendMessage(mute, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_FALSE(object->ple_Flags & PLE_MUTED);
   JxUsePresenter(JxPresenterKind::Null);
 }
 

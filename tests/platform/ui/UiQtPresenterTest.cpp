@@ -509,6 +509,7 @@ TEST_F(UiQtPresenter, ARealWindowShowsWhatItDrew) {
   CheckReactivationKeepsSelection();
   CheckTabMovesDefaultLook();
   CheckParentNotify();
+  CheckPressOnAnInactiveWindow();
   CheckButtonStates();
   CheckDeactivationOrder();
   CheckOwnerlessDialogAndMnemonics();

@@ -195,19 +195,22 @@ void PrintTo(const Heard& h, std::ostream* os) {
 }
 
 // The owner loses the focus and its input before WM_INITDIALOG; it gets its
-// input back before the dialog hides, and with it the activation.
+// input back before the dialog hides, and with it the activation. The first
+// tab stop has the focus before the dialog shows, and the dialog itself never
+// takes it; EndDialog hides the dialog without a WM_SHOWWINDOW.
 void CheckModalOwnerOrder() {
   HWND owner = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
   JxPumpMessages();
   ASSERT_EQ(GetActiveWindow(), owner);
   ASSERT_EQ(GetFocus(), owner);
   DLGTEMPLATE t = Template({Item(ButtonClass(), IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 60, "OK")});
-  HWND dlg = nullptr;
+  HWND dlg = nullptr, ok = nullptr;
   BOOL ownerEnabledAtInit = TRUE;
   Recorder::Get().Clear();
   g_react = [&](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
     if (m == WM_INITDIALOG) {
       dlg = h;
+      ok = GetDlgItem(h, IDOK);
       ownerEnabledAtInit = IsWindowEnabled(owner);
       PostMessage(h, WM_COMMAND, IDOK, 0);
       return TRUE;
@@ -224,23 +227,26 @@ void CheckModalOwnerOrder() {
   std::vector<Heard> want{{owner, WM_KILLFOCUS, kAnyParam},  {owner, WM_ENABLE, FALSE},
                           {dlg, WM_INITDIALOG, kAnyParam},   {dlg, WM_SHOWWINDOW, TRUE},
                           {owner, WM_ACTIVATE, WA_INACTIVE}, {dlg, WM_ACTIVATE, WA_ACTIVE},
-                          {owner, WM_ENABLE, TRUE},          {dlg, WM_SHOWWINDOW, FALSE},
-                          {dlg, WM_ACTIVATE, WA_INACTIVE},   {owner, WM_ACTIVATE, WA_ACTIVE},
-                          {owner, WM_SETFOCUS, kAnyParam}};
+                          {owner, WM_ENABLE, TRUE},          {dlg, WM_ACTIVATE, WA_INACTIVE},
+                          {owner, WM_ACTIVATE, WA_ACTIVE},   {owner, WM_SETFOCUS, kAnyParam}};
   std::vector<Heard> heard = HeardSince(
       {owner, dlg}, {WM_KILLFOCUS, WM_SETFOCUS, WM_ENABLE, WM_INITDIALOG, WM_SHOWWINDOW, WM_ACTIVATE},
       {WM_ENABLE, WM_SHOWWINDOW, WM_ACTIVATE});
-  // The dialog's own focus passes on to its button at once; only the owner's counts here.
-  std::erase_if(heard, [&](const Heard& h) { return h.hwnd == dlg && (h.msg == WM_SETFOCUS || h.msg == WM_KILLFOCUS); });
   EXPECT_EQ(heard, want);
+  const std::vector<Heard> focus{{ok, WM_SHOWWINDOW, TRUE},  // items show as they are made
+                                 {dlg, WM_INITDIALOG, kAnyParam},
+                                 {ok, WM_SETFOCUS, kAnyParam},
+                                 {dlg, WM_SHOWWINDOW, TRUE},
+                                 {ok, WM_KILLFOCUS, kAnyParam}};
+  EXPECT_EQ(HeardSince({dlg, ok}, {WM_INITDIALOG, WM_SETFOCUS, WM_KILLFOCUS, WM_SHOWWINDOW}, {WM_SHOWWINDOW}), focus);
   EXPECT_EQ(GetActiveWindow(), owner);
   EXPECT_EQ(GetFocus(), owner);
   DestroyWindow(owner);
 }
 
 // WM_INITDIALOG may disable the first tab stop: the focus goes to the first
-// one as the dialog stands afterwards, once the dialog shows; without tab
-// stops the first item takes it.
+// one as the dialog stands afterwards, before the dialog shows (a dialog made
+// hidden has it already); without tab stops the first item takes it.
 void CheckFirstFocus() {
   HWND owner = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
   auto make = [&](DWORD visible) {
@@ -261,21 +267,22 @@ void CheckFirstFocus() {
   ASSERT_NE(dlg, nullptr);
   HWND ok = GetDlgItem(dlg, IDOK), edit = GetDlgItem(dlg, 100);
   EXPECT_EQ(GetFocus(), edit);
-  std::vector<Heard> want{{dlg, WM_INITDIALOG, kAnyParam}, {dlg, WM_SHOWWINDOW, TRUE}, {edit, WM_SETFOCUS, kAnyParam}};
+  std::vector<Heard> want{{dlg, WM_INITDIALOG, kAnyParam}, {edit, WM_SETFOCUS, kAnyParam}, {dlg, WM_SHOWWINDOW, TRUE}};
   std::vector<Heard> heard = HeardSince({dlg, ok, edit}, {WM_INITDIALOG, WM_SHOWWINDOW, WM_SETFOCUS}, {WM_SHOWWINDOW});
-  // Items show as they are made; the dialog's own focus passes on to the item at once.
-  std::erase_if(heard, [&](const Heard& h) {
-    return (h.hwnd != dlg && h.msg == WM_SHOWWINDOW) || (h.hwnd == dlg && h.msg == WM_SETFOCUS);
-  });
+  // Items show as they are made.
+  std::erase_if(heard, [&](const Heard& h) { return h.hwnd != dlg && h.msg == WM_SHOWWINDOW; });
   EXPECT_EQ(heard, want);
   DestroyWindow(dlg);
-  // Hidden: no focus until it shows.
+  // Hidden: the focus is on the first tab stop already, and stays there when it shows.
   SetActiveWindow(owner);
   dlg = make(0);
   ASSERT_NE(dlg, nullptr);
-  EXPECT_EQ(GetFocus(), owner);
+  EXPECT_FALSE(IsWindowVisible(dlg));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));
+  Recorder::Get().Clear();
   ShowWindow(dlg, SW_SHOW);
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));
+  EXPECT_TRUE(HeardSince({dlg, GetDlgItem(dlg, 100)}, {WM_SETFOCUS, WM_KILLFOCUS}, {}).empty());
   DestroyWindow(dlg);
   // No tab stops: the first item.
   DLGTEMPLATE t = Template({Item(ButtonClass(), 10, BS_PUSHBUTTON, 10, 10, "A"),
@@ -370,6 +377,46 @@ void CheckParentNotify() {
   Recorder::Get().Clear();
   QtClick(quiet, POINT{5, 7});
   EXPECT_TRUE(HeardSince({top, child}, {WM_PARENTNOTIFY}, {}).empty());
+  DestroyWindow(top);
+}
+
+// A press on a child of an inactive window: the parents hear of it before
+// the child is asked about the activation and about the cursor, and they hear
+// of it also when the answer eats the click.
+void CheckPressOnAnInactiveWindow() {
+  HWND top = Top(WS_POPUP | WS_VISIBLE, RECT{60, 60, 360, 260});
+  HWND child = Child(top, RECT{20, 20, 220, 170}, 1);
+  HWND grandchild = Child(child, RECT{10, 10, 110, 60}, 2);
+  HWND other = Top(WS_POPUP | WS_VISIBLE, RECT{400, 60, 600, 260});
+  const std::vector<UINT> keep{WM_PARENTNOTIFY, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN};
+  for (LRESULT answer : {LRESULT{MA_ACTIVATE}, LRESULT{MA_ACTIVATEANDEAT}, LRESULT{MA_NOACTIVATEANDEAT}}) {
+    SCOPED_TRACE(testing::Message() << "answer " << answer);
+    SetActiveWindow(other);
+    JxPumpMessages();
+    ASSERT_EQ(GetActiveWindow(), other);
+    Recorder::Get().React(grandchild, [answer](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != WM_MOUSEACTIVATE) return false;
+      *r = answer;
+      return true;
+    });
+    Recorder::Get().Clear();
+    QtMouse(grandchild, POINT{5, 7}, true);
+    JxPumpMessages();
+    std::vector<Heard> want{{child, WM_PARENTNOTIFY, WM_LBUTTONDOWN},
+                            {top, WM_PARENTNOTIFY, WM_LBUTTONDOWN},
+                            {grandchild, WM_MOUSEACTIVATE, kAnyParam},
+                            {grandchild, WM_SETCURSOR, kAnyParam}};
+    if (answer == MA_ACTIVATE) want.push_back({grandchild, WM_LBUTTONDOWN, kAnyParam});
+    std::vector<Heard> heard = HeardSince({top, child, grandchild}, keep, {WM_PARENTNOTIFY});
+    // The cursor question climbs to the parents; the child's own is the one that counts.
+    std::erase_if(heard, [&](const Heard& h) { return h.msg == WM_SETCURSOR && h.hwnd != grandchild; });
+    EXPECT_EQ(heard, want);
+    EXPECT_EQ(GetActiveWindow(), answer == MA_NOACTIVATEANDEAT ? other : top);
+    QtMouse(grandchild, POINT{5, 7}, false);
+    JxPumpMessages();
+  }
+  Recorder::Get().React(grandchild, nullptr);
+  DestroyWindow(other);
   DestroyWindow(top);
 }
 

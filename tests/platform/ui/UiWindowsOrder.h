@@ -33,6 +33,7 @@ void CheckFirstFocus();
 void CheckReactivationKeepsSelection();
 void CheckTabMovesDefaultLook();
 void CheckParentNotify();
+void CheckPressOnAnInactiveWindow();
 void CheckButtonStates();
 void CheckDeactivationOrder();
 

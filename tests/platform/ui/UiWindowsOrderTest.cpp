@@ -37,6 +37,10 @@ TEST_F(UiWindowsOrder, TabbingMovesTheDefaultLook) { CheckTabMovesDefaultLook();
 
 TEST_F(UiWindowsOrder, PressesOnChildrenAreToldToTheParents) { CheckParentNotify(); }
 
+TEST_F(UiWindowsOrder, APressOnAnInactiveWindowIsToldToTheParentsBeforeTheActivation) {
+  CheckPressOnAnInactiveWindow();
+}
+
 TEST_F(UiWindowsOrder, ButtonsHearTheirPressedState) { CheckButtonStates(); }
 
 TEST_F(UiWindowsOrder, HidingOrDestroyingTheActiveWindowDeactivatesAfterItMoved) { CheckDeactivationOrder(); }
