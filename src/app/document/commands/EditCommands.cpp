@@ -154,8 +154,9 @@ bool DeleteClosesMovie(CBex4Doc& doc) {
   return true;
 }
 
-void OnDelete(CBex4Doc& doc, UINT id) {
-  if (DeleteClosesMovie(doc)) return;
+// The selection deleted, with an undo step; deleting every object leaves the
+// empty movie open.
+void DeleteSelection(CBex4Doc& doc, UINT id) {
   ProjektInfo* p = DocProjekt(doc);
   if (StoryboardTakes(p, id)) {
     RefreshDiscFillLevel();
@@ -166,6 +167,11 @@ void OnDelete(CBex4Doc& doc, UINT id) {
   AdjustProjektSize(p, 1, 1, 0);
   RefreshDiscFillLevel();
   MarkFilesUsedInProject(p);
+}
+
+void OnDelete(CBex4Doc& doc, UINT id) {
+  if (DeleteClosesMovie(doc)) return;
+  DeleteSelection(doc, id);
 }
 
 void OnSplitMovie(CBex4Doc& doc, UINT) { SplitMovieAtStartMarker(DocProjekt(doc)); }
@@ -459,8 +465,9 @@ const DocCommandRow kRows[] = {
     {33121, 0, DG_HELP, OnDuplicate, U::None, DU_NONE, nullptr, nullptr},
     {33120, 0, DG_HELP, OnDelete, U::None, DU_NONE, nullptr, nullptr},
     {32989, 0, DG_HELP, OnDelete, U::Movie, DU_NONE, nullptr, nullptr},
-    // The Edit menu's Delete and its key (Del) send the standard id.
-    {57632, 0, DG_HELP, OnDelete, U::None, DU_NONE, nullptr, nullptr},
+    // The Edit menu's Delete and its key (Del) send the standard id: like the
+    // Delete key over a view they delete the selection on every work screen.
+    {57632, 0, DG_HELP, DeleteSelection, U::None, DU_NONE, nullptr, nullptr},
     {33031, 0, DG_MOVIE, OnDeleteUnselected, U::Movie, DU_NONE, nullptr, nullptr},
     {33058, 0, DG_MOVIE, OnSelectAll, U::Movie, DU_NONE, nullptr, nullptr},
     {32983, 0, DG_HELP | DG_MOVIE, OnGroup, U::Movie, DU_NONE, nullptr, nullptr},

@@ -1,0 +1,255 @@
+// The timeline of a movie as a user works on it, headless: the program starts
+// as main() starts it, the movie window is switched to its timeline with its
+// Timeline button, a clip is dropped in, clicked, split with its key and
+// deleted, and the ruler is clicked while the monitor shows the movie.
+#include "app/application/CBex4App.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
+#include "core/memory/ProgramBase.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/legacy/requester/CReq.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "support/ProgramPump.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kTimelineButton = 34736;
+
+class TimelineWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+      if (GetKeyState(vk) < 0) JxInputKey(vk, false);
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
+    JxDestroyThreadWindows();
+    InstallServices();
+    InstallWindowServices();
+    media_ = jxtest::ScratchDir("timeline-walk");
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    Pump();
+  }
+  void TearDown() override {
+    if (app_ && IsWindow(main_)) {
+      // The question to keep the changes is answered No.
+      SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, kNoButton, 0); });
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      app_->Run();
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    JxDestroyThreadWindows();
+  }
+  static constexpr int kNoButton = 399;
+  static constexpr int32_t kRate = 48000;
+  static constexpr int32_t kFrame = kRate / 25;
+  // Key presses from the Edit menu's end (Storyboard mode) to Select all and Delete.
+  static constexpr int kSelectAllUp = 3;
+  static constexpr int kDeleteUp = 5;
+
+  // The queue as the program's loop takes it (accelerators and idle work included).
+  void Pump() { jxtest::PumpAsTheApplication(*app_); }
+  void Key(int vk) {
+    JxInputKey(vk, true);
+    Pump();
+    JxInputKey(vk, false);
+    Pump();
+  }
+  void Chord(int modifier, int vk) {
+    JxInputKey(modifier, true);
+    Pump();
+    Key(vk);
+    JxInputKey(modifier, false);
+    Pump();
+  }
+  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  ProjektInfo* Movie() { return GetActiveProjekt(); }
+  SampleInfo* Track(int32_t index) {
+    int32_t i = 0;
+    for (SampleInfo* track : TracksOf(Movie()))
+      if (i++ == index) return track;
+    return nullptr;
+  }
+  std::vector<PlayListEntry*> Objects(int32_t track) {
+    std::vector<PlayListEntry*> out;
+    if (SampleInfo* t = Track(track))
+      for (PlayListEntry* o : ObjectsOf(t))
+        if (!(o->ple_Flags & PLE_PLACEHOLDER_END)) out.push_back(o);
+    return out;
+  }
+  HWND ShownWindow() {
+    for (HWND child = GetWindow(View()->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (IsWindowVisible(child) && dynamic_cast<IDrawModeWindow*>(CWnd::FromHandlePermanent(child))) return child;
+    return nullptr;
+  }
+  void ClickScreen(POINT at) {
+    JxAdvanceClock(1000);  // a click of its own, never the second of a double click
+    JxClickAt(at);
+    Pump();
+  }
+  void ClickButton(UINT id) {
+    HWND window = ShownWindow();
+    HWND button = window ? GetDlgItem(window, static_cast<int>(id)) : nullptr;
+    ASSERT_NE(nullptr, button) << id;
+    RECT r{};
+    GetWindowRect(button, &r);
+    ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  POINT Screen(int32_t x, int32_t y) {
+    POINT p{x, y};
+    ::ClientToScreen(View()->m_hWnd, &p);
+    return p;
+  }
+  int32_t X(int32_t track, int32_t position) { return ViewSampleToX(&Track(track)->si_View[0], position); }
+  int32_t RowY(int32_t track) {
+    const SampleInfoView& row = Track(track)->si_View[0];
+    return row.siv_Top + row.siv_Height / 2;
+  }
+  // Two seconds of picture, 160 x 120 at 25 frames a second, each frame its own grey.
+  std::string Clip() {
+    const std::string path = (media_ / "clip.avi").string();
+    readerfix::VideoRecipe recipe;
+    recipe.frames = 50;
+    recipe.width = 160;
+    recipe.height = 120;
+    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
+    return path;
+  }
+  // The movie switched to its timeline with the window's button, a clip dropped at its start.
+  void TimelineWithAClip() {
+    ClickButton(kTimelineButton);
+    ASSERT_EQ(0, Movie()->pi_DrawMode);
+    ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 0) + 4, RowY(0)), {Clip()}));
+    Pump();
+    ASSERT_EQ(1u, Objects(0).size());
+  }
+  // An item of the menu bar's Edit menu, chosen with the keys: the menu opens
+  // with a click on its button and the item is reached from its end.
+  void ChooseFromEditMenu(int upPresses) {
+    HWND editButton = nullptr;
+    EnumChildWindows(
+        main_,
+        [](HWND child, LPARAM found) -> BOOL {
+          if (GetDlgCtrlID(child) != 5820) return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&editButton));
+    ASSERT_NE(nullptr, editButton) << "the menu bar's Edit button";
+    int idles = 0;
+    JxOnMenuIdle([&](HWND) {
+      if (idles++) return;  // the choice is queued once
+      for (int i = 0; i < upPresses; ++i) {
+        JxInputKey(VK_UP, true);
+        JxInputKey(VK_UP, false);
+      }
+      JxInputKey(VK_RETURN, true);
+      JxInputKey(VK_RETURN, false);
+    });
+    RECT r{};
+    GetWindowRect(editButton, &r);
+    ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxOnMenuIdle(nullptr);
+    ASSERT_GT(idles, 0) << "the Edit menu opened";
+  }
+  // A click on the ruler band above the first track at a movie position.
+  void ClickRuler(int32_t position) {
+    const RECT& area = View()->GetViewRect(0);
+    ClickScreen(Screen(X(0, position), area.top - 8));
+  }
+
+  std::filesystem::path media_;
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+};
+
+// A click picks the clip, a click on the ruler puts the play cursor at one
+// second, T splits the clip there and Delete takes away the selected piece.
+TEST_F(TimelineWalk, TSplitsTheClickedClipAtThePlayCursorAndDeleteRemovesIt) {
+  TimelineWithAClip();
+  ClickScreen(Screen(X(0, kRate / 4), RowY(0)));
+  ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "the click picks the clip";
+  ClickRuler(kRate);
+  ASSERT_NEAR(kRate, Movie()->pi_RangeInfo.ri_Left, kFrame);
+  const int32_t cut = Movie()->pi_RangeInfo.ri_Left;
+  ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "the ruler click keeps the selection";
+
+  Key('T');
+  std::vector<PlayListEntry*> pieces = Objects(0);
+  ASSERT_EQ(2u, pieces.size()) << "T splits the clip";
+  EXPECT_EQ(cut, pieces[0]->ple_EndZeit);
+  EXPECT_EQ(cut, pieces[1]->ple_StartZeit);
+
+  // The second piece clicked and deleted with the key.
+  ClickScreen(Screen(X(0, cut + kRate / 2), RowY(0)));
+  ASSERT_TRUE(Objects(0)[1]->ple_Flags & PLE_SELECTED);
+  ASSERT_FALSE(Objects(0)[0]->ple_Flags & PLE_SELECTED);
+  Key(VK_DELETE);
+  pieces = Objects(0);
+  ASSERT_EQ(1u, pieces.size()) << "Delete removes the selected piece";
+  EXPECT_EQ(0, pieces[0]->ple_StartZeit);
+  EXPECT_EQ(cut, pieces[0]->ple_EndZeit);
+  EXPECT_TRUE(IsWindow(View()->m_hWnd));
+}
+
+// With a second movie open, Edit > Select all and Edit > Delete take every
+// object out of the active movie; its window stays open with the empty movie,
+// and Undo brings the objects back.
+TEST_F(TimelineWalk, SelectAllAndDeleteFromTheEditMenuLeaveTheEmptyMovieOpen) {
+  TimelineWithAClip();
+  Chord(VK_CONTROL, 'N');
+  ASSERT_EQ(2, SampleBase->sb_PLProjektCount) << "a second movie";
+  ProjektInfo* movie = Movie();
+  CBex4View* view = View();
+  ASSERT_NE(nullptr, view);
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(4, kRate), RowY(4)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size() + Objects(4).size());
+
+  ChooseFromEditMenu(kSelectAllUp);
+  for (int32_t track : {0, 4})
+    for (PlayListEntry* object : Objects(track)) EXPECT_TRUE(object->ple_Flags & PLE_SELECTED) << "Select all";
+  ChooseFromEditMenu(kDeleteUp);
+  ASSERT_EQ(movie, Movie()) << "the movie stays the active one";
+  ASSERT_TRUE(IsWindow(view->m_hWnd)) << "its window stays open";
+  EXPECT_EQ(2, SampleBase->sb_PLProjektCount);
+  EXPECT_EQ(0u, Objects(0).size() + Objects(4).size()) << "every object deleted";
+
+  Chord(VK_CONTROL, 'Z');
+  EXPECT_EQ(2u, Objects(0).size() + Objects(4).size()) << "Undo brings them back";
+}
+
+}  // namespace
