@@ -252,4 +252,20 @@ TEST_F(TimelineWalk, SelectAllAndDeleteFromTheEditMenuLeaveTheEmptyMovieOpen) {
   EXPECT_EQ(2u, Objects(0).size() + Objects(4).size()) << "Undo brings them back";
 }
 
+// Shift+S saves the movie under a new name: the Save as dialog asks for it
+// and the movie is written there.
+TEST_F(TimelineWalk, ShiftSSavesTheMovieAsANewFile) {
+  TimelineWithAClip();
+  const std::filesystem::path target = media_ / "Beach";
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  SetFocus(View()->m_hWnd);
+  Chord(VK_SHIFT, 'S');
+  ASSERT_EQ(1u, JxFileDialogLog().size()) << "the Save as dialog";
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  EXPECT_TRUE(std::filesystem::exists(media_ / "Beach.LRF"));
+  EXPECT_STREQ("Beach.LRF", Movie()->pi_FileName);
+  JxScriptFileDialogAnswers({});
+}
+
 }  // namespace
