@@ -114,6 +114,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {57600, kWorks},    {57601, kApplication}, {57603, kWorks},    {57604, kWorks},    {33405, kDisabled},
       {33192, kDisabled}, {32980, kDisabled},    {57665, kWorks},    {57643, kWorks},    {57644, kWorks},
       {57635, kWorks},    {57634, kWorks},       {57637, kDisabled}, {57632, kWorks},    {33058, kWorks},
+      // Split objects (T): the selected objects at the start marker.
+      {33060, kWorks},
       // Storyboard mode: the movie's view switches its draw mode.
       {33065, kWorks},
       {32824, kDisabled}, {33438, kDisabled},    {33402, kDisabled}, {33169, kDisabled}, {34231, kWorks},

@@ -77,7 +77,7 @@ class TimelineWalk : public ::testing::Test {
   static constexpr int32_t kFrame = kRate / 25;
   // Key presses from the Edit menu's end (Storyboard mode) to Select all and Delete.
   static constexpr int kSelectAllUp = 3;
-  static constexpr int kDeleteUp = 5;
+  static constexpr int kDeleteUp = 6;
 
   // The queue as the program's loop takes it (accelerators and idle work included).
   void Pump() { jxtest::PumpAsTheApplication(*app_); }

@@ -56,7 +56,6 @@ void OnSaveMovieAs(CBex4Doc& doc, UINT) {
 void OnSaveAsOriginalFiles(CBex4Doc& doc, UINT) { SaveProjektAs(doc.GetProjekt(), 1, nullptr, nullptr); }
 void OnSaveAsMode8(CBex4Doc& doc, UINT) { SaveProjektAs(doc.GetProjekt(), 8, nullptr, nullptr); }
 void OnFileSave(CBex4Doc& doc, UINT) { SaveProjektOrSaveAs(doc.GetProjekt(), 0); }
-void OnFileSaveAs(CBex4Doc& doc, UINT) { SaveProjektAs(doc.GetProjekt(), 0, nullptr, nullptr); }
 void OnFileClose(CBex4Doc& doc, UINT) { doc.CloseDocumentFromCommand(); }
 void OnCloseMovie(CBex4Doc& doc, UINT) { CloseProjekt(doc.GetProjekt()); }
 void OnCloseEverything(CBex4Doc&, UINT) { CloseEverything(); }
@@ -72,7 +71,8 @@ const DocCommandRow kRows[] = {
     {35039, 0, DG_NONE, OnSaveAsOriginalFiles, DocUpdate::None, 0, nullptr, nullptr},
     {35095, 0, DG_NONE, OnSaveAsMode8, DocUpdate::None, 0, nullptr, nullptr},
     {57603, 0, DG_NONE, OnFileSave, DocUpdate::None, 0, nullptr, nullptr},
-    {57604, 0, DG_NONE, OnFileSaveAs, DocUpdate::None, 0, nullptr, nullptr},
+    // The File menu's Save movie as and its key (Shift+S).
+    {57604, 0, DG_NONE, OnSaveMovieAs, DocUpdate::None, 0, nullptr, nullptr},
     {57602, 0, DG_NONE, OnFileClose, DocUpdate::None, 0, nullptr, nullptr},
     {33480, 0, DG_NONE, OnCloseMovie, DocUpdate::None, 0, nullptr, nullptr},
     {34678, 0, DG_NONE, OnCloseEverything, DocUpdate::None, 0, nullptr, nullptr},
