@@ -14,26 +14,6 @@ bool WaveSampleFormatDelivered(WORD tag, WORD bits) {
   return false;
 }
 
-// A WAVE form whose size runs past the end of the file (writers that count
-// the form's own 8 header bytes in it): its chunks are those the file holds.
-bool DescendIntoLongForm(HMMIO file, MMCKINFO& riff) {
-  const LONGLONG fileSize = mmioSeek64(file, 0, SEEK_END);
-  BYTE head[12] = {};
-  if (fileSize < 12 || mmioSeek64(file, 0, SEEK_SET) != 0 ||
-      mmioRead(file, reinterpret_cast<HPSTR>(head), 12) != 12)
-    return false;
-  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
-  const LONGLONG stated = WaveLe32(head + 4);
-  if (8 + stated <= fileSize) return false;  // fits: refused for another reason
-  riff.ckid = mmioFOURCC('R', 'I', 'F', 'F');
-  riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-  riff.cksize = static_cast<DWORD>(fileSize - 8);
-  riff.dwDataOffset = 8;
-  riff.dwDataOffsetHigh = 0;
-  riff.dwFlags = 0;
-  return mmioSeek64(file, 12, SEEK_SET) == 12;
-}
-
 }  // namespace
 
 HRESULT JxReadWaveLayout(HMMIO file, JxWaveLayout& layout) {
@@ -42,9 +22,9 @@ HRESULT JxReadWaveLayout(HMMIO file, JxWaveLayout& layout) {
   if (mmioSeek64(file, 0, SEEK_SET) != 0) return VFW_E_INVALID_FILE_FORMAT;
   MMCKINFO riff{};
   riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-  if (mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR &&
-      !DescendIntoLongForm(file, riff))
-    return VFW_E_INVALID_FILE_FORMAT;
+  // A form whose size runs past the end of the file (writers that count the
+  // form's own 8 header bytes in it): its chunks are those the file holds.
+  if (JxMmioDescendFormToFileEnd(file, &riff) != MMSYSERR_NOERROR) return VFW_E_INVALID_FILE_FORMAT;
 
   MMCKINFO fmt{};
   fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');

@@ -12,6 +12,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/system/Requesters.h"
 #include "core/system/ServiceSlot.h"
+#include "platform/win/Mmio.h"
 
 ImportFileInfo IFIRecord = {};
 
@@ -118,30 +119,12 @@ namespace {
 
 // The RIFF chunk of a wave file at the start of the file. Writers often
 // give a RIFF size that runs past the end of the file (by 8 bytes: the header
-// counted twice); the chunk walk refuses such a chunk, so the size is cut to
-// the file as the sound readers do. Position after the form type.
+// counted twice); the size is then cut to the file, as all sound readers do.
+// Position after the form type.
 bool DescendWaveRiff(HMMIO file, MMCKINFO* riff) {
-  const LONGLONG start = mmioSeek64(file, 0, SEEK_CUR);
   *riff = MMCKINFO{};
   riff->fccType = kFormWave;
-  if (mmioDescend(file, riff, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR) return true;
-  const LONGLONG size = mmioSeek64(file, 0, SEEK_END);
-  uint8_t head[12];
-  if (start < 0 || size < start + 12 || mmioSeek64(file, start, SEEK_SET) != start ||
-      mmioRead(file, reinterpret_cast<HPSTR>(head), 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0) {
-    mmioSeek64(file, start, SEEK_SET);
-    return false;
-  }
-  const uint64_t available = static_cast<uint64_t>(size - start - 8);
-  *riff = MMCKINFO{};
-  riff->ckid = mmioFOURCC('R', 'I', 'F', 'F');
-  riff->cksize = static_cast<DWORD>(std::min<uint64_t>({ImportReadLe32(head + 4), available, 0xFFFFFFFFu}));
-  riff->fccType = kFormWave;
-  const uint64_t dataOffset = static_cast<uint64_t>(start) + 8;
-  riff->dwDataOffset = static_cast<DWORD>(dataOffset);
-  riff->dwDataOffsetHigh = static_cast<DWORD>(dataOffset >> 32);
-  return true;
+  return JxMmioDescendFormToFileEnd(file, riff) == MMSYSERR_NOERROR;
 }
 
 }  // namespace

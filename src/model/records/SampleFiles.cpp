@@ -15,6 +15,7 @@
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/records/ProjectStoreServices.h"
+#include "platform/win/Mmio.h"
 
 namespace {
 
@@ -246,8 +247,10 @@ bool OpenSampleInfo(SampleInfo* sample, int64_t elements, int32_t bits, const ch
   if (!(flags & SF_WAVE) || !hasFileData) return true;
   HMMIO file = record->fsi_File;
   SeekFileHandle(file, 0, kSeekFromStart);
+  // A RIFF size that runs past the end of the file (writers that count the
+  // 8 header bytes in it) is cut to the file, as the import reads it.
   record->fsi_RiffChunk.fccType = kWaveForm;
-  MMRESULT result = mmioDescend(file, &record->fsi_RiffChunk, nullptr, MMIO_FINDRIFF);
+  MMRESULT result = JxMmioDescendFormToFileEnd(file, &record->fsi_RiffChunk);
   if (result != MMSYSERR_NOERROR) {
     ReportSampleFileError(result);
     return fail();

@@ -317,6 +317,33 @@ MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT 
   return MMIOERR_CHUNKNOTFOUND;
 }
 
+MMRESULT JxMmioDescendFormToFileEnd(HMMIO hmmio, LPMMCKINFO lpck) {
+  if (lpck == nullptr) return MMSYSERR_INVALPARAM;
+  const FOURCC type = lpck->fccType;
+  MMRESULT found = mmioDescend(hmmio, lpck, nullptr, MMIO_FINDRIFF);
+  if (found != MMIOERR_CHUNKNOTFOUND) return found;
+  auto f = jxmmio::LookUp(hmmio);
+  if (!f) return MMSYSERR_INVALHANDLE;
+  std::lock_guard<std::mutex> guard(f->lock);
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return MMIOERR_CANNOTREAD;
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+  const uint64_t at = f->pos;
+  unsigned char header[12];
+  if (at + 12 > fileSize || !jxmmio::ReadExactly(f->fd, at, header, 12)) return MMIOERR_CHUNKNOTFOUND;
+  const DWORD stated = jxmmio::GetLE32(header + 4);
+  if (jxmmio::GetLE32(header) != FOURCC_RIFF || jxmmio::GetLE32(header + 8) != type || stated < 4 ||
+      at + 8 + stated <= fileSize)
+    return MMIOERR_CHUNKNOTFOUND;  // not such a form, or one refused for another reason
+  lpck->ckid = FOURCC_RIFF;
+  lpck->cksize = static_cast<DWORD>(std::min<uint64_t>(fileSize - at - 8, 0xFFFFFFFFu));
+  lpck->fccType = type;
+  lpck->dwFlags = 0;
+  jxmmio::SetDataOffset(lpck, at + 8);
+  f->pos = at + 12;
+  return MMSYSERR_NOERROR;
+}
+
 MMRESULT mmioAscend(HMMIO hmmio, LPMMCKINFO lpck, UINT) {
   auto f = jxmmio::LookUp(hmmio);
   if (!f) return MMSYSERR_INVALHANDLE;

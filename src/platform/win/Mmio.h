@@ -142,6 +142,16 @@ MMRESULT mmioFlush(HMMIO hmmio, UINT fuFlush);
 // the position is where it was and the result is MMIOERR_CHUNKNOTFOUND.
 MMRESULT mmioDescend(HMMIO hmmio, LPMMCKINFO lpck, LPCMMCKINFO lpckParent, UINT wFlags);
 
+// For readers of files that other programs write carelessly (wave files):
+// descends into the RIFF form of type lpck->fccType at the current position
+// as mmioDescend with MMIO_FINDRIFF does, and also into one whose stated size
+// runs past the end of the file (writers that count the form's own 8 header
+// bytes into it, or a file cut short). Such a form is the chunk at the
+// current position only, and its size is cut to what the file holds, so that
+// every chunk found inside it lies inside the file. Not found: the position
+// is where it was and the result is MMIOERR_CHUNKNOTFOUND.
+MMRESULT JxMmioDescendFormToFileEnd(HMMIO hmmio, LPMMCKINFO lpck);
+
 // Leaves the chunk: a chunk created here (MMIO_DIRTY) gets its size from the
 // current position written into its header and, when odd, a zero pad byte;
 // a read chunk is left past its pad byte.

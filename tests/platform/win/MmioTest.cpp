@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -219,6 +220,69 @@ TEST(Mmio, DamagedFilesGiveErrorsNotCrashes) {
   EXPECT_EQ(mmioSeek(h, 20, SEEK_SET), 20);
   EXPECT_EQ(mmioRead(h, buf, 64), 10);
   mmioClose(h, 0);
+}
+
+// A form whose stated size runs past the file is entered with its size cut
+// to the file, so that the chunks inside stay inside the file; mmioDescend
+// itself still refuses it. good: 48 bytes, RIFF "TEST" of 40, "data" at 36.
+TEST(Mmio, FormsRunningPastTheFileAreCutToTheFile) {
+  auto dir = jxtest::ScratchDir();
+  std::vector<uint8_t> good = ExpectedTestRiff();
+  auto withSize = [&](uint32_t size, size_t keep) {
+    std::vector<uint8_t> v(good.begin(), good.begin() + static_cast<long>(keep));
+    for (int i = 0; i < 4; ++i) v[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+    return v;
+  };
+  std::vector<uint8_t> list = good;
+  std::copy_n("LIST", 4, list.begin());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* type;
+    MMRESULT result;
+    DWORD size;           // of the form entered
+    MMRESULT dataResult;  // the search for "data" inside it
+  };
+  const Case cases[] = {
+      {"fits", good, "TEST", MMSYSERR_NOERROR, 40, MMSYSERR_NOERROR},
+      {"size counts its header", withSize(48, 48), "TEST", MMSYSERR_NOERROR, 40, MMSYSERR_NOERROR},
+      {"cut inside the last chunk", withSize(40, 46), "TEST", MMSYSERR_NOERROR, 38, MMIOERR_CHUNKNOTFOUND},
+      {"only the form type left", withSize(40, 12), "TEST", MMSYSERR_NOERROR, 4, MMIOERR_CHUNKNOTFOUND},
+      {"cut inside the form type", withSize(40, 11), "TEST", MMIOERR_CHUNKNOTFOUND, 0, 0},
+      {"another form type", withSize(48, 48), "WAVE", MMIOERR_CHUNKNOTFOUND, 0, 0},
+      {"a list, not a form", list, "TEST", MMIOERR_CHUNKNOTFOUND, 0, 0},
+      {"too small for its type", withSize(2, 48), "TEST", MMIOERR_CHUNKNOTFOUND, 0, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = (dir / ("f" + std::to_string(n++))).string();
+    jxtest::WriteFileBytes(path, c.bytes);
+    HMMIO h = MmioOpenForReading(path);
+    ASSERT_NE(h, nullptr);
+    MMCKINFO form{}, data{};
+    form.fccType = mmioFOURCC(c.type[0], c.type[1], c.type[2], c.type[3]);
+    if (std::string(c.what) != "fits") EXPECT_EQ(mmioDescend(h, &form, nullptr, MMIO_FINDRIFF), MMIOERR_CHUNKNOTFOUND);
+    EXPECT_EQ(JxMmioDescendFormToFileEnd(h, &form), c.result);
+    if (c.result != MMSYSERR_NOERROR) {
+      EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), 0);  // position unchanged
+      mmioClose(h, 0);
+      continue;
+    }
+    EXPECT_EQ(form.ckid, FOURCC_RIFF);
+    EXPECT_EQ(form.cksize, c.size);
+    EXPECT_EQ(form.dwDataOffset, 8u);
+    EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), 12);  // after the form type
+    data.ckid = mmioFOURCC('d', 'a', 't', 'a');
+    EXPECT_EQ(mmioDescend(h, &data, &form, MMIO_FINDCHUNK), c.dataResult);
+    if (c.dataResult == MMSYSERR_NOERROR) {
+      char bytes[8] = {};
+      EXPECT_EQ(mmioRead(h, bytes, static_cast<LONG>(data.cksize)), 4);
+      EXPECT_EQ(std::string(bytes, 4), "1234");
+    }
+    mmioClose(h, 0);
+  }
+  EXPECT_EQ(JxMmioDescendFormToFileEnd(nullptr, nullptr), MMSYSERR_INVALPARAM);
 }
 
 TEST(Mmio, ChunksPastFourGibibytes) {
