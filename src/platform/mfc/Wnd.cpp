@@ -6,6 +6,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ScrollBar.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/ToolTips.h"
 
 #include <cstring>
 #include <map>
@@ -933,6 +934,7 @@ void CWnd::DragAcceptFiles(BOOL bAccept) {
 
 BOOL CWnd::EnableToolTips(BOOL bEnable) {
   m_bToolTipsEnabled = bEnable;
+  if (m_hWnd) JxEnableChildTips(m_hWnd, bEnable);
   return TRUE;
 }
 

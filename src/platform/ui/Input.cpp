@@ -156,6 +156,7 @@ void RouteMouse(POINT screen, UINT clientMsg, WPARAM extra, bool nowhere = false
   } else if (!nowhere) {
     target = HitTestWindow(screen, &hit);
   }
+  TipsSeeMouse(target, screen, clientMsg);
   if (clientMsg == WM_MOUSEMOVE) {
     std::vector<std::pair<HWND, DWORD>> hovering;
     {

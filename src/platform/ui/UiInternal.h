@@ -98,6 +98,7 @@ struct Window {
   bool trackLeave = false;
   bool trackHover = false;
   DWORD hoverTime = 0;
+  bool childTips = false;  // its children show tips (JxEnableChildTips)
 };
 
 struct SentMessage {
@@ -209,6 +210,9 @@ void ActivateOtherThan(HWND leaving);
 // Another program took the activation: the active window and the focus are told, nothing stays active.
 void DeactivateApplication();
 HWND HitTestWindow(POINT screen, LRESULT* hit);
+// The tips follow the pointer: a move (target null: over no window of the
+// program) or a press, before either is delivered.
+void TipsSeeMouse(HWND target, POINT screen, UINT msg);
 void InvalidateInternal(HWND hwnd, const QRegion* windowArea, UINT flags);
 void UpdateNow(HWND hwnd, UINT flags);
 void NotifyPresenter(HWND top, int what);
