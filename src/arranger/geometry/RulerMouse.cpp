@@ -14,6 +14,7 @@
 #include "core/log/Logger.h"
 #include "core/memory/EditModes.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "platform/ui/User.h"
 #include "model/services/Traversal.h"
 #include "records/Marker.h"
@@ -64,8 +65,17 @@ int32_t MarkerUnder(ProjektInfo* projekt, int32_t view, int32_t x) {
   return -1;
 }
 
-void MoveMarkerTo(ProjektInfo* projekt, int32_t type, int32_t position) {
+// While nothing plays, the monitor shows the movie's frame at a marker that
+// was put or moved with the mouse.
+void ShowPictureAt(ProjektInfo* projekt, int32_t position) {
+  if (projekt->pi_Type != PROJEKT_MOVIE || playback::IsPlaying(projekt)) return;
+  playback::ShowVideoAt(projekt, position, true);
+}
+
+// `picture`: the monitor shows the frame there even when the marker stays.
+void MoveMarkerTo(ProjektInfo* projekt, int32_t type, int32_t position, bool picture = false) {
   const int32_t oldCursor = projekt->pi_RangeInfo.ri_Left;
+  const int32_t oldEnd = projekt->pi_RangeInfo.ri_Right;
   RangeInfo& range = projekt->pi_RangeInfo;
   position = std::clamp(position, 0, std::max(0, projekt->pi_Size));
   if (type == MARKER_START) {
@@ -85,6 +95,8 @@ void MoveMarkerTo(ProjektInfo* projekt, int32_t type, int32_t position) {
   }
   DrawCursorInAllViews(projekt, range.ri_Left, oldCursor);
   DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0);
+  const int32_t moved = type == MARKER_START ? range.ri_Left : range.ri_Right;
+  if (picture || moved != (type == MARKER_START ? oldCursor : oldEnd)) ShowPictureAt(projekt, moved);
 }
 
 // The START and END markers at the range's ends, the cursor and markers drawn.
@@ -99,6 +111,7 @@ void ShowRange(ProjektInfo* projekt, int32_t oldCursor) {
   }
   DrawCursorInAllViews(projekt, range.ri_Left, oldCursor);
   DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0);
+  if (range.ri_Left != oldCursor) ShowPictureAt(projekt, range.ri_Left);
 }
 
 // A movie's ranges span the tracks' whole height: only their times count.
@@ -230,7 +243,7 @@ bool RulerAreaMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t key
   const int32_t snapped = SnapPositionRounded(projekt, first ? &first->si_View[view] : nullptr,
                                               PositionAt(projekt, view, x), 0.5, SNAP_KEEP_RASTER | SNAP_NO_RANGE_LEFT);
   g_Gesture.markerType = (keys & MK_SHIFT) ? MARKER_END : MARKER_START;
-  MoveMarkerTo(projekt, g_Gesture.markerType, snapped);
+  MoveMarkerTo(projekt, g_Gesture.markerType, snapped, true);
   return true;
 }
 

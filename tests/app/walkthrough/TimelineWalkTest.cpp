@@ -25,6 +25,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "support/Deadline.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -222,6 +223,57 @@ TEST_F(TimelineWalk, TSplitsTheClickedClipAtThePlayCursorAndDeleteRemovesIt) {
   EXPECT_EQ(0, pieces[0]->ple_StartZeit);
   EXPECT_EQ(cut, pieces[0]->ple_EndZeit);
   EXPECT_TRUE(IsWindow(View()->m_hWnd));
+}
+
+// A click on the ruler moves the play cursor, and the monitor shows the
+// movie's frame there, without playing; a drag along the ruler takes the
+// picture along.
+TEST_F(TimelineWalk, TheMonitorShowsTheFrameWhereTheRulerIsClicked) {
+  TimelineWithAClip();
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  const HWND preview = monitor->GetPreviewWindow()->m_hWnd;
+  ASSERT_TRUE(IsWindowVisible(preview));
+  std::string seen;
+  // The frame number the monitor's picture shows (the clip's greys count its
+  // frames, 28 greys over again), -1 for none.
+  auto shown = [&] {
+    const QImage picture = JxReadWindowPixels(preview, true);
+    if (picture.isNull()) return -1;
+    const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
+    seen = std::to_string(qRed(centre)) + "," + std::to_string(qGreen(centre)) + "," + std::to_string(qBlue(centre));
+    if (qRed(centre) < 8 && qGreen(centre) < 8 && qBlue(centre) < 8) return -1;  // black
+    return readerfix::FrameIndexOfGrey(qBlue(centre), qGreen(centre), qRed(centre));
+  };
+  for (int32_t at : {kRate, kRate / 2 + 3 * kFrame, 3 * kRate / 2}) {
+    SCOPED_TRACE(at);
+    ClickRuler(at);
+    const int32_t cursor = Movie()->pi_RangeInfo.ri_Left;
+    ASSERT_NEAR(at, cursor, kFrame);
+    EXPECT_TRUE(jxtest::WaitFor(
+        "the frame under the play cursor", [&] { return shown() == cursor / kFrame % 28; },
+        [&] { return seen + " for frame " + std::to_string(cursor / kFrame % 28); }, [&] { Pump(); }));
+  }
+  // Pressed on the ruler at one second and dragged along it back to half a second.
+  const RECT& area = View()->GetViewRect(0);
+  const POINT from = Screen(X(0, kRate), area.top - 8), to = Screen(X(0, kRate / 2), area.top - 8);
+  JxAdvanceClock(1000);
+  JxMoveMouse(from);
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  Pump();
+  for (int i = 1; i <= 4; ++i) {
+    JxAdvanceClock(60);
+    JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 4, from.y});
+    Pump();
+    const int32_t cursor = Movie()->pi_RangeInfo.ri_Left;
+    EXPECT_TRUE(jxtest::WaitFor(
+        "the frame under the dragged cursor", [&] { return shown() == cursor / kFrame % 28; },
+        [&] { return seen + " for frame " + std::to_string(cursor / kFrame % 28); }, [&] { Pump(); }));
+  }
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  Pump();
+  EXPECT_NEAR(kRate / 2, Movie()->pi_RangeInfo.ri_Left, kFrame);
 }
 
 // With a second movie open, Edit > Select all and Edit > Delete take every
