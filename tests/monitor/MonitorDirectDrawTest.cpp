@@ -17,6 +17,8 @@
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "core/settings/ProgramSettings.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -368,12 +370,10 @@ TEST_F(MonitorDirectDraw, MarkedFramesCarryAWhiteBand) {
   CDirectDrawWindow* window = monitor->GetDirectDrawWindow();
   const SIZE surface = window->GetSourceSize();
   const std::vector<uint8_t> blue = FlatRgb24Frame(surface.cx, surface.cy, 220, 20, 20);
-  struct Restore {
-    ~Restore() { WriteProfileString("Special", "DebugMarkFrames", nullptr); }
-  } restore;
+  jxtest::ScopedValue<int32_t> setting(ProgramSettings.DebugMarkFrames);
   for (const char* marks : {"0", "2"}) {
     SCOPED_TRACE(marks);
-    ASSERT_TRUE(WriteProfileString("Special", "DebugMarkFrames", marks));
+    setting.Set(marks[0] - '0');
     ASSERT_EQ(0, window->PaintFrame(reinterpret_cast<const BITMAPINFOHEADER*>(blue.data())));
     std::vector<uint8_t> bytes;
     BITMAPINFOHEADER header{};

@@ -142,6 +142,36 @@ TEST_F(MovieFormat, ThePictureKeepsTheMoviesProportionsInEveryOutputKind) {
   }
 }
 
+// A 720 × 576 picture of 4:3 in a monitor of another shape is fitted once,
+// with the keep-aspect option at its default: bands on two sides and the
+// picture at 4:3 between them, in every output kind. An output that placed
+// the already fitted picture for the proportions again would show it
+// narrower (or flatter) still.
+TEST_F(MovieFormat, AFourToThreePictureIsFittedOnceInEveryOutputKind) {
+  ProgramSettings.KeepAspRatioForVideoMonitor = ProgramSettingsRecord{}.KeepAspRatioForVideoMonitor;
+  ASSERT_EQ(1, ProgramSettings.KeepAspRatioForVideoMonitor);
+  struct Size {
+    LONG width, height;
+  };
+  for (const OutputKind& output : kKinds) {
+    for (const Size& monitor : {Size{640, 360}, Size{480, 480}}) {
+      const std::string what =
+          std::string(output.name) + " " + std::to_string(monitor.width) + " x " + std::to_string(monitor.height);
+      SCOPED_TRACE(what);
+      ProjektInfo* movie = Movie(720, 576, 4.0 / 3.0);
+      AddVideo(Track(movie, 0), 0, 4 * 48000, FlatMedia(0, 0, 255, 720, 576));
+      ASSERT_NE(nullptr, OpenMonitor(output.kind));
+      ASSERT_TRUE(SetMonitorVideoSize(monitor.width, monitor.height, false));
+      const RECT expected = Fitted(monitor.width, monitor.height, 4.0 / 3.0);
+      ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+      ExpectNear(expected, PictureRect(), what + " painted");
+      ASSERT_EQ(S_OK, RefreshActiveVideoModeFormat());
+      ExpectNear(expected, PictureRect(), what + " asked again");
+      CloseMonitor();
+    }
+  }
+}
+
 // The first clip in a movie of a smaller format asks to adjust the movie; on
 // "Adjust" the movie takes the clip's size at 16:9 and the monitor, which
 // showed the old 4:3 movie at 576 × 432, takes a 16:9 size, names it in its

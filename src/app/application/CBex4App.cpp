@@ -399,6 +399,7 @@ bool CBex4App::StartSubsystems() {
 
   MeasureProcessorSpeedOnce();
   STARTUP_STEP("Initializing cache");
+  ReadFrameCacheSettings();
   SetPlaybackCachePreset(&GetFrameCacheSettings(), InitialSettings.dynamicFrameCacheSize);
   if (m_pMainWnd && m_pMainWnd->m_hWnd) SetFocus(m_pMainWnd->m_hWnd);
   // The shortcut texts of the menus and tooltips, from the frame's accelerator table.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "model/insert/ExplorerAdd.h"
 #include "platform/mfc/Array.h"
@@ -47,7 +48,7 @@ void CJXCRecentFileList::ReadList() {
   for (int i = 1; i <= m_nSize; ++i) {
     char entry[64];
     std::snprintf(entry, sizeof entry, static_cast<LPCTSTR>(m_strEntryFormat), i);
-    const CString name = app->GetProfileString(m_strSectionName, entry, "");
+    const CString name = ReadProgramIniString(m_strSectionName, entry, "");
     if (IsPlainFile(static_cast<LPCTSTR>(name)) && next < m_arrNames.size()) m_arrNames[next++] = name;
   }
 }
@@ -55,13 +56,13 @@ void CJXCRecentFileList::ReadList() {
 void CJXCRecentFileList::WriteList() {
   CWinApp* app = AfxGetApp();
   if (!app) return;
-  app->WriteProfileString(m_strSectionName, nullptr, nullptr);
+  WriteProgramIniString(m_strSectionName, nullptr, nullptr);
   int key = 0;
   for (const CString& name : m_arrNames) {
     if (name.IsEmpty() || !IsPlainFile(static_cast<LPCTSTR>(name))) continue;
     char entry[64];
     std::snprintf(entry, sizeof entry, static_cast<LPCTSTR>(m_strEntryFormat), ++key);
-    app->WriteProfileString(m_strSectionName, entry, name);
+    WriteProgramIniString(m_strSectionName, entry, name);
   }
 }
 
@@ -140,7 +141,7 @@ void LoadBexRecentFileList(UINT nSize) {
         new CJXCRecentFileList(0, "Recent File List", "File%d", static_cast<int>(nSize), 30);
     app->m_pRecentFileList->ReadList();
   }
-  app->m_nNumPreviewPages = static_cast<int>(app->GetProfileInt("Settings", "PreviewPages", 0));
+  app->m_nNumPreviewPages = ReadProgramIniInt("Settings", "PreviewPages", 0);
 }
 
 void AddToBexRecentFileList(LPCTSTR lpszPathName) {
@@ -151,11 +152,11 @@ void AddToBexRecentFileList(LPCTSTR lpszPathName) {
 void AddLastOpenProjectsToRecentList() {
   CWinApp* app = AfxGetApp();
   if (!app || !app->m_pRecentFileList) return;
-  const int count = static_cast<int>(app->GetProfileInt("LastOpenProjects", "count", 0));
+  const int count = ReadProgramIniInt("LastOpenProjects", "count", 0);
   std::vector<std::string> files;
   for (int i = 0; i < count && i < 100; ++i) {
     const std::string key = "file" + std::to_string(i);
-    const std::string path = static_cast<LPCTSTR>(app->GetProfileString("LastOpenProjects", key.c_str(), ""));
+    const std::string path = static_cast<LPCTSTR>(ReadProgramIniString("LastOpenProjects", key.c_str(), ""));
     if (IsPlainFile(path)) files.push_back(path);
   }
   // Each added name goes to the top: the last one first.

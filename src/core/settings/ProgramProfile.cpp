@@ -20,6 +20,36 @@ CProgramProfile* SetProgramProfile(CProgramProfile* profile) {
   return g_programProfile.exchange(profile, std::memory_order_acq_rel);
 }
 
+namespace {
+
+template <typename F>
+auto WithProgramProfile(F f) {
+  if (CProgramProfile* profile = GetProgramProfile()) return f(*profile);
+  CProgramProfile fallback;
+  return f(fallback);
+}
+
+}  // namespace
+
+int ReadProgramIniInt(LPCSTR section, LPCSTR key, int defaultValue) {
+  return WithProgramProfile([&](CProgramProfile& p) { return p.ReadIniInt(section, key, defaultValue); });
+}
+
+CString ReadProgramIniString(LPCSTR section, LPCSTR key, LPCSTR defaultValue) {
+  return WithProgramProfile([&](CProgramProfile& p) { return p.ReadIniString(section, key, defaultValue); });
+}
+
+BOOL WriteProgramIniString(LPCSTR section, LPCSTR key, LPCSTR text) {
+  return WithProgramProfile([&](CProgramProfile& p) {
+    if (!key) return WritePrivateProfileString(section, nullptr, nullptr, p.IniPath().c_str());
+    return p.WriteIniString(section, key, text, nullptr);
+  });
+}
+
+BOOL WriteProgramIniInt(LPCSTR section, LPCSTR key, int value) {
+  return WithProgramProfile([&](CProgramProfile& p) { return p.WriteIniInt(section, key, value, nullptr); });
+}
+
 std::string EscapeIniLineBreaks(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {

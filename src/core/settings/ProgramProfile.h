@@ -78,6 +78,16 @@ CProgramProfile* GetProgramProfile();
 // Makes `profile` the program's profile object; returns the one before.
 CProgramProfile* SetProgramProfile(CProgramProfile* profile);
 
+// One value of the program INI, for code that keeps no setting of its own
+// in the settings record: through the program's profile object, or a plain
+// profile of the home folder's "jxstudio.ini" before the application has
+// made its own. Never the user-wide profile.
+int ReadProgramIniInt(LPCSTR section, LPCSTR key, int defaultValue);
+CString ReadProgramIniString(LPCSTR section, LPCSTR key, LPCSTR defaultValue);
+// A null text deletes the key, a null key the whole section.
+BOOL WriteProgramIniString(LPCSTR section, LPCSTR key, LPCSTR text);
+BOOL WriteProgramIniInt(LPCSTR section, LPCSTR key, int value);
+
 // The escaping rules on their own: CR LF (and a lone LF or CR) to the three
 // characters backslash, backslash, n, and back to LF.
 std::string EscapeIniLineBreaks(const char* text);

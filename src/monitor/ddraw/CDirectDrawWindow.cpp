@@ -389,7 +389,7 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
       return DDW_E_CONVERSION;
     }
     // Debugging: converted frames carry a white band at their start.
-    if (GetProfileInt("Special", "DebugMarkFrames", 0) & 0x2)
+    if (ProgramSettings.DebugMarkFrames & 0x2)
       std::fill_n(m_Pixels.begin(), std::min(m_Pixels.size(), static_cast<size_t>(m_Surface.cx) * 20), BYTE{255});
     // A frame brings back an overlay that drawing over the window hid.
     if (IsOverlaySurfaceType(m_nType) && !m_bOverlayShown) ShowOverlay();

@@ -1,8 +1,8 @@
 #include "video/bitmaps/LpbiDraw.h"
 
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/FastMemory.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiLayout.h"
 
 #include <algorithm>
@@ -396,7 +396,7 @@ void CopyBlocksThenRest(void (*blocks)(void*, const void*, size_t), void* d, con
 int GetCopyMemoryMethod() {
   int method = g_copyMethod.load(std::memory_order_relaxed);
   if (method == -2) {
-    method = static_cast<int>(GetProfileInt("Special", "MemCpyIndex", -1));
+    method = ProgramSettings.MemCpyIndex;
     int expected = -2;
     if (!g_copyMethod.compare_exchange_strong(expected, method)) method = expected;
   }

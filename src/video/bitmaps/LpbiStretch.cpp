@@ -1,8 +1,8 @@
 #include "video/bitmaps/LpbiStretch.h"
 
 #include "core/log/StopWatch.h"
+#include "core/memory/ProgramBase.h"
 #include "core/system/FastMemory.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiConvert.h"
 #include "video/bitmaps/LpbiDraw.h"
 #include "video/bitmaps/LpbiLayout.h"
@@ -604,6 +604,7 @@ bool ResizeLpbiIpl(BITMAPINFOHEADER* destination, void* destinationPixels, const
 }
 
 bool ShouldSuperSample(SIZE destination, SIZE source) {
-  if (!(GetProfileInt("Video Settings", "VEFlags", 0) & 4)) return false;
+  // Bit 4 of the engine flags: super-sampling.
+  if (!(InitialSettings.veFlags & 4)) return false;
   return source.cx >= 2 * static_cast<int64_t>(destination.cx) && source.cy >= 2 * static_cast<int64_t>(destination.cy);
 }

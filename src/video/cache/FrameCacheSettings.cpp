@@ -7,11 +7,12 @@
 
 #include "core/log/Logger.h"
 #include "core/samples/Progress.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "platform/win/Time.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiDraw.h"
@@ -67,18 +68,13 @@ FrameCacheSettings& GetFrameCacheSettings() {
 
 void ReadFrameCacheSettings() {
   FrameCacheSettings& s = GetFrameCacheSettings();
-  for (const Key& key : kKeys)
-    s.*key.member = static_cast<int32_t>(GetProfileInt(key.section, key.name, key.fallback));
+  for (const Key& key : kKeys) s.*key.member = ReadProgramIniInt(key.section, key.name, key.fallback);
   SetCopyMemoryMethod(s.memCpyIndex);
 }
 
 void WriteFrameCacheSettings() {
   const FrameCacheSettings& s = GetFrameCacheSettings();
-  char text[16];
-  for (const Key& key : kKeys) {
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(s.*key.member));
-    WriteProfileString(key.section, key.name, text);
-  }
+  for (const Key& key : kKeys) WriteProgramIniInt(key.section, key.name, s.*key.member);
 }
 
 int32_t TimeWindowChoiceFromFlags(int32_t flags) {
@@ -102,7 +98,7 @@ void SetPlaybackCachePreset(FrameCacheSettings* settings, int32_t preset) {
   if (!settings) return;
   ProjektInfo* project = shell::GetActiveProjekt();
   if (project && frame_cache::IsPlaybackRunning()) playback::StopPlaybackAndSetCursor(project, true);
-  if (preset == 2 && static_cast<int32_t>(GetProfileInt("system", "ProcessorSpeed", 0)) < 1000000) preset = 1;
+  if (preset == 2 && ProgramSettings.ProcessorSpeed < 1000000) preset = 1;
   settings->useDynamicFrameCache = 0;
   settings->maxFrameCaches = 30;
   settings->numberOfPreLoadFrames = 10;
@@ -138,7 +134,7 @@ void AnswerCacheFaultBeep(int32_t frequency, int32_t milliseconds) {
 
 void GetRealtimePrecisionName(char* buffer) {
   std::strcpy(buffer, "unknown");
-  const UINT precision = GetProfileInt("Video Settings", "Realtime Precision", 0);
+  const auto precision = static_cast<uint32_t>(ProgramSettings.RealtimePrecision);
   if (precision & 1) std::strcpy(buffer, "full");
   else if (precision & 2) std::strcpy(buffer, "half");
   else if (precision & 4) std::strcpy(buffer, "quarter");
@@ -164,7 +160,7 @@ std::string BuildCachePerformanceStatus(bool inCache, int32_t blockSize, bool ou
                                         int32_t width, int32_t height) {
   const CachePlaybackStatus playback = frame_cache::PlaybackStatus();
   const char* drawing = "(unknown)";
-  switch (GetProfileInt("Video", "VideoOptimizationMode", 0)) {
+  switch (ProgramSettings.VideoOptimizationMode) {
     case 0: drawing = "VideoForWindows"; break;
     case 1: drawing = "DirectDraw Blit"; break;
     case 2: drawing = "DirectDraw Overlay"; break;
@@ -181,7 +177,7 @@ std::string BuildCachePerformanceStatus(bool inCache, int32_t blockSize, bool ou
                 playback.directSound ? "DirectSound" : "Wave",
                 GetFrameCacheSettings().useMultiMediaTimerForVideoPlayback ? "ON" : "off",
                 playback.aviPriority ? "ON" : "off", drawing,
-                GetProfileInt("Video", "UseVBIWaitForVideoPlayback", 0) ? "ON" : "off", precision,
+                ProgramSettings.UseVBIWaitForVideoPlayback ? "ON" : "off", precision,
                 static_cast<long>(EstimateCacheMemoryMB(inCache, blockSize, outCache, outItemIndex, width, height)),
                 static_cast<long>(AvailablePhysicalMemoryMB()));
   return text;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Controls.h"
@@ -160,6 +161,8 @@ void EditFrameCacheSettings() {
   if (dialog.m_ExportTimeStamp) marks |= DEBUGMARK_EXPORT_TIMESTAMP;
   if (dialog.m_PrintMode) marks |= DEBUGMARK_PRINT_OPTIMIZATION;
   s.debugMarkFrames = marks;
+  // The engine marks its frames by the program's settings.
+  ProgramSettings.DebugMarkFrames = marks;
   // A combo left without a selection keeps its value.
   if (dialog.m_MaxFrames >= 0) s.maxFrameCaches = dialog.m_MaxFrames * 5;
   if (dialog.m_Preload >= 0) s.numberOfPreLoadFrames = dialog.m_Preload;
@@ -179,6 +182,7 @@ void EditFrameCacheSettings() {
   }
   if (dialog.m_CopyMethod >= 0) {
     s.memCpyIndex = dialog.m_CopyMethod;
+    ProgramSettings.MemCpyIndex = s.memCpyIndex;
     SetCopyMemoryMethod(s.memCpyIndex);
   }
   WriteFrameCacheSettings();

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/memory/MinList.h"
+#include "core/settings/ProgramProfile.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "platform/win/Time.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
@@ -144,7 +144,7 @@ END_MESSAGE_MAP()
 
 CPerformanceDialog::CPerformanceDialog(CWnd* pParentWnd)
     : CJX_DebugDialog(kPerformanceDialogTemplate, pParentWnd, JX_DEBUGDIALOG_PERSIST) {
-  m_UpdatePeriod = static_cast<int>(GetProfileInt("Video Settings", "Performance Update Period", 500));
+  m_UpdatePeriod = ReadProgramIniInt("Video Settings", "Performance Update Period", 500);
   if (m_UpdatePeriod < 1 || m_UpdatePeriod > 1000000) m_UpdatePeriod = 500;
 }
 
@@ -378,9 +378,7 @@ void CPerformanceDialog::OnOptions() {
 void CPerformanceDialog::OnClose() {
   SetPerformanceMonitorWindow(nullptr);
   if (g_dialog == this) g_dialog = nullptr;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", m_UpdatePeriod);
-  WriteProfileString("Video Settings", "Performance Update Period", text);
+  WriteProgramIniInt("Video Settings", "Performance Update Period", m_UpdatePeriod);
   if (m_pOptions && m_pOptions->m_hWnd) m_pOptions->SendMessage(WM_CLOSE);
   m_bClosed = TRUE;
   DestroyWindow();

@@ -1,18 +1,17 @@
 #include "video/diag/VideoEngineOptions.h"
 
-#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/system/CpuFeatures.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "video/cache/FrameCacheServices.h"
 
 namespace video_engine_options_detail {
-
-std::atomic<uint32_t> g_flags{VIDENG_FLAGS_DEFAULT};
 
 bool HasSse2() { return CpuFeatures.sse2Present != 0; }
 
@@ -26,17 +25,23 @@ uint32_t VideoEngineFlagsAtStartUp(uint32_t stored) {
   return (stored & VIDENG_FLAGS_KEPT) | (VIDENG_FLAGS_DEFAULT & ~VIDENG_FLAGS_KEPT);
 }
 
-uint32_t GetVideoEngineFlags() { return g_flags; }
+// The flags live in the program's settings, where the engine reads them and
+// the settings store keeps them.
+uint32_t GetVideoEngineFlags() { return InitialSettings.veFlags; }
 
 void SetVideoEngineFlags(uint32_t flags) {
-  g_flags = flags;
+  InitialSettings.veFlags = flags;
   char text[16];
   std::snprintf(text, sizeof text, "%u", flags);
-  WriteProfileString("Video Settings", "VEFlags", text);
+  WriteProgramIniString("Video Settings", "VEFlags", text);
 }
 
 void ReadVideoEngineFlags() {
-  g_flags = VideoEngineFlagsAtStartUp(GetProfileInt("Video Settings", "VEFlags", static_cast<INT>(VIDENG_FLAGS_DEFAULT)));
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", VIDENG_FLAGS_DEFAULT);
+  const CString stored = ReadProgramIniString("Video Settings", "VEFlags", text);
+  InitialSettings.veFlags =
+      VideoEngineFlagsAtStartUp(static_cast<uint32_t>(std::strtoul(static_cast<LPCTSTR>(stored), nullptr, 0)));
 }
 
 IMPLEMENT_DYNAMIC(CVideoEngineOptionsDialog, CDialog)
@@ -97,19 +102,19 @@ void CVideoEngineOptionsDialog::OnOptionClicked(UINT) {
   if (!HasSse2()) impl = VIDENG_IMPL_PLAIN;
   flags |= impl;
   if (IsChecked(m_hWnd, kOptionHqMove)) flags |= VIDENG_FLAG_HQ_SUBPIXEL_MOVE;
-  g_flags = flags;
+  InitialSettings.veFlags = flags;
   RefreshEnabling();
 }
 
 void CVideoEngineOptionsDialog::OnDefault() {
-  g_flags = VIDENG_FLAGS_DEFAULT;
+  InitialSettings.veFlags = VIDENG_FLAGS_DEFAULT;
   ShowFlags();
 }
 
 void CVideoEngineOptionsDialog::OnClose() {
   if (m_pOwner) m_pOwner->OnOptionsClosed();
   m_pOwner = nullptr;
-  SetVideoEngineFlags(g_flags);
+  SetVideoEngineFlags(InitialSettings.veFlags);
   DestroyWindow();
 }
 

@@ -12,13 +12,13 @@
 #include "core/log/LoggerRegistry.h"
 #include "core/memory/TypedMemory.h"
 #include "core/settings/ProgramSettings.h"
-#include "platform/win/Profile.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiDraw.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiStretch.h"
 #include "video/bitmaps/LpbiWarp.h"
 #include "video/bitmaps/dib/GlyphText.h"
+#include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/PerfStage.h"
@@ -80,7 +80,7 @@ void FitIntoPaintBitmap(BITMAPINFOHEADER* paintBitmap, BITMAPINFOHEADER* bitmap,
   const RECT target = GetFittedPaintRect(&whole, aspectRatio, keepAspect);
   const SIZE t = RectSize(&target);
   if (t.cx < whole.right || t.cy < whole.bottom) {
-    const bool white = GetProfileInt("Special", "DebugMarkFrames", 0) & 4;
+    const bool white = ProgramSettings.DebugMarkFrames & DEBUGMARK_ASPECT_BORDERS;
     FillLpbi24(paintBitmap, GetLpbiPixels(paintBitmap), white ? 0xFFFFFF : 0, nullptr);
   }
   const RECT source{0, 0, bitmap->biWidth, std::abs(bitmap->biHeight)};
@@ -136,7 +136,7 @@ BITMAPINFOHEADER* FitVideoToGraphicBuffers(const RECT* paintRect, BITMAPINFOHEAD
 }
 
 void DrawAntiCroppingFrame(ProjektInfo* vip, BITMAPINFOHEADER* bitmap) {
-  if (!vip || !bitmap || !GetProfileInt("Video Settings", "AntiCroppingShowFrame", 0) || IsFrameCacheBypassed()) return;
+  if (!vip || !bitmap || !InitialSettings.antiCroppingShowFrame || IsFrameCacheBypassed()) return;
   if (bitmap->biBitCount != 24 || bitmap->biCompression != BI_RGB) return;
   const double w = bitmap->biWidth, h = std::abs(bitmap->biHeight);
   const int32_t* p = vip->pi_AntiCroppingPercent;
@@ -175,7 +175,7 @@ BITMAPINFOHEADER* PaintVideoPrepareLPBI(ProjektInfo* vip, int32_t position, Vide
     if (buffers && !noOverlays && !recorder && device && device->dc && s.drawTimeWindow &&
         (InitialSettings.timeWindowFlags & 1))
       s.drawTimeWindow(vip, device->dc, position, paint);
-    if ((GetProfileInt("Special", "DebugMarkFrames", 0) & 16) && paint->biBitCount == 24) {
+    if ((ProgramSettings.DebugMarkFrames & DEBUGMARK_PRINT_OPTIMIZATION) && paint->biBitCount == 24) {
       const LONG height = std::abs(paint->biHeight);
       const int h = static_cast<int>(std::max<LONG>(height / 30, 12));
       char text[64];

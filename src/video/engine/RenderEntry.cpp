@@ -11,12 +11,12 @@
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/dib/GlyphText.h"
@@ -334,8 +334,8 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
   if (graphicBuffers && destination) graphicBuffers->m_nRecordedFormat = destination->biCompression;
 
   if (flags & DRBAA_OFFLINE) {
-    const int marks = GetProfileInt("Special", "DebugMarkFrames", 0);
-    if ((marks & 8) && destination && destination->biBitCount == 24) {
+    const int marks = ProgramSettings.DebugMarkFrames;
+    if ((marks & DEBUGMARK_EXPORT_TIMESTAMP) && destination && destination->biBitCount == 24) {
       const ProjectTimeInfo time = GetProjektTimeInfo(vip);
       DrawTimecodeIntoFrame(destination, &time, position);
     }

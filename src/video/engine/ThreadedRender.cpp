@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/records/Lookups.h"
 #include "model/records/Objects.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "platform/win/Threads.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -30,11 +30,8 @@ constexpr uint32_t kQuitWaitMs = 300;
 std::atomic<uint32_t> g_idleTimeoutMs{300000};
 std::atomic<HHOOK> g_hook{nullptr};
 
-int ConfiguredPriority(int index) {
-  char key[48];
-  std::snprintf(key, sizeof key, "ThreadedArrangerHandlingPriority_%d", index);
-  return static_cast<int>(GetProfileInt("system", key, index == 0 ? -1 : -15));
-}
+// "ThreadedArrangerHandlingPriority_0" and "_1" of section "system".
+int ConfiguredPriority(int index) { return ProgramSettings.ThreadedArrangerHandlingPriority[index == 0 ? 0 : 1]; }
 
 }  // namespace
 

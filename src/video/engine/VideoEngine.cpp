@@ -10,9 +10,9 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
-#include "platform/win/Profile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -232,8 +232,8 @@ bool CVideoEngine::RequiresRGB24(DWORD colourSize, uint32_t flags) {
     if (master && effects.hasMasterVideoEffects(master)) return true;
   }
   if (InitialSettings.timeWindowFlags & 1) return true;
-  if (GetProfileInt("Video Settings", "AntiCroppingShowFrame", 0)) return true;
-  if (GetProfileInt("Special", "DebugMarkFrames", 0)) return true;
+  if (InitialSettings.antiCroppingShowFrame) return true;
+  if (ProgramSettings.DebugMarkFrames) return true;
   const CVideoFormat& format = GetVideoFormat();
   const uint64_t need = ((static_cast<uint64_t>(format.bitsPerPixel) * static_cast<uint64_t>(std::max<LONG>(
                                                                               format.pitchWidth, 0)) +

@@ -9,11 +9,11 @@
 #include <mutex>
 
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
-#include "platform/win/Profile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -297,7 +297,7 @@ void CVideoListEntry::ChooseScaling() {
     m_nDrawWord |= wide ? DRAW_SCALE_SMOOTH : DRAW_SCALE_AFFINE;
     const bool resized = (m_nDrawWord & PLACEMENT_SIZE_ANIMATED) || std::lround(m_dW) != sourceW ||
                          std::lround(m_dH) != sourceH;
-    const uint32_t veFlags = static_cast<uint32_t>(GetProfileInt("Video", "VEFlags", 0));
+    const uint32_t veFlags = InitialSettings.veFlags;
     if ((veFlags & VIDENG_FLAG_HQ_SUBPIXEL_MOVE) && (m_nDrawWord & 0x3c) && !resized &&
         !(SFXIsActive(m_pPLE, RFX_ROTATION_Z) && !wide))
       m_nDrawWord |= DRAW_SCALE_SUBPIXEL;

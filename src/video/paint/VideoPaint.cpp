@@ -4,11 +4,11 @@
 
 #include "core/log/Locks.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/insert/ImportMedia.h"
 #include "records/Projekt.h"
 #include "platform/gdi/DrawDib.h"
 #include "platform/win/Handles.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiDraw.h"
 #include "video/engine/PerfStage.h"
 #include "video/bitmaps/LpbiLayout.h"
@@ -85,10 +85,10 @@ void PaintVideoWithDrawDib(ProjektInfo* project, HDC dc, const RECT* destination
   EnterCriticalSectionCounted(&GlobalDrawLock, "avi_project", __LINE__, 0);
   const bool special = IsSpecialDrawKind(project);
   HDRAWDIB handle = ProjectDrawDib(project, special);
-  if (GetProfileInt("Special", "DebugMarkFrames", 0) & 2 && IsMonitorSizedRect(destination)) MarkColouredBar(frame);
+  if ((ProgramSettings.DebugMarkFrames & 2) && IsMonitorSizedRect(destination)) MarkColouredBar(frame);
   // No display here has a vertical blank to wait for: the wait returns at
   // once, and is timed where the settings ask for it, as a monitor shows it.
-  if (flags && GetProfileInt("Video", "UseVBIWaitForVideoPlayback", 0)) {
+  if (flags && ProgramSettings.UseVBIWaitForVideoPlayback) {
     PerfStage vbi(&PT_VBIWait);
   }
   RECT whole{0, 0, frame->biWidth, static_cast<LONG>(LpbiAbsHeight(frame->biHeight))};

@@ -23,7 +23,6 @@
 #include "monitor/graphics/CGraphics.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/UiTest.h"
-#include "platform/win/Profile.h"
 #include "support/TestSupport.h"
 #include "video/engine/EngineServices.h"
 #include "video/media/FrameReaderThread.h"
@@ -365,10 +364,12 @@ TEST_F(FrameCommands, TheTimeDisplayColoursComeFromTheColourDialog) {
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const UINT before = GetProfileInt("Colors", c.key, -1);
+    // Kept in the program's INI.
+    const int before = ReadProgramIniInt("Colors", c.key, -1);
     AnswerColourDialog(c.cell, c.ok, &started[i]);
     Command(c.id);
-    EXPECT_EQ(GetProfileInt("Colors", c.key, -1), c.ok ? jxui::BasicColors()[c.cell] : before);
+    EXPECT_EQ(ReadProgramIniInt("Colors", c.key, -1),
+              c.ok ? static_cast<int>(jxui::BasicColors()[c.cell]) : before);
     ++i;
   }
   EXPECT_EQ(started[0], 0x0000FFu);  // the monitor's own text colour until one is chosen

@@ -4,8 +4,9 @@
 #include "video/bitmaps/IplBridge.h"
 #include "video/bitmaps/LpbiWarp.h"
 
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiTestBlocks.h"
+#include "core/memory/ProgramBase.h"
+#include "support/ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -132,13 +133,12 @@ TEST(LpbiWarp, ResampleScalesTheAlphaAlongAndRefusesMisses) {
 
 TEST(LpbiWarp, SupersamplingAveragesAreasWhenTheSettingAsks) {
   // VEFlags bit 4 and a source at least twice the target both ways.
-  WriteProfileString("Video Settings", "VEFlags", "4");
+  jxtest::ScopedValue<uint32_t> flags(InitialSettings.veFlags, 4);
   Block s(4, 2, 24), d(2, 1, 24);
   Ramp(s, 40);  // 0, 40, 80, 120
   ASSERT_TRUE(SmoothResampleLpbi(d.header(), nullptr, s.header(), nullptr, RECT{0, 0, 2, 1}, RECT{0, 0, 4, 2}));
   EXPECT_EQ(20, d.at(0, 0)[0]);
   EXPECT_EQ(100, d.at(1, 0)[0]);
-  WriteProfileString("Video Settings", "VEFlags", nullptr);
 }
 
 TEST(LpbiWarp, AffineWarpPutsTheCornersOnTheRectangleAndLeavesTheRest) {

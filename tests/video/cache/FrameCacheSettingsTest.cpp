@@ -2,10 +2,13 @@
 // the cache benchmark's run and report.
 #include "video/cache/FrameCacheSettings.h"
 
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
+#include "support/ScopedValue.h"
 #include "video/cache/CacheTestSupport.h"
 #include "video/diag/PerfTimers.h"
 
@@ -48,30 +51,34 @@ TEST_F(CacheTest, EveryCacheSettingRoundTripsThroughTheProgramSettings) {
   };
   for (const Case& c : cases) s.*c.member = c.value;
   WriteFrameCacheSettings();
+  // In the program's INI, where the settings store keeps them.
+  const std::string ini = CProgramProfile().IniPath();
   for (const Case& c : cases) {
-    EXPECT_EQ(c.value, static_cast<int32_t>(GetProfileInt(c.section, c.key, -99))) << c.key;
+    EXPECT_EQ(c.value, static_cast<int32_t>(GetPrivateProfileInt(c.section, c.key, -99, ini.c_str()))) << c.key;
     s.*c.member = -7;
   }
   ReadFrameCacheSettings();
   for (const Case& c : cases) EXPECT_EQ(c.value, s.*c.member) << c.key;
-  ASSERT_TRUE(WriteProfileString("Special", "MemCpyIndex", "-1"));
+  ASSERT_TRUE(WritePrivateProfileString("Special", "MemCpyIndex", "-1", ini.c_str()));
   ReadFrameCacheSettings();
 }
 
 TEST_F(CacheTest, PresetsSetTheCacheKeysAndASlowProcessorGetsNoInCache) {
   struct Case {
     int32_t preset;
-    const char* speed;
+    int32_t speed;
     int32_t stored, out, max, in;
   } cases[] = {
-      {0, "2000000", 0, 0, 30, 0},
-      {1, "2000000", 1, 1, 50, 0},
-      {2, "2000000", 2, 1, 50, 1},
-      {2, "999999", 1, 1, 50, 0},
-      {7, "2000000", 7, 0, 30, 0},
+      {0, 2000000, 0, 0, 30, 0},
+      {1, 2000000, 1, 1, 50, 0},
+      {2, 2000000, 2, 1, 50, 1},
+      {2, 999999, 1, 1, 50, 0},
+      {7, 2000000, 7, 0, 30, 0},
   };
+  // The speed the program measured at start-up.
+  jxtest::ScopedValue<int32_t> speed(ProgramSettings.ProcessorSpeed);
   for (const Case& c : cases) {
-    WriteProfileString("system", "ProcessorSpeed", c.speed);
+    speed.Set(c.speed);
     FrameCacheSettings s;
     s.maxFrameCaches = 95;
     s.numberOfPreLoadFrames = 3;
@@ -133,15 +140,18 @@ TEST_F(CacheTest, TheStatusTextNamesTheOutputsAndEstimatesTheMemory) {
     int precision;
     const char* name;
   } names[] = {{0, "unknown"}, {1, "full"}, {6, "half"}, {4, "quarter"}, {8, "small"}, {16, "unknown"}};
+  jxtest::ScopedValue<int32_t> precision(ProgramSettings.RealtimePrecision);
+  jxtest::ScopedValue<int32_t> output(ProgramSettings.VideoOptimizationMode);
+  jxtest::ScopedValue<int32_t> vbi(ProgramSettings.UseVBIWaitForVideoPlayback);
   for (const Case& c : names) {
-    WriteProfileString("Video Settings", "Realtime Precision", std::to_string(c.precision).c_str());
+    precision.Set(c.precision);
     char name[16];
     GetRealtimePrecisionName(name);
     EXPECT_STREQ(c.name, name);
   }
-  WriteProfileString("Video Settings", "Realtime Precision", "8");
-  WriteProfileString("Video", "VideoOptimizationMode", "2");
-  WriteProfileString("Video", "UseVBIWaitForVideoPlayback", "1");
+  precision.Set(8);
+  output.Set(2);
+  vbi.Set(1);
   GetFrameCacheSettings().useMultiMediaTimerForVideoPlayback = 1;
   std::string text = BuildCachePerformanceStatus(false, 0, true, 2, 100, 100);
   EXPECT_EQ(0u, text.find("Sound: Wave  \tHiPrio Timer: ON  \tFLAG_AVI_PRIO: off\nDrawing: DirectDraw Overlay  \tVBI "

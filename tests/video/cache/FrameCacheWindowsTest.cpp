@@ -4,11 +4,15 @@
 
 #include "core/DialogScript.h"
 #include "core/log/DebugDialogSettings.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
+#include "support/ScopedValue.h"
 #include "video/cache/CacheTestSupport.h"
 
 namespace {
@@ -92,6 +96,9 @@ TEST_F(CacheWindows, TheMonitorPlotsCachedFramesDownColumnsOfHalfItsHeight) {
 }
 
 TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
+  jxtest::ScopedValue<int32_t> marks(ProgramSettings.DebugMarkFrames);
+  jxtest::ScopedValue<int32_t> copy(ProgramSettings.MemCpyIndex);
+  jxtest::ScopedValue<int32_t> time(InitialSettings.timeWindowFlags);
   FrameCacheSettings& s = GetFrameCacheSettings();
   s.useDynamicFrameCache = 1;
   s.useDynamicInFrameCache = 0;
@@ -149,9 +156,13 @@ TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
   EXPECT_EQ(5, s.memCpyIndex);
   EXPECT_EQ(0x40 | 0x2 | 0x8, s.debugMarkFrames);
   EXPECT_EQ(0x09 | 0x02, s.timeWindowFlags);
-  EXPECT_EQ(20, static_cast<int>(GetProfileInt("Video", "MaxFrameCaches", 0)));
-  EXPECT_EQ(0x4A, static_cast<int>(GetProfileInt("Special", "DebugMarkFrames", 0)));
-  EXPECT_EQ(0x0B, static_cast<int>(GetProfileInt("Colors", "TimeWindowFlags", 0)));
+  // Written to the program's INI, and the marks reach the engine.
+  const std::string ini = CProgramProfile().IniPath();
+  EXPECT_EQ(20, static_cast<int>(GetPrivateProfileInt("Video", "MaxFrameCaches", 0, ini.c_str())));
+  EXPECT_EQ(0x4A, static_cast<int>(GetPrivateProfileInt("Special", "DebugMarkFrames", 0, ini.c_str())));
+  EXPECT_EQ(0x0B, static_cast<int>(GetPrivateProfileInt("Colors", "TimeWindowFlags", 0, ini.c_str())));
+  EXPECT_EQ(0x4A, ProgramSettings.DebugMarkFrames);
+  EXPECT_EQ(5, ProgramSettings.MemCpyIndex);
   // Cancel changes nothing.
   ModalScript cancel([&](HWND dialog) {
     Click(dialog, kCacheInEnableId);
@@ -159,7 +170,7 @@ TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
   });
   EditFrameCacheSettings();
   EXPECT_EQ(1, s.useDynamicInFrameCache);
-  WriteProfileString("Special", "MemCpyIndex", "-1");
+  WritePrivateProfileString("Special", "MemCpyIndex", "-1", ini.c_str());
   ReadFrameCacheSettings();
 }
 

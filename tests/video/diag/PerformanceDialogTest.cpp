@@ -7,10 +7,11 @@
 #include "core/DialogScript.h"
 #include "core/log/DebugDialogSettings.h"
 #include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/system/CpuFeatures.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "platform/win/Time.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
@@ -171,7 +172,7 @@ TEST_F(PerformanceMonitor, ResetDisableAndTheUpdatePeriodWorkFromTheirControls) 
   EXPECT_EQ(300, info.ptMinTrackSize.y);
   SendMessage(hwnd, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsPerformanceDialogOpen());
-  EXPECT_EQ(40, static_cast<int>(GetProfileInt("Video Settings", "Performance Update Period", 0)));
+  EXPECT_EQ(40, ReadProgramIniInt("Video Settings", "Performance Update Period", 0));
   // A monitor open at program end is recorded as open and read back.
   Open();
   EXPECT_EQ(40, GetPerformanceDialog()->GetUpdatePeriod());
@@ -234,7 +235,8 @@ TEST_F(PerformanceMonitor, OptionsRecomputeTheFlagsFromTheirControls) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, kOptionImplFirst + 4)));
   SendMessage(hwnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(nullptr, dialog->GetOptionsDialog());
-  EXPECT_EQ(0x1Fu, GetProfileInt("Video Settings", "VEFlags", 0));
+  EXPECT_EQ(0x1F, ReadProgramIniInt("Video Settings", "VEFlags", 0));
+  EXPECT_EQ(0x1Fu, InitialSettings.veFlags);
   // Without SSE2 only the plain implementation can be chosen.
   CpuFeatures.sse2Present = 0;
   SetVideoEngineFlags(0x4B);

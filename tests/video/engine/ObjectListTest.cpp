@@ -7,11 +7,12 @@
 
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
-#include "platform/win/Profile.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
+#include "core/settings/ProgramSettings.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -224,9 +225,10 @@ TEST_F(ObjectList, APlainVideoStaysInTheModesFormatUntilSomethingNeedsRGB) {
     GetVideoFormat().Reset();
   };
   check(false);
-  WriteProfileString("Special", "DebugMarkFrames", "1");
-  check(true);
-  WriteProfileString("Special", "DebugMarkFrames", "0");
+  {
+    jxtest::ScopedValue<int32_t> marks(ProgramSettings.DebugMarkFrames, 1);
+    check(true);
+  }
   for (BITMAPINFOHEADER* c : b.m_pColor) *c = yuy2;
   AddVideo(Track(movie, 1), 0, 1000, FlatMedia(9, 9, 9), VMF_STAMP, MEDIA_KIND_TITLE);
   check(true);

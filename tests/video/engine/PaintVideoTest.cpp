@@ -4,7 +4,6 @@
 
 #include "platform/gdi/GdiTestUtil.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "video/diag/PerfTimers.h"
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/bitmaps/dib/GlyphText.h"
@@ -14,6 +13,9 @@
 #include "video/engine/RenderTypes.h"
 #include "video/engine/VideoEngine.h"
 #include "video/paint/VideoPaint.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -34,11 +36,12 @@ TEST_F(EnginePaint, AFrameOfThePaintSizePassesAndOthersAreLetterboxedWhenAspectI
   EXPECT_EQ(temporary, nullptr);
 
   struct Case {
-    const char* marks;
+    int32_t marks;
     int border;
   };
-  for (const Case& c : {Case{"0", 0}, Case{"4", 255}}) {
-    WriteProfileString("Special", "DebugMarkFrames", c.marks);
+  jxtest::ScopedValue<int32_t> marks(ProgramSettings.DebugMarkFrames);
+  for (const Case& c : {Case{0, 0}, Case{4, 255}}) {
+    marks.Set(c.marks);
     const RECT wide{0, 0, 720, 400};
     BITMAPINFOHEADER* painted = FitVideo(&wide, frame, 720.0 / 576, true, &temporary);
     ASSERT_NE(painted, nullptr);
@@ -50,7 +53,7 @@ TEST_F(EnginePaint, AFrameOfThePaintSizePassesAndOthersAreLetterboxedWhenAspectI
     EXPECT_EQ(Pixel(painted, 669, 200), (std::vector<int>{c.border, c.border, c.border})) << c.marks;
     EXPECT_EQ(Pixel(painted, 360, 200), (std::vector<int>{100, 100, 100})) << c.marks;
   }
-  WriteProfileString("Special", "DebugMarkFrames", "0");
+  marks.Set(0);
   FreeLpbiBlock(temporary, MEMTYPE_VIDEO);
   LogCapture log;
   const RECT wide{0, 0, 720, 400};
@@ -66,9 +69,10 @@ TEST_F(EnginePaint, TheAntiCroppingFrameLiesAtTheProjectsPercentages) {
   BITMAPINFOHEADER* frame = Filled(720, 576, 0);
   DrawAntiCroppingFrame(movie, frame);
   EXPECT_EQ(Pixel(frame, 100, 28), (std::vector<int>{0, 0, 0}));  // off until the setting asks
-  WriteProfileString("Video Settings", "AntiCroppingShowFrame", "1");
-  DrawAntiCroppingFrame(movie, frame);
-  WriteProfileString("Video Settings", "AntiCroppingShowFrame", "0");
+  {
+    jxtest::ScopedValue<int32_t> show(InitialSettings.antiCroppingShowFrame, 1);
+    DrawAntiCroppingFrame(movie, frame);
+  }
   const std::vector<int> white{255, 255, 255}, black{0, 0, 0};
   EXPECT_EQ(Pixel(frame, 100, 28), white);
   EXPECT_EQ(Pixel(frame, 100, 546), white);
@@ -150,7 +154,7 @@ TEST_F(EnginePaint, FrameMarksNameTheVideoModeThatPaints) {
   DibServices dib;
   dib.mainFrameWindow = [] { return mainFrame; };
   const DibServices dibBefore = SetDibServices(dib);
-  WriteProfileString("Special", "DebugMarkFrames", "16");
+  jxtest::ScopedValue<int32_t> marks(ProgramSettings.DebugMarkFrames, 16);
   const RECT rect{0, 0, 320, 240};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,7 +174,7 @@ TEST_F(EnginePaint, FrameMarksNameTheVideoModeThatPaints) {
     FreeLpbiBlock(expected, MEMTYPE_VIDEO);
     FreeLpbiBlock(frame, MEMTYPE_VIDEO);
   }
-  WriteProfileString("Special", "DebugMarkFrames", "0");
+  marks.Set(0);
   SetVideoOutputServices(saved);
   FreeCachedBitmapBuffers();
   SetDibServices(dibBefore);

@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
+#include "support/ScopedValue.h"
 #include "video/RectPrinting.h"
+#include "video/diag/VideoEngineOptions.h"
 #include "video/geometry/Angles.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Perspective.h"
@@ -107,6 +110,22 @@ TEST_F(PlacementTest, AnimatedSizesStayFractionalAndRoundOutwards) {
   EXPECT_EQ(16384, ZoomFactorToValue(3.5));
   EXPECT_EQ(-16384, ZoomFactorToValue(0.5));
   EXPECT_EQ(ZoomFactorToValue(10.0), ScaleValueToZoomValue(32767));
+}
+
+// The engine options' sub-pixel switch is the bit the placement reads: an
+// animated position keeps its fraction only while it is on.
+TEST_F(PlacementTest, TheOptionsSubpixelSwitchDecidesWhetherAnAnimatedPositionKeepsItsFraction) {
+  jxtest::ScopedValue<uint32_t> flags(InitialSettings.veFlags);
+  PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
+  Rubber(o, RFX_X_POSITION, 1001);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    SetVideoEngineFlags(on ? VIDENG_FLAGS_DEFAULT : VIDENG_FLAGS_DEFAULT & ~VIDENG_FLAG_SUBPIXEL_DYN_SIZE_POS);
+    uint32_t placed = 0x3E;
+    const CDblRect q = PlacedQuad(o, &placed);
+    EXPECT_EQ(on, (placed & PLACEMENT_X_FRACTIONAL) != 0);
+    EXPECT_EQ(on, q.left != std::round(q.left)) << q.left;
+  }
 }
 
 TEST_F(PlacementTest, AntiCroppingMarginsNarrowTheArea) {

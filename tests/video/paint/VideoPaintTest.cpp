@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/GdiTestUtil.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiTestBlocks.h"
 #include "video/geometry/PreviewServices.h"
+#include "core/settings/ProgramSettings.h"
 
 namespace {
 bool Monitor320x240(RECT* r) {
@@ -30,12 +30,13 @@ TEST(MarkColouredBar, BarHeightsByFrameHeight) {
 class PaintVideo : public gditest::GdiTest {
  protected:
   void TearDown() override {
-    WriteProfileString("Special", "DebugMarkFrames", nullptr);
+    ProgramSettings.DebugMarkFrames = marksBefore_;
     SetVideoPreviewServices(before_);
     ReleaseProjectDrawDib(nullptr);
     gditest::GdiTest::TearDown();
   }
   VideoPreviewServices before_ = GetVideoPreviewServices();
+  int32_t marksBefore_ = ProgramSettings.DebugMarkFrames;
 };
 
 TEST_F(PaintVideo, FramesAreScaledIntoTheRectangleAndMissingOnesAreDarkGrey) {
@@ -62,14 +63,14 @@ TEST_F(PaintVideo, MonitorSizedPaintsAreMarkedWhenTheSettingAsks) {
   services.getVideoMonitorRect = Monitor320x240;
   SetVideoPreviewServices(services);
   struct Case {
-    const char* setting;
+    int32_t setting;
     RECT to;
     bool marked;
-  } cases[] = {{"2", {0, 0, 320, 240}, true}, {"2", {0, 0, 300, 240}, false}, {"0", {0, 0, 320, 240}, false},
-               {"1", {0, 0, 320, 240}, false}};
+  } cases[] = {{2, {0, 0, 320, 240}, true}, {2, {0, 0, 300, 240}, false}, {0, {0, 0, 320, 240}, false},
+               {1, {0, 0, 320, 240}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.setting << " " << c.to.right);
-    WriteProfileString("Special", "DebugMarkFrames", c.setting);
+    ProgramSettings.DebugMarkFrames = c.setting;
     lpbitest::Block frame(32, 96, 24, 0x10);
     gditest::Surface s(320, 240);
     PaintVideoWithDrawDib(nullptr, s.dc, &c.to, frame.header(), nullptr, 0);

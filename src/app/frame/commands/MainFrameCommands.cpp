@@ -17,6 +17,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
@@ -25,7 +26,6 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/TimeDisplay.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/dib/GlyphText.h"
 #include "records/Projekt.h"
 
@@ -168,12 +168,13 @@ void RedrawActiveProjektMonitor() {
 
 uint32_t TimeWindowBit(UINT id) { return id == 33312 ? 0x1 : id == 33313 ? 0x2 : 0x10; }
 
-// The monitor's time display reads its "Colors" keys from the profile as it
-// draws, so a change is written there at once as well as into the settings.
+// A change of the time display goes into the settings, and into the
+// program's INI at once, so that it holds also when the program ends
+// without writing its settings.
 void WriteTimeWindowKey(const char* key, uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%u", value);
-  WriteProfileString("Colors", key, text);
+  WriteProgramIniString("Colors", key, text);
 }
 
 void OnTimeWindowFlag(CMainFrame&, UINT id) {
@@ -187,7 +188,7 @@ void OnTimeWindowFlag(CMainFrame&, UINT id) {
 void OnTimeWindowColour(CMainFrame&, UINT id) {
   const bool text = id == 33157;
   const char* key = text ? "TimeWindowFont" : "TimeWindowBack";
-  uint32_t colour = GetProfileInt("Colors", key, text ? TIME_WINDOW_FONT_DEFAULT : TIME_WINDOW_BACK_DEFAULT);
+  uint32_t colour = text ? static_cast<uint32_t>(InitialSettings.timeWindowFont) : ProgramSettings.TimeWindowBack;
   if (!cmds::ChooseColourWithDialog(&colour, true)) return;
   if (text)
     InitialSettings.timeWindowFont = static_cast<int32_t>(colour);

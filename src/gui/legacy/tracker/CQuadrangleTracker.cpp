@@ -1,8 +1,8 @@
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 
+#include "core/settings/ProgramProfile.h"
 #include "core/system/ServiceSlot.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/win/Profile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,7 +70,7 @@ Moves MovesFor(int hit, UINT options) {
 }
 
 int ReadHandleSize() {
-  static const int size = static_cast<int>(GetProfileInt("windows", "oleinplaceborderwidth", 4));
+  static const int size = ReadProgramIniInt("windows", "oleinplaceborderwidth", 4);
   return size;
 }
 

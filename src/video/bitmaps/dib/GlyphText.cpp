@@ -5,10 +5,11 @@
 #include <string>
 
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
 #include "video/bitmaps/LpbiDraw.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/dib/DibServices.h"
@@ -205,9 +206,9 @@ void DrawTimecodeIntoFrame(BITMAPINFOHEADER* frame, const ProjectTimeInfo* proje
   if (!frame) return;
   char text[128] = {};
   FormatPositionByType(3, project, position, text, 4, false, 0);
-  const COLORREF font = static_cast<COLORREF>(GetProfileInt("Colors", "TimeWindowFont", 0x0000FF));
-  const COLORREF back = static_cast<COLORREF>(GetProfileInt("Colors", "TimeWindowBack", 0xC0C0C0));
-  const UINT flags = GetProfileInt("Colors", "TimeWindowFlags", 0x12);
+  const COLORREF font = static_cast<COLORREF>(InitialSettings.timeWindowFont);
+  const COLORREF back = ProgramSettings.TimeWindowBack;
+  const UINT flags = static_cast<UINT>(InitialSettings.timeWindowFlags);
   const int h = static_cast<int>(LpbiAbsHeight(frame->biHeight));
   const int g = h / 8;
   int y = 0;

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/memory/ProgramBase.h"
 #include "core/text/TimeFormat.h"
 #include "platform/gdi/GdiTestUtil.h"
 #include "platform/ui/User.h"
-#include "platform/win/Profile.h"
+#include "support/ScopedValue.h"
 #include "video/bitmaps/LpbiTestBlocks.h"
 #include "video/bitmaps/dib/DibServices.h"
 
@@ -208,9 +209,10 @@ TEST_F(GlyphText, TimeCodeSitsAtTheBottomTopOrMiddleByTheSettings) {
     int flags;
     int row;  // memory row of the text, frame 80 high: glyphs of 10
   } cases[] = {{0x12, 0}, {0x4, 70}, {0x8, 35}};
+  jxtest::ScopedValue<int32_t> flags(InitialSettings.timeWindowFlags);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    WriteProfileString("Colors", "TimeWindowFlags", std::to_string(c.flags).c_str());
+    flags.Set(c.flags);
     lpbitest::Block frame(320, 80, 24, 0x77);
     DrawTimecodeIntoFrame(frame.header(), &project, 48000 * 3);
     const BITMAPINFOHEADER* zero = GetGlyphBitmap(1);
