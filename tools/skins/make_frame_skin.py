@@ -38,6 +38,10 @@ BAR_H = 34
 # ruler band above the first track.
 ARRANGER_TOP_H = 48
 ATLAS_H = BAR_H + ARRANGER_TOP_H + 2
+# The bottom edges hold the strip under the tracks with the scroll bar and
+# its arrows (14 high, one pixel under the tracks) and the frame's last two
+# rows: the views keep this height less two clear at their bottom.
+BOTTOM_H = 18
 EDGE = 6
 INFOBAR = {
     "DISCTYPE_BUTTON": (8, 5, 68, 29),
@@ -57,12 +61,12 @@ BORDERS = [(48, 34, 50, 42), (50, 34, 58, 36), (58, 34, 60, 42), (60, 34, 68, 36
 ARRANGER = {
     "LEFTTOPEDGE": (70, 34, 78, 34 + ARRANGER_TOP_H),
     "RIGHTTOPEDGE": (78, 34, 86, 34 + ARRANGER_TOP_H),
-    "RIGHTBOTTOMEDGE": (86, 34, 94, 42),
-    "LEFTBOTTOMEDGE": (94, 34, 102, 42),
+    "RIGHTBOTTOMEDGE": (86, 34, 94, 34 + BOTTOM_H),
+    "LEFTBOTTOMEDGE": (94, 34, 102, 34 + BOTTOM_H),
     "TOPEDGE": (102, 34, 118, 34 + ARRANGER_TOP_H),
     "TOPEDGE_CONTROLS_BKG": (118, 34, 150, 54),
     "RIGHTEDGE": (150, 34, 158, 50),
-    "BOTTOMEDGE": (158, 34, 174, 42),
+    "BOTTOMEDGE": (158, 34, 174, 34 + BOTTOM_H),
     "LEFTEDGE": (174, 34, 182, 50),
     "SCROLL_LEFT": (182, 34, 198, 48),
     "SCROLL_RIGHT": (198, 34, 214, 48),
@@ -77,11 +81,11 @@ SB_W, SB_H = 96, SB_TOP_H + 26
 STORYBOARD = {
     "LEFTTOPEDGE": (0, 0, 8, SB_TOP_H),
     "RIGHTTOPEDGE": (8, 0, 16, SB_TOP_H),
-    "RIGHTBOTTOMEDGE": (16, 0, 24, 8),
-    "LEFTBOTTOMEDGE": (24, 0, 32, 8),
+    "RIGHTBOTTOMEDGE": (16, 0, 24, BOTTOM_H),
+    "LEFTBOTTOMEDGE": (24, 0, 32, BOTTOM_H),
     "TOPEDGE": (32, 0, 48, SB_TOP_H),
     "RIGHTEDGE": (48, 0, 56, 16),
-    "BOTTOMEDGE": (56, 0, 72, 8),
+    "BOTTOMEDGE": (56, 0, 72, BOTTOM_H),
     "LEFTEDGE": (72, 0, 80, 16),
     "TRACKS_BKG": (0, SB_TOP_H + 2, 64, SB_TOP_H + 26),
     "HORIZONTAL_SCROLLBAR": (64, SB_TOP_H + 2, 96, SB_TOP_H + 16),

@@ -7,6 +7,7 @@
 #include "app/services/InstallServices.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/draw/StoryboardCells.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/view/CBex4View.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/requester/CReq.h"
@@ -183,6 +184,28 @@ TEST_F(StoryboardWalk, EveryDroppedCellStaysWholeInSightAndAClickPicksTheCellUnd
   const RECT first = CellRect(0);
   Drag(CellCentre(2), Screen(POINT{first.left + 4, Cells()->siv_Top + Cells()->siv_Height / 2}));
   EXPECT_EQ("photo.bmp wide.avi narrow.avi", Names());
+}
+
+// The storyboard's scroll bar and its arrows lie in the strip under the
+// cells, inside the movie window's client area.
+TEST_F(StoryboardWalk, TheScrollBarLiesInsideTheWindowUnderTheCells) {
+  DropTheMedia();
+  RECT client{};
+  ::GetClientRect(View()->m_hWnd, &client);
+  const RECT& cells = View()->GetViewRect(0);
+  const SampleInfoView& bar = Movie()->pi_ZoomView[kViewsPerProjekt + 0];
+  EXPECT_GT(bar.siv_Height, 0);
+  EXPECT_GE(bar.siv_Top, cells.bottom) << "under the cells";
+  EXPECT_LE(bar.siv_Top + bar.siv_Height, client.bottom) << "inside the client area";
+  EXPECT_GE(bar.siv_Left, client.left);
+  EXPECT_LE(bar.siv_Left + bar.siv_Width, client.right);
+  for (int32_t kind : {GADGET_SCROLL_LEFT, GADGET_SCROLL_RIGHT}) {
+    const Gadget* arrow = GetGadget(Movie(), kind, 0);
+    ASSERT_NE(nullptr, arrow);
+    EXPECT_GT(arrow->g_Height, 0) << kind;
+    EXPECT_GE(arrow->g_Y, cells.bottom) << kind;
+    EXPECT_LE(arrow->g_Y + arrow->g_Height, client.bottom) << kind;
+  }
 }
 
 // Every cell shows its object's picture at once: the clips' first frames

@@ -7,10 +7,13 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
+#include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/services/Traversal.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/CGraphics.h"
@@ -274,6 +277,38 @@ TEST_F(TimelineWalk, TheMonitorShowsTheFrameWhereTheRulerIsClicked) {
   JxInputMouseButton(to, VK_LBUTTON, false);
   Pump();
   EXPECT_NEAR(kRate / 2, Movie()->pi_RangeInfo.ri_Left, kFrame);
+}
+
+// The timeline's scroll bar and its arrows lie in the strip under the
+// tracks, inside the movie window's client area, and a click on the right
+// arrow scrolls a zoomed-in timeline on.
+TEST_F(TimelineWalk, TheScrollBarLiesInsideTheWindowAndItsArrowScrollsTheTimeline) {
+  TimelineWithAClip();
+  ZoomInActiveView(Movie(), true);
+  ZoomInActiveView(Movie(), true);
+  Pump();
+  RECT client{};
+  ::GetClientRect(View()->m_hWnd, &client);
+  const RECT& tracks = View()->GetViewRect(0);
+  const SampleInfoView& bar = Movie()->pi_ZoomView[kViewsPerProjekt + 0];
+  const RECT barRect{bar.siv_Left, bar.siv_Top, bar.siv_Left + bar.siv_Width, bar.siv_Top + bar.siv_Height};
+  EXPECT_GT(bar.siv_Height, 0);
+  EXPECT_GE(barRect.top, tracks.bottom) << "under the tracks";
+  EXPECT_LE(barRect.bottom, client.bottom) << "inside the client area";
+  EXPECT_GE(barRect.left, client.left);
+  EXPECT_LE(barRect.right, client.right);
+  const Gadget* right = GetGadget(Movie(), GADGET_SCROLL_RIGHT, 0);
+  ASSERT_NE(nullptr, right);
+  EXPECT_GT(right->g_Height, 0);
+  EXPECT_GE(right->g_Y, tracks.bottom);
+  EXPECT_LE(right->g_Y + right->g_Height, client.bottom);
+  EXPECT_LE(right->g_X + right->g_Width, client.right);
+  SampleInfoView* shown = GetActiveZoomView(Movie());
+  ASSERT_NE(nullptr, shown);
+  const int32_t start = shown->siv_StartSample;
+  ASSERT_LT(shown->siv_EndSample - shown->siv_StartSample, Movie()->pi_Size) << "zoomed in, the timeline can scroll";
+  ClickScreen(Screen(right->g_X + right->g_Width / 2, right->g_Y + right->g_Height / 2));
+  EXPECT_GT(GetActiveZoomView(Movie())->siv_StartSample, start) << "the arrow scrolls the timeline on";
 }
 
 // With a second movie open, Edit > Select all and Edit > Delete take every
