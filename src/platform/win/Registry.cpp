@@ -504,7 +504,9 @@ LONG RegCopyData(const RegValueEntry& v, LPDWORD type, LPBYTE data, LPDWORD data
   *dataSize = needed;
   if (room < needed) return static_cast<LONG>(ERROR_MORE_DATA);
   if (needed) std::memcpy(data, v.data.data(), needed);
-  if (RegIsStringType(v.type) && room > needed && (needed == 0 || v.data.back() != '\0')) data[needed] = 0;
+  // A string stored without its zero is followed by one where the buffer has
+  // room for it (not counted); an empty value stays empty.
+  if (RegIsStringType(v.type) && room > needed && needed > 0 && v.data.back() != '\0') data[needed] = 0;
   return ERROR_SUCCESS;
 }
 
@@ -527,7 +529,9 @@ LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE d
   if (rc != ERROR_SUCCESS) return rc;
   RegValueEntry* v = node->FindValue(valueName ? valueName : "");
   if (!v) {
-    if (dataSize) *dataSize = 0;  // no data: callers that skip the result read a size of 0
+    // A size query hears 0 (callers that skip the result read a size of 0);
+    // the size of a given buffer is left as it was.
+    if (dataSize && !data) *dataSize = 0;
     return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
   }
   return RegCopyData(*v, type, data, dataSize);
@@ -544,9 +548,11 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   LONG rc = RegNodeOf(key, KEY_SET_VALUE, open, node);
   if (rc != ERROR_SUCCESS) return rc;
   std::string bytes(reinterpret_cast<const char*>(data), dataSize);
-  // A text given without its terminating zero gets one, so that every stored
-  // string ends in its zero and its size counts it.
-  if ((type == REG_SZ || type == REG_EXPAND_SZ) && (bytes.empty() || bytes.back() != '\0')) bytes.push_back('\0');
+  // A text whose given size leaves out its terminating zero, where that zero
+  // follows in the caller's text, is stored with it; otherwise the bytes are
+  // stored as given (an empty text stays empty).
+  if ((type == REG_SZ || type == REG_EXPAND_SZ) && dataSize > 0 && data[dataSize - 1] != 0 && data[dataSize] == 0)
+    bytes.push_back('\0');
   return RegModify(open.root, [&](RegNode& tree) -> LONG {
     RegNode* target = RegFind(tree, open.path);
     if (!target) return static_cast<LONG>(ERROR_KEY_DELETED);
@@ -669,8 +675,15 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
   if (rc != ERROR_SUCCESS) return rc;
   if (index >= node->values.size()) return static_cast<LONG>(ERROR_NO_MORE_ITEMS);
   const RegValueEntry& v = node->values[index];
-  if (v.name.size() >= *valueNameSize) return static_cast<LONG>(ERROR_MORE_DATA);
   if (data && !dataSize) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
+  if (v.name.size() >= *valueNameSize) {
+    // The name does not fit (its zero counted): nothing is copied, the name
+    // buffer and its size stay as they were; the type and the size of the
+    // data come back.
+    if (type) *type = v.type;
+    if (dataSize) *dataSize = static_cast<DWORD>(v.data.size());
+    return static_cast<LONG>(ERROR_MORE_DATA);
+  }
   if (data && *dataSize < v.data.size()) {
     // Only the data does not fit: the caller learns the type and the size it
     // needs; the name buffer and its size stay as they were.

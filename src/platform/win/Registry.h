@@ -70,10 +70,16 @@ LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
 LONG RegCloseKey(HKEY key);
 
 // Size query: null data with a size pointer gives the size. A buffer that is
-// too small gives ERROR_MORE_DATA with the needed size. A string value read
-// into a buffer with room to spare is followed by a zero byte (not counted),
-// so a stored string without its terminator cannot run off the end.
+// too small gives ERROR_MORE_DATA with the needed size. A non-empty string
+// value stored without its terminator and read into a buffer with room to
+// spare is followed by a zero byte (not counted). A missing value gives
+// ERROR_FILE_NOT_FOUND: a size query then answers 0, the size of a given
+// buffer is left as it was.
 LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
+// Stores the bytes as given, except that a REG_SZ or REG_EXPAND_SZ whose size
+// leaves out its terminator while the byte just past it is zero is stored
+// with that zero (so data must be readable one byte past a non-empty string
+// of those types without its zero).
 LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 LONG RegDeleteValue(HKEY key, LPCSTR valueName);
 
@@ -86,7 +92,9 @@ LONG RegDeleteTree(HKEY key, LPCSTR subKey);
 DWORD SHDeleteKey(HKEY key, LPCSTR subKey);
 
 // Sub-keys come in name order (without case); values in the order they were
-// first set. Sizes are in characters without the terminator.
+// first set. Sizes are in characters without the terminator. A value name
+// that does not fit gives ERROR_MORE_DATA with nothing copied and the name
+// size unchanged, but the value's type and data size filled in.
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
                   LPDWORD classSize, FILETIME* lastWriteTime);
 LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);

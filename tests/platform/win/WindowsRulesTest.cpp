@@ -22,33 +22,50 @@ HKEY RulesKey() {
   return key;
 }
 
-struct StoredSizeCase {
-  const char* what;
-  DWORD type;
-  const char* bytes;
-  DWORD given;
-  DWORD storedSize;  // what a size query answers afterwards
-};
-
 }  // namespace
 
-TEST(WindowsRules, StringValuesAlwaysEndInTheirZero) {
-  const StoredSizeCase cases[] = {
-      {"REG_SZ without its zero", REG_SZ, "abc", 3, 4},
-      {"REG_SZ with its zero", REG_SZ, "abc", 4, 4},
-      {"empty REG_SZ of size 0", REG_SZ, "", 0, 1},
-      {"REG_EXPAND_SZ without its zero", REG_EXPAND_SZ, "%x%", 3, 4},
-      {"REG_BINARY stays as given", REG_BINARY, "abc", 3, 3},
+// The bytes given are stored as they are, except that a string whose size
+// leaves out its zero while the byte just past it is zero is stored with that
+// zero. A query adds a zero after a non-empty string stored without one where
+// the buffer has room for it, without counting it.
+TEST(WindowsRules, StringValuesGetAZeroOnlyWhereTheOriginalAddsOne) {
+  struct Case {
+    const char* what;
+    DWORD type;
+    std::string bytes;  // the caller's buffer, of which `given` bytes are passed
+    DWORD given;
+    DWORD stored;  // what a size query answers afterwards
+    DWORD room;    // of the reading buffer, filled with 'q' before
+    LONG result;
+    std::string read;  // the first 5 bytes of the reading buffer afterwards
+  };
+  using std::string_literals::operator""s;
+  const Case cases[] = {
+      {"REG_SZ without its zero, a zero just past it", REG_SZ, "abc\0"s, 3, 4, 8, ERROR_SUCCESS, "abc\0q"s},
+      {"REG_SZ with its zero", REG_SZ, "abc\0"s, 4, 4, 8, ERROR_SUCCESS, "abc\0q"s},
+      {"REG_SZ without a zero anywhere", REG_SZ, "abcd"s, 3, 3, 8, ERROR_SUCCESS, "abc\0q"s},
+      {"the same into a buffer without room for the zero", REG_SZ, "abcd"s, 3, 3, 3, ERROR_SUCCESS, "abcqq"s},
+      {"the same into a buffer too small", REG_SZ, "abcd"s, 3, 3, 2, ERROR_MORE_DATA, "qqqqq"s},
+      {"empty REG_SZ of size 0", REG_SZ, "\0"s, 0, 0, 8, ERROR_SUCCESS, "qqqqq"s},
+      {"REG_EXPAND_SZ without its zero, a zero just past it", REG_EXPAND_SZ, "%x%\0"s, 3, 4, 8, ERROR_SUCCESS,
+       "%x%\0q"s},
+      {"REG_BINARY stays as given", REG_BINARY, "abc\0"s, 3, 3, 8, ERROR_SUCCESS, "abcqq"s},
   };
   HKEY key = RulesKey();
-  for (const StoredSizeCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(RegSetValueEx(key, "V", 0, c.type, reinterpret_cast<const BYTE*>(c.bytes), c.given),
+    ASSERT_EQ(RegSetValueEx(key, "V", 0, c.type, reinterpret_cast<const BYTE*>(c.bytes.data()), c.given),
               static_cast<LONG>(ERROR_SUCCESS));
     DWORD size = 0, type = 0;
     EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_SUCCESS));
-    EXPECT_EQ(size, c.storedSize);
+    EXPECT_EQ(size, c.stored);
     EXPECT_EQ(type, c.type);
+    char buffer[8];
+    std::memset(buffer, 'q', sizeof buffer);
+    size = c.room;
+    EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), c.result);
+    EXPECT_EQ(size, c.stored);
+    if (c.result == ERROR_SUCCESS) EXPECT_EQ(std::string(buffer, 5), c.read);
   }
   // The caller who asks with the length it gave (without the zero) hears that
   // more room is needed.
@@ -62,7 +79,9 @@ TEST(WindowsRules, StringValuesAlwaysEndInTheirZero) {
   RegCloseKey(key);
 }
 
-TEST(WindowsRules, FailedOpensAndQueriesClearTheirOutputs) {
+// A failed open clears the key; a query of a missing value answers a size
+// query with 0 and leaves the size of a given buffer as it was.
+TEST(WindowsRules, FailedOpensAndQueries) {
   HKEY key = RulesKey();
   HKEY opened = reinterpret_cast<HKEY>(static_cast<intptr_t>(0x1234));
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Korva\\Missing", 0, KEY_READ, &opened),
@@ -76,7 +95,7 @@ TEST(WindowsRules, FailedOpensAndQueriesClearTheirOutputs) {
   size = sizeof data;
   EXPECT_EQ(RegQueryValueEx(key, "Missing", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size),
             static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(size, sizeof data);
   RegCloseKey(key);
 }
 
@@ -101,8 +120,10 @@ TEST(WindowsRules, EnumeratingWithShortBuffers) {
       // The data does not fit: the type and the needed size come back, the
       // name buffer and its size are not touched.
       {"data short", 20, 6, ERROR_MORE_DATA, "xxxxxxxxxx", 20, REG_SZ, 7, "xxxxxxxxxx"},
-      // The name does not fit (its zero included): nothing is copied.
-      {"name short", 4, 20, ERROR_MORE_DATA, "xxxxxxxxxx", 4, 0xFFFF, 20, "xxxxxxxxxx"},
+      // The name does not fit (its zero included): nothing is copied, the
+      // name size stays, the type and the data size come back.
+      {"name short", 4, 20, ERROR_MORE_DATA, "xxxxxxxxxx", 4, REG_SZ, 7, "xxxxxxxxxx"},
+      {"name and data short", 4, 6, ERROR_MORE_DATA, "xxxxxxxxxx", 4, REG_SZ, 7, "xxxxxxxxxx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
