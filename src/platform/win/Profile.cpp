@@ -33,7 +33,7 @@ struct IniLine {
 
 struct IniFile {
   std::vector<IniLine> lines;
-  const char* lineEnd = "\n";  // as the file has it: LF, CR LF or a lone CR
+  const char* lineEnd = "\r\n";  // as the file has it: LF, CR LF or a lone CR; CR LF in a new file
   bool bom = false;
 };
 
@@ -78,6 +78,7 @@ IniFile IniParse(const std::string& text) {
   // A line ends at LF, at CR LF or at a CR alone (files saved by old Mac
   // editors); the first break decides how written lines end.
   size_t firstBreak = text.find_first_of("\r\n", pos);
+  if (firstBreak != std::string::npos && text[firstBreak] == '\n') file.lineEnd = "\n";
   if (firstBreak != std::string::npos && text[firstBreak] == '\r')
     file.lineEnd = firstBreak + 1 < text.size() && text[firstBreak + 1] == '\n' ? "\r\n" : "\r";
   while (pos < text.size()) {
@@ -290,7 +291,10 @@ DWORD IniCopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD siz
     }
     *out = '\0';
     if (items.empty()) buffer[1] = '\0';
-    return items.empty() ? 0 : static_cast<DWORD>(total - 1);
+    if (items.empty()) return 0;
+    // A list that fills the buffer to its last byte is answered as one that
+    // did not fit (size − 2), though all of it is there.
+    return total == size ? size - 2 : static_cast<DWORD>(total - 1);
   }
   // Too small: as much as fits, the last text cut, then two zeros.
   if (size < 2) {

@@ -5,7 +5,9 @@
 // folder lies in the home folder; a null file name is the user's "win.ini"
 // there. "\" counts as a folder separator.
 //
-// Writes keep comments, blank lines and the order of untouched lines, and are
+// Writes keep comments, blank lines, the order of untouched lines and the
+// file's line ends (a new file, or one without a line break yet, gets CR LF),
+// and are
 // crash-safe: the new text goes to a temporary file that is renamed over the
 // old one, under an flock() of the file's folder so that two writers do not
 // lose each other's change. Lines starting with ";" are comments.
@@ -18,7 +20,8 @@
 // Value of a key into `buffer`: the number of bytes copied without the final
 // zero; a value that does not fit is cut to size − 1. Null section: the
 // section names; null key: the key names of the section; a list that does
-// not fit ends with two zeros and the result is size − 2. A missing key
+// not fit ends with two zeros and the result is size − 2, as it is for a
+// list that fills the buffer exactly. A missing key
 // gives the default (trailing blanks removed; null is the empty text) and the
 // last error ERROR_FILE_NOT_FOUND.
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,

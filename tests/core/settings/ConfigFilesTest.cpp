@@ -75,9 +75,9 @@ TEST_F(ConfigFilesTest, WritesGoToTheUserFileOnly) {
   EXPECT_FALSE(WriteConfigFileString(0x70009, "Install", "Key", "x"));
   EXPECT_FALSE(std::filesystem::exists(program_ / "install.cfg"));
   EXPECT_TRUE(WriteConfigFileInt(0x2000A, "Devices", "Count", -2));
-  EXPECT_EQ(jxtest::ReadFileText(user_ / "installation.ini"), "[Devices]\nCount=-2\n");
+  EXPECT_EQ(jxtest::ReadFileText(user_ / "installation.ini"), "[Devices]\r\nCount=-2\r\n");
   EXPECT_TRUE(WriteConfigFileString(kConfigProgramIni, "Section", "Key", "v"));
-  EXPECT_EQ(jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName), "[Section]\nKey=v\n");
+  EXPECT_EQ(jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName), "[Section]\r\nKey=v\r\n");
 }
 
 TEST_F(ConfigFilesTest, WithoutACommonFolderTheGuideKindsHaveNoFiles) {
@@ -92,7 +92,7 @@ TEST_F(ConfigFilesTest, WithoutACommonFolderTheGuideKindsHaveNoFiles) {
 TEST_F(ConfigFilesTest, BinaryValuesAreBase64WithTheirExactLength) {
   const BYTE data[5] = {0, 1, 2, 0xFE, 0xFF};
   ASSERT_EQ(WriteConfigFileBinary(0x2000A, "Blob", "Data", data, sizeof data), S_OK);
-  EXPECT_EQ(jxtest::ReadFileText(user_ / "installation.ini"), "[Blob]\nData=AAEC/v8=\n");
+  EXPECT_EQ(jxtest::ReadFileText(user_ / "installation.ini"), "[Blob]\r\nData=AAEC/v8=\r\n");
   DWORD length = 0;
   ASSERT_EQ(ReadConfigFileBinary(0x2000A, "Blob", "Data", nullptr, &length), S_OK);
   EXPECT_EQ(length, 5u);

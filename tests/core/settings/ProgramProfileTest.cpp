@@ -20,14 +20,14 @@ TEST(ProgramProfile, AnUnchangedIntegerCreatesNoKey) {
   EXPECT_EQ(profile.WriteIniInt("Factors", "Value", 7, &old), 0);
   EXPECT_FALSE(std::filesystem::exists(jxtest::HomeDir() / kProgramIniName));
   EXPECT_NE(profile.WriteIniInt("Factors", "Value", 8, &old), 0);
-  EXPECT_EQ(ProfileTestIni(), "[Factors]\nValue=8\n");
+  EXPECT_EQ(ProfileTestIni(), "[Factors]\r\nValue=8\r\n");
 }
 
 TEST(ProgramProfile, LineBreaksAreEscapedAsEachFileWantsThem) {
   CProgramProfile profile;
   // The program INI: CR LF becomes backslash, backslash, n; it reads back as LF.
   ASSERT_NE(profile.WriteIniString("Text", "Lines", "first\r\nsecond\r\nthird", nullptr), 0);
-  EXPECT_EQ(ProfileTestIni(), "[Text]\nLines=first\\\\nsecond\\\\nthird\n");
+  EXPECT_EQ(ProfileTestIni(), "[Text]\r\nLines=first\\\\nsecond\\\\nthird\r\n");
   EXPECT_STREQ(profile.ReadIniString("Text", "Lines", "").GetString(), "first\nsecond\nthird");
   // What was read back (LF only) is written the same way.
   ASSERT_NE(profile.WriteIniString("Text", "Again", "first\nsecond", nullptr), 0);
@@ -38,7 +38,7 @@ TEST(ProgramProfile, LineBreaksAreEscapedAsEachFileWantsThem) {
   char text[] = "one\r\ntwo";
   ASSERT_NE(profile.WriteCrmIniString("CRM", "Note", text), 0);
   EXPECT_STREQ(text, "one\\ntwo");
-  EXPECT_EQ(jxtest::ReadFileText(jxtest::HomeDir() / kCrmIniName), "[CRM]\nNote=one\\ntwo\n");
+  EXPECT_EQ(jxtest::ReadFileText(jxtest::HomeDir() / kCrmIniName), "[CRM]\r\nNote=one\\ntwo\r\n");
   EXPECT_STREQ(profile.ReadCrmIniString("CRM", "Note", "").GetString(), "one\r\ntwo");
 }
 
@@ -47,9 +47,9 @@ TEST(ProgramProfile, UnchangedTextIsNotWrittenButCaseCounts) {
   EXPECT_EQ(profile.WriteIniString("S", "K", "Same", "Same"), 0);
   EXPECT_FALSE(std::filesystem::exists(jxtest::HomeDir() / kProgramIniName));
   EXPECT_NE(profile.WriteIniString("S", "K", "Same", "same"), 0);
-  EXPECT_EQ(ProfileTestIni(), "[S]\nK=Same\n");
+  EXPECT_EQ(ProfileTestIni(), "[S]\r\nK=Same\r\n");
   EXPECT_NE(profile.WriteIniString("S", "K", nullptr, nullptr), 0);  // deletes the key
-  EXPECT_EQ(ProfileTestIni(), "[S]\n");
+  EXPECT_EQ(ProfileTestIni(), "[S]\r\n");
 }
 
 TEST(ProgramProfile, SectionKeysAreTheLinesWithAnEqualsSign) {
@@ -92,7 +92,7 @@ TEST(ProgramProfile, DoublesAreWrittenWithSixDecimals) {
   double old = 0.5;
   EXPECT_EQ(profile.WriteIniDoubleIfChanged("D", "Half", 0.5, &old), 0);
   EXPECT_NE(profile.WriteIniDoubleIfChanged("D", "Half", 0.5, nullptr), 0);
-  EXPECT_EQ(ProfileTestIni(), "[D]\nHalf=0.500000\n");
+  EXPECT_EQ(ProfileTestIni(), "[D]\r\nHalf=0.500000\r\n");
 }
 
 TEST(ProgramProfile, APathThatDoesNotFitIsRefusedForTheDefault) {

@@ -94,8 +94,8 @@ TEST_F(SettingsStoreTest, ReadingWritesBackOnlyTheFourKeysThatMustStandInTheFile
   Start();
   // Nothing else is written before the exit (the content folders exist).
   EXPECT_EQ(IniText(),
-            "[Special]\nAlwaysSnapToFrames=1\nShowAllFilesInExplorer=0\nPlayWhileRecord=1\n"
-            "[Video]\nUseMultiMediaTimerForVideoPlayback=0\n");
+            "[Special]\r\nAlwaysSnapToFrames=1\r\nShowAllFilesInExplorer=0\r\nPlayWhileRecord=1\r\n"
+            "[Video]\r\nUseMultiMediaTimerForVideoPlayback=0\r\n");
 }
 
 TEST_F(SettingsStoreTest, AnExitWithoutChangesWritesOnlyTheAlwaysKeys) {
@@ -103,16 +103,16 @@ TEST_F(SettingsStoreTest, AnExitWithoutChangesWritesOnlyTheAlwaysKeys) {
   Exit();
   const std::string first = IniText();
   // Keys written every time, in their sections.
-  EXPECT_TRUE(Has(first, "[Display Resources]\nGDI Resource Warning Point=25\nUser Resource Warning Point=25\n"
-                         "Show Warning=1\n"));
-  EXPECT_TRUE(Has(first, "RecordDevice=0\n"));
-  EXPECT_TRUE(Has(first, "RemoveTimerMessages=1\n"));
-  EXPECT_TRUE(Has(first, "NormalAbort=1\n"));
-  EXPECT_TRUE(Has(first, "[Project]\nDefaultSlideLength=10\nAutoSaveInterval=10\nHideControlsWithTimer=1\n"
-                         "HideControlsTimeOut=5\nNewProjDlgFlags=0\n"));
-  EXPECT_TRUE(Has(first, "[DS-Treiber GUID]\nData1=0\nData2=0\nData3=0\nData4_1=0\n"));
-  EXPECT_TRUE(Has(first, "[NewsFeedControl]\nItemCount=0\nSettings=0\n"));
-  EXPECT_TRUE(Has(first, "VEFlags=268435463\nExportVEFlags=0\n"));
+  EXPECT_TRUE(Has(first, "[Display Resources]\r\nGDI Resource Warning Point=25\r\nUser Resource Warning Point=25\r\n"
+                         "Show Warning=1\r\n"));
+  EXPECT_TRUE(Has(first, "RecordDevice=0\r\n"));
+  EXPECT_TRUE(Has(first, "RemoveTimerMessages=1\r\n"));
+  EXPECT_TRUE(Has(first, "NormalAbort=1\r\n"));
+  EXPECT_TRUE(Has(first, "[Project]\r\nDefaultSlideLength=10\r\nAutoSaveInterval=10\r\nHideControlsWithTimer=1\r\n"
+                         "HideControlsTimeOut=5\r\nNewProjDlgFlags=0\r\n"));
+  EXPECT_TRUE(Has(first, "[DS-Treiber GUID]\r\nData1=0\r\nData2=0\r\nData3=0\r\nData4_1=0\r\n"));
+  EXPECT_TRUE(Has(first, "[NewsFeedControl]\r\nItemCount=0\r\nSettings=0\r\n"));
+  EXPECT_TRUE(Has(first, "VEFlags=268435463\r\nExportVEFlags=0\r\n"));
   // Keys written only when changed: not there.
   for (const char* absent : {"[Mixer]", "\nStudioBuffer", "PlayDevice", "[Colors]", "[Sync]", "TrackNumber", "Flags2",
                              "[Commercial Search Settings]", "VideoOptimizationMode=", "CMG_", "[preview]", "[Font]"})
@@ -132,7 +132,7 @@ TEST_F(SettingsStoreTest, AChangedSettingWritesItsOneLine) {
   ProgramSettings.ThreadedArrangerHandlingPriority[1] = -7;
   Exit();
   const std::string after = IniText();
-  const std::string line = "ThreadedArrangerHandlingPriority_1=-7\n";
+  const std::string line = "ThreadedArrangerHandlingPriority_1=-7\r\n";
   ASSERT_EQ(after.size(), before.size() + line.size());
   size_t at = after.find(line);
   ASSERT_NE(at, std::string::npos);
@@ -382,7 +382,7 @@ TEST_F(SettingsStoreTest, TheFontIsFixedAtStartAndWrittenFirstWhenChanged) {
   Start();
   fontWritten_ = LOGFONT{};
   Exit();
-  EXPECT_TRUE(Has(IniText(), "[Font]\nHeight=13\nWeight=400\nPitchAndFamily=34\nFaceName=Arial\n"));
+  EXPECT_TRUE(Has(IniText(), "[Font]\r\nHeight=13\r\nWeight=400\r\nPitchAndFamily=34\r\nFaceName=Arial\r\n"));
   Start();
   EXPECT_EQ(font_.lfHeight, 13);
   EXPECT_EQ(font_.lfWeight, 400);
@@ -391,7 +391,7 @@ TEST_F(SettingsStoreTest, TheFontIsFixedAtStartAndWrittenFirstWhenChanged) {
   fontWritten_ = font_;
   font_.lfWeight = 700;
   Exit();
-  EXPECT_TRUE(Has(IniText(), "[Font]\nHeight=13\nWeight=700\nPitchAndFamily=34\n"));  // each field as it changed
+  EXPECT_TRUE(Has(IniText(), "[Font]\r\nHeight=13\r\nWeight=700\r\nPitchAndFamily=34\r\n"));  // each field as it changed
   EXPECT_EQ(fontWritten_.lfWeight, 700);  // and remembered as written
 }
 
@@ -411,9 +411,9 @@ TEST_F(SettingsStoreTest, ServicesDecideTheDevicesAndTheExitFlags) {
   Exit();
   SetSettingsServices(before);
   const std::string text = IniText();
-  EXPECT_TRUE(Has(text, "[VideoOptiMode]\nMonitor=4\n"));
+  EXPECT_TRUE(Has(text, "[VideoOptiMode]\r\nMonitor=4\r\n"));
   EXPECT_FALSE(Has(text, "Empty="));
-  EXPECT_TRUE(Has(text, "Flags=-2084566141\n"));  // 0x03C00183 | 0x00400A00 | 0x80000000
+  EXPECT_TRUE(Has(text, "Flags=-2084566141\r\n"));  // 0x03C00183 | 0x00400A00 | 0x80000000
 }
 
 TEST_F(SettingsStoreTest, AKilledWriterLeavesTheOldFileWhole) {
@@ -444,6 +444,6 @@ TEST_F(SettingsStoreTest, AKilledWriterLeavesTheOldFileWhole) {
   ProgramSettings.VideoOptimizationMode = 1;
   InitialSettings.trackNumber = 9;
   Exit();
-  EXPECT_TRUE(Has(IniText(), "VideoOptimizationMode=1\n"));
-  EXPECT_TRUE(Has(IniText(), "TrackNumber=9\n"));
+  EXPECT_TRUE(Has(IniText(), "VideoOptimizationMode=1\r\n"));
+  EXPECT_TRUE(Has(IniText(), "TrackNumber=9\r\n"));
 }

@@ -59,7 +59,7 @@ TEST_F(ShellHelpersTest, TheFirstStartOnlyStoresTheDate) {
   EXPECT_FALSE(state.asked);
   EXPECT_TRUE(requesters.Shown().empty());
   EXPECT_EQ(jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName),
-            "[Update]\nLastCheckDay=18\nLastCheckMonth=12\nLastCheckYear=2026\nUpdateInterval=30\n");
+            "[Update]\r\nLastCheckDay=18\r\nLastCheckMonth=12\r\nLastCheckYear=2026\r\nUpdateInterval=30\r\n");
 }
 
 TEST_F(ShellHelpersTest, MonthsCountAsThirtyOneDays) {

@@ -163,7 +163,7 @@ TEST(AtomicFile, ProfilesAreOwnerOnlyAndNotWrittenThroughLinks) {
   fs::create_symlink(victim, planted);
   ASSERT_TRUE(WritePrivateProfileString("Main", "Key", "1", profile.c_str()));
   EXPECT_EQ(jxtest::ReadFileText(victim), "precious");
-  EXPECT_EQ(jxtest::ReadFileText(profile), "[Main]\nKey=1\n");
+  EXPECT_EQ(jxtest::ReadFileText(profile), "[Main]\r\nKey=1\r\n");
   struct stat st;
   ASSERT_EQ(stat(profile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

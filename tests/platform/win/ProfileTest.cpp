@@ -227,7 +227,7 @@ TEST(Profile, DeletingASectionRemovesEveryCopyWithItsLines) {
 TEST(Profile, WriteCreatesTheFileInTheHomeFolder) {
   ASSERT_TRUE(WritePrivateProfileString("ENCODERSETTINGS", "LastSetting", "8", "jxstudio.ini"));
   auto path = jxtest::HomeDir() / "jxstudio.ini";
-  EXPECT_EQ(jxtest::ReadFileText(path), "[ENCODERSETTINGS]\nLastSetting=8\n");
+  EXPECT_EQ(jxtest::ReadFileText(path), "[ENCODERSETTINGS]\r\nLastSetting=8\r\n");
   EXPECT_EQ(GetPrivateProfileInt("encodersettings", "lastsetting", 0, "jxstudio.ini"), 8u);
   EXPECT_EQ(JxProfilePath("jxstudio.ini"), path.string());
   // Deleting from a file that does not exist creates nothing.
@@ -397,4 +397,102 @@ TEST(Profile, LookupsFollowTheFileAsItChanges) {
     step.change();
     EXPECT_EQ(IniTestRead(file, "A", "k"), step.k);
   }
+}
+
+// The list forms: a null section lists the sections (the key is not looked
+// at), a null key the keys of the first section of that name. A list that
+// fills the buffer exactly is all there with its two zeros, but answers
+// size − 2 as one that does not fit; one byte less cuts the last name and
+// answers size − 2 as well. A missing file or section is
+// an empty list (two zeros) and a missing file says ERROR_FILE_NOT_FOUND.
+TEST(Profile, ListFormsFillTheirBuffersAsTheOriginalDoes) {
+  const std::string file = (jxtest::HomeDir() / "lists.ini").string();
+  jxtest::WriteFileText(file, "[A]\nk=1\nlong=2\n[BC]\nz=3\n[a]\nm=4\n");
+  const std::string missing = (jxtest::HomeDir() / "no-such.ini").string();
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* key;
+    const std::string* path;
+    DWORD size;
+    DWORD result;
+    std::string bytes;  // the first `size` bytes of the buffer afterwards
+    DWORD error;        // last error afterwards
+  };
+  using std::string_literals::operator""s;
+  const Case cases[] = {
+      {"sections, exact size", nullptr, nullptr, &file, 6, 4, "A\0BC\0\0"s, ERROR_SUCCESS},
+      {"sections, one byte short", nullptr, nullptr, &file, 5, 3, "A\0B\0\0"s, ERROR_SUCCESS},
+      {"sections, the key is not looked at", nullptr, "k", &file, 7, 5, "A\0BC\0\0x"s, ERROR_SUCCESS},
+      {"sections of a missing file", nullptr, nullptr, &missing, 6, 0, "\0\0xxxx"s, ERROR_FILE_NOT_FOUND},
+      {"keys, exact size", "a", nullptr, &file, 8, 6, "k\0long\0\0"s, ERROR_SUCCESS},
+      {"keys, one byte short", "A", nullptr, &file, 7, 5, "k\0lon\0\0"s, ERROR_SUCCESS},
+      {"keys of a missing section", "Q", nullptr, &file, 4, 0, "\0\0xx"s, ERROR_SUCCESS},
+      {"keys of a missing file", "A", nullptr, &missing, 4, 0, "\0\0xx"s, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    SetLastError(12345);
+    DWORD n = c.section || c.key ? GetPrivateProfileString(c.section, c.key, "dflt", buffer, c.size, c.path->c_str())
+                                 : GetPrivateProfileSectionNames(buffer, c.size, c.path->c_str());
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(n, c.result);
+    EXPECT_EQ(std::string(buffer, c.size), c.bytes);
+    EXPECT_EQ(buffer[c.size], 'x');
+  }
+}
+
+// A null key deletes the section (every copy, with its lines), a null value
+// the key (in every copy of the section); neither creates a missing file.
+TEST(Profile, NullKeyAndNullValueDelete) {
+  const std::string file = (jxtest::HomeDir() / "deletes.ini").string();
+  const char text[] = "[A]\r\nk=1\r\nm=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\n";
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"null key", "a", nullptr, "ignored", "[B]\r\nk=3\r\n"},
+      {"null key and value", "B", nullptr, nullptr, "[A]\r\nk=1\r\nm=2\r\n[a]\r\nk=4\r\n"},
+      {"null value", "A", "K", nullptr, "[A]\r\nm=2\r\n[B]\r\nk=3\r\n[a]\r\n"},
+      {"null value of a missing key", "A", "q", nullptr, text},
+      {"null key of a missing section", "Q", nullptr, nullptr, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jxtest::WriteFileText(file, text);
+    ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, file.c_str()));
+    EXPECT_EQ(jxtest::ReadFileText(file), c.after);
+  }
+  const std::string missing = (jxtest::HomeDir() / "deletes-missing.ini").string();
+  ASSERT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, missing.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("A", "k", nullptr, missing.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A file the profile functions create has CR LF line ends, as the original
+// writes them; a file that has its own line ends keeps them.
+TEST(Profile, NewFilesAreWrittenWithCrLf) {
+  const std::string file = (jxtest::HomeDir() / "new-crlf.ini").string();
+  std::remove(file.c_str());
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("S", "m", "2", file.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(file), "[S]\r\nk=1\r\nm=2\r\n");
+  std::remove(file.c_str());
+  ASSERT_TRUE(WritePrivateProfileSection("T", "a=1\0b=2\0", file.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(file), "[T]\r\na=1\r\nb=2\r\n");
+  std::remove(file.c_str());
+  {
+    JxProfileBatch batch(file.c_str());
+    ASSERT_TRUE(WritePrivateProfileString("U", "k", "1", file.c_str()));
+  }
+  EXPECT_EQ(jxtest::ReadFileText(file), "[U]\r\nk=1\r\n");
+  jxtest::WriteFileText(file, "[V]\nk=1\n");
+  ASSERT_TRUE(WritePrivateProfileString("V", "m", "2", file.c_str()));
+  EXPECT_EQ(jxtest::ReadFileText(file), "[V]\nk=1\nm=2\n");
 }
