@@ -71,11 +71,27 @@ namespace {
 
 constexpr const char* kStartMonitorSource = "bex4app";
 
+// An end signal that came during the start-up ends it before its next step;
+// the shut-down then runs as after any start-up that stopped.
+bool StartupEndedBySignal() {
+  const int signal = CaughtEndSignal();
+  if (signal) LogPrintf(1, "Ending on signal %d during the start-up", signal);
+  return signal != 0;
+}
+
 // Each step's text goes to the start-up monitor (and its log lines) before
 // the step's work.
-#define STARTUP_STEP(text) ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, 0)
+#define STARTUP_STEP(text)                                    \
+  do {                                                        \
+    if (StartupEndedBySignal()) return false;                 \
+    ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, 0); \
+  } while (0)
 // A step that is logged but not shown in the splash window.
-#define STARTUP_STEP_UNSHOWN(text) ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, PROCESS_MONITOR_NO_TEXT)
+#define STARTUP_STEP_UNSHOWN(text)                                                     \
+  do {                                                                                 \
+    if (StartupEndedBySignal()) return false;                                          \
+    ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, PROCESS_MONITOR_NO_TEXT); \
+  } while (0)
 
 // Closes the start-up monitor on every way out of the start-up; a close that
 // was not done by hand says so in the log.
@@ -197,6 +213,9 @@ LRESULT CBex4App::CallWndRetProcHook(int code, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------- start-up
 
 BOOL CBex4App::InitInstance() {
+  // The end signals are caught from the start on: one that comes before the
+  // main window's loop runs ends the start-up, then the program.
+  m_endSignals.Start(nullptr, EndSignalMessage(), EndSignalNotice());
   // 1. The switches and the authoring start folder.
   CommandLineFirstPass first = ReadCommandLineFirstPass(m_commandLine);
   m_startFolderSet = first.startFolderSet;
@@ -319,6 +338,8 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Creating main window...");
   if (!CreateMainWindow()) return false;
+  // From here a signal also ends the questions the start-up asks.
+  if (m_pMainWnd) m_endSignals.SetWindow(m_pMainWnd->m_hWnd);
 
   if (IsUserInBuiltinGroup(DOMAIN_ALIAS_RID_ADMINS)) {
     STARTUP_STEP("Registering additional COM objects...");
@@ -424,8 +445,7 @@ bool CBex4App::StartSubsystems() {
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
 
   CallAppHook("ResumeAutoplayServer");
-  // The desktop's log-out (SIGTERM) and SIGINT end the program as Exit does.
-  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_endSignals.Start(m_pMainWnd->m_hWnd, EndSignalMessage(), EndSignalNotice());
+  if (StartupEndedBySignal()) return false;
   CloseProcessMonitor(0);
   return true;
 }

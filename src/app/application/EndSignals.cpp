@@ -11,11 +11,12 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe the handler writes into; -1 while no watch runs.
 std::atomic<int> g_signalWrite{-1};
-struct sigaction g_before[2];
+struct sigaction g_before[std::size(kSignals)];
+std::atomic<int> g_caught{0};
 
 void OnEndSignal(int signal) {
   const int saved = errno;
@@ -63,6 +64,10 @@ bool CEndSignalWatch::Start(HWND window, UINT message, UINT notice) {
     ClosePipe(signalPipe);
     return false;
   }
+  m_window.store(window);
+  m_message = message;
+  m_notice = notice;
+  g_caught.store(0);
   g_signalWrite.store(signalPipe[1]);
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
@@ -70,7 +75,7 @@ bool CEndSignalWatch::Start(HWND window, UINT message, UINT notice) {
   action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &g_before[i]);
   const int readEnd = signalPipe[0], writeEnd = signalPipe[1], stopEnd = m_stopPipe[0];
-  m_thread = std::thread([=] {
+  m_thread = std::thread([=, this] {
     for (;;) {
       pollfd fds[2] = {{readEnd, POLLIN, 0}, {stopEnd, POLLIN, 0}};
       if (poll(fds, 2, -1) < 0) {
@@ -81,8 +86,12 @@ bool CEndSignalWatch::Start(HWND window, UINT message, UINT notice) {
       unsigned char number = 0;
       if ((fds[0].revents & POLLIN) && read(readEnd, &number, 1) == 1) {
         TraceLog("Signal %d: the program ends as with its Exit command\n", static_cast<int>(number));
-        if (notice) SendNotifyMessage(window, notice, number, 0);
-        PostMessage(window, message, number, 0);
+        int none = 0;
+        g_caught.compare_exchange_strong(none, number);
+        if (HWND target = m_window.load()) {
+          if (notice) SendNotifyMessage(target, notice, number, 0);
+          PostMessage(target, message, number, 0);
+        }
       }
     }
     close(readEnd);
@@ -90,6 +99,19 @@ bool CEndSignalWatch::Start(HWND window, UINT message, UINT notice) {
   });
   return true;
 }
+
+void CEndSignalWatch::SetWindow(HWND window) {
+  if (!Running()) return;
+  // A signal the watcher reads from now on goes to the window itself; one
+  // caught before is posted here, unless the watcher posted it meanwhile.
+  if (m_window.exchange(window) || !window) return;
+  const int before = g_caught.load();
+  if (!before) return;
+  if (m_notice) SendNotifyMessage(window, m_notice, before, 0);
+  PostMessage(window, m_message, before, 0);
+}
+
+int CaughtEndSignal() { return g_caught.load(); }
 
 void CEndSignalWatch::Stop() {
   if (!Running()) return;
@@ -99,4 +121,6 @@ void CEndSignalWatch::Stop() {
   [[maybe_unused]] ssize_t written = write(m_stopPipe[1], &stop, 1);
   m_thread.join();
   ClosePipe(m_stopPipe);
+  m_window.store(nullptr);
+  g_caught.store(0);
 }

@@ -14,7 +14,9 @@
 #include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -106,6 +108,42 @@ class ProgramRun : public ::testing::Test {
   }
 
   fs::path SocketPath() const { return runtime_ / "jxstudio" / kInstanceSocketName; }
+
+  // A started program that a failed assertion leaves is killed, never left
+  // running; WaitForExit is its exit code (-1 still running or ended by a signal).
+  struct ChildGuard {
+    pid_t pid;
+    bool waited = false;
+    int WaitForExit() {
+      int status = -1;
+      waited = jxtest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+      EXPECT_TRUE(waited) << "still running after the signal";
+      if (!waited) return -1;
+      EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~ChildGuard() {
+      if (waited) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  };
+
+  // A started program gets `signal` and ends through its whole shut-down.
+  void EndsThroughItsExitOn(int signal) {
+    fs::remove(home_ / "jxstudio.log");
+    const pid_t pid = Start({}, false);
+    ChildGuard guard{pid};
+    ASSERT_TRUE(jxtest::WaitFor("the end of the start-up", [&] { return LogHas("StartMon: Close (ProcessTime = "); }));
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(guard.WaitForExit(), 0);
+    EXPECT_TRUE(LogHas("Ending on signal " + std::to_string(signal)));
+    // What the shut-down saves: the settings with the mark of a clean end, the open movies.
+    EXPECT_TRUE(LogHas("ExitInstance: WriteSettings"));
+    const std::string ini = jxtest::ReadFileText(home_ / "jxstudio.ini");
+    EXPECT_NE(ini.find("NormalAbort=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[LastOpenProjects]"), std::string::npos) << ini;
+  }
 
   fs::path home_;
   fs::path runtime_;
@@ -309,24 +347,59 @@ TEST_F(ProgramRun, TwoCopiesFindEachOtherAsPeers) {
 TEST_F(ProgramRun, SigtermAndSigintEndTheProgramAsItsExitDoes) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
+    EndsThroughItsExitOn(signal);
+  }
+}
+
+// A closed terminal sends SIGHUP: the same end.
+TEST_F(ProgramRun, SighupEndsTheProgramAsItsExitDoes) { EndsThroughItsExitOn(SIGHUP); }
+
+// A signal while the start-up runs, here while it announces itself to peers
+// that never answer, ends the start-up before its next step and then the
+// program through its shut-down, with the exit code of a later signal.
+TEST_F(ProgramRun, SigtermDuringTheStartUpEndsTheProgramThroughItsShutDown) {
+  const fs::path folder = runtime_ / "jxstudio";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  // Sockets that take connections into their backlog and never read them: each
+  // holds the announcement for its whole time-out.
+  std::vector<int> silent;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder / ("peer-" + std::to_string(4000000 + i) + ".sock")).string();
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    silent.push_back(fd);
+  }
+  const pid_t pid = Start({}, false);
+  ChildGuard guard{pid};
+  ASSERT_TRUE(jxtest::WaitFor("the announcement to the peers",
+                              [&] { return LogHas("StartMon: Enter - Initializing import controller..."); }));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(guard.WaitForExit(), 0);
+  EXPECT_TRUE(LogHas("Ending on signal 15 during the start-up"));
+  EXPECT_FALSE(LogHas("StartMon: Enter - Initializing layout..."));
+  EXPECT_TRUE(LogHas("ExitInstance: DestroyImportController"));
+  EXPECT_TRUE(LogHas("ExitInstance: ComUninitializeThread"));
+  for (int fd : silent) close(fd);
+}
+
+// Wherever in the start-up it comes, the end is the same.
+TEST_F(ProgramRun, SigtermAtAnyMomentOfTheStartUpEndsTheProgramWithZero) {
+  for (const char* step : {"Searching for other instances...", "Loading settings...", "Creating main window...",
+                           "Creating new project..."}) {
+    SCOPED_TRACE(step);
     fs::remove(home_ / "jxstudio.log");
     const pid_t pid = Start({}, false);
-    ASSERT_TRUE(jxtest::WaitFor("the end of the start-up", [&] { return LogHas("StartMon: Close (ProcessTime = "); }));
-    ASSERT_EQ(kill(pid, signal), 0);
-    int status = -1;
-    const bool ended = jxtest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "still running after the signal";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(LogHas("Ending on signal " + std::to_string(signal)));
-    // What the shut-down saves: the settings with the mark of a clean end, the open movies.
-    EXPECT_TRUE(LogHas("ExitInstance: WriteSettings"));
-    const std::string ini = jxtest::ReadFileText(home_ / "jxstudio.ini");
-    EXPECT_NE(ini.find("NormalAbort=1"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("[LastOpenProjects]"), std::string::npos) << ini;
+    ChildGuard guard{pid};
+    const std::string line = std::string("StartMon: Enter - ") + step;
+    ASSERT_TRUE(jxtest::WaitFor(line, [&] { return LogHas(line); }));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(guard.WaitForExit(), 0);
+    EXPECT_TRUE(LogHas("Ending on signal 15"));
   }
 }
