@@ -1,5 +1,6 @@
 // Stills of the movie's frame written as bitmaps and JPEGs and read back.
 #include "monitor/MonitorFixture.h"
+#include "platform/mfc/WinApp.h"
 
 #include <QImage>
 
@@ -212,6 +213,7 @@ TEST_F(StillExport, TheCommandAsksForTheSizeAndTheFileAndAnOverwriteDeclinedAsks
   const std::filesystem::path target = folder / "asked";
   ScriptedRequesters requesters;
   requesters.QueueAnswer(2);  // "Cancel": not overwritten
+  JxClearFileDialogLog();
   JxScriptFileDialogAnswers(
       {JxFileDialogAnswer{true, {taken}, 0}, JxFileDialogAnswer{true, {target.string()}, 0}});
   const LONG monitorWidth = GetMonitorGeometry().videoWidth;
@@ -223,10 +225,16 @@ TEST_F(StillExport, TheCommandAsksForTheSizeAndTheFileAndAnOverwriteDeclinedAsks
   const std::string openerBefore = JxSetShellOpener(opener.c_str());
   const uint32_t flags = ProgramSettings.Flags2;
   ProgramSettings.Flags2 |= 0x1000;
+  // The file dialog opens over the program's main window.
+  CWinApp app("StillExportTest");
+  app.m_pMainWnd = &owner_;
   {
     dialogtest::ModalScript script([&](HWND d) { ClickItem(d, 515); ClickItem(d, IDOK); });
     EXPECT_EQ(S_OK, ExportStillPicture(movie, false));
   }
+  app.m_pMainWnd = nullptr;
+  ASSERT_EQ(2u, JxFileDialogLog().size());
+  for (const JxFileDialogShown& dialog : JxFileDialogLog()) EXPECT_EQ(owner_.m_hWnd, dialog.owner);
   ProgramSettings.Flags2 = flags;
   JxSetShellOpener(openerBefore.c_str());
   EXPECT_TRUE(jxtest::WaitFor("the opener run", [&] { return std::filesystem::exists(opened); }));

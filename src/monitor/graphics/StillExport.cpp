@@ -16,6 +16,8 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/mfc/DialogWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -220,6 +222,8 @@ HRESULT ExportStillPicture(ProjektInfo* movie, bool asJpeg) {
     std::snprintf(file, sizeof file, "%s", name.c_str());
     OPENFILENAME ofn{};
     ofn.lStructSize = sizeof ofn;
+    // Over the main window, which it keeps from input while it is open.
+    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->m_hWnd)) ofn.hwndOwner = main->m_hWnd;
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;

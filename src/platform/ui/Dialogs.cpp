@@ -80,6 +80,7 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
     shown.initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
     shown.file = ofn->lpstrFile ? std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile)) : "";
     shown.flags = ofn->Flags;
+    shown.owner = ofn->hwndOwner;
     g_fileLog.push_back(shown);
     scripted = !g_fileAnswers.empty();
     if (scripted) {

@@ -70,6 +70,7 @@ struct JxFileDialogShown {
   std::string initialDir;
   std::string file;
   DWORD flags = 0;
+  HWND owner = nullptr;
 };
 void JxScriptFileDialogAnswers(const std::vector<JxFileDialogAnswer>& answers);
 // With `always`, file dialogs without a scripted answer show their window on

@@ -15,7 +15,10 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/text/ResString.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/User.h"
 #include "records/Marker.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
@@ -376,6 +379,8 @@ ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const 
   for (;;) {
     OPENFILENAME ofn{};
     ofn.lStructSize = sizeof(ofn);
+    // Over the main window, which it keeps from input while it is open.
+    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->m_hWnd)) ofn.hwndOwner = main->m_hWnd;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof(file);
     ofn.lpstrInitialDir = folder.c_str();

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "core/files/SortStringArray.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "support/ModelServiceSets.h"
@@ -85,6 +87,11 @@ TEST_F(MissingMediaTest, UserPicksOrSkipsAFileTheSearchDoesNotFind) {
       // A movie is no media: the user is told and asked again.
       {"movie picked, then skipped", {{true, {Path("Other.LRF")}}, {false, {}}}, 2, 0, 0},
   };
+  // The dialog opens over the program's main window.
+  CWinApp app("MissingMediaTest");
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr));
+  app.m_pMainWnd = &main;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JxClearFileDialogLog();
@@ -99,6 +106,7 @@ TEST_F(MissingMediaTest, UserPicksOrSkipsAFileTheSearchDoesNotFind) {
     EXPECT_EQ(std::string::npos, shown[0].title.find('\n'));
     EXPECT_EQ("song.mp3", shown[0].file);
     EXPECT_EQ(dir_.string() + "/", shown[0].initialDir);
+    for (const JxFileDialogShown& dialog : shown) EXPECT_EQ(main.m_hWnd, dialog.owner);
     EXPECT_EQ(c.dialogs > 1, ShownMessageContaining("Other.LRF"));
 
     SampleInfo* songTrack = Track(movie, 1);
@@ -115,6 +123,8 @@ TEST_F(MissingMediaTest, UserPicksOrSkipsAFileTheSearchDoesNotFind) {
     while (SampleBase->sb_ProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
   }
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
 }
 
 TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
