@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "arranger/view/CBex4View.h"
@@ -22,8 +23,10 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Volumes.h"
+#include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/names/FileType.h"
+#include "project/names/ProjectFileName.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -119,10 +122,19 @@ ProjektInfo* LoadProjektInteractive(uint32_t flags, const char* path) {
     if (!ShowFileDialog(chosen, kLoadMovieTitle, folder, nullptr, filter, kFileDialogForceOpen)) return nullptr;
     SetProgramFolderPath(kFolderMovie, active, folder, nullptr);
   }
+  SetExtensionLRF(chosen, false);
+  // Only a movie, its backup or an album loads here: any other file is said
+  // so, and the open movies stay.
+  const CProjectFileName name(chosen);
+  if (!name.IsMovieFile() && !name.IsAlbumOrPlayList() && !IsMovieFileContent(chosen)) {
+    std::error_code error;
+    ShowProjectFileMessage(std::filesystem::is_regular_file(chosen, error) ? kMsgUnknownFormat : kMsgCannotOpenFile,
+                           chosen);
+    return nullptr;
+  }
   if (closeOthers && DiscTakesOnlyOne((flags & kLoadMovieDoNotAsk) ? 0 : 1)) {
     for (ProjektInfo* open : OpenMovies()) CloseMovie(open);
   }
-  SetExtensionLRF(chosen, false);
   CFileType type;
   type.SetFromPath(chosen);
   return FinishLoad(LoadProjectFileDefault(chosen, &type));

@@ -38,6 +38,8 @@ constexpr size_t kMediaReferenceSize = 2296;
 ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options,
                              uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type);
 ProjektInfo* LoadProjectFileDefault(const char* path, const CFileType* type);
+// Whether the file holds a movie (whatever its name says).
+bool IsMovieFileContent(const char* path);
 // What LoadProjectFile hands a media file to: the model's
 // OpenMediaFileAsProjekt unless another was set (tests without media files
 // set their own). Null puts the model's back; returns the one before.

@@ -121,6 +121,8 @@ ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent
                                   MEDIA_OPEN_INSERTABLE_BY_TYPE, -1);
 }
 
+bool IsMovieFileContent(const char* path) { return path && *path && ProjectFileKindOf(path) == ProjectFileKind::Movie; }
+
 ProjektInfo* LoadProjectFileDefault(const char* path, const CFileType* type) {
   return LoadProjectFile(path, kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, type);
 }
