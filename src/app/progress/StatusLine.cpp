@@ -42,6 +42,7 @@ CStatusLine::CStatusLine() : m_pfnNow(timeGetTime) {}
 
 void CStatusLine::SetStatusText(const char* text) {
   if (std::strcmp(text ? text : "", m_szStatusText) == 0) return;
+  m_bShowsProgressText = false;
   status_line_impl::Copy(m_szStatusText, text);
   ResetStatusDisplay();
   if (m_pDisplay) SetWorkDisplayText(m_szStatusText, FALSE);
@@ -82,6 +83,16 @@ void CStatusLine::BeginProgress(const char* text, int current, int total, int mo
   } else {
     m_dwProgressStart = 0;
   }
+  m_bShowsProgressText = true;
+  if (m_pDisplay) SetWorkDisplayText(m_szStatusText, TRUE);
+}
+
+void CStatusLine::EndProgress() {
+  ResetStatusDisplay();
+  if (!m_bShowsProgressText) return;
+  m_bShowsProgressText = false;
+  m_dwProgressStart = 0;
+  status_line_impl::Copy(m_szStatusText, "");
   if (m_pDisplay) SetWorkDisplayText(m_szStatusText, TRUE);
 }
 
@@ -182,7 +193,7 @@ void DrawProgressPosition(const ProgressState* state) {
   if (CStatusLine* line = g_progressLine.load(); line && state) line->UpdateProgress(state->ps_Current);
 }
 void ClearProgressDisplay() {
-  if (CStatusLine* line = g_progressLine.load()) line->ResetStatusDisplay();
+  if (CStatusLine* line = g_progressLine.load()) line->EndProgress();
 }
 void DrawPointerProgress(VPointer* pointer, BlockEntry*) {
   CStatusLine* line = g_progressLine.load();

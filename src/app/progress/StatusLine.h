@@ -54,6 +54,9 @@ class CStatusLine {
   void SetStatusText(const char* text);
   void ResetStatusDisplay();
   void BeginProgress(const char* text, int current, int total, int mode);
+  // The progress ended: the line is redrawn, and the progress's own text
+  // ("Preloading...", a remaining time) goes with it; a text set since stays.
+  void EndProgress();
   // A negative position advances by its amount; capped at the range end.
   void UpdateProgress(int position);
   // The line for a caller's own progress record up to a cursor's position
@@ -73,6 +76,8 @@ class CStatusLine {
   void InvertColumns(int x);
 
   IWorkDisplay* m_pDisplay = nullptr;
+  // The line shows the text of the running progress.
+  bool m_bShowsProgressText = false;
   std::function<void(const char*)> m_RecorderStatus;
   DWORD (*m_pfnNow)() = nullptr;
 };

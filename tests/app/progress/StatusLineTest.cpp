@@ -191,4 +191,19 @@ TEST_F(StatusLine, PointerProgressDrawsUpToTheCursor) {
   ProgressDisplayActive = 0;
 }
 
+// The end of a progress takes its text off the line; a text set meanwhile stays.
+TEST_F(StatusLine, TheEndOfAProgressTakesItsTextAndLeavesALaterOne) {
+  StartProgressWithText(0, 10, "Preloading... ", 0, 0, 0);
+  SetProgress(5, 0);
+  EndProgress();
+  EXPECT_STREQ(line.GetStatusText(), "");
+  ASSERT_GE(display.texts.size(), 2u);
+  EXPECT_EQ(display.texts[display.texts.size() - 2], " (redraw)") << "the empty line, drawn at once";
+
+  StartProgressWithText(0, 10, "Copying", 0, 0, 0);
+  line.SetStatusText("Saved");
+  EndProgress();
+  EXPECT_STREQ(line.GetStatusText(), "Saved");
+}
+
 }  // namespace status_line_test

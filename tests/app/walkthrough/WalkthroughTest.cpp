@@ -7,6 +7,8 @@
 #include "app/document/CJXCRecentFileList.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/bars/CToolDialogBar.h"
+#include "app/progress/StatusLine.h"
 #include "app/services/InstallServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
@@ -31,6 +33,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "video/cache/FrameCacheSettings.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -298,6 +301,57 @@ TEST_F(Walkthrough, AClipAndASoundComeInAndAreMovedTrimmedSplitAndUndone) {
   EXPECT_EQ(2, Count(movie));
 
   CloseProgram();
+}
+
+// With the frame cache on, Space first preloads the movie's frames, showing
+// "Preloading..." in the status line; once playback runs the text is gone.
+TEST_F(Walkthrough, PreloadingLeavesTheStatusLineWhenPlaybackRuns) {
+  JxVirtualAudio::Enable(true);
+  FrameCacheSettings& cache = GetFrameCacheSettings();
+  const FrameCacheSettings saved = cache;
+  cache.useDynamicFrameCache = 1;
+  cache.numberOfPreLoadFrames = 3;
+  ToTimeline();
+  Drop(0, 0, Clip());
+  ASSERT_EQ(1u, Objects(0).size());
+  CToolDialogBar* bottom = GetMainFrame()->GetBottomToolbar();
+  ASSERT_NE(nullptr, bottom);
+  std::vector<std::string> shown;
+  CStatusLine& line = GetMainFrame()->GetStatusLine();
+  struct Watch : IWorkDisplay {
+    IWorkDisplay* inner;
+    std::vector<std::string>* shown;
+    HDC GetDisplayDC() override { return inner->GetDisplayDC(); }
+    void ReleaseDisplayDC(HDC dc) override { inner->ReleaseDisplayDC(dc); }
+    void DrawBackground(HDC dc) override { inner->DrawBackground(dc); }
+    void SetText(const char* text, BOOL redraw) override {
+      shown->push_back(text ? text : "");
+      inner->SetText(text, redraw);
+    }
+    RECT GetDisplayRect() override { return inner->GetDisplayRect(); }
+  } watch;
+  watch.inner = bottom;
+  watch.shown = &shown;
+  line.SetWorkDisplay(&watch);
+  Key(VK_SPACE);
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "Space starts playback";
+  for (int i = 0; i < 10; ++i) {
+    JxVirtualAudio::Advance(10);
+    Pump();
+  }
+  line.SetWorkDisplay(bottom);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Preloading... "), shown.end()) << "the preloading was shown";
+  EXPECT_EQ(std::string::npos, bottom->GetText().find("Preloading")) << bottom->GetText();
+  EXPECT_EQ(std::string::npos, std::string(line.GetStatusText()).find("Preloading"));
+  Key(VK_SPACE);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  for (int i = 0; i < 10; ++i) {
+    JxVirtualAudio::Advance(10);
+    Pump();
+  }
+  cache = saved;
+  CloseProgram();
+  JxVirtualAudio::Enable(false);
 }
 
 // (4) Space plays the movie: the wave reaches the sound device sample for
