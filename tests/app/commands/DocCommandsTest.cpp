@@ -24,6 +24,7 @@
 #include "video/cache/FrameCacheMonitor.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
+#include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
 #include "model/records/Markers.h"
 #include "records/Marker.h"
@@ -648,7 +649,18 @@ TEST_F(ViewZoom, TheObjectRepresentationSwitchLeavesAndReturnsToTheTimeline) {
   EXPECT_FALSE(Item(33466).checked);
 }
 
+// The program's draw-mode table: the timeline, the single-line storyboard, the
+// extended timeline and the multi-line storyboard.
+void UseTheProgramsDrawModes() {
+  const uint64_t table[] = {0x2055, (uint64_t{4} << 32) | 0x113, (uint64_t{1} << 32) | 0x10055,
+                            (uint64_t{0xA} << 32) | 0x100};
+  for (int32_t mode = 0; mode < 4; ++mode) SetDrawModeEntry(mode, table[mode]);
+}
+
 TEST_F(ViewZoom, TheInterfaceModeTogglesAndALockedMovieReturnsToTheTimeline) {
+  // The alternate interface shows a storyboard movie in the single-line storyboard.
+  UseTheProgramsDrawModes();
+  movie->pi_EditMode = 1;
   const bool before = GetInterfaceModeFlag();
   Command(33475);
   EXPECT_NE(before, GetInterfaceModeFlag());
@@ -660,6 +672,27 @@ TEST_F(ViewZoom, TheInterfaceModeTogglesAndALockedMovieReturnsToTheTimeline) {
   Command(33475);
   EXPECT_FALSE(GetInterfaceModeFlag());
   EXPECT_EQ(0, movie->pi_DrawMode);
+}
+
+// The mode commands go to the first mode of the table that has their window;
+// when the table has none, the movie goes on to its next mode as Tab does.
+TEST_F(ViewZoom, AModeCommandWhoseModeTheTableLacksMovesOnToTheNextMode) {
+  UseTheProgramsDrawModes();
+  movie->pi_EditMode = 1;
+  movie->pi_DrawMode = 0;
+  Command(34734);  // Overview: the multi-line storyboard's mode
+  EXPECT_EQ(3, movie->pi_DrawMode);
+  Command(34736);
+  ASSERT_EQ(0, movie->pi_DrawMode);
+  SetDrawModeEntry(3, (uint64_t{8} << 32) | 0x100);  // no mode has the overview's window
+  struct Step {
+    UINT command;
+    int32_t mode;
+  };
+  for (const Step& step : {Step{34734, 1}, Step{34734, 3}, Step{34734, 0}}) {
+    Command(step.command);
+    EXPECT_EQ(step.mode, movie->pi_DrawMode) << "the next mode in the cycle";
+  }
 }
 
 TEST_F(ViewZoom, OptimizeTimelineShowsTheWholeMovieWithItsMarkers) {

@@ -63,8 +63,10 @@ void SetRasterType(ProjektInfo* p, int32_t choice) {
   UpdateRasterText(p, choice);
 }
 
+// A mode outside the table (-1: no mode has what was asked for) moves the
+// movie on to its next mode, as Tab does.
 void SwitchDrawMode(ProjektInfo* p, int32_t drawMode) {
-  if (!p || drawMode < 0 || drawMode > 3) return;
+  if (!p) return;
   ::SwitchDrawMode(p, drawMode, true);
 }
 
