@@ -67,9 +67,10 @@ jxtlc_content_use_bkg_color=1
 
 
 DRAW_MODE_WINDOW = """; Skin of the multi-line storyboard's draw-mode window.  Written by tools/skins/make_storyboard_skin.py.
-; The window lies over the whole view: a bar with the movie's name and the
-; zoom of the cells (a list of steps and a fader), the cell grid below it.
-; The program keeps the bar's right part at the right edge and lets the
+; The window lies over the whole view: a bar with the mode buttons (the
+; movie's timeline, its storyboard and this scene overview), the movie's name
+; and the zoom of the cells (a list of steps and a fader), the cell grid below
+; it. The program keeps the bar's right part at the right edge and lets the
 ; name and the grid take the rest. The program loads the main-screen skins
 ; from the skin folder (mainscreen/<name>.ini), so their control templates
 ; and pictures are the skin folder's.
@@ -82,11 +83,35 @@ controlTemplateFile = jxgui4_0_controls.ini
 dialogControlTemplateFile = jxgui4_0_storyboard_controls.ini
 dialogIniFlags = JXBDD_FLAG_NONE
 
+[ID_DRAWMODE_ARRANGER]
+type = CJX_UniButton
+create = create
+template = JXGUIButton
+position = 8, 3, 80, 25
+style = WS_CHILD | WS_VISIBLE
+text = Timeline
+
+[ID_DRAWMODE_STORYBOARD]
+type = CJX_UniButton
+create = create
+template = JXGUIButton
+position = 84, 3, 156, 25
+style = WS_CHILD | WS_VISIBLE
+text = Storyboard
+
+[ID_DRAWMODE_MLSTORYBOARD]
+type = CJX_UniButton
+create = create
+template = JXGUIButton
+position = 160, 3, 232, 25
+style = WS_CHILD | WS_VISIBLE
+text = Overview
+
 [IDC_VIP_MOVIE_TITLE]
 type = CJX_Static
 create = create
 template = JXGUIStoryboardTitle
-position = 8, 4, 380, 26
+position = 240, 4, 380, 26
 style = WS_CHILD | WS_VISIBLE
 
 [IDC_FOV_ZOOM]

@@ -184,14 +184,19 @@ TEST_F(MovieWindowModes, TabAndTheModeButtonsSwitchTheMovieWindow) {
     UINT button;  // 0: the Tab key
     int32_t mode;
   };
-  // The scene overview's own bar has no mode buttons: Tab leads on from it.
+  // Each of the three windows has the three buttons, the scene overview too.
   const Step steps[] = {{0, 3},
-                        {0, 0},
+                        {kTimelineButton, 0},
                         {0, 1},
                         {kTimelineButton, 0},
                         {kOverviewButton, 3},
+                        {kStoryboardButton, 1},
+                        {0, 3},
                         {0, 0},
                         {kStoryboardButton, 1},
+                        {kTimelineButton, 0},
+                        {kOverviewButton, 3},
+                        {kOverviewButton, 3},
                         {kTimelineButton, 0},
                         {kTimelineButton, 0}};
   const std::pair<UINT, int32_t> buttonModes[] = {{kTimelineButton, 0}, {kStoryboardButton, 1}, {kOverviewButton, 3}};
@@ -208,7 +213,6 @@ TEST_F(MovieWindowModes, TabAndTheModeButtonsSwitchTheMovieWindow) {
     HWND shown = ShownWindow();
     ASSERT_NE(nullptr, shown) << "one draw-mode window shows";
     windows.insert(shown);
-    if (step.mode == 3) continue;
     for (auto [id, mode] : buttonModes) {
       CJX_UniButton* button = Button(id);
       ASSERT_NE(nullptr, button) << id;
