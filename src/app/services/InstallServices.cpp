@@ -68,7 +68,9 @@
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/win/Folders.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/MdiChildWnd.h"
 #include "video/bitmaps/dib/DibServices.h"
+#include "video/cache/FrameCacheServices.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
@@ -143,6 +145,14 @@ void InstallMainFrameServices() {
     return loaded ? &picture : nullptr;
   };
   SetDibServices(dib);
+  // The engine's diagnostic windows pass Space on to the active movie window.
+  FrameCacheServiceSlot().Update([](FrameCacheServices& cache) {
+    cache.activeMdiChild = []() -> HWND {
+      CMainFrame* frame = GetMainFrame();
+      CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+      return child ? child->m_hWnd : nullptr;
+    };
+  });
   // Playback posts its events and the sound devices' returned buffers to the frame.
   PlaybackOutputServices playback = GetPlaybackOutputServices();
   playback.mainFrame = dib.mainFrameWindow;
