@@ -5,22 +5,26 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
+#include "platform/win/Time.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/dib/GlyphText.h"
 #include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheMonitor.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
@@ -193,6 +197,19 @@ FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover) {
 OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put) { return g_putOutFrame.exchange(put); }
 
 void InstallVideoEngineServices() {
+  // A decoded sample's reads are plotted in the frame cache monitor's time
+  // strip. They are timed in milliseconds of the steady clock; the strip
+  // counts the system's milliseconds, so the span is placed back from now.
+  SampleDecoderServices decoder = SetSampleDecoderServices(SampleDecoderServices{});
+  decoder.plotCacheTiming = [](uint32_t colour, double startMs, double endMs) -> int32_t {
+    const double nowMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const DWORD now = timeGetTime();
+    auto at = [&](double ms) { return now - static_cast<DWORD>(std::max(0.0, nowMs - ms)); };
+    MarkCacheTimeSpan(static_cast<COLORREF>(colour), at(startMs), at(endMs));
+    return 1;
+  };
+  SetSampleDecoderServices(decoder);
   // The model's edits, undo steps and freed media frames leave no frame of a
   // movie as it was in the out-frame cache.
   VideoEngineServiceSlot().Update([](VideoEngineServices& s) { s.clearOutFrameCache = ClearOutFrameCache; });

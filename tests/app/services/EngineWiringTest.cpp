@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,11 +11,14 @@
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/samples/SamplePages.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "platform/ui/UiTest.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/cache/FrameCache.h"
+#include "video/cache/FrameCacheMonitor.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/media/MediaFrameTable.h"
 
@@ -38,6 +42,8 @@ class EngineWiring : public testing::Test {
     ASSERT_NE(nullptr, media_);
   }
   void TearDown() override {
+    if (CDynamicFrameCache* window = GetFrameCacheWindow()) window->DestroyWindow();
+    JxDestroyThreadWindows();
     ClearOutFrameCache();
     SetFrameCacheBenchmarkRunning(false);
     GetFrameCacheSettings() = settings_;
@@ -125,6 +131,27 @@ TEST_F(EngineWiring, EditsAndUndoStepsEmptyTheOutFrameCache) {
     EXPECT_EQ(0, CachedFramesOfMovie());
     EXPECT_EQ(0, CountOutFrames());
   }
+}
+
+// The reads of a decoded sample are timed and shown in the frame cache
+// monitor's time strip, in the colour the sample pages give them.
+TEST_F(EngineWiring, DecodedReadsArePlottedInTheFrameCacheMonitor) {
+  ShowFrameCacheWindow();
+  CDynamicFrameCache* window = GetFrameCacheWindow();
+  ASSERT_NE(nullptr, window);
+  const SampleDecoderServices decoder = SetSampleDecoderServices(SampleDecoderServices{});
+  SetSampleDecoderServices(decoder);
+  ASSERT_NE(nullptr, decoder.plotCacheTiming);
+  // A read of the last 3 ms, timed as the sample pages time it.
+  const double now =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  EXPECT_EQ(1, decoder.plotCacheTiming(0xFF00FF, now - 3, now));
+  const QImage picture = JxReadWindowPixels(window->m_hWnd, true);
+  ASSERT_FALSE(picture.isNull());
+  int marks = 0;
+  for (int y = picture.height() / 2; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) marks += picture.pixel(x, y) == qRgb(255, 0, 255);
+  EXPECT_GE(marks, 1);
 }
 
 }  // namespace
