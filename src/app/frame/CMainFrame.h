@@ -113,6 +113,9 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The tip texts of the controls of the frame's bars and of the windows that
+  // hand their text requests on (MainFrameToolTips.cpp).
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
   // The title is the program's own; the active movie never changes it.
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;

@@ -172,6 +172,9 @@ void CBex4View::OnInitialUpdate() {
   CreateDrawModeWindows();
   MoveDrawModeWindows();
   if (projekt) ShowDrawModeWindow(projekt->pi_DrawMode, true);
+  // Bit 3 of the display options: the tips of the view's and the draw-mode
+  // windows' controls.
+  if (ProgramSettings.Flags2 & 0x8) EnableDrawModeWindowToolTips(true);
   if (projekt) projekt->pi_BexView = this;
   ModifyStyle(0, WS_CLIPCHILDREN);
   // The title controls of the draw-mode windows name the kind of project.

@@ -6,6 +6,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/ProgramVersion.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -16,6 +17,7 @@
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/win/Profile.h"
 #include "video/bitmaps/dib/CDIB.h"
 
@@ -98,7 +100,22 @@ BOOL CMainToolBar::Create(const char* skinIni, CWnd* pParentWnd, DWORD dwStyle, 
   }
   if (templates) ReleaseControlTemplateCacheEntry(templates);
   PlaceButtons();
+  // Bit 3 of the display options: tool tips shown.
+  EnableBarToolTips((ProgramSettings.Flags2 & 0x8) != 0);
   return TRUE;
+}
+
+void CMainToolBar::EnableBarToolTips(BOOL bEnable) {
+  m_bToolTips = bEnable;
+  if (m_hWnd) EnableToolTips(bEnable);
+}
+
+LRESULT CMainToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == TTN_NEEDTEXTA) {
+    CMainFrame* frame = GetMainFrame();
+    return frame && frame->GetSafeHwnd() ? frame->SendMessage(message, wParam, lParam) : 0;
+  }
+  return CDialogBar::WindowProc(message, wParam, lParam);
 }
 
 void CMainToolBar::LoadSkin() {

@@ -34,8 +34,9 @@ class CMainToolBar : public CDialogBar {
   // pressed look (the work-screen buttons).
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   const std::string& GetSkinFile() const { return m_skinFile; }
-  // Tool tips of the bar's buttons.
-  void EnableBarToolTips(BOOL bEnable) { m_bToolTips = bEnable; }
+  // Tool tips of the bar's buttons; the bar hands the text requests to the frame.
+  void EnableBarToolTips(BOOL bEnable);
+  BOOL BarToolTipsEnabled() const { return m_bToolTips; }
 
  protected:
   struct Button {
@@ -44,6 +45,7 @@ class CMainToolBar : public CDialogBar {
     RECT place{};  // a negative left counts from the bar's right edge
     std::unique_ptr<CJX_UniButton> control;
   };
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void LoadSkin();
   void PlaceButtons();
   void OnPaint();

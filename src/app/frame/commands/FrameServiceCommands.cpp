@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/frame/CMainFrame.h"
+#include "app/frame/bars/CMainToolBar.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameFamilies.h"
 #include "audio/playback/PlayUnit.h"
@@ -64,6 +65,8 @@ constexpr uint32_t kToolTipsBit = 0x8;
 void OnToggleToolTips(CMainFrame& frame, UINT id) {
   ProgramSettings.Flags2 ^= kToolTipsBit;
   const intptr_t on = (ProgramSettings.Flags2 & kToolTipsBit) != 0;
+  if (frame.GetSafeHwnd()) frame.EnableToolTips(on ? TRUE : FALSE);
+  if (CMainToolBar* bar = frame.GetMainToolBar()) bar->EnableBarToolTips(on ? TRUE : FALSE);
   // The monitor, the tempo finder, the explorer and the views follow.
   for (FeatureArea area : {FeatureArea::Monitor, FeatureArea::AudioTools, FeatureArea::Explorer, FeatureArea::Arranger})
     features::Run(area, id, nullptr, on);

@@ -1,0 +1,176 @@
+// The tips of the program's buttons as a user meets them in the running
+// program: the pointer rests on a mode button of the movie window or on a
+// button of the main window's tool bar, and after the platform's delay the
+// tip window shows the button's text; with tips switched off nothing shows.
+#include "app/application/CBex4App.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/frame/bars/CMainToolBar.h"
+#include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ToolTips.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/Projekt.h"
+#include "support/Deadline.h"
+#include "support/ProgramPump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr UINT kTimelineButton = 34736;
+constexpr UINT kStoryboardButton = 34735;
+constexpr UINT kOverviewButton = 34734;
+constexpr UINT kToggleTips = 33261;
+
+class ControlTipsWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
+    JxDestroyThreadWindows();
+    InstallServices();
+    InstallWindowServices();
+    savedFlags2_ = ProgramSettings.Flags2;
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    ASSERT_TRUE(ProgramSettings.Flags2 & 0x8) << "tips are on in a new installation";
+    Pump();
+  }
+  void TearDown() override {
+    if (app_ && IsWindow(main_)) {
+      SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, 399, 0); });
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      app_->Run();
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    ProgramSettings.Flags2 = savedFlags2_;
+    JxDestroyThreadWindows();
+  }
+
+  void Pump() { jxtest::PumpAsTheApplication(*app_); }
+  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  // The draw-mode window shown over the movie's view.
+  HWND ShownWindow() {
+    if (!View()) return nullptr;
+    for (HWND child = GetWindow(View()->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (IsWindowVisible(child) && dynamic_cast<IDrawModeWindow*>(CWnd::FromHandlePermanent(child))) return child;
+    return nullptr;
+  }
+  HWND ModeButton(UINT id) {
+    HWND window = ShownWindow();
+    HWND button = window ? GetDlgItem(window, static_cast<int>(id)) : nullptr;
+    return button && IsWindowVisible(button) ? button : nullptr;
+  }
+  HWND ToolBarButton(UINT id) {
+    CMainFrame* frame = GetMainFrame();
+    CMainToolBar* bar = frame ? frame->GetMainToolBar() : nullptr;
+    return bar && bar->m_hWnd ? GetDlgItem(bar->m_hWnd, static_cast<int>(id)) : nullptr;
+  }
+  static POINT CentreOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  static HWND Tip() { return FindWindow(JX_TIP_CLASS, nullptr); }
+  static bool TipShown() { return Tip() && IsWindowVisible(Tip()); }
+  static std::string TipText() {
+    char text[256] = {};
+    if (HWND tip = Tip()) GetWindowText(tip, text, sizeof text);
+    return text;
+  }
+  // The pointer comes from an empty place of the screen and rests on `button`.
+  void RestOn(HWND button) {
+    JxInputMouseMove(POINT{1900, 1070});
+    Pump();
+    JxInputMouseMove(CentreOf(button));
+    Pump();
+  }
+  ::testing::AssertionResult WaitForTip(const std::string& text) {
+    return jxtest::WaitFor(
+        "the tip \"" + text + "\"", [&] { return TipShown() && TipText() == text; },
+        [] { return "shown " + std::to_string(TipShown()) + " \"" + TipText() + "\""; }, [this] { Pump(); });
+  }
+  bool NoTipFor(std::chrono::milliseconds time) {
+    return !jxtest::PollUntil([] { return TipShown(); }, [this] { Pump(); }, time);
+  }
+
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+  uint32_t savedFlags2_ = 0;
+};
+
+TEST_F(ControlTipsWalk, RestingOnTheMovieWindowsModeButtonsShowsTheirTips) {
+  ASSERT_NE(nullptr, View());
+  ASSERT_EQ(1, GetActiveProjekt()->pi_DrawMode) << "a new movie opens as the storyboard";
+  const std::pair<UINT, const char*> storyboard[] = {{kTimelineButton, "Timeline"}, {kOverviewButton, "Overview"}};
+  for (const auto& [id, text] : storyboard) {
+    SCOPED_TRACE(id);
+    HWND button = ModeButton(id);
+    ASSERT_NE(nullptr, button);
+    RestOn(button);
+    ASSERT_TRUE(WaitForTip(text));
+    // It stands below the pointer; the pointer leaving the button takes it away.
+    RECT tip{};
+    GetWindowRect(Tip(), &tip);
+    EXPECT_GT(tip.top, CentreOf(button).y);
+    JxInputMouseMove(POINT{1900, 1070});
+    EXPECT_FALSE(TipShown());
+  }
+  // The timeline's window has the storyboard's button.
+  PostMessage(main_, WM_COMMAND, kTimelineButton, 0);
+  Pump();
+  ASSERT_EQ(0, GetActiveProjekt()->pi_DrawMode);
+  HWND storyboardButton = ModeButton(kStoryboardButton);
+  ASSERT_NE(nullptr, storyboardButton);
+  RestOn(storyboardButton);
+  EXPECT_TRUE(WaitForTip("Storyboard"));
+}
+
+TEST_F(ControlTipsWalk, TheMainToolBarsScreenButtonsShowTheirTipsUntilTipsAreSwitchedOff) {
+  const std::pair<UINT, const char*> screens[] = {{1074, "Switches to the interface for recording files"},
+                                                  {1075, "Switches to the interface for editing the disc project"},
+                                                  {1076, "Switches to the interface for burning discs"}};
+  for (const auto& [id, text] : screens) {
+    SCOPED_TRACE(id);
+    HWND button = ToolBarButton(id);
+    ASSERT_NE(nullptr, button);
+    RestOn(button);
+    ASSERT_TRUE(WaitForTip(text));
+  }
+  // The Options menu's switch turns the tips off: resting shows nothing.
+  SendMessage(main_, WM_COMMAND, kToggleTips, 0);
+  Pump();
+  ASSERT_FALSE(ProgramSettings.Flags2 & 0x8);
+  RestOn(ToolBarButton(1074));
+  EXPECT_TRUE(NoTipFor(std::chrono::milliseconds(3 * JxTipInitialDelay())));
+  HWND timeline = ModeButton(kTimelineButton);
+  ASSERT_NE(nullptr, timeline);
+  RestOn(timeline);
+  EXPECT_TRUE(NoTipFor(std::chrono::milliseconds(3 * JxTipInitialDelay())));
+  // And on again.
+  SendMessage(main_, WM_COMMAND, kToggleTips, 0);
+  Pump();
+  RestOn(ToolBarButton(1076));
+  EXPECT_TRUE(WaitForTip("Switches to the interface for burning discs"));
+  RestOn(timeline);
+  EXPECT_TRUE(WaitForTip("Timeline"));
+}
+
+}  // namespace
