@@ -8,6 +8,10 @@
 #include "arranger/input/ContextMenus.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ZoomGadgets.h"
+#include "arranger/storyboard/StoryboardEdit.h"
+#include "arranger/storyboard/MoveGroup.h"
+#include "model/records/Lookups.h"
+#include "core/memory/ProgramBase.h"
 #include "arranger/view/CBex4View.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/requester/CReq.h"
@@ -286,6 +290,98 @@ TEST_F(StoryboardWalk, ARightClickOnACellOpensItsObjectsMenuBesideTheClick) {
       EXPECT_NEAR(c.at.y, popup.top, 24) << "the menu opens at the click";
     }
   }
+}
+
+// A cell copied with its object menu stays on the storyboard's clipboard as
+// its own copy: the movie it came from is closed, the copy is pasted into
+// another movie with its picture's source, and the program ends cleanly with
+// the clipboard still full.
+TEST_F(StoryboardWalk, ACopiedCellOutlivesItsMovieAndPastesIntoAnother) {
+  // Two clips with sound: each cell holds the picture and the sound below it.
+  readerfix::VideoRecipe recipe;
+  recipe.width = 160;
+  recipe.height = 120;
+  recipe.frames = 50;
+  recipe.audioCodec = "pcm_s16le";
+  for (const char* name : {"first.avi", "second.avi", "third.avi"}) {
+    const std::string path = (media_ / name).string();
+    ASSERT_TRUE(readerfix::WriteVideo(path, recipe));
+    Drop(path);
+  }
+  ASSERT_EQ("first.avi second.avi third.avi", Names());
+  ASSERT_EQ(3u, Objects(1).size()) << "the clips' sound under their pictures";
+  ProjektInfo* first = Movie();
+  // An item of the cell's object menu (Copy is the second, Paste the
+  // third), chosen with the keys.
+  auto chooseFromCellMenu = [&](POINT at, int downPresses) {
+    UINT menu = 0;
+    JxOnMenuIdle([&](HWND) {
+      if (menu) return;
+      menu = GetOpenArrangerMenuId();
+      for (int i = 0; i < downPresses; ++i) {
+        JxInputKey(VK_DOWN, true);
+        JxInputKey(VK_DOWN, false);
+      }
+      JxInputKey(VK_RETURN, true);
+      JxInputKey(VK_RETURN, false);
+    });
+    JxAdvanceClock(1000);
+    JxClickAt(at, VK_RBUTTON);
+    JxOnMenuIdle(nullptr);
+    Pump();
+    EXPECT_EQ(1011u, menu) << "the cell's object menu";
+  };
+  chooseFromCellMenu(CellCentre(1), 2);
+  ASSERT_TRUE(StoryboardCanPaste()) << "the cell is on the clipboard";
+  // The movie's window closed; its changes are not kept.
+  SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, 399, 0); });
+  const HWND child = ::GetParent(View()->m_hWnd);  // the movie's window
+  ASSERT_NE(nullptr, child);
+  PostMessage(child, WM_CLOSE, 0, 0);
+  Pump();
+  SetCReqOpenedHook(nullptr);
+  for (ProjektInfo* p : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
+    ASSERT_NE(first, p) << "the movie is closed";
+  ASSERT_TRUE(StoryboardCanPaste()) << "the clipboard keeps its cell";
+  // What it holds is its own: copies whose media stay open for them.
+  for (const auto& group : GetStoryboardClipboard()->groups)
+    for (const auto& entry : group->entries) {
+      ASSERT_NE(nullptr, entry->object);
+      EXPECT_TRUE(IsMediaOrSubProjekt(entry->object->ple_SourceProjekt)) << entry->object->ple_Name;
+      ASSERT_NE(nullptr, entry->object->ple_SourceSample);
+      EXPECT_GT(entry->object->ple_SourceSample->si_Users, 0) << entry->object->ple_Name;
+    }
+
+  // A new movie with a clip of its own; the copy pasted before its cell.
+  if (!Movie()) {
+    SendMessage(main_, WM_COMMAND, 57600, 0);  // File > New movie
+    Pump();
+  }
+  ASSERT_NE(nullptr, Movie());
+  ASSERT_NE(nullptr, View());
+  readerfix::VideoRecipe clip;
+  clip.width = 160;
+  clip.height = 120;
+  clip.frames = 25;
+  const std::string other = (media_ / "other.avi").string();
+  ASSERT_TRUE(readerfix::WriteVideo(other, clip));
+  Drop(other);
+  ASSERT_EQ("other.avi", Names());
+  chooseFromCellMenu(CellCentre(0), 3);  // Paste
+  ASSERT_EQ("second.avi other.avi", Names()) << "the copy before the selected cell";
+  EXPECT_EQ(1u, Objects(1).size()) << "with its sound";
+  PlayListEntry* pasted = Objects(0)[0];
+  ASSERT_NE(nullptr, pasted->ple_SourceSample) << "with its picture's source";
+  EXPECT_GT(pasted->ple_SourceSample->si_Users, 0);
+
+  // The program ends with the cell still on the clipboard.
+  ASSERT_TRUE(StoryboardCanPaste());
+  SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, 399, 0); });
+  PostMessage(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, app_->Run());
+  SetCReqOpenedHook(nullptr);
+  EXPECT_FALSE(IsWindow(main_));
+  EXPECT_FALSE(StoryboardCanPaste()) << "the end frees the clipboard";
 }
 
 }  // namespace
