@@ -6,11 +6,11 @@
 #include <mutex>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <functional>
 
 #include "audio/PlaybackFixture.h"
+#include "support/Deadline.h"
 #include "video/engine/EngineServices.h"
 
 namespace audiotest {
@@ -35,15 +35,16 @@ class PlaybackDeviceTest : public PlaybackTest {
       unsetenv("SDL_AUDIODRIVER");
     JxAudioResetDriver();
   }
-  // Plays in real time until playback stops; false after `ms`.
-  static bool PlayUntilStopped(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (PlaybackIsPlaying && std::chrono::steady_clock::now() < until) {
+  // Plays in real time, handling the messages and playback events, until
+  // `done` holds; false when the deadline passes first.
+  static bool PlayUntil(const std::function<bool()>& done) {
+    return jxtest::PollUntil(done, [] {
       Pump();
       if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return !PlaybackIsPlaying;
+    });
+  }
+  static bool PlayUntilStopped() {
+    return PlayUntil([] { return !PlaybackIsPlaying; });
   }
 
   std::string savedDriver_;
@@ -63,7 +64,7 @@ TEST_F(PlaybackDeviceTest, AMovieRecordedByTheDiskDriverIsTheMixdownOfItsRange) 
   SmallBuffers(4800, 4);
   movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
   ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-  EXPECT_TRUE(PlayUntilStopped(5000));
+  EXPECT_TRUE(PlayUntilStopped());
   CloseAllPlayUnits();  // closes the device, which closes its file
   const std::vector<int16_t> played = FromFirstSound(jxtest::ReadFileBytes(recording));
   ASSERT_GE(played.size(), reference.size());
@@ -82,7 +83,13 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
   ProgramSettings.StudioBufferDirectSound = 4096;
   movie_->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
   ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-  EXPECT_FALSE(PlayUntilStopped(400));
+  // It plays on by itself: the timer renders block after block.
+  EXPECT_TRUE(PlayUntil([] {
+    if (GetPlayTimeSamples() <= 4800 || PlaybackClock().devicePosition.load() <= 0) return false;
+    std::lock_guard<CProgramLock> hold(SharedAudioLock());
+    return PlayUnits[0].pu_RenderedSamples > 4096;
+  }));
+  EXPECT_TRUE(PlaybackIsPlaying);
   EXPECT_GT(GetPlayTimeSamples(), 4800);
   EXPECT_GT(PlaybackClock().devicePosition.load(), 0);
   {
@@ -98,7 +105,7 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
   SetVideoOutputServices(output);
   Record().foreground = true;
   JxInputKey(VK_ESCAPE, true);
-  EXPECT_TRUE(PlayUntilStopped(1000));
+  EXPECT_TRUE(PlayUntilStopped());
   JxInputKey(VK_ESCAPE, false);
   SetVideoOutputServices(savedOutput);
   EXPECT_EQ(DS_STOP_ESCAPE, PlayUnits[0].pu_DSFlags.load());
@@ -124,7 +131,7 @@ TEST_F(PlaybackDeviceTest, AGeneratedMovieOnTheRealSoundDevice) {
   SmallBuffers(8192, 4);
   movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
   ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-  EXPECT_TRUE(PlayUntilStopped(6000));
+  EXPECT_TRUE(PlayUntilStopped());
   EXPECT_EQ(PLAYBACK_EVENT_STOPPED, Record().events.back());
 }
 

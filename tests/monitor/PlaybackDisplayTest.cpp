@@ -196,12 +196,15 @@ TEST_P(PlaybackDisplayKinds, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWit
   ProgramSettings.StudioBufferDirectSound = 4096;
   movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
   ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-  while (PlaybackIsPlaying && std::chrono::steady_clock::now() < until) {
-    Pump();
-    if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // Plays until about two seconds have been heard (or the movie ends).
+  EXPECT_TRUE(jxtest::WaitFor(
+      "two seconds of the movie heard",
+      [] { return !PlaybackIsPlaying || PlayUnits[0].pu_PlayPosition.load() >= 2 * 48000; },
+      [] { return std::to_string(PlayUnits[0].pu_PlayPosition.load()) + " samples heard"; },
+      [] {
+        Pump();
+        if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+      }));
   const int32_t heardAtEnd = PlayUnits[0].pu_PlayPosition.load();
   StopPlayback(3);
   CMonitorDisplayThread::Instance().Forget(movie_);

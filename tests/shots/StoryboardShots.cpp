@@ -7,9 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "app/application/CBex4App.h"
 #include "app/frame/MainFrameAccess.h"
@@ -38,6 +36,7 @@
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
 #include "video/bitmaps/VideoFrame.h"
+#include "video/media/FrameReaderIdle.h"
 #include "video/media/FrameReaderThread.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaders.h"
@@ -243,13 +242,7 @@ class ShotBoard {
   // The clips' frames come from the frame reader's thread.
   void WaitForFrames() {
     JxPumpMessages();
-    for (int i = 0; i < 300; ++i) {
-      JxPumpMessages();
-      if (GetCacheThread().QueuedCount() == 0 && i > 5) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    JxPumpMessages();
+    EXPECT_TRUE(frames_.Wait());
     if (board.GetGrid()) ::InvalidateRect(board.GetGrid()->GetSafeHwnd(), nullptr, TRUE);
     JxPumpMessages();
   }
@@ -263,6 +256,7 @@ class ShotBoard {
   CMultiLineStoryBoard board;
 
  private:
+  jxtest::FrameReaderIdle frames_;  // listens before the board asks for frames
   ModelServiceSets saved_;
   uint64_t savedMode_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/win/Time.h"
 #include "model/records/ShellServices.h"
 #include "records/Projekt.h"
+#include "support/Deadline.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheMonitor.h"
@@ -20,10 +21,16 @@
 #include "video/diag/VideoEngineOptions.h"
 
 #include <chrono>
-#include <thread>
 
 namespace shots {
 namespace {
+
+// Returns once the clock has moved on by at least `span`, so that a stage
+// timed around it measures more than nothing.
+void LetTimePass(std::chrono::milliseconds span) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  jxtest::PollUntil([until] { return std::chrono::steady_clock::now() >= until; });
+}
 
 // A few frames measured, so that the figures are not all zero.
 void MeasureFrames() {
@@ -31,10 +38,10 @@ void MeasureFrames() {
   for (int frame = 0; frame < 3; ++frame) {
     StartFrameTimer();
     StartPerformanceTimer(&PT_GetVideoFrame, false, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    LetTimePass(std::chrono::milliseconds(2));
     StopPerformanceTimer(&PT_GetVideoFrame, false);
     StartPerformanceTimer(&PT_Mix, false, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LetTimePass(std::chrono::milliseconds(1));
     StopPerformanceTimer(&PT_Mix, false);
     StopFrameTimer();
   }

@@ -12,12 +12,11 @@
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
-
-#include <unistd.h>
 
 using namespace doctest;
 
@@ -322,9 +321,9 @@ TEST_F(ProjektLife, AFileSentByMailGoesToTheMailProgramAsOneLink) {
   jxtest::WriteFileText(clip, "clip");
   doc->SetModifiedFlag(TRUE);
   EXPECT_TRUE(SendDocumentFileByMail(doc, clip.c_str()));
-  for (int wait = 0; wait < 200 && !std::filesystem::exists(noted); ++wait) usleep(10000);
+  const bool opened = jxtest::WaitFor("the opener to note its arguments", [&] { return std::filesystem::exists(noted); });
   JxSetShellOpener(before.empty() ? nullptr : before.c_str());
-  ASSERT_TRUE(std::filesystem::exists(noted));
+  ASSERT_TRUE(opened);
   const std::string args = jxtest::ReadFileText(noted);
   // One argument: the link, its fields encoded, nothing of the name run.
   EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 1);

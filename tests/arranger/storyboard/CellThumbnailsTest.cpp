@@ -4,10 +4,10 @@
 // window that is gone, are refused.
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "arranger/storyboard/StoryboardWindowFixture.h"
 #include "video/bitmaps/VideoFrame.h"
+#include "video/media/FrameReaderIdle.h"
 #include "video/media/FrameReaderThread.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaders.h"
@@ -88,14 +88,10 @@ class CellThumbnailsTest : public StoryboardWindowTest {
   }
   // Pumps until the frame reader has nothing left to hand over.
   void WaitForFrames() {
-    for (int i = 0; i < 500; ++i) {
-      JxPumpMessages();
-      if (GetCacheThread().QueuedCount() == 0 && i > 10) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(frames_.Wait());
     JxPumpMessages();
   }
+  jxtest::FrameReaderIdle frames_;  // listens from before the first job on
   COLORREF PictureCentre(const QImage& image, int cell) {
     RECT picture{};
     board_->GetItemRects(CellAt(cell), nullptr, nullptr, &picture, nullptr);

@@ -289,7 +289,13 @@ TEST_F(MediaOutputTest, MediaTimersFireOnTheVirtualClockAndOnTheirThread) {
   JxMediaKillTimer(real);
   const int after = g_Ticks;
   EXPECT_GE(after, 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Another timer of the same period ticks ten times meanwhile: the killed one never again.
+  static std::atomic<int> s_otherTicks;
+  s_otherTicks = 0;
+  const UINT other = JxMediaSetTimer(2, [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) { ++s_otherTicks; }, 0);
+  ASSERT_NE(0u, other);
+  EXPECT_TRUE(jxtest::WaitFor("ten ticks of another timer", [] { return s_otherTicks >= 10; }));
+  JxMediaKillTimer(other);
   EXPECT_EQ(after, g_Ticks.load()) << "no tick after the kill returned";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Resources.h"
+#include "support/Deadline.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 #include <QRasterWindow>
 #include <QWindow>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -40,15 +40,11 @@ class UiQtPresenter : public UiTest {
   JxPresenter* presenter_ = nullptr;
 };
 
-// Serves messages and Qt's events until `done` holds or about two seconds
-// pass (a real window manager answers in its own time).
+// Serves messages and Qt's events until `done` holds or the deadline passes
+// (a real window manager answers in its own time).
 template <typename Done>
 bool PumpUntil(Done done) {
-  for (int i = 0; i < 400 && !done(); ++i) {
-    JxPumpMessages();
-    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
+  return jxtest::PollUntil(done, [] { JxPumpMessages(); });
 }
 
 void SendMouse(QWindow* qw, QEvent::Type type, QPointF local, Qt::MouseButtons held) {

@@ -12,6 +12,7 @@
 #include "core/memory/MinList.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ TEST_F(PerfTimers, StagesThatRunSeveralTimesInAFrameCountAsOneSample) {
   EXPECT_EQ(2, PT_OneFrame->GetSampleCount());
   EXPECT_EQ(2, PT_GetVideoFrame->GetSampleCount());
   EXPECT_GE(PT_GetVideoFrame->GetLastMs(), 12.0);
+  EXPECT_LT(PT_GetVideoFrame->GetLastMs(), 12.0 + static_cast<double>(jxtest::DefaultDeadline().count()));
   EXPECT_GE(PT_OneFrame->GetLastMs(), PT_GetVideoFrame->GetLastMs());
   // Outside a frame each interval is a sample of its own.
   StartPerformanceTimer(&PT_GetVideoFrame, false, false);
@@ -195,6 +197,7 @@ TEST_F(PerfTimers, ATimerThatJoinsWhileItsParentRunsCountsWithinTheFrame) {
   StopFrameTimer();
   EXPECT_EQ(1, PT_StretchYUY2->GetSampleCount());
   EXPECT_GE(PT_StretchYUY2->GetLastMs(), 6.0);
+  EXPECT_LT(PT_StretchYUY2->GetLastMs(), 6.0 + static_cast<double>(jxtest::DefaultDeadline().count()));
 }
 
 TEST_F(PerfTimers, ResetEnableAndFreeReachEveryTimer) {

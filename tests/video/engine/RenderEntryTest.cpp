@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/ui/User.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Profile.h"
+#include "support/Deadline.h"
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
@@ -182,26 +185,47 @@ TEST_F(RenderEntry, TheEngineMutexWaitDeliversSentCallsAndGivesUpAfterItsTimeOut
   std::thread owner([&] {
     ASSERT_TRUE(LockMsgCriticalSection(&section, "test", 1));
     held = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    jxtest::PollUntil([&] { return release.load(); });
     UnlockMsgCriticalSection(&section);
   });
-  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(jxtest::WaitFor("the other thread to hold the engine mutex", [&] { return held.load(); }));
   // A thread that sends to this one while it waits gets its answer.
   JxUsePresenter(JxPresenterKind::Null);
+  static std::atomic<bool> s_waiting, s_answeredWhileWaiting;
+  s_waiting = false;
+  s_answeredWhileWaiting = false;
   WNDCLASS wc{};
   wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    return m == WM_USER + 7 ? 77 : DefWindowProc(h, m, w, l);
+    if (m != WM_USER + 7) return DefWindowProc(h, m, w, l);
+    s_answeredWhileWaiting = s_waiting.load();
+    return 77;
   };
   wc.lpszClassName = "JxEngineLockTest";
   RegisterClass(&wc);
   HWND window = CreateWindowEx(0, "JxEngineLockTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   std::atomic<LRESULT> answer{0};
-  std::thread sender([&] { answer = SendMessage(window, WM_USER + 7, 0, 0); });
+  std::atomic<bool> sending{false};
+  std::thread sender([&] {
+    sending = true;
+    answer = SendMessage(window, WM_USER + 7, 0, 0);
+  });
+  EXPECT_TRUE(jxtest::WaitFor("the sender thread to start", [&] { return sending.load(); }));
   LogCapture log;
+  s_waiting = true;
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(LockMsgCriticalSection(&section, "Video1", 77, 300));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  s_waiting = false;
+  // The wait lasts its time-out; a loaded machine may make it longer, never shorter.
+  EXPECT_GE(waited, std::chrono::milliseconds(290));
+  EXPECT_LT(waited, std::chrono::milliseconds(300) + jxtest::DefaultDeadline());
+  // Should the sender have come late, its call is served here rather than left hanging.
+  EXPECT_TRUE(jxtest::WaitFor("the sent call to be answered", [&] { return answer.load() != 0; }, {},
+                              [] { JxPumpMessages(); }));
   sender.join();
   EXPECT_EQ(answer.load(), 77);
+  EXPECT_TRUE(s_answeredWhileWaiting.load());
   DestroyWindow(window);
   EXPECT_NE(log.Text().find("Video1(77) LockMsgCriticalSection ERROR: engine mutex not available within 300 ms"),
             std::string::npos);

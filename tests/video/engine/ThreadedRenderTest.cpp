@@ -11,6 +11,9 @@
 #include "model/records/Objects.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/User.h"
+#include "platform/win/Threads.h"
+#include "support/Deadline.h"
+#include "support/TestSupport.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/ThreadedRender.h"
@@ -72,7 +75,7 @@ class ThreadedRender : public EngineTest {
   }
   static void WaitForPositions(size_t n) {
     std::unique_lock<std::mutex> guard(s_mutex);
-    s_entered.wait_for(guard, std::chrono::seconds(10), [n] { return s_positions.size() >= n; });
+    s_entered.wait_for(guard, jxtest::DefaultDeadline(), [n] { return s_positions.size() >= n; });
   }
 
   static inline std::mutex s_mutex;
@@ -104,8 +107,7 @@ TEST_F(ThreadedRender, AnIdleWorkerEndsAndTheNextRequestStartsAnother) {
   worker.Request(movie, 100, DRBAA_NO_DEVICE, 0);
   WaitForPositions(1);
   EXPECT_TRUE(worker.WaitForReady());
-  for (int i = 0; i < 200 && worker.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_TRUE(jxtest::WaitFor("the idle worker to end", [&] { return !worker.IsRunning(); }));
   CThreadedDRBAA::SetIdleTimeout(300000);
   worker.Request(movie, 500, DRBAA_NO_DEVICE, 0);
   WaitForPositions(2);
@@ -129,14 +131,28 @@ TEST_F(ThreadedRender, ACommandWaitsUntilTheRunningRenderEnds) {
   HWND window = CreateWindowEx(0, "JxThreadedRenderTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
   ASSERT_NE(window, nullptr);
+  // Called before the worker's hook (the newest hook first): the render is
+  // let go only once the command is on its way.
+  static std::atomic<bool> s_commandSent;
+  s_commandSent = false;
+  HHOOK sentHook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(l)->message == WM_COMMAND) s_commandSent = true;
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(sentHook, nullptr);
   HoldARender();
   std::thread releaser([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    jxtest::PollUntil([] { return s_commandSent.load(); });
     s_renderEnded = true;
     Release();
   });
   SendMessage(window, WM_COMMAND, 1, 0);
   releaser.join();
+  UnhookWindowsHookEx(sentHook);
+  EXPECT_TRUE(s_commandSent.load());
   EXPECT_TRUE(s_commandSawEnd.load());
   DestroyWindow(window);
 }
@@ -144,11 +160,13 @@ TEST_F(ThreadedRender, ACommandWaitsUntilTheRunningRenderEnds) {
 TEST_F(ThreadedRender, AStopWaitsForARenderInsteadOfKillingIt) {
   HoldARender();
   CThreadedDRBAA& worker = GetThreadedDRBAA();
+  LogCapture log;
+  // The render is let go once the stop has said that it waits for it.
   std::thread releaser([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto logFile = jxtest::HomeDir() / "engine.log";
+    jxtest::PollUntil([&] { return jxtest::ReadFileText(logFile).find("worker still rendering") != std::string::npos; });
     Release();
   });
-  LogCapture log;
   worker.Stop();
   releaser.join();
   EXPECT_FALSE(worker.IsRunning());

@@ -4,13 +4,13 @@
 // pauses, progress, and a cooperative stop.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <functional>
-#include <thread>
 
 #include "gui/dialogs/requester/AppSettingsIni.h"
 #include "platform/ui/User.h"
 #include "platform/win/Threads.h"
+#include "support/Deadline.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/media/FrameReaderThread.h"
 #include "video/media/MediaFixtures.h"
@@ -20,16 +20,13 @@ namespace {
 using mediatest::MediaTest;
 using mediatest::ScriptedReader;
 
-// Handles this thread's messages until the condition holds (false after 10 s).
+// Handles this thread's messages until the condition holds (false once the
+// deadline has passed).
 bool PumpUntil(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
+  return jxtest::PollUntil(done, [] {
     MSG message;
     while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  });
 }
 
 // Records the frames delivered, in order, by position.
@@ -132,8 +129,10 @@ TEST_F(FrameReader, JobsAreReadInPriorityOrderAndDeliveredOnThisThread) {
   EXPECT_EQ(queue(300, JOB_PRIORITY_REQUEST), JX_S_JOB_QUEUED);
   EXPECT_TRUE(thread.IsRunning());
   EXPECT_EQ(thread.GetThreadPriority(), THREAD_PRIORITY_IDLE);
-  // While paused the thread takes at most the job it had started on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Paused, the thread stops at its gate before it takes a job, and says so
+  // by ending its progress.
+  ASSERT_TRUE(PumpUntil([&] { return std::find(progress.events.begin(), progress.events.end(), "end") !=
+                                     progress.events.end(); }));
   MSG message;
   while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
   EXPECT_TRUE(callback->positions.empty());

@@ -5,16 +5,16 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "platform/win/Time.h"
 #include "records/Projekt.h"
+#include "support/Deadline.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/pictures/PictureFixtures.h"
 #include "video/pictures/PictureLoaders.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace picturetest;
@@ -290,16 +290,23 @@ TEST_F(PictureObjectFiles, PreviewRequestsOfFilesWithoutPreviewGoStraightToTheFu
   DestroyPictureObject(object);
 }
 
+// Returns once the millisecond clock the pictures are stamped with has moved
+// on, so that the next stamp is later than every one before.
+void NextMillisecond() {
+  const DWORD now = timeGetTime();
+  jxtest::PollUntil([now] { return timeGetTime() != now; });
+}
+
 TEST_F(PictureObjectFiles, TheBudgetEvictsTheOldestUnusedPicture) {
   // Each picture is 100 × 100 × 3 bytes plus its header: about 30 KB.
   const Bytes bmp = Bmp24(100, 100);
   std::vector<CBMP*> objects;
   for (int i = 0; i < 4; ++i) {
     objects.push_back(AddPictureProject(WriteTo(folder_, "p" + std::to_string(i) + ".bmp", bmp)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    NextMillisecond();
   }
   IJXVideoFrame* held = objects[0]->FindPrimaryVariantFrame();  // the oldest is in use
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  NextMillisecond();
   const DWORD used = static_cast<DWORD>(Memory[MEMTYPE_GRAPHICS].load());
   SetPictureCacheBudget(used - 1);
   EnforcePictureCacheBudget(objects[3]);
