@@ -36,6 +36,7 @@ namespace {
 
 // The preview globals.
 std::string pendingPreviewFile;
+uint32_t pendingPreviewCount = 0;  // how many times a file became pending
 std::string currentPreviewFile;
 bool previewSmartFlag = false;
 bool previewPausedMark = false;
@@ -170,7 +171,12 @@ bool IsSmartPreviewable(const char* fileName) {
 
 bool GetPreviewSmartFlag() { return previewSmartFlag; }
 bool IsPreviewPausedMarkSet() { return previewPausedMark; }
-void SetPendingPreviewFile(const char* name) { pendingPreviewFile = name ? name : ""; }
+void SetPendingPreviewFile(const char* name) {
+  pendingPreviewFile = name ? name : "";
+  ++pendingPreviewCount;
+}
+
+uint32_t GetPendingPreviewCount() { return pendingPreviewCount; }
 std::string GetCurrentPreviewFile() { return currentPreviewFile; }
 
 void ResetPreviewGlobals() {
@@ -213,6 +219,7 @@ void PreviewStateChangeRequest(uint32_t from, uint32_t to, bool internal) {
     case PREVIEW_STATECLASS_PENDING: {
       StopPreview(false);
       pendingPreviewFile = currentPreviewFile;
+      ++pendingPreviewCount;
       int32_t in = 0, out = 0;
       if (FindPreviewPoints(currentPreviewFile.c_str(), &in, &out)) PreviewGoToInPoint();
       UpdatePlayPositionDisplay(shell::GetActiveProjekt(), -1, false);

@@ -55,6 +55,9 @@ void StartFilePreview(const char* fileName, bool closeOtherProjects);
 void TickPlayWavePreview();
 bool IsTutorialPreview();
 void SetPendingPreviewFile(const char* name);
+// Counts the times a file has become pending: a file pending anew is told
+// from one that has been pending all along.
+uint32_t GetPendingPreviewCount();
 std::string GetCurrentPreviewFile();
 // Whether the file plays as a smart preview (by its media class and the
 // "preview" settings).

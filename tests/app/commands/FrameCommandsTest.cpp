@@ -3,6 +3,7 @@
 // frame's menu update pass.
 #include "CommandShell.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "monitor/graphics/CGraphics.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "video/engine/EngineServices.h"
 #include "video/media/FrameReaderThread.h"
@@ -272,21 +274,39 @@ TEST_F(FrameCommands, TheFrameDecidesTheTransportWhileAFileIsPending) {
   EXPECT_FALSE(Item(33396).enabled);
 }
 
+TEST_F(FrameCommands, EachFileThatBecomesPendingBlinksFromTheStart) {
+  SetPendingPreviewFile("first.wav");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Item(33220).checked);
+  // The blink ends after 1750 ms.
+  EXPECT_TRUE(jxtest::WaitFor("the blink to end", [&] {
+    return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1800) && !Item(33220).checked;
+  }));
+  ResetPreviewGlobals();
+  // The next file pending blinks again, on at its first update.
+  SetPendingPreviewFile("second.wav");
+  EXPECT_TRUE(Item(33220).checked);
+}
+
 TEST_F(FrameCommands, ServiceLinksOpenTheirConfiguredAddressAndCount) {
   ASSERT_TRUE(WriteConfigFileString(kConfigInstallOverridden, "WEB", "URLMoviesDownloadPortal", "https://movies.example/"));
   ASSERT_TRUE(WriteConfigFileString(kConfigInstallOverridden, "WEB", "BlogServiceLink", "file:///etc/passwd"));
+  // The counters live as long as the program: counted from what they held.
+  const int32_t portalUses = framecmds::UsageCount("OpenOnlineMoviesPortal");
+  const int32_t communityUses = framecmds::UsageCount("OpenOnlineCommunity");
+  const int32_t blogUses = framecmds::UsageCount("OpenOnlineBlogService");
   Command(52003);
   Command(52003);
   EXPECT_EQ((std::vector<std::string>{"https://movies.example/", "https://movies.example/"}), Opened());
-  EXPECT_EQ(2, framecmds::UsageCount("OpenOnlineMoviesPortal"));
+  EXPECT_EQ(portalUses + 2, framecmds::UsageCount("OpenOnlineMoviesPortal"));
   Opened().clear();
   Command(52002);
   Command(52011);
   Command(52008);  // an empty CommunityLink: nothing opens, nothing counts
   Command(52009);  // a stored address that is no web address never opens
   EXPECT_TRUE(Opened().empty());
-  EXPECT_EQ(0, framecmds::UsageCount("OpenOnlineCommunity"));
-  EXPECT_EQ(0, framecmds::UsageCount("OpenOnlineBlogService"));
+  EXPECT_EQ(communityUses, framecmds::UsageCount("OpenOnlineCommunity"));
+  EXPECT_EQ(blogUses, framecmds::UsageCount("OpenOnlineBlogService"));
 }
 
 TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasures) {

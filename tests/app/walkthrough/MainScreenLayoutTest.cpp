@@ -10,6 +10,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
 #include "gui/legacy/requester/CReq.h"
@@ -51,6 +52,8 @@ class MainScreenLayout : public ::testing::TestWithParam<Screen> {
   void SetUp() override {
     JxUsePresenter(JxPresenterKind::Null);
     JxSetScreens({RECT{0, 0, GetParam().width, GetParam().height}});
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     app_ = std::make_unique<CBex4App>();
@@ -70,7 +73,9 @@ class MainScreenLayout : public ::testing::TestWithParam<Screen> {
     SetCReqOpenedHook(nullptr);
     app_.reset();
     JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
   }
+  int savedGuiOptions_ = 0;
   static RECT WindowRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);

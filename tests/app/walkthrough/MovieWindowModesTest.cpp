@@ -15,6 +15,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "formats/support/ReaderFixtures.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/DropFiles.h"
@@ -58,6 +59,8 @@ class MovieWindowModes : public ::testing::Test {
     for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
       if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
     JxDestroyThreadWindows();
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     media_ = jxtest::ScratchDir("modes");
@@ -78,7 +81,9 @@ class MovieWindowModes : public ::testing::Test {
     SetCReqOpenedHook(nullptr);
     app_.reset();
     JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
   }
+  int savedGuiOptions_ = 0;
   static constexpr int kNoButton = 399;
 
   // The queue as the program's loop takes it (accelerators and idle work included).

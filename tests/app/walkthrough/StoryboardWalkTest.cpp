@@ -14,6 +14,7 @@
 #include "core/memory/ProgramBase.h"
 #include "arranger/view/CBex4View.h"
 #include "formats/support/ReaderFixtures.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/DropFiles.h"
@@ -49,6 +50,8 @@ class StoryboardWalk : public ::testing::Test {
     for (int button : {VK_LBUTTON, VK_RBUTTON})
       if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
     JxDestroyThreadWindows();
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     media_ = jxtest::ScratchDir("storyboard-walk");
@@ -73,7 +76,9 @@ class StoryboardWalk : public ::testing::Test {
     SetCReqOpenedHook(nullptr);
     app_.reset();
     JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
   }
+  int savedGuiOptions_ = 0;
   // The queue as the program's loop takes it, with its idle work.
   void Pump() { jxtest::PumpAsTheApplication(*app_); }
   CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }

@@ -20,6 +20,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "formats/support/ReaderFixtures.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/CGraphics.h"
@@ -66,6 +67,8 @@ class Walkthrough : public ::testing::Test {
     JxScriptMessageBoxAnswers({});
     JxClearMessageBoxLog();
     JxDestroyThreadWindows();
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     media_ = jxtest::ScratchDir("walk");
@@ -87,7 +90,9 @@ class Walkthrough : public ::testing::Test {
     app_.reset();
     JxVirtualAudio::Enable(false);
     JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
   }
+  int savedGuiOptions_ = 0;
   // The buttons of the skinned requesters: first, second and third choice.
   static constexpr int kYesButton = 197;
   static constexpr int kNoButton = 399;

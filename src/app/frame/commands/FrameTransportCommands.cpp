@@ -46,10 +46,12 @@ void OnTransport(CMainFrame&, UINT id) {
 }
 
 // Looped playback blinks while a file is only pending: on for 500 ms, off
-// for 500 ms, for 1750 ms, then off.
+// for 500 ms, for 1750 ms, then off; each file that becomes pending blinks
+// from the start.
 struct Blink {
   bool on = false;
   DWORD start = 0;
+  uint32_t pending = 0;  // the pending count the blink began with
 };
 Blink& BlinkState() {
   static Blink blink;
@@ -66,9 +68,10 @@ int LoopedPlaybackCheck(uint32_t state) {
   }
   Blink& blink = BlinkState();
   const DWORD now = GetTickCount();
-  if (!blink.on) {
+  if (!blink.on || blink.pending != GetPendingPreviewCount()) {
     blink.on = true;
     blink.start = now;
+    blink.pending = GetPendingPreviewCount();
   }
   const DWORD elapsed = now - blink.start;
   if (elapsed >= kBlinkTime) return 0;
