@@ -1,5 +1,6 @@
 // Fuzz targets whose readers look beside their file (includes, stores under
-// the home folder, extraction targets) work in a private folder of their own.
+// the home folder, extraction targets) work in a private folder of their own,
+// kept in memory when the system allows.
 // Their saves skip the flush to the disk: the folder is thrown away, and a
 // flush at every save would make the fuzzer a hundred times slower.
 #pragma once
@@ -22,8 +23,13 @@ inline const std::string& JxFuzzScratchFolder() {
   // Never destroyed: the exit handler below runs after static destructors
   // registered later than it, and still needs the name.
   static const std::string& folder = *new std::string([] {
-    std::string pattern = "/tmp/jx_fuzz_XXXXXX";
-    if (!mkdtemp(pattern.data())) return std::string();
+    // In memory where the system has a memory file system: the files are
+    // written at every run.
+    std::string pattern = "/dev/shm/jx_fuzz_XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      pattern = "/tmp/jx_fuzz_XXXXXX";
+      if (!mkdtemp(pattern.data())) return std::string();
+    }
     JxSkipAtomicFileSyncForFuzzing();
     std::atexit([] {
       std::error_code error;

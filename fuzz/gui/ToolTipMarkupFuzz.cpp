@@ -5,6 +5,9 @@
 #include "gui/controls/tooltip/CJX_ToolTip.h"
 #include "gui/controls/tooltip/ToolTipMarkup.h"
 
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/GdiObjects.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 
@@ -21,10 +24,14 @@ class Discard : public JXToolTipMarkupSink {
   bool OnGraphicLinkTag(const std::string&, const std::string&) override { return true; }
 };
 
+// A small screen: the tip keeps to it, and what it captures and paints
+// stays small.
+constexpr LONG kScreenWidth = 480, kScreenHeight = 320;
+
 CJX_ToolTip* Tip() {
   static CJX_ToolTip* tip = [] {
     JxUsePresenter(JxPresenterKind::Null);
-    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    JxSetScreens({RECT{0, 0, kScreenWidth, kScreenHeight}});
     auto* t = new CJX_ToolTip();
     t->Create(nullptr, CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT, "TT_DEFAULT_STYLE");
     return t;
@@ -38,12 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Discard discard;
   JXParseToolTipMarkup(reinterpret_cast<const char*>(data), size, discard);
   // Painting is the slow part; a tip's text is short.
-  if (size > 4096) return 0;
+  if (size > 1024) return 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   text = text.c_str();  // up to the first NUL, as a C string
   CJX_ToolTip* tip = Tip();
-  const POINT at{static_cast<LONG>(size % 1300), static_cast<LONG>((size * 7) % 1030)};
+  const POINT at{static_cast<LONG>(size % (kScreenWidth + 20)), static_cast<LONG>((size * 7) % (kScreenHeight + 6))};
   if (tip->ShowText(text.c_str(), &at, static_cast<DWORD>(size & 0x38))) JxReadWindowPixels(tip->m_hWnd);
   tip->Hide();
+  // What the application's idle time frees: the wrappers made for handles.
+  CWnd::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
   return 0;
 }
