@@ -92,10 +92,16 @@ TEST_F(MainFrameTimers, WhatIsLeftAlone) {
     ProjektInfo* movie = SavedMovie(c.name, c.flags);
     ASSERT_NE(nullptr, movie);
     if (c.changed) IncProjektChangeCount(movie);
+    // Playback is only marked as running: the play unit is made to follow no
+    // movie, whatever an earlier test of this process left in it, so that the
+    // tick hears no positions of a movie that is gone.
+    ProjektInfo* const played = PlayUnits[0].pu_Project;
+    if (c.playing) PlayUnits[0].pu_Project = nullptr;
     PlaybackIsPlaying.store(c.playing);
     at += 11 * kMinutes;
     Tick(at);
     PlaybackIsPlaying.store(false);
+    PlayUnits[0].pu_Project = played;
     EXPECT_FALSE(Exists(c.copy));
     SetProjektChangeCount(movie, 0);
     CloseProjekt(movie);
