@@ -243,19 +243,25 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   // leaves both as they were, so it is neither renamed nor taken for saved.
   const std::string oldName = projekt->pi_FileName, oldFolder = projekt->pi_DirName;
   const bool hadFile = HasProjektFile(projekt);
+  const auto save = [&] {
+    SetHasProjektFile(projekt, true);
+    SetProjektFileName(projekt, name);
+    std::snprintf(projekt->pi_DirName, sizeof(projekt->pi_DirName), "%s", chosenFolder.c_str());
+    return SaveProjekt(projekt, mode);
+  };
+  bool ok = false;
   if (projekt->pi_Type != PROJEKT_MEDIA) {
     SetExtensionLRF(path, true);
     SetExtensionLRF(name, true);
     const bool firstSave = !HasProjektFile(projekt);
     if (firstSave && (projekt->pi_StateFlags & PS_NEW_MOVIE)) ++g_nFirstSaveCount;
     SetHasProjektFile(projekt, true);
-    if (firstSave) RenameNewMovieMediaProjekts(projekt, name);
     views::RedrawProjektViews(projekt, 1);
+    // The recordings a new movie made follow its name, unless its save fails.
+    ok = firstSave ? SaveRenamingNewMovieMediaProjekts(projekt, name, save) : save();
+  } else {
+    ok = save();
   }
-  SetHasProjektFile(projekt, true);
-  SetProjektFileName(projekt, name);
-  std::snprintf(projekt->pi_DirName, sizeof(projekt->pi_DirName), "%s", chosenFolder.c_str());
-  const bool ok = SaveProjekt(projekt, mode);
   if (!ok) {
     SetHasProjektFile(projekt, hadFile);
     SetProjektFileName(projekt, oldName.c_str());

@@ -2,6 +2,8 @@
 // and many other parts of the program call with a project.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 struct ProjektInfo;
@@ -70,6 +72,9 @@ bool RenameMediaProjektFiles(ProjektInfo* media, const char* newName);
 // The HD media projects a new movie made for itself (their names begin with
 // the movie's) follow the movie's new name.
 bool RenameNewMovieMediaProjekts(ProjektInfo* movie, const char* newName);
+// The same renames, then `save`; a save that fails takes the renames back,
+// so that the folder is as it was before. The save's answer.
+bool SaveRenamingNewMovieMediaProjekts(ProjektInfo* movie, const char* newName, const std::function<bool()>& save);
 // A movie: those media projects while it has a new movie's name, its tracks'
 // own files, and its movie file (saved first) when it has one.
 bool RenameArrangementFiles(ProjektInfo* movie, const char* newName);

@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,12 +111,22 @@ class RenameJournal {
     const std::string oldPath = JoinFolder(projekt->pi_DirName, oldFileName);
     const std::string newPath = JoinFolder(projekt->pi_DirName, newFileName);
     if (newFileName.size() >= sizeof(projekt->pi_FileName) || newPath.size() >= kSampleNameSize) return false;
+    bool existed = true;
+    const bool hadFile = HasProjektFile(projekt);
     if (save) {
+      std::error_code error;
+      existed = std::filesystem::exists(oldPath, error);
       if (!SaveProjekt(projekt, 0)) return false;
-      resave_.insert(projekt);
-      if (RenameFileChecked(oldPath.c_str(), newPath.c_str()) == 0) return false;
+      if (existed) resave_.insert(projekt);
+      if (RenameFileChecked(oldPath.c_str(), newPath.c_str()) == 0) {
+        if (!existed) {
+          std::remove(oldPath.c_str());
+          SetHasProjektFile(projekt, hadFile);
+        }
+        return false;
+      }
     }
-    projekts_.push_back({projekt, oldFileName, save ? oldPath : std::string(), newPath});
+    projekts_.push_back({projekt, oldFileName, save ? oldPath : std::string(), newPath, existed, hadFile});
     SetProjektFileName(projekt, newFileName.c_str());
     return true;
   }
@@ -127,6 +140,9 @@ class RenameJournal {
   struct MovedProjekt {
     ProjektInfo* projekt;
     std::string oldFileName, oldPath, newPath;
+    // Whether the project file was there before its save here.
+    bool existed;
+    bool hadFile;
   };
 
   static void Close(FileSampleRecord* record) {
@@ -141,7 +157,10 @@ class RenameJournal {
 
   void Undo() {
     for (auto it = projekts_.rbegin(); it != projekts_.rend(); ++it) {
-      if (!it->oldPath.empty()) std::rename(it->newPath.c_str(), it->oldPath.c_str());
+      // A project file first written for the rename goes again.
+      if (!it->oldPath.empty())
+        it->existed ? std::rename(it->newPath.c_str(), it->oldPath.c_str()) : std::remove(it->newPath.c_str());
+      if (!it->existed) SetHasProjektFile(it->projekt, it->hadFile);
       SetProjektFileName(it->projekt, it->oldFileName.c_str());
     }
     for (auto it = samples_.rbegin(); it != samples_.rend(); ++it) {
@@ -244,6 +263,16 @@ bool RenameNewMovieMediaProjekts(ProjektInfo* movie, const char* newName) {
   if (!RenameNewMovieMedia(journal, movie, newName)) return false;
   journal.Commit();
   return true;
+}
+
+bool SaveRenamingNewMovieMediaProjekts(ProjektInfo* movie, const char* newName, const std::function<bool()>& save) {
+  if (!movie || movie->pi_Type != PROJEKT_MOVIE || !IsPlainProjektFileName(newName)) return save();
+  std::optional<RenameJournal> journal(std::in_place);
+  // Renames that fail part-way are taken back at once; the save still runs.
+  if (!RenameNewMovieMedia(*journal, movie, newName)) journal.reset();
+  const bool saved = save();
+  if (journal && saved) journal->Commit();
+  return saved;
 }
 
 bool RenameArrangementFiles(ProjektInfo* movie, const char* newName) {

@@ -181,6 +181,41 @@ TEST_F(ProjektRename, SavingANewMovieUnderANameRenamesTheRecordingsItMade) {
   for (const std::string& name : files) EXPECT_NE(name.rfind(movieBase, 0), 0u) << name;
 }
 
+// A first save that fails (its file's place is taken by a folder) leaves the
+// recordings the movie made with their names and the folder as it was.
+TEST_F(ProjektRename, ANewMoviesFailedSaveLeavesItsRecordingsAndTheFolderAsTheyWere) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  const std::string movieName = movie->pi_FileName;
+  const std::string movieBase = movieName.substr(0, movieName.find('.'));
+  ProjektInfo* recording = NewMediaProjekt(movieBase + "_rec.HDP", 1);
+  ASSERT_NE(recording, nullptr);
+  PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+  object->ple_StartZeit = 0;
+  object->ple_EndZeit = object->ple_TempEndZeit = 1000;
+  object->ple_EndSample = object->ple_OrigEndSample = 1000;
+  object->ple_SourceSample = TrackOf(recording, 0);
+  object->ple_SourceProjekt = recording;
+  LockSample(object->ple_SourceSample);
+  SampleInfo* track = TrackOf(movie, 0);
+  AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+  fs::create_directory(folder / "Trip.LRF");
+  ASSERT_FALSE(HasProjektFile(recording));
+  const std::set<std::string> files = FilesInFolder();
+  const std::string wave = TrackOf(recording, 0)->si_Extension->fsi_Name;
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "Trip").string()}, 0}});
+  Command(33119);
+  bool said = false;
+  for (const std::string& text : messages) said = said || text.find("Cannot save") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_EQ(FilesInFolder(), files);
+  EXPECT_EQ(movieName, movie->pi_FileName);
+  EXPECT_EQ(movieBase + "_rec.HDP", recording->pi_FileName);
+  EXPECT_EQ(wave, TrackOf(recording, 0)->si_Extension->fsi_Name);
+  EXPECT_NE(TrackOf(recording, 0)->si_Extension->fsi_File, nullptr) << "open again under its own name";
+  EXPECT_FALSE(HasProjektFile(recording)) << "its project file is gone again";
+}
+
 TEST_F(ProjektRename, ASavedMovieTakesItsNewNameOnDiskAndInItsWindow) {
   ProjektInfo* movie = NewMovie();
   ASSERT_NE(movie, nullptr);

@@ -21,6 +21,7 @@
 #include "core/system/Requesters.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/CGraphics.h"
@@ -587,6 +588,75 @@ TEST_F(Walkthrough, AFailedSaveSaysSoAndKeepsTheMoviesNameAndItsChanges) {
   EXPECT_FALSE(HasProjektFile(Movie()));
   EXPECT_NE(0, GetProjektChangeCount(Movie()));
   CloseProgram();
+}
+
+}  // namespace
+
+namespace {
+
+// The close asks to save; the save fails and says so; the close stays. The
+// next close asks again, and that question takes the person's click.
+TEST_F(Walkthrough, AfterAFailedSaveAtTheCloseTheNextQuestionTakesClicks) {
+  const std::filesystem::path audioTemp = jxtest::HomeDir() / "My Audio Video" / "AudioTemp";
+  ToTimeline();
+  const std::string song = (media_ / "song.mp3").string();
+  ASSERT_TRUE(readerfix::WriteMp3(song, 2, 44100, 44100));
+  Drop(kSoundTrack, 0, song);
+  ASSERT_EQ(1, Count(Movie()));
+  std::filesystem::remove_all(audioTemp);
+  jxtest::WriteFileText(audioTemp, "not a folder");
+  // Each requester's button is clicked where it shows, as a person clicks;
+  // one that is still open after its click (and a later turn of its loop)
+  // counts as deaf and is ended with its last button.
+  auto buttons = std::make_shared<std::vector<int>>(std::vector<int>{kYesButton, kNoButton});
+  auto deaf = std::make_shared<std::vector<std::string>>();
+  SetCReqOpenedHook([this, buttons, deaf](CReq& req) {
+    char text[4096] = {};
+    const HWND dialog = req.GetSafeHwnd();
+    GetWindowText(GetDlgItem(dialog, 371), text, sizeof text);
+    questions_.push_back(text);
+    if (buttons->empty()) return;
+    const HWND item = GetDlgItem(dialog, buttons->front());
+    buttons->erase(buttons->begin());
+    RECT r{};
+    GetWindowRect(item, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+      deaf->push_back(text);
+      PostMessage(dialog, WM_COMMAND, MAKEWPARAM(kNoButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kNoButton)));
+    }
+  });
+  // The message that the save failed, clicked away the same way.
+  auto messages = std::make_shared<std::vector<std::string>>();
+  SetRequesterOpenedHook([messages, deaf](CReqJXGUI& box) {
+    const HWND dialog = box.GetSafeHwnd();
+    char text[4096] = {};
+    GetWindowText(GetDlgItem(dialog, JxReqId::kMessage), text, sizeof text);
+    messages->push_back(text);
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, JxReqId::kButton1), &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+      deaf->push_back(text);
+      PostMessage(dialog, WM_COMMAND, MAKEWPARAM(JxReqId::kButton1, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, JxReqId::kButton1)));
+    }
+  });
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(media_ / "holiday").string()}, 0}});
+  SendMessage(main_, WM_CLOSE, 0, 0);
+  Pump();
+  SetRequesterOpenedHook(nullptr);
+  ASSERT_EQ(1u, messages->size());
+  EXPECT_NE(std::string::npos, (*messages)[0].find("Cannot save")) << (*messages)[0];
+  ASSERT_TRUE(IsWindow(main_)) << "the failed save keeps the program open";
+  ASSERT_EQ(1u, questions_.size());
+  const size_t asked = questions_.size();
+  SendMessage(main_, WM_CLOSE, 0, 0);
+  EXPECT_GT(questions_.size(), asked) << "asked again";
+  EXPECT_EQ(std::vector<std::string>{}, *deaf);
+  SetCReqOpenedHook(nullptr);
+  EXPECT_FALSE(IsWindow(main_)) << "the click on \"Don't save movie\" ends the program";
+  EXPECT_EQ(0, app_->Run());
 }
 
 }  // namespace
