@@ -1,5 +1,6 @@
 #include "app/document/MovieRecovery.h"
 
+#include "app/application/EndSignals.h"
 #include "core/memory/ProgramBase.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -9,8 +10,10 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
 #include "platform/win/StringTable.h"
+#include "project/names/ProjectFileName.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 
@@ -18,11 +21,20 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 std::atomic<bool> g_keepAtExit{false};
+
+// The recovery copies of this run's movies never saved, by the movie's name
+// (user-interface thread only).
+std::map<std::string, std::string>& RecoveryCopies() {
+  static std::map<std::string, std::string> copies;
+  return copies;
+}
 
 // The program's profile; a plain one of the home folder without the application.
 template <typename F>
@@ -39,6 +51,8 @@ void WriteNotes(const std::vector<MovieBackupNote>& notes) {
       const std::string n = std::to_string(i);
       profile.WriteIniString(kRecoverySection, ("movie" + n).c_str(), notes[i].movie.c_str(), nullptr);
       profile.WriteIniString(kRecoverySection, ("backup" + n).c_str(), notes[i].backup.c_str(), nullptr);
+      if (notes[i].unsaved) profile.WriteIniInt(kRecoverySection, ("unsaved" + n).c_str(), 1, nullptr);
+      if (notes[i].kept) profile.WriteIniInt(kRecoverySection, ("kept" + n).c_str(), 1, nullptr);
     }
     profile.WriteIniInt(kRecoverySection, "count", static_cast<int>(notes.size()), nullptr);
     return 0;
@@ -65,12 +79,32 @@ std::string TimeText(const timespec& at) {
   return text;
 }
 
-std::string FormatQuestion(const MovieBackupNote& note, const timespec& at) {
+std::string Formatted(unsigned id, const char* fallback, const std::string& first, const std::string& second = {}) {
   std::string format;
-  if (!JxLoadString(kIdsRecoveryQuestion, format)) format = "%s\n%s";
-  std::vector<char> text(format.size() + note.movie.size() + 128, '\0');
-  std::snprintf(text.data(), text.size(), format.c_str(), note.movie.c_str(), TimeText(at).c_str());
+  if (!JxLoadString(id, format)) format = fallback;
+  std::vector<char> text(format.size() + first.size() + second.size() + 128, '\0');
+  std::snprintf(text.data(), text.size(), format.c_str(), first.c_str(), second.c_str());
   return text.data();
+}
+
+std::string FormatQuestion(const MovieBackupNote& note, const timespec& at) {
+  const std::string movie =
+      note.unsaved ? Formatted(kIdsRecoveryNeverSaved, "%s", std::filesystem::path(note.movie).filename().string())
+                   : note.movie;
+  return Formatted(kIdsRecoveryQuestion, "%s\n%s", movie, TimeText(at));
+}
+
+// Whether the file lies in the recovery folder (the copies of movies never
+// saved, which only the program reads).
+bool InRecoveryFolder(const std::string& path) {
+  const std::string folder = JxHomeDir() + "/" + kRecoveryFolderName;
+  std::error_code error;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return std::filesystem::equivalent(parent, folder, error);
+}
+
+void DeleteRecoveryCopy(const std::string& path) {
+  if (InRecoveryFolder(path)) std::remove(path.c_str());
 }
 
 // The open movie read from that file.
@@ -97,47 +131,89 @@ std::vector<MovieBackupNote> ReadMovieBackupNotes() {
       MovieBackupNote note;
       note.movie = static_cast<const char*>(profile.ReadIniString(kRecoverySection, ("movie" + n).c_str(), ""));
       note.backup = static_cast<const char*>(profile.ReadIniString(kRecoverySection, ("backup" + n).c_str(), ""));
+      note.unsaved = profile.ReadIniInt(kRecoverySection, ("unsaved" + n).c_str(), 0) != 0;
+      note.kept = profile.ReadIniInt(kRecoverySection, ("kept" + n).c_str(), 0) != 0;
       if (!note.movie.empty() && !note.backup.empty()) notes.push_back(note);
     }
     return notes;
   });
 }
 
-void NoteMovieBackup(const std::string& movie, const std::string& backup) {
+void NoteMovieBackup(const std::string& movie, const std::string& backup, bool unsaved) {
   std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
   bool found = false;
   for (MovieBackupNote& note : notes)
-    if (note.movie == movie) {
+    if (note.movie == movie && note.unsaved == unsaved && !note.kept) {
       note.backup = backup;
       found = true;
     }
-  if (!found) notes.push_back({movie, backup});
+  if (!found) notes.push_back({movie, backup, unsaved, false});
   WriteNotes(notes);
 }
 
 void ForgetMovieBackupNotes() {
-  WithProfile([](CProgramProfile& profile) {
-    if (profile.ReadIniInt(kRecoverySection, "count", -1) != -1)
-      WritePrivateProfileString(kRecoverySection, nullptr, nullptr, profile.IniPath().c_str());
-    return 0;
+  const bool noted = WithProfile([](CProgramProfile& profile) {
+    return profile.ReadIniInt(kRecoverySection, "count", -1) != -1;
   });
+  if (!noted) return;
+  std::vector<MovieBackupNote> kept;
+  for (const MovieBackupNote& note : ReadMovieBackupNotes()) {
+    if (note.kept)
+      kept.push_back(note);
+    else
+      DeleteRecoveryCopy(note.backup);
+  }
+  WriteNotes(kept);
 }
 
 void KeepMovieBackupNotesAtExit(bool keep) { g_keepAtExit.store(keep); }
 bool MovieBackupNotesKeptAtExit() { return g_keepAtExit.load(); }
+
+std::string MovieRecoveryFolder() {
+  const std::string folder = JxHomeDir() + "/" + kRecoveryFolderName;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  // Only a real folder of the user's own takes copies of their work.
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return std::string();
+  if ((st.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0) return std::string();
+  return folder;
+}
+
+std::string RecoveryCopyPathFor(const ProjektInfo* movie) {
+  if (!movie) return std::string();
+  const std::string name = movie->pi_FileName;
+  if (auto found = RecoveryCopies().find(name); found != RecoveryCopies().end()) return found->second;
+  const std::string folder = MovieRecoveryFolder();
+  if (folder.empty()) return std::string();
+  std::string title = CProjectFileName(name.c_str()).GetTitle();
+  if (title.empty()) title = "Movie";
+  for (int n = 0; n < 1000; ++n) {
+    const std::string path = folder + "/" + title + "_BAK" + std::to_string(n) + ".LR_";
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) continue;
+    bool taken = false;
+    for (const auto& [movieName, copy] : RecoveryCopies()) taken = taken || copy == path;
+    if (taken) continue;
+    RecoveryCopies()[name] = path;
+    return path;
+  }
+  return std::string();
+}
 
 std::vector<MovieBackupNote> MovieBackupsWorthOffering() {
   std::vector<MovieBackupNote> worth;
   for (const MovieBackupNote& note : ReadMovieBackupNotes()) {
     timespec backupAt{}, movieAt{};
     if (!ModifiedAt(note.backup, &backupAt)) continue;
-    if (ModifiedAt(note.movie, &movieAt) && !Newer(backupAt, movieAt)) continue;
+    // A movie never saved has no file to compare with (one of that name is
+    // somebody else's).
+    if (!note.unsaved && ModifiedAt(note.movie, &movieAt) && !Newer(backupAt, movieAt)) continue;
     worth.push_back(note);
   }
   return worth;
 }
 
-ProjektInfo* OpenMovieBackupAs(const std::string& backup, const std::string& movie) {
+ProjektInfo* OpenMovieBackupAs(const std::string& backup, const std::string& movie, bool unsaved) {
   // As the recent list and the explorer open a movie: a lone untouched movie
   // (the start's first) gives way to it.
   const InsertServices& services = GetInsertServices();
@@ -149,7 +225,10 @@ ProjektInfo* OpenMovieBackupAs(const std::string& backup, const std::string& mov
   SplitFolderAndFileName(movie.c_str(), folder, name);
   SetProjektFileName(opened, name);
   std::snprintf(opened->pi_DirName, sizeof opened->pi_DirName, "%s", folder);
-  opened->pi_HasProjektFile = 1;
+  // A movie never saved still has no file: its first save asks for a name.
+  opened->pi_HasProjektFile = unsaved ? 0 : 1;
+  // Its next automatic copies go where it came from.
+  if (unsaved && InRecoveryFolder(backup)) RecoveryCopies()[name] = backup;
   // The backup's changes are not in the movie's file yet.
   IncProjektChangeCount(opened);
   BuildProjectInfoText(opened);
@@ -159,22 +238,44 @@ ProjektInfo* OpenMovieBackupAs(const std::string& backup, const std::string& mov
 
 int OfferMovieBackups() {
   const std::vector<MovieBackupNote> worth = MovieBackupsWorthOffering();
+  std::vector<MovieBackupNote> remaining;
   int opened = 0;
   for (const MovieBackupNote& note : worth) {
+    // An end signal ends the start-up: what is not answered stays for the next one.
+    if (CaughtEndSignal()) {
+      remaining.push_back(note);
+      continue;
+    }
     timespec at{};
     ModifiedAt(note.backup, &at);
     TraceLog("Recovery: backup %s of %s offered\n", note.backup.c_str(), note.movie.c_str());
-    if (Req::AskTwoChoices(FormatQuestion(note, at).c_str(), kIdsRecoveryOpen, kIdsRecoveryNo) != 1) continue;
-    if (OpenMovieBackupAs(note.backup, note.movie)) {
+    const int answer =
+        Req::AskThreeChoices(FormatQuestion(note, at).c_str(), kIdsRecoveryOpen, kIdsRecoveryKeep, kIdsRecoveryDiscard, 0);
+    if (CaughtEndSignal() || answer == Req::kLastChoice) {
+      MovieBackupNote kept = note;
+      kept.kept = kept.kept || !CaughtEndSignal();
+      remaining.push_back(kept);
+      TraceLog("Recovery: backup %s kept\n", note.backup.c_str());
+    } else if (answer == Req::kMiddleChoice) {
+      std::remove(note.backup.c_str());
+      TraceLog("Recovery: backup %s discarded\n", note.backup.c_str());
+    } else if (OpenMovieBackupAs(note.backup, note.movie, note.unsaved)) {
       ++opened;
+      // The copy of a movie never saved stays noted until that movie's next
+      // copy or an ordinary end: it holds the work until then.
+      if (note.unsaved) remaining.push_back({note.movie, note.backup, true, false});
+      TraceLog("Recovery: backup %s opened\n", note.backup.c_str());
     } else {
-      std::string format;
-      if (!JxLoadString(1485, format)) format = "%s";
-      std::vector<char> text(format.size() + note.backup.size() + 16, '\0');
-      std::snprintf(text.data(), text.size(), format.c_str(), note.backup.c_str());
-      Req::ShowMessage(text.data());
+      Req::ShowMessage(Formatted(1485, "%s", note.backup).c_str());
+      remaining.push_back(note);
     }
   }
-  ForgetMovieBackupNotes();
+  // Notes of backups not worth offering go; the recovery folder's stale copies with them.
+  for (const MovieBackupNote& note : ReadMovieBackupNotes()) {
+    bool offered = false;
+    for (const MovieBackupNote& w : worth) offered = offered || (w.movie == note.movie && w.backup == note.backup);
+    if (!offered) DeleteRecoveryCopy(note.backup);
+  }
+  WriteNotes(remaining);
   return opened;
 }

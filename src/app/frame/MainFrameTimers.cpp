@@ -66,6 +66,29 @@ bool SaveCopyInProgramFolder(ProjektInfo* projekt, int folderType) {
   return SaveProjekt(projekt, 0);
 }
 
+// A movie never saved: its copy goes into the recovery folder, written as a
+// save writes, and is noted at once for the next start.
+bool SaveRecoveryCopy(ProjektInfo* projekt) {
+  const std::string copy = RecoveryCopyPathFor(projekt);
+  if (copy.empty()) return false;
+  char folder[kProjektPathSize] = {}, name[kProjektPathSize] = {};
+  SplitFolderAndFileName(copy.c_str(), folder, name);
+  const std::string ownName = projekt->pi_FileName, ownFolder = projekt->pi_DirName;
+  const uint8_t hadFile = projekt->pi_HasProjektFile;
+  CopyField(projekt->pi_FileName, name);
+  CopyField(projekt->pi_DirName, folder);
+  const bool saved = SaveProjekt(projekt, 0);
+  CopyField(projekt->pi_FileName, ownName);
+  CopyField(projekt->pi_DirName, ownFolder);
+  projekt->pi_HasProjektFile = hadFile;
+  if (saved) {
+    char movie[2 * kProjektPathSize] = {};
+    BuildPath(movie, ownFolder.c_str(), ownName.c_str());
+    NoteMovieBackup(movie, copy, true);
+  }
+  return saved;
+}
+
 }  // namespace
 
 void SetMainFrameClock(DWORD (*now)()) { g_clock = now; }
@@ -76,8 +99,14 @@ void CMainFrame::AutoSaveProjekts(DWORD now) {
   MinNode* node = GetHead(&SampleBase->sb_PLProjektList);
   for (int32_t i = 0; node && i < SampleBase->sb_PLProjektCount; ++i, node = GetSucc(node)) {
     auto* projekt = reinterpret_cast<ProjektInfo*>(node);
-    if (projekt->pi_ChangeCount == 0 || !(projekt->pi_Flags & PF_AUTOSAVE) || !projekt->pi_HasProjektFile) continue;
+    if (projekt->pi_ChangeCount == 0 || !(projekt->pi_Flags & PF_AUTOSAVE)) continue;
     if (HasUnsavedMemorySource(projekt)) continue;
+    if (!projekt->pi_HasProjektFile) {
+      // Copied once per state: a change since makes the count differ again.
+      if (projekt->pi_ChangeCount != kAutoSavedChangeCount && SaveRecoveryCopy(projekt))
+        projekt->pi_ChangeCount = kAutoSavedChangeCount;
+      continue;
+    }
     bool saved = false;
     if (projekt->pi_Flags & PF_AUTOSAVE_OVERWRITE) {
       saved = SaveProjekt(projekt, 0);

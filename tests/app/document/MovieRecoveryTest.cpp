@@ -4,6 +4,7 @@
 #include "DocShell.h"
 
 #include "app/document/MovieRecovery.h"
+#include "core/files/Paths.h"
 #include "model/edit/Tracks.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/UiTest.h"
@@ -17,13 +18,14 @@
 #include <string>
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 using namespace doctest;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFirstButton = 197, kSecondButton = 399;
+constexpr int kFirstButton = 197, kSecondButton = 399, kThirdButton = 834;
 
 class MovieRecovery : public DocShell {
  protected:
@@ -160,6 +162,132 @@ TEST_F(MovieRecovery, AnOrdinaryCloseForgetsTheNotesAndTheEndOnASignalKeepsThem)
     main = nullptr;
     app->m_pMainWnd = nullptr;
     EXPECT_EQ(ReadMovieBackupNotes().size(), keep ? 1u : 0u);
+  }
+}
+
+// A movie never saved: its automatic copy goes into the recovery folder of
+// the program's home (the owner's only) and is noted as a movie without a file.
+// After a kill it is offered and opens as the movie, still without a file, so
+// that Save asks for a name; a file of the user's where the movie would be
+// saved is neither a reason to skip the offer nor touched.
+TEST_F(MovieRecovery, AMovieNeverSavedIsCopiedIntoTheRecoveryFolderAndComesBackWithoutAFile) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_FALSE(HasProjektFile(movie));
+  movie->pi_Flags |= PF_AUTOSAVE;
+  const std::string name = movie->pi_FileName;
+  char wouldBe[2 * kProjektPathSize] = {};
+  BuildPath(wouldBe, movie->pi_DirName, movie->pi_FileName);
+  ASSERT_NE(InsertTracks(movie, 0, 1), nullptr);
+  const int32_t changedTracks = movie->pi_SampleInfos;
+  IncProjektChangeCount(movie);
+  main->AutoSaveProjekts(GetTickCount());
+  const fs::path recovery = jxtest::HomeDir() / "Recovery";
+  struct stat st {};
+  ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const std::string title = name.substr(0, name.find('.'));
+  const fs::path copy = recovery / (title + "_BAK0.LR_");
+  ASSERT_TRUE(fs::exists(copy));
+  std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].movie, std::string(wouldBe));
+  EXPECT_EQ(fs::path(notes[0].backup), copy);
+  EXPECT_TRUE(notes[0].unsaved);
+  EXPECT_FALSE(HasProjektFile(movie)) << "the copy is no save of the movie";
+  EXPECT_STREQ(movie->pi_FileName, name.c_str());
+  EXPECT_NE(GetProjektChangeCount(movie), 0) << "its changes are still unsaved";
+  // A second copy without a change since writes nothing.
+  const auto written = fs::last_write_time(copy);
+  main->AutoSaveProjekts(GetTickCount());
+  EXPECT_EQ(fs::last_write_time(copy), written);
+
+  // Killed; meanwhile a file of the user's took the movie's name and is newer.
+  SetProjektChangeCount(movie, 0);
+  Command(33480);
+  ASSERT_TRUE(OpenMovies().empty());
+  jxtest::WriteFileText(wouldBe, "the user's own");
+  fs::last_write_time(wouldBe, fs::last_write_time(copy) + std::chrono::seconds(60));
+
+  AnswerRequesters({kFirstButton});  // "Open backup"
+  EXPECT_EQ(OfferMovieBackups(), 1);
+  ASSERT_EQ(requesterTexts.size(), 1u);
+  EXPECT_NE(requesterTexts[0].find(name + " (never saved)"), std::string::npos) << requesterTexts[0];
+  const std::vector<ProjektInfo*> open = OpenMovies();
+  ASSERT_EQ(open.size(), 1u);
+  ProjektInfo* back = open[0];
+  EXPECT_EQ(back->pi_SampleInfos, changedTracks);
+  EXPECT_STREQ(back->pi_FileName, name.c_str());
+  EXPECT_FALSE(HasProjektFile(back));
+  EXPECT_NE(GetProjektChangeCount(back), 0);
+  // Save asks for a name; the user's file stays as it is.
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  Command(33116);
+  EXPECT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(jxtest::ReadFileText(wouldBe), "the user's own");
+  // The copy holds the work until the next copy or an ordinary end.
+  EXPECT_EQ(ReadMovieBackupNotes().size(), 1u);
+  ForgetMovieBackupNotes();
+  EXPECT_TRUE(ReadMovieBackupNotes().empty());
+  EXPECT_FALSE(fs::exists(copy)) << "the ordinary end deletes the recovery folder's copy";
+}
+
+// The three answers: open it, discard it (the copy is deleted), keep it for
+// later (asked again at each start, and an ordinary end keeps it).
+TEST_F(MovieRecovery, ABackupIsOpenedDiscardedOrKeptForLater) {
+  const std::string folderText = MovieRecoveryFolder();
+  ASSERT_FALSE(folderText.empty());
+  const fs::path recovery = folderText;
+  const std::string wouldBe = (folder / "Movie07.LRF").string();
+  struct Case {
+    const char* what;
+    int button;
+    int opened;
+    bool copyStays;
+    bool noteStays;
+  };
+  const Case cases[] = {
+      {"discarded", kSecondButton, 0, false, false},
+      {"opened", kFirstButton, 1, true, true},
+      {"kept for later", kThirdButton, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (ProjektInfo* open : OpenMovies()) {
+      SetProjektChangeCount(open, 0);
+      Command(33480);
+    }
+    ForgetMovieBackupNotes();
+    const fs::path copy = recovery / "Movie07_BAK0.LR_";
+    ProjektInfo* movie = NewMovie();
+    ASSERT_NE(movie, nullptr);
+    std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", recovery.c_str());
+    SetProjektFileName(movie, "Movie07_BAK0.LR_");
+    ASSERT_TRUE(SaveVirtualProject(movie, 0));
+    SetProjektChangeCount(movie, 0);
+    Command(33480);
+    ASSERT_TRUE(fs::exists(copy));
+    NoteMovieBackup(wouldBe, copy.string(), true);
+    requesterTexts.clear();
+    AnswerRequesters({c.button});
+    EXPECT_EQ(OfferMovieBackups(), c.opened);
+    EXPECT_EQ(requesterTexts.size(), 1u);
+    EXPECT_EQ(fs::exists(copy), c.copyStays);
+    EXPECT_EQ(ReadMovieBackupNotes().size(), c.noteStays ? 1u : 0u);
+    if (std::string(c.what) == "kept for later") {
+      ASSERT_EQ(ReadMovieBackupNotes().size(), 1u);
+      EXPECT_TRUE(ReadMovieBackupNotes()[0].kept);
+      // An ordinary end keeps it, and the next start asks again.
+      ForgetMovieBackupNotes();
+      EXPECT_EQ(ReadMovieBackupNotes().size(), 1u);
+      requesterTexts.clear();
+      AnswerRequesters({kThirdButton});
+      EXPECT_EQ(OfferMovieBackups(), 0);
+      EXPECT_EQ(requesterTexts.size(), 1u);
+      EXPECT_TRUE(fs::exists(copy));
+    }
   }
 }
 
