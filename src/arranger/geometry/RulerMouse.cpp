@@ -66,10 +66,11 @@ int32_t MarkerUnder(ProjektInfo* projekt, int32_t view, int32_t x) {
 }
 
 // While nothing plays, the monitor shows the movie's frame at a marker that
-// was put or moved with the mouse.
+// was put or moved with the mouse. It is rendered here, on this thread: a
+// render thread would read the objects while the views go on changing them.
 void ShowPictureAt(ProjektInfo* projekt, int32_t position) {
   if (projekt->pi_Type != PROJEKT_MOVIE || playback::IsPlaying(projekt)) return;
-  playback::ShowVideoAt(projekt, position, true);
+  playback::ShowVideoAt(projekt, position, false);
 }
 
 // `picture`: the monitor shows the frame there even when the marker stays.
