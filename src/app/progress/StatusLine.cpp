@@ -96,20 +96,21 @@ void CStatusLine::EndProgress() {
   if (m_pDisplay) SetWorkDisplayText(m_szStatusText, TRUE);
 }
 
+void IWorkDisplay::DrawProgressColumns(HDC dc, int from, int to) {
+  const RECT r = GetDisplayRect();
+  const int oldRop = ::SetROP2(dc, R2_NOT);
+  for (int column = from; column <= to; ++column) {
+    ::MoveToEx(dc, column, r.top + 1, nullptr);
+    ::LineTo(dc, column, r.bottom - 1);
+  }
+  ::SetROP2(dc, oldRop);
+}
+
 void CStatusLine::InvertColumns(int x) {
   HDC dc = m_pDisplay->GetDisplayDC();
   if (!dc) return;
-  const RECT r = m_pDisplay->GetDisplayRect();
-  const int oldRop = ::SetROP2(dc, R2_NOT);
-  if (x != ProgressLastX) {
-    const int from = x - ProgressLastX < 2 ? x : ProgressLastX + 1;
-    for (int column = from; column <= x; ++column) {
-      ::MoveToEx(dc, column, r.top + 1, nullptr);
-      ::LineTo(dc, column, r.bottom - 1);
-    }
-  }
+  if (x != ProgressLastX) m_pDisplay->DrawProgressColumns(dc, x - ProgressLastX < 2 ? x : ProgressLastX + 1, x);
   ProgressLastX = x;
-  ::SetROP2(dc, oldRop);
   m_pDisplay->ReleaseDisplayDC(dc);
 }
 

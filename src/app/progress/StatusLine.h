@@ -1,6 +1,6 @@
 // The main frame's status line: one line of text in the work display of the
 // bottom tool bar, with a growing progress line drawn across it (inverting
-// what it covers) and, for timed progress, the remaining time. Long
+// what it covers, or in the display's own colours) and, for timed progress, the remaining time. Long
 // operations reach it through the progress functions of the core utilities
 // (core/samples/Progress.h), whose display services it fills.
 #pragma once
@@ -37,6 +37,10 @@ class IWorkDisplay {
   // display's left edge.
   virtual void SetText(const char* text, BOOL redraw) = 0;
   virtual RECT GetDisplayRect() = 0;
+  // The progress line reached column `to` (ProgressLastX still names the one
+  // before); `from` to `to` are the columns that changed. Here they are
+  // inverted, so that a column drawn twice is the display's own again.
+  virtual void DrawProgressColumns(HDC dc, int from, int to);
 };
 
 class CStatusLine {

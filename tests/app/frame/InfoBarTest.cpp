@@ -3,7 +3,11 @@
 #include "MainFrameFixture.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/bars/CToolDialogBar.h"
+#include "app/progress/StatusLine.h"
+#include "core/samples/Progress.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+
+#include <QImage>
 
 #include <cmath>
 #include <utility>
@@ -58,6 +62,81 @@ TEST_F(MainFrameTest, TheSceneTextsMakeRoomAtOtherScreenClasses) {
     EXPECT_EQ(name.right - name.left, name0.right - name0.left) << "moved, not sized";
   }
   SampleBase->sb_LayoutSize = before;
+}
+
+COLORREF PixelAt(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+// At every screen class the status line's messages begin clear of the bar's
+// texts: no text box lies over the display, and a message's first letter
+// shows right at its start.
+TEST_F(MainFrameTest, TheStatusLinesMessagesBeginClearOfTheInformationTexts) {
+  const int32_t before = SampleBase->sb_LayoutSize;
+  for (int sizeClass : {0, 1, 2}) {
+    SCOPED_TRACE(sizeClass);
+    SampleBase->sb_LayoutSize = sizeClass;
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    CToolDialogBar* bar = frame->GetBottomToolbar();
+    ASSERT_NE(bar, nullptr);
+    frame->GetStatusLine().SetStatusText("Ready");
+    JxPumpMessages();
+    const RECT display = bar->GetDisplayRect();
+    ASSERT_GT(display.right - display.left, 200);
+    for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(child)) continue;
+      RECT c{}, overlap{};
+      ::GetWindowRect(child, &c);
+      ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<POINT*>(&c), 2);
+      EXPECT_FALSE(::IntersectRect(&overlap, &c, &display)) << "control " << ::GetDlgCtrlID(child);
+    }
+    // The "R" stands in the display's first dozen columns.
+    RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+    int light = 0;
+    for (int x = display.left + 2; x < display.left + 14; ++x)
+      for (int y = display.top + 1; y < display.bottom - 1; ++y) light += qGray(image.pixel(x, y)) > 160;
+    EXPECT_GT(light, 6);
+    CloseFrame();
+  }
+  SampleBase->sb_LayoutSize = before;
+}
+
+// A long task's progress fills the status line in the skin's colours (the
+// text stays readable on it), and a repaint of the bar keeps the fill.
+TEST_F(MainFrameTest, TheProgressFillsTheStatusLineInTheSkinsColours) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CToolDialogBar* bar = frame->GetBottomToolbar();
+  ASSERT_NE(bar, nullptr);
+  StartProgressWithText(0, 100, "Writing the mixdown", 0, 0, 0);
+  JxPumpMessages();
+  SetProgress(50, 1);
+  const RECT display = bar->GetDisplayRect();
+  const int half = display.left + 1 + (display.right - display.left - 2) / 2;
+  const COLORREF fill = bar->GetProgressColour();
+  const COLORREF ground = RGB(20, 22, 28);
+  EXPECT_NE(fill, ground);
+  EXPECT_LT(GetRValue(fill) + GetGValue(fill) + GetBValue(fill), 3 * 160) << "no near-white bar on the dark skin";
+  for (const bool repainted : {false, true}) {
+    SCOPED_TRACE(repainted ? "after a repaint" : "as drawn");
+    if (repainted) RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+    // Above the text: the filled half and the empty half.
+    const int y = display.top + 2;
+    EXPECT_EQ(PixelAt(image, display.left + 1, y), fill);
+    EXPECT_EQ(PixelAt(image, half - 2, y), fill);
+    EXPECT_EQ(PixelAt(image, half + 4, y), ground);
+    EXPECT_EQ(PixelAt(image, display.right - 3, y), ground);
+    // The text on the fill stays light.
+    int light = 0;
+    for (int x = display.left + 2; x < display.left + 120; ++x)
+      for (int row = display.top + 1; row < display.bottom - 1; ++row) light += qGray(image.pixel(x, row)) > 140;
+    EXPECT_GT(light, 20);
+  }
+  EndProgress();
 }
 
 }  // namespace

@@ -335,6 +335,7 @@ TEST_F(Walkthrough, PreloadingLeavesTheStatusLineWhenPlaybackRuns) {
       inner->SetText(text, redraw);
     }
     RECT GetDisplayRect() override { return inner->GetDisplayRect(); }
+    void DrawProgressColumns(HDC dc, int from, int to) override { inner->DrawProgressColumns(dc, from, to); }
   } watch;
   watch.inner = bottom;
   watch.shown = &shown;

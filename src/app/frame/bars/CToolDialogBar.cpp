@@ -1,11 +1,13 @@
 #include "app/frame/bars/CToolDialogBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/frame/MainFrameAccess.h"
 #include "core/memory/ProgramBase.h"
+#include "core/samples/Progress.h"
 #include "gui/legacy/SkinImages.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
@@ -15,6 +17,9 @@
 
 namespace {
 constexpr COLORREF kStatusText = RGB(224, 228, 236);
+constexpr COLORREF kDisplayGround = RGB(20, 22, 28);
+constexpr COLORREF kProgressFallback = RGB(78, 84, 98);
+constexpr int kSkinColourChosenFace = 15;  // the menus' ground under the chosen entry
 }
 
 IMPLEMENT_DYNAMIC(CToolDialogBar, CDialogBar)
@@ -51,6 +56,16 @@ RECT CToolDialogBar::GetDisplayRect() {
   const int pictureWidth = m_pPicture ? m_pPicture->GetWidth() : client.right;
   RECT r = m_rcStatus;
   r.right = client.right - (pictureWidth - m_rcStatus.right);
+  // The display starts right of the bar's texts and buttons, also where the
+  // screen class moved them into its place.
+  for (int pass = 0; pass < 2 && m_hWnd; ++pass)
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(child)) continue;
+      RECT c{};
+      ::GetWindowRect(child, &c);
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&c), 2);
+      if (c.bottom > r.top && c.top < r.bottom && c.left < r.left + 8 && c.right + 4 > r.left) r.left = c.right + 4;
+    }
   if (r.right < r.left) r.right = r.left;
   return r;
 }
@@ -78,7 +93,7 @@ void CToolDialogBar::DrawGround(HDC dc, const RECT& area) {
 void CToolDialogBar::DrawBackground(HDC dc) {
   RECT r = GetDisplayRect();
   // The display's ground: a recessed field in the bar.
-  HBRUSH field = ::CreateSolidBrush(RGB(20, 22, 28));
+  HBRUSH field = ::CreateSolidBrush(kDisplayGround);
   ::FillRect(dc, &r, field);
   ::DeleteObject(field);
   HPEN dark = ::CreatePen(PS_SOLID, 1, RGB(24, 28, 36));
@@ -113,6 +128,25 @@ void CToolDialogBar::DrawText(HDC dc) {
   ::DeleteObject(hfont);
 }
 
+COLORREF CToolDialogBar::GetProgressColour() const {
+  const COLORREF skin = GetSkinColor(kSkinColourChosenFace);
+  return skin == kSkinNoColor ? kProgressFallback : skin;
+}
+
+void CToolDialogBar::DrawDisplay(HDC dc, int progressTo) {
+  DrawBackground(dc);
+  const RECT r = GetDisplayRect();
+  if (progressTo > r.left) {
+    RECT fill{r.left + 1, r.top + 1, std::min<LONG>(progressTo + 1, r.right - 1), r.bottom - 1};
+    HBRUSH brush = ::CreateSolidBrush(GetProgressColour());
+    ::FillRect(dc, &fill, brush);
+    ::DeleteObject(brush);
+  }
+  DrawText(dc);
+}
+
+void CToolDialogBar::DrawProgressColumns(HDC dc, int, int to) { DrawDisplay(dc, to); }
+
 HDC CToolDialogBar::GetDisplayDC() { return m_hWnd ? ::GetDC(m_hWnd) : nullptr; }
 
 void CToolDialogBar::ReleaseDisplayDC(HDC dc) {
@@ -143,8 +177,7 @@ void CToolDialogBar::OnPaint() {
   GetClientRect(&client);
   DrawGround(dc, client);
   if (m_bHasStatus) {
-    DrawBackground(dc);
-    DrawText(dc);
+    DrawDisplay(dc, ProgressDisplayActive ? ProgressLastX : 0);
   }
   ::EndPaint(m_hWnd, &ps);
 }

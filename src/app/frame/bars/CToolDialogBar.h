@@ -36,6 +36,11 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   void DrawBackground(HDC dc) override;
   void SetText(const char* text, BOOL redraw) override;
   RECT GetDisplayRect() override;
+  // The progress line fills the display up to its column in the skin's face
+  // of a chosen item (the menus' ground under the chosen entry), the text
+  // drawn over it.
+  void DrawProgressColumns(HDC dc, int from, int to) override;
+  COLORREF GetProgressColour() const;
   const std::string& GetText() const { return m_text; }
 
   // Moves the child `first` right by the growth of the right edge of the
@@ -46,6 +51,9 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
  protected:
   void DrawGround(HDC dc, const RECT& area);
   void DrawText(HDC dc);
+  // The display's ground, the progress fill up to column `progressTo` (none
+  // left of the display) and the text.
+  void DrawDisplay(HDC dc, int progressTo);
   void OnPaint();
   BOOL OnEraseBkgnd(CDC* pDC);
 
