@@ -25,6 +25,49 @@ class Failed(Exception):
     pass
 
 
+# The pixels (every second one each way) a dropped clip's cell shows at the least in its colour: more than the
+# small marks in clip colours that other things carry.
+CELL_PIXELS = 300
+
+
+# The timeline draws sound objects (a clip's sound and music) in this light blue.
+SOUND_COLOUR = (150, 205, 255)
+
+
+def sound_bands(pic, gap=40):
+    """The timeline's bands of rows with sound objects, as (top, bottom) rows of the picture: rows where a
+    sound object covers at least 40 pixels, rows closer than gap joined (a clip's two sound lanes are one)."""
+    w, h, px = pic
+    r0, g0, b0 = SOUND_COLOUR
+    rows = []
+    for y in range(h):
+        row = px[3 * w * y:3 * w * (y + 1)]
+        r, g, b = row[0::6], row[1::6], row[2::6]
+        if sum(1 for i in range(len(r)) if abs(r[i] - r0) <= 20 and abs(g[i] - g0) <= 20
+               and abs(b[i] - b0) <= 20) >= 20:
+            rows.append(y)
+    bands = []
+    for y in rows:
+        if bands and y - bands[-1][1] <= gap:
+            bands[-1][1] = y + 1
+        else:
+            bands.append([y, y + 1])
+    return [tuple(b) for b in bands]
+
+
+def colour_count(pic, colour, tolerance=28):
+    """How many pixels of every second row and column are within tolerance of colour."""
+    w, h, px = pic
+    r0, g0, b0 = colour
+    n = 0
+    for y in range(0, h, 2):
+        row = px[3 * w * y:3 * w * (y + 1)]
+        r, g, b = row[0::6], row[1::6], row[2::6]
+        n += sum(1 for i in range(len(r)) if abs(r[i] - r0) <= tolerance and abs(g[i] - g0) <= tolerance
+                 and abs(b[i] - b0) <= tolerance)
+    return n
+
+
 def wait_for(what, condition, timeout, interval=0.1):
     """Polls condition until it answers something true, up to timeout seconds; raises Failed otherwise."""
     deadline = time.monotonic() + timeout
@@ -138,7 +181,8 @@ class Display:
         return media.read_ppm(path)
 
     def windows_of(self, pid):
-        out = run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""], self.env, check=False)
+        out = run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ""], self.env,
+                  check=False)
         return [int(w) for w in out.split()]
 
 
@@ -241,10 +285,38 @@ class Program:
         return [w for w in ws if w.top_level and w.kind != "CMainFrameLayoutWnd"
                 and w.rect[2] - w.rect[0] > 40 and w.rect[3] - w.rect[1] > 20]
 
-    def focus(self):
-        ids = self.display.windows_of(self.proc.pid)
-        if ids:
-            self.display.xdotool("windowactivate", "--sync", ids[0])
+    def focus(self, rect=None):
+        """Gives the keyboard to the program's window that covers rect (a question, a dialog), or to its
+        largest window (the main window), as a click on its title bar does."""
+        best, best_score = None, None
+        for wid in self.display.windows_of(self.proc.pid):
+            out = run(["xdotool", "getwindowgeometry", "--shell", str(wid)], self.display.env, check=False)
+            try:
+                g = dict(line.split("=", 1) for line in out.split())
+                x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            except (ValueError, KeyError):
+                continue
+            if rect:
+                x0, y0, x1, y1 = rect
+                score = abs(x - x0) + abs(y - y0) + abs(x + w - x1) + abs(y + h - y1)
+            else:
+                score = -w * h
+            if best_score is None or score < best_score:
+                best, best_score = wid, score
+        if best is None:
+            return
+        env = self.display.env
+        # Through the window manager where there is one; a window it does not manage (a skinned question
+        # box) takes the keyboard directly.
+        if "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env, check=False):
+            run(["xdotool", "windowactivate", str(best)], env, check=False)
+            try:
+                wait_for("the window manager to activate the window", lambda: run(
+                    ["xdotool", "getactivewindow"], env, check=False).strip() == str(best), 2, 0.05)
+                return
+            except Failed:
+                pass
+        run(["xdotool", "windowfocus", str(best)], env, check=False)
 
     def wait_exit(self, timeout):
         try:
@@ -319,7 +391,7 @@ class Scenario:
             closed_by = None
             gone = lambda: all(x.handle != w.handle for x in self.p.pop_ups())  # noqa: E731
             for key in keys:
-                self.p.focus()
+                self.p.focus(w.rect)
                 self.d.key(key)
                 try:
                     wait_for("the pop-up to close", gone, 3)
@@ -435,32 +507,54 @@ class Scenario:
         seen = []
         bad = []
         for i, name in enumerate(["hd", "sd", "photo", "music"]):
+            # Nothing may stand open from the drop before: a drop while a question waits is not one a
+            # person makes.
+            questions = []
+            self.dismiss_pop_ups(questions)
             v = self.view()
             before = self.crop(v.rect, "drop-before-" + name)
             answer, source = self.drag_files([self.files[name]], v.centre())
-            # What the drop shows: the view changes, or a question comes up.
-            try:
-                wait_for("the movie view to change after dropping " + name,
-                         lambda: self.p.pop_ups() or media.difference(before, self.crop(v.rect, "drop-now")) > 0.002,
-                         30, 0.3)
-            except Failed:
-                pass
+            # The program reads the names from the source once it handles the drop: the source stays
+            # until the drop shows.
+            shown = self.wait_drop_handled(name, v, before, questions) if source else False
             end_process(source)
-            questions = []
-            self.dismiss_pop_ups(questions)
             after = self.settle(self.view().rect, "drop-after-" + name)
             changed = media.difference(before, after)
             path = self.shot("02-drop-{}-{}".format(i + 1, name))
-            seen.append("{}: {}, view changed {:.1%}{} [{}]".format(
-                name, answer, changed, "; " + "; ".join(questions) if questions else "", path))
+            seen.append("{}: {}, {}, view changed {:.1%}{} [{}]".format(
+                name, answer, "shown" if shown else "not shown", changed,
+                "; " + "; ".join(questions) if questions else "", path))
             # A question answered by its default key (the HD clip's "Adjust the movie…?") is the program's
-            # own; one that needs more, a drop the target refused, or a view that stays the same is a fault.
+            # own; one that needs more, a drop the target refused, or a clip that does not show is a fault.
+            # The storyboard has no row for music: the timeline step looks for it.
             odd = [q for q in questions if "closed by Return" not in q]
-            if "dropped" not in answer or "dropped nothing" in answer or odd or changed < 0.002:
+            if "dropped" not in answer or "dropped nothing" in answer or odd or not shown:
                 bad.append(name)
         if bad:
             raise Failed("drops of {} not taken cleanly: {}".format(", ".join(bad), " | ".join(seen)))
         return " | ".join(seen)
+
+    def wait_drop_handled(self, name, v, before, questions, timeout=60):
+        """After a drop: answers each question it asks and waits until the movie view shows what was
+        dropped (a cell in the clip's or the photo's colour) with no question for a second. The storyboard
+        shows no music: for it, three seconds without a question. Answers whether that came."""
+        colour = dict(media.CLIP_COLOURS, photo=media.PHOTO_COLOUR).get(name)
+        had = colour_count(before, colour) if colour else 0
+        quiet_since = time.monotonic()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.p.pop_ups():
+                self.dismiss_pop_ups(questions)
+                quiet_since = time.monotonic()
+                continue
+            quiet = time.monotonic() - quiet_since
+            if colour is None:
+                if quiet > 3.0:
+                    return True
+            elif quiet > 1.0 and colour_count(self.crop(v.rect, "drop-now"), colour) > had + CELL_PIXELS:
+                return True
+            time.sleep(0.3)
+        return False
 
     def timeline_window(self, ws):
         return self.p.find(ws, "CArrangerDrawModeWindow")
@@ -499,8 +593,14 @@ class Scenario:
             pass
         if "hd" not in self.boxes:
             raise Failed("the timeline shows no picture of the HD clip [{}]".format(path))
-        return "timeline {} after {}, shows {} [{}]".format(t.rect, ", ".join(tried) or "nothing",
-                                                            self.describe_boxes(), path)
+        # The dropped music: an object on a sound lane of its own, below the clips' sound.
+        bands = sound_bands(self.settle(t.rect, "timeline-sound"))
+        found = "sound lanes at rows {}".format(", ".join("{}-{}".format(t.rect[1] + a, t.rect[1] + b)
+                                                          for a, b in bands) or "none")
+        if len(bands) < 2:
+            raise Failed("the timeline shows no music below the clips' sound ({}) [{}]".format(found, path))
+        return "timeline {} after {}, shows {}; {} [{}]".format(t.rect, ", ".join(tried) or "nothing",
+                                                                self.describe_boxes(), found, path)
 
     def find_boxes(self, name):
         """Where the clips' and the photo's pictures lie in the timeline (screen rectangles)."""
@@ -996,6 +1096,9 @@ def main():
     parser.add_argument("--steps", default="", help="only these steps, comma separated")
     parser.add_argument("--no-wm", action="store_true", help="without a window manager")
     args = parser.parse_args()
+    # The program's home, the movie's path and the files dropped are given whole (the save dialog takes a
+    # typed path as one relative to its own folder).
+    args.build = os.path.abspath(args.build)
     OUT = os.path.join(args.build, "desktop-test")
     TOOL = os.path.join(args.build, "bin", "jx_desktop")
     PROGRAM = os.path.join(args.build, "bin", "jxstudio")
