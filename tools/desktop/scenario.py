@@ -955,15 +955,23 @@ class Scenario:
         if not shown:
             self.faults.append("the File menu {} at {} is not on top: the screen there did not change [{}]".format(
                 menu.kind, menu.rect, path))
-        # The first recent movie is the menu's entry "&1".
-        self.d.key("1")
+        # As a person does: the pointer goes down the menu until "Recent movies" opens its submenu, then
+        # over into it and clicks its first entry, the movie saved last.
+        sub = self.open_submenu(menu)
+        path = self.shot("09-recent-menu")
+        if not sub:
+            self.d.key("Escape")
+            raise Failed("no entry of the File menu opened a submenu [{}]".format(path))
+        x0, y0, x1, y1 = sub.rect
+        self.d.xdotool("mousemove", "--sync", x0 + 20, self.pointer()[1])
+        self.d.click(x0 + 20, y0 + 8)
         try:
-            wait_for("the movie to open",
-                     lambda: any(w.title.lower().startswith("holiday") for w in self.p.windows()), 30, 0.3)
+            wait_for("the movie to open", self.movie_open, 60, 0.3)
         except Failed:
             self.d.key("Escape")
-            raise Failed("the File menu's key 1 opened no recent movie: windows {} [{}]".format(
-                [w.title for w in self.p.windows() if w.title], path))
+            self.dismiss_pop_ups([])
+            raise Failed("the first entry of the submenu at {} opened no movie: windows {} [{}, {}]".format(
+                sub.rect, [w.title for w in self.p.windows() if w.title], path, self.shot("09-not-reopened")))
         after = self.settle(self.view().rect, "reopened-view")
         path = self.shot("09-reopened")
         changed = media.difference(self.before_quit, after) if getattr(self, "before_quit", None) else 1.0
@@ -971,6 +979,27 @@ class Scenario:
             raise Failed("the reopened movie looks different ({:.1%} of the view) [{}]".format(changed, path))
         return "reopened from the recent list; the view matches the saved one ({:.1%} differs) [{}]".format(
             changed, path)
+
+    def pointer(self):
+        out = run(["xdotool", "getmouselocation", "--shell"], self.d.env)
+        g = dict(line.split("=", 1) for line in out.split())
+        return int(g["X"]), int(g["Y"])
+
+    def open_submenu(self, menu, step=7):
+        """Moves the pointer down the menu's entries until one opens a submenu; answers the submenu's window."""
+        x0, y0, x1, y1 = menu.rect
+        x = x0 + (x1 - x0) // 3
+        for y in range(y0 + 4, y1 - 2, step):
+            self.d.xdotool("mousemove", "--sync", x, y)
+            try:
+                # A submenu of one entry is lower than the pop-ups' least height.
+                return self.p.wait_windows("a submenu", lambda ws: next(
+                    (w for w in ws if w.top_level and w.handle != menu.handle and w.kind != "CMainFrameLayoutWnd"
+                     and w.rect[0] >= x1 - 8 and w.rect[3] - w.rect[1] >= 8), None), 1.0)
+            except Failed:
+                if not any(w.handle == menu.handle for w in self.p.pop_ups()):
+                    return None
+        return None
 
     def shows_window(self, before, w, name):
         """Whether the screen shows the window w (its place changed against the screenshot before)."""
