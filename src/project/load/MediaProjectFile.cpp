@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/files/FileHandles.h"
 #include "core/memory/ElementPool.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/media/MediaProjekts.h"
 #include "records/Marker.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -194,6 +197,38 @@ bool CheckStagedMediaProject(const StagedMediaProject& staged, const char* path,
   return true;
 }
 
+// A project over a file that is decoded as it is read (compressed sound, a
+// video's sound) holds no sample data of its own: the file it names is
+// decoded again, as when it was first opened, and the project keeps the name
+// and place of its project file.
+ProjektInfo* ReopenDecodedMediaProject(const MediaHeader& h, const char* path) {
+  std::string named = NamedWavePath(h);
+  std::error_code ec;
+  if (named.empty() || !std::filesystem::is_regular_file(named, ec)) {
+    ShowProjectFileMessage(kMsgCannotOpenFile, named.empty() ? path : named.c_str());
+    return nullptr;
+  }
+  HMMIO file = OpenFileHandle(named.c_str(), kOpenRead, FALSE);
+  if (!file) {
+    ShowProjectFileMessage(kMsgCannotOpenFile, named.c_str());
+    return nullptr;
+  }
+  ProjektInfo* projekt =
+      LoadSampleProjektFromFile(file, 0, SAMPLE_OPEN_DECODED | SAMPLE_OPEN_QUIET, named.c_str(), nullptr, 0);
+  CloseFileHandle(file);
+  if (!projekt) {
+    ShowProjectFileMessage(kMsgUnreadableFormat, path);
+    return nullptr;
+  }
+  CopyProjectText(projekt->pi_DirName, ProjectPathFolder(path).c_str(), kProjektPathSize);
+  CopyProjectText(projekt->pi_FileName, ProjectPathName(path).c_str(), kProjektPathSize);
+  CopyProjectText(projekt->pi_SourceFileName, h.names[1][0] ? h.names[1] : named.c_str(), kProjektPathSize);
+  CopyProjectText(projekt->pi_ParentVideoFilePath, h.names[2], kProjektPathSize);
+  projekt->pi_ChangeCount = 0;
+  SetHasProjektFile(projekt, true);
+  return projekt;
+}
+
 }  // namespace
 
 ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_t options) {
@@ -211,6 +246,8 @@ ProjektInfo* ReadMediaProjectFile(const char* path, ProjektInfo* parent, uint32_
     ShowProjectFileMessage(kMsgNotHDProject, path);
     return nullptr;
   }
+  if (ok && !staged.header.ram && (staged.header.sampleFlags & IFI_DECODED))
+    return ReopenDecodedMediaProject(staged.header, path);
   std::string missingFile;
   if (!ok || !CheckStagedMediaProject(staged, path, &missingFile)) {
     if (!missingFile.empty()) ShowProjectFileMessage(kMsgCannotOpenFile, missingFile.c_str());

@@ -151,5 +151,52 @@ TEST_F(MediaProjectFilesTest, AWaveReadWhereItLiesOutlivesItsProject) {
   EXPECT_TRUE(fs::exists(wave));
 }
 
+// A movie saved with compressed sound names the sound's project file; that
+// file holds no samples (they are decoded from the sound file as it plays)
+// and opens again over the file it names, with no message.
+TEST_F(MediaProjectFilesTest, ADecodedSoundsProjectFileOpensAgainOverItsFile) {
+  std::vector<std::string> shown;
+  RequesterPresenter saved = SetRequesterPresenter([&shown](const RequesterRequest& request) {
+    shown.push_back(request.text);
+    return RequesterBox::kIdOk;
+  });
+  const std::string song = jxtest::ScratchDir("music").string() + "/song.mp3";
+  ASSERT_TRUE(readerfix::WriteMp3(song, 2, 44100, 4410));
+  HMMIO file = OpenFileHandle(song.c_str(), kOpenRead, FALSE);
+  ASSERT_NE(nullptr, file);
+  ProjektInfo* decoded = LoadSampleProjektFromFile(file, 0, 0x20000020, song.c_str(), nullptr, 0);
+  CloseFileHandle(file);
+  ASSERT_NE(nullptr, decoded);
+  ASSERT_EQ(1, SaveMediaProjektToProjectFile(decoded));
+  const std::string project = FullPath(decoded);
+  const int32_t size = decoded->pi_Size;
+  const int32_t frames = Track(decoded, 0)->si_Length;
+  ASSERT_GT(frames, 0);
+  DeleteProjekt(decoded);
+
+  ProjektInfo* again = LoadProjectFileDefault(project.c_str(), nullptr);
+  SetRequesterPresenter(saved);
+  ASSERT_NE(nullptr, again) << (shown.empty() ? "" : shown[0]);
+  EXPECT_TRUE(shown.empty()) << shown[0];
+  EXPECT_EQ(project, FullPath(again));
+  EXPECT_EQ(song, again->pi_SourceFileName);
+  EXPECT_EQ(size, again->pi_Size);
+  ASSERT_EQ(1, again->pi_SampleInfos);
+  EXPECT_EQ(frames, Track(again, 0)->si_Length);
+
+  // Without its sound file the project names the file it misses.
+  DeleteProjekt(again);
+  fs::remove(song);
+  shown.clear();
+  saved = SetRequesterPresenter([&shown](const RequesterRequest& request) {
+    shown.push_back(request.text);
+    return RequesterBox::kIdOk;
+  });
+  EXPECT_EQ(nullptr, LoadProjectFileDefault(project.c_str(), nullptr));
+  SetRequesterPresenter(saved);
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_NE(std::string::npos, shown[0].find(song));
+}
+
 }  // namespace
 }  // namespace importtest
