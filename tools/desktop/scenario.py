@@ -280,9 +280,10 @@ class Program:
         return next((w for w in ws if (kind is None or w.kind == kind) and (id is None or w.id == id)), None)
 
     def pop_ups(self, ws=None):
-        """Top-level windows other than the main window: dialogs, questions, menus."""
+        """Top-level windows other than the main window and the start-up's splash: dialogs, questions,
+        menus."""
         ws = ws if ws is not None else self.windows()
-        return [w for w in ws if w.top_level and w.kind != "CMainFrameLayoutWnd"
+        return [w for w in ws if w.top_level and w.kind not in ("CMainFrameLayoutWnd", "CSplashWnd")
                 and w.rect[2] - w.rect[0] > 40 and w.rect[3] - w.rect[1] > 20]
 
     def focus(self, rect=None):
@@ -349,6 +350,13 @@ class Scenario:
 
     def crop(self, rect, name):
         return self.d.grab(rect, os.path.join(self.out, "crops", name + ".ppm"))
+
+    def movie_rect(self):
+        """The movie view below its draw mode buttons (whose shade follows the keyboard focus)."""
+        v = self.view()
+        button = self.p.find(self.p.windows(), "CJX_UniButton", TIMELINE_BUTTON)
+        top = button.rect[3] + 4 if button and v.rect[1] <= button.rect[3] < v.rect[3] else v.rect[1]
+        return v.rect[0], top, v.rect[2], v.rect[3]
 
     def view(self):
         ws = self.p.windows()
@@ -666,6 +674,9 @@ class Scenario:
         self.find_boxes("edit-0")
         x0, y0, x1, y1 = self.hd_box()
         cy = (y0 + y1) // 2
+        # The keys go to the program's window, as after a click on its title bar; the click on the clip
+        # gives the timeline the keyboard within it.
+        self.p.focus()
         # Select: a click on the clip changes how it is drawn.
         before = self.crop(t.rect, "edit-select-before")
         self.d.click((x0 + x1) // 2, cy)
@@ -906,7 +917,7 @@ class Scenario:
         data = open(self.project, "rb").read()
         names = [os.path.basename(self.files[k]) for k in ("hd", "sd", "photo", "music")]
         missing = [n for n in names if n.encode() not in data and n.encode("utf-16-le") not in data]
-        self.before_quit = self.settle(self.view().rect, "saved-view")
+        self.before_quit = self.settle(self.movie_rect(), "saved-view")
         path = self.shot("07-saved")
         if missing:
             raise Failed("the saved movie ({} bytes) names no {} [{}]".format(len(data), ", ".join(missing), path))
@@ -972,7 +983,7 @@ class Scenario:
             self.dismiss_pop_ups([])
             raise Failed("the first entry of the submenu at {} opened no movie: windows {} [{}, {}]".format(
                 sub.rect, [w.title for w in self.p.windows() if w.title], path, self.shot("09-not-reopened")))
-        after = self.settle(self.view().rect, "reopened-view")
+        after = self.settle(self.movie_rect(), "reopened-view")
         path = self.shot("09-reopened")
         changed = media.difference(self.before_quit, after) if getattr(self, "before_quit", None) else 1.0
         if changed > 0.02:
@@ -1028,16 +1039,21 @@ class Scenario:
                 raise Failed("the saved movie {} does not open from the command line [{}]".format(
                     self.project, self.shot("10-open")))
         settings_before = None
-        # A change: delete what is selected… a move of the clip is enough; then wait for the backup.
-        self.p.focus()
-        v = self.view()
+        # A change: the photo dropped once more; then the wait for the auto-save's backup.
         folder = os.path.dirname(self.project)
         before = set(os.listdir(folder))
-        self.d.click(v.rect[0] + 40, v.rect[1] + 60)
-        self.d.key("ctrl+a")
-        self.d.key("Delete")
-        changed_view = self.settle(v.rect, "crash-changed")
-        self.shot("10-changed")
+        v = self.view()
+        questions = []
+        self.dismiss_pop_ups(questions)
+        unchanged = self.crop(v.rect, "crash-before")
+        answer, source = self.drag_files([self.files["photo"]], v.centre())
+        shown = self.wait_drop_handled("photo", v, unchanged, questions) if source else False
+        end_process(source)
+        changed_view = self.settle(self.movie_rect(), "crash-changed")
+        path = self.shot("10-changed")
+        if not shown or "dropped" not in answer:
+            raise Failed("the photo dropped as a change did not show: {}{} [{}]".format(
+                answer, "; " + "; ".join(questions) if questions else "", path))
 
         def backup():
             names = [n for n in os.listdir(folder) if n not in before and "_BAK" in n]
@@ -1057,7 +1073,7 @@ class Scenario:
         path = self.shot("10-after-crash")
         offered = bool(self.p.pop_ups())
         self.dismiss_pop_ups(seen)
-        restored = self.settle(self.view().rect, "crash-restored")
+        restored = self.settle(self.movie_rect(), "crash-restored")
         same = media.difference(changed_view, restored)
         path2 = self.shot("10-restored")
         if not offered or same > 0.02:
