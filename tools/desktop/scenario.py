@@ -193,8 +193,9 @@ WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id 
 WS_POPUP = 0x80000000
 # The monitor's transport buttons.
 TO_START, STOP, PLAY = 507, 509, 510
-# The draw mode windows' Timeline button.
+# The draw mode windows' Timeline and Storyboard buttons.
 TIMELINE_BUTTON = 34736
+STORYBOARD_BUTTON = 34735
 WS_CHILD = 0x40000000
 
 
@@ -710,8 +711,9 @@ class Scenario:
         split_seen = media.difference(before_split, self.settle(t.rect, "edit-split"))
         seen.append("split: {:.1%} of the timeline changed [{}]".format(split_seen, self.shot("04-edit-4-split")))
         split_picture = self.settle(t.rect, "edit-split-picture")
-        # Delete the left piece (before the split).
-        self.d.click((tx0 + middle) // 2, cy)
+        # Delete the right piece (after the split): the movie still starts with the clip, for the play and
+        # ruler steps.
+        self.d.click((middle + tx1) // 2, cy)
         self.d.key("Delete")
         deleted = self.settle(t.rect, "edit-delete")
         self.find_boxes("edit-delete")
@@ -787,10 +789,14 @@ class Scenario:
             raise Failed("jxstudio is not running")
         self.p.focus()
         t0 = time.monotonic()
+        still = media.decode_strip(*self.crop(self.monitor().rect, name + "-still"))
         grabs, sound = self.play(name, seconds)
         self.shot(name + "-after")
         faults = []
         frames = [g[2] for g in grabs if g[2]]
+        # The picture the monitor showed before Play may stand until the first played one comes.
+        while frames and still and frames[0] == still:
+            frames.pop(0)
         distinct = []
         for f in frames:
             if not distinct or distinct[-1] != f:
@@ -863,8 +869,14 @@ class Scenario:
         self.d.click(*b.centre())
 
     def step_play(self):
-        # From the movie's start.
+        # From the movie's start, once the monitor shows it (where the movie starts with a clip).
         self.click_monitor_button(TO_START)
+        m = self.monitor()
+        try:
+            wait_for("the monitor to show the movie's start", lambda: (lambda c: c and c[1] < 10)(
+                media.decode_strip(*self.crop(m.rect, "to-start"))), 3, 0.2)
+        except Failed:
+            pass
         return self.check_play("05-play")
 
     def step_ruler(self):
@@ -917,7 +929,9 @@ class Scenario:
         data = open(self.project, "rb").read()
         names = [os.path.basename(self.files[k]) for k in ("hd", "sd", "photo", "music")]
         missing = [n for n in names if n.encode() not in data and n.encode("utf-16-le") not in data]
-        self.before_quit = self.settle(self.movie_rect(), "saved-view")
+        # What a person compares after reopening: the storyboard's cells (the timeline's zoom is the view's,
+        # not the movie's).
+        self.before_quit = self.storyboard_picture("saved-view")
         path = self.shot("07-saved")
         if missing:
             raise Failed("the saved movie ({} bytes) names no {} [{}]".format(len(data), ", ".join(missing), path))
@@ -983,13 +997,42 @@ class Scenario:
             self.dismiss_pop_ups([])
             raise Failed("the first entry of the submenu at {} opened no movie: windows {} [{}, {}]".format(
                 sub.rect, [w.title for w in self.p.windows() if w.title], path, self.shot("09-not-reopened")))
-        after = self.settle(self.movie_rect(), "reopened-view")
+        after = self.storyboard_picture("reopened-view")
         path = self.shot("09-reopened")
         changed = media.difference(self.before_quit, after) if getattr(self, "before_quit", None) else 1.0
         if changed > 0.02:
-            raise Failed("the reopened movie looks different ({:.1%} of the view) [{}]".format(changed, path))
-        return "reopened from the recent list; the view matches the saved one ({:.1%} differs) [{}]".format(
-            changed, path)
+            raise Failed("the reopened movie's storyboard looks different ({:.1%} of the view) [{}]".format(
+                changed, path))
+        # The music, which the storyboard does not show, on the timeline.
+        self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow")
+        t = self.timeline_window(self.p.windows())
+        bands = sound_bands(self.settle(t.rect, "reopened-timeline")) if t else []
+        path2 = self.shot("09-reopened-timeline")
+        self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
+        if len(bands) < 2:
+            raise Failed("the reopened movie's timeline shows no music below the clips' sound [{}]".format(path2))
+        return ("reopened from the recent list; the storyboard matches the saved one ({:.1%} differs), the "
+                "timeline shows the music [{}, {}]".format(changed, path, path2))
+
+    def switch_mode(self, button_id, kind):
+        """Shows the movie in a draw mode through its button; answers whether that mode's window came."""
+        ws = self.p.windows()
+        if self.p.find(ws, kind):
+            return True
+        button = self.p.find(ws, "CJX_UniButton", button_id)
+        if not button:
+            return False
+        self.d.click(*button.centre())
+        try:
+            self.p.wait_windows("the {} window".format(kind), lambda ws: self.p.find(ws, kind), 10)
+            return True
+        except Failed:
+            return False
+
+    def storyboard_picture(self, name):
+        if not self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow"):
+            raise Failed("no storyboard to compare [{}]".format(self.shot(name + "-no-storyboard")))
+        return self.settle(self.movie_rect(), name)
 
     def pointer(self):
         out = run(["xdotool", "getmouselocation", "--shell"], self.d.env)
