@@ -55,6 +55,11 @@ def sound_bands(pic, gap=40):
     return [tuple(b) for b in bands]
 
 
+def same_boxes(a, b, tolerance=4):
+    """Whether two lists of screen rectangles are the same, each edge within tolerance pixels."""
+    return len(a) == len(b) and all(abs(p - q) <= tolerance for r, t in zip(a, b) for p, q in zip(r, t))
+
+
 def colour_count(pic, colour, tolerance=28):
     """How many pixels of every second row and column are within tolerance of colour."""
     w, h, px = pic
@@ -711,6 +716,7 @@ class Scenario:
         split_seen = media.difference(before_split, self.settle(t.rect, "edit-split"))
         seen.append("split: {:.1%} of the timeline changed [{}]".format(split_seen, self.shot("04-edit-4-split")))
         split_picture = self.settle(t.rect, "edit-split-picture")
+        split_boxes = list(self.find_boxes("edit-split-boxes").get("hd", []))
         # Delete the right piece (after the split): the movie still starts with the clip, for the play and
         # ruler steps.
         self.d.click((middle + tx1) // 2, cy)
@@ -723,13 +729,13 @@ class Scenario:
         # Undo and redo: the timeline looks as before the delete, then as after it.
         self.p.focus()
         self.d.key("ctrl+z")
-        undone = self.settle(t.rect, "edit-undo")
-        seen.append("undo: {:.1%} differs from before the delete [{}]".format(
-            media.difference(split_picture, undone), self.shot("04-edit-6-undo")))
+        # The clip's extent tells; its pictures may be drawn from a neighbouring frame the one time and the
+        # exact one the other.
+        undone = list(self.find_boxes("edit-undo").get("hd", []))
+        seen.append("undo: {} (before the delete {}) [{}]".format(undone, split_boxes, self.shot("04-edit-6-undo")))
         self.d.key("ctrl+y")
-        redone = self.settle(t.rect, "edit-redo")
-        seen.append("redo: {:.1%} differs from after the delete [{}]".format(
-            media.difference(deleted, redone), self.shot("04-edit-7-redo")))
+        redone = list(self.find_boxes("edit-redo").get("hd", []))
+        seen.append("redo: {} (after the delete {}) [{}]".format(redone, after_delete, self.shot("04-edit-7-redo")))
         self.dismiss_pop_ups(seen)
         faults = []
         if abs(moved - 60) > 8:
@@ -738,11 +744,11 @@ class Scenario:
             faults.append("the clip got {} px shorter, not 40".format(trimmed))
         if split_seen < 0.0005:
             faults.append("the split (T) changed nothing")
-        if media.difference(split_picture, deleted) < 0.002:
+        if media.difference(split_picture, deleted) < 0.002 or same_boxes(split_boxes, after_delete):
             faults.append("the delete changed nothing")
-        if media.difference(split_picture, undone) > 0.002:
+        if not same_boxes(split_boxes, undone):
             faults.append("undo did not bring the deleted piece back")
-        if media.difference(deleted, redone) > 0.002:
+        if not same_boxes(after_delete, redone):
             faults.append("redo did not delete it again")
         if faults:
             raise Failed("; ".join(faults) + " | " + " | ".join(seen))
