@@ -98,7 +98,8 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
     EXPECT_GT(PlayUnits[0].pu_RenderedSamples, 4096);
   }
   // Escape stops it from the timer thread, which shows the picture there.
-  static std::atomic<int32_t> renders{0};
+  static std::atomic<int32_t> renders;
+  renders = 0;
   const VideoOutputServices savedOutput = GetVideoOutputServices();
   VideoOutputServices output = savedOutput;
   output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };

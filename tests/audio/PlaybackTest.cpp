@@ -334,7 +334,8 @@ TEST_F(PlaybackTest, SpaceHeldAtTheStartStopsOnlyAfterItWasReleasedAndEscapeOnly
   EXPECT_EQ(2, PlaybackToggleState.load());
   // The toggle command of the same key press does not start it again; it
   // shows the picture at the cursor.
-  static int32_t renders = 0;
+  static int32_t renders;
+  renders = 0;
   VideoOutputServices output = GetVideoOutputServices();
   const VideoOutputServices savedOutput = output;
   output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };
@@ -386,7 +387,8 @@ TEST_F(PlaybackTest, AKeyStopOnTheLoopingOutputShowsThePictureFromItsTimer) {
   };
   ASSERT_TRUE(ToneMovie(48000));
   movie_->pi_RangeInfo.ri_Left = 4800;
-  static int32_t renders = 0;
+  static int32_t renders;
+  renders = 0;  // a repeated run counts afresh
   const VideoOutputServices savedOutput = GetVideoOutputServices();
   VideoOutputServices output = savedOutput;
   output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };

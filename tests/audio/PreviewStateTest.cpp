@@ -164,7 +164,8 @@ TEST_F(PreviewStateTest, ARunningSmartPreviewPlaysTheFileFromItsPlaceInTheScratc
 
 // Escape at the tick of a monitor preview stops the MIDI output with it.
 TEST_F(PreviewStateTest, EscapeDuringAMonitorPreviewStopsTheMidiOutput) {
-  static int32_t midiStops = 0;
+  static int32_t midiStops;
+  midiStops = 0;  // a repeated run counts afresh
   const PlaybackPeerServices saved =
       PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.stopMidiPlayback = [] { ++midiStops; }; });
   Record().foreground = true;

@@ -65,6 +65,9 @@ namespace {
 ProjektInfo* activeMovie = nullptr;
 const char* nameAnswer = nullptr;
 bool overwriteAnswer = true;
+// The folder the user picks in the name dialog: this test's own (the dialog
+// opens where the last save went, which may be an earlier test's folder).
+std::string pickedFolder;
 
 // The requester's buttons, in the order they are offered (0: the box
 // cannot be shown).
@@ -81,6 +84,7 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
   jxtest::WriteFileText(folder_ / "take.HDP", "an unrelated project");
   jxtest::WriteFileText(folder_ / "old.WAV", "an older wave");
   activeMovie = movie_;
+  pickedFolder = folder_.string() + "/";
   const ShellServices savedShell =
       ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = [] { return activeMovie; }; });
   struct Case {
@@ -110,8 +114,7 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
     services.showFileDialog = [](const char* title, const char*, char* path, int32_t size) {
       EXPECT_STREQ("File name for wave file", title);
       if (!nameAnswer) return false;
-      const std::string folder = path;
-      std::snprintf(path, static_cast<size_t>(size), "%s%s", folder.c_str(), nameAnswer);
+      std::snprintf(path, static_cast<size_t>(size), "%s%s", pickedFolder.c_str(), nameAnswer);
       return true;
     };
     services.confirmOverwrite = [](const char*) { return overwriteAnswer; };

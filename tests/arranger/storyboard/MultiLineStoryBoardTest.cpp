@@ -193,9 +193,12 @@ TEST_F(StoryboardWindowTest, HoveringAPlaceholderShowsTheMoviesTipBelowTheMouseO
     ::GetWindowText(tip->GetSafeHwnd(), buffer, sizeof buffer);
     return std::string(buffer);
   };
-  // Points no earlier test used (the last point is kept for the program run).
+  // Points no earlier test used (the last point is kept for the program run),
+  // and a new one each time the test runs again in this process.
+  static int s_runs = 0;
+  const int dx = 7 + s_runs++ % 16;
   JxMoveMouse(Screen(POINT{480, 290}));
-  const POINT over = Screen(CellCentre(1, 7));
+  const POINT over = Screen(CellCentre(1, dx));
   JxMoveMouse(over);
   ASSERT_TRUE(shown());
   EXPECT_EQ("Please insert your recordings here.", text());
@@ -207,7 +210,7 @@ TEST_F(StoryboardWindowTest, HoveringAPlaceholderShowsTheMoviesTipBelowTheMouseO
   JxPumpMessages();
   EXPECT_TRUE(shown());
   // The same point reported again keeps the tip as it is.
-  const POINT again = CellCentre(1, 7);
+  const POINT again = CellCentre(1, dx);
   ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(again.x, again.y));
   EXPECT_TRUE(shown());
   // Over a cell that is no placeholder the tip goes and does not come back.

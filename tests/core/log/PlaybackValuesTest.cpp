@@ -16,6 +16,7 @@ void CapturePlaybackTrace(const char* text) { PlaybackTraceLines().push_back(tex
 }  // namespace
 
 TEST(PlaybackValuesTest, NegativeFrameIsTracedUnlessQuiet) {
+  PlaybackTraceLines().clear();  // a repeated run starts afresh
   DiagnosticOutput capture;
   capture.trace = &CapturePlaybackTrace;
   DiagnosticOutput previous = SetDiagnosticOutput(capture);

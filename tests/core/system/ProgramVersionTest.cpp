@@ -63,6 +63,7 @@ bool FixedVersion(OsVersionRecord* record) {
 
 TEST(SystemFunctions, EndPreviewsThenCloseProjectsInOrder) {
   using namespace program_version_test;
+  g_steps.clear();  // a repeated run starts afresh
   EndPreviewsAndCloseAllProjekts();  // nothing registered: nothing to end
   PreviewAndProjectServices services;
   services.endFilePreview = &StepEndFilePreview;
