@@ -150,6 +150,10 @@ TEST_F(FilePreview, TheSameVideoAskedAgainWhileItsPreviewRunsIsNotLoadedAnew) {
   CGraphics* monitor = OpenMonitor();
   PlayListEntry* video = FindFirstVideoObject(movie);
   video->ple_Flags |= 1;
+  // A file no earlier test of this process has previewed: the program
+  // remembers the last one with the end of its preview's time.
+  static int s_runs = 0;
+  std::snprintf(video->ple_SourceFileName, sizeof video->ple_SourceFileName, "asked-again-%d.avi", ++s_runs);
   ProjektInfo* source = video->ple_SourceProjekt;
   DurationReader reader;
   reader.durationMs = 60000;
