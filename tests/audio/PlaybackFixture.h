@@ -20,6 +20,7 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/WaveOutFeed.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "core/log/PlaybackValues.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/media/AudioDevice.h"
@@ -100,6 +101,10 @@ class PlaybackTest : public MovieTest {
     ProgramSettings.TestBuffer1 = savedSettings_[3];
     ProgramSettings.TestBuffer2 = savedSettings_[4];
     for (ProjektInfo* media : media_) FreeProjectMixer(media);
+    // Playback's keys made the program's smart preview object, which lives as
+    // long as the program: it goes with the test, so that the next one
+    // starts without it (and without the sound pool catalogue it holds).
+    DeleteSmartPreviewObject();
     DestroyWindow(frame_);
     SetAbortFlag(0);
     MovieTest::TearDown();
