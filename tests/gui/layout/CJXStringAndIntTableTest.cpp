@@ -119,12 +119,19 @@ class FormatWindowStyleTest : public ::testing::TestWithParam<StyleCase> {};
 TEST_P(FormatWindowStyleTest, WritesWindowThenClassNames) {
   const StyleCase& c = GetParam();
   HWND hwnd = nullptr;
+  bool registered = false;
   if (c.className) {
-    // Classes the platform has no control for stand as plain windows.
+    // Classes the platform has no control for stand as plain windows, made
+    // for the test and gone after it; a class the platform has (a button)
+    // is never replaced, or every later button of the process would be a
+    // plain window.
     WNDCLASS wc{};
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.lpszClassName = c.className;
-    ::RegisterClass(&wc);
+    if (!::GetClassInfo(nullptr, c.className, &wc)) {
+      wc = WNDCLASS{};
+      wc.lpfnWndProc = ::DefWindowProc;
+      wc.lpszClassName = c.className;
+      registered = ::RegisterClass(&wc) != 0;
+    }
     hwnd = ::CreateWindowEx(0, c.className, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, hwnd) << c.className;
   }
@@ -132,6 +139,7 @@ TEST_P(FormatWindowStyleTest, WritesWindowThenClassNames) {
   EXPECT_TRUE(Table().FormatWindowStyle(c.style, &text, hwnd));
   EXPECT_EQ(c.expected, text);
   if (hwnd) ::DestroyWindow(hwnd);
+  if (registered) ::UnregisterClass(c.className, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
