@@ -3,6 +3,8 @@
 // the same scaling of the same pixels into the same window image (smooth for
 // HALFTONE, nearest for COLORONCOLOR, source-copy composition); and a full
 // window repaint, which must stay far below the 40 ms of one frame at 25 fps.
+// The per-pixel AlphaBlend runs beside Qt drawing the same premultiplied
+// picture over the same window image.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -130,6 +132,21 @@ void BM_AlphaBlendPerPixel(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 BENCHMARK(BM_AlphaBlendPerPixel)->Unit(benchmark::kMillisecond);
+
+// The anchor of the per-pixel blend: the same premultiplied pixels drawn over
+// the same window image by Qt (source over, no scaling).
+void BM_QtDrawImageSourceOver(benchmark::State& state) {
+  Picture src(kW, kH, true);
+  const QImage source(reinterpret_cast<const uchar*>(src.bits), kW, kH, kW * 4, QImage::Format_ARGB32_Premultiplied);
+  Window win;
+  for (auto _ : state) {
+    QPainter painter(&win.image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPoint(0, 0), source);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_QtDrawImageSourceOver)->Unit(benchmark::kMillisecond);
 
 void BM_AlphaBlendConstant(benchmark::State& state) {
   Picture src(kW, kH);

@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define JX_GDI_AVX2_ROWS 1
+#endif
 
 // Pixel loops are this file's whole work: vectorized, they run several times
 // faster. (Kept to this file; a unity build resumes the usual options after it.)
@@ -69,17 +73,92 @@ inline uint8_t Div255(uint32_t x) {
 }
 
 #if defined(__SSE2__)
-// Eight 16-bit channels: rounded x / 255.
+// Eight 16-bit channels: rounded x / 255. With y = x + 128 below 65536,
+// (y + (y >> 8)) >> 8 equals (y × 257) >> 16, one high multiply.
 inline __m128i Div255x8(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 // Each pixel's alpha in all four of its 16-bit channels.
 inline __m128i AlphaX8(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
 #endif
 
+// The premultiplied blend for [i, n) with one pixel a step: the tail of the
+// vector loops, and the reference they match.
+inline void BlendPremultipliedTail(uint32_t* __restrict o, const uint32_t* __restrict s, int i, int n, uint32_t sca,
+                                   uint32_t alphaOr) {
+  for (; i < n; ++i) {
+    uint32_t sp = s[i], dp = o[i], out = 0;
+    uint32_t a = sca == 255 ? sp >> 24 : Div255((sp >> 24) * sca);
+    for (int sh = 0; sh < 32; sh += 8) {
+      uint32_t sc = (sp >> sh) & 0xFF;
+      if (sca != 255) sc = Div255(sc * sca);
+      uint32_t v = sc + Div255(((dp >> sh) & 0xFF) * (255 - a));
+      out |= (v > 255 ? 255 : v) << sh;
+    }
+    o[i] = out | alphaOr;
+  }
+}
+
+#if defined(JX_GDI_AVX2_ROWS)
+// Sixteen 16-bit channels: rounded x / 255, as Div255x8.
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// The same arithmetic as the SSE2 loop, eight pixels a step.
+__attribute__((target("avx2"))) void BlendRowPremultipliedAvx2(uint32_t* __restrict o, const uint32_t* __restrict s,
+                                                               int n, uint32_t sca, uint32_t alphaOr) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255),
+                k = _mm256_set1_epi16(static_cast<short>(sca));
+  const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+  // Each pixel's alpha byte spread over its four 16-bit channels.
+  const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1, 6,
+                                          -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+  for (; i + 8 <= n; i += 8) {
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i));
+    __m256i s0 = _mm256_unpacklo_epi8(sv, zero), s1 = _mm256_unpackhi_epi8(sv, zero);
+    if (sca != 255) {
+      s0 = Div255x16(_mm256_mullo_epi16(s0, k));
+      s1 = Div255x16(_mm256_mullo_epi16(s1, k));
+    }
+    __m256i d0 = _mm256_unpacklo_epi8(dv, zero), d1 = _mm256_unpackhi_epi8(dv, zero);
+    d0 = Div255x16(_mm256_mullo_epi16(d0, _mm256_sub_epi16(c255, _mm256_shuffle_epi8(s0, spread))));
+    d1 = Div255x16(_mm256_mullo_epi16(d1, _mm256_sub_epi16(c255, _mm256_shuffle_epi8(s1, spread))));
+    // Unpacking and packing stay within each 128-bit lane, so the pixels
+    // come back in their order; packing saturates a channel over 255.
+    __m256i r = _mm256_packus_epi16(_mm256_add_epi16(s0, d0), _mm256_add_epi16(s1, d1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), _mm256_or_si256(r, orv));
+  }
+  BlendPremultipliedTail(o, s, i, n, sca, alphaOr);
+}
+
+// A row copy that sets the fourth byte: one pass, 32 bytes a step.
+__attribute__((target("avx2"))) void CopyRowOrAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                                   uint32_t alphaOr) {
+  const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(a, orv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), _mm256_or_si256(b, orv));
+  }
+  for (; i < n; ++i) d[i] = s[i] | alphaOr;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 void BlendRowPremultiplied(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca,
                            uint32_t alphaOr) {
+#if defined(JX_GDI_AVX2_ROWS)
+  if (HasAvx2()) return BlendRowPremultipliedAvx2(o, s, n, sca, alphaOr);
+#endif
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), k = _mm_set1_epi16(static_cast<short>(sca));
@@ -100,17 +179,20 @@ void BlendRowPremultiplied(uint32_t* __restrict o, const uint32_t* __restrict s,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_or_si128(r, orv));
   }
 #endif
-  for (; i < n; ++i) {
-    uint32_t sp = s[i], dp = o[i], out = 0;
-    uint32_t a = sca == 255 ? sp >> 24 : Div255((sp >> 24) * sca);
-    for (int sh = 0; sh < 32; sh += 8) {
-      uint32_t sc = (sp >> sh) & 0xFF;
-      if (sca != 255) sc = Div255(sc * sca);
-      uint32_t v = sc + Div255(((dp >> sh) & 0xFF) * (255 - a));
-      out |= (v > 255 ? 255 : v) << sh;
-    }
-    o[i] = out | alphaOr;
+  BlendPremultipliedTail(o, s, i, n, sca, alphaOr);
+}
+
+// A source-copy row: the source's bytes, with the fourth byte set on an
+// opaque surface. `d` and `s` are distinct or the same row.
+void CopyRow(uint32_t* d, const uint32_t* s, int n, uint32_t alphaOr) {
+  if (!alphaOr) {
+    if (d != s) std::memmove(d, s, static_cast<size_t>(n) * 4);
+    return;
   }
+#if defined(JX_GDI_AVX2_ROWS)
+  if (d != s && HasAvx2()) return CopyRowOrAvx2(d, s, n, alphaOr);
+#endif
+  for (int i = 0; i < n; ++i) d[i] = s[i] | alphaOr;
 }
 
 void BlendRowConstant(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca, uint32_t alphaOr) {
@@ -149,11 +231,7 @@ void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int 
   using blitdetail::RowOp;
   switch (rop) {
     case 0xCC:  // SRCCOPY keeps the source's four bytes
-      if (alphaOr) {
-        for (int i = 0; i < n; ++i) d[i] = s[i] | alphaOr;
-      } else if (d != s) {
-        std::memmove(d, s, static_cast<size_t>(n) * 4);
-      }
+      blitdetail::CopyRow(d, s, n, alphaOr);
       return;
     case 0xEE:
       RowOp(d, s, s, n, [](uint32_t, uint32_t S, uint32_t D) { return S | D; });

@@ -1,5 +1,6 @@
 // Stretching, mirroring, clipping, DIB layouts, alpha blending and
 // colour-keyed copies.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -459,3 +460,120 @@ TEST_F(GdiTest, DibSectionsOfEveryBitCountStoreTheirOwnEncoding) {
 }
 
 }  // namespace gdi_blit_test
+
+namespace gdi_blit_rows_test {
+
+// A top-down 32-bit DIB section in a memory DC: its fourth byte is kept as
+// written (no opaque surface).
+struct Dib32 {
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* bits = nullptr;
+  Dib32(int w, int h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, bmp);
+  }
+  ~Dib32() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+};
+
+uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Premultiplied source over destination, one channel at a time.
+uint32_t OverReference(uint32_t s, uint32_t d, uint32_t sca, uint32_t alphaOr) {
+  const uint32_t a = sca == 255 ? s >> 24 : Div255((s >> 24) * sca);
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    uint32_t sc = (s >> sh) & 0xFF;
+    if (sca != 255) sc = Div255(sc * sca);
+    out |= std::min<uint32_t>(255, sc + Div255(((d >> sh) & 0xFF) * (255 - a))) << sh;
+  }
+  return out | alphaOr;
+}
+
+struct RowCase {
+  int width, srcX, dstX;
+  bool clip;     // a clip rectangle cuts the rows
+  bool overlap;  // source and destination are one bitmap
+};
+
+}  // namespace gdi_blit_rows_test
+
+// The whole-row copy and blend loops, with their vector steps and tails,
+// give exactly the pixels of the one-pixel formulas: on an opaque window
+// image and on a DIB section that keeps its fourth byte, at odd widths and
+// offsets, under a clip and within one bitmap.
+TEST_F(GdiTest, SourceCopyAndBlendRowsMatchTheirPixelFormulas) {
+  using namespace gdi_blit_rows_test;
+  const RowCase cases[] = {{1, 0, 0, false, false},  {3, 1, 2, false, false},  {8, 0, 0, false, false},
+                           {15, 3, 1, false, false}, {16, 0, 5, false, false}, {17, 2, 0, true, false},
+                           {33, 1, 3, true, false},  {70, 5, 1, false, false}, {41, 0, 3, false, true},
+                           {41, 4, 0, true, true}};
+  constexpr int kW = 80, kH = 3;
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (bool opaque : {true, false}) {
+    for (const RowCase& c : cases) {
+      for (int op = 0; op < 3; ++op) {  // copy, per-pixel blend, per-pixel blend at constant 100
+        SCOPED_TRACE(::testing::Message() << (opaque ? "window" : "DIB") << " width " << c.width << " op " << op
+                                          << (c.clip ? " clipped" : "") << (c.overlap ? " overlapping" : ""));
+        if (c.overlap && op != 0) continue;  // a blend within one bitmap reads a copy: same as two bitmaps
+        Dib32 src(kW, kH), dib(kW, kH);
+        QImage window(kW, kH, QImage::Format_RGB32);
+        for (int i = 0; i < kW * kH; ++i) src.bits[i] = next();
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const uint32_t v = next();
+            dib.bits[y * kW + x] = v;
+            window.setPixel(x, y, v | 0xFF000000u);
+          }
+        HDC target = nullptr;
+        if (!c.overlap) target = opaque ? GdiCreateSurfaceDC(&window, POINT{0, 0}, nullptr) : dib.dc;
+        else target = opaque ? nullptr : src.dc;
+        if (c.overlap && opaque) continue;  // the window image is no blit source here
+        uint32_t* out = opaque ? reinterpret_cast<uint32_t*>(window.bits()) : (c.overlap ? src.bits : dib.bits);
+        const uint32_t alphaOr = opaque ? 0xFF000000u : 0;
+        std::vector<uint32_t> before(out, out + kW * kH), source(src.bits, src.bits + kW * kH);
+        const int clipLeft = c.dstX + c.width / 3, clipRight = c.dstX + c.width - 1;
+        if (c.clip) {
+          HRGN r = CreateRectRgn(clipLeft, 1, clipRight, kH);
+          SelectClipRgn(target, r);
+          DeleteObject(r);
+        }
+        const uint32_t sca = op == 2 ? 100 : 255;
+        if (op == 0)
+          ASSERT_TRUE(BitBlt(target, c.dstX, 0, c.width, kH, src.dc, c.srcX, 0, SRCCOPY));
+        else
+          ASSERT_TRUE(AlphaBlend(target, c.dstX, 0, c.width, kH, src.dc, c.srcX, 0, c.width, kH,
+                                 BLENDFUNCTION{AC_SRC_OVER, 0, static_cast<BYTE>(sca), AC_SRC_ALPHA}));
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= c.dstX && x < c.dstX + c.width &&
+                                (!c.clip || (y >= 1 && x >= clipLeft && x < clipRight));
+            const uint32_t d = before[y * kW + x];
+            uint32_t want = d;
+            if (inside) {
+              const uint32_t s = source[y * kW + x - c.dstX + c.srcX];
+              want = op == 0 ? (s | alphaOr) : OverReference(s, d, sca, alphaOr);
+            }
+            ASSERT_EQ(out[y * kW + x], want) << "x " << x << " y " << y;
+          }
+        if (c.clip) SelectClipRgn(target, nullptr);
+        if (opaque && !c.overlap) GdiDeleteSurfaceDC(target);
+      }
+    }
+  }
+}
