@@ -43,12 +43,15 @@
 #include "platform/win/FindFiles.h"
 #include "platform/win/Files.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "video/cache/FrameCacheSettings.h"
 
+#include <chrono>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,14 +84,16 @@ bool StartupEndedBySignal() {
 
 // Each step's text goes to the start-up monitor (and its log lines) before
 // the step's work.
-#define STARTUP_STEP(text)                                    \
-  do {                                                        \
-    if (StartupEndedBySignal()) return false;                 \
+#define STARTUP_STEP(text)                                         \
+  do {                                                             \
+    BeginStartupStepWrites();                                      \
+    if (StartupEndedBySignal()) return false;                      \
     ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, 0); \
   } while (0)
 // A step that is logged but not shown in the splash window.
 #define STARTUP_STEP_UNSHOWN(text)                                                     \
   do {                                                                                 \
+    BeginStartupStepWrites();                                                          \
     if (StartupEndedBySignal()) return false;                                          \
     ProcessMonitorMessage(text, kStartMonitorSource, __LINE__, PROCESS_MONITOR_NO_TEXT); \
   } while (0)
@@ -212,7 +217,29 @@ LRESULT CBex4App::CallWndRetProcHook(int code, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- start-up
 
+namespace {
+
+// A start-up step's changes of the registry store and the profile files, each
+// file replaced once when the step ends instead of once for every value.
+struct StartupStepWrites {
+  JxRegistryBatch registry;
+  JxProfileFilesBatch profiles;
+};
+
+}  // namespace
+
+void CBex4App::BeginStartupStepWrites() {
+  m_stepWrites.reset();  // the step before ends: its changes are written
+  ++m_startupStepIndex;
+  m_stepWrites = std::make_shared<StartupStepWrites>();
+}
+
 BOOL CBex4App::InitInstance() {
+  // The last step's changes are written on every way out of the start-up.
+  struct StepWritesEnd {
+    CBex4App* app;
+    ~StepWritesEnd() { app->m_stepWrites.reset(); }
+  } stepWritesEnd{this};
   // The end signals are caught from the start on: one that comes before the
   // main window's loop runs ends the start-up, then the program.
   m_endSignals.Start(nullptr, EndSignalMessage(), EndSignalNotice());
@@ -580,15 +607,23 @@ void CBex4App::UnregisterComponents() {
 
 void CBex4App::MeasureProcessorSpeedOnce() {
   if (!ProgramSettings.UpdateProcessorSpeed) return;
-  const DWORD start = GetTickCount();
+  // The model's speed measure is a count of simple operations in 100 ms (in
+  // units of 100,000), here counted for 20 ms and scaled; the settings store
+  // keeps it, so only a start without a stored measure counts.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const Clock::duration span = std::chrono::milliseconds(20);
   uint64_t cycles = 0;
-  // The model's speed measure is a count of simple operations in 100 ms.
   volatile uint64_t sink = 0;
-  while (GetTickCount() - start < 100) {
+  Clock::duration elapsed{};
+  do {
     for (int i = 0; i < 10000; ++i) sink = sink + static_cast<uint64_t>(i);
     cycles += 10000;
-  }
-  ProgramSettings.ProcessorSpeed = static_cast<int32_t>(cycles / 100000);
+    elapsed = Clock::now() - start;
+  } while (elapsed < span);
+  const double per100ms =
+      static_cast<double>(cycles) * 0.1 / std::chrono::duration<double>(elapsed).count();
+  ProgramSettings.ProcessorSpeed = static_cast<int32_t>(per100ms / 100000);
   ProgramSettings.UpdateProcessorSpeed = 0;
 }
 

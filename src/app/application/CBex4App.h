@@ -86,6 +86,8 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   void UpdateCmdUIWindows();
   void SetImageLibraryErrorMode();
   void MeasureProcessorSpeedOnce();
+  // The start-up steps begun so far (the changes of each are written when it ends).
+  int StartupStepIndex() const { return m_startupStepIndex; }
   void OnAppAbout();
   // File > Open: a movie or backup opens in its window, a media file joins
   // the active movie; a file that cannot be opened is said so.
@@ -151,6 +153,11 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   HHOOK m_callWndHook = nullptr;
   HHOOK m_callWndRetHook = nullptr;
   CEndSignalWatch m_endSignals;
+  // The registry store's and the profile files' changes of the current
+  // start-up step, written once when the step ends.
+  std::shared_ptr<void> m_stepWrites;
+  int m_startupStepIndex = 0;  // the start-up steps begun so far
+  void BeginStartupStepWrites();
   // The signal whose end waits for the modal loops to close (0: none).
   int m_endSignalWaiting = 0;
   bool m_endedOnSignal = false;

@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<JxAtomicFileStepHook> g_stepHook{nullptr};
+std::atomic<JxAtomicFileCommitObserver> g_commitObserver{nullptr};
 std::atomic<bool> g_skipSync{false};
 
 // fsync, unless a fuzz target has switched it off.
@@ -147,6 +148,7 @@ bool AtomicKeepBackup(const std::string& target, const std::string& backup) {
 }  // namespace
 
 void JxSetAtomicFileStepHook(JxAtomicFileStepHook hook) { g_stepHook.store(hook); }
+void JxSetAtomicFileCommitObserver(JxAtomicFileCommitObserver observer) { g_commitObserver.store(observer); }
 
 void JxSkipAtomicFileSyncForFuzzing() { g_skipSync.store(true); }
 
@@ -239,6 +241,8 @@ bool JxAtomicFile::Commit(const std::string& backupPath) {
   const std::string folder = AtomicFolderOf(target_);
   AtomicSyncFolder(folder);
   if (!backupPath.empty() && AtomicFolderOf(backupPath) != folder) AtomicSyncFolder(AtomicFolderOf(backupPath));
+  if (JxAtomicFileCommitObserver observer = g_commitObserver.load(std::memory_order_relaxed))
+    observer(target_.c_str());
   return true;
 }
 

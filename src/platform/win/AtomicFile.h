@@ -53,6 +53,10 @@ bool JxReplaceFile(const std::string& path, const std::string& content, int newM
 using JxAtomicFileStepHook = int (*)(const char* step);
 void JxSetAtomicFileStepHook(JxAtomicFileStepHook hook);
 
+// Tests: called with the target's path after each replacement is in place.
+using JxAtomicFileCommitObserver = void (*)(const char* target);
+void JxSetAtomicFileCommitObserver(JxAtomicFileCommitObserver observer);
+
 // Fuzz targets only: from this call on, saves of this process skip their
 // fsync calls (the new file and its folder); everything else, the atomic
 // rename included, stays. A fuzzer saves thousands of times a second into a

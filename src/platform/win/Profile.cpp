@@ -460,10 +460,18 @@ BOOL IniModifyFile(const std::string& path, const IniChange& change) {
   return TRUE;
 }
 
+// The open JxProfileFilesBatch scopes of this thread, innermost last.
+thread_local std::vector<std::vector<std::unique_ptr<JxProfileBatch>>*> iniFilesBatches;
+
 // Inside a batch of this thread the change goes to the batch's image and is
 // kept for the end; otherwise to the file at once.
 BOOL IniModify(const std::string& path, IniChange change) {
   IniBatch* batch = IniBatchOf(path);
+  if (!batch && !iniFilesBatches.empty()) {
+    // The first write to this file inside a batch of every file starts the file's own batch.
+    iniFilesBatches.back()->push_back(std::make_unique<JxProfileBatch>(path.c_str()));
+    batch = IniBatchOf(path);
+  }
   if (!batch) return IniModifyFile(path, change);
   if (!change(batch->image)) return FALSE;
   batch->exists = batch->exists || !batch->image.lines.empty();
@@ -633,4 +641,25 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
   return WritePrivateProfileString(section, key, value, "win.ini");
+}
+
+JxProfileFilesBatch::JxProfileFilesBatch() {
+  auto* batches = new std::vector<std::unique_ptr<JxProfileBatch>>;
+  iniFilesBatches.push_back(batches);
+  state_ = batches;
+}
+
+JxProfileFilesBatch::~JxProfileFilesBatch() { Commit(); }
+
+BOOL JxProfileFilesBatch::Commit() {
+  auto* batches = static_cast<std::vector<std::unique_ptr<JxProfileBatch>>*>(state_);
+  if (!batches) return TRUE;
+  state_ = nullptr;
+  std::erase(iniFilesBatches, batches);
+  std::unique_ptr<std::vector<std::unique_ptr<JxProfileBatch>>> owned(batches);
+  BOOL ok = TRUE;
+  // Files in the order they were first written.
+  for (auto& batch : *batches)
+    if (!batch->Commit()) ok = FALSE;
+  return ok;
 }

@@ -67,6 +67,22 @@ class JxProfileBatch {
   void* state_ = nullptr;
 };
 
+// A JxProfileBatch for every profile file this thread writes while it lives:
+// each file written gets its own batch at its first write, and all of them
+// end with this one (each file replaced once).
+class JxProfileFilesBatch {
+ public:
+  JxProfileFilesBatch();
+  ~JxProfileFilesBatch();
+  JxProfileFilesBatch(const JxProfileFilesBatch&) = delete;
+  JxProfileFilesBatch& operator=(const JxProfileFilesBatch&) = delete;
+  // Writes every gathered file now (once each); false when one cannot be written.
+  BOOL Commit();
+
+ private:
+  void* state_ = nullptr;
+};
+
 // The file a profile name stands for.
 std::string JxProfilePath(LPCSTR fileName);
 

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -234,11 +236,20 @@ constexpr RegRootInfo kRegRoots[] = {
     {RegPredefined(0x80000006u), nullptr},
 };
 
+// A change of a tree; it answers ERROR_SUCCESS when it changed the tree and
+// anything else, before touching it, to refuse. It holds its own copies of
+// what it needs, so that a batch can apply it again later.
+using RegChange = std::function<LONG(RegNode&)>;
+
 struct RegStore {
+  int root = 0;
   JxFileStamp stamp;
   long long loadedAtNs = 0;
   bool loaded = false;
   std::unique_ptr<RegNode> tree;
+  // Changes of an open batch not yet in the file, in their order; applied
+  // again to the tree each time it is read from the file.
+  std::vector<RegChange> pending;
 };
 
 struct RegKeyRef {
@@ -252,11 +263,26 @@ struct RegState {
   std::unordered_map<std::string, RegStore> stores;  // by file path
   std::unordered_map<uintptr_t, RegKeyRef> keys;
   uintptr_t next = 0x1000;
+  int batchDepth = 0;      // open JxRegistryBatch scopes of batchProcess
+  pid_t batchProcess = 0;
+  size_t fileWrites = 0;   // whole-file replacements of store files
 };
 
 RegState& Reg() {
   static RegState* state = new RegState;  // outlives static destructors that close keys
   return *state;
+}
+
+// A forked child starts without its parent's batches: what they gathered is
+// the parent's to write.
+void RegLeaveParentBatches() {
+  RegState& s = Reg();
+  if (s.batchDepth == 0 || s.batchProcess == getpid()) return;
+  s.batchDepth = 0;
+  for (auto& [file, store] : s.stores) {
+    store.pending.clear();
+    store.loaded = false;
+  }
 }
 
 std::string RegFolder() { return JxHomeDir() + "/registry"; }
@@ -318,19 +344,24 @@ std::string RegStoreFile(int root) { return RegFolder() + "/" + kRegRoots[root].
 
 // The current tree of a root, reloaded when another process replaced the file.
 RegNode& RegLoad(int root) {
+  RegLeaveParentBatches();
   std::string file = RegStoreFile(root);
   RegStore& store = Reg().stores[file];
+  store.root = root;
   JxFileStamp stamp = JxStampOf(file);
   // File times are coarse: a file changed within a few milliseconds of our
-  // last load may look unchanged, so such a recent file is read again.
+  // last load may look unchanged, so such a recent file is read again. While
+  // changes wait for the end of a batch, the tree is only read again when
+  // another writer replaced the file.
   long long mtimeNs = stamp.mtimeSec * 1000000000LL + stamp.mtimeNsec;
-  bool settled = mtimeNs < store.loadedAtNs - 100000000LL;
+  bool settled = mtimeNs < store.loadedAtNs - 100000000LL || !store.pending.empty();
   if (!store.loaded || !(stamp == store.stamp) || !settled) {
     store.loadedAtNs = RegNowNs();
     std::optional<std::string> text = stamp.exists ? JxReadWholeFile(file) : std::nullopt;
     store.tree = text ? RegParse(*text) : std::make_unique<RegNode>();
     store.stamp = stamp;
     store.loaded = true;
+    for (const RegChange& change : store.pending) change(*store.tree);
   }
   return *store.tree;
 }
@@ -359,23 +390,25 @@ DWORD RegErrorFromErrno(int error) {
   }
 }
 
-// Runs `change` on the freshest tree of `root` under the root's file lock and
-// writes the result. `change` answers ERROR_SUCCESS to have the tree written,
-// anything else to leave the file as it was.
-template <class Change>
-LONG RegModify(int root, Change change) {
+// Runs `changes` on the freshest tree of `root` under the root's file lock and
+// writes the result once. A change that refuses leaves the file as it was
+// when `allOrNothing`; otherwise it is skipped. The pending changes of the
+// root go into the same write.
+LONG RegWriteChanges(int root, const std::vector<RegChange>& changes, bool allOrNothing) {
   std::string folder = RegFolder();
   mkdir(folder.c_str(), 0700);
   std::string file = RegStoreFile(root);
   JxFileLock fileLock(file + ".lock", 0600);
   if (!fileLock.Held()) return static_cast<LONG>(RegErrorFromErrno(errno));
-  Reg().stores[file].loaded = false;  // always start from what is on disk now
-  RegNode& tree = RegLoad(root);
-  LONG result = change(tree);
   RegStore& store = Reg().stores[file];
-  if (result != ERROR_SUCCESS) {
-    store.loaded = false;  // drop whatever a failed change touched
-    return result;
+  store.loaded = false;  // always start from what is on disk now (and the pending changes)
+  RegNode& tree = RegLoad(root);
+  for (const RegChange& change : changes) {
+    LONG result = change(tree);
+    if (result != ERROR_SUCCESS && allOrNothing) {
+      store.loaded = false;  // drop whatever a failed change touched
+      return result;
+    }
   }
   std::string text = std::string(kRegMagic) + "\n";
   std::string path;
@@ -385,8 +418,46 @@ LONG RegModify(int root, Change change) {
     store.loaded = false;
     return static_cast<LONG>(RegErrorFromErrno(saved));
   }
+  ++Reg().fileWrites;
+  store.pending.clear();
   store.stamp = JxStampOf(file);
   return ERROR_SUCCESS;
+}
+
+// Applies `change` to `root`: at once to the file, or inside a batch to the
+// tree in memory, kept for the batch's end.
+LONG RegModify(int root, RegChange change) {
+  RegLeaveParentBatches();
+  if (Reg().batchDepth == 0) return RegWriteChanges(root, {change}, true);
+  RegNode& tree = RegLoad(root);
+  LONG result = change(tree);
+  if (result != ERROR_SUCCESS) return result;
+  Reg().stores[RegStoreFile(root)].pending.push_back(std::move(change));
+  return ERROR_SUCCESS;
+}
+
+// Writes the pending changes of every store (of `root` alone when it is 0 or
+// more); the first failure is answered, the others still written.
+LONG RegWritePending(int root) {
+  LONG first = ERROR_SUCCESS;
+  std::vector<int> roots;
+  for (auto& [file, store] : Reg().stores)
+    if (!store.pending.empty() && (root < 0 || store.root == root)) roots.push_back(store.root);
+  std::sort(roots.begin(), roots.end());
+  for (int r : roots) {
+    RegStore& store = Reg().stores[RegStoreFile(r)];
+    std::vector<RegChange> changes = std::move(store.pending);
+    store.pending.clear();
+    LONG rc = RegWriteChanges(r, changes, false);
+    if (rc != ERROR_SUCCESS) {
+      // Kept for a later try; the tree in memory still shows them.
+      RegStore& again = Reg().stores[RegStoreFile(r)];
+      again.pending.insert(again.pending.begin(), changes.begin(), changes.end());
+      again.loaded = false;
+      if (first == ERROR_SUCCESS) first = rc;
+    }
+  }
+  return first;
 }
 
 HKEY RegNewHandle(const RegKeyRef& open) {
@@ -430,8 +501,9 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
   bool created = false;
   RegNode* existing = RegFind(RegLoad(parent.root), opened.path);
   if (!existing) {
-    rc = RegModify(parent.root, [&](RegNode& tree) -> LONG {
-      RegNode* node = RegFind(tree, parent.path);
+    auto madeNew = std::make_shared<bool>(false);
+    rc = RegModify(parent.root, [parentPath = parent.path, parts, madeNew](RegNode& tree) -> LONG {
+      RegNode* node = RegFind(tree, parentPath);
       if (!node) return static_cast<LONG>(ERROR_KEY_DELETED);
       for (const std::string& part : parts) {
         auto& slot = node->children[RegFoldName(part)];
@@ -440,12 +512,13 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
           slot->name = part;
           slot->writeTimeNs = RegNowNs();
           node->writeTimeNs = slot->writeTimeNs;
-          created = true;
+          *madeNew = true;
         }
         node = slot.get();
       }
       return ERROR_SUCCESS;
     });
+    created = *madeNew;
     if (rc != ERROR_SUCCESS) return rc;
   }
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -553,8 +626,8 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   // stored as given (an empty text stays empty).
   if ((type == REG_SZ || type == REG_EXPAND_SZ) && dataSize > 0 && data[dataSize - 1] != 0 && data[dataSize] == 0)
     bytes.push_back('\0');
-  return RegModify(open.root, [&](RegNode& tree) -> LONG {
-    RegNode* target = RegFind(tree, open.path);
+  return RegModify(open.root, [path = open.path, name, type, bytes](RegNode& tree) -> LONG {
+    RegNode* target = RegFind(tree, path);
     if (!target) return static_cast<LONG>(ERROR_KEY_DELETED);
     RegValueEntry* v = target->FindValue(name);
     if (!v) {
@@ -575,8 +648,8 @@ LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
   LONG rc = RegNodeOf(key, KEY_SET_VALUE, open, node);
   if (rc != ERROR_SUCCESS) return rc;
   std::string folded = RegFoldName(valueName ? valueName : "");
-  return RegModify(open.root, [&](RegNode& tree) -> LONG {
-    RegNode* target = RegFind(tree, open.path);
+  return RegModify(open.root, [path = open.path, folded](RegNode& tree) -> LONG {
+    RegNode* target = RegFind(tree, path);
     if (!target) return static_cast<LONG>(ERROR_KEY_DELETED);
     auto it = std::find_if(target->values.begin(), target->values.end(),
                            [&](const RegValueEntry& v) { return RegFoldName(v.name) == folded; });
@@ -604,7 +677,7 @@ LONG RegDeleteBelow(HKEY key, LPCSTR subKey, bool removeKey, bool leafOnly) {
   RegNode& current = RegLoad(open.root);
   if (!RegFind(current, open.path)) return static_cast<LONG>(ERROR_KEY_DELETED);
   if (!RegFind(current, path)) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
-  return RegModify(open.root, [&](RegNode& tree) -> LONG {
+  return RegModify(open.root, [path, removeKey, leafOnly](RegNode& tree) -> LONG {
     RegNode* target = RegFind(tree, path);
     if (!target) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
     if (leafOnly && !target->children.empty()) return static_cast<LONG>(ERROR_ACCESS_DENIED);
@@ -727,5 +800,31 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWO
 LONG RegFlushKey(HKEY key) {
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
   RegKeyRef open;
-  return RegResolve(key, open);
+  LONG rc = RegResolve(key, open);
+  if (rc != ERROR_SUCCESS) return rc;
+  return RegWritePending(open.root);
+}
+
+JxRegistryBatch::JxRegistryBatch() {
+  std::lock_guard<std::recursive_mutex> guard(Reg().lock);
+  RegLeaveParentBatches();
+  ++Reg().batchDepth;
+  Reg().batchProcess = getpid();
+}
+
+JxRegistryBatch::~JxRegistryBatch() { Commit(); }
+
+LONG JxRegistryBatch::Commit() {
+  std::lock_guard<std::recursive_mutex> guard(Reg().lock);
+  if (!open_) return ERROR_SUCCESS;
+  open_ = false;
+  RegLeaveParentBatches();  // a batch opened in the parent ends here with nothing
+  if (Reg().batchDepth == 0) return ERROR_SUCCESS;
+  if (--Reg().batchDepth > 0) return ERROR_SUCCESS;
+  return RegWritePending(-1);
+}
+
+size_t JxRegistryFileWriteCount() {
+  std::lock_guard<std::recursive_mutex> guard(Reg().lock);
+  return Reg().fileWrites;
 }

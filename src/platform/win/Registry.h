@@ -103,8 +103,32 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
 LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved, LPDWORD subKeys,
                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
                      LPDWORD maxValueLength, LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
-// Every change is already on disk when its call returns.
+// Every change is on disk when its call returns, outside a batch; inside one,
+// this writes the key's root store now.
 LONG RegFlushKey(HKEY key);
+
+// Gathers the changes the process makes to the registry store while it is
+// open: they are seen at once by every reader in this process and reach each
+// root's file in one crash-safe whole-file replacement when the outermost
+// batch ends (or Commit is called), applied to the file as it is then, so
+// that what another process wrote meanwhile stays. A process killed before
+// that leaves the files as they were before the batch. Batches nest.
+class JxRegistryBatch {
+ public:
+  JxRegistryBatch();
+  ~JxRegistryBatch();
+  JxRegistryBatch(const JxRegistryBatch&) = delete;
+  JxRegistryBatch& operator=(const JxRegistryBatch&) = delete;
+  // Ends the batch now; the first write failure, if any (the changes that
+  // could not be written are kept for the next write of their root).
+  LONG Commit();
+
+ private:
+  bool open_ = true;
+};
+
+// Whole-file writes of the registry store's files since the process started.
+size_t JxRegistryFileWriteCount();
 
 // Number of open keys, for leak checks.
 size_t JxOpenRegistryKeyCount();

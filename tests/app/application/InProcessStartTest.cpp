@@ -14,12 +14,19 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Registry.h"
+#include "platform/win/StoreFile.h"
 #include "platform/win/Threads.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,3 +177,60 @@ void LeavesRealTimePriorityOnly() {
 }  // namespace
 
 TEST(InProcessStart, RealTimePriorityBecomesNormalAndOtherClassesStay) { InFreshProcess(LeavesRealTimePriorityOnly); }
+
+namespace {
+
+// Whole-file replacements during the start-up, with the step that was
+// running when each was made.
+struct StartupWrite {
+  int step;
+  std::string file;
+};
+std::vector<StartupWrite>* startupWrites = nullptr;
+const CBex4App* startingApp = nullptr;
+
+void NoteStartupWrite(const char* target) {
+  if (startupWrites) startupWrites->push_back({startingApp ? startingApp->StartupStepIndex() : -1, target});
+}
+
+void WritesEachFileOncePerStep() {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  InstallServices();
+  InstallDocumentServices();
+  std::vector<StartupWrite> writes;
+  startupWrites = &writes;
+  JxSetAtomicFileCommitObserver(&NoteStartupWrite);
+  const size_t registryBefore = JxRegistryFileWriteCount();
+  {
+    CBex4App app;
+    startingApp = &app;
+    app.SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app.InitInstance());
+    startingApp = nullptr;
+    JxSetAtomicFileCommitObserver(nullptr);
+    const size_t registryWrites = JxRegistryFileWriteCount() - registryBefore;
+    std::map<std::pair<int, std::string>, int> perStep;
+    std::set<std::string> files;
+    size_t registryFiles = 0;
+    for (const StartupWrite& w : writes) {
+      files.insert(w.file);
+      EXPECT_EQ(++perStep[std::make_pair(w.step, w.file)], 1) << w.file << " written twice in step " << w.step;
+      if (w.file.find("/registry/") != std::string::npos) ++registryFiles;
+    }
+    EXPECT_EQ(registryFiles, registryWrites);
+    EXPECT_GT(registryWrites, 0u) << "a fresh home registers the program";
+    // Far fewer replacements than values written: no file once for every value.
+    EXPECT_LE(writes.size(), 3 * files.size()) << writes.size() << " writes of " << files.size() << " files";
+    // The files are whole and readable after the start-up.
+    for (const std::string& file : files) EXPECT_TRUE(JxReadWholeFile(file).has_value()) << file;
+    PostMessage(app.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(), 0);
+  }
+  startupWrites = nullptr;
+  JxDestroyThreadWindows();
+}
+
+}  // namespace
+
+TEST(InProcessStart, AFreshStartWritesEachFileOnceForEveryStepThatChangedIt) { InFreshProcess(WritesEachFileOncePerStep); }

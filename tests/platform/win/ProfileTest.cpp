@@ -1,5 +1,6 @@
 #include "platform/win/Profile.h"
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Handles.h"
 #include "support/TestSupport.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -349,6 +351,37 @@ TEST(Profile, ABatchReachesTheFileInOneReplacementAtItsEnd) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(jxtest::ReadFileText(path), "[A]\nx=2\nz=9\n[B]\ny=3\n");
+}
+
+namespace {
+std::vector<std::string> profileCommits;
+void NoteProfileCommit(const char* target) { profileCommits.push_back(target); }
+}  // namespace
+
+// A batch of every file: each file written inside it gets its own batch and
+// is replaced once when it ends; a file only read is not written.
+TEST(Profile, ABatchOfEveryFileReplacesEachWrittenFileOnce) {
+  const std::string first = (jxtest::HomeDir() / "first.ini").string(), second = (jxtest::HomeDir() / "second.ini").string(),
+                    read = (jxtest::HomeDir() / "read.ini").string();
+  jxtest::WriteFileText(read, "[R]\nk=1\n");
+  profileCommits.clear();
+  JxSetAtomicFileCommitObserver(&NoteProfileCommit);
+  {
+    JxProfileFilesBatch batch;
+    for (int i = 0; i < 5; ++i) {
+      const std::string key = "k" + std::to_string(i);
+      ASSERT_TRUE(WritePrivateProfileString("S", key.c_str(), "1", first.c_str()));
+      ASSERT_TRUE(WritePrivateProfileString("T", key.c_str(), "2", second.c_str()));
+    }
+    EXPECT_EQ(GetPrivateProfileInt("T", "k4", 0, second.c_str()), 2u);  // this thread sees its writes
+    EXPECT_EQ(GetPrivateProfileInt("R", "k", 0, read.c_str()), 1u);
+    EXPECT_FALSE(std::filesystem::exists(first)) << "nothing written before the end";
+    EXPECT_TRUE(profileCommits.empty());
+  }
+  JxSetAtomicFileCommitObserver(nullptr);
+  EXPECT_EQ(profileCommits, (std::vector<std::string>{first, second}));
+  EXPECT_EQ(GetPrivateProfileInt("S", "k3", 0, first.c_str()), 1u);
+  EXPECT_EQ(jxtest::ReadFileText(read), "[R]\nk=1\n");
 }
 
 TEST(Profile, WritingASectionReplacesItsLines) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -460,4 +461,62 @@ TEST(Registry, APlantedLockIsReplacedAndItsTargetLeftAlone) {
     EXPECT_EQ(jxtest::ReadFileText(outside / "precious.txt"), "keep me");
     EXPECT_FALSE(std::filesystem::exists(outside / "made-by-the-store"));
   }
+}
+
+// A batch: the process reads its changes at once, each root's file is
+// replaced once at the end, a change another process made meanwhile stays,
+// and a process killed inside a batch leaves the file as it was before.
+TEST(Registry, ABatchWritesEachRootOnceAndKeepsOtherWritersChanges) {
+  HKEY key = RegTestCreateKey(HKEY_CURRENT_USER, kRegTestAppKey);
+  RegTestSetDword(key, "Before", 1);
+  auto store = jxtest::HomeDir() / "registry" / "HKEY_CURRENT_USER";
+  const size_t writes = JxRegistryFileWriteCount();
+  {
+    JxRegistryBatch batch;
+    for (int i = 0; i < 20; ++i) RegTestSetDword(key, ("v" + std::to_string(i)).c_str(), static_cast<DWORD>(i));
+    HKEY sub = RegTestCreateKey(HKEY_CURRENT_USER, "Software\\Korva\\Reelcraft\\Sub");
+    RegTestSetText(sub, "Name", "inner");
+    RegCloseKey(sub);
+    HKEY machine = RegTestCreateKey(HKEY_LOCAL_MACHINE, "Software\\Korva");
+    RegTestSetDword(machine, "M", 7);
+    RegCloseKey(machine);
+    ASSERT_EQ(RegDeleteValue(key, "Before"), static_cast<LONG>(ERROR_SUCCESS));
+    EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "v19"), 19) << "seen before the end";
+    EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Before"), -1);
+    EXPECT_EQ(JxRegistryFileWriteCount(), writes) << "nothing written yet";
+    EXPECT_EQ(jxtest::ReadFileText(store).find("v19"), std::string::npos);
+    // A process killed inside its own batch leaves the file as it was; one
+    // without a batch writes at once (a batch of the parent is not the child's).
+    for (bool own : {true, false}) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::optional<JxRegistryBatch> batch;
+        if (own) batch.emplace();
+        DWORD value = own ? 5 : 6;
+        LONG rc = RegSetValueEx(key, own ? "Lost" : "Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+        _exit(rc == ERROR_SUCCESS ? 0 : 1);  // no destructors: killed before the batch ends
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = jxtest::ReadFileText(store);
+    EXPECT_EQ(text.find("Lost"), std::string::npos) << "the killed batch never reached the file";
+    EXPECT_NE(text.find("Before"), std::string::npos) << "the file is whole, as before the batch";
+    EXPECT_NE(text.find("Other"), std::string::npos);
+    EXPECT_EQ(text.find("v19"), std::string::npos) << "the parent's changes stay the parent's";
+  }
+  EXPECT_EQ(JxRegistryFileWriteCount(), writes + 2) << "one write for each of the two roots";
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Other"), 6) << "the other writer's value stays";
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "v7"), 7);
+  EXPECT_EQ(RegTestReadDword(HKEY_CURRENT_USER, kRegTestAppKey, "Before"), -1);
+  EXPECT_EQ(RegTestReadDword(HKEY_LOCAL_MACHINE, "Software\\Korva", "M"), 7);
+  const std::string text = jxtest::ReadFileText(store);
+  EXPECT_NE(text.find("v19"), std::string::npos);
+  EXPECT_NE(text.find("Sub"), std::string::npos);
+  // Outside a batch every change is written at once again.
+  RegTestSetDword(key, "After", 1);
+  EXPECT_EQ(JxRegistryFileWriteCount(), writes + 3);
+  RegCloseKey(key);
 }
