@@ -81,7 +81,10 @@ CommandLineFirstPass ReadCommandLineFirstPass(std::string& line) {
 CommandLineSecondPass ReadCommandLineSecondPass(const std::string& line) {
   CommandLineSecondPass pass;
   if (line.empty()) return pass;
-  if (line.size() >= 2 && (line[0] == '-' || line[0] == '/')) {
+  // A switch after a slash is one word ("/e", "/rec"); a slash followed by
+  // more slashes begins a path ("/export/home/me/holiday.lrf").
+  const bool slashSwitch = line[0] == '/' && line.find('/', 1) == std::string::npos;
+  if (line.size() >= 2 && (line[0] == '-' || slashSwitch)) {
     if (line[1] == 'e' || line[1] == 'E') return pass;
     if (line.size() >= 4 && strncasecmp(line.c_str() + 1, "rec", 3) == 0) {
       pass.request = CommandLineRequest::MediaCentre;

@@ -131,6 +131,9 @@ TEST(CommandLine, SecondPassTellsWhatToOpen) {
       {"\"/home/me/My Disc.DIP\"", CommandLineRequest::DiscProject, "/home/me/My Disc.DIP"},
       {"  /home/me/holiday.lrf ", CommandLineRequest::Movie, "/home/me/holiday.lrf"},
       {"/home/me/notes.txt", CommandLineRequest::OtherFile, "/home/me/notes.txt"},
+      // Paths that begin as the switches do.
+      {"/export/me/holiday.lrf", CommandLineRequest::Movie, "/export/me/holiday.lrf"},
+      {"/recordings/holiday.lrf", CommandLineRequest::Movie, "/recordings/holiday.lrf"},
   };
   for (const Case& c : cases) {
     CommandLineSecondPass pass = ReadCommandLineSecondPass(c.line);
