@@ -128,7 +128,8 @@ class Display:
             number += chunk
         os.close(read)
         self.name = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.name)
+        # The scenario's own tools show and grab on this display, whatever platform the caller's tests use.
+        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def start_openbox(self):
