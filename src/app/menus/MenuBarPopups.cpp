@@ -114,6 +114,7 @@ void MenuBarPopups::PrepareServicesMenu(TW_Menu& menu) {
     if (name.empty()) menu.DeleteMenu(id, MF_BYCOMMAND);
     else menu.SetItemText(id, name.c_str(), 0);
   }
+  menu.CollapseSeparators();
 }
 
 void MenuBarPopups::TrackMenuBarPopup(UINT menuId, const RECT& button, bool rightAligned) {

@@ -180,6 +180,26 @@ TEST_F(DocCommands, ObjectEditsChangeTheMovieAndUndoGivesItBack) {
   EXPECT_EQ(5, ObjectCount());
 }
 
+// Undo and Redo, in the Edit menu and as the movie commands, show enabled
+// only while the movie has a step to go back or forward to.
+TEST_F(DocCommands, UndoAndRedoShowEnabledOnlyWithAStepToGoTo) {
+  auto states = [this] {
+    return std::vector<bool>{Item(57643).enabled, Item(33070).enabled, Item(57644).enabled, Item(33071).enabled};
+  };
+  EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false})) << "a new, empty movie";
+  // Each edit ends in a step of the movie as it now is; a new movie holds one.
+  ASSERT_EQ(1, movie->pi_UndoProjekts);
+  AddObject(0, 0, 1000, audio);
+  CreateUndoProjekt(movie);
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false})) << "after an edit";
+  Command(57643);
+  EXPECT_EQ(0, ObjectCount());
+  EXPECT_EQ(states(), (std::vector<bool>{false, false, true, true})) << "back at the first step";
+  Command(57644);
+  EXPECT_EQ(1, ObjectCount());
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false})) << "forward again";
+}
+
 TEST_F(DocCommands, DeleteInTheRecordScreenClosesTheMovieWhenOthersAreOpen) {
   PlayListEntry* object = AddObject(0, 0, 1000, audio);
   object->ple_Flags |= PLE_SELECTED;

@@ -112,7 +112,9 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
   enum State { kWorks, kDisabled, kApplication };
   const std::map<UINT, State> expected = {
       {57600, kWorks},    {57601, kApplication}, {57603, kWorks},    {57604, kWorks},    {33405, kDisabled},
-      {33192, kDisabled}, {32980, kDisabled},    {57665, kWorks},    {57643, kWorks},    {57644, kWorks},
+      {33192, kDisabled}, {32980, kDisabled},    {57665, kWorks},
+      // Undo and Redo: the fixture's movie has no step to go to.
+      {57643, kDisabled}, {57644, kDisabled},
       {57635, kWorks},    {57634, kWorks},       {57637, kDisabled}, {57632, kWorks},    {33058, kWorks},
       // Split objects (T): the selected objects at the start marker.
       {33060, kWorks},

@@ -116,6 +116,14 @@ TEST_F(MenuBarPopupsTest, TheServicesMenuShowsWhatTheInstallationOffers) {
   EXPECT_EQ(bar.GetCurrentMandator().size, kMandatorRecordSize);
 }
 
+// Without the installation's community, blog and website the menu ends with
+// its last entry, not with the separator that stood before them.
+TEST_F(MenuBarPopupsTest, TheServicesMenuEndsWithItsLastEntryWhenTheLinksBelowAreGone) {
+  MenuBarPopups bar(frame, nullptr, {});
+  TW_Menu menu;
+  EXPECT_EQ(Services(bar, menu), (std::vector<UINT>{52004, 0, 52005}));
+}
+
 TEST_F(MenuBarPopupsTest, MandatorsAreOfferedAndTheChoiceIsStored) {
   profile->WriteIniString("zir", "impersonate", "PARTNER", nullptr);
   MenuBarPopups bar(frame, nullptr, {});

@@ -81,6 +81,17 @@ void OnRedo(CBex4Doc& doc, UINT) {
   RefreshWindowsAfterUndo(p);
 }
 
+// Undo and Redo show enabled while the movie has a step to go back or forward to.
+void UpdateUndo(CBex4Doc& doc, CCmdUI* ui) {
+  const ProjektInfo* p = DocProjekt(doc);
+  ui->Enable(p && p->pi_Type != PROJEKT_MEDIA && p->pi_UndoPosition + 1 < p->pi_UndoProjekts);
+}
+
+void UpdateRedo(CBex4Doc& doc, CCmdUI* ui) {
+  const ProjektInfo* p = DocProjekt(doc);
+  ui->Enable(p && p->pi_Type != PROJEKT_MEDIA && p->pi_UndoPosition > 0);
+}
+
 void OnCopyRange(CBex4Doc& doc, UINT) { CopyRange(DocProjekt(doc)); }
 
 void OnCutRange(CBex4Doc& doc, UINT) {
@@ -442,11 +453,11 @@ constexpr auto kArrangerMovieUpdate = &ForwardRuleUpdate<FeatureArea::Arranger, 
 using U = DocUpdate;
 
 const DocCommandRow kRows[] = {
-    {33070, 0, DG_HELP, OnUndo, U::On, DU_NONE, nullptr, nullptr},
-    {33071, 0, DG_NONE, OnRedo, U::On, DU_NONE, nullptr, nullptr},
+    {33070, 0, DG_HELP, OnUndo, U::Custom, DU_ALWAYS, nullptr, UpdateUndo},
+    {33071, 0, DG_NONE, OnRedo, U::Custom, DU_ALWAYS, nullptr, UpdateRedo},
     // The Edit menu's Undo and Redo and their keys (Ctrl+Z, Ctrl+Y) send the standard ids.
-    {57643, 0, DG_HELP, OnUndo, U::On, DU_NONE, nullptr, nullptr},
-    {57644, 0, DG_NONE, OnRedo, U::On, DU_NONE, nullptr, nullptr},
+    {57643, 0, DG_HELP, OnUndo, U::Custom, DU_ALWAYS, nullptr, UpdateUndo},
+    {57644, 0, DG_NONE, OnRedo, U::Custom, DU_ALWAYS, nullptr, UpdateRedo},
     {57634, 0, DG_LOCK_SILENT, OnCopyRange, U::Range, DU_LOCK, nullptr, nullptr},
     {57635, 0, DG_LOCK_SILENT | DG_WRITABLE, OnCutRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},
     {32978, 0, DG_LOCK_SILENT | DG_WRITABLE, OnDeleteRange, U::RangeWrite, DU_LOCK, nullptr, nullptr},

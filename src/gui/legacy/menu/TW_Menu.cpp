@@ -178,6 +178,14 @@ bool TW_Menu::LastIsSeparator() const {
   return n > 0 && (GetMenuState(static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR);
 }
 
+void TW_Menu::CollapseSeparators() {
+  auto separator = [this](int pos) { return (GetMenuState(static_cast<UINT>(pos), MF_BYPOSITION) & MF_SEPARATOR) != 0; };
+  for (int pos = GetMenuItemCount() - 1; pos >= 0; --pos) {
+    if (pos >= GetMenuItemCount() || !separator(pos)) continue;
+    if (pos == 0 || pos == GetMenuItemCount() - 1 || separator(pos - 1)) RemoveMenu(static_cast<UINT>(pos), MF_BYPOSITION);
+  }
+}
+
 void TW_Menu::TrimSeparators(bool trailing) {
   if (trailing && LastIsSeparator()) RemoveMenu(static_cast<UINT>(GetMenuItemCount() - 1), MF_BYPOSITION);
   if (GetMenuItemCount() > 0 && (GetMenuState(0, MF_BYPOSITION) & MF_SEPARATOR)) RemoveMenu(0, MF_BYPOSITION);

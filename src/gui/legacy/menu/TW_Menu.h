@@ -35,6 +35,8 @@ class TW_Menu : public CMenu {
   BOOL InsertItem(UINT position, UINT flags, UINT command, const char* text);
   // Adopts `sub` (owned from now on) as a popup at the position.
   BOOL InsertSubMenu(UINT position, UINT flags, TW_Menu* sub, const char* text);
+  // After entries were taken out: no separator first, last or after another.
+  void CollapseSeparators();
 
   void LoadColors();
   void SetColors(COLORREF background, COLORREF highlightedBackground);
