@@ -14,10 +14,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace diagnostic_texts_detail {
 
@@ -174,7 +176,17 @@ int64_t AvailableVirtualKilobytes() {
   std::ifstream statm("/proc/self/statm");
   statm >> pages;
   int64_t used = pages * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
-  return limit > used ? (limit - used) / 1024 : 0;
+  int64_t free = limit > used ? (limit - used) / 1024 : 0;
+  // The address space of a 64-bit process is far larger than the memory the
+  // system can give it: what the system has available bounds it.
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line)) {
+    long long kilobytes = 0;
+    if (std::sscanf(line.c_str(), "MemAvailable: %lld", &kilobytes) == 1) return std::min<int64_t>(free, kilobytes);
+  }
+  const int64_t physical = static_cast<int64_t>(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 1024;
+  return physical > 0 ? std::min(free, physical) : free;
 }
 
 void SetFreeResourcesLibrary(void* library) { diagnostic_texts_detail::g_freeResourcesLibrary = library; }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -75,6 +77,16 @@ TEST(DiagnosticTexts, ProgramMemoryFollowsTheCounters) {
   FreeTypedMemory(block, 20 * 1024, MEMTYPE_BUFFER);
   EXPECT_EQ(before, ProgramMemoryKilobytes());
   EXPECT_GT(AvailableVirtualKilobytes(), 0);
+}
+
+// The available memory is what the system can give, in kilobytes: never more
+// than the machine's memory (a 64-bit address space is not memory).
+TEST(DiagnosticTexts, AvailableMemoryIsBoundByTheMachinesMemory) {
+  const int64_t machine = static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 1024;
+  ASSERT_GT(machine, 0);
+  const int64_t available = AvailableVirtualKilobytes();
+  EXPECT_GT(available, 0);
+  EXPECT_LE(available, machine);
 }
 
 TEST(DiagnosticTexts, ReportTextIsTheWholeReport) {
