@@ -9,12 +9,19 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
+#include "app/frame/bars/CMainToolBar.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
 #include "core/samples/Progress.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/ToolTips.h"
+#include "support/Deadline.h"
+
+#include <QPainter>
 
 namespace shots {
 namespace {
@@ -97,6 +104,61 @@ void WorkScreenButtons(ShotFixture&, ShotRun& run) {
   frame->DestroyWindow();
 }
 
+// The pointer rests on `button`: the frame's picture with the tip window
+// drawn over it where it shows.
+void GrabWithTip(CMainFrame* frame, HWND button, ShotRun& run, const std::string& suffix) {
+  ASSERT_NE(button, nullptr) << suffix;
+  RECT r{};
+  ::GetWindowRect(button, &r);
+  JxInputMouseMove(POINT{1, 1});
+  JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  auto tip = [] { return ::FindWindow(JX_TIP_CLASS, nullptr); };
+  ASSERT_TRUE(jxtest::WaitFor("the tip", [&] { return tip() && ::IsWindowVisible(tip()); }, {}, [] { JxPumpMessages(); }))
+      << suffix;
+  QImage picture = JxReadWindowPixels(frame->m_hWnd);
+  const QImage tipPicture = JxReadWindowPixels(tip());
+  RECT frameRect{}, tipRect{};
+  ::GetWindowRect(frame->m_hWnd, &frameRect);
+  ::GetWindowRect(tip(), &tipRect);
+  QPainter painter(&picture);
+  painter.drawImage(tipRect.left - frameRect.left, tipRect.top - frameRect.top, tipPicture);
+  painter.end();
+  run.Keep(picture, suffix);
+  JxInputMouseMove(POINT{1, 1});
+}
+
+void ButtonTips(ShotFixture&, ShotRun& run) {
+  const uint32_t flags = ProgramSettings.Flags2;
+  ProgramSettings.Flags2 |= 0x8;
+  CMainFrame* frame = OpenMainFrame();
+  ASSERT_NE(frame, nullptr);
+  CWinApp app("jxstudio");
+  app.m_pMainWnd = frame;
+  auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc), RUNTIME_CLASS(CBexMDIChildLayoutWnd),
+                                          RUNTIME_CLASS(CBex4View));
+  app.AddDocTemplate(movies);
+  SetBexDocTemplate(movies);
+  InstallDocumentServices();
+  CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  JxPumpMessages();
+  CMainToolBar* bar = frame->GetMainToolBar();
+  ASSERT_NE(bar, nullptr);
+  GrabWithTip(frame, ::GetDlgItem(bar->m_hWnd, 1074), run, "-toolbar");
+  // The movie window's draw-mode window, where it shows its mode buttons.
+  HWND modeButton = nullptr;
+  if (auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView()))
+    for (HWND child = ::GetWindow(view->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if (::IsWindowVisible(child) && dynamic_cast<IDrawModeWindow*>(CWnd::FromHandlePermanent(child)))
+        for (int id : {34736, 34735, 34734})
+          if (HWND button = ::GetDlgItem(child, id); button && ::IsWindowVisible(button) && !modeButton)
+            modeButton = button;
+  if (modeButton) GrabWithTip(frame, modeButton, run, "-modes");
+  frame->DestroyWindow();
+  SetBexDocTemplate(nullptr);
+  app.m_pMainWnd = nullptr;
+  ProgramSettings.Flags2 = flags;
+}
+
 std::vector<Shot> MainFrameShots() {
   return {
       {"mainframe-empty", "Main window: the skinned frame, its tool bar with the menu and work-screen buttons and "
@@ -106,6 +168,9 @@ std::vector<Shot> MainFrameShots() {
       {"mainframe-caption-held", "Main window: the close button held down", CaptionButtonsHeld},
       {"mainframe-progress", "Main window: a long task's text and progress in the status line", StatusLineProgress},
       {"mainframe-record-screen", "Main window in the record screen (its button checked)", WorkScreenButtons},
+      {"mainframe-button-tips", "Main window: the pointer rests on the tool bar's Record button and on the movie "
+                                "window's Timeline button, each showing its tip",
+       ButtonTips},
   };
 }
 

@@ -45,6 +45,13 @@ void ShotRun::Grab(HWND window, const std::string& suffix) {
   taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size()});
 }
 
+void ShotRun::Keep(const QImage& picture, const std::string& suffix) {
+  ASSERT_FALSE(picture.isNull()) << current_;
+  const std::string name = current_ + suffix;
+  ASSERT_TRUE(picture.save(QString::fromStdString(folder_ + "/" + name + ".png"), "PNG")) << name;
+  taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size()});
+}
+
 void ShotRun::WriteIndex() const {
   QFile file(QString::fromStdString(folder_ + "/index.html"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

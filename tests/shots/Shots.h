@@ -97,6 +97,8 @@ class ShotRun {
   // The window's whole picture as <shot name><suffix>.png; a suffix names a
   // further state of the same window ("-pressed").
   void Grab(HWND window, const std::string& suffix = "");
+  // A picture put together by the shot (a window with its tip over it).
+  void Keep(const QImage& picture, const std::string& suffix = "");
   void WriteIndex() const;
   size_t Count() const { return taken_.size(); }
   const std::string& Folder() const { return folder_; }
