@@ -3,8 +3,8 @@
 // the same scaling of the same pixels into the same window image (smooth for
 // HALFTONE, nearest for COLORONCOLOR, source-copy composition); and a full
 // window repaint, which must stay far below the 40 ms of one frame at 25 fps.
-// The per-pixel AlphaBlend runs beside Qt drawing the same premultiplied
-// picture over the same window image.
+// The AlphaBlend rows run beside Qt drawing the same picture over the same
+// window image (premultiplied source over; an opaque picture at an opacity).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -156,6 +156,21 @@ void BM_AlphaBlendConstant(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 BENCHMARK(BM_AlphaBlendConstant)->Unit(benchmark::kMillisecond);
+
+// The anchor of the constant blend: the same opaque picture drawn over the
+// same window image by Qt at the opacity 128 / 255.
+void BM_QtDrawImageOpacity(benchmark::State& state) {
+  Picture src(kW, kH);
+  const QImage source(reinterpret_cast<const uchar*>(src.bits), kW, kH, kW * 4, QImage::Format_RGB32);
+  Window win;
+  for (auto _ : state) {
+    QPainter painter(&win.image);
+    painter.setOpacity(128.0 / 255.0);
+    painter.drawImage(QPoint(0, 0), source);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_QtDrawImageOpacity)->Unit(benchmark::kMillisecond);
 
 void BM_TransparentBlt(benchmark::State& state) {
   Picture src(kW, kH);

@@ -134,6 +134,26 @@ __attribute__((target("avx2"))) void BlendRowPremultipliedAvx2(uint32_t* __restr
   BlendPremultipliedTail(o, s, i, n, sca, alphaOr);
 }
 
+// The constant blend with the SSE2 loop's arithmetic, eight pixels a step.
+__attribute__((target("avx2"))) int BlendRowConstantAvx2(uint32_t* __restrict o, const uint32_t* __restrict s, int n,
+                                                         uint32_t sca, uint32_t alphaOr) {
+  const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16(static_cast<short>(sca)),
+                inv = _mm256_set1_epi16(static_cast<short>(255 - sca));
+  const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), k),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), inv));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), k),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), inv));
+    __m256i r = _mm256_packus_epi16(Div255x16(lo), Div255x16(hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), _mm256_or_si256(r, orv));
+  }
+  return i;  // the pixels done; the caller's loops do the rest
+}
+
 // A row copy that sets the fourth byte: one pass, 32 bytes a step.
 __attribute__((target("avx2"))) void CopyRowOrAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
                                                    uint32_t alphaOr) {
@@ -197,6 +217,9 @@ void CopyRow(uint32_t* d, const uint32_t* s, int n, uint32_t alphaOr) {
 
 void BlendRowConstant(uint32_t* __restrict o, const uint32_t* __restrict s, int n, uint32_t sca, uint32_t alphaOr) {
   int i = 0;
+#if defined(JX_GDI_AVX2_ROWS)
+  if (HasAvx2()) i = BlendRowConstantAvx2(o, s, n, sca, alphaOr);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(sca)),
                 inv = _mm_set1_epi16(static_cast<short>(255 - sca));

@@ -504,6 +504,13 @@ uint32_t OverReference(uint32_t s, uint32_t d, uint32_t sca, uint32_t alphaOr) {
   return out | alphaOr;
 }
 
+// s × a / 255 + d × (255 − a) / 255 with one rounding, one channel at a time.
+uint32_t MixReference(uint32_t s, uint32_t d, uint32_t a, uint32_t alphaOr) {
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) out |= Div255(((s >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a)) << sh;
+  return out | alphaOr;
+}
+
 struct RowCase {
   int width, srcX, dstX;
   bool clip;     // a clip rectangle cuts the rows
@@ -527,7 +534,8 @@ TEST_F(GdiTest, SourceCopyAndBlendRowsMatchTheirPixelFormulas) {
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
   for (bool opaque : {true, false}) {
     for (const RowCase& c : cases) {
-      for (int op = 0; op < 3; ++op) {  // copy, per-pixel blend, per-pixel blend at constant 100
+      // Copy, per-pixel blend, per-pixel blend at constant 100, constant blend at 128.
+      for (int op = 0; op < 4; ++op) {
         SCOPED_TRACE(::testing::Message() << (opaque ? "window" : "DIB") << " width " << c.width << " op " << op
                                           << (c.clip ? " clipped" : "") << (c.overlap ? " overlapping" : ""));
         if (c.overlap && op != 0) continue;  // a blend within one bitmap reads a copy: same as two bitmaps
@@ -553,12 +561,13 @@ TEST_F(GdiTest, SourceCopyAndBlendRowsMatchTheirPixelFormulas) {
           SelectClipRgn(target, r);
           DeleteObject(r);
         }
-        const uint32_t sca = op == 2 ? 100 : 255;
+        const uint32_t sca = op == 2 ? 100 : op == 3 ? 128 : 255;
         if (op == 0)
           ASSERT_TRUE(BitBlt(target, c.dstX, 0, c.width, kH, src.dc, c.srcX, 0, SRCCOPY));
         else
           ASSERT_TRUE(AlphaBlend(target, c.dstX, 0, c.width, kH, src.dc, c.srcX, 0, c.width, kH,
-                                 BLENDFUNCTION{AC_SRC_OVER, 0, static_cast<BYTE>(sca), AC_SRC_ALPHA}));
+                                 BLENDFUNCTION{AC_SRC_OVER, 0, static_cast<BYTE>(sca),
+                                               static_cast<BYTE>(op == 3 ? 0 : AC_SRC_ALPHA)}));
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) {
             const bool inside = x >= c.dstX && x < c.dstX + c.width &&
@@ -567,7 +576,7 @@ TEST_F(GdiTest, SourceCopyAndBlendRowsMatchTheirPixelFormulas) {
             uint32_t want = d;
             if (inside) {
               const uint32_t s = source[y * kW + x - c.dstX + c.srcX];
-              want = op == 0 ? (s | alphaOr) : OverReference(s, d, sca, alphaOr);
+              want = op == 0 ? (s | alphaOr) : op == 3 ? MixReference(s, d, sca, alphaOr) : OverReference(s, d, sca, alphaOr);
             }
             ASSERT_EQ(out[y * kW + x], want) << "x " << x << " y " << y;
           }
