@@ -164,6 +164,10 @@ CBex4App::~CBex4App() {
   m_instanceChannel.reset();
   if (GetAppSync() == m_appSync.get()) SetAppSync(nullptr);
   m_appSync.reset();
+  // The position sync the start installed goes with the application.
+  PreviewServiceSlot().Update([](PreviewServices& services) {
+    if (services.sendSyncPosition == SendSyncPosition) services.sendSyncPosition = nullptr;
+  });
   if (m_screenDC) ReleaseDC(nullptr, m_screenDC);
   m_screenDC = nullptr;
   if (m_instanceMutex) CloseHandle(m_instanceMutex);

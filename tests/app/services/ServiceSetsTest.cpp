@@ -13,6 +13,7 @@
 
 #include "ServiceMembers.h"
 #include "app/services/InstallServices.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 
 namespace {
 
@@ -40,8 +41,11 @@ std::map<std::string, std::string> DocumentedEmptyMembers() {
 }
 
 TEST(ServiceSets, OnlyTheDocumentedMembersWaitingForASubsystemAreEmpty) {
+  // The window services set the process-wide GUI option word; it is put back after the test.
+  const int guiOptions = GetGuiOptions();
   InstallServices();
   InstallWindowServices();
+  SetGuiOptions(guiOptions);
   std::set<std::string> empty;
   int members = 0;
   for (const ServiceSetEntry& set : AllServiceSets()) {

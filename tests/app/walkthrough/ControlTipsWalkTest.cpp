@@ -10,6 +10,7 @@
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "core/settings/ProgramSettings.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
@@ -41,6 +42,8 @@ class ControlTipsWalk : public ::testing::Test {
     for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
       if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
     JxDestroyThreadWindows();
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     savedFlags2_ = ProgramSettings.Flags2;
@@ -62,7 +65,9 @@ class ControlTipsWalk : public ::testing::Test {
     app_.reset();
     ProgramSettings.Flags2 = savedFlags2_;
     JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
   }
+  int savedGuiOptions_ = 0;
 
   void Pump() { jxtest::PumpAsTheApplication(*app_); }
   CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }

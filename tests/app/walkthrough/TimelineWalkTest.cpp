@@ -13,6 +13,7 @@
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "formats/support/ReaderFixtures.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "model/services/Traversal.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
@@ -55,6 +56,8 @@ class TimelineWalk : public ::testing::Test {
     for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
       if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
     JxDestroyThreadWindows();
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     media_ = jxtest::ScratchDir("timeline-walk");
@@ -75,7 +78,9 @@ class TimelineWalk : public ::testing::Test {
     SetCReqOpenedHook(nullptr);
     app_.reset();
     JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
   }
+  int savedGuiOptions_ = 0;
   static constexpr int kNoButton = 399;
   static constexpr int32_t kRate = 48000;
   static constexpr int32_t kFrame = kRate / 25;
