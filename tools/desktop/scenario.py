@@ -1134,6 +1134,74 @@ class Scenario:
         return "backup {}; offered at the start ({}); work back ({:.1%} differs) [{}]".format(
             names, "; ".join(seen), same, path2)
 
+    @staticmethod
+    def inside(rect, margin=12):
+        """The rectangle without its edges, where an active window's frame draws otherwise than an inactive one's."""
+        x0, y0, x1, y1 = rect
+        return x0 + margin, y0 + margin, x1 - margin, y1 - margin
+
+    def step_unsaved(self):
+        """A movie never saved: a change, its copy in the recovery folder of the home, kill -9, the work back."""
+        if self.p.running():
+            self.p.kill()
+        self.p.start()
+        recovery = os.path.join(self.p.home, "Recovery")
+        ini = os.path.join(self.p.home, "jxstudio.ini")
+        v = self.view()
+        before = self.crop(v.rect, "unsaved-before")
+        answer, source = self.drag_files([self.files["photo"]], v.centre())
+        try:
+            wait_for("the movie view to change after the drop",
+                     lambda: self.p.pop_ups() or media.difference(before, self.crop(v.rect, "unsaved-now")) > 0.002,
+                     30, 0.3)
+        except Failed:
+            pass
+        end_process(source)
+        self.dismiss_pop_ups([])
+        # The movie window in front and active, as it is after the restart, the pointer off it.
+        self.p.focus()
+        self.d.xdotool("mousemove", "--sync", 5, 5)
+        changed_view = self.settle(self.inside(self.view().rect), "unsaved-changed")
+        self.shot("12-changed")
+
+        def copied():
+            names = [n for n in os.listdir(recovery) if n.endswith(".LR_")] if os.path.isdir(recovery) else []
+            # The note is whole once its count is written, which comes last.
+            text = open(ini, "rb").read().decode("utf-8", "replace") if os.path.exists(ini) else ""
+            at = text.find("[Recovery]")
+            section = text[at:text.find("[", at + 1)] if at >= 0 else ""
+            return names if names and "unsaved0=1" in section and "count=" in section else None
+        try:
+            names = wait_for("a copy of the movie never saved in " + recovery, copied, 150, 1.0)
+        except Failed as e:
+            raise Failed("{} (drop: {}) [{}]".format(e, answer, self.shot("12-no-copy")))
+        mode = os.stat(recovery).st_mode & 0o777
+        os.kill(self.p.proc.pid, signal.SIGKILL)
+        self.p.proc.wait(30)
+        self.p.start()
+        seen = []
+        try:
+            self.p.wait_windows("a question about the copy", lambda ws: self.p.pop_ups(ws), 20)
+        except Failed:
+            pass
+        path = self.shot("12-after-kill")
+        offered = bool(self.p.pop_ups())
+        self.dismiss_pop_ups(seen)
+        self.p.focus()
+        self.d.xdotool("mousemove", "--sync", 5, 5)
+        restored = self.settle(self.inside(self.view().rect), "unsaved-restored")
+        same = media.difference(changed_view, restored)
+        path2 = self.shot("12-restored")
+        if mode != 0o700:
+            raise Failed("the recovery folder {} has mode {:o}, not 700".format(recovery, mode))
+        if not offered or same > 0.02:
+            raise Failed("copy {} written; after kill -9 the next start {} and the view {} the changed one "
+                         "({:.1%} differs) [{}, {}]".format(names, "asked: " + "; ".join(seen) if offered else
+                                                            "offered nothing", "matches" if same <= 0.02 else
+                                                            "does not match", same, path, path2))
+        return "copy {} in the owner-only recovery folder; offered at the start ({}); work back ({:.1%} differs) " \
+               "[{}]".format(names, "; ".join(seen), same, path2)
+
     def step_sigterm(self):
         if not self.p.running():
             self.p.start()
@@ -1148,7 +1216,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("ruler", step_ruler), ("save", step_save), ("quit", step_quit),
-             ("reopen", step_reopen), ("crash", step_crash), ("sigterm", step_sigterm)]
+             ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):
         for name, step in self.STEPS:

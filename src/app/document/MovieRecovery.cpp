@@ -1,6 +1,7 @@
 #include "app/document/MovieRecovery.h"
 
 #include "app/application/EndSignals.h"
+#include "app/document/CBex4Doc.h"
 #include "core/memory/ProgramBase.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -233,6 +234,11 @@ ProjektInfo* OpenMovieBackupAs(const std::string& backup, const std::string& mov
   IncProjektChangeCount(opened);
   BuildProjectInfoText(opened);
   views::UpdateProjektInfoText(opened, 0);
+  // Its window is named as the movie, not as the backup it was read from.
+  if (CBex4Doc* document = FindDocumentOfProjekt(opened)) {
+    document->SetPathName(unsaved ? "" : movie.c_str(), FALSE);
+    document->SetTitle(name);
+  }
   return opened;
 }
 

@@ -3,6 +3,7 @@
 // with its changes, which Save then writes into the movie's own file.
 #include "DocShell.h"
 
+#include "app/document/CBex4Doc.h"
 #include "app/document/MovieRecovery.h"
 #include "core/files/Paths.h"
 #include "model/edit/Tracks.h"
@@ -88,6 +89,9 @@ TEST_F(MovieRecovery, AChangedMovieComesBackFromItsAutomaticBackupAtTheNextStart
   EXPECT_STREQ(back->pi_FileName, "holiday.LRF");
   EXPECT_NE(GetProjektChangeCount(back), 0) << "the changes are not in the movie's file yet";
   ASSERT_NE(FrameOf(back), nullptr);
+  ASSERT_NE(FindDocumentOfProjekt(back), nullptr);
+  EXPECT_STREQ(FindDocumentOfProjekt(back)->GetTitle(), "holiday.LRF") << "its window is named as the movie";
+  EXPECT_EQ(fs::path(static_cast<const char*>(FindDocumentOfProjekt(back)->GetPathName())), fs::path(MoviePath()));
   EXPECT_TRUE(ReadMovieBackupNotes().empty());
 
   // Save writes them into the movie's own file, without asking for a name.
@@ -221,6 +225,9 @@ TEST_F(MovieRecovery, AMovieNeverSavedIsCopiedIntoTheRecoveryFolderAndComesBackW
   EXPECT_STREQ(back->pi_FileName, name.c_str());
   EXPECT_FALSE(HasProjektFile(back));
   EXPECT_NE(GetProjektChangeCount(back), 0);
+  ASSERT_NE(FindDocumentOfProjekt(back), nullptr);
+  EXPECT_STREQ(FindDocumentOfProjekt(back)->GetTitle(), name.c_str()) << "its window is named as the movie";
+  EXPECT_STREQ(FindDocumentOfProjekt(back)->GetPathName(), "");
   // Save asks for a name; the user's file stays as it is.
   JxClearFileDialogLog();
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
