@@ -68,6 +68,9 @@ class CBex4View : public CView {
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  // Cut, Copy and Paste go to the objects or to the range by what the movie
+  // shows, has selected and has on its clipboard.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void OnDraw(CDC* pDC) override;
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
@@ -179,6 +182,10 @@ class CBex4View : public CView {
   void OnUpdateTimeRasterMode(CCmdUI* pCmdUI);
   // The range, marker, playback and menu commands of the view.
   BOOL OnViewCommand(UINT id);
+  // The command that Cut, Copy or Paste (the object ids) stands for in this
+  // movie: on a timeline with nothing picked the range's; other ids are given
+  // back unchanged.
+  UINT ClipboardCommandFor(UINT id) const;
 
   // The movie's hover tip this view made (it goes with the view).
   CWnd* m_MadeToolTip = nullptr;

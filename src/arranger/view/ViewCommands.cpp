@@ -1,10 +1,14 @@
 // The commands a movie's view answers itself: the range moves, the numbered
-// position markers, the transport and the zoom button's menu.
+// position markers, the transport and the zoom button's menu; and where the
+// Edit menu's Cut, Copy and Paste go.
 #include "arranger/input/ContextMenus.h"
 #include "arranger/geometry/RangeEntries.h"
 #include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
 #include "arranger/view/ViewShellServices.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "model/media/MediaProjekts.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
 #include "records/Projekt.h"
@@ -38,4 +42,49 @@ BOOL CBex4View::OnViewCommand(UINT id) {
     default: break;  // 34501 does nothing
   }
   return TRUE;
+}
+
+namespace {
+
+// Cut, Copy and Paste of the Edit menu, the object menus and their keys
+// (Ctrl+X, Ctrl+C, Ctrl+V), and the same edits on the range.
+constexpr UINT kCutObjects = 33485, kCopyObjects = 33486, kPasteObjects = 33487;
+constexpr UINT kCutObjectsToo = 32982, kCopyObjectsToo = 32981;
+constexpr UINT kCopyRange = 57634, kCutRange = 57635, kPasteRange = 57637;
+
+// The movie clipboard last filled with selected objects (pasted back as
+// objects at the play cursor); any other clipboard holds a range, which is
+// inserted there.
+const ProjektInfo* g_ObjectClipboard = nullptr;
+
+bool ClipboardHoldsObjects() {
+  const ProjektInfo* clipboard = GetClipboardProjekt(PROJEKT_MOVIE);
+  return clipboard && clipboard == g_ObjectClipboard;
+}
+
+}  // namespace
+
+UINT CBex4View::ClipboardCommandFor(UINT id) const {
+  if (id != kCopyObjects && id != kCutObjects && id != kPasteObjects) return id;
+  ProjektInfo* projekt = GetProjekt();
+  // A storyboard edits its cells with its own clipboard.
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE || IsStoryboardMode(projekt->pi_DrawMode)) return id;
+  if (id == kPasteObjects) return ClipboardHoldsObjects() ? id : kPasteRange;
+  if (GetFirstSelectedObject(projekt, nullptr)) return id;
+  return id == kCopyObjects ? kCopyRange : kCutRange;  // nothing picked: the range
+}
+
+BOOL CBex4View::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  const UINT id = ClipboardCommandFor(nID);
+  ProjektInfo* projekt = GetProjekt();
+  // Only the timeline's clipboard is told apart; the storyboard keeps its own.
+  const bool timelineCommand = nCode == CN_COMMAND && !pHandlerInfo && projekt && !IsStoryboardMode(projekt->pi_DrawMode);
+  const BOOL handled = CView::OnCmdMsg(id, nCode, pExtra, pHandlerInfo);
+  if (timelineCommand) {
+    if (id == kCopyObjects || id == kCutObjects || id == kCopyObjectsToo || id == kCutObjectsToo)
+      g_ObjectClipboard = GetClipboardProjekt(PROJEKT_MOVIE);
+    else if (id == kCopyRange || id == kCutRange)
+      g_ObjectClipboard = nullptr;
+  }
+  return handled;
 }

@@ -115,7 +115,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {33192, kDisabled}, {32980, kDisabled},    {57665, kWorks},
       // Undo and Redo: the fixture's movie has no step to go to.
       {57643, kDisabled}, {57644, kDisabled},
-      {57635, kWorks},    {57634, kWorks},       {57637, kDisabled}, {57632, kWorks},    {33058, kWorks},
+      // Cut, Copy and Paste: with nothing picked, the range's (no range clipboard yet).
+      {33485, kWorks},    {33486, kWorks},       {33487, kDisabled}, {57632, kWorks},    {33058, kWorks},
       // Split objects (T): the selected objects at the start marker.
       {33060, kWorks},
       // Storyboard mode: the movie's view switches its draw mode.

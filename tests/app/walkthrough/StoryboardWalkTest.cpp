@@ -389,4 +389,41 @@ TEST_F(StoryboardWalk, ACopiedCellOutlivesItsMovieAndPastesIntoAnother) {
   EXPECT_FALSE(StoryboardCanPaste()) << "the end frees the clipboard";
 }
 
+// On the storyboard Ctrl+C and Ctrl+V copy the picked cell (the copy goes in
+// front of the picked cell) and Ctrl+X takes the picked cell away.
+TEST_F(StoryboardWalk, CtrlCCtrlVAndCtrlXCopyAndCutThePickedCell) {
+  readerfix::VideoRecipe recipe;
+  recipe.width = 160;
+  recipe.height = 120;
+  recipe.frames = 50;
+  for (const char* name : {"first.avi", "second.avi"}) {
+    const std::string path = (media_ / name).string();
+    ASSERT_TRUE(readerfix::WriteVideo(path, recipe));
+    Drop(path);
+  }
+  ASSERT_EQ("first.avi second.avi", Names());
+  auto chord = [&](int vk) {
+    JxInputKey(VK_CONTROL, true);
+    Pump();
+    JxInputKey(vk, true);
+    Pump();
+    JxInputKey(vk, false);
+    Pump();
+    JxInputKey(VK_CONTROL, false);
+    Pump();
+  };
+  JxAdvanceClock(1000);
+  JxClickAt(CellCentre(1));
+  Pump();
+  ASSERT_EQ("second.avi", Selected());
+  SetFocus(View()->m_hWnd);
+  chord('C');
+  ASSERT_TRUE(StoryboardCanPaste()) << "the cell is on the storyboard's clipboard";
+  chord('V');
+  EXPECT_EQ("first.avi second.avi second.avi", Names()) << "the copy before the picked cell";
+  EXPECT_EQ("second.avi", Selected());
+  chord('X');
+  EXPECT_EQ("first.avi second.avi", Names()) << "the picked cell cut out";
+}
+
 }  // namespace

@@ -87,6 +87,8 @@ class TimelineWalk : public ::testing::Test {
   // Key presses from the Edit menu's end (Storyboard mode) to Select all and Delete.
   static constexpr int kSelectAllUp = 3;
   static constexpr int kDeleteUp = 6;
+  static constexpr int kPasteUp = 7;
+  static constexpr int kCutUp = 9;
 
   // The queue as the program's loop takes it (accelerators and idle work included).
   void Pump() { jxtest::PumpAsTheApplication(*app_); }
@@ -358,6 +360,60 @@ TEST_F(TimelineWalk, ShiftSSavesTheMovieAsANewFile) {
   EXPECT_TRUE(std::filesystem::exists(media_ / "Beach.LRF"));
   EXPECT_STREQ("Beach.LRF", Movie()->pi_FileName);
   JxScriptFileDialogAnswers({});
+}
+
+// A picked clip is what Ctrl+C and Ctrl+V copy: the copy lands at the play
+// cursor, over the clip;
+// the Edit menu's Cut takes the picked copy away and its Paste brings it back.
+TEST_F(TimelineWalk, CtrlCAndCtrlVCopyThePickedClipToThePlayCursorAndEditCutTakesItAway) {
+  TimelineWithAClip();
+  PlayListEntry* clip = Objects(0)[0];
+  const int32_t length = clip->ple_EndZeit - clip->ple_StartZeit;
+  ClickScreen(Screen(X(0, kRate / 4), RowY(0)));
+  ASSERT_TRUE(clip->ple_Flags & PLE_SELECTED);
+  ClickRuler(kRate);
+  const int32_t cursor = Movie()->pi_RangeInfo.ri_Left;
+  ASSERT_NEAR(kRate, cursor, kFrame);
+  // A warning that objects may overlap there is answered OK.
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 197), BM_CLICK, 0, 0); });
+  SetFocus(View()->m_hWnd);
+
+  Chord(VK_CONTROL, 'C');
+  Chord(VK_CONTROL, 'V');
+  std::vector<PlayListEntry*> clips = Objects(0);
+  ASSERT_EQ(2u, clips.size()) << "the copy";
+  EXPECT_EQ(cursor, clips[1]->ple_StartZeit) << "at the play cursor";
+  EXPECT_EQ(length, clips[1]->ple_EndZeit - clips[1]->ple_StartZeit) << "the whole clip";
+  EXPECT_EQ(clip->ple_SourceSample, clips[1]->ple_SourceSample) << "of the same picture";
+  ASSERT_TRUE(clips[1]->ple_Flags & PLE_SELECTED) << "the copy is the picked one";
+  ASSERT_FALSE(clips[0]->ple_Flags & PLE_SELECTED);
+
+  ChooseFromEditMenu(kCutUp);
+  clips = Objects(0);
+  ASSERT_EQ(1u, clips.size()) << "Edit > Cut takes the picked copy";
+  EXPECT_EQ(0, clips[0]->ple_StartZeit);
+  ChooseFromEditMenu(kPasteUp);
+  EXPECT_EQ(2u, Objects(0).size()) << "Edit > Paste brings it back";
+  SetCReqOpenedHook(nullptr);
+}
+
+// With nothing picked Ctrl+C copies the range between the play cursor and the
+// end marker, and Ctrl+V inserts it at the play cursor.
+TEST_F(TimelineWalk, WithNothingPickedCtrlCAndCtrlVCopyTheRange) {
+  TimelineWithAClip();
+  const int32_t length = Objects(0)[0]->ple_EndZeit;
+  ClickScreen(Screen(X(0, kRate / 4), RowY(3)));
+  ASSERT_FALSE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "a click beside the clip picks nothing";
+  ASSERT_EQ(0, Movie()->pi_RangeInfo.ri_Left);
+  ASSERT_EQ(length, Movie()->pi_RangeInfo.ri_Right) << "the range: the whole clip";
+  SetFocus(View()->m_hWnd);
+  Chord(VK_CONTROL, 'C');
+  ClickRuler(kRate);
+  ASSERT_NEAR(kRate, Movie()->pi_RangeInfo.ri_Left, kFrame);
+  Chord(VK_CONTROL, 'V');
+  const std::vector<PlayListEntry*> clips = Objects(0);
+  ASSERT_EQ(3u, clips.size()) << "the clip parted at the cursor, the range inserted between";
+  EXPECT_EQ(2 * length, clips[2]->ple_EndZeit) << "what followed the cursor moved on";
 }
 
 }  // namespace
