@@ -49,10 +49,15 @@ int32_t PositionAt(ProjektInfo* projekt, int32_t view, int32_t x) {
   return content.siv_Width > 0 ? ViewXToSample(&content, x) : 0;
 }
 
-// START or END whose picture lies under x, -1 none.
+// START or END whose picture lies under x, -1 none. END is looked at first,
+// so that a short range's end can be taken where the pictures overlap; with
+// no range the two lie on one another and the press takes the play cursor,
+// which then goes either way.
 int32_t MarkerUnder(ProjektInfo* projekt, int32_t view, int32_t x) {
   const SampleInfoView content = ContentOf(projekt, view);
-  for (int32_t type : {MARKER_END, MARKER_START}) {
+  const bool cursorOnly = projekt->pi_RangeInfo.ri_Left == projekt->pi_RangeInfo.ri_Right;
+  const int32_t order[2] = {cursorOnly ? MARKER_START : MARKER_END, cursorOnly ? MARKER_END : MARKER_START};
+  for (int32_t type : order) {
     MarkerListEntry* marker = FindCursorEntry(projekt, type, nullptr);
     if (!marker || marker->mle_StartSample < content.siv_StartSample || marker->mle_StartSample > content.siv_EndSample)
       continue;

@@ -416,4 +416,38 @@ TEST_F(TimelineWalk, WithNothingPickedCtrlCAndCtrlVCopyTheRange) {
   EXPECT_EQ(2 * length, clips[2]->ple_EndZeit) << "what followed the cursor moved on";
 }
 
+// With the play cursor moved onto the range's end marker there is no range:
+// the two markers lie on one another. A press on it takes the cursor,
+// which goes left as well as right.
+TEST_F(TimelineWalk, APressOnThePlayCursorsMarkerDragsTheCursorBothWays) {
+  TimelineWithAClip();
+  const RECT& area = View()->GetViewRect(0);
+  const int32_t y = area.top - 8;
+  auto drag = [&](int32_t fromX, int32_t toX) {
+    const POINT from = Screen(fromX, y), to = Screen(toX, y);
+    JxAdvanceClock(1000);
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    Pump();
+    for (int i = 1; i <= 4; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 4, from.y});
+      Pump();
+    }
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    Pump();
+  };
+  const int32_t end = Movie()->pi_RangeInfo.ri_Right;
+  ASSERT_GT(end, 3 * kRate / 2);
+  // A press on the ruler away from the markers takes the cursor there too.
+  drag(X(0, kRate / 2), X(0, end));
+  ASSERT_EQ(end, Movie()->pi_RangeInfo.ri_Left);
+  ASSERT_EQ(Movie()->pi_RangeInfo.ri_Left, Movie()->pi_RangeInfo.ri_Right) << "no range";
+  for (int32_t to : {kRate / 2, 3 * kRate / 2}) {
+    SCOPED_TRACE(to);
+    drag(X(0, Movie()->pi_RangeInfo.ri_Left), X(0, to));
+    EXPECT_NEAR(to, Movie()->pi_RangeInfo.ri_Left, kFrame) << "the cursor follows";
+  }
+}
+
 }  // namespace
