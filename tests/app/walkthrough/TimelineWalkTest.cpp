@@ -5,11 +5,13 @@
 #include "app/application/CBex4App.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
+#include "arranger/input/ContextMenus.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "formats/support/ReaderFixtures.h"
@@ -448,6 +450,40 @@ TEST_F(TimelineWalk, APressOnThePlayCursorsMarkerDragsTheCursorBothWays) {
     drag(X(0, Movie()->pi_RangeInfo.ri_Left), X(0, to));
     EXPECT_NEAR(to, Movie()->pi_RangeInfo.ri_Left, kFrame) << "the cursor follows";
   }
+}
+
+// The program starts in the edit screen, the one that shows the movie
+// window: a clip picked there and deleted with its object menu goes, and
+// the movie's window stays, with another movie open beside it.
+TEST_F(TimelineWalk, TheProgramStartsInTheEditScreenWhereTheObjectMenusDeleteTakesTheClip) {
+  EXPECT_EQ(kWorkModeEdit, GetWorkMode());
+  TimelineWithAClip();
+  Chord(VK_CONTROL, 'N');
+  ASSERT_EQ(2, SampleBase->sb_PLProjektCount);
+  TimelineWithAClip();
+  CBex4View* view = View();
+  const POINT at = Screen(X(0, kRate / 4), RowY(0));
+  ClickScreen(at);
+  ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED);
+  UINT menu = 0;
+  JxOnMenuIdle([&](HWND) {
+    if (menu) return;
+    menu = GetOpenArrangerMenuId();
+    for (int i = 0; i < 5; ++i) {  // Delete, the fifth item
+      JxInputKey(VK_DOWN, true);
+      JxInputKey(VK_DOWN, false);
+    }
+    JxInputKey(VK_RETURN, true);
+    JxInputKey(VK_RETURN, false);
+  });
+  JxAdvanceClock(1000);
+  JxClickAt(at, VK_RBUTTON);
+  JxOnMenuIdle(nullptr);
+  Pump();
+  ASSERT_EQ(1011u, menu) << "the clip's object menu";
+  EXPECT_EQ(0u, Objects(0).size()) << "the clip is deleted";
+  EXPECT_TRUE(IsWindow(view->m_hWnd)) << "the movie's window stays";
+  EXPECT_EQ(2, SampleBase->sb_PLProjektCount);
 }
 
 }  // namespace
