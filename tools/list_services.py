@@ -3,7 +3,13 @@
 *Services that a Set*Services or a service slot registers), for the appendix
 of docs/services.md: set, header, and per member its name.
 
-  list_services.py [--root DIR] [--cpp FILE]
+  list_services.py [--root DIR] [--cpp FILE | --check]
+
+--check holds docs/services.md to the headers: the counts of sets and members
+it states, each set's count in its table row and in the list of every member,
+and its lists of waiting members, which may name only members that exist. It
+prints per set the members with a provider and those waiting, and fails
+(exit 1) on every difference it names.
 
 --cpp writes instead a C++ source for the tests: a table of every set, its
 header and a function that names the set's members that are empty right now
@@ -100,15 +106,121 @@ def write_cpp(sets, out):
         f.write(text)
 
 
+WAITING_HEADINGS = ("## Members waiting for a subsystem", "## Members a built subsystem does not fill yet")
+SET_COUNT = re.compile(r"`(\w+Services)` \(([\w/.]+), (\d+)\)")
+
+
+def doc_sections(text):
+    """The doc's second-level sections by heading, each its lines."""
+    sections, heading = {}, ""
+    for line in text.splitlines():
+        if line.startswith("## "):
+            heading = line.strip()
+        sections.setdefault(heading, []).append(line)
+    return sections
+
+
+def waiting_members(sections):
+    """Set -> {member: the subsystem it waits for}, from the two waiting lists;
+    a table member counts by its name (`run[disc]` is `run`)."""
+    waiting = {}
+    item = re.compile(r"^- (.+?)(?: \(.*\))?: (`.*)$")
+    for heading in WAITING_HEADINGS:
+        for line in sections.get(heading, []):
+            m = item.match(line)
+            if not m:
+                continue
+            for entry in re.findall(r"`(\w+)\.(\w+)(\[[^\]]*\])?`", m.group(2)):
+                waiting.setdefault(entry[0], {}).setdefault(entry[1], set()).add(m.group(1))
+    return waiting
+
+
+def check(sets, doc_path):
+    """The differences between docs/services.md and the headers, and the
+    report of providers and waiting members per set."""
+    with open(doc_path, encoding="utf-8") as f:
+        text = f.read()
+    sections = doc_sections(text)
+    faults, report = [], []
+    total = sum(len(members) for _, _, members, _, _ in sets)
+    by_name = {name: (header, members, tables) for name, header, members, tables, _ in sets}
+
+    stated = re.search(r"(\d+) service sets with (\d+) named function pointers", text)
+    if not stated:
+        faults.append("the registration points do not state '<n> service sets with <m> named function pointers'")
+    elif (int(stated.group(1)), int(stated.group(2))) != (len(sets), total):
+        faults.append(f"the registration points state {stated.group(1)} sets and {stated.group(2)} members; "
+                      f"the headers declare {len(sets)} sets and {total} members")
+    every = "\n".join(sections.get("## Every member", []))
+    summary = re.search(r"^(\d+) sets, (\d+) members\.$", every, re.M)
+    if not summary:
+        faults.append("the list of every member does not end with '<n> sets, <m> members.'")
+    elif (int(summary.group(1)), int(summary.group(2))) != (len(sets), total):
+        faults.append(f"the list of every member counts {summary.group(1)} sets and {summary.group(2)} members; "
+                      f"the headers declare {len(sets)} sets and {total} members")
+
+    for where, heading in (("table row", "## The registration points"), ("list of every member", "## Every member")):
+        seen = {}
+        for line in sections.get(heading, []):
+            if where == "table row" and not line.startswith("| `"):
+                continue
+            if where == "list of every member" and not line.startswith("- `"):
+                continue
+            m = SET_COUNT.search(line)
+            if m:
+                seen.setdefault(m.group(1), (m.group(2), int(m.group(3))))
+                continue
+            # A set of tables only: its row names the header and each table.
+            m = re.search(r"`(\w+Services)` \(([\w/.]+), (.*)$", line)
+            if m and m.group(1) in by_name and by_name[m.group(1)][2] and not by_name[m.group(1)][1]:
+                if all(f"`{t}`" in m.group(3) for t in by_name[m.group(1)][2]):
+                    seen.setdefault(m.group(1), (m.group(2), 0))
+        for name, (header, members, _) in sorted(by_name.items()):
+            if name not in seen:
+                faults.append(f"{name} ({header}) has no {where}")
+            elif seen[name] != (header, len(members)):
+                faults.append(f"{name}: its {where} says ({seen[name][0]}, {seen[name][1]}); "
+                              f"the header is {header} with {len(members)} members")
+        for name in sorted(set(seen) - set(by_name)):
+            faults.append(f"{name}: a {where} names a set that no header declares")
+
+    waiting = waiting_members(sections)
+    for name in sorted(set(waiting) - set(by_name)):
+        faults.append(f"{name}: the waiting lists name a set that no header declares")
+    for name, header, members, tables, _ in sets:
+        waits = waiting.get(name, {})
+        for member in sorted(set(waits) - set(members) - set(tables)):
+            faults.append(f"{name}.{member}: listed as waiting, but the set has no such member")
+        provided = [m for m in members + tables if m not in waits]
+        report.append(f"{name} ({header}): {len(provided)} with a provider, "
+                      f"{len([m for m in members + tables if m in waits])} waiting")
+        report.append("  with a provider: " + (", ".join(provided) or "none"))
+        waiting_text = [f"{m} ({'; '.join(sorted(waits[m]))})" for m in members + tables if m in waits]
+        report.append("  waiting: " + (", ".join(waiting_text) or "none"))
+    return faults, report
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--cpp")
+    parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     sets = find_sets(os.path.join(args.root, "src"))
     if args.cpp:
         write_cpp(sets, args.cpp)
+        return
+    if args.check:
+        faults, report = check(sets, os.path.join(args.root, "docs", "services.md"))
+        print("\n".join(report))
+        for fault in faults:
+            print(f"docs/services.md: {fault}")
+        total = sum(len(s[2]) for s in sets)
+        if faults:
+            print(f"{len(faults)} difference(s); the headers declare {len(sets)} sets and {total} members")
+            raise SystemExit(1)
+        print(f"docs/services.md agrees: {len(sets)} sets, {total} members")
         return
     total = 0
     for name, header, members, _, _ in sorted(sets, key=lambda s: s[1]):
