@@ -31,7 +31,7 @@ class TrackMetersTest : public ThreeObjectMovieTest {
     unit.pu_RenderPosition = 6000;
     EXPECT_EQ(1, RenderArrangementBlock(&unit, true, 0));
     PlaybackEventQueues& queues = PlaybackEvents();
-    std::lock_guard<std::mutex> hold(queues.lock);
+    std::lock_guard hold(queues.lock);
     return {queues.meters.begin(), queues.meters.end()};
   }
 

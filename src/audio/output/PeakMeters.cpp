@@ -17,7 +17,7 @@ PlaybackEventQueues& PlaybackEvents() {
 
 void ResetPlaybackEvents() {
   PlaybackEventQueues& queues = PlaybackEvents();
-  std::lock_guard<std::mutex> hold(queues.lock);
+  std::lock_guard hold(queues.lock);
   queues.positions.clear();
   queues.meters.clear();
   queues.queuedSamples = 0;
@@ -26,7 +26,7 @@ void ResetPlaybackEvents() {
 
 void QueuePlayPosition(int32_t position) {
   PlaybackEventQueues& queues = PlaybackEvents();
-  std::lock_guard<std::mutex> hold(queues.lock);
+  std::lock_guard hold(queues.lock);
   if (queues.positions.size() >= static_cast<size_t>(kPositionQueueLimit)) queues.positions.pop_front();
   queues.positions.push_back({queues.timeOrigin + queues.queuedSamples, position});
 }
@@ -41,7 +41,7 @@ void QueuePlayPositions(PlayUnit* unit, int32_t position, int32_t frames) {
   PlaybackEventQueues& queues = PlaybackEvents();
   for (int32_t i = 0; i < steps; ++i) {
     {
-      std::lock_guard<std::mutex> hold(queues.lock);
+      std::lock_guard hold(queues.lock);
       const auto advance = static_cast<int64_t>(outputStep);
       queues.queuedSamples += tempo <= 0.0 ? -advance : advance;
     }
@@ -53,7 +53,7 @@ void QueuePlayPositions(PlayUnit* unit, int32_t position, int32_t frames) {
 void QueuePeakValues(PlayUnit* unit, int64_t position, int32_t left, int32_t right, int32_t trackIndex) {
   if (!unit || !unit->pu_IsFirstUnit) return;
   PlaybackEventQueues& queues = PlaybackEvents();
-  std::lock_guard<std::mutex> hold(queues.lock);
+  std::lock_guard hold(queues.lock);
   if (queues.meters.size() > static_cast<size_t>(kMeterQueueLimit)) return;
   queues.meters.push_back({left, right, queues.timeOrigin + position, trackIndex});
 }

@@ -11,6 +11,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/win/LockRank.h"
+
 struct PlayUnit;
 struct SampleInfo;
 
@@ -33,7 +35,7 @@ struct MeterEvent {
 
 // The queues; every access holds `lock` (the playback event lock).
 struct PlaybackEventQueues {
-  std::mutex lock;
+  RankedMutex<std::mutex> lock{LockRank::PlaybackEvents, "playback event lock"};
   std::deque<PositionEvent> positions;  // oldest first
   std::deque<MeterEvent> meters;
   int64_t queuedSamples = 0;  // output samples with positions queued

@@ -56,7 +56,7 @@ void ShowDirectSoundFrame(PlayUnit* unit, ProjektInfo* project, DWORD writeTime)
     return;
   {
     PlaybackEventQueues& queues = PlaybackEvents();
-    std::lock_guard<std::mutex> hold(queues.lock);
+    std::lock_guard hold(queues.lock);
     if (queues.positions.size() >= 2000) return;
   }
   const int32_t queued = ReadQueuedPlayPosition();

@@ -133,7 +133,7 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
   int32_t position = 0;
   int64_t latest = -1;
   {
-    std::lock_guard<std::mutex> hold(queues.lock);
+    std::lock_guard hold(queues.lock);
     const bool remove = consume && unit->pu_State == PU_STATE_RUNNING;
     // The queue is in time order: the due events are at its front.
     size_t due = 0;
@@ -154,7 +154,7 @@ void DeliverPlaybackEvents(PlayUnit* unit, bool consume) {
   }
   size_t delivered = 0;
   {
-    std::lock_guard<std::mutex> hold(queues.lock);
+    std::lock_guard hold(queues.lock);
     for (const MeterEvent& event : queues.meters) {
       if (event.me_Time >= t) break;
       {
@@ -197,7 +197,7 @@ int32_t ReadQueuedPlayPosition() {
   int64_t latest = -1;
   int32_t position = -1;
   {
-    std::lock_guard<std::mutex> hold(queues.lock);
+    std::lock_guard hold(queues.lock);
     for (const PositionEvent& event : queues.positions) {
       if (event.pe_Time >= t) break;
       if (event.pe_Time > latest) {

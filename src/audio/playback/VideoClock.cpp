@@ -13,6 +13,7 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/ui/User.h"
+#include "platform/win/LockRank.h"
 #include "platform/win/Time.h"
 #include "records/Projekt.h"
 #include "video/cache/FrameCache.h"
@@ -30,7 +31,7 @@
 
 namespace video_clock_impl {
 
-std::mutex g_clockLock;  // the video clock lock
+RankedMutex<std::mutex> g_clockLock(LockRank::VideoClock, "video clock lock");
 std::atomic<UINT> g_timer{0};
 // The last frame the clock saw at a real position, and when.
 int32_t g_lastRealFrame = -1;
@@ -48,7 +49,7 @@ void StartVideoClockTimer() {
   namespace impl = video_clock_impl;
   const FrameCacheSettings& settings = GetFrameCacheSettings();
   if (!settings.useMultiMediaTimerForVideoPlayback) return;
-  std::lock_guard<std::mutex> hold(impl::g_clockLock);
+  std::lock_guard hold(impl::g_clockLock);
   if (impl::g_timer) return;
   impl::g_lastRealFrame = -1;
   impl::g_lastRealTime = timeGetTime();
@@ -85,7 +86,7 @@ void VideoClockTick() {
     marked = true;
   };
   {
-    std::unique_lock<std::mutex> hold(impl::g_clockLock, std::try_to_lock);
+    std::unique_lock hold(impl::g_clockLock, std::try_to_lock);
     // A tick that finds the clock busy (the timer being stopped) is skipped.
     if (!hold.owns_lock() || !impl::g_timer) return;
     if (PlayUnits[0].pu_State == PU_STATE_RUNNING) mark(0xDCDCDC);

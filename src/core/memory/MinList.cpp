@@ -2,12 +2,14 @@
 
 #include <mutex>
 
+#include "platform/win/LockRank.h"
+
 namespace {
 
 // Made on the first list change and kept to the very end of the process, so
 // that list changes in exit handlers still find it.
-std::recursive_mutex& MinListLock() {
-  static std::recursive_mutex* lock = new std::recursive_mutex;
+RankedMutex<std::recursive_mutex>& MinListLock() {
+  static auto* lock = new RankedMutex<std::recursive_mutex>(LockRank::ListAccess, "list lock (CListAccess)");
   return *lock;
 }
 

@@ -3,7 +3,22 @@
 #include <atomic>
 
 // Ready before any code runs: a zero section makes its lock on first entry.
-constinit CProgramLock ProgramLocks[kProgramLockCount];
+// Locks that nothing takes yet have no rank: code that comes to take one
+// gives it its place in the lock order first (docs/architecture.md).
+constinit CProgramLock ProgramLocks[kProgramLockCount] = {
+    {LockRank::PaintTarget, "program lock 1 (drawing)"},
+    {LockRank::None, "program lock 2 (engine frames)"},
+    {LockRank::Reader, "program lock 3 (AVI reader)"},
+    {LockRank::Reader, "program lock 4 (MP3 reader)"},
+    {LockRank::None, "program lock 5 (spare)"},
+    {LockRank::Reader, "program lock 6 (web stream)"},
+    {LockRank::None, "program lock 7 (audio output)"},
+    {LockRank::InFrameCache, "program lock 8 (frame cache)"},
+    {LockRank::OutFrameCache, "program lock 9 (output frame cache)"},
+    {LockRank::SharedAudio, "program lock 10 (playback)"},
+    {LockRank::None, "program lock 11 (audio callbacks)"},
+    {LockRank::PaintTarget, "program lock 12 (video windows)"},
+};
 
 namespace {
 

@@ -28,6 +28,7 @@ constexpr int kProgramLockCount = 12;
 class CProgramLock {
  public:
   constexpr CProgramLock() = default;
+  constexpr CProgramLock(LockRank rank, const char* name) : m_section(rank, name) {}
   CProgramLock(const CProgramLock&) = delete;
   CProgramLock& operator=(const CProgramLock&) = delete;
 
@@ -40,7 +41,7 @@ class CProgramLock {
   CRITICAL_SECTION m_section;
 };
 
-// Indexed by id - 1.
+// Indexed by id - 1; each carries its rank of the lock order.
 extern CProgramLock ProgramLocks[kProgramLockCount];
 
 // The lock of the id (1 to 12); an id out of range gives the spare lock.

@@ -19,7 +19,7 @@ class CJxVideoModeLock : public IJxVideoModeLock {
 
  private:
   ~CJxVideoModeLock() override = default;
-  CMsgCriticalSection m_Mutex;
+  CMsgCriticalSection m_Mutex{LockRank::VideoMode, "video mode lock"};
   std::atomic<LONG> m_cRef{0};
 };
 

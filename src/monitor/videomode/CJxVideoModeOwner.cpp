@@ -44,9 +44,17 @@ HRESULT CJxVideoModeOwner::CreateVideoMode(LONG kind) {
   if (result >= 0) {
     if (m_pLock) m_pLock->Release();
     m_pLock = NewVideoModeLock();
-    VideoModeLockHold hold(m_pLock);
-    if (IJxVideoMode** slot = GetVideoModeSlot())
-      result = CreateVideoModeObject(&params, GetOwnerKind() == 1 ? &creation : nullptr, slot, m_pLock, 0);
+    if (IJxVideoMode** slot = GetVideoModeSlot()) {
+      // Made outside the mode's lock and only put in under it: a mode that
+      // fails to start is released at once, which frees its graphic buffers
+      // under the engine mutex (ranked below the mode's lock).
+      IJxVideoMode* made = nullptr;
+      result = CreateVideoModeObject(&params, GetOwnerKind() == 1 ? &creation : nullptr, &made, m_pLock, 0);
+      if (made) {
+        VideoModeLockHold hold(m_pLock);
+        *slot = made;
+      }
+    }
   }
   BlankCoveredOwners();
   return result;

@@ -13,6 +13,7 @@
 #include "monitor/videomode/VideoModeKinds.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/engine/EngineLock.h"
 #include "video/engine/GraphicBuffers.h"
@@ -178,11 +179,16 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LO
       // picture itself gets it at its destination's size, with the movie's
       // proportions kept inside when the keep-aspect option is on.
       // The caller holds the mode's lock, which a render on another thread
-      // may be waiting for while it holds the engine mutex: wait at most a
-      // frame's time for the mutex and otherwise show the last frame. The
-      // render lives in the monitor's buffers, so the mode keeps a copy taken
-      // under the mutex, which is also its last frame from then on.
-      if (TryLockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs)) {
+      // may be waiting for while it holds the engine mutex, and the playback
+      // tick while it holds the out-frame cache lock (a render stores its
+      // frame under it): wait at most a frame's time for each and otherwise
+      // show the last frame. The render lives in the monitor's buffers, so
+      // the mode keeps a copy taken under the mutex, which is also its last
+      // frame from then on.
+      const bool engine = TryLockMsgCriticalSection(GetEngineMutex(), "JxVideoMode", __LINE__, kFrameWaitMs);
+      const bool cache = engine && TryEnterOutFrameLock(kFrameWaitMs);
+      if (engine && !cache) UnlockMsgCriticalSection(GetEngineMutex());
+      if (cache) {
         frame = DrawRealTimeBMPandAVI(project, project->pi_RangeInfo.ri_Left, DRBAA_NO_DIRECT_PAINT | DRBAA_NO_DEVICE);
         if (frame) {
           BITMAPINFOHEADER* temporary = nullptr;
@@ -192,6 +198,7 @@ BITMAPINFOHEADER* GetMonitorFrameForVideoMode(IJxVideoMode* mode, LONG, LONG, LO
           handler->KeepLastFrame(prepared ? prepared : frame);
           if (temporary) FreeLpbiBlock(temporary, MEMTYPE_VIDEO);
         }
+        LeaveOutFrameLock();
         UnlockMsgCriticalSection(GetEngineMutex());
       }
       if (frame) handler->m_bReset = false;

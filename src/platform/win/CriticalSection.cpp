@@ -41,11 +41,20 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section) {
   section->LockObject = nullptr;
 }
 
+void SetCriticalSectionRank(LPCRITICAL_SECTION section, LockRank rank, const char* name) {
+  section->Rank = rank;
+  section->Name = name;
+}
+
+// The lock order knows a section by its record, which outlives re-initialising.
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
   JxCriticalSectionLock* lock = CsLockOf(section);
+  const bool ranked = section->Rank != LockRank::None;
+  if (ranked) LockOrderWillTake(section, section->Rank, section->Name);
   lock->lock.lock();
   lock->owner.store(GetCurrentThreadId());
   ++lock->depth;
+  if (ranked) LockOrderTaken(section, section->Rank, section->Name);
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
@@ -53,12 +62,14 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
   if (!lock->lock.try_lock()) return FALSE;
   lock->owner.store(GetCurrentThreadId());
   ++lock->depth;
+  if (section->Rank != LockRank::None) LockOrderTaken(section, section->Rank, section->Name);
   return TRUE;
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) {
   JxCriticalSectionLock* lock = CsLockOf(section);
   if (lock->owner.load() != GetCurrentThreadId()) return;  // not ours: unlocking would be undefined
+  if (section->Rank != LockRank::None) LockOrderLeft(section);
   if (--lock->depth == 0) lock->owner.store(0);
   lock->lock.unlock();
 }

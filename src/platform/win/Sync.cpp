@@ -212,5 +212,19 @@ BOOL ReleaseMutex(HANDLE mutex) {
     SetLastError(error);
     return FALSE;
   }
+  if (object->Rank() != LockRank::None) LockOrderLeft(static_cast<Waitable*>(object.get()));
   return TRUE;
+}
+
+BOOL SetMutexRank(HANDLE mutex, LockRank rank, const char* name) {
+  auto object = SyncObjectOf<JxMutex>(mutex);
+  if (!object) return FALSE;
+  object->SetRank(rank, name);
+  return TRUE;
+}
+
+void CheckMutexTake(HANDLE mutex) {
+  auto object = SyncObjectOf<JxMutex>(mutex);
+  if (object && object->Rank() != LockRank::None)
+    LockOrderWillTake(static_cast<Waitable*>(object.get()), object->Rank(), object->RankName());
 }

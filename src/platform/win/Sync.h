@@ -40,6 +40,13 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR n
 HANDLE OpenMutex(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
 // ERROR_NOT_OWNER unless the calling thread owns the mutex.
 BOOL ReleaseMutex(HANDLE mutex);
+// Gives a mutex its rank in the lock order (platform/win/LockRank.h) before
+// it is shared; FALSE for a handle that is no mutex.
+BOOL SetMutexRank(HANDLE mutex, LockRank rank, const char* name);
+// Holds the calling thread to the lock order for a take of the mutex that is
+// no try, though it waits with a time-out (the waits check only waits
+// without one).
+void CheckMutexTake(HANDLE mutex);
 
 // initial in 0..maximum, maximum > 0.
 HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);

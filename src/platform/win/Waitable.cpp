@@ -85,8 +85,9 @@ void Waitable::NotifyWaitersLocked() {
   }
 }
 
-DWORD JxWaitForWaitables(const std::vector<std::shared_ptr<Waitable>>& objects, BOOL waitAll,
-                         DWORD milliseconds) {
+namespace {
+
+DWORD WtWait(const std::vector<std::shared_ptr<Waitable>>& objects, BOOL waitAll, DWORD milliseconds) {
   if (objects.empty() || objects.size() > MAXIMUM_WAIT_OBJECTS ||
       std::any_of(objects.begin(), objects.end(), [](const auto& o) { return !o; })) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -133,6 +134,37 @@ DWORD JxWaitForWaitables(const std::vector<std::shared_ptr<Waitable>>& objects, 
   }
   UnregisterWait(block);
   return block.result;
+}
+
+void WtTaken(const Waitable& object) {
+  if (object.Rank() != LockRank::None) LockOrderTaken(&object, object.Rank(), object.RankName());
+}
+
+}  // namespace
+
+DWORD JxWaitForWaitables(const std::vector<std::shared_ptr<Waitable>>& objects, BOOL waitAll,
+                         DWORD milliseconds) {
+  // A wait with a time-out is a try: its caller handles the time-out.
+  if (milliseconds == INFINITE) {
+    for (const auto& object : objects)
+      if (object && object->Rank() != LockRank::None)
+        LockOrderWillTake(object.get(), object->Rank(), object->RankName());
+  }
+  const DWORD result = WtWait(objects, waitAll, milliseconds);
+  if (result < WAIT_OBJECT_0 + objects.size()) {
+    if (waitAll) {
+      for (const auto& object : objects) WtTaken(*object);
+    } else {
+      WtTaken(*objects[result - WAIT_OBJECT_0]);
+    }
+  } else if (result >= WAIT_ABANDONED_0 && result < WAIT_ABANDONED_0 + objects.size()) {
+    if (waitAll) {
+      for (const auto& object : objects) WtTaken(*object);
+    } else {
+      WtTaken(*objects[result - WAIT_ABANDONED_0]);
+    }
+  }
+  return result;
 }
 
 std::shared_ptr<Waitable> JxLookupWaitable(HANDLE handle) {

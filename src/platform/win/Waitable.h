@@ -23,6 +23,7 @@
 #pragma once
 
 #include "platform/win/Handles.h"
+#include "platform/win/LockRank.h"
 #include "platform/win/WinTypes.h"
 
 #include <memory>
@@ -54,9 +55,22 @@ class Waitable : public KernelObject {
   void NotifyWaiters();
   void NotifyWaitersLocked();
 
+  // A lock's place in the lock order (mutexes: SetMutexRank), set before the
+  // object is shared. A wait without a time-out for a ranked object is
+  // checked against the locks the thread holds; any wait that takes one
+  // counts it as held.
+  LockRank Rank() const { return rank_; }
+  const char* RankName() const { return rankName_; }
+  void SetRank(LockRank rank, const char* name) {
+    rank_ = rank;
+    rankName_ = name;
+  }
+
  private:
   friend struct JxWaitAccess;
   std::vector<JxWaitBlock*> waiters_;  // guarded by the wait lock
+  LockRank rank_ = LockRank::None;
+  const char* rankName_ = nullptr;
 };
 
 // The process-wide lock that guards every waitable's state.

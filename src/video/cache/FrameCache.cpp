@@ -138,6 +138,15 @@ FrameCacheBase& FrameCaches() {
 
 void EnterOutFrameLock(const char*, long) { OutLock().lock(); }
 void LeaveOutFrameLock() { OutLock().unlock(); }
+
+bool TryEnterOutFrameLock(DWORD timeoutMs) {
+  const DWORD started = timeGetTime();
+  for (;;) {
+    if (OutLock().try_lock()) return true;
+    if (timeGetTime() - started >= timeoutMs) return false;
+    Sleep(1);
+  }
+}
 void EnterInFrameLock(const char*, long) { InLock().lock(); }
 void LeaveInFrameLock() { InLock().unlock(); }
 

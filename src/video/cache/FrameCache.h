@@ -67,6 +67,10 @@ void EnterOutFrameLock(const char* file, long line);
 // playback tick purges them on its own thread).
 int32_t CountOutFrames();
 void LeaveOutFrameLock();
+// Takes the out-frame lock if it comes free within the time (a try, so it may
+// be made while holding a lock ranked after it, a video mode's lock): true
+// when it is held, to be left with LeaveOutFrameLock.
+bool TryEnterOutFrameLock(DWORD timeoutMs);
 void EnterInFrameLock(const char* file, long line);
 void LeaveInFrameLock();
 

@@ -53,6 +53,10 @@ void ElTsanUnlocking(CMsgCriticalSection*) {}
 
 CMsgCriticalSection::CMsgCriticalSection() : m_hMutex(CreateMutex(nullptr, FALSE, nullptr)) {}
 
+CMsgCriticalSection::CMsgCriticalSection(LockRank rank, const char* name) : CMsgCriticalSection() {
+  if (m_hMutex) SetMutexRank(m_hMutex, rank, name);
+}
+
 CMsgCriticalSection::~CMsgCriticalSection() { Close(); }
 
 void CMsgCriticalSection::Close() {
@@ -113,6 +117,7 @@ bool ElWaitForMutex(CMsgCriticalSection* section, const char* file, long line, D
 
 bool LockMsgCriticalSection(CMsgCriticalSection* section, const char* file, long line, DWORD timeoutMs) {
   if (!section || !section->m_hMutex) return false;
+  CheckMutexTake(section->m_hMutex);
   const bool held = ElWaitForMutex(section, file, line, timeoutMs);
   if (held) ElTsanLocked(section, false);
   return held;
@@ -132,7 +137,7 @@ void UnlockMsgCriticalSection(CMsgCriticalSection* section) {
 }
 
 CMsgCriticalSection* GetEngineMutex() {
-  static CMsgCriticalSection mutex;
+  static CMsgCriticalSection mutex(LockRank::Engine, "engine mutex");
   return &mutex;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/win/LockRank.h"
 #include "platform/win/WinTypes.h"
 
 constexpr DWORD kEngineLockSliceMs = 10;
@@ -17,6 +18,8 @@ constexpr DWORD kEngineLockTimeoutMs = 20000;
 class CMsgCriticalSection {
  public:
   CMsgCriticalSection();
+  // A mutex with its place in the lock order.
+  CMsgCriticalSection(LockRank rank, const char* name);
   ~CMsgCriticalSection();
   CMsgCriticalSection(const CMsgCriticalSection&) = delete;
   CMsgCriticalSection& operator=(const CMsgCriticalSection&) = delete;
