@@ -3,6 +3,7 @@
 // services the subsystems lend each other), then runs the application
 // object: its start-up, the message loop, its shut-down.
 #include "app/application/CBex4App.h"
+#include "app/application/SkinSystemColours.h"
 #include "app/services/InstallServices.h"
 #include "core/log/Logger.h"
 #include "platform/mfc/Wnd.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
   // The services the subsystems lend each other, then what shows windows.
   InstallServices();
   InstallWindowServices();
+  // The standard dialogs and controls draw in the skin's colours.
+  InstallSkinSystemColours();
 
   int exitCode = 0;
   {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../model/objects/ArrangementFixture.h"
+#include "app/application/SkinSystemColours.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -47,6 +48,9 @@ class ShotFixture : public ArrangementTest {
     JxUsePresenter(JxPresenterKind::Null);
     JxDestroyThreadWindows();
     JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+    // The standard dialogs and controls in the skin's colours, as the program
+    // starts them.
+    InstallSkinSystemColours();
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr,
                                nullptr));
     movie = NewMovie(2);

@@ -2,11 +2,14 @@
 // palettes, system colours and the small rectangle helpers.
 #include <QGuiApplication>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/SystemColours.h"
 #include "platform/gdi/GdiSurface.h"
 #include "platform/win/Handles.h"
 
@@ -186,9 +189,10 @@ uint32_t Rop2Apply(int rop2, uint32_t pen, uint32_t dst) {
   return r | 0xFF000000u;
 }
 
-COLORREF SysColor(int index) {
-  // The classic scheme.
-  static const COLORREF kColors[31] = {
+namespace {
+
+// The classic scheme.
+constexpr COLORREF kDefaultColours[kSystemColourCount] = {
       RGB(212, 208, 200),  // SCROLLBAR
       RGB(58, 110, 165),   // BACKGROUND
       RGB(10, 36, 106),    // ACTIVECAPTION
@@ -220,8 +224,21 @@ COLORREF SysColor(int index) {
       RGB(192, 192, 192),  // GRADIENTINACTIVECAPTION
       RGB(49, 106, 197),   // MENUHILIGHT
       RGB(212, 208, 200),  // MENUBAR
-  };
-  return index >= 0 && index < 31 ? kColors[index] : 0;
+};
+
+std::atomic<COLORREF>* ColoursInForce() {
+  static std::atomic<COLORREF>* colours = [] {
+    auto* c = new std::atomic<COLORREF>[kSystemColourCount];  // lives to the end, as the object table
+    for (int i = 0; i < kSystemColourCount; ++i) c[i].store(kDefaultColours[i], std::memory_order_relaxed);
+    return c;
+  }();
+  return colours;
+}
+
+}  // namespace
+
+COLORREF SysColor(int index) {
+  return index >= 0 && index < kSystemColourCount ? ColoursInForce()[index].load(std::memory_order_relaxed) : 0;
 }
 
 BrushPtr ResolveBrush(HBRUSH brush) {
@@ -258,6 +275,38 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 DWORD GetSysColor(int index) { return jxgdi::SysColor(index); }
+
+SystemColourTable DefaultSystemColours() {
+  SystemColourTable table{};
+  for (int i = 0; i < kSystemColourCount; ++i) table.colours[i] = jxgdi::kDefaultColours[i];
+  return table;
+}
+
+SystemColourTable CurrentSystemColours() {
+  SystemColourTable table{};
+  for (int i = 0; i < kSystemColourCount; ++i) table.colours[i] = jxgdi::SysColor(i);
+  return table;
+}
+
+void SetSystemColours(const SystemColourTable& table) {
+  auto& t = jxgdi::objtable::Ready();
+  std::vector<jxgdi::ObjPtr> old;  // destroyed outside the lock
+  std::lock_guard<std::mutex> g(t.lock);
+  for (int i = 0; i < kSystemColourCount; ++i) {
+    jxgdi::ColoursInForce()[i].store(table.colours[i] & 0xFFFFFF, std::memory_order_relaxed);
+    // A fresh object under the same handle: a drawing that resolved the old
+    // one finishes with it, unchanged.
+    auto b = std::make_shared<jxgdi::BrushObject>();
+    b->color = table.colours[i] & 0xFFFFFF;
+    b->stock = true;
+    const HGDIOBJ handle = t.sysBrushes[i];
+    b->handle = handle;
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == t.objects.end()) continue;
+    old.push_back(std::move(it->second));
+    it->second = std::move(b);
+  }
+}
 
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= 31) return nullptr;

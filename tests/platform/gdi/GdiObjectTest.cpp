@@ -1,6 +1,7 @@
 // The object table, selection rules, live counts, regions and clipping, and
 // the DC contract with the window system.
 #include "GdiTestUtil.h"
+#include "platform/gdi/SystemColours.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;
@@ -269,3 +270,60 @@ TEST_F(GdiTest, DeviceCapsReportNinetySixDotsPerInch) {
 }
 
 }  // namespace gdi_object_test
+
+namespace gdi_system_colour_test {
+
+// The built-in scheme holds until a program hands its own colours over, and
+// the system brushes draw what GetSysColor answers.
+TEST_F(GdiTest, SystemColoursAreTheBuiltInSchemeUntilAProgramSetsItsOwn) {
+  const SystemColourTable defaults = DefaultSystemColours();
+  struct Case {
+    int index;
+    COLORREF colour;
+  };
+  const Case cases[] = {{COLOR_BTNFACE, RGB(212, 208, 200)},     {COLOR_WINDOW, RGB(255, 255, 255)},
+                        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},        {COLOR_ACTIVECAPTION, RGB(10, 36, 106)},
+                        {COLOR_CAPTIONTEXT, RGB(255, 255, 255)}, {COLOR_INFOBK, RGB(255, 255, 225)},
+                        {COLOR_HIGHLIGHT, RGB(10, 36, 106)},     {COLOR_SCROLLBAR, RGB(212, 208, 200)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(defaults.colours[c.index], c.colour) << c.index;
+    EXPECT_EQ(GetSysColor(c.index), c.colour) << c.index;
+    Surface s(2, 2, RGB(1, 2, 3));
+    RECT r{0, 0, 2, 2};
+    FillRect(s.dc, &r, GetSysColorBrush(c.index));
+    EXPECT_EQ(s(1, 1), c.colour) << c.index;
+  }
+  EXPECT_EQ(GetSysColor(kSystemColourCount), 0u);
+  EXPECT_EQ(GetSysColorBrush(kSystemColourCount), nullptr);
+}
+
+TEST_F(GdiTest, SetSystemColoursChangesColoursAndBrushesUnderTheSameHandles) {
+  const SystemColourTable before = CurrentSystemColours();
+  const HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  SystemColourTable mine = before;
+  mine.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  mine.colours[COLOR_INFOBK] = RGB(58, 64, 78);
+  SetSystemColours(mine);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(40, 44, 54));
+  EXPECT_EQ(GetSysColor(COLOR_INFOBK), RGB(58, 64, 78));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), before.colours[COLOR_WINDOW]);
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face);
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObject(face, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbColor, RGB(40, 44, 54));
+  Surface s(4, 2, RGB(1, 2, 3));
+  RECT left{0, 0, 2, 2}, right{2, 0, 4, 2};
+  FillRect(s.dc, &left, face);
+  FillRect(s.dc, &right, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_INFOBK + 1)));
+  EXPECT_EQ(s(0, 0), RGB(40, 44, 54));
+  EXPECT_EQ(s(3, 1), RGB(58, 64, 78));
+  // A stock brush stays one: it cannot be deleted.
+  EXPECT_TRUE(DeleteObject(face));
+  EXPECT_EQ(GetObjectType(face), static_cast<DWORD>(OBJ_BRUSH));
+  SetSystemColours(before);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), DefaultSystemColours().colours[COLOR_BTNFACE]);
+  FillRect(s.dc, &left, face);
+  EXPECT_EQ(s(0, 0), DefaultSystemColours().colours[COLOR_BTNFACE]);
+}
+
+}  // namespace gdi_system_colour_test
