@@ -71,6 +71,9 @@ TEST(SkinSystemColours, EveryTextColourReadsWellOnItsGround) {
       {"title", COLOR_CAPTIONTEXT, COLOR_ACTIVECAPTION, 7.0},
       {"title of an inactive window", COLOR_INACTIVECAPTIONTEXT, COLOR_INACTIVECAPTION, 4.5},
       {"selection", COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT, 4.5},
+      // Lists that keep their own text colour on a selected row.
+      {"list text on a selection", COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, 4.5},
+      {"menu selection", COLOR_HIGHLIGHTTEXT, COLOR_MENUHILIGHT, 4.5},
       {"menu", COLOR_MENUTEXT, COLOR_MENU, 7.0},
       {"tip", COLOR_INFOTEXT, COLOR_INFOBK, 7.0},
       {"link in a field", COLOR_HOTLIGHT, COLOR_WINDOW, 4.5},
