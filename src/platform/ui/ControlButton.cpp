@@ -166,10 +166,16 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   HBRUSH fill = GetSysColorBrush(st->pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
   if (IsRadioType(t)) {
+    // A ring in the highlight around one in the shadow, so that the round
+    // shows on light and dark faces alike.
+    HPEN ring = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, fill);
-    Ellipse(dc, box.left, box.top, box.right - 1, box.bottom - 1);
+    HGDIOBJ oldPen = SelectObject(dc, ring);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, box.left, box.top, box.right, box.bottom);
+    SelectObject(dc, pen);
+    SelectObject(dc, fill);
+    Ellipse(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
     if (st->check) {
       HBRUSH dot = CreateSolidBrush(mark);
       HPEN dotPen = CreatePen(PS_SOLID, 1, mark);
@@ -183,11 +189,12 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+    DeleteObject(ring);
   } else {
     FillRect(dc, &box, fill);
     RECT e = box;
     DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
-    if (st->check == BST_INDETERMINATE) mark = GetSysColor(COLOR_BTNSHADOW);
+    if (st->check == BST_INDETERMINATE) mark = GetSysColor(COLOR_GRAYTEXT);  // a dimmed tick
     if (st->check) {
       // A tick three pixels thick.
       HPEN pen = CreatePen(PS_SOLID, 1, mark);
