@@ -219,7 +219,7 @@ constexpr COLORREF kDefaultColours[kSystemColourCount] = {
       RGB(0, 0, 0),        // INFOTEXT
       RGB(255, 255, 225),  // INFOBK
       RGB(181, 181, 181),  // (unused)
-      RGB(0, 0, 128),      // HOTLIGHT
+      RGB(0, 0, 255),      // HOTLIGHT: links
       RGB(166, 202, 240),  // GRADIENTACTIVECAPTION
       RGB(192, 192, 192),  // GRADIENTINACTIVECAPTION
       RGB(49, 106, 197),   // MENUHILIGHT

@@ -367,7 +367,7 @@ std::unique_ptr<QTextDocument> Shown(const RichEditState* st) {
     cursor.setPosition(static_cast<int>(m.capturedEnd()), QTextCursor::KeepAnchor);
     QTextCharFormat link;
     link.setFontUnderline(true);
-    link.setForeground(QColor(0, 0, 255));
+    link.setForeground(ColourOf(GetSysColor(COLOR_HOTLIGHT)));
     link.setAnchor(true);
     link.setAnchorHref(m.captured());
     cursor.mergeCharFormat(link);

@@ -18,6 +18,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/RichEditControl.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -167,6 +168,23 @@ TEST_F(SkinnedStandardWindows, ADialogDrawsItsGroundTextAndTitleBarInTheSkinsCol
   const RECT all{0, 0, whole.width(), whole.height()};
   EXPECT_EQ(PixelsNear(whole, all, DefaultSystemColours().colours[COLOR_BTNFACE], 0), 0);
   EXPECT_EQ(PixelsNear(whole, all, DefaultSystemColours().colours[COLOR_ACTIVECAPTION], 0), 0);
+}
+
+TEST_F(SkinnedStandardWindows, ARichTextFieldShowsItsTextAndLinksInTheSkinsColours) {
+  ASSERT_TRUE(JxInitRichEditClasses());
+  HWND owner = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 400, 60, nullptr, nullptr, nullptr,
+                              nullptr);
+  HWND edit = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 400, 60, owner,
+                             nullptr, nullptr, nullptr);
+  ASSERT_TRUE(edit);
+  SetWindowText(edit, "Help at www.example.com");
+  SendMessage(edit, EM_AUTOURLDETECT, TRUE, 0);
+  const QImage p = JxReadWindowPixels(edit, true);
+  ASSERT_FALSE(p.isNull());
+  EXPECT_EQ(At(p, 390, 50), Skin(COLOR_WINDOW));
+  EXPECT_GT(PixelsNear(p, RECT{0, 0, 50, 20}, Skin(COLOR_WINDOWTEXT)), 5);
+  EXPECT_GT(PixelsNear(p, RECT{70, 0, 300, 22}, Skin(COLOR_HOTLIGHT)), 5);
+  EXPECT_EQ(PixelsNear(p, RECT{0, 0, 400, 60}, RGB(0, 0, 255), 40), 0);
 }
 
 LRESULT TipOwner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

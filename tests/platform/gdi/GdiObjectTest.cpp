@@ -284,7 +284,8 @@ TEST_F(GdiTest, SystemColoursAreTheBuiltInSchemeUntilAProgramSetsItsOwn) {
   const Case cases[] = {{COLOR_BTNFACE, RGB(212, 208, 200)},     {COLOR_WINDOW, RGB(255, 255, 255)},
                         {COLOR_WINDOWTEXT, RGB(0, 0, 0)},        {COLOR_ACTIVECAPTION, RGB(10, 36, 106)},
                         {COLOR_CAPTIONTEXT, RGB(255, 255, 255)}, {COLOR_INFOBK, RGB(255, 255, 225)},
-                        {COLOR_HIGHLIGHT, RGB(10, 36, 106)},     {COLOR_SCROLLBAR, RGB(212, 208, 200)}};
+                        {COLOR_HIGHLIGHT, RGB(10, 36, 106)},     {COLOR_SCROLLBAR, RGB(212, 208, 200)},
+                        {COLOR_HOTLIGHT, RGB(0, 0, 255)}};
   for (const Case& c : cases) {
     EXPECT_EQ(defaults.colours[c.index], c.colour) << c.index;
     EXPECT_EQ(GetSysColor(c.index), c.colour) << c.index;
