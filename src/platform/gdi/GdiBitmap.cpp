@@ -2,6 +2,7 @@
 // of the usual bit counts with their pixels at the caller's hand, and the
 // conversions between DIB layouts and 32-bit pixels.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -116,7 +117,21 @@ void DibFormat::RowTo32(const uint8_t* in, uint32_t* out, int x0, int n) const {
       return;
     case 24: {
       const uint8_t* p = in + static_cast<size_t>(x0) * 3;
-      for (int i = 0; i < n; ++i, p += 3) out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+      int i = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Four pixels from three words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
+        for (; i + 4 <= n; i += 4, p += 12) {
+          uint32_t a, b, c;
+          std::memcpy(&a, p, 4);
+          std::memcpy(&b, p + 4, 4);
+          std::memcpy(&c, p + 8, 4);
+          out[i] = 0xFF000000u | (a & 0xFFFFFFu);
+          out[i + 1] = 0xFF000000u | (a >> 24) | ((b & 0xFFFFu) << 8);
+          out[i + 2] = 0xFF000000u | (b >> 16) | ((c & 0xFFu) << 16);
+          out[i + 3] = 0xFF000000u | (c >> 8);
+        }
+      }
+      for (; i < n; ++i, p += 3) out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
       return;
     }
     case 16: {

@@ -611,7 +611,9 @@ PixelView DibView(const DibFormat& f, const uint8_t* bits, int rows, std::vector
                        rows};
     return PixelView{base, static_cast<ptrdiff_t>(f.stride), f.width, rows};
   }
-  tmp.assign(static_cast<size_t>(f.width) * rows, 0);
+  // Every row is written whole below: the copy needs no clearing first.
+  const size_t need = static_cast<size_t>(f.width) * rows;
+  if (tmp.size() < need) tmp.resize(need);
   PixelView v{reinterpret_cast<uint8_t*>(tmp.data()), static_cast<ptrdiff_t>(f.width) * 4, f.width, rows};
   for (int y = 0; y < rows; ++y) {
     int mem = f.bottomUp ? rows - 1 - y : y;
@@ -662,7 +664,12 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   if (!d || !bits || !info) return 0;
   jxgdi::DibFormat f;
   if (!f.Parse(info, usage, d->st.palette.get())) return 0;
-  std::vector<uint32_t> tmp;
+  // A video shown frame by frame converts each frame here: the thread keeps
+  // its converted copy's memory for the next frame of the same size.
+  thread_local std::vector<uint32_t> frames;
+  std::vector<uint32_t> once;
+  constexpr size_t kKeptPixels = size_t(1) << 23;
+  std::vector<uint32_t>& tmp = static_cast<size_t>(f.width) * f.height <= kKeptPixels ? frames : once;
   jxgdi::BlitSource s;
   s.view = jxgdi::blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
   QRect sr = jxgdi::blitdetail::Norm(xSrc, ySrc, srcWidth, srcHeight);

@@ -123,6 +123,49 @@ TEST_F(GdiTest, StretchDIBitsMirrorsInPlace) {
   }
 }
 
+// A 24-bit picture copied unstretched shows its own bytes pixel for pixel:
+// every width (whole groups of four pixels and the rest), both row orders,
+// a source starting inside a group, and pictures after a larger one.
+TEST_F(GdiTest, StretchDIBitsShows24BitPicturesPixelForPixel) {
+  struct Case {
+    int width, height;
+    bool topDown;
+    int xs;
+  };
+  const Case cases[] = {{1920, 2, false, 0}, {1, 1, false, 0}, {3, 2, true, 0}, {4, 3, false, 0},
+                        {5, 2, true, 1},     {7, 3, false, 3}, {8, 1, true, 2}, {13, 3, false, 5},
+                        {17, 2, true, 0},    {64, 3, false, 7}, {1921, 1, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.topDown ? " top-down" : "") << " from x "
+                                    << c.xs);
+    const size_t stride = (static_cast<size_t>(c.width) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> bits(stride * c.height);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 37 + (i >> 8) * 11 + 5);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = c.width;
+    info.bmiHeader.biHeight = c.topDown ? -c.height : c.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int w = c.width - c.xs;
+    Surface dst(w, c.height, RGB(1, 2, 3));
+    ASSERT_EQ(StretchDIBits(dst.dc, 0, 0, w, c.height, c.xs, 0, w, c.height, bits.data(), &info, DIB_RGB_COLORS,
+                            SRCCOPY),
+              c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const uint8_t* row = bits.data() + stride * static_cast<size_t>(c.topDown ? y : c.height - 1 - y);
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* px = row + 3 * static_cast<size_t>(x + c.xs);
+        if (dst(x, y) != RGB(px[2], px[1], px[0]) && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << dst(x, y);
+      }
+    }
+    EXPECT_EQ(0, wrong);
+  }
+}
+
 TEST_F(GdiTest, HalftoneAveragesWhenShrinking) {
   MemDc src(2, 2);
   SetPixel(src.dc, 0, 0, RGB(0, 0, 0));
