@@ -242,6 +242,41 @@ TEST_F(VideoModeOutput, TheStandardModeDrawsIntoItsWindowAndFailsWithoutOne) {
   EXPECT_EQ(0xDC1414u, pixels.pixel(32, 24) & 0xFFFFFFu);
 }
 
+// An RGB frame at the window's size shows in the window exactly as it came,
+// in every mode: the overlay, whose surface is YUV, shows the frame itself
+// and not the frame after a trip through its surface's colours.
+TEST_F(VideoModeOutput, EachModeShowsAnRgbFrameAtItsSizeExactly) {
+  for (const LONG kind : {VIDEOMODE_KIND_VFW, VIDEOMODE_KIND_DDRAW_BLIT, VIDEOMODE_KIND_DDRAW_OVERLAY}) {
+    for (const bool topDown : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (topDown ? " top-down" : " bottom-up"));
+      IJxVideoMode* mode = Make(kind);
+      ASSERT_NE(nullptr, mode);
+      std::vector<uint8_t> frame = Frame(64, 48, 0, 0, 0);
+      const size_t stride = LpbiStride(64, 24);
+      uint8_t* bits = frame.data() + sizeof(BITMAPINFOHEADER);
+      for (size_t i = 0; i < stride * 48; ++i) bits[i] = static_cast<uint8_t>(i * 29 + (i >> 7) * 13 + 1);
+      if (topDown) Header(frame)->biHeight = -48;
+      ASSERT_EQ(S_OK, Paint(mode, frame));
+      JxPumpMessages();
+      const QImage pixels = JxReadWindowPixels(window_.m_hWnd, true);
+      ASSERT_GE(pixels.width(), 64);
+      ASSERT_GE(pixels.height(), 48);
+      int wrong = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const uint8_t* px = bits + stride * static_cast<size_t>(topDown ? y : 47 - y) + 3 * static_cast<size_t>(x);
+          const uint32_t want = (uint32_t(px[2]) << 16) | (uint32_t(px[1]) << 8) | px[0];
+          const uint32_t shown = pixels.pixel(x, y) & 0xFFFFFFu;
+          if (shown != want && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shown << " not " << want;
+        }
+      EXPECT_EQ(0, wrong);
+      modes_.pop_back();
+      mode->Release();
+    }
+  }
+}
+
 // Every frame a mode sends is timed, and its colour preparation too; a new
 // mode starts both stopwatches afresh.
 TEST_F(VideoModeOutput, SendingAndPreparingFramesAreTimed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -69,6 +70,31 @@ BITMAPINFO Header24(SIZE s) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(LpbiStride(s.cx, 24) * static_cast<uint64_t>(s.cy));
   return info;
+}
+
+// A bottom-up RGB24 picture into top-down 32-bit rows.
+void Rgb24ToBgrx(const BYTE* rgb, LONG width, LONG height, BYTE* out, size_t pitch) {
+  const size_t stride = LpbiStride(width, 24);
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* in = rgb + stride * static_cast<size_t>(height - 1 - y);
+    auto* to = reinterpret_cast<uint32_t*>(out + pitch * static_cast<size_t>(y));
+    LONG x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four pixels from three words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
+      for (; x + 4 <= width; x += 4, in += 12) {
+        uint32_t a, b, c;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + 4, 4);
+        std::memcpy(&c, in + 8, 4);
+        to[x] = 0xFF000000u | (a & 0xFFFFFFu);
+        to[x + 1] = 0xFF000000u | (a >> 24) | ((b & 0xFFFFu) << 8);
+        to[x + 2] = 0xFF000000u | (b >> 16) | ((c & 0xFFu) << 16);
+        to[x + 3] = 0xFF000000u | (c >> 8);
+      }
+    }
+    for (; x < width; ++x, in += 3)
+      to[x] = 0xFF000000u | (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
+  }
 }
 
 }  // namespace
@@ -196,6 +222,9 @@ void CDirectDrawWindow::Destroy() {
   m_hMonitor = nullptr;
   m_Pixels.clear();
   m_Pixels.shrink_to_fit();
+  m_Rgb.clear();
+  m_Rgb.shrink_to_fit();
+  m_bRgbFrame = false;
 }
 
 bool CDirectDrawWindow::IsDrawSurfaceReady() {
@@ -346,30 +375,27 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
         }
         (void)info;
       } else {
-        // A frame of another size is stretched to the surface first.
-        const BITMAPINFOHEADER* rgb = frame;
-        const BYTE* rgbPixels = pixels;
+        // The window's picture takes RGB: an RGB frame is kept as it is, at
+        // the surface's size (a frame of another size is stretched to it),
+        // and shown without going through the surface's YUV.
+        m_StretchHeader = Header24(m_Surface).bmiHeader;
+        m_Rgb.resize(m_StretchHeader.biSizeImage);
         if (frame->biWidth != m_Surface.cx || std::labs(frame->biHeight) != m_Surface.cy) {
           PerfStage stage(&PT_DDStretch);
-          BITMAPINFO target = Header24(m_Surface);
-          m_StretchHeader = target.bmiHeader;
-          m_Stretch.resize(m_StretchHeader.biSizeImage);
-          if (!VekStretch2(&m_StretchHeader, m_Stretch.data(), RECT{0, 0, m_Surface.cx, m_Surface.cy}, frame, pixels,
-                           RECT{0, 0, frame->biWidth, static_cast<LONG>(std::labs(frame->biHeight))}, 0))
+          if (!VekStretch2(&m_StretchHeader, m_Rgb.data(), RECT{0, 0, m_Surface.cx, m_Surface.cy}, frame, pixels,
+                           RECT{0, 0, frame->biWidth, static_cast<LONG>(std::labs(frame->biHeight))}, 0)) {
+            m_bRgbFrame = false;
             return DDW_E_STRETCH;
-          rgb = &m_StretchHeader;
-          rgbPixels = m_Stretch.data();
-        }
-        PerfStage stage(&PT_DDColorConv);
-        if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
-          if (!ConvertLpbi24ToYuy2(rgb, rgbPixels, m_Pixels.data())) return DDW_E_CONVERSION;
+          }
         } else {
-          const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
-          BYTE* y = m_Pixels.data();
-          BYTE* v = y + ySize;
-          BYTE* u = v + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2);
-          if (!ConvertLpbi24ToYv12(rgb, rgbPixels, y, v, u, m_Surface.cx)) return DDW_E_CONVERSION;
+          PerfStage stage(&PT_DDTransfer);
+          const size_t stride = LpbiStride(m_Surface.cx, 24);
+          for (LONG y = 0; y < m_Surface.cy; ++y) {
+            const LONG from = frame->biHeight < 0 ? m_Surface.cy - 1 - y : y;
+            std::memcpy(m_Rgb.data() + stride * y, pixels + stride * from, stride);
+          }
         }
+        m_bRgbFrame = true;
       }
     } else if ((frame->biCompression == MAKEFOURCC('Y', 'U', 'Y', '2') && m_nType == DDW_TYPE_OVERLAY_YUY2) ||
                (frame->biCompression == MAKEFOURCC('Y', 'V', '1', '2') && m_nType == DDW_TYPE_OVERLAY_YV12)) {
@@ -385,12 +411,21 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
       PerfStage stage(&PT_DDTransfer);
       const size_t bytes = std::min(m_Pixels.size(), static_cast<size_t>(frame->biSizeImage));
       std::memcpy(m_Pixels.data(), pixels, bytes);
+      m_bRgbFrame = false;
     } else {
       return DDW_E_CONVERSION;
     }
     // Debugging: converted frames carry a white band at their start.
-    if (ProgramSettings.DebugMarkFrames & 0x2)
-      std::fill_n(m_Pixels.begin(), std::min(m_Pixels.size(), static_cast<size_t>(m_Surface.cx) * 20), BYTE{255});
+    if (ProgramSettings.DebugMarkFrames & 0x2) {
+      if (m_bRgbFrame && IsOverlaySurfaceType(m_nType)) {
+        // The overlay's band is its top ten lines, the last ones of a
+        // bottom-up picture.
+        const size_t band = std::min(m_Rgb.size(), LpbiStride(m_Surface.cx, 24) * 10);
+        std::fill(m_Rgb.end() - static_cast<long>(band), m_Rgb.end(), BYTE{255});
+      } else {
+        std::fill_n(m_Pixels.begin(), std::min(m_Pixels.size(), static_cast<size_t>(m_Surface.cx) * 20), BYTE{255});
+      }
+    }
     // A frame brings back an overlay that drawing over the window hid.
     if (IsOverlaySurfaceType(m_nType) && !m_bOverlayShown) ShowOverlay();
     area = PlacedDestination();
@@ -401,6 +436,7 @@ LONG CDirectDrawWindow::PaintFrame(const BITMAPINFOHEADER* frame) {
 }
 
 void CDirectDrawWindow::FillBlack() {
+  m_bRgbFrame = false;
   if (m_nType == DDW_TYPE_OVERLAY_YUY2) {
     for (size_t i = 0; i + 1 < m_Pixels.size(); i += 2) {
       m_Pixels[i] = 16;
@@ -501,6 +537,10 @@ bool CDirectDrawWindow::CopySurface(std::vector<uint8_t>* bytes, BITMAPINFOHEADE
   if (m_nType == DDW_TYPE_NONE || !bytes || !header || m_Surface.cx <= 0 || m_Surface.cy <= 0) return false;
   *header = Header24(m_Surface).bmiHeader;
   bytes->assign(header->biSizeImage, 0);
+  if (m_bRgbFrame && IsOverlaySurfaceType(m_nType)) {
+    std::memcpy(bytes->data(), m_Rgb.data(), std::min(bytes->size(), m_Rgb.size()));
+    return true;
+  }
   if (m_nType == DDW_TYPE_OVERLAY_YUY2) return ConvertYuy2ToLpbi24(m_Pixels.data(), header, bytes->data());
   if (m_nType == DDW_TYPE_OVERLAY_YV12) {
     const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
@@ -577,7 +617,9 @@ void CDirectDrawWindow::Present(HDC dc) {
       // the picture, without a stretch.
       std::lock_guard<std::recursive_mutex> hold(m_Lock);
       const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
-      if (m_nType == DDW_TYPE_OVERLAY_YUY2)
+      if (m_bRgbFrame)
+        Rgb24ToBgrx(m_Rgb.data(), w, h, static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
+      else if (m_nType == DDW_TYPE_OVERLAY_YUY2)
         ConvertYuy2ToBgrx(m_Pixels.data(), w, h, static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
       else
         ConvertYv12ToBgrx(m_Pixels.data(), m_Pixels.data() + ySize,

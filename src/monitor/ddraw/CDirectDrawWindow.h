@@ -132,8 +132,11 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   POINT m_ptScreen{0, 0};
   HMONITOR m_hMonitor = nullptr;
   std::vector<uint8_t> m_Pixels;  // the surface: RGB24 bottom-up, YUY2 or YV12 top-down
-  std::vector<uint8_t> m_Stretch;  // an RGB frame stretched to the surface's size
-  BITMAPINFOHEADER m_StretchHeader{};
+  BITMAPINFOHEADER m_StretchHeader{};  // m_Rgb's header
+  // An overlay shows an RGB frame as it came (RGB24 bottom-up at the
+  // surface's size) instead of its YUV surface while m_bRgbFrame is set.
+  std::vector<uint8_t> m_Rgb;
+  bool m_bRgbFrame = false;
   // What the overlay last put into the window (a pixel still showing it is
   // the overlay's, like one showing the key) and where.
   std::vector<uint32_t> m_Shown;
