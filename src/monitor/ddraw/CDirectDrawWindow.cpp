@@ -604,31 +604,38 @@ void CDirectDrawWindow::Present(HDC dc) {
   top.bmiHeader.biHeight = -h;
   top.bmiHeader.biPlanes = 1;
   top.bmiHeader.biBitCount = 32;
+  // An RGB frame at the destination's size is converted line by line as
+  // it goes into the window's picture; anything else is prepared whole first.
+  bool rgbDirect;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    rgbDirect = direct && m_bRgbFrame;
+  }
   void* windowBits = nullptr;
   void* videoBits = nullptr;
   HBITMAP windowPicture = CreateDIBSection(memory, &top, DIB_RGB_COLORS, &windowBits, nullptr, 0);
-  HBITMAP videoPicture = CreateDIBSection(memory, &top, DIB_RGB_COLORS, &videoBits, nullptr, 0);
-  if (memory && windowPicture && videoPicture && windowBits && videoBits) {
+  HBITMAP videoPicture = rgbDirect ? nullptr : CreateDIBSection(memory, &top, DIB_RGB_COLORS, &videoBits, nullptr, 0);
+  if (memory && windowPicture && windowBits && (rgbDirect || (videoPicture && videoBits))) {
     HGDIOBJ old = SelectObject(memory, windowPicture);
     BitBlt(memory, 0, 0, w, h, dc, d.left, d.top, SRCCOPY);
-    SelectObject(memory, videoPicture);
-    if (direct) {
-      // The surface has the destination's size: its YUV goes straight into
-      // the picture, without a stretch.
-      std::lock_guard<std::recursive_mutex> hold(m_Lock);
-      const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
-      if (m_bRgbFrame)
-        Rgb24ToBgrx(m_Rgb.data(), w, h, static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
-      else if (m_nType == DDW_TYPE_OVERLAY_YUY2)
-        ConvertYuy2ToBgrx(m_Pixels.data(), w, h, static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
-      else
-        ConvertYv12ToBgrx(m_Pixels.data(), m_Pixels.data() + ySize,
-                          m_Pixels.data() + ySize + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2), w, h,
-                          static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
-    } else {
-      SetStretchBltMode(memory, HALFTONE);
-      StretchDIBits(memory, 0, 0, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info,
-                    DIB_RGB_COLORS, SRCCOPY);
+    if (!rgbDirect) {
+      SelectObject(memory, videoPicture);
+      if (direct) {
+        // The surface has the destination's size: its YUV goes straight
+        // into the picture, without a stretch.
+        std::lock_guard<std::recursive_mutex> hold(m_Lock);
+        const size_t ySize = static_cast<size_t>(m_Surface.cx) * m_Surface.cy;
+        if (m_nType == DDW_TYPE_OVERLAY_YUY2)
+          ConvertYuy2ToBgrx(m_Pixels.data(), w, h, static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
+        else
+          ConvertYv12ToBgrx(m_Pixels.data(), m_Pixels.data() + ySize,
+                            m_Pixels.data() + ySize + (m_Surface.cx / 2) * ((m_Surface.cy + 1) / 2), w, h,
+                            static_cast<BYTE*>(videoBits), static_cast<size_t>(w) * 4);
+      } else {
+        SetStretchBltMode(memory, HALFTONE);
+        StretchDIBits(memory, 0, 0, w, h, 0, 0, header.biWidth, header.biHeight, picture.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+      }
     }
     GdiFlush();
     auto* win = static_cast<uint32_t*>(windowBits);
@@ -638,24 +645,43 @@ void CDirectDrawWindow::Present(HDC dc) {
     const size_t n = static_cast<size_t>(w) * h;
     // m_Shown: the overlay's pixel where it showed, kNotOverlay elsewhere.
     constexpr uint32_t kNotOverlay = 0xFF000000u;
+    bool drawn = true;
     {
       std::lock_guard<std::recursive_mutex> hold(m_Lock);
-      const bool haveShown = !paintKey && EqualRect(&m_rcShown, &d) && m_Shown.size() == n;
-      if (!haveShown) m_Shown.assign(n, kNotOverlay);
-      uint32_t* shown = m_Shown.data();
-      for (size_t i = 0; i < n; ++i) {
-        const uint32_t here = win[i] & 0xFFFFFF;
-        if (here == keyPixel || here == shown[i]) {
-          win[i] = vid[i];
-          shown[i] = vid[i] & 0xFFFFFF;
-        } else {
-          shown[i] = kNotOverlay;
+      const size_t stride = LpbiStride(w, 24);
+      // The frame may have gone since it was looked at: this picture is
+      // then left to the next present.
+      if (rgbDirect && (!m_bRgbFrame || m_Surface.cx != w || m_Surface.cy != h || m_Rgb.size() < stride * h))
+        drawn = false;
+      if (drawn) {
+        const bool haveShown = !paintKey && EqualRect(&m_rcShown, &d) && m_Shown.size() == n;
+        if (!haveShown) m_Shown.assign(n, kNotOverlay);
+        std::vector<uint32_t> line(rgbDirect ? static_cast<size_t>(w) : 0);
+        for (int y = 0; y < h; ++y) {
+          const size_t at = static_cast<size_t>(w) * y;
+          uint32_t* wr = win + at;
+          uint32_t* sr = m_Shown.data() + at;
+          const uint32_t* vr = vid + at;
+          if (rgbDirect) {
+            Rgb24ToBgrx(m_Rgb.data() + stride * static_cast<size_t>(h - 1 - y), w, 1,
+                        reinterpret_cast<BYTE*>(line.data()), static_cast<size_t>(w) * 4);
+            vr = line.data();
+          }
+          for (int x = 0; x < w; ++x) {
+            const uint32_t here = wr[x] & 0xFFFFFF;
+            const uint32_t v = vr[x];
+            const bool take = here == keyPixel || here == sr[x];
+            wr[x] = take ? v : wr[x];
+            sr[x] = take ? (v & 0xFFFFFF) : kNotOverlay;
+          }
         }
+        m_rcShown = d;
       }
-      m_rcShown = d;
     }
-    SelectObject(memory, windowPicture);
-    BitBlt(dc, d.left, d.top, w, h, memory, 0, 0, SRCCOPY);
+    if (drawn) {
+      SelectObject(memory, windowPicture);
+      BitBlt(dc, d.left, d.top, w, h, memory, 0, 0, SRCCOPY);
+    }
     SelectObject(memory, old);
   }
   if (windowPicture) DeleteObject(windowPicture);
