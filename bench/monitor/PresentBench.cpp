@@ -85,7 +85,7 @@ void BM_ModePaintsAFrame(benchmark::State& state) {
   window.DestroyWindow();
   JxPumpMessages();
   CWnd::DeleteTempMap();
-  state.SetLabel(kind == 0 ? "standard" : kind == 1 ? "blit" : "overlay YUY2");
+  state.SetLabel(kind == 0 ? "standard" : kind == 1 ? "blit" : "overlay");
 }
 BENCHMARK(BM_ModePaintsAFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -128,5 +128,39 @@ void BM_SwscaleConversion(benchmark::State& state) {
   state.SetLabel(yv12 ? "libswscale RGB24 to YV12" : "libswscale RGB24 to YUY2");
 }
 BENCHMARK(BM_SwscaleConversion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The anchors of a present: the same frame's bytes copied, and libswscale
+// making the window's 32-bit picture (top-down) of it, the conversion every
+// output kind does on its way into the window.
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint8_t> frame = Frame();
+  std::vector<uint8_t> out(frame.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), frame.data(), frame.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("memcpy of the RGB24 frame");
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SwscaleToWindowPixels(benchmark::State& state) {
+  std::vector<uint8_t> frame = Frame();
+  SwsContext* ctx =
+      sws_getContext(kW, kH, AV_PIX_FMT_BGR24, kW, kH, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+  std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 4);
+  const int stride = static_cast<int>(LpbiStride(kW, 24));
+  const uint8_t* src[1] = {frame.data() + 40 + static_cast<size_t>(stride) * (kH - 1)};
+  const int srcStride[1] = {-stride};
+  uint8_t* dst[1] = {out.data()};
+  int dstStride[1] = {static_cast<int>(kW * 4)};
+  for (auto _ : state) {
+    sws_scale(ctx, src, srcStride, 0, kH, dst, dstStride);
+    benchmark::DoNotOptimize(out.data());
+  }
+  sws_freeContext(ctx);
+  state.SetLabel("libswscale RGB24 to BGRA");
+}
+BENCHMARK(BM_SwscaleToWindowPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
