@@ -6,6 +6,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/gdi/GdiDib.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/win/Handles.h"
@@ -103,6 +107,31 @@ bool DibFormat::Parse(const BITMAPINFO* info, UINT usage, const PaletteObject* p
   return true;
 }
 
+#if defined(__x86_64__)
+namespace {
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Four pixels a step, each from a 16-byte load of which 12 bytes are used:
+// it stops while 16 bytes are still inside the row's n pixels. Returns the
+// pixels done.
+__attribute__((target("ssse3"))) int Row24To32Ssse3(const uint8_t* p, uint32_t* out, int n) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 6 <= n; i += 4, p += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+  }
+  return i;
+}
+
+}  // namespace
+#endif
+
 void DibFormat::RowTo32(const uint8_t* in, uint32_t* out, int x0, int n) const {
   switch (bpp) {
     case 32:
@@ -118,6 +147,12 @@ void DibFormat::RowTo32(const uint8_t* in, uint32_t* out, int x0, int n) const {
     case 24: {
       const uint8_t* p = in + static_cast<size_t>(x0) * 3;
       int i = 0;
+#if defined(__x86_64__)
+      if (HasSsse3()) {
+        i = Row24To32Ssse3(p, out, n);
+        p += static_cast<size_t>(i) * 3;
+      }
+#endif
       if constexpr (std::endian::native == std::endian::little) {
         // Four pixels from three words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
         for (; i + 4 <= n; i += 4, p += 12) {
