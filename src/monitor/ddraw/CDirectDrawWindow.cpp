@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/log/Logger.h"
 #include "core/log/StopWatch.h"
 #include "core/settings/ProgramProfile.h"
@@ -72,6 +76,27 @@ BITMAPINFO Header24(SIZE s) {
   return info;
 }
 
+#if defined(__x86_64__)
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Four pixels a step, each from a 16-byte load of which 12 bytes are used:
+// it stops while 16 bytes are still inside the row's pixels. Returns the
+// pixels done.
+__attribute__((target("ssse3"))) LONG Row24ToBgrxSsse3(const BYTE* in, uint32_t* to, LONG width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  LONG x = 0;
+  for (; x + 6 <= width; x += 4, in += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+  }
+  return x;
+}
+#endif
+
 // A bottom-up RGB24 picture into top-down 32-bit rows.
 void Rgb24ToBgrx(const BYTE* rgb, LONG width, LONG height, BYTE* out, size_t pitch) {
   const size_t stride = LpbiStride(width, 24);
@@ -79,6 +104,12 @@ void Rgb24ToBgrx(const BYTE* rgb, LONG width, LONG height, BYTE* out, size_t pit
     const BYTE* in = rgb + stride * static_cast<size_t>(height - 1 - y);
     auto* to = reinterpret_cast<uint32_t*>(out + pitch * static_cast<size_t>(y));
     LONG x = 0;
+#if defined(__x86_64__)
+    if (HasSsse3()) {
+      x = Row24ToBgrxSsse3(in, to, width);
+      in += static_cast<size_t>(x) * 3;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
       // Four pixels from three words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
       for (; x + 4 <= width; x += 4, in += 12) {
