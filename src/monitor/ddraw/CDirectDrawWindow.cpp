@@ -149,6 +149,14 @@ bool CreateStandardVideoMode() {
 
 CDirectDrawWindow::~CDirectDrawWindow() { Destroy(); }
 
+void CDirectDrawWindow::FreeWindowPicture() {
+  std::lock_guard<std::mutex> hold(m_PresentLock);
+  if (m_hWindowPicture) DeleteObject(m_hWindowPicture);
+  m_hWindowPicture = nullptr;
+  m_pWindowBits = nullptr;
+  m_PresentSize = SIZE{0, 0};
+}
+
 LONG CDirectDrawWindow::Create(int type, HWND window, SIZE renderSize) {
   const bool follow = type == -1;
   if (type == -1) type = SurfaceTypeOfOutputType(GetVideoOutputType());
@@ -243,6 +251,7 @@ LONG CDirectDrawWindow::RecreateIfOutputTypeChanged() {
 
 void CDirectDrawWindow::Destroy() {
   AttachWindow(nullptr);
+  FreeWindowPicture();
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   m_nType = DDW_TYPE_NONE;
   m_bFollowOutputType = false;
@@ -642,9 +651,16 @@ void CDirectDrawWindow::Present(HDC dc) {
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     rgbDirect = direct && m_bRgbFrame;
   }
-  void* windowBits = nullptr;
+  std::lock_guard<std::mutex> keepPictures(m_PresentLock);
+  if (!m_hWindowPicture || m_PresentSize.cx != w || m_PresentSize.cy != h) {
+    if (m_hWindowPicture) DeleteObject(m_hWindowPicture);
+    m_pWindowBits = nullptr;
+    m_hWindowPicture = memory ? CreateDIBSection(memory, &top, DIB_RGB_COLORS, &m_pWindowBits, nullptr, 0) : nullptr;
+    m_PresentSize = m_hWindowPicture && m_pWindowBits ? SIZE{w, h} : SIZE{0, 0};
+  }
+  HBITMAP windowPicture = m_hWindowPicture;
+  void* windowBits = m_pWindowBits;
   void* videoBits = nullptr;
-  HBITMAP windowPicture = CreateDIBSection(memory, &top, DIB_RGB_COLORS, &windowBits, nullptr, 0);
   HBITMAP videoPicture = rgbDirect ? nullptr : CreateDIBSection(memory, &top, DIB_RGB_COLORS, &videoBits, nullptr, 0);
   if (memory && windowPicture && windowBits && (rgbDirect || (videoPicture && videoBits))) {
     HGDIOBJ old = SelectObject(memory, windowPicture);
@@ -715,7 +731,6 @@ void CDirectDrawWindow::Present(HDC dc) {
     }
     SelectObject(memory, old);
   }
-  if (windowPicture) DeleteObject(windowPicture);
   if (videoPicture) DeleteObject(videoPicture);
   if (memory) DeleteDC(memory);
 }

@@ -137,6 +137,13 @@ class CDirectDrawWindow : public CVideoWindowPresenter {
   // surface's size) instead of its YUV surface while m_bRgbFrame is set.
   std::vector<uint8_t> m_Rgb;
   bool m_bRgbFrame = false;
+  // The overlay's copy of the window's picture, kept from present to
+  // present at the destination's size (m_PresentLock before m_Lock).
+  std::mutex m_PresentLock;
+  HBITMAP m_hWindowPicture = nullptr;
+  void* m_pWindowBits = nullptr;
+  SIZE m_PresentSize{0, 0};
+  void FreeWindowPicture();
   // What the overlay last put into the window (a pixel still showing it is
   // the overlay's, like one showing the key) and where.
   std::vector<uint32_t> m_Shown;
