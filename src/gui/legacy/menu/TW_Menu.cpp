@@ -3,6 +3,7 @@
 #include "gui/legacy/SkinTables.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "gui/legacy/menu/MenuCommandFilter.h"
+#include "platform/mfc/FrameWnd.h"
 #include "platform/win/StringTable.h"
 
 #include <cctype>
@@ -399,6 +400,13 @@ std::string TW_Menu::ItemText(UINT id, ULONG_PTR data, bool popup) {
   if (id >= 52008 && id <= 52010) {
     auto it = m_TextCache.find(id);
     if (it != m_TextCache.end()) return it->second;
+  }
+  // The recent-file entries show the names the recent list gave them, not the
+  // resource's placeholder for its first entry.
+  if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16 && data) {
+    std::string text = *reinterpret_cast<const std::string*>(data);
+    ApplyMenuTextShortcuts(text, id);
+    return text;
   }
   char buffer[256] = {};
   if (m_hResource) ::GetMenuString(m_hResource, id, buffer, sizeof buffer, MF_BYCOMMAND);
