@@ -9,10 +9,14 @@
 #include "model/services/Traversal.h"
 #include "project/load/ProjectFiles.h"
 #include "model/services/NewMovies.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/MonitorPresets.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
+#include "video/geometry/AspectRatio.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -106,5 +110,13 @@ bool OpenMovieFile(const char* path, bool replace) {
   SetHasProjektFile(movie, true);
   SetProjektChangeCount(movie, 0);
   if (replaced) CloseProjekt(replaced);
+  // The monitor shows the opened movie in the proportion it was saved with;
+  // a monitor size the person chose that already fits it stays.
+  const RECT shown = GetMonitorVideoRect(1);
+  const LONG shownWidth = shown.right - shown.left, shownHeight = shown.bottom - shown.top;
+  const double aspect = movie->pi_AspectRatio > 0 ? movie->pi_AspectRatio : GetProjectAspectRatio(movie);
+  if (GetVideoMonitor() && shownWidth > 0 && shownHeight > 0 &&
+      std::fabs(static_cast<double>(shownWidth) / shownHeight - aspect) > 0.01)
+    ApplyMonitorVideoSize(movie, true, true);
   return true;
 }
