@@ -75,10 +75,20 @@ void DragFinish(HDROP drop) {
   }
 }
 
-HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths) {
-  if (paths.empty()) return nullptr;
+HWND JxDropTargetAt(POINT screen) {
   HWND target = WindowFromPoint(screen);
   while (target && !(GetWindowLong(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) target = GetParent(target);
+  if (!target) return nullptr;
+  // A window disabled, or inside one disabled (the owner of an open modal
+  // dialog), takes no drop.
+  for (HWND w = target; w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (!IsWindowEnabled(w)) return nullptr;
+  return target;
+}
+
+HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths) {
+  if (paths.empty()) return nullptr;
+  HWND target = JxDropTargetAt(screen);
   if (!target) return nullptr;
   auto record = std::make_unique<JxDropRecord>();
   record->paths = paths;

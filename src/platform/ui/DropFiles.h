@@ -26,7 +26,11 @@ void DragFinish(HDROP drop);
 // gives), even when a child handed the message on to its parent.
 HWND JxDragQueryWindow(HDROP drop);
 
-// The window the drop went to, or null when no window there accepts files
+// The window a drop at the screen point would go to: the window there or the
+// nearest parent that accepts files, provided it and its parents are enabled;
+// null when none would take it.
+HWND JxDropTargetAt(POINT screen);
+// The window the drop went to, or null when no window there takes files
 // (the drop is then refused and nothing is posted).
 HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths);
 // Drops not yet finished (for tests).

@@ -254,11 +254,15 @@ class TopWindow : public QRasterWindow {
     // activation of the other one.)
     if (e->type() == QEvent::Leave) PointerLeft();
     // Files dragged from the desktop: local files are offered to the window
-    // under the pointer.
+    // under the pointer, and the drag source hears whether it would take them
+    // there (a window behind a modal dialog takes none).
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDropEvent*>(e);
       if (!LocalFiles(drag->mimeData()).empty()) {
-        drag->acceptProposedAction();
+        if (OwnedHere() && JxDropTargetAt(ScreenPoint(drag->position())))
+          drag->acceptProposedAction();
+        else
+          drag->ignore();
         return true;
       }
     }

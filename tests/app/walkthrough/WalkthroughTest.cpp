@@ -661,3 +661,44 @@ TEST_F(Walkthrough, AfterAFailedSaveAtTheCloseTheNextQuestionTakesClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a question box is open the movie window behind it takes no files
+// from the desktop: the drop is refused and the movie stays as it was; once
+// the box is answered the same drop brings the sound in.
+TEST_F(Walkthrough, AFileDroppedWhileAQuestionIsOpenIsRefusedAndLeavesTheMovieAlone) {
+  ToTimeline();
+  const std::string sound = Wave(kRate);
+  const POINT at = Screen(X(kSoundTrack, 0), RowY(kSoundTrack));
+  int asked = 0;
+  HWND refusedBy = reinterpret_cast<HWND>(1);
+  int pendingWhileOpen = -1;
+  auto dropWhileOpen = [&](HWND dialog, HWND button) {
+    ++asked;
+    refusedBy = JxInputDropFiles(at, {sound});
+    Pump();
+    pendingWhileOpen = JxPendingDropCount();
+    RECT r{};
+    GetWindowRect(button, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (IsWindow(dialog) && IsWindowVisible(dialog))
+      PostMessage(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  };
+  SetCReqOpenedHook([&](CReq& req) { dropWhileOpen(req.GetSafeHwnd(), GetDlgItem(req.GetSafeHwnd(), kYesButton)); });
+  SetRequesterOpenedHook([&](CReqJXGUI& box) {
+    dropWhileOpen(box.GetSafeHwnd(), GetDlgItem(box.GetSafeHwnd(), JxReqId::kButton1));
+  });
+  AskTwoChoices("Adjust the movie?", 3938, 3939);
+  SetRequesterOpenedHook(nullptr);
+  SetCReqOpenedHook(nullptr);
+  Pump();
+  ASSERT_EQ(1, asked) << "the question box opened";
+  EXPECT_EQ(nullptr, refusedBy);
+  EXPECT_EQ(0, pendingWhileOpen);
+  EXPECT_EQ(0, Count(Movie()));
+  Drop(kSoundTrack, 0, sound);
+  EXPECT_EQ(1u, Objects(kSoundTrack).size());
+}
+
+}  // namespace

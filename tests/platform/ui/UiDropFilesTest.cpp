@@ -8,6 +8,8 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Presenter.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -86,6 +88,64 @@ TEST_F(UiTest, DropOnAWindowThatAcceptsNoFilesIsRefused) {
   // A handle that is no drop reads as nothing.
   int notADrop = 0;
   EXPECT_EQ(0u, DragQueryFile(reinterpret_cast<HDROP>(&notADrop), 0xFFFFFFFFu, nullptr, 0));
+}
+
+TEST_F(UiTest, AWindowDisabledBehindAModalDialogRefusesDropsUntilItIsEnabledAgain) {
+  HWND top = MakeTop(WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, WS_EX_ACCEPTFILES);
+  HWND child = MakeChild(top, RECT{50, 40, 250, 140});
+  SetWindowLong(child, GWL_EXSTYLE, WS_EX_ACCEPTFILES);
+  Dropped onTop, onChild;
+  RecordDrops(top, &onTop);
+  RecordDrops(child, &onChild);
+  // As a modal dialog disables its owner.
+  EnableWindow(top, FALSE);
+  for (POINT at : {POINT{450, 350}, POINT{160, 150}}) {
+    EXPECT_EQ(nullptr, JxDropTargetAt(at));
+    EXPECT_EQ(nullptr, JxInputDropFiles(at, {"/media/a.wav"}));
+  }
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, onTop.hwnd);
+  EXPECT_EQ(nullptr, onChild.hwnd);
+  EXPECT_EQ(0, JxPendingDropCount());
+  EnableWindow(top, TRUE);
+  EXPECT_EQ(child, JxDropTargetAt(POINT{160, 150}));
+  EXPECT_EQ(child, JxInputDropFiles(POINT{160, 150}, {"/media/a.wav"}));
+  JxPumpMessages();
+  EXPECT_EQ(child, onChild.hwnd);
+}
+
+TEST_F(UiTest, TheQtDragSourceHearsWhetherTheWindowTakesFilesThere) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  HWND top = MakeTop(WS_POPUP | WS_VISIBLE, RECT{60, 70, 360, 270}, WS_EX_ACCEPTFILES);
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(top);
+  ASSERT_NE(nullptr, qw);
+  Dropped got;
+  RecordDrops(top, &got);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/media/clip.mpg")});
+  auto offered = [&] {
+    QDragEnterEvent enter(QPoint(25, 35), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(qw, &enter);
+    QDragMoveEvent move(QPoint(30, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(qw, &move);
+    EXPECT_EQ(enter.isAccepted(), move.isAccepted());
+    return move.isAccepted();
+  };
+  EXPECT_TRUE(offered());
+  EnableWindow(top, FALSE);
+  EXPECT_FALSE(offered());
+  QDropEvent drop(QPointF(25, 35), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QGuiApplication::sendEvent(qw, &drop);
+  JxPumpMessages();
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_EQ(nullptr, got.hwnd);
+  EXPECT_EQ(0, JxPendingDropCount());
+  EnableWindow(top, TRUE);
+  EXPECT_TRUE(offered());
+  DestroyWindow(top);
+  JxUsePresenter(JxPresenterKind::Null);
 }
 
 TEST_F(UiTest, DesktopDropThroughTheQtPresenter) {
