@@ -351,6 +351,8 @@ class Scenario:
         self.project = os.path.join(program.home, "Videos", "holiday.LRF")
         self.boxes = {}
         self.faults = []
+        self.refused_drops = []
+        self.recent_entry = "not looked at"
 
     def shot(self, name):
         return self.d.shot(os.path.join(self.out, name + ".png"))
@@ -450,13 +452,13 @@ class Scenario:
         x0, y0, x1, y1 = main.rect
         return "main window {}x{} at {},{}; {} windows".format(x1 - x0, y1 - y0, x0, y0, len(self.p.windows()))
 
-    def drag_files(self, paths, target):
+    def drag_files(self, paths, target, attempts=3, place=None):
         """Drags the files from the drag source onto target (x, y), letting go once the target has said that
         it takes them; answers what the drag source said last."""
         log = open(os.path.join(self.out, "drag.txt"), "a")
-        x, y = self.drag_source_place()
+        x, y = place or self.drag_source_place()
         said = []
-        for attempt in range(3):
+        for attempt in range(attempts):
             source = subprocess.Popen([TOOL, "drag", str(x), str(y)] + paths, env=self.tool_env(),
                                       stdout=subprocess.PIPE, stderr=log, text=True, bufsize=1)
             said = []
@@ -468,12 +470,17 @@ class Scenario:
                         break
                     said.append(line.strip())
                 return any(s.startswith(word) for s in said)
+            def at_place():
+                # The source standing at its place (an earlier one may still stand elsewhere).
+                for i in run(["xdotool", "search", "--onlyvisible", "--name", "jx drag source"], self.d.env,
+                             check=False).split():
+                    g = dict(line.split("=", 1) for line in run(
+                        ["xdotool", "getwindowgeometry", "--shell", i], self.d.env, check=False).split())
+                    if "X" in g and abs(int(g["X"]) - x) + abs(int(g["Y"]) - y) < 80:
+                        return g
+                return None
             try:
-                ids = wait_for("the drag source window",
-                               lambda: run(["xdotool", "search", "--onlyvisible", "--name", "jx drag source"],
-                                           self.d.env, check=False).split(), 30)
-                geometry = run(["xdotool", "getwindowgeometry", "--shell", ids[0]], self.d.env)
-                g = dict(line.split("=", 1) for line in geometry.split())
+                g = wait_for("the drag source window", at_place, 30)
                 sx, sy = int(g["X"]) + int(g["WIDTH"]) // 2, int(g["Y"]) + int(g["HEIGHT"]) // 2
                 self.d.xdotool("mousemove", "--sync", sx, sy)
                 self.d.xdotool("mousedown", 1)
@@ -529,9 +536,21 @@ class Scenario:
             v = self.view()
             before = self.crop(v.rect, "drop-before-" + name)
             answer, source = self.drag_files([self.files[name]], v.centre())
+            photo_before = None
+            if name == "hd" and source:
+                photo_before = colour_count(self.crop(v.rect, "photo-before-refused"), media.PHOTO_COLOUR)
+                refused = self.drop_while_question(v)
+                if refused:
+                    bad.append(refused)
             # The program reads the names from the source once it handles the drop: the source stays
             # until the drop shows.
             shown = self.wait_drop_handled(name, v, before, questions) if source else False
+            if photo_before is not None:
+                # Once the question is answered the refused photo must not have come in after all.
+                photo_after = colour_count(self.settle(self.view().rect, "photo-after-refused"),
+                                           media.PHOTO_COLOUR)
+                if photo_after > photo_before + CELL_PIXELS:
+                    bad.append("the refused photo, which the movie shows after the question")
             end_process(source)
             after = self.settle(self.view().rect, "drop-after-" + name)
             changed = media.difference(before, after)
@@ -547,7 +566,36 @@ class Scenario:
                 bad.append(name)
         if bad:
             raise Failed("drops of {} not taken cleanly: {}".format(", ".join(bad), " | ".join(seen)))
-        return " | ".join(seen)
+        return " | ".join(seen + self.refused_drops)
+
+    def drop_while_question(self, v):
+        """While the HD clip's question stands open, a person drags the photo onto the movie window beside
+        it: the window, disabled behind the question, must refuse it (the drag source hears so) and the
+        movie must not take it. Answers a fault, or None."""
+        try:
+            box = self.p.wait_windows("the HD clip's question", lambda ws: self.p.pop_ups(ws), 30)[0]
+        except Failed:
+            self.refused_drops.append("no question came after the HD clip's drop to drop onto")
+            return None
+        x0, y0, x1, y1 = v.rect
+        bx0, by0, bx1, by1 = box.rect
+        spots = [(x0 + 40, y0 + 40), (x1 - 40, y0 + 40), (x0 + 40, y1 - 40), (x1 - 40, y1 - 40)]
+        spot = next(((x, y) for x, y in spots if not (bx0 - 10 <= x < bx1 + 10 and by0 - 10 <= y < by1 + 10)),
+                    None)
+        if not spot:
+            self.refused_drops.append("the question covers the movie window: no drop beside it")
+            return None
+        w, h = (int(n) for n in self.d.size.split("x"))
+        answer, source = self.drag_files([self.files["photo"]], spot, attempts=1, place=(w - 200, h - 420))
+        end_process(source)
+        path = self.shot("02-drop-while-question")
+        self.refused_drops.append("photo dropped at {} while the question stood: {} [{}]".format(
+            spot, answer, path))
+        # Refused: the target never said it takes the files, and the drop took nothing.
+        heard = answer.split(", ")
+        if "accepts" in heard or "dropped nothing" not in heard:
+            return "photo while the question stood ({})".format(answer)
+        return None
 
     def wait_drop_handled(self, name, v, before, questions, timeout=60):
         """After a drop: answers each question it asks and waits until the movie view shows what was
@@ -939,6 +987,7 @@ class Scenario:
         # What a person compares after reopening: the storyboard's cells (the timeline's zoom is the view's,
         # not the movie's).
         self.before_quit = self.storyboard_picture("saved-view")
+        self.monitor_saved = self.monitor_title()
         path = self.shot("07-saved")
         if missing:
             raise Failed("the saved movie ({} bytes) names no {} [{}]".format(len(data), ", ".join(missing), path))
@@ -994,6 +1043,11 @@ class Scenario:
         if not sub:
             self.d.key("Escape")
             raise Failed("no entry of the File menu opened a submenu [{}]".format(path))
+        fault = self.recent_entry_fault(sub)
+        if fault:
+            self.d.key("Escape")
+            self.dismiss_pop_ups([])
+            raise Failed("{} [{}]".format(fault, path))
         x0, y0, x1, y1 = sub.rect
         self.d.xdotool("mousemove", "--sync", x0 + 20, self.pointer()[1])
         self.d.click(x0 + 20, y0 + 8)
@@ -1004,6 +1058,13 @@ class Scenario:
             self.dismiss_pop_ups([])
             raise Failed("the first entry of the submenu at {} opened no movie: windows {} [{}, {}]".format(
                 sub.rect, [w.title for w in self.p.windows() if w.title], path, self.shot("09-not-reopened")))
+        # The monitor shows the movie in the format it was saved in.
+        saved = getattr(self, "monitor_saved", None)
+        try:
+            wait_for("the monitor to read {!r}".format(saved), lambda: self.monitor_title() == saved, 20, 0.3)
+        except Failed:
+            raise Failed("the reopened movie's monitor reads {!r}, before the save {!r} [{}]".format(
+                self.monitor_title(), saved, self.shot("09-reopened-monitor")))
         after = self.storyboard_picture("reopened-view")
         path = self.shot("09-reopened")
         changed = media.difference(self.before_quit, after) if getattr(self, "before_quit", None) else 1.0
@@ -1018,8 +1079,46 @@ class Scenario:
         self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
         if len(bands) < 2:
             raise Failed("the reopened movie's timeline shows no music below the clips' sound [{}]".format(path2))
-        return ("reopened from the recent list; the storyboard matches the saved one ({:.1%} differs), the "
-                "timeline shows the music [{}, {}]".format(changed, path, path2))
+        return ("reopened from the recent list (its entry reads as the movie's name: {}); the monitor reads {!r} "
+                "as before the save; the storyboard matches the saved one ({:.1%} differs), the timeline shows "
+                "the music [{}, {}]".format(self.recent_entry, saved, changed, path, path2))
+
+    def monitor_title(self):
+        """The monitor's title, "Video (W x H)", or None."""
+        return next((w.title for w in self.p.windows() if re.match(r"Video \(\d+ x \d+\)$", w.title)), None)
+
+    def recent_entry_fault(self, sub):
+        """Whether the submenu's first entry shows the movie's name: its text must fill the width the menu
+        measured for the names it lists (the placeholder "Recent movie" is far shorter than a movie's path
+        or name). Answers a fault, or None; notes what it saw."""
+        x0, y0, x1, y1 = sub.rect
+        w, h, px = self.crop(sub.rect, "recent-menu")
+        # The menu's background: the commonest colour of its left column.
+        column = [tuple(px[3 * (w * y + 1):3 * (w * y + 1) + 3]) for y in range(h)]
+        bg = max(set(column), key=column.count)
+        ink_rows = []
+        for y in range(h):
+            row = px[3 * w * y:3 * w * (y + 1)]
+            # Clear of the frame; a row drawn across (a border, a line) is no text.
+            xs = [x for x in range(3, w - 3) if sum(abs(row[3 * x + k] - bg[k]) for k in range(3)) > 150]
+            ink_rows.append((min(xs), max(xs)) if xs and len(xs) < 0.9 * (w - 6) else None)
+        # The first entry: the first band of rows with ink.
+        band = []
+        for y, span in enumerate(ink_rows):
+            if span:
+                band.append(span)
+            elif band:
+                break
+        if not band:
+            self.recent_entry = "no text in the first entry"
+            return "the recent movies' first entry shows no text"
+        left, right = min(b[0] for b in band), max(b[1] for b in band)
+        filled = (right - left + 1) / max(1, w - left)
+        self.recent_entry = "its text spans {:.0%} of the menu's width after its start".format(filled)
+        if filled < 0.6:
+            return "the recent movies' first entry shows a short text ({}), not the movie's name".format(
+                self.recent_entry)
+        return None
 
     def switch_mode(self, button_id, kind):
         """Shows the movie in a draw mode through its button; answers whether that mode's window came."""
