@@ -8,6 +8,7 @@
 #include "app/services/InstallServices.h"
 #include "app/frame/commands/FilePreview.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "platform/win/Time.h"
 #include "model/media/ImportFileInfo.h"
@@ -21,6 +22,7 @@
 #include "model/records/Samples.h"
 #include "model/records/Objects.h"
 #include "model/services/NewMovies.h"
+#include "support/Deadline.h"
 #include "support/ModalSteps.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ViewRedraw.h"
@@ -403,10 +405,8 @@ TEST_F(ArrangerCommands, AMovieFilesPreviewPlaysItsCopyAndTheNextOneClosesIt) {
   EXPECT_FALSE(IsLoadedProjekt(first));
   StopPlayback(1);
   CloseAllPlayUnits();
-  for (int i = 0; i < 20; ++i) {
-    app->Pump();
-    Sleep(5);
-  }
+  // The stop's own messages are handled before the file types go back.
+  EXPECT_TRUE(jxtest::WaitFor("the playback's end handled", [&] { return !PlaybackIsPlaying.load() && app->Pump() == 0; }));
   SetImportControllerServices(savedTypes);
   ForgetFileTypeCache();
 }

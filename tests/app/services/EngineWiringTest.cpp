@@ -37,9 +37,7 @@ class EngineWiring : public testing::Test {
     // takes those of a playing one.
     SetFrameCacheBenchmarkRunning(true);
     movie_ = NewProjekt(PROJEKT_MOVIE, "movie.vip", 0);
-    media_ = NewProjekt(PROJEKT_MEDIA, "clip.mts", SF_VIDEO);
     ASSERT_NE(nullptr, movie_);
-    ASSERT_NE(nullptr, media_);
   }
   void TearDown() override {
     if (CDynamicFrameCache* window = GetFrameCacheWindow()) window->DestroyWindow();
@@ -48,7 +46,6 @@ class EngineWiring : public testing::Test {
     SetFrameCacheBenchmarkRunning(false);
     GetFrameCacheSettings() = settings_;
     if (movie_) DeleteProjekt(movie_);
-    if (media_) DeleteProjekt(media_);
     FreeProgramBase();
   }
 
@@ -92,7 +89,6 @@ class EngineWiring : public testing::Test {
 
   FrameCacheSettings settings_;
   ProjektInfo* movie_ = nullptr;
-  ProjektInfo* media_ = nullptr;
 };
 
 // After each edit call the cache holds nothing of the movie as it was and
@@ -100,23 +96,31 @@ class EngineWiring : public testing::Test {
 TEST_F(EngineWiring, EditsAndUndoStepsEmptyTheOutFrameCache) {
   struct Case {
     const char* call;
-    std::function<void(ProjektInfo* movie, ProjektInfo* media)> run;
+    std::function<void(ProjektInfo* movie)> run;
   };
   const std::vector<Case> cases = {
-      {"CreateUndoProjekt", [](ProjektInfo* movie, ProjektInfo*) { ASSERT_NE(nullptr, CreateUndoProjekt(movie)); }},
+      {"CreateUndoProjekt", [](ProjektInfo* movie) { ASSERT_NE(nullptr, CreateUndoProjekt(movie)); }},
       {"RestoreFromUndoProjekt",
-       [](ProjektInfo* movie, ProjektInfo*) {
+       [](ProjektInfo* movie) {
          ProjektInfo* step = GetCurrentUndoProjekt(movie);
          ASSERT_NE(nullptr, step);
          RestoreFromUndoProjekt(movie, step);
        }},
       {"an undo step",
-       [](ProjektInfo* movie, ProjektInfo*) {
+       [](ProjektInfo* movie) {
          // Undo goes back one of the two steps the movie then has.
          ASSERT_GE(movie->pi_UndoProjekts, 1);
          UndoProjekt(movie);
        }},
-      {"FreeMediaProjectFrames", [](ProjektInfo*, ProjektInfo* media) { FreeMediaProjectFrames(media); }},
+      // A media project that no movie uses is the program's to close at an
+      // undo step, so this one is made just for its own call.
+      {"FreeMediaProjectFrames",
+       [](ProjektInfo*) {
+         ProjektInfo* media = NewProjekt(PROJEKT_MEDIA, "clip.mts", SF_VIDEO);
+         ASSERT_NE(nullptr, media);
+         FreeMediaProjectFrames(media);
+         DeleteProjekt(media);
+       }},
   };
   // Two steps to go back through.
   ASSERT_NE(nullptr, CreateUndoProjekt(movie_));
@@ -126,7 +130,7 @@ TEST_F(EngineWiring, EditsAndUndoStepsEmptyTheOutFrameCache) {
     FillCache();
     ASSERT_EQ(5, CachedFramesOfMovie());
     ASSERT_GE(FrameCaches().sb_RenderCount.load(), 4);
-    c.run(movie_, media_);
+    c.run(movie_);
     EXPECT_EQ(-1, FrameCaches().sb_RenderCount.load());
     EXPECT_EQ(0, CachedFramesOfMovie());
     EXPECT_EQ(0, CountOutFrames());
