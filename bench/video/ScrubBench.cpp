@@ -5,7 +5,11 @@
 // 24-bit BGR rawvideo, in the same process run and on the same clip and
 // positions. Both decode from the key frame before each position to the
 // frame; ffmpeg writes its frame to /dev/null, the reader hands it over in
-// memory. A second pass scrubs the same positions as thumbnails through the
+// memory. The fair anchor is one process of ours that seeks and decodes to
+// each frame with libavformat and libavcodec as a player does
+// (jx_scrub_seeker, built beside this program): BM_ScrubAgainstOneProcessSeeker
+// runs it and the media reader in turns and gives the medians and their
+// ratio. A second pass scrubs the same positions as thumbnails through the
 // media frame cache (FetchMediaFrame), which then answers every one: its hit
 // rate is reported.
 //
@@ -19,7 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -48,9 +54,9 @@ constexpr int kScrubFrames = 200;
 constexpr int kClipSeconds = 20;
 constexpr int kClipRate = 25;
 
-bool Run(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  all.insert(all.end(), arguments.begin(), arguments.end());
+// Runs the program `all[0]` (looked up on PATH, or a path) with its
+// arguments, standard output to /dev/null; true when it ended with 0.
+bool Spawn(std::vector<std::string> all) {
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -58,13 +64,19 @@ bool Run(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return Spawn(all);
 }
 
 const std::string& Clip() {
@@ -175,6 +187,70 @@ void BM_ScrubFfmpegSeekPerFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kScrubFrames) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScrubFfmpegSeekPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The anchor program beside this one.
+std::string Seeker() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (self.parent_path() / "jx_scrub_seeker").string();
+}
+
+// The 200 frames read through the media project, in milliseconds; negative
+// when one was not read.
+double ScrubOurs(Scene& scene) {
+  const auto begin = std::chrono::steady_clock::now();
+  for (int frame : Positions()) {
+    const int32_t local = frame * (48000 / kClipRate);
+    IJXVideoFrame* read = GetVideoFrameFromPhysicalPI(scene.media, local, local, scene.object);
+    if (!read) return -1.0;
+    benchmark::DoNotOptimize(read->GetColorBits());
+    read->Release();
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The same frames by the anchor, its whole process, in milliseconds.
+double ScrubAnchor() {
+  std::vector<std::string> all = {Seeker(), Clip()};
+  for (int frame : Positions()) all.push_back(std::to_string(frame));
+  const auto begin = std::chrono::steady_clock::now();
+  if (!Spawn(all)) return -1.0;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+// The media reader and the one-process seeker in turns on the same clip and
+// positions, several rounds: medians of both and ours ÷ anchor.
+void BM_ScrubAgainstOneProcessSeeker(benchmark::State& state) {
+  Scene& scene = TheScene();
+  if (Clip().empty() || !scene.Ready() || !std::filesystem::exists(Seeker())) {
+    state.SkipWithError("no clip or no jx_scrub_seeker");
+    return;
+  }
+  constexpr int kRounds = 5;
+  std::vector<double> ours, anchor;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const double a = ScrubAnchor();
+      const double o = ScrubOurs(scene);
+      if (a < 0 || o < 0) {
+        state.SkipWithError("a frame was not read");
+        return;
+      }
+      anchor.push_back(a);
+      ours.push_back(o);
+    }
+  }
+  const double o = Median(ours), a = Median(anchor);
+  state.counters["ours ms"] = o;
+  state.counters["anchor ms"] = a;
+  state.counters["ours/anchor"] = a > 0 ? o / a : 0.0;
+}
+BENCHMARK(BM_ScrubAgainstOneProcessSeeker)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Thumbnails of the same positions through the media frame cache: the first
 // pass reads them, the second is answered from the cache.

@@ -119,6 +119,25 @@ struct JxVideoDecodeState {
   AVRational rate{25, 1};    // pictures a second
   double frameRate = 25.0;
   int64_t lastPts = AV_NOPTS_VALUE;
+  // The smallest step seen between two pictures decoded one after the
+  // other (0 before two were): no picture follows the last one sooner.
+  int64_t shortestStep = 0;
+  // Pictures that are no reference for others and stamped before this time
+  // are skipped by the decoder unseen (AV_NOPTS_VALUE: none are).
+  int64_t discardBefore = AV_NOPTS_VALUE;
+  bool discarded = false;  // a packet was sent to be skipped since the last seek
+  // When the packet stamped from cutFrom to cutTo has been sent, the decoder
+  // is drained at once instead of reading on (AV_NOPTS_VALUE: it reads on);
+  // cutShort tells it was, so that a later picture needs a seek.
+  int64_t cutFrom = AV_NOPTS_VALUE, cutTo = AV_NOPTS_VALUE;
+  bool cutShort = false;
+  bool lastWasJump = false;  // the request before the last one also sought
+  bool fullIndex = false;  // the container indexes every key picture (MP4, MOV, Matroska)
+  bool dtsIndex = false;   // its index holds decoding times, not display times (MP4, MOV)
+  // The packets carry the display times of their pictures (MP4, MOV,
+  // Matroska, MPEG programme and transport streams; not AVI, nor bare
+  // elementary streams whose times are made up while reading).
+  bool displayTimes = false;
   bool reading = false;
   bool fromFileStart = false;  // the decoder runs from the file's first picture
   // Frame n is the picture shown at the first picture's time plus n exact
@@ -386,6 +405,13 @@ HRESULT CFfmpegVideoStream::OpenDecoder() {
   s.rate = rate;
   s.frameRate = av_q2d(rate);
   s.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), s.timeBase));
+  s.dtsIndex = av_match_name(s.format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") != 0;
+  s.fullIndex = s.dtsIndex || av_match_name(s.format->iformat->name, "matroska,webm") != 0;
+  s.displayTimes = s.fullIndex || av_match_name(s.format->iformat->name, "mpeg,mpegts") != 0;
+  s.shortestStep = 0;
+  s.discardBefore = AV_NOPTS_VALUE;
+  s.discarded = false;
+  s.codec->skip_frame = AVDISCARD_DEFAULT;
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.fromFileStart = false;
   s.lastPts = AV_NOPTS_VALUE;
@@ -582,6 +608,8 @@ bool CFfmpegVideoStream::SeekToFileStart() {
   avcodec_flush_buffers(s.codec);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.lastPts = AV_NOPTS_VALUE;
+  s.discarded = false;
+  s.cutShort = false;
   s.fromFileStart = true;
   // Streams without an index (MPEG programme and transport streams, bare
   // elementary streams) find time stamps by bisection and may land after the
@@ -601,6 +629,9 @@ bool CFfmpegVideoStream::DecodeNext() {
       int64_t pts = s.next->best_effort_timestamp;
       // Pictures without time stamps follow the one before.
       if (pts == AV_NOPTS_VALUE) pts = s.lastPts == AV_NOPTS_VALUE ? s.start : s.lastPts + s.frameTicks;
+      if (s.lastPts != AV_NOPTS_VALUE && pts > s.lastPts &&
+          (s.shortestStep == 0 || pts - s.lastPts < s.shortestStep))
+        s.shortestStep = pts - s.lastPts;
       s.next->pts = pts;
       s.lastPts = pts;
       s.haveNext = true;
@@ -616,7 +647,24 @@ bool CFfmpegVideoStream::DecodeNext() {
       s.draining = true;
       continue;
     }
-    if (s.packet->stream_index == s.stream) avcodec_send_packet(s.codec, s.packet);  // damaged packets are skipped
+    if (s.packet->stream_index == s.stream) {
+      // A picture before the one asked for that nothing refers to is not
+      // needed: the decoder skips it. The decoder takes the setting with
+      // each packet it is sent.
+      const bool skip = s.discardBefore != AV_NOPTS_VALUE && s.packet->pts != AV_NOPTS_VALUE &&
+                        s.packet->pts < s.discardBefore;
+      const AVDiscard wanted = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+      if (s.codec->skip_frame != wanted) s.codec->skip_frame = wanted;
+      s.discarded = s.discarded || skip;
+      avcodec_send_packet(s.codec, s.packet);  // damaged packets are skipped
+      if (s.cutFrom != AV_NOPTS_VALUE && s.packet->pts != AV_NOPTS_VALUE && s.packet->pts >= s.cutFrom &&
+          s.packet->pts <= s.cutTo) {
+        // Everything the asked-for picture needs has been sent: out with it.
+        avcodec_send_packet(s.codec, nullptr);
+        s.draining = true;
+        s.cutShort = true;
+      }
+    }
     av_packet_unref(s.packet);
   }
 }
@@ -627,6 +675,8 @@ bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
   avcodec_flush_buffers(s.codec);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.lastPts = AV_NOPTS_VALUE;
+  s.discarded = false;
+  s.cutShort = false;
   s.fromFileStart = false;
   if (av_seek_frame(s.format, s.stream, ts, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   return SeekToFileStart();
@@ -651,16 +701,65 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   // The picture of frame n: stamped at its time, or within half a period of
   // it where the times follow the frame rate.
   const int64_t time = FrameTime(n);
-  int64_t limit = time;
-  if (s.pictureTimes.empty()) limit = time + std::max<int64_t>(0, av_rescale_q(1, av_inv_q(s.rate), s.timeBase) / 2);
-  const int64_t forwardReach = av_rescale_q(2, {1, 1}, s.timeBase);  // decode on rather than seek within 2 s
-  if (!s.haveCurrent || limit < s.current->pts || time - s.current->pts > forwardReach) {
-    if (!SeekBefore(time)) return E_FAIL;
+  const int64_t half = s.pictureTimes.empty() ? std::max<int64_t>(0, av_rescale_q(1, av_inv_q(s.rate), s.timeBase) / 2)
+                                              : 0;
+  const int64_t limit = time + half;
+  const int64_t own = time - half;  // from here to limit a picture is frame n's own
+  // Where MP4 indexes decoding times, a key picture shows up to the decoder's
+  // delay of reordered pictures after its index time: seek that much earlier
+  // so as not to land past the picture.
+  int64_t seekTime = time;
+  if (s.dtsIndex) {
+    const int delay = s.format->streams[s.stream]->codecpar->video_delay;
+    if (delay > 0) seekTime -= av_rescale_q(delay, av_inv_q(s.rate), s.timeBase);
+  }
+  // The current picture is frame n's once no later one can be stamped at or
+  // before the limit: the look-ahead picture lies past it, the stream has
+  // ended, or the shortest step between pictures reaches past it. Then no
+  // picture is decoded ahead.
+  auto settled = [&] {
+    if (!s.haveCurrent || s.current->pts > limit) return false;
+    if (s.haveNext) return s.next->pts > limit;
+    // Drained early: the pictures stamped up to the one asked for were all out.
+    if (s.ended) return !s.cutShort || (s.current->pts >= own && s.shortestStep > 0 &&
+                                        s.current->pts + s.shortestStep > limit);
+    if (!s.pictureTimes.empty()) return s.current->pts == time;
+    return s.displayTimes && s.shortestStep > 0 && s.current->pts + s.shortestStep > limit;
+  };
+  bool seek = !s.haveCurrent || limit < s.current->pts;
+  if (!seek && !(settled() && s.current->pts >= own)) {
+    AVStream* st = s.format->streams[s.stream];
+    const int key = s.fullIndex ? av_index_search_timestamp(st, seekTime, AVSEEK_FLAG_BACKWARD) : -1;
+    const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(st, key) : nullptr;
+    if (entry) {
+      // Decode on unless a key picture lies between: from there it is shorter.
+      seek = entry->timestamp > s.current->pts;
+    } else {
+      const int64_t forwardReach = av_rescale_q(2, {1, 1}, s.timeBase);  // decode on rather than seek within 2 s
+      seek = time - s.current->pts > forwardReach;
+    }
+  }
+  // Two jumps in a row: scrubbing, where the next request is likely a jump
+  // again. Then nothing after the picture is decoded: the decoder is drained
+  // once the picture's packet is in, and no look-ahead picture is kept.
+  const bool jump = seek;
+  const bool cut = jump && s.lastWasJump && s.displayTimes && s.pictureTimes.empty() && s.shortestStep > 0;
+  s.lastWasJump = jump;
+  if (s.cutShort && !(s.haveCurrent && settled() && s.current->pts >= own)) seek = true;  // drained: nothing follows
+  // Pictures before frame n's own that no other refers to are skipped unseen.
+  const bool mayDiscard = s.pictureTimes.empty() && s.displayTimes;
+  s.discardBefore = mayDiscard ? own : AV_NOPTS_VALUE;
+  s.cutFrom = cut ? own : AV_NOPTS_VALUE;
+  s.cutTo = cut ? limit : AV_NOPTS_VALUE;
+  if (seek && !SeekBefore(seekTime)) {
+    s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
+    return E_FAIL;
   }
   // Each retry seeks further back; the last decodes from the file's start.
+  bool redone = false;
   for (int attempt = 0;; ++attempt) {
     bool overshot = false;
-    while (true) {
+    while (!settled()) {
       if (!s.haveNext && !s.ended && !DecodeNext()) break;
       if (!s.haveNext) break;
       if (s.next->pts > limit && s.haveCurrent) break;
@@ -677,12 +776,29 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
       s.haveNext = false;
       if (s.current->pts > limit) break;  // the stream's first picture: nothing lies before it
     }
+    if (s.haveCurrent && !overshot && (s.discarded || s.cutShort) && !redone && s.current->pts < own) {
+      // No picture of frame n's own: the one shown may be one that was
+      // skipped, or one before it that a drain cut short. Decode again with
+      // nothing skipped.
+      redone = true;
+      s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
+      if (!SeekBefore(seekTime)) return E_FAIL;
+      --attempt;
+      continue;
+    }
     if (s.haveCurrent && !overshot) break;
-    if (attempt >= 3 || s.fromFileStart) return VFW_E_NOT_FOUND;
+    if (attempt >= 3 || s.fromFileStart) {
+      s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
+      return VFW_E_NOT_FOUND;
+    }
     const bool last = attempt == 2;
     const int64_t back = av_rescale_q(int64_t{5} << attempt, {1, 1}, s.timeBase);
-    if (!(last ? SeekToFileStart() : SeekBefore(time - back))) return E_FAIL;
+    if (!(last ? SeekToFileStart() : SeekBefore(time - back))) {
+      s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
+      return E_FAIL;
+    }
   }
+  s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
   return Convert(subtype ? *subtype : s.subtype, pitch, frame);
 }
 
