@@ -672,6 +672,10 @@ bool CFfmpegVideoStream::DecodeNext() {
 bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
   JxVideoDecodeState& s = *m_state;
   if (ts <= s.firstPts && s.timeline) return SeekToFileStart();
+  // A bare elementary stream has no times of its own: those made up while
+  // reading count from wherever the reading began, so a seek into the middle
+  // cannot tell which picture it found. Such a stream is read from its start.
+  if (av_match_name(s.format->iformat->name, "mpegvideo,m4v,h264,hevc,cavsvideo,h263")) return SeekToFileStart();
   avcodec_flush_buffers(s.codec);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.lastPts = AV_NOPTS_VALUE;

@@ -42,6 +42,8 @@ const ScrubCase kCases[] = {
     {"film.mkv", Pattern("24000/1001", 6, {"-c:v", "libx264", "-preset", "veryfast", "-g", "24", "-bf", "3",
                                             "-pix_fmt", "yuv420p"})},
     {"open.vob", Pattern("25", 6, {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "vob"})},
+    // A bare elementary stream: no times but those made up while reading.
+    {"open.m2v", Pattern("30000/1001", 4, {"-c:v", "mpeg2video", "-q:v", "3", "-g", "15", "-bf", "2"})},
 };
 
 class RandomFetch : public ::testing::TestWithParam<ScrubCase> {};
