@@ -24,7 +24,7 @@ class CACMReader : public IJXVovorAudioReader {
  private:
   ~CACMReader() override;
   std::atomic<ULONG> m_refs{1};
-  CRITICAL_SECTION m_lock;
+  CRITICAL_SECTION m_lock{LockRank::Reader, "ACM reader lock"};
   DWORD m_options = 0;
   IJXVovorAudioReader* m_inner = nullptr;
 };

@@ -40,6 +40,6 @@ class CAudioReaderBase : public IJXVovorAudioReader {
 
  private:
   std::atomic<ULONG> m_refs{1};
-  CRITICAL_SECTION m_lock;
+  CRITICAL_SECTION m_lock{LockRank::Reader, "audio reader lock"};
   bool m_open = false;
 };

@@ -64,7 +64,7 @@ class CFfmpegVideoStream : public IJXVideoStream,
   HRESULT Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out);
 
   std::atomic<ULONG> m_refs{1};
-  CRITICAL_SECTION m_lock;
+  CRITICAL_SECTION m_lock{LockRank::Reader, "FFmpeg video stream lock"};
   std::unique_ptr<JxVideoDecodeState> m_state;
   std::unique_ptr<AudioPart> m_audio;
   std::unique_ptr<SamplePart> m_samples;
