@@ -143,7 +143,7 @@ HRESULT CJpegVideoExport::SetAudioFormat(const WAVEFORMATEX* format, DWORD) {
   if (format->wFormatTag != WAVE_FORMAT_PCM || format->nChannels == 0 || format->nSamplesPerSec == 0 ||
       format->nBlockAlign == 0 || (format->wBitsPerSample != 8 && format->wBitsPerSample != 16))
     return E_INVALIDARG;
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   m_audio = *format;
   m_haveAudio = true;
   return S_OK;
@@ -152,7 +152,7 @@ HRESULT CJpegVideoExport::SetAudioFormat(const WAVEFORMATEX* format, DWORD) {
 HRESULT CJpegVideoExport::GetExportInfo(VideoStreamInfo* info, DWORD) {
   if (!info) return E_POINTER;
   if (info->vsi_Size != kVideoStreamInfoSize) return E_INVALIDARG;
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   DWORD wanted = info->vsi_Mask;
   DWORD filled = 0;
   if (wanted & VSI_KIND) {
@@ -202,7 +202,7 @@ HRESULT CJpegVideoExport::GetExportInfo(VideoStreamInfo* info, DWORD) {
 
 HRESULT CJpegVideoExport::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER* picture, LONGLONG, 
                                      const WAVEFORMATEX* audioFormat, DWORD moduleOptions) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   m_analysisPass = (moduleOptions & (EXPORT_OPTION_VIDEO_ANALYSIS | EXPORT_OPTION_AUDIO_ANALYSIS)) != 0;
   if (m_analysisPass) return S_OK;  // an analysis pass writes nothing
   if (!fileName || !picture) return E_POINTER;
@@ -302,7 +302,7 @@ HRESULT CJpegVideoExport::CloseFile() {
 }
 
 HRESULT CJpegVideoExport::EndWriting() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (m_analysisPass) {
     m_analysisPass = false;
     return S_OK;
@@ -340,7 +340,7 @@ HRESULT CJpegVideoExport::SplitIfFull(size_t nextChunkData) {
 }
 
 HRESULT CJpegVideoExport::SplitFile() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   return SplitFileLocked();
 }
 
@@ -381,7 +381,7 @@ HRESULT CJpegVideoExport::EncodeFrame(const BITMAPINFOHEADER* f) {
 HRESULT CJpegVideoExport::WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADER* frame, DWORD* written,
                                           DWORD options) {
   if (written) *written = 0;
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (m_analysisPass || (options & EXPORT_OPTION_VIDEO_ANALYSIS)) return S_OK;
   if (!frame) return E_POINTER;
   if (m_fd < 0) return E_FAIL;
@@ -442,7 +442,7 @@ HRESULT CJpegVideoExport::WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADE
 HRESULT CJpegVideoExport::WriteAudioBuffer(DWORD, LONGLONG, const void* samples, DWORD count, DWORD* written,
                                            DWORD options) {
   if (written) *written = 0;
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (m_analysisPass || (options & EXPORT_OPTION_AUDIO_ANALYSIS)) return S_OK;
   if (!samples) return E_POINTER;
   if (m_fd < 0 || m_fileInfo.GetSettings().js_AudioBlockAlign == 0) return E_FAIL;
@@ -464,7 +464,7 @@ HRESULT CJpegVideoExport::PreviewResult() { return E_NOTIMPL; }
 
 HRESULT CJpegVideoExport::GetStatusData(void* data, DWORD* size, DWORD) {
   if (!size) return E_POINTER;
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (data) {
     if (size[0] < kJxvSettingsRecordSize && size[1] == 0) return E_INVALIDARG;
     StoreJxvSettingsRecord(m_settings, static_cast<BYTE*>(data));
@@ -475,7 +475,7 @@ HRESULT CJpegVideoExport::GetStatusData(void* data, DWORD* size, DWORD) {
 }
 
 HRESULT CJpegVideoExport::SetStatusData(const void* data, DWORD sizeLow, DWORD sizeHigh, DWORD flags) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (!data) {
     if (!(flags & 0x100000)) return E_POINTER;
     InitJxvSettingsRecord(&m_settings);
@@ -500,7 +500,7 @@ HRESULT CJpegVideoExport::SetStatusRecord(void*) {
 HRESULT CJpegVideoExport::DoWithSettings(ExportSettingsRecord* r, DWORD code) {
   if (!r) return E_POINTER;
   if (r->esr_Size != kExportSettingsRecordSize) return E_INVALIDARG;
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   const DWORD op = code & 0xFF;
   const DWORD kinds = code & ~DWORD{0xFF};
   DWORD answered = 0;
@@ -571,7 +571,7 @@ HRESULT CJpegVideoExport::ShowSettingsDialog(HWND, void*, DWORD, DWORD) { return
 // --- Capture's side ---
 
 void CJpegVideoExport::SetAndRewriteSampleRate(int rate) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (rate <= 0) return;
   m_settings.js_AudioSampleRate = static_cast<DWORD>(rate);
   m_settings.js_AudioBytesPerSec = static_cast<DWORD>(rate) * m_settings.js_AudioBlockAlign;
@@ -587,7 +587,7 @@ void CJpegVideoExport::SetAndRewriteSampleRate(int rate) {
 }
 
 void CJpegVideoExport::SetFrameTiming(DWORD flags, double framesPerSecond) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   m_llFramesLeftOut = 0;
   m_llFramesRepeated = 0;
   m_timingFlags = flags;
@@ -599,7 +599,7 @@ void CJpegVideoExport::SetFrameTiming(DWORD flags, double framesPerSecond) {
 }
 
 void CJpegVideoExport::StopTiming() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   if (!m_timingActive) return;
   m_timingActive = false;
   double seconds = m_timingStarted ? NowSeconds() - m_timingStart : 0;
@@ -607,14 +607,14 @@ void CJpegVideoExport::StopTiming() {
 }
 
 void CJpegVideoExport::SetRateCorrectionFlags(DWORD flags) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   m_rateCorrectionFlags = flags;
   m_llFramesLeftOut = 0;
   m_llFramesRepeated = 0;
 }
 
 int CJpegVideoExport::TakeAveragedValue() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   int value = m_loadCount > 0 ? static_cast<int>(m_loadSum / m_loadCount * 100.0) : 0;
   m_loadSum = 0;
   m_loadCount = 0;
@@ -622,7 +622,7 @@ int CJpegVideoExport::TakeAveragedValue() {
 }
 
 int CJpegVideoExport::TakeEventCount() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::lock_guard hold(m_lock);
   int count = m_eventCount;
   m_eventCount = 0;
   return count;

@@ -5,6 +5,7 @@
 
 #include "formats/jxv/ExportFileSplitter.h"
 #include "formats/jxv/JXVFileInfo.h"
+#include "platform/win/LockRank.h"
 
 #include <atomic>
 #include <memory>
@@ -117,7 +118,7 @@ class CJpegVideoExport : public IJXVideoExport, public IJXStatus, public IJXExpo
   bool FrameMatches(const BITMAPINFOHEADER* frame) const;
 
   std::atomic<ULONG> m_refs{1};
-  mutable std::recursive_mutex m_lock;
+  mutable RankedMutex<std::recursive_mutex> m_lock{LockRank::Reader, "JPEG video export lock"};
 
   JxvSettingsRecord m_settings;
   bool m_haveAudio = false;

@@ -29,7 +29,7 @@ ULONG CJpegVideoStream::Release() {
 }
 
 HRESULT CJpegVideoStream::Open(LPCSTR path, const GUID* subtype, DWORD) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   m_reader.Close();
   m_path.clear();
   m_reading = false;
@@ -52,7 +52,7 @@ HRESULT CJpegVideoStream::Open(LPCSTR path, const GUID* subtype, DWORD) {
 }
 
 HRESULT CJpegVideoStream::Close() {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   m_reader.Close();
   m_path.clear();
   m_reading = false;
@@ -60,7 +60,7 @@ HRESULT CJpegVideoStream::Close() {
 }
 
 HRESULT CJpegVideoStream::BeginFrameRead(DWORD, DWORD, DWORD) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!m_reader.IsOpen()) return VFW_E_WRONG_STATE;
   // A file still being written may have grown since it was opened.
   m_reader.Refresh();
@@ -69,7 +69,7 @@ HRESULT CJpegVideoStream::BeginFrameRead(DWORD, DWORD, DWORD) {
 }
 
 HRESULT CJpegVideoStream::EndFrameRead() {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   m_reading = false;
   return S_OK;
 }
@@ -80,7 +80,7 @@ double CJpegVideoStream::FrameRateLocked() const {
 }
 
 HRESULT CJpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!info) return E_POINTER;
   if (info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
   if (!m_reader.IsOpen()) return VFW_E_WRONG_STATE;
@@ -115,7 +115,7 @@ HRESULT CJpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
 }
 
 HRESULT CJpegVideoStream::GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!value) return E_POINTER;
   *value = 0;
   if (!m_reader.IsOpen()) return VFW_E_WRONG_STATE;
@@ -134,7 +134,7 @@ HRESULT CJpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GUID
                                    IJXVideoFrame** frame) {
   if (!frame) return E_POINTER;
   *frame = nullptr;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!m_reader.IsOpen()) return VFW_E_WRONG_STATE;
   if (position < 0) return E_INVALIDARG;
   const double rate = FrameRateLocked();
@@ -171,7 +171,7 @@ HRESULT CJpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GUID
 }
 
 HRESULT CJpegVideoStream::SetColorFormat(REFGUID subtype) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (subtype != MEDIASUBTYPE_RGB24 && subtype != MEDIASUBTYPE_YUY2) return E_INVALIDARG;
   m_subtype = subtype;
   return S_OK;
@@ -196,19 +196,19 @@ bool CJpegVideoStream::HasSoundLocked() const {
 
 HRESULT CJpegVideoStream::Open(LPCSTR path, DWORD, DWORD, void*) {
   {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard lock(m_lock);
     if (m_reader.IsOpen() && path && m_path == path) return HasSoundLocked() ? S_OK : VFW_E_UNSUPPORTED_AUDIO;
   }
   const HRESULT hr = Open(path, nullptr, 0);
   if (hr != S_OK) return hr;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   return HasSoundLocked() ? S_OK : VFW_E_UNSUPPORTED_AUDIO;
 }
 
 HRESULT CJpegVideoStream::GetAudioInfo(JXAudioInfo* info) {
   if (!info) return E_POINTER;
   if (info->cbSize != JX_AUDIOINFO_SIZE) return E_INVALIDARG;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!m_reader.IsOpen()) return VFW_E_WRONG_STATE;
   if (!HasSoundLocked()) return VFW_E_UNSUPPORTED_AUDIO;
   const JxvSettingsRecord& s = m_reader.GetFileInfo().GetSettings();
@@ -223,7 +223,7 @@ HRESULT CJpegVideoStream::GetAudioInfo(JXAudioInfo* info) {
 HRESULT CJpegVideoStream::GetAudioBuffer(LONGLONG position, void* destination, DWORD byteCount, DWORD* bytesRead) {
   if (bytesRead) *bytesRead = 0;
   if (!destination) return E_POINTER;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!m_reader.IsOpen() || !HasSoundLocked()) return VFW_E_WRONG_STATE;
   if (position < 0) return E_INVALIDARG;
   const JxvSettingsRecord& s = m_reader.GetFileInfo().GetSettings();

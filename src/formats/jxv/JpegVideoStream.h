@@ -5,6 +5,7 @@
 #include "formats/audio/AudioReader.h"
 #include "formats/jxv/JXVFileReader.h"
 #include "formats/video/VideoStream.h"
+#include "platform/win/LockRank.h"
 
 #include <atomic>
 #include <mutex>
@@ -53,7 +54,7 @@ class CJpegVideoStream : public IJXVideoStream,
   bool HasSoundLocked() const;
 
   std::atomic<ULONG> m_refs{1};
-  std::mutex m_lock;
+  RankedMutex<std::mutex> m_lock{LockRank::Reader, "JPEG video stream lock"};
   CJXVFileReader m_reader;
   std::string m_path;
   GUID m_subtype = MEDIASUBTYPE_RGB24;

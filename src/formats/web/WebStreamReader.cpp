@@ -44,7 +44,7 @@ CWebStreamReader::CWebStreamReader() : m_state(std::make_unique<JxWebStreamState
 CWebStreamReader::~CWebStreamReader() { Close(); }
 
 HRESULT CWebStreamReader::Open(const char* url, const JxWebStreamOptions& options) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   m_state->Free();
   JxWebStreamState& s = *m_state;
   s.readTimeoutMs = options.readTimeoutMs;
@@ -82,34 +82,34 @@ HRESULT CWebStreamReader::Open(const char* url, const JxWebStreamOptions& option
 }
 
 void CWebStreamReader::Close() {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   m_state->Free();
 }
 
 void CWebStreamReader::Abort() { m_guard.Abort(); }
 
 bool CWebStreamReader::IsOpen() const {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   return m_state->format != nullptr;
 }
 
 DWORD CWebStreamReader::GetSampleRate() const {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   return m_state->rate;
 }
 
 DWORD CWebStreamReader::GetChannels() const {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   return m_state->channels;
 }
 
 LONGLONG CWebStreamReader::GetPosition() const {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   return m_state->position;
 }
 
 HRESULT CWebStreamReader::GetStatus() const {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   if (!m_state->format) return VFW_E_WRONG_STATE;
   return m_state->status;
 }
@@ -172,7 +172,7 @@ bool CWebStreamReader::DecodeMore() {
 }
 
 DWORD CWebStreamReader::Read(void* destination, DWORD byteCount) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard lock(m_lock);
   JxWebStreamState& s = *m_state;
   if (!s.format || !destination || s.channels == 0) return 0;
   const DWORD block = s.channels * 2;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "formats/web/WebStreamInput.h"
+#include "platform/win/LockRank.h"
 
 #include <memory>
 #include <mutex>
@@ -43,7 +44,7 @@ class CWebStreamReader {
  private:
   bool DecodeMore();
 
-  mutable std::recursive_mutex m_lock;
+  mutable RankedMutex<std::recursive_mutex> m_lock{LockRank::Reader, "web stream reader lock"};
   JxWebStreamGuard m_guard;
   std::unique_ptr<JxWebStreamState> m_state;
 };

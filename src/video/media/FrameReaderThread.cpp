@@ -142,14 +142,14 @@ HRESULT CThreadCacheElement::GetCallback(IThreadedGetFrameCallback** callback) c
 }
 
 bool CCacheJobQueue::Contains(const CReaderParams* params) {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::lock_guard guard(m_lock);
   return std::any_of(m_jobs.begin(), m_jobs.end(),
                      [params](const CThreadCacheElement* job) { return job->m_pParams->IsEqual(params); });
 }
 
 void CCacheJobQueue::Add(CThreadCacheElement* element) {
   if (!element) return;
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::lock_guard guard(m_lock);
   if (element->m_dwPriority & JOB_PRIORITY_REPLACE) {
     for (auto at = m_jobs.begin(); at != m_jobs.end();) {
       if ((*at)->m_dwPriority & JOB_PRIORITY_REPLACE) {
@@ -173,7 +173,7 @@ void CCacheJobQueue::Add(CThreadCacheElement* element) {
 }
 
 CThreadCacheElement* CCacheJobQueue::RemoveHead() {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::lock_guard guard(m_lock);
   if (m_jobs.empty()) return nullptr;
   CThreadCacheElement* head = m_jobs.front();
   m_jobs.pop_front();
@@ -181,12 +181,12 @@ CThreadCacheElement* CCacheJobQueue::RemoveHead() {
 }
 
 bool CCacheJobQueue::IsEmpty() {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::lock_guard guard(m_lock);
   return m_jobs.empty();
 }
 
 int32_t CCacheJobQueue::Count() {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::lock_guard guard(m_lock);
   return static_cast<int32_t>(m_jobs.size());
 }
 
@@ -195,7 +195,7 @@ void CCacheJobQueue::RemoveJobsOf(DWORD owner) {
     RemoveAll();
     return;
   }
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::lock_guard guard(m_lock);
   for (auto at = m_jobs.begin(); at != m_jobs.end();) {
     if ((*at)->m_dwOwner == owner) {
       (*at)->ReleaseCount();
@@ -209,7 +209,7 @@ void CCacheJobQueue::RemoveJobsOf(DWORD owner) {
 void CCacheJobQueue::RemoveAll() {
   std::list<CThreadCacheElement*> jobs;
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard guard(m_lock);
     jobs.swap(m_jobs);
   }
   for (CThreadCacheElement* job : jobs) job->ReleaseCount();
@@ -242,7 +242,7 @@ LRESULT FrameReaderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return 1;
   }
   if (message == WM_FRAMEREADER_PROGRESS) {
-    std::lock_guard<std::mutex> guard(self->m_sinkLock);
+    std::lock_guard guard(self->m_sinkLock);
     if (IJXUserInterfaceCallback* sink = self->m_pSink) {
       switch (wParam) {
         case FRAMEREADER_PROGRESS_BEGIN:
@@ -466,7 +466,7 @@ void CCacheThread::RemoveJobs(DWORD owner) { m_queue.RemoveJobsOf(owner); }
 bool CCacheThread::IsJobQueued(const CReaderParams* params) { return m_queue.Contains(params); }
 
 void CCacheThread::SetProgressSink(IJXUserInterfaceCallback* sink) {
-  std::lock_guard<std::mutex> guard(m_sinkLock);
+  std::lock_guard guard(m_sinkLock);
   if (sink) sink->AddRef();
   if (m_pSink) m_pSink->Release();
   m_pSink = sink;

@@ -15,6 +15,7 @@
 
 #include "formats/video/VideoStream.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/LockRank.h"
 #include "platform/win/WinTypes.h"
 
 // Results of AddJob besides failures.
@@ -186,7 +187,7 @@ class CCacheJobQueue {
   void RemoveAll();
 
  private:
-  std::mutex m_lock;
+  RankedMutex<std::mutex> m_lock{LockRank::Reader, "frame reader job lock"};
   std::list<CThreadCacheElement*> m_jobs;
 };
 
@@ -250,7 +251,7 @@ class CCacheThread {
   std::atomic<bool> m_bQuit{false};
   HWND m_hWindow = nullptr;
   CCacheJobQueue m_queue;
-  std::mutex m_sinkLock;
+  RankedMutex<std::mutex> m_sinkLock{LockRank::Reader, "frame reader sink lock"};
   IJXUserInterfaceCallback* m_pSink = nullptr;
   std::atomic<bool> m_bPaused{false};
   std::atomic<int> m_nPriority{0};

@@ -21,6 +21,7 @@
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "platform/gdi/DrawDib.h"
+#include "platform/win/LockRank.h"
 #include "platform/win/Time.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -41,7 +42,7 @@ using FrameTable = std::array<FrameTableSlot, kFrameTableSlots>;
 // The frame tables live beside their projects (a project's record has no
 // room for them); the entry goes when the project is freed.
 struct FrameTables {
-  std::mutex lock;
+  RankedMutex<std::mutex> lock{LockRank::Reader, "media frame tables lock"};
   std::unordered_map<const ProjektInfo*, FrameTable> tables;
 };
 
@@ -114,7 +115,7 @@ void FreeMediaProjektVideo(ProjektInfo* project) {
 FrameTableSlot* GetFrameTable(ProjektInfo* project) {
   if (!project) return nullptr;
   FrameTables& all = Tables();
-  std::lock_guard<std::mutex> guard(all.lock);
+  std::lock_guard guard(all.lock);
   auto [at, made] = all.tables.try_emplace(project);
   if (made) {
     for (FrameTableSlot& slot : at->second) slot = FrameTableSlot{0, nullptr, 0, 0, -1, 0, 0};
@@ -178,7 +179,7 @@ void FreeMediaProjectFrames(ProjektInfo* project) {
   RemoveMediaFrames(project, MEDIA_FRAME_ENGINE);
   FrameTables& all = Tables();
   {
-    std::lock_guard<std::mutex> guard(all.lock);
+    std::lock_guard guard(all.lock);
     auto at = all.tables.find(project);
     if (at != all.tables.end()) {
       for (FrameTableSlot& slot : at->second) FreeSlotBitmap(slot);
