@@ -7,6 +7,7 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "monitor/graphics/CGraphics.h"
+#include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
 
@@ -62,6 +63,10 @@ void CMainFrame::OnWorkScreenCommand(UINT nID) {
   const int before = m_nWorkMode;
   if (screen == before) return;
   ProjektInfo* projekt = ::GetActiveProjekt();
+  // The layout change hides every window it moves, the movie windows too,
+  // and shows them again without activating them: the movie that was
+  // active stays the one the commands and keys go to.
+  const HWND activeMovie = MDIGetActive() ? MDIGetActive()->GetSafeHwnd() : nullptr;
   LeaveWorkScreen(projekt);
   SetWorkMode(screen, 0);
   switch (nID) {
@@ -89,6 +94,8 @@ void CMainFrame::OnWorkScreenCommand(UINT nID) {
     default:
       break;
   }
+  if (activeMovie && !MDIGetActive() && ::IsWindow(activeMovie) && ::IsWindowVisible(activeMovie))
+    if (auto* movie = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(activeMovie))) movie->MDIActivate();
   ReloadAcceleratorsForWorkMode(screen);
 }
 

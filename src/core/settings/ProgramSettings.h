@@ -239,9 +239,9 @@ struct ProgramSettingsRecord {
   int32_t FileSearchUTL[2] = {};
   int32_t FileSearchTimeLimitOn = 0;
   int32_t SaveLayout = 0;
-  // The work screen the program starts in: the edit screen (1), which shows
-  // the new movie's window beside the monitor.
-  int32_t InitialTab = 1;
+  // The work screen the program starts in: the record screen (0) unless a
+  // saved one says otherwise.
+  int32_t InitialTab = 0;
   int32_t MediaTypeMedium = 2884;
   int32_t PreviewParameter[3] = {3, 1, 1};
   int32_t DefSettings = 1;

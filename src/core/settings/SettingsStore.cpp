@@ -935,7 +935,7 @@ void CProgramSettingsStore::ReadSettings(LPCSTR fontSection, LOGFONT* font) {
   SkReadKeys(*this, SkSmallSectionKeys());
   s.SaveLayout = static_cast<int32_t>(ReadIniLong("SaveLayout", "SaveLayout", 0));
   settings::ClearRememberedLayout();
-  s.InitialTab = static_cast<int32_t>(ReadIniLong("SaveLayout", "initialTab", 1));
+  s.InitialTab = static_cast<int32_t>(ReadIniLong("SaveLayout", "initialTab", 0));
   s.MediaTypeMedium = static_cast<int32_t>(ReadIniLong("MediaType", "Medium", 2884));
   settings::LoadArrangementObjectColors();
   SkReadKeys(*this, SkSystemKeys());

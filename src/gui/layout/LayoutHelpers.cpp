@@ -401,4 +401,4 @@ bool IsForce1024DesignOn() {
   return ReadLayoutConfigInt(kLayoutConfigSettings, "system", "Force1024Design", 0) != 0;
 }
 
-int32_t GetInitialTabSetting() { return ReadLayoutConfigInt(kLayoutConfigSettings, "SaveLayout", "initialTab", 1); }
+int32_t GetInitialTabSetting() { return ReadLayoutConfigInt(kLayoutConfigSettings, "SaveLayout", "initialTab", 0); }

@@ -104,7 +104,7 @@ class MainScreenLayout : public ::testing::TestWithParam<Screen> {
 
 TEST_P(MainScreenLayout, TheMonitorStandsAboveTheMovieWindowsInTheFrame) {
   const Screen s = GetParam();
-  EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId()) << "the program starts in the edit screen";
+  EXPECT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId()) << "the program starts in the record screen";
   EXPECT_EQ(Rect(0, 0, s.width, s.height), Place(main_));
   const RECT area = MovieArea();
   EXPECT_EQ(Rect(kSide, kTop, s.width - kSide, s.height - kBottom), Text(area)) << "the frame's bars";

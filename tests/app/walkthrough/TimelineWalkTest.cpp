@@ -452,11 +452,18 @@ TEST_F(TimelineWalk, APressOnThePlayCursorsMarkerDragsTheCursorBothWays) {
   }
 }
 
-// The program starts in the edit screen, the one that shows the movie
-// window: a clip picked there and deleted with its object menu goes, and
-// the movie's window stays, with another movie open beside it.
-TEST_F(TimelineWalk, TheProgramStartsInTheEditScreenWhereTheObjectMenusDeleteTakesTheClip) {
-  EXPECT_EQ(kWorkModeEdit, GetWorkMode());
+// Going from the record screen the program starts in to the edit screen
+// (the tool bar's Edit button) keeps the movie window active; there a clip
+// picked and deleted with its object menu goes, and the movie's window
+// stays, with another movie open beside it.
+TEST_F(TimelineWalk, InTheEditScreenTheObjectMenusDeleteTakesTheClip) {
+  ASSERT_EQ(kWorkModeRecord, GetWorkMode());
+  CBex4View* before = View();
+  ASSERT_NE(nullptr, before);
+  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
+  ASSERT_EQ(before, View()) << "the movie window is still the active one";
   TimelineWithAClip();
   Chord(VK_CONTROL, 'N');
   ASSERT_EQ(2, SampleBase->sb_PLProjektCount);
