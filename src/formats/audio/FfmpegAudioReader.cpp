@@ -16,11 +16,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
+#include <vector>
 
 // Where the decoded samples of each packet of a compressed sound stream lie,
 // counted over one decode of the whole stream: container time stamps may run
@@ -44,20 +43,42 @@ struct JxSampleMap {
 namespace {
 
 // Maps are kept for the process: recognising, importing and playing a file
-// open it several times, and a map costs one decode of the sound.
+// open it several times, and a map costs one decode of the sound. Only the
+// latest version of each file's stream is kept, and only the few files used
+// last.
 struct SampleMapKey {
   std::string path;
   int64_t size;
   int64_t modified;
   int stream;
-  bool operator<(const SampleMapKey& o) const {
-    return std::tie(path, size, modified, stream) < std::tie(o.path, o.size, o.modified, o.stream);
+  bool SameStream(const SampleMapKey& o) const { return path == o.path && stream == o.stream; }
+  bool SameVersion(const SampleMapKey& o) const {
+    return SameStream(o) && size == o.size && modified == o.modified;
   }
 };
+constexpr size_t kKeptSampleMaps = 8;
 std::mutex g_sampleMapLock;
-std::map<SampleMapKey, std::shared_ptr<const JxSampleMap>>& SampleMaps() {
-  static auto* maps = new std::map<SampleMapKey, std::shared_ptr<const JxSampleMap>>();
+// Used last first.
+std::vector<std::pair<SampleMapKey, std::shared_ptr<const JxSampleMap>>>& SampleMaps() {
+  static auto* maps = new std::vector<std::pair<SampleMapKey, std::shared_ptr<const JxSampleMap>>>();
   return *maps;
+}
+
+std::shared_ptr<const JxSampleMap> FindSampleMap(const SampleMapKey& key) {
+  std::lock_guard<std::mutex> lock(g_sampleMapLock);
+  auto& maps = SampleMaps();
+  auto found = std::find_if(maps.begin(), maps.end(), [&](const auto& e) { return e.first.SameVersion(key); });
+  if (found == maps.end()) return nullptr;
+  std::rotate(maps.begin(), found, found + 1);
+  return maps.front().second;
+}
+
+void KeepSampleMap(const SampleMapKey& key, std::shared_ptr<const JxSampleMap> map) {
+  std::lock_guard<std::mutex> lock(g_sampleMapLock);
+  auto& maps = SampleMaps();
+  std::erase_if(maps, [&](const auto& e) { return e.first.SameStream(key); });
+  maps.emplace(maps.begin(), key, std::move(map));
+  if (maps.size() > kKeptSampleMaps) maps.resize(kKeptSampleMaps);
 }
 
 bool SampleMapKeyFor(const char* path, int stream, SampleMapKey* key) {
@@ -70,6 +91,11 @@ bool SampleMapKeyFor(const char* path, int stream, SampleMapKey* key) {
 }
 
 }  // namespace
+
+size_t JxKeptSampleMapCount() {
+  std::lock_guard<std::mutex> lock(g_sampleMapLock);
+  return SampleMaps().size();
+}
 
 struct JxFfmpegAudioState {
   AVFormatContext* format = nullptr;
@@ -251,17 +277,10 @@ HRESULT CFfmpegAudioReader::OpenSource(const char* path) {
   JxFillAudioInfoFormat(m_info, WAVE_FORMAT_PCM, s.codec->sample_rate, s.outChannels, 16);
   SampleMapKey key;
   const bool keyed = SampleMapKeyFor(path, s.stream, &key);
-  if (keyed) {
-    std::lock_guard<std::mutex> lock(g_sampleMapLock);
-    auto found = SampleMaps().find(key);
-    if (found != SampleMaps().end()) s.map = found->second;
-  }
+  if (keyed) s.map = FindSampleMap(key);
   if (!s.map) {
     if (!BuildSampleMap()) return VFW_E_INVALID_FILE_FORMAT;
-    if (keyed) {
-      std::lock_guard<std::mutex> lock(g_sampleMapLock);
-      SampleMaps()[key] = s.map;
-    }
+    if (keyed) KeepSampleMap(key, s.map);
   }
   if (s.map->total <= 0) return VFW_E_INVALID_FILE_FORMAT;  // no sound at all
   m_info.llLength = s.map->total;
@@ -640,8 +659,12 @@ LONGLONG CFfmpegAudioReader::ReadMapped(LONGLONG position, BYTE* destination, LO
       done += n;
       continue;
     }
-    // Decoding on is cheaper than a seek within about two seconds.
-    const bool decodeOn = want <= s.pendingStart + have + 2 * rate || JxDecoderCarriesRounding(s);
+    // Decoding on is cheaper than a seek within about two seconds. After a
+    // seek that landed before the position, a further seek lands no nearer:
+    // containers seek to the key points they know, and a container opened
+    // afresh may know only a few (the file's own index) until it has read
+    // the file once.
+    const bool decodeOn = want <= s.pendingStart + have + 2 * rate || JxDecoderCarriesRounding(s) || seeks > 0;
     if (s.positionKnown && !s.flushed && want >= s.pendingStart + have && decodeOn) {
       s.pendingStart += have;
       s.pending.clear();

@@ -4,7 +4,7 @@
 // decoder, other positions seek back to a key point and decode forward.
 // Sample positions are those of one continuous decode from the start, never
 // container time stamps: opening compressed sound decodes it once to count
-// the samples of each packet (kept for the process, per file).
+// the samples of each packet (kept for the few files opened last).
 #pragma once
 
 #include "formats/audio/AudioReaderBase.h"
@@ -13,6 +13,9 @@
 #include <vector>
 
 struct JxFfmpegAudioState;
+
+// How many files' sample maps are kept.
+size_t JxKeptSampleMapCount();
 
 // Codec name → audio type of the information record.
 DWORD JxAudioTypeForCodec(int codecId);

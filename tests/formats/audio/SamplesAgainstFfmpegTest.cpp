@@ -3,14 +3,17 @@
 // disagree with their samples, and MP3 inside AVI. Where no conversion is
 // asked the samples are ffmpeg's own, bit for bit.
 #include "formats/audio/AudioReaders.h"
+#include "formats/audio/FfmpegAudioReader.h"
 #include "formats/support/FfmpegTool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -112,46 +115,51 @@ TEST_P(SamplesAgainstFfmpeg, BlocksMatchAContinuousDecode) {
   ASSERT_TRUE(readerfix::FfmpegDecodeSamples(path, 2, reference));
   const int64_t length = static_cast<int64_t>(reference.size() / 2);
 
-  IJXVovorAudioReader* reader = JxCreateDecodingReader();
-  ASSERT_NE(reader, nullptr);
-  ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK) << c.name;
-  JXAudioInfo info{};
-  info.cbSize = JX_AUDIOINFO_SIZE;
-  ASSERT_EQ(reader->GetAudioInfo(&info), S_OK);
-  EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(c.rate));
-  ASSERT_EQ(info.dwChannels, 2u);
-  const LONGLONG announced = info.llLength;  // the record is packed: no reference to its members
-  EXPECT_EQ(announced, length) << c.name;
+  // A second opening finds the decode's sample map kept, with a container
+  // that has not read the file yet: the same samples come out.
+  for (const char* opening : {"first", "second"}) {
+    SCOPED_TRACE(std::string(opening) + " opening");
+    IJXVovorAudioReader* reader = JxCreateDecodingReader();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->Open(path.c_str(), 0, 0, nullptr), S_OK) << c.name;
+    JXAudioInfo info{};
+    info.cbSize = JX_AUDIOINFO_SIZE;
+    ASSERT_EQ(reader->GetAudioInfo(&info), S_OK);
+    EXPECT_EQ(info.dwSampleRate, static_cast<DWORD>(c.rate));
+    ASSERT_EQ(info.dwChannels, 2u);
+    const LONGLONG announced = info.llLength;  // the record is packed: no reference to its members
+    EXPECT_EQ(announced, length) << c.name;
 
-  // Middle first, then the start, the end, back into the middle at odd
-  // places, and on from there without a seek.
-  constexpr int64_t kBlock = 3000;
-  const int64_t positions[] = {length / 2 + 7,  0,         length - kBlock, length / 3 + 1,
-                               length / 3 + 1 + kBlock, 12345, length / 2 + 7 - 40000};
-  for (int64_t at : positions) {
-    if (at < 0 || at + kBlock > length) continue;
-    std::vector<int16_t> got(static_cast<size_t>(kBlock) * 2, 0x7777);
-    DWORD bytes = 0;
-    ASSERT_EQ(reader->GetAudioBuffer(at, got.data(), static_cast<DWORD>(got.size() * 2), &bytes), S_OK)
-        << c.name << " at " << at;
-    int worst = 0;
-    int64_t where = -1;
-    for (size_t i = 0; i < got.size(); ++i) {
-      const int d = std::abs(got[i] - reference[static_cast<size_t>(at) * 2 + i]);
-      if (d > worst) {
-        worst = d;
-        where = at + static_cast<int64_t>(i / 2);
+    // Middle first, then the start, the end, back into the middle at odd
+    // places, and on from there without a seek.
+    constexpr int64_t kBlock = 3000;
+    const int64_t positions[] = {length / 2 + 7,  0,         length - kBlock, length / 3 + 1,
+                                 length / 3 + 1 + kBlock, 12345, length / 2 + 7 - 40000};
+    for (int64_t at : positions) {
+      if (at < 0 || at + kBlock > length) continue;
+      std::vector<int16_t> got(static_cast<size_t>(kBlock) * 2, 0x7777);
+      DWORD bytes = 0;
+      ASSERT_EQ(reader->GetAudioBuffer(at, got.data(), static_cast<DWORD>(got.size() * 2), &bytes), S_OK)
+          << c.name << " at " << at;
+      int worst = 0;
+      int64_t where = -1;
+      for (size_t i = 0; i < got.size(); ++i) {
+        const int d = std::abs(got[i] - reference[static_cast<size_t>(at) * 2 + i]);
+        if (d > worst) {
+          worst = d;
+          where = at + static_cast<int64_t>(i / 2);
+        }
       }
+      EXPECT_LE(worst, 0) << c.name << ": block at " << at << " differs by " << worst << " at sample " << where;
     }
-    EXPECT_LE(worst, 0) << c.name << ": block at " << at << " differs by " << worst << " at sample " << where;
+    // The last samples, then silence after them.
+    std::vector<int16_t> tail(2000, 0x7777);
+    DWORD bytes = 0;
+    EXPECT_EQ(reader->GetAudioBuffer(length - 500, tail.data(), 4000, &bytes), S_FALSE);
+    EXPECT_EQ(bytes, 2000u);
+    EXPECT_EQ(tail[1999], 0);
+    reader->Release();
   }
-  // The last samples, then silence after them.
-  std::vector<int16_t> tail(2000, 0x7777);
-  DWORD bytes = 0;
-  EXPECT_EQ(reader->GetAudioBuffer(length - 500, tail.data(), 4000, &bytes), S_FALSE);
-  EXPECT_EQ(bytes, 2000u);
-  EXPECT_EQ(tail[1999], 0);
-  reader->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SamplesAgainstFfmpeg, ::testing::ValuesIn(kCases),
@@ -161,5 +169,34 @@ INSTANTIATE_TEST_SUITE_P(Files, SamplesAgainstFfmpeg, ::testing::ValuesIn(kCases
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// Opening many files, or one file changed many times, keeps the maps of only
+// the few opened last: one per file, the older versions dropped.
+TEST(SampleMaps, OnlyTheFilesOpenedLastKeepTheirs) {
+  const std::string made = readerfix::FfmpegFixture("kept.ogg", With(Chirp(22050, 1), {"-c:a", "libvorbis"}));
+  ASSERT_FALSE(made.empty());
+  namespace fs = std::filesystem;
+  auto open = [](const fs::path& file) {
+    IJXVovorAudioReader* reader = JxCreateDecodingReader();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->Open(file.string().c_str(), 0, 0, nullptr), S_OK) << file;
+    reader->Release();
+  };
+  const fs::path copy = fs::path(made).parent_path() / "kept-copy.ogg";
+  fs::copy_file(made, copy, fs::copy_options::overwrite_existing);
+  open(copy);
+  const size_t before = JxKeptSampleMapCount();
+  for (int version = 1; version <= 12; ++version) {
+    fs::last_write_time(copy, fs::last_write_time(made) + std::chrono::seconds(version));
+    open(copy);
+  }
+  EXPECT_EQ(JxKeptSampleMapCount(), before);
+  for (int n = 0; n < 12; ++n) {
+    const fs::path other = fs::path(made).parent_path() / ("kept-" + std::to_string(n) + ".ogg");
+    fs::copy_file(made, other, fs::copy_options::overwrite_existing);
+    open(other);
+  }
+  EXPECT_LE(JxKeptSampleMapCount(), 8u);
+}
 
 }  // namespace
