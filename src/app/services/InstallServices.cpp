@@ -171,6 +171,7 @@ void InstallMainFrameServices() {
   SetLegacyControlServices(controls);
   PreviewServiceSlot().Update([](PreviewServices& preview) {
     preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
+    preview.clearFilePreviewEndTime = mainframe::EndTimedFilePreview;
     preview.mainFrameWorkMode = [] { return static_cast<int32_t>(GetWorkMode()); };
   });
   // The timeline's zoom bars and scroll buttons are the frame's skin pieces.

@@ -360,6 +360,9 @@ bool HandlePreviewRequest(int32_t type, const char* fileName) {
 
 bool StopPreview(bool internal) {
   (void)internal;
+  // A stopped preview is over: the same file asked for again starts anew
+  // rather than being taken as the second click that ends it.
+  preview::ClearFilePreviewEndTime();
   preview::EndFilePreview();
   MCI::Stop();
   bool result = false;

@@ -13,16 +13,20 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "platform/win/Time.h"
 #include "model/media/ImportFileInfo.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/memory/MinList.h"
 #include "platform/ui/UiTest.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
+#include "video/engine/EngineServices.h"
 
 namespace cmdtest {
 namespace {
@@ -142,6 +146,46 @@ TEST_F(FilePreview, OtherTypesGoToTheirFeatureOrNowhere) {
   EXPECT_FALSE(mainframe::PlayFilePreview((folder / "b.xyz").string().c_str()));
   EXPECT_TRUE(mainframe::PlayFilePreview((folder / "c.txt").string().c_str()));
   EXPECT_EQ(44100, GetIFILength());  // the engine's file facts were reset
+}
+
+// A streamed video whose preview was stopped through the preview commands previews
+// again when asked for again, however soon: the stop is not taken as the
+// first of two clicks on it.
+TEST_F(FilePreview, AVideoStoppedThenAskedForAgainPreviewsAgain) {
+  // The monitor as the preview sees it: it shows the clip until its preview ends.
+  static int shown = 0;
+  static bool showing = false;
+  shown = 0;
+  showing = false;
+  FeatureCommandServices monitor = FeatureCommandServiceSlot().Get();
+  monitor.run[static_cast<int32_t>(FeatureArea::Monitor)] = [](UINT, ProjektInfo*, intptr_t) {
+    ++shown;
+    showing = true;
+    SetIFILength(44100LL * 600);  // the clip runs ten minutes
+    return true;
+  };
+  FeatureCommandServiceSlot().Exchange(monitor);
+  VideoOutputServices output = GetVideoOutputServices();
+  output.isFilePreviewActive = [] { return showing; };
+  const VideoOutputServices savedOutput = SetVideoOutputServices(output);
+  PreviewServices previews = PreviewServiceSlot().Get();
+  previews.endFilePreview = [] { showing = false; };
+  const PreviewServices savedPreviews = PreviewServiceSlot().Exchange(previews);
+  SetProgramFolder(kFolderTemp, nullptr, jxtest::ScratchDir("temp").string().c_str());
+  ProgramSettings.PreviewParameter[0] &= ~0x2;  // previews play the file, not on the timeline
+  const std::string path = "mms://media.example/clip.wmv";  // a streamed video
+
+  ASSERT_TRUE(HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str()));
+  ASSERT_EQ(1, shown);
+  EXPECT_EQ(PREVIEW_STATE_PLAYWAVE_VIDEO_PREVIEW_RUNNING, GetPreviewState());
+  EXPECT_TRUE(HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr));
+  EXPECT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  ASSERT_TRUE(HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str()));
+  EXPECT_EQ(2, shown);
+  EXPECT_EQ(PREVIEW_STATE_PLAYWAVE_VIDEO_PREVIEW_RUNNING, GetPreviewState());
+  HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+  PreviewServiceSlot().Exchange(savedPreviews);
+  SetVideoOutputServices(savedOutput);
 }
 
 // A streamed Windows Media address plays from a play list written for it in
