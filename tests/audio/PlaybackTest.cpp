@@ -14,6 +14,9 @@
 
 #include "audio/PlaybackFixture.h"
 #include "audio/playback/WaveOutFeed.h"
+#include "model/records/MixerServices.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackInstall.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/TrackMixing.h"
@@ -185,6 +188,24 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
     CloseAllPlayUnits();
     Pump();
   }
+}
+
+// A movie closed after it played is no longer the play unit's: a stop at the
+// cursor afterwards (which takes the unit's movie when given none) finds no
+// movie instead of the freed one.
+TEST_F(PlaybackTest, AMovieClosedAfterItPlayedIsNoLongerThePlayUnitsMovie) {
+  const MixerServices savedMixer = MixerServiceSlot().Update([](MixerServices& s) { s.freeProjektMixBuffers = FreeMovieMixer; });
+  ASSERT_TRUE(ToneMovie(9600));
+  SmallBuffers(4800, 4);
+  EnableWaveOutOutput();
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(RunUntilStopped(3000));
+  EXPECT_EQ(movie_, PlayUnits[0].pu_Project);
+  DeleteProjektAndTexts(std::exchange(movie_, nullptr));
+  EXPECT_EQ(nullptr, PlayUnits[0].pu_Project);
+  StopPlaybackAndSetCursor(nullptr, false);
+  MixerServiceSlot().Exchange(savedMixer);
 }
 
 // A movie that records its playback keeps what wave-out played in the

@@ -83,6 +83,15 @@ void InstallPlaybackDeviceServices() {
   });
 }
 
+void FreeMovieMixer(ProjektInfo* movie) {
+  FreeProjectMixer(movie);
+  // A freed movie is no longer the one the play units last played: what
+  // reads their movie after playback (a stop at the cursor, the play
+  // position's display) finds none instead of freed memory.
+  for (PlayUnit& unit : PlayUnits)
+    if (unit.pu_Project == movie && !(PlaybackIsPlaying.load() && &unit == &PlayUnits[0])) unit.pu_Project = nullptr;
+}
+
 void InstallPlaybackServices() {
   InstallPlaybackDeviceServices();
   // Every movie gets its mixer when it is made, and loses it when freed.
@@ -90,7 +99,7 @@ void InstallPlaybackServices() {
     s.initProjektMixSettings = [](ProjektInfo* projekt) {
       if (projekt && projekt->pi_Type == PROJEKT_MOVIE) InitProjectMixer(projekt);
     };
-    s.freeProjektMixBuffers = FreeProjectMixer;
+    s.freeProjektMixBuffers = FreeMovieMixer;
   });
   PlaybackServiceSlot().Update([](PlaybackServices& s) {
     s.shuttleMode = [] { return GetTransportShuttle().positionMode; };

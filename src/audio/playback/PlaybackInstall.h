@@ -6,6 +6,11 @@
 // and takes the looping output's device list.
 #pragma once
 
+struct ProjektInfo;
+
 void InstallPlaybackServices();
+// What freeing a movie frees of its sound (installed for the model): its
+// mixer; and the play units that played it forget it unless it plays.
+void FreeMovieMixer(ProjektInfo* movie);
 // The device part alone (called by InstallPlaybackServices).
 void InstallPlaybackDeviceServices();
