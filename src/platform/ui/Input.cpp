@@ -2,6 +2,7 @@
 // WM_NCHITTEST, HTTRANSPARENT), click activation, capture, double clicks,
 // leave tracking, key state, and TranslateMessage's characters.
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiTest.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace jxui {
 
@@ -413,6 +415,18 @@ void JxInputKey(int vk, bool down, uint32_t ch) {
     lp |= static_cast<LPARAM>(3u) << 30;
   }
   jxui::QueueInput(target, msg, static_cast<WPARAM>(vk), lp, pos);
+}
+
+void JxInputModifiers(bool shift, bool control, bool alt, int except) {
+  for (auto [vk, down] : {std::pair{VK_SHIFT, shift}, std::pair{VK_CONTROL, control}, std::pair{VK_MENU, alt}}) {
+    if (vk == except || down) continue;
+    bool held;
+    {
+      auto lock = jxui::LockState();
+      held = (jxui::S().asyncKeys[vk] & 0x80) != 0;
+    }
+    if (held) JxInputKey(vk, false);
+  }
 }
 
 BOOL TranslateMessage(const MSG* msg) {

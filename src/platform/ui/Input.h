@@ -18,3 +18,9 @@ void JxInputMouseWheel(POINT screen, int delta);
 // `ch` is the character the key gives (0: derived from the key and shift
 // state when the message is translated).
 void JxInputKey(int vk, bool down, uint32_t ch = 0);
+// The modifier keys as the window system reports them with an event. One the
+// program holds down that is up there was released where the program did not
+// hear it (the window manager took the key it went with, the keyboard went to
+// another window meanwhile): its release comes now, before the event.
+// `except` is the key the event itself is about (its own state follows it).
+void JxInputModifiers(bool shift, bool control, bool alt, int except = 0);

@@ -177,23 +177,37 @@ class TopWindow : public QRasterWindow {
     POINT o = w ? POINT{w->rect.left, w->rect.top} : POINT{0, 0};
     return POINT{o.x + static_cast<LONG>(local.x()), o.y + static_cast<LONG>(local.y())};
   }
+  // A modifier key released where the program did not hear it (the window
+  // manager kept the release of Alt with its Alt+F4) is released before the
+  // event that shows it up.
+  static void FollowModifiers(const QInputEvent* e, int except = 0) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    JxInputModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier, except);
+  }
   void mousePressEvent(QMouseEvent* e) override {
+    FollowModifiers(e);
     JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), true);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    FollowModifiers(e);
     JxInputMouseButton(ScreenPoint(e->position()), VkFromQtButton(e->button()), false);
   }
   // Qt delivers the second press itself and then a double-click event; the
   // window system makes its own double clicks from two presses.
   void mouseDoubleClickEvent(QMouseEvent*) override {}
-  void mouseMoveEvent(QMouseEvent* e) override { JxInputMouseMove(ScreenPoint(e->position())); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    FollowModifiers(e);
+    JxInputMouseMove(ScreenPoint(e->position()));
+  }
   void wheelEvent(QWheelEvent* e) override {
+    FollowModifiers(e);
     int delta = e->angleDelta().y();
     if (delta) JxInputMouseWheel(ScreenPoint(e->position()), delta);
   }
   void keyPressEvent(QKeyEvent* e) override {
     int vk = VkFromQtKey(e->key());
     if (!vk) return;
+    FollowModifiers(e, vk);
     uint32_t ch = 0;
     QList<uint> ucs = e->text().toUcs4();
     if (ucs.size() == 1 && ucs[0] >= 0x20 && ucs[0] != 0x7F) ch = ucs[0];
@@ -201,7 +215,10 @@ class TopWindow : public QRasterWindow {
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
-    if (int vk = VkFromQtKey(e->key())) JxInputKey(vk, false);
+    const int vk = VkFromQtKey(e->key());
+    if (!vk) return;
+    FollowModifiers(e, vk);
+    JxInputKey(vk, false);
   }
   void resizeEvent(QResizeEvent* e) override {
     QRasterWindow::resizeEvent(e);

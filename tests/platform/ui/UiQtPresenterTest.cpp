@@ -4,6 +4,7 @@
 #include "UiWindowsOrder.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Presenter.h"
 #include "platform/win/Folders.h"
@@ -237,6 +238,88 @@ void CheckOwnerlessDialogAndMnemonics() {
 
 TEST_F(UiQtPresenter, OwnerlessDialogsOpenCentredAndAltLettersPressButtons) {
   CheckOwnerlessDialogAndMnemonics();
+}
+
+// Alt+F4 over the active window: the window manager takes F4 and the release
+// of Alt with it. The question that opens hears its keys without Alt: its
+// name field takes the letters, Return, keypad Enter and Escape answer it.
+TEST_F(UiQtPresenter, AnAltReleaseTheProgramNeverHeardHoldsNoAltForTheQuestionItOpened) {
+  HWND main = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 640, 440});
+  ASSERT_TRUE(PumpUntil([&] { return JxPresenterWindow(main) != nullptr; }));
+  SetActiveWindow(main);
+  SetFocus(main);
+  DLGTEMPLATE t;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
+  t.cx = 160;
+  t.cy = 60;
+  t.caption = "Close";
+  for (auto [id, cls, style, text, x] :
+       {std::tuple{100, "Edit", static_cast<DWORD>(WS_BORDER | ES_AUTOHSCROLL), "", 10}, std::tuple{IDOK, "Button", static_cast<DWORD>(BS_DEFPUSHBUTTON), "OK", 60},
+        std::tuple{IDCANCEL, "Button", static_cast<DWORD>(BS_PUSHBUTTON), "Cancel", 110}}) {
+    DLGITEMTEMPLATE item;
+    item.className = cls;
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | static_cast<DWORD>(style);
+    item.x = static_cast<short>(x);
+    item.y = 30;
+    item.cx = 40;
+    item.cy = 14;
+    item.text = text;
+    t.items.push_back(item);
+  }
+  auto send = [](QWindow* qw, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const char* text = "") {
+    QKeyEvent e(type, key, mods, QString::fromLatin1(text));
+    QGuiApplication::sendEvent(qw, &e);
+  };
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int answer;
+  };
+  for (const Case& c : {Case{"Return", Qt::Key_Return, Qt::NoModifier, IDOK},
+                        Case{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, IDOK},
+                        Case{"Escape", Qt::Key_Escape, Qt::NoModifier, IDCANCEL}}) {
+    SCOPED_TRACE(c.what);
+    send(JxPresenterWindow(main), QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    JxPumpMessages();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    g_altCommands.clear();
+    HWND dlg = CreateDialogIndirectParam(nullptr, &t, main, AltDialogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    EnableWindow(main, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return JxPresenterWindow(dlg) != nullptr; }));
+    QWindow* qw = JxPresenterWindow(dlg);
+    auto serve = [dlg] {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessage(dlg, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    };
+    serve();
+    ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 100));
+    send(qw, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    serve();
+    send(qw, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    serve();
+    char typed[16] = "";
+    GetWindowText(GetDlgItem(dlg, 100), typed, sizeof typed);
+    EXPECT_STREQ(typed, "a");
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    send(qw, QEvent::KeyPress, c.key, c.mods);
+    serve();
+    send(qw, QEvent::KeyRelease, c.key, c.mods);
+    serve();
+    std::vector<int> answers;
+    for (int id : g_altCommands)
+      if (id == IDOK || id == IDCANCEL) answers.push_back(id);
+    EXPECT_EQ(answers, std::vector<int>{c.answer});
+    EnableWindow(main, TRUE);
+    DestroyWindow(dlg);
+    JxPumpMessages();
+  }
 }
 
 TEST_F(UiQtPresenter, ChoosingAutomaticallyWithoutADisplayGivesNull) {
