@@ -1301,6 +1301,89 @@ class Scenario:
         return "copy {} in the owner-only recovery folder; offered at the start ({}); work back ({:.1%} differs) " \
                "[{}]".format(names, "; ".join(seen), same, path2)
 
+    def change_movie(self, name):
+        """Drops the photo into the movie of a running program (starting it first), so that closing asks."""
+        if not self.p.running():
+            self.p.start()
+        v = self.view()
+        before = self.crop(v.rect, name + "-before")
+        answer, source = self.drag_files([self.files["photo"]], v.centre())
+        try:
+            wait_for("the movie view to change after the drop",
+                     lambda: self.p.pop_ups() or media.difference(before, self.crop(v.rect, name + "-now")) > 0.002,
+                     30, 0.3)
+        except Failed:
+            pass
+        end_process(source)
+        self.dismiss_pop_ups([])
+        return answer
+
+    def close_question(self, name):
+        """Alt+F4 in the main window; answers the question that came up."""
+        self.p.focus()
+        self.d.key("alt+F4")
+        try:
+            return self.p.wait_windows("the close question", lambda ws: self.p.pop_ups(ws), 20)[0]
+        except Failed:
+            raise Failed("Alt+F4 on a changed movie asked nothing [{}]".format(self.shot(name)))
+
+    def step_close_keys(self):
+        """The close question answered from the keyboard as a person does: Escape keeps the program; Return
+        (Save movie) opens the save dialog, where the typed name and Return save the movie and the program
+        ends; after the next start and a change, Tab to "Don't save movie" and Space end it unsaved."""
+        seen = []
+        self.change_movie("close-keys")
+        q = self.close_question("13-close-asked-nothing")
+        path = self.shot("13-close-question")
+        gone = lambda: all(w.handle != q.handle for w in self.p.pop_ups())  # noqa: E731
+        self.d.key("Escape")
+        try:
+            wait_for("Escape to close the question", gone, 5)
+        except Failed:
+            raise Failed("the close question {!r} ignored Escape [{}]".format(q.title, self.shot("13-escape")))
+        if not self.p.running():
+            raise Failed("Escape at the close question ended the program")
+        seen.append("Escape: the question closed, the program stays [{}]".format(path))
+
+        q = self.close_question("13-close-asked-nothing-again")
+        self.d.key("Return")
+        try:
+            dialog = self.p.wait_windows("the save dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle != q.handle), None), 10)
+        except Failed:
+            raise Failed("Return at the close question opened no save dialog [{}]".format(self.shot("13-return")))
+        path = self.shot("13-save-dialog")
+        movie = os.path.join(os.path.dirname(self.project), "closed-by-keys.LRF")
+        os.makedirs(os.path.dirname(movie), exist_ok=True)
+        self.d.type(movie)
+        self.d.key("Return")
+        if not self.p.wait_exit(30):
+            raise Failed("the save dialog {!r} took the typed name and Return, and the program still runs [{}]"
+                         .format(dialog.title, self.shot("13-saved")))
+        if not os.path.exists(movie) or os.path.getsize(movie) == 0:
+            raise Failed("the program ended after Return in the save dialog, but no movie is at {}".format(movie))
+        if self.p.proc.returncode != 0:
+            raise Failed("ended with exit code {} after saving".format(self.p.proc.returncode))
+        seen.append("Return: the save dialog, the typed name and Return saved {} bytes, exit code 0 [{}]".format(
+            os.path.getsize(movie), path))
+
+        self.p.start()
+        self.change_movie("close-keys-2")
+        saved_before = set(os.listdir(os.path.dirname(movie)))
+        self.close_question("13-close-asked-nothing-third")
+        self.d.key("Tab")
+        self.d.key("space")
+        if not self.p.wait_exit(30):
+            raise Failed("Tab and Space at the close question did not end the program [{}]".format(
+                self.shot("13-dont-save")))
+        if self.p.proc.returncode != 0:
+            raise Failed("ended with exit code {} after \"Don't save movie\"".format(self.p.proc.returncode))
+        new = [n for n in set(os.listdir(os.path.dirname(movie))) - saved_before if n.upper().endswith(".LRF")]
+        if new:
+            raise Failed("\"Don't save movie\" saved {}".format(new))
+        seen.append("Tab and Space: \"Don't save movie\" ended the program, exit code 0, nothing saved")
+        return "; ".join(seen)
+
     def step_sigterm(self):
         if not self.p.running():
             self.p.start()
@@ -1315,7 +1398,8 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("ruler", step_ruler), ("save", step_save), ("quit", step_quit),
-             ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved), ("sigterm", step_sigterm)]
+             ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
+             ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):
         for name, step in self.STEPS:
@@ -1329,7 +1413,7 @@ class Scenario:
                 what, ok = str(e), False
             except Exception as e:  # a fault of the scenario itself
                 what, ok = "{}: {}".format(type(e).__name__, e), False
-            if name not in ("quit", "sigterm") and self.p.proc is not None and not self.p.running():
+            if name not in ("quit", "close-keys", "sigterm") and self.p.proc is not None and not self.p.running():
                 ok = False
                 what += " | jxstudio ended during this step with exit code {} [{}]".format(
                     self.p.proc.returncode, self.shot("{}-ended".format(name)))
