@@ -1,0 +1,272 @@
+// Keys on a real X display: a modal dialog that Alt+F4 opens over the active
+// window takes the keys typed next (its name field the letters, Return, keypad
+// Enter and Escape its answers), with openbox taking Alt+F4 and without a
+// window manager. Needs Xvfb and xdotool; the test starts an X server of its
+// own and runs the checks in a child process of this binary on Qt's xcb
+// platform (a process has one Qt platform and the other tests use the
+// offscreen one).
+#include "UiTestWindows.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Presenter.h"
+#include "support/Deadline.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace uitest {
+namespace {
+
+constexpr const char* kChildMark = "JX_X11_KEYS_CHILD";
+
+bool Installed(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A process of its own, its output to `log`; `keepFd` stays open in it.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, const std::string& log,
+            int keepFd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (out >= 0) {
+      dup2(out, 1);
+      dup2(out, 2);
+    }
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != keepFd) close(fd);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void End(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  if (!jxtest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// An Xvfb display of the test's own; empty Name() when it did not start.
+class OwnDisplay {
+ public:
+  explicit OwnDisplay(const std::string& logs) : logs_(logs) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                  "", logs + "/keys-xvfb.log", fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    jxtest::PollUntil([&] {
+      char c;
+      while (poll(&p, 1, 0) > 0 && read(fds[0], &c, 1) == 1) {
+        if (c == '\n') return true;
+        number += c;
+      }
+      return false;
+    });
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~OwnDisplay() {
+    End(openbox_);
+    End(xvfb_);
+  }
+  const std::string& Name() const { return name_; }
+  bool Run(const std::string& command) const {
+    return std::system(("DISPLAY=" + name_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  bool StartWindowManager() {
+    openbox_ = Spawn({"openbox", "--sm-disable"}, name_, logs_ + "/keys-openbox.log");
+    return jxtest::PollUntil([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"); });
+  }
+  void EndWindowManager() {
+    End(openbox_);
+    openbox_ = -1;
+  }
+
+ private:
+  std::string logs_, name_;
+  pid_t xvfb_ = -1, openbox_ = -1;
+};
+
+TEST(UiX11Keys, AModalDialogOpenedByAltF4TakesTheKeysWithAndWithoutAWindowManager) {
+  if (std::getenv(kChildMark)) GTEST_SKIP() << "this is the child";
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  const char* home = std::getenv("JXSTUDIO_HOME");
+  const std::string logs = home ? home : "/tmp";
+  OwnDisplay display(logs);
+  ASSERT_FALSE(display.Name().empty()) << ReadText(logs + "/keys-xvfb.log");
+  // As in the pop-up test: the X keyboard library and the xcb platform's
+  // D-Bus connection trip the address checks' strict strings and leak scan.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + ":strict_string_checks=0:detect_leaks=0";
+  const bool openbox = Installed("openbox");
+  for (bool withManager : {true, false}) {
+    if (withManager && !openbox) continue;
+    SCOPED_TRACE(withManager ? "openbox" : "no window manager");
+    if (withManager) {
+      ASSERT_TRUE(display.StartWindowManager()) << ReadText(logs + "/keys-openbox.log");
+    } else {
+      display.EndWindowManager();
+    }
+    const std::string log = logs + "/x11-keys.log";
+    const std::string command = "env DISPLAY=" + display.Name() + " QT_QPA_PLATFORM=xcb ASAN_OPTIONS='" + asanOptions +
+                                "' " + kChildMark + "=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter='UiX11KeysChild.*' >'" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = ReadText(log);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  }
+}
+
+class UiX11KeysChild : public UiTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs in the child process UiX11Keys starts";
+    UiTest::SetUp();
+    JxUsePresenter(JxPresenterKind::Qt);
+  }
+  void TearDown() override {
+    if (!std::getenv(kChildMark)) return;
+    UiTest::TearDown();
+    JxUsePresenter(JxPresenterKind::Null);
+  }
+};
+
+// What the dialog saw: its name field's text and its answer.
+struct Asked {
+  std::string letters, key;  // typed and pressed once the dialog has the keyboard
+  std::string typed;
+  INT_PTR answer = 0;
+  bool sent = false;
+  std::chrono::steady_clock::time_point until;
+};
+Asked* g_asked = nullptr;
+
+bool HasTheKeyboard(HWND dlg) {
+  QWindow* qw = JxPresenterWindow(dlg);
+  return qw && qw->isExposed() && QGuiApplication::focusWindow() == qw && GetActiveWindow() == dlg &&
+         GetFocus() == GetDlgItem(dlg, 100);
+}
+
+INT_PTR AskedProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: SetTimer(dlg, 1, 20, nullptr); return TRUE;
+    case WM_TIMER:
+      if (!g_asked->sent && HasTheKeyboard(dlg)) {
+        g_asked->sent = true;
+        std::system(("xdotool type " + g_asked->letters + " >/dev/null 2>&1").c_str());
+        std::system(("xdotool key " + g_asked->key + " >/dev/null 2>&1").c_str());
+      } else if (std::chrono::steady_clock::now() > g_asked->until) {
+        EndDialog(dlg, -1);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        char text[32] = "";
+        GetDlgItemText(dlg, 100, text, sizeof text);
+        g_asked->typed = text;
+        EndDialog(dlg, LOWORD(wParam));
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(UiX11KeysChild, TheDialogTakesTheLettersAndItsAnswers) {
+  HWND main = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 700, 500});
+  DLGTEMPLATE t;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.cx = 200;
+  t.cy = 60;
+  t.caption = "Close";
+  for (auto [id, cls, style, text, x] : {std::tuple{100, "Edit", static_cast<DWORD>(WS_BORDER | ES_AUTOHSCROLL), "", 10},
+                                         std::tuple{IDOK, "Button", static_cast<DWORD>(BS_DEFPUSHBUTTON), "OK", 80},
+                                         std::tuple{IDCANCEL, "Button", static_cast<DWORD>(BS_PUSHBUTTON), "Cancel", 140}}) {
+    DLGITEMTEMPLATE item;
+    item.className = cls;
+    item.id = id;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
+    item.x = static_cast<short>(x);
+    item.y = 30;
+    item.cx = 50;
+    item.cy = 14;
+    item.text = text;
+    t.items.push_back(item);
+  }
+  // Closing the window asks first, as the program's close question does.
+  Recorder::Get().React(main, [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+    if (msg != WM_CLOSE) return false;
+    g_asked->answer = DialogBoxIndirectParam(nullptr, &t, h, AskedProc, 0);
+    *result = 0;
+    return true;
+  });
+  ASSERT_TRUE(jxtest::WaitFor("the window active on the screen", [&] {
+    QWindow* qw = JxPresenterWindow(main);
+    return qw && qw->isExposed() && QGuiApplication::focusWindow() == qw && GetActiveWindow() == main;
+  }, {}, [&] {
+    JxPumpMessages();
+    if (QWindow* qw = JxPresenterWindow(main); qw && qw->isExposed() && QGuiApplication::focusWindow() != qw)
+      qw->requestActivate();
+  }));
+  struct Case {
+    const char* letters;
+    const char* key;
+    INT_PTR answer;
+  };
+  for (const Case& c : {Case{"a", "Escape", IDCANCEL}, Case{"bc", "Return", IDOK}, Case{"d", "KP_Enter", IDOK}}) {
+    SCOPED_TRACE(c.key);
+    Asked asked;
+    asked.letters = c.letters;
+    asked.key = c.key;
+    asked.until = std::chrono::steady_clock::now() + jxtest::DefaultDeadline();
+    g_asked = &asked;
+    ASSERT_EQ(std::system("xdotool key alt+F4 >/dev/null 2>&1"), 0);
+    EXPECT_TRUE(jxtest::WaitFor("the dialog's answer", [&] { return asked.answer != 0; }, {}, [] { JxPumpMessages(); }));
+    EXPECT_TRUE(asked.sent) << "the dialog never had the keyboard";
+    EXPECT_EQ(asked.typed, c.letters);
+    EXPECT_EQ(asked.answer, c.answer);
+    g_asked = nullptr;
+    ASSERT_TRUE(jxtest::WaitFor("the window active again", [&] {
+      QWindow* qw = JxPresenterWindow(main);
+      return qw && QGuiApplication::focusWindow() == qw && GetActiveWindow() == main;
+    }, {}, [] { JxPumpMessages(); }));
+  }
+  DestroyWindow(main);
+  JxPumpMessages();
+}
+
+}  // namespace
+}  // namespace uitest
