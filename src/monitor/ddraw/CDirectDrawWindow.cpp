@@ -708,11 +708,14 @@ void CDirectDrawWindow::Present(HDC dc) {
           const size_t at = static_cast<size_t>(w) * y;
           uint32_t* wr = win + at;
           uint32_t* sr = m_Shown.data() + at;
-          const uint32_t* vr = vid + at;
+          // An RGB frame has no video surface: its line is converted here.
+          const uint32_t* vr = nullptr;
           if (rgbDirect) {
             Rgb24ToBgrx(m_Rgb.data() + stride * static_cast<size_t>(h - 1 - y), w, 1,
                         reinterpret_cast<BYTE*>(line.data()), static_cast<size_t>(w) * 4);
             vr = line.data();
+          } else {
+            vr = vid + at;
           }
           for (int x = 0; x < w; ++x) {
             const uint32_t here = wr[x] & 0xFFFFFF;
