@@ -14,6 +14,7 @@
 #include "platform/win/Registry.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
+#include "support/XDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,39 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Installed(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
-
-// A child process with its own environment additions; stdout and stderr go to `log`.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log,
-            int keepFd = -1) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != keepFd) close(fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void End(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  if (!jxtest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-}
+using jxtest::Installed;
 
 // The X display the test runs on: $DISPLAY, else an Xvfb of its own (with
 // openbox when installed); ends what it started.
@@ -79,32 +49,9 @@ class Display {
       return;
     }
     if (!Installed("Xvfb")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                  {}, logs / "xvfb.log", fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    jxtest::PollUntil([&] {
-      char c;
-      while (poll(&p, 1, 0) > 0 && read(fds[0], &c, 1) == 1) {
-        if (c == '\n') return true;
-        number += c;
-      }
-      return false;
-    });
-    close(fds[0]);
-    if (number.empty()) return;
-    name_ = ":" + number;
-    if (Installed("openbox")) {
-      openbox_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name_}, logs / "openbox.log");
-      jxtest::PollUntil([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"); });
-    }
-  }
-  ~Display() {
-    End(openbox_);
-    End(xvfb_);
+    own_ = std::make_unique<jxtest::OwnXDisplay>(logs.string(), "");
+    name_ = own_->Name();
+    if (!name_.empty() && Installed("openbox")) own_->StartWindowManager();
   }
   const std::string& Name() const { return name_; }
   bool Run(const std::string& command) const {
@@ -113,7 +60,7 @@ class Display {
 
  private:
   std::string name_;
-  pid_t xvfb_ = -1, openbox_ = -1;
+  std::unique_ptr<jxtest::OwnXDisplay> own_;
 };
 
 void WriteTone(const fs::path& path) {
@@ -198,7 +145,7 @@ TEST(EndOnADisplay, SigtermEndsTheProgramWithItsOpenDialogUpAndKeepsTheChangedMo
   // The X keyboard library and the xcb platform's D-Bus connection trip the
   // address checks' strict strings and leak scan (as in the pop-up test).
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const pid_t pid = Spawn({fs::read_symlink("/proc/self/exe").parent_path() / "jxstudio", movie.string()},
+  const pid_t pid = jxtest::Spawn({fs::read_symlink("/proc/self/exe").parent_path() / "jxstudio", movie.string()},
                           {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
                            "JXSTUDIO_DESKTOP_TEST=1", "JXSTUDIO_CLOSE_AFTER_START=0",
                            "XDG_RUNTIME_DIR=" + runtime.string(),

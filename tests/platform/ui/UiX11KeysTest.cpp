@@ -11,6 +11,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Presenter.h"
 #include "support/Deadline.h"
+#include "support/XDisplay.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -33,41 +34,7 @@ namespace {
 
 constexpr const char* kChildMark = "JX_X11_KEYS_CHILD";
 
-bool Installed(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A process of its own, its output to `log`; `keepFd` stays open in it.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, const std::string& log,
-            int keepFd = -1) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != keepFd) close(fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void End(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  if (!jxtest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-}
+using jxtest::Installed;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -76,56 +43,12 @@ std::string ReadText(const std::string& path) {
   return out.str();
 }
 
-// An Xvfb display of the test's own; empty Name() when it did not start.
-class OwnDisplay {
- public:
-  explicit OwnDisplay(const std::string& logs) : logs_(logs) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                  "", logs + "/keys-xvfb.log", fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    jxtest::PollUntil([&] {
-      char c;
-      while (poll(&p, 1, 0) > 0 && read(fds[0], &c, 1) == 1) {
-        if (c == '\n') return true;
-        number += c;
-      }
-      return false;
-    });
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~OwnDisplay() {
-    End(openbox_);
-    End(xvfb_);
-  }
-  const std::string& Name() const { return name_; }
-  bool Run(const std::string& command) const {
-    return std::system(("DISPLAY=" + name_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
-  }
-  bool StartWindowManager() {
-    openbox_ = Spawn({"openbox", "--sm-disable"}, name_, logs_ + "/keys-openbox.log");
-    return jxtest::PollUntil([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"); });
-  }
-  void EndWindowManager() {
-    End(openbox_);
-    openbox_ = -1;
-  }
-
- private:
-  std::string logs_, name_;
-  pid_t xvfb_ = -1, openbox_ = -1;
-};
-
 TEST(UiX11Keys, AModalDialogOpenedByAltF4TakesTheKeysWithAndWithoutAWindowManager) {
   if (std::getenv(kChildMark)) GTEST_SKIP() << "this is the child";
   if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
   const char* home = std::getenv("JXSTUDIO_HOME");
   const std::string logs = home ? home : "/tmp";
-  OwnDisplay display(logs);
+  jxtest::OwnXDisplay display(logs, "keys-");
   ASSERT_FALSE(display.Name().empty()) << ReadText(logs + "/keys-xvfb.log");
   // As in the pop-up test: the X keyboard library and the xcb platform's
   // D-Bus connection trip the address checks' strict strings and leak scan.
