@@ -64,7 +64,8 @@ TEST(UiX11Keys, AModalDialogOpenedByAltF4TakesTheKeysWithAndWithoutAWindowManage
       display.EndWindowManager();
     }
     const std::string log = logs + "/x11-keys.log";
-    const std::string command = "env DISPLAY=" + display.Name() + " QT_QPA_PLATFORM=xcb ASAN_OPTIONS='" + asanOptions +
+    // The child runs whole, whatever shard of the suite this process runs.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX DISPLAY=" + display.Name() + " QT_QPA_PLATFORM=xcb ASAN_OPTIONS='" + asanOptions +
                                 "' " + kChildMark + "=1 /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter='UiX11KeysChild.*' >'" + log + "' 2>&1";
     const int status = std::system(command.c_str());

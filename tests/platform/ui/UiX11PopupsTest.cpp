@@ -48,7 +48,8 @@ TEST(UiX11Popups, PopupsOpenAboveTheirOwnerOnARealDisplay) {
   // without those two checks.
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asanOptions = std::string(asan ? asan : "") + ":strict_string_checks=0:detect_leaks=0";
-  const std::string command = std::string("env QT_QPA_PLATFORM=xcb ASAN_OPTIONS='") + asanOptions + "' " +
+  // The child runs whole, whatever shard of the suite this process runs.
+  const std::string command = std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX QT_QPA_PLATFORM=xcb ASAN_OPTIONS='") + asanOptions + "' " +
                               kChildMark + "=1 /proc/" + std::to_string(getpid()) +
                               "/exe --gtest_filter='UiX11PopupsChild.*' >'" + log + "' 2>&1";
   const int status = std::system(command.c_str());
