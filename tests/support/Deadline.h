@@ -16,11 +16,13 @@ namespace jxtest {
 // down by several times, and the thread checks most.
 #if defined(__SANITIZE_THREAD__)
 #define JXTEST_SLOWDOWN 6
+#define JXTEST_THREAD_CHECKED 1
 #elif defined(__SANITIZE_ADDRESS__)
 #define JXTEST_SLOWDOWN 3
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
 #define JXTEST_SLOWDOWN 6
+#define JXTEST_THREAD_CHECKED 1
 #elif __has_feature(address_sanitizer)
 #define JXTEST_SLOWDOWN 3
 #endif
@@ -29,6 +31,12 @@ namespace jxtest {
 #define JXTEST_SLOWDOWN 1
 #endif
 constexpr int SlowdownFactor() { return JXTEST_SLOWDOWN; }
+#ifndef JXTEST_THREAD_CHECKED
+#define JXTEST_THREAD_CHECKED 0
+#endif
+// Whether the thread checks are built in; they report on their own any two
+// locks a process takes in both orders.
+constexpr bool ThreadChecked() { return JXTEST_THREAD_CHECKED != 0; }
 
 // The default wait: long enough that only a real fault reaches it.
 inline std::chrono::milliseconds DefaultDeadline() {

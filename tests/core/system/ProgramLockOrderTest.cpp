@@ -1,6 +1,7 @@
 #include "core/memory/MinList.h"
 #include "core/system/ProgramLocks.h"
 #include "platform/win/LockRank.h"
+#include "support/Deadline.h"
 #include "support/LockOrderFaults.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@ using jxtest::LockOrderFault;
 
 TEST(ProgramLockOrder, TheFrameCachesTakenInnerFirstFail) {
   if (!LockOrderCheckBuilt()) GTEST_SKIP() << "built without the lock-order check";
+  // These takes go the wrong way on purpose, which the thread checks report
+  // as a fault of their own.
+  if (jxtest::ThreadChecked()) GTEST_SKIP() << "the thread checks find this inversion themselves";
   jxtest::LockOrderFaultRecorder recorder;
   {
     std::lock_guard out(GetProgramLock(kLockOutputFrameCache));
@@ -28,6 +32,9 @@ TEST(ProgramLockOrder, TheFrameCachesTakenInnerFirstFail) {
 
 TEST(ProgramLockOrder, TheSharedAudioLockIsNotTakenInsideTheListLock) {
   if (!LockOrderCheckBuilt()) GTEST_SKIP() << "built without the lock-order check";
+  // These takes go the wrong way on purpose, which the thread checks report
+  // as a fault of their own.
+  if (jxtest::ThreadChecked()) GTEST_SKIP() << "the thread checks find this inversion themselves";
   jxtest::LockOrderFaultRecorder recorder;
   {
     std::lock_guard audio(GetProgramLock(kLockPlayback));
