@@ -258,7 +258,7 @@ TEST_F(StoryboardWalk, EveryCellShowsItsPictureInItsOwnShapeInsideThePictureArea
   // The photo fills its whole shape.
   const RECT photo = CellRect(2);
   const QRgb centre = view.pixel(photo.left + (area.left + area.right) / 2, photo.top + (area.top + area.bottom) / 2);
-  EXPECT_EQ(qRgb(30, 160, 60), centre & 0xFFFFFF | 0xFF000000);
+  EXPECT_EQ(qRgb(30, 160, 60), (centre & 0xFFFFFF) | 0xFF000000);
 }
 
 // A right click on a cell selects it and opens its object's menu beside the
