@@ -73,6 +73,21 @@ void CloseMovie(ProjektInfo* projekt) {
     DeleteProjekt(projekt);
 }
 
+// Only a movie, its backup or an album that is there loads as a movie: any
+// other file (a media file would open as a media project, which its own cache
+// owns) is said so before anything closes, and the open movies stay.
+bool RefusedAsMovie(const char* path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    ShowProjectFileMessage(kMsgCannotOpenFile, path);
+    return true;
+  }
+  const CProjectFileName name(path);
+  if (name.IsMovieFile() || name.IsAlbumOrPlayList() || IsMovieFileContent(path)) return false;
+  ShowProjectFileMessage(kMsgUnknownFormat, path);
+  return true;
+}
+
 // After a load: the aspect check, the window, and the updates a new movie brings.
 ProjektInfo* FinishLoad(ProjektInfo* movie) {
   if (!movie) return nullptr;
@@ -123,15 +138,7 @@ ProjektInfo* LoadProjektInteractive(uint32_t flags, const char* path) {
     SetProgramFolderPath(kFolderMovie, active, folder, nullptr);
   }
   SetExtensionLRF(chosen, false);
-  // Only a movie, its backup or an album loads here: any other file is said
-  // so, and the open movies stay.
-  const CProjectFileName name(chosen);
-  if (!name.IsMovieFile() && !name.IsAlbumOrPlayList() && !IsMovieFileContent(chosen)) {
-    std::error_code error;
-    ShowProjectFileMessage(std::filesystem::is_regular_file(chosen, error) ? kMsgUnknownFormat : kMsgCannotOpenFile,
-                           chosen);
-    return nullptr;
-  }
+  if (RefusedAsMovie(chosen)) return nullptr;
   if (closeOthers && DiscTakesOnlyOne((flags & kLoadMovieDoNotAsk) ? 0 : 1)) {
     for (ProjektInfo* open : OpenMovies()) CloseMovie(open);
   }
@@ -149,6 +156,7 @@ ProjektInfo* LoadProjektFromCommand(uint32_t flags) {
 
 ProjektInfo* OpenProjekt(const char* path, const CFileType* type, bool closeOthers) {
   if (!path || !*path) return nullptr;
+  if (RefusedAsMovie(path)) return nullptr;
   if (closeOthers && DiscTakesOnlyOne(1)) {
     for (ProjektInfo* open : OpenMovies()) {
       if (playback::IsPlaying(open)) StopPlayback(1);

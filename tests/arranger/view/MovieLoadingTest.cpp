@@ -141,6 +141,47 @@ TEST_F(MovieLoadingTest, OpeningByPathShowsTheMovieUnlessTheAspectCheckClosesIt)
   EXPECT_EQ(movie, shown);
 }
 
+// Only a movie loads as one: a media file or a missing file is refused with
+// its message by either road in, the open movie stays, and nothing is left
+// that closing the program would free a second time.
+TEST_F(MovieLoadingTest, AFileThatIsNoMovieIsRefusedAndTheOpenMovieStays) {
+  s_disc = &s_discProjekt;
+  MovieLoadServiceSlot().Update([](MovieLoadServices& s) {
+    s.askAddSecondMovieToDisc = [](int32_t) { return s_disc; };
+  });
+  jxtest::WriteFileText(resources_ / "strings" / "loading.txt",
+                        "1485\tCannot open %s\n1523\tUnknown file format: %s\n");
+  JxSetStringTableFolder((resources_ / "strings").string());
+  const std::string wave = WriteWave("music.wav", 4800);
+  const std::string missing = (media_ / "gone.LRF").string();
+  ProjektInfo* open = Movie(1);
+  CBex4View* view = Open(open);
+  ASSERT_NE(nullptr, view);
+  const int32_t movies = SampleBase->sb_PLProjektCount;
+  struct Case {
+    const char* road;
+    std::string path;
+    bool byPath;
+    const char* message;
+  };
+  for (const Case& c : {Case{"open a wave", wave, true, "Unknown file format"},
+                        Case{"open a missing file", (media_ / "gone.avi").string(), true, "Cannot open"},
+                        Case{"load a wave", wave, false, "Unknown file format"},
+                        Case{"open a missing movie", missing, true, "Cannot open"},
+                        Case{"load a missing movie", missing, false, "Cannot open"}}) {
+    requests_.clear();
+    ProjektInfo* loaded = c.byPath ? OpenProjekt(c.path.c_str(), nullptr, true)
+                                   : LoadProjektInteractive(0, c.path.c_str());
+    EXPECT_EQ(nullptr, Keep(loaded)) << c.road;
+    JxPumpMessages();
+    EXPECT_EQ(view, GetProjektView(open)) << c.road;
+    EXPECT_EQ(movies, SampleBase->sb_PLProjektCount) << c.road;
+    ASSERT_EQ(1u, requests_.size()) << c.road;
+    EXPECT_NE(std::string::npos, requests_[0].find(c.message)) << c.road << ": " << requests_[0];
+  }
+  Close(view);
+}
+
 // A movie whose folder lies on a CD-ROM takes its label, cut to the record's
 // size; on another disk nothing changes.
 TEST_F(MovieLoadingTest, AMovieFromACdTakesItsVolumeName) {
