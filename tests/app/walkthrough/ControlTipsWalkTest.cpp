@@ -19,6 +19,7 @@
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 #include "support/Deadline.h"
+#include "RunningProgram.h"
 #include "support/ProgramPump.h"
 
 #include <gtest/gtest.h>
@@ -34,43 +35,18 @@ constexpr UINT kStoryboardButton = 34735;
 constexpr UINT kOverviewButton = 34734;
 constexpr UINT kToggleTips = 33261;
 
-class ControlTipsWalk : public ::testing::Test {
+class ControlTipsWalk : public ::testing::Test, protected walktest::RunningProgram {
  protected:
   void SetUp() override {
-    JxUsePresenter(JxPresenterKind::Null);
-    JxSetScreens({RECT{0, 0, 1920, 1080}});
-    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
-      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
-    JxDestroyThreadWindows();
-    // The window services set the process-wide GUI option word; it is put back after the test.
-    savedGuiOptions_ = GetGuiOptions();
-    InstallServices();
-    InstallWindowServices();
     savedFlags2_ = ProgramSettings.Flags2;
-    app_ = std::make_unique<CBex4App>();
-    app_->SetCommandLine({"-nocheck"});
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
-    ASSERT_TRUE(IsWindow(main_));
+    ASSERT_NO_FATAL_FAILURE(StartProgram("tips-walk"));
     ASSERT_TRUE(ProgramSettings.Flags2 & 0x8) << "tips are on in a new installation";
-    Pump();
   }
   void TearDown() override {
-    if (app_ && IsWindow(main_)) {
-      SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, 399, 0); });
-      PostMessage(main_, WM_CLOSE, 0, 0);
-      app_->Run();
-    }
-    SetCReqOpenedHook(nullptr);
-    app_.reset();
+    EndProgram();
     ProgramSettings.Flags2 = savedFlags2_;
-    JxDestroyThreadWindows();
-    SetGuiOptions(savedGuiOptions_);
   }
-  int savedGuiOptions_ = 0;
 
-  void Pump() { jxtest::PumpAsTheApplication(*app_); }
-  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
   // The draw-mode window shown over the movie's view.
   HWND ShownWindow() {
     if (!View()) return nullptr;
@@ -116,8 +92,6 @@ class ControlTipsWalk : public ::testing::Test {
     return !jxtest::PollUntil([] { return TipShown(); }, [this] { Pump(); }, time);
   }
 
-  std::unique_ptr<CBex4App> app_;
-  HWND main_ = nullptr;
   uint32_t savedFlags2_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "RunningProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -47,35 +48,19 @@ std::string Rect(LONG left, LONG top, LONG right, LONG bottom) { return Text(REC
 // below, its border at the sides.
 constexpr LONG kTop = 41, kBottom = 35, kSide = 1;
 
-class MainScreenLayout : public ::testing::TestWithParam<Screen> {
+class MainScreenLayout : public ::testing::TestWithParam<Screen>, protected walktest::RunningProgram {
  protected:
   void SetUp() override {
-    JxUsePresenter(JxPresenterKind::Null);
-    JxSetScreens({RECT{0, 0, GetParam().width, GetParam().height}});
-    // The window services set the process-wide GUI option word; it is put back after the test.
-    savedGuiOptions_ = GetGuiOptions();
-    InstallServices();
-    InstallWindowServices();
-    app_ = std::make_unique<CBex4App>();
-    app_->SetCommandLine({"-nocheck"});
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
-    ASSERT_TRUE(IsWindow(main_));
-    JxPumpMessages();
+    ASSERT_NO_FATAL_FAILURE(StartProgram("layout", RECT{0, 0, GetParam().width, GetParam().height}));
   }
   void TearDown() override {
-    if (app_ && IsWindow(main_)) {
-      // A question to keep changes is answered with its second button (No).
-      SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
-      PostMessage(main_, WM_CLOSE, 0, 0);
-      EXPECT_EQ(0, app_->Run());
-    }
-    SetCReqOpenedHook(nullptr);
-    app_.reset();
-    JxDestroyThreadWindows();
-    SetGuiOptions(savedGuiOptions_);
+    // A question to keep changes is answered with its second button (No).
+    const bool running = app_ && IsWindow(main_);
+    const int exitCode = EndProgram([] {
+      SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), kNoButton), BM_CLICK, 0, 0); });
+    });
+    if (running) EXPECT_EQ(0, exitCode);
   }
-  int savedGuiOptions_ = 0;
   static RECT WindowRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
@@ -98,8 +83,6 @@ class MainScreenLayout : public ::testing::TestWithParam<Screen> {
     JxPumpMessages();
   }
 
-  std::unique_ptr<CBex4App> app_;
-  HWND main_ = nullptr;
 };
 
 TEST_P(MainScreenLayout, TheMonitorStandsAboveTheMovieWindowsInTheFrame) {

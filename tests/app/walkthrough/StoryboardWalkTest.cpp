@@ -26,6 +26,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "RunningProgram.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -42,47 +43,19 @@
 
 namespace {
 
-class StoryboardWalk : public ::testing::Test {
+class StoryboardWalk : public ::testing::Test, protected walktest::RunningProgram {
  protected:
-  void SetUp() override {
-    JxUsePresenter(JxPresenterKind::Null);
-    JxSetScreens({RECT{0, 0, 1920, 1080}});
-    for (int button : {VK_LBUTTON, VK_RBUTTON})
-      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
-    JxDestroyThreadWindows();
-    // The window services set the process-wide GUI option word; it is put back after the test.
-    savedGuiOptions_ = GetGuiOptions();
-    InstallServices();
-    InstallWindowServices();
-    media_ = jxtest::ScratchDir("storyboard-walk");
-    app_ = std::make_unique<CBex4App>();
-    app_->SetCommandLine({"-nocheck"});
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
-    ASSERT_TRUE(IsWindow(main_));
-    Pump();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram("storyboard-walk")); }
   void TearDown() override {
-    // The question to save the changes is answered No.
-    SetCReqOpenedHook([](CReq& req) {
-      HWND no = GetDlgItem(req.GetSafeHwnd(), 399);
-      PostMessage(no, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-      PostMessage(no, WM_LBUTTONUP, 0, 0);
+    // The question to save the changes is answered No, with a click on its button.
+    EndProgram([] {
+      SetCReqOpenedHook([](CReq& req) {
+        HWND no = GetDlgItem(req.GetSafeHwnd(), kNoButton);
+        PostMessage(no, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        PostMessage(no, WM_LBUTTONUP, 0, 0);
+      });
     });
-    if (app_ && IsWindow(main_)) {
-      PostMessage(main_, WM_CLOSE, 0, 0);
-      app_->Run();
-    }
-    SetCReqOpenedHook(nullptr);
-    app_.reset();
-    JxDestroyThreadWindows();
-    SetGuiOptions(savedGuiOptions_);
   }
-  int savedGuiOptions_ = 0;
-  // The queue as the program's loop takes it, with its idle work.
-  void Pump() { jxtest::PumpAsTheApplication(*app_); }
-  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
-  ProjektInfo* Movie() { return GetActiveProjekt(); }
   SampleInfoView* Cells() { return &FirstTrack(Movie())->si_View[0]; }
   std::vector<PlayListEntry*> Objects(int32_t track) {
     std::vector<PlayListEntry*> out;
@@ -162,10 +135,6 @@ class StoryboardWalk : public ::testing::Test {
     readerfix::WriteWav(sound, music);
     for (const std::string& file : {clips[0], clips[1], picture, sound}) Drop(file);
   }
-
-  std::filesystem::path media_;
-  std::unique_ptr<CBex4App> app_;
-  HWND main_ = nullptr;
 };
 
 TEST_F(StoryboardWalk, EveryDroppedCellStaysWholeInSightAndAClickPicksTheCellUnderThePointer) {

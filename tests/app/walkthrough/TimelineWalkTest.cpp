@@ -32,6 +32,7 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "support/Deadline.h"
+#include "RunningProgram.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -48,42 +49,10 @@ namespace {
 
 constexpr UINT kTimelineButton = 34736;
 
-class TimelineWalk : public ::testing::Test {
+class TimelineWalk : public ::testing::Test, protected walktest::RunningProgram {
  protected:
-  void SetUp() override {
-    JxUsePresenter(JxPresenterKind::Null);
-    JxSetScreens({RECT{0, 0, 1920, 1080}});
-    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
-      if (GetKeyState(vk) < 0) JxInputKey(vk, false);
-    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
-      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
-    JxDestroyThreadWindows();
-    // The window services set the process-wide GUI option word; it is put back after the test.
-    savedGuiOptions_ = GetGuiOptions();
-    InstallServices();
-    InstallWindowServices();
-    media_ = jxtest::ScratchDir("timeline-walk");
-    app_ = std::make_unique<CBex4App>();
-    app_->SetCommandLine({"-nocheck"});
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
-    ASSERT_TRUE(IsWindow(main_));
-    Pump();
-  }
-  void TearDown() override {
-    if (app_ && IsWindow(main_)) {
-      // The question to keep the changes is answered No.
-      SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, kNoButton, 0); });
-      PostMessage(main_, WM_CLOSE, 0, 0);
-      app_->Run();
-    }
-    SetCReqOpenedHook(nullptr);
-    app_.reset();
-    JxDestroyThreadWindows();
-    SetGuiOptions(savedGuiOptions_);
-  }
-  int savedGuiOptions_ = 0;
-  static constexpr int kNoButton = 399;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram("timeline-walk")); }
+  void TearDown() override { EndProgram(); }
   static constexpr int32_t kRate = 48000;
   static constexpr int32_t kFrame = kRate / 25;
   // Key presses from the Edit menu's end (Storyboard mode) to Select all and Delete.
@@ -92,14 +61,6 @@ class TimelineWalk : public ::testing::Test {
   static constexpr int kPasteUp = 7;
   static constexpr int kCutUp = 9;
 
-  // The queue as the program's loop takes it (accelerators and idle work included).
-  void Pump() { jxtest::PumpAsTheApplication(*app_); }
-  void Key(int vk) {
-    JxInputKey(vk, true);
-    Pump();
-    JxInputKey(vk, false);
-    Pump();
-  }
   void Chord(int modifier, int vk) {
     JxInputKey(modifier, true);
     Pump();
@@ -107,8 +68,6 @@ class TimelineWalk : public ::testing::Test {
     JxInputKey(modifier, false);
     Pump();
   }
-  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
-  ProjektInfo* Movie() { return GetActiveProjekt(); }
   SampleInfo* Track(int32_t index) {
     int32_t i = 0;
     for (SampleInfo* track : TracksOf(Movie()))
@@ -202,10 +161,6 @@ class TimelineWalk : public ::testing::Test {
     const RECT& area = View()->GetViewRect(0);
     ClickScreen(Screen(X(0, position), area.top - 8));
   }
-
-  std::filesystem::path media_;
-  std::unique_ptr<CBex4App> app_;
-  HWND main_ = nullptr;
 };
 
 // A click picks the clip, a click on the ruler puts the play cursor at one

@@ -36,6 +36,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "RunningProgram.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -52,51 +53,16 @@
 
 namespace {
 
-class Walkthrough : public ::testing::Test {
+class Walkthrough : public ::testing::Test, protected walktest::RunningProgram {
  protected:
-  void SetUp() override {
-    JxUsePresenter(JxPresenterKind::Null);
-    JxSetScreens({RECT{0, 0, 1920, 1080}});
-    // Whatever an earlier test of this process left behind: a held key or
-    // button, scripted answers and the dialogs' logs.
-    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
-      if (GetKeyState(vk) < 0) JxInputKey(vk, false);
-    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
-      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
-    JxScriptFileDialogAnswers({});
-    JxClearFileDialogLog();
-    JxScriptMessageBoxAnswers({});
-    JxClearMessageBoxLog();
-    JxDestroyThreadWindows();
-    // The window services set the process-wide GUI option word; it is put back after the test.
-    savedGuiOptions_ = GetGuiOptions();
-    InstallServices();
-    InstallWindowServices();
-    media_ = jxtest::ScratchDir("walk");
-    app_ = std::make_unique<CBex4App>();
-    app_->SetCommandLine({"-nocheck"});
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
-    ASSERT_TRUE(IsWindow(main_));
-    Pump();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram("walk")); }
   void TearDown() override {
-    if (app_ && IsWindow(main_)) {
-      // Changes are not kept: the question to save them is answered No.
-      AnswerRequesters({kNoButton, kNoButton, kNoButton});
-      PostMessage(main_, WM_CLOSE, 0, 0);
-      app_->Run();
-    }
-    SetCReqOpenedHook(nullptr);
-    app_.reset();
+    // Changes are not kept: the question to save them is answered No.
+    EndProgram([this] { AnswerRequesters({kNoButton, kNoButton, kNoButton}); });
     JxVirtualAudio::Enable(false);
-    JxDestroyThreadWindows();
-    SetGuiOptions(savedGuiOptions_);
   }
-  int savedGuiOptions_ = 0;
   // The buttons of the skinned requesters: first, second and third choice.
   static constexpr int kYesButton = 197;
-  static constexpr int kNoButton = 399;
   // Answers the next requesters by clicking their buttons, and records their texts.
   void AnswerRequesters(std::vector<int> buttons) {
     auto queue = std::make_shared<std::vector<int>>(std::move(buttons));
@@ -116,8 +82,6 @@ class Walkthrough : public ::testing::Test {
   }
   std::vector<std::string> questions_;
 
-  // The queue as the program's loop takes it (accelerators and idle work included).
-  void Pump() { jxtest::PumpAsTheApplication(*app_); }
   void Command(UINT id) {
     SendMessage(main_, WM_COMMAND, id, 0);
     Pump();
@@ -146,12 +110,6 @@ class Walkthrough : public ::testing::Test {
   // Tab-key command of the view until the movie shows its timeline.
   void ToTimeline() {
     for (int i = 0; i < 3 && Movie()->pi_DrawMode != 0; ++i) Command(ID_VIEW_STORYBOARD_MODE);
-  }
-  void Key(int vk) {
-    JxInputKey(vk, true);
-    Pump();
-    JxInputKey(vk, false);
-    Pump();
   }
   void ChordCtrl(int vk) {
     JxInputKey(VK_CONTROL, true);
@@ -197,8 +155,6 @@ class Walkthrough : public ::testing::Test {
     EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
     return path;
   }
-  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
-  ProjektInfo* Movie() { return GetActiveProjekt(); }
   SampleInfo* Track(int32_t index) {
     int32_t i = 0;
     for (SampleInfo* track : TracksOf(Movie()))
@@ -229,10 +185,6 @@ class Walkthrough : public ::testing::Test {
     readerfix::WriteWav(path, recipe);
     return path;
   }
-
-  std::filesystem::path media_;
-  std::unique_ptr<CBex4App> app_;
-  HWND main_ = nullptr;
 };
 
 TEST_F(Walkthrough, AClipAndASoundComeInAndAreMovedTrimmedSplitAndUndone) {

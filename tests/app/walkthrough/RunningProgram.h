@@ -1,0 +1,102 @@
+// The program for the walks through its windows, headless: started as main()
+// starts it on a null presenter and one screen, its queue taken as its own
+// loop takes it, and ended through its main window's close.
+#pragma once
+
+#include "app/application/CBex4App.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/ProgramPump.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace walktest {
+
+class RunningProgram {
+ protected:
+  // The requester's button that answers No to a question to keep the changes.
+  static constexpr int kNoButton = 399;
+
+  // Starts the program on one screen. Whatever an earlier test of this
+  // process left behind goes first: a held key or button, scripted answers,
+  // the dialogs' logs and its windows. `scratch` names the folder of the
+  // test's media files (media_). Call with ASSERT_NO_FATAL_FAILURE.
+  void StartProgram(const std::string& scratch, RECT screen = RECT{0, 0, 1920, 1080}) {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxSetScreens({screen});
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+      if (GetKeyState(vk) < 0) JxInputKey(vk, false);
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+      if (GetKeyState(button) < 0) JxInputMouseButton(POINT{0, 0}, button, false);
+    JxScriptFileDialogAnswers({});
+    JxClearFileDialogLog();
+    JxScriptMessageBoxAnswers({});
+    JxClearMessageBoxLog();
+    JxDestroyThreadWindows();
+    // The window services set the process-wide GUI option word; it is put back at the end.
+    savedGuiOptions_ = GetGuiOptions();
+    InstallServices();
+    InstallWindowServices();
+    media_ = jxtest::ScratchDir(scratch);
+    app_ = std::make_unique<CBex4App>();
+    app_->SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
+    ASSERT_TRUE(IsWindow(main_));
+    Pump();
+  }
+
+  // Closes the main window and runs the program's loop to its end, with the
+  // requesters answered by `answer` (by default: No to keeping the changes);
+  // the loop's exit code, or -1 when the program was not running.
+  int EndProgram(const std::function<void()>& answer = nullptr) {
+    int exitCode = -1;
+    if (app_ && IsWindow(main_)) {
+      if (answer)
+        answer();
+      else
+        SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, kNoButton, 0); });
+      PostMessage(main_, WM_CLOSE, 0, 0);
+      exitCode = app_->Run();
+    }
+    SetCReqOpenedHook(nullptr);
+    app_.reset();
+    JxDestroyThreadWindows();
+    SetGuiOptions(savedGuiOptions_);
+    return exitCode;
+  }
+
+  // The queue as the program's loop takes it (accelerators and idle work included).
+  void Pump() { jxtest::PumpAsTheApplication(*app_); }
+  void Key(int vk) {
+    JxInputKey(vk, true);
+    Pump();
+    JxInputKey(vk, false);
+    Pump();
+  }
+  CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  ProjektInfo* Movie() { return GetActiveProjekt(); }
+
+  std::filesystem::path media_;  // the test's media files
+  std::unique_ptr<CBex4App> app_;
+  HWND main_ = nullptr;
+
+ private:
+  int savedGuiOptions_ = 0;
+};
+
+}  // namespace walktest
