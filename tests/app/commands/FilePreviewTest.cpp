@@ -127,7 +127,9 @@ TEST_F(FilePreview, WaveFormatsAndRates) {
     EXPECT_EQ(c.result, mainframe::PlayFilePreview(wave.c_str()));
     EXPECT_EQ(c.kind, IFIRecord.ifi_Type);
     EXPECT_EQ(c.result, PlaybackIsPlaying.load());
-    if (c.result) EXPECT_EQ(c.playedRate, IFIRecord.ifi_SampleRate);
+    if (c.result) {
+      EXPECT_EQ(c.playedRate, IFIRecord.ifi_SampleRate);
+    }
   }
 }
 

@@ -131,7 +131,9 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
   for (const MenuItem& item : items) {
     SCOPED_TRACE("menu " + std::to_string(item.menu) + " item " + std::to_string(item.id) + " \"" + item.text + "\"");
     const bool enabled = Item(item.id).enabled;
-    if (enabled) EXPECT_FALSE(EndsInEmptyHandler(item.id)) << "enabled, and its command does nothing";
+    if (enabled) {
+      EXPECT_FALSE(EndsInEmptyHandler(item.id)) << "enabled, and its command does nothing";
+    }
     auto it = expected.find(item.id);
     ASSERT_NE(it, expected.end()) << "a new item: say here what it does today";
     EXPECT_EQ(it->second == kWorks, enabled);
@@ -154,7 +156,9 @@ TEST_F(MainMenu, NoItemOfAnyMenuShowsEnabledForAnEmptyCommand) {
   ASSERT_GT(items.size(), 100u);
   for (const MenuItem& item : items) {
     SCOPED_TRACE("menu " + std::to_string(item.menu) + " item " + std::to_string(item.id) + " \"" + item.text + "\"");
-    if (Item(item.id).enabled) EXPECT_FALSE(EndsInEmptyHandler(item.id)) << "enabled, and its command does nothing";
+    if (Item(item.id).enabled) {
+      EXPECT_FALSE(EndsInEmptyHandler(item.id)) << "enabled, and its command does nothing";
+    }
   }
 }
 

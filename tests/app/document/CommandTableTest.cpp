@@ -91,15 +91,15 @@ TEST_F(CommandTable, UpdateRulesSetTheMenuItemsOfTheActiveMovie) {
   };
   const Case cases[] = {
       {"a movie with a range",
-       [&] { movie->pi_RangeInfo = {100, 900}; },
+       [&] { movie->pi_RangeInfo = {100, 900, 0, 0, {}}; },
        {{kOn, true}, {kOff, false}, {kMovie, true}, {kRange, true}, {kRangeWrite, true}, {kLockedRange, true},
         {kCustom, false}, {kNone, true}, {kEmpty, true}, {kSelSound, false}, {kMedia, false}}},
       {"an empty range",
-       [&] { movie->pi_RangeInfo = {400, 400}; },
+       [&] { movie->pi_RangeInfo = {400, 400, 0, 0, {}}; },
        {{kRange, false}, {kRangeWrite, false}, {kLockedRange, false}}},
       {"write protected",
        [&] {
-         movie->pi_RangeInfo = {100, 900};
+         movie->pi_RangeInfo = {100, 900, 0, 0, {}};
          movie->pi_Flags |= PF_READ_ONLY_DATA;
        },
        {{kRange, true}, {kRangeWrite, false}}},
@@ -114,7 +114,7 @@ TEST_F(CommandTable, UpdateRulesSetTheMenuItemsOfTheActiveMovie) {
       {"model rules off",
        [&] {
          InitialSettings.flags &= ~kFactorsUpdateRulesBit;
-         movie->pi_RangeInfo = {400, 400};
+         movie->pi_RangeInfo = {400, 400, 0, 0, {}};
        },
        {{kRange, true}, {kRangeWrite, true}, {kLockedRange, false}, {kSelSound, true}, {kOff, false}}},
   };
