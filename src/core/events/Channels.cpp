@@ -1,0 +1,29 @@
+// The program's one publisher of each message type.
+#include "core/events/PlayPosition.h"
+#include "core/events/PlaybackEvent.h"
+#include "core/events/ProjectChanged.h"
+#include "core/events/SelectionChanged.h"
+
+namespace events {
+
+Publisher<ProjectChanged>& OnProjectChanged() {
+  static Publisher<ProjectChanged> publisher;
+  return publisher;
+}
+
+Publisher<PlaybackEvent>& OnPlaybackEvent() {
+  static Publisher<PlaybackEvent> publisher;
+  return publisher;
+}
+
+Publisher<PlayPosition>& OnPlayPosition() {
+  static Publisher<PlayPosition> publisher;
+  return publisher;
+}
+
+Publisher<SelectionChanged>& OnSelectionChanged() {
+  static Publisher<SelectionChanged> publisher;
+  return publisher;
+}
+
+}  // namespace events

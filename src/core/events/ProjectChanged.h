@@ -1,0 +1,36 @@
+// The message that a project changed in a way its views and windows show:
+// published by the model's records and edits (and the commands on them) on
+// the UI thread, after the change; heard by the arranger's views, the
+// storyboard's movie selectors and the movie windows, which draw it again.
+// With no subscriber nothing is drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "core/events/Publisher.h"
+
+struct ProjektInfo;
+
+// What changed; `detail`, `from` and `to` are read as each kind says.
+enum class ProjectChange : int32_t {
+  Views,        // the project's views are drawn again; detail 1: with rulers and track heads
+  Windows,      // the project's windows are updated; detail: the caller's hint
+  Selectors,    // the movie selectors show the project's movies anew
+  Markers,      // the markers moved: every view draws them
+  EditCursor,   // the edit cursor moved from `from` to `to`
+  InfoText,     // the caption text of its windows; detail: the text's mode
+};
+
+struct ProjectChanged {
+  ProjektInfo* project = nullptr;
+  ProjectChange what = ProjectChange::Views;
+  int32_t detail = 0;
+  int32_t from = 0, to = 0;
+};
+
+namespace events {
+
+// Published on the UI thread.
+Publisher<ProjectChanged>& OnProjectChanged();
+
+}  // namespace events
