@@ -21,6 +21,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "audio/preview/SmartPreviewObject.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/log/PlaybackValues.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/media/AudioDevice.h"
@@ -75,9 +76,10 @@ class PlaybackTest : public MovieTest {
     frame = frame_;
     PlaybackOutputServices hooks;
     hooks.mainFrame = [] { return frame; };
-    hooks.projektEvent = [](ProjektInfo*, int32_t event) { Record().events.push_back(event); };
     hooks.isOwnProcessInForeground = [] { return Record().foreground.load(); };
     savedHooks_ = SetPlaybackOutputServices(hooks);
+    playbackEvents_ =
+        events::OnPlaybackEvent().Subscribe([](const PlaybackEvent& e) { Record().events.push_back(e.event); });
     savedSettings_ = {InitialSettings.studioBuffer, ProgramSettings.StudioBufferDirectSound,
                       ProgramSettings.PlayBufferNumber, ProgramSettings.TestBuffer1, ProgramSettings.TestBuffer2};
     JxVirtualAudio::Enable(true);
@@ -95,6 +97,7 @@ class PlaybackTest : public MovieTest {
     JxInputKey(VK_ESCAPE, false);
     JxVirtualAudio::Enable(false);
     SetPlaybackOutputServices(savedHooks_);
+    playbackEvents_.Reset();
     InitialSettings.studioBuffer = savedSettings_[0];
     ProgramSettings.StudioBufferDirectSound = savedSettings_[1];
     ProgramSettings.PlayBufferNumber = savedSettings_[2];
@@ -177,6 +180,7 @@ class PlaybackTest : public MovieTest {
 
  private:
   PlaybackOutputServices savedHooks_;
+  events::Subscription playbackEvents_;
   std::vector<int32_t> savedSettings_;
 };
 

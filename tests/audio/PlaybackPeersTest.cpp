@@ -18,6 +18,8 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/playback/VideoClock.h"
 #include "audio/preview/TransportCommands.h"
+#include "core/events/PlayPosition.h"
+#include "core/events/PlaybackEvent.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "video/cache/FrameCacheSettings.h"
@@ -28,7 +30,7 @@ namespace {
 
 struct PeerRecord {
   std::vector<std::string> calls;
-  std::vector<std::pair<int32_t, int32_t>> captureCursor, tempoCursor, chapters;
+  std::vector<std::pair<int32_t, int32_t>> captureCursor, tempoCursor, cursorMoves;
   std::vector<std::pair<int64_t, COLORREF>> viewPositions;
   int32_t meterLevels = 0, masterLevels = 0, meterRedraws = 0, fed = 0, lastMode = 0;
   bool midiPlaying = false, captureVisible = true, layoutVisible = false;
@@ -47,13 +49,11 @@ PlaybackPeerServices StandIns() {
     if (track == -1) ++Peers().masterLevels;
   };
   s.redrawMixerMeters = [](ProjektInfo*) { ++Peers().meterRedraws; };
-  s.setMixerTransportPlaying = [](bool on) { Call(on ? "transport playing" : "transport stopped"); };
   s.setMixerStripsPlaying = [](ProjektInfo*, bool on) { Call(on ? "strips playing" : "strips stopped"); };
   s.prepareMidiTracks = [](ProjektInfo*, bool device) { Call(device ? "midi tracks, device" : "midi tracks"); };
   s.startMidiClock = [] { Call("midi clock"); };
   s.stopMidiPlayback = [] { Call("midi stop"); };
   s.isMidiPlaying = [] { return Peers().midiPlaying; };
-  s.restoreEffectPreviewRange = [](ProjektInfo*) { Call("effect range"); };
   s.keepDisplayAwake = [](bool awake) { Call(awake ? "display awake" : "display idle"); };
   s.notifyCaptureDialogStopped = [] { Call("recording dialog stopped"); };
   s.drawCaptureDialogCursor = [](ProjektInfo*, int32_t drawn, int32_t position) {
@@ -64,22 +64,8 @@ PlaybackPeerServices StandIns() {
     Peers().tempoCursor.emplace_back(drawn, position);
     return true;
   };
-  s.notifyDiscMakerChapterMarks = [](ProjektInfo*, int32_t from, int32_t to) { Peers().chapters.emplace_back(from, to); };
-  s.hasDiscMakerPreview = [] { return true; };
-  s.notifyDiscMakerPreview = [](bool running) { Call(running ? "disc running" : "disc stopped"); };
   s.isDiscMakerLayoutVisible = [] { return Peers().layoutVisible; };
   s.isShuttleControl = [](HWND window) { return window == Peers().shuttle; };
-  s.viewPlaybackEvent = [](ProjektInfo*, int32_t event) { Call("view event " + std::to_string(event)); };
-  s.viewPlayPosition = [](ProjektInfo*, int64_t position, COLORREF colour) {
-    Peers().viewPositions.emplace_back(position, colour);
-  };
-  s.refreshRecorderBar = [](bool on) { Call(on ? "recorder playing" : "recorder stopped"); };
-  s.setWizardPlayButtons = [](bool on) { Call(on ? "wizard playing" : "wizard stopped"); };
-  s.notifyPlayOutTransfer = [](int32_t event) { Call("play-out " + std::to_string(event)); };
-  s.restoreTemporaryPlayMode = [](ProjektInfo*) {
-    Call("temporary play mode");
-    return false;
-  };
   return s;
 }
 
@@ -89,32 +75,38 @@ class PlaybackPeersTest : public PlaybackTest {
     PlaybackTest::SetUp();
     Peers() = PeerRecord{};
     saved_ = PlaybackPeerServiceSlot().Exchange(StandIns());
+    // What only hears of playback subscribes: the play state's events and
+    // the cursor's moves with their colour.
+    heard_ = events::OnPlaybackEvent().Subscribe([](const PlaybackEvent& e) { Call("event " + std::to_string(e.event)); });
+    moved_ = events::OnPlayPosition().Subscribe([](const PlayPosition& p) {
+      Peers().cursorMoves.emplace_back(p.drawn, p.position);
+      Peers().viewPositions.emplace_back(p.position, p.colour);
+    });
   }
   void TearDown() override {
     PlaybackTest::TearDown();
+    heard_.Reset();
+    moved_.Reset();
     PlaybackPeerServiceSlot().Exchange(saved_);
   }
   static void Clear(PlaybackPeerServices& s) { s = PlaybackPeerServices{}; }
   PlaybackPeerServices saved_;
+  events::Subscription heard_, moved_;
 };
 
-// A start tells the mixer, MIDI, capture and the disc maker in playback's
-// order (the movie's view, the recorder's bar and the wizards too), and
-// every way playback ends tells them again: the stop command,
+// A start tells the mixer, MIDI and capture in playback's order and
+// publishes the starting and playing events among them, and every way
+// playback ends tells them again and publishes the stop: the stop command,
 // the end of a play-once range and Escape. The screen saver comes back
 // each time, also when the range ended by itself.
-TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndDiscMakerInOrder) {
+TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndTheSubscribersInOrder) {
   ASSERT_TRUE(ToneMovie(48000));
   SmallBuffers(4800, 4);
   Record().foreground = true;
-  const std::vector<std::string> started = {
-      "view event 5",  "recorder playing", "transport playing", "wizard playing", "display awake",
-      "strips playing", "midi tracks, device", "view event 7", "disc running", "view event 7",
-      "disc running",   "midi clock"};
-  const std::vector<std::string> stopped = {
-      "display idle",     "recording dialog stopped", "midi stop",      "view event 6",
-      "recorder stopped", "transport stopped",        "strips stopped", "wizard stopped",
-      "temporary play mode", "effect range",          "play-out 6",     "disc stopped"};
+  const std::vector<std::string> started = {"event 5",      "display awake", "strips playing", "midi tracks, device",
+                                            "event 7",      "event 7",       "midi clock"};
+  const std::vector<std::string> stopped = {"display idle", "recording dialog stopped", "midi stop", "event 6",
+                                            "strips stopped"};
   enum class Stop { Command, RangeEnd, Escape };
   for (Stop how : {Stop::Command, Stop::RangeEnd, Stop::Escape}) {
     SCOPED_TRACE(static_cast<int>(how));
@@ -133,7 +125,7 @@ TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndDisc
     // The master's levels reached the mixer, which redrew after deliveries.
     EXPECT_GT(Peers().masterLevels, 0);
     EXPECT_GT(Peers().meterRedraws, 0);
-    // The view heard each new play position with the cursor's colour.
+    // The subscribers heard each new play position with the cursor's colour.
     ASSERT_FALSE(Peers().viewPositions.empty());
     EXPECT_EQ(GetArrangerCursorColor(), Peers().viewPositions.back().second);
     EXPECT_LE(Peers().meterRedraws, Peers().meterLevels);
@@ -166,32 +158,28 @@ TEST_F(PlaybackPeersTest, TheStripsWaitForTheViewOfAMovieThatShowsThePictureTrac
   ViewServiceSlot().Exchange(savedViews);
 }
 
-// The end of a play-once range, which the main frame passes on, reaches the
-// movie's view and the export's play-out transfer.
-TEST_F(PlaybackPeersTest, TheEndOfAPlayOnceRangeReachesTheViewAndThePlayOut) {
+// The end of a play-once range, which the main frame passes on, is published
+// and ends nothing of playback's own.
+TEST_F(PlaybackPeersTest, TheEndOfAPlayOnceRangeIsPublished) {
   ASSERT_TRUE(ToneMovie(48000));
-  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.hasDiscMakerPreview = [] { return false; }; });
   NotifyProjektEvent(movie_, PLAYBACK_EVENT_ONCE_END);
-  EXPECT_EQ((std::vector<std::string>{"view event 28", "play-out 28"}), Peers().calls);
+  EXPECT_EQ((std::vector<std::string>{"event 28"}), Peers().calls);
 }
 
-// Without a disc maker preview nothing is told of it; a start that fails
-// gives the screen saver back.
-TEST_F(PlaybackPeersTest, AFailedStartGivesTheDisplayBackAndNoDiscMakerHearsOfIt) {
-  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.hasDiscMakerPreview = [] { return false; }; });
+// A start that fails gives the screen saver back and publishes the stop
+// after the start.
+TEST_F(PlaybackPeersTest, AFailedStartGivesTheDisplayBackAndPublishesTheStop) {
   ASSERT_TRUE(ToneMovie(48000));
   movie_->pi_Size = 0;  // nothing to play
   EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
-  EXPECT_EQ((std::vector<std::string>{"view event 5", "recorder playing", "transport playing", "wizard playing",
-                                      "display awake", "display idle", "view event 6", "recorder stopped",
-                                      "transport stopped", "strips stopped", "wizard stopped", "temporary play mode",
-                                      "effect range", "play-out 6"}),
+  EXPECT_EQ((std::vector<std::string>{"event 5", "display awake", "display idle", "event 6", "strips stopped"}),
             Peers().calls);
 }
 
 // A media project's cursor moves in the recording dialog while that is
-// shown, else in the tempo dialogs; a movie's in neither. The disc maker
-// hears of every stretch the cursor crossed, one after the other.
+// shown, else in the tempo dialogs; a movie's in neither. The play
+// positions published tell of every stretch the cursor crossed, one after
+// the other.
 TEST_F(PlaybackPeersTest, AMediaProjectsCursorMovesInTheRecordingDialogElseInTheTempoDialogs) {
   ASSERT_TRUE(ToneMovie(48000));
   std::vector<int16_t> mono(48000, 1000);
@@ -225,7 +213,7 @@ TEST_F(PlaybackPeersTest, AMediaProjectsCursorMovesInTheRecordingDialogElseInThe
     Pump();
     EXPECT_EQ(c.inCapture, !Peers().captureCursor.empty());
     EXPECT_EQ(c.inTempo, !Peers().tempoCursor.empty());
-    const auto& steps = Peers().chapters;
+    const auto& steps = Peers().cursorMoves;
     ASSERT_GE(steps.size(), 3u);
     if (c.inCapture) EXPECT_EQ(steps, Peers().captureCursor);
     if (c.inTempo) EXPECT_EQ(steps, Peers().tempoCursor);

@@ -14,6 +14,7 @@
 #include "arranger/geometry/RangeEntries.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "core/events/PlayPosition.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
@@ -23,8 +24,10 @@
 
 void InstallArrangerDrawServices() {
   // The views follow playback and show its cursor.
+  static events::Subscription cursor;
+  cursor = events::OnPlayPosition().Subscribe(
+      [](const PlayPosition& moved) { DrawPlaybackCursor(moved.project, moved.drawn, moved.position); });
   PlaybackOutputServices playback = GetPlaybackOutputServices();
-  playback.drawPlayCursor = DrawPlaybackCursor;
   playback.moveRangeInfo = MoveRangeInfo;
   SetPlaybackOutputServices(playback);
   ViewServiceSlot().Update([](ViewServices& views) {

@@ -15,6 +15,8 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewObject.h"
+#include "core/events/PlayPosition.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/memory/ProgramBase.h"
@@ -224,11 +226,11 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
   // shown, else by the tempo dialogs.
   if (project->pi_Type != PROJEKT_MOVIE && !peers::DrawCaptureDialogCursor(project, drawn, position))
     peers::DrawTempoDialogCursor(project, drawn, position);
-  PlaybackDrawCursor(project, drawn, position);
-  peers::NotifyDiscMakerChapterMarks(project, drawn, position);
   unit->pu_DrawnPosition = position;
   PlaybackUpdatePositionDisplay(unit->pu_Project, position);
-  peers::ViewPlayPosition(project, position, GetArrangerCursorColor());
+  // The views draw the cursor and follow it; the disc maker hears of the
+  // chapter marks crossed.
+  events::OnPlayPosition().Publish({project, drawn, position, GetArrangerCursorColor()});
   // A new frame only; the video clock, or the looping output's timer when
   // the picture follows the sound's clock, shows the frames itself.
   if (position < 0 || IsVideoClockTimerRunning() || IsScrubbing()) return 0;
@@ -248,34 +250,22 @@ int32_t RedrawPlayCursor(PlayUnit* unit) {
 }
 
 void NotifyProjektEvent(ProjektInfo* projekt, int32_t event) {
-  PlaybackProjektEvent(projekt, event);
-  peers::ViewPlaybackEvent(projekt, event);
+  // Every listener of the program hears of it: the monitor, the mixer's
+  // transport, the views, the recorder's bar, the wizards, the play-out, the
+  // disc maker's preview, the effect previews and a temporary play mode.
+  events::OnPlaybackEvent().Publish({projekt, event});
   // The smart preview learns that playback runs, or ends its preview; the
   // frame reader's background work waits while the sound plays.
   if (event == PLAYBACK_EVENT_STARTING) {
-    peers::RefreshRecorderBar(true);
-    peers::SetMixerTransportPlaying(true);
-    peers::SetWizardPlayButtons(true);
     SetSmartPreviewPlaybackState(true);
     GetCacheThread().SetPaused(true);
   }
   if (event == PLAYBACK_EVENT_STOPPED) {
-    peers::RefreshRecorderBar(false);
-    peers::SetMixerTransportPlaying(false);
     RefreshTrackDisplaysForPlayback(projekt, false);
-    peers::SetWizardPlayButtons(false);
-    peers::RestoreTemporaryPlayMode(projekt);
     SetSmartPreviewPlaybackState(false);
-    peers::RestoreEffectPreviewRange(projekt);
-    peers::NotifyPlayOutTransfer(event);
     // Views that followed the cursor are drawn whole again.
     if (projekt && (InitialSettings.flags & kFlagsAutoScroll)) views::RedrawProjektViews(projekt, 0);
     GetCacheThread().SetPaused(false);
-  }
-  if (event == PLAYBACK_EVENT_ONCE_END) peers::NotifyPlayOutTransfer(event);
-  if (event != PLAYBACK_EVENT_STARTING && peers::HasDiscMakerPreview()) {
-    if (event == PLAYBACK_EVENT_STOPPED) TraceLog("Notify Stop\n");
-    peers::NotifyDiscMakerPreview(event != PLAYBACK_EVENT_STOPPED);
   }
   if (HWND frame = PlaybackMainFrame()) PostMessage(frame, WM_IDLE_UPDATE_COMMANDS, 0, 0);
 }

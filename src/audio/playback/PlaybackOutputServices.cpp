@@ -36,16 +36,6 @@ HWND PlaybackMainFrame() {
   return hooks.mainFrame ? hooks.mainFrame() : nullptr;
 }
 
-void PlaybackProjektEvent(ProjektInfo* projekt, int32_t event) {
-  const PlaybackOutputServices hooks = Current();
-  if (hooks.projektEvent) hooks.projektEvent(projekt, event);
-}
-
-void PlaybackDrawCursor(ProjektInfo* projekt, int32_t drawn, int32_t position) {
-  const PlaybackOutputServices hooks = Current();
-  if (hooks.drawPlayCursor) hooks.drawPlayCursor(projekt, drawn, position);
-}
-
 void PlaybackShowFrame(ProjektInfo* projekt, int32_t position) {
   const PlaybackOutputServices hooks = Current();
   if (hooks.showPlaybackFrame) hooks.showPlaybackFrame(projekt, position);

@@ -1,6 +1,5 @@
 // What playback asks of higher code: the main frame that receives the stop
-// command and the end-of-play message, the listeners of the playback events,
-// the play cursor and video frame display, the progress display of priming
+// command and the end-of-play message, the video frame display, the progress display of priming
 // and whether this program is in the foreground (only then do Escape and
 // Space stop playback). Each member is empty until its provider installs
 // it; the wrappers hold what playback does without it.
@@ -15,11 +14,6 @@ struct PlayUnit;
 
 struct PlaybackOutputServices {
   HWND (*mainFrame)() = nullptr;
-  // A playback event (PLAYBACK_EVENT_*) for the project, after playback's own
-  // handling; every listener of the program is reached through it.
-  void (*projektEvent)(ProjektInfo* projekt, int32_t event) = nullptr;
-  // Draws the play cursor of the project at `position` (-1 erases it).
-  void (*drawPlayCursor)(ProjektInfo* projekt, int32_t drawn, int32_t position) = nullptr;
   // Shows the video frame of the position.
   void (*showPlaybackFrame)(ProjektInfo* projekt, int32_t position) = nullptr;
   // The transport's position display.
@@ -37,7 +31,9 @@ struct PlaybackOutputServices {
   void (*moveRangeInfo)(ProjektInfo* projekt, int32_t mode, int32_t amount) = nullptr;
 };
 
-// Playback events.
+// Playback events (the `event` of core/events/PlaybackEvent.h, published
+// after playback's own handling; the play cursor's moves are the messages of
+// core/events/PlayPosition.h).
 constexpr int32_t PLAYBACK_EVENT_STARTING = 5;
 constexpr int32_t PLAYBACK_EVENT_STOPPED = 6;
 constexpr int32_t PLAYBACK_EVENT_PLAYING = 7;
@@ -52,8 +48,6 @@ PlaybackOutputServices SetPlaybackOutputServices(const PlaybackOutputServices& h
 const PlaybackOutputServices& GetPlaybackOutputServices();
 
 HWND PlaybackMainFrame();                        // null: nothing is posted
-void PlaybackProjektEvent(ProjektInfo* projekt, int32_t event);  // nothing
-void PlaybackDrawCursor(ProjektInfo* projekt, int32_t drawn, int32_t position);  // nothing
 void PlaybackShowFrame(ProjektInfo* projekt, int32_t position);  // nothing
 void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position);  // nothing
 void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position, uint32_t flags);

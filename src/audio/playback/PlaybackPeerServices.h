@@ -1,11 +1,14 @@
 // What playback asks of the subsystems that stand beside it: the mixer
-// window (meters, transport, strips), MIDI (its tracks, clock and output),
-// the effect, spectral and tempo previews, capture (the display kept awake,
-// the recording dialog), the tempo dialogs, the disc maker (its layout, its
-// chapter marks and its preview), the transport panel's shuttle control, the
-// movie's view, the video recorder's bar, the wizards, the export's play-out
-// and the model's temporary play mode. Each member stays empty until its provider installs it; the wrappers in
-// `peers::` hold what playback does without it.
+// window (meters and strips), MIDI (its tracks, clock and output), the
+// effect, spectral and tempo previews' feeders, capture (the display kept
+// awake, the recording dialog), the tempo dialogs, the disc maker's layout
+// and the transport panel's shuttle control. Each member stays empty until
+// its provider installs it; the wrappers in `peers::` hold what playback
+// does without it. What only hears of playback (the mixer's transport, the
+// views, the video recorder's bar, the wizards, the export's play-out, the
+// disc maker's chapter marks and preview, the effect previews' ranges, a
+// temporary play mode) subscribes to the playback events and play positions
+// instead (core/events/PlaybackEvent.h, core/events/PlayPosition.h).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +23,6 @@ struct PlaybackPeerServices {
   // Mixer window. Levels of a meter event (track -1: the master).
   void (*setMixerMeterLevels)(ProjektInfo* project, int32_t track, int32_t left, int32_t right) = nullptr;
   void (*redrawMixerMeters)(ProjektInfo* project) = nullptr;
-  void (*setMixerTransportPlaying)(bool playing) = nullptr;
   // The channel strips and the master strip switch to the play state.
   void (*setMixerStripsPlaying)(ProjektInfo* project, bool playing) = nullptr;
 
@@ -33,8 +35,6 @@ struct PlaybackPeerServices {
   // The feeder of an effect, spectral or tempo preview's play mode (13 to
   // 16, 39): fills the unit's next buffer; false when it has none.
   bool (*feedEffectPreview)(PlayUnit* unit, int32_t playMode) = nullptr;
-  // A video effect preview gives back the range it set up for itself.
-  void (*restoreEffectPreviewRange)(ProjektInfo* project) = nullptr;
 
   // Capture: the screen saver and the system's idle state while playing.
   void (*keepDisplayAwake)(bool awake) = nullptr;
@@ -46,32 +46,11 @@ struct PlaybackPeerServices {
   // position and the cursor drawn in its window (false: neither is open).
   bool (*drawTempoDialogCursor)(ProjektInfo* project, int32_t drawn, int32_t position) = nullptr;
 
-  // Disc maker.
+  // Disc maker: its layout is shown (asked on the timer thread).
   bool (*isDiscMakerLayoutVisible)() = nullptr;
-  // The chapter markers crossed between two play positions.
-  void (*notifyDiscMakerChapterMarks)(ProjektInfo* project, int32_t from, int32_t to) = nullptr;
-  // Whether its preview set a callback, and the callback (a stop also ends
-  // the preview).
-  bool (*hasDiscMakerPreview)() = nullptr;
-  void (*notifyDiscMakerPreview)(bool running) = nullptr;
 
   // Transport panel: the window is a shuttle control.
   bool (*isShuttleControl)(HWND window) = nullptr;
-
-  // The movie's view, when it listens: playback events (5 starting, 6
-  // stopped, 7 playing, 28 end of a play-once) and each new play position
-  // with the cursor's colour.
-  void (*viewPlaybackEvent)(ProjektInfo* project, int32_t event) = nullptr;
-  void (*viewPlayPosition)(ProjektInfo* project, int64_t position, COLORREF colour) = nullptr;
-  // The video recorder window's bottom bar and an open wizard's play and
-  // stop buttons follow the play state.
-  void (*refreshRecorderBar)(bool playing) = nullptr;
-  void (*setWizardPlayButtons)(bool playing) = nullptr;
-  // The export's play-out transfer hears events 6 and 28.
-  void (*notifyPlayOutTransfer)(int32_t event) = nullptr;
-  // A play mode the arrangement set up for a while is undone at the stop
-  // (its play flags back, START at the range's left bound); true when one was.
-  bool (*restoreTemporaryPlayMode)(ProjektInfo* project) = nullptr;
 };
 
 ServiceSlot<PlaybackPeerServices>& PlaybackPeerServiceSlot();
@@ -85,9 +64,6 @@ inline void SetMixerMeterLevels(ProjektInfo* project, int32_t track, int32_t lef
 }
 inline void RedrawMixerMeters(ProjektInfo* project) {
   if (auto* call = Get().redrawMixerMeters) call(project);
-}
-inline void SetMixerTransportPlaying(bool playing) {
-  if (auto* call = Get().setMixerTransportPlaying) call(playing);
 }
 inline void SetMixerStripsPlaying(ProjektInfo* project, bool playing) {
   if (auto* call = Get().setMixerStripsPlaying) call(project, playing);
@@ -111,9 +87,6 @@ inline bool FeedEffectPreview(PlayUnit* unit, int32_t playMode) {
   auto* call = Get().feedEffectPreview;
   return call ? call(unit, playMode) : false;
 }
-inline void RestoreEffectPreviewRange(ProjektInfo* project) {
-  if (auto* call = Get().restoreEffectPreviewRange) call(project);
-}
 inline void KeepDisplayAwake(bool awake) {
   if (auto* call = Get().keepDisplayAwake) call(awake);
 }
@@ -133,39 +106,9 @@ inline bool IsDiscMakerLayoutVisible() {
   auto* call = Get().isDiscMakerLayoutVisible;
   return call ? call() : false;
 }
-inline void NotifyDiscMakerChapterMarks(ProjektInfo* project, int32_t from, int32_t to) {
-  if (auto* call = Get().notifyDiscMakerChapterMarks) call(project, from, to);
-}
-inline bool HasDiscMakerPreview() {
-  auto* call = Get().hasDiscMakerPreview;
-  return call ? call() : false;
-}
-inline void NotifyDiscMakerPreview(bool running) {
-  if (auto* call = Get().notifyDiscMakerPreview) call(running);
-}
 inline bool IsShuttleControl(HWND window) {
   auto* call = Get().isShuttleControl;
   return call && window ? call(window) : false;
-}
-inline void ViewPlaybackEvent(ProjektInfo* project, int32_t event) {
-  if (auto* call = Get().viewPlaybackEvent) call(project, event);
-}
-inline void ViewPlayPosition(ProjektInfo* project, int64_t position, COLORREF colour) {
-  if (auto* call = Get().viewPlayPosition) call(project, position, colour);
-}
-inline void RefreshRecorderBar(bool playing) {
-  if (auto* call = Get().refreshRecorderBar) call(playing);
-}
-inline void SetWizardPlayButtons(bool playing) {
-  if (auto* call = Get().setWizardPlayButtons) call(playing);
-}
-inline void NotifyPlayOutTransfer(int32_t event) {
-  if (auto* call = Get().notifyPlayOutTransfer) call(event);
-}
-// False without one: no temporary play mode was set.
-inline bool RestoreTemporaryPlayMode(ProjektInfo* project) {
-  auto* call = Get().restoreTemporaryPlayMode;
-  return call ? call(project) : false;
 }
 
 }  // namespace peers

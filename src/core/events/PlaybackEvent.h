@@ -1,6 +1,6 @@
 // The message of a change of the play state: playback starting (5), stopped
-// (6), playing (7), the end of a play-once range (28) and the project
-// notification (1), as audio/playback numbers them (PLAYBACK_EVENT_*).
+// (6), playing (7) and the end of a play-once range (28), as audio/playback
+// numbers them (PLAYBACK_EVENT_*).
 // Published by audio playback on the UI thread (the playback commands, and
 // the device's and the main frame's timer messages, which reach the UI
 // thread), after playback's own handling; heard by the monitor, the mixer's

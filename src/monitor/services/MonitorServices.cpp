@@ -5,6 +5,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/preview/PreviewServices.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsServices.h"
 #include "model/insert/InsertServices.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-std::atomic<void (*)(ProjektInfo*, int32_t)> g_eventsBefore{nullptr};
 std::atomic<void (*)(ProjektInfo*, int32_t)> g_frameBefore{nullptr};
 
 HWND MonitorWindow() {
@@ -61,8 +61,9 @@ void ShowPlaybackFrame(ProjektInfo* project, int32_t position) {
   if (GetVideoMonitor()) CMonitorDisplayThread::Instance().Request(project, position);
 }
 
-void PlaybackEvent(ProjektInfo* project, int32_t event) {
-  if (auto before = g_eventsBefore.load()) before(project, event);
+// The start and stop switch the mode's own repainting; a stopped project is
+// no longer shown by the display thread.
+void FollowPlaybackEvent(ProjektInfo* project, int32_t event) {
   if (event == PLAYBACK_EVENT_STARTING) RefreshActiveVideoModeFormat();
   EnableActiveVideoModeRefresh(event);
   if (event == PLAYBACK_EVENT_STOPPED) CMonitorDisplayThread::Instance().Forget(project);
@@ -141,11 +142,10 @@ void InstallMonitorServices() {
     g_frameBefore = playback.showPlaybackFrame;
     playback.showPlaybackFrame = ShowPlaybackFrame;
   }
-  if (playback.projektEvent != PlaybackEvent) {
-    g_eventsBefore = playback.projektEvent;
-    playback.projektEvent = PlaybackEvent;
-  }
   SetPlaybackOutputServices(playback);
+  static events::Subscription playbackEvents;
+  playbackEvents = events::OnPlaybackEvent().Subscribe(
+      [](const PlaybackEvent& e) { FollowPlaybackEvent(e.project, e.event); });
 
   // The file previews the transport runs show in the monitor.
   PreviewServiceSlot().Update([](PreviewServices& s) {

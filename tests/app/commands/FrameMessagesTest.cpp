@@ -5,6 +5,7 @@
 
 #include "app/frame/commands/FrameMessages.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "model/records/ProjectStoreServices.h"
@@ -158,20 +159,16 @@ TEST_F(FrameMessages, AChangedResourceMarksItsObjectsInSightAndPlaces3DObjectsAg
 // The end of play-once that playback posts reaches the playback listeners as
 // event 28, for a movie of the open list only.
 TEST_F(FrameMessages, TheEndOfPlayOncePostedByPlaybackIsBroadcastForAnOpenMovie) {
-  static std::vector<int32_t> events;
-  events.clear();
-  const PlaybackOutputServices saved = GetPlaybackOutputServices();
-  PlaybackOutputServices hooks = saved;
-  hooks.projektEvent = [](ProjektInfo*, int32_t event) { events.push_back(event); };
-  SetPlaybackOutputServices(hooks);
+  std::vector<int32_t> heard;
+  events::Subscription listening =
+      events::OnPlaybackEvent().Subscribe([&heard](const PlaybackEvent& e) { heard.push_back(e.event); });
   int notAProject = 0;
   ::PostMessage(frame->GetSafeHwnd(), WM_PLAYBACK_ONCE_END, 0, reinterpret_cast<LPARAM>(&notAProject));
   app->Pump();
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(heard.empty());
   ::PostMessage(frame->GetSafeHwnd(), WM_PLAYBACK_ONCE_END, 0, reinterpret_cast<LPARAM>(movie));
   app->Pump();
-  EXPECT_EQ(std::vector<int32_t>{PLAYBACK_EVENT_ONCE_END}, events);
-  SetPlaybackOutputServices(saved);
+  EXPECT_EQ(std::vector<int32_t>{PLAYBACK_EVENT_ONCE_END}, heard);
 }
 
 }  // namespace
