@@ -15,6 +15,7 @@
 #include "audio/PlaybackFixture.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "model/records/MixerServices.h"
+#include "model/records/RecordAttachments.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "audio/output/AudioServices.h"
@@ -194,7 +195,8 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
 // cursor afterwards (which takes the unit's movie when given none) finds no
 // movie instead of the freed one.
 TEST_F(PlaybackTest, AMovieClosedAfterItPlayedIsNoLongerThePlayUnitsMovie) {
-  const MixerServices savedMixer = MixerServiceSlot().Update([](MixerServices& s) { s.freeProjektMixBuffers = FreeMovieMixer; });
+  const AttachmentKindTable<ProjektInfo> savedKinds = CurrentAttachmentKinds<ProjektInfo>();
+  InstallMovieMixerAttachment();
   ASSERT_TRUE(ToneMovie(9600));
   SmallBuffers(4800, 4);
   EnableWaveOutOutput();
@@ -205,7 +207,7 @@ TEST_F(PlaybackTest, AMovieClosedAfterItPlayedIsNoLongerThePlayUnitsMovie) {
   DeleteProjektAndTexts(std::exchange(movie_, nullptr));
   EXPECT_EQ(nullptr, PlayUnits[0].pu_Project);
   StopPlaybackAndSetCursor(nullptr, false);
-  MixerServiceSlot().Exchange(savedMixer);
+  ExchangeAttachmentKinds(savedKinds);
 }
 
 // A movie that records its playback keeps what wave-out played in the

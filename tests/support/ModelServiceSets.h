@@ -7,6 +7,7 @@
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/records/ViewServices.h"
@@ -19,12 +20,19 @@ struct ModelServiceSets {
   PlaybackServices playback;
   ProjectStoreServices projectFiles;
   DiscServices disc;
+  // What the subsystems hang on the records.
+  AttachmentKindTable<ProjektInfo> projektKinds;
+  AttachmentKindTable<SampleInfo> trackKinds;
+  AttachmentKindTable<PlayListEntry> objectKinds;
+  AttachmentKindTable<MarkerListEntry> markerKinds;
 };
 
 inline ModelServiceSets CurrentModelServiceSets() {
   return {ShellServiceSlot().Get(),       ViewServiceSlot().Get(),
           MixerServiceSlot().Get(),    VideoEngineServiceSlot().Get(), PlaybackServiceSlot().Get(),
-          ProjectStoreServiceSlot().Get(), DiscServiceSlot().Get()};
+          ProjectStoreServiceSlot().Get(), DiscServiceSlot().Get(),
+          CurrentAttachmentKinds<ProjektInfo>(), CurrentAttachmentKinds<SampleInfo>(),
+          CurrentAttachmentKinds<PlayListEntry>(), CurrentAttachmentKinds<MarkerListEntry>()};
 }
 
 // Installs all sets; returns the ones before.
@@ -35,5 +43,9 @@ inline ModelServiceSets ExchangeModelServiceSets(const ModelServiceSets& sets) {
           VideoEngineServiceSlot().Exchange(sets.video),
           PlaybackServiceSlot().Exchange(sets.playback),
           ProjectStoreServiceSlot().Exchange(sets.projectFiles),
-          DiscServiceSlot().Exchange(sets.disc)};
+          DiscServiceSlot().Exchange(sets.disc),
+          ExchangeAttachmentKinds(sets.projektKinds),
+          ExchangeAttachmentKinds(sets.trackKinds),
+          ExchangeAttachmentKinds(sets.objectKinds),
+          ExchangeAttachmentKinds(sets.markerKinds)};
 }

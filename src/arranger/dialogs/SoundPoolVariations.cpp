@@ -4,6 +4,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/records/MixerServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/objects/RubberBands.h"
 
 #include <cstring>
@@ -138,11 +139,16 @@ int32_t CopyObjectEffects(PlayListEntry* target, PlayListEntry* source) {
     target->ple_GraphicFlags1 = (target->ple_GraphicFlags1 & 0x7FFFDFFFu) | source->ple_GraphicFlags1;
     target->ple_GraphicFlags2 = target->ple_GraphicFlags2 | source->ple_GraphicFlags2 | 0x3000u;
   } else if ((targetKind & kAudio) && (sourceKind & kAudio) && source->ple_AudioFXChains) {
-    void* chain = mixer::CopyObjectAudioFX(source->ple_AudioFXChains, source->ple_AudioFXChainCount, kCopyEffectMode);
-    if (!chain) return 0;
-    mixer::FreeObjectAudioFX(target);
-    target->ple_AudioFXChains = chain;
-    target->ple_AudioFXChainCount = source->ple_AudioFXChainCount;
+    // The chains are copied onto a scratch object first: the target keeps
+    // its own when the mixer makes no copy.
+    const AttachmentId chains = FindAttachmentKind<PlayListEntry>(kObjectAudioEffectsAttachment);
+    PlayListEntry copied{};
+    copied.ple_SourceSample = target->ple_SourceSample;
+    copied.ple_SourceProjekt = target->ple_SourceProjekt;
+    if (!CopyAttachment(chains, source, &copied, kCopyEffectMode) || !copied.ple_AudioFXChains) return 0;
+    FreeAttachment(chains, target);
+    target->ple_AudioFXChains = copied.ple_AudioFXChains;
+    target->ple_AudioFXChainCount = copied.ple_AudioFXChainCount;
   }
   if (!CopyRubberBands(target, source, false)) return 0;
   target->ple_Flags |= PLE_CHANGED;

@@ -21,6 +21,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
+#include "model/records/RecordAttachments.h"
 #include "platform/media/WaveOut.h"
 #include "records/Projekt.h"
 #include "video/cache/FrameCacheServices.h"
@@ -92,15 +93,21 @@ void FreeMovieMixer(ProjektInfo* movie) {
     if (unit.pu_Project == movie && !(PlaybackIsPlaying.load() && &unit == &PlayUnits[0])) unit.pu_Project = nullptr;
 }
 
+void InstallMovieMixerAttachment() {
+  AttachmentKind<ProjektInfo> mixer;
+  mixer.name = kMovieMixerAttachment;
+  mixer.create = [](ProjektInfo* projekt) {
+    if (projekt->pi_Type == PROJEKT_MOVIE) InitProjectMixer(projekt);
+  };
+  mixer.free = [](ProjektInfo* projekt) {
+    if (projekt->pi_Type == PROJEKT_MOVIE) FreeMovieMixer(projekt);
+  };
+  RegisterAttachmentKind(mixer);
+}
+
 void InstallPlaybackServices() {
   InstallPlaybackDeviceServices();
-  // Every movie gets its mixer when it is made, and loses it when freed.
-  MixerServiceSlot().Update([](MixerServices& s) {
-    s.initProjektMixSettings = [](ProjektInfo* projekt) {
-      if (projekt && projekt->pi_Type == PROJEKT_MOVIE) InitProjectMixer(projekt);
-    };
-    s.freeProjektMixBuffers = FreeMovieMixer;
-  });
+  InstallMovieMixerAttachment();
   PlaybackServiceSlot().Update([](PlaybackServices& s) {
     s.shuttleMode = [] { return GetTransportShuttle().positionMode; };
     s.isPlaying = [](ProjektInfo* projekt) {

@@ -12,5 +12,9 @@ void InstallPlaybackServices();
 // What freeing a movie frees of its sound (installed for the model): its
 // mixer; and the play units that played it forget it unless it plays.
 void FreeMovieMixer(ProjektInfo* movie);
+// Each movie gets its mixer when it is made and loses it (FreeMovieMixer) when
+// freed: the movie attachment of this name (called by InstallPlaybackServices).
+inline constexpr char kMovieMixerAttachment[] = "movie mixer";
+void InstallMovieMixerAttachment();
 // The device part alone (called by InstallPlaybackServices).
 void InstallPlaybackDeviceServices();

@@ -19,6 +19,7 @@
 #include "model/records/VideoEngineServices.h"
 #include "model/records/ViewServices.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/RecordAttachments.h"
 
 namespace {
 
@@ -164,12 +165,13 @@ void FreePlayListEntry(PlayListEntry* object) {
   std::free(object->ple_InfoArtist);
   std::free(object->ple_InfoFileName);
   object->ple_InfoTitle = object->ple_InfoArtist = object->ple_InfoFileName = nullptr;
-  mixer::FreeObjectAudioFX(object);
+  // What the higher subsystems hang on the object (effect chains, engine
+  // data …) goes before the object's own members.
+  FreeAttachments(object);
   if (object->ple_EffectState) FreeTypedMemory(object->ple_EffectState, kEffectStateSize, MEMTYPE_EFFECT_STATE);
   std::free(object->ple_ExtraBlock);
   object->ple_EffectState = nullptr;
   object->ple_ExtraBlock = nullptr;
-  mixer::FreeObjectAudioEngineData(object);
   if (kind & SF_TITLE) videoengine::FreeObjectTitleData(object);
   void* media = object->ple_MediaInterface;
   object->ple_MediaInterface = nullptr;
@@ -324,14 +326,11 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   copy->ple_TempDC = nullptr;
   copy->ple_ExtraBlock = nullptr;
   copy->ple_DisplayIndex[0] = copy->ple_DisplayIndex[1] = -1;
+  // The effect chains and the engine data are the mixer's: the copy has
+  // them only when its attachment copies them.
   copy->ple_AudioFXChains = nullptr;
   copy->ple_AudioFXChainCount = 0;
-  if (object->ple_AudioFXChains) {
-    copy->ple_AudioFXChains = mixer::CopyObjectAudioFX(object->ple_AudioFXChains, object->ple_AudioFXChainCount, copyFlags);
-    if (copy->ple_AudioFXChains) copy->ple_AudioFXChainCount = object->ple_AudioFXChainCount;
-  }
   copy->ple_AudioEngineData = nullptr;
-  mixer::CopyObjectAudioEngineData(copy->ple_SourceProjekt, object->ple_AudioEngineData, &copy->ple_AudioEngineData);
   InitList(&copy->ple_RubberBandList, &copy->ple_RubberBands);
   AppendRubberBandCopies(copy, object);
   InitList(&copy->ple_AudioTrackInfo, &copy->ple_AudioTrackInfos);
@@ -359,6 +358,7 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
     copy->ple_IsAttachmentOwner = 0;
   }
   if (copy->ple_emo) InterlockedIncrement(&copy->ple_emo->emo_RefCount);
+  CopyAttachments<PlayListEntry>(object, copy, copyFlags);
 }
 
 PlayListEntry* GetFirstVisibleObject(SampleInfo* track) {

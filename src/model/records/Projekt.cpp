@@ -27,6 +27,7 @@
 #include "model/records/DiscServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/records/ViewServices.h"
@@ -208,15 +209,13 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     }
   }
 
+  CreateAttachments(projekt);
   if (projekt->pi_Type == PROJEKT_MEDIA) {
     videoengine::InitFrameAnalysisInfo(projekt);
     projekt->pi_Size = sample.sp_Length;
     if (projekt->pi_CreateFlags & PCF_VIDEO_DESCRIPTION)
       projectfiles::LoadVideoDescriptionFile(projekt);
   } else if (movie) {
-    mixer::InitProjektMixSettings(projekt);
-    mixer::InitProjektMixerWindow(projekt, -1);
-    mixer::InitMasterAudioFX(projekt);
     projekt->pi_Size = keptLength;
     sample.sp_Length = keptLength;
     SampleParams masterParams = sample;
@@ -312,10 +311,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
   bool movie = projekt->pi_Type == PROJEKT_MOVIE;
   if (media && (projekt->pi_CreateFlags & PCF_FILES) && projekt->pi_SampleInfos > 0)
     projectfiles::SaveProjekt(projekt);
-  mixer::FreeProjektMixerWindow(projekt, 1);
-  if (movie) mixer::FreeMasterAudioFX(projekt);
-  mixer::FreeProjektAudioEngineData(projekt);
-  if (movie) mixer::FreeProjektMixBuffers(projekt);
+  FreeAttachments(projekt);
   videoengine::FreeProjektVideo(projekt);
   if (projekt->pi_ExifData) videoengine::FreeExifData(projekt->pi_ExifData);
   if (projekt->pi_RiffSample) projectfiles::FreeRiffSampleInfo(projekt);

@@ -1,4 +1,5 @@
 #include "model/records/Samples.h"
+#include "model/records/RecordAttachments.h"
 
 #include <cstdio>
 #include <cstring>
@@ -187,12 +188,14 @@ SampleInfo* CreateSample(ProjektInfo* projekt, SampleParams* params, const char*
       sample->si_Channels = (flags & SF_STEREO) ? 2 : 1;
       SetSampleFormat(sample, params->sp_Bits, BytesPerSampleForBits(params->sp_Bits));
       sample->si_Length = elements;
+      CreateAttachments(sample);
       return sample;
   }
   if (!made) {
     FreeTypedMemory(sample, sizeof(SampleInfo), MEMTYPE_SI);
     return nullptr;
   }
+  CreateAttachments(sample);
   return sample;
 }
 
@@ -227,6 +230,7 @@ void DeleteSample(ProjektInfo* projekt, SampleInfo* sample) {
     FreeAllPagesForSI(sample);
   }
   FreeObjectList(&sample->si_PlayListEntryList, &sample->si_PlayListEntries);
+  FreeAttachments(sample);
   if (sample->si_TempDC) views::DeleteMemoryDC(sample->si_TempDC);
   for (auto& bitmap : sample->si_TempBitmap)
     if (bitmap) views::DeleteBitmap(bitmap);

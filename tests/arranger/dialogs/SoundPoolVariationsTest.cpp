@@ -119,6 +119,7 @@ TEST_F(SoundPoolVariationsTest, TheSameVariationOrAnotherFileChangesNothing) {
 
 #include "model/objects/RubberBands.h"
 #include "model/records/MixerServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/Objects.h"
 
 namespace viewtest {
@@ -162,11 +163,15 @@ TEST(CopyObjectEffectsTest, TheEffectsOfEachKind) {
   static int released = 0;
   static int chainCopy = 0;
   released = 0;
-  const MixerServices saved = MixerServiceSlot().Get();
-  MixerServiceSlot().Update([](MixerServices& m) {
-    m.copyObjectAudioFX = [](void*, int32_t, uint32_t mode) -> void* { return mode == 4 ? &chainCopy : nullptr; };
-    m.freeObjectAudioFX = [](PlayListEntry*) { ++released; };
-  });
+  const AttachmentKindTable<PlayListEntry> saved = CurrentAttachmentKinds<PlayListEntry>();
+  AttachmentKind<PlayListEntry> chains;
+  chains.name = kObjectAudioEffectsAttachment;
+  chains.copy = [](const PlayListEntry* from, PlayListEntry* to, uint32_t mode) {
+    to->ple_AudioFXChains = mode == 4 ? &chainCopy : nullptr;
+    to->ple_AudioFXChainCount = from->ple_AudioFXChainCount;
+  };
+  chains.free = [](PlayListEntry*) { ++released; };
+  RegisterAttachmentKind(chains);
   song.ple_SourceSample = &sound;
   loop.ple_SourceSample = &sound;
   int chain = 0;
@@ -180,7 +185,7 @@ TEST(CopyObjectEffectsTest, TheEffectsOfEachKind) {
   EXPECT_EQ(1, song.ple_RubberBands) << "the envelope comes along";
   song.ple_AudioFXChains = nullptr;
   loop.ple_AudioFXChains = nullptr;
-  MixerServiceSlot().Update([&](MixerServices& m) { m = saved; });
+  ExchangeAttachmentKinds(saved);
   for (PlayListEntry* object : {&target, &source, &song, &loop}) {
     object->ple_SourceSample = nullptr;
     FreePlayListEntry(object);
