@@ -39,7 +39,7 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/win/StringTable.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "core/text/TimeFormat.h"

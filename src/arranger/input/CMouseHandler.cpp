@@ -21,7 +21,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/insert/FileKinds.h"
 #include "model/media/ImportFileInfo.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "model/records/Lookups.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Markers.h"

@@ -15,7 +15,7 @@
 #include "arranger/geometry/RulerMouse.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"

@@ -22,7 +22,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/TimeFormat.h"
-#include "model/objects/ArrangerGestures.h"
+#include "model/objects/Scrubbing.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/media/AudioDevice.h"

@@ -20,7 +20,7 @@
 #include "core/log/Logger.h"
 #include "core/log/PlaybackValues.h"
 #include "core/memory/ProgramBase.h"
-#include "model/objects/ArrangerGestures.h"
+#include "model/objects/Scrubbing.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"

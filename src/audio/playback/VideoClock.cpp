@@ -8,7 +8,7 @@
 #include "core/log/PlaybackValues.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/TimeFormat.h"
-#include "model/objects/ArrangerGestures.h"
+#include "model/objects/Scrubbing.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/media/AudioDevice.h"

@@ -11,7 +11,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/text/TimeFormat.h"
-#include "model/objects/ArrangerGestures.h"
+#include "model/objects/Scrubbing.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"

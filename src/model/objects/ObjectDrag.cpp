@@ -8,7 +8,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/ArrangementServices.h"
-#include "model/objects/ArrangerGestures.h"
+#include "core/memory/ProgramBase.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TimeGroups.h"
@@ -365,6 +365,24 @@ void SnapDragDelta(ProjektInfo* projekt, PlayListEntry* object, int32_t* delta) 
   if (!services.snapPositionRounded) return;
   const int32_t snapped = services.snapPositionRounded(projekt, static_cast<int32_t>(sum), 0.5, 6);
   *delta = snapped - reference;
+}
+
+void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t a, int32_t b) {
+  const ObjectEditServices& services = GetObjectEditServices();
+  if (!projekt || !object || !services.drawObjectDragOutline) return;
+  if (SampleBase && SampleBase->sb_nVideoRecorderState) return;
+  int32_t style = DRAG_OUTLINE_MOVE;
+  if (DragSwitches.volume)
+    style = DRAG_OUTLINE_VOLUME;
+  else if (DragSwitches.trimStart || DragSwitches.slipStart || DragSwitches.slideSource)
+    style = DRAG_OUTLINE_TRIM_START;
+  else if (DragSwitches.trimEnd)
+    style = DRAG_OUTLINE_TRIM_END;
+  else if (DragSwitches.startFade)
+    style = DRAG_OUTLINE_START_FADE;
+  else if (DragSwitches.endFade)
+    style = DRAG_OUTLINE_END_FADE;
+  services.drawObjectDragOutline(projekt, track, object, style, a, b);
 }
 
 // ---------------------------------------------------------------- decision

@@ -64,6 +64,10 @@ constexpr int32_t DRAG_OUTLINE_START_FADE = 3;
 constexpr int32_t DRAG_OUTLINE_END_FADE = 4;
 constexpr int32_t DRAG_OUTLINE_MOVE = 5;
 
+// Draws the outline of the object in the style of the drag's switches (none
+// while the video recorder runs).
+void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t a, int32_t b);
+
 // Drag memory: the first and last track with taking-part objects (-1 when
 // none), the grabbed object's start and the grabbed position.
 struct DragMemory {

@@ -11,7 +11,7 @@
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
-#include "model/objects/ArrangerGestures.h"
+#include "model/objects/Scrubbing.h"
 #include "model/records/Undo.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"

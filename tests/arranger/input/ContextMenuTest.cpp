@@ -14,7 +14,7 @@
 #include "core/memory/EditModes.h"
 #include "model/records/Markers.h"
 #include "gui/legacy/menu/TW_Menu.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Folders.h"
 #include "platform/ui/UiTest.h"

@@ -8,7 +8,7 @@
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"

@@ -11,7 +11,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/MinList.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "model/records/Undo.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Registry.h"

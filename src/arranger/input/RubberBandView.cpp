@@ -1,4 +1,4 @@
-#include "model/objects/RubberBandView.h"
+#include "arranger/input/RubberBandView.h"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "model/objects/ObjectDrag.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/ObjectOverlaps.h"
-#include "model/objects/RubberBandView.h"
+#include "arranger/input/RubberBandView.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/ProjektFunctions.h"
@@ -36,10 +36,17 @@ ArrangerGestureState GestureState;
 
 namespace {
 
+// A fresh gesture state; a scrub keeps running across presses.
+void ResetGesture() {
+  GestureState = ArrangerGestureState{};
+  GestureState.gridLineX = -1;
+  GestureState.grabbedTrack = -1;
+  GestureState.lassoAnchorTrack = GestureState.lassoTrack = -1;
+}
+
 // Source kinds the gestures tell apart.
 constexpr uint32_t kSoundKinds = 0x3;
 constexpr uint32_t kEnvelopeSoundKinds = KIND_AUDIO;   // 0x23
-constexpr uint32_t kScrubSoundKinds = 0xB;
 constexpr uint32_t kNoPitchKinds = 0x16010;
 // The explorer folder that takes objects dropped from the arranger.
 constexpr int32_t kExplorerTrashFolder = 14;
@@ -388,10 +395,8 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
 // ---------------------------------------------------------------- state
 
 void ResetGestureState() {
-  GestureState = ArrangerGestureState{};
-  GestureState.gridLineX = -1;
-  GestureState.grabbedTrack = -1;
-  GestureState.lassoAnchorTrack = GestureState.lassoTrack = -1;
+  ResetGesture();
+  ResetScrubState();
 }
 
 // ---------------------------------------------------------------- geometry and hits
@@ -461,23 +466,6 @@ int32_t SnapDragPosition(ProjektInfo* projekt, int32_t position) {
   if (!GestureViews().snapPositionRounded) return position;
   if (GestureState.slipping) return GestureViews().snapPositionRounded(projekt, position, 0.0, 6);
   return GestureViews().snapPositionRounded(projekt, position, 0.5, 0);
-}
-
-void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t a, int32_t b) {
-  if (!projekt || !object || !GestureViews().drawObjectDragOutline) return;
-  if (SampleBase && SampleBase->sb_nVideoRecorderState) return;
-  int32_t style = DRAG_OUTLINE_MOVE;
-  if (DragSwitches.volume)
-    style = DRAG_OUTLINE_VOLUME;
-  else if (DragSwitches.trimStart || DragSwitches.slipStart || DragSwitches.slideSource)
-    style = DRAG_OUTLINE_TRIM_START;
-  else if (DragSwitches.trimEnd)
-    style = DRAG_OUTLINE_TRIM_END;
-  else if (DragSwitches.startFade)
-    style = DRAG_OUTLINE_START_FADE;
-  else if (DragSwitches.endFade)
-    style = DRAG_OUTLINE_END_FADE;
-  GestureViews().drawObjectDragOutline(projekt, track, object, style, a, b);
 }
 
 void DrawLasso(ProjektInfo* projekt) {
@@ -561,53 +549,7 @@ bool GetObjectViewPosition(ProjektInfo* projekt, PlayListEntry* object, SampleIn
   return true;
 }
 
-// ---------------------------------------------------------------- scrubbing
-
-bool IsScrubbing() { return GestureState.scrubbing; }
-
-PlayListEntry* FindFirstSoundObject(ProjektInfo* projekt) {
-  PlayListEntry* found = nullptr;
-  ForEachGestureObject(projekt, [&](SampleInfo*, int32_t, PlayListEntry* o) {
-    if (!found && (ObjectKind(o) & kScrubSoundKinds)) found = o;
-  });
-  return found;
-}
-
-bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position) {
-  ArrangerGestureState& g = GestureState;
-  if (!projekt || g.scrubbing) return false;
-  if (GestureViews().showVideoFrameAt) GestureViews().showVideoFrameAt(projekt, position);
-  g.scrubbing = true;
-  g.scrubLength = length;
-  g.scrubPosition = position;
-  projekt->pi_RangeInfo.ri_Left = position;
-  projekt->pi_RangeInfo.ri_Right = position + length;
-  if (FindFirstSoundObject(projekt)) {
-    g.savedPlaySwitches = projekt->pi_PlaySwitches;
-    projekt->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
-    if (GestureViews().startPlayback) GestureViews().startPlayback(projekt, position, position + length);
-  }
-  return true;
-}
-
-void MoveScrubPosition(ProjektInfo* projekt, int32_t position) {
-  ArrangerGestureState& g = GestureState;
-  if (!projekt || !g.scrubbing || position == g.scrubPosition) return;
-  g.scrubPosition = position;
-  projekt->pi_RangeInfo.ri_Left = position;
-  projekt->pi_RangeInfo.ri_Right = position + g.scrubLength;
-  if (GestureViews().showVideoFrameAt) GestureViews().showVideoFrameAt(projekt, position);
-}
-
-bool StopScrubbing(ProjektInfo* projekt) {
-  ArrangerGestureState& g = GestureState;
-  if (!projekt || !g.scrubbing) return false;
-  if (GestureViews().isPlaying && GestureViews().isPlaying(projekt) && GestureViews().stopPlayback) GestureViews().stopPlayback(projekt);
-  if (FindFirstSoundObject(projekt)) projekt->pi_PlaySwitches = g.savedPlaySwitches;
-  g.scrubbing = false;
-  playback::StopPlaybackAndSetCursor(projekt, true);
-  return true;
-}
+// ---------------------------------------------------------------- pitch and the explorer
 
 void ResetObjectPitch(PlayListEntry* object, bool redraw) {
   if (!object) return;
@@ -629,19 +571,12 @@ void ShowExplorerTrash() {
 // ---------------------------------------------------------------- the gesture
 
 void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool /*noBody*/) {
-  const bool scrubbing = GestureState.scrubbing;
-  const int32_t scrubLength = GestureState.scrubLength, scrubPosition = GestureState.scrubPosition;
-  const uint32_t savedSwitches = GestureState.savedPlaySwitches;
   PlayListEntry* lastNotified = GestureState.lastNotifiedObject;
   // The storyboard's handler of the last gesture goes before a new one starts.
   if (GestureState.storyboardHandler && GestureViews().releaseStoryboardMouseHandler)
     GestureViews().releaseStoryboardMouseHandler(GestureState.storyboardHandler);
-  ResetGestureState();
+  ResetGesture();
   ArrangerGestureState& g = GestureState;
-  g.scrubbing = scrubbing;
-  g.scrubLength = scrubLength;
-  g.scrubPosition = scrubPosition;
-  g.savedPlaySwitches = savedSwitches;
   g.lastNotifiedObject = lastNotified;
   if (!projekt) return;
   ResetTrackTempData(projekt);
@@ -725,7 +660,7 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     g.gridLineX = x;
     return;
   }
-  if (g.scrubbing) {
+  if (IsScrubbing()) {
     MoveScrubPosition(projekt, PixelToTime(projekt, x));
     return;
   }
@@ -797,7 +732,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     g.gridLineX = -1;
     return;
   }
-  if (g.scrubbing) {
+  if (IsScrubbing()) {
     StopScrubbing(projekt);
     return;
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "model/objects/Scrubbing.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
@@ -63,11 +64,6 @@ struct ArrangerGestureState {
   int32_t lassoAnchorTime, lassoTime;
   int32_t lassoAnchorTrack, lassoTrack;
   ProjektInfo* lassoProjekt;
-  // Scrubbing.
-  bool scrubbing;
-  int32_t scrubLength;
-  int32_t scrubPosition;
-  uint32_t savedPlaySwitches;
   // Envelope editing.
   PlayListEntry* envelopeObject;
   int32_t envelopePosition;
@@ -77,13 +73,13 @@ struct ArrangerGestureState {
   StoryboardMouseHandler* storyboardHandler;
 };
 extern ArrangerGestureState GestureState;
+// A fresh gesture state; a running scrub is forgotten as well.
 void ResetGestureState();
 
 constexpr int32_t kNarrowObjectPixels = 12;
 constexpr int32_t kCopyDragPixels = 5;
 constexpr int32_t kGridLineSlop = 5;
 constexpr int32_t kGridLinesChecked = 30;
-constexpr int32_t kScrubRangeLength = 10000;
 constexpr double kPitchDeadZone = 0.05;
 constexpr double kMaxPitch = 7.0;
 // Edit mode bits of the mouse mode.
@@ -112,7 +108,6 @@ PlayListEntry* FindObjectAt(ProjektInfo* projekt, int32_t x, int32_t y);
 PlayListEntry* FindObjectAtInTrack(ProjektInfo* projekt, int32_t x, int32_t y, SampleInfo* track);
 SampleInfo* FindTrackAtViewPoint(ProjektInfo* projekt, int32_t x, int32_t y);
 int32_t SnapDragPosition(ProjektInfo* projekt, int32_t position);
-void DrawDragFeedback(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t a, int32_t b);
 void DrawLasso(ProjektInfo* projekt);
 void SelectObjectsInLasso(ProjektInfo* projekt);
 void SelectObjectsInSpan(ProjektInfo* projekt, PlayListEntry* object, int32_t trackIndex);
@@ -122,11 +117,6 @@ void RedrawChangedTracks(ProjektInfo* projekt, uint32_t flags, int32_t cursor);
 void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second);
 bool GetObjectViewPosition(ProjektInfo* projekt, PlayListEntry* object, SampleInfo* track, int32_t* x, int32_t* yBottom);
 
-bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position);
-void MoveScrubPosition(ProjektInfo* projekt, int32_t position);
-bool StopScrubbing(ProjektInfo* projekt);
-bool IsScrubbing();
-PlayListEntry* FindFirstSoundObject(ProjektInfo* projekt);
 void ResetObjectPitch(PlayListEntry* object, bool redraw);
 bool IsClientPointOverExplorer(ProjektInfo* projekt, int32_t x, int32_t y);
 void ShowExplorerTrash();

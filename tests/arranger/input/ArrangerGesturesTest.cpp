@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "model/objects/ArrangementFixture.h"
-#include "model/objects/ArrangerGestures.h"
+#include "arranger/input/ArrangerGestures.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/ObjectDrag.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/ObjectEditServices.h"
-#include "model/objects/RubberBandView.h"
+#include "arranger/input/RubberBandView.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
