@@ -22,6 +22,20 @@
 #include "records/Projekt.h"
 #include "video/paint/ObjectPaintServices.h"
 
+int32_t ActiveViewGridLines(ProjektInfo* projekt, int32_t* xs, int32_t max) {
+  SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;
+  if (!view || !xs || max <= 0) return 0;
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  double start = 0, step = 0;
+  int32_t index = 0;
+  ComputeGridStep(nullptr, projekt, &content, 0, &start, &step, &index);
+  int32_t count = 0;
+  for (double p = start; p < content.siv_EndSample && step > 0 && count < max; p += step)
+    xs[count++] = ViewSampleToX(&content, static_cast<int32_t>(p + 0.5));
+  return count;
+}
+
 void InstallArrangerDrawServices() {
   // The views follow playback and show its cursor.
   static events::Subscription cursor;
@@ -77,25 +91,10 @@ void InstallArrangerDrawServices() {
   ObjectEditServices edits = GetObjectEditServices();
   edits.redrawVisibleTracks = RedrawVisibleTracks;
   edits.redrawChangedSelections = [](ProjektInfo* projekt) { RedrawChangedSelections(projekt); };
-  edits.redrawTrack = RedrawTrackInAllViews;
   // The drag styles are the feedback kinds.
   edits.drawObjectDragOutline = [](ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
                                    int32_t preview, int32_t offscreen) {
     ShowObjectEditInfo(projekt, track, object, style, preview != 0, offscreen != 0);
-  };
-  // The major grid lines of the active view.
-  edits.gridLines = [](ProjektInfo* projekt, int32_t* xs, int32_t max) {
-    SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;
-    if (!view || !xs || max <= 0) return 0;
-    SampleInfoView content{};
-    GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, 0, 0);
-    double start = 0, step = 0;
-    int32_t index = 0;
-    ComputeGridStep(nullptr, projekt, &content, 0, &start, &step, &index);
-    int32_t count = 0;
-    for (double p = start; p < content.siv_EndSample && step > 0 && count < max; p += step)
-      xs[count++] = ViewSampleToX(&content, static_cast<int32_t>(p + 0.5));
-    return count;
   };
   SetObjectEditServices(edits);
 }

@@ -29,6 +29,35 @@ const SampleInfoView* CellRecord(ProjektInfo* projekt) {
 
 }  // namespace
 
+int32_t ActiveViewXToSample(ProjektInfo* projekt, int32_t x) {
+  if (const SampleInfoView* cells = CellRecord(projekt)) return ViewXToSampleAnyMode(x, cells, projekt);
+  const SampleInfoView* view = ActiveView(projekt);
+  return view ? ViewXToSample(view, x) : 0;
+}
+
+int32_t ActiveViewSampleToX(ProjektInfo* projekt, int32_t position) {
+  if (const SampleInfoView* cells = CellRecord(projekt)) return SampleToViewX(position, cells, projekt);
+  const SampleInfoView* view = ActiveView(projekt);
+  return view ? ViewSampleToX(view, position) : 0;
+}
+
+bool ActiveTrackRect(ProjektInfo* projekt, int32_t trackIndex, RECT* rect) {
+  if (!projekt || !rect) return false;
+  const int32_t view = projekt->pi_ActiveView < 1 ? 0 : projekt->pi_ActiveView;
+  SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
+  if (!track || view >= kViewsPerProjekt) return false;
+  *rect = ViewRect(&track->si_View[view]);
+  return true;
+}
+
+bool ActiveVisibleTimeRange(ProjektInfo* projekt, int32_t* start, int32_t* end) {
+  const SampleInfoView* view = ActiveView(projekt);
+  if (!view) return false;
+  if (start) *start = view->siv_StartSample;
+  if (end) *end = view->siv_EndSample;
+  return true;
+}
+
 void InstallArrangerGeometryServices() {
   IsNtscCountry();
   ViewServiceSlot().Update([](ViewServices& views) {
@@ -60,32 +89,6 @@ void InstallArrangerGeometryServices() {
   });
 
   ObjectEditServices edits = GetObjectEditServices();
-  edits.viewXToSample = [](ProjektInfo* projekt, int32_t x) {
-    if (const SampleInfoView* cells = CellRecord(projekt)) return ViewXToSampleAnyMode(x, cells, projekt);
-    const SampleInfoView* view = ActiveView(projekt);
-    return view ? ViewXToSample(view, x) : 0;
-  };
-  edits.viewSampleToX = [](ProjektInfo* projekt, int32_t position) {
-    if (const SampleInfoView* cells = CellRecord(projekt)) return SampleToViewX(position, cells, projekt);
-    const SampleInfoView* view = ActiveView(projekt);
-    return view ? ViewSampleToX(view, position) : 0;
-  };
-  edits.trackIndexAtPoint = [](ProjektInfo* projekt, int32_t x, int32_t y) { return GetTrackIndexAtPoint(projekt, x, y); };
-  edits.trackRect = [](ProjektInfo* projekt, int32_t trackIndex, RECT* rect) {
-    if (!projekt || !rect) return false;
-    const int32_t view = projekt->pi_ActiveView < 1 ? 0 : projekt->pi_ActiveView;
-    SampleInfo* track = GetTrackAtIndex(projekt, trackIndex);
-    if (!track || view >= kViewsPerProjekt) return false;
-    *rect = ViewRect(&track->si_View[view]);
-    return true;
-  };
-  edits.visibleTimeRange = [](ProjektInfo* projekt, int32_t* start, int32_t* end) {
-    const SampleInfoView* view = ActiveView(projekt);
-    if (!view) return false;
-    if (start) *start = view->siv_StartSample;
-    if (end) *end = view->siv_EndSample;
-    return true;
-  };
   edits.snapPositionRounded = [](ProjektInfo* projekt, int32_t position, double rounding, int32_t flags) {
     return SnapPositionInActiveView(projekt, position, rounding, static_cast<uint32_t>(flags));
   };

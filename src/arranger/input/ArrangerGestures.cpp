@@ -1,5 +1,13 @@
 #include "arranger/input/ArrangerGestures.h"
 
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/DrawServices.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/GeometryServices.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/geometry/ZoomScroll.h"
+#include "arranger/view/ViewShellServices.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +71,10 @@ const ObjectEditServices& GestureViews() { return GetObjectEditServices(); }
 
 
 
-int32_t PixelToTime(ProjektInfo* projekt, int32_t x) { return GestureViews().viewXToSample ? GestureViews().viewXToSample(projekt, x) : x; }
-int32_t TimeToPixel(ProjektInfo* projekt, int32_t t) { return GestureViews().viewSampleToX ? GestureViews().viewSampleToX(projekt, t) : t; }
-int32_t TrackIndexAt(ProjektInfo* projekt, int32_t x, int32_t y) {
-  return GestureViews().trackIndexAtPoint ? GestureViews().trackIndexAtPoint(projekt, x, y) : -1;
-}
-bool TrackRectOf(ProjektInfo* projekt, int32_t index, RECT* rect) {
-  return GestureViews().trackRect && GestureViews().trackRect(projekt, index, rect);
-}
+int32_t PixelToTime(ProjektInfo* projekt, int32_t x) { return ActiveViewXToSample(projekt, x); }
+int32_t TimeToPixel(ProjektInfo* projekt, int32_t t) { return ActiveViewSampleToX(projekt, t); }
+int32_t TrackIndexAt(ProjektInfo* projekt, int32_t x, int32_t y) { return GetTrackIndexAtPoint(projekt, x, y); }
+bool TrackRectOf(ProjektInfo* projekt, int32_t index, RECT* rect) { return ActiveTrackRect(projekt, index, rect); }
 bool IsEmptyHandleRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 template <typename Visit>
@@ -94,9 +98,7 @@ void SelectWithGroup(ProjektInfo* projekt, PlayListEntry* object) {
   if (object->ple_GroupId) SelectObjectGroup(projekt, object->ple_GroupId);
 }
 
-void RedrawSelections(ProjektInfo* projekt) {
-  if (GestureViews().redrawChangedSelections) GestureViews().redrawChangedSelections(projekt);
-}
+void RedrawSelections(ProjektInfo* projekt) { RedrawChangedSelections(projekt); }
 
 void RunObjectCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t command) {
   if (GestureViews().objectCommand) GestureViews().objectCommand(projekt, object, command);
@@ -279,9 +281,8 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
 }
 
 bool PressOnGridLine(ProjektInfo* projekt, int32_t x) {
-  if (!GestureViews().gridLines) return false;
   int32_t xs[kGridLinesChecked];
-  const int32_t count = GestureViews().gridLines(projekt, xs, kGridLinesChecked);
+  const int32_t count = ActiveViewGridLines(projekt, xs, kGridLinesChecked);
   for (int32_t i = 0; i < count && i < kGridLinesChecked; ++i) {
     if (std::abs(xs[i] - x) <= kGridLineSlop) {
       GestureState.gridLineX = x;
@@ -521,21 +522,19 @@ void ResetTrackTempData(ProjektInfo* projekt) {
 
 void RedrawChangedTracks(ProjektInfo* projekt, uint32_t /*flags*/, int32_t cursor) {
   if (!projekt) return;
-  if (GestureViews().redrawTrack) {
-    for (SampleInfo* track : TracksOf(projekt)) {
-      if (track->si_TrackTempDataStruct.si_ObjectsChanged || track->si_TrackTempDataStruct.si_ObjectsMoved)
-        GestureViews().redrawTrack(projekt, track);
-    }
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (track->si_TrackTempDataStruct.si_ObjectsChanged || track->si_TrackTempDataStruct.si_ObjectsMoved)
+      RedrawTrackInAllViews(projekt, track);
   }
   if (cursor <= 1)
     views::DrawCursorInAllViews(projekt, projekt->pi_RangeInfo.ri_Left, projekt->pi_RangeInfo.ri_Left);
 }
 
 void RedrawTracksAtIndexes(ProjektInfo* projekt, int32_t first, int32_t second) {
-  if (!projekt || !GestureViews().redrawTrack) return;
+  if (!projekt) return;
   int32_t index = 0;
   for (SampleInfo* track : TracksOf(projekt)) {
-    if (index == first || index == second) GestureViews().redrawTrack(projekt, track);
+    if (index == first || index == second) RedrawTrackInAllViews(projekt, track);
     ++index;
   }
 }
@@ -557,7 +556,7 @@ void ResetObjectPitch(PlayListEntry* object, bool redraw) {
   object->ple_Flags |= PLE_CHANGED;
   ProjektInfo* projekt = GetProjektOfObject(object);
   if (projekt) CreateUndoProjekt(projekt);
-  if (redraw && projekt && GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
+  if (redraw && projekt) RedrawVisibleTracks(projekt);
 }
 
 bool IsClientPointOverExplorer(ProjektInfo* projekt, int32_t x, int32_t y) {
@@ -651,11 +650,11 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   ArrangerGestureState& g = GestureState;
   if (g.gridLineX >= 0) {
     int32_t start = 0, end = 0;
-    if (GestureViews().visibleTimeRange && GestureViews().visibleTimeRange(projekt, &start, &end)) {
+    if (ActiveVisibleTimeRange(projekt, &start, &end)) {
       int64_t left = static_cast<int64_t>(start) - (PixelToTime(projekt, x) - PixelToTime(projekt, g.gridLineX));
       if (left > projekt->pi_Size) left = projekt->pi_Size;
       if (left < 0) left = 0;
-      if (GestureViews().scrollViewTo) GestureViews().scrollViewTo(projekt, static_cast<int32_t>(left));
+      AlignViewLeftAt(projekt, nullptr, static_cast<int32_t>(left));
     }
     g.gridLineX = x;
     return;
@@ -710,11 +709,9 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     point->rp_Value = YToValue(projekt, g.grabbedTrack, object, y);
     object->ple_Flags |= PLE_CHANGED;
     g.envelopeUndoDue = true;
-    if (GestureViews().setStatusText) {
-      char text[40];
-      std::snprintf(text, sizeof(text), "%8ld %8ld", static_cast<long>(stored), static_cast<long>(point->rp_Value));
-      GestureViews().setStatusText(text);
-    }
+    char text[40];
+    std::snprintf(text, sizeof(text), "%8ld %8ld", static_cast<long>(stored), static_cast<long>(point->rp_Value));
+    view_shell::SetStatusText(text);
     return;
   }
   if (g.storyboardHandler && GestureViews().storyboardMouseMove &&
@@ -746,7 +743,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     undoMade = true;
   }
   if (g.envelopeArmed || g.pointDragArmed) {
-    if (g.envelopeArmed && GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
+    if (g.envelopeArmed) RedrawVisibleTracks(projekt);
     if (g.envelopeUndoDue) CreateUndoProjekt(projekt);
     g.envelopeArmed = g.pointDragArmed = g.envelopeUndoDue = false;
     g.envelopeObject = nullptr;
@@ -802,7 +799,7 @@ void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) 
     ProjektInfo* other = g.pointerProjekt;
     if (other && other != g.dragProjekt && g.dragProjekt) {
       views::RedrawProjektViews(g.dragProjekt, 1);
-      if (GestureViews().activateProjekt) GestureViews().activateProjekt(other);
+      shell::ActivateProjektWindow(other);
     }
   } else if (!(keys & MK_SHIFT)) {
     if (keys & MK_CONTROL) {
@@ -848,7 +845,7 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
   const uint32_t kind = ObjectKind(object);
   if (object->ple_ShownRubberBand != -1 && HitRubberLine(projekt, trackIndex, object, x, y)) {
     ClickRubberBand(projekt, trackIndex, object, x, y, object->ple_ShownRubberBand);
-    if (GestureViews().redrawVisibleTracks) GestureViews().redrawVisibleTracks(projekt);
+    RedrawVisibleTracks(projekt);
   } else if (PtInRectInclusive(&handles.ohr_Volume, x, y)) {
     if (IsPitchMode(object)) {
       ResetObjectPitch(object, true);

@@ -39,8 +39,8 @@
 #include "platform/ui/DropFiles.h"
 #include "platform/win/StringTable.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "arranger/draw/DrawServices.h"
 #include "arranger/input/ArrangerGestures.h"
-#include "model/objects/ObjectEditServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "core/text/TimeFormat.h"
 #include "records/PlayListEntry.h"
@@ -623,9 +623,9 @@ BOOL CBex4View::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     }
   }
   // Near a grid line of the ruler a press takes the line.
-  if (!shape && projekt && !IsStoryboardMode(projekt->pi_DrawMode) && GetObjectEditServices().gridLines) {
+  if (!shape && projekt && !IsStoryboardMode(projekt->pi_DrawMode)) {
     int32_t xs[kGridLinesChecked];
-    const int32_t count = GetObjectEditServices().gridLines(projekt, xs, kGridLinesChecked);
+    const int32_t count = ActiveViewGridLines(projekt, xs, kGridLinesChecked);
     for (int32_t i = 0; i < count && !shape; ++i)
       if (std::abs(xs[i] - point.x) <= kGridLineSlop && FindViewAtPoint(projekt, point.x, point.y, nullptr))
         shape = MAKEINTRESOURCE(1031);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/memory/MinList.h"
+#include "arranger/geometry/GeometryServices.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/RubberBands.h"
 #include "records/PlayListEntry.h"
@@ -32,15 +33,13 @@ void EnvelopePointSize(ProjektInfo* projekt, int32_t* width, int32_t* height) {
 }
 
 int32_t EnvelopeTimeToX(ProjektInfo* projekt, int64_t time) {
-  const ObjectEditServices& services = GetObjectEditServices();
-  return services.viewSampleToX ? services.viewSampleToX(projekt, static_cast<int32_t>(time)) : 0;
+  return ActiveViewSampleToX(projekt, static_cast<int32_t>(time));
 }
 
 // The visible time range of the active view; the whole object without views.
 void VisibleRange(ProjektInfo* projekt, PlayListEntry* object, int64_t* start, int64_t* end) {
   int32_t s = object->ple_StartZeit, e = object->ple_EndZeit;
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (services.visibleTimeRange) services.visibleTimeRange(projekt, &s, &e);
+  ActiveVisibleTimeRange(projekt, &s, &e);
   *start = s;
   *end = e;
 }
@@ -139,8 +138,7 @@ void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object,
 }  // namespace
 
 bool GetObjectViewArea(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object, RECT* area) {
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (!object || !area || !services.trackRect || !services.trackRect(projekt, trackIndex, area)) return false;
+  if (!object || !area || !ActiveTrackRect(projekt, trackIndex, area)) return false;
   area->left = EnvelopeTimeToX(projekt, object->ple_StartZeit);
   area->right = EnvelopeTimeToX(projekt, object->ple_EndZeit);
   return true;
@@ -166,8 +164,7 @@ int32_t YToValue(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object
 }
 
 int32_t XToSourcePosition(ProjektInfo* projekt, PlayListEntry* object, int32_t x) {
-  const ObjectEditServices& services = GetObjectEditServices();
-  const int32_t time = services.viewXToSample ? services.viewXToSample(projekt, x) : 0;
+  const int32_t time = ActiveViewXToSample(projekt, x);
   return object->ple_StartSample + time - object->ple_StartZeit;
 }
 

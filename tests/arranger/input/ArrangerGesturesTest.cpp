@@ -11,6 +11,8 @@
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/ObjectEditServices.h"
 #include "arranger/input/RubberBandView.h"
+#include "arranger/draw/DrawServices.h"
+#include "arranger/view/ViewShellServices.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -21,8 +23,8 @@
 
 namespace arranger_gestures_test {
 
-// The fake view: 10 samples a pixel, tracks 100 pixels high, handles at the
-// object's edges: fades in the top 10 pixels, edges 3 pixels wide below
+// The view: 10 samples a pixel, tracks 100 pixels high (their records in
+// the active view laid out so), handles at the object's edges: fades in the top 10 pixels, edges 3 pixels wide below
 // them, the volume handle 10 pixels right of the start, the body elsewhere.
 constexpr int32_t kSamplesPerPixel = 10;
 constexpr int32_t kTrackHeight = 100;
@@ -44,6 +46,8 @@ ViewLog* gView = nullptr;
 int32_t gSnap = 0;
 bool gAlt = false;
 ProjektInfo* gMovie = nullptr;
+// What the shell hears when a movie is made the active one.
+void (*gActivated)(ProjektInfo*) = nullptr;
 
 class ArrangerGesturesTest : public ArrangementTest {
  protected:
@@ -52,6 +56,9 @@ class ArrangerGesturesTest : public ArrangementTest {
     gView = &view_;
     ModelServiceSets model = CurrentModelServiceSets();
     model.shell.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
+    model.shell.activateProjektWindow = [](ProjektInfo* p) {
+      if (gActivated) gActivated(p);
+    };
     model.mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t) {
       factors_[object] = factor;
       gView->pitches[object] = pitch;
@@ -59,18 +66,8 @@ class ArrangerGesturesTest : public ArrangementTest {
     ExchangeModelServiceSets(model);
     InstallArrangementServices();  // envelopes follow a changed object
     ObjectEditServices s;
-    s.viewXToSample = [](ProjektInfo*, int32_t x) { return x * kSamplesPerPixel; };
-    s.viewSampleToX = [](ProjektInfo*, int32_t t) { return t / kSamplesPerPixel; };
     s.snapPositionRounded = [](ProjektInfo*, int32_t position, double, int32_t) {
       return gSnap ? (position + gSnap / 2) / gSnap * gSnap : position;
-    };
-    s.trackIndexAtPoint = [](ProjektInfo* p, int32_t, int32_t y) {
-      return y >= 0 && y < p->pi_SampleInfos * kTrackHeight ? y / kTrackHeight : -1;
-    };
-    s.trackRect = [](ProjektInfo* p, int32_t i, RECT* r) {
-      if (i < 0 || i >= p->pi_SampleInfos) return false;
-      *r = RECT{0, i * kTrackHeight, 100000, i * kTrackHeight + kTrackHeight - 1};
-      return true;
     };
     s.computeObjectHandleRects = [](ProjektInfo* p, SampleInfo*, PlayListEntry* o, ObjectHandleRects* h) {
       const int32_t top = GetTrackIndexOfObject(p, o) * kTrackHeight;
@@ -97,23 +94,28 @@ class ArrangerGesturesTest : public ArrangementTest {
       gView->playTo = to;
     };
     s.stopPlayback = [](ProjektInfo*) { gView->playing = false; };
-    s.setStatusText = [](const char* text) { gView->status = text; };
     s.drawEnvelopeLine = [](ProjektInfo*, int32_t x1, int32_t y1, int32_t, int32_t, COLORREF) {
       gView->lines.push_back({x1, y1});
     };
     savedEdit_ = SetObjectEditServices(s);
+    savedShell_ = ViewShellServiceSlot().Update([](ViewShellServices& shell) {
+      shell.setStatusText = [](const char* text) { gView->status = text; };
+    });
     ClearEditModeSwitches();
     ResetGestureState();
     gSnap = 0;
     gAlt = false;
     movie_ = NewMovie(3);
     movie_->pi_Size = 1000000;
+    LayOut(movie_);
     gMovie = movie_;
   }
   void TearDown() override {
     ClearEditModeSwitches();
     ResetGestureState();
     SetObjectEditServices(savedEdit_);
+    ViewShellServiceSlot().Update([this](ViewShellServices& shell) { shell = savedShell_; });
+    gActivated = nullptr;
     gView = nullptr;
     ArrangementTest::TearDown();
   }
@@ -132,7 +134,28 @@ class ArrangerGesturesTest : public ArrangementTest {
 
   ProjektInfo* movie_ = nullptr;
   ViewLog view_;
+  // The tracks' records in the active view: 10 samples a pixel from the
+  // movie's start, track i at 100 i .. 100 i + 99.
+  static void LayOut(ProjektInfo* movie, int32_t startSample = 0) {
+    movie->pi_ViewCount = 1;
+    movie->pi_ActiveView = 0;
+    movie->pi_VisibleStartChannels[0] = 0;
+    movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
+    int32_t index = 0;
+    for (SampleInfo* track : TracksOf(movie)) {
+      SampleInfoView& view = track->si_View[0];
+      view.siv_Left = 0;
+      view.siv_Top = index * kTrackHeight;
+      view.siv_Width = 100000;
+      view.siv_Height = kTrackHeight - 1;
+      view.siv_StartSample = startSample;
+      view.siv_EndSample = startSample + view.siv_Width * kSamplesPerPixel;
+      ++index;
+    }
+  }
+
   ObjectEditServices savedEdit_;
+  ViewShellServices savedShell_;
 };
 
 TEST_F(ArrangerGesturesTest, BodyDragMovesTheObjectAcrossTracksWithOneUndoStep) {
@@ -268,8 +291,8 @@ TEST_F(ArrangerGesturesTest, LassoSelectsObjectsOverlappingItsSpanOnItsTracks) {
   PlayListEntry* touching = Object(1, 29000, 40000);
   PlayListEntry* after = Object(1, 50000, 60000);
   PlayListEntry* otherTrack = Object(2, 10000, 20000);
-  PlayListEntry* before = Object(0, 0, 5000);  // ends before the lasso starts
-  Gesture(600, 90, {{2000, 120}, {3000, 150}});
+  PlayListEntry* before = Object(0, 0, 5000);  // ends before the lasso starts (off the view's grid lines)
+  Gesture(610, 90, {{2000, 120}, {3000, 150}});
   EXPECT_TRUE(inside->ple_Flags & PLE_SELECTED);
   EXPECT_TRUE(touching->ple_Flags & PLE_SELECTED);
   EXPECT_FALSE(after->ple_Flags & PLE_SELECTED);
@@ -349,24 +372,26 @@ TEST_F(ArrangerGesturesTest, ScrubbingPlaysARangeAtThePointer) {
 }
 
 TEST_F(ArrangerGesturesTest, APressOnAGridLineScrollsTheViewInsteadOfALasso) {
-  static int32_t scrolledTo = -1;
-  ObjectEditServices s = GetObjectEditServices();
-  s.gridLines = [](ProjektInfo*, int32_t* xs, int32_t max) {
-    if (max > 0) xs[0] = 1000;
-    return 1;
+  movie_->pi_Size = 10000000;  // room to scroll on both sides
+  LayOut(movie_, 20000);
+  // A major grid line of the view with room beside it.
+  auto lineWithRoom = [&] {
+    int32_t xs[kGridLinesChecked] = {};
+    const int32_t count = ActiveViewGridLines(movie_, xs, kGridLinesChecked);
+    for (int32_t i = 0; i + 1 < count; ++i)
+      if (xs[i] > kGridLineSlop + 1 && xs[i + 1] - xs[i] > 3 * kGridLineSlop) return xs[i];
+    return -1;
   };
-  s.visibleTimeRange = [](ProjektInfo*, int32_t* start, int32_t* end) {
-    *start = 20000;
-    *end = 120000;
-    return true;
-  };
-  s.scrollViewTo = [](ProjektInfo*, int32_t left) { scrolledTo = left; };
-  SetObjectEditServices(s);
-  Gesture(1005, 50, {{1055, 50}});
-  EXPECT_EQ(19500, scrolledTo);  // dragged 500 samples right: the view starts 500 earlier
+  const int32_t line = lineWithRoom();
+  ASSERT_GE(line, 0);
+  Gesture(line + kGridLineSlop, 50, {{line + kGridLineSlop + 50, 50}});
+  // Dragged 500 samples right: the view starts 500 earlier.
+  EXPECT_EQ(19500, GetActiveZoomView(movie_)->siv_StartSample);
   EXPECT_TRUE(view_.lassos.empty());
   EXPECT_EQ(-1, GestureState.gridLineX);
-  Gesture(1006, 50, {{1106, 50}});  // 6 pixels off the line: a lasso
+  const int32_t next = lineWithRoom();
+  ASSERT_GE(next, 0);
+  Gesture(next + kGridLineSlop + 1, 50, {{next + kGridLineSlop + 101, 50}});  // one pixel further off: a lasso
   EXPECT_FALSE(view_.lassos.empty());
 }
 
@@ -516,7 +541,7 @@ class GestureHandOffTest : public ArrangerGesturesTest {
     s.effectDialogMouseModeChanged = [](int32_t command) {
       gHandOff->calls.push_back("effect dialog " + std::to_string(command));
     };
-    s.activateProjekt = [](ProjektInfo* p) { gHandOff->calls.push_back("activate " + NameOf(p)); };
+    gActivated = [](ProjektInfo* p) { gHandOff->calls.push_back("activate " + NameOf(p)); };
     full_ = s;
     SetObjectEditServices(s);
     ModelServiceSets model = CurrentModelServiceSets();
@@ -539,7 +564,7 @@ class GestureHandOffTest : public ArrangerGesturesTest {
     s.releaseStoryboardMouseHandler = nullptr;
     s.viewClickCommand = nullptr;
     s.effectDialogMouseModeChanged = nullptr;
-    s.activateProjekt = nullptr;
+    gActivated = nullptr;
     SetObjectEditServices(s);
   }
 
@@ -554,28 +579,28 @@ TEST_F(GestureHandOffTest, AStoryboardHandlerTakesPressesAndMovesNoObjectTakes) 
   EXPECT_TRUE(log_.calls.empty());
   EXPECT_EQ(10100, object->ple_StartZeit);
 
-  // Beside it the handler takes the press and the moves: no lasso.
-  ArrangerMouseDown(movie_, 3000, 50, 0);
-  ArrangerMouseMove(movie_, 3100, 60, 0);
-  ArrangerMouseUp(movie_, 3100, 60, 0);
-  EXPECT_EQ((std::vector<std::string>{"create", "down 3000,50", "move 3100,60"}), log_.calls);
+  // Beside it (off the view's grid lines) the handler takes the press and the moves: no lasso.
+  ArrangerMouseDown(movie_, 3030, 50, 0);
+  ArrangerMouseMove(movie_, 3130, 60, 0);
+  ArrangerMouseUp(movie_, 3130, 60, 0);
+  EXPECT_EQ((std::vector<std::string>{"create", "down 3030,50", "move 3130,60"}), log_.calls);
   EXPECT_TRUE(view_.lassos.empty());
 
   // It is released when the next gesture starts; a declined press goes on as usual.
   log_.calls.clear();
   log_.handlerTakesPress = log_.handlerTakesMove = false;
-  ArrangerMouseDown(movie_, 3000, 50, 0);
-  ArrangerMouseMove(movie_, 3100, 60, 0);
-  ArrangerMouseUp(movie_, 3100, 60, 0);
+  ArrangerMouseDown(movie_, 3030, 50, 0);
+  ArrangerMouseMove(movie_, 3130, 60, 0);
+  ArrangerMouseUp(movie_, 3130, 60, 0);
   // A running lasso takes the moves before the handler is asked.
-  EXPECT_EQ((std::vector<std::string>{"release", "create", "down 3000,50"}), log_.calls);
+  EXPECT_EQ((std::vector<std::string>{"release", "create", "down 3030,50"}), log_.calls);
   EXPECT_EQ(4u, view_.lassos.size());  // drawn, erased and redrawn by the move, erased by the release
 
   // Without the views' handler the press starts the lasso.
   EmptyHandOffs();
   view_.lassos.clear();
-  ArrangerMouseDown(movie_, 3000, 50, 0);
-  ArrangerMouseUp(movie_, 3000, 50, 0);
+  ArrangerMouseDown(movie_, 3030, 50, 0);
+  ArrangerMouseUp(movie_, 3030, 50, 0);
   EXPECT_EQ(2u, view_.lassos.size());
 }
 
@@ -636,6 +661,7 @@ TEST_F(GestureHandOffTest, TheEffectDialogHearsWhenEnvelopeModeFallsBackToSingle
 TEST_F(GestureHandOffTest, ADragEndingInASecondMovieRedrawsTheFirstThenActivatesTheSecond) {
   ProjektInfo* second = NewMovie(3);
   second->pi_Size = 1000000;
+  LayOut(second);
   // Within one movie nothing is activated.
   PlayListEntry* stays = Object(2, 50000, 60000);
   Gesture(5500, 250, {{5600, 250}});

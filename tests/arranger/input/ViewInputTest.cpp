@@ -3,6 +3,7 @@
 // movie's state is checked after each gesture.
 #include "../view/ViewFixture.h"
 
+#include "arranger/draw/DrawServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/input/ViewInput.h"
@@ -469,7 +470,7 @@ TEST_F(ViewInputTest, EachMouseModeShowsItsPointerOverAnObject) {
   }
   // Over the empty second track: near a major grid line its own pointer, between lines the arrow.
   int32_t lines[4] = {};
-  ASSERT_GE(GetObjectEditServices().gridLines(movie_, lines, 4), 3);
+  ASSERT_GE(ActiveViewGridLines(movie_, lines, 4), 3);
   ASSERT_GT(lines[2] - lines[1], 14);
   JxMoveMouse(Screen(view_, lines[1] + 3, RowY(1)));
   EXPECT_EQ(::LoadCursor(nullptr, MAKEINTRESOURCE(1031)), ::GetCursor());
