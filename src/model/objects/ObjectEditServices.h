@@ -1,10 +1,10 @@
-// What the envelopes, the drag engine and the arranger gestures ask of later
-// subsystems: the views (geometry of tracks and handles, snapping, redraws,
-// drag outlines, the lasso), the video engine (cached pictures), the audio
-// effect framework (the surround effect), playback (scrubbing), the editors
-// that a gesture opens and the status bar. Each owner fills its members at
-// start-up; an empty member behaves as the program does without that part:
-// no view means no pixel to hit and nothing to redraw, no grid means no snap.
+// What the envelopes, the drag engine, scrubbing and the arranger gestures
+// ask of later subsystems: the views (handles, snapping, redraws, drag
+// outlines, the lasso), the video engine (cached pictures), the audio effect
+// framework (the surround effect), playback (scrubbing), the editors that a
+// gesture opens. Each owner fills its members at start-up; an empty member
+// behaves as the program does without that part: no view means no handle to
+// hit and nothing to redraw, no grid means no snap.
 #pragma once
 
 #include <cstdint>
@@ -47,14 +47,7 @@ enum ObjectGestureCommand : int32_t {
 };
 
 struct ObjectEditServices {
-  // Views: pixel <-> arrangement time in the active view, the track under a
-  // point (-1 outside every track), a track's rectangle, the visible time
-  // range, an object's handle rectangles and the point-size table.
-  int32_t (*viewXToSample)(ProjektInfo* projekt, int32_t x) = nullptr;
-  int32_t (*viewSampleToX)(ProjektInfo* projekt, int32_t position) = nullptr;
-  int32_t (*trackIndexAtPoint)(ProjektInfo* projekt, int32_t x, int32_t y) = nullptr;
-  bool (*trackRect)(ProjektInfo* projekt, int32_t trackIndex, RECT* rect) = nullptr;
-  bool (*visibleTimeRange)(ProjektInfo* projekt, int32_t* start, int32_t* end) = nullptr;
+  // Views: an object's handle rectangles and the point-size table.
   bool (*computeObjectHandleRects)(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object,
                                    ObjectHandleRects* rects) = nullptr;
   void (*rubberPointSize)(ProjektInfo* projekt, int32_t* width, int32_t* height) = nullptr;
@@ -64,7 +57,6 @@ struct ObjectEditServices {
   // Redraws.
   void (*redrawVisibleTracks)(ProjektInfo* projekt) = nullptr;
   void (*redrawChangedSelections)(ProjektInfo* projekt) = nullptr;
-  void (*redrawTrack)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
   void (*drawObjectDragOutline)(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
                                 int32_t a, int32_t b) = nullptr;
   // Draws (or, drawn again, removes) the lasso rectangle; false without a device context.
@@ -87,11 +79,6 @@ struct ObjectEditServices {
   // the storyboard's commands by id.
   void (*objectCommand)(ProjektInfo* projekt, PlayListEntry* object, int32_t command) = nullptr;
   void (*runViewCommand)(ProjektInfo* projekt, int32_t command) = nullptr;
-  void (*setStatusText)(const char* text) = nullptr;
-  // The x pixels of the view's grid lines from its start; their count.
-  int32_t (*gridLines)(ProjektInfo* projekt, int32_t* xs, int32_t max) = nullptr;
-  // Scrolls the active view so that it starts at the time.
-  void (*scrollViewTo)(ProjektInfo* projekt, int32_t leftTime) = nullptr;
   // Audio effect framework: the object's tempo algorithm (1 without one).
   int32_t (*objectTempoAlgorithm)(PlayListEntry* object) = nullptr;
   // Media explorer: a drop point over the explorer, and its trash folder.
@@ -112,8 +99,6 @@ struct ObjectEditServices {
   int32_t (*viewClickCommand)(ProjektInfo* projekt, PlayListEntry* object) = nullptr;
   // Effects dialog: the mouse mode changed (to the mode of the command).
   void (*effectDialogMouseModeChanged)(int32_t command) = nullptr;
-  // Shell: makes the movie the active one (its window to the front).
-  void (*activateProjekt)(ProjektInfo* projekt) = nullptr;
 };
 
 const ObjectEditServices& GetObjectEditServices();
