@@ -14,6 +14,7 @@
 
 #include "audio/PlaybackFixture.h"
 #include "audio/playback/WaveOutFeed.h"
+#include "core/events/ProjectChanged.h"
 #include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -583,8 +584,9 @@ TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnA
   const FrameCacheServices savedCache = FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
     s.playUnitState = [](ProjektInfo*) { return PlayUnits[0].pu_State.load(); };
   });
-  const ViewServices savedViews = ViewServiceSlot().Update(
-      [](ViewServices& s) { s.redrawProjektViews = [](ProjektInfo*, int32_t) { ++viewRedraws; }; });
+  events::Subscription redraws = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what == ProjectChange::Views) ++viewRedraws;
+  });
   const uint32_t savedFlags = InitialSettings.flags;
   for (uint32_t flags : {0x1u, 0x0u}) {
     SCOPED_TRACE(flags);
@@ -606,7 +608,6 @@ TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnA
   GetFrameCacheSettings().useDynamicFrameCache = savedCacheOn;
   FrameCacheServiceSlot().Exchange(savedCache);
   InitialSettings.flags = savedFlags;
-  ViewServiceSlot().Exchange(savedViews);
 }
 
 // Samples edited in the page cache reach their file before playback, the

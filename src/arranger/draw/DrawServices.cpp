@@ -15,6 +15,7 @@
 #include "arranger/geometry/ViewGeometry.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "core/events/PlayPosition.h"
+#include "core/events/ProjectChanged.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
@@ -38,6 +39,19 @@ int32_t ActiveViewGridLines(ProjektInfo* projekt, int32_t* xs, int32_t max) {
 
 void InstallArrangerDrawServices() {
   // The views follow playback and show its cursor.
+  // The views draw a project's changes: themselves, the markers, the edit
+  // cursor and the caption.
+  static events::Subscription changes;
+  changes = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    ProjektInfo* projekt = change.project;
+    switch (change.what) {
+      case ProjectChange::Views: RedrawProjektViews(projekt, change.detail); break;
+      case ProjectChange::Markers: DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0); break;
+      case ProjectChange::EditCursor: DrawCursorInAllViews(projekt, change.to, change.from); break;
+      case ProjectChange::InfoText: UpdateProjektInfoText(projekt); break;
+      default: break;
+    }
+  });
   static events::Subscription cursor;
   cursor = events::OnPlayPosition().Subscribe(
       [](const PlayPosition& moved) { DrawPlaybackCursor(moved.project, moved.drawn, moved.position); });
@@ -45,11 +59,6 @@ void InstallArrangerDrawServices() {
   playback.moveRangeInfo = MoveRangeInfo;
   SetPlaybackOutputServices(playback);
   ViewServiceSlot().Update([](ViewServices& views) {
-    views.redrawProjektViews = [](ProjektInfo* projekt, int32_t full) { RedrawProjektViews(projekt, full); };
-    views.drawMarkerInAllViews = [](ProjektInfo* projekt) { DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0); };
-    views.drawCursorInAllViews = [](ProjektInfo* projekt, int32_t oldPos, int32_t newPos) {
-      DrawCursorInAllViews(projekt, newPos, oldPos);
-    };
     views.updateObjectOverlapRanges = UpdateObjectOverlapRanges;
     views.freeDisplayCacheBlock = FreeObjectDisplayCache;
     views.deleteMemoryDC = [](void* dc) {
@@ -57,7 +66,6 @@ void InstallArrangerDrawServices() {
       DeleteDCObject(&handle);
     };
     views.deleteBitmap = [](void* bitmap) { DeleteBitmap(static_cast<HBITMAP>(bitmap)); };
-    views.updateProjektInfoText = [](ProjektInfo* projekt, int32_t) { UpdateProjektInfoText(projekt); };
     views.projektDeleted = ReleaseZoomGadgets;
     views.rulerTickSteps = [](ProjektInfo* projekt, double* main, double* sub) {
       SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;

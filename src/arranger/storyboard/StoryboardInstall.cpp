@@ -3,11 +3,11 @@
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/storyboard/StoryboardEdit.h"
+#include "core/events/ProjectChanged.h"
 #include "core/memory/MinList.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
-#include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
 
@@ -38,5 +38,8 @@ void InstallStoryboardServices() {
   insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
   SetInsertServices(insert);
   // The movie selectors follow the movies the model opens, activates and closes.
-  ViewServiceSlot().Update([](ViewServices& views) { views.updateVipSelectors = RefreshAllMovieSelectors; });
+  static events::Subscription selectors;
+  selectors = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what == ProjectChange::Selectors) RefreshAllMovieSelectors(change.project);
+  });
 }

@@ -6,6 +6,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
 #include "model/objects/ObjectEditServices.h"
+#include "core/events/ProjectChanged.h"
 #include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -121,7 +122,10 @@ void CursorReleaseTrackDC(ProjektInfo* projekt, SampleInfo* track, int view) {
 void InstallArrangerViewServices() {
   ViewServiceSlot().Update([](ViewServices& views) {
     views.viewModeFlags = GetDrawModeEntry;
-    views.updateProjektWindows = [](ProjektInfo* projekt, int32_t) { UpdateProjektWindows(projekt); };
+  });
+  static events::Subscription windows;
+  windows = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what == ProjectChange::Windows) UpdateProjektWindows(change.project);
   });
   InstallMouseHandlerServices();
   BigCursorServices cursor = GetBigCursorServices();

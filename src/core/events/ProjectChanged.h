@@ -34,3 +34,11 @@ namespace events {
 Publisher<ProjectChanged>& OnProjectChanged();
 
 }  // namespace events
+
+// Publishes the change; false when nothing subscribes.
+inline bool PublishProjectChanged(const ProjectChanged& change) {
+  events::Publisher<ProjectChanged>& publisher = events::OnProjectChanged();
+  if (!publisher.HasSubscribers()) return false;
+  publisher.Publish(change);
+  return true;
+}

@@ -1,13 +1,16 @@
-// What the model asks of the arranger's views: their geometry, redraws and
-// cursor, the view-mode table, snapping and scrolling in the active view, the
-// display caches and drawing handles the views keep in model records, and the
-// storyboard's sound partner. Without the views nothing is redrawn, a
-// position snaps to itself and nothing is scrolled.
+// What the model asks of the arranger's views: their geometry, the view-mode
+// table, snapping and scrolling in the active view, the display caches and
+// drawing handles the views keep in model records, and the storyboard's sound
+// partner. Their redraws, windows, selectors, markers, edit cursor and
+// caption follow the project's changes, which the wrappers below publish.
+// Without the views nothing is redrawn, a position snaps to itself and
+// nothing is scrolled.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "core/events/ProjectChanged.h"
 #include "core/system/ServiceSlot.h"
 
 struct PlayListEntry;
@@ -17,11 +20,6 @@ struct SampleInfo;
 struct ViewServices {
   double (*rasterLengthInSamples)(ProjektInfo* projekt, int32_t index) = nullptr;
   void (*initProjektViewGeometry)(ProjektInfo* projekt) = nullptr;
-  void (*redrawProjektViews)(ProjektInfo* projekt, int32_t full) = nullptr;
-  void (*updateProjektWindows)(ProjektInfo* projekt, int32_t hint) = nullptr;
-  void (*updateVipSelectors)(ProjektInfo* projekt) = nullptr;
-  void (*drawMarkerInAllViews)(ProjektInfo* projekt) = nullptr;
-  void (*drawCursorInAllViews)(ProjektInfo* projekt, int32_t oldPos, int32_t newPos) = nullptr;
   void (*updateObjectOverlapRanges)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
   void (*freeDisplayCacheBlock)(void* block) = nullptr;
   void (*deleteMemoryDC)(void* dc) = nullptr;
@@ -31,7 +29,6 @@ struct ViewServices {
   int32_t (*getDefaultViewMode)() = nullptr;
   double (*snapPositionInActiveView)(ProjektInfo* projekt, double position, double rounding, int32_t mode) = nullptr;
   void (*scrollActiveView)(ProjektInfo* projekt, int32_t position) = nullptr;
-  void (*updateProjektInfoText)(ProjektInfo* projekt, int32_t mode) = nullptr;
   // The window handler of the project's current draw mode takes an edit's
   // bookkeeping of views, ranges and markers; a negative answer (or no
   // handler) leaves it to the model.
@@ -66,32 +63,26 @@ inline void InitProjektViewGeometry(ProjektInfo* projekt) {
   if (auto* call = ViewServiceSlot().Get().initProjektViewGeometry) call(projekt);
 }
 
-// False when no provider is installed.
+// The views, windows, selectors, markers, edit cursor and caption text of a
+// project follow a change through the message of core/events/
+// ProjectChanged.h; these publish it. False when nothing subscribes: nothing
+// is drawn.
 inline bool RedrawProjektViews(ProjektInfo* projekt, int32_t full) {
-  auto* call = ViewServiceSlot().Get().redrawProjektViews;
-  if (!call) return false;
-  call(projekt, full);
-  return true;
+  return PublishProjectChanged({projekt, ProjectChange::Views, full});
 }
 
 inline void UpdateProjektWindows(ProjektInfo* projekt, int32_t hint) {
-  if (auto* call = ViewServiceSlot().Get().updateProjektWindows) call(projekt, hint);
+  PublishProjectChanged({projekt, ProjectChange::Windows, hint});
 }
 
-inline void UpdateVipSelectors(ProjektInfo* projekt) {
-  if (auto* call = ViewServiceSlot().Get().updateVipSelectors) call(projekt);
-}
+inline void UpdateVipSelectors(ProjektInfo* projekt) { PublishProjectChanged({projekt, ProjectChange::Selectors}); }
 
-// False when no provider is installed.
 inline bool DrawMarkerInAllViews(ProjektInfo* projekt) {
-  auto* call = ViewServiceSlot().Get().drawMarkerInAllViews;
-  if (!call) return false;
-  call(projekt);
-  return true;
+  return PublishProjectChanged({projekt, ProjectChange::Markers});
 }
 
 inline void DrawCursorInAllViews(ProjektInfo* projekt, int32_t oldPos, int32_t newPos) {
-  if (auto* call = ViewServiceSlot().Get().drawCursorInAllViews) call(projekt, oldPos, newPos);
+  PublishProjectChanged({projekt, ProjectChange::EditCursor, 0, oldPos, newPos});
 }
 
 inline void UpdateObjectOverlapRanges(ProjektInfo* projekt, SampleInfo* track) {
@@ -131,7 +122,7 @@ inline void ScrollActiveView(ProjektInfo* projekt, int32_t position) {
 }
 
 inline void UpdateProjektInfoText(ProjektInfo* projekt, int32_t mode) {
-  if (auto* call = ViewServiceSlot().Get().updateProjektInfoText) call(projekt, mode);
+  PublishProjectChanged({projekt, ProjectChange::InfoText, mode});
 }
 
 // -1 without a provider: the model keeps the edit.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/ProjectChanged.h"
 #include "model/objects/ArrangementFixture.h"
 #include "arranger/input/ArrangerGestures.h"
 #include "model/objects/EffectTable.h"
@@ -544,14 +545,15 @@ class GestureHandOffTest : public ArrangerGesturesTest {
     gActivated = [](ProjektInfo* p) { gHandOff->calls.push_back("activate " + NameOf(p)); };
     full_ = s;
     SetObjectEditServices(s);
-    ModelServiceSets model = CurrentModelServiceSets();
-    model.views.redrawProjektViews = [](ProjektInfo* p, int32_t) { gHandOff->calls.push_back("redraw " + NameOf(p)); };
-    ExchangeModelServiceSets(model);
+    redraws_ = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+      if (change.what == ProjectChange::Views) gHandOff->calls.push_back("redraw " + NameOf(change.project));
+    });
     ArrangementServices arrangement = GetArrangementServices();
     arrangement.hasStyleTransitionMark = [](PlayListEntry*) { return gHandOff->styleTransition; };
     SetArrangementServices(arrangement);
   }
   void TearDown() override {
+    redraws_.Reset();
     gHandOff = nullptr;
     ArrangerGesturesTest::TearDown();
   }
@@ -570,6 +572,7 @@ class GestureHandOffTest : public ArrangerGesturesTest {
 
   HandOffLog log_;
   ObjectEditServices full_;
+  events::Subscription redraws_;
 };
 
 TEST_F(GestureHandOffTest, AStoryboardHandlerTakesPressesAndMovesNoObjectTakes) {

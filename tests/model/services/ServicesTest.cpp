@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/ProjectChanged.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/samples/SamplePages.h"
@@ -43,8 +44,10 @@ class ServicesTest : public ModelTest {
     ModelServiceSets services;
     services.mixer.duplicateMidiProject = ServicesTestDuplicateMidi;
     services.mixer.masterVolumeChanged = ServicesTestVolume;
-    services.views.updateProjektWindows = ServicesTestWindows;
     ExchangeModelServiceSets(services);
+    windows_ = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+      if (change.what == ProjectChange::Windows) ServicesTestWindows(change.project, change.detail);
+    });
     // Pages are freed the way the installed page services made them.
     savedBase_ = SetProgramBaseServices(ProgramBaseServices{});
     ProgramBaseServices base = savedBase_;
@@ -52,10 +55,12 @@ class ServicesTest : public ModelTest {
     SetProgramBaseServices(base);
   }
   void TearDown() override {
+    windows_.Reset();
     SetProgramBaseServices(savedBase_);
     ModelTest::TearDown();
   }
   ProgramBaseServices savedBase_;
+  events::Subscription windows_;
 };
 
 TEST_F(ServicesTest, DeletedProjectsAreNotNotified) {

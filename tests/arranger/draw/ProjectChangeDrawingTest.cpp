@@ -1,0 +1,67 @@
+// The views draw what the model changes: an edit publishes the project's
+// change, and the views, which subscribe when the arranger's drawing is
+// installed, draw it again; the pixels of the view show the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/DrawFixture.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "core/events/ProjectChanged.h"
+#include "model/records/Markers.h"
+#include "model/records/ObjectPosition.h"
+
+namespace {
+
+// A model call changes the movie, and the view shows the change without being
+// asked: a chapter marker moved (the views draw their markers), an object
+// moved left (the views are drawn again). The change is published with its
+// kind.
+TEST_F(DrawTest, AModelEditIsPublishedAndTheViewDrawsIt) {
+  enum class Edit { MoveMarker, MoveObject };
+  const struct {
+    const char* name;
+    Edit edit;
+    ProjectChange published;
+  } cases[] = {
+      {"a chapter marker moves", Edit::MoveMarker, ProjectChange::Markers},
+      {"an object moves left", Edit::MoveObject, ProjectChange::Views},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = ShownMovie(2);
+    SampleInfo* wave = WaveSource(200000);
+    ASSERT_NE(nullptr, wave);
+    PlayListEntry* object = AddObject(Track(movie, 0), 200000, 300000, wave);
+    CursorPosition at{110250, nullptr};
+    MarkerListEntry* chapter = NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr);
+    ASSERT_NE(nullptr, chapter);
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    QImage before = Pixels();
+    const COLORREF red = RGB(255, 0, 0);
+    const COLORREF frame = ArrangerColour(AC_BORDER);
+    ASSERT_EQ(red, At(before, XOf(movie, 110250), TopOf(0) - 25));
+    ASSERT_EQ(frame, At(before, XOf(movie, 200000), TopOf(0) + 20));
+    ASSERT_NE(frame, At(before, XOf(movie, 150000), TopOf(0) + 20));
+
+    std::vector<ProjectChange> heard;
+    events::Subscription listening = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+      if (change.project == movie) heard.push_back(change.what);
+    });
+    if (c.edit == Edit::MoveMarker) MoveCursorEntry(movie, chapter, 330750, -1, 0, nullptr);
+    if (c.edit == Edit::MoveObject) MoveObjectBy(movie, -50000, 0, object, EOP_REDRAW);
+    EXPECT_GE(std::count(heard.begin(), heard.end(), c.published), 1);
+
+    const QImage after = Pixels();
+    if (c.edit == Edit::MoveMarker) {
+      EXPECT_EQ(red, At(after, XOf(movie, 330750), TopOf(0) - 25)) << "the chapter marker's staff, moved";
+    } else {
+      EXPECT_EQ(150000, object->ple_StartZeit);
+      EXPECT_EQ(frame, At(after, XOf(movie, 150000), TopOf(0) + 20)) << "the object's left edge, moved";
+    }
+  }
+}
+
+}  // namespace
