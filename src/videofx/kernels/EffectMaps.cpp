@@ -272,7 +272,20 @@ bool RemapImage(const IplImage* source, IplImage* destination, const CIplEffectM
   const cv::Mat from = IplImageMat(source);
   cv::Mat to = IplImageMat(destination);
   if (from.data == to.data) return false;
-  cv::remap(from, to, maps.MapX(), maps.MapY(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+  // The edge pixels interpolate with themselves (a transparent border would
+  // leave the last row and column out); a position outside the picture, such
+  // as (−1, −1), gives no source pixel and keeps the destination's.
+  cv::Mat moved;
+  cv::remap(from, moved, maps.MapX(), maps.MapY(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  const float right = static_cast<float>(maps.Width() - 1), bottom = static_cast<float>(maps.Height() - 1);
+  for (int32_t y = 0; y < maps.Height(); ++y) {
+    const float* mx = maps.MapX().ptr<float>(y);
+    const float* my = maps.MapY().ptr<float>(y);
+    const BYTE* in = moved.ptr<BYTE>(y);
+    BYTE* out = to.ptr<BYTE>(y);
+    for (int32_t x = 0; x < maps.Width(); ++x)
+      if (mx[x] >= 0.f && mx[x] <= right && my[x] >= 0.f && my[x] <= bottom) std::memcpy(out + 3 * x, in + 3 * x, 3);
+  }
   return true;
 }
 
