@@ -235,8 +235,11 @@ struct WorkBuffer {
   }
 };
 
+// One work buffer per render thread: the copy a caller gets back stays
+// valid until that thread's next call, whatever other threads deinterlace
+// meanwhile.
 WorkBuffer& Work() {
-  static WorkBuffer buffer;
+  thread_local WorkBuffer buffer;
   return buffer;
 }
 

@@ -90,15 +90,16 @@ namespace videofx {
 // and one of 0xF0; bit 0 picks the field), while the frame caches are
 // bypassed or the engine flags hold 0x10000000, and unless `skip` or the
 // recorder shows TV or VCR, the picture is deinterlaced into the program's
-// work buffer (its header, then pixels at the source's address modulo 16)
-// and that header returned; it stays valid until the next call. Null when
+// work buffer of the calling thread (its header, then pixels at the
+// source's address modulo 16) and that header returned; it stays valid until
+// the thread's next call. One picture is deinterlaced at a time. Null when
 // nothing was done. `secondField` sets the order bits; `restore` is the
 // caller's YUY2 restore switch, which the deinterlacer does not need.
 BITMAPINFOHEADER* DeinterlaceObjectFrame(ProjektInfo* movie, PlayListEntry* object, BITMAPINFOHEADER* header,
                                          BYTE* source, int32_t skip, bool secondField, bool restore);
 // The recorder's answer whether it shows TV or VCR; none: never.
 void SetRecorderTvOrVcrModeQuery(bool (*query)());
-// The program's deinterlacer and the lock its work buffer is used under.
+// The program's deinterlacer and the lock it is used under.
 CDeInterlacer& ProgramDeInterlacer();
 std::mutex& DeInterlacerLock();
 

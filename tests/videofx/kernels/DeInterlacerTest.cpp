@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
@@ -266,6 +268,37 @@ TEST(DeinterlaceObjectFrame, AnObjectThatAsksForItGetsAnAlignedCopyInTheWorkBuff
   header.biSizeImage = static_cast<DWORD>(size / 2);
   EXPECT_EQ(nullptr, videofx::DeinterlaceObjectFrame(nullptr, &object, &header, source.data, 0, true, false));
   EXPECT_EQ(nullptr, videofx::DeinterlaceObjectFrame(nullptr, nullptr, &header, source.data, 0, true, false));
+}
+
+TEST(DeinterlaceObjectFrame, RenderThreadsAtOnceEachGetTheirOwnPictureBack) {
+  jxtest::ScopedValue<uint32_t> flags(InitialSettings.veFlags, 0x10000000u);
+  const Format f{32, 12, 24, false};
+  BITMAPINFOHEADER header = HeaderOf(f);
+  const size_t size = StrideOf(f) * f.height;
+  constexpr int kThreads = 4, kRounds = 40;
+  std::vector<std::vector<BYTE>> inputs, expected;
+  for (int t = 0; t < kThreads; ++t) {
+    inputs.push_back(Pattern(size, 500 + t));
+    expected.push_back(Expected(f, inputs.back(), DEINTERLACE_FIELD_1 | DEINTERLACE_ORDER_SECOND,
+                                std::vector<BYTE>(size, 0)));
+  }
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      PlayListEntry object{};
+      object.ple_DeinterlaceFlags = 0x11;
+      BITMAPINFOHEADER own = header;
+      std::vector<BYTE> source = inputs[t];
+      for (int round = 0; round < kRounds; ++round) {
+        BITMAPINFOHEADER* result =
+            videofx::DeinterlaceObjectFrame(nullptr, &object, &own, source.data(), 0, true, false);
+        const BYTE* pixels = result ? reinterpret_cast<const BYTE*>(result) + 40 : nullptr;
+        if (!pixels || !std::equal(pixels, pixels + size, expected[t].begin())) ++mismatches[t];
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(std::vector<int>(kThreads, 0), mismatches);
 }
 
 }  // namespace
