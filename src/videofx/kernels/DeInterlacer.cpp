@@ -283,7 +283,10 @@ BITMAPINFOHEADER* DeinterlaceObjectFrame(ProjektInfo* movie, PlayListEntry* obje
   BITMAPINFOHEADER* result = nullptr;
   {
     std::lock_guard<std::mutex> hold(DeInterlacerLock());
-    const uintptr_t alignment = reinterpret_cast<uintptr_t>(source) % 16;
+    // Pixels that are not even 4-byte aligned would leave the header before
+    // them misaligned: those go to a 16-byte boundary (and the plain kernel).
+    uintptr_t alignment = reinterpret_cast<uintptr_t>(source) % 16;
+    if (alignment % 4 != 0) alignment = 0;
     const uint64_t wanted = imageBytes + alignment + 56;
     WorkBuffer& work = Work();
     if (!work.block || static_cast<uint64_t>(work.size) < wanted) {

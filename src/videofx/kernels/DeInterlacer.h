@@ -91,7 +91,8 @@ namespace videofx {
 // bypassed or the engine flags hold 0x10000000, and unless `skip` or the
 // recorder shows TV or VCR, the picture is deinterlaced into the program's
 // work buffer of the calling thread (its header, then pixels at the
-// source's address modulo 16) and that header returned; it stays valid until
+// source's address modulo 16 when the source is 4-byte aligned, else on a
+// 16-byte boundary) and that header returned; it stays valid until
 // the thread's next call. One picture is deinterlaced at a time. Null when
 // nothing was done. `secondField` sets the order bits; `restore` is the
 // caller's YUY2 restore switch, which the deinterlacer does not need.

@@ -249,7 +249,9 @@ TEST(DeinterlaceObjectFrame, AnObjectThatAsksForItGetsAnAlignedCopyInTheWorkBuff
       }
       ASSERT_NE(nullptr, result) << c.what;
       const BYTE* pixels = reinterpret_cast<const BYTE*>(result) + 40;
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(source.data) % 16, reinterpret_cast<uintptr_t>(pixels) % 16) << c.what;
+      // The source's alignment, unless that would misalign the header.
+      EXPECT_EQ(offset % 4 ? 0 : reinterpret_cast<uintptr_t>(source.data) % 16, reinterpret_cast<uintptr_t>(pixels) % 16)
+          << c.what;
       EXPECT_EQ(16, result->biWidth);
       const auto expected = Expected(f, input, c.mode, std::vector<BYTE>(size, 0));
       EXPECT_EQ(expected, std::vector<BYTE>(pixels, pixels + size)) << c.what << " offset " << offset;
