@@ -134,6 +134,26 @@ void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   ::LineTo(dc, x2, y2);
 }
 
+// The waveform value of every stride-th frame from `from` to `stop` of the
+// elements at `data` (frame `from` first): the channel shown, or of two the
+// one further from zero, as the element reads give it.
+template <typename T, typename See>
+void ForSampledFrames(const T* data, int64_t from, int64_t stop, int64_t stride, int32_t channels, bool rightChannel,
+                      double scale, See& see) {
+  auto value = [&](const T* at) { return static_cast<float>(*at) * scale; };
+  for (int64_t f = from; f < stop; f += stride) {
+    const T* frame = data + (f - from) * channels;
+    if (channels == 1) {
+      see(value(frame));
+    } else if (rightChannel) {
+      see(value(frame + 1));
+    } else {
+      const double l = value(frame), r = value(frame + 1);
+      see(std::fabs(l) >= std::fabs(r) ? l : r);
+    }
+  }
+}
+
 int32_t TrackOrdinal(ProjektInfo* projekt, SampleInfo* track, int32_t view) {
   if (!projekt || !track || view < 0 || view >= kViewsPerProjekt) return -1;
   if (track->si_View[view].siv_Height <= 0) return -1;
@@ -411,6 +431,7 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
     MovePointer(pointer, static_cast<int32_t>(frame * channels + channel));
     return ReadVPointerSampleAsFloat(pointer) * (sample->si_BytesPerElement == 4 ? 8388607.0 * fit : 1.0);
   };
+  const double elementScale = sample->si_BytesPerElement == 4 ? 8388607.0 * fit : 1.0;
   auto valueAt = [&](int64_t frame) {
     if (channels == 1) return readAt(frame, 0);
     if (rightChannel) return readAt(frame, 1);
@@ -430,11 +451,38 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
       const int64_t stride = std::max<int64_t>(1, count / (level == kDrawFast ? 4 : 64));
       double low = 0, high = 0;
       bool first = true;
-      for (int64_t f = a; f < a + count; f += stride) {
-        const double v = valueAt(f);
+      auto see = [&](double v) {
         if (first || v < low) low = v;
         if (first || v > high) high = v;
         first = false;
+      };
+      // The sampled frames a block at a time, read in place; frames outside
+      // the sample, or split between blocks, one by one.
+      const int64_t last = a + count;
+      int64_t f = a;
+      while (f < last) {
+        if (f < 0 || f >= frames) {
+          see(valueAt(f));
+          f += stride;
+          continue;
+        }
+        const int64_t through = std::min(last, frames);
+        const int32_t run = VPointerBlockAt(pointer, static_cast<int32_t>(f * channels),
+                                            static_cast<int32_t>((through - f) * channels));
+        const int64_t whole = run / channels;  // whole frames in place
+        if (whole <= 0) {
+          see(valueAt(f));
+          f += stride;
+          continue;
+        }
+        const int64_t stop = f + whole;
+        switch (pointer->vp_Width) {
+          case 1: ForSampledFrames(VPointerData<int8_t>(pointer), f, stop, stride, channels, rightChannel, elementScale, see); break;
+          case 2: ForSampledFrames(VPointerData<int16_t>(pointer), f, stop, stride, channels, rightChannel, elementScale, see); break;
+          case 4: ForSampledFrames(VPointerData<float>(pointer), f, stop, stride, channels, rightChannel, elementScale, see); break;
+          default: see(valueAt(f)); f += stride; continue;
+        }
+        f += (stop - f + stride - 1) / stride * stride;
       }
       const int32_t x = area->siv_Left + c, top = yOf(high), bottom = yOf(low) + 1;
       if (!fill) {

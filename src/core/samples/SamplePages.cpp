@@ -844,6 +844,28 @@ int32_t MovePointer(VPointer* pointer, int32_t address) {
   return 1;
 }
 
+int32_t VPointerBlockAt(VPointer* pointer, int32_t address, int32_t wanted) {
+  if (!pointer || !pointer->vp_Sample || address < 0 || int64_t{address} >= pointer->vp_Sample->si_Length) return 0;
+  BlockEntry* block = pointer->vp_Block;
+  const auto at = static_cast<uint32_t>(address);
+  if (!block || at < block->be_Start || at >= block->be_End || (!IsRamBlock(block) && !FindPageEntryOfBlock(block))) {
+    if (!MovePointer(pointer, address)) return 0;
+    block = pointer->vp_Block;
+  }
+  const int32_t width = pointer->vp_Width;
+  const int64_t byteOffset = int64_t{at - block->be_Start} * width;
+  const int64_t bytes = std::min<int64_t>(int64_t{std::max(wanted, 1)} * width, block->be_Length - byteOffset);
+  if (!IsRamBlock(block)) {
+    PageEntry* page = block->be_Page;
+    if (byteOffset < page->pe_ValidStart || byteOffset + bytes > page->pe_ValidEnd)
+      FillPageRange(page, pointer->vp_Sample, block, static_cast<int32_t>(byteOffset),
+                    static_cast<int32_t>(byteOffset + bytes));
+    pointer->vp_PageEnd = pointer->vp_PageStart + page->pe_ValidEnd;
+  }
+  pointer->vp_Current = pointer->vp_PageStart + byteOffset;
+  return static_cast<int32_t>(bytes / width);
+}
+
 void FreeVPointer(VPointer* pointer, const char* file, long line) {
   if (!pointer) return;
   if ((pointer->vp_Mode & VP_OVERVIEW) && pointer->vp_Block) BuildOverviewPage(pointer);

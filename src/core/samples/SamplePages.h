@@ -176,6 +176,14 @@ inline void VPointerSkip(VPointer* pointer, int32_t count) {
   if (pointer->vp_Current >= pointer->vp_PageEnd) NextPage(pointer);
 }
 
+// Block access: moves the pointer to `address` and makes the elements from
+// there to `address + wanted` that lie in the same block readable in place at
+// VPointerData; returns how many are (at least 1 for an address inside the
+// sample, 0 outside it). A disk page reads only what it lacks of them, so a
+// loop that reads spread elements of a range asks once per block instead of
+// once per element.
+int32_t VPointerBlockAt(VPointer* pointer, int32_t address, int32_t wanted);
+
 // Element access: each call advances by the width and steps to the next page
 // at the page end.
 inline void VPointerAdvance(VPointer* pointer) {

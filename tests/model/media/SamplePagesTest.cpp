@@ -443,6 +443,38 @@ TEST_F(SampleWindowTest, RunsStepOverWholeBlocks) {
   FreeVPointer(pointer, __FILE__, __LINE__);
 }
 
+TEST_F(SampleWindowTest, BlockAccessGivesTheElementsInPlaceUpToTheBlockEnd) {
+  std::vector<int16_t> values;
+  SampleInfo* track = MakeRampTrack(6, &values);
+  ASSERT_NE(track, nullptr);
+  VPointer* pointer = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_NE(pointer, nullptr);
+  struct Case {
+    int32_t address, wanted, given;
+  };
+  // Far and near landings, backwards inside a window, past a window's end,
+  // a range that the block end cuts, the last element, outside the sample.
+  const Case cases[] = {
+      {3 * 16384 + 100, 50, 50},   {3 * 16384 + 40, 10, 10},     {3 * 16384 + 9000, 2000, 2000},
+      {16384 - 10, 100, 10},       {0, 16384, 16384},            {5 * 16384 + 16383, 5, 1},
+      {2 * 16384 + 7, 0, 1},       {6 * 16384, 1, 0},            {-1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const int32_t given = VPointerBlockAt(pointer, c.address, c.wanted);
+    ASSERT_EQ(given, c.given);
+    if (given == 0) continue;
+    EXPECT_EQ(VPointerAddress(pointer), c.address);
+    const int16_t* data = VPointerData<int16_t>(pointer);
+    for (int32_t i = 0; i < given; ++i) ASSERT_EQ(data[i], values[size_t(c.address + i)]) << i;
+  }
+  // An element read after a block access goes on from where it stands.
+  ASSERT_EQ(VPointerBlockAt(pointer, 4 * 16384 + 16380, 4), 4);
+  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(ReadVPointerSampleAsShort(pointer), values[size_t(4 * 16384 + 16380 + i)]);
+  EXPECT_EQ(pointer->vp_Errors, 0);
+  FreeVPointer(pointer, __FILE__, __LINE__);
+}
+
 TEST_F(SamplePagesTest, BlocksAreFoundAfterTheSampleShrinksAndGrows) {
   ProjektInfo* projekt = MakeMediaProjekt(1, 40 * 16384, 16, SF_MEMORY);
   ASSERT_NE(projekt, nullptr);
