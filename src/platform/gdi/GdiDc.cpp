@@ -243,25 +243,21 @@ void BrushRow(const BrushObject& brush, const DcObject& dc, int x, int y, int n,
 
 bool FillDeviceRect(DcObject& dc, Target& t, QRect r, const BrushObject& brush, int rop2) {
   if (!t.Ok() || r.isEmpty() || brush.style == BS_NULL) return false;
-  QRegion area = t.clip.intersected(r.translated(t.offset));
-  if (area.isEmpty()) return true;
-  t.MarkWritten();
-  bool solid = brush.style == BS_SOLID;
+  const QRect moved = r.translated(t.offset);
+  const bool solid = brush.style == BS_SOLID;
   std::vector<uint32_t> row;
   std::vector<uint8_t> keep;
-  for (const QRect& c : area) {
-    int n = c.width();
-    row.resize(static_cast<size_t>(n));
-    keep.resize(static_cast<size_t>(n));
-    if (solid) {
+  auto fill = [&](const QRect& c) {
+    const int n = c.width();
+    if (solid && rop2 == R2_COPYPEN) {
       uint32_t px = BrushSolidPixel(brush, dc);
       if (t.mono) px = MonoOf(px);
-      if (rop2 == R2_COPYPEN) {
-        px |= t.alphaOr;
-        for (int y = c.top(); y <= c.bottom(); ++y) std::fill_n(t.view.Row(y) + c.left(), n, px);
-        continue;
-      }
+      px |= t.alphaOr;
+      for (int y = c.top(); y <= c.bottom(); ++y) std::fill_n(t.view.Row(y) + c.left(), n, px);
+      return;
     }
+    row.resize(static_cast<size_t>(n));
+    keep.resize(static_cast<size_t>(n));
     for (int y = c.top(); y <= c.bottom(); ++y) {
       BrushRow(brush, dc, c.left() - t.offset.x(), y - t.offset.y(), n, row.data(), keep.data());
       uint32_t* d = t.view.Row(y) + c.left();
@@ -272,7 +268,19 @@ bool FillDeviceRect(DcObject& dc, Target& t, QRect r, const BrushObject& brush, 
         d[i] = (t.mono ? MonoOf(v) : v) | t.alphaOr;
       }
     }
+  };
+  // A clip of one rectangle (the usual case) needs no region arithmetic.
+  if (t.clip.rectCount() == 1) {
+    const QRect c = moved & t.clip.boundingRect();
+    if (c.isEmpty()) return true;
+    t.MarkWritten();
+    fill(c);
+    return true;
   }
+  QRegion area = t.clip.intersected(moved);
+  if (area.isEmpty()) return true;
+  t.MarkWritten();
+  for (const QRect& c : area) fill(c);
   return true;
 }
 
