@@ -109,13 +109,14 @@ void MakeStockObjects(Table& t) {
 }
 
 Table& Ready() {
-  Table& t = TheTable();
-  static std::once_flag once;
-  std::call_once(once, [&] {
+  // Made once, on first use, by whichever thread comes first.
+  static Table& ready = [] () -> Table& {
+    Table& t = TheTable();
     std::lock_guard<std::mutex> g(t.lock);
     MakeStockObjects(t);
-  });
-  return t;
+    return t;
+  }();
+  return ready;
 }
 
 }  // namespace objtable
