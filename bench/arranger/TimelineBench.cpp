@@ -3,7 +3,8 @@
 // view: the complete drawing of every track with every object drawn anew,
 // the fast pass after a zoom step, the redraw after a scroll step (only the
 // objects cut at the left edge are drawn anew), and the redraw that copies
-// every object from its cached picture. The anchor does the least any
+// every object from its cached picture, and the redraw after an edit of one
+// object. The anchor does the least any
 // drawing of the same area must do with Qt directly: fill each track and
 // each object rectangle and copy one picture per object (QPainter fillRect
 // and drawImage into the same 1920 x 560 RGB32 image).
@@ -132,10 +133,10 @@ struct BenchMovie {
       t->si_View[0].siv_EndSample = end;
     }
   }
-  void DrawAll(int32_t level) {
+  void DrawAll(int32_t level, uint32_t flags = 0) {
     bool first = true;
     for (SampleInfo* t : TracksOf(movie)) {
-      DrawOneCompleteView(dc, movie, t, &t->si_View[0], first, 0, level);
+      DrawOneCompleteView(dc, movie, t, &t->si_View[0], first, flags, level);
       first = false;
     }
   }
@@ -218,6 +219,27 @@ void BM_RedrawFromCaches(benchmark::State& state) {
   ReportObjects(state, before);
 }
 BENCHMARK(BM_RedrawFromCaches)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The redraw after an edit of one object (its selection toggled), as the
+// redraws after edits do it: every track asked, the changed area drawn and
+// copied onto the window.
+void BM_RedrawAfterOneObjectEdit(benchmark::State& state) {
+  BenchMovie& m = Movie();
+  m.SetSpan(0, m.span / static_cast<int32_t>(state.range(0)));
+  m.DrawAll(kDrawNormal);
+  PlayListEntry* edited = FirstObject(*TracksOf(m.movie).begin());
+  for (int i = 0; i < 3; ++i) edited = NextObject(edited);
+  const DrawCounters before = GetDrawCounters();
+  for (auto _ : state) {
+    edited->ple_Flags ^= PLE_SELECTED;
+    m.DrawAll(kDrawNormal, DRAWVIEW_COPY_CHANGED_ONLY);
+  }
+  ReportObjects(state, before);
+  state.counters["copied px/iter"] = benchmark::Counter(
+      static_cast<double>(GetDrawCounters().pixelsCopied - before.pixelsCopied), benchmark::Counter::kAvgIterations);
+  edited->ple_Flags &= ~PLE_SELECTED;
+}
+BENCHMARK(BM_RedrawAfterOneObjectEdit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Anchor: the same visible rectangles filled and one picture per visible
 // object copied, with Qt directly.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/Markers.h"
@@ -12,11 +15,13 @@
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomBars.h"
+#include "arranger/draw/ArrangerColours.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
+#include "model/services/Traversal.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -215,8 +220,12 @@ void PutObjectPicture(HDC trackDc, const SampleInfoView& placed, const SampleInf
 
 }  // namespace
 
-void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
-                              ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level) {
+namespace {
+
+// The objects of one track into its picture; with `within`, only those whose
+// pictures meet that rectangle of the track picture.
+void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
+                        ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level, const RECT* within) {
   if (!view || !trackDc || !area || !projekt || !track || area->siv_Height <= 0) return;
   UpdateObjectOverlapRanges(projekt, track);
   SampleInfoView content{};
@@ -238,6 +247,11 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
     own.siv_Left = own.siv_Top = 0;
     own.siv_Origin = SIV_ORIGIN_OBJECT;
     own.siv_ViewIndex = ViewIndexOfRecord(track, view);
+    if (within) {
+      const RECT box{placed.siv_Left, placed.siv_Top, placed.siv_Left + own.siv_Width, placed.siv_Top + own.siv_Height};
+      RECT meet{};
+      if (!::IntersectRect(&meet, &box, within)) continue;
+    }
     int32_t objectLevel = level;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
@@ -248,7 +262,9 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
       const int32_t result = DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel);
       StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0);
       PutObjectPicture(trackDc, placed, own, objectDc, cells);
-      ReleaseObjectDC(object, bitmap, old, keepPictures);
+      // A fast picture is provisional: drawn anew next time, never copied
+      // from the cache, so it is not kept.
+      ReleaseObjectDC(object, bitmap, old, keepPictures && objectLevel != kDrawFast);
       ++g_Counters.objectsRendered;
     } else {
       const RECT rect{0, 0, own.siv_Width, own.siv_Height};
@@ -260,6 +276,167 @@ void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackD
     }
   }
 }
+
+}  // namespace
+
+void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
+                              ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level) {
+  DrawObjectsOfTrack(viewDc, view, trackDc, area, projekt, track, flags, level, nullptr);
+}
+
+// ---------------------------------------------------------------- changed areas
+
+namespace {
+
+// What the picture of a track in view 0 shows as drawn last: everything
+// but the objects as one signature, and the place of each object in sight.
+struct DrawnObject {
+  const PlayListEntry* object;
+  RECT placed;  // track picture coordinates
+};
+struct DrawnTrack {
+  HBITMAP picture = nullptr;
+  uint64_t signature = 0;
+  std::vector<DrawnObject> objects;
+};
+
+std::mutex g_DrawnLock;
+std::unordered_map<const SampleInfo*, DrawnTrack> g_Drawn;
+constexpr size_t kDrawnTracksKept = 512;  // beyond it the records start anew (they only save work)
+
+struct Signature {
+  uint64_t value = 1469598103934665603ull;
+  template <typename T>
+  void Add(const T& field) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&field);
+    for (size_t i = 0; i < sizeof field; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+  }
+};
+
+// Everything besides the objects that the picture of the track shows.
+uint64_t TrackSignature(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, bool drawOverlays,
+                        uint32_t flags) {
+  Signature s;
+  for (int32_t field : {view->siv_Left, view->siv_Top, view->siv_Width, view->siv_Height, view->siv_Margin,
+                        view->siv_StartSample, view->siv_EndSample, view->siv_TopValue, view->siv_BottomValue})
+    s.Add(field);
+  s.Add(projekt->pi_Type);
+  s.Add(projekt->pi_DrawMode);
+  s.Add(DrawModeFlags(projekt));
+  s.Add(GetArrangerDisplayOptions());
+  s.Add(projekt->pi_GridSwitch);
+  s.Add(projekt->pi_TimeFormat);
+  s.Add(projekt->pi_Periods);
+  s.Add(projekt->pi_BarMeasures);
+  s.Add(projekt->pi_BPM);
+  s.Add(projekt->pi_FrameRate);
+  int32_t ordinal = 0;
+  for (SampleInfo* each : TracksOf(projekt)) {
+    if (each == track) break;
+    ++ordinal;
+  }
+  s.Add(ordinal);
+  s.Add(track->si_TrackFlags);
+  s.Add(track->si_TrackName);
+  s.Add(drawOverlays);
+  s.Add(flags & ~DRAWVIEW_COPY_CHANGED_ONLY);
+  s.Add(ordinal == 0 && CountProjectObjects(projekt) == 0);  // the empty movie's hint
+  for (ArrangerColourId id : {AC_EVEN_TRACK, AC_ODD_TRACK, AC_GRID_TRACK, AC_GRID_TRACK_HIGHLIGHT, AC_GRID_TEXT,
+                              AC_GRID_TEXT_HIGHLIGHT, AC_HEADER})
+    s.Add(ArrangerColour(id));
+  return s.value;
+}
+
+// The objects in sight as they would be placed now, and whether each needs
+// to be drawn anew (as the drawing of the objects decides it).
+std::vector<std::pair<DrawnObject, bool>> ObjectsInSight(ProjektInfo* projekt, SampleInfo* track,
+                                                         const SampleInfoView* view, int32_t level, bool judge) {
+  std::vector<std::pair<DrawnObject, bool>> result;
+  UpdateObjectOverlapRanges(projekt, track);
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    if (!IsObjectInView(&content, object, track, projekt)) continue;
+    SampleInfoView own{};
+    if (!GetViewAtLevel(&own, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_WINDOW, 0)) continue;
+    const int32_t left = own.siv_Left - view->siv_Left, top = own.siv_Top - view->siv_Top;
+    own.siv_Left = own.siv_Top = 0;
+    own.siv_Origin = SIV_ORIGIN_OBJECT;
+    own.siv_ViewIndex = ViewIndexOfRecord(track, view);
+    int32_t objectLevel = level;
+    const bool redraw = judge && ObjectNeedsRedraw(object, &own, &content, track, projekt, &objectLevel);
+    result.push_back({DrawnObject{object, RECT{left, top, left + own.siv_Width, top + own.siv_Height}}, redraw});
+  }
+  return result;
+}
+
+void Unite(RECT* box, const RECT& rect) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  if (box->right <= box->left || box->bottom <= box->top) {
+    *box = rect;
+    return;
+  }
+  ::UnionRect(box, box, &rect);
+}
+
+// The part of the track picture (track coordinates) to draw anew: false
+// when it is all of it; an empty rectangle when nothing changed.
+bool FindChangedArea(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
+                     uint64_t signature, HBITMAP picture, RECT* changed) {
+  *changed = RECT{0, 0, 0, 0};
+  if (level == kDrawFast || projekt->pi_Type != PROJEKT_MOVIE || IsTrackDrawnAsStoryboard(track, projekt)) return false;
+  if (!picture || !IsBitmapOfViewSize(picture, view) || view->siv_ForceRedraw || (view->siv_Flags & SIV_FAST_DRAWN) ||
+      (track->si_DrawFlags & TRACKDRAW_PRESENCE_CHANGED))
+    return false;
+  std::unordered_map<const PlayListEntry*, RECT> before;
+  {
+    std::lock_guard<std::mutex> hold(g_DrawnLock);
+    auto it = g_Drawn.find(track);
+    if (it == g_Drawn.end() || it->second.picture != picture || it->second.signature != signature) return false;
+    for (const DrawnObject& o : it->second.objects) before.emplace(o.object, o.placed);
+  }
+  for (const auto& [now, redraw] : ObjectsInSight(projekt, track, view, level, true)) {
+    auto was = before.find(now.object);
+    if (was == before.end()) {
+      Unite(changed, now.placed);
+      continue;
+    }
+    if (!::EqualRect(&was->second, &now.placed)) {
+      Unite(changed, was->second);
+      Unite(changed, now.placed);
+    } else if (redraw) {
+      Unite(changed, now.placed);
+    }
+    before.erase(was);
+  }
+  for (const auto& [object, placed] : before) Unite(changed, placed);
+  // A change over most of the track is drawn as a whole.
+  const int64_t area = int64_t{changed->right - changed->left} * (changed->bottom - changed->top);
+  return area * 2 <= int64_t{view->siv_Width} * view->siv_Height;
+}
+
+void RememberDrawnTrack(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
+                        uint64_t signature, HBITMAP picture) {
+  std::lock_guard<std::mutex> hold(g_DrawnLock);
+  if (level == kDrawFast || !picture || projekt->pi_Type != PROJEKT_MOVIE || IsTrackDrawnAsStoryboard(track, projekt)) {
+    g_Drawn.erase(track);
+    return;
+  }
+  if (g_Drawn.size() >= kDrawnTracksKept && !g_Drawn.count(track)) g_Drawn.clear();
+  DrawnTrack& drawn = g_Drawn[track];
+  drawn.picture = picture;
+  drawn.signature = signature;
+  drawn.objects.clear();
+  for (const auto& [object, redraw] : ObjectsInSight(projekt, track, view, level, false)) drawn.objects.push_back(object);
+}
+
+void CountCopy(const RECT& rect) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  g_Counters.pixelsCopied += int64_t{rect.right - rect.left} * (rect.bottom - rect.top);
+  Unite(&g_Counters.copiedBounds, rect);
+}
+
+}  // namespace
 
 namespace {
 bool BlitTrackCache(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc,
@@ -340,39 +517,69 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     UpdateAutomaticTrackName(projekt, track);
   int32_t result = 0;
   auto& slot = reinterpret_cast<HBITMAP&>(track->si_TempBitmap[viewIndex]);
+  // View 0 draws again only where objects changed when nothing else did.
+  const uint64_t signature = viewIndex == 0 ? TrackSignature(projekt, track, view, drawOverlays, flags) : 0;
+  RECT changed{};
+  const bool partial = viewIndex == 0 && FindChangedArea(projekt, track, view, level, signature, slot, &changed);
   HGDIOBJ old = nullptr;
   const bool prepared = PrepareTrackDC(projekt, track, view, level, dc, &slot, &old, TRACKDC_FRESH, 0);
   if (prepared) {
     HDC trackDc = static_cast<HDC>(track->si_TempDC);
     SampleInfoView whole{}, area{};
     GetViewAtLevel(&whole, view, nullptr, track, projekt, SIV_LEVEL_TRACK, SIV_ORIGIN_TRACK, 0);
-    DrawTrackBackground(trackDc, projekt, track, &whole, RGB(0, 0, 0));
     GetViewAtLevel(&area, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_TRACK, 0);
     result = 1;
-    if (projekt->pi_Type == PROJEKT_MOVIE) {
-      DrawAllObjectsForOneView(dc, view, trackDc, &area, projekt, track, flags, level);
-      DrawTransitionsOfTrack(trackDc, view, &area, projekt, track);
-      DrawEmptyMovieHint(trackDc, projekt, track, &area);
+    if (!partial || !::IsRectEmpty(&changed)) {
+      if (partial) ::IntersectClipRect(trackDc, changed.left, changed.top, changed.right, changed.bottom);
+      DrawTrackBackground(trackDc, projekt, track, &whole, RGB(0, 0, 0));
+      if (projekt->pi_Type == PROJEKT_MOVIE) {
+        DrawObjectsOfTrack(dc, view, trackDc, &area, projekt, track, flags, level, partial ? &changed : nullptr);
+        DrawTransitionsOfTrack(trackDc, view, &area, projekt, track);
+        DrawEmptyMovieHint(trackDc, projekt, track, &area);
+      }
+      if (projekt->pi_GridSwitch) DrawGrid(trackDc, projekt, &area, drawOverlays, flags, static_cast<COLORREF>(-1));
+      if (partial) ::SelectClipRgn(trackDc, nullptr);
     }
-    if (projekt->pi_GridSwitch) DrawGrid(trackDc, projekt, &area, drawOverlays, flags, static_cast<COLORREF>(-1));
     ReleaseTrackDC(track, view, slot, old, true);
   }
+  if (viewIndex == 0)
+    RememberDrawnTrack(projekt, track, view, level, signature,
+                       prepared && ViewServiceSlot().Get().deleteBitmap ? slot : nullptr);
   if (drawOverlays) DrawMarkerArea(dc, projekt, view, level, 0);
   MarkViewDrawn(view, level);
   if (level != kDrawFast) track->si_DrawFlags &= ~TRACKDRAW_REDRAW;
-  if (prepared) {
+  if (prepared && partial && (flags & DRAWVIEW_COPY_CHANGED_ONLY)) {
+    // The window shows the rest of the picture already; a cursor line it
+    // shows outside the changed area stays known, to be put back later.
+    if (!::IsRectEmpty(&changed)) {
+      RECT onView = changed;
+      ::OffsetRect(&onView, view->siv_Left, view->siv_Top);
+      RECT clipped{};
+      if (IntersectWithClipBox(dc, &onView, &clipped)) {
+        HDC source = ::CreateCompatibleDC(dc);
+        HGDIOBJ before = ::SelectObject(source, slot);
+        ::BitBlt(dc, clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top, source,
+                 clipped.left - view->siv_Left, clipped.top - view->siv_Top, SRCCOPY);
+        ::SelectObject(source, before);
+        ::DeleteDC(source);
+        CountCopy(clipped);
+      }
+    }
+  } else if (prepared) {
     // The picture was just drawn: view 0 copies it straight, the others
     // through a private copy.
     if (viewIndex != 0 || !BlitTrackCache(projekt, track, view, level, dc, true))
       BlitTrackCacheCopyToView(projekt, track, view, level, dc);
+    RECT shown{};
+    if (IsViewRectInClipBox(dc, view, &shown)) CountCopy(shown);
     RedrawTrackHeader(dc, projekt, track, view, true);
     track->si_CursorX[viewIndex] = 0;  // the picture holds no cursor line
-    // A track frees its pictures through the views' services; without them
-    // the picture is not kept.
-    if (!ViewServiceSlot().Get().deleteBitmap) {
-      DeleteBitmap(slot);
-      slot = nullptr;
-    }
+  }
+  // A track frees its pictures through the views' services; without them
+  // the picture is not kept.
+  if (prepared && !ViewServiceSlot().Get().deleteBitmap) {
+    DeleteBitmap(slot);
+    slot = nullptr;
   }
   if (ownDc && !ReleaseViewDC(projekt, dc))
     TraceLog("%s(%ld) DrawOneCompleteView: Failed to release arranger DC\n", "Draw", static_cast<long>(__LINE__));
@@ -476,7 +683,7 @@ void RedrawVisibleTracks(ProjektInfo* projekt) {
     ForVisibleTracks(projekt, view, [&](SampleInfo* track, bool first) {
       SampleInfoView& record = track->si_View[view];
       if (!(record.siv_Flags & SIV_CHANGED)) return;
-      DrawOneCompleteView(dc, projekt, track, &record, first, 0, kDrawNormal);
+      DrawOneCompleteView(dc, projekt, track, &record, first, DRAWVIEW_COPY_CHANGED_ONLY, kDrawNormal);
       DrawCursorInTrack(projekt, track, view, projekt->pi_RangeInfo.ri_Left, -1, dc);
     });
     ReleaseViewDC(projekt, dc);

@@ -28,6 +28,12 @@ constexpr uint32_t PLE_NEEDS_REDRAW = 0x800000;
 constexpr uint32_t PLE_PROVISIONAL = 0x800;  // its cached picture was drawn fast or interrupted
 constexpr uint32_t PLE2_DRAWN_SELECTED = 0x800000;
 
+// A track whose picture is of the view's size and was drawn at a complete
+// level with everything but some objects as it is now draws again only the
+// area of the objects that changed, appeared or went; the rest of the picture
+// stays. With DRAWVIEW_COPY_CHANGED_ONLY (the redraws after an edit) only that
+// area is copied onto the window too; otherwise the whole picture is.
+constexpr uint32_t DRAWVIEW_COPY_CHANGED_ONLY = 0x10000;
 int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track, SampleInfoView* view,
                             bool drawOverlays, uint32_t flags, int32_t level);
 void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
@@ -80,5 +86,7 @@ struct DrawCounters {
   int64_t objectsRendered = 0;  // objects drawn anew into their pictures
   int64_t objectsReused = 0;    // objects copied from their cached pictures
   int64_t completeViews = 0;    // complete view drawings done
+  int64_t pixelsCopied = 0;     // track picture pixels copied onto the window
+  RECT copiedBounds{0, 0, 0, 0};  // the box around those copies, window coordinates
 };
 DrawCounters& GetDrawCounters();

@@ -275,7 +275,7 @@ int32_t RedrawProjektViews(ProjektInfo* projekt, int32_t /*flags*/) {
     HDC dc = GetViewDC(projekt, view);
     if (!dc) continue;
     ForVisibleTracks(projekt, view, [&](SampleInfo* track, bool first) {
-      DrawOneCompleteView(dc, projekt, track, &track->si_View[view], first, 0, kDrawNormal);
+      DrawOneCompleteView(dc, projekt, track, &track->si_View[view], first, DRAWVIEW_COPY_CHANGED_ONLY, kDrawNormal);
       DrawCursorInTrack(projekt, track, view, projekt->pi_RangeInfo.ri_Left, -1, dc);
     });
     ReleaseViewDC(projekt, dc);
@@ -290,7 +290,7 @@ void RedrawTrackInAllViews(ProjektInfo* projekt, SampleInfo* track) {
   for (int32_t view = 0; view < ViewCount(projekt); ++view) {
     if (!IsTrackVisibleInView(projekt, view, track)) continue;
     const bool first = GetFirstVisibleTrack(projekt, view) == track;
-    DrawOneCompleteView(nullptr, projekt, track, &track->si_View[view], first, 0, kDrawNormal);
+    DrawOneCompleteView(nullptr, projekt, track, &track->si_View[view], first, DRAWVIEW_COPY_CHANGED_ONLY, kDrawNormal);
     DrawCursorInTrack(projekt, track, view, projekt->pi_RangeInfo.ri_Left, -1, nullptr);
   }
 }

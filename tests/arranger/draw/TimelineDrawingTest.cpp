@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
@@ -70,10 +71,12 @@ TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
     bool selectInside;
     int64_t rendered, reused;
   };
+  // With the span as it was, the track picture keeps what did not change:
+  // the objects outside the change are neither drawn nor copied again.
   const Step steps[] = {
-      {"unchanged", 0, 441000, false, 0, 2},
-      {"selected", 0, 441000, true, 1, 1},
-      {"selected again", 0, 441000, true, 0, 2},
+      {"unchanged", 0, 441000, false, 0, 0},
+      {"selected", 0, 441000, true, 1, 0},
+      {"selected again", 0, 441000, true, 0, 0},
       {"scrolled: the cut object only", 120000, 561000, true, 1, 1},
       {"zoomed: all of them", 120000, 400000, true, 2, 0},
   };
@@ -92,6 +95,95 @@ TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
   (void)later;
   const QImage image = Pixels();
   EXPECT_EQ(ArrangerColour(AC_SEL_BORDER), At(image, XOf(movie, 130000), TopOf(0))) << "selected frame";
+}
+
+TEST_F(DrawTest, AnEditOfOneObjectRedrawsAndCopiesOnlyItsArea) {
+  ProjektInfo* movie = ShownMovie(3);
+  SampleInfo* title = NewSource(SF_TITLE, 441000);
+  SampleInfo* wave = WaveSource(441000);
+  ASSERT_NE(nullptr, wave);
+  for (int t = 0; t < 3; ++t)
+    for (int32_t start : {20000, 120000, 220000, 320000}) AddObject(Track(movie, t), start + t * 5000, start + 80000, t == 1 ? wave : title);
+  SampleInfo* track = Track(movie, 1);
+  PlayListEntry* edited = NextObject(FirstObject(track));  // the second object of the middle track
+  // The object's rectangle on the window.
+  auto placeOf = [&](PlayListEntry* object) {
+    SampleInfoView own{};
+    if (!GetViewAtLevel(&own, &track->si_View[0], object, track, movie, SIV_LEVEL_OBJECT, SIV_ORIGIN_WINDOW, 0))
+      return RECT{0, 0, 0, 0};
+    return RECT{own.siv_Left, own.siv_Top, own.siv_Left + own.siv_Width, own.siv_Top + own.siv_Height};
+  };
+  auto unite = [](RECT a, RECT b) {
+    RECT u{};
+    ::UnionRect(&u, &a, &b);
+    return u;
+  };
+  PlayListEntry* added = nullptr;
+  struct Edit {
+    const char* what;
+    std::function<RECT()> apply;  // makes the edit, gives the area expected to change
+    int64_t rendered;
+  };
+  const Edit edits[] = {
+      {"selected", [&] { edited->ple_Flags |= PLE_SELECTED; return placeOf(edited); }, 1},
+      {"moved right",
+       [&] {
+         const RECT before = placeOf(edited);
+         edited->ple_StartZeit += 10000;
+         edited->ple_EndZeit = edited->ple_TempEndZeit = edited->ple_EndZeit + 10000;
+         return unite(before, placeOf(edited));
+       },
+       0},  // its picture is the same, put elsewhere
+      {"shortened",
+       [&] {
+         const RECT before = placeOf(edited);
+         edited->ple_EndZeit = edited->ple_TempEndZeit = edited->ple_EndZeit - 40000;
+         edited->ple_EndSample -= 40000;
+         return before;
+       },
+       1},
+      {"added",
+       [&] {
+         added = AddObject(track, 410000, 440000, title);
+         return placeOf(added);
+       },
+       1},
+      {"removed",
+       [&] {
+         const RECT before = placeOf(added);
+         RemoveNode(&added->ple_MinNode, &track->si_PlayListEntries);
+         UnLockSample(added->ple_SourceSample);
+         FreePlayListEntry(added);
+         return before;
+       },
+       0},
+  };
+  RedrawProjektViews(movie, 0);
+  DrawCounters& counters = GetDrawCounters();
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    const RECT expected = e.apply();
+    ASSERT_FALSE(::IsRectEmpty(&expected));
+    counters = DrawCounters{};
+    RedrawProjektViews(movie, 0);
+    EXPECT_EQ(e.rendered, counters.objectsRendered);
+    EXPECT_TRUE(::EqualRect(&expected, &counters.copiedBounds))
+        << counters.copiedBounds.left << "," << counters.copiedBounds.top << " - " << counters.copiedBounds.right << ","
+        << counters.copiedBounds.bottom;
+    EXPECT_EQ(int64_t{expected.right - expected.left} * (expected.bottom - expected.top), counters.pixelsCopied);
+    // The window shows what a drawing of every track as a whole shows.
+    const QImage partial = Pixels();
+    for (SampleInfo* each : TracksOf(movie)) each->si_View[0].siv_ForceRedraw = 1;
+    RedrawProjektViews(movie, 0);
+    EXPECT_EQ(int64_t{3} * kWidth * kTrackHeight, counters.pixelsCopied - int64_t{expected.right - expected.left} *
+                                                                                 (expected.bottom - expected.top));
+    EXPECT_TRUE(partial == Pixels());
+  }
+  // A zoom changes every track: each is copied whole.
+  for (SampleInfo* each : TracksOf(movie)) each->si_View[0].siv_EndSample = 300000;
+  counters = DrawCounters{};
+  RedrawProjektViews(movie, 0);
+  EXPECT_EQ(int64_t{3} * kWidth * kTrackHeight, counters.pixelsCopied);
 }
 
 TEST_F(DrawTest, FastPassNowCompletePassOnceAfterTheLastChange) {
