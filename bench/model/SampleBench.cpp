@@ -203,6 +203,34 @@ void BM_VPointerRandom(benchmark::State& state) {
 }
 BENCHMARK(BM_VPointerRandom)->Unit(benchmark::kMillisecond);
 
+// The same 64 elements at each position through the block access, summed
+// in place (the elements past a block end from the next block).
+void BM_VPointerRandomBlocks(benchmark::State& state) {
+  SampleInfo* track = Bench().track;
+  if (!track) {
+    state.SkipWithError("no bench track");
+    return;
+  }
+  const std::vector<int32_t> positions = RandomPositions(track->si_Length);
+  for (auto _ : state) {
+    VPointer* pointer = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+    int64_t sum = 0;
+    for (int32_t p : positions) {
+      for (int32_t done = 0; done < kRandomElements;) {
+        const int32_t n = VPointerBlockAt(pointer, p + done, kRandomElements - done);
+        if (n <= 0) break;
+        const int16_t* data = VPointerData<int16_t>(pointer);
+        for (int32_t i = 0; i < n; ++i) sum += data[i];
+        done += n;
+      }
+    }
+    FreeVPointer(pointer, __FILE__, __LINE__);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(positions.size()));
+}
+BENCHMARK(BM_VPointerRandomBlocks)->Unit(benchmark::kMillisecond);
+
 // Anchor: the same 64 elements at the same positions by one pread each.
 void BM_PreadRandom(benchmark::State& state) {
   BenchTrack& bench = Bench();
