@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/memory/ProgramBase.h"
+
 namespace shots {
 
 namespace {
@@ -81,7 +83,11 @@ TEST_F(Shots, EveryWindowAndDialog) {
     SCOPED_TRACE(shot.name);
     run.Begin(shot.name, shot.title);
     const size_t before = run.Count();
+    // A shot that starts the program ends with the program's own base freed:
+    // the shots after it keep the fixture's base and its movies.
+    ProgramBase* const base = SampleBase;
     shot.take(*this, run);
+    SampleBase = base;
     EXPECT_GT(run.Count(), before) << shot.name << " took no picture";
     CloseAllBut(owner.m_hWnd);
   }

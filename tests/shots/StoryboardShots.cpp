@@ -478,7 +478,7 @@ void DroppedMediaShot(ShotFixture&, ShotRun& run) {
 
 std::vector<Shot> StoryboardShotTable() {
   return {
-      {"storyboard-multiline", "Multi-line storyboard: 50 clips and 200 photos, the start marker on the ninth cell",
+      {"storyboard-multiline", "Multi-line storyboard: 50 clips and 200 photos, the start marker on the seventh cell",
        StoryboardShot},
       {"storyboard-empty", "Multi-line storyboard of an empty movie: the hint", EmptyStoryboardShot},
       {"storyboard-drawmode", "Storyboard in a movie's view: the bar with the name, the zoom list and fader",

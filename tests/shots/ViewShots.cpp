@@ -9,6 +9,7 @@
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/geometry/ViewGeometry.h"
@@ -23,8 +24,10 @@
 #include "arranger/view/CBex4View.h"
 #include "formats/import/ImportController.h"
 #include "support/TestSupport.h"
+#include "video/pictures/PictureProjects.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/ViewInstall.h"
+#include "app/frame/StoryboardSkin.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "model/objects/ObjectEditServices.h"
@@ -37,6 +40,9 @@
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
 
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -50,10 +56,11 @@ class ShotLengthDialog : public CObjectLengthDlg {
   void PostNcDestroy() override {}
 };
 
-// A picture source of the shot's own, with objects on the movie's first
-// track that leave with it.
+// Photos of the shot's own (small PNG files made here, each a
+// scene of its own), with objects on the movie's first track that leave with
+// them; an object without a photo of its own shares a plain picture source.
 struct PictureObjects {
-  explicit PictureObjects(ProjektInfo* movie) : track(FirstTrack(movie)) {
+  explicit PictureObjects(ProjektInfo* movie) : movie(movie), track(FirstTrack(movie)) {
     SampleParams params;
     InitSampleParams(&params);
     params.sp_Flags = SF_MOVIE_TRACK;
@@ -65,10 +72,11 @@ struct PictureObjects {
   ~PictureObjects() {
     for (PlayListEntry* object : objects) {
       RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
-      UnLockSample(source);
+      UnLockSample(object->ple_SourceSample);
       FreePlayListEntry(object);
     }
     DeleteSample(nullptr, source);
+    for (ProjektInfo* photo : photos) DeleteProjekt(photo);
   }
   PlayListEntry* Add(int32_t start, int32_t end) {
     PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
@@ -80,9 +88,43 @@ struct PictureObjects {
     objects.push_back(object);
     return object;
   }
+  // An object showing the n-th photo under its file name.
+  PlayListEntry* AddPhoto(int32_t start, int32_t end, int n) {
+    static const char* const names[] = {"Beach.png", "Lake at dawn.png", "Garden.png", "Mountains.png"};
+    const char* name = names[n % 4];
+    const std::filesystem::path file = jxtest::ScratchDir("view-shot-photos") / name;
+    QImage image(240, 180, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int hue = (n * 67 + 200) % 360;
+    QLinearGradient sky(0, 0, 0, 110);
+    sky.setColorAt(0, QColor::fromHsv(hue, 140, 240));
+    sky.setColorAt(1, QColor::fromHsv((hue + 25) % 360, 50, 255));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 222, 96));
+    painter.drawEllipse(QPoint(40 + 45 * n, 40), 18, 18);
+    painter.setBrush(QColor::fromHsv((hue + 140) % 360, 150, 130));
+    painter.drawEllipse(QPoint(60, 210), 130, 90);
+    painter.drawEllipse(QPoint(200, 220), 110, 95);
+    painter.end();
+    image.save(QString::fromStdString(file.string()), "PNG");
+    DWORD flags = 0;
+    ProjektInfo* photo = CreatePictureProjekt(file.string().c_str(), movie, &flags);
+    PlayListEntry* object = Add(start, end);
+    std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", name);
+    if (!photo) return object;
+    photos.push_back(photo);
+    UnLockSample(object->ple_SourceSample);
+    object->ple_SourceProjekt = photo;
+    object->ple_SourceSample = FirstTrack(photo);
+    LockSample(object->ple_SourceSample);
+    return object;
+  }
+  ProjektInfo* movie;
   SampleInfo* track;
   SampleInfo* source = nullptr;
   std::vector<PlayListEntry*> objects;
+  std::vector<ProjektInfo*> photos;
 };
 
 void LengthShot(ShotFixture& fixture, ShotRun& run, int32_t mode) {
@@ -214,6 +256,38 @@ class ShotApp : public CWinApp {
 
 // A movie in an arranger view inside a frame window of 900 x 420, in the
 // draw mode asked for: photos and a sound clip on the first two tracks.
+// The storyboard's cells as the main frame's skin gives them, read from the
+// program's skin files for a view shown without a main frame.
+class ShotStoryboardLayout {
+ public:
+  ShotStoryboardLayout() {
+    if (!LoadStoryboardSkin(skin_) || !skin_.slide[0]) return;
+    StoryboardLayout layout;
+    layout.sl_CellWidth = skin_.slide[0]->GetWidth();
+    layout.sl_CellHeight = std::abs(skin_.slide[0]->GetHeight());
+    layout.sl_Gap = skin_.slideSpacing;
+    const RECT spots[5] = {skin_.fxButton, skin_.audioButton, skin_.rotateButton, skin_.titleButton, skin_.time};
+    for (int i = 0; i < 5; ++i) layout.sl_HotSpots[i] = spots[i];
+    layout.sl_Picture = skin_.slideFrame;
+    layout.sl_Label = skin_.text;
+    layout.sl_PartnerLabel = skin_.spare;
+    layout.sl_Duration = skin_.time;
+    CDIB* const cells[8] = {skin_.slide[0],      skin_.slide[1],      skin_.slide[2],      skin_.selectedMouse[0],
+                            skin_.stillSlide[0], skin_.stillSlide[1], skin_.stillSlide[2], skin_.selectedMouse[1]};
+    for (int i = 0; i < 8; ++i) layout.sl_Cells[i] = cells[i];
+    layout.sl_TransitionOffset = skin_.transitionOffset;
+    layout.sl_Transition = skin_.defaultTransition;
+    SetStoryboardLayout(layout);
+  }
+  ~ShotStoryboardLayout() {
+    SetStoryboardLayout(StoryboardLayout{});
+    FreeStoryboardSkin(skin_);
+  }
+
+ private:
+  StoryboardSkin skin_;
+};
+
 void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
               const std::function<void(CBex4View*)>& during = {}, const std::function<void()>& after = {}) {
   InitArrangerDrawingValues(&ProgramSettings);
@@ -223,11 +297,12 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
   InstallArrangerDrawServices();
   InstallArrangerViewServices();
   {
+    ShotStoryboardLayout cells;
     PictureObjects pictures(fixture.movie);
     fixture.movie->pi_Periods = 48000;
     fixture.movie->pi_EditMode = 1;
     fixture.movie->pi_DrawMode = drawMode;
-    for (int i = 0; i < 4; ++i) pictures.Add(i * 5 * 48000, (i + 1) * 5 * 48000 - (i == 1 ? 48000 : 0));
+    for (int i = 0; i < 4; ++i) pictures.AddPhoto(i * 5 * 48000, (i + 1) * 5 * 48000 - (i == 1 ? 48000 : 0), i);
     pictures.objects[1]->ple_Flags |= PLE_SELECTED;
     fixture.movie->pi_Size = 20 * 48000;
     ShotApp app;
