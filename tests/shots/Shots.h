@@ -77,6 +77,9 @@ class ShotFixture : public ArrangementTest {
     CWnd::DeleteTempMap();
   }
 
+  // A movie of its own for a shot that shows a movie's whole track, freed
+  // with the fixture.
+  ProjektInfo* FreshMovie(int32_t tracks) { return NewMovie(tracks); }
   // A sound object on the movie's first track.
   PlayListEntry* SoundObject() { return AddObject(Track(movie, 0), 0, 100, sound); }
   // An object of a source of the media kind on the movie's first track.

@@ -296,6 +296,10 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
   InstallArrangerGeometryServices();
   InstallArrangerDrawServices();
   InstallArrangerViewServices();
+  // The shots before added objects of their own to the fixture's movie: the
+  // view shows a movie of just its photos.
+  ProjektInfo* const shared = fixture.movie;
+  fixture.movie = fixture.FreshMovie(2);
   {
     ShotStoryboardLayout cells;
     PictureObjects pictures(fixture.movie);
@@ -336,7 +340,7 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
   }
-  fixture.movie->pi_DrawMode = 0;
+  fixture.movie = shared;
   ViewServiceSlot().Exchange(savedViews);
   SetObjectEditServices(savedEdits);
 }

@@ -463,8 +463,11 @@ def helpwizard_ini():
 
 SLIDE_W, SLIDE_H = 96, 80
 ARRANGEMENT_OBJECT = {
-    "SLIDE_FRAME": (6, 6, 90, 58), "AUDIO_BTN": (6, 62, 20, 76), "ROTATE_BTN": (24, 62, 38, 76),
-    "TITLE_BTN": (42, 62, 56, 76), "FX_BTN": (60, 62, 74, 76), "TEXT": (6, 58, 90, 70), "TIME": (6, 70, 90, 80),
+    # Top to bottom, each part in a band of its own: the picture, the name,
+    # the four buttons, the duration on its light plate.
+    "SLIDE_FRAME": (6, 5, 90, 43), "TEXT": (6, 44, 90, 56), "AUDIO_BTN": (6, 57, 18, 69),
+    "ROTATE_BTN": (22, 57, 34, 69), "TITLE_BTN": (38, 57, 50, 69), "FX_BTN": (54, 57, 66, 69),
+    "TIME": (6, 70, 90, 79),
     "SLIDE_SPACING": (24, 0, 0, 0), "DRAGDROP_OFFSET": (8, 8, 0, 0), "DRAGDROP_SLIDE_FRAME": (4, 4, 44, 34),
     "TRANSITION_OFFSET": (0, 28, 0, 0), "TRANSITION_TEXT": (0, 0, 24, 12),
 }
@@ -490,6 +493,9 @@ def slide(state):
     pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
     for key in ("AUDIO_BTN", "ROTATE_BTN", "TITLE_BTN", "FX_BTN"):
         button(pic, ARRANGEMENT_OBJECT[key], "U")
+    # The duration is written in dark grey: it lies on a light plate.
+    left, top, right, bottom = ARRANGEMENT_OBJECT["TIME"]
+    pic.fill(left, top, right, bottom, (196, 201, 210))
     return pic
 
 

@@ -227,3 +227,55 @@ TEST_F(StoryboardCellsTest, HotSpotsLightUpUnderThePointer) {
 }
 
 }  // namespace
+
+// The skin's cell gives the name, the buttons and the duration each a band of
+// their own: a long name leaves the buttons as the cell picture draws them,
+// and the dark duration stands out from its plate.
+TEST_F(StoryboardCellsTest, NameButtonsAndDurationKeepTheirOwnPlacesInTheCell) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ProjektInfo* movie = OneTrackStoryboard();
+  SampleInfo* still = NewSource(SF_PICTURE, 441000);
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 5 * 44100, still);
+  std::strcpy(object->ple_Name, "Sunset at the lake, the second day");
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage image = Pixels();
+  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+  const CDIB* cell = layout.sl_Cells[SB_CELL_NORMAL];
+  auto inside = [](const RECT& r, const RECT& in) {
+    return r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
+  };
+  auto overlap = [](const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  const RECT whole{0, 0, layout.sl_CellWidth, layout.sl_CellHeight};
+  const RECT parts[] = {layout.sl_Picture, layout.sl_Label, layout.sl_Duration, layout.sl_HotSpots[0],
+                        layout.sl_HotSpots[1], layout.sl_HotSpots[2], layout.sl_HotSpots[3]};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    EXPECT_TRUE(inside(parts[i], whole)) << "part " << i;
+    for (size_t k = i + 1; k < std::size(parts); ++k) EXPECT_FALSE(overlap(parts[i], parts[k])) << i << " and " << k;
+  }
+  // The four buttons as the cell picture has them.
+  for (int b = 0; b < 4; ++b) {
+    const RECT& r = layout.sl_HotSpots[b];
+    int differing = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const BYTE* p = cell->GetPixelAddress(x, y);
+        differing += At(image, x0 + x, y0 + y) != RGB(p[2], p[1], p[0]);
+      }
+    EXPECT_EQ(0, differing) << "button " << b;
+  }
+  // The name's light letters and the duration's dark ones.
+  auto count = [&](const RECT& r, auto test) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += test(At(image, x0 + x, y0 + y));
+    return n;
+  };
+  auto grey = [](COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; };
+  EXPECT_GT(count(layout.sl_Label, [&](COLORREF c) { return grey(c) > 150; }), 20) << "the name";
+  EXPECT_GT(count(layout.sl_Duration, [&](COLORREF c) { return grey(c) < 100; }), 20) << "the duration";
+  EXPECT_GT(count(layout.sl_Duration, [&](COLORREF c) { return grey(c) > 160; }), 100) << "its plate";
+}
