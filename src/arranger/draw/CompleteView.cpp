@@ -441,6 +441,25 @@ void CountCopy(const RECT& rect) {
 namespace {
 bool BlitTrackCache(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc,
                     bool direct);
+
+// Takes the title bands of the track's objects in view, and the whole of a
+// placeholder, out of the track picture's clip region (track coordinates, as
+// the objects are put there).
+void ExcludeObjectTitleBands(HDC trackDc, const SampleInfoView* view, ProjektInfo* projekt, SampleInfo* track) {
+  if (projekt->pi_Type != PROJEKT_MOVIE || IsTrackDrawnAsStoryboard(track, projekt)) return;
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    if (!IsObjectInView(&content, object, track, projekt)) continue;
+    SampleInfoView own{};
+    if (!GetViewAtLevel(&own, view, object, track, projekt, SIV_LEVEL_OBJECT, SIV_ORIGIN_WINDOW, 0)) continue;
+    const int32_t left = own.siv_Left - view->siv_Left, bottom = own.siv_Top - view->siv_Top + own.siv_Height;
+    if (own.siv_Height <= kTitleBandHeight) continue;
+    // A placeholder writes its hint over the whole of its picture.
+    const int32_t top = object->ple_Flags & PLE_PLACEHOLDER_END ? bottom - own.siv_Height : bottom - kTitleBandHeight;
+    ::ExcludeClipRect(trackDc, left, top, left + own.siv_Width, bottom);
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- track names
@@ -537,7 +556,14 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
         DrawTransitionsOfTrack(trackDc, view, &area, projekt, track);
         DrawEmptyMovieHint(trackDc, projekt, track, &area);
       }
-      if (projekt->pi_GridSwitch) DrawGrid(trackDc, projekt, &area, drawOverlays, flags, static_cast<COLORREF>(-1));
+      if (projekt->pi_GridSwitch) {
+        // The grid lines run through the objects but not through their title
+        // bands or a placeholder's hint: the texts stay whole.
+        const int saved = ::SaveDC(trackDc);
+        ExcludeObjectTitleBands(trackDc, view, projekt, track);
+        DrawGrid(trackDc, projekt, &area, drawOverlays, flags, static_cast<COLORREF>(-1));
+        ::RestoreDC(trackDc, saved);
+      }
       if (partial) ::SelectClipRgn(trackDc, nullptr);
     }
     ReleaseTrackDC(track, view, slot, old, true);

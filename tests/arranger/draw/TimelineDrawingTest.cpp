@@ -57,6 +57,29 @@ TEST_F(DrawTest, CompleteDrawingShowsTracksObjectsHandlesAndGrid) {
   EXPECT_GT(labelPixels, 20);
 }
 
+// The grid lines cross an object's picture but leave its title band, where
+// the name is written, whole.
+TEST_F(DrawTest, GridLinesCrossObjectsButNotTheirTitleBands) {
+  ProjektInfo* movie = ShownMovie(1);
+  SampleInfo* source = NewSource(SF_TITLE, 441000);
+  AddObject(Track(movie, 0), 0, 400000, source);
+  ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+  const QImage image = Pixels();
+  double start = 0, step = 0;
+  int32_t index = 0;
+  SampleInfoView content = Track(movie, 0)->si_View[0];
+  content.siv_Left += kMargin;
+  content.siv_Width -= kMargin;
+  ComputeGridStep(nullptr, movie, &content, 0, &start, &step, &index);
+  ASSERT_GT(step, 0);
+  const int gridX = ViewSampleToX(&content, static_cast<int32_t>(start + step));
+  ASSERT_LT(gridX, XOf(movie, 400000) - 20) << "a grid line inside the object";
+  const int bottom = TopOf(0) + kTrackHeight;
+  EXPECT_EQ(ArrangerColour(AC_GRID_TRACK), At(image, gridX, TopOf(0) + 20)) << "through the object's picture";
+  for (int y = bottom - kTitleBandHeight; y < bottom - 1; ++y)
+    EXPECT_EQ(At(image, gridX + 2, y), At(image, gridX, y)) << "the title band at row " << y;
+}
+
 TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
   ProjektInfo* movie = ShownMovie(1);
   SampleInfo* source = NewSource(SF_TITLE, 441000);  // no content of its own: cheap pictures
