@@ -1,5 +1,6 @@
 // The skinned dialog's caption: text drawn with a bitmap font in active and
 // inactive colours, and up to four skinned caption buttons.
+#include <algorithm>
 #include <string>
 
 #include "gui/controls/button/CJX_UniButton.h"
@@ -16,6 +17,9 @@ namespace beauty_dialog_caption_impl {
 constexpr DWORD kCaptionButtonStyle = 0x50000100;
 // The longest caption text read from a window.
 constexpr int kCaptionTextMax = 127;
+// Pixels kept free above and below a caption's text, and left of it.
+constexpr int kCaptionTextGap = 2;
+constexpr int kCaptionTextMargin = 8;
 
 std::string WindowTextOf(HWND window) {
   char text[kCaptionTextMax + 1] = {};
@@ -95,6 +99,7 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
   HDC dc = pDC ? pDC->GetSafeHdc() : own;
   std::string text = beauty_dialog_caption_impl::WindowTextOf(m_hWnd);
   POINT at = m_CaptionFont.ptText;
+  int height = m_CaptionFont.nFontHeight;
   HWND control = m_CaptionFont.nCaptionCtrlId ? ::GetDlgItem(m_hWnd, m_CaptionFont.nCaptionCtrlId) : nullptr;
   if (control) {
     WINDOWPLACEMENT placement{};
@@ -106,11 +111,15 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
       ::FillRect(dc, &r, erase);
       ::DeleteObject(erase);
     }
-    at = POINT{r.left, r.top};
     if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = beauty_dialog_caption_impl::WindowTextOf(control);
+    // The text sits in the caption band the control starts in, centred in
+    // its height, with room above and below and a margin at the left edge.
+    const int band = std::max<int>(r.bottom - r.top, m_nCaptionBarHeight - r.top);
+    height = std::max(1, std::min(height, band - 2 * beauty_dialog_caption_impl::kCaptionTextGap));
+    at = POINT{std::max<LONG>(r.left, beauty_dialog_caption_impl::kCaptionTextMargin),
+               r.top + std::max(0, (band - height) / 2)};
   }
-  int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()),
-                                     m_CaptionFont.nFontHeight);
+  int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()), height);
   if (own) ::ReleaseDC(m_hWnd, own);
   return drawn;
 }

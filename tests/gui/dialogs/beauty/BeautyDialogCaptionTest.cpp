@@ -1,6 +1,6 @@
 // The caption text of the skinned dialog, drawn with a bitmap font at the
-// caption control's place in the active or inactive colour, and the designer
-// events of text changes and activation.
+// caption control's place in the active or inactive colour, clear of the
+// dialog's corner, and the designer events of text changes and activation.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,16 +98,34 @@ TEST_F(BeautyDialogTest, CaptionTextIsDrawnAtTheCaptionControlInTheActiveColour)
   dialog.ScreenToClient(&place);
   EXPECT_EQ(8, dialog.DrawCaptionText(nullptr));
   QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
-  RECT text{place.left, place.top, place.left + 8, place.top + 8};
+  // The text at the control's left, centred in its height; the rest of the
+  // control erased.
+  const int above = (place.bottom - place.top - 8) / 2;
+  ASSERT_GT(above, 0);
+  RECT text{place.left, place.top + above, place.left + 8, place.top + above + 8};
   EXPECT_EQ(64, beauty_caption_test::CountColour(image, text, Rgb(red)));
   RECT rest{place.left + 8, place.top, place.right, place.bottom};
   EXPECT_EQ((rest.right - rest.left) * (rest.bottom - rest.top),
             beauty_caption_test::CountColour(image, rest, Rgb(white)));
+  RECT over{place.left, place.top, place.left + 8, place.top + above};
+  EXPECT_EQ(8 * above, beauty_caption_test::CountColour(image, over, Rgb(white)));
 
   // Deactivated, the caption turns to the inactive colour.
   dialog.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
   image = JxReadWindowPixels(dialog.m_hWnd, true);
   EXPECT_EQ(64, beauty_caption_test::CountColour(image, text, Rgb(blue)));
+
+  // A caption control low and in the corner: the text keeps a margin from the
+  // left edge and sits in the middle of the caption bar.
+  dialog.SendMessage(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  ::MoveWindow(label, 0, 0, 120, 6, FALSE);
+  const int bar = dialog.GetCaptionBarHeight();
+  ASSERT_GE(bar, 12);
+  dialog.DrawCaptionText(nullptr);
+  image = JxReadWindowPixels(dialog.m_hWnd, true);
+  const int top = (bar - 8) / 2;
+  EXPECT_EQ(64, beauty_caption_test::CountColour(image, RECT{8, top, 16, top + 8}, Rgb(red)));
+  EXPECT_EQ(0, beauty_caption_test::CountColour(image, RECT{0, 0, 8, bar}, Rgb(red)));
   dialog.DestroyWindow();
 }
 
