@@ -29,7 +29,7 @@ namespace shots {
 namespace {
 
 // mode: the draw mode shown (1 is the new movie's storyboard).
-void MovieWindowShot(ShotRun& run, int32_t mode) {
+void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
   InstallServices();
   // A shot before may have ended the program (and its base record) as its exit does.
   if (!SampleBase) ASSERT_EQ(1, InitProgramBase());
@@ -78,6 +78,12 @@ void MovieWindowShot(ShotRun& run, int32_t mode) {
     // The play cursor at one and a half seconds.
     movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = movie->pi_Periods * 3 / 2;
   }
+  if (maximised) {
+    // The movie window's maximise button, released.
+    CWnd* child = ::IsWindow(::GetParent(view->m_hWnd)) ? CWnd::FromHandle(::GetParent(view->m_hWnd)) : nullptr;
+    if (child) child->ShowWindow(SW_SHOWMAXIMIZED);
+    JxPumpMessages();
+  }
   frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
   ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   JxPumpMessages();
@@ -99,6 +105,9 @@ std::vector<Shot> MovieWindowShots() {
        [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 0); }},
       {"movie-window-overview", "Movie window: the scene overview (Tab once)",
        [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 3); }},
+      {"movie-window-maximised", "Movie window maximised: it fills the main window's work area with its caption, "
+                                 "its restore and close buttons in sight",
+       [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 0, true); }},
   };
 }
 

@@ -102,6 +102,22 @@ LRESULT CBexMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     return 0;
   }
+  // Maximised, the window fills its MDI client with its whole frame, so that
+  // its caption and buttons (restore among them) stay in sight: the main
+  // window has no menu bar to take them over. The client's own resizing
+  // places a maximised child's frame outside; it comes back here.
+  if (message == WM_WINDOWPOSCHANGING && lParam && ::IsZoomed(m_hWnd)) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    RECT client{};
+    if (HWND parent = ::GetParent(m_hWnd); parent && ::GetClientRect(parent, &client) &&
+                                           (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+      pos->x = client.left;
+      pos->y = client.top;
+      pos->cx = client.right - client.left;
+      pos->cy = client.bottom - client.top;
+      pos->flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+    }
+  }
   return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -138,6 +154,12 @@ void CBexMDIChildWnd::OnNcPaint() {
 void CBexMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
   lpMMI->ptMinTrackSize.x = kMinTrackWidth;
   lpMMI->ptMinTrackSize.y = kMinTrackHeight;
+  // Maximised: the MDI client's whole area, caption included.
+  RECT client{};
+  if (HWND parent = ::GetParent(m_hWnd); parent && ::GetClientRect(parent, &client)) {
+    lpMMI->ptMaxPosition = POINT{0, 0};
+    lpMMI->ptMaxSize = POINT{client.right - client.left, client.bottom - client.top};
+  }
 }
 
 int CBexMDIChildWnd::ShowState() {

@@ -71,6 +71,14 @@ class MdiChild : public DocShell {
     ::GetWindowPlacement(w->m_hWnd, &placement);
     return static_cast<int>(placement.showCmd);
   }
+  // A maximised window covers its MDI client exactly, caption included.
+  static void ExpectFillsItsClient(CWnd* w) {
+    CRect window, client;
+    w->GetWindowRect(&window);
+    ::GetClientRect(::GetParent(w->m_hWnd), &client);
+    ::MapWindowPoints(::GetParent(w->m_hWnd), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_EQ(client, window);
+  }
   // Whether the window's pixels at the button show the pressed face.
   static bool LooksPressed(CWnd* w, CPoint screenMiddle) {
     CRect r;
@@ -93,14 +101,22 @@ TEST_F(MdiChild, CaptionButtonsActOnRelease) {
   app->Pump();
   ASSERT_EQ(State(frame), SW_SHOWNORMAL);
 
-  // Maximise (the maximised window's caption lies outside the client, as
-  // the window system places it; the frame's window menu restores it).
+  // Maximise: the window fills the MDI client with its caption in sight, and
+  // the same button, now the restore button, brings it back.
   Press(Maximize(frame));
   EXPECT_TRUE(LooksPressed(frame, Maximize(frame)));
   Release(Maximize(frame));
   EXPECT_EQ(State(frame), SW_SHOWMAXIMIZED);
-  frame->MDIRestore();
+  ExpectFillsItsClient(frame);
+  // The client made smaller (the main window resized): still filled.
+  CRect area;
+  ::GetClientRect(::GetParent(frame->m_hWnd), &area);
+  ::SetWindowPos(::GetParent(frame->m_hWnd), nullptr, 0, 0, area.Width() - 40, area.Height() - 30,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   app->Pump();
+  ExpectFillsItsClient(frame);
+  Press(Maximize(frame));
+  Release(Maximize(frame));
   EXPECT_EQ(State(frame), SW_SHOWNORMAL);
 
   // Pressed, dragged off every button and released: nothing happens and
