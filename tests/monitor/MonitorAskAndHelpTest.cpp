@@ -150,11 +150,13 @@ class MonitorHelp : public OwnerCommandsTest {
     jxtest::WriteFileText(file, text);
     return std::filesystem::relative(file, folder).string();
   }
-  // Text-black pixels in a rectangle of the monitor.
+  // Pixels of the help texts' colour in a rectangle of the monitor: the
+  // shipped skin's margin is dark, so the texts are light on it.
   static int BlackIn(const QImage& image, const RECT& r) {
     int n = 0;
+    const QRgb ink = qRgb(GetRValue(kHelpTextOnDark), GetGValue(kHelpTextOnDark), GetBValue(kHelpTextOnDark));
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0;
+      for (int x = r.left; x < r.right; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (ink & 0xFFFFFF);
     return n;
   }
   ViewShellServices savedView_ = ViewShellServiceSlot().Get();
@@ -197,6 +199,18 @@ TEST_F(MonitorHelp, AWideRightMarginShowsTheHelpTextsUntilThePlaceOfOneIsMissing
 
 // At a smaller interface scale the help texts stand in their places scaled
 // with it.
+// The texts take black on a light ground and a light colour on a dark one.
+TEST(MonitorHelpColour, TheTextContrastsWithTheGroundUnderIt) {
+  const struct {
+    COLORREF ground, text;
+  } cases[] = {
+      {RGB(255, 255, 255), RGB(0, 0, 0)},   {RGB(200, 200, 190), RGB(0, 0, 0)},
+      {RGB(40, 44, 54), kHelpTextOnDark},   {RGB(0, 0, 0), kHelpTextOnDark},
+      {RGB(30, 60, 200), kHelpTextOnDark},  {CLR_INVALID, RGB(0, 0, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, HelpTextColour(c.ground)) << std::hex << c.ground;
+}
+
 TEST_F(MonitorHelp, TheHelpTextsTakeTheInterfaceScale) {
   ViewShellServiceSlot().Update([](ViewShellServices& s) {
     s.layoutScaleFactors = [](float* x, float* y) { *x = *y = 0.6f; };

@@ -544,6 +544,12 @@ static void DrawCentredLines(HDC dc, const RECT& rect, const std::string& text, 
   }
 }
 
+COLORREF HelpTextColour(COLORREF ground) {
+  if (ground == CLR_INVALID) return RGB(0, 0, 0);
+  const int luminance = (GetRValue(ground) * 30 + GetGValue(ground) * 59 + GetBValue(ground) * 11) / 100;
+  return luminance < 128 ? kHelpTextOnDark : RGB(0, 0, 0);
+}
+
 // The help texts a wider right margin holds (the recorder's), where the skin
 // places them; the first place the skin lacks ends them.
 void CGraphics::DrawHelpTexts(HDC dc) {
@@ -565,6 +571,9 @@ void CGraphics::DrawHelpTexts(HDC dc) {
     RECT place{};
     if (!m_pSkin->ReadRect(help.key, &place)) break;
     ScaleRect(place.left, place.top, place.right, place.bottom, &place, sx, sy);
+    // Black on a light ground, light on a dark one: the text reads on the
+    // skin's margin whatever its shade.
+    SetTextColor(dc, HelpTextColour(GetPixel(dc, (place.left + place.right) / 2, place.top)));
     std::string text;
     if (JxLoadString(help.text, text)) DrawCentredLines(dc, place, text, kLineHeight);
   }

@@ -50,6 +50,11 @@ struct MonitorGeometry {
 MonitorGeometry& GetMonitorGeometry();
 constexpr MonitorGeometry kNormalMonitorMargins{};
 
+// The help texts' colour on a dark margin; on a light one they are black.
+constexpr COLORREF kHelpTextOnDark = RGB(226, 230, 238);
+// The help texts' colour for the ground under their place.
+COLORREF HelpTextColour(COLORREF ground);
+
 class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
  public:
   explicit CGraphics(CWnd* parent = nullptr);
