@@ -63,8 +63,14 @@ bool ColorShift_SSE2(int32_t kind, BYTE* pixels, int32_t stride, int32_t width, 
 //   min(255, ((c × (A − Σ w_k) + Σ w_k × n_k) × (65536 / A)) >> 16)
 // The border of R pixels is not written. False for headers that are not
 // 24-bit of one size, or whose image size disagrees with their rows.
+// Both paths give the same bytes.
 bool SelectiveBlur(const BITMAPINFOHEADER* sourceHeader, const BYTE* source, const BITMAPINFOHEADER* destinationHeader,
                    BYTE* destination, int32_t threshold, int32_t radius);
+bool SelectiveBlur_C(const BITMAPINFOHEADER* sourceHeader, const BYTE* source,
+                     const BITMAPINFOHEADER* destinationHeader, BYTE* destination, int32_t threshold, int32_t radius);
+bool SelectiveBlur_SSE2(const BITMAPINFOHEADER* sourceHeader, const BYTE* source,
+                        const BITMAPINFOHEADER* destinationHeader, BYTE* destination, int32_t threshold,
+                        int32_t radius);
 
 // --- Area reducer -----------------------------------------------------------
 // Shrinks the source image's region (or the whole image) into the

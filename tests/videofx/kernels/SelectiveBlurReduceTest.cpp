@@ -25,35 +25,40 @@ std::vector<BYTE> Pattern(size_t n, uint32_t seed, int spread = 256) {
 TEST(SelectiveBlur, InsideTheBorderEachChannelWeighsItsNeighboursByHowCloseTheyAre) {
   struct Case {
     int32_t width, height, radius, threshold;
-  } cases[] = {{3, 3, 1, 20}, {5, 5, 2, 30}, {7, 4, 1, 255}, {9, 6, 2, 1}, {1, 1, 1, 10}};
+  } cases[] = {{3, 3, 1, 20}, {5, 5, 2, 30}, {7, 4, 1, 255}, {9, 6, 2, 1}, {1, 1, 1, 10}, {21, 7, 2, 40},
+               {30, 5, 1, 120}, {17, 9, 4, 16}};
+  using Kernel = bool (*)(const BITMAPINFOHEADER*, const BYTE*, const BITMAPINFOHEADER*, BYTE*, int32_t, int32_t);
   for (const Case c : cases) {
-    BITMAPINFOHEADER header = JXMakeDibHeader(c.width, c.height, 24);
-    const size_t stride = Row24Bytes(c.width);
-    const auto source = Pattern(stride * c.height, 21, 60);
-    std::vector<BYTE> out(source.size(), 0xEE);
-    ASSERT_TRUE(SelectiveBlur(&header, source.data(), &header, out.data(), c.threshold, c.radius));
-    const int32_t side = 2 * c.radius + 1;
-    const int32_t a = (side * side - 1) * c.threshold;
-    for (int32_t y = 0; y < c.height; ++y) {
-      for (int32_t x = 0; x < c.width * 3; ++x) {
-        const size_t at = y * stride + x;
-        const int32_t px = x / 3;
-        if (y < c.radius || y >= c.height - c.radius || px < c.radius || px >= c.width - c.radius) {
-          ASSERT_EQ(0xEE, out[at]) << "border " << x << "," << y;
-          continue;
-        }
-        const int32_t v = source[at];
-        int32_t sw = 0, swn = 0;
-        for (int32_t dy = -c.radius; dy <= c.radius; ++dy)
-          for (int32_t dx = -c.radius; dx <= c.radius; ++dx) {
-            if (!dx && !dy) continue;
-            const int32_t n = source[(y + dy) * stride + x + 3 * dx];
-            const int32_t w = std::max(0, c.threshold - std::abs(v - n));
-            sw += w;
-            swn += w * n;
+    for (Kernel kernel : {&SelectiveBlur_C, &SelectiveBlur_SSE2}) {
+      BITMAPINFOHEADER header = JXMakeDibHeader(c.width, c.height, 24);
+      const size_t stride = Row24Bytes(c.width);
+      const auto source = Pattern(stride * c.height, 21, 60);
+      std::vector<BYTE> out(source.size(), 0xEE);
+      ASSERT_TRUE(kernel(&header, source.data(), &header, out.data(), c.threshold, c.radius));
+      const int32_t side = 2 * c.radius + 1;
+      const int32_t a = (side * side - 1) * c.threshold;
+      for (int32_t y = 0; y < c.height; ++y) {
+        for (int32_t x = 0; x < c.width * 3; ++x) {
+          const size_t at = y * stride + x;
+          const int32_t px = x / 3;
+          if (y < c.radius || y >= c.height - c.radius || px < c.radius || px >= c.width - c.radius) {
+            ASSERT_EQ(0xEE, out[at]) << "border " << x << "," << y;
+            continue;
           }
-        const int32_t expected = std::min(255, ((v * (a - sw) + swn) * (65536 / a)) >> 16);
-        ASSERT_EQ(expected, out[at]) << c.width << "x" << c.height << " r" << c.radius << " " << x << "," << y;
+          const int32_t v = source[at];
+          int32_t sw = 0, swn = 0;
+          for (int32_t dy = -c.radius; dy <= c.radius; ++dy)
+            for (int32_t dx = -c.radius; dx <= c.radius; ++dx) {
+              if (!dx && !dy) continue;
+              const int32_t n = source[(y + dy) * stride + x + 3 * dx];
+              const int32_t w = std::max(0, c.threshold - std::abs(v - n));
+              sw += w;
+              swn += w * n;
+            }
+          const int32_t expected = std::min(255, ((v * (a - sw) + swn) * (65536 / a)) >> 16);
+          ASSERT_EQ(expected, out[at]) << c.width << "x" << c.height << " r" << c.radius << " " << x << "," << y
+                                       << (kernel == &SelectiveBlur_C ? " plain" : " vector");
+        }
       }
     }
   }
@@ -62,7 +67,8 @@ TEST(SelectiveBlur, InsideTheBorderEachChannelWeighsItsNeighboursByHowCloseTheyA
 TEST(SelectiveBlur, ThresholdZeroDoesNothingAndMismatchedHeadersAreRefused) {
   BITMAPINFOHEADER header = JXMakeDibHeader(5, 5, 24);
   std::vector<BYTE> source = Pattern(Row24Bytes(5) * 5, 3), out(source.size(), 7);
-  ASSERT_TRUE(SelectiveBlur(&header, source.data(), &header, out.data(), 0, 2));
+  ASSERT_TRUE(SelectiveBlur_C(&header, source.data(), &header, out.data(), 0, 2));
+  ASSERT_TRUE(SelectiveBlur_SSE2(&header, source.data(), &header, out.data(), 0, 1));
   EXPECT_EQ(std::vector<BYTE>(source.size(), 7), out);
   BITMAPINFOHEADER other = JXMakeDibHeader(5, 4, 24);
   EXPECT_FALSE(SelectiveBlur(&header, source.data(), &other, out.data(), 10, 1));
