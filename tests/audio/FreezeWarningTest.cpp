@@ -6,25 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
-#include "model/records/ShellServices.h"
-
-namespace {
-std::vector<std::pair<uint32_t, bool>> g_Flags2Changes;
-void RecordFlags2(uint32_t bit, bool on) { g_Flags2Changes.emplace_back(bit, on); }
-}  // namespace
+#include "support/ScopedValue.h"
 
 TEST(FreezeWarning, OkSwitchesToWaveOutAndAnythingElseKeepsTheOutput) {
-  ShellServices shell = ShellServiceSlot().Get();
-  shell.setFlags2Bit = RecordFlags2;
-  const ShellServices before = ShellServiceSlot().Exchange(shell);
+  jxtest::ScopedValue flags2(ProgramSettings.Flags2);
   struct Case {
     int answer;
     bool switched;
   } cases[] = {{RequesterBox::kIdOk, true}, {RequesterBox::kIdCancel, false}, {0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    g_Flags2Changes.clear();
+    // The sound output setting bit is on, and the other bits stay as they are.
+    ProgramSettings.Flags2 = 0x81281168u;
     ScriptedRequesters requesters;
     requesters.QueueAnswer(c.answer);
     EXPECT_EQ(c.switched, ShowDirectSoundFreezeWarning());
@@ -32,13 +27,6 @@ TEST(FreezeWarning, OkSwitchesToWaveOutAndAnythingElseKeepsTheOutput) {
     const RequesterRequest& shown = requesters.Shown()[0];
     EXPECT_EQ(RequesterBox::kOkCancel | RequesterBox::kIconWarning, shown.type);
     EXPECT_NE(std::string::npos, shown.text.find("wave-out"));
-    if (c.switched) {
-      ASSERT_EQ(1u, g_Flags2Changes.size());
-      EXPECT_EQ(0x20u, g_Flags2Changes[0].first);
-      EXPECT_FALSE(g_Flags2Changes[0].second);
-    } else {
-      EXPECT_TRUE(g_Flags2Changes.empty());
-    }
+    EXPECT_EQ(c.switched ? 0x81281148u : 0x81281168u, ProgramSettings.Flags2);
   }
-  ShellServiceSlot().Exchange(before);
 }

@@ -177,9 +177,11 @@ class RangeKeysTest : public TransportTest {
     movie_->pi_TimeFormat = 6;
     CreateSmartPreviewRange();
   }
+  // The two markers placed apart: a plain end move would link them to the start.
   void Markers(int32_t start, int32_t end) {
     PutStart(0);
-    MoveCursorEntry(movie_, FindCursorEntry(movie_, MARKER_END, nullptr), end, -1, MCE_NO_LINKED_MOVE, nullptr);
+    MoveCursorEntry(movie_, FindCursorEntry(movie_, MARKER_END, nullptr), end, -1, MCE_NO_LINKED_MOVE | MCE_NO_GROUPING,
+                    nullptr);
     PutStart(start);
   }
   void Key(UINT key, bool ctrl = false) {

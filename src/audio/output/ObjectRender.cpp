@@ -17,10 +17,10 @@
 #include "audio/playback/PlayUnit.h"
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
+#include "core/settings/ProgramSettings.h"
 #include "formats/services/FormatServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/EffectTable.h"
-#include "model/records/ShellServices.h"
 #include "model/objects/RubberBands.h"
 #include "records/Envelope.h"
 #include "records/PlayListEntry.h"
@@ -475,7 +475,7 @@ int32_t RenderObjectSource(PlayUnit* unit, UnifiedRenderRequest* request, PlayLi
     // The first chain makes the object's sound; it pulls the source through
     // the tempo fill, as much as it needs.
     ObjectFillOwner owner{unit, projekt, track, object, 1};
-    if (chainRate <= 0) chainRate = shell::DefaultSampleRate();
+    if (chainRate <= 0) chainRate = NewMovieSampleRate();
     const int32_t sourceRate = source->si_SampleRate > 0 ? source->si_SampleRate : chainRate;
     int32_t input = source->si_Bits == 24 && sourceRate != chainRate ? CHAIN_FORMAT_FLOAT_STEREO
                                                                      : CHAIN_FORMAT_INT16_STEREO;

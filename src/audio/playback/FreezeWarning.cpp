@@ -1,8 +1,8 @@
 #include "audio/playback/FreezeWarning.h"
 
 #include "audio/playback/DirectSoundOutput.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
-#include "model/records/ShellServices.h"
 
 const char* CDirectSoundFreezeWarning::GetText() {
   return "The sound output stopped responding during the last playback.\n\n"
@@ -17,7 +17,7 @@ INT_PTR CDirectSoundFreezeWarning::DoModal() {
 bool ShowDirectSoundFreezeWarning() {
   CDirectSoundFreezeWarning warning;
   if (warning.DoModal() != RequesterBox::kIdOk) return false;
-  shell::SetFlags2Bit(FLAGS2_DIRECTSOUND_OUTPUT, false);
+  SetProgramFlags2(FLAGS2_DIRECTSOUND_OUTPUT, false);
   EnableWaveOutOutput();
   return true;
 }

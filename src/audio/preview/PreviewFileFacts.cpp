@@ -9,6 +9,7 @@
 
 #include "audio/preview/PreviewServices.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Lookups.h"
@@ -63,12 +64,12 @@ bool InSpan(int32_t code, int32_t from, int32_t to) { return code >= from && cod
 
 int32_t ActiveRate() {
   ProjektInfo* active = shell::GetActiveProjekt();
-  return active && active->pi_Periods > 0 ? active->pi_Periods : shell::DefaultSampleRate();
+  return active && active->pi_Periods > 0 ? active->pi_Periods : NewMovieSampleRate();
 }
 
 int32_t ProgramDefaultSampleRate() {
   return SampleBase && SampleBase->sb_PlaybackSampleRate > 0 ? SampleBase->sb_PlaybackSampleRate
-                                                             : shell::DefaultSampleRate();
+                                                             : NewMovieSampleRate();
 }
 
 int32_t MediaFileLengthUncached(const char* path) {

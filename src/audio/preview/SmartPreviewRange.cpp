@@ -4,6 +4,7 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/preview/BarGrid.h"
+#include "model/edit/BlockOperations.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
@@ -151,7 +152,7 @@ bool CSmartPreviewRange::OnKey(UINT key, WPARAM, LPARAM, ProjektInfo* project) {
     MoveStart(0);
     MoveEnd(2 * n - e - f);
     // The two markers move together from now on.
-    int32_t group = start->mle_Group ? start->mle_Group : shell::GetFreeGroupId();
+    int32_t group = start->mle_Group ? start->mle_Group : GetFreeGroupId();
     if (group == 0) group = 1;
     start->mle_Group = end->mle_Group = group;
     return true;

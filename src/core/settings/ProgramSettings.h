@@ -269,5 +269,18 @@ struct ProgramSettingsRecord {
 
 // The record of the running program.
 extern ProgramSettingsRecord ProgramSettings;
+
+// Sets or clears bits of the setting word Flags2.
+inline void SetProgramFlags2(uint32_t bits, bool on) {
+  if (on)
+    ProgramSettings.Flags2 |= bits;
+  else
+    ProgramSettings.Flags2 &= ~bits;
+}
+// The sample rate of new movies ("Project" "SampleRate"); 48000 before the
+// settings give one.
+inline int32_t NewMovieSampleRate() { return InitialSettings.sampleRate > 0 ? InitialSettings.sampleRate : 48000; }
+// Whether the views follow a marker that leaves them (bit 0 of "Factors" "Flags").
+inline bool AutoScrollOn() { return (InitialSettings.flags & 0x1) != 0; }
 // "Special"/"PlayWhileRecord": kept outside the record.
 extern int32_t PlayWhileRecord;

@@ -14,6 +14,7 @@
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
 #include "model/media/ProjectFileServices.h"
@@ -688,7 +689,7 @@ ProjektInfo* CreateClipboardProjekt(ProjektInfo* projekt, int32_t length) {
   clip->pi_ActiveView = 0;
   clip->pi_GridSwitch = projekt->pi_GridSwitch;
   clip->pi_DrawMode = projekt->pi_DrawMode;
-  shell::SetFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(clip->pi_DrawMode));
+  SetProgramFlags2(FLAGS2_STORYBOARD, IsStoryboardDrawMode(clip->pi_DrawMode));
   clip->pi_Periods = projekt->pi_Periods;
   views::InitProjektViewGeometry(clip);
   return clip;

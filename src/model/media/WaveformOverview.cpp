@@ -5,10 +5,10 @@
 
 #include "core/memory/DiagnosticOutput.h"
 #include "core/samples/SamplePages.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
-#include "model/records/ShellServices.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ void RebuildOverviewOf(SampleInfo* sample, int64_t first, int64_t count, int32_t
 }
 
 bool OverviewsSuppressed() {
-  return (shell::DrawModeArrangerOption() & kDrawModeNoOverviews);
+  return (ProgramSettings.DrawModeArranger & kDrawModeNoOverviews);
 }
 
 inline bool IsStereoOverview(const SampleInfo* sample) {

@@ -8,8 +8,11 @@
 #include <optional>
 
 #include "core/memory/ElementPool.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/SkinImages.h"
+#include "model/edit/BlockOperations.h"
 #include "model/records/Lookups.h"
 #include "model/objects/Scrubbing.h"
 #include "model/records/Undo.h"
@@ -411,7 +414,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
 
   // 5. Scrolling.
   bool scrolled = false;
-  bool autoScroll = shell::AutoScroll();
+  bool autoScroll = AutoScrollOn();
   auto* first = FirstTrack(projekt);
   if (margin >= 0 && autoScroll && projekt->pi_SampleInfos > 0 && first) {
     int32_t viewIndex = projekt->pi_ActiveView < 0 ? 0 : projekt->pi_ActiveView;
@@ -457,7 +460,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
         marker->mle_Group = 0;
         marker->mle_Flags |= MLE_GLUED_TO_END;
       } else if (marker->mle_Group == 0) {
-        if (start->mle_Group == 0) start->mle_Group = shell::GetFreeGroupId();
+        if (start->mle_Group == 0) start->mle_Group = GetFreeGroupId();
         marker->mle_Group = start->mle_Group;
       }
     }
@@ -747,9 +750,9 @@ void OnCursorKey(ProjektInfo* projekt, uint32_t key, int32_t repeat, uint32_t ke
 COLORREF GetArrangerCursorColor() {
   if (!MarkerCursorColourRead) {
     MarkerCursorColourRead = true;
-    int32_t values[4] = {};
-    if (shell::ReadSkinEntry("ARRANGER", "CURSOR_COLOR", values))
-      MarkerCursorColour = RGB(values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF);
+    RECT values{};
+    if (ReadSkinRectWithOffset("ARRANGER", "CURSOR_COLOR", &values, nullptr, false))
+      MarkerCursorColour = RGB(values.left & 0xFF, values.top & 0xFF, values.right & 0xFF);
   }
   return MarkerCursorColour;
 }

@@ -10,6 +10,7 @@
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
@@ -88,7 +89,7 @@ void InitNewProjektParams(NewProjektParams* params) {
   params->npp_TrackCount = 1;
   params->npp_Type = PROJEKT_MOVIE;
   params->npp_Switch = 1;
-  params->npp_SampleRate = shell::DefaultSampleRate();
+  params->npp_SampleRate = NewMovieSampleRate();
   params->npp_BPM = 120.0;
   params->npp_Value = 384;
 }
@@ -197,7 +198,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     track->si_SampleRate = projekt->pi_Periods;
     SetTrackIndex(track, i, false);
     uint32_t kind = sample.sp_Flags;
-    bool overviewOff = (shell::DrawModeArrangerOption() & kDrawModeNoOverviews);
+    bool overviewOff = (ProgramSettings.DrawModeArranger & kDrawModeNoOverviews);
     if (projekt->pi_Type == PROJEKT_MEDIA && kind != SF_MIDI && kind != SF_PICTURE && !(kind & SF_VIDEO) &&
         !(createFlags & CPF_NO_OVERVIEWS) && !overviewOff) {
       char overview[kSampleNameSize] = {};
@@ -236,13 +237,10 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
     projekt->pi_AspectRatio = InitialSettings.movieAspect > 0 ? InitialSettings.movieAspect : 4.0 / 3.0;
     projekt->pi_FrameRate = InitialSettings.frameRate > 0 ? InitialSettings.frameRate : 25.0;
     for (int i = 0; i < 4; ++i) projekt->pi_AntiCroppingPercent[i] = InitialSettings.antiCroppingPercent[i];
-    shell::FrameSettings(projekt->pi_Res, &projekt->pi_AspectRatio, &projekt->pi_FrameRate,
-                             projekt->pi_AntiCroppingPercent);
   }
   if (movie) {
     projekt->pi_EditMode = SampleBase ? SampleBase->sb_EditMode : EDITMODE_TIMELINE;
-    int32_t playLoop = shell::PlayLoopSetting().value_or(InitialSettings.playLoop);
-    if (playLoop == 0) projekt->pi_PlaySwitches |= PLAY_LOOP_OFF;
+    if (InitialSettings.playLoop == 0) projekt->pi_PlaySwitches |= PLAY_LOOP_OFF;
     else projekt->pi_PlaySwitches &= ~PLAY_LOOP_OFF;
     if (projekt->pi_EditMode == EDITMODE_TIMELINE) {
       projekt->pi_DrawMode = views::GetDefaultViewMode();
@@ -258,7 +256,7 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
       if (projekt->pi_FrameRate > 0) projekt->pi_RasterLength = projekt->pi_Periods / projekt->pi_FrameRate;
     }
     if (!(createFlags & CPF_KEEP_FLAGS2))
-      shell::SetFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
+      SetProgramFlags2(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
   }
   views::InitProjektViewGeometry(projekt);
   InitList(&projekt->pi_MidiProjectList, &projekt->pi_MidiProjects);

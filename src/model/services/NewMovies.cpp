@@ -8,6 +8,7 @@
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "model/records/Lookups.h"
@@ -220,7 +221,7 @@ ProjektInfo* CreateNewProjekt(void* unused, uint32_t flags) {
     }
     if (active) g_rememberedViewMode = active->pi_DrawMode;
     projekt->pi_DrawMode = g_rememberedViewMode;
-    shell::SetFlags2Bit(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
+    SetProgramFlags2(FLAGS2_STORYBOARD, IsStoryboardDrawMode(projekt->pi_DrawMode));
     projekt->pi_ViewCount = 1;
     projekt->pi_ActiveView = 0;
     projekt->pi_GridSwitch = 1;

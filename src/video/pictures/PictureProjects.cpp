@@ -164,7 +164,7 @@ ProjektInfo* CreatePictureProjekt(const char* path, ProjektInfo* movie, DWORD* l
     return nullptr;
   }
   ProjektInfo* project = CreatePictureMediaProjekt(name.c_str(), folder.c_str(),
-                                                 movie ? movie->pi_Periods : shell::DefaultSampleRate(),
+                                                 movie ? movie->pi_Periods : NewMovieSampleRate(),
                                                  GetDefaultPictureLength(movie));
   if (!project) return nullptr;
   CBMP* picture = CreatePictureObject(path, loadFlags);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/media/SampleEngineTestSupport.h"
 #include "model/media/WaveformOverview.h"
-#include "support/ModelServiceSets.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ using samplestest::ReadTrack;
 
 class WaveformOverviewTest : public samplestest::SampleEngineTest {};
 
-int32_t g_drawModeForTest = 0;
 
 TEST(OverviewPeakTest, GroupValues) {
   const int16_t shorts[] = {5, -32768, 100};
@@ -87,17 +87,12 @@ TEST_F(WaveformOverviewTest, DrawModeBitTwoSuppressesRebuilds) {
   SampleInfo* track = Track(projekt);
   FillTrack(track, std::vector<float>(4096, 77.0f));
   FillTrack(track->si_Overview, std::vector<float>(32, 0.0f));
-  ModelServiceSets services = CurrentModelServiceSets();
-  ModelServiceSets withSetting = services;
-  withSetting.shell.drawModeArrangerOption = [] { return g_drawModeForTest; };
-  ExchangeModelServiceSets(withSetting);
-  g_drawModeForTest = 0x4;
+  jxtest::ScopedValue drawMode(ProgramSettings.DrawModeArranger, 0x4);
   EXPECT_EQ(UpdateSampleOverview(track, 0, 4096, 0), 1);
   EXPECT_EQ(ReadTrack(track->si_Overview)[0], 0.0f);
-  g_drawModeForTest = 0;
+  ProgramSettings.DrawModeArranger = 0;
   EXPECT_EQ(UpdateSampleOverview(track, 0, 4096, 0), 1);
   EXPECT_EQ(ReadTrack(track->si_Overview), std::vector<float>(32, 77.0f));
-  ExchangeModelServiceSets(services);
 }
 
 TEST_F(WaveformOverviewTest, StereoProjectRangeRebuildsBothLevels) {

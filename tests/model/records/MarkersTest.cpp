@@ -129,6 +129,8 @@ TEST_F(MarkersTest, EndGetsAGroupOrIsGluedToTheMovieEnd) {
   EXPECT_TRUE(end->mle_Flags & MLE_GLUED_TO_END);
   MoveCursorEntry(movie, end, 3000, -1, 0, nullptr);
   EXPECT_FALSE(end->mle_Flags & MLE_GLUED_TO_END);
+  // A fresh group that no loaded movie uses.
+  EXPECT_NE(0, start->mle_Group);
   EXPECT_EQ(start->mle_Group, end->mle_Group);
 }
 
