@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "model/objects/EffectTable.h"  // FX_REVERSE
 #include "platform/win/CriticalSection.h"
 
 struct ProjektInfo;
@@ -19,8 +20,6 @@ struct PlayListEntry;
 constexpr uint32_t TSPS_RES_FLAG_TOTAL_FACTORS = 0x100;
 constexpr uint32_t TSPS_RES_FLAG_USER_DEFINED_EFFECT = 0x200;
 constexpr uint32_t TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION = 0x400;
-// Static effect id of reverse play.
-constexpr int32_t FX_REVERSE = 58;
 
 struct ArrangementServices {
   // Audio effect framework.

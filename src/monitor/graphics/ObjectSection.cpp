@@ -49,7 +49,7 @@ RECT FittedToMonitor(PlayListEntry* object) {
 
 // Before a preset: no crop, no size or position, no key points.
 void ClearSizeAndPosition(PlayListEntry* object) {
-  SFXSetPassive(object, FX_CROP_LEFT);
+  SFXSetPassive(object, FX_CROP);
   for (int32_t id : kSizePositionIds) {
     SFXSetPassive(object, id);
     RFXSetPassive(object, id);

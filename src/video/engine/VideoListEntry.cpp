@@ -312,7 +312,7 @@ void CVideoListEntry::ChooseScaling() {
 bool CVideoListEntry::NeedsTransform() {
   if (!m_pPLE || (SourceKind() & SOURCE_KIND_VFX)) return false;
   if (IsPerspectiveActive(m_pPLE, m_pVIP) || HasAnimatedPlacement()) return true;
-  if ((SourceKind() & SOURCE_KIND_VIDEO) && SFXIsActive(m_pPLE, FX_CROP_LEFT)) return true;
+  if ((SourceKind() & SOURCE_KIND_VIDEO) && SFXIsActive(m_pPLE, FX_CROP)) return true;
   const RECT frame{0, 0, m_nWidth, m_nHeight};
   return !EqualRect(&m_Rect, &m_DestRect) || !EqualRect(&m_DestRect, &frame);
 }

@@ -299,14 +299,14 @@ RECT CalcPLESourceRect(uint32_t word, PlayListEntry* object, LONG W, LONG H, uin
   if (W < 1 || H < 1) return {0, 0, 0, 0};
   RECT rect{0, 0, W, H};
   SIZE size{W, H};
-  bool cropped = object && (word & PLE_ROTATION_CROP) && SFXIsActive(object, FX_CROP_LEFT);
+  bool cropped = object && (word & PLE_ROTATION_CROP) && SFXIsActive(object, FX_CROP);
   if (cropped) {
     const int32_t* v = object->ple_EffectValues;
     // Stored values come from files: widen before adding the bias.
     auto edge = [v](int id) {
       return static_cast<LONG>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(v[id]) + 32768));
     };
-    RECT crop{edge(FX_CROP_LEFT), edge(FX_CROP_TOP), edge(FX_CROP_RIGHT), edge(FX_CROP_BOTTOM)};
+    RECT crop{edge(FX_CROP), edge(FX_CROP_TOP), edge(FX_CROP_RIGHT), edge(FX_CROP_BOTTOM)};
     IntersectRects(&rect, rect, crop);
   }
   uint32_t c = word & PLE_ROTATION_MASK;
@@ -353,22 +353,22 @@ void ClipRectToPLESource(PlayListEntry* object, RECT* rect) {
   RECT whole{0, 0, s.cx, s.cy};
   bool any = IntersectRects(rect, *rect, whole);
   if (!any || (rect->left == 0 && rect->top == 0 && rect->right == s.cx && rect->bottom == s.cy)) {
-    SFXSetPassive(object, FX_CROP_LEFT);
+    SFXSetPassive(object, FX_CROP);
     return;
   }
-  object->ple_EffectValues[FX_CROP_LEFT] = rect->left - 32768;
+  object->ple_EffectValues[FX_CROP] = rect->left - 32768;
   object->ple_EffectValues[FX_CROP_TOP] = rect->top - 32768;
   object->ple_EffectValues[FX_CROP_RIGHT] = rect->right - 32768;
   object->ple_EffectValues[FX_CROP_BOTTOM] = rect->bottom - 32768;
-  SFXSetActive(object, FX_CROP_LEFT);
+  SFXSetActive(object, FX_CROP);
 }
 
 void ResetPLECrop(PlayListEntry* object) {
   if (!object) return;
-  SFXSetPassive(object, FX_CROP_LEFT);
+  SFXSetPassive(object, FX_CROP);
   SIZE s = GetPLESourceResolution(object);
   if (s.cx > 0 && s.cy > 0) {
-    object->ple_EffectValues[FX_CROP_LEFT] = -32768;
+    object->ple_EffectValues[FX_CROP] = -32768;
     object->ple_EffectValues[FX_CROP_TOP] = -32768;
     object->ple_EffectValues[FX_CROP_RIGHT] = s.cx - 32768;
     object->ple_EffectValues[FX_CROP_BOTTOM] = s.cy - 32768;

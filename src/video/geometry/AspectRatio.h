@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "model/objects/EffectTable.h"  // FX_CROP ..
 #include "platform/win/WinTypes.h"
 #include "video/geometry/DblGeometry.h"
 
@@ -36,11 +37,8 @@ constexpr uint32_t MEDIA_KIND_VISUAL = 0x12010;
 constexpr uint32_t PLE_ROTATION_MASK = 3;
 constexpr uint32_t PLE_ROTATION_CROP = 0x1000;
 
-// Effect ids of the crop rectangle (source pixels, each stored minus 32768).
-constexpr int32_t FX_CROP_LEFT = 86;
-constexpr int32_t FX_CROP_TOP = 87;
-constexpr int32_t FX_CROP_RIGHT = 88;
-constexpr int32_t FX_CROP_BOTTOM = 89;
+// The crop rectangle is effects FX_CROP (left), FX_CROP_TOP, FX_CROP_RIGHT
+// and FX_CROP_BOTTOM, in source pixels, each stored minus 32768.
 
 // Rounding modes of DblRectToIntRect and RoundDoubleToLong.
 constexpr double kRoundDown = 0.0;

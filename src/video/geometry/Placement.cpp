@@ -73,7 +73,7 @@ bool IsPLERotatedOrDistorted(const PlayListEntry* object) {
 }
 
 RECT ApplyProjectAntiCropping(PlayListEntry* object, ProjektInfo* movie, const RECT& r, bool force) {
-  if (!movie || !movie->pi_AntiCropping || !(force || SFXIsActive(object, FX_ANTI_CROPPING))) return r;
+  if (!movie || !movie->pi_AntiCropping || !(force || SFXIsActive(object, RFX_ANTI_CROPPING))) return r;
   double W = r.right - r.left, H = r.bottom - r.top;
   const int32_t* p = movie->pi_AntiCroppingPercent;
   double L = p[0], T = p[1], R = p[2], B = p[3];

@@ -15,9 +15,7 @@
 struct PlayListEntry;
 struct ProjektInfo;
 
-// The effect that makes an object keep inside the anti-cropping margins (the
-// size and position ids are the effect table's).
-constexpr int32_t FX_ANTI_CROPPING = 84;
+// RFX_ANTI_CROPPING makes an object keep inside the anti-cropping margins.
 // The stored value of a size factor of 1.0, and the divisor of size values.
 constexpr int32_t kNeutralSizeValue = -26215;
 constexpr double kSizeValueDivisor = 6553.0;

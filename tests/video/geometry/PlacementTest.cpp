@@ -132,7 +132,7 @@ TEST_F(PlacementTest, AntiCroppingMarginsNarrowTheArea) {
   PlayListEntry* o = Object(MEDIA_KIND_VIDEO);
   movie_->pi_AntiCropping = 1;
   EXPECT_EQ((RECT{0, 0, 1920, 1080}), Placed(o));  // id 84 off
-  SFXSetActive(o, FX_ANTI_CROPPING);
+  SFXSetActive(o, RFX_ANTI_CROPPING);
   EXPECT_EQ((RECT{0, 0, 1920, 1080}), Placed(o));  // all margins 0
   for (int i = 0; i < 4; ++i) movie_->pi_AntiCroppingPercent[i] = 10;
   EXPECT_EQ((RECT{96, 54, 1824, 1026}), Placed(o));
