@@ -1,4 +1,5 @@
 // The chunks of one object ("plen" list) and of one marker ("mark").
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,7 +22,10 @@ constexpr FOURCC kChunkChannelMap = RiffId("chmp");
 constexpr FOURCC kChunkStyle = RiffId("styl");
 constexpr FOURCC kChunkAudioTrack = RiffId("atri");
 constexpr FOURCC kChunkPlaceholder = RiffId("emoh");
-constexpr FOURCC kChunkEffectState = RiffId("efst");
+// The object's colour mask (768 bytes: red, green and blue weights).
+constexpr FOURCC kChunkColorMask = RiffId("ocmc");
+// The same table under the name earlier files gave it.
+constexpr FOURCC kChunkColorMaskEarlier = RiffId("efst");
 constexpr FOURCC kChunkExtraBlock = RiffId("exbl");
 constexpr FOURCC kChunkObjectTexts = RiffId("otxt");
 // The audio/video offset total (signed 32-bit samples); written only when not 0.
@@ -157,12 +161,17 @@ bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayLis
     return AddObjectAudioTrackInfo(object, nullptr, 0, 0, v[0], v[1], v[2], v[3], v[4]) != nullptr;
   }
   if (id == kChunkPlaceholder) return ReadPlaceholder(payload, object);
-  if (id == kChunkEffectState) {
-    if (payload.size() != kEffectStateBytes || object->ple_EffectState) return false;
-    object->ple_EffectState =
-        static_cast<uint8_t*>(AllocTypedMemory(static_cast<int32_t>(kEffectStateBytes), MEMTYPE_EFFECT_STATE));
-    if (!object->ple_EffectState) return false;
-    std::memcpy(object->ple_EffectState, payload.data(), kEffectStateBytes);
+  if (id == kChunkColorMask || id == kChunkColorMaskEarlier) {
+    // An empty chunk is passed over; a shorter one fills the start of a
+    // cleared table, a longer one gives its first 768 bytes.
+    if (payload.empty()) return true;
+    if (!object->ple_EffectState) {
+      object->ple_EffectState =
+          static_cast<uint8_t*>(AllocTypedMemory(static_cast<int32_t>(kEffectStateBytes), MEMTYPE_EFFECT_STATE));
+      if (!object->ple_EffectState) return false;
+      std::memset(object->ple_EffectState, 0, kEffectStateBytes);
+    }
+    std::memcpy(object->ple_EffectState, payload.data(), std::min(payload.size(), kEffectStateBytes));
     return true;
   }
   if (id == kChunkExtraBlock) {
@@ -230,7 +239,7 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
     PutCountedText(record, emo->emo_Description);
     writer.WriteChunk(kChunkPlaceholder, record);
   }
-  if (object->ple_EffectState) writer.WriteChunk(kChunkEffectState, object->ple_EffectState, kEffectStateBytes);
+  if (object->ple_EffectState) writer.WriteChunk(kChunkColorMask, object->ple_EffectState, kEffectStateBytes);
   if (object->ple_ExtraBlock) writer.WriteChunk(kChunkExtraBlock, object->ple_ExtraBlock, kObjectExtraBlockSize);
   if (object->ple_AVOffset != 0) {
     CChunkWriter offset;
