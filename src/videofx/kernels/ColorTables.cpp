@@ -203,21 +203,25 @@ void BuildColorCast(CColorLUT* lut, int32_t a, int32_t b) {
   BuildGamma(lut->blue, blue);
 }
 
-// Every byte of a row through one table, eight at a time.
+// Every byte of a row through one table: eight bytes looked up one by one
+// and stored as one word.
 void MapBytes(uint8_t* p, size_t n, const uint8_t* t) {
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    const uint64_t r = static_cast<uint64_t>(t[v & 0xFF]) | static_cast<uint64_t>(t[(v >> 8) & 0xFF]) << 8 |
-                       static_cast<uint64_t>(t[(v >> 16) & 0xFF]) << 16 |
-                       static_cast<uint64_t>(t[(v >> 24) & 0xFF]) << 24 |
-                       static_cast<uint64_t>(t[(v >> 32) & 0xFF]) << 32 |
-                       static_cast<uint64_t>(t[(v >> 40) & 0xFF]) << 40 |
-                       static_cast<uint64_t>(t[(v >> 48) & 0xFF]) << 48 | static_cast<uint64_t>(t[v >> 56]) << 56;
+    const uint64_t r = static_cast<uint64_t>(t[p[i]]) | static_cast<uint64_t>(t[p[i + 1]]) << 8 |
+                       static_cast<uint64_t>(t[p[i + 2]]) << 16 | static_cast<uint64_t>(t[p[i + 3]]) << 24 |
+                       static_cast<uint64_t>(t[p[i + 4]]) << 32 | static_cast<uint64_t>(t[p[i + 5]]) << 40 |
+                       static_cast<uint64_t>(t[p[i + 6]]) << 48 | static_cast<uint64_t>(t[p[i + 7]]) << 56;
     std::memcpy(p + i, &r, 8);
   }
   for (; i < n; ++i) p[i] = t[p[i]];
+}
+
+// Every byte of every row through one table.
+void MapFrame(uint8_t* pixels, int32_t width, int32_t height, const uint8_t* t) {
+  const size_t stride = static_cast<size_t>(ColorTableRowStride(width));
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  for (int32_t y = 0; y < height; ++y) MapBytes(pixels + stride * static_cast<size_t>(y), rowBytes, t);
 }
 
 // The first byte of each 3-byte pixel from `offset` on through one table.
@@ -295,11 +299,14 @@ void CColorLUT::SetCurve(int32_t curveType, int32_t pa, int32_t pb, int32_t pc) 
 
 void CColorLUT::Apply(int32_t mode, uint8_t* pixels, int32_t width, int32_t height) const {
   if (!FrameUsable(pixels, width, height) || mode < LUT_APPLY_ALL || mode > LUT_APPLY_BLUE) return;
+  if (mode == LUT_APPLY_ALL) {
+    MapFrame(pixels, width, height, main);
+    return;
+  }
   const size_t stride = static_cast<size_t>(ColorTableRowStride(width));
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = pixels + stride * static_cast<size_t>(y);
     switch (mode) {
-      case LUT_APPLY_ALL: MapBytes(row, static_cast<size_t>(width) * 3, main); break;
       case LUT_APPLY_RED: MapChannel(row, width, 2, main); break;
       case LUT_APPLY_GREEN: MapChannel(row, width, 1, main); break;
       default: MapChannel(row, width, 0, main); break;
@@ -519,4 +526,16 @@ uint32_t GetGaterKindColour(int32_t kind) {
 RenderColorTables& ThreadColorTables() {
   thread_local RenderColorTables tables{};
   return tables;
+}
+
+void ApplyColorTableChain(const uint8_t* const* tables, int32_t count, uint8_t* pixels, int32_t width,
+                          int32_t height) {
+  if (!tables || count <= 0 || !FrameUsable(pixels, width, height)) return;
+  uint8_t combined[256];
+  for (int i = 0; i < 256; ++i) {
+    uint8_t v = static_cast<uint8_t>(i);
+    for (int32_t k = 0; k < count; ++k) v = tables[k][v];
+    combined[i] = v;
+  }
+  MapFrame(pixels, width, height, combined);
 }

@@ -93,6 +93,11 @@ bool AutoColorFromFrame(CColorLUT* work, int32_t* red, int32_t* green, int32_t* 
 // The colour of the gater's controls for a kind code (16, 32, 64, other).
 uint32_t GetGaterKindColour(int32_t kind);
 
+// Every byte of a frame through several main tables in turn (tables[0]
+// first), in one pass: the same result as applying each in mode 1.
+void ApplyColorTableChain(const uint8_t* const* tables, int32_t count, uint8_t* pixels, int32_t width,
+                          int32_t height);
+
 // The tables the colour effects keep from frame to frame: the colour table
 // (brightness, selective brightness), the contrast table and the correction
 // table (colour correction, colour compression). One set per thread, made

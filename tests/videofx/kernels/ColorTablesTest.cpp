@@ -383,6 +383,21 @@ TEST(ColorTable, ApplyMapsTheChosenBytesAndLeavesThePadding) {
   }
 }
 
+TEST(ColorTable, AChainOfTablesInOnePassEqualsEachInTurn) {
+  CColorLUT brightness{}, contrast{}, gamma{};
+  brightness.SetCurve(LUT_BRIGHTNESS, 3277);
+  contrast.SetCurve(LUT_CONTRAST, 6554);
+  gamma.SetCurve(LUT_GAMMA, -12288);
+  const uint8_t* chain[3] = {brightness.main, contrast.main, gamma.main};
+  for (int width : {1, 2, 5, 8, 33, 640}) {
+    std::vector<uint8_t> once = Frame(width, 3, width);
+    std::vector<uint8_t> each = once;
+    ApplyColorTableChain(chain, 3, once.data(), width, 3);
+    for (const CColorLUT* t : {&brightness, &contrast, &gamma}) t->Apply(LUT_APPLY_ALL, each.data(), width, 3);
+    EXPECT_EQ(each, once) << width;
+  }
+}
+
 TEST(ColorTable, ApplyPerChannelUsesEachChannelsTable) {
   CColorLUT lut{};
   lut.SetCurve(LUT_COLOR_CAST, 20000, -30000);
