@@ -218,24 +218,33 @@ bool RgbToYv12_SSE2(BYTE* yPlane, BYTE* vPlane, BYTE* uPlane, const BYTE* source
     BYTE* outNext = next ? yPlane + static_cast<size_t>(y1) * yStride : nullptr;
     int32_t x = 0;
     if (next) {
-      for (; (x + 4) * 3 + 4 <= width * 3; x += 4) {
-        __m128i lt, ut, vt, ln, un, vn;
-        Yv12Four(top + 3 * x, &lt, &ut, &vt);
-        Yv12Four(next + 3 * x, &ln, &un, &vn);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i lumaTop = _mm_packus_epi16(_mm_packs_epi32(lt, zero), zero);
-        const __m128i lumaNext = _mm_packus_epi16(_mm_packs_epi32(ln, zero), zero);
-        const int32_t wt = _mm_cvtsi128_si32(lumaTop), wn = _mm_cvtsi128_si32(lumaNext);
-        std::memcpy(outTop + x, &wt, 4);
-        std::memcpy(outNext + x, &wn, 4);
-        if (withChroma) {
-          const __m128i us = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(ut, un), 10), _mm_set1_epi32(128));
-          const __m128i vs = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(vt, vn), 10), _mm_set1_epi32(128));
-          uPlane[k * cStride + x / 2] = static_cast<BYTE>(_mm_cvtsi128_si32(us));
-          uPlane[k * cStride + x / 2 + 1] = static_cast<BYTE>(_mm_cvtsi128_si32(_mm_srli_si128(us, 8)));
-          vPlane[k * cStride + x / 2] = static_cast<BYTE>(_mm_cvtsi128_si32(vs));
-          vPlane[k * cStride + x / 2 + 1] = static_cast<BYTE>(_mm_cvtsi128_si32(_mm_srli_si128(vs, 8)));
-        }
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i bias = _mm_set1_epi32(128);
+      // Eight pixels of two rows a step: eight luma bytes each, four chroma.
+      for (; (x + 8) * 3 + 4 <= width * 3; x += 8) {
+        __m128i lt0, ut0, vt0, ln0, un0, vn0, lt1, ut1, vt1, ln1, un1, vn1;
+        Yv12Four(top + 3 * x, &lt0, &ut0, &vt0);
+        Yv12Four(top + 3 * x + 12, &lt1, &ut1, &vt1);
+        Yv12Four(next + 3 * x, &ln0, &un0, &vn0);
+        Yv12Four(next + 3 * x + 12, &ln1, &un1, &vn1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(outTop + x),
+                         _mm_packus_epi16(_mm_packs_epi32(lt0, lt1), zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(outNext + x),
+                         _mm_packus_epi16(_mm_packs_epi32(ln0, ln1), zero));
+        if (!withChroma) continue;
+        // The block sums sit in lanes 0 and 2 of each four pixels.
+        auto gather = [](__m128i a, __m128i b) {
+          return _mm_unpacklo_epi64(_mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0)),
+                                    _mm_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0)));
+        };
+        const __m128i us = _mm_add_epi32(
+            _mm_srai_epi32(gather(_mm_add_epi32(ut0, un0), _mm_add_epi32(ut1, un1)), 10), bias);
+        const __m128i vs = _mm_add_epi32(
+            _mm_srai_epi32(gather(_mm_add_epi32(vt0, vn0), _mm_add_epi32(vt1, vn1)), 10), bias);
+        const int32_t uWord = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(us, zero), zero));
+        const int32_t vWord = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(vs, zero), zero));
+        std::memcpy(uPlane + k * cStride + x / 2, &uWord, 4);
+        std::memcpy(vPlane + k * cStride + x / 2, &vWord, 4);
       }
     }
     for (int32_t i = x; i < width; ++i) {
