@@ -404,6 +404,152 @@ std::vector<std::pair<int, int>> MergeSpans(int dstLen, int srcStart, int srcLen
   return spans;
 }
 
+// ---------------------------------------------------------------- smooth enlargement
+// The pixels QImage::scaled gives with Qt::SmoothTransformation when neither
+// side shrinks, made straight into the destination: source positions from the
+// pixel centres in 16.16 fixed point, 8-bit weights, the two source rows of
+// a destination row mixed first and then the two columns, each step
+// truncated to 8 bits a channel.
+
+struct UpScaleAxis {
+  int s = -1, d = -1;
+  std::vector<int> pos, weight;  // first source pixel and the weight of the next, per destination pixel
+  void Make(int sourceLength, int destLength) {
+    if (sourceLength == s && destLength == d) return;
+    s = sourceLength, d = destLength;
+    pos.assign(static_cast<size_t>(d), 0);
+    weight.assign(static_cast<size_t>(d), 0);
+    int64_t val = int64_t{0x8000} * s / d - 0x8000;
+    const int64_t inc = (int64_t{s} << 16) / d;
+    for (int i = 0; i < d; ++i, val += inc) {
+      const int64_t at = val >> 16;
+      pos[static_cast<size_t>(i)] = static_cast<int>(std::max<int64_t>(0, at));
+      weight[static_cast<size_t>(i)] = at < 0 || at >= s - 1 ? 0 : static_cast<int>((val >> 8) & 0xFF);
+    }
+  }
+};
+
+// (a × (256 − w) + b × w) / 256 in each channel, truncated.
+inline uint32_t Mix256(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t iw = 256 - w;
+  const uint32_t rb = ((((a & 0x00FF00FFu) * iw) + ((b & 0x00FF00FFu) * w)) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw) + (((b >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Across one row: destination pixels [x0, x1) from the mixed source row `m`.
+void UpScaleAcross(uint32_t* d, const uint32_t* m, const UpScaleAxis& ax, int x0, int x1, uint32_t alphaOr) {
+  for (int x = x0; x < x1; ++x) {
+    const uint32_t* p = m + ax.pos[static_cast<size_t>(x)];
+    const int w = ax.weight[static_cast<size_t>(x)];
+    d[x - x0] = (w > 0 ? Mix256(p[0], p[1], static_cast<uint32_t>(w)) : p[0]) | alphaOr;
+  }
+}
+
+#if defined(JX_GDI_AVX2_ROWS)
+// Down the rows: n pixels of rows a and b mixed by w (1..255), 8 at a time.
+__attribute__((target("avx2"))) int UpScaleDownAvx2(uint32_t* __restrict m, const uint32_t* a, const uint32_t* b,
+                                                    int n, int w) {
+  const __m256i zero = _mm256_setzero_si256(), wv = _mm256_set1_epi16(static_cast<short>(w)),
+                iwv = _mm256_set1_epi16(static_cast<short>(256 - w));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(av, zero), iwv),
+                                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(bv, zero), wv)),
+                                         8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(av, zero), iwv),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(bv, zero), wv)),
+                                         8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(m + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+// Across: eight destination pixels a step; their source pixels lie within
+// eight of the first (the scale does not shrink), so two loads and two
+// permutations fetch each pixel and its right neighbour. `m` is readable 8
+// pixels past the last source pixel.
+__attribute__((target("avx2"))) int UpScaleAcrossAvx2(uint32_t* __restrict d, const uint32_t* m,
+                                                      const UpScaleAxis& ax, int x0, int x1, uint32_t alphaOr) {
+  const __m256i lowMask = _mm256_set1_epi32(0x00FF00FF), highMask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i c256 = _mm256_set1_epi32(256), orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+  const int* pos = ax.pos.data();
+  const int* weight = ax.weight.data();
+  int x = x0;
+  for (; x + 8 <= x1; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pos + x));
+    const int base = pos[x];
+    const __m256i idx = _mm256_sub_epi32(p, _mm256_set1_epi32(base));
+    const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + base)), idx);
+    const __m256i right =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + base + 1)), idx);
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + x));
+    // The weights in both 16-bit halves of each lane; a weight of 0 keeps the left pixel.
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i iw = _mm256_sub_epi32(c256, w);
+    const __m256i iw2 = _mm256_or_si256(iw, _mm256_slli_epi32(iw, 16));
+    const __m256i rb = _mm256_and_si256(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(left, lowMask), iw2),
+                                           _mm256_mullo_epi16(_mm256_and_si256(right, lowMask), w2)),
+                          8),
+        lowMask);
+    const __m256i ag = _mm256_and_si256(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(left, 8), lowMask), iw2),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(right, 8), lowMask), w2)),
+        highMask);
+    const __m256i mixed = _mm256_or_si256(rb, ag);
+    const __m256i keep = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
+    const __m256i out = _mm256_blendv_epi8(mixed, left, keep);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (x - x0)), _mm256_or_si256(out, orv));
+  }
+  return x;
+}
+#endif
+
+// Destination rows and columns `c` (destination view coordinates; the
+// scaled picture's origin at `origin`) of the source rectangle `sr` of `sv`
+// enlarged to `size`, written as a source copy.
+void UpScaleInto(const PixelView& t, uint32_t alphaOr, const QRect& c, QPoint origin, const PixelView& sv, QRect sr,
+                 QSize size) {
+  thread_local UpScaleAxis ax, ay;
+  ax.Make(sr.width(), size.width());
+  ay.Make(sr.height(), size.height());
+  const int x0 = c.left() - origin.x(), x1 = c.right() + 1 - origin.x();
+  // The source columns the row needs, and 8 readable beyond them.
+  const int first = ax.pos[static_cast<size_t>(x0)];
+  const int last = std::min(sr.width() - 1, ax.pos[static_cast<size_t>(x1 - 1)] + 1);
+  const int span = last - first + 1;
+  thread_local std::vector<uint32_t> mixed;
+  mixed.assign(static_cast<size_t>(span) + 16, 0);
+  uint32_t* m = mixed.data() - first;  // indexed by source column
+#if defined(JX_GDI_AVX2_ROWS)
+  const bool avx2 = HasAvx2();
+#endif
+  for (int y = c.top(); y <= c.bottom(); ++y) {
+    const int row = y - origin.y();
+    const int sy = ay.pos[static_cast<size_t>(row)], w = ay.weight[static_cast<size_t>(row)];
+    const uint32_t* a = sv.Row(sr.top() + sy) + sr.left() + first;
+    if (w > 0) {
+      const uint32_t* b = sv.Row(sr.top() + sy + 1) + sr.left() + first;
+      int i = 0;
+#if defined(JX_GDI_AVX2_ROWS)
+      if (avx2) i = UpScaleDownAvx2(m + first, a, b, span, w);
+#endif
+      for (; i < span; ++i) m[first + i] = Mix256(a[i], b[i], static_cast<uint32_t>(w));
+    } else {
+      std::memcpy(m + first, a, static_cast<size_t>(span) * 4);
+    }
+    uint32_t* d = t.Row(y) + c.left();
+    int x = x0;
+#if defined(JX_GDI_AVX2_ROWS)
+    if (avx2) x = UpScaleAcrossAvx2(d, m, ax, x0, x1, alphaOr);
+#endif
+    UpScaleAcross(d + (x - x0), m, ax, x, x1, alphaOr);
+  }
+}
+
 }  // namespace blitdetail
 
 bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect, DWORD rop,
@@ -440,6 +586,15 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
     conv = MakeConverter(*src, dst, t.mono);
     sv = src->view;
     bool same = dstRect.size() == srcRect.size() && !mirrorX && !mirrorY;
+    const QRect within = srcRect & QRect(0, 0, sv.width, sv.height);
+    if (!same && stretchMode == HALFTONE && !src->mono && !t.mono && ri == 0xCC && !mirrorX && !mirrorY &&
+        conv.kind == Converter::None && !within.isEmpty() && dstRect.width() >= within.width() &&
+        dstRect.height() >= within.height() && (sv.row0 != t.view.row0 || sv.stride != t.view.stride)) {
+      // An enlarging source copy: made straight into the destination.
+      t.MarkWritten();
+      for (const QRect& c : area) UpScaleInto(t.view, t.alphaOr, c, dv.topLeft(), sv, within, dstRect.size());
+      return true;
+    }
     if (!same && stretchMode == HALFTONE && !src->mono && !t.mono) {
       // Smooth resampling: the source rectangle scaled to the destination size.
       QRect sr = srcRect & QRect(0, 0, sv.width, sv.height);

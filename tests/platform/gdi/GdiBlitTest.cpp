@@ -629,3 +629,64 @@ TEST_F(GdiTest, SourceCopyAndBlendRowsMatchTheirPixelFormulas) {
     }
   }
 }
+
+namespace {
+
+// A smooth enlargement gives the pixels of QImage::scaled with smooth
+// transformation, byte for byte (the fourth byte too on a DIB section, set
+// on the window's opaque picture), at widths that leave vector tails, from
+// parts of the source, under a clip and at a destination offset.
+TEST_F(GdiTest, HalftoneEnlargementGivesTheSmoothScaledPixels) {
+  using gdi_blit_rows_test::Dib32;
+  struct Case {
+    int sw, sh;       // source part
+    int dw, dh;       // destination size
+    int sx, sy;       // part origin in the source
+    int dx, dy;       // destination origin
+    bool clip;
+  };
+  const Case cases[] = {{4, 3, 6, 4, 0, 0, 0, 0, false},    {16, 9, 24, 14, 1, 2, 3, 1, false},
+                        {37, 21, 80, 40, 5, 3, 0, 0, false}, {20, 10, 20, 31, 0, 0, 2, 2, false},
+                        {13, 17, 64, 17, 2, 0, 1, 0, false}, {33, 19, 71, 45, 3, 4, 5, 6, true},
+                        {1, 1, 9, 5, 7, 7, 0, 0, false},     {64, 36, 96, 54, 0, 0, 0, 0, true}};
+  constexpr int kSrcW = 80, kSrcH = 48, kDstW = 110, kDstH = 70;
+  uint32_t seed = 777;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (bool window : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (window ? "window " : "DIB ") << c.sw << "x" << c.sh << " -> " << c.dw
+                                        << "x" << c.dh << (c.clip ? " clipped" : ""));
+      Dib32 src(kSrcW, kSrcH), dib(kDstW, kDstH);
+      for (int i = 0; i < kSrcW * kSrcH; ++i) src.bits[i] = next();
+      for (int i = 0; i < kDstW * kDstH; ++i) dib.bits[i] = next();
+      QImage image(kDstW, kDstH, QImage::Format_RGB32);
+      image.fill(Qt::black);
+      HDC target = window ? GdiCreateSurfaceDC(&image, POINT{0, 0}, nullptr) : dib.dc;
+      const QRect clipRect(c.dx + c.dw / 4, c.dy + c.dh / 3, c.dw / 2, c.dh / 2);
+      if (c.clip) IntersectClipRect(target, clipRect.left(), clipRect.top(), clipRect.right() + 1, clipRect.bottom() + 1);
+      std::vector<uint32_t> before(window ? reinterpret_cast<uint32_t*>(image.bits())
+                                          : dib.bits,
+                                   (window ? reinterpret_cast<uint32_t*>(image.bits()) : dib.bits) + kDstW * kDstH);
+      SetStretchBltMode(target, HALFTONE);
+      ASSERT_TRUE(StretchBlt(target, c.dx, c.dy, c.dw, c.dh, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+      const QImage part(reinterpret_cast<const uchar*>(src.bits + c.sy * kSrcW + c.sx), c.sw, c.sh, kSrcW * 4,
+                        QImage::Format_RGB32);
+      const QImage want = part.scaled(c.dw, c.dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const uint32_t* out = window ? reinterpret_cast<const uint32_t*>(image.constBits()) : dib.bits;
+      int wrong = 0;
+      for (int y = 0; y < kDstH; ++y)
+        for (int x = 0; x < kDstW; ++x) {
+          const bool inside = QRect(c.dx, c.dy, c.dw, c.dh).contains(x, y) && (!c.clip || clipRect.contains(x, y));
+          uint32_t expected = before[size_t(y * kDstW + x)];
+          if (inside) expected = reinterpret_cast<const uint32_t*>(want.constScanLine(y - c.dy))[x - c.dx] |
+                                 (window ? 0xFF000000u : 0u);
+          if (out[y * kDstW + x] != expected && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << out[y * kDstW + x] << " not " << expected;
+        }
+      EXPECT_EQ(0, wrong);
+      if (window) GdiDeleteSurfaceDC(target);
+    }
+  }
+}
+
+}  // namespace
