@@ -11,6 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <benchmark/benchmark.h>
@@ -162,6 +163,73 @@ void BM_Decode1080pRgb24(benchmark::State& state) { BenchDecode(state, kBench108
 void BM_Decode576iRgb24(benchmark::State& state) { BenchDecode(state, kBench576i, MEDIASUBTYPE_RGB24); }
 void BM_Decode576iYuy2(benchmark::State& state) { BenchDecode(state, kBench576i, MEDIASUBTYPE_YUY2); }
 
+// Anchor: what a program decoding the clip with the libraries directly does
+// for the same pictures: libavformat's demuxer, libavcodec's decoder with
+// the reader's thread settings (as many threads as the machine has, frame
+// and slice threads), every picture converted by libswscale with the
+// reader's filter into a bottom-up 24-bit picture (or YUYV422), the clip
+// opened and closed in each round as the reader does.
+void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFormat target) {
+  const std::string path = BenchClipPath(clip);
+  if (path.empty()) {
+    state.SkipWithError("the clip could not be made");
+    return;
+  }
+  int64_t frames = 0;
+  std::vector<uint8_t> picture;
+  for (auto _ : state) {
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fc, nullptr) < 0) {
+      state.SkipWithError("the clip does not open");
+      return;
+    }
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    AVCodecContext* ctx = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(ctx, fc->streams[index]->codecpar);
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    avcodec_open2(ctx, decoder, nullptr);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* sws = nullptr;
+    int got = 0;
+    auto take = [&] {
+      while (got < kBenchFrames && avcodec_receive_frame(ctx, frame) == 0) {
+        const int bpp = target == AV_PIX_FMT_BGR24 ? 3 : 2;
+        const int stride = (frame->width * bpp + 3) & ~3;
+        picture.resize(static_cast<size_t>(stride) * frame->height);
+        sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   frame->width, frame->height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        // 24-bit pictures bottom-up, as the reader gives them; YUY2 top-down.
+        uint8_t* dst[4] = {target == AV_PIX_FMT_BGR24 ? picture.data() + static_cast<size_t>(stride) * (frame->height - 1)
+                                                      : picture.data(),
+                           nullptr, nullptr, nullptr};
+        int dstStride[4] = {target == AV_PIX_FMT_BGR24 ? -stride : stride, 0, 0, 0};
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        benchmark::DoNotOptimize(picture.data());
+        ++got;
+      }
+    };
+    while (got < kBenchFrames && av_read_frame(fc, pkt) >= 0) {
+      if (pkt->stream_index == index && avcodec_send_packet(ctx, pkt) >= 0) take();
+      av_packet_unref(pkt);
+    }
+    if (got < kBenchFrames && avcodec_send_packet(ctx, nullptr) >= 0) take();
+    frames += got;
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fc);
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_LibavDecode1080pRgb24(benchmark::State& state) { BenchLibavDecode(state, kBench1080p, AV_PIX_FMT_BGR24); }
+void BM_LibavDecode576iRgb24(benchmark::State& state) { BenchLibavDecode(state, kBench576i, AV_PIX_FMT_BGR24); }
+void BM_LibavDecode576iYuy2(benchmark::State& state) { BenchLibavDecode(state, kBench576i, AV_PIX_FMT_YUYV422); }
+
 void BM_Yuy2ToRgb24(benchmark::State& state) {
   const int pairs = 360, rows = 576;
   std::vector<BYTE> src(static_cast<size_t>(pairs) * 4 * rows, 90), dst(static_cast<size_t>(pairs) * 6 * rows);
@@ -179,4 +247,7 @@ void BM_Yuy2ToRgb24(benchmark::State& state) {
 BENCHMARK(BM_Decode1080pRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Decode576iRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Decode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibavDecode1080pRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibavDecode576iRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibavDecode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Yuy2ToRgb24)->Arg(0)->Arg(1);
