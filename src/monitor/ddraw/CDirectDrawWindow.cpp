@@ -34,6 +34,51 @@ namespace {
 
 constexpr const char* kFile = "DirectDraw.cpp";
 
+// One line of the overlay's present: where the window shows the key colour
+// or the overlay's own last pixel, the video pixel goes in (and is noted as
+// shown); elsewhere the window keeps what was drawn over the video.
+constexpr uint32_t kNotOverlay = 0xFF000000u;
+int PresentKeyedLineFrom(uint32_t* wr, uint32_t* sr, const uint32_t* vr, int from, int w, uint32_t keyPixel) {
+  for (int x = from; x < w; ++x) {
+    const uint32_t here = wr[x] & 0xFFFFFF;
+    const uint32_t v = vr[x];
+    const bool take = here == keyPixel || here == sr[x];
+    wr[x] = take ? v : wr[x];
+    sr[x] = take ? (v & 0xFFFFFF) : kNotOverlay;
+  }
+  return w;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, eight pixels a step.
+__attribute__((target("avx2"))) int PresentKeyedLineAvx2(uint32_t* wr, uint32_t* sr, const uint32_t* vr, int w,
+                                                         uint32_t keyPixel) {
+  const __m256i rgb = _mm256_set1_epi32(0xFFFFFF), key = _mm256_set1_epi32(static_cast<int>(keyPixel)),
+                notOverlay = _mm256_set1_epi32(static_cast<int>(kNotOverlay));
+  int x = 0;
+  for (; x + 8 <= w; x += 8) {
+    const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wr + x));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + x));
+    const __m256i vv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(vr + x));
+    const __m256i here = _mm256_and_si256(wv, rgb);
+    const __m256i take = _mm256_or_si256(_mm256_cmpeq_epi32(here, key), _mm256_cmpeq_epi32(here, sv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wr + x), _mm256_blendv_epi8(wv, vv, take));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sr + x),
+                        _mm256_blendv_epi8(notOverlay, _mm256_and_si256(vv, rgb), take));
+  }
+  return x;
+}
+#endif
+
+void PresentKeyedLine(uint32_t* wr, uint32_t* sr, const uint32_t* vr, int w, uint32_t keyPixel) {
+  int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) x = PresentKeyedLineAvx2(wr, sr, vr, w, keyPixel);
+#endif
+  PresentKeyedLineFrom(wr, sr, vr, x, w, keyPixel);
+}
+
 // The render size of the main monitor's output; its video area's size when
 // the engine gives none.
 SIZE MonitorRenderSize() {
@@ -691,7 +736,6 @@ void CDirectDrawWindow::Present(HDC dc) {
                               GetBValue(DDW_COLOUR_KEY);
     const size_t n = static_cast<size_t>(w) * h;
     // m_Shown: the overlay's pixel where it showed, kNotOverlay elsewhere.
-    constexpr uint32_t kNotOverlay = 0xFF000000u;
     bool drawn = true;
     {
       std::lock_guard<std::recursive_mutex> hold(m_Lock);
@@ -717,13 +761,7 @@ void CDirectDrawWindow::Present(HDC dc) {
           } else {
             vr = vid + at;
           }
-          for (int x = 0; x < w; ++x) {
-            const uint32_t here = wr[x] & 0xFFFFFF;
-            const uint32_t v = vr[x];
-            const bool take = here == keyPixel || here == sr[x];
-            wr[x] = take ? v : wr[x];
-            sr[x] = take ? (v & 0xFFFFFF) : kNotOverlay;
-          }
+          PresentKeyedLine(wr, sr, vr, w, keyPixel);
         }
         m_rcShown = d;
       }
