@@ -6,6 +6,9 @@
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
+#include "arranger/input/CMouseHandler.h"
+#include "arranger/input/GestureServices.h"
+#include "arranger/input/ObjectHandles.h"
 #include "arranger/view/ViewShellServices.h"
 
 #include <cmath>
@@ -67,6 +70,7 @@ constexpr uint32_t kPreviewPlaySwitches = 136;
 constexpr uint32_t kPitchFlags = 515;
 constexpr uint32_t kResetPitchFlags = 514;
 
+// Playback and the editing snap, which the drag engine shares.
 const ObjectEditServices& GestureViews() { return GetObjectEditServices(); }
 
 
@@ -101,7 +105,7 @@ void SelectWithGroup(ProjektInfo* projekt, PlayListEntry* object) {
 void RedrawSelections(ProjektInfo* projekt) { RedrawChangedSelections(projekt); }
 
 void RunObjectCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t command) {
-  if (GestureViews().objectCommand) GestureViews().objectCommand(projekt, object, command);
+  gestures::ObjectCommand(projekt, object, command);
 }
 
 bool IsAltDown() {
@@ -110,8 +114,7 @@ bool IsAltDown() {
 
 bool IsPitchMode(PlayListEntry* object) {
   if (!IsEditModeActive(EDITMODE_DRAW) || (ObjectKind(object) & kNoPitchKinds)) return false;
-  const int32_t algorithm = GestureViews().objectTempoAlgorithm ? GestureViews().objectTempoAlgorithm(object) : 1;
-  return algorithm != 1;
+  return gestures::ObjectTempoAlgorithm(object) != 1;
 }
 
 // The value of a y pixel inside a handle rectangle: its top is the largest.
@@ -172,7 +175,7 @@ GestureHandle ChooseHandle(ProjektInfo* projekt, int32_t trackIndex, PlayListEnt
   }
   if (PtInRectInclusive(&h.ohr_Body, x, y)) {
     // A view with a click command runs it (chosen by the object's kind) instead of moving.
-    const int32_t click = GestureViews().viewClickCommand ? GestureViews().viewClickCommand(projekt, object) : 0;
+    const int32_t click = gestures::ViewClickCommand(projekt, object);
     if (click == 0) return GESTURE_MOVE;
     g.pendingCommand = HasStyleTransitionMark(object) ? kStyleTransitionClickCommand : click;
     return GESTURE_COMMAND;
@@ -260,17 +263,17 @@ void PressOnObject(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* obje
     g.armed = false;
   } else if (IsEditModeActive(EDITMODE_PREVIEW)) {
     g.armed = false;
-    if ((ObjectKind(object) & kSoundKinds) && GestureViews().previewObjects) {
+    if ((ObjectKind(object) & kSoundKinds) && gestures::PreviewsObjects()) {
       g.previewing = true;
       projekt->pi_SavedPlaySwitches = static_cast<int32_t>(projekt->pi_PlaySwitches);
       projekt->pi_PlaySwitches = kPreviewPlaySwitches;
-      GestureViews().previewObjects(projekt, object, FindLinkedPartnerObject(projekt, object));
+      gestures::PreviewObjects(projekt, object, FindLinkedPartnerObject(projekt, object));
     }
   }
 
   if (g.handle == GESTURE_COMMAND) {
     if (g.pendingCommand > 0) {
-      if (GestureViews().runViewCommand) GestureViews().runViewCommand(projekt, g.pendingCommand);
+      gestures::RunViewCommand(projekt, g.pendingCommand);
     } else {
       RunObjectCommand(projekt, object, -g.pendingCommand);
     }
@@ -360,11 +363,7 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
   if (DragSwitches.volume) {
     timeDelta = 0;
     if (IsPitchMode(grabbed)) {
-      const int64_t value = HandleFraction(g.volumeRect, y, 65535) - 32768;
-      double pitch = static_cast<double>(value) * kMaxPitch / 32768.0;
-      if (pitch > kMaxPitch) pitch = kMaxPitch;
-      if (pitch < -kMaxPitch) pitch = -kMaxPitch;
-      if (std::fabs(pitch) < kPitchDeadZone) pitch = 0.0;
+      const double pitch = PitchAtHandleY(g.volumeRect, y);
       const float factor = GetPlayListEntryTempoFactor(grabbed, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
       SetPlayListEntryTSPSResParams(grabbed, factor, static_cast<float>(pitch), kPitchFlags, projekt);
     } else {
@@ -396,11 +395,21 @@ void MoveArmedDrag(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
 // ---------------------------------------------------------------- state
 
 void ResetGestureState() {
+  if (GestureState.storyboardHandler) ReleaseStoryboardGestureHandler(GestureState.storyboardHandler);
   ResetGesture();
   ResetScrubState();
 }
 
 // ---------------------------------------------------------------- geometry and hits
+
+double PitchAtHandleY(const RECT& handle, int32_t y) {
+  const int64_t value = HandleFraction(handle, y, 65535) - 32768;
+  double pitch = static_cast<double>(value) * kMaxPitch / 32768.0;
+  if (pitch > kMaxPitch) pitch = kMaxPitch;
+  if (pitch < -kMaxPitch) pitch = -kMaxPitch;
+  if (std::fabs(pitch) < kPitchDeadZone) pitch = 0.0;
+  return pitch;
+}
 
 bool PtInRectInclusive(const RECT* rect, int32_t x, int32_t y) {
   if (!rect || IsEmptyHandleRect(*rect)) return false;
@@ -473,7 +482,7 @@ void DrawLasso(ProjektInfo* projekt) {
   const ArrangerGestureState& g = GestureState;
   RECT rect{g.lassoAnchorX < g.lassoX ? g.lassoAnchorX : g.lassoX, g.lassoAnchorY < g.lassoY ? g.lassoAnchorY : g.lassoY,
             g.lassoAnchorX < g.lassoX ? g.lassoX : g.lassoAnchorX, g.lassoAnchorY < g.lassoY ? g.lassoY : g.lassoAnchorY};
-  if (!GestureViews().drawLassoRect || !GestureViews().drawLassoRect(projekt, &rect)) TraceLog("Kein pDc in DrawLasso\n");
+  if (!gestures::DrawLassoRect(projekt, &rect)) TraceLog("Kein pDc in DrawLasso\n");
 }
 
 void SelectObjectsInLasso(ProjektInfo* projekt) {
@@ -560,11 +569,11 @@ void ResetObjectPitch(PlayListEntry* object, bool redraw) {
 }
 
 bool IsClientPointOverExplorer(ProjektInfo* projekt, int32_t x, int32_t y) {
-  return projekt && GestureViews().isClientPointOverExplorer && GestureViews().isClientPointOverExplorer(projekt, x, y);
+  return gestures::IsClientPointOverExplorer(projekt, x, y);
 }
 
 void ShowExplorerTrash() {
-  if (GestureViews().showExplorerFolder) GestureViews().showExplorerFolder(kExplorerTrashFolder);
+  gestures::ShowExplorerFolder(kExplorerTrashFolder);
 }
 
 // ---------------------------------------------------------------- the gesture
@@ -572,8 +581,7 @@ void ShowExplorerTrash() {
 void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys, bool /*noBody*/) {
   PlayListEntry* lastNotified = GestureState.lastNotifiedObject;
   // The storyboard's handler of the last gesture goes before a new one starts.
-  if (GestureState.storyboardHandler && GestureViews().releaseStoryboardMouseHandler)
-    GestureViews().releaseStoryboardMouseHandler(GestureState.storyboardHandler);
+  if (GestureState.storyboardHandler) ReleaseStoryboardGestureHandler(GestureState.storyboardHandler);
   ResetGesture();
   ArrangerGestureState& g = GestureState;
   g.lastNotifiedObject = lastNotified;
@@ -613,7 +621,7 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     const bool effectTrack = object && (ObjectKind(object) & KIND_EFFECT_OBJECT) && GetTrackOfObject(projekt, object) == track;
     if (!effectTrack) {
       CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_OBJECT);
-      if (GestureViews().effectDialogMouseModeChanged) GestureViews().effectDialogMouseModeChanged(ID_MOUSEMODE_OBJECT);
+      gestures::EffectDialogMouseModeChanged(ID_MOUSEMODE_OBJECT);
     }
   }
 
@@ -622,7 +630,7 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     if (track) {
       for (PlayListEntry* object : ObjectsOfBackwards(track)) {
         ObjectHandleRects handles{};
-        if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, object, &handles);
+        ComputeObjectHandleRects(projekt, track, object, &handles);
         if (!HitTestObject(object, projekt, trackIndex, x, y, &handles, true)) continue;
         PressOnObject(projekt, trackIndex, object, handles, x, y, keys);
         return;
@@ -631,12 +639,8 @@ void ArrangerMouseDown(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
   }
 
   // No object hit: the storyboard's handler (storyboard view modes only) may take the press.
-  if (GestureViews().createStoryboardMouseHandler) {
-    g.storyboardHandler = GestureViews().createStoryboardMouseHandler(projekt);
-    if (g.storyboardHandler && GestureViews().storyboardMouseDown &&
-        GestureViews().storyboardMouseDown(g.storyboardHandler, projekt, x, y, keys))
-      return;
-  }
+  g.storyboardHandler = CreateStoryboardGestureHandler(projekt);
+  if (g.storyboardHandler && StoryboardGestureDown(g.storyboardHandler, projekt, x, y, keys)) return;
   if (!IsStoryboardDrawMode(projekt) && PressOnGridLine(projekt, x)) {
     if (!(keys & MK_SHIFT)) GestureDeselectAll(projekt);
     return;
@@ -714,9 +718,7 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
     view_shell::SetStatusText(text);
     return;
   }
-  if (g.storyboardHandler && GestureViews().storyboardMouseMove &&
-      GestureViews().storyboardMouseMove(g.storyboardHandler, projekt, x, y, keys))
-    return;
+  if (g.storyboardHandler && StoryboardGestureMove(g.storyboardHandler, projekt, x, y, keys)) return;
   if (g.armed) {
     g.pointerProjekt = projekt;
     MoveArmedDrag(projekt, x, y, keys);
@@ -833,7 +835,7 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
   ObjectHandleRects handles{};
   for (PlayListEntry* candidate : ObjectsOfBackwards(track)) {
     ObjectHandleRects h{};
-    if (GestureViews().computeObjectHandleRects) GestureViews().computeObjectHandleRects(projekt, track, candidate, &h);
+    ComputeObjectHandleRects(projekt, track, candidate, &h);
     if (HitTestObject(candidate, projekt, trackIndex, x, y, &h, false)) {
       object = candidate;
       handles = h;

@@ -16,7 +16,7 @@ struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
 struct ObjectHandleRects;
-struct StoryboardMouseHandler;
+class CStoryBoardMouseHandler;
 
 // Which handle a press chose (what the drag does or which command follows).
 enum GestureHandle : int32_t {
@@ -70,10 +70,11 @@ struct ArrangerGestureState {
   int32_t envelopeValue;
   PlayListEntry* lastNotifiedObject;
   // The storyboard's mouse handler of the gesture, released at the next press.
-  StoryboardMouseHandler* storyboardHandler;
+  CStoryBoardMouseHandler* storyboardHandler;
 };
 extern ArrangerGestureState GestureState;
-// A fresh gesture state; a running scrub is forgotten as well.
+// A fresh gesture state: the storyboard's handler of the last gesture is
+// released and a running scrub is forgotten as well.
 void ResetGestureState();
 
 constexpr int32_t kNarrowObjectPixels = 12;
@@ -101,6 +102,9 @@ void ArrangerMouseMove(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys
 void ArrangerMouseUp(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
 void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
 
+// The pitch in semitones a pointer at y sets on the volume handle in the
+// pitch mode: the middle is none, the top the largest; a small dead zone.
+double PitchAtHandleY(const RECT& handle, int32_t y);
 bool PtInRectInclusive(const RECT* rect, int32_t x, int32_t y);
 bool HitTestObject(PlayListEntry* object, ProjektInfo* projekt, int32_t trackIndex, int32_t x, int32_t y,
                    ObjectHandleRects* handles, bool checkPrevious);

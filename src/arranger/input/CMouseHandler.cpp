@@ -23,7 +23,6 @@
 #include "model/media/ImportFileInfo.h"
 #include "arranger/input/ArrangerGestures.h"
 #include "model/records/Lookups.h"
-#include "model/objects/ObjectEditServices.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -551,28 +550,22 @@ IMouseHandler* CreateStoryBoardMouseHandler(ProjektInfo* projekt) {
   return handler;
 }
 
-void InstallMouseHandlerServices() {
-  ObjectEditServices edits = GetObjectEditServices();
-  edits.createStoryboardMouseHandler = [](ProjektInfo* projekt) -> StoryboardMouseHandler* {
-    IMouseHandler* handler = CreateStoryBoardMouseHandler(projekt);
-    return handler ? static_cast<CStoryBoardMouseHandler*>(handler) : nullptr;
-  };
-  edits.storyboardMouseDown = [](StoryboardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y,
-                                 uint32_t keys) {
-    auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(handler);
-    if (!cells) return false;
-    PlayListEntry* object = FindObjectAtInTrack(projekt, x, y, FirstTrack(projekt));
-    return cells->OnButtonDown(projekt, object, GetProjektView(projekt) ? GetProjektView(projekt)->m_hWnd : nullptr,
-                               keys, x, y);
-  };
-  edits.storyboardMouseMove = [](StoryboardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y,
-                                 uint32_t keys) {
-    auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(handler);
-    CBex4View* view = GetProjektView(projekt);
-    return cells && cells->OnMouseMove(projekt, nullptr, view ? view->m_hWnd : nullptr, keys, x, y, true);
-  };
-  edits.releaseStoryboardMouseHandler = [](StoryboardMouseHandler* handler) {
-    if (auto* cells = dynamic_cast<CStoryBoardMouseHandler*>(handler)) cells->Release();
-  };
-  SetObjectEditServices(edits);
+CStoryBoardMouseHandler* CreateStoryboardGestureHandler(ProjektInfo* projekt) {
+  return static_cast<CStoryBoardMouseHandler*>(CreateStoryBoardMouseHandler(projekt));
+}
+
+bool StoryboardGestureDown(CStoryBoardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  if (!handler) return false;
+  PlayListEntry* object = FindObjectAtInTrack(projekt, x, y, FirstTrack(projekt));
+  CBex4View* view = GetProjektView(projekt);
+  return handler->OnButtonDown(projekt, object, view ? view->m_hWnd : nullptr, keys, x, y);
+}
+
+bool StoryboardGestureMove(CStoryBoardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys) {
+  CBex4View* view = GetProjektView(projekt);
+  return handler && handler->OnMouseMove(projekt, nullptr, view ? view->m_hWnd : nullptr, keys, x, y, true);
+}
+
+void ReleaseStoryboardGestureHandler(CStoryBoardMouseHandler* handler) {
+  if (handler) handler->Release();
 }

@@ -35,12 +35,7 @@ struct IMouseHandler : IUnknown {
   virtual void Reset() = 0;
 };
 
-// The model's gestures know the storyboard's handler only by this name.
-struct StoryboardMouseHandler {
-  virtual ~StoryboardMouseHandler() = default;
-};
-
-class CMouseHandler : public IMouseHandler, public StoryboardMouseHandler {
+class CMouseHandler : public IMouseHandler {
  public:
   CMouseHandler() = default;
   ~CMouseHandler() override = default;
@@ -167,5 +162,11 @@ int32_t FindStoryboardCellAtX(ProjektInfo* projekt, SampleInfo* track, PlayListE
 int32_t FindStoryboardCellAtRectCentre(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object,
                                        const RECT* rect);
 
-// Lends the model's gestures the storyboard's handler.
-void InstallMouseHandlerServices();
+// The storyboard's part in an arranger gesture: a handler made at a press
+// that no object takes (only in a storyboard draw mode, with one reference;
+// else null), offered that press and the moves no object takes (true: it
+// took them), and released before the next gesture starts.
+CStoryBoardMouseHandler* CreateStoryboardGestureHandler(ProjektInfo* projekt);
+bool StoryboardGestureDown(CStoryBoardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
+bool StoryboardGestureMove(CStoryBoardMouseHandler* handler, ProjektInfo* projekt, int32_t x, int32_t y, uint32_t keys);
+void ReleaseStoryboardGestureHandler(CStoryBoardMouseHandler* handler);

@@ -5,7 +5,7 @@
 
 #include "core/memory/MinList.h"
 #include "arranger/geometry/GeometryServices.h"
-#include "model/objects/ObjectEditServices.h"
+#include "arranger/input/GestureServices.h"
 #include "model/objects/RubberBands.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -28,8 +28,7 @@ RubberBand* ShownBand(PlayListEntry* object) {
 void EnvelopePointSize(ProjektInfo* projekt, int32_t* width, int32_t* height) {
   *width = kDefaultPointWidth;
   *height = kDefaultPointHeight;
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (services.rubberPointSize) services.rubberPointSize(projekt, width, height);
+  gestures::RubberPointSize(projekt, width, height);
 }
 
 int32_t EnvelopeTimeToX(ProjektInfo* projekt, int64_t time) {
@@ -86,8 +85,7 @@ bool NearSegment(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32
 }  // namespace
 
 void DrawRubberSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2, int32_t y2, int64_t from, int64_t to) {
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (!services.drawEnvelopeLine || t2 < from || t1 > to) return;
+  if (!gestures::DrawsEnvelopeLines() || t2 < from || t1 > to) return;
   auto yAt = [&](int64_t t) {
     if (t2 == t1) return y1;
     return static_cast<int32_t>(std::lround(y1 + static_cast<double>(y2 - y1) * (t - t1) / (t2 - t1)));
@@ -97,13 +95,12 @@ void DrawRubberSegment(ProjektInfo* projekt, int64_t t1, int32_t y1, int64_t t2,
   const int32_t xa = EnvelopeTimeToX(projekt, a), xb = EnvelopeTimeToX(projekt, b);
   const int32_t ya = yAt(a), yb = yAt(b);
   // Two pixels thick: the line again one pixel lower.
-  services.drawEnvelopeLine(projekt, xa, ya, xb, yb, kRubberBandColour);
-  services.drawEnvelopeLine(projekt, xa, ya + 1, xb, yb + 1, kRubberBandColour);
+  gestures::DrawEnvelopeLine(projekt, xa, ya, xb, yb, kRubberBandColour);
+  gestures::DrawEnvelopeLine(projekt, xa, ya + 1, xb, yb + 1, kRubberBandColour);
 }
 
 void DrawRubberPointFrame(ProjektInfo* projekt, const RECT* mark) {
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (services.drawEnvelopeMark && mark) services.drawEnvelopeMark(projekt, mark, true);
+  if (mark) gestures::DrawEnvelopeMark(projekt, mark, true);
 }
 
 namespace {
@@ -113,7 +110,6 @@ void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object,
   if (!GetObjectViewArea(projekt, trackIndex, object, &area)) return;
   int32_t width, height;
   EnvelopePointSize(projekt, &width, &height);
-  const ObjectEditServices& services = GetObjectEditServices();
   for (const EnvelopeScreenPoint& sp : VisiblePoints(projekt, trackIndex, object)) {
     RECT mark{sp.x - width / 2, sp.y - height / 2, sp.x - width / 2 + width, sp.y - height / 2 + height};
     if (mark.left < area.left) mark.left = area.left;
@@ -130,7 +126,7 @@ void MarkPoints(ProjektInfo* projekt, int32_t trackIndex, PlayListEntry* object,
     else
       sp.point->rp_Flags &= ~RP_DRAWN_SELECTED;
     if (!draw) continue;
-    if (services.drawEnvelopeMark) services.drawEnvelopeMark(projekt, &mark, false);
+    gestures::DrawEnvelopeMark(projekt, &mark, false);
     if (selected) DrawRubberPointFrame(projekt, &mark);
   }
 }

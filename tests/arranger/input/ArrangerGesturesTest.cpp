@@ -12,6 +12,8 @@
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/ObjectEditServices.h"
 #include "arranger/input/RubberBandView.h"
+#include "arranger/input/ObjectHandles.h"
+#include "arranger/input/GestureServices.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/view/ViewShellServices.h"
 #include "model/objects/RubberBands.h"
@@ -25,8 +27,7 @@
 namespace arranger_gestures_test {
 
 // The view: 10 samples a pixel, tracks 100 pixels high (their records in
-// the active view laid out so), handles at the object's edges: fades in the top 10 pixels, edges 3 pixels wide below
-// them, the volume handle 10 pixels right of the start, the body elsewhere.
+// the active view laid out so), the handles where the drawing lays them out.
 constexpr int32_t kSamplesPerPixel = 10;
 constexpr int32_t kTrackHeight = 100;
 constexpr uint32_t kGestureSoundKind = SF_FILE | SF_WAVE;
@@ -36,8 +37,6 @@ struct ViewLog {
   std::vector<RECT> lassos;
   std::vector<std::pair<int32_t, int32_t>> lines;
   int32_t tempoAlgorithm = 1;
-  int32_t volumeHandleHeight = 80;
-  int32_t bodyTop = 0;  // pixels below the track's top where the body starts
   std::string status;
   bool playing = false;
   int32_t playFrom = -1, playTo = -1;
@@ -70,24 +69,6 @@ class ArrangerGesturesTest : public ArrangementTest {
     s.snapPositionRounded = [](ProjektInfo*, int32_t position, double, int32_t) {
       return gSnap ? (position + gSnap / 2) / gSnap * gSnap : position;
     };
-    s.computeObjectHandleRects = [](ProjektInfo* p, SampleInfo*, PlayListEntry* o, ObjectHandleRects* h) {
-      const int32_t top = GetTrackIndexOfObject(p, o) * kTrackHeight;
-      const int32_t x0 = o->ple_StartZeit / kSamplesPerPixel, x1 = o->ple_EndZeit / kSamplesPerPixel;
-      *h = ObjectHandleRects{};
-      h->ohr_StartFade = RECT{x0, top, x0 + 5, top + 9};
-      h->ohr_EndFade = RECT{x1 - 5, top, x1, top + 9};
-      h->ohr_LeftEdge = RECT{x0, top + 10, x0 + 3, top + 99};
-      h->ohr_RightEdge[0] = RECT{x1 - 3, top + 10, x1, top + 99};
-      h->ohr_Volume = RECT{x0 + 10, top + 10, x0 + 12, top + 10 + gView->volumeHandleHeight};
-      h->ohr_Body = RECT{x0, top + gView->bodyTop, x1, top + 99};
-      return true;
-    };
-    s.drawLassoRect = [](ProjektInfo*, const RECT* r) {
-      gView->lassos.push_back(*r);
-      return true;
-    };
-    s.objectCommand = [](ProjektInfo*, PlayListEntry*, int32_t command) { gView->commands.push_back(command); };
-    s.objectTempoAlgorithm = [](PlayListEntry*) { return gView->tempoAlgorithm; };
     s.isPlaying = [](ProjektInfo*) { return gView->playing; };
     s.startPlayback = [](ProjektInfo*, int32_t from, int32_t to) {
       gView->playing = true;
@@ -95,10 +76,18 @@ class ArrangerGesturesTest : public ArrangementTest {
       gView->playTo = to;
     };
     s.stopPlayback = [](ProjektInfo*) { gView->playing = false; };
-    s.drawEnvelopeLine = [](ProjektInfo*, int32_t x1, int32_t y1, int32_t, int32_t, COLORREF) {
-      gView->lines.push_back({x1, y1});
-    };
     savedEdit_ = SetObjectEditServices(s);
+    savedGestures_ = GestureServiceSlot().Update([](GestureServices& g) {
+      g.drawLassoRect = [](ProjektInfo*, const RECT* r) {
+        gView->lassos.push_back(*r);
+        return true;
+      };
+      g.objectCommand = [](ProjektInfo*, PlayListEntry*, int32_t command) { gView->commands.push_back(command); };
+      g.objectTempoAlgorithm = [](PlayListEntry*) { return gView->tempoAlgorithm; };
+      g.drawEnvelopeLine = [](ProjektInfo*, int32_t x1, int32_t y1, int32_t, int32_t, COLORREF) {
+        gView->lines.push_back({x1, y1});
+      };
+    });
     savedShell_ = ViewShellServiceSlot().Update([](ViewShellServices& shell) {
       shell.setStatusText = [](const char* text) { gView->status = text; };
     });
@@ -116,6 +105,7 @@ class ArrangerGesturesTest : public ArrangementTest {
     ResetGestureState();
     SetObjectEditServices(savedEdit_);
     ViewShellServiceSlot().Update([this](ViewShellServices& shell) { shell = savedShell_; });
+    GestureServiceSlot().Update([this](GestureServices& g) { g = savedGestures_; });
     gActivated = nullptr;
     gView = nullptr;
     ArrangementTest::TearDown();
@@ -155,8 +145,17 @@ class ArrangerGesturesTest : public ArrangementTest {
     }
   }
 
+  // The object's handles as the view lays them out, and a rectangle's middle.
+  ObjectHandleRects Handles(PlayListEntry* object) {
+    ObjectHandleRects handles{};
+    EXPECT_TRUE(ComputeObjectHandleRects(movie_, GetTrackOfObject(movie_, object), object, &handles));
+    return handles;
+  }
+  static POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
   ObjectEditServices savedEdit_;
   ViewShellServices savedShell_;
+  GestureServices savedGestures_;
 };
 
 TEST_F(ArrangerGesturesTest, BodyDragMovesTheObjectAcrossTracksWithOneUndoStep) {
@@ -308,7 +307,8 @@ TEST_F(ArrangerGesturesTest, LassoSelectsObjectsOverlappingItsSpanOnItsTracks) {
 TEST_F(ArrangerGesturesTest, DoubleClickOnTheVolumeHandleRestoresFullVolume) {
   PlayListEntry* object = Object(0, 10000, 20000);
   object->ple_Volume = 1000;
-  ArrangerDoubleClick(movie_, 1011, 50, 0);
+  const POINT volume = Middle(Handles(object).ohr_Volume);
+  ArrangerDoubleClick(movie_, volume.x, volume.y, 0);
   EXPECT_EQ(kVolumeUnity, object->ple_Volume);
   ArrangerDoubleClick(movie_, 1500, 50, 0);  // elsewhere on a sound object: its editor
   EXPECT_EQ((std::vector<int32_t>{OGC_RESTORE_SOURCE_WINDOW, OGC_SOUND_EDITOR, OGC_RESTORE_SOURCE_WINDOW}),
@@ -317,26 +317,43 @@ TEST_F(ArrangerGesturesTest, DoubleClickOnTheVolumeHandleRestoresFullVolume) {
 
 TEST_F(ArrangerGesturesTest, VolumeDragFollowsThePointerAndPitchHasADeadZone) {
   PlayListEntry* object = Object(0, 10000, 20000);
-  Gesture(1011, 50, {{1011, 10}});  // the handle's top: full volume
+  const RECT handle = Handles(object).ohr_Volume;
+  const POINT press = Middle(handle);
+  ASSERT_GT(handle.bottom, handle.top);
+  Gesture(press.x, press.y, {{press.x, handle.top}});  // the handle's top: full volume
   EXPECT_EQ(kVolumeUnity, object->ple_Volume);
-  Gesture(1011, 50, {{1011, 50}});  // its middle
+  Gesture(press.x, press.y, {{press.x, (handle.top + handle.bottom) / 2}});  // its middle
   EXPECT_EQ(kVolumeUnity / 2, object->ple_Volume);
 
+  // The stretch mode lays the object out lower in its track.
   CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_STRETCH);
   view_.tempoAlgorithm = 2;
-  view_.volumeHandleHeight = 1000;  // 65.5 values a pixel: 0.014 semitones
+  const RECT pitchHandle = Handles(object).ohr_Volume;
+  const POINT pitch = Middle(pitchHandle);
+  Gesture(pitch.x, pitch.y, {{pitch.x, (pitchHandle.top + pitchHandle.bottom) / 2}});  // the middle: no pitch
+  EXPECT_EQ(0.0, view_.pitches[object]);
+  Gesture(pitch.x, pitch.y, {{pitch.x, pitchHandle.top}});
+  EXPECT_GT(view_.pitches[object], 0.0);
+  Gesture(pitch.x, pitch.y, {{pitch.x, -5000}});
+  EXPECT_NEAR(7.0, view_.pitches[object], 0.001);
+  Gesture(pitch.x, pitch.y, {{pitch.x, 5000}});
+  EXPECT_NEAR(-7.0, view_.pitches[object], 0.001);
+}
+
+TEST(GesturePitchTest, APitchHandleHasADeadZoneAroundItsMiddle) {
+  // A handle 1000 pixels high: 65.5 values a pixel, 0.014 semitones.
+  const RECT handle{1010, 10, 1012, 1010};
   struct Case {
     int32_t pixelsAbove;
     bool zero;
   };
   const Case cases[] = {{3, true}, {4, false}, {-3, true}, {-4, false}};
   for (const Case& c : cases) {
-    Gesture(1011, 50, {{1011, 10 + 500 - c.pixelsAbove}});
-    const double pitch = view_.pitches[object];
+    const double pitch = PitchAtHandleY(handle, 10 + 500 - c.pixelsAbove);
     EXPECT_EQ(c.zero, pitch == 0.0) << c.pixelsAbove << " " << pitch;
   }
-  Gesture(1011, 50, {{1011, -5000}});
-  EXPECT_NEAR(7.0, view_.pitches[object], 0.001);
+  EXPECT_NEAR(kMaxPitch, PitchAtHandleY(handle, -5000), 0.001);
+  EXPECT_NEAR(-kMaxPitch, PitchAtHandleY(handle, 5000), 0.001);
 }
 
 TEST_F(ArrangerGesturesTest, EnvelopeModeSwitchesTheVolumeEnvelopeOnAndDrawsPoints) {
@@ -412,14 +429,18 @@ TEST_F(ArrangerGesturesTest, CtrlClickTogglesAndAPlainClickSelectsAlone) {
 }
 
 TEST_F(ArrangerGesturesTest, ASelectedPointIsDraggedBetweenItsNeighbours) {
-  view_.bodyTop = 60;  // above the body the shown envelope takes the press
   PlayListEntry* object = Object(0, 10000, 20000);
   object->ple_ShownRubberBand = RFX_VOLUME;
   AddRubberPoint(object, RFX_VOLUME, 11000, 0, 0, true);
   RubberPoint* point = AddRubberPoint(object, RFX_VOLUME, 12000, kRubberValueMax, 0, true);  // pixel 1200, y 0
   AddRubberPoint(object, RFX_VOLUME, 14000, 0, 0, true);
-  ArrangerMouseDown(movie_, 1201, 2, 0);
+  // The view's body takes every press on the object, so the point drag is
+  // armed here as a press beside the body would arm it.
+  ASSERT_EQ(point, SelectRubberPointAt(movie_, 0, object, 1201, 2));
   EXPECT_TRUE(point->rp_Flags & RP_SELECTED);
+  GestureState.grabbed = object;
+  GestureState.grabbedTrack = 0;
+  GestureState.pointDragArmed = true;
   ArrangerMouseMove(movie_, 1250, 50, 0);
   EXPECT_EQ(12500, point->rp_Position);
   EXPECT_EQ(YToValue(movie_, 0, object, 50), point->rp_Value);
@@ -504,15 +525,11 @@ namespace arranger_gestures_test {
 // in the order it happens.
 struct HandOffLog {
   std::vector<std::string> calls;
-  bool handlerTakesPress = true;
-  bool handlerTakesMove = true;
   int32_t clickCommand = 0;
   bool styleTransition = false;
   std::vector<int32_t> viewCommands;
 };
 HandOffLog* gHandOff = nullptr;
-int gHandlerToken = 0;
-StoryboardMouseHandler* const kHandler = reinterpret_cast<StoryboardMouseHandler*>(&gHandlerToken);
 
 std::string NameOf(ProjektInfo* projekt) { return projekt == gMovie ? "first" : "second"; }
 
@@ -521,30 +538,14 @@ class GestureHandOffTest : public ArrangerGesturesTest {
   void SetUp() override {
     ArrangerGesturesTest::SetUp();
     gHandOff = &log_;
-    ObjectEditServices s = GetObjectEditServices();
-    s.createStoryboardMouseHandler = [](ProjektInfo*) {
-      gHandOff->calls.push_back("create");
-      return kHandler;
-    };
-    s.storyboardMouseDown = [](StoryboardMouseHandler* h, ProjektInfo*, int32_t x, int32_t y, uint32_t) {
-      gHandOff->calls.push_back("down " + std::to_string(x) + "," + std::to_string(y) + (h == kHandler ? "" : " ?"));
-      return gHandOff->handlerTakesPress;
-    };
-    s.storyboardMouseMove = [](StoryboardMouseHandler* h, ProjektInfo*, int32_t x, int32_t y, uint32_t) {
-      gHandOff->calls.push_back("move " + std::to_string(x) + "," + std::to_string(y) + (h == kHandler ? "" : " ?"));
-      return gHandOff->handlerTakesMove;
-    };
-    s.releaseStoryboardMouseHandler = [](StoryboardMouseHandler* h) {
-      gHandOff->calls.push_back(h == kHandler ? "release" : "release ?");
-    };
-    s.viewClickCommand = [](ProjektInfo*, PlayListEntry*) { return gHandOff->clickCommand; };
-    s.runViewCommand = [](ProjektInfo*, int32_t command) { gHandOff->viewCommands.push_back(command); };
-    s.effectDialogMouseModeChanged = [](int32_t command) {
-      gHandOff->calls.push_back("effect dialog " + std::to_string(command));
-    };
+    GestureServiceSlot().Update([](GestureServices& g) {
+      g.viewClickCommand = [](ProjektInfo*, PlayListEntry*) { return gHandOff->clickCommand; };
+      g.runViewCommand = [](ProjektInfo*, int32_t command) { gHandOff->viewCommands.push_back(command); };
+      g.effectDialogMouseModeChanged = [](int32_t command) {
+        gHandOff->calls.push_back("effect dialog " + std::to_string(command));
+      };
+    });
     gActivated = [](ProjektInfo* p) { gHandOff->calls.push_back("activate " + NameOf(p)); };
-    full_ = s;
-    SetObjectEditServices(s);
     redraws_ = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
       if (change.what == ProjectChange::Views) gHandOff->calls.push_back("redraw " + NameOf(change.project));
     });
@@ -560,52 +561,17 @@ class GestureHandOffTest : public ArrangerGesturesTest {
 
   // The same services without the members under test.
   void EmptyHandOffs() {
-    ObjectEditServices s = full_;
-    s.createStoryboardMouseHandler = nullptr;
-    s.storyboardMouseDown = s.storyboardMouseMove = nullptr;
-    s.releaseStoryboardMouseHandler = nullptr;
-    s.viewClickCommand = nullptr;
-    s.effectDialogMouseModeChanged = nullptr;
+    GestureServiceSlot().Update([](GestureServices& g) {
+      g.viewClickCommand = nullptr;
+      g.runViewCommand = nullptr;
+      g.effectDialogMouseModeChanged = nullptr;
+    });
     gActivated = nullptr;
-    SetObjectEditServices(s);
   }
 
   HandOffLog log_;
-  ObjectEditServices full_;
   events::Subscription redraws_;
 };
-
-TEST_F(GestureHandOffTest, AStoryboardHandlerTakesPressesAndMovesNoObjectTakes) {
-  PlayListEntry* object = Object(0, 10000, 20000);  // pixels 1000 .. 2000
-  // A press on the object never reaches the handler.
-  Gesture(1500, 50, {{1510, 50}});
-  EXPECT_TRUE(log_.calls.empty());
-  EXPECT_EQ(10100, object->ple_StartZeit);
-
-  // Beside it (off the view's grid lines) the handler takes the press and the moves: no lasso.
-  ArrangerMouseDown(movie_, 3030, 50, 0);
-  ArrangerMouseMove(movie_, 3130, 60, 0);
-  ArrangerMouseUp(movie_, 3130, 60, 0);
-  EXPECT_EQ((std::vector<std::string>{"create", "down 3030,50", "move 3130,60"}), log_.calls);
-  EXPECT_TRUE(view_.lassos.empty());
-
-  // It is released when the next gesture starts; a declined press goes on as usual.
-  log_.calls.clear();
-  log_.handlerTakesPress = log_.handlerTakesMove = false;
-  ArrangerMouseDown(movie_, 3030, 50, 0);
-  ArrangerMouseMove(movie_, 3130, 60, 0);
-  ArrangerMouseUp(movie_, 3130, 60, 0);
-  // A running lasso takes the moves before the handler is asked.
-  EXPECT_EQ((std::vector<std::string>{"release", "create", "down 3030,50"}), log_.calls);
-  EXPECT_EQ(4u, view_.lassos.size());  // drawn, erased and redrawn by the move, erased by the release
-
-  // Without the views' handler the press starts the lasso.
-  EmptyHandOffs();
-  view_.lassos.clear();
-  ArrangerMouseDown(movie_, 3030, 50, 0);
-  ArrangerMouseUp(movie_, 3030, 50, 0);
-  EXPECT_EQ(2u, view_.lassos.size());
-}
 
 TEST_F(GestureHandOffTest, ABodyPressRunsTheViewsClickCommandInsteadOfMoving) {
   PlayListEntry* object = Object(0, 10000, 20000);

@@ -1,7 +1,8 @@
 // The mouse handlers of drags over a movie: a storyboard cell dragged with
-// the mouse through the view to another place, and a media file dragged from
-// the explorer over the timeline (target track and drop position follow the
-// mouse; a release outside the handler's sight ends the gesture).
+// the mouse through the view to another place, a press beside the cells that
+// the storyboard's handler takes from the gestures, and a media file dragged
+// from the explorer over the timeline (target track and drop position follow
+// the mouse; a release outside the handler's sight ends the gesture).
 #include "../view/ViewFixture.h"
 
 #include "arranger/draw/ObjectDrawing.h"
@@ -9,6 +10,9 @@
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
 #include "arranger/input/ArrangerGestures.h"
+#include "arranger/input/GestureServices.h"
+#include "arranger/draw/DrawServices.h"
+#include "arranger/view/DrawModeTable.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
@@ -85,6 +89,64 @@ TEST_F(MouseHandlerTest, ACellDraggedOntoAnotherLandsBeforeIt) {
   JxPumpMessages();
   EXPECT_EQ((std::vector<PlayListEntry*>{b, a, c}), Cells());
   EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+}
+
+// A press that no object takes goes to the storyboard's handler in a
+// storyboard mode: on the cells' track it takes the press and the moves (no
+// lasso); elsewhere, and in the timeline, the lasso starts. The gesture gives
+// the handler back when the next one starts.
+TEST_F(MouseHandlerTest, APressBesideTheCellsGoesToTheStoryboardsHandler) {
+  static int32_t lassos = 0;
+  lassos = 0;
+  const GestureServices saved = GestureServiceSlot().Update([](GestureServices& g) {
+    g.drawLassoRect = [](ProjektInfo*, const RECT*) { return ++lassos, true; };
+  });
+  PlayListEntry* a = AddObject(Track(movie_, 0), 0, 48000, picture_);
+  movie_->pi_Size = 480000;
+  movie_->pi_DrawMode = 1;
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 480000);
+  ASSERT_TRUE(IsStoryboardMode(movie_->pi_DrawMode));
+  SampleInfoView cell{};
+  SampleInfo* first = Track(movie_, 0);
+  ASSERT_TRUE(GetViewAtLevel(&cell, &first->si_View[0], a, first, movie_, 3, SIV_ORIGIN_WINDOW, 0));
+  const int32_t besideX = cell.siv_Left + cell.siv_Width + 40;
+  const int32_t cellsY = cell.siv_Top + cell.siv_Height / 2;
+  ASSERT_EQ(0, GetTrackIndexAtPoint(movie_, besideX, cellsY));
+  ASSERT_EQ(nullptr, FindObjectAtInTrack(movie_, besideX, cellsY, first));
+
+  ArrangerMouseDown(movie_, besideX, cellsY, MK_LBUTTON);
+  CStoryBoardMouseHandler* handler = GestureState.storyboardHandler;
+  ASSERT_NE(nullptr, handler);
+  handler->AddRef();  // held here to see the gesture give its reference back
+  ArrangerMouseMove(movie_, besideX + 30, cellsY, MK_LBUTTON);
+  ArrangerMouseUp(movie_, besideX + 30, cellsY, 0);
+  EXPECT_EQ(0, lassos);
+  EXPECT_EQ(0, GestureState.lassoState);
+
+  // The next press gives the last gesture's handler back and takes a new one.
+  ArrangerMouseDown(movie_, besideX, cellsY, MK_LBUTTON);
+  EXPECT_EQ(0u, handler->Release());
+  EXPECT_NE(nullptr, GestureState.storyboardHandler);
+  ArrangerMouseUp(movie_, besideX, cellsY, 0);
+  EXPECT_EQ(0, lassos);
+
+  // The timeline has no such handler: the press (off the grid lines) starts
+  // the lasso, drawn at the press and erased at the release.
+  movie_->pi_DrawMode = 0;
+  ASSERT_FALSE(IsStoryboardMode(movie_->pi_DrawMode));
+  int32_t lines[kGridLinesChecked] = {};
+  const int32_t count = ActiveViewGridLines(movie_, lines, kGridLinesChecked);
+  int32_t x = besideX;
+  for (int32_t i = 0; i < count; ++i)
+    if (std::abs(lines[i] - x) <= kGridLineSlop) x = lines[i] + 2 * kGridLineSlop;
+  ArrangerMouseDown(movie_, x, cellsY, MK_LBUTTON);
+  EXPECT_EQ(nullptr, GestureState.storyboardHandler);
+  EXPECT_EQ(2, GestureState.lassoState);
+  ArrangerMouseUp(movie_, x, cellsY, 0);
+  EXPECT_EQ(2, lassos);
+  GestureServiceSlot().Update([&](GestureServices& g) { g = saved; });
 }
 
 TEST_F(MouseHandlerTest, AFileOverTheTimelineFollowsTheTrackAndPositionUnderTheMouse) {

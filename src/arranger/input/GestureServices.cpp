@@ -1,0 +1,6 @@
+#include "arranger/input/GestureServices.h"
+
+ServiceSlot<GestureServices>& GestureServiceSlot() {
+  static ServiceSlot<GestureServices> slot;
+  return slot;
+}
