@@ -113,7 +113,10 @@ void LinkShot(ShotFixture& f, ShotRun& run) {
   Stage stage(&f.owner, 260, 56);
   CStaticUrl link, hovered;
   link.Create("https://example.org/support", WS_CHILD | WS_VISIBLE, RECT{12, 10, 248, 24}, &stage, 510);
-  hovered.Create("mailto:support@example.org", WS_CHILD | WS_VISIBLE, RECT{12, 32, 248, 46}, &stage, 511);
+  hovered.Create("", WS_CHILD | WS_VISIBLE, RECT{12, 32, 248, 46}, &stage, 511);
+  // A mail link shows the address alone, as the about box gives it.
+  hovered.SetLink("mailto:support@example.org");
+  hovered.SetDisplayText("support@example.org");
   hovered.m_bHover = TRUE;  // as under the mouse
   run.Grab(stage.m_hWnd);
 }

@@ -11,8 +11,11 @@
 class CStaticUrl : public CStatic {
   DECLARE_DYNAMIC(CStaticUrl)
  public:
-  static constexpr COLORREF kLinkColour = 0xFF0000;   // blue as a COLORREF
-  static constexpr COLORREF kHoverColour = 0xFF00FF;  // magenta
+  // A light blue and a light magenta under the mouse: links read on the
+  // program's dark skin (pure blue does not), and the hover colour is no
+  // colour key.
+  static constexpr COLORREF kLinkColour = RGB(122, 172, 255);
+  static constexpr COLORREF kHoverColour = RGB(246, 140, 246);
   static constexpr DWORD kKeepWindowText = 0x1;
 
   CStaticUrl();
