@@ -427,7 +427,19 @@ void CJX_ToolTip::OnPaint() {
           const int caption = Extent(dc, link.caption.data(), link.caption.size());
           const RECT dest{x, y, x + link.nStretchLeft + link.nStretchRight + caption, y + bitmap->GetHeight()};
           const RECT borders{link.nStretchLeft, 0, link.nStretchRight, 0};
-          bitmap->DrawEx(cdc, &dest, nullptr, &borders, JXDIB_IMG_STRETCH, nullptr, nullptr, JXDIB_NO_COLOR);
+          // Stretched off screen first, then put on the tip without the
+          // picture's colour key (its corners are magenta).
+          const int w = dest.right - dest.left, h = dest.bottom - dest.top;
+          HDC scratch = CreateCompatibleDC(dc);
+          HBITMAP canvas = CreateCompatibleBitmap(dc, w, h);
+          HGDIOBJ oldCanvas = SelectObject(scratch, canvas);
+          const RECT inCanvas{0, 0, w, h};
+          bitmap->DrawEx(CDC::FromHandle(scratch), &inCanvas, nullptr, &borders, JXDIB_IMG_STRETCH, nullptr, nullptr,
+                         JXDIB_NO_COLOR);
+          TransparentBlt(dc, dest.left, dest.top, w, h, scratch, 0, 0, w, h, RGB(0xFF, 0x00, 0xFF));
+          SelectObject(scratch, oldCanvas);
+          DeleteObject(canvas);
+          DeleteDC(scratch);
           TextOut(dc, x + link.nStretchLeft, textY, link.caption.data(), static_cast<int>(link.caption.size()));
         } else if (bitmap) {
           bitmap->DrawTransparent(cdc, x, y);
