@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "core/memory/ProgramBase.h"
@@ -44,35 +45,66 @@ void ShotRun::Grab(HWND window, const std::string& suffix) {
   ASSERT_FALSE(picture.isNull()) << current_;
   const std::string name = current_ + suffix;
   ASSERT_TRUE(picture.save(QString::fromStdString(folder_ + "/" + name + ".png"), "PNG")) << name;
-  taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size()});
+  taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size(),
+                    PictureChecks::Check(window, picture)});
 }
 
 void ShotRun::Keep(const QImage& picture, const std::string& suffix) {
   ASSERT_FALSE(picture.isNull()) << current_;
   const std::string name = current_ + suffix;
   ASSERT_TRUE(picture.save(QString::fromStdString(folder_ + "/" + name + ".png"), "PNG")) << name;
-  taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size()});
+  taken_.push_back({name, title_ + (suffix.empty() ? "" : " (" + suffix.substr(1) + ")"), picture.size(),
+                    PictureChecks::Check(nullptr, picture)});
 }
 
-void ShotRun::WriteIndex() const {
+std::vector<std::string> ShotRun::Faults() const {
+  std::vector<std::string> all;
+  for (const Taken& t : taken_)
+    for (const PictureFault& f : t.faults) all.push_back(FaultKey(t.file, f));
+  return all;
+}
+
+std::vector<std::string> ShotRun::NewFaults(const std::set<std::string>& known) const {
+  std::vector<std::string> fresh;
+  for (const Taken& t : taken_)
+    for (const PictureFault& f : t.faults)
+      if (!IsKnownFault(known, t.file, f)) fresh.push_back(FaultKey(t.file, f));
+  return fresh;
+}
+
+void ShotRun::WriteIndex(const std::set<std::string>& known) const {
   QFile file(QString::fromStdString(folder_ + "/index.html"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   QTextStream out(&file);
   out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>jxstudio windows</title>\n"
          "<style>body{background:#888;font-family:sans-serif}figure{display:inline-block;margin:12px;"
-         "vertical-align:top}img{image-rendering:pixelated;border:1px solid #000}</style></head><body>\n"
+         "vertical-align:top}img{image-rendering:pixelated;border:1px solid #000}figcaption{max-width:640px}"
+         ".name{font-family:monospace}.fault{color:#900}.known{color:#555}</style></head><body>\n"
          "<h1>Every window and dialog</h1>\n";
-  for (const Taken& t : taken_)
-    out << "<figure><img src=\"" << QString::fromStdString(t.file) << ".png\" width=\"" << t.size.width()
-        << "\" height=\"" << t.size.height() << "\"><figcaption>" << QString::fromStdString(t.title).toHtmlEscaped()
-        << "</figcaption></figure>\n";
+  for (const Taken& t : taken_) {
+    out << "<figure id=\"" << QString::fromStdString(t.file) << "\"><img src=\"" << QString::fromStdString(t.file)
+        << ".png\" width=\"" << t.size.width() << "\" height=\"" << t.size.height() << "\"><figcaption><span "
+        << "class=\"name\">" << QString::fromStdString(t.file).toHtmlEscaped() << "</span>: "
+        << QString::fromStdString(t.title).toHtmlEscaped();
+    for (const PictureFault& f : t.faults)
+      out << "<br><span class=\"" << (IsKnownFault(known, t.file, f) ? "known" : "fault") << "\">"
+          << QString::fromStdString(f.kind + ": " + f.detail).toHtmlEscaped() << "</span>";
+    out << "</figcaption></figure>\n";
+  }
   out << "</body></html>\n";
 }
 
 class Shots : public ShotFixture {};
 
+// The faults known and left for later: JX_SHOTS_KNOWN names another file.
+std::string KnownFaultsFile() {
+  const char* file = std::getenv("JX_SHOTS_KNOWN");
+  return file && *file ? file : JX_SHOTS_KNOWN_FAULTS;
+}
+
 TEST_F(Shots, EveryWindowAndDialog) {
   ShotRun run(OutputFolder());
+  PictureChecks::Start();
   QDir().mkpath(QString::fromStdString(run.Folder()));
   std::vector<Shot> table = ShotTable();
   for (Shot& shot : GroupShots()) table.push_back(std::move(shot));
@@ -91,8 +123,17 @@ TEST_F(Shots, EveryWindowAndDialog) {
     EXPECT_GT(run.Count(), before) << shot.name << " took no picture";
     CloseAllBut(owner.m_hWnd);
   }
-  run.WriteIndex();
+  PictureChecks::Stop();
+  const std::set<std::string> known = ReadKnownFaults(KnownFaultsFile());
+  run.WriteIndex(known);
+  {
+    std::ofstream list(run.Folder() + "/faults.txt");
+    for (const std::string& f : run.Faults()) list << f << "\n";
+  }
   std::printf("%zu pictures in %s\n", run.Count(), run.Folder().c_str());
+  // Every fault the checks find fails the run unless it is known (a partial
+  // run of JX_SHOTS_ONLY checks the same way).
+  for (const std::string& f : run.NewFaults(known)) ADD_FAILURE() << "picture fault: " << f;
 }
 
 }  // namespace shots

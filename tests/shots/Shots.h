@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../model/objects/ArrangementFixture.h"
+#include "PictureChecks.h"
 #include "app/application/SkinSystemColours.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
@@ -100,20 +101,27 @@ class ShotRun {
   void Begin(const std::string& name, const std::string& title) {
     current_ = name;
     title_ = title;
+    PictureChecks::Forget();
   }
   // The window's whole picture as <shot name><suffix>.png; a suffix names a
   // further state of the same window ("-pressed").
   void Grab(HWND window, const std::string& suffix = "");
   // A picture put together by the shot (a window with its tip over it).
   void Keep(const QImage& picture, const std::string& suffix = "");
-  void WriteIndex() const;
+  // The index page: every picture with its name, and under it the faults
+  // the checks found (those known and left for later marked so).
+  void WriteIndex(const std::set<std::string>& known) const;
   size_t Count() const { return taken_.size(); }
   const std::string& Folder() const { return folder_; }
+  // Every fault found, as FaultKey lines, and those of them not known.
+  std::vector<std::string> Faults() const;
+  std::vector<std::string> NewFaults(const std::set<std::string>& known) const;
 
  private:
   struct Taken {
     std::string file, title;
     QSize size;
+    std::vector<PictureFault> faults;
   };
   std::string folder_, current_, title_;
   std::vector<Taken> taken_;

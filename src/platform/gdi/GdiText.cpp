@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/GdiSurface.h"
+#include "platform/gdi/TextPaintObserver.h"
 
 namespace jxgdi {
 
@@ -176,11 +178,38 @@ int Advance(const jxgdi::FontObject& f, const QString& s, int extra) {
 
 // Text in the DC's colour with its baseline at `baseline`, clipped to `clip`
 // (device coordinates) when given; the opaque background is the caller's.
+std::atomic<JxTextPaintObserver> gTextObserver{nullptr};
+
+// Tells the observer of a text painted onto a window's picture.
+void ObserveText(jxgdi::DcObject& dc, jxgdi::Target& t, QRect cell, const QString& s, const QRect* clip) {
+  JxTextPaintObserver observer = gTextObserver.load();
+  if (!observer || dc.type != jxgdi::DcObject::Type::Surface || !dc.surface) return;
+  const QRect onPicture = dc.ToDevice(cell).translated(t.offset);
+  QRegion shown = t.clip & QRegion(onPicture);
+  if (clip) shown &= QRegion(dc.ToDevice(*clip).translated(t.offset));
+  const QRect visible = shown.boundingRect();
+  if (visible.isEmpty()) return;
+  JxTextPaint paint;
+  paint.picture = dc.surface;
+  paint.text = s.toStdString();
+  paint.cell = RECT{onPicture.left(), onPicture.top(), onPicture.right() + 1, onPicture.bottom() + 1};
+  paint.visible = RECT{visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1};
+  observer(paint);
+}
+
 void PaintText(jxgdi::DcObject& dc, jxgdi::Target& t, const jxgdi::FontObject& f, QPoint at, int baseline,
                const QString& s, const QRect* clip, const std::vector<int>* dx, int extra) {
   if (s.isEmpty()) return;
   std::lock_guard<std::recursive_mutex> g(gTextLock);
   int width = Advance(f, s, extra);
+  if (f.lf.lfEscapement == 0) {
+    int drawn = width;
+    if (dx) {
+      drawn = 0;
+      for (int v : *dx) drawn += v;
+    }
+    ObserveText(dc, t, QRect(at.x(), baseline - f.ascent, drawn, f.ascent + f.descent), s, clip);
+  }
   QRect bounds(at.x() - f.qfont.pixelSize(), baseline - f.ascent - 2, width + 2 * f.qfont.pixelSize() + 4,
                f.ascent + f.descent + 4);
   if (dx) {
@@ -719,4 +748,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     y += lineH;
   }
   return result;
+}
+
+JxTextPaintObserver JxSetTextPaintObserver(JxTextPaintObserver observer) {
+  return textapi::gTextObserver.exchange(observer);
 }

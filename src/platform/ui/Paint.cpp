@@ -2,16 +2,20 @@
 // WM_ERASEBKGND and WM_PAINT, DCs clipped to what of a window shows inside its
 // top-level window's image, window regions and layered windows.
 #include "platform/ui/UiInternal.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 
 #include "platform/win/Handles.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace jxui {
 
 namespace {
+
+std::atomic<JxRepaintObserver> g_repaintObserver{nullptr};
 
 QRegion RectRgn(const RECT& r) {
   return QRegion(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
@@ -336,6 +340,22 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     }
   }
   for (auto& [h, r] : coveredKids) jxui::InvalidateInternal(h, &r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  if (JxRepaintObserver observer = jxui::g_repaintObserver.load(); observer && !upd.isEmpty()) {
+    const void* picture = nullptr;
+    QRect area;
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    {
+      auto lock = jxui::LockState();
+      jxui::Window* w = jxui::Find(hwnd);
+      jxui::Window* t = w ? jxui::Find(root) : nullptr;
+      if (w && t) {
+        const POINT o = jxui::WindowOriginInTop(w);
+        picture = &t->surface;
+        area = upd.boundingRect().translated(o.x, o.y);
+      }
+    }
+    if (picture) observer(picture, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+  }
   HDC dc = jxui::AcquireWindowDC(hwnd, true, &upd);
   paint->hdc = dc;
   paint->fErase = TRUE;
@@ -522,4 +542,12 @@ QImage JxReadWindowPixels(HWND hwnd, bool clientOnly) {
   POINT o = jxui::WindowOriginInTop(w);
   RECT r = clientOnly ? w->client : jxui::WholeWindow(w);
   return t->surface.copy(o.x + r.left, o.y + r.top, r.right - r.left, r.bottom - r.top);
+}
+
+JxRepaintObserver JxSetRepaintObserver(JxRepaintObserver observer) { return jxui::g_repaintObserver.exchange(observer); }
+
+const void* JxWindowPicture(HWND top) {
+  auto lock = jxui::LockState();
+  jxui::Window* t = jxui::Find(top);
+  return t ? &t->surface : nullptr;
 }

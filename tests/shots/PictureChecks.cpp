@@ -1,0 +1,159 @@
+#include "PictureChecks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+#include "platform/gdi/TextPaintObserver.h"
+#include "platform/ui/User.h"
+
+namespace shots {
+namespace {
+
+struct Painted {
+  const void* picture;
+  std::string text;
+  RECT cell, visible;
+};
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<Painted>& Texts() {
+  static std::vector<Painted> texts;
+  return texts;
+}
+
+bool Meet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+RECT Common(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Place(const RECT& r) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%ld,%ld %ldx%ld", static_cast<long>(r.left), static_cast<long>(r.top),
+                static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
+  return buffer;
+}
+
+void OnText(const JxTextPaint& paint) {
+  // Blanks alone leave no letters to cut or cover.
+  if (paint.text.find_first_not_of(" \t") == std::string::npos) return;
+  std::lock_guard<std::mutex> guard(Lock());
+  auto& texts = Texts();
+  // A text painted again stands once: the same text over its old place (a
+  // pressed button's moves by a pixel), or any text starting where another
+  // started (a label's new text, painted without a paint of its window).
+  texts.erase(std::remove_if(texts.begin(), texts.end(),
+                             [&](const Painted& p) {
+                               return p.picture == paint.picture &&
+                                      ((p.text == paint.text && Meet(p.cell, paint.cell)) ||
+                                       (p.cell.left == paint.cell.left && p.cell.top == paint.cell.top));
+                             }),
+              texts.end());
+  texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible});
+}
+
+void OnRepaint(const void* picture, const RECT& area) {
+  std::lock_guard<std::mutex> guard(Lock());
+  auto& texts = Texts();
+  texts.erase(std::remove_if(texts.begin(), texts.end(),
+                             [&](const Painted& p) { return p.picture == picture && Meet(p.visible, area); }),
+              texts.end());
+}
+
+// How much of the letters' box the clipping took: a pixel at the side
+// (antialiasing) and a little of the descent below count as nothing.
+// A row that a scrolled list shows less than half of is the list's edge,
+// not a text cut by its box.
+bool Cut(const Painted& p) {
+  const LONG across = (p.visible.left - p.cell.left) + (p.cell.right - p.visible.right);
+  const LONG down = (p.visible.top - p.cell.top) + (p.cell.bottom - p.visible.bottom);
+  const LONG height = p.cell.bottom - p.cell.top;
+  if (2 * (p.visible.bottom - p.visible.top) < height) return false;
+  return across > 2 || down > 3;
+}
+
+}  // namespace
+
+void PictureChecks::Start() {
+  JxSetTextPaintObserver(&OnText);
+  JxSetRepaintObserver(&OnRepaint);
+}
+
+void PictureChecks::Stop() {
+  JxSetTextPaintObserver(nullptr);
+  JxSetRepaintObserver(nullptr);
+  Forget();
+}
+
+void PictureChecks::Forget() {
+  std::lock_guard<std::mutex> guard(Lock());
+  Texts().clear();
+}
+
+std::vector<PictureFault> PictureChecks::Check(HWND window, const QImage& picture) {
+  std::vector<PictureFault> faults;
+  // A colour key shows as pure magenta.
+  int keyed = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) keyed += (picture.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+  if (keyed > 0) faults.push_back({"colour-key", std::to_string(keyed) + " magenta pixels"});
+  if (!window || !IsWindow(window)) return faults;
+  const HWND top = GetAncestor(window, GA_ROOT);
+  RECT whole{}, inside{};
+  GetWindowRect(top, &whole);
+  GetWindowRect(window, &inside);
+  // Partly off every screen.
+  HMONITOR monitor = MonitorFromRect(&whole, MONITOR_DEFAULTTONULL);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!monitor || !GetMonitorInfo(monitor, &info) || whole.left < info.rcMonitor.left ||
+      whole.top < info.rcMonitor.top || whole.right > info.rcMonitor.right || whole.bottom > info.rcMonitor.bottom)
+    faults.push_back({"off-screen", "window at " + Place(whole)});
+  // The texts on the grabbed window, in its top-level window's picture.
+  const RECT shown{inside.left - whole.left, inside.top - whole.top, inside.right - whole.left,
+                   inside.bottom - whole.top};
+  const void* own = JxWindowPicture(top);
+  std::vector<Painted> texts;
+  {
+    std::lock_guard<std::mutex> guard(Lock());
+    for (const Painted& p : Texts())
+      if (p.picture == own && Meet(p.visible, shown)) texts.push_back(p);
+  }
+  for (const Painted& p : texts)
+    if (Cut(p)) faults.push_back({"clipped", Quoted(p.text) + " shows " + Place(p.visible) + " of " + Place(p.cell)});
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t k = i + 1; k < texts.size(); ++k) {
+      if (!Meet(texts[i].visible, texts[k].visible)) continue;
+      const RECT both = Common(texts[i].visible, texts[k].visible);
+      // Letter boxes that touch by a row or a column do not cover letters.
+      if (both.right - both.left < 3 || both.bottom - both.top < 3) continue;
+      faults.push_back({"overlap", Quoted(texts[i].text) + " and " + Quoted(texts[k].text) + " at " + Place(both)});
+    }
+  return faults;
+}
+
+std::set<std::string> ReadKnownFaults(const std::string& file) {
+  std::set<std::string> known;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') known.insert(line);
+  return known;
+}
+
+std::string FaultKey(const std::string& shot, const PictureFault& fault) {
+  return shot + "\t" + fault.kind + "\t" + fault.detail;
+}
+
+bool IsKnownFault(const std::set<std::string>& known, const std::string& shot, const PictureFault& fault) {
+  return known.count(FaultKey(shot, fault)) > 0 || known.count(shot + "\t" + fault.kind) > 0;
+}
+
+}  // namespace shots

@@ -1,0 +1,116 @@
+// The picture checks over a small window that has each fault once: a text
+// cut by its box, two texts over each other, a magenta colour key, and the
+// window partly off the screen; and a window with none of them.
+#include "Shots.h"
+
+namespace shots {
+namespace {
+
+struct Drawing {
+  bool cut = false, covered = false, keyed = false;
+};
+
+Drawing& Wanted() {
+  static Drawing wanted;
+  return wanted;
+}
+
+LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProc(hwnd, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  HBRUSH ground = CreateSolidBrush(RGB(40, 44, 54));
+  FillRect(dc, &client, ground);
+  DeleteObject(ground);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(230, 230, 230));
+  RECT line{10, 10, 190, 30};
+  DrawText(dc, "A label that fits", -1, &line, DT_LEFT | DT_SINGLELINE);
+  if (Wanted().cut) {
+    RECT narrow{10, 40, 40, 60};
+    DrawText(dc, "A label far wider than its box", -1, &narrow, DT_LEFT | DT_SINGLELINE);
+  }
+  if (Wanted().covered) {
+    TextOut(dc, 10, 70, "Placeholder", 11);
+    TextOut(dc, 30, 72, "Duration", 8);
+  }
+  if (Wanted().keyed) {
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+    RECT corner{180, 90, 183, 93};
+    FillRect(dc, &corner, key);
+    DeleteObject(key);
+  }
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+class PictureChecksTest : public ShotFixture {
+ protected:
+  void SetUp() override {
+    ShotFixture::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PaintProc;
+    wc.lpszClassName = "PictureChecksTest";
+    RegisterClass(&wc);
+    PictureChecks::Start();
+  }
+  void TearDown() override {
+    PictureChecks::Stop();
+    ShotFixture::TearDown();
+  }
+  // The kinds of fault found in the window drawn so, at x on the screen.
+  std::string Kinds(Drawing drawing, int x) {
+    Wanted() = drawing;
+    PictureChecks::Forget();
+    HWND w = CreateWindowEx(0, "PictureChecksTest", "", WS_POPUP | WS_VISIBLE, x, 100, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    const QImage picture = JxReadWindowPixels(w);
+    std::string kinds;
+    for (const PictureFault& f : PictureChecks::Check(w, picture)) kinds += f.kind + " ";
+    DestroyWindow(w);
+    return kinds;
+  }
+};
+
+TEST_F(PictureChecksTest, EachFaultIsFoundAndAWindowWithoutThemPasses) {
+  const struct {
+    const char* what;
+    Drawing drawing;
+    int x;
+    const char* kinds;
+  } cases[] = {
+      {"nothing wrong", {}, 100, ""},
+      {"a text cut by its box", {true, false, false}, 100, "clipped "},
+      {"two texts over each other", {false, true, false}, 100, "overlap "},
+      {"a colour key left", {false, false, true}, 100, "colour-key "},
+      {"partly off the screen", {}, 1200, "off-screen "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.kinds, Kinds(c.drawing, c.x)) << c.what;
+}
+
+TEST_F(PictureChecksTest, ARepaintForgetsTheTextsItPaintsOver) {
+  Wanted() = Drawing{false, true, false};
+  PictureChecks::Forget();
+  HWND w = CreateWindowEx(0, "PictureChecksTest", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
+                          nullptr, nullptr);
+  JxReadWindowPixels(w);
+  // Painted again without the second text: the two no longer cover each other.
+  Wanted() = Drawing{};
+  InvalidateRect(w, nullptr, TRUE);
+  const QImage picture = JxReadWindowPixels(w);
+  EXPECT_TRUE(PictureChecks::Check(w, picture).empty());
+  DestroyWindow(w);
+}
+
+TEST(PictureChecksKnown, AKnownFaultOrItsKindInTheShotIsNotNew) {
+  const std::set<std::string> known{"a\tclipped\t\"x\" shows 1", "b\tcolour-key"};
+  EXPECT_TRUE(IsKnownFault(known, "a", {"clipped", "\"x\" shows 1"}));
+  EXPECT_FALSE(IsKnownFault(known, "a", {"clipped", "\"y\" shows 1"}));
+  EXPECT_TRUE(IsKnownFault(known, "b", {"colour-key", "3 magenta pixels"}));
+  EXPECT_FALSE(IsKnownFault(known, "c", {"colour-key", "3 magenta pixels"}));
+}
+
+}  // namespace
+}  // namespace shots
