@@ -10,6 +10,7 @@
 #include "formats/tags/Id3v1Tag.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/VideoEngineServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -245,12 +246,11 @@ void InstallFormatServices() {
   decoder.readSampleDecoder = FormatsReadSampleDecoder;
   SetSampleDecoderServices(decoder);
 
-  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    video.releaseFileReaderState = ReleaseFileReaderState;
-    // The video engine, when there, frees more than the reader and keeps its own.
-    if (!video.releaseMediaInterface) video.releaseMediaInterface = FormatsReleaseMediaInterface;
-    if (!video.freeProjektVideo) video.freeProjektVideo = FormatsFreeProjektReader;
-  });
+  // A track's decoding reader goes with its data; a project's reader with
+  // the project, unless a video engine that frees more registered its own.
+  RegisterAttachmentKind(AttachmentKind<SampleInfo>{kFileReaderStateAttachment, nullptr, nullptr, ReleaseFileReaderState});
+  if (FindAttachmentKind<ProjektInfo>(kMediaReaderAttachment) < 0)
+    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kMediaReaderAttachment, nullptr, nullptr, FormatsFreeProjektReader});
 
   InsertServices insert = GetInsertServices();
   insert.openMediaStream = FormatsOpenMediaStream;

@@ -15,6 +15,7 @@
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
@@ -424,7 +425,7 @@ void RemoveObjectFromTrack(SampleInfo* track, PlayListEntry* object) {
   SampleInfo* source = object->ple_SourceSample;
   UnLockSample(source);
   if (track && source && (source->si_Kind & SF_VFX) && track->si_VfxInstance) {
-    videoengine::ReleaseVfxInstance(track->si_VfxInstance);
+    FreeAttachment(FindAttachmentKind<SampleInfo>(kTrackEffectInstanceAttachment), track);
     track->si_VfxInstance = nullptr;
   }
   FreePlayListEntry(object);

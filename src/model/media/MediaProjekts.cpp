@@ -25,6 +25,8 @@
 #include "model/media/WaveformOverview.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Objects.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
 #include "model/objects/TrackObjectLists.h"
@@ -239,7 +241,7 @@ ProjektInfo* LoadSoundIntoMediaProjekt(HMMIO file, int32_t switchValue, uint32_t
       FileSampleRecord record{};
       record.fsi_ReaderState = params.npp_Sample.sp_Reference1;
       holder.si_Extension = &record;
-      videoengine::ReleaseFileReaderState(&holder);
+      FreeAttachment(FindAttachmentKind<SampleInfo>(kFileReaderStateAttachment), &holder);
     }
     return nullptr;
   }
@@ -422,7 +424,7 @@ ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektI
   uint32_t kind = info.msi_Kind;
   if (!opened || !kind) {
     if (opened && info.msi_Reader) {
-      videoengine::ReleaseMediaInterface(info.msi_Reader);
+      ReleaseMediaInterface(info.msi_Reader);
     }
     switch (typeCode) {
       case 51: kind = SF_PICTURE; break;
@@ -450,7 +452,7 @@ ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektI
   params.npp_Sample.sp_Length = static_cast<int32_t>(length);
   ProjektInfo* projekt = CreateProjekt(&params, CPF_NO_OVERVIEWS);
   if (!projekt) {
-    if (info.msi_Reader) videoengine::ReleaseMediaInterface(info.msi_Reader);
+    ReleaseMediaInterface(info.msi_Reader);
     return nullptr;
   }
   projekt->pi_MediaReader = info.msi_Reader;

@@ -13,6 +13,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
+#include "platform/com/Unknown.h"
 #include "platform/win/Interlocked.h"
 #include "platform/win/Profile.h"
 #include "model/records/MixerServices.h"
@@ -151,6 +152,10 @@ void ReleaseDisplayCachesExcept(ProjektInfo* movie) {
   }
 }
 
+void ReleaseMediaInterface(void* unknown) {
+  if (unknown) static_cast<IUnknown*>(unknown)->Release();
+}
+
 void FreePlayListEntry(PlayListEntry* object) {
   if (!object) {
     ShowInternalError("No PLE in FreePlayListEntry", kObjectsUnit, 428);
@@ -158,7 +163,6 @@ void FreePlayListEntry(PlayListEntry* object) {
   }
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
   ReleaseObjectDisplayCache(object);
-  if (kind & SF_VFX) videoengine::ReleaseObjectVideoEffect(object);
   if (object->ple_ChannelMap) FreeTypedMemory(object->ple_ChannelMap, sizeof(ChannelMap), MEMTYPE_PLE);
   object->ple_ChannelMap = nullptr;
   std::free(object->ple_InfoTitle);
@@ -172,10 +176,9 @@ void FreePlayListEntry(PlayListEntry* object) {
   std::free(object->ple_ExtraBlock);
   object->ple_EffectState = nullptr;
   object->ple_ExtraBlock = nullptr;
-  if (kind & SF_TITLE) videoengine::FreeObjectTitleData(object);
   void* media = object->ple_MediaInterface;
   object->ple_MediaInterface = nullptr;
-  if (media) videoengine::ReleaseMediaInterface(media);
+  ReleaseMediaInterface(media);
   FreeRubberBandList(object);
   projectfiles::FreeObjectFileRecord(object, 0);
   projectfiles::FreeObjectFileRecord(object, 1);
@@ -286,7 +289,6 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   std::memcpy(static_cast<void*>(copy), object, sizeof(PlayListEntry));
   copy->ple_Flags3 &= ~PLE3_CURRENT;
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
-  if (kind & SF_VFX) videoengine::CopyVideoEffectData(copy, object);
   copy->ple_InfoTitle = DuplicateObjectText(object->ple_InfoTitle);
   copy->ple_InfoArtist = DuplicateObjectText(object->ple_InfoArtist);
   copy->ple_InfoFileName = DuplicateObjectText(object->ple_InfoFileName);
@@ -310,7 +312,6 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   }
   if ((kind & SF_PICTURE) && (copyFlags & COPY_DUPLICATE_PICTURE))
     videoengine::DuplicatePictureProjekt(object->ple_SourceProjekt, copy);
-  if (kind & SF_TITLE) videoengine::CopyObjectTitleData(copy, object);
   if (object->ple_SourceProjekt && copy->ple_SourceProjekt && copy->ple_SourceProjekt != object->ple_SourceProjekt) {
     ProjektInfo* from = object->ple_SourceProjekt;
     ProjektInfo* to = copy->ple_SourceProjekt;

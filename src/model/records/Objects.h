@@ -17,6 +17,9 @@ constexpr uint32_t COPY_DUPLICATE_PICTURE = 0x40;
 PlayListEntry* CreatePlayListEntry(const char* sourceFile, long line, bool templateOnly);
 void FreePlayListEntry(PlayListEntry* object);
 void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copyFlags);
+// Lets go of a media reader the model holds (an object's `ple_MediaInterface`,
+// a stream the media open did not keep): a COM object of the media formats.
+void ReleaseMediaInterface(void* unknown);
 // The next object id no object and no marker of a loaded movie carries.
 int32_t GetNextObjectId();
 

@@ -212,7 +212,6 @@ ProjektInfo* CreateProjekt(NewProjektParams* params, uint32_t createFlags) {
 
   CreateAttachments(projekt);
   if (projekt->pi_Type == PROJEKT_MEDIA) {
-    videoengine::InitFrameAnalysisInfo(projekt);
     projekt->pi_Size = sample.sp_Length;
     if (projekt->pi_CreateFlags & PCF_VIDEO_DESCRIPTION)
       projectfiles::LoadVideoDescriptionFile(projekt);
@@ -309,12 +308,12 @@ void DeleteProjekt(ProjektInfo* projekt) {
   bool movie = projekt->pi_Type == PROJEKT_MOVIE;
   if (media && (projekt->pi_CreateFlags & PCF_FILES) && projekt->pi_SampleInfos > 0)
     projectfiles::SaveProjekt(projekt);
+  // What the higher subsystems hang on the project (its mixer, readers,
+  // frame caches, pictures, capture settings, frame analysis …) goes before
+  // its tracks.
   FreeAttachments(projekt);
-  videoengine::FreeProjektVideo(projekt);
-  if (projekt->pi_ExifData) videoengine::FreeExifData(projekt->pi_ExifData);
   if (projekt->pi_RiffSample) projectfiles::FreeRiffSampleInfo(projekt);
   projekt->pi_ExifData = nullptr;
-  if (movie) videoengine::ReleaseSoundtrackForProjekt(projekt);
 
   // The project's files stay on disk: closing a project is no request to
   // delete them (CloseAndDeleteMediaProjekt is).
@@ -348,9 +347,6 @@ void DeleteProjekt(ProjektInfo* projekt) {
       if (sub != projekt) DeleteProjekt(sub);
     }
   }
-  videoengine::FreeFrameAnalysisInfo(projekt);
-  videoengine::FreeProjektEpgInfo(projekt);
-  videoengine::FreeMPEGRenderInfo(projekt->pi_MPEGRenderInfo);
   if (movie) views::UpdateVipSelectors(nullptr);
   FreeTypedMemory(projekt, sizeof(ProjektInfo), MEMTYPE_PI);
   if (!kept) TrimPoolsWhenIdle();

@@ -211,7 +211,7 @@ void FreeSampleData(ProjektInfo* projekt, SampleInfo* sample) {
   } else if (sample->si_Extension) {
     FinishWaveFile(projekt, sample);
     CloseSampleFile(sample);
-    videoengine::ReleaseFileReaderState(sample);
+    FreeAttachment(FindAttachmentKind<SampleInfo>(kFileReaderStateAttachment), sample);
     FreeTypedMemory(sample->si_Extension, sizeof(FileSampleRecord), MEMTYPE_FSI);
     sample->si_Extension = nullptr;
   }
@@ -230,16 +230,16 @@ void DeleteSample(ProjektInfo* projekt, SampleInfo* sample) {
     FreeAllPagesForSI(sample);
   }
   FreeObjectList(&sample->si_PlayListEntryList, &sample->si_PlayListEntries);
-  FreeAttachments(sample);
   if (sample->si_TempDC) views::DeleteMemoryDC(sample->si_TempDC);
   for (auto& bitmap : sample->si_TempBitmap)
     if (bitmap) views::DeleteBitmap(bitmap);
   sample->si_TempDC = nullptr;
-  if (sample->si_VfxInstance) videoengine::ReleaseVfxInstance(sample->si_VfxInstance);
-  sample->si_VfxInstance = nullptr;
   std::free(sample->si_OwnedBlock);
   sample->si_OwnedBlock = nullptr;
   FreeSampleData(projekt, sample);
+  // What the higher subsystems hang on the track (its effect instance …),
+  // after its objects and its data.
+  FreeAttachments(sample);
   FreeTypedMemory(sample, sizeof(SampleInfo), MEMTYPE_SI);
 }
 

@@ -1,8 +1,19 @@
 // What the model asks of the video engine, capture, effects and titles: the
-// video data of projects and objects (caches, picture buffers, media readers,
-// effect and title data), frame analysis and programme guide records, the
-// dynamic effects dialog and the frame shown at the play cursor. Without
-// them there is nothing to free, copy or show; effect slots start at 0.
+// picture of picture media projects and their copies, the effect table's
+// defaults, the frame caches, the dynamic effects dialog, the recording
+// object, the frame shown at the play cursor and the keying mode. Without
+// them there is nothing to copy or show; effect slots start at 0.
+//
+// What they hang on projects, tracks and objects (caches, readers, picture
+// buffers, effect and title data, frame analysis and programme guide
+// records, capture settings) they make, copy and free as attachments of
+// those records (model/records/RecordAttachments.h); two of those kinds the
+// model also frees alone, by these names:
+//   kFileReaderStateAttachment: a track's decoding reader (`fsi_ReaderState`
+//     of its file record), released when the track's data goes
+//     (FreeSampleData) and by the media open when it gives up;
+//   kTrackEffectInstanceAttachment: a track's effect instance
+//     (`si_VfxInstance`), released when its effect object is deleted.
 #pragma once
 
 #include <cstdint>
@@ -14,88 +25,38 @@ struct ProjektInfo;
 struct SampleInfo;
 
 struct VideoEngineServices {
-  // Video caches, picture buffer and object, drawing handles, media reader,
-  // video block and the effect host's library module of a project.
-  void (*freeProjektVideo)(ProjektInfo* projekt) = nullptr;
-  void (*freeExifData)(void* data) = nullptr;  // capture settings record
-  void (*releaseSoundtrackForProjekt)(ProjektInfo* movie) = nullptr;
-  void (*initFrameAnalysisInfo)(ProjektInfo* projekt) = nullptr;
-  void (*freeFrameAnalysisInfo)(ProjektInfo* projekt) = nullptr;
-  void (*freeProjektEpgInfo)(ProjektInfo* projekt) = nullptr;
-  void (*freeMPEGRenderInfo)(void* blocks[6]) = nullptr;
-  void (*releaseObjectVideoEffect)(PlayListEntry* object) = nullptr;
-  void (*copyVideoEffectData)(PlayListEntry* copy, const PlayListEntry* object) = nullptr;
-  void (*freeObjectTitleData)(PlayListEntry* object) = nullptr;
   // Points the copy at a new picture media project duplicated from the source.
   void (*duplicatePictureProjekt)(ProjektInfo* source, PlayListEntry* copy) = nullptr;
   // Gives a new picture media project the picture of its file (false: unreadable).
   bool (*openProjektPicture)(ProjektInfo* media, const char* path) = nullptr;
-  void (*copyObjectTitleData)(PlayListEntry* copy, const PlayListEntry* object) = nullptr;
-  void (*releaseVfxInstance)(void* instance) = nullptr;
   int32_t (*effectTableDefault)(int32_t effectId, bool* found) = nullptr;
-  void (*releaseMediaInterface)(void* unknown) = nullptr;
   void (*clearOutFrameCache)() = nullptr;
   void (*dropObjectFrames)(PlayListEntry* object) = nullptr;
   void (*closeDynamicEffectsDialog)(ProjektInfo* projekt, PlayListEntry* object) = nullptr;
   void (*showObjectInDynamicEffectsDialog)(PlayListEntry* object) = nullptr;
   void (*forgetRecordingObject)(PlayListEntry* object) = nullptr;
   void (*redrawFrameAtPlayCursor)(ProjektInfo* projekt) = nullptr;
-  void (*releaseFileReaderState)(SampleInfo* sample) = nullptr;
   // Effects: gives a video or picture object the keying mode (true when it changed).
   bool (*setObjectKeyMode)(PlayListEntry* object, uint32_t keyMode) = nullptr;
 };
 
+// A media project's reader (`pi_MediaReader`), which the media formats
+// release; a video engine that frees more registers its kind of this name.
+inline constexpr char kMediaReaderAttachment[] = "media reader";
+inline constexpr char kFileReaderStateAttachment[] = "file reader state";
+inline constexpr char kTrackEffectInstanceAttachment[] = "track effect instance";
+// The project kinds the video description file's reader frees until their
+// owners (capture and export settings, frame analysis, programme guide)
+// register kinds of the same names: `pi_ExifData`, `pi_FrameAnalysisInfo`,
+// `pi_EPGInfo`.
+inline constexpr char kCaptureSettingsAttachment[] = "capture settings";
+inline constexpr char kFrameAnalysisAttachment[] = "frame analysis";
+inline constexpr char kProgrammeGuideAttachment[] = "programme guide";
+
 // The installed set; installers change it through Update or Exchange.
 ServiceSlot<VideoEngineServices>& VideoEngineServiceSlot();
 
-// Several libraries free their part of a project's video and call on to the
-// freeing installed before them. Puts `hook` at the head of that chain, with
-// `*previous` the one it calls next, unless the chain already leads to it:
-// a second installation must not make the chain a circle.
-void ChainFreeProjektVideo(VideoEngineServices& video, void (*hook)(ProjektInfo*),
-                           void (**previous)(ProjektInfo*));
-
 namespace videoengine {
-
-inline void FreeProjektVideo(ProjektInfo* projekt) {
-  if (auto* call = VideoEngineServiceSlot().Get().freeProjektVideo) call(projekt);
-}
-
-inline void FreeExifData(void* data) {
-  if (auto* call = VideoEngineServiceSlot().Get().freeExifData) call(data);
-}
-
-inline void ReleaseSoundtrackForProjekt(ProjektInfo* movie) {
-  if (auto* call = VideoEngineServiceSlot().Get().releaseSoundtrackForProjekt) call(movie);
-}
-
-inline void InitFrameAnalysisInfo(ProjektInfo* projekt) {
-  if (auto* call = VideoEngineServiceSlot().Get().initFrameAnalysisInfo) call(projekt);
-}
-
-inline void FreeFrameAnalysisInfo(ProjektInfo* projekt) {
-  if (auto* call = VideoEngineServiceSlot().Get().freeFrameAnalysisInfo) call(projekt);
-}
-
-inline void FreeProjektEpgInfo(ProjektInfo* projekt) {
-  if (auto* call = VideoEngineServiceSlot().Get().freeProjektEpgInfo) call(projekt);
-}
-
-inline void FreeMPEGRenderInfo(void* blocks[6]) {
-  if (auto* call = VideoEngineServiceSlot().Get().freeMPEGRenderInfo) call(blocks);
-}
-
-inline void ReleaseObjectVideoEffect(PlayListEntry* object) {
-  if (auto* call = VideoEngineServiceSlot().Get().releaseObjectVideoEffect) call(object);
-}
-
-inline void CopyVideoEffectData(PlayListEntry* copy, const PlayListEntry* object) {
-  if (auto* call = VideoEngineServiceSlot().Get().copyVideoEffectData) call(copy, object);
-}
-
-inline void FreeObjectTitleData(PlayListEntry* object) {
-  if (auto* call = VideoEngineServiceSlot().Get().freeObjectTitleData) call(object);
-}
 
 inline bool OpenProjektPicture(ProjektInfo* media, const char* path) {
   auto* call = VideoEngineServiceSlot().Get().openProjektPicture;
@@ -105,23 +66,11 @@ inline void DuplicatePictureProjekt(ProjektInfo* source, PlayListEntry* copy) {
   if (auto* call = VideoEngineServiceSlot().Get().duplicatePictureProjekt) call(source, copy);
 }
 
-inline void CopyObjectTitleData(PlayListEntry* copy, const PlayListEntry* object) {
-  if (auto* call = VideoEngineServiceSlot().Get().copyObjectTitleData) call(copy, object);
-}
-
-inline void ReleaseVfxInstance(void* instance) {
-  if (auto* call = VideoEngineServiceSlot().Get().releaseVfxInstance) call(instance);
-}
-
 // Without a provider nothing is found (0).
 inline int32_t EffectTableDefault(int32_t effectId, bool* found) {
   if (auto* call = VideoEngineServiceSlot().Get().effectTableDefault) return call(effectId, found);
   if (found) *found = false;
   return 0;
-}
-
-inline void ReleaseMediaInterface(void* unknown) {
-  if (auto* call = VideoEngineServiceSlot().Get().releaseMediaInterface) call(unknown);
 }
 
 inline void ClearOutFrameCache() {
@@ -146,10 +95,6 @@ inline void ForgetRecordingObject(PlayListEntry* object) {
 
 inline void RedrawFrameAtPlayCursor(ProjektInfo* projekt) {
   if (auto* call = VideoEngineServiceSlot().Get().redrawFrameAtPlayCursor) call(projekt);
-}
-
-inline void ReleaseFileReaderState(SampleInfo* sample) {
-  if (auto* call = VideoEngineServiceSlot().Get().releaseFileReaderState) call(sample);
 }
 
 // Without the effects no object takes a keying mode.

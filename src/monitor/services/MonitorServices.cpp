@@ -11,6 +11,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/VideoEngineServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "arranger/view/ViewShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
@@ -71,11 +72,7 @@ void FollowPlaybackEvent(ProjektInfo* project, int32_t event) {
 
 // A project that goes away is no longer previewed, so that a project made
 // later in the same memory does not start out as a running preview.
-void (*g_freeProjektVideoBefore)(ProjektInfo*) = nullptr;
-void ForgetFreedPreviewProjekt(ProjektInfo* project) {
-  ForgetPreviewPoints(project);
-  if (g_freeProjektVideoBefore) g_freeProjektVideoBefore(project);
-}
+void ForgetFreedPreviewProjekt(ProjektInfo* project) { ForgetPreviewPoints(project); }
 
 // The movie's render format changed: the monitor's output follows it and
 // shows the frame at the play cursor in the new format.
@@ -90,8 +87,8 @@ void RenderFormatChanged(ProjektInfo* movie) {
 }  // namespace
 
 void InstallMonitorServices() {
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"preview points", nullptr, nullptr, ForgetFreedPreviewProjekt});
   VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    ChainFreeProjektVideo(video, ForgetFreedPreviewProjekt, &g_freeProjektVideoBefore);
     video.redrawFrameAtPlayCursor = RenderFormatChanged;
   });
   VideoOutputServices output = GetVideoOutputServices();

@@ -8,6 +8,7 @@
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/RecordAttachments.h"
 #include "records/Projekt.h"
 #include "platform/win/Files.h"
 #include "project/names/SideFileNames.h"
@@ -228,10 +229,19 @@ void InstallVideoDescriptionServices() {
     services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
   });
   // The records behind these pointers are this layer's until their owners
-  // (capture and export settings, frame analysis, programme guide) come.
-  VideoEngineServiceSlot().Update([](VideoEngineServices& services) {
-    if (!services.freeExifData) services.freeExifData = FreeStreamSettingsBlock;
-    if (!services.freeFrameAnalysisInfo) services.freeFrameAnalysisInfo = FreeProjektFrameAnalysis;
-    if (!services.freeProjektEpgInfo) services.freeProjektEpgInfo = FreeProjektEpgInfo;
-  });
+  // (capture and export settings, frame analysis, programme guide) come and
+  // register their kinds of the same names.
+  if (FindAttachmentKind<ProjektInfo>(kCaptureSettingsAttachment) < 0) {
+    AttachmentKind<ProjektInfo> settings;
+    settings.name = kCaptureSettingsAttachment;
+    settings.free = [](ProjektInfo* projekt) {
+      FreeStreamSettingsBlock(projekt->pi_ExifData);
+      projekt->pi_ExifData = nullptr;
+    };
+    RegisterAttachmentKind(settings);
+  }
+  if (FindAttachmentKind<ProjektInfo>(kFrameAnalysisAttachment) < 0)
+    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kFrameAnalysisAttachment, nullptr, nullptr, FreeProjektFrameAnalysis});
+  if (FindAttachmentKind<ProjektInfo>(kProgrammeGuideAttachment) < 0)
+    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kProgrammeGuideAttachment, nullptr, nullptr, FreeProjektEpgInfo});
 }

@@ -20,6 +20,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
+#include "model/records/RecordAttachments.h"
 #include "platform/gdi/DrawDib.h"
 #include "platform/win/LockRank.h"
 #include "platform/win/Time.h"
@@ -92,22 +93,11 @@ int32_t ClampToInt32(int64_t value) {
   return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
 }
 
-void (*g_previousFreeProjektVideo)(ProjektInfo*) = nullptr;
-
 void FreeMediaProjektVideo(ProjektInfo* project) {
-  if (project) {
-    FreeMediaProjectFrames(project);
-    if (project->pi_ddVideo) DrawDibClose(static_cast<HDRAWDIB>(project->pi_ddVideo));
-    if (project->pi_ddBitmap) DrawDibClose(static_cast<HDRAWDIB>(project->pi_ddBitmap));
-    project->pi_ddVideo = project->pi_ddBitmap = nullptr;
-  }
-  // Installers that run again can close the chain of freeing functions on
-  // itself; a member reached a second time for the same project ends it.
-  static thread_local std::vector<ProjektInfo*> freeing;
-  if (std::find(freeing.begin(), freeing.end(), project) != freeing.end()) return;
-  freeing.push_back(project);
-  if (g_previousFreeProjektVideo) g_previousFreeProjektVideo(project);
-  freeing.pop_back();
+  FreeMediaProjectFrames(project);
+  if (project->pi_ddVideo) DrawDibClose(static_cast<HDRAWDIB>(project->pi_ddVideo));
+  if (project->pi_ddBitmap) DrawDibClose(static_cast<HDRAWDIB>(project->pi_ddBitmap));
+  project->pi_ddVideo = project->pi_ddBitmap = nullptr;
 }
 
 }  // namespace
@@ -613,8 +603,7 @@ HRESULT CWrapperCallbackDynamicCache::OnFrame(BITMAPINFOHEADER* bitmap, IJXVideo
 }
 
 void InstallMediaFrameServices() {
-  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    ChainFreeProjektVideo(video, FreeMediaProjektVideo, &g_previousFreeProjektVideo);
-  });
+  // A project's frames and drawing handles go with it.
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"media frames", nullptr, nullptr, FreeMediaProjektVideo});
   InstallMediaFrameProviders();
 }

@@ -13,6 +13,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
+#include "model/records/RecordAttachments.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -400,19 +401,10 @@ void ForgetProjectFolders(const ProjektInfo* project) {
 
 namespace {
 
-void (*g_previousFreeProjektVideo)(ProjektInfo*) = nullptr;
-
 void FreePictureProjektVideo(ProjektInfo* project) {
   DeletePictureObject(project);
   FreeProjectStill(project);
   ForgetProjectFolders(project);
-  // Installers that run again can close the chain of freeing functions on
-  // itself; a member reached a second time for the same project ends it.
-  static thread_local std::vector<ProjektInfo*> freeing;
-  if (std::find(freeing.begin(), freeing.end(), project) != freeing.end()) return;
-  freeing.push_back(project);
-  if (g_previousFreeProjektVideo) g_previousFreeProjektVideo(project);
-  freeing.pop_back();
 }
 
 // The copy reads its own project through that project's track: the track's
@@ -429,8 +421,9 @@ void DuplicatePictureProjektForObject(ProjektInfo* source, PlayListEntry* copy) 
 }  // namespace
 
 void InstallPictureServices() {
+  // A project's picture, still and folders go with it.
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"picture", nullptr, nullptr, FreePictureProjektVideo});
   VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    ChainFreeProjektVideo(video, FreePictureProjektVideo, &g_previousFreeProjektVideo);
     video.duplicatePictureProjekt = DuplicatePictureProjektForObject;
     video.openProjektPicture = [](ProjektInfo* media, const char* path) {
       if (!media || !path || media->pi_PictureObject) return media && media->pi_PictureObject;

@@ -9,6 +9,9 @@
 #include "formats/support/ReaderFixtures.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/ImportFileInfo.h"
+#include "model/records/Objects.h"
+#include "model/records/RecordAttachments.h"
+#include "model/records/VideoEngineServices.h"
 #include "support/ModelServiceSets.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -163,7 +166,7 @@ TEST(FormatServicesTest, InstallFillsTheModelsRegistrationPoints) {
   EXPECT_EQ(JX_TYPE_VIDEO, GetFileTypeAndInfo(path.c_str(), module));
   EXPECT_EQ(0, std::memcmp(module, &CLSID_JpegVideoStream, 16));
   EXPECT_EQ(1, QueryImportModuleFlag(module));  // JXV files carry sound
-  EXPECT_EQ(&ReleaseFileReaderState, VideoEngineServiceSlot().Get().releaseFileReaderState);
+  EXPECT_GE(FindAttachmentKind<SampleInfo>(kFileReaderStateAttachment), 0);
   const SampleDecoderServices now = SetSampleDecoderServices(oldDecoder);
   EXPECT_EQ(&OpenSampleDecoder, now.openSampleDecoder);
   ASSERT_NE(nullptr, now.readSampleDecoder);
@@ -231,8 +234,7 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
   const InsertServices services = GetInsertServices();
   ASSERT_NE(nullptr, services.openMediaStream);
   ASSERT_NE(nullptr, services.openDecodingReader);
-  ASSERT_NE(nullptr, VideoEngineServiceSlot().Get().releaseMediaInterface);
-  ASSERT_NE(nullptr, VideoEngineServiceSlot().Get().freeProjektVideo);
+  ASSERT_GE(FindAttachmentKind<ProjektInfo>(kMediaReaderAttachment), 0);
 
   const std::filesystem::path dir = jxtest::ScratchDir();
   const std::string withSound = (dir / "trip.avi").string();
@@ -283,7 +285,7 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
       ASSERT_EQ(S_OK, GetObjectVideoFrame(projekt.get(), 0, &frame, 0, __FILE__, __LINE__));
       EXPECT_EQ(c.width, frame->GetColorLpbi()->biWidth);
       frame->Release();
-      VideoEngineServiceSlot().Get().freeProjektVideo(projekt.get());
+      FreeAttachments(projekt.get());
       EXPECT_EQ(nullptr, projekt->pi_MediaReader);
     } else {
       EXPECT_EQ(nullptr, info.msi_Reader);
@@ -301,7 +303,7 @@ TEST(FormatServicesTest, InstallGivesTheModelVideoAndDecodingReaders) {
       auto* reader = static_cast<IJXVovorAudioReader*>(state);
       std::vector<uint8_t> bytes(64, 0xAA);
       EXPECT_NE(0, ReadSampleDecoder(reader, bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
-      VideoEngineServiceSlot().Get().releaseMediaInterface(reader);
+      ReleaseMediaInterface(reader);
     } else {
       EXPECT_EQ(nullptr, state);
     }

@@ -1,43 +1,41 @@
-// The chain of video freeing hooks of several libraries: installing them
-// again, in any order, keeps every hook once and the chain's end in place.
-#include "model/records/VideoEngineServices.h"
+// The video freeing of several libraries, each a kind of project attachment:
+// installing them again, in any order, keeps every kind once and the first
+// one registered (the lowest library) freed last.
+#include "model/records/RecordAttachments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "records/Projekt.h"
+
 namespace {
 
 std::string g_calls;
-void (*g_afterA)(ProjektInfo*) = nullptr;
-void (*g_afterB)(ProjektInfo*) = nullptr;
 
 void Base(ProjektInfo*) { g_calls += "base "; }
-void HookA(ProjektInfo* p) {
-  g_calls += "a ";
-  if (g_afterA) g_afterA(p);
-}
-void HookB(ProjektInfo* p) {
-  g_calls += "b ";
-  if (g_afterB) g_afterB(p);
-}
+void HookA(ProjektInfo*) { g_calls += "a "; }
+void HookB(ProjektInfo*) { g_calls += "b "; }
 
 TEST(FreeVideoChain, InstallingTwiceKeepsEveryHookOnceAndReachesTheEnd) {
-  VideoEngineServices video;
-  video.freeProjektVideo = Base;
+  const AttachmentKindTable<ProjektInfo> saved = ExchangeAttachmentKinds(AttachmentKindTable<ProjektInfo>{});
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"base", nullptr, nullptr, Base});
+  ProjektInfo project{};
   for (int round = 0; round < 3; ++round) {
-    ChainFreeProjektVideo(video, HookA, &g_afterA);
-    ChainFreeProjektVideo(video, HookB, &g_afterB);
+    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"a", nullptr, nullptr, HookA});
+    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"b", nullptr, nullptr, HookB});
     g_calls.clear();
-    video.freeProjektVideo(nullptr);
+    FreeAttachments(&project);
     EXPECT_EQ("b a base ", g_calls) << "round " << round;
   }
-  // A set put back to one without the hooks takes them again.
-  video.freeProjektVideo = Base;
-  ChainFreeProjektVideo(video, HookA, &g_afterA);
+  // A table put back to one without the hooks takes them again.
+  ExchangeAttachmentKinds(AttachmentKindTable<ProjektInfo>{});
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"base", nullptr, nullptr, Base});
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"a", nullptr, nullptr, HookA});
   g_calls.clear();
-  video.freeProjektVideo(nullptr);
+  FreeAttachments(&project);
   EXPECT_EQ("a base ", g_calls);
+  ExchangeAttachmentKinds(saved);
 }
 
 }  // namespace

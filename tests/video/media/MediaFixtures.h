@@ -15,6 +15,7 @@
 #include "formats/import/ImportController.h"
 #include "formats/support/FfmpegTool.h"
 #include "formats/video/VideoStream.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -144,8 +145,8 @@ class MediaTest : public ModelTest {
     ModelTest::SetUp();
     CreateImportController();
     savedLinks_ = MediaFrameServiceSlot().Exchange(MediaFrameServices{});
-    VideoEngineServiceSlot().Update(
-        [](VideoEngineServices& video) { video.freeProjektVideo = [](ProjektInfo* p) { ReleaseProjectReader(p); }; });
+    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kMediaReaderAttachment, nullptr, nullptr,
+                                                       [](ProjektInfo* p) { ReleaseProjectReader(p); }});
     savedCache_ = FrameCacheServiceSlot().Get();
     InstallMediaFrameServices();
     // The frame reads' neighbours stay out unless a test puts them in.
