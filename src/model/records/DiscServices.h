@@ -1,6 +1,8 @@
-// What the model asks of disc authoring: the chapter data of chapter
-// markers and the disc project's changed state. Without it a chapter marker
-// has no chapter data to release, its copy has none, and nothing is marked.
+// What the model asks of disc authoring: the disc project's changed state.
+// Without it nothing is marked. (The chapter data of chapter markers,
+// `mle_ChapterData`, disc authoring frees and copies as an attachment of the
+// markers: model/records/RecordAttachments.h; without it a marker's copy has
+// none.)
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,6 @@
 struct MarkerListEntry;
 
 struct DiscServices {
-  void (*releaseMarkerChapterData)(MarkerListEntry* marker) = nullptr;
-  uint32_t (*copyMarkerChapterData)(uint32_t data) = nullptr;
   void (*setDiscProjektChanged)() = nullptr;
 };
 
@@ -19,15 +19,6 @@ struct DiscServices {
 ServiceSlot<DiscServices>& DiscServiceSlot();
 
 namespace disc {
-
-inline void ReleaseMarkerChapterData(MarkerListEntry* marker) {
-  if (auto* call = DiscServiceSlot().Get().releaseMarkerChapterData) call(marker);
-}
-
-inline uint32_t CopyMarkerChapterData(uint32_t data) {
-  auto* call = DiscServiceSlot().Get().copyMarkerChapterData;
-  return call ? call(data) : 0;
-}
 
 inline void SetDiscProjektChanged() {
   if (auto* call = DiscServiceSlot().Get().setDiscProjektChanged) call();

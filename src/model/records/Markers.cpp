@@ -21,6 +21,7 @@
 #include "model/services/Notifications.h"
 #include "model/records/DiscServices.h"
 #include "model/records/PlaybackServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
 
@@ -65,7 +66,7 @@ MarkerListEntry* EachMarkerBackwards(ProjektInfo* projekt, F f) {
 }
 
 void ReleaseMarker(MarkerListEntry* marker) {
-  if (marker->mle_ChapterData) disc::ReleaseMarkerChapterData(marker);
+  FreeAttachments(marker);
   std::free(marker->mle_ChapterTitle);
   std::free(marker->mle_ChapterArtist);
   std::free(marker->mle_ChapterFileName);
@@ -247,8 +248,7 @@ void CopyMarkersOfRange(ProjektInfo* source, ProjektInfo* target, int32_t from, 
     if (copy) {
       SetMarkerName(copy, m->mle_Name);
       copy->mle_ChapterData = 0;
-      if (m->mle_Type == MARKER_CHAPTER && m->mle_ChapterData)
-        copy->mle_ChapterData = disc::CopyMarkerChapterData(m->mle_ChapterData);
+      CopyAttachments<MarkerListEntry>(m, copy);
     }
     return false;
   });
@@ -264,8 +264,7 @@ void CopyMarkersWithOffset(ProjektInfo* source, ProjektInfo* target, int32_t off
     if (copy) {
       SetMarkerName(copy, m->mle_Name);
       copy->mle_ChapterData = 0;
-      if (m->mle_Type == MARKER_CHAPTER && m->mle_ChapterData)
-        copy->mle_ChapterData = disc::CopyMarkerChapterData(m->mle_ChapterData);
+      CopyAttachments<MarkerListEntry>(m, copy);
     }
     return false;
   });

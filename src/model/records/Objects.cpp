@@ -180,8 +180,6 @@ void FreePlayListEntry(PlayListEntry* object) {
   object->ple_MediaInterface = nullptr;
   ReleaseMediaInterface(media);
   FreeRubberBandList(object);
-  projectfiles::FreeObjectFileRecord(object, 0);
-  projectfiles::FreeObjectFileRecord(object, 1);
   // The style record and the audio track records belong to the object alone
   // (a copy gets its own), so they go with it.
   if (object->ple_StyleInfo) FreeTypedMemory(object->ple_StyleInfo, sizeof(StyleInfo), MEMTYPE_PLE);
@@ -341,9 +339,9 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
     AddObjectAudioTrackInfo(copy, info->ati_Data, info->ati_Reference1, info->ati_Reference2, info->ati_Values[0],
                             info->ati_Values[1], info->ati_Values[2], info->ati_Values[3], info->ati_Values[4]);
   }
+  // The file records are the project files': the copy has them only when
+  // their attachment copies them.
   copy->ple_FileRecords[0] = copy->ple_FileRecords[1] = nullptr;
-  projectfiles::CopyObjectFileRecord(copy, object, 0);
-  projectfiles::CopyObjectFileRecord(copy, object, 1);
   copy->ple_MediaInterface = nullptr;
   copy->ple_EffectState = nullptr;
   if (object->ple_EffectState) {

@@ -1,8 +1,10 @@
 // What the model asks of the project files: the project loader and saver,
-// virtual projects, the video description file, the chunks kept from and
-// written to wave files, and the file records of objects. Without them a
-// project file does not open, nothing is saved (a save answers 0), and wave
-// files are written with their sound only.
+// virtual projects, the video description file and the chunks written to
+// wave files. Without them a project file does not open, nothing is saved (a
+// save answers 0), and wave files are written with their sound only. (The
+// chunks kept from a wave file, `pi_RiffSample`, and the file records of
+// objects, `ple_FileRecords`, are freed and copied as attachments of those
+// records: model/records/RecordAttachments.h.)
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,7 @@ struct ProjektInfo;
 
 struct ProjectStoreServices {
   int32_t (*saveProjekt)(ProjektInfo* projekt) = nullptr;
-  void (*freeObjectFileRecord)(PlayListEntry* object, int32_t which) = nullptr;
-  void (*copyObjectFileRecord)(PlayListEntry* copy, const PlayListEntry* object, int32_t which) = nullptr;
   void (*loadVideoDescriptionFile)(ProjektInfo* projekt) = nullptr;
-  void (*freeRiffSampleInfo)(ProjektInfo* projekt) = nullptr;  // the texts and chunks kept from a wave file
   // The project loader and saver; the loader hands media files to the
   // model's OpenMediaFileAsProjekt.
   ProjektInfo* (*loadProjectFile)(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options, uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type) = nullptr;
@@ -37,20 +36,8 @@ inline int32_t SaveProjekt(ProjektInfo* projekt) {
   return call ? call(projekt) : 0;
 }
 
-inline void FreeObjectFileRecord(PlayListEntry* object, int32_t which) {
-  if (auto* call = ProjectStoreServiceSlot().Get().freeObjectFileRecord) call(object, which);
-}
-
-inline void CopyObjectFileRecord(PlayListEntry* copy, const PlayListEntry* object, int32_t which) {
-  if (auto* call = ProjectStoreServiceSlot().Get().copyObjectFileRecord) call(copy, object, which);
-}
-
 inline void LoadVideoDescriptionFile(ProjektInfo* projekt) {
   if (auto* call = ProjectStoreServiceSlot().Get().loadVideoDescriptionFile) call(projekt);
-}
-
-inline void FreeRiffSampleInfo(ProjektInfo* projekt) {
-  if (auto* call = ProjectStoreServiceSlot().Get().freeRiffSampleInfo) call(projekt);
 }
 
 inline ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent, uint32_t options, uint32_t highOptions, int32_t streamOption, float bpm, const CFileType* type) {

@@ -312,7 +312,6 @@ void DeleteProjekt(ProjektInfo* projekt) {
   // frame caches, pictures, capture settings, frame analysis …) goes before
   // its tracks.
   FreeAttachments(projekt);
-  if (projekt->pi_RiffSample) projectfiles::FreeRiffSampleInfo(projekt);
   projekt->pi_ExifData = nullptr;
 
   // The project's files stay on disk: closing a project is no request to

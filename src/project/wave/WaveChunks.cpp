@@ -18,6 +18,7 @@
 #include "core/text/ResString.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/RecordAttachments.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
@@ -698,6 +699,7 @@ void InstallWaveChunkServices() {
     services.writeWaveInfoChunks = [](ProjektInfo* projekt, void* file) {
       return WriteWaveInfoChunks(projekt, static_cast<HMMIO>(file), "", 1) == 1;
     };
-    services.freeRiffSampleInfo = FreeRiffSampleInfo;
   });
+  // The texts and chunks kept from a wave file go with its project.
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"kept wave chunks", nullptr, nullptr, FreeRiffSampleInfo});
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/edit/RangeCopy.h"
+#include "model/records/Markers.h"
 #include "model/records/ModelTestFixture.h"
 
 namespace {
@@ -219,6 +220,41 @@ TEST_F(ModelAttachmentsTest, AMediaProjectStillInUseKeepsItsAttachmentUntilItGoe
   DeleteProjekt(media);
   EXPECT_EQ(2, Counting<ProjektInfo>::frees);
   EXPECT_TRUE(Counting<ProjektInfo>::live.empty());
+}
+
+// Disc authoring's chapter data rides on chapter markers: a marker copied
+// into another movie takes a copy, and each movie's delete frees its own.
+TEST_F(ModelAttachmentsTest, ChapterMarkersCopiedIntoAnotherMovieTakeTheirOwnDiscData) {
+  static std::vector<uint32_t> freed;
+  freed.clear();
+  const AttachmentKindTable<MarkerListEntry> saved = CurrentAttachmentKinds<MarkerListEntry>();
+  AttachmentKind<MarkerListEntry> chapters;
+  chapters.name = "chapter data";
+  chapters.copy = [](const MarkerListEntry* from, MarkerListEntry* to, uint32_t) {
+    if (from->mle_Type == MARKER_CHAPTER && from->mle_ChapterData) to->mle_ChapterData = from->mle_ChapterData + 100;
+  };
+  chapters.free = [](MarkerListEntry* marker) {
+    if (marker->mle_ChapterData) freed.push_back(marker->mle_ChapterData);
+  };
+  RegisterAttachmentKind(chapters);
+  ProjektInfo* from = NewMovie(1, "from.vip");
+  ProjektInfo* to = NewMovie(1, "to.vip");
+  ASSERT_NE(nullptr, from);
+  ASSERT_NE(nullptr, to);
+  CursorPosition at{1000, "Chapter"};
+  MarkerListEntry* chapter = NewCursorEntry(from, MARKER_CHAPTER, &at, nullptr);
+  ASSERT_NE(nullptr, chapter);
+  chapter->mle_ChapterData = 5;
+  CopyMarkersOfRange(from, to, 0, 48000);
+  MarkerListEntry* copy = FindCursorEntry(to, MARKER_CHAPTER, "Chapter");
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(105u, copy->mle_ChapterData);
+  EXPECT_EQ(5u, chapter->mle_ChapterData);
+  projekts_.clear();
+  DeleteProjekt(from);
+  DeleteProjekt(to);
+  EXPECT_EQ((std::vector<uint32_t>{5, 105}), freed);
+  ExchangeAttachmentKinds(saved);
 }
 
 }  // namespace
