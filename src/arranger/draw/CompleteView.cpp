@@ -20,6 +20,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/Markers.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
@@ -232,7 +233,7 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
   GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
   // An object frees its picture through the views' services; without them
   // (a caller that drew without installing them) no picture is kept.
-  const bool keepPictures = ViewServiceSlot().Get().freeDisplayCacheBlock != nullptr;
+  const bool keepPictures = FindAttachmentKind<PlayListEntry>(kObjectPicturesAttachment) >= 0;
   const bool cells = IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardLayout().sl_CellWidth > 0;
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (!IsObjectInView(&content, object, track, projekt)) continue;
@@ -601,9 +602,9 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     RedrawTrackHeader(dc, projekt, track, view, true);
     track->si_CursorX[viewIndex] = 0;  // the picture holds no cursor line
   }
-  // A track frees its pictures through the views' services; without them
+  // A track frees its pictures through the views' attachment; without it
   // the picture is not kept.
-  if (prepared && !ViewServiceSlot().Get().deleteBitmap) {
+  if (prepared && FindAttachmentKind<SampleInfo>(kTrackPicturesAttachment) < 0) {
     DeleteBitmap(slot);
     slot = nullptr;
   }

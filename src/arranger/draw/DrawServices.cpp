@@ -18,6 +18,7 @@
 #include "core/events/ProjectChanged.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
 #include "records/Projekt.h"
@@ -60,13 +61,7 @@ void InstallArrangerDrawServices() {
   SetPlaybackOutputServices(playback);
   ViewServiceSlot().Update([](ViewServices& views) {
     views.updateObjectOverlapRanges = UpdateObjectOverlapRanges;
-    views.freeDisplayCacheBlock = FreeObjectDisplayCache;
-    views.deleteMemoryDC = [](void* dc) {
-      HDC handle = static_cast<HDC>(dc);
-      DeleteDCObject(&handle);
-    };
     views.deleteBitmap = [](void* bitmap) { DeleteBitmap(static_cast<HBITMAP>(bitmap)); };
-    views.projektDeleted = ReleaseZoomGadgets;
     views.rulerTickSteps = [](ProjektInfo* projekt, double* main, double* sub) {
       SampleInfoView* view = projekt ? GetActiveZoomView(projekt) : nullptr;
       if (!view) return false;
@@ -78,6 +73,32 @@ void InstallArrangerDrawServices() {
       return steps.step > 0;
     };
   });
+
+  // The pictures the views keep in objects and tracks go with them, and a
+  // deleted movie's zoom gadgets are forgotten.
+  AttachmentKind<PlayListEntry> objectPictures;
+  objectPictures.name = kObjectPicturesAttachment;
+  objectPictures.free = [](PlayListEntry* object) {
+    FreeObjectDisplayCache(object->ple_DisplayCache);
+    HDC dc = static_cast<HDC>(object->ple_TempDC);
+    if (dc) DeleteDCObject(&dc);
+    object->ple_DisplayCache = nullptr;
+    object->ple_TempDC = nullptr;
+  };
+  RegisterAttachmentKind(objectPictures);
+  AttachmentKind<SampleInfo> trackPictures;
+  trackPictures.name = kTrackPicturesAttachment;
+  trackPictures.free = [](SampleInfo* track) {
+    HDC dc = static_cast<HDC>(track->si_TempDC);
+    if (dc) DeleteDCObject(&dc);
+    track->si_TempDC = nullptr;
+    for (auto& bitmap : track->si_TempBitmap) {
+      if (bitmap) DeleteBitmap(static_cast<HBITMAP>(bitmap));
+      bitmap = nullptr;
+    }
+  };
+  RegisterAttachmentKind(trackPictures);
+  RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"zoom gadgets", nullptr, nullptr, ReleaseZoomGadgets});
 
   ObjectPaintServiceSlot().Update([](ObjectPaintServices& paint) {
     paint.getViewAtLevel = [](RECT* out, const SampleInfoView* view, PlayListEntry* object, ProjektInfo* arrangement,

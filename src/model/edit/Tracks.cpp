@@ -41,10 +41,8 @@ SampleInfo* NewTrackFromFirst(ProjektInfo* projekt, int32_t index) {
 }
 
 void DropTrack(ProjektInfo* projekt, SampleInfo* track) {
-  const ArrangementServices& services = GetArrangementServices();
   RemoveNode(&track->si_MinNode, &projekt->pi_SampleInfos);
-  if (services.freeTrackMixBuffers) services.freeTrackMixBuffers(track);
-  DeleteOneSample(projekt, track);
+  DeleteOneSample(projekt, track);  // frees the track's attachments (its mix buffers …)
 }
 
 
@@ -83,8 +81,6 @@ SampleInfo* CreateTrackLike(ProjektInfo* projekt, SampleInfo* templ, int32_t ind
   track->si_Overview = nullptr;
   track->si_SampleRate = projekt->pi_Periods;
   track->si_TrackIndex = index;
-  const ArrangementServices& services = GetArrangementServices();
-  if (services.initTrackMixSettings) services.initTrackMixSettings(track);
   std::memcpy(track->si_TrackName, templ->si_TrackName, sizeof(track->si_TrackName));
   track->si_TrackName[kTrackNameSize - 1] = 0;
   return track;

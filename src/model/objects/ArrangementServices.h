@@ -38,8 +38,6 @@ struct ArrangementServices {
   void (*dropStaleSubProjekts)(ProjektInfo* movie) = nullptr;
   void (*detachMixerTracks)(ProjektInfo* movie) = nullptr;
   void (*attachMixerTracks)(ProjektInfo* movie) = nullptr;
-  void (*freeTrackMixBuffers)(SampleInfo* track) = nullptr;
-  void (*initTrackMixSettings)(SampleInfo* track) = nullptr;
   // The shared audio playback lock; without a sound output nobody reads concurrently.
   LPCRITICAL_SECTION audioPlaybackLock = nullptr;
   // Views: edit bookkeeping (edit type 1 deletion, 2 insertion), range entries,

@@ -138,8 +138,7 @@ void ReleasePlaceholderRecord(PlaceholderRecord* record) {
 
 void ReleaseObjectDisplayCache(PlayListEntry* object) {
   if (!object) return;
-  if (object->ple_DisplayCache) views::FreeDisplayCacheBlock(object->ple_DisplayCache);
-  if (object->ple_TempDC) views::DeleteMemoryDC(object->ple_TempDC);
+  FreeAttachment(FindAttachmentKind<PlayListEntry>(kObjectPicturesAttachment), object);
   object->ple_DisplayCache = nullptr;
   object->ple_TempDC = nullptr;
 }
@@ -162,7 +161,6 @@ void FreePlayListEntry(PlayListEntry* object) {
     return;
   }
   uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
-  ReleaseObjectDisplayCache(object);
   if (object->ple_ChannelMap) FreeTypedMemory(object->ple_ChannelMap, sizeof(ChannelMap), MEMTYPE_PLE);
   object->ple_ChannelMap = nullptr;
   std::free(object->ple_InfoTitle);

@@ -300,9 +300,6 @@ void DeleteProjekt(ProjektInfo* projekt) {
     ShowInternalError("Media project still in use in DeleteProjekt", kProjektUnit, __LINE__);
     return;
   }
-  if (projekt->pi_ToolTip) views::DestroyToolTip(projekt->pi_ToolTip);
-  projekt->pi_ToolTip = nullptr;
-  views::ProjektDeleted(projekt);
   bool kept = IsProjektKept(projekt);
   bool media = projekt->pi_Type == PROJEKT_MEDIA;
   bool movie = projekt->pi_Type == PROJEKT_MOVIE;

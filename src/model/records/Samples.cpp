@@ -230,14 +230,11 @@ void DeleteSample(ProjektInfo* projekt, SampleInfo* sample) {
     FreeAllPagesForSI(sample);
   }
   FreeObjectList(&sample->si_PlayListEntryList, &sample->si_PlayListEntries);
-  if (sample->si_TempDC) views::DeleteMemoryDC(sample->si_TempDC);
-  for (auto& bitmap : sample->si_TempBitmap)
-    if (bitmap) views::DeleteBitmap(bitmap);
-  sample->si_TempDC = nullptr;
   std::free(sample->si_OwnedBlock);
   sample->si_OwnedBlock = nullptr;
   FreeSampleData(projekt, sample);
-  // What the higher subsystems hang on the track (its effect instance …),
+  // What the higher subsystems hang on the track (its pictures, effect
+  // instance …),
   // after its objects and its data.
   FreeAttachments(sample);
   FreeTypedMemory(sample, sizeof(SampleInfo), MEMTYPE_SI);

@@ -121,7 +121,6 @@ void MatchTrackCount(ProjektInfo* projekt, int32_t wanted) {
   while (projekt->pi_SampleInfos > wanted) {
     auto* track = TrackOfNode(RemHead(&projekt->pi_SampleInfoList, &projekt->pi_SampleInfos));
     if (!track) break;
-    if (services.freeTrackMixBuffers) services.freeTrackMixBuffers(track);
     DeleteOneSample(projekt, track);
   }
   while (projekt->pi_SampleInfos < wanted) {
@@ -133,7 +132,6 @@ void MatchTrackCount(ProjektInfo* projekt, int32_t wanted) {
     }
     if (!track) break;
     AddTail(&projekt->pi_SampleInfoList, &track->si_MinNode, &projekt->pi_SampleInfos);
-    if (!first && services.initTrackMixSettings) services.initTrackMixSettings(track);
   }
   if (services.attachMixerTracks) services.attachMixerTracks(projekt);
 }

@@ -1,10 +1,14 @@
 // What the model asks of the arranger's views: their geometry, the view-mode
-// table, snapping and scrolling in the active view, the display caches and
-// drawing handles the views keep in model records, and the storyboard's sound
-// partner. Their redraws, windows, selectors, markers, edit cursor and
-// caption follow the project's changes, which the wrappers below publish.
-// Without the views nothing is redrawn, a position snaps to itself and
-// nothing is scrolled.
+// table, snapping and scrolling in the active view, a dropped view's track
+// pictures, and the storyboard's sound partner. Their redraws, windows,
+// selectors, markers, edit cursor and caption follow the project's changes,
+// which the wrappers below publish. Without the views nothing is redrawn, a
+// position snaps to itself and nothing is scrolled.
+//
+// The pictures and drawing handles the views keep in objects and tracks, a
+// project's tool tip and zoom gadgets go with their records as attachments
+// (model/records/RecordAttachments.h); the model also frees an object's
+// pictures alone, by this name, when it trims the display caches.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +25,8 @@ struct ViewServices {
   double (*rasterLengthInSamples)(ProjektInfo* projekt, int32_t index) = nullptr;
   void (*initProjektViewGeometry)(ProjektInfo* projekt) = nullptr;
   void (*updateObjectOverlapRanges)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
-  void (*freeDisplayCacheBlock)(void* block) = nullptr;
-  void (*deleteMemoryDC)(void* dc) = nullptr;
+  // A track's picture of one view that an edit drops (the second view's,
+  // when a movie goes back to one view).
   void (*deleteBitmap)(void* bitmap) = nullptr;
   // The arranger's view-mode table: the flags of entry 0..3.
   uint64_t (*viewModeFlags)(int32_t drawMode) = nullptr;
@@ -33,9 +37,6 @@ struct ViewServices {
   // bookkeeping of views, ranges and markers; a negative answer (or no
   // handler) leaves it to the model.
   int32_t (*drawModeWindowTakeEdit)(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type, double factor) = nullptr;
-  void (*destroyToolTip)(void* toolTip) = nullptr;
-  // The project is being deleted: the views forget what they keep for it.
-  void (*projektDeleted)(ProjektInfo* projekt) = nullptr;
   void (*zoomToWholeProjekt)(ProjektInfo* movie, int32_t value) = nullptr;
   PlayListEntry* (*findStoryboardSoundPartner)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
   void (*scrollActiveViewLeft)(ProjektInfo* projekt, int32_t leftEdge) = nullptr;
@@ -50,6 +51,13 @@ struct ViewServices {
 
 // The installed set; installers change it through Update or Exchange.
 ServiceSlot<ViewServices>& ViewServiceSlot();
+
+// An object's display cache block and memory DC (`ple_DisplayCache`,
+// `ple_TempDC`); a track's memory DC and view pictures (`si_TempDC`,
+// `si_TempBitmap`). The views keep those pictures only when these kinds are
+// registered, so that a freed record frees them.
+inline constexpr char kObjectPicturesAttachment[] = "object pictures";
+inline constexpr char kTrackPicturesAttachment[] = "track pictures";
 
 namespace views {
 
@@ -89,14 +97,6 @@ inline void UpdateObjectOverlapRanges(ProjektInfo* projekt, SampleInfo* track) {
   if (auto* call = ViewServiceSlot().Get().updateObjectOverlapRanges) call(projekt, track);
 }
 
-inline void FreeDisplayCacheBlock(void* block) {
-  if (auto* call = ViewServiceSlot().Get().freeDisplayCacheBlock) call(block);
-}
-
-inline void DeleteMemoryDC(void* dc) {
-  if (auto* call = ViewServiceSlot().Get().deleteMemoryDC) call(dc);
-}
-
 inline void DeleteBitmap(void* bitmap) {
   if (auto* call = ViewServiceSlot().Get().deleteBitmap) call(bitmap);
 }
@@ -129,14 +129,6 @@ inline void UpdateProjektInfoText(ProjektInfo* projekt, int32_t mode) {
 inline int32_t DrawModeWindowTakeEdit(ProjektInfo* projekt, int32_t oldSize, int32_t start, int32_t end, int32_t type, double factor) {
   auto* call = ViewServiceSlot().Get().drawModeWindowTakeEdit;
   return call ? call(projekt, oldSize, start, end, type, factor) : -1;
-}
-
-inline void DestroyToolTip(void* toolTip) {
-  if (auto* call = ViewServiceSlot().Get().destroyToolTip) call(toolTip);
-}
-
-inline void ProjektDeleted(ProjektInfo* projekt) {
-  if (auto* call = ViewServiceSlot().Get().projektDeleted) call(projekt);
 }
 
 inline void ZoomToWholeProjekt(ProjektInfo* movie, int32_t value) {
