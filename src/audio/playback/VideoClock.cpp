@@ -23,6 +23,7 @@
 #include "video/engine/PerfStage.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
+#include "video/media/FrameReads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -157,7 +158,7 @@ void RenderCacheFramesAhead(PlayUnit* unit) {
       ++rendered;
       if (settings.cursorDrawMode == 1) DeliverPlaybackEvents(unit, false);
     }
-    if (IsFrameCacheOverloaded() && frame_cache::CountVideoObjectsAt(project, at) > 1 && GetAsyncKeyState(VK_SUBTRACT) >= 0)
+    if (IsFrameCacheOverloaded() && CountVideoObjectsAt(project, at) > 1 && GetAsyncKeyState(VK_SUBTRACT) >= 0)
       break;
   }
 }

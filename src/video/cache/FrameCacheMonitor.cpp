@@ -15,6 +15,7 @@
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "video/media/FrameReads.h"
 
 namespace frame_cache_monitor_detail {
 
@@ -218,7 +219,7 @@ void CDynamicFrameCache::Draw(int32_t frame) {
   if (frame >= 0 && project) {
     ProjectTimeInfo time = GetProjektTimeInfo(project);
     for (int32_t f = frame; f < frame + 50; ++f)
-      if (frame_cache::CountVideoObjectsAt(project, static_cast<int32_t>(FramesToSamples(&time, f))) > 1)
+      if (CountVideoObjectsAt(project, static_cast<int32_t>(FramesToSamples(&time, f))) > 1)
         dots.push_back({f, 1, RGB(150, 150, 150)});
   }
   FrameCacheBase& base = FrameCaches();

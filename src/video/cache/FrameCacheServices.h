@@ -4,6 +4,10 @@
 // painted, no play unit exists (the out-frame cache is inactive outside its
 // benchmark), playback does not run, the shared audio lock is not taken,
 // the beep is a logged no-op and the monitor has no clocks to plot.
+// The render and the paint are this library's own render core: they stay
+// members only while the caches' tests and the playback-through-the-cache
+// test put stand-ins in their place; everything else of this library the
+// caches call directly (the video objects at a moment, for one).
 #pragma once
 
 #include <cstdint>
@@ -51,8 +55,6 @@ struct FrameCacheServices {
   void (*setAviPriority)(bool on) = nullptr;
   bool (*playbackStatus)(CachePlaybackStatus* status) = nullptr;
   bool (*playbackFigures)(ProjektInfo* project, CachePlaybackFigures* figures) = nullptr;
-  // The number of video objects at a position of the movie.
-  int32_t (*countVideoObjectsAt)(ProjektInfo* project, int32_t position) = nullptr;
   // The main frame, which answers the cache-fault beep (message 1200).
   HWND (*mainFrame)() = nullptr;
   // The active MDI child frame, which gets the space key of the monitors.
@@ -115,11 +117,6 @@ inline CachePlaybackStatus PlaybackStatus() {
 inline bool PlaybackFigures(ProjektInfo* project, CachePlaybackFigures* figures) {
   auto* call = FrameCacheServiceSlot().Get().playbackFigures;
   return call ? call(project, figures) : false;
-}
-
-inline int32_t CountVideoObjectsAt(ProjektInfo* project, int32_t position) {
-  auto* call = FrameCacheServiceSlot().Get().countVideoObjectsAt;
-  return call ? call(project, position) : 0;
 }
 
 inline HWND MainFrame() {

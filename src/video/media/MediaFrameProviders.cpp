@@ -8,7 +8,6 @@
 
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheMonitor.h"
-#include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/diag/PerfTimers.h"
 #include "video/engine/RenderEntry.h"
@@ -86,5 +85,4 @@ void InstallMediaFrameProviders() {
       if (CStopWatch** variable = TimerVariable(name)) StopPerformanceTimer(variable, false);
     };
   });
-  FrameCacheServiceSlot().Update([](FrameCacheServices& s) { s.countVideoObjectsAt = CountVideoObjectsAt; });
 }

@@ -360,15 +360,15 @@ TEST_F(FrameCoverage, WorkingFormatAgainstTheReadersFrames) {
 
 // As the program installs them: the working format is the render core's,
 // the in-frame cache settings are the frame caches', and the frame caches
-// count video objects through the coverage test.
+// count video objects with the coverage test itself.
 TEST_F(FrameCoverage, TheRenderCoreAndTheFrameCachesAreWiredIn) {
   InstallMediaFrameProviders();
   ProjektInfo* movie = NewMovie(2);
   ProjektInfo* media = MediaWithReader(new ScriptedReader());
   VideoObject(Track(movie, 0), media, 0, 48000);
   VideoObject(Track(movie, 1), media, 24000, 48000);
-  EXPECT_EQ(frame_cache::CountVideoObjectsAt(movie, 30000), 2);
-  EXPECT_EQ(frame_cache::CountVideoObjectsAt(movie, 100), 1);
+  EXPECT_EQ(CountVideoObjectsAt(movie, 30000), 2);
+  EXPECT_EQ(CountVideoObjectsAt(movie, 100), 1);
   CVideoFormat& format = GetVideoFormat();
   const CVideoFormat saved = format;
   format.width = 16;
