@@ -985,10 +985,23 @@ void JXTreeListCtrl::PaintScrollParts(HDC dc) {
   };
   if ((m_style & JXTLS_VSCROLL) && !m_bars[1]) bar(JXTLP_VSCROLL, true);
   if ((m_style & JXTLS_HSCROLL) && !m_bars[0]) bar(JXTLP_HSCROLL, false);
+  // The buttons on the track's ground with an arrow each: a plain block of
+  // the thumb's colour would read as a second thumb.
   const int buttons[4] = {JXTLP_BUTTONUP, JXTLP_BUTTONDOWN, JXTLP_BUTTONLEFT, JXTLP_BUTTONRIGHT};
   for (int b : buttons) {
     RECT r = ClientPart(b);
-    if (!Empty(r)) Fill(dc, r, thumb);
+    if (Empty(r)) continue;
+    Fill(dc, r, track);
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int k = 0; k < 4; ++k) {
+      // Row k of the arrow, its tip first.
+      RECT line{};
+      if (b == JXTLP_BUTTONUP) line = RECT{cx - k, cy - 2 + k, cx + k + 1, cy - 1 + k};
+      else if (b == JXTLP_BUTTONDOWN) line = RECT{cx - k, cy + 1 - k, cx + k + 1, cy + 2 - k};
+      else if (b == JXTLP_BUTTONLEFT) line = RECT{cx - 2 + k, cy - k, cx - 1 + k, cy + k + 1};
+      else line = RECT{cx + 1 - k, cy - k, cx + 2 - k, cy + k + 1};
+      Fill(dc, line, thumb);
+    }
   }
 }
 

@@ -281,3 +281,24 @@ TEST_F(StoryboardWindowTest, OnlyShownClipsAndPicturesGetCells) {
     board_.reset();
   }
 }
+
+// The grid's scroll buttons show their arrows on the track's ground: no
+// block of one colour at each end that reads as a second thumb.
+TEST_F(StoryboardWindowTest, TheScrollButtonsShowArrows) {
+  std::vector<int32_t> lengths(40, 1000);
+  OpenBoard(NewStoryboard(lengths), 517, 309);
+  const QImage image = Pixels();
+  // The skin's buttons: 14 pixels wide at the right edge, 25 high at either end.
+  RECT client{};
+  ::GetClientRect(GridWindow(), &client);
+  const RECT buttons[] = {{client.right - 15, 0, client.right - 1, 25},
+                          {client.right - 15, client.bottom - 25, client.right - 1, client.bottom}};
+  for (const RECT& r : buttons) {
+    const int part = static_cast<int>(&r - buttons);
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const COLORREF corner = At(image, POINT{r.left + 1, r.top + 1});
+    int marked = 0;
+    for (int dy = -2; dy <= 2; ++dy) marked += At(image, POINT{middle.x, middle.y + dy}) != corner;
+    EXPECT_GE(marked, 3) << "an arrow in button " << part;
+  }
+}
