@@ -129,6 +129,10 @@ void CMainFrame::TrackNewsButtonTip(const MSG* pMsg) {
     m_hTipOver = nullptr;
     return;
   }
+  // With the list open under the button the tip would cover its first line
+  // and say what that line says.
+  const HWND list = m_pNewsFeed->GetItemWindow();
+  if (list && ::IsWindowVisible(list)) return;
   std::string text;
   if (!(ProgramSettings.Flags2 & 0x8) || !GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, text)) return;
   RECT r{};

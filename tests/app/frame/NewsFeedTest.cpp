@@ -308,6 +308,17 @@ TEST_F(NewsFeedTest, TheMouseOverTheButtonShowsItsTipWhenTipsAreOn) {
     JxInputMouseMove(POINT{500, 400});
     pump();
     EXPECT_FALSE(IsWindowVisible(tip));
+    // With the list open below the button, the tip would lie over its first
+    // line and repeat it: it stays away.
+    ClickButton();
+    pump();
+    HWND list = frame->GetNewsFeed() ? frame->GetNewsFeed()->GetItemWindow() : nullptr;
+    ASSERT_TRUE(list && IsWindowVisible(list));
+    JxInputMouseMove(POINT{500, 400});
+    pump();
+    JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pump();
+    EXPECT_FALSE(IsWindowVisible(tip)) << "the list is open";
     app.m_pMainWnd = nullptr;
     CloseFrame();
     JxPumpMessages();
