@@ -54,6 +54,7 @@
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
+#include "app/services/TransitionServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/Lookups.h"
@@ -231,7 +232,11 @@ void InstallServices(unsigned providers) {
   std::lock_guard<std::mutex> lock(InstallMutex());
   if (providers & kSampleEngineServices) InstallSampleEngineServices();
   if (providers & kArrangementServices) InstallArrangementServices();
-  if (providers & kImportServices) InstallModelImportServices();
+  if (providers & kImportServices) {
+    InstallModelImportServices();
+    // Transition files dropped or added onto objects, and their description lengths.
+    InstallTransitionServices();
+  }
   if (providers & kEditServices) InstallEditServices();
   if (providers & kFormatServices) InstallFormatServices();
   if (providers & kProjectFileServices) {

@@ -64,7 +64,7 @@ bool SetObjectLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length
   return true;
 }
 
-bool SetObjectTransitionLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length) {
+bool object_length_dialog::SetFollowingTransitionLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length) {
   PlayListEntry* transition = IsTransition(object) ? object : GetFollowingTransition(object);
   if (!projekt || !transition || length <= 0) return false;
   if (transition->ple_EndZeit - transition->ple_StartZeit == length) return false;
@@ -93,12 +93,12 @@ int32_t SetObjectLengthForAllObjects(ProjektInfo* projekt, int32_t length) {
   return changed;
 }
 
-int32_t SetTransitionLengthForAllObjects(ProjektInfo* projekt, int32_t length) {
+int32_t object_length_dialog::SetAllTransitionObjectLengths(ProjektInfo* projekt, int32_t length) {
   if (!projekt) return 0;
   int32_t changed = 0;
   for (SampleInfo* track : TracksOf(projekt))
     for (PlayListEntry* object : ObjectsOf(track))
-      if (IsTransition(object) && SetObjectTransitionLength(projekt, object, length)) ++changed;
+      if (IsTransition(object) && object_length_dialog::SetFollowingTransitionLength(projekt, object, length)) ++changed;
   if (changed) {
     Redraw(projekt);
     CreateUndoProjekt(projekt);
@@ -246,7 +246,7 @@ LRESULT CObjectLengthDlg::OnSliderScroll(WPARAM, LPARAM lParam) {
 void CObjectLengthDlg::OnOK() {
   if (!m_pProjekt) return;
   const int32_t length = static_cast<int32_t>(m_Edit.ParseValue());
-  const bool changed = m_Mode == kTransitionLength ? SetObjectTransitionLength(m_pProjekt, m_pObject, length)
+  const bool changed = m_Mode == kTransitionLength ? object_length_dialog::SetFollowingTransitionLength(m_pProjekt, m_pObject, length)
                                                    : SetObjectLength(m_pProjekt, m_pObject, length);
   if (changed) {
     object_length_impl::Redraw(m_pProjekt);
@@ -259,7 +259,7 @@ void CObjectLengthDlg::OnApplyToAll() {
   if (!m_pProjekt) return;
   const int32_t length = static_cast<int32_t>(m_Edit.ParseValue());
   if (m_Mode == kTransitionLength) {
-    SetTransitionLengthForAllObjects(m_pProjekt, length);
+    object_length_dialog::SetAllTransitionObjectLengths(m_pProjekt, length);
   } else {
     SetObjectLengthForAllObjects(m_pProjekt, length);
   }

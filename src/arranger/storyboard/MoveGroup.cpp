@@ -57,20 +57,22 @@ PlayListEntry* CellObjectAt(SampleInfo* track, int32_t index, bool backwards) {
 
 }  // namespace
 
-void CTransitionInfo::ReadFromObject(const PlayListEntry* object) {
-  if (!object) return;
+void ReadCellTransition(CTransitionInfo* record, const PlayListEntry* object) {
+  if (!record || !object) return;
+  record->Clear();
   // Under the no-predecessor marker the object's own start transition counts.
-  ti_Length = (object->ple_ViewFlags & PLEV_NO_PREDECESSOR) ? object->ple_StartOverlapLength
-                                                              : object->ple_EndOverlapLength;
-  ti_Type = ti_Length > 0 ? 1 : 0;
+  record->ti_OverlapLength = (object->ple_ViewFlags & PLEV_NO_PREDECESSOR) ? object->ple_StartOverlapLength
+                                                                           : object->ple_EndOverlapLength;
+  record->ti_Kind = record->ti_OverlapLength > 0 ? TRANS_CROSSFADE : TRANS_CUT;
 }
 
-void CTransitionInfo::ApplyToObject(PlayListEntry* object) const {
+void ApplyCellTransition(const CTransitionInfo& record, PlayListEntry* object) {
   if (!object) return;
+  const int32_t length = record.ti_OverlapLength == kTransitionLengthDefault ? 0 : record.ti_OverlapLength;
   if (object->ple_ViewFlags & PLEV_NO_PREDECESSOR)
-    object->ple_StartOverlapLength = ti_Length;
+    object->ple_StartOverlapLength = length;
   else
-    object->ple_EndOverlapLength = ti_Length;
+    object->ple_EndOverlapLength = length;
 }
 
 bool IsTransitionObject(const PlayListEntry* object) { return object && (object->ple_Flags2 & PLE2_TRANSITION); }
@@ -120,10 +122,10 @@ bool AddObjectToMoveGroup(MoveGroup* group, PlayListEntry* object, SampleInfo* t
       entry->previous = GetPrevVisibleObject(object);
       entry->preceding = std::make_unique<CTransitionInfo>();
       if (entry->previous) {
-        entry->preceding->ReadFromObject(entry->previous);
+        ReadCellTransition(entry->preceding.get(), entry->previous);
       } else {
         object->ple_ViewFlags |= PLEV_NO_PREDECESSOR;
-        entry->preceding->ReadFromObject(object);
+        ReadCellTransition(entry->preceding.get(), object);
         object->ple_ViewFlags &= ~PLEV_NO_PREDECESSOR;
       }
       entry->next = GetNextVisibleObject(object);
@@ -132,7 +134,7 @@ bool AddObjectToMoveGroup(MoveGroup* group, PlayListEntry* object, SampleInfo* t
   entry->trackIndex = GetTrackIndex(projekt, track);
   if (main) {
     entry->following = std::make_unique<CTransitionInfo>();
-    entry->following->ReadFromObject(object);
+    ReadCellTransition(entry->following.get(), object);
   }
   group->entries.push_back(std::move(entry));
   return true;
@@ -295,7 +297,7 @@ void RemoveMoveGroupsFromTracks(MoveGroupList* list) {
     MoveGroupEntry& m = *g->entries[0];
     if (m.trackIndex == 2) continue;
     if (m.previous && m.preceding) {
-      m.preceding->ApplyToObject(m.previous);
+      ApplyCellTransition(*m.preceding, m.previous);
       // The cells stay end to end: the one after the gap joins the one before it.
       PlayListEntry* after = GetNextVisibleObject(m.previous);
       if (after && m.projekt && after->ple_StartZeit != m.previous->ple_EndZeit)
@@ -305,7 +307,7 @@ void RemoveMoveGroupsFromTracks(MoveGroupList* list) {
       if (!track || GetFirstVisibleObject(track) != m.next) continue;
       if (taken) {
         m.next->ple_ViewFlags |= PLEV_NO_PREDECESSOR;
-        taken->ApplyToObject(m.next);
+        ApplyCellTransition(*taken, m.next);
         m.next->ple_ViewFlags &= ~PLEV_NO_PREDECESSOR;
         applied = true;
       }
@@ -375,10 +377,10 @@ bool InsertMoveGroupsAt(MoveGroupList* list, ProjektInfo* projekt, SampleInfo* t
   // 3. The transition into the first inserted cell.
   CTransitionInfo into;
   if (before) {
-    into.ReadFromObject(before);
+    ReadCellTransition(&into, before);
   } else if (after) {
     after->ple_ViewFlags |= PLEV_NO_PREDECESSOR;
-    into.ReadFromObject(after);
+    ReadCellTransition(&into, after);
     after->ple_ViewFlags &= ~PLEV_NO_PREDECESSOR;
   }
   const CTransitionInfo* previousFollowing = nullptr;
@@ -449,15 +451,15 @@ bool InsertMoveGroupsAt(MoveGroupList* list, ProjektInfo* projekt, SampleInfo* t
     // 6. Transitions on both sides of the cell.
     if (objBefore) {
       if (first)
-        into.ApplyToObject(objBefore);
+        ApplyCellTransition(into, objBefore);
       else if (previousFollowing)
-        previousFollowing->ApplyToObject(objBefore);
+        ApplyCellTransition(*previousFollowing, objBefore);
     }
     if (insertedMain) {
       if (m.following)
-        m.following->ApplyToObject(insertedMain);
+        ApplyCellTransition(*m.following, insertedMain);
       else
-        CTransitionInfo{}.ApplyToObject(insertedMain);
+        ApplyCellTransition(CTransitionInfo{}, insertedMain);
     }
     previousFollowing = m.following.get();
     first = false;

@@ -11,23 +11,22 @@
 #include <memory>
 #include <vector>
 
+#include "videofx/transitions/TransitionInfo.h"
+
 struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
 
 // The transition between two cells as the storyboard carries it: the
-// overlap an object keeps with its successor.
-struct CTransitionInfo {
-  int32_t ti_Type = 0;
-  int32_t ti_Length = 0;
-  void Reset() { *this = CTransitionInfo{}; }
-  void ReadFromObject(const PlayListEntry* object);
-  // Puts the transition on the object (as the one after it).
-  void ApplyToObject(PlayListEntry* object) const;
-};
+// transition record, read from and put back onto the overlap an object keeps
+// with its successor (cells stay end to end while they are moved).
+void ReadCellTransition(CTransitionInfo* record, const PlayListEntry* object);
+// Puts the transition on the object (as the one after it); a record without
+// a length gives none.
+void ApplyCellTransition(const CTransitionInfo& record, PlayListEntry* object);
 
 // ple_ViewFlags: the transition code treats the object as having no predecessor.
-constexpr uint32_t PLEV_NO_PREDECESSOR = 0x80000000u;
+constexpr uint32_t PLEV_NO_PREDECESSOR = PLEV_INTRO_MARK;
 // ple_StoryBoardObjectType.
 constexpr int32_t SB_ROLE_NONE = 0;
 constexpr int32_t SB_ROLE_CELL = 1;

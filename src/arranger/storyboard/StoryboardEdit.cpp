@@ -62,7 +62,7 @@ PlayListEntry* FirstSelectedOfFirstTrack(ProjektInfo* projekt) {
 int32_t TransitionLengthOrDefault(const CTransitionInfo* t) {
   if (!t) return 0;
   // An unset length counts as the default overlap of a transition: one second at 48 kHz.
-  return t->ti_Length == static_cast<int32_t>(0x80000000u) ? 48000 : t->ti_Length;
+  return t->ti_OverlapLength == static_cast<int32_t>(0x80000000u) ? 48000 : t->ti_OverlapLength;
 }
 
 }  // namespace
@@ -241,10 +241,10 @@ int32_t FitTransitionsToLength(MoveGroup* group, int32_t length, ProjektInfo* pr
     shrinkP = !shrinkP;
   }
   if (p > 0 && m.previous) m.previous->ple_EndOverlapLength = p;
-  if (p > 0 && m.preceding) m.preceding->ti_Length = p;
+  if (p > 0 && m.preceding) m.preceding->ti_OverlapLength = p;
   if (f > 0) {
     main->ple_EndOverlapLength = f;
-    if (m.following) m.following->ti_Length = f;
+    if (m.following) m.following->ti_OverlapLength = f;
   }
   return std::max(length, std::max(p, 0) + std::max(f, 0));
 }

@@ -1,0 +1,206 @@
+// Transition files in a generated folder: the lists and their groups, the
+// display names from "translation.ini", the description lengths and preview
+// file, the menu indexes of the standard types, and the error texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TransitionFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("jx-transitions-" + std::to_string(::getpid()) + "-" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    plugins_ = root_ / "Plugins";
+    Write(plugins_ / "Soft- Wipe.vfx", "");
+    Write(plugins_ / "BARN.VFX", "");
+    Write(plugins_ / "mine.trp", "");
+    // "Ämber" in the system's code page.
+    Write(plugins_ / "translation.ini", "[soft- wipe]\nname=\xC4mber- Door\n[Wipes]\nname=Alpha wipes\n");
+    Write(plugins_ / "Wipes" / "left.avi", "");
+    Write(plugins_ / "Wipes" / "right.JXV", "");
+    Write(plugins_ / "Wipes" / "notes.txt", "");
+    Write(plugins_ / "cubes" / "cube.m3d", "Name=cube\nDefaultLength=1500\n");
+    Write(plugins_ / "cubes" / "flip.t3d", "  StaticLength =   900\n   PreviewFile = flip.png\n");
+    Write(plugins_ / "cubes" / "flip.png", "png");
+    Write(plugins_ / "cubes" / "away.m3d", "PreviewFile=../secret.png\n");
+    Write(plugins_ / "cubes" / "gone.m3d", "PreviewFile=missing.png\nDefaultLength = 2500\n");
+    Write(plugins_ / "secret.png", "png");
+    Write(root_ / "Series" / "loose.S3D", "");
+    Write(root_ / "Series" / "Travel" / "journey.S3D", "DefaultLength=4000\n");
+    SetTransitionFoldersForTest(plugins_.string(), (root_ / "Series").string());
+    FreeTransitionLists();
+  }
+  void TearDown() override {
+    FreeTransitionLists();
+    SetTransitionFoldersForTest("", "");
+    fs::remove_all(root_);
+  }
+  static void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string P(const char* relative) const { return (plugins_ / relative).string(); }
+  fs::path root_, plugins_;
+};
+
+TEST_F(TransitionFilesTest, TheListsGroupTheFilesByFolder) {
+  EnsureTransitionListsBuilt();
+  // No alpha video in the root: the subfolder that holds some is group 0.
+  ASSERT_EQ(2, AlphaFilesList().Count());
+  for (const TransitionFileEntry& e : AlphaFilesList().Entries()) {
+    EXPECT_EQ(0, e.groupIndex);
+    EXPECT_EQ("Wipes", e.groupName);
+  }
+  EXPECT_EQ(P("Wipes/left.avi"), AlphaFilesList().At(0)->path);  // ".avi" before ".jxv"
+  EXPECT_EQ("right.JXV", AlphaFilesList().At(1)->fileName);
+  EXPECT_EQ(1, AlphaFilesList().At(1)->number);
+  EXPECT_EQ(4, ThreeDFilesList().Count());
+  // Series only from the subfolders of the series folder.
+  ASSERT_EQ(1, SeriesFilesList().Count());
+  EXPECT_EQ("journey.S3D", SeriesFilesList().At(0)->fileName);
+  EXPECT_EQ("Travel", SeriesFilesList().At(0)->groupName);
+  std::string group, file;
+  ASSERT_TRUE(AlphaFilesList().FirstGroup(&group));
+  EXPECT_EQ("Wipes", group);
+  EXPECT_FALSE(AlphaFilesList().NextGroup(&group));
+  ASSERT_TRUE(AlphaFilesList().FirstFileInGroup(0, &file));
+  EXPECT_EQ("left.avi", file);
+  ASSERT_TRUE(AlphaFilesList().NextFileInGroup(0, &file));
+  EXPECT_EQ("right.JXV", file);
+  EXPECT_FALSE(AlphaFilesList().NextFileInGroup(0, &file));
+  EXPECT_EQ(4, Count3DFilesInFolder(P("cubes")));
+  // A folder that cannot be read gives empty lists.
+  SetTransitionFoldersForTest((root_ / "nowhere").string(), (root_ / "nowhere").string());
+  EXPECT_FALSE(AlphaFilesList().Rebuild());
+  EXPECT_EQ(0, AlphaFilesList().Count());
+}
+
+TEST_F(TransitionFilesTest, DisplayNamesComeFromTheTranslationOrTheFileName) {
+  struct Case {
+    const char* path;
+    bool folder, keepHyphens;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Soft- Wipe.vfx", false, false, "\xC3\x84mberDoor"},  // translated, CP1252 turned into UTF-8
+      {"Soft- Wipe.vfx", false, true, "\xC3\x84mber- Door"},
+      {"BARN.VFX", false, false, "BARN"},                 // no entry: the title as found
+      {"Wipes", true, false, "Alpha wipes"},
+      {"cubes", true, false, "cubes"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.name, TransitionDisplayName(P(c.path), c.folder, c.keepHyphens)) << c.path;
+  std::string text = "Left- to- right";
+  HyphenBreaksToNewlines(&text);
+  EXPECT_EQ("Left-\nto-\nright", text);
+}
+
+TEST_F(TransitionFilesTest, DescriptionsGiveLengthsAndAPreviewInsideTheirFolder) {
+  struct Case {
+    const char* file;
+    int32_t defaultLength, staticLength;
+    std::string preview;
+  };
+  const Case cases[] = {
+      {"cubes/cube.m3d", 1500, 2000, ""},
+      {"cubes/flip.t3d", 3000, 900, P("cubes/flip.png")},
+      {"cubes/away.m3d", 3000, 2000, ""},   // names a file outside its folder: refused
+      {"cubes/gone.m3d", 2500, 2000, ""},   // names a file that is not there
+      {"cubes/none.m3d", 3000, 2000, ""},   // no description at all
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.defaultLength, ReadTransitionDefaultLength(P(c.file).c_str())) << c.file;
+    EXPECT_EQ(c.staticLength, ReadTransitionStaticLength(P(c.file).c_str())) << c.file;
+    EXPECT_EQ(c.preview, ReadTransitionPreviewFile(P(c.file).c_str())) << c.file;
+  }
+  EXPECT_EQ(3000, ReadTransitionDefaultLength(nullptr));
+  // An absolute name is refused even when the file exists.
+  Write(plugins_ / "cubes" / "abs.m3d", "PreviewFile=" + P("secret.png") + "\n");
+  EXPECT_EQ("", ReadTransitionPreviewFile(P("cubes/abs.m3d").c_str()));
+  char name[64] = {};
+  EXPECT_TRUE(Get3DSeriesName((root_ / "Series" / "Travel" / "journey.S3D").string().c_str(), name, sizeof name));
+  EXPECT_STREQ("journey", name);
+  EXPECT_FALSE(Get3DSeriesName(P("cubes/cube.m3d").c_str(), name, sizeof name));
+  // A 3D transition's default length comes from its description.
+  CTransitionInfo threeD;
+  threeD.ti_Kind = TRANS_3D;
+  std::snprintf(threeD.ti_Path, sizeof threeD.ti_Path, "%s", P("cubes/cube.m3d").c_str());
+  EXPECT_EQ(72000, threeD.ThreeDDefaultLength(nullptr));
+}
+
+TEST_F(TransitionFilesTest, MenuIndexesFollowPluginsPresetsAlphaThreeDAndSeries) {
+  // V = 2 plug-ins, P = 1 preset, A = 2 alpha videos, D = 4 3D files, S = 1 series.
+  std::set<std::string> plugins;
+  struct Case {
+    int32_t index, kind, listIndex;
+  };
+  const Case cases[] = {
+      {0, TRANS_CUT, -1},         {1, TRANS_CROSSFADE, -1}, {2, TRANS_THRU_BLACK, -1}, {3, TRANS_PLUGIN, 0},
+      {4, TRANS_PLUGIN, 1},       {5, TRANS_USER_PRESET, 0}, {6, TRANS_ALPHA, 0},      {7, TRANS_ALPHA, 1},
+      {8, TRANS_3D, 0},           {11, TRANS_3D, 3},        {12, TRANS_3D_SERIES, 0},  {13, TRANS_CUT, -1},
+      {-4, TRANS_CUT, -1},
+  };
+  for (const Case& c : cases) {
+    CTransitionInfo record;
+    ASSERT_TRUE(record.SetStandardType(c.index)) << c.index;
+    EXPECT_EQ(c.kind, record.ti_Kind) << c.index;
+    EXPECT_EQ(c.listIndex, record.ti_ListIndex) << c.index;
+    if (c.kind == TRANS_PLUGIN) plugins.insert(record.ti_Name);
+  }
+  EXPECT_EQ((std::set<std::string>{"Soft- Wipe", "BARN"}), plugins);
+  CTransitionInfo preset;
+  ASSERT_TRUE(preset.SetStandardType(5));
+  EXPECT_STREQ("mine", preset.ti_Name);
+  EXPECT_EQ(P("mine.trp"), preset.ti_Path);
+  EXPECT_TRUE(preset.IsPresetFile());
+  CTransitionInfo alpha;
+  ASSERT_TRUE(alpha.SetStandardType(7));
+  EXPECT_STREQ("right", alpha.ti_Name);
+  EXPECT_EQ(P("Wipes/right.JXV"), alpha.ti_Path);
+  // Located again by its path, without regard to case.
+  std::string upper = P("Wipes/RIGHT.jxv");
+  std::snprintf(alpha.ti_Path, sizeof alpha.ti_Path, "%s", upper.c_str());
+  EXPECT_TRUE(alpha.LocateInFileList());
+  EXPECT_EQ(1, alpha.ti_ListIndex);
+  EXPECT_TRUE(IsInPluginsFolder(P("Soft- Wipe.vfx")));
+  // A subfolder of a "Plugins" folder without plug-ins of its own.
+  Write(root_ / "Other" / "Plugins" / "sub" / "x.vfx", "");
+  EXPECT_FALSE(IsInPluginsFolder((root_ / "Other" / "Plugins" / "sub" / "x.vfx").string()));
+  EXPECT_FALSE(IsInPluginsFolder((root_ / "elsewhere" / "x.vfx").string()));
+}
+
+TEST(TransitionErrors, EachCodeShowsItsText) {
+  struct Case {
+    int32_t code, id;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {-1, 5263, "An error has occurred while calculating a transition."},
+      {0, 5263, "An error has occurred"},
+      {-11, 5263, "An error has occurred"},
+      {-2, 5264, "Your currently selected resolution"},
+      {-7, 5269, "A program component necessary"},
+      {-8, 5270, "An error occurred when processing a 3D transition."},
+      {-9, 6553, "The \"Update in background\" option has been automatically deactivated."},
+      {-10, 6554, "Warning! In the program the option"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.id, PluginErrorStringId(c.code)) << c.code;
+    EXPECT_EQ(0, std::string(PluginErrorText(c.code)).rfind(c.starts, 0)) << c.code;
+  }
+}
+
+}  // namespace
