@@ -23,6 +23,9 @@ constexpr uint32_t PLE_GROUP_RENEW = 0x10;
 constexpr uint32_t PLE_LOOPED = 0x40;
 constexpr uint32_t PLE_OVERLAP_END = 0x80;
 constexpr uint32_t PLE_OVERLAP_START = 0x100;
+// The monitor placed the picture itself (pan, zoom, movement presets);
+// switching a static effect on clears it.
+constexpr uint32_t PLE_AUTO_ZOOMED = 0x200;
 constexpr uint32_t PLE_WAS_SELECTED = 0x400;
 constexpr uint32_t PLE_CHANGED = 0x800;
 constexpr uint32_t PLE_MUTED = 0x20000;
@@ -45,6 +48,12 @@ constexpr uint32_t PLEV_SHOWN_SELECTED = 0x2;
 constexpr uint32_t PLEV_NO_PULL = 0x4;
 
 constexpr int32_t kVolumeUnity = 65535;
+
+// ple_Rotation: the rotation code in bits 0-1 (1 a quarter turn clockwise,
+// 2 a half turn, 3 a quarter turn counter-clockwise); 0x1000 is set while the
+// crop of a still picture is on.
+constexpr uint32_t PLE_ROTATION_MASK = 3;
+constexpr uint32_t PLE_ROTATION_CROP = 0x1000;
 
 // ple_MixStateFlags, set by the engine's mixing passes for the current frame.
 constexpr uint32_t MIXSTATE_SOLO = 0x20;

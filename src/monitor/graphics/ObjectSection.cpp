@@ -76,6 +76,9 @@ int32_t OffsetValueFor(PlayListEntry* object, ProjektInfo* movie, SIZE frame, in
   Placement(object, movie, frame, &x, &y, &w, &h);
   const int32_t saved = Value(object, id);
   const bool wasOn = StaticOn(object, id);
+  // The trial placement switches the effect on, which clears the zoom mark:
+  // the object is given both back.
+  const uint32_t zoomed = object->ple_Flags & PLE_AUTO_ZOOMED;
   if (id == RFX_X_POSITION)
     SetPLEPlacement(object, movie, object->ple_StartZeit, frame, GetProjectAspectRatio(movie), at, y, w, h);
   else
@@ -83,6 +86,7 @@ int32_t OffsetValueFor(PlayListEntry* object, ProjektInfo* movie, SIZE frame, in
   const int32_t value = Value(object, id);
   object->ple_EffectValues[id] = saved;
   if (!wasOn) SFXSetPassive(object, id);
+  object->ple_Flags |= zoomed;
   return value;
 }
 

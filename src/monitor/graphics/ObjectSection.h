@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
+#include "records/PlayListEntry.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -39,8 +40,8 @@ enum MonitorSelectionMode : int32_t {
 int32_t GetMonitorSelectionMode();
 void SetMonitorSelectionMode(int32_t mode);
 
-// The object was zoomed by a movement preset (its flag word).
-constexpr uint32_t PLE_AUTO_ZOOMED = 0x200;
+// PLE_AUTO_ZOOMED (records/PlayListEntry.h) marks an object zoomed by a
+// movement preset.
 
 // A size value encodes a zoom factor f as trunc(6553.5 f) - 32768.
 int32_t SectionZoomValue(double factor);

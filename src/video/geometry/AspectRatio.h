@@ -9,6 +9,7 @@
 
 #include "model/objects/EffectTable.h"  // FX_CROP ..
 #include "platform/win/WinTypes.h"
+#include "records/PlayListEntry.h"
 #include "video/geometry/DblGeometry.h"
 
 struct PlayListEntry;
@@ -31,11 +32,8 @@ constexpr uint32_t MEDIA_KIND_PICTURE = 0x2000;
 constexpr uint32_t MEDIA_KIND_TITLE = 0x10000;
 constexpr uint32_t MEDIA_KIND_VISUAL = 0x12010;
 
-// ple_Rotation: the rotation code in bits 0-1 (1 a quarter turn clockwise,
-// 2 a half turn, 3 a quarter turn counter-clockwise); 0x1000 asks
-// CalcPLESourceRect to apply the crop.
-constexpr uint32_t PLE_ROTATION_MASK = 3;
-constexpr uint32_t PLE_ROTATION_CROP = 0x1000;
+// ple_Rotation: PLE_ROTATION_MASK and PLE_ROTATION_CROP (records/PlayListEntry.h);
+// the crop bit asks CalcPLESourceRect to apply the crop.
 
 // The crop rectangle is effects FX_CROP (left), FX_CROP_TOP, FX_CROP_RIGHT
 // and FX_CROP_BOTTOM, in source pixels, each stored minus 32768.

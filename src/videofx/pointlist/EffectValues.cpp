@@ -9,7 +9,6 @@
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
 #include "video/media/MediaFrameServices.h"
-#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -128,20 +127,6 @@ uint32_t SourceKind(const PlayListEntry* object) {
 
 bool TakesNoEffects(const PlayListEntry* object) { return (SourceKind(object) & SF_VFX) != 0; }
 
-// Cached picture variants of a still picture (or a source with its own
-// alpha) are dropped by the level the effect class asks.
-void FlushPictureVariants(PlayListEntry* object, int32_t id) {
-  if (!(SourceKind(object) & (SF_PICTURE | SF_TITLE))) return;
-  LONG level = 0;
-  if (IsPictureSourceEffect(id))
-    level = 2;
-  else if (IsPlacementEffect(id))
-    level = 4;
-  else if (IsPixelEffect(id))
-    level = 5;
-  if (level) FlushPictureObjectCache(object, level);
-}
-
 GraphicFlagSet SetOf(std::initializer_list<int> ids) {
   GraphicFlagSet set{};
   for (int id : ids) set.Set(id);
@@ -239,7 +224,7 @@ void SFXSetValue(PlayListEntry* object, int32_t id, int32_t value, bool activate
   }
   if (object->ple_EffectValues[id] != value) {
     object->ple_EffectValues[id] = value;
-    FlushPictureVariants(object, id);
+    FlushPicturesForStaticEffect(object, id);
   }
   if (activateByValue) SFXActivateByValue(object, id);
 }
@@ -326,28 +311,13 @@ std::string GetVideoMixModeDisplayName(const uint32_t words[3]) {
 
 // ------------------------------------------------------------ effect classes
 
-const GraphicFlagSet& PictureSourceEffects() {
-  static const GraphicFlagSet set = SetOf({86, 90});
-  return set;
-}
 
 const GraphicFlagSet& SizeEffects() {
   static const GraphicFlagSet set = SetOf({9, 10, 8, 82, 83, 84});
   return set;
 }
 
-const GraphicFlagSet& PlacementEffects() {
-  static const GraphicFlagSet set = SetOf({9, 10, 8, 6, 7, 11, 80, 81, 82, 83, 84, 101, 102, 103, 104, 105, 106});
-  return set;
-}
 
-const GraphicFlagSet& PixelEffects() {
-  static const GraphicFlagSet set =
-      SetOf({78, 79, 12, 13, 14, 15, 65, 66, 67, 68, 75, 76, 92, 93, 94, 95, 16, 17, 18, 19, 20, 21,
-             22, 59, 60, 72, 73, 74, 77, 91, 23, 24, 25, 26, 27, 64, 28, 29, 30, 31, 32, 33, 34, 35,
-             36, 37, 38, 39, 40, 41, 62, 42, 43, 44, 45, 46, 48, 49, 50, 51, 85});
-  return set;
-}
 
 const GraphicFlagSet& DistortionEffects() {
   static const GraphicFlagSet set = SetOf({22, 21, 20, 18, 17, 16, 91, 59, 42, 43, 44, 45, 46, 24, 26, 72, 73, 19});
@@ -370,9 +340,6 @@ GraphicFlagSet PixelEffectsForMode(uint32_t renderFlags) {
   return set;
 }
 
-bool IsPictureSourceEffect(int32_t id) { return PictureSourceEffects().Test(id); }
-bool IsPlacementEffect(int32_t id) { return PlacementEffects().Test(id); }
-bool IsPixelEffect(int32_t id) { return PixelEffects().Test(id); }
 
 bool SFXIsActiveForOutput(const PlayListEntry* object, int32_t id) {
   if (!SFXIsActive(object, id)) return false;

@@ -16,6 +16,7 @@
 
 #include "core/files/NameRules.h"
 #include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
 #include "records/GraphicFlagSet.h"
 
 struct PlayListEntry;
@@ -114,27 +115,21 @@ std::string GetVideoMixModeDisplayName(const uint32_t words[3]);
 
 // ------------------------------------------------------------ effect classes
 
-const GraphicFlagSet& PictureSourceEffects();
+// PictureSourceEffects, PlacementEffects, PixelEffects and their tests
+// IsPictureSourceEffect, IsPlacementEffect, IsPixelEffect are those of
+// model/objects/StaticEffects.h.
 const GraphicFlagSet& SizeEffects();
-const GraphicFlagSet& PlacementEffects();
-const GraphicFlagSet& PixelEffects();
 const GraphicFlagSet& DistortionEffects();
 // Pixel effects without the distortion effects and without 77.
 const GraphicFlagSet& PlainPixelEffects();
 // Pixel effects; without 77 when the render flags hold 4.
 GraphicFlagSet PixelEffectsForMode(uint32_t renderFlags);
-bool IsPictureSourceEffect(int32_t id);
-bool IsPlacementEffect(int32_t id);
-bool IsPixelEffect(int32_t id);
 
 // Render flags of the pipeline.
 constexpr uint32_t RENDER_NO_LEVEL = 0x1;
 constexpr uint32_t RENDER_NO_FADES = 0x2;
 constexpr uint32_t RENDER_NO_ANTI_FLICKER = 0x4;
 constexpr uint32_t RENDER_NO_TIMING = 0x8;
-
-// ple_Flags: the monitor placed the picture itself (pan and zoom).
-constexpr uint32_t PLE_PANNED = 0x200;
 
 // Object predicates; all false for a null object.
 bool SFXIsActiveForOutput(const PlayListEntry* object, int32_t id);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "model/objects/ArrangementFixture.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
+#include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/Sample.h"
 #include "videofx/pointlist/EffectValues.h"
@@ -287,4 +289,108 @@ TEST_F(EffectValuesTest, EffectClassesAndWhatAnObjectNeeds) {
   SFXSetActive(flicker, FX_DEINTERLACE_SEL);
   EXPECT_FALSE(IsSelectiveDeinterlaceDue(flicker, 0, 480));
   EXPECT_FALSE(IsSelectiveDeinterlaceDue(flicker, RENDER_NO_ANTI_FLICKER, 576));
+}
+
+namespace {
+
+std::vector<int32_t>* gFlushes = nullptr;
+
+// Switching static effects with the picture flushes recorded and a grid of
+// 100 samples in the active view.
+class StaticSwitchTest : public EffectValuesTest {
+ protected:
+  void SetUp() override {
+    EffectValuesTest::SetUp();
+    gFlushes = &flushes_;
+    ObjectEditServices edits;
+    edits.flushPictureObjectCache = [](PlayListEntry*, int32_t level) { gFlushes->push_back(level); };
+    savedEdits_ = SetObjectEditServices(edits);
+    savedViews_ = ViewServiceSlot().Get();
+    ViewServiceSlot().Update([](ViewServices& views) {
+      views.snapPositionInActiveView = [](ProjektInfo*, double position, double rounding, int32_t) {
+        return rounding >= 1.0 ? std::ceil(position / 100) * 100 : std::floor(position / 100) * 100;
+      };
+    });
+  }
+  void TearDown() override {
+    SetObjectEditServices(savedEdits_);
+    ViewServiceSlot().Exchange(savedViews_);
+    gFlushes = nullptr;
+    EffectValuesTest::TearDown();
+  }
+  std::vector<int32_t> flushes_;
+  ObjectEditServices savedEdits_;
+  ViewServices savedViews_;
+};
+
+}  // namespace
+
+TEST_F(StaticSwitchTest, SwitchingOnDropsThePicturesItsClassAsksAndClearsTheMonitorsPlacement) {
+  struct Case {
+    int32_t id;
+    uint32_t kind;
+    std::vector<int32_t> flushes;
+  };
+  const Case cases[] = {
+      {FX_CROP, SF_PICTURE, {2}},          {FX_RED_EYE_FILTER, SF_PICTURE, {2}}, {RFX_X_POSITION, SF_PICTURE, {4}},
+      {FX_ROTATION_Y, SF_TITLE, {4}},      {RFX_BRIGHTNESS, SF_PICTURE, {5}},    {FX_ECHO, SF_TITLE, {5}},
+      {FX_REVERSE, SF_PICTURE, {}},        {RFX_BRIGHTNESS, SF_VIDEO, {}},       {FX_CROP, SF_VIDEO, {}},
+  };
+  for (const Case& k : cases) {
+    flushes_.clear();
+    PlayListEntry* object = VideoObject(k.kind);
+    object->ple_Flags |= PLE_AUTO_ZOOMED;
+    SFXSetActive(object, k.id);
+    EXPECT_TRUE(SFXIsActive(object, k.id));
+    EXPECT_EQ(k.flushes, flushes_) << "on: " << k.id << " kind " << std::hex << k.kind;
+    EXPECT_FALSE(object->ple_Flags & PLE_AUTO_ZOOMED) << k.id;
+    // Already on: nothing at all, not even the placement flag.
+    flushes_.clear();
+    object->ple_Flags |= PLE_AUTO_ZOOMED;
+    SFXSetActive(object, k.id);
+    EXPECT_TRUE(flushes_.empty()) << k.id;
+    EXPECT_TRUE(object->ple_Flags & PLE_AUTO_ZOOMED) << k.id;
+    SFXSetPassive(object, k.id);
+    EXPECT_FALSE(SFXIsActive(object, k.id));
+    EXPECT_EQ(k.flushes, flushes_) << "off: " << k.id;
+    flushes_.clear();
+    SFXSetPassive(object, k.id);
+    EXPECT_TRUE(flushes_.empty()) << "already off: " << k.id;
+  }
+  // A changed value drops the pictures, an equal one does not.
+  PlayListEntry* picture = VideoObject(SF_PICTURE);
+  flushes_.clear();
+  SFXSetValue(picture, RFX_CONTRAST, 300, false);
+  SFXSetValue(picture, RFX_CONTRAST, 300, false);
+  EXPECT_EQ((std::vector<int32_t>{5}), flushes_);
+}
+
+TEST_F(StaticSwitchTest, TheCropOfAStillPictureIsMarkedWhileItIsOn) {
+  PlayListEntry* picture = VideoObject(SF_PICTURE);
+  picture->ple_Rotation = 1;
+  SFXSetActive(picture, FX_CROP);
+  EXPECT_EQ(1u | PLE_ROTATION_CROP, picture->ple_Rotation);
+  SFXSetPassive(picture, FX_CROP);
+  EXPECT_EQ(1u, picture->ple_Rotation);
+  PlayListEntry* video = VideoObject(SF_VIDEO);
+  SFXSetActive(video, FX_CROP);
+  EXPECT_EQ(0u, video->ple_Rotation);
+}
+
+TEST_F(StaticSwitchTest, ReversePlayMovesTheObjectOntoTheGridBothWays) {
+  struct Case {
+    int32_t start, end;
+    int32_t onStart, onEnd;    // after switching on: the end snapped up
+    int32_t offStart, offEnd;  // after switching off: the start snapped down
+  };
+  for (Case k : {Case{1030, 2050, 1080, 2100, 1000, 2020}, Case{1000, 2000, 1000, 2000, 1000, 2000},
+                 Case{950, 1999, 951, 2000, 900, 1949}}) {
+    PlayListEntry* object = LooseObject(k.start, k.end, 0, NewSource(SF_VIDEO, 100000));
+    SFXSetActive(object, FX_REVERSE);
+    EXPECT_EQ(k.onStart, object->ple_StartZeit) << k.start;
+    EXPECT_EQ(k.onEnd, object->ple_EndZeit) << k.start;
+    SFXSetPassive(object, FX_REVERSE);
+    EXPECT_EQ(k.offStart, object->ple_StartZeit) << k.start;
+    EXPECT_EQ(k.offEnd, object->ple_EndZeit) << k.start;
+  }
 }
