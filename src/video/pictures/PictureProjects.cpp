@@ -10,6 +10,7 @@
 #include "formats/pictures/PictureFiles.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "gui/dialogs/requester/AppSettingsIni.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
@@ -433,4 +434,8 @@ void InstallPictureServices() {
       return picture != nullptr;
     };
   });
+  // A changed effect of a picture object makes its cached variants stale.
+  ObjectEditServices edits = GetObjectEditServices();
+  edits.flushPictureObjectCache = [](PlayListEntry* object, int32_t level) { FlushPictureObjectCache(object, level); };
+  SetObjectEditServices(edits);
 }
