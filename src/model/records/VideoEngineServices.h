@@ -1,7 +1,7 @@
 // What the model asks of the video engine, capture, effects and titles: the
 // picture of picture media projects and their copies, the effect table's
-// defaults, the frame caches, the dynamic effects dialog, the recording
-// object, the frame shown at the play cursor and the keying mode. Without
+// defaults, the frame caches, the dynamic effects dialog, the frame shown at
+// the play cursor and the keying mode. Without
 // them there is nothing to copy or show; effect slots start at 0.
 //
 // What they hang on projects, tracks and objects (caches, readers, picture
@@ -34,7 +34,6 @@ struct VideoEngineServices {
   void (*dropObjectFrames)(PlayListEntry* object) = nullptr;
   void (*closeDynamicEffectsDialog)(ProjektInfo* projekt, PlayListEntry* object) = nullptr;
   void (*showObjectInDynamicEffectsDialog)(PlayListEntry* object) = nullptr;
-  void (*forgetRecordingObject)(PlayListEntry* object) = nullptr;
   void (*redrawFrameAtPlayCursor)(ProjektInfo* projekt) = nullptr;
   // Effects: gives a video or picture object the keying mode (true when it changed).
   bool (*setObjectKeyMode)(PlayListEntry* object, uint32_t keyMode) = nullptr;
@@ -87,10 +86,6 @@ inline void CloseDynamicEffectsDialog(ProjektInfo* projekt, PlayListEntry* objec
 
 inline void ShowObjectInDynamicEffectsDialog(PlayListEntry* object) {
   if (auto* call = VideoEngineServiceSlot().Get().showObjectInDynamicEffectsDialog) call(object);
-}
-
-inline void ForgetRecordingObject(PlayListEntry* object) {
-  if (auto* call = VideoEngineServiceSlot().Get().forgetRecordingObject) call(object);
 }
 
 inline void RedrawFrameAtPlayCursor(ProjektInfo* projekt) {

@@ -24,7 +24,6 @@ int NotifyObjectEvent(ProjektInfo* projekt, PlayListEntry* object, int32_t type)
   switch (type) {
     case 1:
       videoengine::CloseDynamicEffectsDialog(projekt, object);
-      if (object) videoengine::ForgetRecordingObject(object);
       if (object) videoengine::DropObjectFrames(object);
       return 0;
     case 10: {
