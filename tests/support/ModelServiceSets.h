@@ -3,7 +3,6 @@
 // leave the sets as it found them.
 #pragma once
 
-#include "model/records/DiscServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ProjectStoreServices.h"
@@ -19,7 +18,6 @@ struct ModelServiceSets {
   VideoEngineServices video;
   PlaybackServices playback;
   ProjectStoreServices projectFiles;
-  DiscServices disc;
   // What the subsystems hang on the records.
   AttachmentKindTable<ProjektInfo> projektKinds;
   AttachmentKindTable<SampleInfo> trackKinds;
@@ -30,7 +28,7 @@ struct ModelServiceSets {
 inline ModelServiceSets CurrentModelServiceSets() {
   return {ShellServiceSlot().Get(),       ViewServiceSlot().Get(),
           MixerServiceSlot().Get(),    VideoEngineServiceSlot().Get(), PlaybackServiceSlot().Get(),
-          ProjectStoreServiceSlot().Get(), DiscServiceSlot().Get(),
+          ProjectStoreServiceSlot().Get(),
           CurrentAttachmentKinds<ProjektInfo>(), CurrentAttachmentKinds<SampleInfo>(),
           CurrentAttachmentKinds<PlayListEntry>(), CurrentAttachmentKinds<MarkerListEntry>()};
 }
@@ -43,7 +41,6 @@ inline ModelServiceSets ExchangeModelServiceSets(const ModelServiceSets& sets) {
           VideoEngineServiceSlot().Exchange(sets.video),
           PlaybackServiceSlot().Exchange(sets.playback),
           ProjectStoreServiceSlot().Exchange(sets.projectFiles),
-          DiscServiceSlot().Exchange(sets.disc),
           ExchangeAttachmentKinds(sets.projektKinds),
           ExchangeAttachmentKinds(sets.trackKinds),
           ExchangeAttachmentKinds(sets.objectKinds),

@@ -5,6 +5,7 @@
 #include "app/document/DocumentHelpers.h"
 #include "app/document/ProjektLife.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "core/events/ProjectChanged.h"
 #include "model/dialogs/ArrangementProperties.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ShellServices.h"
@@ -64,7 +65,12 @@ void InstallDocumentServices() {
     shellServices.closeAllProjekts = [] { CloseAllProjekts(); };
     shellServices.closeProjekt = [](ProjektInfo* projekt) { CloseProjekt(projekt); };
     shellServices.activateProjektWindow = ActivateProjektWindow;
-    shellServices.setViewTitleControls = SetViewTitleControls;
+  });
+  // A movie's view shows its file name and whether it changed.
+  static events::Subscription titles;
+  titles = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what == ProjectChange::ChangeCount || change.what == ProjectChange::FileName)
+      SetViewTitleControls(change.project);
   });
   InstallMoviePropertiesServices();
 }

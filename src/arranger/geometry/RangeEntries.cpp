@@ -36,7 +36,7 @@ void ForRanges(ProjektInfo* projekt, Visit visit) {
 
 void StoreRange(ProjektInfo* projekt, const RangeInfo& range) {
   if (std::memcmp(&range, &projekt->pi_RangeInfo, sizeof range) != 0)
-    shell::MarkCurrentProjectChanged(range.ri_Left);
+    shell::MarkCurrentProjectChanged(projekt, range.ri_Left);
   SetRangeInfo(projekt, &projekt->pi_RangeInfo, &range);
 }
 

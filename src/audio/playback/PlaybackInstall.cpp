@@ -13,6 +13,7 @@
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/SmartPreviewObject.h"
 #include "audio/preview/TransportCommands.h"
+#include "core/events/ProjectChanged.h"
 #include "core/log/PlaybackValues.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsServices.h"
@@ -108,15 +109,17 @@ void InstallMovieMixerAttachment() {
 void InstallPlaybackServices() {
   InstallPlaybackDeviceServices();
   InstallMovieMixerAttachment();
+  // The position display follows the START marker the model moves.
+  static events::Subscription startMarker;
+  startMarker = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what == ProjectChange::StartMarker) UpdatePlayPositionDisplay(change.project, change.detail, false);
+  });
   PlaybackServiceSlot().Update([](PlaybackServices& s) {
     s.shuttleMode = [] { return GetTransportShuttle().positionMode; };
     s.isPlaying = [](ProjektInfo* projekt) {
       return PlaybackIsPlaying.load() && (!projekt || PlayUnits[0].pu_Project == projekt);
     };
     s.getPlayPosition = [] { return PlayUnits[0].pu_PlayPosition.load(); };
-    s.updatePlayPositionDisplay = [](ProjektInfo* projekt, int32_t position) {
-      UpdatePlayPositionDisplay(projekt, position, false);
-    };
     s.stopPlaybackAndSetCursor = StopPlaybackAndSetCursor;
   });
   FrameCacheServiceSlot().Update([](FrameCacheServices& s) {

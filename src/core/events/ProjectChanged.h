@@ -1,8 +1,9 @@
-// The message that a project changed in a way its views and windows show:
-// published by the model's records and edits (and the commands on them) on
-// the UI thread, after the change; heard by the arranger's views, the
-// storyboard's movie selectors and the movie windows, which draw it again.
-// With no subscriber nothing is drawn.
+// The message that a project changed in a way others show: published by the
+// model's records and edits (and the commands on them) on the UI thread,
+// after the change; heard by the arranger's views, the storyboard's movie
+// selectors, the movie windows, the documents, the monitor and playback's
+// position display (docs/services.md names the subscriber of each kind).
+// With no subscriber nothing happens.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,13 @@ enum class ProjectChange : int32_t {
   Markers,      // the markers moved: every view draws them
   EditCursor,   // the edit cursor moved from `from` to `to`
   InfoText,     // the caption text of its windows; detail: the text's mode
+  ChangeCount,  // its change count changed: the main window's update mark, the view's title controls
+  FileName,     // its file name changed: the view's title controls, the disc project
+  Range,        // its range or START/END markers moved; detail: the position to mark, -1 none
+  StartMarker,  // its START marker moved to `detail`: the play position display follows
+  RenderFormat, // its render format changed: the monitor shows the frame at the play cursor in it
+  MasterVolume, // its master volume changed; detail: the kind of the change
+  Tracks,       // offline processing changed tracks: they are drawn again
 };
 
 struct ProjectChanged {

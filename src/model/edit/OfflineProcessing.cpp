@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/events/ProjectChanged.h"
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
@@ -423,7 +424,7 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
   OpForEachObject(movie, [&](SampleInfo*, PlayListEntry* object) {
     if (object->ple_Flags & kProcessedMark) object->ple_Flags = (object->ple_Flags & ~kProcessedMark) | PLE_SELECTED;
   });
-  if (processed > 0 && refresh && s.redrawChangedTracks) s.redrawChangedTracks(movie);
+  if (processed > 0 && refresh) PublishProjectChanged({movie, ProjectChange::Tracks});
   IncProjektChangeCount(movie);
   if (!(s.areUndoStepsSwitchedOff && s.areUndoStepsSwitchedOff())) CreateUndoProjekt(movie);
   shell::CloseAllProjekts();

@@ -38,7 +38,6 @@ struct AudioProcessParams {
 // the media is only copied and the object moved over to it.
 struct OfflineProcessServices {
   void (*resetTrackTempData)(ProjektInfo* movie) = nullptr;
-  void (*redrawChangedTracks)(ProjektInfo* movie) = nullptr;
   bool (*hasBeatMarkerTempoEffect)(PlayListEntry* object) = nullptr;
   void (*processMidiObject)(PlayListEntry* object, AudioProcessParams* params) = nullptr;
   bool (*renderObjectEffectChain)(PlayListEntry* object, ProjektInfo* media, AudioProcessParams* params) = nullptr;

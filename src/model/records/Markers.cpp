@@ -19,7 +19,6 @@
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/Notifications.h"
-#include "model/records/DiscServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
@@ -391,7 +390,7 @@ void MoveCursorEntry(ProjektInfo* projekt, MarkerListEntry* marker, int32_t newP
         if (const std::optional<int32_t> play = playback::GetPlayPosition())
           skip = isStart ? *play >= newPos : *play <= newPos;
       }
-      if (!skip) shell::MarkCurrentProjectChanged((flags & MCE_MARK_WITH_POSITION) ? newPos : -1);
+      if (!skip) shell::MarkCurrentProjectChanged(projekt, (flags & MCE_MARK_WITH_POSITION) ? newPos : -1);
     }
     if (range) {
       int32_t dl = projekt->pi_RangeInfo.ri_Left - range->mmr_Left;

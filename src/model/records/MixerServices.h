@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/events/ProjectChanged.h"
 #include "core/system/ServiceSlot.h"
 #include "records/Projekt.h"
 
@@ -22,7 +23,6 @@ struct MixerServices {
   void (*scaleMidiEventTimes)(ProjektInfo* midi, double fromBpm, double toBpm) = nullptr;
   // A copy of a MIDI project (the whole range) in the target movie's MIDI list, or null.
   ProjektInfo* (*duplicateMidiProject)(ProjektInfo* midi, ProjektInfo* into) = nullptr;
-  void (*masterVolumeChanged)(ProjektInfo* projekt, int32_t kind) = nullptr;
 };
 
 // The attachment of objects that holds their audio effect chains
@@ -71,8 +71,9 @@ inline ProjektInfo* DuplicateMidiProject(ProjektInfo* midi, ProjektInfo* into) {
   return call ? call(midi, into) : nullptr;
 }
 
+// Published as the project's change.
 inline void MasterVolumeChanged(ProjektInfo* projekt, int32_t kind) {
-  if (auto* call = MixerServiceSlot().Get().masterVolumeChanged) call(projekt, kind);
+  PublishProjectChanged({projekt, ProjectChange::MasterVolume, kind});
 }
 
 }  // namespace mixer

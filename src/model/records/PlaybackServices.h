@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/events/ProjectChanged.h"
 #include "core/system/ServiceSlot.h"
 
 struct ProjektInfo;
@@ -16,7 +17,6 @@ struct PlaybackServices {
   int32_t (*shuttleMode)() = nullptr;
   bool (*isPlaying)(ProjektInfo* projekt) = nullptr;
   int32_t (*getPlayPosition)() = nullptr;
-  void (*updatePlayPositionDisplay)(ProjektInfo* projekt, int32_t position) = nullptr;
   void (*showVideoAt)(ProjektInfo* projekt, int32_t position, bool threaded) = nullptr;
   void (*stopPlaybackAndSetCursor)(ProjektInfo* projekt, bool keep) = nullptr;
 };
@@ -47,8 +47,9 @@ inline std::optional<int32_t> GetPlayPosition() {
   return std::nullopt;
 }
 
+// The START marker moved: published as the project's change.
 inline void UpdatePlayPositionDisplay(ProjektInfo* projekt, int32_t position) {
-  if (auto* call = PlaybackServiceSlot().Get().updatePlayPositionDisplay) call(projekt, position);
+  PublishProjectChanged({projekt, ProjectChange::StartMarker, position});
 }
 
 inline void ShowVideoAt(ProjektInfo* projekt, int32_t position, bool threaded) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <strings.h>
 
+#include "core/events/ProjectChanged.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
@@ -25,7 +26,6 @@
 #include "records/Ranges.h"
 #include "model/services/ObjectHelpers.h"
 #include "model/services/Traversal.h"
-#include "model/records/DiscServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/RecordAttachments.h"
@@ -352,8 +352,7 @@ int32_t GetProjektChangeCount(const ProjektInfo* projekt) { return projekt ? pro
 
 namespace {
 void AfterProjektChangeCount(ProjektInfo* projekt) {
-  shell::MarkMainWindowUpdate();
-  shell::SetViewTitleControls(projekt);
+  PublishProjectChanged({projekt, ProjectChange::ChangeCount});
 }
 }  // namespace
 
@@ -380,8 +379,7 @@ void DecProjektChangeCount(ProjektInfo* projekt) {
 void SetProjektFileName(ProjektInfo* projekt, const char* name) {
   if (!projekt) return;
   CopyProjektText(projekt->pi_FileName, name, kProjektPathSize);
-  shell::SetViewTitleControls(projekt);
-  disc::SetDiscProjektChanged();
+  PublishProjectChanged({projekt, ProjectChange::FileName});
 }
 
 const char* GetProjektFileName(const ProjektInfo* projekt) { return projekt ? projekt->pi_FileName : "No VIP"; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/events/ProjectChanged.h"
 #include "core/system/ServiceSlot.h"
 #include "model/records/ProjektFunctions.h"
 
@@ -17,13 +18,10 @@ struct ProjektInfo;
 struct ShellServices {
   ProjektInfo* (*getActiveProjekt)() = nullptr;
   PlayListEntry* (*getCurrentObject)() = nullptr;
-  void (*setViewTitleControls)(ProjektInfo* projekt) = nullptr;
-  void (*markMainWindowUpdate)() = nullptr;  // bit 0x2 of the main window's update flags
   void (*closeAllProjekts)() = nullptr;
   void (*closeProjekt)(ProjektInfo* projekt) = nullptr;
   // Brings the project's window to the front and makes it active.
   void (*activateProjektWindow)(ProjektInfo* projekt) = nullptr;
-  void (*markCurrentProjectChanged)(int32_t position) = nullptr;
   // The marker name dialog: false when cancelled.
   bool (*askMarkerName)(char* name, int32_t size) = nullptr;
   bool (*isKeyDown)(int32_t virtualKey) = nullptr;  // 0x10 Shift, 0x11 Ctrl
@@ -44,14 +42,6 @@ inline PlayListEntry* GetCurrentObject() {
   return call ? call() : nullptr;
 }
 
-inline void SetViewTitleControls(ProjektInfo* projekt) {
-  if (auto* call = ShellServiceSlot().Get().setViewTitleControls) call(projekt);
-}
-
-inline void MarkMainWindowUpdate() {
-  if (auto* call = ShellServiceSlot().Get().markMainWindowUpdate) call();
-}
-
 inline void CloseAllProjekts() {
   if (auto* call = ShellServiceSlot().Get().closeAllProjekts) call();
 }
@@ -64,8 +54,10 @@ inline void ActivateProjektWindow(ProjektInfo* projekt) {
   if (auto* call = ShellServiceSlot().Get().activateProjektWindow) call(projekt);
 }
 
-inline void MarkCurrentProjectChanged(int32_t position) {
-  if (auto* call = ShellServiceSlot().Get().markCurrentProjectChanged) call(position);
+// The project's range or START/END markers moved (position -1: none to
+// mark); published as its change.
+inline void MarkCurrentProjectChanged(ProjektInfo* projekt, int32_t position) {
+  PublishProjectChanged({projekt, ProjectChange::Range, position});
 }
 
 inline bool AskMarkerName(char* name, int32_t size) {

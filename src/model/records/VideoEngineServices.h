@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "core/events/ProjectChanged.h"
 #include "core/system/ServiceSlot.h"
 
 struct PlayListEntry;
@@ -34,7 +35,6 @@ struct VideoEngineServices {
   void (*dropObjectFrames)(PlayListEntry* object) = nullptr;
   void (*closeDynamicEffectsDialog)(ProjektInfo* projekt, PlayListEntry* object) = nullptr;
   void (*showObjectInDynamicEffectsDialog)(PlayListEntry* object) = nullptr;
-  void (*redrawFrameAtPlayCursor)(ProjektInfo* projekt) = nullptr;
   // Effects: gives a video or picture object the keying mode (true when it changed).
   bool (*setObjectKeyMode)(PlayListEntry* object, uint32_t keyMode) = nullptr;
 };
@@ -88,8 +88,9 @@ inline void ShowObjectInDynamicEffectsDialog(PlayListEntry* object) {
   if (auto* call = VideoEngineServiceSlot().Get().showObjectInDynamicEffectsDialog) call(object);
 }
 
+// The project's render format changed: published as its change.
 inline void RedrawFrameAtPlayCursor(ProjektInfo* projekt) {
-  if (auto* call = VideoEngineServiceSlot().Get().redrawFrameAtPlayCursor) call(projekt);
+  PublishProjectChanged({projekt, ProjectChange::RenderFormat});
 }
 
 // Without the effects no object takes a keying mode.

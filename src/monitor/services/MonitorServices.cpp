@@ -6,11 +6,11 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/events/PlaybackEvent.h"
+#include "core/events/ProjectChanged.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsServices.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/PlaybackServices.h"
-#include "model/records/VideoEngineServices.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "arranger/view/ViewShellServices.h"
@@ -88,8 +88,9 @@ void RenderFormatChanged(ProjektInfo* movie) {
 
 void InstallMonitorServices() {
   RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"preview points", nullptr, nullptr, ForgetFreedPreviewProjekt});
-  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    video.redrawFrameAtPlayCursor = RenderFormatChanged;
+  static events::Subscription renderFormat;
+  renderFormat = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what == ProjectChange::RenderFormat) RenderFormatChanged(change.project);
   });
   VideoOutputServices output = GetVideoOutputServices();
   output.mainMonitor = MainMonitorTarget;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/events/ProjectChanged.h"
@@ -10,6 +12,7 @@
 #include "records/Envelope.h"
 #include "model/records/ModelTestFixture.h"
 #include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/services/ModelDebugList.h"
 #include "model/services/Notifications.h"
 #include "model/services/ObjectHelpers.h"
@@ -43,10 +46,10 @@ class ServicesTest : public ModelTest {
     servicesTestFreedPages = 0;
     ModelServiceSets services;
     services.mixer.duplicateMidiProject = ServicesTestDuplicateMidi;
-    services.mixer.masterVolumeChanged = ServicesTestVolume;
     ExchangeModelServiceSets(services);
     windows_ = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
       if (change.what == ProjectChange::Windows) ServicesTestWindows(change.project, change.detail);
+      if (change.what == ProjectChange::MasterVolume) ServicesTestVolume(change.project, change.detail);
     });
     // Pages are freed the way the installed page services made them.
     savedBase_ = SetProgramBaseServices(ProgramBaseServices{});
@@ -75,6 +78,43 @@ TEST_F(ServicesTest, DeletedProjectsAreNotNotified) {
   NotifyObjectChanged(movie, nullptr, 25, 0);
   EXPECT_EQ(1, SampleBase->sb_FullRedraw);
   EXPECT_EQ(2, servicesTestWindowUpdates);
+}
+
+// What the model changes is published as the project's change, with its kind
+// and detail, for whoever shows it: the views' titles, the monitor, the mixer
+// and playback's position display subscribe in the program.
+TEST_F(ServicesTest, ModelChangesArePublishedWithTheirKind) {
+  using Heard = std::vector<std::pair<ProjectChange, int32_t>>;
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Size = 441000;
+  SetCursorEntry(movie, nullptr, MARKER_START, 1000);
+  MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr);
+  ASSERT_NE(nullptr, start);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    Heard heard;
+  } cases[] = {
+      {"the change count", [&] { IncProjektChangeCount(movie); }, {{ProjectChange::ChangeCount, 0}}},
+      {"the file name", [&] { SetProjektFileName(movie, "renamed"); }, {{ProjectChange::FileName, 0}}},
+      {"the render format", [&] { NotifyObjectChanged(movie, nullptr, 23, 0); }, {{ProjectChange::RenderFormat, 0}}},
+      {"the master volume", [&] { NotifyObjectChanged(movie, nullptr, 29, 4); }, {{ProjectChange::MasterVolume, 4}}},
+      {"the START marker",
+       [&] { MoveCursorEntry(movie, start, 22050, -1, MCE_MARK_WITH_POSITION, nullptr); },
+       {{ProjectChange::Range, 22050},
+        {ProjectChange::Markers, 0},
+        {ProjectChange::EditCursor, 0},
+        {ProjectChange::StartMarker, 22050}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Heard heard;
+    events::Subscription listening = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+      if (change.project == movie) heard.emplace_back(change.what, change.detail);
+    });
+    c.change();
+    EXPECT_EQ(c.heard, heard);
+  }
 }
 
 TEST_F(ServicesTest, CopiedMidiObjectsGetAnUndoStepEvenWhenDuplicationFails) {

@@ -1,6 +1,0 @@
-#include "model/records/DiscServices.h"
-
-ServiceSlot<DiscServices>& DiscServiceSlot() {
-  static ServiceSlot<DiscServices> slot;
-  return slot;
-}
