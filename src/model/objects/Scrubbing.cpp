@@ -1,5 +1,7 @@
 #include "model/objects/Scrubbing.h"
 
+#include <atomic>
+
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
@@ -14,18 +16,23 @@ namespace {
 constexpr uint32_t kScrubSoundKinds = 0xB;
 
 struct ScrubState {
-  bool scrubbing = false;
   int32_t length = 0;
   int32_t position = 0;
   uint32_t savedPlaySwitches = 0;
 };
 ScrubState Scrub;
+// Asked by the playback clocks on the timer thread while the UI thread
+// starts and stops the scrub.
+std::atomic<bool> Scrubbing{false};
 
 }  // namespace
 
-bool IsScrubbing() { return Scrub.scrubbing; }
+bool IsScrubbing() { return Scrubbing.load(); }
 
-void ResetScrubState() { Scrub = ScrubState{}; }
+void ResetScrubState() {
+  Scrub = ScrubState{};
+  Scrubbing = false;
+}
 
 PlayListEntry* FindFirstSoundObject(ProjektInfo* projekt) {
   if (!projekt) return nullptr;
@@ -36,10 +43,10 @@ PlayListEntry* FindFirstSoundObject(ProjektInfo* projekt) {
 }
 
 bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position) {
-  if (!projekt || Scrub.scrubbing) return false;
+  if (!projekt || Scrubbing.load()) return false;
   const ObjectEditServices& services = GetObjectEditServices();
   if (services.showVideoFrameAt) services.showVideoFrameAt(projekt, position);
-  Scrub.scrubbing = true;
+  Scrubbing = true;
   Scrub.length = length;
   Scrub.position = position;
   projekt->pi_RangeInfo.ri_Left = position;
@@ -53,7 +60,7 @@ bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position) {
 }
 
 void MoveScrubPosition(ProjektInfo* projekt, int32_t position) {
-  if (!projekt || !Scrub.scrubbing || position == Scrub.position) return;
+  if (!projekt || !Scrubbing.load() || position == Scrub.position) return;
   Scrub.position = position;
   projekt->pi_RangeInfo.ri_Left = position;
   projekt->pi_RangeInfo.ri_Right = position + Scrub.length;
@@ -62,11 +69,11 @@ void MoveScrubPosition(ProjektInfo* projekt, int32_t position) {
 }
 
 bool StopScrubbing(ProjektInfo* projekt) {
-  if (!projekt || !Scrub.scrubbing) return false;
+  if (!projekt || !Scrubbing.load()) return false;
   const ObjectEditServices& services = GetObjectEditServices();
   if (services.isPlaying && services.isPlaying(projekt) && services.stopPlayback) services.stopPlayback(projekt);
   if (FindFirstSoundObject(projekt)) projekt->pi_PlaySwitches = Scrub.savedPlaySwitches;
-  Scrub.scrubbing = false;
+  Scrubbing = false;
   playback::StopPlaybackAndSetCursor(projekt, true);
   return true;
 }

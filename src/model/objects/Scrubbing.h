@@ -15,6 +15,7 @@ constexpr int32_t kScrubRangeLength = 10000;
 bool StartScrubbing(ProjektInfo* projekt, int32_t length, int32_t position);
 void MoveScrubPosition(ProjektInfo* projekt, int32_t position);
 bool StopScrubbing(ProjektInfo* projekt);
+// Whether a scrub runs; the playback clocks ask on their timer thread.
 bool IsScrubbing();
 // Forgets a running scrub without stopping playback (a fresh gesture state).
 void ResetScrubState();
