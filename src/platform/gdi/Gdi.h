@@ -655,6 +655,9 @@ UINT RealizePalette(HDC dc);
 // ---------------------------------------------------------------- regions and clipping
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// The union of `count` rectangles in one step (many at once cost what sorting
+// them does, not one region operation each); empty rectangles add nothing.
+HRGN CreateRectsRgn(const RECT* rects, int count);
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int widthEllipse, int heightEllipse);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreateEllipticRgnIndirect(const RECT* rect);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vector>
+
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/GdiSurface.h"
 
@@ -108,6 +110,49 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
+
+HRGN CreateRectsRgn(const RECT* rects, int count) {
+  if (!rects && count > 0) return nullptr;
+  std::vector<QRect> boxes;
+  boxes.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    const QRect r = jxgdi::rgndetail::RectOf(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    if (!r.isEmpty()) boxes.push_back(r);
+  }
+  // Rectangles of one row (the same top and height), sorted and merged where
+  // they meet, make the region's own bands as they are.
+  std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  std::vector<QRect> row;
+  bool oneRow = true;
+  for (const QRect& r : boxes) {
+    if (!row.empty() && (r.top() != row.back().top() || r.height() != row.back().height())) {
+      oneRow = false;
+      break;
+    }
+    if (!row.empty() && r.left() <= row.back().right() + 1)
+      row.back().setRight(std::max(row.back().right(), r.right()));
+    else
+      row.push_back(r);
+  }
+  if (oneRow) {
+    QRegion region;
+    if (!row.empty()) region.setRects(row.data(), static_cast<int>(row.size()));
+    return jxgdi::rgndetail::Make(region);
+  }
+  std::vector<QRegion> parts(boxes.begin(), boxes.end());
+  // United in pairs, level by level: each rectangle takes part in a few
+  // small unions instead of one growing region taking them one by one.
+  while (parts.size() > 1) {
+    std::vector<QRegion> next;
+    next.reserve((parts.size() + 1) / 2);
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i].united(parts[i + 1]));
+    if (parts.size() % 2) next.push_back(parts.back());
+    parts.swap(next);
+  }
+  return jxgdi::rgndetail::Make(parts.empty() ? QRegion() : parts.front());
+}
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) {
   return jxgdi::rgndetail::Make(

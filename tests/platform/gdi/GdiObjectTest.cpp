@@ -328,3 +328,39 @@ TEST_F(GdiTest, SetSystemColoursChangesColoursAndBrushesUnderTheSameHandles) {
 }
 
 }  // namespace gdi_system_colour_test
+
+namespace {
+
+// A region made of many rectangles at once covers what their union made one
+// by one covers: rows of rectangles that meet, overlap or lie apart, rows of
+// different heights, empty rectangles, none at all.
+TEST_F(GdiTest, RegionOfManyRectanglesIsTheirUnion) {
+  struct Case {
+    const char* what;
+    std::vector<RECT> rects;
+  };
+  const Case cases[] = {
+      {"one row apart", {{30, 5, 34, 9}, {2, 5, 6, 9}, {10, 5, 12, 9}}},
+      {"one row meeting and overlapping", {{2, 5, 6, 9}, {6, 5, 8, 9}, {7, 5, 12, 9}, {20, 5, 22, 9}}},
+      {"rows of different heights", {{2, 5, 6, 9}, {4, 0, 5, 20}, {10, 5, 12, 9}, {0, 12, 40, 13}}},
+      {"empty ones among them", {{2, 5, 2, 9}, {3, 3, 8, 3}, {5, 5, 9, 7}}},
+      {"none", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HRGN many = CreateRectsRgn(c.rects.data(), static_cast<int>(c.rects.size()));
+    ASSERT_NE(nullptr, many);
+    HRGN one = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : c.rects) {
+      HRGN part = CreateRectRgnIndirect(&r);
+      CombineRgn(one, one, part, RGN_OR);
+      DeleteObject(part);
+    }
+    for (int y = -1; y < 22; ++y)
+      for (int x = -1; x < 42; ++x) ASSERT_EQ(PtInRegion(one, x, y), PtInRegion(many, x, y)) << x << "," << y;
+    DeleteObject(one);
+    DeleteObject(many);
+  }
+}
+
+}  // namespace
