@@ -223,10 +223,18 @@ void PutObjectPicture(HDC trackDc, const SampleInfoView& placed, const SampleInf
 
 namespace {
 
+// An object in sight and its place in the track picture.
+struct DrawnObject {
+  const PlayListEntry* object;
+  RECT placed;  // track picture coordinates
+};
+
 // The objects of one track into its picture; with `within`, only those whose
-// pictures meet that rectangle of the track picture.
+// pictures meet that rectangle of the track picture. `placed` gets the place
+// of every object in sight.
 void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
-                        ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level, const RECT* within) {
+                        ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level, const RECT* within,
+                        std::vector<DrawnObject>* inSight) {
   if (!view || !trackDc || !area || !projekt || !track || area->siv_Height <= 0) return;
   UpdateObjectOverlapRanges(projekt, track);
   SampleInfoView content{};
@@ -248,8 +256,9 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
     own.siv_Left = own.siv_Top = 0;
     own.siv_Origin = SIV_ORIGIN_OBJECT;
     own.siv_ViewIndex = ViewIndexOfRecord(track, view);
+    const RECT box{placed.siv_Left, placed.siv_Top, placed.siv_Left + own.siv_Width, placed.siv_Top + own.siv_Height};
+    if (inSight) inSight->push_back(DrawnObject{object, box});
     if (within) {
-      const RECT box{placed.siv_Left, placed.siv_Top, placed.siv_Left + own.siv_Width, placed.siv_Top + own.siv_Height};
       RECT meet{};
       if (!::IntersectRect(&meet, &box, within)) continue;
     }
@@ -282,7 +291,7 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
 
 void DrawAllObjectsForOneView(HDC viewDc, const SampleInfoView* view, HDC trackDc, const SampleInfoView* area,
                               ProjektInfo* projekt, SampleInfo* track, uint32_t flags, int32_t level) {
-  DrawObjectsOfTrack(viewDc, view, trackDc, area, projekt, track, flags, level, nullptr);
+  DrawObjectsOfTrack(viewDc, view, trackDc, area, projekt, track, flags, level, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- changed areas
@@ -291,10 +300,6 @@ namespace {
 
 // What the picture of a track in view 0 shows as drawn last: everything
 // but the objects as one signature, and the place of each object in sight.
-struct DrawnObject {
-  const PlayListEntry* object;
-  RECT placed;  // track picture coordinates
-};
 struct DrawnTrack {
   HBITMAP picture = nullptr;
   uint64_t signature = 0;
@@ -351,7 +356,7 @@ uint64_t TrackSignature(ProjektInfo* projekt, SampleInfo* track, const SampleInf
 // The objects in sight as they would be placed now, and whether each needs
 // to be drawn anew (as the drawing of the objects decides it).
 std::vector<std::pair<DrawnObject, bool>> ObjectsInSight(ProjektInfo* projekt, SampleInfo* track,
-                                                         const SampleInfoView* view, int32_t level, bool judge) {
+                                                         const SampleInfoView* view, int32_t level) {
   std::vector<std::pair<DrawnObject, bool>> result;
   UpdateObjectOverlapRanges(projekt, track);
   SampleInfoView content{};
@@ -365,7 +370,7 @@ std::vector<std::pair<DrawnObject, bool>> ObjectsInSight(ProjektInfo* projekt, S
     own.siv_Origin = SIV_ORIGIN_OBJECT;
     own.siv_ViewIndex = ViewIndexOfRecord(track, view);
     int32_t objectLevel = level;
-    const bool redraw = judge && ObjectNeedsRedraw(object, &own, &content, track, projekt, &objectLevel);
+    const bool redraw = ObjectNeedsRedraw(object, &own, &content, track, projekt, &objectLevel);
     result.push_back({DrawnObject{object, RECT{left, top, left + own.siv_Width, top + own.siv_Height}}, redraw});
   }
   return result;
@@ -383,7 +388,7 @@ void Unite(RECT* box, const RECT& rect) {
 // The part of the track picture (track coordinates) to draw anew: false
 // when it is all of it; an empty rectangle when nothing changed.
 bool FindChangedArea(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
-                     uint64_t signature, HBITMAP picture, RECT* changed) {
+                     uint64_t signature, HBITMAP picture, RECT* changed, std::vector<DrawnObject>* now) {
   *changed = RECT{0, 0, 0, 0};
   if (level == kDrawFast || projekt->pi_Type != PROJEKT_MOVIE || IsTrackDrawnAsStoryboard(track, projekt)) return false;
   if (!picture || !IsBitmapOfViewSize(picture, view) || view->siv_ForceRedraw || (view->siv_Flags & SIV_FAST_DRAWN) ||
@@ -396,17 +401,18 @@ bool FindChangedArea(ProjektInfo* projekt, SampleInfo* track, const SampleInfoVi
     if (it == g_Drawn.end() || it->second.picture != picture || it->second.signature != signature) return false;
     for (const DrawnObject& o : it->second.objects) before.emplace(o.object, o.placed);
   }
-  for (const auto& [now, redraw] : ObjectsInSight(projekt, track, view, level, true)) {
-    auto was = before.find(now.object);
+  for (const auto& [here, redraw] : ObjectsInSight(projekt, track, view, level)) {
+    now->push_back(here);
+    auto was = before.find(here.object);
     if (was == before.end()) {
-      Unite(changed, now.placed);
+      Unite(changed, here.placed);
       continue;
     }
-    if (!::EqualRect(&was->second, &now.placed)) {
+    if (!::EqualRect(&was->second, &here.placed)) {
       Unite(changed, was->second);
-      Unite(changed, now.placed);
+      Unite(changed, here.placed);
     } else if (redraw) {
-      Unite(changed, now.placed);
+      Unite(changed, here.placed);
     }
     before.erase(was);
   }
@@ -416,8 +422,8 @@ bool FindChangedArea(ProjektInfo* projekt, SampleInfo* track, const SampleInfoVi
   return area * 2 <= int64_t{view->siv_Width} * view->siv_Height;
 }
 
-void RememberDrawnTrack(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
-                        uint64_t signature, HBITMAP picture) {
+void RememberDrawnTrack(ProjektInfo* projekt, SampleInfo* track, int32_t level, uint64_t signature, HBITMAP picture,
+                        std::vector<DrawnObject>&& inSight) {
   std::lock_guard<std::mutex> hold(g_DrawnLock);
   if (level == kDrawFast || !picture || projekt->pi_Type != PROJEKT_MOVIE || IsTrackDrawnAsStoryboard(track, projekt)) {
     g_Drawn.erase(track);
@@ -427,8 +433,7 @@ void RememberDrawnTrack(ProjektInfo* projekt, SampleInfo* track, const SampleInf
   DrawnTrack& drawn = g_Drawn[track];
   drawn.picture = picture;
   drawn.signature = signature;
-  drawn.objects.clear();
-  for (const auto& [object, redraw] : ObjectsInSight(projekt, track, view, level, false)) drawn.objects.push_back(object);
+  drawn.objects = std::move(inSight);
 }
 
 void CountCopy(const RECT& rect) {
@@ -450,6 +455,9 @@ void ExcludeObjectTitleBands(HDC trackDc, const SampleInfoView* view, ProjektInf
   if (projekt->pi_Type != PROJEKT_MOVIE || IsTrackDrawnAsStoryboard(track, projekt)) return;
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
+  // The bands taken out of the clip at once: one region operation, not one
+  // for each object against a clip that grows with every one.
+  std::vector<RECT> bands;
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (!IsObjectInView(&content, object, track, projekt)) continue;
     SampleInfoView own{};
@@ -458,8 +466,12 @@ void ExcludeObjectTitleBands(HDC trackDc, const SampleInfoView* view, ProjektInf
     if (own.siv_Height <= kTitleBandHeight) continue;
     // A placeholder writes its hint over the whole of its picture.
     const int32_t top = object->ple_Flags & PLE_PLACEHOLDER_END ? bottom - own.siv_Height : bottom - kTitleBandHeight;
-    ::ExcludeClipRect(trackDc, left, top, left + own.siv_Width, bottom);
+    bands.push_back(RECT{left, top, left + own.siv_Width, bottom});
   }
+  if (bands.empty()) return;
+  HRGN excluded = ::CreateRectsRgn(bands.data(), static_cast<int>(bands.size()));
+  ::ExtSelectClipRgn(trackDc, excluded, RGN_DIFF);
+  ::DeleteObject(excluded);
 }
 }  // namespace
 
@@ -540,7 +552,9 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
   // View 0 draws again only where objects changed when nothing else did.
   const uint64_t signature = viewIndex == 0 ? TrackSignature(projekt, track, view, drawOverlays, flags) : 0;
   RECT changed{};
-  const bool partial = viewIndex == 0 && FindChangedArea(projekt, track, view, level, signature, slot, &changed);
+  std::vector<DrawnObject> inSight, current;
+  const bool partial =
+      viewIndex == 0 && FindChangedArea(projekt, track, view, level, signature, slot, &changed, &current);
   HGDIOBJ old = nullptr;
   const bool prepared = PrepareTrackDC(projekt, track, view, level, dc, &slot, &old, TRACKDC_FRESH, 0);
   if (prepared) {
@@ -549,11 +563,13 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     GetViewAtLevel(&whole, view, nullptr, track, projekt, SIV_LEVEL_TRACK, SIV_ORIGIN_TRACK, 0);
     GetViewAtLevel(&area, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_TRACK, 0);
     result = 1;
+    if (partial && ::IsRectEmpty(&changed)) inSight = std::move(current);  // as drawn before
     if (!partial || !::IsRectEmpty(&changed)) {
       if (partial) ::IntersectClipRect(trackDc, changed.left, changed.top, changed.right, changed.bottom);
       DrawTrackBackground(trackDc, projekt, track, &whole, RGB(0, 0, 0));
       if (projekt->pi_Type == PROJEKT_MOVIE) {
-        DrawObjectsOfTrack(dc, view, trackDc, &area, projekt, track, flags, level, partial ? &changed : nullptr);
+        DrawObjectsOfTrack(dc, view, trackDc, &area, projekt, track, flags, level, partial ? &changed : nullptr,
+                           viewIndex == 0 ? &inSight : nullptr);
         DrawTransitionsOfTrack(trackDc, view, &area, projekt, track);
         DrawEmptyMovieHint(trackDc, projekt, track, &area);
       }
@@ -570,8 +586,8 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
     ReleaseTrackDC(track, view, slot, old, true);
   }
   if (viewIndex == 0)
-    RememberDrawnTrack(projekt, track, view, level, signature,
-                       prepared && ViewServiceSlot().Get().deleteBitmap ? slot : nullptr);
+    RememberDrawnTrack(projekt, track, level, signature, prepared && ViewServiceSlot().Get().deleteBitmap ? slot : nullptr,
+                       std::move(inSight));
   if (drawOverlays) DrawMarkerArea(dc, projekt, view, level, 0);
   MarkViewDrawn(view, level);
   if (level != kDrawFast) track->si_DrawFlags &= ~TRACKDRAW_REDRAW;
