@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -67,7 +68,9 @@ class VideoBandPool {
 
  private:
   VideoBandPool() {
-    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    // The cores this process may run on (as the decoder counts them), not
+    // all the machine has: more bands than cores only wait for each other.
+    const unsigned cores = std::max(1u, std::min(8u, static_cast<unsigned>(av_cpu_count())));
     for (unsigned i = 1; i < cores; ++i) m_threads.emplace_back([this] { Work(); });
     for (std::thread& t : m_threads) t.detach();
   }
