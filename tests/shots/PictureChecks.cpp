@@ -59,6 +59,47 @@ void OnText(const JxTextPaint& paint) {
   texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible});
 }
 
+LONG AreaOf(const RECT& r) { return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0; }
+
+// Forgets the texts of the picture that the area mostly paints over (a fill
+// that touches a neighbour's edge leaves it).
+void Overwrite(const void* picture, const RECT& area) {
+  auto& texts = Texts();
+  texts.erase(std::remove_if(texts.begin(), texts.end(),
+                             [&](const Painted& p) {
+                               return p.picture == picture && Meet(p.visible, area) &&
+                                      2 * AreaOf(Common(p.visible, area)) >= AreaOf(p.visible);
+                             }),
+              texts.end());
+}
+
+void OnFill(const void* picture, const RECT& area) {
+  std::lock_guard<std::mutex> guard(Lock());
+  Overwrite(picture, area);
+}
+
+// A copy takes the texts of the copied area along to where it lands, cut to
+// what the copy could write there.
+void OnCopy(const void* from, const RECT& fromArea, const void* to, const POINT& at, const RECT& toClip) {
+  std::lock_guard<std::mutex> guard(Lock());
+  const LONG dx = at.x - fromArea.left, dy = at.y - fromArea.top;
+  const RECT landed = Common(RECT{fromArea.left + dx, fromArea.top + dy, fromArea.right + dx, fromArea.bottom + dy},
+                             toClip);
+  std::vector<Painted> moved;
+  for (const Painted& p : Texts()) {
+    if (p.picture != from || !Meet(p.visible, fromArea)) continue;
+    Painted m = p;
+    m.picture = to;
+    m.cell = RECT{p.cell.left + dx, p.cell.top + dy, p.cell.right + dx, p.cell.bottom + dy};
+    m.visible = Common(RECT{p.visible.left + dx, p.visible.top + dy, p.visible.right + dx, p.visible.bottom + dy},
+                       landed);
+    if (AreaOf(m.visible) > 0) moved.push_back(m);
+  }
+  Overwrite(to, landed);
+  auto& texts = Texts();
+  texts.insert(texts.end(), moved.begin(), moved.end());
+}
+
 void OnRepaint(const void* picture, const RECT& area) {
   std::lock_guard<std::mutex> guard(Lock());
   auto& texts = Texts();
@@ -84,11 +125,15 @@ bool Cut(const Painted& p) {
 void PictureChecks::Start() {
   JxSetTextPaintObserver(&OnText);
   JxSetRepaintObserver(&OnRepaint);
+  JxSetPictureFillObserver(&OnFill);
+  JxSetPictureCopyObserver(&OnCopy);
 }
 
 void PictureChecks::Stop() {
   JxSetTextPaintObserver(nullptr);
   JxSetRepaintObserver(nullptr);
+  JxSetPictureFillObserver(nullptr);
+  JxSetPictureCopyObserver(nullptr);
   Forget();
 }
 

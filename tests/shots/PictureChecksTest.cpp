@@ -8,6 +8,7 @@ namespace {
 
 struct Drawing {
   bool cut = false, covered = false, keyed = false;
+  bool bufferedCut = false;  // a text painted into a bitmap, of which only a part is put on the window
 };
 
 Drawing& Wanted() {
@@ -35,6 +36,22 @@ LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (Wanted().covered) {
     TextOut(dc, 10, 70, "Placeholder", 11);
     TextOut(dc, 30, 72, "Duration", 8);
+  }
+  if (Wanted().bufferedCut) {
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 180, 20);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 180, 20};
+    HBRUSH ground = CreateSolidBrush(RGB(40, 44, 54));
+    FillRect(memory, &all, ground);
+    DeleteObject(ground);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(230, 230, 230));
+    TextOut(memory, 2, 2, "A buffered label", 16);
+    BitBlt(dc, 10, 40, 40, 20, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
   }
   if (Wanted().keyed) {
     HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
@@ -86,6 +103,7 @@ TEST_F(PictureChecksTest, EachFaultIsFoundAndAWindowWithoutThemPasses) {
       {"two texts over each other", {false, true, false}, 100, "overlap "},
       {"a colour key left", {false, false, true}, 100, "colour-key "},
       {"partly off the screen", {}, 1200, "off-screen "},
+      {"a text cut where its bitmap is put on the window", {false, false, false, true}, 100, "clipped "},
   };
   for (const auto& c : cases) EXPECT_EQ(c.kinds, Kinds(c.drawing, c.x)) << c.what;
 }

@@ -565,6 +565,7 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
   QRect dv = dstRect.translated(t.offset);
   QRegion area = t.clip.intersected(dv);
   if (area.isEmpty()) return true;
+  NotePictureWrite(dst, t, dv);
 
   const BrushObject* brush = dst.st.brush.get();
   std::vector<uint32_t> prow, srow;
@@ -795,7 +796,13 @@ BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
   if (!s.Open(src)) return FALSE;
   sr = s.dc->ToDevice(sr);
   if (sr.isEmpty()) return TRUE;
-  return jxgdi::BlitCore(*d, dr, mx, my, &s.src, sr.translated(s.Offset()), rop, d->st.stretchMode) ? TRUE : FALSE;
+  if (!jxgdi::BlitCore(*d, dr, mx, my, &s.src, sr.translated(s.Offset()), rop, d->st.stretchMode)) return FALSE;
+  // The texts in the copied pixels go along (same size, unmirrored only).
+  if (jxgdi::PictureCopyWatched() && !mx && !my && dr.size() == sr.size() && d->type != jxgdi::DcObject::Type::Info) {
+    jxgdi::Target t(*d);
+    if (t.Ok()) jxgdi::NotePictureCopy(*s.dc, sr.translated(s.Offset()), *d, t, dr.translated(t.offset));
+  }
+  return TRUE;
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {

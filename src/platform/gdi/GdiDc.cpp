@@ -1,16 +1,17 @@
 // Device contexts: creation over surfaces, bitmaps and the screen, the state
 // they carry, and the resolution of a DC into pixels for one drawing call.
-#include <atomic>
 #include <strings.h>
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/gdi/GdiSurface.h"
 #include "platform/win/Handles.h"
 
@@ -241,9 +242,49 @@ void BrushRow(const BrushObject& brush, const DcObject& dc, int x, int y, int n,
   std::fill_n(row, n, BrushSolidPixel(brush, dc));
 }
 
+namespace {
+std::atomic<JxPictureFillObserver> gFillObserver{nullptr};
+std::atomic<JxPictureCopyObserver> gCopyObserver{nullptr};
+}  // namespace
+
+const void* PictureOf(const DcObject& dc) {
+  if (dc.type == DcObject::Type::Surface) return dc.surface;
+  if (dc.type == DcObject::Type::Memory) return dc.st.bitmap.get();
+  return nullptr;
+}
+
+void NotePictureWrite(DcObject& dc, Target& t, const QRect& view) {
+  JxPictureFillObserver observer = gFillObserver.load();
+  const void* picture = observer ? PictureOf(dc) : nullptr;
+  if (!picture) return;
+  const QRect written = (t.clip & QRegion(view)).boundingRect();
+  if (written.isEmpty()) return;
+  observer(picture, RECT{written.left(), written.top(), written.right() + 1, written.bottom() + 1});
+}
+
+BitmapObject::~BitmapObject() {
+  // A bitmap made later at the same address starts without the texts of this one.
+  if (JxPictureFillObserver observer = gFillObserver.load())
+    observer(this, RECT{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF});
+}
+
+bool PictureCopyWatched() { return gCopyObserver.load() != nullptr; }
+
+void NotePictureCopy(const DcObject& from, const QRect& fromView, DcObject& to, Target& t, const QRect& toView) {
+  JxPictureCopyObserver observer = gCopyObserver.load();
+  const void* source = observer ? PictureOf(from) : nullptr;
+  const void* target = observer ? PictureOf(to) : nullptr;
+  if (!source || !target) return;
+  const QRect clip = (t.clip & QRegion(toView)).boundingRect();
+  if (clip.isEmpty()) return;
+  observer(source, RECT{fromView.left(), fromView.top(), fromView.right() + 1, fromView.bottom() + 1}, target,
+           POINT{toView.left(), toView.top()}, RECT{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
+}
+
 bool FillDeviceRect(DcObject& dc, Target& t, QRect r, const BrushObject& brush, int rop2) {
   if (!t.Ok() || r.isEmpty() || brush.style == BS_NULL) return false;
   const QRect moved = r.translated(t.offset);
+  NotePictureWrite(dc, t, moved);
   const bool solid = brush.style == BS_SOLID;
   std::vector<uint32_t> row;
   std::vector<uint8_t> keep;
@@ -803,4 +844,11 @@ BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
     points[i] = POINT{p.x(), p.y()};
   }
   return TRUE;
+}
+
+JxPictureCopyObserver JxSetPictureCopyObserver(JxPictureCopyObserver observer) {
+  return jxgdi::gCopyObserver.exchange(observer);
+}
+JxPictureFillObserver JxSetPictureFillObserver(JxPictureFillObserver observer) {
+  return jxgdi::gFillObserver.exchange(observer);
 }

@@ -75,6 +75,7 @@ AlignedBytes AllocPixels(size_t bytes);  // zeroed, 64-byte aligned; null when t
 // ---------------------------------------------------------------- objects
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjKind::Bitmap) {}
+  ~BitmapObject() override;  // tells the picture observers the bitmap is gone
   int width = 0;
   int height = 0;
   int bpp = 32;       // as reported: 32 for colour device bitmaps, 1 for mono, the DIB's count for DIB sections
@@ -250,6 +251,13 @@ void BrushRow(const BrushObject& brush, const DcObject& dc, int x, int y, int n,
 BrushPtr ResolveBrush(HBRUSH brush);  // handles COLOR_* + 1
 uint32_t PenPixel(const PenObject& pen, const DcObject& dc);
 uint32_t BrushSolidPixel(const BrushObject& brush, const DcObject& dc);
+
+// The picture observers (TextPaintObserver.h): a write over an area of the
+// DC's picture (view coordinates), and a same-size copy of one DC's picture
+// area onto another's.
+void NotePictureWrite(DcObject& dc, Target& t, const QRect& view);
+bool PictureCopyWatched();
+void NotePictureCopy(const DcObject& from, const QRect& fromView, DcObject& to, Target& t, const QRect& toView);
 
 // Fills device rect `r` (DC device coordinates) with `brush`, through the ROP2
 // when `rop2` is not R2_COPYPEN. Returns false when nothing could be drawn.

@@ -183,14 +183,18 @@ std::atomic<JxTextPaintObserver> gTextObserver{nullptr};
 // Tells the observer of a text painted onto a window's picture.
 void ObserveText(jxgdi::DcObject& dc, jxgdi::Target& t, QRect cell, const QString& s, const QRect* clip) {
   JxTextPaintObserver observer = gTextObserver.load();
-  if (!observer || dc.type != jxgdi::DcObject::Type::Surface || !dc.surface) return;
+  if (!observer) return;
+  const void* picture = dc.type == jxgdi::DcObject::Type::Surface ? static_cast<const void*>(dc.surface)
+                        : dc.type == jxgdi::DcObject::Type::Memory ? static_cast<const void*>(dc.st.bitmap.get())
+                                                                   : nullptr;
+  if (!picture) return;
   const QRect onPicture = dc.ToDevice(cell).translated(t.offset);
   QRegion shown = t.clip & QRegion(onPicture);
   if (clip) shown &= QRegion(dc.ToDevice(*clip).translated(t.offset));
   const QRect visible = shown.boundingRect();
   if (visible.isEmpty()) return;
   JxTextPaint paint;
-  paint.picture = dc.surface;
+  paint.picture = picture;
   paint.text = s.toStdString();
   paint.cell = RECT{onPicture.left(), onPicture.top(), onPicture.right() + 1, onPicture.bottom() + 1};
   paint.visible = RECT{visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1};
