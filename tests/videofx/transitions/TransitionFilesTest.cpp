@@ -10,48 +10,66 @@
 #include <string>
 #include <unistd.h>
 
+#include "gui/legacy/menu/TW_Menu.h"
+#include "model/objects/ArrangementFixture.h"
+#include "records/Ranges.h"
 #include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionMenus.h"
 #include "videofx/transitions/TransitionInfo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+void Write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A transitions folder "Plugins" and a series folder "Series" under `root`,
+// made the program's folders.
+fs::path MakeTransitionFolders(const fs::path& root) {
+  fs::remove_all(root);
+  const fs::path plugins = root / "Plugins";
+  Write(plugins / "Soft- Wipe.vfx", "");
+  Write(plugins / "BARN.VFX", "");
+  Write(plugins / "mine.trp", "");
+  // "Ämber" in the system's code page.
+  Write(plugins / "translation.ini", "[soft- wipe]\nname=\xC4mber- Door\n[Wipes]\nname=Alpha wipes\n");
+  Write(plugins / "Wipes" / "left.avi", "");
+  Write(plugins / "Wipes" / "right.JXV", "");
+  Write(plugins / "Wipes" / "notes.txt", "");
+  Write(plugins / "cubes" / "cube.m3d", "Name=cube\nDefaultLength=1500\n");
+  Write(plugins / "cubes" / "flip.t3d", "  StaticLength =   900\n   PreviewFile = flip.png\n");
+  Write(plugins / "cubes" / "flip.png", "png");
+  Write(plugins / "cubes" / "away.m3d", "PreviewFile=../secret.png\n");
+  Write(plugins / "cubes" / "gone.m3d", "PreviewFile=missing.png\nDefaultLength = 2500\n");
+  Write(plugins / "secret.png", "png");
+  Write(root / "Series" / "loose.S3D", "");
+  Write(root / "Series" / "Travel" / "journey.S3D", "DefaultLength=4000\n");
+  SetTransitionFoldersForTest(plugins.string(), (root / "Series").string());
+  FreeTransitionLists();
+  return plugins;
+}
+
+fs::path TestRoot() {
+  return fs::temp_directory_path() / ("jx-transitions-" + std::to_string(::getpid()) + "-" +
+                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+void RemoveTransitionFolders(const fs::path& root) {
+  FreeTransitionLists();
+  SetTransitionFoldersForTest("", "");
+  fs::remove_all(root);
+}
+
 class TransitionFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("jx-transitions-" + std::to_string(::getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    plugins_ = root_ / "Plugins";
-    Write(plugins_ / "Soft- Wipe.vfx", "");
-    Write(plugins_ / "BARN.VFX", "");
-    Write(plugins_ / "mine.trp", "");
-    // "Ämber" in the system's code page.
-    Write(plugins_ / "translation.ini", "[soft- wipe]\nname=\xC4mber- Door\n[Wipes]\nname=Alpha wipes\n");
-    Write(plugins_ / "Wipes" / "left.avi", "");
-    Write(plugins_ / "Wipes" / "right.JXV", "");
-    Write(plugins_ / "Wipes" / "notes.txt", "");
-    Write(plugins_ / "cubes" / "cube.m3d", "Name=cube\nDefaultLength=1500\n");
-    Write(plugins_ / "cubes" / "flip.t3d", "  StaticLength =   900\n   PreviewFile = flip.png\n");
-    Write(plugins_ / "cubes" / "flip.png", "png");
-    Write(plugins_ / "cubes" / "away.m3d", "PreviewFile=../secret.png\n");
-    Write(plugins_ / "cubes" / "gone.m3d", "PreviewFile=missing.png\nDefaultLength = 2500\n");
-    Write(plugins_ / "secret.png", "png");
-    Write(root_ / "Series" / "loose.S3D", "");
-    Write(root_ / "Series" / "Travel" / "journey.S3D", "DefaultLength=4000\n");
-    SetTransitionFoldersForTest(plugins_.string(), (root_ / "Series").string());
-    FreeTransitionLists();
+    root_ = TestRoot();
+    plugins_ = MakeTransitionFolders(root_);
   }
-  void TearDown() override {
-    FreeTransitionLists();
-    SetTransitionFoldersForTest("", "");
-    fs::remove_all(root_);
-  }
-  static void Write(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  void TearDown() override { RemoveTransitionFolders(root_); }
   std::string P(const char* relative) const { return (plugins_ / relative).string(); }
   fs::path root_, plugins_;
 };
@@ -201,6 +219,81 @@ TEST(TransitionErrors, EachCodeShowsItsText) {
     EXPECT_EQ(c.id, PluginErrorStringId(c.code)) << c.code;
     EXPECT_EQ(0, std::string(PluginErrorText(c.code)).rfind(c.starts, 0)) << c.code;
   }
+}
+
+class TransitionMenuTest : public ArrangementTest {
+ protected:
+  void SetUp() override {
+    ArrangementTest::SetUp();
+    root_ = TestRoot();
+    MakeTransitionFolders(root_);
+  }
+  void TearDown() override {
+    RemoveTransitionFolders(root_);
+    ArrangementTest::TearDown();
+  }
+  // The commands of a menu and its sub-menus in order, with their texts.
+  static void Flatten(TW_Menu* menu, std::vector<std::pair<UINT, std::string>>* out) {
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+      if (CMenu* sub = menu->GetSubMenu(i)) {
+        Flatten(menu->FindMenu(sub->m_hMenu), out);
+        continue;
+      }
+      const UINT id = menu->GetMenuItemID(i);
+      if (id == 0 || (menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) continue;
+      char text[256] = {};
+      menu->GetItemText(id, text, sizeof text, MF_BYCOMMAND);
+      out->emplace_back(id, text);
+    }
+  }
+  fs::path root_;
+};
+
+TEST_F(TransitionMenuTest, TheMenuListsEveryFileUnderTheIndexItsCommandSets) {
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* source = NewSource(SF_PICTURE, 100000000);
+  PlayListEntry* a = AddObject(Track(movie, 0), 0, 480000, source);
+  PlayListEntry* b = AddObject(Track(movie, 0), 480000, 960000, source);
+  CTransitionInfo crossfade;
+  crossfade.SetType(TRANS_CROSSFADE, nullptr);
+  ASSERT_TRUE(crossfade.ApplyToObject(a, 48000, false));
+  TW_Menu menu;
+  ASSERT_NE(nullptr, menu.m_hMenu);
+  menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
+  menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
+  menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+  menu.AppendTextItem(0, "", 0);
+  FillTransitionMenu(&menu, kTransitionMenu, b, true);
+  EXPECT_TRUE(IsTransitionMenu(menu.m_hMenu));
+  EXPECT_TRUE(menu.GetMenuState(kTransitionCommandBase + 1, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(menu.GetMenuState(kTransitionCommandBase, MF_BYCOMMAND) & MF_CHECKED);
+  std::vector<std::pair<UINT, std::string>> items;
+  Flatten(&menu, &items);
+  // Three fixed items, 2 plug-ins, 1 preset, 2 alpha videos, 4 3D files, "More fades...", 1 series.
+  ASSERT_EQ(14u, items.size());
+  std::vector<UINT> expected = {50000, 50001, 50002, 50003, 50004, 50005, 50006, 50007,
+                                50008, 50009, 50010, 50011, kMoreFadesCommand, 50012};
+  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(expected[i], items[i].first) << i;
+  EXPECT_EQ("mine", items[5].second);
+  EXPECT_EQ("left", items[6].second);
+  EXPECT_EQ("More fades...", items[12].second);
+  EXPECT_EQ("journey", items[13].second);
+  // Each file item's command sets the transition of that file.
+  for (size_t i = 3; i < items.size(); ++i) {
+    if (items[i].first == kMoreFadesCommand) continue;
+    CTransitionInfo chosen;
+    ASSERT_TRUE(chosen.SetStandardType(static_cast<int32_t>(items[i].first - kTransitionCommandBase)));
+    EXPECT_EQ(items[i].second, TransitionDisplayName(chosen.ti_Path, false, chosen.ti_Kind == TRANS_3D_SERIES)) << i;
+  }
+  EXPECT_TRUE(IsTransitionLengthEditable());
+  ForgetTransitionMenu(menu.m_hMenu);
+  EXPECT_FALSE(IsTransitionMenu(menu.m_hMenu));
+  // Other menus are left alone.
+  TW_Menu other;
+  FillTransitionMenu(&other, 4711, b, true);
+  EXPECT_EQ(0, other.GetMenuItemCount());
 }
 
 }  // namespace
