@@ -100,8 +100,6 @@ int32_t FrameSamples(ProjektInfo* movie) {
 
 int32_t RoundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
-bool IsStoryboard(ProjektInfo* movie) { return movie && (views::ViewModeFlags(movie->pi_DrawMode) & 0x100); }
-
 void Redraw(ProjektInfo* movie) { views::RedrawProjektViews(movie, 1); }
 
 // The transition before an object: at its previous visible object, or its own intro.
@@ -278,7 +276,7 @@ bool CTransitionInfo::SetType(int32_t kind, const char* path) {
     Clear();
     return false;
   }
-  switch (GetFileType(path)) {
+  switch (GetInsertFileType(path)) {
     case FK_MEDIA:
       ti_Kind = TRANS_ALPHA;
       break;
@@ -400,7 +398,7 @@ bool CTransitionInfo::IsPresetFile() {
     return false;
   }
   if (!ti_Path[0]) return false;
-  ti_PresetState = GetFileType(ti_Path) == FK_TRANSITION ? 0 : 1;
+  ti_PresetState = GetInsertFileType(ti_Path) == FK_TRANSITION ? 0 : 1;
   return ti_PresetState == 0;
 }
 

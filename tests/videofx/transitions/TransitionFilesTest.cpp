@@ -193,6 +193,25 @@ TEST_F(TransitionFilesTest, MenuIndexesFollowPluginsPresetsAlphaThreeDAndSeries)
   std::snprintf(alpha.ti_Path, sizeof alpha.ti_Path, "%s", upper.c_str());
   EXPECT_TRUE(alpha.LocateInFileList());
   EXPECT_EQ(1, alpha.ti_ListIndex);
+  // Set by path: the file's type decides the kind, its list its index.
+  struct ByPath {
+    const char* file;
+    bool set;
+    int32_t kind;
+  };
+  const ByPath byPath[] = {
+      {"BARN.VFX", true, TRANS_PLUGIN},
+      {"cubes/flip.t3d", true, TRANS_3D},
+      {"cubes/cube.m3d", true, TRANS_3D},
+      {"Wipes/notes.txt", false, TRANS_USER_PRESET},
+      {"cubes/elsewhere.t3d", false, TRANS_USER_PRESET},  // not in the 3D list
+  };
+  for (const ByPath& c : byPath) {
+    CTransitionInfo record;
+    EXPECT_EQ(c.set, record.SetType(TRANS_USER_PRESET, P(c.file).c_str())) << c.file;
+    EXPECT_EQ(c.kind, record.ti_Kind) << c.file;
+    EXPECT_EQ(c.set, record.ti_ListIndex >= 0) << c.file;
+  }
   EXPECT_TRUE(IsInPluginsFolder(P("Soft- Wipe.vfx")));
   // A subfolder of a "Plugins" folder without plug-ins of its own.
   Write(root_ / "Other" / "Plugins" / "sub" / "x.vfx", "");
