@@ -173,6 +173,10 @@ GestureHandle ChooseHandle(ProjektInfo* projekt, int32_t trackIndex, PlayListEnt
     g.volumeRect = h.ohr_Volume;
     return GESTURE_VOLUME;
   }
+  // The points of a shown envelope are drawn over the body: a press on one
+  // drags the point, anywhere else on the body the object.
+  if (object->ple_ShownRubberBand != -1 && SelectRubberPointAt(projekt, trackIndex, object, x, y))
+    return GESTURE_POINT_DRAG;
   if (PtInRectInclusive(&h.ohr_Body, x, y)) {
     // A view with a click command runs it (chosen by the object's kind) instead of moving.
     const int32_t click = gestures::ViewClickCommand(projekt, object);
@@ -180,8 +184,6 @@ GestureHandle ChooseHandle(ProjektInfo* projekt, int32_t trackIndex, PlayListEnt
     g.pendingCommand = HasStyleTransitionMark(object) ? kStyleTransitionClickCommand : click;
     return GESTURE_COMMAND;
   }
-  if (object->ple_ShownRubberBand != -1 && SelectRubberPointAt(projekt, trackIndex, object, x, y))
-    return GESTURE_POINT_DRAG;
   return GESTURE_NONE;
 }
 

@@ -434,13 +434,14 @@ TEST_F(ArrangerGesturesTest, ASelectedPointIsDraggedBetweenItsNeighbours) {
   AddRubberPoint(object, RFX_VOLUME, 11000, 0, 0, true);
   RubberPoint* point = AddRubberPoint(object, RFX_VOLUME, 12000, kRubberValueMax, 0, true);  // pixel 1200, y 0
   AddRubberPoint(object, RFX_VOLUME, 14000, 0, 0, true);
-  // The view's body takes every press on the object, so the point drag is
-  // armed here as a press beside the body would arm it.
-  ASSERT_EQ(point, SelectRubberPointAt(movie_, 0, object, 1201, 2));
+  // The point lies over the object's body as the view lays it out: the press
+  // on it takes the point, not the object.
+  const ObjectHandleRects handles = Handles(object);
+  ASSERT_TRUE(PtInRectInclusive(&handles.ohr_Body, 1201, 2));
+  ArrangerMouseDown(movie_, 1201, 2, 0);
   EXPECT_TRUE(point->rp_Flags & RP_SELECTED);
-  GestureState.grabbed = object;
-  GestureState.grabbedTrack = 0;
-  GestureState.pointDragArmed = true;
+  EXPECT_TRUE(GestureState.pointDragArmed);
+  EXPECT_FALSE(GestureState.armed);
   ArrangerMouseMove(movie_, 1250, 50, 0);
   EXPECT_EQ(12500, point->rp_Position);
   EXPECT_EQ(YToValue(movie_, 0, object, 50), point->rp_Value);
@@ -453,6 +454,11 @@ TEST_F(ArrangerGesturesTest, ASelectedPointIsDraggedBetweenItsNeighbours) {
   ArrangerMouseUp(movie_, 1000, 50, 0);
   EXPECT_EQ(1, movie_->pi_UndoProjekts);
   EXPECT_EQ(10000, object->ple_StartZeit);  // the object itself stays
+  EXPECT_EQ(20000, object->ple_EndZeit);
+  // Beside the points a press on the body still moves the object.
+  Gesture(1700, 50, {{1800, 50}});
+  EXPECT_EQ(11000, object->ple_StartZeit);
+  EXPECT_EQ(11000, point->rp_Position);
 }
 
 TEST_F(ArrangerGesturesTest, HitTestingInTimelineAndStoryboard) {
