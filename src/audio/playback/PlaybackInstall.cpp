@@ -20,6 +20,7 @@
 #include "core/system/SystemFunctions.h"
 #include "formats/preview/SoundOutput.h"
 #include "model/insert/InsertServices.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/RecordAttachments.h"
@@ -137,6 +138,21 @@ void InstallPlaybackServices() {
         SharedAudioLock().unlock();
     };
   });
+  // Scrubbing and the object preview of the gestures: the range the scrub
+  // set plays over and over until the release stops it.
+  ObjectEditServices edits = GetObjectEditServices();
+  edits.isPlaying = [](ProjektInfo* projekt) {
+    return PlaybackIsPlaying.load() && (!projekt || PlayUnits[0].pu_Project == projekt);
+  };
+  edits.startPlayback = [](ProjektInfo* projekt, int32_t from, int32_t to) {
+    if (!projekt || PlaybackIsPlaying.load()) return;
+    projekt->pi_RangeInfo.ri_Left = from;
+    projekt->pi_RangeInfo.ri_Right = to;
+    projekt->pi_PlaySwitches &= ~0x40u;
+    StartPlayback(projekt, 0, 0);
+  };
+  edits.stopPlayback = [](ProjektInfo*) { StopPlayback(65); };
+  SetObjectEditServices(edits);
   JxSoundOutputServices sound = GetSoundOutputServices();
   sound.describeUnit = PlaybackDescribeUnit;
   sound.startPreview = PlaybackStartFeedPreview;

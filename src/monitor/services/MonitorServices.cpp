@@ -10,6 +10,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsServices.h"
 #include "model/insert/InsertServices.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
@@ -187,6 +188,12 @@ void InstallMonitorServices() {
         DrawRealTimeBMPandAVI(project, position, 0);
     };
   });
+  // A scrub shows the frame under the pointer.
+  ObjectEditServices edits = GetObjectEditServices();
+  edits.showVideoFrameAt = [](ProjektInfo* project, int32_t position) {
+    if (project && GetVideoMonitor()) DrawRealTimeBMPandAVI(project, position, 0);
+  };
+  SetObjectEditServices(edits);
   SettingsServiceSlot().Update([](SettingsServices& s) {
     s.videoMonitorExists = [] { return GetVideoMonitor() != nullptr; };
     s.readVideoModeSettings = [](std::map<std::string, std::string>* table) {

@@ -23,6 +23,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/legacy/requester/CReq.h"
+#include "model/objects/Scrubbing.h"
 #include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
@@ -37,6 +38,7 @@
 #include "records/Ranges.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "RunningProgram.h"
+#include "support/Deadline.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -383,6 +385,61 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
     JxVirtualAudio::Advance(10);
     Pump();
   }
+  CloseProgram();
+  JxVirtualAudio::Enable(false);
+}
+
+// In the scrub mouse mode a press on the timeline plays the movie at the
+// pointer while the button is held, the range following the pointer, and
+// the release stops it with the play cursor where the pointer let go.
+TEST_F(Walkthrough, AScrubOnTheTimelinePlaysAtThePointerUntilTheRelease) {
+  JxVirtualAudio::Enable(true);
+  ToTimeline();
+  Drop(0, 0, Clip());
+  Drop(kSoundTrack, 0, Wave(2 * kRate));
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  Command(ID_MOUSEMODE_SCRUBB);
+  ASSERT_TRUE(IsEditModeActive(EDITMODE_SCRUB));
+  ASSERT_FALSE(PlaybackIsPlaying.load());
+
+  const POINT from = Screen(X(0, kRate / 2), RowY(0)), to = Screen(X(0, kRate), RowY(0));
+  JxAdvanceClock(1000);
+  JxMoveMouse(from);
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  Pump();
+  EXPECT_TRUE(IsScrubbing());
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "the press plays";
+  const int32_t left = Movie()->pi_RangeInfo.ri_Left;
+  EXPECT_NEAR(kRate / 2, left, Slack(0, 1)) << "at the pointer";
+  EXPECT_EQ(left + kScrubRangeLength, Movie()->pi_RangeInfo.ri_Right);
+  auto position = [] { return PlayUnits[0].pu_PlayPosition.load(); };
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the play position inside the scrubbed range",
+      [&] { return position() >= left && position() <= left + kScrubRangeLength; },
+      [&] { return std::to_string(position()) + " for " + std::to_string(left); },
+      [&] {
+        JxVirtualAudio::Advance(10);
+        Pump();
+      }));
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "the short range plays on while the button is held";
+
+  JxAdvanceClock(60);
+  JxMoveMouse(to);
+  Pump();
+  EXPECT_NEAR(kRate, Movie()->pi_RangeInfo.ri_Left, Slack(0, 1)) << "the range follows the pointer";
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  Pump();
+  EXPECT_FALSE(IsScrubbing());
+  EXPECT_FALSE(PlaybackIsPlaying.load()) << "the release stops it";
+  EXPECT_NEAR(kRate, Movie()->pi_RangeInfo.ri_Left, Slack(0, 1)) << "the play cursor stays where the pointer let go";
+  // The device hands back the buffers it still held.
+  for (int i = 0; i < 10; ++i) {
+    JxVirtualAudio::Advance(10);
+    Pump();
+  }
+  Command(ID_MOUSEMODE_OBJECT);
   CloseProgram();
   JxVirtualAudio::Enable(false);
 }
