@@ -3,7 +3,10 @@
 // preview, and the range keys that move START and PLAY by whole bars.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "audio/PreviewFixture.h"
+#include "core/events/PositionShown.h"
 #include "platform/ui/Input.h"
 
 namespace audiotest {
@@ -128,13 +131,13 @@ TEST_F(TransportTest, ASuppressedCommandOnlyClearsTheSuppression) {
 }
 
 TEST_F(TransportTest, ThePositionDisplayShowsTheStartMarkerForNoPosition) {
-  static std::vector<int32_t> shown;
-  shown.clear();
-  PreviewServiceSlot().Update([](PreviewServices& s) {
-    s.showMixerTransportPosition = [](ProjektInfo*, int32_t position, int32_t) { shown.push_back(position); };
-  });
+  std::vector<int32_t> shown;
   PutStart(12345);
-  shown.clear();
+  events::Subscription displays = events::OnPositionShown().Subscribe([&](const PositionShown& p) {
+    EXPECT_EQ(movie_, p.project);
+    shown.push_back(p.position);
+    EXPECT_NE(nullptr, p.text);
+  });
   UpdatePlayPositionDisplay(movie_, -1, false);
   UpdatePlayPositionDisplay(movie_, 777, false);
   UpdatePlayPositionDisplay(nullptr, 5, false);

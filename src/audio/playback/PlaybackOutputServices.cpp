@@ -42,8 +42,6 @@ void PlaybackShowFrame(ProjektInfo* projekt, int32_t position) {
 }
 
 void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position) {
-  const PlaybackOutputServices hooks = Current();
-  if (hooks.updatePositionDisplay) hooks.updatePositionDisplay(projekt, position);
   UpdatePlayPositionDisplay(projekt, position, false);
 }
 

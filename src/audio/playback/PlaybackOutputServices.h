@@ -16,8 +16,6 @@ struct PlaybackOutputServices {
   HWND (*mainFrame)() = nullptr;
   // Shows the video frame of the position.
   void (*showPlaybackFrame)(ProjektInfo* projekt, int32_t position) = nullptr;
-  // The transport's position display.
-  void (*updatePositionDisplay)(ProjektInfo* projekt, int32_t position) = nullptr;
   // Moves the project's START marker (to where playback stopped) with the
   // marker move's option flags.
   void (*moveStartMarker)(ProjektInfo* projekt, int32_t position, uint32_t flags) = nullptr;
@@ -49,7 +47,8 @@ const PlaybackOutputServices& GetPlaybackOutputServices();
 
 HWND PlaybackMainFrame();                        // null: nothing is posted
 void PlaybackShowFrame(ProjektInfo* projekt, int32_t position);  // nothing
-void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position);  // nothing
+// The position the displays show (audio/preview's UpdatePlayPositionDisplay).
+void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position);
 void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position, uint32_t flags);
 void PlaybackPrimingProgress(int32_t step, int32_t steps);  // nothing
 // The active window of the window system belongs to this process.

@@ -39,9 +39,6 @@ struct PreviewServices {
   void (*sendSyncPosition)(ProjektInfo* project) = nullptr;
   // The program's insertion handler (modifiers: Shift 1, Ctrl 2, Alt 4).
   bool (*insertItem)(const PreviewInsertItem* item, uint32_t modifiers) = nullptr;
-  // Runs the command-update handlers of the windows that depend on the play
-  // position.
-  void (*updatePlayPositionDependents)() = nullptr;
   // The sequential insertion dialog, which gets command 35194 when a
   // sequence ends; null when it is not open.
   HWND (*insertionDialog)() = nullptr;
@@ -75,13 +72,8 @@ struct PreviewServices {
   double (*shuttleStepAccelerated)() = nullptr;
 
   // Displays of a new play position.
-  // The recorder's bar shows the position when its window is the active
-  // graphics window; false when it is not.
-  bool (*showRecorderPosition)(ProjektInfo* project, int32_t position, const char* text) = nullptr;
   bool (*isRecorderWindowActive)() = nullptr;
-  void (*showMixerTransportPosition)(ProjektInfo* project, int32_t position, int32_t flag) = nullptr;
   ProjektInfo* (*getMixerProject)() = nullptr;
-  void (*setWizardPlayPosition)(ProjektInfo* project, int32_t position) = nullptr;
 
   // Editors, capture, effects.
   void (*closeTitleEditor)() = nullptr;
@@ -120,9 +112,6 @@ inline void SendSyncPosition(ProjektInfo* project) {
 inline bool InsertItem(const PreviewInsertItem* item, uint32_t modifiers) {
   auto* call = PreviewServiceSlot().Get().insertItem;
   return call ? call(item, modifiers) : false;
-}
-inline void UpdatePlayPositionDependents() {
-  if (auto* call = PreviewServiceSlot().Get().updatePlayPositionDependents) call();
 }
 inline HWND InsertionDialog() {
   auto* call = PreviewServiceSlot().Get().insertionDialog;
@@ -194,23 +183,13 @@ inline double ShuttleStepAccelerated() {
   auto* call = PreviewServiceSlot().Get().shuttleStepAccelerated;
   return call ? call() : 1.0;
 }
-inline bool ShowRecorderPosition(ProjektInfo* project, int32_t position, const char* text) {
-  auto* call = PreviewServiceSlot().Get().showRecorderPosition;
-  return call ? call(project, position, text) : false;
-}
 inline bool IsRecorderWindowActive() {
   auto* call = PreviewServiceSlot().Get().isRecorderWindowActive;
   return call ? call() : false;
 }
-inline void ShowMixerTransportPosition(ProjektInfo* project, int32_t position, int32_t flag) {
-  if (auto* call = PreviewServiceSlot().Get().showMixerTransportPosition) call(project, position, flag);
-}
 inline ProjektInfo* GetMixerProject() {
   auto* call = PreviewServiceSlot().Get().getMixerProject;
   return call ? call() : nullptr;
-}
-inline void SetWizardPlayPosition(ProjektInfo* project, int32_t position) {
-  if (auto* call = PreviewServiceSlot().Get().setWizardPlayPosition) call(project, position);
 }
 inline void CloseTitleEditor() {
   if (auto* call = PreviewServiceSlot().Get().closeTitleEditor) call();

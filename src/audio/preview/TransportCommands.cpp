@@ -10,6 +10,7 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "core/events/PositionShown.h"
 #include "core/text/TimeFormat.h"
 #include "model/objects/Scrubbing.h"
 #include "model/records/Lookups.h"
@@ -204,12 +205,11 @@ void UpdatePlayPositionDisplay(ProjektInfo* project, int32_t position, bool redr
   char text[100] = {};
   const ProjectTimeInfo time = GetProjektTimeInfo(project);
   FormatPositionByTimeFormat(&time, position, text, project->pi_TimeFormat == 6 ? 0 : 4, false);
-  preview::ShowRecorderPosition(project, position, text);
-  preview::ShowMixerTransportPosition(project, position, 0);
   preview::SendSyncPosition(project);
   if (redrawVideo && project->pi_Type == PROJEKT_MOVIE) RedrawVIPAtPlayPosition(project);
-  preview::SetWizardPlayPosition(project, position);
-  preview::UpdatePlayPositionDependents();
+  // The transport panel, the recorder's bar, the mixer's transport, a wizard
+  // and the windows that depend on the position show it.
+  events::OnPositionShown().Publish({project, position, text});
 }
 
 bool PreTranslateTransportKeys(const MSG* message) {

@@ -1,6 +1,7 @@
 // The program's one publisher of each message type.
 #include "core/events/PlayPosition.h"
 #include "core/events/PlaybackEvent.h"
+#include "core/events/PositionShown.h"
 #include "core/events/ProjectChanged.h"
 #include "core/events/SelectionChanged.h"
 
@@ -18,6 +19,11 @@ Publisher<PlaybackEvent>& OnPlaybackEvent() {
 
 Publisher<PlayPosition>& OnPlayPosition() {
   static Publisher<PlayPosition> publisher;
+  return publisher;
+}
+
+Publisher<PositionShown>& OnPositionShown() {
+  static Publisher<PositionShown> publisher;
   return publisher;
 }
 
