@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -924,6 +926,46 @@ bool SetTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* source) {
   for (; o; o = GetNextVisibleObject(o)) {
     CTransitionInfo copy(model);
     SetObjectTransition(movie, o, &copy, false);
+  }
+  if (movie->pi_ChangeCount != before) {
+    Redraw(movie);
+    CreateUndoProjekt(movie);
+  }
+  return true;
+}
+
+int32_t RandomTransitionIndex(int32_t count, int32_t alpha, int32_t threeD, int (*random)()) {
+  if (!random) random = [] { return std::rand(); };
+  if (count <= 0) return -1;
+  if (random() * 100 / 32767 < 15 && threeD > 0) return count + random() % threeD + alpha;
+  return random() % count;
+}
+
+bool SetRandomTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* object, int (*random)()) {
+  SampleInfo* first = movie ? GetTrackAtIndex(movie, 0) : nullptr;
+  if (!first || !object) return false;
+  if (!random) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    random = [] { return std::rand(); };
+  }
+  EnsureTransitionListsBuilt();
+  const int32_t count = static_cast<int32_t>(ListTransitionFolderFiles(".vfx").size() +
+                                             ListTransitionFolderFiles(".trp").size()) + 3;
+  const int32_t before = movie->pi_ChangeCount;
+  PlayListEntry* o = GetFirstVisibleObject(first);
+  if (o) {
+    CTransitionInfo intro;
+    intro.SetType(TRANS_CROSSFADE, nullptr);
+    SetObjectTransition(movie, o, &intro, true);
+  }
+  for (; o; o = GetNextVisibleObject(o)) {
+    CTransitionInfo record;
+    if (!GetNextVisibleObject(o))
+      record.SetType(TRANS_CROSSFADE, nullptr);
+    else
+      record.SetStandardType(
+          RandomTransitionIndex(count, AlphaFilesList().Count(), ThreeDFilesList().Count(), random));
+    SetObjectTransition(movie, o, &record, false);
   }
   if (movie->pi_ChangeCount != before) {
     Redraw(movie);

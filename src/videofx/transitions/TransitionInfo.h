@@ -145,6 +145,12 @@ PlayListEntry* InsertTransitionFileObject(ProjektInfo* movie, int32_t start, int
 bool SetObjectTransition(ProjektInfo* movie, PlayListEntry* object, CTransitionInfo* record, bool intro);
 bool SetTransitionBetweenObjects(ProjektInfo* movie, PlayListEntry* object, int32_t index, bool preview);
 bool SetTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* source);
+// A random transition at every cut (a crossfade into the first object and
+// after the last one); `random` gives numbers 0 .. 32767 (rand when empty).
+bool SetRandomTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* object, int (*random)() = nullptr);
+// A menu index: mostly a cut, fade, plug-in or preset (of `count` = V + P + 3),
+// now and then (15 in 100) one of the `threeD` 3D files after the `alpha` alpha videos.
+int32_t RandomTransitionIndex(int32_t count, int32_t alpha, int32_t threeD, int (*random)() = nullptr);
 bool SetObjectTransitionLength(ProjektInfo* movie, PlayListEntry* object, int32_t length, bool redraw);
 bool SetTransitionLengthBefore(ProjektInfo* movie, PlayListEntry* object, int32_t length, CTransitionInfo* record,
                                bool redraw);

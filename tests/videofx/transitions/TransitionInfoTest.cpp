@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/objects/ArrangementFixture.h"
@@ -299,6 +300,47 @@ TEST_F(TransitionTest, ThePreviewRangeLiesAroundTheCut) {
   plugin.GetPreviewRange(movie, nullptr, false, &start, &end);
   EXPECT_EQ(-1, start);
   EXPECT_EQ(-1, end);
+}
+
+// Scripted random numbers: the values in turn, then 0.
+std::vector<int> gRandom;
+size_t gRandomAt = 0;
+int ScriptedRandom() { return gRandomAt < gRandom.size() ? gRandom[gRandomAt++] : 0; }
+void Script(std::vector<int> values) {
+  gRandom = std::move(values);
+  gRandomAt = 0;
+}
+
+TEST(TransitionRecord, RandomIndexesAreMostlyPlainAndSometimes3D) {
+  struct Case {
+    std::vector<int> random;
+    int32_t count, alpha, threeD, index;
+  };
+  const Case cases[] = {
+      {{32767, 7}, 5, 2, 3, 2},  // 100 of 100: a plain one, 7 mod 5
+      {{0, 4}, 5, 2, 3, 8},      // 0 of 100: the 3D file 4 mod 3 after 5 plain and 2 alpha entries
+      {{4915, 9}, 5, 2, 3, 7},   // still under 15 of 100: 3D
+      {{4916, 9}, 5, 2, 3, 4},   // 15 of 100 is plain
+      {{0, 4}, 5, 2, 0, 4},      // no 3D files: plain
+      {{0, 0}, 0, 2, 3, -1},     // nothing to choose from
+  };
+  for (const Case& c : cases) {
+    Script(c.random);
+    EXPECT_EQ(c.index, RandomTransitionIndex(c.count, c.alpha, c.threeD, ScriptedRandom)) << c.random[0];
+  }
+}
+
+TEST_F(TransitionTest, RandomTransitionsEndWithACrossfade) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  // Per cut: not 3D, then the index (through black after A; a cut would be asked for after B).
+  Script({32767, 2, 32767, 0});
+  ASSERT_TRUE(SetRandomTransitionForAllObjects(movie, A(), ScriptedRandom));
+  EXPECT_EQ(kRate, A()->ple_StartOffset);  // a crossfade into the first object
+  EXPECT_EQ(TRANS_THRU_BLACK, GetObjectTransitionKind(A(), nullptr));
+  EXPECT_EQ(TRANS_CUT, GetObjectTransitionKind(B(), nullptr));
+  // The last object fades out whatever the numbers say.
+  EXPECT_EQ(TRANS_FADE_OUT, GetObjectTransitionKind(C(), nullptr));
+  EXPECT_EQ(kRate, C()->ple_EndOffset);
 }
 
 TEST(TransitionRecord, AStoredRecordIsPinnedByItsBytesAndConvertedAtTheMovieRate) {
