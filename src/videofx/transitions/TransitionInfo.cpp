@@ -1046,6 +1046,94 @@ bool ApplyTransitionFileToObject(ProjektInfo* movie, PlayListEntry* object, cons
   return SetObjectTransition(movie, object, &record, IsIntro(object));
 }
 
+// ------------------------------------------------------------- hit tests
+
+namespace {
+
+PlayListEntry* PreferObjectNearRange(PlayListEntry* a, PlayListEntry* b, int32_t from, int32_t to) {
+  auto inRange = [&](int32_t p) { return p >= from && p <= to; };
+  if (inRange(a->ple_TempEndZeit) || inRange(a->ple_StartZeit)) return a;
+  if (inRange(b->ple_TempEndZeit) || inRange(b->ple_StartZeit)) return b;
+  return std::llabs(static_cast<int64_t>(a->ple_TempEndZeit) - to) < std::llabs(static_cast<int64_t>(b->ple_TempEndZeit) - to)
+             ? a
+             : b;
+}
+
+}  // namespace
+
+TransitionPair FindTransitionPair(ProjektInfo* movie, int32_t track, int32_t from, int32_t to) {
+  TransitionPair none;
+  if (!movie) return none;
+  struct Candidate {
+    PlayListEntry* object = nullptr;
+    int32_t track = -1;
+    SampleInfo* trackInfo = nullptr;
+  } best, second;
+  const int32_t tracks = movie->pi_SampleInfos;
+  for (int32_t n = tracks - 1; n >= 0; --n) {
+    SampleInfo* t = GetTrackAtIndex(movie, n);
+    if (!t) continue;
+    for (PlayListEntry* o = LastObject(t); o; o = PrevObject(o)) {
+      if (!(KindOf(o) & KIND_VISUAL) || (o->ple_Flags & PLE_ALPHA_TRANSITION)) continue;
+      if (!(o->ple_StartZeit < to && o->ple_TempEndZeit > from)) continue;
+      const Candidate c{o, n, t};
+      auto better = [&](const Candidate& x, const Candidate& y) {  // x before y?
+        if (!y.object) return true;
+        const int32_t dx = std::abs(x.track - track), dy = std::abs(y.track - track);
+        if (dx != dy) return dx < dy;
+        return PreferObjectNearRange(x.object, y.object, from, to) == x.object;
+      };
+      if (better(c, best)) {
+        second = best;
+        best = c;
+      } else if (better(c, second)) {
+        second = c;
+      }
+    }
+  }
+  if (!best.object) return none;
+  TransitionPair r;
+  Candidate o, i;
+  if (second.object) {
+    o = best.object->ple_TempEndZeit < second.object->ple_TempEndZeit ? best : second;
+    i = best.object->ple_StartZeit > second.object->ple_StartZeit ? best : second;
+  }
+  if (!second.object || o.object == i.object) {
+    o = i = Candidate{};
+    const PlayListEntry* c = best.object;
+    if (c->ple_TempEndZeit > from && c->ple_TempEndZeit < to)
+      o = best;
+    else if (c->ple_StartZeit > from && c->ple_StartZeit < to)
+      i = best;
+  }
+  r.outgoing = o.object, r.outgoingTrack = o.object ? o.track : -1;
+  r.incoming = i.object, r.incomingTrack = i.object ? i.track : -1;
+  r.outgoingBelow = o.object ? GetAlignedObjectBelow(o.object, o.trackInfo) : nullptr;
+  r.incomingBelow = i.object ? GetAlignedObjectBelow(i.object, i.trackInfo) : nullptr;
+  int32_t oLow = r.outgoingTrack, oHigh = r.outgoingTrack, iLow = r.incomingTrack, iHigh = r.incomingTrack;
+  if (r.outgoingBelow && r.incoming &&
+      (r.incoming->ple_GroupId == 0 || r.incoming->ple_GroupId != r.outgoingBelow->ple_GroupId))
+    ++oHigh;
+  if (r.incomingBelow && r.incoming->ple_GroupId != 0 && r.incomingBelow->ple_GroupId == r.incoming->ple_GroupId)
+    ++iHigh;
+  int32_t low = INT32_MAX, high = INT32_MIN;
+  if (r.outgoing) low = std::min(low, oLow), high = std::max(high, oHigh);
+  if (r.incoming) low = std::min(low, iLow), high = std::max(high, iHigh);
+  const int32_t allowed = r.outgoingBelow ? 3 : 2;
+  if (track < low - 1 || track > high + 1 || std::abs(r.outgoingTrack - r.incomingTrack) > allowed) return none;
+  return r;
+}
+
+TransitionPair FindTransitionObjectsAt(ProjektInfo* movie, int32_t position, int32_t track, int32_t tolerance,
+                                       int32_t extra) {
+  return FindTransitionPair(movie, track, position - tolerance, position + tolerance + extra);
+}
+
+bool IsOnTransition(ProjektInfo* movie, int32_t position, int32_t track, int32_t tolerance, int32_t extra) {
+  const TransitionPair p = FindTransitionObjectsAt(movie, position, track, tolerance, extra);
+  return p.outgoing && p.incoming && GetPrevVisibleObject(p.incoming) == p.outgoing;
+}
+
 // ------------------------------------------------------------------ preview
 
 void CTransitionInfo::GetPreviewRange(ProjektInfo* movie, PlayListEntry* object, bool intro, int32_t* start,

@@ -161,3 +161,21 @@ int32_t GetTransitionOverlapBefore(ProjektInfo* movie, PlayListEntry* object);
 // A transition file (plug-in, preset, alpha video, 3D file) after the object,
 // or at its start while it carries the intro mark.
 bool ApplyTransitionFileToObject(ProjektInfo* movie, PlayListEntry* object, const char* path);
+
+// The two objects that form a transition in a range of a track, as the
+// mouse finds them: the outgoing object O (ending first) and the incoming
+// object I, each with its track index and the object aligned below it.
+struct TransitionPair {
+  PlayListEntry* outgoing = nullptr;
+  int32_t outgoingTrack = -1;
+  PlayListEntry* outgoingBelow = nullptr;
+  PlayListEntry* incoming = nullptr;
+  int32_t incomingTrack = -1;
+  PlayListEntry* incomingBelow = nullptr;
+};
+TransitionPair FindTransitionPair(ProjektInfo* movie, int32_t track, int32_t from, int32_t to);
+// Around a position, `tolerance` samples either side and `extra` more to the right.
+TransitionPair FindTransitionObjectsAt(ProjektInfo* movie, int32_t position, int32_t track, int32_t tolerance,
+                                       int32_t extra);
+// Both objects found and following each other on one track.
+bool IsOnTransition(ProjektInfo* movie, int32_t position, int32_t track, int32_t tolerance, int32_t extra);

@@ -343,6 +343,33 @@ TEST_F(TransitionTest, RandomTransitionsEndWithACrossfade) {
   EXPECT_EQ(kRate, C()->ple_EndOffset);
 }
 
+TEST_F(TransitionTest, TheMouseFindsTheTwoObjectsOfATransition) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  CTransitionInfo crossfade;
+  crossfade.SetType(TRANS_CROSSFADE, nullptr);
+  ASSERT_TRUE(crossfade.ApplyToObject(A(), kRate, false));  // B now starts at 9 s
+  struct Case {
+    const char* what;
+    int32_t position, track;
+    PlayListEntry* outgoing;
+    PlayListEntry* incoming;
+    bool on;
+  };
+  const Case cases[] = {
+      {"inside the overlap", 9 * kRate + kRate / 2, 0, A(), B(), true},
+      {"the track below", 9 * kRate + kRate / 2, 1, A(), B(), true},
+      {"two tracks away", 9 * kRate + kRate / 2, 2, nullptr, nullptr, false},
+      {"the middle of an object", 5 * kRate, 0, nullptr, nullptr, false},
+      {"at the end of the last object", C()->ple_TempEndZeit, 0, C(), nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const TransitionPair pair = FindTransitionObjectsAt(movie, c.position, c.track, 100, 0);
+    EXPECT_EQ(c.outgoing, pair.outgoing) << c.what;
+    EXPECT_EQ(c.incoming, pair.incoming) << c.what;
+    EXPECT_EQ(c.on, IsOnTransition(movie, c.position, c.track, 100, 0)) << c.what;
+  }
+}
+
 TEST(TransitionRecord, AStoredRecordIsPinnedByItsBytesAndConvertedAtTheMovieRate) {
   // Kind 1, overlap 1000 ms, unset fades, path "x", direction bits 5.
   std::vector<uint8_t> bytes(kStoredTransitionSize, 0);
