@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/log/Logger.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/RubberBands.h"
@@ -14,6 +15,7 @@
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/Sample.h"
+#include "support/TestSupport.h"
 #include "videofx/pointlist/EffectValues.h"
 
 namespace {
@@ -393,4 +395,33 @@ TEST_F(StaticSwitchTest, ReversePlayMovesTheObjectOntoTheGridBothWays) {
     EXPECT_EQ(k.offStart, object->ple_StartZeit) << k.start;
     EXPECT_EQ(k.offEnd, object->ple_EndZeit) << k.start;
   }
+}
+
+// What the log says of refused ids and mix flags.
+TEST_F(EffectValuesTest, RefusedIdsAndFlagsAreLogged) {
+  const std::string logFile = (jxtest::HomeDir() / "effects.log").string();
+  GetGlobalLogger()->SetFileName(logFile.c_str());
+  const int32_t level = GetLogLevel();
+  SetLogLevel(1);
+  PlayListEntry* object = VideoObject();
+  SFXSetActive(object, 107);
+  SFXSetPassive(object, -1);
+  SFXSetValue(object, 200, 1, false);
+  EXPECT_EQ(-5, SFXGetDefaultValue(RFX_VOLUME, -5));
+  EXPECT_EQ(-6, RFXGetDefaultValue(FX_INVERSE, -6));
+  uint32_t flag = 0x80000001u;
+  EXPECT_FALSE(CheckVideoMixFlag(1, &flag));
+  SetLogLevel(0);  // writes what is queued
+  const std::string log = jxtest::ReadFileText(logFile);
+  SetLogLevel(level);
+  GetGlobalLogger()->SetFileName(GetDefaultLogFileName().c_str());
+  for (const char* text : {"SFXSetActive error: invalid effect ID (ListNumber)",
+                           "SFXSetPassive error: invalid effect ID (ListNumber)",
+                           "SFXSetValue ERROR: invalid effect ID (ListNumber) UNDEFINED = 200, no effect parameter",
+                           "SFXGetDefaultValue WARNING: no default value found in sfxInfo for effect ID(ListNumber) "
+                           "RFX_VOLUME = 0",
+                           "RFXGetDefaultValue WARNING: no default value found in rfxInfo for effect ID(ListNumber) "
+                           "FX_INVERSE = 29",
+                           "CheckVideoMixFlag ERROR: invalid mix effect ( nIndex = 1, lFlag = 0x80000001L )"})
+    EXPECT_NE(std::string::npos, log.find(text)) << text << "\n" << log;
 }
