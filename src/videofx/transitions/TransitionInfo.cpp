@@ -1043,7 +1043,10 @@ bool ApplyTransitionFileToObject(ProjektInfo* movie, PlayListEntry* object, cons
   if (!movie || !object || !path) return false;
   CTransitionInfo record;
   if (!record.SetType(TRANS_USER_PRESET, path)) return false;
-  return SetObjectTransition(movie, object, &record, IsIntro(object));
+  // A file dropped onto the first object is marked (bit 31 of the second
+  // flag word) to go to its start.
+  const bool atStart = IsIntro(object) || (object->ple_Flags2 & 0x80000000u);
+  return SetObjectTransition(movie, object, &record, atStart);
 }
 
 // ------------------------------------------------------------- hit tests

@@ -315,4 +315,21 @@ TEST_F(TransitionMenuTest, TheMenuListsEveryFileUnderTheIndexItsCommandSets) {
   EXPECT_EQ(0, other.GetMenuItemCount());
 }
 
+TEST_F(TransitionMenuTest, ATransitionFileOnAnObjectTakesItsDescribedLength) {
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* source = NewSource(SF_PICTURE, 100000000);
+  PlayListEntry* a = AddObject(Track(movie, 0), 0, 480000, source);
+  PlayListEntry* b = AddObject(Track(movie, 0), 480000, 960000, source);
+  const std::string plugins = (root_ / "Plugins").string();
+  EXPECT_FALSE(ApplyTransitionFileToObject(movie, a, (plugins + "/Wipes/notes.txt").c_str()));
+  EXPECT_EQ(480000, b->ple_StartZeit);
+  // "DefaultLength = 1500" at 48000 samples a second.
+  ASSERT_TRUE(ApplyTransitionFileToObject(movie, a, (plugins + "/cubes/cube.m3d").c_str()));
+  EXPECT_EQ(72000, a->ple_EndZeit - b->ple_StartZeit);
+  EXPECT_EQ(0, a->ple_EndOffset);
+  EXPECT_EQ(0, b->ple_StartOffset);
+}
+
 }  // namespace
