@@ -25,6 +25,12 @@ class CPalEffect {
   // Each pixel becomes ramp pixel 767 − (blue + green + red); rows of
   // (3 × width + 3) & ~3 bytes. Nothing when unloaded.
   void Apply(BYTE* pixels, LONG width, LONG height) const;
+  // The colour (blue, green, red) at a ramp and column of the table; null
+  // when unloaded or outside it.
+  const BYTE* Colour(int ramp, int column) const {
+    if (!m_bLoaded || ramp < 0 || ramp >= kRamps || column < 0 || column >= kWidth) return nullptr;
+    return m_table.data() + (static_cast<size_t>(ramp) * kWidth + static_cast<size_t>(column)) * 3;
+  }
 
  private:
   bool m_bLoaded = false;
