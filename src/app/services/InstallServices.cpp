@@ -40,6 +40,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
+#include "app/services/VideoEffectServices.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
@@ -258,6 +259,7 @@ void InstallServices(unsigned providers) {
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
+  if (providers & kVideoEffectServices) InstallVideoEffectServices();
   if (providers & kPlaybackServices) {
     InstallPlaybackServices();
     // The media kinds of a media project's file tell the model's lookups

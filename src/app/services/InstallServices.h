@@ -19,7 +19,8 @@ enum ServiceProvider : unsigned {
   kMainFrameServices = 0x800,   // the main frame: active project, its window and picture loader
   kArrangerServices = 0x1000,   // the arranger's geometry, snapping and drawing, draw-mode table and windows, for the model and the engine
   kMonitorServices = 0x2000,    // the video output: main monitor as render target, video modes, playback's frames
-  kAllServices = 0x3FFF,
+  kVideoEffectServices = 0x4000,  // the video effects: the object effect pipeline, its tests, effect defaults
+  kAllServices = 0x7FFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

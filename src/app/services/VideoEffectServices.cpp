@@ -1,0 +1,99 @@
+#include "app/services/VideoEffectServices.h"
+
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/VideoEngineServices.h"
+#include "records/PlayListEntry.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/MediaFrameServices.h"
+#include "videofx/kernels/DeInterlacer.h"
+#include "videofx/pointlist/EffectValues.h"
+#include "videofx/video4/EffectCommon.h"
+#include "videofx/video4/GeometricEffects.h"
+#include "videofx/video4/Pipeline.h"
+
+namespace {
+
+bool TakesVideoEffects(const PlayListEntry* object) {
+  return object && !(vfx::SourceKind(object) & vfx::kKindNoVideoEffects);
+}
+
+// Any pixel effect on, static or key-framed.
+bool HasPixelEffect(const PlayListEntry* object) {
+  if (!TakesVideoEffects(object)) return false;
+  const GraphicFlagSet& pixel = PixelEffects();
+  return object->ple_GraphicFlags3.Intersects(pixel) || object->ple_RFXActive.Intersects(pixel);
+}
+
+void ApplyEffects(BITMAPINFOHEADER* colour, void* colourPixels, BITMAPINFOHEADER* alpha, void* alphaPixels,
+                  const RECT* rect, PlayListEntry* object, void* trackOrProject, int32_t position, bool blend,
+                  uint32_t effectMode) {
+  // The master effects and the cells pass the movie, the engine the track.
+  SampleInfo* track = nullptr;
+  if (trackOrProject && trackOrProject != GetProjektOfObject(object)) track = static_cast<SampleInfo*>(trackOrProject);
+  RECT target{};
+  if (rect) target = *rect;
+  // An alpha plane the engine still has to blend in is not valid yet.
+  vfx::ApplyObjectVideoEffects(colour, colourPixels, alpha, alphaPixels, rect ? &target : nullptr, object, track,
+                               position, !blend, effectMode);
+}
+
+IJXVideoFrame* FrameEffects(IJXVideoFrame* frame, const GraphicFlagSet& effects, uint32_t rotation,
+                            PlayListEntry* object, SIZE, bool cached, int32_t) {
+  IJXVideoFrame* result = vfx::PrepareObjectSourceFrame(frame, effects, rotation, object, cached);
+  if (result == frame) {
+    result->Release();
+    return nullptr;
+  }
+  return result;
+}
+
+}  // namespace
+
+void InstallVideoEffectServices() {
+  VideoEffectHostServices host = GetVideoEffectHostServices();
+  host.hasActiveVideoEffects = [](const PlayListEntry* o, SampleInfo*) { return HasPixelEffect(o); };
+  host.hasFullFrameEffects = [](const PlayListEntry* o, SampleInfo*) {
+    return TakesVideoEffects(o) && HasDistortionEffects(o);
+  };
+  host.hasAnimatedSize = [](const PlayListEntry* o, SampleInfo*) { return HasKeyedSize(o); };
+  host.hasAnimatedPlacement = [](const PlayListEntry* o, SampleInfo*) { return HasKeyedPlacement(o); };
+  host.needsPictureEffects = [](const PlayListEntry* o, SampleInfo* track, int32_t position, uint32_t mode) {
+    return NeedsObjectVideoEffects(o, track, position, mode);
+  };
+  host.hasAnimatedEffects = [](const PlayListEntry* o, SampleInfo*, int32_t position, uint32_t mode) {
+    return NeedsPixelWork(o, position, position, mode);
+  };
+  host.isBlendedAt = [](const PlayListEntry* o, SampleInfo*, int32_t position, uint32_t) {
+    return TakesVideoEffects(o) && vfx::BlendAmount(o, position) < 32768;
+  };
+  host.applyObjectFrameEffects = FrameEffects;
+  host.applyObjectVideoEffects = ApplyEffects;
+  host.hasMasterVideoEffects = [](const PlayListEntry* o) { return HasPixelEffect(o); };
+  SetVideoEffectHostServices(host);
+
+  MediaFrameServiceSlot().Update(
+      [](MediaFrameServices& frames) { frames.deinterlaceFrame = videofx::DeinterlaceObjectFrame; });
+
+  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
+    video.effectTableDefault = [](int32_t id, bool* found) {
+      const int row = FindStaticEffectTableRow(id);
+      if (found) *found = row >= 0;
+      return row >= 0 ? sfxInfo[row].defaultValue : 0;
+    };
+  });
+
+  InsertServices insert = GetInsertServices();
+  insert.renderObjectEffects = [](PlayListEntry* o, const void* header, void* pixels, int32_t option) {
+    auto* frame = static_cast<BITMAPINFOHEADER*>(const_cast<void*>(header));
+    vfx::ApplyObjectVideoEffects(frame, pixels, nullptr, nullptr, nullptr, o, nullptr, o ? o->ple_StartZeit : 0,
+                                 true, static_cast<uint32_t>(option));
+  };
+  SetInsertServices(insert);
+
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };
+  SetArrangementServices(arrangement);
+}

@@ -1,0 +1,145 @@
+// A generated clip whose object carries a brightness value and a key-framed
+// saturation, rendered through the engine's render entry with the video
+// effect services installed; and the same movie rendered on several
+// threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/services/VideoEffectServices.h"
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "model/objects/EffectTable.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/MediaFrameServices.h"
+#include "videofx/video4/EffectFixture.h"
+
+namespace {
+
+constexpr LONG kW = 64, kH = 48;
+
+// Frame n of the clip (one frame a tenth of a second in).
+std::array<int, 3> ClipPixel(int x, int y, int32_t local) {
+  const int n = local / 4410;
+  return fxtest::Pattern(x + n, y);
+}
+
+IJXVideoFrame* ReadClip(ProjektInfo*, int32_t local, int32_t, PlayListEntry*) {
+  CVideoFrame* frame = CreateVideoFrame(kW, kH, 24, false, MEMTYPE_GRAPHICS);
+  if (!frame) return nullptr;
+  const size_t stride = LpbiStride(kW, 24);
+  for (LONG y = 0; y < kH; ++y)
+    for (LONG x = 0; x < kW; ++x) {
+      const std::array<int, 3> c = ClipPixel(x, y, local);
+      BYTE* p = frame->GetColorBits() + stride * static_cast<size_t>(kH - 1 - y) + 3 * x;
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<BYTE>(c[i]);
+    }
+  return frame;
+}
+
+class EffectRender : public fxtest::EffectTest {
+ protected:
+  void SetUp() override {
+    EffectTest::SetUp();
+    host_ = GetVideoEffectHostServices();
+    video_ = VideoEngineServiceSlot().Get();
+    insert_ = GetInsertServices();
+    frames_ = MediaFrameServiceSlot().Get();
+    arrangement_ = GetArrangementServices();
+    InstallVideoEffectServices();
+    SetVideoFrameReader(&ReadClip);
+  }
+  void TearDown() override {
+    SetVideoEffectHostServices(host_);
+    VideoEngineServiceSlot().Update([this](VideoEngineServices& v) { v = video_; });
+    SetInsertServices(insert_);
+    MediaFrameServiceSlot().Update([this](MediaFrameServices& m) { m = frames_; });
+    SetArrangementServices(arrangement_);
+    EffectTest::TearDown();
+  }
+
+  // The object's frame at a movie position, worked out from the formulas:
+  // the saturation of the envelope's value, then the brightness table.
+  std::vector<int> Expected(int32_t position, int32_t brightness, int32_t saturation) {
+    const int amount = saturation * 1000 / 32768;
+    const int f = (1000 + amount) * 1024 / 1000;
+    const double g = brightness / 32768.0 + 1;
+    auto bright = [&](int v) { return g <= 1 ? static_cast<int>(g * v) : static_cast<int>((g - 1) * 256 + v * (2 - g)); };
+    std::vector<int> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::array<int, 3> p = ClipPixel(x, y, position - object_->ple_StartZeit);
+        const int luma = (77 * p[2] + 150 * p[1] + 29 * p[0] + 128) >> 8;
+        for (int c = 0; c < 3; ++c) {
+          const int s = amount == 0 ? p[c] : fxtest::Clamp255(luma + (((p[c] - luma) * f) >> 10));
+          out.push_back(bright(s));
+        }
+      }
+    return out;
+  }
+
+  static std::vector<int> Pixels(BITMAPINFOHEADER* frame) {
+    std::vector<int> out;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int v : Pixel(frame, x, y)) out.push_back(v);
+    return out;
+  }
+
+  VideoEffectHostServices host_;
+  VideoEngineServices video_;
+  InsertServices insert_;
+  MediaFrameServices frames_;
+  ArrangementServices arrangement_;
+};
+
+TEST_F(EffectRender, BrightnessAndAKeyFramedSaturationShowInTheRenderedFrames) {
+  On(RFX_BRIGHTNESS, 6000);
+  Keyed(RFX_SATURATION, -16384, 44100, 16384);
+  struct At {
+    int32_t position;
+    int32_t saturation;  // the envelope's value there
+  };
+  for (At at : {At{0, -16384}, At{11025, -16384 + 8192}, At{44100, 16384}}) {
+    SCOPED_TRACE(at.position);
+    BITMAPINFOHEADER* frame = Render(movie_, at.position, {kW, kH});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Pixels(frame), Expected(at.position, 6000, at.saturation));
+  }
+}
+
+TEST_F(EffectRender, SeveralRenderThreadsRenderOneMovieAtOnce) {
+  On(RFX_BRIGHTNESS, -5000);
+  On(FX_ECHO, 0);  // each thread keeps its own echo frames
+  Keyed(RFX_SATURATION, 8000, 44100, 8000);
+  const std::vector<int> still = Expected(4410 * 3, -5000, 8000);
+  constexpr int kThreads = 4;
+  std::atomic<int> matching{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      CGraphicBuffers buffers;
+      if (!buffers.CheckBuffersSize(kW, kH, __FILE__, __LINE__)) return;
+      RECT rect{0, 0, kW, kH};
+      bool same = true;
+      // The same frame again and again: the echo of a still picture is the
+      // picture (its first frame exactly, the blends within their truncation).
+      for (int i = 0; i < 5; ++i) {
+        BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie_, 4410 * 3, nullptr, &rect, {kW, kH},
+                                                                 static_cast<double>(kW) / kH, &buffers, 0);
+        if (!frame) {
+          same = false;
+          continue;
+        }
+        const std::vector<int> got = Pixels(frame);
+        for (size_t k = 0; k < got.size(); ++k) same = same && std::abs(got[k] - still[k]) <= (i == 0 ? 0 : 1);
+      }
+      if (same) ++matching;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(matching.load(), kThreads);
+}
+
+}  // namespace
