@@ -87,6 +87,37 @@ TEST_F(Filters, SelectiveBlurWeighsNeighboursByTheirCloseness) {
       }
 }
 
+TEST_F(Filters, SelectiveSharpenRaisesOnlyPixelsThatDifferEnoughFromTheirNeighbours) {
+  Frame f(4, 3), before(4, 3);
+  f.Fill([](int x, int y) { return std::array<int, 3>{x == 1 && y == 1 ? 180 : 100, 100 + x, 90}; });
+  before.Fill([](int x, int y) { return std::array<int, 3>{x == 1 && y == 1 ? 180 : 100, 100 + x, 90}; });
+  const int32_t l = 0, threshold = -30000;
+  vfx::SelectiveSharpen(f.Header(), f.Bits(), l, threshold);
+  const int x4 = (l + 32768) / 21845 + 1, t = std::max(1, (threshold + 32768) / 257);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int v = before.At(x, y)[c];
+        std::vector<int> n;
+        int diff = 0;
+        for (int yy = std::max(0, y - 1); yy <= std::min(2, y + 1); ++yy)
+          for (int xx = std::max(0, x - 1); xx <= std::min(3, x + 1); ++xx)
+            if (xx != x || yy != y) {
+              n.push_back(before.At(xx, yy)[c]);
+              diff += std::abs(v - n.back());
+            }
+        int want = v;
+        if (diff >= 8 * t) {
+          int acc = 0;
+          for (int k : n) acc = static_cast<int>(acc - static_cast<double>(x4 - 1) / n.size() * k);
+          want = fxtest::Clamp255(static_cast<int>(acc + static_cast<double>(x4) * v));
+        }
+        EXPECT_EQ(f.At(x, y)[c], want) << x << "," << y << " channel " << c;
+      }
+  EXPECT_GT(f.At(1, 1)[0], 180) << "the bright pixel stands out more";
+  EXPECT_EQ(f.At(3, 2)[2], 90) << "a flat area stays";
+}
+
 TEST_F(Filters, TheFirstEchoFrameShowsUnchangedAndTheNextBlendsWithIt) {
   On(FX_ECHO, 0);
   vfx::ThreadEchoStore().Clear();

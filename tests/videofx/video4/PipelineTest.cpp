@@ -9,6 +9,7 @@
 
 #include "model/objects/EffectTable.h"
 #include "video/diag/PerfTimers.h"
+#include "video/media/MediaFrameServices.h"
 #include "videofx/kernels/KernelAbilities.h"
 #include "videofx/video4/EffectFixture.h"
 #include "videofx/video4/Pipeline.h"
@@ -182,6 +183,34 @@ TEST_F(Pipeline, AnInvalidEffectIdIsLoggedAndCountsAsOff) {
   EXPECT_FALSE(vfx::IsKeyedOn(Object(), -1));
   EXPECT_EQ(vfx::EffectiveValue(Object(), 300, 0), 0);
   EXPECT_NE(log.Text().find("invalid effect ID"), std::string::npos);
+}
+
+TEST_F(Pipeline, AntiFlickerRunsOnFramesAbove480LinesWhileAMovieIsRenderedForOutput) {
+  On(FX_DEINTERLACE_SEL, 0);
+  static bool bypassed = false;
+  const MediaFrameServices saved = MediaFrameServiceSlot().Get();
+  MediaFrameServiceSlot().Update([](MediaFrameServices& m) { m.isFrameCacheBypassed = [] { return bypassed; }; });
+  auto stripes = [](int, int y) { return y % 2 ? std::array<int, 3>{200, 200, 200} : std::array<int, 3>{0, 0, 0}; };
+  struct Case {
+    LONG lines;
+    bool output;
+    uint32_t flags;
+    bool blended;
+  };
+  for (Case c : {Case{480, true, 0, false}, Case{576, false, 0, false}, Case{576, true, 0, true},
+                 Case{576, true, vfx::kRenderNoAntiFlicker, false}}) {
+    SCOPED_TRACE(testing::Message() << c.lines << " lines, output " << c.output << ", flags " << c.flags);
+    bypassed = c.output;
+    Frame f(2, c.lines);
+    f.Fill(stripes);
+    Run(f, nullptr, nullptr, 1000, false, c.flags);
+    // The lowest line (200) and the one above it (0): d = min(127, 600 ×
+    // 128 / 256) = 127, so each moves halfway to the other.
+    const int lowest = (127 * 0 + 128 * 200) >> 8, above = (127 * 200 + 128 * 0) >> 8;
+    EXPECT_EQ(f.At(0, c.lines - 1)[0], c.blended ? lowest : 200);
+    EXPECT_EQ(f.At(0, c.lines - 2)[0], c.blended ? above : 0);
+  }
+  MediaFrameServiceSlot().Update([&](MediaFrameServices& m) { m = saved; });
 }
 
 }  // namespace
