@@ -13,6 +13,7 @@
 #include "videofx/video4/EffectCommon.h"
 #include "videofx/video4/GeometricEffects.h"
 #include "videofx/video4/Pipeline.h"
+#include "videofx/video4/RedEye.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ IJXVideoFrame* FrameEffects(IJXVideoFrame* frame, const GraphicFlagSet& effects,
 }  // namespace
 
 void InstallVideoEffectServices() {
+  // An object's red-eye areas travel with its copies and go with it.
+  vfx::RegisterRedEyeAttachment();
+
   VideoEffectHostServices host = GetVideoEffectHostServices();
   host.hasActiveVideoEffects = [](const PlayListEntry* o, SampleInfo*) { return HasPixelEffect(o); };
   host.hasFullFrameEffects = [](const PlayListEntry* o, SampleInfo*) {

@@ -13,6 +13,7 @@
 #include "video/bitmaps/PalEffect.h"
 #include "video/diag/PerfTimers.h"
 #include "videofx/video4/EffectCommon.h"
+#include "videofx/video4/VectorLoops.h"
 
 namespace vfx {
 namespace {
@@ -28,12 +29,8 @@ inline int32_t Inside(LONG i, int32_t r, LONG n) {
   return static_cast<int32_t>(std::min<LONG>(i + r, n - 1) - std::max<LONG>(i - r, 0) + 1);
 }
 
-// The per-line loops are plain code that the compiler turns into vector
-// code for the processor it finds (AVX2 or the baseline).
-#define VFX_VECTOR_LOOP __attribute__((target_clones("avx2", "default"), optimize("O3")))
-
 // Column sums: col += add - drop, for the window moving down one line.
-VFX_VECTOR_LOOP void MoveColumnSums(int32_t* col, const uint8_t* add, const uint8_t* drop, size_t n) {
+VFX_LOOP_BODY void MoveColumnSumsBody(int32_t* col, const uint8_t* add, const uint8_t* drop, size_t n) {
   if (add && drop)
     for (size_t i = 0; i < n; ++i) col[i] += static_cast<int32_t>(add[i]) - static_cast<int32_t>(drop[i]);
   else if (add)
@@ -42,15 +39,33 @@ VFX_VECTOR_LOOP void MoveColumnSums(int32_t* col, const uint8_t* add, const uint
     for (size_t i = 0; i < n; ++i) col[i] -= drop[i];
 }
 
+VFX_VECTOR_LOOP(MoveColumnSums, (int32_t* col, const uint8_t* add, const uint8_t* drop, size_t n), (col, add, drop, n))
+
 // Sums over 2R + 1 neighbours of the same channel (BPP bytes apart) for the
 // bytes whose window lies inside the line.
 template <int R, int BPP>
-VFX_VECTOR_LOOP void InnerWindowSumsOf(const int32_t* col, int32_t* out, size_t from, size_t to) {
+VFX_LOOP_BODY void InnerWindowSumsBody(const int32_t* col, int32_t* out, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
     int32_t sum = 0;
     for (int j = -R; j <= R; ++j) sum += col[static_cast<ptrdiff_t>(i) + j * BPP];
     out[i] = sum;
   }
+}
+
+template <int R, int BPP>
+VFX_LOOP_OPT VFX_TARGET_AVX2 void InnerWindowSumsAvx2(const int32_t* col, int32_t* out, size_t from, size_t to) {
+  InnerWindowSumsBody<R, BPP>(col, out, from, to);
+}
+template <int R, int BPP>
+VFX_LOOP_OPT void InnerWindowSumsPlain(const int32_t* col, int32_t* out, size_t from, size_t to) {
+  InnerWindowSumsBody<R, BPP>(col, out, from, to);
+}
+template <int R, int BPP>
+void InnerWindowSumsOf(const int32_t* col, int32_t* out, size_t from, size_t to) {
+  if (HasAvx2Loops())
+    InnerWindowSumsAvx2<R, BPP>(col, out, from, to);
+  else
+    InnerWindowSumsPlain<R, BPP>(col, out, from, to);
 }
 
 void InnerWindowSums(const int32_t* col, int32_t* out, size_t from, size_t to, int bpp, int32_t r) {
@@ -79,14 +94,19 @@ void WindowSums(const int32_t* col, int32_t* out, LONG w, int bpp, int32_t r) {
   for (LONG x = std::max<LONG>(w - r, r); x < w; ++x) EdgeWindowSums(col, out, w, bpp, r, x);
 }
 
-VFX_VECTOR_LOOP void BlurOut(uint8_t* out, const int32_t* sumOut, const int32_t* sumIn, const float* inverse, size_t n,
-                             float d, float e) {
+VFX_LOOP_BODY void BlurOutBody(uint8_t* out, const int32_t* sumOut, const int32_t* sumIn, const float* inverse,
+                               size_t n, float d, float e) {
   for (size_t i = 0; i < n; ++i) {
     const float v = (d * static_cast<float>(sumOut[i] - sumIn[i]) + e * static_cast<float>(sumIn[i])) * inverse[i];
     const int32_t r = static_cast<int32_t>(v + 0.5f);
     out[i] = static_cast<uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
   }
 }
+
+VFX_VECTOR_LOOP(BlurOut,
+                (uint8_t* out, const int32_t* sumOut, const int32_t* sumIn, const float* inverse, size_t n, float d,
+                 float e),
+                (out, sumOut, sumIn, inverse, n, d, e))
 
 void PlainBlurView(const FrameView& f, int32_t g) {
   const int32_t shifted = g + 32768;
@@ -132,8 +152,8 @@ void PlainBlurView(const FrameView& f, int32_t g) {
 
 // One line of the sharpen for the bytes that have a neighbour on both
 // sides (bpp bytes away).
-VFX_VECTOR_LOOP void SharpenInner(uint8_t* out, const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, size_t from,
-                                  size_t to, int bpp, int32_t centre, int32_t k) {
+VFX_LOOP_BODY void SharpenInnerBody(uint8_t* out, const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
+                                    size_t from, size_t to, int bpp, int32_t centre, int32_t k) {
   for (size_t i = from; i < to; ++i) {
     const int32_t ring = r0[i - bpp] + r0[i] + r0[i + bpp] + r1[i - bpp] + r1[i + bpp] + r2[i - bpp] + r2[i] +
                          r2[i + bpp];
@@ -141,6 +161,11 @@ VFX_VECTOR_LOOP void SharpenInner(uint8_t* out, const uint8_t* r0, const uint8_t
     out[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
   }
 }
+
+VFX_VECTOR_LOOP(SharpenInner,
+                (uint8_t* out, const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, size_t from, size_t to,
+                 int bpp, int32_t centre, int32_t k),
+                (out, r0, r1, r2, from, to, bpp, centre, k))
 
 void PlainSharpenView(const FrameView& f, int32_t l) {
   if (l < -32767) return;

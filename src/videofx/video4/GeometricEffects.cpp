@@ -17,6 +17,7 @@
 #include "videofx/kernels/EffectMaps.h"
 #include "videofx/video4/EffectCommon.h"
 #include "videofx/video4/LeadEffects.h"
+#include "videofx/video4/RedEye.h"
 
 namespace vfx {
 namespace {
@@ -100,12 +101,23 @@ void InterpolateFieldLines(BITMAPINFOHEADER* frame, void* bits, int32_t field) {
   }
 }
 
-IJXVideoFrame* PrepareObjectSourceFrame(IJXVideoFrame* frame, const GraphicFlagSet&, uint32_t state,
+IJXVideoFrame* PrepareObjectSourceFrame(IJXVideoFrame* frame, const GraphicFlagSet& effects, uint32_t state,
                                         PlayListEntry* object, bool copyFirst) {
   if (!frame) return nullptr;
   frame->AddRef();
-  if (!(state & (kStateCrop | kStateFieldInterpolation | kStateQuarterTurns))) return frame;
+  const bool redEye = effects.Test(FX_RED_EYE_FILTER);
+  if (!(state & (kStateCrop | kStateFieldInterpolation | kStateQuarterTurns)) && !redEye) return frame;
   IJXVideoFrame* current = frame;
+  if (redEye && object) {
+    StepTimer timer(&PT_RedEye, 0, "RedEye");
+    if (copyFirst) {
+      if (IJXVideoFrame* copy = Copy(current)) {
+        current->Release();
+        current = copy;
+      }
+    }
+    if (!copyFirst || current != frame) ApplyRedEyeAreas(current->GetColorLpbi(), current->GetColorBits(), object);
+  }
   if ((state & kStateCrop) && object) {
     SIZE size{0, 0};
     current->GetSize(&size);

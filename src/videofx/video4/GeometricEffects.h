@@ -22,8 +22,8 @@ constexpr uint32_t kStateQuarterTurns = 0x3;
 constexpr uint32_t kStateFieldInterpolation = 0x10;
 constexpr uint32_t kStateCrop = 0x1000;
 
-// The source frame with the crop, field interpolation and quarter turns the
-// picture state asks for; `copyFirst` keeps a cached input frame unchanged.
+// The source frame with the red-eye correction (effect 90 in the set) and
+// the crop, field interpolation and quarter turns the picture state asks for; `copyFirst` keeps a cached input frame unchanged.
 // The result carries one reference for the caller: the input with one more
 // reference when nothing applies.
 IJXVideoFrame* PrepareObjectSourceFrame(IJXVideoFrame* frame, const GraphicFlagSet& effects, uint32_t pictureState,

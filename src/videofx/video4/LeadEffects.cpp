@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "video/bitmaps/LeadBitmap.h"
+#include "videofx/video4/VectorLoops.h"
 
 namespace vfx {
 namespace {
@@ -28,12 +29,8 @@ void MapBytes(LeadBitmap* b, const uint8_t table[256]) {
 
 }  // namespace
 
-// The per-line loops are plain code that the compiler turns into vector
-// code for the processor it finds (AVX2 or the baseline).
-#define VFX_VECTOR_LOOP __attribute__((target_clones("avx2", "default"), optimize("O3")))
-
 namespace {
-VFX_VECTOR_LOOP void SaturateLine(uint8_t* p, LONG width, int32_t f) {
+VFX_LOOP_BODY void SaturateLineBody(uint8_t* p, LONG width, int32_t f) {
   for (LONG x = 0; x < width; ++x) {
     const int32_t B = p[3 * x], G = p[3 * x + 1], R = p[3 * x + 2];
     const int32_t Y = (77 * R + 150 * G + 29 * B + 128) >> 8;
@@ -47,7 +44,9 @@ VFX_VECTOR_LOOP void SaturateLine(uint8_t* p, LONG width, int32_t f) {
   }
 }
 
-VFX_VECTOR_LOOP void HueLine(uint8_t* p, LONG width, const int32_t* m) {
+VFX_VECTOR_LOOP(SaturateLine, (uint8_t* p, LONG width, int32_t f), (p, width, f))
+
+VFX_LOOP_BODY void HueLineBody(uint8_t* p, LONG width, const int32_t* m) {
   for (LONG x = 0; x < width; ++x) {
     const int32_t B = p[3 * x], G = p[3 * x + 1], R = p[3 * x + 2];
     int32_t r = (m[0] * R + m[1] * G + m[2] * B + 2048) >> 12;
@@ -61,6 +60,7 @@ VFX_VECTOR_LOOP void HueLine(uint8_t* p, LONG width, const int32_t* m) {
     p[3 * x + 2] = static_cast<uint8_t>(r);
   }
 }
+VFX_VECTOR_LOOP(HueLine, (uint8_t* p, LONG width, const int32_t* m), (p, width, m))
 }  // namespace
 
 void LeadSaturation(LeadBitmap* b, int32_t amount) {
