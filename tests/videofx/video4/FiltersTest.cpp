@@ -6,6 +6,8 @@
 
 #include "model/objects/EffectTable.h"
 #include "videofx/video4/EffectFixture.h"
+#include "video/bitmaps/PalEffect.h"
+#include "videofx/video4/ColourEffects.h"
 #include "videofx/video4/Filters.h"
 
 namespace {
@@ -209,6 +211,62 @@ TEST_F(Filters, AntiFlickerBlendsLinePairsByTheirDifference) {
   kept.Fill(fxtest::Pattern);
   vfx::SelectiveDeinterlace(one.Header(), one.Bits());
   EXPECT_EQ(one.Pixels(), kept.Pixels());
+}
+
+TEST_F(Filters, MotionAndThePaletteColourPixelsFromTheProgramsPaletteTable) {
+  InitPalEffects();
+  const CPalEffect* palette = GetPalEffects();
+  ASSERT_TRUE(palette && palette->IsLoaded());
+  auto colour = [&](int ramp, int column) {
+    const BYTE* c = palette->Colour(ramp, column);
+    return std::array<int, 3>{c[0], c[1], c[2]};
+  };
+  auto pixel = [](Frame& f, int x, int y) { return std::array<int, 3>{f.At(x, y)[0], f.At(x, y)[1], f.At(x, y)[2]}; };
+  auto scene = [](int x, int y) { return std::array<int, 3>{30 * x, 20 + y, 10}; };
+  On(FX_PALETTE, 0);
+  Frame p(3, 2);
+  p.Fill(scene);
+  vfx::RunColourEffects(p.Header(), p.Bits(), Object(), ObjectTrack(), 0, 0);
+  const int ramp = static_cast<int>((0 + 32768) * 159 / 65535.0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const auto c = scene(x, y);
+      EXPECT_EQ(pixel(p, x, y), colour(ramp, 767 - (c[0] + c[1] + c[2])));
+    }
+  SFXSetPassive(Object(), FX_PALETTE);
+
+  struct Case {
+    int32_t value;
+  };
+  for (Case c : {Case{32767}, Case{-32768}}) {
+    SCOPED_TRACE(c.value);
+    vfx::ThreadMotionStore().Clear();
+    On(FX_MOTIONDETECT, c.value);
+    const int h = (c.value + 32768) / 800 + 100;
+    std::vector<int> accumulator(6, 0);
+    for (int round = 0; round < 2; ++round) {
+      Frame f(3, 2);
+      f.Fill(scene);
+      vfx::RunMotionDetect(f.Header(), f.Bits(), Object(), 0);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+          const auto s = scene(x, y);
+          const int e = round == 0 ? s[0] + s[1] + s[2] : 0;  // against black, then against itself
+          std::array<int, 3> want;
+          int& a = accumulator[y * 3 + x];
+          if (h >= 160) {
+            want = colour(h + 60, 767 - e);
+          } else {
+            const int m = e + a - h;
+            if (m < 0) want = colour(h + 60, 767), a = 0;
+            else if (m <= 767) want = colour(h + 60, 767 - m), a = m;
+            else want = colour(0, 0), a = std::min(m, 1000);
+          }
+          EXPECT_EQ(pixel(f, x, y), want) << "round " << round << " pixel " << x << "," << y;
+        }
+    }
+  }
+  FreePalEffects();
 }
 
 TEST_F(Filters, AFrameStoreStartsOverWhenTheSizeChanges) {

@@ -46,7 +46,8 @@ TEST_F(GeometricEffects, AQuarterTurnMovesEachPixelAndTheOppositeTurnBringsItBac
   ASSERT_NE(once, nullptr);
   IJXVideoFrame* back = vfx::RotateVideoFrameQuarter(once, 3);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(0, std::memcmp(back->GetColorBits(), frame->GetColorBits(), source.Stride() * 3));
+  for (int y = 0; y < 3; ++y)  // the rows' padding is not the frames' to compare
+    EXPECT_EQ(0, std::memcmp(back->GetColorBits() + source.Stride() * y, frame->GetColorBits() + source.Stride() * y, 15));
   for (int y = 0; y < 3; ++y) EXPECT_EQ(0, std::memcmp(back->GetAlphaBits() + 8 * y, frame->GetAlphaBits() + 8 * y, 5));
   EXPECT_EQ(vfx::RotateVideoFrameQuarter(frame, 4), nullptr);
   back->Release();
