@@ -6,6 +6,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "model/objects/EffectTable.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/Placement.h"
+#include "video/pictures/PictureProjects.h"
 #include "records/PlayListEntry.h"
 #include "video/bitmaps/IplBridge.h"
 #include "video/bitmaps/LeadBitmap.h"
@@ -239,6 +245,39 @@ void RunIntelDistortions(BITMAPINFOHEADER* frame, void* bits, BITMAPINFOHEADER* 
   if (fisheye) remap(maps.fisheye, EffectiveValue(o, RFX_FISHEYE, position) / 2048 + 16, true);
   if (whirlpool) remap(maps.whirlpool, EffectiveValue(o, RFX_WHIRLPOOL, position), true);
   ReleaseIplImage(image, frame, bits, alpha, alphaBits, helper);
+}
+
+void RotateObjectQuarter(PlayListEntry* o, ProjektInfo* movie, int32_t turns) {
+  if (!o || !(SourceKind(o) & (kKindVideo | kKindPicture))) return;
+  constexpr int32_t kScaleOne = -26215;
+  const uint32_t code = (static_cast<uint32_t>(turns) + o->ple_Rotation) & 3;
+  const int32_t at = o->ple_StartZeit;
+  if (movie && IsStaticOn(o, RFX_WIDTH) && IsStaticOn(o, RFX_HEIGHT) && o->ple_EffectValues[RFX_WIDTH] > kScaleOne &&
+      o->ple_EffectValues[RFX_HEIGHT] > kScaleOne) {
+    double x = 0, y = 0, w = 0, h = 0;
+    CalcPLEPlacementForVIP(o, movie, movie, at, &x, &y, &w, &h);
+    SetPLEQuarterRotation(o, static_cast<int>(code));
+    // The placement turned about the frame's centre: a quarter turn swaps
+    // the sides and moves the centre of the rectangle with it.
+    const SIZE frame = GetProjectRenderResolution(movie);
+    const double cx = frame.cx * 0.5, cy = frame.cy * 0.5;
+    for (int32_t q = 0; q < (turns & 3); ++q) {
+      const double rx = x + w * 0.5 - cx, ry = y + h * 0.5 - cy;
+      const double nx = cx - ry, ny = cy + rx;
+      std::swap(w, h);
+      x = nx - w * 0.5;
+      y = ny - h * 0.5;
+    }
+    CalcPLEGeometryInVIP(o, movie, movie, at, x, y, w, h);
+  } else {
+    SetPLEQuarterRotation(o, static_cast<int>(code));
+  }
+  o->ple_Flags |= 0x800;  // drawn again
+  if (!movie) return;
+  DrawRealTimeBMPandAVI(movie, at, 0);
+  if (auto* redraw = GetObjectEditServices().redrawVisibleTracks) redraw(movie);
+  CreateUndoProjekt(movie);
+  IncProjektChangeCount(movie);
 }
 
 void RunLeadMosaic(BITMAPINFOHEADER* frame, void* bits, BITMAPINFOHEADER* alpha, void* alphaBits, PlayListEntry* o,

@@ -13,6 +13,7 @@
 
 struct IJXVideoFrame;
 struct PlayListEntry;
+struct ProjektInfo;
 struct SampleInfo;
 
 namespace vfx {
@@ -52,6 +53,12 @@ void RunIntelDistortions(BITMAPINFOHEADER* frame, void* bits, BITMAPINFOHEADER* 
                          PlayListEntry* object, SampleInfo* track, int32_t position, uint32_t renderFlags);
 // Iterations of dilate and erode for an effect value: v / 4096 + 7.
 int32_t MorphologyIterations(int32_t value);
+// The rotate edit: adds the quarter turns (1, 2 or 3) to a video or still
+// picture object; a placed object (width and height above scale 1.0) turns
+// its placement about the movie frame's centre with it. The frame at the
+// object's start is drawn again, the tracks redrawn, an undo step made and
+// the movie counted as changed.
+void RotateObjectQuarter(PlayListEntry* object, ProjektInfo* movie, int32_t turns);
 void RunLeadMosaic(BITMAPINFOHEADER* frame, void* bits, BITMAPINFOHEADER* alpha, void* alphaBits,
                    PlayListEntry* object, SampleInfo* track, int32_t position, uint32_t renderFlags);
 

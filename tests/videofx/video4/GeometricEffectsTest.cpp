@@ -5,6 +5,7 @@
 #include "model/objects/EffectTable.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "videofx/video4/EffectFixture.h"
+#include "model/records/ProjektFunctions.h"
 #include "videofx/video4/GeometricEffects.h"
 
 namespace {
@@ -156,6 +157,18 @@ TEST_F(GeometricEffects, AWhirlpoolOfNoStrengthKeepsThePictureAndAFishEyeMovesIt
   On(RFX_FISHEYE, 32767);
   vfx::RunIntelDistortions(f.Header(), f.Bits(), nullptr, nullptr, Object(), ObjectTrack(), 0, 0);
   EXPECT_NE(f.Pixels(), before.Pixels());
+}
+
+TEST_F(GeometricEffects, TheRotateEditAddsQuarterTurnsAndCountsAsAChange) {
+  const int32_t changes = GetProjektChangeCount(movie_);
+  vfx::RotateObjectQuarter(Object(), movie_, 1);
+  EXPECT_EQ(object_->ple_Rotation & 3, 1u);
+  vfx::RotateObjectQuarter(Object(), movie_, 2);
+  EXPECT_EQ(object_->ple_Rotation & 3, 3u);
+  vfx::RotateObjectQuarter(Object(), movie_, 1);
+  EXPECT_EQ(object_->ple_Rotation & 3, 0u);
+  EXPECT_EQ(GetProjektChangeCount(movie_), changes + 3);
+  EXPECT_TRUE(object_->ple_Flags & 0x800u);
 }
 
 }  // namespace
