@@ -12,6 +12,8 @@
 #include "records/Sample.h"
 #include "video/bitmaps/PalEffect.h"
 #include "video/diag/PerfTimers.h"
+#include "videofx/kernels/ImageKernels.h"
+#include "videofx/kernels/KernelAbilities.h"
 #include "videofx/video4/EffectCommon.h"
 #include "videofx/video4/VectorLoops.h"
 
@@ -219,9 +221,15 @@ void SelectiveBlur(BITMAPINFOHEADER* frame, void* bits, int32_t g, int32_t thres
   const int64_t D = 65536 / A;
   std::vector<uint8_t> src(f.Bytes());
   std::memcpy(src.data(), f.bits, src.size());
+  // With SSE the image kernel does the pixels whose window lies inside the
+  // frame (the same bytes); the border is done here.
+  const bool kernel = IsSseUsable() && R <= 2 && f.width > 2 * R && f.height > 2 * R &&
+                      ::SelectiveBlur(frame, src.data(), frame, f.bits, t, R);
   for (LONG y = 0; y < f.height; ++y) {
     uint8_t* out = f.bits + static_cast<size_t>(y) * f.stride;
+    const bool borderLine = y < R || y >= f.height - R;
     for (LONG x = 0; x < f.width; ++x) {
+      if (kernel && !borderLine && x >= R && x < f.width - R) continue;
       for (int c = 0; c < 3; ++c) {
         const int32_t v = src[static_cast<size_t>(y) * f.stride + x * 3 + c];
         int64_t sumW = 0, sumWN = 0;

@@ -66,27 +66,35 @@ TEST_F(Filters, PlainSharpenUsesItsThreeByThreeKernelAndNothingAtTheBottom) {
 }
 
 TEST_F(Filters, SelectiveBlurWeighsNeighboursByTheirCloseness) {
-  Frame f(4, 3), before(4, 3);
-  f.Fill(fxtest::Pattern);
-  before.Fill(fxtest::Pattern);
-  const int32_t g = -32768 + 1, threshold = 20000;
-  vfx::SelectiveBlur(f.Header(), f.Bits(), g, threshold);
-  const int R = (g + 32768) / 21845 + 1, t = std::max(1, (threshold + 32768) / 257);
-  const int A = ((2 * R + 1) * (2 * R + 1) - 1) * t, D = 65536 / A;
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x)
-      for (int c = 0; c < 3; ++c) {
-        const int v = before.At(x, y)[c];
-        long sw = 0, swn = 0;
-        for (int yy = std::max(0, y - R); yy <= std::min(2, y + R); ++yy)
-          for (int xx = std::max(0, x - R); xx <= std::min(3, x + R); ++xx) {
-            if (xx == x && yy == y) continue;
-            const int n = before.At(xx, yy)[c];
-            const int w = std::max(0, t - std::abs(v - n));
-            sw += w, swn += static_cast<long>(w) * n;
-          }
-        EXPECT_EQ(f.At(x, y)[c], std::min<long>(255, ((v * (A - sw) + swn) * D) >> 16));
-      }
+  struct Case {
+    int32_t g;
+    int w, h;
+  };
+  // Radius 1 and 2 (the vector kernel's, where SSE is usable) and 3.
+  for (Case k : {Case{-32767, 4, 3}, Case{0, 7, 6}, Case{20000, 8, 8}}) {
+    SCOPED_TRACE(k.g);
+    Frame f(k.w, k.h), before(k.w, k.h);
+    f.Fill(fxtest::Pattern);
+    before.Fill(fxtest::Pattern);
+    const int32_t threshold = 20000;
+    vfx::SelectiveBlur(f.Header(), f.Bits(), k.g, threshold);
+    const int R = (k.g + 32768) / 21845 + 1, t = std::max(1, (threshold + 32768) / 257);
+    const int A = ((2 * R + 1) * (2 * R + 1) - 1) * t, D = 65536 / A;
+    for (int y = 0; y < k.h; ++y)
+      for (int x = 0; x < k.w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const int v = before.At(x, y)[c];
+          long sw = 0, swn = 0;
+          for (int yy = std::max(0, y - R); yy <= std::min(k.h - 1, y + R); ++yy)
+            for (int xx = std::max(0, x - R); xx <= std::min(k.w - 1, x + R); ++xx) {
+              if (xx == x && yy == y) continue;
+              const int n = before.At(xx, yy)[c];
+              const int w = std::max(0, t - std::abs(v - n));
+              sw += w, swn += static_cast<long>(w) * n;
+            }
+          EXPECT_EQ(f.At(x, y)[c], std::min<long>(255, ((v * (A - sw) + swn) * D) >> 16)) << x << "," << y;
+        }
+  }
 }
 
 TEST_F(Filters, SelectiveSharpenRaisesOnlyPixelsThatDifferEnoughFromTheirNeighbours) {
