@@ -1,6 +1,7 @@
 #include "app/services/VideoEffectServices.h"
 
 #include "model/insert/InsertServices.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/VideoEngineServices.h"
@@ -31,9 +32,10 @@ bool HasPixelEffect(const PlayListEntry* object) {
 void ApplyEffects(BITMAPINFOHEADER* colour, void* colourPixels, BITMAPINFOHEADER* alpha, void* alphaPixels,
                   const RECT* rect, PlayListEntry* object, void* trackOrProject, int32_t position, bool blend,
                   uint32_t effectMode) {
-  // The master effects and the cells pass the movie, the engine the track.
-  SampleInfo* track = nullptr;
-  if (trackOrProject && trackOrProject != GetProjektOfObject(object)) track = static_cast<SampleInfo*>(trackOrProject);
+  // The engine passes the object's track, the master effects and the
+  // storyboard's cells the movie: only a track of a movie is one.
+  auto* candidate = static_cast<SampleInfo*>(trackOrProject);
+  SampleInfo* track = candidate && GetProjektOfTrack(candidate) ? candidate : nullptr;
   RECT target{};
   if (rect) target = *rect;
   // An alpha plane the engine still has to blend in is not valid yet.
@@ -75,7 +77,7 @@ void InstallVideoEffectServices() {
   };
   host.applyObjectFrameEffects = FrameEffects;
   host.applyObjectVideoEffects = ApplyEffects;
-  host.hasMasterVideoEffects = [](const PlayListEntry* o) { return HasPixelEffect(o); };
+  host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };
   SetVideoEffectHostServices(host);
 
   MediaFrameServiceSlot().Update(
