@@ -1,7 +1,5 @@
 #include "app/services/VideoEffectServices.h"
 
-#include "model/insert/InsertServices.h"
-#include "model/insert/MasterPlaceholder.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/VideoEngineServices.h"
@@ -77,7 +75,9 @@ void InstallVideoEffectServices() {
   };
   host.applyObjectFrameEffects = FrameEffects;
   host.applyObjectVideoEffects = ApplyEffects;
-  host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };
+  // The master effects wait for the movie cleaning's values: the master
+  // object switches every master effect on, colour compression and blur
+  // among them, which would change every movie.
   SetVideoEffectHostServices(host);
 
   MediaFrameServiceSlot().Update(
@@ -90,14 +90,6 @@ void InstallVideoEffectServices() {
       return row >= 0 ? sfxInfo[row].defaultValue : 0;
     };
   });
-
-  InsertServices insert = GetInsertServices();
-  insert.renderObjectEffects = [](PlayListEntry* o, const void* header, void* pixels, int32_t option) {
-    auto* frame = static_cast<BITMAPINFOHEADER*>(const_cast<void*>(header));
-    vfx::ApplyObjectVideoEffects(frame, pixels, nullptr, nullptr, nullptr, o, nullptr, o ? o->ple_StartZeit : 0,
-                                 true, static_cast<uint32_t>(option));
-  };
-  SetInsertServices(insert);
 
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };
