@@ -422,6 +422,26 @@ TEST_F(Walkthrough, AScrubOnTheTimelinePlaysAtThePointerUntilTheRelease) {
         Pump();
       }));
   EXPECT_TRUE(PlaybackIsPlaying.load()) << "the short range plays on while the button is held";
+  // The monitor shows a frame of the scrubbed range (the clip's greys count its frames).
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  const HWND preview = monitor->GetPreviewWindow()->m_hWnd;
+  int shownFrame = -1;
+  EXPECT_TRUE(jxtest::WaitFor(
+      "a frame of the scrubbed range on the monitor",
+      [&] {
+        const QImage picture = JxReadWindowPixels(preview, true);
+        if (picture.isNull()) return false;
+        const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
+        shownFrame = readerfix::FrameIndexOfGrey(qBlue(centre), qGreen(centre), qRed(centre));
+        return shownFrame >= left / kFrame && shownFrame <= (left + kScrubRangeLength) / kFrame;
+      },
+      [&] { return "frame " + std::to_string(shownFrame) + " for the range from " + std::to_string(left); },
+      [&] {
+        JxVirtualAudio::Advance(10);
+        Pump();
+      }));
 
   JxAdvanceClock(60);
   JxMoveMouse(to);
