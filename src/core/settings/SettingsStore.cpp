@@ -137,6 +137,13 @@ std::string SkDiskTempFolder() {
   return vip + "DiskTemp/";
 }
 std::string SkStyleMusicFolder() { return SkMyAudioVideoFolder(6415, "My music"); }
+// The program folder's "Plugins/": the transitions and plug-ins the program
+// brings, which lie with its read-only data, not in the settings' folder.
+std::string SkProgramPluginsFolder() {
+  std::string folder = JxProgramDir();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + "Plugins/";
+}
 
 // The default value of the external encoder's "App Paths" key.
 std::string SkExternalEncoderPath() {
@@ -213,7 +220,7 @@ std::vector<SettingKey> SkFolderKeysAfterHD() {
       K("Paths", "IFXDirectory").Path(SK_PS(IFXDirectory)).InProgram("VideoEffects/").Rule(kSkFallBack),
       K("Paths", "TakeDirectory").Path(SK_IS(takeDirectory)).InProgram("Takes/").Rule(kSkFallBack).Changed(),
       K("Paths", "TitleDirectory").Path(SK_PS(TitleDirectory)).InProgram("Titles/"),
-      K("Paths", "SlideDirectory").Path(SK_PS(SlideDirectory)).InProgram("Plugins/").Rule(kSkFallBack),
+      K("Paths", "SlideDirectory").Path(SK_PS(SlideDirectory)).Fn(SkProgramPluginsFolder).Rule(kSkFallBack),
       K("Paths", "BorderDirectory").Path(SK_PS(BorderDirectory)).InProgram("Borders/"),
       K("Paths", "VisualsDirectory").Path(SK_PS(VisualsDirectory)).InProgram("Visuals/"),
       K("Paths", "StyleDirectory").Path(SK_PS(StyleDirectory)).InProgram("VideoEffects/Styles/").Rule(kSkFallBack).Changed(),

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsServices.h"
 #include "core/system/CpuFeatures.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 #include "support/TestSupport.h"
@@ -281,6 +282,20 @@ TEST_F(SettingsStoreTest, MoviesAndExportsStartInTheDocumentsFolderAndTheSetting
   Exit();
   EXPECT_TRUE(fs::exists(Ini()));
   EXPECT_FALSE(fs::exists(documents / kProgramIniName));
+}
+
+// The transitions folder is the program's own "Plugins/", where the program
+// brings its transitions, unless the user chose another one that is there.
+TEST_F(SettingsStoreTest, TheTransitionsFolderIsTheProgramsPluginsFolder) {
+  std::string program = JxProgramDir();
+  if (!program.empty() && program.back() != '/') program += '/';
+  Start();
+  EXPECT_EQ(program + "Plugins/", ProgramSettings.SlideDirectory);
+  EXPECT_EQ(std::string::npos, std::string(ProgramSettings.SlideDirectory).find(jxtest::HomeDir().string()));
+  const fs::path chosen = jxtest::ScratchDir("my-transitions");
+  WriteIni("[Paths]\nSlideDirectory=" + chosen.string() + "/\n");
+  Start();
+  EXPECT_EQ(chosen.string() + "/", ProgramSettings.SlideDirectory);
 }
 
 TEST_F(SettingsStoreTest, AMissingFolderFallsBackToItsDefault) {
