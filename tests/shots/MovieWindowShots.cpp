@@ -24,6 +24,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "support/TestSupport.h"
+#include "video/media/FrameReaderIdle.h"
 
 namespace shots {
 namespace {
@@ -37,6 +38,9 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
   DrawModeEntry saved[4];
   for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
   InitArrangerDrawingValues(&ProgramSettings);
+  // The clip's pictures come from the frame reader's thread; listened to
+  // before the movie asks for them.
+  jxtest::FrameReaderIdle frames;
   auto* frame = new CMainFrame;
   ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX));
   frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
@@ -85,6 +89,10 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
     JxPumpMessages();
   }
   frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+  ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  // The picture with every frame the views asked for in it.
+  EXPECT_TRUE(frames.Wait());
   ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   JxPumpMessages();
   run.Grab(frame->m_hWnd);
