@@ -72,7 +72,12 @@ BOOL DrawDibDraw(HDRAWDIB handle, HDC dc, int xDst, int yDst, int dxDst, int dyD
   // StretchDIBits counts the source rows of a bottom-up picture from the
   // bottom; the rectangle here counts from the top.
   const int sy = picture->biHeight > 0 ? height - ySrc - dySrc : ySrc;
+  // A picture drawn smaller keeps one of each run of source rows and columns
+  // whatever stretch mode the DC was left in: merging them, as a DC does by
+  // default, would darken the picture with stripes.
+  const int mode = SetStretchBltMode(dc, COLORONCOLOR);
   const int lines = StretchDIBits(dc, xDst, yDst, dxDst, dyDst, xSrc, sy, dxSrc, dySrc, bits,
                                   reinterpret_cast<const BITMAPINFO*>(picture), DIB_RGB_COLORS, SRCCOPY);
+  if (mode) SetStretchBltMode(dc, mode);
   return lines != 0 ? TRUE : FALSE;
 }
