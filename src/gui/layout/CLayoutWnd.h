@@ -153,13 +153,27 @@ template <class T, class Base = CLayoutWnd>
 class CLayoutWndTmpl : public T, public Base {
  public:
   using T::T;
+  ~CLayoutWndTmpl() override {
+    // A message whose handling closed and deleted the window learns so here.
+    if (m_deletedWhileHandling) *m_deletedWhileHandling = true;
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT result = 0;
     if (Base::RouteBefore(message, wParam, lParam, &result)) return result;
     if (message == WM_NCDESTROY) m_deleteAfterNcDestroy = Base::IsCreatedByManager();
+    // A frame window deletes itself when it is destroyed, which a message
+    // such as WM_CLOSE or a command can do: then nothing of it is routed on.
+    bool deleted = false;
+    bool* const outer = m_deletedWhileHandling;
+    m_deletedWhileHandling = &deleted;
     result = T::WindowProc(message, wParam, lParam);
+    if (deleted) {
+      if (outer) *outer = true;
+      return result;
+    }
+    m_deletedWhileHandling = outer;
     if (message != WM_NCDESTROY) Base::RouteAfter(message, wParam, lParam);
     return result;
   }
@@ -173,6 +187,7 @@ class CLayoutWndTmpl : public T, public Base {
 
  private:
   bool m_deleteAfterNcDestroy = false;
+  bool* m_deletedWhileHandling = nullptr;
 };
 
 template <class T>

@@ -3,6 +3,8 @@
 // change, size limits, and windows the manager makes on demand.
 #include "LayoutTestSupport.h"
 
+#include "platform/mfc/FrameWnd.h"
+
 #include <cstring>
 
 namespace layout_test {
@@ -353,6 +355,34 @@ TEST_F(LayoutWindowTest, OnDemandWindowsAreMadeOnceAndGoWhenTheirLayoutDestroysT
   EXPECT_EQ(3, g_created);
   DeleteManager();
   EXPECT_EQ(3, g_deleted);
+}
+
+// A frame window that a message of its own destroys (a movie window's close
+// goes that way) deletes itself: nothing of it is routed or read afterwards.
+int g_framesDeleted = 0;
+class DestroysItselfOnMove : public CFrameWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_MOVE && destroyOnMove) ::DestroyWindow(m_hWnd);
+    return result;
+  }
+  bool destroyOnMove = false;
+};
+class SelfDestroyingFrame : public CLayoutWndTmpl<DestroysItselfOnMove, CLayoutWnd> {
+ public:
+  ~SelfDestroyingFrame() override { ++g_framesDeleted; }
+};
+
+TEST(LayoutFrameWindow, AFrameThatAMessageDestroysIsNotTouchedAfterItsOwnProcedure) {
+  g_framesDeleted = 0;
+  auto* frame = new SelfDestroyingFrame();
+  ASSERT_TRUE(frame->Create(nullptr, "closes itself", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 300, 200)));
+  const HWND hwnd = frame->m_hWnd;
+  frame->destroyOnMove = true;
+  ::SetWindowPos(hwnd, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_EQ(1, g_framesDeleted);
 }
 
 TEST_F(LayoutWindowTest, AReadOnlyLayoutKeepsItsWindows) {
