@@ -4,6 +4,7 @@
 // range a preview plays.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
