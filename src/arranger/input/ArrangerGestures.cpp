@@ -50,9 +50,6 @@ namespace {
 // A fresh gesture state; a scrub keeps running across presses.
 void ResetGesture() {
   GestureState = ArrangerGestureState{};
-  GestureState.gridLineX = -1;
-  GestureState.grabbedTrack = -1;
-  GestureState.lassoAnchorTrack = GestureState.lassoTrack = -1;
 }
 
 // Source kinds the gestures tell apart.

@@ -36,7 +36,7 @@ struct ArrangerGestureState {
   PlayListEntry* grabbed;
   ProjektInfo* dragProjekt;
   ProjektInfo* pointerProjekt;
-  int32_t grabbedTrack;
+  int32_t grabbedTrack = -1;
   int32_t referencePosition;
   int32_t lastPointerPosition;
   int32_t pressX;
@@ -54,7 +54,7 @@ struct ArrangerGestureState {
   bool previewing;
   bool slipping;
   bool wasSelected;
-  int32_t gridLineX;  // -1 when the press was not on a grid line
+  int32_t gridLineX = -1;  // -1 when the press was not on a grid line
   int32_t pendingCommand;
   RECT volumeRect;
   int32_t latestEndBefore;
@@ -62,7 +62,7 @@ struct ArrangerGestureState {
   int32_t lassoState;  // 2 while active
   int32_t lassoAnchorX, lassoAnchorY, lassoX, lassoY;
   int32_t lassoAnchorTime, lassoTime;
-  int32_t lassoAnchorTrack, lassoTrack;
+  int32_t lassoAnchorTrack = -1, lassoTrack = -1;
   ProjektInfo* lassoProjekt;
   // Envelope editing.
   PlayListEntry* envelopeObject;
