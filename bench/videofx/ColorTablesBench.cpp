@@ -13,14 +13,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
+#include "FilterGraphRun.h"
 #include "videofx/kernels/ColorTables.h"
 
 namespace {
@@ -40,60 +33,12 @@ std::vector<uint8_t> TestPicture() {
   return bits;
 }
 
-// buffer -> eq -> buffersink on yuv420p.
-class EqRun {
+// `eq` on yuv420p.
+class EqRun : public jxbench::FilterGraphRun {
  public:
-  EqRun() {
-    graph_ = avfilter_graph_alloc();
-    graph_->nb_threads = 1;
-    const std::string args = "video_size=" + std::to_string(kW) + "x" + std::to_string(kH) +
-                             ":pix_fmt=" + std::to_string(AV_PIX_FMT_YUV420P) + ":time_base=1/25:pixel_aspect=1/1";
-    avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args.c_str(), nullptr, graph_);
-    avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_);
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = src_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    ok_ = avfilter_graph_parse_ptr(graph_, "eq=brightness=0.1:contrast=1.2:gamma=1.3", &inputs, &outputs,
-                                   nullptr) >= 0 &&
-          avfilter_graph_config(graph_, nullptr) >= 0;
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    const std::vector<uint8_t> rgb = TestPicture();
-    input_ = av_frame_alloc();
-    input_->format = AV_PIX_FMT_YUV420P;
-    input_->width = kW;
-    input_->height = kH;
-    av_frame_get_buffer(input_, 32);
-    SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_BGR24, kW, kH, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
-                                     nullptr, nullptr);
-    const int stride = ColorTableRowStride(kW);
-    const uint8_t* planes[1] = {rgb.data() + static_cast<size_t>(stride) * (kH - 1)};
-    const int strides[1] = {-stride};
-    sws_scale(sws, planes, strides, 0, kH, input_->data, input_->linesize);
-    sws_freeContext(sws);
-    output_ = av_frame_alloc();
-  }
-  ~EqRun() {
-    av_frame_free(&input_);
-    av_frame_free(&output_);
-    avfilter_graph_free(&graph_);
-  }
-  bool Ok() const { return ok_; }
-  void Once() {
-    av_buffersrc_add_frame_flags(src_, input_, AV_BUFFERSRC_FLAG_KEEP_REF);
-    if (av_buffersink_get_frame(sink_, output_) >= 0) av_frame_unref(output_);
-  }
-
- private:
-  AVFilterGraph* graph_ = nullptr;
-  AVFilterContext* src_ = nullptr;
-  AVFilterContext* sink_ = nullptr;
-  AVFrame* input_ = nullptr;
-  AVFrame* output_ = nullptr;
-  bool ok_ = false;
+  explicit EqRun(const std::vector<uint8_t>& rgb)
+      : FilterGraphRun("eq=brightness=0.1:contrast=1.2:gamma=1.3", AV_PIX_FMT_YUV420P, rgb.data(),
+                       ColorTableRowStride(kW), kW, kH) {}
 };
 
 void BM_ColorTablesBrightnessContrastGamma(benchmark::State& state) {
@@ -147,7 +92,8 @@ void BM_ColorTablesBuilt(benchmark::State& state) {
 }
 
 void BM_AnchorEqBrightnessContrastGamma(benchmark::State& state) {
-  EqRun run;
+  const std::vector<uint8_t> picture = TestPicture();
+  EqRun run(picture);
   if (!run.Ok()) {
     state.SkipWithError("eq filter graph not made");
     return;

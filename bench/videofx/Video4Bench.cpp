@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
+#include "FilterGraphRun.h"
 #include "video/bitmaps/LeadBitmap.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "videofx/video4/Filters.h"
@@ -46,63 +38,10 @@ struct TestFrame {
   uint8_t* Bits() { return block.data() + sizeof(BITMAPINFOHEADER); }
 };
 
-// One libavfilter graph: buffer -> the filter -> buffersink, on yuv444p.
-class FilterRun {
- public:
-  explicit FilterRun(const std::string& filter) {
-    graph_ = avfilter_graph_alloc();
-    graph_->nb_threads = 1;  // one core, as the effects run on one render thread
-    const std::string args = "video_size=" + std::to_string(kW) + "x" + std::to_string(kH) +
-                             ":pix_fmt=" + std::to_string(AV_PIX_FMT_YUV444P) + ":time_base=1/25:pixel_aspect=1/1";
-    avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args.c_str(), nullptr, graph_);
-    avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_);
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = src_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    ok_ = avfilter_graph_parse_ptr(graph_, filter.c_str(), &inputs, &outputs, nullptr) >= 0 &&
-          avfilter_graph_config(graph_, nullptr) >= 0;
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    // The test frame in yuv444p, converted once.
-    TestFrame rgb;
-    input_ = av_frame_alloc();
-    input_->format = AV_PIX_FMT_YUV444P;
-    input_->width = kW;
-    input_->height = kH;
-    av_frame_get_buffer(input_, 32);
-    SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_BGR24, kW, kH, AV_PIX_FMT_YUV444P, SWS_POINT, nullptr,
-                                     nullptr, nullptr);
-    const uint8_t* planes[1] = {rgb.Bits() + LpbiStride(kW, 24) * (kH - 1)};
-    const int strides[1] = {-static_cast<int>(LpbiStride(kW, 24))};
-    sws_scale(sws, planes, strides, 0, kH, input_->data, input_->linesize);
-    sws_freeContext(sws);
-    output_ = av_frame_alloc();
-  }
-  ~FilterRun() {
-    av_frame_free(&input_);
-    av_frame_free(&output_);
-    avfilter_graph_free(&graph_);
-  }
-  bool Ok() const { return ok_; }
-  void Once() {
-    av_buffersrc_add_frame_flags(src_, input_, AV_BUFFERSRC_FLAG_KEEP_REF);
-    if (av_buffersink_get_frame(sink_, output_) >= 0) av_frame_unref(output_);
-  }
-
- private:
-  AVFilterGraph* graph_ = nullptr;
-  AVFilterContext* src_ = nullptr;
-  AVFilterContext* sink_ = nullptr;
-  AVFrame* input_ = nullptr;
-  AVFrame* output_ = nullptr;
-  bool ok_ = false;
-};
-
+// The anchor: the filter on the frame in planar 4:4:4.
 void RunFilter(benchmark::State& state, const char* filter) {
-  FilterRun run(filter);
+  TestFrame rgb;
+  jxbench::FilterGraphRun run(filter, AV_PIX_FMT_YUV444P, rgb.Bits(), static_cast<int>(LpbiStride(kW, 24)), kW, kH);
   if (!run.Ok()) {
     state.SkipWithError("filter graph");
     return;

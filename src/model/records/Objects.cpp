@@ -160,7 +160,6 @@ void FreePlayListEntry(PlayListEntry* object) {
     ShowInternalError("No PLE in FreePlayListEntry", kObjectsUnit, 428);
     return;
   }
-  uint32_t kind = object->ple_SourceSample ? object->ple_SourceSample->si_Kind : 0;
   if (object->ple_ChannelMap) FreeTypedMemory(object->ple_ChannelMap, sizeof(ChannelMap), MEMTYPE_PLE);
   object->ple_ChannelMap = nullptr;
   std::free(object->ple_InfoTitle);
