@@ -1,10 +1,12 @@
 #include "app/services/VideoEffectServices.h"
 
+#include "formats/video/VideoFrameConverter.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/VideoEngineServices.h"
 #include "records/PlayListEntry.h"
 #include "video/bitmaps/VideoFrame.h"
+#include "video/diag/PerfTimers.h"
 #include "video/engine/EngineServices.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/kernels/DeInterlacer.h"
@@ -51,6 +53,18 @@ IJXVideoFrame* FrameEffects(IJXVideoFrame* frame, const GraphicFlagSet& effects,
   return result;
 }
 
+// The engine's stopwatches of the readers' frame conversion.
+CStopWatch** ConverterStopWatch(FrameConverterStage stage) {
+  switch (stage) {
+    case FrameConverterStage::Whole: return &PT_ConvertVideo;
+    case FrameConverterStage::Yuy2: return &PT_YUY2toRGB;
+    case FrameConverterStage::Stretch: return &PT_Resize;
+    case FrameConverterStage::Copy: return &PT_BitmapCopy;
+    case FrameConverterStage::Deinterlace: return &PT_Deinterlace;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void InstallVideoEffectServices() {
@@ -89,6 +103,12 @@ void InstallVideoEffectServices() {
       if (found) *found = row >= 0;
       return row >= 0 ? sfxInfo[row].defaultValue : 0;
     };
+  });
+
+  FrameConverterServiceSlot().Update([](FrameConverterServices& converter) {
+    converter.interpolateField = vfx::InterpolateFieldLines;
+    converter.startStageTimer = [](FrameConverterStage s) { StartPerformanceTimer(ConverterStopWatch(s), false, false); };
+    converter.stopStageTimer = [](FrameConverterStage s) { StopPerformanceTimer(ConverterStopWatch(s), false); };
   });
 
   ArrangementServices arrangement = GetArrangementServices();
