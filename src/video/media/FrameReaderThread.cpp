@@ -246,10 +246,10 @@ LRESULT FrameReaderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     if (IJXUserInterfaceCallback* sink = self->m_pSink) {
       switch (wParam) {
         case FRAMEREADER_PROGRESS_BEGIN:
-          sink->ProgressStart(LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+          sink->OpenProgress(nullptr, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
           break;
-        case FRAMEREADER_PROGRESS_POSITION: sink->ProgressPosition(LOWORD(static_cast<DWORD>(lParam))); break;
-        case FRAMEREADER_PROGRESS_END: sink->ProgressEnd(); break;
+        case FRAMEREADER_PROGRESS_POSITION: sink->SetProgressPos(LOWORD(static_cast<DWORD>(lParam))); break;
+        case FRAMEREADER_PROGRESS_END: sink->CloseProgress(); break;
         default: break;
       }
     }

@@ -191,12 +191,9 @@ class CCacheJobQueue {
   std::list<CThreadCacheElement*> m_jobs;
 };
 
-// The background-work display the frame reader drives while it has jobs.
-struct IJXUserInterfaceCallback : IUnknown {
-  virtual HRESULT ProgressStart(WORD minimum, WORD maximum) = 0;
-  virtual HRESULT ProgressPosition(WORD position) = 0;
-  virtual HRESULT ProgressEnd() = 0;
-};
+// The background-work display the frame reader drives while it has jobs is
+// an IJXUserInterfaceCallback (formats/jxv/ExportModuleInterfaces.h): the
+// reader opens its progress, sets positions and closes it.
 
 // The one frame reader of the program.
 class CCacheThread {

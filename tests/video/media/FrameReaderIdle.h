@@ -26,15 +26,20 @@ class FrameReaderIdle : public IJXUserInterfaceCallback {
   }
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
-  HRESULT ProgressStart(WORD, WORD) override {
+  HRESULT OpenProgress(LPCSTR, LONG, LONG) override {
     running_ = true;
     return S_OK;
   }
-  HRESULT ProgressPosition(WORD) override { return S_OK; }
-  HRESULT ProgressEnd() override {
+  HRESULT SetProgressPos(LONG) override { return S_OK; }
+  HRESULT CloseProgress() override {
     running_ = false;
     return S_OK;
   }
+  HRESULT SetStatusText(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT CloseUI() override { return S_OK; }
+  HRESULT CheckContinue() override { return S_OK; }
+  HRESULT ReportMessage(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT SetMode(DWORD, void*, DWORD) override { return S_OK; }
 
   bool Idle() { return !running_ && GetCacheThread().QueuedCount() == 0; }
 

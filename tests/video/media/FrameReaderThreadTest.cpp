@@ -49,18 +49,23 @@ class ProgressRecorder : public IJXUserInterfaceCallback {
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override { return --refs; }
-  HRESULT ProgressStart(WORD minimum, WORD maximum) override {
+  HRESULT OpenProgress(LPCSTR, LONG minimum, LONG maximum) override {
     events.push_back("start " + std::to_string(minimum) + "-" + std::to_string(maximum));
     return S_OK;
   }
-  HRESULT ProgressPosition(WORD position) override {
+  HRESULT SetProgressPos(LONG position) override {
     events.push_back("at " + std::to_string(position));
     return S_OK;
   }
-  HRESULT ProgressEnd() override {
+  HRESULT CloseProgress() override {
     events.push_back("end");
     return S_OK;
   }
+  HRESULT SetStatusText(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT CloseUI() override { return S_OK; }
+  HRESULT CheckContinue() override { return S_OK; }
+  HRESULT ReportMessage(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT SetMode(DWORD, void*, DWORD) override { return S_OK; }
   ULONG refs = 1;
   std::vector<std::string> events;
 };
