@@ -154,7 +154,7 @@ struct StagedMovie {
   std::vector<uint8_t> midiData;
   std::vector<uint8_t> mixerLinks;
   std::vector<std::vector<uint8_t>> media;
-  std::vector<std::vector<uint8_t>> masters;
+  std::vector<StagedTrack> masters;  // the master tracks and their objects
   std::vector<StagedTrack> tracks;
   std::vector<StagedObject> ranges;
   std::vector<MarkerListEntry*> markers;
@@ -163,8 +163,9 @@ struct StagedMovie {
   StagedMovie(const StagedMovie&) = delete;
   StagedMovie& operator=(const StagedMovie&) = delete;
   ~StagedMovie() {
-    for (StagedTrack& track : tracks)
-      for (StagedObject& staged : track.objects) FreeUnattachedObject(staged.object);
+    for (std::vector<StagedTrack>* list : {&masters, &tracks})
+      for (StagedTrack& track : *list)
+        for (StagedObject& staged : track.objects) FreeUnattachedObject(staged.object);
     for (StagedObject& staged : ranges) FreeUnattachedObject(staged.object);
     for (MarkerListEntry* marker : markers) {
       MinList list;
@@ -222,12 +223,17 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
           return true;
         });
       if (ck.fccType == kListMaster)
-        return WalkChunkChildren(reader, ck, [&](MMCKINFO& track) {
+        // Each master track's header, then its objects (files of earlier
+        // versions hold the headers only).
+        return WalkChunkChildren(reader, ck, [&](MMCKINFO& part) {
+          if (part.ckid == FOURCC_LIST && part.fccType == kListObject)
+            return !movie->masters.empty() && StageObjectList(reader, part, &movie->masters.back().objects);
           std::vector<uint8_t> header;
-          if (track.ckid != kChunkTrackHeader || !ReadWholeChunk(reader, track, kMovieChunkLimit, &header) ||
+          if (part.ckid != kChunkTrackHeader || !ReadWholeChunk(reader, part, kMovieChunkLimit, &header) ||
               movie->masters.size() >= static_cast<size_t>(kMaxMasterTracks))
             return false;
-          movie->masters.push_back(std::move(header));
+          movie->masters.emplace_back();
+          movie->masters.back().header = std::move(header);
           return true;
         });
       if (ck.fccType == kListTrack) {
@@ -287,9 +293,10 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
     return staged.ref.mediaIndex >= 0 && static_cast<size_t>(staged.ref.mediaIndex) < movie->media.size() &&
            staged.ref.trackIndex >= 0;
   };
-  for (const StagedTrack& track : movie->tracks)
-    for (const StagedObject& staged : track.objects)
-      if (!refOk(staged)) return StageResult::Damaged;
+  for (const std::vector<StagedTrack>* list : {&movie->masters, &movie->tracks})
+    for (const StagedTrack& track : *list)
+      for (const StagedObject& staged : track.objects)
+        if (!refOk(staged)) return StageResult::Damaged;
   for (const StagedObject& staged : movie->ranges)
     if (!refOk(staged)) return StageResult::Damaged;
   return StageResult::Ok;
@@ -580,8 +587,10 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
   node = GetHead(&movie->pi_MasterSampleInfoList);
   for (size_t i = 0; node && i < staged.masters.size() && static_cast<int32_t>(i) < movie->pi_MasterSampleInfos;
        ++i, node = GetSucc(node)) {
-    CChunkReader header(staged.masters[i]);
-    ReadRecordFields(header, TrackFieldLayout(), NodeAs<SampleInfo>(node));
+    auto* master = NodeAs<SampleInfo>(node);
+    CChunkReader header(staged.masters[i].header);
+    ReadRecordFields(header, TrackFieldLayout(), master);
+    AttachObjects(staged.masters[i].objects, &master->si_PlayListEntryList, &master->si_PlayListEntries);
   }
   AttachObjects(staged.ranges, &movie->pi_RangeList, &movie->pi_Ranges);
   for (MarkerListEntry*& marker : staged.markers) {
@@ -618,7 +627,8 @@ ProjektInfo* ReadMovieFile(const char* path, uint32_t options) {
   std::vector<ProjektInfo*> loaded;
   bool ok = ResolveMedia(staged, path, &media, &loaded);
   if (ok) {
-    for (StagedTrack& track : staged.tracks) ok = AttachSources(&track.objects, media) && ok;
+    for (std::vector<StagedTrack>* list : {&staged.masters, &staged.tracks})
+      for (StagedTrack& track : *list) ok = AttachSources(&track.objects, media) && ok;
     ok = AttachSources(&staged.ranges, media) && ok;
     if (!ok) ShowProjectFileMessage(kMsgUnreadableFormat, path);
   }
@@ -634,8 +644,9 @@ ProjektInfo* ReadMovieFile(const char* path, uint32_t options) {
   }
   if (!movie) {
     // Sources go before the media projects that hold them.
-    for (StagedTrack& track : staged.tracks)
-      for (StagedObject& object : track.objects) object.object->ple_SourceSample = nullptr;
+    for (std::vector<StagedTrack>* list : {&staged.masters, &staged.tracks})
+      for (StagedTrack& track : *list)
+        for (StagedObject& object : track.objects) object.object->ple_SourceSample = nullptr;
     for (StagedObject& object : staged.ranges) object.object->ple_SourceSample = nullptr;
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) DeleteProjekt(*it);
   }
@@ -734,6 +745,11 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
     forEachObject(&track->si_PlayListEntryList, track->si_PlayListEntries, [&](PlayListEntry* o) { mediaIndex(o); });
   }
   forEachObject(&movie->pi_RangeList, movie->pi_Ranges, [&](PlayListEntry* o) { mediaIndex(o); });
+  trackNode = GetHead(&movie->pi_MasterSampleInfoList);
+  for (int32_t t = 0; trackNode && t < movie->pi_MasterSampleInfos; ++t, trackNode = GetSucc(trackNode)) {
+    auto* track = NodeAs<SampleInfo>(trackNode);
+    forEachObject(&track->si_PlayListEntryList, track->si_PlayListEntries, [&](PlayListEntry* o) { mediaIndex(o); });
+  }
 
   CRiffWriter writer;
   if (!writer.Begin(path, FORM_ZYLO)) return false;
@@ -762,15 +778,19 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
     writer.WriteChunk(kChunkMediaFile, record, sizeof(record));
   }
   writer.End();
+  bool ok = true;
   writer.BeginList(kListMaster);
   MinNode* node = GetHead(&movie->pi_MasterSampleInfoList);
   for (int32_t i = 0; node && i < movie->pi_MasterSampleInfos; ++i, node = GetSucc(node)) {
+    auto* master = NodeAs<SampleInfo>(node);
     CChunkWriter track;
-    WriteRecordFields(track, TrackFieldLayout(), NodeAs<SampleInfo>(node));
+    WriteRecordFields(track, TrackFieldLayout(), master);
     writer.WriteChunk(kChunkTrackHeader, track);
+    // The master object with the movie's own corrections goes with it.
+    forEachObject(&master->si_PlayListEntryList, master->si_PlayListEntries,
+                  [&](PlayListEntry* o) { ok = WriteObjectList(writer, o, mediaIndex(o)) && ok; });
   }
   writer.End();
-  bool ok = true;
   trackNode = GetHead(&movie->pi_SampleInfoList);
   for (int32_t t = 0; trackNode && t < movie->pi_SampleInfos; ++t, trackNode = GetSucc(trackNode)) {
     auto* track = NodeAs<SampleInfo>(trackNode);
