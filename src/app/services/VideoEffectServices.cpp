@@ -1,6 +1,8 @@
 #include "app/services/VideoEffectServices.h"
 
 #include "formats/video/VideoFrameConverter.h"
+#include "model/insert/InsertServices.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/VideoEngineServices.h"
@@ -89,9 +91,9 @@ void InstallVideoEffectServices() {
   };
   host.applyObjectFrameEffects = FrameEffects;
   host.applyObjectVideoEffects = ApplyEffects;
-  // The master effects wait for the movie cleaning's values: the master
-  // object switches every master effect on, colour compression and blur
-  // among them, which would change every movie.
+  // A movie's master object carries the corrections the user switched on
+  // for the whole movie; a new one has them all off.
+  host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };
   SetVideoEffectHostServices(host);
 
   MediaFrameServiceSlot().Update(
@@ -110,6 +112,14 @@ void InstallVideoEffectServices() {
     converter.startStageTimer = [](FrameConverterStage s) { StartPerformanceTimer(ConverterStopWatch(s), false, false); };
     converter.stopStageTimer = [](FrameConverterStage s) { StopPerformanceTimer(ConverterStopWatch(s), false); };
   });
+
+  InsertServices insert = GetInsertServices();
+  insert.renderObjectEffects = [](PlayListEntry* o, const void* header, void* pixels, int32_t option) {
+    auto* frame = static_cast<BITMAPINFOHEADER*>(const_cast<void*>(header));
+    vfx::ApplyObjectVideoEffects(frame, pixels, nullptr, nullptr, nullptr, o, nullptr, o ? o->ple_StartZeit : 0,
+                                 true, static_cast<uint32_t>(option));
+  };
+  SetInsertServices(insert);
 
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };

@@ -51,7 +51,13 @@ PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* pl
   int32_t options = movie->pi_EditMode != 0 ? -3 : -1;
   PlayListEntry* object = InsertMediaProjektAsObjects(movie, 0, -1, 0, 0, 0, 0, nullptr, nullptr, options);
   if (!object) return nullptr;
-  object->ple_GraphicFlags3 = GetMasterEffectFlagSet();
+  // The master effects are the corrections the movie cleaning sets for the
+  // whole movie. Switched on at their stored values several of them change a
+  // picture (colour compression at any value, blur and sharpen at their
+  // defaults), so a new movie has them all off, at their defaults, and the
+  // cleaning switches on what the user moves off its neutral place.
+  const GraphicFlagSet& master = GetMasterEffectFlagSet();
+  for (int i = 0; i < 4; ++i) object->ple_GraphicFlags3.gfs_Words[i] &= ~master.gfs_Words[i];
   object->ple_RFXActive.Reset();
   return object;
 }

@@ -14,7 +14,10 @@ bool IsMasterPlaceholderProjekt(const ProjektInfo* projekt);
 ProjektInfo* LoadMasterPlaceholderProjekt();
 PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* placeholder);
 PlayListEntry* AddMasterPlaceholderObject(ProjektInfo* movie);
+// The effects the object may carry for the whole movie; a new placeholder
+// has each of them off, at its default value.
 const GraphicFlagSet& GetMasterEffectFlagSet();
+// Whether one of them is switched on.
 bool HasMasterEffectFlags(const PlayListEntry* object);
 // The frame's pixels start after the bitmap header and its colour table.
 void RenderMasterEffects(ProjektInfo* movie, const void* bitmapHeader, void* frame, int32_t option);

@@ -540,7 +540,9 @@ TEST_F(ImportTest, TheMasterPlaceholderPictureIsPartOfTheProgram) {
   EXPECT_EQ(SF_PICTURE, KindOf(object));
   EXPECT_EQ(INT_MAX, picture->pi_GridValue);
   EXPECT_EQ(0, object->ple_StartZeit);
-  EXPECT_TRUE(HasMasterEffectFlags(object));
+  EXPECT_FALSE(HasMasterEffectFlags(object)) << "its master effects start off";
+  for (int id = 0; id < 107; ++id)
+    if (GetMasterEffectFlagSet().Test(id)) EXPECT_FALSE(object->ple_GraphicFlags3.Test(id)) << id;
   auto* master = TrackOfNode(GetHead(&movie->pi_MasterSampleInfoList));
   ASSERT_NE(nullptr, master);
   ASSERT_EQ(1, master->si_PlayListEntries);

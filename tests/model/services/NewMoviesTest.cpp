@@ -201,7 +201,7 @@ TEST_F(NewMoviesTest, AMovieShownInAViewGetsItsFirstUndoStepAndMasterPlaceholder
   ASSERT_NE(master, nullptr);
   EXPECT_EQ(picture, master->ple_SourceProjekt);
   EXPECT_TRUE(IsMasterPlaceholderProjekt(picture));
-  EXPECT_TRUE(HasMasterEffectFlags(master));
+  EXPECT_FALSE(HasMasterEffectFlags(master)) << "a new movie's master effects are all off";
   EXPECT_EQ(0x7FFFFFFF, picture->pi_GridValue);
   EXPECT_EQ(1, movie->pi_UndoProjekts);
   PlayListEntry probe{};

@@ -9,6 +9,8 @@
 
 #include "app/services/VideoEffectServices.h"
 #include "model/insert/InsertServices.h"
+#include "model/insert/MasterPlaceholder.h"
+#include "model/records/Lookups.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/objects/EffectTable.h"
@@ -107,6 +109,39 @@ TEST_F(EffectRender, BrightnessAndAKeyFramedSaturationShowInTheRenderedFrames) {
     BITMAPINFOHEADER* frame = Render(movie_, at.position, {kW, kH});
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Pixels(frame), Expected(at.position, 6000, at.saturation));
+  }
+}
+
+// A new movie's master object changes no frame; a brightness set on it for
+// the whole movie shows in every frame, wherever the master object lies.
+TEST_F(EffectRender, TheMasterObjectsBrightnessShowsInEveryFrameOfTheMovie) {
+  const int32_t positions[] = {0, 4410 * 7, 44100 * 9};
+  std::vector<std::vector<int>> plain;
+  for (int32_t at : positions) {
+    BITMAPINFOHEADER* frame = Render(movie_, at, {kW, kH});
+    ASSERT_NE(frame, nullptr);
+    plain.push_back(Pixels(frame));
+  }
+  PlayListEntry* master = AddMasterPlaceholderObject(movie_);
+  ASSERT_NE(master, nullptr);
+  ASSERT_EQ(master, GetFirstMasterObject(movie_));
+  EXPECT_FALSE(HasMasterEffectFlags(master)) << "every master effect starts off";
+  EXPECT_FALSE(GetVideoEffectHostServices().hasMasterVideoEffects(master));
+  for (size_t i = 0; i < std::size(positions); ++i) {
+    SCOPED_TRACE(positions[i]);
+    BITMAPINFOHEADER* frame = Render(movie_, positions[i], {kW, kH});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(plain[i], Pixels(frame)) << "a new master object leaves the frames as they were";
+  }
+
+  master->ple_EffectValues[RFX_BRIGHTNESS] = 6000;
+  SFXSetActive(master, RFX_BRIGHTNESS);
+  EXPECT_TRUE(GetVideoEffectHostServices().hasMasterVideoEffects(master));
+  for (int32_t at : positions) {
+    SCOPED_TRACE(at);
+    BITMAPINFOHEADER* frame = Render(movie_, at, {kW, kH});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Pixels(frame), Expected(at, 6000, 0));
   }
 }
 
