@@ -77,10 +77,11 @@ bool RunProgram(std::vector<std::string> all, const std::string& output) {
 }
 
 // ffprobe's answer for the file's first picture stream, one line a value.
-std::vector<std::string> Probe(const std::string& path, const std::string& entries) {
+std::vector<std::string> Probe(const std::string& path, const std::string& entries, const std::string& stream = "v:0",
+                               const std::string& format = "csv=p=0") {
   const std::string text = TempOutput(".txt");
   std::vector<std::string> lines;
-  if (!RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0", path},
+  if (!RunProgram({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", entries, "-of", format, path},
                   text))
     return lines;
   std::ifstream in(text);
@@ -91,6 +92,10 @@ std::vector<std::string> Probe(const std::string& path, const std::string& entri
 }
 
 }  // namespace
+
+std::vector<std::string> FfprobeStream(const std::string& path, const std::string& stream, const std::string& entries) {
+  return Probe(path, entries, stream, "default=noprint_wrappers=1:nokey=1");
+}
 
 bool RunFfmpeg(const std::vector<std::string>& arguments) {
   std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};

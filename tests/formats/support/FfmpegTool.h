@@ -34,6 +34,11 @@ bool FfmpegDecodePictures(const std::string& path, int width, int height, Decode
 // samples with `channels` channels.
 bool FfmpegDecodeSamples(const std::string& path, int channels, std::vector<int16_t>& out);
 
+// ffprobe's answer for one stream of the file ("a:0", "v:0"): the values of
+// the entries ("stream=codec_name,channels"), one a line in their order.
+// Empty when ffprobe failed.
+std::vector<std::string> FfprobeStream(const std::string& path, const std::string& stream, const std::string& entries);
+
 // Peak signal-to-noise ratio of two pictures of the same size in dB (99 when equal).
 double Psnr(const uint8_t* a, const uint8_t* b, size_t bytes);
 
