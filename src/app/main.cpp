@@ -4,6 +4,7 @@
 // object: its start-up, the message loop, its shut-down.
 #include "app/application/CBex4App.h"
 #include "app/application/SkinSystemColours.h"
+#include "app/services/ExportHooks.h"
 #include "app/services/InstallServices.h"
 #include "core/log/Logger.h"
 #include "platform/mfc/Wnd.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   // The services the subsystems lend each other, then what shows windows.
   InstallServices();
   InstallWindowServices();
+  // The export library's steps of the shut-down and the unregister switch.
+  InstallExportHooks();
   // The standard dialogs and controls draw in the skin's colours.
   InstallSkinSystemColours();
 
