@@ -16,6 +16,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "videofx/transitions/TransitionInfo.h"
 
 namespace object_length_impl {
 
@@ -35,7 +36,6 @@ int32_t RateOf(const ProjektInfo* projekt) {
   return projekt && projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
 }
 
-void Redraw(ProjektInfo* projekt) { views::RedrawProjektViews(projekt, 1); }
 
 }  // namespace object_length_impl
 
@@ -49,61 +49,8 @@ PlayListEntry* GetFollowingTransition(PlayListEntry* object) {
   return IsTransition(next) ? next : nullptr;
 }
 
-bool SetObjectLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length) {
-  if (!projekt || !object || length <= 0) return false;
-  if (object->ple_EndZeit - object->ple_StartZeit == length) return false;
-  const int32_t cell = ChangeObjectCellLength(object, length);
-  if (cell < 0) {
-    // An object outside any storyboard cell keeps its start and ends later or earlier.
-    object->ple_EndZeit = object->ple_StartZeit + length;
-    object->ple_TempEndZeit = object->ple_EndZeit;
-    if (IsPicture(object)) object->ple_EndSample = object->ple_StartSample + length;
-  }
-  object->ple_Flags |= PLE_CHANGED;
-  IncProjektChangeCount(projekt);
-  return true;
-}
-
-bool object_length_dialog::SetFollowingTransitionLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length) {
-  PlayListEntry* transition = IsTransition(object) ? object : GetFollowingTransition(object);
-  if (!projekt || !transition || length <= 0) return false;
-  if (transition->ple_EndZeit - transition->ple_StartZeit == length) return false;
-  transition->ple_EndZeit = transition->ple_StartZeit + length;
-  transition->ple_TempEndZeit = transition->ple_EndZeit;
-  transition->ple_Flags |= PLE_CHANGED;
-  IncProjektChangeCount(projekt);
-  return true;
-}
-
 int32_t SetObjectLengthForAllObjects(ProjektInfo* projekt, int32_t length) {
-  SampleInfo* first = projekt ? FirstTrack(projekt) : nullptr;
-  if (!first) return 0;
-  // From the last to the first: a cell's change moves the cells after it.
-  std::vector<PlayListEntry*> pictures;
-  for (PlayListEntry* object : ObjectsOf(first))
-    if (!IsTransition(object) && IsPicture(object)) pictures.push_back(object);
-  int32_t changed = 0;
-  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
-    if (SetObjectLength(projekt, *it, length)) ++changed;
-  if (changed) {
-    if (IsStoryboardMode(projekt->pi_DrawMode)) RecalcViewScrollRanges(projekt, 0);
-    Redraw(projekt);
-    CreateUndoProjekt(projekt);
-  }
-  return changed;
-}
-
-int32_t object_length_dialog::SetAllTransitionObjectLengths(ProjektInfo* projekt, int32_t length) {
-  if (!projekt) return 0;
-  int32_t changed = 0;
-  for (SampleInfo* track : TracksOf(projekt))
-    for (PlayListEntry* object : ObjectsOf(track))
-      if (IsTransition(object) && object_length_dialog::SetFollowingTransitionLength(projekt, object, length)) ++changed;
-  if (changed) {
-    Redraw(projekt);
-    CreateUndoProjekt(projekt);
-  }
-  return changed;
+  return SetAllObjectsLength(projekt, length) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -136,10 +83,7 @@ BOOL CObjectLengthDlg::OnInitDialog() {
   int32_t length = m_pObject ? m_pObject->ple_EndZeit - m_pObject->ple_StartZeit : 0;
   char title[260] = {};
   const bool transitionTitle = m_Mode == kTransitionLength && LoadString(nullptr, kTitleTransition, title, sizeof(title)) > 0;
-  if (m_Mode == kTransitionLength) {
-    PlayListEntry* transition = IsTransition(m_pObject) ? m_pObject : GetFollowingTransition(m_pObject);
-    length = transition ? transition->ple_EndZeit - transition->ple_StartZeit : 0;
-  }
+  if (m_Mode == kTransitionLength) length = m_pObject ? GetObjectTransitionLength(m_pProjekt, m_pObject) : 0;
   length = std::min(length, kLongest * m_Rate);
   m_Edit.SubclassDlgItem(kEditId, this);
   m_bUpdating = true;
@@ -246,23 +190,21 @@ LRESULT CObjectLengthDlg::OnSliderScroll(WPARAM, LPARAM lParam) {
 void CObjectLengthDlg::OnOK() {
   if (!m_pProjekt) return;
   const int32_t length = static_cast<int32_t>(m_Edit.ParseValue());
-  const bool changed = m_Mode == kTransitionLength ? object_length_dialog::SetFollowingTransitionLength(m_pProjekt, m_pObject, length)
-                                                   : SetObjectLength(m_pProjekt, m_pObject, length);
-  if (changed) {
-    object_length_impl::Redraw(m_pProjekt);
-    CreateUndoProjekt(m_pProjekt);
-  }
+  if (m_Mode == kTransitionLength)
+    SetObjectTransitionLength(m_pProjekt, m_pObject, length, true);
+  else
+    SetObjectLength(m_pProjekt, m_pObject, length, true, false);
+  CreateUndoProjekt(m_pProjekt);
   CloseObjectLengthDialog(1);
 }
 
 void CObjectLengthDlg::OnApplyToAll() {
   if (!m_pProjekt) return;
   const int32_t length = static_cast<int32_t>(m_Edit.ParseValue());
-  if (m_Mode == kTransitionLength) {
-    object_length_dialog::SetAllTransitionObjectLengths(m_pProjekt, length);
-  } else {
+  if (m_Mode == kTransitionLength)
+    SetTransitionLengthForAllObjects(m_pProjekt, length);
+  else
     SetObjectLengthForAllObjects(m_pProjekt, length);
-  }
   CloseObjectLengthDialog(1);
 }
 

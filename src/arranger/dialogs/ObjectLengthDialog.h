@@ -69,15 +69,6 @@ bool ShowTransitionLengthDialog(ProjektInfo* projekt, PlayListEntry* object);
 
 // The transition object that follows an object on its track, or null.
 PlayListEntry* GetFollowingTransition(PlayListEntry* object);
-// Gives the length to the object (a picture's display time through its
-// storyboard cell) or to its following transition; false when nothing changed.
-bool SetObjectLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length);
-// Every picture of the first track.
+// Every object of the first track but the transition objects gets the
+// length (videos keep theirs), with an undo step; 1 when done, else 0.
 int32_t SetObjectLengthForAllObjects(ProjektInfo* projekt, int32_t length);
-// The dialog's own length of the transition object after an object, and of
-// every transition object of the movie (the movie-wide transition operations
-// of the video effects keep the plain names).
-namespace object_length_dialog {
-bool SetFollowingTransitionLength(ProjektInfo* projekt, PlayListEntry* object, int32_t length);
-int32_t SetAllTransitionObjectLengths(ProjektInfo* projekt, int32_t length);
-}  // namespace object_length_dialog

@@ -8,6 +8,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
 
@@ -37,6 +38,7 @@ void InstallStoryboardServices() {
   InsertServices insert = GetInsertServices();
   insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
   SetInsertServices(insert);
+  ViewServiceSlot().Update([](ViewServices& views) { views.changeObjectLength = ChangeObjectCellLength; });
   // The movie selectors follow the movies the model opens, activates and closes.
   static events::Subscription selectors;
   selectors = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {

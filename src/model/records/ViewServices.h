@@ -47,6 +47,10 @@ struct ViewServices {
   double (*samplesPerFrame)(ProjektInfo* projekt) = nullptr;
   // The ruler's main step and sub-step in samples (0 when none).
   bool (*rulerTickSteps)(ProjektInfo* projekt, double* main, double* sub) = nullptr;
+  // The arrangement's length edit: the object (with its storyboard cell)
+  // gets the length and the objects after it follow; the length that
+  // resulted, -1 when the views cannot change it.
+  int32_t (*changeObjectLength)(PlayListEntry* object, int32_t length) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -164,6 +168,12 @@ inline double SnapPosition(ProjektInfo* projekt, double position, double roundin
 inline std::optional<double> SamplesPerFrame(ProjektInfo* projekt) {
   if (auto* call = ViewServiceSlot().Get().samplesPerFrame) return call(projekt);
   return std::nullopt;
+}
+
+// -1 without a provider: the caller makes the change itself.
+inline int32_t ChangeObjectLength(PlayListEntry* object, int32_t length) {
+  if (auto* call = ViewServiceSlot().Get().changeObjectLength) return call(object, length);
+  return -1;
 }
 
 inline bool RulerTickSteps(ProjektInfo* projekt, double* main, double* sub) {

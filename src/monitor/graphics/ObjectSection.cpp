@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "arranger/dialogs/ObjectLengthDialog.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/RubberBands.h"
@@ -21,6 +20,7 @@
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
+#include "videofx/transitions/TransitionInfo.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ void ZoomForTravel(PlayListEntry* object, ProjektInfo* movie, bool horizontal) {
   if (horizontal ? IsWide(fitted) : IsTall(fitted)) {
     if (horizontal) {
       FitObjectHeightToMonitor(object);
-      SetObjectLength(movie, object, 2 * (object->ple_EndZeit - object->ple_StartZeit));
+      SetObjectLength(movie, object, 2 * (object->ple_EndZeit - object->ple_StartZeit), false, false);
     } else {
       FitObjectWidthToMonitor(object);
     }

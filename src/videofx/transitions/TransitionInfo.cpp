@@ -8,10 +8,13 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/log/Logger.h"
 #include "core/text/TimeFormat.h"
+#include "model/edit/BlockOperations.h"
 #include "model/edit/EmptyObjects.h"
+#include "model/edit/ViewsAfterEdit.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
@@ -1037,6 +1040,102 @@ int32_t GetTransitionOverlapBefore(ProjektInfo* movie, PlayListEntry* object) {
   ReadTransitionBefore(&record, object);
   return record.ti_OverlapLength == kTransitionLengthDefault ? record.GetDefaultOverlapLength(movie)
                                                              : record.ti_OverlapLength;
+}
+
+// ------------------------------------------------------------ object lengths
+
+namespace {
+
+// Without the views: the object keeps its start and the objects after it on
+// its track move by the change.
+void ChangeLengthInTrack(ProjektInfo* movie, PlayListEntry* object, int32_t length) {
+  const int32_t delta = length - (object->ple_EndZeit - object->ple_StartZeit);
+  for (PlayListEntry* o = LastObject(GetTrackOfObject(movie, object)); o && o != object; o = PrevObject(o))
+    if (o->ple_StartZeit >= object->ple_EndZeit) MoveObject(o, delta, movie);
+  object->ple_EndZeit = object->ple_StartZeit + length;
+  object->ple_TempEndZeit = object->ple_EndZeit;
+  if (KindOf(object) & SF_PICTURE) object->ple_EndSample = object->ple_StartSample + length;
+  object->ple_Flags |= PLE_CHANGED;
+}
+
+void AfterLengthEdits(ProjektInfo* movie) {
+  if (IsStoryboardDrawMode(movie)) RecalcViewScrollRanges(movie, 0);
+  Redraw(movie);
+}
+
+}  // namespace
+
+bool SetObjectLength(ProjektInfo* movie, PlayListEntry* object, int32_t length, bool redraw, bool force) {
+  if (!movie || !object || length <= 0) return false;
+  if ((KindOf(object) & kKindVideo) && !force) return false;
+  if (object->ple_EndZeit - object->ple_StartZeit == length) return true;
+  if (static_cast<int64_t>(length) + GetEndOfLastObject(movie, true) > 0x7FFFFFFE) return false;
+  const bool endAtEnd = GetEndOfLastObject(movie, true) == GetEndMarkerPos(movie);
+  if (views::ChangeObjectLength(object, length) < 0) ChangeLengthInTrack(movie, object, length);
+  IncProjektChangeCount(movie);
+  if (endAtEnd)
+    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_END, nullptr), GetEndOfLastObject(movie, true), -1, 6,
+                    nullptr);
+  if (redraw) AfterLengthEdits(movie);
+  return true;
+}
+
+bool SetAllObjectsLength(ProjektInfo* movie, int32_t length) {
+  SampleInfo* first = movie ? GetTrackAtIndex(movie, 0) : nullptr;
+  if (!first) return false;
+  // From the last to the first, so that each change moves only objects already done.
+  std::vector<PlayListEntry*> objects;
+  for (PlayListEntry* o = FirstObject(first); o; o = NextObject(o))
+    if (!IsTransitionObjectEntry(o)) objects.push_back(o);
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) SetObjectLength(movie, *it, length, false, false);
+  AfterLengthEdits(movie);
+  CreateUndoProjekt(movie);
+  return true;
+}
+
+bool ScaleObjectLength(ProjektInfo* movie, PlayListEntry* object, double factor, bool redraw, bool force) {
+  if (std::fabs(factor) < 1e-6) return false;
+  if (std::fabs(factor - 1.0) < 1e-6) return true;
+  if (!movie || !object) return false;
+  if ((KindOf(object) & kKindVideo) && factor > 1.0 && !force) return false;
+  views::UpdateObjectOverlapRanges(movie, GetTrackOfObject(movie, object));
+  const int32_t start = object->ple_StartZeit;
+  const int64_t held = std::max<int64_t>(0, static_cast<int64_t>(object->ple_TempEndZeit) - start);
+  int64_t length = static_cast<int64_t>(object->ple_EndZeit - start) + RoundHalfAway(held * factor) - held;
+  length = std::max<int64_t>(length, FrameSamples(movie));
+  return SetObjectLength(movie, object, static_cast<int32_t>(std::min<int64_t>(length, 0x7FFFFFFE)), redraw, force);
+}
+
+// ------------------------------------------------------------------ focus
+
+namespace {
+
+bool FocusShown(ProjektInfo* movie) { return movie && IsProjektOpenInView(movie) && !IsStoryboardDrawMode(movie); }
+
+}  // namespace
+
+void SetTransitionFocus(ProjektInfo* movie, PlayListEntry* object) {
+  if (!FocusShown(movie) || !object) return;
+  ClearObjectStateBits(movie, PLES_TRANSITION_FOCUS, false);
+  PlayListEntry* previous = GetPrevVisibleObject(object);
+  if (previous) {
+    if (KindOf(previous) & KIND_VISUAL_TITLE) previous->ple_StateFlags |= PLES_TRANSITION_FOCUS;
+  } else if (!(KindOf(object) & kKindPlugin) && !IsTransitionObjectEntry(object)) {
+    object->ple_StateFlags |= PLES_TRANSITION_FOCUS;
+  }
+}
+
+PlayListEntry* GetTransitionFocusObject(ProjektInfo* movie) {
+  if (!FocusShown(movie)) return nullptr;
+  for (int32_t n = 0; n < movie->pi_SampleInfos; ++n) {
+    SampleInfo* track = GetTrackAtIndex(movie, n);
+    for (PlayListEntry* o = track ? FirstObject(track) : nullptr; o; o = NextObject(o)) {
+      if (!(o->ple_StateFlags & PLES_TRANSITION_FOCUS)) continue;
+      if (!GetPrevVisibleObject(o) && (o->ple_Flags & PLE_SELECTED)) o->ple_ViewFlags |= PLEV_INTRO_MARK;
+      return o;
+    }
+  }
+  return nullptr;
 }
 
 bool ApplyTransitionFileToObject(ProjektInfo* movie, PlayListEntry* object, const char* path) {

@@ -155,9 +155,25 @@ bool SetObjectTransitionLength(ProjektInfo* movie, PlayListEntry* object, int32_
 bool SetTransitionLengthBefore(ProjektInfo* movie, PlayListEntry* object, int32_t length, CTransitionInfo* record,
                                bool redraw);
 bool SetTransitionLengthForAllObjects(ProjektInfo* movie, int32_t length);
+// Object lengths: through the arrangement's length edit (the objects after
+// the object follow it); a video object only when forced.
+bool SetObjectLength(ProjektInfo* movie, PlayListEntry* object, int32_t length, bool redraw, bool force);
+// Every object of the first track but the transition objects, last to first.
+bool SetAllObjectsLength(ProjektInfo* movie, int32_t length);
+// The object's length scaled by the factor, keeping the part it overlaps
+// its successor by as it is (at least one frame).
+bool ScaleObjectLength(ProjektInfo* movie, PlayListEntry* object, double factor, bool redraw, bool force);
 int32_t GetObjectTransitionLength(ProjektInfo* movie, PlayListEntry* object);
 int32_t GetObjectTransitionKind(PlayListEntry* object, int32_t* listIndex);
 int32_t GetTransitionOverlapBefore(ProjektInfo* movie, PlayListEntry* object);
+// The transition focus (PLES_TRANSITION_FOCUS) of a movie shown in a
+// timeline: on the object before the transition the object starts with.
+void SetTransitionFocus(ProjektInfo* movie, PlayListEntry* object);
+PlayListEntry* GetTransitionFocusObject(ProjektInfo* movie);
+// Plays the range around the transition once, the start and end markers
+// moved there for the time and put back when playback ends.
+bool ShowTransitionPreview(CTransitionInfo* record, PlayListEntry* object, bool intro);
+
 // A transition file (plug-in, preset, alpha video, 3D file) after the object,
 // or at its start while it carries the intro mark.
 bool ApplyTransitionFileToObject(ProjektInfo* movie, PlayListEntry* object, const char* path);

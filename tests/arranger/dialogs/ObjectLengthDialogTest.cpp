@@ -125,9 +125,9 @@ TEST_F(ObjectLengthDialogTest, CancelChangesNothingAndVideosOpenNoDialog) {
 }
 
 TEST_F(ObjectLengthDialogTest, TheTransitionModeShowsAndSetsTheFollowingTransition) {
+  // A crossfade of one second: the next photo starts a second before the first one ends.
   PlayListEntry* photo = AddObject(Track(movie_, 0), 0, 4 * rate_, picture_);
-  PlayListEntry* fade = AddObject(Track(movie_, 0), 4 * rate_, 5 * rate_, picture_);
-  fade->ple_Flags2 |= PLE2_TRANSITION;
+  PlayListEntry* next = AddObject(Track(movie_, 0), 3 * rate_, 8 * rate_, picture_);
   LengthProbe dialog(movie_, photo, CObjectLengthDlg::kTransitionLength, nullptr);
   ASSERT_TRUE(dialog.Open());
   char title[64] = {};
@@ -137,7 +137,10 @@ TEST_F(ObjectLengthDialogTest, TheTransitionModeShowsAndSetsTheFollowingTransiti
   dialog.m_Slider.SetValueEx(50, true, false);
   JxPumpMessages();
   Click(&dialog, IDOK);
-  EXPECT_EQ(rate_ / 2, fade->ple_EndZeit - fade->ple_StartZeit);
+  // The crossfade is half a second long, and the first photo keeps its length.
+  EXPECT_EQ(rate_ / 2, photo->ple_EndZeit - next->ple_StartZeit);
+  EXPECT_EQ(rate_ / 2, next->ple_StartOffset);
+  EXPECT_EQ(rate_ / 2, photo->ple_EndOffset);
   EXPECT_EQ(4 * rate_, photo->ple_EndZeit - photo->ple_StartZeit);
 }
 

@@ -264,6 +264,68 @@ TEST_F(TransitionTest, OneTransitionAndOneLengthForAllObjects) {
   for (PlayListEntry* o : {A(), B(), C()}) EXPECT_EQ(10 * kRate, o->ple_EndZeit - o->ple_StartZeit);
 }
 
+TEST_F(TransitionTest, ObjectLengthsMoveTheObjectsAfterAndKeepVideosUnlessForced) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  SampleInfo* video = NewSource(SF_VIDEO, 100000000);
+  PlayListEntry* film = AddObject(Track(movie, 1), 0, 4 * kRate, video);
+  struct Case {
+    const char* what;
+    PlayListEntry* object;
+    int32_t length;
+    bool force;
+    bool result;
+    int32_t lengthAfter;
+  };
+  const Case cases[] = {
+      {"a picture gets shorter", B(), 5 * kRate, false, true, 5 * kRate},
+      {"the same length again", B(), 5 * kRate, false, true, 5 * kRate},
+      {"no length", B(), 0, false, false, 5 * kRate},
+      {"a video unless forced", film, 2 * kRate, false, false, 4 * kRate},
+      {"a video forced", film, 2 * kRate, true, true, 2 * kRate},
+      {"past the longest movie", C(), 0x7FFFFFF0, false, false, 10 * kRate},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result, SetObjectLength(movie, c.object, c.length, false, c.force)) << c.what;
+    EXPECT_EQ(c.lengthAfter, c.object->ple_EndZeit - c.object->ple_StartZeit) << c.what;
+  }
+  // B's change moved C to follow it.
+  EXPECT_EQ(B()->ple_EndZeit, C()->ple_StartZeit);
+  // Scaling keeps what the object overlaps its successor by.
+  EXPECT_TRUE(ScaleObjectLength(movie, A(), 1.0, false, false));
+  EXPECT_FALSE(ScaleObjectLength(movie, A(), 0.0, false, false));
+  EXPECT_TRUE(ScaleObjectLength(movie, A(), 0.5, false, false));
+  EXPECT_EQ(5 * kRate, A()->ple_EndZeit - A()->ple_StartZeit);
+  EXPECT_FALSE(ScaleObjectLength(movie, film, 2.0, false, false));
+  // All objects of the first track, with one undo step.
+  const int32_t undo = movie->pi_UndoProjekts;
+  EXPECT_TRUE(SetAllObjectsLength(movie, 3 * kRate));
+  for (PlayListEntry* o : {A(), B(), C()}) EXPECT_EQ(3 * kRate, o->ple_EndZeit - o->ple_StartZeit);
+  EXPECT_EQ(A()->ple_EndZeit, B()->ple_StartZeit);
+  EXPECT_EQ(B()->ple_EndZeit, C()->ple_StartZeit);
+  EXPECT_EQ(undo + 1, movie->pi_UndoProjekts);
+}
+
+TEST_F(TransitionTest, TheTransitionFocusMarksTheObjectBeforeTheCutOfAMovieShownInATimeline) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  // Without a view of its own the movie shows no focus.
+  SetTransitionFocus(movie, B());
+  EXPECT_EQ(nullptr, GetTransitionFocusObject(movie));
+  EXPECT_FALSE(A()->ple_StateFlags & PLES_TRANSITION_FOCUS);
+  int view = 0;
+  movie->pi_BexView = &view;
+  SetTransitionFocus(movie, B());
+  EXPECT_EQ(A(), GetTransitionFocusObject(movie));
+  SetTransitionFocus(movie, C());
+  EXPECT_EQ(B(), GetTransitionFocusObject(movie));
+  EXPECT_FALSE(A()->ple_StateFlags & PLES_TRANSITION_FOCUS);
+  // The first object carries its own intro; selected, the mark says so.
+  SetTransitionFocus(movie, A());
+  A()->ple_Flags |= PLE_SELECTED;
+  EXPECT_EQ(A(), GetTransitionFocusObject(movie));
+  EXPECT_TRUE(A()->ple_ViewFlags & PLEV_INTRO_MARK);
+  movie->pi_BexView = nullptr;
+}
+
 TEST_F(TransitionTest, ThePreviewRangeLiesAroundTheCut) {
   ProjektInfo* movie = ThreeObjectMovie();
   const double n = GetNudgeStep(movie, false);
