@@ -26,6 +26,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "videofx/transitions/TransitionMenus.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ void TrackObjectPopupMenu(CWnd* window, int32_t x, int32_t y, UINT menuId, PlayL
   TW_Menu menu;
   if (!LoadSkinnedPopupMenu(menu, menuId)) return;
   if (!object) object = shell::GetCurrentObject();
-  (void)object;  // the commands act on the current object
+  // The transition items of the menu, for the object the menu is opened for.
+  FillTransitionMenu(&menu, menuId, object, true);
   // The record screen offers only the first three commands of the video menu.
   if (menuId == kVideoObjectMenu && view_shell::WorkMode() == 0) {
     while (menu.GetMenuItemCount() > 3) menu.DeleteMenu(3, MF_BYPOSITION);

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/text/TimeFormat.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/EmptyObjects.h"
@@ -25,6 +29,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
@@ -904,12 +909,16 @@ bool SetObjectTransition(ProjektInfo* movie, PlayListEntry* object, CTransitionI
   return result;
 }
 
-bool SetTransitionBetweenObjects(ProjektInfo* movie, PlayListEntry* object, int32_t index, bool /*preview*/) {
+bool SetTransitionBetweenObjects(ProjektInfo* movie, PlayListEntry* object, int32_t index, bool preview) {
   CTransitionInfo record;
   if (!record.SetStandardType(index)) return true;
   if (Get3DSeriesName(record.ti_Path, nullptr, 0)) return true;  // series belong to their own operation
-  if (SetObjectTransition(movie, object, &record, IsIntro(object))) {
-    Redraw(movie);
+  const bool intro = IsIntro(object);
+  if (SetObjectTransition(movie, object, &record, intro)) {
+    // The views show the new transition unless its preview plays it.
+    if (!preview || !ReadProgramIniInt("Video Settings", "PreviewTransitions", 1) ||
+        !ShowTransitionPreview(&record, object, intro))
+      Redraw(movie);
     CreateUndoProjekt(movie);
   }
   return true;
@@ -1288,4 +1297,63 @@ void CTransitionInfo::GetPreviewRange(ProjektInfo* movie, PlayListEntry* object,
   }
   if (start) *start = s;
   if (end) *end = e;
+}
+
+namespace {
+
+// What the preview put aside until its playback ends.
+struct PreviewState {
+  ProjektInfo* movie = nullptr;
+  int32_t start = -1;
+  int32_t end = -1;
+  uint32_t playSwitches = 0;
+  events::Subscription finished;
+};
+PreviewState& Preview() {
+  static PreviewState state;
+  return state;
+}
+
+void EndTransitionPreview() {
+  PreviewState& p = Preview();
+  ProjektInfo* movie = p.movie;
+  p.movie = nullptr;
+  p.finished.Reset();
+  if (!movie || !IsLoadedProjekt(movie)) return;
+  MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), p.start, -1, 20, nullptr);
+  playback::ShowVideoAt(movie, p.start, false);
+  MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_END, nullptr), p.end, -1, 20, nullptr);
+  movie->pi_PlaySwitches = p.playSwitches;
+}
+
+}  // namespace
+
+bool ShowTransitionPreview(CTransitionInfo* record, PlayListEntry* object, bool intro) {
+  ProjektInfo* movie = GetProjektOfObject(object);
+  if (!record || !movie) return false;
+  if (Preview().movie) EndTransitionPreview();
+  playback::StopPlaybackAndSetCursor(movie, false);
+  const int32_t startMarker = GetStartMarkerPos(movie), endMarker = GetEndMarkerPos(movie);
+  if (startMarker < 0 || endMarker < 0) return false;
+  int32_t from = -1, to = -1;
+  record->GetPreviewRange(movie, object, intro, &from, &to);
+  if (from >= to) return false;
+  MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), from, -1, 20, nullptr);
+  MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_END, nullptr), to, -1, 20, nullptr);
+  PreviewState& p = Preview();
+  p.movie = movie;
+  p.start = startMarker;
+  p.end = endMarker;
+  p.playSwitches = movie->pi_PlaySwitches;
+  TogglePlaybackOnce(movie);
+  // Playback that did not start (or ended at once) has nothing to wait for:
+  // the markers go back now.
+  if (!playback::IsPlaying(movie)) {
+    EndTransitionPreview();
+    return true;
+  }
+  p.finished = events::OnPlaybackEvent().Subscribe([](const PlaybackEvent& e) {
+    if (e.event == PLAYBACK_EVENT_STOPPED || e.event == PLAYBACK_EVENT_ONCE_END) EndTransitionPreview();
+  });
+  return true;
 }

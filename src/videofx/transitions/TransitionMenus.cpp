@@ -26,6 +26,10 @@ std::set<HMENU>& MarkedMenus() {
   static std::set<HMENU> menus;
   return menus;
 }
+std::atomic<int32_t>& MenuState() {
+  static std::atomic<int32_t> state{0};
+  return state;
+}
 std::atomic<bool>& LengthEditable() {
   static std::atomic<bool> editable{false};
   return editable;
@@ -103,6 +107,10 @@ void ForgetTransitionMenu(HMENU menu) {
   MarkedMenus().erase(menu);
 }
 
+int32_t TransitionMenuState() { return MenuState().load(); }
+
+bool TakeTransitionMenuCommand() { return MenuState().exchange(0) == kTransitionMenuOpen; }
+
 bool IsTransitionLengthEditable() { return LengthEditable().load(); }
 
 void FillTransitionMenu(TW_Menu* menu, UINT menuId, PlayListEntry* object, bool withAlphaSubmenus) {
@@ -132,6 +140,7 @@ void FillTransitionMenu(TW_Menu* menu, UINT menuId, PlayListEntry* object, bool 
     std::lock_guard<std::mutex> lock(MarkMutex());
     MarkedMenus().insert(target->m_hMenu);
   }
+  MenuState() = kTransitionMenuOpen;
   UINT position = static_cast<UINT>(FirstSeparatorPosition(target));
   int32_t n = static_cast<int32_t>(position);
   if (menuId == kIntroTransitionMenu || menuId == kEndTransitionMenu) ++n;

@@ -27,5 +27,11 @@ void FillTransitionMenu(TW_Menu* menu, UINT menuId, PlayListEntry* object, bool 
 // The document takes the commands 50000 + n only from a menu so marked.
 bool IsTransitionMenu(HMENU menu);
 void ForgetTransitionMenu(HMENU menu);
+// 48 from the filling of a transition menu until one of its commands is
+// taken (TakeTransitionMenuCommand); the document sets a transition only then.
+constexpr int32_t kTransitionMenuOpen = 48;
+int32_t TransitionMenuState();
+// True (once) while the state is kTransitionMenuOpen; the state is cleared.
+bool TakeTransitionMenuCommand();
 // Whether the last filled menu's transition has a length to edit.
 bool IsTransitionLengthEditable();

@@ -8,6 +8,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
@@ -40,6 +41,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -446,6 +448,73 @@ TEST_F(TimelineWalk, InTheEditScreenTheObjectMenusDeleteTakesTheClip) {
   EXPECT_EQ(0u, Objects(0).size()) << "the clip is deleted";
   EXPECT_TRUE(IsWindow(view->m_hWnd)) << "the movie's window stays";
   EXPECT_EQ(2, SampleBase->sb_PLProjektCount);
+}
+
+// In the edit screen two clips end to end get a crossfade from the second
+// clip's object menu (Transition > CrossFade): the second clip moves a
+// second to the left, and the monitor shows, half way through the fade, a
+// picture between the first clip's frame and the second's.
+TEST_F(TimelineWalk, ACrossfadeFromTheObjectMenuMixesBothClipsOnTheMonitor) {
+  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
+  // The transition is set without its preview playing.
+  WriteProgramIniInt("Video Settings", "PreviewTransitions", 0);
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 2 * kRate) + 4, RowY(0)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size());
+  PlayListEntry* first = Objects(0)[0];
+  PlayListEntry* second = Objects(0)[1];
+  ASSERT_EQ(first->ple_EndZeit, second->ple_StartZeit) << "end to end, a cut";
+  const POINT at = Screen(X(0, second->ple_StartZeit + kRate / 2), RowY(0));
+  ClickScreen(at);
+  ASSERT_TRUE(second->ple_Flags & PLE_SELECTED);
+  UINT menu = 0;
+  // Transition lies seven steps down; CrossFade is the second item of its sub-menu.
+  const std::vector<int> keys = {VK_DOWN, VK_DOWN, VK_DOWN,  VK_DOWN, VK_DOWN,
+                                 VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN};
+  size_t pressed = 0;
+  JxOnMenuIdle([&](HWND) {
+    if (!menu) menu = GetOpenArrangerMenuId();
+    if (pressed >= keys.size()) return;
+    JxInputKey(keys[pressed], true);
+    JxInputKey(keys[pressed], false);
+    ++pressed;
+  });
+  JxAdvanceClock(1000);
+  JxClickAt(at, VK_RBUTTON);
+  JxOnMenuIdle(nullptr);
+  Pump();
+  ASSERT_EQ(1011u, menu) << "the clip's object menu";
+  ASSERT_EQ(2u, Objects(0).size());
+  EXPECT_EQ(kRate, first->ple_EndZeit - second->ple_StartZeit) << "a crossfade of one second";
+  EXPECT_EQ(kRate, second->ple_StartOffset);
+  EXPECT_EQ(kRate, first->ple_EndOffset);
+
+  // The start marker half way through the fade, a frame at a time.
+  const int32_t middle = second->ple_StartZeit + kRate / 2;
+  for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < middle; ++i) Key(VK_RIGHT);
+  const int32_t marker = Movie()->pi_RangeInfo.ri_Left;
+  ASSERT_GE(marker, middle);
+  ASSERT_LT(marker, first->ple_EndZeit);
+  Pump();
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  const QImage picture = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+  ASSERT_FALSE(picture.isNull());
+  const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
+  // Each clip's frames have their own grey (16 + 8 n in studio range).
+  auto grey = [](int32_t frame) { return (8.0 * (frame % 28)) * 255.0 / 219.0; };
+  const double outgoing = grey(marker / kFrame);
+  const double incoming = grey((marker - second->ple_StartZeit) / kFrame);
+  const double weight = static_cast<double>(marker - second->ple_StartZeit) / kRate;
+  const double mixed = outgoing * (1.0 - weight) + incoming * weight;
+  const int shown = qGreen(centre);
+  EXPECT_NEAR(mixed, shown, 6.0) << "the first clip's " << outgoing << " and the second's " << incoming;
+  EXPECT_GT(std::abs(shown - outgoing), 8.0) << "not the first clip alone";
+  EXPECT_GT(std::abs(shown - incoming), 8.0) << "not the second clip alone";
 }
 
 }  // namespace

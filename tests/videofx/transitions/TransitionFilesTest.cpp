@@ -12,7 +12,9 @@
 
 #include "gui/legacy/menu/TW_Menu.h"
 #include "model/objects/ArrangementFixture.h"
+#include "records/PlayListEntry.h"
 #include "records/Ranges.h"
+#include "videofx/transitions/TransitionCommands.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionMenus.h"
 #include "videofx/transitions/TransitionInfo.h"
@@ -313,6 +315,38 @@ TEST_F(TransitionMenuTest, TheMenuListsEveryFileUnderTheIndexItsCommandSets) {
   TW_Menu other;
   FillTransitionMenu(&other, 4711, b, true);
   EXPECT_EQ(0, other.GetMenuItemCount());
+}
+
+TEST_F(TransitionMenuTest, AMenuItemSetsItsTransitionBeforeTheSelectedObjectOnlyFromAFilledMenu) {
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* source = NewSource(SF_PICTURE, 100000000);
+  PlayListEntry* a = AddObject(Track(movie, 0), 0, 480000, source);
+  PlayListEntry* b = AddObject(Track(movie, 0), 480000, 960000, source);
+  b->ple_Flags |= PLE_SELECTED;
+  TakeTransitionMenuCommand();
+  // A command that came from no transition menu does nothing.
+  EXPECT_FALSE(RunTransitionCommand(kTransitionCommandBase + 1, movie));
+  EXPECT_EQ(480000, b->ple_StartZeit);
+  TW_Menu menu;
+  menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
+  menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
+  menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+  FillTransitionMenu(&menu, kTransitionMenu, b, true);
+  EXPECT_EQ(kTransitionMenuOpen, TransitionMenuState());
+  EXPECT_TRUE(CanRunTransitionCommand(kTransitionCommandBase + 1, movie));
+  EXPECT_TRUE(RunTransitionCommand(kTransitionCommandBase + 1, movie));
+  // The crossfade of one second lies between the selected object and the one before it.
+  EXPECT_EQ(48000, a->ple_EndZeit - b->ple_StartZeit);
+  EXPECT_EQ(48000, b->ple_StartOffset);
+  EXPECT_EQ(TRANS_CROSSFADE, GetObjectTransitionKind(a, nullptr));
+  // Taken once: the same command again is refused until a menu is filled again.
+  EXPECT_FALSE(RunTransitionCommand(kTransitionCommandBase, movie));
+  EXPECT_EQ(TRANS_CROSSFADE, GetObjectTransitionKind(a, nullptr));
+  EXPECT_FALSE(IsTransitionCommand(kTransitionCommandBase - 1));
+  EXPECT_TRUE(IsTransitionCommand(kMusicalCutsCommand));
+  ForgetTransitionMenu(menu.m_hMenu);
 }
 
 TEST_F(TransitionMenuTest, ATransitionFileOnAnObjectTakesItsDescribedLength) {

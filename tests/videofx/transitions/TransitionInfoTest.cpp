@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/events/PlaybackEvent.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -363,6 +365,38 @@ TEST_F(TransitionTest, ThePreviewRangeLiesAroundTheCut) {
   plugin.GetPreviewRange(movie, nullptr, false, &start, &end);
   EXPECT_EQ(-1, start);
   EXPECT_EQ(-1, end);
+}
+
+TEST_F(TransitionTest, APreviewPlaysTheRangeAroundTheCutAndPutsTheMarkersBack) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  AddRangeMarkers(movie, 0, 30 * kRate);
+  CTransitionInfo record;
+  record.SetType(TRANS_CROSSFADE, nullptr);
+  int32_t from = 0, to = 0;
+  record.GetPreviewRange(movie, A(), false, &from, &to);
+  // Playback that runs: the markers span the range until it ends.
+  const PlaybackServices before = PlaybackServiceSlot().Exchange([] {
+    PlaybackServices s = PlaybackServiceSlot().Get();
+    s.isPlaying = [](ProjektInfo*) { return true; };
+    return s;
+  }());
+  ASSERT_TRUE(ShowTransitionPreview(&record, A(), false));
+  EXPECT_EQ(from, GetStartMarkerPos(movie));
+  EXPECT_EQ(to, GetEndMarkerPos(movie));
+  events::OnPlaybackEvent().Publish({movie, 7});  // still playing
+  EXPECT_EQ(from, GetStartMarkerPos(movie));
+  events::OnPlaybackEvent().Publish({movie, 28});  // the range played once
+  EXPECT_EQ(0, GetStartMarkerPos(movie));
+  EXPECT_EQ(30 * kRate, GetEndMarkerPos(movie));
+  // Playback that does not start leaves the markers where they were.
+  PlaybackServiceSlot().Exchange(before);
+  ASSERT_TRUE(ShowTransitionPreview(&record, B(), false));
+  EXPECT_EQ(0, GetStartMarkerPos(movie));
+  EXPECT_EQ(30 * kRate, GetEndMarkerPos(movie));
+  // Without markers there is nothing to play.
+  ProjektInfo* bare = NewMovie(1);
+  PlayListEntry* alone = AddObject(Track(bare, 0), 0, kRate, NewSource(SF_PICTURE, 100000000));
+  EXPECT_FALSE(ShowTransitionPreview(&record, alone, false));
 }
 
 // Scripted random numbers: the values in turn, then 0.
