@@ -142,7 +142,8 @@ TEST_F(VolumeTest, FreeSpaceSetsTheCountdownAndStopsAFullDisk) {
   } cases[] = {
       {50 * MiB, -1, S_OK, 20},           {10 * MiB, -1, VID_E_EXP_DISK_FULL, 20},
       {4096 * MiB, -1, S_OK, 600},        {60 * MiB, -1, S_OK, 20},
-      {300 * MiB, -1, S_OK, 99},  /* 15 x 6.666666666666666, truncated */{30 * MiB, 40 * MiB, VID_E_EXP_DISK_FULL, 20},
+      {300 * MiB, -1, S_OK, 99},  // 15 x 6.666666666666666, truncated
+      {30 * MiB, 40 * MiB, VID_E_EXP_DISK_FULL, 20},
       {20 * MiB, -1, S_OK, 20},           {20 * MiB - 1, -1, VID_E_EXP_DISK_FULL, 20},
   };
   for (const auto& c : cases) {
