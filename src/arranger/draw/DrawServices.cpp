@@ -16,6 +16,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "core/events/PlayPosition.h"
 #include "core/events/ProjectChanged.h"
+#include "core/events/SelectionChanged.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/RecordAttachments.h"
@@ -53,6 +54,10 @@ void InstallArrangerDrawServices() {
       default: break;
     }
   });
+  // The objects whose choice changed are drawn with it.
+  static events::Subscription selections;
+  selections =
+      events::OnSelectionChanged().Subscribe([](const SelectionChanged& change) { RedrawChangedSelections(change.project); });
   static events::Subscription cursor;
   cursor = events::OnPlayPosition().Subscribe(
       [](const PlayPosition& moved) { DrawPlaybackCursor(moved.project, moved.drawn, moved.position); });
@@ -119,7 +124,6 @@ void InstallArrangerDrawServices() {
 
   ObjectEditServices edits = GetObjectEditServices();
   edits.redrawVisibleTracks = RedrawVisibleTracks;
-  edits.redrawChangedSelections = [](ProjektInfo* projekt) { RedrawChangedSelections(projekt); };
   // The drag styles are the feedback kinds.
   edits.drawObjectDragOutline = [](ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
                                    int32_t preview, int32_t offscreen) {

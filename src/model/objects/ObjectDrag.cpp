@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/events/SelectionChanged.h"
 #include "core/memory/EditModes.h"
 #include "core/text/TimeFormat.h"
 #include "model/edit/BlockOperations.h"
@@ -642,8 +643,7 @@ void EndIntelligentDrag(ProjektInfo* projekt, bool redraw) {
         o->ple_Flags &= ~PLE_SELECTED;
     }
   }
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (redraw && services.redrawChangedSelections) services.redrawChangedSelections(projekt);
+  if (redraw) events::OnSelectionChanged().Publish({projekt});
 }
 
 void ComputeDraggedTrackRange(ProjektInfo* projekt) {

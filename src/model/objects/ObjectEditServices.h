@@ -20,7 +20,6 @@ struct ObjectEditServices {
   int32_t (*snapPositionRounded)(ProjektInfo* projekt, int32_t position, double rounding, int32_t kind) = nullptr;
   // Redraws.
   void (*redrawVisibleTracks)(ProjektInfo* projekt) = nullptr;
-  void (*redrawChangedSelections)(ProjektInfo* projekt) = nullptr;
   void (*drawObjectDragOutline)(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
                                 int32_t a, int32_t b) = nullptr;
   // Video engine: drops the cached pictures of an object of one quality.

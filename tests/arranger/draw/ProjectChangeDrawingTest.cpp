@@ -10,6 +10,7 @@
 #include "arranger/draw/DrawFixture.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "core/events/ProjectChanged.h"
+#include "core/events/SelectionChanged.h"
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 
@@ -62,6 +63,35 @@ TEST_F(DrawTest, AModelEditIsPublishedAndTheViewDrawsIt) {
       EXPECT_EQ(frame, At(after, XOf(movie, 150000), TopOf(0) + 20)) << "the object's left edge, moved";
     }
   }
+}
+
+// A changed choice is heard by the views, which draw the objects whose
+// choice differs from their pictures, and only those.
+TEST_F(DrawTest, TheViewsDrawTheObjectsWhoseChoiceChanged) {
+  ProjektInfo* movie = ShownMovie(2);
+  SampleInfo* wave = WaveSource(200000);
+  ASSERT_NE(nullptr, wave);
+  PlayListEntry* chosen = AddObject(Track(movie, 0), 50000, 150000, wave);
+  AddObject(Track(movie, 1), 50000, 150000, wave);
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage before = Pixels();
+  DrawCounters& counters = GetDrawCounters();
+  counters = DrawCounters{};
+  events::OnSelectionChanged().Publish({movie});
+  EXPECT_EQ(0, counters.objectsRendered) << "nothing differs from its picture";
+  chosen->ple_Flags |= PLE_SELECTED;
+  events::OnSelectionChanged().Publish({movie});
+  EXPECT_EQ(1, counters.objectsRendered);
+  const QImage after = Pixels();
+  // Pixels that differ over the object's span in a track.
+  const auto changed = [&](int track) {
+    int count = 0;
+    for (int x = XOf(movie, 50000); x < XOf(movie, 150000); ++x)
+      for (int y = TopOf(track); y < TopOf(track) + kTrackHeight; ++y) count += At(before, x, y) != At(after, x, y);
+    return count;
+  };
+  EXPECT_GT(changed(0), 0) << "the chosen object shows its choice";
+  EXPECT_EQ(changed(1), 0) << "the other track stays";
 }
 
 }  // namespace

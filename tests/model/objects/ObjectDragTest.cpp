@@ -4,6 +4,7 @@
 #include "model/objects/ObjectDrag.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/TrackObjectLists.h"
+#include "core/events/SelectionChanged.h"
 #include "core/memory/TypedMemory.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/objects/EffectTable.h"
@@ -340,6 +341,34 @@ TEST_F(ObjectDragTest, IntelligentModeCarriesTheChainOfTouchingObjects) {
   EXPECT_TRUE(grabbed->ple_Flags & PLE_SELECTED);
   EXPECT_FALSE(grabbed->ple_Flags & PLE_DRAG_MARK);
   EXPECT_FALSE(apart->ple_Flags & PLE_SELECTED);
+}
+
+// The views learn of the choice the drag left, once, when it is settled.
+TEST_F(ObjectDragTest, TheEndOfAnIntelligentDragTellsOfTheChangedChoice) {
+  ProjektInfo* movie = NewMovie(2);
+  movie->pi_EditMode = 2;
+  CurrentMouseMode = EditModeFromCommand(ID_MOUSEMODE_INTELLI);
+  PlayListEntry* grabbed = Selected(Track(movie, 0), 1000, 2000);
+  PlayListEntry* apart = AddObject(Track(movie, 1), 9000, 9500, Source());
+  struct Heard {
+    ProjektInfo* project;
+    bool apartSelected;
+  };
+  std::vector<Heard> heard;
+  events::Subscription listening = events::OnSelectionChanged().Subscribe([&](const SelectionChanged& change) {
+    heard.push_back({change.project, (apart->ple_Flags & PLE_SELECTED) != 0});
+  });
+  PrepareObjectDrag(movie, grabbed, 1000, 0);
+  apart->ple_Flags |= PLE_SELECTED;
+  EndIntelligentDrag(movie, false);
+  EXPECT_TRUE(heard.empty()) << "the caller draws itself";
+  PrepareObjectDrag(movie, grabbed, 1000, 0);
+  apart->ple_Flags |= PLE_SELECTED;
+  EndIntelligentDrag(movie, true);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].project, movie);
+  EXPECT_FALSE(heard[0].apartSelected) << "told after the choice is settled";
+  EXPECT_TRUE(grabbed->ple_Flags & PLE_SELECTED);
 }
 
 TEST_F(ObjectDragTest, VisualTrimsDrawTheirFeedbackOnce) {
