@@ -10,7 +10,7 @@
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
-#include "app/ipc/UiMailbox.h"
+#include "core/events/UiMailbox.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/SmartPreviewRange.h"
 #include "core/log/Logger.h"

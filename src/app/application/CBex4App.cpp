@@ -17,7 +17,7 @@
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/progress/StatusLine.h"
-#include "app/ipc/UiMailbox.h"
+#include "core/events/UiMailbox.h"
 #include "audio/playback/DirectSoundOutput.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/SmartPreviewRange.h"

@@ -4,7 +4,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/ipc/RestartHandOver.h"
-#include "app/ipc/UiMailbox.h"
+#include "core/events/UiMailbox.h"
 #include "core/log/Logger.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"

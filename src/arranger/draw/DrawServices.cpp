@@ -42,7 +42,7 @@ int32_t ActiveViewGridLines(ProjektInfo* projekt, int32_t* xs, int32_t max) {
 void InstallArrangerDrawServices() {
   // The views follow playback and show its cursor.
   // The views draw a project's changes: themselves, the markers, the edit
-  // cursor and the caption.
+  // cursor, the caption and the tracks in sight whose objects changed.
   static events::Subscription changes;
   changes = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
     ProjektInfo* projekt = change.project;
@@ -51,6 +51,10 @@ void InstallArrangerDrawServices() {
       case ProjectChange::Markers: DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0); break;
       case ProjectChange::EditCursor: DrawCursorInAllViews(projekt, change.to, change.from); break;
       case ProjectChange::InfoText: UpdateProjektInfoText(projekt); break;
+      // Posted from a frame reader's thread, it may come after the project went.
+      case ProjectChange::VisibleTracks:
+        if (IsLoadedProjekt(projekt)) RedrawVisibleTracks(projekt);
+        break;
       default: break;
     }
   });
@@ -119,11 +123,9 @@ void InstallArrangerDrawServices() {
       *out = ViewRect(&derived);
       return true;
     };
-    paint.redrawVisibleTracks = RedrawVisibleTracks;
   });
 
   ObjectEditServices edits = GetObjectEditServices();
-  edits.redrawVisibleTracks = RedrawVisibleTracks;
   // The drag styles are the feedback kinds.
   edits.drawObjectDragOutline = [](ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
                                    int32_t preview, int32_t offscreen) {

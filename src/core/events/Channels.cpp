@@ -4,6 +4,7 @@
 #include "core/events/PositionShown.h"
 #include "core/events/ProjectChanged.h"
 #include "core/events/SelectionChanged.h"
+#include "core/events/UiMailbox.h"
 
 namespace events {
 
@@ -33,3 +34,10 @@ Publisher<SelectionChanged>& OnSelectionChanged() {
 }
 
 }  // namespace events
+
+bool PostProjectChanged(const ProjectChanged& change) {
+  if (!events::OnProjectChanged().HasSubscribers()) return false;
+  if (!IsUiThread() && PostToUiThread([change] { events::OnProjectChanged().Publish(change); })) return true;
+  events::OnProjectChanged().Publish(change);
+  return true;
+}

@@ -1,6 +1,7 @@
 // The message that a project changed in a way others show: published by the
 // model's records and edits (and the commands on them) on the UI thread,
-// after the change; heard by the arranger's views, the storyboard's movie
+// after the change, and posted to it by the video paint when frames arrive
+// on another thread; heard by the arranger's views, the storyboard's movie
 // selectors, the movie windows, the documents, the monitor and playback's
 // position display (docs/services.md names the subscriber of each kind).
 // With no subscriber nothing happens.
@@ -27,6 +28,7 @@ enum class ProjectChange : int32_t {
   RenderFormat, // its render format changed: the monitor shows the frame at the play cursor in it
   MasterVolume, // its master volume changed; detail: the kind of the change
   Tracks,       // offline processing changed tracks: they are drawn again
+  VisibleTracks,  // objects on its tracks were marked changed: the tracks in sight are drawn again
 };
 
 struct ProjectChanged {
@@ -50,3 +52,10 @@ inline bool PublishProjectChanged(const ProjectChanged& change) {
   publisher.Publish(change);
   return true;
 }
+
+// From any thread: on the UI thread (or where the program has no UI
+// mailbox, as in a headless test) the change is published at once; from
+// another thread it is posted to the UI thread and published there, after
+// the caller returns. False when nothing subscribes. A subscriber that hears
+// a posted change finds out itself whether the project is still there.
+bool PostProjectChanged(const ProjectChanged& change);

@@ -1,6 +1,6 @@
 // What the envelopes, the drag engine and scrubbing ask of later subsystems
 // (and what the arranger's gestures share with the drag engine): the views'
-// editing snap, redraws and drag outline, the video engine's cached
+// editing snap and drag outline, the video engine's cached
 // pictures, the audio effect framework's surround effect and playback for
 // scrubbing. Each owner fills its members at start-up; an empty member
 // behaves as the program does without that part: no view means nothing to
@@ -18,8 +18,7 @@ struct ObjectEditServices {
   // the editing snap, 0 the plain grid. The drag engine and the gestures
   // snap through it alike.
   int32_t (*snapPositionRounded)(ProjektInfo* projekt, int32_t position, double rounding, int32_t kind) = nullptr;
-  // Redraws.
-  void (*redrawVisibleTracks)(ProjektInfo* projekt) = nullptr;
+  // The outline of a dragged object.
   void (*drawObjectDragOutline)(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
                                 int32_t a, int32_t b) = nullptr;
   // Video engine: drops the cached pictures of an object of one quality.

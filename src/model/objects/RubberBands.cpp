@@ -10,6 +10,7 @@
 #include "model/objects/EffectTable.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/ViewServices.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
@@ -537,8 +538,7 @@ bool IsShownRubberBand(const PlayListEntry* object, int32_t id) {
 void MarkObjectEnvelopeChanged(PlayListEntry* object, ProjektInfo* projekt) {
   if (!object) return;
   object->ple_Flags |= PLE_CHANGED;
-  const ObjectEditServices& services = GetObjectEditServices();
-  if (projekt && services.redrawVisibleTracks) services.redrawVisibleTracks(projekt);
+  if (projekt) views::RedrawVisibleTracks(projekt);
 }
 
 void ToggleVolumeRubberBand(ProjektInfo* projekt) {

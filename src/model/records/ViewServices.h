@@ -87,6 +87,11 @@ inline void UpdateProjektWindows(ProjektInfo* projekt, int32_t hint) {
   PublishProjectChanged({projekt, ProjectChange::Windows, hint});
 }
 
+// The tracks in sight whose objects were marked changed.
+inline void RedrawVisibleTracks(ProjektInfo* projekt) {
+  PublishProjectChanged({projekt, ProjectChange::VisibleTracks});
+}
+
 inline void UpdateVipSelectors(ProjektInfo* projekt) { PublishProjectChanged({projekt, ProjectChange::Selectors}); }
 
 inline bool DrawMarkerInAllViews(ProjektInfo* projekt) {

@@ -1,12 +1,14 @@
 // What painting video objects asks of the arranger's views: the rectangles
 // of an object in a view, the sample under a pixel, the messages that stop a
-// long paint, the drag flag and the redraw of tracks whose frames arrived.
-// Without the views a view spans its samples evenly over its width, no
-// object has an inner area, nothing stops a paint and nothing is redrawn.
+// long paint and the drag flag; the redraw of tracks whose frames arrived is
+// published as the project's change. Without the views a view spans its
+// samples evenly over its width, no object has an inner area, nothing stops
+// a paint and nothing is redrawn.
 #pragma once
 
 #include <cstdint>
 
+#include "core/events/ProjectChanged.h"
 #include "core/system/ServiceSlot.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
@@ -30,7 +32,6 @@ struct ObjectPaintServices {
   void (*setPendingAbort)(PlayListEntry* object, const MSG* message) = nullptr;
   bool (*getDragInProgress)() = nullptr;
   void (*setDragInProgress)(bool on) = nullptr;
-  void (*redrawVisibleTracks)(ProjektInfo* arrangement) = nullptr;
 };
 
 ServiceSlot<ObjectPaintServices>& ObjectPaintServiceSlot();
@@ -62,8 +63,11 @@ inline bool GetDragInProgress() {
 inline void SetDragInProgress(bool on) {
   if (auto* call = ObjectPaintServiceSlot().Get().setDragInProgress) call(on);
 }
+// The tracks in sight whose objects were marked changed are drawn again:
+// from any thread, through the project's change (`VisibleTracks`), which a
+// call from another thread (a frame that arrived) posts to the UI thread.
 inline void RedrawVisibleTracks(ProjektInfo* arrangement) {
-  if (auto* call = ObjectPaintServiceSlot().Get().redrawVisibleTracks) call(arrangement);
+  PostProjectChanged({arrangement, ProjectChange::VisibleTracks});
 }
 
 }  // namespace objectpaint

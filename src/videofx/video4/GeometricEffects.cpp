@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "model/objects/EffectTable.h"
-#include "model/objects/ObjectEditServices.h"
+#include "model/records/ViewServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "video/engine/RenderEntry.h"
@@ -275,7 +275,7 @@ void RotateObjectQuarter(PlayListEntry* o, ProjektInfo* movie, int32_t turns) {
   o->ple_Flags |= 0x800;  // drawn again
   if (!movie) return;
   DrawRealTimeBMPandAVI(movie, at, 0);
-  if (auto* redraw = GetObjectEditServices().redrawVisibleTracks) redraw(movie);
+  views::RedrawVisibleTracks(movie);
   CreateUndoProjekt(movie);
   IncProjektChangeCount(movie);
 }

@@ -94,4 +94,24 @@ TEST_F(DrawTest, TheViewsDrawTheObjectsWhoseChoiceChanged) {
   EXPECT_EQ(changed(1), 0) << "the other track stays";
 }
 
+// The tracks in sight whose objects were marked changed (a frame arrived)
+// are drawn again when the change is heard; a project that went meanwhile is
+// left alone.
+TEST_F(DrawTest, TheViewsDrawTheTracksInSightWhoseObjectsChanged) {
+  ProjektInfo* movie = ShownMovie(2);
+  SampleInfo* wave = WaveSource(200000);
+  ASSERT_NE(nullptr, wave);
+  PlayListEntry* changed = AddObject(Track(movie, 0), 50000, 150000, wave);
+  AddObject(Track(movie, 1), 50000, 150000, wave);
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  DrawCounters& counters = GetDrawCounters();
+  counters = DrawCounters{};
+  changed->ple_Flags |= PLE_NEEDS_REDRAW;
+  EXPECT_TRUE(PostProjectChanged({movie, ProjectChange::VisibleTracks}));
+  EXPECT_EQ(1, counters.objectsRendered) << "the changed object alone";
+  ProjektInfo gone{};
+  EXPECT_TRUE(PostProjectChanged({&gone, ProjectChange::VisibleTracks}));
+  EXPECT_EQ(1, counters.objectsRendered);
+}
+
 }  // namespace

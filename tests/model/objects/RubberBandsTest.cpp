@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "core/events/ProjectChanged.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/ObjectEditServices.h"
@@ -27,10 +28,14 @@ class RubberBandsTest : public ArrangementTest {
       gLog->audioEffects.push_back({type, on});
     };
     services.flushPictureObjectCache = [](PlayListEntry*, int32_t quality) { gLog->flushedQualities.push_back(quality); };
-    services.redrawVisibleTracks = [](ProjektInfo*) { ++gLog->redraws; };
     saved_ = SetObjectEditServices(services);
+    // The views hear the tracks in sight drawn again.
+    redraws_ = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+      if (change.what == ProjectChange::VisibleTracks) ++gLog->redraws;
+    });
   }
   void TearDown() override {
+    redraws_.Reset();
     for (PlayListEntry* object : loose_) FreeRubberBandList(object);
     SetObjectEditServices(saved_);
     gLog = nullptr;
@@ -55,6 +60,7 @@ class RubberBandsTest : public ArrangementTest {
 
   ServiceLog log_;
   ObjectEditServices saved_;
+  events::Subscription redraws_;
 };
 
 TEST_F(RubberBandsTest, LinearEnvelopeIsEvaluatedBeforeBetweenAtAndAfterItsPoints) {

@@ -9,13 +9,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "core/events/ProjectChanged.h"
+#include "core/events/UiMailbox.h"
 #include "gui/dialogs/requester/AppSettingsIni.h"
 #include "model/records/ViewServices.h"
 #include "platform/gdi/GdiTestUtil.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
+#include "support/Deadline.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/FrameReaderThread.h"
@@ -211,10 +217,10 @@ TEST_F(ObjectFramePaint, AnArrivingFrameMarksTheObjectsThatShowIt) {
   ProjektInfo* media = Video();
   ProjektInfo* movie = NewMovie(1);
   PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000);  // the first second
-  static int redraws = 0;
-  redraws = 0;
-  ObjectPaintServiceSlot().Update(
-      [](ObjectPaintServices& p) { p.redrawVisibleTracks = [](ProjektInfo*) { ++redraws; }; });
+  int redraws = 0;
+  events::Subscription views = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+    if (change.project == movie && change.what == ProjectChange::VisibleTracks) ++redraws;
+  });
   o->ple_Flags &= ~PLE_CHANGED;  // drawn
   auto* callback = new CThreadeGetFramePaintStuffCB(movie);
   BITMAPINFOHEADER* bitmap = CreateLpbi(4, 4, 24, MEMTYPE_VIDEO_CACHE);
@@ -229,6 +235,48 @@ TEST_F(ObjectFramePaint, AnArrivingFrameMarksTheObjectsThatShowIt) {
   auto* stale = new CThreadeGetFramePaintStuffCB(&gone);
   EXPECT_EQ(stale->OnFrame(bitmap, reader_, 500), E_INVALIDARG);
   stale->Release();
+  FreeLpbiBlock(bitmap, MEMTYPE_VIDEO_CACHE);
+}
+
+// A frame that arrives on a reader thread marks its objects there, and the
+// views hear of it on the UI thread, from its message loop.
+TEST_F(ObjectFramePaint, AFrameFromAReaderThreadIsHeardOnTheUiThread) {
+  ASSERT_TRUE(CreateUiMailbox());
+  struct Mailbox {
+    ~Mailbox() { DestroyUiMailbox(); }
+  } mailbox;
+  ProjektInfo* media = Video();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* o = VideoObject(Track(movie, 0), media, 0, 48000);
+  o->ple_Flags &= ~PLE_CHANGED;
+  const std::thread::id ui = std::this_thread::get_id();
+  std::vector<std::thread::id> heardOn;
+  events::Subscription views = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+    if (change.project == movie && change.what == ProjectChange::VisibleTracks)
+      heardOn.push_back(std::this_thread::get_id());
+  });
+  auto* callback = new CThreadeGetFramePaintStuffCB(movie);
+  BITMAPINFOHEADER* bitmap = CreateLpbi(4, 4, 24, MEMTYPE_VIDEO_CACHE);
+  HRESULT answer = E_FAIL;
+  std::thread reader([&] { answer = callback->OnFrame(bitmap, reader_, 500); });
+  reader.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(o->ple_Flags & PLE_CHANGED);
+  EXPECT_TRUE(heardOn.empty()) << "not on the reader thread";
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the redraw on the UI thread", [&] { return !heardOn.empty(); },
+      [&] { return std::to_string(heardOn.size()) + " heard"; },
+      [] {
+        MSG m{};
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      }));
+  ASSERT_EQ(heardOn.size(), 1u);
+  EXPECT_EQ(heardOn[0], ui);
+  // On the UI thread it is heard at once.
+  EXPECT_EQ(callback->OnFrame(bitmap, reader_, 500), 0);
+  ASSERT_EQ(heardOn.size(), 2u);
+  EXPECT_EQ(heardOn[1], ui);
+  callback->Release();
   FreeLpbiBlock(bitmap, MEMTYPE_VIDEO_CACHE);
 }
 

@@ -1,6 +1,9 @@
-#include "app/ipc/UiMailbox.h"
+// The mailbox's queue has a leaf lock, held only while the queue changes:
+// the message is posted and the work runs outside it.
+#include "core/events/UiMailbox.h"
 
 #include "platform/ui/User.h"
+#include "platform/win/Threads.h"
 
 #include <deque>
 #include <mutex>
@@ -13,6 +16,7 @@ constexpr const char* kMailboxClass = "JxUiMailbox";
 std::mutex g_lock;
 std::deque<std::function<void()>> g_queue;
 HWND g_window = nullptr;
+DWORD g_thread = 0;
 
 void RunQueued() {
   for (;;) {
@@ -50,23 +54,36 @@ bool CreateUiMailbox() {
   if (!window) window = CreateWindowEx(0, kMailboxClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   std::lock_guard<std::mutex> hold(g_lock);
   g_window = window;
+  g_thread = window ? GetCurrentThreadId() : 0;
   return window != nullptr;
 }
 
 void DestroyUiMailbox() {
   HWND window;
+  std::deque<std::function<void()>> dropped;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     window = g_window;
     g_window = nullptr;
-    g_queue.clear();
+    g_thread = 0;
+    dropped.swap(g_queue);
   }
   if (window) DestroyWindow(window);
 }
 
 bool PostToUiThread(std::function<void()> work) {
+  HWND window;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_window) return false;
+    window = g_window;
+    g_queue.push_back(std::move(work));
+  }
+  // A mailbox destroyed meanwhile dropped the work with its queue.
+  return PostMessage(window, kMailboxMessage, 0, 0) != FALSE;
+}
+
+bool IsUiThread() {
   std::lock_guard<std::mutex> hold(g_lock);
-  if (!g_window) return false;
-  g_queue.push_back(std::move(work));
-  return PostMessage(g_window, kMailboxMessage, 0, 0) != FALSE;
+  return g_thread != 0 && g_thread == GetCurrentThreadId();
 }
