@@ -91,6 +91,11 @@ void InstallVideoEffectServices() {
   };
   host.applyObjectFrameEffects = FrameEffects;
   host.applyObjectVideoEffects = ApplyEffects;
+  // The colour mask is one step of the object's effects, in its place
+  // around the colour corrections (a copy before them, drawn back outside
+  // the masked colours after them), so the effect pass that follows this one
+  // runs it; a second run here would lay the mask over the frame twice.
+  host.applyColorMaskPass = [](BITMAPINFOHEADER*, void*, PlayListEntry*, ProjektInfo*, int32_t, uint32_t) {};
   // A movie's master object carries the corrections the user switched on
   // for the whole movie; a new one has them all off.
   host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };

@@ -43,7 +43,9 @@ struct VideoEffectHostServices {
                                   void* alphaPixels, const RECT* rect, PlayListEntry* object, void* trackOrProject,
                                   int32_t position, bool blend, uint32_t effectMode) = nullptr;
   // The colour-mask pass of the object's effects on a whole frame, in place;
-  // the effect preview runs it before the effects themselves.
+  // the effect preview runs it before the effects themselves. The video
+  // effects run the mask inside the effects, so their pass leaves the frame
+  // as it is.
   void (*applyColorMaskPass)(BITMAPINFOHEADER* frame, void* pixels, PlayListEntry* object, ProjektInfo* project,
                              int32_t position, uint32_t flags) = nullptr;
   // Whether an object of the master track carries master video effects.

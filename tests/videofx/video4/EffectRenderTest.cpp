@@ -16,11 +16,15 @@
 #include "model/objects/EffectTable.h"
 #include "video/engine/EngineServices.h"
 #include "video/media/MediaFrameServices.h"
+#include "videofx/pointlist/ColorMask.h"
 #include "videofx/video4/EffectFixture.h"
 
 namespace {
 
 constexpr LONG kW = 64, kH = 48;
+
+std::vector<std::string> g_steps;
+void RecordStep(const char* name) { g_steps.emplace_back(name); }
 
 // Frame n of the clip (one frame a tenth of a second in).
 std::array<int, 3> ClipPixel(int x, int y, int32_t local) {
@@ -143,6 +147,48 @@ TEST_F(EffectRender, TheMasterObjectsBrightnessShowsInEveryFrameOfTheMovie) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Pixels(frame), Expected(at, 6000, 0));
   }
+}
+
+// The effect preview runs the colour-mask pass and then the effects; the
+// mask runs once, around the colour corrections, and the preview's frame is
+// the one the effects alone give.
+TEST_F(EffectRender, ThePreviewsColourMaskPassLeavesTheMaskToItsPlaceAmongTheEffects) {
+  uint8_t* mask = AllocObjectColorMask(object_);
+  ASSERT_NE(mask, nullptr);
+  for (int i = 0; i < 256; ++i) {
+    mask[kColorMaskRed + i] = i >= 128 ? 255 : 0;
+    mask[kColorMaskGreen + i] = mask[kColorMaskBlue + i] = 255;
+  }
+  On(RFX_COLOR_MASK, 0);
+  On(RFX_BRIGHTNESS, -16384);
+  const int32_t position = 4410 * 2;
+  fxtest::Frame preview(kW, kH), engine(kW, kH), before(kW, kH);
+  for (fxtest::Frame* f : {&preview, &engine, &before}) f->Fill([&](int x, int y) { return ClipPixel(x, y, position); });
+  const RECT whole{0, 0, kW, kH};
+  const vfx::StepObserver previous = vfx::SetStepObserver(&RecordStep);
+  g_steps.clear();
+  ApplyColorMaskPass(preview.Header(), preview.Bits(), object_, movie_, position, 0);
+  EXPECT_EQ(preview.Pixels(), before.Pixels()) << "the pass leaves the mask to the effects";
+  ApplyObjectVideoEffects(preview.Header(), preview.Bits(), nullptr, nullptr, &whole, object_, movie_, position,
+                          false, 0);
+  const std::vector<std::string> previewSteps = g_steps;
+  g_steps.clear();
+  ApplyObjectVideoEffects(engine.Header(), engine.Bits(), nullptr, nullptr, &whole, object_, movie_, position, false,
+                          0);
+  vfx::SetStepObserver(previous);
+  EXPECT_EQ(previewSteps, (std::vector<std::string>{"ple_ColorMask", "RFX_BRIGHTNESS", "ple_ColorMask", "Fade"}));
+  EXPECT_EQ(previewSteps, g_steps);
+  EXPECT_EQ(preview.Pixels(), engine.Pixels());
+  // Only the masked colours (red from 128 up) are darkened, by half.
+  const std::vector<int> got = preview.Pixels(), was = before.Pixels();
+  int darkened = 0;
+  for (size_t i = 0; i < got.size(); i += 3) {
+    const bool masked = was[i + 2] >= 128;
+    darkened += masked;
+    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(got[i + c], masked ? was[i + c] / 2 : was[i + c]) << i;
+  }
+  EXPECT_GT(darkened, 0);
+  FreeObjectColorMask(object_);
 }
 
 TEST_F(EffectRender, SeveralRenderThreadsRenderOneMovieAtOnce) {
